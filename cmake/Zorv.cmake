@@ -1,0 +1,47 @@
+# Shared build helpers.
+#
+# zorv_library(NAME [UI] [LINK libs...] [PCH headers...])
+#   Builds a static library from the .cpp/.h files of the calling folder (or its ui/ subfolder
+#   when UI is given). Sources are globbed so that adding a file needs no edit here.
+
+set(ZORV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+function(zorv_library name)
+  cmake_parse_arguments(Z "UI" "" "LINK;PCH;DIR" ${ARGN})
+  if(Z_DIR)
+    set(dir ${Z_DIR})
+  elseif(Z_UI)
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR}/ui)
+  else()
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${Z_LINK})
+  if(Z_UI)
+    target_link_libraries(${name} PUBLIC Qt6::Widgets)
+    target_precompile_headers(${name} PRIVATE <QtCore> <QtGui> <QtWidgets>)
+  elseif(Z_PCH)
+    target_precompile_headers(${name} PRIVATE ${Z_PCH})
+  else()
+    target_precompile_headers(${name} PRIVATE <QtCore>)
+  endif()
+endfunction()
+
+# zorv_test(NAME LINK libs...)
+#   One test executable per src/ folder: every .cpp of tests/<folder>/.
+function(zorv_test name)
+  cmake_parse_arguments(Z "GUI" "" "LINK" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${name} ${srcs})
+  target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${Z_LINK} zorv_testsupport GTest::gtest GTest::gmock)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QtCore>)
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZORV_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
+    TIMEOUT 900)
+endfunction()

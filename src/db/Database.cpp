@@ -1,0 +1,355 @@
+#include "db/Database.h"
+
+#include <sqlite3.h>
+#include <atomic>
+
+namespace db {
+
+Error::Error(const QString &message, int code, const QString &sql)
+    : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql), m_code(code)
+{
+}
+
+QString quoteIdent(const QString &name)
+{
+    QString s = name;
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString quoteLiteral(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+Database::~Database() { close(); }
+
+void Database::open(const QString &path)
+{
+    close();
+    sqlite3 *h = nullptr;
+    const QByteArray p = path.toUtf8();
+    int rc = sqlite3_open_v2(p.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
+        sqlite3_close(h);
+        throw Error(msg, rc);
+    }
+    m_db = h;
+    m_path = path;
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 5000);
+    // Reading the schema proves the file is a database before anybody relies on it.
+    try {
+        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+Statement Database::prepare(const QString &sql) { return Statement(*this, sql); }
+
+int Database::exec(const QString &sql, const QVariantList &values)
+{
+    Statement st(*this, sql);
+    st.bindAll(values);
+    return st.exec();
+}
+
+void Database::execScript(const QString &sql)
+{
+    if (!m_db)
+        throw Error(QStringLiteral("database is not open"));
+    char *err = nullptr;
+    const QByteArray s = sql.toUtf8();
+    int rc = sqlite3_exec(m_db, s.constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw Error(msg, rc, sql);
+    }
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &values)
+{
+    Statement st(*this, sql);
+    st.bindAll(values);
+    if (st.step())
+        return st.value(0);
+    return {};
+}
+
+QList<QVariantList> Database::rows(const QString &sql, const QVariantList &values)
+{
+    Statement st(*this, sql);
+    st.bindAll(values);
+    QList<QVariantList> out;
+    const int n = st.columnCount();
+    while (st.step()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(st.value(i));
+        out.append(row);
+    }
+    return out;
+}
+
+qint64 Database::lastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+int Database::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+bool Database::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+bool Database::tableExists(const QString &name)
+{
+    return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND upper(name)=upper(?) LIMIT 1"),
+                  {name})
+        .isValid();
+}
+
+bool Database::indexExists(const QString &name)
+{
+    return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND name=? LIMIT 1"), {name})
+        .isValid();
+}
+
+QStringList Database::columns(const QString &table)
+{
+    QStringList out;
+    Statement st(*this, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    st.bind(1, table);
+    while (st.step())
+        out << st.value(0).toString();
+    return out;
+}
+
+QStringList Database::tables()
+{
+    QStringList out;
+    Statement st(*this, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
+    while (st.step())
+        out << st.value(0).toString();
+    return out;
+}
+
+QString Database::lastErrorMessage() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Statement::Statement(Database &db, const QString &sql) : m_db(&db)
+{
+    if (!db.handle())
+        throw Error(QStringLiteral("database is not open"), 0, sql);
+    const QByteArray s = sql.toUtf8();
+    const char *tail = nullptr;
+    int rc = sqlite3_prepare_v2(db.handle(), s.constData(), int(s.size()), &m_stmt, &tail);
+    if (rc != SQLITE_OK)
+        throw Error(db.lastErrorMessage(), rc, sql);
+    if (!m_stmt)
+        throw Error(QStringLiteral("empty statement"), 0, sql);
+}
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+Statement::Statement(Statement &&other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt)
+{
+    other.m_stmt = nullptr;
+}
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        if (m_stmt)
+            sqlite3_finalize(m_stmt);
+        m_db = other.m_db;
+        m_stmt = other.m_stmt;
+        other.m_stmt = nullptr;
+    }
+    return *this;
+}
+
+Statement &Statement::bind(int position, const QVariant &value)
+{
+    int rc;
+    if (value.isNull() || !value.isValid()) {
+        rc = sqlite3_bind_null(m_stmt, position);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(m_stmt, position, value.toLongLong());
+            break;
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+            rc = sqlite3_bind_int64(m_stmt, position, qint64(value.toULongLong()));
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, position, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = value.toByteArray();
+            rc = sqlite3_bind_blob64(m_stmt, position, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(m_stmt, position, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw Error(m_db->lastErrorMessage(), rc, sql());
+    return *this;
+}
+
+Statement &Statement::bind(const QString &name, const QVariant &value)
+{
+    static const char signs[] = {':', '@', '$'};
+    if (!name.isEmpty() && (name[0] == QLatin1Char(':') || name[0] == QLatin1Char('@') || name[0] == QLatin1Char('$'))) {
+        int idx = sqlite3_bind_parameter_index(m_stmt, name.toUtf8().constData());
+        if (idx == 0)
+            throw Error(QStringLiteral("no parameter %1").arg(name), 0, sql());
+        return bind(idx, value);
+    }
+    for (char c : signs) {
+        const QByteArray n = QByteArray(1, c) + name.toUtf8();
+        int idx = sqlite3_bind_parameter_index(m_stmt, n.constData());
+        if (idx > 0)
+            return bind(idx, value);
+    }
+    throw Error(QStringLiteral("no parameter %1").arg(name), 0, sql());
+}
+
+Statement &Statement::bindAll(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values[i]);
+    return *this;
+}
+
+void Statement::clearBindings() { sqlite3_clear_bindings(m_stmt); }
+
+bool Statement::step()
+{
+    int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    QString msg = m_db->lastErrorMessage();
+    sqlite3_reset(m_stmt);
+    throw Error(msg, rc, sql());
+}
+
+int Statement::exec()
+{
+    while (step()) {
+    }
+    int n = m_db->changes();
+    sqlite3_reset(m_stmt);
+    return n;
+}
+
+void Statement::reset() { sqlite3_reset(m_stmt); }
+
+int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+QString Statement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}
+
+QVariant Statement::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_TEXT: {
+        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, column)));
+    }
+    case SQLITE_BLOB: {
+        const void *b = sqlite3_column_blob(m_stmt, column);
+        return QVariant(QByteArray(static_cast<const char *>(b), sqlite3_column_bytes(m_stmt, column)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant Statement::value(const QString &name) const
+{
+    const int n = columnCount();
+    for (int i = 0; i < n; ++i)
+        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return value(i);
+    throw Error(QStringLiteral("no column %1").arg(name), 0, sql());
+}
+
+bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+int Statement::parameterCount() const { return sqlite3_bind_parameter_count(m_stmt); }
+QString Statement::sql() const { return m_stmt ? QString::fromUtf8(sqlite3_sql(m_stmt)) : QString(); }
+
+// ---------------------------------------------------------------------------------------------
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    static std::atomic<int> counter{0};
+    m_name = QStringLiteral("zorv_sp_%1").arg(++counter);
+    m_db.execScript(QStringLiteral("SAVEPOINT ") + m_name);
+}
+
+Transaction::~Transaction()
+{
+    if (m_open) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (!m_open)
+        return;
+    m_db.execScript(QStringLiteral("RELEASE ") + m_name);
+    m_open = false;
+}
+
+void Transaction::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_db.execScript(QStringLiteral("ROLLBACK TO ") + m_name + QStringLiteral("; RELEASE ") + m_name);
+}
+
+} // namespace db

@@ -1,0 +1,136 @@
+#pragma once
+// Thin RAII layer over the sqlite3 C API. The program keeps one Database for its whole life;
+// every statement goes through Statement with bound values.
+
+#include <QString>
+#include <QVariant>
+#include <QStringList>
+#include <stdexcept>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+class Error : public std::runtime_error {
+public:
+    Error(const QString &message, int code = 0, const QString &sql = {});
+    QString message() const { return m_message; }
+    QString sql() const { return m_sql; }
+    int code() const { return m_code; }
+private:
+    QString m_message;
+    QString m_sql;
+    int m_code;
+};
+
+// Quotes an identifier for SQL ("name" with inner quotes doubled).
+QString quoteIdent(const QString &name);
+// Quotes a text literal ('text' with inner apostrophes doubled). Only for SQL that is written
+// to a file (dumps, scripts); statements run here bind their values instead.
+QString quoteLiteral(const QString &text);
+
+class Statement;
+
+class Database {
+public:
+    Database() = default;
+    explicit Database(const QString &path) { open(path); }
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens or creates the file (":memory:" for a private in-memory database).
+    void open(const QString &path);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+    sqlite3 *handle() const { return m_db; }
+
+    Statement prepare(const QString &sql);
+    // Runs one statement with positional values and returns the number of changed rows.
+    int exec(const QString &sql, const QVariantList &values = {});
+    // Runs SQL text of one or more statements without values; stops at the first error.
+    void execScript(const QString &sql);
+    // First column of the first row, or a null QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+    // Every row as a list of values.
+    QList<QVariantList> rows(const QString &sql, const QVariantList &values = {});
+
+    qint64 lastInsertRowId() const;
+    int changes() const;
+    bool inTransaction() const;
+
+    // A non-temporary table of this name exists, the name compared without regard to case.
+    bool tableExists(const QString &name);
+    // An index of exactly this name exists.
+    bool indexExists(const QString &name);
+    // The column names of a table in their order (empty when the table is missing).
+    QStringList columns(const QString &table);
+    // Every non-temporary table name.
+    QStringList tables();
+
+    QString lastErrorMessage() const;
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+};
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(Database &db, const QString &sql);
+    ~Statement();
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // Positions start at 1 as in SQLite.
+    Statement &bind(int position, const QVariant &value);
+    // Named values ":name", "@name" or "$name"; the name may be given with or without its sign.
+    Statement &bind(const QString &name, const QVariant &value);
+    Statement &bindAll(const QVariantList &values);
+    void clearBindings();
+
+    // Advances to the next row; false when done.
+    bool step();
+    // Runs to completion and returns the changed-row count.
+    int exec();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    QVariant value(int column) const;
+    QVariant value(const QString &columnName) const;
+    bool isNull(int column) const;
+    int parameterCount() const;
+    QString sql() const;
+
+private:
+    Database *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// Rolls back everything since its creation unless commit() was called. Nested guards use
+// savepoints, so a guard may be opened inside another's work.
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    void commit();
+    void rollback();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+private:
+    Database &m_db;
+    QString m_name;
+    bool m_open = true;
+};
+
+// A savepoint of its own name, for one unit of bulk work that may fail alone.
+using Savepoint = Transaction;
+
+} // namespace db

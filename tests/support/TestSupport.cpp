@@ -1,0 +1,36 @@
+#include "support/TestSupport.h"
+#include <QDir>
+
+namespace testsupport {
+
+QString sourceDir()
+{
+    const QByteArray s = qgetenv("ZORV_SOURCE_DIR");
+    return s.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(s);
+}
+
+QString fixturesDir()
+{
+    const QByteArray f = qgetenv("ZORV_FIXTURES");
+    return f.isEmpty() ? sourceDir() + QStringLiteral("/tests/fixtures") : QString::fromLocal8Bit(f);
+}
+
+QString fixture(const QString &relative) { return fixturesDir() + QLatin1Char('/') + relative; }
+
+TempHome::TempHome() : m_hadHome(qEnvironmentVariableIsSet("ZORV_HOME"))
+{
+    m_oldHome = qgetenv("ZORV_HOME");
+    qputenv("ZORV_HOME", m_dir.path().toLocal8Bit());
+}
+
+TempHome::~TempHome()
+{
+    if (m_hadHome)
+        qputenv("ZORV_HOME", m_oldHome);
+    else
+        qunsetenv("ZORV_HOME");
+}
+
+QString TempHome::path() const { return m_dir.path() + QLatin1Char('/'); }
+
+} // namespace testsupport

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// The folder of committed fixture files (tests/fixtures).
+QString fixturesDir();
+// A fixture file's full path.
+QString fixture(const QString &relative);
+// The source tree's top folder.
+QString sourceDir();
+
+// A private data folder for one test: sets ZORV_HOME to it while it lives.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    QString path() const; // ends with "/"
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome;
+    bool m_hadHome;
+};
+
+} // namespace testsupport
