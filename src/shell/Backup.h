@@ -1,0 +1,77 @@
+#pragma once
+// Backup of the school database: one SQL script per table, packed into one zip archive.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+class QIODevice;
+
+namespace core {
+class Progress;
+}
+namespace db {
+class Database;
+}
+
+namespace shell {
+
+// A backup that could not be written; the message is for the user.
+class BackupError : public std::runtime_error {
+public:
+    explicit BackupError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+private:
+    QString m_message;
+};
+
+// "Zorv_yyyymmdd_hhnnss.zip" for the moment the backup starts.
+QString backupArchiveName(const QDateTime &when);
+
+// The tables a backup saves, in sqlite_master order: every table but "login" (any case) and
+// SQLite's own sqlite_* tables.
+QStringList backupTables(db::Database &db);
+
+// Writes the dump script of one table: it drops the table when it exists, creates it as it was,
+// inserts every row with named columns, recreates the table's indexes and triggers and restores
+// its AUTOINCREMENT counter. NULL and '' stay apart, integers and reals come back with the same
+// type and value, BLOBs are written as X'..', text as UTF-8. Returns the number of rows written.
+qint64 writeTableDump(db::Database &db, const QString &table, QIODevice &out);
+
+struct BackupResult {
+    QString archivePath;  // the archive written
+    QStringList members;  // its member names, table + ".sql"
+};
+
+// Writes one archive into folder (which must exist) for the moment `when`. The scripts are
+// taken inside one read transaction, so they show one state of the database, written into a
+// private folder under appPath + "TempPath/" and removed afterwards; only they enter the
+// archive. Throws BackupError (and removes its partial archive) when anything fails.
+BackupResult writeBackup(db::Database &db, const QString &folder, const QString &appPath,
+                         const QDateTime &when, core::Progress *progress = nullptr);
+
+// Default backup folder: appPath + "Backup/".
+QString defaultBackupFolder(const QString &appPath);
+
+// The folder the backup command offers: the stored setting unless it is empty or "Nil", made
+// when missing; the default folder when it cannot be made.
+QString offeredBackupFolder(const QString &storedSetting, const QString &appPath);
+
+// What the backup command needs from its surroundings.
+struct BackupCommandHooks {
+    std::function<QString()> readFolderSetting;                 // Backup/StrPath ("Nil" when unset)
+    std::function<void(const QString &)> writeFolderSetting;    // Backup/StrPath
+    std::function<QString(const QString &offered)> chooseFolder; // empty = cancelled
+    std::function<void(const QDate &)> recordLastBackup;        // PPWork.ini [Backup] LastBackup
+};
+
+// The backup command: offers a folder, stores the choice and writes the archive, then records
+// the date of this backup. Returns the archive written, or an empty result when the user
+// cancelled or the folder does not exist. Throws BackupError when the backup fails; nothing is
+// recorded then.
+BackupResult runBackupCommand(db::Database &db, const QString &appPath, const BackupCommandHooks &hooks,
+                              core::Progress *progress = nullptr, const QDateTime &when = QDateTime::currentDateTime());
+
+} // namespace shell

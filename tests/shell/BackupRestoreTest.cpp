@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include "db/Database.h"
+#include "shell/Backup.h"
+#include "shell/Restore.h"
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <sqlite3.h>
+#include <zip.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using testsupport::TempHome;
+
+namespace {
+
+QByteArray smallJpeg()
+{
+    QImage img(24, 32, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.fillRect(4, 4, 10, 20, Qt::darkBlue);
+    p.end();
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "JPEG");
+    return out;
+}
+
+// A small school: global tables, two cohorts with Thai names, a photo table, a NULL beside an
+// empty text, reals that SQLite's own decimal reader gets wrong, and the table "login".
+void makeSchool(db::Database &d)
+{
+    d.execScript(QStringLiteral(
+        "CREATE TABLE Std_Startup_set (Zone varchar(50), Key varchar(50), Value varchar(250),"
+        " STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);"
+        "CREATE TABLE Std_System_Form (FormName varchar(100), Score decimal(18,2), STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);"
+        "CREATE TABLE Y_2566_Std_1_Student (SCLINK varchar(20), IDCODE varchar(40), LICENSE varchar(20), Sname varchar(50),"
+        " Fname varchar(50), Lname varchar(50), GPA float, Note text, Anything, STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);"
+        "CREATE INDEX Y_2566_Std_1_Student_SCLINK ON Y_2566_Std_1_Student(SCLINK);"
+        "CREATE TABLE Y_2567_Std_2_Student (SCLINK varchar(20), Fname varchar(50), Lname varchar(50),"
+        " STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);"
+        "CREATE TABLE Y_2567_Std_2_Student_SubPicture (SCLINK varchar(20), Picture blob, STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);"
+        "CREATE TABLE LOGIN (UserName text, Password text);"
+        "INSERT INTO LOGIN VALUES('admin','secret');"));
+    d.exec(QStringLiteral("INSERT INTO Std_Startup_set (Zone, Key, Value) VALUES (?,?,?)"),
+           {QStringLiteral("Backup"), QStringLiteral("StrPath"), QStringLiteral("/tmp/ที่เก็บ 'สำรอง'")});
+    d.exec(QStringLiteral("INSERT INTO Std_Startup_set (Zone, Key, Value) VALUES (?,?,?)"),
+           {QStringLiteral("Empty"), QString(""), QVariant()});
+    d.exec(QStringLiteral("INSERT INTO Std_System_Form (FormName, Score) VALUES (?,?)"), {QStringLiteral("ปพ.1"), 3.0});
+    d.exec(QStringLiteral("INSERT INTO Std_System_Form (FormName, Score) VALUES (?,?)"), {QStringLiteral("x"), 2.75});
+    const QList<QVariant> reals = {0.1, 3.0, -5.396236579598856e-306, 1.7228395010027857e-298, 1e300,
+                                   std::numeric_limits<double>::infinity(), 4.9406564584124654e-324, 123456789.125};
+    int n = 0;
+    for (const QVariant &r : reals) {
+        ++n;
+        d.exec(QStringLiteral("INSERT INTO Y_2566_Std_1_Student (SCLINK, IDCODE, LICENSE, Sname, Fname, Lname, GPA, Note, Anything)"
+                              " VALUES (?,?,?,?,?,?,?,?,?)"),
+               {QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')), n % 2 ? QVariant() : QVariant(QString("")),
+                QStringLiteral("66%1").arg(n), QStringLiteral("เด็กชาย"), QStringLiteral("สมชาย"),
+                QStringLiteral("ใจดี O'Brien"), r, QStringLiteral("line1\nline2;\r\n-- not a comment"),
+                n == 1 ? QVariant(qlonglong(9223372036854775807LL)) : r});
+    }
+    d.exec(QStringLiteral("INSERT INTO Y_2566_Std_1_Student (SCLINK, Note, Anything) VALUES (?,?,?)"),
+           {QStringLiteral("zero"), QString::fromUtf8(QByteArray("a\0b", 3)), QByteArray()});
+    d.exec(QStringLiteral("INSERT INTO Y_2567_Std_2_Student (SCLINK, Fname, Lname) VALUES (?,?,?)"),
+           {QStringLiteral("00001"), QStringLiteral("สมหญิง"), QStringLiteral("รักเรียน")});
+    d.exec(QStringLiteral("INSERT INTO Y_2567_Std_2_Student_SubPicture (SCLINK, Picture) VALUES (?,?)"),
+           {QStringLiteral("00001"), smallJpeg()});
+    // Leave a gap in the AUTOINCREMENT numbering.
+    d.exec(QStringLiteral("INSERT INTO Y_2567_Std_2_Student (SCLINK) VALUES ('gone')"));
+    d.exec(QStringLiteral("DELETE FROM Y_2567_Std_2_Student WHERE SCLINK='gone'"));
+}
+
+// Every value of a table with its storage class and exact bytes, row by row.
+QByteArray content(db::Database &d, const QString &table)
+{
+    QByteArray out;
+    const QByteArray sql = ("SELECT * FROM " + db::quoteIdent(table) + " ORDER BY rowid").toUtf8();
+    sqlite3_stmt *st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(d.handle(), sql.constData(), -1, &st, nullptr), SQLITE_OK) << sql.constData();
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            const int t = sqlite3_column_type(st, i);
+            out += char('0' + t);
+            if (t == SQLITE_FLOAT) {
+                const double v = sqlite3_column_double(st, i);
+                out += QByteArray(reinterpret_cast<const char *>(&v), sizeof v);
+            } else if (t == SQLITE_INTEGER) {
+                out += QByteArray::number(sqlite3_column_int64(st, i));
+            } else if (t != SQLITE_NULL) {
+                const void *p = t == SQLITE_BLOB ? sqlite3_column_blob(st, i) : sqlite3_column_text(st, i);
+                out += QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(st, i));
+            }
+            out += '|';
+        }
+        out += '\n';
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+// The schema text of every table, index and trigger, the AUTOINCREMENT counters and each
+// table's contents.
+QMap<QString, QByteArray> snapshot(db::Database &d)
+{
+    QMap<QString, QByteArray> m;
+    for (const QVariantList &r : d.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE sql IS NOT NULL")))
+        m.insert(QStringLiteral("schema:") + r[0].toString(), r[1].toString().toUtf8());
+    for (const QVariantList &r : d.rows(QStringLiteral("SELECT name, seq FROM sqlite_sequence")))
+        m.insert(QStringLiteral("seq:") + r[0].toString(), r[1].toString().toUtf8());
+    for (const QString &t : d.tables())
+        if (!t.startsWith(QLatin1String("sqlite_")))
+            m.insert(t, content(d, t));
+    return m;
+}
+
+struct ZipMember {
+    QString name;
+    int method;
+};
+
+QList<ZipMember> zipMembers(const QString &path)
+{
+    QList<ZipMember> out;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr);
+    if (!za)
+        return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, zip_uint64_t(i), 0, &st);
+        out.append({QString::fromUtf8(st.name), int(st.comp_method)});
+    }
+    zip_discard(za);
+    return out;
+}
+
+QStringList names(const QList<ZipMember> &ms)
+{
+    QStringList n;
+    for (const ZipMember &m : ms)
+        n << m.name;
+    n.sort();
+    return n;
+}
+
+void writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &members)
+{
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+    ASSERT_NE(za, nullptr);
+    for (const auto &m : members) {
+        char *copy = static_cast<char *>(malloc(size_t(m.second.size()) + 1));
+        memcpy(copy, m.second.constData(), size_t(m.second.size()));
+        zip_source_t *s = zip_source_buffer(za, copy, zip_uint64_t(m.second.size()), 1);
+        ASSERT_GE(zip_file_add(za, m.first.toUtf8().constData(), s, 0), 0);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+class BackupRestore : public ::testing::Test {
+protected:
+    TempHome home;
+    QString app = home.path();
+    QString backups = app + QStringLiteral("Backup/");
+    db::Database d{app + QStringLiteral("F0000.db")};
+    QDateTime when{QDate(2024, 6, 5), QTime(14, 30, 12)};
+
+    void SetUp() override
+    {
+        makeSchool(d);
+        QDir().mkpath(backups);
+    }
+    // Backs up, unpacks into the work folder and returns the unpacked script names.
+    QStringList backupAndUnpack()
+    {
+        const shell::BackupResult r = shell::writeBackup(d, backups, app, when);
+        const shell::UnpackResult u = shell::unpackArchive(r.archivePath, shell::restoreWorkFolder(app));
+        EXPECT_TRUE(u.ok()) << u.error.toStdString();
+        return shell::listWorkFolder(shell::restoreWorkFolder(app));
+    }
+};
+
+} // namespace
+
+TEST_F(BackupRestore, ArchiveHoldsOneDeflatedScriptPerTableButLogin)
+{
+    // Leftovers of an earlier restore lie in the work folder; they must not enter the archive.
+    QDir().mkpath(app + "TempPath");
+    QFile left(app + "TempPath/Old_Table.sql");
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write("DROP TABLE Std_Startup_set;");
+    left.close();
+
+    const shell::BackupResult r = shell::writeBackup(d, backups, app, when);
+    EXPECT_EQ(r.archivePath, backups + "Zorv_20240605_143012.zip");
+    const QList<ZipMember> ms = zipMembers(r.archivePath);
+    EXPECT_EQ(names(ms), (QStringList{"Std_Startup_set.sql", "Std_System_Form.sql", "Y_2566_Std_1_Student.sql",
+                                      "Y_2567_Std_2_Student.sql", "Y_2567_Std_2_Student_SubPicture.sql"}));
+    for (const ZipMember &m : ms)
+        EXPECT_EQ(m.method, ZIP_CM_DEFLATE) << m.name.toStdString();
+    // The leftover stays where it was, and the backup's own scripts are gone.
+    EXPECT_EQ(QDir(app + "TempPath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Old_Table.sql"});
+
+    // A second backup in the same second replaces the first archive.
+    d.exec("DELETE FROM Std_System_Form");
+    shell::writeBackup(d, backups, app, when);
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files), QStringList{"Zorv_20240605_143012.zip"});
+}
+
+TEST_F(BackupRestore, RestoringEveryScriptIntoAnEmptiedDatabaseReproducesIt)
+{
+    const QMap<QString, QByteArray> before = snapshot(d);
+    const QStringList scripts = backupAndUnpack();
+    ASSERT_EQ(scripts.size(), 5);
+
+    // Empty the database completely (but keep login, which the archive does not carry).
+    for (const QString &t : shell::backupTables(d))
+        d.execScript("DROP TABLE " + db::quoteIdent(t));
+    ASSERT_EQ(d.tables(), (QStringList{"LOGIN", "sqlite_sequence"}));
+
+    const shell::RestoreSummary s =
+        shell::runRestore(d, shell::restoreWorkFolder(app), scripts, shell::RestoreMode::RollbackOnError);
+    EXPECT_TRUE(s.complete()) << s.failureReport().toStdString();
+    EXPECT_EQ(s.ran(), 5);
+    EXPECT_TRUE(s.message().startsWith("Complete data restore"));
+
+    const QMap<QString, QByteArray> after = snapshot(d);
+    EXPECT_EQ(after.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+}
+
+TEST_F(BackupRestore, RestoringOneTableLeavesTheOthersUntouched)
+{
+    const QStringList scripts = backupAndUnpack();
+    d.exec("UPDATE Y_2566_Std_1_Student SET Fname='เปลี่ยน'");
+    d.exec("UPDATE Y_2567_Std_2_Student SET Fname='เปลี่ยน'");
+    const QByteArray otherChanged = content(d, "Y_2567_Std_2_Student");
+
+    const shell::RestoreSummary s = shell::runRestore(d, shell::restoreWorkFolder(app), {"Y_2566_Std_1_Student.sql"},
+                                                      shell::RestoreMode::RollbackOnError);
+    EXPECT_TRUE(s.complete());
+    EXPECT_EQ(d.scalar("SELECT count(*) FROM Y_2566_Std_1_Student WHERE Fname='สมชาย'").toInt(), 8);
+    EXPECT_EQ(content(d, "Y_2567_Std_2_Student"), otherChanged);
+    EXPECT_TRUE(d.indexExists("Y_2566_Std_1_Student_SCLINK"));
+}
+
+TEST_F(BackupRestore, FailingStatementRollsItsTableBackAndIsReported)
+{
+    const QByteArray before = content(d, "Y_2567_Std_2_Student");
+    const QString work = shell::restoreWorkFolder(app);
+    QDir().mkpath(work);
+    QFile f(work + "Y_2567_Std_2_Student.sql");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("BEGIN TRANSACTION;\n"
+            "DROP TABLE IF EXISTS \"Y_2567_Std_2_Student\";\n"
+            "CREATE TABLE \"Y_2567_Std_2_Student\" (SCLINK varchar(20), STD_ID INTEGER PRIMARY KEY);\n"
+            "INSERT INTO \"Y_2567_Std_2_Student\" (SCLINK) VALUES('a;b');\n"
+            "INSERT INTO \"Y_2567_Std_2_Student\" (NoSuchColumn) VALUES('x');\n"
+            "INSERT INTO \"Y_2567_Std_2_Student\" (SCLINK) VALUES('c');\n"
+            "COMMIT;\n");
+    f.close();
+
+    // Default: the table keeps what it had; the failing statement and its error are listed.
+    shell::RestoreSummary s = shell::runRestore(d, work, {"Y_2567_Std_2_Student.sql"}, shell::RestoreMode::RollbackOnError);
+    EXPECT_FALSE(s.complete());
+    EXPECT_EQ(s.ran(), 1);
+    EXPECT_EQ(s.failed(), 1);
+    EXPECT_EQ(s.rolledBack(), 1);
+    ASSERT_EQ(s.outcomes[0].failures.size(), 1);
+    EXPECT_TRUE(s.outcomes[0].failures[0].statement.contains("NoSuchColumn"));
+    EXPECT_TRUE(s.outcomes[0].failures[0].error.contains("NoSuchColumn"));
+    EXPECT_FALSE(s.message().contains("Complete"));
+    EXPECT_TRUE(s.failureReport().contains("Y_2567_Std_2_Student.sql"));
+    EXPECT_EQ(content(d, "Y_2567_Std_2_Student"), before);
+    EXPECT_FALSE(d.inTransaction());
+
+    // The old behaviour on request: every other statement runs, the failure is still listed.
+    s = shell::runRestore(d, work, {"Y_2567_Std_2_Student.sql"}, shell::RestoreMode::ContinueOnError);
+    EXPECT_EQ(s.failed(), 1);
+    EXPECT_EQ(s.rolledBack(), 0);
+    EXPECT_EQ(d.rows("SELECT SCLINK FROM Y_2567_Std_2_Student ORDER BY rowid"),
+              (QList<QVariantList>{{QString("a;b")}, {QString("c")}}));
+    EXPECT_FALSE(d.inTransaction());
+}
+
+TEST(RestoreScript, TransactionStatementsOfAScript)
+{
+    db::Database d(":memory:");
+    d.execScript("CREATE TABLE t(a)");
+    // BEGIN/COMMIT do not end the script's savepoint; ROLLBACK undoes the script's work so far;
+    // savepoints of the script itself work as usual.
+    const shell::ScriptOutcome o = shell::runRestoreScript(
+        d, "t.sql",
+        "begin; INSERT INTO t VALUES(1); /* c */ ROLLBACK; INSERT INTO t VALUES(2); SAVEPOINT s; INSERT INTO t VALUES(3);"
+        " ROLLBACK TO s; RELEASE s; END TRANSACTION; -- trailing comment",
+        shell::RestoreMode::RollbackOnError);
+    EXPECT_FALSE(o.failed());
+    EXPECT_TRUE(o.rolledBack);
+    EXPECT_EQ(d.rows("SELECT a FROM t"), (QList<QVariantList>{{qlonglong(2)}}));
+    EXPECT_FALSE(d.inTransaction());
+
+    EXPECT_EQ(shell::transactionWord("  -- x\n commit", 15), shell::TransactionWord::Commit);
+    EXPECT_EQ(shell::transactionWord("ROLLBACK TRANSACTION TO SAVEPOINT a", 35), shell::TransactionWord::None);
+    EXPECT_EQ(shell::transactionWord("BEGINNING", 9), shell::TransactionWord::None);
+
+    // A statement that does not even parse is reported with its own text only.
+    const shell::ScriptOutcome bad =
+        shell::runRestoreScript(d, "t.sql", "INSERT INTO t VALUES(9); INSERT INTO t VALUES('x;y' ,, ); INSERT INTO t VALUES(10);",
+                                shell::RestoreMode::ContinueOnError);
+    ASSERT_EQ(bad.failures.size(), 1);
+    EXPECT_EQ(bad.failures[0].statement, "INSERT INTO t VALUES('x;y' ,, );");
+    EXPECT_EQ(d.scalar("SELECT group_concat(a) FROM t").toString(), "2,9,10");
+}
+
+TEST(RestoreArchive, MembersOutsideTheWorkFolderAreRefused)
+{
+    QTemporaryDir tmp;
+    const QString zip = tmp.path() + "/a.zip";
+    writeZip(zip, {{"../evil.sql", "x"}, {"/abs.sql", "x"}, {"sub/inner.sql", "x"}, {"Std_A.sql", "SELECT 1;"}});
+    const QString work = tmp.path() + "/work/";
+    const shell::UnpackResult u = shell::unpackArchive(zip, work);
+    EXPECT_TRUE(u.ok());
+    EXPECT_EQ(u.files, QStringList{"Std_A.sql"});
+    EXPECT_EQ(u.refused, (QStringList{"../evil.sql", "/abs.sql", "sub/inner.sql"}));
+    EXPECT_FALSE(QFile::exists(tmp.path() + "/evil.sql"));
+    EXPECT_EQ(shell::listWorkFolder(work), QStringList{"Std_A.sql"});
+
+    EXPECT_FALSE(shell::unpackArchive(tmp.path() + "/missing.zip", work).ok());
+}
+
+TEST(RestoreSelection, Selectors)
+{
+    const QStringList n = {"Std_Startup_set.sql", "Y_2565_Std_1_Student.sql", "Y_2566_Std_2_Edu_00.sql",
+                           "y_2567_Std_3_Student.sql", "Note2566.txt"};
+    struct Case {
+        const char *what;
+        std::function<void(QList<bool> &)> apply;
+        QList<bool> expected;
+    } cases[] = {
+        {"all", [&](QList<bool> &c) { shell::restoreselect::all(c, true); }, {true, true, true, true, true}},
+        {"std", [&](QList<bool> &c) { shell::restoreselect::globals(n, c, true); }, {true, false, false, true, true}},
+        {"=", [&](QList<bool> &c) { shell::restoreselect::sameYear(n, c, "2566", true); }, {false, false, true, false, true}},
+        {">=", [&](QList<bool> &c) { shell::restoreselect::fromYear(n, c, "2566", true); }, {false, false, true, true, false}},
+        {"empty year", [&](QList<bool> &c) { shell::restoreselect::sameYear(n, c, "", true);
+                                             shell::restoreselect::fromYear(n, c, "", true); },
+         {false, false, false, false, false}},
+    };
+    for (const Case &c : cases) {
+        QList<bool> checked(n.size(), false);
+        c.apply(checked);
+        EXPECT_EQ(checked, c.expected) << c.what;
+    }
+}
+
+TEST(BackupCommand, CancellingTheFolderPickerWritesNothing)
+{
+    TempHome home;
+    db::Database d(home.path() + "F0000.db");
+    d.execScript("CREATE TABLE Std_A(a)");
+    QString setting = "Nil";
+    bool recorded = false;
+    QString offered;
+    shell::BackupCommandHooks hooks;
+    hooks.readFolderSetting = [&] { return setting; };
+    hooks.writeFolderSetting = [&](const QString &s) { setting = s; };
+    hooks.recordLastBackup = [&](const QDate &) { recorded = true; };
+    hooks.chooseFolder = [&](const QString &o) { offered = o; return QString(); };
+
+    const shell::BackupResult r = shell::runBackupCommand(d, home.path(), hooks);
+    EXPECT_TRUE(r.archivePath.isEmpty());
+    EXPECT_EQ(offered, home.path() + "Backup/");
+    EXPECT_EQ(setting, "Nil");
+    EXPECT_FALSE(recorded);
+    EXPECT_TRUE(QDir(home.path() + "Backup").entryList(QDir::Files).isEmpty());
+
+    // Accepting stores the folder, writes the archive and records the date.
+    const QString chosen = home.path() + "elsewhere/";
+    QDir().mkpath(chosen);
+    hooks.chooseFolder = [&](const QString &) { return chosen; };
+    const shell::BackupResult ok = shell::runBackupCommand(d, home.path(), hooks);
+    EXPECT_TRUE(QFile::exists(ok.archivePath));
+    EXPECT_EQ(setting, chosen);
+    EXPECT_TRUE(recorded);
+}
