@@ -1,0 +1,34 @@
+#pragma once
+// One cohort of one level: the key every curriculum routine works on. Table names are built
+// only from the level code, the four-digit cohort year and fixed suffixes.
+
+#include <QString>
+
+namespace curriculum {
+
+struct Cohort {
+    QString level; // "1" (A), "2" (B), "3" (C)
+    QString year;  // cohort year, four digits ("2569")
+
+    bool isA() const { return level == QLatin1String("1"); }
+    // "Y_" + year + "_Std_" + level + "_" + suffix.
+    QString table(const QString &suffix) const;
+    // The same, quoted for SQL.
+    QString quoted(const QString &suffix) const;
+    // Subject or activity table of grade g (1-based within the level) and term t (1, 2; not used
+    // on level A): "Edu_3A", "Edu_3C" / "Edu_2A1", "Edu_2C1".
+    QString subjectSuffix(int grade, int term, bool activity) const;
+    // The class window's component name: "ED_PP1_A", "ED_PP1_B", "ED_PP1_C".
+    QString componentName() const;
+    // Class text of grade g within the level: "ป.g"; "ม.g" (B) or "ม.(g+3)" (C).
+    QString classText(int grade) const;
+    // Settings zone "SetFrom_" + level + "_" + part.
+    QString zone(const QString &part) const;
+};
+
+// Student status of an enrolled student.
+inline const QString kEnrolled = QStringLiteral("นักเรียน");
+// The argument of the grade computation that means every enrolled student.
+inline const QString kAllStudents = QStringLiteral("ทั้งหมด");
+
+} // namespace curriculum

@@ -1,0 +1,171 @@
+#include "curriculum/GradePoints.h"
+#include "db/Database.h"
+
+namespace curriculum {
+
+QString gradeFromPercent(double p)
+{
+    static const struct { double bound; const char *grade; } bands[] = {
+        {80, "4"}, {75, "3.5"}, {70, "3"}, {65, "2.5"}, {60, "2"}, {55, "1.5"}, {50, "1"}};
+    for (const auto &b : bands)
+        if (p >= b.bound)
+            return QString::fromLatin1(b.grade);
+    return QStringLiteral("0");
+}
+
+QString calGapAllScriptName(const Cohort &cohort)
+{
+    return cohort.isA() ? QStringLiteral("คำนวณผลการเรียนทั้งหมด") : QStringLiteral("คำนวณใหม่ทั้งหมด");
+}
+
+namespace {
+
+// The statements of one run; ":sclink" stands for the student in single mode.
+QStringList statements(const Cohort &c, bool all, const GpaSettings &s)
+{
+    const bool a = c.isA();
+    const QString student = c.quoted(QStringLiteral("Student"));
+    const QString eduAB = c.quoted(QStringLiteral("Edu_AB"));
+    const QString w = a ? QStringLiteral("(ifnull(a.EDUNIT,0)*1.0/40.0)") : QStringLiteral("(ifnull(a.EDUNIT,0)*1.0)");
+    // Averages are cut to two decimals (the multiplier keeps 2.3 from becoming 2.29) or rounded.
+    const auto average = [&](const QString &x) {
+        return s.cutAv == QLatin1String("1")
+                   ? QStringLiteral("ROUND(floor((%1)*100.00000000000001)/100.0,2)").arg(x)
+                   : QStringLiteral("ROUND(%1,2)").arg(x);
+    };
+
+    QStringList sql;
+    sql << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table")
+        << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Area")
+        << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Student")
+        << QStringLiteral("CREATE TEMPORARY TABLE Tmp_Table (SCLINK VARCHAR(20), Status VARCHAR(20), YEAR VARCHAR(20), "
+                          "GP decimal(5,2), EDUNIT decimal(5,2), EDCODE VARCHAR(20), DESCODE VARCHAR(20))")
+        << QStringLiteral("CREATE INDEX IF NOT EXISTS temp.Tmp_Table_Index ON Tmp_Table (SCLINK)");
+
+    // The counted subject rows: graded anything but "ร", in a grade the student took and did
+    // not leave out.
+    struct Source { QString suffix; int grade; int flag; };
+    QList<Source> sources;
+    if (a) {
+        const int first = s.calGpa16.trimmed() == QLatin1String("16") ? 1 : 4;
+        for (int g = first; g <= 6; ++g)
+            sources.append({c.subjectSuffix(g, 0, false), g, g});
+    } else {
+        for (int g = 1; g <= 3; ++g)
+            for (int t = 1; t <= 2; ++t)
+                sources.append({c.subjectSuffix(g, t, false), g, 2 * (g - 1) + t});
+    }
+    const QString gp = a ? QStringLiteral("a.GP") : QStringLiteral("ifnull(a.GP,'0')");
+    const QString unit = a ? QStringLiteral("a.EDUNIT") : QStringLiteral("ifnull(a.EDUNIT,0)");
+    for (const Source &src : sources) {
+        QString q = QStringLiteral("INSERT INTO Tmp_Table (SCLINK, Status, YEAR, GP, EDUNIT, EDCODE, DESCODE) "
+                                   "SELECT a.SCLINK, a.Status, stu.Year0%1, %2, %3, a.EDCODE, a.DESCODE "
+                                   "FROM %4 a INNER JOIN %5 stu ON stu.SCLINK = a.SCLINK "
+                                   "WHERE stu.CGPA0%6 <> '1' AND stu.Year0%1 <> '' AND ifnull(a.GP,'') <> 'ร'")
+                        .arg(src.grade).arg(gp, unit, c.quoted(src.suffix), student).arg(src.flag);
+        if (!all)
+            q += QStringLiteral(" AND stu.SCLINK = :sclink");
+        sql << q;
+    }
+
+    // Sums per student and learning area; a subject's area is its DESCODE, else the first
+    // letter of its code. In all mode only enrolled students count.
+    const QString area = QStringLiteral("CASE WHEN ifnull(a.DESCODE,'') <> '' THEN a.DESCODE ELSE substr(a.EDCODE,1,1) END");
+    const QString sums = QStringLiteral("sum(CASE WHEN a.GP <> 'ท' THEN %1*a.GP END) AS P, "
+                                        "sum(CASE WHEN a.GP <> 'ท' THEN %1 END) AS W, sum(%1) AS U")
+                             .arg(w);
+    sql << QStringLiteral("CREATE TEMPORARY TABLE Tmp_Table_Area AS SELECT a.SCLINK AS SCLINK, %1 AS AREA, %2, "
+                          "sum(CASE WHEN a.STATUS = 'A' THEN %3 END) AS UA, sum(CASE WHEN a.STATUS = 'B' THEN %3 END) AS UB "
+                          "FROM Tmp_Table a INNER JOIN %4 stu ON a.SCLINK = stu.SCLINK%5 GROUP BY a.SCLINK, AREA")
+               .arg(area, sums, w, student,
+                    all ? QStringLiteral(" AND stu.STATUS = 'นักเรียน'") : QString());
+    sql << QStringLiteral("CREATE INDEX temp.Tmp_Table_Area_Index ON Tmp_Table_Area (SCLINK, AREA)");
+
+    const QString abCond = all ? QStringLiteral("SCLINK IN (SELECT SCLINK FROM %1 WHERE STATUS = 'นักเรียน')").arg(student)
+                               : QStringLiteral("SCLINK = :sclink");
+    const QString match = QStringLiteral("FROM Tmp_Table_Area s WHERE s.SCLINK = %1.SCLINK AND s.AREA = %1.EDCODE").arg(eduAB);
+    sql << QStringLiteral("UPDATE %1 SET "
+                          "GP = ifnull((SELECT CASE WHEN ifnull(s.U,0) = 0 THEN '-' ELSE printf('%.2f', ifnull(%2,'0.00')) END %3), '-'), "
+                          "EDUNIT = (SELECT s.U %3), SYT1 = (SELECT s.UA %3), SYT2 = (SELECT s.UB %3) WHERE %4")
+               .arg(eduAB, average(QStringLiteral("s.P/s.W")), match, abCond);
+
+    // Student totals.
+    QString stuSums = QStringLiteral("CREATE TEMPORARY TABLE Tmp_Table_Student AS SELECT a.SCLINK AS SCLINK, %1").arg(sums);
+    if (!a) {
+        const QString pass = QStringLiteral("ifnull(a.GP,0) > 0 AND ifnull(a.GP,0) <= 4");
+        stuSums += QStringLiteral(", sum(CASE WHEN a.status = 'A' THEN ifnull(a.EDUNIT,0) END) AS LA"
+                                  ", sum(CASE WHEN a.status = 'B' THEN ifnull(a.EDUNIT,0) END) AS LB"
+                                  ", sum(CASE WHEN a.status = 'A' AND %1 THEN ifnull(a.EDUNIT,0) END) AS PA"
+                                  ", sum(CASE WHEN a.status = 'B' AND %1 THEN ifnull(a.EDUNIT,0) END) AS PB")
+                       .arg(pass);
+    }
+    stuSums += QStringLiteral(" FROM Tmp_Table a GROUP BY a.SCLINK");
+    sql << stuSums << QStringLiteral("CREATE INDEX temp.Tmp_Table_Student_Index ON Tmp_Table_Student (SCLINK)");
+
+    const QString stuCond = all ? QStringLiteral("STATUS = 'นักเรียน'") : QStringLiteral("SCLINK = :sclink");
+    const QString one = QStringLiteral("(SELECT %1 FROM Tmp_Table_Student s WHERE s.SCLINK = ") + student + QStringLiteral(".SCLINK)");
+    QString setTotals = QStringLiteral("LeTGP = %1, LETUNIT = %2")
+                            .arg(one.arg(average(QStringLiteral("s.P/s.W"))), one.arg(QStringLiteral("ROUND(s.U,2)")));
+    if (!a)
+        setTotals += QStringLiteral(", LEAUNIT = %1, LEBUNIT = %2, LEAPASS = %3, LEBPASS = %4")
+                         .arg(one.arg(QStringLiteral("s.LA")), one.arg(QStringLiteral("s.LB")),
+                              one.arg(QStringLiteral("s.PA")), one.arg(QStringLiteral("s.PB")));
+    sql << QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(student, setTotals, stuCond);
+
+    // Share of the average in the final score, cut or rounded to two decimals, and the score.
+    const QString share = s.cutAv == QLatin1String("1")
+                              ? QStringLiteral("ROUND(floor(ifnull(LETGP,0)*ifnull(LETPERCENT,0))/100.0,2)")
+                              : QStringLiteral("ROUND(ifnull(LETGP,0)*ifnull(LETPERCENT,0)/100.0,2)");
+    sql << QStringLiteral("UPDATE %1 SET LETGP80 = %2, LEGP = %2 + ifnull(LETGP20,0) WHERE %3").arg(student, share, stuCond);
+
+    sql << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Student")
+        << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Area")
+        << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table");
+    return sql;
+}
+
+} // namespace
+
+QString calGapAllScript(const Cohort &cohort, const QString &scLink, const GpaSettings &settings)
+{
+    const bool all = scLink == kAllStudents;
+    QString text;
+    for (QString s : statements(cohort, all, settings)) {
+        if (!all)
+            s.replace(QStringLiteral(":sclink"), db::quoteLiteral(scLink));
+        text += s + QStringLiteral(" ;\n");
+    }
+    return text;
+}
+
+GpaOutcome calGapAll(db::Database &db, const Cohort &cohort, const QString &scLink, const GpaSettings &settings,
+                     const MakerScript &script)
+{
+    GpaOutcome out;
+    if (settings.calGpa == QLatin1String("False"))
+        return out;
+    const bool all = scLink == kAllStudents;
+    if (script.enabled())
+        script.save(cohort.componentName(), calGapAllScriptName(cohort), calGapAllScript(cohort, scLink, settings));
+    try {
+        db::Transaction tx(db);
+        for (const QString &s : statements(cohort, all, settings)) {
+            db::Statement st = db.prepare(s);
+            if (!all && st.parameterCount() > 0)
+                st.bind(QStringLiteral(":sclink"), scLink);
+            st.exec();
+        }
+        tx.commit();
+        out.ok = true;
+    } catch (const db::Error &e) {
+        out.error = QStringLiteral("คำนวณผลการเรียนไม่สำเร็จ: ") + e.message();
+        try {
+            db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Student; DROP TABLE IF EXISTS temp.Tmp_Table_Area; "
+                                         "DROP TABLE IF EXISTS temp.Tmp_Table"));
+        } catch (const db::Error &) {
+        }
+    }
+    return out;
+}
+
+} // namespace curriculum

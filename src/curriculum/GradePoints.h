@@ -1,0 +1,43 @@
+#pragma once
+// Grade text of a percentage and the derived grade values of a cohort: learning-area averages
+// and units in Edu_AB; grade point average, units, share and final score in Student.
+
+#include "curriculum/Cohort.h"
+#include "curriculum/MakerScript.h"
+#include <QString>
+
+namespace db { class Database; }
+
+namespace curriculum {
+
+// Grade text of a percentage: each band's lower bound belongs to it (50 → "1", 80 → "4").
+QString gradeFromPercent(double percent);
+
+// The level's computation settings (zone "SetFrom_" + level + "_A"), as read from the store.
+struct GpaSettings {
+    QString calGpa = QStringLiteral("True");  // exactly "False" switches the computation off
+    QString cutAv = QStringLiteral("1");      // exactly "1" cuts averages, anything else rounds
+    QString calGpa16 = QStringLiteral("46");  // level A, trimmed: "16" counts ป.1-ป.6, else ป.4-ป.6
+};
+
+struct GpaOutcome {
+    bool ok = false;
+    QString error; // why it failed (empty when switched off by CalGPA)
+    explicit operator bool() const { return ok; }
+};
+
+// Recomputes the derived values of one student (scLink) or of every enrolled student
+// (kAllStudents). Runs in one transaction: on any error nothing is changed and the outcome
+// carries the message. Returns not-ok without touching anything when CalGPA reads "False".
+// The script is kept for the maker's group first (see MakerScript); failing to keep it never
+// stops the computation.
+GpaOutcome calGapAll(db::Database &db, const Cohort &cohort, const QString &scLink,
+                     const GpaSettings &settings, const MakerScript &script = {});
+
+// The script calGapAll runs, as text (the student key written in as a literal).
+QString calGapAllScript(const Cohort &cohort, const QString &scLink, const GpaSettings &settings);
+
+// Name of the kept script: "คำนวณผลการเรียนทั้งหมด" (level A) or "คำนวณใหม่ทั้งหมด".
+QString calGapAllScriptName(const Cohort &cohort);
+
+} // namespace curriculum

@@ -1,0 +1,292 @@
+// Grade point computation: bands, weights, the letter-grade rules, cut versus round, the share
+// of the average in the final score, single and all mode, and what a failure leaves behind.
+
+#include "CohortFixture.h"
+#include "curriculum/GradePoints.h"
+#include "support/TestSupport.h"
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace curriculum;
+using curriculumtest::CohortDb;
+
+TEST(GradeBands, LowerBoundBelongsToTheBand)
+{
+    const struct { double p; const char *grade; } cases[] = {
+        {0, "0"}, {49.99, "0"}, {50, "1"}, {54.99, "1"}, {55, "1.5"}, {60, "2"}, {65, "2.5"},
+        {69.99, "2.5"}, {70, "3"}, {75, "3.5"}, {79.99, "3.5"}, {80, "4"}, {100, "4"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(gradeFromPercent(c.p), QString::fromUtf8(c.grade)) << c.p;
+}
+
+namespace {
+
+// Credits of levels B and C; hours (credits × 40) at level A.
+QVariant units(const CohortDb &t, double credits) { return t.c.isA() ? credits * 40 : credits; }
+
+class EveryLevel : public ::testing::TestWithParam<const char *> {
+protected:
+    CohortDb t{QString::fromLatin1(GetParam())};
+    QVariant student(const QString &column, const QString &sclink = QStringLiteral("00001"))
+    {
+        return t.value(QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = ?").arg(column, t.c.quoted(QStringLiteral("Student"))), {sclink});
+    }
+    QVariant area(const QString &column, const QString &code, const QString &sclink = QStringLiteral("00001"))
+    {
+        return t.value(QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = ? AND EDCODE = ?").arg(column, t.c.quoted(QStringLiteral("Edu_AB"))),
+                       {sclink, code});
+    }
+    GpaOutcome run(const QString &who = QStringLiteral("00001"), GpaSettings s = {}) { return calGapAll(t.db, t.c, who, s); }
+};
+
+} // namespace
+
+TEST_P(EveryLevel, WeightedAverageIsCutOrRounded)
+{
+    t.addStudent(QStringLiteral("00001"));
+    t.addArea(QStringLiteral("00001"), QStringLiteral("ท"));
+    t.addSubject(t.firstCounted(), QStringLiteral("00001"), QStringLiteral("ท1"), QStringLiteral("3"), units(t, 1));
+    t.addSubject(t.firstCounted(), QStringLiteral("00001"), QStringLiteral("ท2"), QStringLiteral("2.5"), units(t, 1));
+    t.addSubject(t.firstCounted(), QStringLiteral("00001"), QStringLiteral("ท3"), QStringLiteral("4"), units(t, 1.5), QStringLiteral("B"));
+
+    ASSERT_TRUE(run());
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LeTGP")).toDouble(), 3.28);
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LETUNIT")).toDouble(), 3.5);
+    EXPECT_EQ(area(QStringLiteral("GP"), QStringLiteral("ท")).toString(), QStringLiteral("3.28"));
+    EXPECT_DOUBLE_EQ(area(QStringLiteral("EDUNIT"), QStringLiteral("ท")).toDouble(), 3.5);
+    EXPECT_DOUBLE_EQ(area(QStringLiteral("SYT1"), QStringLiteral("ท")).toDouble(), 2);
+    EXPECT_DOUBLE_EQ(area(QStringLiteral("SYT2"), QStringLiteral("ท")).toDouble(), 1.5);
+
+    GpaSettings round;
+    round.cutAv = QStringLiteral(" 1"); // only exactly "1" cuts
+    ASSERT_TRUE(run(QStringLiteral("00001"), round));
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LeTGP")).toDouble(), 3.29);
+    EXPECT_EQ(area(QStringLiteral("GP"), QStringLiteral("ท")).toString(), QStringLiteral("3.29"));
+}
+
+TEST_P(EveryLevel, AverageOfExactlyTwoPointThreeStaysWhenCut)
+{
+    t.addStudent(QStringLiteral("00001"));
+    t.addArea(QStringLiteral("00001"), QStringLiteral("ค"));
+    for (const char *g : {"2", "2", "2.5", "2.5", "2.5"})
+        t.addSubject(t.firstCounted(), QStringLiteral("00001"), QStringLiteral("ค101"), QString::fromLatin1(g), units(t, 1));
+    ASSERT_TRUE(run());
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LeTGP")).toDouble(), 2.3);
+    EXPECT_EQ(area(QStringLiteral("GP"), QStringLiteral("ค")).toString(), QStringLiteral("2.30"));
+}
+
+TEST_P(EveryLevel, LetterGradesCountAsTheRulesSay)
+{
+    // "ร" nowhere, "ท" in units only, "มส" in units and as 0; a missing grade in units only at
+    // level A and as 0 at levels B and C.
+    t.addStudent(QStringLiteral("00001"));
+    t.addArea(QStringLiteral("00001"), QStringLiteral("ว"));
+    t.addArea(QStringLiteral("00001"), QStringLiteral("ศ"));
+    const QString tb = t.firstCounted();
+    t.addSubject(tb, QStringLiteral("00001"), QStringLiteral("ว1"), QStringLiteral("4"), units(t, 1));
+    t.addSubject(tb, QStringLiteral("00001"), QStringLiteral("ว2"), QStringLiteral("ร"), units(t, 1));
+    t.addSubject(tb, QStringLiteral("00001"), QStringLiteral("ว3"), QStringLiteral("ท"), units(t, 1));
+    t.addSubject(tb, QStringLiteral("00001"), QStringLiteral("ว4"), QStringLiteral("มส"), units(t, 1));
+    t.addSubject(tb, QStringLiteral("00001"), QStringLiteral("ศ1"), QVariant(), units(t, 1));
+    ASSERT_TRUE(run());
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LETUNIT")).toDouble(), 4);
+    EXPECT_DOUBLE_EQ(area(QStringLiteral("EDUNIT"), QStringLiteral("ว")).toDouble(), 3);
+    EXPECT_EQ(area(QStringLiteral("GP"), QStringLiteral("ว")).toString(), QStringLiteral("2.00"));
+    if (t.c.isA()) {
+        EXPECT_DOUBLE_EQ(student(QStringLiteral("LeTGP")).toDouble(), 2.0);
+        EXPECT_EQ(area(QStringLiteral("GP"), QStringLiteral("ศ")).toString(), QStringLiteral("0.00")); // units, no average
+    } else {
+        EXPECT_DOUBLE_EQ(student(QStringLiteral("LeTGP")).toDouble(), 1.33);
+        EXPECT_EQ(area(QStringLiteral("GP"), QStringLiteral("ศ")).toString(), QStringLiteral("0.00"));
+    }
+}
+
+TEST_P(EveryLevel, AreasWithoutSubjectsAndStudentsWithout)
+{
+    t.addStudent(QStringLiteral("00001"));
+    t.addStudent(QStringLiteral("00002"));
+    t.set(QStringLiteral("Student"), QStringLiteral("LETGP20 = 7.5, LETPERCENT = 70, LETGP = 3, LETUNIT = 9"));
+    t.addArea(QStringLiteral("00001"), QStringLiteral("ท"));
+    t.addArea(QStringLiteral("00001"), QStringLiteral("อ"));
+    t.addSubject(t.firstCounted(), QStringLiteral("00001"), QStringLiteral("ท1"), QStringLiteral("3"), units(t, 1));
+    t.addSubject(t.firstCounted(), QStringLiteral("00001"), QStringLiteral("อ1"), QStringLiteral("ท"), units(t, 1));
+    t.addArea(QStringLiteral("00002"), QStringLiteral("ท"));
+    ASSERT_TRUE(run(kAllStudents));
+    // An area whose subjects all carry "ท": units but "0.00".
+    EXPECT_EQ(area(QStringLiteral("GP"), QStringLiteral("อ")).toString(), QStringLiteral("0.00"));
+    EXPECT_EQ(area(QStringLiteral("GP"), QStringLiteral("ท"), QStringLiteral("00002")).toString(), QStringLiteral("-"));
+    EXPECT_TRUE(area(QStringLiteral("EDUNIT"), QStringLiteral("ท"), QStringLiteral("00002")).isNull());
+    EXPECT_TRUE(area(QStringLiteral("SYT1"), QStringLiteral("ท"), QStringLiteral("00002")).isNull());
+    // A student without counted rows: totals NULL, share 0, final score = the national-test part.
+    EXPECT_TRUE(student(QStringLiteral("LeTGP"), QStringLiteral("00002")).isNull());
+    EXPECT_TRUE(student(QStringLiteral("LETUNIT"), QStringLiteral("00002")).isNull());
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LETGP80"), QStringLiteral("00002")).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LEGP"), QStringLiteral("00002")).toDouble(), 7.5);
+    if (!t.c.isA()) {
+        EXPECT_TRUE(student(QStringLiteral("LEAUNIT"), QStringLiteral("00002")).isNull());
+    }
+}
+
+TEST_P(EveryLevel, ShareOfTheAverageAndFinalScore)
+{
+    // 4 × 47 + 3 × 53 over 100 units gives 3.47.
+    t.addStudent(QStringLiteral("00001"));
+    t.addStudent(QStringLiteral("00002"));
+    for (const char *s : {"00001", "00002"}) {
+        t.addSubject(t.firstCounted(), QString::fromLatin1(s), QStringLiteral("ท1"), QStringLiteral("4"), units(t, 47));
+        t.addSubject(t.firstCounted(), QString::fromLatin1(s), QStringLiteral("ค1"), QStringLiteral("3"), units(t, 53));
+    }
+    t.set(QStringLiteral("Student"), QStringLiteral("LETGP20 = 10.5, LETPERCENT = CASE SCLINK WHEN '00001' THEN 70 ELSE 0 END"));
+    ASSERT_TRUE(run(kAllStudents));
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LeTGP")).toDouble(), 3.47);
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LETGP80")).toDouble(), 2.42);
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LEGP")).toDouble(), 12.92);
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LETGP80"), QStringLiteral("00002")).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LEGP"), QStringLiteral("00002")).toDouble(), 10.5);
+
+    GpaSettings round;
+    round.cutAv = QStringLiteral("0");
+    ASSERT_TRUE(run(kAllStudents, round));
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LETGP80")).toDouble(), 2.43);
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LEGP")).toDouble(), 12.93);
+}
+
+TEST_P(EveryLevel, LeaveOutFlagsYearsAndStatusLimitTheRun)
+{
+    t.addStudent(QStringLiteral("00001"));
+    t.addStudent(QStringLiteral("00002"));
+    t.addStudent(QStringLiteral("00003"), QStringLiteral("0001"), QStringLiteral("จบการศึกษา"));
+    for (const char *s : {"00001", "00002", "00003"}) {
+        t.addSubject(t.firstCounted(), QString::fromLatin1(s), QStringLiteral("ท1"), QStringLiteral("4"), units(t, 1));
+        t.addSubject(t.c.isA() ? QStringLiteral("Edu_5A") : QStringLiteral("Edu_2A1"), QString::fromLatin1(s),
+                     QStringLiteral("ท2"), QStringLiteral("2"), units(t, 1));
+    }
+    // Student 1 leaves the second source out by its flag, student 2 by an empty year.
+    t.set(QStringLiteral("Student"), t.c.isA() ? QStringLiteral("CGPA05 = 1 WHERE SCLINK = '00001'")
+                                               : QStringLiteral("CGPA03 = 1 WHERE SCLINK = '00001'"));
+    t.set(QStringLiteral("Student"), t.c.isA() ? QStringLiteral("Year05 = NULL WHERE SCLINK = '00002'")
+                                               : QStringLiteral("Year02 = '' WHERE SCLINK = '00002'"));
+    t.set(QStringLiteral("Student"), QStringLiteral("LETGP = 1.11 WHERE SCLINK = '00003'"));
+    ASSERT_TRUE(run(kAllStudents));
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LeTGP"), QStringLiteral("00001")).toDouble(), 4);
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LeTGP"), QStringLiteral("00002")).toDouble(), 4);
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LeTGP"), QStringLiteral("00003")).toDouble(), 1.11); // not enrolled
+    ASSERT_TRUE(run(QStringLiteral("00003")));
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LeTGP"), QStringLiteral("00003")).toDouble(), 3);
+}
+
+TEST_P(EveryLevel, RunningTwiceChangesNothing)
+{
+    for (const char *s : {"00001", "00002"}) {
+        t.addStudent(QString::fromLatin1(s));
+        t.addArea(QString::fromLatin1(s), QStringLiteral("ท"));
+        t.addArea(QString::fromLatin1(s), QStringLiteral("ส"));
+        t.addSubject(t.firstCounted(), QString::fromLatin1(s), QStringLiteral("ท1"), QStringLiteral("3.5"), units(t, 1.5));
+        t.addSubject(t.firstCounted(), QString::fromLatin1(s), QStringLiteral("ก1"), QStringLiteral("1"), units(t, 0.5),
+                     QStringLiteral("B"), QStringLiteral("ส"));
+    }
+    t.set(QStringLiteral("Student"), QStringLiteral("LETPERCENT = 80, LETGP20 = 12.25"));
+    ASSERT_TRUE(run(kAllStudents));
+    const QString students = t.dump(QStringLiteral("Student")), areas = t.dump(QStringLiteral("Edu_AB"));
+    ASSERT_TRUE(run(kAllStudents));
+    ASSERT_TRUE(run(QStringLiteral("00002")));
+    EXPECT_EQ(t.dump(QStringLiteral("Student")), students);
+    EXPECT_EQ(t.dump(QStringLiteral("Edu_AB")), areas);
+    // The area code of a subject with a DESCODE is its DESCODE, not its first letter.
+    EXPECT_EQ(area(QStringLiteral("GP"), QStringLiteral("ส")).toString(), QStringLiteral("1.00"));
+}
+
+TEST_P(EveryLevel, FailureRollsBackEverything)
+{
+    t.addStudent(QStringLiteral("00001"));
+    t.addArea(QStringLiteral("00001"), QStringLiteral("ท"));
+    t.addSubject(t.firstCounted(), QStringLiteral("00001"), QStringLiteral("ท1"), QStringLiteral("3"), units(t, 1));
+    const QString students = t.dump(QStringLiteral("Student")), areas = t.dump(QStringLiteral("Edu_AB"));
+    // The last statement fails after the area rows have been written.
+    t.db.execScript(QStringLiteral("CREATE TRIGGER stop BEFORE UPDATE OF LETGP80 ON %1 BEGIN SELECT RAISE(ABORT, 'stop'); END")
+                        .arg(t.c.quoted(QStringLiteral("Student"))));
+    const GpaOutcome out = run(kAllStudents);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.contains(QStringLiteral("stop")));
+    EXPECT_EQ(t.dump(QStringLiteral("Student")), students);
+    EXPECT_EQ(t.dump(QStringLiteral("Edu_AB")), areas);
+    EXPECT_FALSE(t.db.inTransaction());
+    // The next run is not hindered by anything the failed one left.
+    t.db.execScript(QStringLiteral("DROP TRIGGER stop"));
+    EXPECT_TRUE(run(kAllStudents));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Values("1", "2", "3"));
+
+TEST(GradePoints, PassedCreditsAtLevelsBAndC)
+{
+    CohortDb t(QStringLiteral("2"));
+    t.addStudent(QStringLiteral("00001"));
+    t.addSubject(QStringLiteral("Edu_1A1"), QStringLiteral("00001"), QStringLiteral("ท1"), QStringLiteral("1"), 1.5);
+    t.addSubject(QStringLiteral("Edu_1A1"), QStringLiteral("00001"), QStringLiteral("ท2"), QStringLiteral("0"), 1.0);
+    t.addSubject(QStringLiteral("Edu_1A2"), QStringLiteral("00001"), QStringLiteral("ท3"), QStringLiteral("มส"), 1.0);
+    t.addSubject(QStringLiteral("Edu_3A2"), QStringLiteral("00001"), QStringLiteral("ค1"), QStringLiteral("4"), 0.5, QStringLiteral("B"));
+    t.addSubject(QStringLiteral("Edu_3A2"), QStringLiteral("00001"), QStringLiteral("ค2"), QVariant(), QVariant(), QStringLiteral("B"));
+    ASSERT_TRUE(calGapAll(t.db, t.c, QStringLiteral("00001"), {}));
+    const auto col = [&](const char *c) {
+        return t.value(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(c), t.c.quoted(QStringLiteral("Student")))).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(col("LEAUNIT"), 3.5);
+    EXPECT_DOUBLE_EQ(col("LEAPASS"), 1.5);
+    EXPECT_DOUBLE_EQ(col("LEBUNIT"), 0.5);
+    EXPECT_DOUBLE_EQ(col("LEBPASS"), 0.5);
+}
+
+TEST(GradePoints, LevelAGradesCountedBySetting)
+{
+    CohortDb t(QStringLiteral("1"));
+    t.addStudent(QStringLiteral("00001"));
+    t.addSubject(QStringLiteral("Edu_1A"), QStringLiteral("00001"), QStringLiteral("ท1"), QStringLiteral("1"), 40);
+    t.addSubject(QStringLiteral("Edu_6A"), QStringLiteral("00001"), QStringLiteral("ท6"), QStringLiteral("4"), 40);
+    const auto gpa = [&] { return t.value(QStringLiteral("SELECT LeTGP FROM %1").arg(t.c.quoted(QStringLiteral("Student")))).toDouble(); };
+    GpaSettings s;
+    ASSERT_TRUE(calGapAll(t.db, t.c, QStringLiteral("00001"), s));
+    EXPECT_DOUBLE_EQ(gpa(), 4);
+    s.calGpa16 = QStringLiteral(" 16 ");
+    ASSERT_TRUE(calGapAll(t.db, t.c, QStringLiteral("00001"), s));
+    EXPECT_DOUBLE_EQ(gpa(), 2.5);
+}
+
+TEST(GradePoints, SwitchedOffOnlyByExactFalse)
+{
+    CohortDb t(QStringLiteral("3"));
+    t.addStudent(QStringLiteral("00'1"));
+    t.addSubject(QStringLiteral("Edu_1A1"), QStringLiteral("00'1"), QStringLiteral("ท1"), QStringLiteral("3"), 1);
+    const auto gpa = [&] { return t.value(QStringLiteral("SELECT LeTGP FROM %1").arg(t.c.quoted(QStringLiteral("Student")))).toDouble(); };
+    GpaSettings s;
+    s.calGpa = QStringLiteral("False");
+    const GpaOutcome off = calGapAll(t.db, t.c, QStringLiteral("00'1"), s);
+    EXPECT_FALSE(off.ok);
+    EXPECT_TRUE(off.error.isEmpty());
+    EXPECT_DOUBLE_EQ(gpa(), 0);
+    s.calGpa = QStringLiteral("false");
+    ASSERT_TRUE(calGapAll(t.db, t.c, QStringLiteral("00'1"), s)); // a key with an apostrophe works
+    EXPECT_DOUBLE_EQ(gpa(), 3);
+}
+
+TEST(GradePoints, MakerScriptIsKeptButNeverBlocks)
+{
+    testsupport::TempHome home;
+    CohortDb t(QStringLiteral("1"));
+    t.addStudent(QStringLiteral("00001"));
+    t.addSubject(QStringLiteral("Edu_4A"), QStringLiteral("00001"), QStringLiteral("ท1"), QStringLiteral("3"), 40);
+    MakerScript maker{home.path(), QStringLiteral("^^^^^^")};
+    ASSERT_TRUE(calGapAll(t.db, t.c, QStringLiteral("00001"), {}, maker));
+    QFile f(home.path() + QStringLiteral("SQLScript/ED_PP1_A_คำนวณผลการเรียนทั้งหมด.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QStringLiteral("'00001'")));
+
+    // A data folder where SQLScript cannot be made (a file stands in its way).
+    QFile blocker(home.path() + QStringLiteral("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    t.set(QStringLiteral("Student"), QStringLiteral("LETGP = 0"));
+    MakerScript stuck{home.path() + QStringLiteral("blocked/"), QStringLiteral("^^^^^^")};
+    EXPECT_TRUE(calGapAll(t.db, t.c, QStringLiteral("00001"), {}, stuck));
+    EXPECT_DOUBLE_EQ(t.value(QStringLiteral("SELECT LeTGP FROM %1").arg(t.c.quoted(QStringLiteral("Student")))).toDouble(), 3);
+}
