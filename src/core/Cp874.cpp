@@ -1,0 +1,89 @@
+#include "core/Cp874.h"
+
+namespace core {
+
+namespace {
+
+// 0x80 ... 0x9F: the Windows additions; the other bytes of this row stand for the C1 controls.
+constexpr char16_t kHigh80[32] = {
+    0x20AC, 0x0081, 0x0082, 0x0083, 0x0084, 0x2026, 0x0086, 0x0087,
+    0x0088, 0x0089, 0x008A, 0x008B, 0x008C, 0x008D, 0x008E, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0098, 0x0099, 0x009A, 0x009B, 0x009C, 0x009D, 0x009E, 0x009F,
+};
+// The eight bytes the Thai block leaves free (0xDB ... 0xDE, 0xFC ... 0xFF) are kept in the
+// private-use characters U+F8C1 ... U+F8C8, as Windows does, so every byte survives a round trip.
+constexpr unsigned char kFreeBytes[8] = {0xDB, 0xDC, 0xDD, 0xDE, 0xFC, 0xFD, 0xFE, 0xFF};
+
+} // namespace
+
+char16_t cp874ToUnicode(unsigned char b)
+{
+    if (b < 0x80)
+        return b;
+    if (b < 0xA0)
+        return kHigh80[b - 0x80];
+    if (b == 0xA0)
+        return 0x00A0;
+    // Thai block: 0xA1 ... 0xDA and 0xDF ... 0xFB map to U+0E01 ... U+0E3A and U+0E3F ... U+0E5B.
+    if (b <= 0xDA || (b >= 0xDF && b <= 0xFB))
+        return char16_t(0x0E00 + (b - 0xA0));
+    for (int i = 0; i < 8; ++i)
+        if (kFreeBytes[i] == b)
+            return char16_t(0xF8C1 + i);
+    return 0;
+}
+
+int unicodeToCp874(char32_t c)
+{
+    if (c < 0x80)
+        return int(c);
+    if (c == 0x00A0)
+        return 0xA0;
+    if ((c >= 0x0E01 && c <= 0x0E3A) || (c >= 0x0E3F && c <= 0x0E5B))
+        return int(c - 0x0E00 + 0xA0);
+    if (c >= 0xF8C1 && c <= 0xF8C8)
+        return kFreeBytes[c - 0xF8C1];
+    for (int i = 0; i < 32; ++i)
+        if (kHigh80[i] != 0 && kHigh80[i] == c)
+            return 0x80 + i;
+    return -1;
+}
+
+QString decodeCp874(QByteArrayView bytes)
+{
+    QString out;
+    out.resize(bytes.size());
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        d[i] = QChar(cp874ToUnicode(static_cast<unsigned char>(bytes[i])));
+    }
+    return out;
+}
+
+QByteArray encodeCp874(QStringView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        const int b = unicodeToCp874(c);
+        out.append(b < 0 ? '?' : char(b));
+    }
+    return out;
+}
+
+QString EnCode874TOUnicode(const QString &text)
+{
+    QByteArray bytes;
+    bytes.resize(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        bytes[i] = char(text[i].unicode() & 0xFF);
+    return decodeCp874(bytes);
+}
+
+} // namespace core

@@ -1,0 +1,31 @@
+#pragma once
+// Windows code page 874 (Thai), the single-byte code page of the older program's files and of
+// the text files that outside Thai systems read and write.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace core {
+
+// Decodes CP874 bytes with the Windows table (the same as ICU's windows-874): every byte has a
+// character (the few unassigned ones map to C1 controls and U+F8C1 ... U+F8C8), so decoding and
+// encoding again gives the bytes back.
+QString decodeCp874(QByteArrayView bytes);
+
+// Encodes text in CP874. A character the code page cannot hold becomes "?" (one per character,
+// also for characters outside the BMP).
+QByteArray encodeCp874(QStringView text);
+
+// The character of one CP874 byte.
+char16_t cp874ToUnicode(unsigned char byte);
+// The CP874 byte of one character, or -1 when the code page cannot hold it.
+int unicodeToCp874(char32_t codePoint);
+
+// Re-decodes text that was read in the wrong code page: the low eight bits of every UTF-16 unit
+// are taken as one CP874 byte. Thai bytes read as U+00A1 ... U+00FF come out as Thai; ASCII passes
+// unchanged; text that was already Thai is spoilt (U+0E01 keeps its low byte 01).
+QString EnCode874TOUnicode(const QString &text);
+
+} // namespace core

@@ -1,0 +1,257 @@
+#include "exchange/Dbf.h"
+
+#include "core/Cp874.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace exchange {
+
+namespace {
+
+constexpr int kMemoBlock = 512;
+constexpr qint64 kMaxFileBytes = 1024LL * 1024 * 1024;
+
+quint16 le16(const char *p) { return quint16(quint8(p[0]) | (quint8(p[1]) << 8)); }
+quint32 le32(const char *p)
+{
+    return quint32(quint8(p[0])) | (quint32(quint8(p[1])) << 8) | (quint32(quint8(p[2])) << 16) | (quint32(quint8(p[3])) << 24);
+}
+
+QByteArray rtrim(QByteArray b)
+{
+    qsizetype n = b.size();
+    while (n > 0 && (b[n - 1] == ' ' || b[n - 1] == '\0'))
+        --n;
+    b.truncate(n);
+    return b;
+}
+
+QByteArray readFile(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ReadError::cannotOpen(fileName);
+    if (f.size() > kMaxFileBytes)
+        throw ReadError::cannotRead(fileName, QStringLiteral("แฟ้มมีขนาดใหญ่เกินไป"));
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw ReadError::cannotRead(fileName, f.errorString());
+    return data;
+}
+
+// The text of one memo; an empty QString when the block lies outside the file.
+bool readMemo(const QByteArray &memo, qint64 block, QString &out)
+{
+    if (block <= 0)
+        return false;
+    int blockSize = kMemoBlock;
+    // dBASE IV files keep their block size in the header; dBASE III ones use 512.
+    if (memo.size() >= 22) {
+        const quint16 bs = le16(memo.constData() + 20);
+        if (memo.size() > 16 && memo[16] != 0x03 && bs >= 64 && bs % 64 == 0)
+            blockSize = bs;
+    }
+    const qint64 start = block * blockSize;
+    if (start >= memo.size())
+        return false;
+    const char *p = memo.constData() + start;
+    const qint64 left = memo.size() - start;
+    QByteArray bytes;
+    if (left >= 8 && quint8(p[0]) == 0xFF && quint8(p[1]) == 0xFF && p[2] == 0x08 && p[3] == 0x00) {
+        // dBASE IV block: the length counts the 8-byte block header.
+        const quint32 len = le32(p + 4);
+        if (len < 8 || len - 8 > quint64(left - 8))
+            return false;
+        bytes = QByteArray(p + 8, qsizetype(len - 8));
+    } else {
+        // dBASE III: the text runs to the end-of-file mark 0x1A (normally two of them).
+        const char *end = static_cast<const char *>(memchr(p, 0x1A, size_t(left)));
+        bytes = QByteArray(p, end ? qsizetype(end - p) : qsizetype(left));
+    }
+    out = core::decodeCp874(bytes);
+    return true;
+}
+
+QVariant numberValue(const QByteArray &raw, int decimals)
+{
+    const QByteArray t = raw.trimmed();
+    if (t.isEmpty() || t.contains('*'))
+        return {};
+    bool ok = false;
+    if (decimals == 0 && !t.contains('.') && !t.contains('e') && !t.contains('E')) {
+        const qlonglong v = t.toLongLong(&ok);
+        if (ok)
+            return v;
+    }
+    const double d = t.toDouble(&ok);
+    if (!ok)
+        return {};
+    return d;
+}
+
+} // namespace
+
+int DbfTable::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QList<DbfRecord> DbfTable::liveRecords() const
+{
+    QList<DbfRecord> out;
+    for (const auto &r : records)
+        if (!r.deleted)
+            out << r;
+    return out;
+}
+
+DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QString &fileName, bool haveMemo)
+{
+    auto corrupt = [&](const QString &why) { return ReadError::cannotRead(fileName, why); };
+    if (dbf.size() < 32)
+        throw corrupt(QStringLiteral("แฟ้มสั้นเกินไป ไม่ใช่ตาราง DBF"));
+    const quint8 version = quint8(dbf[0]);
+    const quint8 low = version & 0x07;
+    const bool known = low == 2 || low == 3 || low == 4 || low == 5 || version == 0x30 || version == 0x31 || version == 0x32;
+    if (!known)
+        throw corrupt(QStringLiteral("ไม่ใช่ตาราง DBF"));
+    const quint32 headerCount = le32(dbf.constData() + 4);
+    const quint16 headerLen = le16(dbf.constData() + 8);
+    const quint16 recordLen = le16(dbf.constData() + 10);
+    if (headerLen < 33 || recordLen < 1)
+        throw corrupt(QStringLiteral("ส่วนหัวของตารางเสียหาย"));
+    if (headerLen > dbf.size())
+        throw corrupt(QStringLiteral("แฟ้มถูกตัดสั้น ส่วนหัวไม่ครบ"));
+
+    DbfTable table;
+    int offset = 1; // after the deletion flag
+    QList<int> offsets;
+    for (int pos = 32; pos + 32 <= headerLen; pos += 32) {
+        const char *d = dbf.constData() + pos;
+        if (d[0] == 0x0D)
+            break;
+        DbfField f;
+        const QByteArray rawName(d, qstrnlen(d, 11));
+        f.name = core::decodeCp874(rawName).trimmed();
+        f.type = char(QChar::fromLatin1(d[11]).toUpper().toLatin1());
+        f.length = quint8(d[16]);
+        f.decimals = quint8(d[17]);
+        if (f.type == 'C')
+            f.length |= quint8(d[17]) << 8; // long character fields keep the high byte there
+        if (f.type == 'C' && f.length > 254)
+            f.decimals = 0;
+        if (f.length == 0)
+            throw corrupt(QStringLiteral("คำอธิบายเขตข้อมูล %1 เสียหาย").arg(f.name));
+        offsets << offset;
+        offset += f.length;
+        table.fields << f;
+    }
+    if (table.fields.isEmpty())
+        throw corrupt(QStringLiteral("ตารางไม่มีเขตข้อมูล"));
+    if (offset > recordLen)
+        throw corrupt(QStringLiteral("ความยาวระเบียนไม่ตรงกับเขตข้อมูล"));
+
+    bool hasMemoField = false;
+    for (const auto &f : table.fields)
+        hasMemoField |= f.type == 'M';
+    if (hasMemoField && !haveMemo)
+        table.warnings << QStringLiteral("ไม่พบแฟ้มบันทึกช่วยจำ (.dbt) ของ %1").arg(fileName);
+
+    // The complete records the file holds, up to the end-of-file mark; the header's count is
+    // only a hint.
+    const qint64 available = (dbf.size() - headerLen) / recordLen;
+    Q_UNUSED(headerCount);
+    for (qint64 i = 0; i < available; ++i) {
+        const char *rec = dbf.constData() + headerLen + i * recordLen;
+        if (rec[0] == 0x1A)
+            break;
+        DbfRecord r;
+        r.deleted = rec[0] == '*';
+        r.values.reserve(table.fields.size());
+        for (int k = 0; k < table.fields.size(); ++k) {
+            const DbfField &f = table.fields[k];
+            const QByteArray raw(rec + offsets[k], f.length);
+            switch (f.type) {
+            case 'N':
+            case 'F':
+                r.values << numberValue(raw, f.decimals);
+                break;
+            case 'D': {
+                const QDate d = QDate::fromString(QString::fromLatin1(raw.trimmed()), QStringLiteral("yyyyMMdd"));
+                r.values << (d.isValid() ? QVariant(d) : QVariant());
+                break;
+            }
+            case 'L': {
+                const char c = raw.isEmpty() ? ' ' : raw[0];
+                if (c == 'T' || c == 't' || c == 'Y' || c == 'y')
+                    r.values << QVariant(true);
+                else if (c == 'F' || c == 'f' || c == 'N' || c == 'n')
+                    r.values << QVariant(false);
+                else
+                    r.values << QVariant();
+                break;
+            }
+            case 'M': {
+                qint64 block = 0;
+                if (f.length == 4) {
+                    block = le32(raw.constData());
+                } else {
+                    bool ok = false;
+                    const QByteArray t = raw.trimmed();
+                    block = t.isEmpty() ? 0 : t.toLongLong(&ok);
+                    if (!ok)
+                        block = 0;
+                }
+                QString text;
+                if (block > 0 && haveMemo && !readMemo(memo, block, text))
+                    table.warnings << QStringLiteral("บันทึกช่วยจำของระเบียนที่ %1 เสียหาย").arg(i + 1);
+                r.values << QVariant(text);
+                break;
+            }
+            default:
+                r.values << QVariant(core::decodeCp874(rtrim(raw)));
+                break;
+            }
+        }
+        table.records << r;
+    }
+    return table;
+}
+
+QString findFileNoCase(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (fi.exists())
+        return path;
+    const QDir dir = fi.dir();
+    if (!dir.exists())
+        return {};
+    const QString name = fi.fileName();
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    return {};
+}
+
+DbfTable readDbf(const QString &fileName)
+{
+    const QString actual = findFileNoCase(fileName);
+    if (actual.isEmpty())
+        throw ReadError::cannotOpen(fileName);
+    const QByteArray dbf = readFile(actual);
+    const QFileInfo fi(actual);
+    const QString memoPath = findFileNoCase(fi.dir().filePath(fi.completeBaseName() + QStringLiteral(".dbt")));
+    QByteArray memo;
+    if (!memoPath.isEmpty())
+        memo = readFile(memoPath);
+    return readDbfData(dbf, memo, fileName, !memoPath.isEmpty());
+}
+
+} // namespace exchange

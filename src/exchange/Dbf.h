@@ -1,0 +1,51 @@
+#pragma once
+// dBASE III tables (.dbf) with their memo files (.dbt), as the older transcript program kept its
+// data. Text is CP874. The reader tolerates a record count in the header that disagrees with the
+// file (it reads the complete records the file holds) and throws ReadError for a file it cannot
+// make sense of.
+
+#include "exchange/ReadError.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace exchange {
+
+struct DbfField {
+    QString name;  // as stored (the older program's case)
+    char type = 'C'; // C, N, F, D, L, M (others are read as text)
+    int length = 0;
+    int decimals = 0;
+};
+
+struct DbfRecord {
+    bool deleted = false;
+    // One value per field: C and M → QString (trailing blanks cut), N and F → qlonglong when the
+    // field has no decimals and the value is whole, otherwise double; D → QDate; L → bool; a blank
+    // N, F, D or L value → null QVariant.
+    QVariantList values;
+};
+
+struct DbfTable {
+    QList<DbfField> fields;
+    QList<DbfRecord> records; // every record in file order, deleted ones marked
+    QStringList warnings;     // what was read around (a missing memo file, a bad memo block)
+
+    int fieldIndex(const QString &name) const; // case-insensitive; -1 when absent
+    QList<DbfRecord> liveRecords() const;      // the records not marked deleted
+};
+
+// Reads fileName; the memo file is the file of the same base name ending ".dbt" in any letter
+// case beside it.
+DbfTable readDbf(const QString &fileName);
+// The same from bytes; memo may be empty when the table has no memo file.
+DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QString &fileName, bool haveMemo);
+
+// The path of an existing file whose name matches path's last part without regard to letter case
+// (the folder part must exist as written); path itself when it exists; empty when none matches.
+QString findFileNoCase(const QString &path);
+
+} // namespace exchange

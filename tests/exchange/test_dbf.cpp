@@ -1,0 +1,67 @@
+#include "exchange/Dbf.h"
+#include "support/TestSupport.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace exchange;
+
+namespace {
+QString fx(const QString &name) { return testsupport::fixture(QStringLiteral("exchange/") + name); }
+}
+
+// The fixture: three records (the second deleted), C/N/D/L/M fields, Thai text in CP874, a memo
+// file named "Student.DBT" found without regard to case.
+TEST(DbfReader, ReadsTheGeneratedTableExactly)
+{
+    const DbfTable t = readDbf(fx("student.DBF"));
+    ASSERT_EQ(t.fields.size(), 7);
+    EXPECT_EQ(t.fields[2].name, QStringLiteral("SCORE"));
+    EXPECT_EQ(t.fields[2].type, 'N');
+    EXPECT_EQ(t.fields[2].decimals, 2);
+    EXPECT_EQ(t.fieldIndex(QStringLiteral("memo")), 6);
+    EXPECT_TRUE(t.warnings.isEmpty()) << t.warnings.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(t.records.size(), 3);
+
+    const QVariantList r0 = t.records[0].values;
+    EXPECT_FALSE(t.records[0].deleted);
+    EXPECT_EQ(r0[0].toString(), QStringLiteral("101"));
+    EXPECT_EQ(r0[1].toString(), QStringLiteral("สมหญิง"));
+    EXPECT_EQ(r0[2].typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(r0[2].toDouble(), 85.5);
+    EXPECT_EQ(r0[3].typeId(), QMetaType::LongLong);
+    EXPECT_EQ(r0[3].toLongLong(), 3);
+    EXPECT_EQ(r0[4].toDate(), QDate(2010, 5, 7));
+    EXPECT_EQ(r0[5], QVariant(true));
+    EXPECT_EQ(r0[6].toString(), QStringLiteral("บันทึก\r\nบรรทัดสอง"));
+
+    EXPECT_TRUE(t.records[1].deleted);
+    EXPECT_EQ(t.records[1].values[1].toString(), QStringLiteral("ลบแล้ว"));
+    EXPECT_EQ(t.records[1].values[5], QVariant(false));
+    EXPECT_EQ(t.records[1].values[6].toString(), QString());
+
+    const QVariantList r2 = t.records[2].values;
+    EXPECT_EQ(r2[0].toString(), QStringLiteral("103")); // trailing blanks cut
+    EXPECT_TRUE(r2[2].isNull());
+    EXPECT_TRUE(r2[4].isNull());
+    EXPECT_TRUE(r2[5].isNull());
+    EXPECT_EQ(r2[6].toString(), QStringLiteral("second memo"));
+
+    const auto live = t.liveRecords();
+    ASSERT_EQ(live.size(), 2);
+    EXPECT_EQ(live[1].values[0].toString(), QStringLiteral("103"));
+}
+
+TEST(DbfReader, ToleratesAWrongRecordCountAndAMissingMemoFile)
+{
+    const DbfTable t = readDbf(fx("wrongcount.dbf"));
+    ASSERT_EQ(t.records.size(), 2); // the header claims 9
+    EXPECT_EQ(t.records[1].values[1].toString(), QStringLiteral("Somsak"));
+
+    // The same table bytes with no memo file: memo fields empty and a warning.
+    QFile f(fx("Student.dbf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const DbfTable noMemo = readDbfData(f.readAll(), {}, QStringLiteral("x.dbf"), false);
+    EXPECT_EQ(noMemo.records[0].values[6].toString(), QString());
+    EXPECT_EQ(noMemo.warnings.size(), 1);
+}

@@ -1,0 +1,154 @@
+#include "exchange/Spreadsheet.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace exchange;
+
+namespace {
+
+QString fx(const QString &name) { return testsupport::fixture(QStringLiteral("exchange/") + name); }
+
+const QList<QStringList> kSheet = {
+    {QStringLiteral("ชื่อ"), QStringLiteral("เลขประจำตัวประชาชน"), QStringLiteral("วันเกิด"), QStringLiteral("ผ่าน"), QStringLiteral("คะแนน")},
+    {QStringLiteral("สมชาย ใจดี"), QStringLiteral("1234567890123"), QStringLiteral("7/5/2010"), QStringLiteral("1"), QStringLiteral("12.5")},
+    {QStringLiteral("Ann, \"B\""), QStringLiteral("3100700123456"), QStringLiteral("31/12/2009"), QStringLiteral("0"), QStringLiteral("0.1")},
+};
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString p = dir.filePath(name);
+    QFile f(p);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return p;
+}
+
+} // namespace
+
+// One sheet saved in every format reads into the same grid: Thai text, a 13-digit identity number
+// kept whole, a date, TRUE as "1".
+TEST(SpreadsheetReader, EveryFormatGivesTheSameGrid)
+{
+    struct Case { const char *file; bool csv; };
+    for (const Case c : {Case{"sheet.xls", false}, Case{"sheet.xlsx", false}, Case{"sheet-shared.xlsx", false},
+                         Case{"sheet-utf8bom.csv", true}, Case{"sheet-utf16le.csv", true}, Case{"sheet-cp874.csv", true}}) {
+        SCOPED_TRACE(c.file);
+        StringGrid g(3, 3);
+        g.setCell(0, 0, QStringLiteral("caller"));
+        ASSERT_TRUE(c.csv ? LoadCSV(g, fx(c.file)) : Xls_To_StringGrid(g, fx(c.file)));
+        ASSERT_EQ(g.rowCount(), 4);
+        ASSERT_EQ(g.colCount(), 6);
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(g.cell(0, r + 1), QString::number(r + 1));
+            for (int col = 0; col < 5; ++col)
+                EXPECT_EQ(g.cell(col + 1, r + 1), kSheet[r][col]) << "row " << r << " col " << col;
+        }
+        EXPECT_EQ(g.cell(0, 0), QStringLiteral("caller"));
+        if (c.csv) {
+            EXPECT_EQ(g.fixedCols, 0);
+            EXPECT_EQ(g.cell(1, 0), QString());
+        } else {
+            EXPECT_EQ(g.cell(1, 0), QStringLiteral("A"));
+            EXPECT_EQ(g.cell(5, 0), QStringLiteral("E"));
+            EXPECT_EQ(g.defaultRowHeight, 21);
+        }
+    }
+}
+
+TEST(SpreadsheetReader, WorkbookFormatIsToldByContentNotName)
+{
+    QTemporaryDir dir;
+    QFile::copy(fx("sheet.xlsx"), dir.filePath(QStringLiteral("renamed.XLSM")));
+    QFile::copy(fx("sheet.xls"), dir.filePath(QStringLiteral("renamed.Xlsx")));
+    for (const char *name : {"renamed.XLSM", "renamed.Xlsx"}) {
+        const SheetCells s = readWorkbook(dir.filePath(QLatin1String(name)));
+        EXPECT_EQ(s.at(1, 1), QStringLiteral("1234567890123")) << name;
+    }
+}
+
+TEST(SpreadsheetReader, CellTexts)
+{
+    EXPECT_EQ(numberText(1234567890123.0), QStringLiteral("1234567890123"));
+    EXPECT_EQ(numberText(0.1 + 0.2), QStringLiteral("0.3"));
+    EXPECT_EQ(numberText(-2.5), QStringLiteral("-2.5"));
+    EXPECT_EQ(numberText(-0.0), QStringLiteral("0"));
+    EXPECT_EQ(dateSerialText(40305), QStringLiteral("7/5/2010"));
+    EXPECT_EQ(dateSerialText(40305.5), QStringLiteral("7/5/2010 12:00:00"));
+    EXPECT_EQ(dateSerialText(0.25), QStringLiteral("6:00:00"));
+    EXPECT_EQ(dateSerialText(59), QStringLiteral("28/2/1900"));
+    EXPECT_EQ(dateSerialText(61), QStringLiteral("1/3/1900"));
+    EXPECT_EQ(dateSerialText(0, true), QStringLiteral("1/1/1904"));
+}
+
+// Quoting (RFC 4180): a quoted comma or line break stays in its cell, doubled quotes become one,
+// the width is the widest line, a trailing comma adds nothing, an empty line is a row of empty cells.
+TEST(CsvReader, QuotedFieldsAndWidth)
+{
+    QTemporaryDir dir;
+    const QString p = writeFile(dir, QStringLiteral("q.csv"),
+                                "h1,h2\r\n"
+                                "x,\"a,b\",y,\"\"\r\n"
+                                "\"say \"\"hi\"\"\",\"two\nlines\",\r\n"
+                                "\n"
+                                "1,2,3,4,5\n");
+    StringGrid g;
+    ASSERT_TRUE(LoadCSV(g, p));
+    ASSERT_EQ(g.rowCount(), 6);
+    ASSERT_EQ(g.colCount(), 6);
+    const QList<QStringList> want = {
+        {"h1", "h2", "", "", ""},
+        {"x", "a,b", "y", "", ""},
+        {"say \"hi\"", "two\nlines", "", "", ""},
+        {"", "", "", "", ""},
+        {"1", "2", "3", "4", "5"},
+    };
+    for (int r = 0; r < want.size(); ++r)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(g.cell(c + 1, r + 1), want[r][c]) << r << "," << c;
+}
+
+TEST(CsvReader, ShortFilesAndFirstLine)
+{
+    QTemporaryDir dir;
+    StringGrid g;
+    // A header-only file loads with no data rows; a one-line file is not an error.
+    ASSERT_TRUE(LoadCSV(g, writeFile(dir, QStringLiteral("h.csv"), "a,b,c\r\n")));
+    EXPECT_EQ(g.rowCount(), 2);
+    EXPECT_EQ(g.colCount(), 4);
+    EXPECT_EQ(g.cell(3, 1), QStringLiteral("c"));
+    ASSERT_TRUE(LoadCSV(g, writeFile(dir, QStringLiteral("e.csv"), "")));
+    EXPECT_EQ(g.rowCount(), 1);
+    ASSERT_TRUE(LoadCSV(g, writeFile(dir, QStringLiteral("f.csv"), "skip\r\nkeep,1\r\n"), 1));
+    EXPECT_EQ(g.rowCount(), 2);
+    EXPECT_EQ(g.cell(1, 1), QStringLiteral("keep"));
+    // Without a byte-order mark the text is CP874.
+    ASSERT_TRUE(LoadCSV(g, writeFile(dir, QStringLiteral("t.csv"), "\xA1\xD2\xC3")));
+    EXPECT_EQ(g.cell(1, 1), QStringLiteral("การ"));
+}
+
+TEST(Readers, ErrorsNameTheFileAndLeaveTheGridAlone)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("ไม่มี.xlsx"));
+    StringGrid g(2, 2);
+    g.setCell(1, 1, QStringLiteral("keep"));
+    try {
+        Xls_To_StringGrid(g, missing);
+        FAIL() << "no error";
+    } catch (const ReadError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("ไม่พบแฟ้ม ") + missing);
+    }
+    const QString open = fx("damaged/open-quote.csv");
+    try {
+        LoadCSV(g, open);
+        FAIL() << "no error";
+    } catch (const ReadError &e) {
+        EXPECT_TRUE(e.message().contains(open)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("บรรทัดที่ 2"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(g.rowCount(), 2);
+    EXPECT_EQ(g.cell(1, 1), QStringLiteral("keep"));
+}
