@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
 
 #include <sqlite3.h>
 #include <zip.h>
@@ -323,19 +326,70 @@ qint64 writeTableDump(db::Database &db, const QString &table, QIODevice &out)
 
 namespace {
 
-struct ZipProgress {
-    core::Progress *progress;
-    int value;
-};
-
-void onZipProgress(zip_t *, double, void *ud)
+QString zipOpenError(int err)
 {
-    auto *p = static_cast<ZipProgress *>(ud);
-    if (p->progress)
-        p->progress->setValue(p->value); // lets the window repaint while the archive is packed
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, err);
+    const QString msg = QString::fromUtf8(zip_error_strerror(&ze));
+    zip_error_fini(&ze);
+    return msg;
 }
 
-QString zipErrorText(zip_t *za) { return QString::fromUtf8(zip_strerror(za)); }
+// Compresses one script into a zip of its own; the final archive copies the compressed data
+// as it is. Scripts are compressed on worker threads while the next tables are dumped.
+QString compressAlone(const QString &file, const QString &member, const QString &part)
+{
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(part).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!za)
+        return zipOpenError(err);
+    zip_source_t *src = zip_source_file(za, QFile::encodeName(file).constData(), 0, -1);
+    const zip_int64_t idx = src ? zip_file_add(za, member.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
+    if (idx < 0 && src)
+        zip_source_free(src);
+    if (idx < 0 || zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 0) < 0 || zip_close(za) < 0) {
+        const QString msg = QString::fromUtf8(zip_strerror(za));
+        zip_discard(za);
+        return msg;
+    }
+    return {};
+}
+
+// The compressed parts of an archive, made on a private thread pool.
+class PartPacker {
+public:
+    explicit PartPacker(int count) : m_errors(count) { m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount())); }
+    ~PartPacker() { m_pool.waitForDone(); }
+    PartPacker(const PartPacker &) = delete;
+    PartPacker &operator=(const PartPacker &) = delete;
+    void add(int index, const QString &file, const QString &member, const QString &part)
+    {
+        m_pool.start([this, index, file, member, part] {
+            const QString err = compressAlone(file, member, part);
+            QMutexLocker lock(&m_mutex);
+            m_errors[index] = err;
+        });
+    }
+    // Waits for every part, letting the caller's window repaint meanwhile.
+    void wait(core::Progress *progress, int value)
+    {
+        while (!m_pool.waitForDone(50))
+            if (progress)
+                progress->setValue(value);
+    }
+    QString firstError() const
+    {
+        QMutexLocker lock(&m_mutex);
+        for (const QString &e : m_errors)
+            if (!e.isEmpty())
+                return e;
+        return {};
+    }
+private:
+    mutable QMutex m_mutex;
+    QStringList m_errors;
+    QThreadPool m_pool; // last: destroyed (and waited for) first
+};
 
 } // namespace
 
@@ -361,61 +415,74 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
         if (!work.isValid())
             throw BackupError(QStringLiteral("สร้างโฟลเดอร์ทำงานไม่ได้: %1").arg(workRoot));
         const QString workPath = work.path() + QLatin1Char('/');
+        const QString partPath = workPath + QStringLiteral("parts/");
+        QDir().mkpath(partPath);
 
         QStringList files;
-        {
-            db::Transaction snapshot(db); // one read transaction: every script shows the same moment
-            const QStringList tables = backupTables(db);
-            if (progress)
-                progress->begin(QString(), std::max<int>(0, int(tables.size()) - 1));
-            int i = 0;
-            for (const QString &t : tables) {
-                if (progress) {
-                    progress->setCaption(t);
-                    progress->setValue(i);
-                }
-                ++i;
-                const QString file = t + QStringLiteral(".sql");
-                QFile f(workPath + file);
-                if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                    throw BackupError(QStringLiteral("เขียนแฟ้มสำรองข้อมูลไม่ได้: %1").arg(f.fileName()));
-                writeTableDump(db, t, f);
-                f.close();
-                if (f.error() != QFileDevice::NoError)
-                    throw BackupError(QStringLiteral("เขียนแฟ้มสำรองข้อมูลไม่ได้: %1").arg(f.fileName()));
-                files << file;
+        db::Transaction snapshot(db); // one read transaction: every script shows the same moment
+        const QStringList tables = backupTables(db);
+        const int last = std::max<int>(0, int(tables.size()) - 1);
+        PartPacker packer(int(tables.size()));
+        if (progress)
+            progress->begin(QString(), last);
+        for (const QString &t : tables) {
+            const int i = int(files.size());
+            if (progress) {
+                progress->setCaption(t);
+                progress->setValue(i);
             }
-            snapshot.commit();
+            const QString file = t + QStringLiteral(".sql");
+            QFile f(workPath + file);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw BackupError(QStringLiteral("เขียนแฟ้มสำรองข้อมูลไม่ได้: %1").arg(f.fileName()));
+            writeTableDump(db, t, f);
+            f.close();
+            if (f.error() != QFileDevice::NoError)
+                throw BackupError(QStringLiteral("เขียนแฟ้มสำรองข้อมูลไม่ได้: %1").arg(f.fileName()));
+            files << file;
+            packer.add(i, workPath + file, file, partPath + QString::number(i) + QStringLiteral(".zip"));
         }
+        snapshot.commit();
+        packer.wait(progress, last);
+        if (const QString err = packer.firstError(); !err.isEmpty())
+            throw BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, err));
 
         int err = 0;
         zip_t *za = zip_open(QFile::encodeName(result.archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-        if (!za) {
-            zip_error_t ze;
-            zip_error_init_with_code(&ze, err);
-            const QString msg = QString::fromUtf8(zip_error_strerror(&ze));
-            zip_error_fini(&ze);
-            throw BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, msg));
-        }
-        ZipProgress zp{progress, progress ? std::max<int>(0, int(files.size()) - 1) : 0};
-        zip_register_progress_callback_with_state(za, 0.01, onZipProgress, nullptr, &zp);
-        for (const QString &file : files) {
-            zip_source_t *src = zip_source_file(za, QFile::encodeName(workPath + file).constData(), 0, -1);
-            zip_int64_t idx = src ? zip_file_add(za, file.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
-                                  : -1;
-            if (idx < 0 && src)
-                zip_source_free(src);
-            if (idx < 0 || zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 0) < 0) {
-                const QString msg = zipErrorText(za);
-                zip_discard(za);
-                throw BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, msg));
+        if (!za)
+            throw BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, zipOpenError(err)));
+        QList<zip_t *> parts;
+        auto closeParts = [&parts] {
+            for (zip_t *p : parts)
+                zip_discard(p);
+        };
+        QString failure;
+        for (int i = 0; i < files.size() && failure.isEmpty(); ++i) {
+            zip_t *part = zip_open(QFile::encodeName(partPath + QString::number(i) + QStringLiteral(".zip")).constData(),
+                                   ZIP_RDONLY, &err);
+            if (!part) {
+                failure = zipOpenError(err);
+                break;
+            }
+            parts << part;
+            zip_source_t *src = zip_source_zip(za, part, 0, 0, 0, -1); // compressed data copied as it is
+            const zip_int64_t idx = src ? zip_file_add(za, files[i].toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
+            if (idx < 0) {
+                if (src)
+                    zip_source_free(src);
+                failure = QString::fromUtf8(zip_strerror(za));
             }
         }
-        if (zip_close(za) < 0) {
-            const QString msg = zipErrorText(za);
+        if (failure.isEmpty() && zip_close(za) < 0)
+            failure = QString::fromUtf8(zip_strerror(za));
+        else if (failure.isEmpty())
+            za = nullptr;
+        if (za)
             zip_discard(za);
+        closeParts();
+        if (!failure.isEmpty()) {
             QFile::remove(result.archivePath);
-            throw BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, msg));
+            throw BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, failure));
         }
         result.members = files;
     }

@@ -1,0 +1,135 @@
+// Backup and restore of a generated school: 20 cohorts × 3 levels, about 3,000 students with
+// their subject rows and 3,000 small photos. Prints the times next to
+// `sqlite3 F0000.db .dump | gzip -6` on the same file.
+//
+//   ./build/bench/bench_backup [folder]
+
+#include "db/Database.h"
+#include "shell/Backup.h"
+#include "shell/Restore.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+void generate(db::Database &d)
+{
+    QRandomGenerator rng(2567);
+    db::Transaction tx(d);
+    d.execScript("CREATE TABLE Std_Startup_set (Zone varchar(50), Key varchar(50), Value varchar(250),"
+                 " STD_ID INTEGER PRIMARY KEY AUTOINCREMENT)");
+    for (int i = 0; i < 300; ++i)
+        d.exec("INSERT INTO Std_Startup_set (Zone, Key, Value) VALUES (?,?,?)",
+               {QString("SetFrom_%1").arg(i % 3 + 1), QString("Key%1").arg(i), QString("ค่า %1").arg(i)});
+    QStringList extra;
+    for (int c = 0; c < 40; ++c)
+        extra << QString("Col%1 varchar(100)").arg(c);
+    const QStringList titles = {"เด็กชาย", "เด็กหญิง", "นาย", "นางสาว"};
+    const QStringList firsts = {"สมชาย", "สมหญิง", "ปิยะ", "วรรณา", "ธนากร", "กมลชนก", "ณัฐพล", "ศิริพร"};
+    const QStringList lasts = {"ใจดี", "รักเรียน", "ศรีสุข", "บุญมา", "ทองดี", "แสงทอง"};
+    int student = 0;
+    for (int year = 2561; year <= 2580; ++year) {
+        for (int level = 1; level <= 3; ++level) {
+            const QString p = QString("Y_%1_Std_%2_").arg(year).arg(level);
+            d.execScript(QString("CREATE TABLE %1Student (SCLINK varchar(20), IDCODE varchar(40), LICENSE varchar(20),"
+                                 " Sname varchar(50), Fname varchar(50), Lname varchar(50), GPA decimal(18,2), %2,"
+                                 " STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);"
+                                 "CREATE TABLE %1Student_SubPicture (SCLINK varchar(20), Picture blob,"
+                                 " STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);"
+                                 "CREATE TABLE %1Edu_1A (SCLINK varchar(20), SubjectCode varchar(20), SubjectName varchar(100),"
+                                 " Credit decimal(18,2), Score decimal(18,2), Grade varchar(5), Remark text,"
+                                 " STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);"
+                                 "CREATE INDEX %1Edu_1A_SCLINK ON %1Edu_1A(SCLINK);")
+                             .arg(p, extra.join(", ")));
+            db::Statement ins = d.prepare(QString("INSERT INTO %1Student (SCLINK, IDCODE, LICENSE, Sname, Fname, Lname, GPA,"
+                                                  " Col0, Col1, Col7, Col20) VALUES (?,?,?,?,?,?,?,?,?,?,?)").arg(p));
+            db::Statement pic = d.prepare(QString("INSERT INTO %1Student_SubPicture (SCLINK, Picture) VALUES (?,?)").arg(p));
+            db::Statement sub = d.prepare(QString("INSERT INTO %1Edu_1A (SCLINK, SubjectCode, SubjectName, Credit, Score,"
+                                                  " Grade, Remark) VALUES (?,?,?,?,?,?,?)").arg(p));
+            for (int s = 0; s < 50; ++s) {
+                const QString link = QString("%1").arg(++student, 5, 10, QChar('0'));
+                ins.bindAll({link, QString::number(1100000000000LL + rng.bounded(899999999)), QString::number(year * 100 + s),
+                             titles[s % 4], firsts[rng.bounded(firsts.size())], lasts[rng.bounded(lasts.size())],
+                             rng.bounded(400) / 100.0, QString("บ้านเลขที่ %1").arg(s), QString(), QVariant(),
+                             "กรุงเทพมหานคร"});
+                ins.exec();
+                QByteArray photo(3000 + int(rng.bounded(4000)), Qt::Uninitialized);
+                rng.fillRange(reinterpret_cast<quint32 *>(photo.data()), photo.size() / 4);
+                photo[0] = char(0xFF);
+                photo[1] = char(0xD8);
+                pic.bindAll({link, photo});
+                pic.exec();
+                for (int k = 0; k < 40; ++k) {
+                    sub.bindAll({link, QString("ท%1101").arg(k), QString("ภาษาไทย %1").arg(k), 1.5,
+                                 rng.bounded(10000) / 100.0, QString::number(rng.bounded(5)), QVariant()});
+                    sub.exec();
+                }
+            }
+        }
+    }
+    tx.commit();
+}
+
+double runPipeline(const QString &dbFile, const QString &out)
+{
+    QElapsedTimer t;
+    t.start();
+    const int rc = QProcess::execute("sh", {"-c", QString("sqlite3 '%1' .dump | gzip -6 > '%2'").arg(dbFile, out)});
+    const double s = t.elapsed() / 1000.0;
+    return rc == 0 ? s : -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir tmp;
+    const QString app = (argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path()) + "/";
+    QDir().mkpath(app + "Backup");
+    const QString file = app + "F0000.db";
+    QFile::remove(file);
+    db::Database d(file);
+    QElapsedTimer t;
+    t.start();
+    generate(d);
+    std::printf("generated %s: %.1f MB in %.2f s\n", qPrintable(file), QFileInfo(file).size() / 1e6, t.elapsed() / 1000.0);
+
+    const double pipe = runPipeline(file, app + "dump.sql.gz");
+    std::printf("sqlite3 .dump | gzip -6      : %6.2f s, %.1f MB\n", pipe, QFileInfo(app + "dump.sql.gz").size() / 1e6);
+
+    {
+        t.restart();
+        qint64 bytes = 0;
+        for (const QString &tb : shell::backupTables(d)) {
+            QFile f(app + "x.sql");
+            f.open(QIODevice::WriteOnly);
+            shell::writeTableDump(d, tb, f);
+            bytes += f.size();
+        }
+        std::printf("dump only                    : %6.2f s, %.1f MB\n", t.elapsed() / 1000.0, bytes / 1e6);
+    }
+    t.restart();
+    const shell::BackupResult r = shell::writeBackup(d, app + "Backup", app, QDateTime::currentDateTime());
+    const double backup = t.elapsed() / 1000.0;
+    std::printf("backup (%lld members)        : %6.2f s, %.1f MB\n", qlonglong(r.members.size()), backup,
+                QFileInfo(r.archivePath).size() / 1e6);
+
+    t.restart();
+    const QString work = shell::restoreWorkFolder(app);
+    shell::unpackArchive(r.archivePath, work);
+    const double unpack = t.elapsed() / 1000.0;
+    t.restart();
+    const shell::RestoreSummary s = shell::runRestore(d, work, shell::listWorkFolder(work), shell::RestoreMode::RollbackOnError);
+    const double restore = t.elapsed() / 1000.0;
+    std::printf("unpack                       : %6.2f s\n", unpack);
+    std::printf("restore (%d scripts, %d failed): %6.2f s\n", s.ran(), s.failed(), restore);
+    std::printf("backup / pipeline            : %6.2f\n", pipe > 0 ? backup / pipe : 0.0);
+    return s.complete() ? 0 : 1;
+}
