@@ -1,0 +1,159 @@
+#include "platform/DesktopEntry.h"
+#include "platform/OnlineState.h"
+#include "platform/RemoteServer.h"
+#include "platform/SingleCopy.h"
+#include "platform/System.h"
+#include "support/TestMysql.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace platform;
+
+TEST(SingleCopy, SecondLockFailsUntilTheFirstIsReleased)
+{
+    QTemporaryDir dir;
+    auto first = std::make_unique<SingleCopyLock>(QStringLiteral("zorv"), dir.path());
+    ASSERT_TRUE(first->acquire());
+    SingleCopyLock second(QStringLiteral("zorv"), dir.path());
+    EXPECT_FALSE(second.acquire());
+    // Another program file name is another lock.
+    SingleCopyLock other(QStringLiteral("zorv-old"), dir.path());
+    EXPECT_TRUE(other.acquire());
+    first.reset();
+    EXPECT_TRUE(second.acquire());
+}
+
+TEST(SingleCopy, StaleLockOfAnEndedProcessIsTakenOver)
+{
+    QTemporaryDir dir;
+    // A lock file left by a process that no longer runs (pid 2^22 - 1 is above the usual pid range).
+    QFile f(dir.filePath(QStringLiteral("zorv.lock")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("4194303\nzorv\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    f.close();
+    SingleCopyLock lock(QStringLiteral("zorv"), dir.path());
+    EXPECT_TRUE(lock.acquire());
+}
+
+TEST(DesktopEntry, WritesAnExecutableEntryWithQuotedPaths)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("My Desktop"));
+    QDir().mkpath(folder);
+    const QString written = createShortcut(QStringLiteral("/opt/my zorv/zorv"), ShortcutType::_OTHERFOLDER, folder,
+                                           QStringLiteral("/home/ครู/zorv/"), {}, QStringLiteral("Zorv"));
+    EXPECT_EQ(written, folder + QStringLiteral("/Zorv.desktop"));
+    QFile f(written);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"/opt/my zorv/zorv\"\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Path=/home/ครู/zorv/\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Icon=/home/ครู/zorv/icon.ico\n")));
+    EXPECT_TRUE(QFileInfo(written).isExecutable());
+
+    EXPECT_EQ(shortcutFileName(QStringLiteral("Zorv")), QStringLiteral("Zorv.desktop"));
+    EXPECT_EQ(shortcutFileName(QStringLiteral("dir/Zorv.lnk")), QStringLiteral("Zorv.desktop"));
+    // No counterpart on this system: no folder, no file.
+    EXPECT_TRUE(createShortcut(QStringLiteral("/x"), ShortcutType::_SENDTO, {}, {}, {}, QStringLiteral("Zorv")).isEmpty());
+}
+
+TEST(DesktopEntry, DesktopFolderFollowsTheOverride)
+{
+    qputenv("ZORV_DESKTOP_DIR", "/tmp/some desktop/");
+    EXPECT_EQ(desktopFolder(), QStringLiteral("/tmp/some desktop"));
+    qunsetenv("ZORV_DESKTOP_DIR");
+    EXPECT_FALSE(desktopFolder().endsWith(QLatin1Char('/')));
+}
+
+TEST(OnlineState, DefaultRouteDecides)
+{
+    const QString header = QStringLiteral("Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n");
+    struct Case { const char *routes; bool connected; bool modem; };
+    const Case cases[] = {
+        {"eth0\t00000000\t0101A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n", true, false},
+        {"ppp0\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n", true, true},
+        // Only a local network route: no way out.
+        {"eth0\t0001A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n", false, false},
+        // A default route that is down.
+        {"eth0\t00000000\t0101A8C0\t0002\t0\t0\t100\t00000000\t0\t0\t0\n", false, false},
+        {"", false, false},
+    };
+    for (const Case &c : cases) {
+        const OnlineState s = onlineStateFromRoutes(header + QString::fromLatin1(c.routes));
+        EXPECT_EQ(s.connected, c.connected) << c.routes;
+        EXPECT_EQ(s.modem, c.modem) << c.routes;
+        EXPECT_EQ(s.lan, c.connected && !c.modem) << c.routes;
+    }
+    qputenv("ZORV_OFFLINE", "1");
+    EXPECT_FALSE(isConnectedToInternet());
+    EXPECT_TRUE(onlineState().forcedOffline);
+    qunsetenv("ZORV_OFFLINE");
+}
+
+TEST(System, VersionHasFourNumbers)
+{
+    EXPECT_EQ(programVersion().segmentCount(), 4);
+    EXPECT_EQ(versionText().count(QLatin1Char('.')), 3);
+    EXPECT_FALSE(systemLocaleName().isEmpty());
+    EXPECT_GT(screenDpi(), 0);
+}
+
+TEST(RemoteServer, NullAndUnconfiguredServersNeverConnect)
+{
+    auto s = makeRemoteServer(RemoteConfig{});
+    EXPECT_FALSE(s->open());
+    EXPECT_FALSE(s->lastError().isEmpty());
+    EXPECT_THROW(s->query(QStringLiteral("SELECT 1")), RemoteError);
+
+    QTemporaryDir dir;
+    EXPECT_FALSE(RemoteConfig::fromIniFile(dir.filePath(QStringLiteral("none.ini")), QStringLiteral("Update")).isConfigured());
+    QFile f(dir.filePath(QStringLiteral("Server.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Update]\nHost=db.example\nPort=3307\nDatabase=zorv\nUser=u\nPassword=p;w\n");
+    f.close();
+    const RemoteConfig c = RemoteConfig::fromIniFile(f.fileName(), QStringLiteral("Update"));
+    EXPECT_EQ(c.host, QStringLiteral("db.example"));
+    EXPECT_EQ(c.port, 3307);
+    EXPECT_EQ(c.database, QStringLiteral("zorv"));
+    EXPECT_EQ(c.password, QStringLiteral("p;w"));
+}
+
+TEST(RemoteServer, UnreachableServerFailsQuicklyWithoutThrowing)
+{
+    if (!MysqlRemoteServer::driverAvailable())
+        GTEST_SKIP() << "QMYSQL driver missing";
+    RemoteConfig c;
+    c.host = QStringLiteral("127.0.0.1");
+    c.port = 1; // nothing listens there
+    c.connectTimeoutSeconds = 2;
+    MysqlRemoteServer s(c);
+    EXPECT_FALSE(s.open());
+    EXPECT_FALSE(s.lastError().isEmpty());
+    EXPECT_FALSE(s.isOpen());
+}
+
+TEST(RemoteServer, BoundValuesRoundTripOnTheTestServer)
+{
+    testsupport::TestMysqlDatabase tdb;
+    if (!tdb.ok())
+        GTEST_SKIP() << "no test MariaDB server (scripts/services/mariadb)";
+    auto s = makeRemoteServer(tdb.config());
+    ASSERT_TRUE(s->open()) << qPrintable(s->lastError());
+    s->exec(QStringLiteral("CREATE TABLE t (name VARCHAR(100), data LONGBLOB)"));
+    QByteArray blob(3 * 1024 * 1024 + 7, '\0');
+    for (int i = 0; i < blob.size(); ++i)
+        blob[i] = char(i * 31);
+    const QString name = QStringLiteral("โรงเรียน O'Brien; DROP TABLE t; --");
+    EXPECT_EQ(s->exec(QStringLiteral("INSERT INTO t (name, data) VALUES (:name, :data)"),
+                      {{QStringLiteral("name"), name}, {QStringLiteral("data"), blob}}), 1);
+    const RemoteResult r = s->query(QStringLiteral("SELECT name, data FROM t WHERE name = :n"), {{QStringLiteral(":n"), name}});
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.value(0, QStringLiteral("NAME")).toString(), name);
+    EXPECT_EQ(r.value(0, QStringLiteral("data")).toByteArray(), blob);
+    EXPECT_TRUE(s->tables().contains(QStringLiteral("t")));
+    EXPECT_THROW(s->query(QStringLiteral("SELECT * FROM missing_table")), RemoteError);
+}
