@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace shell { class Level; }
+
 namespace curriculum {
 
 struct Cohort {
@@ -24,6 +26,8 @@ struct Cohort {
     QString classText(int grade) const;
     // Settings zone "SetFrom_" + level + "_" + part.
     QString zone(const QString &part) const;
+    // The level's description; throws db::Error for an unknown level code.
+    const shell::Level &shellLevel() const;
 };
 
 // Student status of an enrolled student.

@@ -1,0 +1,355 @@
+#include "curriculum/SubjectTemplate.h"
+#include "core/Feedback.h"
+#include "db/Database.h"
+#include <QVariantMap>
+
+namespace curriculum {
+
+namespace {
+
+const QStringList kScoreColumns = {QStringLiteral("SYT1"), QStringLiteral("SYT2"), QStringLiteral("SYT3"),
+                                   QStringLiteral("SYT4"), QStringLiteral("SY1"),  QStringLiteral("SY2"),
+                                   QStringLiteral("SY3"),  QStringLiteral("SY4"),  QStringLiteral("SYP"),
+                                   QStringLiteral("SYS"),  QStringLiteral("SYF"),  QStringLiteral("SYE"),
+                                   QStringLiteral("SYT"),  QStringLiteral("GP")};
+
+// A row as read, column names upper-cased.
+using Row = QVariantMap;
+
+QList<Row> readRows(db::Database &db, const QString &sql, const QVariantList &values)
+{
+    QList<Row> out;
+    db::Statement st = db.prepare(sql);
+    st.bindAll(values);
+    while (st.step()) {
+        Row r;
+        for (int i = 0; i < st.columnCount(); ++i)
+            r.insert(st.columnName(i).toUpper(), st.value(i));
+        out.append(r);
+    }
+    return out;
+}
+
+QString str(const Row &r, const char *column) { return r.value(QLatin1String(column)).toString(); }
+
+bool same(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The student's rows of the target table in table order, with what the look-ups compare; kept
+// in step with every change so that later look-ups see them.
+struct StudentRows {
+    struct Entry { qint64 id; QString status, code, name; };
+    QList<Entry> rows;
+
+    const Entry *find(const QString &code, const QString *status, bool byName) const
+    {
+        for (const Entry &e : rows)
+            if (same(byName ? e.name : e.code, code) && (!status || same(e.status, *status)))
+                return &e;
+        return nullptr;
+    }
+    Entry *at(qint64 id)
+    {
+        for (Entry &e : rows)
+            if (e.id == id)
+                return &e;
+        return nullptr;
+    }
+};
+
+// Writes the columns into the row (id > 0) or a new row; returns the row's id.
+qint64 writeRow(db::Database &db, const QString &table, qint64 id, const QList<QPair<QString, QVariant>> &values)
+{
+    QStringList cols;
+    QVariantList vals;
+    for (const auto &v : values) {
+        cols << v.first;
+        vals << v.second;
+    }
+    if (id > 0) {
+        QStringList set;
+        for (const QString &c : cols)
+            set << c + QStringLiteral(" = ?");
+        vals << id;
+        db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, set.join(QStringLiteral(", "))), vals);
+        return id;
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table, cols.join(QStringLiteral(", ")), QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+            vals);
+    return db.lastInsertRowId();
+}
+
+QVariant number(const QVariant &v) { return v.isNull() ? QVariant(0.0) : QVariant(v.toDouble()); }
+
+} // namespace
+
+void copyRecordSubTable(db::Database &db, const Cohort &cohort, const Application &app)
+{
+    const QString level = cohort.level;
+    const bool a = cohort.isA(), b = level == QLatin1String("2"), c = level == QLatin1String("3");
+    const QString n1 = cohort.quoted(QStringLiteral("Edu_00"));
+    const QString n2 = cohort.quoted(app.target);
+    const QString student = app.sclink.trimmed();
+    const QString &kind = app.kind;
+    const bool av = kind == QLatin1String("AV"), activity = kind == QLatin1String("C");
+
+    db::Savepoint tx(db);
+
+    // The old copy: level A only the rows of the kind; levels B and C all the student's rows.
+    const QString oldWhere = a ? QStringLiteral("SCLINK = ? AND Status = ?") : QStringLiteral("SCLINK = ?");
+    const QVariantList oldArgs = a ? QVariantList{student, kind} : QVariantList{student};
+    const QList<Row> old = readRows(db, QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY rowid").arg(n2, oldWhere), oldArgs);
+    if (app.deleteOld)
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(n2, oldWhere), oldArgs);
+
+    // Template rows.
+    QString where = QStringLiteral("PLLINK = ?");
+    QVariantList args{app.plan};
+    if (a) {
+        where += QStringLiteral(" AND Status = ?");
+        args << kind;
+        if (!av) {
+            where += QStringLiteral(" AND CLASS = ?");
+            args << app.classText;
+        }
+    } else if (av) {
+        where += QStringLiteral(" AND Status = 'AV'");
+    } else {
+        where += QStringLiteral(" AND CLASS = ? AND Term = ?");
+        args << app.classText.left(3) << app.classText.mid(4, 1);
+        where += activity ? QStringLiteral(" AND Status = 'C'") : QStringLiteral(" AND (Status = 'A' OR Status = 'B')");
+    }
+    const QList<Row> tpl = readRows(db, QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3")
+                                            .arg(n1, where, a ? QStringLiteral("EDUSORT") : QStringLiteral("rowid")),
+                                    args);
+
+    // The student's rows as they stand now (look-ups ignore letter case, the key's included).
+    StudentRows rows;
+    for (const Row &r : readRows(db, QStringLiteral("SELECT rowid AS RID, Status, EDCODE, DEST FROM %1 WHERE SCLINK = ? COLLATE NOCASE "
+                                                    "ORDER BY rowid").arg(n2),
+                                 {student}))
+        rows.rows.append({r.value(QStringLiteral("RID")).toLongLong(), str(r, "STATUS"), str(r, "EDCODE"), str(r, "DEST")});
+
+    for (const Row &t : tpl) {
+        const QString tStatus = str(t, "STATUS");
+        qint64 id = 0;
+        // Merge mode looks for the student's row; levels B and C add template rows without a kind.
+        if (!app.deleteOld && !(!a && tStatus.isEmpty())) {
+            const StudentRows::Entry *hit = nullptr;
+            if (activity) {
+                const QString cStatus = QStringLiteral("C");
+                hit = rows.find(str(t, "DEST"), a ? &cStatus : nullptr, true);
+            } else if (av || kind == QLatin1String("A") || kind == QLatin1String("B")) {
+                hit = rows.find(str(t, "EDCODE"), &tStatus, false);
+                if (!hit)
+                    hit = rows.find(str(t, "DEST"), &tStatus, true);
+            }
+            if (hit)
+                id = hit->id;
+        }
+        const QString status = a ? kind : av ? QStringLiteral("AV") : activity ? QStringLiteral("C") : tStatus;
+        QList<QPair<QString, QVariant>> v{{QStringLiteral("SCLINK"), student},
+                                          {QStringLiteral("PLLINK"), app.plan},
+                                          {QStringLiteral("Class"), t.value(QStringLiteral("CLASS"))},
+                                          {QStringLiteral("EduSort"), t.value(QStringLiteral("EDUSORT"))},
+                                          {QStringLiteral("EDCODE"), t.value(QStringLiteral("EDCODE"))},
+                                          {QStringLiteral("DESCODE"), t.value(QStringLiteral("DESCODE"))},
+                                          {QStringLiteral("DEST"), t.value(QStringLiteral("DEST"))},
+                                          {QStringLiteral("Status"), status},
+                                          {QStringLiteral("EDUNIT"), number(t.value(QStringLiteral("EDUNIT")))}};
+        if (!a) {
+            v << qMakePair(QStringLiteral("Term"), t.value(QStringLiteral("TERM")))
+              << qMakePair(QStringLiteral("ENCODE"), t.value(QStringLiteral("ENCODE")))
+              << qMakePair(QStringLiteral("DESE"), t.value(QStringLiteral("DESE")));
+        }
+        if (b) {
+            v << qMakePair(QStringLiteral("SYT1"), t.value(QStringLiteral("SYP")))
+              << qMakePair(QStringLiteral("SYT2"), t.value(QStringLiteral("SYS")))
+              << qMakePair(QStringLiteral("SYT3"), t.value(QStringLiteral("SYF")));
+        }
+        if (!app.grade.isEmpty()) {
+            // Level A puts the pass grade only on rows that carry hours.
+            if (!a)
+                v << qMakePair(QStringLiteral("GP"), QVariant(app.grade));
+            else if (t.value(QStringLiteral("EDUNIT")).toDouble() != 0)
+                v << qMakePair(QStringLiteral("GP"), QVariant(QStringLiteral("ผ")));
+        }
+        const qint64 written = writeRow(db, n2, id, v);
+        if (StudentRows::Entry *e = rows.at(written)) {
+            *e = {written, status, str(t, "EDCODE"), str(t, "DEST")};
+        } else {
+            rows.rows.append({written, status, str(t, "EDCODE"), str(t, "DEST")});
+        }
+    }
+
+    // Scores follow their subject: by code, else by name; level C keeps graded leftovers.
+    if (!activity) {
+        QStringList copied = kScoreColumns;
+        if (b)
+            copied = copied.mid(4); // level B's full marks come from the template
+        for (const Row &o : old) {
+            const QString code = str(o, "EDCODE").trimmed();
+            const StudentRows::Entry *hit = code.isEmpty() ? nullptr : rows.find(code, nullptr, false);
+            if (!hit)
+                hit = rows.find(str(o, "DEST"), nullptr, true);
+            qint64 id = hit ? hit->id : 0;
+            QList<QPair<QString, QVariant>> v;
+            if (!hit) {
+                const QString gp = str(o, "GP");
+                if (!c || gp == QLatin1String("0") || gp.isEmpty())
+                    continue;
+                const QString status = av ? QStringLiteral("AV") : str(o, "STATUS");
+                v = {{QStringLiteral("SCLINK"), student},
+                     {QStringLiteral("PLLINK"), app.plan},
+                     {QStringLiteral("Status"), status}};
+                for (const char *col : {"CLASS", "TERM", "EDUSORT", "EDCODE", "DESCODE", "DEST", "ENCODE", "DESE", "EDUNIT"})
+                    v << qMakePair(QString::fromLatin1(col), o.value(QLatin1String(col)));
+                id = writeRow(db, n2, 0, v);
+                rows.rows.append({id, status, str(o, "EDCODE"), str(o, "DEST")});
+                v.clear();
+            }
+            for (const QString &col : copied)
+                v << qMakePair(col, o.value(col));
+            writeRow(db, n2, id, v);
+        }
+    }
+    tx.commit();
+}
+
+void copyRecordSubTableReplace(db::Database &db, const Cohort &cohort, const Application &app)
+{
+    const QString n1 = cohort.quoted(QStringLiteral("Edu_00"));
+    const QString n2 = cohort.quoted(app.target);
+    const QString kind = app.kind.trimmed();
+    const bool av = kind == QLatin1String("AV");
+    db::Savepoint tx(db);
+    if (av)
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(n2), {app.sclink});
+    else
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ? AND Status = ?").arg(n2), {app.sclink, kind});
+    const QString cols = QStringLiteral("OBCODE, EDCODE, DESCODE, DEST, ENCODE, EduSort, DESE, Status, EDUNIT, SYT1, SYT2, SYT3, SYT4");
+    QString sql = QStringLiteral("INSERT INTO %1 (PLLINK, SCLINK, Class, %2) SELECT ?, ?, ?, %2 FROM %3 WHERE PLLINK = ? AND ")
+                      .arg(n2, cols, n1);
+    QVariantList args{app.plan, app.sclink, av ? QString() : app.classText, app.plan.trimmed()};
+    if (av) {
+        sql += QStringLiteral("Status = 'AV'");
+    } else {
+        sql += QStringLiteral("CLASS = ? AND Status = ?");
+        args << app.classText.trimmed() << kind;
+    }
+    db.exec(sql + QStringLiteral(" ORDER BY length(EDUSort), EDUSort"), args);
+    tx.commit();
+}
+
+QString reapplyClass(const Cohort &cohort, int k)
+{
+    if (cohort.isA())
+        return cohort.classText(k);
+    return cohort.classText((k + 1) / 2) + QLatin1Char('-') + QString::number(2 - k % 2);
+}
+
+QString reapplyTable(const Cohort &cohort, int k, bool activities)
+{
+    return cohort.isA() ? cohort.subjectSuffix(k, 0, activities) : cohort.subjectSuffix((k + 1) / 2, 2 - k % 2, activities);
+}
+
+namespace {
+
+// Runs fn for every student read by sql in one transaction, reporting progress.
+template <typename Fn>
+BulkOutcome forEachStudent(db::Database &db, const QString &sql, core::Progress *progress, Fn fn)
+{
+    BulkOutcome out;
+    const QList<QVariantList> students = db.rows(sql);
+    if (progress)
+        progress->begin(QStringLiteral("กำลังแก้ไขข้อมูล"), int(students.size()));
+    QString current;
+    try {
+        db::Transaction tx(db);
+        for (const QVariantList &s : students) {
+            current = s.value(0).toString().trimmed();
+            fn(s.value(0).toString(), s.value(1).toString());
+            ++out.students;
+            if (progress)
+                progress->setValue(out.students);
+        }
+        tx.commit();
+    } catch (const db::Error &e) {
+        out.ok = false;
+        out.error = QStringLiteral("แก้ไขข้อมูลไม่สำเร็จที่นักเรียนรหัส %1 จึงไม่ได้เปลี่ยนแปลงข้อมูลใด ๆ\n%2").arg(current, e.message());
+    }
+    if (progress)
+        progress->end();
+    return out;
+}
+
+} // namespace
+
+BulkOutcome reapplyTemplates(db::Database &db, const Cohort &cohort, ReapplyItem item, const ReapplyRow (&rows)[6],
+                             core::Progress *progress)
+{
+    const bool activities = item == ReapplyItem::Activities;
+    const QString kind = activities ? QStringLiteral("C") : item == ReapplyItem::Additional ? QStringLiteral("B") : QStringLiteral("A");
+    QString sql = QStringLiteral("SELECT SCLINK, PLLINK FROM %1").arg(cohort.quoted(QStringLiteral("Student")));
+    if (cohort.level == QLatin1String("3"))
+        sql += QStringLiteral(" WHERE STATUS = 'นักเรียน'");
+    // The plan key is trimmed on level A and for level B's subjects, passed as stored otherwise.
+    const bool trimPlan = cohort.isA() || (cohort.level == QLatin1String("2") && !activities);
+    return forEachStudent(db, sql + QStringLiteral(" ORDER BY rowid"), progress, [&](const QString &sclink, const QString &plan) {
+        for (int k = 1; k <= 6; ++k) {
+            if (!rows[k - 1].apply)
+                continue;
+            Application app{reapplyTable(cohort, k, activities), reapplyClass(cohort, k), kind, sclink.trimmed(), true,
+                            activities && rows[k - 1].passGrade ? QStringLiteral("ผ") : QString(),
+                            trimPlan ? plan.trimmed() : plan};
+            copyRecordSubTable(db, cohort, app);
+        }
+    });
+}
+
+BulkOutcome learningAreasToAll(db::Database &db, const Cohort &cohort, core::Progress *progress)
+{
+    const QString sql = QStringLiteral("SELECT SCLINK, PLLINK FROM %1 ORDER BY rowid").arg(cohort.quoted(QStringLiteral("Student")));
+    return forEachStudent(db, sql, progress, [&](const QString &sclink, const QString &plan) {
+        const Application app{QStringLiteral("Edu_AB"), QString(), QStringLiteral("AV"), sclink.trimmed(), true, QString(),
+                              plan.trimmed()};
+        if (cohort.isA())
+            copyRecordSubTableReplace(db, cohort, app);
+        else
+            copyRecordSubTable(db, cohort, app);
+    });
+}
+
+void stdEduGroupNew(db::Database &db, const Cohort &cohort)
+{
+    static const struct { const char *ob, *code, *name; int unit; } areas[] = {
+        {"61", "ท", "ภาษาไทย", 4},
+        {"62", "ค", "คณิตศาสตร์", 4},
+        {"63", "ว", "วิทยาศาสตร์และเทคโนโลยี", 3},
+        {"64", "ส", "สังคมศึกษา ศาสนา และวัฒนธรรม", 2},
+        {"65", "พ", "สุขศึกษาและพลศึกษา", 2},
+        {"66", "ศ", "ศิลปะ", 2},
+        {"67", "ง", "การงานอาชีพ", 2},
+        {"68", "อ", "ภาษาต่างประเทศ", 3},
+        {"69", "I", "การศึกษาค้นคว้าด้วยตนเอง (IS)", 0},
+    };
+    const QString tpl = cohort.quoted(QStringLiteral("Edu_00"));
+    db::Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE Status = 'AV'").arg(tpl));
+    const QList<QVariantList> plans = db.rows(QStringLiteral("SELECT PLLINK FROM %1 ORDER BY rowid").arg(cohort.quoted(QStringLiteral("Edu_Plan"))));
+    db::Statement ins = db.prepare(QStringLiteral("INSERT INTO %1 (OBCODE, EDCODE, DEST, EDUNIT, EduSort, Status, PLLINK, "
+                                                  "SGP0, SGP1, SGP2, SGP3, SGP4, SGP5, SGP6, SGP7) "
+                                                  "VALUES (?, ?, ?, ?, ?, 'AV', ?, 0, 50, 55, 60, 65, 70, 75, 80)")
+                                       .arg(tpl));
+    for (const QVariantList &p : plans) {
+        int sort = 0;
+        for (const auto &ar : areas) {
+            ins.reset();
+            ins.bindAll({QString::fromUtf8(ar.ob), QString::fromUtf8(ar.code), QString::fromUtf8(ar.name), ar.unit, ++sort, p.value(0)});
+            ins.exec();
+        }
+    }
+    tx.commit();
+}
+
+} // namespace curriculum

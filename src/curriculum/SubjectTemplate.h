@@ -1,0 +1,71 @@
+#pragma once
+// Applying the cohort's subject template (Edu_00) to one student's rows of one target table, and
+// the commands that apply it to every student.
+
+#include "curriculum/Cohort.h"
+#include <QString>
+
+namespace db { class Database; }
+namespace core { class Progress; }
+
+namespace curriculum {
+
+// One application: the template rows of a plan, class (and term) and kind go to one student.
+struct Application {
+    QString target;    // target table suffix: "Edu_3A", "Edu_2C1", "Edu_AB"
+    QString classText; // level A "ป.3"; levels B, C class and term "ม.2-1"; empty for "AV"
+    QString kind;      // "A", "B" (level A), "C" or "AV"
+    QString sclink;    // the student
+    bool deleteOld = false; // delete mode ("ลบ"): the student's rows of that kind are made afresh
+    QString grade;          // grade text for the rows the call creates ("ผ"); empty for none
+    QString plan;           // the plan whose template rows are applied
+};
+
+// The merging application of the cohort's level. Rows of subjects still in the template keep
+// their scores and grade (matched by code, else by name, letter case ignored); activities are
+// made afresh. Level A follows the record window's rules (only rows of the kind, ordered by
+// sort number, "ผ" only on rows with hours); level B takes the template's full marks; level C
+// keeps graded rows the template no longer has. Runs in one savepoint: on error nothing has
+// changed and the db::Error reaches the caller.
+void copyRecordSubTable(db::Database &db, const Cohort &cohort, const Application &app);
+
+// Level A's replacing application (new students, learning areas): the student's rows of the
+// kind (all his Edu_AB rows for "AV") are deleted and inserted afresh from the template;
+// scores are not kept. Delete and insert run in one savepoint; on error nothing has changed
+// and the db::Error reaches the caller.
+void copyRecordSubTableReplace(db::Database &db, const Cohort &cohort, const Application &app);
+
+// What the re-apply command (เปลี่ยน ... จากค่าเริ่มต้นให้นักเรียนทุกคน) was asked to do.
+enum class ReapplyItem { Basic, Additional, Activities }; // Additional: level A only
+struct ReapplyRow {
+    bool apply = false;    // the class (and term) is re-applied
+    bool passGrade = false; // activities: put "ผ" into the new rows
+};
+
+struct BulkOutcome {
+    bool ok = true;
+    int students = 0;      // students visited
+    QString error;         // Thai message naming the student where it stopped
+    explicit operator bool() const { return ok; }
+};
+
+// Re-applies the template to every student (level C: enrolled students only) in delete mode for
+// the ticked rows: six classes (level A ป.1-ป.6) or class-terms (B, C). One transaction for the
+// whole command: on error everything is rolled back and the outcome names the student.
+BulkOutcome reapplyTemplates(db::Database &db, const Cohort &cohort, ReapplyItem item, const ReapplyRow (&rows)[6],
+                             core::Progress *progress = nullptr);
+
+// Gives every student of the cohort his plan's learning areas afresh (kind "AV" into Edu_AB,
+// delete mode; level A through the replacing application). One transaction, as above.
+BulkOutcome learningAreasToAll(db::Database &db, const Cohort &cohort, core::Progress *progress = nullptr);
+
+// Level A: replaces the learning-area rows of every plan in Edu_00 by the nine standard areas.
+// One transaction; a db::Error reaches the caller with nothing changed.
+void stdEduGroupNew(db::Database &db, const Cohort &cohort);
+
+// Class text of row k (1-6) of the re-apply dialog: "ป.k"; "ม.g-t" (B), "ม.(g+3)-t" (C).
+QString reapplyClass(const Cohort &cohort, int k);
+// Target table of row k for subjects or activities.
+QString reapplyTable(const Cohort &cohort, int k, bool activities);
+
+} // namespace curriculum
