@@ -1,0 +1,103 @@
+#include "shell/CopyCurriculum.h"
+
+#include "db/Database.h"
+#include "shell/Level.h"
+
+#include <QRegularExpression>
+
+namespace shell {
+
+namespace {
+
+const QStringList kTables = {QStringLiteral("Edu_00"), QStringLiteral("Edu_Plan")};
+
+void copyTable(db::Database &db, const QString &source, const QString &target)
+{
+    const QStringList from = db.columns(source);
+    QStringList common;
+    for (const QString &c : db.columns(target))
+        if (from.contains(c, Qt::CaseInsensitive))
+            common << db::quoteIdent(c);
+    const QString cols = common.join(QStringLiteral(", "));
+    db.exec(QStringLiteral("DELETE FROM ") + db::quoteIdent(target));
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(db::quoteIdent(target), cols, db::quoteIdent(source)));
+}
+
+void copyRow(db::Database &db, CurriculumCopyResult &r)
+{
+    static const QRegularExpression year(QStringLiteral("^[0-9]{4}$"));
+    const Level *level = Level::byCode(r.levelCode);
+    if (!level) {
+        r.error = QStringLiteral("ไม่รู้จักระดับชั้น %1").arg(r.levelCode);
+        return;
+    }
+    for (const QString &y : {r.sourceYear, r.targetYear}) {
+        if (!year.match(y).hasMatch()) {
+            r.error = QStringLiteral("ปีการศึกษา \"%1\" ไม่ถูกต้อง").arg(y);
+            return;
+        }
+    }
+    if (r.sourceYear == r.targetYear) {
+        r.status = CurriculumCopyResult::SameCohort;
+        return;
+    }
+    for (const QString &t : kTables) {
+        for (const QString &y : {r.sourceYear, r.targetYear}) {
+            const QString name = level->tableName(y, t);
+            if (!db.tableExists(name)) {
+                r.error = QStringLiteral("ไม่พบแฟ้มข้อมูล %1").arg(name);
+                return;
+            }
+        }
+    }
+    try {
+        db::Transaction tx(db);
+        for (const QString &t : kTables)
+            copyTable(db, level->tableName(r.sourceYear, t), level->tableName(r.targetYear, t));
+        tx.commit();
+        r.status = CurriculumCopyResult::Copied;
+    } catch (const db::Error &e) {
+        r.error = e.message();
+    }
+}
+
+} // namespace
+
+QList<CurriculumCopyResult> copyCurriculum(db::Database &db, const QList<CurriculumCopyRow> &rows)
+{
+    QList<CurriculumCopyResult> out;
+    for (const CurriculumCopyRow &row : rows) {
+        CurriculumCopyResult r;
+        r.levelCode = row.levelCode;
+        r.sourceYear = row.sourceYear.trimmed();
+        r.targetYear = row.targetYear.trimmed();
+        copyRow(db, r);
+        out << r;
+    }
+    return out;
+}
+
+QString curriculumCopyMessage(const QList<CurriculumCopyResult> &results)
+{
+    QStringList failed;
+    for (const CurriculumCopyResult &r : results) {
+        if (r.status != CurriculumCopyResult::Failed)
+            continue;
+        const Level *level = Level::byCode(r.levelCode);
+        const QString cls = level ? level->classTexts().last() : r.levelCode;
+        failed << QStringLiteral("ชั้น %1 รุ่น %2 ไป รุ่น %3: %4").arg(cls, r.sourceYear, r.targetYear, r.error);
+    }
+    if (failed.isEmpty())
+        return QStringLiteral("คัดลอก สมบูรณ์");
+    return QStringLiteral("คัดลอกไม่สมบูรณ์ ข้อมูลของรุ่นปลายทางยังคงเดิม\n") + failed.join(QLatin1Char('\n'));
+}
+
+QStringList curriculumCopyYears()
+{
+    QStringList out;
+    for (int y = 2551; y <= 2600; ++y)
+        out << QString::number(y);
+    return out;
+}
+
+} // namespace shell

@@ -1,0 +1,107 @@
+#include "shell/FindStudent.h"
+
+#include "db/Database.h"
+#include "shell/Level.h"
+#include "shell/TableEngine.h"
+
+namespace shell {
+
+namespace {
+
+const QString kCreate = QStringLiteral(
+    "DROP TABLE IF EXISTS temp.TempStudent;"
+    "CREATE TEMPORARY TABLE TempStudent ("
+    " IDCODE varchar(40) default NULL,"
+    " LICENSE varchar(20) default NULL,"
+    " SCLINK varchar(20) default NULL,"
+    " CalName varchar(250) default NULL,"
+    " SCYEAR varchar(4) default NULL,"
+    " Class varchar(5) default NULL,"
+    " Room varchar(5) default NULL,"
+    " No decimal(18,2) default 0,"
+    " STD_ID INTEGER PRIMARY KEY AUTOINCREMENT)");
+
+// The text as a LIKE pattern that matches it anywhere, with '\' as escape character.
+QString containsPattern(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    t.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    t.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + t + QLatin1Char('%');
+}
+
+} // namespace
+
+CohortClass cohortClassIn(const QString &levelCode, int cohortYear, int academicYear)
+{
+    const Level *level = Level::byCode(levelCode);
+    if (!level)
+        return {};
+    const QList<ClassInfo> classes = level->classes();
+    for (const ClassInfo &c : classes) {
+        if (c.offset == cohortYear - academicYear) {
+            const QString ending = gradeColumnEnding(c.text);
+            return {c.text, QStringLiteral("Room") + ending, QStringLiteral("No_") + ending};
+        }
+    }
+    return {classes.last().text, QString(), QString()};
+}
+
+int searchStudents(db::Database &db, const QString &text, int academicYear)
+{
+    if (text.isEmpty())
+        return -1;
+    const QString pattern = containsPattern(text.trimmed());
+    db::Transaction tx(db); // a failing search leaves even TempStudent as it was
+    db.execScript(kCreate);
+    int found = 0;
+    for (const CohortRef &cohort : findCohorts(db)) {
+        const QString table = cohort.level->tableName(cohort.year, QStringLiteral("Student"));
+        QStringList have = db.columns(table);
+        for (QString &c : have)
+            c = c.toUpper();
+        // An older table may lack a column; it then reads as NULL instead of failing the search.
+        auto col = [&](const QString &name) {
+            return have.contains(name.toUpper()) ? db::quoteIdent(name) : QStringLiteral("NULL");
+        };
+        const CohortClass cls = cohortClassIn(cohort.level->code(), cohort.year, academicYear);
+        const QString room = cls.roomColumn.isEmpty() ? QStringLiteral("'-'") : col(cls.roomColumn);
+        const QString number = cls.numberColumn.isEmpty() ? QStringLiteral("NULL") : col(cls.numberColumn);
+        QStringList where;
+        for (const char *c : {"LICENSE", "IDCODE", "Sname", "Fname", "Lname"})
+            if (have.contains(QString::fromLatin1(c).toUpper()))
+                where << QStringLiteral("(%1 LIKE :pattern ESCAPE '\\')").arg(db::quoteIdent(QString::fromLatin1(c)));
+        if (where.isEmpty())
+            continue;
+        const QString sql =
+            QStringLiteral("INSERT INTO temp.TempStudent (IDCODE, LICENSE, SCLINK, CalName, SCYEAR, Class, Room, No) "
+                           "SELECT %1, %2, %3, %4 || %5 || ' ' || %6, :year, :class, %7, %8 FROM %9 WHERE %10")
+                .arg(col(QStringLiteral("IDCODE")), col(QStringLiteral("LICENSE")), col(QStringLiteral("SCLINK")),
+                     col(QStringLiteral("Sname")), col(QStringLiteral("Fname")), col(QStringLiteral("Lname")), room,
+                     number, db::quoteIdent(table))
+                .arg(where.join(QStringLiteral(" OR ")));
+        db::Statement st = db.prepare(sql);
+        st.bind(QStringLiteral(":pattern"), pattern);
+        st.bind(QStringLiteral(":year"), yearText(cohort.year));
+        st.bind(QStringLiteral(":class"), cls.className);
+        found += st.exec();
+    }
+    tx.commit();
+    return found;
+}
+
+QList<FoundStudent> foundStudents(db::Database &db)
+{
+    QList<FoundStudent> out;
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM sqlite_temp_master WHERE type='table' AND name='TempStudent'")).isValid())
+        return out;
+    db::Statement st = db.prepare(QStringLiteral(
+        "SELECT IDCODE, LICENSE, SCLINK, CalName, SCYEAR, Class, Room, No FROM temp.TempStudent ORDER BY STD_ID"));
+    while (st.step())
+        out.append({st.value(0).toString(), st.value(1).toString(), st.value(2).toString(), st.value(3).toString(),
+                    st.value(4).toString(), st.value(5).toString(), st.value(6).toString(), st.value(7)});
+    return out;
+}
+
+} // namespace shell

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "db/Database.h"
+#include "shell/CopyCurriculum.h"
+#include "shell/Level.h"
+#include "shell/TableEngine.h"
+
+namespace {
+
+using shell::CurriculumCopyResult;
+
+QList<QVariantList> rowsOf(db::Database &d, const QString &table)
+{
+    return d.rows("SELECT * FROM " + db::quoteIdent(table) + " ORDER BY STD_ID");
+}
+
+class CopyCurriculum : public ::testing::Test {
+protected:
+    db::Database d{":memory:"};
+    const shell::Level &A = shell::Level::A();
+    void SetUp() override
+    {
+        for (int y : {2566, 2567})
+            shell::ensureCohortTables(d, A, y);
+        shell::ensureCohortTables(d, shell::Level::B(), 2567);
+        for (const char *p : {"0001", "0002"})
+            d.exec("INSERT INTO " + A.tableName(2566, "Edu_Plan") + " (PLLINK, DESE) VALUES (?, 'แผนการเรียน')", {p});
+        d.exec("INSERT INTO " + A.tableName(2566, "Edu_00") + " (PLLINK, STD_ID) VALUES ('0001', 40)");
+        d.exec("INSERT INTO " + A.tableName(2567, "Edu_Plan") + " (PLLINK, DESE) VALUES ('9999', 'เดิม')");
+        d.exec("INSERT INTO " + shell::Level::B().tableName(2567, "Edu_Plan") + " (PLLINK, DESE) VALUES ('8888', 'เดิม')");
+    }
+};
+
+} // namespace
+
+TEST_F(CopyCurriculum, TargetBecomesAnExactCopyWithinTheLevel)
+{
+    const auto r = shell::copyCurriculum(d, {{"1", " 2566 ", "2567"}});
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].status, CurriculumCopyResult::Copied);
+    EXPECT_EQ(rowsOf(d, A.tableName(2567, "Edu_Plan")), rowsOf(d, A.tableName(2566, "Edu_Plan")));
+    EXPECT_EQ(rowsOf(d, A.tableName(2567, "Edu_00")), rowsOf(d, A.tableName(2566, "Edu_00"))); // STD_ID 40 too
+    EXPECT_EQ(shell::curriculumCopyMessage(r), "คัดลอก สมบูรณ์");
+}
+
+TEST_F(CopyCurriculum, AMissingCohortChangesNothingAndIsReported)
+{
+    const auto before = rowsOf(d, shell::Level::B().tableName(2567, "Edu_Plan"));
+    // Level 2 has no cohort 2566: the target keeps its plans. Same years copy nothing quietly.
+    const auto r = shell::copyCurriculum(d, {{"2", "2566", "2567"}, {"1", "2567", "2567"}, {"3", "25x6", "2567"}});
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_EQ(r[0].status, CurriculumCopyResult::Failed);
+    EXPECT_TRUE(r[0].error.contains("Y_2566_Std_2_Edu_00"));
+    EXPECT_EQ(r[1].status, CurriculumCopyResult::SameCohort);
+    EXPECT_EQ(r[2].status, CurriculumCopyResult::Failed);
+    EXPECT_EQ(rowsOf(d, shell::Level::B().tableName(2567, "Edu_Plan")), before);
+    EXPECT_EQ(rowsOf(d, A.tableName(2567, "Edu_Plan")).size(), 1);
+    const QString msg = shell::curriculumCopyMessage(r);
+    EXPECT_TRUE(msg.startsWith("คัดลอกไม่สมบูรณ์")) << msg.toStdString();
+    EXPECT_TRUE(msg.contains("ม.3")) << msg.toStdString();
+}
+
+TEST_F(CopyCurriculum, AFailingInsertLeavesTheTargetAsItWas)
+{
+    // A target table with a constraint the source rows break: the delete must not survive.
+    const QString target = A.tableName(2567, "Edu_Plan");
+    d.execScript("CREATE TRIGGER refuse BEFORE INSERT ON " + target + " WHEN NEW.PLLINK = '0002' "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const auto before = rowsOf(d, target);
+    const auto before00 = rowsOf(d, A.tableName(2567, "Edu_00"));
+    const auto r = shell::copyCurriculum(d, {{"1", "2566", "2567"}});
+    EXPECT_EQ(r[0].status, CurriculumCopyResult::Failed);
+    EXPECT_EQ(r[0].error, "refused");
+    EXPECT_EQ(rowsOf(d, target), before);
+    EXPECT_EQ(rowsOf(d, A.tableName(2567, "Edu_00")), before00);
+}
