@@ -1,0 +1,91 @@
+#pragma once
+// The restore window (Databases_Restore): unpacks a backup archive into the work folder, lets the
+// user choose, view and edit the scripts, and runs the chosen ones against the open database.
+
+#include "shell/Restore.h"
+
+#include <QMainWindow>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace core {
+class Prompter;
+}
+
+namespace shell {
+
+class AppContext;
+
+class RestoreWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // The prompter asks the window's questions and shows its messages.
+    RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget *parent = nullptr);
+    ~RestoreWindow() override;
+
+    // The archive and folder pickers (file dialogs by default; tests replace them). An empty
+    // answer is Cancel.
+    std::function<QString(const QString &startFolder)> chooseArchive;
+    std::function<QString(const QString &startFolder)> chooseFolder;
+
+    // Archive button: unpack a chosen archive into the work folder and list it.
+    void openArchive();
+    // Folder button: list the scripts of a chosen folder.
+    void openFolder();
+    // "เริ่ม Restore database".
+    void startRestore();
+    // "Delete Temporary Folder" (with its question).
+    void deleteTemporaryFolder();
+    // "Save" (with its question).
+    void saveScript();
+
+    // Inspection for tests.
+    QStringList scriptNames() const;
+    QStringList checkedScripts() const;
+    void setChecked(const QString &name, bool on);
+    QString scriptText() const;
+    void setScriptText(const QString &text); // as if typed
+    bool saveEnabled() const;
+    QString workFolder() const;
+    void selectScript(int row);
+    void setContinueOnError(bool on);
+    QCheckBox *selector(const QString &name) const; // "All", "Std", "=", ">="
+    void setYearText(const QString &year);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void listFolder(const QString &folder, bool fromArchive);
+    void applySelector(QCheckBox *box);
+    void loadScript();
+    void setStatus(int panel, const QString &text);
+
+    AppContext &m_ctx;
+    core::Prompter &m_prompter;
+    QLineEdit *m_server = nullptr;
+    QLineEdit *m_database = nullptr;
+    QLineEdit *m_tempFolder = nullptr;
+    QCheckBox *m_all = nullptr;
+    QCheckBox *m_std = nullptr;
+    QCheckBox *m_equal = nullptr;
+    QCheckBox *m_atLeast = nullptr;
+    QLineEdit *m_year = nullptr;
+    QCheckBox *m_continue = nullptr;
+    QListWidget *m_list = nullptr;
+    QPlainTextEdit *m_text = nullptr;
+    QPushButton *m_save = nullptr;
+    QProgressBar *m_bar = nullptr;
+    QList<QLabel *> m_panels;
+    bool m_loading = false;
+};
+
+} // namespace shell

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "core/Feedback.h"
+#include "shell/AppContext.h"
+#include "shell/Backup.h"
+#include "shell/ui/RestoreWindow.h"
+#include "support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+
+
+namespace {
+
+class RestoreWindowTest : public ::testing::Test {
+protected:
+    testsupport::TempHome home;
+    shell::AppContext ctx;
+    core::FixedPrompter yes{true};
+    QString archive;
+
+    void SetUp() override
+    {
+        ctx.APP_PATH = home.path();
+        ctx.MaComputerName = "school-pc";
+        ASSERT_TRUE(ctx.openDatabase());
+        ctx.database().execScript("CREATE TABLE Std_Startup_set (Zone, Key, Value);"
+                                  "INSERT INTO Std_Startup_set VALUES ('Z','K','เดิม');"
+                                  "CREATE TABLE Y_2566_Std_1_Student (SCLINK, Fname);"
+                                  "INSERT INTO Y_2566_Std_1_Student VALUES ('00001','สมชาย');"
+                                  "CREATE TABLE Y_2567_Std_1_Student (SCLINK, Fname);");
+        QDir().mkpath(home.path() + "Backup");
+        archive = shell::writeBackup(ctx.database(), home.path() + "Backup", home.path(), QDateTime::currentDateTime())
+                      .archivePath;
+        ctx.database().execScript("UPDATE Std_Startup_set SET Value='ใหม่'; UPDATE Y_2566_Std_1_Student SET Fname='ใหม่'");
+    }
+    QString value(const QString &sql) { return ctx.database().scalar(sql).toString(); }
+};
+
+} // namespace
+
+TEST_F(RestoreWindowTest, UnpacksChoosesAndRestoresOnlyTheCheckedScripts)
+{
+    shell::RestoreWindow w(ctx, yes);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.chooseArchive = [&](const QString &start) {
+        EXPECT_EQ(start, home.path() + "Backup/");
+        return archive;
+    };
+    w.openArchive();
+    EXPECT_EQ(w.scriptNames(), (QStringList{"Std_Startup_set.sql", "Y_2566_Std_1_Student.sql", "Y_2567_Std_1_Student.sql"}));
+    EXPECT_EQ(w.workFolder(), home.path() + "TempPath/");
+
+    w.setYearText("2567");
+    w.selector(">=")->setChecked(true);
+    EXPECT_EQ(w.checkedScripts(), QStringList{"Y_2567_Std_1_Student.sql"});
+    w.selector(">=")->setChecked(false);
+    w.selector("Std")->setChecked(true);
+    w.setYearText("2566");
+    w.selector("=")->setChecked(true);
+    EXPECT_EQ(w.checkedScripts(), (QStringList{"Std_Startup_set.sql", "Y_2566_Std_1_Student.sql"}));
+    w.setChecked("Std_Startup_set.sql", false);
+
+    // Refused while a class window is open.
+    ctx.SwMaStYEAR = "2567";
+    w.startRestore();
+    EXPECT_EQ(yes.told.value(0), shell::restoreBlockedByClassWindowMessage());
+    EXPECT_EQ(value("SELECT Fname FROM Y_2566_Std_1_Student"), "ใหม่");
+    ctx.SwMaStYEAR.clear();
+
+    w.startRestore();
+    EXPECT_EQ(value("SELECT Fname FROM Y_2566_Std_1_Student"), "สมชาย");
+    EXPECT_EQ(value("SELECT Value FROM Std_Startup_set"), "ใหม่"); // not checked: untouched
+    EXPECT_TRUE(yes.told.last().startsWith("Complete data restore")) << yes.told.last().toStdString();
+}
+
+TEST_F(RestoreWindowTest, FailingScriptIsListedAndEditedScriptsAreSaved)
+{
+    shell::RestoreWindow w(ctx, yes);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.chooseArchive = [&](const QString &) { return archive; };
+    w.openArchive();
+
+    // Edit the student script so that one statement fails, and save it.
+    w.selectScript(1);
+    EXPECT_TRUE(w.scriptText().contains("สมชาย"));
+    EXPECT_FALSE(w.saveEnabled());
+    w.setScriptText(w.scriptText() + "\nINSERT INTO Y_2566_Std_1_Student (NoColumn) VALUES (1);\n");
+    EXPECT_TRUE(w.saveEnabled());
+    w.saveScript();
+    EXPECT_EQ(yes.asked.last(), "ต้องการ Save Script");
+    EXPECT_FALSE(w.saveEnabled());
+    QFile f(home.path() + "TempPath/Y_2566_Std_1_Student.sql");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("NoColumn"));
+    f.close();
+
+    w.setChecked("Y_2566_Std_1_Student.sql", true);
+    w.startRestore();
+    EXPECT_EQ(value("SELECT Fname FROM Y_2566_Std_1_Student"), "ใหม่"); // rolled back
+    EXPECT_TRUE(w.scriptText().contains("NoColumn"));
+    EXPECT_TRUE(w.scriptText().contains("Y_2566_Std_1_Student.sql"));
+    EXPECT_TRUE(yes.told.last().startsWith("Restore ไม่สมบูรณ์")) << yes.told.last().toStdString();
+
+    // Closing asks to delete the work folder; "yes" empties it.
+    w.close();
+    EXPECT_TRUE(yes.asked.last().startsWith("ต้องการ Delete Temporary Folder"));
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "TempPath"));
+}
