@@ -24,3 +24,10 @@ private:
 };
 
 } // namespace testsupport
+
+// Failing expectations print QStrings as text rather than as arrays of code units.
+#include <ostream>
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}

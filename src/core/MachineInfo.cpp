@@ -1,0 +1,58 @@
+#include "core/MachineInfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QSysInfo>
+
+namespace core {
+
+namespace {
+
+QString versionPart(int index)
+{
+    return GetVersion().split(QLatin1Char('.')).at(index);
+}
+
+} // namespace
+
+QString GetSystemLocaleName()
+{
+    const QLocale locale = QLocale::system();
+    QString name = QLocale::languageToString(locale.language());
+    if (locale.territory() != QLocale::AnyTerritory)
+        name += QStringLiteral(" (") + QLocale::territoryToString(locale.territory()) + QLatin1Char(')');
+    return name.left(255);
+}
+
+QString ComputerName()
+{
+    return QSysInfo::machineHostName().trimmed();
+}
+
+QString TS_GETSYSPATH_DESKTOP()
+{
+    QString path = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (path.isEmpty())
+        path = QDir::homePath() + QStringLiteral("/Desktop");
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+QString GetVersion()
+{
+    const QStringList given = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
+    QStringList numbers;
+    for (int i = 0; i < 4; ++i)
+        numbers.append(QString::number(i < given.size() ? given.at(i).toInt() : 0));
+    return numbers.join(QLatin1Char('.'));
+}
+
+QString GetVersionMajor() { return versionPart(0); }
+QString GetVersionMinor() { return versionPart(1); }
+QString GetVersionRelease() { return versionPart(2); }
+
+} // namespace core

@@ -1,0 +1,50 @@
+#include "core/TextNumber.h"
+
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace core {
+
+float TsStrToFloat(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
+    if (!number.match(text).hasMatch())
+        return 0.0f;
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+        return 0.0f;
+    return static_cast<float>(value);
+}
+
+QString CropDiGi(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text.trimmed()) {
+        const char16_t u = c.unicode();
+        if ((u >= u'0' && u <= u'9') || (u >= u'\u0E50' && u <= u'\u0E59'))
+            digits += c;
+    }
+    return digits;
+}
+
+bool textNumberLess(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
+
+QString textNumberOrderBy(const QString &column, bool descending)
+{
+    QString quoted = column;
+    quoted.replace(QLatin1Char('`'), QStringLiteral("``"));
+    quoted = QLatin1Char('`') + quoted + QLatin1Char('`'); // always a column, never a text value
+    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    return QStringLiteral("length(%1)%2, %1%2").arg(quoted, dir);
+}
+
+} // namespace core

@@ -1,0 +1,24 @@
+#pragma once
+// Numbers held as text: reading them, keeping their digits, and their order.
+
+#include <QString>
+
+namespace core {
+
+// The number written in the text, as single precision (as the program has always kept such
+// values). Blanks around it are allowed; the decimal separator is "."; an optional sign and
+// exponent are read. Any other text, an empty one, or a number outside the single range gives 0.
+float TsStrToFloat(const QString &text);
+
+// The trimmed text with only its digits kept, in order: Arabic "0"-"9" and Thai "๐"-"๙" (Thai
+// digits stay Thai). "1-2345 67890-12-3" gives "1234567890123".
+QString CropDiGi(const QString &text);
+
+// Order of numbers held as text (student numbers, rooms, sort numbers): shorter text first,
+// then by text: "9" < "10" < "11" < "100".
+bool textNumberLess(const QString &a, const QString &b);
+
+// SQL ordering terms for that order over a column: length(`col`), `col`.
+QString textNumberOrderBy(const QString &column, bool descending = false);
+
+} // namespace core

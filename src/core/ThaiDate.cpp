@@ -1,0 +1,144 @@
+#include "core/ThaiDate.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace core {
+
+namespace {
+
+struct MonthName {
+    const char16_t *full;
+    const char16_t *abbreviation;
+};
+
+constexpr std::array<MonthName, 12> kMonths{{
+    {u"มกราคม", u"ม.ค."},
+    {u"กุมภาพันธ์", u"ก.พ."},
+    {u"มีนาคม", u"มี.ค."},
+    {u"เมษายน", u"เม.ย."},
+    {u"พฤษภาคม", u"พ.ค."},
+    {u"มิถุนายน", u"มิ.ย."},
+    {u"กรกฎาคม", u"ก.ค."},
+    {u"สิงหาคม", u"ส.ค."},
+    {u"กันยายน", u"ก.ย."},
+    {u"ตุลาคม", u"ต.ค."},
+    {u"พฤศจิกายน", u"พ.ย."},
+    {u"ธันวาคม", u"ธ.ค."},
+}};
+
+// Trims blanks and control characters (everything up to U+0020) at both ends.
+QString trimControl(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString fourDigits(int number)
+{
+    return QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+}
+
+QString dayMonthYear(const QDate &date, const QString &between)
+{
+    if (!date.isValid())
+        return {};
+    return QString::number(date.day()) + QLatin1Char(' ') + TSIntToThMonth(date.month()) + between
+        + fourDigits(buddhistYear(date.year()));
+}
+
+} // namespace
+
+QString TSIntToThMonth(int month)
+{
+    if (month < 1 || month > 12)
+        return {};
+    return QString::fromUtf16(kMonths[month - 1].full);
+}
+
+QString thaiMonthAbbreviation(int month)
+{
+    if (month < 1 || month > 12)
+        return {};
+    return QString::fromUtf16(kMonths[month - 1].abbreviation);
+}
+
+int TSThMonthToInt(const QString &month)
+{
+    const QString text = trimControl(month);
+    for (int i = 0; i < 12; ++i) {
+        if (text == QString::fromUtf16(kMonths[i].full) || text == QString::fromUtf16(kMonths[i].abbreviation))
+            return i + 1;
+    }
+    return 0;
+}
+
+QString TSEdatetoString(const QDate &date)
+{
+    return dayMonthYear(date, QStringLiteral(" พ.ศ. "));
+}
+
+QString TSEdatetoStringShort(const QDate &date)
+{
+    return dayMonthYear(date, QStringLiteral(" "));
+}
+
+QString TSEdatetoTdateStr(const QDate &date)
+{
+    if (!date.isValid() || date < QDate(1900, 1, 1))
+        return {};
+    return QStringLiteral("%1/%2/%3")
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(fourDigits(buddhistYear(date.year())));
+}
+
+bool IsLeapYear(int year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int DaysPerMonth(int year, int month)
+{
+    static constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        throw std::out_of_range("DaysPerMonth: month outside 1..12");
+    return kDays[month - 1] + ((month == 2 && IsLeapYear(year)) ? 1 : 0);
+}
+
+QString CalAge(const QDate &birth, const QDate &date)
+{
+    if (!birth.isValid() || !date.isValid())
+        return QStringLiteral("Err");
+    int years = 0, months = 0, days = 0;
+    if (date > birth) {
+        const int y1 = birth.year(), m1 = birth.month(), d1 = birth.day();
+        int y2 = date.year(), m2 = date.month();
+        const int d2 = date.day();
+        if (d2 < d1) {
+            // Borrow the length of the birth month, then one month of the later date.
+            days = DaysPerMonth(y1, m1) - d1 + d2;
+            if (--m2 == 0) {
+                m2 = 12;
+                --y2;
+            }
+        } else {
+            days = d2 - d1;
+        }
+        if (m2 < m1) {
+            months = 12 - m1 + m2;
+            --y2;
+        } else {
+            months = m2 - m1;
+        }
+        years = y2 - y1;
+    }
+    return QStringLiteral("%1 ปี %2 เดือน %3 วัน ").arg(years).arg(months).arg(days);
+}
+
+} // namespace core

@@ -1,0 +1,62 @@
+#include "core/FileLookup.h"
+
+#include <QDir>
+#include <algorithm>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include "support/TestSupport.h"
+
+using namespace core;
+
+namespace {
+
+void touch(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+} // namespace
+
+TEST(FileLookup, FindsEachComponentWhateverItsCase)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    touch(root + "/Report/PP1Std1/Front.FR3");
+    touch(root + "/old/STUDENT.DBF");
+    touch(root + "/old/student.dbf");
+    touch(root + "/old/MEMOA.Rtf");
+
+    EXPECT_EQ(findPathNoCase(root, "report/pp1std1/front.fr3"), root + "/Report/PP1Std1/Front.FR3");
+    EXPECT_EQ(findPathNoCase(root + "/", "REPORT\\PP1STD1\\FRONT.fr3"), root + "/Report/PP1Std1/Front.FR3");
+    EXPECT_EQ(findPathNoCase(root, "Report/pp1std1"), root + "/Report/PP1Std1");
+    EXPECT_EQ(findPathNoCase(root, "old/memoa.RTF"), root + "/old/MEMOA.Rtf");
+    // An exact match wins over other spellings.
+    EXPECT_EQ(findPathNoCase(root, "old/student.dbf"), root + "/old/student.dbf");
+    EXPECT_EQ(findPathNoCase(root, "old/STUDENT.DBF"), root + "/old/STUDENT.DBF");
+    EXPECT_EQ(findPathNoCase(root, "old/Student.Dbf"), root + "/old/STUDENT.DBF");
+    EXPECT_EQ(findPathNoCase(root, "old/missing.dbf"), QString());
+    EXPECT_EQ(findPathNoCase(root, "nofolder/front.fr3"), QString());
+    EXPECT_EQ(findPathNoCase(root + "/absent", "x"), QString());
+}
+
+TEST(FileLookup, ListFileDirLeavesOutPlainFolders)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    touch(root + "/a.txt");
+    touch(root + "/.hidden");
+    touch(root + "/sub/inner.txt");
+    touch(root + "/.hiddendir/inner.txt");
+
+    QStringList list{"kept"};
+    TSListFileDir(root + "/", list);
+    std::sort(list.begin() + 1, list.end());
+    EXPECT_EQ(list, (QStringList{"kept", ".hidden", ".hiddendir", "a.txt"}));
+
+    QStringList none;
+    TSListFileDir(root + "/absent/", none);
+    EXPECT_TRUE(none.isEmpty());
+}

@@ -1,0 +1,121 @@
+#include "core/IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include "support/TestSupport.h"
+
+using namespace core;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("PPWork.ini"));
+};
+
+} // namespace
+
+TEST_F(IniFileTest, ReadsLikeTheOriginal)
+{
+    writeAll(path, "; comment=not a key\n"
+                   "[Style]\n"
+                   "  StyleName  =  Windows10 Dark  \n"
+                   "Quoted=\" padded \"\n"
+                   "Empty=\n"
+                   "Number=42\n"
+                   "Hex=$1F\n"
+                   "Bad=4x\n"
+                   "\n"
+                   "[style]\n"
+                   "StyleName=second section loses\n"
+                   "[ชุด]\n"
+                   "ค่า=ไทย\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString("STYLE", "stylename", "Windows"), QStringLiteral("Windows10 Dark"));
+    EXPECT_EQ(ini.readString("Style", "Quoted"), QStringLiteral(" padded "));
+    EXPECT_EQ(ini.readString("Style", "Empty", "def"), QString());
+    EXPECT_EQ(ini.readString("Style", "Missing", "def"), QStringLiteral("def"));
+    EXPECT_EQ(ini.readString("Nope", "StyleName", "def"), QStringLiteral("def"));
+    EXPECT_EQ(ini.readString("; comment", "x", "def"), QStringLiteral("def"));
+    EXPECT_EQ(ini.readString(QStringLiteral("ชุด"), QStringLiteral("ค่า")), QStringLiteral("ไทย"));
+    EXPECT_EQ(ini.readInteger("Style", "Number", 0), 42);
+    EXPECT_EQ(ini.readInteger("Style", "Hex", 0), 31);
+    EXPECT_EQ(ini.readInteger("Style", "Bad", 7), 7);
+    EXPECT_EQ(ini.readInteger("Style", "Missing", 7), 7);
+    EXPECT_TRUE(ini.valueExists("style", "EMPTY"));
+    EXPECT_FALSE(ini.valueExists("style", "comment"));
+    EXPECT_EQ(ini.readSections(), (QStringList{"Style", "style", QStringLiteral("ชุด")}));
+    EXPECT_EQ(ini.readSection("STYLE"), (QStringList{"StyleName", "Quoted", "Empty", "Number", "Hex", "Bad"}));
+
+    IniFile missing(dir.filePath("none.ini"));
+    EXPECT_EQ(missing.readString("Style", "StyleName", "Windows"), QStringLiteral("Windows"));
+    EXPECT_FALSE(missing.sectionExists("Style"));
+}
+
+TEST_F(IniFileTest, WritesChangeOnlyTheirOwnLine)
+{
+    writeAll(path, "\xEF\xBB\xBF; kept\r\n[Style]\r\nStyleName=Windows\r\nOther = 1\r\n\r\n[Backup]\r\nLastBackup=2024-01-02\r\n");
+    IniFile ini(path);
+    ini.writeString("style", "STYLENAME", "Sky");
+    ini.writeString("Style", "New", "x");
+    ini.writeString("Extra", "Key", "ค่า");
+    EXPECT_EQ(readAll(path), QByteArray("\xEF\xBB\xBF; kept\r\n[Style]\r\nStyleName=Sky\r\nOther = 1\r\nNew=x\r\n\r\n"
+                                        "[Backup]\r\nLastBackup=2024-01-02\r\n[Extra]\r\nKey=") + QStringLiteral("ค่า").toUtf8() + "\r\n");
+
+    ini.deleteKey("STYLE", "other");
+    ini.eraseSection("backup");
+    EXPECT_EQ(ini.readSections(), (QStringList{"Style", "Extra"}));
+    EXPECT_FALSE(ini.valueExists("Style", "Other"));
+    EXPECT_EQ(ini.readString("Style", "StyleName"), QStringLiteral("Sky"));
+}
+
+TEST_F(IniFileTest, CreatesFileAndFailsLoudly)
+{
+    IniFile ini(path);
+    ini.writeInteger("Backup", "Days", 3);
+    ini.writeDate("Backup", "LastBackup", QDate(2024, 6, 5));
+    EXPECT_EQ(readAll(path), QByteArray("[Backup]\nDays=3\nLastBackup=2024-06-05\n"));
+    EXPECT_EQ(ini.readDate("Backup", "LastBackup"), QDate(2024, 6, 5));
+    EXPECT_EQ(ini.readInteger("backup", "days", 0), 3);
+
+    IniFile unwritable(dir.filePath("no/such/folder/x.ini"));
+    EXPECT_THROW(unwritable.writeString("A", "B", "C"), IniError);
+}
+
+TEST_F(IniFileTest, ReadsDatesInEitherForm)
+{
+    writeAll(path, "[Backup]\nIso=2024-06-05\nThai=5/6/2567\nGregorian=05/06/2024\nJunk=yesterday\n");
+    IniFile ini(path);
+    const QDate fallback(2000, 1, 1);
+    EXPECT_EQ(ini.readDate("Backup", "Iso", fallback), QDate(2024, 6, 5));
+    EXPECT_EQ(ini.readDate("Backup", "Thai", fallback), QDate(2024, 6, 5));
+    EXPECT_EQ(ini.readDate("Backup", "Gregorian", fallback), QDate(2024, 6, 5));
+    EXPECT_EQ(ini.readDate("Backup", "Junk", fallback), fallback);
+    EXPECT_EQ(ini.readDate("Backup", "Missing", fallback), fallback);
+}
+
+TEST_F(IniFileTest, TextLines)
+{
+    const QString years = dir.filePath("Year.ini");
+    EXPECT_TRUE(readTextLines(years).isEmpty());
+    ASSERT_TRUE(writeTextLines(years, {"2565", "2566"}));
+    EXPECT_EQ(readAll(years), QByteArray("2565\n2566\n"));
+    writeAll(years, "2565\r\n2566\r\n\r\n2567");
+    EXPECT_EQ(readTextLines(years), (QStringList{"2565", "2566", "", "2567"}));
+    EXPECT_FALSE(writeTextLines(dir.filePath("no/such/Year.ini"), {"1"}));
+}
