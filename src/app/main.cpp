@@ -2,8 +2,11 @@
 #include <QMainWindow>
 #include <QMdiArea>
 
+#include "db/Dataset.h"
+
 int main(int argc, char *argv[])
 {
+    db::keepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zorv"));
     QMainWindow w;

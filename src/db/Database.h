@@ -103,10 +103,16 @@ public:
 
     int columnCount() const;
     QString columnName(int column) const;
+    // The declared type of the table column behind a result column (empty for expressions).
+    QString columnDeclType(int column) const;
+    // The table and the column a result column comes from (empty for expressions).
+    QString columnTableName(int column) const;
+    QString columnOriginName(int column) const;
     QVariant value(int column) const;
     QVariant value(const QString &columnName) const;
     bool isNull(int column) const;
     int parameterCount() const;
+    sqlite3_stmt *handle() const { return m_stmt; }
     QString sql() const;
 
 private:

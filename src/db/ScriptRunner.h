@@ -1,0 +1,43 @@
+#pragma once
+// Runs SQL text of several statements one statement at a time, so that a failing statement can
+// be reported with its own text and, when wanted, skipped while the rest of the script goes on.
+
+#include "db/Database.h"
+
+#include <functional>
+
+namespace db {
+
+struct ScriptError {
+    QString statement; // the failing statement's text, trimmed
+    QString message;   // the database's message
+    int code = 0;
+};
+
+struct ScriptResult {
+    int executed = 0;          // statements that ran without error
+    QList<ScriptError> errors; // in script order
+    bool ok() const { return errors.isEmpty(); }
+};
+
+class ScriptRunner {
+public:
+    enum class Mode {
+        StopAtFirstError, // the first failure ends the run and is thrown as db::Error (sql() = statement)
+        RunAll,           // every failure is recorded and the run goes on with the next statement
+    };
+
+    explicit ScriptRunner(Database &db) : m_db(db) {}
+
+    // Called before each statement runs (statement number from 0, its text); for progress.
+    std::function<void(int index, const QString &statement)> onStatement;
+    // Called for each failure in RunAll mode; returning false ends the run there.
+    std::function<bool(const ScriptError &error)> onError;
+
+    ScriptResult run(const QString &script, Mode mode = Mode::StopAtFirstError);
+
+private:
+    Database &m_db;
+};
+
+} // namespace db
