@@ -1,0 +1,992 @@
+#include "report/Layout.h"
+
+#include "report/Barcode.h"
+#include "report/FontResolver.h"
+#include "report/Rtf.h"
+#include "report/Script.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QJSEngine>
+#include <QRegularExpression>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+// Text is measured at a high resolution so that widths do not depend on a screen's hinting.
+constexpr double kRefDpi = 1200.0;
+constexpr double kRefScale = kRefDpi / 96.0;
+constexpr double kMm = 1.0 / kUnitsPerMm; // report units → mm
+const QString kTotalMark = QStringLiteral("\uE000TotalPages\uE000");
+
+QImage &refDevice()
+{
+    static QImage img = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        i.setDotsPerMeterX(int(std::lround(kRefDpi / 0.0254)));
+        i.setDotsPerMeterY(int(std::lround(kRefDpi / 0.0254)));
+        return i;
+    }();
+    return img;
+}
+
+struct FontEntry {
+    QFont font;
+    QFontMetricsF fm;
+    double lineHeight; // units: ascent + descent of the drawn font, without its leading
+    QHash<QString, double> widths;
+    FontEntry(const QFont &f) : font(f), fm(f, &refDevice()), lineHeight((fm.ascent() + fm.descent()) / kRefScale) {}
+    double width(const QString &text)
+    {
+        auto it = widths.constFind(text);
+        if (it != widths.constEnd())
+            return *it;
+        const double w = fm.horizontalAdvance(text) / kRefScale;
+        if (widths.size() > 20000)
+            widths.clear();
+        widths.insert(text, w);
+        return w;
+    }
+};
+
+FontEntry &fontEntry(const FontSpec &spec)
+{
+    static QHash<QString, FontEntry *> cache;
+    const QString key = spec.name + QLatin1Char('|') + QString::number(spec.size) + QLatin1Char('|') + QString::number(spec.style & 15);
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return **it;
+    auto *e = new FontEntry(FontResolver::font(spec.name, spec.size, spec.style));
+    cache.insert(key, e);
+    return *e;
+}
+
+// Breaks a paragraph into lines no wider than `width` units (Thai broken between words).
+QStringList wrap(FontEntry &fe, const QString &para, double width)
+{
+    if (para.isEmpty() || fe.width(para) <= width + 0.01)
+        return {para};
+    QTextLayout tl(para, fe.font, &refDevice());
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    tl.setTextOption(opt);
+    tl.beginLayout();
+    QStringList lines;
+    for (QTextLine line = tl.createLine(); line.isValid(); line = tl.createLine()) {
+        line.setLineWidth(std::max(1.0, width * kRefScale));
+        QString s = para.mid(line.textStart(), line.textLength());
+        while (s.endsWith(QLatin1Char(' ')))
+            s.chop(1);
+        lines << s;
+    }
+    tl.endLayout();
+    return lines;
+}
+
+Qt::PenStyle penStyle(const QString &frameStyle)
+{
+    if (frameStyle == QLatin1String("fsDot")) return Qt::DotLine;
+    if (frameStyle == QLatin1String("fsDash")) return Qt::DashLine;
+    if (frameStyle == QLatin1String("fsDashDot")) return Qt::DashDotLine;
+    if (frameStyle == QLatin1String("fsDashDotDot")) return Qt::DashDotDotLine;
+    return Qt::SolidLine;
+}
+
+QString variantText(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            return {};
+        return formatNumber(d);
+    }
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(v.toByteArray());
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    default:
+        return v.isNull() ? QString() : v.toString();
+    }
+}
+
+// Delphi Format ("%2.2f", "%d", "%n") and FormatFloat ("#,##0.00") patterns over a number.
+QString formatNumeric(const QString &fmt, double v)
+{
+    if (fmt.contains(QLatin1Char('%'))) {
+        static const QRegularExpression re(QStringLiteral("%-?(\\d*)(?:\\.(\\d+))?([dfgenm])"), QRegularExpression::CaseInsensitiveOption);
+        const auto m = re.match(fmt);
+        if (!m.hasMatch())
+            return formatNumber(v);
+        const int prec = m.captured(2).isEmpty() ? -1 : m.captured(2).toInt();
+        const QChar c = m.captured(3).at(0).toLower();
+        QString s;
+        if (c == QLatin1Char('d'))
+            s = QString::number(qint64(std::llround(v)));
+        else if (c == QLatin1Char('f') || c == QLatin1Char('m'))
+            s = QString::number(v, 'f', prec < 0 ? 2 : prec);
+        else if (c == QLatin1Char('n'))
+            s = QLocale::c().toString(v, 'f', prec < 0 ? 2 : prec);
+        else if (c == QLatin1Char('e'))
+            s = QString::number(v, 'e', prec < 0 ? 6 : prec);
+        else
+            s = QString::number(v, 'g', prec < 0 ? 15 : prec);
+        return QString(fmt).replace(m.capturedStart(), m.capturedLength(), s);
+    }
+    const int dot = fmt.indexOf(QLatin1Char('.'));
+    int decimals = 0;
+    if (dot >= 0)
+        for (int i = dot + 1; i < fmt.size() && (fmt[i] == QLatin1Char('0') || fmt[i] == QLatin1Char('#')); ++i)
+            ++decimals;
+    const bool thousands = fmt.left(dot < 0 ? fmt.size() : dot).contains(QLatin1Char(','));
+    QLocale loc = QLocale::c();
+    if (!thousands)
+        loc.setNumberOptions(QLocale::OmitGroupSeparator);
+    return thousands ? loc.toString(v, 'f', decimals) : QString::number(v, 'f', decimals);
+}
+
+QImage decodePropData(const QString &hex)
+{
+    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+    if (bytes.isEmpty())
+        return {};
+    const int n = quint8(bytes[0]);
+    const QByteArray rest = bytes.mid(1 + n);
+    QImage img;
+    if (img.loadFromData(rest))
+        return img;
+    if (rest.size() > 4 && img.loadFromData(rest.mid(4)))
+        return img;
+    img.loadFromData(bytes);
+    return img;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Cursor
+
+Cursor::Cursor(const QString &name, const DatasetBinding &binding)
+    : m_name(name), m_binding(binding), m_src(binding.source.get())
+{
+    if (!m_src)
+        return;
+    const QStringList fields = m_src->fieldNames();
+    for (int i = 0; i < fields.size(); ++i)
+        m_fields.insert(fields[i].toCaseFolded(), i);
+    for (auto it = binding.aliases.constBegin(); it != binding.aliases.constEnd(); ++it) {
+        const int col = fields.indexOf(it.value());
+        if (col >= 0)
+            m_fields.insert(it.key().toCaseFolded(), col);
+    }
+}
+
+void Cursor::setMaster(Cursor *master)
+{
+    m_master = master;
+    if (!master || !m_src)
+        return;
+    m_masterCol = master->fieldIndex(m_binding.masterField);
+    m_detailCol = fieldIndex(m_binding.detailField);
+    if (m_masterCol < 0 || m_detailCol < 0) {
+        m_master = nullptr;
+        return;
+    }
+    for (int r = 0; r < m_src->rowCount(); ++r)
+        m_index[variantText(m_src->value(r, m_detailCol))].append(r);
+}
+
+int Cursor::fieldIndex(const QString &field) const { return m_fields.value(field.toCaseFolded(), -1); }
+bool Cursor::hasField(const QString &field) const { return fieldIndex(field) >= 0; }
+
+void Cursor::sync()
+{
+    if (!m_master)
+        return;
+    const int mr = m_master->sourceRow();
+    if (mr == m_seenMasterRow)
+        return;
+    m_seenMasterRow = mr;
+    m_rows = mr < 0 ? QVector<int>() : m_index.value(variantText(m_master->m_src->value(mr, m_masterCol)));
+    m_pos = 0;
+}
+
+int Cursor::count()
+{
+    if (!m_src)
+        return 0;
+    sync();
+    return m_master ? int(m_rows.size()) : m_src->rowCount();
+}
+
+bool Cursor::eof() { return m_pos >= count(); }
+void Cursor::first() { sync(); m_pos = 0; }
+void Cursor::next() { sync(); ++m_pos; }
+
+int Cursor::sourceRow()
+{
+    if (!m_src)
+        return -1;
+    sync();
+    if (m_pos < 0 || m_pos >= count())
+        return -1;
+    return m_master ? m_rows[m_pos] : m_pos;
+}
+
+QVariant Cursor::value(const QString &field)
+{
+    const int col = fieldIndex(field);
+    const int row = sourceRow();
+    if (col < 0 || row < 0)
+        return {};
+    return m_src->value(row, col);
+}
+
+// ---------------------------------------------------------------- Layout
+
+struct Layout::Group {
+    Object *header = nullptr;
+    QList<Object *> groupHeaders;
+    Object *band = nullptr;
+    std::vector<Group> details;
+    QList<Object *> groupFooters;
+    Object *footer = nullptr;
+};
+
+Layout::Layout(Report &report, DialogRunner *dialogs) : m_report(report), m_dialogs(dialogs) {}
+Layout::~Layout() = default;
+
+Cursor *Layout::cursor(const QString &name)
+{
+    const QString key = name.trimmed().toCaseFolded();
+    if (key.isEmpty())
+        return nullptr;
+    auto it = m_cursors.constFind(key);
+    return it == m_cursors.constEnd() ? nullptr : it->get();
+}
+
+void Layout::call(const QString &handler, Object *sender)
+{
+    if (m_script && !handler.isEmpty())
+        m_script->call(handler, sender);
+}
+
+void Layout::fire(const QString &handler, Object *sender) { call(handler, sender); }
+
+PreparedReport Layout::run()
+{
+    // Cursors under every name a template may use: the bound name and, through the report's
+    // dataset list, the dataset's other name (component name ↔ user name).
+    const auto &bindings = m_report.datasets();
+    for (auto it = bindings.constBegin(); it != bindings.constEnd(); ++it)
+        m_cursors.insert(it.key(), std::make_shared<Cursor>(it.key(), it.value()));
+    for (const auto &c : m_report.root()->children()) {
+        if (c->type() != QLatin1String("Datasets"))
+            continue;
+        for (const auto &item : c->children()) {
+            const QString a = item->attr(QStringLiteral("DataSet")).toCaseFolded();
+            const QString b = item->attr(QStringLiteral("DataSetName")).toCaseFolded();
+            if (m_cursors.contains(a) && !m_cursors.contains(b) && !b.isEmpty())
+                m_cursors.insert(b, m_cursors.value(a));
+            else if (m_cursors.contains(b) && !m_cursors.contains(a) && !a.isEmpty())
+                m_cursors.insert(a, m_cursors.value(b));
+        }
+    }
+    for (auto it = bindings.constBegin(); it != bindings.constEnd(); ++it)
+        if (!it->master.isEmpty())
+            m_cursors.value(it.key())->setMaster(cursor(it->master));
+
+    Object *root = m_report.root();
+    if (m_report.scriptRuns()) {
+        m_script = std::make_unique<ScriptHost>(m_report, *this);
+        m_script->load();
+    } else {
+        QString body = m_report.scriptText();
+        body.remove(QRegularExpression(QStringLiteral("\\b(begin|end)\\b|[.;\\s]"), QRegularExpression::CaseInsensitiveOption));
+        if (!body.isEmpty())
+            m_out.messages << QStringLiteral("สคริปต์ของแบบฟอร์มนี้เป็นภาษา %1 ซึ่งโปรแกรมไม่รองรับ จึงพิมพ์ตามรูปแบบโดยข้ามสคริปต์")
+                                  .arg(m_report.scriptLanguage());
+    }
+
+    call(root->attr(QStringLiteral("OnStartReport")), root);
+
+    for (const auto &c : root->children()) {
+        Object *dlg = c.get();
+        if (dlg->kind() != Kind::DialogPage || !dlg->visible())
+            continue;
+        call(dlg->attr(QStringLiteral("OnActivate")), dlg);
+        bool accepted = true;
+        if (m_dialogs) {
+            accepted = m_dialogs->run(dlg, *this);
+        } else {
+            // No one to show it to: press its OK button.
+            dlg->forEach([&](Object *o) {
+                if (o->kind() == Kind::Control && o->number(QStringLiteral("ModalResult")) == kModalOk)
+                    call(o->attr(QStringLiteral("OnClick")), o);
+            });
+        }
+        if (!accepted) {
+            m_out.cancelled = true;
+            return m_out;
+        }
+    }
+
+    Cursor *main = cursor(m_report.mainDataset());
+    const int runs = main ? main->count() : 1;
+    for (int r = 0; r < runs; ++r) {
+        if (main)
+            main->m_pos = r;
+        for (const auto &c : root->children())
+            if (c->kind() == Kind::Page && c->visible())
+                runPage(c.get());
+    }
+
+    m_totalPages = int(m_out.pages.size());
+    const QString total = QString::number(m_totalPages);
+    for (const auto &ref : m_totalRefs)
+        for (TextLine &l : m_out.pages[ref.first].items[ref.second].lines)
+            l.text.replace(kTotalMark, total);
+    call(root->attr(QStringLiteral("OnStopReport")), root);
+    return m_out;
+}
+
+QList<Object *> Layout::bandsOf(Object *page, BandType type)
+{
+    QList<Object *> out;
+    for (const auto &c : page->children())
+        if (c->bandType() == type)
+            out << c.get();
+    return out;
+}
+
+std::vector<Layout::Group> Layout::buildGroups(Object *page)
+{
+    QList<Object *> bands;
+    for (const auto &c : page->children())
+        if (c->kind() == Kind::Band)
+            bands << c.get();
+    std::stable_sort(bands.begin(), bands.end(), [](Object *a, Object *b) { return a->top() < b->top(); });
+    std::vector<Group> groups;
+    Object *pendingHeader = nullptr;
+    QList<Object *> pendingGroups;
+    Group *lastData = nullptr;
+    for (Object *b : bands) {
+        switch (b->bandType()) {
+        case BandType::Header: pendingHeader = b; break;
+        case BandType::GroupHeader: pendingGroups << b; break;
+        case BandType::MasterData:
+            groups.push_back(Group{pendingHeader, pendingGroups, b, {}, {}, nullptr});
+            lastData = &groups.back();
+            pendingHeader = nullptr;
+            pendingGroups.clear();
+            break;
+        case BandType::DetailData:
+        case BandType::SubdetailData:
+            if (!groups.empty()) {
+                groups.back().details.push_back(Group{pendingHeader, pendingGroups, b, {}, {}, nullptr});
+                lastData = &groups.back().details.back();
+                pendingHeader = nullptr;
+                pendingGroups.clear();
+            }
+            break;
+        case BandType::Footer:
+            if (lastData)
+                lastData->footer = b;
+            break;
+        case BandType::GroupFooter:
+            if (!groups.empty())
+                groups.back().groupFooters << b;
+            break;
+        default: break;
+        }
+    }
+    return groups;
+}
+
+void Layout::readPageGeometry(Object *page)
+{
+    m_page = page;
+    m_paperW = page->number(QStringLiteral("PaperWidth"), 210);
+    m_paperH = page->number(QStringLiteral("PaperHeight"), 297);
+    m_marginL = page->number(QStringLiteral("LeftMargin"), 10) * kUnitsPerMm;
+    m_marginR = page->number(QStringLiteral("RightMargin"), 10) * kUnitsPerMm;
+    m_marginT = page->number(QStringLiteral("TopMargin"), 10) * kUnitsPerMm;
+    m_marginB = page->number(QStringLiteral("BottomMargin"), 10) * kUnitsPerMm;
+    m_columns = std::max(1, int(page->number(QStringLiteral("Columns"), 1)));
+    const double area = m_paperW * kUnitsPerMm - m_marginL - m_marginR;
+    m_colWidth = page->hasAttr(QStringLiteral("ColumnWidth")) ? page->number(QStringLiteral("ColumnWidth")) * kUnitsPerMm
+                                                               : area / m_columns;
+    m_colPos.clear();
+    const QStringList pos = page->attr(QStringLiteral("ColumnPositions.Text")).split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
+    for (int i = 0; i < m_columns; ++i)
+        m_colPos << (i < pos.size() ? pos[i].toDouble() * kUnitsPerMm : i * m_colWidth);
+}
+
+double Layout::bottomLimit() const
+{
+    double limit = m_paperH * kUnitsPerMm - m_marginB;
+    for (const auto &c : m_page->children())
+        if ((c->bandType() == BandType::PageFooter || c->bandType() == BandType::ColumnFooter) && c->visible())
+            limit -= c->height();
+    return limit;
+}
+
+void Layout::runPage(Object *page)
+{
+    call(page->onBeforePrint(), page);
+    readPageGeometry(page);
+    Cursor *pageData = cursor(page->dataSet());
+    const int runs = pageData ? pageData->count() : 1;
+    const std::vector<Group> groups = buildGroups(page);
+    for (int r = 0; r < runs; ++r) {
+        if (pageData)
+            pageData->m_pos = r;
+        m_pageRunFirst = int(m_out.pages.size());
+        startPage();
+        for (Group g : groups)
+            printData(g);
+        for (Object *b : bandsOf(page, BandType::ReportSummary))
+            printBand(b, true);
+        endPage();
+    }
+}
+
+void Layout::startPage()
+{
+    PreparedPage p;
+    p.size = QSizeF(m_paperW, m_paperH);
+    m_out.pages.append(p);
+    m_pageOpen = true;
+    m_column = 0;
+    m_curY = m_marginT;
+    const bool firstOfRun = int(m_out.pages.size()) - 1 == m_pageRunFirst;
+    const bool titleFirst = m_page->flag(QStringLiteral("TitleBeforeHeader"), true);
+    m_inPageBands = true;
+    auto titles = [&] {
+        if (firstOfRun)
+            for (Object *b : bandsOf(m_page, BandType::ReportTitle))
+                printBand(b, true);
+    };
+    if (titleFirst)
+        titles();
+    for (Object *b : bandsOf(m_page, BandType::PageHeader))
+        if (!firstOfRun || b->flag(QStringLiteral("PrintOnFirstPage"), true))
+            printBand(b, true);
+    if (!titleFirst)
+        titles();
+    m_inPageBands = false;
+    m_columnTop = m_curY;
+    startColumn();
+}
+
+void Layout::startColumn()
+{
+    for (Object *b : bandsOf(m_page, BandType::ColumnHeader))
+        printBand(b);
+}
+
+void Layout::endPage()
+{
+    if (!m_pageOpen)
+        return;
+    m_inPageBands = true;
+    for (Object *b : bandsOf(m_page, BandType::PageFooter)) {
+        call(b->onBeforePrint(), b);
+        if (!b->visible())
+            continue;
+        const double h = bandHeight(b);
+        printBandAt(b, m_marginL, m_paperH * kUnitsPerMm - m_marginB - h, m_paperW * kUnitsPerMm - m_marginL - m_marginR);
+    }
+    for (Object *b : bandsOf(m_page, BandType::Overlay))
+        if (b->visible())
+            printBandAt(b, m_marginL, m_marginT, m_paperW * kUnitsPerMm - m_marginL - m_marginR);
+    m_inPageBands = false;
+    m_pageOpen = false;
+}
+
+void Layout::newColumn()
+{
+    if (!m_pageOpen)
+        return;
+    if (m_column + 1 < m_columns) {
+        ++m_column;
+        m_curY = m_columnTop;
+        startColumn();
+    } else {
+        newPage();
+    }
+}
+
+void Layout::newPage()
+{
+    if (!m_pageOpen || m_inPageBands)
+        return;
+    endPage();
+    startPage();
+}
+
+double Layout::bandHeight(Object *band)
+{
+    double h = band->height();
+    if (!band->flag(QStringLiteral("Stretched")))
+        return h;
+    for (const auto &c : band->children()) {
+        if (c->kind() != Kind::Memo || !c->visible() || c->attr(QStringLiteral("StretchMode")) != QLatin1String("smActualHeight"))
+            continue;
+        bool dummy = false;
+        const QString text = expand(c.get(), c->text(), &dummy);
+        FontEntry &fe = fontEntry(c->font());
+        int lines = 0;
+        for (const QString &para : text.split(QRegularExpression(QStringLiteral("\\r?\\n"))))
+            lines += c->wordWrap() ? int(wrap(fe, para, c->width() - 2 * c->gapX()).size()) : 1;
+        const double need = lines * (fe.lineHeight + c->lineSpacing()) + 2 * c->gapY();
+        h = std::max(h, c->top() + need);
+    }
+    return h;
+}
+
+void Layout::printBand(Object *band, bool fullWidth)
+{
+    call(band->onBeforePrint(), band);
+    if (!band->visible()) {
+        if (band->flag(QStringLiteral("PrintChildIfInvisible")))
+            printChild(band);
+        return;
+    }
+    const double h = bandHeight(band);
+    if (!fullWidth && m_curY + h > bottomLimit() + 0.01 && m_curY > m_columnTop + 0.01)
+        newColumn();
+    else if (fullWidth && !m_inPageBands && m_curY + h > bottomLimit() + 0.01 && m_curY > m_columnTop + 0.01)
+        newPage();
+    const double x = fullWidth ? m_marginL : m_marginL + m_colPos.value(m_column);
+    const double w = fullWidth ? m_paperW * kUnitsPerMm - m_marginL - m_marginR : m_colWidth;
+    const double y = m_curY;
+    m_curY += h;
+    printBandAt(band, x, y, w);
+    call(band->onAfterPrint(), band);
+    printChild(band);
+}
+
+void Layout::printChild(Object *band)
+{
+    const QString child = band->attr(QStringLiteral("Child"));
+    if (child.isEmpty())
+        return;
+    Object *c = m_report.find(child);
+    if (c && c != band && c->bandType() == BandType::Child)
+        printBand(c, band->bandType() == BandType::ReportTitle || band->bandType() == BandType::PageHeader
+                         || band->bandType() == BandType::ReportSummary);
+}
+
+void Layout::printBandAt(Object *band, double x, double y, double width)
+{
+    (void)width;
+    for (const auto &c : band->children())
+        if (c->isView())
+            emitView(c.get(), x, y);
+}
+
+void Layout::printData(Group &g)
+{
+    Cursor *cur = cursor(g.band->dataSet());
+    int rows = 0;
+    if (cur)
+        rows = cur->count();
+    else if (g.band->dataSet().isEmpty())
+        rows = int(g.band->number(QStringLiteral("RowCount"), 1));
+    if (rows <= 0)
+        return;
+    if (g.header)
+        printBand(g.header);
+    QVector<QString> groupValues(g.groupHeaders.size());
+    bool first = true;
+    const int savedLine = m_lineNo;
+    if (cur)
+        cur->first();
+    for (int r = 0; r < rows; ++r) {
+        m_lineNo = r + 1;
+        // Groups: a changed condition closes the inner groups and opens new ones.
+        int changed = -1;
+        for (int i = 0; i < g.groupHeaders.size(); ++i) {
+            bool dummy = false;
+            QString cond = g.groupHeaders[i]->attr(QStringLiteral("Condition"));
+            if (cond.startsWith(QLatin1Char('[')) && cond.endsWith(QLatin1Char(']')))
+                cond = cond.mid(1, cond.size() - 2);
+            const QString v = evalExpression(g.groupHeaders[i], cond, &dummy);
+            if (changed < 0 && (first || v != groupValues[i]))
+                changed = i;
+            groupValues[i] = v;
+        }
+        if (changed >= 0) {
+            if (!first)
+                for (int i = int(g.groupHeaders.size()) - 1; i >= changed; --i)
+                    if (int fi = int(g.groupHeaders.size()) - 1 - i; fi < g.groupFooters.size())
+                        printBand(g.groupFooters[fi]);
+            for (int i = changed; i < g.groupHeaders.size(); ++i)
+                printBand(g.groupHeaders[i]);
+        }
+        if (g.band->flag(QStringLiteral("StartNewPage")) && !first)
+            newPage();
+        printBand(g.band);
+        for (Group &d : g.details)
+            printData(d);
+        m_lineNo = r + 1;
+        first = false;
+        if (cur)
+            cur->next();
+    }
+    for (int i = 0; i < g.groupFooters.size(); ++i)
+        printBand(g.groupFooters[i]);
+    if (g.footer)
+        printBand(g.footer);
+    m_lineNo = savedLine;
+}
+
+// ---------------------------------------------------------------- views
+
+void Layout::emitView(Object *view, double x, double y)
+{
+    call(view->onBeforePrint(), view);
+    if (!view->visible())
+        return;
+    switch (view->kind()) {
+    case Kind::Memo: emitMemo(view, x, y); break;
+    case Kind::Picture: emitPicture(view, x, y); break;
+    case Kind::Rich: emitRich(view, x, y); break;
+    case Kind::Barcode: emitBarcode(view, x, y); break;
+    case Kind::Line: {
+        DisplayItem it;
+        it.type = DisplayItem::Line;
+        it.name = view->name();
+        const double x0 = x + view->left(), y0 = y + view->top();
+        const bool diagonal = view->flag(QStringLiteral("Diagonal"));
+        double w = view->width(), h = view->height();
+        if (!diagonal) {
+            if (std::abs(w) >= std::abs(h)) h = 0; else w = 0;
+        }
+        it.rect = QRectF(QPointF(x0 * kMm, y0 * kMm), QPointF((x0 + w) * kMm, (y0 + h) * kMm));
+        it.penColor = fromDelphiColor(view->frameColor());
+        it.penWidth = view->frameWidth() * kMm;
+        it.penStyle = penStyle(view->frameStyle());
+        m_out.pages.last().items.append(it);
+        break;
+    }
+    case Kind::Shape: {
+        DisplayItem it;
+        const QString shape = view->attr(QStringLiteral("Shape"), QStringLiteral("skRectangle"));
+        it.type = shape == QLatin1String("skEllipse") ? DisplayItem::Ellipse : DisplayItem::Rect;
+        it.name = view->name();
+        it.rect = QRectF((x + view->left()) * kMm, (y + view->top()) * kMm, view->width() * kMm, view->height() * kMm);
+        it.fill = fromDelphiColor(view->fillColor());
+        it.frameSides = 15;
+        it.penColor = fromDelphiColor(view->frameColor());
+        it.penWidth = view->frameWidth() * kMm;
+        it.penStyle = penStyle(view->frameStyle());
+        m_out.pages.last().items.append(it);
+        break;
+    }
+    default: break;
+    }
+}
+
+void Layout::emitMemo(Object *m, double x, double y)
+{
+    bool needsTotal = false;
+    QString text = m->allowExpressions() ? expand(m, m->text(), &needsTotal) : m->text();
+    if (text.isEmpty() && !m->dataField().isEmpty())
+        text = formatValue(m, fieldValue(m->dataSet(), m->dataField()));
+
+    DisplayItem it;
+    it.type = DisplayItem::Text;
+    it.name = m->name();
+    FontEntry &fe = fontEntry(m->font());
+    it.font = fe.font;
+    it.textColor = fromDelphiColor(m->font().color);
+    it.fill = fromDelphiColor(m->fillColor());
+    it.frameSides = m->frameSides();
+    it.penColor = fromDelphiColor(m->frameColor());
+    it.penWidth = m->frameWidth() * kMm;
+    it.penStyle = penStyle(m->frameStyle());
+    it.rotation = (m->rotation() == 90 || m->rotation() == 270) ? 90 : 0;
+    it.hAlign = m->hAlign() == HAlign::Right ? Qt::AlignRight : m->hAlign() == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+
+    double left = x + m->left(), w = m->width(), h = m->height();
+    const bool turned = it.rotation != 0;
+    const double boxW = turned ? h : w, boxH = turned ? w : h;
+    const double gx = m->gapX(), gy = m->gapY();
+
+    QStringList lines;
+    if (!text.isEmpty()) {
+        const QStringList paras = text.split(QRegularExpression(QStringLiteral("\\r?\\n")));
+        for (const QString &p : paras) {
+            if (m->wordWrap() && !m->autoWidth())
+                lines << wrap(fe, p, boxW - 2 * gx);
+            else
+                lines << p;
+        }
+    }
+    double textW = boxW - 2 * gx;
+    if (m->autoWidth() && !turned && !lines.isEmpty()) {
+        double maxW = 0;
+        for (const QString &l : lines)
+            maxW = std::max(maxW, fe.width(l));
+        const double newW = maxW + 2 * gx + 1;
+        if (m->hAlign() == HAlign::Right)
+            left += w - newW;
+        else if (m->hAlign() == HAlign::Center)
+            left += (w - newW) / 2;
+        w = newW;
+        textW = maxW + 1;
+    }
+    it.rect = QRectF(left * kMm, (y + m->top()) * kMm, w * kMm, h * kMm);
+
+    const double lh = fe.lineHeight + m->lineSpacing();
+    const double total = lines.size() * lh - m->lineSpacing();
+    double y0 = gy;
+    if (m->vAlign() == VAlign::Center)
+        y0 = (boxH - total) / 2;
+    else if (m->vAlign() == VAlign::Bottom)
+        y0 = boxH - total - gy;
+    for (int i = 0; i < lines.size(); ++i) {
+        const double ly = y0 + i * lh;
+        if (i > 0 && ly >= boxH) // clipped by the memo's bottom edge
+            break;
+        if (lines[i].isEmpty())
+            continue;
+        it.lines.append({lines[i], QRectF(gx * kMm, ly * kMm, textW * kMm, fe.lineHeight * kMm)});
+    }
+    if (it.lines.isEmpty() && it.frameSides == 0 && !it.fill.isValid())
+        return;
+    PreparedPage &page = m_out.pages.last();
+    if (needsTotal)
+        m_totalRefs.append({int(m_out.pages.size()) - 1, int(page.items.size())});
+    page.items.append(it);
+}
+
+void Layout::emitPicture(Object *pic, double x, double y)
+{
+    QImage img;
+    if (pic->runtimePictureSet) {
+        img = pic->runtimePicture;
+    } else if (!pic->dataField().isEmpty()) {
+        const QVariant v = fieldValue(pic->dataSet(), pic->dataField());
+        if (v.typeId() == QMetaType::QByteArray)
+            img.loadFromData(v.toByteArray());
+    } else {
+        static QHash<QString, QImage> cache;
+        const QString hex = pic->attr(QStringLiteral("Picture.PropData"));
+        if (!hex.isEmpty()) {
+            auto it = cache.constFind(hex);
+            if (it == cache.constEnd())
+                it = cache.insert(hex, decodePropData(hex));
+            img = *it;
+        }
+    }
+    const QRectF box((x + pic->left()) * kMm, (y + pic->top()) * kMm, pic->width() * kMm, pic->height() * kMm);
+    DisplayItem it;
+    it.name = pic->name();
+    it.frameSides = pic->frameSides();
+    it.penColor = fromDelphiColor(pic->frameColor());
+    it.penWidth = pic->frameWidth() * kMm;
+    if (img.isNull()) {
+        if (!it.frameSides)
+            return;
+        it.type = DisplayItem::Rect;
+        it.rect = box;
+        m_out.pages.last().items.append(it);
+        return;
+    }
+    it.type = DisplayItem::Image;
+    it.image = img;
+    QRectF r = box;
+    const bool stretched = pic->flag(QStringLiteral("Stretched"), true);
+    if (!stretched) {
+        r.setSize(QSizeF(img.width() * kMm, img.height() * kMm));
+    } else if (pic->flag(QStringLiteral("KeepAspectRatio"), true)) {
+        QSizeF s = QSizeF(img.size()).scaled(box.size(), Qt::KeepAspectRatio);
+        r = QRectF(box.topLeft(), s);
+        if (pic->flag(QStringLiteral("Center")))
+            r.moveCenter(box.center());
+    }
+    it.rect = r;
+    m_out.pages.last().items.append(it);
+}
+
+void Layout::emitRich(Object *rich, double x, double y)
+{
+    QString rtf;
+    if (!rich->dataField().isEmpty())
+        rtf = variantText(fieldValue(rich->dataSet(), rich->dataField()));
+    else
+        rtf = QString::fromLatin1(QByteArray::fromHex(rich->attr(QStringLiteral("RichEdit.PropData")).toLatin1()));
+    if (rtf.trimmed().isEmpty())
+        return;
+    DisplayItem it;
+    it.type = DisplayItem::Rich;
+    it.name = rich->name();
+    it.rect = QRectF((x + rich->left()) * kMm, (y + rich->top()) * kMm, rich->width() * kMm, rich->height() * kMm);
+    it.html = rtfToHtml(rtf);
+    it.frameSides = rich->frameSides();
+    m_out.pages.last().items.append(it);
+}
+
+void Layout::emitBarcode(Object *bc, double x, double y)
+{
+    bool dummy = false;
+    QString text = bc->attr(QStringLiteral("Text"));
+    const QString expr = bc->attr(QStringLiteral("Expression"));
+    if (!expr.isEmpty())
+        text = evalExpression(bc, expr, &dummy);
+    else if (!bc->dataField().isEmpty())
+        text = variantText(fieldValue(bc->dataSet(), bc->dataField()));
+    else
+        text = expand(bc, text, &dummy);
+    DisplayItem it;
+    it.type = DisplayItem::Bars;
+    it.name = bc->name();
+    it.rect = QRectF((x + bc->left()) * kMm, (y + bc->top()) * kMm, bc->width() * kMm, bc->height() * kMm);
+    const bool showText = bc->flag(QStringLiteral("ShowText"), true);
+    const double barH = showText ? it.rect.height() * 0.78 : it.rect.height();
+    it.bars = code39Bars(text, it.rect.width(), barH);
+    if (it.bars.isEmpty())
+        return;
+    if (showText) {
+        FontEntry &fe = fontEntry(bc->font());
+        it.font = fe.font;
+        it.hAlign = Qt::AlignHCenter;
+        it.lines.append({text.toUpper(), QRectF(0, barH, it.rect.width(), it.rect.height() - barH)});
+    }
+    m_out.pages.last().items.append(it);
+}
+
+// ---------------------------------------------------------------- expressions
+
+QVariant Layout::fieldValue(const QString &dataset, const QString &field)
+{
+    Cursor *c = cursor(dataset);
+    return c ? c->value(field) : QVariant();
+}
+
+QString Layout::formatValue(Object *obj, const QVariant &v) const
+{
+    const QString kind = obj->attr(QStringLiteral("DisplayFormat.Kind"));
+    const QString fmt = obj->attr(QStringLiteral("DisplayFormat.FormatStr"));
+    if (kind == QLatin1String("fkNumeric") && !fmt.isEmpty()) {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (ok && std::isfinite(d))
+            return formatNumeric(fmt, d);
+    } else if (kind == QLatin1String("fkDateTime") && !fmt.isEmpty()) {
+        QDateTime dt = v.toDateTime();
+        if (dt.isValid()) {
+            QString qfmt = fmt;
+            qfmt.replace(QLatin1String("mm"), QLatin1String("MM")).replace(QLatin1String("nn"), QLatin1String("mm"));
+            return dt.toString(qfmt);
+        }
+    }
+    return variantText(v);
+}
+
+QString Layout::expand(Object *memo, const QString &text, bool *needsTotal)
+{
+    if (!text.contains(QLatin1Char('[')))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    int i = 0;
+    while (i < text.size()) {
+        const int open = text.indexOf(QLatin1Char('['), i);
+        if (open < 0) {
+            out += QStringView(text).mid(i);
+            break;
+        }
+        out += QStringView(text).mid(i, open - i);
+        int depth = 0;
+        bool quoted = false;
+        int close = -1;
+        for (int j = open; j < text.size(); ++j) {
+            const QChar ch = text[j];
+            if (ch == QLatin1Char('"') || ch == QLatin1Char('\''))
+                quoted = !quoted;
+            else if (!quoted && ch == QLatin1Char('['))
+                ++depth;
+            else if (!quoted && ch == QLatin1Char(']') && --depth == 0) {
+                close = j;
+                break;
+            }
+        }
+        if (close < 0) {
+            out += QStringView(text).mid(open);
+            break;
+        }
+        out += evalExpression(memo, text.mid(open + 1, close - open - 1), needsTotal);
+        i = close + 1;
+    }
+    return out;
+}
+
+QString Layout::evalExpression(Object *memo, const QString &exprIn, bool *needsTotal)
+{
+    const QString expr = exprIn.trimmed();
+    if (expr.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0 || expr.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0)
+        return QString::number(pageNo());
+    if (expr.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0 || expr.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0) {
+        *needsTotal = true;
+        return kTotalMark;
+    }
+    if (expr.compare(QLatin1String("Line#"), Qt::CaseInsensitive) == 0 || expr.compare(QLatin1String("Line"), Qt::CaseInsensitive) == 0)
+        return QString::number(m_lineNo);
+    if (expr.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0)
+        return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (expr.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0)
+        return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+
+    static const QRegularExpression fieldRe(QStringLiteral("<?\\s*([^<>\"\\[\\]]+?)\\s*\\.\\s*\"([^\"]+)\"\\s*>?"));
+    const auto whole = fieldRe.match(expr);
+    if (whole.hasMatch() && whole.capturedStart() == 0 && whole.capturedLength() == expr.size())
+        return formatValue(memo, fieldValue(whole.captured(1), whole.captured(2)));
+
+    // Anything else is evaluated as JavaScript with the field values put in as literals.
+    QString js;
+    int last = 0;
+    auto it = fieldRe.globalMatch(expr);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        js += QStringView(expr).mid(last, m.capturedStart() - last);
+        const QVariant v = fieldValue(m.captured(1), m.captured(2));
+        bool isNum = false;
+        const double d = v.toDouble(&isNum);
+        if (isNum && v.typeId() != QMetaType::QString)
+            js += formatNumber(d);
+        else {
+            QString s = variantText(v);
+            s.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\"")).replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\r'), QLatin1String("\\r"));
+            js += QLatin1Char('"') + s + QLatin1Char('"');
+        }
+        last = m.capturedEnd();
+    }
+    js += QStringView(expr).mid(last);
+    QJSValue result;
+    bool ok;
+    if (m_script) {
+        ok = m_script->evaluate(js, &result);
+    } else {
+        static QJSEngine *plain = new QJSEngine;
+        result = plain->evaluate(js);
+        ok = !result.isError();
+    }
+    if (!ok || result.isUndefined() || result.isNull() || result.isError())
+        return {}; // a failing expression prints empty
+    if (result.isNumber()) {
+        const double d = result.toNumber();
+        if (!std::isfinite(d))
+            return {}; // division by zero
+        return formatValue(memo, d);
+    }
+    return formatValue(memo, result.toVariant());
+}
+
+} // namespace report

@@ -1,0 +1,129 @@
+#pragma once
+// Layout of a report into prepared pages (internal to the engine; the program calls
+// Report::prepare()).
+
+#include "report/Dialog.h"
+#include "report/Prepared.h"
+#include "report/Report.h"
+
+#include <QFontMetricsF>
+#include <memory>
+
+namespace report {
+
+class ScriptHost;
+
+// A position over a bound dataset; a detail dataset sees only its master row's rows.
+class Cursor {
+public:
+    Cursor(const QString &name, const DatasetBinding &binding);
+    void setMaster(Cursor *master);
+    QString name() const { return m_name; }
+
+    int count();
+    bool eof();
+    void first();
+    void next();
+    int recNo() { sync(); return m_pos; }
+    // The value of a field (alias or field name, without regard to case); null when unknown.
+    QVariant value(const QString &field);
+    bool hasField(const QString &field) const;
+
+private:
+    void sync();
+    int fieldIndex(const QString &field) const;
+    int sourceRow();
+
+    QString m_name;
+    const DatasetBinding &m_binding;
+    DataSource *m_src;
+    QHash<QString, int> m_fields; // case-folded alias or field name → column
+    Cursor *m_master = nullptr;
+    int m_masterCol = -1, m_detailCol = -1;
+    QHash<QString, QVector<int>> m_index;
+    QVector<int> m_rows;
+    int m_seenMasterRow = -2;
+    int m_pos = 0;
+    friend class Layout;
+};
+
+// What the script reaches of the running layout.
+class EngineApi {
+public:
+    virtual ~EngineApi() = default;
+    virtual void newColumn() = 0;
+    virtual void newPage() = 0;
+    virtual int pageNo() const = 0;
+    virtual int totalPages() const = 0;
+    virtual double curY() const = 0;
+    virtual void setCurY(double y) = 0;
+    virtual Cursor *cursor(const QString &name) = 0;
+};
+
+class Layout : public EngineApi, public DialogEvents {
+public:
+    Layout(Report &report, DialogRunner *dialogs);
+    ~Layout() override;
+    PreparedReport run();
+
+    // EngineApi
+    void newColumn() override;
+    void newPage() override;
+    int pageNo() const override { return int(m_out.pages.size()); }
+    int totalPages() const override { return m_totalPages; }
+    double curY() const override { return m_curY; }
+    void setCurY(double y) override { m_curY = y; }
+    Cursor *cursor(const QString &name) override;
+    // DialogEvents
+    void fire(const QString &handler, Object *sender) override;
+
+private:
+    struct Group; // a data band with its header, footer, details and groups
+    void runPage(Object *page);
+    void readPageGeometry(Object *page);
+    void startPage();
+    void endPage();
+    void startColumn();
+    void printBand(Object *band, bool fullWidth = false);
+    void printBandAt(Object *band, double x, double y, double width);
+    void printData(Group &g);
+    void printChild(Object *band);
+    double bandHeight(Object *band);
+    void emitView(Object *view, double x, double y);
+    void emitMemo(Object *memo, double x, double y);
+    void emitPicture(Object *pic, double x, double y);
+    void emitRich(Object *rich, double x, double y);
+    void emitBarcode(Object *bc, double x, double y);
+    QString expand(Object *memo, const QString &text, bool *needsTotal);
+    QString evalExpression(Object *memo, const QString &expr, bool *needsTotal);
+    QString formatValue(Object *memo, const QVariant &v) const;
+    QVariant fieldValue(const QString &dataset, const QString &field);
+    void call(const QString &handler, Object *sender);
+    std::vector<Group> buildGroups(Object *page);
+    QList<Object *> bandsOf(Object *page, BandType type);
+    double bottomLimit() const;
+
+    Report &m_report;
+    DialogRunner *m_dialogs;
+    std::unique_ptr<ScriptHost> m_script;
+    QHash<QString, std::shared_ptr<Cursor>> m_cursors;
+    PreparedReport m_out;
+    int m_totalPages = 0;
+    QList<QPair<int, int>> m_totalRefs; // (page, item) of such items
+
+    // Current page state (report units, from the paper's top left corner).
+    Object *m_page = nullptr;
+    double m_paperW = 210, m_paperH = 297; // mm
+    double m_marginL = 0, m_marginR = 0, m_marginT = 0, m_marginB = 0; // units
+    int m_columns = 1;
+    QVector<double> m_colPos; // units from the left margin
+    double m_colWidth = 0;
+    int m_column = 0;
+    double m_curY = 0, m_columnTop = 0;
+    bool m_pageOpen = false;
+    bool m_inPageBands = false;
+    int m_lineNo = 0;
+    int m_pageRunFirst = 0;
+};
+
+} // namespace report

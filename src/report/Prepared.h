@@ -1,0 +1,60 @@
+#pragma once
+// Prepared pages: what layout produces and every renderer (preview, print, PDF, JPEG, exporters)
+// reads. Geometry is in millimetres from the paper's top left corner.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace report {
+
+struct TextLine {
+    QString text;
+    QRectF box; // mm, relative to the item's rect (before rotation)
+};
+
+struct DisplayItem {
+    enum Type { Text, Line, Rect, Ellipse, Image, Rich, Bars };
+    Type type = Text;
+    QString name;   // the template object that made it
+    QRectF rect;    // mm; for lines the start point is topLeft and the end bottomRight
+    // Fill and frame (Text, Rect, Ellipse; a Line uses pen*).
+    QColor fill;
+    int frameSides = 0; // 1 left, 2 right, 4 top, 8 bottom
+    QColor penColor = Qt::black;
+    double penWidth = 0.26; // mm
+    Qt::PenStyle penStyle = Qt::SolidLine;
+    // Text
+    QFont font;          // the resolved font (family and point size as drawn)
+    QColor textColor = Qt::black;
+    int hAlign = Qt::AlignLeft; // of each line inside its box
+    int rotation = 0;    // 0 or 90 (turned counter-clockwise)
+    QVector<TextLine> lines;
+    // Image (scaled to rect) and rich text (HTML of the rich-text object, at the item's width)
+    QImage image;
+    QString html;
+    // Bars (barcode): rectangles in mm relative to rect
+    QVector<QRectF> bars;
+
+    // All the text of the item, lines joined by "\n".
+    QString plainText() const;
+};
+
+struct PreparedPage {
+    QSizeF size; // mm
+    QVector<DisplayItem> items;
+};
+
+struct PreparedReport {
+    QVector<PreparedPage> pages;
+    // Notes for the user (for example a skipped script); the preview shows them.
+    QStringList messages;
+    // The template's own dialog was cancelled: nothing was built and nothing is to be shown.
+    bool cancelled = false;
+};
+
+} // namespace report

@@ -1,0 +1,24 @@
+#pragma once
+// Drawing prepared pages: one painter routine shared by preview, print, PDF and JPEG.
+
+#include "report/Prepared.h"
+
+#include <QImage>
+#include <QString>
+
+class QPainter;
+
+namespace report {
+
+// Draws a page on a painter whose device has `dpi` dots per inch both ways (QPdfWriter's
+// resolution, a QImage's dots per metre, a printer's resolution), origin at the paper's corner.
+void paintPage(QPainter &painter, const PreparedPage &page, double dpi);
+// The page as an image at `dpi` (white paper).
+QImage renderPage(const PreparedPage &page, double dpi);
+// Writes all pages to a PDF file with the fonts embedded; throws report::Error on failure.
+void exportPdf(const PreparedReport &report, const QString &path, const QString &title = {});
+// Writes each page as a JPEG: `pathPattern` holds "%1" for the page number (1, 2, ...);
+// without it the number is put before the extension from the second page on. Returns the files.
+QStringList exportJpeg(const PreparedReport &report, const QString &pathPattern, double dpi = 150, int quality = 90);
+
+} // namespace report

@@ -1,0 +1,168 @@
+#include "report/Report.h"
+
+#include "report/Layout.h"
+
+#include <QFile>
+#include <pugixml.hpp>
+#include <sstream>
+
+namespace report {
+
+namespace {
+
+void readElement(const pugi::xml_node &node, Object *obj)
+{
+    for (const pugi::xml_attribute &a : node.attributes())
+        obj->setAttr(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
+    for (const pugi::xml_node &c : node.children()) {
+        if (c.type() == pugi::node_element)
+            readElement(c, obj->addChild(QString::fromUtf8(c.name())));
+        else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            obj->innerText += QString::fromUtf8(c.value());
+    }
+}
+
+void writeElement(pugi::xml_node parent, const Object *obj)
+{
+    pugi::xml_node node = parent.append_child(obj->type().toUtf8().constData());
+    for (const auto &a : obj->attributes())
+        node.append_attribute(a.first.toUtf8().constData()).set_value(a.second.toUtf8().constData());
+    if (!obj->innerText.isEmpty())
+        node.append_child(pugi::node_pcdata).set_value(obj->innerText.toUtf8().constData());
+    for (const auto &c : obj->children())
+        writeElement(node, c.get());
+}
+
+} // namespace
+
+Report::Report() : m_root(std::make_unique<Object>(QStringLiteral("TfrxReport"), nullptr)) {}
+Report::~Report() = default;
+
+void Report::loadXml(const QByteArray &xml)
+{
+    pugi::xml_document doc;
+    const pugi::xml_parse_result res = doc.load_buffer(xml.constData(), size_t(xml.size()),
+                                                        pugi::parse_default, pugi::encoding_utf8);
+    if (!res)
+        throw Error(QStringLiteral("อ่านแบบฟอร์มรายงานไม่ได้: %1").arg(QString::fromUtf8(res.description())));
+    const pugi::xml_node top = doc.document_element();
+    if (QString::fromUtf8(top.name()) != QLatin1String("TfrxReport"))
+        throw Error(QStringLiteral("ไฟล์นี้ไม่ใช่แบบฟอร์มรายงาน"));
+    auto root = std::make_unique<Object>(QStringLiteral("TfrxReport"), nullptr);
+    readElement(top, root.get());
+    m_root = std::move(root);
+    rebuildIndex();
+}
+
+void Report::loadFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("เปิดไฟล์แบบฟอร์มรายงานไม่ได้: %1").arg(path));
+    loadXml(f.readAll());
+}
+
+QByteArray Report::toXml() const
+{
+    pugi::xml_document doc;
+    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = "utf-8";
+    writeElement(doc, m_root.get());
+    std::ostringstream out;
+    doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    return QByteArray::fromStdString(out.str());
+}
+
+void Report::saveFile(const QString &path) const
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(toXml()) < 0)
+        throw Error(QStringLiteral("บันทึกไฟล์แบบฟอร์มรายงานไม่ได้: %1").arg(path));
+}
+
+void Report::rebuildIndex()
+{
+    m_byName.clear();
+    m_root->forEach([this](Object *o) {
+        if (!o->name().isEmpty() && o != m_root.get())
+            m_byName.insert(o->name().toCaseFolded(), o); // names are unique in a template
+    });
+}
+
+Object *Report::find(const QString &name) const
+{
+    return m_byName.value(name.trimmed().toCaseFolded(), nullptr);
+}
+
+bool Report::setMemoText(const QString &name, const QString &text)
+{
+    Object *o = find(name);
+    if (!o || o->kind() != Kind::Memo)
+        return false;
+    o->setText(text);
+    return true;
+}
+
+QList<ViewInfo> Report::views() const
+{
+    QList<ViewInfo> out;
+    m_root->forEach([&out](Object *o) {
+        if (!o->isView() && o->kind() != Kind::Control)
+            return;
+        Object *p = o->page();
+        Object *b = o->band();
+        out.append({o->name(), o->kind(), o->type(), p ? p->name() : QString(), b ? b->name() : QString(), o});
+    });
+    return out;
+}
+
+QList<Object *> Report::pages() const
+{
+    QList<Object *> out;
+    for (const auto &c : m_root->children())
+        if (c->kind() == Kind::Page)
+            out << c.get();
+    return out;
+}
+
+void Report::setPageVisible(const QString &name, bool visible)
+{
+    if (Object *o = find(name); o && (o->kind() == Kind::Page || o->kind() == Kind::DialogPage))
+        o->setVisible(visible);
+}
+
+void Report::bindDataset(const QString &name, DatasetBinding binding)
+{
+    m_datasets.insert(name.trimmed().toCaseFolded(), std::move(binding));
+    m_datasetNames.insert(name.trimmed().toCaseFolded(), name.trimmed());
+}
+
+void Report::bindDataset(const QString &name, std::shared_ptr<DataSource> source, const QHash<QString, QString> &aliases)
+{
+    bindDataset(name, DatasetBinding{std::move(source), aliases, {}, {}, {}});
+}
+
+void Report::clearDatasets()
+{
+    m_datasets.clear();
+    m_datasetNames.clear();
+}
+
+QString Report::scriptText() const { return m_root->attr(QStringLiteral("ScriptText.Text")); }
+QString Report::scriptLanguage() const { return m_root->attr(QStringLiteral("ScriptLanguage"), QStringLiteral("PascalScript")); }
+
+bool Report::scriptRuns() const
+{
+    const QString lang = scriptLanguage();
+    return lang.compare(QLatin1String("JavaScript"), Qt::CaseInsensitive) == 0
+        || lang.compare(QLatin1String("JScript"), Qt::CaseInsensitive) == 0;
+}
+
+PreparedReport Report::prepare(DialogRunner *dialogs)
+{
+    Layout layout(*this, dialogs);
+    return layout.run();
+}
+
+} // namespace report

@@ -1,0 +1,116 @@
+#pragma once
+// A report: a template (the platform's XML, root `TfrxReport`) with the datasets the program binds
+// to it. This is the program-side API of the report engine:
+//
+//   report::Report r;
+//   r.loadXml(bytes);                               // or loadFile(path); throws report::Error
+//   r.setMemoText("MaStNAME", schoolName);          // a missing or non-text view is ignored
+//   if (auto *p = r.find("Picture1")) p->setVisible(copy);   // names without regard to case
+//   r.setPageVisible("Page2", false);
+//   r.bindDataset("DBStudent", report::queryDataSource(db, "SELECT * FROM FrxStudent"));
+//   r.bindDataset("DBTableGP", {report::queryDataSource(db, "SELECT * FROM FrxGP"), {},
+//                               "DBStudent", "SCLINK", "SCLINK"});   // detail of DBStudent
+//   r.setMainDataset("DBStudent");                  // the whole report once per student
+//   r.setAppPath(appPath);                          // folder the script may read and write
+//   report::PreparedReport pages = r.prepare(&dialogs);  // runs the script and the dialog pages
+//   report::exportPdf(pages, "out.pdf");            // Render.h; preview: report::ui::PreviewWindow
+//
+// Templates keep their attributes verbatim: toXml() of an unchanged template gives the text
+// that was loaded (in the engine's own spacing).
+
+#include "report/DataSource.h"
+#include "report/Model.h"
+#include "report/Prepared.h"
+
+#include <QHash>
+#include <stdexcept>
+
+namespace report {
+
+// A report that cannot be loaded or run; message() is for the user (Thai).
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+private:
+    QString m_message;
+};
+
+class DialogRunner;
+
+struct ViewInfo {
+    QString name;
+    Kind kind;
+    QString type; // element name, e.g. "TfrxMemoView"
+    QString page; // name of its page
+    QString band; // name of its band (empty on a dialog page)
+    Object *object;
+};
+
+class Report {
+public:
+    Report();
+    ~Report();
+    Report(const Report &) = delete;
+    Report &operator=(const Report &) = delete;
+
+    void loadXml(const QByteArray &xml);
+    void loadFile(const QString &path);
+    QByteArray toXml() const;
+    void saveFile(const QString &path) const;
+
+    Object *root() const { return m_root.get(); }
+    // The object of this name (compared without regard to case), or nullptr.
+    Object *find(const QString &name) const;
+    // Replaces the text of a memo with the single line `text`; a missing name or an object that
+    // is not a text view is ignored. Returns whether a memo was changed.
+    bool setMemoText(const QString &name, const QString &text);
+    // Every view and dialog control, in template order.
+    QList<ViewInfo> views() const;
+    // The report pages (`TfrxReportPage`) in order.
+    QList<Object *> pages() const;
+    void setPageVisible(const QString &name, bool visible);
+
+    // Datasets are found by the names the template uses (a band's `DataSet`/`DataSetName`,
+    // `[name."field"]` in texts), without regard to case. Binding again replaces.
+    void bindDataset(const QString &name, DatasetBinding binding);
+    void bindDataset(const QString &name, std::shared_ptr<DataSource> source,
+                     const QHash<QString, QString> &aliases = {});
+    void clearDatasets();
+    // Case-folded name → the name as bound.
+    const QHash<QString, QString> &datasetNames() const { return m_datasetNames; }
+    const QHash<QString, DatasetBinding> &datasets() const { return m_datasets; }
+    // The dataset over which the whole report repeats (every page, once per row).
+    void setMainDataset(const QString &name) { m_mainDataset = name; }
+    QString mainDataset() const { return m_mainDataset; }
+
+    // The template's script and its language (`ScriptLanguage`); only JavaScript runs.
+    QString scriptText() const;
+    QString scriptLanguage() const;
+    bool scriptRuns() const;
+
+    // Folder that scripts may read and write (APP_PATH); other files are refused.
+    void setAppPath(const QString &path) { m_appPath = path; }
+    QString appPath() const { return m_appPath; }
+    // Longest time one script call may take before the report is stopped.
+    void setScriptTimeLimit(int milliseconds) { m_scriptTimeLimit = milliseconds; }
+    int scriptTimeLimit() const { return m_scriptTimeLimit; }
+
+    // Lays out the report: runs the script's start event and the dialog pages (through
+    // `dialogs`; without one they are passed as if accepted), then every visible page once per
+    // row of the main dataset. Throws Error for a script that fails or runs too long.
+    PreparedReport prepare(DialogRunner *dialogs = nullptr);
+
+private:
+    void rebuildIndex();
+
+    std::unique_ptr<Object> m_root;
+    QHash<QString, Object *> m_byName; // case-folded name → object
+    QHash<QString, DatasetBinding> m_datasets; // case-folded name → binding
+    QHash<QString, QString> m_datasetNames;
+    QString m_mainDataset;
+    QString m_appPath;
+    int m_scriptTimeLimit = 10000;
+};
+
+} // namespace report

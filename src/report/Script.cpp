@@ -1,0 +1,326 @@
+#include "report/Script.h"
+
+#include "report/Layout.h"
+#include "report/Report.h"
+#include "report/ScriptProxies.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJSEngine>
+#include <QStringDecoder>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace report {
+
+// ---------------------------------------------------------------- files
+
+namespace {
+
+// Finds an existing path whose components match `path`'s without regard to case (files brought
+// over from the old system keep their own spelling). Returns `path` when nothing matches.
+QString caseInsensitivePath(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return path;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    QString cur = parts.value(0).isEmpty() ? QStringLiteral("/") : parts.value(0);
+    for (int i = 1; i < parts.size(); ++i) {
+        if (parts[i].isEmpty())
+            continue;
+        QDir dir(cur);
+        QString match;
+        for (const QString &e : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            if (e.compare(parts[i], Qt::CaseInsensitive) == 0) {
+                match = e;
+                break;
+            }
+        if (match.isEmpty())
+            return path;
+        cur = (cur.endsWith(QLatin1Char('/')) ? cur : cur + QLatin1Char('/')) + match;
+    }
+    return cur;
+}
+
+QStringList readLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    return text.split(QRegularExpression(QStringLiteral("\\r?\\n")));
+}
+
+} // namespace
+
+QString confinedPath(const QString &appPath, const QString &nameIn)
+{
+    if (appPath.isEmpty())
+        return {};
+    QString name = nameIn.trimmed();
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString base = QDir::cleanPath(QFileInfo(appPath).absoluteFilePath());
+    const QString full = QDir::cleanPath(QDir::isAbsolutePath(name) ? name : base + QLatin1Char('/') + name);
+    if (full != base && !full.startsWith(base + QLatin1Char('/')))
+        return {};
+    const QString found = caseInsensitivePath(full);
+    // A link inside the folder must not lead outside it.
+    const QString real = QFileInfo(found).canonicalFilePath();
+    const QString realBase = QFileInfo(base).canonicalFilePath();
+    if (!real.isEmpty() && !realBase.isEmpty() && real != realBase && !real.startsWith(realBase + QLatin1Char('/')))
+        return {};
+    return found;
+}
+
+// ---------------------------------------------------------------- proxies
+
+bool ObjectProxy::LoadFromFile(const QString &path)
+{
+    const QString p = m_services->confine(path);
+    QImage img;
+    if (p.isEmpty() || !img.load(p))
+        return false;
+    m_o->runtimePicture = img;
+    m_o->runtimePictureSet = true;
+    return true;
+}
+
+int DatasetProxy::recNo() const { return m_c->recNo(); }
+int DatasetProxy::recordCount() const { return m_c->count(); }
+void DatasetProxy::First() { m_c->first(); }
+void DatasetProxy::Next() { m_c->next(); }
+bool DatasetProxy::Eof() const { return m_c->eof(); }
+QVariant DatasetProxy::value(const QString &field) const { return m_c->value(field); }
+
+void EngineProxy::NewColumn() { m_e->newColumn(); }
+void EngineProxy::NewPage() { m_e->newPage(); }
+double EngineProxy::curY() const { return m_e->curY(); }
+void EngineProxy::setCurY(double v) { m_e->setCurY(v); }
+int EngineProxy::pageNo() const { return m_e->pageNo(); }
+int EngineProxy::totalPages() const { return m_e->totalPages(); }
+
+QVariant HostProxy::field(const QString &dataset, const QString &field) const
+{
+    Cursor *c = m_e->cursor(dataset);
+    return c ? c->value(field) : QVariant();
+}
+
+bool HostProxy::fileExists(const QString &path) const
+{
+    const QString p = m_services->confine(path);
+    return !p.isEmpty() && QFileInfo(p).isFile();
+}
+
+QVariant HostProxy::iniRead(const QString &path, const QString &section, const QString &key) const
+{
+    const QString p = m_services->confine(path);
+    if (p.isEmpty())
+        return {};
+    bool inSection = false;
+    for (const QString &raw : readLines(p)) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inSection = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (inSection && eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return {};
+}
+
+bool HostProxy::iniWrite(const QString &path, const QString &section, const QString &key, const QString &value) const
+{
+    const QString p = m_services->confine(path);
+    if (p.isEmpty())
+        return false;
+    QStringList lines = readLines(p);
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    int sectionAt = -1, end = int(lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            if (sectionAt >= 0) {
+                end = i;
+                break;
+            }
+            if (line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0)
+                sectionAt = i;
+        }
+    }
+    const QString entry = key + QLatin1Char('=') + value;
+    if (sectionAt < 0) {
+        lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
+    } else {
+        bool done = false;
+        for (int i = sectionAt + 1; i < end; ++i) {
+            const int eq = lines[i].indexOf(QLatin1Char('='));
+            if (eq > 0 && lines[i].left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+                lines[i] = entry;
+                done = true;
+                break;
+            }
+        }
+        if (!done) {
+            while (end > sectionAt + 1 && lines[end - 1].trimmed().isEmpty())
+                --end;
+            lines.insert(end, entry);
+        }
+    }
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    QFile f(p);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()) >= 0;
+}
+
+// ---------------------------------------------------------------- host
+
+struct ScriptHost::Impl {
+    Report &report;
+    EngineApi &engine;
+    QJSEngine js;
+    QObject owner; // parent of every proxy, so that the JS side never deletes them
+    ScriptServices services;
+    QHash<Object *, QJSValue> proxies;
+    QHash<QString, QJSValue> functions;
+    int depth = 0;
+
+    // Watchdog: stops a call that runs past the time limit.
+    std::thread watchdog;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::atomic<qint64> deadline{0}; // ms since epoch, 0 = no call running
+    std::atomic<bool> timedOut{false};
+    bool stop = false;
+
+    Impl(Report &r, EngineApi &e) : report(r), engine(e)
+    {
+        services.confine = [this](const QString &name) { return confinedPath(report.appPath(), name); };
+        watchdog = std::thread([this] {
+            std::unique_lock<std::mutex> lock(mutex);
+            while (!stop) {
+                wake.wait_for(lock, std::chrono::milliseconds(20));
+                const qint64 d = deadline.load();
+                if (d > 0 && QDateTime::currentMSecsSinceEpoch() > d && !timedOut.exchange(true))
+                    js.setInterrupted(true);
+            }
+        });
+    }
+    ~Impl()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        watchdog.join();
+    }
+
+    QJSValue proxy(Object *o)
+    {
+        auto it = proxies.constFind(o);
+        if (it != proxies.constEnd())
+            return *it;
+        QJSValue v = js.newQObject(new ObjectProxy(o, &services, &owner));
+        proxies.insert(o, v);
+        return v;
+    }
+
+    void begin()
+    {
+        if (depth++ == 0) {
+            timedOut = false;
+            deadline = QDateTime::currentMSecsSinceEpoch() + report.scriptTimeLimit();
+        }
+    }
+    void end(const QJSValue &result, const QString &where)
+    {
+        if (--depth == 0)
+            deadline = 0;
+        if (timedOut.load()) {
+            js.setInterrupted(false);
+            if (depth == 0)
+                timedOut = false;
+            throw Error(QStringLiteral("สคริปต์ของรายงานทำงานนานเกินกำหนด (%1 วินาที) จึงหยุดการพิมพ์")
+                            .arg(report.scriptTimeLimit() / 1000.0));
+        }
+        if (result.isError())
+            throw Error(QStringLiteral("สคริปต์ของรายงานผิดพลาด (%1 บรรทัด %2): %3")
+                            .arg(where, result.property(QStringLiteral("lineNumber")).toString(), result.toString()));
+    }
+};
+
+ScriptHost::ScriptHost(Report &report, EngineApi &engine) : d(std::make_unique<Impl>(report, engine)) {}
+ScriptHost::~ScriptHost() = default;
+
+void ScriptHost::load()
+{
+    QJSEngine &js = d->js;
+    QJSValue global = js.globalObject();
+    // Named objects first, then datasets under names no object has.
+    d->report.root()->forEach([&](Object *o) {
+        const QString n = o->name();
+        if (n.isEmpty() || o == d->report.root() || global.hasProperty(n))
+            return;
+        global.setProperty(n, d->proxy(o));
+    });
+    QJSValue datasets = js.newObject();
+    const auto names = d->report.datasetNames();
+    for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
+        Cursor *c = d->engine.cursor(it.key());
+        if (!c)
+            continue;
+        const QJSValue v = js.newQObject(new DatasetProxy(c, &d->owner));
+        datasets.setProperty(it.key(), v);
+        if (!global.hasProperty(it.value())) // DBTableGPT.First() where no object has the name
+            global.setProperty(it.value(), v);
+    }
+    global.setProperty(QStringLiteral("__datasets"), datasets);
+    global.setProperty(QStringLiteral("Engine"), js.newQObject(new EngineProxy(&d->engine, &d->owner)));
+    global.setProperty(QStringLiteral("__host"), js.newQObject(new HostProxy(&d->engine, &d->services, &d->owner)));
+    global.setProperty(QStringLiteral("appPath"), d->report.appPath());
+    const QJSValue helpers = js.evaluate(QStringLiteral(
+        "function field(d, f) { return __host.field(d, f); }\n"
+        "function dataset(n) { return __datasets[String(n).toLowerCase()] || null; }\n"
+        "function fileExists(p) { return __host.fileExists(p); }\n"
+        "function iniRead(p, s, k) { return __host.iniRead(p, s, k); }\n"
+        "function iniWrite(p, s, k, v) { return __host.iniWrite(p, s, k, String(v)); }\n"));
+    Q_ASSERT(!helpers.isError());
+    d->begin();
+    const QJSValue r = js.evaluate(d->report.scriptText(), QStringLiteral("script"));
+    d->end(r, QStringLiteral("script"));
+}
+
+void ScriptHost::call(const QString &handler, Object *sender)
+{
+    auto it = d->functions.find(handler);
+    if (it == d->functions.end())
+        it = d->functions.insert(handler, d->js.globalObject().property(handler));
+    if (!it->isCallable())
+        return; // the template names a handler its script does not define
+    QJSValue fn = *it;
+    d->begin();
+    const QJSValue r = fn.call({d->proxy(sender)});
+    d->end(r, handler);
+}
+
+bool ScriptHost::evaluate(const QString &expression, QJSValue *result)
+{
+    d->begin();
+    *result = d->js.evaluate(expression);
+    d->end(QJSValue(), QStringLiteral("expression"));
+    return !result->isError();
+}
+
+} // namespace report

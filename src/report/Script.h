@@ -1,0 +1,51 @@
+#pragma once
+// The report script host: runs a template's JavaScript (`ScriptText.Text`) in QJSEngine.
+//
+// What a script sees (names as the template spells them):
+//   - every named object of the template as a global of its name, with the properties
+//     Name, Text, Visible, Left, Top, Width, Height, HAlign ("haLeft", ...), VAlign, Color,
+//     Rotation, WordWrap, AutoWidth, GapX, GapY, Font {Name, Size, Style, Color, Bold}, Checked,
+//     Caption, ItemIndex; bands also have Height; pages Columns, ColumnWidth, LeftMargin,
+//     RightMargin, TopMargin, BottomMargin, PaperWidth, PaperHeight (mm); pictures
+//     LoadFromFile(path) (true when loaded) and Clear(); any other attribute through
+//     attr(name) / setAttr(name, value);
+//   - Engine: NewColumn(), NewPage(), CurY, PageNo, TotalPages;
+//   - dataset(name): First(), Next(), Eof(), RecNo, RecordCount, value(field); and
+//     field(datasetName, fieldName) for the current row's value;
+//   - files, only inside the report's application folder (APP_PATH): fileExists(path),
+//     iniRead(path, section, key) (null when missing), iniWrite(path, section, key, value);
+//   - appPath: that folder.
+// A call that runs longer than the report's time limit is stopped and fails the report.
+
+#include <QJSValue>
+#include <QString>
+#include <memory>
+
+namespace report {
+
+class Report;
+class Object;
+class EngineApi;
+
+class ScriptHost {
+public:
+    ScriptHost(Report &report, EngineApi &engine);
+    ~ScriptHost();
+    // Runs the script text once (its top-level statements and function definitions).
+    void load();
+    // Calls the handler named `handler` with the sender's proxy; nothing when the script does
+    // not define it. Throws report::Error for an exception or a timeout.
+    void call(const QString &handler, Object *sender);
+    // Evaluates an expression; false when it fails.
+    bool evaluate(const QString &expression, QJSValue *result);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// A path inside `appPath` for a script's file name (relative names are taken from appPath, "\"
+// separators accepted); empty when the name leads outside it.
+QString confinedPath(const QString &appPath, const QString &name);
+
+} // namespace report

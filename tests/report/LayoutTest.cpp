@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "ReportTestSupport.h"
+#include "report/Dialog.h"
+#include "support/TestSupport.h"
+
+#include <cmath>
+
+using namespace report;
+using reporttest::itemsNamed;
+
+namespace {
+
+constexpr double kUnit = 25.4 / 96.0; // mm per report unit
+
+// Three students; the first has five lines with forced column breaks ("L") and one band made
+// taller by the script, the second one line, the third none.
+void bindColumnsData(Report &r)
+{
+    r.bindDataset(QStringLiteral("Students"), std::make_shared<MemoryDataSource>(
+        QStringList{"SID", "NAME"},
+        QList<QVariantList>{{1, QStringLiteral("สมชาย")}, {2, QStringLiteral("สมหญิง")}, {3, QStringLiteral("มานี")}}));
+    r.bindDataset(QStringLiteral("Lines"), DatasetBinding{std::make_shared<MemoryDataSource>(
+        QStringList{"SID", "TEXT", "BRK", "H"},
+        QList<QVariantList>{{1, "L1", "", 20}, {1, "L2", "L", 40}, {1, "L3", "", 20}, {1, "L4", "L", 20},
+                            {1, "L5", "L", 20}, {2, "M1", "", 20}}),
+        {}, QStringLiteral("students"), QStringLiteral("SID"), QStringLiteral("SID")});
+    r.setMainDataset(QStringLiteral("STUDENTS"));
+}
+
+class ScriptedDialog : public DialogRunner {
+public:
+    bool accept = true;
+    bool run(Object *page, DialogEvents &events) override
+    {
+        shownCaption = page->attr(QStringLiteral("Caption"));
+        if (!accept)
+            return false;
+        for (const auto &c : page->children()) {
+            if (c->name() == QLatin1String("Edit1"))
+                c->setText(QStringLiteral("ครู"));
+            if (c->name() == QLatin1String("CheckBox1"))
+                c->setFlag(QStringLiteral("Checked"), true);
+        }
+        for (const auto &c : page->children())
+            if (c->name() == QLatin1String("Button1"))
+                events.fire(c->attr(QStringLiteral("OnClick")), c.get());
+        return true;
+    }
+    QString shownCaption;
+};
+
+} // namespace
+
+TEST(ReportLayout, ForcedColumnsPagesAndTotalsOverAMainDataset)
+{
+    Report r;
+    r.loadFile(testsupport::fixture(QStringLiteral("report/columns.fr3")));
+    bindColumnsData(r);
+    const PreparedReport out = r.prepare();
+    ASSERT_EQ(out.pages.size(), 4); // student 1 takes two pages, students 2 and 3 one each
+    EXPECT_TRUE(out.messages.isEmpty());
+
+    struct Where { QString text; int page; int column; };
+    const QList<Where> expected = {{"L1", 0, 0}, {"L2", 0, 1}, {"L3", 0, 1}, {"L4", 0, 2}, {"L5", 1, 0}, {"M1", 2, 0}};
+    QList<Where> actual;
+    for (int p = 0; p < out.pages.size(); ++p)
+        for (const DisplayItem *it : itemsNamed(out.pages[p], QStringLiteral("LineText")))
+            actual.append({it->plainText(), p, int(std::lround((it->rect.left() - 10) / 63))});
+    ASSERT_EQ(actual.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(actual[i].text, expected[i].text);
+        EXPECT_EQ(actual[i].page, expected[i].page) << expected[i].text.toStdString();
+        EXPECT_EQ(actual[i].column, expected[i].column) << expected[i].text.toStdString();
+    }
+
+    // The script made L2's band 40 units high; columns start below the title band.
+    const auto col1 = itemsNamed(out.pages[0], QStringLiteral("LineText"));
+    EXPECT_NEAR(col1[1]->rect.top(), 10 + 100 * kUnit, 0.01);
+    EXPECT_NEAR(col1[2]->rect.top() - col1[1]->rect.top(), 40 * kUnit, 0.01);
+    // The script hid the line number on L3's row only.
+    QStringList numbers;
+    for (const DisplayItem *it : itemsNamed(out.pages[0], QStringLiteral("Extra")))
+        numbers << it->plainText();
+    EXPECT_EQ(numbers, (QStringList{"1", "2", "4"}));
+
+    // Page numbers over the whole report; the title once per student; the hidden view nowhere.
+    const QStringList names = {QStringLiteral("ชื่อ สมชาย"), {}, QStringLiteral("ชื่อ สมหญิง"), QStringLiteral("ชื่อ มานี")};
+    for (int p = 0; p < 4; ++p) {
+        const auto footer = itemsNamed(out.pages[p], QStringLiteral("PageNo"));
+        ASSERT_EQ(footer.size(), 1);
+        EXPECT_EQ(footer[0]->plainText(), QStringLiteral("%1 / 4").arg(p + 1));
+        const auto title = itemsNamed(out.pages[p], QStringLiteral("StudentName"));
+        EXPECT_EQ(title.isEmpty() ? QString() : title[0]->plainText(), names[p]);
+        EXPECT_TRUE(itemsNamed(out.pages[p], QStringLiteral("Hidden")).isEmpty());
+        EXPECT_NEAR(footer[0]->rect.bottom(), 297 - 10 - 10 * kUnit, 0.01); // footer band ends at the margin
+    }
+}
+
+TEST(ReportLayout, DialogPageValuesReachTheScriptAndCancelStops)
+{
+    Report r;
+    r.loadFile(testsupport::fixture(QStringLiteral("report/columns.fr3")));
+    bindColumnsData(r);
+
+    ScriptedDialog dialog;
+    PreparedReport out = r.prepare(&dialog);
+    EXPECT_EQ(dialog.shownCaption, QStringLiteral("ตั้งค่า"));
+    ASSERT_FALSE(out.cancelled);
+    EXPECT_EQ(itemsNamed(out.pages[0], QStringLiteral("Answer"))[0]->plainText(), QStringLiteral("ครู ✓"));
+
+    dialog.accept = false;
+    out = r.prepare(&dialog);
+    EXPECT_TRUE(out.cancelled);
+    EXPECT_TRUE(out.pages.isEmpty());
+}
+
+TEST(ReportLayout, ProgramApiFindsNamesWithoutCaseAndIgnoresMissingOnes)
+{
+    Report r;
+    r.loadFile(testsupport::fixture(QStringLiteral("report/columns.fr3")));
+    EXPECT_TRUE(r.setMemoText(QStringLiteral("param1"), QStringLiteral("/home/school/")));
+    EXPECT_EQ(r.find(QStringLiteral("PARAM1"))->text(), QStringLiteral("/home/school/"));
+    EXPECT_FALSE(r.setMemoText(QStringLiteral("NoSuchMemo"), QStringLiteral("x")));
+    EXPECT_FALSE(r.setMemoText(QStringLiteral("MasterData1"), QStringLiteral("x"))); // a band, not a memo
+    EXPECT_EQ(r.find(QStringLiteral("NoSuchMemo")), nullptr);
+
+    const QList<ViewInfo> views = r.views();
+    auto it = std::find_if(views.begin(), views.end(), [](const ViewInfo &v) { return v.name == QLatin1String("LineText"); });
+    ASSERT_NE(it, views.end());
+    EXPECT_EQ(it->kind, Kind::Memo);
+    EXPECT_EQ(it->page, QStringLiteral("Page1"));
+    EXPECT_EQ(it->band, QStringLiteral("MasterData1"));
+
+    // A hidden page does not print; the data page never does.
+    bindColumnsData(r);
+    r.setPageVisible(QStringLiteral("page1"), false);
+    EXPECT_TRUE(r.prepare().pages.isEmpty());
+}
+
+TEST(ReportLayout, ExpressionsFormatsAndFailuresPrintEmpty)
+{
+    Report r;
+    r.loadXml(reporttest::smallTemplate(QStringLiteral(
+        "<TfrxMemoView Name=\"Div\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"[1/0]\"/>"
+        "<TfrxMemoView Name=\"Bad\" Left=\"0\" Top=\"20\" Width=\"100\" Height=\"20\" Text=\"a[nosuch(]b\"/>"
+        "<TfrxMemoView Name=\"Sum\" Left=\"0\" Top=\"40\" Width=\"100\" Height=\"20\" Text=\"[&lt;D.&quot;A&quot;&gt; + &lt;D.&quot;B&quot;&gt;]\"/>"
+        "<TfrxMemoView Name=\"Fmt\" Left=\"0\" Top=\"60\" Width=\"100\" Height=\"20\" DisplayFormat.FormatStr=\"%2.2f\" DisplayFormat.Kind=\"fkNumeric\" Text=\"[D.&quot;A&quot;]\"/>"
+        "<TfrxMemoView Name=\"Alias\" Left=\"0\" Top=\"80\" Width=\"100\" Height=\"20\" Text=\"[D.&quot;ชื่อ&quot;][Unbound.&quot;X&quot;]\"/>"
+        "<TfrxMemoView Name=\"Field\" Left=\"0\" Top=\"100\" Width=\"100\" Height=\"20\" DataSet=\"D\" DataField=\"B\"/>")));
+    r.bindDataset(QStringLiteral("D"), std::make_shared<MemoryDataSource>(QStringList{"A", "B", "NAME"}, QList<QVariantList>{{3.5, 2, "ก"}}),
+                  {{QStringLiteral("ชื่อ"), QStringLiteral("NAME")}});
+    const PreparedReport out = r.prepare();
+    ASSERT_EQ(out.pages.size(), 1);
+    const auto text = [&](const char *name) {
+        const auto items = itemsNamed(out.pages[0], QString::fromLatin1(name));
+        return items.isEmpty() ? QString() : items[0]->plainText();
+    };
+    EXPECT_EQ(text("Div"), QString());
+    EXPECT_EQ(text("Bad"), QStringLiteral("ab"));
+    EXPECT_EQ(text("Sum"), QStringLiteral("5.5"));
+    EXPECT_EQ(text("Fmt"), QStringLiteral("3.50"));
+    EXPECT_EQ(text("Alias"), QStringLiteral("ก"));
+    EXPECT_EQ(text("Field"), QStringLiteral("2"));
+}
+
+TEST(ReportLayout, ThaiTextWrapsBetweenWordsWithoutLosingCharacters)
+{
+    Report r;
+    r.loadFile(testsupport::fixture(QStringLiteral("report/thai.fr3")));
+    const PreparedReport out = r.prepare();
+    const auto wrapped = itemsNamed(out.pages[0], QStringLiteral("Wrapped"));
+    ASSERT_EQ(wrapped.size(), 1);
+    ASSERT_GT(wrapped[0]->lines.size(), 1);
+    EXPECT_EQ(wrapped[0]->plainText().remove(QLatin1Char('\n')), r.find(QStringLiteral("Wrapped"))->text());
+    // Lines break between words, never inside "ความรู้" or "วิเคราะห์".
+    for (const TextLine &l : wrapped[0]->lines) {
+        EXPECT_FALSE(l.text.endsWith(QStringLiteral("ความ")) && l.text.size() > 4) << l.text.toStdString();
+        EXPECT_FALSE(l.text.startsWith(QStringLiteral("เคราะห์"))) << l.text.toStdString();
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include "report/Prepared.h"
+#include "report/Report.h"
+
+#include <QProcess>
+
+namespace reporttest {
+
+// Items of one name on one page.
+inline QList<const report::DisplayItem *> itemsNamed(const report::PreparedPage &page, const QString &name)
+{
+    QList<const report::DisplayItem *> out;
+    for (const auto &it : page.items)
+        if (it.name == name)
+            out << &it;
+    return out;
+}
+
+// A one-page template whose report title band holds `views` (XML of views), with a script.
+inline QByteArray smallTemplate(const QString &views, const QString &script = {}, const QString &lang = QStringLiteral("JavaScript"))
+{
+    QString s = script.toHtmlEscaped();
+    s.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+               "<TfrxReport ScriptLanguage=\"%1\" ScriptText.Text=\"%2\">"
+               "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"10\" RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">"
+               "<TfrxReportTitle Name=\"ReportTitle1\" Height=\"300\" Top=\"0\" Width=\"718\">%3</TfrxReportTitle>"
+               "</TfrxReportPage></TfrxReport>")
+        .arg(lang, s, views)
+        .toUtf8();
+}
+
+// Text of a PDF through pdftotext, in the order it was drawn.
+inline QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace reporttest

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "ReportTestSupport.h"
+#include "report/Script.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+using namespace report;
+using reporttest::itemsNamed;
+using reporttest::smallTemplate;
+
+namespace {
+
+// Preparing fails with a message that holds `part`.
+void expectFailure(Report &r, const QString &part)
+{
+    try {
+        r.prepare();
+        ADD_FAILURE() << "expected an error";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(part)) << e.message().toStdString();
+    }
+}
+
+} // namespace
+
+TEST(ReportScript, RunawayOrFailingScriptStopsTheReportWithAMessage)
+{
+    Report runaway;
+    runaway.loadXml(smallTemplate({}, QStringLiteral("while (true) {}")));
+    runaway.setScriptTimeLimit(200);
+    expectFailure(runaway, QStringLiteral("นานเกินกำหนด"));
+
+    Report failing;
+    failing.loadXml(smallTemplate(QStringLiteral("<TfrxMemoView Name=\"M\" Width=\"10\" Height=\"10\" Text=\"x\" OnBeforePrint=\"MOnBeforePrint\"/>"),
+                                  QStringLiteral("function MOnBeforePrint(s) { nosuch.call(); }")));
+    expectFailure(failing, QStringLiteral("MOnBeforePrint"));
+}
+
+TEST(ReportScript, FilesOnlyInsideTheApplicationFolder)
+{
+    testsupport::TempHome home;
+    QDir(home.path()).mkpath(QStringLiteral("REPPP1/Picture"));
+    QImage digit(8, 12, QImage::Format_RGB32);
+    digit.fill(Qt::black);
+    ASSERT_TRUE(digit.save(home.path() + QStringLiteral("REPPP1/Picture/A1.bmp")));
+
+    // The script writes and reads an INI file, loads a digit picture by a path of another case
+    // and "\" separators, and is refused a file outside the folder.
+    Report r;
+    r.loadXml(smallTemplate(
+        QStringLiteral("<TfrxMemoView Name=\"Out\" Width=\"300\" Height=\"20\" Text=\"\"/>"
+                       "<TfrxPictureView Name=\"Pic\" Top=\"30\" Width=\"20\" Height=\"30\"/>"),
+        QStringLiteral("function start(s) {\n"
+                       "  iniWrite(appPath + 'Startup.set', 'SetFrom_1_PP1A', 'Topmargin', '7.94');\n"
+                       "  iniWrite(appPath + 'Startup.set', 'SetFrom_1_PP1A', 'Columns', 'True');\n"
+                       "  iniWrite(appPath + 'Startup.set', 'SetFrom_1_PP1A', 'Topmargin', '8.5');\n"
+                       "  var a = iniRead(appPath + 'Startup.set', 'setfrom_1_pp1a', 'TOPMARGIN');\n"
+                       "  var missing = iniRead('Startup.set', 'SetFrom_1_PP1A', 'Nokey');\n"
+                       "  var outside = iniWrite('/tmp/../etc/zorv-test.ini', 'a', 'b', 'c');\n"
+                       "  var up = Pic.LoadFromFile('../outside.bmp');\n"
+                       "  var ok = Pic.LoadFromFile(appPath + 'reppp1\\\\picture\\\\a1.BMP');\n"
+                       "  Out.Text = [a, missing == null ? 'Nil' : missing, outside, up, ok].join(',');\n"
+                       "}\n")));
+    r.root()->setAttr(QStringLiteral("OnStartReport"), QStringLiteral("start"));
+    r.setAppPath(home.path());
+    const PreparedReport out = r.prepare();
+    EXPECT_EQ(itemsNamed(out.pages[0], QStringLiteral("Out"))[0]->plainText(), QStringLiteral("8.5,Nil,false,false,true"));
+    EXPECT_EQ(itemsNamed(out.pages[0], QStringLiteral("Pic")).size(), 1);
+    QFile ini(home.path() + QStringLiteral("Startup.set"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), QByteArray("[SetFrom_1_PP1A]\r\nTopmargin=8.5\r\nColumns=True\r\n"));
+
+    EXPECT_TRUE(confinedPath(home.path(), QStringLiteral("/etc/passwd")).isEmpty());
+    EXPECT_TRUE(confinedPath(QString(), QStringLiteral("x")).isEmpty());
+}
+
+TEST(ReportScript, ScriptChangesGeometryFontsAndReadsDatasetsRowByRow)
+{
+    Report r;
+    r.loadXml(smallTemplate(
+        QStringLiteral("<TfrxMemoView Name=\"Rows\" Width=\"300\" Height=\"20\" Text=\"\" Font.Name=\"TH SarabunPSK\" Font.Height=\"-13\"/>"),
+        QStringLiteral("function ReportTitle1OnBeforePrint(s) {\n"
+                       "  var names = []; var d = dataset('Lines');\n"
+                       "  for (d.First(); !d.Eof(); d.Next()) names.push(d.value('TEXT'));\n"
+                       "  Rows.Text = names.join('|') + ':' + Lines.RecordCount;\n"
+                       "  Rows.Left = 50; Rows.Font.Size = 16; Rows.Font.Bold = true;\n"
+                       "  s.Height = 400; Page1.LeftMargin = 20;\n"
+                       "}\n")));
+    r.find(QStringLiteral("ReportTitle1"))->setAttr(QStringLiteral("OnBeforePrint"), QStringLiteral("ReportTitle1OnBeforePrint"));
+    r.bindDataset(QStringLiteral("Lines"), std::make_shared<MemoryDataSource>(QStringList{"TEXT"}, QList<QVariantList>{{"a"}, {"b"}}));
+    const PreparedReport out = r.prepare();
+    const DisplayItem *rows = itemsNamed(out.pages[0], QStringLiteral("Rows"))[0];
+    EXPECT_EQ(rows->plainText(), QStringLiteral("a|b:2"));
+    EXPECT_NEAR(rows->rect.left(), 10 + 50 * 25.4 / 96, 0.01); // margins were read before the band's event
+    EXPECT_TRUE(rows->font.bold());
+    EXPECT_NEAR(rows->font.pointSizeF(), 10.64, 0.005);
+    EXPECT_EQ(r.find(QStringLiteral("ReportTitle1"))->height(), 400);
+    EXPECT_EQ(r.find(QStringLiteral("Page1"))->attr(QStringLiteral("LeftMargin")), QStringLiteral("20"));
+}
