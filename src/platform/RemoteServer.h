@@ -1,4 +1,5 @@
 #pragma once
+#include "core/UserError.h"
 // The maker's server (program updates, default templates, the maker's download tool), reached
 // through this interface: a MySQL/MariaDB client over Qt's QMYSQL driver, or a null server when
 // nothing is configured or the driver is missing. Each operation makes its own server object and
@@ -29,12 +30,9 @@ struct RemoteConfig {
     static RemoteConfig fromIniFile(const QString &path, const QString &section);
 };
 
-class RemoteError : public std::runtime_error {
+class RemoteError : public core::UserError {
 public:
-    explicit RemoteError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-private:
-    QString m_message;
+    using core::UserError::UserError;
 };
 
 // Rows of one query, with the column names in their order.

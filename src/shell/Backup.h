@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <stdexcept>
+#include "core/UserError.h"
 
 class QIODevice;
 
@@ -19,12 +19,9 @@ class Database;
 namespace shell {
 
 // A backup that could not be written; the message is for the user.
-class BackupError : public std::runtime_error {
+class BackupError : public core::UserError {
 public:
-    explicit BackupError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-private:
-    QString m_message;
+    using core::UserError::UserError;
 };
 
 // "Zorv_yyyymmdd_hhnnss.zip" for the moment the backup starts.

@@ -2,6 +2,8 @@
 #include "NameTitles.h"
 #include "core/Feedback.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace shell {
@@ -19,21 +21,85 @@ QString definitionBody(const TableSpec &spec)
     return QStringLiteral("(\n  ") + defs.join(QStringLiteral(",\n  ")) + QStringLiteral(")");
 }
 
-// The stored spelling of a table, or empty when missing.
-QString storedName(db::Database &db, const QString &table)
-{
-    return db.scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND upper(name)=upper(?) LIMIT 1"),
-                     {table})
-        .toString();
-}
+// What sqlite_master holds, read once for a run of many tables (a check of a cohort or of the
+// global tables) instead of one catalogue query per table and index.
+class Schema {
+public:
+    explicit Schema(db::Database &db)
+    {
+        for (const QVariantList &r : db.rows(QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master "
+                                                            "WHERE type IN ('table', 'index')"))) {
+            if (r[0].toString() == QLatin1String("table"))
+                m_tables.insert(r[1].toString().toUpper(), r[1].toString());
+            else
+                m_indexes.insert(r[2].toString() + QLatin1Char('\n') + r[1].toString());
+        }
+    }
+    QString storedName(const QString &table) const { return m_tables.value(table.toUpper()); }
+    bool hasIndex(const QString &table, const QString &index) const
+    {
+        return m_indexes.contains(table + QLatin1Char('\n') + index);
+    }
+    void addTable(const QString &table) { m_tables.insert(table.toUpper(), table); }
+    void addIndex(const QString &table, const QString &index) { m_indexes.insert(table + QLatin1Char('\n') + index); }
+
+private:
+    QHash<QString, QString> m_tables;
+    QSet<QString> m_indexes;
+};
 
 void createTable(db::Database &db, const TableSpec &spec, const QString &name)
 {
     db.execScript(QStringLiteral("CREATE TABLE ") + q(name) + definitionBody(spec));
 }
 
+// The declared type and default of a catalogue declaration ("varchar(100) NULL DEFAULT 'Normal'"
+// gives "varchar(100)" and "'Normal'"; no default gives a null default).
+std::pair<QString, QVariant> typeAndDefault(const QString &declaration)
+{
+    static const QRegularExpression parts(QStringLiteral("^(.*?)(?:\\s+NULL)?(?:\\s+DEFAULT\\s+(.+?))?\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = parts.match(declaration.trimmed());
+    return {m.captured(1).trimmed(), m.hasCaptured(2) ? QVariant(m.captured(2)) : QVariant()};
+}
+
+// The table already has exactly the catalogue's columns, in order, with their declarations, and
+// STD_ID as its key.
+bool matchesCatalogue(db::Database &db, const TableSpec &spec, const QString &stored)
+{
+    const QList<QVariantList> info = db.rows(QStringLiteral("SELECT name, type, dflt_value, pk FROM pragma_table_info(?, 'main')"),
+                                             {stored});
+    if (info.size() != spec.columns.size() + 1)
+        return false;
+    for (int i = 0; i < spec.columns.size(); ++i) {
+        const auto [type, dflt] = typeAndDefault(spec.columns[i].declaration);
+        const QVariantList &r = info[i];
+        if (r[0].toString() != spec.columns[i].name || r[3].toInt() != 0
+            || r[1].toString().compare(type, Qt::CaseInsensitive) != 0 || r[2].isNull() != dflt.isNull()
+            || r[2].toString() != dflt.toString())
+            return false;
+    }
+    const QVariantList &key = info.last();
+    return key[0].toString() == QLatin1String("STD_ID") && key[1].toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0
+        && key[3].toInt() == 1;
+}
+
+// Numbers the rows 1, 2, 3 … in their present order, as a rebuild does.
+void renumber(db::Database &db, const QString &stored)
+{
+    const QString t = QStringLiteral("main.") + q(stored);
+    if (db.scalar(QStringLiteral("SELECT count(*) = coalesce(max(STD_ID), 0) AND coalesce(min(STD_ID), 1) = 1 FROM ") + t).toInt() == 1)
+        return;
+    db.exec(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET STD_ID = -r.n FROM (SELECT STD_ID AS old, row_number() OVER "
+                                                           "(ORDER BY STD_ID) AS n FROM ") + t
+            + QStringLiteral(") AS r WHERE ") + t + QStringLiteral(".STD_ID = r.old"));
+    db.exec(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET STD_ID = -STD_ID"));
+}
+
 // Rebuilds an existing table to the catalogue's columns, keeping every column the new list still
-// has. All steps run in one transaction: a failure leaves the old table and its data unchanged.
+// has. The rows wait in a temporary copy while the table is made again, all in one transaction: a
+// failure leaves the old table and its data as they were. (No ALTER TABLE RENAME: it re-reads the
+// whole schema, which costs seconds on a database of a thousand tables.)
 void rebuildTable(db::Database &db, const TableSpec &spec, const QString &stored)
 {
     QSet<QString> present;
@@ -46,24 +112,31 @@ void rebuildTable(db::Database &db, const TableSpec &spec, const QString &stored
     if (common.isEmpty())
         throw db::Error(QStringLiteral("ปรับปรุงโครงสร้างตาราง %1 ไม่ได้: ไม่มีคอลัมน์ที่ตรงกับโครงสร้างใหม่").arg(stored));
 
-    const QString work = stored + QStringLiteral("_tmp");
-    const QString cols = common.join(QStringLiteral(" , "));
     db::Transaction tx(db);
-    db.execScript(QStringLiteral("DROP TABLE IF EXISTS main.") + q(work));
-    db.execScript(QStringLiteral("CREATE TABLE main.") + q(work) + definitionBody(spec));
-    db.execScript(QStringLiteral("INSERT INTO main.") + q(work) + QStringLiteral(" (") + cols + QStringLiteral(") SELECT ")
-                  + cols + QStringLiteral(" FROM main.") + q(stored) + QStringLiteral(" ORDER BY rowid"));
+    if (matchesCatalogue(db, spec, stored)) {
+        renumber(db, stored);
+        tx.commit();
+        return;
+    }
+    const QString copy = QStringLiteral("temp.") + q(stored + QStringLiteral("_tmp"));
+    const QString cols = common.join(QStringLiteral(" , "));
+    db.execScript(QStringLiteral("DROP TABLE IF EXISTS ") + copy);
+    db.execScript(QStringLiteral("CREATE TABLE ") + copy + QStringLiteral(" AS SELECT ") + cols + QStringLiteral(" FROM main.")
+                  + q(stored) + QStringLiteral(" ORDER BY rowid"));
     db.execScript(QStringLiteral("DROP TABLE main.") + q(stored));
-    db.execScript(QStringLiteral("ALTER TABLE main.") + q(work) + QStringLiteral(" RENAME TO ") + q(stored));
+    db.execScript(QStringLiteral("CREATE TABLE main.") + q(stored) + definitionBody(spec));
+    db.execScript(QStringLiteral("INSERT INTO main.") + q(stored) + QStringLiteral(" (") + cols + QStringLiteral(") SELECT ") + cols
+                  + QStringLiteral(" FROM ") + copy + QStringLiteral(" ORDER BY rowid"));
+    db.execScript(QStringLiteral("DROP TABLE ") + copy);
     tx.commit();
 }
 
-void runIndex(db::Database &db, const TableSpec &spec, const QString &name, Mode mode)
+void runIndex(db::Database &db, const TableSpec &spec, const QString &name, Mode mode, Schema *schema)
 {
     if (!spec.index)
         return;
     const QString index = name + spec.index->nameSuffix;
-    if (mode != Mode::Index && mode != Mode::Temp && MSFindindex(db, name, index))
+    if (mode != Mode::Index && mode != Mode::Temp && (schema ? schema->hasIndex(name, index) : MSFindindex(db, name, index)))
         return;
     QStringList cols;
     for (const QString &c : spec.index->columns)
@@ -71,9 +144,40 @@ void runIndex(db::Database &db, const TableSpec &spec, const QString &name, Mode
     try {
         db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + q(index) + QStringLiteral(" ON ") + q(name)
                       + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(")"));
+        if (schema)
+            schema->addIndex(name, index);
     } catch (const db::Error &) {
         // A table without its index still works; the next check tries again.
     }
+}
+
+void makeTableIn(db::Database &db, TableKind kind, const QString &rawName, Mode mode, Schema *schema)
+{
+    const TableSpec &spec = tableSpec(kind);
+    const QString name = rawName.trimmed();
+    if (mode == Mode::Temp) {
+        // Only a temporary table of that name is dropped: a regular table that happens to carry
+        // the same name keeps its data.
+        db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.") + q(name));
+        db.execScript(QStringLiteral("CREATE TEMPORARY TABLE ") + q(name) + definitionBody(spec));
+        runIndex(db, spec, name, mode, nullptr);
+        return;
+    }
+    // An existing table keeps its spelling; its index is named after that spelling.
+    QString actual = schema ? schema->storedName(name)
+                            : db.scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND upper(name)=upper(?) LIMIT 1"),
+                                        {name}).toString();
+    if (actual.isEmpty()) {
+        createTable(db, spec, name);
+        actual = name;
+        if (schema)
+            schema->addTable(name);
+    } else if (mode == Mode::Modi) {
+        rebuildTable(db, spec, actual);
+    }
+    runIndex(db, spec, actual, mode, mode == Mode::Modi ? nullptr : schema);
+    if (kind == TableKind::Surname)
+        seedNameTitles(db, actual);
 }
 
 } // namespace
@@ -102,29 +206,9 @@ bool MSFindindex(db::Database &db, const QString &table, const QString &index)
         .isValid();
 }
 
-void makeTable(db::Database &db, TableKind kind, const QString &rawName, Mode mode)
+void makeTable(db::Database &db, TableKind kind, const QString &name, Mode mode)
 {
-    const TableSpec &spec = tableSpec(kind);
-    const QString name = rawName.trimmed();
-    if (mode == Mode::Temp) {
-        // Only a temporary table of that name is dropped: a regular table that happens to carry
-        // the same name keeps its data.
-        db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.") + q(name));
-        db.execScript(QStringLiteral("CREATE TEMPORARY TABLE ") + q(name) + definitionBody(spec));
-        runIndex(db, spec, name, mode);
-        return;
-    }
-    // An existing table keeps its spelling; its index is named after that spelling.
-    QString actual = storedName(db, name);
-    if (actual.isEmpty()) {
-        createTable(db, spec, name);
-        actual = name;
-    } else if (mode == Mode::Modi) {
-        rebuildTable(db, spec, actual);
-    }
-    runIndex(db, spec, actual, mode);
-    if (kind == TableKind::Surname)
-        seedNameTitles(db, actual);
+    makeTableIn(db, kind, name, mode, nullptr);
 }
 
 void makeWorkTable(db::Database &db, TableKind kind, const QString &name)
@@ -189,6 +273,7 @@ private:
 void globalTables(db::Database &db, Mode mode, Steps &steps)
 {
     db::Transaction tx(db);
+    Schema schema(db);
     const struct { TableKind kind; const char *name; } tables[] = {
         {TableKind::Station, "Std_Station_Ini"}, {TableKind::Room, "Std_StRoom"},
         {TableKind::Option, "Std_Option_Ini"},   {TableKind::StartupSet, "Std_Startup_set"},
@@ -197,20 +282,21 @@ void globalTables(db::Database &db, Mode mode, Steps &steps)
     for (const auto &t : tables) {
         const QString name = QLatin1String(t.name);
         steps.step(name);
-        makeTable(db, t.kind, name, mode);
+        makeTableIn(db, t.kind, name, mode, &schema);
     }
     steps.step({});
-    makeTable(db, TableKind::Surname, global::Surname, mode);
+    makeTableIn(db, TableKind::Surname, global::Surname, mode, &schema);
     tx.commit();
 }
 
 void cohortTables(db::Database &db, const Level &level, int year, Mode mode, Steps &steps)
 {
     db::Transaction tx(db);
+    Schema schema(db);
     const QString y = yearText(year);
     for (const CohortTableDef &t : level.cohortTables()) {
         steps.step(y + level.infix() + t.suffix);
-        makeTable(db, tableKind(t.kind), level.tableName(year, t.suffix), mode);
+        makeTableIn(db, tableKind(t.kind), level.tableName(year, t.suffix), mode, &schema);
     }
     tx.commit();
 }

@@ -85,6 +85,15 @@ TEST_P(CatalogueKinds, TableMatchesTheDeclaredColumns)
     }
     for (const char *a : c.absent)
         EXPECT_FALSE(names.contains(QString::fromLatin1(a).toLower())) << a;
+    // a table made from the catalogue is up to date: the structure upgrade leaves it in place
+    const QString table = QString::fromUtf8(c.table);
+    const auto entry = d->rows(QStringLiteral("SELECT rowid FROM sqlite_master WHERE name = ?"), {table});
+    if (!entry.isEmpty()) {
+        for (TableKind k : allTableKinds())
+            if (tableSpec(k).columns.size() + 1 == info.size() && tableSpec(k).columns.first().name == info.first().name)
+                makeTable(*d, k, table, Mode::Modi);
+        EXPECT_EQ(d->rows(QStringLiteral("SELECT rowid FROM sqlite_master WHERE name = ?"), {table}), entry);
+    }
     if (c.index) {
         EXPECT_EQ(indexColumns(*d, QString::fromUtf8(c.index)).join(QLatin1Char(',')), QLatin1String(c.indexCols));
     } else {
@@ -259,21 +268,46 @@ TEST(TableEngine, FailedModiLeavesOldTableAndData)
 {
     db::Database d(QStringLiteral(":memory:"));
     d.execScript(QStringLiteral(
-        "CREATE TABLE Y_2561_Std_2_Edu_Plan (PLLINK varchar(20), DEST varchar(50), STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);"
-        "INSERT INTO Y_2561_Std_2_Edu_Plan (PLLINK, DEST) VALUES ('0001', 'สามัญ');"
-        // a view over the table makes the final rename fail
-        "CREATE VIEW plans AS SELECT PLLINK FROM Y_2561_Std_2_Edu_Plan;"));
-    const auto sql = [&] { return d.rows(QStringLiteral("SELECT name, sql FROM sqlite_master ORDER BY name")); };
-    const auto before = sql();
-    EXPECT_THROW(makeTable(d, TableKind::Plan, QStringLiteral("Y_2561_Std_2_Edu_Plan"), Mode::Modi), db::Error);
-    EXPECT_EQ(sql(), before);
-    EXPECT_EQ(d.scalar(QStringLiteral("SELECT DEST FROM Y_2561_Std_2_Edu_Plan")).toString(), QStringLiteral("สามัญ"));
+        "CREATE TABLE Y_2561_Std_2_Edu_00 (EDCODE varchar(20), STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO Y_2561_Std_2_Edu_00 (EDCODE) SELECT printf('ท%05d', i) FROM n;"));
+    const auto schema = [&] { return d.rows(QStringLiteral("SELECT name, sql FROM sqlite_master ORDER BY name")); };
+    const auto data = [&] { return d.rows(QStringLiteral("SELECT * FROM Y_2561_Std_2_Edu_00 ORDER BY STD_ID")); };
+    const auto before = schema();
+    const auto rows = data();
+    // the wider rows of the new table no longer fit: the copy back fails after the old table was dropped
+    const int pages = d.scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    d.scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2));
+    EXPECT_THROW(makeTable(d, TableKind::Group, QStringLiteral("Y_2561_Std_2_Edu_00"), Mode::Modi), db::Error);
+    EXPECT_EQ(schema(), before);
+    EXPECT_EQ(data(), rows);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master")).toInt(), 0);
+
+    d.scalar(QStringLiteral("PRAGMA max_page_count = 1000000"));
+    makeTable(d, TableKind::Group, QStringLiteral("Y_2561_Std_2_Edu_00"), Mode::Modi);
+    EXPECT_EQ(d.columns(QStringLiteral("Y_2561_Std_2_Edu_00")).size(), 38);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM Y_2561_Std_2_Edu_00")).toInt(), 3000);
 
     // no column in common: refused, nothing changed
-    d.execScript(QStringLiteral("CREATE TABLE Y_2561_Std_2_Edu_00 (Foo text, STD_ID INTEGER PRIMARY KEY); INSERT INTO Y_2561_Std_2_Edu_00 (Foo) VALUES ('k')"));
-    const auto before2 = sql();
-    EXPECT_THROW(makeTable(d, TableKind::Group, QStringLiteral("Y_2561_Std_2_Edu_00"), Mode::Modi), db::Error);
-    EXPECT_EQ(sql(), before2);
+    d.execScript(QStringLiteral("CREATE TABLE Y_2561_Std_2_Edu_AB (Foo text, STD_ID INTEGER PRIMARY KEY); "
+                                "INSERT INTO Y_2561_Std_2_Edu_AB (Foo) VALUES ('k')"));
+    const auto before2 = schema();
+    EXPECT_THROW(makeTable(d, TableKind::Group, QStringLiteral("Y_2561_Std_2_Edu_AB"), Mode::Modi), db::Error);
+    EXPECT_EQ(schema(), before2);
+}
+
+TEST(TableEngine, ModiOnAnUpToDateTableOnlyRenumbers)
+{
+    db::Database d(QStringLiteral(":memory:"));
+    ensureCohortTables(d, Level::A(), 2567);
+    const QString t = QStringLiteral("Y_2567_Std_1_Edu_Plan");
+    d.exec(QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (STD_ID, PLLINK) VALUES (4, '0001'), (2, '0002'), (9, '0003')"));
+    const auto entry = d.rows(QStringLiteral("SELECT rowid, sql FROM sqlite_master WHERE name = ?"), {t});
+    makeTable(d, TableKind::Plan, t, Mode::Modi);
+    EXPECT_EQ(d.rows(QStringLiteral("SELECT STD_ID, PLLINK FROM ") + t + QStringLiteral(" ORDER BY STD_ID")),
+              (QList<QVariantList>{{1, QStringLiteral("0002")}, {2, QStringLiteral("0001")}, {3, QStringLiteral("0003")}}));
+    EXPECT_EQ(d.rows(QStringLiteral("SELECT rowid, sql FROM sqlite_master WHERE name = ?"), {t}), entry); // not made again
+    EXPECT_TRUE(MSFindindex(d, t, t + QStringLiteral("_Index")));
 }
 
 TEST(TableEngine, ModesOnMissingTablesAndTemp)
