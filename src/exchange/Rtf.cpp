@@ -477,6 +477,13 @@ private:
         }
         if (!textIsShown())
             return;
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\t') || (u >= 0xFDD0 && u <= 0xFDEF) || u == 0xFFFC || u >= 0xFFFE)
+            return; // control characters and the document's own markers are not text
+        if (u == QChar::ParagraphSeparator) {
+            paragraph();
+            return;
+        }
         const QTextCharFormat f = currentFormat();
         if (!m_runs.isEmpty() && m_runs.last().format == f)
             m_runs.last().text += c;

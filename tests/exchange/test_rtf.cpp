@@ -1,4 +1,5 @@
 #include "exchange/Rtf.h"
+#include "support/TestSupport.h"
 
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -141,6 +142,16 @@ TEST(Rtf, DamagedInputIsReadAsFarAsItGoes)
 
 TEST(Rtf, FieldValuesAndFiles)
 {
+    {
+        // A remark template as a word processor saved it.
+        QTextDocument remark;
+        readRtfFile(testsupport::fixture(QStringLiteral("exchange/remark.rtf")), remark);
+        EXPECT_EQ(blockTexts(remark), (QStringList{QStringLiteral("เกณฑ์การประเมิน"), QStringLiteral("1.\tผ่าน ด"),
+                                                   QStringLiteral("item")}));
+        EXPECT_EQ(remark.findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        EXPECT_EQ(formatAt(remark, 0, 0).fontWeight(), QFont::Bold);
+        EXPECT_NE(remark.findBlockByNumber(2).textList(), nullptr);
+    }
     QTextDocument doc;
     setRichText(doc, QStringLiteral("ข้อความธรรมดา {ไม่ใช่ RTF}"));
     EXPECT_EQ(doc.toPlainText(), QStringLiteral("ข้อความธรรมดา {ไม่ใช่ RTF}"));

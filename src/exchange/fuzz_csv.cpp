@@ -1,0 +1,11 @@
+// libFuzzer target: the CSV reader over arbitrary bytes.
+#include "exchange/Spreadsheet.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    try {
+        exchange::parseCsvData(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), QStringLiteral("fuzz.csv"));
+    } catch (const exchange::ReadError &) {
+    }
+    return 0;
+}

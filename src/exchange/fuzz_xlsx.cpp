@@ -1,0 +1,11 @@
+// libFuzzer target: the .xlsx reader over arbitrary bytes.
+#include "exchange/Spreadsheet.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    try {
+        exchange::readXlsxData(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), QStringLiteral("fuzz.xlsx"));
+    } catch (const exchange::ReadError &) {
+    }
+    return 0;
+}
