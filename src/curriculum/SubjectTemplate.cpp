@@ -255,32 +255,16 @@ QString reapplyTable(const Cohort &cohort, int k, bool activities)
 
 namespace {
 
-// Runs fn for every student read by sql in one transaction, reporting progress.
+// Runs fn(sclink, plan) for every student that sql reads (key, plan), all or nothing.
 template <typename Fn>
 BulkOutcome forEachStudent(db::Database &db, const QString &sql, core::Progress *progress, Fn fn)
 {
-    BulkOutcome out;
     const QList<QVariantList> students = db.rows(sql);
-    if (progress)
-        progress->begin(QStringLiteral("กำลังแก้ไขข้อมูล"), int(students.size()));
-    QString current;
-    try {
-        db::Transaction tx(db);
-        for (const QVariantList &s : students) {
-            current = s.value(0).toString().trimmed();
-            fn(s.value(0).toString(), s.value(1).toString());
-            ++out.students;
-            if (progress)
-                progress->setValue(out.students);
-        }
-        tx.commit();
-    } catch (const db::Error &e) {
-        out.ok = false;
-        out.error = QStringLiteral("แก้ไขข้อมูลไม่สำเร็จที่นักเรียนรหัส %1 จึงไม่ได้เปลี่ยนแปลงข้อมูลใด ๆ\n%2").arg(current, e.message());
-    }
-    if (progress)
-        progress->end();
-    return out;
+    QStringList keys;
+    for (const QVariantList &s : students)
+        keys << s.value(0).toString();
+    return runPerStudent(db, keys, QStringLiteral("กำลังแก้ไขข้อมูล"), progress,
+                         [&](int i) { fn(keys[i], students[i].value(1).toString()); });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Applying the cohort's subject template (Edu_00) to one student's rows of one target table, and
 // the commands that apply it to every student.
 
+#include "curriculum/BulkRun.h"
 #include "curriculum/Cohort.h"
 #include <QString>
 
@@ -40,13 +41,6 @@ enum class ReapplyItem { Basic, Additional, Activities }; // Additional: level A
 struct ReapplyRow {
     bool apply = false;    // the class (and term) is re-applied
     bool passGrade = false; // activities: put "ผ" into the new rows
-};
-
-struct BulkOutcome {
-    bool ok = true;
-    int students = 0;      // students visited
-    QString error;         // Thai message naming the student where it stopped
-    explicit operator bool() const { return ok; }
 };
 
 // Re-applies the template to every student (level C: enrolled students only) in delete mode for
