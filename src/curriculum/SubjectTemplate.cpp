@@ -253,6 +253,28 @@ QString reapplyTable(const Cohort &cohort, int k, bool activities)
     return cohort.isA() ? cohort.subjectSuffix(k, 0, activities) : cohort.subjectSuffix((k + 1) / 2, 2 - k % 2, activities);
 }
 
+void applyTemplateToNewStudent(db::Database &db, const Cohort &cohort, const QString &sclink, const QString &plan)
+{
+    db::Savepoint sp(db);
+    const QStringList kinds = cohort.isA() ? QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}
+                                           : QStringList{QStringLiteral("A"), QStringLiteral("C")};
+    for (int k = 1; k <= 6; ++k)
+        for (const QString &kind : kinds) {
+            const Application app{reapplyTable(cohort, k, kind == QLatin1String("C")), reapplyClass(cohort, k), kind, sclink, false,
+                                  QString(), plan};
+            if (cohort.isA())
+                copyRecordSubTableReplace(db, cohort, app);
+            else
+                copyRecordSubTable(db, cohort, app);
+        }
+    const Application areas{QStringLiteral("Edu_AB"), QString(), QStringLiteral("AV"), sclink, false, QString(), plan};
+    if (cohort.isA())
+        copyRecordSubTableReplace(db, cohort, areas);
+    else
+        copyRecordSubTable(db, cohort, areas);
+    sp.commit();
+}
+
 namespace {
 
 // Runs fn(sclink, plan) for every student that sql reads (key, plan), all or nothing.

@@ -36,6 +36,11 @@ void copyRecordSubTable(db::Database &db, const Cohort &cohort, const Applicatio
 // and the db::Error reaches the caller.
 void copyRecordSubTableReplace(db::Database &db, const Cohort &cohort, const Application &app);
 
+// A new student's rows: every class (and term) and kind of the level from the plan's template,
+// and his learning areas (level A through the replacing application, levels B and C through the
+// merging one). One savepoint: on error nothing has changed and the db::Error reaches the caller.
+void applyTemplateToNewStudent(db::Database &db, const Cohort &cohort, const QString &sclink, const QString &plan);
+
 // What the re-apply command (เปลี่ยน ... จากค่าเริ่มต้นให้นักเรียนทุกคน) was asked to do.
 enum class ReapplyItem { Basic, Additional, Activities }; // Additional: level A only
 struct ReapplyRow {
