@@ -110,30 +110,13 @@ void ensureONetRow(db::Database &db, const Cohort &cohort, const QString &sclink
 BulkOutcome switchONetSet(db::Database &db, const Cohort &cohort, const QString &onet58, const QStringList &sclinks,
                           core::Progress *progress)
 {
-    BulkOutcome out;
-    if (progress)
-        progress->begin(QStringLiteral("กำลังแก้ไขข้อมูล") + onet58.trimmed() + QStringLiteral(" วิชา"), int(sclinks.size()));
-    QString current;
-    try {
-        db::Transaction tx(db);
-        for (const QString &s : sclinks) {
-            current = s;
-            bool made = false;
-            const qint64 id = oneRow(db, cohort, s, onet58, &made);
-            if (!made)
-                fillRow(db, cohort, id, s, onet58, false);
-            ++out.students;
-            if (progress)
-                progress->setValue(out.students);
-        }
-        tx.commit();
-    } catch (const db::Error &e) {
-        out.ok = false;
-        out.error = QStringLiteral("แก้ไขข้อมูลไม่สำเร็จที่นักเรียนรหัส %1 จึงไม่ได้เปลี่ยนแปลงข้อมูลใด ๆ\n%2").arg(current, e.message());
-    }
-    if (progress)
-        progress->end();
-    return out;
+    return runPerStudent(db, sclinks, QStringLiteral("กำลังแก้ไขข้อมูล") + onet58.trimmed() + QStringLiteral(" วิชา"), progress,
+                         [&](int i) {
+                             bool made = false;
+                             const qint64 id = oneRow(db, cohort, sclinks[i], onet58, &made);
+                             if (!made)
+                                 fillRow(db, cohort, id, sclinks[i], onet58, false);
+                         });
 }
 
 } // namespace curriculum

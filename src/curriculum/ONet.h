@@ -3,7 +3,7 @@
 // sets, the defaults of a new row and the commands that switch a cohort's set.
 
 #include "curriculum/Cohort.h"
-#include "curriculum/SubjectTemplate.h"
+#include "curriculum/BulkRun.h"
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -253,34 +253,40 @@ QString reapplyTable(const Cohort &cohort, int k, bool activities)
     return cohort.isA() ? cohort.subjectSuffix(k, 0, activities) : cohort.subjectSuffix((k + 1) / 2, 2 - k % 2, activities);
 }
 
+void applyTemplateToNewStudent(db::Database &db, const Cohort &cohort, const QString &sclink, const QString &plan)
+{
+    db::Savepoint sp(db);
+    const QStringList kinds = cohort.isA() ? QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}
+                                           : QStringList{QStringLiteral("A"), QStringLiteral("C")};
+    for (int k = 1; k <= 6; ++k)
+        for (const QString &kind : kinds) {
+            const Application app{reapplyTable(cohort, k, kind == QLatin1String("C")), reapplyClass(cohort, k), kind, sclink, false,
+                                  QString(), plan};
+            if (cohort.isA())
+                copyRecordSubTableReplace(db, cohort, app);
+            else
+                copyRecordSubTable(db, cohort, app);
+        }
+    const Application areas{QStringLiteral("Edu_AB"), QString(), QStringLiteral("AV"), sclink, false, QString(), plan};
+    if (cohort.isA())
+        copyRecordSubTableReplace(db, cohort, areas);
+    else
+        copyRecordSubTable(db, cohort, areas);
+    sp.commit();
+}
+
 namespace {
 
-// Runs fn for every student read by sql in one transaction, reporting progress.
+// Runs fn(sclink, plan) for every student that sql reads (key, plan), all or nothing.
 template <typename Fn>
 BulkOutcome forEachStudent(db::Database &db, const QString &sql, core::Progress *progress, Fn fn)
 {
-    BulkOutcome out;
     const QList<QVariantList> students = db.rows(sql);
-    if (progress)
-        progress->begin(QStringLiteral("กำลังแก้ไขข้อมูล"), int(students.size()));
-    QString current;
-    try {
-        db::Transaction tx(db);
-        for (const QVariantList &s : students) {
-            current = s.value(0).toString().trimmed();
-            fn(s.value(0).toString(), s.value(1).toString());
-            ++out.students;
-            if (progress)
-                progress->setValue(out.students);
-        }
-        tx.commit();
-    } catch (const db::Error &e) {
-        out.ok = false;
-        out.error = QStringLiteral("แก้ไขข้อมูลไม่สำเร็จที่นักเรียนรหัส %1 จึงไม่ได้เปลี่ยนแปลงข้อมูลใด ๆ\n%2").arg(current, e.message());
-    }
-    if (progress)
-        progress->end();
-    return out;
+    QStringList keys;
+    for (const QVariantList &s : students)
+        keys << s.value(0).toString();
+    return runPerStudent(db, keys, QStringLiteral("กำลังแก้ไขข้อมูล"), progress,
+                         [&](int i) { fn(keys[i], students[i].value(1).toString()); });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Applying the cohort's subject template (Edu_00) to one student's rows of one target table, and
 // the commands that apply it to every student.
 
+#include "curriculum/BulkRun.h"
 #include "curriculum/Cohort.h"
 #include <QString>
 
@@ -35,18 +36,16 @@ void copyRecordSubTable(db::Database &db, const Cohort &cohort, const Applicatio
 // and the db::Error reaches the caller.
 void copyRecordSubTableReplace(db::Database &db, const Cohort &cohort, const Application &app);
 
+// A new student's rows: every class (and term) and kind of the level from the plan's template,
+// and his learning areas (level A through the replacing application, levels B and C through the
+// merging one). One savepoint: on error nothing has changed and the db::Error reaches the caller.
+void applyTemplateToNewStudent(db::Database &db, const Cohort &cohort, const QString &sclink, const QString &plan);
+
 // What the re-apply command (เปลี่ยน ... จากค่าเริ่มต้นให้นักเรียนทุกคน) was asked to do.
 enum class ReapplyItem { Basic, Additional, Activities }; // Additional: level A only
 struct ReapplyRow {
     bool apply = false;    // the class (and term) is re-applied
     bool passGrade = false; // activities: put "ผ" into the new rows
-};
-
-struct BulkOutcome {
-    bool ok = true;
-    int students = 0;      // students visited
-    QString error;         // Thai message naming the student where it stopped
-    explicit operator bool() const { return ok; }
 };
 
 // Re-applies the template to every student (level C: enrolled students only) in delete mode for

@@ -3,6 +3,7 @@
 
 #include "CohortFixture.h"
 #include "core/Feedback.h"
+#include "curriculum/DefaultCatalogue.h"
 #include "curriculum/SubjectTemplate.h"
 #include <gtest/gtest.h>
 
@@ -282,5 +283,24 @@ TEST(LearningAreas, StandardAreasThenEveryStudentGetsHisPlans)
         ASSERT_TRUE(learningAreasToAll(t.db, t.c));
         EXPECT_EQ(t.db.rows(QStringLiteral("SELECT SCLINK, PLLINK, count(*) FROM %1 GROUP BY SCLINK").arg(t.c.quoted(QStringLiteral("Edu_AB")))),
                   QList<QVariantList>({{QStringLiteral("00001"), QStringLiteral("0002"), 9}, {QStringLiteral("00002"), QStringLiteral("0001"), 9}}));
+    }
+}
+
+TEST(NewStudent, GetsOneRowForEveryTemplateRowOfHisPlan)
+{
+    for (const char *level : {"1", "2", "3"}) {
+        CohortDb t(QString::fromLatin1(level));
+        ASSERT_GT(fillEmptyTemplate(t.db, t.c), 0);
+        t.db.exec(QStringLiteral("INSERT INTO %1 (PLLINK, Status, EDCODE, DEST) VALUES ('0001', 'AV', 'ท', 'ภาษาไทย'), "
+                                 "('0002', 'AV', 'ค', 'คณิตศาสตร์')").arg(t.c.quoted(QStringLiteral("Edu_00"))));
+        applyTemplateToNewStudent(t.db, t.c, QStringLiteral("00007"), QStringLiteral("0001"));
+        int rows = 0;
+        for (int k = 1; k <= 6; ++k)
+            for (bool act : {false, true})
+                rows += t.value(QStringLiteral("SELECT count(*) FROM %1 WHERE SCLINK = '00007' AND PLLINK = '0001'")
+                                    .arg(t.c.quoted(reapplyTable(t.c, k, act)))).toInt();
+        rows += t.value(QStringLiteral("SELECT count(*) FROM %1 WHERE SCLINK = '00007'").arg(t.c.quoted(QStringLiteral("Edu_AB")))).toInt();
+        EXPECT_EQ(rows, t.value(QStringLiteral("SELECT count(*) FROM %1 WHERE PLLINK = '0001'").arg(t.c.quoted(QStringLiteral("Edu_00")))).toInt())
+            << level;
     }
 }

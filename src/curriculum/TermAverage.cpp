@@ -1,0 +1,124 @@
+#include "curriculum/TermAverage.h"
+#include "core/Feedback.h"
+#include "db/Database.h"
+#include <QLocale>
+#include <cmath>
+
+namespace curriculum {
+
+double gradeValue(const QString &text)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok ? v : 0.0;
+}
+
+double GpaSums::average(const QString &cutAv) const
+{
+    if (units == 0)
+        return 0;
+    if (cutAv == QLatin1String("0"))
+        return double(points) / double(units) / 1e4;
+    // points / units = average × 10^4; cut at 10^2, in whole numbers.
+    const qint64 den = units * 100;
+    qint64 q = points / den;
+    if ((points % den != 0) && ((points < 0) != (den < 0)))
+        --q; // floor for negative values
+    return double(q) / 100.0;
+}
+
+QStringList reportTermFlags()
+{
+    return {QStringLiteral("*"), QStringLiteral("*"), QStringLiteral("*"), QStringLiteral("*"), QStringLiteral("*"), QStringLiteral("No")};
+}
+
+QStringList gpaxAreas()
+{
+    return {QStringLiteral("ท"), QStringLiteral("ค"), QStringLiteral("ว"), QStringLiteral("ส"), QStringLiteral("พ"),
+            QStringLiteral("ศ"), QStringLiteral("ง"), QStringLiteral("อ"), QStringLiteral("I")};
+}
+
+namespace {
+
+struct Subject { QString code, area; qint64 unit, grade; };
+
+// The student's subjects of the flagged terms.
+QList<Subject> subjects(db::Database &db, const Cohort &cohort, const QString &sclink, const QStringList &flags)
+{
+    QList<Subject> out;
+    for (int k = 1; k <= 6; ++k) {
+        if (flags.value(k - 1) != QLatin1String("*"))
+            continue;
+        const QString table = cohort.quoted(cohort.subjectSuffix((k + 1) / 2, 2 - k % 2, false));
+        for (const QVariantList &r : db.rows(QStringLiteral("SELECT EDCODE, DESCODE, EDUNIT, GP FROM %1 WHERE SCLINK = ? ORDER BY rowid").arg(table),
+                                             {sclink}))
+            out.append({r.value(0).toString(), r.value(1).toString().trimmed(), qRound64(r.value(2).toDouble() * 1e4),
+                        qRound64(gradeValue(r.value(3).toString()) * 1e4)});
+    }
+    return out;
+}
+
+// Adds the subjects of the area to sums and returns the area's own average.
+double average(const QList<Subject> &subjects, const QString &area, GpaSums &sums, const QString &cutAv)
+{
+    GpaSums own;
+    for (const Subject &s : subjects) {
+        if (s.code.isEmpty())
+            continue;
+        const QString byArea = s.area.left(area.size());
+        if (!(byArea.isEmpty() ? s.code.left(area.size()) == area : byArea == area))
+            continue;
+        own.units += s.unit;
+        own.points += s.unit * s.grade;
+    }
+    sums.units += own.units;
+    sums.points += own.points;
+    return own.average(cutAv);
+}
+
+} // namespace
+
+double calGPAYear(db::Database &db, const Cohort &cohort, const QString &sclink, const QString &area, const QStringList &flags,
+                  GpaSums &sums, const QString &cutAv)
+{
+    return average(subjects(db, cohort, sclink, flags), area, sums, cutAv);
+}
+
+QList<GpaxRow> searchStudentGPA(db::Database &db, const Cohort &cohort, const QString &plan, const QStringList &flags,
+                                const QString &cutAv, core::Progress *progress)
+{
+    QList<GpaxRow> out;
+    const QString student = cohort.table(QStringLiteral("Student"));
+    if (!db.tableExists(student))
+        return out;
+    QString sql = QStringLiteral("SELECT SCLINK, LICENSE, SNAME, FNAME, LNAME, IDCODE FROM %1 WHERE STATUS = 'นักเรียน'").arg(db::quoteIdent(student));
+    QVariantList args;
+    if (!plan.isEmpty()) {
+        sql += QStringLiteral(" AND DEST = ?");
+        args << plan;
+    }
+    const QList<QVariantList> students = db.rows(sql + QStringLiteral(" ORDER BY LICENSE COLLATE BINARY"), args);
+    if (progress)
+        progress->begin(QStringLiteral("กำลังคำนวณ..."), int(students.size()));
+    const QStringList areas = gpaxAreas();
+    for (const QVariantList &s : students) {
+        GpaxRow row;
+        row.sclink = s.value(0).toString();
+        row.license = s.value(1).toString();
+        row.fullName = s.value(2).toString() + s.value(3).toString() + QStringLiteral("  ") + s.value(4).toString();
+        row.idcode = s.value(5).toString();
+        const QList<Subject> subj = subjects(db, cohort, row.sclink, flags);
+        GpaSums sums;
+        for (int i = 0; i < areas.size(); ++i)
+            row.areas[i] = average(subj, areas[i], sums, cutAv);
+        row.overall = sums.average(cutAv);
+        out.append(row);
+        if (progress)
+            progress->setValue(int(out.size()));
+    }
+    if (progress)
+        progress->end();
+    return out;
+}
+
+} // namespace curriculum

@@ -1,0 +1,55 @@
+#pragma once
+// Level C's five-term cumulative averages (GPAX): per learning area and overall, from the grades
+// of the flagged term tables. Independent of the grade point computation: every grade text that
+// is not a number counts as 0 with its credits, and leave-out flags and years do not matter.
+// Sums are kept in exact decimals (credits and grades to four places), so an average is cut to
+// two decimals without floating-point error (11.5 / 5 gives 2.30) and without any locale.
+
+#include "curriculum/Cohort.h"
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace db { class Database; }
+namespace core { class Progress; }
+
+namespace curriculum {
+
+// A grade text as a number, "." as the decimal separator whatever the locale; 0 for anything
+// that is not a number ("ร", "มส", the empty text).
+double gradeValue(const QString &text);
+
+// Running sums of credits and credit-weighted grades, exact (credits × 10^4, points × 10^8).
+struct GpaSums {
+    qint64 units = 0;
+    qint64 points = 0;
+    double unitTotal() const { return units / 1e4; }
+    // The average: 0 without credits; uncut when cutAv is exactly "0", else cut to two decimals.
+    double average(const QString &cutAv) const;
+};
+
+// The six term flags: a term counts when its flag is exactly "*". The report passes
+// "*", "*", "*", "*", "*", "No" (ม.4/1 … ม.6/1).
+QStringList reportTermFlags();
+
+// CalGPAYear: the average of one student's subjects of one area letter (empty: all subjects) in
+// the flagged term tables of the level-C cohort; adds what it counts to sums. A subject belongs
+// by its trimmed DESCODE cut to the letter's length, or by its code when it has no DESCODE.
+double calGPAYear(db::Database &db, const Cohort &cohort, const QString &sclink, const QString &area,
+                  const QStringList &flags, GpaSums &sums, const QString &cutAv);
+
+struct GpaxRow {
+    QString sclink, license, fullName, idcode; // SCLink, Col01, Col02, Col05
+    double areas[9] = {};                      // EDU01 … EDU09: ท ค ว ส พ ศ ง อ I
+    double overall = 0;                        // EDUAV
+};
+
+// The area letters in report order.
+QStringList gpaxAreas();
+
+// SearchStudentGPA: one row per enrolled student of the cohort (of the plan named plan, all
+// plans when empty), ordered by LICENSE as text. No Student table: no rows.
+QList<GpaxRow> searchStudentGPA(db::Database &db, const Cohort &cohort, const QString &plan, const QStringList &flags,
+                                const QString &cutAv, core::Progress *progress = nullptr);
+
+} // namespace curriculum
