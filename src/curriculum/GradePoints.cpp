@@ -1,5 +1,6 @@
 #include "curriculum/GradePoints.h"
 #include "db/Database.h"
+#include "shell/Settings.h"
 
 namespace curriculum {
 
@@ -11,6 +12,21 @@ QString gradeFromPercent(double p)
         if (p >= b.bound)
             return QString::fromLatin1(b.grade);
     return QStringLiteral("0");
+}
+
+GpaSettings readGpaSettings(db::Database &db, const Cohort &cohort)
+{
+    const QString zone = cohort.zone(QStringLiteral("A"));
+    GpaSettings s;
+    s.calGpa = shell::BRead(db, zone, QStringLiteral("CalGPA"));
+    s.cutAv = shell::BRead(db, zone, QStringLiteral("CutAV"));
+    s.calGpa16 = shell::BRead(db, zone, QStringLiteral("CalGPA16"));
+    return s;
+}
+
+GpaOutcome calGapAllStored(db::Database &db, const Cohort &cohort, const QString &scLink, const MakerScript &script)
+{
+    return calGapAll(db, cohort, scLink, readGpaSettings(db, cohort), script);
 }
 
 QString calGapAllScriptName(const Cohort &cohort)

@@ -26,6 +26,9 @@ struct GpaOutcome {
     explicit operator bool() const { return ok; }
 };
 
+// The level's settings as stored in zone "SetFrom_" + level + "_A" (a missing key reads "Nil").
+GpaSettings readGpaSettings(db::Database &db, const Cohort &cohort);
+
 // Recomputes the derived values of one student (scLink) or of every enrolled student
 // (kAllStudents). Runs in one transaction: on any error nothing is changed and the outcome
 // carries the message. Returns not-ok without touching anything when CalGPA reads "False".
@@ -33,6 +36,10 @@ struct GpaOutcome {
 // stops the computation.
 GpaOutcome calGapAll(db::Database &db, const Cohort &cohort, const QString &scLink,
                      const GpaSettings &settings, const MakerScript &script = {});
+
+// The same with the level's stored settings: what the record windows and the recompute-all
+// command run.
+GpaOutcome calGapAllStored(db::Database &db, const Cohort &cohort, const QString &scLink, const MakerScript &script = {});
 
 // The script calGapAll runs, as text (the student key written in as a literal).
 QString calGapAllScript(const Cohort &cohort, const QString &scLink, const GpaSettings &settings);

@@ -1,6 +1,7 @@
 #include "curriculum/ONet.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
+#include "shell/Settings.h"
 
 namespace curriculum {
 
@@ -33,6 +34,8 @@ QString onetQuestion(const QString &onet58)
 {
     return QStringLiteral("ต้องการ เปลี่ยน รายวิชาการทดสอบระดับชาติ เป็น ") + onet58.trimmed() + QStringLiteral(" วิชา");
 }
+
+QString readONetSet(db::Database &db, const Cohort &cohort) { return shell::BRead(db, onetZone(cohort), QStringLiteral("ONET_5_8")); }
 
 bool offerFourSubjects(const Cohort &cohort, const QString &storedOnet58)
 {
@@ -110,13 +113,26 @@ void ensureONetRow(db::Database &db, const Cohort &cohort, const QString &sclink
 BulkOutcome switchONetSet(db::Database &db, const Cohort &cohort, const QString &onet58, const QStringList &sclinks,
                           core::Progress *progress)
 {
-    return runPerStudent(db, sclinks, QStringLiteral("กำลังแก้ไขข้อมูล") + onet58.trimmed() + QStringLiteral(" วิชา"), progress,
-                         [&](int i) {
-                             bool made = false;
-                             const qint64 id = oneRow(db, cohort, sclinks[i], onet58, &made);
-                             if (!made)
-                                 fillRow(db, cohort, id, sclinks[i], onet58, false);
-                         });
+    // The setting and the rows change together or not at all.
+    try {
+        db::Transaction tx(db);
+        shell::BWrite(db, onetZone(cohort), QStringLiteral("ONET_5_8"), onet58.trimmed());
+        const BulkOutcome out =
+            runPerStudent(db, sclinks, QStringLiteral("กำลังแก้ไขข้อมูล") + onet58.trimmed() + QStringLiteral(" วิชา"), progress, [&](int i) {
+                bool made = false;
+                const qint64 id = oneRow(db, cohort, sclinks[i], onet58, &made);
+                if (!made)
+                    fillRow(db, cohort, id, sclinks[i], onet58, false);
+            });
+        if (out.ok)
+            tx.commit();
+        return out;
+    } catch (const db::Error &e) {
+        BulkOutcome out;
+        out.ok = false;
+        out.error = QStringLiteral("บันทึกค่าไม่สำเร็จ\n") + e.message();
+        return out;
+    }
 }
 
 } // namespace curriculum

@@ -30,6 +30,9 @@ QString onetQuestion(const QString &onet58);
 // Level A offers the 4-subject set at opening: cohorts 2560-2562 whose stored set is not "4".
 bool offerFourSubjects(const Cohort &cohort, const QString &storedOnet58);
 
+// The cohort's stored ONET_5_8 ("Nil" when missing: all eight subjects).
+QString readONetSet(db::Database &db, const Cohort &cohort);
+
 // Keeps exactly one O-NET row for the student: surplus rows go (the first stays); when there is
 // none, one is appended with the student's identity and the slots of the set. One savepoint.
 void ensureONetRow(db::Database &db, const Cohort &cohort, const QString &sclink, const QString &onet58);
@@ -37,8 +40,8 @@ void ensureONetRow(db::Database &db, const Cohort &cohort, const QString &sclink
 // A set command's work on the rows of the listed students (the class window's list, in order):
 // identity copied, slots of the set get code, name and full marks "100" with the score kept;
 // other slots 1-8 are emptied with full marks "0" (levels A and B also score "0"). Slots 9 and
-// 10 are not touched. The caller stores ONET_5_8 first. One transaction: on error nothing has
-// changed and the outcome says why.
+// 10 are not touched. ONET_5_8 is stored in the same transaction: on error nothing has changed,
+// the setting included, and the outcome says why.
 BulkOutcome switchONetSet(db::Database &db, const Cohort &cohort, const QString &onet58, const QStringList &sclinks,
                           core::Progress *progress = nullptr);
 

@@ -1,6 +1,7 @@
 #include "curriculum/TermAverage.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
+#include "shell/Settings.h"
 #include <QLocale>
 #include <cmath>
 
@@ -26,6 +27,8 @@ double GpaSums::average(const QString &cutAv) const
         --q; // floor for negative values
     return double(q) / 100.0;
 }
+
+QString termAverageCutAv(db::Database &db) { return shell::BRead(db, QStringLiteral("SetFrom_3_A"), QStringLiteral("CutAV")); }
 
 QStringList reportTermFlags()
 {

@@ -28,6 +28,9 @@ struct GpaSums {
     double average(const QString &cutAv) const;
 };
 
+// CutAV of zone SetFrom_3_A as stored ("Nil" when missing, which cuts).
+QString termAverageCutAv(db::Database &db);
+
 // The six term flags: a term counts when its flag is exactly "*". The report passes
 // "*", "*", "*", "*", "*", "No" (ม.4/1 … ม.6/1).
 QStringList reportTermFlags();

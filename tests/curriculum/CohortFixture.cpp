@@ -6,6 +6,7 @@ namespace curriculumtest {
 
 CohortDb::CohortDb(const QString &level, const QString &year) : db(QStringLiteral(":memory:")), c{level, year}
 {
+    shell::ensureStartupTables(db);
     shell::ensureCohortTables(db, c.shellLevel(), year.toInt());
 }
 

@@ -3,6 +3,7 @@
 
 #include "CohortFixture.h"
 #include "curriculum/GradePoints.h"
+#include "shell/Settings.h"
 #include "support/TestSupport.h"
 #include <QFile>
 #include <gtest/gtest.h>
@@ -289,4 +290,22 @@ TEST(GradePoints, MakerScriptIsKeptButNeverBlocks)
     MakerScript stuck{home.path() + QStringLiteral("blocked/"), QStringLiteral("^^^^^^")};
     EXPECT_TRUE(calGapAll(t.db, t.c, QStringLiteral("00001"), {}, stuck));
     EXPECT_DOUBLE_EQ(t.value(QStringLiteral("SELECT LeTGP FROM %1").arg(t.c.quoted(QStringLiteral("Student")))).toDouble(), 3);
+}
+
+TEST(GradePoints, StoredSettingsOfTheLevelZone)
+{
+    CohortDb t(QStringLiteral("2"));
+    t.addStudent(QStringLiteral("00001"));
+    t.addSubject(QStringLiteral("Edu_1A1"), QStringLiteral("00001"), QStringLiteral("ท1"), QStringLiteral("3"), 1.0);
+    t.addSubject(QStringLiteral("Edu_1A1"), QStringLiteral("00001"), QStringLiteral("ท2"), QStringLiteral("2.5"), 1.0);
+    t.addSubject(QStringLiteral("Edu_1A1"), QStringLiteral("00001"), QStringLiteral("ท3"), QStringLiteral("4"), 1.5);
+    const auto gpa = [&] { return t.value(QStringLiteral("SELECT LeTGP FROM %1").arg(t.c.quoted(QStringLiteral("Student")))).toDouble(); };
+    ASSERT_TRUE(calGapAllStored(t.db, t.c, QStringLiteral("00001"))); // nothing stored: "Nil" computes and rounds
+    EXPECT_DOUBLE_EQ(gpa(), 3.29);
+    shell::BWrite(t.db, QStringLiteral("SetFrom_2_A"), QStringLiteral("CutAV"), QStringLiteral("1"));
+    shell::BWrite(t.db, QStringLiteral("SetFrom_3_A"), QStringLiteral("CalGPA"), QStringLiteral("False")); // another level
+    ASSERT_TRUE(calGapAllStored(t.db, t.c, QStringLiteral("00001")));
+    EXPECT_DOUBLE_EQ(gpa(), 3.28);
+    shell::BWrite(t.db, QStringLiteral("SetFrom_2_A"), QStringLiteral("CalGPA"), QStringLiteral("False"));
+    EXPECT_FALSE(calGapAllStored(t.db, t.c, QStringLiteral("00001")).ok);
 }

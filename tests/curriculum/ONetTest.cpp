@@ -78,3 +78,18 @@ TEST(ONet, SwitchingSetsKeepsScoresOfTheSetAndLevelCKeepsAll)
                                                                           : QStringLiteral("6|สุขศึกษาและพลศึกษา|100|20")));
     }
 }
+
+TEST(ONet, SwitchStoresTheSetWithTheRowsOrNeither)
+{
+    CohortDb t(QStringLiteral("1"), QStringLiteral("2561"));
+    t.addStudent(QStringLiteral("00001"));
+    EXPECT_EQ(readONetSet(t.db, t.c), QStringLiteral("Nil"));
+    ASSERT_TRUE(switchONetSet(t.db, t.c, QStringLiteral("5"), {}));
+    EXPECT_EQ(readONetSet(t.db, t.c), QStringLiteral("5"));
+    t.db.execScript(QStringLiteral("CREATE TRIGGER stop BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'stop'); END")
+                        .arg(t.c.quoted(QStringLiteral("Edu_O_NET"))));
+    const BulkOutcome out = switchONetSet(t.db, t.c, QStringLiteral("4"), {QStringLiteral("00001")});
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.contains(QStringLiteral("00001")));
+    EXPECT_EQ(readONetSet(t.db, t.c), QStringLiteral("5"));
+}
