@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "core/Feedback.h"
+#include "db/Database.h"
+#include "shell/Level.h"
+#include "shell/TableEngine.h"
+#include "shell/ui/CopyCurriculumDialog.h"
+#include "shell/ui/FindStudentDialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QMouseEvent>
+
+TEST(FindStudentDialog, SearchesAndADoubleClickChoosesTheLine)
+{
+    db::Database d(":memory:");
+    const shell::Level &A = shell::Level::A();
+    shell::ensureCohortTables(d, A, 2569);
+    d.exec("INSERT INTO " + A.tableName(2569, "Student") + " (SCLINK, LICENSE, Sname, Fname, Lname) VALUES "
+           "('00007', '6907', 'ด.ญ.', 'มะลิ', 'O''Neil')");
+    shell::FindStudentDialog dlg(d, 2567);
+    dlg.show();
+    dlg.searchBox()->setText("O'Neil");
+    emit dlg.searchBox()->returnPressed();
+    ASSERT_EQ(dlg.grid()->rowCount(), 1);
+    EXPECT_EQ(dlg.grid()->item(0, 1)->text(), "ป.4");
+    const QRect cell = dlg.grid()->visualItemRect(dlg.grid()->item(0, 6));
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, cell.center(), dlg.grid()->viewport()->mapToGlobal(cell.center()),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dlg.grid()->viewport(), &dbl);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    ASSERT_TRUE(dlg.chosen().has_value());
+    EXPECT_EQ(dlg.chosen()->sclink, "00007");
+    EXPECT_EQ(dlg.chosen()->scYear, "2569");
+}
+
+TEST(CopyCurriculumDialog, CopiesTheCheckedRowsAfterTheQuestion)
+{
+    db::Database d(":memory:");
+    const shell::Level &B = shell::Level::B();
+    for (int y : {2566, 2567})
+        shell::ensureCohortTables(d, B, y);
+    d.exec("INSERT INTO " + B.tableName(2566, "Edu_Plan") + " (PLLINK) VALUES ('0001')");
+    core::FixedPrompter yes(true);
+    shell::CopyCurriculumDialog dlg(d, "2567", yes);
+    EXPECT_EQ(dlg.sourceYear(0)->currentText(), "2567");
+    EXPECT_EQ(dlg.targetYear(2)->count(), 50);
+    dlg.rowCheck(1)->setChecked(true);
+    dlg.sourceYear(1)->setEditText(" 2566 ");
+    dlg.start();
+    EXPECT_EQ(yes.asked, QStringList{"เริ่มคัดลอก"});
+    EXPECT_EQ(yes.told, QStringList{"คัดลอก สมบูรณ์"});
+    EXPECT_EQ(d.scalar("SELECT PLLINK FROM " + B.tableName(2567, "Edu_Plan")).toString(), "0001");
+
+    core::FixedPrompter no(false);
+    shell::CopyCurriculumDialog dlg2(d, "2567", no);
+    dlg2.start();
+    EXPECT_TRUE(no.told.isEmpty());
+}
