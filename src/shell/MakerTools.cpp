@@ -8,6 +8,7 @@
 #include "shell/TableEngine.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QLocale>
 
 #include <unistd.h>
@@ -207,6 +208,50 @@ QStringList internetStateMessages(const platform::OnlineState &state)
     if (state.proxy)
         out << QStringLiteral("Proxy");
     return out;
+}
+
+} // namespace shell
+
+namespace shell {
+
+int monitorFindTable(const QStringList &names, const QString &text)
+{
+    if (text.isEmpty())
+        return -1;
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].contains(text, Qt::CaseSensitive))
+            return i;
+    return -1;
+}
+
+int monitorMove(int current, int count, MonitorKey key)
+{
+    if (count <= 0)
+        return -1;
+    if (current < 0)
+        return 0;
+    int next = current;
+    switch (key) {
+    case MonitorKey::PageUp: next = current - 20; break;
+    case MonitorKey::PageDown: next = current + 20; break;
+    case MonitorKey::Home: next = 0; break;
+    case MonitorKey::End: next = count - 1; break;
+    case MonitorKey::Up: next = current - 1; break;
+    case MonitorKey::Down: next = current + 1; break;
+    case MonitorKey::Left:
+    case MonitorKey::Right: break;
+    }
+    return std::clamp(next, 0, count - 1);
+}
+
+QString monitorBrowseSql(const QString &table)
+{
+    return QStringLiteral("Select * from ") + db::quoteIdent(table) + QStringLiteral(" ;");
+}
+
+QString monitorDropSql(const QString &table)
+{
+    return QStringLiteral("drop table main.") + db::quoteIdent(table) + QStringLiteral(";");
 }
 
 } // namespace shell

@@ -66,3 +66,22 @@ QStringList environmentLines();
 QStringList internetStateMessages(const platform::OnlineState &state);
 
 } // namespace shell
+
+namespace shell {
+
+// Database monitor: the row of the first name, in list order, that contains the text (exact,
+// case-sensitive); -1 when none does or the text is empty.
+int monitorFindTable(const QStringList &names, const QString &text);
+
+// Database monitor: where a key of the search box moves the list's selection.
+enum class MonitorKey { PageUp, PageDown, Home, End, Up, Down, Left, Right };
+// The new row within 0 … count-1; with no row selected (current < 0) any key selects the first.
+// -1 for an empty list.
+int monitorMove(int current, int count, MonitorKey key);
+
+// Database monitor: the statement of "Browse Table": Select * from "name" ;
+QString monitorBrowseSql(const QString &table);
+// Database monitor: the statement that drops a ticked table: drop table main."name";
+QString monitorDropSql(const QString &table);
+
+} // namespace shell
