@@ -100,7 +100,8 @@ void copyTable(platform::RemoteServer &server, const QString &serverName, db::Da
 
 } // namespace
 
-DownloadReport downloadFromServer(platform::RemoteServer &server, db::Database &db, core::Progress *progress)
+DownloadReport downloadFromServer(platform::RemoteServer &server, db::Database &db, core::Progress *progress,
+                                  const QString &caption)
 {
     DownloadReport report;
     // The server's tables by upper-case name: names are looked up without regard to case.
@@ -108,7 +109,7 @@ DownloadReport downloadFromServer(platform::RemoteServer &server, db::Database &
     for (const QString &t : server.tables())
         onServer.insert(t.toUpper(), t);
     if (progress)
-        progress->begin(QString(), 100);
+        progress->begin(caption, 100);
     int step = 0;
     for (int year = 2500; year <= 2600; ++year) {
         if (progress)

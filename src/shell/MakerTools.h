@@ -53,7 +53,9 @@ struct DownloadReport {
 // transaction: columns matched by name (a column the server lacks gets the local default, one
 // the local table lacks is ignored, STD_ID is numbered anew); when it fails the local table
 // keeps what it had and the failure is reported. Throws nothing for SQL errors.
-DownloadReport downloadFromServer(platform::RemoteServer &server, db::Database &db, core::Progress *progress = nullptr);
+// `caption` titles the please-wait window ("นำเข้าข้อมูลจาก " + the server database's name).
+DownloadReport downloadFromServer(platform::RemoteServer &server, db::Database &db, core::Progress *progress = nullptr,
+                                  const QString &caption = {});
 
 // The seven lines of "Admin Info" for the program's locale.
 QStringList adminInfoLines();
