@@ -130,8 +130,7 @@ DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QStrin
         throw corrupt(QStringLiteral("แฟ้มถูกตัดสั้น ส่วนหัวไม่ครบ"));
 
     DbfTable table;
-    int offset = 1; // after the deletion flag
-    QList<int> offsets;
+    QList<int> highBytes; // Clipper and FoxPro keep the high byte of a long C field's length there
     for (int pos = 32; pos + 32 <= headerLen; pos += 32) {
         const char *d = dbf.constData() + pos;
         if (d[0] == 0x0D)
@@ -142,18 +141,32 @@ DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QStrin
         f.type = char(QChar::fromLatin1(d[11]).toUpper().toLatin1());
         f.length = quint8(d[16]);
         f.decimals = quint8(d[17]);
-        if (f.type == 'C')
-            f.length |= quint8(d[17]) << 8; // long character fields keep the high byte there
-        if (f.type == 'C' && f.length > 254)
-            f.decimals = 0;
-        if (f.length == 0)
-            throw corrupt(QStringLiteral("คำอธิบายเขตข้อมูล %1 เสียหาย").arg(f.name));
-        offsets << offset;
-        offset += f.length;
+        highBytes << (f.type == 'C' ? quint8(d[17]) : 0);
         table.fields << f;
     }
     if (table.fields.isEmpty())
         throw corrupt(QStringLiteral("ตารางไม่มีเขตข้อมูล"));
+    auto recordWidth = [&](bool withHigh) {
+        int w = 1;
+        for (int i = 0; i < table.fields.size(); ++i)
+            w += table.fields[i].length + (withHigh ? highBytes[i] * 256 : 0);
+        return w;
+    };
+    if (recordWidth(false) != recordLen && recordWidth(true) == recordLen) {
+        for (int i = 0; i < table.fields.size(); ++i) {
+            table.fields[i].length += highBytes[i] * 256;
+            if (highBytes[i])
+                table.fields[i].decimals = 0;
+        }
+    }
+    QList<int> offsets;
+    int offset = 1; // after the deletion flag
+    for (const DbfField &f : std::as_const(table.fields)) {
+        if (f.length == 0)
+            throw corrupt(QStringLiteral("คำอธิบายเขตข้อมูล %1 เสียหาย").arg(f.name));
+        offsets << offset;
+        offset += f.length;
+    }
     if (offset > recordLen)
         throw corrupt(QStringLiteral("ความยาวระเบียนไม่ตรงกับเขตข้อมูล"));
 

@@ -299,6 +299,11 @@ private:
             QStringLiteral("atnid"), QStringLiteral("atnauthor"), QStringLiteral("comment"), QStringLiteral("author"),
             QStringLiteral("operator"), QStringLiteral("title"), QStringLiteral("subject"), QStringLiteral("keywords"),
         };
+        if (w == QLatin1String("bin")) {
+            // Raw binary data of the given length (pictures, objects): never text.
+            m_pos = qMin(m_src.size(), m_pos + qMax(0, p));
+            return;
+        }
         if (w == QLatin1String("fonttbl")) {
             m_stack.last().dest = Dest::FontTable;
             return;

@@ -65,3 +65,13 @@ TEST(DbfReader, ToleratesAWrongRecordCountAndAMissingMemoFile)
     EXPECT_EQ(noMemo.records[0].values[6].toString(), QString());
     EXPECT_EQ(noMemo.warnings.size(), 1);
 }
+
+TEST(DbfReader, LongCharacterFieldKeepsItsLengthHighByte)
+{
+    const DbfTable t = readDbf(fx("longchar.dbf"));
+    ASSERT_EQ(t.fields.size(), 2);
+    EXPECT_EQ(t.fields[0].length, 300);
+    ASSERT_EQ(t.records.size(), 1);
+    EXPECT_EQ(t.records[0].values[0].toString(), QStringLiteral("ยาว").repeated(100));
+    EXPECT_EQ(t.records[0].values[1].toLongLong(), 7);
+}

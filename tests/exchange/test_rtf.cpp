@@ -138,6 +138,9 @@ TEST(Rtf, DamagedInputIsReadAsFarAsItGoes)
     QTextDocument doc;
     rtfToDocument(QString(200000, QLatin1Char('{')) + QStringLiteral("deep") + QString(200000, QLatin1Char('}')), doc);
     EXPECT_EQ(doc.toPlainText(), QStringLiteral("deep"));
+    // Binary data may hold braces; they do not end groups.
+    rtfToDocument(QStringLiteral("{\\rtf1 a{\\*\\blipuid{\\pict\\bin4 }}{{}}b}"), doc);
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("ab"));
 }
 
 TEST(Rtf, FieldValuesAndFiles)
