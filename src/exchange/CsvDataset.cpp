@@ -1,0 +1,32 @@
+#include "exchange/CsvDataset.h"
+
+#include "db/Dataset.h"
+
+namespace exchange {
+
+int DatasetRowSource::columnCount() const { return m_ds.fieldCount(); }
+QString DatasetRowSource::label(int column) const { return m_ds.field(column).displayLabel(); }
+bool DatasetRowSource::isBlob(int column) const
+{
+    const db::FieldType t = m_ds.field(column).type();
+    return t == db::FieldType::Memo || t == db::FieldType::Blob;
+}
+void DatasetRowSource::first() { m_ds.first(); }
+bool DatasetRowSource::atEnd() const { return m_ds.eof(); }
+void DatasetRowSource::next() { m_ds.next(); }
+QString DatasetRowSource::text(int column) const { return m_ds.field(column).asString(); }
+
+void ExportDataSetToCSV(db::Dataset &dataSet, const QString &fileName)
+{
+    DatasetRowSource source(dataSet);
+    dataSet.disableControls();
+    try {
+        ExportDataSetToCSV(source, fileName);
+    } catch (...) {
+        dataSet.enableControls();
+        throw;
+    }
+    dataSet.enableControls();
+}
+
+} // namespace exchange

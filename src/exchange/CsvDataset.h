@@ -1,0 +1,31 @@
+#pragma once
+// The CSV writer over an open dataset: every row from the first, the fields' display labels as
+// the header, memo and BLOB fields as " ". The dataset's controls are off during the export and
+// it is left on its first row.
+
+#include "exchange/CsvWriter.h"
+
+namespace db {
+class Dataset;
+}
+
+namespace exchange {
+
+class DatasetRowSource : public CsvRowSource {
+public:
+    explicit DatasetRowSource(db::Dataset &ds) : m_ds(ds) {}
+    int columnCount() const override;
+    QString label(int column) const override;
+    bool isBlob(int column) const override;
+    void first() override;
+    bool atEnd() const override;
+    void next() override;
+    QString text(int column) const override;
+
+private:
+    db::Dataset &m_ds;
+};
+
+void ExportDataSetToCSV(db::Dataset &dataSet, const QString &fileName);
+
+} // namespace exchange
