@@ -18,15 +18,14 @@ QString DatasetRowSource::text(int column) const { return m_ds.field(column).asS
 
 void ExportDataSetToCSV(db::Dataset &dataSet, const QString &fileName)
 {
+    // Grids bound to the dataset do not follow the rows; they come back on also after a failure.
+    struct ControlsOff {
+        db::Dataset &ds;
+        explicit ControlsOff(db::Dataset &d) : ds(d) { ds.disableControls(); }
+        ~ControlsOff() { ds.enableControls(); }
+    } off(dataSet);
     DatasetRowSource source(dataSet);
-    dataSet.disableControls();
-    try {
-        ExportDataSetToCSV(source, fileName);
-    } catch (...) {
-        dataSet.enableControls();
-        throw;
-    }
-    dataSet.enableControls();
+    ExportDataSetToCSV(source, fileName);
 }
 
 } // namespace exchange
