@@ -1,5 +1,8 @@
 #include "db/Dataset.h"
 
+#include "core/FormatFloat.h"
+#include "core/TextNumber.h"
+
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -121,9 +124,7 @@ int compareValues(const QVariant &a, const QVariant &b, bool textNumber)
         return an == bn ? 0 : (an ? -1 : 1);
     if (textNumber) {
         const QString sa = a.toString(), sb = b.toString();
-        if (sa.size() != sb.size())
-            return sa.size() < sb.size() ? -1 : 1;
-        return sa.compare(sb);
+        return core::textNumberLess(sa, sb) ? -1 : (core::textNumberLess(sb, sa) ? 1 : 0);
     }
     if (isNumber(a) && isNumber(b)) {
         const double x = a.toDouble(), y = b.toDouble();
@@ -857,6 +858,12 @@ QString Dataset::displayOf(int fieldIndex, const QVariant &v) const
     if (fieldIndex < 0 || fieldIndex >= int(m_fields.size()))
         return {};
     const FieldInfo &f = m_fields[fieldIndex];
+    if (!f.format.isEmpty() && !isNullValue(v) && (f.type == FieldType::Float || f.type == FieldType::Integer)) {
+        bool ok = false;
+        const double d = doubleOf(v, &ok);
+        if (ok)
+            return core::FormatFloat(f.format, d);
+    }
     return textOf(f.type, v);
 }
 

@@ -1,0 +1,187 @@
+#include "ui/DataGrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace ui {
+
+DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+void DataGrid::setDataset(db::Dataset *dataset)
+{
+    auto *old = m_model;
+    if (old && old->dataset())
+        disconnect(old->dataset(), nullptr, this, nullptr);
+    m_model = new DatasetModel(dataset, this);
+    m_model->setReadOnly(m_readOnly);
+    // While the dataset adds or removes a row the view moves its cursor by itself; those moves
+    // must not scroll the dataset in the middle of its own change (connected before the view's
+    // own handlers, so that the guard is up when the view moves).
+    auto changing = [this] { ++m_changing; };
+    auto changed = [this] { --m_changing; };
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, changing);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, changing);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, changed);
+    setModel(m_model);
+    delete old;
+    connect(m_model, &DatasetModel::errorOccurred, this, &DataGrid::errorOccurred);
+    connect(dataset, &db::Dataset::currentChanged, this, &DataGrid::followDataset);
+    // Selected rows survive a re-read by their STD_ID.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_keptIds = selectedIds(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        const QList<qint64> ids = m_keptIds;
+        m_keptIds.clear();
+        if (ids.size() > 1)
+            selectIds(ids);
+        followDataset(this->dataset()->row());
+    });
+    followDataset(dataset->row());
+}
+
+void DataGrid::setColumns(const QList<DatasetModel::Column> &columns)
+{
+    if (m_model)
+        m_model->setColumns(columns);
+}
+
+void DataGrid::setReadOnly(bool on)
+{
+    m_readOnly = on;
+    if (m_model)
+        m_model->setReadOnly(on);
+    setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                       : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+}
+
+QList<int> DataGrid::selectedRows() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex &i : selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty() && dataset() && dataset()->row() >= 0)
+        rows << dataset()->row();
+    return rows;
+}
+
+QList<qint64> DataGrid::selectedIds() const
+{
+    QList<qint64> ids;
+    if (!dataset())
+        return ids;
+    for (int r : selectedRows())
+        if (const qint64 id = dataset()->idAt(r))
+            ids << id;
+    return ids;
+}
+
+void DataGrid::selectIds(const QList<qint64> &ids)
+{
+    if (!m_model)
+        return;
+    QItemSelection selection;
+    const QSet<qint64> wanted(ids.begin(), ids.end());
+    const int last = m_model->columnCount() - 1;
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (wanted.contains(dataset()->idAt(r)))
+            selection.select(m_model->index(r, 0), m_model->index(r, last));
+    m_syncing = true;
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_syncing = false;
+}
+
+void DataGrid::followDataset(int row)
+{
+    if (!m_model || m_syncing)
+        return;
+    const QModelIndex cur = currentIndex();
+    if (row < 0 || row >= m_model->rowCount() || (cur.isValid() && cur.row() == row))
+        return;
+    m_syncing = true;
+    const int column = cur.isValid() ? cur.column() : 0;
+    // With several rows picked the selection stays; otherwise the current row is the selection.
+    const bool keepSelection = selectionModel()->selectedRows().size() > 1;
+    selectionModel()->setCurrentIndex(m_model->index(row, column),
+                                      keepSelection ? QItemSelectionModel::NoUpdate
+                                                    : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(m_model->index(row, column));
+    m_syncing = false;
+}
+
+bool DataGrid::run(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const db::Abort &) {
+    } catch (const db::Error &e) {
+        emit errorOccurred(e.message());
+    }
+    return false;
+}
+
+void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    db::Dataset *ds = dataset();
+    if (m_syncing || m_changing || !ds || !current.isValid() || !ds->isOpen())
+        return;
+    m_syncing = true;
+    bool ok;
+    if (current.row() != ds->row()) {
+        ok = run([&] { ds->setRow(current.row()); }); // posts a pending edit first
+    } else {
+        // Leaving a cell for another column of the same row posts a modified row.
+        ok = run([&] {
+            if (ds->isEditing() && ds->isModified() && previous.isValid() && previous.column() != current.column())
+                ds->post();
+        });
+    }
+    m_syncing = false;
+    if (!ok || current.row() != ds->row()) {
+        // The move was refused (or an unmodified new row vanished): show where the dataset is.
+        const int row = ds->row();
+        if (row >= 0 && row < m_model->rowCount()) {
+            m_syncing = true;
+            selectionModel()->setCurrentIndex(m_model->index(row, current.column()),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            m_syncing = false;
+        }
+    }
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    db::Dataset *ds = dataset();
+    if (ds && ds->isOpen() && !m_readOnly && state() != QAbstractItemView::EditingState) {
+        const bool plain = event->modifiers() == Qt::NoModifier;
+        if (plain && event->key() == Qt::Key_Escape && ds->isEditing()) {
+            run([&] { ds->cancel(); });
+            return;
+        }
+        if (plain && event->key() == Qt::Key_Down && (ds->isEmpty() || ds->row() == ds->rowCount() - 1) &&
+            ds->state() != db::Dataset::State::Insert) {
+            const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+            if (run([&] { ds->append(); })) {
+                m_syncing = true;
+                setCurrentIndex(m_model->index(ds->row(), column));
+                m_syncing = false;
+            }
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+} // namespace ui

@@ -1,0 +1,52 @@
+#pragma once
+// A grid over a dataset. Its current row is the dataset's current row both ways: moving in the
+// grid scrolls the dataset (which posts a pending edit), and moving the dataset moves the grid.
+// A modified row is also posted when the cursor leaves a cell for another column. Down on the
+// last row appends a row, Esc cancels a pending edit. Selected rows are kept by STD_ID when the
+// dataset reads its rows again.
+
+#include "ui/DatasetModel.h"
+
+#include <QSet>
+#include <QTableView>
+
+namespace ui {
+
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+
+    // Binds the grid to a dataset (the grid owns the model it makes).
+    void setDataset(db::Dataset *dataset);
+    db::Dataset *dataset() const { return m_model ? m_model->dataset() : nullptr; }
+    DatasetModel *datasetModel() const { return m_model; }
+    void setColumns(const QList<DatasetModel::Column> &columns);
+    // Without editing the grid only browses and selects.
+    void setReadOnly(bool on);
+
+    // STD_IDs of the selected rows in grid order (the current row when nothing is selected).
+    QList<qint64> selectedIds() const;
+    QList<int> selectedRows() const;
+    void selectIds(const QList<qint64> &ids);
+
+signals:
+    // A database or value error that a window should show (the grid shows none itself).
+    void errorOccurred(const QString &message);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    void followDataset(int row);
+    bool run(const std::function<void()> &work);
+
+    DatasetModel *m_model = nullptr;
+    QList<qint64> m_keptIds;
+    bool m_syncing = false;
+    int m_changing = 0;
+    bool m_readOnly = false;
+};
+
+} // namespace ui

@@ -1,0 +1,59 @@
+#pragma once
+// Binds an edit control to one field of a dataset: the control shows the field of the current
+// row and follows the dataset; typing puts the dataset in edit state, and the text is written to
+// the field when the control is left or the dataset posts. Each bind function returns the link,
+// owned by the control.
+
+#include "db/Dataset.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLineEdit;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+
+namespace ui {
+
+class FieldLink : public QObject {
+    Q_OBJECT
+public:
+    FieldLink(QWidget *control, db::Dataset *dataset, const QString &field);
+    db::Dataset *dataset() const { return m_ds; }
+    QString fieldName() const { return m_field; }
+    // Shows the field's value in the control.
+    void load();
+    // Writes the control's pending value into the field; false when the field refused it.
+    bool store();
+
+signals:
+    void errorOccurred(const QString &message);
+
+protected:
+    db::Field field() const { return m_ds->findField(m_field); }
+    // The control has a change the field does not have yet (mark it before beginEdit, whose
+    // state notice would otherwise show the field's old value again).
+    void markChanged();
+    // Puts the dataset in edit state for the user's change; false (and the field's value shown
+    // again) when it cannot be edited.
+    bool beginEdit();
+    virtual void show(const db::Field &field) = 0; // field invalid when there is no row
+    virtual QVariant value() const = 0;
+
+    QPointer<QWidget> m_control;
+    QPointer<db::Dataset> m_ds;
+
+private:
+    QString m_field;
+    bool m_changed = false;
+};
+
+FieldLink *bindLineEdit(QLineEdit *edit, db::Dataset *dataset, const QString &field);
+FieldLink *bindCheckBox(QCheckBox *box, db::Dataset *dataset, const QString &field);
+// The combo's text is the field's text; an editable combo accepts any text.
+FieldLink *bindComboBox(QComboBox *combo, db::Dataset *dataset, const QString &field);
+// A NULL date shows as an empty date edit (its minimum date with a blank special text).
+FieldLink *bindDateEdit(QDateEdit *edit, db::Dataset *dataset, const QString &field);
+
+} // namespace ui

@@ -1,0 +1,124 @@
+#include "ui/MessageDialog.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+
+struct ButtonKind {
+    DialogButton button;
+    QMessageBox::StandardButton standard; // NoButton: a button of its own with `text`
+    int result;
+    const char *text;
+};
+
+const ButtonKind kButtons[] = {
+    {BtnYes, QMessageBox::Yes, mrYes, nullptr},
+    {BtnNo, QMessageBox::No, mrNo, nullptr},
+    {BtnOK, QMessageBox::Ok, mrOk, nullptr},
+    {BtnCancel, QMessageBox::Cancel, mrCancel, nullptr},
+    {BtnAbort, QMessageBox::Abort, mrAbort, nullptr},
+    {BtnRetry, QMessageBox::Retry, mrRetry, nullptr},
+    {BtnIgnore, QMessageBox::Ignore, mrIgnore, nullptr},
+    {BtnAll, QMessageBox::NoButton, mrAll, "All"},
+    {BtnNoToAll, QMessageBox::NoToAll, mrNoToAll, nullptr},
+    {BtnYesToAll, QMessageBox::YesToAll, mrYesToAll, nullptr},
+    {BtnHelp, QMessageBox::Help, mrHelp, nullptr},
+    {BtnClose, QMessageBox::Close, mrClose, nullptr},
+};
+
+QString titleOf(DialogType type)
+{
+    switch (type) {
+    case DialogType::Warning:
+        return QStringLiteral("คำเตือน");
+    case DialogType::Error:
+        return QStringLiteral("ข้อผิดพลาด");
+    case DialogType::Information:
+        return QStringLiteral("ข้อมูล");
+    case DialogType::Confirmation:
+        return QStringLiteral("ยืนยัน");
+    case DialogType::Custom:
+        break;
+    }
+    return QApplication::applicationDisplayName();
+}
+
+QMessageBox::Icon iconOf(DialogType type)
+{
+    switch (type) {
+    case DialogType::Warning:
+        return QMessageBox::Warning;
+    case DialogType::Error:
+        return QMessageBox::Critical;
+    case DialogType::Information:
+        return QMessageBox::Information;
+    case DialogType::Confirmation:
+        return QMessageBox::Question;
+    case DialogType::Custom:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+int MyMessageDialog(const QString &message, DialogType type, unsigned buttons, const QStringList &captions,
+                    QWidget *parent)
+{
+    QMessageBox box(iconOf(type), titleOf(type), message, QMessageBox::NoButton, parent);
+    QList<QPair<QAbstractButton *, int>> made;
+    int caption = 0;
+    for (const ButtonKind &k : kButtons) {
+        if (!(buttons & k.button))
+            continue;
+        QPushButton *b = k.standard != QMessageBox::NoButton
+                             ? box.addButton(k.standard)
+                             : box.addButton(QString::fromLatin1(k.text), QMessageBox::AcceptRole);
+        if (caption < captions.size())
+            b->setText(captions[caption++]);
+        made.append({b, k.result});
+    }
+    if (made.isEmpty())
+        made.append({box.addButton(QMessageBox::Ok), mrOk});
+    // Esc and the close box answer as Cancel does; without Cancel as No, then as OK.
+    for (int wanted : {int(mrCancel), int(mrNo), int(mrOk)}) {
+        const auto it = std::find_if(made.begin(), made.end(), [wanted](const auto &p) { return p.second == wanted; });
+        if (it != made.end()) {
+            box.setEscapeButton(it->first);
+            break;
+        }
+    }
+    box.setDefaultButton(qobject_cast<QPushButton *>(made.first().first));
+    box.exec();
+    QAbstractButton *clicked = box.clickedButton();
+    if (!clicked)
+        clicked = box.escapeButton();
+    for (const auto &p : std::as_const(made))
+        if (p.first == clicked)
+            return p.second;
+    return mrCancel;
+}
+
+bool confirm(const QString &question, QWidget *parent)
+{
+    return MyMessageDialog(question, DialogType::Confirmation, BtnOK | BtnCancel,
+                           {QStringLiteral("ตกลง"), QStringLiteral("ยกเลิก")}, parent) == mrOk;
+}
+
+bool MessagePrompter::ask(const QString &question) { return confirm(question, m_parent); }
+
+void MessagePrompter::inform(const QString &message)
+{
+    QMessageBox::information(m_parent, QApplication::applicationDisplayName(), message);
+}
+
+void MessagePrompter::warn(const QString &message)
+{
+    QMessageBox::warning(m_parent, QApplication::applicationDisplayName(), message);
+}
+
+} // namespace ui

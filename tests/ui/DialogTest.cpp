@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+#include "ui/DatePicker.h"
+#include "ui/MessageDialog.h"
+#include "ui/PleaseWait.h"
+
+#include <QApplication>
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs `act` on the modal dialog once it shows.
+void whenModalShows(std::function<void(QWidget *)> act)
+{
+    QTimer::singleShot(0, [act] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w) {
+            whenModalShows(act);
+            return;
+        }
+        act(w);
+    });
+}
+
+QAbstractButton *buttonNamed(QWidget *w, const QString &text)
+{
+    for (auto *b : w->findChildren<QAbstractButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(MyMessageDialog, ThaiCaptionsAndResults)
+{
+    struct Case {
+        const char *press; // a caption, or "Esc"
+        int result;
+    };
+    for (const Case &c : {Case{"ตกลง", ui::mrOk}, Case{"ยกเลิก", ui::mrCancel}, Case{"Esc", ui::mrCancel}}) {
+        QStringList captions;
+        whenModalShows([&](QWidget *w) {
+            for (auto *b : w->findChildren<QPushButton *>())
+                captions << b->text();
+            if (QString::fromUtf8(c.press) == QLatin1String("Esc"))
+                QTest::keyClick(w, Qt::Key_Escape);
+            else
+                buttonNamed(w, QString::fromUtf8(c.press))->click();
+        });
+        EXPECT_EQ(ui::MyMessageDialog(QStringLiteral("ต้องการลบ"), ui::DialogType::Confirmation, ui::BtnOK | ui::BtnCancel,
+                                      {QStringLiteral("ตกลง"), QStringLiteral("ยกเลิก")}),
+                  c.result)
+            << c.press;
+        captions.sort();
+        EXPECT_EQ(captions, (QStringList{QStringLiteral("ตกลง"), QStringLiteral("ยกเลิก")}));
+    }
+    // A prompter answers yes only for "ตกลง".
+    ui::MessagePrompter prompter;
+    whenModalShows([](QWidget *w) { buttonNamed(w, QStringLiteral("ยกเลิก"))->click(); });
+    EXPECT_FALSE(prompter.ask(QStringLiteral("ต้องการเรียง ตาม ชื่อ")));
+    whenModalShows([](QWidget *w) { buttonNamed(w, QStringLiteral("ตกลง"))->click(); });
+    EXPECT_TRUE(prompter.ask(QStringLiteral("ต้องการเรียง ตาม ชื่อ")));
+}
+
+TEST(PleaseWait, ShowsOneBarOnTopAndCannotBeClosed)
+{
+    ui::PleaseWait wait;
+    core::Progress &progress = wait;
+    EXPECT_EQ(wait.windowTitle(), QStringLiteral("โปรดรอ......"));
+    EXPECT_TRUE(wait.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(wait.windowFlags() & Qt::WindowCloseButtonHint);
+    progress.begin(QStringLiteral("กำลังแก้ไขข้อมูล"), 3);
+    EXPECT_TRUE(wait.isVisible());
+    EXPECT_EQ(wait.windowTitle(), QStringLiteral("กำลังแก้ไขข้อมูล"));
+    for (int i = 1; i <= 3; ++i)
+        progress.setValue(i);
+    EXPECT_EQ(wait.bar()->value(), 3);
+    EXPECT_EQ(wait.bar()->maximum(), 3);
+    EXPECT_FALSE(wait.close());
+    EXPECT_TRUE(wait.isVisible());
+    progress.end();
+    EXPECT_FALSE(wait.isVisible());
+}
+
+TEST(DatePicker, KeysMoveTheDateEnterChoosesEscCancels)
+{
+    const QDate start(2024, 6, 5);
+    whenModalShows([](QWidget *w) {
+        QWidget *target = w->findChild<QCalendarWidget *>()->findChild<QAbstractItemView *>();
+        QTest::keyClick(target, Qt::Key_Down);  // a week later
+        QTest::keyClick(target, Qt::Key_Left);  // a day earlier
+        QTest::keyClick(target, Qt::Key_Return);
+    });
+    EXPECT_EQ(ui::DatePicker::pick(nullptr, start), start.addDays(6));
+
+    whenModalShows([](QWidget *w) { QTest::keyClick(w->findChild<QCalendarWidget *>(), Qt::Key_Escape); });
+    EXPECT_FALSE(ui::DatePicker::pick(nullptr, start).has_value());
+
+    QString title;
+    whenModalShows([&](QWidget *w) {
+        title = w->windowTitle();
+        buttonNamed(w, QStringLiteral("วันนี้"))->click();
+        EXPECT_TRUE(w->isVisible());
+        buttonNamed(w, QStringLiteral("เลือก"))->click();
+    });
+    EXPECT_EQ(ui::DatePicker::pick(nullptr, start, QStringLiteral("วันที่คำนวณ")), QDate::currentDate());
+    EXPECT_EQ(title, QStringLiteral("วันที่คำนวณ"));
+}

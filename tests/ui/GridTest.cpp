@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+#include "ui/DataGrid.h"
+#include "ui/FieldLink.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+
+using db::Dataset;
+
+namespace {
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        d.open(QStringLiteral(":memory:"));
+        d.execScript(QStringLiteral(
+            "CREATE TABLE Student(SCLINK varchar(20), FNAME varchar(80), CGPA01 Boolean DEFAULT false,"
+            " STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);"
+            "INSERT INTO Student(SCLINK, FNAME) VALUES('00001','ก'),('00002','ข'),('00003','ค'),('00004','ง');"));
+        ds = std::make_unique<Dataset>(d);
+        ds->setTable(QStringLiteral("Student"));
+        ds->open();
+    }
+    QString stored(const QString &sclink)
+    {
+        return d.scalar(QStringLiteral("SELECT FNAME FROM Student WHERE SCLINK=?"), {sclink}).toString();
+    }
+
+    db::Database d;
+    std::unique_ptr<Dataset> ds;
+};
+
+} // namespace
+
+TEST_F(GridTest, ModelEditsPostWhenTheGridLeavesTheRowOrTheColumn)
+{
+    ui::DataGrid grid;
+    grid.setDataset(ds.get());
+    grid.setColumns({{QStringLiteral("SCLINK"), QStringLiteral("รหัส"), true}, {QStringLiteral("FNAME"), {}, false},
+                     {QStringLiteral("CGPA01"), {}, false}});
+    auto *model = grid.datasetModel();
+    ASSERT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("รหัส"));
+    EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model->flags(model->index(0, 2)) & Qt::ItemIsUserCheckable);
+
+    // Editing a cell of another row moves the dataset there first.
+    ASSERT_TRUE(model->setData(model->index(2, 1), QStringLiteral("คคค")));
+    EXPECT_EQ(ds->row(), 2);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    ds->cancel();
+
+    grid.setCurrentIndex(model->index(1, 1));
+    EXPECT_EQ(ds->row(), 1);
+    ASSERT_TRUE(model->setData(model->index(1, 1), QStringLiteral("ขขข")));
+    EXPECT_EQ(ds->state(), Dataset::State::Edit);
+    EXPECT_EQ(model->data(model->index(1, 1)).toString(), QStringLiteral("ขขข"));
+    EXPECT_EQ(stored(QStringLiteral("00002")), QStringLiteral("ข"));
+    // Leaving the cell for another column of the row posts it.
+    grid.setCurrentIndex(model->index(1, 2));
+    EXPECT_EQ(ds->state(), Dataset::State::Browse);
+    EXPECT_EQ(stored(QStringLiteral("00002")), QStringLiteral("ขขข"));
+
+    // A pending edit is posted when the grid moves to another row, and the dataset follows.
+    ASSERT_TRUE(model->setData(model->index(1, 2), Qt::Checked, Qt::CheckStateRole));
+    grid.setCurrentIndex(model->index(3, 2));
+    EXPECT_EQ(ds->row(), 3);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT CGPA01 FROM Student WHERE SCLINK='00002'")).toInt(), 1);
+
+    // The grid follows the dataset.
+    ds->first();
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+
+    // A value the field refuses is reported, not stored.
+    d.execScript(QStringLiteral("CREATE TABLE N(V decimal(5,2), STD_ID INTEGER PRIMARY KEY AUTOINCREMENT); INSERT INTO N(V) VALUES(1)"));
+    Dataset numbers(d);
+    numbers.setTable(QStringLiteral("N"));
+    numbers.open();
+    ui::DatasetModel nm(&numbers);
+    QStringList errors;
+    QObject::connect(&nm, &ui::DatasetModel::errorOccurred, [&](const QString &m) { errors << m; });
+    EXPECT_FALSE(nm.setData(nm.index(0, 0), QStringLiteral("หนึ่ง")));
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(GridTest, DownOnTheLastRowAppendsAndEscCancels)
+{
+    ui::DataGrid grid;
+    grid.setDataset(ds.get());
+    grid.show();
+    ds->last();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(ds->state(), Dataset::State::Insert);
+    EXPECT_EQ(grid.datasetModel()->rowCount(), 5);
+    EXPECT_EQ(grid.currentIndex().row(), 4);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_EQ(ds->state(), Dataset::State::Browse);
+    EXPECT_EQ(grid.datasetModel()->rowCount(), 4);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM Student")).toInt(), 4);
+}
+
+TEST_F(GridTest, SelectionIsKeptByStdIdWhenTheRowsAreReadAgain)
+{
+    ui::DataGrid grid;
+    grid.setDataset(ds.get());
+    ds->setOrderBy(QStringLiteral("SCLINK DESC"));
+    const qint64 a = ds->idAt(1), b = ds->idAt(3);
+    grid.selectIds({a, b});
+    EXPECT_EQ(grid.selectedIds(), (QList<qint64>{a, b}));
+    // A new row sorts first and shifts every row down; the same students stay selected.
+    d.exec(QStringLiteral("INSERT INTO Student(SCLINK, FNAME) VALUES('00009','จ')"));
+    ds->refresh();
+    EXPECT_EQ(grid.selectedRows(), (QList<int>{2, 4}));
+    EXPECT_EQ(grid.selectedIds(), (QList<qint64>{a, b}));
+}
+
+TEST_F(GridTest, BoundControlsFollowTheRowAndWriteBack)
+{
+    QLineEdit name;
+    QCheckBox flag;
+    ui::bindLineEdit(&name, ds.get(), QStringLiteral("FNAME"));
+    ui::bindCheckBox(&flag, ds.get(), QStringLiteral("CGPA01"));
+    EXPECT_EQ(name.text(), QStringLiteral("ก"));
+    ds->next();
+    EXPECT_EQ(name.text(), QStringLiteral("ข"));
+
+    // Typing starts an edit; the post takes the text even when the edit was never left.
+    name.setFocus();
+    name.selectAll();
+    QTest::keyClicks(&name, QStringLiteral("New"));
+    EXPECT_EQ(ds->state(), Dataset::State::Edit);
+    ds->post();
+    EXPECT_EQ(stored(QStringLiteral("00002")), QStringLiteral("New"));
+
+    flag.click();
+    EXPECT_TRUE(ds->field(QStringLiteral("CGPA01")).asBoolean());
+    ds->next(); // the change is posted when the row is left
+    EXPECT_FALSE(flag.isChecked());
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT CGPA01 FROM Student WHERE SCLINK='00002'")).toInt(), 1);
+
+    ds->close();
+    EXPECT_TRUE(name.text().isEmpty());
+    EXPECT_TRUE(name.isReadOnly());
+}
