@@ -4,6 +4,9 @@
 #include <QHash>
 #include <QMutex>
 #include <QSet>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace report {
 
@@ -81,6 +84,32 @@ QFont FontResolver::font(const QString &family, double points, int style)
     f.setUnderline(style & 4);
     f.setStrikeOut(style & 8);
     return f;
+}
+
+void FontResolver::resolveDocument(QTextDocument &doc, const QString &defaultFamily)
+{
+    struct Change { int start, length; QTextCharFormat format; };
+    QList<Change> changes;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            QTextCharFormat fmt = f.charFormat();
+            const QStringList families = fmt.fontFamilies().toStringList();
+            const QString family = !families.isEmpty() ? families.first() : defaultFamily;
+            const double size = fmt.fontPointSize() > 0 ? fmt.fontPointSize() : doc.defaultFont().pointSizeF();
+            const ResolvedFont r = resolve(family);
+            QTextCharFormat change;
+            change.setFontFamilies({r.family});
+            change.setFontPointSize(size * r.factor);
+            changes.append({f.position(), f.length(), change});
+        }
+    }
+    QTextCursor c(&doc);
+    for (const Change &ch : changes) {
+        c.setPosition(ch.start);
+        c.setPosition(ch.start + ch.length, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(ch.format);
+    }
 }
 
 bool FontResolver::isAvailable(const QString &family)

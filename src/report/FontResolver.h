@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QString>
 
+class QTextDocument;
+
 namespace report {
 
 struct ResolvedFont {
@@ -27,6 +29,10 @@ public:
     static bool isAvailable(const QString &family);
     // True when the family itself is installed.
     static bool isInstalled(const QString &family);
+    // Puts every font of a rich-text document through the resolver (family and size), so that
+    // rich text keeps the template's metrics as memos do. `defaultFamily` is taken where the
+    // text names no font.
+    static void resolveDocument(QTextDocument &doc, const QString &defaultFamily = QStringLiteral("TH SarabunPSK"));
 };
 
 } // namespace report

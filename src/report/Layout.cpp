@@ -2,13 +2,14 @@
 
 #include "report/Barcode.h"
 #include "report/FontResolver.h"
-#include "report/Rtf.h"
 #include "report/Script.h"
+#include "exchange/Rtf.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QJSEngine>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -339,6 +340,8 @@ PreparedReport Layout::run()
     for (int r = 0; r < runs; ++r) {
         if (main)
             main->m_pos = r;
+        if (main && m_report.mainRowHandler())
+            m_report.mainRowHandler()(r);
         for (const auto &c : root->children())
             if (c->kind() == Kind::Page && c->visible())
                 runPage(c.get());
@@ -828,7 +831,10 @@ void Layout::emitRich(Object *rich, double x, double y)
     it.type = DisplayItem::Rich;
     it.name = rich->name();
     it.rect = QRectF((x + rich->left()) * kMm, (y + rich->top()) * kMm, rich->width() * kMm, rich->height() * kMm);
-    it.html = rtfToHtml(rtf);
+    QTextDocument doc;
+    exchange::setRichText(doc, rtf);
+    FontResolver::resolveDocument(doc);
+    it.html = doc.toHtml();
     it.frameSides = rich->frameSides();
     m_out.pages.last().items.append(it);
 }

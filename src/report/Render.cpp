@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -105,9 +106,18 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi)
                     p.rotate(-90);
                 }
                 const QPointF origin = it.rotation ? QPointF(0, 0) : r.topLeft();
-                for (const TextLine &l : it.lines)
-                    p.drawText(scaled(l.box, k).translated(origin),
-                               it.hAlign | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, l.text);
+                // Lines are laid out already: each is drawn at its baseline (the formatting
+                // path of drawText(QRectF, flags) costs a text layout per call).
+                const QFontMetricsF fm(it.font, p.device());
+                for (const TextLine &l : it.lines) {
+                    const QRectF box = scaled(l.box, k).translated(origin);
+                    double x = box.left();
+                    if (it.hAlign != Qt::AlignLeft) {
+                        const double free = box.width() - fm.horizontalAdvance(l.text);
+                        x += it.hAlign == Qt::AlignRight ? free : free / 2;
+                    }
+                    p.drawText(QPointF(x, box.top() + fm.ascent()), l.text);
+                }
                 if (it.rotation)
                     p.restore();
             }

@@ -23,6 +23,7 @@
 #include "report/Prepared.h"
 
 #include <QHash>
+#include <functional>
 #include <stdexcept>
 
 namespace report {
@@ -83,6 +84,11 @@ public:
     // The dataset over which the whole report repeats (every page, once per row).
     void setMainDataset(const QString &name) { m_mainDataset = name; }
     QString mainDataset() const { return m_mainDataset; }
+    // Called when the main dataset moves to a row (from 0), before that row's pages are built:
+    // the program's after-scroll work (for example loading a photo into a picture view with
+    // Object::runtimePicture).
+    void setMainRowHandler(std::function<void(int row)> handler) { m_mainRowHandler = std::move(handler); }
+    const std::function<void(int)> &mainRowHandler() const { return m_mainRowHandler; }
 
     // The template's script and its language (`ScriptLanguage`); only JavaScript runs.
     QString scriptText() const;
@@ -109,6 +115,7 @@ private:
     QHash<QString, DatasetBinding> m_datasets; // case-folded name → binding
     QHash<QString, QString> m_datasetNames;
     QString m_mainDataset;
+    std::function<void(int)> m_mainRowHandler;
     QString m_appPath;
     int m_scriptTimeLimit = 10000;
 };

@@ -57,7 +57,10 @@ TEST(ReportLayout, ForcedColumnsPagesAndTotalsOverAMainDataset)
     Report r;
     r.loadFile(testsupport::fixture(QStringLiteral("report/columns.fr3")));
     bindColumnsData(r);
+    QList<int> rowsSeen;
+    r.setMainRowHandler([&](int row) { rowsSeen << row; });
     const PreparedReport out = r.prepare();
+    EXPECT_EQ(rowsSeen, (QList<int>{0, 1, 2}));
     ASSERT_EQ(out.pages.size(), 4); // student 1 takes two pages, students 2 and 3 one each
     EXPECT_TRUE(out.messages.isEmpty());
 

@@ -3,7 +3,6 @@
 #include "ReportTestSupport.h"
 #include "report/FontResolver.h"
 #include "report/Render.h"
-#include "report/Rtf.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -121,7 +120,7 @@ TEST(ReportFonts, SarabunMeasuresAsLaksamanAtTheFactorOnEveryPath)
     Report r;
     r.loadFile(testsupport::fixture(QStringLiteral("report/thai.fr3")));
     r.bindDataset(QStringLiteral("Notes"), std::make_shared<MemoryDataSource>(QStringList{"MEMO"},
-        QList<QVariantList>{{QStringLiteral("{\\rtf1\\ansi\\ansicpg874{\\fonttbl{\\f0\\fnil TH SarabunPSK;}}\\f0\\fs32 \\'b7\\'b4\\'ca\\'cd\\'ba\\par}")}}));
+        QList<QVariantList>{{QStringLiteral("{\\rtf1\\ansi\\ansicpg874{\\fonttbl{\\f0\\fnil\\fcharset222 TH SarabunPSK;}}\\f0\\fs32 \\'b7\\'b4\\'ca\\'cd\\'ba\\par}")}}));
     const PreparedReport out = r.prepare();
     const DisplayItem *memo = itemsNamed(out.pages[0], QStringLiteral("Wrapped"))[0];
     EXPECT_EQ(memo->font.family(), QStringLiteral("Laksaman"));
@@ -129,7 +128,7 @@ TEST(ReportFonts, SarabunMeasuresAsLaksamanAtTheFactorOnEveryPath)
     // Rich text
     const auto rich = itemsNamed(out.pages[0], QStringLiteral("Rich1"));
     ASSERT_EQ(rich.size(), 1);
-    const auto size = QRegularExpression(QStringLiteral("font-family:'Laksaman';font-size:([0-9.]+)pt")).match(rich[0]->html);
+    const auto size = QRegularExpression(QStringLiteral("font-family:'Laksaman';\\s*font-size:([0-9.]+)pt")).match(rich[0]->html);
     ASSERT_TRUE(size.hasMatch()) << rich[0]->html.toStdString();
     EXPECT_NEAR(size.captured(1).toDouble(), 10.64, 0.005);
     EXPECT_TRUE(rich[0]->html.contains(QStringLiteral("ทดสอบ")));
@@ -182,13 +181,4 @@ TEST(ReportRender, ThaiTextInThePdfIsWholeAndInOrder)
     ASSERT_EQ(jpegs.size(), 1);
     QImage img(jpegs[0]);
     EXPECT_EQ(img.width(), int(210 / 25.4 * 50 + 0.5));
-}
-
-TEST(ReportRender, RtfReadsThaiCodePageAndUnicode)
-{
-    const QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg874{\\fonttbl{\\f0 Tahoma;}}{\\colortbl;\\red0\\green0\\blue0;}"
-                                       "\\f0\\fs20 \\'c3\\'d2\\'c2\\b \\u3591?\\b0\\par \\qc line2\\par}");
-    EXPECT_EQ(rtfToPlainText(rtf), QStringLiteral("ราย\u0E07\nline2"));
-    EXPECT_TRUE(rtfToHtml(rtf).contains(QStringLiteral("font-weight:bold")));
-    EXPECT_TRUE(rtfToHtml(rtf).contains(QStringLiteral("align=\"center\"")));
 }

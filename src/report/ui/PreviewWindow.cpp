@@ -1,0 +1,298 @@
+#include "report/ui/PreviewWindow.h"
+
+#include "report/Render.h"
+#include "report/Report.h"
+#include "report/ui/QtDialogRunner.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace report::ui {
+
+// One page drawn at the window's zoom (screen dots per mm = zoom × 96 / 25.4).
+class PageView : public QWidget {
+public:
+    explicit PageView(QWidget *parent) : QWidget(parent) {}
+    void show(const report::PreparedPage *page, double zoom, const QRectF &highlight)
+    {
+        m_page = page;
+        m_highlight = highlight;
+        const double dpi = 96.0 * zoom * devicePixelRatioF();
+        m_image = page ? report::renderPage(*page, dpi) : QImage();
+        m_image.setDevicePixelRatio(devicePixelRatioF());
+        setFixedSize(m_image.isNull() ? QSize(10, 10) : m_image.deviceIndependentSize().toSize());
+        m_zoom = zoom;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.drawImage(0, 0, m_image);
+        if (!m_highlight.isNull()) {
+            const double k = 96.0 * m_zoom / 25.4;
+            p.setPen(QPen(QColor(255, 140, 0), 2));
+            p.setBrush(QColor(255, 200, 0, 60));
+            p.drawRect(QRectF(m_highlight.x() * k, m_highlight.y() * k, m_highlight.width() * k, m_highlight.height() * k));
+        }
+    }
+
+private:
+    const report::PreparedPage *m_page = nullptr;
+    QImage m_image;
+    QRectF m_highlight;
+    double m_zoom = 1;
+};
+
+PreviewWindow::PreviewWindow(report::PreparedReport pages, const QString &title, QWidget *parent)
+    : QDialog(parent), m_pages(std::move(pages))
+{
+    setWindowTitle(title.isEmpty() ? QStringLiteral("ตัวอย่างก่อนพิมพ์") : QStringLiteral("ตัวอย่างก่อนพิมพ์ - %1").arg(title));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    resize(900, 1000);
+
+    auto *bar = new QToolBar(this);
+    bar->addAction(QStringLiteral("พิมพ์"), this, &PreviewWindow::print);
+    auto *exportButton = new QToolButton(bar);
+    exportButton->setText(QStringLiteral("ส่งออก"));
+    exportButton->setPopupMode(QToolButton::InstantPopup);
+    auto *exportMenu = new QMenu(exportButton);
+    exportMenu->addAction(QStringLiteral("ไฟล์ PDF..."), this, &PreviewWindow::exportPdfAsk);
+    exportMenu->addAction(QStringLiteral("ภาพ JPEG..."), this, &PreviewWindow::exportJpegAsk);
+    exportButton->setMenu(exportMenu);
+    bar->addWidget(exportButton);
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("ทั้งหน้า"), this, &PreviewWindow::zoomWholePage);
+    bar->addAction(QStringLiteral("เต็มความกว้าง"), this, &PreviewWindow::zoomPageWidth);
+    bar->addAction(QStringLiteral("ขยาย"), this, [this] { setZoom(m_zoom * 1.25); });
+    bar->addAction(QStringLiteral("ย่อ"), this, [this] { setZoom(m_zoom / 1.25); });
+    m_zoomLabel = new QLabel(bar);
+    bar->addWidget(m_zoomLabel);
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("|<"), this, [this] { setPage(0); });
+    bar->addAction(QStringLiteral("<"), this, [this] { setPage(m_page - 1); });
+    m_pageBox = new QSpinBox(bar);
+    m_pageBox->setRange(1, std::max(1, pageCount()));
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { setPage(v - 1); });
+    bar->addWidget(m_pageBox);
+    m_pageOf = new QLabel(bar);
+    bar->addWidget(m_pageOf);
+    bar->addAction(QStringLiteral(">"), this, [this] { setPage(m_page + 1); });
+    bar->addAction(QStringLiteral(">|"), this, [this] { setPage(pageCount() - 1); });
+    bar->addSeparator();
+    m_find = new QLineEdit(bar);
+    m_find->setPlaceholderText(QStringLiteral("ค้นหาข้อความ"));
+    m_find->setMaximumWidth(180);
+    bar->addWidget(m_find);
+    auto findAction = [this] {
+        if (!findNext(m_find->text()))
+            QMessageBox::information(this, windowTitle(), QStringLiteral("ไม่พบข้อความ \"%1\"").arg(m_find->text()));
+    };
+    connect(m_find, &QLineEdit::returnPressed, this, findAction);
+    bar->addAction(QStringLiteral("ค้นหา"), this, findAction);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    if (!m_pages.messages.isEmpty()) {
+        auto *note = new QLabel(m_pages.messages.join(QLatin1Char('\n')), this);
+        note->setWordWrap(true);
+        note->setStyleSheet(QStringLiteral("background:#fff4c2; color:#5a4500; padding:6px;"));
+        layout->addWidget(note);
+    }
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_view = new PageView(m_scroll);
+    m_scroll->setWidget(m_view);
+    m_scroll->viewport()->installEventFilter(this);
+    layout->addWidget(m_scroll, 1);
+    if (m_pages.pages.isEmpty()) {
+        auto *empty = new QLabel(QStringLiteral("ไม่มีหน้าที่จะพิมพ์"), this);
+        empty->setAlignment(Qt::AlignCenter);
+        layout->addWidget(empty);
+    }
+    refresh();
+}
+
+void PreviewWindow::setPage(int page)
+{
+    page = std::clamp(page, 0, std::max(0, pageCount() - 1));
+    if (page == m_page && !m_view->size().isEmpty() && m_pageBox->value() == page + 1)
+        return;
+    m_page = page;
+    refresh();
+}
+
+void PreviewWindow::setZoom(double zoom)
+{
+    m_wholePage = false;
+    m_zoom = std::clamp(zoom, 0.1, 8.0);
+    refresh();
+}
+
+void PreviewWindow::zoomWholePage()
+{
+    m_wholePage = true;
+    refresh();
+}
+
+void PreviewWindow::zoomPageWidth()
+{
+    if (m_pages.pages.isEmpty())
+        return;
+    const QSizeF mm = m_pages.pages[m_page].size;
+    setZoom((m_scroll->viewport()->width() - 20) / (mm.width() * 96.0 / 25.4));
+}
+
+bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Whole-page zoom follows the page area's size.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_wholePage)
+        refresh();
+    return QDialog::eventFilter(watched, event);
+}
+
+void PreviewWindow::refresh()
+{
+    if (m_pages.pages.isEmpty()) {
+        m_pageOf->setText(QStringLiteral(" / 0"));
+        return;
+    }
+    const QSizeF mm = m_pages.pages[m_page].size;
+    if (m_wholePage) {
+        const QSize area = m_scroll->viewport()->size() - QSize(20, 20);
+        m_zoom = std::max(0.1, std::min(area.width() / (mm.width() * 96.0 / 25.4), area.height() / (mm.height() * 96.0 / 25.4)));
+    }
+    m_view->show(&m_pages.pages[m_page], m_zoom, m_findPage == m_page ? m_highlight : QRectF());
+    const QSignalBlocker block(m_pageBox);
+    m_pageBox->setValue(m_page + 1);
+    m_pageOf->setText(QStringLiteral(" / %1 ").arg(pageCount()));
+    m_zoomLabel->setText(QStringLiteral(" %1% ").arg(qRound(m_zoom * 100)));
+}
+
+bool PreviewWindow::findNext(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const int pages = pageCount();
+    // Search from just after the last hit, round the whole report once.
+    int page = m_findPage, item = m_findItem + 1;
+    for (int steps = 0; steps <= pages; ++steps) {
+        const auto &items = m_pages.pages[page].items;
+        for (; item < items.size(); ++item) {
+            if (items[item].plainText().contains(text, Qt::CaseInsensitive)) {
+                m_findPage = page;
+                m_findItem = item;
+                m_highlight = items[item].rect;
+                m_page = page;
+                refresh();
+                return true;
+            }
+        }
+        page = (page + 1) % pages;
+        item = 0;
+    }
+    return false;
+}
+
+void PreviewWindow::print()
+{
+    if (m_pages.pages.isEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(m_pages.pages.first().size, QPageSize::Millimeter));
+    printer.setFromTo(1, pageCount());
+    QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int from = 0, to = pageCount() - 1;
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = std::max(0, printer.fromPage() - 1);
+        to = std::min(to, printer.toPage() - 1);
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+        from = to = m_page;
+    }
+    QPainter p;
+    if (!p.begin(&printer)) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("เริ่มพิมพ์ไม่ได้ กรุณาตรวจสอบเครื่องพิมพ์"));
+        return;
+    }
+    for (int i = from; i <= to; ++i) {
+        if (i > from)
+            printer.newPage();
+        report::paintPage(p, m_pages.pages[i], printer.resolution());
+    }
+    p.end();
+}
+
+bool PreviewWindow::exportPdfTo(const QString &path)
+{
+    try {
+        report::exportPdf(m_pages, path, windowTitle());
+        return true;
+    } catch (const report::Error &e) {
+        QMessageBox::warning(this, windowTitle(), e.message());
+        return false;
+    }
+}
+
+bool PreviewWindow::exportJpegTo(const QString &path)
+{
+    try {
+        report::exportJpeg(m_pages, path);
+        return true;
+    } catch (const report::Error &e) {
+        QMessageBox::warning(this, windowTitle(), e.message());
+        return false;
+    }
+}
+
+void PreviewWindow::exportPdfAsk()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("ส่งออกเป็น PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
+    if (!path.isEmpty())
+        exportPdfTo(path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf"));
+}
+
+void PreviewWindow::exportJpegAsk()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("ส่งออกเป็นภาพ JPEG"), QString(), QStringLiteral("JPEG (*.jpg)"));
+    if (!path.isEmpty())
+        exportJpegTo(path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".jpg"));
+}
+
+bool showReport(report::Report &report, QWidget *parent, const QString &title)
+{
+    report::PreparedReport pages;
+    try {
+        QtDialogRunner dialogs(parent);
+        pages = report.prepare(&dialogs);
+    } catch (const report::Error &e) {
+        QMessageBox::warning(parent, title.isEmpty() ? QStringLiteral("รายงาน") : title, e.message());
+        return false;
+    }
+    if (pages.cancelled)
+        return false;
+    PreviewWindow preview(std::move(pages), title, parent);
+    preview.exec();
+    return true;
+}
+
+} // namespace report::ui

@@ -1,0 +1,73 @@
+#pragma once
+// Report preview: opens at whole-page zoom; zoom, page navigator, find text, print through
+// QPrinter, export to PDF and JPEG. Shows the engine's notes (such as a skipped script) above the
+// page.
+//
+// The program usually calls showReport(), which runs the template's dialog pages as Qt dialogs,
+// prepares the pages and shows the preview modally:
+//
+//   report::ui::showReport(report, parentWidget, QStringLiteral("ปพ.1 : ป"));
+
+#include "report/Prepared.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QSpinBox;
+
+namespace report {
+class Report;
+}
+
+namespace report::ui {
+
+class PageView;
+
+class PreviewWindow : public QDialog {
+    Q_OBJECT
+public:
+    PreviewWindow(report::PreparedReport pages, const QString &title, QWidget *parent = nullptr);
+
+    int pageCount() const { return int(m_pages.pages.size()); }
+    int currentPage() const { return m_page; } // from 0
+    double zoom() const { return m_zoom; }
+    void setPage(int page);
+    void setZoom(double zoom);   // 1 = 100 %
+    void zoomWholePage();
+    void zoomPageWidth();
+    // Finds the next item holding `text` after the current find position; false when none.
+    bool findNext(const QString &text);
+    void print();
+    bool exportPdfTo(const QString &path);
+    bool exportJpegTo(const QString &path);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void refresh();
+    void exportPdfAsk();
+    void exportJpegAsk();
+
+    report::PreparedReport m_pages;
+    int m_page = 0;
+    double m_zoom = 1;
+    bool m_wholePage = true;
+    int m_findPage = 0, m_findItem = -1;
+    QRectF m_highlight; // mm, on m_findPage
+    QScrollArea *m_scroll;
+    PageView *m_view;
+    QSpinBox *m_pageBox;
+    QLabel *m_pageOf;
+    QLabel *m_zoomLabel;
+    QLineEdit *m_find;
+};
+
+// Runs the dialog pages, prepares and shows the preview modally. Errors of the template or its
+// script are shown to the user (Thai) and false returned; false also when the template's own
+// dialog was cancelled.
+bool showReport(report::Report &report, QWidget *parent, const QString &title = {});
+
+} // namespace report::ui

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "ReportTestSupport.h"
+#include "report/ui/PreviewWindow.h"
+#include "report/ui/QtDialogRunner.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace report;
+
+namespace {
+
+PreparedReport thaiReport(Report &r)
+{
+    r.loadFile(testsupport::fixture(QStringLiteral("report/thai.fr3")));
+    QList<QVariantList> rows;
+    for (int i = 0; i < 120; ++i)
+        rows.append({i % 7 == 3 ? QStringLiteral("คณิตศาสตร์เพิ่มเติม") : QStringLiteral("ภาษาไทย %1").arg(i + 1), 40, 4});
+    r.bindDataset(QStringLiteral("Subjects"), std::make_shared<MemoryDataSource>(QStringList{"NAME", "HOURS", "GRADE"}, rows));
+    return r.prepare();
+}
+
+} // namespace
+
+TEST(ReportPreview, OpensAtWholePageAndNavigatesFindsAndExports)
+{
+    Report r;
+    ui::PreviewWindow w(thaiReport(r), QStringLiteral("ทดสอบ"));
+    w.resize(800, 900);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(w.pageCount(), 2);
+    // Whole page: the A4 page fits the window's height.
+    EXPECT_LT(w.zoom() * 297 * 96 / 25.4, 900);
+    EXPECT_GT(w.zoom() * 297 * 96 / 25.4, 600);
+
+    w.setPage(5);
+    EXPECT_EQ(w.currentPage(), 1);
+    w.setPage(-1);
+    EXPECT_EQ(w.currentPage(), 0);
+
+    ASSERT_TRUE(w.findNext(QStringLiteral("หน้า 2 จาก 2")));
+    EXPECT_EQ(w.currentPage(), 1);
+    EXPECT_FALSE(w.findNext(QStringLiteral("ไม่มีข้อความนี้")));
+
+    QTemporaryDir dir;
+    EXPECT_TRUE(w.exportPdfTo(dir.filePath(QStringLiteral("a.pdf"))));
+    EXPECT_TRUE(w.exportJpegTo(dir.filePath(QStringLiteral("a.jpg"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("a2.jpg"))));
+
+    // Under xvfb-run, ZORV_SCREENSHOT_DIR asks for a picture of the window.
+    const QString shots = qEnvironmentVariable("ZORV_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        w.setPage(0);
+        QApplication::processEvents();
+        QDir().mkpath(shots);
+        w.grab().save(shots + QStringLiteral("/report-preview.png"));
+    }
+}
+
+TEST(ReportPreview, DialogPageBecomesAQtDialogWhoseValuesReachTheScript)
+{
+    Report r;
+    r.loadFile(testsupport::fixture(QStringLiteral("report/columns.fr3")));
+    r.bindDataset(QStringLiteral("Lines"), std::make_shared<MemoryDataSource>(QStringList{"TEXT", "BRK", "H"}, QList<QVariantList>{{"a", "", 20}}));
+    QTimer::singleShot(0, [] {
+        QWidget *dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("ตั้งค่า"));
+        dlg->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("ผู้อำนวยการ"));
+        dlg->findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
+        dlg->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    });
+    ui::QtDialogRunner runner;
+    const PreparedReport out = r.prepare(&runner);
+    ASSERT_FALSE(out.cancelled);
+    EXPECT_EQ(reporttest::itemsNamed(out.pages[0], QStringLiteral("Answer"))[0]->plainText(), QStringLiteral("ผู้อำนวยการ ✓"));
+
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("Button2"))->click(); });
+    EXPECT_TRUE(r.prepare(&runner).cancelled);
+}
