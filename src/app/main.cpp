@@ -1,6 +1,9 @@
+#include "shell/Startup.h"
+#include "shell/ui/Tmain.h"
+#include "platform/SingleCopy.h"
+#include "platform/System.h"
+
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
 
 #include "db/Dataset.h"
 
@@ -9,10 +12,22 @@ int main(int argc, char *argv[])
     db::keepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zorv"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("ระเบียนแสดงผลการเรียน"));
-    w.setCentralWidget(new QMdiArea(&w));
-    w.resize(1400, 900);
-    w.show();
+    QApplication::setApplicationDisplayName(QStringLiteral("Zorv"));
+    QApplication::setApplicationVersion(platform::versionText());
+
+    // One running copy: the second one says so and ends before any window exists.
+    platform::SingleCopyLock lock(platform::programFileName());
+    {
+        shell::WidgetPrompter prompter;
+        if (!shell::acquireSingleCopy(lock, prompter))
+            return 1;
+    }
+
+    shell::Tmain main;
+    // Subsystems that are built later enable their menu items here (Tmain::setCommand,
+    // Tmain::setClassWindowFactory).
+    if (main.FormCreate() != shell::StartupResult::Ready)
+        return 0;
+    main.show();
     return app.exec();
 }

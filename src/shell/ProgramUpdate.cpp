@@ -1,0 +1,235 @@
+#include "shell/ProgramUpdate.h"
+#include "shell/AppContext.h"
+#include "platform/ShellOpen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+namespace shell::update {
+
+std::unique_ptr<platform::RemoteServer> configuredServer(const QString &appPath)
+{
+    return platform::makeRemoteServer(platform::RemoteConfig::fromIniFile(appPath + ServerIniFile, ServerIniSection));
+}
+
+namespace {
+
+// The first three numbers of a version text, or nothing when it is no version.
+std::optional<QVersionNumber> release(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype suffix = 0;
+    const QVersionNumber v = QVersionNumber::fromString(t, &suffix);
+    if (v.isNull() || suffix != t.size())
+        return std::nullopt;
+    QList<int> parts = v.segments().mid(0, 3);
+    while (parts.size() < 3)
+        parts << 0;
+    return QVersionNumber(parts);
+}
+
+bool bareFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+QString shellQuote(const QString &s)
+{
+    QString q = s;
+    q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+} // namespace
+
+bool isOffered(const QVersionNumber &running, const QString &serverVersion)
+{
+    const auto server = release(serverVersion);
+    const auto mine = release(running.toString());
+    return server && mine && *server != *mine;
+}
+
+bool TestProgramUpdate(platform::RemoteServer &server, const QVersionNumber &running)
+{
+    try {
+        if (!server.open())
+            return false;
+        const platform::RemoteResult r = server.query(
+            QStringLiteral("SELECT ApplicationID, VERSIONNumber FROM DownloadII WHERE ApplicationID = :app"),
+            {{QStringLiteral("app"), ProgramID}});
+        server.close();
+        for (int i = 0; i < r.rows.size(); ++i)
+            if (isOffered(running, r.value(i, QStringLiteral("VERSIONNumber")).toString()))
+                return true;
+    } catch (const platform::RemoteError &) {
+        server.close();
+    }
+    return false;
+}
+
+std::optional<Download> fetchDownload(platform::RemoteServer &server, const QString &applicationId,
+                                      const QVersionNumber &running)
+{
+    const platform::RemoteResult r = server.query(
+        QStringLiteral("SELECT ProName, VERSIONNumber, VERSIONDate, ProEXE FROM DownloadII WHERE ApplicationID = :app"),
+        {{QStringLiteral("app"), applicationId}});
+    if (r.rows.isEmpty())
+        return std::nullopt;
+    int chosen = 0;
+    for (int i = 0; i < r.rows.size(); ++i) {
+        if (isOffered(running, r.value(i, QStringLiteral("VERSIONNumber")).toString())) {
+            chosen = i;
+            break;
+        }
+    }
+    Download d;
+    d.proName = r.value(chosen, QStringLiteral("ProName")).toString().trimmed();
+    d.versionNumber = r.value(chosen, QStringLiteral("VERSIONNumber")).toString();
+    d.versionDate = r.value(chosen, QStringLiteral("VERSIONDate")).toDateTime();
+    d.bytes = r.value(chosen, QStringLiteral("ProEXE")).toByteArray();
+    if (!bareFileName(d.proName))
+        throw platform::RemoteError(QStringLiteral("ชื่อแฟ้มจากเซิร์ฟเวอร์ไม่ถูกต้อง: ") + d.proName);
+    return d;
+}
+
+void writeFileBlocks(const QString &path, const QByteArray &bytes, const QDateTime &date)
+{
+    if (QFileInfo::exists(path)) {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        QFile::remove(path); // a failure shows when the file is opened below
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(QStringLiteral("ไม่สามารถเขียนแฟ้ม %1 ได้").arg(path).toStdString());
+    constexpr qsizetype block = 1048576;
+    for (qsizetype at = 0; at < bytes.size(); at += block) {
+        const qsizetype n = std::min(block, bytes.size() - at);
+        if (f.write(bytes.constData() + at, n) != n)
+            throw std::runtime_error(QStringLiteral("ไม่สามารถเขียนแฟ้ม %1 ได้").arg(path).toStdString());
+    }
+    if (!f.flush())
+        throw std::runtime_error(QStringLiteral("ไม่สามารถเขียนแฟ้ม %1 ได้").arg(path).toStdString());
+    if (date.isValid())
+        f.setFileTime(date, QFileDevice::FileModificationTime);
+    f.close();
+}
+
+QString installScriptText(const QString &appPath, const QString &programFolder, const QString &proName, qint64 pid)
+{
+    const QString download = shellQuote(appPath + DownloadFile);
+    const QString target = shellQuote(programFolder + proName);
+    const QString backupDir = shellQuote(appPath + QStringLiteral("Backup"));
+    const QString backup = shellQuote(appPath + QStringLiteral("Backup/") + proName);
+    const QString self = shellQuote(appPath + InstallScript);
+    QString s;
+    s += QStringLiteral("#!/bin/sh\n");
+    s += QStringLiteral("# Puts the downloaded program file in place once the program has ended.\n");
+    s += QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 1; done\n").arg(pid);
+    s += QStringLiteral("mkdir -p %1\n").arg(backupDir);
+    s += QStringLiteral("[ -f %1 ] && cp -f %1 %2\n").arg(target, backup);
+    s += QStringLiteral("if cp -f %1 %2 && chmod 755 %2; then\n").arg(download, target);
+    s += QStringLiteral("  rm -f %1\n").arg(download);
+    s += QStringLiteral("  cd %1 && nohup %2 >/dev/null 2>&1 &\n").arg(shellQuote(programFolder), target);
+    s += QStringLiteral("fi\n");
+    s += QStringLiteral("rm -f %1\n").arg(self);
+    return s;
+}
+
+bool recordDownload(platform::RemoteServer &server, const QString &applicationId, const Download &d,
+                    const AppContext &ctx)
+{
+    try {
+        server.exec(QStringLiteral("INSERT INTO DownloadWho (ApplicationID, VERSIONNumber, VERSIONDate, StCODE, StNAME, "
+                                   "StComName, DnDate, ProDES) VALUES (:ApplicationID, :VERSIONNumber, :VERSIONDate, "
+                                   ":StCODE, :StNAME, :StComName, NOW(), :ProDES)"),
+                    {{QStringLiteral("ApplicationID"), applicationId},
+                     {QStringLiteral("VERSIONNumber"), d.versionNumber},
+                     {QStringLiteral("VERSIONDate"), d.versionDate},
+                     {QStringLiteral("StCODE"), ctx.MaStCODE},
+                     {QStringLiteral("StNAME"), ctx.MaStNAME},
+                     {QStringLiteral("StComName"), ctx.MaComputerName},
+                     {QStringLiteral("ProDES"), QString(QLatin1String(""))}});
+        return true;
+    } catch (const platform::RemoteError &) {
+        return false;
+    }
+}
+
+UpdateOutcome downloadUpdate(platform::RemoteServer &server, const AppContext &ctx, const QString &programFolder,
+                             const QVersionNumber &running, qint64 pid)
+{
+    UpdateOutcome out;
+    if (!server.open()) {
+        out.message = server.lastError();
+        return out;
+    }
+    const std::optional<Download> d = fetchDownload(server, ProgramID, running);
+    if (!d) {
+        out.status = UpdateOutcome::NothingToDownload;
+        server.close();
+        return out;
+    }
+    out.downloadPath = ctx.APP_PATH + DownloadFile;
+    writeFileBlocks(out.downloadPath, d->bytes, d->versionDate);
+    out.recorded = recordDownload(server, ProgramID, *d, ctx);
+    server.close();
+
+    // The new file can replace the program only where the program folder takes it.
+    const QFileInfo folder(programFolder);
+    const QFileInfo target(programFolder + d->proName);
+    if (!folder.isWritable() || (target.exists() && !target.isWritable())) {
+        out.status = UpdateOutcome::FolderNotWritable;
+        out.message = QStringLiteral("ไม่สามารถเขียนแฟ้มลงในโฟลเดอร์โปรแกรม %1 ได้ แฟ้มที่ดาวน์โหลดเก็บไว้ที่ %2")
+                          .arg(QDir::toNativeSeparators(programFolder), QDir::toNativeSeparators(out.downloadPath));
+        return out;
+    }
+    out.scriptPath = ctx.APP_PATH + InstallScript;
+    writeFileBlocks(out.scriptPath, installScriptText(ctx.APP_PATH, programFolder, d->proName, pid).toUtf8());
+    QFile::setPermissions(out.scriptPath, QFile::permissions(out.scriptPath) | QFile::ExeOwner | QFile::ExeUser);
+    out.status = UpdateOutcome::Ready;
+    return out;
+}
+
+bool startInstallScript(const QString &scriptPath)
+{
+    return QFileInfo::exists(scriptPath) && platform::startDetached(QStringLiteral("/bin/sh"), {scriptPath});
+}
+
+QString fetchRemoteSupportTool(platform::RemoteServer &server, const QString &appPath)
+{
+    if (!server.open())
+        throw platform::RemoteError(server.lastError());
+    const std::optional<Download> d = fetchDownload(server, RemoteSupportID, QVersionNumber());
+    server.close();
+    if (!d)
+        return {};
+    const QString path = appPath + d->proName;
+    writeFileBlocks(path, d->bytes);
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
+    return path;
+}
+
+QUrl newsUrl(const AppContext &ctx, const QString &versionLabel)
+{
+    // Every value is percent-encoded (all but the unreserved characters), so "&", "+", "=", "#"
+    // and Thai text arrive as they were.
+    QByteArray query;
+    auto add = [&query](const QString &key, const QString &value) {
+        if (!query.isEmpty())
+            query += '&';
+        query += key.toLatin1() + '=' + QUrl::toPercentEncoding(value.trimmed());
+    };
+    add(QStringLiteral("StCODE"), ctx.MaStCODE);
+    add(QStringLiteral("STname"), ctx.MaStNAME);
+    for (int i = 2; i <= 11; ++i)
+        add(QStringLiteral("SMaSt%1").arg(i), ctx.MaSt(i));
+    add(QStringLiteral("SMaStV"), versionLabel);
+    QUrl url(NewsBaseUrl);
+    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    return url;
+}
+
+} // namespace shell::update

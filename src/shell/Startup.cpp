@@ -1,0 +1,160 @@
+#include "shell/Startup.h"
+#include "shell/AppContext.h"
+#include "shell/PPWork.h"
+#include "shell/SchoolRecord.h"
+#include "shell/StyleNames.h"
+#include "shell/TableEngine.h"
+#include "shell/YearChoice.h"
+#include "core/AppPath.h"
+#include "core/Feedback.h"
+#include "platform/DesktopEntry.h"
+#include "platform/SingleCopy.h"
+#include "platform/System.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace shell {
+
+StartupEnvironment StartupEnvironment::fromSystem(const QStringList &argumentsAfterProgram)
+{
+    StartupEnvironment env;
+    env.computerName = platform::computerName();
+    env.arguments = argumentsAfterProgram;
+    env.programFolder = platform::programFolder();
+    env.programFile = platform::programFilePath();
+    env.desktopFolder = platform::desktopFolder();
+    env.versionText = platform::versionText();
+    env.localeName = platform::systemLocaleName();
+    env.dpi = platform::screenDpi();
+    env.today = QDate::currentDate();
+    return env;
+}
+
+QString userGroup(const QString &computerName, const QStringList &arguments)
+{
+    if (!arguments.isEmpty() && !arguments.first().isEmpty())
+        return arguments.first();
+    for (const QString &w : MakerWorkstations)
+        if (w.compare(computerName.trimmed(), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("^^^^^^");
+    return QStringLiteral("SCHOOL");
+}
+
+bool acquireSingleCopy(platform::SingleCopyLock &lock, core::Prompter &prompter)
+{
+    if (lock.acquire())
+        return true;
+    prompter.warn(platform::secondCopyMessage());
+    return false;
+}
+
+QStringList statusBarTexts(const AppContext &ctx, const StartupEnvironment &env)
+{
+    return {QStringLiteral("ปีการศึกษา :") + ctx.MaStYEAR,
+            QStringLiteral("V.") + env.versionText,
+            QStringLiteral("Locale ") + env.localeName,
+            QString::number(env.dpi) + QStringLiteral(" dpi"),
+            ctx.MaUserGroup,
+            QDir::toNativeSeparators(ctx.databasePath())};
+}
+
+namespace {
+
+void copyRecord(const SchoolRecord &r, AppContext &ctx)
+{
+    ctx.MaStCODE = r.code;
+    ctx.MaStNAME = r.name;
+    for (int i = 1; i <= 12; ++i)
+        ctx.MaSt(i) = r.st[i];
+}
+
+// The desktop entry, made when it is missing.
+void ensureDesktopEntry(const AppContext &ctx, StartupHost &host, core::Prompter &prompter, const StartupEnvironment &env)
+{
+    if (env.desktopFolder.isEmpty() || !QDir(env.desktopFolder).exists())
+        return;
+    const QString entry = env.desktopFolder + QLatin1Char('/') + platform::shortcutFileName(QStringLiteral("Zorv"));
+    if (QFileInfo::exists(entry))
+        return;
+    const QString icon = ctx.APP_PATH + QStringLiteral("icon.ico");
+    QFile::remove(icon); // an error is ignored
+    host.saveProgramIcon(icon);
+    prompter.inform(ShortcutMessage);
+    // The desktop folder of the environment (the system's desktop unless a test gives its own).
+    platform::createShortcut(env.programFile, platform::ShortcutType::_OTHERFOLDER, env.desktopFolder, ctx.APP_PATH, {},
+                             QStringLiteral("Zorv"));
+}
+
+} // namespace
+
+StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &prompter, const StartupEnvironment &env)
+{
+    ctx.MaComputerName = env.computerName.trimmed();
+    ctx.MaUserGroup = userGroup(ctx.MaComputerName, env.arguments);
+
+    ctx.APP_PATH = core::resolveAppPath(env.programFolder);
+    QDir().mkpath(ctx.APP_PATH);
+    if (ctx.isFactoryGroup())
+        QDir().mkpath(ctx.APP_PATH + QStringLiteral("SQLScript"));
+    host.setFactoryMenuVisible(ctx.isFactoryGroup());
+
+    if (!ctx.openDatabase()) {
+        prompter.warn(DatabaseUnavailableMessage);
+        return StartupResult::DatabaseUnavailable;
+    }
+
+    const PPWork ppwork(ctx.APP_PATH);
+    const qint64 daysSinceBackup = ppwork.daysSinceBackup(env.today);
+    host.applyStyle(knownStyleName(ppwork.styleName()));
+
+    ensureDesktopEntry(ctx, host, prompter, env);
+
+    db::Database &db = ctx.database();
+    SchoolRecord record;
+    try {
+        ensureStartupTables(db);
+        if (!MaSt_ini(db, QString(), {}, record)) {
+            prompter.warn(NoDatabaseMessage);
+            return StartupResult::NoDatabase;
+        }
+    } catch (const db::Error &e) {
+        prompter.warn(e.message());
+        prompter.warn(NoDatabaseMessage);
+        return StartupResult::NoDatabase;
+    }
+    copyRecord(record, ctx);
+    host.setCaption(ctx.MaStNAME);
+
+    YearDialogRequest request;
+    request.title = QStringLiteral(" โรงเรียน ") + ctx.MaStNAME;
+    request.years = loadYearList(ctx.APP_PATH);
+    request.initialText = initialYear(db, env.today);
+    request.versionLabel = QStringLiteral("V.") + env.versionText;
+    const QString year = host.chooseYear(request);
+    if (year.isEmpty())
+        return StartupResult::Cancelled;
+    ctx.MaStYEAR = year;
+    ctx.SwMaStYEAR.clear();
+
+    host.fillStatusBar(statusBarTexts(ctx, env));
+
+    const bool newDatabase = !MSFindTable(db, QStringLiteral("Std_System_Form"));
+    try {
+        TestDataBase(db, CheckHeader, QStringLiteral("0"), QStringLiteral("std"), ctx.MaStYEAR, host.progress());
+    } catch (const db::Error &e) {
+        // The check failed part-way: the user is told and the window stays usable.
+        prompter.warn(e.message());
+    }
+
+    if (newDatabase && host.importAvailable()
+        && prompter.ask(QStringLiteral("ต้องการ ") + ImportCaption) && ctx.database().isOpen())
+        host.runImport();
+
+    if (daysSinceBackup > BackupReminderDays && prompter.ask(BackupReminderQuestion))
+        host.runBackup();
+    return StartupResult::Ready;
+}
+
+} // namespace shell

@@ -1,0 +1,32 @@
+#pragma once
+// The data of the school-details dialog (TED_Station): the columns of the Std_Station_Ini row it
+// shows, which of them the user may change, and loading and saving them. The school name is shown
+// from AppContext::MaStNAME and never written here.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace db { class Database; }
+
+namespace shell {
+
+struct StationField {
+    QString column;   // column of Std_Station_Ini
+    QString label;    // caption beside the box (empty: the label is itself a field, MaSt12)
+    bool editable;
+    bool multiLine;   // several lines, centred (MaSt9)
+};
+
+// The fields of the dialog in their order on the form.
+const QList<StationField> &stationFields();
+
+// Makes the row when missing (with the dialog's defaults) and returns the value of every field's
+// column, NULL as the empty text.
+QHash<QString, QString> loadStation(db::Database &db);
+
+// Writes the editable fields of `values` into the row in one statement with bound values; fields
+// that are not editable and columns not in `values` keep their stored values.
+void saveStation(db::Database &db, const QHash<QString, QString> &values);
+
+} // namespace shell

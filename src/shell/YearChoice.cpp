@@ -1,0 +1,62 @@
+#include "shell/YearChoice.h"
+#include "shell/Settings.h"
+#include "core/IniFile.h"
+
+#include <QFileInfo>
+
+namespace shell {
+
+namespace {
+const QString StartYear = QStringLiteral("StartYear");
+}
+
+QStringList loadYearList(const QString &appPath)
+{
+    const QString path = appPath + QStringLiteral("Year.ini");
+    if (QFileInfo::exists(path))
+        return core::readTextLines(path);
+    QStringList years;
+    for (int y = 2551; y <= 2600; ++y)
+        years << QString::number(y).rightJustified(4, QLatin1Char('0'));
+    core::writeTextLines(path, years);
+    return years;
+}
+
+QString initialYear(db::Database &db, const QDate &today)
+{
+    const QString stored = BRead(db, StartYear, StartYear);
+    if (stored == Nil)
+        return QString::number(today.year() + 543).rightJustified(4, QLatin1Char('0'));
+    return stored;
+}
+
+std::optional<QString> normalizeYear(const QString &text)
+{
+    QString t = text.trimmed();
+    for (QChar &c : t)
+        if (c.unicode() >= 0x0E50 && c.unicode() <= 0x0E59) // Thai digits ๐ … ๙
+            c = QChar(u'0' + (c.unicode() - 0x0E50));
+    if (t.size() != 4 || t.at(0) == QLatin1Char('0'))
+        return std::nullopt;
+    for (QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    if (t.toInt() + 8 > 9999)
+        return std::nullopt;
+    return t;
+}
+
+QString invalidYearMessage()
+{
+    return QStringLiteral("ปีการศึกษาต้องเป็นปี พ.ศ. 4 หลัก เช่น 2567");
+}
+
+std::optional<QString> confirmYear(db::Database &db, const QString &text)
+{
+    const std::optional<QString> year = normalizeYear(text);
+    if (year)
+        BWrite(db, StartYear, StartYear, *year);
+    return year;
+}
+
+} // namespace shell

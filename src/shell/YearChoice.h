@@ -1,0 +1,33 @@
+#pragma once
+// The academic-year dialog's logic: the list of years in Year.ini, the year offered first (the
+// setting "StartYear"), and the check and storage of the year confirmed.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace db { class Database; }
+
+namespace shell {
+
+// Year.ini in the data folder: its lines as they are; when the file is missing, the years 2551 …
+// 2600 are written into it (one per line) and returned.
+QStringList loadYearList(const QString &appPath);
+
+// The text the year box starts with: the setting "StartYear"/"StartYear", or, when it reads "Nil",
+// the current Buddhist-era year of `today`.
+QString initialYear(db::Database &db, const QDate &today);
+
+// A typed year as the program stores it: exactly four digits (Thai digits are taken as digits,
+// blanks around ignored), not starting with 0, and low enough that every cohort (up to 8 years
+// ahead) still has a four-digit year. Nothing for anything else.
+std::optional<QString> normalizeYear(const QString &text);
+// The message for a year that normalizeYear refuses.
+QString invalidYearMessage();
+
+// The OK button: stores the year as "StartYear"/"StartYear" when it is valid and returns it;
+// nothing (and nothing stored) otherwise.
+std::optional<QString> confirmYear(db::Database &db, const QString &text);
+
+} // namespace shell

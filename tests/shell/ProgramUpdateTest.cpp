@@ -1,0 +1,198 @@
+// Version comparison, the update check and download against the test MariaDB server, the install
+// script and the news address.
+#include "shell/AppContext.h"
+#include "shell/ProgramUpdate.h"
+#include "support/TestMysql.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrlQuery>
+
+using namespace shell;
+using platform::RemoteServer;
+
+TEST(ProgramUpdate, OnlyAnotherReleaseIsOffered)
+{
+    const QVersionNumber running({1, 0, 2, 106});
+    const struct { const char *server; bool offered; } cases[] = {
+        {"1.0.2.106", false}, {"1.0.2.107", false}, {"1.0.2.9", false}, // build-only differences
+        {"1.0.3.1", true}, {"1.0.1.9", true},                           // newer and rolled-back releases
+        {"1.0.20.1", true}, {"1.0.21", true}, {"2.0.0.0", true},        // "1.0.2" is no text prefix of these
+        {" 1.0.2.200 ", false}, {"1.0.2", false},
+        {"", false}, {"abc", false}, {"1.0.2-beta", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(update::isOffered(running, QString::fromLatin1(c.server)), c.offered) << c.server;
+}
+
+namespace {
+
+class UpdateServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!tdb.ok())
+            GTEST_SKIP() << "no test MariaDB server (scripts/services/mariadb)";
+        server = platform::makeRemoteServer(tdb.config());
+        ASSERT_TRUE(server->open()) << qPrintable(server->lastError());
+        server->exec(QStringLiteral("CREATE TABLE DownloadII (ApplicationID VARCHAR(50), VERSIONNumber VARCHAR(50), "
+                                    "VERSIONDate DATETIME, ProName VARCHAR(100), ProEXE LONGBLOB)"));
+        server->exec(QStringLiteral("CREATE TABLE DownloadWho (ApplicationID VARCHAR(50), VERSIONNumber VARCHAR(50), "
+                                    "VERSIONDate DATETIME, StCODE VARCHAR(20), StNAME VARCHAR(200), StComName VARCHAR(100), "
+                                    "DnDate DATETIME, ProDES VARCHAR(100))"));
+        server->close();
+    }
+    void addRow(const QString &app, const QString &version, const QByteArray &bytes, const QString &name = QStringLiteral("zorv"))
+    {
+        ASSERT_TRUE(server->open());
+        server->exec(QStringLiteral("INSERT INTO DownloadII VALUES (:a, :v, :d, :n, :b)"),
+                     {{QStringLiteral("a"), app}, {QStringLiteral("v"), version},
+                      {QStringLiteral("d"), QDateTime(QDate(2024, 5, 1), QTime(10, 30))},
+                      {QStringLiteral("n"), name}, {QStringLiteral("b"), bytes}});
+        server->close();
+    }
+    testsupport::TestMysqlDatabase tdb;
+    std::unique_ptr<RemoteServer> server;
+};
+
+} // namespace
+
+TEST_F(UpdateServer, CheckOffersOnlyAnotherRelease)
+{
+    const QVersionNumber running({1, 0, 2, 106});
+    EXPECT_FALSE(update::TestProgramUpdate(*server, running)); // no rows
+    addRow(QStringLiteral("TeamViewerQS"), QStringLiteral("9.9.9.9"), "tool");
+    addRow(update::ProgramID, QStringLiteral("1.0.2.106"), "same");
+    addRow(update::ProgramID, QStringLiteral("1.0.2.9"), "older build");
+    EXPECT_FALSE(update::TestProgramUpdate(*server, running));
+    addRow(update::ProgramID, QStringLiteral("1.0.20.1"), "newer");
+    EXPECT_TRUE(update::TestProgramUpdate(*server, running));
+    EXPECT_FALSE(server->isOpen());
+}
+
+TEST_F(UpdateServer, DownloadWritesTheFileAndRecordsTheSchool)
+{
+    QTemporaryDir app, prog;
+    AppContext ctx;
+    ctx.APP_PATH = app.path() + QLatin1Char('/');
+    ctx.MaStCODE = QStringLiteral("1010");
+    ctx.MaStNAME = QStringLiteral("โรงเรียนบ้าน O'Brien");
+    ctx.MaComputerName = QStringLiteral("office-1");
+    QByteArray bytes(2 * 1048576 + 123, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i % 251);
+    addRow(update::ProgramID, QStringLiteral("1.0.2.106"), "same build");
+    addRow(update::ProgramID, QStringLiteral("1.0.3.1"), bytes);
+
+    const update::UpdateOutcome out =
+        update::downloadUpdate(*server, ctx, prog.path() + QLatin1Char('/'), QVersionNumber({1, 0, 2, 106}), 999999);
+    ASSERT_EQ(out.status, update::UpdateOutcome::Ready) << qPrintable(out.message);
+    QFile f(ctx.APP_PATH + QStringLiteral("Temp.tmp"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes); // the offered release, not the first row
+    EXPECT_EQ(QFileInfo(f).lastModified(), QDateTime(QDate(2024, 5, 1), QTime(10, 30)));
+    EXPECT_TRUE(QFile::exists(out.scriptPath));
+    EXPECT_TRUE(out.recorded);
+
+    ASSERT_TRUE(server->open());
+    const platform::RemoteResult who = server->query(
+        QStringLiteral("SELECT ApplicationID, VERSIONNumber, StCODE, StNAME, StComName, ProDES, DnDate FROM DownloadWho"));
+    ASSERT_EQ(who.rows.size(), 1);
+    EXPECT_EQ(who.value(0, QStringLiteral("ApplicationID")).toString(), update::ProgramID);
+    EXPECT_EQ(who.value(0, QStringLiteral("VERSIONNumber")).toString(), QStringLiteral("1.0.3.1"));
+    EXPECT_EQ(who.value(0, QStringLiteral("StCODE")).toString(), QStringLiteral("1010"));
+    EXPECT_EQ(who.value(0, QStringLiteral("StNAME")).toString(), ctx.MaStNAME);
+    EXPECT_EQ(who.value(0, QStringLiteral("StComName")).toString(), QStringLiteral("office-1"));
+    EXPECT_EQ(who.value(0, QStringLiteral("ProDES")).toString(), QString());
+    EXPECT_TRUE(who.value(0, QStringLiteral("DnDate")).toDateTime().isValid());
+    server->close();
+
+    // A program folder that cannot take the file: the download is kept, no script, the user is told.
+    const update::UpdateOutcome kept =
+        update::downloadUpdate(*server, ctx, app.path() + QStringLiteral("/missing/"), QVersionNumber({1, 0, 2, 106}), 999999);
+    EXPECT_EQ(kept.status, update::UpdateOutcome::FolderNotWritable);
+    EXPECT_TRUE(kept.message.contains(QStringLiteral("Temp.tmp")));
+    EXPECT_TRUE(QFile::exists(ctx.APP_PATH + QStringLiteral("Temp.tmp")));
+}
+
+TEST_F(UpdateServer, UnsafeFileNameFromTheServerIsRefused)
+{
+    QTemporaryDir app;
+    addRow(update::RemoteSupportID, QStringLiteral("1"), "x", QStringLiteral("../../evil"));
+    EXPECT_THROW(update::fetchRemoteSupportTool(*server, app.path() + QLatin1Char('/')), platform::RemoteError);
+    EXPECT_FALSE(QFile::exists(app.path() + QStringLiteral("/../../evil")));
+}
+
+TEST(ProgramUpdate, NoServerMeansOfflineWithoutError)
+{
+    QTemporaryDir app;
+    auto none = update::configuredServer(app.path() + QLatin1Char('/')); // no Server.ini
+    EXPECT_FALSE(update::TestProgramUpdate(*none, QVersionNumber({1, 0, 0, 0})));
+    AppContext ctx;
+    ctx.APP_PATH = app.path() + QLatin1Char('/');
+    EXPECT_EQ(update::downloadUpdate(*none, ctx, ctx.APP_PATH, QVersionNumber({1, 0, 0, 0}), 1).status,
+              update::UpdateOutcome::NotConnected);
+    EXPECT_FALSE(QFile::exists(ctx.APP_PATH + QStringLiteral("Temp.tmp")));
+}
+
+TEST(ProgramUpdate, InstallScriptReplacesTheProgramInFoldersWithBlanksAndQuotes)
+{
+    QTemporaryDir root;
+    const QString app = root.path() + QStringLiteral("/data folder/");
+    const QString prog = root.path() + QStringLiteral("/it's my program/");
+    QDir().mkpath(app);
+    QDir().mkpath(prog);
+    auto write = [](const QString &path, const QByteArray &data) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    };
+    write(prog + QStringLiteral("zorv"), "old program");
+    // The new program leaves a mark where it was started.
+    write(app + QStringLiteral("Temp.tmp"), "#!/bin/sh\ntouch started-here\n");
+    // A process that has already ended stands for the program.
+    QProcess done;
+    done.start(QStringLiteral("true"));
+    done.waitForFinished();
+    const qint64 pid = done.processId() ? done.processId() : 2147483;
+    write(app + QStringLiteral("Install.sh"), update::installScriptText(app, prog, QStringLiteral("zorv"), pid).toUtf8());
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/sh"), {app + QStringLiteral("Install.sh")}), 0);
+
+    QFile target(prog + QStringLiteral("zorv"));
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), QByteArray("#!/bin/sh\ntouch started-here\n"));
+    EXPECT_TRUE(QFileInfo(target).isExecutable());
+    QFile backup(app + QStringLiteral("Backup/zorv"));
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), QByteArray("old program"));
+    EXPECT_FALSE(QFile::exists(app + QStringLiteral("Temp.tmp")));
+    EXPECT_FALSE(QFile::exists(app + QStringLiteral("Install.sh")));
+    // The new program was started in its folder.
+    for (int i = 0; i < 50 && !QFile::exists(prog + QStringLiteral("started-here")); ++i)
+        QThread::msleep(100);
+    EXPECT_TRUE(QFile::exists(prog + QStringLiteral("started-here")));
+}
+
+TEST(ProgramUpdate, NewsAddressEncodesEveryValue)
+{
+    AppContext ctx;
+    ctx.MaStCODE = QStringLiteral(" 1010 ");
+    ctx.MaStNAME = QStringLiteral("โรงเรียน A&B=C #1 + 50%");
+    for (int i = 2; i <= 11; ++i)
+        ctx.MaSt(i) = QStringLiteral("v%1&x=y").arg(i);
+    const QUrl url = update::newsUrl(ctx, QStringLiteral("V.1.0.2.106"));
+    const QUrlQuery q(url);
+    const auto items = q.queryItems(QUrl::FullyDecoded);
+    ASSERT_EQ(items.size(), 13);
+    EXPECT_EQ(items.at(0), qMakePair(QStringLiteral("StCODE"), QStringLiteral("1010")));
+    EXPECT_EQ(items.at(1), qMakePair(QStringLiteral("STname"), QStringLiteral("โรงเรียน A&B=C #1 + 50%")));
+    EXPECT_EQ(items.at(2), qMakePair(QStringLiteral("SMaSt2"), QStringLiteral("v2&x=y")));
+    EXPECT_EQ(items.at(11), qMakePair(QStringLiteral("SMaSt11"), QStringLiteral("v11&x=y")));
+    EXPECT_EQ(items.at(12), qMakePair(QStringLiteral("SMaStV"), QStringLiteral("V.1.0.2.106")));
+    EXPECT_TRUE(url.fragment().isEmpty());
+}

@@ -1,0 +1,315 @@
+// The start-up sequence with injected answers, the academic-year choice and PPWork.ini.
+#include "shell/AppContext.h"
+#include "shell/PPWork.h"
+#include "shell/Settings.h"
+#include "shell/Startup.h"
+#include "shell/TableEngine.h"
+#include "shell/YearChoice.h"
+#include "core/Feedback.h"
+#include "platform/SingleCopy.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace shell;
+
+namespace {
+
+// Answers the year dialog the way the dialog's OK button does (checked and stored), or cancels.
+class TestHost : public StartupHost {
+public:
+    explicit TestHost(AppContext &ctx, QString answer = QStringLiteral("2567")) : ctx(ctx), answer(std::move(answer)) {}
+    QString chooseYear(const YearDialogRequest &request) override
+    {
+        requests << request;
+        if (answer.isEmpty())
+            return {};
+        return confirmYear(ctx.database(), answer).value_or(QString());
+    }
+    void fillStatusBar(const QStringList &panels) override { status = panels; }
+    void setCaption(const QString &c) override { caption = c; }
+    void applyStyle(const QString &name) override { style = name; }
+    bool importAvailable() const override { return canImport; }
+    void runImport() override { ++imports; }
+    void runBackup() override { ++backups; }
+
+    AppContext &ctx;
+    QString answer;
+    QList<YearDialogRequest> requests;
+    QStringList status;
+    QString caption, style;
+    bool canImport = false;
+    int imports = 0, backups = 0;
+};
+
+StartupEnvironment testEnvironment(const QString &desktop = {})
+{
+    StartupEnvironment env;
+    env.computerName = QStringLiteral("school-pc");
+    env.programFolder = QStringLiteral("/nonexistent/zorv/");
+    env.programFile = env.programFolder + QStringLiteral("zorv");
+    env.desktopFolder = desktop;
+    env.versionText = QStringLiteral("1.0.2.106");
+    env.localeName = QStringLiteral("ไทย (ไทย)");
+    env.dpi = 96;
+    env.today = QDate(2024, 6, 20);
+    return env;
+}
+
+} // namespace
+
+TEST(Startup, FirstStartInAnEmptyFolderBuildsTheDatabase)
+{
+    testsupport::TempHome home;
+    QTemporaryDir desktop;
+    AppContext ctx;
+    TestHost host(ctx);
+    host.canImport = true;
+    core::FixedPrompter prompter(false);
+    ASSERT_EQ(runStartup(ctx, host, prompter, testEnvironment(desktop.path())), StartupResult::Ready);
+
+    EXPECT_EQ(ctx.APP_PATH, home.path());
+    EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("F0000.db")));
+    // Year.ini: the fifty years 2551 … 2600, one per line.
+    QFile years(home.path() + QStringLiteral("Year.ini"));
+    ASSERT_TRUE(years.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(years.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 50);
+    EXPECT_EQ(lines.first(), QStringLiteral("2551"));
+    EXPECT_EQ(lines.last(), QStringLiteral("2600"));
+    ASSERT_EQ(host.requests.size(), 1);
+    EXPECT_EQ(host.requests.first().years, lines);
+    EXPECT_EQ(host.requests.first().initialText, QStringLiteral("2567")); // June 2024, no StartYear yet
+    EXPECT_EQ(host.requests.first().title, QStringLiteral(" โรงเรียน vัavezadีuv"));
+
+    EXPECT_EQ(BRead(ctx.database(), QStringLiteral("StartYear"), QStringLiteral("StartYear")), QStringLiteral("2567"));
+    EXPECT_EQ(ctx.MaStYEAR, QStringLiteral("2567"));
+    EXPECT_EQ(ctx.MaStCODE, QStringLiteral("0000"));
+    EXPECT_EQ(ctx.MaSt2, QStringLiteral("สำนักงานคณะกรรมการการศึกษาขั้นพื้นฐาน"));
+    EXPECT_EQ(host.caption, QStringLiteral("vัavezadีuv"));
+    EXPECT_EQ(ctx.MaUserGroup, QStringLiteral("SCHOOL"));
+    for (const char *t : {"Std_Station_Ini", "Std_StRoom", "Std_Option_Ini", "Std_Startup_set", "Std_System_Form", "Std_Regis_Surname"})
+        EXPECT_TRUE(MSFindTable(ctx.database(), QString::fromLatin1(t))) << t;
+
+    EXPECT_EQ(host.status, (QStringList{QStringLiteral("ปีการศึกษา :2567"), QStringLiteral("V.1.0.2.106"),
+                                        QStringLiteral("Locale ไทย (ไทย)"), QStringLiteral("96 dpi"),
+                                        QStringLiteral("SCHOOL"), home.path() + QStringLiteral("F0000.db")}));
+    EXPECT_EQ(host.style, QStringLiteral("Windows"));
+    // A new database is offered the import; with no PPWork.ini the backup reminder follows.
+    EXPECT_EQ(prompter.asked, (QStringList{QStringLiteral("ต้องการ นำเข้าข้อมูลจากโปรแกรม Ulvo"), BackupReminderQuestion}));
+    EXPECT_EQ(host.imports, 0);
+    // The desktop entry was missing: made, with the message and the icon path.
+    EXPECT_TRUE(QFile::exists(desktop.filePath(QStringLiteral("Zorv.desktop"))));
+    EXPECT_TRUE(prompter.told.contains(ShortcutMessage));
+
+    // The next start finds the tables, the entry and the year: no import question, no shortcut message.
+    TestHost again(ctx, QStringLiteral("2566"));
+    again.canImport = true;
+    core::FixedPrompter second(true);
+    ASSERT_EQ(runStartup(ctx, again, second, testEnvironment(desktop.path())), StartupResult::Ready);
+    EXPECT_EQ(again.requests.first().initialText, QStringLiteral("2567"));
+    EXPECT_EQ(second.asked, QStringList{BackupReminderQuestion});
+    EXPECT_EQ(again.backups, 1);
+    EXPECT_FALSE(second.told.contains(ShortcutMessage));
+    EXPECT_EQ(ctx.MaStYEAR, QStringLiteral("2566"));
+}
+
+TEST(Startup, CancellingTheYearDialogEndsBeforeTheDatabaseCheck)
+{
+    testsupport::TempHome home;
+    AppContext ctx;
+    TestHost host(ctx, QString());
+    host.canImport = true;
+    core::FixedPrompter prompter(true);
+    EXPECT_EQ(runStartup(ctx, host, prompter, testEnvironment()), StartupResult::Cancelled);
+    EXPECT_FALSE(MSFindTable(ctx.database(), QStringLiteral("Std_System_Form")));
+    EXPECT_TRUE(MSFindTable(ctx.database(), QStringLiteral("Std_Station_Ini")));
+    EXPECT_TRUE(host.status.isEmpty());
+    EXPECT_TRUE(prompter.asked.isEmpty());
+    EXPECT_TRUE(prompter.told.isEmpty());
+    EXPECT_TRUE(ctx.MaStYEAR.isEmpty());
+
+    // The next start still sees a new database and offers the import.
+    TestHost next(ctx);
+    next.canImport = true;
+    core::FixedPrompter answers(true);
+    ASSERT_EQ(runStartup(ctx, next, answers, testEnvironment()), StartupResult::Ready);
+    EXPECT_EQ(next.imports, 1);
+}
+
+TEST(Startup, UnopenableDatabaseEndsWithTheMessage)
+{
+    testsupport::TempHome home;
+    // A folder where the database file should be.
+    QDir().mkpath(home.path() + QStringLiteral("F0000.db"));
+    AppContext ctx;
+    TestHost host(ctx);
+    core::FixedPrompter prompter(true);
+    EXPECT_EQ(runStartup(ctx, host, prompter, testEnvironment()), StartupResult::DatabaseUnavailable);
+    EXPECT_EQ(prompter.told, QStringList{DatabaseUnavailableMessage});
+    EXPECT_TRUE(host.requests.isEmpty());
+
+    // A file that is no database gives the same end.
+    testsupport::TempHome other;
+    QFile junk(other.path() + QStringLiteral("F0000.db"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    AppContext ctx2;
+    core::FixedPrompter p2(true);
+    TestHost host2(ctx2);
+    EXPECT_EQ(runStartup(ctx2, host2, p2, testEnvironment()), StartupResult::DatabaseUnavailable);
+}
+
+TEST(Startup, BackupReminderComesAfterSevenDays)
+{
+    const QDate today(2024, 6, 20);
+    const struct { const char *ini; bool asked; } cases[] = {
+        {nullptr, true},                                      // no PPWork.ini at all
+        {"[Backup]\nLastBackup=2024-06-20\n", false},         // today
+        {"[Backup]\nLastBackup=2024-06-13\n", false},         // exactly 7 days
+        {"[Backup]\nLastBackup=2024-06-12\n", true},          // 8 days
+        {"[Backup]\nLastBackup=13/6/2567\n", false},          // an older short date, Buddhist year
+        {"[Backup]\nLastBackup=12/06/2024\n", true},
+        {"[Backup]\nLastBackup=not a date\n", true},
+        {"[Style]\nStyleName=Sky\n", true},
+    };
+    for (const auto &c : cases) {
+        testsupport::TempHome home;
+        if (c.ini) {
+            QFile f(home.path() + QStringLiteral("PPWork.ini"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.ini);
+        }
+        AppContext ctx;
+        TestHost host(ctx);
+        core::FixedPrompter prompter(false);
+        StartupEnvironment env = testEnvironment();
+        env.today = today;
+        ASSERT_EQ(runStartup(ctx, host, prompter, env), StartupResult::Ready);
+        EXPECT_EQ(prompter.asked.contains(BackupReminderQuestion), c.asked) << (c.ini ? c.ini : "no file");
+        EXPECT_EQ(host.backups, 0);
+    }
+}
+
+TEST(PPWork, LastBackupIsWrittenAsAnIsoDateAndStyleKeepsOtherLines)
+{
+    QTemporaryDir dir;
+    const QString app = dir.path() + QLatin1Char('/');
+    QFile f(app + QStringLiteral("PPWork.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Backup]\nLastBackup=1/2/2567\n[Other]\nKey=value\n");
+    f.close();
+    PPWork ini(app);
+    EXPECT_EQ(ini.lastBackup(), QDate(2024, 2, 1));
+    EXPECT_EQ(ini.styleName(), QStringLiteral("Windows"));
+    ini.writeLastBackup(QDate(2024, 6, 20));
+    EXPECT_TRUE(ini.writeStyleName(QStringLiteral("Windows10 Dark")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("LastBackup=2024-06-20"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Key=value")));
+    EXPECT_EQ(PPWork(app).styleName(), QStringLiteral("Windows10 Dark"));
+    EXPECT_EQ(ini.daysSinceBackup(QDate(2024, 6, 28)), 8);
+}
+
+TEST(Startup, UserGroupFromComputerNameAndFirstArgument)
+{
+    const struct { const char *computer; QStringList args; const char *group; } cases[] = {
+        {"school-pc", {}, "SCHOOL"},
+        {"kor-tive", {}, "^^^^^^"},
+        {" Mx271w5 ", {}, "^^^^^^"},
+        {"LOMP", {QStringLiteral("SCHOOL")}, "SCHOOL"},
+        {"school-pc", {QStringLiteral("VuzeDE3")}, "VuzeDE3"},
+        {"school-pc", {QStringLiteral("any text")}, "any text"},
+        {"QMF519H", {QString()}, "^^^^^^"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(userGroup(QString::fromUtf8(c.computer), c.args), QString::fromUtf8(c.group)) << c.computer;
+
+    testsupport::TempHome home;
+    AppContext ctx;
+    TestHost host(ctx);
+    core::FixedPrompter prompter(false);
+    StartupEnvironment env = testEnvironment();
+    env.computerName = QStringLiteral("k3t8w47r");
+    ASSERT_EQ(runStartup(ctx, host, prompter, env), StartupResult::Ready);
+    EXPECT_TRUE(ctx.isFactoryGroup());
+    EXPECT_TRUE(QDir(home.path() + QStringLiteral("SQLScript")).exists());
+    EXPECT_EQ(host.status.value(4), QStringLiteral("^^^^^^"));
+}
+
+TEST(Startup, SecondCopyIsToldAndRefused)
+{
+    QTemporaryDir dir;
+    platform::SingleCopyLock first(QStringLiteral("zorv"), dir.path());
+    platform::SingleCopyLock second(QStringLiteral("zorv"), dir.path());
+    core::FixedPrompter p1, p2;
+    EXPECT_TRUE(acquireSingleCopy(first, p1));
+    EXPECT_TRUE(p1.told.isEmpty());
+    EXPECT_FALSE(acquireSingleCopy(second, p2));
+    EXPECT_EQ(p2.told, QStringList{QStringLiteral("ไม่สามารถเปิดโปรแกรมพร้อมกันได้")});
+}
+
+TEST(YearChoice, OnlyFourDigitBuddhistYearsAreStored)
+{
+    const struct { const char *typed; const char *stored; } cases[] = {
+        {"2567", "2567"}, {" 2566 ", "2566"}, {"๒๕๖๗", "2567"}, {"9991", "9991"},
+        {"9992", nullptr}, {"256", nullptr}, {"25670", nullptr}, {"0567", nullptr},
+        {"25a7", nullptr}, {"", nullptr}, {"2567.5", nullptr}, {"-567", nullptr},
+    };
+    db::Database db(QStringLiteral(":memory:"));
+    ensureStartupTables(db);
+    for (const auto &c : cases) {
+        BWrite(db, QStringLiteral("StartYear"), QStringLiteral("StartYear"), QStringLiteral("before"));
+        const std::optional<QString> y = confirmYear(db, QString::fromUtf8(c.typed));
+        const QString stored = BRead(db, QStringLiteral("StartYear"), QStringLiteral("StartYear"));
+        if (c.stored) {
+            EXPECT_EQ(y.value_or(QString()), QString::fromLatin1(c.stored)) << c.typed;
+            EXPECT_EQ(stored, QString::fromLatin1(c.stored)) << c.typed;
+        } else {
+            EXPECT_FALSE(y.has_value()) << c.typed;
+            EXPECT_EQ(stored, QStringLiteral("before")) << c.typed;
+        }
+    }
+}
+
+TEST(YearChoice, ExistingYearIniIsTakenAsItIs)
+{
+    QTemporaryDir dir;
+    const QString app = dir.path() + QLatin1Char('/');
+    QFile f(app + QStringLiteral("Year.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("2565\r\n2566\r\n");
+    f.close();
+    EXPECT_EQ(loadYearList(app), (QStringList{QStringLiteral("2565"), QStringLiteral("2566")}));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("2565\r\n2566\r\n")); // never rewritten
+
+    db::Database db(QStringLiteral(":memory:"));
+    ensureStartupTables(db);
+    EXPECT_EQ(initialYear(db, QDate(2024, 1, 5)), QStringLiteral("2567"));
+    BWrite(db, QStringLiteral("StartYear"), QStringLiteral("StartYear"), QStringLiteral("2566"));
+    EXPECT_EQ(initialYear(db, QDate(2024, 1, 5)), QStringLiteral("2566"));
+}
+
+TEST(AppContext, ClassRoadSetsAndRestoresTheYears)
+{
+    AppContext ctx;
+    ctx.MaStYEAR = QStringLiteral("2567");
+    ctx.MessageOfCLASS = QStringLiteral("ป.3");
+    EXPECT_EQ(ctx.enterClass(*classInfo(QStringLiteral("อ.1"))), QStringLiteral("2575"));
+    EXPECT_EQ(ctx.SwMaStYEAR, QStringLiteral("2567"));
+    EXPECT_EQ(ctx.MessageOfBill, QStringLiteral("1"));
+    EXPECT_TRUE(ctx.MessageOfCLASS.isEmpty());
+    ctx.leaveClass();
+    EXPECT_EQ(ctx.MaStYEAR, QStringLiteral("2567"));
+
+    ctx.MaStYEAR = QStringLiteral("25x7");
+    EXPECT_THROW(ctx.enterClass(*classInfo(QStringLiteral("ม.1"))), std::invalid_argument);
+    EXPECT_EQ(ctx.MaStYEAR, QStringLiteral("25x7"));
+    EXPECT_TRUE(ctx.SwMaStYEAR.isEmpty());
+}
