@@ -50,6 +50,13 @@ bool acquireSingleCopy(platform::SingleCopyLock &lock, core::Prompter &prompter)
     return false;
 }
 
+WindowPlacement windowPlacement(int dpi, int screenWidth)
+{
+    const double s = dpi / 96.0;
+    const int w = qRound(1400 * s);
+    return {w >= screenWidth, w, qRound(900 * s)};
+}
+
 QStringList statusBarTexts(const AppContext &ctx, const StartupEnvironment &env)
 {
     return {QStringLiteral("ปีการศึกษา :") + ctx.MaStYEAR,

@@ -86,6 +86,15 @@ QString userGroup(const QString &computerName, const QStringList &arguments);
 // "ไม่สามารถเปิดโปรแกรมพร้อมกันได้" and returns false (the program then ends at once).
 bool acquireSingleCopy(platform::SingleCopyLock &lock, core::Prompter &prompter);
 
+// The main window's size: 1400 × 900 scaled by dpi / 96, or maximised when the screen is not
+// wider than the scaled width.
+struct WindowPlacement {
+    bool maximised;
+    int width;
+    int height;
+};
+WindowPlacement windowPlacement(int dpi, int screenWidth);
+
 // The six status-bar texts after the year is chosen.
 QStringList statusBarTexts(const AppContext &ctx, const StartupEnvironment &env);
 

@@ -313,3 +313,17 @@ TEST(AppContext, ClassRoadSetsAndRestoresTheYears)
     EXPECT_EQ(ctx.MaStYEAR, QStringLiteral("25x7"));
     EXPECT_TRUE(ctx.SwMaStYEAR.isEmpty());
 }
+
+TEST(Startup, WindowIsMaximisedOnScreensNotWiderThanTheScaledSize)
+{
+    const struct { int dpi, screen; bool maximised; int w, h; } cases[] = {
+        {96, 1400, true, 1400, 900}, {96, 1401, false, 1400, 900},
+        {120, 1750, true, 1750, 1125}, {120, 1920, false, 1750, 1125}, {144, 1920, true, 2100, 1350},
+    };
+    for (const auto &c : cases) {
+        const WindowPlacement p = windowPlacement(c.dpi, c.screen);
+        EXPECT_EQ(p.maximised, c.maximised) << c.dpi << " " << c.screen;
+        EXPECT_EQ(p.width, c.w);
+        EXPECT_EQ(p.height, c.h);
+    }
+}

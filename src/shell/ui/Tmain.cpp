@@ -404,16 +404,14 @@ QStringList Tmain::statusTexts() const
 
 StartupResult Tmain::FormCreate()
 {
-    // Window size: 1400 × 900 scaled to the screen, or maximised on a screen not wider than that.
-    const double s = m_env.dpi / 96.0;
-    const int w = qRound(1400 * s);
     const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen && w < screen->size().width()) {
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-        resize(w, qRound(900 * s));
-        move(screen->availableGeometry().center() - rect().center());
-    } else {
+    const WindowPlacement place = windowPlacement(m_env.dpi, screen ? screen->size().width() : 0);
+    if (place.maximised) {
         setWindowState(windowState() | Qt::WindowMaximized);
+    } else {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        resize(place.width, place.height);
+        move(screen->availableGeometry().center() - rect().center());
     }
     applyThaiFonts();
     const StartupResult r = runStartup(m_ctx, *this, prompter(), m_env);

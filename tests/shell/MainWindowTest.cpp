@@ -1,0 +1,226 @@
+// The main window offscreen: menus, styles, the class road, child menus and the dialogs.
+#include "shell/ui/EdStation.h"
+#include "shell/ui/Styles.h"
+#include "shell/ui/Tmain.h"
+#include "shell/ui/YearDlg.h"
+#include "shell/StationEdit.h"
+#include "shell/TableEngine.h"
+#include "shell/YearChoice.h"
+#include "core/Feedback.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+using namespace shell;
+
+namespace {
+
+// A main window whose questions and year dialog are answered by the test.
+struct TestMain {
+    explicit TestMain(const QString &year = QStringLiteral("2567"))
+    {
+        StartupEnvironment env = w.environment();
+        env.desktopFolder = desktop.path();
+        env.today = QDate(2024, 6, 20);
+        w.setEnvironment(env);
+        w.setPrompter(&prompter);
+        w.setYearChooser([this, year](const YearDialogRequest &r) {
+            requests << r;
+            return year.isEmpty() ? QString() : confirmYear(w.context().database(), year).value_or(QString());
+        });
+    }
+    QTemporaryDir desktop;
+    core::FixedPrompter prompter{false};
+    QList<YearDialogRequest> requests;
+    Tmain w;
+};
+
+QStringList captions(const QMenu *m)
+{
+    QStringList out;
+    for (QAction *a : m->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+} // namespace
+
+TEST(MainWindow, MenuCaptionsSeparatorsAndDisabledItems)
+{
+    testsupport::TempHome home;
+    TestMain t;
+    ASSERT_EQ(t.w.FormCreate(), StartupResult::Ready);
+    QStringList top;
+    for (QAction *a : t.w.mainMenu()->actions())
+        if (a->isVisible())
+            top << a->text();
+    EXPECT_EQ(top, (QStringList{QStringLiteral("บันทึก   "), QStringLiteral("รายงาน   "), QStringLiteral("เครื่องมือ   ")}));
+    EXPECT_EQ(captions(t.w.menu(QStringLiteral("N1"))),
+              (QStringList{QStringLiteral("ระดับปฐมวัย"), QStringLiteral("-"), QStringLiteral("ระดับประถมศึกษา"),
+                           QStringLiteral("ระดับมัธยมศึกษาตอนต้น"), QStringLiteral("ระดับมัธยมศึกษาตอนปลาย"), QStringLiteral("-"),
+                           QStringLiteral("ค้นหานักเรียน"), QStringLiteral("-"), QStringLiteral("ปีการศึกษา"), QStringLiteral("-"),
+                           QStringLiteral("ออก")}));
+    EXPECT_EQ(captions(t.w.menu(QStringLiteral("N11"))),
+              (QStringList{QStringLiteral("ป.6"), QStringLiteral("ป.5"), QStringLiteral("ป.4"), QStringLiteral("ป.3"),
+                           QStringLiteral("ป.2"), QStringLiteral("ป.1")}));
+    EXPECT_EQ(captions(t.w.menu(QStringLiteral("N3"))),
+              (QStringList{QStringLiteral("โรงเรียนและกำหนดค่าเบื้องต้น"), QStringLiteral("คัดลอก ค่าเริมต้น รายวิชา(หลักสูตร)"),
+                           QStringLiteral("Styles"), QStringLiteral("-"), QStringLiteral("ปรับปรุงโครงสร้างฐานข้อมูล"),
+                           QStringLiteral("สร้าง แฟ้ม ดัชนีใหม่"), QStringLiteral("สำรองข้อมูล"), QStringLiteral("Tools DBMonitor"),
+                           QStringLiteral("-"), QStringLiteral("นำเข้าข้อมูลจาก Data Center"), QStringLiteral("นำเข้าข้อมูลจาก Regis"),
+                           QStringLiteral("นำเข้าข้อมูลจากโปรแกรม Ulvo")}));
+    EXPECT_EQ(t.w.action(QStringLiteral("P19"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
+    EXPECT_FALSE(t.w.action(QStringLiteral("N56"))->isVisible());
+    EXPECT_FALSE(t.w.action(QStringLiteral("FactoryAdmin1"))->isVisible());
+    // Items of parts not built are present and disabled; built ones work.
+    for (const char *name : {"N_P_6", "N_Anuban_1", "N30", "N6", "Backuptodisk1", "Ulvo1", "N57"})
+        EXPECT_FALSE(t.w.action(QString::fromLatin1(name))->isEnabled()) << name;
+    for (const char *name : {"N9", "P19", "N31", "N34", "N35"})
+        EXPECT_TRUE(t.w.action(QString::fromLatin1(name))->isEnabled()) << name;
+    // A later subsystem enables its item.
+    int backups = 0;
+    t.w.setCommand(QStringLiteral("Backuptodisk1"), [&backups] { ++backups; });
+    t.w.action(QStringLiteral("Backuptodisk1"))->trigger();
+    EXPECT_EQ(backups, 1);
+    EXPECT_EQ(t.w.statusTexts().value(0), QStringLiteral("ปีการศึกษา :2567"));
+    EXPECT_EQ(t.w.windowTitle(), QStringLiteral("vัavezadีuv"));
+}
+
+TEST(MainWindow, ChosenStyleIsCheckedAgainAfterRestart)
+{
+    testsupport::TempHome home;
+    {
+        TestMain t;
+        ASSERT_EQ(t.w.FormCreate(), StartupResult::Ready);
+        QMenu *styles = t.w.menu(QStringLiteral("StyleMenu"));
+        ASSERT_EQ(styles->actions().size(), 12);
+        EXPECT_EQ(styles->actions().first()->text(), QStringLiteral("Aqua Light Slate"));
+        for (QAction *a : styles->actions())
+            EXPECT_EQ(a->isChecked(), a->text() == QStringLiteral("Windows")) << qPrintable(a->text());
+        for (QAction *a : styles->actions())
+            if (a->text() == QStringLiteral("Windows10 Dark"))
+                a->trigger();
+        EXPECT_EQ(iconColour(), QColor(0xF0, 0xF0, 0xF0));
+    }
+    TestMain again;
+    ASSERT_EQ(again.w.FormCreate(), StartupResult::Ready);
+    EXPECT_EQ(again.w.activeStyleName(), QStringLiteral("Windows10 Dark"));
+    int checked = 0;
+    for (QAction *a : again.w.menu(QStringLiteral("StyleMenu"))->actions()) {
+        if (a->isChecked()) {
+            ++checked;
+            EXPECT_EQ(a->text(), QStringLiteral("Windows10 Dark"));
+        }
+    }
+    EXPECT_EQ(checked, 1);
+    again.w.StyleClick(QStringLiteral("Onyx Blue"));
+    EXPECT_FALSE(iconColour().isValid()); // only "Dark" in the name recolours the icons
+    applyStyle(QStringLiteral("Windows"));
+}
+
+TEST(MainWindow, ClassRoadOpensAChildWhoseMenuReplacesTheMainMenu)
+{
+    testsupport::TempHome home;
+    TestMain t;
+    ASSERT_EQ(t.w.FormCreate(), StartupResult::Ready);
+    QString seenYear, seenClass, seenBill;
+    t.w.setClassWindowFactory([&](Tmain &m, const ClassInfo &cls, const QString &caption) -> QWidget * {
+        seenYear = m.context().MaStYEAR;
+        seenClass = m.context().MessageOfCLASS;
+        seenBill = m.context().MessageOfBill;
+        auto *win = new QMainWindow;
+        win->menuBar()->addMenu(QStringLiteral("นักเรียน ") + cls.text);
+        m.openChild(win);
+        return win;
+    });
+    EXPECT_TRUE(t.w.action(QStringLiteral("N_M_1"))->isEnabled());
+    t.w.action(QStringLiteral("N_M_1"))->trigger();
+    EXPECT_EQ(seenYear, QStringLiteral("2569"));
+    EXPECT_EQ(seenBill, QStringLiteral("2"));
+    EXPECT_TRUE(seenClass.isEmpty()); // not yet set while the window is made
+    EXPECT_EQ(t.w.context().MessageOfCLASS, QStringLiteral("ม.1"));
+    EXPECT_EQ(t.w.context().SwMaStYEAR, QStringLiteral("2567"));
+    EXPECT_TRUE(MSFindTable(t.w.context().database(), QStringLiteral("Y_2569_Std_2_Student")));
+    ASSERT_EQ(t.w.childCount(), 1);
+    QMdiSubWindow *sub = t.w.mdiArea()->subWindowList().first();
+    EXPECT_EQ(sub->windowTitle(), QStringLiteral("ชั้นมัธยมศึกษาปีที่ 1 ปีการศึกษา 2567"));
+    EXPECT_TRUE(sub->isMaximized());
+    auto *shown = qobject_cast<QMenuBar *>(qobject_cast<QStackedWidget *>(t.w.menuWidget())->currentWidget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, t.w.mainMenu());
+    EXPECT_EQ(shown->actions().first()->text(), QStringLiteral("นักเรียน ม.1"));
+    // No second class window while one is open.
+    EXPECT_EQ(t.w.openClass(QStringLiteral("ป.6")), nullptr);
+
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(t.w.childCount(), 0);
+    EXPECT_EQ(t.w.context().MaStYEAR, QStringLiteral("2567"));
+    EXPECT_EQ(qobject_cast<QStackedWidget *>(t.w.menuWidget())->currentWidget(), t.w.mainMenu());
+    EXPECT_TRUE(t.w.mainMenu()->isEnabled());
+}
+
+TEST(MainWindow, SchoolDetailsSaveAndStartUpAgain)
+{
+    testsupport::TempHome home;
+    TestMain t;
+    ASSERT_EQ(t.w.FormCreate(), StartupResult::Ready);
+    TED_Station dlg(t.w.context(), &t.w);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(dlg.findChild<QLineEdit *>(QStringLiteral("MaStNAME")))->text(), QStringLiteral("vัavezadีuv"));
+    EXPECT_TRUE(qobject_cast<QLineEdit *>(dlg.editor(QStringLiteral("MaStCODE")))->isReadOnly());
+    EXPECT_FALSE(qobject_cast<QLineEdit *>(dlg.editor(QStringLiteral("MaSt2")))->isReadOnly());
+    dlg.setText(QStringLiteral("MaSt2"), QStringLiteral("สพฐ. 'ทดสอบ'"));
+    dlg.setText(QStringLiteral("MaSt9"), QStringLiteral("ผู้อำนวยการ\nโรงเรียน"));
+    dlg.setText(QStringLiteral("MaStCODE"), QStringLiteral("9999")); // read-only: never stored
+    dlg.save();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    ASSERT_EQ(t.w.FormCreate(), StartupResult::Ready);
+    EXPECT_EQ(t.w.context().MaSt2, QStringLiteral("สพฐ. 'ทดสอบ'"));
+    EXPECT_EQ(t.w.context().MaSt9, QStringLiteral("ผู้อำนวยการ\nโรงเรียน"));
+    EXPECT_EQ(t.w.context().MaStCODE, QStringLiteral("0000"));
+}
+
+TEST(YearDialog, RefusesAYearThatIsNoBuddhistYearAndStaysOpen)
+{
+    testsupport::TempHome home;
+    qputenv("ZORV_OFFLINE", "1");
+    AppContext ctx;
+    ctx.APP_PATH = home.path();
+    ASSERT_TRUE(ctx.openDatabase());
+    ensureStartupTables(ctx.database());
+    core::FixedPrompter prompter(true);
+    YearDialogRequest r;
+    r.title = QStringLiteral(" โรงเรียน ทดสอบ");
+    r.years = loadYearList(ctx.APP_PATH);
+    r.initialText = QStringLiteral("2567");
+    r.versionLabel = QStringLiteral("V.1.0.0.0");
+    TYearDlg dlg(ctx, r, prompter);
+    EXPECT_EQ(dlg.yearBox()->count(), 50);
+    EXPECT_EQ(dlg.yearBox()->currentText(), QStringLiteral("2567"));
+    dlg.FormShow();
+    EXPECT_EQ(dlg.page(), 1); // offline: the placeholder
+    EXPECT_FALSE(dlg.updateButton()->isEnabled());
+
+    dlg.yearBox()->setCurrentText(QStringLiteral("67"));
+    dlg.OKBtnClick();
+    EXPECT_EQ(prompter.told, QStringList{invalidYearMessage()});
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(initialYear(ctx.database(), QDate(2024, 6, 1)), QStringLiteral("2567")); // nothing stored
+    dlg.yearBox()->setCurrentText(QStringLiteral("2570"));
+    dlg.OKBtnClick();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.year(), QStringLiteral("2570"));
+    EXPECT_EQ(initialYear(ctx.database(), QDate(2024, 6, 1)), QStringLiteral("2570"));
+    qunsetenv("ZORV_OFFLINE");
+}

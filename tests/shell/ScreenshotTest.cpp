@@ -1,0 +1,70 @@
+// Screenshots of the year dialog and the main window for the documentation. Runs only when
+// ZORV_SCREENSHOTS names a folder, under a real display:
+//   ZORV_SCREENSHOTS=docs/screenshots QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24"
+//     build/tests/shell/test_shell --gtest_filter='Screenshot*'   (one command line)
+#include "shell/ui/Tmain.h"
+#include "shell/ui/YearDlg.h"
+#include "shell/YearChoice.h"
+#include "core/Feedback.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace shell;
+
+TEST(Screenshot, YearDialogAndMainWindow)
+{
+    const QString out = qEnvironmentVariable("ZORV_SCREENSHOTS");
+    if (out.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "set ZORV_SCREENSHOTS and run under xvfb-run";
+    QDir().mkpath(out);
+    testsupport::TempHome home;
+    qputenv("ZORV_OFFLINE", "1");
+    QTemporaryDir desktop;
+    core::FixedPrompter prompter(false);
+    Tmain w;
+    StartupEnvironment env = w.environment();
+    env.desktopFolder = desktop.path();
+    w.setEnvironment(env);
+    w.setPrompter(&prompter);
+    // The year dialog comes first: shown for real, photographed, then confirmed.
+    w.setYearChooser([&](const YearDialogRequest &r) {
+        TYearDlg dlg(w.context(), r, prompter, &w);
+        QTimer::singleShot(800, &dlg, [&] {
+            dlg.grab().save(out + QStringLiteral("/year-dialog.png"));
+            dlg.OKBtnClick();
+        });
+        return dlg.exec() == QDialog::Accepted ? dlg.year() : QString();
+    });
+    ASSERT_EQ(w.FormCreate(), StartupResult::Ready);
+    w.resize(1280, 800);
+    w.show();
+    QTest::qWait(500);
+    w.grab().save(out + QStringLiteral("/main-window.png"));
+    // The record menu open, with its class submenu.
+    QMenu *record = w.menu(QStringLiteral("N1"));
+    w.mainMenu()->setActiveAction(record->menuAction());
+    QTest::qWait(300);
+    record->setActiveAction(w.menu(QStringLiteral("N11"))->menuAction());
+    w.menu(QStringLiteral("N11"))->popup(record->geometry().topRight() + QPoint(0, 30));
+    QTest::qWait(500);
+    QGuiApplication::primaryScreen()->grabWindow(0, w.x(), w.y(), w.frameGeometry().width(), w.frameGeometry().height())
+        .save(out + QStringLiteral("/main-menu.png"));
+    w.menu(QStringLiteral("N11"))->hide();
+    record->hide();
+    w.mainMenu()->setActiveAction(w.menu(QStringLiteral("N3"))->menuAction());
+    QTest::qWait(300);
+    w.menu(QStringLiteral("N3"))->setActiveAction(w.menu(QStringLiteral("StyleMenu"))->menuAction());
+    w.menu(QStringLiteral("StyleMenu"))->popup(w.menu(QStringLiteral("N3"))->geometry().topRight() + QPoint(0, 60));
+    QTest::qWait(500);
+    QGuiApplication::primaryScreen()->grabWindow(0, w.x(), w.y(), w.frameGeometry().width(), w.frameGeometry().height())
+        .save(out + QStringLiteral("/tools-menu.png"));
+    qunsetenv("ZORV_OFFLINE");
+}
