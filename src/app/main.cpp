@@ -26,8 +26,14 @@ int main(int argc, char *argv[])
     shell::Tmain main;
     // Subsystems that are built later enable their menu items here (Tmain::setCommand,
     // Tmain::setClassWindowFactory).
-    if (main.FormCreate() != shell::StartupResult::Ready)
+    switch (main.FormCreate()) {
+    case shell::StartupResult::Ready:
+        break;
+    case shell::StartupResult::Cancelled:
         return 0;
+    default:
+        return 1;
+    }
     main.show();
     return app.exec();
 }

@@ -66,5 +66,15 @@ TEST(Screenshot, YearDialogAndMainWindow)
     QTest::qWait(500);
     QGuiApplication::primaryScreen()->grabWindow(0, w.x(), w.y(), w.frameGeometry().width(), w.frameGeometry().height())
         .save(out + QStringLiteral("/tools-menu.png"));
+    w.menu(QStringLiteral("StyleMenu"))->hide();
+    w.menu(QStringLiteral("N3"))->hide();
+    // A dark style with its light-grey icons.
+    w.StyleClick(QStringLiteral("Windows10 Dark"));
+    w.mainMenu()->setActiveAction(w.menu(QStringLiteral("N1"))->menuAction());
+    QTest::qWait(500);
+    QGuiApplication::primaryScreen()->grabWindow(0, w.x(), w.y(), w.frameGeometry().width(), w.frameGeometry().height())
+        .save(out + QStringLiteral("/dark-style.png"));
+    w.menu(QStringLiteral("N1"))->hide();
+    w.StyleClick(QStringLiteral("Windows"));
     qunsetenv("ZORV_OFFLINE");
 }

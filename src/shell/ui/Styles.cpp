@@ -147,6 +147,9 @@ void applyStyle(const QString &requested)
     p.setColor(QPalette::Disabled, QPalette::Text, disabled);
     p.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
     p.setColor(QPalette::Disabled, QPalette::ButtonText, disabled);
+    // Disabled menu text is etched in the Light colour; on a dark ground that shows as a ghost.
+    if (l.window.lightness() < 128)
+        p.setColor(QPalette::Disabled, QPalette::Light, l.window);
     QApplication::setPalette(p);
     qApp->setStyleSheet(QStringLiteral(
         "QMenuBar { background: %1; color: %2; }"

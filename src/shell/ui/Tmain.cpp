@@ -87,8 +87,9 @@ Tmain::Tmain(QWidget *parent) : QMainWindow(parent)
 Tmain::~Tmain()
 {
     // Child windows go first: they may still read the context.
-    delete m_mdi;
+    QMdiArea *mdi = m_mdi;
     m_mdi = nullptr;
+    delete mdi;
 }
 
 void Tmain::setPrompter(core::Prompter *prompter)
