@@ -1,6 +1,8 @@
 #include "platform/System.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <algorithm>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
@@ -55,6 +57,35 @@ int screenDpi()
 double scalingFactor()
 {
     return screenDpi() / 96.0;
+}
+
+int nearestScreen(const QList<QRect> &screens, const QRect &square)
+{
+    int best = 0;
+    qint64 bestDistance = -1;
+    for (int i = 0; i < screens.size(); ++i) {
+        const QRect &r = screens.at(i);
+        if (r.intersects(square))
+            return i;
+        const qint64 dx = std::max({qint64(r.left()) - square.right(), qint64(square.left()) - r.right(), qint64(0)});
+        const qint64 dy = std::max({qint64(r.top()) - square.bottom(), qint64(square.top()) - r.bottom(), qint64(0)});
+        const qint64 d = dx * dx + dy * dy;
+        if (bestDistance < 0 || d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+int monitorNumber()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return 0;
+    QList<QRect> rects;
+    for (const QScreen *s : QGuiApplication::screens())
+        rects << s->geometry();
+    return nearestScreen(rects, QRect(QCursor::pos(), QSize(100, 100)));
 }
 
 QString programFilePath()

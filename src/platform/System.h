@@ -2,6 +2,8 @@
 // Facts about this computer and the running program.
 
 #include <QString>
+#include <QList>
+#include <QRect>
 #include <QVersionNumber>
 
 namespace platform {
@@ -18,6 +20,13 @@ QString versionText();
 int screenDpi();
 // screenDpi() / 96.
 double scalingFactor();
+// Index (in QGuiApplication::screens()) of the monitor nearest to the 100 × 100 square whose
+// top-left corner is the mouse pointer; 0 without screens.
+int monitorNumber();
+// The index of the rectangle among `screens` nearest to `square` (exposed for tests): the first
+// that intersects it, else the one at the least distance.
+int nearestScreen(const QList<QRect> &screens, const QRect &square);
+
 // The program file's name without folder ("zorv"); the path of the running executable.
 QString programFileName();
 QString programFilePath();

@@ -102,6 +102,18 @@ TEST(System, VersionHasFourNumbers)
     EXPECT_GT(screenDpi(), 0);
 }
 
+TEST(System, NearestMonitorToThePointerSquare)
+{
+    const QList<QRect> two = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    EXPECT_EQ(nearestScreen(two, QRect(100, 100, 100, 100)), 0);
+    EXPECT_EQ(nearestScreen(two, QRect(2000, 500, 100, 100)), 1);
+    // The square reaches over the border: the first screen it touches.
+    EXPECT_EQ(nearestScreen(two, QRect(1850, 500, 100, 100)), 0);
+    // Below the second screen's bottom, nearer to it than to the first.
+    EXPECT_EQ(nearestScreen(two, QRect(2500, 1060, 100, 100)), 1);
+    EXPECT_EQ(nearestScreen({}, QRect(0, 0, 100, 100)), 0);
+}
+
 TEST(RemoteServer, NullAndUnconfiguredServersNeverConnect)
 {
     auto s = makeRemoteServer(RemoteConfig{});
