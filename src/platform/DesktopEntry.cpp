@@ -1,4 +1,5 @@
 #include "platform/DesktopEntry.h"
+#include "core/MachineInfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,7 @@ QString desktopFolder()
 {
     QString d = qEnvironmentVariable("ZORV_DESKTOP_DIR");
     if (d.isEmpty())
-        d = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        return core::TS_GETSYSPATH_DESKTOP();
     while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
         d.chop(1);
     return d;

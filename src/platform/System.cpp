@@ -5,31 +5,13 @@
 #include <algorithm>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QScreen>
-#include <QSysInfo>
 
 #ifndef ZORV_VERSION
 #define ZORV_VERSION "1.0.0.0"
 #endif
 
 namespace platform {
-
-QString computerName()
-{
-    return QSysInfo::machineHostName().trimmed();
-}
-
-QString systemLocaleName()
-{
-    const QLocale l = QLocale::system();
-    QString lang = l.nativeLanguageName();
-    const QString territory = l.nativeTerritoryName();
-    if (lang.isEmpty())
-        lang = QLocale::languageToString(l.language());
-    const QString name = territory.isEmpty() ? lang : lang + QStringLiteral(" (") + territory + QLatin1Char(')');
-    return name.left(255);
-}
 
 QVersionNumber programVersion()
 {

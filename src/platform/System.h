@@ -1,5 +1,5 @@
 #pragma once
-// Facts about this computer and the running program.
+// Facts about the running program and the screen.
 
 #include <QString>
 #include <QList>
@@ -8,10 +8,7 @@
 
 namespace platform {
 
-// The computer's name (the host name), blanks trimmed.
-QString computerName();
-// Display name of the system's default locale, e.g. "ไทย (ไทย)" or "English (United States)".
-QString systemLocaleName();
+// The computer's name and the locale's name: core::ComputerName(), core::GetSystemLocaleName().
 // The program's version: major, minor, release and build.
 QVersionNumber programVersion();
 // "1.0.2.106": the four numbers joined by ".".

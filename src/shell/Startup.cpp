@@ -7,6 +7,7 @@
 #include "shell/YearChoice.h"
 #include "core/AppPath.h"
 #include "core/Feedback.h"
+#include "core/MachineInfo.h"
 #include "platform/DesktopEntry.h"
 #include "platform/SingleCopy.h"
 #include "platform/System.h"
@@ -20,13 +21,13 @@ namespace shell {
 StartupEnvironment StartupEnvironment::fromSystem(const QStringList &argumentsAfterProgram)
 {
     StartupEnvironment env;
-    env.computerName = platform::computerName();
+    env.computerName = core::ComputerName();
     env.arguments = argumentsAfterProgram;
     env.programFolder = platform::programFolder();
     env.programFile = platform::programFilePath();
     env.desktopFolder = platform::desktopFolder();
     env.versionText = platform::versionText();
-    env.localeName = platform::systemLocaleName();
+    env.localeName = core::GetSystemLocaleName();
     env.dpi = platform::screenDpi();
     env.today = QDate::currentDate();
     return env;

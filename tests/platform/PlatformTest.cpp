@@ -98,7 +98,6 @@ TEST(System, VersionHasFourNumbers)
 {
     EXPECT_EQ(programVersion().segmentCount(), 4);
     EXPECT_EQ(versionText().count(QLatin1Char('.')), 3);
-    EXPECT_FALSE(systemLocaleName().isEmpty());
     EXPECT_GT(screenDpi(), 0);
 }
 
