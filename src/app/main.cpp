@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 #include "shell/ui/Tmain.h"
+#include "shell/ui/BackupCommands.h"
 #include "platform/SingleCopy.h"
 #include "platform/System.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     shell::Tmain main;
     // Subsystems that are built later enable their menu items here (Tmain::setCommand,
     // Tmain::setClassWindowFactory).
+    shell::installBackupAndToolCommands(main);
     switch (main.FormCreate()) {
     case shell::StartupResult::Ready:
         break;

@@ -1,4 +1,5 @@
 #include "shell/ui/Tmain.h"
+#include "ui/PleaseWait.h"
 #include "shell/ui/EdStation.h"
 #include "shell/ui/Styles.h"
 #include "shell/ui/YearDlg.h"
@@ -490,6 +491,9 @@ void Tmain::runBackup()
 
 core::Progress *Tmain::progress()
 {
+    // One please-wait window for every long command started from the main window.
+    if (!m_progress)
+        m_progress = std::make_unique<ui::PleaseWait>(this);
     return m_progress.get();
 }
 

@@ -1,0 +1,153 @@
+#include "shell/ui/BackupCommands.h"
+
+#include "platform/OnlineState.h"
+#include "platform/RemoteServer.h"
+#include "shell/Backup.h"
+#include "shell/Level.h"
+#include "shell/MakerTools.h"
+#include "shell/PPWork.h"
+#include "shell/Settings.h"
+#include "shell/ui/CopyCurriculumDialog.h"
+#include "shell/ui/FindStudentDialog.h"
+#include "shell/ui/MakerToolsDialogs.h"
+#include "shell/ui/MakerToolsMonitor.h"
+#include "shell/ui/RestoreWindow.h"
+#include "shell/ui/Tmain.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+namespace shell {
+
+void backupToDisk(Tmain &main)
+{
+    AppContext &ctx = main.context();
+    db::Database &db = ctx.database();
+    BackupCommandHooks hooks;
+    hooks.readFolderSetting = [&db] { return BRead(db, QStringLiteral("Backup"), QStringLiteral("StrPath")); };
+    hooks.writeFolderSetting = [&db](const QString &folder) {
+        BWrite(db, QStringLiteral("Backup"), QStringLiteral("StrPath"), folder);
+    };
+    hooks.chooseFolder = [&main](const QString &offered) {
+        const QString chosen = QFileDialog::getExistingDirectory(&main, QStringLiteral("Backup to disk"), offered);
+        if (!chosen.isEmpty())
+            QDir().mkpath(chosen);
+        return chosen;
+    };
+    hooks.recordLastBackup = [&ctx](const QDate &date) {
+        try {
+            PPWork(ctx.APP_PATH).writeLastBackup(date);
+        } catch (...) {
+            // The archive is written; only the reminder's date could not be kept.
+        }
+    };
+    try {
+        const BackupResult r = runBackupCommand(db, ctx.APP_PATH, hooks, main.progress());
+        if (!r.archivePath.isEmpty())
+            main.prompter().inform(QStringLiteral("สำรองข้อมูลเรียบร้อย\n") + QDir::toNativeSeparators(r.archivePath));
+    } catch (const BackupError &e) {
+        if (main.progress())
+            main.progress()->end();
+        main.prompter().warn(e.message());
+    } catch (const db::Error &e) {
+        if (main.progress())
+            main.progress()->end();
+        main.prompter().warn(e.message());
+    }
+}
+
+void findStudentAndOpenClass(Tmain &main)
+{
+    AppContext &ctx = main.context();
+    FindStudentDialog dlg(ctx.database(), ctx.MaStYEAR.toInt(), &main);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const std::optional<FoundStudent> found = dlg.chosen();
+    if (!found)
+        return;
+    const Level *level = Level::ofClass(found->className);
+    if (!level)
+        return;
+    const QString academic = ctx.MaStYEAR;
+    const ClassInfo *cls = classInfo(found->className);
+    // A cohort outside its level that year opens at its last class in its own cohort year.
+    const bool inLevel = cls && cohortYear(found->className, academic.toInt()) == found->scYear.toInt();
+    if (!inLevel)
+        ctx.MaStYEAR = found->scYear;
+    main.openClass(found->className);
+    if (!inLevel) {
+        if (ctx.classOpen())
+            ctx.SwMaStYEAR = academic; // the academic year comes back when the window closes
+        else
+            ctx.MaStYEAR = academic;
+    }
+}
+
+namespace {
+
+void downloadFromServerCommand(Tmain &main)
+{
+    const std::optional<platform::RemoteConfig> config = ConnectDialog::ask(&main);
+    if (!config)
+        return;
+    std::unique_ptr<platform::RemoteServer> server = platform::makeRemoteServer(*config);
+    if (!server->open()) {
+        main.prompter().warn(server->lastError().isEmpty() ? QStringLiteral("ติดต่อ Server ไม่ได้") : server->lastError());
+        return;
+    }
+    const DownloadReport report = downloadFromServer(*server, main.context().database(), main.progress(),
+                                                     QStringLiteral("นำเข้าข้อมูลจาก ") + config->database);
+    server->close();
+    if (report.complete())
+        main.prompter().inform(report.message());
+    else
+        main.prompter().warn(report.message());
+}
+
+void environmentCommand(Tmain &main)
+{
+    // The list is appended to one text window, so a second click lists it again.
+    static QPointer<QPlainTextEdit> text;
+    if (!text) {
+        text = new QPlainTextEdit;
+        text->setWindowTitle(QStringLiteral("Get all environment variables"));
+        main.openChild(text);
+    }
+    for (const QString &line : environmentLines())
+        text->appendPlainText(line);
+    text->show();
+}
+
+} // namespace
+
+void installBackupAndToolCommands(Tmain &main)
+{
+    Tmain *m = &main;
+    main.setCommand(QStringLiteral("Backuptodisk1"), [m] { backupToDisk(*m); });
+    main.setCommand(QStringLiteral("Restorefromdrive1"), [m] {
+        m->openChild(new RestoreWindow(m->context(), m->prompter()));
+    });
+    main.setCommand(QStringLiteral("N30"), [m] { findStudentAndOpenClass(*m); });
+    main.setCommand(QStringLiteral("N6"), [m] {
+        db::Database &db = m->context().database();
+        CopyCurriculumDialog dlg(db, BRead(db, QStringLiteral("StartYear"), QStringLiteral("StartYear")), m->prompter(), m);
+        dlg.exec();
+    });
+    main.setCommand(QStringLiteral("ToolsDB1"), [m] {
+        m->openChild(new MakerToolsMonitor(m->context().database(), m->prompter()));
+    });
+    main.setCommand(QStringLiteral("AdminInfo1"), [m] {
+        AdminInfoDialog dlg(m);
+        dlg.exec();
+    });
+    main.setCommand(QStringLiteral("est1"), [m] { environmentCommand(*m); });
+    main.setCommand(QStringLiteral("GetInternetconnectedstate1"), [m] {
+        for (const QString &flag : internetStateMessages(platform::onlineState()))
+            m->prompter().inform(flag);
+    });
+    main.setCommand(QStringLiteral("DownloadDatabaseFromServer1"), [m] { downloadFromServerCommand(*m); });
+}
+
+} // namespace shell

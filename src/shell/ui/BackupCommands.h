@@ -1,0 +1,18 @@
+#pragma once
+// The main-menu commands of backup and restore, find-student, copy-curriculum and the maker's
+// tools, plugged into the main window.
+
+namespace shell {
+
+class Tmain;
+
+// Enables and connects "Backuptodisk1", "Restorefromdrive1", "N30", "N6", "ToolsDB1",
+// "AdminInfo1", "est1", "GetInternetconnectedstate1" and "DownloadDatabaseFromServer1".
+void installBackupAndToolCommands(Tmain &main);
+
+// Tmain.Backuptodisk1Click: asks for the folder and writes one archive.
+void backupToDisk(Tmain &main);
+// Tmain.N30Click: the find-student dialog, then the class window of the chosen student.
+void findStudentAndOpenClass(Tmain &main);
+
+} // namespace shell
