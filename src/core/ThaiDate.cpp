@@ -3,6 +3,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "core/Trim.h"
+
 namespace core {
 
 namespace {
@@ -26,18 +28,6 @@ constexpr std::array<MonthName, 12> kMonths{{
     {u"พฤศจิกายน", u"พ.ย."},
     {u"ธันวาคม", u"ธ.ค."},
 }};
-
-// Trims blanks and control characters (everything up to U+0020) at both ends.
-QString trimControl(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 QString fourDigits(int number)
 {

@@ -1,0 +1,212 @@
+#include "classwin/StudentFilter.h"
+
+#include "core/Trim.h"
+#include "db/Database.h"
+#include "shell/Settings.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace classwin {
+
+namespace {
+
+const QString Boy = QStringLiteral("ชาย");
+const QString Girl = QStringLiteral("หญิง");
+
+bool isLevelA(const shell::Level &level) { return level.code() == QLatin1String("1"); }
+bool isLevelC(const shell::Level &level) { return level.code() == QLatin1String("3"); }
+
+// Pos(x, s) > 0: an empty x is never found.
+bool found(const QString &needle, const QString &haystack)
+{
+    return !needle.isEmpty() && haystack.contains(needle, Qt::CaseSensitive);
+}
+
+QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+} // namespace
+
+QString searchFieldText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 15);
+    }
+    default:
+        return value.toString();
+    }
+}
+
+QString searchText(const shell::Level &level, const RowReader &row)
+{
+    static const char *const tail[] = {"LICENSE", "IDCODE", "SNAME",  "FNAME", "LNAME",  "FSNAME",   "FFNAME",
+                                       "FLNAME",  "MSNAME", "MFNAME", "MLNAME", "SEX",  "NATION", "RELIGION"};
+    QString text;
+    const bool c = isLevelC(level);
+    const int grades = c ? 3 : 6;
+    const int firstGrade = c ? 4 : 1;
+    for (int g = 1; g <= grades; ++g) {
+        text += QString::number(firstGrade + g - 1) + QLatin1Char('/');
+        text += searchFieldText(row(QStringLiteral("ROOM") + two(g)));
+        text += QLatin1Char('-');
+        text += searchFieldText(row(QStringLiteral("NO_") + two(g)));
+    }
+    for (const char *column : tail)
+        text += searchFieldText(row(QLatin1String(column)));
+    return text;
+}
+
+const QStringList &statusEntries()
+{
+    static const QStringList entries{StatusAll,
+                                     QStringLiteral("นักเรียน"),
+                                     QStringLiteral("จบการศึกษา"),
+                                     QStringLiteral("ออกก่อน"),
+                                     QStringLiteral("ยังไม่จบ"),
+                                     QStringLiteral("ซ้ำชั้น")};
+    return entries;
+}
+
+QStringList roomFilterColumns(const shell::Level &level)
+{
+    QStringList columns;
+    if (isLevelA(level))
+        columns << QStringLiteral("RoomB1") << QStringLiteral("RoomB2") << QStringLiteral("RoomB3");
+    for (int g = 1; g <= level.gradeCount(); ++g)
+        columns << QStringLiteral("Room") + two(g);
+    return columns;
+}
+
+bool textTestPasses(const FilterInput &input, const QString &searchText)
+{
+    const bool e1 = input.edit1.isEmpty();
+    const bool e2 = input.edit2.isEmpty();
+    const bool p1 = found(input.edit1, searchText);
+    const bool p2 = found(input.edit2, searchText);
+    switch (input.mode) {
+    case SearchMode::And:
+        return (e1 || p1) && (e2 || p2);
+    case SearchMode::Or:
+        // Only filled edits take part; an empty one must not make every row match.
+        return (e1 && e2) || p1 || p2;
+    case SearchMode::None:
+        break;
+    }
+    return e1 || p1;
+}
+
+bool acceptRow(const shell::Level &level, const FilterInput &input, const RowReader &row)
+{
+    if (!textTestPasses(input, searchText(level, row)))
+        return false;
+    if (input.status != StatusAll
+        && core::trimControl(searchFieldText(row(QStringLiteral("STATUS")))) != core::trimControl(input.status))
+        return false;
+    if (input.roomView) {
+        const QStringList columns = roomFilterColumns(level);
+        for (qsizetype i = 0; i < columns.size() && i < input.roomEdits.size(); ++i) {
+            const QString &edit = input.roomEdits.at(i);
+            if (!edit.isEmpty() && !found(edit, searchFieldText(row(columns.at(i)))))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool filterSwitchedOn(const FilterInput &input)
+{
+    if (input.roomView)
+        return true;
+    return !(input.edit1.isEmpty() && input.edit2.isEmpty() && input.status == StatusAll);
+}
+
+void Counter::add(const QString &sex)
+{
+    ++m_rows;
+    if (sex == Boy)
+        ++m_boys;
+    else if (sex == Girl)
+        ++m_girls;
+}
+
+Counts Counter::counts() const
+{
+    return Counts{m_boys, m_girls, m_kindergartenLevel ? m_rows : m_boys + m_girls};
+}
+
+QString countText(int count)
+{
+    QLocale locale(QLocale::C);
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    return locale.toString(count);
+}
+
+QList<SortEntry> sortEntries(const shell::Level &level)
+{
+    const auto e = [](const QString &caption, const QString &order) { return SortEntry{caption, order}; };
+    const QString room = QStringLiteral("Length(ROOM%1) ,ROOM%1 ,Length(NO_%1) , NO_%1");
+    const QString license = QStringLiteral("Length(LICENSE),LICENSE ");
+    const QString plan = QStringLiteral("PLLINK , ") + license;
+    QList<SortEntry> list;
+    list << e(QStringLiteral("สถานะ"), QStringLiteral("STATUS")) << e(QStringLiteral("เพศ"), QStringLiteral("SEX "));
+    if (isLevelA(level)) {
+        list << e(QStringLiteral("เพศ,เลขประจำตัวนักเรียน"), QStringLiteral("SEX , ") + license)
+             << e(QStringLiteral("ชื่อ"), QStringLiteral("SNAME ,FNAME ,LNAME"))
+             << e(QStringLiteral("ชื่อสกุล"), QStringLiteral("FNAME ,LNAME "))
+             << e(QStringLiteral("เลขประจำตัวนักเรียน"), license)
+             << e(QStringLiteral("เล่มที่/เลขที่ ปพ.1"), QStringLiteral("NOBOOK ,NOBILL "));
+        for (int g = 1; g <= 6; ++g)
+            list << e(QStringLiteral("ห้องเรียน/เลขที่  ป.%1").arg(g), room.arg(two(g)));
+        for (int g = 1; g <= 6; ++g)
+            list << e(QStringLiteral("ห้องเรียน ป.%1/เลขประจำตัวนักเรียน").arg(g),
+                      QStringLiteral("Length(ROOM%1) ,ROOM%1 ,").arg(two(g)) + license);
+        list << e(QStringLiteral("แผนการศึกษา , เลขประจำตัวนักเรียน"), plan) << e(QStringLiteral("ไม่เรียง"), QString());
+        return list;
+    }
+    list << e(QStringLiteral("ชื่อ"), QStringLiteral("SNAME ,FNAME ,LNAME"))
+         << e(QStringLiteral("ชื่อสกุล"), QStringLiteral("FNAME ,LNAME "))
+         << e(QStringLiteral("เลขประจำตัวนักเรียน"), license);
+    if (!isLevelC(level))
+        list << e(QStringLiteral("เลขประจำตัวประชาชน"), QStringLiteral("Length(IDCODE) ,IDCODE  "));
+    list << e(QStringLiteral("เล่มที่/เลขที่ ปพ.1"), QStringLiteral("NOBOOK ,NOBILL "))
+         << e(QStringLiteral("เลขที่ ปพ.2"), QStringLiteral("Length(NOPP2) ,NOPP2 "));
+    const int first = isLevelC(level) ? 4 : 1;
+    for (int g = 1; g <= 3; ++g)
+        list << e(QStringLiteral("ห้องเรียน/เลขที่  ม.%1").arg(first + g - 1), room.arg(two(g)));
+    list << e(QStringLiteral("แผนการศึกษา , เลขประจำตัวนักเรียน"), plan);
+    return list;
+}
+
+QString sortZone(const shell::Level &level) { return QStringLiteral("SetFrom_std_") + level.code(); }
+
+QString sortQuestion(const SortEntry &entry) { return QStringLiteral("ต้องการเรียง ตาม ") + entry.caption; }
+
+void storeSortOrder(db::Database &db, const shell::Level &level, const QString &orderText)
+{
+    shell::BWrite(db, sortZone(level), SortKey, orderText);
+}
+
+QString storedSortOrder(db::Database &db, const shell::Level &level)
+{
+    const QString order = shell::BRead(db, sortZone(level), SortKey);
+    return order == shell::Nil ? QString() : order;
+}
+
+QString studentSelect(db::Database &db, const shell::Level &level, int cohortYear)
+{
+    QString sql = QStringLiteral("SELECT * FROM ") + db::quoteIdent(level.tableName(cohortYear, QStringLiteral("Student")));
+    const QString order = storedSortOrder(db, level);
+    if (!order.trimmed().isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order;
+    return sql;
+}
+
+} // namespace classwin

@@ -1,0 +1,112 @@
+#pragma once
+// The class window's student list: the search text of a row, the filter decision of the search
+// bar (status list, two search edits joined by "และ"/"หรือ", the room edits of the room and number
+// view), when the filter is switched on, the boys/girls/total counts, and the stored sort orders.
+// Plain functions over the row under examination, so the dataset's filter event, the counting
+// copy and the tests share one rule.
+
+#include "shell/Level.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+namespace db {
+class Database;
+}
+
+namespace classwin {
+
+// Reads one column of the row under examination by its name ("ROOM01", "FNAME", ...); a null
+// QVariant for NULL.
+using RowReader = std::function<QVariant(const QString &column)>;
+
+// The text form of a field in the search text: NULL gives "", whole numbers have no fraction.
+QString searchFieldText(const QVariant &value);
+
+// The row's search text: grade/room-number pieces ("1/" ROOM01 "-" NO_01 ... on levels A and B,
+// "4/" ... "6/" on level C) followed by the identity, name, parent, sex, nation and religion
+// fields, all joined without separators.
+QString searchText(const shell::Level &level, const RowReader &row);
+
+enum class SearchMode { None, And, Or };
+
+inline const QString StatusAll = QStringLiteral("ทั้งหมด");
+// The entries of the status list, in order.
+const QStringList &statusEntries();
+
+// The room columns tested by the room edits of a level, in grade order: RoomB1-RoomB3 and
+// Room01-Room06 on level A, Room01-Room03 on levels B and C.
+QStringList roomFilterColumns(const shell::Level &level);
+
+// What the search bar holds.
+struct FilterInput {
+    QString edit1;
+    QString edit2;
+    SearchMode mode = SearchMode::None;
+    QString status = StatusAll;
+    // Whether the room and number view is showing (the room edits only count then).
+    bool roomView = false;
+    // The room edits in the order of roomFilterColumns(); missing ones count as empty.
+    QStringList roomEdits;
+};
+
+// The text test alone. "และ": every filled edit must be found; "หรือ": one filled edit found is
+// enough, and with no edit filled the row passes; no mode: only edit1 counts.
+bool textTestPasses(const FilterInput &input, const QString &searchText);
+
+// The whole filter decision for one row: text test, then status (both sides trimmed of blanks
+// and control characters) unless "ทั้งหมด", then, in the room and number view, every filled
+// room edit must be contained in its room column.
+bool acceptRow(const shell::Level &level, const FilterInput &input, const RowReader &row);
+
+// Whether applying the search bar switches the filter on: always in the room and number view,
+// otherwise unless both edits are empty and the status is exactly "ทั้งหมด".
+bool filterSwitchedOn(const FilterInput &input);
+
+// Boys/girls/total of the listed rows. Total is boys + girls on levels B and C and every row
+// on level A.
+struct Counts {
+    int boys = 0;
+    int girls = 0;
+    int total = 0;
+};
+class Counter {
+public:
+    explicit Counter(const shell::Level &level) : m_kindergartenLevel(level.code() == QLatin1String("1")) {}
+    void add(const QString &sex);
+    Counts counts() const;
+private:
+    bool m_kindergartenLevel;
+    int m_boys = 0;
+    int m_girls = 0;
+    int m_rows = 0;
+};
+// A count as the labels show it: thousands separated ("1,234").
+QString countText(int count);
+
+// One entry of the sort menu: its caption and the ordering terms it stores.
+struct SortEntry {
+    QString caption;
+    QString orderText;
+};
+// The sort menu of a level in menu order.
+QList<SortEntry> sortEntries(const shell::Level &level);
+
+// Settings zone and key of the level's stored sort order.
+QString sortZone(const shell::Level &level);
+inline const QString SortKey = QStringLiteral("student_OrderFields");
+// The confirmation asked before storing an order.
+QString sortQuestion(const SortEntry &entry);
+
+// Stores the order text of the level (exactly, blanks kept).
+void storeSortOrder(db::Database &db, const shell::Level &level, const QString &orderText);
+// The stored order text of the level; empty (no ordering) when none was ever stored.
+QString storedSortOrder(db::Database &db, const shell::Level &level);
+// SELECT of every row of a cohort's Student table in the stored order of the level.
+QString studentSelect(db::Database &db, const shell::Level &level, int cohortYear);
+
+} // namespace classwin

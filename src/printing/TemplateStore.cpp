@@ -1,0 +1,180 @@
+#include "printing/TemplateStore.h"
+
+#include "core/Feedback.h"
+#include "core/FileLookup.h"
+#include "db/Database.h"
+#include "report/Report.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace printing {
+
+namespace {
+const QString kTable = QStringLiteral("Std_System_Form");
+} // namespace
+
+const QList<TemplateFamily> &templateFamilies()
+{
+    // Family texts are exact as stored, "มัธมยม" included: stored templates are found only by them.
+    static const QList<TemplateFamily> families = {
+        {QStringLiteral("ปพ.1 : ป"), QStringLiteral("Report/PP1Std1/")},
+        {QStringLiteral("ปพ.3 : ป"), QStringLiteral("Report/PP3Std1/")},
+        {QStringLiteral("ปพ.6 : ป"), QStringLiteral("Report/PP6Std1/")},
+        {QStringLiteral("ปพ.7 : ป"), QStringLiteral("Report/PP7Std1/")},
+        {QStringLiteral("รายงานอื่นๆ_ประถมศึกษา"), QStringLiteral("Report/PPOtherStd1/")},
+        {QStringLiteral("บันทึกผลการเรียน_ประถมศึกษา"), QStringLiteral("Report/EDUStd1/")},
+        {QStringLiteral("ปพ.1 : บ"), QStringLiteral("Report/PP1Std2/")},
+        {QStringLiteral("ปพ.2 : บ"), QStringLiteral("Report/PP2Std2/")},
+        {QStringLiteral("ปพ.3 : บ"), QStringLiteral("Report/PP3Std2/")},
+        {QStringLiteral("ปพ.6 : บ"), QStringLiteral("Report/PP6Std2/")},
+        {QStringLiteral("ปพ.7 : บ"), QStringLiteral("Report/PP7Std2/")},
+        {QStringLiteral("แบบรายงานการออกประกาศนียบัตร_ปพ_2_บ"), QStringLiteral("Report/PP2Std2_Report/")},
+        {QStringLiteral("รายงานอื่นๆ_มัธยมศึกษาตอนต้น"), QStringLiteral("Report/PPOtherStd2/")},
+        {QStringLiteral("บันทึกผลการเรียน_มัธมยมศึกษาตอนต้น"), QStringLiteral("Report/EDUStd2/")},
+        {QStringLiteral("ปพ.1 : พ"), QStringLiteral("Report/PP1Std3/")},
+        {QStringLiteral("ปพ.2 : พ"), QStringLiteral("Report/PP2Std3/")},
+        {QStringLiteral("ปพ.3 : พ"), QStringLiteral("Report/PP3Std3/")},
+        {QStringLiteral("ปพ.6 : พ"), QStringLiteral("Report/PP6Std3/")},
+        {QStringLiteral("ปพ.7 : พ"), QStringLiteral("Report/PP7Std3/")},
+        {QStringLiteral("แบบรายงานการออกประกาศนียบัตร_ปพ_2_พ"), QStringLiteral("Report/PP2Std3_Report/")},
+        {QStringLiteral("รายงานอื่นๆ_มัธยมศึกษาตอนปลาย"), QStringLiteral("Report/PPOtherStd3/")},
+        {QStringLiteral("แบบรายงานคะแนนเรียนเฉลี่ย 5 ภาคเรียน GPAX"), QStringLiteral("Report/PP7Std3_Report/")},
+        {QStringLiteral("บันทึกผลการเรียน_มัธมยมศึกษาตอนปลาย"), QStringLiteral("Report/EDUStd3/")},
+        {QStringLiteral("สรุปเกรดสาระการเรียนรู้ จำแนกรายวิชา"), QStringLiteral("Report/สรุปเกรดสาระการเรียนรู้/")},
+        {QStringLiteral("สรุปเกรดสาระการเรียนรู้ จำแนกรายวิชา มัธยมศึกษา"),
+         QStringLiteral("Report/สรุปเกรดสาระการเรียนรู้_มัธยมศึกษา/")},
+    };
+    return families;
+}
+
+const TemplateFamily *findTemplateFamily(const QString &code)
+{
+    for (const TemplateFamily &f : templateFamilies())
+        if (f.code == code)
+            return &f;
+    return nullptr;
+}
+
+TemplateRequest templateRequest(const QString &appPath, const TemplateFamily &family)
+{
+    return {appPath, family.code, family.folder};
+}
+
+QList<StoredTemplate> listTemplates(db::Database &db, const QString &family)
+{
+    QList<StoredTemplate> rows;
+    db::Statement st = db.prepare(QStringLiteral("SELECT STD_ID, FormNAME, formData FROM \"%1\" "
+                                                 "WHERE FormCODE = ? ORDER BY STD_ID").arg(kTable));
+    st.bind(1, family);
+    while (st.step())
+        rows.append({st.value(0).toLongLong(), st.value(1).toString(), st.value(2).toByteArray()});
+    return rows;
+}
+
+void saveReportAsBase(db::Database &db, const QString &family, const QString &name, const QByteArray &xml)
+{
+    const QVariant id = db.scalar(QStringLiteral("SELECT STD_ID FROM \"%1\" WHERE FormCODE = ? AND FormNAME = ? "
+                                                 "ORDER BY STD_ID LIMIT 1").arg(kTable),
+                                  {family, name});
+    if (id.isValid() && !id.isNull())
+        db.exec(QStringLiteral("UPDATE \"%1\" SET formData = ? WHERE STD_ID = ?").arg(kTable), {xml, id});
+    else
+        db.exec(QStringLiteral("INSERT INTO \"%1\" (FormCODE, FormNAME, formData) VALUES (?, ?, ?)").arg(kTable),
+                {family, name, xml});
+}
+
+void saveReportAsBase(db::Database &db, const QString &family, const QString &name, const report::Report &report)
+{
+    saveReportAsBase(db, family, name, report.toXml());
+}
+
+QString saveReportAs(db::Database &db, const QString &family, const QString &typedName, const report::Report &report)
+{
+    const QString name = typedName.trimmed();
+    saveReportAsBase(db, family, name, report);
+    return name;
+}
+
+QString seedName(const QString &fileName)
+{
+    QString name = fileName;
+    name.remove(QStringLiteral(".fr3"), Qt::CaseInsensitive);
+    return name;
+}
+
+bool isSeedFile(const QString &fileName)
+{
+    return fileName.contains(QStringLiteral(".fr3"), Qt::CaseSensitive);
+}
+
+SeedResult resetReport(db::Database &db, const TemplateRequest &request, const QByteArray &builtInXml,
+                       core::Prompter &prompter)
+{
+    SeedResult result;
+    if (!prompter.ask(QStringLiteral("ต้องการ Reset แบบพิพม์ ") + request.family))
+        return result;
+    result.confirmed = true;
+
+    QString folder = core::findPathNoCase(request.appPath, request.folder);
+    result.folderFound = !folder.isEmpty() && QFileInfo(folder).isDir();
+
+    db::Transaction tx(db);
+    if (result.folderFound) {
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        QStringList entries;
+        core::TSListFileDir(folder, entries);
+        for (const QString &entry : entries) {
+            if (!isSeedFile(entry) || QFileInfo(folder + entry).isDir())
+                continue;
+            report::Report scratch; // the caller's report never holds a seed file
+            try {
+                scratch.loadFile(folder + entry);
+            } catch (const report::Error &e) {
+                const QString message = QStringLiteral("แบบพิมพ์ \"%1\" อ่านไม่ได้ จึงข้ามไป: %2").arg(entry, e.message());
+                result.skipped << message;
+                prompter.warn(message);
+                continue;
+            }
+            const QString name = seedName(entry);
+            saveReportAsBase(db, request.family, name, scratch);
+            result.stored << name;
+        }
+    } else if (!builtInXml.isEmpty()) {
+        saveReportAsBase(db, request.family, request.family, builtInXml);
+        result.stored << request.family;
+    } else {
+        prompter.warn(QStringLiteral("ไม่พบโฟลเดอร์แบบพิมพ์ %1").arg(request.appPath + request.folder));
+    }
+    tx.commit();
+    return result;
+}
+
+QList<StoredTemplate> prepareFamily(db::Database &db, const TemplateRequest &request,
+                                    const QByteArray &builtInXml, core::Prompter &prompter)
+{
+    QList<StoredTemplate> rows = listTemplates(db, request.family);
+    if (rows.isEmpty()) {
+        resetReport(db, request, builtInXml, prompter);
+        rows = listTemplates(db, request.family);
+    }
+    return rows;
+}
+
+bool loadStoredTemplate(const StoredTemplate &row, report::Report &into, QString *error)
+{
+    report::Report scratch;
+    try {
+        scratch.loadXml(row.data);
+    } catch (const report::Error &e) {
+        if (error)
+            *error = QStringLiteral("แบบพิมพ์ \"%1\" อ่านไม่ได้: %2").arg(row.name, e.message());
+        return false;
+    }
+    into.loadXml(row.data); // already known to load
+    return true;
+}
+
+} // namespace printing

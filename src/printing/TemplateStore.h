@@ -1,0 +1,89 @@
+#pragma once
+// The report-template store: templates of the printed forms kept in `Std_System_Form`, grouped
+// in families (one per printed form and level), each template under its own name.
+//
+// Every call receives the family and its seed folder (a TemplateRequest); nothing is kept
+// between calls, so one window never prints with another window's family.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace db { class Database; }
+namespace core { class Prompter; }
+namespace report { class Report; }
+
+namespace printing {
+
+// A template family of the system: the `FormCODE` text exactly as stored and its seed folder
+// under APP_PATH ("Report/PP3Std1/", always ending with "/").
+struct TemplateFamily {
+    QString code;
+    QString folder;
+};
+
+// The 25 families, in the order the print commands are listed.
+const QList<TemplateFamily> &templateFamilies();
+// The family of that exact code, or nullptr.
+const TemplateFamily *findTemplateFamily(const QString &code);
+
+// What a print command asks of the store: its family and the family's seed folder.
+struct TemplateRequest {
+    QString appPath; // the data folder, ending with "/"
+    QString family;  // `FormCODE`
+    QString folder;  // seed folder relative to appPath, e.g. "Report/PP3Std1/"
+};
+// The request of a family of the table above.
+TemplateRequest templateRequest(const QString &appPath, const TemplateFamily &family);
+
+// One row of a family.
+struct StoredTemplate {
+    qint64 id = 0;     // STD_ID
+    QString name;      // FormNAME (empty when null)
+    QByteArray data;   // formData
+};
+
+// The rows of a family in table order (exact text comparison on `FormCODE`).
+QList<StoredTemplate> listTemplates(db::Database &db, const QString &family);
+
+// Writes a template under (family, name): updates the first row of that pair, else appends one.
+// Values are bound, so any name (apostrophes included) round-trips. Database errors: db::Error.
+void saveReportAsBase(db::Database &db, const QString &family, const QString &name, const QByteArray &xml);
+void saveReportAsBase(db::Database &db, const QString &family, const QString &name, const report::Report &report);
+
+// The designer's save-as: stores under the typed name with blanks around it removed and
+// returns that trimmed name, which the caller gives the report as its file name.
+QString saveReportAs(db::Database &db, const QString &family, const QString &typedName, const report::Report &report);
+
+// The name a seed file is stored under: the file name with every ".fr3" removed, any case.
+QString seedName(const QString &fileName);
+// Whether a folder entry is a seed file: its name holds ".fr3" (exactly this case) anywhere.
+bool isSeedFile(const QString &fileName);
+
+struct SeedResult {
+    bool confirmed = false;  // the user answered Yes
+    bool folderFound = false;
+    QStringList stored;      // names written, in order
+    QStringList skipped;     // Thai messages of seed files that the engine cannot read
+};
+
+// Seeds or re-seeds a family after the question "ต้องการ Reset แบบพิพม์ " + family.
+// With the seed folder (looked up without regard to case): every seed file is read into a
+// scratch template and stored under its seed name; a file the engine cannot read is told to the
+// prompter and skipped. Without the folder: builtInXml (the calling report's own template) is
+// stored under (family, family); when there is none, nothing is stored and the user is told.
+// Rows of other names stay. One transaction: a database error stores nothing (db::Error).
+// The caller's report is never touched.
+SeedResult resetReport(db::Database &db, const TemplateRequest &request, const QByteArray &builtInXml,
+                       core::Prompter &prompter);
+
+// The rows of the request's family, seeding it first (after the question) when it has none.
+QList<StoredTemplate> prepareFamily(db::Database &db, const TemplateRequest &request,
+                                    const QByteArray &builtInXml, core::Prompter &prompter);
+
+// Loads a stored template into the report. A row the engine cannot read leaves the report as
+// it was and gives false with a Thai message in *error.
+bool loadStoredTemplate(const StoredTemplate &row, report::Report &into, QString *error = nullptr);
+
+} // namespace printing
