@@ -1,0 +1,144 @@
+#include "Students.h"
+#include "curriculum/SubjectTemplate.h"
+#include "db/Database.h"
+#include "shell/Keys.h"
+#include "shell/Level.h"
+
+namespace classwin {
+
+namespace {
+
+const QString kSclinkFormat = QStringLiteral("00000");
+const QString kNobillFormat = QStringLiteral("000000");
+const StudyPlan kRegularPlan{QStringLiteral("0001"), QStringLiteral("สามัญ")};
+
+// Columns copied from the cohort defaults row under the same name.
+QStringList defaultColumns(const curriculum::Cohort &cohort)
+{
+    QStringList cols = {QStringLiteral("START"),    QStringLiteral("FROMSC"),   QStringLiteral("FROMJUN"),
+                        QStringLiteral("FICLASS"),  QStringLiteral("NATION"),   QStringLiteral("RELIGION")};
+    const int years = cohort.isA() ? 6 : 3;
+    for (int y = 1; y <= years; ++y)
+        cols << QStringLiteral("YEAR%1").arg(y, 2, 10, QLatin1Char('0'));
+    if (cohort.isA())
+        cols << QStringLiteral("LESUCCESS") << QStringLiteral("LEDECIDE");
+    else
+        cols << QStringLiteral("LEADECIDE") << QStringLiteral("LEBDECIDE");
+    cols << QStringLiteral("ANSUCCESS") << QStringLiteral("ANDECIDE") << QStringLiteral("QUSUCCESS")
+         << QStringLiteral("QUDECIDE") << QStringLiteral("EXSUCCESS") << QStringLiteral("EXDECIDE")
+         << QStringLiteral("FINISH") << QStringLiteral("OUTDATE") << QStringLiteral("OUTPROB")
+         << QStringLiteral("LETPERCENT") << QStringLiteral("STUDY") << QStringLiteral("MEMO");
+    return cols;
+}
+
+} // namespace
+
+StudentKeys nextStudentKeys(db::Database &db, const curriculum::Cohort &cohort)
+{
+    StudentKeys keys;
+    keys.sclink = shell::KeyNewData(db, cohort.table(QStringLiteral("Student")), kSclinkFormat, QString(),
+                                    QStringLiteral("SCLINK"));
+
+    const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT NOBILL, NOBOOK FROM %1 WHERE NOBILL IS NOT NULL ORDER BY rowid")
+                                                 .arg(cohort.quoted(QStringLiteral("Student"))));
+    QStringList bills;
+    for (const QVariantList &r : rows)
+        bills << r.at(0).toString();
+    keys.nobill = shell::nextKey(bills, kNobillFormat);
+    // The book comes from the row whose own successor is the new number, i.e. the numerically
+    // greatest digit-only NOBILL.
+    for (const QVariantList &r : rows) {
+        if (shell::nextKey({r.at(0).toString()}, kNobillFormat) == keys.nobill
+            && !r.at(0).toString().trimmed().isEmpty()) {
+            keys.nobook = r.at(1).toString();
+            break;
+        }
+    }
+    return keys;
+}
+
+QList<StudyPlan> studyPlans(db::Database &db, const curriculum::Cohort &cohort)
+{
+    const QString table = cohort.quoted(QStringLiteral("Edu_Plan"));
+    QList<QVariantList> rows = db.rows(QStringLiteral("SELECT PLLINK, DEST FROM %1 ORDER BY rowid").arg(table));
+    if (rows.isEmpty()) {
+        db.exec(QStringLiteral("INSERT INTO %1 (PLLINK, DEST) VALUES (?, ?)").arg(table), {kRegularPlan.code, kRegularPlan.name});
+        return {kRegularPlan};
+    }
+    QList<StudyPlan> plans;
+    for (const QVariantList &r : rows)
+        plans << StudyPlan{r.at(0).toString(), r.at(1).toString()};
+    return plans;
+}
+
+StudyPlan choosePlan(const QList<StudyPlan> &plans, const PlanChooser &chooser)
+{
+    if (plans.size() == 1)
+        return plans.first();
+    if (chooser) {
+        if (const std::optional<StudyPlan> chosen = chooser(plans))
+            return *chosen;
+    }
+    return kRegularPlan;
+}
+
+QString addStudent(db::Database &db, const curriculum::Cohort &cohort, const StudyPlan &plan)
+{
+    db::Transaction tx(db);
+    const StudentKeys keys = nextStudentKeys(db, cohort);
+
+    QStringList cols = {QStringLiteral("SCLINK"), QStringLiteral("NOBILL"), QStringLiteral("NOBOOK"),
+                        QStringLiteral("STATUS"), QStringLiteral("SNAME"),  QStringLiteral("FNAME"),
+                        QStringLiteral("FSNAME"), QStringLiteral("MSNAME"), QStringLiteral("PLLINK"),
+                        QStringLiteral("DEST")};
+    QVariantList values = {keys.sclink,         keys.nobill,          keys.nobook,          curriculum::kEnrolled,
+                           QString(QLatin1String("")), QStringLiteral("ใหม่"), QStringLiteral("นาย"), QStringLiteral("นาง"),
+                           plan.code.trimmed(), plan.name};
+    for (int i = 1; i <= 6; ++i) {
+        cols << QStringLiteral("CGPA%1").arg(i, 2, 10, QLatin1Char('0')) << QStringLiteral("PGPA%1").arg(i, 2, 10, QLatin1Char('0'));
+        values << false << false;
+    }
+
+    const QStringList defaults = defaultColumns(cohort);
+    QStringList quotedDefaults;
+    for (const QString &c : defaults)
+        quotedDefaults << db::quoteIdent(c);
+    const QList<QVariantList> def = db.rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1")
+                                                .arg(quotedDefaults.join(QLatin1String(", ")),
+                                                     cohort.quoted(QStringLiteral("Student_Default"))));
+    if (!def.isEmpty()) {
+        cols << defaults;
+        values << def.first();
+    }
+
+    QStringList quoted;
+    for (const QString &c : cols)
+        quoted << db::quoteIdent(c);
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(cohort.quoted(QStringLiteral("Student")), quoted.join(QLatin1String(", ")),
+                     QStringList(cols.size(), QStringLiteral("?")).join(QLatin1String(", "))),
+            values);
+
+    curriculum::applyTemplateToNewStudent(db, cohort, keys.sclink, plan.code.trimmed());
+    tx.commit();
+    return keys.sclink;
+}
+
+int deleteStudent(db::Database &db, const curriculum::Cohort &cohort, const QString &sclink)
+{
+    db::Transaction tx(db);
+    int students = 0;
+    for (const shell::CohortTableDef &t : cohort.shellLevel().cohortTables()) {
+        if (t.suffix == QLatin1String("Student_Default") || t.suffix == QLatin1String("Edu_Plan")
+            || t.suffix == QLatin1String("Edu_00") || t.suffix == QLatin1String("Student"))
+            continue;
+        if (!db.tableExists(cohort.table(t.suffix)))
+            continue;
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(cohort.quoted(t.suffix)), {sclink});
+    }
+    students = db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(cohort.quoted(QStringLiteral("Student"))), {sclink});
+    tx.commit();
+    return students;
+}
+
+} // namespace classwin

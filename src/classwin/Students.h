@@ -1,0 +1,56 @@
+#pragma once
+// A class window's students: making a new student of the open cohort and level, and deleting
+// one with every row of his key.
+
+#include "curriculum/Cohort.h"
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace db { class Database; }
+
+namespace classwin {
+
+// The keys a new student row is given.
+struct StudentKeys {
+    QString sclink; // "00000" pattern
+    QString nobill; // "000000" pattern
+    QString nobook; // book of the row with the numerically greatest NOBILL; empty when none
+};
+
+// Largest + 1 by numeric value over the digit-only values of the cohort's Student table (all
+// rows, whatever a list filter shows): "000120" and "99" give NOBILL "000121" and the book of
+// "000120". Throws shell::KeyOverflow beyond "99999" / "999999".
+StudentKeys nextStudentKeys(db::Database &db, const curriculum::Cohort &cohort);
+
+struct StudyPlan {
+    QString code; // PLLINK
+    QString name; // DEST
+};
+
+// The cohort's plans in their stored order; an empty plan table first gets the regular plan
+// "0001" "สามัญ".
+QList<StudyPlan> studyPlans(db::Database &db, const curriculum::Cohort &cohort);
+
+// Asks the user to pick one of several plans; nullopt when he leaves without choosing.
+using PlanChooser = std::function<std::optional<StudyPlan>(const QList<StudyPlan> &)>;
+
+// The plan of a new student: the only plan without asking; else the chosen one; else "0001"
+// "สามัญ" whether or not that plan exists.
+StudyPlan choosePlan(const QList<StudyPlan> &plans, const PlanChooser &chooser);
+
+// Adds a new student of `plan` and returns his key: the keys above, status "นักเรียน",
+// placeholders (FNAME "ใหม่", FSNAME "นาย", MSNAME "นาง"), the cohort defaults of
+// Student_Default's first row, no grade left out or unprinted, and his subject and
+// learning-area rows from the plan's templates. One transaction: on error nothing is written
+// and the error reaches the caller.
+QString addStudent(db::Database &db, const curriculum::Cohort &cohort, const StudyPlan &plan);
+
+// Deletes the student of `sclink` with his rows of every table of the cohort and level
+// (subjects, learning areas, national tests, photo, English particulars); the cohort defaults
+// row is left alone. Tables the cohort lacks are passed over. One transaction: on error nothing
+// is deleted. Returns the number of student rows deleted.
+int deleteStudent(db::Database &db, const curriculum::Cohort &cohort, const QString &sclink);
+
+} // namespace classwin
