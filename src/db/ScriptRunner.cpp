@@ -22,27 +22,6 @@ const char *endOfBrokenStatement(const char *start, const char *end)
     return end;
 }
 
-// Skips blanks and comments, so that a statement's text starts with the statement itself.
-const char *skipBlanksAndComments(const char *p, const char *end)
-{
-    while (p < end) {
-        if (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f') {
-            ++p;
-        } else if (*p == '-' && p + 1 < end && p[1] == '-') {
-            while (p < end && *p != '\n')
-                ++p;
-        } else if (*p == '/' && p + 1 < end && p[1] == '*') {
-            p += 2;
-            while (p + 1 < end && !(p[0] == '*' && p[1] == '/'))
-                ++p;
-            p = p + 1 < end ? p + 2 : end;
-        } else {
-            break;
-        }
-    }
-    return p;
-}
-
 struct Piece {
     const char *begin;
     const char *end;
@@ -85,6 +64,28 @@ QString pieceText(const Piece &p)
 }
 
 } // namespace
+
+// Skips blanks and comments, so that a statement's text starts with the statement itself.
+const char *skipBlanksAndComments(const char *p, const char *end)
+{
+    while (p < end) {
+        if (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f' || *p == '\v') {
+            ++p;
+        } else if (*p == '-' && p + 1 < end && p[1] == '-') {
+            while (p < end && *p != '\n')
+                ++p;
+        } else if (*p == '/' && p + 1 < end && p[1] == '*') {
+            p += 2;
+            while (p + 1 < end && !(p[0] == '*' && p[1] == '/'))
+                ++p;
+            p = p + 1 < end ? p + 2 : end;
+        } else {
+            break;
+        }
+    }
+    return p;
+}
+
 
 ScriptResult ScriptRunner::run(const QString &script, Mode mode)
 {

@@ -40,4 +40,7 @@ private:
     Database &m_db;
 };
 
+// Skips blanks and SQL comments, so that a statement's text starts with the statement itself.
+const char *skipBlanksAndComments(const char *p, const char *end);
+
 } // namespace db

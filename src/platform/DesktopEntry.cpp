@@ -27,7 +27,7 @@ QString shortcutFileName(const QString &description)
 
 namespace {
 
-// Quotes one argument of an Exec line (the desktop entry specification's rules).
+// Quotes one argument of an Exec line (the quoting rules of desktop entry files).
 QString execQuote(const QString &arg)
 {
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");

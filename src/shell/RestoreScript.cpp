@@ -1,4 +1,5 @@
 #include "shell/RestoreScript.h"
+#include "db/ScriptRunner.h"
 
 #include "db/Database.h"
 
@@ -13,31 +14,9 @@ namespace shell {
 
 namespace {
 
-// Skips blanks and comments.
-const char *skipSpace(const char *p, const char *end)
-{
-    while (p < end) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
-            ++p;
-        } else if (c == '-' && p + 1 < end && p[1] == '-') {
-            while (p < end && *p != '\n')
-                ++p;
-        } else if (c == '/' && p + 1 < end && p[1] == '*') {
-            p += 2;
-            while (p + 1 < end && !(p[0] == '*' && p[1] == '/'))
-                ++p;
-            p = p + 1 < end ? p + 2 : end;
-        } else {
-            break;
-        }
-    }
-    return p;
-}
-
 std::string nextWord(const char *&p, const char *end)
 {
-    p = skipSpace(p, end);
+    p = db::skipBlanksAndComments(p, end);
     std::string w;
     while (p < end && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_')) {
         w.push_back(char(std::toupper(static_cast<unsigned char>(*p))));
@@ -176,7 +155,7 @@ ScriptOutcome runRestoreScript(db::Database &db, const QString &name, const QByt
     };
 
     while (p < end) {
-        p = skipSpace(p, end);
+        p = db::skipBlanksAndComments(p, end);
         if (p >= end)
             break;
         sqlite3_stmt *st = nullptr;
