@@ -24,6 +24,12 @@ function(zorv_library name)
     set(srcs ${stub})
     set(Z_STUB ON)
   endif()
+  # The globbed file list, rewritten only when it changes. Automoc records what it read and runs
+  # again only when one of those files changes; with this list among them, a header added later
+  # (or a stub library getting its first files) is mocced in an existing build folder too.
+  string(REPLACE ";" "\n// " listing "${srcs}")
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_files.h CONTENT "// ${listing}\n" @ONLY)
+  list(APPEND srcs ${CMAKE_CURRENT_BINARY_DIR}/${name}_files.h)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
