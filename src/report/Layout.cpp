@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QJSEngine>
 #include <QRegularExpression>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
@@ -86,6 +87,24 @@ QStringList wrap(FontEntry &fe, const QString &para, double width)
     }
     tl.endLayout();
     return lines;
+}
+
+// Height in report units of rich text (HTML) laid out at `width` units, as the renderers lay it
+// out (96 dots per inch, no document margin).
+double richTextHeight(const QString &html, double width)
+{
+    static QImage device = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        i.setDotsPerMeterX(3780);
+        i.setDotsPerMeterY(3780);
+        return i;
+    }();
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(&device);
+    doc.setDocumentMargin(0);
+    doc.setHtml(html);
+    doc.setTextWidth(width);
+    return doc.size().height();
 }
 
 Qt::PenStyle penStyle(const QString &frameStyle)
@@ -277,6 +296,16 @@ void Layout::call(const QString &handler, Object *sender)
 
 void Layout::fire(const QString &handler, Object *sender) { call(handler, sender); }
 
+// A dataset moved to a row: the script's after-scroll handler of that dataset (the
+// `OnAfterScroll` of its entry in the report's dataset list) runs with the entry as sender.
+void Layout::rowChanged(Cursor *c)
+{
+    if (m_scrollHandlers.isEmpty())
+        return;
+    if (Object *item = m_scrollHandlers.value(c->name().toCaseFolded()))
+        call(item->attr(QStringLiteral("OnAfterScroll")), item);
+}
+
 PreparedReport Layout::run()
 {
     // Cursors under every name a template may use: the bound name and, through the report's
@@ -290,6 +319,10 @@ PreparedReport Layout::run()
         for (const auto &item : c->children()) {
             const QString a = item->attr(QStringLiteral("DataSet")).toCaseFolded();
             const QString b = item->attr(QStringLiteral("DataSetName")).toCaseFolded();
+            if (item->hasAttr(QStringLiteral("OnAfterScroll")))
+                for (const QString &n : {a, b})
+                    if (!n.isEmpty())
+                        m_scrollHandlers.insert(n, item.get());
             if (m_cursors.contains(a) && !m_cursors.contains(b) && !b.isEmpty())
                 m_cursors.insert(b, m_cursors.value(a));
             else if (m_cursors.contains(b) && !m_cursors.contains(a) && !a.isEmpty())
@@ -342,6 +375,8 @@ PreparedReport Layout::run()
             main->m_pos = r;
         if (main && m_report.mainRowHandler())
             m_report.mainRowHandler()(r);
+        if (main)
+            rowChanged(main);
         for (const auto &c : root->children())
             if (c->kind() == Kind::Page && c->visible())
                 runPage(c.get());
@@ -445,8 +480,10 @@ void Layout::runPage(Object *page)
     const int runs = pageData ? pageData->count() : 1;
     const std::vector<Group> groups = buildGroups(page);
     for (int r = 0; r < runs; ++r) {
-        if (pageData)
+        if (pageData) {
             pageData->m_pos = r;
+            rowChanged(pageData);
+        }
         m_pageRunFirst = int(m_out.pages.size());
         startPage();
         for (Group g : groups)
@@ -491,10 +528,40 @@ void Layout::startColumn()
         printBand(b);
 }
 
+// Column footers sit at the bottom of the column they close, just above the page footer.
+void Layout::endColumn()
+{
+    const QList<Object *> footers = bandsOf(m_page, BandType::ColumnFooter);
+    if (footers.isEmpty())
+        return;
+    const bool saved = m_inPageBands;
+    m_inPageBands = true;
+    double bottom = m_paperH * kUnitsPerMm - m_marginB;
+    for (Object *b : bandsOf(m_page, BandType::PageFooter))
+        if (b->visible())
+            bottom -= b->height();
+    double total = 0;
+    for (Object *b : footers)
+        if (b->visible())
+            total += b->height();
+    double y = bottom - total;
+    const double x = m_marginL + m_colPos.value(m_column);
+    for (Object *b : footers) {
+        call(b->onBeforePrint(), b);
+        if (!b->visible())
+            continue;
+        printBandAt(b, x, y, m_colWidth);
+        y += b->height();
+        call(b->onAfterPrint(), b);
+    }
+    m_inPageBands = saved;
+}
+
 void Layout::endPage()
 {
     if (!m_pageOpen)
         return;
+    endColumn();
     m_inPageBands = true;
     for (Object *b : bandsOf(m_page, BandType::PageFooter)) {
         call(b->onBeforePrint(), b);
@@ -515,6 +582,7 @@ void Layout::newColumn()
     if (!m_pageOpen)
         return;
     if (m_column + 1 < m_columns) {
+        endColumn();
         ++m_column;
         m_curY = m_columnTop;
         startColumn();
@@ -536,19 +604,40 @@ double Layout::bandHeight(Object *band)
     double h = band->height();
     if (!band->flag(QStringLiteral("Stretched")))
         return h;
-    for (const auto &c : band->children()) {
-        if (c->kind() != Kind::Memo || !c->visible() || c->attr(QStringLiteral("StretchMode")) != QLatin1String("smActualHeight"))
-            continue;
-        bool dummy = false;
-        const QString text = expand(c.get(), c->text(), &dummy);
-        FontEntry &fe = fontEntry(c->font());
-        int lines = 0;
-        for (const QString &para : text.split(QRegularExpression(QStringLiteral("\\r?\\n"))))
-            lines += c->wordWrap() ? int(wrap(fe, para, c->width() - 2 * c->gapX()).size()) : 1;
-        const double need = lines * (fe.lineHeight + c->lineSpacing()) + 2 * c->gapY();
-        h = std::max(h, c->top() + need);
-    }
+    for (const auto &c : band->children())
+        if (c->visible() && c->attr(QStringLiteral("StretchMode")) == QLatin1String("smActualHeight"))
+            h = std::max(h, c->top() + contentHeight(c.get()));
     return h;
+}
+
+// The height a stretching memo or rich-text view needs for what it will print (report units).
+double Layout::contentHeight(Object *v)
+{
+    if (v->kind() == Kind::Rich)
+        return richTextHeight(richHtml(v), v->width());
+    if (v->kind() != Kind::Memo)
+        return v->height();
+    bool dummy = false;
+    QString text = v->allowExpressions() ? expand(v, v->text(), &dummy) : v->text();
+    if (text.isEmpty() && !v->dataField().isEmpty())
+        text = formatValue(v, fieldValue(v->dataSet(), v->dataField()));
+    FontEntry &fe = fontEntry(v->font());
+    int lines = 0;
+    for (const QString &para : text.split(QRegularExpression(QStringLiteral("\\r?\\n"))))
+        lines += v->wordWrap() ? int(wrap(fe, para, v->width() - 2 * v->gapX()).size()) : 1;
+    return lines * (fe.lineHeight + v->lineSpacing()) + 2 * v->gapY();
+}
+
+// A view's height as printed in the band being printed: stretching views of a stretched band
+// grow to their content (smActualHeight) or to the band's bottom (smMaxHeight).
+double Layout::printedHeight(Object *v)
+{
+    const QString mode = v->attr(QStringLiteral("StretchMode"));
+    if (m_designMode || mode.isEmpty() || mode == QLatin1String("smDontStretch") || !v->band() || !v->band()->flag(QStringLiteral("Stretched")))
+        return v->height();
+    if (mode == QLatin1String("smMaxHeight"))
+        return std::max(v->height(), m_bandH - v->top());
+    return std::max(v->height(), contentHeight(v));
 }
 
 void Layout::printBand(Object *band, bool fullWidth)
@@ -587,6 +676,7 @@ void Layout::printChild(Object *band)
 void Layout::printBandAt(Object *band, double x, double y, double width)
 {
     (void)width;
+    m_bandH = bandHeight(band);
     for (const auto &c : band->children())
         if (c->isView())
             emitView(c.get(), x, y);
@@ -611,6 +701,8 @@ void Layout::printData(Group &g)
         cur->first();
     for (int r = 0; r < rows; ++r) {
         m_lineNo = r + 1;
+        if (cur)
+            rowChanged(cur);
         // Groups: a changed condition closes the inner groups and opens new ones.
         int changed = -1;
         for (int i = 0; i < g.groupHeaders.size(); ++i) {
@@ -650,11 +742,21 @@ void Layout::printData(Group &g)
 
 // ---------------------------------------------------------------- views
 
+QVector<DisplayItem> Layout::designItems(Object *view)
+{
+    m_designMode = true;
+    m_out.pages = {PreparedPage{}};
+    emitView(view, -view->left(), -view->top());
+    return m_out.pages[0].items;
+}
+
 void Layout::emitView(Object *view, double x, double y)
 {
-    call(view->onBeforePrint(), view);
-    if (!view->visible())
-        return;
+    if (!m_designMode) {
+        call(view->onBeforePrint(), view);
+        if (!view->visible())
+            return;
+    }
     switch (view->kind()) {
     case Kind::Memo: emitMemo(view, x, y); break;
     case Kind::Picture: emitPicture(view, x, y); break;
@@ -678,16 +780,39 @@ void Layout::emitView(Object *view, double x, double y)
         break;
     }
     case Kind::Shape: {
+        // skRectangle, skRoundRectangle, skEllipse, skTriangle, skDiamond, skDiagonal1 (a rising line),
+        // skDiagonal2 (a falling line).
         DisplayItem it;
         const QString shape = view->attr(QStringLiteral("Shape"), QStringLiteral("skRectangle"));
-        it.type = shape == QLatin1String("skEllipse") ? DisplayItem::Ellipse : DisplayItem::Rect;
         it.name = view->name();
-        it.rect = QRectF((x + view->left()) * kMm, (y + view->top()) * kMm, view->width() * kMm, view->height() * kMm);
+        const QRectF r((x + view->left()) * kMm, (y + view->top()) * kMm, view->width() * kMm, view->height() * kMm);
+        it.rect = r;
         it.fill = fromDelphiColor(view->fillColor());
         it.frameSides = 15;
         it.penColor = fromDelphiColor(view->frameColor());
         it.penWidth = view->frameWidth() * kMm;
         it.penStyle = penStyle(view->frameStyle());
+        if (shape == QLatin1String("skEllipse")) {
+            it.type = DisplayItem::Ellipse;
+        } else if (shape == QLatin1String("skRoundRectangle")) {
+            it.type = DisplayItem::RoundRect;
+            // Curve is the corner's roundness in millimetres (2 when not given).
+            it.radius = std::min(view->number(QStringLiteral("Curve"), 2), std::min(r.width(), r.height()) / 2);
+        } else if (shape == QLatin1String("skTriangle")) {
+            it.type = DisplayItem::Polygon;
+            it.points = {QPointF(r.center().x(), r.top()), r.bottomRight(), r.bottomLeft()};
+        } else if (shape == QLatin1String("skDiamond")) {
+            it.type = DisplayItem::Polygon;
+            it.points = {QPointF(r.center().x(), r.top()), QPointF(r.right(), r.center().y()),
+                         QPointF(r.center().x(), r.bottom()), QPointF(r.left(), r.center().y())};
+        } else if (shape == QLatin1String("skDiagonal1") || shape == QLatin1String("skDiagonal2")) {
+            it.type = DisplayItem::Line;
+            it.fill = QColor();
+            it.frameSides = 0;
+            it.rect = shape == QLatin1String("skDiagonal1") ? QRectF(r.bottomLeft(), r.topRight()) : r;
+        } else {
+            it.type = DisplayItem::Rect;
+        }
         m_out.pages.last().items.append(it);
         break;
     }
@@ -700,7 +825,7 @@ void Layout::emitMemo(Object *m, double x, double y)
     bool needsTotal = false;
     QString text = m->allowExpressions() ? expand(m, m->text(), &needsTotal) : m->text();
     if (text.isEmpty() && !m->dataField().isEmpty())
-        text = formatValue(m, fieldValue(m->dataSet(), m->dataField()));
+        text = m_designMode ? m->dataField() : formatValue(m, fieldValue(m->dataSet(), m->dataField()));
 
     DisplayItem it;
     it.type = DisplayItem::Text;
@@ -716,7 +841,7 @@ void Layout::emitMemo(Object *m, double x, double y)
     it.rotation = (m->rotation() == 90 || m->rotation() == 270) ? 90 : 0;
     it.hAlign = m->hAlign() == HAlign::Right ? Qt::AlignRight : m->hAlign() == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
 
-    double left = x + m->left(), w = m->width(), h = m->height();
+    double left = x + m->left(), w = m->width(), h = printedHeight(m);
     const bool turned = it.rotation != 0;
     const double boxW = turned ? h : w, boxH = turned ? w : h;
     const double gx = m->gapX(), gy = m->gapY();
@@ -818,7 +943,7 @@ void Layout::emitPicture(Object *pic, double x, double y)
     m_out.pages.last().items.append(it);
 }
 
-void Layout::emitRich(Object *rich, double x, double y)
+QString Layout::richHtml(Object *rich)
 {
     QString rtf;
     if (!rich->dataField().isEmpty())
@@ -826,15 +951,23 @@ void Layout::emitRich(Object *rich, double x, double y)
     else
         rtf = QString::fromLatin1(QByteArray::fromHex(rich->attr(QStringLiteral("RichEdit.PropData")).toLatin1()));
     if (rtf.trimmed().isEmpty())
+        return {};
+    QTextDocument doc;
+    exchange::setRichText(doc, rtf);
+    FontResolver::resolveDocument(doc);
+    return doc.toHtml();
+}
+
+void Layout::emitRich(Object *rich, double x, double y)
+{
+    const QString html = richHtml(rich);
+    if (html.isEmpty())
         return;
     DisplayItem it;
     it.type = DisplayItem::Rich;
     it.name = rich->name();
-    it.rect = QRectF((x + rich->left()) * kMm, (y + rich->top()) * kMm, rich->width() * kMm, rich->height() * kMm);
-    QTextDocument doc;
-    exchange::setRichText(doc, rtf);
-    FontResolver::resolveDocument(doc);
-    it.html = doc.toHtml();
+    it.rect = QRectF((x + rich->left()) * kMm, (y + rich->top()) * kMm, rich->width() * kMm, printedHeight(rich) * kMm);
+    it.html = html;
     it.frameSides = rich->frameSides();
     m_out.pages.last().items.append(it);
 }
@@ -898,7 +1031,7 @@ QString Layout::formatValue(Object *obj, const QVariant &v) const
 
 QString Layout::expand(Object *memo, const QString &text, bool *needsTotal)
 {
-    if (!text.contains(QLatin1Char('[')))
+    if (m_designMode || !text.contains(QLatin1Char('[')))
         return text;
     QString out;
     out.reserve(text.size());

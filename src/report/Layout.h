@@ -65,6 +65,9 @@ public:
     Layout(Report &report, DialogRunner *dialogs);
     ~Layout() override;
     PreparedReport run();
+    // How one view looks in the designer: its display items with the view's top left corner at
+    // (0, 0), texts unexpanded, hidden views drawn too, no script run.
+    QVector<DisplayItem> designItems(Object *view);
 
     // EngineApi
     void newColumn() override;
@@ -84,11 +87,15 @@ private:
     void startPage();
     void endPage();
     void startColumn();
+    void endColumn();
     void printBand(Object *band, bool fullWidth = false);
     void printBandAt(Object *band, double x, double y, double width);
     void printData(Group &g);
     void printChild(Object *band);
     double bandHeight(Object *band);
+    double contentHeight(Object *view);
+    double printedHeight(Object *view);
+    QString richHtml(Object *rich);
     void emitView(Object *view, double x, double y);
     void emitMemo(Object *memo, double x, double y);
     void emitPicture(Object *pic, double x, double y);
@@ -99,6 +106,7 @@ private:
     QString formatValue(Object *memo, const QVariant &v) const;
     QVariant fieldValue(const QString &dataset, const QString &field);
     void call(const QString &handler, Object *sender);
+    void rowChanged(Cursor *c);
     std::vector<Group> buildGroups(Object *page);
     QList<Object *> bandsOf(Object *page, BandType type);
     double bottomLimit() const;
@@ -107,6 +115,7 @@ private:
     DialogRunner *m_dialogs;
     std::unique_ptr<ScriptHost> m_script;
     QHash<QString, std::shared_ptr<Cursor>> m_cursors;
+    QHash<QString, Object *> m_scrollHandlers; // case-folded dataset name → its dataset-list entry
     PreparedReport m_out;
     int m_totalPages = 0;
     QList<QPair<int, int>> m_totalRefs; // (page, item) of such items
@@ -123,6 +132,8 @@ private:
     bool m_pageOpen = false;
     bool m_inPageBands = false;
     int m_lineNo = 0;
+    double m_bandH = 0; // height of the band being printed
+    bool m_designMode = false;
     int m_pageRunFirst = 0;
 };
 

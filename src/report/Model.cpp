@@ -1,6 +1,7 @@
 #include "report/Model.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -80,6 +81,56 @@ Object *Object::addChild(const QString &type)
 {
     m_children.push_back(std::make_unique<Object>(type, this));
     return m_children.back().get();
+}
+
+int Object::indexOf(const Object *child) const
+{
+    for (size_t i = 0; i < m_children.size(); ++i)
+        if (m_children[i].get() == child)
+            return int(i);
+    return -1;
+}
+
+void Object::insertChild(int index, std::unique_ptr<Object> child)
+{
+    child->m_parent = this;
+    index = std::clamp(index, 0, int(m_children.size()));
+    m_children.insert(m_children.begin() + index, std::move(child));
+}
+
+std::unique_ptr<Object> Object::takeChild(Object *child)
+{
+    const int i = indexOf(child);
+    if (i < 0)
+        return nullptr;
+    std::unique_ptr<Object> out = std::move(m_children[size_t(i)]);
+    m_children.erase(m_children.begin() + i);
+    out->m_parent = nullptr;
+    return out;
+}
+
+void Object::setAttributes(const QList<QPair<QString, QString>> &attrs)
+{
+    // Parsed properties go back to their defaults before the new attributes are read.
+    const Object fresh(m_type, nullptr);
+    m_textKey = fresh.m_textKey;
+    m_name = fresh.m_name;
+    m_left = fresh.m_left; m_top = fresh.m_top; m_width = fresh.m_width; m_height = fresh.m_height;
+    m_visible = fresh.m_visible;
+    m_text = fresh.m_text;
+    m_font = fresh.m_font;
+    m_hAlign = fresh.m_hAlign; m_vAlign = fresh.m_vAlign;
+    m_rotation = fresh.m_rotation;
+    m_wordWrap = fresh.m_wordWrap; m_autoWidth = fresh.m_autoWidth;
+    m_gapX = fresh.m_gapX; m_gapY = fresh.m_gapY; m_lineSpacing = fresh.m_lineSpacing;
+    m_frameTyp = fresh.m_frameTyp; m_frameStyle = fresh.m_frameStyle; m_frameWidth = fresh.m_frameWidth;
+    m_frameColor = fresh.m_frameColor; m_color = fresh.m_color;
+    m_dataSet = fresh.m_dataSet; m_dataField = fresh.m_dataField;
+    m_allowExpressions = fresh.m_allowExpressions;
+    m_onBeforePrint = fresh.m_onBeforePrint; m_onAfterPrint = fresh.m_onAfterPrint;
+    m_attrs.clear();
+    for (const auto &a : attrs)
+        setAttr(a.first, a.second);
 }
 
 Object *Object::page() const

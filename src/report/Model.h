@@ -61,6 +61,10 @@ public:
     Object *parent() const { return m_parent; }
     const std::vector<std::unique_ptr<Object>> &children() const { return m_children; }
     Object *addChild(const QString &type);
+    // Tree edits (the designer): a detached child is owned by the caller until it is put back.
+    int indexOf(const Object *child) const;
+    void insertChild(int index, std::unique_ptr<Object> child);
+    std::unique_ptr<Object> takeChild(Object *child);
     // The page (report page, data page or dialog page) and the band this object sits on.
     Object *page() const;
     Object *band() const;
@@ -119,6 +123,9 @@ public:
     void setGapY(double v);
     void setFillColor(quint32 color);
     void setFrameColor(quint32 color);
+
+    // Replaces every attribute (in the given order) and parses them afresh.
+    void setAttributes(const QList<QPair<QString, QString>> &attrs);
 
     // Numeric and switch attributes ("True"/"False") with defaults.
     double number(const QString &key, double fallback = 0) const;

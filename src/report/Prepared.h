@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,7 @@ struct TextLine {
 };
 
 struct DisplayItem {
-    enum Type { Text, Line, Rect, Ellipse, Image, Rich, Bars };
+    enum Type { Text, Line, Rect, Ellipse, Image, Rich, Bars, RoundRect, Polygon };
     Type type = Text;
     QString name;   // the template object that made it
     QRectF rect;    // mm; for lines the start point is topLeft and the end bottomRight
@@ -39,6 +40,9 @@ struct DisplayItem {
     QString html;
     // Bars (barcode): rectangles in mm relative to rect
     QVector<QRectF> bars;
+    // Polygon (triangle, diamond): corners in mm on the page; RoundRect: corner radius in mm.
+    QVector<QPointF> points;
+    double radius = 0;
 
     // All the text of the item, lines joined by "\n".
     QString plainText() const;

@@ -130,12 +130,22 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi)
             break;
         case DisplayItem::Rect:
         case DisplayItem::Ellipse:
+        case DisplayItem::RoundRect:
+        case DisplayItem::Polygon:
             p.setBrush(it.fill.isValid() ? QBrush(it.fill) : Qt::NoBrush);
             p.setPen(it.frameSides ? makePen(it, k) : QPen(Qt::NoPen));
-            if (it.type == DisplayItem::Ellipse)
+            if (it.type == DisplayItem::Ellipse) {
                 p.drawEllipse(r);
-            else
+            } else if (it.type == DisplayItem::RoundRect) {
+                p.drawRoundedRect(r, it.radius * k, it.radius * k);
+            } else if (it.type == DisplayItem::Polygon) {
+                QPolygonF poly;
+                for (const QPointF &pt : it.points)
+                    poly << pt * k;
+                p.drawPolygon(poly);
+            } else {
                 p.drawRect(r);
+            }
             p.setBrush(Qt::NoBrush);
             break;
         case DisplayItem::Image:

@@ -61,6 +61,8 @@ public:
     void saveFile(const QString &path) const;
 
     Object *root() const { return m_root.get(); }
+    // Looks names up afresh after objects were added, removed or renamed (the designer).
+    void reindex() { rebuildIndex(); }
     // The object of this name (compared without regard to case), or nullptr.
     Object *find(const QString &name) const;
     // Replaces the text of a memo with the single line `text`; a missing name or an object that

@@ -15,6 +15,10 @@
 //   - files, only inside the report's application folder (APP_PATH): fileExists(path),
 //     iniRead(path, section, key) (null when missing), iniWrite(path, section, key, value);
 //   - appPath: that folder.
+// Handlers: the report's OnStartReport/OnStopReport, each page's, band's and view's
+// OnBeforePrint/OnAfterPrint, dialog controls' events, and a dataset's after-scroll handler (the
+// `OnAfterScroll` attribute of its entry under the report's `Datasets`), called with that entry
+// each time the dataset moves to a row (the main dataset, a page's dataset, a data band's rows).
 // A call that runs longer than the report's time limit is stopped and fails the report.
 
 #include <QJSValue>

@@ -16,11 +16,18 @@ inline QList<const report::DisplayItem *> itemsNamed(const report::PreparedPage 
     return out;
 }
 
-// A one-page template whose report title band holds `views` (XML of views), with a script.
-inline QByteArray smallTemplate(const QString &views, const QString &script = {}, const QString &lang = QStringLiteral("JavaScript"))
+// A script as the value of the `ScriptText.Text` attribute.
+inline QString scriptAttribute(const QString &script)
 {
     QString s = script.toHtmlEscaped();
     s.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+    return s;
+}
+
+// A one-page template whose report title band holds `views` (XML of views), with a script.
+inline QByteArray smallTemplate(const QString &views, const QString &script = {}, const QString &lang = QStringLiteral("JavaScript"))
+{
+    const QString s = scriptAttribute(script);
     return QStringLiteral(
                "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                "<TfrxReport ScriptLanguage=\"%1\" ScriptText.Text=\"%2\">"
