@@ -102,18 +102,17 @@ TableGrid tableGrid(const PreparedReport &report)
         g.colWidths << (i + 1 < g.cols ? colStarts[i + 1] - colStarts[i] : std::max(5.0, rightmost - colStarts[i]));
 
     // Rows page by page.
+    QVector<QVector<double>> tops(report.pages.size());
+    QVector<double> bottoms(report.pages.size(), 0.0);
+    for (const Placed &pl : placed) {
+        tops[pl.page] << pl.item->rect.normalized().top();
+        bottoms[pl.page] = std::max(bottoms[pl.page], pl.item->rect.normalized().bottom());
+    }
     QVector<QVector<double>> rowStarts(report.pages.size());
     for (int p = 0; p < report.pages.size(); ++p) {
-        QVector<double> tops;
-        for (const Placed &pl : placed)
-            if (pl.page == p)
-                tops << pl.item->rect.normalized().top();
-        rowStarts[p] = clusterStarts(tops);
+        rowStarts[p] = clusterStarts(tops[p]);
         g.pageFirstRow << g.rows;
-        double bottom = 0;
-        for (const Placed &pl : placed)
-            if (pl.page == p)
-                bottom = std::max(bottom, pl.item->rect.normalized().bottom());
+        const double bottom = bottoms[p];
         const QVector<double> &starts = rowStarts[p];
         for (int i = 0; i < starts.size(); ++i)
             g.rowHeights << (i + 1 < starts.size() ? starts[i + 1] - starts[i] : std::max(4.0, bottom - starts[i]));

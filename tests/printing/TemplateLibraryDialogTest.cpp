@@ -3,10 +3,14 @@
 #include "core/Feedback.h"
 #include "printing/TemplateLibrary.h"
 #include "printing/ui/PrintCall.h"
+#include "printing/ui/SaveReportDialog.h"
 #include "shell/AppContext.h"
 #include "TemplateFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <QCheckBox>
 #include <QMenu>
 #include <QTableWidget>
@@ -127,4 +131,56 @@ TEST(PrintCall, RequestCarriesFamilyFolderAndGroup)
     EXPECT_EQ(r.templates.appPath, QStringLiteral("/data/"));
     EXPECT_TRUE(r.designerGroup());
     EXPECT_FALSE(r.makerGroup());
+}
+
+TEST_F(LibraryDialogTest, PrintCallOpensRegisteredDesignerAndBuiltInSkipsTheStore)
+{
+    printing::ui::PrintRequest req;
+    req.templates = request();
+    req.userGroup = QStringLiteral("SCHOOL");
+    req.source = printing::ui::TemplateSource::BuiltIn;
+    report::Report rep;
+    rep.loadXml(templateXml("built-in"));
+    // A school prints the transcript's own template: no library, no seeding question.
+    const LoadOutcome out = printing::ui::loadTemplate(db, req, rep, nullptr);
+    EXPECT_TRUE(out.loaded);
+    EXPECT_TRUE(out.name.isEmpty());
+    EXPECT_EQ(memoText(rep.toXml()), QStringLiteral("built-in"));
+
+    // The Design action goes to the registered designer with the request's family.
+    QString family;
+    printing::ui::setDesignerOpener([&](db::Database &, const printing::ui::PrintRequest &r, report::Report &,
+                                        const LoadOutcome &loaded, QWidget *) {
+        family = r.templates.family + "|" + loaded.name;
+    });
+    req.action = printing::ui::PrintAction::Design;
+    EXPECT_TRUE(printing::ui::showOrDesign(db, req, rep, nullptr, {true, 1, QStringLiteral("แบบที่ 1")}));
+    EXPECT_EQ(family, pp3.code + QStringLiteral("|แบบที่ 1"));
+    printing::ui::setDesignerOpener({});
+    EXPECT_FALSE(printing::ui::hasDesigner());
+}
+
+TEST_F(LibraryDialogTest, DesignerSaveAndSaveAsStoreUnderTrimmedName)
+{
+    report::Report rep;
+    rep.loadXml(templateXml("edited"));
+    EXPECT_EQ(printing::ui::saveDesignedTemplate(db, pp3.code, rep, QStringLiteral("แบบที่ 1"), false, nullptr),
+              QStringLiteral("แบบที่ 1"));
+    EXPECT_EQ(rowsOf(pp3.code).value(QStringLiteral("แบบที่ 1")), QStringLiteral("edited"));
+
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<printing::ui::SaveReportDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("บันทึกเป็น"));
+        dialog->edit()->setText(QStringLiteral("  ฉบับใหม่ "));
+        dialog->accept();
+    });
+    EXPECT_EQ(printing::ui::saveDesignedTemplate(db, pp3.code, rep, QStringLiteral("แบบที่ 1"), true, nullptr),
+              QStringLiteral("ฉบับใหม่"));
+    EXPECT_EQ(rowsOf(pp3.code).size(), 3);
+    EXPECT_EQ(rowsOf(pp3.code).value(QStringLiteral("ฉบับใหม่")), QStringLiteral("edited"));
+
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_FALSE(printing::ui::saveDesignedTemplate(db, pp3.code, rep, QStringLiteral("x"), true, nullptr));
+    EXPECT_EQ(rowsOf(pp3.code).size(), 3);
 }

@@ -77,7 +77,9 @@ bool showOrDesign(db::Database &db, const PrintRequest &request, report::Report 
 bool printReport(db::Database &db, const PrintRequest &request, report::Report &report, QWidget *parent);
 
 // The report designer, registered by the designer's module at start: opens `report` for editing;
-// saves go to the store under request.templates.family with the name `loaded.name`.
+// saves go to the store under request.templates.family with the name `loaded.name`, through
+// printing::ui::saveDesignedTemplate (SaveReportDialog.h: save, and save-as "บันทึกเป็น"); its open
+// command loads through loadTemplate() with the same request.
 using DesignerOpener = std::function<void(db::Database &db, const PrintRequest &request, report::Report &report,
                                           const LoadOutcome &loaded, QWidget *parent)>;
 void setDesignerOpener(DesignerOpener opener);
