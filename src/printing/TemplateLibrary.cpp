@@ -123,22 +123,41 @@ DiskResult saveTemplatesToDisk(const TemplateRequest &request, const QList<Store
 {
     DiskResult result;
     result.folder = request.appPath + request.folder;
-    if (!QDir().mkpath(result.folder)) {
-        result.failed << QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้").arg(result.folder);
-        return result;
-    }
-    QHash<QString, QString> takenBy; // file name → the row name that wrote it
+    QHash<QString, QString> takenBy; // path written → the row name that wrote it
+    QSet<QString> madeFolders, failedFolders;
     for (const StoredTemplate &row : rows) {
+        // Rows of another family (the maker's "All" list) go to their own family's folder.
+        QString folder = result.folder;
+        if (!row.family.isEmpty() && row.family != request.family) {
+            const TemplateFamily *own = findTemplateFamily(row.family);
+            if (!own) {
+                result.failed << QStringLiteral("ไม่รู้จักโฟลเดอร์ของกลุ่มแบบพิมพ์ \"%1\" จึงไม่ได้บันทึก \"%2\"")
+                                     .arg(row.family, row.name);
+                continue;
+            }
+            folder = request.appPath + own->folder;
+        }
+        if (!madeFolders.contains(folder)) {
+            if (failedFolders.contains(folder))
+                continue;
+            if (!QDir().mkpath(folder)) {
+                failedFolders.insert(folder);
+                result.failed << QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้").arg(folder);
+                continue;
+            }
+            madeFolders.insert(folder);
+        }
         const QString file = diskFileName(row.name);
-        if (takenBy.contains(file))
+        const QString path = folder + file;
+        if (takenBy.contains(path))
             result.collisions << QStringLiteral("\"%1\" และ \"%2\" ใช้ไฟล์ %3 เดียวกัน: เก็บของ \"%2\"")
-                                     .arg(takenBy.value(file), row.name, file);
-        QFile f(result.folder + file);
+                                     .arg(takenBy.value(path), row.name, file);
+        QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(row.data) != row.data.size()) {
-            result.failed << QStringLiteral("เขียนไฟล์ %1 ไม่ได้").arg(result.folder + file);
+            result.failed << QStringLiteral("เขียนไฟล์ %1 ไม่ได้").arg(path);
             continue;
         }
-        takenBy.insert(file, row.name);
+        takenBy.insert(path, row.name);
         result.written << file;
     }
     return result;

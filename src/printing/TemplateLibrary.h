@@ -40,8 +40,9 @@ struct DiskResult {
     QStringList collisions;  // Thai lines: rows whose file name an earlier row of this run took
     QStringList failed;      // Thai lines: folder or files that could not be written
 };
-// Writes every row (from the first) to the family's seed folder, creating it when missing; a
-// later row with the same file name replaces the earlier file and is reported as a collision.
+// Writes every row (from the first) to the family's seed folder, creating it when missing; rows
+// of another family (the maker's "All" list) go to that family's folder. A later row with the
+// same file name replaces the earlier file and is reported as a collision.
 DiskResult saveTemplatesToDisk(const TemplateRequest &request, const QList<StoredTemplate> &rows);
 
 // The maker's template server: APP_PATH + "Server.ini", section [Template] (host, port, database,

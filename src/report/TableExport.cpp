@@ -57,6 +57,18 @@ double heightPoints(double mm)
     return std::max(3.0, mm * 72.0 / 25.4);
 }
 
+// Spreadsheet programs hold at most this many characters in a cell; a longer text is refused
+// rather than cut.
+constexpr int MaxCellText = 32767;
+
+void checkCellTexts(const TableGrid &g, const QString &path)
+{
+    for (const TableCell &c : g.cells)
+        if (c.text.size() > MaxCellText)
+            throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: ข้อความในแถว %2 คอลัมน์ %3 ยาวเกิน %4 ตัวอักษร")
+                            .arg(path).arg(c.row + 1).arg(c.col + 1).arg(MaxCellText));
+}
+
 QString sheetTitle(const QString &title)
 {
     return title.isEmpty() ? QStringLiteral("Sheet1") : title;
@@ -177,6 +189,7 @@ TableGrid tableGrid(const PreparedReport &report)
 void exportXlsx(const PreparedReport &report, const QString &path, const QString &title)
 {
     const TableGrid g = tableGrid(report);
+    checkCellTexts(g, path);
     lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
     if (!book)
         throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
@@ -241,6 +254,7 @@ void exportXlsx(const PreparedReport &report, const QString &path, const QString
 void exportXls(const PreparedReport &report, const QString &path, const QString &title)
 {
     const TableGrid g = tableGrid(report);
+    checkCellTexts(g, path);
     if (g.rows > xls::MaxRows || g.cols > xls::MaxColumns)
         throw Error(QStringLiteral("รายงานนี้ยาวเกินกว่าที่แฟ้ม XLS รับได้ (%1 แถว %2 คอลัมน์) กรุณาส่งออกเป็น XLSX")
                         .arg(xls::MaxRows).arg(xls::MaxColumns));

@@ -81,10 +81,11 @@ TEST_F(TemplateLibraryTest, SaveToDiskWritesEveryRowReportsCollisionsAndStripsSe
     QList<StoredTemplate> rows;
     rows << StoredTemplate{1, QStringLiteral("ปพ.3 : พ"), templateXml("first")}
          << StoredTemplate{2, QStringLiteral("ปพ:3:พ"), templateXml("second")}
-         << StoredTemplate{3, QStringLiteral("../x"), templateXml("third")};
+         << StoredTemplate{3, QStringLiteral("../x"), templateXml("third")}
+         << StoredTemplate{4, QStringLiteral("ปพ.6"), templateXml("other family"), QStringLiteral("ปพ.6 : ป")};
     // The folder is missing: it is made. Every row is written, not only those below the current one.
     const DiskResult r = saveTemplatesToDisk(templateRequest(home.path(), pp3), rows);
-    EXPECT_EQ(r.written, (QStringList{"ปพ_3_พ.fr3", "ปพ_3_พ.fr3", "___x.fr3"}));
+    EXPECT_EQ(r.written, (QStringList{"ปพ_3_พ.fr3", "ปพ_3_พ.fr3", "___x.fr3", "ปพ_6.fr3"}));
     ASSERT_EQ(r.collisions.size(), 1);
     EXPECT_TRUE(r.collisions[0].contains(QStringLiteral("ปพ:3:พ")));
     EXPECT_TRUE(r.failed.isEmpty());
@@ -93,6 +94,7 @@ TEST_F(TemplateLibraryTest, SaveToDiskWritesEveryRowReportsCollisionsAndStripsSe
     EXPECT_EQ(f.readAll(), templateXml("second")); // bytes unchanged, the later row wins
     EXPECT_TRUE(QFile::exists(home.path() + pp3.folder + QStringLiteral("___x.fr3")));
     EXPECT_EQ(QDir(home.path() + QStringLiteral("Report")).entryList(QDir::Files).size(), 0);
+    EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("Report/PP6Std1/ปพ_6.fr3")));
 }
 
 TEST_F(TemplateLibraryTest, UnreachableServerIsToldAndResetFallsBackToFolder)

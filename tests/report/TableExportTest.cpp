@@ -6,6 +6,9 @@
 #include "ReportTestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -185,4 +188,33 @@ TEST(TableExport, UnwritablePathIsAnError)
     EXPECT_THROW(exportXls(r, bad + ".xls"), report::Error);
     EXPECT_THROW(exportCsv(r, bad + ".csv"), report::Error);
     EXPECT_THROW(exportHtml(r, bad + ".html"), report::Error);
+}
+
+TEST(TableExport, SpreadsheetProgramOpensBothWorkbooks)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QTemporaryDir dir;
+    const PreparedReport r = fixture();
+    exportXlsx(r, dir.filePath("book1.xlsx"));
+    exportXls(r, dir.filePath("book2.xls"));
+    for (const char *name : {"book1.xlsx", "book2.xls"}) {
+        // A private profile, so that a running or broken user profile never interferes.
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(soffice, {QStringLiteral("-env:UserInstallation=file://%1/profile").arg(dir.path()),
+                          QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                          QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"),
+                          dir.filePath("out"), dir.filePath(name)});
+        ASSERT_TRUE(p.waitForFinished(120000)) << name;
+        EXPECT_EQ(p.exitCode(), 0) << name << p.readAllStandardError().toStdString();
+        const QString csv = dir.filePath(QStringLiteral("out/%1.csv").arg(QFileInfo(name).completeBaseName()));
+        QFile out(csv);
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << name;
+        // The conversion writes UTF-8 (character set 76) without a byte-order mark.
+        const QList<QStringList> lines = exchange::parseCsvData("\xEF\xBB\xBF" + out.readAll(), csv);
+        for (const auto &e : kExpected)
+            EXPECT_EQ(lines.value(e.row).value(e.col), QString::fromUtf8(e.text)) << name << " " << e.text;
+    }
 }
