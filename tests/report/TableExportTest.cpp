@@ -3,9 +3,12 @@
 #include "exchange/Spreadsheet.h"
 #include "report/Report.h"
 #include "report/XlsWriter.h"
+#include "report/ui/PreviewWindow.h"
 #include "ReportTestSupport.h"
 
 #include <QFile>
+#include <QMenu>
+#include <QToolButton>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -217,4 +220,16 @@ TEST(TableExport, SpreadsheetProgramOpensBothWorkbooks)
         for (const auto &e : kExpected)
             EXPECT_EQ(lines.value(e.row).value(e.col), QString::fromUtf8(e.text)) << name << " " << e.text;
     }
+}
+
+TEST(TableExport, PreviewOffersTheTableExports)
+{
+    report::ui::PreviewWindow preview(fixture(), QStringLiteral("รายชื่อ"));
+    QStringList items;
+    for (QToolButton *b : preview.findChildren<QToolButton *>())
+        if (b->text() == QStringLiteral("ส่งออก") && b->menu())
+            for (QAction *a : b->menu()->actions())
+                items << a->text();
+    EXPECT_EQ(items, (QStringList{"ไฟล์ PDF...", "ภาพ JPEG...", "ไฟล์ Excel (XLSX)...", "ไฟล์ Excel 97-2003 (XLS)...",
+                                  "ไฟล์ CSV...", "เว็บเพจ HTML..."}));
 }
