@@ -70,8 +70,9 @@ QList<StoredTemplate> searchTemplates(db::Database &db, const QString &family, c
         values << family;
     }
     if (!search.isEmpty()) {
-        // instr() takes the text as it is: "%" and "_" typed by the user are plain characters.
-        sql += QStringLiteral(" AND instr(FormNAME, ?) > 0");
+        // instr() takes the text as it is ("%" and "_" typed by the user are plain characters);
+        // lower() makes Latin letters match in either case, as a like-search does.
+        sql += QStringLiteral(" AND instr(lower(FormNAME), lower(?)) > 0");
         values << search;
     }
     sql += allFamilies ? QStringLiteral(" ORDER BY FormCODE, FormNAME") : QStringLiteral(" ORDER BY STD_ID");

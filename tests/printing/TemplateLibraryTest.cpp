@@ -38,12 +38,13 @@ TEST_F(TemplateLibraryTest, SearchTakesTypedTextLiterallyAndAllOrdersByFamily)
 {
     saveReportAsBase(db, pp3.code, QStringLiteral("แบบ 2"), templateXml("a"));
     saveReportAsBase(db, pp3.code, QStringLiteral("แบบ 1"), templateXml("b"));
-    saveReportAsBase(db, pp3.code, QStringLiteral("100%"), templateXml("c"));
+    saveReportAsBase(db, pp3.code, QStringLiteral("100% Form"), templateXml("c"));
     saveReportAsBase(db, QStringLiteral("ปพ.3 : บ"), QStringLiteral("แบบ 0"), templateXml("d"));
 
-    EXPECT_EQ(namesOf(searchTemplates(db, pp3.code, {})), (QStringList{"แบบ 2", "แบบ 1", "100%"})); // table order
+    EXPECT_EQ(namesOf(searchTemplates(db, pp3.code, {})), (QStringList{"แบบ 2", "แบบ 1", "100% Form"})); // table order
     EXPECT_EQ(namesOf(searchTemplates(db, pp3.code, "2")), (QStringList{"แบบ 2"}));
-    EXPECT_EQ(namesOf(searchTemplates(db, pp3.code, "%")), (QStringList{"100%"}));
+    EXPECT_EQ(namesOf(searchTemplates(db, pp3.code, "%")), (QStringList{"100% Form"}));
+    EXPECT_EQ(namesOf(searchTemplates(db, pp3.code, "form")), (QStringList{"100% Form"}));
     EXPECT_EQ(namesOf(searchTemplates(db, pp3.code, "'")), QStringList());
     const QList<StoredTemplate> all = searchTemplates(db, pp3.code, "แบบ", true);
     ASSERT_EQ(all.size(), 3);

@@ -175,7 +175,7 @@ void TemplateLibraryDialog::search()
     if (m_picker) {
         m_rows.clear();
         for (const StoredTemplate &row : m_serverRows)
-            if (text.isEmpty() || row.name.contains(text))
+            if (text.isEmpty() || row.name.contains(text, Qt::CaseInsensitive))
                 m_rows << row;
     } else {
         try {
