@@ -403,7 +403,8 @@ void Workbook::save(const QString &path) const
 
 QByteArray compoundFile(const QString &streamName, QByteArray stream)
 {
-    constexpr quint32 FreeSect = 0xFFFFFFFF, EndOfChain = 0xFFFFFFFE, FatSect = 0xFFFFFFFD, NoStream = 0xFFFFFFFF;
+    constexpr quint32 FreeSect = 0xFFFFFFFF, EndOfChain = 0xFFFFFFFE, FatSect = 0xFFFFFFFD, DifSect = 0xFFFFFFFC,
+                      NoStream = 0xFFFFFFFF;
     constexpr int SectorSize = 512;
     if (stream.size() < 4096)
         stream.append(QByteArray(4096 - stream.size(), '\0'));
@@ -412,11 +413,17 @@ QByteArray compoundFile(const QString &streamName, QByteArray stream)
         stream.append(QByteArray(SectorSize - stream.size() % SectorSize, '\0'));
     const int n = int(stream.size() / SectorSize); // stream sectors 0 … n-1
     const int dirSector = n;
-    int fatSectors = 1;
-    while (n + 1 + fatSectors > fatSectors * (SectorSize / 4))
+    // FAT sectors follow the directory; the header lists the first 109 of them, DIFAT sectors
+    // after the FAT list the rest (127 each, the last word of each pointing to the next).
+    constexpr int PerSector = SectorSize / 4;
+    int fatSectors = 1, difatSectors = 0;
+    for (;;) {
+        difatSectors = fatSectors > 109 ? (fatSectors - 109 + PerSector - 2) / (PerSector - 1) : 0;
+        if (n + 1 + fatSectors + difatSectors <= fatSectors * PerSector)
+            break;
         ++fatSectors;
-    if (fatSectors > 109)
-        throw Error(QStringLiteral("แฟ้ม XLS ใหญ่เกินกว่าที่เขียนได้"));
+    }
+    const int firstFat = n + 1, firstDifat = n + 1 + fatSectors;
 
     Bytes header;
     header.b.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
@@ -434,10 +441,10 @@ QByteArray compoundFile(const QString &streamName, QByteArray stream)
     header.u32(4096);
     header.u32(EndOfChain);
     header.u32(0);
-    header.u32(EndOfChain);
-    header.u32(0);
+    header.u32(difatSectors ? quint32(firstDifat) : EndOfChain);
+    header.u32(quint32(difatSectors));
     for (int i = 0; i < 109; ++i)
-        header.u32(i < fatSectors ? quint32(n + 1 + i) : FreeSect);
+        header.u32(i < fatSectors ? quint32(firstFat + i) : FreeSect);
 
     auto dirEntry = [](Bytes &d, const QString &name, int type, quint32 child, quint32 start, quint32 size) {
         Bytes e;
@@ -468,10 +475,21 @@ QByteArray compoundFile(const QString &streamName, QByteArray stream)
     fat.u32(EndOfChain); // the directory
     for (int i = 0; i < fatSectors; ++i)
         fat.u32(FatSect);
+    for (int i = 0; i < difatSectors; ++i)
+        fat.u32(DifSect);
     while (fat.b.size() < fatSectors * SectorSize)
         fat.u32(FreeSect);
 
-    return header.b + stream + dir.b + fat.b;
+    Bytes difat;
+    for (int d = 0; d < difatSectors; ++d) {
+        for (int i = 0; i < PerSector - 1; ++i) {
+            const int fatIndex = 109 + d * (PerSector - 1) + i;
+            difat.u32(fatIndex < fatSectors ? quint32(firstFat + fatIndex) : FreeSect);
+        }
+        difat.u32(d + 1 < difatSectors ? quint32(firstDifat + d + 1) : EndOfChain);
+    }
+
+    return header.b + stream + dir.b + fat.b + difat.b;
 }
 
 } // namespace report::xls

@@ -233,3 +233,21 @@ TEST(TableExport, PreviewOffersTheTableExports)
     EXPECT_EQ(items, (QStringList{"ไฟล์ PDF...", "ภาพ JPEG...", "ไฟล์ Excel (XLSX)...", "ไฟล์ Excel 97-2003 (XLS)...",
                                   "ไฟล์ CSV...", "เว็บเพจ HTML..."}));
 }
+
+TEST(TableExport, XlsBeyondSevenMegabytesListsFatSectorsInDifat)
+{
+    // 65,000 unique texts make a Workbook stream of about 8 MB: more FAT sectors than the
+    // header can list.
+    xls::Workbook book;
+    xls::Sheet &sheet = book.addSheet(QStringLiteral("ยาว"));
+    const QString filler = QString(QStringLiteral("ก")).repeated(50);
+    for (int i = 0; i < 65000; ++i)
+        sheet.setText(i, 0, QStringLiteral("%1 %2").arg(i).arg(filler));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.xls");
+    book.save(path);
+    EXPECT_GT(QFileInfo(path).size(), 109 * 128 * 512);
+    const exchange::SheetCells cells = exchange::readXls(path);
+    EXPECT_EQ(cells.rows, 65000);
+    EXPECT_EQ(cells.at(0, 64999), QStringLiteral("64999 ") + filler);
+}
