@@ -2,7 +2,7 @@
 // their subject rows and 3,000 small photos. Prints the times next to
 // `sqlite3 F0000.db .dump | gzip -6` on the same file.
 //
-//   ./build/bench/bench_backup [folder]
+//   ./build/bench/bench_backup [folder [rounds]]
 
 #include "db/Database.h"
 #include "shell/Backup.h"
@@ -15,7 +15,11 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -77,13 +81,34 @@ void generate(db::Database &d)
     tx.commit();
 }
 
-double runPipeline(const QString &dbFile, const QString &out)
+// Processor seconds (user + system) of this process's threads or of its finished children.
+double cpuSeconds(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Timing runPipeline(const QString &dbFile, const QString &out)
 {
     QElapsedTimer t;
     t.start();
+    const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
     const int rc = QProcess::execute("sh", {"-c", QString("sqlite3 '%1' .dump | gzip -6 > '%2'").arg(dbFile, out)});
-    const double s = t.elapsed() / 1000.0;
-    return rc == 0 ? s : -1;
+    if (rc != 0)
+        return {-1, -1};
+    return {t.elapsed() / 1000.0, cpuSeconds(RUSAGE_CHILDREN) - cpu0};
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
@@ -101,9 +126,6 @@ int main(int argc, char **argv)
     generate(d);
     std::printf("generated %s: %.1f MB in %.2f s\n", qPrintable(file), QFileInfo(file).size() / 1e6, t.elapsed() / 1000.0);
 
-    const double pipe = runPipeline(file, app + "dump.sql.gz");
-    std::printf("sqlite3 .dump | gzip -6      : %6.2f s, %.1f MB\n", pipe, QFileInfo(app + "dump.sql.gz").size() / 1e6);
-
     {
         t.restart();
         qint64 bytes = 0;
@@ -113,13 +135,36 @@ int main(int argc, char **argv)
             shell::writeTableDump(d, tb, f);
             bytes += f.size();
         }
-        std::printf("dump only                    : %6.2f s, %.1f MB\n", t.elapsed() / 1000.0, bytes / 1e6);
+        QFile::remove(app + "x.sql");
+        std::printf("dump into a file only        : %6.2f s, %.1f MB\n", t.elapsed() / 1000.0, bytes / 1e6);
     }
-    t.restart();
-    const shell::BackupResult r = shell::writeBackup(d, app + "Backup", app, QDateTime::currentDateTime());
-    const double backup = t.elapsed() / 1000.0;
-    std::printf("backup (%lld members)        : %6.2f s, %.1f MB\n", qlonglong(r.members.size()), backup,
-                QFileInfo(r.archivePath).size() / 1e6);
+
+    // Several rounds, the pipeline and the backup in turn, so that a busy machine weighs on both.
+    // The processor time (all threads or both processes) is printed too: on a busy machine it
+    // says more than the wall-clock time.
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    QList<double> wallRatio, cpuRatio;
+    shell::BackupResult r;
+    for (int i = 0; i < rounds; ++i) {
+        const Timing pipe = runPipeline(file, app + "dump.sql.gz");
+        QDir(app + "Backup").removeRecursively();
+        QDir().mkpath(app + "Backup");
+        t.restart();
+        const double cpu0 = cpuSeconds(RUSAGE_SELF);
+        r = shell::writeBackup(d, app + "Backup", app, QDateTime::currentDateTime());
+        const Timing backup{t.elapsed() / 1000.0, cpuSeconds(RUSAGE_SELF) - cpu0};
+        std::printf("round %d: sqlite3 .dump | gzip -6 %5.2f s (cpu %5.2f s, %.1f MB)   backup %5.2f s (cpu %5.2f s, %.1f MB, %lld members)\n",
+                    i + 1, pipe.wall, pipe.cpu, QFileInfo(app + "dump.sql.gz").size() / 1e6, backup.wall, backup.cpu,
+                    QFileInfo(r.archivePath).size() / 1e6, qlonglong(r.members.size()));
+        if (pipe.wall > 0) {
+            wallRatio << backup.wall / pipe.wall;
+            cpuRatio << backup.cpu / pipe.cpu;
+        }
+    }
+    if (!wallRatio.isEmpty())
+        std::printf("backup / pipeline            : wall %.2f (median of %lld rounds, best %.2f, worst %.2f), cpu %.2f\n",
+                    median(wallRatio), qlonglong(wallRatio.size()), *std::min_element(wallRatio.begin(), wallRatio.end()),
+                    *std::max_element(wallRatio.begin(), wallRatio.end()), median(cpuRatio));
 
     t.restart();
     const QString work = shell::restoreWorkFolder(app);
@@ -130,6 +175,5 @@ int main(int argc, char **argv)
     const double restore = t.elapsed() / 1000.0;
     std::printf("unpack                       : %6.2f s\n", unpack);
     std::printf("restore (%d scripts, %d failed): %6.2f s\n", s.ran(), s.failed(), restore);
-    std::printf("backup / pipeline            : %6.2f\n", pipe > 0 ? backup / pipe : 0.0);
     return s.complete() ? 0 : 1;
 }

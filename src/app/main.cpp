@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 #include "shell/ui/Tmain.h"
 #include "shell/ui/BackupCommands.h"
+#include "classwin/ui/ClassWindow.h"
 #include "platform/SingleCopy.h"
 #include "platform/System.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
     // Subsystems that are built later enable their menu items here (Tmain::setCommand,
     // Tmain::setClassWindowFactory).
     shell::installBackupAndToolCommands(main);
+    classwin::installClassWindow(main);
     switch (main.FormCreate()) {
     case shell::StartupResult::Ready:
         break;

@@ -10,13 +10,17 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 #include <sqlite3.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <string>
 
 namespace shell {
@@ -25,11 +29,12 @@ namespace {
 
 const char kHex[] = "0123456789ABCDEF";
 
-// Output buffered in large pieces; the dump of a photo table runs to many megabytes.
+// Output gathered in pieces of about 1 MB, each handed to a sink with the count of its bytes
+// that are hex digits of BLOBs; the dump of a photo table runs to many megabytes.
 class DumpWriter {
 public:
-    explicit DumpWriter(QIODevice &out) : m_out(out) { m_buf.reserve(kChunk + 4096); }
-    ~DumpWriter() = default;
+    using Sink = std::function<void(std::string &piece, size_t hexBytes)>;
+    explicit DumpWriter(Sink sink) : m_sink(std::move(sink)) { m_buf.reserve(kChunk + 4096); }
     void put(const char *s, size_t n)
     {
         m_buf.append(s, n);
@@ -40,12 +45,10 @@ public:
     template <size_t N> void put(const char (&s)[N]) { put(s, N - 1); }
     void put(const QByteArray &s) { put(s.constData(), size_t(s.size())); }
     void put(const QString &s) = delete;
-    void put(char c)
-    {
-        m_buf.push_back(c);
-    }
+    void put(char c) { m_buf.push_back(c); }
     void hex(const unsigned char *p, size_t n)
     {
+        m_hex += 2 * n;
         const size_t at = m_buf.size();
         m_buf.resize(at + 2 * n);
         char *o = m_buf.data() + at;
@@ -60,14 +63,18 @@ public:
     {
         if (m_buf.empty())
             return;
-        if (m_out.write(m_buf.data(), qint64(m_buf.size())) != qint64(m_buf.size()))
-            throw BackupError(QStringLiteral("เขียนแฟ้มสำรองข้อมูลไม่ได้: %1").arg(m_out.errorString()));
+        const size_t hex = m_hex;
+        m_hex = 0;
+        m_sink(m_buf, hex); // may take the piece's memory
         m_buf.clear();
+        if (m_buf.capacity() < kChunk)
+            m_buf.reserve(kChunk + 4096);
     }
 private:
     static constexpr size_t kChunk = 1 << 20;
-    QIODevice &m_out;
+    Sink m_sink;
     std::string m_buf;
+    size_t m_hex = 0;
 };
 
 // Literals for REAL values. SQLite's own decimal reader (3.40) is not correctly rounded for
@@ -215,10 +222,11 @@ QStringList backupTables(db::Database &db)
     return out;
 }
 
-qint64 writeTableDump(db::Database &db, const QString &table, QIODevice &out)
+namespace {
+
+qint64 dumpTable(db::Database &db, const QString &table, DumpWriter &w)
 {
     sqlite3 *h = db.handle();
-    DumpWriter w(out);
     const QString quoted = db::quoteIdent(table);
 
     QByteArray createSql;
@@ -324,6 +332,17 @@ qint64 writeTableDump(db::Database &db, const QString &table, QIODevice &out)
     return rows;
 }
 
+} // namespace
+
+qint64 writeTableDump(db::Database &db, const QString &table, QIODevice &out)
+{
+    DumpWriter w([&out](std::string &piece, size_t) {
+        if (out.write(piece.data(), qint64(piece.size())) != qint64(piece.size()))
+            throw BackupError(QStringLiteral("เขียนแฟ้มสำรองข้อมูลไม่ได้: %1").arg(out.errorString()));
+    });
+    return dumpTable(db, table, w);
+}
+
 namespace {
 
 QString zipOpenError(int err)
@@ -335,42 +354,96 @@ QString zipOpenError(int err)
     return msg;
 }
 
-// Compresses one script into a zip of its own; the final archive copies the compressed data
-// as it is. Scripts are compressed on worker threads while the next tables are dumped.
-QString compressAlone(const QString &file, const QString &member, const QString &part)
+// Deflate level of the members: the level of `gzip -6`.
+constexpr int kDeflateLevel = 6;
+// Dump text waiting for the compressing threads at most; the dump waits while there is more.
+constexpr size_t kQueueBudget = size_t(64) << 20;
+
+void putLe16(unsigned char *p, unsigned v)
 {
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(part).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!za)
-        return zipOpenError(err);
-    zip_source_t *src = zip_source_file(za, QFile::encodeName(file).constData(), 0, -1);
-    const zip_int64_t idx = src ? zip_file_add(za, member.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
-    if (idx < 0 && src)
-        zip_source_free(src);
-    if (idx < 0 || zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 0) < 0 || zip_close(za) < 0) {
-        const QString msg = QString::fromUtf8(zip_strerror(za));
-        zip_discard(za);
-        return msg;
-    }
-    return {};
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+void putLe32(unsigned char *p, quint32 v)
+{
+    putLe16(p, v & 0xFFFF);
+    putLe16(p + 2, v >> 16);
+}
+void putLe64(unsigned char *p, quint64 v)
+{
+    putLe32(p, quint32(v));
+    putLe32(p + 4, quint32(v >> 32));
 }
 
-// The compressed parts of an archive, made on a private thread pool.
+// The dump script of one table on its way from the dumping thread to the thread that deflates
+// it: pieces in order, then the end.
+struct MemberQueue {
+    struct Piece {
+        std::string text;
+        bool mostlyHex = false;
+    };
+    std::deque<Piece> pieces;
+    bool finished = false;
+};
+
+// Deflates the scripts of an archive on a private thread pool while the dump goes on, each into
+// a zip of its own holding one member (the final archive copies the compressed data as it is).
+// Pieces that are mostly hex digits of BLOBs (photos) are deflated with Huffman coding alone:
+// hex digits of JPEG data have almost no repeats worth matching, so this is several times faster
+// and even a little smaller; it stays plain deflate, read back like any other member.
 class PartPacker {
 public:
-    explicit PartPacker(int count) : m_errors(count) { m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount())); }
-    ~PartPacker() { m_pool.waitForDone(); }
+    PartPacker(int count, const QDateTime &when) : m_errors(count), m_when(when)
+    {
+        m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    }
+    ~PartPacker()
+    {
+        abort();
+        m_pool.waitForDone();
+    }
     PartPacker(const PartPacker &) = delete;
     PartPacker &operator=(const PartPacker &) = delete;
-    void add(int index, const QString &file, const QString &member, const QString &part)
+
+    // Starts the member `index`; its pieces follow through push() and end with finish().
+    std::shared_ptr<MemberQueue> open(int index, const QString &member, const QString &part)
     {
-        m_pool.start([this, index, file, member, part] {
-            const QString err = compressAlone(file, member, part);
+        auto q = std::make_shared<MemberQueue>();
+        m_pool.start([this, q, index, member, part] {
+            const QString err = deflateMember(*q, member, part);
             QMutexLocker lock(&m_mutex);
             m_errors[index] = err;
+            // A member that failed drops what is still queued for it.
+            for (const MemberQueue::Piece &p : q->pieces)
+                m_queued -= p.text.size();
+            q->pieces.clear();
+            m_cond.wakeAll();
         });
+        return q;
     }
-    // Waits for every part, letting the caller's window repaint meanwhile.
+    void push(MemberQueue &q, std::string &text, bool mostlyHex)
+    {
+        QMutexLocker lock(&m_mutex);
+        while (m_queued > kQueueBudget && !m_aborted)
+            m_cond.wait(&m_mutex);
+        m_queued += text.size();
+        q.pieces.push_back({std::move(text), mostlyHex});
+        m_cond.wakeAll();
+    }
+    void finish(MemberQueue &q)
+    {
+        QMutexLocker lock(&m_mutex);
+        q.finished = true;
+        m_cond.wakeAll();
+    }
+    // Stops every member that is still waiting for pieces (a failed dump).
+    void abort()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_aborted = true;
+        m_cond.wakeAll();
+    }
+    // Waits for every member, letting the caller's window repaint meanwhile.
     void wait(core::Progress *progress, int value)
     {
         while (!m_pool.waitForDone(50))
@@ -385,9 +458,184 @@ public:
                 return e;
         return {};
     }
+
 private:
+    // The next piece of q; false at its end (or when the dump failed).
+    bool take(MemberQueue &q, MemberQueue::Piece &out)
+    {
+        QMutexLocker lock(&m_mutex);
+        while (q.pieces.empty() && !q.finished && !m_aborted)
+            m_cond.wait(&m_mutex);
+        if (q.pieces.empty())
+            return false;
+        out = std::move(q.pieces.front());
+        q.pieces.pop_front();
+        m_queued -= out.text.size();
+        m_cond.wakeAll();
+        return true;
+    }
+    bool aborted() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_aborted;
+    }
+
+    // Writes part: a zip with the one member, its sizes in ZIP64 fields so that no script is
+    // too large for it.
+    QString deflateMember(MemberQueue &q, const QString &member, const QString &part)
+    {
+        QFile out(part);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return out.errorString();
+        const QByteArray name = member.toUtf8();
+        const QDate d = m_when.date();
+        const QTime t = m_when.time();
+        const unsigned dosTime = unsigned(t.hour() << 11 | t.minute() << 5 | t.second() / 2);
+        const unsigned dosDate = unsigned(std::max(0, d.year() - 1980) << 9 | d.month() << 5 | d.day());
+
+        // Local header with its ZIP64 field: sizes filled in at the end.
+        unsigned char local[30 + 20] = {};
+        putLe32(local, 0x04034b50);
+        putLe16(local + 4, 45);
+        putLe16(local + 6, 0x0800); // the name is UTF-8
+        putLe16(local + 8, 8);      // deflate
+        putLe16(local + 10, dosTime);
+        putLe16(local + 12, dosDate);
+        putLe32(local + 18, 0xFFFFFFFF);
+        putLe32(local + 22, 0xFFFFFFFF);
+        putLe16(local + 26, unsigned(name.size()));
+        putLe16(local + 28, 20);
+        if (out.write(reinterpret_cast<const char *>(local), 30) != 30 || out.write(name) != name.size())
+            return out.errorString();
+        unsigned char extra[20] = {};
+        putLe16(extra, 0x0001);
+        putLe16(extra + 2, 16);
+        if (out.write(reinterpret_cast<const char *>(extra), 20) != 20)
+            return out.errorString();
+
+        z_stream z{};
+        bool huffman = false;
+        if (deflateInit2(&z, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            return QStringLiteral("deflate");
+        struct End {
+            z_stream *z;
+            ~End() { deflateEnd(z); }
+        } end{&z};
+        constexpr uInt kOut = 1 << 18;
+        std::unique_ptr<Bytef[]> buf(new Bytef[kOut]);
+        uLong crc = crc32(0L, Z_NULL, 0);
+        quint64 compressed = 0;
+        quint64 size = 0;
+        auto drain = [&](int flush) -> int {
+            int rc = Z_OK;
+            do {
+                z.next_out = buf.get();
+                z.avail_out = kOut;
+                rc = deflate(&z, flush);
+                if (rc == Z_STREAM_ERROR)
+                    return rc;
+                const qint64 have = qint64(kOut - z.avail_out);
+                if (have > 0 && out.write(reinterpret_cast<const char *>(buf.get()), have) != have)
+                    return Z_ERRNO;
+                compressed += quint64(have);
+            } while (z.avail_out == 0);
+            return rc;
+        };
+        MemberQueue::Piece piece;
+        while (take(q, piece)) {
+            if (piece.mostlyHex != huffman) {
+                huffman = piece.mostlyHex;
+                int rc;
+                z.next_in = nullptr;
+                z.avail_in = 0;
+                do {
+                    z.next_out = buf.get();
+                    z.avail_out = kOut;
+                    rc = deflateParams(&z, kDeflateLevel, huffman ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY);
+                    const qint64 have = qint64(kOut - z.avail_out);
+                    if (have > 0 && out.write(reinterpret_cast<const char *>(buf.get()), have) != have)
+                        return out.errorString();
+                    compressed += quint64(have);
+                } while (rc == Z_BUF_ERROR);
+                if (rc != Z_OK)
+                    return QStringLiteral("deflate");
+            }
+            // Pieces are about 1 MB; a single BLOB can make one larger than uInt allows in one go.
+            const char *p = piece.text.data();
+            size_t left = piece.text.size();
+            while (left > 0) {
+                const uInt n = uInt(std::min<size_t>(left, size_t(1) << 30));
+                crc = crc32(crc, reinterpret_cast<const Bytef *>(p), n);
+                z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(p));
+                z.avail_in = n;
+                if (drain(Z_NO_FLUSH) != Z_OK)
+                    return out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("deflate");
+                p += n;
+                left -= n;
+                size += n;
+            }
+        }
+        if (aborted())
+            return QStringLiteral("หยุด");
+        z.next_in = nullptr;
+        z.avail_in = 0;
+        if (drain(Z_FINISH) != Z_STREAM_END)
+            return out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("deflate");
+
+        putLe32(local + 14, quint32(crc));
+        putLe64(extra + 4, size);
+        putLe64(extra + 12, compressed);
+        const qint64 cdOffset = out.pos();
+        if (!out.seek(14) || out.write(reinterpret_cast<const char *>(local + 14), 4) != 4
+            || !out.seek(30 + name.size()) || out.write(reinterpret_cast<const char *>(extra), 20) != 20
+            || !out.seek(cdOffset))
+            return out.errorString();
+
+        unsigned char central[46] = {};
+        putLe32(central, 0x02014b50);
+        putLe16(central + 4, 3 << 8 | 45); // made on Unix
+        std::memcpy(central + 6, local + 4, 24); // version needed, flags, method, time, date, crc, sizes
+        putLe16(central + 28, unsigned(name.size()));
+        putLe16(central + 30, 20);
+        putLe32(central + 38, quint32(0100644) << 16);
+        const qint64 cdSize = 46 + name.size() + 20;
+        // End records: the ZIP64 ones, then the classic one pointing to them.
+        unsigned char end64[56 + 20 + 22] = {};
+        unsigned char *r = end64;
+        putLe32(r, 0x06064b50);
+        putLe64(r + 4, 44);
+        putLe16(r + 12, 3 << 8 | 45);
+        putLe16(r + 14, 45);
+        putLe64(r + 24, 1);
+        putLe64(r + 32, 1);
+        putLe64(r + 40, quint64(cdSize));
+        putLe64(r + 48, quint64(cdOffset));
+        r += 56;
+        putLe32(r, 0x07064b50);
+        putLe64(r + 8, quint64(cdOffset + cdSize));
+        putLe32(r + 16, 1);
+        r += 20;
+        putLe32(r, 0x06054b50);
+        putLe16(r + 8, 1);
+        putLe16(r + 10, 1);
+        putLe32(r + 12, quint32(cdSize));
+        putLe32(r + 16, cdOffset >= 0xFFFFFFFFLL ? 0xFFFFFFFF : quint32(cdOffset));
+        if (out.write(reinterpret_cast<const char *>(central), 46) != 46 || out.write(name) != name.size()
+            || out.write(reinterpret_cast<const char *>(extra), 20) != 20
+            || out.write(reinterpret_cast<const char *>(end64), sizeof end64) != qint64(sizeof end64))
+            return out.errorString();
+        out.close();
+        if (out.error() != QFileDevice::NoError)
+            return out.errorString();
+        return {};
+    }
+
     mutable QMutex m_mutex;
+    QWaitCondition m_cond;
+    size_t m_queued = 0;
+    bool m_aborted = false;
     QStringList m_errors;
+    QDateTime m_when;
     QThreadPool m_pool; // last: destroyed (and waited for) first
 };
 
@@ -407,6 +655,10 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
 
     const QString workRoot = appPath + QStringLiteral("TempPath/");
     QDir().mkpath(workRoot);
+    struct RemoveWhenEmpty { // after the private folder is gone, also when the backup fails
+        QString path;
+        ~RemoveWhenEmpty() { QDir().rmdir(path); }
+    } removeWorkRoot{workRoot};
     BackupResult result;
     result.archivePath = dest + backupArchiveName(when);
     {
@@ -414,38 +666,38 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
         QTemporaryDir work(workRoot + QStringLiteral("backup-XXXXXX"));
         if (!work.isValid())
             throw BackupError(QStringLiteral("สร้างโฟลเดอร์ทำงานไม่ได้: %1").arg(workRoot));
-        const QString workPath = work.path() + QLatin1Char('/');
-        const QString partPath = workPath + QStringLiteral("parts/");
-        QDir().mkpath(partPath);
+        const QString partPath = work.path() + QLatin1Char('/');
 
         QStringList files;
-        db::Transaction snapshot(db); // one read transaction: every script shows the same moment
-        const QStringList tables = backupTables(db);
-        const int last = std::max<int>(0, int(tables.size()) - 1);
-        PartPacker packer(int(tables.size()));
-        if (progress)
-            progress->begin(QString(), last);
-        for (const QString &t : tables) {
-            const int i = int(files.size());
-            if (progress) {
-                progress->setCaption(t);
-                progress->setValue(i);
+        {
+            db::Transaction snapshot(db); // one read transaction: every script shows the same moment
+            const QStringList tables = backupTables(db);
+            const int last = std::max<int>(0, int(tables.size()) - 1);
+            PartPacker packer(int(tables.size()), when);
+            if (progress)
+                progress->begin(QString(), last);
+            // The scripts are dumped here, one table after another, and deflated on the packer's
+            // threads meanwhile.
+            for (const QString &t : tables) {
+                const int i = int(files.size());
+                if (progress) {
+                    progress->setCaption(t);
+                    progress->setValue(i);
+                }
+                const QString file = t + QStringLiteral(".sql");
+                std::shared_ptr<MemberQueue> q = packer.open(i, file, partPath + QString::number(i) + QStringLiteral(".zip"));
+                DumpWriter w([&packer, &q](std::string &piece, size_t hexBytes) {
+                    packer.push(*q, piece, hexBytes * 2 >= piece.size());
+                });
+                dumpTable(db, t, w); // a failure aborts the packer as it goes
+                packer.finish(*q);
+                files << file;
             }
-            const QString file = t + QStringLiteral(".sql");
-            QFile f(workPath + file);
-            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw BackupError(QStringLiteral("เขียนแฟ้มสำรองข้อมูลไม่ได้: %1").arg(f.fileName()));
-            writeTableDump(db, t, f);
-            f.close();
-            if (f.error() != QFileDevice::NoError)
-                throw BackupError(QStringLiteral("เขียนแฟ้มสำรองข้อมูลไม่ได้: %1").arg(f.fileName()));
-            files << file;
-            packer.add(i, workPath + file, file, partPath + QString::number(i) + QStringLiteral(".zip"));
+            snapshot.commit();
+            packer.wait(progress, last);
+            if (const QString err = packer.firstError(); !err.isEmpty())
+                throw BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, err));
         }
-        snapshot.commit();
-        packer.wait(progress, last);
-        if (const QString err = packer.firstError(); !err.isEmpty())
-            throw BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, err));
 
         int err = 0;
         zip_t *za = zip_open(QFile::encodeName(result.archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -459,7 +711,7 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
         QString failure;
         for (int i = 0; i < files.size() && failure.isEmpty(); ++i) {
             zip_t *part = zip_open(QFile::encodeName(partPath + QString::number(i) + QStringLiteral(".zip")).constData(),
-                                   ZIP_RDONLY, &err);
+                                   ZIP_RDONLY | ZIP_CHECKCONS, &err);
             if (!part) {
                 failure = zipOpenError(err);
                 break;
@@ -486,7 +738,6 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
         }
         result.members = files;
     }
-    QDir().rmdir(workRoot); // only when nothing else is left in it
     if (progress)
         progress->end();
     return result;

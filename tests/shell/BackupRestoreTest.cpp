@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
@@ -237,6 +238,62 @@ TEST_F(BackupRestore, RestoringEveryScriptIntoAnEmptiedDatabaseReproducesIt)
     EXPECT_EQ(after.keys(), before.keys());
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+}
+
+TEST_F(BackupRestore, LargeTablesOfTextAndPhotosRoundTrip)
+{
+    // Scripts of several megabytes whose pieces are by turns mostly text and mostly photo hex
+    // (deflated in different ways within one member), beside a small table.
+    d.execScript("CREATE TABLE Y_2568_Std_3_Student_SubPicture (SCLINK varchar(20), Note text, Picture blob,"
+                 " STD_ID INTEGER PRIMARY KEY AUTOINCREMENT)");
+    db::Statement ins = d.prepare("INSERT INTO Y_2568_Std_3_Student_SubPicture (SCLINK, Note, Picture) VALUES (?,?,?)");
+    quint32 seed = 7;
+    db::Transaction tx(d);
+    for (int i = 0; i < 900; ++i) {
+        const bool photo = (i / 150) % 2 == 1;
+        QByteArray blob(photo ? 6000 : 0, Qt::Uninitialized);
+        for (char &c : blob)
+            c = char((seed = seed * 1103515245u + 12345u) >> 24);
+        ins.bindAll({QString("%1").arg(i, 5, 10, QChar('0')),
+                     photo ? QVariant() : QVariant(QString("บันทึก %1 ").arg(i).repeated(200)),
+                     photo ? QVariant(blob) : QVariant()});
+        ins.exec();
+    }
+    tx.commit();
+    const QMap<QString, QByteArray> before = snapshot(d);
+    const QStringList scripts = backupAndUnpack(); // unpacking checks every member's CRC
+    ASSERT_EQ(scripts.size(), 6);
+    ASSERT_GT(QFileInfo(shell::restoreWorkFolder(app) + "Y_2568_Std_3_Student_SubPicture.sql").size(), 4 << 20);
+    for (const QString &t : shell::backupTables(d))
+        d.execScript("DROP TABLE " + db::quoteIdent(t));
+    const shell::RestoreSummary s =
+        shell::runRestore(d, shell::restoreWorkFolder(app), scripts, shell::RestoreMode::RollbackOnError);
+    EXPECT_TRUE(s.complete()) << s.failureReport().toStdString();
+    EXPECT_TRUE(snapshot(d) == before);
+}
+
+TEST_F(BackupRestore, ReadFailureMidwayWritesNoArchive)
+{
+    // Count the steps of a whole backup, then make the database stop answering halfway.
+    struct Steps {
+        int count = 0;
+        int stopAt = -1;
+    } steps;
+    auto handler = [](void *p) {
+        auto *s = static_cast<Steps *>(p);
+        return ++s->count == s->stopAt ? 1 : 0;
+    };
+    sqlite3_progress_handler(d.handle(), 1, handler, &steps);
+    shell::writeBackup(d, backups, app, when);
+    QDir(backups).removeRecursively();
+    QDir().mkpath(backups);
+    steps = {0, steps.count / 2};
+    EXPECT_THROW(shell::writeBackup(d, backups, app, when), shell::BackupError);
+    sqlite3_progress_handler(d.handle(), 0, nullptr, nullptr);
+    EXPECT_GE(steps.count, steps.stopAt);
+    EXPECT_TRUE(QDir(backups).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(app + "TempPath")); // the private folder is gone, the work folder too
+    EXPECT_FALSE(d.inTransaction());
 }
 
 TEST_F(BackupRestore, RestoringOneTableLeavesTheOthersUntouched)

@@ -76,7 +76,10 @@ void findStudentAndOpenClass(Tmain &main)
     const bool inLevel = cls && cohortYear(found->className, academic.toInt()) == found->scYear.toInt();
     if (!inLevel)
         ctx.MaStYEAR = found->scYear;
-    main.openClass(found->className);
+    QWidget *window = main.openClass(found->className);
+    // The class window offers locateStudent(sclink); it moves the list to the found student.
+    if (window)
+        QMetaObject::invokeMethod(window, "locateStudent", Q_ARG(QString, found->sclink));
     if (!inLevel) {
         if (ctx.classOpen())
             ctx.SwMaStYEAR = academic; // the academic year comes back when the window closes

@@ -1,4 +1,5 @@
 #include "shell/ui/Tmain.h"
+#include "ui/Commands.h"
 #include "ui/PleaseWait.h"
 #include "shell/ui/EdStation.h"
 #include "shell/ui/Styles.h"
@@ -246,16 +247,7 @@ QMenu *Tmain::menu(const QString &name) const
 
 void Tmain::setCommand(const QString &itemName, std::function<void()> handler)
 {
-    QAction *a = m_actions.value(itemName);
-    if (!a)
-        return;
-    QObject::disconnect(a, &QAction::triggered, this, nullptr);
-    if (!handler) {
-        a->setEnabled(false);
-        return;
-    }
-    connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
-    a->setEnabled(true);
+    ui::setCommand(m_actions.value(itemName), this, std::move(handler));
 }
 
 void Tmain::setClassWindowFactory(ClassWindowFactory factory)

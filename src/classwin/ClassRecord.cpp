@@ -1,0 +1,427 @@
+#include "classwin/ClassRecord.h"
+
+#include "classwin/CohortDefaults.h"
+#include "classwin/DigitPictures.h"
+#include "classwin/StudentFields.h"
+#include "core/Feedback.h"
+#include "curriculum/DefaultCatalogue.h"
+#include "curriculum/ONet.h"
+#include "shell/AppContext.h"
+#include "shell/CohortSeed.h"
+#include "shell/Settings.h"
+#include "shell/TableEngine.h"
+
+#include <stdexcept>
+
+namespace classwin {
+
+namespace {
+
+const QString Regular = QStringLiteral("0001");
+const QString RegularName = QStringLiteral("สามัญ");
+const QString UpgradeDone = QStringLiteral("31");
+
+bool isA(const shell::Level &level) { return level.code() == QLatin1String("1"); }
+
+std::unique_ptr<db::Dataset> makeDataset(db::Database &db, const char *name)
+{
+    auto ds = std::make_unique<db::Dataset>(db);
+    ds->setObjectName(QLatin1String(name));
+    return ds;
+}
+
+// The class in the words of the school header: "อนุบาล 1", "ประถมศึกษาปีที่ 3", "มัธยมศึกษาปีที่ 5".
+QString classInWords(const QString &classText)
+{
+    const shell::ClassInfo *c = shell::classInfo(classText);
+    if (!c)
+        return {};
+    if (c->kindergarten)
+        return QStringLiteral("อนุบาล %1").arg(c->number);
+    if (c->levelCode == QLatin1String("1"))
+        return QStringLiteral("ประถมศึกษาปีที่ %1").arg(c->number);
+    return QStringLiteral("มัธยมศึกษาปีที่ %1").arg(c->number);
+}
+
+} // namespace
+
+ClassContext classContext(const QString &classText, const QString &academicYear)
+{
+    const shell::ClassInfo *c = shell::classInfo(classText);
+    if (!c)
+        throw std::invalid_argument("unknown class");
+    const QString cohort = shell::PathYear(c->text, academicYear);
+    if (cohort.isEmpty())
+        throw std::invalid_argument("the academic year is not a whole number");
+    return {shell::Level::byCode(c->levelCode), c->text, cohort, academicYear.trimmed()};
+}
+
+ClassRecord::ClassRecord(shell::AppContext &app, ClassContext context, core::Prompter &prompter, QObject *parent)
+    : QObject(parent), m_app(app), m_ctx(std::move(context)), m_prompter(prompter)
+{
+    if (!m_ctx.level)
+        throw std::invalid_argument("a class record needs a level");
+    db::Database &db = m_app.database();
+    m_students = makeDataset(db, "Table1");
+    m_defaults = makeDataset(db, "UniTable1_Default");
+    m_photo = makeDataset(db, "TableSubPicture");
+    m_onet = makeDataset(db, "Table2");
+    if (m_ctx.level->code() == QLatin1String("2"))
+        m_english = makeDataset(db, "TableEng");
+    m_printStudent = makeDataset(db, "TableDBStudent");
+    m_printGP = makeDataset(db, "TableDBTableGP");
+    m_printGPT = makeDataset(db, "TableDBTableGPT");
+    m_printGPExp = makeDataset(db, "TableDBTableGPExp");
+    m_printONet = makeDataset(db, "TableDBTableO_NET");
+    m_header = makeDataset(db, "UniQueryHeader");
+}
+
+ClassRecord::~ClassRecord()
+{
+    // Details go before their masters.
+    m_printGP.reset();
+    m_printGPT.reset();
+    m_printGPExp.reset();
+    m_printONet.reset();
+    m_photo.reset();
+    m_onet.reset();
+    m_english.reset();
+}
+
+QString ClassRecord::table(const QString &suffix) const
+{
+    return m_ctx.level->tableName(m_ctx.cohortYear, suffix);
+}
+
+db::Dataset *ClassRecord::dataset(const QString &componentName) const
+{
+    for (db::Dataset *ds : {m_students.get(), m_defaults.get(), m_photo.get(), m_onet.get(), m_english.get(),
+                            m_printStudent.get(), m_printGP.get(), m_printGPT.get(), m_printGPExp.get(),
+                            m_printONet.get(), m_header.get()}) {
+        if (ds && ds->objectName() == componentName)
+            return ds;
+    }
+    return nullptr;
+}
+
+void ClassRecord::open(core::Progress *progress)
+{
+    db::Database &db = m_app.database();
+    const shell::Level &lvl = level();
+    const int year = m_ctx.cohortYear.toInt();
+    auto step = [&](const QString &caption, int value) {
+        if (progress) {
+            progress->setCaption(caption);
+            progress->setValue(value);
+        }
+    };
+    if (progress)
+        progress->begin(QStringLiteral("กำลังเปิดข้อมูลชั้นเรียน"), 8);
+    struct End {
+        core::Progress *p;
+        ~End() { if (p) p->end(); }
+    } end{progress};
+
+    if (!isA(lvl))
+        writeEarlyDefaults(db, lvl);
+    writeDigitPictures(m_app.APP_PATH);
+    step(QStringLiteral("กำลังเปิดข้อมูลนักเรียน"), 1);
+    ensureDefaultRow();
+    openStudents();
+    step(QStringLiteral("กำลังเปิดรูปนักเรียน"), 2);
+    const QString photoTable = table(QStringLiteral("Student_SubPicture"));
+    if (!shell::MSFindTable(db, photoTable))
+        shell::makeTable(db, shell::TableKind::Photo, photoTable, shell::Mode::Index);
+    m_photo->setQuery(QStringLiteral("SELECT SCLINK, %1, STD_ID FROM %2")
+                          .arg(lvl.photoColumn(), db::quoteIdent(photoTable)));
+    m_photo->setMaster(m_students.get(), QStringLiteral("SCLINK"), QStringLiteral("SCLINK"));
+    m_photo->open();
+    step(QStringLiteral("กำลังตรวจสอบกลุ่มสาระการเรียนรู้"), 3);
+    seedLearningAreas();
+    step(QStringLiteral("กำลังตรวจสอบรายวิชา"), 4);
+    seedDefaultSubjects();
+    step(QStringLiteral("กำลังตรวจสอบค่าเริ่มต้น"), 5);
+    writeCohortDefaults(db, lvl, year);
+    openDetails();
+    step(QStringLiteral("กำลังเตรียมแฟ้มพิมพ์"), 6);
+    makePrintTables();
+    applyStudentFieldCaptions(*m_students, lvl);
+    step(QStringLiteral("กำลังเตรียมหัวรายงาน"), 7);
+    firstShow();
+    step(QString(), 8);
+}
+
+void ClassRecord::close()
+{
+    if (m_students && m_students->isOpen() && m_students->isEditing())
+        m_students->checkBrowseMode();
+    for (db::Dataset *ds : {m_printGP.get(), m_printGPT.get(), m_printGPExp.get(), m_printONet.get(),
+                            m_printStudent.get(), m_photo.get(), m_onet.get(), m_english.get(), m_defaults.get(),
+                            m_header.get(), m_students.get()}) {
+        if (ds && ds->isOpen())
+            ds->close();
+    }
+}
+
+void ClassRecord::ensureDefaultRow()
+{
+    db::Database &db = m_app.database();
+    const QString name = table(QStringLiteral("Student_Default"));
+    if (!shell::MSFindTable(db, name))
+        shell::makeTable(db, shell::TableKind::Student, name, shell::Mode::Check);
+    m_defaults->setQuery(QStringLiteral("SELECT * FROM ") + db::quoteIdent(name));
+    m_defaults->setUpdateTable(name);
+    m_defaults->open();
+    if (m_defaults->isEmpty()) {
+        // One row of NULLs: the INSERT needs a column, and SCLINK stays empty in the defaults.
+        m_defaults->append();
+        m_defaults->setValue(QStringLiteral("SCLINK"), QVariant());
+        m_defaults->setValue(QStringLiteral("STATUS"), QString());
+        m_defaults->post();
+    }
+}
+
+void ClassRecord::addCalculatedFields(db::Dataset &ds)
+{
+    addStudentCalculatedFields(ds, level());
+    const shell::Level *lvl = m_ctx.level;
+    ds.events.onCalcFields = [lvl](db::Dataset &d) { calcStudentFields(d, *lvl, QDate::currentDate()); };
+}
+
+void ClassRecord::openStudents()
+{
+    db::Database &db = m_app.database();
+    db::Dataset &ds = *m_students;
+    ds.setTable(table(QStringLiteral("Student")));
+    addCalculatedFields(ds);
+    QString order = storedSortOrder(db, level());
+    if (order.trimmed().compare(QStringLiteral("nil"), Qt::CaseInsensitive) == 0)
+        order.clear();
+    ds.setOrderBy(order.trimmed().isEmpty() ? QString() : order);
+    const shell::Level *lvl = m_ctx.level;
+    ds.events.filterRecord = [this, lvl](db::Dataset &d) {
+        return acceptRow(*lvl, m_filter, [&d](const QString &column) {
+            const db::Field f = d.findField(column);
+            return f.isValid() ? f.value() : QVariant();
+        });
+    };
+    ds.events.afterPost = [this](db::Dataset &) { recount(); };
+    ds.events.afterDelete = [this](db::Dataset &) { recount(); };
+    ds.open();
+    setStudentFieldFormats(ds);
+    if (!isA(level()))
+        seedRegularPlan();
+}
+
+void ClassRecord::seedRegularPlan()
+{
+    db::Database &db = m_app.database();
+    const QString plans = db::quoteIdent(table(QStringLiteral("Edu_Plan")));
+    if (db.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(plans)).isValid())
+        return;
+    // A cohort without plans belongs wholly to the regular plan.
+    db::Transaction tx(db);
+    db.exec(QStringLiteral("INSERT INTO %1 (PLLINK, DEST) VALUES (?, ?)").arg(plans), {Regular, RegularName});
+    db.exec(QStringLiteral("UPDATE %1 SET PLLINK = ?").arg(db::quoteIdent(table(QStringLiteral("Edu_00")))), {Regular});
+    db.exec(QStringLiteral("UPDATE %1 SET PLLINK = ?, DEST = ?").arg(db::quoteIdent(table(QStringLiteral("Student")))),
+            {Regular, RegularName});
+    tx.commit();
+    m_students->refresh();
+}
+
+void ClassRecord::seedLearningAreas()
+{
+    db::Database &db = m_app.database();
+    const QString groups = db::quoteIdent(table(QStringLiteral("Edu_00")));
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE Status = 'AV' LIMIT 1").arg(groups)).isValid())
+        shell::Se_Group_std1_New(db, level(), m_ctx.cohortYear.toInt());
+}
+
+void ClassRecord::seedDefaultSubjects()
+{
+    db::Database &db = m_app.database();
+    const curriculum::Cohort c = cohort();
+    const QString templates = db::quoteIdent(table(QStringLiteral("Edu_00")));
+    for (const QString &group : curriculum::catalogueGroups(c)) {
+        const QStringList statuses = curriculum::groupStatuses(c, group);
+        QStringList marks;
+        QVariantList values{Regular};
+        for (const QString &s : statuses) {
+            marks << QStringLiteral("?");
+            values << s;
+        }
+        const bool empty = !db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE PLLINK = ? AND Status IN (%2) LIMIT 1")
+                                          .arg(templates, marks.join(QLatin1Char(','))),
+                                      values)
+                                .isValid();
+        // "ยกเลิก" leaves the kind empty; the question comes back at the next opening.
+        if (empty && m_prompter.ask(NewDataQuestion))
+            curriculum::replaceWithDefaultCatalogue(db, c, group, Regular, {});
+    }
+}
+
+void ClassRecord::openDetails()
+{
+    if (m_english) {
+        m_english->setTable(table(QStringLiteral("StudentEng")));
+        m_english->setMaster(m_students.get(), QStringLiteral("SCLINK"), QStringLiteral("SCLINK"));
+        m_english->open();
+    }
+    m_onet->setTable(table(QStringLiteral("Edu_O_NET")));
+    m_onet->setMaster(m_students.get(), QStringLiteral("SCLINK"), QStringLiteral("SCLINK"));
+    m_onet->open();
+}
+
+void ClassRecord::makePrintTables()
+{
+    db::Database &db = m_app.database();
+    const struct {
+        db::Dataset *ds;
+        const char *table;
+    } work[] = {{m_printStudent.get(), "FrxStudent"},
+                {m_printGP.get(), "FrxGP"},
+                {m_printGPT.get(), "FrxGPT"},
+                {m_printGPExp.get(), "FrxGPExp"}};
+    for (const auto &w : work) {
+        if (w.ds->isOpen())
+            w.ds->close();
+        shell::makeWorkTable(db, QLatin1String(w.table));
+        w.ds->setTable(QLatin1String(w.table));
+    }
+    if (m_printStudent->fieldCount() == 0 && !m_printStudent->findField(QStringLiteral("CalName")).isValid())
+        addCalculatedFields(*m_printStudent);
+    for (db::Dataset *d : {m_printGP.get(), m_printGPT.get(), m_printGPExp.get(), m_printONet.get()})
+        d->setMaster(m_printStudent.get(), QStringLiteral("SCLINK"), QStringLiteral("SCLINK"));
+}
+
+void ClassRecord::firstShow()
+{
+    db::Database &db = m_app.database();
+    if (isA(level())) {
+        const curriculum::Cohort c = cohort();
+        const QString stored = curriculum::readONetSet(db, c);
+        if (curriculum::offerFourSubjects(c, stored)) {
+            const QString four = QStringLiteral("4");
+            if (m_prompter.ask(curriculum::onetQuestion(four))) {
+                QStringList sclinks;
+                const int f = m_students->fieldIndex(QStringLiteral("SCLINK"));
+                for (int r = 0; r < m_students->rowCount(); ++r)
+                    sclinks << m_students->valueAt(r, f).toString();
+                const curriculum::BulkOutcome out = curriculum::switchONetSet(db, c, four, sclinks);
+                if (!out.ok)
+                    m_prompter.warn(out.error);
+            }
+        }
+        subjectOrderUpgrade();
+    }
+    QVariantList values;
+    m_header->setQuery(headerSql(values), values);
+    m_header->open();
+    recount();
+}
+
+void ClassRecord::subjectOrderUpgrade()
+{
+    // The upgrade renumbers the whole cohort's templates, so one marker of the cohort (with or
+    // without a class) that says done keeps it from running again over the user's own order.
+    db::Database &db = m_app.database();
+    const QString zone = QStringLiteral("DATABASE");
+    const QString base = QStringLiteral("UPDATE") + m_ctx.cohortYear;
+    QStringList keys{base};
+    for (const QString &cls : level().classTexts())
+        keys << base + cls;
+    for (const QString &key : keys) {
+        const QString v = shell::BRead(db, zone, key);
+        if (v != shell::Nil && !(v < UpgradeDone))
+            return;
+    }
+    const QString groups = db::quoteIdent(table(QStringLiteral("Edu_00")));
+    db::Transaction tx(db);
+    const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT STD_ID, Dest FROM %1 ORDER BY rowid").arg(groups));
+    db::Statement upd = db.prepare(QStringLiteral("UPDATE %1 SET EduSort = ? WHERE STD_ID = ?").arg(groups));
+    for (const QVariantList &r : rows) {
+        upd.reset();
+        upd.bindAll({shell::EduSort_default(r.at(1).toString()), r.at(0)});
+        upd.exec();
+    }
+    shell::BWrite(db, zone, base + m_ctx.classText, UpgradeDone);
+    tx.commit();
+}
+
+QString ClassRecord::headerSql(QVariantList &values) const
+{
+    values = {classInWords(m_ctx.classText), m_ctx.academicYear.trimmed(), m_app.MaStNAME.trimmed()};
+    return QStringLiteral(
+        "SELECT MaStCode AS `รหัสโรงเรียน`, ? AS `ชั้น`, ? AS `ปีการศึกษา`, ? AS `ชื่อสถานศึกษา`,"
+        " MaSt2 AS `รร.สังกัด`, MaSt1 AS `รร.ที่อยู่`, MaSt3 AS `รร.ตำบล`, MaSt4 AS `รร.อำเภอ`,"
+        " MaSt5 AS `รร.จังหวัด`, MaSt6 AS `เขตพื้นที่`, MaSt7 AS `ชื่อผู้บริหาร`, MaSt9 AS `ตำแหน่งผู้บริหาร`,"
+        " MaSt8 AS `ชื่อนายทะเบียน`, MaSt10 AS `ตำแหน่งนายทะเบียน`, MaStNAME_Eng AS `SchoolName`,"
+        " MaSt3_Eng AS `School Add1`, MaSt4_Eng AS `School Add2`, MaSt5_Eng AS `School Add3`"
+        " FROM (SELECT 1) LEFT JOIN (SELECT * FROM std_Station_ini LIMIT 1)");
+}
+
+QString ClassRecord::currentSclink() const
+{
+    if (!m_students->isOpen() || m_students->row() < 0)
+        return {};
+    return m_students->field(QStringLiteral("SCLINK")).asString();
+}
+
+bool ClassRecord::locateStudent(const QString &sclink)
+{
+    if (sclink.isEmpty())
+        return false;
+    db::Dataset::LocateOptions o;
+    o.partialKey = true;
+    return m_students->locate(QStringLiteral("SCLINK"), sclink, o);
+}
+
+void ClassRecord::applyFilter()
+{
+    db::Dataset &ds = *m_students;
+    ds.checkBrowseMode();
+    const bool on = filterSwitchedOn(m_filter);
+    ds.close();
+    ds.setFiltered(on);
+    ds.open();
+    recount();
+}
+
+void ClassRecord::setSortOrder(const QString &orderText)
+{
+    db::Database &db = m_app.database();
+    storeSortOrder(db, level(), orderText);
+    const QString order = storedSortOrder(db, level());
+    m_students->checkBrowseMode();
+    m_students->setOrderBy(order.trimmed().isEmpty() ? QString() : order);
+}
+
+Counts ClassRecord::recount()
+{
+    Counter counter(level());
+    const db::Dataset &ds = *m_students;
+    const int sex = ds.fieldIndex(QStringLiteral("SEX"));
+    for (int r = 0; r < ds.rowCount(); ++r)
+        counter.add(sex >= 0 ? ds.valueAt(r, sex).toString() : QString());
+    m_counts = counter.counts();
+    emit countsChanged(m_counts);
+    return m_counts;
+}
+
+void ClassRecord::writeToAll(const QString &column, const QString &value)
+{
+    db::Database &db = m_app.database();
+    const QString name = table(QStringLiteral("Student"));
+    QString real;
+    for (const QString &c : db.columns(name)) {
+        if (c.compare(column, Qt::CaseInsensitive) == 0)
+            real = c;
+    }
+    if (real.isEmpty())
+        throw db::Error(QStringLiteral("ไม่พบช่อง %1 ในตารางนักเรียน").arg(column));
+    m_students->checkBrowseMode();
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(db::quoteIdent(name), db::quoteIdent(real)), {value});
+    m_students->refresh();
+}
+
+} // namespace classwin

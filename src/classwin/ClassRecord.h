@@ -1,0 +1,152 @@
+#pragma once
+// The data side of a class window: one cohort of one level, its datasets and the opening
+// sequence, with no widget. The window (ui/ClassWindow) owns one and binds its views to it; the
+// record window, the curriculum commands and the print jobs read and edit through the same
+// datasets. Tests open a class through it without a screen.
+//
+// Datasets (component names as the other windows know them):
+//   Table1              the cohort's Student table in the stored order; calculated fields CalName,
+//                       CalSname, CalFname, CalMname, CalBDATE, CalLETPERCENT, CalD, CalM, CalY,
+//                       CalLETUNIT, CalEXTUNIT (level B also CalOld); filtered by the search bar
+//   UniTable1_Default   the cohort's one row of defaults for new students
+//   TableSubPicture     the current student's photo (SCLINK, Pic6 on level A / Pic3), detail of Table1
+//   Table2              the current student's O-NET row, detail of Table1 on SCLINK
+//   TableEng            level B only: English particulars, detail of Table1 on SCLINK
+//   TableDBStudent      print work table FrxStudent (same calculated fields), not opened
+//   TableDBTableGP, TableDBTableGPT, TableDBTableGPExp
+//                       print work tables FrxGP, FrxGPT, FrxGPExp, details of TableDBStudent, not opened
+//   TableDBTableO_NET   national-test lines for printing, detail of TableDBStudent; the print job
+//                       sets its table before opening it
+//   UniQueryHeader      the school-header row (school code, class in words, academic year, …)
+
+#include "classwin/StudentFilter.h"
+#include "curriculum/Cohort.h"
+#include "db/Dataset.h"
+#include "shell/Level.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace core {
+class Progress;
+class Prompter;
+}
+namespace shell {
+class AppContext;
+}
+
+namespace classwin {
+
+// What an opened class is: the level, the class text ("ป.3"), the cohort year (4 digits) and the
+// academic year the user chose.
+struct ClassContext {
+    const shell::Level *level = nullptr;
+    QString classText;
+    QString cohortYear;
+    QString academicYear;
+
+    curriculum::Cohort cohort() const { return {level->code(), cohortYear}; }
+};
+
+// The context of a class opened from the class menu in an academic year; throws
+// std::invalid_argument for an unknown class or a year that is not a whole number.
+ClassContext classContext(const QString &classText, const QString &academicYear);
+
+// The question asked before the default subjects of a kind are written.
+inline const QString NewDataQuestion = QStringLiteral("ต้องการสร้างข้อมูลใหม่");
+
+class ClassRecord : public QObject {
+    Q_OBJECT
+public:
+    ClassRecord(shell::AppContext &app, ClassContext context, core::Prompter &prompter, QObject *parent = nullptr);
+    ~ClassRecord() override;
+
+    shell::AppContext &app() const { return m_app; }
+    const ClassContext &context() const { return m_ctx; }
+    const shell::Level &level() const { return *m_ctx.level; }
+    curriculum::Cohort cohort() const { return m_ctx.cohort(); }
+    // "Y_" + cohort year + "_Std_" + level code + "_" + suffix.
+    QString table(const QString &suffix) const;
+
+    // The opening sequence: early defaults, digit pictures, default row, students in the stored
+    // order, photo table, learning areas, regular plan, default subjects (asking
+    // "ต้องการสร้างข้อมูลใหม่" per empty kind), cohort defaults, details, print work tables, field
+    // captions, then what the first showing does (level A's four-subject O-NET question and
+    // subject-order upgrade, the header query, the counts). Errors reach the caller as
+    // db::Error (or std::exception); the caller then drops the whole record.
+    void open(core::Progress *progress = nullptr);
+    // Closes every dataset (a pending edit of the student list is posted first).
+    void close();
+    bool isOpen() const { return m_students && m_students->isOpen(); }
+
+    // ---- datasets
+    db::Dataset &students() const { return *m_students; }
+    db::Dataset &defaults() const { return *m_defaults; }
+    db::Dataset &photo() const { return *m_photo; }
+    db::Dataset &onet() const { return *m_onet; }
+    db::Dataset *english() const { return m_english.get(); } // level B only
+    db::Dataset &printStudent() const { return *m_printStudent; }
+    db::Dataset &printGP() const { return *m_printGP; }
+    db::Dataset &printGPT() const { return *m_printGPT; }
+    db::Dataset &printGPExp() const { return *m_printGPExp; }
+    db::Dataset &printONet() const { return *m_printONet; }
+    db::Dataset &header() const { return *m_header; }
+    // By component name ("Table1", "UniTable1_Default", "TableSubPicture", "Table2", "TableEng",
+    // "TableDBStudent", "TableDBTableGP", "TableDBTableGPT", "TableDBTableGPExp",
+    // "TableDBTableO_NET", "UniQueryHeader"); null for another name.
+    db::Dataset *dataset(const QString &componentName) const;
+
+    // The current student's SCLINK; empty when the list is empty.
+    QString currentSclink() const;
+    // Moves the list to the first student whose SCLINK begins with `sclink`; false (no move)
+    // when none does.
+    bool locateStudent(const QString &sclink);
+
+    // ---- search bar, sort and counts
+    const FilterInput &filterInput() const { return m_filter; }
+    // Takes the search bar's state; used by the filter event from then on (also by counting).
+    void setFilterInput(const FilterInput &input) { m_filter = input; }
+    // Applies the search bar: switches the list's filter on or off, reads the rows again, stands
+    // on the first row and recounts.
+    void applyFilter();
+    // Stores a sort entry's order for the level and reads the list again in that order.
+    void setSortOrder(const QString &orderText);
+    // Recounts the listed students and sends countsChanged.
+    Counts recount();
+    Counts counts() const { return m_counts; }
+
+    // Writes `value` into `column` of every student of the cohort (listed or not) in one bound
+    // statement, then reads the list again keeping the current row. The column must be a
+    // column of the Student table (db::Error otherwise).
+    void writeToAll(const QString &column, const QString &value);
+
+signals:
+    void countsChanged(const classwin::Counts &counts);
+
+private:
+    void addCalculatedFields(db::Dataset &ds);
+    void ensureDefaultRow();
+    void openStudents();
+    void seedRegularPlan();
+    void seedLearningAreas();
+    void seedDefaultSubjects();
+    void openDetails();
+    void makePrintTables();
+    void firstShow();
+    void subjectOrderUpgrade();
+    QString headerSql(QVariantList &values) const;
+
+    shell::AppContext &m_app;
+    ClassContext m_ctx;
+    core::Prompter &m_prompter;
+    FilterInput m_filter;
+    Counts m_counts;
+
+    std::unique_ptr<db::Dataset> m_students, m_defaults, m_photo, m_onet, m_english;
+    std::unique_ptr<db::Dataset> m_printStudent, m_printGP, m_printGPT, m_printGPExp, m_printONet;
+    std::unique_ptr<db::Dataset> m_header;
+};
+
+} // namespace classwin

@@ -1,0 +1,200 @@
+#include "classwin/StudentFields.h"
+
+#include "core/ThaiDate.h"
+
+namespace classwin {
+
+namespace {
+
+bool isA(const shell::Level &level) { return level.code() == QLatin1String("1"); }
+bool isB(const shell::Level &level) { return level.code() == QLatin1String("2"); }
+
+QString text(db::Dataset &ds, const char *name)
+{
+    const db::Field f = ds.findField(QLatin1String(name));
+    return f.isValid() ? f.asString() : QString();
+}
+
+void set(db::Dataset &ds, const char *name, const QVariant &value)
+{
+    const db::Field f = ds.findField(QLatin1String(name));
+    if (f.isValid())
+        f.setValue(value);
+}
+
+// Takes the text up to the first blank (nothing when there is none) off the front of s.
+QString takeWord(QString &s)
+{
+    const int p = s.indexOf(QLatin1Char(' '));
+    if (p < 0)
+        return {};
+    const QString word = s.left(p + 1).trimmed();
+    s.remove(0, p + 1);
+    return word;
+}
+
+} // namespace
+
+QList<QPair<QString, db::FieldType>> studentCalculatedFields(const shell::Level &level)
+{
+    using T = db::FieldType;
+    QList<QPair<QString, T>> f = {
+        {QStringLiteral("CalName"), T::Text},  {QStringLiteral("CalSname"), T::Text},
+        {QStringLiteral("CalFname"), T::Text}, {QStringLiteral("CalMname"), T::Text},
+        {QStringLiteral("CalBDATE"), T::Text}, {QStringLiteral("CalLETPERCENT"), T::Float},
+        {QStringLiteral("CalD"), T::Text},     {QStringLiteral("CalM"), T::Text},
+        {QStringLiteral("CalY"), T::Text},     {QStringLiteral("CalLETUNIT"), T::Text},
+        {QStringLiteral("CalEXTUNIT"), T::Text},
+    };
+    if (isB(level))
+        f.append({QStringLiteral("CalOld"), T::Text});
+    return f;
+}
+
+void addStudentCalculatedFields(db::Dataset &ds, const shell::Level &level)
+{
+    for (const auto &f : studentCalculatedFields(level))
+        ds.addCalculatedField(f.first, f.second);
+}
+
+void setStudentFieldFormats(db::Dataset &ds)
+{
+    if (const db::Field f = ds.findField(QStringLiteral("CalLETPERCENT")); f.isValid())
+        f.setDisplayFormat(QStringLiteral(",0.##;-,0.##; "));
+    if (const db::Field f = ds.findField(QStringLiteral("LeTGP")); f.isValid())
+        f.setDisplayFormat(QStringLiteral("0.00"));
+}
+
+QString studentAge(const QString &bdate, const QString &bmonth, const QString &byear, const QDate &today)
+{
+    bool okDay = false, okYear = false;
+    const int day = bdate.trimmed().toInt(&okDay);
+    const int month = core::TSThMonthToInt(bmonth);
+    const int year = byear.trimmed().toInt(&okYear) - 543;
+    if (!okDay || !okYear || month == 0)
+        return IncompleteData;
+    const QDate birth(year, month, day);
+    if (!birth.isValid())
+        return IncompleteData;
+    const QString age = core::CalAge(birth, today);
+    return age == QLatin1String("Err") ? IncompleteData : age;
+}
+
+FinishParts splitFinish(const QString &finish, int yearSize)
+{
+    FinishParts parts;
+    QString s = finish;
+    parts.day = takeWord(s);
+    parts.month = takeWord(s);
+    if (finish.contains(QStringLiteral("พ.ศ"))) {
+        const int p = s.indexOf(QLatin1Char(' '));
+        s.remove(0, p + 1); // no blank: nothing is removed
+        parts.year = s;
+    } else {
+        parts.year = s.trimmed();
+    }
+    parts.year.truncate(yearSize);
+    return parts;
+}
+
+void calcStudentFields(db::Dataset &ds, const shell::Level &level, const QDate &today)
+{
+    const QString sname = text(ds, "SNAME"), fname = text(ds, "FNAME"), lname = text(ds, "LNAME");
+    const QString twoBlanks = QStringLiteral("  ");
+    set(ds, "CalName", sname + fname + twoBlanks + lname);
+    set(ds, "CalSname", sname + fname);
+    set(ds, "CalFname", text(ds, "FSNAME") + text(ds, "FFNAME") + twoBlanks + text(ds, "FLNAME"));
+    set(ds, "CalMname", text(ds, "MSNAME") + text(ds, "MFNAME") + twoBlanks + text(ds, "MLNAME"));
+    set(ds, "CalBDATE", text(ds, "BDate") + QLatin1Char(' ') + text(ds, "BMONTH"));
+    const db::Field letPercent = ds.findField(QStringLiteral("LeTPERCENT"));
+    const double lp = letPercent.isValid() ? letPercent.asFloat() : 0.0;
+    set(ds, "CalLETPERCENT", lp == 0.0 ? 0.0 : 100.0 - lp);
+    const FinishParts parts = splitFinish(text(ds, "Finish"), isB(level) ? 40 : 4);
+    set(ds, "CalD", parts.day);
+    set(ds, "CalM", parts.month);
+    set(ds, "CalY", parts.year);
+    if (isB(level))
+        set(ds, "CalOld", studentAge(text(ds, "BDate"), text(ds, "BMONTH"), text(ds, "BYEAR"), today));
+}
+
+QList<QPair<QString, QString>> studentFieldCaptions(const shell::Level &level)
+{
+    auto p = [](const char *f, const char *c) { return qMakePair(QString::fromUtf8(f), QString::fromUtf8(c)); };
+    QList<QPair<QString, QString>> list = {
+        p("NoBook", "เล่มที่"), p("NoBill", "เลขที่"), p("Start", "วันเข้าเรียน"), p("FromSc", "โรงเรียนเดิม"),
+        p("FromJun", "จังหวัด"), p("FiClass", "ชั้นเรียนสุดท้าย"), p("SNAME", "หน้าชื่อ"), p("FNAME", "ชื่อ"),
+        p("LNAME", "ชื่อสกุล"), p("LICENSE", "เลขประจำตัวนักเรียน"), p("IDCODE", "เลขประจำตัวประชาชน"),
+        p("BDate", "วันเกิด"), p("BMONTH", "เดือนเกิด"), p("BYEAR", "ปีเกิด"), p("Sex", "เพศ"),
+        p("Nation", "สัญชาติ"), p("Religion", "ศาสนา"),
+    };
+    const auto grades = [&](const QStringList &classes) {
+        for (int g = 0; g < classes.size(); ++g) {
+            const QString n = QStringLiteral("%1").arg(g + 1, 2, 10, QLatin1Char('0'));
+            list.append({QStringLiteral("Year") + n, classes[g] + QStringLiteral(" ปีการศึกษา")});
+            list.append({QStringLiteral("Room") + n, classes[g] + QStringLiteral(" ห้อง")});
+            list.append({QStringLiteral("No_") + n, classes[g] + QStringLiteral(" เลขที่")});
+        }
+    };
+    const auto tail = [&](bool withStudyMemo) {
+        list << p("Finish", "วันอนุมัติการจบช่วงชั้น") << p("OutDate", "วันออกจากโรงเรียน")
+             << p("OutProb", "สาเหตุการออกจากโรงเรียน");
+        if (withStudyMemo)
+            list << p("STUDY", "คำอธิบายเกณฑ์การประเมิน") << p("MEMO", "หมายเหตุ");
+    };
+    const auto parents = [&]() {
+        list << p("FSNAME", "หน้าชื่อบิดา") << p("FFNAME", "ชื่อบิดา") << p("FLNAME", "ชื่อสกุลบิดา");
+    };
+    if (isA(level)) {
+        list << p("BLOOD", "หมู่เลือด") << p("BADD3", "สถานที่เกิด") << p("MAdd0", "ที่อยู่")
+             << p("MAdd1", "ที่อยู่ ตำบล") << p("MAdd2", "ที่อยู่ อำเภอ") << p("MAdd3", "ที่อยู่ จังหวัด")
+             << p("MPost", "ปณ.");
+        parents();
+        list << p("FTEL", "โทรบิดา") << p("FOCCU", "อาชีพบิดา") << p("MSNAME", "หน้าชื่อมารดา")
+             << p("MFNAME", "ชื่อมารดา") << p("MLNAME", "ชื่อสกุลมารดา") << p("MTEL", "โทรมารดา")
+             << p("MOCCU", "อาชีพมารดา");
+        grades({QStringLiteral("ป.1"), QStringLiteral("ป.2"), QStringLiteral("ป.3"), QStringLiteral("ป.4"),
+                QStringLiteral("ป.5"), QStringLiteral("ป.6")});
+        list << p("leSUCCESS", "สรุปผลการประเมิน สาระการเรียนรู้")
+             << p("AnSUCCESS", "สรุปผลการประเมิน การอ่าน คิดวิเคราะห์และเขียน")
+             << p("QuSUCCESS", "สรุปผลการประเมิน คุณลักษณะอันพึงประสงค์")
+             << p("ExSUCCESS", "สรุปผลการประเมิน กิจกรรม") << p("leDecide", "ผลการตัดสิน สาระการเรียนรู้")
+             << p("AnDecide", "ผลการตัดสิน การอ่าน คิดวิเคราะห์และเขียน")
+             << p("QuDecide", "ผลการตัดสิน คุณลักษณะอันพึงประสงค์") << p("ExDecide", "ผลการตัดสิน กิจกรรม");
+        tail(true);
+        return list;
+    }
+    parents();
+    list << p("MSNAME", "หน้าชื่อมารดา") << p("MFNAME", "ชื่อมารดา") << p("MLNAME", "ชื่อสกุลมารดา");
+    const bool c = level.code() == QLatin1String("3");
+    grades(c ? QStringList{QStringLiteral("ม.4"), QStringLiteral("ม.5"), QStringLiteral("ม.6")}
+             : QStringList{QStringLiteral("ม.1"), QStringLiteral("ม.2"), QStringLiteral("ม.3")});
+    list << p("AnSUCCESS", "สรุปผลการประเมิน การอ่าน คิดวิเคราะห์และเขียน")
+         << p("QuSUCCESS", "สรุปผลการประเมิน คุณลักษณะอันพึงประสงค์") << p("ExSUCCESS", "สรุปผลการประเมิน กิจกรรม")
+         << p("leADecide", "ผลการตัดสิน สาระสาระพื้นฐาน") << p("leBDecide", "ผลการตัดสิน สาระสาระเพิ่มเติม")
+         << p("AnDecide", "ผลการตัดสิน การอ่าน คิดวิเคราะห์และเขียน")
+         << p("QuDecide", "ผลการตัดสิน คุณลักษณะอันพึงประสงค์") << p("ExDecide", "ผลการตัดสิน กิจกรรม");
+    tail(!c);
+    return list;
+}
+
+QStringList applyStudentFieldCaptions(db::Dataset &ds, const shell::Level &level)
+{
+    QStringList order;
+    if (ds.fieldCount() > 0)
+        order << ds.field(0).name();
+    for (const auto &c : studentFieldCaptions(level)) {
+        const db::Field f = ds.findField(c.first);
+        if (!f.isValid())
+            continue;
+        f.setDisplayLabel(c.second);
+        if (!order.contains(f.name(), Qt::CaseInsensitive))
+            order << f.name();
+    }
+    for (const QString &name : ds.fieldNames()) {
+        if (!order.contains(name, Qt::CaseInsensitive))
+            order << name;
+    }
+    return order;
+}
+
+} // namespace classwin

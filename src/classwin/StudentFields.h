@@ -1,0 +1,48 @@
+#pragma once
+// The student list's calculated fields (names joined for the forms, birth day and month, the
+// graduation date split in three, the age) and the Thai captions the list gives its columns.
+// Shared by the class window's list, its print copy and the CSV export of the particulars.
+
+#include "db/Dataset.h"
+#include "shell/Level.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace classwin {
+
+// The calculated fields of a level's student list, in declared order: CalName, CalSname,
+// CalFname, CalMname, CalBDATE, CalLETPERCENT (a number), CalD, CalM, CalY, CalLETUNIT,
+// CalEXTUNIT, and on level B CalOld.
+QList<QPair<QString, db::FieldType>> studentCalculatedFields(const shell::Level &level);
+// Adds them to a dataset (before it opens).
+void addStudentCalculatedFields(db::Dataset &ds, const shell::Level &level);
+// Display formats of the list's numbers, set on an open dataset (kept by later openings):
+// CalLETPERCENT ",0.##;-,0.##; " (zero shows blank), LeTGP with two decimals.
+void setStudentFieldFormats(db::Dataset &ds);
+// Sets them on the row under examination (the dataset's onCalcFields); fields the dataset does
+// not have are passed over.
+void calcStudentFields(db::Dataset &ds, const shell::Level &level, const QDate &today);
+
+// "CalOld": the age from the birth day, Thai month name and Buddhist year to `today`, or
+// "ข้อมูลไม่ครบ" when any part is missing, not a number or makes no date.
+QString studentAge(const QString &bdate, const QString &bmonth, const QString &byear, const QDate &today);
+inline const QString IncompleteData = QStringLiteral("ข้อมูลไม่ครบ");
+
+// CalD, CalM, CalY from the graduation date text ("15 มีนาคม พ.ศ. 2567", "15 มีนาคม 2567",
+// "2567"); the year is cut to yearSize characters (40 on level B, 4 on levels A and C).
+struct FinishParts {
+    QString day, month, year;
+};
+FinishParts splitFinish(const QString &finish, int yearSize);
+
+// The captions of the list's particulars in position order (45 on level B, 43 on C, 65 on A).
+QList<QPair<QString, QString>> studentFieldCaptions(const shell::Level &level);
+// Gives a dataset's fields those captions and puts them first, in that order, after the first
+// declared field; the other fields follow in declared order. Returns the field names in their
+// new order (what the particulars export writes).
+QStringList applyStudentFieldCaptions(db::Dataset &ds, const shell::Level &level);
+
+} // namespace classwin

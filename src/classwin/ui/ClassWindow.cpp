@@ -1,0 +1,656 @@
+#include "classwin/ui/ClassWindow.h"
+
+#include "classwin/ui/ListPage.h"
+#include "core/Feedback.h"
+#include "shell/AppContext.h"
+#include "shell/ui/Tmain.h"
+#include "ui/Commands.h"
+#include "ui/DataGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace classwin {
+
+namespace {
+
+QList<ClassWindow::Extension> &extensions()
+{
+    static QList<ClassWindow::Extension> list;
+    return list;
+}
+
+bool isA(const shell::Level &level) { return level.code() == QLatin1String("1"); }
+
+// Exactly one of the two toggles may be down; pressing a down one lets it up.
+void exclusiveToggles(QToolButton *a, QToolButton *b)
+{
+    QObject::connect(a, &QToolButton::toggled, b, [b](bool on) { if (on) b->setChecked(false); });
+    QObject::connect(b, &QToolButton::toggled, a, [a](bool on) { if (on) a->setChecked(false); });
+}
+
+} // namespace
+
+ClassWindow::ClassWindow(shell::AppContext &app, ClassContext context, core::Prompter &prompter, QWidget *parent)
+    : QMainWindow(parent), m_record(std::make_unique<ClassRecord>(app, std::move(context), prompter)), m_prompter(prompter)
+{
+    setObjectName(m_record->cohort().componentName());
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_views = listViews(level());
+    buildMenus();
+    buildToolBar();
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildSearchBar(central);
+    m_stack = new QStackedWidget(central);
+    m_stack->setObjectName(QStringLiteral("PageControl1"));
+    layout->addWidget(m_stack, 1);
+    setCentralWidget(central);
+    connect(m_record.get(), &ClassRecord::countsChanged, this, &ClassWindow::showCounts);
+}
+
+ClassWindow::~ClassWindow()
+{
+    shutDown();
+    // The pages' grids hold models over the datasets: they go first.
+    delete m_stack;
+    m_stack = nullptr;
+}
+
+void ClassWindow::addExtension(Extension extension)
+{
+    extensions().append(std::move(extension));
+}
+
+bool ClassWindow::openClass(core::Progress *progress)
+{
+    try {
+        m_record->open(progress);
+    } catch (const db::Error &e) {
+        m_record->close();
+        m_prompter.warn(QStringLiteral("เปิดข้อมูลชั้นเรียนไม่สำเร็จ\n") + e.message());
+        return false;
+    } catch (const std::exception &e) {
+        m_record->close();
+        m_prompter.warn(QStringLiteral("เปิดข้อมูลชั้นเรียนไม่สำเร็จ\n") + QString::fromStdString(e.what()));
+        return false;
+    }
+    buildPages();
+    showView(FirstView);
+    connect(&students(), &db::Dataset::currentChanged, this, [this] { emit currentStudentChanged(currentSclink()); });
+    m_open = true;
+    for (const Extension &e : std::as_const(extensions()))
+        e(*this);
+    return true;
+}
+
+// ---------------------------------------------------------------- menus
+
+QAction *ClassWindow::registerAction(QAction *action, const QString &name)
+{
+    action->setObjectName(name);
+    m_actions.insert(name, action);
+    return action;
+}
+
+QMenu *ClassWindow::addMenu(QMenu *parent, const QString &name, const QString &caption)
+{
+    QMenu *m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(name);
+    m_menus.insert(name, m);
+    m_actions.insert(name, m->menuAction());
+    return m;
+}
+
+QAction *ClassWindow::addItem(const QString &menuName, const QString &itemName, const QString &caption)
+{
+    QMenu *m = m_menus.value(menuName);
+    if (!m)
+        return nullptr;
+    QAction *a = registerAction(m->addAction(caption), itemName);
+    a->setEnabled(false);
+    return a;
+}
+
+QAction *ClassWindow::action(const QString &name) const
+{
+    return m_actions.value(name);
+}
+
+QMenu *ClassWindow::menu(const QString &name) const
+{
+    return m_menus.value(name);
+}
+
+void ClassWindow::setCommand(const QString &itemName, std::function<void()> handler)
+{
+    ui::setCommand(m_actions.value(itemName), this, std::move(handler));
+}
+
+void ClassWindow::buildMenus()
+{
+    const shell::Level &lvl = level();
+    const bool a = isA(lvl);
+    QMenu *file = addMenu(nullptr, QStringLiteral("FileMenu"), QStringLiteral("แฟ้ม"));
+    addItem(QStringLiteral("FileMenu"), QStringLiteral("N19"), QStringLiteral("เพิ่ม"))->setShortcut(Qt::Key_F4);
+    addItem(QStringLiteral("FileMenu"), QStringLiteral("N20"), QStringLiteral("แก้ไข"))->setShortcut(Qt::Key_F3);
+    addItem(QStringLiteral("FileMenu"), QStringLiteral("N23"), QStringLiteral("ลบ"))->setShortcut(Qt::Key_F8);
+    file->addSeparator();
+    addMenu(file, a ? QStringLiteral("N65") : QStringLiteral("N72"), QStringLiteral("บันทึกผลการเรียน"));
+    file->addSeparator();
+    addMenu(file, QStringLiteral("N55"), QStringLiteral("กำหนดค่าการพิมพ์"));
+    QMenu *reset = addMenu(file, QStringLiteral("Reset1"), QStringLiteral("Reset แบบพิมพ์"));
+    reset->menuAction()->setVisible(false);
+    reset->menuAction()->setEnabled(false);
+    addMenu(file, QStringLiteral("N11"), QStringLiteral("พิมพ์"));
+    file->addSeparator();
+    addItem(QStringLiteral("FileMenu"), QStringLiteral("N4"), QStringLiteral("ออก"));
+    setCommand(QStringLiteral("N4"), [this] { close(); });
+    setCommand(QStringLiteral("N20"), [this] { activateCurrent(); });
+
+    addMenu(nullptr, QStringLiteral("ViewMenu"), QStringLiteral("มุมมอง"));
+    QMenu *drop = new QMenu(this);
+    drop->setObjectName(QStringLiteral("PopupMenu2"));
+    m_menus.insert(drop->objectName(), drop);
+    for (const ListView &v : std::as_const(m_views)) {
+        const QString name = v.name;
+        setCommand(addItem(QStringLiteral("ViewMenu"), v.menuItem, v.caption)->objectName(), [this, name] { showView(name); });
+        QAction *d = registerAction(drop->addAction(v.caption), v.dropItem);
+        connect(d, &QAction::triggered, this, [this, name] { showView(name); });
+    }
+
+    QMenu *tools = addMenu(nullptr, QStringLiteral("ToolsMenu"), QStringLiteral("เครื่องมือ"));
+    QMenu *sort = addMenu(tools, QStringLiteral("SortMenu"), QStringLiteral("เรียงข้อมูล"));
+    const QList<SortEntry> entries = sortEntries(lvl);
+    for (int i = 0; i < entries.size(); ++i) {
+        const SortEntry e = entries[i];
+        QAction *act = registerAction(sort->addAction(e.caption), QStringLiteral("N58_%1").arg(i + 1));
+        connect(act, &QAction::triggered, this, [this, e] {
+            if (m_prompter.ask(sortQuestion(e)))
+                sortBy(e);
+        });
+    }
+    addMenu(tools, QStringLiteral("ChangeMenu"), QStringLiteral("เปลี่ยน"));
+    addMenu(tools, QStringLiteral("CalcMenu"), QStringLiteral("คำนวณ"));
+    addMenu(tools, QStringLiteral("AdjustMenu"), QStringLiteral("ปรับ"));
+    tools->addSeparator();
+    addMenu(tools, QStringLiteral("ExchangeMenu"), QStringLiteral("นำเข้า / ส่งออกข้อมูล"));
+    if (!a) {
+        // Taking over the leavers of the previous level: only in the level's entry class.
+        const shell::ClassInfo *c = shell::classInfo(classText());
+        QAction *n610 = addItem(QStringLiteral("ExchangeMenu"), QStringLiteral("N610"), QString());
+        const bool entry = c && c->gradeInLevel == 1;
+        n610->setVisible(entry);
+        if (entry) {
+            const int previous = academicYear().toInt() - 1;
+            n610->setText(QStringLiteral("นำเข้าข้อมูลจาก ชั้น %1 ปีการศึกษา %2")
+                              .arg(lvl.code() == QLatin1String("2") ? QStringLiteral("ป.6") : QStringLiteral("ม.3"),
+                                   shell::yearText(previous)));
+        }
+    }
+    QMenu *help = addMenu(nullptr, QStringLiteral("HelpMenu"), QStringLiteral("Help"));
+    help->menuAction()->setVisible(false);
+
+    QMenu *print = new QMenu(this);
+    print->setObjectName(QStringLiteral("PopupMenu3"));
+    m_menus.insert(print->objectName(), print);
+    QMenu *status = new QMenu(this);
+    status->setObjectName(QStringLiteral("StatusPopup"));
+    m_menus.insert(status->objectName(), status);
+}
+
+void ClassWindow::buildToolBar()
+{
+    QToolBar *bar = addToolBar(QStringLiteral("ClassToolBar"));
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const struct {
+        const char *text;
+        std::function<void(db::Dataset &)> move;
+    } nav[] = {{"|<", [](db::Dataset &d) { d.first(); }},
+               {"<", [](db::Dataset &d) { d.prior(); }},
+               {">", [](db::Dataset &d) { d.next(); }},
+               {">|", [](db::Dataset &d) { d.last(); }}};
+    for (const auto &n : nav) {
+        auto move = n.move;
+        bar->addAction(QString::fromLatin1(n.text), this, [this, move] {
+            if (students().isOpen())
+                move(students());
+        });
+    }
+    bar->addSeparator();
+    // Split buttons: pressing the button itself also drops its menu down.
+    const auto splitButton = [&](const char *name, const QString &text, const char *menuName) {
+        auto *b = new QToolButton(bar);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setMenu(menu(QLatin1String(menuName)));
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+        connect(b, &QToolButton::clicked, b, &QToolButton::showMenu);
+        bar->addWidget(b);
+    };
+    splitButton("Button1", QStringLiteral("มุมมอง"), "PopupMenu2");
+    bar->addAction(action(QStringLiteral("N19")));
+    bar->addAction(action(QStringLiteral("N20")));
+    bar->addAction(action(QStringLiteral("N23")));
+    splitButton("Button5", QStringLiteral("พิมพ์"), "PopupMenu3");
+    bar->addAction(action(QStringLiteral("N4")));
+    auto *spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    m_panel56 = new QLabel(bar);
+    m_panel56->setObjectName(QStringLiteral("Panel56"));
+    QFont f = m_panel56->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    m_panel56->setFont(f);
+    m_panel56->setContentsMargins(8, 0, 12, 0);
+    m_panel56->setText(shell::classCaption(classText(), academicYear()));
+    bar->addWidget(m_panel56);
+}
+
+void ClassWindow::buildSearchBar(QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("SearchBar"));
+    bar->setFixedHeight(36);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(4);
+    m_status = new QComboBox(bar);
+    m_status->setObjectName(QStringLiteral("ComboBox1"));
+    m_status->setEditable(true);
+    m_status->addItems(statusEntries());
+    m_status->setMaxVisibleItems(12);
+    m_status->setFixedWidth(108);
+    m_status->setCurrentText(StatusAll);
+    m_edit1 = new QLineEdit(bar);
+    m_edit1->setObjectName(QStringLiteral("Edit1"));
+    m_edit1->setFixedWidth(108);
+    m_and = new QToolButton(bar);
+    m_and->setObjectName(QStringLiteral("SpeedButton1"));
+    m_and->setText(QStringLiteral("และ"));
+    m_or = new QToolButton(bar);
+    m_or->setObjectName(QStringLiteral("SpeedButton2"));
+    m_or->setText(QStringLiteral("หรือ"));
+    for (QToolButton *b : {m_and, m_or}) {
+        b->setCheckable(true);
+        b->setFixedWidth(40);
+    }
+    exclusiveToggles(m_and, m_or);
+    m_edit2 = new QLineEdit(bar);
+    m_edit2->setObjectName(QStringLiteral("Edit2"));
+    m_edit2->setFixedWidth(108);
+    auto *search = new QToolButton(bar);
+    search->setObjectName(QStringLiteral("Button7"));
+    search->setText(QStringLiteral("ค้นหา"));
+    search->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
+    search->setFixedWidth(40);
+    auto *all = new QToolButton(bar);
+    all->setObjectName(QStringLiteral("Button8"));
+    all->setText(QStringLiteral("เลือกทั้งหมด"));
+    all->setFixedWidth(110);
+    row->addWidget(m_status);
+    row->addWidget(m_edit1);
+    row->addWidget(m_and);
+    row->addWidget(m_or);
+    row->addWidget(m_edit2);
+    row->addWidget(search);
+    row->addWidget(all);
+    row->addStretch(1);
+    const char *captions[3] = {"ชาย : ", "หญิง : ", "รวม : "};
+    const char *captionNames[3] = {"Label16", "Label17", "Label19"};
+    const char *valueNames[3] = {"Label12", "Label13", "Label18"};
+    for (int i = 0; i < 3; ++i) {
+        auto *cap = new QLabel(QString::fromUtf8(captions[i]), bar);
+        cap->setObjectName(QLatin1String(captionNames[i]));
+        cap->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        cap->setFixedWidth(42);
+        m_counts[i] = new QLabel(QStringLiteral(" "), bar);
+        m_counts[i]->setObjectName(QLatin1String(valueNames[i]));
+        m_counts[i]->setAlignment(Qt::AlignCenter);
+        m_counts[i]->setFixedWidth(42);
+        row->addWidget(cap);
+        row->addWidget(m_counts[i]);
+    }
+    connect(search, &QToolButton::clicked, this, &ClassWindow::applyFilter);
+    connect(all, &QToolButton::clicked, this, &ClassWindow::selectAll);
+    connect(m_status, &QComboBox::currentTextChanged, this, [this] {
+        if (m_open)
+            applyFilter();
+    });
+    m_edit1->installEventFilter(this);
+    m_edit2->installEventFilter(this);
+    parent->layout()->addWidget(bar);
+}
+
+void ClassWindow::buildPages()
+{
+    for (const ListView &v : std::as_const(m_views)) {
+        auto *page = new ListPage(v, &students(), m_stack);
+        m_stack->addWidget(page);
+        m_pages << page;
+        ui::DataGrid *g = page->grid();
+        g->installEventFilter(this);
+        g->viewport()->installEventFilter(this);
+        if (v.doubleClickOpens)
+            connect(g, &QAbstractItemView::doubleClicked, this, [this] { activateCurrent(); });
+        connect(g, &ui::DataGrid::errorOccurred, this, [this](const QString &m) { m_prompter.warn(m); });
+        for (QLineEdit *e : page->header()->roomEdits()) {
+            connect(e, &QLineEdit::textChanged, this, [this] {
+                if (m_open)
+                    applyFilter();
+            });
+        }
+    }
+}
+
+// ---------------------------------------------------------------- views
+
+void ClassWindow::showView(const QString &name)
+{
+    for (ListPage *p : std::as_const(m_pages)) {
+        if (p->view().name == name || p->view().page == name) {
+            m_stack->setCurrentWidget(p);
+            p->sizeColumns();
+            return;
+        }
+    }
+}
+
+QString ClassWindow::currentView() const
+{
+    auto *p = qobject_cast<ListPage *>(m_stack ? m_stack->currentWidget() : nullptr);
+    return p ? p->view().name : QString();
+}
+
+ui::DataGrid *ClassWindow::currentGrid() const
+{
+    auto *p = qobject_cast<ListPage *>(m_stack ? m_stack->currentWidget() : nullptr);
+    return p ? p->grid() : nullptr;
+}
+
+ui::DataGrid *ClassWindow::grid(const QString &gridName) const
+{
+    for (ListPage *p : m_pages) {
+        if (p->view().grid == gridName)
+            return p->grid();
+    }
+    return nullptr;
+}
+
+QLineEdit *ClassWindow::roomEdit(const QString &name) const
+{
+    for (ListPage *p : m_pages) {
+        if (QLineEdit *e = p->header()->roomEdit(name))
+            return e;
+    }
+    return nullptr;
+}
+
+QList<qint64> ClassWindow::selectedIds() const
+{
+    ui::DataGrid *g = currentGrid();
+    return g ? g->selectedIds() : QList<qint64>{};
+}
+
+QStringList ClassWindow::selectedSclinks() const
+{
+    QStringList out;
+    const db::Dataset &ds = students();
+    const int f = ds.fieldIndex(QStringLiteral("SCLINK"));
+    for (qint64 id : selectedIds()) {
+        const int r = ds.rowOfId(id);
+        if (r >= 0 && f >= 0)
+            out << ds.valueAt(r, f).toString();
+    }
+    return out;
+}
+
+bool ClassWindow::locateStudent(const QString &sclink)
+{
+    return m_record->locateStudent(sclink);
+}
+
+QString ClassWindow::titleText() const
+{
+    return m_panel56->text();
+}
+
+void ClassWindow::setTitleText(const QString &text)
+{
+    m_panel56->setText(text);
+}
+
+// ---------------------------------------------------------------- search bar
+
+FilterInput ClassWindow::searchBarInput() const
+{
+    FilterInput in;
+    in.edit1 = m_edit1->text();
+    in.edit2 = m_edit2->text();
+    in.mode = m_and->isChecked() ? SearchMode::And : m_or->isChecked() ? SearchMode::Or : SearchMode::None;
+    in.status = m_status->currentText();
+    auto *page = qobject_cast<ListPage *>(m_stack->currentWidget());
+    in.roomView = page && page->view().roomView;
+    // The room edits in grade order, as roomFilterColumns() lists their columns.
+    const QStringList names = isA(level())
+                                  ? QStringList{QStringLiteral("Edit_A1"), QStringLiteral("Edit_A2"), QStringLiteral("Edit_A3"),
+                                                QStringLiteral("Edit_P1"), QStringLiteral("Edit_P2"), QStringLiteral("Edit_P3"),
+                                                QStringLiteral("Edit_P4"), QStringLiteral("Edit_P5"), QStringLiteral("Edit_P6")}
+                              : level().code() == QLatin1String("2")
+                                  ? QStringList{QStringLiteral("Edit_M1"), QStringLiteral("Edit_M2"), QStringLiteral("Edit_M3")}
+                                  : QStringList{QStringLiteral("Edit_M4"), QStringLiteral("Edit_M5"), QStringLiteral("Edit_M6")};
+    for (const QString &n : names) {
+        QLineEdit *e = roomEdit(n);
+        in.roomEdits << (e ? e->text() : QString());
+    }
+    return in;
+}
+
+void ClassWindow::applyFilter()
+{
+    if (!m_record->isOpen())
+        return;
+    try {
+        m_record->setFilterInput(searchBarInput());
+        m_record->applyFilter();
+    } catch (const db::Error &e) {
+        m_prompter.warn(e.message());
+    }
+}
+
+void ClassWindow::showCounts(const Counts &counts)
+{
+    m_counts[0]->setText(classwin::countText(counts.boys));
+    m_counts[1]->setText(classwin::countText(counts.girls));
+    m_counts[2]->setText(classwin::countText(counts.total));
+}
+
+QString ClassWindow::countText(int which) const
+{
+    return which >= 0 && which < 3 ? m_counts[which]->text() : QString();
+}
+
+void ClassWindow::selectAll()
+{
+    ui::DataGrid *g = currentGrid();
+    if (!g || !students().isOpen())
+        return;
+    const qint64 current = students().currentId();
+    QList<qint64> ids;
+    ids.reserve(students().rowCount());
+    for (int r = 0; r < students().rowCount(); ++r)
+        ids << students().idAt(r);
+    g->selectIds(ids);
+    if (current)
+        students().locateId(current);
+}
+
+void ClassWindow::sortBy(const SortEntry &entry)
+{
+    try {
+        m_record->setSortOrder(entry.orderText);
+    } catch (const db::Error &e) {
+        m_prompter.warn(e.message());
+    }
+}
+
+void ClassWindow::writeFocusedValueToAll()
+{
+    ui::DataGrid *g = grid(QStringLiteral("DBGrid6"));
+    if (!g || !students().isOpen() || students().row() < 0)
+        return;
+    const int column = g->currentIndex().column();
+    if (column < 3 || column > 16)
+        return;
+    const int fieldIndex = g->datasetModel()->fieldIndex(column);
+    if (fieldIndex < 0)
+        return;
+    const db::Field field = students().field(fieldIndex);
+    const QString value = field.asString();
+    if (!m_prompter.ask(QStringLiteral("ต้องการ ใช้\"%1\" ให้กับ ทุกคน").arg(value)))
+        return;
+    try {
+        m_record->writeToAll(field.name(), value);
+    } catch (const db::Error &e) {
+        m_prompter.warn(e.message());
+    }
+}
+
+// ---------------------------------------------------------------- events
+
+void ClassWindow::activateCurrent()
+{
+    if (!students().isOpen())
+        return;
+    if (students().isEditing())
+        students().checkBrowseMode();
+    emit studentActivated(currentSclink());
+}
+
+void ClassWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F10 && !isA(level())) {
+        m_edit1->setFocus();
+        m_edit1->selectAll();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool ClassWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_edit1 || watched == m_edit2) && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (!m_edit1->text().isEmpty())
+                applyFilter();
+            else if (!isA(level()))
+                activateCurrent();
+            return true;
+        }
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            if (students().isOpen())
+                key->key() == Qt::Key_Up ? students().prior() : students().next();
+            return true;
+        }
+        return false;
+    }
+    auto *g = qobject_cast<ui::DataGrid *>(watched);
+    if (!g && watched->parent())
+        g = qobject_cast<ui::DataGrid *>(watched->parent());
+    if (g) {
+        if (event->type() == QEvent::KeyRelease) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_A && (key->modifiers() & Qt::ControlModifier)) {
+                selectAll();
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyPress && watched == g) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            // While a cell is edited its editor has the keys, not the grid.
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                auto *page = qobject_cast<ListPage *>(m_stack->currentWidget());
+                if (page && page->view().doubleClickOpens) {
+                    activateCurrent();
+                    return true;
+                }
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease && watched == g->viewport()) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::RightButton) {
+                if (g->objectName() == QLatin1String("DBGrid6")) {
+                    writeFocusedValueToAll();
+                } else if (QMenu *popup = menu(QStringLiteral("StatusPopup")); popup && !popup->isEmpty()) {
+                    popup->popup(mouse->globalPosition().toPoint());
+                }
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void ClassWindow::shutDown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    if (m_open)
+        emit closing();
+    try {
+        m_record->close();
+    } catch (const db::Error &) {
+        // A pending row that cannot be saved is dropped with the window.
+    }
+    // The academic year comes back whichever road opened the class.
+    m_record->app().leaveClass();
+}
+
+void ClassWindow::closeEvent(QCloseEvent *event)
+{
+    shutDown();
+    event->accept();
+}
+
+// ---------------------------------------------------------------- main window
+
+void installClassWindow(shell::Tmain &main)
+{
+    main.setClassWindowFactory([](shell::Tmain &m, const shell::ClassInfo &cls, const QString &caption) -> QWidget * {
+        shell::AppContext &ctx = m.context();
+        ClassContext context{shell::Level::byCode(cls.levelCode), cls.text, ctx.MaStYEAR, ctx.SwMaStYEAR};
+        auto *w = new ClassWindow(ctx, context, m.prompter());
+        w->setWindowTitle(caption);
+        w->setTitleText(caption);
+        if (!w->openClass(m.progress())) {
+            delete w;
+            return nullptr;
+        }
+        m.openChild(w);
+        w->showMaximized();
+        return w;
+    });
+}
+
+} // namespace classwin

@@ -1,0 +1,179 @@
+#pragma once
+// The class window: the students of one cohort of one level, the place every command on that
+// cohort starts from. One class for the three levels (the level description carries their
+// differences); a child of the main window's MDI area with its own menu bar.
+//
+// How other windows use it
+//   - Context: level(), classText(), cohortYear(), academicYear(), cohort(); the window never
+//     reads them from the shared AppContext after construction.
+//   - Data: record() is the classwin::ClassRecord holding every dataset; students() is Table1
+//     (the list, in the stored order and under the search bar's filter); dataset("Table2"),
+//     dataset("TableSubPicture"), dataset("UniTable1_Default"), dataset("TableEng"),
+//     dataset("TableDBStudent"), … by component name. currentSclink() is the current student;
+//     selectedIds() / selectedSclinks() the rows selected in the grid of the view showing.
+//   - Menus: action("N19") / menu("ToolsMenu") find items and menus by object name;
+//     setCommand("N19", handler) enables an item and runs the handler; addItem(menuName,
+//     itemName, caption) adds an item (disabled until setCommand) to a named menu. Menus:
+//     "FileMenu" (แฟ้ม; grade entry "N72" on levels B and C, "N65" on level A; print settings
+//     "N55"; print "N11"), "ViewMenu", "ToolsMenu" (with "SortMenu" เรียงข้อมูล, "ChangeMenu"
+//     เปลี่ยน, "CalcMenu" คำนวณ, "AdjustMenu" ปรับ, "ExchangeMenu" นำเข้า/ส่งออก), the drop-downs
+//     "PopupMenu2" (views) and "PopupMenu3" (print), and "StatusPopup" (right button on the
+//     grids; the status commands belong there).
+//   - Signals: studentActivated(sclink) on double-click or Enter in a grid and on the edit
+//     command (the record window opens on it); currentStudentChanged(sclink) when the list moves;
+//     closing() just before the datasets close.
+//   - Extensions: ClassWindow::addExtension(fn) registers a function that every class window
+//     calls at the end of its opening, so subsystems built later attach their commands without
+//     this file knowing them (main() registers them next to Tmain::setCommand).
+//   - locateStudent(sclink) (also invokable by name, for the find-student command) moves the
+//     list to the first student whose SCLINK begins with it.
+
+#include "classwin/ClassRecord.h"
+#include "classwin/ListViews.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QStackedWidget;
+class QToolButton;
+
+namespace core {
+class Prompter;
+class Progress;
+}
+namespace shell {
+class AppContext;
+class Tmain;
+}
+namespace ui {
+class DataGrid;
+}
+
+namespace classwin {
+
+class ListPage;
+
+class ClassWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the window for a class; nothing is read from the database until openClass().
+    ClassWindow(shell::AppContext &app, ClassContext context, core::Prompter &prompter, QWidget *parent = nullptr);
+    ~ClassWindow() override;
+
+    // Runs the opening sequence (ClassRecord::open), shows the PP3 view and runs the
+    // extensions. A failure is shown as a Thai message and leaves the window unusable: the
+    // caller then deletes it. Returns whether the class is open.
+    bool openClass(core::Progress *progress = nullptr);
+
+    // ---- context
+    const shell::Level &level() const { return m_record->level(); }
+    QString classText() const { return m_record->context().classText; }
+    QString cohortYear() const { return m_record->context().cohortYear; }
+    QString academicYear() const { return m_record->context().academicYear; }
+    curriculum::Cohort cohort() const { return m_record->cohort(); }
+    shell::AppContext &app() const { return m_record->app(); }
+    core::Prompter &prompter() const { return m_prompter; }
+
+    // ---- data
+    ClassRecord &record() const { return *m_record; }
+    db::Dataset &students() const { return m_record->students(); }
+    db::Dataset *dataset(const QString &componentName) const { return m_record->dataset(componentName); }
+    QString currentSclink() const { return m_record->currentSclink(); }
+    // STD_IDs / SCLINKs of the rows selected in the grid of the view showing, in list order
+    // (the current row when none is selected).
+    QList<qint64> selectedIds() const;
+    QStringList selectedSclinks() const;
+    Q_INVOKABLE bool locateStudent(const QString &sclink);
+
+    // ---- the class panel (Panel56): class and academic year in words
+    QString titleText() const;
+    void setTitleText(const QString &text);
+
+    // ---- menus
+    QAction *action(const QString &name) const;
+    QMenu *menu(const QString &name) const;
+    void setCommand(const QString &itemName, std::function<void()> handler);
+    QAction *addItem(const QString &menuName, const QString &itemName, const QString &caption);
+
+    // ---- views
+    // Shows a view by its handler or page name ("N39Click", "TabSheet1", …).
+    void showView(const QString &name);
+    QString currentView() const;
+    ui::DataGrid *currentGrid() const;
+    ui::DataGrid *grid(const QString &gridName) const; // "DBGrid1" …
+    const QList<ListView> &views() const { return m_views; }
+
+    // ---- search bar
+    QComboBox *statusBox() const { return m_status; }
+    QLineEdit *edit1() const { return m_edit1; }
+    QLineEdit *edit2() const { return m_edit2; }
+    QToolButton *andButton() const { return m_and; }
+    QToolButton *orButton() const { return m_or; }
+    QLineEdit *roomEdit(const QString &name) const; // "Edit_M1", "Edit_P3", …
+    QString countText(int which) const;              // 0 boys, 1 girls, 2 total (as shown)
+    // Button7Click: takes the search bar into the filter and applies it.
+    void applyFilter();
+    // Button8Click: selects every listed row of the view showing.
+    void selectAll();
+    // DBGrid6MouseUp: the evaluation value of the current row's focused column to every student.
+    void writeFocusedValueToAll();
+    // N58Click of a sort entry (after the confirmation).
+    void sortBy(const SortEntry &entry);
+
+    // Functions run by every class window after it opened.
+    using Extension = std::function<void(ClassWindow &)>;
+    static void addExtension(Extension extension);
+
+signals:
+    void studentActivated(const QString &sclink);
+    void currentStudentChanged(const QString &sclink);
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void buildSearchBar(QWidget *parent);
+    void buildPages();
+    QMenu *addMenu(QMenu *parent, const QString &name, const QString &caption);
+    QAction *registerAction(QAction *action, const QString &name);
+    FilterInput searchBarInput() const;
+    void showCounts(const Counts &counts);
+    void activateCurrent();
+    void shutDown();
+
+    std::unique_ptr<ClassRecord> m_record;
+    core::Prompter &m_prompter;
+    QList<ListView> m_views;
+    QList<ListPage *> m_pages;
+    QStackedWidget *m_stack = nullptr;
+    QLabel *m_panel56 = nullptr;
+    QComboBox *m_status = nullptr;
+    QLineEdit *m_edit1 = nullptr;
+    QLineEdit *m_edit2 = nullptr;
+    QToolButton *m_and = nullptr;
+    QToolButton *m_or = nullptr;
+    QLabel *m_counts[3] = {nullptr, nullptr, nullptr};
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, QMenu *> m_menus;
+    bool m_open = false;
+    bool m_shutDown = false;
+};
+
+// Enables the class items of the main window: each opens a ClassWindow for its class with an
+// explicit context; a failed opening leaves no window and the academic year restored.
+void installClassWindow(shell::Tmain &main);
+
+} // namespace classwin

@@ -1,0 +1,177 @@
+// The class window offscreen, opened from the main window's class menu.
+#include "classwin/ui/ClassWindow.h"
+#include "shell/ui/Tmain.h"
+#include "shell/TableEngine.h"
+#include "shell/Settings.h"
+#include "shell/YearChoice.h"
+#include "core/Feedback.h"
+#include "ui/DataGrid.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace classwin;
+
+namespace {
+
+struct TestMain {
+    testsupport::TempHome home;
+    QTemporaryDir desktop;
+    core::FixedPrompter prompter{true};
+    shell::Tmain w;
+    TestMain()
+    {
+        shell::StartupEnvironment env = w.environment();
+        env.desktopFolder = desktop.path();
+        env.today = QDate(2024, 6, 20);
+        w.setEnvironment(env);
+        w.setPrompter(&prompter);
+        w.setYearChooser([this](const shell::YearDialogRequest &) {
+            return shell::confirmYear(w.context().database(), QStringLiteral("2567")).value_or(QString());
+        });
+        w.FormCreate();
+        installClassWindow(w);
+    }
+    ClassWindow *open(const QString &cls) { return qobject_cast<ClassWindow *>(w.openClass(cls)); }
+    void closeAll()
+    {
+        w.mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    db::Database &db() { return w.context().database(); }
+};
+
+void addStudents(db::Database &db, const QString &table, int n)
+{
+    for (int i = 1; i <= n; ++i)
+        db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, SEX, FNAME, LNAME, STATUS, ROOM01, NO_01) VALUES (?,?,?,?,?,?,?)")
+                    .arg(db::quoteIdent(table)),
+                {QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), i % 2 ? QStringLiteral("ชาย") : QStringLiteral("หญิง"),
+                 QStringLiteral("ชื่อ%1").arg(i), QStringLiteral("สกุล"), QStringLiteral("นักเรียน"), QString::number(1 + i % 3), i});
+}
+
+} // namespace
+
+TEST(ClassWindow, ClassMenuOpensTheWindowWithItsContextAndClosingRestoresTheYear)
+{
+    TestMain t;
+    ASSERT_TRUE(t.w.action(QStringLiteral("N_M_1"))->isEnabled());
+    ClassWindow *w = t.open(QStringLiteral("ม.1"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->objectName(), QStringLiteral("ED_PP1_B"));
+    EXPECT_EQ(w->cohortYear(), QStringLiteral("2569"));
+    EXPECT_EQ(w->academicYear(), QStringLiteral("2567"));
+    EXPECT_EQ(w->classText(), QStringLiteral("ม.1"));
+    EXPECT_EQ(w->titleText(), QStringLiteral("ชั้นมัธยมศึกษาปีที่ 1 ปีการศึกษา 2567"));
+    EXPECT_EQ(t.w.context().MaStYEAR, QStringLiteral("2569"));
+    EXPECT_EQ(w->currentView(), FirstView);
+    // Items of later work are there, disabled, and can be given a command.
+    ASSERT_NE(w->action(QStringLiteral("N19")), nullptr);
+    EXPECT_FALSE(w->action(QStringLiteral("N19"))->isEnabled());
+    bool ran = false;
+    w->setCommand(QStringLiteral("N19"), [&] { ran = true; });
+    w->action(QStringLiteral("N19"))->trigger();
+    EXPECT_TRUE(ran);
+    ASSERT_NE(w->menu(QStringLiteral("N72")), nullptr);
+    QAction *n610 = w->action(QStringLiteral("N610"));
+    ASSERT_NE(n610, nullptr);
+    EXPECT_TRUE(n610->isVisible());
+    EXPECT_EQ(n610->text(), QStringLiteral("นำเข้าข้อมูลจาก ชั้น ป.6 ปีการศึกษา 2566"));
+    t.closeAll();
+    EXPECT_EQ(t.w.childCount(), 0);
+    EXPECT_EQ(t.w.context().MaStYEAR, QStringLiteral("2567"));
+    EXPECT_TRUE(t.w.context().SwMaStYEAR.isEmpty());
+
+    ClassWindow *m2 = t.open(QStringLiteral("ม.2"));
+    ASSERT_NE(m2, nullptr);
+    EXPECT_FALSE(m2->action(QStringLiteral("N610"))->isVisible());
+    t.closeAll();
+}
+
+TEST(ClassWindow, FailedOpeningLeavesNoWindowAndRestoresTheYear)
+{
+    TestMain t;
+    // The digit pictures cannot be written: a file stands where their folder belongs.
+    QFile blocker(t.home.path() + QStringLiteral("REPPP1"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(t.open(QStringLiteral("ม.4")), nullptr);
+    EXPECT_EQ(t.w.childCount(), 0);
+    EXPECT_EQ(t.w.context().MaStYEAR, QStringLiteral("2567"));
+    ASSERT_FALSE(t.prompter.told.isEmpty());
+    EXPECT_TRUE(t.prompter.told.last().startsWith(QStringLiteral("เปิดข้อมูลชั้นเรียนไม่สำเร็จ")));
+}
+
+TEST(ClassWindow, SearchBarCountsSelectAllActivationAndFindStudent)
+{
+    TestMain t;
+    shell::ensureCohortTables(t.db(), shell::Level::B(), 2569);
+    addStudents(t.db(), QStringLiteral("Y_2569_Std_2_Student"), 40);
+    ClassWindow *w = t.open(QStringLiteral("ม.1"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->countText(0), QStringLiteral("20"));
+    EXPECT_EQ(w->countText(2), QStringLiteral("40"));
+    w->statusBox()->setCurrentText(QStringLiteral("ออกก่อน"));
+    EXPECT_EQ(w->students().rowCount(), 0);
+    EXPECT_EQ(w->countText(2), QStringLiteral("0"));
+    w->statusBox()->setCurrentText(QStringLiteral("ทั้งหมด"));
+    w->edit1()->setText(QStringLiteral("ชื่อ1"));
+    w->applyFilter();
+    EXPECT_EQ(w->students().rowCount(), 11); // 1, 10-19
+    w->edit1()->clear();
+    w->applyFilter();
+
+    // Select all keeps the current row.
+    w->students().setRow(5);
+    const qint64 current = w->students().currentId();
+    w->selectAll();
+    EXPECT_EQ(w->selectedIds().size(), 40);
+    EXPECT_EQ(w->students().currentId(), current);
+
+    // Double-click / edit announce the current student; find-student moves the list.
+    QString activated;
+    QObject::connect(w, &ClassWindow::studentActivated, [&](const QString &s) { activated = s; });
+    ASSERT_TRUE(QMetaObject::invokeMethod(w, "locateStudent", Q_ARG(QString, QStringLiteral("00031"))));
+    w->action(QStringLiteral("N20"))->trigger();
+    EXPECT_EQ(activated, QStringLiteral("00031"));
+
+    // The room view: its edit filters.
+    w->showView(QStringLiteral("N38Click"));
+    w->roomEdit(QStringLiteral("Edit_M1"))->setText(QStringLiteral("3"));
+    EXPECT_EQ(w->students().rowCount(), 13);
+    t.closeAll();
+}
+
+TEST(ClassWindow, RightButtonOnTheEvaluationGridWritesTheValueToEveryone)
+{
+    TestMain t;
+    shell::ensureCohortTables(t.db(), shell::Level::B(), 2569);
+    addStudents(t.db(), QStringLiteral("Y_2569_Std_2_Student"), 5);
+    t.db().exec(QStringLiteral("UPDATE Y_2569_Std_2_Student SET QU21 = 3 WHERE SCLINK = '00002'"));
+    ClassWindow *w = t.open(QStringLiteral("ม.1"));
+    ASSERT_NE(w, nullptr);
+    w->showView(QStringLiteral("N116Click"));
+    ui::DataGrid *g = w->grid(QStringLiteral("DBGrid6"));
+    ASSERT_EQ(w->currentGrid(), g);
+    w->locateStudent(QStringLiteral("00002"));
+    // The name column: nothing happens.
+    g->setCurrentIndex(g->model()->index(g->currentIndex().row(), 1));
+    w->writeFocusedValueToAll();
+    EXPECT_EQ(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Y_2569_Std_2_Student WHERE QU21 = 3")).toInt(), 1);
+    g->setCurrentIndex(g->model()->index(g->currentIndex().row(), 8)); // QU21
+    w->writeFocusedValueToAll();
+    EXPECT_EQ(t.prompter.asked.last(), QStringLiteral("ต้องการ ใช้\"3\" ให้กับ ทุกคน"));
+    EXPECT_EQ(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Y_2569_Std_2_Student WHERE QU21 = 3")).toInt(), 5);
+    t.closeAll();
+}
