@@ -62,15 +62,34 @@ TemplateRequest templateRequest(const QString &appPath, const TemplateFamily &fa
     return {appPath, family.code, family.folder};
 }
 
+namespace {
+const QString kColumns = QStringLiteral("STD_ID, FormNAME, formData, FormCODE, FormCodeWeb, FormDESC");
+
+StoredTemplate rowOf(const db::Statement &st)
+{
+    return {st.value(0).toLongLong(), st.value(1).toString(), st.value(2).toByteArray(),
+            st.value(3).toString(), st.value(4).toString(), st.value(5).toString()};
+}
+} // namespace
+
 QList<StoredTemplate> listTemplates(db::Database &db, const QString &family)
 {
     QList<StoredTemplate> rows;
-    db::Statement st = db.prepare(QStringLiteral("SELECT STD_ID, FormNAME, formData FROM \"%1\" "
-                                                 "WHERE FormCODE = ? ORDER BY STD_ID").arg(kTable));
+    db::Statement st = db.prepare(QStringLiteral("SELECT %2 FROM \"%1\" "
+                                                 "WHERE FormCODE = ? ORDER BY STD_ID").arg(kTable, kColumns));
     st.bind(1, family);
     while (st.step())
-        rows.append({st.value(0).toLongLong(), st.value(1).toString(), st.value(2).toByteArray()});
+        rows.append(rowOf(st));
     return rows;
+}
+
+std::optional<StoredTemplate> findTemplate(db::Database &db, qint64 id)
+{
+    db::Statement st = db.prepare(QStringLiteral("SELECT %2 FROM \"%1\" WHERE STD_ID = ?").arg(kTable, kColumns));
+    st.bind(1, id);
+    if (!st.step())
+        return std::nullopt;
+    return rowOf(st);
 }
 
 void saveReportAsBase(db::Database &db, const QString &family, const QString &name, const QByteArray &xml)
@@ -175,6 +194,38 @@ bool loadStoredTemplate(const StoredTemplate &row, report::Report &into, QString
     }
     into.loadXml(row.data); // already known to load
     return true;
+}
+
+LoadOutcome loadFromStore(db::Database &db, const TemplateRequest &request, report::Report &into,
+                          core::Prompter &prompter, const TemplatePicker &picker, bool pickAlways)
+{
+    LoadOutcome outcome;
+    try {
+        // The caller's own template seeds a family whose folder is missing; a blank report has none.
+        const QByteArray builtIn = into.root()->children().empty() ? QByteArray() : into.toXml();
+        const QList<StoredTemplate> rows = prepareFamily(db, request, builtIn, prompter);
+        std::optional<qint64> chosen;
+        if (rows.size() == 1 && !pickAlways)
+            chosen = rows.first().id;
+        else if (picker)
+            chosen = picker(request);
+        if (!chosen)
+            return outcome;
+        const std::optional<StoredTemplate> row = findTemplate(db, *chosen);
+        if (!row)
+            return outcome;
+        QString error;
+        if (!loadStoredTemplate(*row, into, &error)) {
+            prompter.warn(error);
+            return outcome;
+        }
+        outcome.loaded = true;
+        outcome.id = row->id;
+        outcome.name = row->name;
+    } catch (const db::Error &e) {
+        prompter.warn(QStringLiteral("อ่านแบบพิมพ์จากฐานข้อมูลไม่ได้: %1").arg(e.message()));
+    }
+    return outcome;
 }
 
 } // namespace printing

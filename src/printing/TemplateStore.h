@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 namespace db { class Database; }
 namespace core { class Prompter; }
@@ -40,12 +42,18 @@ TemplateRequest templateRequest(const QString &appPath, const TemplateFamily &fa
 // One row of a family.
 struct StoredTemplate {
     qint64 id = 0;     // STD_ID
-    QString name;      // FormNAME (empty when null)
-    QByteArray data;   // formData
+    QString name{};    // FormNAME (empty when null)
+    QByteArray data{}; // formData
+    QString family{};  // FormCODE
+    QString codeWeb{}; // FormCodeWeb (carried over from the maker's server)
+    QString desc{};    // FormDESC (carried over from the maker's server)
 };
 
 // The rows of a family in table order (exact text comparison on `FormCODE`).
 QList<StoredTemplate> listTemplates(db::Database &db, const QString &family);
+
+// The row of that STD_ID, or nothing.
+std::optional<StoredTemplate> findTemplate(db::Database &db, qint64 id);
 
 // Writes a template under (family, name): updates the first row of that pair, else appends one.
 // Values are bound, so any name (apostrophes included) round-trips. Database errors: db::Error.
@@ -85,5 +93,25 @@ QList<StoredTemplate> prepareFamily(db::Database &db, const TemplateRequest &req
 // Loads a stored template into the report. A row the engine cannot read leaves the report as
 // it was and gives false with a Thai message in *error.
 bool loadStoredTemplate(const StoredTemplate &row, report::Report &into, QString *error = nullptr);
+
+// What the load of a print command came to.
+struct LoadOutcome {
+    bool loaded = false; // a stored template is now in the report
+    qint64 id = 0;       // its row
+    QString name;        // its FormNAME: the report's file name for the designer's plain save
+};
+
+// Chooses a row of the family (the library dialog); nothing when the user cancels. It may change
+// the family's rows (rename, delete, reset, import), so the load reads the chosen row afresh.
+using TemplatePicker = std::function<std::optional<qint64>(const TemplateRequest &request)>;
+
+// The load every print command runs: seeds an empty family (after the question) from its folder
+// or, without the folder, from the template `into` holds (the caller's built-in one); then the
+// picker chooses, unless pickAlways is false and the family has exactly one row, which is then
+// taken as it is. The chosen row is loaded into `into`; a row the engine cannot read is told to
+// the prompter and leaves `into` as it was. Database errors are told too; the result is then
+// "not loaded". `into` never holds a seed file: seeding reads them into scratch templates.
+LoadOutcome loadFromStore(db::Database &db, const TemplateRequest &request, report::Report &into,
+                          core::Prompter &prompter, const TemplatePicker &picker, bool pickAlways = true);
 
 } // namespace printing

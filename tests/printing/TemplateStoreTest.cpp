@@ -5,6 +5,7 @@
 #include "report/Report.h"
 #include "shell/TableEngine.h"
 #include "support/TestSupport.h"
+#include "TemplateFixture.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -15,46 +16,9 @@ using namespace printing;
 
 namespace {
 
-// A minimal template whose one memo carries `text`, so rows can be told apart.
-QByteArray templateXml(const QString &text)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                          "<TfrxReport Version=\"4.9.32\"><TfrxReportPage Name=\"Page1\">"
-                          "<TfrxMemoView Name=\"Memo1\" Text=\"%1\"/></TfrxReportPage></TfrxReport>\n")
-        .arg(text)
-        .toUtf8();
-}
+using namespace printingtest;
 
-QString memoText(const QByteArray &xml)
-{
-    report::Report r;
-    r.loadXml(xml);
-    return r.find(QStringLiteral("Memo1"))->text();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-class TemplateStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override { shell::ensureGlobalTables(db); }
-
-    QMap<QString, QString> rowsOf(const QString &family)
-    {
-        QMap<QString, QString> out;
-        for (const StoredTemplate &row : listTemplates(db, family))
-            out.insert(row.name, memoText(row.data));
-        return out;
-    }
-
-    testsupport::TempHome home;
-    db::Database db{QStringLiteral(":memory:")};
-    const TemplateFamily &pp3 = *findTemplateFamily(QStringLiteral("ปพ.3 : ป"));
-};
+using TemplateStoreTest = StoreFixture;
 
 } // namespace
 
@@ -183,4 +147,66 @@ TEST_F(TemplateStoreTest, DamagedRowLeavesReportAsItWas)
 
     EXPECT_TRUE(loadStoredTemplate({2, QStringLiteral("good"), templateXml("stored")}, r, &error));
     EXPECT_EQ(memoText(r.toXml()), QStringLiteral("stored"));
+}
+
+TEST_F(TemplateStoreTest, LoadSeedsThroughScratchAndCancelKeepsBuiltIn)
+{
+    const QString folder = home.path() + QStringLiteral("Report/PP3Std1/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeFile(folder + "A.fr3", templateXml("seed A"));
+    writeFile(folder + "B.fr3", templateXml("seed B"));
+    const TemplateRequest req = templateRequest(home.path(), pp3);
+
+    report::Report r;
+    r.loadXml(templateXml("built-in"));
+    core::FixedPrompter yes(true);
+    int picks = 0;
+    // The library is cancelled after seeding: the caller's report still holds its own template.
+    LoadOutcome out = loadFromStore(db, req, r, yes, [&](const TemplateRequest &) {
+        ++picks;
+        return std::optional<qint64>();
+    });
+    EXPECT_FALSE(out.loaded);
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(rowsOf(pp3.code), (QMap<QString, QString>{{"A", "seed A"}, {"B", "seed B"}}));
+    EXPECT_EQ(memoText(r.toXml()), QStringLiteral("built-in"));
+
+    // The picker may change the family (here: deletes A) before choosing B: B is read afresh.
+    out = loadFromStore(db, req, r, yes, [&](const TemplateRequest &q) -> std::optional<qint64> {
+        qint64 a = 0, b = 0;
+        for (const StoredTemplate &row : listTemplates(db, q.family))
+            (row.name == QStringLiteral("A") ? a : b) = row.id;
+        db.exec(QStringLiteral("DELETE FROM Std_System_Form WHERE STD_ID = ?"), {a});
+        return b;
+    });
+    EXPECT_TRUE(out.loaded);
+    EXPECT_EQ(out.name, QStringLiteral("B"));
+    EXPECT_EQ(memoText(r.toXml()), QStringLiteral("seed B"));
+    EXPECT_EQ(yes.asked.size(), 1); // seeded once only
+}
+
+TEST_F(TemplateStoreTest, LoadTakesSingleRowOrToldDamagedOne)
+{
+    const TemplateRequest req = templateRequest(home.path(), pp3);
+    saveReportAsBase(db, pp3.code, QStringLiteral("only"), templateXml("stored"));
+    report::Report r;
+    r.loadXml(templateXml("built-in"));
+    core::FixedPrompter yes(true);
+    auto never = [](const TemplateRequest &) -> std::optional<qint64> {
+        ADD_FAILURE() << "the library was shown";
+        return std::nullopt;
+    };
+    LoadOutcome out = loadFromStore(db, req, r, yes, never, /*pickAlways=*/false);
+    EXPECT_TRUE(out.loaded);
+    EXPECT_EQ(memoText(r.toXml()), QStringLiteral("stored"));
+
+    // A damaged row is told and the report keeps what it held; the family is not emptied.
+    db.exec(QStringLiteral("UPDATE Std_System_Form SET formData = 'garbage'"));
+    r.loadXml(templateXml("built-in"));
+    out = loadFromStore(db, req, r, yes, never, false);
+    EXPECT_FALSE(out.loaded);
+    ASSERT_EQ(yes.told.size(), 1);
+    EXPECT_TRUE(yes.told[0].contains(QStringLiteral("only")));
+    EXPECT_EQ(memoText(r.toXml()), QStringLiteral("built-in"));
+    EXPECT_EQ(listTemplates(db, pp3.code).size(), 1);
 }

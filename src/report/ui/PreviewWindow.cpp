@@ -3,6 +3,7 @@
 #include "report/Render.h"
 #include "report/Report.h"
 #include "report/ui/QtDialogRunner.h"
+#include "report/ui/TableExportMenu.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -72,6 +73,7 @@ PreviewWindow::PreviewWindow(report::PreparedReport pages, const QString &title,
     auto *exportMenu = new QMenu(exportButton);
     exportMenu->addAction(QStringLiteral("ไฟล์ PDF..."), this, &PreviewWindow::exportPdfAsk);
     exportMenu->addAction(QStringLiteral("ภาพ JPEG..."), this, &PreviewWindow::exportJpegAsk);
+    addTableExports(exportMenu, this, m_pages, title);
     exportButton->setMenu(exportMenu);
     bar->addWidget(exportButton);
     bar->addSeparator();

@@ -1,0 +1,94 @@
+#include "printing/ui/PrintCall.h"
+
+#include "platform/OnlineState.h"
+#include "platform/RemoteServer.h"
+#include "printing/TemplateLibrary.h"
+#include "printing/ui/TemplateLibraryDialog.h"
+#include "report/Report.h"
+#include "report/ui/PreviewWindow.h"
+#include "shell/AppContext.h"
+#include "ui/MessageDialog.h"
+
+namespace printing::ui {
+
+namespace {
+DesignerOpener &designerOpener()
+{
+    static DesignerOpener opener;
+    return opener;
+}
+} // namespace
+
+bool PrintRequest::designerGroup() const
+{
+    return userGroup.compare(QStringLiteral("VuzeDE3"), Qt::CaseInsensitive) == 0;
+}
+
+bool PrintRequest::makerGroup() const
+{
+    return userGroup.compare(QStringLiteral("^^^^^^"), Qt::CaseInsensitive) == 0;
+}
+
+PrintRequest printRequest(const shell::AppContext &ctx, const QString &family)
+{
+    PrintRequest r;
+    const TemplateFamily *known = findTemplateFamily(family);
+    r.templates = known ? templateRequest(ctx.APP_PATH, *known)
+                        : TemplateRequest{ctx.APP_PATH, family, QStringLiteral("Report/%1/").arg(family)};
+    r.userGroup = ctx.MaUserGroup;
+    r.schoolName = ctx.MaStNAME;
+    return r;
+}
+
+LoadOutcome loadTemplate(db::Database &db, const PrintRequest &request, report::Report &report, QWidget *parent)
+{
+    if (request.source == TemplateSource::BuiltIn && !request.designerGroup())
+        return {true, 0, {}};
+    TemplateLibraryDialog::Options options;
+    options.makerGroup = request.makerGroup();
+    options.online = platform::isConnectedToInternet();
+    options.schoolName = request.schoolName;
+    const QString appPath = request.templates.appPath;
+    options.server = [appPath] { return platform::makeRemoteServer(templateServerConfig(appPath)); };
+    ::ui::MessagePrompter prompter(parent);
+    LoadOutcome outcome = loadFromStore(
+        db, request.templates, report, prompter,
+        [&](const TemplateRequest &req) { return TemplateLibraryDialog::pick(db, req, options, parent); },
+        request.pickAlways);
+    // The transcript prints what its report holds, whether a stored template was chosen or not.
+    if (request.source == TemplateSource::BuiltIn)
+        outcome.loaded = true;
+    return outcome;
+}
+
+bool showOrDesign(db::Database &db, const PrintRequest &request, report::Report &report, QWidget *parent,
+                  const LoadOutcome &loaded)
+{
+    const bool design = request.action == PrintAction::Design || request.designerGroup();
+    if (design && designerOpener()) {
+        designerOpener()(db, request, report, loaded, parent);
+        return true;
+    }
+    return report::ui::showReport(report, parent,
+                                  request.title.isEmpty() ? request.templates.family : request.title);
+}
+
+bool printReport(db::Database &db, const PrintRequest &request, report::Report &report, QWidget *parent)
+{
+    const LoadOutcome loaded = loadTemplate(db, request, report, parent);
+    if (!loaded.loaded)
+        return false;
+    return showOrDesign(db, request, report, parent, loaded);
+}
+
+void setDesignerOpener(DesignerOpener opener)
+{
+    designerOpener() = std::move(opener);
+}
+
+bool hasDesigner()
+{
+    return bool(designerOpener());
+}
+
+} // namespace printing::ui

@@ -1,0 +1,47 @@
+#pragma once
+// Table exports of prepared pages: XLSX (libxlsxwriter), XLS (our BIFF8 writer), CSV and HTML.
+// All four read one table derived from the pages' text views: columns start at the views' left
+// edges and rows at their top edges (edges closer than half a millimetre are one), so every view
+// starts in a cell of its own and columns never overlap; a view spans the columns and rows its
+// width and height cover, as long as that range holds no other view. Pages follow one another
+// down the sheet.
+
+#include "report/Prepared.h"
+
+#include <QString>
+#include <QVector>
+
+namespace report {
+
+struct TableCell {
+    int row = 0;
+    int col = 0;
+    int rowSpan = 1;
+    int colSpan = 1;
+    QString text;            // the view's lines joined by "\n"
+    const DisplayItem *item; // the view (font, alignment, frame) in the prepared pages
+};
+
+struct TableGrid {
+    int rows = 0;
+    int cols = 0;
+    QVector<double> colWidths;  // mm
+    QVector<double> rowHeights; // mm
+    QVector<int> pageFirstRow;  // the first row of each page; pageFirstRow.size() == page count
+    QVector<TableCell> cells;   // in row, then column order
+    // The text of the cell that starts at (row, col), or empty.
+    QString text(int row, int col) const;
+};
+
+// The table of the pages' text views (texts and rich texts); the grid points into `report`.
+TableGrid tableGrid(const PreparedReport &report);
+
+// The writers; each throws report::Error (Thai) when the file cannot be written.
+void exportXlsx(const PreparedReport &report, const QString &path, const QString &title = {});
+void exportXls(const PreparedReport &report, const QString &path, const QString &title = {});
+// UTF-8 with a byte-order mark, comma-separated, quoted where a field needs it; one line per row.
+void exportCsv(const PreparedReport &report, const QString &path);
+// One HTML table per page with the views' fonts, alignment and frames.
+void exportHtml(const PreparedReport &report, const QString &path, const QString &title = {});
+
+} // namespace report
