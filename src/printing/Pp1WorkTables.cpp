@@ -1,0 +1,474 @@
+#include "printing/Pp1WorkTables.h"
+
+#include "core/Feedback.h"
+#include "core/FormatFloat.h"
+#include "db/Database.h"
+#include "shell/Settings.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace printing {
+
+namespace {
+
+const QString Caption = QStringLiteral("กำลังสร้าง ข้อมูลการพิมพ์ปพ.1");
+
+// Source columns a subject, activity or learning-area line carries under the same names.
+const QStringList &copiedColumns()
+{
+    static const QStringList cols = [] {
+        QStringList c{QStringLiteral("Status"), QStringLiteral("PLLINK"), QStringLiteral("Class"), QStringLiteral("Term"),
+                      QStringLiteral("OBCODE"), QStringLiteral("DESCODE"), QStringLiteral("EDCODE"), QStringLiteral("ENCODE"),
+                      QStringLiteral("DEST"), QStringLiteral("DESE")};
+        for (int i = 1; i <= 4; ++i)
+            c << QStringLiteral("SY%1").arg(i);
+        for (int i = 1; i <= 4; ++i)
+            c << QStringLiteral("SYT%1").arg(i);
+        c << QStringLiteral("SYP") << QStringLiteral("SYS") << QStringLiteral("SYF") << QStringLiteral("SYE")
+          << QStringLiteral("SYT") << QStringLiteral("EduSort") << QStringLiteral("EdUnit") << QStringLiteral("GP")
+          << QStringLiteral("GPSTR") << QStringLiteral("GPP") << QStringLiteral("GPS");
+        return c;
+    }();
+    return cols;
+}
+
+const QStringList LineColumns{QStringLiteral("SCLINK"), QStringLiteral("Col00"), QStringLiteral("Col10"),
+                              QStringLiteral("Col18"), QStringLiteral("Col19"), QStringLiteral("Col20"),
+                              QStringLiteral("Col30"), QStringLiteral("Col40"), QStringLiteral("Col50"),
+                              QStringLiteral("Edu02"), QStringLiteral("Edu03"), QStringLiteral("Edu04")};
+
+enum LineCol { cSCLINK, cCol00, cCol10, cCol18, cCol19, cCol20, cCol30, cCol40, cCol50, cEdu02, cEdu03, cEdu04, cCount };
+
+bool truthy(const QVariant &v)
+{
+    if (v.isNull())
+        return false;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    if (ok)
+        return d != 0;
+    return v.toString().trimmed().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
+}
+
+double number(const QVariant &v, bool *ok = nullptr)
+{
+    bool good = false;
+    double d = 0;
+    if (!v.isNull())
+        d = v.toString().trimmed().toDouble(&good);
+    if (ok)
+        *ok = good;
+    return good ? d : 0;
+}
+
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+// Writes lines into one work table; the statement holds the line columns and the source
+// columns the table has.
+class LineWriter {
+public:
+    LineWriter(db::Database &db, const QString &table) : m_db(db), m_table(table)
+    {
+        const QStringList have = db.columns(table);
+        QSet<QString> lower;
+        for (const QString &c : have)
+            lower.insert(c.toLower());
+        m_cols = LineColumns;
+        for (const QString &c : copiedColumns())
+            if (lower.contains(c.toLower()))
+                m_copy << c;
+        QStringList all = m_cols + m_copy;
+        QStringList quoted, marks;
+        for (const QString &c : all) {
+            quoted << db::quoteIdent(c);
+            marks << QStringLiteral("?");
+        }
+        m_sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(db::quoteIdent(table), quoted.join(QLatin1Char(',')),
+                                                                     marks.join(QLatin1Char(',')));
+    }
+
+    // Line values (cCount of them) and, for lines taken from a source row, that row.
+    void write(const QVariantList &line, const QHash<QString, QVariant> *source = nullptr, bool withGpp = true)
+    {
+        QVariantList values = line;
+        for (const QString &c : m_copy) {
+            const bool isGpp = c == QLatin1String("GPP") || c == QLatin1String("GPS");
+            values << ((source && (withGpp || !isGpp)) ? source->value(c.toLower()) : QVariant());
+        }
+        if (!m_stmt)
+            m_stmt = std::make_unique<db::Statement>(m_db, m_sql);
+        m_stmt->reset();
+        m_stmt->clearBindings();
+        m_stmt->bindAll(values);
+        m_stmt->exec();
+        ++m_written[line[cSCLINK].toString()];
+    }
+    int linesOf(const QString &sclink) const { return m_written.value(sclink); }
+
+private:
+    db::Database &m_db;
+    QString m_table;
+    QStringList m_cols, m_copy;
+    QString m_sql;
+    std::unique_ptr<db::Statement> m_stmt;
+    QHash<QString, int> m_written;
+};
+
+QVariantList emptyLine(const QString &sclink)
+{
+    QVariantList l;
+    for (int i = 0; i < cCount; ++i)
+        l << QVariant();
+    l[cSCLINK] = sclink;
+    return l;
+}
+
+// The rows of one student in one cohort table (all kinds when status is empty), by EduSort.
+class SourceReader {
+public:
+    explicit SourceReader(db::Database &db) : m_db(db) {}
+    QList<QHash<QString, QVariant>> rows(const QString &table, const QString &sclink, const QString &status)
+    {
+        const QString key = table + QLatin1Char('|') + status;
+        auto it = m_stmts.find(key);
+        if (it == m_stmts.end()) {
+            QString sql = QStringLiteral("SELECT * FROM %1 AS Edu WHERE Edu.SCLINK = ?").arg(db::quoteIdent(table));
+            if (!status.isEmpty())
+                sql += QStringLiteral(" AND Edu.Status = ?");
+            sql += QStringLiteral(" ORDER BY Edu.EduSort");
+            it = m_stmts.insert(key, std::make_shared<db::Statement>(m_db, sql));
+        }
+        db::Statement &st = **it;
+        st.reset();
+        st.clearBindings();
+        st.bind(1, sclink.trimmed());
+        if (!status.isEmpty())
+            st.bind(2, status);
+        QList<QHash<QString, QVariant>> out;
+        while (st.step()) {
+            QHash<QString, QVariant> row;
+            for (int c = 0; c < st.columnCount(); ++c)
+                row.insert(st.columnName(c).toLower(), st.value(c));
+            out << row;
+        }
+        return out;
+    }
+
+private:
+    db::Database &m_db;
+    QHash<QString, std::shared_ptr<db::Statement>> m_stmts;
+};
+
+struct Sums {
+    double hours = 0;
+    double points = 0;
+};
+
+// One block of a class (CopyRepfrxPP1A): the year header, the sub-header and one line per row.
+// `breakBefore` is whether the year header starts a new column. Returns the lines written.
+int writeBlock(LineWriter &out, SourceReader &in, const QString &table, const QString &status, const QString &sclink,
+               const QString &yearText, const QString &caption, const QString &classLabel, bool breakBefore,
+               Sums &sums)
+{
+    const auto rows = in.rows(table, sclink, status);
+    if (rows.isEmpty())
+        return 0;
+    int written = 0;
+    if (!yearText.trimmed().isEmpty()) {
+        QVariantList l = emptyLine(sclink);
+        l[cCol00] = yearText.trimmed();
+        l[cCol18] = classLabel;
+        l[cCol40] = QStringLiteral("B");
+        l[cCol50] = (breakBefore && out.linesOf(sclink) > 0) ? QStringLiteral("L") : QString();
+        out.write(l);
+        ++written;
+    }
+    if (!caption.trimmed().isEmpty()) {
+        QVariantList l = emptyLine(sclink);
+        l[cCol00] = caption.trimmed();
+        l[cCol18] = classLabel;
+        l[cCol40] = QStringLiteral("BB");
+        l[cCol50] = QString();
+        out.write(l);
+        ++written;
+    }
+    for (const auto &r : rows) {
+        const double unit = number(r.value(QStringLiteral("edunit")));
+        bool gpOk = false;
+        const double gp = number(r.value(QStringLiteral("gp")), &gpOk);
+        QVariantList l = emptyLine(sclink);
+        l[cCol00] = subjectLineText(r.value(QStringLiteral("edcode")).toString(), r.value(QStringLiteral("dest")).toString());
+        l[cCol10] = hoursText(unit);
+        l[cCol18] = classLabel;
+        l[cCol19] = r.value(QStringLiteral("descode"));
+        l[cCol20] = r.value(QStringLiteral("gp"));
+        l[cCol50] = QString();
+        l[cEdu02] = unit;
+        l[cEdu03] = number(r.value(QStringLiteral("syt")));
+        l[cEdu04] = gp;
+        out.write(l, &r);
+        ++written;
+        sums.hours += unit;
+        if (gpOk)
+            sums.points += unit * gp;
+    }
+    return written;
+}
+
+void writeLearningAreas(LineWriter &out, SourceReader &in, const QString &table, const QString &sclink)
+{
+    for (const auto &r : in.rows(table, sclink, QString())) {
+        const double unit = number(r.value(QStringLiteral("edunit")));
+        const QString gp = r.value(QStringLiteral("gp")).toString();
+        QVariantList l = emptyLine(sclink);
+        l[cCol00] = r.value(QStringLiteral("dest"));
+        l[cCol10] = unit == 0 ? QStringLiteral("-") : core::FormatFloat(QStringLiteral("0.0#;0.0#; "), unit);
+        l[cCol19] = r.value(QStringLiteral("descode"));
+        l[cCol20] = gp.trimmed().isEmpty() ? QStringLiteral("-") : gp;
+        l[cCol30] = r.value(QStringLiteral("obcode"));
+        l[cCol40] = core::FormatFloat(QStringLiteral("0.##;0.##; "), number(r.value(QStringLiteral("syt1"))));
+        l[cCol50] = core::FormatFloat(QStringLiteral("0.00;0.00; "), number(r.value(QStringLiteral("syt2"))));
+        l[cEdu02] = unit;
+        l[cEdu03] = number(r.value(QStringLiteral("syt")));
+        l[cEdu04] = number(r.value(QStringLiteral("gp")));
+        out.write(l, &r, false);
+    }
+}
+
+// Column pairing of one student: the first class written starts the student; with layout 2
+// classes go two to a column, with any other layout every later class asks for a new column.
+class Pairing {
+public:
+    explicit Pairing(int typeColum) : m_type(typeColum) {}
+    // Whether the year header of the next class asks for a new column.
+    bool nextClass()
+    {
+        if (m_first) {
+            m_first = false;
+            return true; // the header of a student's first lines never carries "L" anyway
+        }
+        if (m_type == 2) {
+            if (m_pair >= 2) {
+                m_pair = 1;
+                return true;
+            }
+            ++m_pair;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    int m_type;
+    bool m_first = true;
+    int m_pair = 1;
+};
+
+struct StagedStudent {
+    QString sclink;
+    QString year[6];
+    bool notPrinted[6] = {};
+    bool noAverage[6] = {};
+};
+
+QList<StagedStudent> stagedStudents(db::Database &db)
+{
+    QList<StagedStudent> out;
+    const QStringList have = db.columns(FrxStudent);
+    QSet<QString> lower;
+    for (const QString &c : have)
+        lower.insert(c.toLower());
+    QStringList cols{QStringLiteral("SCLINK")};
+    for (const char *p : {"Year", "PGPA", "CGPA"})
+        for (int n = 1; n <= 6; ++n) {
+            const QString c = QLatin1String(p) + twoDigits(n);
+            cols << (lower.contains(c.toLower()) ? c : QStringLiteral("NULL"));
+        }
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(cols.join(QLatin1Char(',')), FrxStudent))) {
+        StagedStudent s;
+        s.sclink = r.value(0).toString();
+        for (int n = 0; n < 6; ++n) {
+            s.year[n] = r.value(1 + n).toString();
+            s.notPrinted[n] = truthy(r.value(7 + n));
+            s.noAverage[n] = truthy(r.value(13 + n));
+        }
+        out << s;
+    }
+    return out;
+}
+
+} // namespace
+
+QString hoursText(double hours)
+{
+    return core::FormatFloat(QStringLiteral("0.##;0.##; "), hours);
+}
+
+QString subjectLineText(const QString &edcode, const QString &dest)
+{
+    const int dash = edcode.indexOf(QLatin1Char('-'));
+    return (dash >= 0 ? edcode.left(dash) : edcode) + QLatin1Char(' ') + dest;
+}
+
+void clearWorkTables(db::Database &db)
+{
+    for (const QString &t : {FrxStudent, FrxGP, FrxGPT, FrxGPExp})
+        db.exec(QStringLiteral("DELETE FROM %1").arg(db::quoteIdent(t)));
+}
+
+namespace {
+
+int copyWhere(db::Database &db, const shell::Level &level, const QString &cohortYear, const QString &keyColumn,
+              const QVariantList &keys)
+{
+    const QString source = level.tableName(cohortYear, QStringLiteral("Student"));
+    QSet<QString> have;
+    for (const QString &c : db.columns(source))
+        have.insert(c.toLower());
+    QStringList cols;
+    for (const QString &c : db.columns(FrxStudent))
+        if (have.contains(c.toLower()) && c.compare(QStringLiteral("STD_ID"), Qt::CaseInsensitive) != 0)
+            cols << db::quoteIdent(c);
+    const QString list = cols.join(QLatin1Char(','));
+    db::Statement st(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4 = ? ORDER BY STD_ID LIMIT 1")
+                             .arg(db::quoteIdent(FrxStudent), list, db::quoteIdent(source), keyColumn));
+    int n = 0;
+    for (const QVariant &k : keys) {
+        st.reset();
+        st.clearBindings();
+        st.bind(1, k);
+        n += st.exec();
+    }
+    return n;
+}
+
+} // namespace
+
+int copyData(db::Database &db, const shell::Level &level, const QString &cohortYear, const QList<qint64> &studentIds)
+{
+    QVariantList keys;
+    for (qint64 id : studentIds)
+        keys << id;
+    return copyWhere(db, level, cohortYear, QStringLiteral("STD_ID"), keys);
+}
+
+int copyDataBySclink(db::Database &db, const shell::Level &level, const QString &cohortYear, const QStringList &sclinks)
+{
+    QVariantList keys;
+    for (const QString &s : sclinks)
+        keys << s;
+    return copyWhere(db, level, cohortYear, QStringLiteral("SCLINK"), keys);
+}
+
+BuildSettings readBuildSettings(db::Database &db, const shell::Level &level, const QString &cohortYear)
+{
+    static const char *const basicKeys[6] = {"Panel10", "Panel29", "Panel46", "Panel63", "Panel82", "Panel99"};
+    static const char *const extraKeys[6] = {"Panel5", "Panel32", "Panel49", "Panel66", "Panel85", "Panel102"};
+    BuildSettings s;
+    const QString zoneA = level.settingsZone(QStringLiteral("A"));
+    const QString zoneB = level.settingsZone(QStringLiteral("B"));
+    s.typeColumA = shell::BRead(db, zoneA, QStringLiteral("TypeColum")).trimmed().toInt();
+    s.typeColumB = shell::BRead(db, zoneB, QStringLiteral("TypeColum")).trimmed().toInt();
+    s.displayClassA = shell::BRead(db, zoneA, QStringLiteral("DisplayClass")) == QLatin1String("True");
+    s.displayClassB = shell::BRead(db, zoneB, QStringLiteral("DisplayClass")) == QLatin1String("True");
+    const QString captions = level.settingsZone(cohortYear);
+    for (int n = 0; n < 6; ++n) {
+        const QString b = shell::BRead(db, captions, QLatin1String(basicKeys[n]));
+        const QString e = shell::BRead(db, captions, QLatin1String(extraKeys[n]));
+        s.basicCaption[n] = b == shell::Nil ? QStringLiteral("รายวิชาพื้นฐาน") : b;
+        s.extraCaption[n] = e == shell::Nil ? QStringLiteral("รายวิชาเพิ่มเติม") : e;
+    }
+    return s;
+}
+
+void createBeforePrint(db::Database &db, const shell::Level &level, const QString &cohortYear, BuildMode mode,
+                       core::Progress *progress)
+{
+    createBeforePrint(db, level, cohortYear, mode, readBuildSettings(db, level, cohortYear), progress);
+}
+
+void createBeforePrint(db::Database &db, const shell::Level &level, const QString &cohortYear, BuildMode mode,
+                       const BuildSettings &settings, core::Progress *progress)
+{
+    const QList<StagedStudent> students = stagedStudents(db);
+    core::Progress quiet;
+    core::Progress &p = progress ? *progress : quiet;
+    p.begin(Caption, int(students.size()));
+
+    db::Transaction tx(db);
+    LineWriter gp(db, FrxGP), gpt(db, FrxGPT), gpexp(db, FrxGPExp);
+    SourceReader in(db);
+    auto yearText = [](const QString &year, int n, bool displayClass) {
+        QString t = QStringLiteral("ปีการศึกษา ") + year;
+        if (displayClass)
+            t += QStringLiteral(" ชั้นประถมศึกษาปีที่ ") + QString::number(n);
+        return t;
+    };
+    auto included = [](const StagedStudent &s, int i) { return !s.year[i].trimmed().isEmpty() && !s.notPrinted[i]; };
+    const QString learningAreas = level.tableName(cohortYear, QStringLiteral("Edu_AB"));
+
+    int done = 0;
+    for (const StagedStudent &s : students) {
+        p.setValue(++done);
+        Pairing pairing(settings.typeColumA);
+        Sums total;
+        for (int i = 0; i < 6; ++i) {
+            if (!included(s, i))
+                continue;
+            const int n = i + 1;
+            const QString label = QStringLiteral("ป.") + QString::number(n);
+            const QString table = level.tableName(cohortYear, QStringLiteral("Edu_%1A").arg(n));
+            const bool breakBefore = pairing.nextClass();
+            if (gp.linesOf(s.sclink) > 0)
+                gp.write(emptyLine(s.sclink));
+            Sums sums;
+            writeBlock(gp, in, table, QStringLiteral("A"), s.sclink, yearText(s.year[i], n, settings.displayClassA),
+                       settings.basicCaption[i], label, breakBefore, sums);
+            writeBlock(gp, in, table, QStringLiteral("B"), s.sclink, QString(), settings.extraCaption[i], label, false, sums);
+            if (mode == BuildMode::PP7 && !s.noAverage[i]) {
+                QVariantList l = emptyLine(s.sclink);
+                l[cCol00] = QStringLiteral("   ชั้นประถมศึกษาปีที่ ") + QString::number(n) + QStringLiteral(" มีผลการเรียนเฉลี่ย");
+                l[cCol10] = core::FormatFloat(QStringLiteral("#.##"), sums.hours);
+                l[cCol18] = label;
+                l[cCol20] = sums.hours != 0 ? core::FormatFloat(QStringLiteral("0.00"), sums.points / sums.hours)
+                                            : core::FormatFloat(n == 1 ? QStringLiteral("#.00") : QStringLiteral("#.##"), 0);
+                l[cCol40] = QStringLiteral("B");
+                gp.write(l);
+                total.hours += sums.hours;
+                total.points += sums.points;
+            }
+        }
+        if (mode == BuildMode::PP7) {
+            gp.write(emptyLine(s.sclink));
+            QVariantList l = emptyLine(s.sclink);
+            l[cCol00] = QStringLiteral("ผลการเรียนเฉลี่ย รวม");
+            l[cCol10] = core::FormatFloat(QStringLiteral("#.##"), total.hours);
+            l[cCol20] = total.hours != 0 ? core::FormatFloat(QStringLiteral("0.00"), total.points / total.hours) : QString();
+            l[cCol40] = QStringLiteral("B");
+            gp.write(l);
+        }
+        writeLearningAreas(gpt, in, learningAreas, s.sclink);
+    }
+
+    p.begin(Caption, int(students.size()));
+    done = 0;
+    for (const StagedStudent &s : students) {
+        p.setValue(++done);
+        Pairing pairing(settings.typeColumB);
+        for (int i = 0; i < 6; ++i) {
+            if (!included(s, i))
+                continue;
+            const int n = i + 1;
+            const bool breakBefore = pairing.nextClass();
+            Sums sums;
+            writeBlock(gpexp, in, level.tableName(cohortYear, QStringLiteral("Edu_%1C").arg(n)), QStringLiteral("C"), s.sclink,
+                       yearText(s.year[i], n, settings.displayClassB), QString(), QStringLiteral("ป.") + QString::number(n),
+                       breakBefore, sums);
+        }
+    }
+    tx.commit();
+    p.end();
+}
+
+} // namespace printing
