@@ -186,6 +186,11 @@ QList<CatalogueRow> defaultCatalogue(const Cohort &cohort, const QString &group,
     for (int g = 1; g <= 3; ++g)
         for (int t = 1; t <= 2; ++t) {
             ++n;
+            const QString item = cohort.classText(g) + QLatin1Char('-') + QString::number(t);
+            if (classFilter != kAllClasses && classFilter != item) {
+                kk += activities ? int(ls.size()) : 0;
+                continue;
+            }
             for (const Line &l : ls)
                 out.append(make(l, {cohort.level, g, t, n, activities ? ++kk : 0}, cohort.classText(g), QString::number(t)));
         }

@@ -30,8 +30,9 @@ QStringList catalogueGroups(const Cohort &cohort);
 QStringList groupStatuses(const Cohort &cohort, const QString &group);
 
 // The default rows of a group. Level A generates the class of classFilter ("ป.1" … "ป.6") or all
-// six for "ทั้งหมด"; levels B and C always generate all six class-terms. Names depend on the
-// cohort year at level A (before 2563 the older science and occupations names).
+// six for "ทั้งหมด"; levels B and C the class-term of classFilter ("ม.1-1" … "ม.3-2", level C
+// "ม.4-1" … "ม.6-2") or all six for "ทั้งหมด". Any other filter generates nothing. Names depend
+// on the cohort year at level A (before 2563 the older science and occupations names).
 QList<CatalogueRow> defaultCatalogue(const Cohort &cohort, const QString &group, const QString &classFilter = kAllClasses);
 
 // The class window's first opening: every group that plan "0001" has no row of gets the full

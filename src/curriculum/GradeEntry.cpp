@@ -1,0 +1,377 @@
+#include "curriculum/GradeEntry.h"
+#include "core/Feedback.h"
+#include "core/FormatFloat.h"
+#include "db/Dataset.h"
+#include "shell/Level.h"
+#include "shell/Settings.h"
+
+#include <QSet>
+
+namespace curriculum {
+
+namespace {
+
+const char *const kPartColumns[] = {"SY1", "SY2", "SY3", "SY4"};
+const char *const kFullColumns[] = {"SYT1", "SYT2", "SYT3", "SYT4"};
+
+// The fourteen score columns and the three grades that go both ways between EDU and a subject row.
+const QStringList kNumberColumns = {QStringLiteral("SY1"),  QStringLiteral("SY2"),  QStringLiteral("SY3"),
+                                    QStringLiteral("SY4"),  QStringLiteral("SYT1"), QStringLiteral("SYT2"),
+                                    QStringLiteral("SYT3"), QStringLiteral("SYT4"), QStringLiteral("SYP"),
+                                    QStringLiteral("SYS"),  QStringLiteral("SYF"),  QStringLiteral("SYE"),
+                                    QStringLiteral("SYT"),  QStringLiteral("EdUnit")};
+const QStringList kGradeColumns = {QStringLiteral("GPP"), QStringLiteral("GPS"), QStringLiteral("GP")};
+
+// Percentage of the scores over their full marks, held in single precision; 0 without marks.
+float percent(double score, double full)
+{
+    return full != 0 ? float(score / full * 100.0) : 0.0f;
+}
+
+// Term percentage from two parts: only the parts whose full mark is not 0 count.
+float termPercent(double a, double b, double fa, double fb)
+{
+    if (fa != 0 && fb != 0)
+        return percent(a + b, fa + fb);
+    if (fa != 0)
+        return percent(a, fa);
+    if (fb != 0)
+        return percent(b, fb);
+    return 0.0f;
+}
+
+QString grade(float p) { return gradeFromPercent(double(p)); }
+
+// A student's room or number written back as text: whole numbers without decimals.
+QString numberText(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    return core::FormatFloat(QStringLiteral("0.##"), v.toDouble());
+}
+
+QSet<QString> upperColumns(db::Database &db, const QString &table)
+{
+    QSet<QString> out;
+    for (const QString &c : db.columns(table))
+        out.insert(c.toUpper());
+    return out;
+}
+
+} // namespace
+
+QString SheetClass::subjectSuffix(const QString &term) const
+{
+    return cohort.subjectSuffix(grade, term.trimmed().toInt(), false);
+}
+
+std::optional<SheetClass> sheetClass(const QString &cohortYear, const QString &classText)
+{
+    const shell::ClassInfo *c = shell::classInfo(classText);
+    if (!c || c->kindergarten)
+        return std::nullopt;
+    SheetClass s;
+    s.cohort = Cohort{c->levelCode, cohortYear};
+    s.text = c->text;
+    s.grade = c->gradeInLevel;
+    s.ending = shell::gradeColumnEnding(c->text);
+    return s;
+}
+
+void applyScoreRule(bool levelA, bool calGpa, const FullMarks &m, ScoreRow &r)
+{
+    const double *f = m.f;
+    if (levelA) {
+        if (!calGpa)
+            return;
+        const float p1 = termPercent(r.sy[0], r.sy[1], f[0], f[1]);
+        const float p2 = termPercent(r.sy[2], r.sy[3], f[2], f[3]);
+        const double fullSum = f[0] + f[1] + f[2] + f[3];
+        const float pt = percent(r.sy[0] + r.sy[1] + r.sy[2] + r.sy[3], fullSum);
+        for (int i = 0; i < 4; ++i)
+            r.syt[i] = f[i];
+        r.syp = p1;
+        r.sys = p2;
+        r.syt_ = pt;
+        if (fullSum != 0) {
+            r.gpp = grade(p1);
+            r.gps = grade(p2);
+            r.gp = grade(pt);
+        }
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        r.syt[i] = f[i];
+    const float sum = float(r.syp + r.sys + r.syf);
+    r.syt_ = sum;
+    if (f[0] + f[1] + f[2] != 0)
+        r.gp = grade(sum);
+}
+
+void applyScoreRule(bool levelA, bool calGpa, const FullMarks &marks, db::Dataset &ds)
+{
+    if (levelA && !calGpa)
+        return;
+    const auto num = [&ds](const QString &name) {
+        const db::Field f = ds.findField(name);
+        return f.isValid() ? f.asFloat() : 0.0;
+    };
+    const auto text = [&ds](const QString &name) {
+        const db::Field f = ds.findField(name);
+        return f.isValid() ? f.asString() : QString();
+    };
+    ScoreRow r;
+    for (int i = 0; i < 4; ++i) {
+        r.sy[i] = num(QLatin1String(kPartColumns[i]));
+        r.syt[i] = num(QLatin1String(kFullColumns[i]));
+    }
+    r.syp = num(QStringLiteral("SYP"));
+    r.sys = num(QStringLiteral("SYS"));
+    r.syf = num(QStringLiteral("SYF"));
+    r.syt_ = num(QStringLiteral("SYT"));
+    r.gpp = text(QStringLiteral("GPP"));
+    r.gps = text(QStringLiteral("GPS"));
+    r.gp = text(QStringLiteral("GP"));
+    const ScoreRow before = r;
+    applyScoreRule(levelA, calGpa, marks, r);
+
+    const auto setNum = [&ds](const QString &name, double was, double now) {
+        const db::Field f = ds.findField(name);
+        if (f.isValid() && (now != was || f.isNull()))
+            f.setValue(now);
+    };
+    const auto setText = [&ds](const QString &name, const QString &was, const QString &now) {
+        const db::Field f = ds.findField(name);
+        if (f.isValid() && now != was)
+            f.setValue(now);
+    };
+    for (int i = 0; i < (levelA ? 4 : 3); ++i)
+        setNum(QLatin1String(kFullColumns[i]), before.syt[i], r.syt[i]);
+    if (levelA) {
+        setNum(QStringLiteral("SYP"), before.syp, r.syp);
+        setNum(QStringLiteral("SYS"), before.sys, r.sys);
+        setText(QStringLiteral("GPP"), before.gpp, r.gpp);
+        setText(QStringLiteral("GPS"), before.gps, r.gps);
+    }
+    setNum(QStringLiteral("SYT"), before.syt_, r.syt_);
+    setText(QStringLiteral("GP"), before.gp, r.gp);
+}
+
+bool levelAScoresOn(db::Database &db)
+{
+    return shell::BRead(db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA")) != QLatin1String("False");
+}
+
+std::optional<TemplateRow> findTemplateRow(db::Database &db, const Cohort &cohort, const QString &edcode, const QString &plan)
+{
+    const QString sql = QStringLiteral("SELECT STD_ID, Class, Term, EDCODE, DEST, PLLINK, EDUNIT, %1 FROM %2 "
+                                       "WHERE EDCODE = ? AND PLLINK = ? ORDER BY rowid LIMIT 1")
+                            .arg(cohort.isA() ? QStringLiteral("SY1, SY2, SY3, SY4") : QStringLiteral("SYP, SYS, SYF, 0"),
+                                 cohort.quoted(QStringLiteral("Edu_00")));
+    const QList<QVariantList> rows = db.rows(sql, {edcode, plan});
+    if (rows.isEmpty())
+        return std::nullopt;
+    const QVariantList &r = rows.first();
+    TemplateRow t;
+    t.id = r.at(0).toLongLong();
+    t.cls = r.at(1).toString();
+    t.term = r.at(2).toString();
+    t.edcode = r.at(3).toString();
+    t.dest = r.at(4).toString();
+    t.plan = r.at(5).toString();
+    t.unit = r.at(6).toDouble();
+    for (int i = 0; i < 4; ++i)
+        t.marks.f[i] = r.at(7 + i).toDouble();
+    return t;
+}
+
+QString sheetOrderBy()
+{
+    return QStringLiteral("length(Room) , room , length(No) , (no) ,length(License) ,License");
+}
+
+int searchStudent(db::Database &db, const SheetClass &sheet, const QString &term, const QString &edcode,
+                  const QString &plan, db::Dataset &table, core::Progress *progress)
+{
+    const Cohort &c = sheet.cohort;
+    const QString studentTable = c.table(QStringLiteral("Student"));
+    if (!db.tableExists(studentTable))
+        return 0;
+    const QString room = QStringLiteral("Room") + sheet.ending;
+    const QString no = QStringLiteral("No_") + sheet.ending;
+    const QString year = QStringLiteral("Year") + sheet.ending;
+    const QList<QVariantList> students =
+        db.rows(QStringLiteral("SELECT SCLINK, License, Sname, Fname, Lname, %1, %2, %3 FROM %4 WHERE Status IN (?) "
+                               "ORDER BY length(%1), %1, length(%2), %2")
+                    .arg(db::quoteIdent(room), db::quoteIdent(no), db::quoteIdent(year), db::quoteIdent(studentTable)),
+                {kEnrolled});
+
+    const QString subjectTable = c.table(sheet.subjectSuffix(term));
+    const QSet<QString> subjectColumns = upperColumns(db, subjectTable);
+    db::Statement subject = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE Sclink = ? AND EDCODE = ? AND PLLINK = ? "
+                                                      "ORDER BY rowid LIMIT 1")
+                                           .arg(db::quoteIdent(subjectTable)));
+    if (progress)
+        progress->begin(QStringLiteral("กำลังคำนวณ ชั้น ") + sheet.text +
+                            (term.isEmpty() ? QString() : QStringLiteral(" เทอม ") + term),
+                        int(students.size()));
+    int appended = 0;
+    int step = 0;
+    for (const QVariantList &s : students) {
+        if (progress)
+            progress->setValue(++step);
+        if (s.at(7).toString().isEmpty())
+            continue;
+        subject.reset();
+        subject.bindAll({s.at(0), edcode.trimmed(), plan.trimmed()});
+        if (!subject.step())
+            continue;
+        table.append();
+        // Each copy on its own: a value a field refuses leaves the field at its default.
+        const auto copy = [&table](const char *field, const QVariant &value) {
+            try {
+                const db::Field f = table.findField(QLatin1String(field));
+                if (f.isValid())
+                    f.setValue(value);
+            } catch (const db::Error &) {
+            }
+        };
+        const auto copyNamed = [&table](const QString &field, const QVariant &value) {
+            try {
+                const db::Field f = table.findField(field);
+                if (f.isValid())
+                    f.setValue(value);
+            } catch (const db::Error &) {
+            }
+        };
+        copy("Room", s.at(5).toString());
+        copy("No", s.at(6).toString().trimmed());
+        copy("SCLINK", s.at(0).toString());
+        copy("LICENSE", s.at(1).toString());
+        copy("SNAME", s.at(2).toString());
+        copy("FNAME", s.at(3).toString());
+        copy("LNAME", s.at(4).toString());
+        copy("CalNAME", s.at(2).toString() + s.at(3).toString() + QLatin1Char(' ') + s.at(4).toString());
+        for (const QString &col : kNumberColumns)
+            if (subjectColumns.contains(col.toUpper()))
+                copyNamed(col, subject.value(col).toDouble());
+        for (const QString &col : kGradeColumns)
+            if (subjectColumns.contains(col.toUpper()))
+                copyNamed(col, subject.value(col).toString());
+        table.post();
+        ++appended;
+    }
+    if (progress)
+        progress->end();
+    return appended;
+}
+
+BulkOutcome saveGradeEntry(db::Database &db, const GradeSave &save, db::Dataset &table, core::Progress *progress)
+{
+    BulkOutcome out;
+    const Cohort &c = save.sheet.cohort;
+    const QString studentTable = c.table(QStringLiteral("Student"));
+    if (!db.tableExists(studentTable))
+        return out;
+    QString current; // the student being written, for the message
+    try {
+        table.checkBrowseMode();
+        db::Transaction tx(db);
+        const FullMarks &m = save.marks;
+        if (c.isA())
+            db.exec(QStringLiteral("UPDATE %1 SET SY1 = ?, SY2 = ?, SY3 = ?, SY4 = ? WHERE STD_ID = ?").arg(c.quoted(QStringLiteral("Edu_00"))),
+                    {m.f[0], m.f[1], m.f[2], m.f[3], save.subject.id});
+        else
+            db.exec(QStringLiteral("UPDATE %1 SET SYP = ?, SYS = ?, SYF = ? WHERE STD_ID = ?").arg(c.quoted(QStringLiteral("Edu_00"))),
+                    {m.f[0], m.f[1], m.f[2], save.subject.id});
+
+        QStringList saved;
+        {
+        const QString subjectTable = c.table(save.sheet.subjectSuffix(save.term));
+        const QSet<QString> subjectColumns = upperColumns(db, subjectTable);
+        QStringList sets;
+        for (const QString &col : kNumberColumns + kGradeColumns)
+            if (subjectColumns.contains(col.toUpper()))
+                sets << db::quoteIdent(col) + QStringLiteral(" = ?");
+        const QString st = db::quoteIdent(studentTable);
+        db::Statement findStudent = db.prepare(
+            QStringLiteral("SELECT STD_ID FROM %1 WHERE trim(SCLINK) = ? COLLATE NOCASE ORDER BY rowid LIMIT 1").arg(st));
+        db::Statement writeStudent = db.prepare(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, License = ? WHERE STD_ID = ?")
+                                                    .arg(st, db::quoteIdent(QStringLiteral("Room") + save.sheet.ending),
+                                                         db::quoteIdent(QStringLiteral("No_") + save.sheet.ending)));
+        // The row the sheet was filled from (the plan's), else the first row of the code.
+        db::Statement findSubject = db.prepare(
+            QStringLiteral("SELECT STD_ID FROM %1 WHERE trim(SCLINK) = ? COLLATE NOCASE AND EDCODE = ? COLLATE NOCASE "
+                           "ORDER BY (PLLINK = ?) DESC, rowid LIMIT 1")
+                .arg(db::quoteIdent(subjectTable)));
+        db::Statement writeSubject = db.prepare(
+            QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?").arg(db::quoteIdent(subjectTable), sets.join(QStringLiteral(", "))));
+
+        const int rows = table.rowCount();
+        if (progress)
+            progress->begin(QStringLiteral("กำลังคำนวณ ชั้น ") + save.sheet.text, rows);
+        const int fSclink = table.fieldIndex(QStringLiteral("SCLINK"));
+        for (int r = 0; r < rows; ++r) {
+            if (progress)
+                progress->setValue(r + 1);
+            const auto at = [&](const QString &name) {
+                const int i = table.fieldIndex(name);
+                return i < 0 ? QVariant() : table.valueAt(r, i);
+            };
+            const QString sclink = table.valueAt(r, fSclink).toString().trimmed();
+            current = sclink;
+            findStudent.reset();
+            findStudent.bindAll({sclink});
+            if (!findStudent.step())
+                continue;
+            const qint64 studentId = findStudent.value(0).toLongLong();
+            findSubject.reset();
+            findSubject.bindAll({sclink, save.subject.edcode, save.subject.plan});
+            if (!findSubject.step())
+                continue;
+            const qint64 subjectId = findSubject.value(0).toLongLong();
+
+            writeStudent.reset();
+            writeStudent.bindAll({at(QStringLiteral("Room")).toString(), numberText(at(QStringLiteral("No"))),
+                                  at(QStringLiteral("LICENSE")).toString(), studentId});
+            writeStudent.exec();
+
+            QVariantList values;
+            for (const QString &col : kNumberColumns)
+                if (subjectColumns.contains(col.toUpper()))
+                    values << at(col).toDouble();
+            for (const QString &col : kGradeColumns)
+                if (subjectColumns.contains(col.toUpper()))
+                    values << at(col).toString();
+            values << subjectId;
+            writeSubject.reset();
+            writeSubject.bindAll(values);
+            writeSubject.exec();
+            saved << sclink;
+        }
+        } // the statements end here: the computation below drops and makes tables
+        // The students' derived values follow their new grades.
+        const GpaSettings settings = readGpaSettings(db, c);
+        for (const QString &sclink : std::as_const(saved)) {
+            current = sclink;
+            const GpaOutcome g = calGapAll(db, c, sclink, settings);
+            if (!g && !g.error.isEmpty())
+                throw db::Error(g.error);
+        }
+        tx.commit();
+        out.students = int(saved.size());
+        if (progress)
+            progress->end();
+    } catch (const db::Error &e) {
+        if (progress)
+            progress->end();
+        out.ok = false;
+        out.students = 0;
+        out.error = QStringLiteral("บันทึกผลการเรียนไม่สำเร็จ") +
+                    (current.isEmpty() ? QString() : QStringLiteral(" (นักเรียน ") + current + QLatin1Char(')')) +
+                    QLatin1Char('\n') + e.message();
+    }
+    return out;
+}
+
+} // namespace curriculum

@@ -1,0 +1,97 @@
+#pragma once
+// Class-wide score entry: the score rules of a sheet row, the grade-entry work table EDU (filled
+// from the students' subject rows of one subject, written back on saving) and the template row
+// of the subject whose full marks the sheet uses.
+//
+// One grade-entry command: makeWorkTable(EDU), findTemplateRow, searchStudent into a dataset on
+// EDU (its beforePost hook runs applyScoreRule), the user edits, saveGradeEntry on "บันทึก".
+
+#include "curriculum/BulkRun.h"
+#include "curriculum/Cohort.h"
+#include "curriculum/GradePoints.h"
+#include <QString>
+#include <optional>
+
+namespace db { class Database; class Dataset; }
+namespace core { class Progress; }
+
+namespace curriculum {
+
+// The class of a sheet: "ป.1" … "ป.6", "ม.1" … "ม.6" (kindergarten and unknown classes have no
+// subject tables).
+struct SheetClass {
+    Cohort cohort;    // the class's level with the given cohort year
+    QString text;     // "ป.3"
+    int grade = 0;    // 1-based within the level
+    QString ending;   // of the student's Room/No_/Year columns: "01" … "06"
+    // Subject table of the class (and term "1"/"2" on levels B and C): "Edu_3A", "Edu_2A1".
+    QString subjectSuffix(const QString &term) const;
+};
+std::optional<SheetClass> sheetClass(const QString &cohortYear, const QString &classText);
+
+// Full marks of the score parts. Level A: term 1 in-course, term 1 end, term 2 in-course, term 2
+// end. Levels B and C: in-course, mid-term, final (the fourth is not used).
+struct FullMarks {
+    double f[4] = {0, 0, 0, 0};
+    bool operator==(const FullMarks &o) const { return f[0] == o.f[0] && f[1] == o.f[1] && f[2] == o.f[2] && f[3] == o.f[3]; }
+};
+
+// The score columns of one sheet row.
+struct ScoreRow {
+    double sy[4] = {0, 0, 0, 0};   // SY1 … SY4 (level A parts)
+    double syt[4] = {0, 0, 0, 0};  // SYT1 … SYT4 (full marks as stored on the row)
+    double syp = 0, sys = 0, syf = 0, syt_ = 0; // SYP, SYS, SYF, SYT
+    QString gpp, gps, gp;
+};
+
+// The per-row rule. Level A (unless calGpa is off): term percentages from the parts and their
+// full marks, the overall percentage over all four, each held in single precision, and, when
+// the full marks are not all 0, the grades of the three; letters typed into the grades survive
+// only when all full marks are 0. Levels B and C: SYT is the sum of the three scores and, when
+// the full marks are not all 0, GP the grade of that sum (single precision). The full marks are
+// stored on the row in both.
+void applyScoreRule(bool levelA, bool calGpa, const FullMarks &marks, ScoreRow &row);
+
+// The same rule on the current row of a dataset over EDU (which must be in edit or insert
+// state): reads the columns, applies the rule, writes the results back.
+void applyScoreRule(bool levelA, bool calGpa, const FullMarks &marks, db::Dataset &row);
+// Whether the level-A computation is on: CalGPA of zone SetFrom_1_A is not exactly "False".
+bool levelAScoresOn(db::Database &db);
+
+// The subject's template row of a plan: the first row of Edu_00 with that code and plan.
+struct TemplateRow {
+    qint64 id = 0;
+    QString cls, term, edcode, dest, plan;
+    double unit = 0;
+    FullMarks marks; // level A SY1 … SY4; levels B, C SYP, SYS, SYF
+};
+std::optional<TemplateRow> findTemplateRow(db::Database &db, const Cohort &cohort, const QString &edcode, const QString &plan);
+
+// SearchStudent: appends to `table` (open, on EDU) through the dataset, so its hooks run on every
+// row, one row per enrolled student of the class who has a year for the grade and a row of the
+// subject in the plan: room, number, identity and name, the score columns and grades. Students
+// in the order of their room and number. A column an older table lacks is left at its default.
+// Returns the rows appended; a missing student table appends nothing.
+int searchStudent(db::Database &db, const SheetClass &sheet, const QString &term, const QString &edcode,
+                  const QString &plan, db::Dataset &table, core::Progress *progress = nullptr);
+
+// What a save writes besides the rows.
+struct GradeSave {
+    SheetClass sheet;
+    QString term;   // "" on level A
+    TemplateRow subject;
+    FullMarks marks; // the full marks as they stand in the window
+};
+
+// The save of a sheet, in one transaction: the full marks into the template row, every row that
+// `table` presents (its filter limits them) back into the student's row of the subject (the row
+// of the sheet's plan, else the student's first row of that code) with the student's room,
+// number and student number, and each saved student's derived values recomputed (calGapAll with
+// the stored settings; nothing is recomputed when CalGPA is off). On error nothing has changed
+// and the outcome says why.
+BulkOutcome saveGradeEntry(db::Database &db, const GradeSave &save, db::Dataset &table, core::Progress *progress = nullptr);
+
+// The order of the sheet: room, number, student number, each shorter text first.
+QString sheetOrderBy();
+
+} // namespace curriculum

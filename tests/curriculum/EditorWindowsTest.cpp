@@ -1,0 +1,258 @@
+// The plan, learning-area and subject template windows offscreen: their lists, new-row defaults,
+// the refusals while every plan is shown, renumbering, the activities layout and the chooser.
+
+#include "CohortFixture.h"
+#include "core/Feedback.h"
+#include "curriculum/DefaultCatalogue.h"
+#include "curriculum/ui/GridParts.h"
+#include "curriculum/ui/PlanWindows.h"
+#include "curriculum/ui/SubjectTemplateEditor.h"
+#include "db/Dataset.h"
+#include "support/TestSupport.h"
+#include "ui/DataGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace curriculum;
+using namespace curriculum::ui;
+using curriculumtest::CohortDb;
+
+namespace {
+
+int count(CohortDb &t, const QString &where)
+{
+    return t.value(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(t.c.quoted(QStringLiteral("Edu_00")), where)).toInt();
+}
+
+QStringList listed(db::Dataset &d, const QString &field)
+{
+    QStringList out;
+    const int f = d.fieldIndex(field);
+    for (int r = 0; r < d.rowCount(); ++r)
+        out << d.valueAt(r, f).toString();
+    return out;
+}
+
+// Answers the next modal dialog with a result once it shows.
+void answerNextDialog(int result, const std::function<void(QDialog *)> &before = {})
+{
+    QTimer::singleShot(0, [=] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            if (before)
+                before(d);
+            d->done(result);
+        }
+    });
+}
+
+} // namespace
+
+TEST(PlanWindow, SeedsTheRegularPlanAndNumbersNewPlans)
+{
+    CohortDb t{QStringLiteral("2")};
+    PlanWindow w(t.db, t.c);
+    EXPECT_EQ(w.objectName(), QStringLiteral("TSe_Plan_PP1_B"));
+    ASSERT_EQ(w.table().rowCount(), 1);
+    EXPECT_EQ(w.current().code, QStringLiteral("0001"));
+    EXPECT_EQ(w.current().name, QStringLiteral("สามัญ"));
+    t.db.exec(QStringLiteral("INSERT INTO %1 (PLLINK, DEST) VALUES ('0007', 'ศิลป์')").arg(t.c.quoted(QStringLiteral("Edu_Plan"))));
+    w.table().refresh();
+    w.setChooser(false);
+    w.table().append();
+    EXPECT_EQ(w.table().value(QStringLiteral("PLLINK")).toString(), QStringLiteral("0008"));
+    w.table().setValue(QStringLiteral("DEST"), QStringLiteral("วิทย์-คณิต"));
+    w.done(2); // closing posts the pending row
+    EXPECT_EQ(t.value(QStringLiteral("SELECT DEST FROM %1 WHERE PLLINK = '0008'").arg(t.c.quoted(QStringLiteral("Edu_Plan")))).toString(),
+              QStringLiteral("วิทย์-คณิต"));
+}
+
+TEST(PlanWindow, ChooserTakesTheOnlyPlanOrTheConfirmedOne)
+{
+    CohortDb t{QStringLiteral("1")};
+    // One plan: no window.
+    const auto only = PlanWindow::choose(nullptr, t.db, t.c, true);
+    ASSERT_TRUE(only);
+    EXPECT_EQ(only->code, QStringLiteral("0001"));
+    t.db.exec(QStringLiteral("INSERT INTO %1 (PLLINK, DEST) VALUES ('0002', 'พิเศษ')").arg(t.c.quoted(QStringLiteral("Edu_Plan"))));
+    answerNextDialog(1, [](QDialog *d) { static_cast<PlanWindow *>(d)->table().last(); });
+    const auto chosen = PlanWindow::choose(nullptr, t.db, t.c, true);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->name, QStringLiteral("พิเศษ"));
+    answerNextDialog(2);
+    EXPECT_FALSE(PlanWindow::choose(nullptr, t.db, t.c, true));
+}
+
+TEST(LearningAreaWindow, NewAreaBelongsToTheShownPlanAndChooserListsEachCodeOnce)
+{
+    CohortDb t{QStringLiteral("3")};
+    core::FixedPrompter yes(true);
+    {
+        LearningAreaWindow w(t.db, t.c);
+        EXPECT_EQ(w.objectName(), QStringLiteral("TSE_EduC_Group"));
+        w.setPrompter(&yes);
+        w.setPlan(QStringLiteral(" 0002 "), QStringLiteral("แผนการศึกษา พิเศษ"));
+        w.openList(planAreasSql(t.c, QStringLiteral("0002")));
+        w.setChooser(false);
+        w.seedDefaults(); // every plan gets the nine standard areas
+        EXPECT_EQ(yes.asked, QStringList{QStringLiteral("ต้องการสร้างข้อมูลใหม่")});
+        EXPECT_EQ(count(t, QStringLiteral("Status = 'AV' AND PLLINK = '0001'")), 9);
+        w.query().append();
+        w.query().setValue(QStringLiteral("EDCODE"), QStringLiteral("ท"));
+        w.query().setValue(QStringLiteral("EduSort"), 10);
+        w.done(2);
+    }
+    EXPECT_EQ(count(t, QStringLiteral("Status = 'AV' AND PLLINK = '0002' AND EDCODE = 'ท'")), 1);
+
+    answerNextDialog(1, [](QDialog *d) {
+        auto *w = static_cast<LearningAreaWindow *>(d);
+        EXPECT_EQ(w->query().rowCount(), 9); // "ท" of both plans once
+        EXPECT_TRUE(w->grid()->editTriggers() == QAbstractItemView::NoEditTriggers);
+        w->query().locate(QStringLiteral("EDCODE"), QStringLiteral("อ"));
+    });
+    EXPECT_EQ(LearningAreaWindow::chooseArea(nullptr, t.db, t.c, QStringLiteral("ว")).value_or(QString()), QStringLiteral("อ"));
+    answerNextDialog(1, [](QDialog *d) {
+        auto *w = static_cast<LearningAreaWindow *>(d);
+        EXPECT_EQ(w->query().rowCount(), 10); // every row of every plan
+        EXPECT_EQ(w->query().value(QStringLiteral("EDCODE")).toString(), QStringLiteral("ว")); // opened on the prefix
+    });
+    EXPECT_EQ(LearningAreaWindow::chooseArea(nullptr, t.db, t.c, QStringLiteral("ว"), false).value_or(QString()), QStringLiteral("ว"));
+}
+
+namespace {
+
+class TemplateEditor : public ::testing::Test {
+protected:
+    CohortDb t{QStringLiteral("1")};
+    core::FixedPrompter yes{true};
+    void SetUp() override { fillEmptyTemplate(t.db, t.c); }
+    std::unique_ptr<SubjectTemplateEditor> editor(const QString &group, const QString &plan = QStringLiteral("0001"))
+    {
+        auto w = std::make_unique<SubjectTemplateEditor>(t.db, t.c);
+        w->setPrompter(&yes);
+        w->setGroup(group);
+        w->setPlan(plan, QStringLiteral("สามัญ"));
+        w->refresh();
+        return w;
+    }
+};
+
+} // namespace
+
+TEST_F(TemplateEditor, ListsThePlanAndGroupInClassAndSortOrder)
+{
+    t.db.exec(QStringLiteral("INSERT INTO %1 (PLLINK, Class, Status, EDCODE, EduSort) VALUES ('0002', 'ป.1', 'A', 'X', 1)")
+                  .arg(t.c.quoted(QStringLiteral("Edu_00"))));
+    auto w = editor(kGroupBasic);
+    EXPECT_EQ(w->objectName(), QStringLiteral("TSE_EduA"));
+    EXPECT_EQ(w->list().rowCount(), 54);
+    EXPECT_EQ(listed(w->list(), QStringLiteral("EDCODE")).mid(0, 3),
+              (QStringList{QStringLiteral("ท11101"), QStringLiteral("ค11101"), QStringLiteral("ว11101")}));
+    EXPECT_EQ(listed(w->list(), QStringLiteral("Class")).last(), QStringLiteral("ป.6"));
+    w->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("ป.2"));
+    EXPECT_EQ(w->list().rowCount(), 9);
+    w->showAllPlans();
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("Label5"))->text(), kAllPlans);
+    EXPECT_EQ(w->list().rowCount(), 9);
+    w->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("ป.1"));
+    EXPECT_EQ(w->list().rowCount(), 10);
+}
+
+TEST_F(TemplateEditor, NewRowsTakeTheGroupAndPlanAndNeedOnePlan)
+{
+    const struct { const char *level; QString group; const char *status; } cases[] = {
+        {"1", kGroupBasic, "A"}, {"1", kGroupAdditional, "B"}, {"1", kGroupActivities, "C"},
+        {"2", kGroupSubjects, "A"}, {"3", kGroupActivities, "C"}};
+    for (const auto &c : cases) {
+        CohortDb d{QLatin1String(c.level)};
+        SubjectTemplateEditor w(d.db, d.c);
+        w.setPrompter(&yes);
+        w.setGroup(c.group);
+        w.setPlan(QStringLiteral("0003"), QStringLiteral("แผน"));
+        w.refresh();
+        w.list().append();
+        w.list().setValue(QStringLiteral("EDCODE"), QStringLiteral("N'1"));
+        w.list().post();
+        EXPECT_EQ(d.value(QStringLiteral("SELECT Status || PLLINK FROM %1 WHERE EDCODE = 'N''1'").arg(d.c.quoted(QStringLiteral("Edu_00")))).toString(),
+                  QLatin1String(c.status) + QStringLiteral("0003"))
+            << c.level;
+        // Every plan shown: no row without a plan, and "ใหม่" is refused.
+        w.showAllPlans();
+        yes.told.clear();
+        const int before = d.value(QStringLiteral("SELECT count(*) FROM %1").arg(d.c.quoted(QStringLiteral("Edu_00")))).toInt();
+        EXPECT_THROW(w.list().append(), db::Abort);
+        w.renewCatalogue(false);
+        EXPECT_EQ(d.value(QStringLiteral("SELECT count(*) FROM %1").arg(d.c.quoted(QStringLiteral("Edu_00")))).toInt(), before);
+        EXPECT_EQ(yes.told.size(), 2);
+        EXPECT_EQ(d.value(QStringLiteral("SELECT count(*) FROM %1 WHERE PLLINK = ?").arg(d.c.quoted(QStringLiteral("Edu_00"))), {kAllPlans}).toInt(), 0);
+    }
+}
+
+TEST_F(TemplateEditor, NewCatalogueReplacesTheShownClassOnly)
+{
+    t.set(QStringLiteral("Edu_00"), QStringLiteral("DEST = 'แก้ไข'"));
+    auto w = editor(kGroupBasic);
+    w->setClassFilter(QStringLiteral("ป.3"));
+    w->refresh();
+    w->renewCatalogue(true);
+    EXPECT_EQ(yes.asked.last(), QStringLiteral("ต้องการสร้างข้อมูลใหม่"));
+    EXPECT_EQ(count(t, QStringLiteral("Class = 'ป.3' AND Status = 'A'")), 9);
+    EXPECT_EQ(count(t, QStringLiteral("Class = 'ป.3' AND Status = 'A' AND DEST = 'แก้ไข'")), 0);
+    EXPECT_EQ(count(t, QStringLiteral("Class = 'ป.4' AND Status = 'A' AND DEST = 'แก้ไข'")), 9);
+    EXPECT_EQ(w->list().rowCount(), 9);
+}
+
+TEST_F(TemplateEditor, RenumberKeepsTheListOrder)
+{
+    auto w = editor(kGroupBasic);
+    w->setClassFilter(QStringLiteral("ป.2"));
+    w->refresh();
+    const QStringList before = listed(w->list(), QStringLiteral("EDCODE"));
+    t.set(QStringLiteral("Edu_00"), QStringLiteral("EduSort = EduSort * 10"));
+    w->renumber();
+    EXPECT_EQ(listed(w->list(), QStringLiteral("EDCODE")), before);
+    EXPECT_EQ(listed(w->list(), QStringLiteral("EduSort")).join(QLatin1Char(',')), QStringLiteral("1,2,3,4,5,6,7,8,9"));
+}
+
+TEST_F(TemplateEditor, ActivitiesDropAreaAndFullMarkColumns)
+{
+    auto w = editor(kGroupActivities);
+    QStringList fields;
+    for (const HeaderColumn &c : w->header()->columns())
+        fields << c.field;
+    EXPECT_EQ(fields, (QStringList{QStringLiteral("PLLINK"), QStringLiteral("CLASS"), QStringLiteral("EDUSORT"),
+                                   QStringLiteral("EDCODE"), QStringLiteral("DEST"), QStringLiteral("EDUNIT")}));
+    w->refresh(); // again: the layout stays
+    EXPECT_EQ(w->header()->columns().size(), 6);
+    EXPECT_EQ(w->grid()->model()->columnCount(), 6);
+}
+
+TEST_F(TemplateEditor, ChooserOpensOnTheCodeAndAnswersTheRow)
+{
+    TemplatePick pick;
+    pick.plan = QStringLiteral("0001");
+    pick.planName = QStringLiteral("สามัญ");
+    pick.group = kGroupBasic;
+    pick.caption = QStringLiteral("ประถมศึกษาปีที่ 2");
+    pick.classFilter = QStringLiteral("ป.2");
+    pick.locateValue = QStringLiteral("ว12");
+    answerNextDialog(1, [](QDialog *d) {
+        auto *w = static_cast<SubjectTemplateEditor *>(d);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("ประถมศึกษาปีที่ 2"));
+        EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("Button3"))->isHidden());
+        EXPECT_EQ(w->grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+        EXPECT_EQ(w->list().rowCount(), 9);
+    });
+    const std::optional<TemplateChoice> c = SubjectTemplateEditor::choose(nullptr, t.db, t.c, pick);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->edcode, QStringLiteral("ว12101"));
+    EXPECT_EQ(c->cls, QStringLiteral("ป.2"));
+    EXPECT_EQ(c->status, QStringLiteral("A"));
+    EXPECT_GT(c->unit, 0);
+    answerNextDialog(2);
+    EXPECT_FALSE(SubjectTemplateEditor::choose(nullptr, t.db, t.c, pick));
+}

@@ -1,0 +1,304 @@
+// Class-wide score entry: the score rule of each level, the work table filled from the enrolled
+// students, and the save (template full marks, rows, recomputed averages) in one transaction.
+
+#include "CohortFixture.h"
+#include "curriculum/GradeEntry.h"
+#include "db/Dataset.h"
+#include "shell/Settings.h"
+#include "shell/TableEngine.h"
+#include "support/TestSupport.h"
+#include <gtest/gtest.h>
+
+using namespace curriculum;
+using curriculumtest::CohortDb;
+
+TEST(ScoreRule, LevelATermAndOverallPercentages)
+{
+    const struct {
+        double f[4];
+        double sy[4];
+        double p1, p2, pt;
+        const char *gpp, *gps, *gp;
+    } cases[] = {
+        // Only the parts with a full mark count in a term.
+        {{20, 0, 0, 0}, {15, 0, 0, 0}, 75, 0, 75, "3.5", "0", "3.5"},
+        {{0, 0, 30, 20}, {0, 0, 24, 16}, 0, 80, 80, "0", "4", "4"},
+        {{10, 10, 10, 10}, {5, 5, 8, 8}, 50, 80, 65, "1", "4", "2.5"},
+        {{0, 40, 0, 0}, {0, 22, 0, 0}, 55, 0, 55, "1.5", "0", "1.5"},
+    };
+    for (const auto &c : cases) {
+        FullMarks m;
+        ScoreRow r;
+        for (int i = 0; i < 4; ++i) {
+            m.f[i] = c.f[i];
+            r.sy[i] = c.sy[i];
+        }
+        applyScoreRule(true, true, m, r);
+        EXPECT_FLOAT_EQ(float(r.syp), float(c.p1));
+        EXPECT_FLOAT_EQ(float(r.sys), float(c.p2));
+        EXPECT_FLOAT_EQ(float(r.syt_), float(c.pt));
+        EXPECT_EQ(r.gpp, QString::fromUtf8(c.gpp));
+        EXPECT_EQ(r.gps, QString::fromUtf8(c.gps));
+        EXPECT_EQ(r.gp, QString::fromUtf8(c.gp));
+        EXPECT_EQ(r.syt[0], c.f[0]);
+        EXPECT_EQ(r.syt[3], c.f[3]);
+    }
+}
+
+TEST(ScoreRule, PercentagesAreSinglePrecision)
+{
+    // 2 of 3 is held as the nearest single, not the nearest double.
+    FullMarks m{{3, 0, 0, 0}};
+    ScoreRow r;
+    r.sy[0] = 2;
+    applyScoreRule(true, true, m, r);
+    EXPECT_EQ(r.syp, double(float(2.0 / 3.0 * 100.0)));
+    EXPECT_NE(r.syp, 2.0 / 3.0 * 100.0);
+}
+
+TEST(ScoreRule, GradesKeptWithoutFullMarksOrWithTheComputationOff)
+{
+    ScoreRow r;
+    r.sy[0] = 12;
+    r.syp = 33;
+    r.gpp = QStringLiteral("ร");
+    r.gp = QStringLiteral("มส");
+    ScoreRow off = r;
+    applyScoreRule(true, true, FullMarks{}, r);
+    EXPECT_EQ(r.syp, 0);
+    EXPECT_EQ(r.gpp, QStringLiteral("ร"));
+    EXPECT_EQ(r.gp, QStringLiteral("มส"));
+
+    applyScoreRule(true, false, FullMarks{{20, 20, 20, 20}}, off);
+    EXPECT_EQ(off.syp, 33);
+    EXPECT_EQ(off.gpp, QStringLiteral("ร"));
+    EXPECT_EQ(off.syt[0], 0);
+}
+
+TEST(ScoreRule, LevelsBAndCSumTheTypedScores)
+{
+    ScoreRow r;
+    r.syp = 60;
+    r.sys = 20;
+    r.syf = 25;
+    r.gp = QStringLiteral("ร");
+    applyScoreRule(false, true, FullMarks{}, r);
+    EXPECT_EQ(r.syt_, 105);
+    EXPECT_EQ(r.gp, QStringLiteral("ร")); // no full marks: the grade stays
+    applyScoreRule(false, false, FullMarks{{60, 20, 20, 0}}, r); // no switch on B and C
+    EXPECT_EQ(r.gp, QStringLiteral("4"));
+    EXPECT_EQ(r.syt[2], 20);
+    r.syp = 30;
+    r.sys = 10;
+    r.syf = 9.99;
+    applyScoreRule(false, true, FullMarks{{60, 20, 20, 0}}, r);
+    EXPECT_EQ(r.gp, QStringLiteral("0"));
+}
+
+TEST(SheetClass, TwelveClassesOnly)
+{
+    EXPECT_FALSE(sheetClass(QStringLiteral("2569"), QStringLiteral("อ.2")));
+    EXPECT_FALSE(sheetClass(QStringLiteral("2569"), QStringLiteral("ป.7")));
+    const auto b = sheetClass(QStringLiteral("2569"), QStringLiteral("ม.2"));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->subjectSuffix(QStringLiteral("2")), QStringLiteral("Edu_2A2"));
+    EXPECT_EQ(b->ending, QStringLiteral("02"));
+    const auto c = sheetClass(QStringLiteral("2569"), QStringLiteral("ม.6"));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->cohort.level, QStringLiteral("3"));
+    EXPECT_EQ(c->subjectSuffix(QStringLiteral("1")), QStringLiteral("Edu_3A1"));
+}
+
+namespace {
+
+// A level-A cohort with the subject ท'14101 of plan 0001 in ป.4 and the students of the sheet.
+class Sheet : public ::testing::Test {
+protected:
+    CohortDb t{QStringLiteral("1")};
+    const QString code = QStringLiteral("ท'14101"); // an apostrophe in the code must not matter
+    std::unique_ptr<db::Dataset> edu;
+    SheetClass sheet = *sheetClass(QStringLiteral("2569"), QStringLiteral("ป.4"));
+    FullMarks marks{{20, 30, 20, 30}};
+
+    void SetUp() override
+    {
+        t.db.exec(QStringLiteral("INSERT INTO %1 (PLLINK, Class, Status, EDCODE, DEST, EDUNIT, SY1, SY2, SY3, SY4) "
+                                 "VALUES ('0001', 'ป.4', 'A', ?, 'ภาษาไทย', 160, 10, 10, 10, 10)")
+                      .arg(t.c.quoted(QStringLiteral("Edu_00"))),
+                  {code});
+        // Room 1: 00003 (no. 1), 00001 (no. 2), 00002 (no. 10); room 2: 00006 (no. 1).
+        const struct { const char *sc, *room, *no; } students[] = {
+            {"00001", "1", "2"}, {"00002", "1", "10"}, {"00003", "1", "1"}, {"00006", "2", "1"}};
+        for (const auto &s : students) {
+            t.addStudent(QLatin1String(s.sc));
+            t.set(QStringLiteral("Student"), QStringLiteral("Room04 = ?, No_04 = ?, Sname = 'ด.ช.', Fname = 'สมชาย', Lname = ? WHERE SCLINK = ?"),
+                  {QLatin1String(s.room), QLatin1String(s.no), QLatin1String(s.sc), QLatin1String(s.sc)});
+            addRow(QLatin1String(s.sc));
+        }
+        // Left out: a student who has left, one without a year for ป.4, one of another plan.
+        t.addStudent(QStringLiteral("00004"), QStringLiteral("0001"), QStringLiteral("จบ"));
+        addRow(QStringLiteral("00004"));
+        t.addStudent(QStringLiteral("00005"));
+        t.set(QStringLiteral("Student"), QStringLiteral("Year04 = '' WHERE SCLINK = '00005'"));
+        addRow(QStringLiteral("00005"));
+        t.addStudent(QStringLiteral("00007"), QStringLiteral("0002"));
+        addRow(QStringLiteral("00007"), QStringLiteral("0002"));
+
+        shell::makeWorkTable(t.db, QStringLiteral("EDU"));
+        edu = std::make_unique<db::Dataset>(t.db);
+        edu->setTable(QStringLiteral("EDU"));
+        edu->events.beforePost = [this](db::Dataset &d) { applyScoreRule(true, true, marks, d); };
+        edu->open();
+    }
+    void addRow(const QString &sclink, const QString &plan = QStringLiteral("0001"))
+    {
+        t.db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Status, EDCODE, DEST, EDUNIT, GP) VALUES (?, ?, 'A', ?, 'ภาษาไทย', 160, 'ร')")
+                      .arg(t.c.quoted(QStringLiteral("Edu_4A"))),
+                  {sclink, plan, code});
+    }
+    void fill()
+    {
+        ASSERT_EQ(searchStudent(t.db, sheet, QString(), code, QStringLiteral("0001"), *edu), 4);
+        edu->setOrderBy(sheetOrderBy());
+    }
+    void score(int row, double a, double b, double c, double d)
+    {
+        edu->setRow(row);
+        edu->edit();
+        edu->setValue(QStringLiteral("SY1"), a);
+        edu->setValue(QStringLiteral("SY2"), b);
+        edu->setValue(QStringLiteral("SY3"), c);
+        edu->setValue(QStringLiteral("SY4"), d);
+        edu->post();
+    }
+    GradeSave save() { return GradeSave{sheet, QString(), *findTemplateRow(t.db, t.c, code, QStringLiteral("0001")), marks}; }
+    QVariant subject(const QString &column, const QString &sclink)
+    {
+        return t.value(QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = ? AND PLLINK = '0001'").arg(column, t.c.quoted(QStringLiteral("Edu_4A"))),
+                       {sclink});
+    }
+    QVariant student(const QString &column, const QString &sclink)
+    {
+        return t.value(QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = ?").arg(column, t.c.quoted(QStringLiteral("Student"))), {sclink});
+    }
+};
+
+} // namespace
+
+TEST_F(Sheet, ListsTheEnrolledStudentsInRoomAndNumberOrder)
+{
+    fill();
+    QStringList order;
+    for (int r = 0; r < edu->rowCount(); ++r) {
+        edu->setRow(r);
+        order << edu->value(QStringLiteral("SCLINK")).toString();
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("00003"), QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00006")}));
+    edu->first();
+    EXPECT_EQ(edu->value(QStringLiteral("CalNAME")).toString(), QStringLiteral("ด.ช.สมชาย 00003"));
+    // The fill posted every row through the rule: full marks and percentages already there.
+    EXPECT_EQ(edu->value(QStringLiteral("SYT2")).toDouble(), 30);
+    EXPECT_EQ(edu->value(QStringLiteral("GP")).toString(), QStringLiteral("0"));
+}
+
+TEST_F(Sheet, SaveStoresScoresFullMarksAndTheRecomputedAverage)
+{
+    const QString before = t.dump(QStringLiteral("Edu_4A"));
+    fill();
+    score(0, 15, 25, 16, 24); // 00003: 40/50, 40/50 → 80 → "4"
+    score(1, 10, 15, 10, 15); // 00001: 50% → "1"
+    score(2, 14, 22, 14, 22); // 00002: 72% → "3"
+    // Leaving the sheet without saving writes nothing.
+    EXPECT_EQ(t.dump(QStringLiteral("Edu_4A")), before);
+
+    marks = FullMarks{{20, 30, 20, 30}};
+    const BulkOutcome out = saveGradeEntry(t.db, save(), *edu);
+    ASSERT_TRUE(out) << out.error.toStdString();
+    EXPECT_EQ(out.students, 4);
+    EXPECT_EQ(subject(QStringLiteral("GP"), QStringLiteral("00003")).toString(), QStringLiteral("4"));
+    EXPECT_EQ(subject(QStringLiteral("GPP"), QStringLiteral("00001")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(subject(QStringLiteral("GP"), QStringLiteral("00002")).toString(), QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(subject(QStringLiteral("SY2"), QStringLiteral("00002")).toDouble(), 22);
+    EXPECT_DOUBLE_EQ(subject(QStringLiteral("SYT"), QStringLiteral("00002")).toDouble(), 72);
+    EXPECT_DOUBLE_EQ(subject(QStringLiteral("SYT4"), QStringLiteral("00002")).toDouble(), 30);
+    // The template row keeps the full marks for the next sheet.
+    EXPECT_EQ(findTemplateRow(t.db, t.c, code, QStringLiteral("0001"))->marks, (FullMarks{{20, 30, 20, 30}}));
+    // The grade point average is the computation's, not a raw total.
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LeTGP"), QStringLiteral("00003")).toDouble(), 4);
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LeTGP"), QStringLiteral("00002")).toDouble(), 3);
+    EXPECT_DOUBLE_EQ(student(QStringLiteral("LETUNIT"), QStringLiteral("00002")).toDouble(), 4);
+    // Students not on the sheet are untouched.
+    EXPECT_EQ(subject(QStringLiteral("GP"), QStringLiteral("00005")).toString(), QStringLiteral("ร"));
+}
+
+TEST_F(Sheet, RoomAndNumberChangesReachTheStudent)
+{
+    fill();
+    edu->first();
+    edu->edit();
+    edu->setValue(QStringLiteral("Room"), QStringLiteral("3"));
+    edu->setValue(QStringLiteral("No"), 7);
+    edu->post();
+    { const BulkOutcome o = saveGradeEntry(t.db, save(), *edu); ASSERT_TRUE(o) << o.error.toStdString(); }
+    EXPECT_EQ(student(QStringLiteral("Room04"), QStringLiteral("00003")).toString(), QStringLiteral("3"));
+    EXPECT_EQ(student(QStringLiteral("No_04"), QStringLiteral("00003")).toString(), QStringLiteral("7"));
+}
+
+TEST_F(Sheet, RoomFilterLimitsTheWriteBack)
+{
+    fill();
+    for (int r = 0; r < 4; ++r)
+        score(r, 20, 30, 20, 30);
+    edu->events.filterRecord = [](db::Dataset &d) { return d.value(QStringLiteral("Room")).toString() == QLatin1String("2"); };
+    edu->setFiltered(true);
+    { const BulkOutcome o = saveGradeEntry(t.db, save(), *edu); ASSERT_TRUE(o) << o.error.toStdString(); }
+    EXPECT_EQ(subject(QStringLiteral("GP"), QStringLiteral("00006")).toString(), QStringLiteral("4"));
+    EXPECT_EQ(subject(QStringLiteral("GP"), QStringLiteral("00001")).toString(), QStringLiteral("ร"));
+}
+
+TEST_F(Sheet, AFailedSaveChangesNothing)
+{
+    fill();
+    for (int r = 0; r < 4; ++r)
+        score(r, 20, 30, 20, 30);
+    t.db.execScript(QStringLiteral("CREATE TRIGGER stop BEFORE UPDATE ON %1 WHEN NEW.SCLINK = '00002' "
+                                   "BEGIN SELECT RAISE(ABORT, 'ห้ามแก้ไข'); END;")
+                        .arg(t.c.quoted(QStringLiteral("Edu_4A"))));
+    const QString rows = t.dump(QStringLiteral("Edu_4A")), students = t.dump(QStringLiteral("Student")),
+                  templ = t.dump(QStringLiteral("Edu_00"));
+    const BulkOutcome out = saveGradeEntry(t.db, save(), *edu);
+    EXPECT_FALSE(out);
+    EXPECT_TRUE(out.error.contains(QStringLiteral("00002")));
+    EXPECT_EQ(t.dump(QStringLiteral("Edu_4A")), rows);
+    EXPECT_EQ(t.dump(QStringLiteral("Student")), students);
+    EXPECT_EQ(t.dump(QStringLiteral("Edu_00")), templ);
+}
+
+TEST(SheetB, TermTableAndSumRule)
+{
+    CohortDb t{QStringLiteral("2")};
+    t.db.exec(QStringLiteral("INSERT INTO %1 (PLLINK, Class, Term, Status, EDCODE, DEST, EDUNIT, SYP, SYS, SYF) "
+                             "VALUES ('0001', 'ม.2', '2', 'A', 'ค22102', 'คณิตศาสตร์', 1.5, 60, 20, 20)")
+                  .arg(t.c.quoted(QStringLiteral("Edu_00"))));
+    t.addStudent(QStringLiteral("00001"));
+    t.db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Status, EDCODE, EDUNIT) VALUES ('00001', '0001', 'A', 'ค22102', 1.5)")
+                  .arg(t.c.quoted(QStringLiteral("Edu_2A2"))));
+    const TemplateRow row = *findTemplateRow(t.db, t.c, QStringLiteral("ค22102"), QStringLiteral("0001"));
+    EXPECT_EQ(row.marks, (FullMarks{{60, 20, 20, 0}}));
+    const SheetClass sheet = *sheetClass(t.c.year, row.cls);
+    shell::makeWorkTable(t.db, QStringLiteral("EDU"));
+    db::Dataset edu(t.db);
+    edu.setTable(QStringLiteral("EDU"));
+    edu.events.beforePost = [&](db::Dataset &d) { applyScoreRule(false, true, row.marks, d); };
+    edu.open();
+    ASSERT_EQ(searchStudent(t.db, sheet, row.term, row.edcode, row.plan, edu), 1);
+    edu.edit();
+    edu.setValue(QStringLiteral("SYP"), 45);
+    edu.setValue(QStringLiteral("SYS"), 15);
+    edu.setValue(QStringLiteral("SYF"), 12);
+    edu.post();
+    ASSERT_TRUE(saveGradeEntry(t.db, GradeSave{sheet, row.term, row, FullMarks{{60, 20, 20, 0}}}, edu));
+    EXPECT_EQ(t.value(QStringLiteral("SELECT GP || '|' || SYT FROM %1").arg(t.c.quoted(QStringLiteral("Edu_2A2")))).toString(),
+              QStringLiteral("3|72"));
+    EXPECT_DOUBLE_EQ(t.value(QStringLiteral("SELECT LeTGP FROM %1").arg(t.c.quoted(QStringLiteral("Student")))).toDouble(), 3);
+}
