@@ -1,4 +1,5 @@
 #include "Students.h"
+#include "curriculum/ONet.h"
 #include "curriculum/SubjectTemplate.h"
 #include "db/Database.h"
 #include "shell/Keys.h"
@@ -124,21 +125,69 @@ QString addStudent(db::Database &db, const curriculum::Cohort &cohort, const Stu
     return keys.sclink;
 }
 
+QStringList studentRowTables(db::Database &db, const curriculum::Cohort &cohort)
+{
+    const QString prefix = cohort.table(QString()).toLower();
+    const QStringList kept = {QStringLiteral("student"), QStringLiteral("student_default"), QStringLiteral("edu_plan"),
+                              QStringLiteral("edu_00")};
+    QStringList out;
+    for (const QString &t : db.tables()) {
+        if (!t.toLower().startsWith(prefix) || kept.contains(t.mid(prefix.size()).toLower()))
+            continue;
+        if (db.columns(t).contains(QStringLiteral("SCLINK"), Qt::CaseInsensitive))
+            out << t;
+    }
+    return out;
+}
+
 int deleteStudent(db::Database &db, const curriculum::Cohort &cohort, const QString &sclink)
 {
     db::Transaction tx(db);
-    int students = 0;
-    for (const shell::CohortTableDef &t : cohort.shellLevel().cohortTables()) {
-        if (t.suffix == QLatin1String("Student_Default") || t.suffix == QLatin1String("Edu_Plan")
-            || t.suffix == QLatin1String("Edu_00") || t.suffix == QLatin1String("Student"))
-            continue;
-        if (!db.tableExists(cohort.table(t.suffix)))
-            continue;
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(cohort.quoted(t.suffix)), {sclink});
-    }
-    students = db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(cohort.quoted(QStringLiteral("Student"))), {sclink});
+    for (const QString &t : studentRowTables(db, cohort))
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(db::quoteIdent(t)), {sclink});
+    const int students =
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(cohort.quoted(QStringLiteral("Student"))), {sclink});
     tx.commit();
     return students;
+}
+
+bool deleteStudentRow(db::Database &db, const curriculum::Cohort &cohort, qint64 stdId)
+{
+    const QString table = cohort.quoted(QStringLiteral("Student"));
+    db::Transaction tx(db);
+    const QVariant key = db.scalar(QStringLiteral("SELECT SCLINK FROM %1 WHERE STD_ID = ?").arg(table), {stdId});
+    if (db.exec(QStringLiteral("DELETE FROM %1 WHERE STD_ID = ?").arg(table), {stdId}) == 0)
+        return false;
+    // Rows of a key that another student row still holds are his too.
+    if (!key.isNull()
+        && db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SCLINK = ?").arg(table), {key}).toInt() == 0) {
+        for (const QString &t : studentRowTables(db, cohort))
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(db::quoteIdent(t)), {key});
+    }
+    tx.commit();
+    return true;
+}
+
+void keepDetailRows(db::Database &db, const curriculum::Cohort &cohort, const QString &sclink)
+{
+    if (sclink.isEmpty())
+        return;
+    db::Savepoint sp(db);
+    curriculum::ensureONetRow(db, cohort, sclink, curriculum::readONetSet(db, cohort));
+    if (cohort.level == QLatin1String("2")) {
+        const QString eng = cohort.quoted(QStringLiteral("StudentEng"));
+        const QList<QVariantList> ids =
+            db.rows(QStringLiteral("SELECT STD_ID FROM %1 WHERE SCLINK = ? ORDER BY STD_ID").arg(eng), {sclink});
+        if (ids.isEmpty()) {
+            db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, IDCODE, LICENSE) SELECT SCLINK, IDCODE, LICENSE FROM %2 "
+                                   "WHERE SCLINK = ? ORDER BY STD_ID LIMIT 1")
+                        .arg(eng, cohort.quoted(QStringLiteral("Student"))),
+                    {sclink});
+        } else if (ids.size() > 1) {
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ? AND STD_ID <> ?").arg(eng), {sclink, ids.first().first()});
+        }
+    }
+    sp.commit();
 }
 
 } // namespace classwin

@@ -48,9 +48,25 @@ StudyPlan choosePlan(const QList<StudyPlan> &plans, const PlanChooser &chooser);
 QString addStudent(db::Database &db, const curriculum::Cohort &cohort, const StudyPlan &plan);
 
 // Deletes the student of `sclink` with his rows of every table of the cohort and level
-// (subjects, learning areas, national tests, photo, English particulars); the cohort defaults
-// row is left alone. Tables the cohort lacks are passed over. One transaction: on error nothing
-// is deleted. Returns the number of student rows deleted.
+// (subjects, learning areas, national tests, photo, English particulars, and any other table of
+// the cohort that carries SCLINK); the cohort defaults, plans and templates are left alone.
+// One transaction: on error nothing is deleted. Returns the number of student rows deleted.
+// No file is touched: the student's rich texts live in his rows.
 int deleteStudent(db::Database &db, const curriculum::Cohort &cohort, const QString &sclink);
+
+// Deletes one row of the student list (by STD_ID) and, unless another row of the list holds
+// the same key, his rows of every table of the cohort as deleteStudent does. One transaction.
+// Returns whether the row was there.
+bool deleteStudentRow(db::Database &db, const curriculum::Cohort &cohort, qint64 stdId);
+
+// Every table of the cohort and level, other than the student list, that holds rows per
+// student key: the cohort tables the program makes and any further table of the cohort's name
+// prefix with a SCLINK column (the cohort's own defaults, plans and templates excluded).
+QStringList studentRowTables(db::Database &db, const curriculum::Cohort &cohort);
+
+// The one-per-student detail rows a student has once the list passes over him: exactly one
+// national-test row, and on level B exactly one English-particulars row (the first kept; a new
+// one carries the student's SCLINK, IDCODE and LICENSE). One savepoint.
+void keepDetailRows(db::Database &db, const curriculum::Cohort &cohort, const QString &sclink);
 
 } // namespace classwin

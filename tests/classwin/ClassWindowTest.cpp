@@ -7,6 +7,7 @@
 #include "core/Feedback.h"
 #include "ui/DataGrid.h"
 #include "support/TestSupport.h"
+#include "MainWindowHost.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -25,31 +26,8 @@ using namespace classwin;
 
 namespace {
 
-struct TestMain {
-    testsupport::TempHome home;
-    QTemporaryDir desktop;
-    core::FixedPrompter prompter{true};
-    shell::Tmain w;
-    TestMain()
-    {
-        shell::StartupEnvironment env = w.environment();
-        env.desktopFolder = desktop.path();
-        env.today = QDate(2024, 6, 20);
-        w.setEnvironment(env);
-        w.setPrompter(&prompter);
-        w.setYearChooser([this](const shell::YearDialogRequest &) {
-            return shell::confirmYear(w.context().database(), QStringLiteral("2567")).value_or(QString());
-        });
-        w.FormCreate();
-        installClassWindow(w);
-    }
-    ClassWindow *open(const QString &cls) { return qobject_cast<ClassWindow *>(w.openClass(cls)); }
-    void closeAll()
-    {
-        w.mdiArea()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    db::Database &db() { return w.context().database(); }
+struct TestMain : MainWindowHost<core::FixedPrompter> {
+    TestMain() : MainWindowHost(QStringLiteral("2567")) {}
 };
 
 void addStudents(db::Database &db, const QString &table, int n)
@@ -77,11 +55,11 @@ TEST(ClassWindow, ClassMenuOpensTheWindowWithItsContextAndClosingRestoresTheYear
     EXPECT_EQ(t.w.context().MaStYEAR, QStringLiteral("2569"));
     EXPECT_EQ(w->currentView(), FirstView);
     // Items of later work are there, disabled, and can be given a command.
-    ASSERT_NE(w->action(QStringLiteral("N19")), nullptr);
-    EXPECT_FALSE(w->action(QStringLiteral("N19"))->isEnabled());
+    ASSERT_NE(w->action(QStringLiteral("N610")), nullptr);
+    EXPECT_FALSE(w->action(QStringLiteral("N610"))->isEnabled());
     bool ran = false;
-    w->setCommand(QStringLiteral("N19"), [&] { ran = true; });
-    w->action(QStringLiteral("N19"))->trigger();
+    w->setCommand(QStringLiteral("N610"), [&] { ran = true; });
+    w->action(QStringLiteral("N610"))->trigger();
     EXPECT_TRUE(ran);
     ASSERT_NE(w->menu(QStringLiteral("N72")), nullptr);
     QAction *n610 = w->action(QStringLiteral("N610"));

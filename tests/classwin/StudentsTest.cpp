@@ -218,3 +218,64 @@ TEST(DeleteStudent, MissingTableIsPassedOverAndFailureKeepsEverything)
 }
 
 } // namespace
+
+TEST(DeleteStudent, OtherTablesOfTheCohortToo_OtherCohortsAndLevelsNever)
+{
+    Cohort t("1");
+    // A table the program never makes, with the key, in this cohort and in another level.
+    for (const char *name : {"Y_2565_Std_1_Student_subdetail", "Y_2565_Std_2_Student_subdetail", "Y_2566_Std_1_Edu_AB"})
+        t.db.exec(QStringLiteral("CREATE TABLE %1 (SCLINK varchar(20), STD_ID INTEGER PRIMARY KEY AUTOINCREMENT)").arg(db::quoteIdent(QLatin1String(name))));
+    for (const char *name : {"Y_2565_Std_1_Student_subdetail", "Y_2565_Std_2_Student_subdetail", "Y_2566_Std_1_Edu_AB"})
+        t.db.exec(QStringLiteral("INSERT INTO %1 (SCLINK) VALUES ('00012')").arg(db::quoteIdent(QLatin1String(name))));
+    t.student(QStringLiteral("00012"));
+    EXPECT_EQ(deleteStudent(t.db, t.c, QStringLiteral("00012")), 1);
+    const auto rows = [&](const char *name) {
+        return t.db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(db::quoteIdent(QLatin1String(name)))).toInt();
+    };
+    EXPECT_EQ(rows("Y_2565_Std_1_Student_subdetail"), 0);
+    EXPECT_EQ(rows("Y_2565_Std_2_Student_subdetail"), 1);
+    EXPECT_EQ(rows("Y_2566_Std_1_Edu_AB"), 1);
+}
+
+TEST(DeleteStudent, OneRowKeepsTheRowsOfAKeyAnotherRowHolds)
+{
+    Cohort t("2");
+    t.student(QStringLiteral("00005"));
+    t.student(QStringLiteral("00005"));
+    t.exec(QStringLiteral("INSERT INTO %1 (SCLINK) VALUES ('00005')"), QStringLiteral("Edu_AB"));
+    const QList<QVariantList> ids = t.db.rows(QStringLiteral("SELECT STD_ID FROM %1 ORDER BY STD_ID").arg(t.c.quoted(QStringLiteral("Student"))));
+    EXPECT_TRUE(deleteStudentRow(t.db, t.c, ids[0][0].toLongLong()));
+    EXPECT_EQ(t.count(QStringLiteral("Student"), QStringLiteral("00005")), 1);
+    EXPECT_EQ(t.count(QStringLiteral("Edu_AB"), QStringLiteral("00005")), 1);
+    EXPECT_TRUE(deleteStudentRow(t.db, t.c, ids[1][0].toLongLong()));
+    EXPECT_EQ(t.count(QStringLiteral("Edu_AB"), QStringLiteral("00005")), 0);
+    EXPECT_FALSE(deleteStudentRow(t.db, t.c, ids[1][0].toLongLong()));
+}
+
+TEST(DetailRows, ExactlyOneNationalTestRowAndOnLevelBOneEnglishRow)
+{
+    for (const char *level : {"1", "2", "3"}) {
+        SCOPED_TRACE(level);
+        Cohort t(level);
+        t.exec(QStringLiteral("INSERT INTO %1 (SCLINK, IDCODE, LICENSE) VALUES ('00001', '1101', '55')"), QStringLiteral("Student"));
+        t.exec(QStringLiteral("INSERT INTO %1 (SCLINK) VALUES ('00002')"), QStringLiteral("Student"));
+        for (int i = 0; i < 3; ++i) {
+            t.exec(QStringLiteral("INSERT INTO %1 (SCLINK, FNAME) VALUES ('00002', ?)"), QStringLiteral("Edu_O_NET"), {QString::number(i)});
+            t.exec(QStringLiteral("INSERT INTO %1 (SCLINK, FNAME) VALUES ('00002', ?)"), QStringLiteral("StudentEng"), {QString::number(i)});
+        }
+        for (int pass = 0; pass < 2; ++pass)
+            for (const QString &key : {QStringLiteral("00001"), QStringLiteral("00002")})
+                keepDetailRows(t.db, t.c, key);
+        const bool b = QLatin1String(level) == QLatin1String("2");
+        EXPECT_EQ(t.count(QStringLiteral("Edu_O_NET"), QStringLiteral("00001")), 1);
+        EXPECT_EQ(t.count(QStringLiteral("Edu_O_NET"), QStringLiteral("00002")), 1);
+        EXPECT_EQ(t.db.scalar(QStringLiteral("SELECT FNAME FROM %1 WHERE SCLINK = '00002'").arg(t.c.quoted(QStringLiteral("Edu_O_NET")))).toString(),
+                  QStringLiteral("0"));
+        EXPECT_EQ(t.count(QStringLiteral("StudentEng"), QStringLiteral("00001")), b ? 1 : 0);
+        EXPECT_EQ(t.count(QStringLiteral("StudentEng"), QStringLiteral("00002")), b ? 1 : 3);
+        if (b)
+            EXPECT_EQ(t.db.rows(QStringLiteral("SELECT IDCODE, LICENSE FROM %1 WHERE SCLINK = '00001'").arg(t.c.quoted(QStringLiteral("StudentEng"))))
+                          .value(0),
+                      (QVariantList{QStringLiteral("1101"), QStringLiteral("55")}));
+    }
+}

@@ -1,6 +1,7 @@
 #include "classwin/ui/ClassWindow.h"
 
 #include "classwin/ui/ListPage.h"
+#include "classwin/ui/StudentCommands.h"
 #include "core/Feedback.h"
 #include "shell/AppContext.h"
 #include "shell/ui/Tmain.h"
@@ -96,6 +97,7 @@ bool ClassWindow::openClass(core::Progress *progress)
     showView(FirstView);
     connect(&students(), &db::Dataset::currentChanged, this, [this] { emit currentStudentChanged(currentSclink()); });
     m_open = true;
+    installStudentCommands(*this);
     for (const Extension &e : std::as_const(extensions()))
         e(*this);
     return true;
@@ -128,6 +130,12 @@ QAction *ClassWindow::addItem(const QString &menuName, const QString &itemName, 
     QAction *a = registerAction(m->addAction(caption), itemName);
     a->setEnabled(false);
     return a;
+}
+
+QMenu *ClassWindow::addSubmenu(const QString &menuName, const QString &name, const QString &caption)
+{
+    QMenu *parent = m_menus.value(menuName);
+    return parent ? addMenu(parent, name, caption) : nullptr;
 }
 
 QAction *ClassWindow::action(const QString &name) const

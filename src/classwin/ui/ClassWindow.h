@@ -102,6 +102,8 @@ public:
     QMenu *menu(const QString &name) const;
     void setCommand(const QString &itemName, std::function<void()> handler);
     QAction *addItem(const QString &menuName, const QString &itemName, const QString &caption);
+    // Adds a submenu `name` to the named menu; addItem and menu() then know it by that name.
+    QMenu *addSubmenu(const QString &menuName, const QString &name, const QString &caption);
 
     // ---- views
     // Shows a view by its handler or page name ("N39Click", "TabSheet1", …).

@@ -1,0 +1,109 @@
+#pragma once
+// Repair commands of a class window: values rewritten for many students at once (PP1 and PP2
+// numbers, student and identity numbers, duplicates, enrolment and birth years, sex, titles,
+// subject codes) and the bulk status and plan of selected students. The rules are plain
+// functions of a value; the appliers run over the cohort's rows in one transaction each, so a
+// failure leaves every row as it was.
+
+#include "curriculum/Cohort.h"
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+namespace db { class Database; }
+namespace core { class Progress; }
+
+namespace classwin {
+
+// The whole-number value of a text: optional blanks before, an optional sign, then digits only
+// (a blank inside or at the end, letters or an empty text give nothing).
+std::optional<qint64> wholeNumber(const QString &text);
+
+// ---- one student's change
+struct RowChange {
+    qint64 id = 0;       // STD_ID of the Student row
+    QVariantMap values;  // column → new value
+};
+
+// Writes the changes into the cohort's Student table by STD_ID, in one transaction; the
+// progress bar advances per row under `caption`. Columns are quoted; values bound.
+void applyChanges(db::Database &db, const curriculum::Cohort &cohort, const QList<RowChange> &changes,
+                  const QString &caption = {}, core::Progress *progress = nullptr);
+
+// The same value for every listed row (the bulk status and plan of selected students).
+QList<RowChange> sameValues(const QList<qint64> &ids, const QVariantMap &values);
+
+// A student row as the repairs read it: STD_ID and the named columns (NULL read as empty text).
+struct StudentRow {
+    qint64 id = 0;
+    QVariantMap values;
+    QString text(const QString &column) const { return values.value(column).toString(); }
+};
+
+// The named columns of the cohort's students: the rows of `ids` in that order, or every row in
+// storage order when `ids` is null.
+QList<StudentRow> readStudents(db::Database &db, const curriculum::Cohort &cohort, const QStringList &columns,
+                               const QList<qint64> *ids = nullptr);
+
+// A rule over one row: the new values, or nothing to leave the row as it is.
+using RowRule = std::function<std::optional<QVariantMap>(const StudentRow &)>;
+
+// The rule over the rows; only rows it changes are written (one transaction). Returns the
+// number of rows written.
+int repairRows(db::Database &db, const curriculum::Cohort &cohort, const QList<StudentRow> &rows, const RowRule &rule,
+               const QString &caption = {}, core::Progress *progress = nullptr);
+
+// ---- PP1 and PP2 numbers, walked from the selected student (rows[0]) to the end of the list
+// PP1: every row walked gets the selected student's book and the next number ("000000"); with
+// onlyEmpty only rows without a number (level A: without a book) are filled. The count starts
+// at the selected student's number (0 when not a whole number) and advances per row walked
+// (level A with onlyEmpty: per row filled).
+QList<RowChange> renumberPP1(const QList<StudentRow> &rows, bool onlyEmpty, bool levelA);
+// PP2: only enrolled students ("นักเรียน") are numbered ("0" format), from the selected
+// student's number (1 when not a whole number); with onlyEmpty only those without a number,
+// and the count advances per row numbered.
+QList<RowChange> renumberPP2(const QList<StudentRow> &rows, bool onlyEmpty);
+
+// ---- student and identity numbers, duplicates
+// The student number without leading zeros ("0") or at least five digits ("00000"); nothing
+// when it is not a whole number.
+std::optional<QString> formatLicense(const QString &license, bool fiveDigits);
+
+struct RemovedStudent {
+    QString sclink, license, name;
+};
+// Reduces the students that share a non-blank student number to the one stored last, deleting
+// the others with their rows of every cohort table (as a delete does; rows of a key still held
+// by a remaining student stay). One transaction. Returns who was removed, in storage order.
+QList<RemovedStudent> removeDuplicateLicenses(db::Database &db, const curriculum::Cohort &cohort,
+                                              core::Progress *progress = nullptr);
+
+// ---- clean-up rules
+// Enrolment date typed as day/month/year → day, Thai month name and year; a year below 2400 is
+// taken as Gregorian (+543), one above 2642 as 543 too large (−543). Nothing for an empty text,
+// one without two "/" or with a part that is not a whole number.
+std::optional<QString> enrolmentDate(const QString &start);
+// Birth year moved into the Buddhist range: above 2600 −543, below 2500 +543 ("0000").
+std::optional<QString> birthYear(const QString &byear);
+// Sex of a name title ("เด็กชาย", "นาย", "ด.ช." → "ชาย"; "เด็กหญิง", "นางสาว", "นาง", "ด.ญ." →
+// "หญิง"), the title trimmed; nothing for any other title.
+std::optional<QString> sexOfTitle(const QString &title);
+// Title from sex and completed years at `date` (the birthday counts): under 15 "เด็กชาย" /
+// "เด็กหญิง", else "นาย" / "นางสาว"; nothing for another sex or birth fields that form no date.
+std::optional<QString> titleFromAge(const QString &sex, const QString &bdate, const QString &bmonth, const QString &byear,
+                                    const QDate &date);
+// A subject code with no blank left: control characters and blanks trimmed at both ends, then
+// every blank removed.
+QString codeWithoutBlanks(const QString &code);
+
+// The cohort's tables whose subject codes are cleaned, in order (level C also Edu_1B … Edu_6B).
+QStringList subjectCodeTables(const curriculum::Cohort &cohort);
+// Cleans EDCODE in every listed table the cohort holds (one transaction); returns the number of
+// codes changed.
+int removeBlanksFromSubjectCodes(db::Database &db, const curriculum::Cohort &cohort, core::Progress *progress = nullptr);
+
+} // namespace classwin

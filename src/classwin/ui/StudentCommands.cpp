@@ -1,0 +1,562 @@
+#include "classwin/ui/StudentCommands.h"
+
+#include "classwin/RepeatClass.h"
+#include "classwin/ui/ClassWindow.h"
+#include "classwin/ui/StudentDialogs.h"
+#include "core/Feedback.h"
+#include "core/TextNumber.h"
+#include "core/UserError.h"
+#include "shell/AppContext.h"
+#include "ui/DataGrid.h"
+#include "ui/DatePicker.h"
+#include "ui/PleaseWait.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace classwin {
+
+namespace {
+
+enum LevelIndex { LA, LB, LC };
+
+LevelIndex levelIndex(const curriculum::Cohort &c)
+{
+    return c.level == QLatin1String("1") ? LA : c.level == QLatin1String("2") ? LB : LC;
+}
+
+// Item names of the three levels' class windows.
+struct ItemNames {
+    const char *status[4];
+    const char *separator;
+    const char *repeat;
+    const char *bulkMenu;
+    const char *bulk[5]; // the fifth ("ซ้ำชั้น") only on level C
+    const char *plan;
+    const char *pp1Menu, *pp1All, *pp1Empty;
+    const char *pp2Menu, *pp2All, *pp2Empty;
+    const char *licenseMenu;
+    const char *idCode;
+    const char *duplicates;
+    const char *duplicatesCaption;
+    const char *enrolment;
+    const char *codes;
+};
+
+const ItemNames kNames[3] = {
+    {{"N17", "N116", "N18", "N84"}, "N117", "N83", "N76", {"N98", "N79", "N100", "N115", nullptr}, "N69",
+     "N120", "N121", "N122", nullptr, nullptr, nullptr, "N000041", "N131", "N154", "ค้นหาชื่อนักเรียนซ้ำ", "N80", "N159"},
+    {{"N17", "N107", "N18", "N95"}, "N94", "N108", "N84", {"N90", "N109", "N100", "N103", nullptr}, "N89",
+     "N137", "N138", "N139", "N216", "N220", "N229", "N136", "s1", "N147", "ค้นหาข้อมูลซ้ำ", "N87", "N148"},
+    {{"N17", "N120", "N18", "N95"}, "N93", "N123", "N90", {"N102", "N124", "N118", "N119", "N125"}, "N88",
+     "N148", "N167", "N173", "N219", "N224", "N225", "N134", "N113", "N142", "ค้นหานักเรียก ชื่อซ้ำ", "N5431", "N143"},
+};
+
+const QString kEnrolmentCaption = QStringLiteral("ปรับวันที่เข้าเรียน ปี พ.ศ. เกินไป 543 ปี ให้ถูกต้อง");
+const QString kBirthCaption = QStringLiteral("ปรับปีเกิด ปี พ.ศ.  543 ปี ให้ถูกกต้อง");
+const QString kCodesCaption = QStringLiteral("ปรับรหัสวิชา เอาช่องว่างออก");
+const QString kIdCaption = QStringLiteral("ปรับเลขประจำตัวประชาชน (ทำให้เหลือแค่ตัวเลข 13 หลัก)");
+const QString kPlain = QStringLiteral("Format('0',xxx)");
+const QString kFive = QStringLiteral("Format('00000',xxx)  5 หลัก");
+const QString kWorking = QStringLiteral("กำลังแก้ไขข้อมูล");
+
+} // namespace
+
+StudentCommands::StudentCommands(ClassWindow &window) : QObject(&window), m_w(window)
+{
+    setObjectName(QStringLiteral("StudentCommands"));
+    planChooser = [this](const QList<StudyPlan> &plans) { return PlanDialog::choose(&m_w, plans); };
+    datePicker = [this] { return ui::DatePicker::pick(&m_w, QDate::currentDate(), QStringLiteral("วันที่คำนวณ")); };
+    fixerDialog = [this] { return ProblemFixerDialog::ask(&m_w); };
+    install();
+}
+
+void installStudentCommands(ClassWindow &window)
+{
+    if (!window.findChild<StudentCommands *>(QStringLiteral("StudentCommands"), Qt::FindDirectChildrenOnly))
+        new StudentCommands(window);
+}
+
+// ---------------------------------------------------------------- menus
+
+void StudentCommands::install()
+{
+    m_w.setCommand(QStringLiteral("N19"), [this] { newStudent(); });
+    m_w.setCommand(QStringLiteral("N20"), [this] { editStudent(); });
+    m_w.setCommand(QStringLiteral("N23"), [this] { deleteStudent(); });
+    addStatusItems();
+    addChangeItems();
+    addRepairItems();
+
+    db::Dataset &list = m_w.students();
+    db::Dataset::Hook previous = list.events.afterScroll;
+    list.events.afterScroll = [this, previous](db::Dataset &d) {
+        if (previous)
+            previous(d);
+        keepDetailRows();
+    };
+    keepDetailRows();
+}
+
+void StudentCommands::addStatusItems()
+{
+    const ItemNames &n = kNames[levelIndex(m_w.cohort())];
+    const QStringList values = statusValues();
+    for (int i = 0; i < 4; ++i) {
+        const QString value = values[i];
+        m_w.addItem(QStringLiteral("StatusPopup"), QLatin1String(n.status[i]), value);
+        m_w.setCommand(QLatin1String(n.status[i]), [this, value] { setStatus(value); });
+    }
+    m_w.menu(QStringLiteral("StatusPopup"))->addSeparator()->setObjectName(QLatin1String(n.separator));
+    m_w.addItem(QStringLiteral("StatusPopup"), QLatin1String(n.repeat), StatusRepeat);
+    m_w.setCommand(QLatin1String(n.repeat), [this] { repeatClass(); });
+}
+
+void StudentCommands::addChangeItems()
+{
+    const ItemNames &n = kNames[levelIndex(m_w.cohort())];
+    const QString sub = QLatin1String(n.bulkMenu);
+    m_w.addSubmenu(QStringLiteral("ChangeMenu"), sub, QStringLiteral("เปลี่ยน สถานะ ให้กับนักเรียนที่เลือกไว้"));
+    QStringList values = statusValues();
+    values << StatusRepeat;
+    for (int i = 0; i < 5; ++i) {
+        if (!n.bulk[i])
+            continue;
+        const QString value = values[i];
+        m_w.addItem(sub, QLatin1String(n.bulk[i]), value);
+        m_w.setCommand(QLatin1String(n.bulk[i]), [this, value] { setSelectedStatus(value); });
+    }
+    m_w.addItem(QStringLiteral("ChangeMenu"), QLatin1String(n.plan), QStringLiteral("เปลี่ยน แผนการศึกษาให้นักเรียนที่เลือกไว้"));
+    m_w.setCommand(QLatin1String(n.plan), [this] { setSelectedPlan(); });
+}
+
+void StudentCommands::addRepairItems()
+{
+    const LevelIndex li = levelIndex(m_w.cohort());
+    const ItemNames &n = kNames[li];
+    const auto item = [this](const QString &menu, const char *name, const QString &caption, std::function<void()> fn) {
+        m_w.addItem(menu, QLatin1String(name), caption);
+        m_w.setCommand(QLatin1String(name), std::move(fn));
+    };
+    const QString tools = QStringLiteral("ToolsMenu");
+    const QString adjust = QStringLiteral("AdjustMenu");
+
+    // PP1 and PP2 numbers.
+    const QString pp1 = QLatin1String(n.pp1Menu);
+    m_w.addSubmenu(tools, pp1, QStringLiteral("เล่มที่ เลขที่ ปพ.1"));
+    const QString pp1All = li == LA ? QStringLiteral("คำนวณเลข ปพ.1 ใหม่ เพิ่มค่าจากนักเรียนที่เลือกอยู่")
+                                    : QStringLiteral("คำนวณเลข ปพ.1 ใหม่ เพิ่มค่าจากนักเรียนที่เลือก");
+    const QString pp1Empty = li == LA ? pp1All + QStringLiteral("  เฉพาะนักเรียนที่ไม่มีข้อมูล")
+                                      : pp1All + QStringLiteral(" เฉพาะนักเรียนที่ไม่มีข้อมูล");
+    item(pp1, n.pp1All, pp1All, [this, pp1All] { renumberPP1(pp1All, false); });
+    item(pp1, n.pp1Empty, pp1Empty, [this, pp1Empty] { renumberPP1(pp1Empty, true); });
+    if (n.pp2Menu) {
+        const QString pp2 = QLatin1String(n.pp2Menu);
+        m_w.addSubmenu(tools, pp2, QStringLiteral("เลขที่ ปพ.2"));
+        const QString all = QStringLiteral("คำนวณเลข ปพ.2 ใหม่ เพิ่มค่าจากนักเรียนที่เลือกไว้");
+        const QString empty = all + QStringLiteral("  เฉพาะนักเรียนที่ไม่มีข้อมูล");
+        item(pp2, n.pp2All, all, [this, all] { renumberPP2(all, false); });
+        item(pp2, n.pp2Empty, empty, [this, empty] { renumberPP2(empty, true); });
+    }
+
+    // The "ปรับ" submenu: student and identity numbers, enrolment and birth years, sex, codes.
+    const QString license = QLatin1String(n.licenseMenu);
+    m_w.addSubmenu(adjust, license, QStringLiteral("ปรับเลขประจำตัวนักเรียน"));
+    item(license, "N000042", kPlain, [this] { formatLicenses(kPlain, false); });
+    item(license, "N0000051", kFive, [this] { formatLicenses(kFive, true); });
+    item(adjust, n.idCode, kIdCaption, [this] { idCodesToDigits(); });
+    item(adjust, n.enrolment, kEnrolmentCaption, [this] { repairEnrolmentDates(kEnrolmentCaption); });
+    if (li == LA) {
+        item(adjust, "N5431", kBirthCaption, [this] { repairBirthYears(kBirthCaption); });
+        item(adjust, "N97", QStringLiteral("ปรับเพศ"), [this] { sexFromTitles(); });
+    } else {
+        item(QStringLiteral("CalcMenu"), "N85", QStringLiteral("คำนวณคำนำหน้าชื่อ(นาย,นางสาว)"), [this] { titlesFromAge(); });
+        item(adjust, n.codes, kCodesCaption, [this] { removeBlanksFromCodes(kCodesCaption); });
+    }
+
+    // Straight in the Tools menu: duplicates; level A also the fixer and the subject codes.
+    const QString dup = QString::fromUtf8(n.duplicatesCaption);
+    m_w.menu(tools)->addSeparator();
+    item(tools, n.duplicates, dup, [this, dup] { removeDuplicates(dup); });
+    if (li == LA) {
+        item(tools, "N123", QStringLiteral("แก้ไขปัญหาที่พบบ่อย"), [this] { fixCommonProblems(); });
+        item(tools, n.codes, kCodesCaption, [this] { removeBlanksFromCodes(kCodesCaption); });
+    }
+}
+
+// ---------------------------------------------------------------- helpers
+
+bool StudentCommands::run(const std::function<void(core::Progress *)> &work)
+{
+    ui::PleaseWait wait(&m_w);
+    try {
+        work(&wait);
+        wait.end();
+        return true;
+    } catch (const db::Error &e) {
+        wait.end();
+        m_w.prompter().warn(QStringLiteral("แก้ไขข้อมูลไม่สำเร็จ ไม่มีข้อมูลใดถูกเปลี่ยน\n") + e.message());
+    } catch (const core::UserError &e) {
+        wait.end();
+        m_w.prompter().warn(e.message());
+    }
+    return false;
+}
+
+QList<StudentRow> StudentCommands::rowsFromCurrent(const QStringList &columns) const
+{
+    db::Dataset &list = m_w.students();
+    QList<qint64> ids;
+    for (int r = std::max(0, list.row()); r < list.rowCount(); ++r)
+        ids << list.idAt(r);
+    if (list.row() < 0)
+        ids.clear();
+    return readStudents(m_w.app().database(), m_w.cohort(), columns, &ids);
+}
+
+QList<StudentRow> StudentCommands::listedRows(const QStringList &columns) const
+{
+    db::Dataset &list = m_w.students();
+    QList<qint64> ids;
+    for (int r = 0; r < list.rowCount(); ++r)
+        ids << list.idAt(r);
+    return readStudents(m_w.app().database(), m_w.cohort(), columns, &ids);
+}
+
+void StudentCommands::reread(qint64 stdId)
+{
+    db::Dataset &list = m_w.students();
+    if (!list.isOpen())
+        return;
+    try {
+        list.refresh();
+        if (stdId)
+            list.locateId(stdId);
+        m_w.record().recount();
+    } catch (const db::Error &) {
+        // The list shows the new values when it is next read.
+    }
+    keepDetailRows();
+}
+
+// ---------------------------------------------------------------- one student
+
+QString StudentCommands::newStudent()
+{
+    db::Dataset &list = m_w.students();
+    if (!list.isOpen())
+        return {};
+    db::Database &db = m_w.app().database();
+    QString key;
+    try {
+        list.checkBrowseMode();
+        const StudyPlan plan = choosePlan(studyPlans(db, m_w.cohort()), planChooser);
+        key = addStudent(db, m_w.cohort(), plan);
+    } catch (const db::Error &e) {
+        m_w.prompter().warn(QStringLiteral("เพิ่มนักเรียนไม่สำเร็จ\n") + e.message());
+        return {};
+    } catch (const core::UserError &e) {
+        m_w.prompter().warn(QStringLiteral("เพิ่มนักเรียนไม่สำเร็จ\n") + e.message());
+        return {};
+    }
+    reread();
+    m_w.locateStudent(key);
+    keepDetailRows();
+    emit m_w.studentActivated(key);
+    return key;
+}
+
+void StudentCommands::editStudent()
+{
+    db::Dataset &list = m_w.students();
+    if (!list.isOpen())
+        return;
+    if (list.isEmpty() && !list.isEditing()) {
+        newStudent();
+        return;
+    }
+    list.checkBrowseMode();
+    emit m_w.studentActivated(m_w.currentSclink());
+}
+
+void StudentCommands::deleteStudent()
+{
+    db::Dataset &list = m_w.students();
+    if (!list.isOpen() || list.isEmpty() || list.row() < 0)
+        return;
+    if (!m_w.prompter().ask(QStringLiteral("ต้องการลบข้อมูล")))
+        return;
+    try {
+        list.checkBrowseMode();
+        deleteStudentRow(m_w.app().database(), m_w.cohort(), list.currentId());
+    } catch (const db::Error &e) {
+        m_w.prompter().warn(QStringLiteral("ลบข้อมูลไม่สำเร็จ ไม่มีข้อมูลใดถูกลบ\n") + e.message());
+        return;
+    }
+    reread();
+}
+
+void StudentCommands::keepDetailRows()
+{
+    db::Dataset &list = m_w.students();
+    if (m_keeping || !list.isOpen() || list.row() < 0 || list.isEditing())
+        return;
+    const QString key = m_w.currentSclink();
+    if (key.isEmpty())
+        return;
+    m_keeping = true;
+    try {
+        classwin::keepDetailRows(m_w.app().database(), m_w.cohort(), key);
+        for (db::Dataset *d : {&m_w.record().onet(), m_w.record().english()})
+            if (d && d->isOpen() && !d->isEditing())
+                d->refresh();
+    } catch (const db::Error &e) {
+        m_w.prompter().warn(e.message());
+    }
+    m_keeping = false;
+}
+
+// ---------------------------------------------------------------- status
+
+void StudentCommands::setStatus(const QString &value)
+{
+    db::Dataset &list = m_w.students();
+    // On an empty list there is nobody to give a status.
+    if (!list.isOpen() || list.isEmpty() || list.row() < 0)
+        return;
+    try {
+        if (!list.isEditing())
+            list.edit();
+        list.setValue(QStringLiteral("Status"), value);
+        list.post();
+    } catch (const db::Error &e) {
+        list.cancel();
+        m_w.prompter().warn(e.message());
+    }
+}
+
+void StudentCommands::repeatClass()
+{
+    db::Dataset &list = m_w.students();
+    if (!list.isOpen() || list.isEmpty() || list.row() < 0)
+        return;
+    try {
+        list.checkBrowseMode();
+    } catch (const db::Error &e) {
+        m_w.prompter().warn(e.message());
+        return;
+    }
+    if (!m_w.prompter().ask(repeatQuestion(m_w.cohort(), m_w.classText())))
+        return;
+    const QString name = list.findField(QStringLiteral("CalName")).asString();
+    const qint64 id = list.currentId();
+    ui::PleaseWait wait(&m_w);
+    const RepeatOutcome out = classwin::repeatClass(m_w.app().database(), m_w.cohort(), m_w.classText(), m_w.currentSclink(),
+                                                    name, &wait);
+    wait.end();
+    if (out.result == RepeatOutcome::Refused)
+        m_w.prompter().inform(out.message);
+    else if (out.result == RepeatOutcome::Failed)
+        m_w.prompter().warn(out.message);
+    else
+        reread(id);
+}
+
+// ---------------------------------------------------------------- selected students
+
+QList<qint64> StudentCommands::selectedRows() const
+{
+    ui::DataGrid *g = m_w.currentGrid();
+    // The evaluation page's selection is not one of students to change.
+    if (!g || g->objectName() == QLatin1String("DBGrid6"))
+        return {};
+    return g->selectedIds();
+}
+
+void StudentCommands::writeToSelected(const QVariantMap &values)
+{
+    const QList<qint64> ids = selectedRows();
+    if (ids.isEmpty())
+        return;
+    const qint64 current = m_w.students().currentId();
+    if (run([&](core::Progress *p) {
+            m_w.students().checkBrowseMode();
+            applyChanges(m_w.app().database(), m_w.cohort(), sameValues(ids, values), kWorking, p);
+        }))
+        reread(current);
+}
+
+void StudentCommands::setSelectedStatus(const QString &value)
+{
+    if (m_w.prompter().ask(QStringLiteral("ต้องการ เปลี่ยนสถานะนักเรียนให้เป็น ") + value))
+        writeToSelected({{QStringLiteral("Status"), value}});
+}
+
+void StudentCommands::setSelectedPlan()
+{
+    QList<StudyPlan> plans;
+    try {
+        plans = studyPlans(m_w.app().database(), m_w.cohort());
+    } catch (const db::Error &e) {
+        m_w.prompter().warn(e.message());
+        return;
+    }
+    if (const std::optional<StudyPlan> plan = planChooser ? planChooser(plans) : std::nullopt)
+        writeToSelected({{QStringLiteral("PLLINK"), plan->code}, {QStringLiteral("DEST"), plan->name}});
+}
+
+// ---------------------------------------------------------------- repairs
+
+void StudentCommands::renumberPP1(const QString &caption, bool onlyEmpty)
+{
+    const bool a = m_w.cohort().isA();
+    if (!m_w.prompter().ask((a ? QStringLiteral("ต้องการ คำนวณ เล่มที่ เลขที่ ปพ.1 ") : QStringLiteral("ต้องการ ")) + caption))
+        return;
+    const qint64 current = m_w.students().currentId();
+    if (run([&](core::Progress *p) {
+            m_w.students().checkBrowseMode();
+            const QList<StudentRow> rows = rowsFromCurrent({QStringLiteral("NOBOOK"), QStringLiteral("NOBILL")});
+            applyChanges(m_w.app().database(), m_w.cohort(), classwin::renumberPP1(rows, onlyEmpty, a), kWorking, p);
+        }))
+        reread(current);
+}
+
+void StudentCommands::renumberPP2(const QString &caption, bool onlyEmpty)
+{
+    if (!m_w.prompter().ask(QStringLiteral("ต้องการ ") + caption))
+        return;
+    const qint64 current = m_w.students().currentId();
+    if (run([&](core::Progress *p) {
+            m_w.students().checkBrowseMode();
+            const QList<StudentRow> rows = rowsFromCurrent({QStringLiteral("Status"), QStringLiteral("NoPP2")});
+            applyChanges(m_w.app().database(), m_w.cohort(), classwin::renumberPP2(rows, onlyEmpty), kWorking, p);
+        }))
+        reread(current);
+}
+
+void StudentCommands::repairColumn(const QString &question, const QString &readColumn, const QString &writeColumn,
+                                   bool listedOnly, const QString &caption, const ValueRule &rule)
+{
+    if (!m_w.prompter().ask(question))
+        return;
+    const qint64 current = m_w.students().currentId();
+    if (run([&](core::Progress *p) {
+            m_w.students().checkBrowseMode();
+            const QList<StudentRow> rows =
+                listedOnly ? listedRows({readColumn}) : readStudents(m_w.app().database(), m_w.cohort(), {readColumn});
+            repairRows(m_w.app().database(), m_w.cohort(), rows, [&](const StudentRow &r) -> std::optional<QVariantMap> {
+                const std::optional<QString> v = rule(r.text(readColumn));
+                if (!v)
+                    return std::nullopt;
+                return QVariantMap{{writeColumn, *v}};
+            }, caption, p);
+        }))
+        reread(current);
+}
+
+void StudentCommands::formatLicenses(const QString &caption, bool fiveDigits)
+{
+    repairColumn(QStringLiteral("ต้องการ ปรับ รูปแบบเลขประจำตัวนกเรียน ") + caption, QStringLiteral("LICENSE"),
+                 QStringLiteral("LICENSE"), false, kWorking,
+                 [fiveDigits](const QString &v) { return formatLicense(v, fiveDigits); });
+}
+
+void StudentCommands::idCodesToDigits()
+{
+    repairColumn(QStringLiteral("ต้องการ ") + kIdCaption, QStringLiteral("IDCODE"), QStringLiteral("IDCODE"), false, kWorking,
+                 [](const QString &v) { return std::optional<QString>(core::CropDiGi(v)); });
+}
+
+void StudentCommands::removeDuplicates(const QString &question)
+{
+    if (!m_w.prompter().ask(question))
+        return;
+    QList<RemovedStudent> removed;
+    if (!run([&](core::Progress *p) {
+            m_w.students().checkBrowseMode();
+            removed = removeDuplicateLicenses(m_w.app().database(), m_w.cohort(), p);
+        }))
+        return;
+    reread();
+    if (removed.isEmpty()) {
+        m_w.prompter().inform(QStringLiteral("ไม่พบข้อมูลซ้ำ"));
+        return;
+    }
+    QStringList lines;
+    for (const RemovedStudent &r : std::as_const(removed))
+        lines << QStringLiteral("เลขประจำตัว %1  %2").arg(r.license, r.name.trimmed());
+    m_w.prompter().inform(QStringLiteral("ลบข้อมูลซ้ำ %1 รายการ\n").arg(removed.size()) + lines.join(QLatin1Char('\n')));
+}
+
+void StudentCommands::repairEnrolmentDates(const QString &caption)
+{
+    // The list's own rows, as filtered.
+    repairColumn(QStringLiteral("ต้องการ") + caption, QStringLiteral("Start"), QStringLiteral("Start"), true, kWorking + caption,
+                 enrolmentDate);
+}
+
+void StudentCommands::repairBirthYears(const QString &caption)
+{
+    repairColumn(QStringLiteral("ต้องการ") + caption, QStringLiteral("BYEAR"), QStringLiteral("BYEAR"), true, kWorking + caption,
+                 birthYear);
+}
+
+void StudentCommands::sexFromTitles()
+{
+    repairColumn(QStringLiteral("ต้องการ เพศ ให้นักเรียนทุกคน เช่น เด็กชาย = เพศชาย,เด็กหญิง = เพศหญิง"), QStringLiteral("SNAME"),
+                 QStringLiteral("Sex"), false, kWorking, sexOfTitle);
+}
+
+void StudentCommands::titlesFromAge()
+{
+    const std::optional<QDate> date = datePicker ? datePicker() : std::nullopt;
+    if (date) {
+        run([&](core::Progress *p) {
+            m_w.students().checkBrowseMode();
+            db::Database &db = m_w.app().database();
+            const QList<StudentRow> rows = readStudents(
+                db, m_w.cohort(),
+                {QStringLiteral("Sex"), QStringLiteral("BDate"), QStringLiteral("BMONTH"), QStringLiteral("BYEAR")});
+            const QDate at = *date;
+            repairRows(db, m_w.cohort(), rows, [at](const StudentRow &r) -> std::optional<QVariantMap> {
+                const std::optional<QString> t = titleFromAge(r.text(QStringLiteral("Sex")), r.text(QStringLiteral("BDate")),
+                                                              r.text(QStringLiteral("BMONTH")), r.text(QStringLiteral("BYEAR")), at);
+                if (!t)
+                    return std::nullopt;
+                return QVariantMap{{QStringLiteral("SNAME"), *t}};
+            }, kWorking, p);
+        });
+    }
+    reread();
+}
+
+void StudentCommands::removeBlanksFromCodes(const QString &caption)
+{
+    if (!m_w.prompter().ask(QStringLiteral("ต้องการ ") + caption))
+        return;
+    run([&](core::Progress *p) { removeBlanksFromSubjectCodes(m_w.app().database(), m_w.cohort(), p); });
+}
+
+void StudentCommands::fixCommonProblems()
+{
+    const std::optional<FixerChoice> choice = fixerDialog ? fixerDialog() : std::nullopt;
+    if (!choice)
+        return;
+    FixerReport report;
+    {
+        ui::PleaseWait wait(&m_w);
+        try {
+            m_w.students().checkBrowseMode();
+        } catch (const db::Error &e) {
+            m_w.prompter().warn(e.message());
+            return;
+        }
+        report = runProblemFixer(m_w.app().database(), m_w.cohort(), *choice, m_w.prompter(), &wait);
+        wait.end();
+    }
+    if (!report.errors.isEmpty())
+        m_w.prompter().warn(report.errors.join(QLatin1Char('\n')));
+    reread();
+}
+
+} // namespace classwin

@@ -1,0 +1,93 @@
+#pragma once
+// The student commands of a class window: new, edit, delete, the detail rows kept on every
+// move, the status pop-up with repeating a class, the bulk status and plan of selected
+// students, and the repair commands of the Tools menu. One object per window (a child named
+// "StudentCommands"); its choosers can be replaced, so the commands run without dialogs too.
+
+#include "classwin/ProblemFixer.h"
+#include "classwin/Repairs.h"
+#include "classwin/Students.h"
+
+#include <QDate>
+#include <QObject>
+#include <functional>
+#include <optional>
+
+namespace classwin {
+
+class ClassWindow;
+
+class StudentCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit StudentCommands(ClassWindow &window);
+
+    // The dialogs the commands show; tests and callers may replace them.
+    PlanChooser planChooser;
+    std::function<std::optional<QDate>()> datePicker;
+    std::function<std::optional<FixerChoice>()> fixerDialog;
+
+    // N19: a new student of the chosen plan, saved at once; the list stands on him and the
+    // record window is asked for him (studentActivated). Returns his key (empty on failure).
+    QString newStudent();
+    // N20 / double-click: the current student, or a new one when the list is empty.
+    void editStudent();
+    // N23: after "ต้องการลบข้อมูล", the current student with his rows of every cohort table.
+    void deleteStudent();
+    // Keeps the current student's one-per-student detail rows (run on every move of the list).
+    void keepDetailRows();
+
+    // Status pop-up: writes the value into the current student (nothing on an empty list).
+    void setStatus(const QString &value);
+    // "ซ้ำชั้น": copies the current student into the next cohort after the question.
+    void repeatClass();
+
+    // Bulk status and plan of the rows selected in the grid of the page showing.
+    void setSelectedStatus(const QString &value);
+    void setSelectedPlan();
+    // The rows the bulk commands act on: the grid selection of the page showing, none on the
+    // evaluation page.
+    QList<qint64> selectedRows() const;
+
+    // Repairs.
+    void renumberPP1(const QString &caption, bool onlyEmpty);
+    void renumberPP2(const QString &caption, bool onlyEmpty);
+    void formatLicenses(const QString &caption, bool fiveDigits);
+    void idCodesToDigits();
+    void removeDuplicates(const QString &question);
+    void repairEnrolmentDates(const QString &caption);
+    void repairBirthYears(const QString &caption);
+    void sexFromTitles();
+    void titlesFromAge();
+    void removeBlanksFromCodes(const QString &caption);
+    void fixCommonProblems();
+
+private:
+    void install();
+    void addStatusItems();
+    void addChangeItems();
+    void addRepairItems();
+    // Runs work under the please-wait window; a db::Error or core::UserError is shown and
+    // gives false.
+    bool run(const std::function<void(core::Progress *)> &work);
+    // Writes the values into every selected row (one transaction), then reads the list again.
+    void writeToSelected(const QVariantMap &values);
+    // Asks the question, then writes rule(value of readColumn) into writeColumn of the listed
+    // rows (listedOnly) or of the whole cohort, where the rule gives a value.
+    using ValueRule = std::function<std::optional<QString>(const QString &)>;
+    void repairColumn(const QString &question, const QString &readColumn, const QString &writeColumn, bool listedOnly,
+                      const QString &caption, const ValueRule &rule);
+    // The list rows from the current one to the last, with the named columns.
+    QList<StudentRow> rowsFromCurrent(const QStringList &columns) const;
+    QList<StudentRow> listedRows(const QStringList &columns) const;
+    // Reads the list again, standing on the student of `stdId` when given, else on the same row.
+    void reread(qint64 stdId = 0);
+
+    ClassWindow &m_w;
+    bool m_keeping = false;
+};
+
+// Attaches the commands to a class window (done by the window itself when it opens).
+void installStudentCommands(ClassWindow &window);
+
+} // namespace classwin

@@ -1,0 +1,159 @@
+#include "classwin/ui/StudentDialogs.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace classwin {
+
+PlanDialog::PlanDialog(const QList<StudyPlan> &plans, QWidget *owner) : QDialog(owner), m_plans(plans)
+{
+    setObjectName(QStringLiteral("Se_Plan_PP1"));
+    setWindowTitle(QStringLiteral("แผนการศึกษา"));
+    auto *layout = new QVBoxLayout(this);
+    m_list = new QListWidget(this);
+    for (const StudyPlan &p : plans)
+        m_list->addItem(p.code + QStringLiteral("  ") + p.name);
+    if (!plans.isEmpty())
+        m_list->setCurrentRow(0);
+    layout->addWidget(m_list);
+    auto *buttons = new QHBoxLayout;
+    auto *choose = new QPushButton(QStringLiteral("เลือก"), this);
+    choose->setObjectName(QStringLiteral("BitBtn1"));
+    choose->setDefault(true);
+    auto *leave = new QPushButton(QStringLiteral("ออก"), this);
+    leave->setObjectName(QStringLiteral("BitBtn2"));
+    buttons->addStretch(1);
+    buttons->addWidget(choose);
+    buttons->addWidget(leave);
+    layout->addLayout(buttons);
+    connect(choose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(leave, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    resize(360, 260);
+}
+
+std::optional<StudyPlan> PlanDialog::chosen() const
+{
+    const int r = m_list->currentRow();
+    if (r < 0 || r >= m_plans.size())
+        return std::nullopt;
+    return m_plans[r];
+}
+
+std::optional<StudyPlan> PlanDialog::choose(QWidget *owner, const QList<StudyPlan> &plans)
+{
+    PlanDialog d(plans, owner);
+    if (d.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return d.chosen();
+}
+
+namespace {
+
+const char *const kHint = "สาเหตุ  ผลการเรียน ไม่คำนวณอาเกิดขึ้นจาก\n"
+                          "-ไม่ได้กำหนดให้คำนวณ (แฟ้ม-กำหนดค่าการพิมพ์ - ปพ.1 แถบสีเหลือง)\n"
+                          "-ไม่มีกลุ่มสาระการเรียนรู้ (เครื่องมือ-กลุ่มสาระการเรียนรู้)\n"
+                          "-รหัสกลุ่มสาระในรายวิชาไม่ตรงกับรหัสกลุ่มสาระในช่องผลรวมกลุ่มสาระ(อาจจะคำนวณได้บางส่วน)\n"
+                          "-มีการบันทึกผลการเรียนแบบคะแนนแล้ว ใส่ข้อมูลไม่ครบ(สังเกตุ คีย์ผลการเรียนแล้วเด้งออก)";
+
+QGroupBox *colouredGroup(QWidget *parent, const char *name, const QString &title, const QColor &colour)
+{
+    auto *g = new QGroupBox(title, parent);
+    g->setObjectName(QLatin1String(name));
+    g->setAutoFillBackground(true);
+    QPalette p = g->palette();
+    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::WindowText, Qt::black);
+    p.setColor(QPalette::Text, Qt::black);
+    g->setPalette(p);
+    return g;
+}
+
+} // namespace
+
+ProblemFixerDialog::ProblemFixerDialog(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("OKProblemPP1A"));
+    setWindowTitle(QStringLiteral("แก้ไขปัญหาที่พบบ่อย"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    for (int i = 0; i < 9; ++i) {
+        m_boxes[i] = new QCheckBox(QStringLiteral("แก้ไขปัญหา"), this);
+        m_boxes[i]->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
+        m_boxes[i]->setToolTip(QString::fromUtf8(kHint));
+    }
+
+    QGroupBox *g1 = colouredGroup(this, "GroupBox1", QStringLiteral("ผลการเรียนไม่คำนวณ"), QColor(Qt::yellow));
+    auto *l1 = new QHBoxLayout(g1);
+    m_oneToSix = new QRadioButton(QStringLiteral("คำนวณ ป.1 - ป.6 "), g1);
+    m_oneToSix->setObjectName(QStringLiteral("RadioButton1"));
+    m_fourToSix = new QRadioButton(QStringLiteral("คำนวณ ป.4 - ป.6"), g1);
+    m_fourToSix->setObjectName(QStringLiteral("RadioButton2"));
+    m_fourToSix->setChecked(true);
+    m_boxes[0]->setParent(g1);
+    l1->addWidget(m_boxes[0]);
+    l1->addWidget(m_oneToSix);
+    l1->addWidget(m_fourToSix);
+    layout->addWidget(g1);
+
+    QGroupBox *g2 = colouredGroup(this, "GroupBox2", QStringLiteral("มีรายวิชาที่เป็นช่องว่างทำให้บรรทัดแทรกไม่ตรง"), QColor(Qt::green));
+    auto *l2 = new QGridLayout(g2);
+    m_boxes[1]->setParent(g2);
+    l2->addWidget(m_boxes[1], 0, 0, 2, 1);
+    for (int k = 0; k < 6; ++k) {
+        QCheckBox *b = m_boxes[2 + k];
+        b->setParent(g2);
+        b->setText(QStringLiteral("ป.%1").arg(k + 1));
+        b->setChecked(true);
+        l2->addWidget(b, k % 2, 1 + k / 2);
+    }
+    layout->addWidget(g2);
+
+    QGroupBox *g3 = colouredGroup(this, "GroupBox3", QStringLiteral("ลบช่องว่างหน้าหลัง ข้อมูล ทำให้พิมพ์ไม่ตรง คำนวณผิด"),
+                                  QColor::fromRgb(0xCA, 0xCA, 0xFF)); // 16763594 as BGR
+    auto *l3 = new QHBoxLayout(g3);
+    m_boxes[8]->setParent(g3);
+    l3->addWidget(m_boxes[8]);
+    l3->addStretch(1);
+    layout->addWidget(g3);
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("OKBtn"));
+    ok->setDefault(true);
+    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    resize(353, 209);
+}
+
+FixerChoice ProblemFixerDialog::choice() const
+{
+    FixerChoice c;
+    c.results = m_boxes[0]->isChecked();
+    c.gradesOneToSix = m_oneToSix->isChecked();
+    c.blankRows = m_boxes[1]->isChecked();
+    for (int k = 0; k < 6; ++k)
+        c.grades[k] = m_boxes[2 + k]->isChecked();
+    c.trim = m_boxes[8]->isChecked();
+    return c;
+}
+
+std::optional<FixerChoice> ProblemFixerDialog::ask(QWidget *owner)
+{
+    ProblemFixerDialog d(owner);
+    if (d.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return d.choice();
+}
+
+} // namespace classwin

@@ -1,0 +1,288 @@
+// Repair commands of the class window: value rules and their appliers.
+
+#include "classwin/Repairs.h"
+#include "classwin/ProblemFixer.h"
+#include "core/Feedback.h"
+#include "core/TextNumber.h"
+#include "db/Database.h"
+#include "shell/Settings.h"
+#include "shell/TableEngine.h"
+#include "support/TestSupport.h"
+#include <gtest/gtest.h>
+
+using namespace classwin;
+
+namespace {
+
+struct Db {
+    db::Database db{QStringLiteral(":memory:")};
+    curriculum::Cohort c;
+    explicit Db(const char *level = "2") : c{QLatin1String(level), QStringLiteral("2565")}
+    {
+        shell::ensureStartupTables(db);
+        shell::ensureCohortTables(db, c.shellLevel(), 2565);
+    }
+    qint64 student(const QString &cols, const QVariantList &values, const QString &table = QStringLiteral("Student"))
+    {
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(c.quoted(table), cols, QStringList(values.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                values);
+        return db.lastInsertRowId();
+    }
+    QStringList column(const QString &col, const QString &table = QStringLiteral("Student"))
+    {
+        QStringList out;
+        for (const QVariantList &r : db.rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY STD_ID").arg(col, c.quoted(table))))
+            out << (r.first().isNull() ? QStringLiteral("<NULL>") : r.first().toString());
+        return out;
+    }
+};
+
+StudentRow row(qint64 id, std::initializer_list<std::pair<const char *, const char *>> values)
+{
+    StudentRow r;
+    r.id = id;
+    for (const auto &v : values)
+        r.values.insert(QLatin1String(v.first), QString::fromUtf8(v.second));
+    return r;
+}
+
+QStringList describe(const QList<RowChange> &changes)
+{
+    QStringList out;
+    for (const RowChange &c : changes) {
+        QStringList parts;
+        for (auto it = c.values.cbegin(); it != c.values.cend(); ++it)
+            parts << it.key() + QLatin1Char('=') + it.value().toString();
+        out << QString::number(c.id) + QLatin1Char(':') + parts.join(QLatin1Char(','));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Repairs, EnrolmentDates)
+{
+    const struct {
+        const char *in;
+        const char *out; // nullptr: unchanged
+    } cases[] = {
+        {"1/5/3108", "1 พฤษภาคม 2565"},
+        {"01/05/2565", "01 พฤษภาคม 2565"},
+        {"15/11/2022", "15 พฤศจิกายน 2565"}, // a Gregorian year, never 1479
+        {"3/13/3108", "3  2565"},
+        {"1/5/2542", "1 พฤษภาคม 2542"},
+        {"1/5/2400", "1 พฤษภาคม 2400"},
+        {"1/5/2399", "1 พฤษภาคม 2942"},
+        {"1/5/2642", "1 พฤษภาคม 2642"},
+        {"1/5/2643", "1 พฤษภาคม 2100"},
+        {"1 พฤษภาคม 2565", nullptr},
+        {"1/5/2565 10:00", nullptr},
+        {"1/ม.ค./2565", nullptr},
+        {"", nullptr},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.in);
+        const std::optional<QString> r = enrolmentDate(QString::fromUtf8(k.in));
+        if (k.out)
+            EXPECT_EQ(r.value_or(QStringLiteral("<none>")), QString::fromUtf8(k.out));
+        else
+            EXPECT_FALSE(r.has_value());
+    }
+}
+
+TEST(Repairs, NumbersYearsSexAndCodes)
+{
+    const struct {
+        const char *in, *plain, *five;
+    } licenses[] = {{"00123", "123", "00123"}, {"123", "123", "00123"}, {"123456", "123456", "123456"},
+                    {"12A", nullptr, nullptr},  {"", nullptr, nullptr},     {"123 ", nullptr, nullptr}};
+    for (const auto &k : licenses) {
+        SCOPED_TRACE(k.in);
+        const auto text = [](const std::optional<QString> &v) { return v.value_or(QStringLiteral("<none>")); };
+        EXPECT_EQ(text(formatLicense(QLatin1String(k.in), false)), k.plain ? QLatin1String(k.plain) : QLatin1String("<none>"));
+        EXPECT_EQ(text(formatLicense(QLatin1String(k.in), true)), k.five ? QLatin1String(k.five) : QLatin1String("<none>"));
+    }
+
+    const struct {
+        const char *in, *out;
+    } years[] = {{"3108", "2565"}, {"2008", "2551"}, {"2550", "2550"}, {"2600", "2600"}, {"2499", "3042"}, {"25x0", nullptr}};
+    for (const auto &k : years)
+        EXPECT_EQ(birthYear(QLatin1String(k.in)).value_or(QStringLiteral("<none>")),
+                  k.out ? QLatin1String(k.out) : QLatin1String("<none>"))
+            << k.in;
+
+    const struct {
+        const char *title, *sex;
+    } titles[] = {{" เด็กชาย ", "ชาย"}, {"นาย", "ชาย"},     {"ด.ช.", "ชาย"},   {"เด็กหญิง", "หญิง"},
+                  {"นางสาว", "หญิง"},   {"นาง", "หญิง"},    {"ด.ญ.", "หญิง"}, {"Mr.", nullptr}};
+    for (const auto &k : titles)
+        EXPECT_EQ(sexOfTitle(QString::fromUtf8(k.title)).value_or(QStringLiteral("<none>")),
+                  k.sex ? QString::fromUtf8(k.sex) : QStringLiteral("<none>"))
+            << k.title;
+
+    for (const char *code : {" ท 21101 ", "ท21101", "\tท21 101\n"})
+        EXPECT_EQ(codeWithoutBlanks(QString::fromUtf8(code)), QStringLiteral("ท21101")) << code;
+}
+
+TEST(Repairs, TitleFromAge)
+{
+    const QDate at(2023, 5, 16); // 16 May 2566
+    const struct {
+        const char *sex, *day, *month, *year, *title;
+    } cases[] = {
+        {"ชาย", "16", "พฤษภาคม", "2551", "นาย"},      // 15 that very day
+        {"ชาย", "17", "พฤษภาคม", "2551", "เด็กชาย"},  // one day short
+        {"หญิง", "1", "มกราคม", "2550", "นางสาว"},
+        {"หญิง", "1", "ม.ค.", "2560", "เด็กหญิง"},
+        {"ช", "1", "มกราคม", "2550", nullptr},         // sex not recorded in full
+        {"ชาย", "", "", "", nullptr},                  // no birth fields
+        {"ชาย", "31", "กุมภาพันธ์", "2550", nullptr},  // no such date
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.day + std::string(" ") + k.month);
+        const std::optional<QString> t = titleFromAge(QString::fromUtf8(k.sex), QString::fromUtf8(k.day), QString::fromUtf8(k.month),
+                                                      QString::fromUtf8(k.year), at);
+        EXPECT_EQ(t.value_or(QStringLiteral("<none>")), k.title ? QString::fromUtf8(k.title) : QStringLiteral("<none>"));
+    }
+}
+
+TEST(Repairs, PP1AndPP2Numbering)
+{
+    const QList<StudentRow> list = {row(1, {{"NOBOOK", "12"}, {"NOBILL", "000045"}}), row(2, {{"NOBOOK", "3"}, {"NOBILL", "000050"}}),
+                                    row(3, {{"NOBOOK", ""}, {"NOBILL", ""}}), row(4, {{"NOBOOK", ""}, {"NOBILL", ""}})};
+    EXPECT_EQ(describe(renumberPP1(list, false, false)),
+              (QStringList{"1:NOBILL=000045,NOBOOK=12", "2:NOBILL=000046,NOBOOK=12", "3:NOBILL=000047,NOBOOK=12",
+                           "4:NOBILL=000048,NOBOOK=12"}));
+    EXPECT_EQ(describe(renumberPP1(list, true, false)), (QStringList{"3:NOBILL=000047,NOBOOK=12", "4:NOBILL=000048,NOBOOK=12"}));
+    // Level A fills by the book and counts only the rows it fills.
+    EXPECT_EQ(describe(renumberPP1(list, true, true)), (QStringList{"3:NOBILL=000045,NOBOOK=12", "4:NOBILL=000046,NOBOOK=12"}));
+    const QList<StudentRow> odd = {row(7, {{"NOBOOK", "1"}, {"NOBILL", "ก45"}}), row(8, {{"NOBOOK", ""}, {"NOBILL", ""}})};
+    EXPECT_EQ(describe(renumberPP1(odd, false, false)), (QStringList{"7:NOBILL=000000,NOBOOK=1", "8:NOBILL=000001,NOBOOK=1"}));
+    EXPECT_EQ(describe(renumberPP1({row(9, {{"NOBOOK", "1"}, {"NOBILL", "999999"}}), row(10, {})}, false, false)).last(),
+              QStringLiteral("10:NOBILL=1000000,NOBOOK=1"));
+
+    const QList<StudentRow> pp2 = {row(1, {{"Status", "นักเรียน"}, {"NoPP2", "7"}}), row(2, {{"Status", "จบการศึกษา"}, {"NoPP2", ""}}),
+                                   row(3, {{"Status", "นักเรียน"}, {"NoPP2", ""}}), row(4, {{"Status", "นักเรียน"}, {"NoPP2", "3"}})};
+    EXPECT_EQ(describe(renumberPP2(pp2, false)), (QStringList{"1:NoPP2=7", "3:NoPP2=8", "4:NoPP2=9"}));
+    EXPECT_EQ(describe(renumberPP2(pp2, true)), (QStringList{"3:NoPP2=7"}));
+    EXPECT_EQ(describe(renumberPP2({row(5, {{"Status", "นักเรียน"}, {"NoPP2", ""}})}, false)), QStringList{"5:NoPP2=1"});
+}
+
+TEST(Repairs, AppliersWriteOnlyTheirRowsInOneTransaction)
+{
+    Db t;
+    const qint64 a = t.student(QStringLiteral("SCLINK, Status"), {QStringLiteral("00001"), QStringLiteral("นักเรียน")});
+    const qint64 b = t.student(QStringLiteral("SCLINK, Status"), {QStringLiteral("00002"), QStringLiteral("นักเรียน")});
+    t.student(QStringLiteral("SCLINK, Status"), {QStringLiteral("00003"), QStringLiteral("นักเรียน")});
+    applyChanges(t.db, t.c, sameValues({a, b}, {{QStringLiteral("Status"), QStringLiteral("จบการศึกษา")}}));
+    EXPECT_EQ(t.column(QStringLiteral("Status")), (QStringList{"จบการศึกษา", "จบการศึกษา", "นักเรียน"}));
+
+    // A failing row undoes the rows before it.
+    QList<RowChange> bad = sameValues({a}, {{QStringLiteral("Status"), QStringLiteral("ออกก่อน")}});
+    bad << RowChange{b, {{QStringLiteral("NoSuchColumn"), 1}}};
+    EXPECT_THROW(applyChanges(t.db, t.c, bad), db::Error);
+    EXPECT_EQ(t.column(QStringLiteral("Status")).first(), QStringLiteral("จบการศึกษา"));
+
+    // Identity numbers through the generic rule walk: only changed rows are written.
+    t.db.exec(QStringLiteral("UPDATE %1 SET IDCODE = ? WHERE STD_ID = ?").arg(t.c.quoted(QStringLiteral("Student"))),
+              {QStringLiteral("1-2345-67890-12-3"), a});
+    t.db.exec(QStringLiteral("UPDATE %1 SET IDCODE = ? WHERE STD_ID = ?").arg(t.c.quoted(QStringLiteral("Student"))),
+              {QStringLiteral("๑ ๒๓"), b});
+    const int written = repairRows(t.db, t.c, readStudents(t.db, t.c, {QStringLiteral("IDCODE")}), [](const StudentRow &r) {
+        return std::optional<QVariantMap>(QVariantMap{{QStringLiteral("IDCODE"), core::CropDiGi(r.text(QStringLiteral("IDCODE")))}});
+    });
+    EXPECT_EQ(written, 2); // the third has no number to crop
+    EXPECT_EQ(t.column(QStringLiteral("IDCODE")), (QStringList{"1234567890123", "๑๒๓", "<NULL>"}));
+}
+
+TEST(Repairs, DuplicateStudentNumbers)
+{
+    Db t;
+    // Rows 1..: three of "101", one "101 " pair, blanks, and a unique number.
+    const struct {
+        const char *sclink, *license;
+    } rows[] = {{"00001", "101"}, {"00002", ""}, {"00003", "101"}, {"00004", "  "}, {"00005", "101"},
+                {"00006", "101 "}, {"00007", "101 "}, {"00008", ""}, {"00009", "202"}, {"00010", "  "}};
+    for (const auto &r : rows) {
+        t.student(QStringLiteral("SCLINK, LICENSE, FNAME"), {QLatin1String(r.sclink), QLatin1String(r.license), QLatin1String(r.sclink)});
+        t.student(QStringLiteral("SCLINK, EDCODE"), {QLatin1String(r.sclink), QStringLiteral("x")}, QStringLiteral("Edu_1A1"));
+    }
+    // A stray second row under a key that stays: his subject rows must stay too.
+    t.student(QStringLiteral("SCLINK, LICENSE"), {QStringLiteral("00009"), QStringLiteral("303")});
+    t.student(QStringLiteral("SCLINK, LICENSE"), {QStringLiteral("00011"), QStringLiteral("303")});
+
+    const QList<RemovedStudent> removed = removeDuplicateLicenses(t.db, t.c);
+    QStringList keys;
+    for (const RemovedStudent &r : removed)
+        keys << r.sclink + QLatin1Char('/') + r.license;
+    EXPECT_EQ(keys, (QStringList{"00001/101", "00003/101", "00006/101 ", "00009/303"}));
+    EXPECT_EQ(t.column(QStringLiteral("SCLINK")),
+              (QStringList{"00002", "00004", "00005", "00007", "00008", "00009", "00010", "00011"}));
+    // Subject rows went with the removed students, except under a key still held.
+    EXPECT_EQ(t.column(QStringLiteral("SCLINK"), QStringLiteral("Edu_1A1")),
+              (QStringList{"00002", "00004", "00005", "00007", "00008", "00009", "00010"}));
+    EXPECT_TRUE(removeDuplicateLicenses(t.db, t.c).isEmpty());
+}
+
+TEST(Repairs, SubjectCodesOfEveryTableTheCohortHolds)
+{
+    Db t("3");
+    EXPECT_EQ(subjectCodeTables(t.c).size(), 19);
+    t.student(QStringLiteral("EDCODE"), {QStringLiteral(" ว 31101 ")}, QStringLiteral("Edu_1A1"));
+    t.student(QStringLiteral("EDCODE"), {QStringLiteral("ก31901")}, QStringLiteral("Edu_3C2"));
+    t.student(QStringLiteral("EDCODE"), {QVariant()}, QStringLiteral("Edu_3C2"));
+    t.student(QStringLiteral("EDCODE"), {QStringLiteral("6 1")}, QStringLiteral("Edu_AB"));
+    EXPECT_EQ(removeBlanksFromSubjectCodes(t.db, t.c), 2);
+    EXPECT_EQ(t.column(QStringLiteral("EDCODE"), QStringLiteral("Edu_1A1")), QStringList{"ว31101"});
+    EXPECT_EQ(t.column(QStringLiteral("EDCODE"), QStringLiteral("Edu_3C2")), (QStringList{"ก31901", "<NULL>"}));
+    EXPECT_EQ(t.column(QStringLiteral("EDCODE"), QStringLiteral("Edu_AB")), QStringList{"61"});
+}
+
+TEST(ProblemFixer, RunsOnlyTheTickedRepairs)
+{
+    Db t("1");
+    core::FixedPrompter no(false);
+    // Nothing ticked: nothing written, nothing asked.
+    EXPECT_TRUE(runProblemFixer(t.db, t.c, FixerChoice{}, no).errors.isEmpty());
+    EXPECT_EQ(shell::BRead(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16")), shell::Nil);
+    EXPECT_TRUE(no.asked.isEmpty());
+
+    // Blank subject rows of the ticked grades only; a row with a name or a NULL code stays.
+    for (int g : {1, 3, 4}) {
+        const QString table = QStringLiteral("Edu_%1A").arg(g);
+        t.student(QStringLiteral("EDCODE, DEST"), {QString(QLatin1String("")), QString(QLatin1String(""))}, table);
+        t.student(QStringLiteral("EDCODE, DEST"), {QString(QLatin1String("")), QStringLiteral("ภาษาไทย")}, table);
+        t.student(QStringLiteral("EDCODE, DEST"), {QVariant(), QString(QLatin1String(""))}, table);
+    }
+    FixerChoice blank;
+    blank.blankRows = true;
+    blank.grades = {false, false, true, true, false, false};
+    FixerReport r = runProblemFixer(t.db, t.c, blank, no);
+    EXPECT_EQ(r.blankRowsDeleted, 2);
+    EXPECT_EQ(t.column(QStringLiteral("DEST"), QStringLiteral("Edu_1A")).size(), 3);
+    EXPECT_EQ(t.column(QStringLiteral("DEST"), QStringLiteral("Edu_3A")).size(), 2);
+
+    // Trim: blanks go, a tab stays, MID and the keys that other tables match are left alone.
+    t.student(QStringLiteral("SCLINK, PLLINK, FNAME, LNAME, MID"),
+              {QStringLiteral(" 00001 "), QStringLiteral("0001 "), QStringLiteral(" สมชาย "), QStringLiteral("ใจดี\t"), QStringLiteral(" m ")});
+    FixerChoice trim;
+    trim.trim = true;
+    r = runProblemFixer(t.db, t.c, trim, no);
+    EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.studentsTrimmed, 1);
+    EXPECT_EQ(t.column(QStringLiteral("FNAME || '|' || LNAME || '|' || MID || '|' || SCLINK || '|' || PLLINK")),
+              QStringList{QStringLiteral("สมชาย|ใจดี\t| m | 00001 |0001 ")});
+
+    // Results: the settings and the two questions, in this order.
+    FixerChoice results;
+    results.results = true;
+    r = runProblemFixer(t.db, t.c, results, no);
+    EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shell::BRead(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16")), QStringLiteral("46"));
+    EXPECT_EQ(shell::BRead(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA")), QStringLiteral("True"));
+    EXPECT_EQ(no.asked, (QStringList{LearningAreasQuestion, RecomputeQuestion}));
+    results.gradesOneToSix = true;
+    runProblemFixer(t.db, t.c, results, no);
+    EXPECT_EQ(shell::BRead(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16")), QStringLiteral("16"));
+}

@@ -1,0 +1,236 @@
+// The student commands of a class window, offscreen: new, edit, delete, detail rows, status,
+// repeating a class, selected students and a repair through its menu item.
+
+#include "classwin/ui/ClassWindow.h"
+#include "classwin/ui/StudentCommands.h"
+#include "classwin/ui/StudentDialogs.h"
+#include "core/Feedback.h"
+#include "shell/Settings.h"
+#include "shell/TableEngine.h"
+#include "shell/YearChoice.h"
+#include "shell/ui/Tmain.h"
+#include "support/TestSupport.h"
+#include "MainWindowHost.h"
+#include "ui/DataGrid.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QCheckBox>
+#include <QMdiArea>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+using namespace classwin;
+
+namespace {
+
+// A prompter whose answer can change between questions.
+struct Prompter : core::Prompter {
+    bool answer = true;
+    QStringList asked, told;
+    bool ask(const QString &q) override { asked << q; return answer; }
+    void inform(const QString &m) override { told << m; }
+};
+
+struct Fixture : MainWindowHost<Prompter> {
+    Fixture() : MainWindowHost(QStringLiteral("2564")) {}
+    ~Fixture() { closeAll(); }
+    ClassWindow *open(const QString &cls)
+    {
+        ClassWindow *cw = MainWindowHost::open(cls);
+        if (cw)
+            commands(cw)->planChooser = [this](const QList<StudyPlan> &plans) {
+                ++planQuestions;
+                return plans.size() > 1 ? std::optional<StudyPlan>(plans.at(1)) : std::nullopt;
+            };
+        return cw;
+    }
+    static StudentCommands *commands(ClassWindow *cw) { return cw->findChild<StudentCommands *>(QStringLiteral("StudentCommands")); }
+    int count(const QString &table, const QString &where = QStringLiteral("1"), const QVariantList &v = {})
+    {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(db::quoteIdent(table), where), v).toInt();
+    }
+    int planQuestions = 0;
+};
+
+void addStudents(db::Database &db, const QString &table, int n)
+{
+    for (int i = 1; i <= n; ++i)
+        db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE, IDCODE, FNAME, STATUS) VALUES (?,?,?,?,?)").arg(db::quoteIdent(table)),
+                {QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), QString::number(100 + i), QStringLiteral("11%1").arg(i),
+                 QStringLiteral("ชื่อ%1").arg(i), QStringLiteral("นักเรียน")});
+}
+
+} // namespace
+
+TEST(StudentCommands, NewEditDeleteAndDetailRows)
+{
+    Fixture f;
+    // ม.2 in 2564 is cohort 2565.
+    ClassWindow *w = f.open(QStringLiteral("ม.2"));
+    ASSERT_NE(w, nullptr);
+    const QString student = QStringLiteral("Y_2565_Std_2_Student");
+    QStringList activated;
+    QObject::connect(w, &ClassWindow::studentActivated, [&](const QString &s) { activated << s; });
+
+    // The edit command on an empty list makes the first student; one plan: no question.
+    f.db().exec(QStringLiteral("INSERT INTO Y_2565_Std_2_Edu_00 (PLLINK, Class, Term, Status, EDCODE) VALUES "
+                               "('0001', 'ม.1', '1', 'A', 'ท21101')"));
+    w->action(QStringLiteral("N20"))->trigger();
+    EXPECT_EQ(activated, QStringList{QStringLiteral("00001")});
+    EXPECT_EQ(f.planQuestions, 0);
+    EXPECT_EQ(w->students().rowCount(), 1);
+    EXPECT_EQ(w->currentSclink(), QStringLiteral("00001"));
+    EXPECT_EQ(f.count(QStringLiteral("Y_2565_Std_2_Edu_1A1"), QStringLiteral("SCLINK = '00001' AND EDCODE = 'ท21101'")), 1);
+    EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT NOBILL FROM Y_2565_Std_2_Student")).toString(), QStringLiteral("000001"));
+
+    // Two plans: the chooser is asked; the new student is listed and current.
+    f.db().exec(QStringLiteral("INSERT INTO Y_2565_Std_2_Edu_Plan (PLLINK, DEST) VALUES ('0002', 'วิทย์')"));
+    w->action(QStringLiteral("N19"))->trigger();
+    EXPECT_EQ(f.planQuestions, 1);
+    EXPECT_EQ(activated.last(), QStringLiteral("00002"));
+    EXPECT_EQ(w->currentSclink(), QStringLiteral("00002"));
+    EXPECT_EQ(f.count(student, QStringLiteral("SCLINK = '00002' AND PLLINK = '0002'")), 1);
+
+    // Students the list passes over have one national-test and one English row each.
+    addStudents(f.db(), student, 0);
+    f.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE, IDCODE) VALUES ('00003', '77', '3')").arg(student));
+    for (int i = 0; i < 3; ++i)
+        f.db().exec(QStringLiteral("INSERT INTO Y_2565_Std_2_Edu_O_NET (SCLINK) VALUES ('00003')"));
+    w->students().refresh();
+    for (w->students().first(); !w->students().eof(); w->students().next()) {
+    }
+    for (const QString &key : {QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003")}) {
+        EXPECT_EQ(f.count(QStringLiteral("Y_2565_Std_2_Edu_O_NET"), QStringLiteral("SCLINK = ?"), {key}), 1) << key.toStdString();
+        EXPECT_EQ(f.count(QStringLiteral("Y_2565_Std_2_StudentEng"), QStringLiteral("SCLINK = ?"), {key}), 1) << key.toStdString();
+    }
+    EXPECT_EQ(f.count(QStringLiteral("Y_2565_Std_2_StudentEng"), QStringLiteral("SCLINK = '00003' AND LICENSE = '77' AND IDCODE = '3'")), 1);
+    EXPECT_EQ(w->record().onet().rowCount(), 1);
+
+    // Delete: "No" keeps everything; "Yes" removes the current student from every table.
+    ASSERT_TRUE(w->locateStudent(QStringLiteral("00002")));
+    f.prompter.answer = false;
+    w->action(QStringLiteral("N23"))->trigger();
+    EXPECT_EQ(f.prompter.asked.last(), QStringLiteral("ต้องการลบข้อมูล"));
+    EXPECT_EQ(f.count(student), 3);
+    f.prompter.answer = true;
+    ASSERT_TRUE(w->locateStudent(QStringLiteral("00002")));
+    w->action(QStringLiteral("N23"))->trigger();
+    EXPECT_EQ(w->students().rowCount(), 2);
+    for (const QString &t : f.db().tables())
+        if (t.startsWith(QLatin1String("Y_2565_Std_2_")) && f.db().columns(t).contains(QStringLiteral("SCLINK"), Qt::CaseInsensitive))
+            EXPECT_EQ(f.count(t, QStringLiteral("SCLINK = '00002'")), 0) << t.toStdString();
+}
+
+TEST(StudentCommands, StatusPopupAndRepeatClass)
+{
+    Fixture f;
+    ClassWindow *w = f.open(QStringLiteral("ม.2"));
+    ASSERT_NE(w, nullptr);
+    // An empty list: a status item stores nobody and asks nothing.
+    const qsizetype questions = f.prompter.asked.size();
+    w->action(QStringLiteral("N107"))->trigger();
+    w->action(QStringLiteral("N108"))->trigger();
+    EXPECT_EQ(f.count(QStringLiteral("Y_2565_Std_2_Student")), 0);
+    EXPECT_EQ(f.prompter.asked.size(), questions);
+
+    addStudents(f.db(), QStringLiteral("Y_2565_Std_2_Student"), 3);
+    w->students().refresh();
+    const QMenu *popup = w->menu(QStringLiteral("StatusPopup"));
+    QStringList captions;
+    for (QAction *a : popup->actions())
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(captions, (QStringList{"นักเรียน", "จบการศึกษา", "ออกก่อน", "ยังไม่จบ", "-", "ซ้ำชั้น"}));
+
+    // A pending edit and the status are posted together.
+    ASSERT_TRUE(w->locateStudent(QStringLiteral("00002")));
+    w->students().edit();
+    w->students().setValue(QStringLiteral("FNAME"), QStringLiteral("แก้แล้ว"));
+    w->action(QStringLiteral("N18"))->trigger();
+    EXPECT_EQ(f.count(QStringLiteral("Y_2565_Std_2_Student"), QStringLiteral("SCLINK = '00002' AND FNAME = 'แก้แล้ว' AND Status = 'ออกก่อน'")), 1);
+
+    // Repeat: the copy lands in cohort 2566 with a new key; the list shows "ซ้ำชั้น".
+    w->action(QStringLiteral("N108"))->trigger();
+    EXPECT_EQ(f.prompter.asked.last(),
+              QStringLiteral("นักเรียนซ้ำชั้น จะคัดลอกข้อมูลจากชั้น ม.2 ปีการศึกษา 2564 ไปชั้น ม.2 ปีการศึกษา 2565"));
+    EXPECT_EQ(f.count(QStringLiteral("Y_2566_Std_2_Student"), QStringLiteral("SCLINK = '00001' AND LICENSE = '102' AND Status = 'นักเรียน'")), 1);
+    EXPECT_EQ(w->students().value(QStringLiteral("Status")).toString(), QStringLiteral("ซ้ำชั้น"));
+    // Again: refused with the student's name.
+    w->action(QStringLiteral("N108"))->trigger();
+    ASSERT_FALSE(f.prompter.told.isEmpty());
+    EXPECT_TRUE(f.prompter.told.last().startsWith(QStringLiteral("มีนักเรียน ชื่อ ")));
+    EXPECT_TRUE(f.prompter.told.last().endsWith(QStringLiteral(" ซ้ำชั้นอยู่แล้ว")));
+    EXPECT_EQ(f.count(QStringLiteral("Y_2566_Std_2_Student")), 1);
+}
+
+TEST(StudentCommands, SelectedStudentsAndRepairs)
+{
+    Fixture f;
+    ClassWindow *w = f.open(QStringLiteral("ม.5"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->cohortYear(), QStringLiteral("2565"));
+    const QString student = QStringLiteral("Y_2565_Std_3_Student");
+    addStudents(f.db(), student, 5);
+    w->students().refresh();
+    ui::DataGrid *g = w->currentGrid();
+    ASSERT_NE(g, nullptr);
+    QList<qint64> ids = {w->students().idAt(1), w->students().idAt(3)};
+    g->selectIds(ids);
+    ASSERT_EQ(w->selectedIds().size(), 2);
+    w->action(QStringLiteral("N124"))->trigger(); // จบการศึกษา
+    EXPECT_EQ(f.prompter.asked.last(), QStringLiteral("ต้องการ เปลี่ยนสถานะนักเรียนให้เป็น จบการศึกษา"));
+    EXPECT_EQ(f.count(student, QStringLiteral("Status = 'จบการศึกษา'")), 2);
+    EXPECT_EQ(f.count(student, QStringLiteral("Status = 'จบการศึกษา' AND STD_ID IN (?, ?)"), {ids[0], ids[1]}), 2);
+    // Level C's "ซ้ำชั้น" for selected students copies nobody.
+    w->action(QStringLiteral("N125"))->trigger();
+    EXPECT_EQ(f.count(student, QStringLiteral("Status = 'ซ้ำชั้น'")), 2);
+    EXPECT_FALSE(f.db().tableExists(QStringLiteral("Y_2566_Std_3_Student")));
+
+    // Plan of the selected students.
+    f.db().exec(QStringLiteral("INSERT INTO %1 (PLLINK, DEST) VALUES ('0007', 'ศิลป์')")
+                    .arg(db::quoteIdent(w->record().table(QStringLiteral("Edu_Plan")))));
+    g->selectIds(ids);
+    w->action(QStringLiteral("N88"))->trigger();
+    EXPECT_EQ(f.count(student, QStringLiteral("PLLINK = '0007' AND DEST = 'ศิลป์'")), 2);
+
+    // The evaluation page's selection changes nobody.
+    w->showView(QStringLiteral("TabSheet7"));
+    if (w->currentGrid() && w->currentGrid()->objectName() == QLatin1String("DBGrid6")) {
+        w->selectAll();
+        w->action(QStringLiteral("N102"))->trigger();
+        EXPECT_EQ(f.count(student, QStringLiteral("Status = 'นักเรียน'")), 3);
+    }
+
+    // A repair through its menu item: student numbers as five digits.
+    w->action(QStringLiteral("N0000051"))->trigger();
+    EXPECT_EQ(f.prompter.asked.last(), QStringLiteral("ต้องการ ปรับ รูปแบบเลขประจำตัวนกเรียน Format('00000',xxx)  5 หลัก"));
+    EXPECT_EQ(f.count(student, QStringLiteral("LICENSE LIKE '001__'")), w->students().rowCount());
+    EXPECT_TRUE(w->students().value(QStringLiteral("LICENSE")).toString().startsWith(QStringLiteral("001")));
+}
+
+TEST(StudentCommands, LevelAItemsAndTheFixerDialog)
+{
+    Fixture f;
+    ClassWindow *w = f.open(QStringLiteral("ป.3"));
+    ASSERT_NE(w, nullptr);
+    for (const char *name : {"N83", "N98", "N69", "N121", "N122", "N000042", "N131", "N154", "N80", "N5431", "N97", "N123", "N159"})
+        EXPECT_TRUE(w->action(QLatin1String(name)) && w->action(QLatin1String(name))->isEnabled()) << name;
+    EXPECT_EQ(w->action(QStringLiteral("N220")), nullptr);
+
+    ProblemFixerDialog d(w);
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("แก้ไขปัญหาที่พบบ่อย"));
+    FixerChoice c = d.choice();
+    EXPECT_FALSE(c.results || c.blankRows || c.trim || c.gradesOneToSix);
+    d.box(2)->setChecked(true);
+    d.box(3)->setChecked(false);
+    d.oneToSix()->setChecked(true);
+    c = d.choice();
+    EXPECT_TRUE(c.blankRows && c.gradesOneToSix);
+    EXPECT_EQ(c.grades, (std::array<bool, 6>{false, true, true, true, true, true}));
+
+    f.db().exec(QStringLiteral("INSERT INTO %1 (EDCODE, DEST) VALUES ('', '')").arg(db::quoteIdent(w->record().table(QStringLiteral("Edu_2A")))));
+    Fixture::commands(w)->fixerDialog = [c] { return std::optional<FixerChoice>(c); };
+    w->action(QStringLiteral("N123"))->trigger();
+    EXPECT_EQ(f.count(w->record().table(QStringLiteral("Edu_2A"))), 0);
+}
