@@ -6,6 +6,7 @@
 #include "core/Feedback.h"
 #include "core/TextNumber.h"
 #include "core/UserError.h"
+#include "curriculum/ui/PlanWindows.h"
 #include "shell/AppContext.h"
 #include "ui/DataGrid.h"
 #include "ui/DatePicker.h"
@@ -65,7 +66,12 @@ const QString kWorking = QStringLiteral("กำลังแก้ไขข้อ
 StudentCommands::StudentCommands(ClassWindow &window) : QObject(&window), m_w(window)
 {
     setObjectName(QStringLiteral("StudentCommands"));
-    planChooser = [this](const QList<StudyPlan> &plans) { return PlanDialog::choose(&m_w, plans); };
+    planChooser = [this](const QList<StudyPlan> &) -> std::optional<StudyPlan> {
+        const auto plan = curriculum::ui::PlanWindow::choose(&m_w, m_w.app().database(), m_w.cohort(), false);
+        if (!plan)
+            return std::nullopt;
+        return StudyPlan{plan->code, plan->name};
+    };
     datePicker = [this] { return ui::DatePicker::pick(&m_w, QDate::currentDate(), QStringLiteral("วันที่คำนวณ")); };
     fixerDialog = [this] { return ProblemFixerDialog::ask(&m_w); };
     install();

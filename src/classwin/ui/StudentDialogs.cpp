@@ -5,55 +5,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace classwin {
-
-PlanDialog::PlanDialog(const QList<StudyPlan> &plans, QWidget *owner) : QDialog(owner), m_plans(plans)
-{
-    setObjectName(QStringLiteral("Se_Plan_PP1"));
-    setWindowTitle(QStringLiteral("แผนการศึกษา"));
-    auto *layout = new QVBoxLayout(this);
-    m_list = new QListWidget(this);
-    for (const StudyPlan &p : plans)
-        m_list->addItem(p.code + QStringLiteral("  ") + p.name);
-    if (!plans.isEmpty())
-        m_list->setCurrentRow(0);
-    layout->addWidget(m_list);
-    auto *buttons = new QHBoxLayout;
-    auto *choose = new QPushButton(QStringLiteral("เลือก"), this);
-    choose->setObjectName(QStringLiteral("BitBtn1"));
-    choose->setDefault(true);
-    auto *leave = new QPushButton(QStringLiteral("ออก"), this);
-    leave->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addStretch(1);
-    buttons->addWidget(choose);
-    buttons->addWidget(leave);
-    layout->addLayout(buttons);
-    connect(choose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(leave, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
-    resize(360, 260);
-}
-
-std::optional<StudyPlan> PlanDialog::chosen() const
-{
-    const int r = m_list->currentRow();
-    if (r < 0 || r >= m_plans.size())
-        return std::nullopt;
-    return m_plans[r];
-}
-
-std::optional<StudyPlan> PlanDialog::choose(QWidget *owner, const QList<StudyPlan> &plans)
-{
-    PlanDialog d(plans, owner);
-    if (d.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return d.chosen();
-}
 
 namespace {
 
