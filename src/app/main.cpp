@@ -2,6 +2,7 @@
 #include "shell/ui/Tmain.h"
 #include "shell/ui/BackupCommands.h"
 #include "classwin/ui/ClassWindow.h"
+#include "record/ui/RecordWindow.h"
 #include "platform/SingleCopy.h"
 #include "platform/System.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     // Tmain::setClassWindowFactory).
     shell::installBackupAndToolCommands(main);
     classwin::installClassWindow(main);
+    record::installRecordWindow();
     switch (main.FormCreate()) {
     case shell::StartupResult::Ready:
         break;

@@ -1,0 +1,150 @@
+#include "record/GradeRules.h"
+
+#include "core/FormatFloat.h"
+#include "curriculum/GradePoints.h"
+#include "db/Dataset.h"
+#include "shell/Settings.h"
+
+namespace record {
+
+namespace {
+
+const QString False = QStringLiteral("False");
+
+// A term's percentage from its two parts; 0 when neither part has full marks. The marks are
+// single-precision values; the quotient is taken wider and rounded to single precision once.
+float termPercent(float s1, float s2, float t1, float t2)
+{
+    if (t1 != 0.0f && t2 != 0.0f) {
+        const double total = double(t1) + double(t2);
+        // Two full marks that cancel out give no quotient.
+        return total != 0.0 ? float((double(s1) + double(s2)) / total * 100.0) : 0.0f;
+    }
+    if (t1 != 0.0f)
+        return float(double(s1) / double(t1) * 100.0);
+    if (t2 != 0.0f)
+        return float(double(s2) / double(t2) * 100.0);
+    return 0.0f;
+}
+
+float asSingle(const db::Dataset &ds, const char *field)
+{
+    const db::Field f = ds.findField(QLatin1String(field));
+    return f.isValid() ? float(f.asFloat()) : 0.0f;
+}
+
+} // namespace
+
+QString gradeYearField(int grade)
+{
+    return QStringLiteral("YEAR%1").arg(grade, 2, 10, QLatin1Char('0'));
+}
+
+QString enrolmentYear(const QString &start)
+{
+    const QString t = start.trimmed();
+    return t.size() > 4 ? t.right(4) : t;
+}
+
+GradeOutcome gradeRule(const SubjectMarks &m, const QString &start, const QString &gradeYear)
+{
+    GradeOutcome out;
+    const double fullTotal = double(m.syt[0]) + double(m.syt[1]) + double(m.syt[2]) + double(m.syt[3]);
+    const QString e = enrolmentYear(start);
+    const QString y = gradeYear.trimmed();
+    if (fullTotal != 0.0 && e.compare(y) <= 0) {
+        const float syt =
+            float((double(m.sy[0]) + double(m.sy[1]) + double(m.sy[2]) + double(m.sy[3])) / fullTotal * 100.0);
+        out.syp = termPercent(m.sy[0], m.sy[1], m.syt[0], m.syt[1]);
+        out.sys = termPercent(m.sy[2], m.sy[3], m.syt[2], m.syt[3]);
+        out.syt = syt;
+        out.gp = curriculum::gradeFromPercent(syt);
+    } else if (m.storedSyt != 0.0f) {
+        out.gp = curriculum::gradeFromPercent(m.storedSyt);
+    }
+    return out;
+}
+
+void applyGradeRule(db::Dataset &row, const QString &start, const QString &gradeYear, const QString &calGpa)
+{
+    if (calGpa == False)
+        return;
+    SubjectMarks m;
+    static const char *const sy[] = {"SY1", "SY2", "SY3", "SY4"};
+    static const char *const syt[] = {"SYT1", "SYT2", "SYT3", "SYT4"};
+    for (int i = 0; i < 4; ++i) {
+        m.sy[i] = asSingle(row, sy[i]);
+        m.syt[i] = asSingle(row, syt[i]);
+    }
+    m.storedSyt = asSingle(row, "SYT");
+    const GradeOutcome out = gradeRule(m, start, gradeYear);
+    // Written as the single-precision value it is, not rounded to the column's two decimals.
+    if (out.syp)
+        row.setValue(QStringLiteral("SYP"), double(*out.syp));
+    if (out.sys)
+        row.setValue(QStringLiteral("SYS"), double(*out.sys));
+    if (out.syt)
+        row.setValue(QStringLiteral("SYT"), double(*out.syt));
+    if (out.gp)
+        row.setValue(QStringLiteral("GP"), *out.gp);
+}
+
+Weighting weighting(const QList<AreaWeight> &areas, double letgp, double letpercent, double letgp20,
+                    const QString &cutAv)
+{
+    float s1 = 0, s13 = 0;
+    for (const AreaWeight &a : areas) {
+        s1 += float(a.syt1);
+        s13 += float(double(float(a.syt1)) * double(float(a.syt3)));
+    }
+    Weighting w;
+    if (s1 != 0.0f) {
+        w.syt1 = s1;
+        w.syt3 = double(s13) / double(s1);
+    }
+    const float share = float(letpercent / 100.0);
+    const double part = letgp * double(share);
+    if (cutAv == QLatin1String("0")) {
+        w.letgp80 = part;
+    } else {
+        // Rounded to three decimals, then the third one dropped: 2.7648 gives "2.765" and 2.76.
+        QString text = core::FormatFloat(QStringLiteral("0.000"), part);
+        text.chop(1);
+        w.letgp80 = text.toDouble();
+    }
+    w.legp = w.letgp80 + letgp20;
+    return w;
+}
+
+bool recomputeWeighting(db::Database &db, const curriculum::Cohort &cohort, db::Dataset &students)
+{
+    const curriculum::GpaSettings settings = curriculum::readGpaSettings(db, cohort);
+    if (settings.calGpa == False || !students.isOpen() || students.row() < 0)
+        return false;
+    const QString sclink = students.field(QStringLiteral("SCLINK")).asString().trimmed();
+    QList<AreaWeight> areas;
+    const auto rows = db.rows(QStringLiteral("SELECT SYT1, SYT3 FROM %1 WHERE SCLink = ?")
+                                  .arg(cohort.quoted(QStringLiteral("Edu_AB"))),
+                              {sclink});
+    for (const QVariantList &r : rows)
+        areas.append({r.value(0).toDouble(), r.value(1).toDouble()});
+    if (!students.isEditing())
+        students.edit();
+    const Weighting w = weighting(areas, students.field(QStringLiteral("LETGP")).asFloat(),
+                                  students.field(QStringLiteral("LETPERCENT")).asFloat(),
+                                  students.field(QStringLiteral("LETGP20")).asFloat(), settings.cutAv);
+    students.setValue(QStringLiteral("SYT1"), w.syt1);
+    students.setValue(QStringLiteral("SYT2"), w.syt2);
+    students.setValue(QStringLiteral("SYT3"), w.syt3);
+    students.setValue(QStringLiteral("SYT4"), w.syt4);
+    students.setValue(QStringLiteral("LETGP80"), w.letgp80);
+    // LEGP from LETGP80 as the field now holds it.
+    students.setValue(QStringLiteral("LEGP"),
+                      students.field(QStringLiteral("LETGP80")).asFloat() +
+                          students.field(QStringLiteral("LETGP20")).asFloat());
+    if (students.isEditing())
+        students.post();
+    return true;
+}
+
+} // namespace record

@@ -1,0 +1,75 @@
+#pragma once
+// The rules the level-A record window runs when a row is saved: a subject row's term scores
+// become percentages and a grade text, and the learning-area totals become the weighted final
+// grade of the student. The arithmetic is single precision, as the stored results always were
+// (2 of 3 marks is stored as 66.66666412353516, not 66.67).
+
+#include "curriculum/Cohort.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace db {
+class Database;
+class Dataset;
+}
+
+namespace record {
+
+// "YEAR01" … "YEAR06": the student's academic year of grade ป.g.
+QString gradeYearField(int grade);
+
+// The enrolment year of a START text: its trimmed last four characters (the whole text when
+// shorter). "16 พฤษภาคม 2552" gives "2552".
+QString enrolmentYear(const QString &start);
+
+// A subject row's marks as they are about to be stored.
+struct SubjectMarks {
+    float sy[4] = {};  // SY1 … SY4
+    float syt[4] = {}; // full marks SYT1 … SYT4
+    float storedSyt = 0; // SYT as typed or stored (rows without full marks)
+};
+
+// What the grade rule writes; an empty optional leaves the field as it is.
+struct GradeOutcome {
+    std::optional<float> syp, sys, syt;
+    std::optional<QString> gp;
+};
+
+// The grade rule of one subject row of grade year `gradeYear` (trimmed YEARnn) for a student
+// who enrolled in `start`. With full marks in a grade the student studied at the school (the
+// enrolment year not after the grade year, compared as text), the three percentages and the
+// grade are computed; otherwise the grade follows a non-zero stored SYT and nothing else moves.
+GradeOutcome gradeRule(const SubjectMarks &marks, const QString &start, const QString &gradeYear);
+
+// The grade rule on a row in edit or insert state (the subject view being saved). Does
+// nothing when `calGpa` is exactly "False".
+void applyGradeRule(db::Dataset &row, const QString &start, const QString &gradeYear, const QString &calGpa);
+
+// One learning-area row's SYT1 (weight) and SYT3.
+struct AreaWeight {
+    double syt1 = 0;
+    double syt3 = 0;
+};
+
+// The student's totals and weighted final grade from his learning-area rows.
+struct Weighting {
+    double syt1 = 0, syt2 = 0, syt3 = 0, syt4 = 0;
+    double letgp80 = 0;
+    double legp = 0;
+};
+
+// SYT1 = Σ SYT1 and SYT3 = Σ (SYT1 × SYT3) ÷ Σ SYT1 (all 0 without weight); LETGP80 =
+// LETGP × LETPERCENT ÷ 100 (the share taken as a single-precision factor), kept unrounded when
+// `cutAv` is "0" and otherwise rounded to three decimals and cut to two; LEGP = LETGP80 + LETGP20.
+Weighting weighting(const QList<AreaWeight> &areas, double letgp, double letpercent, double letgp20,
+                    const QString &cutAv);
+
+// Table19AfterPost: reads the current student's learning-area rows of Edu_AB (the key bound as a
+// value), writes SYT1 … SYT4, LETGP80 and LEGP into the student row and saves it. Does nothing
+// and returns false when the level's CalGPA reads exactly "False".
+bool recomputeWeighting(db::Database &db, const curriculum::Cohort &cohort, db::Dataset &students);
+
+} // namespace record

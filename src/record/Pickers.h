@@ -1,0 +1,46 @@
+#pragma once
+// The catalogue pickers the record window opens from its grids: the subject list of the cohort's
+// curriculum template (TSE_EduA in choosing mode) and its learning-area list (TSE_EduA_Group).
+// They live with the curriculum windows; the record window reaches them through these two
+// functions, given once at program start, so that it needs no curriculum window header and
+// tests can answer for the user.
+
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace record {
+
+// The subject list opened on a plan, a class and a kind, standing on the first row whose
+// `locateField` begins with `locateValue` (its first row when none does).
+struct SubjectPick {
+    QString cohortYear;
+    QString plan;      // Label5: the student's PLLINK
+    QString planName;  // Label6: the student's DEST
+    QString kind;      // Label2: "รายวิชาพื้นฐาน", "รายวิชาเพิ่มเติม" or "กิจกรรมพัฒนาผู้เรียน"
+    QString caption;   // "ประถมศึกษาปีที่ 1" …
+    QString classText; // ComboBox1: "ป.1" …
+    QString locateField; // "EDCODE" (subjects) or "Dest" (activities)
+    QString locateValue;
+};
+
+// The learning-area list: every learning-area row of the cohort's template (all plans), in
+// numeric order of EduSort, standing on the first row whose EDCODE begins with `locateCode`.
+struct AreaPick {
+    QString cohortYear;
+    QString caption; // "กลุ่มสาระ"
+    QString locateCode;
+};
+
+struct Pickers {
+    // The chosen catalogue row by field name (Class, Term, EDCODE, DESCODE, Dest, Status,
+    // EDUNIT, …); nothing when the user left with "ออก".
+    std::function<std::optional<QVariantMap>(QWidget *owner, const SubjectPick &)> subject;
+    std::function<std::optional<QVariantMap>(QWidget *owner, const AreaPick &)> area;
+};
+
+} // namespace record

@@ -1,0 +1,521 @@
+#include "record/RecordData.h"
+
+#include "classwin/Students.h"
+#include "core/Feedback.h"
+#include "core/ThaiDate.h"
+#include "curriculum/GradePoints.h"
+#include "curriculum/ONet.h"
+#include "curriculum/SubjectTemplate.h"
+#include "record/GradeRules.h"
+#include "record/RecordKeys.h"
+#include "shell/AppContext.h"
+#include "shell/Settings.h"
+
+namespace record {
+
+namespace {
+
+const QString Sclink = QStringLiteral("SCLINK");
+
+void post(db::Dataset &ds)
+{
+    if (ds.isOpen() && ds.isEditing())
+        ds.post();
+}
+
+void editStudent(db::Dataset &s)
+{
+    if (s.state() == db::Dataset::State::Browse)
+        s.edit();
+}
+
+} // namespace
+
+RecordData::RecordData(shell::AppContext &app, curriculum::Cohort cohort, ClassData data, core::Prompter &prompter,
+                       QObject *parent)
+    : QObject(parent), m_app(app), m_db(app.database()), m_cohort(std::move(cohort)), m_data(data), m_prompter(prompter)
+{
+    for (int n = 1; n <= 19; ++n) {
+        auto ds = std::make_unique<db::Dataset>(m_db, this);
+        ds->setObjectName(QStringLiteral("Table%1").arg(n));
+        if (n <= 18)
+            ds->events.onNewRecord = [this, n](db::Dataset &d) { newRow(d, n); };
+        if (n <= 12) {
+            ds->events.beforePost = [this, n](db::Dataset &d) { beforeSubjectPost(d, n); };
+            ds->events.afterPost = [this](db::Dataset &) { subjectsSaved(); };
+        } else if (n == 19) {
+            ds->events.afterPost = [this](db::Dataset &) { areasSaved(); };
+        }
+        m_tables[n - 1] = std::move(ds);
+    }
+    // The student list's own after-scroll work comes first.
+    m_previousAfterScroll = students().events.afterScroll;
+    students().events.afterScroll = [this](db::Dataset &d) {
+        if (m_previousAfterScroll)
+            m_previousAfterScroll(d);
+        studentScrolled();
+    };
+}
+
+RecordData::~RecordData()
+{
+    students().events.afterScroll = m_previousAfterScroll;
+    for (auto &t : m_tables)
+        if (t->isOpen())
+            t->close();
+}
+
+db::Dataset &RecordData::table(int n) const
+{
+    return *m_tables.at(n - 1);
+}
+
+QString RecordData::currentSclink() const
+{
+    if (!students().isOpen() || students().row() < 0)
+        return {};
+    return students().field(Sclink).asString().trimmed();
+}
+
+void RecordData::saveStudent()
+{
+    post(students());
+}
+
+// ---------------------------------------------------------------- opening and closing
+
+void RecordData::keepOnetRow()
+{
+    const QString sclink = currentSclink();
+    if (sclink.isEmpty() || !m_data.onet || !m_data.onet->isOpen())
+        return;
+    if (m_data.onet->rowCount() == 1)
+        return;
+    curriculum::ensureONetRow(m_db, m_cohort, sclink, curriculum::readONetSet(m_db, m_cohort));
+    m_data.onet->refresh();
+}
+
+void RecordData::open()
+{
+    saveStudent();
+    keepOnetRow();
+    for (int n = 1; n <= 19; ++n) {
+        db::Dataset &ds = table(n);
+        if (ds.isOpen())
+            ds.close();
+        const int grade = gradeOfTable(n);
+        QString suffix;
+        if (n <= 12)
+            suffix = m_cohort.subjectSuffix(grade, 1, false);
+        else if (n <= 18)
+            suffix = m_cohort.subjectSuffix(grade, 1, true);
+        else
+            suffix = QStringLiteral("Edu_AB");
+        const QString name = m_cohort.table(suffix);
+        if (n <= 12) {
+            ds.setQuery(QStringLiteral("SELECT * FROM %1 WHERE Status = ?").arg(db::quoteIdent(name)), {kindOfTable(n)});
+            ds.setUpdateTable(name);
+        } else {
+            ds.setTable(name);
+        }
+        ds.setOrderBy(QStringLiteral("EduSort"));
+        ds.setMaster(&students(), Sclink, Sclink);
+        ds.open();
+    }
+    table(19).field(QStringLiteral("EDUNIT")).setDisplayFormat(QStringLiteral("0.0#;-0.0#;-"));
+    table(19).field(QStringLiteral("GP")).setDisplayFormat(QStringLiteral("0.00;-0.00; "));
+    m_open = true;
+}
+
+void RecordData::saveAll()
+{
+    saveStudent();
+    for (auto &t : m_tables)
+        post(*t);
+}
+
+void RecordData::close()
+{
+    saveAll();
+    m_open = false;
+    for (auto &t : m_tables)
+        if (t->isOpen())
+            t->close();
+}
+
+void RecordData::studentScrolled()
+{
+    if (!m_open || m_filling)
+        return;
+    keepOnetRow();
+    db::Dataset &areas = table(19);
+    const QString sclink = currentSclink();
+    if (!areas.isOpen() || !areas.isEmpty() || sclink.isEmpty())
+        return;
+    // A student without learning areas gets those of his plan.
+    curriculum::Application a;
+    a.target = QStringLiteral("Edu_AB");
+    a.kind = QStringLiteral("AV");
+    a.sclink = sclink;
+    a.deleteOld = true;
+    a.plan = students().field(QStringLiteral("PLLINK")).asString().trimmed();
+    curriculum::copyRecordSubTableReplace(m_db, m_cohort, a);
+    subjectsSaved();
+    if (!areas.isEditing())
+        areas.refresh();
+}
+
+// ---------------------------------------------------------------- rules
+
+void RecordData::newRow(db::Dataset &ds, int n)
+{
+    double sort = 1;
+    try {
+        sort = m_db.scalar(QStringLiteral("SELECT max(ifnull(EduSort, 0)) FROM %1").arg(db::quoteIdent(ds.updateTable())))
+                   .toDouble() +
+               1;
+    } catch (const db::Error &) {
+        sort = 1;
+    }
+    ds.setValue(QStringLiteral("EduSort"), sort);
+    ds.setValue(Sclink, students().field(Sclink).asString());
+    ds.setValue(QStringLiteral("Class"), m_cohort.classText(gradeOfTable(n)));
+    ds.setValue(QStringLiteral("Status"), kindOfTable(n));
+}
+
+void RecordData::beforeSubjectPost(db::Dataset &ds, int n)
+{
+    const QString calGpa = shell::BRead(m_db, m_cohort.zone(QStringLiteral("A")), QStringLiteral("CalGPA"));
+    if (students().row() < 0)
+        return;
+    applyGradeRule(ds, students().field(QStringLiteral("START")).asString(),
+                   students().field(gradeYearField(gradeOfTable(n))).asString(), calGpa);
+}
+
+bool RecordData::subjectsSaved()
+{
+    const QString sclink = currentSclink();
+    if (sclink.isEmpty())
+        return false;
+    // What is typed into the student row goes in first, or re-reading it would drop it.
+    saveStudent();
+    curriculum::MakerScript script{m_app.APP_PATH, m_app.MaUserGroup};
+    if (!curriculum::calGapAllStored(m_db, m_cohort, sclink, script))
+        return false;
+    if (table(19).isOpen() && !table(19).isEditing())
+        table(19).refresh();
+    if (students().row() >= 0)
+        students().refreshRecord();
+    emit refreshed();
+    return true;
+}
+
+bool RecordData::areasSaved()
+{
+    const bool done = recomputeWeighting(m_db, m_cohort, students());
+    if (done)
+        emit refreshed();
+    return done;
+}
+
+// ---------------------------------------------------------------- field exits
+
+void RecordData::particularsLeft()
+{
+    db::Dataset &s = students();
+    if (!s.isOpen() || s.row() < 0)
+        return;
+    if (const auto sex = sexOfTitle(s.field(QStringLiteral("SNAME")).asString())) {
+        if (s.field(QStringLiteral("SEX")).asString() != *sex) {
+            editStudent(s);
+            s.setValue(QStringLiteral("SEX"), *sex);
+        }
+    }
+    saveStudent();
+}
+
+void RecordData::yearLeft()
+{
+    if (!students().isEditing())
+        return;
+    saveStudent();
+    subjectsSaved();
+}
+
+void RecordData::onetLeft()
+{
+    if (m_data.onet)
+        post(*m_data.onet);
+}
+
+void RecordData::saveViews()
+{
+    for (auto &t : m_tables)
+        post(*t);
+}
+
+void RecordData::checkBoxReleased()
+{
+    saveStudent();
+    subjectsSaved();
+}
+
+// ---------------------------------------------------------------- moving between students
+
+void RecordData::refreshIdleViews()
+{
+    for (auto &t : m_tables)
+        if (t->isOpen() && !t->isEditing())
+            t->refresh();
+}
+
+RecordData::NextOutcome RecordData::nextStudent()
+{
+    db::Dataset &s = students();
+    saveStudent();
+    const int before = s.row();
+    s.next();
+    if (s.row() == before || s.eof()) {
+        if (m_prompter.ask(AddStudentQuestion)) {
+            addStudent();
+            return NextOutcome::Added;
+        }
+        // Already on the last student: the list did not move.
+        if (s.row() != before)
+            s.prior();
+        return NextOutcome::StayedLast;
+    }
+    if (m_prompter.ask(NextStudentQuestion))
+        return NextOutcome::Moved;
+    s.prior();
+    return NextOutcome::StayedSame;
+}
+
+void RecordData::nextStudentQuietly()
+{
+    saveStudent();
+    subjectsSaved();
+    students().next();
+}
+
+QString RecordData::addStudent()
+{
+    saveStudent();
+    const QList<classwin::StudyPlan> plans = classwin::studyPlans(m_db, m_cohort);
+    const classwin::StudyPlan plan = classwin::choosePlan(plans, [this](const QList<classwin::StudyPlan> &list)
+                                                              -> std::optional<classwin::StudyPlan> {
+        if (!m_planChooser)
+            return std::nullopt;
+        QList<std::pair<QString, QString>> offered;
+        for (const auto &p : list)
+            offered.append({p.code, p.name});
+        if (const auto chosen = m_planChooser(offered))
+            return classwin::StudyPlan{chosen->first, chosen->second};
+        return std::nullopt;
+    });
+    const QString key = classwin::addStudent(m_db, m_cohort, plan);
+    db::Dataset &s = students();
+    s.refresh();
+    if (!s.locate(Sclink, key)) {
+        // A filtered list may hide the new row: list every student again.
+        s.setFiltered(false);
+        s.locate(Sclink, key);
+    }
+    refreshIdleViews();
+    return key;
+}
+
+// ---------------------------------------------------------------- commands
+
+void RecordData::fillActivities(int grade)
+{
+    db::Dataset &ds = table(12 + grade);
+    if (!ds.isOpen())
+        return;
+    ds.checkBrowseMode();
+    for (int r = 0; r < ds.rowCount(); ++r) {
+        ds.setRow(r);
+        if (ds.field(QStringLiteral("EDUNIT")).asFloat() == 0)
+            continue;
+        ds.edit();
+        ds.setValue(QStringLiteral("GP"), QStringLiteral("ผ"));
+        ds.post();
+    }
+    if (!ds.isEditing())
+        ds.refresh();
+}
+
+void RecordData::fillAllActivities()
+{
+    for (int g = 1; g <= 6; ++g)
+        fillActivities(g);
+}
+
+void RecordData::fillAssessments()
+{
+    db::Dataset &s = students();
+    const bool inserting = s.state() == db::Dataset::State::Insert;
+    if (!inserting)
+        editStudent(s);
+    s.setValue(QStringLiteral("LESUCCESS"), QStringLiteral("ผ่านทุกรายวิชา"));
+    s.setValue(QStringLiteral("ANSUCCESS"), QStringLiteral("ดี"));
+    s.setValue(QStringLiteral("QUSUCCESS"), QStringLiteral("ดี"));
+    s.setValue(QStringLiteral("EXSUCCESS"), QStringLiteral("ผ่าน"));
+    if (inserting)
+        s.post();
+}
+
+void RecordData::fillDecisions()
+{
+    db::Dataset &s = students();
+    const bool inserting = s.state() == db::Dataset::State::Insert;
+    if (!inserting)
+        editStudent(s);
+    for (const char *f : {"LEDECIDE", "ANDECIDE", "QUDECIDE", "EXDECIDE"})
+        s.setValue(QLatin1String(f), QStringLiteral("ผ่าน"));
+    if (inserting)
+        s.post();
+}
+
+void RecordData::finishDash()
+{
+    editStudent(students());
+    students().setValue(QStringLiteral("FINISH"), QStringLiteral("-"));
+}
+
+void RecordData::writeDate(DateField field, const QDate &date)
+{
+    db::Dataset &s = students();
+    editStudent(s);
+    switch (field) {
+    case DateField::Start:
+        s.setValue(QStringLiteral("START"), core::TSEdatetoStringShort(date));
+        break;
+    case DateField::Finish:
+        s.setValue(QStringLiteral("FINISH"), core::TSEdatetoStringShort(date));
+        break;
+    case DateField::OutDate:
+        s.setValue(QStringLiteral("OUTDATE"), core::TSEdatetoStringShort(date));
+        break;
+    case DateField::Birth:
+        s.setValue(QStringLiteral("BDATE"), QString::number(date.day()));
+        s.setValue(QStringLiteral("BMONTH"), core::TSIntToThMonth(date.month()));
+        s.setValue(QStringLiteral("BYEAR"), QStringLiteral("%1").arg(core::buddhistYear(date.year()), 4, 10, QLatin1Char('0')));
+        break;
+    }
+}
+
+void RecordData::setPlan(const QString &pllink, const QString &name)
+{
+    db::Dataset &s = students();
+    editStudent(s);
+    s.setValue(QStringLiteral("PLLINK"), pllink);
+    s.setValue(QStringLiteral("DEST"), name);
+    s.post();
+}
+
+bool RecordData::printable() const
+{
+    return m_cohort.year.compare(QStringLiteral("2554")) > 0;
+}
+
+void RecordData::applyCatalogueChoice(int n, const QVariantMap &choice)
+{
+    db::Dataset &ds = table(n);
+    if (!ds.isEditing())
+        ds.edit();
+    auto copy = [&ds](const QString &field, const QVariant &value) {
+        try {
+            ds.setValue(field, value);
+        } catch (const db::Error &) {
+            // A field the row lacks or a value it cannot take: the other copies go on.
+        }
+    };
+    copy(QStringLiteral("PLLINK"), students().field(QStringLiteral("PLLINK")).asString());
+    for (const char *f : {"Class", "Term", "EDCODE", "DESCODE", "Dest", "Status"}) {
+        const QString name = QLatin1String(f);
+        for (auto it = choice.cbegin(); it != choice.cend(); ++it)
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                copy(name, it.value());
+    }
+    for (auto it = choice.cbegin(); it != choice.cend(); ++it) {
+        if (it.key().compare(QLatin1String("EDUNIT"), Qt::CaseInsensitive) != 0)
+            continue;
+        bool ok = false;
+        const double hours = it.value().toString().trimmed().toDouble(&ok);
+        if (ok)
+            copy(QStringLiteral("EDUNIT"), hours);
+    }
+    ds.post();
+}
+
+void RecordData::applyAreaChoice(int n, const QString &edcode)
+{
+    db::Dataset &ds = table(n);
+    if (!ds.isEditing())
+        ds.edit();
+    ds.setValue(QStringLiteral("DESCODE"), edcode);
+    ds.post();
+}
+
+// ---------------------------------------------------------------- texts
+
+QString RecordData::onetSet() const
+{
+    return curriculum::readONetSet(m_db, m_cohort).trimmed();
+}
+
+QHash<QString, QString> RecordData::captions() const
+{
+    QHash<QString, QString> c;
+    const QString zoneA = m_cohort.zone(QStringLiteral("A"));
+    const bool six = shell::BRead(m_db, zoneA, QStringLiteral("CalGPA16")).trimmed() == QLatin1String("16");
+    c.insert(QStringLiteral("Label100"), six ? QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)")
+                                             : QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
+    c.insert(QStringLiteral("Panel172"), six ? QStringLiteral("ผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)")
+                                             : QStringLiteral("ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
+    c.insert(QStringLiteral("Panel201"), six ? QStringLiteral("กลุ่มสาระการเรียนรู้ (ป.1-6)")
+                                             : QStringLiteral("กลุ่มสาระการเรียนรู้ (ป.4-6)"));
+    c.insert(QStringLiteral("Panel186"), six ? QStringLiteral("รวม / เฉลี่ย (ป.1 - ป.6)")
+                                             : QStringLiteral("รวม / เฉลี่ย (ป.4 - ป.6)"));
+    const QString zoneYear = m_cohort.zone(m_cohort.year);
+    for (const char *name : {"Panel10", "Panel29", "Panel46", "Panel63", "Panel82", "Panel99", "Panel5", "Panel32",
+                             "Panel49", "Panel66", "Panel85", "Panel102", "Label93", "Label94"}) {
+        const QString v = shell::BRead(m_db, zoneYear, QLatin1String(name));
+        if (v != shell::Nil)
+            c.insert(QLatin1String(name), v);
+    }
+    c.insert(QStringLiteral("Label19"), m_app.MaStNAME);
+    c.insert(QStringLiteral("Label21"), m_app.MaSt2);
+    c.insert(QStringLiteral("Label23"), m_app.MaSt3);
+    c.insert(QStringLiteral("Label25"), m_app.MaSt4);
+    c.insert(QStringLiteral("Label26"), m_app.MaSt5);
+    c.insert(QStringLiteral("Label27"), m_app.MaSt6);
+    c.insert(QStringLiteral("Label54"), m_app.MaSt7);
+    c.insert(QStringLiteral("Label53"), m_app.MaSt8);
+    c.insert(QStringLiteral("Label31"), m_app.MaSt9);
+    c.insert(QStringLiteral("Label29"), m_app.MaSt10);
+    c.insert(QStringLiteral("Label36"), m_app.MaSt12.isEmpty() ? QStringLiteral("สำนักงานเขตพื้นที่การศึกษา") : m_app.MaSt12);
+    for (const char *name : {"Label179", "Label178"}) {
+        const QString v = shell::BRead(m_db, m_cohort.zone(QStringLiteral("FC")), QLatin1String(name));
+        if (v != shell::Nil)
+            c.insert(QLatin1String(name), v);
+    }
+    const QString date = shell::BRead(m_db, zoneYear, QStringLiteral("Label32"));
+    c.insert(QStringLiteral("Label32"), date == shell::Nil ? QStringLiteral("วันที่....................................") : date);
+    return c;
+}
+
+std::pair<QString, int> RecordData::signatoryFont(const QString &label) const
+{
+    std::pair<QString, int> font;
+    const QString name = shell::BRead(m_db, m_cohort.zone(QStringLiteral("FN")), label);
+    if (name != shell::Nil)
+        font.first = name;
+    const QString size = shell::BRead(m_db, m_cohort.zone(QStringLiteral("FS")), label);
+    if (size != shell::Nil)
+        font.second = size.trimmed().toInt();
+    return font;
+}
+
+} // namespace record

@@ -1,0 +1,61 @@
+#pragma once
+// The keyboard rules of the level-A record window that need no window: where Enter goes from a
+// particulars or summary field, the two chains of grids, the order of the O-NET mark boxes and
+// the sex that follows a name title.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace record {
+
+// Where Enter in a student field goes (field names in upper case).
+struct EnterTarget {
+    enum Kind {
+        None,         // Enter does nothing here
+        Field,        // the field named
+        FirstGrid,    // sub-page "ป.1 - ป.3" and the ป.1 basic-subject grid
+        NextStudent,  // the next-student step (after OUTPROB)
+    } kind = None;
+    QString field;
+};
+EnterTarget enterTarget(const QString &field);
+
+// The grids of the window by number (DBGrid1 … DBGrid20) and the views they show.
+//   DBGrid1, 3, 5, 7, 9, 11   basic subjects of ป.1 … ป.6    Table1 … Table6
+//   DBGrid2, 4, …, 12         additional subjects of ป.1 … ป.6 Table7 … Table12
+//   DBGrid13 … DBGrid18       activities of ป.1 … ป.6        Table13 … Table18
+//   DBGrid19, DBGrid20        learning areas (back, front)   Table19
+int tableOfGrid(int grid);
+int gradeOfGrid(int grid); // 1-6; 0 for the learning-area grids
+bool isSubjectGrid(int grid);
+bool isActivityGrid(int grid);
+// The grade (1-6) and kind of a view: "A" Table1-6, "B" Table7-12, "C" Table13-18, "AV" Table19.
+int gradeOfTable(int table);
+QString kindOfTable(int table);
+
+// The grid after `grid` in its Enter chain: subjects DBGrid1 → … → DBGrid12 → DBGrid13 (the
+// activity chain) → … → DBGrid18; 0 after DBGrid18 (the focus goes to LESUCCESS) and for the
+// learning-area grids.
+int nextGridInChain(int grid);
+
+// Positions of the O-NET block in screen order: row 1 left, row 1 right, row 2 left, …, row 4
+// right. The subject (1-8) each position shows for a trimmed ONET_5_8 value, 0 when hidden:
+// "4" → 1 5 4 3 and rows 3, 4 hidden; "5" → 1 2 4 3 5 and the rest hidden; else the design
+// 1 6 4 7 5 8 2 3.
+QList<int> onetLayout(const QString &onet58);
+// The design subject of each position.
+QList<int> onetDesignLayout();
+// The position after `position` in the Enter order of the obtained marks (down the left column,
+// then down the right column), skipping hidden positions; -1 after the last (then LETGP20).
+int nextOnetPosition(int position, const QList<int> &layout);
+// The first visible position in that order (-1 when none).
+int firstOnetPosition(const QList<int> &layout);
+
+// The sex a name title implies, compared exactly: "ชาย" for "เด็กชาย", "นาย", "ด.ช.";
+// "หญิง" for "เด็กหญิง", "นางสาว", "ด.ญ."; nothing for any other title.
+std::optional<QString> sexOfTitle(const QString &title);
+
+} // namespace record

@@ -1,0 +1,1525 @@
+#include "record/ui/RecordWindow.h"
+
+#include "classwin/Students.h"
+#include "classwin/ui/ClassWindow.h"
+#include "core/Feedback.h"
+#include "exchange/Rtf.h"
+#include "record/GradeRules.h"
+#include "record/RecordKeys.h"
+#include "record/ui/RecordGrid.h"
+#include "shell/AppContext.h"
+#include "ui/DatePicker.h"
+#include "ui/FieldLink.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace record {
+
+namespace {
+
+Pickers &pickers()
+{
+    static Pickers p;
+    return p;
+}
+
+TSW_PP1_A::PrintFunction &printFunction()
+{
+    static TSW_PP1_A::PrintFunction f;
+    return f;
+}
+
+const char *const kStyle = R"(
+QWidget#paper { background: white; }
+QWidget#paper QLabel { color: black; background: transparent; }
+QWidget#paper QLabel[cell="true"] { border: 1px solid #333; background: #eef1f6; padding: 0px 2px; }
+QWidget#paper QLabel[group="true"] { border: 1px solid #333; background: #fbf6e6; padding: 0px 2px; }
+QWidget#paper QLabel[title="true"] { font-weight: bold; }
+QWidget#paper QLineEdit { border: none; border-bottom: 1px dotted #555; background: transparent; color: #00007f; }
+QWidget#paper QLineEdit:focus { background: #fff8c8; }
+QWidget#paper QComboBox { border: none; border-bottom: 1px dotted #555; background: transparent; color: #00007f; }
+QWidget#paper QFrame[box="true"] { border: 1px solid #333; }
+QWidget#paper QTableView { border: 1px solid #333; gridline-color: #999; background: white; color: #00007f;
+                           selection-background-color: #c8dcff; selection-color: black; }
+QWidget#paper QTextEdit { border: 1px solid #333; background: white; }
+)";
+
+// Nearest integer, halves to the even neighbour.
+int roundEven(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+QString gradeHeading(int g)
+{
+    return QStringLiteral("ป.%1  ปีการศึกษา").arg(g);
+}
+
+// The year boxes of the front grade blocks and the back activity blocks, by grade.
+const char *const kFrontYear[6] = {"DBEdit33", "DBEdit26", "DBEdit27", "DBEdit28", "DBEdit29", "DBEdit30"};
+const char *const kBackYear[6] = {"DBEdit40", "DBEdit43", "DBEdit41", "DBEdit44", "DBEdit42", "DBEdit45"};
+const char *const kFillButton[6] = {"SpeedButton6", "SpeedButton7", "SpeedButton10", "SpeedButton11", "SpeedButton12",
+                                    "SpeedButton13"};
+const char *const kGroupPanel[6][2] = {{"Panel10", "Panel5"},   {"Panel29", "Panel32"}, {"Panel46", "Panel49"},
+                                       {"Panel63", "Panel66"},  {"Panel82", "Panel85"}, {"Panel99", "Panel102"}};
+const char *const kBlockPanel[6] = {"Panel13", "Panel12", "Panel35", "Panel52", "Panel69", "Panel88"};
+// O-NET positions (row 1 left, row 1 right, …): boxes code, name, full, obtained; captions.
+const int kOnetBoxes[8][4] = {{51, 52, 53, 54}, {69, 70, 76, 80}, {63, 64, 65, 66}, {72, 71, 77, 81},
+                              {68, 67, 75, 79}, {73, 74, 78, 82}, {55, 56, 57, 58}, {59, 60, 61, 62}};
+const int kOnetCaptions[8][2] = {{105, 106}, {119, 120}, {107, 108}, {118, 121},
+                                 {109, 110}, {115, 122}, {111, 112}, {114, 123}};
+
+// A sheet of the form: white, with the page's margins.
+QWidget *paperSheet(QVBoxLayout *&layout)
+{
+    auto *paper = new QWidget;
+    paper->setObjectName(QStringLiteral("paper"));
+    paper->setAttribute(Qt::WA_StyledBackground, true);
+    layout = new QVBoxLayout(paper);
+    layout->setContentsMargins(14, 8, 14, 8);
+    layout->setSpacing(4);
+    return paper;
+}
+
+// One line of the form: the widgets side by side, left-aligned.
+QWidget *lineOf(std::initializer_list<QWidget *> widgets)
+{
+    auto *w = new QWidget;
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+    for (QWidget *x : widgets)
+        h->addWidget(x);
+    h->addStretch(1);
+    return w;
+}
+
+QStringList names(std::initializer_list<int> numbers, const char *prefix = "DBEdit")
+{
+    QStringList out;
+    for (int n : numbers)
+        out << QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(n);
+    return out;
+}
+
+QStringList range(int from, int to, const char *prefix = "DBEdit")
+{
+    QStringList out;
+    for (int n = from; n <= to; ++n)
+        out << QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(n);
+    return out;
+}
+
+// Controls of the exit and Enter handlers.
+const QStringList &particularsExits()
+{
+    static const QStringList l = range(1, 14) + range(17, 25) + names({31, 32}) + range(34, 39) + names({50}) +
+                                 range(1, 3, "DBComboBox");
+    return l;
+}
+const QStringList &yearExits()
+{
+    static const QStringList l = names({33, 26, 27, 28, 29, 30, 43, 44, 45});
+    return l;
+}
+const QStringList &weightExits()
+{
+    static const QStringList l = range(46, 49) + range(83, 86);
+    return l;
+}
+const QStringList &particularsEnters()
+{
+    static const QStringList l = range(1, 14) + range(18, 23) + range(1, 3, "DBComboBox") +
+                                 names({33, 26, 27, 28, 29, 30, 40, 41, 42, 43, 44, 45}) + names({17, 24, 25, 31, 32}) +
+                                 range(34, 39) + names({46, 47, 49, 50});
+    return l;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+TSW_PP1_A::TSW_PP1_A(classwin::ClassWindow &classWindow, QWidget *parent)
+    : QDialog(parent), m_class(classWindow)
+{
+    setObjectName(QStringLiteral("SW_PP1_A"));
+    setWindowTitle(QStringLiteral("ประถมศึกษา"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    ClassData cd;
+    cd.students = &classWindow.students();
+    cd.onet = classWindow.dataset(QStringLiteral("Table2"));
+    cd.photo = classWindow.dataset(QStringLiteral("TableSubPicture"));
+    m_data = std::make_unique<RecordData>(classWindow.app(), classWindow.cohort(), cd, classWindow.prompter());
+    m_data->setPlanChooser([this](const QList<std::pair<QString, QString>> &plans) -> std::optional<std::pair<QString, QString>> {
+        QStringList items;
+        for (const auto &p : plans)
+            items << p.first + QStringLiteral("  ") + p.second;
+        bool ok = false;
+        const QString item = QInputDialog::getItem(this, QStringLiteral("แผนการศึกษา"), QStringLiteral("แผนการศึกษา"), items,
+                                                   0, false, &ok);
+        if (!ok)
+            return std::nullopt;
+        return plans.value(int(items.indexOf(item)));
+    });
+
+    const double scale = screen() ? screen()->logicalDotsPerInch() / 96.0 : 1.0;
+    m_codeWidth = roundEven(scale * 60);
+    setStyleSheet(QLatin1String(kStyle));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addWidget(buildTopBar());
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    QWidget *front = buildFrontPage();
+    QWidget *back = buildBackPage();
+    QWidget *pageWidgets[2] = {front, back};
+    const char *tabNames[2] = {"TabSheet1", "TabSheet2"};
+    for (int i = 0; i < 2; ++i) {
+        m_scroll[i] = new QScrollArea;
+        m_scroll[i]->setObjectName(QLatin1String(tabNames[i]));
+        m_scroll[i]->setWidgetResizable(true);
+        m_scroll[i]->setWidget(pageWidgets[i]);
+        m_scroll[i]->setStyleSheet(QStringLiteral("QScrollArea { background: #7a8696; }"));
+        m_pages->addWidget(m_scroll[i]);
+    }
+    layout->addWidget(m_pages, 1);
+
+    bindStudentControls();
+    connect(m_data.get(), &RecordData::refreshed, this, [this] { showLinkedTexts(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        // Leaving a subject grid (or the cell editor inside it) saves the views.
+        if (!old || !isVisible() || m_closing)
+            return;
+        for (int n = 1; n <= 12; ++n) {
+            RecordGrid *g = m_grids[n - 1];
+            if ((old == g || g->isAncestorOf(old)) && !(now && (now == g || g->isAncestorOf(now)))) {
+                guarded([this] { m_data->saveViews(); });
+                return;
+            }
+        }
+    });
+
+    const int width = qMax(1208, roundEven(1208 * scale));
+    resize(width, roundEven(860 * scale));
+    setMinimumWidth(qMin(width, 1208));
+}
+
+TSW_PP1_A::~TSW_PP1_A()
+{
+    // The grids' models go before the views they show.
+    for (RecordGrid *g : m_grids)
+        delete g;
+}
+
+void TSW_PP1_A::keep(QWidget *w, const QString &name)
+{
+    w->setObjectName(name);
+    m_controls.insert(name, w);
+}
+
+QLabel *TSW_PP1_A::label(const QString &text, const QString &name)
+{
+    auto *l = new QLabel(text);
+    if (!name.isEmpty())
+        keep(l, name);
+    return l;
+}
+
+QLabel *TSW_PP1_A::cell(const QString &text, const QString &name, int width)
+{
+    QLabel *l = label(text, name);
+    l->setProperty("cell", true);
+    l->setAlignment(Qt::AlignCenter);
+    if (width > 0)
+        l->setFixedWidth(width);
+    return l;
+}
+
+QLineEdit *TSW_PP1_A::edit(const QString &name, const QString &field, int width)
+{
+    auto *e = new QLineEdit;
+    keep(e, name);
+    m_fieldOf.insert(e, field);
+    if (width > 0)
+        e->setFixedWidth(width);
+    e->installEventFilter(this);
+    return e;
+}
+
+QToolButton *TSW_PP1_A::speedButton(const QString &name, const QString &text)
+{
+    auto *b = new QToolButton;
+    b->setText(text);
+    keep(b, name);
+    return b;
+}
+
+RecordGrid *TSW_PP1_A::makeGrid(int n)
+{
+    auto *g = new RecordGrid(n);
+    m_grids[n - 1] = g;
+    m_controls.insert(g->objectName(), g);
+    g->setDataset(&m_data->table(tableOfGrid(n)));
+    QStringList fields;
+    if (isSubjectGrid(n))
+        fields = {QStringLiteral("EduSort"), QStringLiteral("DESCODE"), QStringLiteral("EDCODE"), QStringLiteral("DEST"),
+                  QStringLiteral("EDUNIT"), QStringLiteral("GP")};
+    else if (isActivityGrid(n))
+        fields = {QStringLiteral("EduSort"), QStringLiteral("EDCODE"), QStringLiteral("DEST"), QStringLiteral("EDUNIT"),
+                  QStringLiteral("GP")};
+    else
+        fields = {QStringLiteral("EDCODE"), QStringLiteral("DEST"), QStringLiteral("EDUNIT"), QStringLiteral("GP")};
+    QList<ui::DatasetModel::Column> cols;
+    for (const QString &f : fields)
+        cols.append({f, QString(), false});
+    g->setColumns(cols);
+    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 4);
+    connect(g, &RecordGrid::enterPressed, this, [this, n] { gridEnter(n); });
+    connect(g, &ui::DataGrid::errorOccurred, this, &TSW_PP1_A::showError);
+    if (n <= 18)
+        connect(g, &QAbstractItemView::doubleClicked, this, [this, n] { gridDoubleClicked(n); });
+    // DBGrid1ColExit: leaving a column saves every view.
+    connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &now, const QModelIndex &before) {
+                if (before.isValid() && now.isValid() && now.column() != before.column() && !m_closing)
+                    guarded([this] { m_data->saveViews(); });
+            });
+    return g;
+}
+
+// ---------------------------------------------------------------- top bar
+
+QWidget *TSW_PP1_A::buildTopBar()
+{
+    auto *bar = new QWidget;
+    auto *h = new QHBoxLayout(bar);
+    h->setContentsMargins(2, 2, 2, 2);
+    QToolButton *front = speedButton(QStringLiteral("SpeedButton3"), QStringLiteral("หน้าแรก"));
+    QToolButton *back = speedButton(QStringLiteral("SpeedButton2"), QStringLiteral("หน้าหลัง"));
+    for (QToolButton *b : {front, back}) {
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        b->setMinimumWidth(90);
+        h->addWidget(b);
+    }
+    front->setChecked(true);
+    connect(front, &QToolButton::clicked, this, [this] { showPage(0); });
+    connect(back, &QToolButton::clicked, this, [this] { showPage(1); });
+    h->addSpacing(20);
+    auto *defaults = new QPushButton(QStringLiteral("กำหนดเป็นค่าเริ่มต้น"));
+    keep(defaults, QStringLiteral("BitBtn2"));
+    defaults->setEnabled(false);
+    h->addWidget(defaults);
+    auto *print = new QPushButton(QStringLiteral("พิมพ์"));
+    keep(print, QStringLiteral("Button1"));
+    m_printMenu = new QMenu(print);
+    m_printMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    const struct {
+        const char *menu;
+        const char *items[3];
+    } menus[] = {{"ต้นฉบับ", {"N2", "N3", "N7"}}, {"สำเนา", {"N4", "N5", "N9"}}};
+    for (const auto &m : menus) {
+        QMenu *sub = m_printMenu->addMenu(QString::fromUtf8(m.menu));
+        const char *captions[3] = {"หน้าแรก", "หน้าหลัง", "หน้าแรกและหน้าหลัง"};
+        for (int i = 0; i < 3; ++i) {
+            if (i == 2)
+                sub->addSeparator();
+            QAction *a = sub->addAction(QString::fromUtf8(captions[i]));
+            a->setObjectName(QLatin1String(m.items[i]));
+            const QString item = QLatin1String(m.items[i]);
+            connect(a, &QAction::triggered, this, [this, item] { printItem(item); });
+            a->setEnabled(bool(printFunction()));
+        }
+    }
+    connect(print, &QPushButton::clicked, this,
+            [this, print] { m_printMenu->popup(print->mapToGlobal(QPoint(0, print->height()))); });
+    print->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(print, &QWidget::customContextMenuRequested, this,
+            [this, print](const QPoint &at) { m_printMenu->popup(print->mapToGlobal(at)); });
+    h->addWidget(print);
+    h->addSpacing(20);
+
+    // DBNavigator2 over the class window's students.
+    auto *nav = new QWidget;
+    keep(nav, QStringLiteral("DBNavigator2"));
+    auto *nh = new QHBoxLayout(nav);
+    nh->setContentsMargins(0, 0, 0, 0);
+    nh->setSpacing(0);
+    const struct {
+        const char *name, *text, *hint;
+    } buttons[] = {{"First", "|◀", "คนแรก"},
+                   {"Prior", "◀", "เลื่อนกลับ"},
+                   {"Next", "▶", "เลื่อนไป"},
+                   {"Last", "▶|", "คนสุดท้าย"},
+                   {"Insert", "+", "เพิ่มนักเรียน"}};
+    for (const auto &b : buttons) {
+        auto *tb = new QToolButton;
+        tb->setObjectName(QStringLiteral("DBNavigator2") + QLatin1String(b.name));
+        tb->setText(QString::fromUtf8(b.text));
+        tb->setToolTip(QString::fromUtf8(b.hint));
+        tb->setMinimumWidth(32);
+        nh->addWidget(tb);
+        const QString which = QLatin1String(b.name);
+        connect(tb, &QToolButton::clicked, this, [this, which] {
+            db::Dataset &s = m_data->students();
+            guarded([&] {
+                if (which == QLatin1String("First"))
+                    s.first();
+                else if (which == QLatin1String("Prior"))
+                    s.prior();
+                else if (which == QLatin1String("Next"))
+                    s.next();
+                else if (which == QLatin1String("Last"))
+                    s.last();
+                else
+                    insertStudent();
+            });
+        });
+    }
+    h->addWidget(nav);
+    h->addStretch(1);
+    auto *saveExit = new QPushButton(QStringLiteral("บันทึกออก"));
+    keep(saveExit, QStringLiteral("Button3"));
+    connect(saveExit, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    h->addWidget(saveExit);
+    return bar;
+}
+
+// ---------------------------------------------------------------- front page
+
+void TSW_PP1_A::addDocumentNumbers(QHBoxLayout *line, const QString &bookBox, const QString &numberBox)
+{
+    QLabel *form = label(QStringLiteral("ปพ.1 : ป"));
+    QFont big = form->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    form->setFont(big);
+    line->addWidget(form);
+    line->addSpacing(16);
+    line->addWidget(label(QStringLiteral("ชุดที่")));
+    line->addWidget(edit(bookBox, QStringLiteral("NOBOOK"), 90));
+    line->addWidget(label(QStringLiteral("เลขที่")));
+    line->addWidget(edit(numberBox, QStringLiteral("NOBILL"), 90));
+}
+
+QWidget *TSW_PP1_A::buildFrontPage()
+{
+    QVBoxLayout *v = nullptr;
+    QWidget *paper = paperSheet(v);
+
+    // Document numbers, top right.
+    auto *numbers = new QHBoxLayout;
+    numbers->addStretch(1);
+    addDocumentNumbers(numbers, QStringLiteral("DBEdit1"), QStringLiteral("DBEdit2"));
+    v->addLayout(numbers);
+
+    // Particulars: school, enrolment, student, family, photo.
+    auto *box = new QFrame;
+    box->setProperty("box", true);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(3);
+    const auto line = lineOf;
+    // School (left column).
+    QLabel *school = label(QString(), QStringLiteral("Label19"));
+    QLabel *affiliation = label(QString(), QStringLiteral("Label21"));
+    QLabel *subdistrict = label(QString(), QStringLiteral("Label23"));
+    QLabel *district = label(QString(), QStringLiteral("Label25"));
+    QLabel *province = label(QString(), QStringLiteral("Label26"));
+    QLabel *areaCaption = label(QStringLiteral("สำนักงานเขตพื้นที่การศึกษา"), QStringLiteral("Label36"));
+    QLabel *area = label(QString(), QStringLiteral("Label27"));
+    for (QLabel *l : {school, affiliation, subdistrict, district, province, area})
+        l->setStyleSheet(QStringLiteral("color: #00007f;"));
+    grid->addWidget(line({label(QStringLiteral("โรงเรียน")), school}), 0, 0);
+    grid->addWidget(line({label(QStringLiteral("สังกัด")), affiliation}), 1, 0);
+    grid->addWidget(line({label(QStringLiteral("ตำบล/แขวง")), subdistrict, label(QStringLiteral("อำเภอ/เขต")), district}), 2, 0);
+    grid->addWidget(line({label(QStringLiteral("จังหวัด")), province}), 3, 0);
+    grid->addWidget(line({areaCaption, area}), 4, 0);
+    // Enrolment (left column, below).
+    QToolButton *startDate = speedButton(QStringLiteral("SpeedButton1"), QStringLiteral("..."));
+    connect(startDate, &QToolButton::clicked, this, [this] { pickDate(QStringLiteral("SpeedButton1")); });
+    grid->addWidget(line({label(QStringLiteral("วันเข้าเรียน")), edit(QStringLiteral("DBEdit3"), QStringLiteral("START"), 150), startDate}), 5, 0);
+    grid->addWidget(line({label(QStringLiteral("โรงเรียนเดิม")), edit(QStringLiteral("DBEdit4"), QStringLiteral("FROMSC"), 230)}), 6, 0);
+    grid->addWidget(line({label(QStringLiteral("จังหวัด")), edit(QStringLiteral("DBEdit5"), QStringLiteral("FROMJUN"), 130),
+                          label(QStringLiteral("ชั้นเรียนสุดท้าย")), edit(QStringLiteral("DBEdit6"), QStringLiteral("FICLASS"), 70)}),
+                    7, 0);
+
+    // Student (middle column).
+    auto combo = [this](const QString &name, const QString &field, const QStringList &items, int width) {
+        auto *c = new QComboBox;
+        c->setEditable(true);
+        c->addItems(items);
+        c->setFixedWidth(width);
+        keep(c, name);
+        m_fieldOf.insert(c, field);
+        m_fieldOf.insert(c->lineEdit(), field);
+        c->installEventFilter(this);
+        c->lineEdit()->installEventFilter(this);
+        return c;
+    };
+    QStringList months;
+    for (const char *m : {"มกราคม", "กุมภาพันธ์", "มีนาคม", "เมษายน", "พฤษภาคม", "มิถุนายน", "กรกฎาคม", "สิงหาคม", "กันยายน",
+                          "ตุลาคม", "พฤศจิกายน", "ธันวาคม"})
+        months << QString::fromUtf8(m);
+    grid->addWidget(line({combo(QStringLiteral("DBComboBox1"), QStringLiteral("SNAME"),
+                                {QStringLiteral("เด็กชาย"), QStringLiteral("เด็กหญิง"), QStringLiteral("นาย"), QStringLiteral("นางสาว")}, 95),
+                          label(QStringLiteral("ชื่อ")), edit(QStringLiteral("DBEdit8"), QStringLiteral("FNAME"), 150),
+                          label(QStringLiteral("ชื่อสกุล")), edit(QStringLiteral("DBEdit9"), QStringLiteral("LNAME"), 160)}),
+                    0, 1);
+    grid->addWidget(line({label(QStringLiteral("เลขประจำตัวนักเรียน")), edit(QStringLiteral("DBEdit10"), QStringLiteral("LICENSE"), 80),
+                          label(QStringLiteral("เลขประจำตัวประชาชน")), edit(QStringLiteral("DBEdit11"), QStringLiteral("IDCODE"), 140)}),
+                    1, 1);
+    QToolButton *birth = speedButton(QStringLiteral("SpeedButton8"), QStringLiteral("..."));
+    connect(birth, &QToolButton::clicked, this, [this] { pickDate(QStringLiteral("SpeedButton8")); });
+    grid->addWidget(line({label(QStringLiteral("เกิดวันที่")), edit(QStringLiteral("DBEdit12"), QStringLiteral("BDATE"), 36),
+                          label(QStringLiteral("เดือน")), combo(QStringLiteral("DBComboBox2"), QStringLiteral("BMONTH"), months, 110),
+                          label(QStringLiteral("พ.ศ.")), edit(QStringLiteral("DBEdit14"), QStringLiteral("BYEAR"), 56), birth}),
+                    2, 1);
+    grid->addWidget(line({label(QStringLiteral("เพศ")),
+                          combo(QStringLiteral("DBComboBox3"), QStringLiteral("SEX"), {QStringLiteral("ชาย"), QStringLiteral("หญิง")}, 70),
+                          label(QStringLiteral("สัญชาติ")), edit(QStringLiteral("DBEdit7"), QStringLiteral("NATION"), 80),
+                          label(QStringLiteral("ศาสนา")), edit(QStringLiteral("DBEdit13"), QStringLiteral("RELIGION"), 80)}),
+                    3, 1);
+    grid->addWidget(line({label(QStringLiteral("ชื่อ-ชื่อสกุลบิดา")), edit(QStringLiteral("DBEdit18"), QStringLiteral("FSNAME"), 60),
+                          edit(QStringLiteral("DBEdit19"), QStringLiteral("FFNAME"), 130),
+                          edit(QStringLiteral("DBEdit20"), QStringLiteral("FLNAME"), 140)}),
+                    4, 1);
+    grid->addWidget(line({label(QStringLiteral("ชื่อ-ชื่อสกุลมารดา")), edit(QStringLiteral("DBEdit21"), QStringLiteral("MSNAME"), 60),
+                          edit(QStringLiteral("DBEdit22"), QStringLiteral("MFNAME"), 130),
+                          edit(QStringLiteral("DBEdit23"), QStringLiteral("MLNAME"), 140)}),
+                    5, 1);
+    // Plan and score entry (middle column, below).
+    auto *planName = label(QString(), QStringLiteral("DBText1"));
+    auto *planKey = label(QString(), QStringLiteral("DBText2"));
+    planName->setStyleSheet(QStringLiteral("color: #00007f;"));
+    planKey->setStyleSheet(QStringLiteral("color: #00007f;"));
+    auto *planButton = new QPushButton(QStringLiteral("..."));
+    keep(planButton, QStringLiteral("Button5"));
+    planButton->setFixedWidth(30);
+    connect(planButton, &QPushButton::clicked, this, [this] { choosePlan(); });
+    grid->addWidget(line({label(QStringLiteral("แผนการศึกษา")), planName, planKey, planButton}), 6, 1);
+    auto *scores = new QPushButton(QStringLiteral("บันทึกข้อมูลแบบคะแนน"));
+    keep(scores, QStringLiteral("Button4"));
+    scores->setEnabled(false); // the score sub-window is not part of this program yet
+    grid->addWidget(line({scores}), 7, 1);
+
+    // Photo (right column).
+    m_photo = new QLabel;
+    keep(m_photo, QStringLiteral("DBImage1"));
+    m_photo->setFixedSize(96, 128);
+    m_photo->setAlignment(Qt::AlignCenter);
+    m_photo->setProperty("cell", true);
+    m_photo->setStyleSheet(QStringLiteral("background: white;"));
+    grid->addWidget(m_photo, 0, 2, 6, 1, Qt::AlignTop | Qt::AlignHCenter);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    v->addWidget(box);
+
+    // Title of the grades and the sub-page buttons.
+    auto *gradesBar = new QHBoxLayout;
+    QLabel *gradesTitle = label(QStringLiteral("ผลการเรียนรายวิชา"));
+    gradesTitle->setProperty("title", true);
+    gradesBar->addWidget(gradesTitle);
+    QToolButton *low = speedButton(QStringLiteral("SpeedButton14"), QStringLiteral("ป.1 - ป.3"));
+    QToolButton *high = speedButton(QStringLiteral("SpeedButton15"), QStringLiteral("ป.4 - ป.6"));
+    for (QToolButton *b : {low, high}) {
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        b->setMinimumWidth(80);
+        gradesBar->addWidget(b);
+    }
+    connect(low, &QToolButton::clicked, this, [this] { showSubPage(0); });
+    connect(high, &QToolButton::clicked, this, [this] { showSubPage(1); });
+    gradesBar->addStretch(1);
+    v->addLayout(gradesBar);
+
+    // Grade blocks (two sub-pages) and the learning areas beside them.
+    auto *gradesRow = new QHBoxLayout;
+    gradesRow->setSpacing(6);
+    m_subPages = new QStackedWidget;
+    m_subPages->setObjectName(QStringLiteral("PageControl2"));
+    for (int sub = 0; sub < 2; ++sub) {
+        auto *page = new QWidget;
+        page->setObjectName(sub == 0 ? QStringLiteral("TabSheet3") : QStringLiteral("TabSheet4"));
+        auto *h = new QHBoxLayout(page);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(1);
+        for (int g = sub * 3 + 1; g <= sub * 3 + 3; ++g)
+            h->addWidget(buildGradeBlock(g), 1, Qt::AlignLeft);
+        m_subPages->addWidget(page);
+    }
+    connect(m_subPages, &QStackedWidget::currentChanged, this, [this] { computeLayout(); });
+    gradesRow->addWidget(m_subPages, 1);
+    gradesRow->addWidget(buildLearningAreas(true));
+    v->addLayout(gradesRow, 1);
+
+    auto *note = new QHBoxLayout;
+    note->addWidget(label(QStringLiteral("หมายเหตุ")));
+    note->addWidget(label(QStringLiteral("ตัวอักษรช่องกลุ่มสาระ  ต้องตรงกับ กลุ่มสาระการเรียนรู้ที่คำนวณผลการเรียนเฉลี่ย")));
+    note->addStretch(1);
+    v->addLayout(note);
+    return paper;
+}
+
+QLabel *TSW_PP1_A::blockHeading(QWidget *block, QVBoxLayout *&column, QHBoxLayout *&heads, int g, const QString &yearBox)
+{
+    column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    heads = new QHBoxLayout;
+    heads->setSpacing(0);
+    auto *head = new QLabel;
+    head->setProperty("cell", true);
+    auto *hv = new QVBoxLayout(head);
+    hv->setContentsMargins(3, 0, 3, 0);
+    hv->setSpacing(0);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(2);
+    top->addWidget(label(gradeHeading(g)));
+    top->addWidget(edit(yearBox, gradeYearField(g), 48));
+    top->addStretch(1);
+    hv->addLayout(top);
+    return head;
+}
+
+QWidget *TSW_PP1_A::buildGradeBlock(int g)
+{
+    auto *block = new QWidget;
+    keep(block, QLatin1String(kBlockPanel[g - 1]));
+    QVBoxLayout *v = nullptr;
+    QHBoxLayout *heads = nullptr;
+    QLabel *head = blockHeading(block, v, heads, g, QLatin1String(kFrontYear[g - 1]));
+    // Heading cells: "เรียง", "กลุ่มสาระ", the block heading with its year box, hours, result.
+    QLabel *sort = cell(QStringLiteral("เรียง"), {}, 30);
+    QLabel *area = cell(QStringLiteral("กลุ่มสาระ"), {}, 42);
+    QLabel *hours = cell(QStringLiteral("เวลา\n(ชั่วโมง)"), {}, 44);
+    QLabel *result = cell(QStringLiteral("ผลการเรียน"), {}, 44);
+    result->setWordWrap(true);
+    heads->addWidget(sort);
+    heads->addWidget(area);
+    heads->addWidget(head, 1);
+    heads->addWidget(hours);
+    heads->addWidget(result);
+    m_heads.insert(QStringLiteral("A%1").arg(g), {sort, area, head, hours, result});
+    v->addLayout(heads);
+    // "ไม่คำนวณ" and "ไม่พิมพ์".
+    auto *flags = new QHBoxLayout;
+    flags->setContentsMargins(4, 0, 4, 0);
+    auto *noCalc = new QCheckBox(QStringLiteral("ไม่คำนวณ"));
+    auto *noPrint = new QCheckBox(QStringLiteral("ไม่พิมพ์"));
+    keep(noCalc, QStringLiteral("DBCheckBox%1").arg(2 * g - 1));
+    keep(noPrint, QStringLiteral("DBCheckBox%1").arg(2 * g));
+    m_fieldOf.insert(noCalc, QStringLiteral("CGPA%1").arg(g, 2, 10, QLatin1Char('0')));
+    m_fieldOf.insert(noPrint, QStringLiteral("PGPA%1").arg(g, 2, 10, QLatin1Char('0')));
+    flags->addWidget(noCalc);
+    flags->addWidget(noPrint);
+    flags->addStretch(1);
+    v->addLayout(flags);
+    for (int k = 0; k < 2; ++k) {
+        QLabel *group = label(k == 0 ? QStringLiteral("    รายวิชาพื้นฐาน") : QStringLiteral("    รายวิชาเพิ่มเติม"),
+                              QLatin1String(kGroupPanel[g - 1][k]));
+        group->setProperty("group", true);
+        v->addWidget(group);
+        RecordGrid *grid = makeGrid(2 * g - 1 + k);
+        grid->setMinimumHeight(k == 0 ? 170 : 110);
+        v->addWidget(grid, k == 0 ? 3 : 2);
+    }
+    return block;
+}
+
+QWidget *TSW_PP1_A::buildLearningAreas(bool front)
+{
+    auto *w = new QWidget;
+    auto *v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    QList<QWidget *> heads;
+    if (front) {
+        QLabel *title = cell(QStringLiteral("กลุ่มสาระการเรียนรู้ (ป.4 - ป.6)"), QStringLiteral("Panel201"));
+        v->addWidget(title);
+        auto *h = new QHBoxLayout;
+        h->setSpacing(0);
+        heads = {cell(QStringLiteral("กลุ่ม"), {}, 40), cell(QStringLiteral("กลุ่มสาระการเรียนรู้"), {}, 150),
+                 cell(QStringLiteral("เวลา"), {}, 44), cell(QStringLiteral("ผลการเรียน"), {}, 52)};
+        for (QWidget *x : heads)
+            h->addWidget(x);
+        v->addLayout(h);
+        m_heads.insert(QStringLiteral("AF"), heads);
+        v->addWidget(makeGrid(20), 1);
+        auto *totals = new QHBoxLayout;
+        totals->setSpacing(0);
+        QLabel *sum = cell(QStringLiteral("รวม / เฉลี่ย (ป.4 - ป.6)"), QStringLiteral("Panel186"), 190);
+        totals->addWidget(sum);
+        QLineEdit *units = edit(QStringLiteral("DBEdit83"), QStringLiteral("LETUNIT"), 44);
+        QLineEdit *gpa = edit(QStringLiteral("DBEdit84"), QStringLiteral("LETGP"), 52);
+        units->setAlignment(Qt::AlignCenter);
+        gpa->setAlignment(Qt::AlignCenter);
+        totals->addWidget(units);
+        totals->addWidget(gpa);
+        v->addLayout(totals);
+        w->setFixedWidth(288);
+    } else {
+        auto *h = new QHBoxLayout;
+        h->setSpacing(0);
+        heads = {cell(QStringLiteral("กลุ่มสาระ"), {}, 48), cell(QStringLiteral("กลุ่มสาระการเรียนรู้"), {}, 170),
+                 cell(QStringLiteral("หน่วยน้ำหนัก\nที่เรียน"), {}, 70), cell(QStringLiteral("ระดับผล\nการเรียนเฉลี่ย"), {}, 80)};
+        for (QWidget *x : heads)
+            h->addWidget(x);
+        v->addLayout(h);
+        m_heads.insert(QStringLiteral("AB"), heads);
+        RecordGrid *g = makeGrid(19);
+        g->setMinimumHeight(150);
+        v->addWidget(g, 1);
+        auto *totals = new QHBoxLayout;
+        totals->setSpacing(0);
+        QLabel *sum = cell(QStringLiteral("ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"), QStringLiteral("Panel172"));
+        totals->addWidget(sum);
+        QLineEdit *units = edit(QStringLiteral("DBEdit85"), QStringLiteral("LETUNIT"), 70);
+        QLineEdit *gpa = edit(QStringLiteral("DBEdit86"), QStringLiteral("LETGP"), 80);
+        units->setAlignment(Qt::AlignCenter);
+        gpa->setAlignment(Qt::AlignCenter);
+        totals->addWidget(units);
+        totals->addWidget(gpa);
+        v->addLayout(totals);
+    }
+    return w;
+}
+
+// ---------------------------------------------------------------- back page
+
+QWidget *TSW_PP1_A::buildActivityBlock(int g)
+{
+    auto *block = new QWidget;
+    QVBoxLayout *v = nullptr;
+    QHBoxLayout *heads = nullptr;
+    QLabel *head = blockHeading(block, v, heads, g, QLatin1String(kBackYear[g - 1]));
+    QLabel *sort = cell(QStringLiteral("เรียง"), {}, 30);
+    auto *hv = static_cast<QVBoxLayout *>(head->layout());
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(label(QStringLiteral("กิจกรรม")));
+    bottom->addStretch(1);
+    QToolButton *fill = speedButton(QLatin1String(kFillButton[g - 1]), QStringLiteral("ผ"));
+    connect(fill, &QToolButton::clicked, this, [this, g] { guarded([&] { m_data->fillActivities(g); }); });
+    bottom->addWidget(fill);
+    hv->addLayout(bottom);
+    QLabel *hours = cell(QStringLiteral("เวลา\n(ชั่วโมง)"), {}, 44);
+    QLabel *result = cell(QStringLiteral("ผลการ\nประเมิน"), {}, 40);
+    heads->addWidget(sort);
+    heads->addWidget(head, 1);
+    heads->addWidget(hours);
+    heads->addWidget(result);
+    m_heads.insert(QStringLiteral("C%1").arg(g), {sort, head, hours, result});
+    v->addLayout(heads);
+    RecordGrid *grid = makeGrid(12 + g);
+    grid->setMinimumHeight(110);
+    v->addWidget(grid, 1);
+    return block;
+}
+
+QWidget *TSW_PP1_A::buildOnetBlock()
+{
+    auto *w = new QWidget;
+    auto *grid = new QGridLayout(w);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(2);
+    for (int p = 0; p < 8; ++p) {
+        auto *group = new QWidget;
+        auto *h = new QHBoxLayout(group);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(3);
+        const int widths[4] = {40, 120, 34, 40};
+        for (int k = 0; k < 4; ++k) {
+            QLineEdit *e = edit(QStringLiteral("DBEdit%1").arg(kOnetBoxes[p][k]), QString(), widths[k]);
+            m_fieldOf.remove(e); // bound to the O-NET row, not to the student
+            m_onetBoxes[p][k] = e;
+            if (k == 2) {
+                m_onetCaptions[p][0] = label(QStringLiteral("เต็ม"), QStringLiteral("Label%1").arg(kOnetCaptions[p][0]));
+                h->addWidget(m_onetCaptions[p][0]);
+            } else if (k == 3) {
+                m_onetCaptions[p][1] = label(QStringLiteral("ได้"), QStringLiteral("Label%1").arg(kOnetCaptions[p][1]));
+                h->addWidget(m_onetCaptions[p][1]);
+            }
+            h->addWidget(e);
+        }
+        grid->addWidget(group, p / 2, p % 2);
+    }
+    return w;
+}
+
+QWidget *TSW_PP1_A::buildBackPage()
+{
+    QVBoxLayout *v = nullptr;
+    QWidget *paper = paperSheet(v);
+
+    auto *numbers = new QHBoxLayout;
+    QLabel *actTitle = label(QStringLiteral("ผลการประเมินกิจกรรมพัฒนาผู้เรียน"));
+    actTitle->setProperty("title", true);
+    numbers->addWidget(actTitle);
+    QToolButton *fillAll = speedButton(QStringLiteral("SpeedButton18"), QStringLiteral("ผ"));
+    connect(fillAll, &QToolButton::clicked, this, [this] { guarded([this] { m_data->fillAllActivities(); }); });
+    numbers->addWidget(fillAll);
+    numbers->addStretch(1);
+    addDocumentNumbers(numbers, QStringLiteral("DBEdit15"), QStringLiteral("DBEdit16"));
+    v->addLayout(numbers);
+
+    auto *columns = new QHBoxLayout;
+    columns->setSpacing(10);
+    // Left: activities, summary, graduation.
+    auto *left = new QVBoxLayout;
+    left->setSpacing(4);
+    auto *acts = new QGridLayout;
+    acts->setSpacing(2);
+    for (int g = 1; g <= 6; ++g)
+        acts->addWidget(buildActivityBlock(g), (g - 1) % 2, (g - 1) / 2);
+    left->addLayout(acts, 1);
+
+    auto *summary = new QFrame;
+    summary->setProperty("box", true);
+    auto *sg = new QGridLayout(summary);
+    sg->setContentsMargins(6, 4, 6, 4);
+    sg->setVerticalSpacing(2);
+    QToolButton *fillResults = speedButton(QStringLiteral("SpeedButton16"), QStringLiteral("ผ"));
+    QToolButton *fillDecisions = speedButton(QStringLiteral("SpeedButton17"), QStringLiteral("ผ่าน"));
+    connect(fillResults, &QToolButton::clicked, this, [this] { guarded([this] { m_data->fillAssessments(); }); });
+    connect(fillDecisions, &QToolButton::clicked, this, [this] { guarded([this] { m_data->fillDecisions(); }); });
+    auto pair = [](QWidget *a, QWidget *b) {
+        auto *w = new QWidget;
+        auto *h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(a, 1);
+        h->addWidget(b);
+        return w;
+    };
+    QLabel *sumTitle = label(QStringLiteral("สรุปผลการประเมิน"));
+    sumTitle->setProperty("title", true);
+    QLabel *decTitle = label(QStringLiteral("ผลการตัดสิน"));
+    decTitle->setProperty("title", true);
+    sg->addWidget(pair(sumTitle, fillResults), 0, 1);
+    sg->addWidget(pair(decTitle, fillDecisions), 0, 2);
+    const struct {
+        const char *caption, *result, *resultField, *decision, *decisionField;
+    } lines[] = {{"1. ผลการประเมินรายวิชาพื้นฐาน", "DBEdit17", "LESUCCESS", "DBEdit24", "LEDECIDE"},
+                 {"2. ผลการประเมินการอ่าน คิดวิเคราะห์ และเขียน", "DBEdit25", "ANSUCCESS", "DBEdit31", "ANDECIDE"},
+                 {"3. ผลการประเมินคุณลักษณะอันพึงประสงค์", "DBEdit32", "QUSUCCESS", "DBEdit34", "QUDECIDE"},
+                 {"4. ผลการประเมินกิจกรรมพัฒนาผู้เรียน", "DBEdit35", "EXSUCCESS", "DBEdit36", "EXDECIDE"}};
+    int r = 1;
+    for (const auto &l : lines) {
+        sg->addWidget(label(QString::fromUtf8(l.caption)), r, 0);
+        sg->addWidget(edit(QLatin1String(l.result), QLatin1String(l.resultField), 150), r, 1);
+        sg->addWidget(edit(QLatin1String(l.decision), QLatin1String(l.decisionField), 100), r, 2);
+        ++r;
+    }
+    left->addWidget(summary);
+
+    auto *leave = new QFrame;
+    leave->setProperty("box", true);
+    auto *lg = new QGridLayout(leave);
+    lg->setContentsMargins(6, 4, 6, 4);
+    lg->setVerticalSpacing(2);
+    QToolButton *finishDate = speedButton(QStringLiteral("SpeedButton4"), QStringLiteral("..."));
+    QToolButton *dash = speedButton(QStringLiteral("SpeedButton20"), QStringLiteral("-"));
+    QToolButton *outDate = speedButton(QStringLiteral("SpeedButton5"), QStringLiteral("..."));
+    connect(finishDate, &QToolButton::clicked, this, [this] { pickDate(QStringLiteral("SpeedButton4")); });
+    connect(outDate, &QToolButton::clicked, this, [this] { pickDate(QStringLiteral("SpeedButton5")); });
+    connect(dash, &QToolButton::clicked, this, [this] { guarded([this] { m_data->finishDash(); }); });
+    const auto row = lineOf;
+    lg->addWidget(row({label(QStringLiteral("วันอนุมัติการจบ")), edit(QStringLiteral("DBEdit37"), QStringLiteral("FINISH"), 150),
+                       finishDate, label(QStringLiteral("ให้เลือก->")), dash}),
+                  0, 0);
+    lg->addWidget(row({label(QStringLiteral("วันออกจากโรงเรียน")), edit(QStringLiteral("DBEdit38"), QStringLiteral("OUTDATE"), 150),
+                       outDate}),
+                  1, 0);
+    lg->addWidget(row({label(QStringLiteral("สาเหตุที่ออกจากโรงเรียน")), edit(QStringLiteral("DBEdit39"), QStringLiteral("OUTPROB"), 260)}),
+                  2, 0);
+    left->addWidget(leave);
+    columns->addLayout(left, 11);
+
+    // Right: national test, weighting, learning areas, remarks, signatories.
+    auto *right = new QVBoxLayout;
+    right->setSpacing(4);
+    QLabel *onetTitle = label(QStringLiteral("ผลการทดสอบระดับชาติ"), QStringLiteral("Label96"));
+    onetTitle->setProperty("title", true);
+    right->addWidget(onetTitle);
+    auto *onetLine = new QHBoxLayout;
+    onetLine->addWidget(label(QStringLiteral("O-NET (ชั้นประถมศึกษาปีที่ 6)")));
+    QLabel *id = label(QString(), QStringLiteral("DBText7"));
+    QLabel *name = label(QString(), QStringLiteral("DBText6"));
+    id->setStyleSheet(QStringLiteral("color: #00007f;"));
+    name->setStyleSheet(QStringLiteral("color: #00007f;"));
+    onetLine->addWidget(id);
+    onetLine->addWidget(name);
+    onetLine->addStretch(1);
+    right->addLayout(onetLine);
+    right->addWidget(buildOnetBlock());
+
+    auto *weights = new QFrame;
+    weights->setProperty("box", true);
+    auto *wg = new QVBoxLayout(weights);
+    wg->setContentsMargins(6, 4, 6, 4);
+    wg->setSpacing(2);
+    QLabel *weightTitle = label(QStringLiteral("สัดส่วนผลการเรียนและผลการทดสอบระดับชาติ"), QStringLiteral("Label93"));
+    weightTitle->setProperty("title", true);
+    wg->addWidget(weightTitle);
+    wg->addWidget(row({label(QStringLiteral("1. ร้อยละ")), edit(QStringLiteral("DBEdit46"), QStringLiteral("LETPERCENT"), 40),
+                       label(QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"), QStringLiteral("Label100")), label(QStringLiteral("=")),
+                       edit(QStringLiteral("DBEdit47"), QStringLiteral("LETGP80"), 50)}));
+    QLineEdit *rest = edit(QStringLiteral("DBEdit50"), QStringLiteral("CalLETPERCENT"), 40);
+    rest->setReadOnly(true);
+    wg->addWidget(row({label(QStringLiteral("2. ร้อยละ")), rest, label(QStringLiteral("ของผลการทดสอบทางการศึกษาระดับชาติขั้นพื้นฐาน")),
+                       label(QStringLiteral("=")), edit(QStringLiteral("DBEdit48"), QStringLiteral("LETGP20"), 50)}));
+    wg->addWidget(row({label(QStringLiteral("3. ผลการเรียนเฉลี่ยรวม")), label(QStringLiteral("=")),
+                       edit(QStringLiteral("DBEdit49"), QStringLiteral("LEGP"), 50)}));
+    right->addWidget(weights);
+    right->addWidget(buildLearningAreas(false));
+
+    QLabel *studyTitle = label(QStringLiteral("คำอธิบายเกณฑ์การประเมินของสถานศึกษา"), QStringLiteral("Label94"));
+    studyTitle->setProperty("title", true);
+    right->addWidget(studyTitle);
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1) {
+            QLabel *memoTitle = label(QStringLiteral("หมายเหตุ"));
+            memoTitle->setProperty("title", true);
+            right->addWidget(memoTitle);
+        }
+        m_rich[i] = new QTextEdit;
+        keep(m_rich[i], QStringLiteral("DBRichEdit%1").arg(i + 1));
+        m_rich[i]->setReadOnly(true);
+        m_rich[i]->setMinimumHeight(70);
+        right->addWidget(m_rich[i], 1);
+    }
+
+    auto *signs = new QGridLayout;
+    signs->setHorizontalSpacing(20);
+    signs->setVerticalSpacing(0);
+    auto signatory = [this, signs](int column, const char *caption, const char *nameLabel, const char *title,
+                                   const QString &design) {
+        QLabel *free = label(QString(), QLatin1String(caption));
+        QLabel *person = label(QString(), QLatin1String(nameLabel));
+        QLabel *position = label(design, QLatin1String(title));
+        free->setAlignment(Qt::AlignCenter);
+        position->setAlignment(Qt::AlignCenter);
+        auto *nameRow = new QHBoxLayout;
+        nameRow->addStretch(1);
+        nameRow->addWidget(label(QStringLiteral("(")));
+        nameRow->addWidget(person);
+        nameRow->addWidget(label(QStringLiteral(")")));
+        nameRow->addStretch(1);
+        signs->addWidget(free, 0, column);
+        signs->addLayout(nameRow, 1, column);
+        signs->addWidget(position, 2, column);
+    };
+    signatory(0, "Label179", "Label53", "Label29", QStringLiteral("นายทะเบียน"));
+    signatory(1, "Label178", "Label54", "Label31", QStringLiteral("ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่"));
+    QLabel *date = label(QStringLiteral("วันที่..............................."), QStringLiteral("Label32"));
+    date->setAlignment(Qt::AlignCenter);
+    signs->addWidget(date, 3, 1);
+    right->addLayout(signs);
+    columns->addLayout(right, 10);
+    v->addLayout(columns, 1);
+    return paper;
+}
+
+// ---------------------------------------------------------------- bindings
+
+void TSW_PP1_A::bindStudentControls()
+{
+    db::Dataset *students = &m_data->students();
+    for (auto it = m_fieldOf.cbegin(); it != m_fieldOf.cend(); ++it) {
+        QObject *o = it.key();
+        ui::FieldLink *link = nullptr;
+        if (auto *e = qobject_cast<QLineEdit *>(o)) {
+            if (qobject_cast<QComboBox *>(e->parentWidget()))
+                continue; // the combo's own line edit
+            if (e->isReadOnly()) {
+                continue; // shown by showLinkedTexts
+            }
+            link = ui::bindLineEdit(e, students, it.value());
+        } else if (auto *c = qobject_cast<QComboBox *>(o)) {
+            link = ui::bindComboBox(c, students, it.value());
+        } else if (auto *b = qobject_cast<QCheckBox *>(o)) {
+            link = ui::bindCheckBox(b, students, it.value());
+            // DBCheckBox1MouseUp: after the link stored the value.
+            connect(b, &QCheckBox::clicked, this, [this] { guarded([this] { m_data->checkBoxReleased(); }); });
+        }
+        if (link)
+            connect(link, &ui::FieldLink::errorOccurred, this, &TSW_PP1_A::showError);
+    }
+    for (auto signal : {&db::Dataset::currentChanged, &db::Dataset::rowChanged}) {
+        connect(students, signal, this, [this] { showLinkedTexts(); });
+    }
+    connect(students, &db::Dataset::reset, this, [this] { showLinkedTexts(); });
+    if (db::Dataset *photo = m_data->photo()) {
+        connect(photo, &db::Dataset::currentChanged, this, [this] { showPhoto(); });
+        connect(photo, &db::Dataset::reset, this, [this] { showPhoto(); });
+    }
+}
+
+void TSW_PP1_A::bindOnet()
+{
+    db::Dataset *onet = m_data->onet();
+    const QList<int> design = onetDesignLayout();
+    static const char *const parts[4] = {"EDCODE", "DEST", "SYT", "SYE"};
+    for (int p = 0; p < 8; ++p) {
+        const bool hidden = m_onetLayout.value(p) == 0;
+        // A hidden group keeps its design subject.
+        const int subject = hidden ? design.value(p) : m_onetLayout.value(p);
+        for (int k = 0; k < 4; ++k) {
+            QLineEdit *e = m_onetBoxes[p][k];
+            delete e->findChild<ui::FieldLink *>(QString(), Qt::FindDirectChildrenOnly);
+            e->setVisible(!hidden);
+            if (onet) {
+                auto *link = ui::bindLineEdit(e, onet, QStringLiteral("%1%2").arg(QLatin1String(parts[k])).arg(subject));
+                connect(link, &ui::FieldLink::errorOccurred, this, &TSW_PP1_A::showError);
+            }
+        }
+        m_onetCaptions[p][0]->setVisible(!hidden);
+        m_onetCaptions[p][1]->setVisible(!hidden);
+    }
+}
+
+void TSW_PP1_A::showLinkedTexts()
+{
+    db::Dataset &s = m_data->students();
+    const bool row = s.isOpen() && s.row() >= 0;
+    auto text = [&](const char *field) {
+        if (!row)
+            return QString();
+        const db::Field f = s.findField(QLatin1String(field));
+        return f.isValid() ? f.displayText() : QString();
+    };
+    static_cast<QLabel *>(control(QStringLiteral("DBText1")))->setText(text("DEST"));
+    static_cast<QLabel *>(control(QStringLiteral("DBText2")))->setText(text("PLLINK"));
+    static_cast<QLabel *>(control(QStringLiteral("DBText7")))->setText(text("IDCODE"));
+    static_cast<QLabel *>(control(QStringLiteral("DBText6")))->setText(text("CalName"));
+    static_cast<QLineEdit *>(control(QStringLiteral("DBEdit50")))->setText(text("CalLETPERCENT"));
+    showRichTexts();
+}
+
+void TSW_PP1_A::showRichTexts()
+{
+    db::Dataset &s = m_data->students();
+    const bool row = s.isOpen() && s.row() >= 0;
+    const char *fields[2] = {"STUDY", "MEMO"};
+    for (int i = 0; i < 2; ++i) {
+        const db::Field f = row ? s.findField(QLatin1String(fields[i])) : db::Field();
+        exchange::setRichText(*m_rich[i]->document(), f.isValid() ? f.asString() : QString());
+    }
+}
+
+void TSW_PP1_A::showPhoto()
+{
+    db::Dataset *photo = m_data->photo();
+    QPixmap pixmap;
+    if (photo && photo->isOpen() && photo->row() >= 0) {
+        const db::Field f = photo->findField(QStringLiteral("Pic6"));
+        if (f.isValid())
+            pixmap.loadFromData(f.asBytes());
+    }
+    if (pixmap.isNull()) {
+        m_photo->setPixmap(QPixmap());
+        m_photo->setText(QStringLiteral("ติดรูป\n3 x 4 ซม."));
+    } else {
+        m_photo->setPixmap(pixmap.scaled(m_photo->size() - QSize(2, 2), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+}
+
+void TSW_PP1_A::applyCaptions()
+{
+    const QHash<QString, QString> captions = m_data->captions();
+    for (auto it = captions.cbegin(); it != captions.cend(); ++it)
+        if (auto *l = qobject_cast<QLabel *>(control(it.key())))
+            l->setText(it.value());
+    for (const char *name : {"Label179", "Label178"}) {
+        auto *l = static_cast<QLabel *>(control(QLatin1String(name)));
+        const auto [family, size] = m_data->signatoryFont(QLatin1String(name));
+        QFont f = l->font();
+        if (!family.isEmpty())
+            f.setFamily(family);
+        if (size > 0)
+            f.setPointSize(size);
+        l->setFont(f);
+    }
+}
+
+// ---------------------------------------------------------------- opening and closing
+
+void TSW_PP1_A::prepare()
+{
+    m_closing = false;
+    for (const char *name : {"DBEdit83", "DBEdit84"})
+        static_cast<QLineEdit *>(control(QLatin1String(name)))->setAlignment(Qt::AlignCenter);
+    applyCaptions();
+    m_data->open();
+    m_onetLayout = onetLayout(m_data->onetSet());
+    bindOnet();
+    showPage(0);
+    static_cast<QToolButton *>(control(QStringLiteral("SpeedButton15")))->setChecked(true);
+    showSubPage(1);
+    for (QScrollArea *s : m_scroll) {
+        s->horizontalScrollBar()->setValue(0);
+        s->verticalScrollBar()->setValue(0);
+    }
+    showLinkedTexts();
+    showPhoto();
+    control(QStringLiteral("DBEdit1"))->setFocus();
+    computeLayout();
+}
+
+int TSW_PP1_A::showFor()
+{
+    if (m_data->students().isEmpty())
+        m_data->addStudent();
+    prepare();
+    const QSize available = screen() ? screen()->availableSize() : size();
+    if (available.width() < width() || available.height() < height())
+        setWindowState(Qt::WindowMaximized);
+    return exec();
+}
+
+void TSW_PP1_A::done(int result)
+{
+    m_closing = true;
+    // Closing by any way saves the student and every view; a save that fails keeps the window.
+    if (m_data->isOpen() && !guarded([this] { m_data->close(); })) {
+        m_closing = false;
+        return;
+    }
+    QDialog::done(result);
+}
+
+// ---------------------------------------------------------------- pages and layout
+
+int TSW_PP1_A::page() const { return m_pages->currentIndex(); }
+int TSW_PP1_A::subPage() const { return m_subPages->currentIndex(); }
+
+void TSW_PP1_A::showPage(int page)
+{
+    m_pages->setCurrentIndex(page);
+    static_cast<QToolButton *>(control(page == 0 ? QStringLiteral("SpeedButton3") : QStringLiteral("SpeedButton2")))
+        ->setChecked(true);
+}
+
+void TSW_PP1_A::showSubPage(int subPage)
+{
+    m_subPages->setCurrentIndex(subPage);
+    static_cast<QToolButton *>(control(subPage == 0 ? QStringLiteral("SpeedButton14") : QStringLiteral("SpeedButton15")))
+        ->setChecked(true);
+    computeLayout();
+}
+
+void TSW_PP1_A::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    computeLayout();
+}
+
+void TSW_PP1_A::computeLayout()
+{
+    if (!m_subPages)
+        return;
+    // Three equal grade blocks per sub-page.
+    const int blockWidth = roundEven(m_subPages->width() / 3.0) - 1;
+    for (const char *name : kBlockPanel)
+        if (QWidget *b = control(QLatin1String(name)))
+            b->setFixedWidth(qMax(120, blockWidth));
+    if (QWidget *page = m_subPages->currentWidget())
+        if (page->layout())
+            page->layout()->activate();
+    if (QWidget *block = control(QLatin1String(kBlockPanel[3])))
+        if (block->layout())
+            block->layout()->activate();
+    const int k = m_codeWidth;
+    const QList<QWidget *> a = m_heads.value(QStringLiteral("A4"));
+    for (int n = 1; n <= 12; ++n) {
+        RecordGrid *g = m_grids[n - 1];
+        g->setColumnWidth(0, a[0]->width() - 1);
+        g->setColumnWidth(1, a[1]->width() - 1);
+        g->setColumnWidth(2, k);
+        g->setColumnWidth(3, qMax(20, a[2]->width() - k - 1));
+        g->setColumnWidth(4, a[3]->width() - 1);
+        g->setColumnWidth(5, a[4]->width() - 1);
+    }
+    const QList<QWidget *> c = m_heads.value(QStringLiteral("C1"));
+    for (int n = 13; n <= 18; ++n) {
+        RecordGrid *g = m_grids[n - 1];
+        g->setColumnWidth(0, c[0]->width() - 1);
+        g->setColumnWidth(1, k);
+        g->setColumnWidth(2, qMax(20, c[1]->width() - k - 1));
+        g->setColumnWidth(3, c[2]->width() - 1);
+        g->setColumnWidth(4, c[3]->width() - 1);
+    }
+    const QList<QWidget *> back = m_heads.value(QStringLiteral("AB"));
+    for (int i = 0; i < 4; ++i)
+        m_grids[18]->setColumnWidth(i, back[i]->width());
+    if (QWidget *caption = control(QStringLiteral("Panel172")))
+        caption->setFixedWidth(back[0]->width() + back[1]->width());
+    const QList<QWidget *> front = m_heads.value(QStringLiteral("AF"));
+    for (int i = 0; i < 4; ++i)
+        m_grids[19]->setColumnWidth(i, front[i]->width() - 1);
+}
+
+// ---------------------------------------------------------------- keys and exits
+
+bool TSW_PP1_A::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w)
+        return QDialog::eventFilter(watched, event);
+    // The combo's line edit stands for the combo.
+    if (auto *c = qobject_cast<QComboBox *>(w->parentWidget()); c && c->lineEdit() == w)
+        w = c;
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            const QString name = w->objectName();
+            bool onet = name == QLatin1String("DBEdit48");
+            for (int p = 0; p < 8 && !onet; ++p)
+                onet = m_onetBoxes[p][3] == w;
+            if (onet) {
+                onetEnter(w);
+                return true;
+            }
+            if (particularsEnters().contains(name)) {
+                particularsEnter(w);
+                return true;
+            }
+        }
+    } else if (event->type() == QEvent::FocusOut && !m_closing && isVisible()) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return QDialog::eventFilter(watched, event);
+        const QString name = w->objectName();
+        if (m_data->isOpen()) {
+            db::Dataset &s = m_data->students();
+            // What the control still holds goes into the row first.
+            if (s.isEditing())
+                emit s.updateRecord();
+            bool isOnet = false;
+            for (int p = 0; p < 8 && !isOnet; ++p)
+                for (int k = 0; k < 4; ++k)
+                    isOnet = isOnet || m_onetBoxes[p][k] == w;
+            if (isOnet) {
+                if (db::Dataset *o = m_data->onet(); o && o->isEditing())
+                    emit o->updateRecord();
+                guarded([this] { m_data->onetLeft(); });
+            } else if (yearExits().contains(name)) {
+                guarded([this] { m_data->yearLeft(); });
+            } else if (weightExits().contains(name)) {
+                guarded([this] { m_data->areasSaved(); });
+            } else if (particularsExits().contains(name)) {
+                guarded([this] { m_data->particularsLeft(); });
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TSW_PP1_A::particularsEnter(QWidget *w)
+{
+    const EnterTarget t = enterTarget(m_fieldOf.value(w));
+    switch (t.kind) {
+    case EnterTarget::None:
+        return;
+    case EnterTarget::Field:
+        for (auto it = m_fieldOf.cbegin(); it != m_fieldOf.cend(); ++it) {
+            auto *target = qobject_cast<QWidget *>(it.key());
+            // The front page's control of a field comes first (NOBOOK and NOBILL are on both pages).
+            if (target && it.value() == t.field && target->objectName() != QLatin1String("DBEdit15") &&
+                target->objectName() != QLatin1String("DBEdit16") && !qobject_cast<QComboBox *>(target->parentWidget())) {
+                target->setFocus();
+                if (auto *e = qobject_cast<QLineEdit *>(target))
+                    e->selectAll();
+                return;
+            }
+        }
+        return;
+    case EnterTarget::FirstGrid:
+        showSubPage(0);
+        m_grids[0]->setFocus();
+        return;
+    case EnterTarget::NextStudent:
+        nextStudent();
+        return;
+    }
+}
+
+void TSW_PP1_A::nextStudent()
+{
+    RecordData::NextOutcome outcome = RecordData::NextOutcome::StayedSame;
+    if (!guarded([&] { outcome = m_data->nextStudent(); }))
+        return;
+    if (outcome == RecordData::NextOutcome::Added || outcome == RecordData::NextOutcome::Moved) {
+        showPage(0);
+        showSubPage(0);
+        control(QStringLiteral("DBEdit2"))->setFocus();
+    }
+}
+
+void TSW_PP1_A::gridEnter(int n)
+{
+    RecordGrid *g = m_grids[n - 1];
+    db::Dataset *ds = g->dataset();
+    if (!ds || !ds->isOpen())
+        return;
+    if (n == 19)
+        return;
+    if (n == 20) {
+        guarded([&] {
+            if (ds->row() < ds->rowCount() - 1)
+                ds->next();
+        });
+        return;
+    }
+    const int result = g->model()->columnCount() - 1;
+    const int column = g->currentColumn();
+    if (column < result && ds->rowCount() > 0) {
+        g->selectColumn(column + 1);
+        return;
+    }
+    if (ds->rowCount() > 0) {
+        bool past = false;
+        const bool ok = guarded([&] {
+            for (;;) {
+                if (ds->row() >= ds->rowCount() - 1) {
+                    ds->checkBrowseMode();
+                    past = true;
+                    return;
+                }
+                ds->next();
+                if (ds->field(QStringLiteral("EDUNIT")).asFloat() != 0)
+                    return;
+            }
+        });
+        if (!ok)
+            return;
+        if (!past) {
+            g->selectColumn(result);
+            return;
+        }
+    }
+    goToGrid(nextGridInChain(n));
+}
+
+void TSW_PP1_A::goToGrid(int n)
+{
+    if (n == 0) {
+        control(QStringLiteral("DBEdit17"))->setFocus();
+        return;
+    }
+    if (n >= 13 && page() != 1)
+        showPage(1);
+    if (n <= 12) {
+        const int sub = n >= 7 ? 1 : 0;
+        if (subPage() != sub)
+            showSubPage(sub);
+    }
+    RecordGrid *g = m_grids[n - 1];
+    g->setFocus();
+    g->selectColumn(g->model()->columnCount() - 1);
+}
+
+void TSW_PP1_A::onetEnter(QWidget *w)
+{
+    if (w->objectName() == QLatin1String("DBEdit48")) {
+        // LETGP20: save, recompute, next student without a question, back to the first mark.
+        guarded([this] { m_data->nextStudentQuietly(); });
+        const int first = firstOnetPosition(m_onetLayout);
+        if (first >= 0)
+            m_onetBoxes[first][3]->setFocus();
+        return;
+    }
+    int position = -1;
+    for (int p = 0; p < 8; ++p)
+        if (m_onetBoxes[p][3] == w)
+            position = p;
+    const int next = nextOnetPosition(position, m_onetLayout);
+    QWidget *target = next >= 0 ? static_cast<QWidget *>(m_onetBoxes[next][3]) : control(QStringLiteral("DBEdit48"));
+    target->setFocus();
+}
+
+// ---------------------------------------------------------------- commands
+
+bool TSW_PP1_A::guarded(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const db::Abort &) {
+    } catch (const db::Error &e) {
+        showError(e.message());
+    } catch (const std::exception &e) {
+        showError(QString::fromStdString(e.what()));
+    }
+    return false;
+}
+
+void TSW_PP1_A::showError(const QString &message)
+{
+    m_class.prompter().warn(message);
+}
+
+void TSW_PP1_A::printItem(const QString &item)
+{
+    static const QHash<QString, std::pair<QString, QString>> args = {
+        {QStringLiteral("N2"), {QStringLiteral("หน้าแรก"), QStringLiteral("ต้นฉบับ")}},
+        {QStringLiteral("N3"), {QStringLiteral("หน้าหลัง"), QStringLiteral("ต้นฉบับ")}},
+        {QStringLiteral("N7"), {QStringLiteral("AB"), QStringLiteral("ต้นฉบับ")}},
+        {QStringLiteral("N4"), {QStringLiteral("หน้าแรก"), QStringLiteral("สำเนา")}},
+        {QStringLiteral("N5"), {QStringLiteral("หน้าหลัง"), QStringLiteral("สำเนา")}},
+        {QStringLiteral("N9"), {QStringLiteral("AB"), QStringLiteral("สำเนา")}}};
+    if (!args.contains(item))
+        return;
+    if (!guarded([this] {
+            db::Dataset &s = m_data->students();
+            if (s.isEditing())
+                s.post();
+        }))
+        return;
+    if (!m_data->printable() || !printFunction())
+        return;
+    const auto [pages, copies] = args.value(item);
+    guarded([&] { printFunction()(*this, pages, copies); });
+}
+
+void TSW_PP1_A::pickDate(const QString &button)
+{
+    const std::optional<QDate> date = ui::DatePicker::pick(this, QDate::currentDate(), QStringLiteral("เลือกวันที่"));
+    if (!date)
+        return;
+    RecordData::DateField field = RecordData::DateField::Start;
+    if (button == QLatin1String("SpeedButton4"))
+        field = RecordData::DateField::Finish;
+    else if (button == QLatin1String("SpeedButton5"))
+        field = RecordData::DateField::OutDate;
+    else if (button == QLatin1String("SpeedButton8"))
+        field = RecordData::DateField::Birth;
+    guarded([&] { m_data->writeDate(field, *date); });
+}
+
+void TSW_PP1_A::choosePlan()
+{
+    guarded([this] {
+        const QList<classwin::StudyPlan> plans = classwin::studyPlans(m_data->database(), m_data->cohort());
+        QStringList items;
+        for (const auto &p : plans)
+            items << p.code + QStringLiteral("  ") + p.name;
+        bool ok = false;
+        const QString item = QInputDialog::getItem(this, QStringLiteral("แผนการศึกษา"), QStringLiteral("แผนการศึกษา"), items, 0,
+                                                   false, &ok);
+        if (!ok || items.indexOf(item) < 0)
+            return;
+        const classwin::StudyPlan plan = plans.at(int(items.indexOf(item)));
+        m_data->setPlan(plan.code, plan.name);
+    });
+}
+
+void TSW_PP1_A::insertStudent()
+{
+    m_data->addStudent();
+    showPage(0);
+}
+
+void TSW_PP1_A::gridDoubleClicked(int n)
+{
+    RecordGrid *g = m_grids[n - 1];
+    db::Dataset *ds = g->dataset();
+    if (!ds || !ds->isOpen())
+        return;
+    const int grade = gradeOfGrid(n);
+    const QString caption = QStringLiteral("ประถมศึกษาปีที่ %1").arg(grade);
+    const QString current = [&](const char *field) {
+        return ds->row() >= 0 ? ds->field(QLatin1String(field)).asString() : QString();
+    }(isSubjectGrid(n) && g->currentColumn() == 0 ? "DESCODE" : (isSubjectGrid(n) ? "EDCODE" : "DEST"));
+    if (isSubjectGrid(n) && g->currentColumn() == 0) {
+        if (!pickers().area)
+            return;
+        const auto chosen = pickers().area(this, {m_data->cohort().year, QStringLiteral("กลุ่มสาระ"), current});
+        if (chosen)
+            guarded([&] { m_data->applyAreaChoice(tableOfGrid(n), chosen->value(QStringLiteral("EDCODE")).toString()); });
+        return;
+    }
+    if (!pickers().subject)
+        return;
+    db::Dataset &s = m_data->students();
+    SubjectPick pick;
+    pick.cohortYear = m_data->cohort().year;
+    pick.plan = s.row() >= 0 ? s.field(QStringLiteral("PLLINK")).asString() : QString();
+    pick.planName = s.row() >= 0 ? s.field(QStringLiteral("DEST")).asString() : QString();
+    const QString kind = kindOfTable(tableOfGrid(n));
+    pick.kind = kind == QLatin1String("A")   ? QStringLiteral("รายวิชาพื้นฐาน")
+                : kind == QLatin1String("B") ? QStringLiteral("รายวิชาเพิ่มเติม")
+                                             : QStringLiteral("กิจกรรมพัฒนาผู้เรียน");
+    pick.caption = caption;
+    pick.classText = m_data->cohort().classText(grade);
+    pick.locateField = isSubjectGrid(n) ? QStringLiteral("EDCODE") : QStringLiteral("Dest");
+    pick.locateValue = current;
+    const auto chosen = pickers().subject(this, pick);
+    if (chosen)
+        guarded([&] { m_data->applyCatalogueChoice(tableOfGrid(n), *chosen); });
+}
+
+void TSW_PP1_A::setPickers(Pickers p)
+{
+    pickers() = std::move(p);
+}
+
+void TSW_PP1_A::setPrintFunction(PrintFunction print)
+{
+    printFunction() = std::move(print);
+}
+
+// ---------------------------------------------------------------- install
+
+void installRecordWindow()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    classwin::ClassWindow::addExtension([](classwin::ClassWindow &cw) {
+        if (cw.level().code() != QLatin1String("1"))
+            return;
+        QPointer<TSW_PP1_A> window = new TSW_PP1_A(cw, &cw);
+        window->setWindowModality(Qt::ApplicationModal);
+        QObject::connect(&cw, &classwin::ClassWindow::studentActivated, window, [window, &cw] {
+            if (!window || window->isVisible())
+                return;
+            try {
+                if (window->showFor() == QDialog::Accepted && cw.students().isEditing())
+                    cw.students().post();
+            } catch (const db::Error &e) {
+                cw.prompter().warn(e.message());
+            }
+        });
+        // The record window goes before the class window's datasets do.
+        QObject::connect(&cw, &classwin::ClassWindow::closing, &cw, [window] { delete window.data(); });
+    });
+}
+
+} // namespace record

@@ -1,0 +1,138 @@
+#pragma once
+// The level-A record window TSW_PP1_A ("ประถมศึกษา"): one student of the open level-A class on
+// an on-screen copy of the two pages of the PP1 form. Every student field is bound to the class
+// window's student list, O-NET row and photo; the window owns only the nineteen views of
+// record::RecordData. The class window keeps one, made by installRecordWindow(), and shows it
+// modally for its current student.
+//
+// Controls keep the names the form's handlers know (DBEdit1 … DBEdit86, DBComboBox1 … 3,
+// DBCheckBox1 … 12, DBGrid1 … DBGrid20, Label…, Panel…, SpeedButton…, Button1, Button3 …);
+// find them with control(name).
+
+#include "record/Pickers.h"
+#include "record/RecordData.h"
+
+#include <QDialog>
+#include <QHash>
+
+#include <functional>
+
+class QAbstractButton;
+class QHBoxLayout;
+class QVBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollArea;
+class QStackedWidget;
+class QTextEdit;
+class QToolButton;
+
+namespace classwin {
+class ClassWindow;
+}
+
+namespace record {
+
+class RecordGrid;
+
+class TSW_PP1_A : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSW_PP1_A(classwin::ClassWindow &classWindow, QWidget *parent = nullptr);
+    ~TSW_PP1_A() override;
+
+    RecordData &data() { return *m_data; }
+    classwin::ClassWindow &classWindow() const { return m_class; }
+    QWidget *control(const QString &name) const { return m_controls.value(name); }
+    RecordGrid *grid(int n) const { return m_grids[n - 1]; }
+
+    // FormShow: prepares the window for the class window's current student (views opened,
+    // captions, O-NET layout, front page, focus in NOBOOK). Errors reach the caller.
+    void prepare();
+    // prepare() and the modal showing; the result as exec() gives it.
+    int showFor();
+
+    // Pages: 0 front ("หน้าแรก"), 1 back ("หน้าหลัง"); sub-pages 0 "ป.1 - ป.3", 1 "ป.4 - ป.6".
+    int page() const;
+    int subPage() const;
+    void showPage(int page);
+    void showSubPage(int subPage);
+
+    // The catalogue pickers of the grids (the curriculum windows give them at start).
+    static void setPickers(Pickers pickers);
+    // The PP1 print of a staged student (Pages "หน้าแรก", "หน้าหลัง" or "AB"; Copys "ต้นฉบับ"
+    // or "สำเนา"); the print items stay disabled until it is given.
+    using PrintFunction = std::function<void(TSW_PP1_A &window, const QString &pages, const QString &copies)>;
+    static void setPrintFunction(PrintFunction print);
+    // Runs a print item (N2, N3, N7, N4, N5, N9) as its click does.
+    void printItem(const QString &item);
+
+    // The layout of the grade blocks and grid columns (FormResize).
+    void computeLayout();
+
+protected:
+    void done(int result) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildTopBar();
+    void addDocumentNumbers(QHBoxLayout *line, const QString &bookBox, const QString &numberBox);
+    QWidget *buildFrontPage();
+    QWidget *buildBackPage();
+    // A grade block's column and its heading cell ("ป.g  ปีการศึกษา" with the year box).
+    QLabel *blockHeading(QWidget *block, QVBoxLayout *&column, QHBoxLayout *&heads, int grade, const QString &yearBox);
+    QWidget *buildGradeBlock(int grade);
+    QWidget *buildActivityBlock(int grade);
+    QWidget *buildOnetBlock();
+    QWidget *buildLearningAreas(bool front);
+    QLineEdit *edit(const QString &name, const QString &field, int width = 0);
+    QLabel *label(const QString &text, const QString &name = {});
+    QLabel *cell(const QString &text, const QString &name = {}, int width = 0);
+    QToolButton *speedButton(const QString &name, const QString &text);
+    RecordGrid *makeGrid(int n);
+    void keep(QWidget *w, const QString &name);
+    void bindStudentControls();
+    void bindOnet();
+    void applyCaptions();
+    void showPhoto();
+    void showRichTexts();
+    void showLinkedTexts();
+
+    // handlers
+    void particularsEnter(QWidget *w);
+    void gridEnter(int n);
+    void goToGrid(int n);
+    void onetEnter(QWidget *w);
+    void nextStudent();
+    void gridDoubleClicked(int n);
+    void pickDate(const QString &button);
+    void choosePlan();
+    void insertStudent();
+    void showError(const QString &message);
+    bool guarded(const std::function<void()> &work);
+
+    classwin::ClassWindow &m_class;
+    std::unique_ptr<RecordData> m_data;
+    QHash<QString, QWidget *> m_controls;
+    QHash<QObject *, QString> m_fieldOf; // student controls → field
+    QStackedWidget *m_pages = nullptr;    // PageControl1
+    QStackedWidget *m_subPages = nullptr; // PageControl2
+    QScrollArea *m_scroll[2] = {nullptr, nullptr};
+    RecordGrid *m_grids[20] = {};
+    QLabel *m_photo = nullptr;
+    QTextEdit *m_rich[2] = {nullptr, nullptr};
+    QMenu *m_printMenu = nullptr;
+    QList<int> m_onetLayout;
+    QLineEdit *m_onetBoxes[8][4] = {}; // position × (code, name, full, obtained)
+    QLabel *m_onetCaptions[8][2] = {};
+    QHash<QString, QList<QWidget *>> m_heads; // heading cells by block ("A4", "C1", "AB", "AF")
+    int m_codeWidth = 60;
+    bool m_closing = false;
+};
+
+// Gives every level-A class window its record window, opened on studentActivated.
+void installRecordWindow();
+
+} // namespace record

@@ -1,0 +1,130 @@
+// The grade rule of a subject row and the weighted final grade, as tables of cases.
+#include "record/GradeRules.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace record;
+
+namespace {
+
+SubjectMarks marks(std::initializer_list<float> sy, std::initializer_list<float> syt, float stored = 0)
+{
+    SubjectMarks m;
+    int i = 0;
+    for (float v : sy)
+        m.sy[i++] = v;
+    i = 0;
+    for (float v : syt)
+        m.syt[i++] = v;
+    m.storedSyt = stored;
+    return m;
+}
+
+} // namespace
+
+TEST(GradeRule, PercentagesAndBands)
+{
+    struct Case {
+        const char *what;
+        SubjectMarks m;
+        const char *start, *year;
+        std::optional<double> syp, sys, syt;
+        std::optional<QString> gp;
+    };
+    const Case cases[] = {
+        {"56 of 70 is 80 per cent, grade 4", marks({56}, {70}), "", "2565", 80.0, 0.0, 80.0, QStringLiteral("4")},
+        {"49.99 of 100 is grade 0", marks({49.99f}, {100}), "", "2565", double(49.99f), 0.0, double(49.99f), QStringLiteral("0")},
+        {"exactly 50 is grade 1", marks({30, 20}, {60, 40}), "", "2565", 50.0, 0.0, 50.0, QStringLiteral("1")},
+        {"2 of 3 is kept in single precision", marks({2}, {3}), "", "2565", 66.66666412353516, 0.0, 66.66666412353516,
+         QStringLiteral("2.5")},
+        {"term 1 with one part: SY1 over SYT1; the year over all four full marks", marks({15, 0, 40, 0}, {20, 0, 80, 0}),
+         "", "2565", 75.0, 50.0, 55.0, QStringLiteral("1.5")},
+        {"both terms with both parts", marks({20, 30, 25, 25}, {40, 60, 50, 50}), "", "2565", 50.0, 50.0, 50.0,
+         QStringLiteral("1")},
+        {"only the exam part of term 2 has full marks", marks({0, 0, 0, 45}, {0, 0, 0, 50}), "", "2565", 0.0, 90.0, 90.0,
+         QStringLiteral("4")},
+        {"no full marks, typed SYT 72.5 gives the grade only", marks({}, {}, 72.5f), "", "2565", {}, {}, {},
+         QStringLiteral("3")},
+        {"no full marks and SYT 0 leave a typed grade", marks({}, {}, 0), "", "2565", {}, {}, {}, {}},
+        {"enrolled in the grade's year: computed", marks({56}, {70}), "16 พฤษภาคม 2552", "2552", 80.0, 0.0, 80.0,
+         QStringLiteral("4")},
+        {"grade before enrolment, zero SYT: the typed grade stays", marks({56}, {70}, 0), "16 พฤษภาคม 2552", "2551", {},
+         {}, {}, {}},
+        {"grade before enrolment: the grade follows the stored SYT only", marks({56}, {70}, 61), "16 พฤษภาคม 2552", "2551",
+         {}, {}, {}, QStringLiteral("2")},
+        {"grade year empty counts as before enrolment", marks({56}, {70}), "16 พฤษภาคม 2552", "", {}, {}, {}, {}},
+        {"START with blanks around it", marks({56}, {70}), "  1 มิถุนายน 2552  ", " 2552 ", 80.0, 0.0, 80.0,
+         QStringLiteral("4")},
+        {"full marks that cancel out give no quotient", marks({5, 5}, {10, -10}), "", "2565", {}, {}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const GradeOutcome out = gradeRule(c.m, QString::fromUtf8(c.start), QString::fromUtf8(c.year));
+        if (QByteArray(c.what).startsWith("full marks that cancel")) {
+            // The four full marks add up to 0: treated as a row without full marks.
+            EXPECT_FALSE(out.syt);
+            continue;
+        }
+        ASSERT_EQ(out.syp.has_value(), c.syp.has_value());
+        if (c.syp) {
+            EXPECT_EQ(double(*out.syp), *c.syp);
+            EXPECT_EQ(double(*out.sys), *c.sys);
+            EXPECT_EQ(double(*out.syt), *c.syt);
+        }
+        EXPECT_EQ(out.gp, c.gp);
+    }
+}
+
+TEST(GradeRule, EveryBandBoundBelongsToTheBandAbove)
+{
+    const struct {
+        float p;
+        const char *gp;
+    } bands[] = {{0, "0"},    {49.99f, "0"}, {50, "1"},   {54.9f, "1"}, {55, "1.5"}, {60, "2"},
+                 {65, "2.5"}, {70, "3"},     {75, "3.5"}, {79.99f, "3.5"}, {80, "4"}, {100, "4"}};
+    for (const auto &b : bands)
+        EXPECT_EQ(gradeRule(marks({b.p}, {100}), {}, QStringLiteral("2565")).gp, QString::fromLatin1(b.gp)) << b.p;
+}
+
+TEST(GradeRule, EnrolmentYearIsTheLastFourCharacters)
+{
+    EXPECT_EQ(enrolmentYear(QStringLiteral("16 พฤษภาคม 2552")), QStringLiteral("2552"));
+    EXPECT_EQ(enrolmentYear(QStringLiteral(" 255 ")), QStringLiteral("255"));
+    EXPECT_EQ(enrolmentYear(QString()), QString());
+    EXPECT_EQ(gradeYearField(3), QStringLiteral("YEAR03"));
+}
+
+TEST(Weighting, CutOrKeptShareAndFinalGrade)
+{
+    const struct {
+        const char *what;
+        double letgp, percent, letgp20;
+        const char *cutAv;
+        double letgp80;
+    } cases[] = {
+        {"kept: 3 at 70 per cent through the single-precision share", 3, 70, 0.5, "0", 2.099999964237213},
+        {"cut: 3 at 70 per cent", 3, 70, 0.5, "1", 2.1},
+        {"kept: 3.5 at 80 per cent", 3.5, 80, 0, "0", 2.8000000417232513},
+        {"cut after rounding to three decimals: 3.456 at 80 per cent", 3.456, 80, 0, "1", 2.76},
+        {"any other CutAV cuts", 3.456, 80, 0, "Nil", 2.76},
+        {"no share", 3.9, 0, 0.7, "1", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Weighting w = weighting({}, c.letgp, c.percent, c.letgp20, QLatin1String(c.cutAv));
+        EXPECT_DOUBLE_EQ(w.letgp80, c.letgp80);
+        EXPECT_DOUBLE_EQ(w.legp, c.letgp80 + c.letgp20);
+        EXPECT_EQ(w.syt1, 0);
+        EXPECT_EQ(w.syt3, 0);
+    }
+}
+
+TEST(Weighting, LearningAreaTotalsAreTheWeightedMean)
+{
+    const Weighting w = weighting({{4, 3}, {2, 1.5}, {0, 4}}, 3, 80, 0, QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(w.syt1, 6);
+    EXPECT_DOUBLE_EQ(w.syt3, 2.5);
+    EXPECT_EQ(w.syt2, 0);
+    EXPECT_EQ(w.syt4, 0);
+}

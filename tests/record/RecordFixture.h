@@ -1,0 +1,99 @@
+#pragma once
+// A level-A class (ป.6 of 2567, cohort 2567) opened in its class window offscreen, with three
+// students, subject rows and learning areas of the first one, and a record data or window on it.
+#include "classwin/ui/ClassWindow.h"
+#include "core/Feedback.h"
+#include "db/Database.h"
+#include "record/RecordData.h"
+#include "shell/Settings.h"
+#include "shell/YearChoice.h"
+#include "shell/ui/Tmain.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QTemporaryDir>
+
+namespace recordtest {
+
+inline const QString Year = QStringLiteral("2567");
+
+inline QString t(const char *suffix)
+{
+    return QStringLiteral("Y_2567_Std_1_") + QLatin1String(suffix);
+}
+
+struct Fixture {
+    testsupport::TempHome home;
+    QTemporaryDir desktop;
+    core::FixedPrompter prompter{true};
+    shell::Tmain w;
+    classwin::ClassWindow *cw = nullptr;
+
+    Fixture()
+    {
+        shell::StartupEnvironment env = w.environment();
+        env.desktopFolder = desktop.path();
+        env.today = QDate(2024, 6, 20);
+        w.setEnvironment(env);
+        w.setPrompter(&prompter);
+        w.setYearChooser([this](const shell::YearDialogRequest &) {
+            return shell::confirmYear(w.context().database(), Year).value_or(QString());
+        });
+        w.FormCreate();
+        w.context().MaStNAME = QStringLiteral("โรงเรียนบ้านหนองบัว");
+        w.context().MaSt2 = QStringLiteral("สำนักงานคณะกรรมการการศึกษาขั้นพื้นฐาน");
+        classwin::installClassWindow(w);
+        cw = qobject_cast<classwin::ClassWindow *>(w.openClass(QStringLiteral("ป.6")));
+        seed();
+        cw->students().refresh();
+        cw->students().first();
+    }
+    ~Fixture()
+    {
+        w.mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    db::Database &db() { return w.context().database(); }
+    QVariant scalar(const QString &sql, const QVariantList &values = {}) { return db().scalar(sql, values); }
+
+    void seed()
+    {
+        const char *names[3][3] = {{"เด็กชาย", "สมชาย", "ใจดี"}, {"เด็กหญิง", "สมศรี", "รักเรียน"}, {"เด็กชาย", "มานะ", "อดทน"}};
+        for (int i = 0; i < 3; ++i) {
+            db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, NOBOOK, NOBILL, SNAME, FNAME, LNAME, SEX, STATUS, PLLINK, DEST, "
+                                     "START, YEAR01, YEAR02, YEAR03, YEAR04, YEAR05, YEAR06, CGPA01, CGPA02, CGPA03, CGPA04, "
+                                     "CGPA05, CGPA06, LETPERCENT, LICENSE, IDCODE) VALUES "
+                                     "(?,?,?,?,?,?,?,?,?,?,?,'2562','2563','2564','2565','2566','2567',0,0,0,0,0,0,80,?,?)")
+                          .arg(db::quoteIdent(t("Student"))),
+                      {QStringLiteral("0000%1").arg(i + 1), QStringLiteral("00001"), QStringLiteral("00000%1").arg(i + 1),
+                       QString::fromUtf8(names[i][0]), QString::fromUtf8(names[i][1]), QString::fromUtf8(names[i][2]),
+                       i == 1 ? QStringLiteral("หญิง") : QStringLiteral("ชาย"), QStringLiteral("นักเรียน"),
+                       QStringLiteral("0001"), QStringLiteral("สามัญ"), QStringLiteral("16 พฤษภาคม 2562"),
+                       QString::number(6001 + i), QStringLiteral("110370012345%1").arg(i)});
+        }
+        // Student 1: three ป.4 basic subjects (one without hours), one additional, one activity.
+        auto subject = [this](const char *table, const char *sclink, double sort, const char *status, const char *descode,
+                              const char *code, const char *name, double hours, const QVariant &gp) {
+            db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Class, Status, EduSort, DESCODE, EDCODE, DEST, EDUNIT, GP, "
+                                     "SYT1, SYT2, SYT3, SYT4, SY1, SY2, SY3, SY4, SYT) VALUES (?,?,?,?,?,?,?,?,?,?,0,0,0,0,0,0,0,0,0)")
+                          .arg(db::quoteIdent(t(table))),
+                      {QLatin1String(sclink), QStringLiteral("0001"), QStringLiteral("ป.4"), QLatin1String(status), sort,
+                       QString::fromUtf8(descode), QString::fromUtf8(code), QString::fromUtf8(name), hours, gp});
+        };
+        subject("Edu_4A", "00001", 1, "A", "ท", "ท14101", "ภาษาไทย", 200, QStringLiteral("4"));
+        subject("Edu_4A", "00001", 2, "A", "ค", "ค14101", "คณิตศาสตร์", 0, QVariant());
+        subject("Edu_4A", "00001", 3, "A", "ค", "ค14102", "คณิตศาสตร์เพิ่ม", 40, QStringLiteral("2"));
+        subject("Edu_4A", "00001", 4, "B", "ว", "ว14201", "วิทยาการคำนวณ", 40, QStringLiteral("3"));
+        subject("Edu_4A", "00002", 9, "A", "ท", "ท14101", "ภาษาไทย", 200, QStringLiteral("3"));
+        subject("Edu_4C", "00001", 1, "C", "", "ก14901", "แนะแนว", 40, QVariant());
+        subject("Edu_4C", "00001", 2, "C", "", "ก14902", "ลูกเสือ", 0, QVariant());
+        for (const char *area : {"ท", "ค", "ว"})
+            db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Status, EDCODE, DEST, EduSort) VALUES (?,?,?,?,?,?)")
+                          .arg(db::quoteIdent(t("Edu_AB"))),
+                      {QStringLiteral("00001"), QStringLiteral("0001"), QStringLiteral("AV"), QString::fromUtf8(area),
+                       QString::fromUtf8(area), 1});
+    }
+};
+
+} // namespace recordtest

@@ -1,0 +1,233 @@
+// The record window offscreen: opening, typing, the Enter chains and closing.
+#include "RecordFixture.h"
+
+#include "record/ui/RecordGrid.h"
+#include "record/ui/RecordWindow.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace record;
+using recordtest::t;
+
+namespace {
+
+struct WindowFixture : recordtest::Fixture {
+    std::unique_ptr<TSW_PP1_A> win;
+    explicit WindowFixture(const char *first = "00001")
+    {
+        cw->locateStudent(QLatin1String(first));
+        win = std::make_unique<TSW_PP1_A>(*cw);
+        win->prepare();
+        win->show();
+        QApplication::setActiveWindow(win.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    }
+    ~WindowFixture()
+    {
+        if (win && win->isVisible())
+            win->reject();
+        win.reset();
+    }
+    template <class W = QWidget> W *c(const char *name) { return qobject_cast<W *>(win->control(QLatin1String(name))); }
+    QWidget *focus() const { return QApplication::focusWidget(); }
+    void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
+    // Types Thai text as a keyboard would, one character at a time.
+    static void type(QWidget *w, const QString &text)
+    {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(w, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(w, &release);
+        }
+    }
+    QVariant student(const char *column, const char *sclink = "00001")
+    {
+        return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = ?").arg(QLatin1String(column), db::quoteIdent(t("Student"))),
+                      {QLatin1String(sclink)});
+    }
+};
+
+} // namespace
+
+TEST(RecordWindow, OpensOnTheFrontPageWithTheStudentBound)
+{
+    WindowFixture f;
+    EXPECT_EQ(f.win->windowTitle(), QStringLiteral("ประถมศึกษา"));
+    EXPECT_EQ(f.win->page(), 0);
+    EXPECT_EQ(f.win->subPage(), 1);
+    EXPECT_EQ(f.focus(), f.c("DBEdit1"));
+    EXPECT_EQ(f.c<QLineEdit>("DBEdit8")->text(), QStringLiteral("สมชาย"));
+    EXPECT_EQ(f.c<QLineEdit>("DBEdit1")->text(), QStringLiteral("00001"));
+    EXPECT_EQ(f.c<QLabel>("Label19")->text(), QStringLiteral("โรงเรียนบ้านหนองบัว"));
+    EXPECT_EQ(f.c<QLabel>("DBText1")->text(), QStringLiteral("สามัญ"));
+    EXPECT_EQ(f.win->grid(7)->model()->rowCount(), 3); // ป.4 basic
+    EXPECT_EQ(f.win->grid(8)->model()->rowCount(), 1); // ป.4 additional
+    // The code column is 60 pixels at 96 pixels per inch.
+    EXPECT_EQ(f.win->grid(7)->columnWidth(2), 60);
+    // Print items stay disabled until the PP1 print is there.
+    EXPECT_FALSE(f.win->findChild<QAction *>(QStringLiteral("N7"))->isEnabled());
+}
+
+TEST(RecordWindow, EnterWalksTheParticularsAndFromMLNAMEToTheFirstGrid)
+{
+    WindowFixture f;
+    f.enter(f.c("DBEdit1"));
+    EXPECT_EQ(f.focus(), f.c("DBEdit2"));
+    f.c("DBEdit14")->setFocus();
+    f.enter(f.c("DBEdit14"));
+    EXPECT_EQ(f.focus(), f.c("DBComboBox3"));
+    f.c("DBEdit23")->setFocus();
+    EXPECT_EQ(f.win->subPage(), 1);
+    f.enter(f.c("DBEdit23"));
+    EXPECT_EQ(f.win->subPage(), 0);
+    EXPECT_EQ(f.focus(), f.win->grid(1));
+}
+
+TEST(RecordWindow, TypingAGradeAndEnterSavesRecomputesAndSkipsRowsWithoutHours)
+{
+    WindowFixture f;
+    RecordGrid *g = f.win->grid(7); // ป.4 basic: ท14101 (200 h), ค14101 (0 h), ค14102 (40 h)
+    g->setFocus();
+    g->selectColumn(5);
+    ASSERT_EQ(g->currentIndex().row(), 0);
+    QTest::keyClick(g, Qt::Key_3);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, g);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the cell's value goes in after the key
+    // The row was saved on leaving it: graded as typed (no full marks), averages again.
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT GP FROM %1 WHERE EDCODE = 'ท14101' AND SCLINK = '00001'").arg(db::quoteIdent(t("Edu_4A")))).toString(),
+              QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(f.student("LETGP").toDouble(), 2.85); // (3 × 5 + 2 + 3) / 7 = 2.857…, cut
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT GP FROM %1 WHERE EDCODE = 'ท' AND SCLINK = '00001'").arg(db::quoteIdent(t("Edu_AB")))).toString(),
+              QStringLiteral("3.00"));
+    // The row without hours was passed over.
+    EXPECT_EQ(g->currentIndex().row(), 2);
+    EXPECT_EQ(g->currentIndex().column(), 5);
+    // Past the last row: the next grid of the chain, result column.
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(f.focus(), f.win->grid(8));
+    EXPECT_EQ(f.win->grid(8)->currentIndex().column(), 5);
+    // Empty grids are passed at once: ป.5 and ป.6 have no rows, the chain ends on the back page.
+    QTest::keyClick(f.win->grid(8), Qt::Key_Return);
+    EXPECT_EQ(f.focus(), f.win->grid(9));
+    QTest::keyClick(f.win->grid(9), Qt::Key_Return);
+    QTest::keyClick(f.win->grid(10), Qt::Key_Return);
+    QTest::keyClick(f.win->grid(11), Qt::Key_Return);
+    EXPECT_EQ(f.win->page(), 0);
+    QTest::keyClick(f.win->grid(12), Qt::Key_Return);
+    EXPECT_EQ(f.win->page(), 1);
+    EXPECT_EQ(f.focus(), f.win->grid(13));
+}
+
+TEST(RecordWindow, EnterInOutprobOnTheLastStudentAddsOneWhenAsked)
+{
+    WindowFixture f;
+    f.cw->students().last();
+    const QString last = f.cw->students().field(QStringLiteral("SCLINK")).asString();
+    f.win->showPage(1);
+    QLineEdit *outprob = f.c<QLineEdit>("DBEdit39");
+    outprob->setFocus();
+    f.type(outprob, QStringLiteral("ย้าย"));
+    f.prompter.asked.clear();
+    f.enter(outprob);
+    EXPECT_EQ(f.prompter.asked, QStringList{AddStudentQuestion});
+    EXPECT_EQ(f.student("OUTPROB", last.toLatin1().constData()).toString(), QStringLiteral("ย้าย"));
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteIdent(t("Student")))).toInt(), 4);
+    EXPECT_EQ(f.cw->students().field(QStringLiteral("SCLINK")).asString(), QStringLiteral("00004"));
+    EXPECT_EQ(f.win->page(), 0);
+    EXPECT_EQ(f.win->subPage(), 0);
+    EXPECT_EQ(f.focus(), f.c("DBEdit2"));
+    EXPECT_EQ(f.c<QLineEdit>("DBEdit8")->text(), QStringLiteral("ใหม่"));
+}
+
+TEST(RecordWindow, LeavingFieldsSavesAndClosingSavesWhatIsPending)
+{
+    WindowFixture f;
+    // The title decides the sex when the field is left.
+    QComboBox *title = f.c<QComboBox>("DBComboBox1");
+    title->lineEdit()->setFocus();
+    title->lineEdit()->selectAll();
+    f.type(title->lineEdit(), QStringLiteral("ด.ญ."));
+    f.c("DBEdit8")->setFocus();
+    EXPECT_EQ(f.student("SEX").toString(), QStringLiteral("หญิง"));
+    // A name typed and not left, an O-NET mark, then the window is closed without "บันทึกออก".
+    QLineEdit *name = f.c<QLineEdit>("DBEdit9");
+    name->setFocus();
+    name->selectAll();
+    f.type(name, QStringLiteral("ใจงาม"));
+    f.win->reject();
+    EXPECT_FALSE(f.win->isVisible());
+    EXPECT_EQ(f.student("LNAME").toString(), QStringLiteral("ใจงาม"));
+    EXPECT_FALSE(f.win->data().isOpen());
+}
+
+TEST(RecordWindow, OnetLayoutAndMarkOrder)
+{
+    WindowFixture f;
+    const QString zone = QStringLiteral("SetFrom_1_A2567");
+    for (const char *v : {"8", " 5"}) {
+        shell::BWrite(f.db(), zone, QStringLiteral("ONET_5_8"), QLatin1String(v));
+        f.win->reject();
+        f.win->prepare();
+        EXPECT_FALSE(f.c("DBEdit79")->isHidden()) << v; // row 3 left: subject 5
+        EXPECT_EQ(f.c("DBEdit82")->isHidden(), QByteArray(v) == " 5") << v;
+    }
+    shell::BWrite(f.db(), zone, QStringLiteral("ONET_5_8"), QStringLiteral("4"));
+    f.win->reject();
+    f.win->prepare();
+    f.win->show();
+    QApplication::setActiveWindow(f.win.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.win.get()));
+    EXPECT_TRUE(f.c("DBEdit79")->isHidden()); // row 3 left
+    EXPECT_TRUE(f.c("Label110")->isHidden());
+    EXPECT_FALSE(f.c("DBEdit80")->isHidden());
+    f.win->showPage(1);
+    // Row 1 right shows subject 5 in the four-subject layout.
+    QLineEdit *mark = f.c<QLineEdit>("DBEdit80");
+    mark->setFocus();
+    mark->selectAll();
+    QTest::keyClicks(mark, QStringLiteral("42"));
+    f.c("DBEdit54")->setFocus();
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT SYE5 FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Edu_O_NET")))).toString(),
+              QStringLiteral("42"));
+    // Down the left column (rows 1, 2), then the right one; hidden rows are passed over.
+    f.enter(f.c("DBEdit54"));
+    EXPECT_EQ(f.focus(), f.c("DBEdit66"));
+    f.enter(f.c("DBEdit66"));
+    EXPECT_EQ(f.focus(), f.c("DBEdit80"));
+    f.enter(f.c("DBEdit80"));
+    f.enter(f.c("DBEdit81"));
+    EXPECT_EQ(f.focus(), f.c("DBEdit48"));
+}
+
+TEST(RecordWindow, StudentActivatedShowsTheWindowModally)
+{
+    recordtest::Fixture f;
+    installRecordWindow();
+    // A class window opened after the install has its record window.
+    f.w.mdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto *cw = qobject_cast<classwin::ClassWindow *>(f.w.openClass(QStringLiteral("ป.6")));
+    ASSERT_NE(cw, nullptr);
+    auto *win = cw->findChild<TSW_PP1_A *>();
+    ASSERT_NE(win, nullptr);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = win->isVisible() && win->isModal();
+        static_cast<QPushButton *>(win->control(QStringLiteral("Button3")))->click();
+    });
+    emit cw->studentActivated(cw->currentSclink());
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(win->isVisible());
+    EXPECT_EQ(win->result(), QDialog::Accepted);
+}
