@@ -1,9 +1,10 @@
 #pragma once
 // The catalogue pickers the record window opens from its grids: the subject list of the cohort's
 // curriculum template (TSE_EduA in choosing mode) and its learning-area list (TSE_EduA_Group).
-// They live with the curriculum windows; the record window reaches them through these two
-// functions, given once at program start, so that it needs no curriculum window header and
-// tests can answer for the user.
+// The record window calls the curriculum windows through these two functions; tests put their
+// own in to answer for the user.
+
+#include "curriculum/Cohort.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -12,13 +13,15 @@
 #include <optional>
 
 class QWidget;
+namespace db {
+class Database;
+}
 
 namespace record {
 
 // The subject list opened on a plan, a class and a kind, standing on the first row whose
 // `locateField` begins with `locateValue` (its first row when none does).
 struct SubjectPick {
-    QString cohortYear;
     QString plan;      // Label5: the student's PLLINK
     QString planName;  // Label6: the student's DEST
     QString kind;      // Label2: "รายวิชาพื้นฐาน", "รายวิชาเพิ่มเติม" or "กิจกรรมพัฒนาผู้เรียน"
@@ -31,7 +34,6 @@ struct SubjectPick {
 // The learning-area list: every learning-area row of the cohort's template (all plans), in
 // numeric order of EduSort, standing on the first row whose EDCODE begins with `locateCode`.
 struct AreaPick {
-    QString cohortYear;
     QString caption; // "กลุ่มสาระ"
     QString locateCode;
 };
@@ -39,8 +41,12 @@ struct AreaPick {
 struct Pickers {
     // The chosen catalogue row by field name (Class, Term, EDCODE, DESCODE, Dest, Status,
     // EDUNIT, …); nothing when the user left with "ออก".
-    std::function<std::optional<QVariantMap>(QWidget *owner, const SubjectPick &)> subject;
-    std::function<std::optional<QVariantMap>(QWidget *owner, const AreaPick &)> area;
+    using Subject = std::function<std::optional<QVariantMap>(QWidget *owner, db::Database &db,
+                                                             const curriculum::Cohort &cohort, const SubjectPick &)>;
+    using Area = std::function<std::optional<QVariantMap>(QWidget *owner, db::Database &db,
+                                                          const curriculum::Cohort &cohort, const AreaPick &)>;
+    Subject subject;
+    Area area;
 };
 
 } // namespace record

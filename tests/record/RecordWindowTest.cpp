@@ -231,3 +231,51 @@ TEST(RecordWindow, StudentActivatedShowsTheWindowModally)
     EXPECT_FALSE(win->isVisible());
     EXPECT_EQ(win->result(), QDialog::Accepted);
 }
+
+TEST(RecordWindow, DoubleClicksPickFromTheCatalogue)
+{
+    WindowFixture f;
+    const Pickers saved = TSW_PP1_A::currentPickers();
+    std::optional<SubjectPick> asked;
+    std::optional<AreaPick> askedArea;
+    Pickers p;
+    p.subject = [&](QWidget *, db::Database &, const curriculum::Cohort &, const SubjectPick &pick) -> std::optional<QVariantMap> {
+        asked = pick;
+        return QVariantMap{{QStringLiteral("Class"), QStringLiteral("ป.4")}, {QStringLiteral("EDCODE"), QStringLiteral("ส14233")},
+                           {QStringLiteral("DESCODE"), QStringLiteral("ส")},  {QStringLiteral("Dest"), QStringLiteral("หน้าที่พลเมือง")},
+                           {QStringLiteral("Status"), QStringLiteral("B")},   {QStringLiteral("EDUNIT"), 40.0}};
+    };
+    p.area = [&](QWidget *, db::Database &, const curriculum::Cohort &, const AreaPick &pick) -> std::optional<QVariantMap> {
+        askedArea = pick;
+        return std::nullopt; // left with "ออก"
+    };
+    TSW_PP1_A::setPickers(p);
+    RecordGrid *g = f.win->grid(8); // ป.4 additional: ว14201
+    g->setCurrentIndex(g->model()->index(0, 2));
+    emit g->doubleClicked(g->currentIndex());
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->kind, QStringLiteral("รายวิชาเพิ่มเติม"));
+    EXPECT_EQ(asked->classText, QStringLiteral("ป.4"));
+    EXPECT_EQ(asked->caption, QStringLiteral("ประถมศึกษาปีที่ 4"));
+    EXPECT_EQ(asked->plan, QStringLiteral("0001"));
+    EXPECT_EQ(asked->locateValue, QStringLiteral("ว14201"));
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT DEST FROM %1 WHERE EDCODE = 'ส14233'").arg(db::quoteIdent(t("Edu_4A")))).toString(),
+              QStringLiteral("หน้าที่พลเมือง"));
+    // The sort-number column asks for a learning area; leaving the picker changes nothing.
+    g->setCurrentIndex(g->model()->index(0, 0));
+    emit g->doubleClicked(g->currentIndex());
+    ASSERT_TRUE(askedArea);
+    EXPECT_EQ(askedArea->locateCode, QStringLiteral("ส"));
+    EXPECT_FALSE(f.win->data().table(10).isEditing());
+    // Activities are found by name.
+    asked.reset();
+    f.win->showPage(1);
+    RecordGrid *act = f.win->grid(16);
+    act->setCurrentIndex(act->model()->index(1, 0));
+    emit act->doubleClicked(act->currentIndex());
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->kind, QStringLiteral("กิจกรรมพัฒนาผู้เรียน"));
+    EXPECT_EQ(asked->locateField, QStringLiteral("Dest"));
+    EXPECT_EQ(asked->locateValue, QStringLiteral("ลูกเสือ"));
+    TSW_PP1_A::setPickers(saved);
+}

@@ -15,6 +15,8 @@ RecordGrid::RecordGrid(int number, QWidget *parent) : ui::DataGrid(parent), m_nu
     setTabKeyNavigation(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWordWrap(false);
+    // A double click picks from the catalogue; typing edits the cell.
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 }
 
 void RecordGrid::selectColumn(int column)

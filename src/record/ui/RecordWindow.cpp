@@ -1,8 +1,9 @@
 #include "record/ui/RecordWindow.h"
 
-#include "classwin/Students.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
+#include "curriculum/ui/PlanWindows.h"
+#include "curriculum/ui/SubjectTemplateEditor.h"
 #include "exchange/Rtf.h"
 #include "record/GradeRules.h"
 #include "record/RecordKeys.h"
@@ -18,7 +19,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,9 +39,42 @@ namespace record {
 
 namespace {
 
+// The curriculum windows in choosing mode.
+Pickers curriculumPickers()
+{
+    Pickers p;
+    p.subject = [](QWidget *owner, db::Database &db, const curriculum::Cohort &cohort,
+                   const SubjectPick &pick) -> std::optional<QVariantMap> {
+        curriculum::ui::TemplatePick t;
+        t.plan = pick.plan;
+        t.planName = pick.planName;
+        t.group = pick.kind;
+        t.caption = pick.caption;
+        t.classFilter = pick.classText;
+        t.locateField = pick.locateField;
+        t.locateValue = pick.locateValue;
+        const auto chosen = curriculum::ui::SubjectTemplateEditor::choose(owner, db, cohort, t);
+        if (!chosen)
+            return std::nullopt;
+        return QVariantMap{{QStringLiteral("Class"), chosen->cls},         {QStringLiteral("Term"), chosen->term},
+                           {QStringLiteral("EDCODE"), chosen->edcode},     {QStringLiteral("DESCODE"), chosen->descode},
+                           {QStringLiteral("Dest"), chosen->dest},         {QStringLiteral("Status"), chosen->status},
+                           {QStringLiteral("EDUNIT"), chosen->unit}};
+    };
+    p.area = [](QWidget *owner, db::Database &db, const curriculum::Cohort &cohort,
+                const AreaPick &pick) -> std::optional<QVariantMap> {
+        // Every learning-area row of every plan, as the sort-number column offers them.
+        const auto code = curriculum::ui::LearningAreaWindow::chooseArea(owner, db, cohort, pick.locateCode, false);
+        if (!code)
+            return std::nullopt;
+        return QVariantMap{{QStringLiteral("EDCODE"), *code}};
+    };
+    return p;
+}
+
 Pickers &pickers()
 {
-    static Pickers p;
+    static Pickers p = curriculumPickers();
     return p;
 }
 
@@ -172,16 +205,11 @@ TSW_PP1_A::TSW_PP1_A(classwin::ClassWindow &classWindow, QWidget *parent)
     cd.onet = classWindow.dataset(QStringLiteral("Table2"));
     cd.photo = classWindow.dataset(QStringLiteral("TableSubPicture"));
     m_data = std::make_unique<RecordData>(classWindow.app(), classWindow.cohort(), cd, classWindow.prompter());
-    m_data->setPlanChooser([this](const QList<std::pair<QString, QString>> &plans) -> std::optional<std::pair<QString, QString>> {
-        QStringList items;
-        for (const auto &p : plans)
-            items << p.first + QStringLiteral("  ") + p.second;
-        bool ok = false;
-        const QString item = QInputDialog::getItem(this, QStringLiteral("แผนการศึกษา"), QStringLiteral("แผนการศึกษา"), items,
-                                                   0, false, &ok);
-        if (!ok)
+    m_data->setPlanChooser([this](const QList<std::pair<QString, QString>> &) -> std::optional<std::pair<QString, QString>> {
+        const auto plan = curriculum::ui::PlanWindow::choose(this, m_data->database(), m_data->cohort(), false);
+        if (!plan)
             return std::nullopt;
-        return plans.value(int(items.indexOf(item)));
+        return std::pair{plan->code, plan->name};
     });
 
     const double scale = screen() ? screen()->logicalDotsPerInch() / 96.0 : 1.0;
@@ -1425,17 +1453,9 @@ void TSW_PP1_A::pickDate(const QString &button)
 void TSW_PP1_A::choosePlan()
 {
     guarded([this] {
-        const QList<classwin::StudyPlan> plans = classwin::studyPlans(m_data->database(), m_data->cohort());
-        QStringList items;
-        for (const auto &p : plans)
-            items << p.code + QStringLiteral("  ") + p.name;
-        bool ok = false;
-        const QString item = QInputDialog::getItem(this, QStringLiteral("แผนการศึกษา"), QStringLiteral("แผนการศึกษา"), items, 0,
-                                                   false, &ok);
-        if (!ok || items.indexOf(item) < 0)
-            return;
-        const classwin::StudyPlan plan = plans.at(int(items.indexOf(item)));
-        m_data->setPlan(plan.code, plan.name);
+        const auto plan = curriculum::ui::PlanWindow::choose(this, m_data->database(), m_data->cohort(), false);
+        if (plan)
+            m_data->setPlan(plan->code, plan->name);
     });
 }
 
@@ -1459,7 +1479,7 @@ void TSW_PP1_A::gridDoubleClicked(int n)
     if (isSubjectGrid(n) && g->currentColumn() == 0) {
         if (!pickers().area)
             return;
-        const auto chosen = pickers().area(this, {m_data->cohort().year, QStringLiteral("กลุ่มสาระ"), current});
+        const auto chosen = pickers().area(this, m_data->database(), m_data->cohort(), {QStringLiteral("กลุ่มสาระ"), current});
         if (chosen)
             guarded([&] { m_data->applyAreaChoice(tableOfGrid(n), chosen->value(QStringLiteral("EDCODE")).toString()); });
         return;
@@ -1468,7 +1488,6 @@ void TSW_PP1_A::gridDoubleClicked(int n)
         return;
     db::Dataset &s = m_data->students();
     SubjectPick pick;
-    pick.cohortYear = m_data->cohort().year;
     pick.plan = s.row() >= 0 ? s.field(QStringLiteral("PLLINK")).asString() : QString();
     pick.planName = s.row() >= 0 ? s.field(QStringLiteral("DEST")).asString() : QString();
     const QString kind = kindOfTable(tableOfGrid(n));
@@ -1479,7 +1498,7 @@ void TSW_PP1_A::gridDoubleClicked(int n)
     pick.classText = m_data->cohort().classText(grade);
     pick.locateField = isSubjectGrid(n) ? QStringLiteral("EDCODE") : QStringLiteral("Dest");
     pick.locateValue = current;
-    const auto chosen = pickers().subject(this, pick);
+    const auto chosen = pickers().subject(this, m_data->database(), m_data->cohort(), pick);
     if (chosen)
         guarded([&] { m_data->applyCatalogueChoice(tableOfGrid(n), *chosen); });
 }
@@ -1487,6 +1506,11 @@ void TSW_PP1_A::gridDoubleClicked(int n)
 void TSW_PP1_A::setPickers(Pickers p)
 {
     pickers() = std::move(p);
+}
+
+Pickers TSW_PP1_A::currentPickers()
+{
+    return pickers();
 }
 
 void TSW_PP1_A::setPrintFunction(PrintFunction print)

@@ -61,6 +61,7 @@ public:
 
     // The catalogue pickers of the grids (the curriculum windows give them at start).
     static void setPickers(Pickers pickers);
+    static Pickers currentPickers();
     // The PP1 print of a staged student (Pages "หน้าแรก", "หน้าหลัง" or "AB"; Copys "ต้นฉบับ"
     // or "สำเนา"); the print items stay disabled until it is given.
     using PrintFunction = std::function<void(TSW_PP1_A &window, const QString &pages, const QString &copies)>;
