@@ -120,6 +120,10 @@ QString addStudent(db::Database &db, const curriculum::Cohort &cohort, const Stu
                      QStringList(cols.size(), QStringLiteral("?")).join(QLatin1String(", "))),
             values);
 
+    // Rows left under a freed key (by a student deleted before his rows were) are nobody's: the
+    // new student starts without them.
+    for (const QString &t : studentRowTables(db, cohort))
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(db::quoteIdent(t)), {keys.sclink});
     curriculum::applyTemplateToNewStudent(db, cohort, keys.sclink, plan.code.trimmed());
     tx.commit();
     return keys.sclink;

@@ -43,7 +43,8 @@ StudyPlan choosePlan(const QList<StudyPlan> &plans, const PlanChooser &chooser);
 // Adds a new student of `plan` and returns his key: the keys above, status "นักเรียน",
 // placeholders (FNAME "ใหม่", FSNAME "นาย", MSNAME "นาง"), the cohort defaults of
 // Student_Default's first row, no grade left out or unprinted, and his subject and
-// learning-area rows from the plan's templates. One transaction: on error nothing is written
+// learning-area rows from the plan's templates; rows that other tables of the cohort still held
+// under the key (left by an earlier student of that key) are removed first. One transaction: on error nothing is written
 // and the error reaches the caller.
 QString addStudent(db::Database &db, const curriculum::Cohort &cohort, const StudyPlan &plan);
 

@@ -107,6 +107,14 @@ TEST(StudentCommands, NewEditDeleteAndDetailRows)
     }
     EXPECT_EQ(f.count(QStringLiteral("Y_2565_Std_2_StudentEng"), QStringLiteral("SCLINK = '00003' AND LICENSE = '77' AND IDCODE = '3'")), 1);
     EXPECT_EQ(w->record().onet().rowCount(), 1);
+    // An English row appended by hand carries the student's identity.
+    ASSERT_TRUE(w->locateStudent(QStringLiteral("00003")));
+    db::Dataset *eng = w->record().english();
+    ASSERT_NE(eng, nullptr);
+    eng->append();
+    EXPECT_EQ(eng->value(QStringLiteral("LICENSE")).toString(), QStringLiteral("77"));
+    EXPECT_EQ(eng->value(QStringLiteral("SCLINK")).toString(), QStringLiteral("00003"));
+    eng->cancel();
 
     // Delete: "No" keeps everything; "Yes" removes the current student from every table.
     ASSERT_TRUE(w->locateStudent(QStringLiteral("00002")));
@@ -207,6 +215,15 @@ TEST(StudentCommands, SelectedStudentsAndRepairs)
     EXPECT_EQ(f.prompter.asked.last(), QStringLiteral("ต้องการ ปรับ รูปแบบเลขประจำตัวนกเรียน Format('00000',xxx)  5 หลัก"));
     EXPECT_EQ(f.count(student, QStringLiteral("LICENSE LIKE '001__'")), w->students().rowCount());
     EXPECT_TRUE(w->students().value(QStringLiteral("LICENSE")).toString().startsWith(QStringLiteral("001")));
+
+    // Duplicates: the earlier row goes and the user is told whom.
+    f.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE, FNAME) VALUES ('00009', '00101', 'ซ้ำ')").arg(student));
+    w->action(QStringLiteral("N142"))->trigger();
+    EXPECT_EQ(f.prompter.asked.last(), QStringLiteral("ค้นหานักเรียก ชื่อซ้ำ"));
+    EXPECT_EQ(f.count(student, QStringLiteral("LICENSE = '00101'")), 1);
+    EXPECT_EQ(f.count(student, QStringLiteral("SCLINK = '00009'")), 1);
+    ASSERT_FALSE(f.prompter.told.isEmpty());
+    EXPECT_TRUE(f.prompter.told.last().startsWith(QStringLiteral("ลบข้อมูลซ้ำ 1 รายการ\nเลขประจำตัว 00101  ชื่อ1")));
 }
 
 TEST(StudentCommands, LevelAItemsAndTheFixerDialog)

@@ -279,3 +279,19 @@ TEST(DetailRows, ExactlyOneNationalTestRowAndOnLevelBOneEnglishRow)
                       (QVariantList{QStringLiteral("1101"), QStringLiteral("55")}));
     }
 }
+
+TEST(AddStudent, AFreedKeyStartsWithoutTheRowsLeftUnderIt)
+{
+    Cohort t("1");
+    t.student(QStringLiteral("00001"));
+    // Left by a student "00002" whose rows outlived him: a photo, grades and an O-NET row.
+    for (const char *table : {"Student_SubPicture", "Edu_4A", "Edu_O_NET", "StudentEng"})
+        t.exec(QStringLiteral("INSERT INTO %1 (SCLINK) VALUES ('00002')"), QLatin1String(table));
+    t.templateRow(QStringLiteral("0001"), QStringLiteral("ป.4"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ท14101"));
+    const QString key = addStudent(t.db, t.c, {QStringLiteral("0001"), QStringLiteral("สามัญ")});
+    ASSERT_EQ(key, QLatin1String("00002"));
+    EXPECT_EQ(t.codes(QStringLiteral("Edu_4A"), key), QStringList{QStringLiteral("ท14101")});
+    for (const char *table : {"Student_SubPicture", "Edu_O_NET", "StudentEng"})
+        EXPECT_EQ(t.count(QLatin1String(table), key), 0) << table;
+    EXPECT_EQ(t.count(QStringLiteral("Student"), QStringLiteral("00001")), 1);
+}

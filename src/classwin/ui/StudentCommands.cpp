@@ -101,6 +101,19 @@ void StudentCommands::install()
             previous(d);
         keepDetailRows();
     };
+    // A new English row carries the student's identity.
+    if (db::Dataset *eng = m_w.record().english()) {
+        db::Dataset::Hook previousNew = eng->events.onNewRecord;
+        eng->events.onNewRecord = [this, previousNew](db::Dataset &d) {
+            if (previousNew)
+                previousNew(d);
+            db::Dataset &students = m_w.students();
+            if (students.row() < 0)
+                return;
+            for (const QString &c : {QStringLiteral("SCLINK"), QStringLiteral("IDCODE"), QStringLiteral("LICENSE")})
+                d.setValue(c, students.value(c));
+        };
+    }
     keepDetailRows();
 }
 
