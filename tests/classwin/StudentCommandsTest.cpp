@@ -19,7 +19,9 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QRadioButton>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QMouseEvent>
 
 using namespace classwin;
 
@@ -74,10 +76,13 @@ TEST(StudentCommands, NewEditDeleteAndDetailRows)
     QStringList activated;
     QObject::connect(w, &ClassWindow::studentActivated, [&](const QString &s) { activated << s; });
 
-    // The edit command on an empty list makes the first student; one plan: no question.
+    // A double-click on the empty list makes the first student; one plan: no question.
     f.db().exec(QStringLiteral("INSERT INTO Y_2565_Std_2_Edu_00 (PLLINK, Class, Term, Status, EDCODE) VALUES "
                                "('0001', 'ม.1', '1', 'A', 'ท21101')"));
-    w->action(QStringLiteral("N20"))->trigger();
+    ui::DataGrid *grid = w->currentGrid();
+    ASSERT_NE(grid, nullptr);
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(20, 20), QPointF(20, 20), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &click);
     EXPECT_EQ(activated, QStringList{QStringLiteral("00001")});
     EXPECT_EQ(f.planQuestions, 0);
     EXPECT_EQ(w->students().rowCount(), 1);
@@ -85,9 +90,14 @@ TEST(StudentCommands, NewEditDeleteAndDetailRows)
     EXPECT_EQ(f.count(QStringLiteral("Y_2565_Std_2_Edu_1A1"), QStringLiteral("SCLINK = '00001' AND EDCODE = 'ท21101'")), 1);
     EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT NOBILL FROM Y_2565_Std_2_Student")).toString(), QStringLiteral("000001"));
 
-    // Two plans: the chooser is asked; the new student is listed and current.
+    // Two plans: the chooser is asked; the new student is listed and current, also when the
+    // search bar would hide him.
     f.db().exec(QStringLiteral("INSERT INTO Y_2565_Std_2_Edu_Plan (PLLINK, DEST) VALUES ('0002', 'วิทย์')"));
+    w->edit1()->setText(QStringLiteral("ไม่มีใครชื่อนี้"));
+    w->applyFilter();
+    ASSERT_EQ(w->students().rowCount(), 0);
     w->action(QStringLiteral("N19"))->trigger();
+    EXPECT_TRUE(w->edit1()->text().isEmpty());
     EXPECT_EQ(f.planQuestions, 1);
     EXPECT_EQ(activated.last(), QStringLiteral("00002"));
     EXPECT_EQ(w->currentSclink(), QStringLiteral("00002"));

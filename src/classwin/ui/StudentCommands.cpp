@@ -13,6 +13,7 @@
 #include "ui/PleaseWait.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 
 namespace classwin {
@@ -101,6 +102,12 @@ void StudentCommands::install()
             previous(d);
         keepDetailRows();
     };
+    // A double-click on an empty list makes a new student, as the edit command does.
+    for (const ListView &v : m_w.views())
+        if (v.doubleClickOpens)
+            if (ui::DataGrid *g = m_w.grid(v.grid))
+                g->viewport()->installEventFilter(this);
+
     // A new English row carries the student's identity.
     if (db::Dataset *eng = m_w.record().english()) {
         db::Dataset::Hook previousNew = eng->events.onNewRecord;
@@ -203,6 +210,16 @@ void StudentCommands::addRepairItems()
     }
 }
 
+bool StudentCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && m_w.students().isOpen() && m_w.students().isEmpty()
+        && !m_w.students().isEditing()) {
+        editStudent();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 // ---------------------------------------------------------------- helpers
 
 bool StudentCommands::run(const std::function<void(core::Progress *)> &work)
@@ -279,7 +296,19 @@ QString StudentCommands::newStudent()
         return {};
     }
     reread();
-    m_w.locateStudent(key);
+    if (!m_w.locateStudent(key)) {
+        // The search bar hides him: it is cleared so that the record window opens on him.
+        m_w.edit1()->clear();
+        m_w.edit2()->clear();
+        m_w.record().setFilterInput(FilterInput{});
+        m_w.statusBox()->setCurrentText(StatusAll);
+        try {
+            m_w.record().applyFilter();
+        } catch (const db::Error &e) {
+            m_w.prompter().warn(e.message());
+        }
+        m_w.locateStudent(key);
+    }
     keepDetailRows();
     emit m_w.studentActivated(key);
     return key;

@@ -62,6 +62,10 @@ public:
     void removeBlanksFromCodes(const QString &caption);
     void fixCommonProblems();
 
+protected:
+    // A double-click on the empty list of a grid that opens students.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void install();
     void addStatusItems();
