@@ -11,6 +11,8 @@
 #include "shell/AppContext.h"
 #include "shell/Settings.h"
 
+#include <QPointer>
+
 namespace record {
 
 namespace {
@@ -48,18 +50,19 @@ RecordData::RecordData(shell::AppContext &app, curriculum::Cohort cohort, ClassD
         }
         m_tables[n - 1] = std::move(ds);
     }
-    // The student list's own after-scroll work comes first.
-    m_previousAfterScroll = students().events.afterScroll;
-    students().events.afterScroll = [this](db::Dataset &d) {
-        if (m_previousAfterScroll)
-            m_previousAfterScroll(d);
-        studentScrolled();
+    // The student list's own after-scroll work comes first; hooks chained after this one stay
+    // in place when the record data goes.
+    QPointer<RecordData> self(this);
+    students().events.afterScroll = [self, previous = students().events.afterScroll](db::Dataset &d) {
+        if (previous)
+            previous(d);
+        if (self)
+            self->studentScrolled();
     };
 }
 
 RecordData::~RecordData()
 {
-    students().events.afterScroll = m_previousAfterScroll;
     for (auto &t : m_tables)
         if (t->isOpen())
             t->close();

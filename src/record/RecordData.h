@@ -163,7 +163,6 @@ private:
     ClassData m_data;
     core::Prompter &m_prompter;
     std::array<std::unique_ptr<db::Dataset>, 19> m_tables;
-    db::Dataset::Hook m_previousAfterScroll;
     bool m_open = false;
     bool m_filling = false;
     PlanChooser m_planChooser;

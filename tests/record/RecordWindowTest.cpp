@@ -1,11 +1,14 @@
 // The record window offscreen: opening, typing, the Enter chains and closing.
 #include "RecordFixture.h"
 
+#include "curriculum/GradePoints.h"
 #include "record/ui/RecordGrid.h"
 #include "record/ui/RecordWindow.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QBuffer>
+#include <QPainter>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -278,4 +281,121 @@ TEST(RecordWindow, DoubleClicksPickFromTheCatalogue)
     EXPECT_EQ(asked->locateField, QStringLiteral("Dest"));
     EXPECT_EQ(asked->locateValue, QStringLiteral("ลูกเสือ"));
     TSW_PP1_A::setPickers(saved);
+}
+
+namespace {
+
+// A whole record: six grades of subjects and activities, learning areas, O-NET, summary, photo.
+void fillRecord(recordtest::Fixture &f)
+{
+    db::Database &db = f.db();
+    const char *basic[8][3] = {{"ท", "ท1%1101", "ภาษาไทย"},         {"ค", "ค1%1101", "คณิตศาสตร์"},
+                               {"ว", "ว1%1101", "วิทยาศาสตร์และเทคโนโลยี"}, {"ส", "ส1%1101", "สังคมศึกษา ศาสนาและวัฒนธรรม"},
+                               {"ส", "ส1%1102", "ประวัติศาสตร์"},       {"พ", "พ1%1101", "สุขศึกษาและพลศึกษา"},
+                               {"ศ", "ศ1%1101", "ศิลปะ"},              {"อ", "อ1%1101", "ภาษาอังกฤษ"}};
+    const char *grades[] = {"4", "3.5", "3", "4", "2.5", "4", "3", "3.5"};
+    const char *acts[4] = {"กิจกรรมแนะแนว", "ลูกเสือ-เนตรนารี", "ชุมนุม", "กิจกรรมเพื่อสังคมและสาธารณประโยชน์"};
+    for (const char *table : {"Edu_1A", "Edu_2A", "Edu_3A", "Edu_4A", "Edu_5A", "Edu_6A", "Edu_1C", "Edu_2C", "Edu_3C",
+                              "Edu_4C", "Edu_5C", "Edu_6C"})
+        db.exec(QStringLiteral("DELETE FROM %1").arg(db::quoteIdent(t(table))));
+    for (int g = 1; g <= 6; ++g) {
+        const QString a = t(QStringLiteral("Edu_%1A").arg(g).toLatin1().constData());
+        const QString c = t(QStringLiteral("Edu_%1C").arg(g).toLatin1().constData());
+        for (int i = 0; i < 8; ++i)
+            db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Class, Status, EduSort, DESCODE, EDCODE, DEST, EDUNIT, GP) "
+                                   "VALUES ('00001','0001',?,'A',?,?,?,?,?,?)").arg(db::quoteIdent(a)),
+                    {QStringLiteral("ป.%1").arg(g), i + 1, QString::fromUtf8(basic[i][0]), QString::fromUtf8(basic[i][1]).arg(g),
+                     QString::fromUtf8(basic[i][2]), i < 3 ? 200 : (i == 4 ? 40 : 80), QLatin1String(grades[(i + g) % 8])});
+        db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Class, Status, EduSort, DESCODE, EDCODE, DEST, EDUNIT, GP) "
+                               "VALUES ('00001','0001',?,'B',9,'ส',?,'หน้าที่พลเมือง',40,'4')").arg(db::quoteIdent(a)),
+                {QStringLiteral("ป.%1").arg(g), QStringLiteral("ส1%1231").arg(g)});
+        for (int i = 0; i < 4; ++i)
+            db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Class, Status, EduSort, EDCODE, DEST, EDUNIT, GP) "
+                                   "VALUES ('00001','0001',?,'C',?,'',?,?,'ผ')").arg(db::quoteIdent(c)),
+                    {QStringLiteral("ป.%1").arg(g), i + 1, QString::fromUtf8(acts[i]), i == 3 ? 10 : 30});
+    }
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Edu_AB"))));
+    const char *areas[8][2] = {{"ท", "ภาษาไทย"}, {"ค", "คณิตศาสตร์"}, {"ว", "วิทยาศาสตร์และเทคโนโลยี"}, {"ส", "สังคมศึกษา ศาสนาและวัฒนธรรม"},
+                               {"พ", "สุขศึกษาและพลศึกษา"}, {"ศ", "ศิลปะ"}, {"ง", "การงานอาชีพ"}, {"อ", "ภาษาต่างประเทศ"}};
+    for (int i = 0; i < 8; ++i)
+        db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Status, EduSort, EDCODE, DEST) VALUES ('00001','0001','AV',?,?,?)")
+                    .arg(db::quoteIdent(t("Edu_AB"))),
+                {i + 1, QString::fromUtf8(areas[i][0]), QString::fromUtf8(areas[i][1])});
+    db.exec(QStringLiteral("UPDATE %1 SET START = '16 พฤษภาคม 2562', FROMSC = 'โรงเรียนอนุบาลหนองบัว', FROMJUN = 'อุดรธานี', "
+                           "FICLASS = 'อ.3', BDATE = '5', BMONTH = 'มกราคม', BYEAR = '2556', NATION = 'ไทย', RELIGION = 'พุทธ', "
+                           "FSNAME = 'นาย', FFNAME = 'สมศักดิ์', FLNAME = 'ใจดี', MSNAME = 'นาง', MFNAME = 'สมใจ', MLNAME = 'ใจดี', "
+                           "LESUCCESS = 'ผ่านทุกรายวิชา', LEDECIDE = 'ผ่าน', ANSUCCESS = 'ดีเยี่ยม', ANDECIDE = 'ผ่าน', "
+                           "QUSUCCESS = 'ดีเยี่ยม', QUDECIDE = 'ผ่าน', EXSUCCESS = 'ผ่าน', EXDECIDE = 'ผ่าน', "
+                           "FINISH = '31 มีนาคม 2568', LETPERCENT = 80, LETGP20 = 0.62, "
+                           "STUDY = 'ระดับผลการเรียน 4 = ดีเยี่ยม 3.5 = ดีมาก 3 = ดี 2.5 = ค่อนข้างดี 2 = ปานกลาง 1.5 = พอใช้ 1 = ผ่านเกณฑ์ขั้นต่ำ 0 = ต่ำกว่าเกณฑ์', "
+                           "MEMO = 'ได้รับรางวัลนักเรียนดีเด่น ปีการศึกษา 2567' WHERE SCLINK = '00001'")
+                .arg(db::quoteIdent(t("Student"))));
+    db.exec(QStringLiteral("UPDATE %1 SET EDCODE1 = '61', DEST1 = 'ภาษาไทย', SYT1 = '100', SYE1 = '62.5', "
+                           "EDCODE2 = '62', DEST2 = 'สังคมศึกษา', SYT2 = '100', SYE2 = '48', "
+                           "EDCODE3 = '63', DEST3 = 'ภาษาอังกฤษ', SYT3 = '100', SYE3 = '39.75', "
+                           "EDCODE4 = '64', DEST4 = 'คณิตศาสตร์', SYT4 = '100', SYE4 = '41', "
+                           "EDCODE5 = '65', DEST5 = 'วิทยาศาสตร์', SYT5 = '100', SYE5 = '44.2' WHERE SCLINK = '00001'")
+                .arg(db::quoteIdent(t("Edu_O_NET"))));
+    // A passport-style photo.
+    QImage photo(300, 400, QImage::Format_RGB32);
+    photo.fill(QColor(70, 110, 170));
+    {
+        QPainter p(&photo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(235, 200, 170));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRect(95, 70, 110, 140));
+        p.setBrush(QColor(40, 40, 40));
+        p.drawChord(QRect(90, 55, 120, 90), 0, 180 * 16);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRect(40, 230, 220, 200), 60, 60);
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPG");
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Student_SubPicture"))));
+    db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, Pic6) VALUES ('00001', ?)").arg(db::quoteIdent(t("Student_SubPicture"))), {jpeg});
+    shell::BWrite(db, QStringLiteral("SetFrom_1_A2567"), QStringLiteral("ONET_5_8"), QStringLiteral("5"));
+    f.w.context().MaSt3 = QStringLiteral("หนองบัว");
+    f.w.context().MaSt4 = QStringLiteral("เมืองอุดรธานี");
+    f.w.context().MaSt5 = QStringLiteral("อุดรธานี");
+    f.w.context().MaSt6 = QStringLiteral("เขต 1");
+    f.w.context().MaSt7 = QStringLiteral("นายประเสริฐ มั่นคง");
+    f.w.context().MaSt8 = QStringLiteral("นางสาวกานดา ตั้งใจ");
+    f.w.context().MaSt9 = QStringLiteral("ผู้อำนวยการโรงเรียน");
+    f.w.context().MaSt10 = QStringLiteral("นายทะเบียน");
+    curriculum::calGapAllStored(db, f.cw->cohort(), QStringLiteral("00001"));
+    f.cw->students().refresh();
+    f.cw->dataset(QStringLiteral("TableSubPicture"))->refresh();
+}
+
+} // namespace
+
+TEST(RecordWindow, PagesOfAFilledStudent)
+{
+    recordtest::Fixture f;
+    fillRecord(f);
+    f.cw->locateStudent(QStringLiteral("00001"));
+    TSW_PP1_A win(*f.cw);
+    win.resize(1400, 900);
+    win.prepare();
+    win.show();
+    QApplication::processEvents();
+    win.computeLayout();
+    EXPECT_EQ(win.grid(11)->model()->rowCount(), 8);
+    EXPECT_FALSE(static_cast<QLabel *>(win.control(QStringLiteral("DBImage1")))->pixmap().isNull());
+    EXPECT_DOUBLE_EQ(f.cw->students().field(QStringLiteral("LETGP")).asFloat(),
+                     f.scalar(QStringLiteral("SELECT LETGP FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Student")))).toDouble());
+    const QString folder = qEnvironmentVariable("ZORV_SCREENSHOTS");
+    for (int page = 0; page < 2; ++page) {
+        win.showPage(page);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const QPixmap shot = win.grab();
+        EXPECT_FALSE(shot.isNull());
+        if (!folder.isEmpty())
+            shot.save(folder + (page == 0 ? QStringLiteral("/record-window-front.png") : QStringLiteral("/record-window-back.png")));
+    }
+    win.reject();
 }

@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -125,11 +126,12 @@ const int kOnetCaptions[8][2] = {{105, 106}, {119, 120}, {107, 108}, {118, 121},
                                  {109, 110}, {115, 122}, {111, 112}, {114, 123}};
 
 // A sheet of the form: white, with the page's margins.
-QWidget *paperSheet(QVBoxLayout *&layout)
+QWidget *paperSheet(QVBoxLayout *&layout, int minimumWidth)
 {
     auto *paper = new QWidget;
     paper->setObjectName(QStringLiteral("paper"));
     paper->setAttribute(Qt::WA_StyledBackground, true);
+    paper->setMinimumWidth(minimumWidth); // narrower windows scroll
     layout = new QVBoxLayout(paper);
     layout->setContentsMargins(14, 8, 14, 8);
     layout->setSpacing(4);
@@ -457,7 +459,7 @@ void TSW_PP1_A::addDocumentNumbers(QHBoxLayout *line, const QString &bookBox, co
 QWidget *TSW_PP1_A::buildFrontPage()
 {
     QVBoxLayout *v = nullptr;
-    QWidget *paper = paperSheet(v);
+    QWidget *paper = paperSheet(v, 1170);
 
     // Document numbers, top right.
     auto *numbers = new QHBoxLayout;
@@ -629,7 +631,7 @@ QLabel *TSW_PP1_A::blockHeading(QWidget *block, QVBoxLayout *&column, QHBoxLayou
     auto *top = new QHBoxLayout;
     top->setSpacing(2);
     top->addWidget(label(gradeHeading(g)));
-    top->addWidget(edit(yearBox, gradeYearField(g), 48));
+    top->addWidget(edit(yearBox, gradeYearField(g), 44));
     top->addStretch(1);
     hv->addLayout(top);
     return head;
@@ -644,9 +646,9 @@ QWidget *TSW_PP1_A::buildGradeBlock(int g)
     QLabel *head = blockHeading(block, v, heads, g, QLatin1String(kFrontYear[g - 1]));
     // Heading cells: "เรียง", "กลุ่มสาระ", the block heading with its year box, hours, result.
     QLabel *sort = cell(QStringLiteral("เรียง"), {}, 30);
-    QLabel *area = cell(QStringLiteral("กลุ่มสาระ"), {}, 42);
-    QLabel *hours = cell(QStringLiteral("เวลา\n(ชั่วโมง)"), {}, 44);
-    QLabel *result = cell(QStringLiteral("ผลการเรียน"), {}, 44);
+    QLabel *area = cell(QStringLiteral("กลุ่มสาระ"), {}, 58);
+    QLabel *hours = cell(QStringLiteral("เวลา\n(ชั่วโมง)"), {}, 50);
+    QLabel *result = cell(QStringLiteral("ผลการเรียน"), {}, 48);
     result->setWordWrap(true);
     heads->addWidget(sort);
     heads->addWidget(area);
@@ -692,8 +694,8 @@ QWidget *TSW_PP1_A::buildLearningAreas(bool front)
         v->addWidget(title);
         auto *h = new QHBoxLayout;
         h->setSpacing(0);
-        heads = {cell(QStringLiteral("กลุ่ม"), {}, 40), cell(QStringLiteral("กลุ่มสาระการเรียนรู้"), {}, 150),
-                 cell(QStringLiteral("เวลา"), {}, 44), cell(QStringLiteral("ผลการเรียน"), {}, 52)};
+        heads = {cell(QStringLiteral("กลุ่ม"), {}, 44), cell(QStringLiteral("กลุ่มสาระการเรียนรู้"), {}, 160),
+                 cell(QStringLiteral("เวลา"), {}, 50), cell(QStringLiteral("ผลการเรียน"), {}, 74)};
         for (QWidget *x : heads)
             h->addWidget(x);
         v->addLayout(h);
@@ -701,38 +703,42 @@ QWidget *TSW_PP1_A::buildLearningAreas(bool front)
         v->addWidget(makeGrid(20), 1);
         auto *totals = new QHBoxLayout;
         totals->setSpacing(0);
-        QLabel *sum = cell(QStringLiteral("รวม / เฉลี่ย (ป.4 - ป.6)"), QStringLiteral("Panel186"), 190);
+        QLabel *sum = cell(QStringLiteral("รวม / เฉลี่ย (ป.4 - ป.6)"), QStringLiteral("Panel186"), 204);
         totals->addWidget(sum);
-        QLineEdit *units = edit(QStringLiteral("DBEdit83"), QStringLiteral("LETUNIT"), 44);
-        QLineEdit *gpa = edit(QStringLiteral("DBEdit84"), QStringLiteral("LETGP"), 52);
+        QLineEdit *units = edit(QStringLiteral("DBEdit83"), QStringLiteral("LETUNIT"), 50);
+        QLineEdit *gpa = edit(QStringLiteral("DBEdit84"), QStringLiteral("LETGP"), 74);
         units->setAlignment(Qt::AlignCenter);
         gpa->setAlignment(Qt::AlignCenter);
         totals->addWidget(units);
         totals->addWidget(gpa);
         v->addLayout(totals);
-        w->setFixedWidth(288);
+        w->setFixedWidth(330);
     } else {
         auto *h = new QHBoxLayout;
         h->setSpacing(0);
-        heads = {cell(QStringLiteral("กลุ่มสาระ"), {}, 48), cell(QStringLiteral("กลุ่มสาระการเรียนรู้"), {}, 170),
-                 cell(QStringLiteral("หน่วยน้ำหนัก\nที่เรียน"), {}, 70), cell(QStringLiteral("ระดับผล\nการเรียนเฉลี่ย"), {}, 80)};
+        heads = {cell(QStringLiteral("กลุ่มสาระ"), {}, 56), cell(QStringLiteral("กลุ่มสาระการเรียนรู้"), {}, 200),
+                 cell(QStringLiteral("หน่วยน้ำหนัก\nที่เรียน"), {}, 86), cell(QStringLiteral("ระดับผล\nการเรียนเฉลี่ย"), {}, 100)};
         for (QWidget *x : heads)
             h->addWidget(x);
+        h->addStretch(1);
         v->addLayout(h);
         m_heads.insert(QStringLiteral("AB"), heads);
         RecordGrid *g = makeGrid(19);
-        g->setMinimumHeight(150);
+        g->setMinimumHeight(8 * (g->fontMetrics().height() + 4) + 4);
+        g->setFixedWidth(56 + 200 + 86 + 100 + 2);
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         v->addWidget(g, 1);
         auto *totals = new QHBoxLayout;
         totals->setSpacing(0);
         QLabel *sum = cell(QStringLiteral("ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"), QStringLiteral("Panel172"));
         totals->addWidget(sum);
-        QLineEdit *units = edit(QStringLiteral("DBEdit85"), QStringLiteral("LETUNIT"), 70);
-        QLineEdit *gpa = edit(QStringLiteral("DBEdit86"), QStringLiteral("LETGP"), 80);
+        QLineEdit *units = edit(QStringLiteral("DBEdit85"), QStringLiteral("LETUNIT"), 86);
+        QLineEdit *gpa = edit(QStringLiteral("DBEdit86"), QStringLiteral("LETGP"), 100);
         units->setAlignment(Qt::AlignCenter);
         gpa->setAlignment(Qt::AlignCenter);
         totals->addWidget(units);
         totals->addWidget(gpa);
+        totals->addStretch(1);
         v->addLayout(totals);
     }
     return w;
@@ -746,7 +752,7 @@ QWidget *TSW_PP1_A::buildActivityBlock(int g)
     QVBoxLayout *v = nullptr;
     QHBoxLayout *heads = nullptr;
     QLabel *head = blockHeading(block, v, heads, g, QLatin1String(kBackYear[g - 1]));
-    QLabel *sort = cell(QStringLiteral("เรียง"), {}, 30);
+    QLabel *sort = cell(QStringLiteral("เรียง"), {}, 34);
     auto *hv = static_cast<QVBoxLayout *>(head->layout());
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(label(QStringLiteral("กิจกรรม")));
@@ -755,8 +761,8 @@ QWidget *TSW_PP1_A::buildActivityBlock(int g)
     connect(fill, &QToolButton::clicked, this, [this, g] { guarded([&] { m_data->fillActivities(g); }); });
     bottom->addWidget(fill);
     hv->addLayout(bottom);
-    QLabel *hours = cell(QStringLiteral("เวลา\n(ชั่วโมง)"), {}, 44);
-    QLabel *result = cell(QStringLiteral("ผลการ\nประเมิน"), {}, 40);
+    QLabel *hours = cell(QStringLiteral("เวลา\n(ชั่วโมง)"), {}, 54);
+    QLabel *result = cell(QStringLiteral("ผลการ\nประเมิน"), {}, 48);
     heads->addWidget(sort);
     heads->addWidget(head, 1);
     heads->addWidget(hours);
@@ -781,7 +787,7 @@ QWidget *TSW_PP1_A::buildOnetBlock()
         auto *h = new QHBoxLayout(group);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(3);
-        const int widths[4] = {40, 120, 34, 40};
+        const int widths[4] = {28, 88, 32, 38};
         for (int k = 0; k < 4; ++k) {
             QLineEdit *e = edit(QStringLiteral("DBEdit%1").arg(kOnetBoxes[p][k]), QString(), widths[k]);
             m_fieldOf.remove(e); // bound to the O-NET row, not to the student
@@ -803,7 +809,7 @@ QWidget *TSW_PP1_A::buildOnetBlock()
 QWidget *TSW_PP1_A::buildBackPage()
 {
     QVBoxLayout *v = nullptr;
-    QWidget *paper = paperSheet(v);
+    QWidget *paper = paperSheet(v, 1300);
 
     auto *numbers = new QHBoxLayout;
     QLabel *actTitle = label(QStringLiteral("ผลการประเมินกิจกรรมพัฒนาผู้เรียน"));
@@ -886,10 +892,13 @@ QWidget *TSW_PP1_A::buildBackPage()
     lg->addWidget(row({label(QStringLiteral("สาเหตุที่ออกจากโรงเรียน")), edit(QStringLiteral("DBEdit39"), QStringLiteral("OUTPROB"), 260)}),
                   2, 0);
     left->addWidget(leave);
-    columns->addLayout(left, 11);
+    columns->addLayout(left, 1);
 
     // Right: national test, weighting, learning areas, remarks, signatories.
-    auto *right = new QVBoxLayout;
+    auto *rightColumn = new QWidget;
+    rightColumn->setFixedWidth(500);
+    auto *right = new QVBoxLayout(rightColumn);
+    right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(4);
     QLabel *onetTitle = label(QStringLiteral("ผลการทดสอบระดับชาติ"), QStringLiteral("Label96"));
     onetTitle->setProperty("title", true);
@@ -938,7 +947,7 @@ QWidget *TSW_PP1_A::buildBackPage()
         m_rich[i] = new QTextEdit;
         keep(m_rich[i], QStringLiteral("DBRichEdit%1").arg(i + 1));
         m_rich[i]->setReadOnly(true);
-        m_rich[i]->setMinimumHeight(70);
+        m_rich[i]->setMinimumHeight(52);
         right->addWidget(m_rich[i], 1);
     }
 
@@ -968,7 +977,7 @@ QWidget *TSW_PP1_A::buildBackPage()
     date->setAlignment(Qt::AlignCenter);
     signs->addWidget(date, 3, 1);
     right->addLayout(signs);
-    columns->addLayout(right, 10);
+    columns->addWidget(rightColumn);
     v->addLayout(columns, 1);
     return paper;
 }
@@ -1149,6 +1158,8 @@ int TSW_PP1_A::subPage() const { return m_subPages->currentIndex(); }
 void TSW_PP1_A::showPage(int page)
 {
     m_pages->setCurrentIndex(page);
+    // The page's sizes are known once it shows.
+    QTimer::singleShot(0, this, [this] { computeLayout(); });
     static_cast<QToolButton *>(control(page == 0 ? QStringLiteral("SpeedButton3") : QStringLiteral("SpeedButton2")))
         ->setChecked(true);
 }
