@@ -88,6 +88,11 @@ TEST(RecordWindow, EnterWalksTheParticularsAndFromMLNAMEToTheFirstGrid)
     f.c("DBEdit14")->setFocus();
     f.enter(f.c("DBEdit14"));
     EXPECT_EQ(f.focus(), f.c("DBComboBox3"));
+    // Enter outside the chains and Esc neither press a button nor close the window.
+    f.c("DBEdit15")->setFocus();
+    f.enter(f.c("DBEdit15"));
+    QTest::keyClick(f.c("DBEdit15"), Qt::Key_Escape);
+    EXPECT_TRUE(f.win->isVisible());
     f.c("DBEdit23")->setFocus();
     EXPECT_EQ(f.win->subPage(), 1);
     f.enter(f.c("DBEdit23"));

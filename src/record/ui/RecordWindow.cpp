@@ -2,6 +2,7 @@
 
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
+#include "curriculum/ui/GridParts.h"
 #include "curriculum/ui/PlanWindows.h"
 #include "curriculum/ui/SubjectTemplateEditor.h"
 #include "exchange/Rtf.h"
@@ -253,6 +254,8 @@ TSW_PP1_A::TSW_PP1_A(classwin::ClassWindow &classWindow, QWidget *parent)
         }
     });
 
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
     const int width = qMax(1208, roundEven(1208 * scale));
     resize(width, roundEven(860 * scale));
     setMinimumWidth(qMin(width, 1208));
@@ -263,6 +266,20 @@ TSW_PP1_A::~TSW_PP1_A()
     // The grids' models go before the views they show.
     for (RecordGrid *g : m_grids)
         delete g;
+}
+
+QWidget *TSW_PP1_A::gridNavigator(RecordGrid *grid)
+{
+    auto *nav = new curriculum::ui::Navigator;
+    nav->setObjectName(QStringLiteral("DBNavigator_%1").arg(grid->objectName()));
+    nav->setDataset(grid->dataset());
+    for (const char *name : {"first", "prior", "next", "last", "post"})
+        nav->button(QLatin1String(name))->hide();
+    for (const char *name : {"insert", "delete", "refresh"}) {
+        nav->button(QLatin1String(name))->setMinimumWidth(0);
+        nav->button(QLatin1String(name))->setFixedSize(20, 18);
+    }
+    return nav;
 }
 
 void TSW_PP1_A::keep(QWidget *w, const QString &name)
@@ -674,8 +691,12 @@ QWidget *TSW_PP1_A::buildGradeBlock(int g)
         QLabel *group = label(k == 0 ? QStringLiteral("    รายวิชาพื้นฐาน") : QStringLiteral("    รายวิชาเพิ่มเติม"),
                               QLatin1String(kGroupPanel[g - 1][k]));
         group->setProperty("group", true);
-        v->addWidget(group);
         RecordGrid *grid = makeGrid(2 * g - 1 + k);
+        auto *bar = new QHBoxLayout;
+        bar->setSpacing(0);
+        bar->addWidget(group, 1);
+        bar->addWidget(gridNavigator(grid));
+        v->addLayout(bar);
         grid->setMinimumHeight(k == 0 ? 170 : 110);
         v->addWidget(grid, k == 0 ? 3 : 2);
     }
@@ -757,6 +778,8 @@ QWidget *TSW_PP1_A::buildActivityBlock(int g)
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(label(QStringLiteral("กิจกรรม")));
     bottom->addStretch(1);
+    RecordGrid *grid = makeGrid(12 + g);
+    bottom->addWidget(gridNavigator(grid));
     QToolButton *fill = speedButton(QLatin1String(kFillButton[g - 1]), QStringLiteral("ผ"));
     connect(fill, &QToolButton::clicked, this, [this, g] { guarded([&] { m_data->fillActivities(g); }); });
     bottom->addWidget(fill);
@@ -769,7 +792,6 @@ QWidget *TSW_PP1_A::buildActivityBlock(int g)
     heads->addWidget(result);
     m_heads.insert(QStringLiteral("C%1").arg(g), {sort, head, hours, result});
     v->addLayout(heads);
-    RecordGrid *grid = makeGrid(12 + g);
     grid->setMinimumHeight(110);
     v->addWidget(grid, 1);
     return block;
@@ -1170,6 +1192,21 @@ void TSW_PP1_A::showSubPage(int subPage)
     static_cast<QToolButton *>(control(subPage == 0 ? QStringLiteral("SpeedButton14") : QStringLiteral("SpeedButton15")))
         ->setChecked(true);
     computeLayout();
+}
+
+void TSW_PP1_A::keyPressEvent(QKeyEvent *event)
+{
+    // Enter belongs to the fields' chains and Esc to the grids: neither presses a button or
+    // closes the window here.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
 }
 
 void TSW_PP1_A::resizeEvent(QResizeEvent *event)

@@ -75,6 +75,7 @@ public:
 protected:
     void done(int result) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -93,6 +94,8 @@ private:
     QLabel *cell(const QString &text, const QString &name = {}, int width = 0);
     QToolButton *speedButton(const QString &name, const QString &text);
     RecordGrid *makeGrid(int n);
+    // The grid's small navigator: insert, delete (asked first) and refresh.
+    QWidget *gridNavigator(RecordGrid *grid);
     void keep(QWidget *w, const QString &name);
     void bindStudentControls();
     void bindOnet();
