@@ -105,7 +105,9 @@ bool textTestPasses(const FilterInput &input, const QString &searchText)
 
 bool acceptRow(const shell::Level &level, const FilterInput &input, const RowReader &row)
 {
-    if (!textTestPasses(input, searchText(level, row)))
+    // With no search text asked for, every row passes the text test: its text is not built.
+    const bool textAsked = !input.edit1.isEmpty() || (input.mode != SearchMode::None && !input.edit2.isEmpty());
+    if (textAsked && !textTestPasses(input, searchText(level, row)))
         return false;
     if (input.status != StatusAll
         && core::trimControl(searchFieldText(row(QStringLiteral("STATUS")))) != core::trimControl(input.status))

@@ -358,6 +358,7 @@ void Dataset::readFields(Statement &st)
         kept.insert(f.name.toLower(), {f.label, f.format});
     m_fields.clear();
     m_byName.clear();
+    m_bySpelling.clear();
     static const QRegularExpression sizeRe(QStringLiteral("\\(\\s*(\\d+)"));
     const int n = st.columnCount();
     m_fields.reserve(n + m_calcDefs.size());
@@ -741,7 +742,16 @@ Field Dataset::findField(const QString &name) const
     return i < 0 ? Field() : Field(const_cast<Dataset *>(this), i);
 }
 
-int Dataset::fieldIndex(const QString &name) const { return m_byName.value(name.trimmed().toLower(), -1); }
+int Dataset::fieldIndex(const QString &name) const
+{
+    // Calculated fields and filters ask for the same names row after row, in the same
+    // spelling: the answer for a spelling is kept, so the name is folded once per opening.
+    if (const auto it = m_bySpelling.constFind(name); it != m_bySpelling.cend())
+        return *it;
+    const int i = m_byName.value(name.trimmed().toLower(), -1);
+    m_bySpelling.insert(name, i);
+    return i;
+}
 
 QStringList Dataset::fieldNames() const
 {

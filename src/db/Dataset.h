@@ -307,6 +307,7 @@ private:
 
     std::vector<FieldInfo> m_fields;
     QHash<QString, int> m_byName; // lower-case name -> index
+    mutable QHash<QString, int> m_bySpelling; // name as asked -> index (or -1), filled by fieldIndex
     QList<QPair<QString, FieldType>> m_calcDefs;
     int m_dataCount = 0;
     int m_idField = -1;

@@ -340,3 +340,22 @@ TEST_F(DatasetTest, QueryDatasetsWriteToTheirSingleTable)
     EXPECT_TRUE(joined.updateTable().isEmpty());
     EXPECT_THROW(joined.edit(), db::Error);
 }
+
+TEST_F(DatasetTest, FieldNamesResolveInAnySpellingAndFollowANewQuery)
+{
+    Dataset ds(d);
+    EXPECT_EQ(ds.fieldIndex(QStringLiteral("FNAME")), -1); // closed: no fields yet
+    ds.setQuery(QStringLiteral("SELECT SCLINK, FNAME, STD_ID FROM Student"));
+    ds.open();
+    for (const char *spelling : {"FNAME", "fname", " FName ", "FNAME"})
+        EXPECT_EQ(ds.fieldIndex(QLatin1String(spelling)), 1) << spelling;
+    EXPECT_EQ(ds.fieldIndex(QStringLiteral("LICENSE")), -1);
+    // Opened again on other columns: the names asked before answer for the new columns.
+    ds.close();
+    ds.setQuery(QStringLiteral("SELECT LICENSE, SCLINK, STD_ID FROM Student"));
+    ds.open();
+    EXPECT_EQ(ds.fieldIndex(QStringLiteral("FNAME")), -1);
+    EXPECT_EQ(ds.fieldIndex(QStringLiteral(" FName ")), -1);
+    EXPECT_EQ(ds.fieldIndex(QStringLiteral("LICENSE")), 0);
+    EXPECT_EQ(ds.field(QStringLiteral("sclink")).asString(), QStringLiteral("00001"));
+}

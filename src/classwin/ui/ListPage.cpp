@@ -74,6 +74,32 @@ private:
     QList<const HeaderCell *> m_cells;
 };
 
+// The row indicator: a mark at the current row, no row numbers (they would not fit its width).
+class RowIndicator : public QHeaderView {
+public:
+    explicit RowIndicator(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        painter->save();
+        painter->fillRect(rect, palette().color(QPalette::Button));
+        painter->setPen(palette().color(QPalette::Mid));
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        const auto *view = qobject_cast<const QAbstractItemView *>(parentWidget());
+        if (view && view->currentIndex().isValid() && view->currentIndex().row() == logicalIndex) {
+            const QPointF c = QRectF(rect).center();
+            const QPointF tip[3] = {{c.x() - 2.5, c.y() - 4.5}, {c.x() + 2.5, c.y()}, {c.x() - 2.5, c.y() + 4.5}};
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(palette().color(QPalette::ButtonText));
+            painter->drawPolygon(tip, 3);
+        }
+        painter->restore();
+    }
+};
+
 void leaves(const QList<HeaderCell> &cells, QList<const HeaderCell *> &out)
 {
     for (const HeaderCell &c : cells) {
@@ -174,6 +200,13 @@ ListPage::ListPage(const ListView &view, db::Dataset *students, QWidget *parent)
     m_grid->setColumns(columns);
     m_grid->setItemDelegate(new ColumnDelegate(cells, m_grid));
     m_grid->horizontalHeader()->hide();
+    // No frame: the columns start right after the indicator, under their header cells.
+    m_grid->setFrameShape(QFrame::NoFrame);
+    auto *indicator = new RowIndicator(m_grid);
+    m_grid->setVerticalHeader(indicator);
+    indicator->setSectionResizeMode(QHeaderView::Fixed);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, indicator,
+            [indicator] { indicator->viewport()->update(); });
     m_grid->verticalHeader()->setFixedWidth(view.cells.first().width);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -197,9 +230,10 @@ void ListPage::sizeColumns()
 {
     // The header's width is the page's; the blank cells stand over the row indicator and the
     // scroll bar.
+    // A column's width leaves out the grid line; a Qt section holds its line, hence the + 1.
     const QList<int> widths = m_header->relayout();
     for (int i = 0; i < widths.size(); ++i)
-        m_grid->setColumnWidth(i, widths[i]);
+        m_grid->setColumnWidth(i, widths[i] + 1);
 }
 
 void ListPage::resizeEvent(QResizeEvent *event)

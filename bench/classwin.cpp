@@ -1,0 +1,209 @@
+// Class window figures for a class of 500 students (ม.1, filled like a real cohort): the first
+// opening (which seeds plans, subjects and defaults), later openings of the data side
+// (ClassRecord::open) and of the whole window offscreen (ClassWindow::openClass, shown), and a
+// filter keystroke: the search bar's filter applied to the data side, and a digit typed into a
+// room box of the room view with the grid redrawn.
+//
+//   bench_classwin [students=500] [rounds=15]   (QT_QPA_PLATFORM=offscreen is set if missing)
+// Targets: an opening under 300 ms, a filter keystroke under 30 ms.
+
+#include "classwin/ClassRecord.h"
+#include "classwin/ui/ClassWindow.h"
+#include "core/Feedback.h"
+#include "db/Database.h"
+#include "shell/AppContext.h"
+#include "shell/TableEngine.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+using namespace classwin;
+
+namespace {
+
+void addStudents(db::Database &db, const QString &table, int n)
+{
+    const char *const months[] = {"มกราคม", "กุมภาพันธ์", "มีนาคม", "เมษายน", "พฤษภาคม", "มิถุนายน",
+                                  "กรกฎาคม", "สิงหาคม", "กันยายน", "ตุลาคม", "พฤศจิกายน", "ธันวาคม"};
+    const char *const first[] = {"สมชาย", "มาลี", "วิชัย", "สุดา", "ประเสริฐ", "กนกวรรณ", "ธนากร", "พิมพ์ชนก"};
+    const char *const last[] = {"ใจดี", "รักเรียน", "ศรีสุข", "ทองคำ", "บุญมา", "แก้วประเสริฐ"};
+    db::Transaction tx(db);
+    db::Statement st = db.prepare(
+        QStringLiteral("INSERT INTO %1 (SCLINK, SEX, SNAME, FNAME, LNAME, STATUS, ROOM01, NO_01, BDate, BMONTH, BYEAR,"
+                       " IDCODE, LICENSE, Nation, Religion, FSNAME, FFNAME, FLNAME, MSNAME, MFNAME, MLNAME, MAdd1, MAdd2,"
+                       " MAdd3, LeTPERCENT, Finish, AN11, QU11, AN12, QU12, STMEMO)"
+                       " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+            .arg(db::quoteIdent(table)));
+    for (int i = 1; i <= n; ++i) {
+        const bool boy = i % 2;
+        st.reset();
+        st.bindAll({QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), boy ? QStringLiteral("ชาย") : QStringLiteral("หญิง"),
+                    boy ? QStringLiteral("ด.ช.") : QStringLiteral("ด.ญ."), QString::fromUtf8(first[i % 8]) + QString::number(i),
+                    QString::fromUtf8(last[i % 6]), i % 50 == 0 ? QStringLiteral("ออกก่อน") : QStringLiteral("นักเรียน"),
+                    QString::number(1 + i % 12), 1 + i / 12, QString::number(1 + i % 28), QString::fromUtf8(months[i % 12]),
+                    QStringLiteral("2556"), QStringLiteral("1%1").arg(i, 12, 10, QLatin1Char('0')),
+                    QStringLiteral("%1").arg(60000 + i), QStringLiteral("ไทย"), QStringLiteral("พุทธ"), QStringLiteral("นาย"),
+                    QStringLiteral("บิดา%1").arg(i), QString::fromUtf8(last[i % 6]), QStringLiteral("นาง"),
+                    QStringLiteral("มารดา%1").arg(i), QString::fromUtf8(last[i % 6]), QStringLiteral("%1 หมู่ %2").arg(i).arg(i % 9),
+                    QStringLiteral("ตำบลในเมือง"), QStringLiteral("อำเภอเมือง"), 80 + i % 20, QStringLiteral("15 มีนาคม พ.ศ. 2570"),
+                    3, 3, 2, 3, QString()});
+        st.exec();
+    }
+    tx.commit();
+}
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Wall-clock and processor times of each round; the processor time shows the work itself when
+// other programs share the machine.
+struct Figures {
+    std::vector<double> ms, cpu;
+    double best() const { return *std::min_element(ms.begin(), ms.end()); }
+    double median() const { return medianOf(ms); }
+    double cpuMedian() const { return medianOf(cpu); }
+    static double medianOf(std::vector<double> s)
+    {
+        std::sort(s.begin(), s.end());
+        return s[s.size() / 2];
+    }
+};
+
+Figures timeIt(int rounds, const std::function<void()> &run)
+{
+    Figures f;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        const double c0 = threadCpuMs();
+        t.start();
+        run();
+        f.ms.push_back(t.nsecsElapsed() / 1e6);
+        f.cpu.push_back(threadCpuMs() - c0);
+    }
+    return f;
+}
+
+void print(const char *what, const Figures &f, double target)
+{
+    std::printf("%-55s best %6.1f ms  median %6.1f ms  cpu median %6.1f ms  (target < %.0f ms)%s\n", what, f.best(),
+                f.median(), f.cpuMedian(), target, f.median() < target ? "" : "  SLOWER");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("ZORV_HOME", home.path().toLocal8Bit());
+    QApplication qapp(argc, argv);
+    const int students = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 15;
+
+    shell::AppContext app;
+    app.APP_PATH = home.path() + QLatin1Char('/');
+    app.openDatabase();
+    db::Database &db = app.database();
+    shell::ensureStartupTables(db);
+    shell::ensureGlobalTables(db);
+    app.MaStYEAR = QStringLiteral("2567");
+    app.MaStNAME = QStringLiteral("โรงเรียนบ้านดอน");
+    const QString classText = QStringLiteral("ม.1");
+    const ClassContext ctx = classContext(classText, app.MaStYEAR);
+    core::FixedPrompter prompter(true);
+    auto enter = [&] { app.enterClass(*shell::classInfo(classText)); };
+    enter();
+    shell::ensureCohortTables(db, *ctx.level, ctx.cohortYear.toInt());
+    addStudents(db, ctx.level->tableName(ctx.cohortYear, QStringLiteral("Student")), students);
+    app.leaveClass();
+    std::printf("class %s, cohort %s, %d students\n", qPrintable(classText), qPrintable(ctx.cohortYear), students);
+
+    // The first opening seeds the cohort (plans, default subjects, settings).
+    const Figures first = timeIt(1, [&] {
+        enter();
+        ClassRecord r(app, ctx, prompter);
+        r.open();
+        r.close();
+        app.leaveClass();
+    });
+    std::printf("%-55s %6.1f ms\n", "first opening (seeds the cohort), data side", first.best());
+
+    print("opening, data side (ClassRecord::open)", timeIt(rounds, [&] {
+              enter();
+              ClassRecord r(app, ctx, prompter);
+              r.open();
+              r.close();
+              app.leaveClass();
+          }),
+          300);
+
+    print("opening, window shown (ClassWindow::openClass)", timeIt(rounds, [&] {
+              enter();
+              auto *w = new ClassWindow(app, ctx, prompter);
+              w->resize(1400, 800);
+              w->openClass();
+              w->show();
+              QApplication::processEvents();
+              delete w; // closes the datasets and leaves the class
+              QApplication::processEvents();
+          }),
+          300);
+
+    // Filter keystrokes on an open class.
+    enter();
+    ClassRecord r(app, ctx, prompter);
+    r.open();
+    const char *const texts[] = {"ส", "สม", "สมช", "สมชา", "สมชาย", "สมชาย1"};
+    int k = 0;
+    print("filter keystroke, data side (ClassRecord::applyFilter)", timeIt(rounds * 2, [&] {
+              FilterInput in;
+              in.edit1 = QString::fromUtf8(texts[k++ % 6]);
+              in.status = QStringLiteral("นักเรียน");
+              r.setFilterInput(in);
+              r.applyFilter();
+          }),
+          30);
+    r.close();
+    app.leaveClass();
+
+    enter();
+    auto *w = new ClassWindow(app, ctx, prompter);
+    w->resize(1400, 800);
+    w->openClass();
+    w->show();
+    w->showView(QStringLiteral("N38Click"));
+    QApplication::processEvents();
+    QLineEdit *room = w->roomEdit(QStringLiteral("Edit_M1"));
+    const char *const rooms[] = {"1", "", "1", "12", "1", ""};
+    k = 0;
+    print("filter keystroke, room box of the window (redrawn)", timeIt(rounds * 2, [&] {
+              room->setText(QString::fromUtf8(rooms[k++ % 6]));
+              w->repaint();
+              QApplication::processEvents();
+          }),
+          30);
+    w->edit1()->setText(QStringLiteral("สมชาย"));
+    k = 0;
+    print("filter, search bar of the window (redrawn)", timeIt(rounds * 2, [&] {
+              w->edit1()->setText(QString::fromUtf8(texts[k++ % 6]));
+              w->applyFilter();
+              w->repaint();
+              QApplication::processEvents();
+          }),
+          30);
+    delete w;
+    return 0;
+}
