@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QFontMetricsF>
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QHeaderView>
@@ -61,6 +62,24 @@ struct Sheet {
     double areaWidth() const { return width - left - right; }
 };
 
+// The small font of the band captions and the room a caption takes above its band: the whole
+// line of the font, whose Thai marks stand higher than Latin letters.
+const QFont &captionFont()
+{
+    static const QFont f = [] {
+        QFont font = QApplication::font();
+        font.setPixelSize(11);
+        return font;
+    }();
+    return f;
+}
+
+double captionSpace()
+{
+    static const double space = std::ceil(QFontMetricsF(captionFont()).height()) + 1;
+    return space;
+}
+
 QString bandCaption(Object *band)
 {
     QString kind;
@@ -88,17 +107,18 @@ public:
     }
     Object *band() const { return m_band; }
 
-    QRectF boundingRect() const override { return rect().adjusted(-1, -14, 1, 1); }
+    QRectF boundingRect() const override { return rect().adjusted(-1, -captionSpace(), 1, 1); }
     void paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *) override
     {
         p->setPen(isSelected() ? QPen(kSelection, 0) : pen());
         p->setBrush(brush());
         p->drawRect(rect());
-        QFont f = QApplication::font();
-        f.setPixelSize(10);
-        p->setFont(f);
+        p->setFont(captionFont());
         p->setPen(isSelected() ? kSelection : QColor(90, 100, 120));
-        p->drawText(QRectF(0, -13, rect().width(), 12), Qt::AlignLeft | Qt::AlignBottom, bandCaption(m_band));
+        // The baseline on a whole pixel: a small font between two pixel rows reads blurred.
+        const QTransform t = p->transform();
+        const QPointF base = t.map(QPointF(0, -1 - QFontMetricsF(captionFont()).descent()));
+        p->drawText(t.inverted().map(QPointF(std::round(base.x()), std::round(base.y()))), bandCaption(m_band));
     }
 
 protected:
@@ -354,7 +374,7 @@ Object *DesignScene::bandAt(const QPointF &scenePos) const
         return nullptr;
     for (Object *b : m_designer->document().bands(m_page)) {
         const QGraphicsItem *i = m_items.value(b);
-        if (i && i->sceneBoundingRect().adjusted(0, 14, 0, 0).contains(scenePos))
+        if (i && i->sceneBoundingRect().adjusted(0, captionSpace(), 0, 0).contains(scenePos))
             return b;
     }
     return nullptr;
