@@ -191,6 +191,11 @@ ListPage::ListPage(const ListView &view, db::Dataset *students, QWidget *parent)
     layout->addWidget(m_header);
     m_grid = new ui::DataGrid(this);
     m_grid->setObjectName(view.grid);
+    // The indicator goes in before the model, so that it follows a reset of the list before the
+    // grid puts the selection back.
+    auto *indicator = new RowIndicator(m_grid);
+    indicator->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->setVerticalHeader(indicator);
     m_grid->setDataset(students);
     QList<const HeaderCell *> cells;
     leaves(m_view.cells, cells);
@@ -202,11 +207,8 @@ ListPage::ListPage(const ListView &view, db::Dataset *students, QWidget *parent)
     m_grid->horizontalHeader()->hide();
     // No frame: the columns start right after the indicator, under their header cells.
     m_grid->setFrameShape(QFrame::NoFrame);
-    auto *indicator = new RowIndicator(m_grid);
-    m_grid->setVerticalHeader(indicator);
-    indicator->setSectionResizeMode(QHeaderView::Fixed);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, indicator,
-            [indicator] { indicator->viewport()->update(); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, m_grid->verticalHeader(),
+            [h = m_grid->verticalHeader()] { h->viewport()->update(); });
     m_grid->verticalHeader()->setFixedWidth(view.cells.first().width);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
