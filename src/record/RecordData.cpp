@@ -280,8 +280,9 @@ RecordData::NextOutcome RecordData::nextStudent()
     s.next();
     if (s.row() == before || s.eof()) {
         if (m_prompter.ask(AddStudentQuestion)) {
-            addStudent();
-            return NextOutcome::Added;
+            if (!addStudent().isEmpty())
+                return NextOutcome::Added;
+            return NextOutcome::StayedLast;
         }
         // Already on the last student: the list did not move.
         if (s.row() != before)
@@ -304,6 +305,12 @@ void RecordData::nextStudentQuietly()
 QString RecordData::addStudent()
 {
     saveStudent();
+    if (m_adder) {
+        const QString key = m_adder();
+        if (!key.isEmpty())
+            refreshIdleViews();
+        return key;
+    }
     const QList<classwin::StudyPlan> plans = classwin::studyPlans(m_db, m_cohort);
     const classwin::StudyPlan plan = classwin::choosePlan(plans, [this](const QList<classwin::StudyPlan> &list)
                                                               -> std::optional<classwin::StudyPlan> {

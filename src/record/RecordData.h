@@ -106,6 +106,9 @@ public:
     // class's new-student rule (plan chosen through the chooser when the cohort has several),
     // made current, the views read again. Returns his key.
     QString addStudent();
+    // The class window's own new-student command, used by addStudent() when given: it returns
+    // the new key (empty when nothing was added) and leaves the list standing on him.
+    void setStudentAdder(std::function<QString()> adder) { m_adder = std::move(adder); }
     using PlanChooser = std::function<std::optional<std::pair<QString, QString>>(const QList<std::pair<QString, QString>> &)>;
     void setPlanChooser(PlanChooser chooser) { m_planChooser = std::move(chooser); }
 
@@ -166,6 +169,7 @@ private:
     bool m_open = false;
     bool m_filling = false;
     PlanChooser m_planChooser;
+    std::function<QString()> m_adder;
 };
 
 } // namespace record

@@ -1,6 +1,7 @@
 #include "record/ui/RecordWindow.h"
 
 #include "classwin/ui/ClassWindow.h"
+#include "classwin/ui/StudentCommands.h"
 #include "core/Feedback.h"
 #include "curriculum/ui/GridParts.h"
 #include "curriculum/ui/PlanWindows.h"
@@ -208,6 +209,9 @@ TSW_PP1_A::TSW_PP1_A(classwin::ClassWindow &classWindow, QWidget *parent)
     cd.onet = classWindow.dataset(QStringLiteral("Table2"));
     cd.photo = classWindow.dataset(QStringLiteral("TableSubPicture"));
     m_data = std::make_unique<RecordData>(classWindow.app(), classWindow.cohort(), cd, classWindow.prompter());
+    // New students through the class window's own command (plan choice, search bar, detail rows).
+    if (auto *commands = classWindow.findChild<classwin::StudentCommands *>(QStringLiteral("StudentCommands")))
+        m_data->setStudentAdder([commands] { return commands->newStudent(); });
     m_data->setPlanChooser([this](const QList<std::pair<QString, QString>> &) -> std::optional<std::pair<QString, QString>> {
         const auto plan = curriculum::ui::PlanWindow::choose(this, m_data->database(), m_data->cohort(), false);
         if (!plan)
@@ -263,6 +267,7 @@ TSW_PP1_A::TSW_PP1_A(classwin::ClassWindow &classWindow, QWidget *parent)
 
 TSW_PP1_A::~TSW_PP1_A()
 {
+    disconnect(qApp, nullptr, this, nullptr);
     // The grids' models go before the views they show.
     for (RecordGrid *g : m_grids)
         delete g;
