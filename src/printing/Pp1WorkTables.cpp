@@ -397,6 +397,9 @@ void createBeforePrint(db::Database &db, const shell::Level &level, const QStrin
     p.begin(Caption, int(students.size()));
 
     db::Transaction tx(db);
+    // Lines of an earlier build of the same staging never stay beside the new ones.
+    for (const QString &t : {FrxGP, FrxGPT, FrxGPExp})
+        db.exec(QStringLiteral("DELETE FROM %1").arg(db::quoteIdent(t)));
     LineWriter gp(db, FrxGP), gpt(db, FrxGPT), gpexp(db, FrxGPExp);
     SourceReader in(db);
     auto yearText = [](const QString &year, int n, bool displayClass) {

@@ -58,7 +58,7 @@ BuildSettings readBuildSettings(db::Database &db, const shell::Level &level, con
 
 // CreateBeforePrint of level A: builds the lines of every staged student (FrxStudent in table
 // order) for the classes ป.1 … ป.6 whose year field is set and whose "ไม่พิมพ์" flag is off.
-// Mode PP7 adds the class and overall average lines. Column breaks ("L") are worked out per
+// The line tables are emptied first. Mode PP7 adds the class and overall average lines. Column breaks ("L") are worked out per
 // student afresh, so each student's layout never depends on the students staged before him.
 // A cohort table that cannot be read throws db::Error; the lines then stay unwritten.
 void createBeforePrint(db::Database &db, const shell::Level &level, const QString &cohortYear, BuildMode mode,

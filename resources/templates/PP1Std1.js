@@ -1,0 +1,301 @@
+// Script of the level-A transcript (ปพ.1 : ป). The print job fills the memos of the data page
+// (program folder, layout settings); this script lays out the subject grid, starts new
+// columns, styles header lines, loads the form-number digits, arranges the O-NET block and runs
+// the page-setup dialog with its own settings file Startup.set.
+var G = this;
+var UNITS_PER_MM = 3.779553;
+var onetMode = '8';
+
+function setFile() { return Memo86.Text.trim() + 'Startup.set'; }
+
+// A value of Startup.set; a missing file, section or key and an empty value read "Nil".
+function BRead(section, key) {
+  var v = iniRead(setFile(), section, key);
+  if (v === null || v === undefined || String(v) === '') return 'Nil';
+  return String(v);
+}
+function BWrite(section, key, value) { iniWrite(setFile(), section, key, String(value)); }
+
+function shortest(v) { return String(Math.round(Number(v) * 1e6) / 1e6); }
+function whole(text, fallback) {
+  var n = parseInt(String(text).trim(), 10);
+  return isNaN(n) ? fallback : n;
+}
+function decimal(text, fallback) {
+  var n = Number(String(text).trim().replace(',', '.'));
+  return (String(text).trim() === '' || isNaN(n)) ? fallback : n;
+}
+function val(ds, f) {
+  var v = field(ds, f);
+  return (v === null || v === undefined) ? '' : String(v);
+}
+function each(prefix, from, to, fn) { for (var i = from; i <= to; i++) fn(G[prefix + i], i); }
+
+// ---------------------------------------------------------------- start of the run
+function frxReport1OnStartReport(sender) {
+  var front = Picture1.Visible;
+  [Memo1, Memo2, Memo3, Memo4, Line1, Line2].forEach(function (o) { o.Visible = front; });
+  each('Picture', 2, 12, function (p) { p.Visible = front; });
+  var back = Picture13.Visible;
+  [Memo15, Memo16, Memo17, Line34, Line35].forEach(function (o) { o.Visible = back; });
+  each('Picture', 14, 23, function (p) { p.Visible = back; });
+}
+
+// ---------------------------------------------------------------- the page-setup dialog
+var frontEdits = [['Edit3', 'Topmargin', 'TopMargin'], ['Edit4', 'Leftmargin', 'LeftMargin'],
+                  ['Edit5', 'Bottommargin', 'BottomMargin'], ['Edit6', 'Rightmargin', 'RightMargin']];
+var backEdits = [['Edit1', 'Topmargin', 'TopMargin'], ['Edit2', 'Leftmargin', 'LeftMargin'],
+                 ['Edit7', 'Bottommargin', 'BottomMargin'], ['Edit8', 'Rightmargin', 'RightMargin']];
+
+function DialogPage1OnActivate(sender) {
+  frontEdits.forEach(function (e) {
+    var v = BRead('SetFrom_1_PP1A', e[1]);
+    G[e[0]].Text = v === 'Nil' ? shortest(Page1[e[2]]) : v;
+  });
+  backEdits.forEach(function (e) {
+    var v = BRead('SetFrom_1_PP1B', e[1]);
+    G[e[0]].Text = v === 'Nil' ? shortest(Page2[e[2]]) : v;
+  });
+  var cols = BRead('SetFrom_1_PP1A', 'Columns');
+  RadioButton1.Checked = cols === 'Nil' || cols === 'True';
+  RadioButton2.Checked = !RadioButton1.Checked;
+  CheckBox1.Checked = BRead('SetFrom_1_PP1A', 'PrintDocMemo') === 'True';
+  var code = BRead('SetFrom_1_PP1B', 'Edcode');
+  CheckBox2.Checked = code === 'Nil' || code === 'True';
+  CheckBox3.Checked = BRead('SetFrom_1_PP1B', 'PicStudent') === 'True';
+  onetLayout();
+}
+
+// "Reset": the design margins and three columns; nothing is saved.
+function Button4OnClick(sender) {
+  [Edit3, Edit1].forEach(function (e) { e.Text = '7.94'; });
+  [Edit4, Edit2].forEach(function (e) { e.Text = '7.40'; });
+  [Edit5, Edit7].forEach(function (e) { e.Text = '7.94'; });
+  [Edit6, Edit8].forEach(function (e) { e.Text = '7.40'; });
+  RadioButton1.Checked = true;
+  RadioButton2.Checked = false;
+}
+
+// "บันทึก": the boxes as typed and the switches; the dialog stays open.
+function Button5OnClick(sender) {
+  frontEdits.forEach(function (e) { BWrite('SetFrom_1_PP1A', e[1], G[e[0]].Text); });
+  backEdits.forEach(function (e) { BWrite('SetFrom_1_PP1B', e[1], G[e[0]].Text); });
+  BWrite('SetFrom_1_PP1A', 'Columns', RadioButton1.Checked ? 'True' : 'False');
+  BWrite('SetFrom_1_PP1A', 'PrintDocMemo', CheckBox1.Checked ? 'True' : 'False');
+  BWrite('SetFrom_1_PP1B', 'Edcode', CheckBox2.Checked ? 'True' : 'False');
+  BWrite('SetFrom_1_PP1B', 'PicStudent', CheckBox3.Checked ? 'True' : 'False');
+}
+
+// "เริ่มพิมพ์": the margins of both pages and the photo; nothing is saved. A box that holds no
+// number keeps the page's margin.
+function Button1OnClick(sender) {
+  frontEdits.forEach(function (e) { Page1[e[2]] = decimal(G[e[0]].Text, Page1[e[2]]); });
+  backEdits.forEach(function (e) { Page2[e[2]] = decimal(G[e[0]].Text, Page2[e[2]]); });
+  Picture24.Visible = CheckBox3.Checked;
+}
+
+// ---------------------------------------------------------------- O-NET
+// Slot k of the block prints subject k of the student's row, except in the short layouts.
+function onetLayout() {
+  onetMode = ONET_5_8.Text.trim();
+  if (!OBMEMO00.Visible) return; // the block is switched off: one dash stays
+  var hidden = onetMode === '4' ? [2, 3, 8] : [];
+  each('OBCODE', 1, 8, function (o, i) {
+    var show = hidden.indexOf(i) < 0;
+    ['OBCODE', 'DEST', 'OBMEMO', 'SYT', 'SYE'].forEach(function (p) { G[p + i].Visible = show; });
+    G['OBMEMO' + i + '1'].Visible = show;
+  });
+}
+
+function isZero(score) { return String(score).trim() !== '' && Number(score) === 0; }
+
+// One slot of a short layout: name, "ได้" and score ("-" for a score of 0); with `full` also the
+// code, "คะแนนเต็ม" and full marks ("-" beside a score of 0).
+function fillSlot(slot, subject, full) {
+  var score = val('DBTableO_NET', 'SYE' + subject);
+  var zero = isZero(score);
+  G['DEST' + slot].Text = val('DBTableO_NET', 'DEST' + subject);
+  G['OBMEMO' + slot + '1'].Text = 'ได้';
+  G['OBCODE' + slot].Text = full ? val('DBTableO_NET', 'EDCODE' + subject) : '';
+  G['OBMEMO' + slot].Text = full ? 'คะแนนเต็ม' : '';
+  G['SYT' + slot].Text = full ? (zero ? '-' : val('DBTableO_NET', 'SYT' + subject)) : '';
+  G['SYE' + slot].Text = zero ? '-' : score;
+}
+
+function blankSlot(slot) {
+  ['OBCODE', 'DEST', 'OBMEMO', 'SYT', 'SYE'].forEach(function (p) { G[p + slot].Text = ''; });
+  G['OBMEMO' + slot + '1'].Text = '';
+}
+
+function onetStudent() {
+  if (!OBMEMO00.Visible) return;
+  var i;
+  if (onetMode === '4') {
+    [[1, 1], [4, 4], [5, 5], [6, 3]].forEach(function (p) { fillSlot(p[0], p[1], false); });
+    [2, 3, 7, 8].forEach(blankSlot);
+  } else if (onetMode === '5') {
+    [[1, 1], [4, 4], [5, 5], [6, 2], [7, 3]].forEach(function (p) { fillSlot(p[0], p[1], true); });
+    [2, 3, 8].forEach(blankSlot);
+  } else {
+    for (i = 1; i <= 8; i++) {
+      G['OBCODE' + i].Text = val('DBTableO_NET', 'EDCODE' + i);
+      G['DEST' + i].Text = val('DBTableO_NET', 'DEST' + i);
+      G['OBMEMO' + i].Text = 'คะแนนเต็ม';
+      G['SYT' + i].Text = val('DBTableO_NET', 'SYT' + i);
+      G['OBMEMO' + i + '1'].Text = 'ได้';
+      G['SYE' + i].Text = val('DBTableO_NET', 'SYE' + i);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- digits of the form number
+// Every picture is cleared first, so a short number never shows the previous student's digit.
+function digits(first, count, set, text) {
+  var folder = Memo48.Text + 'REPPP1/Picture/';
+  var t = String(text).trim();
+  for (var i = 0; i < count; i++) {
+    var p = G['Picture' + (first + i)];
+    p.Clear();
+    var ch = t.charAt(i);
+    if (ch >= '0' && ch <= '9') p.LoadFromFile(folder + set + ch + '.bmp');
+  }
+}
+
+// ---------------------------------------------------------------- front page
+function Page1OnBeforePrint(sender) {
+  if (Picture1.Visible) {
+    digits(2, 5, 'A', val('DBStudent', 'NOBOOK'));
+    digits(7, 6, 'B', val('DBStudent', 'NOBILL'));
+  }
+  MasterData1.Height = whole(P1DetailBand_Height.Text, 18);
+  var bandW = ReportTitle1.Width;
+  Shape1.Left = 0; Shape1.Top = 304; Shape1.Width = bandW;
+  Shape1.Height = (Page1.PaperHeight - Page1.TopMargin - Page1.BottomMargin) * UNITS_PER_MM - 304;
+  var cols = RadioButton1.Checked ? 3 : 4;
+  var W = Shape1.Width / cols;
+  Page1.Columns = cols;
+  Page1.ColumnWidth = W / UNITS_PER_MM;
+  MasterData1.Width = W;
+  [Memo21, Memo33, Memo47, Memo37, Memo126, Memo123].forEach(function (m) { m.AutoWidth = false; });
+  Memo179_1.AutoWidth = true;
+
+  var top = Shape1.Top, full = Shape1.Height, bottom = top + full;
+  var heads = [[Memo21, Memo23, Memo24], [Memo33, Memo35, Memo36], [Memo47, Memo55, Memo56], [Memo37, Memo39, Memo41]];
+  var ends = [Line28, Line31, Line79];
+  var cells = [[Line26, Line27], [Line29, Line30], [Line32, Line33], [Line76, Line77]];
+  for (var c = 0; c < 4; c++) {
+    var used = c < cols;
+    var start = c * W, end = (c === cols - 1) ? bandW : (c + 1) * W;
+    var last = c === cols - 1;
+    var h = heads[c];
+    h[0].Visible = used; h[1].Visible = used; h[2].Visible = used;
+    h[0].Left = start + 1; h[0].Width = W - 66; h[0].Top = top + 1;
+    h[1].Left = end - 64; h[1].Width = 30; h[1].Top = top + 1;
+    h[2].Left = end - 27; h[2].Width = 20; h[2].Top = top + 1;
+    cells[c].forEach(function (l, k) {
+      l.Visible = used;
+      l.Left = end - (k === 0 ? 64 : 32); l.Top = top; l.Width = 0;
+      l.Height = last ? full - 90 : full;
+    });
+    if (c < 3) {
+      ends[c].Visible = c < cols - 1;
+      ends[c].Left = (c + 1) * W; ends[c].Top = top; ends[c].Width = 0; ends[c].Height = full;
+    }
+  }
+  DBTableGPCOL10.Left = 1; DBTableGPCOL10.Width = W - 66;
+  DBTableGPCOL20.Left = W - 63; DBTableGPCOL20.Width = 30;
+  DBTableGPCOL30.Left = W - 31; DBTableGPCOL30.Width = 30;
+
+  // the registrar at the foot of the last column
+  Line78.Left = (cols - 1) * W; Line78.Top = bottom - 90; Line78.Width = bandW - Line78.Left; Line78.Height = 0;
+  Memo126.Height = 24; Memo126.Top = Line78.Top + 44; Memo126.Left = Line78.Left + 11; Memo126.Width = W - 22;
+  Line36.Top = Memo126.Top + 4; Line36.Left = Line78.Left + 10; Line36.Width = W - 20;
+  Memo123.Top = Line78.Top + 64; Memo123.Left = Line78.Left + 1; Memo123.Width = W - 2;
+  Memo179_1.Top = Memo126.Top - 28; Memo179_1.Left = Line78.Left + 6;
+
+  Line25.Left = 0; Line25.Top = 360; Line25.Width = bandW;
+  each('Line', 5, 12, function (l) { l.Width = Math.floor(338 - l.Left); });
+  Line8.Left = MaSt6.Left; Line8.Width = Math.floor(338 - Line8.Left);
+}
+
+// Line style: header lines bold, sub-headers bold and indented, plain lines regular.
+function styleCell(cell, style) {
+  if (style === 'B') { cell.Font.Style = Memo88.Font.Style; cell.GapX = 2; }
+  else if (style === 'BB') { cell.Font.Style = Memo88.Font.Style; cell.GapX = 20; }
+  else { cell.Font.Style = P1PageHeaderBand_FontName.Font.Style; cell.GapX = 2; }
+}
+
+function breaks(layoutMemo, marker) {
+  var t = whole(layoutMemo.Text, 0);
+  return (t === 1 || t === 2) && String(marker).charAt(0).trim() !== '';
+}
+
+function MasterData1OnBeforePrint(sender) {
+  if (breaks(TypeColumA, val('DBTableGP', 'COL50'))) Engine.NewColumn();
+  styleCell(DBTableGPCOL10, val('DBTableGP', 'COL40'));
+}
+
+// ---------------------------------------------------------------- back page
+function Page2OnBeforePrint(sender) {
+  if (Picture13.Visible) {
+    digits(13, 5, 'A', val('DBStudent', 'NOBOOK'));
+    digits(18, 6, 'B', val('DBStudent', 'NOBILL'));
+  }
+  MasterData2.Height = whole(P2DetailBand_Height.Text, 18);
+  ReportTitle3.Top = 0; ReportTitle3.Height = 155;
+  Memo18.Top = 70;
+  Shape2.Left = 0; Shape2.Top = 95; Shape2.Height = 286; Shape2.Width = ReportTitle3.Width;
+  Line55.Top = 145;
+  [Memo64, Memo66, Memo71, Memo68, Memo70, Memo76, Memo72, Memo74, Memo78].forEach(function (m) { m.Top = Shape2.Top + 1; });
+  each('Line', 40, 47, function (l) { l.Top = Shape2.Top; l.Height = Shape2.Height; });
+  var W = Shape2.Width / 3;
+  Page2.Columns = 3;
+  Page2.ColumnWidth = W / UNITS_PER_MM;
+  MasterData2.Width = W;
+
+  var fh = (Page2.PaperHeight - Page2.TopMargin - Page2.BottomMargin) * UNITS_PER_MM - 375.52;
+  PageFooter2.Top = 378; PageFooter2.Height = fh;
+  Shape3.Left = 0; Shape3.Top = 10; Shape3.Height = fh - 10; Shape3.Width = PageFooter2.Width;
+  var frameTop = Shape3.Top, frameBottom = Shape3.Top + Shape3.Height;
+  Line49.Top = frameTop; Line49.Height = Shape3.Height;
+  Line48.Top = frameTop; Line48.Height = Line54.Top - frameTop;
+  [Line50, Line51].forEach(function (l) { l.Top = frameTop; l.Height = Line56.Top - frameTop; });
+  [Line54, Line57, Line58].forEach(function (l) { l.Left = 0; l.Width = Line49.Left; });
+  [Line52, Line56, Line59].forEach(function (l) { l.Left = Line49.Left; l.Width = Shape3.Width - Line49.Left; });
+  Line67.Left = 0; Line67.Top = frameTop; Line67.Width = Shape3.Width;
+
+  // learning areas: the student's first nine lines
+  var d = dataset('DBTableGPT');
+  var n = 1;
+  for (d.First(); !d.Eof() && n <= 9; d.Next(), n++) {
+    G['MemoAB' + n].Text = String(d.value('COL00') || '');
+    G['ABU' + n].Text = String(d.value('COL10') || '');
+    G['ABG' + n].Text = String(d.value('COL20') || '');
+  }
+  for (; n <= 9; n++) { G['MemoAB' + n].Text = ''; G['ABU' + n].Text = ''; G['ABG' + n].Text = ''; }
+
+  // the copy note
+  Rich2.Top = 553;
+  if (CheckBox1.Checked) {
+    Rich2.Height = 100;
+    CopyDes.Top = Math.floor(fh) - 32;
+    CopyDes.Visible = true;
+  } else {
+    Rich2.Height = 132;
+    CopyDes.Visible = false;
+  }
+  onetStudent();
+}
+
+function MasterData2OnBeforePrint(sender) {
+  var style = val('DBTableGPExp', 'COL40');
+  if (breaks(TypeColumB, val('DBTableGPExp', 'COL50'))) Engine.NewColumn();
+  styleCell(DBTableGPExpCOL00, style);
+  var header = style === 'B' || style === 'BB';
+  DBTableGPExpCOL00.Text = (header || CheckBox2.Checked) ? val('DBTableGPExp', 'COL00') : val('DBTableGPExp', 'DEST');
+}
+
+// The date line is centred unless it is the bare word "วันที่".
+function Memo109OnBeforePrint(sender) {
+  Memo109.HAlign = Memo109.Text === 'วันที่' ? 'haLeft' : 'haCenter';
+}

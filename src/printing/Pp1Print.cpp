@@ -1,0 +1,361 @@
+#include "printing/Pp1Print.h"
+
+#include "classwin/StudentFields.h"
+#include "db/Database.h"
+#include "db/Dataset.h"
+#include "printing/Pp1WorkTables.h"
+#include "report/Report.h"
+#include "shell/AppContext.h"
+#include "shell/Settings.h"
+
+#include <QDate>
+#include <QFile>
+#include <QSet>
+
+static void initPrintingResources() { Q_INIT_RESOURCE(printing); }
+
+namespace printing {
+
+namespace {
+
+const QString Sarabun = QStringLiteral("TH SarabunPSK");
+const QString EmptyName = QStringLiteral("(") + QString(50, QLatin1Char(' ')) + QStringLiteral(")");
+const QString DateLine = QStringLiteral("วันที่_________________________");
+constexpr quint32 DotGrey = 9868950; // red, green and blue 150 each
+
+// The settings the job reads, each key once.
+class Store {
+public:
+    Store(db::Database &db) : m_db(db) {}
+    QString read(const QString &zone, const QString &key) { return shell::BRead(m_db, zone, key); }
+    bool present(const QString &zone, const QString &key) { return read(zone, key) != shell::Nil; }
+    // A whole-number size, or nothing when the key is missing or holds no whole number.
+    std::optional<int> size(const QString &zone, const QString &key)
+    {
+        bool ok = false;
+        const int v = read(zone, key).trimmed().toInt(&ok);
+        return ok ? std::optional<int>(v) : std::nullopt;
+    }
+
+private:
+    db::Database &m_db;
+};
+
+void setSize(report::Object *o, std::optional<int> size)
+{
+    if (o && size)
+        o->setFontSize(*size);
+}
+
+bool inside(const QString &name, const QString &prefix, int from, int to)
+{
+    if (!name.startsWith(prefix, Qt::CaseInsensitive))
+        return false;
+    bool ok = false;
+    const int n = name.mid(prefix.size()).toInt(&ok);
+    return ok && n >= from && n <= to;
+}
+
+void stylePass(report::Report &r, Store &s, const shell::Level &level, const QString &year)
+{
+    const QString zA = level.settingsZone(QStringLiteral("A")), zB = level.settingsZone(QStringLiteral("B"));
+    const QString zFS = level.settingsZone(QStringLiteral("FS") + year);
+    const QString fontName = s.read(zA, QStringLiteral("PageHeaderBand_FontName"));
+    const auto top1 = s.size(zA, QStringLiteral("PageHeaderBand_FontSizeTop1"));
+    const auto top2 = s.size(zA, QStringLiteral("PageHeaderBand_FontSizeTop2"));
+    const auto headA = s.size(zA, QStringLiteral("PageHeaderBand_FontSize"));
+    const auto detA = s.size(zA, QStringLiteral("DetailBand_FontSize"));
+    const auto headB = s.size(zB, QStringLiteral("PageHeaderBand_FontSize"));
+    const auto detB = s.size(zB, QStringLiteral("DetailBand_FontSize"));
+    const auto plus2 = [](std::optional<int> v) { return v ? std::optional<int>(*v + 2) : std::nullopt; };
+    const bool six = s.read(zA, QStringLiteral("CalGPA16")).trimmed() == QLatin1String("16");
+
+    for (const report::ViewInfo &v : r.views()) {
+        report::Object *o = v.object;
+        if (v.kind == report::Kind::Line) {
+            if (o->frameStyle() == QLatin1String("fsDot"))
+                o->setFrameColor(DotGrey);
+            continue;
+        }
+        if (v.kind == report::Kind::Rich) {
+            o->setAttr(QStringLiteral("Font.Charset"), QStringLiteral("1"));
+            continue;
+        }
+        if (v.kind != report::Kind::Memo)
+            continue;
+        const QString name = o->name();
+        if (fontName != shell::Nil)
+            o->setFontName(fontName);
+        o->setGapX(2);
+        o->setAttr(QStringLiteral("ParagraphGap"), QStringLiteral("1"));
+        const bool turned = o->rotation() != 0;
+        const bool printed = o->page() && o->page()->kind() == report::Kind::Page;
+        const QString band = o->band() ? o->band()->name() : QString();
+        const bool dataBand = o->band() && (o->band()->bandType() == report::BandType::MasterData
+                                            || o->band()->bandType() == report::BandType::DetailData);
+        if (name.compare(QStringLiteral("Memo95"), Qt::CaseInsensitive) == 0
+            || name.compare(QStringLiteral("Memo108"), Qt::CaseInsensitive) == 0) {
+            o->setAutoWidth(false);
+        } else if (!turned && printed) {
+            // Cells of the grids (data rows, framed table cells) keep their column's width.
+            if (o->hAlign() == report::HAlign::Left && !dataBand && o->frameSides() == 0)
+                o->setAutoWidth(true);
+            if (o->vAlign() == report::VAlign::Top)
+                o->setHeight(36);
+        }
+        if (!turned) {
+            const QString page = v.page;
+            auto is = [&](std::initializer_list<const char *> names) {
+                for (const char *n : names)
+                    if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+                        return true;
+                return false;
+            };
+            if (page.compare(QStringLiteral("Page1"), Qt::CaseInsensitive) == 0) {
+                if (band.compare(QStringLiteral("ReportTitle1"), Qt::CaseInsensitive) == 0)
+                    setSize(o, is({"Memo1"}) ? top1 : is({"Memo2", "Memo3", "Memo4"}) ? top2 : is({"Memo49"}) ? plus2(headA) : headA);
+                else if (band.compare(QStringLiteral("MasterData1"), Qt::CaseInsensitive) == 0)
+                    setSize(o, detA);
+                else
+                    setSize(o, headA);
+            } else if (page.compare(QStringLiteral("Page2"), Qt::CaseInsensitive) == 0) {
+                if (band.compare(QStringLiteral("ReportTitle3"), Qt::CaseInsensitive) == 0)
+                    setSize(o, is({"Memo15", "Memo16", "Memo17"}) ? top2 : is({"Memo18"}) ? plus2(headA) : headB);
+                else if (band.compare(QStringLiteral("MasterData2"), Qt::CaseInsensitive) == 0)
+                    setSize(o, detB);
+                else if (inside(name, QStringLiteral("MemoAB"), 1, 9) || inside(name, QStringLiteral("ABU"), 1, 9)
+                         || inside(name, QStringLiteral("ABG"), 1, 9) || is({"Memo91", "DBStudentLETUNIT", "DBStudentLETGP"}))
+                    setSize(o, detB);
+            }
+        }
+        // By name, on any page.
+        auto named = [&](const char *n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+        if (named("Memo61"))
+            o->setText(six ? QStringLiteral("หน่วยน้ำหนัก รวม(ป.1-6)") : QStringLiteral("หน่วยน้ำหนัก รวม(ป.4-6)"));
+        else if (named("Memo63"))
+            o->setText(six ? QStringLiteral("ผลการเรียนเฉลี่ย เฉลี่ย(ป.1-6)") : QStringLiteral("ผลการเรียนเฉลี่ย เฉลี่ย(ป.4-6)"));
+        else if (named("Memo98"))
+            o->setText(six ? QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)") : QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
+        else if (named("Memo91"))
+            o->setText(six ? QStringLiteral("ผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)") : QStringLiteral("ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
+        else if (named("Memo126") || named("Memo127"))
+            setSize(o, s.size(zFS, QStringLiteral("Label53")));
+        else if (named("Memo123") || named("Memo95"))
+            setSize(o, s.size(zFS, QStringLiteral("Label29")));
+        else if (named("Memo128"))
+            setSize(o, s.size(zFS, QStringLiteral("Label54")));
+        else if (named("Memo108"))
+            setSize(o, s.size(zFS, QStringLiteral("Label31")));
+        else if (named("Memo109"))
+            setSize(o, s.size(zFS, QStringLiteral("Label32")));
+        else if (named("Memo179_1") || named("Memo179") || named("Memo178")) {
+            const QString key = named("Memo178") ? QStringLiteral("Label178") : QStringLiteral("Label179");
+            const QString text = s.read(level.settingsZone(QStringLiteral("FC")), key);
+            if (text == shell::Nil || text.isEmpty()) {
+                o->setText(QString());
+            } else {
+                o->setText(text);
+                setSize(o, s.size(level.settingsZone(QStringLiteral("FS")), key));
+            }
+        }
+    }
+}
+
+// The O-NET block: shown with its slots, or a single large dash across the empty block.
+void onetSwitch(report::Report &r, bool shown)
+{
+    QStringList names{QStringLiteral("OBMEMO00")};
+    for (int i = 1; i <= 8; ++i)
+        for (const char *p : {"OBCODE", "DEST", "OBMEMO", "SYT", "SYE"})
+            names << QLatin1String(p) + QString::number(i);
+    for (int i = 1; i <= 8; ++i)
+        names << QStringLiteral("OBMEMO%11").arg(i);
+    for (const QString &n : names)
+        if (report::Object *o = r.find(n))
+            o->setVisible(shown);
+    if (shown)
+        return;
+    if (report::Object *dash = r.find(QStringLiteral("SYE4"))) {
+        dash->setVisible(true);
+        dash->setLeft(218);
+        dash->setTop(310);
+        dash->setFontSize(16);
+        dash->setAttr(QStringLiteral("DataField"), QString());
+        r.setMemoText(QStringLiteral("SYE4"), QStringLiteral("-"));
+    }
+}
+
+QString orDefault(const QString &value, const QString &fallback) { return value == shell::Nil ? fallback : value; }
+
+void layoutMemos(report::Report &r, Store &s, const shell::Level &level)
+{
+    struct Key {
+        const char *memo, *key, *fallback;
+    };
+    static const Key keys[] = {{"TypeColum", "TypeColum", "0"},
+                               {"DetailBand_Height", "DetailBand_Height", "18"},
+                               {"Topmargin", "Topmargin", "0.29"},
+                               {"Bottommargin", "Bottommargin", "0.29"},
+                               {"PageHeaderBand_FontName", "PageHeaderBand_FontName", "TH SarabunPSK"},
+                               {"PageHeaderBand_FontSize", "PageHeaderBand_FontSize", "10"},
+                               {"DetailBand_FontName", "DetailBand_FontName", "TH SarabunPSK"},
+                               {"DetailBand_FontSize", "DetailBand_FontSize", "10"}};
+    for (const char *side : {"A", "B"}) {
+        const QString zone = level.settingsZone(QLatin1String(side));
+        const QString prefix = QLatin1String(side) == QLatin1String("A") ? QStringLiteral("P1") : QStringLiteral("P2");
+        for (const Key &k : keys) {
+            const QString memo = QLatin1String(k.memo) == QLatin1String("TypeColum")
+                                     ? QStringLiteral("TypeColum") + QLatin1String(side)
+                                     : prefix + QLatin1String(k.memo);
+            r.setMemoText(memo, orDefault(s.read(zone, QLatin1String(k.key)), QLatin1String(k.fallback)));
+        }
+    }
+}
+
+void signatures(report::Report &r, Store &s, const shell::AppContext &app, const shell::Level &level, const QString &year,
+                bool original)
+{
+    const bool names = !original || s.read(level.settingsZone(QStringLiteral("B")), QStringLiteral("PrintPA")) == QLatin1String("True");
+    for (const char *p : {"Picture1", "Picture13"})
+        if (report::Object *o = r.find(QLatin1String(p)))
+            o->setVisible(!original);
+    auto person = [&](const QString &name) {
+        return (!names || name.isEmpty()) ? EmptyName : QStringLiteral("( ") + name + QStringLiteral(" )");
+    };
+    r.setMemoText(QStringLiteral("Memo126"), person(app.MaSt8));
+    r.setMemoText(QStringLiteral("Memo127"), person(app.MaSt8));
+    const QString registrar = app.MaSt10.isEmpty() ? QStringLiteral("นายทะเบียน") : app.MaSt10;
+    r.setMemoText(QStringLiteral("Memo123"), registrar);
+    r.setMemoText(QStringLiteral("Memo95"), registrar);
+    r.setMemoText(QStringLiteral("Memo128"), person(app.MaSt7));
+    r.setMemoText(QStringLiteral("Memo108"), app.MaSt9.isEmpty() ? QStringLiteral("ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่") : app.MaSt9);
+    QString date = DateLine;
+    if (names) {
+        const QString stored = s.read(level.settingsZone(year), QStringLiteral("Label32"));
+        if (stored != shell::Nil && !stored.isEmpty())
+            date = stored;
+    } else {
+        for (const char *p : {"Memo179_1", "Memo179", "Memo178"})
+            r.setMemoText(QLatin1String(p), QString());
+    }
+    r.setMemoText(QStringLiteral("Memo109"), date);
+}
+
+} // namespace
+
+QByteArray pp1BuiltInTemplate()
+{
+    initPrintingResources();
+    QFile f(QStringLiteral(":/printing/PP1Std1.fr3"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+Pp1Pages pp1Pages(const QString &pages)
+{
+    if (pages == QStringLiteral("หน้าแรก"))
+        return Pp1Pages::Front;
+    if (pages == QStringLiteral("หน้าหลัง"))
+        return Pp1Pages::Back;
+    return Pp1Pages::Both;
+}
+
+bool pp1Original(const QString &copys)
+{
+    return copys.compare(QStringLiteral("ต้นฉบับ"), Qt::CaseInsensitive) == 0;
+}
+
+int stagePp1(db::Database &db, const shell::Level &level, const QString &cohortYear, const QList<qint64> &studentIds)
+{
+    clearWorkTables(db);
+    return copyData(db, level, cohortYear, studentIds);
+}
+
+std::shared_ptr<report::DataSource> datasetSource(db::Dataset &ds)
+{
+    const QStringList names = ds.fieldNames();
+    QList<QVariantList> rows;
+    rows.reserve(ds.rowCount());
+    for (int r = 0; r < ds.rowCount(); ++r) {
+        QVariantList row;
+        row.reserve(names.size());
+        for (int f = 0; f < names.size(); ++f) {
+            const db::Field field = ds.field(f);
+            row << (field.displayFormat().isEmpty() ? ds.valueAt(r, f) : QVariant(ds.displayTextAt(r, f)));
+        }
+        rows << row;
+    }
+    return std::make_shared<report::MemoryDataSource>(names, rows);
+}
+
+void preparePp1(report::Report &r, shell::AppContext &app, const shell::Level &level, const QString &cohortYear,
+                const QString &pages, const QString &copys, core::Progress *progress,
+                std::shared_ptr<report::DataSource> header)
+{
+    db::Database &db = app.database();
+    Store s(db);
+    stylePass(r, s, level, cohortYear);
+
+    // O-NET: the cohort's subject set for the script, the block on or off.
+    r.setMemoText(QStringLiteral("ONET_5_8"), s.read(level.settingsZone(QStringLiteral("A") + cohortYear), QStringLiteral("ONET_5_8")).trimmed());
+    onetSwitch(r, s.read(level.settingsZone(QStringLiteral("B")), QStringLiteral("DisplayO-NET")) == QLatin1String("True"));
+
+    r.setMemoText(QStringLiteral("Memo48"), app.APP_PATH);
+    r.setMemoText(QStringLiteral("STYEAR"), cohortYear);
+    layoutMemos(r, s, level);
+    signatures(r, s, app, level, cohortYear, pp1Original(copys));
+
+    const Pp1Pages which = pp1Pages(pages);
+    r.setPageVisible(QStringLiteral("Page1"), which != Pp1Pages::Back);
+    r.setPageVisible(QStringLiteral("Page2"), which != Pp1Pages::Front);
+
+    r.setMemoText(QStringLiteral("MaStNAME"), app.MaStNAME);
+    r.setMemoText(QStringLiteral("MaSt2"), app.MaSt2);
+    r.setMemoText(QStringLiteral("MaSt3"), app.MaSt3);
+    r.setMemoText(QStringLiteral("MaSt4"), app.MaSt4);
+    r.setMemoText(QStringLiteral("MaSt5"), app.MaSt5);
+    r.setMemoText(QStringLiteral("MaSt6"), app.MaSt6);
+    r.setMemoText(QStringLiteral("Memo86"), app.APP_PATH);
+    r.setMemoText(QStringLiteral("Memo10"), app.MaSt12.isEmpty() ? QStringLiteral("สำนักงานเขตพื้นที่การศึกษา") : app.MaSt12);
+
+    createBeforePrint(db, level, cohortYear, BuildMode::PP1, progress);
+
+    // The staged students with the calculated fields of the student list.
+    db::Dataset students(db);
+    students.setTable(FrxStudent);
+    classwin::addStudentCalculatedFields(students, level);
+    students.events.onCalcFields = [&level](db::Dataset &d) { classwin::calcStudentFields(d, level, QDate::currentDate()); };
+    students.setOrderBy(QStringLiteral("rowid"));
+    students.open();
+    classwin::setStudentFieldFormats(students);
+
+    r.clearDatasets();
+    if (header)
+        r.bindDataset(QStringLiteral("รายละเอียดโรงเรียน"), header);
+    r.bindDataset(QStringLiteral("DBStudent"), datasetSource(students));
+    students.close();
+    const QString master = QStringLiteral("DBStudent"), key = QStringLiteral("SCLINK");
+    auto detail = [&](const QString &sql) { return report::DatasetBinding{report::queryDataSource(db, sql), {}, master, key, key}; };
+    for (const QString &t : {FrxGP, FrxGPT, FrxGPExp})
+        r.bindDataset(QStringLiteral("DBTable") + t.mid(3), detail(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(db::quoteIdent(t))));
+    r.bindDataset(QStringLiteral("DBTableO_NET"),
+                  detail(QStringLiteral("SELECT * FROM %1 ORDER BY STD_ID").arg(db::quoteIdent(level.tableName(cohortYear, QStringLiteral("Edu_O_NET"))))));
+    r.bindDataset(QStringLiteral("StudentSubPicture"),
+                  detail(QStringLiteral("SELECT SCLINK, %1, STD_ID FROM %2 ORDER BY STD_ID")
+                             .arg(level.photoColumn(), db::quoteIdent(level.tableName(cohortYear, QStringLiteral("Student_SubPicture"))))));
+    r.setMainDataset(master);
+    r.setAppPath(app.APP_PATH);
+}
+
+std::unique_ptr<report::Report> pp1Report(const QByteArray &templateXml, shell::AppContext &app, const shell::Level &level,
+                                          const QString &cohortYear, const QString &pages, const QString &copys,
+                                          core::Progress *progress, std::shared_ptr<report::DataSource> header)
+{
+    auto r = std::make_unique<report::Report>();
+    r->loadXml(templateXml);
+    preparePp1(*r, app, level, cohortYear, pages, copys, progress, std::move(header));
+    return r;
+}
+
+} // namespace printing

@@ -1,0 +1,64 @@
+#pragma once
+// The PP1 transcript print job of level A: stages the chosen students, styles the template from
+// the stored print settings, passes the layout values, signatures, school particulars and the
+// O-NET switch into the template's memos, builds the work-table lines and binds the datasets.
+// The window side (ui/Pp1Commands) then shows the preview or the designer.
+//
+//   report::Report r;
+//   r.loadXml(printing::pp1BuiltInTemplate());      // afresh for every print: the template's
+//                                                   // script never inherits an earlier run's layout
+//   printing::stagePp1(db, level, cohortYear, selectedIds);
+//   printing::preparePp1(r, app, level, cohortYear, "หน้าแรก", "สำเนา");
+//   report::PreparedReport pages = r.prepare(&dialogs);
+
+#include "report/DataSource.h"
+#include "shell/Level.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace core { class Progress; }
+namespace db { class Database; class Dataset; }
+namespace report { class Report; }
+namespace shell { class AppContext; }
+
+namespace printing {
+
+// The family of the level-A transcript in the template store and its seed folder.
+inline const QString Pp1FamilyA = QStringLiteral("ปพ.1 : ป");
+inline const QString Pp1FolderA = QStringLiteral("Report/PP1Std1/");
+
+// The transcript template the program carries (level A).
+QByteArray pp1BuiltInTemplate();
+
+enum class Pp1Pages { Front, Back, Both };
+// "หน้าแรก" front only, "หน้าหลัง" back only, anything else both.
+Pp1Pages pp1Pages(const QString &pages);
+// "ต้นฉบับ" (any case) is the original; anything else a copy.
+bool pp1Original(const QString &copys);
+
+// Empties the work tables and stages the students (STD_IDs of the cohort's Student table) in
+// the order given. Returns the number staged.
+int stagePp1(db::Database &db, const shell::Level &level, const QString &cohortYear, const QList<qint64> &studentIds);
+
+// Everything the print job does to the template before it is shown (the template may come from
+// the store and lack objects; missing ones are passed over). Builds the lines of the staged
+// students (db::Error from a cohort table that cannot be read) and binds DBStudent, DBTableGP,
+// DBTableGPT, DBTableGPExp, DBTableO_NET, StudentSubPicture and, when given, the school header
+// "รายละเอียดโรงเรียน".
+void preparePp1(report::Report &report, shell::AppContext &app, const shell::Level &level, const QString &cohortYear,
+                const QString &pages, const QString &copys, core::Progress *progress = nullptr,
+                std::shared_ptr<report::DataSource> header = {});
+
+// The template loaded afresh (so no earlier run's layout is inherited) and prepared as above.
+std::unique_ptr<report::Report> pp1Report(const QByteArray &templateXml, shell::AppContext &app, const shell::Level &level,
+                                          const QString &cohortYear, const QString &pages, const QString &copys,
+                                          core::Progress *progress = nullptr, std::shared_ptr<report::DataSource> header = {});
+
+// The rows of an open dataset, calculated fields included (numbers with a display format as
+// shown), as a report data source.
+std::shared_ptr<report::DataSource> datasetSource(db::Dataset &dataset);
+
+} // namespace printing

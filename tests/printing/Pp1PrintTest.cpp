@@ -1,0 +1,346 @@
+// The transcript print job on the built-in template: the prepared pages of a few students
+// (page count, named objects' texts, columns), copy and original, the O-NET layouts, the
+// digit pictures, the page-setup file, and the PDF's text.
+#include "Pp1Fixture.h"
+#include "classwin/DigitPictures.h"
+#include "printing/Pp1Print.h"
+#include "printing/Pp1WorkTables.h"
+#include "report/Dialog.h"
+#include "report/Render.h"
+#include "report/Report.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace printing;
+using printingtest::Pp1Cohort;
+
+namespace {
+
+const QStringList SixYears{"2562", "2563", "2564", "2565", "2566", "2567"};
+
+// A class of students with all six classes, learning areas and O-NET scores, with the settings a
+// class window writes on first use.
+struct Pp1Class : Pp1Cohort {
+    QList<qint64> ids;
+    Pp1Class(int students = 2, const QStringList &nobooks = {})
+    {
+        classwin::writeDigitPictures(app.APP_PATH);
+        db::Transaction tx(db());
+        static const char *names[] = {"สมชาย", "สมหญิง", "มานี", "ปิติ", "ชูใจ"};
+        for (int i = 0; i < students; ++i) {
+            const QString sc = QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+            ids << addStudent(sc, QString::fromUtf8(names[i % 5]), SixYears, nobooks.value(i, QStringLiteral("12345")),
+                              QStringLiteral("%1").arg(100 + i, 6, 10, QLatin1Char('0')));
+            for (int n = 1; n <= 6; ++n)
+                addClass(n, sc);
+            addArea(sc, "61", "ภาษาไทย", 1200, "3.75", 1, 1200, 0);
+            addArea(sc, "62", "คณิตศาสตร์", 1200, "3.50", 2, 1200, 0);
+            addArea(sc, "68", "ภาษาต่างประเทศ", 240, "2.50", 8, 0, 240);
+            addONet(sc, {55.5, 40, 0, 38.25, 61, 0, 0, 0});
+        }
+        tx.commit();
+        const QStringList firstUse[] = {{"SetFrom_1_A", "TypeColum", "2"}, {"SetFrom_1_B", "TypeColum", "2"},
+                                        {"SetFrom_1_A", "DisplayClass", "True"}, {"SetFrom_1_B", "DisplayClass", "True"},
+                                        {"SetFrom_1_A", "PageHeaderBand_FontSize", "13"}, {"SetFrom_1_A", "DetailBand_FontSize", "11"},
+                                        {"SetFrom_1_A", "DetailBand_Height", "16"}, {"SetFrom_1_B", "DetailBand_Height", "16"},
+                                        {"SetFrom_1_A", "PageHeaderBand_FontSizeTop1", "18"}, {"SetFrom_1_A", "PageHeaderBand_FontSizeTop2", "15"},
+                                        {"SetFrom_1_B", "DisplayO-NET", "True"}, {"SetFrom_1_A2567", "ONET_5_8", "4"}};
+        for (const QStringList &s : firstUse)
+            set(s[0], s[1], s[2]);
+    }
+    void stagePp1Only() {}
+    report::PreparedReport print(const QString &pages, const QString &copys)
+    {
+        stagePp1(db(), level, year, ids);
+        auto r = pp1Report(pp1BuiltInTemplate(), app, level, year, pages, copys);
+        return r->prepare();
+    }
+};
+
+QList<const report::DisplayItem *> named(const report::PreparedPage &page, const QString &name)
+{
+    QList<const report::DisplayItem *> out;
+    for (const auto &it : page.items)
+        if (it.name == name)
+            out << &it;
+    return out;
+}
+
+QString text(const report::PreparedPage &page, const QString &name)
+{
+    const auto items = named(page, name);
+    return items.isEmpty() ? QStringLiteral("<none>") : items.first()->plainText();
+}
+
+bool imageShown(const report::PreparedPage &page, const QString &name)
+{
+    const auto items = named(page, name);
+    return !items.isEmpty() && items.first()->type == report::DisplayItem::Image;
+}
+
+} // namespace
+
+TEST(Pp1Print, TwoStudentsPrintFrontAndBackInTurnWithTheirLinesInThreeColumns)
+{
+    Pp1Class c(2);
+    const report::PreparedReport out = c.print("AB", "สำเนา");
+    ASSERT_FALSE(out.cancelled);
+    ASSERT_EQ(out.pages.size(), 4);
+    const report::PreparedPage &front1 = out.pages[0], &back1 = out.pages[1], &front2 = out.pages[2];
+    EXPECT_EQ(text(front1, "DBStudentCalSname"), "เด็กชายสมชาย");
+    EXPECT_EQ(text(front2, "DBStudentCalSname"), "เด็กชายสมหญิง");
+    EXPECT_EQ(text(front1, "DBStudentLICENSE"), "L00001");
+    EXPECT_EQ(text(front1, "MaStNAME"), "โรงเรียนบ้านหนองบัว");
+    EXPECT_EQ(text(front1, "Memo2"), "ปพ.1 : ป");
+    EXPECT_EQ(text(front1, "Memo126"), "( นางสาวจันทร์ เพ็ญ )");
+    EXPECT_EQ(text(back1, "Memo128"), "( นายสมศักดิ์ รักเรียน )");
+    EXPECT_EQ(text(back1, "MemoAB2"), "คณิตศาสตร์");
+    EXPECT_EQ(text(back1, "ABG1"), "3.75");
+    EXPECT_TRUE(named(back1, "MemoAB4").isEmpty()); // fewer than nine areas: empty rows
+
+    // Two years to a column: the year headers of ป.1, ป.3 and ป.5 open the three columns.
+    QMap<QString, double> yearLeft;
+    for (const auto *it : named(front1, "DBTableGPCOL10"))
+        if (it->plainText().startsWith("ปีการศึกษา"))
+            yearLeft.insert(it->plainText().right(1), it->rect.left());
+    ASSERT_EQ(yearLeft.size(), 6);
+    EXPECT_NEAR(yearLeft["1"], yearLeft["2"], 0.01);
+    EXPECT_NEAR(yearLeft["3"], yearLeft["4"], 0.01);
+    EXPECT_NEAR(yearLeft["5"], yearLeft["6"], 0.01);
+    EXPECT_NEAR(yearLeft["3"] - yearLeft["1"], 65.07, 0.05);
+    EXPECT_NEAR(yearLeft["5"] - yearLeft["3"], 65.07, 0.05);
+    // Hours and result centred beside the subject.
+    const auto hours = named(front1, "DBTableGPCOL20");
+    EXPECT_TRUE(std::any_of(hours.begin(), hours.end(), [](auto *it) { return it->plainText() == "200"; }));
+}
+
+TEST(Pp1Print, CopyAndOriginalWithTheirSignatures)
+{
+    Pp1Class c(1);
+    c.set("SetFrom_1_FC", "Label179", "ว่าที่ร้อยโท");
+    c.set("SetFrom_1_2567", "Label32", "วันที่ 31 มีนาคม 2568");
+    const QString registrar = "( นางสาวจันทร์ เพ็ญ )", director = "( นายสมศักดิ์ รักเรียน )";
+    const QString none = "(" + QString(50, ' ') + ")", line = "วันที่_________________________";
+    struct {
+        const char *copys, *printPA;
+        bool formShown;
+        QString reg, dir, date, prefix;
+    } const cases[] = {
+        {"สำเนา", "False", true, registrar, director, "วันที่ 31 มีนาคม 2568", "ว่าที่ร้อยโท"},
+        {"ต้นฉบับ", "True", false, registrar, director, "วันที่ 31 มีนาคม 2568", "ว่าที่ร้อยโท"},
+        {"ต้นฉบับ", "False", false, none, none, line, "<none>"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(k.copys) + k.printPA);
+        c.set("SetFrom_1_B", "PrintPA", k.printPA);
+        const report::PreparedReport out = c.print("AB", QString::fromUtf8(k.copys));
+        ASSERT_EQ(out.pages.size(), 2);
+        const auto &front = out.pages[0], &back = out.pages[1];
+        EXPECT_EQ(text(front, "Memo126"), k.reg);
+        EXPECT_EQ(text(back, "Memo127"), k.reg);
+        EXPECT_EQ(text(back, "Memo128"), k.dir);
+        EXPECT_EQ(text(back, "Memo109"), k.date);
+        EXPECT_EQ(text(back, "Memo179"), k.prefix);
+        EXPECT_EQ(text(back, "Memo95"), "นายทะเบียน");
+        // A copy carries the emblem, the title and the form number with its digits; the
+        // original is printed on the pre-printed form and carries none of them.
+        EXPECT_EQ(imageShown(front, "Picture1"), k.formShown);
+        EXPECT_EQ(named(front, "Memo1").size(), k.formShown ? 1 : 0);
+        EXPECT_EQ(imageShown(front, "Picture6"), k.formShown);
+        EXPECT_EQ(imageShown(back, "Picture17"), k.formShown);
+        EXPECT_EQ(named(back, "Memo15").size(), k.formShown ? 1 : 0);
+    }
+}
+
+TEST(Pp1Print, ShortNumbersNeverShowThePreviousStudentsDigits)
+{
+    Pp1Class c(2, {"12345", "12"});
+    const report::PreparedReport out = c.print("หน้าแรก", "สำเนา");
+    ASSERT_EQ(out.pages.size(), 2);
+    for (const char *p : {"Picture2", "Picture3", "Picture4", "Picture5", "Picture6"})
+        EXPECT_TRUE(imageShown(out.pages[0], p)) << p;
+    EXPECT_TRUE(imageShown(out.pages[1], "Picture3"));
+    for (const char *p : {"Picture4", "Picture5", "Picture6"})
+        EXPECT_FALSE(imageShown(out.pages[1], p)) << p;
+    EXPECT_TRUE(imageShown(out.pages[1], "Picture12")); // NOBILL 000101
+}
+
+TEST(Pp1Print, ONetLayoutsOneAfterAnotherEachFromTheDesign)
+{
+    Pp1Class c(1);
+    struct Case {
+        const char *set;
+        QMap<QString, QString> texts; // "<none>" = not printed
+    };
+    const QList<Case> cases{
+        {"4", {{"DEST1", "ภาษาไทย"}, {"DEST6", "ภาษาอังกฤษ"}, {"SYE6", "-"}, {"SYE1", "55.5"}, {"OBCODE1", "<none>"},
+               {"SYT1", "<none>"}, {"DEST2", "<none>"}, {"DEST7", "<none>"}, {"DEST8", "<none>"}}},
+        {"5", {{"OBCODE1", "01"}, {"SYT1", "100"}, {"DEST6", "สังคมศึกษา"}, {"DEST7", "ภาษาอังกฤษ"}, {"SYT7", "-"},
+               {"SYE7", "-"}, {"DEST2", "<none>"}, {"DEST8", "<none>"}}},
+        {"8", {{"DEST2", "สังคมศึกษา"}, {"DEST3", "ภาษาอังกฤษ"}, {"SYE3", "0"}, {"DEST6", "สุขศึกษา"}, {"OBCODE8", "08"}}},
+        {"4", {{"DEST6", "ภาษาอังกฤษ"}, {"DEST2", "<none>"}, {"OBCODE1", "<none>"}}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.set);
+        c.set("SetFrom_1_A2567", "ONET_5_8", k.set);
+        const report::PreparedReport out = c.print("หน้าหลัง", "สำเนา");
+        ASSERT_EQ(out.pages.size(), 1);
+        for (auto it = k.texts.begin(); it != k.texts.end(); ++it)
+            EXPECT_EQ(text(out.pages[0], it.key()), it.value()) << it.key().toStdString();
+    }
+    // Switched off: one large dash whatever the layout.
+    c.set("SetFrom_1_B", "DisplayO-NET", "False");
+    for (const char *set : {"4", "8"}) {
+        c.set("SetFrom_1_A2567", "ONET_5_8", set);
+        const report::PreparedReport out = c.print("หน้าหลัง", "สำเนา");
+        EXPECT_EQ(text(out.pages[0], "SYE4"), "-");
+        EXPECT_EQ(text(out.pages[0], "DEST1"), "<none>");
+        EXPECT_EQ(text(out.pages[0], "OBMEMO00"), "<none>");
+    }
+}
+
+TEST(Pp1Print, PagesLayoutsAndCaptionsFollowTheSettings)
+{
+    Pp1Class c(2);
+    EXPECT_EQ(c.print("หน้าแรก", "สำเนา").pages.size(), 2);
+    const report::PreparedReport back = c.print("หน้าหลัง", "สำเนา");
+    ASSERT_EQ(back.pages.size(), 2);
+    EXPECT_EQ(text(back.pages[1], "MemoAB1"), "ภาษาไทย");
+    EXPECT_EQ(text(back.pages[1], "Memo91"), "ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)");
+
+    // Continuous lines ignore the markers; the six-year captions.
+    c.set("SetFrom_1_A", "TypeColum", "0");
+    c.set("SetFrom_1_A", "CalGPA16", "16");
+    const report::PreparedReport out = c.print("AB", "สำเนา");
+    QMap<QString, double> yearLeft;
+    for (const auto *it : named(out.pages[0], "DBTableGPCOL10"))
+        if (it->plainText().startsWith("ปีการศึกษา"))
+            yearLeft.insert(it->plainText().right(1), it->rect.left());
+    EXPECT_NEAR(yearLeft["1"], yearLeft["3"], 0.01);
+    EXPECT_EQ(text(out.pages[1], "Memo91"), "ผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)");
+    EXPECT_EQ(text(out.pages[1], "Memo98"), "ของผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)");
+}
+
+namespace {
+
+// Answers the page-setup dialog: sets boxes and switches, presses buttons, then OK or Cancel.
+class Answer : public report::DialogRunner {
+public:
+    std::function<void(report::Object *page, report::DialogEvents &)> fill;
+    bool accept = true;
+    bool run(report::Object *page, report::DialogEvents &events) override
+    {
+        if (fill)
+            fill(page, events);
+        return accept;
+    }
+};
+
+report::Object *control(report::Object *page, const QString &name)
+{
+    report::Object *found = nullptr;
+    page->forEach([&](report::Object *o) {
+        if (o->name() == name)
+            found = o;
+    });
+    return found;
+}
+
+} // namespace
+
+TEST(Pp1Print, PageSetupDialogKeepsItsOwnFileAndAppliesMarginsNotes)
+{
+    Pp1Class c(1);
+    // "บันทึก" then "ยกเลิก": stored, nothing printed.
+    Answer save;
+    save.accept = false;
+    save.fill = [](report::Object *page, report::DialogEvents &ev) {
+        EXPECT_EQ(control(page, "Edit3")->attr("Text"), "7.9375"); // the page's own margin
+        control(page, "Edit3")->setAttr("Text", "20");
+        control(page, "CheckBox1")->setFlag("Checked", true);
+        control(page, "CheckBox2")->setFlag("Checked", false);
+        ev.fire("Button5OnClick", control(page, "Button5"));
+    };
+    stagePp1(c.db(), c.level, c.year, c.ids);
+    EXPECT_TRUE(pp1Report(pp1BuiltInTemplate(), c.app, c.level, c.year, "AB", "ต้นฉบับ")->prepare(&save).cancelled);
+    QFile f(c.app.APP_PATH + "Startup.set");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString ini = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(ini.contains("Topmargin=20")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("PrintDocMemo=True"));
+    EXPECT_TRUE(ini.contains("Edcode=False"));
+
+    // The next run's dialog shows them; "เริ่มพิมพ์" applies the margin; the copy note prints on
+    // an original too, and activities print their names alone.
+    Answer look;
+    look.fill = [](report::Object *page, report::DialogEvents &ev) {
+        EXPECT_EQ(control(page, "Edit3")->attr("Text"), "20");
+        ev.fire("Button1OnClick", control(page, "Button1"));
+    };
+    auto r = pp1Report(pp1BuiltInTemplate(), c.app, c.level, c.year, "AB", "ต้นฉบับ");
+    const report::PreparedReport out = r->prepare(&look);
+    ASSERT_EQ(out.pages.size(), 2);
+    EXPECT_NEAR(named(out.pages[0], "DBStudentLNAME").first()->rect.top(), 20 + 74 / report::kUnitsPerMm, 0.05);
+    EXPECT_EQ(text(out.pages[1], "CopyDes"), "เอกสารฉบับนี้เป็นเอกสารคู่ฉบับของเอกสารต้นฉบับ\nชุดที่  12345   เลขที่  000100");
+    QStringList activities;
+    for (const auto *it : named(out.pages[1], "DBTableGPExpCOL00"))
+        activities << it->plainText();
+    EXPECT_TRUE(activities.contains("กิจกรรมแนะแนว"));
+    EXPECT_TRUE(activities.contains("ปีการศึกษา 2562 ชั้นประถมศึกษาปีที่ 1"));
+}
+
+TEST(Pp1Print, PdfHoldsEveryStudentsNamesNumbersSubjectsAndAverages)
+{
+    Pp1Class c(2);
+    const QString pdf = c.app.APP_PATH + "pp1.pdf";
+    report::exportPdf(c.print("AB", "สำเนา"), pdf);
+    QProcess p;
+    p.start("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString all = QString::fromUtf8(p.readAllStandardOutput());
+    const QStringList pages = all.split('\f');
+    ASSERT_GE(pages.size(), 4);
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(s);
+        const QString front = pages[2 * s], back = pages[2 * s + 1];
+        EXPECT_TRUE(front.contains(s == 0 ? "เด็กชายสมชาย" : "เด็กชายสมหญิง"));
+        EXPECT_TRUE(front.contains(QStringLiteral("L0000%1").arg(s + 1)));
+        EXPECT_TRUE(front.contains("1100" + QStringLiteral("0000%1").arg(s + 1) + "0001"));
+        // Every subject line with its hours and grade after it, in the same printed line.
+        for (int n = 1; n <= 6; ++n) {
+            const QString c = QString::number(n);
+            EXPECT_TRUE(front.contains(QRegularExpression("ท1" + c + "101 ภาษาไทย\\s+200\\s+4\\b"))) << n;
+            EXPECT_TRUE(front.contains(QRegularExpression("ค1" + c + "101 คณิตศาสตร์\\s+200\\s+3\\.5"))) << n;
+            EXPECT_TRUE(front.contains(QRegularExpression("อ1" + c + "201 ภาษาอังกฤษเพื่อการสื่อสาร\\s+40\\s+2\\.5"))) << n;
+            EXPECT_TRUE(back.contains(QRegularExpression("ก1" + c + "901 กิจกรรมแนะแนว\\s+40\\s+ผ"))) << n;
+        }
+        EXPECT_TRUE(back.contains(QRegularExpression("ภาษาไทย\\s+1200\\.0\\s+3\\.75")));
+        EXPECT_TRUE(back.contains(QRegularExpression("ภาษาต่างประเทศ\\s+240\\.0\\s+2\\.50")));
+        EXPECT_TRUE(back.contains(QRegularExpression("ผลการเรียนเฉลี่ยตลอด 3 ปี \\(ป\\.4-6\\)\\s+840\\s+3\\.45")));
+        // pdftotext puts the tone mark of "เฉลี่ย" on a line of its own; the total follows "รวม".
+        EXPECT_TRUE(back.contains(QRegularExpression("รวม\\s+=\\s+3\\.52")));
+    }
+}
+
+// Not a test: writes the sample transcripts under docs/samples/ (run with
+// --gtest_also_run_disabled_tests --gtest_filter=*WriteSamples).
+TEST(Pp1Print, DISABLED_WriteSamples)
+{
+    Pp1Class c(3, {"12345", "678", "90"});
+    c.db().exec(QStringLiteral("UPDATE %1 SET FROMSC = ?, FROMJUN = ?, FICLASS = ?, START = ?, FINISH = ?, FSNAME = ?, FFNAME = ?, FLNAME = ?, "
+                               "MSNAME = ?, MFNAME = ?, MLNAME = ?, LETPERCENT = 80, LETGP80 = 2.8, LETGP20 = 0.62, "
+                               "ANSUCCESS = 'ดีเยี่ยม', ANDECIDE = 'ผ่าน', QUSUCCESS = 'ดีเยี่ยม', QUDECIDE = 'ผ่าน', EXSUCCESS = 'ผ่าน', EXDECIDE = 'ผ่าน'")
+                    .arg(db::quoteIdent(c.table("Student"))),
+                {"โรงเรียนอนุบาลหนองบัว", "อุดรธานี", "อ.3", "16 พฤษภาคม 2561", "31 มีนาคม 2568", "นาย", "สมปอง", "ใจดี", "นาง", "สมใจ", "ใจดี"});
+    const QString dir = testsupport::sourceDir() + "/docs/samples/";
+    QDir().mkpath(dir);
+    c.stagePp1Only();
+    const report::PreparedReport out = c.print("AB", "สำเนา");
+    report::exportPdf(out, dir + "pp1-copy.pdf", "ปพ.1 : ป");
+    for (int i = 0; i < out.pages.size(); ++i)
+        report::renderPage(out.pages[i], 110).save(dir + QStringLiteral("pp1-copy-%1.png").arg(i + 1));
+}
