@@ -3,6 +3,7 @@
 #include "shell/ui/BackupCommands.h"
 #include "classwin/ui/ClassWindow.h"
 #include "record/ui/RecordWindow.h"
+#include "printing/ui/Pp1Commands.h"
 #include "platform/SingleCopy.h"
 #include "platform/System.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
     shell::installBackupAndToolCommands(main);
     classwin::installClassWindow(main);
     record::installRecordWindow();
+    printing::ui::installPp1Commands();
     switch (main.FormCreate()) {
     case shell::StartupResult::Ready:
         break;

@@ -337,8 +337,12 @@ void preparePp1(report::Report &r, shell::AppContext &app, const shell::Level &l
     students.close();
     const QString master = QStringLiteral("DBStudent"), key = QStringLiteral("SCLINK");
     auto detail = [&](const QString &sql) { return report::DatasetBinding{report::queryDataSource(db, sql), {}, master, key, key}; };
+    // The columns the build writes; the others of the line tables stay empty and read so
+    // through the missing field as well.
+    const QString lineColumns = workTableLineColumns().join(QLatin1Char(','));
     for (const QString &t : {FrxGP, FrxGPT, FrxGPExp})
-        r.bindDataset(QStringLiteral("DBTable") + t.mid(3), detail(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(db::quoteIdent(t))));
+        r.bindDataset(QStringLiteral("DBTable") + t.mid(3),
+                      detail(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(lineColumns, db::quoteIdent(t))));
     r.bindDataset(QStringLiteral("DBTableO_NET"),
                   detail(QStringLiteral("SELECT * FROM %1 ORDER BY STD_ID").arg(db::quoteIdent(level.tableName(cohortYear, QStringLiteral("Edu_O_NET"))))));
     r.bindDataset(QStringLiteral("StudentSubPicture"),

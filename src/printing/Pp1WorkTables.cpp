@@ -125,39 +125,45 @@ QVariantList emptyLine(const QString &sclink)
 }
 
 // The rows of one student in one cohort table (all kinds when status is empty), by EduSort.
+// Each table is read once, whole, and kept grouped by student for the rest of the build.
 class SourceReader {
 public:
     explicit SourceReader(db::Database &db) : m_db(db) {}
     QList<QHash<QString, QVariant>> rows(const QString &table, const QString &sclink, const QString &status)
     {
-        const QString key = table + QLatin1Char('|') + status;
-        auto it = m_stmts.find(key);
-        if (it == m_stmts.end()) {
-            QString sql = QStringLiteral("SELECT * FROM %1 AS Edu WHERE Edu.SCLINK = ?").arg(db::quoteIdent(table));
-            if (!status.isEmpty())
-                sql += QStringLiteral(" AND Edu.Status = ?");
-            sql += QStringLiteral(" ORDER BY Edu.EduSort");
-            it = m_stmts.insert(key, std::make_shared<db::Statement>(m_db, sql));
-        }
-        db::Statement &st = **it;
-        st.reset();
-        st.clearBindings();
-        st.bind(1, sclink.trimmed());
-        if (!status.isEmpty())
-            st.bind(2, status);
+        auto it = m_tables.find(table);
+        if (it == m_tables.end())
+            it = m_tables.insert(table, load(table));
+        const QList<QHash<QString, QVariant>> all = it->value(sclink.trimmed());
+        if (status.isEmpty())
+            return all;
         QList<QHash<QString, QVariant>> out;
-        while (st.step()) {
-            QHash<QString, QVariant> row;
-            for (int c = 0; c < st.columnCount(); ++c)
-                row.insert(st.columnName(c).toLower(), st.value(c));
-            out << row;
-        }
+        for (const auto &r : all)
+            if (r.value(QStringLiteral("status")).toString() == status)
+                out << r;
         return out;
     }
 
 private:
+    QHash<QString, QList<QHash<QString, QVariant>>> load(const QString &table)
+    {
+        QHash<QString, QList<QHash<QString, QVariant>>> bySclink;
+        db::Statement st(m_db, QStringLiteral("SELECT * FROM %1 AS Edu ORDER BY Edu.EduSort").arg(db::quoteIdent(table)));
+        QStringList names;
+        for (int c = 0; c < st.columnCount(); ++c)
+            names << st.columnName(c).toLower();
+        const int sc = int(names.indexOf(QStringLiteral("sclink")));
+        while (st.step()) {
+            QHash<QString, QVariant> row;
+            for (int c = 0; c < names.size(); ++c)
+                row.insert(names[c], st.value(c));
+            bySclink[sc >= 0 ? row.value(names[sc]).toString() : QString()].append(row);
+        }
+        return bySclink;
+    }
+
     db::Database &m_db;
-    QHash<QString, std::shared_ptr<db::Statement>> m_stmts;
+    QHash<QString, QHash<QString, QList<QHash<QString, QVariant>>>> m_tables;
 };
 
 struct Sums {
@@ -299,6 +305,11 @@ QList<StagedStudent> stagedStudents(db::Database &db)
 }
 
 } // namespace
+
+QStringList workTableLineColumns()
+{
+    return LineColumns + copiedColumns();
+}
 
 QString hoursText(double hours)
 {

@@ -66,6 +66,9 @@ void createBeforePrint(db::Database &db, const shell::Level &level, const QStrin
 void createBeforePrint(db::Database &db, const shell::Level &level, const QString &cohortYear, BuildMode mode,
                        const BuildSettings &settings, core::Progress *progress = nullptr);
 
+// The columns the build writes into a line table (line columns, then the source row's).
+QStringList workTableLineColumns();
+
 // Formats of the line texts (also what the record window's facsimile shows).
 QString hoursText(double hours);          // "0.##;0.##; ": 0 gives a single blank
 QString subjectLineText(const QString &edcode, const QString &dest); // code before the first "-", a blank, the name

@@ -101,3 +101,34 @@ TEST(ReportScript, ScriptChangesGeometryFontsAndReadsDatasetsRowByRow)
     EXPECT_EQ(r.find(QStringLiteral("ReportTitle1"))->height(), 400);
     EXPECT_EQ(r.find(QStringLiteral("Page1"))->attr(QStringLiteral("LeftMargin")), QStringLiteral("20"));
 }
+
+TEST(ReportScript, APictureFileLoadedAgainIsTheSameImageUntilTheFileChanges)
+{
+    testsupport::TempHome home;
+    const QString file = home.path() + QStringLiteral("B1.bmp");
+    QImage digit(8, 12, QImage::Format_RGB32);
+    digit.fill(Qt::black);
+    ASSERT_TRUE(digit.save(file));
+    auto load = [&] {
+        Report r;
+        r.loadXml(smallTemplate(QStringLiteral("<TfrxPictureView Name=\"P1\" Width=\"20\" Height=\"30\"/>"
+                                               "<TfrxPictureView Name=\"P2\" Left=\"30\" Width=\"20\" Height=\"30\"/>"),
+                                QStringLiteral("function start(s) { P1.LoadFromFile(appPath + 'B1.bmp'); P2.LoadFromFile(appPath + 'B1.bmp'); }")));
+        r.root()->setAttr(QStringLiteral("OnStartReport"), QStringLiteral("start"));
+        r.setAppPath(home.path());
+        const PreparedReport out = r.prepare();
+        return std::pair{itemsNamed(out.pages[0], QStringLiteral("P1"))[0]->image, itemsNamed(out.pages[0], QStringLiteral("P2"))[0]->image};
+    };
+    const auto [a, b] = load();
+    EXPECT_EQ(a.cacheKey(), b.cacheKey()); // one image: the PDF embeds it once
+    EXPECT_EQ(load().first.cacheKey(), a.cacheKey());
+    // A changed file is read again.
+    QImage wider(16, 12, QImage::Format_RGB32);
+    wider.fill(Qt::white);
+    ASSERT_TRUE(wider.save(file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    f.close();
+    EXPECT_EQ(load().first.width(), 16);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The PP1 print settings of levels A and B: what the print-settings dialog shows and stores
+// (grade computation, header fonts, the two pages' sizes, row heights, margins and layouts, the
+// signatories on the original, the O-NET block). Values live in the settings store under the
+// level's zones ("SetFrom_1_A", "SetFrom_1_B", …); level A keeps its margins in
+// "SetFrom_1_PP1A"/"SetFrom_1_PP1B". The dialog (ui/Pp1SettingsDialog) only binds widgets to it.
+
+#include "shell/Level.h"
+
+#include <QString>
+#include <optional>
+
+namespace db { class Database; }
+
+namespace printing {
+
+struct Pp1Settings {
+    // grade computation
+    bool calGpa = true;   // CalGPA
+    bool gpa16 = false;   // CalGPA16 "16" (ป.1 - ป.6), else "46"; level A only
+    int cutAv = 1;        // CutAV: 0 round, 1 cut
+    // header
+    int titleSize = 17;   // PageHeaderBand_FontSizeTop1
+    int formSize = 14;    // PageHeaderBand_FontSizeTop2
+    QString fontName = QStringLiteral("TH SarabunPSK");
+    // front page (SetFrom_L_A)
+    int frontHeader = 12, frontDetail = 10, frontHeight = 22;
+    double frontTop = 0.2, frontBottom = 0.38;
+    int frontLayout = 2;  // TypeColum
+    bool frontClass = false;
+    // back page (SetFrom_L_B)
+    int backHeader = 12, backDetail = 10, backHeight = 18;
+    double backTop = 0.2, backBottom = 0.2;
+    int backLayout = 2;
+    bool backClass = false;
+    bool printNames = false; // PrintPA
+    bool onet = true;        // DisplayO-NET
+    QString onetSet = QStringLiteral("8"); // ONET_5_8 of the cohort: "4", "5", "8"
+    // Signature caption sizes chosen by a reset, stored with the rest.
+    std::optional<int> signatureSize;
+};
+
+// The values the dialog shows before it loads (its design).
+Pp1Settings designedPp1Settings(const shell::Level &level);
+
+// Reads every key once. A missing key keeps the designed value, except: margins 7.94, the O-NET
+// set "8", CutAV that is no whole number item 0 (level A) or 1 (level B). A missing CalGPA shows
+// checked on both levels: it is computed unless "False" is stored.
+Pp1Settings loadPp1Settings(db::Database &db, const shell::Level &level, const QString &cohortYear);
+
+// Writes every key, each with its own write, in the dialog's order; numbers in their shortest
+// decimal form; the signature sizes of a reset under SetFrom_L_FS + cohort year.
+void storePp1Settings(db::Database &db, const shell::Level &level, const QString &cohortYear, const Pp1Settings &s);
+
+// "Reset" of the header group. `sarabun` = the font "TH SarabunPSK" is installed (exact name).
+void resetHeader(Pp1Settings &s, bool sarabun);
+// "Reset หน้าแรก": sizes, font, row height, margins, computation and subject layout.
+void resetFront(Pp1Settings &s, const shell::Level &level, bool sarabun);
+// "Reset หน้าหลัง": sizes, row height, margins, activity layout, signatories, class text, O-NET
+// (level B: the subject count follows the chosen academic year).
+void resetBack(Pp1Settings &s, const shell::Level &level, bool sarabun, const QString &academicYear);
+
+// The items of the layout groups: level A "ต่อเนื่อง", "แถวละ 1 ปี", "แถวละ 2 ปี"; level B the
+// first two.
+int layoutItems(const shell::Level &level);
+
+} // namespace printing

@@ -1,0 +1,35 @@
+#pragma once
+// The PP1 transcript commands of the class window: "พิมพ์" → "ปพ.1 : ป" → "ต้นฉบับ"/"สำเนา" →
+// "หน้าแรก", "หน้าหลัง", "หน้าแรกสลับหน้าหลัง" (also in the drop-down of the "พิมพ์" button), and
+// "กำหนดค่าการพิมพ์" → "ปพ.1 : ป" / "ปพ.1 : บ" (the print-settings dialog). installPp1Commands()
+// registers them as a class-window extension; main() calls it once.
+//
+// The record window prints its one student with printPp1Student().
+
+#include <QString>
+
+class QWidget;
+
+namespace shell {
+class AppContext;
+class Level;
+}
+namespace report { class Report; }
+
+namespace printing::ui {
+
+void installPp1Commands();
+
+// Prints the level-A transcript of the students (STD_IDs of the cohort's Student table, in the
+// order given): Pages "หน้าแรก", "หน้าหลัง" or anything else for both; Copys "ต้นฉบับ" or
+// "สำเนา". The designer user group is offered the store's templates first and gets the
+// designer. Errors are shown over `parent`. `templateXml` is the template to print and is
+// replaced by a template the designer group loads; empty means the built-in one.
+bool printPp1(shell::AppContext &app, const shell::Level &level, const QString &cohortYear, const QList<qint64> &studentIds,
+              const QString &pages, const QString &copys, QWidget *parent, QByteArray *templateXml = nullptr);
+
+// The record window's print command: the one student of that SCLINK.
+bool printPp1Student(shell::AppContext &app, const shell::Level &level, const QString &cohortYear, const QString &sclink,
+                     const QString &pages, const QString &copys, QWidget *parent);
+
+} // namespace printing::ui

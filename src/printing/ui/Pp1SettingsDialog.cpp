@@ -1,0 +1,331 @@
+#include "printing/ui/Pp1SettingsDialog.h"
+
+#include "report/FontResolver.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFontComboBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace printing::ui {
+
+namespace {
+
+bool isA(const shell::Level &level) { return level.code() == QLatin1String("1"); }
+
+// "TH SarabunPSK" counts as installed only under exactly that name.
+bool sarabunInstalled() { return QFontDatabase::families().contains(QStringLiteral("TH SarabunPSK"), Qt::CaseSensitive); }
+
+QButtonGroup *radioGroup(QGroupBox *box, const QStringList &items, const QString &objectName)
+{
+    auto *g = new QButtonGroup(box);
+    auto *lay = new QVBoxLayout(box);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *b = new QRadioButton(items[i], box);
+        b->setObjectName(objectName + QString::number(i));
+        g->addButton(b, i);
+        lay->addWidget(b);
+    }
+    return g;
+}
+
+// An index above the last item selects the last; a negative one selects none.
+void select(QButtonGroup *g, int index)
+{
+    const int last = int(g->buttons().size()) - 1;
+    if (index < 0) {
+        g->setExclusive(false);
+        for (QAbstractButton *b : g->buttons())
+            b->setChecked(false);
+        g->setExclusive(true);
+        return;
+    }
+    g->button(std::min(index, last))->setChecked(true);
+}
+
+} // namespace
+
+QSpinBox *Pp1SettingsDialog::spin(int value)
+{
+    auto *s = new QSpinBox(this);
+    s->setRange(-99999, 99999);
+    s->setValue(value);
+    return s;
+}
+
+QDoubleSpinBox *Pp1SettingsDialog::marginBox(double value)
+{
+    auto *s = new QDoubleSpinBox(this);
+    s->setRange(-9999, 9999);
+    s->setDecimals(2);
+    s->setSingleStep(0.01);
+    s->setValue(value);
+    return s;
+}
+
+Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const shell::Level &level, const QString &cohortYear,
+                                     const QString &academicYear, QWidget *parent)
+    : QDialog(parent), m_db(db), m_level(level), m_year(cohortYear), m_academicYear(academicYear)
+{
+    const bool a = isA(level);
+    setObjectName(a ? QStringLiteral("Set_PP1_A") : QStringLiteral("Set_PP1_B"));
+    setWindowTitle(a ? QStringLiteral("ปพ.1 : ป") : QStringLiteral("ปพ.1 : บ"));
+    const Pp1Settings d = designedPp1Settings(level);
+    auto *top = new QVBoxLayout(this);
+
+    // header texts
+    auto *header = new QGroupBox(a ? QStringLiteral("ข้อความส่วนหัว") : QStringLiteral("รูปแบบตัวอักษร"), this);
+    auto *hl = new QFormLayout(header);
+    auto *sampleTitle = new QLabel(QStringLiteral("ระเบียนแสดงผลการเรียนหลักสูตรแกนกลางการศึกษาขั้นพื้นฐาน...."), header);
+    auto *sampleForm = new QLabel(a ? QStringLiteral(" ปพ.1 : ป ,ชุดที่ ,เลขที่") : QStringLiteral(" ปพ.1 : บ ,ชุดที่ ,เลขที่"), header);
+    for (QLabel *l : {sampleTitle, sampleForm})
+        l->setFont(report::FontResolver::font(QStringLiteral("FreesiaUPC"), 14));
+    hl->addRow(sampleTitle, m_title = spin(d.titleSize));
+    hl->addRow(sampleForm, m_form = spin(d.formSize));
+    m_title->setObjectName(QStringLiteral("RxSpinEdit8"));
+    m_form->setObjectName(QStringLiteral("RxSpinEdit13"));
+    m_font = new QFontComboBox(header);
+    m_font->setObjectName(QStringLiteral("FontComboBox2"));
+    m_font->setFontFilters(QFontComboBox::ScalableFonts);
+    m_font->setEditable(true);
+    m_font->setCurrentText(d.fontName);
+    hl->addRow(QStringLiteral("รูปแบบตัวอักษร"), m_font);
+    auto *resetHeaderButton = new QPushButton(QStringLiteral("Reset"), header);
+    resetHeaderButton->setObjectName(QStringLiteral("SpeedButton8"));
+    hl->addRow(QString(), resetHeaderButton);
+    top->addWidget(header);
+
+    // grade computation
+    auto *calc = new QGroupBox(a ? QStringLiteral("การคำนวณผลการเรียน") : QStringLiteral("คำนวณ"), this);
+    auto *cl = new QHBoxLayout(calc);
+    m_calGpa = new QCheckBox(QStringLiteral("คำนวณผลการเรียนเฉลี่ย(GPA)"), calc);
+    m_calGpa->setObjectName(QStringLiteral("CheckBox1"));
+    m_calGpa->setChecked(true);
+    cl->addWidget(m_calGpa);
+    if (a) {
+        m_gpa16 = new QRadioButton(QStringLiteral("ป.1 - ป.6"), calc);
+        m_gpa46 = new QRadioButton(QStringLiteral("ป.4 - ป.6"), calc);
+        m_gpa16->setObjectName(QStringLiteral("RadioButton1"));
+        m_gpa46->setObjectName(QStringLiteral("RadioButton2"));
+        m_gpa46->setChecked(true);
+        cl->addWidget(m_gpa16);
+        cl->addWidget(m_gpa46);
+    }
+    top->addWidget(calc);
+
+    const QStringList layouts = QStringList{QStringLiteral("ต่อเนื่อง"), QStringLiteral("แถวละ 1 ปี"), QStringLiteral("แถวละ 2 ปี")}.mid(0, layoutItems(level));
+    const QString classCaption = a ? QStringLiteral("แสดง \"ชั้นประถมศึกษาปีที่...\" ต่อท้ายปีการศึกษา...")
+                                   : QStringLiteral("แสดง \"มัธยมศึกษาปีที่...\" ต่อท้ายปีการศึกษา...");
+    auto *pages = new QHBoxLayout;
+    // front page
+    auto *front = new QGroupBox(QStringLiteral("หน้าแรก"), this);
+    auto *fl = new QFormLayout(front);
+    fl->addRow(QStringLiteral("หัวกระดาษ"), m_frontTop = marginBox(d.frontTop));
+    fl->addRow(QStringLiteral("ท้ายกระดาษ"), m_frontBottom = marginBox(d.frontBottom));
+    fl->addRow(new QLabel(QStringLiteral("ขนาดตัวอักษร "), front));
+    fl->addRow(QStringLiteral("รายละเอียดนักเรียน"), m_frontHeader = spin(d.frontHeader));
+    fl->addRow(QStringLiteral("ขนาดตัวอักษรรายวิชา"), m_frontDetail = spin(d.frontDetail));
+    fl->addRow(QStringLiteral("ความสูงช่องตาราง"), m_frontHeight = spin(d.frontHeight));
+    m_frontTop->setObjectName(QStringLiteral("RxSpinEdit5"));
+    m_frontBottom->setObjectName(QStringLiteral("RxSpinEdit6"));
+    m_frontHeader->setObjectName(QStringLiteral("RxSpinEdit4"));
+    m_frontDetail->setObjectName(QStringLiteral("RxSpinEdit1"));
+    m_frontHeight->setObjectName(QStringLiteral("RxSpinEdit3"));
+    auto *frontLayoutBox = new QGroupBox(a ? QStringLiteral("การพิมพ์ รายวิชาพื้นฐาน/รายวิชาเพิ่มเติม") : QStringLiteral("การพิมพ์ รายวิชา"), front);
+    m_frontLayout = radioGroup(frontLayoutBox, layouts, QStringLiteral("RadioGroup1_"));
+    fl->addRow(frontLayoutBox);
+    auto *frontYear = new QGroupBox(a ? QStringLiteral("ข้อความ ปีการศึกษา") : QStringLiteral("แสดง"), front);
+    m_frontClass = new QCheckBox(classCaption, frontYear);
+    m_frontClass->setObjectName(QStringLiteral("CheckBox3"));
+    (new QVBoxLayout(frontYear))->addWidget(m_frontClass);
+    fl->addRow(frontYear);
+    auto *cut = new QGroupBox(QStringLiteral("เศษผลการเรียนเฉลี่ย"), front);
+    m_cutAv = radioGroup(cut, {QStringLiteral("ปัดเศษ (2.999  = 3.00, 2.991 = 2.99)"), QStringLiteral("ปัดทิ้ง (2.999  = 2.99, 2.991 = 2.99)")},
+                         QStringLiteral("RadioGroup3_"));
+    fl->addRow(cut);
+    auto *resetFrontButton = new QPushButton(QStringLiteral("Reset หน้าแรก"), front);
+    resetFrontButton->setObjectName(QStringLiteral("SpeedButton2"));
+    fl->addRow(resetFrontButton);
+    pages->addWidget(front);
+
+    // back page
+    auto *back = new QGroupBox(QStringLiteral("หน้าหลัง"), this);
+    auto *bl = new QFormLayout(back);
+    bl->addRow(QStringLiteral("หัวกระดาษ"), m_backTop = marginBox(d.backTop));
+    bl->addRow(QStringLiteral("ท้ายกระดาษ"), m_backBottom = marginBox(d.backBottom));
+    bl->addRow(new QLabel(QStringLiteral("รูปแบบตัวอักษร รายละเอียดนักเรียน"), back));
+    bl->addRow(QStringLiteral("รายละเอียดนักเรียน"), m_backHeader = spin(d.backHeader));
+    bl->addRow(QStringLiteral("ขนาดตัวอักษรรายวิชา"), m_backDetail = spin(d.backDetail));
+    bl->addRow(QStringLiteral("ความสูงช่องตาราง"), m_backHeight = spin(d.backHeight));
+    m_backTop->setObjectName(QStringLiteral("RxSpinEdit11"));
+    m_backBottom->setObjectName(QStringLiteral("RxSpinEdit12"));
+    m_backHeader->setObjectName(QStringLiteral("RxSpinEdit9"));
+    m_backDetail->setObjectName(QStringLiteral("RxSpinEdit10"));
+    m_backHeight->setObjectName(QStringLiteral("RxSpinEdit14"));
+    auto *backLayoutBox = new QGroupBox(QStringLiteral("การพิมพ์ กิจกรรมพัฒนาผู้เรียน"), back);
+    m_backLayout = radioGroup(backLayoutBox, layouts, QStringLiteral("RadioGroup2_"));
+    bl->addRow(backLayoutBox);
+    auto *backYear = new QGroupBox(a ? QStringLiteral("ข้อความ ปีการศึกษา") : QStringLiteral("แสดง"), back);
+    m_backClass = new QCheckBox(classCaption, backYear);
+    m_backClass->setObjectName(QStringLiteral("CheckBox4"));
+    (new QVBoxLayout(backYear))->addWidget(m_backClass);
+    bl->addRow(backYear);
+    auto *onetBox = new QGroupBox(a ? QStringLiteral("ผลการประเมินระดับชาติ") : QStringLiteral("O-NET"), back);
+    auto *ol = new QVBoxLayout(onetBox);
+    m_onet = new QCheckBox(QStringLiteral("แสดง ผลการประเมินระดับชาติ (O-NET)"), onetBox);
+    m_onet->setObjectName(QStringLiteral("CheckBox5"));
+    ol->addWidget(m_onet);
+    auto *onetSets = new QHBoxLayout;
+    m_onet4 = new QRadioButton(QStringLiteral("4 วิชา"), onetBox);
+    m_onet5 = new QRadioButton(QStringLiteral("5 วิชา"), onetBox);
+    m_onet8 = new QRadioButton(QStringLiteral("8 วิชา"), onetBox);
+    m_onet4->setObjectName(a ? QStringLiteral("RadioButton5") : QStringLiteral("RadioButton1"));
+    m_onet5->setObjectName(QStringLiteral("RadioButton3"));
+    m_onet8->setObjectName(QStringLiteral("RadioButton4"));
+    for (QRadioButton *r : {m_onet4, m_onet5, m_onet8})
+        onetSets->addWidget(r);
+    ol->addLayout(onetSets);
+    bl->addRow(onetBox);
+    auto *original = new QGroupBox(QStringLiteral("ตันฉบับ"), back);
+    m_printNames = new QCheckBox(QStringLiteral("ต้นฉบับ พิมพ์ชื่อ ผอ.,นายทะเบียน,วันที่..."), original);
+    m_printNames->setObjectName(QStringLiteral("CheckBox2"));
+    (new QVBoxLayout(original))->addWidget(m_printNames);
+    bl->addRow(original);
+    auto *resetBackButton = new QPushButton(QStringLiteral("Reset หน้าหลัง"), back);
+    resetBackButton->setObjectName(QStringLiteral("SpeedButton4"));
+    bl->addRow(resetBackButton);
+    pages->addWidget(back);
+    top->addLayout(pages);
+
+    // bottom bar
+    auto *bar = new QHBoxLayout;
+    auto *saveButton = new QPushButton(QStringLiteral("บันทึก"), this);
+    saveButton->setObjectName(QStringLiteral("SpeedButton5"));
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("BitBtn1"));
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("BitBtn2"));
+    bar->addWidget(saveButton);
+    bar->addStretch();
+    bar->addWidget(ok);
+    bar->addWidget(cancel);
+    top->addLayout(bar);
+
+    connect(resetHeaderButton, &QPushButton::clicked, this, &Pp1SettingsDialog::resetHeaderGroup);
+    connect(resetFrontButton, &QPushButton::clicked, this, &Pp1SettingsDialog::resetFrontPage);
+    connect(resetBackButton, &QPushButton::clicked, this, &Pp1SettingsDialog::resetBackPage);
+    connect(saveButton, &QPushButton::clicked, this, &Pp1SettingsDialog::save);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(sizeHint());
+
+    Pp1Settings designed = designedPp1Settings(level);
+    display(designed);
+    display(loadPp1Settings(db, level, cohortYear));
+}
+
+void Pp1SettingsDialog::display(const Pp1Settings &s)
+{
+    m_calGpa->setChecked(s.calGpa);
+    if (m_gpa16) {
+        m_gpa16->setChecked(s.gpa16);
+        m_gpa46->setChecked(!s.gpa16);
+    }
+    select(m_cutAv, s.cutAv);
+    m_title->setValue(s.titleSize);
+    m_form->setValue(s.formSize);
+    m_font->setCurrentText(s.fontName);
+    m_frontHeader->setValue(s.frontHeader);
+    m_frontDetail->setValue(s.frontDetail);
+    m_frontHeight->setValue(s.frontHeight);
+    m_frontTop->setValue(s.frontTop);
+    m_frontBottom->setValue(s.frontBottom);
+    select(m_frontLayout, s.frontLayout);
+    m_frontClass->setChecked(s.frontClass);
+    m_backHeader->setValue(s.backHeader);
+    m_backDetail->setValue(s.backDetail);
+    m_backHeight->setValue(s.backHeight);
+    m_backTop->setValue(s.backTop);
+    m_backBottom->setValue(s.backBottom);
+    select(m_backLayout, s.backLayout);
+    m_backClass->setChecked(s.backClass);
+    m_printNames->setChecked(s.printNames);
+    m_onet->setChecked(s.onet);
+    m_onet4->setChecked(s.onetSet == QLatin1String("4"));
+    m_onet5->setChecked(s.onetSet == QLatin1String("5"));
+    m_onet8->setChecked(s.onetSet != QLatin1String("4") && s.onetSet != QLatin1String("5"));
+    m_signatureSize = s.signatureSize;
+}
+
+Pp1Settings Pp1SettingsDialog::values() const
+{
+    Pp1Settings s;
+    s.calGpa = m_calGpa->isChecked();
+    s.gpa16 = m_gpa16 && m_gpa16->isChecked();
+    s.cutAv = m_cutAv->checkedId();
+    s.titleSize = m_title->value();
+    s.formSize = m_form->value();
+    s.fontName = m_font->currentText();
+    s.frontHeader = m_frontHeader->value();
+    s.frontDetail = m_frontDetail->value();
+    s.frontHeight = m_frontHeight->value();
+    s.frontTop = m_frontTop->value();
+    s.frontBottom = m_frontBottom->value();
+    s.frontLayout = m_frontLayout->checkedId();
+    s.frontClass = m_frontClass->isChecked();
+    s.backHeader = m_backHeader->value();
+    s.backDetail = m_backDetail->value();
+    s.backHeight = m_backHeight->value();
+    s.backTop = m_backTop->value();
+    s.backBottom = m_backBottom->value();
+    s.backLayout = m_backLayout->checkedId();
+    s.backClass = m_backClass->isChecked();
+    s.printNames = m_printNames->isChecked();
+    s.onet = m_onet->isChecked();
+    s.onetSet = m_onet4->isChecked() ? QStringLiteral("4") : m_onet5->isChecked() ? QStringLiteral("5") : QStringLiteral("8");
+    s.signatureSize = m_signatureSize;
+    return s;
+}
+
+void Pp1SettingsDialog::save()
+{
+    storePp1Settings(m_db, m_level, m_year, values());
+}
+
+void Pp1SettingsDialog::accept()
+{
+    save();
+    QDialog::accept();
+}
+
+void Pp1SettingsDialog::resetHeaderGroup()
+{
+    Pp1Settings s = values();
+    printing::resetHeader(s, sarabunInstalled());
+    display(s);
+}
+
+void Pp1SettingsDialog::resetFrontPage()
+{
+    Pp1Settings s = values();
+    printing::resetFront(s, m_level, sarabunInstalled());
+    display(s);
+}
+
+void Pp1SettingsDialog::resetBackPage()
+{
+    Pp1Settings s = values();
+    printing::resetBack(s, m_level, sarabunInstalled(), m_academicYear);
+    display(s);
+}
+
+} // namespace printing::ui

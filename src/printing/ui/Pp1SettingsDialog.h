@@ -1,0 +1,57 @@
+#pragma once
+// The PP1 print-settings dialog of levels A and B ("ปพ.1 : ป", "ปพ.1 : บ" under the class
+// window's "กำหนดค่าการพิมพ์"). It shows the stored values (Pp1Settings) and stores them with
+// "บันทึก" and "OK"; "Cancel", Esc and the close box store nothing, also after a reset.
+
+#include "printing/Pp1Settings.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QCheckBox;
+class QDoubleSpinBox;
+class QFontComboBox;
+class QRadioButton;
+class QSpinBox;
+
+namespace db { class Database; }
+
+namespace printing::ui {
+
+class Pp1SettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    Pp1SettingsDialog(db::Database &db, const shell::Level &level, const QString &cohortYear, const QString &academicYear,
+                      QWidget *parent = nullptr);
+
+    // What the controls show now.
+    Pp1Settings values() const;
+    void display(const Pp1Settings &s);
+    // "บันทึก".
+    void save();
+    // The three resets (the font test asks the font list for "TH SarabunPSK").
+    void resetHeaderGroup();
+    void resetFrontPage();
+    void resetBackPage();
+
+    void accept() override;
+
+private:
+    QSpinBox *spin(int value);
+    QDoubleSpinBox *marginBox(double value);
+
+    db::Database &m_db;
+    const shell::Level &m_level;
+    QString m_year, m_academicYear;
+    std::optional<int> m_signatureSize;
+
+    QSpinBox *m_title, *m_form, *m_frontHeader, *m_frontDetail, *m_frontHeight, *m_backHeader, *m_backDetail, *m_backHeight;
+    QDoubleSpinBox *m_frontTop, *m_frontBottom, *m_backTop, *m_backBottom;
+    QFontComboBox *m_font;
+    QCheckBox *m_calGpa, *m_frontClass, *m_backClass, *m_onet, *m_printNames;
+    QRadioButton *m_gpa16 = nullptr, *m_gpa46 = nullptr;
+    QRadioButton *m_onet4, *m_onet5, *m_onet8;
+    QButtonGroup *m_cutAv, *m_frontLayout, *m_backLayout;
+};
+
+} // namespace printing::ui

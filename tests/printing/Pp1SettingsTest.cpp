@@ -1,0 +1,152 @@
+// The PP1 print settings of levels A and B: what the dialog shows for stored and missing keys,
+// what it stores, the resets, and that Cancel stores nothing.
+#include "Pp1Fixture.h"
+#include "printing/Pp1Settings.h"
+#include "printing/ui/Pp1SettingsDialog.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+using namespace printing;
+using printingtest::Pp1Cohort;
+
+namespace {
+
+int rows(Pp1Cohort &c) { return c.db().scalar("SELECT COUNT(*) FROM Std_Startup_set").toInt(); }
+
+} // namespace
+
+TEST(Pp1Settings, MissingKeysShowTheirDefaultsPerLevel)
+{
+    Pp1Cohort c;
+    const Pp1Settings a = loadPp1Settings(c.db(), shell::Level::A(), c.year);
+    EXPECT_TRUE(a.calGpa);
+    EXPECT_FALSE(a.gpa16);
+    EXPECT_EQ(a.cutAv, 0);
+    EXPECT_EQ(a.onetSet, "8");
+    EXPECT_EQ(a.frontTop, 7.94);
+    EXPECT_EQ(a.frontLayout, 0);
+    EXPECT_EQ(a.titleSize, 17);
+    EXPECT_EQ(a.frontHeight, 22);
+    EXPECT_FALSE(a.onet);
+    const Pp1Settings b = loadPp1Settings(c.db(), shell::Level::B(), c.year);
+    EXPECT_TRUE(b.calGpa); // a missing CalGPA is computed on level B too
+    EXPECT_EQ(b.cutAv, 1);
+    EXPECT_EQ(rows(c), 0); // loading writes nothing
+}
+
+TEST(Pp1Settings, StoredValuesLoadAndStoreBackUnchanged)
+{
+    Pp1Cohort c;
+    struct {
+        const char *zone, *key, *value;
+    } const stored[] = {
+        {"SetFrom_1_A", "CalGPA", "False"}, {"SetFrom_1_A", "CalGPA16", " 16 "}, {"SetFrom_1_A", "CutAV", "1"},
+        {"SetFrom_1_A", "PageHeaderBand_FontSizeTop1", "19"}, {"SetFrom_1_A", "PageHeaderBand_FontName", "Garuda"},
+        {"SetFrom_1_A", "DetailBand_Height", "17"}, {"SetFrom_1_A", "TypeColum", "1"}, {"SetFrom_1_A", "DisplayClass", "True"},
+        {"SetFrom_1_PP1A", "Topmargin", "8.5"}, {"SetFrom_1_PP1B", "Bottommargin", "0.2"}, {"SetFrom_1_B", "PrintPA", "True"},
+        {"SetFrom_1_B", "DisplayO-NET", "True"}, {"SetFrom_1_B", "TypeColum", "x"}, {"SetFrom_1_A2567", "ONET_5_8", "5"},
+    };
+    for (const auto &s : stored)
+        c.set(s.zone, s.key, QString::fromUtf8(s.value));
+    const Pp1Settings s = loadPp1Settings(c.db(), c.level, c.year);
+    EXPECT_FALSE(s.calGpa);
+    EXPECT_TRUE(s.gpa16);
+    EXPECT_EQ(s.titleSize, 19);
+    EXPECT_EQ(s.fontName, "Garuda");
+    EXPECT_EQ(s.frontTop, 8.5);
+    EXPECT_EQ(s.backBottom, 0.2);
+    EXPECT_EQ(s.backLayout, 0); // not a whole number: the first item
+    EXPECT_EQ(s.onetSet, "5");
+
+    storePp1Settings(c.db(), c.level, c.year, s);
+    auto read = [&](const char *zone, const char *key) { return shell::BRead(c.db(), zone, key); };
+    EXPECT_EQ(read("SetFrom_1_A", "CalGPA"), "False");
+    EXPECT_EQ(read("SetFrom_1_A", "CalGPA16"), "16");
+    EXPECT_EQ(read("SetFrom_1_PP1A", "Topmargin"), "8.5");
+    EXPECT_EQ(read("SetFrom_1_PP1B", "Topmargin"), "7.94");
+    EXPECT_EQ(read("SetFrom_1_B", "TypeColum"), "0");
+    EXPECT_EQ(read("SetFrom_1_A2567", "ONET_5_8"), "5");
+    EXPECT_EQ(read("SetFrom_1_A", "Topmargin"), "Nil"); // level A keeps its margins apart
+    EXPECT_EQ(read("SetFrom_1_FS2567", "Label53"), "Nil");
+
+    // Level B keeps the margins in its page zones and has no CalGPA16.
+    Pp1Settings b = loadPp1Settings(c.db(), shell::Level::B(), c.year);
+    b.frontTop = 6.25;
+    storePp1Settings(c.db(), shell::Level::B(), c.year, b);
+    EXPECT_EQ(read("SetFrom_2_A", "Topmargin"), "6.25");
+    EXPECT_EQ(read("SetFrom_2_A", "CalGPA16"), "Nil");
+    EXPECT_EQ(read("SetFrom_2_A", "CalGPA"), "True");
+}
+
+TEST(Pp1Settings, ResetsByFontAndLevel)
+{
+    struct {
+        bool sarabun;
+        int title, formFront, formHeader, header, detail, signature;
+        const char *font;
+    } const fonts[] = {{true, 18, 15, 15, 13, 11, 13, "TH SarabunPSK"}, {false, 17, 13, 14, 12, 10, 12, "FreesiaUPC"}};
+    for (const auto &f : fonts) {
+        SCOPED_TRACE(f.sarabun);
+        Pp1Settings s;
+        resetHeader(s, f.sarabun);
+        EXPECT_EQ(s.formSize, f.formHeader);
+        resetFront(s, shell::Level::A(), f.sarabun);
+        EXPECT_EQ(s.titleSize, f.title);
+        EXPECT_EQ(s.formSize, f.formFront);
+        EXPECT_EQ(s.fontName, f.font);
+        EXPECT_EQ(s.frontHeader, f.header);
+        EXPECT_EQ(s.frontDetail, f.detail);
+        EXPECT_EQ(s.signatureSize.value_or(0), f.signature);
+        EXPECT_EQ(s.frontHeight, 16);
+        EXPECT_EQ(s.frontLayout, 2);
+        EXPECT_EQ(s.cutAv, 1);
+    }
+    Pp1Settings b;
+    b.onet = false;
+    resetFront(b, shell::Level::B(), true);
+    EXPECT_EQ(b.frontLayout, 1);
+    for (const auto &[year, set] : {std::pair{"2566", "4"}, {"2560", "4"}, {"2559", "5"}, {"2558", "5"}, {"2557", "8"}}) {
+        resetBack(b, shell::Level::B(), true, year);
+        EXPECT_EQ(b.onetSet, set) << year;
+        EXPECT_FALSE(b.onet); // level B leaves the block switch alone
+        EXPECT_EQ(b.backLayout, 1);
+    }
+    Pp1Settings a;
+    a.onet = false;
+    resetBack(a, shell::Level::A(), false, "2557");
+    EXPECT_TRUE(a.onet);
+    EXPECT_EQ(a.onetSet, "4");
+    EXPECT_EQ(a.backLayout, 2);
+}
+
+TEST(Pp1SettingsDialog, OkStoresWhatIsShownCancelStoresNothing)
+{
+    Pp1Cohort c;
+    {
+        // A reset followed by Cancel: nothing at all is written.
+        ui::Pp1SettingsDialog dlg(c.db(), c.level, c.year, c.year);
+        EXPECT_TRUE(dlg.findChild<QCheckBox *>("CheckBox1")->isChecked()); // CalGPA missing: computed
+        dlg.findChild<QPushButton *>("SpeedButton2")->click();
+        dlg.findChild<QPushButton *>("BitBtn2")->click();
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        EXPECT_EQ(rows(c), 0);
+    }
+    {
+        ui::Pp1SettingsDialog dlg(c.db(), c.level, c.year, c.year);
+        dlg.findChild<QSpinBox *>("RxSpinEdit3")->setValue(20);
+        dlg.findChild<QRadioButton *>("RadioButton1")->setChecked(true); // ป.1 - ป.6
+        dlg.findChild<QPushButton *>("SpeedButton4")->click();           // back-page reset: "4 วิชา"
+        dlg.findChild<QPushButton *>("BitBtn1")->click();
+    }
+    EXPECT_EQ(shell::BRead(c.db(), "SetFrom_1_A", "DetailBand_Height"), "20");
+    EXPECT_EQ(shell::BRead(c.db(), "SetFrom_1_A", "CalGPA"), "True");
+    EXPECT_EQ(shell::BRead(c.db(), "SetFrom_1_A", "CalGPA16"), "16");
+    EXPECT_EQ(shell::BRead(c.db(), "SetFrom_1_A2567", "ONET_5_8"), "4");
+    EXPECT_EQ(shell::BRead(c.db(), "SetFrom_1_B", "DisplayO-NET"), "True");
+    const QString size = shell::BRead(c.db(), "SetFrom_1_FS2567", "Label32");
+    EXPECT_TRUE(size == "12" || size == "13") << size.toStdString();
+}
