@@ -2,6 +2,7 @@
 #include "shell/ui/Tmain.h"
 #include "shell/ui/BackupCommands.h"
 #include "classwin/ui/ClassWindow.h"
+#include "classwin/ui/CurriculumCommands.h"
 #include "record/ui/RecordWindow.h"
 #include "printing/ui/Pp1Commands.h"
 #include "platform/SingleCopy.h"
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
     // Tmain::setClassWindowFactory).
     shell::installBackupAndToolCommands(main);
     classwin::installClassWindow(main);
+    classwin::installCurriculumCommands();
     record::installRecordWindow();
     printing::ui::installPp1Commands();
     switch (main.FormCreate()) {

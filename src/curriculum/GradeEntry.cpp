@@ -2,6 +2,7 @@
 #include "core/Feedback.h"
 #include "core/FormatFloat.h"
 #include "db/Dataset.h"
+#include "shell/AppContext.h"
 #include "shell/Level.h"
 #include "shell/Settings.h"
 
@@ -372,6 +373,69 @@ BulkOutcome saveGradeEntry(db::Database &db, const GradeSave &save, db::Dataset 
                     QLatin1Char('\n') + e.message();
     }
     return out;
+}
+
+QString classInWords(const QString &classText)
+{
+    const shell::ClassInfo *c = shell::classInfo(classText);
+    if (!c)
+        return classText;
+    if (c->kindergarten)
+        return QStringLiteral("อนุบาล ") + QString::number(c->number);
+    return (c->levelCode == QLatin1String("1") ? QStringLiteral("ประถมศึกษาปีที่ ") : QStringLiteral("มัธยมศึกษาปีที่ ")) +
+           QString::number(c->number);
+}
+
+SheetHeader scoreSheetHeader(shell::AppContext &app, const Cohort &cohort, const QString &classText, const QString &subject,
+                             const QString &studyTime, const FullMarks &marks)
+{
+    // The English particulars are read from the school record; a database without it leaves them empty.
+    QVariantList eng = {QString(), QString(), QString(), QString()};
+    try {
+        const QList<QVariantList> rows =
+            app.database().rows(QStringLiteral("SELECT MaStNAME_Eng, MaSt3_Eng, MaSt4_Eng, MaSt5_Eng FROM std_Station_ini LIMIT 1"));
+        if (!rows.isEmpty())
+            for (int i = 0; i < 4; ++i)
+                eng[i] = rows.first().at(i).toString();
+    } catch (const db::Error &) {
+    }
+    const auto mark = [](double v) { return core::FormatFloat(QStringLiteral(",0.##;,-0.##; "), v); };
+    SheetHeader h;
+    const auto add = [&h](const QString &field, const QVariant &value) {
+        h.fields << field;
+        h.values << value;
+    };
+    add(QStringLiteral("รหัสโรงเรียน"), app.MaStCODE);
+    add(QStringLiteral("ชั้น"), classInWords(classText));
+    add(QStringLiteral("ปีการศึกษา"), app.SwMaStYEAR.trimmed());
+    add(QStringLiteral("ชื่อสถานศึกษา"), app.MaStNAME.trimmed());
+    add(QStringLiteral("รร.สังกัด"), app.MaSt2);
+    add(QStringLiteral("รร.ที่อยู่"), app.MaSt1);
+    add(QStringLiteral("รร.ตำบล"), app.MaSt3);
+    add(QStringLiteral("รร.อำเภอ"), app.MaSt4);
+    add(QStringLiteral("รร.จังหวัด"), app.MaSt5);
+    add(QStringLiteral("เขตพื้นที่"), app.MaSt6);
+    add(QStringLiteral("ชื่อผู้บริหาร"), app.MaSt7);
+    add(QStringLiteral("ตำแหน่งผู้บริหาร"), app.MaSt9);
+    add(QStringLiteral("ชื่อนายทะเบียน"), app.MaSt8);
+    add(QStringLiteral("ตำแหน่งนายทะเบียน"), app.MaSt10);
+    add(QStringLiteral("SchoolName"), eng[0]);
+    add(QStringLiteral("School Add1"), eng[1]);
+    add(QStringLiteral("School Add2"), eng[2]);
+    add(QStringLiteral("School Add3"), eng[3]);
+    add(QStringLiteral("วิชา"), subject);
+    add(QStringLiteral("เวลาเรียน"), studyTime);
+    if (cohort.isA()) {
+        add(QStringLiteral("ระหว่างเรียน_1"), mark(marks.f[0]));
+        add(QStringLiteral("ปลายภาค_1"), mark(marks.f[1]));
+        add(QStringLiteral("ระหว่างเรียน_2"), mark(marks.f[2]));
+        add(QStringLiteral("ปลายภาค_2"), mark(marks.f[3]));
+    } else {
+        add(QStringLiteral("ระหว่างเรียน"), mark(marks.f[0]));
+        add(QStringLiteral("กลางภาค"), mark(marks.f[1]));
+        add(QStringLiteral("ปลายภาค"), mark(marks.f[2]));
+    }
+    return h;
 }
 
 } // namespace curriculum

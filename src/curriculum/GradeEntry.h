@@ -10,10 +10,13 @@
 #include "curriculum/Cohort.h"
 #include "curriculum/GradePoints.h"
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <optional>
 
 namespace db { class Database; class Dataset; }
 namespace core { class Progress; }
+namespace shell { class AppContext; }
 
 namespace curriculum {
 
@@ -93,5 +96,20 @@ BulkOutcome saveGradeEntry(db::Database &db, const GradeSave &save, db::Dataset 
 
 // The order of the sheet: room, number, student number, each shorter text first.
 QString sheetOrderBy();
+
+// A class in words for the sheet: "อ.2" "อนุบาล 2", "ป.3" "ประถมศึกษาปีที่ 3", "ม.5"
+// "มัธยมศึกษาปีที่ 5"; any other text as it is.
+QString classInWords(const QString &classText);
+
+// The one row of the score sheet's header dataset "รายละเอียดโรงเรียน": the school's particulars,
+// the class in words, the academic year, the subject and study-time texts and the full marks
+// (level A ระหว่างเรียน_1, ปลายภาค_1, ระหว่างเรียน_2, ปลายภาค_2; levels B and C ระหว่างเรียน,
+// กลางภาค, ปลายภาค), each written with ",0.##;,-0.##; " (0 as a blank).
+struct SheetHeader {
+    QStringList fields;
+    QVariantList values;
+};
+SheetHeader scoreSheetHeader(shell::AppContext &app, const Cohort &cohort, const QString &classText, const QString &subject,
+                             const QString &studyTime, const FullMarks &marks);
 
 } // namespace curriculum

@@ -21,6 +21,7 @@
 using namespace curriculum;
 using namespace curriculum::ui;
 using curriculumtest::CohortDb;
+using testsupport::answerNextDialog;
 
 namespace {
 
@@ -38,17 +39,6 @@ QStringList listed(db::Dataset &d, const QString &field)
     return out;
 }
 
-// Answers the next modal dialog with a result once it shows.
-void answerNextDialog(int result, const std::function<void(QDialog *)> &before = {})
-{
-    QTimer::singleShot(0, [=] {
-        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            if (before)
-                before(d);
-            d->done(result);
-        }
-    });
-}
 
 } // namespace
 

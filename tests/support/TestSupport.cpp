@@ -1,5 +1,8 @@
 #include "support/TestSupport.h"
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QTimer>
 
 namespace testsupport {
 
@@ -32,5 +35,16 @@ TempHome::~TempHome()
 }
 
 QString TempHome::path() const { return m_dir.path() + QLatin1Char('/'); }
+
+void answerNextDialog(int result, const std::function<void(QDialog *)> &before)
+{
+    QTimer::singleShot(0, [=] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            if (before)
+                before(d);
+            d->done(result);
+        }
+    });
+}
 
 } // namespace testsupport

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
+
+class QDialog;
 
 namespace testsupport {
 
@@ -22,6 +25,10 @@ private:
     QByteArray m_oldHome;
     bool m_hadHome;
 };
+
+// Answers the next modal dialog that shows with the result, after running `before` on it (for
+// commands that show a dialog modally).
+void answerNextDialog(int result, const std::function<void(QDialog *)> &before = {});
 
 } // namespace testsupport
 

@@ -1,0 +1,201 @@
+#include "classwin/ui/CurriculumCommands.h"
+#include "classwin/ui/ClassWindow.h"
+#include "core/Feedback.h"
+#include "curriculum/DefaultCatalogue.h"
+#include "curriculum/GradeMenus.h"
+#include "curriculum/SubjectOrder.h"
+#include "curriculum/SubjectTemplate.h"
+#include "curriculum/ui/GradeEntryCommand.h"
+#include "curriculum/ui/PlanWindows.h"
+#include "curriculum/ui/ReapplyDialog.h"
+#include "curriculum/ui/SubjectTemplateEditor.h"
+#include "db/Dataset.h"
+#include "shell/AppContext.h"
+#include "ui/PleaseWait.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace classwin {
+
+namespace {
+
+using curriculum::Cohort;
+using curriculum::ReapplyItem;
+namespace cui = curriculum::ui;
+
+bool levelA(const Cohort &c) { return c.isA(); }
+
+// A level's name of an item: level A, B, C.
+QString pick(const Cohort &c, const char *a, const char *b, const char *cc)
+{
+    return QLatin1String(c.isA() ? a : c.level == QLatin1String("2") ? b : cc);
+}
+
+void tell(ClassWindow &w, const curriculum::BulkOutcome &out)
+{
+    if (!out)
+        w.prompter().warn(out.error);
+}
+
+// The plan of an editor: the only one without asking; nullopt when the chooser is left.
+std::optional<cui::PlanRef> editorPlan(ClassWindow &w)
+{
+    return cui::PlanWindow::choose(&w, w.app().database(), w.cohort(), true);
+}
+
+void openSubjects(ClassWindow &w, const QString &group, const QString &caption)
+{
+    if (const std::optional<cui::PlanRef> plan = editorPlan(w))
+        cui::SubjectTemplateEditor::edit(&w, w.app().database(), w.cohort(), group, *plan, caption);
+}
+
+void reapply(ClassWindow &w, ReapplyItem item)
+{
+    const Cohort c = w.cohort();
+    cui::ReapplyDialog d(c, &w);
+    d.setItem(item);
+    if (d.exec() != QDialog::Accepted)
+        return;
+    curriculum::ReapplyRow rows[6];
+    d.rows(rows);
+    ui::PleaseWait wait(&w);
+    tell(w, curriculum::reapplyTemplates(w.app().database(), c, item, rows, &wait));
+}
+
+void subjectOrder(ClassWindow &w)
+{
+    const Cohort c = w.cohort();
+    cui::ReapplyDialog d(c, &w);
+    d.setOrderMode(curriculum::kOrderCaption);
+    if (d.exec() != QDialog::Accepted)
+        return;
+    bool ticked[6];
+    d.ticked(ticked);
+    ui::PleaseWait wait(&w);
+    const curriculum::OrderOutcome out = curriculum::subjectOrderFromTemplate(w.app().database(), c, ticked, w.app().APP_PATH, &wait);
+    if (!out)
+        w.prompter().warn(out.error);
+    else if (!out.failedTables.isEmpty())
+        w.prompter().warn(QStringLiteral("เรียงรายวิชาไม่สำเร็จ: ") + out.failedTables.join(QStringLiteral(", ")));
+}
+
+void subjectNames(ClassWindow &w)
+{
+    if (!w.prompter().ask(QStringLiteral("ต้องการ ") + curriculum::kNamesCaption))
+        return;
+    shell::AppContext &app = w.app();
+    tell(w, curriculum::subjectNamesFromTemplate(app.database(), w.cohort(), curriculum::MakerScript{app.APP_PATH, app.MaUserGroup}));
+}
+
+void learningAreasToAll(ClassWindow &w)
+{
+    if (!w.prompter().ask(QStringLiteral("ต้องการเปลี่ยนรายวิชากลุ่มสาระการเรียนรู้ จากค่าเริ่มต้นให้นักเรียนทุกคน")))
+        return;
+    ui::PleaseWait wait(&w);
+    tell(w, curriculum::learningAreasToAll(w.app().database(), w.cohort(), &wait));
+}
+
+// An item of a menu with its command.
+void item(ClassWindow &w, const QString &menu, const QString &name, const QString &caption, std::function<void()> run)
+{
+    if (!w.addItem(menu, name, caption))
+        return;
+    w.setCommand(name, std::move(run));
+}
+
+} // namespace
+
+void rebuildGradeMenus(ClassWindow &w)
+{
+    const Cohort c = w.cohort();
+    QMenu *root = w.menu(levelA(c) ? QStringLiteral("N65") : QStringLiteral("N72"));
+    if (!root)
+        return;
+    root->clear();
+    for (QMenu *old : root->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
+        old->deleteLater();
+    QList<curriculum::GradeMenuParent> parents;
+    try {
+        parents = curriculum::buildGradeMenus(w.app().database(), c);
+    } catch (const db::Error &e) {
+        w.prompter().warn(e.message());
+        parents = curriculum::gradeMenuParents(c);
+    }
+    ClassWindow *win = &w;
+    for (const curriculum::GradeMenuParent &p : std::as_const(parents)) {
+        QMenu *sub = root->addMenu(p.caption);
+        sub->setObjectName(p.name);
+        sub->menuAction()->setObjectName(p.name);
+        for (const curriculum::GradeMenuItem &it : p.items) {
+            QAction *a = sub->addAction(it.caption);
+            a->setObjectName(it.name);
+            a->setData(it.code);
+            const QString code = it.code;
+            QObject::connect(a, &QAction::triggered, win, [win, code] {
+                const cui::GradeEntryResult r = cui::runGradeEntry(win, win->app(), win->cohort(), win->classText(), code);
+                if (r == cui::GradeEntryResult::Saved) {
+                    try {
+                        win->students().refresh();
+                    } catch (const db::Error &) {
+                    }
+                }
+            });
+        }
+    }
+}
+
+void attachCurriculumCommands(ClassWindow &w)
+{
+    const Cohort c = w.cohort();
+    const bool a = levelA(c);
+    ClassWindow *win = &w;
+    const QString tools = QStringLiteral("ToolsMenu");
+    QMenu *toolsMenu = w.menu(tools);
+    if (toolsMenu)
+        toolsMenu->addSeparator();
+    item(w, tools, pick(c, "N70", "N970", "N21"), QStringLiteral("แผนการศึกษา"),
+         [win] { cui::PlanWindow::edit(win, win->app().database(), win->cohort()); });
+    item(w, tools, pick(c, "N87", "N65", "N65"), QStringLiteral("กลุ่มสาระการเรียนรู้"), [win] {
+        if (const std::optional<cui::PlanRef> plan = editorPlan(*win))
+            cui::LearningAreaWindow::edit(win, win->app().database(), win->cohort(), *plan);
+    });
+    if (a) {
+        item(w, tools, QStringLiteral("N88"), curriculum::kGroupBasic, [win] { openSubjects(*win, curriculum::kGroupBasic, curriculum::kGroupBasic); });
+        item(w, tools, QStringLiteral("N89"), curriculum::kGroupAdditional,
+             [win] { openSubjects(*win, curriculum::kGroupAdditional, curriculum::kGroupAdditional); });
+        item(w, tools, QStringLiteral("N92"), curriculum::kGroupActivities,
+             [win] { openSubjects(*win, curriculum::kGroupActivities, curriculum::kGroupActivities); });
+    } else {
+        const QString both = QStringLiteral("รายวิชาพื้นฐาน/รายวิชาเพิ่มเติม");
+        item(w, tools, QStringLiteral("N66"), both, [win, both] { openSubjects(*win, curriculum::kGroupSubjects, both); });
+        item(w, tools, QStringLiteral("N67"), curriculum::kGroupActivities,
+             [win] { openSubjects(*win, curriculum::kGroupActivities, curriculum::kGroupActivities); });
+    }
+
+    const QString change = QStringLiteral("ChangeMenu");
+    item(w, change, QStringLiteral("N48"), cui::reapplyCaption(c, ReapplyItem::Basic), [win] { reapply(*win, ReapplyItem::Basic); });
+    if (a) {
+        item(w, change, QStringLiteral("N63"), cui::reapplyCaption(c, ReapplyItem::Additional),
+             [win] { reapply(*win, ReapplyItem::Additional); });
+    } else if (QAction *hidden = w.addItem(change, QStringLiteral("N63"), QStringLiteral("เปลี่ยน รายวิชาเพิ่ม จากค่าเริ่มต้นให้นักเรียนทุกคน"))) {
+        hidden->setVisible(false);
+    }
+    item(w, change, QStringLiteral("N64"), cui::reapplyCaption(c, ReapplyItem::Activities), [win] { reapply(*win, ReapplyItem::Activities); });
+    item(w, change, a ? QStringLiteral("N93") : QStringLiteral("N75"),
+         QStringLiteral("เปลี่ยน รายวิชากลุ่มสาระการเรียนรู้ จากค่าเริ่มต้นให้นักเรียนทุกคน"), [win] { learningAreasToAll(*win); });
+    if (c.level == QLatin1String("2"))
+        w.addItem(change, QStringLiteral("N85"), curriculum::kOrderCaption); // level B shows it without a command
+    else
+        item(w, change, a ? QStringLiteral("N85") : QStringLiteral("N126"), curriculum::kOrderCaption, [win] { subjectOrder(*win); });
+    item(w, change, pick(c, "N132", "N169", "N174"), curriculum::kNamesCaption, [win] { subjectNames(*win); });
+
+    rebuildGradeMenus(w);
+}
+
+void installCurriculumCommands()
+{
+    ClassWindow::addExtension([](ClassWindow &w) { attachCurriculumCommands(w); });
+}
+
+} // namespace classwin

@@ -1,0 +1,26 @@
+#pragma once
+// The curriculum commands of the class window: the grade-entry menus under "บันทึกผลการเรียน"
+// (one sub-menu per class or class-term, one item per subject), the editors of the Tools menu
+// (plans, learning areas, subjects, activities) and the commands of "เปลี่ยน" that bring the
+// students' rows in line with the template (re-apply, learning areas, order, names).
+
+#include <functional>
+
+namespace core { class Prompter; }
+
+namespace classwin {
+
+class ClassWindow;
+
+// Registers attachCurriculumCommands with every class window (ClassWindow::addExtension).
+void installCurriculumCommands();
+
+// Adds the items to one opened window and builds its grade-entry menus.
+void attachCurriculumCommands(ClassWindow &window);
+
+// CreateSubMenu: rebuilds the window's grade-entry sub-menus from the cohort's template (the
+// record window calls it again after storing a student's rows as the template). A database
+// error is shown and leaves the menus empty.
+void rebuildGradeMenus(ClassWindow &window);
+
+} // namespace classwin

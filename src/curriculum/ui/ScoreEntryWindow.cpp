@@ -1,0 +1,315 @@
+#include "curriculum/ui/ScoreEntryWindow.h"
+#include "core/FormatFloat.h"
+#include "curriculum/ui/GridParts.h"
+#include "curriculum/ui/PlanWindows.h"
+#include "db/Dataset.h"
+#include "ui/DataGrid.h"
+#include "shell/Level.h"
+#include "ui/PleaseWait.h"
+
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace curriculum::ui {
+
+namespace {
+
+// Sheets this long show the please-wait window while every row is recomputed.
+constexpr int kWaitRows = 150;
+
+QList<HeaderColumn> sheetColumns(bool a)
+{
+    QList<HeaderColumn> c = {{QStringLiteral("ROOM"), {QStringLiteral("ห้อง")}, 40},
+                             {QStringLiteral("NO"), {QStringLiteral("เลขที่")}, 44},
+                             {QStringLiteral("LICENSE"), {QStringLiteral("เลขประจำตัว"), QStringLiteral("นักเรียน")}, 74, {}, true},
+                             {QStringLiteral("CalName"), {QStringLiteral("ชื่อ-นามสกุล")}, 210, {}, true, {}, true}};
+    if (a) {
+        for (int t = 1; t <= 2; ++t) {
+            const QString g = QStringLiteral("ภาคเรียนที่ %1").arg(t);
+            const QString p1 = t == 1 ? QStringLiteral("SY1") : QStringLiteral("SY3");
+            const QString p2 = t == 1 ? QStringLiteral("SY2") : QStringLiteral("SY4");
+            c << HeaderColumn{p1, {QStringLiteral("ระหว่าง"), QStringLiteral("เรียน")}, 56, g}
+              << HeaderColumn{p2, {QStringLiteral("ปลาย"), QStringLiteral("ภาค")}, 56, g}
+              << HeaderColumn{t == 1 ? QStringLiteral("SYP") : QStringLiteral("SYS"), {QStringLiteral("ร้อยละ")}, 56, g}
+              << HeaderColumn{t == 1 ? QStringLiteral("GPP") : QStringLiteral("GPS"), {QStringLiteral("ผลการ"), QStringLiteral("เรียน")}, 48, g};
+        }
+        c << HeaderColumn{QStringLiteral("SYT"), {QStringLiteral("รวม"), QStringLiteral("100")}, 56}
+          << HeaderColumn{QStringLiteral("GP"), {QStringLiteral("ผลการ"), QStringLiteral("เรียน")}, 48};
+        return c;
+    }
+    const QString g = QStringLiteral("คะแนน");
+    c << HeaderColumn{QStringLiteral("SYP"), {QStringLiteral("ระหว่างเรียน")}, 76, g}
+      << HeaderColumn{QStringLiteral("SYS"), {QStringLiteral("กลางภาค")}, 76, g}
+      << HeaderColumn{QStringLiteral("SYF"), {QStringLiteral("ปลายภาค")}, 76, g}
+      << HeaderColumn{QStringLiteral("SYT"), {QStringLiteral("รวม"), QStringLiteral("(100%)")}, 60}
+      << HeaderColumn{QStringLiteral("GP"), {QStringLiteral("ผลการ"), QStringLiteral("เรียน")}, 52};
+    return c;
+}
+
+double editValue(const QLineEdit *e)
+{
+    QString t = e->text().trimmed();
+    t.remove(QLatin1Char(','));
+    return t.isEmpty() ? 0.0 : t.toDouble();
+}
+
+} // namespace
+
+QString fullMarkText(double value) { return core::FormatFloat(QStringLiteral(",0.##;,-0.##; "), value).trimmed(); }
+
+ScoreEntryWindow::ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidget *owner)
+    : QDialog(owner), m_db(db), m_cohort(cohort), m_table(new db::Dataset(db, this))
+{
+    setObjectName(QStringLiteral("TED_EDU_") + cohort.shellLevel().letter());
+    setWindowTitle(QStringLiteral("บันทึกผลการเรียน"));
+    m_table->setObjectName(QStringLiteral("Table1"));
+    auto *lay = new QVBoxLayout(this);
+
+    auto *labels = new QGridLayout;
+    const auto label = [this](const char *name) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        return l;
+    };
+    m_class = label("Label4");
+    m_subject = label("Label6");
+    m_time = label("Label8");
+    m_year = label("Label15");
+    m_room = new QComboBox(this);
+    m_room->setObjectName(QStringLiteral("ComboBox1"));
+    m_room->setEditable(true);
+    m_room->addItem(QStringLiteral("ทั้งหมด"));
+    for (int i = 1; i <= 15; ++i)
+        m_room->addItem(QString::number(i));
+    labels->addWidget(new QLabel(QStringLiteral("นักเรียนชั้น :"), this), 0, 0);
+    labels->addWidget(m_class, 0, 1);
+    labels->addWidget(new QLabel(QStringLiteral("ห้อง"), this), 0, 2);
+    labels->addWidget(m_room, 0, 3);
+    labels->addWidget(new QLabel(QStringLiteral("ปีการศึกษา :"), this), 0, 4);
+    labels->addWidget(m_year, 0, 5);
+    labels->addWidget(new QLabel(QStringLiteral("วิชา :"), this), 1, 0);
+    labels->addWidget(m_subject, 1, 1, 1, 3);
+    labels->addWidget(new QLabel(QStringLiteral("เวลาเรียน :"), this), 1, 4);
+    labels->addWidget(m_time, 1, 5);
+    if (!cohort.isA()) {
+        m_term = label("Label13");
+        labels->addWidget(new QLabel(QStringLiteral("เทอม :"), this), 0, 6);
+        labels->addWidget(m_term, 0, 7);
+    }
+    labels->setColumnStretch(8, 1);
+    lay->addLayout(labels);
+
+    m_grid = new ::ui::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_header = new HeaderBand(m_grid, this);
+    lay->addWidget(m_header);
+    lay->addWidget(m_grid, 1);
+
+    auto *buttons = new QHBoxLayout;
+    m_print = new QPushButton(QStringLiteral("พิมพ์"), this);
+    m_print->setObjectName(QStringLiteral("Button3"));
+    m_design = new QPushButton(QStringLiteral("แบบพิมพ์"), this);
+    m_design->setObjectName(QStringLiteral("Button4"));
+    auto *saveButton = new QPushButton(QStringLiteral("บันทึก"), this);
+    saveButton->setObjectName(QStringLiteral("Button2"));
+    auto *leave = new QPushButton(QStringLiteral("ออก"), this);
+    leave->setObjectName(QStringLiteral("Button1"));
+    buttons->addWidget(m_print);
+    buttons->addWidget(m_design);
+    buttons->addStretch();
+    buttons->addWidget(saveButton);
+    buttons->addWidget(leave);
+    lay->addLayout(buttons);
+    m_print->setEnabled(false);
+    m_design->setEnabled(false);
+    connect(m_print, &QPushButton::clicked, this, [this] { if (m_printHandler) m_printHandler(false); });
+    connect(m_design, &QPushButton::clicked, this, [this] { if (m_printHandler) m_printHandler(true); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(leave, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    connect(m_room, &QComboBox::currentTextChanged, this, [this](const QString &t) { setRoomFilter(t); });
+    connect(m_grid, &::ui::DataGrid::errorOccurred, this, [this](const QString &m) { Navigator::guarded(this, [&] { throw db::Error(m); }); });
+
+    // Full-mark edits under their columns' titles.
+    const int parts = cohort.isA() ? 4 : 3;
+    const char *const fields[2][4] = {{"SY1", "SY2", "SY3", "SY4"}, {"SYP", "SYS", "SYF", nullptr}};
+    m_header->setColumns(sheetColumns(cohort.isA()));
+    for (int i = 0; i < parts; ++i) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("CurrencyEdit%1").arg(i + 1));
+        e->setAlignment(Qt::AlignRight);
+        auto *v = new QDoubleValidator(0, 99999, 2, e);
+        v->setNotation(QDoubleValidator::StandardNotation);
+        e->setValidator(v);
+        m_edits[i] = e;
+        m_header->setCellWidget(QLatin1String(fields[cohort.isA() ? 0 : 1][i]), e);
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            if (!m_settingMarks)
+                recomputeAll();
+        });
+    }
+
+    m_table->setTable(QStringLiteral("EDU"));
+    m_table->events.beforeInsert = [this](db::Dataset &) {
+        if (!m_filling)
+            throw db::Abort(); // rows come from the students' subject rows only
+    };
+    m_table->events.beforePost = [this](db::Dataset &d) { applyScoreRule(levelA(), computationOn(), fullMarks(), d); };
+    m_table->events.filterRecord = [this](db::Dataset &d) {
+        return d.value(QStringLiteral("Room")).toString().trimmed() == m_roomShown;
+    };
+    m_table->open();
+    m_grid->setDataset(m_table);
+    m_header->apply();
+    for (const char *f : {"SY1", "SY2", "SY3", "SY4", "SYP", "SYS", "SYF", "SYT"})
+        if (db::Field fld = m_table->findField(QLatin1String(f)); fld.isValid())
+            fld.setDisplayFormat(QStringLiteral("0.##"));
+    m_grid->installEventFilter(this);
+    resize(m_header->totalWidth() + 70, 560);
+}
+
+ScoreEntryWindow::~ScoreEntryWindow() { delete m_grid; }
+
+void ScoreEntryWindow::setLabels(const QString &cls, const QString &subject, const QString &studyTime, const QString &year,
+                                 const QString &term)
+{
+    m_class->setText(cls);
+    m_subject->setText(subject);
+    m_time->setText(studyTime);
+    m_year->setText(year);
+    if (m_term)
+        m_term->setText(term);
+}
+
+QString ScoreEntryWindow::subjectText() const { return m_subject->text(); }
+QString ScoreEntryWindow::studyTimeText() const { return m_time->text(); }
+QString ScoreEntryWindow::classText() const { return m_class->text(); }
+
+bool ScoreEntryWindow::computationOn() const { return !levelA() || levelAScoresOn(m_db); }
+
+void ScoreEntryWindow::setFullMarks(const FullMarks &marks)
+{
+    m_settingMarks = true;
+    for (int i = 0; i < 4; ++i)
+        if (m_edits[i])
+            m_edits[i]->setText(fullMarkText(marks.f[i]));
+    m_settingMarks = false;
+    recomputeAll();
+}
+
+FullMarks ScoreEntryWindow::fullMarks() const
+{
+    FullMarks m;
+    for (int i = 0; i < 4; ++i)
+        if (m_edits[i])
+            m.f[i] = editValue(m_edits[i]);
+    return m;
+}
+
+void ScoreEntryWindow::setRoomFilter(const QString &room)
+{
+    if (m_room->currentText() != room) {
+        const QSignalBlocker block(m_room);
+        m_room->setCurrentText(room);
+    }
+    const QString t = room.trimmed();
+    Navigator::guarded(this, [&] {
+        m_table->checkBrowseMode();
+        m_roomShown = t;
+        m_table->setFiltered(!t.isEmpty() && t != QStringLiteral("ทั้งหมด"));
+        if (m_table->isFiltered())
+            m_table->applyFilter();
+    });
+}
+
+void ScoreEntryWindow::recomputeAll()
+{
+    if (!computationOn() || !m_table->isOpen())
+        return;
+    Navigator::guarded(this, [&] {
+        db::Dataset all(m_db);
+        all.setTable(QStringLiteral("EDU"));
+        const FullMarks marks = fullMarks();
+        const bool a = levelA();
+        all.events.beforePost = [&](db::Dataset &d) { applyScoreRule(a, true, marks, d); };
+        all.open();
+        std::unique_ptr<::ui::PleaseWait> wait;
+        if (all.rowCount() >= kWaitRows) {
+            wait = std::make_unique<::ui::PleaseWait>(this);
+            wait->begin(QStringLiteral("กำลังคำนวณ..."), all.rowCount());
+        }
+        for (all.first(); !all.eof(); all.next()) {
+            if (wait)
+                wait->step();
+            all.edit();
+            all.post(); // the rule runs before the post
+        }
+        all.close();
+        if (!m_table->isEditing())
+            m_table->refresh();
+    });
+}
+
+void ScoreEntryWindow::save()
+{
+    if (!postPending(this, *m_table))
+        return;
+    recomputeAll();
+    QDialog::done(QDialog::Accepted);
+}
+
+void ScoreEntryWindow::setPrintHandler(std::function<void(bool)> handler)
+{
+    m_printHandler = std::move(handler);
+    m_print->setEnabled(bool(m_printHandler));
+    m_design->setEnabled(bool(m_printHandler));
+}
+
+void ScoreEntryWindow::done(int result)
+{
+    if (result != QDialog::Accepted && m_table->isEditing())
+        m_table->cancel(); // leaving drops the sheet's edits anyway
+    QDialog::done(result);
+}
+
+void ScoreEntryWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_header->relayout();
+}
+
+void ScoreEntryWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    m_header->relayout();
+}
+
+bool ScoreEntryWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter posts and moves down in the same column; past the last row the cursor stays.
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            const QModelIndex cur = m_grid->currentIndex();
+            Navigator::guarded(this, [&] {
+                if (m_table->isEditing())
+                    m_table->post();
+            });
+            if (cur.isValid() && cur.row() + 1 < m_grid->model()->rowCount())
+                m_grid->setCurrentIndex(m_grid->model()->index(cur.row() + 1, cur.column()));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace curriculum::ui

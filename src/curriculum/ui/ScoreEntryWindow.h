@@ -1,0 +1,87 @@
+#pragma once
+// The score entry window (TED_EDU_A, TED_EDU_B, TED_EDU_C): the scores of one subject for a whole
+// class (and term) over the work table EDU, with the full marks above the grid, the per-row rule
+// on every post, all rows recomputed when a full mark changes, a room filter and the score
+// sheet print. "บันทึก" recomputes and closes with 1; the caller then saves (GradeEntryCommand).
+
+#include "curriculum/Cohort.h"
+#include "curriculum/GradeEntry.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace db { class Database; class Dataset; }
+namespace ui { class DataGrid; }
+namespace shell { class AppContext; }
+
+namespace curriculum::ui {
+
+class HeaderBand;
+
+class ScoreEntryWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Opens Table1 on the work table EDU (which the caller has made).
+    ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidget *owner = nullptr);
+    ~ScoreEntryWindow() override;
+
+    bool levelA() const { return m_cohort.isA(); }
+    // The labels: class (Label4), subject "code name" (Label6), study time (Label8), academic
+    // year (Label15) and, on levels B and C, the term (Label13).
+    void setLabels(const QString &cls, const QString &subject, const QString &studyTime, const QString &year,
+                   const QString &term = {});
+    QString subjectText() const;
+    QString studyTimeText() const;
+    QString classText() const;
+    // F1 … F4 (CurrencyEdit1 …; levels B and C three). Setting them recomputes every row.
+    void setFullMarks(const FullMarks &marks);
+    FullMarks fullMarks() const;
+    QLineEdit *fullMarkEdit(int i) const { return m_edits[i]; }
+    // The room filter (ComboBox1): "ทั้งหมด" or empty shows every room.
+    void setRoomFilter(const QString &room);
+
+    db::Dataset &table() const { return *m_table; }
+    ::ui::DataGrid *grid() const { return m_grid; }
+    // Lets the fill append rows (the grid never does).
+    void setFilling(bool on) { m_filling = on; }
+
+    // The all-rows recomputation (skipped on level A while CalGPA is "False").
+    void recomputeAll();
+    // "บันทึก": recompute every row, close with 1.
+    void save();
+    // The print buttons' handler; set by the command (no handler: the buttons stay disabled).
+    void setPrintHandler(std::function<void(bool design)> handler);
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool computationOn() const;
+
+    db::Database &m_db;
+    Cohort m_cohort;
+    db::Dataset *m_table;
+    ::ui::DataGrid *m_grid;
+    HeaderBand *m_header;
+    QLabel *m_class, *m_subject, *m_time, *m_year, *m_term = nullptr;
+    QLineEdit *m_edits[4] = {nullptr, nullptr, nullptr, nullptr};
+    QComboBox *m_room;
+    QPushButton *m_print, *m_design;
+    std::function<void(bool)> m_printHandler;
+    QString m_roomShown; // the room the filter lets through
+    bool m_filling = false;
+    bool m_settingMarks = false;
+};
+
+// The format of the full marks and of the sheet's header: 0 shows as a blank.
+QString fullMarkText(double value);
+
+} // namespace curriculum::ui

@@ -1,0 +1,145 @@
+// The curriculum commands on an opened class window: the grade-entry menus, the editor openers
+// and the commands of "เปลี่ยน".
+#include "MainWindowHost.h"
+#include "classwin/ui/ClassWindow.h"
+#include "classwin/ui/CurriculumCommands.h"
+#include "core/Feedback.h"
+#include "curriculum/DefaultCatalogue.h"
+#include "curriculum/ui/ReapplyDialog.h"
+#include "curriculum/ui/SubjectTemplateEditor.h"
+#include "shell/TableEngine.h"
+#include "shell/YearChoice.h"
+#include "shell/ui/Tmain.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace classwin;
+using testsupport::answerNextDialog;
+
+namespace {
+
+// The class window with the curriculum commands attached.
+struct Main : MainWindowHost<core::FixedPrompter> {
+    Main() : MainWindowHost(QStringLiteral("2567")) {}
+    ~Main() { closeAll(); }
+    ClassWindow *open(const QString &cls)
+    {
+        ClassWindow *cw = MainWindowHost::open(cls);
+        if (cw)
+            attachCurriculumCommands(*cw);
+        return cw;
+    }
+};
+
+QStringList captions(QMenu *m)
+{
+    QStringList out;
+    for (QAction *a : m->actions())
+        out << a->text();
+    return out;
+}
+
+
+} // namespace
+
+TEST(CurriculumCommands, LevelAGradeMenusListEachCodeOncePerClass)
+{
+    Main t;
+    ClassWindow *w = t.open(QStringLiteral("ป.6"));
+    ASSERT_NE(w, nullptr);
+    QMenu *root = w->menu(QStringLiteral("N65"));
+    ASSERT_NE(root, nullptr);
+    QStringList parents;
+    for (QAction *a : root->actions())
+        parents << a->objectName();
+    EXPECT_EQ(parents, (QStringList{QStringLiteral("N061"), QStringLiteral("N051"), QStringLiteral("N041"), QStringLiteral("N031"),
+                                    QStringLiteral("N021"), QStringLiteral("N011")}));
+    QMenu *p3 = root->findChild<QMenu *>(QStringLiteral("N031"));
+    ASSERT_NE(p3, nullptr);
+    const QStringList items = captions(p3);
+    EXPECT_EQ(items.size(), 11); // nine basic subjects, then the two additional ones
+    EXPECT_EQ(items.first(), QStringLiteral("ท13101 ภาษาไทย"));
+    EXPECT_EQ(QSet<QString>(items.begin(), items.end()).size(), items.size());
+    EXPECT_TRUE(items.last().startsWith(QStringLiteral("ส132")));
+    // Building again replaces the items.
+    rebuildGradeMenus(*w);
+    EXPECT_EQ(captions(root->findChild<QMenu *>(QStringLiteral("N031"))).size(), 11);
+    EXPECT_EQ(root->actions().size(), 6);
+}
+
+TEST(CurriculumCommands, LevelBMenusAndTheEditorOpeners)
+{
+    Main t;
+    ClassWindow *w = t.open(QStringLiteral("ม.2"));
+    ASSERT_NE(w, nullptr);
+    QMenu *first = w->menu(QStringLiteral("N72"))->findChild<QMenu *>(QStringLiteral("N112"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->title(), QStringLiteral("ม.1 เทอม 1"));
+    ASSERT_FALSE(first->actions().isEmpty());
+    EXPECT_TRUE(first->actions().first()->text().contains(QLatin1Char('-')));
+
+    // One plan: the subjects editor opens at once, for both kinds of subject, every class.
+    answerNextDialog(2, [](QDialog *d) {
+        auto *e = qobject_cast<curriculum::ui::SubjectTemplateEditor *>(d);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->windowTitle(), QStringLiteral("รายวิชาพื้นฐาน/รายวิชาเพิ่มเติม"));
+        EXPECT_EQ(e->group(), curriculum::kGroupSubjects);
+        EXPECT_EQ(e->findChild<QLabel *>(QStringLiteral("Label6"))->text(), QStringLiteral("แผนการศึกษา สามัญ"));
+        EXPECT_TRUE(e->findChild<QPushButton *>(QStringLiteral("Button1"))->isHidden());
+        EXPECT_GT(e->list().rowCount(), 0);
+    });
+    ASSERT_TRUE(w->action(QStringLiteral("N66"))->isEnabled());
+    w->action(QStringLiteral("N66"))->trigger();
+    EXPECT_FALSE(w->action(QStringLiteral("N85"))->isEnabled()); // level B shows the order item only
+    EXPECT_FALSE(w->action(QStringLiteral("N63"))->isVisible());
+}
+
+TEST(CurriculumCommands, ReapplyFromTheDialogAndNamesFromTheTemplate)
+{
+    Main t;
+    ClassWindow *w = t.open(QStringLiteral("ป.1"));
+    ASSERT_NE(w, nullptr);
+    db::Database &db = t.db();
+    const QString student = w->cohort().table(QStringLiteral("Student"));
+    db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, STATUS, PLLINK) VALUES ('00001', 'นักเรียน', '0001')").arg(db::quoteIdent(student)));
+    const QString edu1 = db::quoteIdent(w->cohort().table(QStringLiteral("Edu_1C")));
+
+    // Activities of ป.1 with "ผ": the "ทั้งหมด" box ticks the six rows.
+    answerNextDialog(QDialog::Accepted, [](QDialog *d) {
+        auto *r = qobject_cast<curriculum::ui::ReapplyDialog *>(d);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->windowTitle(), QStringLiteral("เปลี่ยน รายวิชากิจกรรมพัฒนาผู้เรียน จากค่าเริ่มต้นให้นักเรียนทุกคน"));
+        EXPECT_FALSE(r->box(13)->isHidden());
+        r->box(19)->click();
+        EXPECT_TRUE(r->box(6)->isChecked());
+        r->box(13)->setChecked(true);
+    });
+    w->action(QStringLiteral("N64"))->trigger();
+    EXPECT_GT(db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE SCLINK = '00001' AND GP = 'ผ'").arg(edu1)).toInt(), 0);
+
+    // Cancel changes nothing.
+    const int rows = db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(edu1)).toInt();
+    db.exec(QStringLiteral("DELETE FROM %1").arg(edu1));
+    answerNextDialog(QDialog::Rejected);
+    w->action(QStringLiteral("N64"))->trigger();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(edu1)).toInt(), 0);
+    EXPECT_GT(rows, 0);
+
+    // Names: every subject row takes its template name.
+    const QString edu1a = db::quoteIdent(w->cohort().table(QStringLiteral("Edu_1A")));
+    db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Status, EDCODE, DEST) VALUES ('00001', '0001', 'A', 'ท11101', 'เก่า')").arg(edu1a));
+    w->action(QStringLiteral("N132"))->trigger();
+    EXPECT_EQ(t.prompter.asked.last(), QStringLiteral("ต้องการ เปลี่ยน ชื่อรายวิชาให้เหมือนโครงสร้าง "));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT DEST FROM %1").arg(edu1a)).toString(), QStringLiteral("ภาษาไทย"));
+}

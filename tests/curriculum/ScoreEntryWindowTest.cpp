@@ -1,0 +1,214 @@
+// The grade-entry command offscreen: the window filled from the template row and the students,
+// a full-mark change recomputing every row, the room filter, OK and Cancel, and the score sheet.
+
+#include "core/Feedback.h"
+#include "curriculum/GradeEntry.h"
+#include "curriculum/ui/GradeEntryCommand.h"
+#include "curriculum/ui/ScoreEntryWindow.h"
+#include "db/Dataset.h"
+#include "report/Prepared.h"
+#include "report/Report.h"
+#include "shell/AppContext.h"
+#include "shell/Settings.h"
+#include "shell/TableEngine.h"
+#include "support/TestSupport.h"
+#include "ui/DataGrid.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace curriculum;
+using namespace curriculum::ui;
+
+namespace {
+
+class GradeEntry : public ::testing::Test {
+protected:
+    testsupport::TempHome home;
+    shell::AppContext app;
+    core::FixedPrompter prompter{true};
+    Cohort c{QStringLiteral("1"), QStringLiteral("2569")};
+
+    void SetUp() override
+    {
+        app.APP_PATH = home.path();
+        ASSERT_TRUE(app.openDatabase());
+        app.SwMaStYEAR = QStringLiteral("2567");
+        app.MaStNAME = QStringLiteral("บ้านหนองบัว");
+        shell::ensureStartupTables(db());
+        shell::ensureCohortTables(db(), c.shellLevel(), 2569);
+        db().exec(QStringLiteral("INSERT INTO %1 (PLLINK, DEST) VALUES ('0001', 'สามัญ')").arg(c.quoted(QStringLiteral("Edu_Plan"))));
+        db().exec(QStringLiteral("INSERT INTO %1 (PLLINK, Class, Status, EDCODE, DEST, EDUNIT) VALUES ('0001', 'ป.5', 'A', 'ค15101', 'คณิตศาสตร์', 200)")
+                      .arg(c.quoted(QStringLiteral("Edu_00"))));
+        const char *const names[] = {"สมชาย", "สมหญิง", "มานี"};
+        for (int i = 1; i <= 3; ++i) {
+            const QString sc = QStringLiteral("0000%1").arg(i);
+            db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE, Status, PLLINK, SNAME, FNAME, LNAME, Year05, Room05, No_05) "
+                                     "VALUES (?, ?, 'นักเรียน', '0001', 'ด.ช.', ?, 'ใจดี', '2567', ?, ?)")
+                          .arg(c.quoted(QStringLiteral("Student"))),
+                      {sc, QStringLiteral("10%1").arg(i), QString::fromUtf8(names[i - 1]), i == 3 ? QStringLiteral("2") : QStringLiteral("1"),
+                       QString::number(4 - i)});
+            db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Status, EDCODE, DEST, EDUNIT) VALUES (?, '0001', 'A', 'ค15101', 'คณิตศาสตร์', 200)")
+                          .arg(c.quoted(QStringLiteral("Edu_5A"))),
+                      {sc});
+        }
+    }
+    db::Database &db() { return app.database(); }
+    GradeEntryResult run(const std::function<int(ScoreEntryWindow &)> &show)
+    {
+        GradeEntryHooks hooks;
+        hooks.show = show;
+        hooks.prompter = &prompter;
+        return runGradeEntry(nullptr, app, c, QStringLiteral("ป.5"), QStringLiteral("ค15101"), hooks);
+    }
+    static void score(ScoreEntryWindow &w, const QString &sclink, QList<double> parts)
+    {
+        ASSERT_TRUE(w.table().locate(QStringLiteral("SCLINK"), sclink));
+        w.table().edit();
+        for (int i = 0; i < parts.size(); ++i)
+            w.table().setValue(QStringLiteral("SY%1").arg(i + 1), parts[i]);
+        w.table().post();
+    }
+    static void typeMark(ScoreEntryWindow &w, int i, const QString &text)
+    {
+        QLineEdit *e = w.fullMarkEdit(i);
+        e->setText(text);
+        emit e->textEdited(text);
+    }
+    QVariant subject(const QString &col, const QString &sc)
+    {
+        return db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = ?").arg(col, c.quoted(QStringLiteral("Edu_5A"))), {sc});
+    }
+    QString dump()
+    {
+        QString out;
+        for (const char *t : {"Edu_5A", "Edu_00", "Student"})
+            for (const QVariantList &r : db().rows(QStringLiteral("SELECT * FROM %1").arg(c.quoted(QLatin1String(t)))))
+                for (const QVariant &v : r)
+                    out += v.toString() + QLatin1Char('|');
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(GradeEntry, OkStoresScoresGradesFullMarksAndTheAverage)
+{
+    const GradeEntryResult r = run([](ScoreEntryWindow &w) {
+        EXPECT_EQ(w.objectName(), QStringLiteral("TED_EDU_A"));
+        EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("Label6"))->text(), QStringLiteral("ค15101 คณิตศาสตร์"));
+        EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("Label8"))->text(), QStringLiteral("200 ชั่วโมง แผน สามัญ"));
+        EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("Label15"))->text(), QStringLiteral("2567"));
+        EXPECT_EQ(w.table().rowCount(), 3);
+        typeMark(w, 0, QStringLiteral("20"));
+        score(w, QStringLiteral("00001"), {15});    // 15 of 20: 75 → "3.5"
+        score(w, QStringLiteral("00002"), {10});    // 50 → "1"
+        score(w, QStringLiteral("00003"), {19.9});  // 99.5 → "4"
+        EXPECT_DOUBLE_EQ(w.table().value(QStringLiteral("SYP")).toDouble(), double(float(99.5)));
+        return int(QDialog::Accepted);
+    });
+    ASSERT_EQ(r, GradeEntryResult::Saved) << prompter.told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_DOUBLE_EQ(subject(QStringLiteral("SYP"), QStringLiteral("00001")).toDouble(), 75);
+    EXPECT_EQ(subject(QStringLiteral("GPP"), QStringLiteral("00001")).toString(), QStringLiteral("3.5"));
+    EXPECT_EQ(subject(QStringLiteral("GP"), QStringLiteral("00001")).toString(), QStringLiteral("3.5"));
+    EXPECT_EQ(subject(QStringLiteral("GP"), QStringLiteral("00002")).toString(), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(subject(QStringLiteral("SYT1"), QStringLiteral("00003")).toDouble(), 20);
+    EXPECT_EQ(findTemplateRow(db(), c, QStringLiteral("ค15101"), QStringLiteral("0001"))->marks, (FullMarks{{20, 0, 0, 0}}));
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT LeTGP FROM %1 WHERE SCLINK = '00001'").arg(c.quoted(QStringLiteral("Student")))).toDouble(), 3.5);
+}
+
+TEST_F(GradeEntry, LeavingWritesNothing)
+{
+    const QString before = dump();
+    EXPECT_EQ(run([](ScoreEntryWindow &w) {
+                  typeMark(w, 0, QStringLiteral("20"));
+                  score(w, QStringLiteral("00001"), {15});
+                  return int(QDialog::Rejected);
+              }),
+              GradeEntryResult::Left);
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(GradeEntry, AFullMarkChangeRecomputesEveryRowHiddenOnesToo)
+{
+    run([](ScoreEntryWindow &w) {
+        typeMark(w, 0, QStringLiteral("20"));
+        score(w, QStringLiteral("00001"), {10});
+        score(w, QStringLiteral("00003"), {10});
+        w.setRoomFilter(QStringLiteral("1"));
+        EXPECT_EQ(w.table().rowCount(), 2);
+        typeMark(w, 0, QStringLiteral("10"));
+        w.table().locate(QStringLiteral("SCLINK"), QStringLiteral("00001"));
+        EXPECT_EQ(w.table().value(QStringLiteral("GP")).toString(), QStringLiteral("4"));
+        // The grid never appends a row of its own.
+        EXPECT_THROW(w.table().append(), db::Abort);
+        w.setRoomFilter(QStringLiteral("ทั้งหมด"));
+        EXPECT_FALSE(w.table().isFiltered());
+        EXPECT_EQ(w.findChild<QComboBox *>(QStringLiteral("ComboBox1"))->currentText(), QStringLiteral("ทั้งหมด"));
+        EXPECT_EQ(w.table().rowCount(), 3);
+        EXPECT_TRUE(w.table().locate(QStringLiteral("SCLINK"), QStringLiteral("00003")));
+        EXPECT_EQ(w.table().value(QStringLiteral("GP")).toString(), QStringLiteral("4"));
+        w.setRoomFilter(QStringLiteral("1"));
+        return int(QDialog::Accepted);
+    });
+    // Saving under the room filter writes only that room.
+    EXPECT_EQ(subject(QStringLiteral("GP"), QStringLiteral("00001")).toString(), QStringLiteral("4"));
+    EXPECT_TRUE(subject(QStringLiteral("GP"), QStringLiteral("00003")).toString().isEmpty());
+}
+
+TEST_F(GradeEntry, WithTheComputationOffTypedGradesStay)
+{
+    shell::BWrite(db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA"), QStringLiteral("False"));
+    run([](ScoreEntryWindow &w) {
+        typeMark(w, 0, QStringLiteral("20"));
+        w.table().locate(QStringLiteral("SCLINK"), QStringLiteral("00003"));
+        w.table().edit();
+        w.table().setValue(QStringLiteral("SY1"), 5);
+        w.table().setValue(QStringLiteral("GP"), QStringLiteral("ร"));
+        w.table().post();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(subject(QStringLiteral("GP"), QStringLiteral("00003")).toString(), QStringLiteral("ร"));
+    EXPECT_EQ(subject(QStringLiteral("SYT1"), QStringLiteral("00003")).toDouble(), 0);
+}
+
+TEST_F(GradeEntry, NoPlanOrNoSubjectEndsWithoutAWindow)
+{
+    GradeEntryHooks hooks;
+    hooks.prompter = &prompter;
+    bool shown = false;
+    hooks.show = [&](ScoreEntryWindow &) { shown = true; return int(QDialog::Accepted); };
+    hooks.choosePlan = [] { return std::optional<PlanRef>(); };
+    EXPECT_EQ(runGradeEntry(nullptr, app, c, QStringLiteral("ป.5"), QStringLiteral("ค15101"), hooks), GradeEntryResult::NoPlan);
+    hooks.choosePlan = [] { return std::optional<PlanRef>(PlanRef{QStringLiteral("0002"), QStringLiteral("อื่น")}); };
+    EXPECT_EQ(runGradeEntry(nullptr, app, c, QStringLiteral("ป.5"), QStringLiteral("ค15101"), hooks), GradeEntryResult::NoSubject);
+    EXPECT_FALSE(shown);
+}
+
+TEST_F(GradeEntry, TheBuiltInSheetPrintsHeaderAndRows)
+{
+    run([this](ScoreEntryWindow &w) {
+        typeMark(w, 0, QStringLiteral("20"));
+        typeMark(w, 1, QStringLiteral("30"));
+        score(w, QStringLiteral("00001"), {15, 25});
+        report::Report rep;
+        rep.loadXml(builtInScoreSheet(c));
+        const SheetHeader h = scoreSheetHeader(app, c, QStringLiteral("ป.5"), w.subjectText(), w.studyTimeText(), w.fullMarks());
+        bindScoreSheet(rep, h, w.table());
+        const report::PreparedReport out = rep.prepare();
+        QStringList texts;
+        for (const report::PreparedPage &p : out.pages)
+            for (const report::DisplayItem &i : p.items)
+                texts << i.plainText();
+        const QString all = texts.join(QLatin1Char('|'));
+        EXPECT_TRUE(all.contains(QStringLiteral("โรงเรียนบ้านหนองบัว"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("ชั้น ประถมศึกษาปีที่ 5")));
+        EXPECT_TRUE(all.contains(QStringLiteral("(20)")));
+        EXPECT_TRUE(all.contains(QStringLiteral("(50)"))); // the two full marks of term 1 added up
+        EXPECT_TRUE(all.contains(QStringLiteral("ด.ช.สมชาย ใจดี")));
+        EXPECT_TRUE(all.contains(QStringLiteral("80.00")));
+        return int(QDialog::Rejected);
+    });
+}
