@@ -14,7 +14,9 @@
 #include "support/TestSupport.h"
 #include "ui/DataGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -209,6 +211,26 @@ TEST_F(GradeEntry, TheBuiltInSheetPrintsHeaderAndRows)
         EXPECT_TRUE(all.contains(QStringLiteral("(50)"))); // the two full marks of term 1 added up
         EXPECT_TRUE(all.contains(QStringLiteral("ด.ช.สมชาย ใจดี")));
         EXPECT_TRUE(all.contains(QStringLiteral("80.00")));
+        return int(QDialog::Rejected);
+    });
+}
+
+TEST_F(GradeEntry, EnterPostsAndMovesDownTheColumn)
+{
+    run([](ScoreEntryWindow &w) {
+        ::ui::DataGrid *g = w.grid();
+        const int col = g->datasetModel()->columnOf(QStringLiteral("SY1"));
+        g->setCurrentIndex(g->model()->index(0, col));
+        w.table().edit();
+        w.table().setValue(QStringLiteral("SY1"), 7);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(g, &enter);
+        EXPECT_FALSE(w.table().isEditing());
+        EXPECT_EQ(g->currentIndex().row(), 1);
+        EXPECT_EQ(g->currentIndex().column(), col);
+        g->setCurrentIndex(g->model()->index(2, col));
+        QApplication::sendEvent(g, &enter);
+        EXPECT_EQ(g->currentIndex().row(), 2); // past the last row the cursor stays
         return int(QDialog::Rejected);
     });
 }

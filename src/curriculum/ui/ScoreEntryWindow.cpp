@@ -174,6 +174,12 @@ ScoreEntryWindow::ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidg
         if (db::Field fld = m_table->findField(QLatin1String(f)); fld.isValid())
             fld.setDisplayFormat(QStringLiteral("0.##"));
     m_grid->installEventFilter(this);
+    // Enter in a cell editor also posts the row and goes down the column.
+    connect(m_grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint == QAbstractItemDelegate::SubmitModelCache)
+                    QMetaObject::invokeMethod(this, [this] { enterPressed(); }, Qt::QueuedConnection);
+            });
     resize(m_header->totalWidth() + 70, 560);
 }
 
@@ -298,18 +304,23 @@ bool ScoreEntryWindow::eventFilter(QObject *watched, QEvent *event)
     // Enter posts and moves down in the same column; past the last row the cursor stays.
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            const QModelIndex cur = m_grid->currentIndex();
-            Navigator::guarded(this, [&] {
-                if (m_table->isEditing())
-                    m_table->post();
-            });
-            if (cur.isValid() && cur.row() + 1 < m_grid->model()->rowCount())
-                m_grid->setCurrentIndex(m_grid->model()->index(cur.row() + 1, cur.column()));
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            enterPressed();
             return true;
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void ScoreEntryWindow::enterPressed()
+{
+    const QModelIndex cur = m_grid->currentIndex();
+    Navigator::guarded(this, [&] {
+        if (m_table->isEditing())
+            m_table->post();
+    });
+    if (cur.isValid() && cur.row() + 1 < m_grid->model()->rowCount())
+        m_grid->setCurrentIndex(m_grid->model()->index(cur.row() + 1, cur.column()));
 }
 
 } // namespace curriculum::ui

@@ -65,6 +65,8 @@ protected:
 
 private:
     bool computationOn() const;
+    // Enter: posts a pending edit and moves down the column (the cursor stays on the last row).
+    void enterPressed();
 
     db::Database &m_db;
     Cohort m_cohort;
