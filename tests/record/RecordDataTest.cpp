@@ -314,5 +314,9 @@ TEST(RecordData, CaptionsFollowTheSpanAndTheStoredTexts)
     c = f.data->captions();
     EXPECT_EQ(c.value(QStringLiteral("Label100")), QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)"));
     EXPECT_EQ(c.value(QStringLiteral("Panel186")), QStringLiteral("รวม / เฉลี่ย (ป.1 - ป.6)"));
-    EXPECT_TRUE(f.data->printable()); // cohort 2567; up to 2554 nothing prints
+    EXPECT_TRUE(f.data->printable());
+    // Cohorts up to 2554 print nothing.
+    ClassData cd{&f.cw->students(), nullptr, nullptr};
+    EXPECT_FALSE(RecordData(f.w.context(), {QStringLiteral("1"), QStringLiteral("2554")}, cd, f.answers).printable());
+    EXPECT_TRUE(RecordData(f.w.context(), {QStringLiteral("1"), QStringLiteral("2555")}, cd, f.answers).printable());
 }

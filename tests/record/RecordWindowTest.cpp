@@ -76,8 +76,6 @@ TEST(RecordWindow, OpensOnTheFrontPageWithTheStudentBound)
     EXPECT_EQ(f.win->grid(8)->model()->rowCount(), 1); // ป.4 additional
     // The code column is 60 pixels at 96 pixels per inch.
     EXPECT_EQ(f.win->grid(7)->columnWidth(2), 60);
-    // Print items stay disabled until the PP1 print is there.
-    EXPECT_FALSE(f.win->findChild<QAction *>(QStringLiteral("N7"))->isEnabled());
 }
 
 TEST(RecordWindow, EnterWalksTheParticularsAndFromMLNAMEToTheFirstGrid)
@@ -403,4 +401,28 @@ TEST(RecordWindow, PagesOfAFilledStudent)
             shot.save(folder + (page == 0 ? QStringLiteral("/record-window-front.png") : QStringLiteral("/record-window-back.png")));
     }
     win.reject();
+}
+
+TEST(RecordWindow, PrintItemsSaveTheStudentAndPrintHisPages)
+{
+    WindowFixture f;
+    const TSW_PP1_A::PrintFunction saved = TSW_PP1_A::currentPrintFunction();
+    QStringList calls;
+    QString lnameSeen;
+    TSW_PP1_A::setPrintFunction([&](TSW_PP1_A &w, const QString &pages, const QString &copies) {
+        calls << pages + QLatin1Char('/') + copies;
+        lnameSeen = f.student("LNAME").toString();
+        EXPECT_EQ(&w, f.win.get());
+    });
+    QLineEdit *name = f.c<QLineEdit>("DBEdit9");
+    name->setFocus();
+    name->selectAll();
+    f.type(name, QStringLiteral("ใจเย็น"));
+    // The items of both menus, as their clicks run them.
+    for (const char *item : {"N2", "N3", "N7", "N4", "N5", "N9"})
+        f.win->findChild<QAction *>(QLatin1String(item))->trigger();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("หน้าแรก/ต้นฉบับ"), QStringLiteral("หน้าหลัง/ต้นฉบับ"), QStringLiteral("AB/ต้นฉบับ"),
+                                  QStringLiteral("หน้าแรก/สำเนา"), QStringLiteral("หน้าหลัง/สำเนา"), QStringLiteral("AB/สำเนา")}));
+    EXPECT_EQ(lnameSeen, QStringLiteral("ใจเย็น")); // saved before printing
+    TSW_PP1_A::setPrintFunction(saved);
 }

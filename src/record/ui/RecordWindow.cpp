@@ -4,6 +4,7 @@
 #include "classwin/ui/StudentCommands.h"
 #include "core/Feedback.h"
 #include "curriculum/ui/GridParts.h"
+#include "printing/ui/Pp1Commands.h"
 #include "curriculum/ui/PlanWindows.h"
 #include "curriculum/ui/SubjectTemplateEditor.h"
 #include "exchange/Rtf.h"
@@ -81,9 +82,14 @@ Pickers &pickers()
     return p;
 }
 
+// The PP1 transcript of the window's one student.
 TSW_PP1_A::PrintFunction &printFunction()
 {
-    static TSW_PP1_A::PrintFunction f;
+    static TSW_PP1_A::PrintFunction f = [](TSW_PP1_A &w, const QString &pages, const QString &copies) {
+        RecordData &d = w.data();
+        printing::ui::printPp1Student(w.classWindow().app(), d.cohort().shellLevel(), d.cohort().year,
+                                      d.students().field(QStringLiteral("SCLINK")).asString(), pages, copies, &w);
+    };
     return f;
 }
 
@@ -1569,6 +1575,11 @@ Pickers TSW_PP1_A::currentPickers()
 void TSW_PP1_A::setPrintFunction(PrintFunction print)
 {
     printFunction() = std::move(print);
+}
+
+TSW_PP1_A::PrintFunction TSW_PP1_A::currentPrintFunction()
+{
+    return printFunction();
 }
 
 // ---------------------------------------------------------------- install

@@ -62,10 +62,12 @@ public:
     // The catalogue pickers of the grids (the curriculum windows give them at start).
     static void setPickers(Pickers pickers);
     static Pickers currentPickers();
-    // The PP1 print of a staged student (Pages "หน้าแรก", "หน้าหลัง" or "AB"; Copys "ต้นฉบับ"
-    // or "สำเนา"); the print items stay disabled until it is given.
+    // The PP1 print of the window's student (Pages "หน้าแรก", "หน้าหลัง" or "AB"; Copys
+    // "ต้นฉบับ" or "สำเนา"): the transcript print of the printing windows unless replaced; the
+    // print items are disabled without one.
     using PrintFunction = std::function<void(TSW_PP1_A &window, const QString &pages, const QString &copies)>;
     static void setPrintFunction(PrintFunction print);
+    static PrintFunction currentPrintFunction();
     // Runs a print item (N2, N3, N7, N4, N5, N9) as its click does.
     void printItem(const QString &item);
 
