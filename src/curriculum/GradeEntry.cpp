@@ -23,24 +23,6 @@ const QStringList kNumberColumns = {QStringLiteral("SY1"),  QStringLiteral("SY2"
                                     QStringLiteral("SYT"),  QStringLiteral("EdUnit")};
 const QStringList kGradeColumns = {QStringLiteral("GPP"), QStringLiteral("GPS"), QStringLiteral("GP")};
 
-// Percentage of the scores over their full marks, held in single precision; 0 without marks.
-float percent(double score, double full)
-{
-    return full != 0 ? float(score / full * 100.0) : 0.0f;
-}
-
-// Term percentage from two parts: only the parts whose full mark is not 0 count.
-float termPercent(double a, double b, double fa, double fb)
-{
-    if (fa != 0 && fb != 0)
-        return percent(a + b, fa + fb);
-    if (fa != 0)
-        return percent(a, fa);
-    if (fb != 0)
-        return percent(b, fb);
-    return 0.0f;
-}
-
 QString grade(float p) { return gradeFromPercent(double(p)); }
 
 // A student's room or number written back as text: whole numbers without decimals.
@@ -88,7 +70,7 @@ void applyScoreRule(bool levelA, bool calGpa, const FullMarks &m, ScoreRow &r)
         const float p1 = termPercent(r.sy[0], r.sy[1], f[0], f[1]);
         const float p2 = termPercent(r.sy[2], r.sy[3], f[2], f[3]);
         const double fullSum = f[0] + f[1] + f[2] + f[3];
-        const float pt = percent(r.sy[0] + r.sy[1] + r.sy[2] + r.sy[3], fullSum);
+        const float pt = scorePercent(r.sy[0] + r.sy[1] + r.sy[2] + r.sy[3], fullSum);
         for (int i = 0; i < 4; ++i)
             r.syt[i] = f[i];
         r.syp = p1;

@@ -14,6 +14,22 @@ QString gradeFromPercent(double p)
     return QStringLiteral("0");
 }
 
+float scorePercent(double score, double full)
+{
+    return full != 0 ? float(score / full * 100.0) : 0.0f;
+}
+
+float termPercent(double a, double b, double fullA, double fullB)
+{
+    if (fullA != 0 && fullB != 0)
+        return scorePercent(a + b, fullA + fullB);
+    if (fullA != 0)
+        return scorePercent(a, fullA);
+    if (fullB != 0)
+        return scorePercent(b, fullB);
+    return 0.0f;
+}
+
 GpaSettings readGpaSettings(db::Database &db, const Cohort &cohort)
 {
     const QString zone = cohort.zone(QStringLiteral("A"));

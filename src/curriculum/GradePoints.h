@@ -13,6 +13,12 @@ namespace curriculum {
 // Grade text of a percentage: each band's lower bound belongs to it (50 → "1", 80 → "4").
 QString gradeFromPercent(double percent);
 
+// Percentage of a score over its full mark, held in single precision; 0 without a full mark.
+float scorePercent(double score, double full);
+// A term's percentage from its two parts: only the parts whose full mark is not 0 count; 0
+// when neither has one.
+float termPercent(double a, double b, double fullA, double fullB);
+
 // The level's computation settings (zone "SetFrom_" + level + "_A"), as read from the store.
 struct GpaSettings {
     QString calGpa = QStringLiteral("True");  // exactly "False" switches the computation off

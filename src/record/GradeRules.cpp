@@ -11,22 +11,6 @@ namespace {
 
 const QString False = QStringLiteral("False");
 
-// A term's percentage from its two parts; 0 when neither part has full marks. The marks are
-// single-precision values; the quotient is taken wider and rounded to single precision once.
-float termPercent(float s1, float s2, float t1, float t2)
-{
-    if (t1 != 0.0f && t2 != 0.0f) {
-        const double total = double(t1) + double(t2);
-        // Two full marks that cancel out give no quotient.
-        return total != 0.0 ? float((double(s1) + double(s2)) / total * 100.0) : 0.0f;
-    }
-    if (t1 != 0.0f)
-        return float(double(s1) / double(t1) * 100.0);
-    if (t2 != 0.0f)
-        return float(double(s2) / double(t2) * 100.0);
-    return 0.0f;
-}
-
 float asSingle(const db::Dataset &ds, const char *field)
 {
     const db::Field f = ds.findField(QLatin1String(field));
@@ -53,10 +37,9 @@ GradeOutcome gradeRule(const SubjectMarks &m, const QString &start, const QStrin
     const QString e = enrolmentYear(start);
     const QString y = gradeYear.trimmed();
     if (fullTotal != 0.0 && e.compare(y) <= 0) {
-        const float syt =
-            float((double(m.sy[0]) + double(m.sy[1]) + double(m.sy[2]) + double(m.sy[3])) / fullTotal * 100.0);
-        out.syp = termPercent(m.sy[0], m.sy[1], m.syt[0], m.syt[1]);
-        out.sys = termPercent(m.sy[2], m.sy[3], m.syt[2], m.syt[3]);
+        const float syt = curriculum::scorePercent(double(m.sy[0]) + double(m.sy[1]) + double(m.sy[2]) + double(m.sy[3]), fullTotal);
+        out.syp = curriculum::termPercent(m.sy[0], m.sy[1], m.syt[0], m.syt[1]);
+        out.sys = curriculum::termPercent(m.sy[2], m.sy[3], m.syt[2], m.syt[3]);
         out.syt = syt;
         out.gp = curriculum::gradeFromPercent(syt);
     } else if (m.storedSyt != 0.0f) {
