@@ -166,6 +166,22 @@ TEST(RecordWindow, LeavingFieldsSavesAndClosingSavesWhatIsPending)
     f.type(title->lineEdit(), QStringLiteral("ด.ญ."));
     f.c("DBEdit8")->setFocus();
     EXPECT_EQ(f.student("SEX").toString(), QStringLiteral("หญิง"));
+    // The back year box of ป.1 has no exit of its own; that of ป.2 saves and recomputes.
+    f.win->showPage(1);
+    QLineEdit *year1 = f.c<QLineEdit>("DBEdit40");
+    year1->setFocus();
+    year1->selectAll();
+    QTest::keyClicks(year1, "2561");
+    f.c("DBEdit43")->setFocus();
+    EXPECT_EQ(f.student("YEAR01").toString(), QStringLiteral("2562"));
+    EXPECT_TRUE(f.cw->students().isEditing());
+    f.db().exec(QStringLiteral("UPDATE %1 SET LETGP = 0 WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Student"))));
+    QTest::keyClicks(f.c("DBEdit43"), "0");
+    f.c("DBEdit17")->setFocus();
+    EXPECT_EQ(f.student("YEAR01").toString(), QStringLiteral("2561"));
+    EXPECT_EQ(f.student("YEAR02").toString(), QStringLiteral("25630"));
+    EXPECT_DOUBLE_EQ(f.student("LETGP").toDouble(), 3.57); // computed again: (4 × 5 + 2 + 3) / 7, cut
+    f.win->showPage(0);
     // A name typed and not left, an O-NET mark, then the window is closed without "บันทึกออก".
     QLineEdit *name = f.c<QLineEdit>("DBEdit9");
     name->setFocus();
@@ -214,6 +230,17 @@ TEST(RecordWindow, OnetLayoutAndMarkOrder)
     f.enter(f.c("DBEdit80"));
     f.enter(f.c("DBEdit81"));
     EXPECT_EQ(f.focus(), f.c("DBEdit48"));
+    // Enter in LETGP20 on the last student: saved, recomputed, still the last, back to the first mark.
+    f.cw->students().last();
+    const QString last = f.cw->students().field(QStringLiteral("SCLINK")).asString();
+    QLineEdit *share = f.c<QLineEdit>("DBEdit48");
+    share->setFocus();
+    share->selectAll();
+    QTest::keyClicks(share, "0.75");
+    f.enter(share);
+    EXPECT_DOUBLE_EQ(f.student("LETGP20", last.toLatin1().constData()).toDouble(), 0.75);
+    EXPECT_EQ(f.cw->students().field(QStringLiteral("SCLINK")).asString(), last);
+    EXPECT_EQ(f.focus(), f.c("DBEdit54"));
 }
 
 TEST(RecordWindow, StudentActivatedShowsTheWindowModally)
