@@ -208,6 +208,9 @@ TSW_PP1_A::TSW_PP1_A(classwin::ClassWindow &classWindow, QWidget *parent)
     : QDialog(parent), m_class(classWindow)
 {
     setObjectName(QStringLiteral("SW_PP1_A"));
+    // Design sizes are for 96 pixels per inch.
+    m_scale = screen() ? screen()->logicalDotsPerInch() / 96.0 : 1.0;
+    m_codeWidth = px(60);
     setWindowTitle(QStringLiteral("ประถมศึกษา"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     ClassData cd;
@@ -225,8 +228,6 @@ TSW_PP1_A::TSW_PP1_A(classwin::ClassWindow &classWindow, QWidget *parent)
         return std::pair{plan->code, plan->name};
     });
 
-    const double scale = screen() ? screen()->logicalDotsPerInch() / 96.0 : 1.0;
-    m_codeWidth = roundEven(scale * 60);
     setStyleSheet(QLatin1String(kStyle));
 
     auto *layout = new QVBoxLayout(this);
@@ -266,8 +267,8 @@ TSW_PP1_A::TSW_PP1_A(classwin::ClassWindow &classWindow, QWidget *parent)
 
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
-    const int width = qMax(1208, roundEven(1208 * scale));
-    resize(width, roundEven(860 * scale));
+    const int width = qMax(1208, px(1208));
+    resize(width, px(860));
     setMinimumWidth(qMin(width, 1208));
 }
 
@@ -288,9 +289,14 @@ QWidget *TSW_PP1_A::gridNavigator(RecordGrid *grid)
         nav->button(QLatin1String(name))->hide();
     for (const char *name : {"insert", "delete", "refresh"}) {
         nav->button(QLatin1String(name))->setMinimumWidth(0);
-        nav->button(QLatin1String(name))->setFixedSize(20, 18);
+        nav->button(QLatin1String(name))->setFixedSize(px(20), px(18));
     }
     return nav;
+}
+
+int TSW_PP1_A::px(int designPixels) const
+{
+    return roundEven(designPixels * m_scale);
 }
 
 void TSW_PP1_A::keep(QWidget *w, const QString &name)
@@ -313,7 +319,7 @@ QLabel *TSW_PP1_A::cell(const QString &text, const QString &name, int width)
     l->setProperty("cell", true);
     l->setAlignment(Qt::AlignCenter);
     if (width > 0)
-        l->setFixedWidth(width);
+        l->setFixedWidth(px(width));
     return l;
 }
 
@@ -323,7 +329,7 @@ QLineEdit *TSW_PP1_A::edit(const QString &name, const QString &field, int width)
     keep(e, name);
     m_fieldOf.insert(e, field);
     if (width > 0)
-        e->setFixedWidth(width);
+        e->setFixedWidth(px(width));
     e->installEventFilter(this);
     return e;
 }
@@ -381,7 +387,7 @@ QWidget *TSW_PP1_A::buildTopBar()
     for (QToolButton *b : {front, back}) {
         b->setCheckable(true);
         b->setAutoExclusive(true);
-        b->setMinimumWidth(90);
+        b->setMinimumWidth(px(90));
         h->addWidget(b);
     }
     front->setChecked(true);
@@ -439,7 +445,7 @@ QWidget *TSW_PP1_A::buildTopBar()
         tb->setObjectName(QStringLiteral("DBNavigator2") + QLatin1String(b.name));
         tb->setText(QString::fromUtf8(b.text));
         tb->setToolTip(QString::fromUtf8(b.hint));
-        tb->setMinimumWidth(32);
+        tb->setMinimumWidth(px(32));
         nh->addWidget(tb);
         const QString which = QLatin1String(b.name);
         connect(tb, &QToolButton::clicked, this, [this, which] {
@@ -487,7 +493,7 @@ void TSW_PP1_A::addDocumentNumbers(QHBoxLayout *line, const QString &bookBox, co
 QWidget *TSW_PP1_A::buildFrontPage()
 {
     QVBoxLayout *v = nullptr;
-    QWidget *paper = paperSheet(v, 1170);
+    QWidget *paper = paperSheet(v, px(1170));
 
     // Document numbers, top right.
     auto *numbers = new QHBoxLayout;
@@ -532,7 +538,7 @@ QWidget *TSW_PP1_A::buildFrontPage()
         auto *c = new QComboBox;
         c->setEditable(true);
         c->addItems(items);
-        c->setFixedWidth(width);
+        c->setFixedWidth(px(width));
         keep(c, name);
         m_fieldOf.insert(c, field);
         m_fieldOf.insert(c->lineEdit(), field);
@@ -578,7 +584,7 @@ QWidget *TSW_PP1_A::buildFrontPage()
     planKey->setStyleSheet(QStringLiteral("color: #00007f;"));
     auto *planButton = new QPushButton(QStringLiteral("..."));
     keep(planButton, QStringLiteral("Button5"));
-    planButton->setFixedWidth(30);
+    planButton->setFixedWidth(px(30));
     connect(planButton, &QPushButton::clicked, this, [this] { choosePlan(); });
     grid->addWidget(line({label(QStringLiteral("แผนการศึกษา")), planName, planKey, planButton}), 6, 1);
     auto *scores = new QPushButton(QStringLiteral("บันทึกข้อมูลแบบคะแนน"));
@@ -589,7 +595,7 @@ QWidget *TSW_PP1_A::buildFrontPage()
     // Photo (right column).
     m_photo = new QLabel;
     keep(m_photo, QStringLiteral("DBImage1"));
-    m_photo->setFixedSize(96, 128);
+    m_photo->setFixedSize(px(96), px(128));
     m_photo->setAlignment(Qt::AlignCenter);
     m_photo->setProperty("cell", true);
     m_photo->setStyleSheet(QStringLiteral("background: white;"));
@@ -608,7 +614,7 @@ QWidget *TSW_PP1_A::buildFrontPage()
     for (QToolButton *b : {low, high}) {
         b->setCheckable(true);
         b->setAutoExclusive(true);
-        b->setMinimumWidth(80);
+        b->setMinimumWidth(px(80));
         gradesBar->addWidget(b);
     }
     connect(low, &QToolButton::clicked, this, [this] { showSubPage(0); });
@@ -708,7 +714,7 @@ QWidget *TSW_PP1_A::buildGradeBlock(int g)
         bar->addWidget(group, 1);
         bar->addWidget(gridNavigator(grid));
         v->addLayout(bar);
-        grid->setMinimumHeight(k == 0 ? 170 : 110);
+        grid->setMinimumHeight(px(k == 0 ? 170 : 110));
         v->addWidget(grid, k == 0 ? 3 : 2);
     }
     return block;
@@ -744,7 +750,7 @@ QWidget *TSW_PP1_A::buildLearningAreas(bool front)
         totals->addWidget(units);
         totals->addWidget(gpa);
         v->addLayout(totals);
-        w->setFixedWidth(330);
+        w->setFixedWidth(px(330));
     } else {
         auto *h = new QHBoxLayout;
         h->setSpacing(0);
@@ -757,7 +763,7 @@ QWidget *TSW_PP1_A::buildLearningAreas(bool front)
         m_heads.insert(QStringLiteral("AB"), heads);
         RecordGrid *g = makeGrid(19);
         g->setMinimumHeight(8 * (g->fontMetrics().height() + 4) + 4);
-        g->setFixedWidth(56 + 200 + 86 + 100 + 2);
+        g->setFixedWidth(px(56 + 200 + 86 + 100) + 2);
         g->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         v->addWidget(g, 1);
         auto *totals = new QHBoxLayout;
@@ -803,7 +809,7 @@ QWidget *TSW_PP1_A::buildActivityBlock(int g)
     heads->addWidget(result);
     m_heads.insert(QStringLiteral("C%1").arg(g), {sort, head, hours, result});
     v->addLayout(heads);
-    grid->setMinimumHeight(110);
+    grid->setMinimumHeight(px(110));
     v->addWidget(grid, 1);
     return block;
 }
@@ -842,7 +848,7 @@ QWidget *TSW_PP1_A::buildOnetBlock()
 QWidget *TSW_PP1_A::buildBackPage()
 {
     QVBoxLayout *v = nullptr;
-    QWidget *paper = paperSheet(v, 1300);
+    QWidget *paper = paperSheet(v, px(1300));
 
     auto *numbers = new QHBoxLayout;
     QLabel *actTitle = label(QStringLiteral("ผลการประเมินกิจกรรมพัฒนาผู้เรียน"));
@@ -929,7 +935,7 @@ QWidget *TSW_PP1_A::buildBackPage()
 
     // Right: national test, weighting, learning areas, remarks, signatories.
     auto *rightColumn = new QWidget;
-    rightColumn->setFixedWidth(500);
+    rightColumn->setFixedWidth(px(500));
     auto *right = new QVBoxLayout(rightColumn);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(4);

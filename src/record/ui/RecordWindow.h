@@ -99,6 +99,8 @@ private:
     // The grid's small navigator: insert, delete (asked first) and refresh.
     QWidget *gridNavigator(RecordGrid *grid);
     void keep(QWidget *w, const QString &name);
+    // A design size in pixels at 96 pixels per inch, scaled to the screen.
+    int px(int designPixels) const;
     void bindStudentControls();
     void bindOnet();
     void applyCaptions();
@@ -134,6 +136,7 @@ private:
     QLineEdit *m_onetBoxes[8][4] = {}; // position × (code, name, full, obtained)
     QLabel *m_onetCaptions[8][2] = {};
     QHash<QString, QList<QWidget *>> m_heads; // heading cells by block ("A4", "C1", "AB", "AF")
+    double m_scale = 1.0; // screen pixels per inch / 96
     int m_codeWidth = 60;
     bool m_closing = false;
 };
