@@ -5,6 +5,7 @@
 #include "classwin/ui/CurriculumCommands.h"
 #include "record/ui/RecordWindow.h"
 #include "printing/ui/Pp1Commands.h"
+#include "exchange/ui/ExchangeCommands.h"
 #include "platform/SingleCopy.h"
 #include "platform/System.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
     classwin::installCurriculumCommands();
     record::installRecordWindow();
     printing::ui::installPp1Commands();
+    exchange::ui::installExchangeCommands();
     switch (main.FormCreate()) {
     case shell::StartupResult::Ready:
         break;

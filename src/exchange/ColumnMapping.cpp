@@ -1,0 +1,106 @@
+#include "exchange/ColumnMapping.h"
+
+#include "core/Trim.h"
+#include "db/Database.h"
+#include "exchange/Spreadsheet.h"
+
+#include <QFileInfo>
+
+namespace exchange {
+
+bool isCsvFile(const QString &fileName)
+{
+    return QFileInfo(fileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+}
+
+void loadImportFile(StringGrid &grid, const QString &fileName)
+{
+    if (isCsvFile(fileName))
+        LoadCSV(grid, fileName, 0);
+    else
+        Xls_To_StringGrid(grid, fileName);
+}
+
+void proposeTargets(StringGrid &grid, const QStringList &candidates)
+{
+    for (int c = 0; c < grid.colCount(); ++c) {
+        const QString heading = core::trimControl(grid.cell(c, 1));
+        for (const QString &t : candidates)
+            if (heading == core::trimControl(t))
+                grid.setCell(c, 0, t);
+    }
+}
+
+void proposeMisTargets(StringGrid &grid, const QStringList &targets)
+{
+    for (int c = 0; c < grid.colCount(); ++c) {
+        const QString heading = core::trimControl(grid.cell(c, 1));
+        if (heading == kMisStudentNumberHeading) {
+            grid.setCell(c, 0, kStudentNumberTarget);
+            for (int r = kFirstDataRow; r < grid.rowCount(); ++r) {
+                const QString v = grid.cell(c, r);
+                const qsizetype quote = v.lastIndexOf(QLatin1Char('\''));
+                if (quote >= 0)
+                    grid.setCell(c, r, v.mid(quote + 1));
+            }
+            continue;
+        }
+        const qsizetype blank = heading.indexOf(QLatin1Char(' '));
+        const QString code = blank < 0 ? QString() : core::trimControl(heading.left(blank));
+        if (code.isEmpty())
+            continue;
+        for (const QString &t : targets)
+            if (code == core::trimControl(t))
+                grid.setCell(c, 0, t);
+    }
+}
+
+int studentNumberColumn(const StringGrid &grid)
+{
+    for (int c = 0; c < grid.colCount(); ++c)
+        if (core::trimControl(grid.cell(c, 0)) == kStudentNumberTarget)
+            return c;
+    return -1;
+}
+
+QString cellStatusText(const StringGrid &grid, int col, int row)
+{
+    return QStringLiteral("%1/%2/%3").arg(col).arg(row).arg(grid.cell(col, 0));
+}
+
+QString chooserLabel(const StringGrid &grid, int col)
+{
+    return grid.cell(col, 1) + QStringLiteral(" ->>");
+}
+
+StudentIndex::StudentIndex(db::Database &db, const QString &studentTable)
+{
+    const auto rows = db.rows(QStringLiteral("SELECT LICENSE, SCLINK, STD_ID FROM %1 ORDER BY STD_ID").arg(db::quoteIdent(studentTable)));
+    for (const QVariantList &r : rows) {
+        const QString key = r[0].toString().toCaseFolded();
+        if (key.isEmpty() || m_byNumber.contains(key))
+            continue;
+        m_byNumber.insert(key, Student{r[2].toLongLong(), r[1].toString().trimmed()});
+    }
+}
+
+std::optional<StudentIndex::Student> StudentIndex::find(const QString &number, bool retryWithZero) const
+{
+    if (number.isEmpty())
+        return std::nullopt;
+    auto it = m_byNumber.constFind(number.toCaseFolded());
+    if (it == m_byNumber.constEnd() && retryWithZero)
+        it = m_byNumber.constFind((QLatin1Char('0') + number).toCaseFolded());
+    if (it == m_byNumber.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void StudentIndex::add(const QString &number, const Student &student)
+{
+    const QString key = number.toCaseFolded();
+    if (!key.isEmpty() && !m_byNumber.contains(key))
+        m_byNumber.insert(key, student);
+}
+
+} // namespace exchange

@@ -1,0 +1,74 @@
+#pragma once
+// What every column-mapping import of a class window shares: the file loaded into a string grid
+// (row 0 the target of each column, row 1 the file's headings, data from row 2, column 0 row
+// numbers), targets proposed from the headings, the student-number column and the look-up of a
+// student by his student number.
+
+#include "exchange/StringGrid.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace db {
+class Database;
+}
+
+namespace exchange {
+
+// The student-number target; score imports put it first in their target list.
+inline const QString kStudentNumberTarget = QStringLiteral("เลขประจำตัวนักเรียน");
+// Cell (0, 0) of the mapping grid in the score and school-MIS imports.
+inline const QString kChooseTargetCaption = QStringLiteral("เลือกตัวแปรที่ต้องการ");
+inline const QString kImportQuestion = QStringLiteral("ต้องการนำเข้าข้อมูล");
+inline const QString kImportProgressCaption = QStringLiteral("กำลังย้ายข้อมูล");
+inline const QString kNoStudentNumberMessage = QStringLiteral("ไม่พบ เลขประจำตัวนักเรียน");
+// The heading of the student-number column in a School MIS file.
+inline const QString kMisStudentNumberHeading = QStringLiteral("รหัสนักเรียน");
+
+// First grid row of data.
+constexpr int kFirstDataRow = 2;
+
+// A file whose extension is ".csv" (any letter case) is comma-separated text; anything else is a
+// workbook.
+bool isCsvFile(const QString &fileName);
+// Loads an import file into the grid: LoadCSV for CSV files, Xls_To_StringGrid otherwise.
+// Throws ReadError (the grid is then unchanged).
+void loadImportFile(StringGrid &grid, const QString &fileName);
+
+// The plain proposal: every column whose trimmed heading equals a candidate, trimmed, gets that
+// candidate in the target row. Other columns keep what row 0 held.
+void proposeTargets(StringGrid &grid, const QStringList &candidates);
+// The School MIS headings: "รหัสนักเรียน" becomes the student-number column (its data cells lose
+// everything up to their last apostrophe); "code name" maps to the target equal to the code.
+void proposeMisTargets(StringGrid &grid, const QStringList &targets);
+
+// The first column, from column 0, whose trimmed target is the student number; -1 when none.
+int studentNumberColumn(const StringGrid &grid);
+// The status line of a selected cell: column + "/" + row + "/" + the column's target.
+QString cellStatusText(const StringGrid &grid, int col, int row);
+// The chooser's label for a column: its heading + " ->>".
+QString chooserLabel(const StringGrid &grid, int col);
+
+// The students of one Student table by student number (LICENSE compared whole, without regard
+// to case; the first row of the table wins when two share a number).
+class StudentIndex {
+public:
+    struct Student {
+        qint64 id = 0;   // STD_ID
+        QString sclink;  // trimmed
+    };
+    StudentIndex(db::Database &db, const QString &studentTable);
+    // With retryWithZero, a number not found is tried again with a "0" in front (1234 finds
+    // 01234). Empty numbers find nobody.
+    std::optional<Student> find(const QString &number, bool retryWithZero) const;
+    // Records a student added during an import.
+    void add(const QString &number, const Student &student);
+
+private:
+    QHash<QString, Student> m_byNumber;
+};
+
+} // namespace exchange

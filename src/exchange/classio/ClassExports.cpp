@@ -1,0 +1,157 @@
+#include "exchange/classio/ClassExports.h"
+
+#include "db/Dataset.h"
+#include "exchange/CsvDataset.h"
+#include "exchange/classio/ScoreImport.h"
+#include "shell/Level.h"
+
+namespace exchange {
+
+using curriculum::Cohort;
+
+ClassExportMenu classExportMenu(const Cohort &cohort)
+{
+    ClassExportMenu m;
+    const QString avg = QStringLiteral("ผลการเรียนเฉลี่ยกลุ่มสาระการเรียนรู้");
+    if (cohort.isA()) {
+        m.particularsItem = QStringLiteral("N166");
+        m.resultsMenuName = QStringLiteral("N_export_csv");
+        m.resultsMenuCaption = QStringLiteral("ผลการเรียนสาระการเรียนรู้");
+        for (int g = 1; g <= 6; ++g)
+            m.results << ClassExportItem{QStringLiteral("N_export_csv_p%1").arg(g), QStringLiteral("ชั้น ป.%1").arg(g), false, g, 0};
+        m.results << ClassExportItem{QStringLiteral("N_export_csv_pall"), QStringLiteral("ทุกชั้น"), false, 0, 0};
+        m.averages = {QStringLiteral("N162"), avg, true, 0, 0};
+        return m;
+    }
+    const bool b = cohort.level == QLatin1String("2");
+    m.particularsItem = b ? QStringLiteral("N154") : QStringLiteral("N153");
+    m.resultsMenuName = QStringLiteral("N_export_csv");
+    m.resultsMenuCaption = QStringLiteral("ผลการประเมินรายวิชาพื้นฐาน");
+    static const char *namesB[] = {"N3110", "N324", "N2111", "N226", "N1110", "N1210"};
+    static const char *namesC[] = {"N612", "N621", "N514", "N521", "N416", "N421"};
+    int i = 0;
+    for (int g = 3; g >= 1; --g)
+        for (int t = 1; t <= 2; ++t, ++i)
+            m.results << ClassExportItem{QLatin1String(b ? namesB[i] : namesC[i]),
+                                         QStringLiteral("%1 เทอม %2").arg(cohort.classText(g)).arg(t), false, g, t};
+    m.results << ClassExportItem{b ? QStringLiteral("N153") : QStringLiteral("N152"), QStringLiteral("ทุกรายวิชา"), false, 0, 0};
+    m.averages = {b ? QStringLiteral("N151") : QStringLiteral("N150"), avg, true, 0, 0};
+    return m;
+}
+
+QString particularsFileName(const Cohort &cohort, const QString &title)
+{
+    if (cohort.isA())
+        return cohort.year + QStringLiteral("_รายละเอียดของนักเรียน_") + title;
+    return title;
+}
+
+QString exportFileName(const Cohort &cohort, const QString &academicYear, const ClassExportItem &item)
+{
+    const bool b = cohort.level == QLatin1String("2");
+    if (item.averages) {
+        if (cohort.isA())
+            return cohort.year + QStringLiteral("_ผลการเรียนเฉลี่ยกลุ่มสาระการเรียนรู้_ประถมศึกษา");
+        if (b)
+            return cohort.year + QStringLiteral("_ผลการเรียนเฉลี่ยกลุ่มสาระการเรียนรู้_มัธยมศึกษาตอนต้น");
+        return academicYear + QStringLiteral("_ผลการเรียนเฉลี่ยกลุ่มสาระการเรียนรู้_มัธยมศึกษาตอนปลาย");
+    }
+    if (cohort.isA())
+        return item.grade ? cohort.year + QStringLiteral("_ผลการเรียนสาระการเรียนรู้ชั้น_ป_%1").arg(item.grade)
+                          : cohort.year + QStringLiteral("_ผลการเรียนสาระการเรียนรู้");
+    const QString base = academicYear + QStringLiteral("_รายวิชาพื้นฐาน_รายวิชาเพิ่มเติม");
+    if (!item.grade)
+        return base + (b ? QStringLiteral("_ม_3_ALL") : QStringLiteral("_ALL"));
+    return base + QStringLiteral("_ม_%1_%2").arg(item.grade + (b ? 0 : 3)).arg(item.term);
+}
+
+ExportStatement classExportStatement(db::Database &db, const Cohort &cohort, const QString &classText,
+                                     const ClassExportItem &item, const QString &orderBy)
+{
+    const QString tpl = cohort.quoted(QStringLiteral("Edu_00"));
+    QString listSql;
+    QVariantList listValues;
+    if (item.averages) {
+        listSql = QStringLiteral("SELECT EDCODE, DEST, CLASS, '' FROM %1 WHERE Status = 'AV' GROUP BY EDCODE ORDER BY EDUSORT").arg(tpl);
+    } else if (cohort.isA()) {
+        listSql = QStringLiteral("SELECT EDCODE, DEST, CLASS, '' FROM %1 WHERE (Status = 'A' OR Status = 'B')%2 "
+                                 "GROUP BY EDCODE ORDER BY CLASS, Status, EduSort")
+                      .arg(tpl, item.grade ? QStringLiteral(" AND CLASS = ?") : QString());
+        if (item.grade)
+            listValues << cohort.classText(item.grade);
+    } else {
+        listSql = QStringLiteral("SELECT EDCODE, DEST, CLASS, Term FROM %1 WHERE %2(Status = 'A' OR Status = 'B') "
+                                 "GROUP BY EDCODE ORDER BY CLASS, Term, EduSort")
+                      .arg(tpl, item.grade ? QStringLiteral("CLASS = ? AND Term = ? AND ") : QString());
+        if (item.grade)
+            listValues << cohort.classText(item.grade) << QString::number(item.term);
+    }
+    const QList<QVariantList> subjects = db.rows(listSql, listValues);
+
+    ExportStatement st;
+    QStringList cols{QStringLiteral("Stu.SCLINK AS \"SCLINK\""), QStringLiteral("Stu.LICENSE AS \"เลขประจำตัวนักเรียน\""),
+                     QStringLiteral("Stu.SNAME AS \"หน้าชื่อ\""), QStringLiteral("Stu.FNAME AS \"ชื่อ\""),
+                     QStringLiteral("Stu.LNAME AS \"ชื่อสกุล\"")};
+    const shell::ClassInfo *info = shell::classInfo(classText);
+    if (info && !info->kindergarten && info->levelCode == cohort.level) {
+        const QString n = QStringLiteral("%1").arg(info->gradeInLevel, 2, 10, QLatin1Char('0'));
+        cols << QStringLiteral("Stu.ROOM%1 AS \"ROOM\"").arg(n) << QStringLiteral("Stu.NO_%1 AS \"No\"").arg(n);
+    }
+    if (item.averages)
+        cols << QStringLiteral("Stu.LETGP AS \"เฉลี่ย\"");
+    const QString areas = cohort.quoted(QStringLiteral("Edu_AB"));
+    for (const QVariantList &s : subjects) {
+        const QString code = s[0].toString().trimmed();
+        if (item.averages) {
+            const QString name = s[1].toString().trimmed();
+            cols << QStringLiteral("(SELECT GP FROM %1 AS Edu WHERE Edu.SCLINK = Stu.SCLINK AND %2 = ? LIMIT 1) AS %3")
+                        .arg(areas, cohort.isA() ? QStringLiteral("trim(Edu.EDCODE)") : QStringLiteral("Edu.EDCODE"),
+                             db::quoteIdent(name));
+            st.values << code;
+        } else {
+            const QString suffix = subjectTableSuffix(cohort, s[2].toString().trimmed(), s[3].toString());
+            const QString table = suffix.isEmpty() ? QString() : cohort.table(suffix);
+            if (!table.isEmpty() && db.tableExists(table)) {
+                cols << QStringLiteral("(SELECT GP FROM %1 AS Edu WHERE Edu.SCLINK = Stu.SCLINK AND Edu.EDCODE = ? LIMIT 1) AS %2")
+                            .arg(db::quoteIdent(table), db::quoteIdent(code));
+                st.values << code;
+            } else {
+                cols << QStringLiteral("'' AS %1").arg(db::quoteIdent(code));
+            }
+        }
+        ++st.subjects;
+    }
+    st.sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral("\n      ,")) + QStringLiteral("\nFROM %1 AS Stu\n")
+                                                                                     .arg(cohort.quoted(QStringLiteral("Student")));
+    if (cohort.isA()) {
+        st.sql += QStringLiteral("WHERE Stu.Status IN (?, ?)");
+        st.values << curriculum::kEnrolled << QStringLiteral("จบการศึกษา");
+    } else {
+        st.sql += QStringLiteral("WHERE Stu.Status = ?");
+        st.values << curriculum::kEnrolled;
+    }
+    if (!orderBy.trimmed().isEmpty())
+        st.sql += QStringLiteral("\nORDER BY ") + orderBy;
+    return st;
+}
+
+int exportStatementToCsv(db::Database &db, const ExportStatement &statement, const QString &fileName)
+{
+    db::Dataset ds(db);
+    ds.setQuery(statement.sql, statement.values);
+    ds.open();
+    const int rows = ds.rowCount();
+    if (rows > 0)
+        ExportDataSetToCSV(ds, fileName);
+    ds.close();
+    return rows;
+}
+
+QString csvFileFor(const QString &chosenName)
+{
+    if (chosenName.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        return chosenName;
+    return chosenName + QStringLiteral(".csv");
+}
+
+} // namespace exchange

@@ -1,0 +1,124 @@
+#include "exchange/classio/ParticularsImport.h"
+
+#include "classwin/StudentFields.h"
+#include "core/Feedback.h"
+#include "core/Trim.h"
+#include "db/Dataset.h"
+#include "exchange/ColumnMapping.h"
+
+#include <optional>
+
+namespace exchange {
+
+QList<ParticularField> particularFields(db::Database &db, const curriculum::Cohort &cohort)
+{
+    const QStringList columns = db.columns(cohort.table(QStringLiteral("Student")));
+    QList<ParticularField> out;
+    QStringList taken;
+    for (const auto &c : classwin::studentFieldCaptions(cohort.shellLevel())) {
+        if (!columns.contains(c.first, Qt::CaseInsensitive))
+            continue;
+        out << ParticularField{c.second, c.first};
+        taken << c.first;
+    }
+    for (const QString &col : columns)
+        if (!taken.contains(col, Qt::CaseInsensitive))
+            out << ParticularField{col, col};
+    return out;
+}
+
+QStringList particularTargets(const QList<ParticularField> &fields)
+{
+    QStringList out;
+    for (const ParticularField &f : fields)
+        if (f.label.compare(f.column, Qt::CaseInsensitive) != 0)
+            out << f.label;
+    return out;
+}
+
+void proposeParticulars(StringGrid &grid, const QList<ParticularField> &fields)
+{
+    QStringList labels;
+    for (const ParticularField &f : fields)
+        labels << f.label;
+    proposeTargets(grid, labels);
+}
+
+ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort &cohort, const StringGrid &grid,
+                                     const classwin::PlanChooser &chooser, core::Progress *progress)
+{
+    ParticularsOutcome out;
+    const int idCol = studentNumberColumn(grid);
+    if (idCol < 0)
+        return out;
+    out.studentNumberFound = true;
+    const bool trim = cohort.isA();
+    const QList<ParticularField> fields = particularFields(db, cohort);
+
+    // The column each grid column writes (empty: none).
+    QStringList target(grid.colCount());
+    for (int c = 1; c < grid.colCount(); ++c) {
+        const QString label = trim ? core::trimControl(grid.cell(c, 0)) : grid.cell(c, 0);
+        if (label.isEmpty())
+            continue;
+        for (const ParticularField &f : fields) {
+            if ((trim ? core::trimControl(f.label) : f.label) != label)
+                continue;
+            const QString key = f.column.toUpper();
+            if (key != QLatin1String("SCLINK") && key != QLatin1String("STD_ID"))
+                target[c] = f.column;
+            break;
+        }
+    }
+
+    const QString table = cohort.table(QStringLiteral("Student"));
+    if (progress)
+        progress->begin(kImportProgressCaption, grid.rowCount() - 1);
+    db::Transaction tx(db);
+    StudentIndex students(db, table);
+    std::optional<classwin::StudyPlan> plan;
+    for (int r = kFirstDataRow; r < grid.rowCount(); ++r) {
+        if (progress)
+            progress->setValue(r);
+        const QString number = core::trimControl(grid.cell(idCol, r));
+        if (number.isEmpty())
+            continue;
+        std::optional<StudentIndex::Student> student = students.find(number, false);
+        if (!student) {
+            if (!plan)
+                plan = classwin::choosePlan(classwin::studyPlans(db, cohort), chooser);
+            const QString sclink = classwin::addStudent(db, cohort, *plan);
+            const qint64 id =
+                db.scalar(QStringLiteral("SELECT max(STD_ID) FROM %1 WHERE SCLINK = ?").arg(db::quoteIdent(table)), {sclink})
+                    .toLongLong();
+            student = StudentIndex::Student{id, sclink};
+            students.add(number, *student);
+            ++out.added;
+        } else {
+            ++out.updated;
+        }
+        db::Dataset row(db);
+        row.setQuery(QStringLiteral("SELECT * FROM %1 WHERE STD_ID = ?").arg(db::quoteIdent(table)), {student->id});
+        row.open();
+        if (row.isEmpty())
+            continue;
+        row.edit();
+        for (int c = 1; c < grid.colCount(); ++c) {
+            if (target[c].isEmpty())
+                continue;
+            const QString value = trim ? core::trimControl(grid.cell(c, r)) : grid.cell(c, r);
+            try {
+                row.setValue(target[c], value);
+            } catch (const db::Error &) {
+                ++out.refusedValues; // the field keeps its value
+            }
+        }
+        row.post();
+    }
+    tx.commit();
+    if (progress)
+        progress->end();
+    return out;
+}
+
+} // namespace exchange

@@ -1,0 +1,300 @@
+#include "exchange/classio/ScoreImport.h"
+
+#include "core/Feedback.h"
+#include "core/Trim.h"
+#include "curriculum/GradeEntry.h"
+#include "curriculum/GradePoints.h"
+#include "db/Database.h"
+#include "exchange/ColumnMapping.h"
+#include "shell/Level.h"
+
+#include <optional>
+
+namespace exchange {
+
+namespace {
+
+using curriculum::Cohort;
+
+// A cell for a number field: empty gives NULL, a number gives itself, anything else nothing.
+std::optional<QVariant> numberOf(const QString &cell)
+{
+    if (cell.isEmpty())
+        return QVariant();
+    bool ok = false;
+    const double d = cell.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return QVariant(d);
+}
+
+double num(const QVariant &v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QString band(double value)
+{
+    return curriculum::gradeFromPercent(double(float(value)));
+}
+
+struct Template {
+    qint64 id = 0;
+    QString classText, term, status, descode, plan;
+    QVariant eduSort, unit;
+};
+
+class Writer {
+public:
+    Writer(db::Database &db, const Cohort &cohort, const ScoreImportSettings &s) : m_db(db), m_c(cohort), m_s(s) {}
+
+    void setColumn(const QString &table, const Template &t)
+    {
+        m_table = db::quoteIdent(table);
+        m_tpl = t;
+        m_templateWritten = false;
+    }
+
+    // Writes one cell into the student's row (id); counts refused values.
+    void write(qint64 row, const QString &v, ScoreImportOutcome &out)
+    {
+        if (m_s.kind == ScoreKind::Grade) {
+            m_db.exec(QStringLiteral("UPDATE %1 SET GP = ? WHERE STD_ID = ?").arg(m_table), {v, row});
+            return;
+        }
+        const std::optional<QVariant> value = numberOf(v);
+        if (!value)
+            ++out.refusedValues;
+        if (m_c.isA())
+            writeA(row, value);
+        else
+            writeBC(row, value);
+    }
+
+private:
+    void setTemplate(const QString &column, double value)
+    {
+        m_db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE STD_ID = ?").arg(m_c.quoted(QStringLiteral("Edu_00")), column),
+                  {value, m_tpl.id});
+    }
+    void setStudent(qint64 row, const QString &column, const QVariant &value)
+    {
+        m_db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE STD_ID = ?").arg(m_table, column), {value, row});
+    }
+    QVariantList read(const QString &table, const QString &columns, qint64 id)
+    {
+        const auto rows = m_db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE STD_ID = ?").arg(columns, table), {id});
+        return rows.isEmpty() ? QVariantList() : rows.first();
+    }
+
+    void writeA(qint64 row, const std::optional<QVariant> &value)
+    {
+        const bool exam = m_s.kind == ScoreKind::ExamTotal;
+        const int m = exam ? 0 : int(m_s.kind) - int(ScoreKind::Assessment1) + 1;
+        if (!m_templateWritten) {
+            if (exam)
+                setTemplate(QStringLiteral("SYT"), 100);
+            else if (m_s.fullMarks != 0)
+                setTemplate(QStringLiteral("SY%1").arg(m), m_s.fullMarks);
+            m_templateWritten = true;
+        }
+        if (value)
+            setStudent(row, exam ? QStringLiteral("SYT") : QStringLiteral("SY%1").arg(m), *value);
+        const QVariantList f = read(m_c.quoted(QStringLiteral("Edu_00")), QStringLiteral("SY1, SY2, SY3, SY4"), m_tpl.id);
+        const QVariantList s = read(m_table, QStringLiteral("SY1, SY2, SY3, SY4, SYT"), row);
+        double F[4], S[4];
+        for (int i = 0; i < 4; ++i) {
+            F[i] = num(f.value(i));
+            S[i] = num(s.value(i));
+        }
+        if (exam) {
+            m_db.exec(QStringLiteral("UPDATE %1 SET SYT1 = ?, SYT2 = ?, SYT3 = ?, SYT4 = ?, GP = ? WHERE STD_ID = ?").arg(m_table),
+                      {F[0], F[1], F[2], F[3], band(num(s.value(4))), row});
+            return;
+        }
+        const double p1 = curriculum::termPercent(S[0], S[1], F[0], F[1]);
+        const double p2 = curriculum::termPercent(S[2], S[3], F[2], F[3]);
+        const double p = curriculum::percent(S[0] + S[1] + S[2] + S[3], F[0] + F[1] + F[2] + F[3]);
+        m_db.exec(QStringLiteral("UPDATE %1 SET SYT1 = ?, SYT2 = ?, SYT3 = ?, SYT4 = ?, SYP = ?, SYS = ?, SYT = ?, GP = ? "
+                                 "WHERE STD_ID = ?").arg(m_table),
+                  {F[0], F[1], F[2], F[3], p1, p2, p, band(p), row});
+    }
+
+    void writeBC(qint64 row, const std::optional<QVariant> &value)
+    {
+        struct Place {
+            ScoreKind kind;
+            const char *score, *fullMarks;
+        };
+        static const Place places[] = {{ScoreKind::During, "SYP", "SYT1"},
+                                       {ScoreKind::Midterm, "SYS", "SYT2"},
+                                       {ScoreKind::Final, "SYF", "SYT3"},
+                                       {ScoreKind::Total, "SYT", nullptr}};
+        const Place *p = nullptr;
+        for (const Place &x : places)
+            if (x.kind == m_s.kind)
+                p = &x;
+        if (!p)
+            return; // an option of level A: nothing to write on this level
+        const QString score = QLatin1String(p->score);
+        if (!m_templateWritten) {
+            if (m_s.fullMarks != 0)
+                setTemplate(score, m_s.fullMarks);
+            m_templateWritten = true;
+        }
+        if (p->fullMarks)
+            setStudent(row, QLatin1String(p->fullMarks), m_s.fullMarks);
+        if (value)
+            setStudent(row, score, *value);
+        if (m_s.kind != ScoreKind::Total)
+            m_db.exec(QStringLiteral("UPDATE %1 SET SYT = coalesce(SYP, 0) + coalesce(SYS, 0) + coalesce(SYF, 0) WHERE STD_ID = ?")
+                          .arg(m_table),
+                      {row});
+        setStudent(row, QStringLiteral("GP"), band(num(read(m_table, QStringLiteral("SYT"), row).value(0))));
+    }
+
+    db::Database &m_db;
+    const Cohort &m_c;
+    const ScoreImportSettings &m_s;
+    QString m_table;
+    Template m_tpl;
+    bool m_templateWritten = false;
+};
+
+} // namespace
+
+QList<ScoreOption> scoreOptions(const Cohort &cohort)
+{
+    if (cohort.isA())
+        return {{ScoreKind::Assessment1, QStringLiteral("กลางภาคการศึกษาที่ 1")},
+                {ScoreKind::Assessment2, QStringLiteral("ปลายภาคการศึกษาที่ 1")},
+                {ScoreKind::Assessment3, QStringLiteral("กลางภาคการศึกษาที่ 2")},
+                {ScoreKind::Assessment4, QStringLiteral("ปลายภาคการศึกษาที่ 2")},
+                {ScoreKind::ExamTotal, QStringLiteral("คะแนนสอบรวม")},
+                {ScoreKind::Grade, QStringLiteral("ผลการเรียน")}};
+    return {{ScoreKind::During, QStringLiteral("ระหว่างเรียน")},
+            {ScoreKind::Midterm, QStringLiteral("กลางภาค")},
+            {ScoreKind::Final, QStringLiteral("ปลายภาค")},
+            {ScoreKind::Total, QStringLiteral("คะแนนรวม")},
+            {ScoreKind::Grade, QStringLiteral("ผลการเรียน")}};
+}
+
+QStringList scoreTargets(db::Database &db, const Cohort &cohort)
+{
+    QStringList out{kStudentNumberTarget};
+    const QString tpl = cohort.quoted(QStringLiteral("Edu_00"));
+    const auto add = [&out](const QList<QVariantList> &rows) {
+        for (const QVariantList &r : rows)
+            if (!r.first().toString().trimmed().isEmpty())
+                out << r.first().toString();
+    };
+    const shell::Level &level = cohort.shellLevel();
+    for (int g = 1; g <= level.gradeCount(); ++g) {
+        const QString cls = cohort.classText(g);
+        if (cohort.isA()) {
+            add(db.rows(QStringLiteral("SELECT EDCODE FROM %1 WHERE (Status = 'A' OR Status = 'B') AND Class = ? GROUP BY EDCODE")
+                            .arg(tpl),
+                        {cls}));
+            continue;
+        }
+        for (int term = 1; term <= 2; ++term)
+            add(db.rows(QStringLiteral("SELECT EDCODE FROM %1 WHERE (Status = 'A' OR Status = 'B') AND Class = ? AND Term = ? "
+                                       "ORDER BY STD_ID")
+                            .arg(tpl),
+                        {cls, QString::number(term)}));
+    }
+    return out;
+}
+
+QString subjectTableSuffix(const Cohort &cohort, const QString &classText, const QString &term)
+{
+    const std::optional<curriculum::SheetClass> sheet = curriculum::sheetClass(cohort.year, classText);
+    if (!sheet || sheet->cohort.level != cohort.level)
+        return {};
+    const QString t = term.trimmed();
+    if (!cohort.isA() && t != QLatin1String("1") && t != QLatin1String("2"))
+        return {};
+    return sheet->subjectSuffix(t);
+}
+
+ScoreImportOutcome importScores(db::Database &db, const Cohort &cohort, const StringGrid &grid,
+                                const ScoreImportSettings &settings, core::Progress *progress)
+{
+    ScoreImportOutcome out;
+    const int idCol = studentNumberColumn(grid);
+    if (idCol < 0)
+        return out;
+    out.studentNumberFound = true;
+
+    const StudentIndex students(db, cohort.table(QStringLiteral("Student")));
+    // The student of every data row, found once.
+    QList<std::optional<StudentIndex::Student>> rowStudent;
+    for (int r = kFirstDataRow; r < grid.rowCount(); ++r) {
+        const QString number = core::trimControl(grid.cell(idCol, r));
+        rowStudent << (number.isEmpty() ? std::nullopt : students.find(number, true));
+        if (!number.isEmpty() && !rowStudent.last())
+            ++out.unknownStudents;
+    }
+
+    if (progress)
+        progress->begin(kImportProgressCaption, grid.colCount() - 1);
+    db::Transaction tx(db);
+    Writer writer(db, cohort, settings);
+    const QString tplTable = cohort.quoted(QStringLiteral("Edu_00"));
+    for (int c = 1; c < grid.colCount(); ++c) {
+        if (progress)
+            progress->setValue(c);
+        const QString code = core::trimControl(grid.cell(c, 0));
+        if (code.isEmpty())
+            continue;
+        const auto found = db.rows(QStringLiteral("SELECT STD_ID, Class, Term, Status, DESCODE, EduSort, EDUNIT FROM %1 "
+                                                  "WHERE trim(EDCODE) = ? COLLATE NOCASE ORDER BY STD_ID LIMIT 1")
+                                       .arg(tplTable),
+                                   {code});
+        if (found.isEmpty())
+            continue;
+        const QVariantList &f = found.first();
+        const Template tpl{f[0].toLongLong(), f[1].toString(), f[2].toString(), f[3].toString(), f[4].toString(), QString(),
+                           f[5], f[6]};
+        const QString suffix = subjectTableSuffix(cohort, tpl.classText, tpl.term);
+        const QString table = suffix.isEmpty() ? QString() : cohort.table(suffix);
+        if (table.isEmpty() || !db.tableExists(table))
+            continue;
+        ++out.columns;
+        writer.setColumn(table, tpl);
+        // The subject's name in a School MIS heading: what follows the code.
+        const QString heading = core::trimControl(grid.cell(c, 1));
+        const QString name = core::trimControl(heading.mid(code.size()).left(100));
+        for (int r = kFirstDataRow; r < grid.rowCount(); ++r) {
+            const auto &student = rowStudent[r - kFirstDataRow];
+            if (!student)
+                continue;
+            const auto rows = db.rows(QStringLiteral("SELECT STD_ID FROM %1 WHERE SCLINK = ? COLLATE NOCASE "
+                                                     "AND trim(EDCODE) = ? COLLATE NOCASE ORDER BY STD_ID LIMIT 1")
+                                          .arg(db::quoteIdent(table)),
+                                      {student->sclink, code});
+            qint64 row = rows.isEmpty() ? 0 : rows.first().first().toLongLong();
+            if (!row) {
+                if (!settings.addMissingRows)
+                    continue;
+                // A row the record window lists and the averages count: the subject's class,
+                // status and credits come from the template, the plan from the student.
+                db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Class, Term, Status, DESCODE, EDCODE, DEST, EduSort, EDUNIT) "
+                                       "SELECT ?, PLLINK, ?, ?, ?, ?, ?, ?, ?, ? FROM %2 WHERE STD_ID = ?")
+                            .arg(db::quoteIdent(table), cohort.quoted(QStringLiteral("Student"))),
+                        {student->sclink, tpl.classText, tpl.term, tpl.status, tpl.descode, code, name, tpl.eduSort, tpl.unit,
+                         student->id});
+                row = db.lastInsertRowId();
+                ++out.rowsAdded;
+            }
+            writer.write(row, core::trimControl(grid.cell(c, r)), out);
+            ++out.cellsWritten;
+        }
+    }
+    tx.commit();
+    if (progress)
+        progress->end();
+    return out;
+}
+
+} // namespace exchange

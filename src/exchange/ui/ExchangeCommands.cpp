@@ -1,0 +1,289 @@
+#include "exchange/ui/ExchangeCommands.h"
+
+#include "classwin/ProblemFixer.h"
+#include "classwin/ui/ClassWindow.h"
+#include "classwin/ui/StudentCommands.h"
+#include "curriculum/GradePoints.h"
+#include "curriculum/MakerScript.h"
+#include "exchange/ColumnMapping.h"
+#include "exchange/CsvDataset.h"
+#include "exchange/classio/ParticularsImport.h"
+#include "exchange/classio/ScoreImport.h"
+#include "exchange/ui/ImportDialogs.h"
+#include "shell/AppContext.h"
+#include "ui/Commands.h"
+#include "ui/PleaseWait.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+
+namespace exchange::ui {
+
+namespace {
+
+const QString kOverwriteQuestion = QStringLiteral("ต้องการบันทึกทับข้อมูลเดิม");
+const QString kNoData = QStringLiteral("ไม่มีข้อมูล");
+const QString kImportFailed = QStringLiteral("นำเข้าข้อมูลไม่สำเร็จ ไม่มีข้อมูลใดถูกบันทึก\n");
+const QString kNoSubjectColumn = QStringLiteral("ไม่พบคอลัมน์ที่ตรงกับรหัสวิชา ไม่มีข้อมูลใดถูกนำเข้า");
+
+struct LevelItems {
+    const char *score, *scoreCaption, *particulars, *particularsCaption, *mis, *misParticulars;
+};
+// Level A, B, C.
+const LevelItems kItems[] = {
+    {"CSV1", "นำเข้าผลการเรียนจากแฟ้ม CSV", "csv2", "นำเข้ารายละเอียดของนักเรียน จากแฟ้ม CSV", "N138", "N137"},
+    {"XlsDbf1", "นำเข้าผลการเรียนจากแฟ้ม  (*.Xls)", "DbaseIIIDbf1", "นำเข้ารายละเอียดของนักเรียน จากแฟ้ม (*.Xls)", "N141", "N140"},
+    {"XlsDbf1", "นำเข้าผลการเรียนจากแฟ้ม  (*.Xls.*.Dbf)", "DbaseIIIDbf1", "นำเข้ารายละเอียดของนักเรียน จากแฟ้ม (*.Xls.*.Dbf)", nullptr,
+     nullptr},
+};
+
+// Runs import work behind the please-wait window; a failure is told and nothing was written.
+template <class Work>
+bool runImport(classwin::ClassWindow &w, Work work)
+{
+    ::ui::PleaseWait wait(&w);
+    try {
+        work(&wait);
+        wait.end();
+        return true;
+    } catch (const db::Error &e) {
+        wait.end();
+        w.prompter().warn(kImportFailed + e.message());
+    } catch (const std::exception &e) {
+        wait.end();
+        w.prompter().warn(kImportFailed + QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+} // namespace
+
+ExchangeCommands::ExchangeCommands(classwin::ClassWindow &window) : QObject(&window), m_w(window)
+{
+    setObjectName(QStringLiteral("ExchangeCommands"));
+    openFiles = [this](bool several) {
+        const QString dir = m_w.app().APP_PATH;
+        if (several)
+            return QFileDialog::getOpenFileNames(&m_w, QString(), dir, importFilter());
+        const QString one = QFileDialog::getOpenFileName(&m_w, QString(), dir, importFilter());
+        return one.isEmpty() ? QStringList() : QStringList{one};
+    };
+    saveFile = [this](const QString &proposed) {
+        return QFileDialog::getSaveFileName(&m_w, QString(), proposed, QString(), nullptr, QFileDialog::DontConfirmOverwrite);
+    };
+    showMapping = [](ImportDataDialog &d) { return d.exec() == QDialog::Accepted; };
+    install();
+}
+
+QString ExchangeCommands::importFilter()
+{
+    return QStringLiteral("Excel (*.Xls* *.xls* *.csv *.CSV);;*.* (*)");
+}
+
+void ExchangeCommands::install()
+{
+    const curriculum::Cohort cohort = m_w.cohort();
+    const LevelItems &n = kItems[cohort.level.toInt() - 1];
+    const QString exchangeMenu = QStringLiteral("ExchangeMenu");
+    const auto item = [this](const QString &menu, const char *name, const QString &caption, std::function<void()> fn) {
+        m_w.addItem(menu, QLatin1String(name), caption);
+        if (fn)
+            m_w.setCommand(QLatin1String(name), std::move(fn));
+    };
+
+    const QString imports = QStringLiteral("ImportData1");
+    m_w.addSubmenu(exchangeMenu, imports, QStringLiteral("นำเข้าข้อมูล"));
+    item(imports, n.score, QString::fromUtf8(n.scoreCaption), [this] { importScores(false); });
+    item(imports, n.particulars, QString::fromUtf8(n.particularsCaption), [this] { importParticulars(); });
+
+    if (n.mis) {
+        const QString mis = QStringLiteral("Schoolmis1");
+        if (!m_w.menu(mis))
+            m_w.addSubmenu(exchangeMenu, mis, QStringLiteral("School MIS (Quellan)"));
+        item(mis, n.mis, QStringLiteral("นำเข้าผลการเรียน"), [this] { importScores(true); });
+        item(mis, n.misParticulars, QStringLiteral("นำเข้าข้อมูลรายละเอียด"), nullptr);
+    }
+
+    const QString exports = QStringLiteral("ExportData1");
+    m_w.addSubmenu(exchangeMenu, exports, QStringLiteral("ส่งออกข้อมูล"));
+    const ClassExportMenu m = classExportMenu(cohort);
+    m_w.addItem(exports, m.particularsItem, QStringLiteral("รายละเอียดของนักเรียน"));
+    m_w.setCommand(m.particularsItem, [this] { exportParticulars(); });
+    m_w.addSubmenu(exports, m.resultsMenuName, m.resultsMenuCaption);
+    for (const ClassExportItem &i : m.results) {
+        m_w.addItem(m.resultsMenuName, i.name, i.caption);
+        m_w.setCommand(i.name, [this, i] { exportClass(i); });
+    }
+    m_w.addItem(exports, m.averages.name, m.averages.caption);
+    const ClassExportItem avg = m.averages;
+    m_w.setCommand(avg.name, [this, avg] { exportClass(avg); });
+}
+
+void ExchangeCommands::importScores(bool schoolMis)
+{
+    db::Database &db = m_w.app().database();
+    const curriculum::Cohort cohort = m_w.cohort();
+    // The School MIS import of level A takes several files, each without the question.
+    const bool several = schoolMis && cohort.isA();
+    if (m_w.students().isOpen())
+        m_w.students().checkBrowseMode();
+
+    SetFieldToFieldNew chooser(&m_w);
+    ImportDataDialog dialog(cohort, chooser, &m_w);
+    QStringList targets;
+    try {
+        targets = scoreTargets(db, cohort);
+    } catch (const db::Error &e) {
+        m_w.prompter().warn(e.message());
+        return;
+    }
+    chooser.setTargets(targets);
+    const QStringList files = openFiles(several);
+    bool loaded = false;
+    for (const QString &file : files) {
+        StringGrid grid;
+        try {
+            loadImportFile(grid, file);
+        } catch (const ReadError &e) {
+            m_w.prompter().warn(e.message());
+            break;
+        }
+        loaded = true;
+        grid.setCell(0, 0, kChooseTargetCaption);
+        if (schoolMis)
+            proposeMisTargets(grid, targets);
+        else
+            proposeTargets(grid, targets);
+        dialog.setGrid(grid);
+        if (!showMapping(dialog)) {
+            if (several)
+                continue;
+            break;
+        }
+        if (!several && !m_w.prompter().ask(kImportQuestion))
+            break;
+        const StringGrid mapped = dialog.grid();
+        if (studentNumberColumn(mapped) < 0) {
+            m_w.prompter().warn(kNoStudentNumberMessage);
+            if (several)
+                continue;
+            break;
+        }
+        const ScoreImportSettings settings{dialog.scoreKind(), dialog.fullMarks(), several};
+        ScoreImportOutcome out;
+        if (runImport(m_w, [&](core::Progress *p) { out = exchange::importScores(db, cohort, mapped, settings, p); })
+            && out.columns == 0)
+            m_w.prompter().warn(kNoSubjectColumn);
+    }
+    if (loaded && !cohort.isA())
+        recomputeAll();
+}
+
+void ExchangeCommands::recomputeAll()
+{
+    if (!m_w.prompter().ask(classwin::RecomputeQuestion))
+        return;
+    const curriculum::MakerScript script{m_w.app().APP_PATH, m_w.app().MaUserGroup};
+    const curriculum::GpaOutcome out = curriculum::calGapAllStored(m_w.app().database(), m_w.cohort(), curriculum::kAllStudents, script);
+    if (out)
+        m_w.students().refresh();
+    else if (!out.error.isEmpty())
+        m_w.prompter().warn(out.error);
+}
+
+void ExchangeCommands::importParticulars()
+{
+    db::Database &db = m_w.app().database();
+    const curriculum::Cohort cohort = m_w.cohort();
+    if (m_w.students().isOpen())
+        m_w.students().checkBrowseMode();
+    SetFieldToFieldNew chooser(&m_w);
+    ImportDataDialog dialog(cohort, chooser, &m_w);
+    dialog.hideOptions();
+    const QList<ParticularField> fields = particularFields(db, cohort);
+    chooser.setTargets(particularTargets(fields));
+    const QStringList files = openFiles(false);
+    if (files.isEmpty())
+        return;
+    StringGrid grid;
+    try {
+        loadImportFile(grid, files.first());
+    } catch (const ReadError &e) {
+        m_w.prompter().warn(e.message());
+        return;
+    }
+    proposeParticulars(grid, fields);
+    dialog.setGrid(grid);
+    if (!showMapping(dialog) || !m_w.prompter().ask(kImportQuestion))
+        return;
+    const StringGrid mapped = dialog.grid();
+    if (studentNumberColumn(mapped) < 0) {
+        m_w.prompter().warn(kNoStudentNumberMessage);
+        return;
+    }
+    classwin::PlanChooser planChooser;
+    if (auto *sc = m_w.findChild<classwin::StudentCommands *>(QStringLiteral("StudentCommands"), Qt::FindDirectChildrenOnly))
+        planChooser = sc->planChooser;
+    runImport(m_w, [&](core::Progress *p) { exchange::importParticulars(db, cohort, mapped, planChooser, p); });
+    m_w.students().refresh();
+    m_w.record().recount();
+}
+
+QString ExchangeCommands::exportTarget(const QString &chosen, bool chosenAsIs)
+{
+    if (chosen.isEmpty())
+        return {};
+    const QString target = chosenAsIs && QFile::exists(chosen) ? chosen : csvFileFor(chosen);
+    if (QFile::exists(target) && !m_w.prompter().ask(kOverwriteQuestion))
+        return {};
+    return target;
+}
+
+void ExchangeCommands::exportParticulars()
+{
+    const QString chosen = saveFile(m_w.app().APP_PATH + particularsFileName(m_w.cohort(), m_w.titleText()));
+    const QString target = exportTarget(chosen, true);
+    if (target.isEmpty())
+        return;
+    db::Dataset &list = m_w.students();
+    try {
+        list.checkBrowseMode();
+        ExportDataSetToCSV(list, target);
+    } catch (const FileError &e) {
+        m_w.prompter().warn(e.message());
+    } catch (const db::Error &e) {
+        m_w.prompter().warn(e.message());
+    }
+}
+
+void ExchangeCommands::exportClass(const ClassExportItem &item)
+{
+    db::Database &db = m_w.app().database();
+    const curriculum::Cohort cohort = m_w.cohort();
+    const QString chosen = saveFile(m_w.app().APP_PATH + exportFileName(cohort, m_w.academicYear(), item));
+    const QString target = exportTarget(chosen, false);
+    if (target.isEmpty())
+        return;
+    try {
+        const ExportStatement st = classExportStatement(db, cohort, m_w.classText(), item, m_w.students().orderBy());
+        curriculum::MakerScript{m_w.app().APP_PATH, m_w.app().MaUserGroup}.save(cohort.componentName(), item.caption, st.sql);
+        if (exportStatementToCsv(db, st, target) == 0)
+            m_w.prompter().inform(kNoData);
+    } catch (const FileError &e) {
+        m_w.prompter().warn(e.message());
+    } catch (const db::Error &e) {
+        m_w.prompter().warn(e.message());
+    }
+}
+
+void installExchangeCommands()
+{
+    classwin::ClassWindow::addExtension([](classwin::ClassWindow &w) {
+        if (!w.findChild<ExchangeCommands *>(QStringLiteral("ExchangeCommands"), Qt::FindDirectChildrenOnly))
+            new ExchangeCommands(w);
+    });
+}
+
+} // namespace exchange::ui

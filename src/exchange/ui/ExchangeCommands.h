@@ -1,0 +1,62 @@
+#pragma once
+// The class window's imports and exports of files: the score import, the particulars import,
+// the School MIS results import (levels A and B) and the CSV exports of the class. Attached to
+// every class window when it opens (installExchangeCommands, called from main()).
+//
+// Menus (inside the class window's "นำเข้า / ส่งออกข้อมูล"):
+//   "ImportData1" นำเข้าข้อมูล       the score item (CSV1 / XlsDbf1) and the particulars item
+//                                     (csv2 / DbaseIIIDbf1)
+//   "Schoolmis1" School MIS (Quellan) levels A and B: "นำเข้าผลการเรียน" (N138 / N141) and the
+//                                     particulars item (N137 / N140), which has no command
+//   "ExportData1" ส่งออกข้อมูล       particulars, the results submenu, the averages
+
+#include "exchange/classio/ClassExports.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+namespace classwin {
+class ClassWindow;
+}
+
+namespace exchange::ui {
+
+class ImportDataDialog;
+
+class ExchangeCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit ExchangeCommands(classwin::ClassWindow &window);
+
+    // The dialogs the commands show; tests replace them.
+    // Files to import (several allowed when `several`); empty when the user cancels.
+    std::function<QStringList(bool several)> openFiles;
+    // The file to export into, offered with `proposed`; empty when the user cancels.
+    std::function<QString(const QString &proposed)> saveFile;
+    // Shows the mapping dialog; true on OK.
+    std::function<bool(ImportDataDialog &)> showMapping;
+
+    // The score import; with schoolMis the School MIS results import of the level.
+    void importScores(bool schoolMis);
+    void importParticulars();
+    void exportParticulars();
+    void exportClass(const exchange::ClassExportItem &item);
+
+    // The file dialog's filter of the imports.
+    static QString importFilter();
+
+private:
+    void install();
+    // The file an export writes into, after the overwrite question; empty to stop.
+    QString exportTarget(const QString &chosen, bool chosenAsIs);
+    void recomputeAll();
+
+    classwin::ClassWindow &m_w;
+};
+
+// Registers the commands as a class-window extension.
+void installExchangeCommands();
+
+} // namespace exchange::ui

@@ -1,0 +1,258 @@
+#include "exchange/ui/ImportDialogs.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace exchange::ui {
+
+// ---------------------------------------------------------------- chooser
+
+SetFieldToFieldNew::SetFieldToFieldNew(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("SetFieldToFieldNew"));
+    setWindowTitle(QStringLiteral(" "));
+    auto *lay = new QGridLayout(this);
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("Label2"));
+    m_combo = new QComboBox(this);
+    m_combo->setObjectName(QStringLiteral("ComboBox1"));
+    m_combo->setEditable(true);
+    m_combo->setInsertPolicy(QComboBox::NoInsert);
+    m_combo->setMaxVisibleItems(20);
+    m_combo->setMinimumWidth(220);
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("OKBtn"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The list stands 5 pixels after the label's end.
+    lay->setHorizontalSpacing(5);
+    lay->addWidget(m_label, 0, 0);
+    lay->addWidget(m_combo, 0, 1, 1, 3);
+    lay->addWidget(ok, 1, 2);
+    lay->addWidget(cancel, 1, 3);
+    lay->setColumnStretch(1, 1);
+    resize(380, 74);
+}
+
+void SetFieldToFieldNew::setTargets(const QStringList &targets)
+{
+    m_combo->clear();
+    m_combo->addItems(targets);
+}
+
+QStringList SetFieldToFieldNew::targets() const
+{
+    QStringList out;
+    for (int i = 0; i < m_combo->count(); ++i)
+        out << m_combo->itemText(i);
+    return out;
+}
+
+std::optional<QString> SetFieldToFieldNew::choose(const QString &label)
+{
+    m_label->setText(label);
+    m_combo->setCurrentIndex(-1);
+    m_combo->setEditText(QString());
+    m_combo->setFocus();
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return m_combo->currentText();
+}
+
+// ---------------------------------------------------------------- mapping dialog
+
+ImportDataDialog::ImportDataDialog(const curriculum::Cohort &cohort, SetFieldToFieldNew &chooser, QWidget *owner)
+    : QDialog(owner)
+{
+    const bool a = cohort.isA();
+    setObjectName(a ? QStringLiteral("ImportDataOTH") : QStringLiteral("ImportDataOTHB"));
+    setWindowTitle(QStringLiteral(" "));
+    chooseTarget = [&chooser](const QString &label) { return chooser.choose(label); };
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    m_table = new QTableWidget(this);
+    m_table->setObjectName(QStringLiteral("StringGrid1"));
+    m_table->horizontalHeader()->hide();
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setDefaultSectionSize(a ? 100 : 100);
+    m_table->verticalHeader()->setDefaultSectionSize(21);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    lay->addWidget(m_table, 1);
+
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto *bottom = new QHBoxLayout(panel);
+
+    m_options = new QFrame(panel);
+    m_options->setObjectName(QStringLiteral("Panel2"));
+    auto *opts = new QGridLayout(m_options);
+    opts->setContentsMargins(0, 0, 0, 0);
+    auto *into = new QLabel(QStringLiteral("นำเข้าไปที่"), m_options);
+    into->setObjectName(QStringLiteral("Label1"));
+    opts->addWidget(into, 0, 0);
+    const QList<ScoreOption> options = scoreOptions(cohort);
+    const int perRow = a ? 3 : 3;
+    for (int i = 0; i < options.size(); ++i) {
+        auto *rb = new QRadioButton(options[i].caption, m_options);
+        const bool grade = options[i].kind == ScoreKind::Grade;
+        // RadioButton1 … (the grade option is RadioButton6 on every level).
+        rb->setObjectName(grade ? QStringLiteral("RadioButton6") : QStringLiteral("RadioButton%1").arg(i + 1));
+        rb->setChecked(grade);
+        m_kinds << qMakePair(rb, options[i].kind);
+        opts->addWidget(rb, i / perRow, 1 + i % perRow);
+    }
+    auto *marks = new QLabel(QStringLiteral("คะแนนเต็ม"), m_options);
+    marks->setObjectName(QStringLiteral("Label2"));
+    m_fullMarks = new QDoubleSpinBox(m_options);
+    m_fullMarks->setObjectName(QStringLiteral("CurrencyEdit1"));
+    m_fullMarks->setRange(0, 100000);
+    m_fullMarks->setDecimals(2);
+    m_fullMarks->setValue(100);
+    opts->addWidget(marks, 0, 1 + perRow);
+    opts->addWidget(m_fullMarks, 1, 1 + perRow);
+    bottom->addWidget(m_options);
+    bottom->addStretch(1);
+
+    auto *right = new QVBoxLayout;
+    m_status = new QLabel(panel);
+    m_status->setObjectName(QStringLiteral("Label3"));
+    m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    right->addWidget(m_status);
+    auto *buttons = new QHBoxLayout;
+    m_ok = new QPushButton(QStringLiteral("OK"), panel);
+    m_ok->setObjectName(QStringLiteral("BitBtn1"));
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), panel);
+    cancel->setObjectName(QStringLiteral("BitBtn2"));
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(cancel);
+    right->addLayout(buttons);
+    bottom->addLayout(right);
+    lay->addWidget(panel);
+
+    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
+        if (row >= 0 && col >= 0)
+            m_status->setText(QStringLiteral("%1/%2/%3").arg(col).arg(row).arg(m_table->item(0, col) ? m_table->item(0, col)->text() : QString()));
+    });
+    connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int col) { selectCell(col, row); });
+    connect(m_table, &QTableWidget::cellChanged, this, [this](int row, int) {
+        if (row == 0 && !m_filling)
+            styleTargetRow();
+    });
+    if (a)
+        resize(876, 664);
+    else
+        resize(866, 458);
+}
+
+void ImportDataDialog::setGrid(const StringGrid &grid)
+{
+    m_filling = true;
+    m_table->clear();
+    m_table->setRowCount(grid.rowCount());
+    m_table->setColumnCount(grid.colCount());
+    for (int r = 0; r < grid.rowCount(); ++r)
+        for (int c = 0; c < grid.colCount(); ++c)
+            m_table->setItem(r, c, new QTableWidgetItem(grid.cell(c, r)));
+    if (objectName() == QLatin1String("ImportDataOTHB")) {
+        const int widths[] = {64, 120, 130, 219, 266};
+        for (int c = 0; c < 5 && c < grid.colCount(); ++c)
+            m_table->setColumnWidth(c, widths[c]);
+    }
+    if (!grid.cell(0, 0).isEmpty())
+        m_table->setColumnWidth(0, 120);
+    styleTargetRow();
+    m_filling = false;
+}
+
+StringGrid ImportDataDialog::grid() const
+{
+    StringGrid g(m_table->columnCount(), m_table->rowCount());
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        for (int c = 0; c < m_table->columnCount(); ++c)
+            if (const QTableWidgetItem *it = m_table->item(r, c))
+                g.setCell(c, r, it->text());
+    return g;
+}
+
+void ImportDataDialog::styleTargetRow()
+{
+    const bool was = m_filling;
+    m_filling = true;
+    for (int c = 0; c < m_table->columnCount(); ++c) {
+        QTableWidgetItem *target = m_table->item(0, c);
+        if (!target)
+            continue;
+        QFont f = target->font();
+        f.setBold(true);
+        target->setFont(f);
+        target->setBackground(QColor(255, 244, 200));
+        target->setToolTip(QStringLiteral("คลิกเพื่อเลือกตัวแปรที่ต้องการ"));
+        if (QTableWidgetItem *heading = m_table->item(1, c))
+            heading->setBackground(QColor(230, 236, 245));
+    }
+    m_filling = was;
+}
+
+void ImportDataDialog::hideOptions()
+{
+    m_options->hide();
+}
+
+ScoreKind ImportDataDialog::scoreKind() const
+{
+    for (const auto &k : m_kinds)
+        if (k.first->isChecked())
+            return k.second;
+    return ScoreKind::Grade;
+}
+
+double ImportDataDialog::fullMarks() const
+{
+    return m_fullMarks->value();
+}
+
+void ImportDataDialog::setScoreKind(ScoreKind kind)
+{
+    for (const auto &k : m_kinds)
+        if (k.second == kind)
+            k.first->setChecked(true);
+}
+
+void ImportDataDialog::setFullMarks(double value)
+{
+    m_fullMarks->setValue(value);
+}
+
+void ImportDataDialog::selectCell(int col, int row)
+{
+    QTableWidgetItem *target = m_table->item(0, col);
+    m_status->setText(QStringLiteral("%1/%2/%3").arg(col).arg(row).arg(target ? target->text() : QString()));
+    if (row != 0 || !target || !chooseTarget)
+        return;
+    const QTableWidgetItem *heading = m_table->item(1, col);
+    const std::optional<QString> chosen = chooseTarget((heading ? heading->text() : QString()) + QStringLiteral(" ->>"));
+    if (!chosen)
+        return;
+    target->setText(*chosen);
+    m_status->setText(QStringLiteral("%1/%2/%3").arg(col).arg(row).arg(*chosen));
+}
+
+} // namespace exchange::ui

@@ -1,0 +1,83 @@
+#pragma once
+// The dialogs of the column-mapping imports: the mapping dialog (TImportDataOTH on level A,
+// TImportDataOTHB on levels B and C) showing the loaded file with the target of each column in
+// its first row, and the target chooser (TSetFieldToFieldNew) that a click on a target cell opens.
+
+#include "curriculum/Cohort.h"
+#include "exchange/StringGrid.h"
+#include "exchange/classio/ScoreImport.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QWidget;
+
+namespace exchange::ui {
+
+// TSetFieldToFieldNew: the column's heading with " ->>" and an editable list of targets.
+class SetFieldToFieldNew : public QDialog {
+    Q_OBJECT
+public:
+    explicit SetFieldToFieldNew(QWidget *owner = nullptr);
+    void setTargets(const QStringList &targets);
+    QStringList targets() const;
+    // Shows the chooser for a column; the text chosen or typed (possibly empty), or nothing on
+    // Cancel.
+    std::optional<QString> choose(const QString &label);
+    QLabel *label() const { return m_label; }
+    QComboBox *comboBox() const { return m_combo; }
+
+private:
+    QLabel *m_label;
+    QComboBox *m_combo;
+};
+
+// TImportDataOTH / TImportDataOTHB. Every cell can be edited in place; a click on a cell of the
+// target row opens the chooser; the status label shows column/row/target of the selected cell.
+class ImportDataDialog : public QDialog {
+    Q_OBJECT
+public:
+    ImportDataDialog(const curriculum::Cohort &cohort, SetFieldToFieldNew &chooser, QWidget *owner = nullptr);
+
+    // The grid shown (targets in row 0) and the grid as the user left it.
+    void setGrid(const StringGrid &grid);
+    StringGrid grid() const;
+    // Hides the options panel (the particulars imports).
+    void hideOptions();
+    // The chosen score and full marks of the options panel.
+    ScoreKind scoreKind() const;
+    double fullMarks() const;
+    void setScoreKind(ScoreKind kind);
+    void setFullMarks(double value);
+
+    // StringGrid1SelectCell: status text, and the chooser for a target cell.
+    void selectCell(int col, int row);
+    // What a target-row click asks; defaults to the chooser dialog. Tests replace it.
+    std::function<std::optional<QString>(const QString &label)> chooseTarget;
+
+    QTableWidget *table() const { return m_table; }
+    QLabel *statusLabel() const { return m_status; }
+    QWidget *optionsPanel() const { return m_options; }
+    QPushButton *okButton() const { return m_ok; }
+
+private:
+    void styleTargetRow();
+
+    QTableWidget *m_table;
+    QLabel *m_status;
+    QWidget *m_options;
+    QDoubleSpinBox *m_fullMarks;
+    QList<QPair<QRadioButton *, ScoreKind>> m_kinds;
+    QPushButton *m_ok;
+    bool m_filling = false;
+};
+
+} // namespace exchange::ui

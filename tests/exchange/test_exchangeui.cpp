@@ -1,0 +1,271 @@
+// The mapping dialog and the class window's import and export commands, offscreen.
+
+#include "ExchangeCohort.h"
+#include "classwin/ui/ClassWindow.h"
+#include "classwin/ProblemFixer.h"
+#include "classwin/MainWindowHost.h"
+#include "exchange/ColumnMapping.h"
+#include "exchange/Spreadsheet.h"
+#include "exchange/classio/ScoreImport.h"
+#include "exchange/ui/ExchangeCommands.h"
+#include "exchange/ui/ImportDialogs.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace exchange;
+using exchange::ui::ExchangeCommands;
+using exchange::ui::ImportDataDialog;
+using exchange::ui::SetFieldToFieldNew;
+using exchangetest::writeXlsx;
+
+namespace {
+
+struct Prompter : core::Prompter {
+    bool answer = true;
+    QStringList asked, told;
+    bool ask(const QString &q) override { asked << q; return answer; }
+    void inform(const QString &m) override { told << m; }
+};
+
+const QList<QStringList> kThaiSheet = {
+    {QStringLiteral("ลำดับ"), QStringLiteral("เลขประจำตัวนักเรียน"), QStringLiteral("ชื่อ - ชื่อสกุล"), QStringLiteral("ท11101"),
+     QStringLiteral("ค11101"), QStringLiteral("ว11101"), QStringLiteral("หมายเหตุ")},
+    {QStringLiteral("1"), QStringLiteral("01234"), QStringLiteral("เด็กชายสมชาย ใจดี"), QStringLiteral("4"), QStringLiteral("3.5"),
+     QStringLiteral("3"), QString()},
+    {QStringLiteral("2"), QStringLiteral("01235"), QStringLiteral("เด็กหญิงสมหญิง รักเรียน"), QStringLiteral("3"), QStringLiteral("4"),
+     QStringLiteral("2.5"), QStringLiteral("ย้ายเข้า")},
+    {QStringLiteral("3"), QStringLiteral("01236"), QStringLiteral("เด็กชายมานะ ขยันดี"), QStringLiteral("2.5"), QStringLiteral("3"),
+     QStringLiteral("4"), QString()},
+};
+
+
+void writeText(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+struct Fixture : MainWindowHost<Prompter> {
+    Fixture() : MainWindowHost(QStringLiteral("2564")) { exchange::ui::installExchangeCommands(); }
+    ~Fixture() { closeAll(); }
+    classwin::ClassWindow *cw = nullptr;
+    ExchangeCommands *cmds = nullptr;
+    QTemporaryDir dir;
+
+    void openClass(const QString &cls)
+    {
+        cw = open(cls);
+        ASSERT_TRUE(cw);
+        cmds = cw->findChild<ExchangeCommands *>(QStringLiteral("ExchangeCommands"));
+        ASSERT_TRUE(cmds);
+    }
+    QString table(const QString &suffix) const { return cw->cohort().quoted(suffix); }
+    void student(const QString &sclink, const QString &license)
+    {
+        db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE, Status, FNAME, PLLINK) VALUES (?, ?, 'นักเรียน', 'เดิม', '0001')")
+                      .arg(table(QStringLiteral("Student"))),
+                  {sclink, license});
+        cw->students().refresh();
+    }
+    void trigger(const QString &item)
+    {
+        QAction *a = cw->action(item);
+        ASSERT_TRUE(a) << item.toStdString();
+        ASSERT_TRUE(a->isEnabled()) << item.toStdString();
+        a->trigger();
+    }
+};
+
+} // namespace
+
+TEST(ImportDialog, TargetRowChooserStatusAndEdits)
+{
+    SetFieldToFieldNew chooser;
+    chooser.setTargets({kStudentNumberTarget, QStringLiteral("ท11101")});
+    EXPECT_EQ(chooser.targets().size(), 2);
+    ImportDataDialog d({QStringLiteral("1"), QStringLiteral("2569")}, chooser);
+    EXPECT_EQ(d.objectName(), QStringLiteral("ImportDataOTH"));
+    StringGrid g(4, 8);
+    g.setCell(1, 0, kStudentNumberTarget);
+    g.setCell(2, 0, QStringLiteral("ท11101"));
+    g.setCell(3, 0, QStringLiteral("C"));
+    g.setCell(2, 1, QStringLiteral("ไทย"));
+    d.setGrid(g);
+
+    QStringList labels;
+    std::optional<QString> answer = QString();
+    d.chooseTarget = [&](const QString &label) { labels << label; return answer; };
+    d.selectCell(2, 0); // OK with an empty text clears the target
+    EXPECT_EQ(labels, QStringList{QStringLiteral("ไทย ->>")});
+    EXPECT_EQ(d.grid().cell(2, 0), QString());
+    answer = std::nullopt; // Cancel changes nothing
+    d.selectCell(1, 0);
+    EXPECT_EQ(d.grid().cell(1, 0), kStudentNumberTarget);
+    d.selectCell(3, 7); // a data cell: status only
+    EXPECT_EQ(labels.size(), 2);
+    EXPECT_EQ(d.statusLabel()->text(), QStringLiteral("3/7/C"));
+    d.table()->item(0, 3)->setText(QStringLiteral("ท11101")); // typed straight into the target row
+    EXPECT_EQ(d.grid().cell(3, 0), QStringLiteral("ท11101"));
+    EXPECT_EQ(d.scoreKind(), ScoreKind::Grade);
+    EXPECT_EQ(d.fullMarks(), 100.0);
+
+    ImportDataDialog b({QStringLiteral("2"), QStringLiteral("2569")}, chooser);
+    EXPECT_EQ(b.objectName(), QStringLiteral("ImportDataOTHB"));
+    EXPECT_EQ(b.findChildren<QRadioButton *>().size(), 5);
+    b.setScoreKind(ScoreKind::Final);
+    EXPECT_EQ(b.scoreKind(), ScoreKind::Final);
+}
+
+// A Thai workbook loaded and proposed shows in the dialog as it will be imported. With
+// ZORV_SCREENSHOTS set, the dialog's picture is saved there.
+TEST(ImportDialog, ShowsALoadedThaiWorkbook)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("คะแนน ป.1.xlsx"));
+    writeXlsx(file, kThaiSheet);
+    StringGrid g;
+    loadImportFile(g, file);
+    g.setCell(0, 0, kChooseTargetCaption);
+    proposeTargets(g, {kStudentNumberTarget, QStringLiteral("ท11101"), QStringLiteral("ค11101")});
+    SetFieldToFieldNew chooser;
+    ImportDataDialog d({QStringLiteral("1"), QStringLiteral("2569")}, chooser);
+    d.setGrid(g);
+    d.show();
+    d.table()->setCurrentCell(2, 4);
+    EXPECT_EQ(d.table()->rowCount(), 5);
+    EXPECT_EQ(d.table()->item(0, 2)->text(), kStudentNumberTarget);
+    EXPECT_EQ(d.table()->item(0, 6)->text(), QStringLiteral("F")); // no target: the reader's letter
+    EXPECT_EQ(d.table()->item(3, 3)->text(), QStringLiteral("เด็กหญิงสมหญิง รักเรียน"));
+    EXPECT_EQ(d.statusLabel()->text(), QStringLiteral("4/2/ท11101"));
+    const QByteArray out = qgetenv("ZORV_SCREENSHOTS");
+    if (!out.isEmpty())
+        d.grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/import-mapping-dialog.png"));
+}
+
+// The score import from the class window's menu: a workbook mapped by its headings, confirmed,
+// written; the particulars import adds a student the list then shows.
+TEST(ExchangeCommands, LevelAImportsFromTheMenu)
+{
+    Fixture f;
+    f.openClass(QStringLiteral("ป.1"));
+    db::Database &db = f.db();
+    f.student(QStringLiteral("90001"), QStringLiteral("01234"));
+    db.exec(QStringLiteral("INSERT INTO %1 (Class, Status, EDCODE, PLLINK) VALUES ('ป.1', 'A', 'ท19901', '0001')").arg(f.table(QStringLiteral("Edu_00"))));
+    db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE, Status) VALUES ('90001', 'ท19901', 'A')").arg(f.table(QStringLiteral("Edu_1A"))));
+    const QString xlsx = f.dir.filePath(QStringLiteral("คะแนน.xlsx"));
+    writeXlsx(xlsx, {{kStudentNumberTarget, QStringLiteral("ท19901")}, {QStringLiteral("1234"), QStringLiteral("3.5")}});
+    f.cmds->openFiles = [&](bool several) {
+        EXPECT_FALSE(several);
+        return QStringList{xlsx};
+    };
+    int shown = 0;
+    f.cmds->showMapping = [&](ImportDataDialog &d) {
+        ++shown;
+        EXPECT_EQ(d.grid().cell(2, 0), QStringLiteral("ท19901"));
+        EXPECT_EQ(d.grid().cell(0, 0), kChooseTargetCaption);
+        return true;
+    };
+    f.trigger(QStringLiteral("CSV1"));
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(f.prompter.asked.contains(kImportQuestion));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT GP FROM %1 WHERE SCLINK = '90001'").arg(f.table(QStringLiteral("Edu_1A")))).toString(),
+              QStringLiteral("3.5"));
+
+    // Particulars: a number not on record adds a student whom the list shows at once.
+    const int listed = f.cw->students().rowCount();
+    const QString csv = f.dir.filePath(QStringLiteral("นักเรียน.csv"));
+    writeText(csv, "\xEF\xBB\xBF" + QStringLiteral("เลขประจำตัวนักเรียน,ชื่อ,ชื่อสกุล\r\n77777,มานี,มีนา\r\n").toUtf8());
+    f.cmds->openFiles = [&](bool) { return QStringList{csv}; };
+    f.cmds->showMapping = [](ImportDataDialog &d) {
+        EXPECT_FALSE(d.optionsPanel()->isVisibleTo(&d));
+        return true;
+    };
+    f.trigger(QStringLiteral("csv2"));
+    EXPECT_EQ(f.cw->students().rowCount(), listed + 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT FNAME || LNAME FROM %1 WHERE LICENSE = '77777'").arg(f.table(QStringLiteral("Student")))).toString(),
+              QStringLiteral("มานีมีนา"));
+
+    // A file that cannot be read is a message; nothing is shown.
+    f.cmds->openFiles = [&](bool) { return QStringList{f.dir.filePath(QStringLiteral("ไม่มี.xlsx"))}; };
+    shown = 0;
+    f.prompter.told.clear();
+    f.trigger(QStringLiteral("CSV1"));
+    EXPECT_EQ(shown, 0);
+    ASSERT_EQ(f.prompter.told.size(), 1);
+    EXPECT_TRUE(f.prompter.told.first().contains(QStringLiteral("ไม่มี.xlsx")));
+}
+
+// Levels B and C ask for the recomputation whenever a file was loaded, also after Cancel; a file
+// without a student-number column is told.
+TEST(ExchangeCommands, LevelBRecomputesAfterAnyLoadedFile)
+{
+    Fixture f;
+    f.openClass(QStringLiteral("ม.1"));
+    const QString csv = f.dir.filePath(QStringLiteral("scores.csv"));
+    writeText(csv, "a,b\r\n1,2\r\n");
+    f.cmds->openFiles = [&](bool) { return QStringList{csv}; };
+    f.cmds->showMapping = [](ImportDataDialog &) { return false; };
+    f.prompter.asked.clear();
+    f.trigger(QStringLiteral("XlsDbf1"));
+    EXPECT_EQ(f.prompter.asked, QStringList{classwin::RecomputeQuestion});
+
+    f.cmds->showMapping = [](ImportDataDialog &) { return true; };
+    f.prompter.asked.clear();
+    f.prompter.told.clear();
+    f.trigger(QStringLiteral("N141")); // School MIS: no "รหัสนักเรียน" heading
+    EXPECT_EQ(f.prompter.asked, (QStringList{kImportQuestion, classwin::RecomputeQuestion}));
+    EXPECT_EQ(f.prompter.told, QStringList{kNoStudentNumberMessage});
+}
+
+// The exports: the particulars of the list with the overwrite question, and a results file;
+// a class without enrolled students says so and writes nothing.
+TEST(ExchangeCommands, CsvExports)
+{
+    Fixture f;
+    f.openClass(QStringLiteral("ป.2"));
+    f.student(QStringLiteral("90001"), QStringLiteral("01234"));
+    const QString chosen = f.dir.filePath(QStringLiteral("รายชื่อ"));
+    f.cmds->saveFile = [&](const QString &proposed) {
+        EXPECT_TRUE(proposed.endsWith(QStringLiteral("_รายละเอียดของนักเรียน_") + f.cw->titleText())) << proposed.toStdString();
+        return chosen;
+    };
+    f.trigger(QStringLiteral("N166"));
+    const QByteArray first = readAll(chosen + QStringLiteral(".csv"));
+    EXPECT_TRUE(decodeTextFile(first).contains(kStudentNumberTarget));
+    EXPECT_TRUE(decodeTextFile(first).contains(QStringLiteral("01234")));
+
+    writeText(chosen + QStringLiteral(".csv"), "keep");
+    f.prompter.answer = false;
+    f.prompter.asked.clear();
+    f.trigger(QStringLiteral("N166"));
+    EXPECT_EQ(f.prompter.asked, QStringList{QStringLiteral("ต้องการบันทึกทับข้อมูลเดิม")});
+    EXPECT_EQ(readAll(chosen + QStringLiteral(".csv")), QByteArray("keep"));
+
+    f.prompter.answer = true;
+    const QString results = f.dir.filePath(QStringLiteral("ผล"));
+    f.cmds->saveFile = [&](const QString &) { return results; };
+    f.trigger(QStringLiteral("N_export_csv_p2"));
+    EXPECT_TRUE(decodeTextFile(readAll(results + QStringLiteral(".csv"))).startsWith(QStringLiteral("SCLINK,เลขประจำตัวนักเรียน")));
+
+    f.db().exec(QStringLiteral("UPDATE %1 SET Status = 'ออกก่อน'").arg(f.table(QStringLiteral("Student"))));
+    const QString none = f.dir.filePath(QStringLiteral("ว่าง"));
+    f.cmds->saveFile = [&](const QString &) { return none; };
+    f.prompter.told.clear();
+    f.trigger(QStringLiteral("N162"));
+    EXPECT_EQ(f.prompter.told, QStringList{QStringLiteral("ไม่มีข้อมูล")});
+    EXPECT_FALSE(QFile::exists(none + QStringLiteral(".csv")));
+}

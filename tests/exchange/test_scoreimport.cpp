@@ -1,0 +1,229 @@
+// The score import and the School MIS results import: what lands in the subject rows and the
+// template, which rows are skipped, and that a failure leaves nothing behind.
+
+#include "ExchangeCohort.h"
+#include "core/Feedback.h"
+#include "db/Database.h"
+#include "exchange/ColumnMapping.h"
+#include "exchange/classio/ScoreImport.h"
+
+#include <gtest/gtest.h>
+
+using namespace exchange;
+using exchangetest::CohortDb;
+using exchangetest::grid;
+
+namespace {
+
+const QString kNo = kStudentNumberTarget;
+const QString kStudent = QStringLiteral("00001");
+
+QVariantList rowOf(CohortDb &t, const QString &suffix, const QString &columns, const QString &sclink = kStudent)
+{
+    const auto rows = t.db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = ?").arg(columns, t.t(suffix)), {sclink});
+    return rows.isEmpty() ? QVariantList() : rows.first();
+}
+
+ScoreImportOutcome run(CohortDb &t, const QString &code, const QString &cell, ScoreKind kind, double fullMarks = 100)
+{
+    const StringGrid g = grid({kNo, code}, {kNo, code}, {{QStringLiteral("01234"), cell}});
+    return importScores(t.db, t.c, g, {kind, fullMarks, false});
+}
+
+QString text(const QVariant &v)
+{
+    return v.isNull() ? QStringLiteral("<null>") : QString::number(v.toDouble());
+}
+
+} // namespace
+
+TEST(ScoreImport, TargetsListTheGradedSubjectsInOrder)
+{
+    CohortDb a("1");
+    a.subject(QStringLiteral("ป.2"), {}, QStringLiteral("A"), QStringLiteral("ค12101"));
+    a.subject(QStringLiteral("ป.1"), {}, QStringLiteral("B"), QStringLiteral("ท11201"));
+    a.subject(QStringLiteral("ป.1"), {}, QStringLiteral("A"), QStringLiteral("ท11101"));
+    a.subject(QStringLiteral("ป.1"), {}, QStringLiteral("A"), QStringLiteral("ท11101")); // grouped
+    a.subject(QStringLiteral("ป.1"), {}, QStringLiteral("C"), QStringLiteral("ก11901"));  // activity
+    a.subject(QStringLiteral("ป.1"), {}, QStringLiteral("A"), QStringLiteral(" "));       // empty code
+    EXPECT_EQ(scoreTargets(a.db, a.c), (QStringList{kNo, QStringLiteral("ท11101"), QStringLiteral("ท11201"), QStringLiteral("ค12101")}));
+
+    CohortDb b("2");
+    b.subject(QStringLiteral("ม.1"), QStringLiteral("2"), QStringLiteral("A"), QStringLiteral("ท21102"));
+    b.subject(QStringLiteral("ม.1"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ท21101"));
+    b.subject(QStringLiteral("ม.2"), QStringLiteral("1"), QStringLiteral("B"), QStringLiteral("ท21101")); // listed twice
+    EXPECT_EQ(scoreTargets(b.db, b.c),
+              (QStringList{kNo, QStringLiteral("ท21101"), QStringLiteral("ท21102"), QStringLiteral("ท21101")}));
+}
+
+// Level A: the four assessments give the semester and year percentages and the grade.
+TEST(ScoreImport, LevelAAssessmentsAndTotals)
+{
+    struct Case {
+        const char *name;
+        ScoreKind kind;
+        double fullMarks;
+        const char *cell;
+        // stored before: template SY1..SY4, student SY1..SY4, SYP, SYS
+        QVariantList tpl, before;
+        // expected: template SY1..SY4, SYT; student SY1..SY4, SYT1..SYT4, SYP, SYS, SYT; GP
+        QStringList tplAfter, after;
+        const char *gp;
+    };
+    const QVariant n;
+    const Case cases[] = {
+        {"midterm 1 of 20 with end of semester 1 stored", ScoreKind::Assessment1, 20, "15", {n, 30, n, n}, {n, 24, n, n, n, n},
+         {"20", "30", "<null>", "<null>", "0"}, {"15", "24", "<null>", "<null>", "20", "30", "0", "0", "78", "0", "78"}, "3.5"},
+        {"only the second assessment has full marks", ScoreKind::Assessment2, 40, "20", {n, n, n, n}, {n, n, n, n, n, n},
+         {"<null>", "40", "<null>", "<null>", "0"}, {"<null>", "20", "<null>", "<null>", "0", "40", "0", "0", "50", "0", "50"}, "1"},
+        {"full marks 0 keep the stored ones", ScoreKind::Assessment3, 0, "40", {10, 10, 50, 50}, {10, 10, n, 40, n, n},
+         {"10", "10", "50", "50", "0"}, {"10", "10", "40", "40", "10", "10", "50", "50", "100", "80", "83.3333"}, "4"},
+        {"a text that is no number keeps the score", ScoreKind::Assessment1, 50, "ขาด", {n, 50, n, n}, {30, 25, n, n, n, n},
+         {"50", "50", "<null>", "<null>", "0"}, {"30", "25", "<null>", "<null>", "50", "50", "0", "0", "55", "0", "55"}, "1.5"},
+        {"an empty cell empties the score", ScoreKind::Assessment1, 50, "", {n, 50, n, n}, {30, 25, n, n, n, n},
+         {"50", "50", "<null>", "<null>", "0"}, {"<null>", "25", "<null>", "<null>", "50", "50", "0", "0", "25", "0", "25"}, "0"},
+        {"exam total", ScoreKind::ExamTotal, 40, "85", {10, 10, n, n}, {n, n, n, n, 12, 13},
+         {"10", "10", "<null>", "<null>", "100"}, {"<null>", "<null>", "<null>", "<null>", "10", "10", "0", "0", "12", "13", "85"}, "4"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CohortDb t("1");
+        t.student(kStudent, QStringLiteral("01234"));
+        t.subject(QStringLiteral("ป.3"), {}, QStringLiteral("A"), QStringLiteral("ท13101"));
+        t.exec(QStringLiteral("UPDATE %1 SET SY1 = ?, SY2 = ?, SY3 = ?, SY4 = ?"), QStringLiteral("Edu_00"), c.tpl);
+        t.row(QStringLiteral("Edu_3A"), kStudent, QStringLiteral("ท13101"));
+        t.exec(QStringLiteral("UPDATE %1 SET SY1 = ?, SY2 = ?, SY3 = ?, SY4 = ?, SYP = ?, SYS = ?"), QStringLiteral("Edu_3A"), c.before);
+        const ScoreImportOutcome out = run(t, QStringLiteral("ท13101"), QString::fromUtf8(c.cell), c.kind, c.fullMarks);
+        EXPECT_EQ(out.cellsWritten, 1);
+        QStringList tplAfter, after;
+        for (const QVariant &v : t.db.rows(QStringLiteral("SELECT SY1, SY2, SY3, SY4, SYT FROM %1").arg(t.t(QStringLiteral("Edu_00")))).first())
+            tplAfter << text(v);
+        for (const QVariant &v : rowOf(t, QStringLiteral("Edu_3A"), QStringLiteral("SY1, SY2, SY3, SY4, SYT1, SYT2, SYT3, SYT4, SYP, SYS, SYT")))
+            after << text(v);
+        EXPECT_EQ(tplAfter, c.tplAfter);
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(t.value(QStringLiteral("Edu_3A"), QStringLiteral("GP"), QStringLiteral("1")).toString(), QString::fromUtf8(c.gp));
+    }
+}
+
+// Levels B and C: the score of one part of the term, the total as the plain sum, the grade.
+TEST(ScoreImport, LevelsBAndCTermScores)
+{
+    struct Case {
+        const char *name;
+        const char *level;
+        ScoreKind kind;
+        const char *cell;
+        QStringList after; // SYP, SYS, SYF, SYT, SYT1, SYT2, SYT3; template SYP, SYS, SYF, SYT (0 by default)
+        const char *gp;
+    };
+    const Case cases[] = {
+        {"end of term", "2", ScoreKind::Final, "29", {"20", "30", "29", "79", "0", "0", "40", "0", "0", "40", "0"}, "3.5"},
+        {"during the term", "3", ScoreKind::During, "10", {"10", "30", "0", "40", "40", "0", "0", "40", "0", "0", "0"}, "0"},
+        {"total", "2", ScoreKind::Total, "85", {"20", "30", "0", "85", "0", "0", "0", "0", "0", "0", "40"}, "4"},
+        {"grade text", "3", ScoreKind::Grade, "ร", {"20", "30", "0", "0", "0", "0", "0", "0", "0", "0", "0"}, "ร"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CohortDb t(c.level);
+        t.student(kStudent, QStringLiteral("01234"));
+        // ม.2 (level B) / ม.5 (level C), term 1: the grade-2 table of term 1.
+        const QString cls = t.c.classText(2);
+        t.subject(cls, QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ว22101"));
+        t.row(QStringLiteral("Edu_2A1"), kStudent, QStringLiteral("ว22101"));
+        t.exec(QStringLiteral("UPDATE %1 SET SYP = 20, SYS = 30"), QStringLiteral("Edu_2A1"));
+        run(t, QStringLiteral("ว22101"), QString::fromUtf8(c.cell), c.kind, 40);
+        QStringList after;
+        for (const QVariant &v : rowOf(t, QStringLiteral("Edu_2A1"), QStringLiteral("SYP, SYS, SYF, SYT, SYT1, SYT2, SYT3")))
+            after << text(v);
+        for (const QVariant &v : t.db.rows(QStringLiteral("SELECT SYP, SYS, SYF, SYT FROM %1").arg(t.t(QStringLiteral("Edu_00")))).first())
+            after << text(v);
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(t.value(QStringLiteral("Edu_2A1"), QStringLiteral("GP"), QStringLiteral("1")).toString(), QString::fromUtf8(c.gp));
+    }
+}
+
+// Which rows and columns are written: students by number (then with a leading zero), subject
+// rows by key and code, and nothing without a student-number column.
+TEST(ScoreImport, MatchingStudentsAndSubjects)
+{
+    CohortDb t("1");
+    t.student(QStringLiteral("00001"), QStringLiteral("01234"));
+    t.student(QStringLiteral("00002"), QStringLiteral("5678"));
+    t.student(QStringLiteral("00003"), QString());
+    t.subject(QStringLiteral("ป.1"), {}, QStringLiteral("A"), QStringLiteral("ท11101"));
+    t.subject(QStringLiteral("ป.1"), {}, QStringLiteral("C"), QStringLiteral("ก11901"));
+    for (const char *s : {"00001", "00002", "00003"}) {
+        t.row(QStringLiteral("Edu_1A"), QLatin1String(s), QStringLiteral("ท11101"));
+        t.row(QStringLiteral("Edu_1C"), QLatin1String(s), QStringLiteral("ก11901"));
+    }
+    const StringGrid g = grid({QStringLiteral("x"), kNo, QStringLiteral(" ท11101"), QStringLiteral("ก11901"), QStringLiteral("ไม่มี")},
+                              {QStringLiteral("ชื่อ"), kNo, QStringLiteral("ไทย"), QStringLiteral("กิจกรรม"), QStringLiteral("อื่น")},
+                              {{QStringLiteral("ก"), QStringLiteral("1234"), QStringLiteral("3"), QStringLiteral("ผ"), QStringLiteral("1")},
+                               {QStringLiteral("ข"), QStringLiteral(" 5678 "), QStringLiteral("2.5"), QStringLiteral("ผ"), QStringLiteral("1")},
+                               {QStringLiteral("ค"), QStringLiteral(""), QStringLiteral("4"), QStringLiteral("ผ"), QStringLiteral("1")},
+                               {QStringLiteral("ง"), QStringLiteral("9999"), QStringLiteral("4"), QStringLiteral("ผ"), QStringLiteral("1")}});
+    const QString activities = t.dump(QStringLiteral("Edu_1C"));
+    const ScoreImportOutcome out = importScores(t.db, t.c, g, {ScoreKind::Grade, 100, false});
+    EXPECT_TRUE(out.studentNumberFound);
+    EXPECT_EQ(out.unknownStudents, 1);
+    EXPECT_EQ(out.cellsWritten, 2);
+    EXPECT_EQ(t.value(QStringLiteral("Edu_1A"), QStringLiteral("GP"), QStringLiteral("SCLINK = '00001'")).toString(), QStringLiteral("3"));
+    EXPECT_EQ(t.value(QStringLiteral("Edu_1A"), QStringLiteral("GP"), QStringLiteral("SCLINK = '00002'")).toString(), QStringLiteral("2.5"));
+    EXPECT_EQ(t.value(QStringLiteral("Edu_1A"), QStringLiteral("GP"), QStringLiteral("SCLINK = '00003'")).toString(), QString());
+    EXPECT_EQ(t.dump(QStringLiteral("Edu_1C")), activities); // an activity's rows are not in the subject table
+
+    // Without a student-number column nothing is written.
+    StringGrid none = g;
+    none.setCell(2, 0, QStringLiteral("B"));
+    const QString before = t.dump(QStringLiteral("Edu_1A"));
+    EXPECT_FALSE(importScores(t.db, t.c, none, {ScoreKind::Grade, 100, false}).studentNumberFound);
+    EXPECT_EQ(t.dump(QStringLiteral("Edu_1A")), before);
+}
+
+// School MIS, level A: a student without a row for the subject gets one the record window
+// lists (the subject's class, status and credits from the template) with the name of the
+// heading; without addMissingRows (level B) nothing is added.
+TEST(ScoreImport, SchoolMisAddsMissingSubjectRowsOnLevelA)
+{
+    CohortDb t("1");
+    t.student(kStudent, QStringLiteral("01234"));
+    t.subject(QStringLiteral("ป.1"), {}, QStringLiteral("B"), QStringLiteral("ท11201"));
+    StringGrid g = grid({}, {QStringLiteral("รหัสนักเรียน"), QStringLiteral("ท11201 ภาษาไทยเพิ่มเติม ")},
+                        {{QStringLiteral("'01234"), QStringLiteral("3.5")}});
+    proposeMisTargets(g, scoreTargets(t.db, t.c));
+
+    EXPECT_EQ(importScores(t.db, t.c, g, {ScoreKind::Grade, 100, false}).rowsAdded, 0);
+    EXPECT_EQ(t.value(QStringLiteral("Edu_1A"), QStringLiteral("COUNT(*)"), QStringLiteral("1")).toInt(), 0);
+
+    const ScoreImportOutcome out = importScores(t.db, t.c, g, {ScoreKind::Grade, 100, true});
+    EXPECT_EQ(out.rowsAdded, 1);
+    const QVariantList r = rowOf(t, QStringLiteral("Edu_1A"), QStringLiteral("EDCODE, DEST, GP, Class, Status, PLLINK, EDUNIT"));
+    ASSERT_EQ(r.size(), 7);
+    EXPECT_EQ(r[0].toString(), QStringLiteral("ท11201"));
+    EXPECT_EQ(r[1].toString(), QStringLiteral("ภาษาไทยเพิ่มเติม"));
+    EXPECT_EQ(r[2].toString(), QStringLiteral("3.5"));
+    EXPECT_EQ(r[3].toString(), QStringLiteral("ป.1"));
+    EXPECT_EQ(r[4].toString(), QStringLiteral("B"));
+    EXPECT_EQ(r[5].toString(), QStringLiteral("0001"));
+    EXPECT_EQ(r[6].toDouble(), 1.0);
+}
+
+// A failure in the middle (here a trigger refusing one write) leaves no column written.
+TEST(ScoreImport, FailureLeavesNothingWritten)
+{
+    CohortDb t("1");
+    t.student(kStudent, QStringLiteral("01234"));
+    t.subject(QStringLiteral("ป.1"), {}, QStringLiteral("A"), QStringLiteral("ท11101"));
+    t.subject(QStringLiteral("ป.2"), {}, QStringLiteral("A"), QStringLiteral("ท12101"));
+    t.row(QStringLiteral("Edu_1A"), kStudent, QStringLiteral("ท11101"));
+    t.row(QStringLiteral("Edu_2A"), kStudent, QStringLiteral("ท12101"));
+    t.db.execScript(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'locked'); END")
+                        .arg(t.t(QStringLiteral("Edu_2A"))));
+    const QString before = t.dump(QStringLiteral("Edu_1A")) + t.dump(QStringLiteral("Edu_00"));
+    const StringGrid g = grid({kNo, QStringLiteral("ท11101"), QStringLiteral("ท12101")}, {kNo, QStringLiteral("a"), QStringLiteral("b")},
+                              {{QStringLiteral("01234"), QStringLiteral("80"), QStringLiteral("70")}});
+    EXPECT_THROW(importScores(t.db, t.c, g, {ScoreKind::Assessment1, 100, false}), db::Error);
+    EXPECT_EQ(t.dump(QStringLiteral("Edu_1A")) + t.dump(QStringLiteral("Edu_00")), before);
+    EXPECT_FALSE(t.db.inTransaction());
+}
