@@ -196,6 +196,7 @@ TEST(ExchangeCommands, LevelAImportsFromTheMenu)
     };
     f.trigger(QStringLiteral("csv2"));
     EXPECT_EQ(f.cw->students().rowCount(), listed + 1);
+    EXPECT_EQ(f.cw->students().value(QStringLiteral("LICENSE")).toString(), QStringLiteral("77777"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT FNAME || LNAME FROM %1 WHERE LICENSE = '77777'").arg(f.table(QStringLiteral("Student")))).toString(),
               QStringLiteral("มานีมีนา"));
 

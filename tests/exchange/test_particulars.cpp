@@ -72,7 +72,9 @@ TEST(ParticularsImport, UpdatesFoundStudentsAndAddsNewOnes)
                                {QStringLiteral("1234"), QStringLiteral("สมหญิง"), QStringLiteral("รักเรียน"), QStringLiteral("88888"),
                                 QStringLiteral("คริสต์"), QStringLiteral("12"), QStringLiteral("1100000000002")},
                                {QString(), QStringLiteral("ไม่มีเลข"), QString(), QString(), QString(), QString(), QString()}});
+    EXPECT_EQ(newStudentCount(t.db, t.c, g), 1);
     const ParticularsOutcome out = importParticulars(t.db, t.c, g, noChooser());
+    EXPECT_EQ(newStudentCount(t.db, t.c, g), 0);
     EXPECT_EQ(out.updated, 1);
     EXPECT_EQ(out.added, 1); // 1234 is not 01234 here: a second student
     EXPECT_EQ(out.refusedValues, 1);

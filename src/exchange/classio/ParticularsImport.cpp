@@ -6,6 +6,8 @@
 #include "db/Dataset.h"
 #include "exchange/ColumnMapping.h"
 
+#include <QSet>
+
 #include <optional>
 
 namespace exchange {
@@ -42,6 +44,21 @@ void proposeParticulars(StringGrid &grid, const QList<ParticularField> &fields)
     for (const ParticularField &f : fields)
         labels << f.label;
     proposeTargets(grid, labels);
+}
+
+int newStudentCount(db::Database &db, const curriculum::Cohort &cohort, const StringGrid &grid)
+{
+    const int idCol = studentNumberColumn(grid);
+    if (idCol < 0)
+        return 0;
+    const StudentIndex students(db, cohort.table(QStringLiteral("Student")));
+    QSet<QString> unknown;
+    for (int r = kFirstDataRow; r < grid.rowCount(); ++r) {
+        const QString number = core::trimControl(grid.cell(idCol, r));
+        if (!number.isEmpty() && !students.find(number, false))
+            unknown.insert(number.toCaseFolded());
+    }
+    return int(unknown.size());
 }
 
 ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort &cohort, const StringGrid &grid,
@@ -114,6 +131,7 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
             }
         }
         row.post();
+        out.lastSclink = student->sclink;
     }
     tx.commit();
     if (progress)

@@ -39,7 +39,12 @@ struct ParticularsOutcome {
     int updated = 0;
     int added = 0;
     int refusedValues = 0; // cells a field could not take (no number for a number field)
+    QString lastSclink;    // the student written last
 };
+
+// How many different student numbers of the data rows are not on record (students the import
+// would add); 0 without a student-number column.
+int newStudentCount(db::Database &db, const curriculum::Cohort &cohort, const StringGrid &grid);
 
 // Writes every data row: the student of that number (compared whole, without regard to case)
 // is updated, or a new student is added (classwin::addStudent with the plan `chooser` picks,

@@ -223,12 +223,27 @@ void ExchangeCommands::importParticulars()
         m_w.prompter().warn(kNoStudentNumberMessage);
         return;
     }
+    // The plan of the students the file adds is chosen before the work starts.
     classwin::PlanChooser planChooser;
-    if (auto *sc = m_w.findChild<classwin::StudentCommands *>(QStringLiteral("StudentCommands"), Qt::FindDirectChildrenOnly))
-        planChooser = sc->planChooser;
-    runImport(m_w, [&](core::Progress *p) { exchange::importParticulars(db, cohort, mapped, planChooser, p); });
+    if (newStudentCount(db, cohort, mapped) > 0) {
+        classwin::PlanChooser ask;
+        if (auto *sc = m_w.findChild<classwin::StudentCommands *>(QStringLiteral("StudentCommands"), Qt::FindDirectChildrenOnly))
+            ask = sc->planChooser;
+        try {
+            const classwin::StudyPlan plan = classwin::choosePlan(classwin::studyPlans(db, cohort), ask);
+            planChooser = [plan](const QList<classwin::StudyPlan> &) { return std::optional<classwin::StudyPlan>(plan); };
+        } catch (const db::Error &e) {
+            m_w.prompter().warn(kImportFailed + e.message());
+            return;
+        }
+    }
+    ParticularsOutcome out;
+    runImport(m_w, [&](core::Progress *p) { out = exchange::importParticulars(db, cohort, mapped, planChooser, p); });
+    // The list shows the students as written, standing on the last one.
     m_w.students().refresh();
     m_w.record().recount();
+    if (!out.lastSclink.isEmpty())
+        m_w.locateStudent(out.lastSclink);
 }
 
 QString ExchangeCommands::exportTarget(const QString &chosen, bool chosenAsIs)
