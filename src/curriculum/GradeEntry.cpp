@@ -43,22 +43,6 @@ QSet<QString> upperColumns(db::Database &db, const QString &table)
 
 } // namespace
 
-float percent(double score, double full)
-{
-    return full != 0 ? float(score / full * 100.0) : 0.0f;
-}
-
-float termPercent(double a, double b, double fa, double fb)
-{
-    if (fa != 0 && fb != 0)
-        return percent(a + b, fa + fb);
-    if (fa != 0)
-        return percent(a, fa);
-    if (fb != 0)
-        return percent(b, fb);
-    return 0.0f;
-}
-
 QString SheetClass::subjectSuffix(const QString &term) const
 {
     return cohort.subjectSuffix(grade, term.trimmed().toInt(), false);

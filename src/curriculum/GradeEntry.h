@@ -47,11 +47,6 @@ struct ScoreRow {
     QString gpp, gps, gp;
 };
 
-// Percentage of a score over its full marks, held in single precision; 0 without marks.
-float percent(double score, double full);
-// Term percentage from two parts: only the parts whose full mark is not 0 count.
-float termPercent(double a, double b, double fa, double fb);
-
 // The per-row rule. Level A (unless calGpa is off): term percentages from the parts and their
 // full marks, the overall percentage over all four, each held in single precision, and, when
 // the full marks are not all 0, the grades of the three; letters typed into the grades survive

@@ -96,7 +96,8 @@ TEST(ScoreImport, LevelAAssessmentsAndTotals)
         const ScoreImportOutcome out = run(t, QStringLiteral("ท13101"), QString::fromUtf8(c.cell), c.kind, c.fullMarks);
         EXPECT_EQ(out.cellsWritten, 1);
         QStringList tplAfter, after;
-        for (const QVariant &v : t.db.rows(QStringLiteral("SELECT SY1, SY2, SY3, SY4, SYT FROM %1").arg(t.t(QStringLiteral("Edu_00")))).first())
+        const QVariantList tpl = t.db.rows(QStringLiteral("SELECT SY1, SY2, SY3, SY4, SYT FROM %1").arg(t.t(QStringLiteral("Edu_00")))).first();
+        for (const QVariant &v : tpl)
             tplAfter << text(v);
         for (const QVariant &v : rowOf(t, QStringLiteral("Edu_3A"), QStringLiteral("SY1, SY2, SY3, SY4, SYT1, SYT2, SYT3, SYT4, SYP, SYS, SYT")))
             after << text(v);
@@ -136,7 +137,8 @@ TEST(ScoreImport, LevelsBAndCTermScores)
         QStringList after;
         for (const QVariant &v : rowOf(t, QStringLiteral("Edu_2A1"), QStringLiteral("SYP, SYS, SYF, SYT, SYT1, SYT2, SYT3")))
             after << text(v);
-        for (const QVariant &v : t.db.rows(QStringLiteral("SELECT SYP, SYS, SYF, SYT FROM %1").arg(t.t(QStringLiteral("Edu_00")))).first())
+        const QVariantList tpl = t.db.rows(QStringLiteral("SELECT SYP, SYS, SYF, SYT FROM %1").arg(t.t(QStringLiteral("Edu_00")))).first();
+        for (const QVariant &v : tpl)
             after << text(v);
         EXPECT_EQ(after, c.after);
         EXPECT_EQ(t.value(QStringLiteral("Edu_2A1"), QStringLiteral("GP"), QStringLiteral("1")).toString(), QString::fromUtf8(c.gp));

@@ -114,7 +114,7 @@ private:
         }
         const double p1 = curriculum::termPercent(S[0], S[1], F[0], F[1]);
         const double p2 = curriculum::termPercent(S[2], S[3], F[2], F[3]);
-        const double p = curriculum::percent(S[0] + S[1] + S[2] + S[3], F[0] + F[1] + F[2] + F[3]);
+        const double p = curriculum::scorePercent(S[0] + S[1] + S[2] + S[3], F[0] + F[1] + F[2] + F[3]);
         m_db.exec(QStringLiteral("UPDATE %1 SET SYT1 = ?, SYT2 = ?, SYT3 = ?, SYT4 = ?, SYP = ?, SYS = ?, SYT = ?, GP = ? "
                                  "WHERE STD_ID = ?").arg(m_table),
                   {F[0], F[1], F[2], F[3], p1, p2, p, band(p), row});
