@@ -15,7 +15,9 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QComboBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace exchange;
@@ -130,6 +132,27 @@ TEST(ImportDialog, TargetRowChooserStatusAndEdits)
     EXPECT_EQ(b.scoreKind(), ScoreKind::Final);
 }
 
+// The chooser offers its list with an empty text; OK gives what was chosen or typed, Cancel
+// nothing.
+TEST(ImportDialog, ChooserGivesTheTextOrNothing)
+{
+    SetFieldToFieldNew chooser;
+    chooser.setTargets({kStudentNumberTarget, QStringLiteral("ท11101")});
+    for (const bool ok : {true, false}) {
+        QString shownLabel, shownText;
+        QTimer::singleShot(0, &chooser, [&] {
+            shownLabel = chooser.label()->text();
+            shownText = chooser.comboBox()->currentText();
+            chooser.comboBox()->setEditText(QStringLiteral("ท11101"));
+            ok ? chooser.accept() : chooser.reject();
+        });
+        const std::optional<QString> got = chooser.choose(QStringLiteral("ไทย ->>"));
+        EXPECT_EQ(shownLabel, QStringLiteral("ไทย ->>"));
+        EXPECT_EQ(shownText, QString());
+        EXPECT_EQ(got, ok ? std::optional<QString>(QStringLiteral("ท11101")) : std::nullopt);
+    }
+}
+
 // A Thai workbook loaded and proposed shows in the dialog as it will be imported. With
 // ZORV_SCREENSHOTS set, the dialog's picture is saved there.
 TEST(ImportDialog, ShowsALoadedThaiWorkbook)
@@ -208,6 +231,37 @@ TEST(ExchangeCommands, LevelAImportsFromTheMenu)
     EXPECT_EQ(shown, 0);
     ASSERT_EQ(f.prompter.told.size(), 1);
     EXPECT_TRUE(f.prompter.told.first().contains(QStringLiteral("ไม่มี.xlsx")));
+}
+
+// School MIS on level A: several files, each with its own mapping dialog and no question; Cancel
+// on the first imports only the second; a student without the subject's row gets one.
+TEST(ExchangeCommands, LevelASchoolMisTakesSeveralFiles)
+{
+    Fixture f;
+    f.openClass(QStringLiteral("ป.1"));
+    db::Database &db = f.db();
+    f.student(QStringLiteral("90001"), QStringLiteral("01234"));
+    db.exec(QStringLiteral("INSERT INTO %1 (Class, Status, EDCODE, PLLINK) VALUES ('ป.1', 'A', 'ท19901', '0001'), ('ป.1', 'A', 'ค19901', '0001')")
+                .arg(f.table(QStringLiteral("Edu_00"))));
+    const QString first = f.dir.filePath(QStringLiteral("ไทย.csv"));
+    const QString second = f.dir.filePath(QStringLiteral("คณิต.xlsx"));
+    writeText(first, "\xEF\xBB\xBF" + QStringLiteral("รหัสนักเรียน,ท19901 ภาษาไทย\r\n'01234,4\r\n").toUtf8());
+    writeXlsx(second, {{QStringLiteral("รหัสนักเรียน"), QStringLiteral("ค19901 คณิตศาสตร์")}, {QStringLiteral("'01234"), QStringLiteral("3")}});
+    f.cmds->openFiles = [&](bool several) {
+        EXPECT_TRUE(several);
+        return QStringList{first, second};
+    };
+    int shown = 0;
+    f.cmds->showMapping = [&](ImportDataDialog &) { return ++shown == 2; };
+    f.prompter.asked.clear();
+    f.trigger(QStringLiteral("N138"));
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(f.prompter.asked.isEmpty());
+    const auto grades = db.rows(QStringLiteral("SELECT EDCODE, DEST, GP FROM %1 WHERE SCLINK = '90001' ORDER BY EDCODE").arg(f.table(QStringLiteral("Edu_1A"))));
+    ASSERT_EQ(grades.size(), 1);
+    EXPECT_EQ(grades[0][0].toString(), QStringLiteral("ค19901"));
+    EXPECT_EQ(grades[0][1].toString(), QStringLiteral("คณิตศาสตร์"));
+    EXPECT_EQ(grades[0][2].toString(), QStringLiteral("3"));
 }
 
 // Levels B and C ask for the recomputation whenever a file was loaded, also after Cancel; a file
