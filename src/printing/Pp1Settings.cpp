@@ -54,6 +54,41 @@ double margin(const QString &v)
 QString flag(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
 QString number(double v) { return core::FloatToStrGeneral(v); }
 
+void loadPage(db::Database &db, const QString &zone, const QString &marginZone, Pp1PageSettings &p)
+{
+    auto read = [&db](const QString &z, const char *key) { return shell::BRead(db, z, QLatin1String(key)); };
+    size(read(zone, "PageHeaderBand_FontSize"), p.header);
+    size(read(zone, "DetailBand_FontSize"), p.detail);
+    size(read(zone, "DetailBand_Height"), p.height);
+    p.top = margin(read(marginZone, "Topmargin"));
+    p.bottom = margin(read(marginZone, "Bottommargin"));
+    p.layout = whole(read(zone, "TypeColum")).value_or(0);
+    p.classText = read(zone, "DisplayClass") == QLatin1String("True");
+}
+
+void storePage(db::Database &db, const QString &zone, const QString &marginZone, const Pp1PageSettings &p)
+{
+    auto write = [&db](const QString &z, const char *key, const QString &value) { shell::BWrite(db, z, QLatin1String(key), value); };
+    write(zone, "DisplayClass", flag(p.classText));
+    write(zone, "PageHeaderBand_FontSize", QString::number(p.header));
+    write(zone, "DetailBand_FontSize", QString::number(p.detail));
+    write(zone, "DetailBand_Height", QString::number(p.height));
+    write(marginZone, "Topmargin", number(p.top));
+    write(marginZone, "Bottommargin", number(p.bottom));
+    write(zone, "TypeColum", QString::number(p.layout));
+}
+
+// The sizes, height, margins and layout a page reset gives.
+void resetPage(Pp1PageSettings &p, const shell::Level &level, bool sarabun)
+{
+    p.header = sarabun ? 13 : 12;
+    p.detail = sarabun ? 11 : 10;
+    p.height = 16;
+    p.top = p.bottom = 7.94;
+    p.layout = isA(level) ? 2 : 1;
+    p.classText = true;
+}
+
 } // namespace
 
 int layoutItems(const shell::Level &level) { return isA(level) ? 3 : 2; }
@@ -62,8 +97,8 @@ Pp1Settings designedPp1Settings(const shell::Level &level)
 {
     Pp1Settings s;
     if (!isA(level)) {
-        s.frontLayout = 0;
-        s.backLayout = 0;
+        s.front.layout = 0;
+        s.back.layout = 0;
     }
     return s;
 }
@@ -80,26 +115,14 @@ Pp1Settings loadPp1Settings(db::Database &db, const shell::Level &level, const Q
     s.onetSet = (onet == QLatin1String("4") || onet == QLatin1String("5")) ? onet : QStringLiteral("8");
     const QString calGpa = read(z.a, "CalGPA");
     s.calGpa = a ? calGpa.trimmed() != QLatin1String("False") : (calGpa == QLatin1String("True") || calGpa == shell::Nil);
-    s.frontClass = read(z.a, "DisplayClass") == QLatin1String("True");
     s.cutAv = whole(read(z.a, "CutAV")).value_or(a ? 0 : 1);
     size(read(z.a, "PageHeaderBand_FontSizeTop1"), s.titleSize);
     size(read(z.a, "PageHeaderBand_FontSizeTop2"), s.formSize);
     if (const QString f = read(z.a, "PageHeaderBand_FontName"); f != shell::Nil)
         s.fontName = f;
-    size(read(z.a, "PageHeaderBand_FontSize"), s.frontHeader);
-    size(read(z.a, "DetailBand_FontSize"), s.frontDetail);
-    size(read(z.a, "DetailBand_Height"), s.frontHeight);
-    s.frontTop = margin(read(z.frontMargins, "Topmargin"));
-    s.frontBottom = margin(read(z.frontMargins, "Bottommargin"));
-    s.frontLayout = whole(read(z.a, "TypeColum")).value_or(0);
-    size(read(z.b, "PageHeaderBand_FontSize"), s.backHeader);
-    size(read(z.b, "DetailBand_FontSize"), s.backDetail);
-    size(read(z.b, "DetailBand_Height"), s.backHeight);
-    s.backTop = margin(read(z.backMargins, "Topmargin"));
-    s.backBottom = margin(read(z.backMargins, "Bottommargin"));
-    s.backLayout = whole(read(z.b, "TypeColum")).value_or(0);
+    loadPage(db, z.a, z.frontMargins, s.front);
+    loadPage(db, z.b, z.backMargins, s.back);
     s.printNames = read(z.b, "PrintPA") == QLatin1String("True");
-    s.backClass = read(z.b, "DisplayClass") == QLatin1String("True");
     s.onet = read(z.b, "DisplayO-NET") == QLatin1String("True");
     return s;
 }
@@ -113,26 +136,14 @@ void storePp1Settings(db::Database &db, const shell::Level &level, const QString
     if (a)
         write(z.a, "CalGPA16", s.gpa16 ? QStringLiteral("16") : QStringLiteral("46"));
     write(z.a, "CalGPA", flag(s.calGpa));
-    write(z.a, "DisplayClass", flag(s.frontClass));
     write(z.a, "CutAV", QString::number(s.cutAv));
     write(z.a, "PageHeaderBand_FontSizeTop1", QString::number(s.titleSize));
     write(z.a, "PageHeaderBand_FontSizeTop2", QString::number(s.formSize));
     write(z.a, "PageHeaderBand_FontName", s.fontName);
-    write(z.a, "PageHeaderBand_FontSize", QString::number(s.frontHeader));
-    write(z.a, "DetailBand_FontSize", QString::number(s.frontDetail));
-    write(z.a, "DetailBand_Height", QString::number(s.frontHeight));
-    write(z.frontMargins, "Topmargin", number(s.frontTop));
-    write(z.frontMargins, "Bottommargin", number(s.frontBottom));
-    write(z.a, "TypeColum", QString::number(s.frontLayout));
+    storePage(db, z.a, z.frontMargins, s.front);
     write(z.b, "PrintPA", flag(s.printNames));
-    write(z.b, "DisplayClass", flag(s.backClass));
     write(z.b, "DisplayO-NET", flag(s.onet));
-    write(z.b, "PageHeaderBand_FontSize", QString::number(s.backHeader));
-    write(z.b, "DetailBand_FontSize", QString::number(s.backDetail));
-    write(z.b, "DetailBand_Height", QString::number(s.backHeight));
-    write(z.backMargins, "Topmargin", number(s.backTop));
-    write(z.backMargins, "Bottommargin", number(s.backBottom));
-    write(z.b, "TypeColum", QString::number(s.backLayout));
+    storePage(db, z.b, z.backMargins, s.back);
     if (s.signatureSize)
         for (const char *key : {"Label53", "Label29", "Label54", "Label31", "Label32"})
             write(z.signatures, key, QString::number(*s.signatureSize));
@@ -149,27 +160,17 @@ void resetFront(Pp1Settings &s, const shell::Level &level, bool sarabun)
     s.titleSize = sarabun ? 18 : 17;
     s.formSize = sarabun ? 15 : 13;
     s.fontName = sarabun ? QStringLiteral("TH SarabunPSK") : QStringLiteral("FreesiaUPC");
-    s.frontHeader = sarabun ? 13 : 12;
-    s.frontDetail = sarabun ? 11 : 10;
+    resetPage(s.front, level, sarabun);
     s.signatureSize = sarabun ? 13 : 12;
-    s.frontHeight = 16;
-    s.frontTop = s.frontBottom = 7.94;
     s.calGpa = true;
-    s.frontClass = true;
     s.cutAv = 1;
-    s.frontLayout = isA(level) ? 2 : 1;
 }
 
 void resetBack(Pp1Settings &s, const shell::Level &level, bool sarabun, const QString &academicYear)
 {
-    s.backHeader = sarabun ? 13 : 12;
-    s.backDetail = sarabun ? 11 : 10;
+    resetPage(s.back, level, sarabun);
     s.signatureSize = sarabun ? 13 : 12;
-    s.backHeight = 16;
-    s.backTop = s.backBottom = 7.94;
-    s.backLayout = isA(level) ? 2 : 1;
     s.printNames = false;
-    s.backClass = true;
     if (isA(level)) {
         s.onet = true;
         s.onetSet = QStringLiteral("4");

@@ -14,6 +14,16 @@ namespace db { class Database; }
 
 namespace printing {
 
+// One page of the transcript: front (zone SetFrom_L_A) or back (SetFrom_L_B).
+struct Pp1PageSettings {
+    int header = 12;          // PageHeaderBand_FontSize: the particulars
+    int detail = 10;          // DetailBand_FontSize: the subject or activity rows
+    int height = 22;          // DetailBand_Height
+    double top = 0.2, bottom = 0.38; // Topmargin, Bottommargin
+    int layout = 2;           // TypeColum: 0 continuous, 1 one year a column, 2 two years
+    bool classText = false;   // DisplayClass: the class follows the academic year
+};
+
 struct Pp1Settings {
     // grade computation
     bool calGpa = true;   // CalGPA
@@ -23,16 +33,8 @@ struct Pp1Settings {
     int titleSize = 17;   // PageHeaderBand_FontSizeTop1
     int formSize = 14;    // PageHeaderBand_FontSizeTop2
     QString fontName = QStringLiteral("TH SarabunPSK");
-    // front page (SetFrom_L_A)
-    int frontHeader = 12, frontDetail = 10, frontHeight = 22;
-    double frontTop = 0.2, frontBottom = 0.38;
-    int frontLayout = 2;  // TypeColum
-    bool frontClass = false;
-    // back page (SetFrom_L_B)
-    int backHeader = 12, backDetail = 10, backHeight = 18;
-    double backTop = 0.2, backBottom = 0.2;
-    int backLayout = 2;
-    bool backClass = false;
+    Pp1PageSettings front;
+    Pp1PageSettings back{12, 10, 18, 0.2, 0.2, 2, false};
     bool printNames = false; // PrintPA
     bool onet = true;        // DisplayO-NET
     QString onetSet = QStringLiteral("8"); // ONET_5_8 of the cohort: "4", "5", "8"

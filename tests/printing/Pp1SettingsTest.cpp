@@ -27,10 +27,10 @@ TEST(Pp1Settings, MissingKeysShowTheirDefaultsPerLevel)
     EXPECT_FALSE(a.gpa16);
     EXPECT_EQ(a.cutAv, 0);
     EXPECT_EQ(a.onetSet, "8");
-    EXPECT_EQ(a.frontTop, 7.94);
-    EXPECT_EQ(a.frontLayout, 0);
+    EXPECT_EQ(a.front.top, 7.94);
+    EXPECT_EQ(a.front.layout, 0);
     EXPECT_EQ(a.titleSize, 17);
-    EXPECT_EQ(a.frontHeight, 22);
+    EXPECT_EQ(a.front.height, 22);
     EXPECT_FALSE(a.onet);
     const Pp1Settings b = loadPp1Settings(c.db(), shell::Level::B(), c.year);
     EXPECT_TRUE(b.calGpa); // a missing CalGPA is computed on level B too
@@ -57,9 +57,9 @@ TEST(Pp1Settings, StoredValuesLoadAndStoreBackUnchanged)
     EXPECT_TRUE(s.gpa16);
     EXPECT_EQ(s.titleSize, 19);
     EXPECT_EQ(s.fontName, "Garuda");
-    EXPECT_EQ(s.frontTop, 8.5);
-    EXPECT_EQ(s.backBottom, 0.2);
-    EXPECT_EQ(s.backLayout, 0); // not a whole number: the first item
+    EXPECT_EQ(s.front.top, 8.5);
+    EXPECT_EQ(s.back.bottom, 0.2);
+    EXPECT_EQ(s.back.layout, 0); // not a whole number: the first item
     EXPECT_EQ(s.onetSet, "5");
 
     storePp1Settings(c.db(), c.level, c.year, s);
@@ -75,7 +75,7 @@ TEST(Pp1Settings, StoredValuesLoadAndStoreBackUnchanged)
 
     // Level B keeps the margins in its page zones and has no CalGPA16.
     Pp1Settings b = loadPp1Settings(c.db(), shell::Level::B(), c.year);
-    b.frontTop = 6.25;
+    b.front.top = 6.25;
     storePp1Settings(c.db(), shell::Level::B(), c.year, b);
     EXPECT_EQ(read("SetFrom_2_A", "Topmargin"), "6.25");
     EXPECT_EQ(read("SetFrom_2_A", "CalGPA16"), "Nil");
@@ -98,29 +98,29 @@ TEST(Pp1Settings, ResetsByFontAndLevel)
         EXPECT_EQ(s.titleSize, f.title);
         EXPECT_EQ(s.formSize, f.formFront);
         EXPECT_EQ(s.fontName, f.font);
-        EXPECT_EQ(s.frontHeader, f.header);
-        EXPECT_EQ(s.frontDetail, f.detail);
+        EXPECT_EQ(s.front.header, f.header);
+        EXPECT_EQ(s.front.detail, f.detail);
         EXPECT_EQ(s.signatureSize.value_or(0), f.signature);
-        EXPECT_EQ(s.frontHeight, 16);
-        EXPECT_EQ(s.frontLayout, 2);
+        EXPECT_EQ(s.front.height, 16);
+        EXPECT_EQ(s.front.layout, 2);
         EXPECT_EQ(s.cutAv, 1);
     }
     Pp1Settings b;
     b.onet = false;
     resetFront(b, shell::Level::B(), true);
-    EXPECT_EQ(b.frontLayout, 1);
+    EXPECT_EQ(b.front.layout, 1);
     for (const auto &[year, set] : {std::pair{"2566", "4"}, {"2560", "4"}, {"2559", "5"}, {"2558", "5"}, {"2557", "8"}}) {
         resetBack(b, shell::Level::B(), true, year);
         EXPECT_EQ(b.onetSet, set) << year;
         EXPECT_FALSE(b.onet); // level B leaves the block switch alone
-        EXPECT_EQ(b.backLayout, 1);
+        EXPECT_EQ(b.back.layout, 1);
     }
     Pp1Settings a;
     a.onet = false;
     resetBack(a, shell::Level::A(), false, "2557");
     EXPECT_TRUE(a.onet);
     EXPECT_EQ(a.onetSet, "4");
-    EXPECT_EQ(a.backLayout, 2);
+    EXPECT_EQ(a.back.layout, 2);
 }
 
 TEST(Pp1SettingsDialog, OkStoresWhatIsShownCancelStoresNothing)

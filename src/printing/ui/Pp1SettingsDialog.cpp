@@ -125,29 +125,14 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const shell::Level &level
     const QStringList layouts = QStringList{QStringLiteral("ต่อเนื่อง"), QStringLiteral("แถวละ 1 ปี"), QStringLiteral("แถวละ 2 ปี")}.mid(0, layoutItems(level));
     const QString classCaption = a ? QStringLiteral("แสดง \"ชั้นประถมศึกษาปีที่...\" ต่อท้ายปีการศึกษา...")
                                    : QStringLiteral("แสดง \"มัธยมศึกษาปีที่...\" ต่อท้ายปีการศึกษา...");
+    const QString yearCaption = a ? QStringLiteral("ข้อความ ปีการศึกษา") : QStringLiteral("แสดง");
     auto *pages = new QHBoxLayout;
     // front page
     auto *front = new QGroupBox(QStringLiteral("หน้าแรก"), this);
-    auto *fl = new QFormLayout(front);
-    fl->addRow(QStringLiteral("หัวกระดาษ"), m_frontTop = marginBox(d.frontTop));
-    fl->addRow(QStringLiteral("ท้ายกระดาษ"), m_frontBottom = marginBox(d.frontBottom));
-    fl->addRow(new QLabel(QStringLiteral("ขนาดตัวอักษร "), front));
-    fl->addRow(QStringLiteral("รายละเอียดนักเรียน"), m_frontHeader = spin(d.frontHeader));
-    fl->addRow(QStringLiteral("ขนาดตัวอักษรรายวิชา"), m_frontDetail = spin(d.frontDetail));
-    fl->addRow(QStringLiteral("ความสูงช่องตาราง"), m_frontHeight = spin(d.frontHeight));
-    m_frontTop->setObjectName(QStringLiteral("RxSpinEdit5"));
-    m_frontBottom->setObjectName(QStringLiteral("RxSpinEdit6"));
-    m_frontHeader->setObjectName(QStringLiteral("RxSpinEdit4"));
-    m_frontDetail->setObjectName(QStringLiteral("RxSpinEdit1"));
-    m_frontHeight->setObjectName(QStringLiteral("RxSpinEdit3"));
-    auto *frontLayoutBox = new QGroupBox(a ? QStringLiteral("การพิมพ์ รายวิชาพื้นฐาน/รายวิชาเพิ่มเติม") : QStringLiteral("การพิมพ์ รายวิชา"), front);
-    m_frontLayout = radioGroup(frontLayoutBox, layouts, QStringLiteral("RadioGroup1_"));
-    fl->addRow(frontLayoutBox);
-    auto *frontYear = new QGroupBox(a ? QStringLiteral("ข้อความ ปีการศึกษา") : QStringLiteral("แสดง"), front);
-    m_frontClass = new QCheckBox(classCaption, frontYear);
-    m_frontClass->setObjectName(QStringLiteral("CheckBox3"));
-    (new QVBoxLayout(frontYear))->addWidget(m_frontClass);
-    fl->addRow(frontYear);
+    QFormLayout *fl = pageGroup(front, QStringLiteral("ขนาดตัวอักษร "),
+                                a ? QStringLiteral("การพิมพ์ รายวิชาพื้นฐาน/รายวิชาเพิ่มเติม") : QStringLiteral("การพิมพ์ รายวิชา"), layouts,
+                                classCaption, yearCaption,
+                                {"RxSpinEdit5", "RxSpinEdit6", "RxSpinEdit4", "RxSpinEdit1", "RxSpinEdit3", "RadioGroup1_", "CheckBox3"}, m_front);
     auto *cut = new QGroupBox(QStringLiteral("เศษผลการเรียนเฉลี่ย"), front);
     m_cutAv = radioGroup(cut, {QStringLiteral("ปัดเศษ (2.999  = 3.00, 2.991 = 2.99)"), QStringLiteral("ปัดทิ้ง (2.999  = 2.99, 2.991 = 2.99)")},
                          QStringLiteral("RadioGroup3_"));
@@ -159,26 +144,9 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const shell::Level &level
 
     // back page
     auto *back = new QGroupBox(QStringLiteral("หน้าหลัง"), this);
-    auto *bl = new QFormLayout(back);
-    bl->addRow(QStringLiteral("หัวกระดาษ"), m_backTop = marginBox(d.backTop));
-    bl->addRow(QStringLiteral("ท้ายกระดาษ"), m_backBottom = marginBox(d.backBottom));
-    bl->addRow(new QLabel(QStringLiteral("รูปแบบตัวอักษร รายละเอียดนักเรียน"), back));
-    bl->addRow(QStringLiteral("รายละเอียดนักเรียน"), m_backHeader = spin(d.backHeader));
-    bl->addRow(QStringLiteral("ขนาดตัวอักษรรายวิชา"), m_backDetail = spin(d.backDetail));
-    bl->addRow(QStringLiteral("ความสูงช่องตาราง"), m_backHeight = spin(d.backHeight));
-    m_backTop->setObjectName(QStringLiteral("RxSpinEdit11"));
-    m_backBottom->setObjectName(QStringLiteral("RxSpinEdit12"));
-    m_backHeader->setObjectName(QStringLiteral("RxSpinEdit9"));
-    m_backDetail->setObjectName(QStringLiteral("RxSpinEdit10"));
-    m_backHeight->setObjectName(QStringLiteral("RxSpinEdit14"));
-    auto *backLayoutBox = new QGroupBox(QStringLiteral("การพิมพ์ กิจกรรมพัฒนาผู้เรียน"), back);
-    m_backLayout = radioGroup(backLayoutBox, layouts, QStringLiteral("RadioGroup2_"));
-    bl->addRow(backLayoutBox);
-    auto *backYear = new QGroupBox(a ? QStringLiteral("ข้อความ ปีการศึกษา") : QStringLiteral("แสดง"), back);
-    m_backClass = new QCheckBox(classCaption, backYear);
-    m_backClass->setObjectName(QStringLiteral("CheckBox4"));
-    (new QVBoxLayout(backYear))->addWidget(m_backClass);
-    bl->addRow(backYear);
+    QFormLayout *bl = pageGroup(back, QStringLiteral("รูปแบบตัวอักษร รายละเอียดนักเรียน"), QStringLiteral("การพิมพ์ กิจกรรมพัฒนาผู้เรียน"),
+                                layouts, classCaption, yearCaption,
+                                {"RxSpinEdit11", "RxSpinEdit12", "RxSpinEdit9", "RxSpinEdit10", "RxSpinEdit14", "RadioGroup2_", "CheckBox4"}, m_back);
     auto *onetBox = new QGroupBox(a ? QStringLiteral("ผลการประเมินระดับชาติ") : QStringLiteral("O-NET"), back);
     auto *ol = new QVBoxLayout(onetBox);
     m_onet = new QCheckBox(QStringLiteral("แสดง ผลการประเมินระดับชาติ (O-NET)"), onetBox);
@@ -233,6 +201,48 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const shell::Level &level
     display(loadPp1Settings(db, level, cohortYear));
 }
 
+QFormLayout *Pp1SettingsDialog::pageGroup(QGroupBox *box, const QString &particulars, const QString &layoutCaption,
+                                          const QStringList &layouts, const QString &classCaption, const QString &yearCaption,
+                                          const QStringList &names, PageControls &c)
+{
+    auto *form = new QFormLayout(box);
+    form->addRow(QStringLiteral("หัวกระดาษ"), c.top = marginBox(0));
+    form->addRow(QStringLiteral("ท้ายกระดาษ"), c.bottom = marginBox(0));
+    form->addRow(new QLabel(particulars, box));
+    form->addRow(QStringLiteral("รายละเอียดนักเรียน"), c.header = spin(0));
+    form->addRow(QStringLiteral("ขนาดตัวอักษรรายวิชา"), c.detail = spin(0));
+    form->addRow(QStringLiteral("ความสูงช่องตาราง"), c.height = spin(0));
+    QWidget *named[] = {c.top, c.bottom, c.header, c.detail, c.height};
+    for (int i = 0; i < 5; ++i)
+        named[i]->setObjectName(names[i]);
+    auto *layoutBox = new QGroupBox(layoutCaption, box);
+    c.layout = radioGroup(layoutBox, layouts, names[5]);
+    form->addRow(layoutBox);
+    auto *yearBox = new QGroupBox(yearCaption, box);
+    c.classText = new QCheckBox(classCaption, yearBox);
+    c.classText->setObjectName(names[6]);
+    (new QVBoxLayout(yearBox))->addWidget(c.classText);
+    form->addRow(yearBox);
+    return form;
+}
+
+void Pp1SettingsDialog::displayPage(const PageControls &c, const Pp1PageSettings &p)
+{
+    c.header->setValue(p.header);
+    c.detail->setValue(p.detail);
+    c.height->setValue(p.height);
+    c.top->setValue(p.top);
+    c.bottom->setValue(p.bottom);
+    select(c.layout, p.layout);
+    c.classText->setChecked(p.classText);
+}
+
+Pp1PageSettings Pp1SettingsDialog::pageValues(const PageControls &c)
+{
+    return {c.header->value(), c.detail->value(), c.height->value(), c.top->value(), c.bottom->value(), c.layout->checkedId(),
+            c.classText->isChecked()};
+}
+
 void Pp1SettingsDialog::display(const Pp1Settings &s)
 {
     m_calGpa->setChecked(s.calGpa);
@@ -244,20 +254,8 @@ void Pp1SettingsDialog::display(const Pp1Settings &s)
     m_title->setValue(s.titleSize);
     m_form->setValue(s.formSize);
     m_font->setCurrentText(s.fontName);
-    m_frontHeader->setValue(s.frontHeader);
-    m_frontDetail->setValue(s.frontDetail);
-    m_frontHeight->setValue(s.frontHeight);
-    m_frontTop->setValue(s.frontTop);
-    m_frontBottom->setValue(s.frontBottom);
-    select(m_frontLayout, s.frontLayout);
-    m_frontClass->setChecked(s.frontClass);
-    m_backHeader->setValue(s.backHeader);
-    m_backDetail->setValue(s.backDetail);
-    m_backHeight->setValue(s.backHeight);
-    m_backTop->setValue(s.backTop);
-    m_backBottom->setValue(s.backBottom);
-    select(m_backLayout, s.backLayout);
-    m_backClass->setChecked(s.backClass);
+    displayPage(m_front, s.front);
+    displayPage(m_back, s.back);
     m_printNames->setChecked(s.printNames);
     m_onet->setChecked(s.onet);
     m_onet4->setChecked(s.onetSet == QLatin1String("4"));
@@ -275,20 +273,8 @@ Pp1Settings Pp1SettingsDialog::values() const
     s.titleSize = m_title->value();
     s.formSize = m_form->value();
     s.fontName = m_font->currentText();
-    s.frontHeader = m_frontHeader->value();
-    s.frontDetail = m_frontDetail->value();
-    s.frontHeight = m_frontHeight->value();
-    s.frontTop = m_frontTop->value();
-    s.frontBottom = m_frontBottom->value();
-    s.frontLayout = m_frontLayout->checkedId();
-    s.frontClass = m_frontClass->isChecked();
-    s.backHeader = m_backHeader->value();
-    s.backDetail = m_backDetail->value();
-    s.backHeight = m_backHeight->value();
-    s.backTop = m_backTop->value();
-    s.backBottom = m_backBottom->value();
-    s.backLayout = m_backLayout->checkedId();
-    s.backClass = m_backClass->isChecked();
+    s.front = pageValues(m_front);
+    s.back = pageValues(m_back);
     s.printNames = m_printNames->isChecked();
     s.onet = m_onet->isChecked();
     s.onetSet = m_onet4->isChecked() ? QStringLiteral("4") : m_onet5->isChecked() ? QStringLiteral("5") : QStringLiteral("8");

@@ -37,21 +37,35 @@ public:
     void accept() override;
 
 private:
+    // The controls of one page's group.
+    struct PageControls {
+        QSpinBox *header, *detail, *height;
+        QDoubleSpinBox *top, *bottom;
+        QButtonGroup *layout;
+        QCheckBox *classText;
+    };
     QSpinBox *spin(int value);
     QDoubleSpinBox *marginBox(double value);
+    // A page group: margins, sizes, row height, layout and class text; `names` are the
+    // controls' object names in that order.
+    class QFormLayout *pageGroup(class QGroupBox *box, const QString &particulars, const QString &layoutCaption,
+                                 const QStringList &layouts, const QString &classCaption, const QString &yearCaption,
+                                 const QStringList &names, PageControls &into);
+    static void displayPage(const PageControls &c, const Pp1PageSettings &p);
+    static Pp1PageSettings pageValues(const PageControls &c);
 
     db::Database &m_db;
     const shell::Level &m_level;
     QString m_year, m_academicYear;
     std::optional<int> m_signatureSize;
 
-    QSpinBox *m_title, *m_form, *m_frontHeader, *m_frontDetail, *m_frontHeight, *m_backHeader, *m_backDetail, *m_backHeight;
-    QDoubleSpinBox *m_frontTop, *m_frontBottom, *m_backTop, *m_backBottom;
+    QSpinBox *m_title, *m_form;
     QFontComboBox *m_font;
-    QCheckBox *m_calGpa, *m_frontClass, *m_backClass, *m_onet, *m_printNames;
+    PageControls m_front, m_back;
+    QCheckBox *m_calGpa, *m_onet, *m_printNames;
     QRadioButton *m_gpa16 = nullptr, *m_gpa46 = nullptr;
     QRadioButton *m_onet4, *m_onet5, *m_onet8;
-    QButtonGroup *m_cutAv, *m_frontLayout, *m_backLayout;
+    QButtonGroup *m_cutAv;
 };
 
 } // namespace printing::ui
