@@ -24,7 +24,7 @@ def font_attrs(size, bold=False):
             ("Font.Name", FONT), ("Font.Style", "1" if bold else "0")]
 
 def memo(name, l, t, w, h, text="", size=13, bold=False, ha="haLeft", va="vaCenter", rot=0, frame=0,
-         visible=True, wrap=False, ds=None, field=None, event=None, gapx=2):
+         visible=True, wrap=False, ds=None, field=None, event=None, gapx=2, clip=False):
     a = [("Name", name), ("Left", num(l)), ("Top", num(t)), ("Width", num(w)), ("Height", num(h))]
     if not visible:
         a.append(("Visible", "False"))
@@ -38,6 +38,8 @@ def memo(name, l, t, w, h, text="", size=13, bold=False, ha="haLeft", va="vaCent
     a += [("GapX", num(gapx)), ("GapY", "1"), ("HAlign", ha), ("ParentFont", "False"), ("VAlign", va)]
     if rot:
         a.append(("Rotation", str(rot)))
+    if clip:
+        a.append(("Clipped", "True"))
     a.append(("WordWrap", "True" if wrap else "False"))
     if event:
         a.append(("OnBeforePrint", event))
@@ -218,7 +220,7 @@ def page1():
     v.append(memo("Memo123", 2 * COL1 + 1, l78 + 64, COL1 - 2, 22, "นายทะเบียน", 13, False, "haCenter"))
     title = el("TfrxReportTitle", [("Name", "ReportTitle1"), ("Left", "0"), ("Top", "16"), ("Width", num(W1)), ("Height", "363"),
                                    ("OnBeforePrint", "ReportTitle1OnBeforePrint")], v)
-    cells = [memo("DBTableGPCOL10", 1, 0, COL1 - 66, 16, field_text("DBTableGP", "COL00"), 11, ds="DBTableGP",
+    cells = [memo("DBTableGPCOL10", 1, 0, COL1 - 66, 16, field_text("DBTableGP", "COL00"), 11, ds="DBTableGP", clip=True,
                   event="DBTableGPCOL10OnBeforePrint"),
              memo("DBTableGPCOL20", COL1 - 63, 0, 30, 16, field_text("DBTableGP", "COL10"), 11, ha="haCenter", ds="DBTableGP"),
              memo("DBTableGPCOL30", COL1 - 31, 0, 30, 16, field_text("DBTableGP", "COL20"), 11, ha="haCenter", ds="DBTableGP")]
@@ -246,7 +248,7 @@ def page2():
     v.append(line("Line55", 0, 145, W2, 0))
     title = el("TfrxReportTitle", [("Name", "ReportTitle3"), ("Left", "0"), ("Top", "16"), ("Width", num(W2)), ("Height", "155"),
                                    ("OnBeforePrint", "ReportTitle3OnBeforePrint")], v)
-    cells = [memo("DBTableGPExpCOL00", 1, 0, COL2 - 66, 16, field_text("DBTableGPExp", "COL00"), 11, ds="DBTableGPExp"),
+    cells = [memo("DBTableGPExpCOL00", 1, 0, COL2 - 66, 16, field_text("DBTableGPExp", "COL00"), 11, ds="DBTableGPExp", clip=True),
              memo("DBTableGPExpCOL10", COL2 - 63, 0, 30, 16, field_text("DBTableGPExp", "COL10"), 11, ha="haCenter", ds="DBTableGPExp"),
              memo("DBTableGPExpCOL20", COL2 - 31, 0, 30, 16, field_text("DBTableGPExp", "COL20"), 11, ha="haCenter", ds="DBTableGPExp")]
     data = el("TfrxMasterData", [("Name", "MasterData2"), ("Left", "0"), ("Top", "200"), ("Width", num(COL2)), ("Height", "16"),

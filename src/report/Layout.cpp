@@ -870,6 +870,12 @@ void Layout::emitMemo(Object *m, double x, double y)
         textW = maxW + 1;
     }
     it.rect = QRectF(left * kMm, (y + m->top()) * kMm, w * kMm, h * kMm);
+    if (!turned && !m->autoWidth() && m->flag(QStringLiteral("Clipped")))
+        for (const QString &l : lines)
+            if (fe.width(l) > textW + 0.5) {
+                it.clip = true;
+                break;
+            }
 
     const double lh = fe.lineHeight + m->lineSpacing();
     const double total = lines.size() * lh - m->lineSpacing();

@@ -34,6 +34,7 @@ struct DisplayItem {
     QColor textColor = Qt::black;
     int hAlign = Qt::AlignLeft; // of each line inside its box
     int rotation = 0;    // 0 or 90 (turned counter-clockwise)
+    bool clip = false;   // the text is wider than its memo (`Clipped` set) and is cut at its edges
     QVector<TextLine> lines;
     // Image (scaled to rect) and rich text (HTML of the rich-text object, at the item's width)
     QImage image;

@@ -98,6 +98,10 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi)
             if (it.fill.isValid())
                 p.fillRect(r, it.fill);
             if (!it.lines.isEmpty()) {
+                if (it.clip) {
+                    p.save();
+                    p.setClipRect(r);
+                }
                 p.setFont(it.font);
                 p.setPen(it.textColor.isValid() ? it.textColor : QColor(Qt::black));
                 if (it.rotation) {
@@ -119,6 +123,8 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi)
                     p.drawText(QPointF(x, box.top() + fm.ascent()), l.text);
                 }
                 if (it.rotation)
+                    p.restore();
+                if (it.clip)
                     p.restore();
             }
             drawFrame(p, it, r, k);
@@ -170,6 +176,10 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi)
             for (const QRectF &b : it.bars)
                 p.fillRect(scaled(b, k).translated(r.topLeft()), Qt::black);
             if (!it.lines.isEmpty()) {
+                if (it.clip) {
+                    p.save();
+                    p.setClipRect(r);
+                }
                 p.setFont(it.font);
                 p.setPen(Qt::black);
                 for (const TextLine &l : it.lines)

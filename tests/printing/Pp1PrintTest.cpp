@@ -7,8 +7,10 @@
 #include "printing/Pp1WorkTables.h"
 #include "report/Dialog.h"
 #include "report/Render.h"
+#include "report/ui/PreviewWindow.h"
 #include "report/Report.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -52,7 +54,6 @@ struct Pp1Class : Pp1Cohort {
         for (const QStringList &s : firstUse)
             set(s[0], s[1], s[2]);
     }
-    void stagePp1Only() {}
     report::PreparedReport print(const QString &pages, const QString &copys)
     {
         stagePp1(db(), level, year, ids);
@@ -326,21 +327,64 @@ TEST(Pp1Print, PdfHoldsEveryStudentsNamesNumbersSubjectsAndAverages)
     }
 }
 
-// Not a test: writes the sample transcripts under docs/samples/ (run with
+// Not a test: writes the sample transcripts under docs/samples/ and screenshots of the preview
+// under docs/screenshots/ (run under xvfb-run with QT_QPA_PLATFORM=xcb,
 // --gtest_also_run_disabled_tests --gtest_filter=*WriteSamples).
 TEST(Pp1Print, DISABLED_WriteSamples)
 {
-    Pp1Class c(3, {"12345", "678", "90"});
+    Pp1Class c(0);
+    static const char *names[] = {"เด็กชายธนกฤต", "เด็กหญิงพิมพ์ชนก", "เด็กชายณัฐวุฒิ"};
+    static const char *basic[][2] = {{"ท", "ภาษาไทย"}, {"ค", "คณิตศาสตร์"}, {"ว", "วิทยาศาสตร์และเทคโนโลยี"}, {"ส", "สังคมศึกษา ศาสนาและวัฒนธรรม"},
+                                     {"ส", "ประวัติศาสตร์"}, {"พ", "สุขศึกษาและพลศึกษา"}, {"ศ", "ศิลปะ"}, {"ง", "การงานอาชีพ"}, {"อ", "ภาษาอังกฤษ"}};
+    static const char *grades[] = {"4", "3.5", "3", "4", "2.5", "4", "3.5", "3", "2"};
+    static const char *areas[] = {"ภาษาไทย", "คณิตศาสตร์", "วิทยาศาสตร์และเทคโนโลยี", "สังคมศึกษา ศาสนา และวัฒนธรรม", "สุขศึกษาและพลศึกษา",
+                                  "ศิลปะ", "การงานอาชีพ", "ภาษาต่างประเทศ", "การศึกษาค้นคว้าด้วยตนเอง (IS)"};
+    static const char *areaGp[] = {"3.67", "3.50", "3.00", "3.25", "4.00", "3.50", "3.00", "2.00", ""};
+    const QStringList books{"12345", "678", "90"};
+    for (int i = 0; i < 3; ++i) {
+        const QString sc = QStringLiteral("0000%1").arg(i + 1);
+        c.ids << c.addStudent(sc, QString(), SixYears, books[i], QStringLiteral("%1").arg(101 + i, 6, 10, QLatin1Char('0')));
+        c.db().exec(QStringLiteral("UPDATE %1 SET SNAME = ?, FNAME = '', LNAME = ? WHERE SCLINK = ?").arg(db::quoteIdent(c.table("Student"))),
+                    {QString::fromUtf8(names[i]), QStringLiteral("ศรีสุข"), sc});
+        for (int n = 1; n <= 6; ++n) {
+            const QString cls = QString::number(n);
+            for (int k = 0; k < 9; ++k)
+                c.addSubject(n, sc, "A", QString::fromUtf8(basic[k][0]) + "1" + cls + "1" + QStringLiteral("%1").arg(k + 1, 2, 10, QLatin1Char('0')),
+                             QString::fromUtf8(basic[k][1]), k < 2 ? 200 : (k == 4 ? 40 : 80), QString::fromUtf8(grades[(k + i + n) % 9]), k + 1,
+                             QString::fromUtf8(basic[k][0]));
+            c.addSubject(n, sc, "B", "อ1" + cls + "201", "ภาษาอังกฤษเพื่อการสื่อสาร", 40, "3.5", 20, "อ");
+            c.addSubject(n, sc, "B", "ส1" + cls + "231", "หน้าที่พลเมือง", 40, "4", 21, "ส");
+            c.addSubject(n, sc, "C", "ก1" + cls + "901", "กิจกรรมแนะแนว", 40, "ผ", 1);
+            c.addSubject(n, sc, "C", "ก1" + cls + "902", "ลูกเสือ-เนตรนารี", 40, "ผ", 2);
+            c.addSubject(n, sc, "C", "ก1" + cls + "903", "ชุมนุม", 30, "ผ", 3);
+            c.addSubject(n, sc, "C", "ก1" + cls + "904", "กิจกรรมเพื่อสังคมและสาธารณประโยชน์", 10, "ผ", 4);
+        }
+        for (int k = 0; k < 9; ++k)
+            c.addArea(sc, QString::number(61 + k), QString::fromUtf8(areas[k]), k < 2 ? 1200 : 480, QString::fromUtf8(areaGp[k]), k + 1);
+        c.addONet(sc, {52.5 + i, 38.75, 41.2, 33.5 + i, 45.75, 0, 0, 0});
+    }
     c.db().exec(QStringLiteral("UPDATE %1 SET FROMSC = ?, FROMJUN = ?, FICLASS = ?, START = ?, FINISH = ?, FSNAME = ?, FFNAME = ?, FLNAME = ?, "
                                "MSNAME = ?, MFNAME = ?, MLNAME = ?, LETPERCENT = 80, LETGP80 = 2.8, LETGP20 = 0.62, "
                                "ANSUCCESS = 'ดีเยี่ยม', ANDECIDE = 'ผ่าน', QUSUCCESS = 'ดีเยี่ยม', QUDECIDE = 'ผ่าน', EXSUCCESS = 'ผ่าน', EXDECIDE = 'ผ่าน'")
                     .arg(db::quoteIdent(c.table("Student"))),
-                {"โรงเรียนอนุบาลหนองบัว", "อุดรธานี", "อ.3", "16 พฤษภาคม 2561", "31 มีนาคม 2568", "นาย", "สมปอง", "ใจดี", "นาง", "สมใจ", "ใจดี"});
+                {"โรงเรียนอนุบาลหนองบัว", "อุดรธานี", "อ.3", "16 พฤษภาคม 2561", "31 มีนาคม 2568", "นาย", "สมปอง", "ศรีสุข", "นาง", "สมใจ", "ศรีสุข"});
+    c.set("SetFrom_1_2567", "Label32", "วันที่ 31 มีนาคม 2568");
     const QString dir = testsupport::sourceDir() + "/docs/samples/";
     QDir().mkpath(dir);
-    c.stagePp1Only();
     const report::PreparedReport out = c.print("AB", "สำเนา");
     report::exportPdf(out, dir + "pp1-copy.pdf", "ปพ.1 : ป");
     for (int i = 0; i < out.pages.size(); ++i)
         report::renderPage(out.pages[i], 110).save(dir + QStringLiteral("pp1-copy-%1.png").arg(i + 1));
+
+    const QString shots = testsupport::sourceDir() + "/docs/screenshots/";
+    QDir().mkpath(shots);
+    report::ui::PreviewWindow preview(out, "ปพ.1 : ป");
+    preview.resize(1000, 1300);
+    preview.show();
+    for (int page : {0, 1}) {
+        preview.setPage(page);
+        preview.zoomWholePage();
+        QApplication::processEvents();
+        preview.grab().save(shots + (page == 0 ? "pp1-preview-front.png" : "pp1-preview-back.png"));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "ReportTestSupport.h"
 #include "report/Dialog.h"
+#include "report/Render.h"
 #include "support/TestSupport.h"
 
 #include <cmath>
@@ -181,4 +182,35 @@ TEST(ReportLayout, ThaiTextWrapsBetweenWordsWithoutLosingCharacters)
         EXPECT_FALSE(l.text.endsWith(QStringLiteral("ความ")) && l.text.size() > 4) << l.text.toStdString();
         EXPECT_FALSE(l.text.startsWith(QStringLiteral("เคราะห์"))) << l.text.toStdString();
     }
+}
+
+TEST(ReportLayout, ClippedMemoCutsTextWiderThanItself)
+{
+    const QString longText = QStringLiteral("ก11904 กิจกรรมเพื่อสังคมและสาธารณประโยชน์ กิจกรรมเพื่อสังคมและสาธารณประโยชน์");
+    Report r;
+    r.loadXml(reporttest::smallTemplate(
+        QStringLiteral("<TfrxMemoView Name=\"Cut\" Left=\"0\" Top=\"0\" Width=\"120\" Height=\"16\" Clipped=\"True\" WordWrap=\"False\" "
+                       "Font.Name=\"TH SarabunPSK\" Font.Height=\"-15\" Text=\"%1\"/>"
+                       "<TfrxMemoView Name=\"Over\" Left=\"0\" Top=\"40\" Width=\"120\" Height=\"16\" WordWrap=\"False\" "
+                       "Font.Name=\"TH SarabunPSK\" Font.Height=\"-15\" Text=\"%1\"/>"
+                       "<TfrxMemoView Name=\"Short\" Left=\"0\" Top=\"80\" Width=\"120\" Height=\"16\" Clipped=\"True\" Text=\"ชุมนุม\"/>")
+            .arg(longText)));
+    const PreparedReport out = r.prepare();
+    const DisplayItem *cut = reporttest::itemsNamed(out.pages[0], QStringLiteral("Cut"))[0];
+    EXPECT_TRUE(cut->clip);
+    EXPECT_EQ(cut->plainText(), longText); // the whole text stays in the page (and a PDF's text)
+    EXPECT_FALSE(reporttest::itemsNamed(out.pages[0], QStringLiteral("Over"))[0]->clip);
+    EXPECT_FALSE(reporttest::itemsNamed(out.pages[0], QStringLiteral("Short"))[0]->clip);
+    // Drawn: nothing of the clipped memo right of its edge, the other one runs on.
+    const QImage img = renderPage(out.pages[0], 96);
+    auto inkRightOf = [&](const DisplayItem *it) {
+        const QRectF px(it->rect.left() / 25.4 * 96, it->rect.top() / 25.4 * 96, it->rect.width() / 25.4 * 96, it->rect.height() / 25.4 * 96);
+        for (int x = int(px.right()) + 2; x < int(px.right()) + 60; ++x)
+            for (int y = int(px.top()); y < int(px.bottom()); ++y)
+                if (qGray(img.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(inkRightOf(cut));
+    EXPECT_TRUE(inkRightOf(reporttest::itemsNamed(out.pages[0], QStringLiteral("Over"))[0]));
 }
