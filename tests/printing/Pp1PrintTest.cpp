@@ -294,6 +294,26 @@ TEST(Pp1Print, PageSetupDialogKeepsItsOwnFileAndAppliesMarginsNotes)
     EXPECT_TRUE(activities.contains("ปีการศึกษา 2562 ชั้นประถมศึกษาปีที่ 1"));
 }
 
+TEST(Pp1Print, FourColumnsWhenStartupSetSaysSo)
+{
+    Pp1Class c(1);
+    QFile f(c.app.APP_PATH + "Startup.set");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[SetFrom_1_PP1A]\r\nColumns=False\r\n");
+    f.close();
+    c.set("SetFrom_1_A", "TypeColum", "1");
+    const report::PreparedReport out = c.print("หน้าแรก", "สำเนา");
+    ASSERT_EQ(out.pages.size(), 2); // one year a column: ป.5 and ป.6 run on to a second sheet
+    QMap<QString, double> yearLeft;
+    for (const auto *it : named(out.pages[0], "DBTableGPCOL10"))
+        if (it->plainText().startsWith("ปีการศึกษา"))
+            yearLeft.insert(it->plainText().right(1), it->rect.left());
+    const double w = (210 - 2 * 7.40039583333333) / 4;
+    for (int n = 2; n <= 4; ++n)
+        EXPECT_NEAR(yearLeft[QString::number(n)] - yearLeft["1"], (n - 1) * w, 0.05) << n;
+    EXPECT_EQ(named(out.pages[0], "Memo37").size(), 1); // the fourth column's header
+}
+
 TEST(Pp1Print, PdfHoldsEveryStudentsNamesNumbersSubjectsAndAverages)
 {
     Pp1Class c(2);
