@@ -74,9 +74,10 @@ int searchStudents(db::Database &db, const QString &text, int academicYear)
                 where << QStringLiteral("(%1 LIKE :pattern ESCAPE '\\')").arg(db::quoteIdent(QString::fromLatin1(c)));
         if (where.isEmpty())
             continue;
+        // A missing title or last name (a student just added) leaves the rest of the name shown.
         const QString sql =
             QStringLiteral("INSERT INTO temp.TempStudent (IDCODE, LICENSE, SCLINK, CalName, SCYEAR, Class, Room, No) "
-                           "SELECT %1, %2, %3, %4 || %5 || ' ' || %6, :year, :class, %7, %8 FROM %9 WHERE %10")
+                           "SELECT %1, %2, %3, ifnull(%4,'') || ifnull(%5,'') || ' ' || ifnull(%6,''), :year, :class, %7, %8 FROM %9 WHERE %10")
                 .arg(col(QStringLiteral("IDCODE")), col(QStringLiteral("LICENSE")), col(QStringLiteral("SCLINK")),
                      col(QStringLiteral("Sname")), col(QStringLiteral("Fname")), col(QStringLiteral("Lname")), room,
                      number, db::quoteIdent(table))

@@ -85,6 +85,20 @@ TEST_F(FindStudent, SearchTextIsMatchedLiterally)
     EXPECT_EQ(shell::foundStudents(d).size(), 0);
 }
 
+TEST_F(FindStudent, NameShowsWhenTitleOrLastNameIsMissing)
+{
+    // A student just added has no title and no last name yet: the list still names him.
+    const QString table = shell::Level::A().tableName(2569, "Student");
+    d.exec("INSERT INTO " + db::quoteIdent(table) + " (SCLINK, LICENSE, Sname, Fname, Lname) VALUES (?,?,?,?,?)",
+           {"00005", QVariant(), "", "สมปอง", QVariant()});
+    d.exec("INSERT INTO " + db::quoteIdent(table) + " (SCLINK, Sname, Fname, Lname) VALUES (?,?,?,?)",
+           {"00006", QVariant(), QVariant(), "ทองคำ"});
+    shell::searchStudents(d, "สมปอง", 2567);
+    EXPECT_EQ(lines(d), "2569|ป.4||0|00005|สมปอง ");
+    shell::searchStudents(d, "ทองคำ", 2567);
+    EXPECT_EQ(lines(d), "2569|ป.4||0|00006| ทองคำ");
+}
+
 TEST(FindStudentClass, ClassOfACohort)
 {
     const struct {
