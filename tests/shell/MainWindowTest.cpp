@@ -171,6 +171,27 @@ TEST(MainWindow, ClassRoadOpensAChildWhoseMenuReplacesTheMainMenu)
     EXPECT_TRUE(t.w.mainMenu()->isEnabled());
 }
 
+TEST(MainWindow, ChildThatClosesItselfTakesItsFrameAndGivesTheMainMenuBack)
+{
+    // The restore window and the class window close themselves with their own "ออก".
+    testsupport::TempHome home;
+    TestMain t;
+    ASSERT_EQ(t.w.FormCreate(), StartupResult::Ready);
+    for (int round = 0; round < 2; ++round) {
+        auto *win = new QMainWindow;
+        win->menuBar()->addMenu(QStringLiteral("แฟ้ม"))->addAction(QStringLiteral("ออก"), win, &QWidget::close);
+        t.w.openChild(win);
+        ASSERT_EQ(t.w.childCount(), 1);
+        EXPECT_FALSE(t.w.mainMenu()->isEnabled());
+        win->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(t.w.childCount(), 0) << round;
+        EXPECT_EQ(qobject_cast<QStackedWidget *>(t.w.menuWidget())->currentWidget(), t.w.mainMenu());
+        EXPECT_TRUE(t.w.mainMenu()->isEnabled());
+    }
+}
+
 TEST(MainWindow, SchoolDetailsSaveAndStartUpAgain)
 {
     testsupport::TempHome home;

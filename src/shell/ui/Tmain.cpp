@@ -312,6 +312,9 @@ QMdiSubWindow *Tmain::openChild(QWidget *child, QMenuBar *ownMenu)
     child->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = m_mdi->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A child that closes itself (its own "ออก") takes its frame along, or an empty frame would
+    // keep the main menu away.
+    connect(child, &QObject::destroyed, sub, &QMdiSubWindow::close);
     if (ownMenu) {
         ownMenu->setNativeMenuBar(false);
         ownMenu->setParent(m_menuStack);
