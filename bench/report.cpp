@@ -4,6 +4,7 @@
 //
 //   bench_report [students=200] [--png folder]   (QT_QPA_PLATFORM=offscreen is set if missing)
 
+#include "db/Dataset.h"
 #include "report/Render.h"
 #include "report/Report.h"
 
@@ -16,6 +17,10 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace report;
 
@@ -110,6 +115,24 @@ void bindData(Report &r, int students)
     r.setMainDataset("DBStudent");
 }
 
+// Processor time of this thread in seconds: the work itself when other programs share the machine.
+double cpuSec()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// Bytes the heap holds for live allocations (freed blocks kept by the allocator not counted).
+long heapInUseKb()
+{
+#if defined(__GLIBC__)
+    return long(mallinfo2().uordblks / 1024);
+#else
+    return 0;
+#endif
+}
+
 long rssKb()
 {
     QFile f("/proc/self/statm");
@@ -119,9 +142,10 @@ long rssKb()
 }
 
 // The same texts drawn straight on a QPdfWriter, one drawText per line at the same places.
-double rawPdf(const PreparedReport &prepared, const QString &path)
+double rawPdf(const PreparedReport &prepared, const QString &path, double *cpu)
 {
     QElapsedTimer t;
+    const double c0 = cpuSec();
     t.start();
     QPdfWriter w(path);
     w.setResolution(600);
@@ -141,6 +165,7 @@ double rawPdf(const PreparedReport &prepared, const QString &path)
         }
     }
     p.end();
+    *cpu = cpuSec() - c0;
     return t.nsecsElapsed() / 1e9;
 }
 
@@ -151,6 +176,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    db::keepFreedMemory(); // as the program does at start
     int students = 200;
     QString pngDir;
     for (int i = 1; i < argc; ++i) {
@@ -162,7 +188,9 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QByteArray xml = transcriptTemplate();
 
+    double engineCpu = 0;
     auto engineRun = [&](int n, PreparedReport *keep, double *prepSec, double *pdfSec) {
+        const double c0 = cpuSec();
         Report r;
         r.loadXml(xml);
         bindData(r, n);
@@ -173,6 +201,7 @@ int main(int argc, char **argv)
         t.restart();
         exportPdf(out, dir.filePath("engine.pdf"));
         *pdfSec = t.nsecsElapsed() / 1e9;
+        engineCpu = cpuSec() - c0;
         if (keep)
             *keep = std::move(out);
     };
@@ -181,11 +210,14 @@ int main(int argc, char **argv)
     PreparedReport warm;
     engineRun(5, &warm, &prep, &pdf); // fonts and caches
     const long rss0 = rssKb();
+    const long heap0 = heapInUseKb();
     PreparedReport prepared;
     engineRun(students, &prepared, &prep, &pdf);
     const long rss1 = rssKb();
     const int pages = int(prepared.pages.size());
-    const double raw = rawPdf(prepared, dir.filePath("raw.pdf"));
+    const double mainCpu = engineCpu;
+    double rawCpu = 0;
+    const double raw = rawPdf(prepared, dir.filePath("raw.pdf"), &rawCpu);
     qsizetype items = 0;
     for (const auto &p : prepared.pages)
         items += p.items.size();
@@ -194,14 +226,20 @@ int main(int argc, char **argv)
     std::printf("engine: prepare %.3f s + PDF %.3f s = %.1f pages/s\n", prep, pdf, pages / (prep + pdf));
     std::printf("raw QPdfWriter drawText of the same texts: %.3f s = %.1f pages/s\n", raw, pages / raw);
     std::printf("engine / raw = %.2f\n", raw / (prep + pdf));
+    std::printf("processor time: engine %.3f s = %.1f pages/s, raw %.3f s = %.1f pages/s, engine / raw = %.2f\n", mainCpu,
+                pages / mainCpu, rawCpu, pages / rawCpu, rawCpu / mainCpu);
     std::printf("memory: %ld kB resident growth for the run (%.1f kB a page)\n", rss1 - rss0, double(rss1 - rss0) / std::max(1, pages));
     // Memory must not grow with the number of students beyond the prepared pages: a second run
     // of the same size after dropping the first must not add to it.
+    // (Freed memory stays with the process, as in the program: the figures show whether later
+    // runs need more, not what the system got back.)
     prepared = PreparedReport();
-    const long rss2 = rssKb();
-    engineRun(students, nullptr, &prep, &pdf);
-    std::printf("memory after dropping the pages and running again: %+ld kB against the first run's end\n", rssKb() - rss1);
-    (void)rss2;
+    std::printf("heap in use after dropping the pages: %+ld kB against before the run\n", heapInUseKb() - heap0);
+    for (int run = 2; run <= 4; ++run) {
+        engineRun(students, nullptr, &prep, &pdf);
+        std::printf("after run %d: resident %+ld kB against the first run's end, heap in use %+ld kB against before the first run\n",
+                    run, rssKb() - rss1, heapInUseKb() - heap0);
+    }
     if (!pngDir.isEmpty()) {
         QDir().mkpath(pngDir);
         for (int i = 0; i < std::min<qsizetype>(2, warm.pages.size()); ++i)

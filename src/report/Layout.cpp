@@ -41,6 +41,7 @@ struct FontEntry {
     QFontMetricsF fm;
     double lineHeight; // units: ascent + descent of the drawn font, without its leading
     QHash<QString, double> widths;
+    QHash<std::pair<QString, double>, QStringList> wraps; // paragraph and width -> lines
     FontEntry(const QFont &f) : font(f), fm(f, &refDevice()), lineHeight((fm.ascent() + fm.descent()) / kRefScale) {}
     double width(const QString &text)
     {
@@ -57,14 +58,28 @@ struct FontEntry {
 
 FontEntry &fontEntry(const FontSpec &spec)
 {
+    // Views in a row mostly share one font: the last answer is checked first.
+    static FontSpec lastSpec;
+    static FontEntry *last = nullptr;
+    if (last && spec.size == lastSpec.size && (spec.style & 15) == (lastSpec.style & 15) && spec.name == lastSpec.name)
+        return *last;
     static QHash<QString, FontEntry *> cache;
     const QString key = spec.name + QLatin1Char('|') + QString::number(spec.size) + QLatin1Char('|') + QString::number(spec.style & 15);
     auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return **it;
-    auto *e = new FontEntry(FontResolver::font(spec.name, spec.size, spec.style));
-    cache.insert(key, e);
-    return *e;
+    if (it == cache.constEnd())
+        it = cache.insert(key, new FontEntry(FontResolver::font(spec.name, spec.size, spec.style)));
+    lastSpec = spec;
+    last = *it;
+    return *last;
+}
+
+// A memo's text in paragraphs (split at LF or CR LF). Most texts are one paragraph.
+QStringList paragraphs(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\n')))
+        return {text};
+    static const QRegularExpression lineEnd(QStringLiteral("\\r?\\n"));
+    return text.split(lineEnd);
 }
 
 // Breaks a paragraph into lines no wider than `width` units (Thai broken between words).
@@ -72,6 +87,10 @@ QStringList wrap(FontEntry &fe, const QString &para, double width)
 {
     if (para.isEmpty() || fe.width(para) <= width + 0.01)
         return {para};
+    // Forms wrap the same labels on every page: a paragraph is broken once per width.
+    const auto key = std::make_pair(para, width);
+    if (const auto it = fe.wraps.constFind(key); it != fe.wraps.cend())
+        return *it;
     QTextLayout tl(para, fe.font, &refDevice());
     QTextOption opt;
     opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -86,6 +105,9 @@ QStringList wrap(FontEntry &fe, const QString &para, double width)
         lines << s;
     }
     tl.endLayout();
+    if (fe.wraps.size() > 5000)
+        fe.wraps.clear();
+    fe.wraps.insert(key, lines);
     return lines;
 }
 
@@ -458,7 +480,8 @@ void Layout::readPageGeometry(Object *page)
     m_colWidth = page->hasAttr(QStringLiteral("ColumnWidth")) ? page->number(QStringLiteral("ColumnWidth")) * kUnitsPerMm
                                                                : area / m_columns;
     m_colPos.clear();
-    const QStringList pos = page->attr(QStringLiteral("ColumnPositions.Text")).split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
+    static const QRegularExpression lineEnds(QStringLiteral("[\\r\\n]+"));
+    const QStringList pos = page->attr(QStringLiteral("ColumnPositions.Text")).split(lineEnds, Qt::SkipEmptyParts);
     for (int i = 0; i < m_columns; ++i)
         m_colPos << (i < pos.size() ? pos[i].toDouble() * kUnitsPerMm : i * m_colWidth);
 }
@@ -496,9 +519,13 @@ void Layout::runPage(Object *page)
 
 void Layout::startPage()
 {
+    if (m_lastPageTemplate && !m_out.pages.isEmpty())
+        m_itemsPerPage.insert(m_lastPageTemplate, m_out.pages.last().items.size());
     PreparedPage p;
     p.size = QSizeF(m_paperW, m_paperH);
-    m_out.pages.append(p);
+    p.items.reserve(m_itemsPerPage.value(m_page, 0));
+    m_out.pages.append(std::move(p));
+    m_lastPageTemplate = m_page;
     m_pageOpen = true;
     m_column = 0;
     m_curY = m_marginT;
@@ -623,7 +650,7 @@ double Layout::contentHeight(Object *v)
         text = formatValue(v, fieldValue(v->dataSet(), v->dataField()));
     FontEntry &fe = fontEntry(v->font());
     int lines = 0;
-    for (const QString &para : text.split(QRegularExpression(QStringLiteral("\\r?\\n"))))
+    for (const QString &para : paragraphs(text))
         lines += v->wordWrap() ? int(wrap(fe, para, v->width() - 2 * v->gapX()).size()) : 1;
     return lines * (fe.lineHeight + v->lineSpacing()) + 2 * v->gapY();
 }
@@ -776,7 +803,7 @@ void Layout::emitView(Object *view, double x, double y)
         it.penColor = fromDelphiColor(view->frameColor());
         it.penWidth = view->frameWidth() * kMm;
         it.penStyle = penStyle(view->frameStyle());
-        m_out.pages.last().items.append(it);
+        m_out.pages.last().items.append(std::move(it));
         break;
     }
     case Kind::Shape: {
@@ -813,7 +840,7 @@ void Layout::emitView(Object *view, double x, double y)
         } else {
             it.type = DisplayItem::Rect;
         }
-        m_out.pages.last().items.append(it);
+        m_out.pages.last().items.append(std::move(it));
         break;
     }
     default: break;
@@ -848,7 +875,7 @@ void Layout::emitMemo(Object *m, double x, double y)
 
     QStringList lines;
     if (!text.isEmpty()) {
-        const QStringList paras = text.split(QRegularExpression(QStringLiteral("\\r?\\n")));
+        const QStringList paras = paragraphs(text);
         for (const QString &p : paras) {
             if (m->wordWrap() && !m->autoWidth())
                 lines << wrap(fe, p, boxW - 2 * gx);
@@ -897,7 +924,7 @@ void Layout::emitMemo(Object *m, double x, double y)
     PreparedPage &page = m_out.pages.last();
     if (needsTotal)
         m_totalRefs.append({int(m_out.pages.size()) - 1, int(page.items.size())});
-    page.items.append(it);
+    page.items.append(std::move(it));
 }
 
 void Layout::emitPicture(Object *pic, double x, double y)
@@ -930,7 +957,7 @@ void Layout::emitPicture(Object *pic, double x, double y)
             return;
         it.type = DisplayItem::Rect;
         it.rect = box;
-        m_out.pages.last().items.append(it);
+        m_out.pages.last().items.append(std::move(it));
         return;
     }
     it.type = DisplayItem::Image;
@@ -946,7 +973,7 @@ void Layout::emitPicture(Object *pic, double x, double y)
             r.moveCenter(box.center());
     }
     it.rect = r;
-    m_out.pages.last().items.append(it);
+    m_out.pages.last().items.append(std::move(it));
 }
 
 QString Layout::richHtml(Object *rich)
@@ -975,7 +1002,7 @@ void Layout::emitRich(Object *rich, double x, double y)
     it.rect = QRectF((x + rich->left()) * kMm, (y + rich->top()) * kMm, rich->width() * kMm, printedHeight(rich) * kMm);
     it.html = html;
     it.frameSides = rich->frameSides();
-    m_out.pages.last().items.append(it);
+    m_out.pages.last().items.append(std::move(it));
 }
 
 void Layout::emitBarcode(Object *bc, double x, double y)
@@ -1004,7 +1031,7 @@ void Layout::emitBarcode(Object *bc, double x, double y)
         it.hAlign = Qt::AlignHCenter;
         it.lines.append({text.toUpper(), QRectF(0, barH, it.rect.width(), it.rect.height() - barH)});
     }
-    m_out.pages.last().items.append(it);
+    m_out.pages.last().items.append(std::move(it));
 }
 
 // ---------------------------------------------------------------- expressions
@@ -1090,9 +1117,17 @@ QString Layout::evalExpression(Object *memo, const QString &exprIn, bool *needsT
         return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
 
     static const QRegularExpression fieldRe(QStringLiteral("<?\\s*([^<>\"\\[\\]]+?)\\s*\\.\\s*\"([^\"]+)\"\\s*>?"));
-    const auto whole = fieldRe.match(expr);
-    if (whole.hasMatch() && whole.capturedStart() == 0 && whole.capturedLength() == expr.size())
-        return formatValue(memo, fieldValue(whole.captured(1), whole.captured(2)));
+    // A template prints the same few expressions on every row: each is read once.
+    auto ref = m_exprRefs.constFind(expr);
+    if (ref == m_exprRefs.cend()) {
+        FieldRef r;
+        const auto whole = fieldRe.match(expr);
+        if (whole.hasMatch() && whole.capturedStart() == 0 && whole.capturedLength() == expr.size())
+            r = {true, whole.captured(1), whole.captured(2)};
+        ref = m_exprRefs.insert(expr, r);
+    }
+    if (ref->whole)
+        return formatValue(memo, fieldValue(ref->dataset, ref->field));
 
     // Anything else is evaluated as JavaScript with the field values put in as literals.
     QString js;

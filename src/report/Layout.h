@@ -130,6 +130,15 @@ private:
     int m_column = 0;
     double m_curY = 0, m_columnTop = 0;
     bool m_pageOpen = false;
+    // Items on the last page made from each template page: the next such page reserves as many.
+    QHash<Object *, qsizetype> m_itemsPerPage;
+    // Expressions already read: whether each is one dataset field, and which.
+    struct FieldRef {
+        bool whole = false;
+        QString dataset, field;
+    };
+    QHash<QString, FieldRef> m_exprRefs;
+    Object *m_lastPageTemplate = nullptr;
     bool m_inPageBands = false;
     int m_lineNo = 0;
     double m_bandH = 0; // height of the band being printed

@@ -18,6 +18,12 @@ struct TextLine {
     QRectF box; // mm, relative to the item's rect (before rotation)
 };
 
+} // namespace report
+
+Q_DECLARE_TYPEINFO(report::TextLine, Q_RELOCATABLE_TYPE);
+
+namespace report {
+
 struct DisplayItem {
     enum Type { Text, Line, Rect, Ellipse, Image, Rich, Bars, RoundRect, Polygon };
     Type type = Text;
@@ -48,6 +54,13 @@ struct DisplayItem {
     // All the text of the item, lines joined by "\n".
     QString plainText() const;
 };
+
+} // namespace report
+
+// Every member moves as bytes: a page's list grows by moving its memory, not item by item.
+Q_DECLARE_TYPEINFO(report::DisplayItem, Q_RELOCATABLE_TYPE);
+
+namespace report {
 
 struct PreparedPage {
     QSizeF size; // mm
