@@ -911,6 +911,7 @@ void Layout::emitMemo(Object *m, double x, double y)
         y0 = (boxH - total) / 2;
     else if (m->vAlign() == VAlign::Bottom)
         y0 = boxH - total - gy;
+    it.lines.reserve(lines.size());
     for (int i = 0; i < lines.size(); ++i) {
         const double ly = y0 + i * lh;
         if (i > 0 && ly >= boxH) // clipped by the memo's bottom edge

@@ -11,6 +11,9 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <vector>
+
 namespace report {
 
 namespace {
@@ -36,6 +39,39 @@ void drawFrame(QPainter &p, const DisplayItem &it, const QRectF &r, double k)
 }
 
 QRectF scaled(const QRectF &r, double k) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); }
+
+// Width of a line of text as the painter's device draws it. Forms centre and right-align the
+// same texts on page after page (numbers, grades, captions); each is measured once per font and
+// device resolution.
+double deviceAdvance(const QFontMetricsF &fm, const QFont &font, const QPaintDevice *device, const QString &text)
+{
+    struct Key {
+        QFont font;
+        int type, dpiX, dpiY;
+        bool operator==(const Key &o) const { return type == o.type && dpiX == o.dpiX && dpiY == o.dpiY && font == o.font; }
+    };
+    struct Widths {
+        Key key;
+        QHash<QString, double> widths;
+    };
+    // Kept to the end of the process: fonts must not be released after the application is gone.
+    thread_local auto &cache = *new std::vector<Widths>;
+    const Key key{font, device->devType(), device->logicalDpiX(), device->logicalDpiY()};
+    auto it = std::find_if(cache.begin(), cache.end(), [&](const Widths &w) { return w.key == key; });
+    if (it == cache.end()) {
+        if (cache.size() >= 32)
+            cache.clear();
+        cache.push_back({key, {}});
+        it = cache.end() - 1;
+    }
+    if (const auto w = it->widths.constFind(text); w != it->widths.cend())
+        return *w;
+    if (it->widths.size() > 20000)
+        it->widths.clear();
+    const double w = fm.horizontalAdvance(text);
+    it->widths.insert(text, w);
+    return w;
+}
 
 QImage &richDevice()
 {
@@ -117,7 +153,7 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi)
                     const QRectF box = scaled(l.box, k).translated(origin);
                     double x = box.left();
                     if (it.hAlign != Qt::AlignLeft) {
-                        const double free = box.width() - fm.horizontalAdvance(l.text);
+                        const double free = box.width() - deviceAdvance(fm, it.font, p.device(), l.text);
                         x += it.hAlign == Qt::AlignRight ? free : free / 2;
                     }
                     p.drawText(QPointF(x, box.top() + fm.ascent()), l.text);
