@@ -37,6 +37,29 @@ TEST(FindStudentDialog, SearchesAndADoubleClickChoosesTheLine)
     EXPECT_EQ(dlg.chosen()->scYear, "2569");
 }
 
+TEST(FindStudentDialog, NameColumnTakesTheRestOfTheGridAndShowsALongName)
+{
+    db::Database d(":memory:");
+    const shell::Level &A = shell::Level::A();
+    shell::ensureCohortTables(d, A, 2569);
+    d.exec("INSERT INTO " + A.tableName(2569, "Student") + " (SCLINK, LICENSE, Sname, Fname, Lname) VALUES "
+           "('00008', '6908', 'เด็กหญิง', 'ประภาพรรณ', 'ศรีสุวรรณวงศ์ไพบูลย์')");
+    shell::FindStudentDialog dlg(d, 2567);
+    dlg.resize(900, 500);
+    dlg.show();
+    dlg.searchBox()->setText("ประภา");
+    emit dlg.searchBox()->returnPressed();
+    QApplication::processEvents();
+    ASSERT_EQ(dlg.grid()->rowCount(), 1);
+    QTableWidget *g = dlg.grid();
+    const int name = g->columnWidth(6);
+    EXPECT_GE(name, g->fontMetrics().horizontalAdvance(g->item(0, 6)->text()));
+    int used = 0;
+    for (int c = 0; c < g->columnCount(); ++c)
+        used += g->columnWidth(c);
+    EXPECT_GE(used, g->viewport()->width() - 2); // no empty strip right of the last column
+}
+
 TEST(CopyCurriculumDialog, CopiesTheCheckedRowsAfterTheQuestion)
 {
     db::Database d(":memory:");

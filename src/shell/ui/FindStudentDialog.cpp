@@ -49,8 +49,6 @@ FindStudentDialog::FindStudentDialog(db::Database &db, int academicYear, QWidget
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
     outer->addWidget(m_grid, 1);
 
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -83,8 +81,7 @@ void FindStudentDialog::search()
     }
     if (!m_rows.isEmpty())
         m_grid->selectRow(0);
-    m_grid->resizeColumnsToContents();
-    placeSpanCaption();
+    fitColumns();
 }
 
 bool FindStudentDialog::eventFilter(QObject *watched, QEvent *event)
@@ -104,6 +101,17 @@ std::optional<FoundStudent> FindStudentDialog::chosen() const
     return m_rows[r];
 }
 
+void FindStudentDialog::fitColumns()
+{
+    // Each column as wide as its caption or its text; the name takes the rest of the grid.
+    m_grid->resizeColumnsToContents();
+    int used = 0;
+    for (int c = 0; c < 6; ++c)
+        used += m_grid->columnWidth(c);
+    m_grid->setColumnWidth(6, qMax(m_grid->columnWidth(6), m_grid->viewport()->width() - used));
+    placeSpanCaption();
+}
+
 void FindStudentDialog::placeSpanCaption()
 {
     QHeaderView *h = m_grid->horizontalHeader();
@@ -119,14 +127,13 @@ void FindStudentDialog::showEvent(QShowEvent *event)
         if (const QScreen *s = screen())
             move(s->availableGeometry().center() - rect().center());
     }
-    m_grid->resizeColumnsToContents();
-    placeSpanCaption();
+    fitColumns();
 }
 
 void FindStudentDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    placeSpanCaption();
+    fitColumns();
 }
 
 } // namespace shell
