@@ -11,6 +11,8 @@
 #include "shell/Settings.h"
 #include "shell/TableEngine.h"
 
+#include <QElapsedTimer>
+
 #include <stdexcept>
 
 namespace classwin {
@@ -22,6 +24,18 @@ const QString RegularName = QStringLiteral("สามัญ");
 const QString UpgradeDone = QStringLiteral("31");
 
 bool isA(const shell::Level &level) { return level.code() == QLatin1String("1"); }
+
+// Today's date for the ages of a list: asked of the clock once a second, not once a row.
+QDate today()
+{
+    static QDate date;
+    static QElapsedTimer asked;
+    if (!asked.isValid() || asked.elapsed() > 1000) {
+        date = QDate::currentDate();
+        asked.start();
+    }
+    return date;
+}
 
 std::unique_ptr<db::Dataset> makeDataset(db::Database &db, const char *name)
 {
@@ -185,7 +199,7 @@ void ClassRecord::addCalculatedFields(db::Dataset &ds)
 {
     addStudentCalculatedFields(ds, level());
     const shell::Level *lvl = m_ctx.level;
-    ds.events.onCalcFields = [lvl](db::Dataset &d) { calcStudentFields(d, *lvl, QDate::currentDate()); };
+    ds.events.onCalcFields = [lvl](db::Dataset &d) { calcStudentFields(d, *lvl, today()); };
 }
 
 void ClassRecord::openStudents()
