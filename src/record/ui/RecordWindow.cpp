@@ -11,6 +11,7 @@
 #include "record/GradeRules.h"
 #include "record/RecordKeys.h"
 #include "record/ui/RecordGrid.h"
+#include "record/ui/PhotoDialog.h"
 #include "shell/AppContext.h"
 #include "ui/DatePicker.h"
 #include "ui/FieldLink.h"
@@ -600,6 +601,8 @@ QWidget *TSW_PP1_A::buildFrontPage()
     m_photo->setProperty("cell", true);
     m_photo->setStyleSheet(QStringLiteral("background: white;"));
     grid->addWidget(m_photo, 0, 2, 6, 1, Qt::AlignTop | Qt::AlignHCenter);
+    // DBImage1DblClick: the photo dialog over the class's students.
+    onDoubleClick(m_photo, [this] { Tagetpic::openFor(this, m_class); showPhoto(); });
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     v->addWidget(box);
