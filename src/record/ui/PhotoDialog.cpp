@@ -194,6 +194,8 @@ Tagetpic::Tagetpic(classwin::ClassWindow &classWindow, QWidget *parent)
     m_folder->setReadOnly(true);
     auto *folderButton = new QPushButton(QIcon::fromTheme(QStringLiteral("folder-open")), QString());
     keep(folderButton, QStringLiteral("Button1"));
+    if (folderButton->icon().isNull())
+        folderButton->setText(QStringLiteral("..."));
     folderLine->addWidget(m_folder, 1);
     folderLine->addWidget(folderButton);
     fl->addLayout(folderLine);
@@ -263,6 +265,8 @@ Tagetpic::Tagetpic(classwin::ClassWindow &classWindow, QWidget *parent)
     keep(m_cameraStore, QStringLiteral("SpeedButton7"));
     m_cameraStore->setIcon(QIcon::fromTheme(QStringLiteral("camera-photo")));
     m_cameraStore->setToolTip(QStringLiteral("เก็บรูป"));
+    if (m_cameraStore->icon().isNull())
+        m_cameraStore->setText(QStringLiteral("●"));
     right->addWidget(m_scroll, 1);
     body->addLayout(right, 1);
 
