@@ -56,6 +56,7 @@ public:
                QObject *parent = nullptr);
     ~RecordData() override;
 
+    shell::AppContext &app() const { return m_app; }
     db::Database &database() const { return m_db; }
     const curriculum::Cohort &cohort() const { return m_cohort; }
     db::Dataset &students() const { return *m_data.students; }

@@ -10,7 +10,9 @@
 #include "shell/ui/Tmain.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QTemporaryDir>
 
@@ -21,6 +23,17 @@ inline const QString Year = QStringLiteral("2567");
 inline QString t(const char *suffix)
 {
     return QStringLiteral("Y_2567_Std_1_") + QLatin1String(suffix);
+}
+
+// Types text as a keyboard would, one character at a time (Thai included).
+inline void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
 }
 
 struct Fixture {

@@ -43,15 +43,7 @@ struct WindowFixture : recordtest::Fixture {
     QWidget *focus() const { return QApplication::focusWidget(); }
     void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
     // Types Thai text as a keyboard would, one character at a time.
-    static void type(QWidget *w, const QString &text)
-    {
-        for (const QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(w, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(w, &release);
-        }
-    }
+    static void type(QWidget *w, const QString &text) { recordtest::typeText(w, text); }
     QVariant student(const char *column, const char *sclink = "00001")
     {
         return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = ?").arg(QLatin1String(column), db::quoteIdent(t("Student"))),

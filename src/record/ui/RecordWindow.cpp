@@ -10,8 +10,16 @@
 #include "exchange/Rtf.h"
 #include "record/GradeRules.h"
 #include "record/RecordKeys.h"
+#include "record/RichRemark.h"
 #include "record/ui/RecordGrid.h"
 #include "record/ui/PhotoDialog.h"
+#include "record/ui/RemarkEditor.h"
+#include "record/ui/MenuSelectDefault.h"
+#include "record/RecordMenus.h"
+#include "record/CaptionStore.h"
+#include "record/ui/SetDocument.h"
+#include <QPlainTextEdit>
+#include "classwin/ui/CurriculumCommands.h"
 #include "shell/AppContext.h"
 #include "ui/DatePicker.h"
 #include "ui/FieldLink.h"
@@ -27,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -252,6 +261,20 @@ TSW_PP1_A::TSW_PP1_A(classwin::ClassWindow &classWindow, QWidget *parent)
     layout->addWidget(m_pages, 1);
 
     bindStudentControls();
+    // The field menu on the right button (the controls' own context menus give way to it).
+    for (const QString &name : wiredControls()) {
+        if (QWidget *w = control(name)) {
+            w->setContextMenuPolicy(Qt::NoContextMenu);
+            w->installEventFilter(this);
+        }
+    }
+    for (int n = 1; n <= 20; ++n)
+        if (n != 19)
+            m_grids[n - 1]->viewport()->installEventFilter(this);
+    // The caption editor on the form's own texts.
+    for (const QString &name : captionControls())
+        if (QWidget *w = control(name))
+            w->installEventFilter(this);
     connect(m_data.get(), &RecordData::refreshed, this, [this] { showLinkedTexts(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         // Leaving a subject grid (or the cell editor inside it) saves the views.
@@ -397,7 +420,8 @@ QWidget *TSW_PP1_A::buildTopBar()
     h->addSpacing(20);
     auto *defaults = new QPushButton(QStringLiteral("กำหนดเป็นค่าเริ่มต้น"));
     keep(defaults, QStringLiteral("BitBtn2"));
-    defaults->setEnabled(false);
+    defaults->setAutoDefault(false);
+    connect(defaults, &QPushButton::clicked, this, &TSW_PP1_A::setAsDefault);
     h->addWidget(defaults);
     auto *print = new QPushButton(QStringLiteral("พิมพ์"));
     keep(print, QStringLiteral("Button1"));
@@ -990,6 +1014,7 @@ QWidget *TSW_PP1_A::buildBackPage()
         keep(m_rich[i], QStringLiteral("DBRichEdit%1").arg(i + 1));
         m_rich[i]->setReadOnly(true);
         m_rich[i]->setMinimumHeight(52);
+        m_rich[i]->viewport()->installEventFilter(this);
         right->addWidget(m_rich[i], 1);
     }
 
@@ -1290,7 +1315,24 @@ bool TSW_PP1_A::eventFilter(QObject *watched, QEvent *event)
     // The combo's line edit stands for the combo.
     if (auto *c = qobject_cast<QComboBox *>(w->parentWidget()); c && c->lineEdit() == w)
         w = c;
-    if (event->type() == QEvent::KeyPress) {
+    // The grids' menu opens on the right button's release over their cells.
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        for (int n = 1; n <= 20; ++n) {
+            if (m_grids[n - 1] && m_grids[n - 1]->viewport() == w && n != 19) {
+                QTimer::singleShot(0, this, [this, n] { gridMenu(n); });
+                return true;
+            }
+        }
+    }
+    // The rich-text boxes are watched through their viewports.
+    if (auto *r = qobject_cast<QTextEdit *>(w->parentWidget()); r && r->viewport() == w)
+        w = r;
+    if (event->type() == QEvent::ContextMenu && wiredField(w->objectName()))
+        return true; // the field menu stands in for it
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (controlMouseDown(w, static_cast<QMouseEvent *>(event)->button()))
+            return true;
+    } else if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             const QString name = w->objectName();
@@ -1334,6 +1376,188 @@ bool TSW_PP1_A::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool TSW_PP1_A::controlMouseDown(QWidget *w, Qt::MouseButton button)
+{
+    // DBRichEdit1MouseDown, left button: the remark editor over STUDY or MEMO.
+    if (button == Qt::LeftButton) {
+        for (int i = 0; i < 2; ++i) {
+            if (w == m_rich[i]) {
+                QTimer::singleShot(0, this, [this, i] { openRemark(i); });
+                return true;
+            }
+        }
+    }
+    if (captionTarget(w->objectName())) {
+        const QString name = w->objectName();
+        QTimer::singleShot(0, this, [this, name, button] { captionMouseDown(name, button); });
+        return true;
+    }
+    if (button == Qt::RightButton && wiredField(w->objectName())) {
+        const QString name = w->objectName();
+        QTimer::singleShot(0, this, [this, name] { fieldMenu(name); });
+        return true;
+    }
+    return false;
+}
+
+void TSW_PP1_A::captionMouseDown(const QString &name, Qt::MouseButton button)
+{
+    auto *target = qobject_cast<QLabel *>(control(name));
+    const auto kind = captionTarget(name);
+    if (!target || !kind)
+        return;
+    const curriculum::Cohort cohort = m_data->cohort();
+    db::Database &db = m_data->database();
+    const bool ok = guarded([&] {
+        if (button != Qt::RightButton || kind->kind == CaptionTarget::None)
+            return;
+        TSetDocument dialog(this);
+        dialog.memo()->setPlainText(target->text());
+        if (kind->kind == CaptionTarget::School || kind->kind == CaptionTarget::Title) {
+            dialog.memo()->setFont(target->font());
+        } else if (kind->kind != CaptionTarget::Heading) {
+            const StoredFont stored = storedCaptionFont(db, cohort, name);
+            QFont f = dialog.memo()->font();
+            if (!stored.family.isEmpty())
+                f.setFamily(stored.family);
+            if (stored.size > 0)
+                f.setPointSize(stored.size);
+            dialog.memo()->setFont(f);
+        }
+        if (kind->kind == CaptionTarget::Free)
+            dialog.setWindowTitle(QString());
+        else if (!kind->title.isEmpty())
+            dialog.setWindowTitle(kind->title);
+        if (dialog.exec() != 1)
+            return;
+        const QString text = dialog.memo()->toPlainText();
+        target->setText(text);
+        if (kind->takesFont())
+            target->setFont(dialog.memo()->font());
+        storeCaption(db, cohort, name, text, dialog.memo()->font());
+    });
+    if (!ok)
+        return; // a stored size that is no number: nothing more
+    // The school record follows the nine header and signature captions on every click.
+    QStringList nine;
+    const char *labels[9] = {"Label21", "Label23", "Label25", "Label26", "Label27", "Label54", "Label53", "Label31", "Label29"};
+    for (int i = 0; i < 9; ++i) {
+        auto *l = qobject_cast<QLabel *>(control(QLatin1String(labels[i])));
+        nine << (l ? l->text() : m_class.app().MaSt(2 + i));
+    }
+    guarded([&] {
+        if (!writeSchoolCaptions(db, m_class.app(), nine))
+            showError(QStringLiteral("บันทึกข้อมูลโรงเรียนไม่สำเร็จ"));
+    });
+}
+
+void TSW_PP1_A::fieldMenu(const QString &name)
+{
+    const auto wf = wiredField(name);
+    QWidget *w = control(name);
+    if (!wf || !w || !m_data->isOpen())
+        return;
+    auto *edit = qobject_cast<QLineEdit *>(w);
+    if (edit && wf->kind != WiredField::Number)
+        edit->setFocus();
+    // What the control displays at the click.
+    QString text;
+    if (edit)
+        text = edit->text();
+    else if (auto *box = qobject_cast<QCheckBox *>(w))
+        text = box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    db::Dataset &s = m_data->students();
+    if (!guarded([&s] {
+            if (s.isEditing()) {
+                emit s.updateRecord();
+                s.post();
+            }
+        }))
+        return;
+    const int result = TMenuSelectDefault::choose(this);
+    guarded([&] {
+        if (result == ToDefault) {
+            if (db::Dataset *defaults = m_class.dataset(QStringLiteral("UniTable1_Default")))
+                copyFieldToDefault(*wf, s, *defaults);
+        } else if (result == ToAll || result == ToSamePlan || result == ToSamePlanEmpty) {
+            if (!m_class.prompter().ask(fieldMenuQuestion(result, s)))
+                return;
+            applyFieldToStudents(*m_data, *wf, result, text);
+        }
+    });
+    showLinkedTexts();
+}
+
+void TSW_PP1_A::gridMenu(int n)
+{
+    const QString title = gridMenuTitle(n);
+    RecordGrid *g = n >= 1 && n <= 20 ? m_grids[n - 1] : nullptr;
+    db::Dataset *view = g ? g->dataset() : nullptr;
+    if (title.isEmpty() || !view || !view->isOpen() || !m_data->isOpen())
+        return;
+    db::Dataset &s = m_data->students();
+    if (!guarded([&s] {
+            if (s.isEditing())
+                s.post();
+        }))
+        return;
+    const bool row = view->row() >= 0;
+    const QString code = row ? view->field(QStringLiteral("EDCODE")).asString() : QString();
+    const QString name = row ? view->field(QStringLiteral("DEST")).asString() : QString();
+    const int result = TMenuSelectDefault::choose(this, title, title, gridDeleteCaption(code, name));
+    guarded([&] {
+        switch (result) {
+        case ToDefault: {
+            const auto plan = curriculum::ui::PlanWindow::choose(this, m_data->database(), m_data->cohort(), true);
+            if (!plan || s.row() < 0 || s.field(QStringLiteral("SCLINK")).asString().trimmed().isEmpty())
+                return;
+            if (plan->code.trimmed() != s.field(QStringLiteral("PLLINK")).asString().trimmed() &&
+                m_class.prompter().ask(planChangeQuestion(s.field(QStringLiteral("DEST")).asString(), plan->name)))
+                m_data->setPlan(plan->code, plan->name);
+            recreateGridRows(*m_data, n);
+            break;
+        }
+        case ToAll:
+            deleteSubjectEverywhere(*m_data, n);
+            break;
+        case ToSamePlanEmpty:
+            renumberGrid(*m_data, n);
+            break;
+        default:
+            break;
+        }
+    });
+    showLinkedTexts();
+}
+
+void TSW_PP1_A::setAsDefault()
+{
+    if (!m_class.prompter().ask(setAsDefaultQuestion()))
+        return;
+    guarded([this] {
+        m_data->saveAll();
+        db::Dataset *defaults = m_class.dataset(QStringLiteral("UniTable1_Default"));
+        if (defaults)
+            copyStudentToDefault(m_data->students(), *defaults);
+        if (const auto plan = curriculum::ui::PlanWindow::choose(this, m_data->database(), m_data->cohort(), false))
+            saveViewsAsTemplate(*m_data, plan->code);
+    });
+    // The grade-entry menus follow the template, chosen or not.
+    classwin::rebuildGradeMenus(m_class);
+}
+
+void TSW_PP1_A::openRemark(int i)
+{
+    TSW_RICHEDIT::Opening o;
+    o.student = &m_data->students();
+    o.title = i == 0 ? StudyTitle : MemoTitle;
+    o.letter = QStringLiteral("A");
+    o.appPath = m_class.app().APP_PATH;
+    o.defaults = m_class.dataset(QStringLiteral("UniTable1_Default"));
+    guarded([&] { TSW_RICHEDIT::edit(o, m_class.prompter(), this); });
+    showRichTexts();
 }
 
 void TSW_PP1_A::particularsEnter(QWidget *w)

@@ -71,6 +71,16 @@ public:
     // Runs a print item (N2, N3, N7, N4, N5, N9) as its click does.
     void printItem(const QString &item);
 
+    // The right-click menus and the set-as-default command, as their clicks run them: the field
+    // menu of a wired control (DBRichEdit1MouseDown), the grid menu of DBGrid1 … 18 and 20
+    // (DBGrid1MouseUp), BitBtn2Click.
+    void fieldMenu(const QString &control);
+    void gridMenu(int grid);
+    void setAsDefault();
+    // Label29MouseDown: the caption editor of a header, heading or signature text (right
+    // button), then the school record from the nine header and signature captions (any button).
+    void captionMouseDown(const QString &control, Qt::MouseButton button);
+
     // The layout of the grade blocks and grid columns (FormResize).
     void computeLayout();
 
@@ -109,6 +119,10 @@ private:
     void showLinkedTexts();
 
     // handlers
+    // The mouse-down handlers of the wired controls; true when the click was taken.
+    bool controlMouseDown(QWidget *w, Qt::MouseButton button);
+    // The remark editor over STUDY (0) or MEMO (1).
+    void openRemark(int i);
     void particularsEnter(QWidget *w);
     void gridEnter(int n);
     void goToGrid(int n);

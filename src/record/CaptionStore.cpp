@@ -1,0 +1,144 @@
+#include "record/CaptionStore.h"
+
+#include "db/Database.h"
+#include "shell/AppContext.h"
+#include "shell/SchoolRecord.h"
+#include "shell/Settings.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace record {
+
+namespace {
+
+const QHash<QString, CaptionTarget> &targets()
+{
+    static const QHash<QString, CaptionTarget> t = [] {
+        QHash<QString, CaptionTarget> h;
+        auto add = [&h](const char *name, CaptionTarget::Kind kind, const char *title) {
+            h.insert(QLatin1String(name), CaptionTarget{kind, QString::fromUtf8(title)});
+        };
+        add("Label21", CaptionTarget::School, "สังกัด");
+        add("Label23", CaptionTarget::School, "ตำบล/แขวง");
+        add("Label27", CaptionTarget::School, "สำนักงานเขตพื้นที่การศึกษา");
+        add("Label54", CaptionTarget::Signature, "ชื่อผู้บริหาร");
+        add("Label53", CaptionTarget::Signature, "ชื่อนายทะเบียน");
+        add("Label31", CaptionTarget::Signature, "ตำแหน่งผู้บริหาร");
+        add("Label29", CaptionTarget::Signature, "ตำแหน่งนายทะเบียน");
+        add("Label32", CaptionTarget::DateLine, "วันที่ผู้บริหารลงนาม");
+        add("Label179", CaptionTarget::Free, "");
+        add("Label178", CaptionTarget::Free, "");
+        for (const char *p : {"Panel10", "Panel29", "Panel46", "Panel63", "Panel82", "Panel99", "Panel5", "Panel32",
+                              "Panel49", "Panel66", "Panel85", "Panel102"})
+            add(p, CaptionTarget::Heading, "");
+        add("Label93", CaptionTarget::Title, "");
+        add("Label94", CaptionTarget::Title, "");
+        add("Label96", CaptionTarget::None, "");
+        add("Panel172", CaptionTarget::None, "");
+        return h;
+    }();
+    return t;
+}
+
+int wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw db::Error(QStringLiteral("ขนาดตัวอักษรที่เก็บไว้ไม่ถูกต้อง: '%1'").arg(text));
+    return v;
+}
+
+} // namespace
+
+std::optional<CaptionTarget> captionTarget(const QString &control)
+{
+    const auto it = targets().constFind(control);
+    if (it == targets().cend())
+        return std::nullopt;
+    return *it;
+}
+
+QStringList captionControls()
+{
+    return targets().keys();
+}
+
+StoredFont storedCaptionFont(db::Database &db, const curriculum::Cohort &cohort, const QString &control)
+{
+    StoredFont f;
+    const auto t = captionTarget(control);
+    if (!t)
+        return f;
+    QString family, size;
+    if (t->kind == CaptionTarget::Free) {
+        family = shell::BRead(db, cohort.zone(QStringLiteral("FN")), control);
+        size = shell::BRead(db, cohort.zone(QStringLiteral("FS")), control);
+    } else if (t->kind == CaptionTarget::Signature || t->kind == CaptionTarget::DateLine) {
+        family = shell::BRead(db, cohort.zone(QStringLiteral("A")), QStringLiteral("PageHeaderBand_FontName"));
+        size = shell::BRead(db, cohort.zone(QStringLiteral("FS") + cohort.year), control);
+    } else {
+        return f;
+    }
+    if (family != shell::Nil)
+        f.family = family;
+    if (size != shell::Nil)
+        f.size = wholeNumber(size);
+    return f;
+}
+
+void storeCaption(db::Database &db, const curriculum::Cohort &cohort, const QString &control, const QString &text,
+                  const QFont &font)
+{
+    const auto t = captionTarget(control);
+    if (!t)
+        return;
+    const QString size = QString::number(std::lround(font.pointSizeF() > 0 ? font.pointSizeF() : font.pointSize()));
+    const QString yearZone = cohort.zone(cohort.year);
+    db::Transaction tx(db);
+    switch (t->kind) {
+    case CaptionTarget::Free:
+        shell::BWrite(db, cohort.zone(QStringLiteral("FC")), control, text);
+        shell::BWrite(db, cohort.zone(QStringLiteral("FN")), control, font.family());
+        shell::BWrite(db, cohort.zone(QStringLiteral("FS")), control, size);
+        break;
+    case CaptionTarget::DateLine:
+        shell::BWrite(db, yearZone, control, text);
+        [[fallthrough]];
+    case CaptionTarget::Signature:
+        shell::BWrite(db, cohort.zone(QStringLiteral("FN") + cohort.year), control, font.family());
+        shell::BWrite(db, cohort.zone(QStringLiteral("FS") + cohort.year), control, size);
+        break;
+    case CaptionTarget::Heading:
+    case CaptionTarget::Title:
+        shell::BWrite(db, yearZone, control, text);
+        break;
+    default:
+        break;
+    }
+    tx.commit();
+}
+
+bool writeSchoolCaptions(db::Database &db, shell::AppContext &app, const QStringList &nineCaptions)
+{
+    QStringList lines;
+    for (int i = 0; i < 21; ++i)
+        lines << QString();
+    for (int i = 0; i < 9 && i < nineCaptions.size(); ++i)
+        lines[2 + i] = nineCaptions[i];
+    lines[1] = app.MaSt1;
+    lines[11] = app.MaSt11;
+    lines[12] = app.MaSt12;
+    shell::SchoolRecord r;
+    if (!shell::MaSt_ini(db, QStringLiteral("Write"), lines, r))
+        return false;
+    app.MaStCODE = r.code;
+    app.MaStNAME = r.name;
+    for (int i = 1; i <= 12; ++i)
+        app.MaSt(i) = r.st[i];
+    return true;
+}
+
+} // namespace record

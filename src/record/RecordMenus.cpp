@@ -1,0 +1,423 @@
+#include "record/RecordMenus.h"
+
+#include "curriculum/GradePoints.h"
+#include "curriculum/SubjectTemplate.h"
+#include "db/Database.h"
+#include "db/Dataset.h"
+#include "record/RecordData.h"
+#include "record/RecordKeys.h"
+#include "shell/AppContext.h"
+
+#include <QHash>
+
+namespace record {
+
+namespace {
+
+const QString Sclink = QStringLiteral("SCLINK");
+
+void editOrAppend(db::Dataset &ds)
+{
+    if (ds.isEmpty())
+        ds.append();
+    else if (!ds.isEditing())
+        ds.edit();
+}
+
+void postIfEditing(db::Dataset &ds)
+{
+    if (ds.isEditing())
+        ds.post();
+}
+
+const QHash<QString, WiredField> &wiring()
+{
+    static const QHash<QString, WiredField> w = [] {
+        QHash<QString, WiredField> h;
+        auto add = [&h](const char *control, const char *field, WiredField::Kind kind, bool recompute = false) {
+            h.insert(QLatin1String(control), WiredField{QLatin1String(field), kind, recompute});
+        };
+        add("DBEdit1", "NOBOOK", WiredField::Number);
+        add("DBEdit15", "NOBOOK", WiredField::Number);
+        add("DBEdit2", "NOBILL", WiredField::Number);
+        add("DBEdit16", "NOBILL", WiredField::Number);
+        add("DBEdit3", "START", WiredField::Text);
+        add("DBEdit4", "FROMSC", WiredField::Text);
+        add("DBEdit5", "FROMJUN", WiredField::Text);
+        add("DBEdit6", "FICLASS", WiredField::Text);
+        add("DBEdit7", "NATION", WiredField::Text);
+        add("DBEdit13", "RELIGION", WiredField::Text);
+        const char *years[6] = {"DBEdit33", "DBEdit26", "DBEdit27", "DBEdit28", "DBEdit29", "DBEdit30"};
+        const char *yearFields[6] = {"YEAR01", "YEAR02", "YEAR03", "YEAR04", "YEAR05", "YEAR06"};
+        for (int i = 0; i < 6; ++i)
+            add(years[i], yearFields[i], WiredField::Text, true);
+        add("DBEdit17", "LESUCCESS", WiredField::Text);
+        add("DBEdit24", "LEDECIDE", WiredField::Text);
+        add("DBEdit25", "ANSUCCESS", WiredField::Text);
+        add("DBEdit31", "ANDECIDE", WiredField::Text);
+        add("DBEdit32", "QUSUCCESS", WiredField::Text);
+        add("DBEdit34", "QUDECIDE", WiredField::Text);
+        add("DBEdit35", "EXSUCCESS", WiredField::Text);
+        add("DBEdit36", "EXDECIDE", WiredField::Text);
+        add("DBEdit37", "FINISH", WiredField::Text);
+        add("DBEdit38", "OUTDATE", WiredField::Text);
+        add("DBEdit39", "OUTPROB", WiredField::Text);
+        add("DBEdit46", "LETPERCENT", WiredField::Percent, true);
+        add("DBRichEdit1", "STUDY", WiredField::Rich);
+        add("DBRichEdit2", "MEMO", WiredField::Rich);
+        for (int g = 1; g <= 6; ++g) {
+            h.insert(QStringLiteral("DBCheckBox%1").arg(2 * g - 1),
+                     WiredField{QStringLiteral("CGPA%1").arg(g, 2, 10, QLatin1Char('0')), WiredField::CheckBox, true});
+            h.insert(QStringLiteral("DBCheckBox%1").arg(2 * g),
+                     WiredField{QStringLiteral("PGPA%1").arg(g, 2, 10, QLatin1Char('0')), WiredField::CheckBox, false});
+        }
+        for (const char *none : {"DBEdit40", "DBEdit41", "DBEdit42", "DBEdit43", "DBEdit44", "DBEdit45", "DBEdit50"})
+            add(none, "", WiredField::None);
+        return h;
+    }();
+    return w;
+}
+
+// The student's title, first name and surname as the questions show them.
+QString studentName(db::Dataset &s)
+{
+    if (!s.isOpen() || s.row() < 0)
+        return {};
+    return s.field(QStringLiteral("SNAME")).asString() + s.field(QStringLiteral("FNAME")).asString() + QLatin1Char(' ') +
+           s.field(QStringLiteral("LNAME")).asString();
+}
+
+curriculum::MakerScript makerScript(RecordData &data)
+{
+    return curriculum::MakerScript{data.app().APP_PATH, data.app().MaUserGroup};
+}
+
+// The averages of the class again inside the caller's transaction: a failure undoes the whole.
+void recomputeClass(RecordData &data)
+{
+    const auto outcome = curriculum::calGapAllStored(data.database(), data.cohort(), curriculum::kAllStudents, makerScript(data));
+    if (!outcome && !outcome.error.isEmpty())
+        throw db::Error(QStringLiteral("คำนวณผลการเรียนไม่สำเร็จ: ") + outcome.error);
+}
+
+// Table name and the template's class and status of a grid with a menu.
+struct GridTarget {
+    int table = 0;
+    QString suffix;
+    QString classText;
+    QString status;
+};
+
+std::optional<GridTarget> gridTarget(const RecordData &data, int grid)
+{
+    if (grid < 1 || grid > 20 || grid == 19)
+        return std::nullopt;
+    GridTarget t;
+    t.table = tableOfGrid(grid);
+    t.status = kindOfTable(t.table);
+    const int grade = gradeOfTable(t.table);
+    if (t.table <= 12)
+        t.suffix = data.cohort().subjectSuffix(grade, 1, false);
+    else if (t.table <= 18)
+        t.suffix = data.cohort().subjectSuffix(grade, 1, true);
+    else
+        t.suffix = QStringLiteral("Edu_AB");
+    if (t.table <= 18)
+        t.classText = data.cohort().classText(grade);
+    return t;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- field menu
+
+std::optional<WiredField> wiredField(const QString &control)
+{
+    const auto it = wiring().constFind(control);
+    if (it == wiring().cend())
+        return std::nullopt;
+    return *it;
+}
+
+QStringList wiredControls()
+{
+    return wiring().keys();
+}
+
+void copyFieldToDefault(const WiredField &w, db::Dataset &student, db::Dataset &defaults)
+{
+    editOrAppend(defaults);
+    switch (w.kind) {
+    case WiredField::Text:
+        defaults.setValue(w.field, student.field(w.field).asString());
+        break;
+    case WiredField::Percent:
+    case WiredField::Rich:
+        defaults.setValue(w.field, student.value(w.field));
+        break;
+    default:
+        break;
+    }
+    postIfEditing(defaults);
+}
+
+QString fieldMenuQuestion(int result, db::Dataset &student)
+{
+    const QString head = QStringLiteral("ต้องการ กำหนดข้อมูลของ ") + studentName(student);
+    switch (result) {
+    case ToAll:
+        return head + QStringLiteral(" ใช้กับนักเรียนทุกคน");
+    case ToSamePlan:
+        return head + QStringLiteral(" ใช้กับนักเรียนที่มีแผนการศึกษาเดียวกัน");
+    case ToSamePlanEmpty:
+        return head + QStringLiteral(" ใช้กับนักเรียน ทุกคนที่ยังไม่มีข้อมูล");
+    default:
+        return {};
+    }
+}
+
+int applyFieldToStudents(RecordData &data, const WiredField &w, int result, const QString &text)
+{
+    if (result != ToAll && result != ToSamePlan && result != ToSamePlanEmpty)
+        return 0;
+    if (w.kind == WiredField::None || (w.kind == WiredField::CheckBox && result == ToSamePlanEmpty))
+        return 0; // nothing to set
+    db::Dataset &student = data.students();
+    QVariant value;
+    switch (w.kind) {
+    case WiredField::Rich:
+        value = student.value(w.field);
+        break;
+    case WiredField::Percent:
+        value = (text.isEmpty() && result == ToAll) ? QVariant() : QVariant(text);
+        break;
+    default:
+        value = text;
+        break;
+    }
+    QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE STATUS = ?")
+                      .arg(data.cohort().quoted(QStringLiteral("Student")), db::quoteIdent(w.field));
+    QVariantList values{value, curriculum::kEnrolled};
+    if (result != ToAll) {
+        sql += QStringLiteral(" AND PLLINK = ?");
+        values << student.field(QStringLiteral("PLLINK")).asString();
+    }
+    if (result == ToSamePlanEmpty && (w.kind == WiredField::Text || w.kind == WiredField::Percent))
+        sql += QStringLiteral(" AND ifnull(%1, '') = ''").arg(db::quoteIdent(w.field));
+
+    db::Database &db = data.database();
+    db::Transaction tx(db);
+    const int changed = db.exec(sql, values);
+    const bool recompute = w.recompute && (w.kind != WiredField::CheckBox || result != ToSamePlanEmpty);
+    if (recompute)
+        recomputeClass(data);
+    tx.commit();
+    if (student.isOpen() && !student.isEditing())
+        student.refresh();
+    return changed;
+}
+
+// ---------------------------------------------------------------- grid menu
+
+QString gridMenuTitle(int grid)
+{
+    if (grid >= 1 && grid <= 12) {
+        const int grade = gradeOfGrid(grid);
+        return grid % 2 ? QStringLiteral("รายวิชาพื้นฐานชั้น ป.%1").arg(grade) : QStringLiteral("รายวิชาเพิ่มเติม ป.%1").arg(grade);
+    }
+    if (grid >= 13 && grid <= 18)
+        return QStringLiteral("รายวิชากิจกรรมพัฒนาผู้เรียน ป.%1").arg(grid - 12);
+    if (grid == 20)
+        return QStringLiteral("รายวิชากลุ่มสาระการเรียนรู้");
+    return {};
+}
+
+QString gridDeleteCaption(const QString &edcode, const QString &dest)
+{
+    return QStringLiteral("ต้องการ ลบเฉพาะวิชา  ") + edcode + QLatin1Char(' ') + dest + QStringLiteral(" ของนักเรียนทุกคน ออก");
+}
+
+QString planChangeQuestion(const QString &oldName, const QString &newName)
+{
+    return QStringLiteral("ต้องการ Update แผนการศึกษา  ") + QLatin1Char('\n') + oldName + QStringLiteral(" -> ") + newName;
+}
+
+void recreateGridRows(RecordData &data, int grid)
+{
+    const auto target = gridTarget(data, grid);
+    db::Dataset &student = data.students();
+    if (!target || !student.isOpen() || student.row() < 0)
+        return;
+    const QString sclink = student.field(Sclink).asString().trimmed();
+    if (sclink.isEmpty())
+        return;
+    db::Dataset &view = data.table(target->table);
+    postIfEditing(view);
+    curriculum::Application a;
+    a.target = target->suffix;
+    a.classText = target->classText;
+    a.kind = target->status;
+    a.sclink = sclink;
+    a.deleteOld = true;
+    a.plan = student.field(QStringLiteral("PLLINK")).asString().trimmed();
+    db::Database &db = data.database();
+    {
+        db::Transaction tx(db);
+        if (target->status == QLatin1String("AV"))
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(data.cohort().quoted(target->suffix)), {sclink});
+        curriculum::copyRecordSubTable(db, data.cohort(), a);
+        tx.commit();
+    }
+    if (!view.isEditing())
+        view.refresh();
+    data.subjectsSaved();
+    data.areasSaved();
+}
+
+int deleteSubjectEverywhere(RecordData &data, int grid)
+{
+    const auto target = gridTarget(data, grid);
+    if (!target)
+        return 0;
+    db::Dataset &view = data.table(target->table);
+    if (!view.isOpen() || view.row() < 0)
+        return 0;
+    const QString code = view.field(QStringLiteral("EDCODE")).asString();
+    const QString name = view.field(QStringLiteral("DEST")).asString();
+    QString column;
+    QString value;
+    if (!code.isEmpty()) {
+        column = QStringLiteral("EDCODE");
+        value = code;
+    } else if (!name.isEmpty()) {
+        column = QStringLiteral("DEST");
+        value = name;
+    } else {
+        return 0;
+    }
+    if (view.isEditing())
+        view.cancel();
+    db::Database &db = data.database();
+    const int deleted =
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(data.cohort().quoted(target->suffix), column), {value});
+    data.subjectsSaved();
+    data.areasSaved();
+    view.refresh();
+    return deleted;
+}
+
+void renumberGrid(RecordData &data, int grid)
+{
+    const auto target = gridTarget(data, grid);
+    if (!target)
+        return;
+    db::Dataset &view = data.table(target->table);
+    if (!view.isOpen())
+        return;
+    postIfEditing(view);
+    db::Transaction tx(data.database());
+    view.disableControls();
+    try {
+        const int rows = view.rowCount();
+        // The order is taken first: saving a row may re-sort the view.
+        QList<qint64> ids;
+        for (int r = 0; r < rows; ++r)
+            ids << view.idAt(r);
+        for (int i = 0; i < ids.size(); ++i) {
+            if (!ids[i])
+                view.setRow(i);
+            else if (!view.locateId(ids[i]))
+                continue;
+            view.edit();
+            view.setValue(QStringLiteral("EduSort"), i + 1);
+            view.post();
+        }
+        tx.commit();
+    } catch (...) {
+        tx.rollback();
+        view.enableControls();
+        view.refresh();
+        data.students().refreshRecord();
+        throw;
+    }
+    view.enableControls();
+    view.first();
+}
+
+// ---------------------------------------------------------------- set as default
+
+QString setAsDefaultQuestion()
+{
+    return QStringLiteral("ต้องการเก็บข้อมูล") + QLatin1Char('\n') + QStringLiteral("ของใบ ปพ.1 นักเรียนคนนี้เป็นค่าเริ่มต้น") +
+           QLatin1Char('\n') + QStringLiteral("ถ้าต้องการให้นักเรียนคนอื่นเปลี่ยนด้วยจะต้องใช้ เครื่องมือเปลี่ยนจากค่าเริ่มต้น...");
+}
+
+void copyStudentToDefault(db::Dataset &student, db::Dataset &defaults)
+{
+    editOrAppend(defaults);
+    for (const char *f : {"START", "FROMSC", "FROMJUN", "FICLASS", "YEAR01", "YEAR02", "YEAR03", "YEAR04", "YEAR05",
+                          "YEAR06", "NATION", "RELIGION", "LESUCCESS", "LEDECIDE", "ANSUCCESS", "ANDECIDE", "QUSUCCESS",
+                          "QUDECIDE", "EXSUCCESS", "EXDECIDE", "FINISH", "OUTDATE", "OUTPROB"})
+        defaults.setValue(QLatin1String(f), student.field(QLatin1String(f)).asString());
+    for (const char *f : {"LETPERCENT", "STUDY", "MEMO"})
+        defaults.setValue(QLatin1String(f), student.value(QLatin1String(f)));
+    postIfEditing(defaults);
+}
+
+int saveViewsAsTemplate(RecordData &data, const QString &plan)
+{
+    db::Database &db = data.database();
+    const QString templ = data.cohort().table(QStringLiteral("Edu_00"));
+    QStringList templColumns = db.columns(templ);
+    for (QString &c : templColumns)
+        c = c.toUpper();
+    db::Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE PLLINK = ?").arg(db::quoteIdent(templ)), {plan});
+    int written = 0;
+    for (int n = 1; n <= 19; ++n) {
+        db::Dataset &view = data.table(n);
+        if (!view.isOpen())
+            continue;
+        const int grade = gradeOfTable(n);
+        const QString classText = n <= 18 ? data.cohort().classText(grade) : QString();
+        for (int r = 0; r < view.rowCount(); ++r) {
+            QStringList columns;
+            QVariantList values;
+            auto put = [&](const QString &column, const QVariant &value) {
+                if (templColumns.contains(column.toUpper())) {
+                    columns << db::quoteIdent(column);
+                    values << value;
+                }
+            };
+            // A field the view lacks is left out of the row.
+            auto from = [&](const QString &column, const QString &field) {
+                const int i = view.fieldIndex(field);
+                if (i >= 0)
+                    put(column, view.valueAt(r, i));
+            };
+            put(QStringLiteral("PLLINK"), plan);
+            put(Sclink, QString());
+            put(QStringLiteral("Class"), classText);
+            from(QStringLiteral("EDCODE"), QStringLiteral("EDCODE"));
+            from(QStringLiteral("DESCODE"), QStringLiteral("DESCODE"));
+            from(QStringLiteral("Dest"), QStringLiteral("DEST"));
+            put(QStringLiteral("EduSort"), r + 1);
+            put(QStringLiteral("Status"), kindOfTable(n));
+            from(QStringLiteral("EDUNIT"), QStringLiteral("EDUNIT"));
+            for (int k = 1; k <= 4; ++k) {
+                from(QStringLiteral("SY%1").arg(k), QStringLiteral("SYT%1").arg(k));
+                from(QStringLiteral("SYT%1").arg(k), QStringLiteral("SYT%1").arg(k));
+            }
+            QStringList marks;
+            for (int i = 0; i < columns.size(); ++i)
+                marks << QStringLiteral("?");
+            db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(db::quoteIdent(templ), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                    values);
+            ++written;
+        }
+    }
+    tx.commit();
+    return written;
+}
+
+} // namespace record

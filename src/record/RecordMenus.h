@@ -1,0 +1,98 @@
+#pragma once
+// The two right-click menus of the level-A record window and its set-as-default command, without
+// the window: what the choice dialog's results do to the student's rows, to the class's default
+// record, to the other students and to the cohort's curriculum template.
+//
+// Every bulk change runs in one transaction: it is written whole or not at all, and a database
+// error reaches the caller (the window shows it) with nothing changed. Values are always bound.
+
+#include "curriculum/Cohort.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace db {
+class Database;
+class Dataset;
+}
+
+namespace record {
+
+class RecordData;
+
+// Results of the choice dialog TMenuSelectDefault (its buttons from the top).
+enum MenuResult { ToDefault = 1, ToAll = 6, ToSamePlan = 30, ToSamePlanEmpty = 40, Other50 = 50, MenuExit = 2 };
+
+// ---------------------------------------------------------------- field menu
+
+// A control that carries the field menu and what it stands for.
+struct WiredField {
+    enum Kind {
+        Number,   // NOBOOK, NOBILL: never copied to the default record, no emptiness test
+        Text,     // copied as text; result 40 only where the field is empty
+        Percent,  // LETPERCENT: copied as a value; an empty text is NULL for result 6, '' otherwise
+        Rich,     // STUDY, MEMO: the student's value as it is; no emptiness test
+        CheckBox, // CGPA0n, PGPA0n: '1' or '0' for results 6 and 30, nothing for result 40
+        None,     // DBEdit40 … 45, DBEdit50: the menu shows, nothing is set
+    };
+    QString field;
+    Kind kind = None;
+    bool recompute = false; // the class's averages are computed again after a bulk write
+};
+// The wired control of that name (nothing for a control without the menu).
+std::optional<WiredField> wiredField(const QString &control);
+// Every control name that carries the field menu.
+QStringList wiredControls();
+
+// Result 1: the control's field of the student into the default record (a row appended when
+// it has none), posted. The book and number fields, check boxes and the controls without a
+// field only post the default row.
+void copyFieldToDefault(const WiredField &w, db::Dataset &student, db::Dataset &defaults);
+
+// The question of results 6, 30 and 40 for the current student.
+QString fieldMenuQuestion(int result, db::Dataset &student);
+
+// Results 6, 30 and 40: `text` (what the control shows; "1"/"0" for a check box) into the same
+// field of every enrolled student (STATUS "นักเรียน") of the cohort, of those with the
+// student's plan (30, 40), and for 40 only where the field is still empty. One transaction
+// with the recomputation of the class's averages where the field asks for it. Returns the
+// number of students changed; nothing is run when the control sets nothing.
+int applyFieldToStudents(RecordData &data, const WiredField &w, int result, const QString &text);
+
+// ---------------------------------------------------------------- grid menu
+
+// The dialog title of a grid's menu (DBGrid1 … DBGrid18, DBGrid20); empty for a grid without.
+QString gridMenuTitle(int grid);
+// The caption of the delete button for the grid's current row.
+QString gridDeleteCaption(const QString &edcode, const QString &dest);
+// The question before the student's plan is changed to the chosen one.
+QString planChangeQuestion(const QString &oldName, const QString &newName);
+
+// Result 1: the grid's rows of the student made afresh from his plan's template (subject rows
+// keep the scores of subjects the plan still lists), then his averages again. The learning-area
+// grid's rows are all replaced. One transaction.
+void recreateGridRows(RecordData &data, int grid);
+// Result 6: the grid's current subject (by code, else by name) deleted from the grid's table for
+// every student; then the averages again. Nothing is deleted when the row has neither. Returns
+// the number of rows deleted.
+int deleteSubjectEverywhere(RecordData &data, int grid);
+// Result 40: EduSort 1, 2, 3 … in the view's present order, each row saved with its rules. One
+// transaction: on error nothing is changed and the view is read again.
+void renumberGrid(RecordData &data, int grid);
+
+// ---------------------------------------------------------------- set as default
+
+// The question of the set-as-default command.
+QString setAsDefaultQuestion();
+// The student's particulars, years, decisions, weighting and remarks into the default record
+// (a row appended when it has none), posted.
+void copyStudentToDefault(db::Dataset &student, db::Dataset &defaults);
+// The nineteen views of the student become the template of the plan in Edu_00: the plan's old
+// template rows are deleted and one row per row of each view is written (sort number = its
+// position in the view). One transaction. Returns the number of rows written.
+int saveViewsAsTemplate(RecordData &data, const QString &plan);
+
+} // namespace record

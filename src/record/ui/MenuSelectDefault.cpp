@@ -1,0 +1,68 @@
+#include "record/ui/MenuSelectDefault.h"
+
+#include "record/RecordMenus.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace record {
+
+TMenuSelectDefault::TMenuSelectDefault(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("MenuSelectDefault"));
+    QFont f(QStringLiteral("Segoe UI"));
+    f.setPixelSize(13);
+    setFont(f);
+    setFixedSize(356, 290);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 4, 4, 4);
+    v->setSpacing(2);
+    const struct {
+        const char *name, *caption;
+        int result;
+    } buttons[] = {{"OKBtn", "กำหนดเป็นค่าเริ่มต้น", ToDefault},
+                   {"Button1", "ใช้กับนักเรียนทุกคน", ToAll},
+                   {"Button2", "ใช้กับนักเรียนที่มีแผนการศึกษาเหมือนกัน", ToSamePlan},
+                   {"Button3", "กำหนดค่าเรียง 1234....", ToSamePlanEmpty},
+                   {"Button4", "ลบวิชาในภาคเรียนนี้ออกทั้งหมด", Other50},
+                   {"CancelBtn", "ออก", MenuExit}};
+    for (const auto &b : buttons) {
+        auto *p = new QPushButton(QString::fromUtf8(b.caption));
+        p->setObjectName(QLatin1String(b.name));
+        p->setFixedHeight(30);
+        p->setAutoDefault(false);
+        const int result = b.result;
+        connect(p, &QPushButton::clicked, this, [this, result] { done(result); });
+        v->addWidget(p);
+    }
+    auto *note = new QLabel(QStringLiteral("หมายเหตุ\r\n   การใช้ เมนูพิเศษ ถ้าใช้กับผลการเรียน \r\n   หรือตัวเลขที่เกี่ยวข้องกับผลการเรียน\r\n"
+                                           "   ควร ใช้เครื่องมือ -> คำนวณผลการเรียนใหม่ทั้งหมด "));
+    note->setObjectName(QStringLiteral("Label1"));
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    v->addWidget(note, 1);
+}
+
+QPushButton *TMenuSelectDefault::button(const QString &name) const
+{
+    return findChild<QPushButton *>(name);
+}
+
+void TMenuSelectDefault::reject()
+{
+    done(MenuExit);
+}
+
+int TMenuSelectDefault::choose(QWidget *owner, const QString &caption, const QString &okCaption, const QString &button1Caption)
+{
+    TMenuSelectDefault d(owner);
+    if (!caption.isEmpty())
+        d.setWindowTitle(caption);
+    if (!okCaption.isEmpty())
+        d.button(QStringLiteral("OKBtn"))->setText(okCaption);
+    if (!button1Caption.isEmpty())
+        d.button(QStringLiteral("Button1"))->setText(button1Caption);
+    return d.exec();
+}
+
+} // namespace record

@@ -1,0 +1,424 @@
+// The record window's right-click menus and its set-as-default command: a field's value to the
+// default record or to other students, a grid's rows from the plan, a subject deleted from every
+// student, renumbering, and the student's rows as the plan's template. Bulk writes are whole or
+// nothing, and texts with quotes are stored as typed.
+#include "RecordFixture.h"
+
+#include "record/RecordData.h"
+#include "record/RecordKeys.h"
+#include "record/RecordMenus.h"
+#include "record/ui/MenuSelectDefault.h"
+#include "record/ui/RecordGrid.h"
+#include "record/ui/RecordWindow.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace record;
+using recordtest::t;
+
+namespace {
+
+struct MenuFixture : recordtest::Fixture {
+    std::unique_ptr<RecordData> data;
+    db::Dataset *defaults = nullptr;
+
+    MenuFixture()
+    {
+        // Student 2 follows another plan, student 3 has left.
+        db().exec(QStringLiteral("UPDATE %1 SET PLLINK = '0002', DEST = 'พิเศษ' WHERE SCLINK = '00002'").arg(db::quoteIdent(t("Student"))));
+        db().exec(QStringLiteral("UPDATE %1 SET STATUS = 'จบการศึกษา' WHERE SCLINK = '00003'").arg(db::quoteIdent(t("Student"))));
+        cw->students().refresh();
+        cw->locateStudent(QStringLiteral("00001"));
+        ClassData cd{&cw->students(), cw->dataset(QStringLiteral("Table2")), cw->dataset(QStringLiteral("TableSubPicture"))};
+        data = std::make_unique<RecordData>(w.context(), cw->cohort(), cd, prompter);
+        data->open();
+        defaults = cw->dataset(QStringLiteral("UniTable1_Default"));
+    }
+    QVariant student(const QString &column, const char *sclink)
+    {
+        return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = ?").arg(column, db::quoteIdent(t("Student"))),
+                      {QLatin1String(sclink)});
+    }
+    void setAll(const QString &column, const QVariant &value)
+    {
+        db().exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(db::quoteIdent(t("Student")), column), {value});
+        cw->students().refresh();
+    }
+    int count(const char *table, const QString &where = QStringLiteral("1"), const QVariantList &values = {})
+    {
+        return scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(db::quoteIdent(t(table)), where), values).toInt();
+    }
+    void templateRow(const char *cls, const char *status, double sort, const char *code, const char *name, double hours,
+                     const char *plan = "0001")
+    {
+        db().exec(QStringLiteral("INSERT INTO %1 (PLLINK, SCLINK, Class, Status, EduSort, DESCODE, EDCODE, DEST, EDUNIT, SYT1, SY1) "
+                                 "VALUES (?, '', ?, ?, ?, '', ?, ?, ?, 60, 60)")
+                      .arg(db::quoteIdent(t("Edu_00"))),
+                  {QLatin1String(plan), QString::fromUtf8(cls), QLatin1String(status), sort, QString::fromUtf8(code),
+                   QString::fromUtf8(name), hours});
+    }
+    QStringList codes(int table)
+    {
+        QStringList c;
+        db::Dataset &v = data->table(table);
+        for (int r = 0; r < v.rowCount(); ++r)
+            c << v.valueAt(r, v.fieldIndex(QStringLiteral("EDCODE"))).toString();
+        return c;
+    }
+};
+
+} // namespace
+
+TEST(FieldMenu, WiringFollowsTheFormsControls)
+{
+    const struct {
+        const char *control, *field;
+        WiredField::Kind kind;
+        bool recompute;
+    } cases[] = {{"DBEdit15", "NOBOOK", WiredField::Number, false}, {"DBEdit7", "NATION", WiredField::Text, false},
+                 {"DBEdit33", "YEAR01", WiredField::Text, true},   {"DBEdit30", "YEAR06", WiredField::Text, true},
+                 {"DBEdit46", "LETPERCENT", WiredField::Percent, true}, {"DBRichEdit2", "MEMO", WiredField::Rich, false},
+                 {"DBCheckBox5", "CGPA03", WiredField::CheckBox, true}, {"DBCheckBox12", "PGPA06", WiredField::CheckBox, false},
+                 {"DBEdit50", "", WiredField::None, false}};
+    for (const auto &c : cases) {
+        const auto w = wiredField(QLatin1String(c.control));
+        ASSERT_TRUE(w.has_value()) << c.control;
+        EXPECT_EQ(w->field, QLatin1String(c.field)) << c.control;
+        EXPECT_EQ(w->kind, c.kind) << c.control;
+        EXPECT_EQ(w->recompute, c.recompute) << c.control;
+    }
+    EXPECT_FALSE(wiredField(QStringLiteral("DBEdit8")).has_value()); // first name: no menu
+}
+
+TEST(FieldMenu, BulkResultsReachTheRightStudentsAndStoreQuotesAsTyped)
+{
+    const struct {
+        const char *control;
+        int result;
+        const char *text;
+        const char *before[3]; // the field of students 1, 2, 3 before ("" empty, "-" NULL)
+        const char *after[3];
+    } cases[] = {
+        // All enrolled students; a leaver keeps his value.
+        {"DBEdit7", ToAll, "ไทย'ลาว", {"x", "y", "z"}, {"ไทย'ลาว", "ไทย'ลาว", "z"}},
+        // The same plan only.
+        {"DBEdit7", ToSamePlan, "ไทย", {"x", "y", "z"}, {"ไทย", "y", "z"}},
+        // The same plan and only where still empty: student 1 has a value.
+        {"DBEdit13", ToSamePlanEmpty, "พุทธ", {"คริสต์", "", ""}, {"คริสต์", "", ""}},
+        {"DBEdit13", ToSamePlanEmpty, "พุทธ", {"-", "", ""}, {"พุทธ", "", ""}},
+        // Book numbers have no emptiness test.
+        {"DBEdit1", ToSamePlanEmpty, "00009", {"00001", "00001", "00001"}, {"00009", "00001", "00001"}},
+    };
+    for (const auto &c : cases) {
+        MenuFixture f;
+        const WiredField w = *wiredField(QLatin1String(c.control));
+        const char *keys[3] = {"00001", "00002", "00003"};
+        for (int i = 0; i < 3; ++i)
+            f.db().exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE SCLINK = ?").arg(db::quoteIdent(t("Student")), w.field),
+                        {QLatin1String(c.before[i]) == QLatin1String("-") ? QVariant() : QVariant(QString::fromUtf8(c.before[i])),
+                         QLatin1String(keys[i])});
+        f.cw->students().refresh();
+        f.cw->locateStudent(QStringLiteral("00001"));
+        applyFieldToStudents(*f.data, w, c.result, QString::fromUtf8(c.text));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(f.student(w.field, keys[i]).toString(), QString::fromUtf8(c.after[i])) << c.control << " " << c.result << " " << i;
+        // The list shows the new values.
+        EXPECT_EQ(f.cw->students().field(w.field).asString(), QString::fromUtf8(c.after[0]));
+    }
+}
+
+TEST(FieldMenu, PercentAndCheckBoxesFollowTheirOwnRules)
+{
+    MenuFixture f;
+    const WiredField percent = *wiredField(QStringLiteral("DBEdit46"));
+    applyFieldToStudents(f.data.operator*(), percent, ToAll, QString());
+    EXPECT_TRUE(f.student(QStringLiteral("LETPERCENT"), "00001").isNull());
+    EXPECT_TRUE(f.student(QStringLiteral("LETPERCENT"), "00002").isNull());
+    applyFieldToStudents(*f.data, percent, ToSamePlan, QString());
+    EXPECT_EQ(f.student(QStringLiteral("LETPERCENT"), "00001"), QVariant(QString()));
+
+    const WiredField box = *wiredField(QStringLiteral("DBCheckBox3")); // CGPA02
+    EXPECT_EQ(applyFieldToStudents(*f.data, box, ToSamePlanEmpty, QStringLiteral("1")), 0);
+    EXPECT_EQ(f.student(QStringLiteral("CGPA02"), "00001").toInt(), 0);
+    EXPECT_EQ(applyFieldToStudents(*f.data, box, ToAll, QStringLiteral("1")), 2);
+    EXPECT_EQ(f.student(QStringLiteral("CGPA02"), "00002").toInt(), 1);
+    EXPECT_EQ(f.student(QStringLiteral("CGPA02"), "00003").toInt(), 0);
+    // Controls without a field set nothing.
+    EXPECT_EQ(applyFieldToStudents(*f.data, *wiredField(QStringLiteral("DBEdit50")), ToAll, QStringLiteral("20")), 0);
+}
+
+TEST(FieldMenu, GradeYearsRecomputeTheClassOtherFieldsDoNot)
+{
+    MenuFixture f;
+    f.setAll(QStringLiteral("LETGP"), 9.99);
+    applyFieldToStudents(*f.data, *wiredField(QStringLiteral("DBEdit4")), ToAll, QStringLiteral("โรงเรียนเดิม"));
+    EXPECT_DOUBLE_EQ(f.student(QStringLiteral("LETGP"), "00001").toDouble(), 9.99);
+    applyFieldToStudents(*f.data, *wiredField(QStringLiteral("DBEdit27")), ToAll, QStringLiteral("2564"));
+    EXPECT_EQ(f.student(QStringLiteral("YEAR03"), "00002").toString(), QStringLiteral("2564"));
+    EXPECT_NE(f.student(QStringLiteral("LETGP"), "00001").toDouble(), 9.99);
+    EXPECT_NE(f.student(QStringLiteral("LETGP"), "00002").toDouble(), 9.99);
+}
+
+TEST(FieldMenu, AFailingBulkWriteChangesNoStudent)
+{
+    MenuFixture f;
+    f.setAll(QStringLiteral("NATION"), QStringLiteral("เดิม"));
+    f.db().exec(QStringLiteral("CREATE TEMP TRIGGER stop_one BEFORE UPDATE ON %1 WHEN NEW.SCLINK = '00002' "
+                               "BEGIN SELECT RAISE(ABORT, 'stop'); END")
+                    .arg(db::quoteIdent(t("Student"))));
+    EXPECT_THROW(applyFieldToStudents(*f.data, *wiredField(QStringLiteral("DBEdit7")), ToAll, QStringLiteral("ไทย")), db::Error);
+    EXPECT_EQ(f.student(QStringLiteral("NATION"), "00001").toString(), QStringLiteral("เดิม"));
+    EXPECT_FALSE(f.db().inTransaction());
+}
+
+TEST(FieldMenu, ResultOneCopiesTheFieldIntoTheDefaultRecord)
+{
+    MenuFixture f;
+    ASSERT_NE(f.defaults, nullptr);
+    db::Dataset &s = f.cw->students();
+    s.edit();
+    s.setValue(QStringLiteral("NATION"), QStringLiteral("ไทย"));
+    s.setValue(QStringLiteral("YEAR06"), QStringLiteral("2567"));
+    s.setValue(QStringLiteral("NOBOOK"), QStringLiteral("00077"));
+    s.setValue(QStringLiteral("LETPERCENT"), QVariant());
+    s.post();
+    for (const char *control : {"DBEdit7", "DBEdit30", "DBEdit1", "DBEdit46"})
+        copyFieldToDefault(*wiredField(QLatin1String(control)), s, *f.defaults);
+    EXPECT_FALSE(f.defaults->isEditing());
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT NATION FROM %1").arg(db::quoteIdent(t("Student_Default")))).toString(), QStringLiteral("ไทย"));
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT YEAR06 FROM %1").arg(db::quoteIdent(t("Student_Default")))).toString(), QStringLiteral("2567"));
+    EXPECT_NE(f.scalar(QStringLiteral("SELECT ifnull(NOBOOK,'') FROM %1").arg(db::quoteIdent(t("Student_Default")))).toString(), QStringLiteral("00077"));
+    EXPECT_TRUE(f.scalar(QStringLiteral("SELECT LETPERCENT FROM %1").arg(db::quoteIdent(t("Student_Default")))).isNull());
+    EXPECT_EQ(f.count("Student_Default"), 1);
+}
+
+TEST(GridMenu, TitlesAndDeleteCaption)
+{
+    EXPECT_EQ(gridMenuTitle(1), QStringLiteral("รายวิชาพื้นฐานชั้น ป.1"));
+    EXPECT_EQ(gridMenuTitle(12), QStringLiteral("รายวิชาเพิ่มเติม ป.6"));
+    EXPECT_EQ(gridMenuTitle(15), QStringLiteral("รายวิชากิจกรรมพัฒนาผู้เรียน ป.3"));
+    EXPECT_EQ(gridMenuTitle(20), QStringLiteral("รายวิชากลุ่มสาระการเรียนรู้"));
+    EXPECT_EQ(gridMenuTitle(19), QString());
+    EXPECT_EQ(gridDeleteCaption(QStringLiteral("ท14101"), QStringLiteral("ภาษาไทย")),
+              QStringLiteral("ต้องการ ลบเฉพาะวิชา  ท14101 ภาษาไทย ของนักเรียนทุกคน ออก"));
+}
+
+TEST(GridMenu, RecreatingFromThePlanKeepsScoresOfListedSubjectsOnly)
+{
+    MenuFixture f;
+    f.db().exec(QStringLiteral("DELETE FROM %1").arg(db::quoteIdent(t("Edu_00"))));
+    f.templateRow("ป.4", "A", 1, "ส14101", "สังคมศึกษา", 80);
+    f.templateRow("ป.4", "A", 2, "ท14101", "ภาษาไทย", 200);
+    f.templateRow("ป.4", "B", 1, "อ14201", "ภาษาอังกฤษเพิ่ม", 40);
+    f.templateRow("", "AV", 1, "ส", "สังคมศึกษา", 0);
+    f.templateRow("", "AV", 2, "ท", "ภาษาไทย", 0);
+    recreateGridRows(*f.data, 7); // ป.4 basic
+    EXPECT_EQ(f.codes(4), (QStringList{QStringLiteral("ส14101"), QStringLiteral("ท14101")}));
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT GP FROM %1 WHERE SCLINK = '00001' AND EDCODE = 'ท14101'").arg(db::quoteIdent(t("Edu_4A")))).toString(),
+              QStringLiteral("4"));
+    // The additional subjects of ป.4 are not touched by the basic grid.
+    EXPECT_EQ(f.codes(10), QStringList{QStringLiteral("ว14201")});
+    // The learning-area grid: every old row goes.
+    recreateGridRows(*f.data, 20);
+    EXPECT_EQ(f.codes(19), (QStringList{QStringLiteral("ส"), QStringLiteral("ท")}));
+    EXPECT_EQ(f.count("Edu_AB", QStringLiteral("SCLINK = '00001'")), 2);
+}
+
+TEST(GridMenu, DeletingASubjectTakesItFromEveryStudentByCodeElseByName)
+{
+    MenuFixture f;
+    ASSERT_TRUE(f.data->table(4).locate(QStringLiteral("EDCODE"), QStringLiteral("ท14101")));
+    EXPECT_EQ(deleteSubjectEverywhere(*f.data, 7), 2); // students 1 and 2
+    EXPECT_EQ(f.count("Edu_4A", QStringLiteral("EDCODE = 'ท14101'")), 0);
+    EXPECT_EQ(f.data->table(4).rowCount(), 2);
+    // A row with neither code nor name deletes nothing.
+    db::Dataset &v = f.data->table(4);
+    v.first();
+    v.edit();
+    v.setValue(QStringLiteral("EDCODE"), QString());
+    v.setValue(QStringLiteral("DEST"), QString());
+    v.post();
+    const int before = f.count("Edu_4A");
+    EXPECT_EQ(deleteSubjectEverywhere(*f.data, 7), 0);
+    EXPECT_EQ(f.count("Edu_4A"), before);
+    // A name with a quote is matched as it stands.
+    f.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, Class, Status, EduSort, EDCODE, DEST, EDUNIT) VALUES "
+                               "('00001', 'ป.4', 'C', 3, '', 'ชุมนุม''คอม', 10)").arg(db::quoteIdent(t("Edu_4C"))));
+    f.data->table(16).refresh();
+    ASSERT_TRUE(f.data->table(16).locate(QStringLiteral("DEST"), QStringLiteral("ชุมนุม'คอม")));
+    EXPECT_EQ(deleteSubjectEverywhere(*f.data, 16), 1);
+}
+
+TEST(GridMenu, RenumberGivesOneTwoThreeInThePresentOrder)
+{
+    MenuFixture f;
+    const double sorts[3][2] = {{1, 5}, {2, 9}, {3, 12}};
+    for (const auto &s : sorts)
+        f.db().exec(QStringLiteral("UPDATE %1 SET EduSort = ? WHERE SCLINK = '00001' AND Status = 'A' AND EduSort = ?")
+                        .arg(db::quoteIdent(t("Edu_4A"))),
+                    {s[1], s[0]});
+    f.data->table(4).refresh();
+    const QStringList order = f.codes(4);
+    renumberGrid(*f.data, 7);
+    EXPECT_EQ(f.codes(4), order);
+    const QList<QVariantList> rows = f.db().rows(
+        QStringLiteral("SELECT EduSort FROM %1 WHERE SCLINK = '00001' AND Status = 'A' ORDER BY EduSort").arg(db::quoteIdent(t("Edu_4A"))));
+    ASSERT_EQ(rows.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(rows[i][0].toDouble(), i + 1);
+}
+
+TEST(SetAsDefault, TheStudentsRowsReplaceThePlansTemplateWholeOrNotAtAll)
+{
+    MenuFixture f;
+    f.db().exec(QStringLiteral("DELETE FROM %1").arg(db::quoteIdent(t("Edu_00"))));
+    f.templateRow("ป.4", "B", 1, "อ14201", "ภาษาอังกฤษเพิ่ม", 40);
+    f.templateRow("", "AV", 1, "ส", "สังคมศึกษา", 0);
+    f.templateRow("ป.4", "A", 1, "ท14101", "ภาษาไทย", 200, "0002");
+    f.db().exec(QStringLiteral("UPDATE %1 SET SYT1 = 70 WHERE EDCODE = 'ค14102'").arg(db::quoteIdent(t("Edu_4A"))));
+    f.data->table(4).refresh();
+
+    // A write that fails part-way leaves the old template.
+    f.db().exec(QStringLiteral("CREATE TEMP TRIGGER stop_one BEFORE INSERT ON %1 WHEN NEW.EDCODE = 'ก14902' "
+                               "BEGIN SELECT RAISE(ABORT, 'stop'); END").arg(db::quoteIdent(t("Edu_00"))));
+    EXPECT_THROW(saveViewsAsTemplate(*f.data, QStringLiteral("0001")), db::Error);
+    EXPECT_EQ(f.count("Edu_00", QStringLiteral("PLLINK = '0001'")), 2);
+    f.db().exec(QStringLiteral("DROP TRIGGER stop_one"));
+
+    // ป.4: three basic, one additional, two activities; three learning areas.
+    EXPECT_EQ(saveViewsAsTemplate(*f.data, QStringLiteral("0001")), 9);
+    EXPECT_EQ(f.count("Edu_00", QStringLiteral("PLLINK = '0001'")), 9);
+    EXPECT_EQ(f.count("Edu_00", QStringLiteral("PLLINK = '0002'")), 1);
+    EXPECT_EQ(f.count("Edu_00", QStringLiteral("PLLINK = '0001' AND EDCODE = 'อ14201'")), 0);
+    const QList<QVariantList> row = f.db().rows(
+        QStringLiteral("SELECT Class, Status, EduSort, SY1, SYT1, ifnull(SCLINK, 'null') FROM %1 WHERE PLLINK = '0001' AND EDCODE = 'ค14102'")
+            .arg(db::quoteIdent(t("Edu_00"))));
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(row[0][0].toString(), QStringLiteral("ป.4"));
+    EXPECT_EQ(row[0][1].toString(), QStringLiteral("A"));
+    EXPECT_DOUBLE_EQ(row[0][2].toDouble(), 3);
+    EXPECT_DOUBLE_EQ(row[0][3].toDouble(), 70);
+    EXPECT_DOUBLE_EQ(row[0][4].toDouble(), 70);
+    EXPECT_EQ(row[0][5].toString(), QString());
+    EXPECT_EQ(f.count("Edu_00", QStringLiteral("PLLINK = '0001' AND Status = 'AV' AND ifnull(Class, '') = ''")), 3);
+}
+
+TEST(SetAsDefault, ParticularsAndRemarksGoToTheDefaultRecord)
+{
+    MenuFixture f;
+    db::Dataset &s = f.cw->students();
+    s.edit();
+    s.setValue(QStringLiteral("FROMSC"), QStringLiteral("โรงเรียนอนุบาล"));
+    s.setValue(QStringLiteral("STUDY"), QStringLiteral("{\\rtf1 x}"));
+    s.setValue(QStringLiteral("LETPERCENT"), 70);
+    s.post();
+    copyStudentToDefault(s, *f.defaults);
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT FROMSC || '|' || STUDY || '|' || LETPERCENT FROM %1").arg(db::quoteIdent(t("Student_Default")))).toString(),
+              QStringLiteral("โรงเรียนอนุบาล|{\\rtf1 x}|70"));
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT YEAR01 FROM %1").arg(db::quoteIdent(t("Student_Default")))).toString(), QStringLiteral("2562"));
+}
+
+// ---------------------------------------------------------------- on the window
+
+namespace {
+
+struct WindowMenus : recordtest::Fixture {
+    std::unique_ptr<TSW_PP1_A> win;
+    WindowMenus()
+    {
+        cw->locateStudent(QStringLiteral("00001"));
+        win = std::make_unique<TSW_PP1_A>(*cw);
+        win->prepare();
+        win->show();
+    }
+    ~WindowMenus()
+    {
+        if (win && win->isVisible())
+            win->reject();
+        win.reset();
+    }
+};
+
+} // namespace
+
+TEST(RecordWindowMenus, ARightClickOnAFieldShowsTheMenuAndResultOneFillsTheDefault)
+{
+    WindowMenus f;
+    auto *nation = qobject_cast<QLineEdit *>(f.win->control(QStringLiteral("DBEdit7")));
+    nation->setText(QStringLiteral("ลาว"));
+    emit nation->textEdited(nation->text());
+    QString buttons;
+    // The menu opens once the click has been handled.
+    QTest::mouseClick(nation, Qt::RightButton);
+    testsupport::answerNextDialog(ToDefault, [&](QDialog *d) {
+        for (auto *b : d->findChildren<QPushButton *>())
+            buttons += b->text() + QLatin1Char('|');
+    });
+    QTest::qWait(100);
+    EXPECT_EQ(buttons, QStringLiteral("กำหนดเป็นค่าเริ่มต้น|ใช้กับนักเรียนทุกคน|ใช้กับนักเรียนที่มีแผนการศึกษาเหมือนกัน|"
+                                      "กำหนดค่าเรียง 1234....|ลบวิชาในภาคเรียนนี้ออกทั้งหมด|ออก|"));
+    // The typing was posted before the menu, the default took it.
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT NATION FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Student")))).toString(),
+              QStringLiteral("ลาว"));
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT NATION FROM %1").arg(db::quoteIdent(t("Student_Default")))).toString(), QStringLiteral("ลาว"));
+}
+
+TEST(RecordWindowMenus, FieldMenuAsksBeforeABulkWriteWithTheStudentsName)
+{
+    WindowMenus f;
+    auto *from = qobject_cast<QLineEdit *>(f.win->control(QStringLiteral("DBEdit4")));
+    from->setText(QStringLiteral("โรงเรียน'เดิม"));
+    emit from->textEdited(from->text());
+    f.prompter.asked.clear();
+    testsupport::answerNextDialog(ToAll);
+    f.win->fieldMenu(QStringLiteral("DBEdit4"));
+    EXPECT_EQ(f.prompter.asked, QStringList{QStringLiteral("ต้องการ กำหนดข้อมูลของ เด็กชายสมชาย ใจดี ใช้กับนักเรียนทุกคน")});
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE FROMSC = ?").arg(db::quoteIdent(t("Student"))),
+                       {QStringLiteral("โรงเรียน'เดิม")}).toInt(),
+              3);
+}
+
+TEST(RecordWindowMenus, GridMenuOnRightButtonOnlyWithTheGridsTitleAndDeleteCaption)
+{
+    WindowMenus f;
+    RecordGrid *g = f.win->grid(7);
+    g->setCurrentIndex(g->model()->index(0, 2));
+    QString title, ok, del;
+    // A left click opens nothing.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 2)).center());
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualRect(g->model()->index(0, 2)).center());
+    testsupport::answerNextDialog(MenuExit, [&](QDialog *d) {
+        title = d->windowTitle();
+        ok = static_cast<TMenuSelectDefault *>(d)->button(QStringLiteral("OKBtn"))->text();
+        del = static_cast<TMenuSelectDefault *>(d)->button(QStringLiteral("Button1"))->text();
+    });
+    QTest::qWait(100);
+    EXPECT_EQ(title, QStringLiteral("รายวิชาพื้นฐานชั้น ป.4"));
+    EXPECT_EQ(ok, title);
+    EXPECT_EQ(del, QStringLiteral("ต้องการ ลบเฉพาะวิชา  ท14101 ภาษาไทย ของนักเรียนทุกคน ออก"));
+    // Choosing "ออก" changed nothing.
+    EXPECT_EQ(f.win->grid(7)->model()->rowCount(), 3);
+}
+
+TEST(RecordWindowMenus, SetAsDefaultIsEnabledAndWithThePlanListLeftStillFillsTheDefault)
+{
+    WindowMenus f;
+    auto *button = qobject_cast<QPushButton *>(f.win->control(QStringLiteral("BitBtn2")));
+    ASSERT_TRUE(button->isEnabled());
+    const int before = f.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteIdent(t("Edu_00")))).toInt();
+    db::Dataset &s = f.cw->students();
+    s.edit();
+    s.setValue(QStringLiteral("RELIGION"), QStringLiteral("พุทธ"));
+    f.prompter.asked.clear();
+    testsupport::answerNextDialog(2); // the plan list left with "ออก"
+    button->click();
+    EXPECT_EQ(f.prompter.asked.value(0), setAsDefaultQuestion());
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT RELIGION FROM %1").arg(db::quoteIdent(t("Student_Default")))).toString(), QStringLiteral("พุทธ"));
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteIdent(t("Edu_00")))).toInt(), before);
+}
