@@ -9,11 +9,11 @@ namespace shell {
 const QList<StationField> &stationFields()
 {
     static const QList<StationField> fields = {
-        {QStringLiteral("MaStCODE"), QStringLiteral("รหัสโรงเรียน"), false, false},
-        {QStringLiteral("MaSt1"), QStringLiteral("ที่อยู่"), false, false},
-        {QStringLiteral("MaSt3"), QStringLiteral("ตำบล/แขวง"), false, false},
-        {QStringLiteral("MaSt4"), QStringLiteral("อำเภอ/เขต"), false, false},
-        {QStringLiteral("MaSt5"), QStringLiteral("จังหวัด"), false, false},
+        {QStringLiteral("MaStCODE"), QStringLiteral("รหัสโรงเรียน"), true, false},
+        {QStringLiteral("MaSt1"), QStringLiteral("ที่อยู่"), true, false},
+        {QStringLiteral("MaSt3"), QStringLiteral("ตำบล/แขวง"), true, false},
+        {QStringLiteral("MaSt4"), QStringLiteral("อำเภอ/เขต"), true, false},
+        {QStringLiteral("MaSt5"), QStringLiteral("จังหวัด"), true, false},
         {QStringLiteral("MaSt2"), QStringLiteral("สังกัด"), true, false},
         {QStringLiteral("MaSt12"), QString(), true, false},
         {QStringLiteral("MaSt6"), QString(), true, false},
@@ -54,12 +54,18 @@ void saveStation(db::Database &db, const QHash<QString, QString> &values)
         sets << db::quoteIdent(f.column) + QStringLiteral(" = ?");
         binds << values.value(f.column);
     }
-    if (sets.isEmpty())
+    const bool withName = values.contains(QStringLiteral("MaStNAME"));
+    if (sets.isEmpty() && !withName)
         return;
+    db::Transaction tx(db);
     ensureSchoolRecordRow(db, RecordDefaults::Dialog);
-    db.exec(QStringLiteral("UPDATE Std_Station_Ini SET %1 WHERE STD_ID = (SELECT min(STD_ID) FROM Std_Station_Ini)")
-                .arg(sets.join(QStringLiteral(", "))),
-            binds);
+    if (!sets.isEmpty())
+        db.exec(QStringLiteral("UPDATE Std_Station_Ini SET %1 WHERE STD_ID = (SELECT min(STD_ID) FROM Std_Station_Ini)")
+                    .arg(sets.join(QStringLiteral(", "))),
+                binds);
+    if (withName)
+        writeSchoolName(db, values.value(QStringLiteral("MaStNAME")));
+    tx.commit();
 }
 
 } // namespace shell

@@ -1,7 +1,7 @@
 #pragma once
 // The data of the school-details dialog (TED_Station): the columns of the Std_Station_Ini row it
 // shows, which of them the user may change, and loading and saving them. The school name is shown
-// from AppContext::MaStNAME and never written here.
+// from AppContext::MaStNAME and written enciphered (writeSchoolName) when saved with the others.
 
 #include <QHash>
 #include <QList>
@@ -25,8 +25,9 @@ const QList<StationField> &stationFields();
 // column, NULL as the empty text.
 QHash<QString, QString> loadStation(db::Database &db);
 
-// Writes the editable fields of `values` into the row in one statement with bound values; fields
-// that are not editable and columns not in `values` keep their stored values.
+// Writes the editable fields of `values` into the row with bound values, and the school name when
+// `values` holds "MaStNAME", all in one transaction; fields that are not editable and columns not
+// in `values` keep their stored values.
 void saveStation(db::Database &db, const QHash<QString, QString> &values);
 
 } // namespace shell

@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -199,17 +200,32 @@ TEST(MainWindow, SchoolDetailsSaveAndStartUpAgain)
     ASSERT_EQ(t.w.FormCreate(), StartupResult::Ready);
     TED_Station dlg(t.w.context(), &t.w);
     EXPECT_EQ(qobject_cast<QLineEdit *>(dlg.findChild<QLineEdit *>(QStringLiteral("MaStNAME")))->text(), QStringLiteral("vัavezadีuv"));
-    EXPECT_TRUE(qobject_cast<QLineEdit *>(dlg.editor(QStringLiteral("MaStCODE")))->isReadOnly());
-    EXPECT_FALSE(qobject_cast<QLineEdit *>(dlg.editor(QStringLiteral("MaSt2")))->isReadOnly());
     dlg.setText(QStringLiteral("MaSt2"), QStringLiteral("สพฐ. 'ทดสอบ'"));
     dlg.setText(QStringLiteral("MaSt9"), QStringLiteral("ผู้อำนวยการ\nโรงเรียน"));
-    dlg.setText(QStringLiteral("MaStCODE"), QStringLiteral("9999")); // read-only: never stored
+    // The school's code, name and address are entered here too; the name is stored enciphered.
+    dlg.setText(QStringLiteral("MaStCODE"), QStringLiteral("1041000101"));
+    dlg.setText(QStringLiteral("MaSt5"), QStringLiteral("อุดรธานี"));
+    dlg.setText(QStringLiteral("MaStNAME"), QStringLiteral("  โรงเรียนบ้าน O'Neil  "));
     dlg.save();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     ASSERT_EQ(t.w.FormCreate(), StartupResult::Ready);
     EXPECT_EQ(t.w.context().MaSt2, QStringLiteral("สพฐ. 'ทดสอบ'"));
     EXPECT_EQ(t.w.context().MaSt9, QStringLiteral("ผู้อำนวยการ\nโรงเรียน"));
-    EXPECT_EQ(t.w.context().MaStCODE, QStringLiteral("0000"));
+    EXPECT_EQ(t.w.context().MaStCODE, QStringLiteral("1041000101"));
+    EXPECT_EQ(t.w.context().MaSt5, QStringLiteral("อุดรธานี"));
+    EXPECT_EQ(t.w.context().MaStNAME, QStringLiteral("โรงเรียนบ้าน O'Neil"));
+    const QByteArray stored = t.w.context().database().scalar(QStringLiteral("SELECT MaStNAME FROM Std_Station_Ini")).toByteArray();
+    EXPECT_FALSE(stored.contains("O'Neil"));
+
+    // An empty name is refused: nothing is stored and the dialog stays open.
+    TED_Station again(t.w.context(), &t.w);
+    again.setText(QStringLiteral("MaStNAME"), QStringLiteral("   "));
+    again.setText(QStringLiteral("MaStCODE"), QStringLiteral("9999"));
+    testsupport::answerNextDialog(QMessageBox::Ok);
+    again.save();
+    EXPECT_NE(again.result(), QDialog::Accepted);
+    ASSERT_EQ(t.w.FormCreate(), StartupResult::Ready);
+    EXPECT_EQ(t.w.context().MaStCODE, QStringLiteral("1041000101"));
 }
 
 TEST(YearDialog, RefusesAYearThatIsNoBuddhistYearAndStaysOpen)

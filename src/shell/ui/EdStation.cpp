@@ -40,10 +40,10 @@ TED_Station::TED_Station(AppContext &ctx, QWidget *owner) : QDialog(owner), m_ct
         return e;
     };
 
-    // The school name is shown from the main window, read-only, never written here.
+    // The school name comes from the main window (deciphered) and is saved enciphered.
     auto *name = new QLineEdit(ctx.MaStNAME, this);
     name->setObjectName(QStringLiteral("MaStNAME"));
-    name->setReadOnly(true);
+    m_editors.insert(QStringLiteral("MaStNAME"), name);
 
     for (const StationField &f : stationFields()) {
         if (f.column == QLatin1String("MaSt1"))
@@ -134,6 +134,12 @@ void TED_Station::save()
     for (const StationField &f : stationFields())
         if (f.editable)
             values.insert(f.column, text(f.column));
+    const QString name = text(QStringLiteral("MaStNAME")).trimmed();
+    if (name.isEmpty()) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("กรุณาใส่ชื่อโรงเรียน"));
+        return;
+    }
+    values.insert(QStringLiteral("MaStNAME"), name);
     try {
         saveStation(m_ctx.database(), values);
     } catch (const db::Error &e) {
