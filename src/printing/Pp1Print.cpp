@@ -6,6 +6,7 @@
 #include "printing/Pp1WorkTables.h"
 #include "report/Report.h"
 #include "shell/AppContext.h"
+#include "shell/SchoolRecord.h"
 #include "shell/Settings.h"
 
 #include <QDate>
@@ -317,7 +318,7 @@ void preparePp1(report::Report &r, shell::AppContext &app, const shell::Level &l
     r.setMemoText(QStringLiteral("MaSt5"), app.MaSt5);
     r.setMemoText(QStringLiteral("MaSt6"), app.MaSt6);
     r.setMemoText(QStringLiteral("Memo86"), app.APP_PATH);
-    r.setMemoText(QStringLiteral("Memo10"), app.MaSt12.isEmpty() ? QStringLiteral("สำนักงานเขตพื้นที่การศึกษา") : app.MaSt12);
+    r.setMemoText(QStringLiteral("Memo10"), shell::serviceAreaCaption(app.MaSt12));
 
     createBeforePrint(db, level, cohortYear, BuildMode::PP1, progress);
 

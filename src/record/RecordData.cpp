@@ -9,6 +9,7 @@
 #include "record/GradeRules.h"
 #include "record/RecordKeys.h"
 #include "shell/AppContext.h"
+#include "shell/SchoolRecord.h"
 #include "shell/Settings.h"
 
 #include <QPointer>
@@ -505,7 +506,7 @@ QHash<QString, QString> RecordData::captions() const
     c.insert(QStringLiteral("Label53"), m_app.MaSt8);
     c.insert(QStringLiteral("Label31"), m_app.MaSt9);
     c.insert(QStringLiteral("Label29"), m_app.MaSt10);
-    c.insert(QStringLiteral("Label36"), m_app.MaSt12.isEmpty() ? QStringLiteral("สำนักงานเขตพื้นที่การศึกษา") : m_app.MaSt12);
+    c.insert(QStringLiteral("Label36"), shell::serviceAreaCaption(m_app.MaSt12));
     for (const char *name : {"Label179", "Label178"}) {
         const QString v = shell::BRead(m_db, m_cohort.zone(QStringLiteral("FC")), QLatin1String(name));
         if (v != shell::Nil)

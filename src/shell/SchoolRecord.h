@@ -38,6 +38,13 @@ QByteArray encryptField(const QString &plain);
 // The plain text of a stored value; a value that is not our ciphertext is returned as its text.
 QString decryptField(const QByteArray &stored);
 
+// The caption of the school's service area on forms: MaSt12, or the generic office name when the
+// school left it empty.
+inline QString serviceAreaCaption(const QString &maSt12)
+{
+    return maSt12.isEmpty() ? QStringLiteral("สำนักงานเขตพื้นที่การศึกษา") : maSt12;
+}
+
 inline const QString DefaultSchoolName = QStringLiteral("vัavezadีuv");
 
 } // namespace shell
