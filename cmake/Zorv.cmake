@@ -6,6 +6,20 @@
 
 set(ZORV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# One precompiled header per kind, shared by every target of that kind (a header of its own per
+# target cost about 300 MB each and a third of the build's time in the system).
+function(_zorv_pch_carrier name)
+  set(src ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
+  file(WRITE ${src} "namespace { [[maybe_unused]] int ${name}_carrier = 0; }\n")
+  add_library(${name} STATIC ${src})
+  target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+_zorv_pch_carrier(zorv_pch_core Qt6::Core)
+target_precompile_headers(zorv_pch_core PRIVATE <QtCore>)
+_zorv_pch_carrier(zorv_pch_widgets Qt6::Widgets)
+target_precompile_headers(zorv_pch_widgets PRIVATE <QtCore> <QtGui> <QtWidgets>)
+
 function(zorv_library name)
   cmake_parse_arguments(Z "UI" "" "LINK;PCH;DIR" ${ARGN})
   if(Z_DIR)
@@ -40,11 +54,11 @@ function(zorv_library name)
   if(Z_STUB)
     return()
   elseif(Z_UI)
-    target_precompile_headers(${name} PRIVATE <QtCore> <QtGui> <QtWidgets>)
+    target_precompile_headers(${name} REUSE_FROM zorv_pch_widgets)
   elseif(Z_PCH)
     target_precompile_headers(${name} PRIVATE ${Z_PCH})
   else()
-    target_precompile_headers(${name} PRIVATE <QtCore>)
+    target_precompile_headers(${name} REUSE_FROM zorv_pch_core)
   endif()
 endfunction()
 
@@ -60,7 +74,11 @@ function(zorv_test name)
   target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${Z_LINK} zorv_testsupport GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QtCore>)
+  if(NOT TARGET zorv_pch_test)
+    _zorv_pch_carrier(zorv_pch_test Qt6::Core GTest::gtest GTest::gmock)
+    target_precompile_headers(zorv_pch_test PRIVATE <gtest/gtest.h> <QtCore>)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM zorv_pch_test)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZORV_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
