@@ -6,6 +6,7 @@
 #include "record/ui/RecordWindow.h"
 #include "printing/ui/Pp1Commands.h"
 #include "exchange/ui/ExchangeCommands.h"
+#include "exchange/ui/OlderImportDialog.h"
 #include "platform/SingleCopy.h"
 #include "platform/System.h"
 
@@ -38,6 +39,9 @@ int main(int argc, char *argv[])
     record::installRecordWindow();
     printing::ui::installPp1Commands();
     exchange::ui::installExchangeCommands();
+    exchange::ui::installOlderImport([&main](const QString &item, std::function<void()> fn) { main.setCommand(item, std::move(fn)); },
+                                     [&main]() -> db::Database & { return main.context().database(); },
+                                     [&main] { return main.context().APP_PATH; }, [&main] { return main.context().MaUserGroup; }, &main);
     switch (main.FormCreate()) {
     case shell::StartupResult::Ready:
         break;

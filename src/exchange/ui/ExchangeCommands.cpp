@@ -10,6 +10,7 @@
 #include "exchange/classio/ParticularsImport.h"
 #include "exchange/classio/ScoreImport.h"
 #include "exchange/ui/ImportDialogs.h"
+#include "exchange/ui/MisWriteBackDialog.h"
 #include "shell/AppContext.h"
 #include "ui/Commands.h"
 #include "ui/PleaseWait.h"
@@ -104,6 +105,22 @@ void ExchangeCommands::install()
             m_w.addSubmenu(exchangeMenu, mis, QStringLiteral("School MIS (Quellan)"));
         item(mis, n.mis, QStringLiteral("นำเข้าผลการเรียน"), [this] { importScores(true); });
         item(mis, n.misParticulars, QStringLiteral("นำเข้าข้อมูลรายละเอียด"), nullptr);
+    }
+
+    // The grade write-back into School MIS files (levels A and B), under the tools menu.
+    if (cohort.level != QLatin1String("3")) {
+        const QString tools = QStringLiteral("SchoolMisTools1");
+        if (!m_w.menu(tools))
+            m_w.addSubmenu(QStringLiteral("ToolsMenu"), tools, QStringLiteral("School MIS (Quellan)"));
+        const QString name = cohort.isA() ? QStringLiteral("Quellan2") : QStringLiteral("Quellan1");
+        const QString caption = QStringLiteral("บันทึกข้อมูล ผลการเรียน ลงแฟ้ม Quellan");
+        m_w.addItem(tools, name, caption);
+        m_w.setCommand(name, [this, caption] {
+            MisWriteBackDialog dialog(m_w.app().database(), m_w.cohort(), m_w.app().MessageOfCLASS, m_w.app().APP_PATH,
+                                      m_w.prompter(), &m_w);
+            dialog.setWindowTitle(caption);
+            dialog.exec();
+        });
     }
 
     const QString exports = QStringLiteral("ExportData1");

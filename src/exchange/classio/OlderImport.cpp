@@ -1,0 +1,552 @@
+#include "exchange/classio/OlderImport.h"
+
+#include "core/Cp874.h"
+#include "core/Feedback.h"
+#include "core/FileLookup.h"
+#include "curriculum/MakerScript.h"
+#include "db/Database.h"
+#include "exchange/Dbf.h"
+#include "exchange/Rtf.h"
+#include "exchange/Spreadsheet.h"
+#include "printing/TemplateStore.h"
+#include "shell/SchoolRecord.h"
+#include "shell/TableEngine.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <map>
+
+namespace exchange {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcOlder, "zorv.exchange.older")
+
+QString withSlash(const QString &path)
+{
+    QString p = QDir::fromNativeSeparators(path);
+    return p.endsWith(u'/') ? p : p + u'/';
+}
+
+enum class StepKind { Plain, Catalogue, Subject, Student };
+
+StepKind stepKind(const QString &source)
+{
+    if (source.contains(QLatin1String("Edu_AB")) || source.contains(QLatin1String("Edu_O_NET"))
+        || source.contains(QLatin1String("Edu_Plan")))
+        return StepKind::Plain;
+    if (source.contains(QLatin1String("Edu_00")))
+        return StepKind::Catalogue;
+    if (source.contains(QLatin1String("Edu")))
+        return StepKind::Subject;
+    if (source.compare(QLatin1String("Student"), Qt::CaseInsensitive) == 0)
+        return StepKind::Student;
+    return StepKind::Plain;
+}
+
+// The text a DBF value is taken over as.
+QString valueText(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return numberText(v.toDouble());
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return v.toString();
+    }
+}
+
+bool numericType(const QString &declared)
+{
+    const QString t = declared.toUpper();
+    return t.contains(QLatin1String("INT")) || t.contains(QLatin1String("NUM")) || t.contains(QLatin1String("REAL"))
+        || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("DEC"));
+}
+
+// The columns of a table: lower-case name → (name, numeric).
+struct TargetColumns {
+    QHash<QString, QPair<QString, bool>> byLower;
+    const QPair<QString, bool> *find(const QString &name) const
+    {
+        auto it = byLower.constFind(name.toLower());
+        return it == byLower.constEnd() ? nullptr : &it.value();
+    }
+};
+
+TargetColumns targetColumns(db::Database &db, const QString &table)
+{
+    TargetColumns cols;
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table}))
+        cols.byLower.insert(r.value(0).toString().toLower(), {r.value(0).toString(), numericType(r.value(1).toString())});
+    return cols;
+}
+
+// One row being built: column → value, in the order columns were first set.
+class RowValues {
+public:
+    explicit RowValues(const TargetColumns &cols) : m_cols(cols) {}
+    // Sets a column from text the way a field takes text: a number column refuses text that is
+    // no number (the value is then left as it was).
+    void set(const QString &column, const QString &text)
+    {
+        const auto *c = m_cols.find(column);
+        if (!c || c->first.compare(QLatin1String("STD_ID"), Qt::CaseInsensitive) == 0)
+            return;
+        QVariant v = text;
+        if (c->second) {
+            bool ok = false;
+            const double d = text.trimmed().toDouble(&ok);
+            if (!ok)
+                return;
+            v = d;
+        }
+        m_values[c->first] = v;
+    }
+    void set(const QString &column, double number)
+    {
+        if (const auto *c = m_cols.find(column))
+            m_values[c->first] = number;
+    }
+    const std::map<QString, QVariant> &values() const { return m_values; }
+
+private:
+    const TargetColumns &m_cols;
+    std::map<QString, QVariant> m_values;
+};
+
+// INSERT statements by column set, prepared once each.
+class Inserter {
+public:
+    Inserter(db::Database &db, QString table) : m_db(db), m_table(std::move(table)) {}
+    void insert(const std::map<QString, QVariant> &values)
+    {
+        QStringList names;
+        QVariantList binds;
+        for (const auto &[k, v] : values) {
+            names << k;
+            binds << v;
+        }
+        const QString key = names.join(u',');
+        auto it = m_statements.find(key);
+        if (it == m_statements.end()) {
+            QStringList quoted, marks;
+            for (const QString &n : std::as_const(names)) {
+                quoted << db::quoteIdent(n);
+                marks << QStringLiteral("?");
+            }
+            const QString sql = names.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::quoteIdent(m_table))
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(db::quoteIdent(m_table), quoted.join(u','), marks.join(u','));
+            it = m_statements.emplace(key, m_db.prepare(sql)).first;
+        }
+        db::Statement &st = it->second;
+        st.reset();
+        st.clearBindings();
+        st.bindAll(binds);
+        st.exec();
+    }
+
+private:
+    db::Database &m_db;
+    QString m_table;
+    std::map<QString, db::Statement> m_statements;
+};
+
+struct TemplateTarget {
+    const char *source;
+    const char *target;
+};
+const TemplateTarget kTemplateTargets[] = {
+    {"PP2/Std_2", "Report/PP2STD2/"}, {"PP2/Std_3", "Report/PP2STD3/"}, {"PP7/Std_1", "Report/PP7STD1/"},
+    {"PP7/Std_2", "Report/PP7STD2/"}, {"PP7/Std_3", "Report/PP7STD3/"},
+};
+
+} // namespace
+
+QList<OlderFolder> listOlderFolders(const QString &root)
+{
+    QList<OlderFolder> out;
+    const QDir dir(root);
+    if (!dir.exists())
+        return out;
+    for (const QFileInfo &fi : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+        const QString path = QDir::fromNativeSeparators(fi.absoluteFilePath());
+        static const QRegularExpression year(QStringLiteral("[0-9]{4}$"));
+        out.append({path, isOlderTemplateFolder(path) || year.match(path).hasMatch()});
+    }
+    return out;
+}
+
+bool isOlderTemplateFolder(const QString &path)
+{
+    QString p = QDir::fromNativeSeparators(path);
+    while (p.endsWith(u'/'))
+        p.chop(1);
+    return p.right(4).compare(QLatin1String("Form"), Qt::CaseInsensitive) == 0;
+}
+
+int olderFolderYear(const QString &path)
+{
+    QString p = QDir::fromNativeSeparators(path);
+    while (p.endsWith(u'/'))
+        p.chop(1);
+    const QString last = p.right(4);
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{4}$"));
+    return digits.match(last).hasMatch() ? last.toInt() : 0;
+}
+
+QString olderStationPath(const QString &root)
+{
+    const QString r = withSlash(root);
+    return r.left(std::max<qsizetype>(0, r.size() - 6)) + QStringLiteral("Station.ini");
+}
+
+QString olderTableOkLine(const QString &dbfPath, int records)
+{
+    return QStringLiteral("แฟ้ม %1 Ok %2").arg(dbfPath).arg(records);
+}
+
+QString olderTableFailedLine(const QString &dbfPath)
+{
+    return QStringLiteral("แฟ้ม %1 เปิดไม่ได้").arg(dbfPath);
+}
+
+OlderImport::OlderImport(db::Database &db, QString appPath, QString userGroup, core::Progress *progress)
+    : m_db(db), m_appPath(withSlash(appPath)), m_userGroup(std::move(userGroup)), m_progress(progress)
+{
+}
+
+QList<QPair<QString, QString>> OlderImport::tableSteps(int level)
+{
+    QList<QPair<QString, QString>> steps;
+    const auto add = [&](const QString &s, const QString &t) { steps.append({s, t}); };
+    add(QStringLiteral("Student"), QStringLiteral("Student"));
+    add(QStringLiteral("PICTURE"), QStringLiteral("Student_SubPicture"));
+    add(QStringLiteral("Edu_O_NET"), QStringLiteral("Edu_O_NET"));
+    add(QStringLiteral("Edu_Plan"), QStringLiteral("Edu_Plan"));
+    add(QStringLiteral("Edu_00"), QStringLiteral("Edu_00"));
+    // Level A keeps a table per grade; levels B and C one per grade and term, the older program's
+    // six tables being the six terms in order.
+    const auto target = [level](int n, QChar kind) {
+        if (level == 1)
+            return QStringLiteral("Edu_%1%2").arg(n).arg(kind);
+        return QStringLiteral("Edu_%1%2%3").arg((n + 1) / 2).arg(kind).arg(n % 2 == 1 ? 1 : 2);
+    };
+    for (int n = 1; n <= 6; ++n)
+        add(QStringLiteral("Edu_%1A").arg(n), target(n, u'A'));
+    if (level == 1)
+        for (int n = 1; n <= 6; ++n)
+            add(QStringLiteral("Edu_%1B").arg(n), target(n, u'A'));
+    add(QStringLiteral("Edu_AB"), QStringLiteral("Edu_AB"));
+    for (int n = 1; n <= 6; ++n)
+        add(QStringLiteral("Edu_%1C").arg(n), target(n, u'C'));
+    return steps;
+}
+
+void OlderImport::run(const QString &root, const QList<OlderFolder> &lines, const OlderImportOptions &options,
+                      QStringList &log)
+{
+    shell::TestDataBase(m_db, shell::CheckHeader, QStringLiteral("0"), QStringLiteral("std"), QStringLiteral("0000"), m_progress);
+    importStation(root, options.recode, log);
+    for (const OlderFolder &line : lines) {
+        if (!line.ticked)
+            continue;
+        if (isOlderTemplateFolder(line.path)) {
+            if (options.templates)
+                importTemplates(line.path, log);
+            continue;
+        }
+        if (!options.data)
+            continue;
+        const int year = olderFolderYear(line.path);
+        if (year == 0 || !QFileInfo(line.path).isDir())
+            continue;
+        importYear(withSlash(line.path), year, options.recode, log);
+    }
+    log.append(OlderImportEndLine);
+}
+
+void OlderImport::importYear(const QString &yearDir, int year, bool recode, QStringList &log)
+{
+    const QString yyyy = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+    for (const char *group : {"_std_1_", "_std_2_", "_std_3_"})
+        shell::TestDataBase(m_db, shell::CheckHeader, QStringLiteral("0"), QLatin1String(group), yyyy, m_progress);
+    for (int level = 1; level <= 3; ++level) {
+        const QString studentDbf = core::findPathNoCase(yearDir, QStringLiteral("Std_%1/Student.dbf").arg(level));
+        if (studentDbf.isEmpty())
+            continue;
+        const QString levelDir = withSlash(QFileInfo(studentDbf).absolutePath());
+        const auto table = [&](const QString &suffix) { return QStringLiteral("Y_%1_Std_%2_%3").arg(yyyy).arg(level).arg(suffix); };
+        for (const auto &[source, suffix] : tableSteps(level)) {
+            if (source == QLatin1String("PICTURE")) {
+                const QString pictures = core::findPathNoCase(levelDir, QStringLiteral("PICTURE"));
+                importPictures(pictures.isEmpty() ? levelDir + QStringLiteral("PICTURE/") : withSlash(pictures),
+                               table(QStringLiteral("Student")), table(suffix), log);
+                continue;
+            }
+            copyTable(levelDir, source, table(suffix), yyyy, recode, log);
+        }
+    }
+}
+
+void OlderImport::copyTable(const QString &levelDir, const QString &source, const QString &target, const QString &year,
+                            bool recode, QStringList &log)
+{
+    const QString wanted = withSlash(levelDir) + source + QStringLiteral(".dbf");
+    const QString file = findFileNoCase(wanted);
+    if (file.isEmpty())
+        return;
+    DbfTable dbf;
+    try {
+        dbf = readDbf(file);
+    } catch (const ReadError &e) {
+        qCWarning(lcOlder).noquote() << "cannot read" << file << e.message();
+        log.append(olderTableFailedLine(wanted));
+        return;
+    }
+    if (!shell::MSFindTable(m_db, target))
+        return;
+    const StepKind kind = stepKind(source);
+    const bool levelOne = target.contains(QLatin1String("_1_"));
+    const QList<DbfRecord> records = dbf.liveRecords();
+    if (m_progress)
+        m_progress->begin(QFileInfo(file).fileName(), int(records.size()));
+    try {
+        db::Transaction tx(m_db);
+        const QString t = db::quoteIdent(target);
+        // What the source replaces: a level-A subject table holds the rows of two sources, told
+        // apart by status; every other table has one source and is replaced whole.
+        QString clear = QStringLiteral("DELETE FROM ") + t;
+        const QChar last = source.isEmpty() ? QChar() : source.back().toUpper();
+        if (kind == StepKind::Subject && levelOne && (last == u'A' || last == u'B'))
+            clear += QStringLiteral(" WHERE STatus = '%1'").arg(last);
+        m_db.exec(clear);
+
+        const TargetColumns cols = targetColumns(m_db, target);
+        Inserter inserter(m_db, target);
+        const auto fieldValue = [&](const DbfRecord &rec, const char *name) -> std::optional<QString> {
+            const int i = dbf.fieldIndex(QLatin1String(name));
+            if (i < 0 || rec.values.value(i).isNull())
+                return std::nullopt;
+            return valueText(rec.values.value(i));
+        };
+        int done = 0;
+        for (const DbfRecord &rec : records) {
+            RowValues row(cols);
+            for (int f = 0; f < dbf.fields.size(); ++f) {
+                const QVariant &v = rec.values.value(f);
+                if (v.isNull())
+                    continue;
+                const QString text = valueText(v);
+                row.set(dbf.fields[f].name, recode ? core::EnCode874TOUnicode(text) : text);
+            }
+            const auto copy = [&](const char *to, const char *from) {
+                if (const auto v = fieldValue(rec, from))
+                    row.set(QLatin1String(to), *v);
+            };
+            if (kind == StepKind::Catalogue && !levelOne) {
+                copy("SYP", "Sy1");
+                row.set(QStringLiteral("SYS"), QStringLiteral("0"));
+                copy("SYF", "Sy2");
+                row.set(QStringLiteral("SYT"), 100.0);
+            } else if (kind == StepKind::Subject && levelOne) {
+                if (last == u'A' || last == u'B')
+                    row.set(QStringLiteral("STatus"), QString(last));
+            } else if (kind == StepKind::Subject) {
+                copy("SYT1", "SyT1");
+                copy("SYP", "Sy1");
+                row.set(QStringLiteral("SYT2"), QStringLiteral("0"));
+                row.set(QStringLiteral("SYS"), QStringLiteral("0"));
+                copy("SYT3", "SyT2");
+                copy("SYF", "Sy2");
+                copy("SYT", "SyT");
+            } else if (kind == StepKind::Student) {
+                const QString sclink = fieldValue(rec, "Sclink").value_or(QString()).trimmed();
+                for (const char *field : {"STUDY", "MEMO"}) {
+                    const QString rtf = core::findPathNoCase(levelDir, QStringLiteral("%1/%2.Rtf").arg(QLatin1String(field), sclink));
+                    if (sclink.isEmpty() || rtf.isEmpty())
+                        continue;
+                    try {
+                        row.set(QLatin1String(field), loadRtfText(rtf));
+                    } catch (const ReadError &e) {
+                        log.append(e.message());
+                    }
+                }
+            }
+            row.set(QStringLiteral("STDYEAR"), year);
+            inserter.insert(row.values());
+            if (m_progress && (++done % 64 == 0))
+                m_progress->setValue(done);
+        }
+
+        if (kind == StepKind::Catalogue || kind == StepKind::Subject) {
+            // Subject order 1 … n per plan, class and term (status on level A) in the catalogue,
+            // per student in a subject table, in the order the rows were stored.
+            const QString partition = kind == StepKind::Subject ? QStringLiteral("SCLINK")
+                : levelOne                                       ? QStringLiteral("PLLINK, Class, Status")
+                                                                 : QStringLiteral("PLLINK, Class, Term");
+            const QString script =
+                QStringLiteral("DROP TABLE IF EXISTS temp.zorv_edusort;\n"
+                               "CREATE TEMP TABLE zorv_edusort (std_id INTEGER PRIMARY KEY, RowNum INTEGER);\n"
+                               "INSERT INTO zorv_edusort SELECT STD_ID, CAST(ROW_NUMBER() OVER (PARTITION BY %2 ORDER BY STD_ID) AS INTEGER) FROM %1;\n"
+                               "UPDATE %1 SET EduSort = (SELECT RowNum FROM zorv_edusort WHERE zorv_edusort.std_id = %1.STD_ID);\n"
+                               "DROP TABLE temp.zorv_edusort;\n")
+                    .arg(t, partition);
+            if (kind == StepKind::Catalogue)
+                curriculum::MakerScript{m_appPath, m_userGroup}.save(QStringLiteral("ImportPP1_A"),
+                                                                     QStringLiteral("import_") + target + u'_', script);
+            m_db.execScript(script);
+        }
+        tx.commit();
+        log.append(olderTableOkLine(wanted, int(records.size())));
+    } catch (const db::Error &e) {
+        qCWarning(lcOlder).noquote() << "table step failed" << file << "→" << target << e.message() << e.sql();
+        log.append(olderTableFailedLine(wanted));
+    }
+    if (m_progress)
+        m_progress->end();
+}
+
+void OlderImport::importPictures(const QString &pictureDir, const QString &studentTable, const QString &pictureTable,
+                                 QStringList &log)
+{
+    if (!shell::MSFindTable(m_db, studentTable))
+        return;
+    try {
+        if (!shell::MSFindTable(m_db, pictureTable))
+            shell::makeTable(m_db, shell::TableKind::Photo, pictureTable, shell::Mode::Index);
+        const int at = pictureTable.indexOf(QLatin1String("_Std_"));
+        const QString column = pictureTable.mid(at + 5, 1) == QLatin1String("1") ? QStringLiteral("Pic6") : QStringLiteral("Pic3");
+        const QList<QVariantList> students = m_db.rows(QStringLiteral("SELECT SCLINK FROM %1 ORDER BY STD_ID").arg(db::quoteIdent(studentTable)));
+        if (m_progress)
+            m_progress->begin(QString(), int(students.size()));
+        db::Transaction tx(m_db);
+        m_db.exec(QStringLiteral("DELETE FROM ") + db::quoteIdent(pictureTable));
+        db::Statement update = m_db.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE SCLINK = ?").arg(db::quoteIdent(pictureTable), column));
+        db::Statement insert = m_db.prepare(QStringLiteral("INSERT INTO %1 (SCLINK, %2) VALUES (?, ?)").arg(db::quoteIdent(pictureTable), column));
+        int done = 0;
+        for (const QVariantList &s : students) {
+            if (m_progress)
+                m_progress->setValue(++done);
+            const QString sclink = s.value(0).toString();
+            const QString file = core::findPathNoCase(pictureDir, sclink + QStringLiteral("P.JPG"));
+            if (sclink.isEmpty() || file.isEmpty())
+                continue;
+            const QImage image(file);
+            if (image.isNull()) {
+                qCWarning(lcOlder).noquote() << "unreadable picture" << file;
+                log.append(QStringLiteral("แฟ้มรูป %1 อ่านไม่ได้ ข้ามไป").arg(file));
+                continue;
+            }
+            QByteArray jpeg;
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            image.convertToFormat(QImage::Format_RGB888).save(&buffer, "JPEG");
+            update.reset();
+            update.bindAll({jpeg, sclink});
+            if (update.exec() == 0) {
+                insert.reset();
+                insert.bindAll({sclink, jpeg});
+                insert.exec();
+            }
+        }
+        tx.commit();
+    } catch (const db::Error &e) {
+        qCWarning(lcOlder).noquote() << "picture step failed" << pictureTable << e.message();
+        log.append(QStringLiteral("รูปภาพ %1 นำเข้าไม่ได้: %2").arg(pictureDir, e.message()));
+    }
+    if (m_progress)
+        m_progress->end();
+}
+
+bool OlderImport::importStation(const QString &root, bool recode, QStringList &log)
+{
+    const QString wanted = olderStationPath(root);
+    const QString path = findFileNoCase(wanted);
+    if (path.isEmpty())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        log.append(ReadError::cannotOpen(path).message());
+        return false;
+    }
+    QString text = decodeTextFile(f.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (recode)
+        for (QString &l : lines)
+            l = core::EnCode874TOUnicode(l);
+    // A short file writes the lines it has; the others keep what the record holds.
+    shell::SchoolRecord current;
+    if (!shell::MaSt_ini(m_db, QStringLiteral("Read"), {}, current))
+        return false;
+    QStringList full{lines.value(0)};
+    for (int i = 1; i <= 12; ++i)
+        full << (i < lines.size() ? lines[i] : current.st[size_t(i)]);
+    shell::SchoolRecord written;
+    return shell::MaSt_ini(m_db, QStringLiteral("Write"), full, written);
+}
+
+void OlderImport::importTemplates(const QString &formDir, QStringList &log)
+{
+    if (m_progress)
+        m_progress->begin(QFileInfo(formDir).fileName(), 23);
+    int position = 0;
+    for (const TemplateTarget &t : kTemplateTargets) {
+        ++position;
+        const QString sourceDir = core::findPathNoCase(formDir, QLatin1String(t.source));
+        if (sourceDir.isEmpty())
+            continue;
+        if (m_progress)
+            m_progress->setValue(position);
+        // The family whose seed folder this is, so that the store gets the template too.
+        const printing::TemplateFamily *family = nullptr;
+        for (const printing::TemplateFamily &f : printing::templateFamilies())
+            if (f.folder.compare(QLatin1String(t.target), Qt::CaseInsensitive) == 0)
+                family = &f;
+        const QString existing = core::findPathNoCase(m_appPath, QLatin1String(t.target));
+        const QString targetDir = withSlash(existing.isEmpty() ? m_appPath + (family ? family->folder : QLatin1String(t.target)) : existing);
+        QDir().mkpath(targetDir);
+        QStringList files;
+        core::TSListFileDir(sourceDir, files);
+        for (const QString &name : std::as_const(files)) {
+            if (!printing::isSeedFile(name))
+                continue;
+            const QString to = targetDir + QStringLiteral("Ulvo_") + name;
+            QFile::remove(to);
+            if (!QFile::copy(withSlash(sourceDir) + name, to)) {
+                qCWarning(lcOlder).noquote() << "cannot copy template" << name << "to" << to;
+                log.append(QStringLiteral("คัดลอกแบบพิมพ์ %1 ไม่ได้").arg(name));
+                continue;
+            }
+            if (!family)
+                continue;
+            QFile in(to);
+            if (!in.open(QIODevice::ReadOnly))
+                continue;
+            try {
+                printing::saveReportAsBase(m_db, family->code, printing::seedName(QStringLiteral("Ulvo_") + name), in.readAll());
+            } catch (const db::Error &e) {
+                qCWarning(lcOlder).noquote() << "cannot store template" << name << e.message();
+                log.append(QStringLiteral("เก็บแบบพิมพ์ %1 ไม่ได้").arg(name));
+            }
+        }
+    }
+    if (m_progress)
+        m_progress->end();
+}
+
+} // namespace exchange

@@ -1,0 +1,81 @@
+#pragma once
+// Import of the older transcript program's data folder: one subfolder per cohort year with the
+// DBF tables of each level (Std_1/, Std_2/, Std_3/), the students' pictures and rich-text
+// remarks, a "Form" folder of report templates and the school particulars in Station.ini.
+//
+// Every table step runs in one transaction: a table that cannot be read or written is rolled
+// back whole and logged, and the import goes on with the next one. The log lines are those the
+// user reads in the dialog and in Import.txt.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace core { class Progress; }
+namespace db { class Database; }
+
+namespace exchange {
+
+// One line of the folder list: a direct subfolder of the root, ticked when its name ends in four
+// digits (a cohort year) or in "Form" (any case).
+struct OlderFolder {
+    QString path; // full path, without a closing "/"
+    bool ticked = false;
+};
+QList<OlderFolder> listOlderFolders(const QString &root);
+bool isOlderTemplateFolder(const QString &path);
+// The cohort year a folder line names (its last four characters), 0 when they are no number.
+int olderFolderYear(const QString &path);
+
+// Station.ini of a root folder: the root (with its closing "/") less its last six characters,
+// so for a root ".../Morwen/E0000" the file in ".../Morwen/".
+QString olderStationPath(const QString &root);
+
+struct OlderImportOptions {
+    bool recode = false;   // "Encoding": text re-decoded as CP874 bytes
+    bool data = true;      // "ข้อมูล"
+    bool templates = true; // "แบบพิมพ์"
+};
+
+// Log lines of one source table.
+QString olderTableOkLine(const QString &dbfPath, int records);
+QString olderTableFailedLine(const QString &dbfPath);
+inline const QString OlderImportEndLine = QStringLiteral("สิ้นสุดการนำเข้า");
+
+class OlderImport {
+public:
+    OlderImport(db::Database &db, QString appPath, QString userGroup, core::Progress *progress = nullptr);
+
+    // The whole job over the ticked lines, top to bottom; log lines are appended to `log`.
+    // Writes nothing to Import.txt (the caller saves the log it shows).
+    void run(const QString &root, const QList<OlderFolder> &lines, const OlderImportOptions &options, QStringList &log);
+
+    // One DBF table `source` of the level folder `levelDir` into the cohort table `target`.
+    // Nothing happens (and nothing is logged) when the DBF file or the target table is missing.
+    void copyTable(const QString &levelDir, const QString &source, const QString &target, const QString &year,
+                   bool recode, QStringList &log);
+    // The students' pictures <SCLINK>P.JPG of `pictureDir` as JPEG into the level's photo column
+    // of the cohort's picture table (emptied first). A picture that cannot be read is skipped
+    // and logged.
+    void importPictures(const QString &pictureDir, const QString &studentTable, const QString &pictureTable,
+                        QStringList &log);
+    // Lines 2 … 13 of Station.ini into the school record (a shorter file writes the lines it has).
+    // False when there is no such file.
+    bool importStation(const QString &root, bool recode, QStringList &log);
+    // The PP2 and PP7 templates of a "Form" folder into the template folders (as "Ulvo_" + name)
+    // and into the template store.
+    void importTemplates(const QString &formDir, QStringList &log);
+
+    // Names of the table steps of one level, as pairs of source table and target suffix.
+    static QList<QPair<QString, QString>> tableSteps(int level);
+
+private:
+    void importYear(const QString &yearDir, int year, bool recode, QStringList &log);
+
+    db::Database &m_db;
+    QString m_appPath;
+    QString m_userGroup;
+    core::Progress *m_progress;
+};
+
+} // namespace exchange

@@ -1,0 +1,221 @@
+#include "exchange/ui/OlderImportDialog.h"
+
+#include "core/Cp874.h"
+#include "core/FileLookup.h"
+#include "db/Database.h"
+#include "exchange/Dbf.h"
+#include "ui/PleaseWait.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace exchange::ui {
+
+namespace {
+
+// The progress of one table on the dialog's own bar.
+class BarProgress : public core::Progress {
+public:
+    explicit BarProgress(QProgressBar *bar) : m_bar(bar) {}
+    void begin(const QString &, int maximum) override
+    {
+        m_bar->setMaximum(std::max(1, maximum));
+        m_bar->setValue(0);
+        QCoreApplication::processEvents();
+    }
+    void setValue(int value) override
+    {
+        m_bar->setValue(value);
+        QCoreApplication::processEvents();
+    }
+    void end() override { m_bar->setValue(0); }
+
+private:
+    QProgressBar *m_bar;
+};
+
+} // namespace
+
+OlderImportDialog::OlderImportDialog(db::Database &db, QString appPath, QString userGroup, QWidget *parent)
+    : QDialog(parent), m_db(db), m_appPath(std::move(appPath)), m_userGroup(std::move(userGroup))
+{
+    setWindowTitle(QStringLiteral("นำข้อมูลเข้า"));
+    resize(833, 569);
+    auto *top = new QVBoxLayout(this);
+
+    auto *rootRow = new QHBoxLayout;
+    rootRow->addWidget(new QLabel(QStringLiteral("Path E0000"), this));
+    m_root = new QLineEdit(this);
+    rootRow->addWidget(m_root, 1);
+    auto *browse = new QToolButton(this);
+    browse->setText(QStringLiteral("..."));
+    rootRow->addWidget(browse);
+    top->addLayout(rootRow);
+
+    auto *middle = new QHBoxLayout;
+    m_folders = new QListWidget(this);
+    middle->addWidget(m_folders, 2);
+    auto *side = new QVBoxLayout;
+    m_plain = new QRadioButton(QStringLiteral("Not Encoding"), this);
+    m_recode = new QRadioButton(QStringLiteral("Encoding"), this);
+    m_plain->setChecked(true);
+    side->addWidget(m_plain);
+    side->addWidget(m_recode);
+    m_data = new QCheckBox(QStringLiteral("ข้อมูล"), this);
+    m_templates = new QCheckBox(QStringLiteral("แบบพิมพ์"), this);
+    m_data->setChecked(true);
+    m_templates->setChecked(true);
+    side->addWidget(m_data);
+    side->addWidget(m_templates);
+    auto *previewBox = new QGroupBox(this);
+    auto *grid = new QGridLayout(previewBox);
+    for (int i = 0; i < 6; ++i) {
+        auto *e = new QLineEdit(previewBox);
+        e->setReadOnly(true);
+        m_preview << e;
+        grid->addWidget(e, i / 3, i % 3);
+    }
+    side->addWidget(previewBox);
+    side->addStretch();
+    middle->addLayout(side, 3);
+    top->addLayout(middle, 2);
+
+    m_log = new QPlainTextEdit(this);
+    m_log->setReadOnly(true);
+    top->addWidget(m_log, 2);
+    m_bar = new QProgressBar(this);
+    top->addWidget(m_bar);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_start = new QPushButton(QStringLiteral("เริ่มนำเข้า"), this);
+    m_close = new QPushButton(QStringLiteral("ออก"), this);
+    buttons->addWidget(m_start);
+    buttons->addWidget(m_close);
+    top->addLayout(buttons);
+
+    connect(browse, &QToolButton::clicked, this, [this] {
+        const QString dir = QFileDialog::getExistingDirectory(this, QString(), m_root->text());
+        if (!dir.isEmpty())
+            setRoot(dir);
+    });
+    connect(m_root, &QLineEdit::editingFinished, this, [this] { setRoot(m_root->text()); });
+    connect(m_folders, &QListWidget::currentRowChanged, this, [this] { preview(); });
+    connect(m_start, &QPushButton::clicked, this, &OlderImportDialog::startImport);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    m_root->setText(QDir::homePath());
+}
+
+void OlderImportDialog::setRoot(const QString &root)
+{
+    m_root->setText(QDir::toNativeSeparators(root));
+    m_folders->clear();
+    for (const OlderFolder &f : listOlderFolders(root)) {
+        auto *item = new QListWidgetItem(QDir::toNativeSeparators(f.path), m_folders);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(f.ticked ? Qt::Checked : Qt::Unchecked);
+        item->setData(Qt::UserRole, f.path);
+    }
+    if (m_folders->count() > 0) {
+        m_folders->setFocus();
+        m_folders->setCurrentRow(0);
+        preview();
+    }
+}
+
+void OlderImportDialog::preview()
+{
+    const QListWidgetItem *item = m_folders->currentItem();
+    if (!item)
+        return;
+    const QString dbf = core::findPathNoCase(item->data(Qt::UserRole).toString(), QStringLiteral("Std_1/Student.dbf"));
+    if (dbf.isEmpty())
+        return;
+    try {
+        const DbfTable t = readDbf(dbf);
+        const QList<DbfRecord> live = t.liveRecords();
+        const char *names[] = {"SNAME", "FNAME", "LNAME"};
+        for (int i = 0; i < 3; ++i) {
+            const int f = t.fieldIndex(QLatin1String(names[i]));
+            const QString raw = live.isEmpty() || f < 0 ? QString() : live.first().values.value(f).toString();
+            m_preview[i]->setText(raw);
+            m_preview[i + 3]->setText(core::EnCode874TOUnicode(raw));
+        }
+    } catch (const ReadError &) {
+        // A table the preview cannot read is told by the import's log.
+    }
+}
+
+QList<OlderFolder> OlderImportDialog::lines() const
+{
+    QList<OlderFolder> out;
+    for (int i = 0; i < m_folders->count(); ++i) {
+        const QListWidgetItem *item = m_folders->item(i);
+        out.append({item->data(Qt::UserRole).toString(), item->checkState() == Qt::Checked});
+    }
+    return out;
+}
+
+void OlderImportDialog::startImport()
+{
+    m_start->setEnabled(false);
+    m_close->setEnabled(false);
+    BarProgress progress(m_bar);
+    QStringList log;
+    OlderImport job(m_db, m_appPath, m_userGroup, &progress);
+    const OlderImportOptions options{m_recode->isChecked(), m_data->isChecked(), m_templates->isChecked()};
+    try {
+        job.run(QDir::fromNativeSeparators(m_root->text()), lines(), options, log);
+    } catch (const db::Error &e) {
+        log << QStringLiteral("นำเข้าข้อมูลไม่สำเร็จ: ") + e.message();
+    }
+    for (const QString &l : std::as_const(log))
+        m_log->appendPlainText(l);
+    // The log as the school can send it: CP874, CR LF after every line.
+    QByteArray bytes;
+    for (const QString &l : logLines())
+        bytes += core::encodeCp874(l) + "\r\n";
+    QSaveFile f(m_appPath + QStringLiteral("Import.txt"));
+    if (!(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit()))
+        m_log->appendPlainText(QStringLiteral("บันทึกแฟ้ม Import.txt ไม่ได้"));
+    m_start->setEnabled(true);
+    m_close->setEnabled(true);
+}
+
+QStringList OlderImportDialog::logLines() const
+{
+    QString text = m_log->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+QString OlderImportDialog::previewText(int which) const
+{
+    return m_preview.value(which) ? m_preview[which]->text() : QString();
+}
+
+void installOlderImport(const std::function<void(const QString &, std::function<void()>)> &setCommand,
+                        const std::function<db::Database &()> &database, const std::function<QString()> &appPath,
+                        const std::function<QString()> &userGroup, QWidget *owner)
+{
+    setCommand(QStringLiteral("Ulvo1"), [=] {
+        OlderImportDialog dialog(database(), appPath(), userGroup(), owner);
+        dialog.exec();
+    });
+}
+
+} // namespace exchange::ui

@@ -1,0 +1,64 @@
+#pragma once
+// "นำข้อมูลเข้า": takes over the older transcript program's data folder (years, levels, pictures,
+// remarks, templates, school particulars). The user picks the folder, ticks the years and the
+// template folder, compares the raw and re-decoded names of the preview to choose the encoding,
+// and starts; the log shows each table and is saved as Import.txt in the data folder.
+
+#include "exchange/classio/OlderImport.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+namespace db { class Database; }
+
+namespace exchange::ui {
+
+class OlderImportDialog : public QDialog {
+    Q_OBJECT
+public:
+    OlderImportDialog(db::Database &db, QString appPath, QString userGroup, QWidget *parent = nullptr);
+
+    // Lists the subfolders of root and previews the first line.
+    void setRoot(const QString &root);
+    // The job over the ticked lines; the log is shown and saved as Import.txt.
+    void startImport();
+
+    QListWidget *folders() const { return m_folders; }
+    QStringList logLines() const;
+    QString previewText(int which) const; // 0-2 raw, 3-5 re-decoded
+
+private:
+    void preview();
+    QList<OlderFolder> lines() const;
+
+    db::Database &m_db;
+    QString m_appPath;
+    QString m_userGroup;
+    QLineEdit *m_root;
+    QListWidget *m_folders;
+    QRadioButton *m_plain;
+    QRadioButton *m_recode;
+    QCheckBox *m_data;
+    QCheckBox *m_templates;
+    QList<QLineEdit *> m_preview;
+    QPlainTextEdit *m_log;
+    QProgressBar *m_bar;
+    QPushButton *m_start;
+    QPushButton *m_close;
+};
+
+// Connects the main window's item "Ulvo1" to the dialog (through the window's setCommand).
+void installOlderImport(const std::function<void(const QString &, std::function<void()>)> &setCommand,
+                        const std::function<db::Database &()> &database, const std::function<QString()> &appPath,
+                        const std::function<QString()> &userGroup, QWidget *owner);
+
+} // namespace exchange::ui
