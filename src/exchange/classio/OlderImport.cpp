@@ -74,94 +74,125 @@ bool numericType(const QString &declared)
         || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("DEC"));
 }
 
-// The columns of a table: lower-case name → (name, numeric).
+// The columns of a table, with whether each takes numbers only.
 struct TargetColumns {
-    QHash<QString, QPair<QString, bool>> byLower;
-    const QPair<QString, bool> *find(const QString &name) const
-    {
-        auto it = byLower.constFind(name.toLower());
-        return it == byLower.constEnd() ? nullptr : &it.value();
-    }
+    QStringList names;
+    QList<bool> numeric;
+    QHash<QString, int> byLower;
+    int find(const QString &name) const { return byLower.value(name.toLower(), -1); }
 };
 
 TargetColumns targetColumns(db::Database &db, const QString &table)
 {
     TargetColumns cols;
-    for (const QVariantList &r : db.rows(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table}))
-        cols.byLower.insert(r.value(0).toString().toLower(), {r.value(0).toString(), numericType(r.value(1).toString())});
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table})) {
+        const QString name = r.value(0).toString();
+        // The row key is the target's own.
+        if (name.compare(QLatin1String("STD_ID"), Qt::CaseInsensitive) == 0)
+            continue;
+        cols.byLower.insert(name.toLower(), int(cols.names.size()));
+        cols.names << name;
+        cols.numeric << numericType(r.value(1).toString());
+    }
     return cols;
 }
 
-// One row being built: column → value, in the order columns were first set.
+// One row being built: a value slot per target column and which of them were set.
 class RowValues {
 public:
-    explicit RowValues(const TargetColumns &cols) : m_cols(cols) {}
+    explicit RowValues(const TargetColumns &cols) : m_cols(cols), m_values(cols.names.size()), m_set(cols.names.size(), '0') {}
+    void clear()
+    {
+        m_set.fill('0');
+    }
     // Sets a column from text the way a field takes text: a number column refuses text that is
     // no number (the value is then left as it was).
-    void set(const QString &column, const QString &text)
+    void set(int column, const QString &text)
     {
-        const auto *c = m_cols.find(column);
-        if (!c || c->first.compare(QLatin1String("STD_ID"), Qt::CaseInsensitive) == 0)
+        if (column < 0)
             return;
-        QVariant v = text;
-        if (c->second) {
+        if (m_cols.numeric[column]) {
             bool ok = false;
             const double d = text.trimmed().toDouble(&ok);
             if (!ok)
                 return;
-            v = d;
+            m_values[column] = d;
+        } else {
+            m_values[column] = text;
         }
-        m_values[c->first] = v;
+        m_set[column] = '1';
     }
+    void set(const QString &column, const QString &text) { set(m_cols.find(column), text); }
     void set(const QString &column, double number)
     {
-        if (const auto *c = m_cols.find(column))
-            m_values[c->first] = number;
+        const int c = m_cols.find(column);
+        if (c < 0)
+            return;
+        m_values[c] = number;
+        m_set[c] = '1';
     }
-    const std::map<QString, QVariant> &values() const { return m_values; }
+    const QByteArray &setMask() const { return m_set; }
+    const QVariant &value(int column) const { return m_values[column]; }
 
 private:
     const TargetColumns &m_cols;
-    std::map<QString, QVariant> m_values;
+    QList<QVariant> m_values;
+    QByteArray m_set;
 };
 
-// INSERT statements by column set, prepared once each.
+// INSERT statements by the set of columns a row fills, prepared once each.
 class Inserter {
 public:
-    Inserter(db::Database &db, QString table) : m_db(db), m_table(std::move(table)) {}
-    void insert(const std::map<QString, QVariant> &values)
+    Inserter(db::Database &db, QString table, const TargetColumns &cols) : m_db(db), m_table(std::move(table)), m_cols(cols) {}
+    void insert(const RowValues &row)
     {
-        QStringList names;
-        QVariantList binds;
-        for (const auto &[k, v] : values) {
-            names << k;
-            binds << v;
-        }
-        const QString key = names.join(u',');
-        auto it = m_statements.find(key);
+        const QByteArray &mask = row.setMask();
+        auto it = m_statements.find(mask);
         if (it == m_statements.end()) {
             QStringList quoted, marks;
-            for (const QString &n : std::as_const(names)) {
-                quoted << db::quoteIdent(n);
-                marks << QStringLiteral("?");
-            }
-            const QString sql = names.isEmpty()
+            for (int c = 0; c < mask.size(); ++c)
+                if (mask[c] == '1') {
+                    quoted << db::quoteIdent(m_cols.names[c]);
+                    marks << QStringLiteral("?");
+                }
+            const QString sql = quoted.isEmpty()
                 ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::quoteIdent(m_table))
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(db::quoteIdent(m_table), quoted.join(u','), marks.join(u','));
-            it = m_statements.emplace(key, m_db.prepare(sql)).first;
+            it = m_statements.emplace(mask, m_db.prepare(sql)).first;
         }
         db::Statement &st = it->second;
         st.reset();
-        st.clearBindings();
-        st.bindAll(binds);
+        int position = 0;
+        for (int c = 0; c < mask.size(); ++c)
+            if (mask[c] == '1')
+                st.bind(++position, row.value(c));
         st.exec();
     }
 
 private:
     db::Database &m_db;
     QString m_table;
-    std::map<QString, db::Statement> m_statements;
+    const TargetColumns &m_cols;
+    std::map<QByteArray, db::Statement> m_statements;
 };
+
+// The files of a folder by their lower-case names (older folders ignore letter case); one
+// listing instead of one per student.
+QHash<QString, QString> filesByLowerName(const QString &folder)
+{
+    QHash<QString, QString> out;
+    if (folder.isEmpty())
+        return out;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::Reversed))
+        out.insert(name.toLower(), dir.filePath(name)); // the exact-case name wins: sorted first, inserted last
+    return out;
+}
+
+QString lookUp(const QHash<QString, QString> &files, const QString &name)
+{
+    return files.value(name.toLower());
+}
 
 struct TemplateTarget {
     const char *source;
@@ -319,9 +350,11 @@ void OlderImport::copyTable(const QString &levelDir, const QString &source, cons
         return;
     const StepKind kind = stepKind(source);
     const bool levelOne = target.contains(QLatin1String("_1_"));
-    const QList<DbfRecord> records = dbf.liveRecords();
+    int liveCount = 0;
+    for (const DbfRecord &r : std::as_const(dbf.records))
+        liveCount += r.deleted ? 0 : 1;
     if (m_progress)
-        m_progress->begin(QFileInfo(file).fileName(), int(records.size()));
+        m_progress->begin(QFileInfo(file).fileName(), liveCount);
     try {
         db::Transaction tx(m_db);
         const QString t = db::quoteIdent(target);
@@ -334,7 +367,16 @@ void OlderImport::copyTable(const QString &levelDir, const QString &source, cons
         m_db.exec(clear);
 
         const TargetColumns cols = targetColumns(m_db, target);
-        Inserter inserter(m_db, target);
+        Inserter inserter(m_db, target, cols);
+        QList<int> fieldColumn;
+        for (const DbfField &f : dbf.fields)
+            fieldColumn << cols.find(f.name);
+        RowValues row(cols);
+        QHash<QString, QString> studyFiles, memoFiles;
+        if (kind == StepKind::Student) {
+            studyFiles = filesByLowerName(core::findPathNoCase(levelDir, QStringLiteral("STUDY")));
+            memoFiles = filesByLowerName(core::findPathNoCase(levelDir, QStringLiteral("MEMO")));
+        }
         const auto fieldValue = [&](const DbfRecord &rec, const char *name) -> std::optional<QString> {
             const int i = dbf.fieldIndex(QLatin1String(name));
             if (i < 0 || rec.values.value(i).isNull())
@@ -342,14 +384,16 @@ void OlderImport::copyTable(const QString &levelDir, const QString &source, cons
             return valueText(rec.values.value(i));
         };
         int done = 0;
-        for (const DbfRecord &rec : records) {
-            RowValues row(cols);
-            for (int f = 0; f < dbf.fields.size(); ++f) {
-                const QVariant &v = rec.values.value(f);
-                if (v.isNull())
+        for (const DbfRecord &rec : dbf.records) {
+            if (rec.deleted)
+                continue;
+            row.clear();
+            for (int f = 0; f < dbf.fields.size() && f < rec.values.size(); ++f) {
+                const QVariant &v = rec.values[f];
+                if (fieldColumn[f] < 0 || v.isNull())
                     continue;
                 const QString text = valueText(v);
-                row.set(dbf.fields[f].name, recode ? core::EnCode874TOUnicode(text) : text);
+                row.set(fieldColumn[f], recode ? core::EnCode874TOUnicode(text) : text);
             }
             const auto copy = [&](const char *to, const char *from) {
                 if (const auto v = fieldValue(rec, from))
@@ -374,7 +418,7 @@ void OlderImport::copyTable(const QString &levelDir, const QString &source, cons
             } else if (kind == StepKind::Student) {
                 const QString sclink = fieldValue(rec, "Sclink").value_or(QString()).trimmed();
                 for (const char *field : {"STUDY", "MEMO"}) {
-                    const QString rtf = core::findPathNoCase(levelDir, QStringLiteral("%1/%2.Rtf").arg(QLatin1String(field), sclink));
+                    const QString rtf = lookUp(field[0] == 'S' ? studyFiles : memoFiles, sclink + QStringLiteral(".Rtf"));
                     if (sclink.isEmpty() || rtf.isEmpty())
                         continue;
                     try {
@@ -385,7 +429,7 @@ void OlderImport::copyTable(const QString &levelDir, const QString &source, cons
                 }
             }
             row.set(QStringLiteral("STDYEAR"), year);
-            inserter.insert(row.values());
+            inserter.insert(row);
             if (m_progress && (++done % 64 == 0))
                 m_progress->setValue(done);
         }
@@ -409,7 +453,7 @@ void OlderImport::copyTable(const QString &levelDir, const QString &source, cons
             m_db.execScript(script);
         }
         tx.commit();
-        log.append(olderTableOkLine(wanted, int(records.size())));
+        log.append(olderTableOkLine(wanted, liveCount));
     } catch (const db::Error &e) {
         qCWarning(lcOlder).noquote() << "table step failed" << file << "→" << target << e.message() << e.sql();
         log.append(olderTableFailedLine(wanted));
@@ -435,12 +479,13 @@ void OlderImport::importPictures(const QString &pictureDir, const QString &stude
         m_db.exec(QStringLiteral("DELETE FROM ") + db::quoteIdent(pictureTable));
         db::Statement update = m_db.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE SCLINK = ?").arg(db::quoteIdent(pictureTable), column));
         db::Statement insert = m_db.prepare(QStringLiteral("INSERT INTO %1 (SCLINK, %2) VALUES (?, ?)").arg(db::quoteIdent(pictureTable), column));
+        const QHash<QString, QString> pictures = filesByLowerName(pictureDir);
         int done = 0;
         for (const QVariantList &s : students) {
             if (m_progress)
                 m_progress->setValue(++done);
             const QString sclink = s.value(0).toString();
-            const QString file = core::findPathNoCase(pictureDir, sclink + QStringLiteral("P.JPG"));
+            const QString file = lookUp(pictures, sclink + QStringLiteral("P.JPG"));
             if (sclink.isEmpty() || file.isEmpty())
                 continue;
             const QImage image(file);
