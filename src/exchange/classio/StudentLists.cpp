@@ -1,0 +1,473 @@
+#include "exchange/classio/StudentLists.h"
+
+#include "core/Feedback.h"
+#include "core/ThaiDate.h"
+#include "curriculum/Cohort.h"
+#include "db/Database.h"
+#include "shell/Keys.h"
+#include "shell/Level.h"
+#include "shell/TableEngine.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace exchange {
+
+namespace {
+
+const QString kEnrolled = QStringLiteral("นักเรียน");
+const QString kGraduated = QStringLiteral("จบการศึกษา");
+
+struct ClassColumns {
+    QString room, number;
+};
+
+ClassColumns classColumns(const QString &classText)
+{
+    const shell::ClassInfo *c = shell::classInfo(classText);
+    if (!c)
+        return {};
+    if (c->kindergarten)
+        return {QStringLiteral("ROOMB%1").arg(c->number), QStringLiteral("NO_B%1").arg(c->number)};
+    return {QStringLiteral("ROOM0%1").arg(c->gradeInLevel), QStringLiteral("NO_0%1").arg(c->gradeInLevel)};
+}
+
+// Text before the first blank (empty when there is none) and the trimmed rest (the whole text
+// when there is no blank), the way the lists' combined cells are cut.
+QPair<QString, QString> cutAtBlank(const QString &text, int restLimit = -1)
+{
+    const int at = int(text.indexOf(u' '));
+    const QString head = at < 0 ? QString() : text.left(at);
+    QString rest = at < 0 ? text : text.mid(at);
+    if (restLimit >= 0)
+        rest = rest.left(restLimit);
+    return {head, rest.trimmed()};
+}
+
+QStringList columnsOf(db::Database &db, const QString &table)
+{
+    QStringList names;
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))
+        names << r.value(0).toString();
+    return names;
+}
+
+// A staged row: only the columns written (upper-case name → value).
+using Staged = QHash<QString, QVariant>;
+
+// The 30 particulars the mover takes over.
+const QStringList &movedColumns()
+{
+    static const QStringList c = QStringLiteral("IDCODE LICENSE SEX SNAME FNAME LNAME BDATE BMONTH BYEAR BLOOD NATION RELIGION "
+                                                "FSNAME FFNAME FLNAME FTEL FOCCU MSNAME MFNAME MLNAME MTEL MOCCU MID MADD0 "
+                                                "MADD1 MADD2 MADD3 MPOST START BADD3")
+                                     .split(u' ');
+    return c;
+}
+
+Staged stageRegisRow(const SheetCells &s, int row, QString &classText)
+{
+    Staged v;
+    const auto cell = [&](int col) { return s.at(col - 1, row); };
+    const auto trimmed = [&](int col) { return cell(col).trimmed(); };
+    v.insert(QStringLiteral("IDCODE"), cell(2));
+    v.insert(QStringLiteral("LICENSE"), cell(3));
+    const QString t = trimmed(4);
+    const int slash = int(t.indexOf(u'/'));
+    classText = slash < 0 ? QString() : t.left(slash);
+    v.insert(QStringLiteral("SCYEAR"), classText);
+    if (slash >= 0 && listClasses().contains(classText))
+        v.insert(classColumns(classText).room, t.mid(slash + 1).trimmed().left(10));
+    const auto [title, rest] = cutAtBlank(cell(5), 100);
+    const auto [first, last] = cutAtBlank(rest);
+    v.insert(QStringLiteral("SNAME"), title);
+    v.insert(QStringLiteral("FNAME"), first);
+    v.insert(QStringLiteral("LNAME"), last);
+    const ThaiDateParts birth = splitThaiDate(cell(6));
+    v.insert(QStringLiteral("BDATE"), birth.day);
+    v.insert(QStringLiteral("BMONTH"), birth.month);
+    v.insert(QStringLiteral("BYEAR"), birth.year);
+    for (const auto &[col, name] : std::initializer_list<std::pair<int, const char *>>{
+             {7, "SEX"}, {8, "NATION"}, {9, "RELIGION"}, {10, "STATUS"}, {13, "MID"}, {18, "MADD1"}, {19, "MADD2"},
+             {20, "MADD3"}, {21, "MPOST"}, {22, "MTEL"}, {25, "FSNAME"}, {26, "FFNAME"}, {27, "FLNAME"}, {31, "MSNAME"},
+             {32, "MFNAME"}, {33, "MLNAME"}, {44, "FROMSC"}, {45, "FROMJUN"}, {46, "FICLASS"}})
+        v.insert(QLatin1String(name), trimmed(col));
+    v.insert(QStringLiteral("MADD0"), trimmed(14) + QStringLiteral(" หมู่ที่ ") + trimmed(15) + u' ' + trimmed(16) + u' ' + trimmed(17));
+    // The date of entry keeps its year as written.
+    const auto [day, monthAndYear] = cutAtBlank(cell(23));
+    const auto [month, year] = cutAtBlank(monthAndYear);
+    v.insert(QStringLiteral("START"), day + u' ' + core::TSIntToThMonth(core::TSThMonthToInt(month)) + u' ' + year);
+    return v;
+}
+
+Staged stageDataCenterRow(const SheetCells &s, int row, QString &classText)
+{
+    Staged v;
+    const auto cell = [&](int col) { return s.at(col - 1, row); };
+    const auto trimmed = [&](int col) { return cell(col).trimmed(); };
+    v.insert(QStringLiteral("IDCODE"), cell(3));
+    classText = trimmed(4);
+    v.insert(QStringLiteral("SCYEAR"), classText);
+    if (listClasses().contains(classText))
+        v.insert(classColumns(classText).room, trimmed(5));
+    v.insert(QStringLiteral("LICENSE"), cell(6));
+    const QString sex = trimmed(7);
+    if (sex == QStringLiteral("ช"))
+        v.insert(QStringLiteral("SEX"), QStringLiteral("ชาย"));
+    else if (sex == QStringLiteral("ญ"))
+        v.insert(QStringLiteral("SEX"), QStringLiteral("หญิง"));
+    v.insert(QStringLiteral("SNAME"), cell(8));
+    v.insert(QStringLiteral("FNAME"), cell(9));
+    v.insert(QStringLiteral("LNAME"), cell(10));
+    if (const auto birth = parseListDate(trimmed(13))) {
+        v.insert(QStringLiteral("BDATE"), birth->day);
+        v.insert(QStringLiteral("BMONTH"), birth->month);
+        v.insert(QStringLiteral("BYEAR"), birth->year);
+    }
+    for (const auto &[col, name] : std::initializer_list<std::pair<int, const char *>>{
+             {16, "BLOOD"}, {18, "NATION"}, {19, "RELIGION"}, {27, "FSNAME"}, {28, "FFNAME"}, {29, "FLNAME"}, {31, "FTEL"},
+             {33, "MSNAME"}, {34, "MFNAME"}, {35, "MLNAME"}, {37, "MTEL"}, {80, "BADD3"}, {81, "FOCCU"}, {82, "MOCCU"}})
+        if (!cell(col).isEmpty())
+            v.insert(QLatin1String(name), cell(col));
+    return v;
+}
+
+} // namespace
+
+const QStringList &listClasses()
+{
+    static const QStringList c = QStringLiteral("อ.1 อ.2 อ.3 ป.1 ป.2 ป.3 ป.4 ป.5 ป.6 ม.1 ม.2 ม.3 ม.4 ม.5 ม.6").split(u' ');
+    return c;
+}
+
+QString stagingTableName(StudentList kind, int academicYear)
+{
+    return QStringLiteral("Y_%1_%2").arg(academicYear, 4, 10, QLatin1Char('0')).arg(kind == StudentList::Regis ? QStringLiteral("Regis") : QStringLiteral("DMC"));
+}
+
+QStringList stagingCaptions(StudentList kind)
+{
+    if (kind == StudentList::Regis)
+        return QStringLiteral("No IDCODE LICENSE Class StuNAME BirthDAY Sex NATION RELIGION Status Update Disability HOMEID "
+                              "HOMEADD0 HOMEADD10 HOMEADD11 HOMEADD12 HOMEADD3 HOMEADD4 HOMEADD5 HOMEPOST HOMETEL Start FIDCODE "
+                              "FSNAME FFNAME FLNAME FSTATUS FNATION MIDCODE MSNAME MFNAME MLNAME MSTATUS MNATION EIDCODE ESNAME "
+                              "EFNAME EOCCU ETEL ERelation H W FromSc FromJun FiClass")
+            .split(u' ');
+    QStringList c = QStringLiteral("SCCODE SCNAME IDCODE Class Room LICENSE Sex SNAME FNAME LNAME FNAMEE LNAMEE BDATE - - BLOOD "
+                                   "RACE NATION RELIGION OLDERBROTHER YONGERBROTHER OLDERSISTER YONGERSISTER ACHILD MARRIAGESTATUS "
+                                   "FIDCODE FSNAME FFNAME FLNAME FINCOME FTEL MIDCODE MSNAME MFNAME MLNAME MINCOME MTEL ERELATION "
+                                   "EIDCODE ESNAME EFNAME ELNAME EINCOME ETEL HOMEID HOMEADD0 HOMEADD1 HOMEADD2 HOMEADD3 HOMEADD4 "
+                                   "HOMEADD5 HOMEPOST HOMETEL NOWID NOWADD0 NOWADD1 NOWADD2 NOWADD3 NOWADD4 NOWADD5 NOWPOST NOWTEL - - "
+                                   "Disadvantaged RegularSleeping LackOfUniform LackOfstationery LackOftextbooks LackOfLunch "
+                                   "Disability DistanceGravel DistanceAsphalt DistanceWater TimeToSchool - Extra - - BADD3 FOCCU MOCCU EOCCU")
+                        .split(u' ');
+    for (QString &s : c)
+        if (s == u"-")
+            s.clear();
+    return c;
+}
+
+int StagingResult::total() const
+{
+    int t = 0;
+    for (int n : classCounts)
+        t += n;
+    return t;
+}
+
+ThaiDateParts splitThaiDate(const QString &text)
+{
+    const auto [day, rest] = cutAtBlank(text);
+    const auto [month, year] = cutAtBlank(rest);
+    ThaiDateParts p{day, core::TSIntToThMonth(core::TSThMonthToInt(month)), year};
+    // A two-digit Buddhist year is written in full; a full year is kept.
+    static const QRegularExpression twoDigits(QStringLiteral("^[0-9]{2}$"));
+    if (twoDigits.match(year).hasMatch())
+        p.year = QStringLiteral("25") + year;
+    return p;
+}
+
+std::optional<ThaiDateParts> parseListDate(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})(\\s.*)?$"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int day = m.captured(1).toInt(), month = m.captured(2).toInt();
+    int year = m.captured(3).toInt();
+    if (year < 2400)
+        year += 543;
+    // The same day in either era must be a real date.
+    if (!QDate(year > 2400 ? year - 543 : year, month, day).isValid())
+        return std::nullopt;
+    if (year > 2600)
+        year -= 543;
+    return ThaiDateParts{QString::number(day), core::TSIntToThMonth(month), QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'))};
+}
+
+StagingResult stageStudentList(db::Database &db, StudentList kind, int academicYear, const SheetCells &sheet)
+{
+    const QString table = stagingTableName(kind, academicYear);
+    StagingResult result;
+    result.classCounts = QList<int>(listClasses().size(), 0);
+    db::Transaction tx(db);
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + db::quoteIdent(table));
+    shell::makeTable(db, shell::TableKind::Student, table, shell::Mode::Check);
+    // Every column named, so that nothing but what the list supplies is filled in.
+    QStringList columns = columnsOf(db, table);
+    columns.removeIf([](const QString &c) { return c.compare(QLatin1String("STD_ID"), Qt::CaseInsensitive) == 0; });
+    QStringList quoted, marks;
+    for (const QString &c : std::as_const(columns)) {
+        quoted << db::quoteIdent(c);
+        marks << QStringLiteral("?");
+    }
+    db::Statement insert = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(db::quoteIdent(table), quoted.join(u','), marks.join(u',')));
+    const int first = kind == StudentList::Regis ? 2 : 1; // after the heading rows
+    for (int r = first; r < sheet.rows; ++r) {
+        QString classText;
+        const Staged v = kind == StudentList::Regis ? stageRegisRow(sheet, r, classText) : stageDataCenterRow(sheet, r, classText);
+        insert.reset();
+        for (int c = 0; c < columns.size(); ++c)
+            insert.bind(c + 1, v.value(columns[c].toUpper()));
+        insert.exec();
+        ++result.rows;
+        const int at = int(listClasses().indexOf(classText));
+        if (at >= 0)
+            ++result.classCounts[at];
+    }
+    tx.commit();
+    return result;
+}
+
+void writeRoomCounts(db::Database &db, const QString &stagingTable)
+{
+    // The largest room as a number: rooms 9 and 10 give 10.
+    const QStringList targets = QStringLiteral("COUNT01 COUNT02 COUNT03 COUNTA1 COUNTA2 COUNTA3 COUNTA4 COUNTA5 COUNTA6 "
+                                               "COUNTB1 COUNTB2 COUNTB3 COUNTC1 COUNTC2 COUNTC3")
+                                    .split(u' ');
+    QStringList parts;
+    QVariantList binds;
+    for (const QString &cls : listClasses()) {
+        parts << QStringLiteral("coalesce(max(CASE WHEN SCYEAR = ? THEN CAST(%1 AS INTEGER) END), 0)").arg(db::quoteIdent(classColumns(cls).room));
+        binds << cls;
+    }
+    const QList<QVariantList> counts = db.rows(QStringLiteral("SELECT %1 FROM %2").arg(parts.join(u','), db::quoteIdent(stagingTable)), binds);
+    const QVariantList row = counts.value(0);
+    db::Transaction tx(db);
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM Std_StRoom")).toInt() == 0)
+        db.exec(QStringLiteral("INSERT INTO Std_StRoom DEFAULT VALUES"));
+    QStringList sets;
+    QVariantList values;
+    for (int i = 0; i < targets.size(); ++i) {
+        sets << targets[i] + QStringLiteral(" = ?");
+        values << row.value(i).toInt();
+    }
+    db.exec(QStringLiteral("UPDATE Std_StRoom SET %1 WHERE STD_ID = (SELECT min(STD_ID) FROM Std_StRoom)").arg(sets.join(u',')), values);
+    tx.commit();
+}
+
+MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const QString &classText, int academicYear,
+                            bool noOverwrite, bool roomAndNumber, core::Progress *progress)
+{
+    MoveOutcome out;
+    const shell::ClassInfo *info = shell::classInfo(classText);
+    if (!info)
+        return out;
+    db::Statement staged = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE SCYEAR = ? ORDER BY STD_ID").arg(db::quoteIdent(stagingTable)));
+    staged.bind(1, classText);
+    QList<Staged> rows;
+    while (staged.step()) {
+        Staged v;
+        for (int c = 0; c < staged.columnCount(); ++c)
+            v.insert(staged.columnName(c).toUpper(), staged.value(c));
+        rows << v;
+    }
+    if (rows.isEmpty())
+        return out;
+    out.found = true;
+    const int cohortYear = academicYear + info->offset;
+    out.cohortYear = QStringLiteral("%1").arg(cohortYear, 4, 10, QLatin1Char('0'));
+    for (const char *group : {"_std_1_", "_std_2_", "_std_3_"})
+        shell::TestDataBase(db, shell::CheckHeader, QStringLiteral("0"), QLatin1String(group), out.cohortYear);
+    const shell::Level *level = shell::Level::byCode(info->levelCode);
+    const QString table = level->tableName(cohortYear, QStringLiteral("Student"));
+    const QString t = db::quoteIdent(table);
+    const ClassColumns cc = classColumns(classText);
+    QStringList targetColumns = columnsOf(db, table);
+    QHash<QString, QString> targetByUpper;
+    for (const QString &c : std::as_const(targetColumns))
+        targetByUpper.insert(c.toUpper(), c);
+
+    db::Transaction tx(db);
+    QString next = shell::KeyNewData(db, table, QStringLiteral("00000"), QString(), QStringLiteral("SCLINK"));
+    int nextNumber = next.toInt();
+    // Students by number (case-insensitive), read once.
+    QHash<QString, qint64> byLicense;
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT STD_ID, LICENSE FROM %1 ORDER BY STD_ID DESC").arg(t)))
+        byLicense.insert(r.value(1).toString().toLower(), r.value(0).toLongLong());
+    db::Statement add = db.prepare(QStringLiteral("INSERT INTO %1 (SCLINK, Status, PLLINK, DEST) VALUES (?, ?, '0001', 'สามัญ')").arg(t));
+    if (progress)
+        progress->begin(QStringLiteral("นำเข้าข้อมูล ชั้น ") + classText, int(rows.size()));
+    int done = 0;
+    for (const Staged &row : std::as_const(rows)) {
+        if (progress)
+            progress->setValue(++done);
+        const QString license = row.value(QStringLiteral("LICENSE")).toString().trimmed();
+        // A line without a number names nobody: it is never matched nor added.
+        if (license.isEmpty() || license == QLatin1String("00000")) {
+            ++out.skipped;
+            continue;
+        }
+        qint64 id = byLicense.value(license.toLower(), -1);
+        if (id < 0) {
+            bool ok = false;
+            const qlonglong n = license.toLongLong(&ok);
+            const QString padded = ok ? QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')) : license;
+            id = byLicense.value(padded.toLower(), -1);
+        }
+        const bool isNew = id < 0;
+        if (isNew) {
+            add.reset();
+            add.bindAll({QStringLiteral("%1").arg(nextNumber++, 5, 10, QLatin1Char('0')), kEnrolled});
+            add.exec();
+            id = db.lastInsertRowId();
+            byLicense.insert(license.toLower(), id);
+            ++out.added;
+        } else if (noOverwrite) {
+            ++out.kept;
+            continue;
+        } else {
+            ++out.updated;
+        }
+        QStringList sets;
+        QVariantList values;
+        for (const QString &c : movedColumns()) {
+            const QVariant v = row.value(c);
+            if (v.isNull() || v.toString().isEmpty() || !targetByUpper.contains(c))
+                continue;
+            sets << db::quoteIdent(targetByUpper.value(c)) + QStringLiteral(" = ?");
+            values << v;
+        }
+        if (roomAndNumber)
+            for (const QString &c : {cc.room, cc.number}) {
+                const QVariant v = row.value(c.toUpper());
+                if (v.isNull() || v.toString().isEmpty())
+                    continue;
+                sets << db::quoteIdent(c) + QStringLiteral(" = ?");
+                values << v;
+            }
+        if (sets.isEmpty())
+            continue;
+        values << id;
+        db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?").arg(t, sets.join(u',')), values);
+    }
+    tx.commit();
+    if (progress)
+        progress->end();
+    return out;
+}
+
+CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, const QString &cohortYear, int academicYear,
+                                  const QVariantMap &defaults, core::Progress *progress)
+{
+    CopyOutcome out;
+    const shell::Level *target = shell::Level::byCode(levelCode);
+    const shell::Level *source = shell::Level::byCode(QString::number(levelCode.toInt() - 1));
+    if (!target || !source || target == &shell::Level::A())
+        return out;
+    const QString sourceTable = source->tableName(academicYear - 1, QStringLiteral("Student"));
+    if (!shell::MSFindTable(db, sourceTable))
+        return out;
+    out.sourceFound = true;
+    const QString targetTable = target->tableName(cohortYear, QStringLiteral("Student"));
+    const QString t = db::quoteIdent(targetTable);
+
+    // What is not carried over: keys, the previous level's per-class rooms, numbers, years,
+    // assessments and GPA flags, and (from ม.3) the level's results.
+    static const QRegularExpression perClass(QStringLiteral("^(ROOMB?\\d+|NO_B?\\d+|YEARB?\\d+|CGPA\\d+|PGPA\\d+|AN\\d\\d|QU\\d\\d)$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QStringList excluded{QStringLiteral("STD_ID"), QStringLiteral("SCLINK")};
+    if (levelCode == QLatin1String("3"))
+        excluded << QStringLiteral("LETGP") << QStringLiteral("EXSUCCESS") << QStringLiteral("ANSUCCESS") << QStringLiteral("QUSUCCESS")
+                 << QStringLiteral("STMEMO");
+    const QStringList sourceColumns = columnsOf(db, sourceTable);
+    QStringList copied;
+    for (const QString &c : columnsOf(db, targetTable)) {
+        if (excluded.contains(c, Qt::CaseInsensitive) || perClass.match(c).hasMatch())
+            continue;
+        if (sourceColumns.contains(c, Qt::CaseInsensitive))
+            copied << c;
+    }
+    // The defaults of the cohort, and the fixed values.
+    QVariantMap fixed;
+    for (const char *c : {"YEAR01", "YEAR02", "YEAR03", "LEADECIDE", "LEBDECIDE", "ANSUCCESS", "ANDECIDE", "QUSUCCESS", "QUDECIDE",
+                          "EXSUCCESS", "EXDECIDE", "FINISH", "OUTDATE", "OUTPROB"}) {
+        const QVariant v = defaults.value(QLatin1String(c));
+        fixed.insert(QLatin1String(c), v.isNull() ? QVariant() : QVariant(v.toString()));
+    }
+    for (const char *c : {"LETPERCENT", "STUDY", "MEMO"})
+        fixed.insert(QLatin1String(c), defaults.value(QLatin1String(c)));
+    fixed.insert(QStringLiteral("Status"), kEnrolled);
+    fixed.insert(QStringLiteral("LeTGP"), QVariant());
+
+    db::Transaction tx(db);
+    const QString firstKey = shell::KeyNewData(db, targetTable, QStringLiteral("00000"), QString(), QStringLiteral("SCLINK"));
+    int next = firstKey.toInt();
+    QHash<QString, qint64> byLicense;
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT STD_ID, LICENSE FROM %1 ORDER BY STD_ID DESC").arg(t)))
+        byLicense.insert(r.value(1).toString(), r.value(0).toLongLong());
+    QStringList selectList;
+    for (const QString &c : std::as_const(copied))
+        selectList << QStringLiteral("s.") + db::quoteIdent(c);
+    const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT s.LICENSE, s.Status%1 FROM %2 s ORDER BY s.STD_ID")
+                                                 .arg(selectList.isEmpty() ? QString() : u',' + selectList.join(u','),
+                                                      db::quoteIdent(sourceTable)));
+    db::Statement add = db.prepare(QStringLiteral("INSERT INTO %1 (SCLINK) VALUES (?)").arg(t));
+    QStringList sets;
+    for (const QString &c : std::as_const(copied))
+        sets << db::quoteIdent(c) + QStringLiteral(" = ?");
+    for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
+        sets << db::quoteIdent(it.key()) + QStringLiteral(" = ?");
+    db::Statement update = db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?").arg(t, sets.join(u',')));
+    if (progress)
+        progress->begin(QStringLiteral("กำลังนำเข้าข้อมูล"), int(rows.size()));
+    int done = 0;
+    for (const QVariantList &r : rows) {
+        if (progress)
+            progress->setValue(++done);
+        const QString status = r.value(1).toString();
+        // Students who left before the end of the previous level do not come on.
+        if (status != kEnrolled && status != kGraduated) {
+            ++out.skipped;
+            continue;
+        }
+        const QString license = r.value(0).toString();
+        qint64 id = byLicense.value(license, -1);
+        if (id < 0) {
+            add.reset();
+            add.bind(1, QStringLiteral("%1").arg(next++, 5, 10, QLatin1Char('0')));
+            add.exec();
+            id = db.lastInsertRowId();
+            byLicense.insert(license, id);
+            ++out.added;
+        } else {
+            ++out.updated;
+        }
+        update.reset();
+        int p = 0;
+        for (int i = 0; i < copied.size(); ++i) {
+            const QVariant v = r.value(i + 2);
+            update.bind(++p, v.isNull() ? QVariant() : v);
+        }
+        for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
+            update.bind(++p, it.value());
+        update.bind(++p, id);
+        update.exec();
+    }
+    tx.commit();
+    if (progress)
+        progress->end();
+    return out;
+}
+
+} // namespace exchange
