@@ -39,9 +39,15 @@ int main(int argc, char *argv[])
     record::installRecordWindow();
     printing::ui::installPp1Commands();
     exchange::ui::installExchangeCommands();
-    exchange::ui::installOlderImport([&main](const QString &item, std::function<void()> fn) { main.setCommand(item, std::move(fn)); },
-                                     [&main]() -> db::Database & { return main.context().database(); },
-                                     [&main] { return main.context().APP_PATH; }, [&main] { return main.context().MaUserGroup; }, &main);
+    exchange::ui::installMainWindowImports({
+        [&main](const QString &item, std::function<void()> fn) { main.setCommand(item, std::move(fn)); },
+        [&main]() -> db::Database & { return main.context().database(); },
+        [&main] { return main.context().APP_PATH; },
+        [&main] { return main.context().MaUserGroup; },
+        [&main] { return main.context().MaStYEAR; },
+        [&main]() -> core::Prompter & { return main.prompter(); },
+        &main,
+    });
     switch (main.FormCreate()) {
     case shell::StartupResult::Ready:
         break;

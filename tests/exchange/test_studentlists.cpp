@@ -173,3 +173,47 @@ TEST(StudentListDates, SplitAndParse)
 }
 
 } // namespace
+
+#include "core/Feedback.h"
+#include "exchange/ui/StudentListDialog.h"
+
+#include <QCheckBox>
+
+namespace {
+
+TEST_F(StudentListTest, ChooserCountsTicksAndMovesTheTickedClasses)
+{
+    core::FixedPrompter prompter;
+    exchange::ui::StudentListRun run;
+    run.chooseFile = [] { return testsupport::fixture(QStringLiteral("exchange/lists/regis.xlsx")); };
+    run.showChooser = [](exchange::ui::StudentListDialog &d) {
+        const int m1 = int(exchange::listClasses().indexOf(QStringLiteral("ม.1")));
+        const int p6 = int(exchange::listClasses().indexOf(QStringLiteral("ป.6")));
+        EXPECT_EQ(d.countText(m1), QStringLiteral("4"));
+        EXPECT_TRUE(d.classBoxes()[m1]->isChecked());
+        EXPECT_FALSE(d.classBoxes()[0]->isChecked());
+        EXPECT_EQ(d.cellText(3, 0), QStringLiteral("LICENSE"));
+        // "ทั้งหมด" off and on again ticks exactly the classes with students.
+        d.allBox()->click();
+        EXPECT_FALSE(d.classBoxes()[m1]->isChecked());
+        d.allBox()->click();
+        EXPECT_TRUE(d.classBoxes()[m1]->isChecked());
+        EXPECT_FALSE(d.classBoxes()[0]->isChecked());
+        d.classBoxes()[p6]->setChecked(false);
+        return true;
+    };
+    exchange::ui::importStudentList(db, StudentList::Regis, 2566, prompter, nullptr, run);
+    EXPECT_EQ(count(QStringLiteral("Y_2568_Std_2_Student")), 2);
+    EXPECT_EQ(count(QStringLiteral("Y_2568_Std_3_Student")), 1);
+    EXPECT_FALSE(shell::MSFindTable(db, QStringLiteral("Y_2566_Std_1_Student")) && count(QStringLiteral("Y_2566_Std_1_Student")) > 0);
+    ASSERT_EQ(prompter.told.size(), 1);
+    EXPECT_TRUE(prompter.told[0].contains(QStringLiteral("ชั้น ม.1: เพิ่ม 2 คน")));
+
+    // Cancel leaves the room counts and cohorts as they were.
+    db.exec(QStringLiteral("UPDATE Std_StRoom SET COUNTB1 = 77"));
+    run.showChooser = [](exchange::ui::StudentListDialog &) { return false; };
+    exchange::ui::importStudentList(db, StudentList::Regis, 2566, prompter, nullptr, run);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNTB1 FROM Std_StRoom")).toInt(), 77);
+}
+
+} // namespace

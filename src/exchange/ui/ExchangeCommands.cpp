@@ -9,6 +9,7 @@
 #include "exchange/CsvDataset.h"
 #include "exchange/classio/ParticularsImport.h"
 #include "exchange/classio/ScoreImport.h"
+#include "exchange/classio/StudentLists.h"
 #include "exchange/ui/ImportDialogs.h"
 #include "exchange/ui/MisWriteBackDialog.h"
 #include "shell/AppContext.h"
@@ -123,6 +124,10 @@ void ExchangeCommands::install()
         });
     }
 
+    // The previous level's leavers into the entry class of levels B and C.
+    if (!cohort.isA() && m_w.action(QStringLiteral("N610")) && m_w.action(QStringLiteral("N610"))->isVisible())
+        m_w.setCommand(QStringLiteral("N610"), [this] { copyFromPreviousLevel(); });
+
     const QString exports = QStringLiteral("ExportData1");
     m_w.addSubmenu(exchangeMenu, exports, QStringLiteral("ส่งออกข้อมูล"));
     const ClassExportMenu m = classExportMenu(cohort);
@@ -208,6 +213,42 @@ void ExchangeCommands::recomputeAll()
         m_w.students().refresh();
     else if (!out.error.isEmpty())
         m_w.prompter().warn(out.error);
+}
+
+void ExchangeCommands::copyFromPreviousLevel()
+{
+    const QAction *item = m_w.action(QStringLiteral("N610"));
+    if (!m_w.prompter().ask(QStringLiteral("ต้องการ ") + (item ? item->text() : QString())))
+        return;
+    db::Database &db = m_w.app().database();
+    const curriculum::Cohort cohort = m_w.cohort();
+    if (m_w.students().isOpen())
+        m_w.students().checkBrowseMode();
+    QVariantMap defaults;
+    try {
+        db::Statement st = db.prepare(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(cohort.quoted(QStringLiteral("Student_Default"))));
+        if (st.step())
+            for (int c = 0; c < st.columnCount(); ++c)
+                defaults.insert(st.columnName(c).toUpper(), st.value(c));
+    } catch (const db::Error &) {
+        // No defaults row: the copied students keep what the previous level had.
+    }
+    exchange::CopyOutcome out;
+    const bool done = runImport(m_w, [&](core::Progress *p) {
+        out = exchange::copyFromPreviousLevel(db, cohort.level, cohort.year, m_w.academicYear().toInt(), defaults, p);
+    });
+    if (!done)
+        return;
+    if (!out.sourceFound) {
+        m_w.prompter().inform(exchange::NoFormerDataMessage);
+        return;
+    }
+    m_w.students().refresh();
+    m_w.prompter().inform(QStringLiteral("นำเข้าข้อมูล %1 คน (เพิ่ม %2 คน ปรับปรุง %3 คน) ข้ามนักเรียนที่ออกก่อน %4 คน")
+                              .arg(out.added + out.updated)
+                              .arg(out.added)
+                              .arg(out.updated)
+                              .arg(out.skipped));
 }
 
 void ExchangeCommands::importParticulars()

@@ -43,6 +43,8 @@ public:
     void importParticulars();
     void exportParticulars();
     void exportClass(const exchange::ClassExportItem &item);
+    // Levels B and C: the previous level's leavers into the open entry class.
+    void copyFromPreviousLevel();
 
     // The file dialog's filter of the imports.
     static QString importFilter();

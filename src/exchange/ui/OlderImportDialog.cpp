@@ -4,6 +4,7 @@
 #include "core/FileLookup.h"
 #include "db/Database.h"
 #include "exchange/Dbf.h"
+#include "exchange/ui/StudentListDialog.h"
 #include "ui/PleaseWait.h"
 
 #include <QCheckBox>
@@ -208,14 +209,17 @@ QString OlderImportDialog::previewText(int which) const
     return m_preview.value(which) ? m_preview[which]->text() : QString();
 }
 
-void installOlderImport(const std::function<void(const QString &, std::function<void()>)> &setCommand,
-                        const std::function<db::Database &()> &database, const std::function<QString()> &appPath,
-                        const std::function<QString()> &userGroup, QWidget *owner)
+void installMainWindowImports(const MainWindowHooks &hooks)
 {
-    setCommand(QStringLiteral("Ulvo1"), [=] {
-        OlderImportDialog dialog(database(), appPath(), userGroup(), owner);
+    hooks.setCommand(QStringLiteral("Ulvo1"), [hooks] {
+        OlderImportDialog dialog(hooks.database(), hooks.appPath(), hooks.userGroup(), hooks.owner);
         dialog.exec();
     });
+    const auto list = [hooks](StudentList kind) {
+        return [hooks, kind] { importStudentList(hooks.database(), kind, hooks.academicYear().toInt(), hooks.prompter(), hooks.owner); };
+    };
+    hooks.setCommand(QStringLiteral("N8"), list(StudentList::Regis));
+    hooks.setCommand(QStringLiteral("DataCenterXLS255701271"), list(StudentList::DataCenter));
 }
 
 } // namespace exchange::ui

@@ -18,6 +18,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
+namespace core { class Prompter; }
 namespace db { class Database; }
 
 namespace exchange::ui {
@@ -56,9 +57,19 @@ private:
     QPushButton *m_close;
 };
 
-// Connects the main window's item "Ulvo1" to the dialog (through the window's setCommand).
-void installOlderImport(const std::function<void(const QString &, std::function<void()>)> &setCommand,
-                        const std::function<db::Database &()> &database, const std::function<QString()> &appPath,
-                        const std::function<QString()> &userGroup, QWidget *owner);
+// What the main window's imports need of the main window.
+struct MainWindowHooks {
+    std::function<void(const QString &item, std::function<void()> handler)> setCommand;
+    std::function<db::Database &()> database;
+    std::function<QString()> appPath;
+    std::function<QString()> userGroup;
+    std::function<QString()> academicYear;
+    std::function<core::Prompter &()> prompter;
+    QWidget *owner = nullptr;
+};
+
+// Connects the main window's import items: "Ulvo1" (the older program's folder), "N8" (the
+// registration system's list) and "DataCenterXLS255701271" (the Data Center list).
+void installMainWindowImports(const MainWindowHooks &hooks);
 
 } // namespace exchange::ui
