@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <map>
+
 namespace exchange {
 
 namespace {
@@ -273,15 +275,23 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
     const shell::ClassInfo *info = shell::classInfo(classText);
     if (!info)
         return out;
-    db::Statement staged = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE SCYEAR = ? ORDER BY STD_ID").arg(db::quoteIdent(stagingTable)));
-    staged.bind(1, classText);
-    QList<Staged> rows;
-    while (staged.step()) {
-        Staged v;
-        for (int c = 0; c < staged.columnCount(); ++c)
-            v.insert(staged.columnName(c).toUpper(), staged.value(c));
-        rows << v;
-    }
+    // Only what the move takes: the number, the particulars and the class's room and number.
+    const ClassColumns cc = classColumns(classText);
+    QHash<QString, QString> stagedByUpper;
+    for (const QString &c : columnsOf(db, stagingTable))
+        stagedByUpper.insert(c.toUpper(), c);
+    QStringList wanted{QStringLiteral("LICENSE")};
+    for (const QString &c : movedColumns())
+        if (c != QLatin1String("LICENSE") && stagedByUpper.contains(c))
+            wanted << c;
+    const int roomAt = int(wanted.size());
+    wanted << cc.room.toUpper() << cc.number.toUpper();
+    QStringList selectList;
+    for (const QString &c : std::as_const(wanted))
+        selectList << db::quoteIdent(stagedByUpper.value(c, c));
+    const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE SCYEAR = ? ORDER BY STD_ID")
+                                                 .arg(selectList.join(u','), db::quoteIdent(stagingTable)),
+                                             {classText});
     if (rows.isEmpty())
         return out;
     out.found = true;
@@ -292,7 +302,6 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
     const shell::Level *level = shell::Level::byCode(info->levelCode);
     const QString table = level->tableName(cohortYear, QStringLiteral("Student"));
     const QString t = db::quoteIdent(table);
-    const ClassColumns cc = classColumns(classText);
     QStringList targetColumns = columnsOf(db, table);
     QHash<QString, QString> targetByUpper;
     for (const QString &c : std::as_const(targetColumns))
@@ -309,10 +318,12 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
     if (progress)
         progress->begin(QStringLiteral("นำเข้าข้อมูล ชั้น ") + classText, int(rows.size()));
     int done = 0;
-    for (const Staged &row : std::as_const(rows)) {
+    // UPDATE statements by the set of columns a row fills, prepared once each.
+    std::map<QByteArray, db::Statement> updates;
+    for (const QVariantList &row : rows) {
         if (progress)
             progress->setValue(++done);
-        const QString license = row.value(QStringLiteral("LICENSE")).toString().trimmed();
+        const QString license = row.value(0).toString().trimmed();
         // A line without a number names nobody: it is never matched nor added.
         if (license.isEmpty() || license == QLatin1String("00000")) {
             ++out.skipped;
@@ -339,27 +350,32 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
         } else {
             ++out.updated;
         }
-        QStringList sets;
-        QVariantList values;
-        for (const QString &c : movedColumns()) {
-            const QVariant v = row.value(c);
-            if (v.isNull() || v.toString().isEmpty() || !targetByUpper.contains(c))
-                continue;
-            sets << db::quoteIdent(targetByUpper.value(c)) + QStringLiteral(" = ?");
-            values << v;
+        // Non-empty values only; the room and number only when asked for.
+        QByteArray mask(wanted.size(), '0');
+        const int last = roomAndNumber ? int(wanted.size()) : roomAt;
+        for (int i = 0; i < last; ++i) {
+            const QVariant &v = row.value(i);
+            if (!v.isNull() && !v.toString().isEmpty() && targetByUpper.contains(wanted[i]))
+                mask[i] = '1';
         }
-        if (roomAndNumber)
-            for (const QString &c : {cc.room, cc.number}) {
-                const QVariant v = row.value(c.toUpper());
-                if (v.isNull() || v.toString().isEmpty())
-                    continue;
-                sets << db::quoteIdent(c) + QStringLiteral(" = ?");
-                values << v;
-            }
-        if (sets.isEmpty())
+        if (!mask.contains('1'))
             continue;
-        values << id;
-        db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?").arg(t, sets.join(u',')), values);
+        auto it = updates.find(mask);
+        if (it == updates.end()) {
+            QStringList sets;
+            for (int i = 0; i < mask.size(); ++i)
+                if (mask[i] == '1')
+                    sets << db::quoteIdent(targetByUpper.value(wanted[i])) + QStringLiteral(" = ?");
+            it = updates.emplace(mask, db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?").arg(t, sets.join(u',')))).first;
+        }
+        db::Statement &st = it->second;
+        st.reset();
+        int p = 0;
+        for (int i = 0; i < mask.size(); ++i)
+            if (mask[i] == '1')
+                st.bind(++p, row.value(i));
+        st.bind(++p, id);
+        st.exec();
     }
     tx.commit();
     if (progress)

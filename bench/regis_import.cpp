@@ -1,0 +1,90 @@
+// The registration system's student list: a 2,000-row workbook read, staged and moved into its
+// cohorts (ม.1 and ม.4, 1,000 each), against plain prepared inserts of the same rows into the same
+// student tables in one transaction. Prints the times and, last, "ratio N.NN" = import time ÷
+// plain time.
+#include "db/Database.h"
+#include "exchange/Spreadsheet.h"
+#include "exchange/classio/StudentLists.h"
+#include "shell/TableEngine.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <xlsxwriter.h>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const int rows = 2000;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("regis.xlsx"));
+    {
+        lxw_workbook *wb = workbook_new(file.toUtf8().constData());
+        lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+        for (int c = 0; c < 46; ++c) {
+            worksheet_write_string(ws, 0, lxw_col_t(c), "หัว", nullptr);
+            worksheet_write_string(ws, 1, lxw_col_t(c), QStringLiteral("H%1").arg(c + 1).toUtf8().constData(), nullptr);
+        }
+        for (int r = 0; r < rows; ++r) {
+            const auto put = [&](int col, const QString &text) { worksheet_write_string(ws, lxw_row_t(r + 2), lxw_col_t(col - 1), text.toUtf8().constData(), nullptr); };
+            put(2, QStringLiteral("1-1234-%1").arg(r, 5, 10, QLatin1Char('0')));
+            put(3, QString::number(10000 + r));
+            put(4, QStringLiteral("%1/%2").arg(r % 2 ? QStringLiteral("ม.1") : QStringLiteral("ม.4")).arg(r % 12 + 1));
+            put(5, QStringLiteral("ด.ช. ชื่อ%1 นามสกุล%1").arg(r));
+            put(6, QStringLiteral("5 ม.ค. 55"));
+            put(7, QStringLiteral("ชาย"));
+            put(8, QStringLiteral("ไทย"));
+            put(9, QStringLiteral("พุทธ"));
+            put(14, QString::number(r));
+            put(15, QStringLiteral("3"));
+            put(23, QStringLiteral("16 พ.ค. 2566"));
+            put(26, QStringLiteral("พ่อ%1").arg(r));
+            put(32, QStringLiteral("แม่%1").arg(r));
+        }
+        workbook_close(wb);
+    }
+
+    db::Database a(dir.filePath(QStringLiteral("import.db")));
+    db::Database b(dir.filePath(QStringLiteral("plain.db")));
+    for (db::Database *d : {&a, &b}) {
+        shell::TestDataBase(*d, QString(), QStringLiteral("0"), QStringLiteral("std"), QStringLiteral("0000"));
+        for (const char *g : {"_std_1_", "_std_2_", "_std_3_"})
+            shell::TestDataBase(*d, QString(), QStringLiteral("0"), QLatin1String(g), QStringLiteral("2568"));
+    }
+
+    QElapsedTimer t;
+    t.start();
+    const exchange::SheetCells sheet = exchange::readWorkbook(file);
+    const double readMs = double(t.nsecsElapsed()) / 1e6;
+    exchange::stageStudentList(a, exchange::StudentList::Regis, 2566, sheet);
+    exchange::writeRoomCounts(a, QStringLiteral("Y_2566_Regis"));
+    for (const char *cls : {"ม.1", "ม.4"})
+        exchange::moveStagedClass(a, QStringLiteral("Y_2566_Regis"), QString::fromUtf8(cls), 2566, false, true);
+    const double importMs = double(t.nsecsElapsed()) / 1e6;
+
+    t.restart();
+    {
+        db::Transaction tx(b);
+        db::Statement st2 = b.prepare(QStringLiteral("INSERT INTO Y_2568_Std_2_Student (SCLINK, LICENSE, IDCODE, SNAME, FNAME, LNAME, BDATE, BMONTH, BYEAR, Sex, Nation, Religion, MADD0, Start, FFNAME, MFNAME, ROOM01, Status, PLLINK, DEST) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        db::Statement st3 = b.prepare(QStringLiteral("INSERT INTO Y_2568_Std_3_Student (SCLINK, LICENSE, IDCODE, SNAME, FNAME, LNAME, BDATE, BMONTH, BYEAR, Sex, Nation, Religion, MADD0, Start, FFNAME, MFNAME, ROOM01, Status, PLLINK, DEST) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        for (int r = 0; r < rows; ++r) {
+            db::Statement &st = r % 2 ? st2 : st3;
+            st.reset();
+            st.bindAll({QStringLiteral("%1").arg(r / 2 + 1, 5, 10, QLatin1Char('0')), QString::number(10000 + r), QStringLiteral("1-1234-%1").arg(r, 5, 10, QLatin1Char('0')),
+                        QStringLiteral("ด.ช."), QStringLiteral("ชื่อ%1").arg(r), QStringLiteral("นามสกุล%1").arg(r), QStringLiteral("5"), QStringLiteral("มกราคม"),
+                        QStringLiteral("2555"), QStringLiteral("ชาย"), QStringLiteral("ไทย"), QStringLiteral("พุทธ"), QStringLiteral("%1 หมู่ที่ 3  ").arg(r),
+                        QStringLiteral("16 พฤษภาคม 2566"), QStringLiteral("พ่อ%1").arg(r), QStringLiteral("แม่%1").arg(r), QString::number(r % 12 + 1),
+                        QStringLiteral("นักเรียน"), QStringLiteral("0001"), QStringLiteral("สามัญ")});
+            st.exec();
+        }
+        tx.commit();
+    }
+    const double plainMs = double(t.nsecsElapsed()) / 1e6;
+    std::printf("rows %d\n", rows);
+    std::printf("import %.1f ms (reading the workbook %.1f ms, staging, room counts, the move of two classes)\n", importMs, readMs);
+    std::printf("plain insert %.1f ms\n", plainMs);
+    std::printf("ratio %.2f\n", importMs / plainMs);
+    return 0;
+}
