@@ -11,6 +11,7 @@
 #include "exchange/ui/ImportDialogs.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
@@ -23,6 +24,7 @@
 using namespace exchange;
 using exchange::ui::ExchangeCommands;
 using exchange::ui::ImportDataDialog;
+using exchange::ui::RegisExportDialog;
 using exchange::ui::SetFieldToFieldNew;
 using exchangetest::writeXlsx;
 
@@ -323,4 +325,40 @@ TEST(ExchangeCommands, CsvExports)
     f.trigger(QStringLiteral("N162"));
     EXPECT_EQ(f.prompter.told, QStringList{QStringLiteral("ไม่มีข้อมูล")});
     EXPECT_FALSE(QFile::exists(none + QStringLiteral(".csv")));
+}
+
+// The registration system's files of level B: the chosen class-terms name the files; a subject
+// file kept by the user keeps its grade file too, and the end message lists what was written.
+TEST(ExchangeCommands, RegisSubjectAndGradeFilesOfLevelB)
+{
+    Fixture f;
+    f.openClass(QStringLiteral("ม.1"));
+    f.student(QStringLiteral("00001"), QStringLiteral("5001"));
+    f.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE, DEST, EdUnit, GP, Status, EduSort) VALUES ('00001', 'ท21102', 'ภาษาไทย', 1.5, '3', 'A', 1)")
+                    .arg(f.table(QStringLiteral("Edu_3A2"))));
+    f.cmds->showRegisDialog = [&](RegisExportDialog &d) {
+        for (QCheckBox *b : d.boxes())
+            b->setChecked(false);
+        d.boxes()[5]->setChecked(true); // ม.3 ภาคเรียนที่ 2
+        d.setFolder(f.dir.path());
+        return true;
+    };
+    f.prompter.told.clear();
+    f.trigger(QStringLiteral("ImportSubject1"));
+    const QString subject = f.dir.filePath(QStringLiteral("ImportSubject_lowersecondary_32.xlsx"));
+    const QString grade = f.dir.filePath(QStringLiteral("ImportGrade_lowersecondary_32.xlsx"));
+    ASSERT_TRUE(QFile::exists(subject));
+    ASSERT_TRUE(QFile::exists(grade));
+    ASSERT_EQ(f.prompter.told.size(), 1);
+    EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("ImportGrade_lowersecondary_32.xlsx")));
+    const exchange::SheetCells g = exchange::readXlsx(grade);
+    ASSERT_EQ(g.rows, 2);
+    EXPECT_EQ(g.at(1, 1), QStringLiteral("2"));
+    EXPECT_EQ(g.at(2, 1), QStringLiteral("ท21102-661"));
+
+    // Declining the subject file's overwrite leaves the grade file alone.
+    QFile::remove(grade);
+    f.prompter.answer = false;
+    f.trigger(QStringLiteral("ImportSubject1"));
+    EXPECT_FALSE(QFile::exists(grade));
 }

@@ -10,6 +10,7 @@
 #include "exchange/classio/ParticularsImport.h"
 #include "exchange/classio/ScoreImport.h"
 #include "exchange/classio/StudentLists.h"
+#include "exchange/classio/RegisExports.h"
 #include "exchange/ui/ImportDialogs.h"
 #include "exchange/ui/MisWriteBackDialog.h"
 #include "shell/AppContext.h"
@@ -17,6 +18,16 @@
 #include "ui/PleaseWait.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
@@ -76,12 +87,80 @@ ExchangeCommands::ExchangeCommands(classwin::ClassWindow &window) : QObject(&win
         return QFileDialog::getSaveFileName(&m_w, QString(), proposed, QString(), nullptr, QFileDialog::DontConfirmOverwrite);
     };
     showMapping = [](ImportDataDialog &d) { return d.exec() == QDialog::Accepted; };
+    chooseFolder = [this](const QString &start) { return QFileDialog::getExistingDirectory(&m_w, QString(), start); };
+    showRegisDialog = [](RegisExportDialog &d) { return d.exec() == QDialog::Accepted; };
     install();
 }
 
 QString ExchangeCommands::importFilter()
 {
     return QStringLiteral("Excel (*.Xls* *.xls* *.csv *.CSV);;*.* (*)");
+}
+
+RegisExportDialog::RegisExportDialog(const curriculum::Cohort &cohort, const QString &appPath, QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("ส่งออก ImportSubject , ImportGrade"));
+    auto *top = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("ส่งออกแฟ้มที่ Folder"), this));
+    m_folder = new QLineEdit(appPath, this);
+    row->addWidget(m_folder, 1);
+    auto *browse = new QPushButton(QStringLiteral("..."), this);
+    row->addWidget(browse);
+    top->addLayout(row);
+    auto *radios = new QHBoxLayout;
+    auto *six = new QRadioButton(QStringLiteral("6 ภาคเรียน"), this);
+    auto *five = new QRadioButton(QStringLiteral("5 ภาคเรียน"), this);
+    auto *none = new QRadioButton(QStringLiteral("ไม่เลือก"), this);
+    six->setChecked(true);
+    for (QRadioButton *r : {six, five, none})
+        radios->addWidget(r);
+    top->addLayout(radios);
+    auto *boxes = new QGridLayout;
+    for (int k = 0; k < 6; ++k) {
+        auto *b = new QCheckBox(QStringLiteral("%1 ภาคเรียนที่ %2").arg(cohort.classText(k / 2 + 1)).arg(k % 2 + 1), this);
+        b->setChecked(true);
+        m_boxes << b;
+        boxes->addWidget(b, k / 2, k % 2);
+    }
+    top->addLayout(boxes);
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("ตกลง"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("ยกเลิก"), QDialogButtonBox::RejectRole);
+    top->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const auto tick = [this](int upTo) {
+        for (int k = 0; k < 6; ++k)
+            m_boxes[k]->setChecked(k < upTo);
+    };
+    connect(six, &QRadioButton::clicked, this, [tick] { tick(6); });
+    connect(five, &QRadioButton::clicked, this, [tick] { tick(5); });
+    connect(none, &QRadioButton::clicked, this, [tick] { tick(0); });
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString d = QFileDialog::getExistingDirectory(this, QString(), m_folder->text());
+        if (!d.isEmpty())
+            m_folder->setText(d);
+    });
+}
+
+QString RegisExportDialog::folder() const
+{
+    return QDir::fromNativeSeparators(m_folder->text());
+}
+
+void RegisExportDialog::setFolder(const QString &folder)
+{
+    m_folder->setText(folder);
+}
+
+QList<exchange::ClassTerm> RegisExportDialog::classTerms() const
+{
+    QList<exchange::ClassTerm> out;
+    for (int k = 0; k < m_boxes.size(); ++k)
+        if (m_boxes[k]->isChecked())
+            out.append({k / 2 + 1, k % 2 + 1});
+    return out;
 }
 
 void ExchangeCommands::install()
@@ -122,6 +201,18 @@ void ExchangeCommands::install()
             dialog.setWindowTitle(caption);
             dialog.exec();
         });
+    }
+
+    // The registration system's workbooks, under the tools menu.
+    {
+        const QString regis = cohort.isA() ? QStringLiteral("RegisExport1") : QStringLiteral("RegisExports1");
+        if (!m_w.menu(regis))
+            m_w.addSubmenu(QStringLiteral("ToolsMenu"), regis, QStringLiteral("Regis Exports"));
+        m_w.addItem(regis, QStringLiteral("ImportFamily1"), QStringLiteral("ส่งออก ImportFamily"));
+        m_w.setCommand(QStringLiteral("ImportFamily1"), [this] { exportRegisFamily(); });
+        m_w.addItem(regis, QStringLiteral("ImportSubject1"),
+                    cohort.isA() ? QStringLiteral("ส่งออก ImportSubject , ImportGrade ") : QStringLiteral("ส่งออก ImportSubject , ImportGrade"));
+        m_w.setCommand(QStringLiteral("ImportSubject1"), [this] { exportRegisSubjectsAndGrades(); });
     }
 
     // The previous level's leavers into the entry class of levels B and C.
@@ -213,6 +304,113 @@ void ExchangeCommands::recomputeAll()
         m_w.students().refresh();
     else if (!out.error.isEmpty())
         m_w.prompter().warn(out.error);
+}
+
+bool ExchangeCommands::writeRegisFile(const QString &path, int kind, const exchange::RegisFile &file, QStringList &written,
+                                      QStringList &skipped, bool ask)
+{
+    if (ask && QFile::exists(path) && !m_w.prompter().ask(kOverwriteQuestion)) {
+        skipped << QDir::toNativeSeparators(path);
+        return false;
+    }
+    try {
+        exchange::writeRegisWorkbook(path, exchange::RegisFileKind(kind), m_w.cohort().level, file);
+    } catch (const exchange::FileError &e) {
+        skipped << e.message();
+        return false;
+    }
+    written << QDir::toNativeSeparators(path);
+    return true;
+}
+
+void ExchangeCommands::reportRegisFiles(const QStringList &written, const QStringList &skipped)
+{
+    QString text = written.isEmpty() ? QStringLiteral("ไม่ได้บันทึกแฟ้มใด") : QStringLiteral("บันทึกแฟ้มแล้ว\n") + written.join(u'\n');
+    if (!skipped.isEmpty())
+        text += QStringLiteral("\n\nไม่ได้บันทึก\n") + skipped.join(u'\n');
+    m_w.prompter().inform(text);
+}
+
+void ExchangeCommands::exportRegisFamily()
+{
+    const curriculum::Cohort cohort = m_w.cohort();
+    const QString name = QStringLiteral("ImportFamily_%1.xlsx").arg(exchange::regisLevelWord(cohort.level));
+    QString path = saveFile(m_w.app().APP_PATH + name);
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+    try {
+        const exchange::RegisFile file = exchange::regisFamilyFile(m_w.app().database(), cohort);
+        if (file.rows.isEmpty()) {
+            m_w.prompter().inform(kNoData);
+            return;
+        }
+        QStringList written, skipped;
+        writeRegisFile(path, int(exchange::RegisFileKind::Family), file, written, skipped, true);
+        reportRegisFiles(written, skipped);
+    } catch (const db::Error &e) {
+        m_w.prompter().warn(e.message());
+    }
+}
+
+void ExchangeCommands::exportRegisSubjectsAndGrades()
+{
+    const curriculum::Cohort cohort = m_w.cohort();
+    QString folder;
+    QList<exchange::ClassTerm> terms;
+    if (cohort.isA()) {
+        folder = chooseFolder(m_w.app().APP_PATH);
+        if (folder.isEmpty())
+            return;
+    } else {
+        RegisExportDialog dialog(cohort, m_w.app().APP_PATH, &m_w);
+        if (!showRegisDialog(dialog))
+            return;
+        folder = dialog.folder();
+        terms = dialog.classTerms();
+    }
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    if (!QDir(folder).exists()) {
+        m_w.prompter().warn(QStringLiteral("ไม่พบโฟลเดอร์ %1").arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
+    db::Database &db = m_w.app().database();
+    const QString word = exchange::regisLevelWord(cohort.level);
+    const QString suffix = exchange::regisClassTermSuffix(cohort, terms);
+    QStringList written, skipped;
+    try {
+        const exchange::RegisFile subjects = exchange::regisSubjectFile(db, cohort, terms);
+        if (subjects.rows.isEmpty()) {
+            m_w.prompter().inform(kNoData);
+            return;
+        }
+        // Grades go out only beside the subject file whose codes they carry.
+        if (!writeRegisFile(folder + QStringLiteral("ImportSubject_%1%2.xlsx").arg(word, suffix), int(exchange::RegisFileKind::Subject),
+                            subjects, written, skipped, true)) {
+            skipped << QStringLiteral("แฟ้มผลการเรียน (ไม่ได้บันทึกแฟ้มรายวิชา)");
+            reportRegisFiles(written, skipped);
+            return;
+        }
+        const auto grades = [&](const QString &name, int lastGrade, bool ask) {
+            const exchange::RegisFile g = exchange::regisGradeFile(db, cohort, terms, lastGrade);
+            if (g.rows.isEmpty()) {
+                skipped << name + QStringLiteral(": ") + kNoData;
+                return;
+            }
+            writeRegisFile(folder + name, int(exchange::RegisFileKind::Grade), g, written, skipped, ask);
+        };
+        if (cohort.isA()) {
+            grades(QStringLiteral("ImportGrade_primary_5.xlsx"), 5, false);
+            grades(QStringLiteral("ImportGrade_primary_6.xlsx"), 6, false);
+        } else {
+            grades(QStringLiteral("ImportGrade_%1%2.xlsx").arg(word, suffix), 6, true);
+        }
+    } catch (const db::Error &e) {
+        skipped << e.message();
+    }
+    reportRegisFiles(written, skipped);
 }
 
 void ExchangeCommands::copyFromPreviousLevel()

@@ -11,8 +11,14 @@
 //   "ExportData1" ส่งออกข้อมูล       particulars, the results submenu, the averages
 
 #include "exchange/classio/ClassExports.h"
+#include "exchange/classio/RegisExports.h"
+
+#include <QDialog>
 
 #include <QObject>
+
+class QCheckBox;
+class QLineEdit;
 #include <QStringList>
 
 #include <functional>
@@ -24,6 +30,21 @@ class ClassWindow;
 namespace exchange::ui {
 
 class ImportDataDialog;
+
+// The folder and class-terms of the registration-system subject and grade files (levels B, C).
+class RegisExportDialog : public QDialog {
+    Q_OBJECT
+public:
+    RegisExportDialog(const curriculum::Cohort &cohort, const QString &appPath, QWidget *parent = nullptr);
+    QString folder() const;
+    void setFolder(const QString &folder);
+    QList<exchange::ClassTerm> classTerms() const;
+    QList<QCheckBox *> boxes() const { return m_boxes; }
+
+private:
+    QLineEdit *m_folder;
+    QList<QCheckBox *> m_boxes;
+};
 
 class ExchangeCommands : public QObject {
     Q_OBJECT
@@ -37,6 +58,10 @@ public:
     std::function<QString(const QString &proposed)> saveFile;
     // Shows the mapping dialog; true on OK.
     std::function<bool(ImportDataDialog &)> showMapping;
+    // The folder of level A's registration-system files; empty when the user cancels.
+    std::function<QString(const QString &start)> chooseFolder;
+    // Shows the folder and class-term dialog of levels B and C; true on OK.
+    std::function<bool(RegisExportDialog &)> showRegisDialog;
 
     // The score import; with schoolMis the School MIS results import of the level.
     void importScores(bool schoolMis);
@@ -45,6 +70,9 @@ public:
     void exportClass(const exchange::ClassExportItem &item);
     // Levels B and C: the previous level's leavers into the open entry class.
     void copyFromPreviousLevel();
+    // The registration system's family file, and its subject and grade files.
+    void exportRegisFamily();
+    void exportRegisSubjectsAndGrades();
 
     // The file dialog's filter of the imports.
     static QString importFilter();
@@ -54,6 +82,8 @@ private:
     // The file an export writes into, after the overwrite question; empty to stop.
     QString exportTarget(const QString &chosen, bool chosenAsIs);
     void recomputeAll();
+    bool writeRegisFile(const QString &path, int kind, const exchange::RegisFile &file, QStringList &written, QStringList &skipped, bool ask);
+    void reportRegisFiles(const QStringList &written, const QStringList &skipped);
 
     classwin::ClassWindow &m_w;
 };

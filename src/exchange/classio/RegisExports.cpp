@@ -1,0 +1,243 @@
+#include "exchange/classio/RegisExports.h"
+
+#include "db/Database.h"
+#include "exchange/ReadError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <xlsxwriter.h>
+
+namespace exchange {
+
+namespace {
+
+const QString kEnrolled = QStringLiteral("นักเรียน");
+
+QList<QStringList> textRows(db::Database &db, const QString &sql, const QVariantList &binds = {})
+{
+    QList<QStringList> out;
+    for (const QVariantList &r : db.rows(sql, binds)) {
+        QStringList t;
+        for (const QVariant &v : r)
+            t << v.toString();
+        out << t;
+    }
+    return out;
+}
+
+// The subject and activity tables of a run, in order.
+QStringList subjectTables(const curriculum::Cohort &cohort, const QList<ClassTerm> &classTerms, int lastGrade, QList<QPair<int, int>> *gradeTerm)
+{
+    QStringList tables;
+    const auto add = [&](int g, int t) {
+        for (bool activity : {false, true}) {
+            tables << cohort.quoted(cohort.subjectSuffix(g, t, activity));
+            if (gradeTerm)
+                gradeTerm->append({g, t});
+        }
+    };
+    if (cohort.isA())
+        for (int g = 1; g <= lastGrade; ++g)
+            add(g, 0);
+    else
+        for (const ClassTerm &ct : classTerms)
+            add(ct.first, ct.second);
+    return tables;
+}
+
+QString areaCase()
+{
+    return QStringLiteral("CASE e.DESCODE WHEN 'ท' THEN 'กลุ่มวิชาภาษาไทย' WHEN 'ค' THEN 'กลุ่มวิชาคณิตศาสตร์' "
+                          "WHEN 'พ' THEN 'กลุ่มวิชาสุขศึกษาและพลศึกษา' WHEN 'ศ' THEN 'กลุ่มวิชาศิลปะ' "
+                          "WHEN 'ส' THEN 'กลุ่มวิชาสังคมศึกษา ศาสนา และวัฒนธรรม' WHEN 'ว' THEN 'กลุ่มวิชาวิทยาศาสตร์และเทคโนโลยี' "
+                          "WHEN 'ง' THEN 'กลุ่มวิชาการงานอาชีพ' WHEN 'ต' THEN 'กลุ่มวิชาภาษาต่างประเทศ' WHEN 'อ' THEN 'กลุ่มวิชาภาษาต่างประเทศ' "
+                          "WHEN 'I' THEN 'กลุ่มวิชาการศึกษาค้นคว้าด้วยตนเอง (IS)' WHEN 'i' THEN 'กลุ่มวิชาการศึกษาค้นคว้าด้วยตนเอง (IS)' "
+                          "ELSE 'ไม่มีกลุ่มสาระการเรียนรู้' END");
+}
+
+} // namespace
+
+QString regisLevelWord(const QString &levelCode)
+{
+    if (levelCode == QLatin1String("1"))
+        return QStringLiteral("primary");
+    if (levelCode == QLatin1String("2"))
+        return QStringLiteral("lowersecondary");
+    return QStringLiteral("uppersecondary");
+}
+
+QString regisClassTermSuffix(const curriculum::Cohort &cohort, const QList<ClassTerm> &classTerms)
+{
+    QString s;
+    const int base = cohort.level == QLatin1String("3") ? 3 : 0;
+    for (const ClassTerm &ct : classTerms)
+        s += QStringLiteral("_%1%2").arg(ct.first + base).arg(ct.second);
+    return s;
+}
+
+RegisFile regisFamilyFile(db::Database &db, const curriculum::Cohort &cohort)
+{
+    RegisFile f;
+    f.headers = QStringList{"รหัสบัตรประจำตัวประชาชนนักเรียน *", "รหัสบัตรประจำตัวประชาชนบิดา", "คำนำหน้าบิดา", "ชื่อบิดา\n(ภาษาไทย)",
+                            "นามสกุลบิดา\n(ภาษาไทย)", "ชื่อบิดา\n(ภาษาอังกฤษ)", "นามสกุลบิดา\n(ภาษาอังกฤษ)", "รหัสบัตรประจำตัวประชาชนมารดา",
+                            "คำนำหน้ามารดา", "ชื่อมารดา\n(ภาษาไทย)", "นามสกุลมารดา\n(ภาษาไทย)", "ชื่อมารดา\n(ภาษาอังกฤษ)",
+                            "นามสกุลมารดา\n(ภาษาอังกฤษ)"};
+    const QString title = QStringLiteral("ifnull((SELECT surcode FROM Std_Regis_Surname r WHERE r.surname = s.%1 ORDER BY r.rowid LIMIT 1), '')");
+    f.rows = textRows(db, QStringLiteral("SELECT ifnull(s.IDCODE, ''), '', %1, ifnull(s.FFNAME, ''), ifnull(s.FLNAME, ''), '', '', '', %2, "
+                                         "ifnull(s.MFNAME, ''), ifnull(s.MLNAME, ''), '', '' FROM %3 s WHERE s.Status = ? ORDER BY s.rowid")
+                                .arg(title.arg(QStringLiteral("FSNAME")), title.arg(QStringLiteral("MSNAME")), cohort.quoted(QStringLiteral("Student"))),
+                      {kEnrolled});
+    return f;
+}
+
+RegisFile regisSubjectFile(db::Database &db, const curriculum::Cohort &cohort, const QList<ClassTerm> &classTerms)
+{
+    db.execScript(QStringLiteral(
+        "DROP TABLE IF EXISTS temp.QueryExport; DROP TABLE IF EXISTS temp.QueryExportA;"
+        "CREATE TEMP TABLE QueryExportA (Edcode varchar(20) default '', Regiscode varchar(20) default '', DesT varchar(200) default '', "
+        "DesE varchar(200) default '', EdUnit varchar(200) default '', EdUnitFull varchar(20) default '', EdUnitMonth varchar(20) default '', "
+        "ClassLevel varchar(200) default '', TypeSubject varchar(200) default '', GroupSubject varchar(200) default '', "
+        "STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);"
+        "CREATE TEMP TABLE QueryExport AS SELECT * FROM QueryExportA WHERE 0;"));
+    QString credits, hours, perWeek, level;
+    if (cohort.isA()) {
+        credits = perWeek = QStringLiteral("ifnull(e.EdUnit,0)*1.0 / 40.0");
+        hours = QStringLiteral("e.EdUnit");
+        level = QStringLiteral("ประถมศึกษา");
+    } else {
+        credits = perWeek = QStringLiteral("e.EdUnit");
+        hours = cohort.level == QLatin1String("2") ? QStringLiteral("printf('%.0f', round(e.EdUnit*1.0 * 40.0))") : QStringLiteral("round(e.EdUnit * 40)");
+        level = cohort.level == QLatin1String("2") ? QStringLiteral("มัธยมศึกษาตอนต้น") : QStringLiteral("มัธยมศึกษาตอนปลาย");
+    }
+    const QStringList tables = subjectTables(cohort, classTerms, 6, nullptr);
+    for (int i = 0; i < tables.size(); ++i) {
+        const bool activity = i % 2 == 1;
+        const QString type = activity ? QStringLiteral("'กิจกรรมพัฒนาผู้เรียน'")
+                                      : QStringLiteral("CASE e.Status WHEN 'A' THEN 'รายวิชาพื้นฐาน' WHEN 'B' THEN 'รายวิชาเพิ่มเติม' ELSE 'กิจกรรมพัฒนาผู้เรียน' END");
+        db.exec(QStringLiteral("INSERT INTO QueryExportA (Edcode, DesT, DesE, EdUnit, EdUnitFull, EdUnitMonth, ClassLevel, TypeSubject, GroupSubject) "
+                               "SELECT e.EDCODE, e.DEST, e.DESE, %1, %2, %3, ?, %4, %5 FROM %6 e INNER JOIN %7 s ON e.SCLINK = s.SCLINK "
+                               "WHERE s.Status = ? AND ifnull(e.EDCODE, '') <> '' GROUP BY e.EDCODE, e.DEST, e.EdUnit "
+                               "ORDER BY length(e.EduSort), e.EduSort")
+                    .arg(credits, hours, perWeek, type, areaCase(), tables[i], cohort.quoted(QStringLiteral("Student"))),
+                {level, kEnrolled});
+    }
+    db.exec(QStringLiteral("INSERT INTO QueryExport (Edcode, Regiscode, DesT, DesE, EdUnit, EdUnitFull, EdUnitMonth, ClassLevel, TypeSubject, GroupSubject) "
+                           "SELECT Edcode, Edcode || '-' || ? || RANK() OVER (PARTITION BY Edcode ORDER BY Edcode, DesT, EdUnit), DesT, DesE, "
+                           "EdUnit, EdUnitFull, EdUnitMonth, ClassLevel, TypeSubject, GroupSubject FROM QueryExportA ORDER BY STD_ID"),
+            {cohort.year.mid(2, 2)});
+    RegisFile f;
+    f.headers = QStringList{"รหัสวิชา *", "ชื่อวิชา (ไทย) *", "ชื่อวิชา (อังกฤษ)", "หน่วยกิต *", "จำนวนชั่วโมง (เต็ม)", "จำนวนชั่วโมง (ต่อสัปดาห์)",
+                            "ระดับการศึกษา *", "ประเภทวิชา *", "กลุ่มสาระการเรียนรู้ *"};
+    f.rows = textRows(db, QStringLiteral("SELECT Regiscode, ifnull(DesT,''), ifnull(DesE,''), ifnull(EdUnit,''), ifnull(EdUnitFull,''), "
+                                         "ifnull(EdUnitMonth,''), ClassLevel, TypeSubject, GroupSubject FROM QueryExport GROUP BY Regiscode ORDER BY Regiscode"));
+    return f;
+}
+
+RegisFile regisGradeFile(db::Database &db, const curriculum::Cohort &cohort, const QList<ClassTerm> &classTerms, int lastGrade)
+{
+    db.execScript(QStringLiteral(
+        "DROP TABLE IF EXISTS temp.ImportGrade;"
+        "CREATE TEMP TABLE ImportGrade (LICENSE varchar(20) default NULL, STDYEAR varchar(10) default NULL, TERM varchar(10) default NULL, "
+        "EDCODE varchar(20) default NULL, RegisCODE varchar(20) default NULL, Dest varchar(200) default NULL, EDUnit varchar(200) default NULL, "
+        "SYT varchar(10) default NULL, GP varchar(10) default NULL, EduSort decimal(7,2) default 0, Status varchar(10) default NULL);"));
+    // Without a subject file made before, no row finds a Regis code.
+    db.execScript(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS QueryExport (Edcode, Regiscode, DesT, EdUnit, EdUnitFull, STD_ID INTEGER PRIMARY KEY)"));
+    QList<QPair<int, int>> gradeTerm;
+    const QStringList tables = subjectTables(cohort, classTerms, lastGrade, &gradeTerm);
+    const int yearsBefore = cohort.isA() ? 6 : 3;
+    for (int i = 0; i < tables.size(); ++i) {
+        const auto [g, t] = gradeTerm[i];
+        const QString year = QStringLiteral("%1").arg(cohort.year.toInt() - yearsBefore + g, 4, 10, QLatin1Char('0'));
+        db.exec(QStringLiteral("INSERT INTO ImportGrade (LICENSE, STDYEAR, TERM, EDCODE, Dest, EDUnit, SYT, GP, EduSort, Status) "
+                               "SELECT s.LICENSE, ?, ?, e.EDCODE, e.DEST, e.EdUnit, e.SYT, e.GP, e.EduSort, e.Status FROM %1 e "
+                               "INNER JOIN %2 s ON e.SCLINK = s.SCLINK WHERE s.Status = ? AND ifnull(e.EDCODE, '') <> ''")
+                    .arg(tables[i], cohort.quoted(QStringLiteral("Student"))),
+                {year, cohort.isA() ? QStringLiteral("2") : QString::number(t), kEnrolled});
+    }
+    const QString unit = cohort.isA() ? QStringLiteral("EdUnitFull") : QStringLiteral("EdUnit");
+    db.exec(QStringLiteral("UPDATE ImportGrade SET RegisCODE = (SELECT q.Regiscode FROM QueryExport q WHERE trim(q.Edcode) = trim(ImportGrade.EDCODE) "
+                           "AND trim(q.DesT) = trim(ImportGrade.Dest) AND trim(q.%1) = trim(ImportGrade.EDUnit) ORDER BY q.STD_ID LIMIT 1)")
+                .arg(unit));
+    const QString order = cohort.isA() ? QStringLiteral("CASE Status WHEN 'A' THEN 0 WHEN 'B' THEN 1 ELSE 2 END, EduSort")
+                                       : QStringLiteral("TERM, CASE WHEN Status = 'C' THEN 1 ELSE 0 END, EduSort");
+    RegisFile f;
+    f.headers = QStringList{"ปีการศึกษา *", "ภาคเรียน *", "รหัสวิชา *", "รหัสนักเรียน *", "คะแนนรวม", "ผลการเรียน *"};
+    f.rows = textRows(db, QStringLiteral("SELECT STDYEAR, TERM, CASE WHEN ifnull(RegisCODE, '') <> '' THEN RegisCODE ELSE EDCODE END, "
+                                         "ifnull(LICENSE, ''), ifnull(SYT, ''), ifnull(GP, '') FROM ImportGrade ORDER BY LICENSE, STDYEAR, %1")
+                                .arg(order));
+    return f;
+}
+
+void writeRegisWorkbook(const QString &path, RegisFileKind kind, const QString &levelCode, const RegisFile &file)
+{
+    // Layouts: widths in pixels, heights in pixels, points, header fill.
+    QList<int> widths;
+    int headerPx = 28, rowPx = 32;
+    double points = 16;
+    bool yellow = false, grey = true;
+    switch (kind) {
+    case RegisFileKind::Family:
+        widths = {220, 188, 100, 100, 100, 88, 88, 200, 100, 100, 100, 92, 92};
+        headerPx = 52;
+        yellow = true;
+        break;
+    case RegisFileKind::Subject: {
+        const bool c = levelCode == QLatin1String("3");
+        const bool b = levelCode == QLatin1String("2");
+        widths = {c ? 84 : 124, c ? 156 : 188, c ? 160 : 192, c ? 152 : b ? 136 : 88, b ? 136 : 152, 176, 144, 136, 232};
+        break;
+    }
+    case RegisFileKind::Grade:
+        widths = {80, 72, 108, 124, 88, 92};
+        headerPx = rowPx = 24;
+        points = 14;
+        grey = false;
+        break;
+    }
+    const QString temp = path + QStringLiteral(".part");
+    QFile::remove(temp);
+    lxw_workbook *book = workbook_new(QFile::encodeName(temp).constData());
+    if (!book)
+        throw WriteError(path, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(path).fileName()));
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "Sheet1");
+    const auto style = [&](bool header) {
+        lxw_format *f = workbook_add_format(book);
+        format_set_font_name(f, "TH SarabunPSK");
+        format_set_font_size(f, points);
+        format_set_border(f, LXW_BORDER_THIN);
+        if (grey)
+            format_set_border_color(f, 0x808080);
+        if (header && yellow) {
+            format_set_bg_color(f, LXW_COLOR_YELLOW);
+            format_set_align(f, LXW_ALIGN_CENTER);
+            format_set_align(f, LXW_ALIGN_VERTICAL_BOTTOM);
+            format_set_text_wrap(f);
+        } else if (kind == RegisFileKind::Subject) {
+            format_set_align(f, LXW_ALIGN_LEFT);
+        }
+        return f;
+    };
+    lxw_format *head = style(true);
+    lxw_format *body = style(false);
+    for (int c = 0; c < widths.size(); ++c)
+        worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c), uint32_t(widths[c]), nullptr);
+    worksheet_set_row_pixels(sheet, 0, uint32_t(headerPx), nullptr);
+    for (int c = 0; c < file.headers.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), file.headers[c].toUtf8().constData(), head);
+    for (int r = 0; r < file.rows.size(); ++r) {
+        worksheet_set_row_pixels(sheet, lxw_row_t(r + 1), uint32_t(rowPx), nullptr);
+        for (int c = 0; c < file.rows[r].size(); ++c)
+            worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), file.rows[r][c].toUtf8().constData(), body);
+    }
+    if (workbook_close(book) != LXW_NO_ERROR) {
+        QFile::remove(temp);
+        throw WriteError(path, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(path).fileName()));
+    }
+    QFile::remove(path);
+    if (!QFile::rename(temp, path)) {
+        QFile::remove(temp);
+        throw WriteError(path, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(path).fileName()));
+    }
+}
+
+} // namespace exchange

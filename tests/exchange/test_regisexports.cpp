@@ -1,0 +1,86 @@
+// The registration system's family, subject and grade workbooks.
+#include "exchange/Spreadsheet.h"
+#include "exchange/classio/RegisExports.h"
+#include "ExchangeCohort.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RegisExportTest : ::testing::Test {
+    exchangetest::CohortDb a{"1", "2566"};
+    void SetUp() override
+    {
+        a.db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Std_Regis_Surname (Number, surcode, surname)"));
+        a.db.exec(QStringLiteral("INSERT INTO Std_Regis_Surname (surcode, surname) VALUES ('001', 'นาย'), ('002', 'นาง')"));
+        a.student(QStringLiteral("00001"), QStringLiteral("9"));
+        a.student(QStringLiteral("00002"), QStringLiteral("10"));
+        a.student(QStringLiteral("00003"), QStringLiteral("11"), QStringLiteral("ย้าย"));
+        a.db.exec(QStringLiteral("UPDATE Y_2566_Std_1_Student SET IDCODE = '1' || SCLINK, FSNAME = 'นาย', FFNAME = 'พ่อ', MSNAME = 'แม่ครู', MFNAME = 'แม่'"));
+        const auto subject = [&](const char *table, const char *sclink, const char *code, const char *name, int hours, const char *gp, const char *status, int sort) {
+            a.db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE, DEST, DESCODE, EdUnit, SYT, GP, Status, EduSort) VALUES (?, ?, ?, 'ท', ?, 78.5, ?, ?, ?)")
+                          .arg(a.t(QLatin1String(table))),
+                      {QLatin1String(sclink), QString::fromUtf8(code), QString::fromUtf8(name), hours, QString::fromUtf8(gp), QLatin1String(status), sort});
+        };
+        for (const char *s : {"00001", "00002", "00003"}) {
+            subject("Edu_1A", s, "ท11101", "ภาษาไทย", 200, "4", "A", 1);
+            subject("Edu_2A", s, "ท11101", "ภาษาไทย", 200, "3", "A", 1);
+            subject("Edu_3A", s, "ท11101", "ภาษาไทยใหม่", 200, "2", "A", 2);
+            subject("Edu_3A", s, "ค13201", "คณิตเพิ่ม", 40, "1", "B", 1);
+            subject("Edu_6A", s, "ท16101", "ภาษาไทย", 160, "4", "A", 1);
+        }
+    }
+};
+
+TEST_F(RegisExportTest, FamilySubjectAndGradeFilesReadBack)
+{
+    const exchange::RegisFile family = exchange::regisFamilyFile(a.db, a.c);
+    ASSERT_EQ(family.rows.size(), 2); // current students only
+    EXPECT_EQ(family.rows[0][0], QStringLiteral("100001"));
+    EXPECT_EQ(family.rows[0][2], QStringLiteral("001"));
+    EXPECT_EQ(family.rows[0][8], QString()); // a title not in the list
+    EXPECT_EQ(family.rows[0][9], QStringLiteral("แม่"));
+
+    const exchange::RegisFile subjects = exchange::regisSubjectFile(a.db, a.c, {});
+    QStringList codes;
+    for (const QStringList &r : subjects.rows)
+        codes << r[0];
+    // Two grades with one name share rank 1; another name of the code skips to 3.
+    EXPECT_EQ(codes, (QStringList{"ค13201-661", "ท11101-661", "ท11101-663", "ท16101-661"}));
+    EXPECT_EQ(subjects.rows[0][3], QStringLiteral("1.0"));   // 40 hours ÷ 40
+    EXPECT_EQ(subjects.rows[0][4], QStringLiteral("40"));
+    EXPECT_EQ(subjects.rows[0][7], QStringLiteral("รายวิชาเพิ่มเติม"));
+    EXPECT_EQ(subjects.rows[1][8], QStringLiteral("กลุ่มวิชาภาษาไทย"));
+
+    const exchange::RegisFile five = exchange::regisGradeFile(a.db, a.c, {}, 5);
+    const exchange::RegisFile six = exchange::regisGradeFile(a.db, a.c, {}, 6);
+    EXPECT_EQ(five.rows.size(), 8);
+    EXPECT_EQ(six.rows.size(), 10);
+    // Numbers as text: 10 before 9; within a year basic subjects before additional ones.
+    EXPECT_EQ(six.rows[0][3], QStringLiteral("10"));
+    EXPECT_EQ(six.rows.last()[3], QStringLiteral("9"));
+    const QStringList firstRow{"2561", "2", "ท11101-661", "10", "78.5", "4"};
+    EXPECT_EQ(six.rows[0], firstRow);
+    EXPECT_EQ(six.rows[2][2], QStringLiteral("ท11101-663"));
+    EXPECT_EQ(six.rows[3][2], QStringLiteral("ค13201-661"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ImportGrade_primary_6.xlsx"));
+    exchange::writeRegisWorkbook(path, exchange::RegisFileKind::Grade, QStringLiteral("1"), six);
+    const exchange::SheetCells back = exchange::readXlsx(path);
+    ASSERT_EQ(back.rows, 11);
+    EXPECT_EQ(back.at(0, 0), QStringLiteral("ปีการศึกษา *"));
+    EXPECT_EQ(back.at(2, 1), QStringLiteral("ท11101-661"));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+}
+
+TEST_F(RegisExportTest, ClassTermSuffixes)
+{
+    const curriculum::Cohort b{QStringLiteral("2"), QStringLiteral("2568")};
+    const curriculum::Cohort c{QStringLiteral("3"), QStringLiteral("2568")};
+    EXPECT_EQ(exchange::regisClassTermSuffix(b, {{1, 1}, {3, 2}}), QStringLiteral("_11_32"));
+    EXPECT_EQ(exchange::regisClassTermSuffix(c, {{1, 1}, {3, 2}}), QStringLiteral("_41_62"));
+}
+
+} // namespace
