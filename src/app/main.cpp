@@ -5,6 +5,8 @@
 #include "classwin/ui/CurriculumCommands.h"
 #include "record/ui/RecordWindow.h"
 #include "printing/ui/Pp1Commands.h"
+#include "printing/ui/Pp3Commands.h"
+#include "printing/ui/Pp6Commands.h"
 #include "exchange/ui/ExchangeCommands.h"
 #include "exchange/ui/OlderImportDialog.h"
 #include "platform/SingleCopy.h"
@@ -38,6 +40,8 @@ int main(int argc, char *argv[])
     classwin::installCurriculumCommands();
     record::installRecordWindow();
     printing::ui::installPp1Commands();
+    printing::ui::installPp3Commands();
+    printing::ui::installPp6Commands();
     exchange::ui::installExchangeCommands();
     exchange::ui::installMainWindowImports({
         [&main](const QString &item, std::function<void()> fn) { main.setCommand(item, std::move(fn)); },

@@ -334,14 +334,7 @@ int copyWhere(db::Database &db, const shell::Level &level, const QString &cohort
               const QVariantList &keys)
 {
     const QString source = level.tableName(cohortYear, QStringLiteral("Student"));
-    QSet<QString> have;
-    for (const QString &c : db.columns(source))
-        have.insert(c.toLower());
-    QStringList cols;
-    for (const QString &c : db.columns(FrxStudent))
-        if (have.contains(c.toLower()) && c.compare(QStringLiteral("STD_ID"), Qt::CaseInsensitive) != 0)
-            cols << db::quoteIdent(c);
-    const QString list = cols.join(QLatin1Char(','));
+    const QString list = sharedStudentColumns(db, level, cohortYear);
     db::Statement st(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4 = ? ORDER BY STD_ID LIMIT 1")
                              .arg(db::quoteIdent(FrxStudent), list, db::quoteIdent(source), keyColumn));
     int n = 0;
@@ -355,6 +348,18 @@ int copyWhere(db::Database &db, const shell::Level &level, const QString &cohort
 }
 
 } // namespace
+
+QString sharedStudentColumns(db::Database &db, const shell::Level &level, const QString &cohortYear)
+{
+    QSet<QString> have;
+    for (const QString &c : db.columns(level.tableName(cohortYear, QStringLiteral("Student"))))
+        have.insert(c.toLower());
+    QStringList cols;
+    for (const QString &c : db.columns(FrxStudent))
+        if (have.contains(c.toLower()) && c.compare(QStringLiteral("STD_ID"), Qt::CaseInsensitive) != 0)
+            cols << db::quoteIdent(c);
+    return cols.join(QLatin1Char(','));
+}
 
 int copyData(db::Database &db, const shell::Level &level, const QString &cohortYear, const QList<qint64> &studentIds)
 {

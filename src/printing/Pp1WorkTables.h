@@ -38,6 +38,9 @@ void clearWorkTables(db::Database &db);
 // tables share. The work table numbers its rows itself, so its order is the order of staging.
 // Ids without a row are passed over. Returns the number of students staged.
 int copyData(db::Database &db, const shell::Level &level, const QString &cohortYear, const QList<qint64> &studentIds);
+// The columns of FrxStudent that the cohort's Student table also has (STD_ID left out), quoted and
+// joined by commas: what a copy into the work table copies.
+QString sharedStudentColumns(db::Database &db, const shell::Level &level, const QString &cohortYear);
 // The same for students given by SCLINK (the record window's one student).
 int copyDataBySclink(db::Database &db, const shell::Level &level, const QString &cohortYear, const QStringList &sclinks);
 

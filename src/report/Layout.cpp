@@ -219,8 +219,10 @@ Cursor::Cursor(const QString &name, const DatasetBinding &binding)
     const QStringList fields = m_src->fieldNames();
     for (int i = 0; i < fields.size(); ++i)
         m_fields.insert(fields[i].toCaseFolded(), i);
+    // An alias names its field without regard to case, as field names are found.
+    const QHash<QString, int> byField = m_fields;
     for (auto it = binding.aliases.constBegin(); it != binding.aliases.constEnd(); ++it) {
-        const int col = fields.indexOf(it.value());
+        const int col = byField.value(it.value().toCaseFolded(), -1);
         if (col >= 0)
             m_fields.insert(it.key().toCaseFolded(), col);
     }
@@ -525,6 +527,14 @@ void Layout::startPage()
     p.size = QSizeF(m_paperW, m_paperH);
     p.items.reserve(m_itemsPerPage.value(m_page, 0));
     m_out.pages.append(std::move(p));
+    if (m_page->flag(QStringLiteral("MirrorMargins"))) {
+        // Even pages swap the left and right margins (the back of a printed sheet).
+        const double left = m_page->number(QStringLiteral("LeftMargin"), 10) * kUnitsPerMm;
+        const double right = m_page->number(QStringLiteral("RightMargin"), 10) * kUnitsPerMm;
+        const bool even = m_out.pages.size() % 2 == 0;
+        m_marginL = even ? right : left;
+        m_marginR = even ? left : right;
+    }
     m_lastPageTemplate = m_page;
     m_pageOpen = true;
     m_column = 0;

@@ -151,9 +151,11 @@ TEST(ReportLayout, ExpressionsFormatsAndFailuresPrintEmpty)
         "<TfrxMemoView Name=\"Sum\" Left=\"0\" Top=\"40\" Width=\"100\" Height=\"20\" Text=\"[&lt;D.&quot;A&quot;&gt; + &lt;D.&quot;B&quot;&gt;]\"/>"
         "<TfrxMemoView Name=\"Fmt\" Left=\"0\" Top=\"60\" Width=\"100\" Height=\"20\" DisplayFormat.FormatStr=\"%2.2f\" DisplayFormat.Kind=\"fkNumeric\" Text=\"[D.&quot;A&quot;]\"/>"
         "<TfrxMemoView Name=\"Alias\" Left=\"0\" Top=\"80\" Width=\"100\" Height=\"20\" Text=\"[D.&quot;ชื่อ&quot;][Unbound.&quot;X&quot;]\"/>"
-        "<TfrxMemoView Name=\"Field\" Left=\"0\" Top=\"100\" Width=\"100\" Height=\"20\" DataSet=\"D\" DataField=\"B\"/>")));
+        "<TfrxMemoView Name=\"Field\" Left=\"0\" Top=\"100\" Width=\"100\" Height=\"20\" DataSet=\"D\" DataField=\"B\"/>"
+        "<TfrxMemoView Name=\"AliasCase\" Left=\"0\" Top=\"120\" Width=\"100\" Height=\"20\" Text=\"[D.&quot;ชั้น&quot;]\"/>")));
+    // An alias may name its field in another case ("COL14" for the column Col14).
     r.bindDataset(QStringLiteral("D"), std::make_shared<MemoryDataSource>(QStringList{"A", "B", "NAME"}, QList<QVariantList>{{3.5, 2, "ก"}}),
-                  {{QStringLiteral("ชื่อ"), QStringLiteral("NAME")}});
+                  {{QStringLiteral("ชื่อ"), QStringLiteral("NAME")}, {QStringLiteral("ชั้น"), QStringLiteral("Name")}});
     const PreparedReport out = r.prepare();
     ASSERT_EQ(out.pages.size(), 1);
     const auto text = [&](const char *name) {
@@ -166,6 +168,7 @@ TEST(ReportLayout, ExpressionsFormatsAndFailuresPrintEmpty)
     EXPECT_EQ(text("Fmt"), QStringLiteral("3.50"));
     EXPECT_EQ(text("Alias"), QStringLiteral("ก"));
     EXPECT_EQ(text("Field"), QStringLiteral("2"));
+    EXPECT_EQ(text("AliasCase"), QStringLiteral("ก"));
 }
 
 TEST(ReportLayout, ThaiTextWrapsBetweenWordsWithoutLosingCharacters)

@@ -1,0 +1,184 @@
+#include "printing/AssessmentSheet.h"
+
+#include "core/Feedback.h"
+#include "core/FormatFloat.h"
+#include "db/Database.h"
+#include "printing/RowWriter.h"
+#include "report/Report.h"
+#include "shell/Level.h"
+#include "shell/Settings.h"
+#include "shell/TableEngine.h"
+
+#include <QHash>
+#include <QMap>
+
+namespace printing {
+
+namespace {
+const QString Achievement = QStringLiteral("Achievement");
+constexpr int FirstColumn = 5;
+constexpr int LastColumn = 30;
+
+QString col(int n) { return QStringLiteral("Col%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+struct Subject {
+    QString code, name;
+    float credits = 0;
+    float sum = 0;  // counted grades
+    int count = 0;
+};
+} // namespace
+
+QString assessmentTitle(int grade, int term)
+{
+    return QStringLiteral("ผลการประเมินรายวิชาพื้นฐาน/เพิ่มเติม ชั้น ม.%1 เทอมที่ %2").arg(grade).arg(term);
+}
+
+QString assessmentTemplatePath(const QString &appPath, bool landscape)
+{
+    return appPath + (landscape ? QStringLiteral("Report/มัธยมศึกษาตอนต้น ผลการประเมิน แนวนอน.fr3")
+                                : QStringLiteral("Report/มัธยมศึกษาตอนต้น ผลการประเมิน.fr3"));
+}
+
+QString cutAverage(double value, const QString &cutAV)
+{
+    if (cutAV.trimmed() == QLatin1String("0"))
+        return core::FormatFloat(QStringLiteral("0.00"), value);
+    return core::FormatFloat(QStringLiteral("0.0000"), value).left(4);
+}
+
+int buildAssessmentSheet(db::Database &db, const QString &cohortYear, int grade, int term, core::Progress *progress)
+{
+    core::Progress quiet;
+    core::Progress &p = progress ? *progress : quiet;
+    const shell::Level &level = shell::Level::B();
+    const QString cutAV = shell::BRead(db, level.settingsZone(QStringLiteral("A")), QStringLiteral("CutAV"));
+    shell::makeWorkTable(db, Achievement);
+
+    db::Transaction tx(db);
+    // The subjects, in memory: the template rows of the grade and term, last stored first.
+    QList<Subject> subjects;
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT EDCODE, DEST, EDUNIT FROM %1 WHERE CLASS = ? AND Term = ? "
+                                                        "AND (Status = 'A' OR Status = 'B') ORDER BY rowid DESC")
+                                             .arg(db::quoteIdent(level.tableName(cohortYear, QStringLiteral("Edu_00")))),
+                                         {QStringLiteral("ม.%1").arg(grade), QString::number(term)})) {
+        if (subjects.size() == LastColumn - FirstColumn + 1)
+            break;
+        subjects.append({r.value(0).toString(), r.value(1).toString(), r.value(2).toFloat()});
+    }
+    // The grades of the grade-and-term table, by student and code (the first row of a pair).
+    QHash<QString, QString> grades;
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT SCLINK, EDCODE, GP FROM %1 ORDER BY rowid")
+                                             .arg(db::quoteIdent(level.tableName(cohortYear, level.subjectSuffix(grade, term, false)))))) {
+        const QString key = r.value(0).toString() + QChar(0x1f) + r.value(1).toString();
+        if (!grades.contains(key))
+            grades.insert(key, r.value(2).toString());
+    }
+
+    QStringList columns{QStringLiteral("SCLINK")};
+    for (int c = 0; c <= LastColumn; ++c)
+        columns << col(c);
+    columns << QStringLiteral("Col50");
+    RowWriter out(db, Achievement, columns);
+    auto write = [&](const WorkRow &row) { out.write(row); };
+
+    QMap<QString, QString> h1{{"Col00", "H"}, {"Col01", QStringLiteral("เลขประจำตัวนักเรียน")}, {"Col02", QStringLiteral("หน้าชื่อ")},
+                              {"Col03", QStringLiteral("ชื่อ")}, {"Col04", QStringLiteral("ชื่อสกุล")}};
+    QMap<QString, QString> h2{{"Col00", "H"}}, h3{{"Col00", "H"}};
+    float creditSum = 0;
+    for (int i = 0; i < subjects.size(); ++i) {
+        h1[col(FirstColumn + i)] = subjects[i].code;
+        h2[col(FirstColumn + i)] = subjects[i].name;
+        h3[col(FirstColumn + i)] = core::FormatFloat(QStringLiteral("0.##;0.##;-"), subjects[i].credits);
+        creditSum += subjects[i].credits;
+    }
+    h3[QStringLiteral("Col50")] = creditSum == 0 ? QStringLiteral("-") : core::FormatFloat(QStringLiteral("0.##"), creditSum);
+    write(h1);
+    write(h2);
+    write(h3);
+
+    const QList<QVariantList> students = db.rows(QStringLiteral("SELECT SCLINK, LICENSE, SNAME, FNAME, LNAME FROM %1 WHERE STATUS = ? ORDER BY rowid")
+                                                     .arg(db::quoteIdent(level.tableName(cohortYear, QStringLiteral("Student")))),
+                                                 {QStringLiteral("นักเรียน")});
+    p.begin(QStringLiteral("กำลังสร้างข้อมูล"), int(students.size()));
+    int running = 0;
+    for (const QVariantList &s : students) {
+        p.setValue(++running);
+        const QString sclink = s.value(0).toString();
+        QMap<QString, QString> row{{"Col00", "S"}, {"SCLINK", QString::number(running)}, {"Col01", s.value(1).toString()},
+                                   {"Col02", s.value(2).toString()}, {"Col03", s.value(3).toString()}, {"Col04", s.value(4).toString()}};
+        float weighted = 0, credits = 0;
+        for (int i = 0; i < subjects.size(); ++i) {
+            Subject &sub = subjects[i];
+            if (sub.code.isEmpty() || sclink.isEmpty())
+                continue;
+            const auto g = grades.constFind(sclink + QChar(0x1f) + sub.code);
+            if (g == grades.constEnd()) {
+                row[col(FirstColumn + i)] = QStringLiteral("-");
+                continue;
+            }
+            if (sub.credits == 0)
+                continue;
+            row[col(FirstColumn + i)] = *g;
+            bool ok = false;
+            float value = g->trimmed().toFloat(&ok);
+            if (!ok)
+                value = 0;
+            sub.sum += value;
+            ++sub.count;
+            weighted += value * sub.credits;
+            credits += sub.credits;
+        }
+        row[QStringLiteral("Col50")] = credits == 0 ? QStringLiteral("-") : cutAverage(weighted / credits, cutAV);
+        write(row);
+    }
+    QMap<QString, QString> av{{"Col00", "AV"}};
+    float classWeighted = 0, classCredits = 0;
+    for (int i = 0; i < subjects.size(); ++i) {
+        const Subject &sub = subjects[i];
+        if (sub.count == 0) {
+            av[col(FirstColumn + i)] = QStringLiteral("-");
+            continue;
+        }
+        const float mean = sub.sum / float(sub.count);
+        av[col(FirstColumn + i)] = core::FormatFloat(QStringLiteral("0.00;0.00;-"), mean);
+        classWeighted += mean * sub.credits;
+        classCredits += sub.credits;
+    }
+    av[QStringLiteral("Col50")] = classCredits == 0 ? QStringLiteral("-") : cutAverage(classWeighted / classCredits, cutAV);
+    write(av);
+    tx.commit();
+    p.end();
+    return int(subjects.size());
+}
+
+void bindAssessmentSheet(report::Report &r, db::Database &db, const QString &title, const SchoolLines &s)
+{
+    QHash<QString, QString> aliases{{QStringLiteral("ลำดับที่"), QStringLiteral("SCLINK")},
+                                    {QStringLiteral("COL00"), QStringLiteral("Col00")},
+                                    {QStringLiteral("เลขประจำตัวนักเรียน"), QStringLiteral("Col01")},
+                                    {QStringLiteral("หน้าชื่อ"), QStringLiteral("Col02")},
+                                    {QStringLiteral("ชื่อ"), QStringLiteral("Col03")},
+                                    {QStringLiteral("ชื่อสกุล"), QStringLiteral("Col04")},
+                                    {QStringLiteral("เฉลี่ย"), QStringLiteral("Col50")}};
+    for (int i = 1; i <= 26; ++i)
+        aliases.insert(QStringLiteral("วิชาที่ %1").arg(i), col(FirstColumn + i - 1));
+    r.clearDatasets();
+    r.bindDataset(QStringLiteral("ผลการประเมิน"),
+                  report::DatasetBinding{report::queryDataSource(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(db::quoteIdent(Achievement))),
+                                         aliases, {}, {}, {}});
+    for (const report::ViewInfo &v : r.views())
+        if (v.kind == report::Kind::Line && v.object->frameStyle() == QLatin1String("fsDot"))
+            v.object->setFrameColor(0x969696);
+        else if (v.kind == report::Kind::Memo)
+            v.object->setAttr(QStringLiteral("ParagraphGap"), QStringLiteral("1"));
+    const QList<QPair<const char *, QString>> memos{{"Memo1", title}, {"Stname", QStringLiteral("โรงเรียน") + s.name},
+                                                    {"St3", s.subDistrict}, {"St4", s.district}, {"St5", s.province},
+                                                    {"St6", s.area}, {"St7", s.director}, {"St8", s.registrar},
+                                                    {"St9", s.directorTitle}, {"St10", s.registrarTitle},
+                                                    {"Register", s.registrar}, {"Possessed", s.director}};
+    for (const auto &[name, text] : memos)
+        r.setMemoText(QLatin1String(name), text);
+}
+
+} // namespace printing

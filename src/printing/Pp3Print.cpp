@@ -1,0 +1,209 @@
+#include "printing/Pp3Print.h"
+
+#include "core/FormatFloat.h"
+#include "core/ThaiDate.h"
+#include "curriculum/GradeEntry.h"
+#include "db/Database.h"
+#include "printing/BandFonts.h"
+#include "printing/Pp1WorkTables.h"
+#include "report/Report.h"
+#include "shell/AppContext.h"
+
+#include <QFile>
+
+static void initFormsResources() { Q_INIT_RESOURCE(forms); }
+
+namespace printing {
+
+namespace {
+
+const QString PP3Dataset = QStringLiteral("frxDBDatasetPP3");
+const QString HeaderDataset = QStringLiteral("รายละเอียดโรงเรียน");
+const QString Director = QStringLiteral("ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่");
+const QString AreaOffice = QStringLiteral("สำนักงานเขตพื้นที่การศึกษา");
+
+QString formLetter(const shell::Level &level)
+{
+    const QString c = level.code();
+    return c == QLatin1String("1") ? QStringLiteral("ป") : c == QLatin1String("2") ? QStringLiteral("บ") : QStringLiteral("พ");
+}
+
+QByteArray resource(const QString &name)
+{
+    initFormsResources();
+    QFile f(QStringLiteral(":/forms/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString count(int n) { return core::FormatFloat(QStringLiteral(",0"), n); }
+
+std::unique_ptr<report::Report> copyOf(const report::Report &stored)
+{
+    auto r = std::make_unique<report::Report>();
+    r->loadXml(stored.toXml());
+    return r;
+}
+
+void bindStaged(report::Report &r, db::Database &db, std::shared_ptr<report::DataSource> header)
+{
+    r.clearDatasets();
+    if (header)
+        r.bindDataset(HeaderDataset, std::move(header));
+    r.bindDataset(PP3Dataset, report::queryDataSource(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(db::quoteIdent(FrxStudent))));
+}
+
+// Replaces the first line of a memo's text, keeping the lines after it.
+void setFirstLine(report::Report &r, const QString &name, const QString &text)
+{
+    report::Object *o = r.find(name);
+    if (!o || o->kind() != report::Kind::Memo)
+        return;
+    QString rest = o->text();
+    const int nl = rest.indexOf(QLatin1Char('\n'));
+    r.setMemoText(name, nl < 0 ? text : text + rest.mid(nl));
+}
+
+} // namespace
+
+TemplateFamily pp3Family(const shell::Level &level)
+{
+    return {QStringLiteral("ปพ.3 : ") + formLetter(level), QStringLiteral("Report/PP3Std%1/").arg(level.code())};
+}
+
+TemplateFamily pp2IssueFamily(const shell::Level &level)
+{
+    return {QStringLiteral("แบบรายงานการออกประกาศนียบัตร_ปพ_2_") + formLetter(level),
+            QStringLiteral("Report/PP2Std%1_Report/").arg(level.code())};
+}
+
+QByteArray pp3BuiltInTemplate(const shell::Level &level)
+{
+    return resource(QStringLiteral("PP3Std%1.fr3").arg(level.code()));
+}
+
+QByteArray pp2IssueBuiltInTemplate(const shell::Level &level)
+{
+    return resource(QStringLiteral("PP2IssueStd%1.fr3").arg(level.code()));
+}
+
+QString pp3Zone(const shell::Level &level)
+{
+    return QStringLiteral("SetFrom_3_%1A").arg(level.letter());
+}
+
+std::shared_ptr<report::DataSource> schoolHeader(const shell::AppContext &app, const QString &classText, const QString &academicYear)
+{
+    const QStringList fields{"รหัสโรงเรียน", "ชั้น", "ปีการศึกษา", "ชื่อสถานศึกษา", "รร.สังกัด", "รร.ที่อยู่", "รร.ตำบล",
+                             "รร.อำเภอ", "รร.จังหวัด", "เขตพื้นที่", "ชื่อผู้บริหาร", "ตำแหน่งผู้บริหาร", "ชื่อนายทะเบียน",
+                             "ตำแหน่งนายทะเบียน", "SchoolName", "School Add1", "School Add2", "School Add3"};
+    const QVariantList row{app.MaStCODE, curriculum::classInWords(classText), academicYear, app.MaStNAME, app.MaSt2, app.MaSt1,
+                           app.MaSt3, app.MaSt4, app.MaSt5, app.MaSt6, app.MaSt7, app.MaSt9, app.MaSt8, app.MaSt10,
+                           QString(), QString(), QString(), QString()};
+    return std::make_shared<report::MemoryDataSource>(fields, QList<QVariantList>{row});
+}
+
+Pp3Counts stagePp3(db::Database &db, const shell::Level &level, const QString &cohortYear, const QString &sortBy,
+                   core::Progress *progress)
+{
+    clearWorkTables(db);
+    const Pp3Counts n = calPagePP3(db, level, cohortYear, sortBy, QStringLiteral("All"), progress);
+    appendBlankStudents(db, pp3Padding(n.all));
+    return n;
+}
+
+std::unique_ptr<report::Report> pp3PrintCopy(const report::Report &stored, db::Database &db, const shell::Level &level)
+{
+    auto r = copyOf(stored);
+    const bool a = level.code() == QLatin1String("1");
+    const TopMemoHeight top = a ? TopMemoHeight::Exactly24
+                                : level.code() == QLatin1String("2") ? TopMemoHeight::Grow10 : TopMemoHeight::Exactly36;
+    bandFontPass(*r, readBandFonts(db, pp3Zone(level)), top,
+                 a ? QStringList{QStringLiteral("Memo1"), QStringLiteral("Memo46")} : QStringList{});
+    return r;
+}
+
+void fillPp3(report::Report &r, shell::AppContext &app, const shell::Level &level, const QString &cohortYear,
+             const Pp3Counts &counts, Pp3Entry entry, const QDate &today, std::shared_ptr<report::DataSource> header)
+{
+    const QString code = level.code();
+    if (code != QLatin1String("3")) {
+        for (const char *m : {"Memo14", "Memo24"})
+            r.setMemoText(QLatin1String(m), QStringLiteral("2"));
+        for (const char *m : {"Memo15", "Memo25"})
+            r.setMemoText(QLatin1String(m), cohortYear);
+    } else {
+        for (const char *m : {"Memo1", "Memo11", "Memo21", "Picture1"})
+            if (report::Object *o = r.find(QLatin1String(m)))
+                o->setVisible(entry != Pp3Entry::PrintMenu);
+    }
+    r.setMemoText(QStringLiteral("Memo20"), app.MaStNAME);
+    r.setMemoText(QStringLiteral("Memo16"), app.MaSt3);
+    r.setMemoText(QStringLiteral("Memo17"), app.MaSt4);
+    r.setMemoText(QStringLiteral("Memo18"), app.MaSt5);
+    r.setMemoText(QStringLiteral("Memo19"), app.MaSt6);
+    r.setMemoText(QStringLiteral("Memo62"), count(counts.boys));
+    r.setMemoText(QStringLiteral("Memo63"), count(counts.girls));
+    r.setMemoText(QStringLiteral("Memo64"), count(counts.all));
+    r.setMemoText(QStringLiteral("Memo43"), app.MaSt7.isEmpty() ? QStringLiteral(" ") : app.MaSt7);
+    r.setMemoText(QStringLiteral("Memo44"), app.MaSt9.isEmpty() ? Director : app.MaSt9);
+    r.setMemoText(QStringLiteral("Memo10"), app.MaSt12.isEmpty() ? AreaOffice : app.MaSt12);
+    r.setMemoText(QStringLiteral("Memo45"), QStringLiteral("วันที่ ") + core::TSEdatetoString(today));
+    const char *pathMemo = code == QLatin1String("1") ? "Memo49" : code == QLatin1String("2") ? "Memo54" : "Memo48";
+    r.setMemoText(QLatin1String(pathMemo), app.APP_PATH);
+    bindStaged(r, app.database(), std::move(header));
+    r.setAppPath(app.APP_PATH);
+}
+
+QString blankSignatureLine()
+{
+    return QStringLiteral("(") + QString(46, QLatin1Char(' ')) + QStringLiteral(")");
+}
+
+QString approvalDateLine(const QDate &approved)
+{
+    if (!approved.isValid())
+        return QStringLiteral("วันที่") + QString(57, QLatin1Char(' '));
+    return QStringLiteral("วันที่ ") + core::TSEdatetoString(approved);
+}
+
+Pp3Counts stagePp2Issue(db::Database &db, const shell::Level &level, const QString &cohortYear, const QString &listOrder,
+                        core::Progress *progress)
+{
+    clearWorkTables(db);
+    return calPagePP3(db, level, cohortYear, listOrder, QStringLiteral("All"), progress);
+}
+
+std::unique_ptr<report::Report> pp2IssuePrintCopy(const report::Report &stored, db::Database &db, const shell::Level &level)
+{
+    auto r = copyOf(stored);
+    bandFontPass(*r, readBandFonts(db, pp3Zone(level)), TopMemoHeight::Grow10);
+    return r;
+}
+
+void fillPp2Issue(report::Report &r, shell::AppContext &app, const QString &cohortYear, const Pp3Counts &counts,
+                  const QDate &approved, std::shared_ptr<report::DataSource> header)
+{
+    auto person = [](const QString &name) {
+        return name.isEmpty() ? blankSignatureLine() : QStringLiteral("(   ") + name + QStringLiteral("   )");
+    };
+    setFirstLine(r, QStringLiteral("Memo43"), person(app.MaSt7));
+    setFirstLine(r, QStringLiteral("Memo44"), app.MaSt9.isEmpty() ? Director : app.MaSt9);
+    setFirstLine(r, QStringLiteral("Memo36"), person(app.MaSt8));
+    setFirstLine(r, QStringLiteral("Memo28"), app.MaSt10.isEmpty() ? blankSignatureLine() : app.MaSt10);
+    setFirstLine(r, QStringLiteral("Memo45"), approvalDateLine(approved));
+    r.setMemoText(QStringLiteral("Memo62"), count(counts.boys));
+    r.setMemoText(QStringLiteral("Memo63"), count(counts.girls));
+    r.setMemoText(QStringLiteral("Memo64"), count(counts.all));
+    r.setMemoText(QStringLiteral("Memo15"), cohortYear);
+    r.setMemoText(QStringLiteral("Memo25"), cohortYear);
+    r.setMemoText(QStringLiteral("Memo20"), app.MaStNAME);
+    r.setMemoText(QStringLiteral("Memo16"), app.MaSt3);
+    r.setMemoText(QStringLiteral("Memo17"), app.MaSt4);
+    r.setMemoText(QStringLiteral("Memo18"), app.MaSt5);
+    r.setMemoText(QStringLiteral("Memo2"), app.MaSt12.isEmpty() ? AreaOffice : app.MaSt12);
+    r.setMemoText(QStringLiteral("Memo14"), app.MaSt6);
+    bindStaged(r, app.database(), std::move(header));
+    r.setAppPath(app.APP_PATH);
+}
+
+} // namespace printing

@@ -1,0 +1,74 @@
+#pragma once
+// The graduates list (ปพ.3) of every level and the certificate issuance report of levels B and C:
+// their template families, built-in templates, staging and the values the program passes into
+// the template's memos.
+//
+//   report::Report stored;                       // what the store gave (the designer edits this)
+//   ...load the family's template into it...
+//   const printing::Pp3Counts n = printing::stagePp3(db, level, year, printing::pp3OrderText(result, listOrder));
+//   auto print = printing::pp3PrintCopy(stored, db, level);   // restyled copy for the preview
+//   printing::fillPp3(*print, app, level, year, n, printing::Pp3Entry::PrintMenu, today, header);
+
+#include "printing/Pp3Staging.h"
+#include "printing/TemplateStore.h"
+#include "shell/Level.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <memory>
+
+namespace db { class Database; }
+namespace report { class DataSource; class Report; }
+namespace shell { class AppContext; }
+
+namespace printing {
+
+// The family of a form of a level in the template store ("ปพ.3 : บ" in "Report/PP3Std2/", ...).
+TemplateFamily pp3Family(const shell::Level &level);
+// Levels B and C only.
+TemplateFamily pp2IssueFamily(const shell::Level &level);
+
+QByteArray pp3BuiltInTemplate(const shell::Level &level);
+QByteArray pp2IssueBuiltInTemplate(const shell::Level &level);
+
+// The settings zone of the list's fonts and of its script's own page settings: "SetFrom_3_AA",
+// "SetFrom_3_BA", "SetFrom_3_CA".
+QString pp3Zone(const shell::Level &level);
+
+// The school header dataset "รายละเอียดโรงเรียน" (one row of the school's particulars).
+std::shared_ptr<report::DataSource> schoolHeader(const shell::AppContext &app, const QString &classText,
+                                                 const QString &academicYear);
+
+// Empties the print work tables, stages the enrolled students in that order and fills the list up
+// to whole sheets. Returns the counts of the students (blank rows not counted).
+Pp3Counts stagePp3(db::Database &db, const shell::Level &level, const QString &cohortYear, const QString &sortBy,
+                   core::Progress *progress = nullptr);
+
+// A copy of the template with the level's style pass applied, for printing.
+std::unique_ptr<report::Report> pp3PrintCopy(const report::Report &stored, db::Database &db, const shell::Level &level);
+
+// Where the list was asked for: level C's main-menu print item leaves out the title, the form
+// codes and the emblem.
+enum class Pp3Entry { Settings, PrintMenu, PrintButton };
+
+// Fills the memos (a memo the template lacks is passed over; the others are still filled) and
+// binds "รายละเอียดโรงเรียน" and "frxDBDatasetPP3" (FrxStudent in staging order).
+void fillPp3(report::Report &report, shell::AppContext &app, const shell::Level &level, const QString &cohortYear,
+             const Pp3Counts &counts, Pp3Entry entry, const QDate &today, std::shared_ptr<report::DataSource> header);
+
+// ---- the issuance report
+
+// "(" + 46 blanks + ")": the name line when no name is set.
+QString blankSignatureLine();
+// The administrator's date line: "วันที่ " + the date in words, or "วันที่" + 57 blanks when no
+// date (an invalid one) was chosen.
+QString approvalDateLine(const QDate &approved);
+
+// Empties the work tables and stages the enrolled students in the list's order, no blank rows.
+Pp3Counts stagePp2Issue(db::Database &db, const shell::Level &level, const QString &cohortYear, const QString &listOrder,
+                        core::Progress *progress = nullptr);
+std::unique_ptr<report::Report> pp2IssuePrintCopy(const report::Report &stored, db::Database &db, const shell::Level &level);
+void fillPp2Issue(report::Report &report, shell::AppContext &app, const QString &cohortYear, const Pp3Counts &counts,
+                  const QDate &approved, std::shared_ptr<report::DataSource> header);
+
+} // namespace printing

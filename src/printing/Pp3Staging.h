@@ -1,0 +1,49 @@
+#pragma once
+// Staging of the graduates list (and of the certificate issuance report): the cohort's enrolled
+// students are copied into the print work table `FrxStudent` in the chosen order and counted by
+// sex; the list is then filled up with blank rows to whole sheets of 24 rows.
+//
+//   printing::clearWorkTables(db);
+//   const printing::Pp3Counts n = printing::calPagePP3(db, level, cohortYear, printing::pp3OrderText(200, {}));
+//   printing::appendBlankStudents(db, printing::pp3Padding(n.all));
+
+#include "shell/Level.h"
+
+#include <QString>
+
+namespace core { class Progress; }
+namespace db { class Database; }
+
+namespace printing {
+
+// Rows of one printed sheet of the graduates list (front and back page).
+constexpr int Pp3RowsPerSheet = 24;
+
+// Modal results of the sort dialog "ปพ : 3 เรียนแบบ".
+enum Pp3Sort { Pp3ByStudentNumber = 100, Pp3ByPp1Number = 200, Pp3ByIdCode = 300, Pp3AsListed = 400 };
+
+// The order text (what follows "Order by") of a sort-dialog result: 200 the PP1 book and number,
+// 300 the national identity number, 400 `listOrder` (the class list's current order, which may be
+// empty), anything else the student number. Each number held as text is ordered by its length
+// first, so "9" comes before "10".
+QString pp3OrderText(int modalResult, const QString &listOrder);
+
+struct Pp3Counts {
+    int boys = 0;  // SEX "ชาย"
+    int girls = 0; // SEX "หญิง"
+    int all = 0;   // every staged student, whatever SEX holds
+};
+
+// CalPagePP3: appends the cohort's students whose STATUS is exactly "นักเรียน" (every room; with
+// `finish` other than "All", only those whose Finish equals it, trimmed) to FrxStudent in the
+// order `sortBy` (empty: the student number), and counts them. One transaction; db::Error when
+// the student table cannot be read.
+Pp3Counts calPagePP3(db::Database &db, const shell::Level &level, const QString &cohortYear, const QString &sortBy,
+                     const QString &finish = QStringLiteral("All"), core::Progress *progress = nullptr);
+
+// Blank rows that fill `count` students up to whole sheets: 0 → 0, 23 → 1, 24 → 0, 25 → 23.
+int pp3Padding(int count);
+// Appends that many rows with every field empty to FrxStudent.
+void appendBlankStudents(db::Database &db, int rows);
+
+} // namespace printing

@@ -1,0 +1,345 @@
+#include "printing/Pp6Data.h"
+
+#include "core/Feedback.h"
+#include "core/FormatFloat.h"
+#include "core/ThaiDate.h"
+#include "db/Database.h"
+#include "printing/RowWriter.h"
+#include "shell/TableEngine.h"
+
+#include <QHash>
+#include <QMap>
+
+namespace printing {
+
+namespace {
+
+const QString Enrolled = QStringLiteral("นักเรียน");
+const QStringList WorkTables{QStringLiteral("Student001"), QStringLiteral("Student002"), QStringLiteral("Student003"),
+                             QStringLiteral("Student004")};
+
+using Row = WorkRow;
+
+QStringList colNames(std::initializer_list<int> numbers)
+{
+    QStringList out{QStringLiteral("SCLINK")};
+    for (int n : numbers)
+        out << QStringLiteral("Col%1").arg(n, 2, 10, QLatin1Char('0'));
+    return out;
+}
+
+double number(const QVariant &v)
+{
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? d : 0;
+}
+
+QString text(const db::Statement &st, const char *column) { return st.value(QLatin1String(column)).toString(); }
+
+QString fullName(const db::Statement &st, const char *title, const char *first, const char *last)
+{
+    return text(st, title) + text(st, first) + QStringLiteral("  ") + text(st, last);
+}
+
+// Highest, lowest and average of a score over the enrolled students, by subject code and by name.
+struct Stat {
+    double max = 0, min = 0, avg = 0;
+};
+struct Stats {
+    QHash<QString, QVector<Stat>> byCode, byName;
+    QVector<Stat> of(const QString &code, const QString &name, int parts) const
+    {
+        const auto &h = code.isEmpty() ? byName : byCode;
+        return h.value(code.isEmpty() ? name : code, QVector<Stat>(parts));
+    }
+};
+
+Stats classStats(db::Database &db, const QString &subjects, const QString &students, const QStringList &scores, bool byName)
+{
+    QStringList agg;
+    for (const QString &s : scores)
+        agg << QStringLiteral("MAX(ifnull(edu.%1,0)), MIN(ifnull(edu.%1,0)), AVG(ifnull(edu.%1,0))").arg(s);
+    Stats out;
+    for (const char *key : {"EDCODE", "DEST"}) {
+        const bool code = QLatin1String(key) == QLatin1String("EDCODE");
+        if (!code && !byName)
+            continue;
+        const QString sql = QStringLiteral("SELECT edu.%1, %2 FROM %3 AS edu INNER JOIN %4 AS stu ON edu.Sclink = stu.Sclink "
+                                           "WHERE stu.Status = ? GROUP BY edu.%1")
+                                .arg(QLatin1String(key), agg.join(QStringLiteral(", ")), db::quoteIdent(subjects), db::quoteIdent(students));
+        for (const QVariantList &r : db.rows(sql, {Enrolled})) {
+            QVector<Stat> v;
+            for (int i = 0; i < scores.size(); ++i)
+                v << Stat{r.value(1 + 3 * i).toDouble(), r.value(2 + 3 * i).toDouble(), r.value(3 + 3 * i).toDouble()};
+            (code ? out.byCode : out.byName).insert(r.value(0).toString(), v);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<Pp6Columns> pp6Columns(const shell::Level &level, const QString &classOrTerm)
+{
+    const QString t = classOrTerm.trimmed();
+    Pp6Columns c;
+    if (!level.perTerm()) {
+        const shell::ClassInfo *info = shell::classInfo(t);
+        if (!info || info->levelCode != level.code())
+            return std::nullopt;
+        c.classText = info->text;
+        if (info->kindergarten)
+            return c;
+        const QString end = shell::gradeColumnEnding(info->text);
+        c.number = QStringLiteral("No_") + end;
+        c.room = QStringLiteral("Room") + end;
+        c.year = QStringLiteral("Year") + end;
+        c.subjects = level.subjectSuffix(info->gradeInLevel, 0, false);
+        c.activities = level.subjectSuffix(info->gradeInLevel, 0, true);
+        return c;
+    }
+    if (t.size() != 5 || t.at(3) != QLatin1Char('-'))
+        return std::nullopt;
+    const shell::ClassInfo *info = shell::classInfo(t.left(3));
+    const int term = t.mid(4).toInt();
+    if (!info || info->levelCode != level.code() || (term != 1 && term != 2))
+        return std::nullopt;
+    const int g = info->gradeInLevel;
+    c.classText = info->text;
+    c.term = term;
+    c.number = QStringLiteral("NO_0%1").arg(g);
+    c.room = QStringLiteral("ROOM0%1").arg(g);
+    c.year = QStringLiteral("YEAR0%1").arg(g);
+    c.subjects = level.subjectSuffix(g, term, false);
+    c.activities = level.subjectSuffix(g, term, true);
+    c.reading = QStringLiteral("AN%1%2").arg(g).arg(term);
+    c.character = QStringLiteral("QU%1%2").arg(g).arg(term);
+    return c;
+}
+
+QString ANQU(const QVariant &code)
+{
+    if (code.isNull() || code.toString().trimmed().isEmpty())
+        return {};
+    bool ok = false;
+    const float v = code.toString().trimmed().toFloat(&ok);
+    if (!ok)
+        return {};
+    if (v == 3.0f)
+        return QStringLiteral("ดีเยี่ยม");
+    if (v == 2.0f)
+        return QStringLiteral("ดี");
+    if (v == 1.0f)
+        return QStringLiteral("ผ่าน");
+    if (v == 0.0f)
+        return QStringLiteral("ไม่ผ่าน");
+    return {};
+}
+
+std::optional<QDate> birthDate(const QString &day, const QString &month, const QString &buddhistYear)
+{
+    bool okDay = false, okYear = false;
+    const int d = day.trimmed().toInt(&okDay);
+    const int y = buddhistYear.trimmed().toInt(&okYear);
+    const int m = core::TSThMonthToInt(month);
+    if (!okDay || !okYear || m == 0)
+        return std::nullopt;
+    const QDate date(y - 543, m, d);
+    if (!date.isValid() || y - 543 < 1)
+        return std::nullopt;
+    return date;
+}
+
+void makePp6Tables(db::Database &db)
+{
+    for (const QString &t : WorkTables)
+        shell::makeWorkTable(db, t);
+}
+
+int gatherPp6(db::Database &db, const shell::Level &level, const QString &cohortYear, const Pp6Columns &cols,
+              const QList<qint64> &studentIds, const QDate &today, const QString &schoolName, core::Progress *progress)
+{
+    core::Progress quiet;
+    core::Progress &p = progress ? *progress : quiet;
+    const bool a = !level.perTerm();
+    const bool c = level.code() == QLatin1String("3");
+    const QString studentTable = level.tableName(cohortYear, QStringLiteral("Student"));
+    const QString classTerm = a ? cols.classText : cols.classText + QStringLiteral("-") + QString::number(cols.term);
+    p.begin(a ? QStringLiteral("กำลังคำนวณ ชั้น %1 ห้อง ทั้งหมด").arg(classTerm)
+              : QStringLiteral("กำลังคำนวณ แบบรายงานผลการเรียน ") + classTerm,
+            int(studentIds.size()));
+
+    // Number formats of the lines.
+    const QString credits = a ? QStringLiteral("0.##") : c ? QStringLiteral("0.0#;(0.0#); ") : QStringLiteral("0.0#");
+    const QString score = c ? QStringLiteral("0.##;(0.##); ") : QStringLiteral("0.##");
+    const QString hours = QStringLiteral("0.##;(0.##); ");
+    auto fmt = [](const QString &f, double v) { return core::FormatFloat(f, v); };
+
+    db::Transaction tx(db);
+    RowWriter students(db, QStringLiteral("Student001"),
+                       colNames({0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}));
+    RowWriter lines2(db, QStringLiteral("Student002"),
+                     colNames({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
+                               30, 31, 32, 33, 34, 45, 50}));
+    RowWriter lines3(db, QStringLiteral("Student003"),
+                     colNames({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,
+                               33, 34, 45, 50}));
+    RowWriter lines4(db, QStringLiteral("Student004"), colNames({1, 2, 3, 40, 45, 50}));
+
+    const bool hasTables = !cols.subjects.isEmpty();
+    const QString subjectTable = hasTables ? level.tableName(cohortYear, cols.subjects) : QString();
+    const QString activityTable = hasTables ? level.tableName(cohortYear, cols.activities) : QString();
+    const QStringList scores = a ? QStringList{"SYP", "SYS", "SYT"} : QStringList{"SYT"};
+    const Stats stats = hasTables ? classStats(db, subjectTable, studentTable, scores, a) : Stats{};
+
+    db::Statement student(db, QStringLiteral("SELECT * FROM %1 WHERE STD_ID = ?").arg(db::quoteIdent(studentTable)));
+    db::Statement subjects, activities;
+    if (hasTables) {
+        const QString order = a ? QStringLiteral(" AND Status = ? ORDER BY length(EDUSort), EDUSort")
+                                : c ? QStringLiteral(" ORDER BY EduSort") : QStringLiteral(" ORDER BY rowid");
+        subjects = db::Statement(db, QStringLiteral("SELECT * FROM %1 WHERE Sclink = ?%2").arg(db::quoteIdent(subjectTable), order));
+        activities = db::Statement(db, QStringLiteral("SELECT * FROM %1 WHERE Sclink = ?%2")
+                                           .arg(db::quoteIdent(activityTable), c ? QStringLiteral(" ORDER BY EduSort")
+                                                                                  : QStringLiteral(" ORDER BY rowid")));
+    }
+
+    int gathered = 0, done = 0;
+    for (qint64 id : studentIds) {
+        p.setValue(++done);
+        student.reset();
+        student.clearBindings();
+        student.bind(1, id);
+        if (!student.step())
+            continue;
+        const QString sclink = text(student, "SCLINK");
+        Row s{{"SCLINK", sclink}};
+        const QString yearText = cols.year.isEmpty() ? QString() : student.value(cols.year).toString();
+        if (!cols.number.isEmpty()) {
+            s[QStringLiteral("Col00")] = fmt(QStringLiteral("0;(0); "), number(student.value(cols.number)));
+            s[QStringLiteral("Col14")] = cols.classText;
+            s[QStringLiteral("Col15")] = student.value(cols.room).toString();
+        }
+        if (a) {
+            s[QStringLiteral("Col18")] = yearText;
+            s[QStringLiteral("Col19")] = schoolName;
+        } else {
+            s[QStringLiteral("Col06")] = yearText;
+            s[QStringLiteral("Col07")] = QString::number(cols.term);
+        }
+        s[QStringLiteral("Col01")] = text(student, "LICENSE");
+        s[QStringLiteral("Col02")] = fullName(student, "SNAME", "FNAME", "LNAME");
+        if (const auto born = birthDate(text(student, "BDATE"), text(student, "BMONTH"), text(student, "BYEAR"))) {
+            s[QStringLiteral("Col03")] = core::TSEdatetoTdateStr(*born);
+            s[QStringLiteral("Col04")] = core::CalAge(*born, today);
+        } else {
+            s[QStringLiteral("Col03")] = NoInformation;
+            s[QStringLiteral("Col04")] = NoInformation;
+        }
+        s[QStringLiteral("Col05")] = text(student, "IDCODE");
+        s[QStringLiteral("Col10")] = fullName(student, "FSNAME", "FFNAME", "FLNAME");
+        s[QStringLiteral("Col11")] = fullName(student, "MSNAME", "MFNAME", "MLNAME");
+        s[QStringLiteral("Col12")] = text(student, "FROMSC");
+        s[QStringLiteral("Col13")] = text(student, "SEX");
+        s[QStringLiteral("Col16")] = text(student, "NATION");
+        s[QStringLiteral("Col17")] = text(student, "RELIGION");
+
+        const bool studied = hasTables && !yearText.isEmpty();
+        double hourTotal = 0, points[3] = {0, 0, 0};
+        if (studied && a) {
+            for (const char *part : {"A", "B"}) {
+                subjects.reset();
+                subjects.clearBindings();
+                subjects.bind(1, sclink);
+                subjects.bind(2, QLatin1String(part));
+                RowWriter &to = QLatin1String(part) == QLatin1String("A") ? lines2 : lines3;
+                while (subjects.step()) {
+                    const QString code = text(subjects, "EDCODE"), name = text(subjects, "DEST");
+                    const double unit = number(subjects.value(QStringLiteral("EDUNIT")));
+                    const QVector<Stat> st = stats.of(code, name, 3);
+                    Row r{{"SCLINK", sclink}, {"Col01", code}, {"Col02", name}, {"Col03", fmt(score, unit)},
+                          {"Col04", QStringLiteral("100")}, {"Col45", QLatin1String(part)}, {"Col50", QStringLiteral("P")}};
+                    for (int k = 0; k < 3; ++k) {
+                        r[QStringLiteral("Col%1").arg(5 + 3 * k, 2, 10, QLatin1Char('0'))] = fmt(score, st[k].max);
+                        r[QStringLiteral("Col%1").arg(6 + 3 * k, 2, 10, QLatin1Char('0'))] = fmt(score, st[k].min);
+                        r[QStringLiteral("Col%1").arg(7 + 3 * k, 2, 10, QLatin1Char('0'))] = fmt(score, st[k].avg);
+                    }
+                    const char *own[] = {"SY1", "SY2", "SY3", "SY4", "SYP", "SYS", "SYT"};
+                    for (int k = 0; k < 7; ++k)
+                        r[QStringLiteral("Col%1").arg(21 + k)] = fmt(score, number(subjects.value(QLatin1String(own[k]))));
+                    const char *grades[] = {"GPP", "GPS", "GP"};
+                    for (int k = 0; k < 3; ++k) {
+                        const QString g = text(subjects, grades[k]);
+                        r[QStringLiteral("Col%1").arg(28 + k)] = g;
+                        bool ok = false;
+                        const double v = g.trimmed().toDouble(&ok);
+                        if (ok)
+                            points[k] += v * unit;
+                    }
+                    for (int k = 0; k < 4; ++k)
+                        r[QStringLiteral("Col%1").arg(31 + k)] = fmt(score, number(subjects.value(QStringLiteral("SYT%1").arg(k + 1))));
+                    to.write(r);
+                    hourTotal += unit;
+                }
+            }
+            activities.reset();
+            activities.clearBindings();
+            activities.bind(1, sclink);
+            while (activities.step())
+                lines4.write({{"SCLINK", sclink}, {"Col01", text(activities, "EDCODE")}, {"Col02", text(activities, "DEST")},
+                              {"Col03", fmt(hours, number(activities.value(QStringLiteral("EDUNIT"))))},
+                              {"Col40", text(activities, "GP")}, {"Col45", QStringLiteral("C")}, {"Col50", QStringLiteral("P")}});
+        } else if (studied) {
+            subjects.reset();
+            subjects.clearBindings();
+            subjects.bind(1, sclink);
+            while (subjects.step()) {
+                const QString code = text(subjects, "EDCODE");
+                Row r{{"SCLINK", sclink}, {"Col01", code}, {"Col02", text(subjects, "DEST")}, {"Col50", QStringLiteral("P")}};
+                if (!code.isEmpty()) {
+                    const Stat st = stats.of(code, {}, 1).value(0);
+                    r[QStringLiteral("Col03")] = fmt(credits, number(subjects.value(QStringLiteral("EDUNIT"))));
+                    r[QStringLiteral("Col04")] = fmt(score, 100);
+                    r[QStringLiteral("Col05")] = fmt(score, st.max);
+                    r[QStringLiteral("Col06")] = fmt(score, st.min);
+                    r[QStringLiteral("Col07")] = fmt(score, st.avg);
+                    const char *own[] = {"SYP", "SYS", "SYF", "SYT"};
+                    for (int k = 0; k < 4; ++k)
+                        r[QStringLiteral("Col%1").arg(8 + k, 2, 10, QLatin1Char('0'))] = fmt(score, number(subjects.value(QLatin1String(own[k]))));
+                    for (int k = 0; k < 4; ++k)
+                        r[QStringLiteral("Col%1").arg(15 + k)] = fmt(score, number(subjects.value(QStringLiteral("SYT%1").arg(k + 1))));
+                    r[QStringLiteral("Col20")] = text(subjects, "GP");
+                    r[QStringLiteral("Col21")] = text(subjects, "GPSTR");
+                }
+                lines2.write(r);
+            }
+            activities.reset();
+            activities.clearBindings();
+            activities.bind(1, sclink);
+            while (activities.step())
+                lines3.write({{"SCLINK", sclink}, {"Col01", text(activities, "EDCODE")}, {"Col02", text(activities, "DEST")},
+                              {"Col03", fmt(hours, number(activities.value(QStringLiteral("EDUNIT"))))},
+                              {"Col20", text(activities, "GP")}, {"Col21", text(activities, "GPSTR")}, {"Col50", QStringLiteral("C")}});
+        }
+        // The two assessments: level B writes them for every student, level C with the year set.
+        if (!a && (studied || !c)) {
+            lines4.write({{"SCLINK", sclink}, {"Col02", QStringLiteral("อ่าน คิด วิเคราะห์และเขียน")},
+                          {"Col03", ANQU(student.value(cols.reading))}, {"Col50", QStringLiteral("E")}});
+            lines4.write({{"SCLINK", sclink}, {"Col02", QStringLiteral("คุณลักษณะอันพึงประสงค์")},
+                          {"Col03", ANQU(student.value(cols.character))}, {"Col50", QStringLiteral("E")}});
+        }
+        if (a) {
+            s[QStringLiteral("Col20")] = fmt(hours, hourTotal);
+            for (int k = 0; k < 3; ++k)
+                s[QStringLiteral("Col%1").arg(21 + k)] = hourTotal != 0 ? fmt(QStringLiteral("0.00;(0.00); "), points[k] / hourTotal)
+                                                                        : QStringLiteral("-");
+        }
+        students.write(s);
+        ++gathered;
+    }
+    tx.commit();
+    p.end();
+    return gathered;
+}
+
+} // namespace printing

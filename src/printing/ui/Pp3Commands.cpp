@@ -1,0 +1,185 @@
+#include "printing/ui/Pp3Commands.h"
+
+#include "classwin/ui/ClassWindow.h"
+#include "db/Database.h"
+#include "printing/Pp3Print.h"
+#include "printing/ui/PrintCall.h"
+#include "report/Report.h"
+#include "shell/AppContext.h"
+#include "ui/PleaseWait.h"
+
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace printing::ui {
+
+Pp3SortDialog::Pp3SortDialog(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("ปพ : 3 เรียนแบบ"));
+    auto *layout = new QVBoxLayout(this);
+    const struct {
+        const char *name, *caption;
+        int result;
+    } buttons[] = {{"Button1", "เรียงตามเลขทะเบียน *", Pp3ByStudentNumber},
+                   {"Button2", "เลข ปพ.1", Pp3ByPp1Number},
+                   {"Button3", "เลขประจำตัวประชาชน", Pp3ByIdCode},
+                   {"Button4", "เรียงตามข้อมูลที่ปรากฏ", Pp3AsListed}};
+    for (const auto &b : buttons) {
+        auto *button = new QPushButton(QString::fromUtf8(b.caption), this);
+        button->setObjectName(QLatin1String(b.name));
+        button->setMinimumWidth(240);
+        const int result = b.result;
+        connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+        layout->addWidget(button);
+        if (b.result == Pp3ByStudentNumber)
+            button->setDefault(true);
+    }
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+namespace {
+
+void showError(QWidget *parent, const QString &title, const QString &message)
+{
+    QMessageBox::warning(parent, title, QStringLiteral("พิมพ์ไม่สำเร็จ\n") + message);
+}
+
+PrintRequest requestFor(shell::AppContext &app, const TemplateFamily &family, bool design)
+{
+    PrintRequest request = printRequest(app, family.code);
+    request.templates.folder = family.folder;
+    request.action = design ? PrintAction::Design : PrintAction::Preview;
+    return request;
+}
+
+// Runs a print: load the family's template, stage, then fill the template (the designer edits
+// the stored one; the preview prints a restyled copy).
+template<typename Run>
+void guarded(QWidget *parent, const QString &title, Run &&run)
+{
+    try {
+        run();
+    } catch (const db::Error &e) {
+        showError(parent, title, e.message());
+    } catch (const report::Error &e) {
+        showError(parent, title, e.message());
+    } catch (const std::exception &e) {
+        showError(parent, title, QString::fromUtf8(e.what()));
+    }
+}
+
+void printPp3(classwin::ClassWindow &w, Pp3Entry entry)
+{
+    shell::AppContext &app = w.app();
+    const shell::Level &level = w.level();
+    const TemplateFamily family = pp3Family(level);
+    guarded(&w, family.code, [&] {
+        PrintRequest request = requestFor(app, family, entry == Pp3Entry::Settings);
+        report::Report stored;
+        stored.loadXml(pp3BuiltInTemplate(level));
+        const LoadOutcome loaded = loadTemplate(app.database(), request, stored, &w);
+        if (!loaded.loaded)
+            return;
+        Pp3SortDialog sort(&w);
+        const QString order = pp3OrderText(sort.exec(), w.students().orderBy());
+        ::ui::PleaseWait wait(&w);
+        const Pp3Counts counts = stagePp3(app.database(), level, w.cohortYear(), order, &wait);
+        wait.end();
+        const auto header = schoolHeader(app, w.classText(), w.academicYear());
+        const bool design = request.action == PrintAction::Design || request.designerGroup();
+        std::unique_ptr<report::Report> copy = design ? nullptr : pp3PrintCopy(stored, app.database(), level);
+        report::Report &target = design ? stored : *copy;
+        fillPp3(target, app, level, w.cohortYear(), counts, entry, QDate::currentDate(), header);
+        showOrDesign(app.database(), request, target, &w, loaded);
+    });
+}
+
+// The approval date; nothing when the dialog is cancelled.
+std::optional<QDate> askApprovalDate(QWidget *parent)
+{
+    QDialog dlg(parent);
+    dlg.setWindowTitle(QStringLiteral("วันที่อนุมัติการจบการศึกษา"));
+    auto *layout = new QVBoxLayout(&dlg);
+    auto *calendar = new QCalendarWidget(&dlg);
+    calendar->setSelectedDate(QDate::currentDate());
+    layout->addWidget(calendar);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ตกลง"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("ยกเลิก"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return calendar->selectedDate();
+}
+
+void printPp2Issue(classwin::ClassWindow &w, bool design)
+{
+    shell::AppContext &app = w.app();
+    const shell::Level &level = w.level();
+    const TemplateFamily family = pp2IssueFamily(level);
+    guarded(&w, family.code, [&] {
+        PrintRequest request = requestFor(app, family, design);
+        report::Report stored;
+        stored.loadXml(pp2IssueBuiltInTemplate(level));
+        const LoadOutcome loaded = loadTemplate(app.database(), request, stored, &w);
+        if (!loaded.loaded)
+            return;
+        const std::optional<QDate> approved = askApprovalDate(&w);
+        if (!approved)
+            return;
+        ::ui::PleaseWait wait(&w);
+        const Pp3Counts counts = stagePp2Issue(app.database(), level, w.cohortYear(), w.students().orderBy(), &wait);
+        wait.end();
+        const auto header = schoolHeader(app, w.classText(), w.academicYear());
+        const bool toDesigner = design || request.designerGroup();
+        std::unique_ptr<report::Report> copy = toDesigner ? nullptr : pp2IssuePrintCopy(stored, app.database(), level);
+        report::Report &target = toDesigner ? stored : *copy;
+        fillPp2Issue(target, app, w.cohortYear(), counts, *approved, header);
+        showOrDesign(app.database(), request, target, &w, loaded);
+    });
+}
+
+void addAction(classwin::ClassWindow &w, const char *menu, const char *name, const QString &caption, std::function<void()> run)
+{
+    QMenu *m = w.menu(QLatin1String(menu));
+    if (!m)
+        return;
+    QAction *a = m->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    QObject::connect(a, &QAction::triggered, &w, std::move(run));
+}
+
+void attach(classwin::ClassWindow &w)
+{
+    const shell::Level &level = w.level();
+    const bool a = level.code() == QLatin1String("1");
+    const QString pp3 = pp3Family(level).code;
+    addAction(w, "N55", a ? "N31" : "N311", pp3, [&w] { printPp3(w, Pp3Entry::Settings); });
+    addAction(w, "N11", a ? "N21" : "N91", pp3, [&w] { printPp3(w, Pp3Entry::PrintMenu); });
+    addAction(w, "PopupMenu3", a ? "N324" : "N328", pp3, [&w] { printPp3(w, Pp3Entry::PrintButton); });
+    if (a)
+        return;
+    const bool b = level.code() == QLatin1String("2");
+    const QString form = b ? QStringLiteral("(ปพ.2 : บ)") : QStringLiteral("(ปพ.2 : พ)");
+    addAction(w, "N55", b ? "N227" : "N223",
+              (b ? QStringLiteral("แบบรายงานการออกประกาศนียบัตรฯ ") : QStringLiteral("แบบการออกประกาศนียบัตร ")) + form,
+              [&w] { printPp2Issue(w, true); });
+    addAction(w, "N11", b ? "N93" : "N92", QStringLiteral("แบบการออกประกาศนียบัตร ") + form, [&w] { printPp2Issue(w, false); });
+}
+
+} // namespace
+
+void installPp3Commands()
+{
+    classwin::ClassWindow::addExtension(attach);
+}
+
+} // namespace printing::ui

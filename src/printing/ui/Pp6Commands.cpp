@@ -1,0 +1,156 @@
+#include "printing/ui/Pp6Commands.h"
+
+#include "classwin/ui/ClassWindow.h"
+#include "db/Database.h"
+#include "printing/AssessmentSheet.h"
+#include "printing/Pp3Print.h"
+#include "printing/Pp6Data.h"
+#include "printing/Pp6Print.h"
+#include "printing/ui/PrintCall.h"
+#include "report/Report.h"
+#include "report/ui/PreviewWindow.h"
+#include "shell/AppContext.h"
+#include "ui/PleaseWait.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace printing::ui {
+
+namespace {
+
+const QString NothingFound = QStringLiteral("ไม่พบข้อมูลที่ต้องการ");
+
+template<typename Run>
+void guarded(QWidget *parent, const QString &title, Run &&run)
+{
+    try {
+        run();
+    } catch (const db::Error &e) {
+        QMessageBox::warning(parent, title, QStringLiteral("พิมพ์ไม่สำเร็จ\n") + e.message());
+    } catch (const report::Error &e) {
+        QMessageBox::warning(parent, title, QStringLiteral("พิมพ์ไม่สำเร็จ\n") + e.message());
+    }
+}
+
+void printPp6(classwin::ClassWindow &w, const QString &classTerm, bool design)
+{
+    shell::AppContext &app = w.app();
+    const shell::Level &level = w.level();
+    const TemplateFamily family = pp6Family(level);
+    guarded(&w, family.code, [&] {
+        PrintRequest request = printRequest(app, family.code);
+        request.templates.folder = family.folder;
+        request.action = design ? PrintAction::Design : PrintAction::Preview;
+        report::Report r;
+        r.loadXml(pp6BuiltInTemplate(level));
+        const LoadOutcome loaded = loadTemplate(app.database(), request, r, &w);
+        if (!loaded.loaded)
+            return;
+        const std::optional<Pp6Columns> cols = pp6Columns(level, classTerm);
+        db::Database &db = app.database();
+        makePp6Tables(db);
+        int gathered = 0;
+        if (cols) {
+            ::ui::PleaseWait wait(&w);
+            gathered = gatherPp6(db, level, w.cohortYear(), *cols, w.selectedIds(), QDate::currentDate(), app.MaStNAME, &wait);
+            wait.end();
+        }
+        if (gathered == 0) {
+            QMessageBox::information(&w, family.code, NothingFound);
+            return;
+        }
+        bindPp6(r, app, level, w.cohortYear(), schoolHeader(app, w.classText(), w.academicYear()));
+        showOrDesign(db, request, r, &w, loaded);
+    });
+}
+
+void printAssessment(classwin::ClassWindow &w, int grade, int term, bool landscape)
+{
+    shell::AppContext &app = w.app();
+    const QString title = assessmentTitle(grade, term);
+    guarded(&w, title, [&] {
+        ::ui::PleaseWait wait(&w);
+        buildAssessmentSheet(app.database(), w.cohortYear(), grade, term, &wait);
+        wait.end();
+        const QString file = assessmentTemplatePath(app.APP_PATH, landscape);
+        if (!QFileInfo::exists(file))
+            return; // the sheet prints only through its template file
+        report::Report r;
+        r.loadFile(file);
+        bindAssessmentSheet(r, app.database(), title,
+                            {app.MaStNAME, app.MaSt3, app.MaSt4, app.MaSt5, app.MaSt6, app.MaSt7, app.MaSt8, app.MaSt9, app.MaSt10});
+        r.setAppPath(app.APP_PATH);
+        report::ui::showReport(r, &w, title);
+    });
+}
+
+QAction *addAction(QMenu *m, const char *name, const QString &caption, QObject *context, std::function<void()> run)
+{
+    QAction *a = m->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    QObject::connect(a, &QAction::triggered, context, std::move(run));
+    return a;
+}
+
+void attach(classwin::ClassWindow &w)
+{
+    const shell::Level &level = w.level();
+    QMenu *settings = w.menu(QStringLiteral("N55"));
+    QMenu *print = w.menu(QStringLiteral("N11"));
+    QMenu *button = w.menu(QStringLiteral("PopupMenu3"));
+    if (!level.perTerm()) {
+        const QString caption = pp6Family(level).code;
+        auto run = [&w](bool design) { printPp6(w, w.classText(), design); };
+        if (settings)
+            addAction(settings, "N626", caption, &w, [run] { run(true); });
+        if (print)
+            addAction(print, "N627", caption, &w, [run] { run(false); });
+        if (button)
+            addAction(button, "N325", caption, &w, [run] { run(false); });
+        return;
+    }
+    const bool b = level.code() == QLatin1String("2");
+    const QString caption = QStringLiteral("แบบรายงานผลการเรียน");
+    if (settings)
+        addAction(settings, b ? "N106" : "N137", caption, &w,
+                  [&w] { printPp6(w, pp6SettingsClassTerm(w.level(), w.classText()), true); });
+    if (print) {
+        QMenu *cards = print->addMenu(caption);
+        cards->setObjectName(QStringLiteral("N79"));
+        addAction(cards, "N313", QStringLiteral("ภาคเรียนที่ 1"), &w, [&w] { printPp6(w, w.classText() + QStringLiteral("-1"), false); });
+        addAction(cards, "N322", QStringLiteral("ภาคเรียนที่ 2"), &w, [&w] { printPp6(w, w.classText() + QStringLiteral("-2"), false); });
+        if (b) {
+            // The assessment sheet's group is kept hidden.
+            QMenu *group = print->addMenu(QStringLiteral("ผลการประเมินรายวิชาพื้นฐาน/เพิ่มเติม"));
+            group->menuAction()->setObjectName(QStringLiteral("N115"));
+            group->menuAction()->setVisible(false);
+            group->menuAction()->setEnabled(false);
+            const struct {
+                const char *name;
+                int grade, term;
+                bool landscape;
+            } items[] = {{"N316", 3, 1, false}, {"N323", 3, 2, false}, {"N211", 2, 1, false}, {"N223", 2, 2, false},
+                         {"N117", 1, 1, false}, {"N123", 1, 2, false}, {"N319", 3, 1, true},  {"N325", 3, 2, true},
+                         {"N2110", 2, 1, true}, {"N225", 2, 2, true},  {"N1111", 1, 1, true}, {"N1211", 1, 2, true}};
+            QMenu *portrait = group->addMenu(QStringLiteral("A4 แนวตั้ง 15 วิชา"));
+            QMenu *landscape = group->addMenu(QStringLiteral("A4 แนวนอน 25 วิชา     "));
+            for (const auto &it : items) {
+                const int grade = it.grade, term = it.term;
+                const bool wide = it.landscape;
+                addAction(wide ? landscape : portrait, it.name, QStringLiteral("ม.%1 เทอม %2").arg(grade).arg(term), &w,
+                          [&w, grade, term, wide] { printAssessment(w, grade, term, wide); });
+            }
+        }
+    }
+}
+
+} // namespace
+
+void installPp6Commands()
+{
+    classwin::ClassWindow::addExtension(attach);
+}
+
+} // namespace printing::ui

@@ -1,0 +1,88 @@
+#pragma once
+// A small cohort of any level for the tests of the graduates list, the issuance report, the
+// report card and the assessment sheet: students given column by column, subject rows, the
+// print work tables made.
+
+#include "db/Database.h"
+#include "shell/AppContext.h"
+#include "shell/Level.h"
+#include "shell/Settings.h"
+#include "shell/TableEngine.h"
+#include "support/TestSupport.h"
+
+#include <QMap>
+#include <QStringList>
+
+namespace printingtest {
+
+using Columns = QMap<QString, QVariant>;
+
+struct FormsCohort {
+    testsupport::TempHome home;
+    shell::AppContext app;
+    const shell::Level &level;
+    QString year;
+
+    explicit FormsCohort(const shell::Level &lv = shell::Level::B(), const QString &cohortYear = QStringLiteral("2567"))
+        : level(lv), year(cohortYear)
+    {
+        app.APP_PATH = home.path();
+        app.openDatabase();
+        app.database().exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        shell::ensureStartupTables(app.database());
+        shell::ensureGlobalTables(app.database());
+        app.MaStYEAR = year;
+        app.SwMaStYEAR = year;
+        app.MaStNAME = QStringLiteral("บ้านหนองบัววิทยา");
+        app.MaSt3 = QStringLiteral("หนองบัว");
+        app.MaSt4 = QStringLiteral("เมือง");
+        app.MaSt5 = QStringLiteral("อุดรธานี");
+        app.MaSt6 = QStringLiteral("อุดรธานี เขต 1");
+        app.MaSt7 = QStringLiteral("นายสมศักดิ์ รักเรียน");
+        app.MaSt8 = QStringLiteral("นางสาวจันทร์ เพ็ญ");
+        app.MaSt9 = QStringLiteral("ผู้อำนวยการโรงเรียน");
+        app.MaSt10 = QStringLiteral("นายทะเบียน");
+        shell::ensureCohortTables(db(), level, year.toInt());
+        for (const char *t : {"FrxStudent", "FrxGP", "FrxGPT", "FrxGPExp"})
+            shell::makeWorkTable(db(), QLatin1String(t));
+    }
+    db::Database &db() { return app.database(); }
+    QString table(const QString &suffix) const { return level.tableName(year, suffix); }
+    void set(const QString &zone, const QString &key, const QString &value) { shell::BWrite(db(), zone, key, value); }
+
+    void insert(const QString &suffix, const Columns &cols)
+    {
+        QStringList names, marks;
+        QVariantList vals;
+        for (auto it = cols.begin(); it != cols.end(); ++it) {
+            names << db::quoteIdent(it.key());
+            marks << QStringLiteral("?");
+            vals << it.value();
+        }
+        db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(db::quoteIdent(table(suffix)), names.join(','), marks.join(',')),
+                  vals);
+    }
+    // An enrolled student; `more` adds or replaces columns.
+    qint64 addStudent(const QString &sclink, const QString &fname, const Columns &more = {})
+    {
+        Columns c{{"SCLINK", sclink}, {"STATUS", QStringLiteral("นักเรียน")}, {"SNAME", QStringLiteral("นาย")},
+                  {"FNAME", fname}, {"LNAME", QStringLiteral("ใจดี")}, {"LICENSE", sclink.right(3)},
+                  {"IDCODE", QStringLiteral("11002") + sclink + QStringLiteral("001")}, {"SEX", QStringLiteral("ชาย")},
+                  {"BDATE", "5"}, {"BMONTH", QStringLiteral("มีนาคม")}, {"BYEAR", "2552"}};
+        for (auto it = more.begin(); it != more.end(); ++it)
+            c[it.key()] = it.value();
+        insert(QStringLiteral("Student"), c);
+        return db().lastInsertRowId();
+    }
+    // One column of the rows of a table, in row order.
+    QStringList column(const QString &tableName, const QString &col, const QString &where = QString(), const QVariantList &values = {})
+    {
+        QStringList out;
+        for (const QVariantList &r : db().rows(QStringLiteral("SELECT %1 FROM %2 %3 ORDER BY rowid").arg(col, db::quoteIdent(tableName), where),
+                                               values))
+            out << r.value(0).toString();
+        return out;
+    }
+};
+
+} // namespace printingtest

@@ -1,0 +1,177 @@
+// The graduates list and the certificate issuance report: the built-in templates of each level
+// with a class of 25, the memos the program fills, the style pass on a print-time copy, and what
+// a template without some memos still gets.
+#include "FormsFixture.h"
+#include "printing/Pp3Print.h"
+#include "report/Report.h"
+
+#include <gtest/gtest.h>
+
+using namespace printing;
+using printingtest::FormsCohort;
+
+namespace {
+
+// Texts of the items of one template object on a prepared page.
+QStringList texts(const report::PreparedPage &p, const QString &name)
+{
+    QStringList out;
+    for (const report::DisplayItem &it : p.items)
+        if (it.name.compare(name, Qt::CaseInsensitive) == 0)
+            out << it.plainText();
+    return out;
+}
+
+const QDate Today(2024, 3, 15);
+
+void addClass(FormsCohort &c, int students)
+{
+    for (int i = 1; i <= students; ++i)
+        c.addStudent(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("ชื่อ%1").arg(i),
+                     {{"SEX", i % 3 == 0 ? QStringLiteral("หญิง") : QStringLiteral("ชาย")}, {"LEAUNIT", 66}, {"LEBUNIT", 15.5},
+                      {"LEAPASS", 66}, {"LEBPASS", 15}, {"LETGP", 3.456}});
+}
+
+} // namespace
+
+TEST(Pp3Print, EveryLevelPrintsTwoSheetsForTwentyFiveStudents)
+{
+    for (const shell::Level *lv : shell::Level::all()) {
+        FormsCohort c(*lv);
+        addClass(c, 25);
+        const Pp3Counts n = stagePp3(c.db(), c.level, c.year, pp3OrderText(Pp3ByStudentNumber, {}));
+        EXPECT_EQ(c.column("FrxStudent", "count(*)").value(0), "48");
+        report::Report stored;
+        stored.loadXml(pp3BuiltInTemplate(c.level));
+        const QByteArray before = stored.toXml();
+        auto print = pp3PrintCopy(stored, c.db(), c.level);
+        fillPp3(*print, c.app, c.level, c.year, n, Pp3Entry::PrintButton, Today, schoolHeader(c.app, "ม.3", c.year));
+        EXPECT_EQ(stored.toXml(), before) << "the stored template is never restyled";
+        const report::PreparedReport pages = print->prepare();
+        ASSERT_EQ(pages.pages.size(), 4) << qPrintable(lv->code());
+        // Front pages: header and totals; back pages: the short header only.
+        EXPECT_EQ(texts(pages.pages[0], "Memo64"), QStringList{"25"});
+        EXPECT_EQ(texts(pages.pages[0], "Memo62"), QStringList{"17"});
+        EXPECT_EQ(texts(pages.pages[0], "Memo63"), QStringList{"8"});
+        EXPECT_EQ(texts(pages.pages[0], "Memo20"), QStringList{c.app.MaStNAME});
+        EXPECT_TRUE(texts(pages.pages[1], "Memo64").isEmpty());
+        EXPECT_FALSE(texts(pages.pages[1], "Memo24").isEmpty());
+        // 10 rows on a front page, 14 on a back page; blank rows have no line number.
+        QStringList numbers = texts(pages.pages[0], "Memo69") + texts(pages.pages[1], "Memo69");
+        EXPECT_EQ(numbers.first(), "1");
+        EXPECT_EQ(numbers.last(), "24");
+        numbers = texts(pages.pages[2], "Memo69") + texts(pages.pages[3], "Memo69");
+        numbers.removeAll(QString());
+        EXPECT_EQ(numbers, QStringList{"25"});
+        EXPECT_EQ(texts(pages.pages[3], "Line7").size(), 14) << "blank rows fill the last sheet";
+        if (lv->code() != "1") {
+            EXPECT_EQ(texts(pages.pages[0], "Memo79").value(0), "81.5/81.0");
+        }
+    }
+}
+
+TEST(Pp3Print, MemosByLevelAndEntry)
+{
+    const struct {
+        const shell::Level *level;
+        Pp3Entry entry;
+        bool titleShown;
+        QString term;
+    } cases[] = {
+        {&shell::Level::B(), Pp3Entry::PrintMenu, true, "2"},
+        {&shell::Level::C(), Pp3Entry::PrintMenu, false, ""},
+        {&shell::Level::C(), Pp3Entry::PrintButton, true, ""},
+        {&shell::Level::A(), Pp3Entry::Settings, true, "2"},
+    };
+    for (const auto &k : cases) {
+        FormsCohort c(*k.level);
+        c.app.MaSt7.clear();
+        c.app.MaSt9.clear();
+        c.app.MaSt12.clear();
+        report::Report r;
+        r.loadXml(pp3BuiltInTemplate(c.level));
+        fillPp3(r, c.app, c.level, c.year, {}, k.entry, Today, {});
+        for (const char *m : {"Memo1", "Memo11", "Memo21", "Picture1"})
+            EXPECT_EQ(r.find(QLatin1String(m))->visible(), k.titleShown) << m;
+        EXPECT_EQ(r.find("Memo14")->text(), k.term);
+        EXPECT_EQ(r.find("Memo43")->text(), " ");
+        EXPECT_EQ(r.find("Memo44")->text(), "ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่");
+        EXPECT_EQ(r.find("Memo10")->text(), "สำนักงานเขตพื้นที่การศึกษา");
+        EXPECT_EQ(r.find("Memo45")->text(), "วันที่ 15 มีนาคม พ.ศ. 2567");
+        EXPECT_EQ(r.find("Memo62")->text(), "0");
+    }
+}
+
+TEST(Pp3Print, StylePassReadsTheLevelZoneAndPassesOverSizesThatAreNotWholeNumbers)
+{
+    FormsCohort c(shell::Level::B());
+    c.set("SetFrom_3_BA", "PageHeaderBand_FontName", "Garuda");
+    c.set("SetFrom_3_BA", "PageHeaderBand_FontSize", "14");
+    c.set("SetFrom_3_BA", "DetailBand_FontSize", "12.5");
+    c.set("SetFrom_3_BA", "PageFooterBand_FontSize", "9");
+    report::Report stored;
+    stored.loadXml(pp3BuiltInTemplate(c.level));
+    const double height = stored.find("Memo45")->height();
+    const int detail = stored.find("Memo69")->font().size;
+    auto print = pp3PrintCopy(stored, c.db(), c.level);
+    EXPECT_EQ(print->find("Memo1")->font().size, 16);
+    EXPECT_EQ(print->find("Memo20")->font().size, 14);
+    EXPECT_EQ(print->find("Memo69")->font().size, detail) << "a size of 12.5 counts as missing";
+    EXPECT_EQ(print->find("Memo45")->font().size, 9);
+    EXPECT_EQ(print->find("Memo45")->font().name, "Garuda");
+    EXPECT_EQ(stored.find("Memo45")->font().name, "TH SarabunPSK");
+    EXPECT_EQ(print->find("Line101")->frameColor(), 0x969696u);
+    // top-aligned memos: level B grows them by 10, level C makes them 36 high
+    print->find("Memo45")->setAttr("VAlign", "vaTop");
+    stored.find("Memo45")->setAttr("VAlign", "vaTop");
+    EXPECT_DOUBLE_EQ(pp3PrintCopy(stored, c.db(), c.level)->find("Memo45")->height(), height + 10);
+    EXPECT_DOUBLE_EQ(pp3PrintCopy(stored, c.db(), shell::Level::C())->find("Memo45")->height(), 36);
+    EXPECT_DOUBLE_EQ(stored.find("Memo45")->height(), height);
+}
+
+TEST(Pp3Print, AMissingMemoIsPassedOverAndTheLaterOnesAreStillFilled)
+{
+    FormsCohort c(shell::Level::C());
+    report::Report r;
+    r.loadXml(R"(<?xml version="1.0"?><TfrxReport><TfrxReportPage Name="Page1"><TfrxPageFooter Name="PageFooter1" Height="100">
+<TfrxMemoView Name="Memo62" Text="x"/><TfrxMemoView Name="Memo45" Text="Line 1&#10;Line 2"/>
+<TfrxMemoView Name="Memo28" Text="นายทะเบียน&#10;ประจำโรงเรียน"/><TfrxMemoView Name="Memo14" Text=""/>
+</TfrxPageFooter></TfrxReportPage></TfrxReport>)");
+    fillPp2Issue(r, c.app, c.year, {3, 4, 1234}, QDate(), {});
+    EXPECT_EQ(r.find("Memo62")->text(), "3");
+    EXPECT_EQ(r.find("Memo45")->text(), "วันที่" + QString(57, ' ') + "\nLine 2");
+    EXPECT_EQ(r.find("Memo28")->text(), "นายทะเบียน\nประจำโรงเรียน");
+    EXPECT_EQ(r.find("Memo14")->text(), c.app.MaSt6);
+    c.app.MaSt10.clear();
+    c.app.MaSt8.clear();
+    fillPp2Issue(r, c.app, c.year, {3, 4, 1234}, QDate(2024, 3, 31), {});
+    EXPECT_EQ(r.find("Memo28")->text(), "(" + QString(46, ' ') + ")\nประจำโรงเรียน");
+    EXPECT_EQ(r.find("Memo45")->text(), "วันที่ 31 มีนาคม พ.ศ. 2567\nLine 2");
+
+    report::Report pp3;
+    pp3.loadXml(R"(<?xml version="1.0"?><TfrxReport><TfrxReportPage Name="Page1"><TfrxPageFooter Name="PageFooter1">
+<TfrxMemoView Name="Memo64" Text=""/></TfrxPageFooter></TfrxReportPage></TfrxReport>)");
+    fillPp3(pp3, c.app, c.level, c.year, {0, 0, 1234}, Pp3Entry::PrintMenu, Today, {});
+    EXPECT_EQ(pp3.find("Memo64")->text(), "1,234");
+}
+
+TEST(Pp3Print, IssuanceReportListsEveryEnrolledStudentWithoutBlankRows)
+{
+    FormsCohort c(shell::Level::B());
+    addClass(c, 25);
+    c.db().exec(QStringLiteral("UPDATE %1 SET FINISH = '31 มีนาคม 2567'").arg(db::quoteIdent(c.table("Student"))));
+    const Pp3Counts n = stagePp2Issue(c.db(), c.level, c.year, "FNAME DESC");
+    EXPECT_EQ(n.all, 25);
+    EXPECT_EQ(c.column("FrxStudent", "FNAME").value(0), "ชื่อ9");
+    report::Report stored;
+    stored.loadXml(pp2IssueBuiltInTemplate(c.level));
+    auto print = pp2IssuePrintCopy(stored, c.db(), c.level);
+    fillPp2Issue(*print, c.app, c.year, n, QDate(2024, 3, 31), schoolHeader(c.app, "ม.3", c.year));
+    const report::PreparedReport pages = print->prepare();
+    ASSERT_EQ(pages.pages.size(), 2);
+    EXPECT_EQ(texts(pages.pages[0], "Memo45"), QStringList{"วันที่ 31 มีนาคม พ.ศ. 2567"});
+    EXPECT_EQ(texts(pages.pages[0], "Memo11"), QStringList{"2"});
+    EXPECT_TRUE(texts(pages.pages[1], "Memo45").isEmpty());
+    EXPECT_EQ(texts(pages.pages[0], "Memo73").value(0), "31 มีนาคม 2567");
+    EXPECT_EQ(texts(pages.pages[0], "Memo69").size() + texts(pages.pages[1], "Memo69").size(), 25);
+}

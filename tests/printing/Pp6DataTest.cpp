@@ -1,0 +1,165 @@
+// The report card's data: the columns and tables of a class-term, the assessment texts, birth
+// dates, and the lines gathered for a small cohort with the class statistics.
+#include "FormsFixture.h"
+#include "printing/Pp6Data.h"
+
+#include <gtest/gtest.h>
+
+using namespace printing;
+using printingtest::FormsCohort;
+
+TEST(Pp6Data, ClassTermMapping)
+{
+    const struct {
+        const shell::Level *level;
+        QString term;
+        QStringList expected; // number, room, year, subjects, activities, reading, character
+    } cases[] = {
+        {&shell::Level::C(), "ม.5-2", {"NO_02", "ROOM02", "YEAR02", "Edu_2A2", "Edu_2C2", "AN22", "QU22"}},
+        {&shell::Level::C(), "ม.4-1", {"NO_01", "ROOM01", "YEAR01", "Edu_1A1", "Edu_1C1", "AN11", "QU11"}},
+        {&shell::Level::B(), "ม.3-2", {"NO_03", "ROOM03", "YEAR03", "Edu_3A2", "Edu_3C2", "AN32", "QU32"}},
+        {&shell::Level::A(), "ป.6", {"No_06", "Room06", "Year06", "Edu_6A", "Edu_6C", "", ""}},
+        {&shell::Level::A(), "อ.2", {"", "", "", "", "", "", ""}},
+    };
+    for (const auto &c : cases) {
+        const auto cols = pp6Columns(*c.level, c.term);
+        ASSERT_TRUE(cols) << qPrintable(c.term);
+        EXPECT_EQ((QStringList{cols->number, cols->room, cols->year, cols->subjects, cols->activities, cols->reading, cols->character}),
+                  c.expected)
+            << qPrintable(c.term);
+    }
+    for (const char *bad : {"ม.5-3", "ม.2-1", "ม.5", "ป.6-1", "x"})
+        EXPECT_FALSE(pp6Columns(shell::Level::C(), QString::fromUtf8(bad))) << bad;
+    EXPECT_FALSE(pp6Columns(shell::Level::A(), "ม.1"));
+}
+
+TEST(Pp6Data, AssessmentTextsAndBirthDates)
+{
+    const struct {
+        QVariant code;
+        QString text;
+    } codes[] = {{3, "ดีเยี่ยม"}, {2.0, "ดี"}, {"1", "ผ่าน"}, {0, "ไม่ผ่าน"}, {2.5, ""}, {4, ""}, {QVariant(), ""}, {"", ""}};
+    for (const auto &c : codes)
+        EXPECT_EQ(ANQU(c.code), c.text) << qPrintable(c.code.toString());
+
+    const struct {
+        const char *day, *month, *year;
+        QDate date;
+    } births[] = {{"5", "มีนาคม", "2552", QDate(2009, 3, 5)}, {" 05 ", "ม.ค.", "2550", QDate(2007, 1, 5)},
+                  {"29", "กุมภาพันธ์", "2551", QDate(2008, 2, 29)}, {"29", "กุมภาพันธ์", "2552", QDate()},
+                  {"", "มีนาคม", "2552", QDate()}, {"5", "March", "2552", QDate()}, {"5", "มีนาคม", "", QDate()},
+                  {"x", "มีนาคม", "2552", QDate()}};
+    for (const auto &b : births) {
+        const auto d = birthDate(QString::fromUtf8(b.day), QString::fromUtf8(b.month), QString::fromUtf8(b.year));
+        EXPECT_EQ(d.value_or(QDate()), b.date) << b.day << b.month << b.year;
+    }
+}
+
+namespace {
+
+void subject(FormsCohort &c, const QString &table, const QString &sclink, const QString &code, const QString &name, double unit,
+             const QVariant &syt, const QString &gp, int sort)
+{
+    c.insert(table, {{"SCLINK", sclink}, {"EDCODE", code}, {"DEST", name}, {"EdUnit", unit}, {"SYT", syt}, {"SYP", 20},
+                     {"SYS", 20}, {"SYF", 35}, {"SYT1", 30}, {"SYT2", 20}, {"SYT3", 50}, {"GP", gp}, {"EduSort", sort},
+                     {"Status", "A"}});
+}
+
+// ม.5 term 2: two enrolled students, one who left (excluded from the statistics).
+void cohort(FormsCohort &c)
+{
+    const QString t = "Edu_2A2";
+    c.addStudent("00001", "ก", {{"YEAR02", "2566"}, {"NO_02", 7}, {"ROOM02", "1"}, {"AN22", 3}, {"QU22", 0}});
+    // Assessments not made yet (no value; a new row holds 0, which is "ไม่ผ่าน").
+    c.addStudent("00002", "ข", {{"YEAR02", "2566"}, {"BDATE", ""}, {"AN22", QVariant()}, {"QU22", QVariant()}});
+    c.addStudent("00003", "ค", {{"YEAR02", "2566"}, {"STATUS", QStringLiteral("ออกก่อน")}});
+    c.addStudent("00004", "ง", {});
+    subject(c, t, "00001", "ท32102", "ภาษาไทย", 1.0, 80, "4", 2);
+    subject(c, t, "00001", "", "กลุ่มสาระภาษาไทย", 0, QVariant(), "", 1);
+    subject(c, t, "00001", "ค32102", "คณิตศาสตร์", 0, 55.5, "1.5", 3);
+    subject(c, t, "00002", "ท32102", "ภาษาไทย", 1.0, 60, "3", 1);
+    subject(c, t, "00003", "ท32102", "ภาษาไทย", 1.0, 99, "4", 1);
+    c.insert("Edu_2C2", {{"SCLINK", "00001"}, {"EDCODE", "ก32902"}, {"DEST", "แนะแนว"}, {"EdUnit", 20}, {"GP", "ผ"}, {"EduSort", 1}});
+}
+
+} // namespace
+
+TEST(Pp6Data, LinesOfAClassTermWithStatisticsOverEnrolledStudents)
+{
+    const struct {
+        const shell::Level *level;
+        QString term;
+        QStringList thai;      // Col01|Col03|Col04|Col05|Col06|Col07|Col11|Col20 of the first coded line
+        QString zeroCredit;    // Col03 of the subject with 0 credits
+        int assessments;       // rows of Student004
+    } cases[] = {
+        {&shell::Level::C(), "ม.5-2", {"ท32102", "1.0", "100", "80", "60", "70", "80", "4"}, " ", 4},
+        {&shell::Level::B(), "ม.2-2", {"ท32102", "1.0", "100", "80", "60", "70", "80", "4"}, "0.0", 6},
+    };
+    for (const auto &k : cases) {
+        FormsCohort c(*k.level);
+        cohort(c);
+        makePp6Tables(c.db());
+        const QList<qint64> ids{4, 1, 2, 99};
+        EXPECT_EQ(gatherPp6(c.db(), c.level, c.year, *pp6Columns(c.level, k.term), ids, QDate(2024, 3, 5), "โรงเรียน"), 3);
+        EXPECT_EQ(c.column("Student001", "SCLINK"), (QStringList{"00004", "00001", "00002"}));
+        EXPECT_EQ(c.column("Student001", "Col00||'|'||Col06||'|'||Col07||'|'||Col14||'|'||Col15", "WHERE SCLINK = '00001'"),
+                  QStringList{"7|2566|2|" + k.term.left(3) + "|1"});
+        EXPECT_EQ(c.column("Student001", "Col03||'|'||Col04", "WHERE SCLINK = '00001'"), QStringList{"05/03/2552|15 ปี 0 เดือน 0 วัน "});
+        EXPECT_EQ(c.column("Student001", "Col03||'|'||Col04", "WHERE SCLINK = '00002'"), QStringList{"ข้อมูลไม่ครบ|ข้อมูลไม่ครบ"});
+        EXPECT_EQ(c.column("Student001", "Col00", "WHERE SCLINK = '00002'"), QStringList{" "});
+        const QStringList thai = c.column("Student002", "Col01||'|'||Col03||'|'||Col04||'|'||Col05||'|'||Col06||'|'||Col07||'|'||Col11||'|'||Col20",
+                                          "WHERE SCLINK = '00001' AND Col01 = 'ท32102'");
+        EXPECT_EQ(thai, QStringList{k.thai.join('|')});
+        EXPECT_EQ(c.column("Student002", "Col03", "WHERE Col01 = 'ค32102'"), QStringList{k.zeroCredit});
+        // A line without a code is a heading: the name alone.
+        EXPECT_EQ(c.column("Student002", "coalesce(Col03, 'null')||Col50", "WHERE Col02 = 'กลุ่มสาระภาษาไทย'"), QStringList{"nullP"});
+        EXPECT_EQ(c.column("Student003", "Col01||Col03||Col20||Col50"), QStringList{"ก3290220ผC"});
+        EXPECT_EQ(c.column("Student004", "Col03", "WHERE SCLINK = '00001'"), (QStringList{"ดีเยี่ยม", "ไม่ผ่าน"}));
+        EXPECT_EQ(c.column("Student004", "Col03", "WHERE SCLINK = '00002'"), (QStringList{"", ""}));
+        EXPECT_EQ(c.column("Student004", "count(*)").value(0).toInt(), k.assessments) << "level B: also without the year";
+    }
+    // Level C orders lines by EduSort, level B keeps the table's order.
+    FormsCohort b(shell::Level::B());
+    cohort(b);
+    makePp6Tables(b.db());
+    gatherPp6(b.db(), b.level, b.year, *pp6Columns(b.level, "ม.2-2"), {1}, QDate(2024, 3, 5), {});
+    EXPECT_EQ(b.column("Student002", "Col02"), (QStringList{"ภาษาไทย", "กลุ่มสาระภาษาไทย", "คณิตศาสตร์"}));
+    FormsCohort cc(shell::Level::C());
+    cohort(cc);
+    makePp6Tables(cc.db());
+    gatherPp6(cc.db(), cc.level, cc.year, *pp6Columns(cc.level, "ม.5-2"), {1}, QDate(2024, 3, 5), {});
+    EXPECT_EQ(cc.column("Student002", "Col02"), (QStringList{"กลุ่มสาระภาษาไทย", "ภาษาไทย", "คณิตศาสตร์"}));
+}
+
+TEST(Pp6Data, LevelAAveragesAndHours)
+{
+    FormsCohort c(shell::Level::A());
+    c.addStudent("00001", "ก", {{"Year06", "2567"}, {"No_06", 3}});
+    c.addStudent("00002", "ข", {{"Year06", "2567"}});
+    auto add = [&](const QString &sclink, const QString &status, const QString &code, double unit, const QString &gp, double syt) {
+        c.insert("Edu_6A", {{"SCLINK", sclink}, {"Status", status}, {"EDCODE", code}, {"DEST", code}, {"EdUnit", unit}, {"GP", gp},
+                            {"GPP", gp}, {"GPS", gp}, {"SYT", syt}, {"SYP", syt / 2}, {"SYS", syt / 2}, {"EduSort", 1}});
+    };
+    add("00001", "A", "ท16101", 200, "4", 90);
+    add("00001", "A", "ค16101", 100, "ร", 40);
+    add("00001", "B", "อ16201", 40, "2.5", 70);
+    add("00002", "A", "ท16101", 200, "2", 60);
+    c.insert("Edu_6C", {{"SCLINK", "00001"}, {"EDCODE", "ก16901"}, {"DEST", "แนะแนว"}, {"EdUnit", 40}, {"GP", "ผ"}});
+    makePp6Tables(c.db());
+    gatherPp6(c.db(), c.level, c.year, *pp6Columns(c.level, "ป.6"), {1, 2}, QDate(2024, 3, 5), "โรงเรียนบ้านหนองบัว");
+    // (4×200 + 2.5×40) / 340, the "ร" subject in the hours only
+    EXPECT_EQ(c.column("Student001", "Col00||'|'||Col20||'|'||Col23||'|'||Col19", "WHERE SCLINK = '00001'"),
+              QStringList{"3|340|2.65|โรงเรียนบ้านหนองบัว"});
+    EXPECT_EQ(c.column("Student002", "Col11||'|'||Col12||'|'||Col13||'|'||Col45", "WHERE SCLINK = '00001' AND Col01 = 'ท16101'"),
+              QStringList{"90|60|75|A"});
+    EXPECT_EQ(c.column("Student003", "Col45"), QStringList{"B"});
+    EXPECT_EQ(c.column("Student004", "Col40||Col45||Col50"), QStringList{"ผCP"});
+
+    // No subjects (a kindergarten class): a single blank for the hours and "-" for the averages.
+    FormsCohort k(shell::Level::A());
+    k.addStudent("00001", "ก", {});
+    makePp6Tables(k.db());
+    gatherPp6(k.db(), k.level, k.year, *pp6Columns(k.level, "อ.2"), {1}, QDate(2024, 3, 5), {});
+    EXPECT_EQ(k.column("Student001", "coalesce(Col00,'')||'|'||Col20||'|'||Col21||Col22||Col23"), QStringList{"| |---"});
+}
