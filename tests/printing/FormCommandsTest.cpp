@@ -1,0 +1,95 @@
+// The graduates list, issuance report, report card and assessment-sheet items on class windows of
+// each level, and the sort dialog's results.
+#include "FormsFixture.h"
+#include "classwin/ui/ClassWindow.h"
+#include "core/Feedback.h"
+#include "printing/Pp3Staging.h"
+#include "printing/ui/Pp3Commands.h"
+#include "printing/ui/Pp6Commands.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// "caption=objectName" of the named items under a menu, depth first, with "(hidden)" for items
+// that do not show.
+QStringList items(QMenu *menu, const QString &path = {})
+{
+    QStringList out;
+    for (QAction *a : menu->actions()) {
+        const QString here = (path.isEmpty() ? a->text() : path + "/" + a->text()) + (a->isVisible() ? "" : "(hidden)");
+        if (a->menu())
+            out << items(a->menu(), here);
+        else if (a->objectName().startsWith('N'))
+            out << here + "=" + a->objectName();
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(FormCommands, ClassWindowsGetTheItemsOfTheirLevel)
+{
+    static bool installed = false;
+    if (!installed) {
+        printing::ui::installPp3Commands();
+        printing::ui::installPp6Commands();
+    }
+    installed = true;
+    printingtest::FormsCohort c(shell::Level::A());
+    core::FixedPrompter prompter(false);
+    const struct {
+        const char *cls;
+        QStringList settings, print, button;
+    } cases[] = {
+        {"ป.6", {"ปพ.3 : ป=N31", "ปพ.6 : ป=N626"}, {"ปพ.3 : ป=N21", "ปพ.6 : ป=N627"}, {"ปพ.3 : ป=N328(none)", "ปพ.3 : ป=N324", "ปพ.6 : ป=N325"}},
+        {"ม.3", {"ปพ.3 : บ=N311", "แบบรายงานการออกประกาศนียบัตรฯ (ปพ.2 : บ)=N227", "แบบรายงานผลการเรียน=N106"},
+         {"ปพ.3 : บ=N91", "แบบการออกประกาศนียบัตร (ปพ.2 : บ)=N93", "แบบรายงานผลการเรียน/ภาคเรียนที่ 1=N313",
+          "แบบรายงานผลการเรียน/ภาคเรียนที่ 2=N322",
+          "ผลการประเมินรายวิชาพื้นฐาน/เพิ่มเติม(hidden)/A4 แนวตั้ง 15 วิชา/ม.3 เทอม 1=N316",
+          "ผลการประเมินรายวิชาพื้นฐาน/เพิ่มเติม(hidden)/A4 แนวนอน 25 วิชา     /ม.1 เทอม 2=N1211"},
+         {"ปพ.3 : บ=N328"}},
+        {"ม.6", {"ปพ.3 : พ=N311", "แบบการออกประกาศนียบัตร (ปพ.2 : พ)=N223", "แบบรายงานผลการเรียน=N137"},
+         {"ปพ.3 : พ=N91", "แบบการออกประกาศนียบัตร (ปพ.2 : พ)=N92", "แบบรายงานผลการเรียน/ภาคเรียนที่ 2=N322"}, {"ปพ.3 : พ=N328"}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.cls);
+        const classwin::ClassContext ctx = classwin::classContext(QString::fromUtf8(k.cls), "2567");
+        shell::ensureCohortTables(c.db(), *ctx.level, ctx.cohortYear.toInt());
+        c.app.enterClass(*shell::classInfo(QString::fromUtf8(k.cls)));
+        classwin::ClassWindow w(c.app, ctx, prompter);
+        ASSERT_TRUE(w.openClass());
+        const QStringList settings = items(w.menu("N55")), print = items(w.menu("N11")), button = items(w.menu("PopupMenu3"));
+        for (const QString &i : k.settings)
+            EXPECT_TRUE(settings.contains(i)) << qPrintable(i) << " in " << qPrintable(settings.join(", "));
+        for (const QString &i : k.print)
+            EXPECT_TRUE(print.contains(i)) << qPrintable(i) << " in " << qPrintable(print.join(", "));
+        for (const QString &i : k.button)
+            EXPECT_EQ(button.contains(i), !i.endsWith("(none)")) << qPrintable(i);
+        if (QString::fromUtf8(k.cls) == "ม.6")
+            EXPECT_FALSE(print.join(',').contains("ผลการประเมินรายวิชาพื้นฐาน"));
+        c.app.leaveClass();
+    }
+}
+
+TEST(FormCommands, SortDialogClosesWithTheResultOfEachButton)
+{
+    const struct {
+        const char *button;
+        int result;
+    } cases[] = {{"Button1", printing::Pp3ByStudentNumber}, {"Button2", printing::Pp3ByPp1Number},
+                 {"Button3", printing::Pp3ByIdCode}, {"Button4", printing::Pp3AsListed}};
+    for (const auto &k : cases) {
+        printing::ui::Pp3SortDialog dlg;
+        EXPECT_EQ(dlg.windowTitle(), "ปพ : 3 เรียนแบบ");
+        auto *b = dlg.findChild<QPushButton *>(QLatin1String(k.button));
+        ASSERT_TRUE(b);
+        b->click();
+        EXPECT_EQ(dlg.result(), k.result) << k.button;
+    }
+    printing::ui::Pp3SortDialog dlg;
+    EXPECT_TRUE(dlg.findChild<QPushButton *>("Button1")->isDefault());
+}
