@@ -3,7 +3,10 @@
 // a template without some memos still gets.
 #include "FormsFixture.h"
 #include "printing/Pp3Print.h"
+#include "report/Dialog.h"
 #include "report/Report.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -174,4 +177,99 @@ TEST(Pp3Print, IssuanceReportListsEveryEnrolledStudentWithoutBlankRows)
     EXPECT_TRUE(texts(pages.pages[1], "Memo45").isEmpty());
     EXPECT_EQ(texts(pages.pages[0], "Memo73").value(0), "31 มีนาคม 2567");
     EXPECT_EQ(texts(pages.pages[0], "Memo69").size() + texts(pages.pages[1], "Memo69").size(), 25);
+}
+
+namespace {
+
+class Answer : public report::DialogRunner {
+public:
+    std::function<void(report::Object *page, report::DialogEvents &)> fill;
+    bool accept = true;
+    bool run(report::Object *page, report::DialogEvents &events) override
+    {
+        if (fill)
+            fill(page, events);
+        return accept;
+    }
+};
+
+report::Object *control(report::Object *page, const char *name)
+{
+    report::Object *found = nullptr;
+    page->forEach([&](report::Object *o) {
+        if (o->name() == QLatin1String(name))
+            found = o;
+    });
+    return found;
+}
+
+QString edit(report::Object *page, const char *name) { return control(page, name)->attr("Text"); }
+
+} // namespace
+
+TEST(Pp3Print, PageSetupDialogKeepsItsSettingsShiftsResetsAndMirrorsTheBackPage)
+{
+    FormsCohort c(shell::Level::C());
+    addClass(c, 12);
+    auto print = [&](Answer &answer) {
+        const Pp3Counts n = stagePp3(c.db(), c.level, c.year, {});
+        report::Report stored;
+        stored.loadXml(pp3BuiltInTemplate(c.level));
+        auto r = pp3PrintCopy(stored, c.db(), c.level);
+        fillPp3(*r, c.app, c.level, c.year, n, Pp3Entry::PrintButton, Today, schoolHeader(c.app, "ม.6", "2567"));
+        return r->prepare(&answer);
+    };
+    // Proposed values; "<" twice, then "บันทึก" and "ยกเลิก": stored, nothing printed.
+    Answer save;
+    save.accept = false;
+    save.fill = [](report::Object *page, report::DialogEvents &ev) {
+        EXPECT_EQ(edit(page, "Edit4"), "12.7");
+        EXPECT_EQ(edit(page, "Edit6"), "25.4");
+        EXPECT_EQ(edit(page, "Edit1"), "2");
+        EXPECT_EQ(edit(page, "Edit2"), "2567") << "the school header's year when the template has none";
+        ev.fire("Button5OnClick", control(page, "Button5"));
+        ev.fire("Button5OnClick", control(page, "Button5"));
+        EXPECT_EQ(edit(page, "Edit4"), "8.70");
+        EXPECT_EQ(edit(page, "Edit6"), "29.40");
+        control(page, "Edit7")->setAttr("Text", "31 มีนาคม  2567");
+        control(page, "CheckBox1")->setFlag("Checked", true);
+        ev.fire("Button3OnClick", control(page, "Button3"));
+    };
+    EXPECT_TRUE(print(save).cancelled);
+    QFile f(c.app.APP_PATH + "Startup.set");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString ini = QString::fromUtf8(f.readAll());
+    for (const char *line : {"[SetFrom_3_CA]", "Leftmargin=8.70", "Rightmargin=29.40", "PP3Term=2", "PP3YEAR=2567",
+                             "PP3Date=31 มีนาคม  2567", "MirrorMargins=True", "Topmargin=12.7"})
+        EXPECT_TRUE(ini.contains(QString::fromUtf8(line))) << line;
+
+    // The next run shows them and prints with them: the back page mirrors the margins.
+    Answer go;
+    go.fill = [](report::Object *page, report::DialogEvents &ev) {
+        EXPECT_EQ(edit(page, "Edit4"), "8.70");
+        EXPECT_TRUE(control(page, "CheckBox1")->flag("Checked"));
+        ev.fire("Button1OnClick", control(page, "Button1"));
+    };
+    const report::PreparedReport out = print(go);
+    ASSERT_EQ(out.pages.size(), 2);
+    EXPECT_EQ(texts(out.pages[0], "Memo45"), QStringList{"31 มีนาคม  2567"});
+    auto left = [&](int page) {
+        for (const report::DisplayItem &it : out.pages[page].items)
+            if (it.name == "Line8")
+                return it.rect.left();
+        return -1.0;
+    };
+    EXPECT_NEAR(left(0), 8.70, 0.05);
+    EXPECT_NEAR(left(1), 29.40, 0.05);
+
+    // "Reset" puts the defaults back into the edits; the year and date stay.
+    Answer reset;
+    reset.accept = false;
+    reset.fill = [](report::Object *page, report::DialogEvents &ev) {
+        ev.fire("Button4OnClick", control(page, "Button4"));
+        EXPECT_EQ((QStringList{edit(page, "Edit3"), edit(page, "Edit4"), edit(page, "Edit5"), edit(page, "Edit6"), edit(page, "Edit2")}),
+                  (QStringList{"12.7", "24.7", "21.17", "13.4", "2567"}));
+        EXPECT_FALSE(control(page, "CheckBox1")->flag("Checked"));
+    };
+    print(reset);
 }
