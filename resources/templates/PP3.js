@@ -86,10 +86,22 @@ function DialogPage1OnActivate(sender) {
   var year = BRead(ZONE, 'PP3YEAR');
   // A template without a year of its own proposes the academic year of the school header.
   Edit2.Text = year !== 'Nil' ? year : Memo15.Text !== '' ? Memo15.Text : val('รายละเอียดโรงเรียน', 'ปีการศึกษา');
+  if (pickerDate() === null) DateEdit1.setAttr('Date', isoDate(new Date()));
   var date = BRead(ZONE, 'PP3Date');
-  Edit7.Text = date === 'Nil' ? dateLine(new Date()) : date;
+  Edit7.Text = date === 'Nil' ? dateLine(pickerDate()) : date;
   CheckBox1.Checked = BRead(ZONE, 'MirrorMargins') === 'True';
 }
+
+// The picker's date (its Date attribute, yyyy-MM-dd), or null when it has none.
+function pickerDate() {
+  var m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(String(DateEdit1.attr('Date')));
+  return m ? new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3])) : null;
+}
+function isoDate(d) {
+  function two(n) { return (n < 10 ? '0' : '') + n; }
+  return d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate());
+}
+function DateEdit1OnChange(sender) { if (pickerDate() !== null) Edit7.Text = dateLine(pickerDate()); }
 
 function shift(mm) {
   Edit4.Text = (decimal(Edit4.Text, Page1.LeftMargin) + mm).toFixed(2);

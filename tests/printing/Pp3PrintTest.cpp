@@ -5,8 +5,14 @@
 #include "printing/Pp3Print.h"
 #include "report/Dialog.h"
 #include "report/Report.h"
+#include "report/ui/QtDialogRunner.h"
 
+#include <QApplication>
+#include <QDateEdit>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -231,7 +237,11 @@ TEST(Pp3Print, PageSetupDialogKeepsItsSettingsShiftsResetsAndMirrorsTheBackPage)
         ev.fire("Button5OnClick", control(page, "Button5"));
         EXPECT_EQ(edit(page, "Edit4"), "8.70");
         EXPECT_EQ(edit(page, "Edit6"), "29.40");
-        control(page, "Edit7")->setAttr("Text", "31 มีนาคม  2567");
+        // The picker proposes today; a date picked there rewrites the date text.
+        EXPECT_EQ(control(page, "DateEdit1")->attr("Date"), QDate::currentDate().toString(Qt::ISODate));
+        control(page, "DateEdit1")->setAttr("Date", "2024-03-31");
+        ev.fire("DateEdit1OnChange", control(page, "DateEdit1"));
+        EXPECT_EQ(edit(page, "Edit7"), "31 มีนาคม  2567");
         control(page, "CheckBox1")->setFlag("Checked", true);
         ev.fire("Button3OnClick", control(page, "Button3"));
     };
@@ -272,4 +282,26 @@ TEST(Pp3Print, PageSetupDialogKeepsItsSettingsShiftsResetsAndMirrorsTheBackPage)
         EXPECT_FALSE(control(page, "CheckBox1")->flag("Checked"));
     };
     print(reset);
+}
+
+TEST(Pp3Print, DatePickedInTheDialogBecomesTheApprovalDateLine)
+{
+    FormsCohort c(shell::Level::B());
+    addClass(c, 2);
+    const Pp3Counts n = stagePp3(c.db(), c.level, c.year, {});
+    report::Report stored;
+    stored.loadXml(pp3BuiltInTemplate(c.level));
+    auto r = pp3PrintCopy(stored, c.db(), c.level);
+    fillPp3(*r, c.app, c.level, c.year, n, Pp3Entry::PrintMenu, Today, {});
+    QTimer::singleShot(0, [] {
+        QWidget *dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr);
+        dlg->findChild<QDateEdit *>("DateEdit1")->setDate(QDate(2024, 3, 31));
+        EXPECT_EQ(dlg->findChild<QLineEdit *>("Edit7")->text(), "31 มีนาคม  2567");
+        dlg->findChild<QPushButton *>("Button1")->click();
+    });
+    report::ui::QtDialogRunner runner;
+    const report::PreparedReport out = r->prepare(&runner);
+    ASSERT_FALSE(out.cancelled);
+    EXPECT_EQ(texts(out.pages[0], "Memo45"), QStringList{"31 มีนาคม  2567"});
 }

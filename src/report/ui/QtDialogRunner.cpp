@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -61,6 +62,13 @@ private:
                 auto *cb = new QComboBox(into);
                 cb->addItems(o->attr(QStringLiteral("Items.Text")).split(QRegularExpression(QStringLiteral("\\r?\\n")), Qt::SkipEmptyParts));
                 w = cb;
+            } else if (type == QLatin1String("TfrxDateEditControl")) {
+                // The date is kept in the object's `Date` attribute as yyyy-MM-dd.
+                auto *d = new QDateEdit(into);
+                d->setCalendarPopup(true);
+                d->setDisplayFormat(QStringLiteral("d/M/yyyy"));
+                connect(d, &QDateEdit::dateChanged, this, [this, o] { fire(o, QStringLiteral("OnChange")); });
+                w = d;
             } else if (type == QLatin1String("TfrxGroupBoxControl")) {
                 auto *g = new QGroupBox(caption, into);
                 build(o, g);
@@ -78,7 +86,8 @@ private:
     void fromWidgets()
     {
         for (const Bound &b : m_bound) {
-            if (auto *e = qobject_cast<QLineEdit *>(b.widget)) b.obj->setText(e->text());
+            if (auto *de = qobject_cast<QDateEdit *>(b.widget)) b.obj->setAttr(QStringLiteral("Date"), de->date().toString(Qt::ISODate));
+            else if (auto *e = qobject_cast<QLineEdit *>(b.widget)) b.obj->setText(e->text());
             else if (auto *m = qobject_cast<QPlainTextEdit *>(b.widget)) b.obj->setText(m->toPlainText());
             else if (auto *c = qobject_cast<QCheckBox *>(b.widget)) b.obj->setFlag(QStringLiteral("Checked"), c->isChecked());
             else if (auto *r = qobject_cast<QRadioButton *>(b.widget)) b.obj->setFlag(QStringLiteral("Checked"), r->isChecked());
@@ -91,7 +100,11 @@ private:
     {
         for (const Bound &b : m_bound) {
             const QString caption = b.obj->attr(QStringLiteral("Caption"));
-            if (auto *e = qobject_cast<QLineEdit *>(b.widget)) e->setText(b.obj->text());
+            if (auto *de = qobject_cast<QDateEdit *>(b.widget)) {
+                const QSignalBlocker quiet(de);
+                const QDate d = QDate::fromString(b.obj->attr(QStringLiteral("Date")), Qt::ISODate);
+                de->setDate(d.isValid() ? d : QDate::currentDate());
+            } else if (auto *e = qobject_cast<QLineEdit *>(b.widget)) e->setText(b.obj->text());
             else if (auto *m = qobject_cast<QPlainTextEdit *>(b.widget)) m->setPlainText(b.obj->text());
             else if (auto *c = qobject_cast<QCheckBox *>(b.widget)) { c->setChecked(b.obj->flag(QStringLiteral("Checked"))); c->setText(caption); }
             else if (auto *r = qobject_cast<QRadioButton *>(b.widget)) { r->setChecked(b.obj->flag(QStringLiteral("Checked"))); r->setText(caption); }
