@@ -3,7 +3,9 @@
 #include "db/Database.h"
 #include "shell/Settings.h"
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace curriculum {
 
@@ -87,6 +89,19 @@ double calGPAYear(db::Database &db, const Cohort &cohort, const QString &sclink,
     return average(subjects(db, cohort, sclink, flags), area, sums, cutAv);
 }
 
+StudentAverages studentAverages(db::Database &db, const Cohort &cohort, const QString &sclink, const QStringList &flags,
+                                const QString &cutAv)
+{
+    StudentAverages out;
+    const QList<Subject> subj = subjects(db, cohort, sclink, flags);
+    const QStringList areas = gpaxAreas();
+    GpaSums sums;
+    for (int i = 0; i < areas.size(); ++i)
+        out.areas[i] = average(subj, areas[i], sums, cutAv);
+    out.overall = sums.average(cutAv);
+    return out;
+}
+
 QList<GpaxRow> searchStudentGPA(db::Database &db, const Cohort &cohort, const QString &plan, const QStringList &flags,
                                 const QString &cutAv, core::Progress *progress)
 {
@@ -103,18 +118,15 @@ QList<GpaxRow> searchStudentGPA(db::Database &db, const Cohort &cohort, const QS
     const QList<QVariantList> students = db.rows(sql + QStringLiteral(" ORDER BY LICENSE COLLATE BINARY"), args);
     if (progress)
         progress->begin(QStringLiteral("กำลังคำนวณ..."), int(students.size()));
-    const QStringList areas = gpaxAreas();
     for (const QVariantList &s : students) {
         GpaxRow row;
         row.sclink = s.value(0).toString();
         row.license = s.value(1).toString();
         row.fullName = s.value(2).toString() + s.value(3).toString() + QStringLiteral("  ") + s.value(4).toString();
         row.idcode = s.value(5).toString();
-        const QList<Subject> subj = subjects(db, cohort, row.sclink, flags);
-        GpaSums sums;
-        for (int i = 0; i < areas.size(); ++i)
-            row.areas[i] = average(subj, areas[i], sums, cutAv);
-        row.overall = sums.average(cutAv);
+        const StudentAverages a = studentAverages(db, cohort, row.sclink, flags, cutAv);
+        std::copy(std::begin(a.areas), std::end(a.areas), std::begin(row.areas));
+        row.overall = a.overall;
         out.append(row);
         if (progress)
             progress->setValue(int(out.size()));

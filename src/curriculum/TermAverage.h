@@ -50,6 +50,15 @@ struct GpaxRow {
 // The area letters in report order.
 QStringList gpaxAreas();
 
+// One student's averages of the nine areas (ท … I, each with calGPAYear's cut) and the overall
+// average over the subjects counted for them.
+struct StudentAverages {
+    double areas[9] = {};
+    double overall = 0;
+};
+StudentAverages studentAverages(db::Database &db, const Cohort &cohort, const QString &sclink, const QStringList &flags,
+                                const QString &cutAv);
+
 // SearchStudentGPA: one row per enrolled student of the cohort (of the plan named plan, all
 // plans when empty), ordered by LICENSE as text. No Student table: no rows.
 QList<GpaxRow> searchStudentGPA(db::Database &db, const Cohort &cohort, const QString &plan, const QStringList &flags,
