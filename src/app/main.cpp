@@ -7,6 +7,8 @@
 #include "printing/ui/Pp1Commands.h"
 #include "printing/ui/Pp3Commands.h"
 #include "printing/ui/Pp6Commands.h"
+#include "printing/ui/GpaxCommands.h"
+#include "printing/ui/SideReportWindows.h"
 #include "exchange/ui/ExchangeCommands.h"
 #include "exchange/ui/OlderImportDialog.h"
 #include "platform/SingleCopy.h"
@@ -42,6 +44,8 @@ int main(int argc, char *argv[])
     printing::ui::installPp1Commands();
     printing::ui::installPp3Commands();
     printing::ui::installPp6Commands();
+    printing::ui::installGpaxCommands();
+    printing::ui::installSideReports(main);
     exchange::ui::installExchangeCommands();
     exchange::ui::installMainWindowImports({
         [&main](const QString &item, std::function<void()> fn) { main.setCommand(item, std::move(fn)); },

@@ -314,24 +314,32 @@ void ClassRecord::firstShow()
     if (isA(level())) {
         const curriculum::Cohort c = cohort();
         const QString stored = curriculum::readONetSet(db, c);
-        if (curriculum::offerFourSubjects(c, stored)) {
-            const QString four = QStringLiteral("4");
-            if (m_prompter.ask(curriculum::onetQuestion(four))) {
-                QStringList sclinks;
-                const int f = m_students->fieldIndex(QStringLiteral("SCLINK"));
-                for (int r = 0; r < m_students->rowCount(); ++r)
-                    sclinks << m_students->valueAt(r, f).toString();
-                const curriculum::BulkOutcome out = curriculum::switchONetSet(db, c, four, sclinks);
-                if (!out.ok)
-                    m_prompter.warn(out.error);
-            }
-        }
+        if (curriculum::offerFourSubjects(c, stored))
+            switchONetSet(QStringLiteral("4"));
         subjectOrderUpgrade();
     }
     QVariantList values;
     m_header->setQuery(headerSql(values), values);
     m_header->open();
     recount();
+}
+
+bool ClassRecord::switchONetSet(const QString &set, core::Progress *progress)
+{
+    if (!m_prompter.ask(curriculum::onetQuestion(set)))
+        return false;
+    QStringList sclinks;
+    const int f = m_students->fieldIndex(QStringLiteral("SCLINK"));
+    for (int r = 0; r < m_students->rowCount(); ++r)
+        sclinks << m_students->valueAt(r, f).toString();
+    const curriculum::BulkOutcome out = curriculum::switchONetSet(m_app.database(), cohort(), set, sclinks, progress);
+    if (!out.ok) {
+        m_prompter.warn(out.error);
+        return false;
+    }
+    if (m_onet->isOpen())
+        m_onet->refresh();
+    return true;
 }
 
 void ClassRecord::subjectOrderUpgrade()

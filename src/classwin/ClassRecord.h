@@ -98,6 +98,12 @@ public:
     // "TableDBTableO_NET", "UniQueryHeader"); null for another name.
     db::Dataset *dataset(const QString &componentName) const;
 
+    // The O-NET set command ("4", "5" or "8" subjects): asks "ต้องการ เปลี่ยน
+    // รายวิชาการทดสอบระดับชาติ เป็น N วิชา"; on Yes switches the listed students (the list's filter
+    // applies) and the stored set in one transaction, then re-reads the O-NET row. A failure is
+    // told. Returns whether the set was switched.
+    bool switchONetSet(const QString &set, core::Progress *progress = nullptr);
+
     // The current student's SCLINK; empty when the list is empty.
     QString currentSclink() const;
     // Moves the list to the first student whose SCLINK begins with `sclink`; false (no move)

@@ -93,3 +93,22 @@ TEST(ONet, SwitchStoresTheSetWithTheRowsOrNeither)
     EXPECT_TRUE(out.error.contains(QStringLiteral("00001")));
     EXPECT_EQ(readONetSet(t.db, t.c), QStringLiteral("5"));
 }
+
+TEST(ONet, EightToFourAtEveryLevel)
+{
+    const struct { const char *level, *slot1, *slot2; } cases[] = {
+        {"1", "61|ภาษาไทย|100|45", "||0|0"}, {"2", "91|ภาษาไทย|100|45", "||0|0"}, {"3", "01|ภาษาไทย|100|45", "||0|30"}};
+    for (const auto &k : cases) {
+        CohortDb t(QString::fromLatin1(k.level));
+        t.addStudent(QStringLiteral("00001"));
+        ensureONetRow(t.db, t.c, QStringLiteral("00001"), QStringLiteral("8"));
+        t.set(QStringLiteral("Edu_O_NET"), QStringLiteral("SYE1 = '45', SYE2 = '30'"));
+        ASSERT_TRUE(switchONetSet(t.db, t.c, QStringLiteral("4"), {QStringLiteral("00001")}));
+        EXPECT_EQ(slot(t, 1), QString::fromUtf8(k.slot1)) << k.level;
+        EXPECT_EQ(slot(t, 2), QString::fromUtf8(k.slot2)) << k.level;
+        for (int s : {3, 4, 5})
+            EXPECT_TRUE(slot(t, s).contains(QStringLiteral("|100|"))) << k.level << " slot " << s;
+        for (int s : {6, 7, 8})
+            EXPECT_TRUE(slot(t, s).startsWith(QStringLiteral("||0|"))) << k.level << " slot " << s;
+    }
+}

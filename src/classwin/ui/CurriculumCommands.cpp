@@ -1,8 +1,11 @@
 #include "classwin/ui/CurriculumCommands.h"
 #include "classwin/ui/ClassWindow.h"
+#include "classwin/ProblemFixer.h"
 #include "core/Feedback.h"
 #include "curriculum/DefaultCatalogue.h"
 #include "curriculum/GradeMenus.h"
+#include "curriculum/GradePoints.h"
+#include "curriculum/MakerScript.h"
 #include "curriculum/SubjectOrder.h"
 #include "curriculum/SubjectTemplate.h"
 #include "curriculum/ui/GradeEntryCommand.h"
@@ -106,6 +109,39 @@ void item(ClassWindow &w, const QString &menu, const QString &name, const QStrin
 
 } // namespace
 
+bool recomputeAll(ClassWindow &w)
+{
+    if (!w.prompter().ask(RecomputeQuestion))
+        return false;
+    const curriculum::MakerScript script{w.app().APP_PATH, w.app().MaUserGroup};
+    curriculum::GpaOutcome out;
+    {
+        ui::PleaseWait wait(&w);
+        wait.begin(RecomputeQuestion, 0);
+        out = curriculum::calGapAllStored(w.app().database(), w.cohort(), curriculum::kAllStudents, script);
+        wait.end();
+    }
+    if (!out) {
+        if (!out.error.isEmpty())
+            w.prompter().warn(QStringLiteral("คำนวณผลการเรียนไม่สำเร็จ ไม่มีข้อมูลใดถูกเปลี่ยน\n") + out.error);
+        return false;
+    }
+    try {
+        w.students().refresh();
+    } catch (const db::Error &e) {
+        w.prompter().warn(e.message());
+    }
+    return true;
+}
+
+bool switchONetSet(ClassWindow &w, const QString &set)
+{
+    ui::PleaseWait wait(&w);
+    const bool done = w.record().switchONetSet(set, &wait);
+    wait.end();
+    return done;
+}
+
 void rebuildGradeMenus(ClassWindow &w)
 {
     const Cohort c = w.cohort();
@@ -189,6 +225,19 @@ void attachCurriculumCommands(ClassWindow &w)
     else
         item(w, change, a ? QStringLiteral("N85") : QStringLiteral("N126"), curriculum::kOrderCaption, [win] { subjectOrder(*win); });
     item(w, change, pick(c, "N132", "N169", "N174"), curriculum::kNamesCaption, [win] { subjectNames(*win); });
+
+    // The O-NET subject sets.
+    const QString onet = QStringLiteral("ONetSetMenu");
+    w.addSubmenu(change, onet, QStringLiteral("เปลี่ยน รายวิชาการทดสอบระดับชาติ(O-NET)"));
+    const struct { const char *a, *b, *c, *set; } sets[] = {{"N417", "N414", "N415", "4"}, {"N515", "N510", "N511", "5"}, {"N810", "N810", "N810", "8"}};
+    for (const auto &s : sets) {
+        const QString set = QLatin1String(s.set);
+        item(w, onet, pick(c, s.a, s.b, s.c), set + QStringLiteral(" วิชา"), [win, set] { switchONetSet(*win, set); });
+    }
+
+    // Recompute all.
+    item(w, a ? tools : QStringLiteral("CalcMenu"), a ? QStringLiteral("N96") : QStringLiteral("N78"), RecomputeQuestion,
+         [win] { recomputeAll(*win); });
 
     rebuildGradeMenus(w);
 }

@@ -2,11 +2,14 @@
 
 #include "classwin/ProblemFixer.h"
 #include "classwin/ui/ClassWindow.h"
+#include "classwin/ui/CurriculumCommands.h"
 #include "classwin/ui/StudentCommands.h"
 #include "curriculum/GradePoints.h"
 #include "curriculum/MakerScript.h"
+#include "curriculum/ONetImport.h"
 #include "exchange/ColumnMapping.h"
 #include "exchange/CsvDataset.h"
+#include "exchange/classio/GpaxFiles.h"
 #include "exchange/classio/ParticularsImport.h"
 #include "exchange/classio/ScoreImport.h"
 #include "exchange/classio/StudentLists.h"
@@ -232,6 +235,59 @@ void ExchangeCommands::install()
     m_w.addItem(exports, m.averages.name, m.averages.caption);
     const ClassExportItem avg = m.averages;
     m_w.setCommand(avg.name, [this, avg] { exportClass(avg); });
+
+    // Levels B and C: the O-NET result files of the national testing office, one entry per year.
+    const QList<curriculum::ONetImportItem> onet = curriculum::onetImportItems(cohort);
+    if (!onet.isEmpty()) {
+        const QString onetMenu = QStringLiteral("ONETExcel1");
+        m_w.addSubmenu(QStringLiteral("ToolsMenu"), onetMenu, QStringLiteral("นำเข้าผลการสอบ O-NET แฟ้ม Excel จาก สทศ."));
+        for (const curriculum::ONetImportItem &i : onet) {
+            QString menu = onetMenu;
+            if (!i.parent.isEmpty()) {
+                menu = QStringLiteral("ONET2554");
+                if (!m_w.menu(menu))
+                    m_w.addSubmenu(onetMenu, menu, i.parent);
+            }
+            m_w.addItem(menu, i.name, i.caption);
+            m_w.setCommand(i.name, [this, i] { importONet(i); });
+        }
+    }
+
+    // Level C: the files of the university admission system, an item kept hidden.
+    if (cohort.level == QLatin1String("3")) {
+        QAction *gpax = m_w.addItem(exports, QStringLiteral("GPAX1"), QStringLiteral("ส่งออกข้อมูล GPAX"));
+        m_w.setCommand(QStringLiteral("GPAX1"), [this] { exportGpax(); });
+        gpax->setVisible(false);
+    }
+}
+
+void ExchangeCommands::exportGpax()
+{
+    const shell::AppContext &app = m_w.app();
+    const QString folder = gpaxFolder(app.APP_PATH);
+    QDir().mkpath(folder);
+    if (!m_w.prompter().ask(gpaxQuestion(folder)))
+        return;
+    GpaxSchool school;
+    school.code = app.MaStSchoolCode.trimmed().isEmpty() ? app.MaStCODE : app.MaStSchoolCode;
+    school.name = app.MaStNAME;
+    school.subDistrict = app.MaSt3;
+    school.district = app.MaSt4;
+    school.province = app.MaSt5;
+    school.tel = app.MaStTEL;
+    school.fax = app.MaStFAX;
+    school.postcode = app.MaStPost;
+    school.registrar = app.MaSt8;
+    school.registrarPosition = app.MaSt10;
+    school.director = app.MaSt7;
+    school.directorPosition = app.MaSt9;
+    ::ui::PleaseWait wait(&m_w);
+    const GpaxOutcome out = writeGpaxFiles(m_w.app().database(), m_w.cohort(), folder, school, &wait);
+    wait.end();
+    if (out.ok)
+        m_w.prompter().inform(out.message(folder));
+    else
+        m_w.prompter().warn(out.message(folder));
 }
 
 void ExchangeCommands::importScores(bool schoolMis)
@@ -294,16 +350,66 @@ void ExchangeCommands::importScores(bool schoolMis)
         recomputeAll();
 }
 
+void ExchangeCommands::importONet(const curriculum::ONetImportItem &item)
+{
+    db::Database &db = m_w.app().database();
+    const curriculum::Cohort cohort = m_w.cohort();
+    const curriculum::ONetColumns cols = curriculum::onetColumns(item.layout, cohort);
+    const bool mapped = curriculum::isMapped(item.layout);
+    // The 5- and 4-subject entries first offer the year's subject set; the import goes on
+    // whatever the answer.
+    if (!cols.setFirst.isEmpty())
+        classwin::switchONetSet(m_w, cols.setFirst);
+    if (m_w.students().isOpen())
+        m_w.students().checkBrowseMode();
+    const auto run = [&]() {
+        SetFieldToFieldNew chooser(&m_w);
+        ImportDataDialog dialog(cohort, chooser, &m_w);
+        dialog.hideOptions();
+        QStringList labels;
+        for (const auto &l : curriculum::onetFieldLabels(cohort))
+            labels << l.second;
+        chooser.setTargets(labels);
+        const QStringList files = openFiles(false);
+        if (files.isEmpty())
+            return false;
+        StringGrid grid;
+        try {
+            loadImportFile(grid, files.first());
+        } catch (const ReadError &e) {
+            m_w.prompter().warn(e.message());
+            return true;
+        }
+        if (mapped)
+            curriculum::labelMappedLayout(grid, cohort, item.layout);
+        else
+            curriculum::labelFixedLayout(grid, cohort, item.layout);
+        dialog.setGrid(grid);
+        if (!showMapping(dialog) || !m_w.prompter().ask(kImportQuestion))
+            return true;
+        const StringGrid rows = dialog.grid();
+        curriculum::ONetImportOutcome out;
+        if (runImport(m_w, [&](core::Progress *p) { out = curriculum::importONet(db, cohort, rows, item.layout, p); })) {
+            try {
+                m_w.students().refresh();
+                m_w.record().onet().refresh();
+            } catch (const db::Error &) {
+            }
+            m_w.prompter().inform(out.summary());
+        }
+        return true;
+    };
+    const bool fileChosen = run();
+    // The yearly layouts end with the recomputation (it asks its own question); the mapped
+    // 2554 layouts leave the student rows alone and end when no file was chosen.
+    if (!mapped)
+        recomputeAll();
+    (void)fileChosen;
+}
+
 void ExchangeCommands::recomputeAll()
 {
-    if (!m_w.prompter().ask(classwin::RecomputeQuestion))
-        return;
-    const curriculum::MakerScript script{m_w.app().APP_PATH, m_w.app().MaUserGroup};
-    const curriculum::GpaOutcome out = curriculum::calGapAllStored(m_w.app().database(), m_w.cohort(), curriculum::kAllStudents, script);
-    if (out)
-        m_w.students().refresh();
-    else if (!out.error.isEmpty())
-        m_w.prompter().warn(out.error);
+    classwin::recomputeAll(m_w);
 }
 
 bool ExchangeCommands::writeRegisFile(const QString &path, int kind, const exchange::RegisFile &file, QStringList &written,

@@ -27,6 +27,10 @@ namespace classwin {
 class ClassWindow;
 }
 
+namespace curriculum {
+struct ONetImportItem;
+}
+
 namespace exchange::ui {
 
 class ImportDataDialog;
@@ -73,6 +77,10 @@ public:
     // The registration system's family file, and its subject and grade files.
     void exportRegisFamily();
     void exportRegisSubjectsAndGrades();
+    // Levels B and C: an O-NET result file of the layout of one menu entry.
+    void importONet(const curriculum::ONetImportItem &item);
+    // Level C: the seven cumulative-grade files into GPAX/ (the hidden item GPAX1).
+    void exportGpax();
 
     // The file dialog's filter of the imports.
     static QString importFilter();

@@ -1,0 +1,263 @@
+#include "printing/SideReports.h"
+
+#include "core/Feedback.h"
+#include "core/FormatFloat.h"
+#include "curriculum/Cohort.h"
+#include "curriculum/TermAverage.h"
+#include "db/Database.h"
+
+#include <QHash>
+#include <optional>
+
+namespace printing {
+
+namespace {
+
+// Grade within the level (1-6 at level A, 1-3 at B and C) and the level of a class text.
+struct ClassPlace {
+    QString level;
+    int grade = 0;
+};
+ClassPlace place(const QString &classText)
+{
+    const QString t = classText.trimmed();
+    if (t.size() != 3 || t[1] != QLatin1Char('.'))
+        return {};
+    const int n = t.mid(2).toInt();
+    if (t.startsWith(QStringLiteral("ป")) && n >= 1 && n <= 6)
+        return {QStringLiteral("1"), n};
+    if (t.startsWith(QStringLiteral("ม")) && n >= 1 && n <= 6)
+        return {n <= 3 ? QStringLiteral("2") : QStringLiteral("3"), n <= 3 ? n : n - 3};
+    return {};
+}
+
+const char *const kGrades[] = {"0", "1", "1.5", "2", "2.5", "3", "3.5", "4", "ร", "มส"};
+const char *const kCountColumns[] = {"A0", "B1", "C15", "D2", "E25", "F3", "G35", "H4", "w", "x"};
+
+} // namespace
+
+QString distributionFamily(bool primary)
+{
+    return primary ? QStringLiteral("สรุปเกรดสาระการเรียนรู้ จำแนกรายวิชา") : QStringLiteral("สรุปเกรดสาระการเรียนรู้ จำแนกรายวิชา มัธยมศึกษา");
+}
+
+QString distributionFolder(bool primary)
+{
+    return primary ? QStringLiteral("Report/สรุปเกรดสาระการเรียนรู้/") : QStringLiteral("Report/สรุปเกรดสาระการเรียนรู้_มัธยมศึกษา/");
+}
+
+DistributionTables distributionTables(const DistributionRequest &r)
+{
+    const ClassPlace p = place(r.classText);
+    DistributionTables t;
+    if (p.grade == 0)
+        return t;
+    const bool a = p.level == QLatin1String("1");
+    const int offset = a ? 6 - p.grade : 3 - p.grade;
+    t.cohortYear = QStringLiteral("%1").arg(r.academicYear.trimmed().toInt() + offset, 4, 10, QLatin1Char('0'));
+    const curriculum::Cohort c{p.level, t.cohortYear};
+    t.subject = c.table(a ? QStringLiteral("Edu_%1A").arg(p.grade) : QStringLiteral("Edu_%1A%2").arg(p.grade).arg(r.term == 2 ? 2 : 1));
+    t.student = c.table(QStringLiteral("Student"));
+    t.roomColumn = QStringLiteral("Room0%1").arg(p.grade);
+    const int shown = a ? p.grade : (p.level == QLatin1String("2") ? p.grade : p.grade + 3);
+    t.classCaption = (a ? QStringLiteral("ประถมศึกษาปีที่ %1") : QStringLiteral("มัธยมศึกษาปีที่ %1")).arg(shown);
+    return t;
+}
+
+bool hasRankMemo(db::Database &db, const DistributionTables &tables)
+{
+    if (tables.student.isEmpty() || !db.tableExists(tables.student))
+        return false;
+    for (const QString &c : db.columns(tables.student))
+        if (c.compare(QLatin1String("RankMemo"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QStringList distributionColumns()
+{
+    QStringList out{QStringLiteral("Room"), QStringLiteral("EDCODE"), QStringLiteral("DEST"), QStringLiteral("Status")};
+    for (const char *c : kCountColumns)
+        out << QLatin1String(c);
+    out << QStringLiteral("oth") << QStringLiteral("S") << QStringLiteral("S34") << QStringLiteral("S34Percent") << QStringLiteral("EduSort");
+    return out;
+}
+
+QString distributionScript(const DistributionRequest &request, const DistributionTables &t, bool withRankMemo)
+{
+    QStringList counts;
+    QStringList known;
+    for (int i = 0; i < 10; ++i) {
+        counts << QStringLiteral("sum(case when Edu.GP = '%1' then 1 else 0 end)").arg(QString::fromUtf8(kGrades[i]));
+        known << QStringLiteral("'%1'").arg(QString::fromUtf8(kGrades[i]));
+    }
+    counts << QStringLiteral("sum(case when Edu.GP not in (%1) then 1 else 0 end)").arg(known.join(QLatin1Char(',')))
+           << QStringLiteral("count(*)") << QStringLiteral("sum(case when Edu.GP in ('3','3.5','4') then 1 else 0 end)");
+    QString filter;
+    if (withRankMemo && request.filter == QStringLiteral("ปรกติ"))
+        filter = QStringLiteral(" AND ifnull(Std.RankMemo,'') <> 'LD'");
+    else if (withRankMemo && request.filter == QStringLiteral("LD"))
+        filter = QStringLiteral(" AND ifnull(Std.RankMemo,'') = 'LD'");
+    const QString room = QStringLiteral("Std.") + t.roomColumn;
+    const QString from = QStringLiteral(" FROM %1 Edu JOIN %2 Std ON Std.SCLINK = Edu.SCLINK WHERE Std.Status = 'นักเรียน'")
+                             .arg(db::quoteIdent(t.subject), db::quoteIdent(t.student)) + filter;
+    const QString columns = QStringLiteral("INSERT INTO TmpTableEDU (Room, EDCODE, DEST, Status, A0, B1, C15, D2, E25, F3, G35, H4, w, x, "
+                                           "oth, S, S34, EduSort) SELECT ");
+    QStringList script;
+    script << QStringLiteral("DROP TABLE IF EXISTS TmpTableEDU;")
+           << QStringLiteral("CREATE TEMPORARY TABLE TmpTableEDU (Room varchar(10) DEFAULT '', EDCODE varchar(10) DEFAULT '', "
+                             "DEST varchar(120) DEFAULT '', Status varchar(10) DEFAULT '', A0 INT DEFAULT 0, B1 INT DEFAULT 0, "
+                             "C15 INT DEFAULT 0, D2 INT DEFAULT 0, E25 INT DEFAULT 0, F3 INT DEFAULT 0, G35 INT DEFAULT 0, "
+                             "H4 INT DEFAULT 0, w INT DEFAULT 0, x INT DEFAULT 0, oth INT DEFAULT 0, S INT DEFAULT 0, "
+                             "S34 INT DEFAULT 0, S34Percent decimal(7,2) DEFAULT 0, EduSort INT DEFAULT 0);")
+           << columns + QStringLiteral("trim(%1), trim(Edu.EDCODE), Edu.DEST, Edu.Status, %2, Edu.EduSort").arg(room, counts.join(QStringLiteral(", "))) +
+                  from + QStringLiteral(" AND ifnull(trim(%1),'') <> '' GROUP BY trim(Edu.EDCODE), trim(%1);").arg(room)
+           << columns + QStringLiteral("'ทั้งหมด', trim(Edu.EDCODE), Edu.DEST, Edu.Status, %1, Edu.EduSort").arg(counts.join(QStringLiteral(", "))) +
+                  from + QStringLiteral(" GROUP BY trim(Edu.EDCODE);")
+           << QStringLiteral("UPDATE TmpTableEDU SET S34Percent = round((S34 * 1.0 / S) * 100.0, 2);")
+           << QStringLiteral("SELECT %1 FROM TmpTableEDU ORDER BY length(Room), Room, EduSort;").arg(distributionColumns().join(QStringLiteral(", ")));
+    return script.join(QLatin1Char('\n'));
+}
+
+DistributionResult runDistribution(db::Database &db, const DistributionRequest &request)
+{
+    DistributionResult out;
+    const DistributionTables t = distributionTables(request);
+    if (t.subject.isEmpty() || !db.tableExists(t.subject) || !db.tableExists(t.student))
+        return out;
+    out.found = true;
+    const QString script = distributionScript(request, t, hasRankMemo(db, t));
+    const qsizetype select = script.lastIndexOf(QStringLiteral("\nSELECT "));
+    db.execScript(script.left(select));
+    out.rows = db.rows(script.mid(select + 1));
+    return out;
+}
+
+QList<ClassSlot> classSlots(bool primary, bool lowerSecondary, bool upperSecondary)
+{
+    QList<ClassSlot> out;
+    if (primary)
+        for (int g = 1; g <= 6; ++g)
+            out.append({QStringLiteral("ประถมศึกษาปีที่ %1").arg(g), QStringLiteral("ป.%1").arg(g), QStringLiteral("1"), 6 - g,
+                        QStringLiteral("Edu_%1A").arg(g)});
+    for (int level = 2; level <= 3; ++level) {
+        if ((level == 2 && !lowerSecondary) || (level == 3 && !upperSecondary))
+            continue;
+        for (int g = 1; g <= 3; ++g)
+            for (int term = 1; term <= 2; ++term) {
+                const int shown = level == 2 ? g : g + 3;
+                out.append({QStringLiteral("มัธยมศึกษาปีที่ %1 เทอม %2 ").arg(shown).arg(term), QStringLiteral("ม.%1").arg(shown),
+                            QString::number(level), 3 - g, QStringLiteral("Edu_%1A%2").arg(g).arg(term)});
+            }
+    }
+    return out;
+}
+
+int gpaBand(double average)
+{
+    // Two decimals as written (1.505 → 1.51), then bands that leave no gap.
+    const int h = core::FormatFloat(QStringLiteral("0"), average * 100).toInt();
+    if (h < 0 || h > 400)
+        return -1;
+    if (h <= 150)
+        return 0;
+    if (h <= 250)
+        return 1;
+    if (h <= 350)
+        return 2;
+    return 3;
+}
+
+QString countText(int count) { return core::FormatFloat(QStringLiteral(",0;(,0); "), count); }
+
+namespace {
+
+// The student keys of a slot's student table in table order; nothing when it does not exist.
+std::optional<QList<QVariantList>> slotStudents(db::Database &db, int year, const ClassSlot &s, const QString &columns)
+{
+    const curriculum::Cohort c{s.level, QStringLiteral("%1").arg(year + s.offset, 4, 10, QLatin1Char('0'))};
+    if (!db.tableExists(c.table(QStringLiteral("Student"))))
+        return std::nullopt;
+    return db.rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns, c.quoted(QStringLiteral("Student"))));
+}
+
+} // namespace
+
+QList<SlotRow> gpaBands(db::Database &db, int academicYear, const QList<ClassSlot> &classList, core::Progress *progress)
+{
+    QList<SlotRow> out;
+    for (const ClassSlot &s : classList) {
+        const auto students = slotStudents(db, academicYear, s, QStringLiteral("SCLINK"));
+        if (!students)
+            continue;
+        if (progress)
+            progress->begin(QStringLiteral("กำลังคำนวณ ชั้น ") + s.classText, int(students->size()));
+        const curriculum::Cohort c{s.level, QStringLiteral("%1").arg(academicYear + s.offset, 4, 10, QLatin1Char('0'))};
+        // Units and weighted grades of every student of the slot's subject table, in one pass.
+        QHash<QString, std::pair<double, double>> sums;
+        if (db.tableExists(c.table(s.subject)))
+            for (const QVariantList &r : db.rows(QStringLiteral("SELECT SCLINK, EDCODE, EDUNIT, GP FROM %1").arg(c.quoted(s.subject)))) {
+                if (r.value(1).toString().isEmpty())
+                    continue;
+                auto &sum = sums[r.value(0).toString()];
+                const double unit = r.value(2).toDouble();
+                sum.first += unit;
+                sum.second += unit * curriculum::gradeValue(r.value(3).toString());
+            }
+        int counts[4] = {0, 0, 0, 0};
+        int done = 0;
+        for (const QVariantList &st : *students) {
+            const auto sum = sums.value(st.value(0).toString());
+            const int band = gpaBand(sum.first == 0 ? 0 : sum.second / sum.first);
+            if (band >= 0)
+                ++counts[band];
+            if (progress)
+                progress->setValue(++done);
+        }
+        out.append({s.label, {countText(counts[0]), countText(counts[1]), countText(counts[2]), countText(counts[3])}});
+    }
+    if (progress)
+        progress->end();
+    return out;
+}
+
+QList<SlotRow> characteristics(db::Database &db, int academicYear, const QList<ClassSlot> &classList, core::Progress *progress)
+{
+    QList<SlotRow> out;
+    for (const ClassSlot &s : classList) {
+        const auto students = slotStudents(db, academicYear, s, QStringLiteral("QUDECIDE"));
+        if (!students)
+            continue;
+        if (progress)
+            progress->begin(QStringLiteral("กำลังคำนวณ ชั้น ") + s.classText, int(students->size()));
+        int passed = 0;
+        for (const QVariantList &st : *students)
+            if (st.value(0).toString().trimmed() == QStringLiteral("ผ่าน"))
+                ++passed;
+        const QString pct = students->isEmpty()
+                                ? QString()
+                                : core::FormatFloat(QStringLiteral(",0.00;(,0.00); "), passed * 100.0 / double(students->size()));
+        out.append({s.label, {pct}});
+    }
+    if (progress)
+        progress->end();
+    return out;
+}
+
+QString characteristicsNoteText()
+{
+    const auto line = [](int blanks, const char *text) { return QString(blanks, QLatin1Char(' ')) + QString::fromUtf8(text); };
+    return QStringList{line(15, "1.เกณฑ์การประเมินคุณลักษณะอันพึงประสงค์นักเรียน"),
+                       line(19, "ตัวอย่าง         ผ่าน      หมายถึง  นักรียนได้คะแนนร้อยละ 60"),
+                       QString(),
+                       line(40, "ไม่ผ่าน  หมายถึง  นักรียนได้คะแนนร้อยละ 59 ลงมา"),
+                       line(19, "หรือ               ดีเยี่ยม  หมายถึง  ผ่านเกณฑ์การประเมินร้อยละ 75 ขึ้นไป"),
+                       line(40, "ดี           หมายถึง  ผ่านเกณฑ์การประเมินร้อยละ 65 -74"),
+                       line(40, "ผ่านเกณฑ์การประเมิน  หมายถึง  ผ่านเกณฑ์การประเมินร้อยละ 50-64"),
+                       QString(),
+                       line(40, "ควรปรับปรุง  หมายถึง ร้อยละ 49 ลงมา"),
+                       line(19, "เกณฑ์ที่สถานศึกษาใช้ประเมินคือ")}
+        .join(QLatin1Char('\n'));
+}
+
+} // namespace printing

@@ -1,0 +1,228 @@
+// O-NET result imports of levels B and C: each layout over a small file (CSV and .xlsx), the
+// identity match (whole, digits only, Thai digits), duplicates, empty and unknown rows, the
+// test share, the mapped 2554 layouts, and the recomputation that follows.
+
+#include "ExchangeCohort.h"
+#include "core/Cp874.h"
+#include "curriculum/GradePoints.h"
+#include "curriculum/ONet.h"
+#include "curriculum/ONetImport.h"
+#include "exchange/ColumnMapping.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using exchangetest::CohortDb;
+using namespace curriculum;
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+// A file row of `width` cells with the given cells (file columns from 1) filled.
+QStringList fileRow(int width, const QList<std::pair<int, QString>> &cells)
+{
+    QStringList r;
+    for (int i = 0; i < width; ++i)
+        r << QString();
+    for (const auto &[col, text] : cells)
+        r[col - 1] = text;
+    return r;
+}
+
+void writeCsv(const QString &path, const QList<QStringList> &rows)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (const QStringList &r : rows)
+        f.write(core::encodeCp874(r.join(QLatin1Char(','))) + "\r\n"); // as the testing office writes it
+}
+
+exchange::StringGrid load(const QString &path)
+{
+    exchange::StringGrid g;
+    exchange::loadImportFile(g, path);
+    return g;
+}
+
+struct ONetCohort : CohortDb {
+    explicit ONetCohort(const char *level) : CohortDb(level, "2566")
+    {
+        add("00001", "1-2345-67890-12-3"); // dashed
+        add("00002", "3100700000002");
+        add("00003", "๑๒๓๔๕๖๗๘๙๐๑๒๓");    // Thai digits
+        add("00004", "3100700000002");     // shares 00002's number: 00002 receives the results
+        db.exec(QStringLiteral("UPDATE %1 SET LETGP20 = 9, LETPERCENT = 80").arg(t(QStringLiteral("Student"))));
+    }
+    void add(const char *sclink, const char *id)
+    {
+        student(QLatin1String(sclink), QLatin1String(sclink));
+        db.exec(QStringLiteral("UPDATE %1 SET IDCODE = ? WHERE SCLINK = ?").arg(t(QStringLiteral("Student"))), {u(id), QLatin1String(sclink)});
+    }
+    QString scores(const char *sclink)
+    {
+        QStringList out;
+        const QVariantList r = db.rows(QStringLiteral("SELECT SYE1, SYE2, SYE3, SYE4, SYE5, SYE6, SYE7, SYE8, EDCODE1 FROM %1 WHERE SCLINK = ?")
+                                           .arg(t(QStringLiteral("Edu_O_NET"))),
+                                       {QLatin1String(sclink)})
+                                   .value(0);
+        for (const QVariant &v : r)
+            out << (v.isNull() ? QStringLiteral("-") : v.toString());
+        return out.join(QLatin1Char('|'));
+    }
+    QVariant studentValue(const char *sclink, const char *column)
+    {
+        return value(QStringLiteral("Student"), QLatin1String(column), QStringLiteral("SCLINK = '%1'").arg(QLatin1String(sclink)));
+    }
+};
+
+} // namespace
+
+TEST(ONetImport, LayoutsAndMenus)
+{
+    const Cohort b{QStringLiteral("2"), QStringLiteral("2566")}, c{QStringLiteral("3"), QStringLiteral("2566")};
+    const struct { ONetLayout layout; const Cohort *cohort; int id, first, letgp20; bool digits, p70; const char *set; int slotColumns[8]; } cases[] = {
+        {ONetLayout::Years2555To2557, &b, 3, 9, 21, false, false, "", {5, 8, 12, 6, 7, 9, 10, 11}},
+        {ONetLayout::FiveSubjects, &b, 3, 9, 15, false, false, "5", {5, 8, 9, 6, 7, 0, 0, 0}},
+        {ONetLayout::FiveSubjects, &c, 3, 9, 15, true, false, "5", {5, 8, 9, 6, 7, 0, 0, 0}},
+        {ONetLayout::FourSubjects, &b, 3, 11, 13, true, true, "4", {5, 0, 8, 6, 7, 0, 0, 0}},
+        {ONetLayout::Mapped2554First, &c, 7, 2, 0, false, false, "", {12, 13, 14, 17, 21, 23, 25, 27}},
+        {ONetLayout::Mapped2554Second, &b, 7, 2, 0, false, false, "", {12, 13, 14, 15, 16, 17, 18, 19}},
+    };
+    for (const auto &k : cases) {
+        const ONetColumns cols = onetColumns(k.layout, *k.cohort);
+        EXPECT_EQ(cols.identity, k.id);
+        EXPECT_EQ(cols.firstRow, k.first);
+        EXPECT_EQ(cols.letgp20, k.letgp20);
+        EXPECT_EQ(cols.digitsOnly, k.digits);
+        EXPECT_EQ(cols.percent70, k.p70);
+        EXPECT_EQ(cols.setFirst, QLatin1String(k.set));
+        for (int s = 0; s < 8; ++s)
+            EXPECT_EQ(cols.slotColumns[s], k.slotColumns[s]);
+    }
+    EXPECT_EQ(onetImportItems(b).size(), 9);
+    EXPECT_EQ(onetImportItems(c).size(), 7);
+    EXPECT_TRUE(onetImportItems({QStringLiteral("1"), QStringLiteral("2566")}).isEmpty());
+    EXPECT_EQ(cropDigits(u(" 1-2345 ๖๗ ab ")), u("12345๖๗"));
+}
+
+TEST(ONetImport, FiveSubjectsOfLevelCFromAnUpperCaseCsvFile)
+{
+    ONetCohort t("3");
+    QTemporaryDir dir;
+    QList<QStringList> rows;
+    for (int i = 1; i <= 8; ++i)
+        rows << fileRow(15, {{1, QStringLiteral("หัว %1").arg(i)}});
+    rows << fileRow(15, {{3, u("1234567890123")}, {4, u("ก ข")}, {5, u("45.5")}, {6, u("30")}, {7, u("20.25")}, {8, u("50")}, {9, u("61")}, {15, u("")}})
+         << fileRow(15, {{3, u("๑๒๓๔๕๖๗๘๙๐๑๒๓")}, {5, u("10")}, {15, u("0.5")}})
+         << fileRow(15, {{3, u("1234567890124")}, {5, u("99")}})                // nobody
+         << fileRow(15, {{3, u("")}, {5, u("99")}})                             // no identity number
+         << fileRow(15, {{3, u("3100700000002")}, {5, u("1")}, {15, u("0.8")}})
+         << fileRow(15, {{3, u("3100700000002")}, {5, u("2")}, {6, u("12345678")}, {15, u("x")}}); // later line wins; too long; no number
+    const QString path = dir.filePath(QStringLiteral("onet.CSV"));
+    writeCsv(path, rows);
+    exchange::StringGrid g = load(path);
+    labelFixedLayout(g, t.c, ONetLayout::FiveSubjects);
+    EXPECT_EQ(g.cell(3, 0), kIdentityLabel);
+    EXPECT_EQ(g.cell(9, 1), QStringLiteral("03"));
+    EXPECT_EQ(g.cell(15, 0), QStringLiteral("O-NET"));
+    ASSERT_EQ(g.cell(3, 9), u("1234567890123")) << "the CSV reader keeps the file's rows in place";
+
+    const ONetImportOutcome out = importONet(t.db, t.c, g, ONetLayout::FiveSubjects);
+    EXPECT_EQ(out.imported, 4);
+    EXPECT_EQ(out.unknown, QStringList{u("1234567890124")});
+    EXPECT_EQ(out.emptyIdentity, 1);
+    EXPECT_EQ(out.repeated, 1);
+    EXPECT_EQ(out.refused, 2);
+    // Slot k from the layout's columns: 1 E, 2 H, 3 I, 4 F, 5 G; the new row carries the codes.
+    EXPECT_EQ(t.scores("00001"), u("45.5|50|61|30|20.25|0|0|0|01"));
+    EXPECT_TRUE(t.studentValue("00001", "LETGP20").isNull()) << "an empty total stores NULL";
+    EXPECT_EQ(t.scores("00003"), u("10|||||0|0|0|01")) << "the file's empty cells empty their slots";
+    EXPECT_DOUBLE_EQ(t.studentValue("00003", "LETGP20").toDouble(), 0.5);
+    EXPECT_EQ(t.scores("00002").left(2), u("2|"));
+    EXPECT_DOUBLE_EQ(t.studentValue("00002", "LETGP20").toDouble(), 0.8) << "a total that is no number leaves it";
+    EXPECT_EQ(t.scores("00004"), QString()) << "the first of two sharing a number receives the results";
+    EXPECT_DOUBLE_EQ(t.studentValue("00001", "LETPERCENT").toDouble(), 80);
+    EXPECT_TRUE(out.summary().contains(u("1234567890124")));
+}
+
+TEST(ONetImport, WholeIdentityLayoutsMissDashedNumbers)
+{
+    ONetCohort t("2");
+    exchange::StringGrid g(22, 11);
+    g.setCell(3, 9, u("1234567890123"));
+    g.setCell(3, 10, u("3100700000002"));
+    g.setCell(12, 10, u("41"));
+    g.setCell(21, 10, u("0.75"));
+    const ONetImportOutcome out = importONet(t.db, t.c, g, ONetLayout::Years2555To2557);
+    EXPECT_EQ(out.imported, 1);
+    EXPECT_EQ(out.unknown, QStringList{u("1234567890123")});
+    EXPECT_EQ(t.scores("00002"), u("||41||||||91")); // slot 3 from column 12 (L)
+    EXPECT_DOUBLE_EQ(t.studentValue("00002", "LETGP20").toDouble(), 0.75);
+}
+
+TEST(ONetImport, FourSubjectsFromAWorkbookSetsThePercentageAndRecomputes)
+{
+    ONetCohort t("2");
+    switchONetSet(t.db, t.c, QStringLiteral("4"), {});
+    QTemporaryDir dir;
+    QList<QStringList> rows;
+    for (int i = 1; i <= 10; ++i)
+        rows << fileRow(13, {{1, QStringLiteral("หัว")}});
+    rows << fileRow(13, {{3, u("1234567890123")}, {5, u("55")}, {6, u("40")}, {7, u("35")}, {8, u("60")}, {13, u("0.65")}});
+    const QString path = dir.filePath(QStringLiteral("onet.xlsx"));
+    exchangetest::writeXlsx(path, rows);
+    exchange::StringGrid g = load(path);
+    labelFixedLayout(g, t.c, ONetLayout::FourSubjects);
+    const ONetImportOutcome out = importONet(t.db, t.c, g, ONetLayout::FourSubjects);
+    ASSERT_EQ(out.imported, 1) << out.summary().toStdString();
+    EXPECT_EQ(t.scores("00001"), u("55|0|60|40|35|0|0|0|91"));
+    EXPECT_DOUBLE_EQ(t.studentValue("00001", "LETPERCENT").toDouble(), 70);
+    EXPECT_DOUBLE_EQ(t.studentValue("00002", "LETPERCENT").toDouble(), 80) << "only matched students";
+
+    // The recomputation after the import: LEGP = cut(LeTGP × 70) / 100 + LETGP20.
+    t.db.exec(QStringLiteral("UPDATE %1 SET YEAR01 = '2564'").arg(t.t(QStringLiteral("Student"))));
+    t.db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE, GP, EDUNIT, Status) VALUES ('00001', 'ท21101', '3.5', 1.5, 'A'), "
+                             "('00001', 'ค21101', '3', 1, 'A')")
+                  .arg(t.t(QStringLiteral("Edu_1A1"))));
+    ASSERT_TRUE(calGapAllStored(t.db, t.c, kAllStudents));
+    EXPECT_DOUBLE_EQ(t.studentValue("00001", "LETGP").toDouble(), 3.3);
+    EXPECT_DOUBLE_EQ(t.studentValue("00001", "LETGP80").toDouble(), 2.31);
+    EXPECT_DOUBLE_EQ(t.studentValue("00001", "LEGP").toDouble(), 2.31 + 0.65);
+}
+
+TEST(ONetImport, Mapped2554HeadingsAreMappedWithoutTyping)
+{
+    ONetCohort t("3");
+    exchange::StringGrid g(20, 4);
+    g.setCell(1, 1, u("ลำดับ"));
+    g.setCell(9, 2, u("นายสมชาย ใจดี"));
+    g.setCell(9, 3, u("สมหญิง"));
+    g.setCell(7, 2, u("3100700000002"));
+    g.setCell(7, 3, u("9999999999999"));
+    for (int s = 12; s <= 19; ++s)
+        g.setCell(s, 2, QString::number(s * 2));
+    labelMappedLayout(g, t.c, ONetLayout::Mapped2554Second);
+    EXPECT_EQ(g.cell(10, 2), u("นายสมชาย "));
+    EXPECT_EQ(g.cell(11, 2), u("ใจดี"));
+    EXPECT_EQ(g.cell(10, 3), QString());
+    EXPECT_EQ(g.cell(11, 3), u("สมหญิง"));
+    for (int s = 12; s <= 19; ++s)
+        EXPECT_EQ(g.cell(s, 0), QStringLiteral("0%1").arg(s - 11)) << "slot labels in the target row";
+    EXPECT_EQ(g.cell(7, 0), kIdentityLabel);
+    EXPECT_EQ(g.cell(1, 0), QString());
+
+    const ONetImportOutcome out = importONet(t.db, t.c, g, ONetLayout::Mapped2554Second);
+    EXPECT_EQ(out.imported, 1);
+    EXPECT_EQ(out.unknown.size(), 1);
+    EXPECT_EQ(t.scores("00002"), u("24|26|28|30|32|34|36|38|01"));
+    EXPECT_EQ(t.value(QStringLiteral("Edu_O_NET"), QStringLiteral("FNAME || '/' || LNAME"), QStringLiteral("SCLINK = '00002'")).toString(),
+              u("นายสมชาย /ใจดี"));
+    EXPECT_DOUBLE_EQ(t.studentValue("00002", "LETGP20").toDouble(), 9) << "the 2554 layouts leave the student row";
+
+    g.setCell(7, 0, QString()); // no identity column: nothing, and the summary says why
+    const ONetImportOutcome none = importONet(t.db, t.c, g, ONetLayout::Mapped2554Second);
+    EXPECT_TRUE(none.noIdentityColumn);
+    EXPECT_TRUE(none.summary().contains(kIdentityLabel));
+}

@@ -1,0 +1,261 @@
+// The summaries of the report menu: grade distribution (rooms, totals, NULL grades, trimmed
+// codes, students who left), GPA bands without gaps, characteristics counting pass decisions,
+// and their windows (chosen year, hidden filter, the note kept on close).
+
+#include "core/Feedback.h"
+#include "curriculum/Cohort.h"
+#include "db/Database.h"
+#include "printing/SideReports.h"
+#include "printing/ui/SideReportWindows.h"
+#include "shell/AppContext.h"
+#include "shell/TableEngine.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QRadioButton>
+#include <QFile>
+#include <QGroupBox>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+using namespace printing;
+
+namespace {
+
+struct School {
+    testsupport::TempHome home;
+    shell::AppContext app;
+    School()
+    {
+        app.APP_PATH = home.path();
+        app.openDatabase();
+        shell::ensureStartupTables(db());
+        shell::ensureGlobalTables(db());
+        app.MaStYEAR = QStringLiteral("2567");
+    }
+    db::Database &db() { return app.database(); }
+    curriculum::Cohort cohort(const char *level, int year)
+    {
+        const curriculum::Cohort c{QLatin1String(level), QString::number(year)};
+        shell::ensureCohortTables(db(), c.shellLevel(), year);
+        return c;
+    }
+    void student(const curriculum::Cohort &c, const char *sclink, const char *room, const char *status = "นักเรียน", const char *decide = "")
+    {
+        db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, Room02, Status, QUDECIDE) VALUES (?, ?, ?, ?)").arg(c.quoted(QStringLiteral("Student"))),
+                  {QLatin1String(sclink), QString::fromUtf8(room), QString::fromUtf8(status), QString::fromUtf8(decide)});
+    }
+    void grade(const curriculum::Cohort &c, const QString &table, const char *sclink, const char *code, QVariant gp, double unit = 1,
+               int sort = 1)
+    {
+        db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE, DEST, Status, GP, EDUNIT, EduSort) VALUES (?, ?, 'วิชา', 'A', ?, ?, ?)")
+                      .arg(c.quoted(table)),
+                  {QLatin1String(sclink), QString::fromUtf8(code), gp, unit, sort});
+    }
+};
+
+// A row of the distribution as "Room|EDCODE|A0..H4|w|x|oth|S|S34|S34Percent".
+QString rowText(const QVariantList &r)
+{
+    QStringList f{r.value(0).toString(), r.value(1).toString()};
+    for (int i = 4; i < 17; ++i)
+        f << r.value(i).toString();
+    f << QString::number(r.value(17).toDouble(), 'f', 2);
+    return f.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+TEST(GradeDistribution, RoomsThenTotalsOfCurrentStudents)
+{
+    School s;
+    // ม.5 of academic year 2567 is the cohort 2568; term 2 reads Edu_2A2.
+    const curriculum::Cohort c = s.cohort("3", 2568);
+    s.student(c, "00001", "1");
+    s.student(c, "00002", "1");
+    s.student(c, "00003", "10");
+    s.student(c, "00004", "");                // no room: counts in the totals only
+    s.student(c, "00005", "1", "ออกก่อน");    // left: never counted
+    const QString t = QStringLiteral("Edu_2A2");
+    s.grade(c, t, "00001", "ท32102", "4", 1, 1);
+    s.grade(c, t, "00002", " ท32102 ", QVariant(), 1, 1); // trimmed code, NULL grade
+    s.grade(c, t, "00003", "ท32102", "ร", 1, 1);
+    s.grade(c, t, "00004", "ท32102", "3.5", 1, 1);
+    s.grade(c, t, "00005", "ท32102", "0", 1, 1);
+    s.grade(c, t, "00001", "ค32102", "มส", 1, 2);
+    s.grade(c, t, "00003", "ค32102", "", 1, 2);
+
+    DistributionRequest r{QStringLiteral("2567"), QStringLiteral("ม.5"), 2, QStringLiteral("ทั้งหมด")};
+    const DistributionResult out = runDistribution(s.db(), r);
+    ASSERT_TRUE(out.found);
+    QStringList rows;
+    for (const QVariantList &row : out.rows)
+        rows << rowText(row);
+    EXPECT_EQ(rows, (QStringList{
+                        "1|ท32102|0|0|0|0|0|0|0|1|0|0|0|2|1|50.00",
+                        "1|ค32102|0|0|0|0|0|0|0|0|0|1|0|1|0|0.00",
+                        "10|ท32102|0|0|0|0|0|0|0|0|1|0|0|1|0|0.00",
+                        "10|ค32102|0|0|0|0|0|0|0|0|0|0|1|1|0|0.00",
+                        QString::fromUtf8("ทั้งหมด|ท32102|0|0|0|0|0|0|1|1|1|0|0|4|2|50.00"),
+                        QString::fromUtf8("ทั้งหมด|ค32102|0|0|0|0|0|0|0|0|0|1|1|2|0|0.00"),
+                    }));
+
+    r.term = 1; // no rows in Edu_2A1 yet: found, empty
+    EXPECT_TRUE(runDistribution(s.db(), r).found);
+    r.classText = QStringLiteral("ม.6"); // cohort 2567 has no tables
+    EXPECT_FALSE(runDistribution(s.db(), r).found);
+    EXPECT_EQ(distributionTables({QStringLiteral("2567"), QStringLiteral("ป.2"), 1, {}}).subject, QStringLiteral("Y_2571_Std_1_Edu_2A"));
+}
+
+TEST(GradeDistribution, WindowUsesTheChosenYearAndHidesTheFilterWithoutItsColumn)
+{
+    School s;
+    const curriculum::Cohort c = s.cohort("2", 2568); // ม.2 of 2567
+    s.student(c, "00001", "1");
+    s.grade(c, QStringLiteral("Edu_2A1"), "00001", "ท22101", "3");
+    // A class window of another cohort is open: MaStYEAR holds its cohort year.
+    s.app.SwMaStYEAR = QStringLiteral("2567");
+    s.app.MaStYEAR = QStringLiteral("2569");
+    core::FixedPrompter prompter;
+    ui::DistributionWindow w(s.app, false, prompter);
+    w.classBox()->setCurrentIndex(1);
+    w.termButton(1)->setChecked(true);
+    w.compute();
+    EXPECT_TRUE(prompter.told.isEmpty()) << prompter.told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(w.result().rows.size(), 2);
+    EXPECT_TRUE(w.filterGroup()->isHidden());
+    EXPECT_EQ(w.grid()->rowCount(), 3); // two rows and the sum row
+    EXPECT_EQ(w.grid()->item(2, 6)->text(), QStringLiteral("1")) << "grade 3 summed over the subjects' totals";
+
+    s.db().exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN RankMemo varchar(10)").arg(c.quoted(QStringLiteral("Student"))));
+    w.compute();
+    EXPECT_FALSE(w.filterGroup()->isHidden());
+
+    w.classBox()->setCurrentIndex(5); // ม.6: nothing there
+    w.compute();
+    EXPECT_EQ(prompter.told, QStringList{QStringLiteral("ไม่พบแฟ้มข้อมูล")});
+    EXPECT_EQ(w.result().rows.size(), 2) << "the last result stays";
+}
+
+TEST(GpaBands, RoundedAveragesFallInBandsWithoutGaps)
+{
+    const struct { double avg; int band; } cases[] = {{0, 0},    {1.5, 0},  {1.504, 0}, {1.505, 1}, {1.51, 1}, {2.5, 1},
+                                                      {2.505, 2}, {3.5, 2}, {3.51, 3},  {4.0, 3},   {4.01, -1}, {-0.1, -1}};
+    for (const auto &k : cases)
+        EXPECT_EQ(gpaBand(k.avg), k.band) << k.avg;
+    EXPECT_EQ(countText(0), QStringLiteral(" "));
+    EXPECT_EQ(countText(1234), QStringLiteral("1,234"));
+    EXPECT_EQ(classSlots(true, false, false).size(), 6);
+    const QList<ClassSlot> all = classSlots(true, true, true);
+    ASSERT_EQ(all.size(), 18);
+    EXPECT_EQ(all[12].label, QStringLiteral("มัธยมศึกษาปีที่ 4 เทอม 1 "));
+    EXPECT_EQ(all[17].subject, QStringLiteral("Edu_3A2"));
+}
+
+TEST(GpaBands, EveryStudentOfTheClassIsCountedOnce)
+{
+    School s;
+    const curriculum::Cohort c = s.cohort("1", 2567); // ป.6 of 2567
+    const struct { const char *sclink; const char *grades[3]; } students[] = {
+        {"00001", {"1", "2", ""}},       // 1.5
+        {"00002", {"1.5", "1.5", "2"}},  // 1.666…
+        {"00003", {"3", "3", "ร"}},      // 2.0: ร counts as 0
+        {"00004", {"4", "4", "4"}},
+        {"00005", {nullptr, nullptr, nullptr}}, // no subjects: 0
+    };
+    for (const auto &st : students) {
+        s.student(c, st.sclink, "1", "จบการศึกษา"); // any status counts
+        for (const char *g : st.grades)
+            if (g && *g)
+                s.grade(c, QStringLiteral("Edu_6A"), st.sclink, "ท16101", g);
+    }
+    // 1.505: (1.5 × 1 + 1.51 × 1) / 2 as a stored grade pair gives 1.505 exactly as written.
+    s.student(c, "00006", "1");
+    s.grade(c, QStringLiteral("Edu_6A"), "00006", "ท16101", "1.5");
+    s.grade(c, QStringLiteral("Edu_6A"), "00006", "ท16102", "1.51");
+    const QList<SlotRow> rows = gpaBands(s.db(), 2567, classSlots(true, false, false));
+    ASSERT_EQ(rows.size(), 1) << "cohorts without tables give no row";
+    EXPECT_EQ(rows[0].label, QStringLiteral("ประถมศึกษาปีที่ 6"));
+    EXPECT_EQ(rows[0].values, (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral(" "), QStringLiteral("1")}));
+}
+
+TEST(Characteristics, PassDecisionsOnlyAndEmptyClasses)
+{
+    School s;
+    const curriculum::Cohort p6 = s.cohort("1", 2567);
+    s.student(p6, "00001", "1", "นักเรียน", "ผ่าน");
+    s.student(p6, "00002", "1", "ออกก่อน", " ผ่าน ");
+    s.student(p6, "00003", "1", "นักเรียน", "ไม่ผ่าน");
+    s.cohort("1", 2568); // ป.5: no students
+    const QList<SlotRow> rows = characteristics(s.db(), 2567, classSlots(true, false, false));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].label, QStringLiteral("ประถมศึกษาปีที่ 5"));
+    EXPECT_EQ(rows[0].values, QStringList{QString()});
+    EXPECT_EQ(rows[1].values, QStringList{QStringLiteral("66.67")});
+    s.db().exec(QStringLiteral("UPDATE %1 SET QUDECIDE = ''").arg(p6.quoted(QStringLiteral("Student"))));
+    EXPECT_EQ(characteristics(s.db(), 2567, classSlots(true, false, false))[1].values, QStringList{QStringLiteral(" ")});
+}
+
+TEST(Characteristics, TheNoteIsKeptWhenTheWindowCloses)
+{
+    School s;
+    core::FixedPrompter prompter;
+    {
+        auto *w = new ui::SummaryWindow(s.app, true, prompter);
+        EXPECT_TRUE(w->note()->toPlainText().contains(QStringLiteral("เกณฑ์ที่สถานศึกษาใช้ประเมินคือ")));
+        w->note()->setPlainText(QStringLiteral("เกณฑ์ของโรงเรียน: ผ่านร้อยละ 60"));
+        w->close();
+    }
+    EXPECT_TRUE(QFile::exists(s.app.APP_PATH + QStringLiteral("Report/Sh_ReportH00.Rtf")));
+    auto *again = new ui::SummaryWindow(s.app, true, prompter);
+    EXPECT_EQ(again->note()->toPlainText().trimmed(), QStringLiteral("เกณฑ์ของโรงเรียน: ผ่านร้อยละ 60"));
+    again->compute(); // an empty database: no rows, no message
+    EXPECT_EQ(again->grid()->rowCount(), 0);
+    EXPECT_TRUE(prompter.told.isEmpty());
+    delete again;
+}
+
+// Not a check: the picture of the distribution window over a class of two rooms. Runs only when
+// ZORV_SCREENSHOTS names a folder, under a real display (scripts/make-onet-pictures).
+TEST(Screenshot, GradeDistributionWindow)
+{
+    const QString out = qEnvironmentVariable("ZORV_SCREENSHOTS");
+    if (out.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "set ZORV_SCREENSHOTS and run under xvfb-run";
+    School s;
+    s.app.MaStNAME = QStringLiteral("โรงเรียนบ้านดอนวิทยา");
+    const curriculum::Cohort c = s.cohort("2", 2568); // ม.2 of 2567
+    static const char *subjects[][2] = {{"ท22101", "ภาษาไทย 3"}, {"ค22101", "คณิตศาสตร์ 3"}, {"ว22101", "วิทยาศาสตร์ 3"},
+                                        {"ส22101", "สังคมศึกษา 3"}, {"อ22101", "ภาษาอังกฤษ 3"}, {"พ22101", "สุขศึกษา 3"}};
+    static const char *grades[] = {"4", "3.5", "3", "2.5", "2", "1.5", "1", "0", "4", "3", "ร", "3.5", "มส", "4", "2"};
+    db::Transaction tx(s.db());
+    for (int i = 1; i <= 60; ++i) {
+        const QByteArray sclink = QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')).toUtf8();
+        s.student(c, sclink.constData(), i <= 30 ? "1" : "2", i == 13 ? "ออกก่อน" : "นักเรียน");
+        for (int k = 0; k < 6; ++k)
+            s.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE, DEST, Status, GP, EDUNIT, EduSort) VALUES (?, ?, ?, 'A', ?, 1.5, ?)")
+                            .arg(c.quoted(QStringLiteral("Edu_2A1"))),
+                        {QString::fromLatin1(sclink), QString::fromUtf8(subjects[k][0]), QString::fromUtf8(subjects[k][1]),
+                         QString::fromUtf8(grades[(i * 7 + k * 3) % 15]), k + 1});
+    }
+    tx.commit();
+    core::FixedPrompter prompter;
+    ui::DistributionWindow w(s.app, false, prompter);
+    w.setWindowTitle(QStringLiteral("ข้อมูลผลสัมฤทธิ์ทางการเรียนที่เป็นระดับผลการเรียน"));
+    w.resize(1360, 640);
+    w.classBox()->setCurrentIndex(1);
+    w.termButton(1)->setChecked(true);
+    w.show();
+    w.compute();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QDir().mkpath(out);
+    EXPECT_TRUE(w.grab().save(out + QStringLiteral("/grade-distribution.png")));
+}
