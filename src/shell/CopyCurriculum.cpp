@@ -50,6 +50,17 @@ void copyRow(db::Database &db, CurriculumCopyResult &r)
             }
         }
     }
+    // Copying nothing over a curriculum is never what is asked for: a source cohort without
+    // plans or without subject templates is refused and the target keeps what it has.
+    const QString cohort = QStringLiteral("ชั้น %1 รุ่นปีการศึกษา %2").arg(level->classTexts().last(), r.sourceYear);
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + db::quoteIdent(level->tableName(r.sourceYear, QStringLiteral("Edu_Plan")))).toInt() == 0) {
+        r.error = QStringLiteral("%1 ไม่มีแผนการเรียน จึงไม่คัดลอก").arg(cohort);
+        return;
+    }
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + db::quoteIdent(level->tableName(r.sourceYear, QStringLiteral("Edu_00")))).toInt() == 0) {
+        r.error = QStringLiteral("%1 ไม่มีรายวิชาต้นแบบ จึงไม่คัดลอก").arg(cohort);
+        return;
+    }
     try {
         db::Transaction tx(db);
         for (const QString &t : kTables)

@@ -74,3 +74,29 @@ TEST_F(CopyCurriculum, AFailingInsertLeavesTheTargetAsItWas)
     EXPECT_EQ(rowsOf(d, target), before);
     EXPECT_EQ(rowsOf(d, A.tableName(2567, "Edu_00")), before00);
 }
+
+TEST_F(CopyCurriculum, ASourceWithoutPlansOrTemplatesIsRefusedAndTheTargetKept)
+{
+    // 2564 holds nothing; 2565 holds a plan but no subject templates.
+    for (int y : {2564, 2565})
+        shell::ensureCohortTables(d, A, y);
+    d.exec("INSERT INTO " + A.tableName(2565, "Edu_Plan") + " (PLLINK, DESE) VALUES ('0001', 'แผน')");
+    d.exec("INSERT INTO " + A.tableName(2567, "Edu_00") + " (PLLINK, STD_ID) VALUES ('9999', 7)");
+    const auto plans = rowsOf(d, A.tableName(2567, "Edu_Plan"));
+    const auto templates = rowsOf(d, A.tableName(2567, "Edu_00"));
+    const struct {
+        const char *source;
+        const char *missing;
+    } cases[] = {{"2564", "แผนการเรียน"}, {"2565", "รายวิชาต้นแบบ"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.source);
+        const auto r = shell::copyCurriculum(d, {{"1", c.source, "2567"}});
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(r[0].status, CurriculumCopyResult::Failed);
+        EXPECT_TRUE(r[0].error.contains(c.source)) << r[0].error.toStdString();
+        EXPECT_TRUE(r[0].error.contains(c.missing)) << r[0].error.toStdString();
+        EXPECT_TRUE(shell::curriculumCopyMessage(r).startsWith("คัดลอกไม่สมบูรณ์"));
+        EXPECT_EQ(rowsOf(d, A.tableName(2567, "Edu_Plan")), plans);
+        EXPECT_EQ(rowsOf(d, A.tableName(2567, "Edu_00")), templates);
+    }
+}

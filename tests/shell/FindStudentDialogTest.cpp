@@ -67,6 +67,7 @@ TEST(CopyCurriculumDialog, CopiesTheCheckedRowsAfterTheQuestion)
     for (int y : {2566, 2567})
         shell::ensureCohortTables(d, B, y);
     d.exec("INSERT INTO " + B.tableName(2566, "Edu_Plan") + " (PLLINK) VALUES ('0001')");
+    d.exec("INSERT INTO " + B.tableName(2566, "Edu_00") + " (PLLINK) VALUES ('0001')");
     core::FixedPrompter yes(true);
     shell::CopyCurriculumDialog dlg(d, "2567", yes);
     EXPECT_EQ(dlg.sourceYear(0)->currentText(), "2567");
