@@ -59,15 +59,13 @@ QString backquote(const QString &name)
     return QLatin1Char('`') + n + QLatin1Char('`');
 }
 
-// Copies one server table into the local table inside one transaction.
-void copyTable(platform::RemoteServer &server, const QString &serverName, db::Database &db, const DownloadCopy &c)
+// The rows of one server table into a local table that is already inside a transaction.
+void copyRows(platform::RemoteServer &server, const QString &serverName, db::Database &db, const QString &target)
 {
-    if (!db.tableExists(c.to))
-        throw db::Error(QStringLiteral("ไม่พบแฟ้มข้อมูล %1").arg(c.to));
     const platform::RemoteResult rows = server.query(QStringLiteral("SELECT * FROM ") + backquote(serverName));
     QStringList targetCols;
     QList<int> sourceIndex;
-    for (const QString &col : db.columns(c.to)) {
+    for (const QString &col : db.columns(target)) {
         if (col.compare(QLatin1String("STD_ID"), Qt::CaseInsensitive) == 0)
             continue;
         const int i = rows.column(col);
@@ -76,24 +74,36 @@ void copyTable(platform::RemoteServer &server, const QString &serverName, db::Da
         targetCols << db::quoteIdent(col);
         sourceIndex << i;
     }
-    db::Transaction tx(db);
-    if (!c.append)
-        db.exec(QStringLiteral("DELETE FROM ") + db::quoteIdent(c.to));
-    if (!targetCols.isEmpty()) {
-        QStringList marks;
-        for (int i = 0; i < targetCols.size(); ++i)
-            marks << QStringLiteral("?");
-        db::Statement ins = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                           .arg(db::quoteIdent(c.to), targetCols.join(QLatin1Char(',')),
-                                                marks.join(QLatin1Char(','))));
-        for (const QVariantList &row : rows.rows) {
-            for (int i = 0; i < sourceIndex.size(); ++i)
-                ins.bind(i + 1, row.value(sourceIndex[i]));
-            ins.exec();
-        }
-    } else {
+    if (targetCols.isEmpty()) {
         for (qsizetype i = 0; i < rows.rows.size(); ++i)
-            db.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::quoteIdent(c.to)));
+            db.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::quoteIdent(target)));
+        return;
+    }
+    QStringList marks;
+    for (int i = 0; i < targetCols.size(); ++i)
+        marks << QStringLiteral("?");
+    db::Statement ins = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(db::quoteIdent(target), targetCols.join(QLatin1Char(',')),
+                                            marks.join(QLatin1Char(','))));
+    for (const QVariantList &row : rows.rows) {
+        for (int i = 0; i < sourceIndex.size(); ++i)
+            ins.bind(i + 1, row.value(sourceIndex[i]));
+        ins.exec();
+    }
+}
+
+// Every copy into one local table (a replacing copy and the copies appended after it) inside one
+// transaction: when any of them fails the local table keeps what it had.
+void copyTable(platform::RemoteServer &server, db::Database &db, const QString &target,
+               const QList<QPair<QString, bool>> &sources)
+{
+    if (!db.tableExists(target))
+        throw db::Error(QStringLiteral("ไม่พบแฟ้มข้อมูล %1").arg(target));
+    db::Transaction tx(db);
+    for (const auto &[serverName, append] : sources) {
+        if (!append)
+            db.exec(QStringLiteral("DELETE FROM ") + db::quoteIdent(target));
+        copyRows(server, serverName, db, target);
     }
     tx.commit();
 }
@@ -125,17 +135,25 @@ DownloadReport downloadFromServer(platform::RemoteServer &server, db::Database &
                 report.failures.append({level->tableName(year, QStringLiteral("Student")), e.message()});
                 continue;
             }
+            // The copies grouped by local table, in order (level A's Edu_gB follows its Edu_gA).
+            QStringList targets;
+            QHash<QString, QList<QPair<QString, bool>>> sources;
             for (const DownloadCopy &c : downloadCopies(*level, year)) {
                 const QString serverName = onServer.value(c.from.toUpper());
                 if (serverName.isEmpty())
                     continue;
+                if (!sources.contains(c.to))
+                    targets << c.to;
+                sources[c.to].append({serverName, c.append});
+            }
+            for (const QString &to : targets) {
                 try {
-                    copyTable(server, serverName, db, c);
-                    report.copied << c.to;
+                    copyTable(server, db, to, sources.value(to));
+                    report.copied << to;
                 } catch (const db::Error &e) {
-                    report.failures.append({c.to, e.message()});
+                    report.failures.append({to, e.message()});
                 } catch (const platform::RemoteError &e) {
-                    report.failures.append({c.to, e.message()});
+                    report.failures.append({to, e.message()});
                 }
             }
         }

@@ -7,6 +7,31 @@
 #include "shell/TableEngine.h"
 #include "support/TestMysql.h"
 
+#include <QMap>
+
+namespace {
+
+// A server held in memory: table name → result.
+class MemoryServer : public platform::RemoteServer {
+public:
+    QMap<QString, platform::RemoteResult> data;
+    bool open() override { return true; }
+    bool isOpen() const override { return true; }
+    void close() override {}
+    QString lastError() const override { return {}; }
+    QString description() const override { return "memory"; }
+    platform::RemoteResult query(const QString &sql, const QVariantMap & = {}) override
+    {
+        QString name = sql.section(' ', -1);
+        name.remove('`');
+        return data.value(name);
+    }
+    int exec(const QString &, const QVariantMap & = {}) override { return 0; }
+    QStringList tables() override { return data.keys(); }
+};
+
+} // namespace
+
 TEST(MakerTools, DownloadCopiesOfEachLevel)
 {
     const auto a = shell::downloadCopies(shell::Level::A(), 2567);
@@ -46,8 +71,7 @@ TEST(MakerTools, InternetFlagsAndInfoLines)
 TEST(MakerTools, DownloadFromTheServer)
 {
     testsupport::TestMysqlDatabase tdb;
-    if (!tdb.ok())
-        GTEST_SKIP() << "no test MariaDB server (scripts/services/mariadb)";
+    ZORV_NEED_TEST_MYSQL(tdb);
     auto server = platform::makeRemoteServer(tdb.config());
     ASSERT_TRUE(server->open()) << qPrintable(server->lastError());
     for (const char *sql : {
@@ -89,4 +113,33 @@ TEST(MakerTools, DownloadFromTheServer)
         EXPECT_EQ(d.rows("SELECT SCLINK FROM Y_2567_Std_1_Edu_4C"), (QList<QVariantList>{{QString("local")}}));
     }
     EXPECT_FALSE(d.tableExists("Y_2568_Std_2_Student"));
+}
+
+TEST(MakerTools, AFailedAppendLeavesTheReplacedTableAsItWas)
+{
+    // Level A's Edu_3A is replaced by the server's Edu_3A and then receives its Edu_3B: when the
+    // appended rows are refused, the local table keeps its own rows, as the message says.
+    MemoryServer server;
+    server.data["Y_2567_std_1_Student"] = {{"SCLINK"}, {{QString("00001")}}};
+    server.data["Y_2567_std_1_Edu_3A"] = {{"SCLINK", "Edcode"}, {{QString("00001"), QString("ท13101")}}};
+    server.data["Y_2567_std_1_Edu_3B"] = {{"SCLINK", "Edcode"}, {{QString("00001"), QString("bad")}}};
+    db::Database d(":memory:");
+    const shell::Level &A = shell::Level::A();
+    shell::ensureCohortTables(d, A, 2567);
+    d.exec("INSERT INTO " + A.tableName(2567, "Edu_3A") + " (SCLINK, Edcode) VALUES ('local', 'x')");
+    d.execScript("CREATE TRIGGER refuse BEFORE INSERT ON Y_2567_Std_1_Edu_3A WHEN NEW.Edcode = 'bad' "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+    const shell::DownloadReport r = shell::downloadFromServer(server, d);
+    ASSERT_EQ(r.failures.size(), 1);
+    EXPECT_EQ(r.failures[0].table, "Y_2567_Std_1_Edu_3A");
+    EXPECT_EQ(d.rows("SELECT SCLINK, Edcode FROM Y_2567_Std_1_Edu_3A"),
+              (QList<QVariantList>{{QString("local"), QString("x")}}));
+    EXPECT_TRUE(r.copied.contains("Y_2567_Std_1_Student"));
+    EXPECT_FALSE(r.copied.contains("Y_2567_Std_1_Edu_3A"));
+
+    d.execScript("DROP TRIGGER refuse");
+    EXPECT_TRUE(shell::downloadFromServer(server, d).complete());
+    EXPECT_EQ(d.rows("SELECT Edcode FROM Y_2567_Std_1_Edu_3A ORDER BY STD_ID"),
+              (QList<QVariantList>{{QString("ท13101")}, {QString("bad")}}));
 }
