@@ -152,8 +152,9 @@ StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &pro
     try {
         TestDataBase(db, CheckHeader, QStringLiteral("0"), QStringLiteral("std"), ctx.MaStYEAR, host.progress());
     } catch (const db::Error &e) {
-        // The check failed part-way: the user is told and the window stays usable.
-        prompter.warn(e.message());
+        // Nothing after this can work without the school-wide tables: tell what failed and end.
+        prompter.warn(CheckFailedMessage + QStringLiteral("\n") + e.message());
+        return StartupResult::CheckFailed;
     }
 
     if (newDatabase && host.importAvailable()

@@ -68,6 +68,7 @@ enum class StartupResult {
     Ready,               // the main window is ready for work
     DatabaseUnavailable, // "ติดต่อแฟ้มข้อมูลไม่ได้": the program ends
     NoDatabase,          // "No DataBase": the program ends
+    CheckFailed,         // the school-wide tables could not be checked or made: told, the program ends
     Cancelled            // the year dialog was closed without OK: the program ends without a message
 };
 
@@ -77,6 +78,7 @@ inline const QString ImportCaption = QStringLiteral("นำเข้าข้อ
 inline const QString ShortcutMessage = QStringLiteral("สร้าง Icon Zorv ที่ Desktop");
 inline const QString DatabaseUnavailableMessage = QStringLiteral("ติดต่อแฟ้มข้อมูลไม่ได้");
 inline const QString NoDatabaseMessage = QStringLiteral("No DataBase");
+inline const QString CheckFailedMessage = QStringLiteral("ตรวจสอบแฟ้มข้อมูลไม่สำเร็จ โปรแกรมทำงานต่อไม่ได้");
 
 // The user group: the first argument when given and not empty, else the maker's group on the
 // maker's workstations (names compared without regard to case), else "SCHOOL".

@@ -279,13 +279,21 @@ void globalTables(db::Database &db, Mode mode, Steps &steps)
         {TableKind::Option, "Std_Option_Ini"},   {TableKind::StartupSet, "Std_Startup_set"},
         {TableKind::SystemForm, "Std_System_Form"},
     };
+    // A failure names the table it happened on.
+    auto make = [&](TableKind kind, const QString &name) {
+        try {
+            makeTableIn(db, kind, name, mode, &schema);
+        } catch (const db::Error &e) {
+            throw db::Error(QStringLiteral("แฟ้มข้อมูล %1: %2").arg(name, e.message()));
+        }
+    };
     for (const auto &t : tables) {
         const QString name = QLatin1String(t.name);
         steps.step(name);
-        makeTableIn(db, t.kind, name, mode, &schema);
+        make(t.kind, name);
     }
     steps.step({});
-    makeTableIn(db, TableKind::Surname, global::Surname, mode, &schema);
+    make(TableKind::Surname, global::Surname);
     tx.commit();
 }
 
@@ -343,7 +351,8 @@ QList<CohortRef> findCohorts(db::Database &db)
     const QList<QVariantList> rows = db.rows(QStringLiteral(
         "SELECT DISTINCT CAST(substr(name, 3, 4) AS INTEGER) AS y, substr(name, 12, 1) AS l FROM sqlite_master "
         "WHERE type = 'table' AND upper(name) GLOB 'Y_[0-9][0-9][0-9][0-9]_STD_[123]_STUDENT' "
-        "AND CAST(substr(name, 3, 4) AS INTEGER) BETWEEN 2540 AND 2640 ORDER BY y, l"));
+        "AND CAST(substr(name, 3, 4) AS INTEGER) BETWEEN ? AND ? ORDER BY y, l"),
+                                                 {FirstCohortYear, LastCohortYear});
     for (const QVariantList &r : rows)
         out << CohortRef{r.at(0).toInt(), Level::byCode(r.at(1).toString())};
     return out;

@@ -6,6 +6,7 @@
 #include "shell/TableEngine.h"
 #include "shell/YearChoice.h"
 #include "core/Feedback.h"
+#include "db/Database.h"
 #include "platform/SingleCopy.h"
 #include "support/TestSupport.h"
 
@@ -164,6 +165,24 @@ TEST(Startup, UnopenableDatabaseEndsWithTheMessage)
     EXPECT_EQ(runStartup(ctx2, host2, p2, testEnvironment()), StartupResult::DatabaseUnavailable);
 }
 
+TEST(Startup, AFailedCheckOfTheSchoolTablesEndsWithWhatFailed)
+{
+    testsupport::TempHome home;
+    {
+        // A view where a school-wide table belongs: the check can neither make nor mend it.
+        db::Database d(home.path() + QStringLiteral("F0000.db"));
+        d.execScript(QStringLiteral("CREATE VIEW Std_StRoom AS SELECT 1 AS x"));
+    }
+    AppContext ctx;
+    TestHost host(ctx);
+    core::FixedPrompter prompter(true);
+    EXPECT_EQ(runStartup(ctx, host, prompter, testEnvironment()), StartupResult::CheckFailed);
+    ASSERT_FALSE(prompter.told.isEmpty());
+    EXPECT_TRUE(prompter.told.last().startsWith(CheckFailedMessage)) << prompter.told.last().toStdString();
+    EXPECT_TRUE(prompter.told.last().contains(QStringLiteral("Std_StRoom"))) << prompter.told.last().toStdString();
+    EXPECT_TRUE(prompter.asked.isEmpty()); // no import or backup question after it
+}
+
 TEST(Startup, BackupReminderComesAfterSevenDays)
 {
     const QDate today(2024, 6, 20);
@@ -254,10 +273,13 @@ TEST(Startup, SecondCopyIsToldAndRefused)
     EXPECT_EQ(p2.told, QStringList{QStringLiteral("ไม่สามารถเปิดโปรแกรมพร้อมกันได้")});
 }
 
-TEST(YearChoice, OnlyFourDigitBuddhistYearsAreStored)
+TEST(YearChoice, OnlyBuddhistYearsWhoseCohortsAreFoundAreStored)
 {
     const struct { const char *typed; const char *stored; } cases[] = {
-        {"2567", "2567"}, {" 2566 ", "2566"}, {"๒๕๖๗", "2567"}, {"9991", "9991"},
+        {"2567", "2567"}, {" 2566 ", "2566"}, {"๒๕๖๗", "2567"}, {"2540", "2540"}, {"2632", "2632"},
+        // Years whose cohorts the program would never find again: a Christian-era year typed by
+        // mistake, or one beyond the cohorts found.
+        {"2024", nullptr}, {"2539", nullptr}, {"2633", nullptr}, {"9991", nullptr},
         {"9992", nullptr}, {"256", nullptr}, {"25670", nullptr}, {"0567", nullptr},
         {"25a7", nullptr}, {"", nullptr}, {"2567.5", nullptr}, {"-567", nullptr},
     };
@@ -275,6 +297,8 @@ TEST(YearChoice, OnlyFourDigitBuddhistYearsAreStored)
             EXPECT_EQ(stored, QStringLiteral("before")) << c.typed;
         }
     }
+    EXPECT_TRUE(invalidYearMessage().contains(QStringLiteral("2540"))) << invalidYearMessage().toStdString();
+    EXPECT_TRUE(invalidYearMessage().contains(QStringLiteral("2632"))) << invalidYearMessage().toStdString();
 }
 
 TEST(YearChoice, ExistingYearIniIsTakenAsItIs)
