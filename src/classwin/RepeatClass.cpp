@@ -3,6 +3,7 @@
 #include "core/Feedback.h"
 #include "core/Trim.h"
 #include "core/UserError.h"
+#include "classwin/Students.h"
 #include "db/Database.h"
 #include "shell/Keys.h"
 #include "shell/Level.h"
@@ -152,6 +153,10 @@ RepeatOutcome repeatClass(db::Database &db, const curriculum::Cohort &cohort, co
         }
         const QString newKey = shell::KeyNewData(db, next.table(QStringLiteral("Student")), QStringLiteral("00000"), QString(),
                                                  QStringLiteral("SCLINK"));
+        // Rows left in the next cohort under the new key (by a student deleted before his rows
+        // were) are nobody's: the copy starts without them.
+        for (const QString &t : studentRowTables(db, next))
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(db::quoteIdent(t)), {newKey});
         const QString notYear = shell::yearText(year);
         int position = 0;
         for (const RepeatStep &step : repeatSteps(cohort, classText)) {

@@ -162,6 +162,23 @@ TEST(RepeatClass, EmptyStudentNumberIsNoDuplicateAndKeysFollowTheNextCohort)
     EXPECT_EQ(d.status(next, QStringLiteral("00042")), QStringLiteral("นักเรียน"));
 }
 
+TEST(RepeatClass, RowsLeftUnderTheNewKeyAreNotCarriedOver)
+{
+    Db d;
+    const curriculum::Cohort c = d.cohort("2", "2565");
+    const curriculum::Cohort next = d.cohort("2", "2566");
+    levelBStudent(d, c);
+    // Student 00001 of the next cohort was deleted before his rows were: the key is free again.
+    d.insert(next, QStringLiteral("Edu_2A1"), QStringLiteral("SCLINK, EDCODE, GP"), {QStringLiteral("00001"), QStringLiteral("อ22101"), QStringLiteral("1")});
+    d.insert(next, QStringLiteral("StudentEng"), QStringLiteral("SCLINK"), {QStringLiteral("00001")});
+    const RepeatOutcome out = repeatClass(d.db, c, QStringLiteral("ม.2"), QStringLiteral("00003"), QString());
+    ASSERT_EQ(out.result, RepeatOutcome::Copied) << out.message.toStdString();
+    ASSERT_EQ(out.newKey, QLatin1String("00001"));
+    EXPECT_EQ(d.count(next, QStringLiteral("Edu_2A1"), QStringLiteral("SCLINK = '00001'")), 1);
+    EXPECT_EQ(d.count(next, QStringLiteral("Edu_2A1"), QStringLiteral("EDCODE = 'อ22101'")), 0);
+    EXPECT_EQ(d.count(next, QStringLiteral("StudentEng")), 0);
+}
+
 TEST(RepeatClass, FailureLeavesBothCohortsUnchanged)
 {
     Db d;
