@@ -55,6 +55,15 @@ QString AppContext::enterClass(const ClassInfo &cls)
     return MaStYEAR;
 }
 
+QString AppContext::enterClass(const ClassInfo &cls, int cohortYear)
+{
+    SwMaStYEAR = MaStYEAR;
+    MessageOfCLASS.clear();
+    MaStYEAR = yearText(cohortYear);
+    MessageOfBill = cls.levelCode;
+    return MaStYEAR;
+}
+
 void AppContext::leaveClass()
 {
     if (!SwMaStYEAR.isEmpty())

@@ -65,6 +65,9 @@ public:
     // its level code into MessageOfBill. Returns the cohort year; throws std::invalid_argument
     // when the academic year is not a whole number (nothing is changed then).
     QString enterClass(const ClassInfo &cls);
+    // The same for a class opened in a cohort already known (a found student's): MaStYEAR
+    // becomes `cohortYear`, the academic year is kept in SwMaStYEAR.
+    QString enterClass(const ClassInfo &cls, int cohortYear);
     // The class window closed: MaStYEAR is the academic year again.
     void leaveClass();
     // A class window is open (MaStYEAR holds a cohort year).

@@ -1,5 +1,7 @@
 // The main window offscreen: menus, styles, the class road, child menus and the dialogs.
+#include "shell/ui/BackupCommands.h"
 #include "shell/ui/EdStation.h"
+#include "shell/ui/FindStudentDialog.h"
 #include "shell/ui/Styles.h"
 #include "shell/ui/Tmain.h"
 #include "shell/ui/YearDlg.h"
@@ -7,6 +9,7 @@
 #include "shell/TableEngine.h"
 #include "shell/YearChoice.h"
 #include "core/Feedback.h"
+#include "db/Database.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +175,40 @@ TEST(MainWindow, ClassRoadOpensAChildWhoseMenuReplacesTheMainMenu)
     EXPECT_TRUE(t.w.mainMenu()->isEnabled());
 }
 
+TEST(MainWindow, AFoundStudentOfAnotherYearOpensHisCohortWithTheAcademicYearKept)
+{
+    testsupport::TempHome home;
+    TestMain t;
+    ASSERT_EQ(t.w.FormCreate(), StartupResult::Ready);
+    db::Database &d = t.w.context().database();
+    // Level C's cohort 2575 is not in the level in 2567: it opens at ม.6 in its own cohort.
+    const Level &C = Level::C();
+    ensureCohortTables(d, C, 2575);
+    d.exec("INSERT INTO " + C.tableName(2575, "Student") + " (SCLINK, LICENSE, Fname) VALUES ('00004', '7504', 'ขวัญใจ')");
+    QString seenYear, seenAcademic;
+    t.w.setClassWindowFactory([&](Tmain &m, const ClassInfo &, const QString &) -> QWidget * {
+        seenYear = m.context().MaStYEAR;
+        seenAcademic = m.context().SwMaStYEAR;
+        auto *win = new QMainWindow;
+        m.openChild(win);
+        return win;
+    });
+    testsupport::answerNextDialog(QDialog::Accepted, [](QDialog *dlg) {
+        auto *find = qobject_cast<FindStudentDialog *>(dlg);
+        ASSERT_NE(find, nullptr);
+        find->searchBox()->setText(QStringLiteral("ขวัญ"));
+        emit find->searchBox()->returnPressed();
+    });
+    findStudentAndOpenClass(t.w);
+    EXPECT_EQ(seenYear, QStringLiteral("2575"));
+    EXPECT_EQ(seenAcademic, QStringLiteral("2567")); // while the window is made, not only afterwards
+    ASSERT_EQ(t.w.childCount(), 1);
+    EXPECT_EQ(t.w.mdiArea()->subWindowList().first()->windowTitle(), QStringLiteral("ชั้นมัธยมศึกษาปีที่ 6 ปีการศึกษา 2575"));
+    t.w.mdiArea()->subWindowList().first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(t.w.context().MaStYEAR, QStringLiteral("2567"));
+}
+
 TEST(MainWindow, ChildThatClosesItselfTakesItsFrameAndGivesTheMainMenuBack)
 {
     // The restore window and the class window close themselves with their own "ออก".
@@ -252,6 +289,10 @@ TEST(YearDialog, RefusesAYearThatIsNoBuddhistYearAndStaysOpen)
     dlg.yearBox()->setCurrentText(QStringLiteral("67"));
     dlg.OKBtnClick();
     EXPECT_EQ(prompter.told, QStringList{invalidYearMessage()});
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    dlg.yearBox()->setCurrentText(QStringLiteral("2024")); // a Christian-era year
+    dlg.OKBtnClick();
+    EXPECT_EQ(prompter.told.size(), 2);
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(initialYear(ctx.database(), QDate(2024, 6, 1)), QStringLiteral("2567")); // nothing stored
     dlg.yearBox()->setCurrentText(QStringLiteral("2570"));

@@ -67,25 +67,14 @@ void findStudentAndOpenClass(Tmain &main)
     const std::optional<FoundStudent> found = dlg.chosen();
     if (!found)
         return;
-    const Level *level = Level::ofClass(found->className);
-    if (!level)
+    if (!Level::ofClass(found->className))
         return;
-    const QString academic = ctx.MaStYEAR;
-    const ClassInfo *cls = classInfo(found->className);
-    // A cohort outside its level that year opens at its last class in its own cohort year.
-    const bool inLevel = cls && cohortYear(found->className, academic.toInt()) == found->scYear.toInt();
-    if (!inLevel)
-        ctx.MaStYEAR = found->scYear;
-    QWidget *window = main.openClass(found->className);
+    // The class opens in the student's cohort; the academic year stays in SwMaStYEAR from the
+    // start (a cohort outside its level that year opens at its last class).
+    QWidget *window = main.openClass(found->className, found->scYear.toInt());
     // The class window offers locateStudent(sclink); it moves the list to the found student.
     if (window)
         QMetaObject::invokeMethod(window, "locateStudent", Q_ARG(QString, found->sclink));
-    if (!inLevel) {
-        if (ctx.classOpen())
-            ctx.SwMaStYEAR = academic; // the academic year comes back when the window closes
-        else
-            ctx.MaStYEAR = academic;
-    }
 }
 
 namespace {

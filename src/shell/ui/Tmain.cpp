@@ -261,14 +261,15 @@ void Tmain::setClassWindowFactory(ClassWindowFactory factory)
     }
 }
 
-QWidget *Tmain::openClass(const QString &classText)
+QWidget *Tmain::openClass(const QString &classText, int cohortYear)
 {
     const ClassInfo *cls = classInfo(classText);
     if (!cls || !m_classFactory || childCount() > 0)
         return nullptr;
-    const QString academicYear = m_ctx.MaStYEAR;
+    // The caption names the year the class is in within its cohort.
+    const QString academicYear = cohortYear > 0 ? yearText(cohortYear - cls->offset) : m_ctx.MaStYEAR;
     try {
-        const QString cohort = m_ctx.enterClass(*cls);
+        const QString cohort = cohortYear > 0 ? m_ctx.enterClass(*cls, cohortYear) : m_ctx.enterClass(*cls);
         TestDataBase(m_ctx.database(), CheckHeader, QStringLiteral("0"), QStringLiteral("_std_%1_").arg(cls->levelCode),
                      cohort, progress());
     } catch (const std::invalid_argument &) {

@@ -65,7 +65,9 @@ public:
     using ClassWindowFactory = std::function<QWidget *(Tmain &, const ClassInfo &, const QString &caption)>;
     void setClassWindowFactory(ClassWindowFactory factory);
     // N_P_6Click: opens a class of the class menu ("อ.1" … "ม.6"). Returns the window, or null.
-    QWidget *openClass(const QString &classText);
+    // With a cohort year (a found student's), the class opens in that cohort; the academic year
+    // stays what it is.
+    QWidget *openClass(const QString &classText, int cohortYear = 0);
 
     // Child windows.
     QMdiArea *mdiArea() const { return m_mdi; }
