@@ -1,5 +1,7 @@
 #include "Level.h"
 
+#include <algorithm>
+
 namespace shell {
 
 namespace {
@@ -169,6 +171,22 @@ QString PathYear(const QString &classText, const QString &academicYear)
     if (!c || !ok)
         return {};
     return yearText(year + c->offset);
+}
+
+int firstAcademicYear()
+{
+    int least = 0;
+    for (const ClassInfo &c : allClasses())
+        least = std::min(least, c.offset);
+    return FirstCohortYear - least;
+}
+
+int lastAcademicYear()
+{
+    int most = 0;
+    for (const ClassInfo &c : allClasses())
+        most = std::max(most, c.offset);
+    return LastCohortYear - most;
 }
 
 QString classCaption(const QString &classText, const QString &academicYear)

@@ -90,6 +90,13 @@ const QList<ClassInfo> &allClasses();
 // A year written with the pattern "0000" (at least four digits).
 QString yearText(int year);
 
+// The Buddhist-era cohort years the program works with: the cohorts it finds, and the academic
+// years it accepts (those whose every class has its cohort in this range).
+inline constexpr int FirstCohortYear = 2540;
+inline constexpr int LastCohortYear = 2640;
+int firstAcademicYear();
+int lastAcademicYear();
+
 // The level infix of a class: "_Std_1_" for อ.1 … ป.6, "_Std_2_" for ม.1 … ม.3, "_Std_3_"
 // for ม.4 … ม.6, empty for anything else. Blanks around the class are ignored except for the
 // kindergarten classes, which must match exactly.

@@ -69,7 +69,7 @@ struct CohortRef {
     bool operator==(const CohortRef &o) const { return year == o.year && level == o.level; }
 };
 
-// The cohorts whose student table exists, years 2540 … 2640, ordered by year and then level:
+// The cohorts whose student table exists, years FirstCohortYear … LastCohortYear, ordered by year and then level:
 // one query over sqlite_master.
 QList<CohortRef> findCohorts(db::Database &db);
 

@@ -1,4 +1,5 @@
 #include "shell/YearChoice.h"
+#include "shell/Level.h"
 #include "shell/Settings.h"
 #include "core/IniFile.h"
 
@@ -41,14 +42,14 @@ std::optional<QString> normalizeYear(const QString &text)
     for (QChar c : t)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return std::nullopt;
-    if (t.toInt() + 8 > 9999)
+    if (t.toInt() < firstAcademicYear() || t.toInt() > lastAcademicYear())
         return std::nullopt;
     return t;
 }
 
 QString invalidYearMessage()
 {
-    return QStringLiteral("ปีการศึกษาต้องเป็นปี พ.ศ. 4 หลัก เช่น 2567");
+    return QStringLiteral("ปีการศึกษาต้องเป็นปี พ.ศ. %1 ถึง %2 เช่น 2567").arg(firstAcademicYear()).arg(lastAcademicYear());
 }
 
 std::optional<QString> confirmYear(db::Database &db, const QString &text)

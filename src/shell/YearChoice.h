@@ -20,8 +20,8 @@ QStringList loadYearList(const QString &appPath);
 QString initialYear(db::Database &db, const QDate &today);
 
 // A typed year as the program stores it: exactly four digits (Thai digits are taken as digits,
-// blanks around ignored), not starting with 0, and low enough that every cohort (up to 8 years
-// ahead) still has a four-digit year. Nothing for anything else.
+// blanks around ignored), a Buddhist-era year from firstAcademicYear() to lastAcademicYear(), so
+// that every cohort of the year is one the program finds again. Nothing for anything else.
 std::optional<QString> normalizeYear(const QString &text);
 // The message for a year that normalizeYear refuses.
 QString invalidYearMessage();
