@@ -5,6 +5,8 @@
 #include "shell/Keys.h"
 #include "shell/Level.h"
 
+#include <optional>
+
 namespace classwin {
 
 namespace {
@@ -32,6 +34,24 @@ QStringList defaultColumns(const curriculum::Cohort &cohort)
     return cols;
 }
 
+// A document number as a whole number: digits only (blanks around ignored), small enough that
+// one more still fits the column.
+std::optional<qulonglong> billNumber(const QString &raw)
+{
+    const QString v = raw.trimmed();
+    if (v.isEmpty())
+        return std::nullopt;
+    for (QChar c : v)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    qsizetype first = 0;
+    while (first < v.size() - 1 && v.at(first) == QLatin1Char('0'))
+        ++first;
+    if (v.size() - first > 18)
+        return std::nullopt;
+    return v.mid(first).toULongLong();
+}
+
 } // namespace
 
 StudentKeys nextStudentKeys(db::Database &db, const curriculum::Cohort &cohort)
@@ -40,21 +60,20 @@ StudentKeys nextStudentKeys(db::Database &db, const curriculum::Cohort &cohort)
     keys.sclink = shell::KeyNewData(db, cohort.table(QStringLiteral("Student")), kSclinkFormat, QString(),
                                     QStringLiteral("SCLINK"));
 
+    // NOBILL is the highest digit-only number plus one, written with at least six digits: a
+    // large number typed by mistake widens it but never stops enrolment. The book comes from the
+    // first row holding that highest number.
     const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT NOBILL, NOBOOK FROM %1 WHERE NOBILL IS NOT NULL ORDER BY rowid")
                                                  .arg(cohort.quoted(QStringLiteral("Student"))));
-    QStringList bills;
-    for (const QVariantList &r : rows)
-        bills << r.at(0).toString();
-    keys.nobill = shell::nextKey(bills, kNobillFormat);
-    // The book comes from the row whose own successor is the new number, i.e. the numerically
-    // greatest digit-only NOBILL.
+    std::optional<qulonglong> highest;
     for (const QVariantList &r : rows) {
-        if (shell::nextKey({r.at(0).toString()}, kNobillFormat) == keys.nobill
-            && !r.at(0).toString().trimmed().isEmpty()) {
+        const std::optional<qulonglong> n = billNumber(r.at(0).toString());
+        if (n && (!highest || *n > *highest)) {
+            highest = n;
             keys.nobook = r.at(1).toString();
-            break;
         }
     }
+    keys.nobill = QString::number(highest.value_or(0) + 1).rightJustified(kNobillFormat.size(), QLatin1Char('0'));
     return keys;
 }
 

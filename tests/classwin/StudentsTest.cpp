@@ -70,6 +70,9 @@ TEST(StudentKeys, LargestPlusOneByNumericValue)
         {"non-digit values are passed over", {{"ABC", " ", "9"}, {"00003", "x7", "8"}, {"00002", "000002", "3"}},
          "00004", "000003", "3"},
         {"blank and NULL bills only", {{"00001", "  ", "5"}, {"00002", nullptr, "6"}}, "00003", "000001", ""},
+        // A document number never stops enrolment: it grows past six digits.
+        {"bill over six digits widens it", {{"00001", "1234567", "4"}, {"00002", "000010", "5"}}, "00003", "1234568", "4"},
+        {"999999 goes on", {{"00001", "0000999999", "2"}}, "00002", "1000000", "2"},
     };
     for (const KeyCase &k : cases) {
         SCOPED_TRACE(k.name);
