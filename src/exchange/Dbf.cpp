@@ -67,8 +67,12 @@ bool readMemo(const QByteArray &memo, qint64 block, QString &out)
             return false;
         bytes = QByteArray(p + 8, qsizetype(len - 8));
     } else {
-        // dBASE III: the text runs to the end-of-file mark 0x1A (normally two of them).
+        // dBASE III: the text runs to the end-of-file mark 0x1A (normally two of them); a block
+        // written without the mark ends at its padding, the first NUL.
         const char *end = static_cast<const char *>(memchr(p, 0x1A, size_t(left)));
+        const char *nul = static_cast<const char *>(memchr(p, 0, size_t(end ? end - p : left)));
+        if (nul)
+            end = nul;
         bytes = QByteArray(p, end ? qsizetype(end - p) : qsizetype(left));
     }
     out = core::decodeCp874(bytes);
@@ -221,8 +225,13 @@ DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QStrin
                     if (!ok)
                         block = 0;
                 }
+                // A blank pointer is no memo at all: NULL, not an empty text.
+                if (block <= 0) {
+                    r.values << QVariant();
+                    break;
+                }
                 QString text;
-                if (block > 0 && haveMemo && !readMemo(memo, block, text))
+                if (haveMemo && !readMemo(memo, block, text))
                     table.warnings << QStringLiteral("บันทึกช่วยจำของระเบียนที่ %1 เสียหาย").arg(i + 1);
                 r.values << QVariant(text);
                 break;

@@ -1,4 +1,5 @@
 #include "exchange/Spreadsheet.h"
+#include "exchange/XlsFormulas.h"
 
 #include "core/Cp874.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QTime>
 
 #include <freexl.h>
@@ -271,9 +273,11 @@ bool isBuiltinDateFormat(int id)
 }
 
 // A custom format shows a date or time when it has a date/time letter outside quotes, escapes and
-// brackets ([Red], [$-41E] ...; elapsed time [h] counts as time).
+// brackets ([Red], [$-41E] ...; elapsed time [h] counts as time). The word "General" (LibreOffice
+// writes it as a custom format) and the exponent of a scientific format (E+, E-) are no dates.
 bool isDateFormatCode(const QString &code)
 {
+    static const QLatin1String general("General");
     bool quoted = false;
     for (int i = 0; i < code.size(); ++i) {
         const QChar c = code[i];
@@ -282,7 +286,12 @@ bool isDateFormatCode(const QString &code)
                 quoted = false;
             continue;
         }
-        if (c == QLatin1Char('"')) {
+        if (QStringView(code).mid(i, general.size()).compare(general, Qt::CaseInsensitive) == 0) {
+            i += int(general.size()) - 1;
+        } else if (c.toLower() == QLatin1Char('e') && i + 1 < code.size()
+                   && (code[i + 1] == QLatin1Char('+') || code[i + 1] == QLatin1Char('-'))) {
+            ++i;
+        } else if (c == QLatin1Char('"')) {
             quoted = true;
         } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
             ++i;
@@ -798,6 +807,19 @@ SheetCells readXls(const QString &fileName)
             throw ReadError::cannotRead(fileName, corrupt);
         entries.append({int(head[0]), int(head[1]), xlsCellText(kind, text, len, d, i)});
     }
+    // Formula cells come with the results stored when the workbook was last calculated (a TRUE
+    // cell of LibreOffice is one): the cell reader above passes them over.
+    QSet<qint64> filled;
+    for (const CellEntry &e : entries)
+        filled.insert(qint64(e.row) << 16 | e.col);
+    for (const XlsFormulaResult &f : xlsFormulaResults(readWholeFile(fileName))) {
+        if (f.row >= kMaxXlsxRows || f.col >= kMaxXlsxCols || filled.contains(qint64(f.row) << 16 | f.col))
+            continue;
+        const QString text = f.kind == XlsFormulaResult::Boolean ? QString(f.boolean ? QStringLiteral("1") : QStringLiteral("0"))
+                             : f.kind == XlsFormulaResult::Number ? numberText(f.number)
+                                                                  : f.text;
+        entries.append({f.row, f.col, text});
+    }
     return layOut(entries, fileName);
 }
 
@@ -925,6 +947,9 @@ QList<QStringList> readCsvRecords(const QString &fileName) { return parseCsvData
 bool LoadCSV(StringGrid &grid, const QString &fileName, int firstLine)
 {
     QList<QStringList> records = readCsvRecords(fileName);
+    // An empty file (or one holding only a byte-order mark) has nothing to import.
+    if (records.isEmpty())
+        throw ReadError::cannotRead(fileName, QStringLiteral("แฟ้มไม่มีข้อมูล"));
     records = records.mid(qBound(0, firstLine, int(records.size())));
     int width = 0;
     for (const auto &r : records)

@@ -75,3 +75,34 @@ TEST(DbfReader, LongCharacterFieldKeepsItsLengthHighByte)
     EXPECT_EQ(t.records[0].values[0].toString(), QStringLiteral("ยาว").repeated(100));
     EXPECT_EQ(t.records[0].values[1].toLongLong(), 7);
 }
+
+TEST(DbfReader, MemoWithoutEndMarkStopsAtItsPaddingAndABlankPointerIsNull)
+{
+    // One memo field of 10 characters; the first record points at block 1, the second is blank.
+    QByteArray dbf;
+    const int headerLen = 32 + 32 + 1;
+    const int recordLen = 1 + 10;
+    dbf += char(0x83);
+    dbf += QByteArray("\x7c\x01\x02", 3);
+    dbf += QByteArray("\x02\x00\x00\x00", 4); // two records
+    dbf += char(headerLen & 0xFF);
+    dbf += char(headerLen >> 8);
+    dbf += char(recordLen);
+    dbf += char(0);
+    dbf += QByteArray(20, '\0');
+    dbf += QByteArray("MEMO").leftJustified(11, '\0') + 'M' + QByteArray(4, '\0') + char(10) + char(0) + QByteArray(14, '\0');
+    dbf += char(0x0D);
+    dbf += ' ' + QByteArray("1").rightJustified(10, ' ');
+    dbf += ' ' + QByteArray(10, ' ');
+    dbf += char(0x1A);
+    // The memo block holds its text and then NULs, with no 0x1A mark.
+    QByteArray memo(512, '\0');
+    memo[16] = 0x03;
+    memo += QByteArray("note").leftJustified(512, '\0');
+
+    const DbfTable t = readDbfData(dbf, memo, QStringLiteral("m.dbf"), true);
+    ASSERT_EQ(t.records.size(), 2);
+    EXPECT_EQ(t.records[0].values[0], QVariant(QStringLiteral("note")));
+    EXPECT_TRUE(t.records[1].values[0].isNull());
+    EXPECT_TRUE(t.warnings.isEmpty());
+}

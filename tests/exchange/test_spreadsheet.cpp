@@ -119,8 +119,19 @@ TEST(CsvReader, ShortFilesAndFirstLine)
     EXPECT_EQ(g.rowCount(), 2);
     EXPECT_EQ(g.colCount(), 4);
     EXPECT_EQ(g.cell(3, 1), QStringLiteral("c"));
-    ASSERT_TRUE(LoadCSV(g, writeFile(dir, QStringLiteral("e.csv"), "")));
-    EXPECT_EQ(g.rowCount(), 1);
+    // An empty file, or one holding only a byte-order mark, is refused naming the file; the
+    // grid keeps what it had.
+    for (const QByteArray &empty : {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE")}) {
+        const QString file = writeFile(dir, QStringLiteral("e.csv"), empty);
+        try {
+            LoadCSV(g, file);
+            ADD_FAILURE() << "no error for " << empty.toHex().constData();
+        } catch (const ReadError &e) {
+            EXPECT_TRUE(e.message().contains(file)) << e.message().toStdString();
+        }
+        EXPECT_EQ(g.rowCount(), 2);
+        EXPECT_EQ(g.cell(3, 1), QStringLiteral("c"));
+    }
     ASSERT_TRUE(LoadCSV(g, writeFile(dir, QStringLiteral("f.csv"), "skip\r\nkeep,1\r\n"), 1));
     EXPECT_EQ(g.rowCount(), 2);
     EXPECT_EQ(g.cell(1, 1), QStringLiteral("keep"));
@@ -151,4 +162,27 @@ TEST(Readers, ErrorsNameTheFileAndLeaveTheGridAlone)
     }
     EXPECT_EQ(g.rowCount(), 2);
     EXPECT_EQ(g.cell(1, 1), QStringLiteral("keep"));
+}
+
+// Workbooks saved by LibreOffice (tests/fixtures/exchange/make_libreoffice_fixtures.sh): its
+// "General" custom format and a scientific format are no dates, percent, date and time cells
+// read as elsewhere, and formula cells (TRUE/FALSE among them, which the .xls holds as formulas)
+// give their stored results.
+TEST(SpreadsheetReader, WorkbooksSavedByLibreOffice)
+{
+    const QList<QStringList> want = {
+        {"คะแนน", "เลขประจำตัว", "วิทยาศาสตร์", "ร้อยละ", "วันเกิด", "เวลา", "ผ่าน", "สูตรจริงเท็จ", "สูตรตัวเลข"},
+        {"80", "1240", "1500", "0.25", "7/5/2010", "8:30:00", "1", "1", "160"},
+        {"12.5", "3", "0.000125", "1", "31/12/2009", "23:15:00", "0", "0", "25"},
+    };
+    for (const char *file : {"lo-formats.xlsx", "lo-formats.xls"}) {
+        SCOPED_TRACE(file);
+        StringGrid g;
+        ASSERT_TRUE(Xls_To_StringGrid(g, fx(file)));
+        EXPECT_EQ(g.rowCount(), 4);
+        EXPECT_EQ(g.colCount(), 10);
+        for (int r = 0; r < want.size(); ++r)
+            for (int c = 0; c < want[r].size(); ++c)
+                EXPECT_EQ(g.cell(c + 1, r + 1), want[r][c]) << "row " << r + 1 << " column " << c + 1;
+    }
 }

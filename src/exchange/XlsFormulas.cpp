@@ -1,0 +1,228 @@
+#include "exchange/XlsFormulas.h"
+
+#include <QStringList>
+#include <QtEndian>
+#include <optional>
+#include <cstring>
+#include <vector>
+
+namespace exchange {
+
+namespace {
+
+constexpr quint32 EndOfChain = 0xFFFFFFFE;
+constexpr quint32 NoSector = 0xFFFFFFFF;
+
+quint16 u16(const QByteArray &b, qsizetype at)
+{
+    return at >= 0 && at + 2 <= b.size() ? qFromLittleEndian<quint16>(b.constData() + at) : 0;
+}
+quint32 u32(const QByteArray &b, qsizetype at)
+{
+    return at >= 0 && at + 4 <= b.size() ? qFromLittleEndian<quint32>(b.constData() + at) : 0;
+}
+
+// A compound file: its sectors, allocation table and directory.
+class CompoundFile {
+public:
+    explicit CompoundFile(const QByteArray &file) : m_file(file)
+    {
+        static const char magic[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+        if (file.size() < 512 || std::memcmp(file.constData(), magic, 8) != 0)
+            return;
+        const quint16 shift = u16(file, 0x1E);
+        const quint16 miniShift = u16(file, 0x20);
+        if ((shift != 9 && shift != 12) || miniShift != 6)
+            return;
+        m_sectorSize = qsizetype(1) << shift;
+        m_miniCutoff = u32(file, 0x38);
+
+        // The allocation table's sectors: 109 in the header, then the chain of DIFAT sectors.
+        std::vector<quint32> fatSectors;
+        for (int i = 0; i < 109; ++i) {
+            const quint32 s = u32(file, 0x4C + 4 * i);
+            if (s < EndOfChain)
+                fatSectors.push_back(s);
+        }
+        quint32 difat = u32(file, 0x44);
+        const qsizetype perDifat = m_sectorSize / 4 - 1;
+        for (int guard = 0; difat < EndOfChain && guard < 1 << 16; ++guard) {
+            const qsizetype at = offset(difat);
+            if (at < 0)
+                break;
+            for (qsizetype i = 0; i < perDifat; ++i) {
+                const quint32 s = u32(file, at + 4 * i);
+                if (s < EndOfChain)
+                    fatSectors.push_back(s);
+            }
+            difat = u32(file, at + 4 * perDifat);
+        }
+        for (quint32 s : fatSectors) {
+            const qsizetype at = offset(s);
+            if (at < 0)
+                continue;
+            for (qsizetype i = 0; i < m_sectorSize / 4; ++i)
+                m_fat.push_back(u32(file, at + 4 * i));
+        }
+
+        m_directory = chain(u32(file, 0x30));
+        const QByteArray root = m_directory.left(128);
+        if (root.size() == 128 && quint8(root[66]) == 5) {
+            m_miniStream = chain(u32(root, 116)).left(u32(root, 120));
+            const QByteArray miniFat = chain(u32(file, 0x3C));
+            for (qsizetype i = 0; i + 4 <= miniFat.size(); i += 4)
+                m_miniFat.push_back(u32(miniFat, i));
+        }
+    }
+
+    // The stream of that name (compared without regard to case); empty when there is none.
+    QByteArray stream(const QStringList &names) const
+    {
+        for (qsizetype e = 0; e + 128 <= m_directory.size(); e += 128) {
+            if (quint8(m_directory[e + 66]) != 2)
+                continue;
+            const int nameBytes = qBound(0, int(u16(m_directory, e + 64)) - 2, 62);
+            QString name;
+            for (int i = 0; i < nameBytes / 2; ++i)
+                name += QChar(u16(m_directory, e + 2 * i));
+            bool wanted = false;
+            for (const QString &n : names)
+                wanted |= name.compare(n, Qt::CaseInsensitive) == 0;
+            if (!wanted)
+                continue;
+            const quint32 start = u32(m_directory, e + 116);
+            const quint32 size = u32(m_directory, e + 120);
+            return (size < m_miniCutoff ? miniChain(start) : chain(start)).left(size);
+        }
+        return {};
+    }
+
+private:
+    qsizetype offset(quint32 sector) const
+    {
+        const qsizetype at = (qsizetype(sector) + 1) * m_sectorSize;
+        return sector < EndOfChain && at + m_sectorSize <= m_file.size() ? at : -1;
+    }
+    QByteArray chain(quint32 start) const
+    {
+        QByteArray out;
+        for (size_t guard = 0; start < EndOfChain && start != NoSector && guard <= m_fat.size(); ++guard) {
+            const qsizetype at = offset(start);
+            if (at < 0)
+                break;
+            out.append(m_file.constData() + at, m_sectorSize);
+            start = start < m_fat.size() ? m_fat[start] : EndOfChain;
+        }
+        return out;
+    }
+    QByteArray miniChain(quint32 start) const
+    {
+        QByteArray out;
+        for (size_t guard = 0; start < EndOfChain && guard <= m_miniFat.size(); ++guard) {
+            const qsizetype at = qsizetype(start) * 64;
+            if (at + 64 > m_miniStream.size())
+                break;
+            out.append(m_miniStream.constData() + at, 64);
+            start = start < m_miniFat.size() ? m_miniFat[start] : EndOfChain;
+        }
+        return out;
+    }
+
+    const QByteArray &m_file;
+    qsizetype m_sectorSize = 512;
+    quint32 m_miniCutoff = 4096;
+    std::vector<quint32> m_fat, m_miniFat;
+    QByteArray m_directory, m_miniStream;
+};
+
+constexpr quint16 RecBof = 0x0809, RecEof = 0x000A, RecBoundSheet = 0x0085, RecFormula = 0x0006,
+                  RecString = 0x0207;
+
+// A STRING record's text: character count, option flags (bit 0: two bytes a character), characters.
+QString stringRecord(const QByteArray &data)
+{
+    const int count = u16(data, 0);
+    if (data.size() < 3)
+        return {};
+    const bool wide = quint8(data[2]) & 1;
+    QString out;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype at = 3 + (wide ? 2 * i : i);
+        if (at + (wide ? 2 : 1) > data.size())
+            break;
+        out += wide ? QChar(u16(data, at)) : QChar(quint8(data[at]));
+    }
+    return out;
+}
+
+} // namespace
+
+QList<XlsFormulaResult> xlsFormulaResults(const QByteArray &file)
+{
+    QList<XlsFormulaResult> out;
+    const CompoundFile cf(file);
+    const QByteArray book = cf.stream({QStringLiteral("Workbook"), QStringLiteral("Book")});
+    if (book.size() < 4 || u16(book, 0) != RecBof)
+        return out;
+
+    // The first sheet's substream, from the workbook globals' first sheet entry.
+    qsizetype sheet = -1;
+    for (qsizetype p = 0; p + 4 <= book.size();) {
+        const quint16 type = u16(book, p), len = u16(book, p + 2);
+        if (type == RecBoundSheet && len >= 6) {
+            sheet = u32(book, p + 4);
+            break;
+        }
+        if (type == RecEof)
+            break;
+        p += 4 + len;
+    }
+    if (sheet <= 0 || sheet + 4 > book.size() || u16(book, sheet) != RecBof)
+        return out;
+
+    std::optional<XlsFormulaResult> pendingText; // a text result's characters follow in a STRING record
+    for (qsizetype p = sheet + 4 + u16(book, sheet + 2); p + 4 <= book.size();) {
+        const quint16 type = u16(book, p), len = u16(book, p + 2);
+        const QByteArray data = book.mid(p + 4, len);
+        p += 4 + len;
+        if (type == RecEof || type == RecBof)
+            break;
+        if (type == RecString && pendingText) {
+            pendingText->text = stringRecord(data);
+            out << *pendingText;
+            pendingText.reset();
+            continue;
+        }
+        if (type != RecFormula || data.size() < 14)
+            continue;
+        XlsFormulaResult r;
+        r.row = u16(data, 0);
+        r.col = u16(data, 2);
+        if (quint8(data[12]) == 0xFF && quint8(data[13]) == 0xFF) {
+            switch (quint8(data[6])) {
+            case 0: // text, in the STRING record that follows
+                r.kind = XlsFormulaResult::Text;
+                pendingText = r;
+                break;
+            case 1:
+                r.kind = XlsFormulaResult::Boolean;
+                r.boolean = quint8(data[8]) != 0;
+                out << r;
+                break;
+            case 3: // an empty text
+                r.kind = XlsFormulaResult::Text;
+                out << r;
+                break;
+            default: // an error value
+                break;
+            }
+            continue;
+        }
+        r.kind = XlsFormulaResult::Number;
+        r.number = qFromLittleEndian<double>(data.constData() + 6);
+        out << r;
+    }
+    return out;
+}
+
+} // namespace exchange

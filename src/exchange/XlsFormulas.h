@@ -1,0 +1,27 @@
+#pragma once
+// The results that a spreadsheet program stored with the formula cells of an .xls workbook (BIFF8
+// in a compound file). The .xls cell reader skips formula cells; LibreOffice, for one, writes
+// TRUE and FALSE as formulas, so their stored results are read here.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace exchange {
+
+struct XlsFormulaResult {
+    enum Kind { Number, Boolean, Text };
+    int row = 0;
+    int col = 0;
+    Kind kind = Number;
+    double number = 0;
+    bool boolean = false;
+    QString text;
+};
+
+// The stored results of the formula cells of the workbook's first sheet, in file order. An error
+// result is left out. Damaged or foreign bytes give what could be read (possibly nothing); the
+// reader never reads outside `file` and never throws.
+QList<XlsFormulaResult> xlsFormulaResults(const QByteArray &file);
+
+} // namespace exchange
