@@ -91,6 +91,44 @@ void applyScoreRule(bool levelA, bool calGpa, const FullMarks &m, ScoreRow &r)
         r.gp = grade(sum);
 }
 
+std::optional<QString> scoreAboveFullMarks(bool levelA, const FullMarks &marks, const ScoreRow &row,
+                                           const QString &student)
+{
+    const double scores[4] = {levelA ? row.sy[0] : row.syp, levelA ? row.sy[1] : row.sys, levelA ? row.sy[2] : row.syf,
+                              levelA ? row.sy[3] : 0};
+    for (int i = 0; i < (levelA ? 4 : 3); ++i) {
+        if (marks.f[i] > 0 && scores[i] > marks.f[i])
+            return QStringLiteral("คะแนน %1 ของ %2 เกินคะแนนเต็ม %3")
+                .arg(QString::number(scores[i]), student.trimmed(), QString::number(marks.f[i]));
+    }
+    return std::nullopt;
+}
+
+void refuseScoreAboveFullMarks(bool levelA, const std::optional<FullMarks> &marks, db::Dataset &ds,
+                               const QString &student)
+{
+    const auto num = [&ds](const QString &name) {
+        const db::Field f = ds.findField(name);
+        return f.isValid() ? f.asFloat() : 0.0;
+    };
+    ScoreRow r;
+    FullMarks stored;
+    for (int i = 0; i < 4; ++i) {
+        r.sy[i] = num(QLatin1String(kPartColumns[i]));
+        stored.f[i] = num(QLatin1String(kFullColumns[i]));
+    }
+    r.syp = num(QStringLiteral("SYP"));
+    r.sys = num(QStringLiteral("SYS"));
+    r.syf = num(QStringLiteral("SYF"));
+    QString name = student;
+    if (name.isEmpty()) {
+        const db::Field f = ds.findField(QStringLiteral("CalNAME"));
+        name = f.isValid() ? f.asString() : QString();
+    }
+    if (const std::optional<QString> message = scoreAboveFullMarks(levelA, marks.value_or(stored), r, name))
+        throw db::Error(*message);
+}
+
 void applyScoreRule(bool levelA, bool calGpa, const FullMarks &marks, db::Dataset &ds)
 {
     if (levelA && !calGpa)

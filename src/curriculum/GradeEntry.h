@@ -58,6 +58,17 @@ void applyScoreRule(bool levelA, bool calGpa, const FullMarks &marks, ScoreRow &
 // The same rule on the current row of a dataset over EDU (which must be in edit or insert
 // state): reads the columns, applies the rule, writes the results back.
 void applyScoreRule(bool levelA, bool calGpa, const FullMarks &marks, db::Dataset &row);
+
+// The first score above its full marks (full marks of 0 limit nothing): level A SY1 … SY4, levels
+// B and C SYP, SYS, SYF. The Thai message names the student, the score and the full marks;
+// nothing when every score is within its full marks.
+std::optional<QString> scoreAboveFullMarks(bool levelA, const FullMarks &marks, const ScoreRow &row,
+                                           const QString &student);
+// The same check on a dataset's current row (before it is posted), with the full marks given or,
+// without them, those stored on the row (SYT1 … SYT4); throws db::Error with the message. The
+// student's name is the row's CalNAME unless given.
+void refuseScoreAboveFullMarks(bool levelA, const std::optional<FullMarks> &marks, db::Dataset &row,
+                               const QString &student = {});
 // Whether the level-A computation is on: CalGPA of zone SetFrom_1_A is not exactly "False".
 bool levelAScoresOn(db::Database &db);
 

@@ -3,6 +3,7 @@
 #include "classwin/Students.h"
 #include "core/Feedback.h"
 #include "core/ThaiDate.h"
+#include "curriculum/GradeEntry.h"
 #include "curriculum/GradePoints.h"
 #include "curriculum/ONet.h"
 #include "curriculum/SubjectTemplate.h"
@@ -192,6 +193,11 @@ void RecordData::beforeSubjectPost(db::Dataset &ds, int n)
     const QString calGpa = shell::BRead(m_db, m_cohort.zone(QStringLiteral("A")), QStringLiteral("CalGPA"));
     if (students().row() < 0)
         return;
+    // A score above the full marks stored on the subject row is refused, naming the student.
+    const QString name = (students().field(QStringLiteral("SNAME")).asString() + students().field(QStringLiteral("FNAME")).asString()
+                          + QLatin1Char(' ') + students().field(QStringLiteral("LNAME")).asString())
+                             .trimmed();
+    curriculum::refuseScoreAboveFullMarks(m_cohort.isA(), std::nullopt, ds, name);
     applyGradeRule(ds, students().field(QStringLiteral("START")).asString(),
                    students().field(gradeYearField(gradeOfTable(n))).asString(), calGpa);
 }

@@ -95,6 +95,38 @@ TEST(ScoreRule, LevelsBAndCSumTheTypedScores)
     EXPECT_EQ(r.gp, QStringLiteral("0"));
 }
 
+TEST(ScoreRule, ScoresAboveTheirFullMarksAreFound)
+{
+    struct Case {
+        const char *name;
+        bool levelA;
+        FullMarks marks;
+        ScoreRow row;
+        const char *found; // part of the message, nullptr for none
+    };
+    ScoreRow a;
+    a.sy[2] = 21;
+    ScoreRow b;
+    b.syf = 41;
+    ScoreRow within;
+    within.sy[0] = 20;
+    within.syp = 80; // not a level-A part
+    const Case cases[] = {
+        {"level A third part", true, {{20, 30, 20, 30}}, a, "คะแนน 21 ของ ก ข เกินคะแนนเต็ม 20"},
+        {"no full mark limits nothing", true, {{20, 30, 0, 30}}, a, nullptr},
+        {"level B final", false, {{20, 40, 40, 0}}, b, "คะแนน 41 ของ ก ข เกินคะแนนเต็ม 40"},
+        {"the full mark itself", true, {{20, 30, 20, 30}}, within, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QString> m = scoreAboveFullMarks(c.levelA, c.marks, c.row, QStringLiteral(" ก ข "));
+        if (c.found)
+            EXPECT_EQ(m.value_or(QString()), QString::fromUtf8(c.found));
+        else
+            EXPECT_FALSE(m.has_value()) << m->toStdString();
+    }
+}
+
 TEST(SheetClass, TwelveClassesOnly)
 {
     EXPECT_FALSE(sheetClass(QStringLiteral("2569"), QStringLiteral("อ.2")));

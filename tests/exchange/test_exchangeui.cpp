@@ -235,6 +235,43 @@ TEST(ExchangeCommands, LevelAImportsFromTheMenu)
     EXPECT_TRUE(f.prompter.told.first().contains(QStringLiteral("ไม่มี.xlsx")));
 }
 
+// Every score import ends with its summary: an import that matches nobody says so with the
+// numbers; on level A the imported students' averages are worked out at once.
+TEST(ExchangeCommands, ScoreImportEndsWithItsSummaryAndLevelAAverages)
+{
+    Fixture f;
+    f.openClass(QStringLiteral("ป.1"));
+    db::Database &db = f.db();
+    f.student(QStringLiteral("90001"), QStringLiteral("01234"));
+    db.exec(QStringLiteral("INSERT INTO %1 (Class, Status, EDCODE, PLLINK, EDUNIT) VALUES ('ป.1', 'A', 'ท19901', '0001', 1)")
+                .arg(f.table(QStringLiteral("Edu_00"))));
+    db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE, Status, EDUNIT) VALUES ('90001', 'ท19901', 'A', 1)")
+                .arg(f.table(QStringLiteral("Edu_1A"))));
+    f.cmds->showMapping = [](ImportDataDialog &) { return true; };
+
+    const QString nobody = f.dir.filePath(QStringLiteral("ไม่ตรง.xlsx"));
+    writeXlsx(nobody, {{kStudentNumberTarget, QStringLiteral("ท19901")},
+                       {QStringLiteral("5551"), QStringLiteral("3")},
+                       {QStringLiteral("5552"), QStringLiteral("3")},
+                       {QStringLiteral("5553"), QStringLiteral("3")}});
+    f.cmds->openFiles = [&](bool) { return QStringList{nobody}; };
+    f.prompter.told.clear();
+    f.trigger(QStringLiteral("CSV1"));
+    ASSERT_EQ(f.prompter.told.size(), 1);
+    EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("บันทึก 0 คน"))) << f.prompter.told[0].toStdString();
+    EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("ไม่พบนักเรียน 3 คน: 5551, 5552, 5553"))) << f.prompter.told[0].toStdString();
+
+    const QString one = f.dir.filePath(QStringLiteral("คะแนน.xlsx"));
+    writeXlsx(one, {{kStudentNumberTarget, QStringLiteral("ท19901")}, {QStringLiteral("1234"), QStringLiteral("3")}});
+    f.cmds->openFiles = [&](bool) { return QStringList{one}; };
+    f.prompter.told.clear();
+    f.trigger(QStringLiteral("CSV1"));
+    ASSERT_EQ(f.prompter.told.size(), 1);
+    EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("บันทึก 1 คน: 1234"))) << f.prompter.told[0].toStdString();
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT LETGP FROM %1 WHERE SCLINK = '90001'").arg(f.table(QStringLiteral("Student")))).toDouble(),
+                     3.0);
+}
+
 // School MIS on level A: several files, each with its own mapping dialog and no question; Cancel
 // on the first imports only the second; a student without the subject's row gets one.
 TEST(ExchangeCommands, LevelASchoolMisTakesSeveralFiles)

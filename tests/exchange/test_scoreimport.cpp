@@ -229,3 +229,48 @@ TEST(ScoreImport, FailureLeavesNothingWritten)
     EXPECT_EQ(t.dump(QStringLiteral("Edu_1A")) + t.dump(QStringLiteral("Edu_00")), before);
     EXPECT_FALSE(t.db.inTransaction());
 }
+
+// A score above its full marks is not written and is listed; students the file names but the
+// cohort lacks are listed too; the summary tells both.
+TEST(ScoreImport, ScoresAboveFullMarksAndUnknownStudentsAreListed)
+{
+    struct Case {
+        const char *name;
+        const char *level;
+        ScoreKind kind;
+        double fullMarks;
+        const char *column; // where the score lands
+    };
+    const Case cases[] = {
+        {"level A assessment", "1", ScoreKind::Assessment1, 30, "SY1"},
+        {"level B final", "2", ScoreKind::Final, 30, "SYF"},
+        {"level C total out of 100", "3", ScoreKind::Total, 0, "SYT"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CohortDb t(c.level);
+        t.student(QStringLiteral("00001"), QStringLiteral("1001"));
+        t.student(QStringLiteral("00002"), QStringLiteral("1002"));
+        const bool a = t.c.isA();
+        const QString cls = t.c.classText(1);
+        t.subject(cls, a ? QString() : QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ว21101"));
+        const QString table = a ? QStringLiteral("Edu_1A") : QStringLiteral("Edu_1A1");
+        for (const char *s : {"00001", "00002"})
+            t.row(table, QLatin1String(s), QStringLiteral("ว21101"));
+        const StringGrid g = grid({kNo, QStringLiteral("ว21101")}, {kNo, QStringLiteral("วิทย์")},
+                                  {{QStringLiteral("1001"), QStringLiteral("25")},
+                                   {QStringLiteral("1002"), QStringLiteral("199")},
+                                   {QStringLiteral("9999"), QStringLiteral("10")}});
+        const ScoreImportOutcome out = importScores(t.db, t.c, g, {c.kind, c.fullMarks, false});
+        EXPECT_EQ(out.writtenNumbers, QStringList{QStringLiteral("1001")});
+        EXPECT_EQ(out.writtenKeys, QStringList{QStringLiteral("00001")});
+        EXPECT_EQ(out.unknownNumbers, QStringList{QStringLiteral("9999")});
+        ASSERT_EQ(out.overFullMarks.size(), 1);
+        EXPECT_TRUE(out.overFullMarks[0].startsWith(QStringLiteral("1002 ว21101 199"))) << out.overFullMarks[0].toStdString();
+        EXPECT_TRUE(t.value(table, QLatin1String(c.column), QStringLiteral("SCLINK = '00002'")).isNull());
+        EXPECT_EQ(t.value(table, QLatin1String(c.column), QStringLiteral("SCLINK = '00001'")).toDouble(), 25.0);
+        const QString summary = out.summary();
+        for (const char *part : {"บันทึก 1 คน: 1001", "ไม่พบนักเรียน 1 คน: 9999", "คะแนนเกินคะแนนเต็ม"})
+            EXPECT_TRUE(summary.contains(QString::fromUtf8(part))) << summary.toStdString();
+    }
+}

@@ -163,7 +163,10 @@ ScoreEntryWindow::ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidg
         if (!m_filling)
             throw db::Abort(); // rows come from the students' subject rows only
     };
-    m_table->events.beforePost = [this](db::Dataset &d) { applyScoreRule(levelA(), computationOn(), fullMarks(), d); };
+    m_table->events.beforePost = [this](db::Dataset &d) {
+        refuseScoreAboveFullMarks(levelA(), fullMarks(), d);
+        applyScoreRule(levelA(), computationOn(), fullMarks(), d);
+    };
     m_table->events.filterRecord = [this](db::Dataset &d) {
         return d.value(QStringLiteral("Room")).toString().trimmed() == m_roomShown;
     };

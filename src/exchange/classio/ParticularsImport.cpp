@@ -61,6 +61,18 @@ int newStudentCount(db::Database &db, const curriculum::Cohort &cohort, const St
     return int(unknown.size());
 }
 
+QString ParticularsOutcome::summary() const
+{
+    QStringList lines{QStringLiteral("นำเข้าข้อมูลเสร็จ")};
+    lines << QStringLiteral("ปรับปรุงข้อมูลนักเรียน %1 คน").arg(updatedNumbers.size())
+                 + (updatedNumbers.isEmpty() ? QString() : QStringLiteral(": ") + updatedNumbers.join(QStringLiteral(", ")));
+    if (!addedNumbers.isEmpty())
+        lines << QStringLiteral("เพิ่มนักเรียนใหม่ %1 คน: %2").arg(addedNumbers.size()).arg(addedNumbers.join(QStringLiteral(", ")));
+    if (refusedValues > 0)
+        lines << QStringLiteral("ค่าที่บันทึกไม่ได้ %1 ช่อง").arg(refusedValues);
+    return lines.join(QLatin1Char('\n'));
+}
+
 ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort &cohort, const StringGrid &grid,
                                      const classwin::PlanChooser &chooser, core::Progress *progress)
 {
@@ -111,8 +123,11 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
             student = StudentIndex::Student{id, sclink};
             students.add(number, *student);
             ++out.added;
+            out.addedNumbers << number;
         } else {
             ++out.updated;
+            if (!out.updatedNumbers.contains(number))
+                out.updatedNumbers << number;
         }
         db::Dataset row(db);
         row.setQuery(QStringLiteral("SELECT * FROM %1 WHERE STD_ID = ?").arg(db::quoteIdent(table)), {student->id});

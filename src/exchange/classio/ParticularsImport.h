@@ -40,6 +40,10 @@ struct ParticularsOutcome {
     int added = 0;
     int refusedValues = 0; // cells a field could not take (no number for a number field)
     QString lastSclink;    // the student written last
+    QStringList updatedNumbers; // student numbers of the students on record written, in file order
+    QStringList addedNumbers;   // student numbers of the students added
+    // The Thai summary shown when the import ends.
+    QString summary() const;
 };
 
 // How many different student numbers of the data rows are not on record (students the import

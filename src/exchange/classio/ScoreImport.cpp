@@ -55,20 +55,49 @@ public:
         m_templateWritten = false;
     }
 
-    // Writes one cell into the student's row (id); counts refused values.
-    void write(qint64 row, const QString &v, ScoreImportOutcome &out)
+    // The most a cell of the column may hold: the full marks given, else those the template
+    // keeps; a total is out of 100. 0 when nothing limits it.
+    double fullMarks()
+    {
+        switch (m_s.kind) {
+        case ScoreKind::Grade:
+            return 0;
+        case ScoreKind::ExamTotal:
+        case ScoreKind::Total:
+            return 100;
+        default:
+            break;
+        }
+        if (m_s.fullMarks > 0)
+            return m_s.fullMarks;
+        QString column;
+        if (m_c.isA())
+            column = QStringLiteral("SY%1").arg(int(m_s.kind) - int(ScoreKind::Assessment1) + 1);
+        else
+            column = m_s.kind == ScoreKind::During ? QStringLiteral("SYP")
+                     : m_s.kind == ScoreKind::Midterm ? QStringLiteral("SYS") : QStringLiteral("SYF");
+        return num(read(m_c.quoted(QStringLiteral("Edu_00")), column, m_tpl.id).value(0));
+    }
+
+    // Writes one cell into the student's row (id); counts refused values. A score above its
+    // full marks is not written: false.
+    bool write(qint64 row, const QString &v, ScoreImportOutcome &out)
     {
         if (m_s.kind == ScoreKind::Grade) {
             m_db.exec(QStringLiteral("UPDATE %1 SET GP = ? WHERE STD_ID = ?").arg(m_table), {v, row});
-            return;
+            return true;
         }
         const std::optional<QVariant> value = numberOf(v);
         if (!value)
             ++out.refusedValues;
+        const double limit = fullMarks();
+        if (value && !value->isNull() && limit > 0 && value->toDouble() > limit)
+            return false;
         if (m_c.isA())
             writeA(row, value);
         else
             writeBC(row, value);
+        return true;
     }
 
 private:
@@ -163,6 +192,27 @@ private:
 
 } // namespace
 
+QString ScoreImportOutcome::summary() const
+{
+    QStringList lines{QStringLiteral("นำเข้าข้อมูลเสร็จ")};
+    lines << QStringLiteral("บันทึก %1 คน").arg(writtenNumbers.size())
+                 + (writtenNumbers.isEmpty() ? QString() : QStringLiteral(": ") + writtenNumbers.join(QStringLiteral(", ")));
+    if (rowsAdded > 0)
+        lines << QStringLiteral("เพิ่มรายวิชาให้นักเรียน %1 รายการ").arg(rowsAdded);
+    if (!unknownNumbers.isEmpty())
+        lines << QStringLiteral("ไม่พบนักเรียน %1 คน: %2").arg(unknownNumbers.size()).arg(unknownNumbers.join(QStringLiteral(", ")));
+    if (!overFullMarks.isEmpty())
+        lines << QStringLiteral("ไม่บันทึก คะแนนเกินคะแนนเต็ม %1 รายการ:").arg(overFullMarks.size()) << overFullMarks;
+    if (refusedValues > 0)
+        lines << QStringLiteral("ค่าที่ไม่ใช่ตัวเลข %1 ช่อง").arg(refusedValues);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString overFullMarkMessage(const QString &student, const QString &score, double fullMarks)
+{
+    return QStringLiteral("คะแนน %1 ของ %2 เกินคะแนนเต็ม %3").arg(score, student, QString::number(fullMarks));
+}
+
 QList<ScoreOption> scoreOptions(const Cohort &cohort)
 {
     if (cohort.isA())
@@ -229,12 +279,18 @@ ScoreImportOutcome importScores(db::Database &db, const Cohort &cohort, const St
     const StudentIndex students(db, cohort.table(QStringLiteral("Student")));
     // The student of every data row, found once.
     QList<std::optional<StudentIndex::Student>> rowStudent;
+    QStringList rowNumber;
     for (int r = kFirstDataRow; r < grid.rowCount(); ++r) {
         const QString number = core::trimControl(grid.cell(idCol, r));
         rowStudent << (number.isEmpty() ? std::nullopt : students.find(number, true));
-        if (!number.isEmpty() && !rowStudent.last())
+        rowNumber << number;
+        if (!number.isEmpty() && !rowStudent.last()) {
             ++out.unknownStudents;
+            if (!out.unknownNumbers.contains(number))
+                out.unknownNumbers << number;
+        }
     }
+    QList<bool> rowWritten(rowStudent.size(), false);
 
     if (progress)
         progress->begin(kImportProgressCaption, grid.colCount() - 1);
@@ -287,11 +343,23 @@ ScoreImportOutcome importScores(db::Database &db, const Cohort &cohort, const St
                 row = db.lastInsertRowId();
                 ++out.rowsAdded;
             }
-            writer.write(row, core::trimControl(grid.cell(c, r)), out);
+            const QString cell = core::trimControl(grid.cell(c, r));
+            if (!writer.write(row, cell, out)) {
+                out.overFullMarks << QStringLiteral("%1 %2 %3 (คะแนนเต็ม %4)")
+                                         .arg(rowNumber[r - kFirstDataRow], code, cell, QString::number(writer.fullMarks()));
+                continue;
+            }
             ++out.cellsWritten;
+            rowWritten[r - kFirstDataRow] = true;
         }
     }
     tx.commit();
+    for (int i = 0; i < rowWritten.size(); ++i) {
+        if (rowWritten[i] && !out.writtenKeys.contains(rowStudent[i]->sclink)) {
+            out.writtenKeys << rowStudent[i]->sclink;
+            out.writtenNumbers << rowNumber[i];
+        }
+    }
     if (progress)
         progress->end();
     return out;

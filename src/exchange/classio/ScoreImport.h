@@ -58,7 +58,16 @@ struct ScoreImportOutcome {
     int rowsAdded = 0;        // subject rows added (School MIS, level A)
     int unknownStudents = 0;  // data rows whose student number matches nobody
     int refusedValues = 0;    // cells that were no number for a number field
+    QStringList writtenNumbers;   // student numbers with at least one cell written, in file order
+    QStringList writtenKeys;      // their SCLINKs
+    QStringList unknownNumbers;   // student numbers of the file that match nobody
+    QStringList overFullMarks;    // cells not written: "<number> <code> <score> (คะแนนเต็ม <full>)"
+    // The Thai summary shown when the import ends: written, added, not found, not written.
+    QString summary() const;
 };
+
+// "<score> เกินคะแนนเต็ม <full> ..." message for a score above its full mark, naming the student.
+QString overFullMarkMessage(const QString &student, const QString &score, double fullMarks);
 
 // Writes the grid into the cohort: every column whose target is a subject code of the template,
 // every data row whose student is found (the number, then "0" + the number). One transaction:

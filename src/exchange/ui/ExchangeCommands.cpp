@@ -342,9 +342,17 @@ void ExchangeCommands::importScores(bool schoolMis)
         }
         const ScoreImportSettings settings{dialog.scoreKind(), dialog.fullMarks(), several};
         ScoreImportOutcome out;
-        if (runImport(m_w, [&](core::Progress *p) { out = exchange::importScores(db, cohort, mapped, settings, p); })
-            && out.columns == 0)
+        if (!runImport(m_w, [&](core::Progress *p) { out = exchange::importScores(db, cohort, mapped, settings, p); }))
+            continue;
+        if (out.columns == 0) {
             m_w.prompter().warn(kNoSubjectColumn);
+            continue;
+        }
+        // Level A: every imported student's averages and GPA as the record window leaves them
+        // after a post.
+        if (cohort.isA())
+            recomputeStudents(out.writtenKeys);
+        m_w.prompter().inform(out.summary());
     }
     if (loaded && !cohort.isA())
         recomputeAll();
@@ -555,6 +563,20 @@ void ExchangeCommands::copyFromPreviousLevel()
                               .arg(out.skipped));
 }
 
+void ExchangeCommands::recomputeStudents(const QStringList &sclinks)
+{
+    const curriculum::MakerScript script{m_w.app().APP_PATH, m_w.app().MaUserGroup};
+    for (const QString &sclink : sclinks) {
+        const curriculum::GpaOutcome out = curriculum::calGapAllStored(m_w.app().database(), m_w.cohort(), sclink, script);
+        if (!out && !out.error.isEmpty()) {
+            m_w.prompter().warn(out.error);
+            break;
+        }
+    }
+    if (!sclinks.isEmpty())
+        m_w.students().refresh();
+}
+
 void ExchangeCommands::importParticulars()
 {
     db::Database &db = m_w.app().database();
@@ -600,7 +622,8 @@ void ExchangeCommands::importParticulars()
         }
     }
     ParticularsOutcome out;
-    runImport(m_w, [&](core::Progress *p) { out = exchange::importParticulars(db, cohort, mapped, planChooser, p); });
+    if (runImport(m_w, [&](core::Progress *p) { out = exchange::importParticulars(db, cohort, mapped, planChooser, p); }))
+        m_w.prompter().inform(out.summary());
     // The list shows the students as written, standing on the last one.
     m_w.students().refresh();
     m_w.record().recount();

@@ -92,6 +92,7 @@ private:
     void recomputeAll();
     bool writeRegisFile(const QString &path, int kind, const exchange::RegisFile &file, QStringList &written, QStringList &skipped, bool ask);
     void reportRegisFiles(const QStringList &written, const QStringList &skipped);
+    void recomputeStudents(const QStringList &sclinks);
 
     classwin::ClassWindow &m_w;
 };
