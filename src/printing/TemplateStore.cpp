@@ -128,6 +128,26 @@ bool isSeedFile(const QString &fileName)
     return fileName.contains(QStringLiteral(".fr3"), Qt::CaseSensitive);
 }
 
+namespace {
+
+// The seed files of a folder (empty when there is no folder), in the folder's order.
+QStringList seedFiles(QString folder)
+{
+    QStringList out;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return out;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    QStringList entries;
+    core::TSListFileDir(folder, entries);
+    for (const QString &entry : entries)
+        if (isSeedFile(entry) && !QFileInfo(folder + entry).isDir())
+            out << entry;
+    return out;
+}
+
+} // namespace
+
 SeedResult resetReport(db::Database &db, const TemplateRequest &request, const QByteArray &builtInXml,
                        core::Prompter &prompter)
 {
@@ -138,16 +158,16 @@ SeedResult resetReport(db::Database &db, const TemplateRequest &request, const Q
 
     QString folder = core::findPathNoCase(request.appPath, request.folder);
     result.folderFound = !folder.isEmpty() && QFileInfo(folder).isDir();
+    if (!result.folderFound)
+        QDir().mkpath(request.appPath + request.folder); // where templates can be put later
+    const QStringList seeds = seedFiles(folder);
+    const QByteArray builtIn = builtInXml.isEmpty() ? request.builtInXml : builtInXml;
 
     db::Transaction tx(db);
-    if (result.folderFound) {
+    if (!seeds.isEmpty()) {
         if (!folder.endsWith(QLatin1Char('/')))
             folder += QLatin1Char('/');
-        QStringList entries;
-        core::TSListFileDir(folder, entries);
-        for (const QString &entry : entries) {
-            if (!isSeedFile(entry) || QFileInfo(folder + entry).isDir())
-                continue;
+        for (const QString &entry : seeds) {
             report::Report scratch; // the caller's report never holds a seed file
             try {
                 scratch.loadFile(folder + entry);
@@ -161,11 +181,11 @@ SeedResult resetReport(db::Database &db, const TemplateRequest &request, const Q
             saveReportAsBase(db, request.family, name, scratch);
             result.stored << name;
         }
-    } else if (!builtInXml.isEmpty()) {
-        saveReportAsBase(db, request.family, request.family, builtInXml);
+    } else if (!builtIn.isEmpty()) {
+        saveReportAsBase(db, request.family, request.family, builtIn);
         result.stored << request.family;
     } else {
-        prompter.warn(QStringLiteral("ไม่พบโฟลเดอร์แบบพิมพ์ %1").arg(request.appPath + request.folder));
+        prompter.inform(QStringLiteral("ยังไม่มีแบบพิมพ์ในโฟลเดอร์ %1").arg(request.appPath + request.folder));
     }
     tx.commit();
     return result;
@@ -175,8 +195,18 @@ QList<StoredTemplate> prepareFamily(db::Database &db, const TemplateRequest &req
                                     const QByteArray &builtInXml, core::Prompter &prompter)
 {
     QList<StoredTemplate> rows = listTemplates(db, request.family);
-    if (rows.isEmpty()) {
-        resetReport(db, request, builtInXml, prompter);
+    if (!rows.isEmpty())
+        return rows;
+    const QByteArray builtIn = builtInXml.isEmpty() ? request.builtInXml : builtInXml;
+    const QString folder = core::findPathNoCase(request.appPath, request.folder);
+    if (!seedFiles(folder).isEmpty() || builtIn.isEmpty()) {
+        resetReport(db, request, builtIn, prompter);
+        rows = listTemplates(db, request.family);
+    } else {
+        QDir().mkpath(request.appPath + request.folder);
+    }
+    if (rows.isEmpty() && !builtIn.isEmpty()) {
+        saveReportAsBase(db, request.family, request.family, builtIn);
         rows = listTemplates(db, request.family);
     }
     return rows;
@@ -202,13 +232,15 @@ LoadOutcome loadFromStore(db::Database &db, const TemplateRequest &request, repo
     LoadOutcome outcome;
     try {
         // The caller's own template seeds a family whose folder is missing; a blank report has none.
-        const QByteArray builtIn = into.root()->children().empty() ? QByteArray() : into.toXml();
-        const QList<StoredTemplate> rows = prepareFamily(db, request, builtIn, prompter);
+        TemplateRequest req = request;
+        if (req.builtInXml.isEmpty() && !into.root()->children().empty())
+            req.builtInXml = into.toXml();
+        const QList<StoredTemplate> rows = prepareFamily(db, req, req.builtInXml, prompter);
         std::optional<qint64> chosen;
         if (rows.size() == 1 && !pickAlways)
             chosen = rows.first().id;
         else if (picker)
-            chosen = picker(request);
+            chosen = picker(req);
         if (!chosen)
             return outcome;
         const std::optional<StoredTemplate> row = findTemplate(db, *chosen);

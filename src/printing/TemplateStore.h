@@ -35,6 +35,9 @@ struct TemplateRequest {
     QString appPath; // the data folder, ending with "/"
     QString family;  // `FormCODE`
     QString folder;  // seed folder relative to appPath, e.g. "Report/PP3Std1/"
+    // The calling report's own template: stored when the family has none and no seed file is
+    // there, and what a reset falls back to. Empty when the caller has none.
+    QByteArray builtInXml{};
 };
 // The request of a family of the table above.
 TemplateRequest templateRequest(const QString &appPath, const TemplateFamily &family);
@@ -77,16 +80,19 @@ struct SeedResult {
 };
 
 // Seeds or re-seeds a family after the question "ต้องการ Reset แบบพิพม์ " + family.
-// With the seed folder (looked up without regard to case): every seed file is read into a
-// scratch template and stored under its seed name; a file the engine cannot read is told to the
-// prompter and skipped. Without the folder: builtInXml (the calling report's own template) is
-// stored under (family, family); when there is none, nothing is stored and the user is told.
+// With seed files in the seed folder (looked up without regard to case): every seed file is read
+// into a scratch template and stored under its seed name; a file the engine cannot read is told
+// to the prompter and skipped. Without seed files: builtInXml (else the request's; the calling
+// report's own template) is stored under (family, family); when there is none, nothing is stored
+// and the user is told. A missing seed folder is made, for templates to be put there.
 // Rows of other names stay. One transaction: a database error stores nothing (db::Error).
 // The caller's report is never touched.
 SeedResult resetReport(db::Database &db, const TemplateRequest &request, const QByteArray &builtInXml,
                        core::Prompter &prompter);
 
-// The rows of the request's family, seeding it first (after the question) when it has none.
+// The rows of the request's family. A family that has none is seeded first: from its seed files
+// after the question, and otherwise (no seed file, or the question declined) with the built-in
+// template without a question, so that a form the program prints is always in its library.
 QList<StoredTemplate> prepareFamily(db::Database &db, const TemplateRequest &request,
                                     const QByteArray &builtInXml, core::Prompter &prompter);
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <QFileInfo>
 
 using namespace printing;
 using namespace printingtest;
@@ -123,7 +124,8 @@ TEST_F(TemplateLibraryTest, UnreachableServerIsToldAndResetFallsBackToFolder)
     core::FixedPrompter again(true);
     resetFromServer(db, templateRequest(home.path(), pp3), nullptr, again);
     EXPECT_EQ(rowsOf(pp3.code), (QMap<QString, QString>{{"A", "folder A"}, {"C", "local C"}}));
-    EXPECT_TRUE(again.told.last().contains(QStringLiteral("ไม่พบโฟลเดอร์")));
+    EXPECT_TRUE(again.told.last().contains(QStringLiteral("ยังไม่มีแบบพิมพ์ในโฟลเดอร์"))) << again.told.last().toStdString();
+    EXPECT_TRUE(QFileInfo(folder).isDir()); // made, not reported as an error
 
     // Push to an unreachable server: told, nothing claimed.
     core::FixedPrompter push(true);
@@ -134,8 +136,7 @@ TEST_F(TemplateLibraryTest, UnreachableServerIsToldAndResetFallsBackToFolder)
 TEST_F(TemplateLibraryTest, ResetImportUpdateAndPushAgainstMariaDb)
 {
     testsupport::TestMysqlDatabase mysql;
-    if (!mysql.ok())
-        GTEST_SKIP() << "no test MariaDB server";
+    ZORV_NEED_TEST_MYSQL(mysql);
     platform::MysqlRemoteServer server(mysql.config());
     ASSERT_TRUE(server.open());
     ensureServerTemplateTable(server);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 using namespace printing;
@@ -105,8 +106,9 @@ TEST_F(TemplateStoreTest, MissingFolderStoresBuiltInUnderFamilyName)
     ASSERT_EQ(yes.told.size(), 1);
     EXPECT_TRUE(yes.told[0].contains(QStringLiteral("PP3Std1")));
 
+    // The missing folder was made by that reset, for templates to be put there later.
+    EXPECT_TRUE(QFileInfo(home.path() + pp3.folder).isDir());
     const SeedResult r = resetReport(db, templateRequest(home.path(), pp3), templateXml("built-in"), yes);
-    EXPECT_FALSE(r.folderFound);
     EXPECT_EQ(rowsOf(pp3.code), (QMap<QString, QString>{{pp3.code, "built-in"}}));
 }
 
@@ -116,8 +118,36 @@ TEST_F(TemplateStoreTest, PrepareSeedsOnlyAnEmptyFamily)
     const TemplateRequest req = templateRequest(home.path(), pp3);
     EXPECT_EQ(prepareFamily(db, req, templateXml("built-in"), prompter).size(), 1);
     EXPECT_EQ(prepareFamily(db, req, templateXml("other"), prompter).size(), 1);
-    EXPECT_EQ(prompter.asked.size(), 1);
+    EXPECT_TRUE(prompter.asked.isEmpty()); // the built-in template is stored without a question
     EXPECT_EQ(rowsOf(pp3.code).value(pp3.code), QStringLiteral("built-in"));
+}
+
+// A form the program prints is in its library from the first print on, whether the seed folder
+// is missing or the user declines to seed from it; the missing folder is made.
+TEST_F(TemplateStoreTest, TheBuiltInTemplateIsStoredOnFirstUse)
+{
+    report::Report r;
+    r.loadXml(templateXml("built-in"));
+    core::FixedPrompter no(false);
+    int offered = 0;
+    const LoadOutcome out = loadFromStore(db, templateRequest(home.path(), pp3), r, no, [&](const TemplateRequest &q) {
+        const QList<StoredTemplate> rows = listTemplates(db, q.family);
+        offered = int(rows.size());
+        return rows.isEmpty() ? std::optional<qint64>() : std::optional<qint64>(rows.first().id);
+    });
+    EXPECT_TRUE(out.loaded);
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(rowsOf(pp3.code), (QMap<QString, QString>{{pp3.code, "built-in"}}));
+    EXPECT_TRUE(QFileInfo(home.path() + pp3.folder).isDir());
+    EXPECT_TRUE(no.told.isEmpty()); // no error about the folder
+
+    // A seed folder whose seeding is declined still leaves the built-in template.
+    const TemplateFamily &pp6 = *findTemplateFamily(QStringLiteral("ปพ.6 : ป"));
+    ASSERT_TRUE(QDir().mkpath(home.path() + pp6.folder));
+    writeFile(home.path() + pp6.folder + "A.fr3", templateXml("seed A"));
+    EXPECT_EQ(prepareFamily(db, templateRequest(home.path(), pp6), templateXml("built-in"), no).size(), 1);
+    EXPECT_EQ(no.asked.size(), 1);
+    EXPECT_EQ(rowsOf(pp6.code), (QMap<QString, QString>{{pp6.code, "built-in"}}));
 }
 
 TEST_F(TemplateStoreTest, NamesAreBoundAndSaveAsTrims)
