@@ -156,6 +156,8 @@ function digits(first, count, set, text) {
   for (var i = 0; i < count; i++) {
     var p = G['Picture' + (first + i)];
     p.Clear();
+    // The first picture stands for the whole number in the table exports.
+    p.Text = i === 0 ? t : '';
     var ch = t.charAt(i);
     if (ch >= '0' && ch <= '9') p.LoadFromFile(folder + set + ch + '.bmp');
   }

@@ -984,6 +984,11 @@ void Layout::emitPicture(Object *pic, double x, double y)
             r.moveCenter(box.center());
     }
     it.rect = r;
+    // A picture that stands for a text (the digit pictures of a document number) carries that
+    // text, so that the table exports and the preview's find have it.
+    const QString standsFor = pic->text().trimmed();
+    if (!standsFor.isEmpty())
+        it.lines = {TextLine{standsFor, QRectF(QPointF(0, 0), r.size())}};
     m_out.pages.last().items.append(std::move(it));
 }
 

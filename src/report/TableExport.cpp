@@ -6,10 +6,12 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <xlsxwriter.h>
 
 namespace report {
@@ -69,6 +71,20 @@ void checkCellTexts(const TableGrid &g, const QString &path)
                             .arg(path).arg(c.row + 1).arg(c.col + 1).arg(MaxCellText));
 }
 
+// A text that is written exactly as the number it stands for: an optional minus, digits without
+// a leading zero (except "0" itself), optional decimals; at most 15 significant digits.
+std::optional<double> plainNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^-?(0|[1-9][0-9]{0,14})(\\.[0-9]{1,14})?$"));
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || QString::number(v, 'g', 15) != text)
+        return std::nullopt; // "2.50" would come back as 2.5: keep the text as shown
+    return v;
+}
+
 QString sheetTitle(const QString &title)
 {
     return title.isEmpty() ? QStringLiteral("Sheet1") : title;
@@ -97,7 +113,9 @@ TableGrid tableGrid(const PreparedReport &report)
     double rightmost = 0;
     for (int p = 0; p < report.pages.size(); ++p) {
         for (const DisplayItem &item : report.pages[p].items) {
-            if (item.type != DisplayItem::Text && item.type != DisplayItem::Rich)
+            // Pictures that stand for a text (digit pictures of a document number) export it.
+            const bool textPicture = item.type == DisplayItem::Image && !item.lines.isEmpty();
+            if (item.type != DisplayItem::Text && item.type != DisplayItem::Rich && !textPicture)
                 continue;
             const QString text = itemText(item);
             if (text.trimmed().isEmpty())
@@ -243,7 +261,11 @@ void exportXlsx(const PreparedReport &report, const QString &path, const QString
         if (c.rowSpan > 1 || c.colSpan > 1)
             worksheet_merge_range(sheet, lxw_row_t(c.row), lxw_col_t(c.col), lxw_row_t(c.row + c.rowSpan - 1),
                                   lxw_col_t(c.col + c.colSpan - 1), text.constData(), f);
-        else
+        // A number is a number cell; a text that only looks like one (leading zeros of a
+        // document number) stays text.
+        if (const std::optional<double> n = plainNumber(c.text))
+            worksheet_write_number(sheet, lxw_row_t(c.row), lxw_col_t(c.col), *n, f);
+        else if (c.rowSpan == 1 && c.colSpan == 1)
             worksheet_write_string(sheet, lxw_row_t(c.row), lxw_col_t(c.col), text.constData(), f);
     }
     const lxw_error err = workbook_close(book);

@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
+#include "report/TableExport.h"
 
 using namespace printing;
 using printingtest::Pp1Cohort;
@@ -168,6 +170,24 @@ TEST(Pp1Print, ShortNumbersNeverShowThePreviousStudentsDigits)
     for (const char *p : {"Picture4", "Picture5", "Picture6"})
         EXPECT_FALSE(imageShown(out.pages[1], p)) << p;
     EXPECT_TRUE(imageShown(out.pages[1], "Picture12")); // NOBILL 000101
+}
+
+// The book and document numbers are drawn as digit pictures; the table exports still hold them
+// as their text, with their leading zeros.
+TEST(Pp1Print, TableExportsHoldTheNumbersDrawnAsDigitPictures)
+{
+    Pp1Class c(1, {"12345"});
+    const report::PreparedReport out = c.print("หน้าแรก", "สำเนา");
+    ASSERT_GE(out.pages.size(), 1);
+    EXPECT_EQ(text(out.pages[0], "Picture2"), QStringLiteral("12345"));
+    EXPECT_EQ(text(out.pages[0], "Picture7"), QStringLiteral("000100"));
+    QTemporaryDir dir;
+    report::exportCsv(out, dir.filePath("pp1.csv"));
+    QFile f(dir.filePath("pp1.csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString csv = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(csv.contains(QStringLiteral("12345"))) << csv.left(400).toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("000100")));
 }
 
 TEST(Pp1Print, ONetLayoutsOneAfterAnotherEachFromTheDesign)

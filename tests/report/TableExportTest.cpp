@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QRegularExpression>
+#include <zip.h>
 
 using namespace report;
 
@@ -250,4 +252,44 @@ TEST(TableExport, XlsBeyondSevenMegabytesListsFatSectorsInDifat)
     const exchange::SheetCells cells = exchange::readXls(path);
     EXPECT_EQ(cells.rows, 65000);
     EXPECT_EQ(cells.at(0, 64999), QStringLiteral("64999 ") + filler);
+}
+
+// Numbers reach the workbook as number cells; a document number with its leading zeros, a
+// decimal written with a trailing zero and any other text stay text.
+TEST(TableExport, XlsxNumbersAreNumberCells)
+{
+    QTemporaryDir dir;
+    PreparedReport r;
+    PreparedPage p;
+    p.size = QSizeF(210, 297);
+    const char *texts[] = {"3.5", "-12", "000031", "2.50", "ม.1", "1240"};
+    for (int i = 0; i < 6; ++i)
+        p.items << text(QString::fromUtf8(texts[i]), 10 + 30 * i, 10, 28, 6);
+    r.pages << p;
+    const QString xlsx = dir.filePath("n.xlsx");
+    exportXlsx(r, xlsx);
+
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(xlsx).constData(), ZIP_RDONLY, &err);
+    ASSERT_NE(z, nullptr);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(z, "xl/worksheets/sheet1.xml", 0, &st), 0);
+    QByteArray xml(qsizetype(st.size), '\0');
+    zip_file_t *f = zip_fopen(z, "xl/worksheets/sheet1.xml", 0);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(zip_fread(f, xml.data(), st.size), zip_int64_t(st.size));
+    zip_fclose(f);
+    zip_close(z);
+    // A number cell carries its value; a text cell points into the shared strings (t="s").
+    const struct { const char *ref; bool number; } cells[] = {
+        {"A1", true}, {"B1", true}, {"C1", false}, {"D1", false}, {"E1", false}, {"F1", true}};
+    for (const auto &c : cells) {
+        const QRegularExpression cell(QStringLiteral("<c r=\"%1\"[^>]*>").arg(QLatin1String(c.ref)));
+        const QRegularExpressionMatch m = cell.match(QString::fromUtf8(xml));
+        ASSERT_TRUE(m.hasMatch()) << c.ref;
+        EXPECT_EQ(!m.captured().contains(QStringLiteral("t=\"s\"")), c.number) << c.ref << " " << m.captured().toStdString();
+    }
+    const exchange::SheetCells back = exchange::readXlsx(xlsx);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(back.at(i, 0), QString::fromUtf8(texts[i])) << texts[i];
 }
