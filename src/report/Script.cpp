@@ -5,6 +5,7 @@
 #include "report/ScriptProxies.h"
 
 #include <QDir>
+#include <QSaveFile>
 #include <QFile>
 #include <QFileInfo>
 #include <QJSEngine>
@@ -72,10 +73,17 @@ QString confinedPath(const QString &appPath, const QString &nameIn)
     if (full != base && !full.startsWith(base + QLatin1Char('/')))
         return {};
     const QString found = caseInsensitivePath(full);
-    // A link inside the folder must not lead outside it.
-    const QString real = QFileInfo(found).canonicalFilePath();
+    // A link inside the folder must not lead outside it: the path itself, or for a file still to
+    // be written its nearest existing folder, must really lie inside.
+    QString existing = found;
+    while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink() && existing != base
+           && existing.size() > base.size())
+        existing = QFileInfo(existing).absolutePath();
+    const QString real = QFileInfo(existing).canonicalFilePath();
     const QString realBase = QFileInfo(base).canonicalFilePath();
-    if (!real.isEmpty() && !realBase.isEmpty() && real != realBase && !real.startsWith(realBase + QLatin1Char('/')))
+    if (realBase.isEmpty())
+        return found;
+    if (real.isEmpty() || (real != realBase && !real.startsWith(realBase + QLatin1Char('/'))))
         return {};
     return found;
 }
@@ -204,10 +212,14 @@ bool HostProxy::iniWrite(const QString &path, const QString &section, const QStr
         }
     }
     QDir().mkpath(QFileInfo(p).absolutePath());
-    QFile f(p);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The folders just made may not be links out of the data folder: checked again before writing.
+    if (m_services->confine(path) != p)
         return false;
-    return f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()) >= 0;
+    QSaveFile f(p);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    return f.commit();
 }
 
 // ---------------------------------------------------------------- host

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "ReportTestSupport.h"
 #include "report/Script.h"
@@ -76,6 +78,30 @@ TEST(ReportScript, FilesOnlyInsideTheApplicationFolder)
 
     EXPECT_TRUE(confinedPath(home.path(), QStringLiteral("/etc/passwd")).isEmpty());
     EXPECT_TRUE(confinedPath(QString(), QStringLiteral("x")).isEmpty());
+}
+
+TEST(ReportScript, IniWriteDoesNotFollowALinkOutOfTheDataFolder)
+{
+    testsupport::TempHome home;
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::link(outside.path(), home.path() + QStringLiteral("out")));
+    ASSERT_TRUE(QFile::link(outside.path() + QStringLiteral("/gone"), home.path() + QStringLiteral("dangling")));
+    Report r;
+    r.loadXml(smallTemplate(
+        QStringLiteral("<TfrxMemoView Name=\"Out\" Width=\"300\" Height=\"20\" Text=\"\"/>"),
+        QStringLiteral("function start(s) {\n"
+                       "  var a = iniWrite(appPath + 'out/new/x.ini', 'a', 'b', 'c');\n"
+                       "  var b = iniWrite(appPath + 'out/y.ini', 'a', 'b', 'c');\n"
+                       "  var c = iniWrite(appPath + 'dangling/z.ini', 'a', 'b', 'c');\n"
+                       "  var d = iniWrite(appPath + 'inside/new/w.ini', 'a', 'b', 'c');\n"
+                       "  Out.Text = [a, b, c, d].join(',');\n"
+                       "}\n")));
+    r.root()->setAttr(QStringLiteral("OnStartReport"), QStringLiteral("start"));
+    r.setAppPath(home.path());
+    const PreparedReport out = r.prepare();
+    EXPECT_EQ(itemsNamed(out.pages[0], QStringLiteral("Out"))[0]->plainText(), QStringLiteral("false,false,false,true"));
+    EXPECT_TRUE(QDir(outside.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(home.path() + QStringLiteral("inside/new/w.ini")));
 }
 
 TEST(ReportScript, ScriptChangesGeometryFontsAndReadsDatasetsRowByRow)
