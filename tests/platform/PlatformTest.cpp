@@ -150,8 +150,7 @@ TEST(RemoteServer, UnreachableServerFailsQuicklyWithoutThrowing)
 TEST(RemoteServer, BoundValuesRoundTripOnTheTestServer)
 {
     testsupport::TestMysqlDatabase tdb;
-    if (!tdb.ok())
-        GTEST_SKIP() << "no test MariaDB server (scripts/services/mariadb)";
+    ZORV_NEED_TEST_MYSQL(tdb);
     auto s = makeRemoteServer(tdb.config());
     ASSERT_TRUE(s->open()) << qPrintable(s->lastError());
     s->exec(QStringLiteral("CREATE TABLE t (name VARCHAR(100), data LONGBLOB)"));

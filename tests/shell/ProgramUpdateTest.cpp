@@ -36,8 +36,7 @@ class UpdateServer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!tdb.ok())
-            GTEST_SKIP() << "no test MariaDB server (scripts/services/mariadb)";
+        ZORV_NEED_TEST_MYSQL(tdb);
         server = platform::makeRemoteServer(tdb.config());
         ASSERT_TRUE(server->open()) << qPrintable(server->lastError());
         server->exec(QStringLiteral("CREATE TABLE DownloadII (ApplicationID VARCHAR(50), VERSIONNumber VARCHAR(50), "

@@ -1,10 +1,13 @@
 #pragma once
 // The private MariaDB server that scripts/services/mariadb starts for the test command. Tests that
-// need it call testMysqlDatabase() and GTEST_SKIP() when it gives no configuration.
+// need it make a TestMysqlDatabase and begin with ZORV_NEED_TEST_MYSQL(db): without a server the
+// test is skipped on a developer's machine, and fails where CI=true is set (the CI run must not
+// pass with these tests unrun).
 
 #include "platform/RemoteServer.h"
 
 #include <QCoreApplication>
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace testsupport {
@@ -68,4 +71,20 @@ private:
     bool m_ok = false;
 };
 
+// Whether a missing test server fails the tests that need it (CI=true in the environment).
+inline bool testMysqlRequired()
+{
+    const QString ci = qEnvironmentVariable("CI").trimmed().toLower();
+    return ci == QLatin1String("true") || ci == QLatin1String("1") || ci == QLatin1String("yes");
+}
+
 } // namespace testsupport
+
+#define ZORV_NEED_TEST_MYSQL(database)                                                                          \
+    do {                                                                                                       \
+        if (!(database).ok()) {                                                                                \
+            if (testsupport::testMysqlRequired())                                                              \
+                FAIL() << "no test MariaDB server, and CI=true needs one (scripts/services/mariadb)";           \
+            GTEST_SKIP() << "no test MariaDB server (scripts/services/mariadb)";                               \
+        }                                                                                                      \
+    } while (false)

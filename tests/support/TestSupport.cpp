@@ -9,7 +9,7 @@ namespace testsupport {
 QString sourceDir()
 {
     const QByteArray s = qgetenv("ZORV_SOURCE_DIR");
-    return s.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(s);
+    return s.isEmpty() ? QStringLiteral(ZORV_TEST_SOURCE_DIR) : QString::fromLocal8Bit(s);
 }
 
 QString fixturesDir()
