@@ -105,6 +105,29 @@ TEST(RecordData, SavingASubjectRowGradesItAndRecomputesTheAverages)
     EXPECT_EQ(f.data->table(19).field(QStringLiteral("GP")).asString(), QStringLiteral("2.00"));
 }
 
+// A score above the full marks stored on the row (99 of 30) is not saved: the message names the
+// student and the full marks, and the stored row stays as it was.
+TEST(RecordData, AScoreAboveItsFullMarksIsRefused)
+{
+    DataFixture f;
+    f.at(4, "ท14101");
+    const QVariant before = f.stored("Edu_4A", "SY1", "ท14101");
+    db::Dataset &v = f.data->table(4);
+    v.edit();
+    v.setValue(QStringLiteral("SYT1"), 30);
+    v.setValue(QStringLiteral("SY1"), 99);
+    try {
+        v.post();
+        ADD_FAILURE() << "posted";
+    } catch (const db::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("คะแนนเต็ม 30"))) << e.message().toStdString();
+        const QString name = f.students().field(QStringLiteral("FNAME")).asString().trimmed();
+        EXPECT_TRUE(e.message().contains(name)) << e.message().toStdString();
+    }
+    v.cancel();
+    EXPECT_EQ(f.stored("Edu_4A", "SY1", "ท14101"), before);
+}
+
 TEST(RecordData, CalGpaFalseKeepsWhatWasTyped)
 {
     const struct {
