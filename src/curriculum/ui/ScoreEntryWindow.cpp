@@ -164,7 +164,9 @@ ScoreEntryWindow::ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidg
             throw db::Abort(); // rows come from the students' subject rows only
     };
     m_table->events.beforePost = [this](db::Dataset &d) {
-        refuseScoreAboveFullMarks(levelA(), fullMarks(), d);
+        // What is typed is checked; the rows as stored are listed as they are.
+        if (!m_filling)
+            refuseScoreAboveFullMarks(levelA(), fullMarks(), d);
         applyScoreRule(levelA(), computationOn(), fullMarks(), d);
     };
     m_table->events.filterRecord = [this](db::Dataset &d) {
