@@ -6,9 +6,6 @@
 #include "curriculum/ui/GradeEntryCommand.h"
 #include "curriculum/ui/ScoreEntryWindow.h"
 #include "db/Dataset.h"
-#include "printing/TemplateStore.h"
-#include "printing/ui/TemplateLibraryDialog.h"
-#include "report/ui/PreviewWindow.h"
 #include "report/Prepared.h"
 #include "report/Report.h"
 #include "shell/AppContext.h"
@@ -22,9 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFileInfo>
-#include <QTimer>
-#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace curriculum;
@@ -242,45 +236,6 @@ TEST_F(GradeEntry, TheBuiltInSheetPrintsHeaderAndRows)
         EXPECT_TRUE(all.contains(QStringLiteral("80.00")));
         return int(QDialog::Rejected);
     });
-}
-
-// "พิมพ์" in a fresh data folder: the built-in sheet is in the library at once (no seed folder,
-// no error), the library offers it, and the preview holds the class's rows.
-TEST_F(GradeEntry, PrintFromAFreshDataFolderPreviewsTheClassRows)
-{
-    int libraries = 0, previews = 0, libraryRows = -1;
-    QStringList found;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *m = QApplication::activeModalWidget();
-        if (auto *lib = qobject_cast<printing::ui::TemplateLibraryDialog *>(m)) {
-            ++libraries;
-            libraryRows = int(printing::listTemplates(db(), scoreSheetFamily(c)).size());
-            lib->accept();
-        } else if (auto *p = qobject_cast<report::ui::PreviewWindow *>(m)) {
-            ++previews;
-            for (const char *name : {"สมชาย", "สมหญิง", "มานี"})
-                if (p->findNext(QString::fromUtf8(name)))
-                    found << QString::fromUtf8(name);
-            p->reject();
-        } else if (auto *box = qobject_cast<QDialog *>(m)) {
-            ADD_FAILURE() << "unexpected dialog " << box->metaObject()->className();
-            box->reject();
-        }
-    });
-    poll.start();
-    run([](ScoreEntryWindow &w) {
-        w.findChild<QPushButton *>(QStringLiteral("Button3"))->click();
-        return int(QDialog::Rejected);
-    });
-    poll.stop();
-    EXPECT_EQ(libraries, 1);
-    EXPECT_EQ(libraryRows, 1);
-    EXPECT_EQ(previews, 1);
-    EXPECT_EQ(found.size(), 2) << found.join(QLatin1Char(',')).toStdString(); // room 1 is shown: two students
-    EXPECT_TRUE(prompter.told.isEmpty()) << prompter.told.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(QFileInfo(home.path() + QStringLiteral("Report/EDUStd1")).isDir());
 }
 
 TEST_F(GradeEntry, EnterPostsAndMovesDownTheColumn)

@@ -240,13 +240,14 @@ TEST(ExchangeCommands, LevelAImportsFromTheMenu)
 TEST(ExchangeCommands, ScoreImportEndsWithItsSummaryAndLevelAAverages)
 {
     Fixture f;
-    f.openClass(QStringLiteral("ป.1"));
+    f.openClass(QStringLiteral("ป.4")); // the averages count ป.4 to ป.6
     db::Database &db = f.db();
     f.student(QStringLiteral("90001"), QStringLiteral("01234"));
-    db.exec(QStringLiteral("INSERT INTO %1 (Class, Status, EDCODE, PLLINK, EDUNIT) VALUES ('ป.1', 'A', 'ท19901', '0001', 1)")
+    db.exec(QStringLiteral("UPDATE %1 SET Year04 = '2564', CGPA04 = '0'").arg(f.table(QStringLiteral("Student"))));
+    db.exec(QStringLiteral("INSERT INTO %1 (Class, Status, EDCODE, PLLINK, EDUNIT) VALUES ('ป.4', 'A', 'ท19901', '0001', 40)")
                 .arg(f.table(QStringLiteral("Edu_00"))));
-    db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE, Status, EDUNIT) VALUES ('90001', 'ท19901', 'A', 1)")
-                .arg(f.table(QStringLiteral("Edu_1A"))));
+    db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE, Status, EDUNIT) VALUES ('90001', 'ท19901', 'A', 40)")
+                .arg(f.table(QStringLiteral("Edu_4A"))));
     f.cmds->showMapping = [](ImportDataDialog &) { return true; };
 
     const QString nobody = f.dir.filePath(QStringLiteral("ไม่ตรง.xlsx"));

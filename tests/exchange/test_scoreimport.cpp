@@ -257,6 +257,7 @@ TEST(ScoreImport, ScoresAboveFullMarksAndUnknownStudentsAreListed)
         const QString table = a ? QStringLiteral("Edu_1A") : QStringLiteral("Edu_1A1");
         for (const char *s : {"00001", "00002"})
             t.row(table, QLatin1String(s), QStringLiteral("ว21101"));
+        const QVariant before = t.value(table, QLatin1String(c.column), QStringLiteral("SCLINK = '00002'"));
         const StringGrid g = grid({kNo, QStringLiteral("ว21101")}, {kNo, QStringLiteral("วิทย์")},
                                   {{QStringLiteral("1001"), QStringLiteral("25")},
                                    {QStringLiteral("1002"), QStringLiteral("199")},
@@ -267,7 +268,7 @@ TEST(ScoreImport, ScoresAboveFullMarksAndUnknownStudentsAreListed)
         EXPECT_EQ(out.unknownNumbers, QStringList{QStringLiteral("9999")});
         ASSERT_EQ(out.overFullMarks.size(), 1);
         EXPECT_TRUE(out.overFullMarks[0].startsWith(QStringLiteral("1002 ว21101 199"))) << out.overFullMarks[0].toStdString();
-        EXPECT_TRUE(t.value(table, QLatin1String(c.column), QStringLiteral("SCLINK = '00002'")).isNull());
+        EXPECT_EQ(t.value(table, QLatin1String(c.column), QStringLiteral("SCLINK = '00002'")), before);
         EXPECT_EQ(t.value(table, QLatin1String(c.column), QStringLiteral("SCLINK = '00001'")).toDouble(), 25.0);
         const QString summary = out.summary();
         for (const char *part : {"บันทึก 1 คน: 1001", "ไม่พบนักเรียน 1 คน: 9999", "คะแนนเกินคะแนนเต็ม"})
