@@ -9,7 +9,13 @@ namespace testsupport {
 QString sourceDir()
 {
     const QByteArray s = qgetenv("ZORV_SOURCE_DIR");
-    return s.isEmpty() ? QStringLiteral(ZORV_TEST_SOURCE_DIR) : QString::fromLocal8Bit(s);
+    if (!s.isEmpty())
+        return QString::fromLocal8Bit(s);
+#ifdef ZORV_TEST_SOURCE_DIR
+    return QStringLiteral(ZORV_TEST_SOURCE_DIR);
+#else
+    return QDir::currentPath(); // a program that compiles this file on its own (a benchmark)
+#endif
 }
 
 QString fixturesDir()
