@@ -13,6 +13,7 @@
 #include "exchange/ui/OlderImportDialog.h"
 #include "platform/SingleCopy.h"
 #include "platform/System.h"
+#include "ui/QtThai.h"
 
 #include <QApplication>
 
@@ -25,6 +26,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("zorv"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zorv"));
     QApplication::setApplicationVersion(platform::versionText());
+    // Qt's own dialogs and menus speak Thai from the first window on.
+    ui::installQtThai();
 
     // One running copy: the second one says so and ends before any window exists.
     platform::SingleCopyLock lock(platform::programFileName());
