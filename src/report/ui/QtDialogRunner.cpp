@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <cmath>
+
 namespace report::ui {
 
 namespace {
@@ -27,9 +30,9 @@ public:
     PageDialog(report::Object *page, report::DialogEvents &events, QWidget *parent) : QDialog(parent), m_events(events)
     {
         setWindowTitle(page->attr(QStringLiteral("Caption")));
-        setFixedSize(int(page->width() > 0 ? page->width() : 400), int(page->height() > 0 ? page->height() : 300));
         build(page, this);
         toWidgets();
+        place(QSizeF(page->width() > 0 ? page->width() : 400, page->height() > 0 ? page->height() : 300));
     }
 
 private:
@@ -77,9 +80,38 @@ private:
                 w = new QLabel(caption, into); // TfrxLabelControl and anything unknown
             }
             w->setObjectName(o->name());
-            w->setGeometry(int(o->left()), int(o->top()), int(o->width()), int(o->height()));
             m_bound.append({o, w});
         }
+    }
+
+    // Designs are drawn for a small 8-point font at 96 dots per inch (13-pixel lines). Places
+    // and sizes grow with this screen's font: heights by its line height, widths also as far as
+    // the widest text needs against its designed width (at most three times), so that no text
+    // is cut and controls keep their order without overlapping.
+    void place(const QSizeF &page)
+    {
+        const double sy = std::max(1.0, fontMetrics().height() / 13.0);
+        double sx = sy;
+        for (const Bound &b : std::as_const(m_bound)) {
+            const double designed = b.obj->width();
+            if (designed <= 0 || !b.obj->visible())
+                continue;
+            int needed = 0;
+            if (qobject_cast<QLabel *>(b.widget) || qobject_cast<QAbstractButton *>(b.widget))
+                needed = b.widget->sizeHint().width();
+            else if (auto *g = qobject_cast<QGroupBox *>(b.widget))
+                needed = g->fontMetrics().horizontalAdvance(g->title()) + 24;
+            sx = std::max(sx, std::min(3.0, needed / designed));
+        }
+        for (const Bound &b : std::as_const(m_bound)) {
+            const report::Object *o = b.obj;
+            QSize size(int(std::lround(o->width() * sx)), int(std::lround(o->height() * sy)));
+            if (!qobject_cast<QGroupBox *>(b.widget) && !qobject_cast<QPlainTextEdit *>(b.widget))
+                size = size.expandedTo(QSize(0, b.widget->minimumSizeHint().height()));
+            b.widget->setGeometry(QRect(QPoint(int(std::lround(o->left() * sx)), int(std::lround(o->top() * sy))), size));
+        }
+        setFixedSize(QSize(int(std::lround(page.width() * sx)), int(std::lround(page.height() * sy)))
+                         .expandedTo(QSize(childrenRect().right() + 8, childrenRect().bottom() + 8)));
     }
 
     // Widget state → objects, so that the script reads what the user entered.
@@ -104,7 +136,10 @@ private:
                 const QSignalBlocker quiet(de);
                 const QDate d = QDate::fromString(b.obj->attr(QStringLiteral("Date")), Qt::ISODate);
                 de->setDate(d.isValid() ? d : QDate::currentDate());
-            } else if (auto *e = qobject_cast<QLineEdit *>(b.widget)) e->setText(b.obj->text());
+            } else if (auto *e = qobject_cast<QLineEdit *>(b.widget)) {
+                e->setText(b.obj->text());
+                e->setCursorPosition(0);
+            }
             else if (auto *m = qobject_cast<QPlainTextEdit *>(b.widget)) m->setPlainText(b.obj->text());
             else if (auto *c = qobject_cast<QCheckBox *>(b.widget)) { c->setChecked(b.obj->flag(QStringLiteral("Checked"))); c->setText(caption); }
             else if (auto *r = qobject_cast<QRadioButton *>(b.widget)) { r->setChecked(b.obj->flag(QStringLiteral("Checked"))); r->setText(caption); }
