@@ -171,11 +171,25 @@ struct Sums {
     double points = 0;
 };
 
+// How the subject lines of a block print their credits or hours and their grade number.
+struct LineFormat {
+    QString (*credits)(double); // Col10
+    bool numericGradeOnly;      // Edu04 stays unset for a grade that is no number ("ร", "มผ")
+};
+
+// Level A: hours "0.##", 0 hours a single blank.
+const LineFormat PrimaryLines{&hoursText, false};
+// Levels B and C: credits "0.0#" on subject lines, "0.##" on activity lines; no credits, no text.
+QString subjectCredits(double v) { return v == 0 ? QString() : core::FormatFloat(QStringLiteral("0.0#;0.0#; "), v); }
+QString activityCredits(double v) { return v == 0 ? QString() : core::FormatFloat(QStringLiteral("0.##;0.##; "), v); }
+const LineFormat SubjectLines{&subjectCredits, true};
+const LineFormat ActivityLines{&activityCredits, true};
+
 // One block of a class (CopyRepfrxPP1A): the year header, the sub-header and one line per row.
 // `breakBefore` is whether the year header starts a new column. Returns the lines written.
 int writeBlock(LineWriter &out, SourceReader &in, const QString &table, const QString &status, const QString &sclink,
                const QString &yearText, const QString &caption, const QString &classLabel, bool breakBefore,
-               Sums &sums)
+               Sums &sums, const LineFormat &format = PrimaryLines)
 {
     const auto rows = in.rows(table, sclink, status);
     if (rows.isEmpty())
@@ -205,14 +219,15 @@ int writeBlock(LineWriter &out, SourceReader &in, const QString &table, const QS
         const double gp = number(r.value(QStringLiteral("gp")), &gpOk);
         QVariantList l = emptyLine(sclink);
         l[cCol00] = subjectLineText(r.value(QStringLiteral("edcode")).toString(), r.value(QStringLiteral("dest")).toString());
-        l[cCol10] = hoursText(unit);
+        l[cCol10] = format.credits(unit);
         l[cCol18] = classLabel;
         l[cCol19] = r.value(QStringLiteral("descode"));
         l[cCol20] = r.value(QStringLiteral("gp"));
         l[cCol50] = QString();
         l[cEdu02] = unit;
         l[cEdu03] = number(r.value(QStringLiteral("syt")));
-        l[cEdu04] = gp;
+        if (gpOk || !format.numericGradeOnly)
+            l[cEdu04] = gp;
         out.write(l, &r);
         ++written;
         sums.hours += unit;
@@ -304,6 +319,62 @@ QList<StagedStudent> stagedStudents(db::Database &db)
     return out;
 }
 
+// The class number a year heading of a grade of the level names (ม.1 … ม.3 or ม.4 … ม.6).
+int classNumber(const shell::Level &level, int grade)
+{
+    for (const shell::ClassInfo &c : level.classes())
+        if (!c.kindergarten && c.gradeInLevel == grade)
+            return c.number;
+    return grade;
+}
+
+// The lines of levels B and C, whose grades keep one table per term. Front page: for every
+// grade with a year, the year heading, then each term not marked "ไม่พิมพ์" with its caption and
+// subjects; the learning areas follow each student. Back page: the activities the same way.
+// The year heading goes with the first term of the grade that has lines, so a grade whose
+// first term is skipped or empty still names its year.
+void buildPerTerm(LineWriter &gp, LineWriter &gpt, LineWriter &gpexp, SourceReader &in, const QList<StagedStudent> &students,
+                  const shell::Level &level, const QString &cohortYear, const BuildSettings &settings, core::Progress &p)
+{
+    auto heading = [&level](const QString &year, int grade, bool displayClass) {
+        QString t = QStringLiteral("ปีการศึกษา ") + year.trimmed();
+        if (displayClass)
+            t += QStringLiteral(" ชั้นมัธยมศึกษาปีที่ ") + QString::number(classNumber(level, grade));
+        return t;
+    };
+    auto pass = [&](LineWriter &out, bool activity) {
+        p.begin(Caption, int(students.size()));
+        int done = 0;
+        for (const StagedStudent &s : students) {
+            p.setValue(++done);
+            Pairing pairing(activity ? settings.typeColumB : settings.typeColumA);
+            for (int g = 1; g <= level.gradeCount(); ++g) {
+                if (s.year[g - 1].trimmed().isEmpty())
+                    continue;
+                const bool breakBefore = pairing.nextClass();
+                const QString year = heading(s.year[g - 1], g, activity ? settings.displayClassB : settings.displayClassA);
+                const QString label = QStringLiteral("ม.") + QString::number(classNumber(level, g));
+                bool headed = false;
+                for (int t = 1; t <= 2; ++t) {
+                    if (s.notPrinted[2 * (g - 1) + t - 1])
+                        continue;
+                    const QString caption = t == 1 ? (activity ? QStringLiteral("ภาคเรียนที่ 1") : settings.basicCaption[g - 1])
+                                                   : settings.extraCaption[g - 1];
+                    Sums sums;
+                    const int written = writeBlock(out, in, level.tableName(cohortYear, level.subjectSuffix(g, t, activity)),
+                                                   QString(), s.sclink, headed ? QString() : year, caption, label, breakBefore,
+                                                   sums, activity ? ActivityLines : SubjectLines);
+                    headed = headed || written > 0;
+                }
+            }
+            if (!activity)
+                writeLearningAreas(gpt, in, level.tableName(cohortYear, QStringLiteral("Edu_AB")), s.sclink);
+        }
+    };
+    pass(gp, false);
+    pass(gpexp, true);
+}
+
 } // namespace
 
 QStringList workTableLineColumns()
@@ -392,8 +463,13 @@ BuildSettings readBuildSettings(db::Database &db, const shell::Level &level, con
     for (int n = 0; n < 6; ++n) {
         const QString b = shell::BRead(db, captions, QLatin1String(basicKeys[n]));
         const QString e = shell::BRead(db, captions, QLatin1String(extraKeys[n]));
-        s.basicCaption[n] = b == shell::Nil ? QStringLiteral("รายวิชาพื้นฐาน") : b;
-        s.extraCaption[n] = e == shell::Nil ? QStringLiteral("รายวิชาเพิ่มเติม") : e;
+        if (level.perTerm()) {
+            s.basicCaption[n] = b == shell::Nil ? QStringLiteral("ภาคเรียนที่ 1") : b;
+            s.extraCaption[n] = e == shell::Nil ? QStringLiteral("ภาคเรียนที่ 2") : e;
+        } else {
+            s.basicCaption[n] = b == shell::Nil ? QStringLiteral("รายวิชาพื้นฐาน") : b;
+            s.extraCaption[n] = e == shell::Nil ? QStringLiteral("รายวิชาเพิ่มเติม") : e;
+        }
     }
     return s;
 }
@@ -424,6 +500,12 @@ void createBeforePrint(db::Database &db, const shell::Level &level, const QStrin
             t += QStringLiteral(" ชั้นประถมศึกษาปีที่ ") + QString::number(n);
         return t;
     };
+    if (level.perTerm()) {
+        buildPerTerm(gp, gpt, gpexp, in, students, level, cohortYear, settings, p);
+        tx.commit();
+        p.end();
+        return;
+    }
     auto included = [](const StagedStudent &s, int i) { return !s.year[i].trimmed().isEmpty() && !s.notPrinted[i]; };
     const QString learningAreas = level.tableName(cohortYear, QStringLiteral("Edu_AB"));
 

@@ -1,6 +1,7 @@
 #pragma once
-// A small level-A cohort (ป.6 of 2567) for the transcript's tests and benchmark: students with
-// their years, subjects, activities, learning areas and O-NET rows, the print work tables made.
+// A small cohort of 2567 (level A by default; B or C when given) for the transcript's tests and
+// benchmark: students with their years, subjects, activities, learning areas and O-NET rows, the
+// print work tables made.
 
 #include "db/Database.h"
 #include "shell/AppContext.h"
@@ -16,10 +17,10 @@ namespace printingtest {
 struct Pp1Cohort {
     testsupport::TempHome home;
     shell::AppContext app;
-    const shell::Level &level = shell::Level::A();
+    const shell::Level &level;
     QString year = QStringLiteral("2567");
 
-    Pp1Cohort()
+    explicit Pp1Cohort(const shell::Level &lvl = shell::Level::A()) : level(lvl)
     {
         app.APP_PATH = home.path();
         app.openDatabase();
@@ -76,6 +77,30 @@ struct Pp1Cohort {
                                  "VALUES (?,?,?,?,?,?,?,?,?,?)")
                       .arg(db::quoteIdent(t)),
                   {sclink, status, QStringLiteral("ป.%1").arg(n), edcode, dest, unit, gp, sort, descode, 75});
+    }
+    // A subject (or, with activity, an activity) row of grade g (1-3) and term t of level B or C.
+    void addTermSubject(int g, int t, bool activity, const QString &sclink, const QString &edcode, const QString &dest,
+                        double unit, const QString &gp, int sort, double syt = 75)
+    {
+        const QString t_ = table(level.subjectSuffix(g, t, activity));
+        db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, Status, Class, Term, EDCODE, DEST, EdUnit, GP, EduSort, SYT) "
+                                 "VALUES (?,?,?,?,?,?,?,?,?,?)")
+                      .arg(db::quoteIdent(t_)),
+                  {sclink, activity ? QStringLiteral("C") : QStringLiteral("A"),
+                   QStringLiteral("ม.%1").arg(level.code() == QLatin1String("3") ? g + 3 : g), QString::number(t), edcode, dest,
+                   unit, gp, sort, syt});
+    }
+    // A grade of level B or C with the usual rows: two subjects a term, one activity a term.
+    void addGrade(int g, const QString &sclink)
+    {
+        const QString c = QString::number(level.code() == QLatin1String("3") ? g + 3 : g);
+        for (int t = 1; t <= 2; ++t) {
+            const QString n = c + QString::number(t);
+            addTermSubject(g, t, false, sclink, "ท2" + n + "01", "ภาษาไทย", 1.5, t == 1 ? "4" : "3.5", 1);
+            addTermSubject(g, t, false, sclink, "ค2" + n + "01", "คณิตศาสตร์", 1.5, t == 1 ? "3" : "2.5", 2);
+            addTermSubject(g, t, false, sclink, "ว2" + n + "01", "วิทยาศาสตร์", 1, "2", 3);
+            addTermSubject(g, t, true, sclink, "ก2" + n + "01", "กิจกรรมแนะแนว", 20, "ผ", 1);
+        }
     }
     void addArea(const QString &sclink, const QString &obcode, const QString &dest, double unit, const QString &gp, int sort,
                  double basic = 0, double extra = 0)
