@@ -1,8 +1,12 @@
-// Script of the level-A transcript (ปพ.1 : ป). The print job fills the memos of the data page
-// (program folder, layout settings); this script lays out the subject grid, starts new
-// columns, styles header lines, loads the form-number digits, arranges the O-NET block and runs
-// the page-setup dialog with its own settings file Startup.set.
+// Script of the transcript (ปพ.1) of the three levels; LEVEL is the level's code ("1" primary,
+// "2" lower and "3" upper secondary), written in by the template generator. The print job fills
+// the memos of the data page (program folder, layout settings) and sets the top and bottom
+// margins of both pages from the print settings; this script lays out the subject grid, starts
+// new columns, styles header lines, loads the form-number digits, arranges the O-NET block and
+// runs the page-setup dialog with its own settings file Startup.set.
+var LEVEL = '1';
 var G = this;
+var ZONE_A = 'SetFrom_' + LEVEL + '_PP1A', ZONE_B = 'SetFrom_' + LEVEL + '_PP1B';
 var UNITS_PER_MM = 3.779553;
 var onetMode = '8';
 
@@ -47,22 +51,33 @@ var frontEdits = [['Edit3', 'Topmargin', 'TopMargin'], ['Edit4', 'Leftmargin', '
 var backEdits = [['Edit1', 'Topmargin', 'TopMargin'], ['Edit2', 'Leftmargin', 'LeftMargin'],
                  ['Edit7', 'Bottommargin', 'BottomMargin'], ['Edit8', 'Rightmargin', 'RightMargin']];
 
+// The top and bottom margins come from the program's print settings (already on the pages);
+// Startup.set keeps the left and right ones.
+function fromSettings(e) { return e[1] === 'Topmargin' || e[1] === 'Bottommargin'; }
+
 function DialogPage1OnActivate(sender) {
   frontEdits.forEach(function (e) {
-    var v = BRead('SetFrom_1_PP1A', e[1]);
+    var v = fromSettings(e) ? 'Nil' : BRead(ZONE_A, e[1]);
     G[e[0]].Text = v === 'Nil' ? shortest(Page1[e[2]]) : v;
   });
   backEdits.forEach(function (e) {
-    var v = BRead('SetFrom_1_PP1B', e[1]);
+    var v = fromSettings(e) ? 'Nil' : BRead(ZONE_B, e[1]);
     G[e[0]].Text = v === 'Nil' ? shortest(Page2[e[2]]) : v;
   });
-  var cols = BRead('SetFrom_1_PP1A', 'Columns');
+  var cols = BRead(ZONE_A, 'Columns');
   RadioButton1.Checked = cols === 'Nil' || cols === 'True';
   RadioButton2.Checked = !RadioButton1.Checked;
-  CheckBox1.Checked = BRead('SetFrom_1_PP1A', 'PrintDocMemo') === 'True';
-  var code = BRead('SetFrom_1_PP1B', 'Edcode');
+  if (LEVEL === '1') {
+    CheckBox1.Checked = BRead(ZONE_A, 'PrintDocMemo') === 'True';
+  } else {
+    var doc = BRead(ZONE_B, 'Docmemo');
+    CheckBox1.Checked = doc === 'Nil' || doc === 'True';
+  }
+  var code = BRead(ZONE_B, 'Edcode');
   CheckBox2.Checked = code === 'Nil' || code === 'True';
-  CheckBox3.Checked = BRead('SetFrom_1_PP1B', 'PicStudent') === 'True';
+  CheckBox3.Checked = BRead(ZONE_B, 'PicStudent') === 'True';
+  // The print items "หน้าแรก 4 แถว" ask for four columns whatever Startup.set says.
+  if (G.FrontColumns && FrontColumns.Text.trim() === '4') { RadioButton1.Checked = false; RadioButton2.Checked = true; }
   onetLayout();
 }
 
@@ -74,16 +89,18 @@ function Button4OnClick(sender) {
   [Edit6, Edit8].forEach(function (e) { e.Text = '7.40'; });
   RadioButton1.Checked = true;
   RadioButton2.Checked = false;
+  if (LEVEL === '2') { CheckBox1.Checked = false; CheckBox2.Checked = true; }
 }
 
 // "บันทึก": the boxes as typed and the switches; the dialog stays open.
 function Button5OnClick(sender) {
-  frontEdits.forEach(function (e) { BWrite('SetFrom_1_PP1A', e[1], G[e[0]].Text); });
-  backEdits.forEach(function (e) { BWrite('SetFrom_1_PP1B', e[1], G[e[0]].Text); });
-  BWrite('SetFrom_1_PP1A', 'Columns', RadioButton1.Checked ? 'True' : 'False');
-  BWrite('SetFrom_1_PP1A', 'PrintDocMemo', CheckBox1.Checked ? 'True' : 'False');
-  BWrite('SetFrom_1_PP1B', 'Edcode', CheckBox2.Checked ? 'True' : 'False');
-  BWrite('SetFrom_1_PP1B', 'PicStudent', CheckBox3.Checked ? 'True' : 'False');
+  frontEdits.forEach(function (e) { if (!fromSettings(e)) BWrite(ZONE_A, e[1], G[e[0]].Text); });
+  backEdits.forEach(function (e) { if (!fromSettings(e)) BWrite(ZONE_B, e[1], G[e[0]].Text); });
+  BWrite(ZONE_A, 'Columns', RadioButton1.Checked ? 'True' : 'False');
+  if (LEVEL === '1') BWrite(ZONE_A, 'PrintDocMemo', CheckBox1.Checked ? 'True' : 'False');
+  else BWrite(ZONE_B, 'Docmemo', CheckBox1.Checked ? 'True' : 'False');
+  BWrite(ZONE_B, 'Edcode', CheckBox2.Checked ? 'True' : 'False');
+  BWrite(ZONE_B, 'PicStudent', CheckBox3.Checked ? 'True' : 'False');
 }
 
 // "เริ่มพิมพ์": the margins of both pages and the photo; nothing is saved. A box that holds no
@@ -95,11 +112,19 @@ function Button1OnClick(sender) {
 }
 
 // ---------------------------------------------------------------- O-NET
-// Slot k of the block prints subject k of the student's row, except in the short layouts.
+// Slot k of the block prints subject k of the student's row, except in the short layouts:
+// `fill` pairs a slot with the subject it shows, `blank` slots are emptied, `hide` ones hidden.
+var ONET_LAYOUTS = {
+  '4': LEVEL === '3' ? { fill: [[1, 1], [6, 5], [4, 4], [7, 3]], full: false, blank: [2, 3, 5, 8], hide: [2, 3, 8] }
+                     : { fill: [[1, 1], [4, 4], [5, 5], [6, 3]], full: false, blank: [2, 3, 7, 8], hide: [2, 3, 8] },
+  '5': { fill: [[1, 1], [4, 4], [5, 5], [6, 2], [7, 3]], full: true, blank: [2, 3, 8], hide: [] }
+};
+
 function onetLayout() {
   onetMode = ONET_5_8.Text.trim();
   if (!OBMEMO00.Visible) return; // the block is switched off: one dash stays
-  var hidden = onetMode === '4' ? [2, 3, 8] : [];
+  var layout = ONET_LAYOUTS[onetMode];
+  var hidden = layout ? layout.hide : [];
   each('OBCODE', 1, 8, function (o, i) {
     var show = hidden.indexOf(i) < 0;
     ['OBCODE', 'DEST', 'OBMEMO', 'SYT', 'SYE'].forEach(function (p) { G[p + i].Visible = show; });
@@ -130,12 +155,10 @@ function blankSlot(slot) {
 function onetStudent() {
   if (!OBMEMO00.Visible) return;
   var i;
-  if (onetMode === '4') {
-    [[1, 1], [4, 4], [5, 5], [6, 3]].forEach(function (p) { fillSlot(p[0], p[1], false); });
-    [2, 3, 7, 8].forEach(blankSlot);
-  } else if (onetMode === '5') {
-    [[1, 1], [4, 4], [5, 5], [6, 2], [7, 3]].forEach(function (p) { fillSlot(p[0], p[1], true); });
-    [2, 3, 8].forEach(blankSlot);
+  var layout = ONET_LAYOUTS[onetMode];
+  if (layout) {
+    layout.fill.forEach(function (p) { fillSlot(p[0], p[1], layout.full); });
+    layout.blank.forEach(blankSlot);
   } else {
     for (i = 1; i <= 8; i++) {
       G['OBCODE' + i].Text = val('DBTableO_NET', 'EDCODE' + i);
@@ -182,34 +205,42 @@ function Page1OnBeforePrint(sender) {
   Memo179_1.AutoWidth = true;
 
   var top = Shape1.Top, full = Shape1.Height, bottom = top + full;
-  var heads = [[Memo21, Memo23, Memo24], [Memo33, Memo35, Memo36], [Memo47, Memo55, Memo56], [Memo37, Memo39, Memo41]];
-  var ends = [Line28, Line31, Line79];
-  var cells = [[Line26, Line27], [Line29, Line30], [Line32, Line33], [Line76, Line77]];
+  // The secondary forms narrow the credit and grade cells to 20 on four columns.
+  var narrow = LEVEL !== '1' && cols === 4;
+  var inner = narrow ? [40, 20] : [64, 32], foot = narrow ? 108 : 90;
+  var primary = LEVEL === '1';
+  var units = primary ? [Memo23, Memo35, Memo55, Memo39] : [G.Memo22, G.Memo34, G.Memo50, G.Memo38];
+  var heads = [[Memo21, units[0], Memo24], [Memo33, units[1], Memo36], [Memo47, units[2], Memo56], [Memo37, units[3], Memo41]];
+  var ends = [Line28, Line31, primary ? Line79 : G.Line81];
+  var cells = [[Line26, Line27], [Line29, Line30], [Line32, Line33], primary ? [Line76, Line77] : [G.Line82, G.Line83]];
   for (var c = 0; c < 4; c++) {
     var used = c < cols;
     var start = c * W, end = (c === cols - 1) ? bandW : (c + 1) * W;
     var last = c === cols - 1;
     var h = heads[c];
     h[0].Visible = used; h[1].Visible = used; h[2].Visible = used;
-    h[0].Left = start + 1; h[0].Width = W - 66; h[0].Top = top + 1;
-    h[1].Left = end - 64; h[1].Width = 30; h[1].Top = top + 1;
-    h[2].Left = end - 27; h[2].Width = 20; h[2].Top = top + 1;
+    h[0].Left = start + 1; h[0].Width = W - inner[0] - 2; h[0].Top = top + 1;
+    h[1].Left = narrow ? end - 42 : end - 64; h[1].Width = narrow ? 20 : 30; h[1].Top = top + 1;
+    h[2].Left = narrow ? end - 20 : end - 27; h[2].Width = 20; h[2].Top = top + 1;
+    if (narrow) { h[0].Font.Size = 12; h[1].Font.Size = 8; h[2].Font.Size = 8; }
     cells[c].forEach(function (l, k) {
       l.Visible = used;
-      l.Left = end - (k === 0 ? 64 : 32); l.Top = top; l.Width = 0;
-      l.Height = last ? full - 90 : full;
+      l.Left = end - inner[k]; l.Top = top; l.Width = 0;
+      l.Height = last ? full - foot : full;
     });
     if (c < 3) {
       ends[c].Visible = c < cols - 1;
       ends[c].Left = (c + 1) * W; ends[c].Top = top; ends[c].Width = 0; ends[c].Height = full;
     }
   }
-  DBTableGPCOL10.Left = 1; DBTableGPCOL10.Width = W - 66;
-  DBTableGPCOL20.Left = W - 63; DBTableGPCOL20.Width = 30;
-  DBTableGPCOL30.Left = W - 31; DBTableGPCOL30.Width = 30;
+  var cell = narrow ? 20 : 30;
+  DBTableGPCOL10.Left = 1; DBTableGPCOL10.Width = W - inner[0] - 2;
+  DBTableGPCOL20.Left = W - inner[0] + 1; DBTableGPCOL20.Width = cell;
+  DBTableGPCOL30.Left = W - inner[1] + 1; DBTableGPCOL30.Width = cell;
+  if (narrow) [DBTableGPCOL20, DBTableGPCOL30, Memo126, Memo123].forEach(function (m) { m.Font.Size = 8; });
 
   // the registrar at the foot of the last column
-  Line78.Left = (cols - 1) * W; Line78.Top = bottom - 90; Line78.Width = bandW - Line78.Left; Line78.Height = 0;
+  Line78.Left = (cols - 1) * W; Line78.Top = bottom - foot; Line78.Width = bandW - Line78.Left; Line78.Height = 0;
   Memo126.Height = 24; Memo126.Top = Line78.Top + 44; Memo126.Left = Line78.Left + 11; Memo126.Width = W - 22;
   Line36.Top = Memo126.Top + 4; Line36.Left = Line78.Left + 10; Line36.Width = W - 20;
   Memo123.Top = Line78.Top + 64; Memo123.Left = Line78.Left + 1; Memo123.Width = W - 2;

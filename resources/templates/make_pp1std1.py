@@ -1,13 +1,35 @@
 #!/usr/bin/env python3
-"""Writes PP1Std1.fr3, the built-in level-A transcript (ปพ.1 : ป): two A4 pages, a data page of
-parameter memos, the page-setup dialog and the report script (PP1Std1.js). Run it after changing
-the layout or the script; the .fr3 it writes is what the program loads."""
+"""Writes PP1Std1.fr3, PP1Std2.fr3 and PP1Std3.fr3, the built-in transcripts of the three levels
+(ปพ.1 : ป, ปพ.1 : บ, ปพ.1 : พ): two A4 pages, a data page of parameter memos, the page-setup dialog
+and the report script (PP1Std1.js, which reads the level from its first lines). Run it after
+changing the layout or the script; the .fr3 files it writes are what the program loads."""
 import os, struct, zlib, math
 from xml.sax.saxutils import quoteattr
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 UPM = 96 / 25.4          # report units per millimetre
 FONT = "TH SarabunPSK"
+
+# What differs between the levels' forms.
+LEVELS = {
+    "1": dict(file="PP1Std1", area_units="หน่วยน้ำหนัก รวม(ป.4-6)", area_gpa="ผลการเรียนเฉลี่ย เฉลี่ย(ป.4-6)", form="ปพ.1 : ป", level="ระดับประถมศึกษา", photo="Pic6",
+              unit_head=("Memo23", "Memo35", "Memo55", "Memo39"), unit_caption="เวลา\n(ชั่วโมง)",
+              col4=("Line79", "Line76", "Line77"), sign_lines=("Line81", "Line82"),
+              onet="O-NET (ชั้นประถมศึกษาปีที่ 6)", gpa_all="ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)",
+              weight="ของผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"),
+    "2": dict(file="PP1Std2", area_units="หน่วยกิต รวม", area_gpa="ผลการเรียน เฉลี่ย", form="ปพ.1 : บ", level="ระดับมัธยมศึกษาตอนต้น", photo="Pic3",
+              unit_head=("Memo22", "Memo34", "Memo50", "Memo38"), unit_caption="หน่วยกิต",
+              col4=("Line81", "Line82", "Line83"), sign_lines=("Line84", "Line85"),
+              onet="O-NET ชั้นมัธยมศึกษาปีที่ 3", gpa_all="ผลการเรียนเฉลี่ยตลอดหลักสูตร",
+              weight="ของผลการเรียนเฉลี่ยตลอดหลักสูตร"),
+    "3": dict(file="PP1Std3", area_units="หน่วยกิต รวม", area_gpa="ผลการเรียน เฉลี่ย", form="ปพ.1 : พ", level="ระดับมัธยมศึกษาตอนปลาย", photo="Pic3",
+              unit_head=("Memo22", "Memo34", "Memo50", "Memo38"), unit_caption="หน่วยกิต",
+              col4=("Line81", "Line82", "Line83"), sign_lines=("Line84", "Line85"),
+              onet="O-NET ชั้นมัธยมศึกษาปีที่ 6", gpa_all="ผลการเรียนเฉลี่ยตลอดหลักสูตร",
+              weight="ของผลการเรียนเฉลี่ยตลอดหลักสูตร"),
+}
+CODE = "1"
+L = LEVELS[CODE]
 
 def num(v):
     s = ("%.6f" % v).rstrip("0").rstrip(".")
@@ -24,7 +46,7 @@ def font_attrs(size, bold=False):
             ("Font.Name", FONT), ("Font.Style", "1" if bold else "0")]
 
 def memo(name, l, t, w, h, text="", size=13, bold=False, ha="haLeft", va="vaCenter", rot=0, frame=0,
-         visible=True, wrap=False, ds=None, field=None, event=None, gapx=2, clip=False):
+         visible=True, wrap=False, ds=None, field=None, event=None, gapx=2, clip=False, fmt=None):
     a = [("Name", name), ("Left", num(l)), ("Top", num(t)), ("Width", num(w)), ("Height", num(h))]
     if not visible:
         a.append(("Visible", "False"))
@@ -32,6 +54,8 @@ def memo(name, l, t, w, h, text="", size=13, bold=False, ha="haLeft", va="vaCent
         a += [("DataSet", ds), ("DataSetName", ds)]
     if field:
         a.append(("DataField", field))
+    if fmt:
+        a += [("DisplayFormat.FormatStr", fmt), ("DisplayFormat.Kind", "fkNumeric")]
     a += font_attrs(size, bold)
     if frame:
         a.append(("Frame.Typ", str(frame)))
@@ -132,7 +156,7 @@ SHAPE1_H = (297 - 2 * TB) * UPM - 304
 def form_number(prefix_memos, first_pic, line_names):
     """The form line at the top right: "ปพ.1 : ป", "ชุดที่" + 5 digits, "เลขที่" + 6 digits."""
     m_form, m_book, m_bill = prefix_memos
-    out = [memo(m_form, 600, 0, 137, 22, "ปพ.1 : ป", 15, True, "haRight")]
+    out = [memo(m_form, 600, 0, 137, 22, L["form"], 15, True, "haRight")]
     out.append(memo(m_book, 470, 24, 40, 22, "ชุดที่", 15, False, "haRight"))
     for i in range(5):
         out.append(picture("Picture%d" % (first_pic + i), 514 + 13 * i, 26, 12, 17))
@@ -146,7 +170,7 @@ def form_number(prefix_memos, first_pic, line_names):
 def page1():
     v = [picture("Picture1", 0, 0, 56, 62, emblem_png())]
     v += form_number(("Memo2", "Memo3", "Memo4"), 2, ("Line1", "Line2"))
-    v.append(memo("Memo1", 60, 46, W1 - 120, 26, "ระเบียนแสดงผลการเรียนหลักสูตรแกนกลางการศึกษาขั้นพื้นฐาน ระดับประถมศึกษา",
+    v.append(memo("Memo1", 60, 46, W1 - 120, 26, "ระเบียนแสดงผลการเรียนหลักสูตรแกนกลางการศึกษาขั้นพื้นฐาน " + L["level"],
                   18, True, "haCenter"))
     RH, TOP = 21, 74
     left_rows = [("โรงเรียน", 46, "MaStNAME", "", "โรงเรียน"), ("สังกัด", 34, "MaSt2", "", ""), ("ตำบล/แขวง", 56, "MaSt3", "", ""),
@@ -191,22 +215,22 @@ def page1():
                 n_label += 1
             x += w
     v.append(memo("Memo52", 646, TOP, 90, 120, "รูป", 13, False, "haCenter", frame=15))
-    v.append(picture("Picture24", 646, TOP, 90, 120, ds="StudentSubPicture", field="Pic6"))
+    v.append(picture("Picture24", 646, TOP, 90, 120, ds="StudentSubPicture", field=L["photo"]))
     v.append(memo("Memo49", 0, 283, W1, 21, "ผลการเรียนรายวิชา", 15, True, "haCenter"))
     # the subject grid
     v.append(shape("Shape1", 0, 304, W1, SHAPE1_H))
-    heads = [("Memo21", "Memo23", "Memo24"), ("Memo33", "Memo35", "Memo36"), ("Memo47", "Memo55", "Memo56"),
-             ("Memo37", "Memo39", "Memo41")]
+    u = L["unit_head"]
+    heads = [("Memo21", u[0], "Memo24"), ("Memo33", u[1], "Memo36"), ("Memo47", u[2], "Memo56"), ("Memo37", u[3], "Memo41")]
     for c, (mc, mh, mr) in enumerate(heads):
         start, end = c * COL1, (c + 1) * COL1
         vis = c < 3
         v.append(memo(mc, start + 1, 305, COL1 - 66, 54, "รหัส/รายวิชา", 13, True, "haCenter", visible=vis))
-        v.append(memo(mh, end - 64, 305, 30, 54, "เวลา\n(ชั่วโมง)", 11, True, "haCenter", rot=90, visible=vis, wrap=True))
+        v.append(memo(mh, end - 64, 305, 30, 54, L["unit_caption"], 11, True, "haCenter", rot=90, visible=vis, wrap=True))
         v.append(memo(mr, end - 27, 305, 20, 54, "ผลการเรียน", 11, True, "haCenter", rot=90, visible=vis))
     grid = [("Line26", 1 * COL1 - 64, True), ("Line27", 1 * COL1 - 32, True), ("Line28", 1 * COL1, True),
             ("Line29", 2 * COL1 - 64, True), ("Line30", 2 * COL1 - 32, True), ("Line31", 2 * COL1, True),
             ("Line32", 3 * COL1 - 64, True), ("Line33", 3 * COL1 - 32, True),
-            ("Line79", 3 * COL1, False), ("Line76", 4 * COL1 - 64, False), ("Line77", 4 * COL1 - 32, False)]
+            (L["col4"][0], 3 * COL1, False), (L["col4"][1], 4 * COL1 - 64, False), (L["col4"][2], 4 * COL1 - 32, False)]
     for name, x, vis in grid:
         h = SHAPE1_H if name in ("Line26", "Line27", "Line28", "Line29", "Line30", "Line31") else SHAPE1_H - 90
         v.append(line(name, x, 304, 0, h, visible=vis))
@@ -263,16 +287,34 @@ def page2():
     f.append(memo("MemoF2", 300, 12, 100, 22, "ผลการตัดสิน", 13, True, "haCenter"))
     f.append(line("Line80", 0, 34, DIV, 0))
     f.append(line("Line48", 300, 10, 0, 116))
-    rows = [("1. ผลการประเมินรายวิชาพื้นฐาน", "LESUCCESS", "LEDECIDE"),
-            ("2. ผลการประเมินการอ่าน คิดวิเคราะห์ และเขียน", "ANSUCCESS", "ANDECIDE"),
-            ("3. ผลการประเมินคุณลักษณะอันพึงประสงค์", "QUSUCCESS", "QUDECIDE"),
-            ("4. ผลการประเมินกิจกรรมพัฒนาผู้เรียน", "EXSUCCESS", "EXDECIDE")]
-    for i, (cap, res, dec) in enumerate(rows):
-        y = 36 + 22 * i
-        f.append(memo("MemoS%d" % (i + 1), 4, y, 226, 22, cap, S))
-        f.append(memo("MemoSG%d" % (i + 1), 230, y, 18, 22, "ได้", S))
-        f.append(memo("DBStudent" + res, 248, y, 50, 22, field_text("DBStudent", res), S, ha="haCenter", ds="DBStudent", field=res))
-        f.append(memo("DBStudent" + dec, 302, y, 96, 22, field_text("DBStudent", dec), S, ha="haCenter", ds="DBStudent", field=dec))
+    if CODE == "1":
+        rows = [("1. ผลการประเมินรายวิชาพื้นฐาน", "LESUCCESS", "LEDECIDE"),
+                ("2. ผลการประเมินการอ่าน คิดวิเคราะห์ และเขียน", "ANSUCCESS", "ANDECIDE"),
+                ("3. ผลการประเมินคุณลักษณะอันพึงประสงค์", "QUSUCCESS", "QUDECIDE"),
+                ("4. ผลการประเมินกิจกรรมพัฒนาผู้เรียน", "EXSUCCESS", "EXDECIDE")]
+        for i, (cap, res, dec) in enumerate(rows):
+            y = 36 + 22 * i
+            f.append(memo("MemoS%d" % (i + 1), 4, y, 226, 22, cap, S))
+            f.append(memo("MemoSG%d" % (i + 1), 230, y, 18, 22, "ได้", S))
+            f.append(memo("DBStudent" + res, 248, y, 50, 22, field_text("DBStudent", res), S, ha="haCenter", ds="DBStudent", field=res))
+            f.append(memo("DBStudent" + dec, 302, y, 96, 22, field_text("DBStudent", dec), S, ha="haCenter", ds="DBStudent", field=dec))
+    else:
+        # credits studied and passed, then the three assessments
+        rows = [("1. หน่วยกิตรายวิชาพื้นฐาน เรียน", "LEAUNIT", "LEAPASS", "LEADECIDE"),
+                ("2. หน่วยกิตรายวิชาเพิ่มเติม เรียน", "LEBUNIT", "LEBPASS", "LEBDECIDE"),
+                ("3. การอ่าน คิดวิเคราะห์ และเขียน", None, "ANSUCCESS", "ANDECIDE"),
+                ("4. คุณลักษณะอันพึงประสงค์", None, "QUSUCCESS", "QUDECIDE"),
+                ("5. กิจกรรมพัฒนาผู้เรียน", None, "EXSUCCESS", "EXDECIDE")]
+        for i, (cap, studied, res, dec) in enumerate(rows):
+            y = 36 + 18 * i
+            f.append(memo("MemoS%d" % (i + 1), 4, y, 170 if studied else 226, 18, cap, S))
+            if studied:
+                f.append(memo("DBStudent" + studied, 174, y, 50, 18, field_text("DBStudent", studied), S, ha="haCenter",
+                              ds="DBStudent", field=studied, fmt="0.0#"))
+            f.append(memo("MemoSG%d" % (i + 1), 230, y, 18, 18, "ได้", S))
+            f.append(memo("DBStudent" + res, 248, y, 50, 18, field_text("DBStudent", res), S, ha="haCenter", ds="DBStudent", field=res,
+                          fmt="0.0#" if studied else None))
+            f.append(memo("DBStudent" + dec, 302, y, 96, 18, field_text("DBStudent", dec), S, ha="haCenter", ds="DBStudent", field=dec))
     f.append(line("Line54", 0, 126, DIV, 0))
     for i, (cap, fld) in enumerate([("วันอนุมัติการจบ", "FINISH"), ("วันออกจากโรงเรียน", "OUTDATE"), ("สาเหตุที่ออกจากโรงเรียน", "OUTPROB")]):
         y = 130 + 22 * i
@@ -281,39 +323,41 @@ def page2():
         f.append(line("Line%d" % (86 + i), 126, y + 19, 266, 0, dotted=True))
     f.append(line("Line57", 0, 200, DIV, 0))
     f.append(memo("MemoO1", 4, 204, 200, 22, "ผลการทดสอบระดับชาติ", 13, True))
-    f.append(memo("OBMEMO00", 0, 226, DIV, 20, "O-NET (ชั้นประถมศึกษาปีที่ 6)", S, True, "haCenter"))
+    f.append(memo("OBMEMO00", 0, 226, DIV, 20, L["onet"], S, True, "haCenter"))
     order = [(1, 0, 0), (4, 0, 1), (5, 0, 2), (2, 0, 3), (6, 1, 0), (7, 1, 1), (8, 1, 2), (3, 1, 3)]
+    # Two columns of 194 from the frame's left; the score of the right column ends 10 before the
+    # divider, so a score of five characters ("100.0") keeps clear of the rule.
     for slot, col, row in order:
-        x0, y = 4 + 198 * col, 248 + 20 * row
-        f.append(memo("OBCODE%d" % slot, x0, y, 20, 20, field_text("DBTableO_NET", "EDCODE%d" % slot), S))
-        f.append(memo("DEST%d" % slot, x0 + 20, y, 68, 20, field_text("DBTableO_NET", "DEST%d" % slot), S))
-        f.append(memo("OBMEMO%d" % slot, x0 + 88, y, 42, 20, "คะแนนเต็ม", S))
-        f.append(memo("SYT%d" % slot, x0 + 130, y, 24, 20, field_text("DBTableO_NET", "SYT%d" % slot), S, ha="haCenter"))
-        f.append(memo("OBMEMO%d1" % slot, x0 + 156, y, 14, 20, "ได้", S))
-        f.append(memo("SYE%d" % slot, x0 + 168, y, 30, 20, field_text("DBTableO_NET", "SYE%d" % slot), S, ha="haCenter"))
+        x0, y = 4 + 194 * col, 248 + 20 * row
+        f.append(memo("OBCODE%d" % slot, x0, y, 18, 20, field_text("DBTableO_NET", "EDCODE%d" % slot), S))
+        f.append(memo("DEST%d" % slot, x0 + 18, y, 60, 20, field_text("DBTableO_NET", "DEST%d" % slot), S, clip=True))
+        f.append(memo("OBMEMO%d" % slot, x0 + 78, y, 50, 20, "คะแนนเต็ม", S, ha="haRight"))
+        f.append(memo("SYT%d" % slot, x0 + 128, y, 24, 20, field_text("DBTableO_NET", "SYT%d" % slot), S, ha="haCenter"))
+        f.append(memo("OBMEMO%d1" % slot, x0 + 152, y, 14, 20, "ได้", S))
+        f.append(memo("SYE%d" % slot, x0 + 166, y, 26, 20, field_text("DBTableO_NET", "SYE%d" % slot), S, ha="haCenter"))
     f.append(line("Line58", 0, 332, DIV, 0))
     f.append(memo("MemoP1", 4, 336, 390, 22, "สัดส่วนผลการเรียนและผลการทดสอบระดับชาติ", 13, True))
     f.append(memo("MemoP2", 4, 358, 44, 22, "1. ร้อยละ", S))
     f.append(memo("DBStudentLETPERCENT", 48, 358, 26, 22, field_text("DBStudent", "LETPERCENT"), S, ha="haCenter", ds="DBStudent", field="LETPERCENT"))
-    f.append(memo("Memo98", 74, 358, 246, 22, "ของผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)", S))
+    f.append(memo("Memo98", 74, 358, 246, 22, L["weight"], S))
     f.append(memo("MemoP3", 320, 358, 12, 22, "=", S, ha="haCenter"))
-    f.append(memo("DBStudentLETGP80", 332, 358, 64, 22, field_text("DBStudent", "LETGP80"), S, ha="haCenter", ds="DBStudent", field="LETGP80"))
+    f.append(memo("DBStudentLETGP80", 332, 358, 64, 22, field_text("DBStudent", "LETGP80"), S, ha="haCenter", ds="DBStudent", field="LETGP80", fmt="0.00"))
     f.append(memo("MemoP4", 4, 380, 44, 22, "2. ร้อยละ", S))
     f.append(memo("DBStudentCalLETPERCENT", 48, 380, 26, 22, field_text("DBStudent", "CalLETPERCENT"), S, ha="haCenter", ds="DBStudent", field="CalLETPERCENT"))
     f.append(memo("MemoP5", 74, 380, 246, 22, "ของผลการทดสอบทางการศึกษาระดับชาติขั้นพื้นฐาน", S))
     f.append(memo("MemoP6", 320, 380, 12, 22, "=", S, ha="haCenter"))
-    f.append(memo("DBStudentLETGP20", 332, 380, 64, 22, field_text("DBStudent", "LETGP20"), S, ha="haCenter", ds="DBStudent", field="LETGP20"))
+    f.append(memo("DBStudentLETGP20", 332, 380, 64, 22, field_text("DBStudent", "LETGP20"), S, ha="haCenter", ds="DBStudent", field="LETGP20", fmt="0.00"))
     f.append(memo("MemoP7", 4, 402, 200, 22, "3. ผลการเรียนเฉลี่ยรวม", S))
     f.append(memo("MemoP8", 320, 402, 12, 22, "=", S, ha="haCenter"))
-    f.append(memo("DBStudentLEGP", 332, 402, 64, 22, field_text("DBStudent", "LEGP"), S, ha="haCenter", ds="DBStudent", field="LEGP"))
+    f.append(memo("DBStudentLEGP", 332, 402, 64, 22, field_text("DBStudent", "LEGP"), S, ha="haCenter", ds="DBStudent", field="LEGP", fmt="0.00"))
     f.append(line("Line89", 0, 426, DIV, 0))
     f.append(memo("MemoC1", 4, 430, 300, 22, "เกณฑ์การประเมินของสถานศึกษา", 13, True))
     f.append(rich("Rich1", 4, 452, DIV - 8, FH - 456, "STUDY"))
     # right half: the learning areas
     RX = DIV
     f.append(memo("Memo59", RX + 2, 12, 222, 108, "กลุ่มสาระการเรียนรู้/\nการศึกษาค้นคว้าด้วยตนเอง", 13, True, "haCenter", wrap=True))
-    f.append(memo("Memo61", RX + 228, 12, 52, 108, "หน่วยน้ำหนัก รวม(ป.4-6)", 11, True, "haCenter", rot=90, wrap=True))
-    f.append(memo("Memo63", RX + 284, 12, 52, 108, "ผลการเรียนเฉลี่ย เฉลี่ย(ป.4-6)", 11, True, "haCenter", rot=90, wrap=True))
+    f.append(memo("Memo61", RX + 228, 12, 52, 108, L["area_units"], 11, True, "haCenter", rot=90, wrap=True))
+    f.append(memo("Memo63", RX + 284, 12, 52, 108, L["area_gpa"], 11, True, "haCenter", rot=90, wrap=True))
     f.append(line("Line50", RX + 226, 10, 0, 318))
     f.append(line("Line51", RX + 282, 10, 0, 318))
     f.append(line("Line52", RX, 122, W2 - RX, 0))
@@ -323,19 +367,21 @@ def page2():
         f.append(memo("ABU%d" % n, RX + 228, y, 52, 20, "", 11, ha="haCenter"))
         f.append(memo("ABG%d" % n, RX + 284, y, 52, 20, "", 11, ha="haCenter"))
         f.append(line("Line%d" % (89 + n), RX, y + 20, W2 - RX, 0, dotted=True))
-    f.append(memo("Memo91", RX + 2, 306, 222, 20, "ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)", 11, True))
-    f.append(memo("DBStudentLETUNIT", RX + 228, 306, 52, 20, field_text("DBStudent", "LETUNIT"), 11, True, "haCenter", ds="DBStudent", field="LETUNIT"))
-    f.append(memo("DBStudentLETGP", RX + 284, 306, 52, 20, field_text("DBStudent", "LETGP"), 11, True, "haCenter", ds="DBStudent", field="LETGP"))
+    f.append(memo("Memo91", RX + 2, 306, 222, 20, L["gpa_all"], 11, True))
+    f.append(memo("DBStudentLETUNIT", RX + 228, 306, 52, 20, field_text("DBStudent", "LETUNIT"), 11, True, "haCenter", ds="DBStudent",
+                  field="LETUNIT", fmt=None if CODE == "1" else "0.0;-0.0;-"))
+    f.append(memo("DBStudentLETGP", RX + 284, 306, 52, 20, field_text("DBStudent", "LETGP"), 11, True, "haCenter", ds="DBStudent",
+                  field="LETGP", fmt="0.00" if CODE == "1" else "0.00;-0.00;-"))
     f.append(line("Line56", RX, 328, W2 - RX, 0))
     # signatures and the date
     NX, NW = RX + 46, 280
     f.append(memo("MemoG1", RX + 6, 334, 40, 22, "ลงชื่อ", S))
-    f.append(line("Line81", NX, 352, NW, 0, dotted=True))
+    f.append(line(L["sign_lines"][0], NX, 352, NW, 0, dotted=True))
     f.append(memo("Memo179", RX + 6, 358, 80, 22, "", S))
     f.append(memo("Memo127", NX, 358, NW, 22, "(" + " " * 50 + ")", S, ha="haCenter"))
     f.append(memo("Memo95", NX, 380, NW, 22, "นายทะเบียน", S, ha="haCenter"))
     f.append(memo("MemoG2", RX + 6, 410, 40, 22, "ลงชื่อ", S))
-    f.append(line("Line82", NX, 428, NW, 0, dotted=True))
+    f.append(line(L["sign_lines"][1], NX, 428, NW, 0, dotted=True))
     f.append(memo("Memo178", RX + 6, 434, 80, 22, "", S))
     f.append(memo("Memo128", NX, 434, NW, 22, "(" + " " * 50 + ")", S, ha="haCenter"))
     f.append(memo("Memo108", NX, 456, NW, 22, "ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่", S, ha="haCenter"))
@@ -360,7 +406,7 @@ def data_page():
              ("P1PageHeaderBand_FontName", FONT), ("P2PageHeaderBand_FontName", FONT),
              ("P1PageHeaderBand_FontSize", "10"), ("P2PageHeaderBand_FontSize", "10"),
              ("P1DetailBand_FontName", FONT), ("P2DetailBand_FontName", FONT),
-             ("P1DetailBand_FontSize", "10"), ("P2DetailBand_FontSize", "10")]
+             ("P1DetailBand_FontSize", "10"), ("P2DetailBand_FontSize", "10"), ("FrontColumns", "")]
     v = [memo(n, 10, 10 + 24 * i, 300, 22, t, 11, va="vaTop") for i, (n, t) in enumerate(memos)]
     v.append(memo("Memo88", 320, 10, 200, 22, "Font รายละเอียด", 11, True, va="vaTop"))
     return el("TfrxDataPage", [("Name", "Data"), ("Height", "1000"), ("Width", "1000")], v)
@@ -401,13 +447,15 @@ def dialog_page():
         c("TfrxButtonControl", "Button1", 220, 228, 90, 27, Caption="เริ่มพิมพ์", ModalResult="1", OnClick="Button1OnClick"),
         c("TfrxButtonControl", "Button2", 322, 228, 90, 27, Caption="ยกเลิก", ModalResult="2"),
     ]
-    return el("TfrxDialogPage", [("Name", "DialogPage1"), ("Caption", "ปพ.1 : ป"), ("Font.Name", "MS Sans Serif"),
+    return el("TfrxDialogPage", [("Name", "DialogPage1"), ("Caption", L["form"]), ("Font.Name", "MS Sans Serif"),
                                  ("Font.Height", "-11"), ("BorderStyle", "bsDialog"), ("Position", "poScreenCenter"),
                                  ("Width", "430"), ("Height", "300"), ("OnActivate", "DialogPage1OnActivate")], kids)
 
-def main():
+def write(code):
+    global CODE, L
+    CODE, L = code, LEVELS[code]
     with open(os.path.join(HERE, "PP1Std1.js"), encoding="utf-8") as f:
-        script = f.read()
+        script = f.read().replace("var LEVEL = '1';", "var LEVEL = '%s';" % code, 1)
     datasets = el("Datasets", [], [el("item", [("DataSet", n), ("DataSetName", n)]) for n in
                                    ["รายละเอียดโรงเรียน", "DBStudent", "DBTableGP", "DBTableGPT", "DBTableGPExp", "DBTableO_NET",
                                     "StudentSubPicture"]])
@@ -415,11 +463,15 @@ def main():
                              ("EngineOptions.SilentMode", "True"), ("PreviewOptions.Buttons", "4093"),
                              ("PreviewOptions.Zoom", "1"), ("PreviewOptions.ZoomMode", "zmWholePage"),
                              ("PreviewOptions.AllowEdit", "False"), ("PrintOptions.Printer", "Default"),
-                             ("ReportOptions.Name", "ปพ.1 : ป"), ("ScriptLanguage", "JavaScript"), ("ScriptText.Text", script),
+                             ("ReportOptions.Name", L["form"]), ("ScriptLanguage", "JavaScript"), ("ScriptText.Text", script),
                              ("OnStartReport", "frxReport1OnStartReport")],
               [datasets, data_page(), page1(), page2(), dialog_page()])
-    with open(os.path.join(HERE, "PP1Std1.fr3"), "w", encoding="utf-8", newline="\n") as f:
+    with open(os.path.join(HERE, L["file"] + ".fr3"), "w", encoding="utf-8", newline="\n") as f:
         f.write('<?xml version="1.0" encoding="utf-8"?>\n' + root + "\n")
+
+def main():
+    for code in LEVELS:
+        write(code)
 
 if __name__ == "__main__":
     main()

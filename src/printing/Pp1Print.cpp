@@ -1,8 +1,10 @@
 #include "printing/Pp1Print.h"
 
 #include "classwin/StudentFields.h"
+#include "core/FormatFloat.h"
 #include "db/Database.h"
 #include "db/Dataset.h"
+#include "printing/Pp1Settings.h"
 #include "printing/Pp1WorkTables.h"
 #include "report/Report.h"
 #include "shell/AppContext.h"
@@ -102,7 +104,7 @@ void stylePass(report::Report &r, Store &s, const shell::Level &level, const QSt
             if (o->hAlign() == report::HAlign::Left && !dataBand && o->frameSides() == 0)
                 o->setAutoWidth(true);
             if (o->vAlign() == report::VAlign::Top)
-                o->setHeight(36);
+                o->setHeight(level == shell::Level::B() ? 28 : 36);
         }
         if (!turned) {
             const QString page = v.page;
@@ -131,13 +133,14 @@ void stylePass(report::Report &r, Store &s, const shell::Level &level, const QSt
         }
         // By name, on any page.
         auto named = [&](const char *n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
-        if (named("Memo61"))
+        const bool primary = level == shell::Level::A();
+        if (primary && named("Memo61"))
             o->setText(six ? QStringLiteral("หน่วยน้ำหนัก รวม(ป.1-6)") : QStringLiteral("หน่วยน้ำหนัก รวม(ป.4-6)"));
-        else if (named("Memo63"))
+        else if (primary && named("Memo63"))
             o->setText(six ? QStringLiteral("ผลการเรียนเฉลี่ย เฉลี่ย(ป.1-6)") : QStringLiteral("ผลการเรียนเฉลี่ย เฉลี่ย(ป.4-6)"));
-        else if (named("Memo98"))
+        else if (primary && named("Memo98"))
             o->setText(six ? QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)") : QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
-        else if (named("Memo91"))
+        else if (primary && named("Memo91"))
             o->setText(six ? QStringLiteral("ผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)") : QStringLiteral("ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
         else if (named("Memo126") || named("Memo127"))
             setSize(o, s.size(zFS, QStringLiteral("Label53")));
@@ -188,6 +191,23 @@ void onetSwitch(report::Report &r, bool shown)
 
 QString orDefault(const QString &value, const QString &fallback) { return value == shell::Nil ? fallback : value; }
 
+// The one margin setting of each page (the print-settings dialog's) goes onto the page and into
+// its parameter memos; a missing one keeps the template's margin and the memo's "0.29".
+void margins(report::Report &r, db::Database &db, const shell::Level &level)
+{
+    for (const bool front : {true, false}) {
+        report::Object *page = r.find(front ? QStringLiteral("Page1") : QStringLiteral("Page2"));
+        const QString prefix = front ? QStringLiteral("P1") : QStringLiteral("P2");
+        for (const bool top : {true, false}) {
+            const std::optional<double> mm = pp1Margin(db, level, front, top);
+            const QString key = top ? QStringLiteral("Topmargin") : QStringLiteral("Bottommargin");
+            r.setMemoText(prefix + key, mm ? core::FloatToStrGeneral(*mm) : QStringLiteral("0.29"));
+            if (page && mm)
+                page->setAttr(top ? QStringLiteral("TopMargin") : QStringLiteral("BottomMargin"), core::FloatToStrGeneral(*mm));
+        }
+    }
+}
+
 void layoutMemos(report::Report &r, Store &s, const shell::Level &level)
 {
     struct Key {
@@ -195,8 +215,6 @@ void layoutMemos(report::Report &r, Store &s, const shell::Level &level)
     };
     static const Key keys[] = {{"TypeColum", "TypeColum", "0"},
                                {"DetailBand_Height", "DetailBand_Height", "18"},
-                               {"Topmargin", "Topmargin", "0.29"},
-                               {"Bottommargin", "Bottommargin", "0.29"},
                                {"PageHeaderBand_FontName", "PageHeaderBand_FontName", "TH SarabunPSK"},
                                {"PageHeaderBand_FontSize", "PageHeaderBand_FontSize", "10"},
                                {"DetailBand_FontName", "DetailBand_FontName", "TH SarabunPSK"},
@@ -244,10 +262,38 @@ void signatures(report::Report &r, Store &s, const shell::AppContext &app, const
 
 } // namespace
 
-QByteArray pp1BuiltInTemplate()
+QString pp1Family(const shell::Level &level)
+{
+    if (level == shell::Level::B())
+        return QStringLiteral("ปพ.1 : บ");
+    if (level == shell::Level::C())
+        return QStringLiteral("ปพ.1 : พ");
+    return Pp1FamilyA;
+}
+
+QString pp1Folder(const shell::Level &level)
+{
+    return QStringLiteral("Report/PP1Std%1/").arg(level.code());
+}
+
+std::optional<double> pp1Margin(db::Database &db, const shell::Level &level, bool front, bool top)
+{
+    const QString text = shell::BRead(db, pp1MarginZone(level, front), top ? QStringLiteral("Topmargin") : QStringLiteral("Bottommargin"));
+    if (text == shell::Nil)
+        return std::nullopt;
+    bool ok = false;
+    double v = text.trimmed().toDouble(&ok);
+    if (!ok)
+        v = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+    if (!ok || !(v > 0) || v > 100)
+        return std::nullopt;
+    return v;
+}
+
+QByteArray pp1BuiltInTemplate(const shell::Level &level)
 {
     initPrintingResources();
-    QFile f(QStringLiteral(":/printing/PP1Std1.fr3"));
+    QFile f(QStringLiteral(":/printing/PP1Std%1.fr3").arg(level.code()));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
@@ -255,7 +301,7 @@ QByteArray pp1BuiltInTemplate()
 
 Pp1Pages pp1Pages(const QString &pages)
 {
-    if (pages == QStringLiteral("หน้าแรก"))
+    if (pages == QStringLiteral("หน้าแรก") || pages == Pp1FrontFourColumns)
         return Pp1Pages::Front;
     if (pages == QStringLiteral("หน้าหลัง"))
         return Pp1Pages::Back;
@@ -305,9 +351,11 @@ void preparePp1(report::Report &r, shell::AppContext &app, const shell::Level &l
     r.setMemoText(QStringLiteral("Memo48"), app.APP_PATH);
     r.setMemoText(QStringLiteral("STYEAR"), cohortYear);
     layoutMemos(r, s, level);
+    margins(r, db, level);
     signatures(r, s, app, level, cohortYear, pp1Original(copys));
 
     const Pp1Pages which = pp1Pages(pages);
+    r.setMemoText(QStringLiteral("FrontColumns"), pages == Pp1FrontFourColumns ? QStringLiteral("4") : QString());
     r.setPageVisible(QStringLiteral("Page1"), which != Pp1Pages::Back);
     r.setPageVisible(QStringLiteral("Page2"), which != Pp1Pages::Front);
 

@@ -1,11 +1,11 @@
 #pragma once
-// The PP1 transcript print job of level A: stages the chosen students, styles the template from
+// The PP1 transcript print job of the three levels: stages the chosen students, styles the template from
 // the stored print settings, passes the layout values, signatures, school particulars and the
 // O-NET switch into the template's memos, builds the work-table lines and binds the datasets.
 // The window side (ui/Pp1Commands) then shows the preview or the designer.
 //
 //   report::Report r;
-//   r.loadXml(printing::pp1BuiltInTemplate());      // afresh for every print: the template's
+//   r.loadXml(printing::pp1BuiltInTemplate(level)); // afresh for every print: the template's
 //                                                   // script never inherits an earlier run's layout
 //   printing::stagePp1(db, level, cohortYear, selectedIds);
 //   printing::preparePp1(r, app, level, cohortYear, "หน้าแรก", "สำเนา");
@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace core { class Progress; }
 namespace db { class Database; class Dataset; }
@@ -30,11 +31,24 @@ namespace printing {
 inline const QString Pp1FamilyA = QStringLiteral("ปพ.1 : ป");
 inline const QString Pp1FolderA = QStringLiteral("Report/PP1Std1/");
 
-// The transcript template the program carries (level A).
-QByteArray pp1BuiltInTemplate();
+// The family of a level's transcript ("ปพ.1 : ป", "ปพ.1 : บ", "ปพ.1 : พ") and its seed folder
+// ("Report/PP1Std1/", "Report/PP1Std2/", "Report/PP1Std3/").
+QString pp1Family(const shell::Level &level);
+QString pp1Folder(const shell::Level &level);
+
+// The transcript template the program carries for the level.
+QByteArray pp1BuiltInTemplate(const shell::Level &level = shell::Level::A());
+
+// The page margins (top, bottom, in millimetres) the print job gives the front (zone
+// SetFrom_L_A, or SetFrom_1_PP1A on level A … the zone the print-settings dialog writes) or the
+// back page; nothing when the setting is missing or no positive number (the template's own
+// margin stays).
+std::optional<double> pp1Margin(db::Database &db, const shell::Level &level, bool front, bool top);
 
 enum class Pp1Pages { Front, Back, Both };
-// "หน้าแรก" front only, "หน้าหลัง" back only, anything else both.
+// "หน้าแรก" front only, "หน้าหลัง" back only, anything else both; "หน้าแรก 4 แถว"
+// (Pp1FrontFourColumns) is the front page in four columns.
+inline const QString Pp1FrontFourColumns = QStringLiteral("หน้าแรก 4 แถว");
 Pp1Pages pp1Pages(const QString &pages);
 // "ต้นฉบับ" (any case) is the original; anything else a copy.
 bool pp1Original(const QString &copys);

@@ -18,8 +18,8 @@ Zones zones(const shell::Level &level, const QString &year)
     Zones z;
     z.a = level.settingsZone(QStringLiteral("A"));
     z.b = level.settingsZone(QStringLiteral("B"));
-    z.frontMargins = isA(level) ? level.settingsZone(QStringLiteral("PP1A")) : z.a;
-    z.backMargins = isA(level) ? level.settingsZone(QStringLiteral("PP1B")) : z.b;
+    z.frontMargins = pp1MarginZone(level, true);
+    z.backMargins = pp1MarginZone(level, false);
     z.onet = level.settingsZone(QStringLiteral("A") + year);
     z.signatures = level.settingsZone(QStringLiteral("FS") + year);
     return z;
@@ -90,6 +90,13 @@ void resetPage(Pp1PageSettings &p, const shell::Level &level, bool sarabun)
 }
 
 } // namespace
+
+QString pp1MarginZone(const shell::Level &level, bool front)
+{
+    if (level == shell::Level::B())
+        return level.settingsZone(front ? QStringLiteral("A") : QStringLiteral("B"));
+    return level.settingsZone(front ? QStringLiteral("PP1A") : QStringLiteral("PP1B"));
+}
 
 int layoutItems(const shell::Level &level) { return isA(level) ? 3 : 2; }
 
@@ -174,6 +181,9 @@ void resetBack(Pp1Settings &s, const shell::Level &level, bool sarabun, const QS
     if (isA(level)) {
         s.onet = true;
         s.onetSet = QStringLiteral("4");
+    } else if (level == shell::Level::C()) {
+        s.onet = true;
+        s.onetSet = academicYear.trimmed() < QLatin1String("2558") ? QStringLiteral("8") : QStringLiteral("5");
     } else {
         const QString y = academicYear.trimmed();
         s.onetSet = y >= QLatin1String("2560") ? QStringLiteral("4")

@@ -1,5 +1,5 @@
 #pragma once
-// The PP1 print settings of levels A and B: what the print-settings dialog shows and stores
+// The PP1 print settings of the three levels: what the print-settings dialog shows and stores
 // (grade computation, header fonts, the two pages' sizes, row heights, margins and layouts, the
 // signatories on the original, the O-NET block). Values live in the settings store under the
 // level's zones ("SetFrom_1_A", "SetFrom_1_B", …); level A keeps its margins in
@@ -42,6 +42,11 @@ struct Pp1Settings {
     std::optional<int> signatureSize;
 };
 
+// The zone of a page's top and bottom margins: level A and C keep them in SetFrom_L_PP1A /
+// SetFrom_L_PP1B, level B with the page's other keys in SetFrom_2_A / SetFrom_2_B. The dialog
+// writes them there and the print job reads them from there.
+QString pp1MarginZone(const shell::Level &level, bool front);
+
 // The values the dialog shows before it loads (its design).
 Pp1Settings designedPp1Settings(const shell::Level &level);
 
@@ -59,7 +64,8 @@ void resetHeader(Pp1Settings &s, bool sarabun);
 // "Reset หน้าแรก": sizes, font, row height, margins, computation and subject layout.
 void resetFront(Pp1Settings &s, const shell::Level &level, bool sarabun);
 // "Reset หน้าหลัง": sizes, row height, margins, activity layout, signatories, class text, O-NET
-// (level B: the subject count follows the chosen academic year).
+// (levels B and C: the subject count follows the chosen academic year; level C also shows the
+// block).
 void resetBack(Pp1Settings &s, const shell::Level &level, bool sarabun, const QString &academicYear);
 
 // The items of the layout groups: level A "ต่อเนื่อง", "แถวละ 1 ปี", "แถวละ 2 ปี"; level B the

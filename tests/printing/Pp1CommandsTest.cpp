@@ -35,26 +35,41 @@ TEST(Pp1Commands, ClassWindowsGetThePrintAndSettingsItemsOfTheirLevel)
     installed = true;
     printingtest::Pp1Cohort c;
     core::FixedPrompter prompter(false);
-    for (const char *cls : {"ป.6", "ม.3"}) {
-        SCOPED_TRACE(cls);
-        const classwin::ClassContext ctx = classwin::classContext(QString::fromUtf8(cls), "2567");
+    struct Case {
+        const char *cls, *family;
+        QStringList print, drop; // "copy/item=name" under the family's sub-menu
+    };
+    const Case cases[] = {
+        {"ป.6", "ปพ.1 : ป",
+         {"ต้นฉบับ/หน้าแรก=N24", "ต้นฉบับ/หน้าหลัง=N25", "ต้นฉบับ/หน้าแรกสลับหน้าหลัง=N78", "สำเนา/หน้าแรก=N26", "สำเนา/หน้าหลัง=N27",
+          "สำเนา/หน้าแรกสลับหน้าหลัง    =N12"},
+         {"ต้นฉบับ/หน้าแรก=N173", "ต้นฉบับ/หน้าหลัง=N172", "ต้นฉบับ/หน้าแรกสลับหน้าหลัง=N101", "สำเนา/หน้าแรก=N82", "สำเนา/หน้าหลัง=N81",
+          "สำเนา/หน้าแรกสลับหน้าหลัง=N41"}},
+        {"ม.3", "ปพ.1 : บ",
+         {"ต้นฉบับ/หน้าแรก 4 แถว=N410", "สำเนา/หน้าแรก 4 แถว=N411", "ต้นฉบับ/หน้าแรก 3 แถว=N24", "ต้นฉบับ/หน้าหลัง=N25", "ต้นฉบับ/หน้าแรกสลับหน้าหลัง=N97", "สำเนา/หน้าแรก 3 แถว=N26",
+          "สำเนา/หน้าหลัง=N27", "สำเนา/หน้าแรกสลับหน้าหลัง=N99"},
+         {"ต้นฉบับ/หน้าแรก=N327", "ต้นฉบับ/หน้าหลัง=N166", "ต้นฉบับ/หน้าแรกสลับหน้าหลัง=N164", "สำเนา/หน้าแรก=N326", "สำเนา/หน้าหลัง=N162",
+          "สำเนา/หน้าแรกสลับหน้าหลัง=N160"}},
+        {"ม.6", "ปพ.1 : พ",
+         {"ต้นฉบับ/หน้าแรก 4 แถว=N410", "สำเนา/หน้าแรก 4 แถว=N411", "ต้นฉบับ/หน้าแรก 3 แถว=N24", "ต้นฉบับ/หน้าหลัง=N25", "ต้นฉบับ/หน้าแรกสลับหน้าหลัง=N97", "สำเนา/หน้าแรก 3 แถว=N26",
+          "สำเนา/หน้าหลัง=N27", "สำเนา/หน้าแรกสลับหน้าหลัง=N99"},
+         {"ต้นฉบับ/หน้าแรก=N327", "ต้นฉบับ/หน้าหลัง=N166", "ต้นฉบับ/หน้าแรกสลับหน้าหลัง=N164", "สำเนา/หน้าแรก=N326", "สำเนา/หน้าหลัง=N162",
+          "สำเนา/หน้าแรกสลับหน้าหลัง=N160"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.cls);
+        const classwin::ClassContext ctx = classwin::classContext(QString::fromUtf8(k.cls), "2567");
         shell::ensureCohortTables(c.db(), *ctx.level, ctx.cohortYear.toInt());
-        c.app.enterClass(*shell::classInfo(QString::fromUtf8(cls)));
+        c.app.enterClass(*shell::classInfo(QString::fromUtf8(k.cls)));
         classwin::ClassWindow w(c.app, ctx, prompter);
         ASSERT_TRUE(w.openClass());
-        const bool a = ctx.level->code() == "1";
+        const QString family = QString::fromUtf8(k.family);
         const QStringList settings = items(w.menu("N55"));
-        EXPECT_TRUE(settings.contains(a ? "ปพ.1 : ป=N35" : "ปพ.1 : บ=N35")) << settings.join(", ").toStdString();
+        EXPECT_TRUE(settings.contains(family + "=N35")) << settings.join(", ").toStdString();
         const QStringList print = items(w.menu("N11")), drop = items(w.menu("PopupMenu3"));
-        if (!a) {
-            EXPECT_FALSE(print.join(',').contains("=N24"));
-            continue;
-        }
-        for (const QString &i : {"ปพ.1 : ป/ต้นฉบับ/หน้าแรก=N24", "ปพ.1 : ป/ต้นฉบับ/หน้าหลัง=N25", "ปพ.1 : ป/ต้นฉบับ/หน้าแรกสลับหน้าหลัง=N78",
-                                 "ปพ.1 : ป/สำเนา/หน้าแรก=N26", "ปพ.1 : ป/สำเนา/หน้าหลัง=N27", "ปพ.1 : ป/สำเนา/หน้าแรกสลับหน้าหลัง    =N12"})
-            EXPECT_TRUE(print.contains(i)) << i.toStdString();
-        for (const QString &i : {"ปพ.1 : ป/ต้นฉบับ/หน้าแรก=N173", "ปพ.1 : ป/ต้นฉบับ/หน้าหลัง=N172", "ปพ.1 : ป/ต้นฉบับ/หน้าแรกสลับหน้าหลัง=N101",
-                                 "ปพ.1 : ป/สำเนา/หน้าแรก=N82", "ปพ.1 : ป/สำเนา/หน้าหลัง=N81", "ปพ.1 : ป/สำเนา/หน้าแรกสลับหน้าหลัง=N41"})
-            EXPECT_TRUE(drop.contains(i)) << i.toStdString();
+        for (const QString &i : k.print)
+            EXPECT_TRUE(print.contains(family + "/" + i)) << i.toStdString();
+        for (const QString &i : k.drop)
+            EXPECT_TRUE(drop.contains(family + "/" + i)) << i.toStdString();
     }
 }

@@ -2,6 +2,7 @@
 // (page count, named objects' texts, columns), copy and original, the O-NET layouts, the
 // digit pictures, the page-setup file, and the PDF's text.
 #include "Pp1Fixture.h"
+#include "PreparedText.h"
 #include "classwin/DigitPictures.h"
 #include "printing/Pp1Print.h"
 #include "printing/Pp1WorkTables.h"
@@ -64,20 +65,9 @@ struct Pp1Class : Pp1Cohort {
     }
 };
 
-QList<const report::DisplayItem *> named(const report::PreparedPage &page, const QString &name)
-{
-    QList<const report::DisplayItem *> out;
-    for (const auto &it : page.items)
-        if (it.name == name)
-            out << &it;
-    return out;
-}
+using printingtest::named;
 
-QString text(const report::PreparedPage &page, const QString &name)
-{
-    const auto items = named(page, name);
-    return items.isEmpty() ? QStringLiteral("<none>") : items.first()->plainText();
-}
+QString text(const report::PreparedPage &page, const QString &name) { return printingtest::printedText(page, name, QStringLiteral("<none>")); }
 
 bool imageShown(const report::PreparedPage &page, const QString &name)
 {
@@ -281,7 +271,8 @@ TEST(Pp1Print, PageSetupDialogKeepsItsOwnFileAndAppliesMarginsNotes)
     save.accept = false;
     save.fill = [](report::Object *page, report::DialogEvents &ev) {
         EXPECT_EQ(control(page, "Edit3")->attr("Text"), "7.9375"); // the page's own margin
-        control(page, "Edit3")->setAttr("Text", "20");
+        control(page, "Edit3")->setAttr("Text", "30");             // top: the print settings' key
+        control(page, "Edit4")->setAttr("Text", "20");
         control(page, "CheckBox1")->setFlag("Checked", true);
         control(page, "CheckBox2")->setFlag("Checked", false);
         ev.fire("Button5OnClick", control(page, "Button5"));
@@ -291,21 +282,26 @@ TEST(Pp1Print, PageSetupDialogKeepsItsOwnFileAndAppliesMarginsNotes)
     QFile f(c.app.APP_PATH + "Startup.set");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString ini = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(ini.contains("Topmargin=20")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("Leftmargin=20")) << ini.toStdString();
+    EXPECT_FALSE(ini.contains("Topmargin")); // one top margin: the print settings' one
     EXPECT_TRUE(ini.contains("PrintDocMemo=True"));
     EXPECT_TRUE(ini.contains("Edcode=False"));
 
-    // The next run's dialog shows them; "เริ่มพิมพ์" applies the margin; the copy note prints on
-    // an original too, and activities print their names alone.
+    // The next run's dialog shows them with the top margin of the print settings; "เริ่มพิมพ์"
+    // applies the margins; the copy note prints on an original too, and activities print their
+    // names alone.
+    c.set("SetFrom_1_PP1A", "Topmargin", "20");
     Answer look;
     look.fill = [](report::Object *page, report::DialogEvents &ev) {
         EXPECT_EQ(control(page, "Edit3")->attr("Text"), "20");
+        EXPECT_EQ(control(page, "Edit4")->attr("Text"), "20");
         ev.fire("Button1OnClick", control(page, "Button1"));
     };
     auto r = pp1Report(pp1BuiltInTemplate(), c.app, c.level, c.year, "AB", "ต้นฉบับ");
     const report::PreparedReport out = r->prepare(&look);
     ASSERT_EQ(out.pages.size(), 2);
     EXPECT_NEAR(named(out.pages[0], "DBStudentLNAME").first()->rect.top(), 20 + 74 / report::kUnitsPerMm, 0.05);
+    EXPECT_NEAR(named(out.pages[0], "DBStudentLNAME").first()->rect.left(), 20 + 530 / report::kUnitsPerMm, 0.05);
     EXPECT_EQ(text(out.pages[1], "CopyDes"), "เอกสารฉบับนี้เป็นเอกสารคู่ฉบับของเอกสารต้นฉบับ\nชุดที่  12345   เลขที่  000100");
     QStringList activities;
     for (const auto *it : named(out.pages[1], "DBTableGPExpCOL00"))
@@ -364,67 +360,5 @@ TEST(Pp1Print, PdfHoldsEveryStudentsNamesNumbersSubjectsAndAverages)
         EXPECT_TRUE(back.contains(QRegularExpression("ผลการเรียนเฉลี่ยตลอด 3 ปี \\(ป\\.4-6\\)\\s+840\\s+3\\.45")));
         // pdftotext puts the tone mark of "เฉลี่ย" on a line of its own; the total follows "รวม".
         EXPECT_TRUE(back.contains(QRegularExpression("รวม\\s+=\\s+3\\.52")));
-    }
-}
-
-// Not a test: writes the sample transcripts under docs/samples/ and screenshots of the preview
-// under docs/screenshots/ (run under xvfb-run with QT_QPA_PLATFORM=xcb,
-// --gtest_also_run_disabled_tests --gtest_filter=*WriteSamples).
-TEST(Pp1Print, DISABLED_WriteSamples)
-{
-    Pp1Class c(0);
-    static const char *names[] = {"เด็กชายธนกฤต", "เด็กหญิงพิมพ์ชนก", "เด็กชายณัฐวุฒิ"};
-    static const char *basic[][2] = {{"ท", "ภาษาไทย"}, {"ค", "คณิตศาสตร์"}, {"ว", "วิทยาศาสตร์และเทคโนโลยี"}, {"ส", "สังคมศึกษา ศาสนาและวัฒนธรรม"},
-                                     {"ส", "ประวัติศาสตร์"}, {"พ", "สุขศึกษาและพลศึกษา"}, {"ศ", "ศิลปะ"}, {"ง", "การงานอาชีพ"}, {"อ", "ภาษาอังกฤษ"}};
-    static const char *grades[] = {"4", "3.5", "3", "4", "2.5", "4", "3.5", "3", "2"};
-    static const char *areas[] = {"ภาษาไทย", "คณิตศาสตร์", "วิทยาศาสตร์และเทคโนโลยี", "สังคมศึกษา ศาสนา และวัฒนธรรม", "สุขศึกษาและพลศึกษา",
-                                  "ศิลปะ", "การงานอาชีพ", "ภาษาต่างประเทศ", "การศึกษาค้นคว้าด้วยตนเอง (IS)"};
-    static const char *areaGp[] = {"3.67", "3.50", "3.00", "3.25", "4.00", "3.50", "3.00", "2.00", ""};
-    const QStringList books{"12345", "678", "90"};
-    for (int i = 0; i < 3; ++i) {
-        const QString sc = QStringLiteral("0000%1").arg(i + 1);
-        c.ids << c.addStudent(sc, QString(), SixYears, books[i], QStringLiteral("%1").arg(101 + i, 6, 10, QLatin1Char('0')));
-        c.db().exec(QStringLiteral("UPDATE %1 SET SNAME = ?, FNAME = '', LNAME = ? WHERE SCLINK = ?").arg(db::quoteIdent(c.table("Student"))),
-                    {QString::fromUtf8(names[i]), QStringLiteral("ศรีสุข"), sc});
-        for (int n = 1; n <= 6; ++n) {
-            const QString cls = QString::number(n);
-            for (int k = 0; k < 9; ++k)
-                c.addSubject(n, sc, "A", QString::fromUtf8(basic[k][0]) + "1" + cls + "1" + QStringLiteral("%1").arg(k + 1, 2, 10, QLatin1Char('0')),
-                             QString::fromUtf8(basic[k][1]), k < 2 ? 200 : (k == 4 ? 40 : 80), QString::fromUtf8(grades[(k + i + n) % 9]), k + 1,
-                             QString::fromUtf8(basic[k][0]));
-            c.addSubject(n, sc, "B", "อ1" + cls + "201", "ภาษาอังกฤษเพื่อการสื่อสาร", 40, "3.5", 20, "อ");
-            c.addSubject(n, sc, "B", "ส1" + cls + "231", "หน้าที่พลเมือง", 40, "4", 21, "ส");
-            c.addSubject(n, sc, "C", "ก1" + cls + "901", "กิจกรรมแนะแนว", 40, "ผ", 1);
-            c.addSubject(n, sc, "C", "ก1" + cls + "902", "ลูกเสือ-เนตรนารี", 40, "ผ", 2);
-            c.addSubject(n, sc, "C", "ก1" + cls + "903", "ชุมนุม", 30, "ผ", 3);
-            c.addSubject(n, sc, "C", "ก1" + cls + "904", "กิจกรรมเพื่อสังคมและสาธารณประโยชน์", 10, "ผ", 4);
-        }
-        for (int k = 0; k < 9; ++k)
-            c.addArea(sc, QString::number(61 + k), QString::fromUtf8(areas[k]), k < 2 ? 1200 : 480, QString::fromUtf8(areaGp[k]), k + 1);
-        c.addONet(sc, {52.5 + i, 38.75, 41.2, 33.5 + i, 45.75, 0, 0, 0});
-    }
-    c.db().exec(QStringLiteral("UPDATE %1 SET FROMSC = ?, FROMJUN = ?, FICLASS = ?, START = ?, FINISH = ?, FSNAME = ?, FFNAME = ?, FLNAME = ?, "
-                               "MSNAME = ?, MFNAME = ?, MLNAME = ?, LETPERCENT = 80, LETGP80 = 2.8, LETGP20 = 0.62, "
-                               "ANSUCCESS = 'ดีเยี่ยม', ANDECIDE = 'ผ่าน', QUSUCCESS = 'ดีเยี่ยม', QUDECIDE = 'ผ่าน', EXSUCCESS = 'ผ่าน', EXDECIDE = 'ผ่าน'")
-                    .arg(db::quoteIdent(c.table("Student"))),
-                {"โรงเรียนอนุบาลหนองบัว", "อุดรธานี", "อ.3", "16 พฤษภาคม 2561", "31 มีนาคม 2568", "นาย", "สมปอง", "ศรีสุข", "นาง", "สมใจ", "ศรีสุข"});
-    c.set("SetFrom_1_2567", "Label32", "วันที่ 31 มีนาคม 2568");
-    const QString dir = testsupport::sourceDir() + "/docs/samples/";
-    QDir().mkpath(dir);
-    const report::PreparedReport out = c.print("AB", "สำเนา");
-    report::exportPdf(out, dir + "pp1-copy.pdf", "ปพ.1 : ป");
-    for (int i = 0; i < out.pages.size(); ++i)
-        report::renderPage(out.pages[i], 110).save(dir + QStringLiteral("pp1-copy-%1.png").arg(i + 1));
-
-    const QString shots = testsupport::sourceDir() + "/docs/screenshots/";
-    QDir().mkpath(shots);
-    report::ui::PreviewWindow preview(out, "ปพ.1 : ป");
-    preview.resize(1000, 1300);
-    preview.show();
-    for (int page : {0, 1}) {
-        preview.setPage(page);
-        preview.zoomWholePage();
-        QApplication::processEvents();
-        preview.grab().save(shots + (page == 0 ? "pp1-preview-front.png" : "pp1-preview-back.png"));
     }
 }

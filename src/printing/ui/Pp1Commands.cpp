@@ -17,11 +17,9 @@ namespace printing::ui {
 
 namespace {
 
-const QString Title = QStringLiteral("ปพ.1 : ป");
-
-void showError(QWidget *parent, const QString &message)
+void showError(QWidget *parent, const QString &title, const QString &message)
 {
-    QMessageBox::warning(parent, Title, QStringLiteral("พิมพ์ ปพ.1 ไม่สำเร็จ\n") + message);
+    QMessageBox::warning(parent, title, QStringLiteral("พิมพ์ ปพ.1 ไม่สำเร็จ\n") + message);
 }
 
 bool run(shell::AppContext &app, const shell::Level &level, const QString &cohortYear, const QString &pages,
@@ -30,11 +28,12 @@ bool run(shell::AppContext &app, const shell::Level &level, const QString &cohor
     QByteArray builtIn;
     QByteArray &xml = templateXml ? *templateXml : builtIn;
     if (xml.isEmpty())
-        xml = pp1BuiltInTemplate();
-    PrintRequest request = printRequest(app, Pp1FamilyA);
-    request.templates.folder = Pp1FolderA;
+        xml = pp1BuiltInTemplate(level);
+    const QString title = pp1Family(level);
+    PrintRequest request = printRequest(app, title);
+    request.templates.folder = pp1Folder(level);
     request.source = TemplateSource::BuiltIn;
-    request.title = Title;
+    request.title = title;
     try {
         stage();
         report::Report report;
@@ -49,14 +48,40 @@ bool run(shell::AppContext &app, const shell::Level &level, const QString &cohor
         wait.end();
         return showOrDesign(app.database(), request, report, parent, loaded);
     } catch (const db::Error &e) {
-        showError(parent, e.message());
+        showError(parent, title, e.message());
     } catch (const report::Error &e) {
-        showError(parent, e.message());
+        showError(parent, title, e.message());
     } catch (const std::exception &e) {
-        showError(parent, QString::fromUtf8(e.what()));
+        showError(parent, title, QString::fromUtf8(e.what()));
     }
     return false;
 }
+
+// The items of one copy menu: object name, caption, pages.
+struct Item {
+    const char *name, *caption, *pages;
+};
+struct CopyMenu {
+    const char *menu;   // "N11" (the main menu "พิมพ์") or "PopupMenu3" (the button's drop-down)
+    const char *copys;  // "ต้นฉบับ", "สำเนา"
+    Item items[4];
+};
+
+// Level A's menus, and those of levels B and C (the same items under their own names).
+const CopyMenu PrimaryMenus[] = {
+    {"N11", "ต้นฉบับ", {{"N24", "หน้าแรก", "หน้าแรก"}, {"N25", "หน้าหลัง", "หน้าหลัง"}, {"N78", "หน้าแรกสลับหน้าหลัง", "AB"}}},
+    {"N11", "สำเนา", {{"N26", "หน้าแรก", "หน้าแรก"}, {"N27", "หน้าหลัง", "หน้าหลัง"}, {"N12", "หน้าแรกสลับหน้าหลัง    ", "AB"}}},
+    {"PopupMenu3", "ต้นฉบับ", {{"N173", "หน้าแรก", "หน้าแรก"}, {"N172", "หน้าหลัง", "หน้าหลัง"}, {"N101", "หน้าแรกสลับหน้าหลัง", "AB"}}},
+    {"PopupMenu3", "สำเนา", {{"N82", "หน้าแรก", "หน้าแรก"}, {"N81", "หน้าหลัง", "หน้าหลัง"}, {"N41", "หน้าแรกสลับหน้าหลัง", "AB"}}},
+};
+const CopyMenu SecondaryMenus[] = {
+    {"N11", "ต้นฉบับ", {{"N410", "หน้าแรก 4 แถว", "หน้าแรก 4 แถว"}, {"N24", "หน้าแรก 3 แถว", "หน้าแรก"}, {"N25", "หน้าหลัง", "หน้าหลัง"},
+                        {"N97", "หน้าแรกสลับหน้าหลัง", "AB"}}},
+    {"N11", "สำเนา", {{"N411", "หน้าแรก 4 แถว", "หน้าแรก 4 แถว"}, {"N26", "หน้าแรก 3 แถว", "หน้าแรก"}, {"N27", "หน้าหลัง", "หน้าหลัง"},
+                      {"N99", "หน้าแรกสลับหน้าหลัง", "AB"}}},
+    {"PopupMenu3", "ต้นฉบับ", {{"N327", "หน้าแรก", "หน้าแรก"}, {"N166", "หน้าหลัง", "หน้าหลัง"}, {"N164", "หน้าแรกสลับหน้าหลัง", "AB"}}},
+    {"PopupMenu3", "สำเนา", {{"N326", "หน้าแรก", "หน้าแรก"}, {"N162", "หน้าหลัง", "หน้าหลัง"}, {"N160", "หน้าแรกสลับหน้าหลัง", "AB"}}},
+};
 
 // Per class window: the template its prints use (the designer group may replace it).
 struct WindowTemplate {
@@ -66,46 +91,37 @@ struct WindowTemplate {
 void attach(classwin::ClassWindow &w)
 {
     const shell::Level &level = w.level();
-    const bool a = level.code() == QLatin1String("1");
-    if (a || level.code() == QLatin1String("2")) {
-        if (QMenu *settings = w.menu(QStringLiteral("N55"))) {
-            QAction *n35 = settings->addAction(a ? QStringLiteral("ปพ.1 : ป") : QStringLiteral("ปพ.1 : บ"));
-            n35->setObjectName(QStringLiteral("N35"));
-            QObject::connect(n35, &QAction::triggered, &w, [&w] {
-                Pp1SettingsDialog dlg(w.app().database(), w.level(), w.cohortYear(), w.app().SwMaStYEAR, &w);
-                dlg.exec();
-            });
-        }
-    }
-    if (!a)
-        return;
+    const QString family = pp1Family(level);
     auto tpl = std::make_shared<WindowTemplate>();
+    if (QMenu *settings = w.menu(QStringLiteral("N55"))) {
+        QAction *n35 = settings->addAction(family);
+        n35->setObjectName(QStringLiteral("N35"));
+        QObject::connect(n35, &QAction::triggered, &w, [&w, tpl] {
+            Pp1SettingsDialog dlg(w.app().database(), w.level(), w.cohortYear(), w.app().SwMaStYEAR, &w);
+            // The sample prints show the class window's current student.
+            if (w.level().perTerm())
+                dlg.setSamplePrinter([&w, tpl, &dlg](const QString &pages, const QString &copys) {
+                    printPp1Student(w.app(), w.level(), w.cohortYear(), w.currentSclink(), pages, copys, &dlg, &tpl->xml);
+                });
+            dlg.exec();
+        });
+    }
     auto print = [&w, tpl](const QString &pages, const QString &copys) {
         printPp1(w.app(), w.level(), w.cohortYear(), w.selectedIds(), pages, copys, &w, &tpl->xml);
     };
-    struct Item {
-        const char *name, *caption, *pages;
-    };
-    const struct {
-        const char *menu;
-        const char *copys;
-        Item items[3];
-    } menus[] = {
-        {"N11", "ต้นฉบับ", {{"N24", "หน้าแรก", "หน้าแรก"}, {"N25", "หน้าหลัง", "หน้าหลัง"}, {"N78", "หน้าแรกสลับหน้าหลัง", "AB"}}},
-        {"N11", "สำเนา", {{"N26", "หน้าแรก", "หน้าแรก"}, {"N27", "หน้าหลัง", "หน้าหลัง"}, {"N12", "หน้าแรกสลับหน้าหลัง    ", "AB"}}},
-        {"PopupMenu3", "ต้นฉบับ", {{"N173", "หน้าแรก", "หน้าแรก"}, {"N172", "หน้าหลัง", "หน้าหลัง"}, {"N101", "หน้าแรกสลับหน้าหลัง", "AB"}}},
-        {"PopupMenu3", "สำเนา", {{"N82", "หน้าแรก", "หน้าแรก"}, {"N81", "หน้าหลัง", "หน้าหลัง"}, {"N41", "หน้าแรกสลับหน้าหลัง", "AB"}}},
-    };
+    const bool primary = !level.perTerm();
     QHash<QMenu *, QMenu *> pp1;
-    for (const auto &m : menus) {
+    for (const CopyMenu &m : primary ? PrimaryMenus : SecondaryMenus) {
         QMenu *parent = w.menu(QLatin1String(m.menu));
         if (!parent)
             continue;
-        QMenu *&family = pp1[parent];
-        if (!family)
-            family = parent->addMenu(Title);
-        QMenu *copyMenu = family->addMenu(QString::fromUtf8(m.copys));
+        QMenu *&familyMenu = pp1[parent];
+        if (!familyMenu)
+            familyMenu = parent->addMenu(family);
+        QMenu *copyMenu = familyMenu->addMenu(QString::fromUtf8(m.copys));
         for (const Item &it : m.items) {
+            if (!it.name)
+                continue;
             QAction *act = copyMenu->addAction(QString::fromUtf8(it.caption));
             act->setObjectName(QLatin1String(it.name));
             const QString pages = QString::fromUtf8(it.pages), copys = QString::fromUtf8(m.copys);
@@ -124,9 +140,9 @@ bool printPp1(shell::AppContext &app, const shell::Level &level, const QString &
 }
 
 bool printPp1Student(shell::AppContext &app, const shell::Level &level, const QString &cohortYear, const QString &sclink,
-                     const QString &pages, const QString &copys, QWidget *parent)
+                     const QString &pages, const QString &copys, QWidget *parent, QByteArray *templateXml)
 {
-    return run(app, level, cohortYear, pages, copys, parent, nullptr, [&] {
+    return run(app, level, cohortYear, pages, copys, parent, templateXml, [&] {
         clearWorkTables(app.database());
         return copyDataBySclink(app.database(), level, cohortYear, {sclink});
     });

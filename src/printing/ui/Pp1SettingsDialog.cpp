@@ -77,8 +77,10 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const shell::Level &level
     : QDialog(parent), m_db(db), m_level(level), m_year(cohortYear), m_academicYear(academicYear)
 {
     const bool a = isA(level);
-    setObjectName(a ? QStringLiteral("Set_PP1_A") : QStringLiteral("Set_PP1_B"));
-    setWindowTitle(a ? QStringLiteral("ปพ.1 : ป") : QStringLiteral("ปพ.1 : บ"));
+    setObjectName(QStringLiteral("Set_PP1_") + level.letter());
+    const QString family = level == shell::Level::A() ? QStringLiteral("ปพ.1 : ป")
+                         : level == shell::Level::B() ? QStringLiteral("ปพ.1 : บ") : QStringLiteral("ปพ.1 : พ");
+    setWindowTitle(family);
     const Pp1Settings d = designedPp1Settings(level);
     auto *top = new QVBoxLayout(this);
 
@@ -86,7 +88,7 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const shell::Level &level
     auto *header = new QGroupBox(a ? QStringLiteral("ข้อความส่วนหัว") : QStringLiteral("รูปแบบตัวอักษร"), this);
     auto *hl = new QFormLayout(header);
     auto *sampleTitle = new QLabel(QStringLiteral("ระเบียนแสดงผลการเรียนหลักสูตรแกนกลางการศึกษาขั้นพื้นฐาน...."), header);
-    auto *sampleForm = new QLabel(a ? QStringLiteral(" ปพ.1 : ป ,ชุดที่ ,เลขที่") : QStringLiteral(" ปพ.1 : บ ,ชุดที่ ,เลขที่"), header);
+    auto *sampleForm = new QLabel(QLatin1Char(' ') + family + QStringLiteral(" ,ชุดที่ ,เลขที่"), header);
     for (QLabel *l : {sampleTitle, sampleForm})
         l->setFont(report::FontResolver::font(QStringLiteral("FreesiaUPC"), 14));
     hl->addRow(sampleTitle, m_title = spin(d.titleSize));
@@ -139,7 +141,25 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const shell::Level &level
     fl->addRow(cut);
     auto *resetFrontButton = new QPushButton(QStringLiteral("Reset หน้าแรก"), front);
     resetFrontButton->setObjectName(QStringLiteral("SpeedButton2"));
-    fl->addRow(resetFrontButton);
+    // The sample prints of levels B and C: object name, caption, pages, copys.
+    struct Sample {
+        const char *name, *caption, *pages, *copys;
+    };
+    auto samples = [this, a](QWidget *box, QFormLayout *form, std::initializer_list<Sample> items, QPushButton *reset) {
+        auto *row = new QHBoxLayout;
+        if (!a)
+            for (const Sample &it : items) {
+                auto *b = new QPushButton(QString::fromUtf8(it.caption), box);
+                b->setObjectName(QLatin1String(it.name));
+                const QString pages = QString::fromUtf8(it.pages), copys = QString::fromUtf8(it.copys);
+                connect(b, &QPushButton::clicked, this, [this, pages, copys] { printSample(pages, copys); });
+                row->addWidget(b);
+            }
+        row->addWidget(reset);
+        form->addRow(row);
+    };
+    samples(front, fl, {{"SpeedButton1", "ตัวอย่าง ต้นฉบับหน้าแรก", "หน้าแรก", "ต้นฉบับ"}, {"SpeedButton7", "ตัวอย่าง สำเนาหน้าแรก", "หน้าแรก", "สำเนา"}},
+            resetFrontButton);
     pages->addWidget(front);
 
     // back page
@@ -170,7 +190,8 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const shell::Level &level
     bl->addRow(original);
     auto *resetBackButton = new QPushButton(QStringLiteral("Reset หน้าหลัง"), back);
     resetBackButton->setObjectName(QStringLiteral("SpeedButton4"));
-    bl->addRow(resetBackButton);
+    samples(back, bl, {{"SpeedButton3", "ตัวอย่าง ต้นฉบับหน้าหลัง", "หน้าหลัง", "ต้นฉบับ"}, {"SpeedButton6", "ตัวอย่าง สำเนาหน้าหลัง", "หน้าหลัง", "สำเนา"}},
+            resetBackButton);
     pages->addWidget(back);
     top->addLayout(pages);
 
@@ -285,6 +306,13 @@ Pp1Settings Pp1SettingsDialog::values() const
 void Pp1SettingsDialog::save()
 {
     storePp1Settings(m_db, m_level, m_year, values());
+}
+
+void Pp1SettingsDialog::printSample(const QString &pages, const QString &copys)
+{
+    save(); // the print job reads the settings from the store
+    if (m_sample)
+        m_sample(pages, copys);
 }
 
 void Pp1SettingsDialog::accept()

@@ -1,11 +1,14 @@
 #pragma once
-// The PP1 print-settings dialog of levels A and B ("ปพ.1 : ป", "ปพ.1 : บ" under the class
-// window's "กำหนดค่าการพิมพ์"). It shows the stored values (Pp1Settings) and stores them with
-// "บันทึก" and "OK"; "Cancel", Esc and the close box store nothing, also after a reset.
+// The PP1 print-settings dialog of the three levels ("ปพ.1 : ป", "ปพ.1 : บ", "ปพ.1 : พ" under the
+// class window's "กำหนดค่าการพิมพ์"). It shows the stored values (Pp1Settings) and stores them with
+// "บันทึก" and "OK"; "Cancel", Esc and the close box store nothing, also after a reset. Levels B
+// and C have four sample prints (original or copy, front or back page): each stores the values
+// shown, as "บันทึก" does, and prints through the sample printer the caller sets.
 
 #include "printing/Pp1Settings.h"
 
 #include <QDialog>
+#include <functional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -33,6 +36,10 @@ public:
     void resetHeaderGroup();
     void resetFrontPage();
     void resetBackPage();
+    // The sample prints: pages "หน้าแรก"/"หน้าหลัง", copys "ต้นฉบับ"/"สำเนา".
+    using SamplePrinter = std::function<void(const QString &pages, const QString &copys)>;
+    void setSamplePrinter(SamplePrinter printer) { m_sample = std::move(printer); }
+    void printSample(const QString &pages, const QString &copys);
 
     void accept() override;
 
@@ -58,6 +65,7 @@ private:
     const shell::Level &m_level;
     QString m_year, m_academicYear;
     std::optional<int> m_signatureSize;
+    SamplePrinter m_sample;
 
     QSpinBox *m_title, *m_form;
     QFontComboBox *m_font;

@@ -1,0 +1,267 @@
+// The transcript print job of levels B and C on their built-in templates, and what the three
+// levels share: the signature block by copy, PrintPA and school particulars, the O-NET layouts
+// printed one after another from one window's template, the averages with two decimals, the room
+// of the O-NET scores, and the one margin setting of each page.
+#include "Pp1Fixture.h"
+#include "PreparedText.h"
+#include "classwin/DigitPictures.h"
+#include "printing/Pp1Print.h"
+#include "printing/Pp1WorkTables.h"
+#include "report/Report.h"
+
+#include <gtest/gtest.h>
+
+using namespace printing;
+using printingtest::Pp1Cohort;
+
+namespace {
+
+// A class of level B or C: students with three grades, learning areas and O-NET scores.
+struct LevelClass : Pp1Cohort {
+    QList<qint64> ids;
+    QByteArray windowTemplate; // what the class window keeps between prints
+    explicit LevelClass(const shell::Level &lvl, int students = 2) : Pp1Cohort(lvl)
+    {
+        classwin::writeDigitPictures(app.APP_PATH);
+        db::Transaction tx(db());
+        static const char *names[] = {"สมชาย", "สมหญิง"};
+        for (int i = 0; i < students; ++i) {
+            const QString sc = QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+            ids << addStudent(sc, QString::fromUtf8(names[i % 2]), {"2565", "2566", "2567"});
+            for (int g = 1; g <= 3; ++g)
+                addGrade(g, sc);
+            addArea(sc, "61", "ภาษาไทย", 9, "3.75", 1);
+            addArea(sc, "62", "คณิตศาสตร์", 9, "2.75", 2);
+            addONet(sc, {55.5, 40, 0, 38.25, 61, 0, 0, 0});
+        }
+        tx.commit();
+        set(level.settingsZone("A"), "DisplayClass", "True");
+        set(level.settingsZone("B"), "DisplayO-NET", "True");
+        windowTemplate = pp1BuiltInTemplate(level);
+    }
+    QString zone(const char *part) const { return level.settingsZone(QLatin1String(part)); }
+    report::PreparedReport print(const QString &pages, const QString &copys)
+    {
+        stagePp1(db(), level, year, ids);
+        return pp1Report(windowTemplate, app, level, year, pages, copys)->prepare();
+    }
+};
+
+using printingtest::named;
+
+QString text(const report::PreparedPage &page, const QString &name) { return printingtest::printedText(page, name, QString()); }
+
+QStringList lines(const report::PreparedPage &page, const QString &name)
+{
+    QStringList out;
+    for (const auto *it : named(page, name))
+        out << it->plainText();
+    return out;
+}
+
+const shell::Level *const Secondary[] = {&shell::Level::B(), &shell::Level::C()};
+
+} // namespace
+
+TEST(Pp1PrintLevels, TwoStudentsOfBAndCWithTheirFormsLinesAndAverages)
+{
+    struct {
+        const shell::Level &level;
+        const char *form, *title, *firstClass, *onet;
+    } const cases[] = {
+        {shell::Level::B(), "ปพ.1 : บ", "ระดับมัธยมศึกษาตอนต้น", "ปีการศึกษา 2565 ชั้นมัธยมศึกษาปีที่ 1", "O-NET ชั้นมัธยมศึกษาปีที่ 3"},
+        {shell::Level::C(), "ปพ.1 : พ", "ระดับมัธยมศึกษาตอนปลาย", "ปีการศึกษา 2565 ชั้นมัธยมศึกษาปีที่ 4", "O-NET ชั้นมัธยมศึกษาปีที่ 6"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.form);
+        LevelClass c(k.level);
+        const report::PreparedReport out = c.print("AB", "สำเนา");
+        ASSERT_FALSE(out.cancelled);
+        ASSERT_EQ(out.pages.size(), 4);
+        for (int s = 0; s < 2; ++s) {
+            const auto &front = out.pages[2 * s], &back = out.pages[2 * s + 1];
+            EXPECT_EQ(text(front, "DBStudentCalSname"), s == 0 ? "เด็กชายสมชาย" : "เด็กชายสมหญิง");
+            EXPECT_EQ(text(front, "Memo2"), QString::fromUtf8(k.form));
+            EXPECT_TRUE(text(front, "Memo1").endsWith(QString::fromUtf8(k.title)));
+            const QStringList subjects = lines(front, "DBTableGPCOL10");
+            EXPECT_EQ(subjects.value(0), QString::fromUtf8(k.firstClass));
+            EXPECT_EQ(subjects.count("ภาคเรียนที่ 1"), 3);
+            EXPECT_EQ(subjects.filter("ภาษาไทย").size(), 6); // one a term
+            EXPECT_TRUE(lines(front, "DBTableGPCOL20").contains("1.5"));
+            EXPECT_TRUE(lines(front, "DBTableGPCOL20").contains("1.0"));
+            EXPECT_EQ(text(back, "Memo91"), "ผลการเรียนเฉลี่ยตลอดหลักสูตร");
+            EXPECT_EQ(text(back, "MemoAB2"), "คณิตศาสตร์");
+            EXPECT_EQ(text(back, "ABU1"), "9.0");
+            EXPECT_EQ(text(back, "DBStudentLETGP"), "3.45");
+            EXPECT_EQ(text(back, "OBMEMO00"), QString::fromUtf8(k.onet));
+            EXPECT_EQ(lines(back, "DBTableGPExpCOL00").filter("กิจกรรมแนะแนว").size(), 6);
+        }
+    }
+}
+
+TEST(Pp1PrintLevels, SignaturesByCopyPrintPAAndSchoolParticulars)
+{
+    const QString registrar = "( นางสาวจันทร์ เพ็ญ )", director = "( นายสมศักดิ์ รักเรียน )";
+    const QString none = "(" + QString(50, ' ') + ")", line = "วันที่_________________________", date = "วันที่ 31 มีนาคม 2568";
+    struct Case {
+        const char *copys, *printPA;
+        bool emptySchool; // no registrar's or director's title, no area office
+        QString reg, dir, date, prefix, regTitle, dirTitle, office;
+    };
+    const Case cases[] = {
+        {"สำเนา", "False", false, registrar, director, date, "ว่าที่ร้อยโท", "นายทะเบียน", "ผู้อำนวยการโรงเรียน", "สำนักงานเขตพื้นที่การศึกษามัธยมศึกษา"},
+        {"ต้นฉบับ", "True", false, registrar, director, date, "ว่าที่ร้อยโท", "นายทะเบียน", "ผู้อำนวยการโรงเรียน", "สำนักงานเขตพื้นที่การศึกษามัธยมศึกษา"},
+        {"ต้นฉบับ", "False", false, none, none, line, "", "นายทะเบียน", "ผู้อำนวยการโรงเรียน", "สำนักงานเขตพื้นที่การศึกษามัธยมศึกษา"},
+        {"ต้นฉบับ", "", true, none, none, line, "", "นายทะเบียน", "ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่", "สำนักงานเขตพื้นที่การศึกษา"},
+        {"สำเนา", "True", true, registrar, director, date, "ว่าที่ร้อยโท", "นายทะเบียน", "ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่", "สำนักงานเขตพื้นที่การศึกษา"},
+    };
+    for (const shell::Level *level : Secondary) {
+        LevelClass c(*level, 1);
+        c.set(c.zone("FC"), "Label179", "ว่าที่ร้อยโท");
+        c.set(c.level.settingsZone("2567"), "Label32", date);
+        for (const Case &k : cases) {
+            SCOPED_TRACE(level->code().toStdString() + k.copys + k.printPA + (k.emptySchool ? " empty" : ""));
+            c.app.MaSt10 = k.emptySchool ? QString() : QStringLiteral("นายทะเบียน");
+            c.app.MaSt9 = k.emptySchool ? QString() : QStringLiteral("ผู้อำนวยการโรงเรียน");
+            c.app.MaSt12 = k.emptySchool ? QString() : QStringLiteral("สำนักงานเขตพื้นที่การศึกษามัธยมศึกษา");
+            if (*k.printPA)
+                c.set(c.zone("B"), "PrintPA", k.printPA);
+            else
+                c.db().exec("DELETE FROM Std_Startup_set WHERE ZoneForm = ? AND BillMode = 'PrintPA'", {c.zone("B")});
+            const report::PreparedReport out = c.print("AB", QString::fromUtf8(k.copys));
+            ASSERT_EQ(out.pages.size(), 2);
+            const auto &front = out.pages[0], &back = out.pages[1];
+            EXPECT_EQ(text(front, "Memo126"), k.reg);
+            EXPECT_EQ(text(back, "Memo127"), k.reg);
+            EXPECT_EQ(text(back, "Memo128"), k.dir);
+            EXPECT_EQ(text(back, "Memo109"), k.date);
+            EXPECT_EQ(text(back, "Memo179"), k.prefix);
+            EXPECT_EQ(text(front, "Memo123"), k.regTitle);
+            EXPECT_EQ(text(back, "Memo95"), k.regTitle);
+            EXPECT_EQ(text(back, "Memo108"), k.dirTitle);
+            EXPECT_EQ(text(front, "Memo10"), k.office);
+            // The original goes on the pre-printed form: no emblem, title or form number.
+            const bool copy = QString::fromUtf8(k.copys) == "สำเนา";
+            EXPECT_EQ(named(front, "Picture1").size() == 1 && named(front, "Picture1").first()->type == report::DisplayItem::Image, copy);
+            EXPECT_EQ(named(front, "Memo1").size(), copy ? 1 : 0);
+        }
+    }
+}
+
+TEST(Pp1PrintLevels, ONetLayoutsPrintedOneAfterAnotherFromOneWindow)
+{
+    // Subjects of the fixture's O-NET row: 1 ภาษาไทย, 2 สังคมศึกษา, 3 ภาษาอังกฤษ (score 0),
+    // 4 คณิตศาสตร์, 5 วิทยาศาสตร์.
+    struct Case {
+        const shell::Level &level;
+        const char *set;
+        QMap<QString, QString> texts; // "" = not printed or printed empty
+    };
+    const QList<Case> cases{
+        {shell::Level::C(), "4", {{"DEST1", "ภาษาไทย"}, {"DEST6", "วิทยาศาสตร์"}, {"SYE6", "61"}, {"DEST4", "คณิตศาสตร์"},
+                                  {"DEST7", "ภาษาอังกฤษ"}, {"SYE7", "-"}, {"DEST5", ""}, {"DEST2", ""}, {"OBCODE1", ""}, {"SYT1", ""}}},
+        {shell::Level::C(), "4", {{"DEST6", "วิทยาศาสตร์"}, {"DEST5", ""}}},
+        {shell::Level::C(), "5", {{"OBCODE1", "01"}, {"SYT1", "100"}, {"DEST5", "วิทยาศาสตร์"}, {"DEST6", "สังคมศึกษา"},
+                                  {"DEST7", "ภาษาอังกฤษ"}, {"SYT7", "-"}, {"DEST2", ""}, {"DEST8", ""}}},
+        {shell::Level::C(), "5", {{"DEST6", "สังคมศึกษา"}, {"DEST5", "วิทยาศาสตร์"}}},
+        {shell::Level::C(), "8", {{"DEST2", "สังคมศึกษา"}, {"DEST5", "วิทยาศาสตร์"}, {"DEST6", "สุขศึกษา"}, {"OBCODE8", "08"}}},
+        {shell::Level::C(), "8", {{"DEST6", "สุขศึกษา"}}},
+        {shell::Level::B(), "4", {{"DEST1", "ภาษาไทย"}, {"DEST4", "คณิตศาสตร์"}, {"DEST5", "วิทยาศาสตร์"}, {"DEST6", "ภาษาอังกฤษ"},
+                                  {"SYE6", "-"}, {"DEST7", ""}, {"DEST2", ""}, {"OBCODE4", ""}}},
+        {shell::Level::B(), "4", {{"DEST6", "ภาษาอังกฤษ"}, {"DEST7", ""}}},
+        {shell::Level::B(), "5", {{"OBCODE4", "04"}, {"DEST6", "สังคมศึกษา"}, {"DEST7", "ภาษาอังกฤษ"}, {"DEST8", ""}}},
+        {shell::Level::B(), "5", {{"DEST6", "สังคมศึกษา"}}},
+        {shell::Level::B(), "8", {{"DEST6", "สุขศึกษา"}, {"DEST7", "ศิลปะ"}, {"SYE3", "0"}}},
+        {shell::Level::B(), "8", {{"DEST7", "ศิลปะ"}}},
+    };
+    // One window per level, kept across its prints.
+    std::unique_ptr<LevelClass> windows[2] = {std::make_unique<LevelClass>(shell::Level::B(), 1),
+                                              std::make_unique<LevelClass>(shell::Level::C(), 1)};
+    for (const Case &k : cases) {
+        LevelClass &c = *windows[k.level == shell::Level::B() ? 0 : 1];
+        SCOPED_TRACE(c.level.code().toStdString() + " " + k.set);
+        c.set(c.level.settingsZone(QStringLiteral("A") + c.year), "ONET_5_8", k.set);
+        const report::PreparedReport out = c.print("หน้าหลัง", "สำเนา");
+        ASSERT_EQ(out.pages.size(), 1);
+        for (auto it = k.texts.begin(); it != k.texts.end(); ++it)
+            EXPECT_EQ(text(out.pages[0], it.key()), it.value()) << it.key().toStdString();
+    }
+}
+
+TEST(Pp1PrintLevels, AveragesPrintWithTwoDecimals)
+{
+    for (const shell::Level *level : {&shell::Level::A(), &shell::Level::B(), &shell::Level::C()}) {
+        SCOPED_TRACE(level->code().toStdString());
+        Pp1Cohort c(*level);
+        const qint64 id = c.addStudent("00001", "ก", {"2565", "2566", "2567"});
+        c.db().exec(QStringLiteral("UPDATE %1 SET LETGP = 2.8, LETGP80 = 2.24, LETGP20 = 0.5, LEGP = 3, LETPERCENT = 80")
+                        .arg(db::quoteIdent(c.table("Student"))));
+        stagePp1(c.db(), c.level, c.year, {id});
+        const report::PreparedReport out = pp1Report(pp1BuiltInTemplate(*level), c.app, c.level, c.year, "หน้าหลัง", "สำเนา")->prepare();
+        ASSERT_EQ(out.pages.size(), 1);
+        EXPECT_EQ(text(out.pages[0], "DBStudentLETGP"), "2.80");
+        EXPECT_EQ(text(out.pages[0], "DBStudentLETGP80"), "2.24");
+        EXPECT_EQ(text(out.pages[0], "DBStudentLETGP20"), "0.50");
+        EXPECT_EQ(text(out.pages[0], "DBStudentLEGP"), "3.00");
+    }
+}
+
+TEST(Pp1PrintLevels, ONetScoresKeepClearOfTheDividerAndMarginsComeFromTheSettings)
+{
+    for (const shell::Level *level : {&shell::Level::A(), &shell::Level::B(), &shell::Level::C()}) {
+        SCOPED_TRACE(level->code().toStdString());
+        report::Report r;
+        r.loadXml(pp1BuiltInTemplate(*level));
+        const report::Object *divider = r.find("Line49");
+        ASSERT_TRUE(divider);
+        for (int slot : {6, 7, 8, 3}) { // the right column
+            const report::Object *score = r.find(QStringLiteral("SYE%1").arg(slot));
+            ASSERT_TRUE(score);
+            EXPECT_LE(score->left() + score->width(), divider->left() - 6) << slot;
+        }
+    }
+    // The print-settings dialog's margins reach the pages; without them the design's stay.
+    for (const shell::Level *level : {&shell::Level::A(), &shell::Level::B(), &shell::Level::C()}) {
+        SCOPED_TRACE(level->code().toStdString());
+        Pp1Cohort c(*level);
+        const qint64 id = c.addStudent("00001", "ก", {"2565", "2566", "2567"});
+        auto top = [&](const char *page) {
+            stagePp1(c.db(), c.level, c.year, {id});
+            auto r = pp1Report(pp1BuiltInTemplate(*level), c.app, c.level, c.year, "AB", "สำเนา");
+            return r->find(QLatin1String(page))->attr("TopMargin").toDouble();
+        };
+        EXPECT_NEAR(top("Page1"), 7.9375, 1e-6);
+        const bool b = *level == shell::Level::B();
+        c.set(level->settingsZone(b ? "A" : "PP1A"), "Topmargin", "20");
+        c.set(level->settingsZone(b ? "B" : "PP1B"), "Topmargin", "12.5");
+        EXPECT_NEAR(top("Page1"), 20, 1e-6);
+        EXPECT_NEAR(top("Page2"), 12.5, 1e-6);
+        c.set(level->settingsZone(b ? "A" : "PP1A"), "Topmargin", "x");
+        EXPECT_NEAR(top("Page1"), 7.9375, 1e-6);
+    }
+}
+
+TEST(Pp1PrintLevels, TheFourColumnItemsPrintTheFrontPageInFourColumns)
+{
+    for (const shell::Level *level : Secondary) {
+        SCOPED_TRACE(level->code().toStdString());
+        LevelClass c(*level, 1);
+        c.set(c.zone("A"), "TypeColum", "1");
+        const report::PreparedReport three = c.print("หน้าแรก", "สำเนา"), four = c.print(Pp1FrontFourColumns, "สำเนา");
+        ASSERT_EQ(three.pages.size(), 1);
+        ASSERT_EQ(four.pages.size(), 1);
+        EXPECT_TRUE(named(three.pages[0], "Memo37").isEmpty());
+        EXPECT_EQ(named(four.pages[0], "Memo37").size(), 1);
+        // The credit and grade cells narrow to 20 on four columns.
+        const auto credits = named(four.pages[0], "DBTableGPCOL20");
+        ASSERT_FALSE(credits.isEmpty());
+        EXPECT_NEAR(credits.first()->rect.width(), 20 / report::kUnitsPerMm, 0.05);
+        // One year a column: the third year heading stands in the third of four columns.
+        QList<double> years;
+        for (const auto *it : named(four.pages[0], "DBTableGPCOL10"))
+            if (it->plainText().startsWith("ปีการศึกษา"))
+                years << it->rect.left();
+        ASSERT_EQ(years.size(), 3);
+        EXPECT_NEAR(years[2] - years[0], 2 * (210 - 2 * 7.40039583333333) / 4, 0.1);
+    }
+}
