@@ -4,6 +4,7 @@
 #include "classwin/ui/ClassWindow.h"
 #include "classwin/ui/CurriculumCommands.h"
 #include "record/ui/RecordWindow.h"
+#include "printing/ui/DesignerOpener.h"
 #include "printing/ui/Pp1Commands.h"
 #include "printing/ui/Pp3Commands.h"
 #include "printing/ui/Pp6Commands.h"
@@ -49,6 +50,7 @@ int main(int argc, char *argv[])
     printing::ui::installPp6Commands();
     printing::ui::installGpaxCommands();
     printing::ui::installSideReports(main);
+    printing::ui::installReportDesigner();
     exchange::ui::installExchangeCommands();
     exchange::ui::installMainWindowImports({
         [&main](const QString &item, std::function<void()> fn) { main.setCommand(item, std::move(fn)); },

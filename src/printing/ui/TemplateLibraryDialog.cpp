@@ -1,5 +1,8 @@
 #include "printing/ui/TemplateLibraryDialog.h"
 
+#include "printing/ui/PrintCall.h"
+#include "report/Report.h"
+
 #include "core/Feedback.h"
 #include "db/Database.h"
 #include "platform/RemoteServer.h"
@@ -132,6 +135,12 @@ void TemplateLibraryDialog::build(bool picker)
         m_disk = new QPushButton(QStringLiteral("Save to Disk"), this);
         connect(m_disk, &QPushButton::clicked, this, &TemplateLibraryDialog::saveToDisk);
         bottom->addWidget(m_disk);
+        if (hasDesigner()) {
+            auto *design = new QPushButton(QStringLiteral("แก้ไขแบบพิมพ์"), this);
+            design->setObjectName(QStringLiteral("DesignButton"));
+            connect(design, &QPushButton::clicked, this, &TemplateLibraryDialog::designCurrent);
+            bottom->addWidget(design);
+        }
     }
     bottom->addStretch(1);
     auto *choose = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("เลือก"), this);
@@ -303,6 +312,29 @@ void TemplateLibraryDialog::addRow()
     } catch (const db::Error &e) {
         prompter().warn(QStringLiteral("เพิ่มแบบพิมพ์ไม่ได้: %1").arg(e.message()));
     }
+}
+
+void TemplateLibraryDialog::designCurrent()
+{
+    const std::optional<StoredTemplate> row = currentRow();
+    if (!row || m_picker || !m_db)
+        return;
+    // The row is read afresh: the list may be older than the store.
+    const std::optional<StoredTemplate> stored = findTemplate(*m_db, row->id);
+    if (!stored)
+        return;
+    report::Report rep;
+    QString error;
+    if (!loadStoredTemplate(*stored, rep, &error)) {
+        prompter().warn(error);
+        return;
+    }
+    PrintRequest request;
+    request.templates = m_request;
+    request.templates.family = stored->family;
+    request.action = PrintAction::Design;
+    showOrDesign(*m_db, request, rep, this, {true, stored->id, stored->name});
+    search();
 }
 
 void TemplateLibraryDialog::deleteCurrent()

@@ -67,6 +67,9 @@ public:
     void search();
     void addRow();
     void deleteCurrent();
+    // "แก้ไขแบบพิมพ์" (shown when a designer is installed): opens the current row in the report
+    // designer, whose saves go to this family of the store.
+    void designCurrent();
     void saveToDisk();
     void reset();
     void importFromServer();
