@@ -31,8 +31,11 @@ SqlText templateListSql(const Cohort &cohort, const TemplateFilter &f, bool with
         out.values << f.plan;
     }
     if (withSearch && !f.search.isEmpty()) {
-        s += QStringLiteral(" AND (Class LIKE ? OR EDCODE LIKE ? OR DEST LIKE ? OR EDUNIT LIKE ? OR DESCODE LIKE ?)");
-        const QString like = QLatin1Char('%') + f.search + QLatin1Char('%');
+        QStringList terms;
+        for (const char *c : {"Class", "EDCODE", "DEST", "EDUNIT", "DESCODE"})
+            terms << QLatin1String(c) + QStringLiteral(" LIKE ?") + db::likeEscape();
+        s += QStringLiteral(" AND (%1)").arg(terms.join(QStringLiteral(" OR ")));
+        const QString like = db::likeContains(f.search);
         for (int i = 0; i < 5; ++i)
             out.values << like;
     }

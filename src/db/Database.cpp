@@ -1,6 +1,7 @@
 #include "db/Database.h"
 
 #include <sqlite3.h>
+#include <algorithm>
 #include <atomic>
 
 namespace db {
@@ -15,6 +16,20 @@ QString quoteIdent(const QString &name)
     QString s = name;
     s.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString likeContains(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    t.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    t.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + t + QLatin1Char('%');
+}
+
+QString likeEscape()
+{
+    return QStringLiteral(" ESCAPE '\\'");
 }
 
 QString quoteLiteral(const QString &text)
@@ -365,6 +380,43 @@ void Transaction::rollback()
         return;
     m_open = false;
     m_db.execScript(QStringLiteral("ROLLBACK TO ") + m_name + QStringLiteral("; RELEASE ") + m_name);
+}
+
+void copyDatabase(Database &from, Database &to, const std::function<void(int, int)> &pages)
+{
+    sqlite3_backup *b = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+    if (!b)
+        throw Error(to.lastErrorMessage(), sqlite3_errcode(to.handle()));
+    int rc = SQLITE_OK;
+    int chunk = 1; // the first step tells the size; then about a hundred steps
+    int busy = 0;
+    try {
+        for (;;) {
+            rc = sqlite3_backup_step(b, chunk);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                if (++busy > 100)
+                    break;
+                sqlite3_sleep(20);
+                continue;
+            }
+            if (rc != SQLITE_OK && rc != SQLITE_DONE)
+                break;
+            const int total = sqlite3_backup_pagecount(b);
+            chunk = std::max(1, total / 100);
+            if (pages)
+                pages(total - sqlite3_backup_remaining(b), total);
+            if (rc == SQLITE_DONE)
+                break;
+        }
+    } catch (...) {
+        sqlite3_backup_finish(b); // rolls the partial copy back
+        throw;
+    }
+    const int finished = sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        throw Error(QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(": ") + to.lastErrorMessage(), rc);
+    if (finished != SQLITE_OK)
+        throw Error(to.lastErrorMessage(), finished);
 }
 
 } // namespace db

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 #include <memory>
 
@@ -30,6 +31,12 @@ QString quoteIdent(const QString &name);
 // Quotes a text literal ('text' with inner apostrophes doubled). Only for SQL that is written
 // to a file (dumps, scripts); statements run here bind their values instead.
 QString quoteLiteral(const QString &text);
+
+// A LIKE pattern that matches the text anywhere in a value, '%', '_' and '\\' of the text taken
+// literally; use it with likeEscape() after the pattern ("col LIKE ? ESCAPE '\\'").
+QString likeContains(const QString &text);
+// The ESCAPE clause that belongs to likeContains patterns.
+QString likeEscape();
 
 class Statement;
 
@@ -138,5 +145,12 @@ private:
 
 // A savepoint of its own name, for one unit of bulk work that may fail alone.
 using Savepoint = Transaction;
+
+// Replaces the whole main database of `to` by that of `from` with SQLite's online backup. The
+// pages are written in one write transaction of `to`, so a failure or a crash midway leaves `to`
+// as it was (its journal undoes the partial copy when it is next opened). `pages` is told the
+// pages done and their total after each step. Neither may be inside a transaction. Throws
+// db::Error.
+void copyDatabase(Database &from, Database &to, const std::function<void(int done, int total)> &pages = {});
 
 } // namespace db

@@ -21,16 +21,6 @@ const QString kCreate = QStringLiteral(
     " No decimal(18,2) default 0,"
     " STD_ID INTEGER PRIMARY KEY AUTOINCREMENT)");
 
-// The text as a LIKE pattern that matches it anywhere, with '\' as escape character.
-QString containsPattern(const QString &text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    t.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    t.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
-}
-
 } // namespace
 
 CohortClass cohortClassIn(const QString &levelCode, int cohortYear, int academicYear)
@@ -52,7 +42,7 @@ int searchStudents(db::Database &db, const QString &text, int academicYear)
 {
     if (text.isEmpty())
         return -1;
-    const QString pattern = containsPattern(text.trimmed());
+    const QString pattern = db::likeContains(text.trimmed());
     db::Transaction tx(db); // a failing search leaves even TempStudent as it was
     db.execScript(kCreate);
     int found = 0;
@@ -71,7 +61,7 @@ int searchStudents(db::Database &db, const QString &text, int academicYear)
         QStringList where;
         for (const char *c : {"LICENSE", "IDCODE", "Sname", "Fname", "Lname"})
             if (have.contains(QString::fromLatin1(c).toUpper()))
-                where << QStringLiteral("(%1 LIKE :pattern ESCAPE '\\')").arg(db::quoteIdent(QString::fromLatin1(c)));
+                where << QStringLiteral("(%1 LIKE :pattern%2)").arg(db::quoteIdent(QString::fromLatin1(c)), db::likeEscape());
         if (where.isEmpty())
             continue;
         // A missing title or last name (a student just added) leaves the rest of the name shown.

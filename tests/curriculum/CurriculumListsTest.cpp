@@ -123,6 +123,15 @@ TEST(TemplateList, FiltersAreBoundAndOrdered)
     EXPECT_EQ(codes(f), QStringLiteral("ท21101"));
     f.search = QStringLiteral("'); DROP TABLE x; --");
     EXPECT_EQ(codes(f), QString());
+    // '%', '_' and '\' are found as themselves, never as wildcards.
+    row(t, "0001", "ม.1", "1", "A", QStringLiteral("ส21_01"), QStringLiteral("สังคม 100%"), 2);
+    row(t, "0001", "ม.1", "1", "A", QStringLiteral("ส21\\02"), QStringLiteral("สังคม"), 3);
+    const struct { const char *search, *codes; } wild[] = {
+        {"%", "ส21_01"}, {"_", "ส21_01"}, {"1_0", "ส21_01"}, {"0%", "ส21_01"}, {"\\", "ส21\\02"}, {"\\%", ""}};
+    for (const auto &w : wild) {
+        f.search = QString::fromUtf8(w.search);
+        EXPECT_EQ(codes(f), QString::fromUtf8(w.codes)) << w.search;
+    }
     f = TemplateFilter{kGroupActivities, kAllClasses, kAllPlans, {}};
     EXPECT_EQ(codes(f), QStringLiteral("ก21901"));
 }
