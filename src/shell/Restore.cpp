@@ -162,6 +162,8 @@ QString RestoreSummary::message() const
                                .arg(rolledBack());
     if (folderMissing)
         return QStringLiteral("Restore ไม่สำเร็จ: ไม่พบโฟลเดอร์ของสคริปต์\n") + counts;
+    if (!replaceError.isEmpty())
+        return QStringLiteral("Restore ไม่สำเร็จ ฐานข้อมูลยังเป็นข้อมูลเดิม\n") + replaceError;
     if (complete())
         return QStringLiteral("Complete data restore\n") + counts;
     return QStringLiteral("Restore ไม่สมบูรณ์\n") + counts;
@@ -181,6 +183,22 @@ QString RestoreSummary::failureReport() const
     return out;
 }
 
+QString restoreCopyPath(const QString &databasePath)
+{
+    if (databasePath.isEmpty() || databasePath == QLatin1String(":memory:"))
+        return QStringLiteral(":memory:");
+    return databasePath + QStringLiteral("-restore");
+}
+
+void removeRestoreCopy(const QString &databasePath)
+{
+    const QString copy = restoreCopyPath(databasePath);
+    if (copy == QLatin1String(":memory:"))
+        return;
+    for (const QString &f : {copy, copy + QStringLiteral("-journal"), copy + QStringLiteral("-wal"), copy + QStringLiteral("-shm")})
+        QFile::remove(f);
+}
+
 RestoreSummary runRestore(db::Database &db, const QString &folder, const QStringList &scripts, RestoreMode mode,
                           core::Progress *progress, const std::function<void(const ScriptOutcome &)> &afterScript)
 {
@@ -192,6 +210,29 @@ RestoreSummary runRestore(db::Database &db, const QString &folder, const QString
         s.folderMissing = true;
         return s;
     }
+    // The scripts run on a copy of the database; the live one is replaced by the copy in one
+    // step at the end, so that a restore broken off anywhere leaves it as it was.
+    const QString copyPath = restoreCopyPath(db.path());
+    removeRestoreCopy(db.path());
+    struct CopyFile {
+        QString databasePath;
+        db::Database db;
+        ~CopyFile()
+        {
+            db.close();
+            removeRestoreCopy(databasePath);
+        }
+    } copy{db.path(), {}};
+    try {
+        copy.db.open(copyPath);
+        // The copy is thrown away when anything breaks: no journal file, no waiting for the disk.
+        copy.db.execScript(QStringLiteral("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF"));
+        db::copyDatabase(db, copy.db);
+    } catch (const db::Error &e) {
+        s.replaceError = e.message();
+        return s;
+    }
+
     if (progress)
         progress->begin(QString(), std::max<int>(0, int(scripts.size()) - 1));
     int i = 0;
@@ -208,13 +249,30 @@ RestoreSummary runRestore(db::Database &db, const QString &folder, const QString
         }
         const QByteArray sql = f.readAll();
         f.close();
-        s.outcomes << runRestoreScript(db, name, sql, mode);
+        s.outcomes << runRestoreScript(copy.db, name, sql, mode);
         if (afterScript)
             afterScript(s.outcomes.last());
+    }
+    if (s.ran() > 0) {
+        if (progress)
+            progress->begin(replaceCaption(), 100);
+        try {
+            db::copyDatabase(copy.db, db, [progress](int done, int total) {
+                if (progress && total > 0)
+                    progress->setValue(int(qint64(done) * 100 / total));
+            });
+        } catch (const db::Error &e) {
+            s.replaceError = e.message();
+        }
     }
     if (progress)
         progress->end();
     return s;
+}
+
+QString replaceCaption()
+{
+    return QStringLiteral("กำลังแทนที่ฐานข้อมูลเดิม");
 }
 
 void deleteWorkFolder(const QString &folder)

@@ -54,10 +54,11 @@ struct RestoreSummary {
     QList<ScriptOutcome> outcomes; // one per script that was run, in order
     QStringList unreadable;        // scripts whose file could not be read
     bool folderMissing = false;
+    QString replaceError;          // the database could not be copied or replaced: it is as it was
     int ran() const { return int(outcomes.size()); }
     int failed() const;
     int rolledBack() const;
-    bool complete() const { return !folderMissing && unreadable.isEmpty() && failed() == 0; }
+    bool complete() const { return !folderMissing && replaceError.isEmpty() && unreadable.isEmpty() && failed() == 0; }
     // The closing message: "Complete data restore" only when every chosen script ran cleanly,
     // followed by the counts of scripts run, failed and rolled back.
     QString message() const;
@@ -65,11 +66,22 @@ struct RestoreSummary {
     QString failureReport() const;
 };
 
-// Runs the chosen scripts of folder in the order given, each with runRestoreScript. Progress
-// shows the index of the script at hand.
+// Runs the chosen scripts of folder in the order given, each with runRestoreScript, on a copy of
+// the database (restoreCopyPath), and then replaces the live database by the copy in one step.
+// Whatever breaks the restore off (an error, a crash, the process killed) leaves the live
+// database as it was; a copy left behind is removed at the next start. Progress shows the index
+// of the script at hand, then the replacement under replaceCaption().
 RestoreSummary runRestore(db::Database &db, const QString &folder, const QStringList &scripts, RestoreMode mode,
                           core::Progress *progress = nullptr,
                           const std::function<void(const ScriptOutcome &)> &afterScript = {});
+
+// The copy a restore works on, beside the database file ("F0000.db-restore"); in memory for a
+// database without a file.
+QString restoreCopyPath(const QString &databasePath);
+// Removes the copy (and its journals) that a restore broken off left behind.
+void removeRestoreCopy(const QString &databasePath);
+// The caption of the replacement step.
+QString replaceCaption();
 
 // Deletes the files of folder (not its subfolders) and then the folder when it is empty.
 // Failures are ignored.

@@ -1,4 +1,5 @@
 #include "shell/Startup.h"
+#include "shell/Restore.h"
 #include "shell/AppContext.h"
 #include "shell/PPWork.h"
 #include "shell/SchoolRecord.h"
@@ -108,6 +109,8 @@ StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &pro
         QDir().mkpath(ctx.APP_PATH + QStringLiteral("SQLScript"));
     host.setFactoryMenuVisible(ctx.isFactoryGroup());
 
+    // A restore broken off leaves its copy of the database behind; the database itself is whole.
+    removeRestoreCopy(ctx.databasePath());
     if (!ctx.openDatabase()) {
         prompter.warn(DatabaseUnavailableMessage);
         return StartupResult::DatabaseUnavailable;

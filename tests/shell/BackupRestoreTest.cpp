@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/Feedback.h"
 #include "db/Database.h"
 #include "shell/Backup.h"
 #include "shell/Restore.h"
@@ -15,7 +16,11 @@
 #include <sqlite3.h>
 #include <zip.h>
 
+#include <csignal>
 #include <cmath>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstring>
 #include <limits>
 
@@ -448,4 +453,79 @@ TEST(BackupCommand, CancellingTheFolderPickerWritesNothing)
     EXPECT_TRUE(QFile::exists(ok.archivePath));
     EXPECT_EQ(setting, chosen);
     EXPECT_TRUE(recorded);
+}
+
+namespace {
+
+// Where a restore run in a child process kills itself.
+enum class KillAt { AfterTwoScripts, WhileReplacing };
+
+// Runs the restore of every unpacked script on its own connection and dies by SIGKILL at `at`.
+void restoreAndDie(const QString &databasePath, const QString &work, KillAt at)
+{
+    struct Killer : core::Progress {
+        KillAt at;
+        bool replacing = false;
+        void begin(const QString &caption, int) override { replacing = caption == shell::replaceCaption(); }
+        void setValue(int v) override
+        {
+            if (at == KillAt::WhileReplacing && replacing && v > 0 && v < 100)
+                raise(SIGKILL);
+        }
+    } killer;
+    killer.at = at;
+    db::Database child(databasePath);
+    int scripts = 0;
+    shell::runRestore(child, work, shell::listWorkFolder(work), shell::RestoreMode::RollbackOnError, &killer,
+                      [&](const shell::ScriptOutcome &) {
+                          if (at == KillAt::AfterTwoScripts && ++scripts == 2)
+                              raise(SIGKILL);
+                      });
+    std::_Exit(0); // not killed: the parent sees a plain exit
+}
+
+} // namespace
+
+TEST_F(BackupRestore, KilledRestoreLeavesTheDatabaseAsItWasAndItsCopyGoesAtTheNextStart)
+{
+    // Enough pages that the replacement takes many steps.
+    d.exec(QStringLiteral("INSERT INTO Y_2567_Std_2_Student_SubPicture (SCLINK, Picture) VALUES ('big', zeroblob(600000))"));
+    const QStringList scripts = backupAndUnpack();
+    ASSERT_GE(scripts.size(), 3);
+    // The database moves on after the backup: a restore would bring every table back.
+    d.exec(QStringLiteral("UPDATE Y_2566_Std_1_Student SET Fname = 'ใหม่'"));
+    d.exec(QStringLiteral("DELETE FROM Y_2567_Std_2_Student"));
+    d.exec(QStringLiteral("UPDATE Std_System_Form SET Score = 9"));
+    const QMap<QString, QByteArray> before = snapshot(d);
+    const QString path = d.path();
+    const QString work = shell::restoreWorkFolder(app);
+
+    for (KillAt at : {KillAt::AfterTwoScripts, KillAt::WhileReplacing}) {
+        SCOPED_TRACE(int(at));
+        d.close();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            restoreAndDie(path, work, at);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        EXPECT_TRUE(QFileInfo::exists(shell::restoreCopyPath(path)));
+        if (at == KillAt::WhileReplacing) {
+            EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("-journal"))); // the half-written replacement
+        }
+        d.open(path);
+        EXPECT_EQ(d.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_TRUE(snapshot(d) == before);
+        shell::removeRestoreCopy(path); // what the next start does
+        EXPECT_FALSE(QFileInfo::exists(shell::restoreCopyPath(path)));
+    }
+
+    // Not killed, the same restore replaces the database and leaves no copy.
+    const shell::RestoreSummary s = shell::runRestore(d, work, scripts, shell::RestoreMode::RollbackOnError);
+    EXPECT_TRUE(s.complete()) << s.message().toStdString();
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM Y_2566_Std_1_Student WHERE Fname = 'สมชาย'")).toInt(), 8);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM Y_2567_Std_2_Student")).toInt(), 1);
+    EXPECT_FALSE(QFileInfo::exists(shell::restoreCopyPath(path)));
+    EXPECT_EQ(d.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }

@@ -70,7 +70,12 @@ TEST(Startup, FirstStartInAnEmptyFolderBuildsTheDatabase)
     TestHost host(ctx);
     host.canImport = true;
     core::FixedPrompter prompter(false);
+    // A copy of the database that a restore broken off left behind goes at the start.
+    QFile left(home.path() + QStringLiteral("F0000.db-restore"));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.close();
     ASSERT_EQ(runStartup(ctx, host, prompter, testEnvironment(desktop.path())), StartupResult::Ready);
+    EXPECT_FALSE(left.exists());
 
     EXPECT_EQ(ctx.APP_PATH, home.path());
     EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("F0000.db")));
