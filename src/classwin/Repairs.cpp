@@ -3,10 +3,13 @@
 #include "classwin/Students.h"
 #include "core/Feedback.h"
 #include "core/ThaiDate.h"
+#include "core/TextNumber.h"
 #include "core/Trim.h"
+#include "curriculum/Results.h"
 #include "db/Database.h"
 #include "shell/Level.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace classwin {
@@ -181,25 +184,108 @@ std::optional<QString> formatLicense(const QString &license, bool fiveDigits)
     return QString::number(*v);
 }
 
-QList<RemovedStudent> removeDuplicateLicenses(db::Database &db, const curriculum::Cohort &cohort, core::Progress *progress)
+namespace {
+
+QString personName(const QVariant &title, const QVariant &first, const QVariant &last)
+{
+    return (title.toString() + first.toString() + QStringLiteral("  ") + last.toString()).trimmed();
+}
+
+} // namespace
+
+DuplicateFindings findDuplicateStudents(db::Database &db, const curriculum::Cohort &cohort)
 {
     const QString table = cohort.quoted(QStringLiteral("Student"));
-    db::Transaction tx(db);
-    const QList<QVariantList> values =
-        db.rows(QStringLiteral("SELECT LICENSE FROM %1 WHERE trim(LICENSE) <> '' GROUP BY LICENSE HAVING COUNT(*) > 1 "
-                               "ORDER BY MIN(STD_ID)")
-                    .arg(table));
-    QList<RemovedStudent> removed;
-    walk(progress, kCaption, int(values.size()), [&](int i) {
-        const QList<QVariantList> rows =
-            db.rows(QStringLiteral("SELECT STD_ID, SCLINK, SNAME, FNAME, LNAME FROM %1 WHERE LICENSE = ? ORDER BY STD_ID").arg(table),
-                    {values[i].first()});
-        for (int r = 0; r + 1 < rows.size(); ++r) {
-            const QVariantList &row = rows[r];
-            removed << RemovedStudent{row.at(1).toString(), values[i].first().toString(),
-                                      row.at(2).toString() + row.at(3).toString() + QStringLiteral("  ") + row.at(4).toString()};
-            deleteStudentRow(db, cohort, row.at(0).toLongLong());
+    const QList<QVariantList> rows = db.rows(
+        QStringLiteral("SELECT STD_ID, SCLINK, LICENSE, SNAME, FNAME, LNAME, IDCODE FROM %1 WHERE LICENSE IN "
+                       "(SELECT LICENSE FROM %1 WHERE trim(LICENSE) <> '' GROUP BY LICENSE HAVING COUNT(*) > 1) "
+                       "ORDER BY STD_ID")
+            .arg(table));
+    // Per number (in the order of its first row), the persons (in the order of their first row).
+    QStringList numbers;
+    QHash<QString, QStringList> personsOf;
+    QHash<QString, QList<DuplicateRow>> rowsOf; // number + person → rows in storage order
+    for (const QVariantList &r : rows) {
+        DuplicateRow d{r.at(0).toLongLong(), r.at(1).toString(), r.at(2).toString(), personName(r.at(3), r.at(4), r.at(5)),
+                       r.at(6).toString(), 0};
+        const QString person = r.at(4).toString().trimmed() + QLatin1Char('\n') + r.at(5).toString().trimmed() +
+                               QLatin1Char('\n') + core::CropDiGi(d.idcode);
+        if (!personsOf.contains(d.license))
+            numbers << d.license;
+        QStringList &persons = personsOf[d.license];
+        if (!persons.contains(person))
+            persons << person;
+        rowsOf[d.license + QLatin1Char('\t') + person] << d;
+    }
+    DuplicateFindings out;
+    for (const QString &number : std::as_const(numbers)) {
+        const QStringList &persons = personsOf[number];
+        QList<DuplicateRow> kept;
+        for (const QString &person : persons) {
+            const QList<DuplicateRow> &same = rowsOf[number + QLatin1Char('\t') + person];
+            out.removals << same.mid(0, same.size() - 1); // the row stored last stays
+            kept << same.last();
         }
+        if (kept.size() > 1)
+            out.conflicts << kept;
+    }
+    std::sort(out.removals.begin(), out.removals.end(), [](const DuplicateRow &a, const DuplicateRow &b) { return a.id < b.id; });
+
+    // Graded rows go only with a key that no remaining row holds.
+    QHash<QString, int> removedPerKey;
+    QStringList keys;
+    for (const DuplicateRow &d : std::as_const(out.removals)) {
+        if (!removedPerKey.contains(d.sclink))
+            keys << d.sclink;
+        ++removedPerKey[d.sclink];
+    }
+    QStringList gone;
+    for (const QString &k : std::as_const(keys))
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SCLINK = ?").arg(table), {k}).toInt() == removedPerKey[k])
+            gone << k;
+    const QHash<QString, int> counts = curriculum::resultRowCounts(db, cohort, gone);
+    for (DuplicateRow &d : out.removals)
+        d.resultRows = counts.value(d.sclink);
+    return out;
+}
+
+QString duplicateRemovalQuestion(const DuplicateFindings &findings)
+{
+    int graded = 0;
+    QStringList lines;
+    for (const DuplicateRow &d : findings.removals) {
+        graded += d.resultRows;
+        lines << QStringLiteral("เลขประจำตัว %1  %2  ผลการเรียน %3 รายการ").arg(d.license.trimmed(), d.name).arg(d.resultRows);
+    }
+    return QStringLiteral("พบนักเรียนที่บันทึกซ้ำ จะลบข้อมูลซ้ำ %1 รายการ พร้อมผลการเรียน %2 รายการ\n")
+               .arg(findings.removals.size())
+               .arg(graded) +
+           lines.join(QLatin1Char('\n')) + QStringLiteral("\nต้องการลบข้อมูลซ้ำหรือไม่");
+}
+
+QString duplicateConflictReport(const DuplicateFindings &findings)
+{
+    if (findings.conflicts.isEmpty())
+        return {};
+    QStringList lines{QStringLiteral("เลขประจำตัวนักเรียนต่อไปนี้ใช้ซ้ำกับนักเรียนต่างคนกัน ไม่ได้ลบ กรุณาแก้ไข")};
+    for (const QList<DuplicateRow> &group : findings.conflicts) {
+        QStringList names;
+        for (const DuplicateRow &d : group)
+            names << d.name;
+        lines << QStringLiteral("เลขประจำตัว %1: %2").arg(group.first().license.trimmed(), names.join(QStringLiteral(", ")));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QList<RemovedStudent> removeDuplicateStudents(db::Database &db, const curriculum::Cohort &cohort,
+                                              const DuplicateFindings &findings, core::Progress *progress)
+{
+    QList<RemovedStudent> removed;
+    db::Transaction tx(db);
+    walk(progress, kCaption, int(findings.removals.size()), [&](int i) {
+        const DuplicateRow &d = findings.removals[i];
+        if (deleteStudentRow(db, cohort, d.id))
+            removed << RemovedStudent{d.sclink, d.license, d.name};
     });
     tx.commit();
     return removed;

@@ -76,11 +76,36 @@ std::optional<QString> formatLicense(const QString &license, bool fiveDigits);
 struct RemovedStudent {
     QString sclink, license, name;
 };
-// Reduces the students that share a non-blank student number to the one stored last, deleting
-// the others with their rows of every cohort table (as a delete does; rows of a key still held
-// by a remaining student stay). One transaction. Returns who was removed, in storage order.
-QList<RemovedStudent> removeDuplicateLicenses(db::Database &db, const curriculum::Cohort &cohort,
-                                              core::Progress *progress = nullptr);
+
+// A student row that shares its student number with another row of the cohort.
+struct DuplicateRow {
+    qint64 id = 0; // STD_ID
+    QString sclink, license, name, idcode;
+    int resultRows = 0; // graded subject rows that go with him (0 when another row keeps his key)
+};
+
+// What duplicate removal finds among the rows that share a non-blank student number (compared
+// as stored). Rows of one number with the same first and last name and the same national
+// identity number (its digits) are one student entered more than once: all but the one stored
+// last are to be removed. Rows of one number that are different people are never removed; they
+// are listed for the user to correct.
+struct DuplicateFindings {
+    QList<DuplicateRow> removals;         // in storage order
+    QList<QList<DuplicateRow>> conflicts; // per number, one row per person, in storage order
+    bool isEmpty() const { return removals.isEmpty() && conflicts.isEmpty(); }
+};
+DuplicateFindings findDuplicateStudents(db::Database &db, const curriculum::Cohort &cohort);
+
+// The question asked before the removals: who goes, under which number, with how many graded
+// rows.
+QString duplicateRemovalQuestion(const DuplicateFindings &findings);
+// The rows that share a number but not the person, for the user to correct; empty when none.
+QString duplicateConflictReport(const DuplicateFindings &findings);
+
+// Deletes the removals with their rows of every cohort table (as a delete does: rows of a key
+// still held by a remaining student stay). One transaction. Returns who was removed.
+QList<RemovedStudent> removeDuplicateStudents(db::Database &db, const curriculum::Cohort &cohort,
+                                              const DuplicateFindings &findings, core::Progress *progress = nullptr);
 
 // ---- clean-up rules
 // Enrolment date typed as day/month/year → day, Thai month name and year; a year below 2400 is

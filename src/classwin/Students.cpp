@@ -102,23 +102,23 @@ StudyPlan choosePlan(const QList<StudyPlan> &plans, const PlanChooser &chooser)
     return kRegularPlan;
 }
 
-QString addStudent(db::Database &db, const curriculum::Cohort &cohort, const StudyPlan &plan)
+QList<QPair<QString, QVariant>> newStudentValues(db::Database &db, const curriculum::Cohort &cohort, const StudyPlan &plan)
 {
-    db::Transaction tx(db);
     const StudentKeys keys = nextStudentKeys(db, cohort);
-
-    QStringList cols = {QStringLiteral("SCLINK"), QStringLiteral("NOBILL"), QStringLiteral("NOBOOK"),
-                        QStringLiteral("STATUS"), QStringLiteral("SNAME"),  QStringLiteral("FNAME"),
-                        QStringLiteral("FSNAME"), QStringLiteral("MSNAME"), QStringLiteral("PLLINK"),
-                        QStringLiteral("DEST")};
-    QVariantList values = {keys.sclink,         keys.nobill,          keys.nobook,          curriculum::kEnrolled,
-                           QString(QLatin1String("")), QStringLiteral("ใหม่"), QStringLiteral("นาย"), QStringLiteral("นาง"),
-                           plan.code.trimmed(), plan.name};
+    QList<QPair<QString, QVariant>> out = {{QStringLiteral("SCLINK"), keys.sclink},
+                                           {QStringLiteral("NOBILL"), keys.nobill},
+                                           {QStringLiteral("NOBOOK"), keys.nobook},
+                                           {QStringLiteral("STATUS"), curriculum::kEnrolled},
+                                           {QStringLiteral("SNAME"), QString(QLatin1String(""))},
+                                           {QStringLiteral("FNAME"), QStringLiteral("ใหม่")},
+                                           {QStringLiteral("FSNAME"), QStringLiteral("นาย")},
+                                           {QStringLiteral("MSNAME"), QStringLiteral("นาง")},
+                                           {QStringLiteral("PLLINK"), plan.code.trimmed()},
+                                           {QStringLiteral("DEST"), plan.name}};
     for (int i = 1; i <= 6; ++i) {
-        cols << QStringLiteral("CGPA%1").arg(i, 2, 10, QLatin1Char('0')) << QStringLiteral("PGPA%1").arg(i, 2, 10, QLatin1Char('0'));
-        values << false << false;
+        out.append({QStringLiteral("CGPA%1").arg(i, 2, 10, QLatin1Char('0')), false});
+        out.append({QStringLiteral("PGPA%1").arg(i, 2, 10, QLatin1Char('0')), false});
     }
-
     const QStringList defaults = defaultColumns(cohort);
     QStringList quotedDefaults;
     for (const QString &c : defaults)
@@ -126,26 +126,63 @@ QString addStudent(db::Database &db, const curriculum::Cohort &cohort, const Stu
     const QList<QVariantList> def = db.rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1")
                                                 .arg(quotedDefaults.join(QLatin1String(", ")),
                                                      cohort.quoted(QStringLiteral("Student_Default"))));
-    if (!def.isEmpty()) {
-        cols << defaults;
-        values << def.first();
-    }
+    if (!def.isEmpty())
+        for (int i = 0; i < defaults.size(); ++i)
+            out.append({defaults[i], def.first().value(i)});
+    return out;
+}
 
-    QStringList quoted;
-    for (const QString &c : cols)
-        quoted << db::quoteIdent(c);
-    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(cohort.quoted(QStringLiteral("Student")), quoted.join(QLatin1String(", ")),
-                     QStringList(cols.size(), QStringLiteral("?")).join(QLatin1String(", "))),
-            values);
-
+void giveNewStudentRows(db::Database &db, const curriculum::Cohort &cohort, const QString &sclink, const QString &plan)
+{
+    db::Savepoint sp(db);
     // Rows left under a freed key (by a student deleted before his rows were) are nobody's: the
     // new student starts without them.
     for (const QString &t : studentRowTables(db, cohort))
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(db::quoteIdent(t)), {keys.sclink});
-    curriculum::applyTemplateToNewStudent(db, cohort, keys.sclink, plan.code.trimmed());
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(db::quoteIdent(t)), {sclink});
+    curriculum::applyTemplateToNewStudent(db, cohort, sclink, plan.trimmed());
+    sp.commit();
+}
+
+QString addStudent(db::Database &db, const curriculum::Cohort &cohort, const StudyPlan &plan)
+{
+    db::Transaction tx(db);
+    const QList<QPair<QString, QVariant>> values = newStudentValues(db, cohort, plan);
+    QStringList quoted;
+    QVariantList bound;
+    for (const auto &v : values) {
+        quoted << db::quoteIdent(v.first);
+        bound << v.second;
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(cohort.quoted(QStringLiteral("Student")), quoted.join(QLatin1String(", ")),
+                     QStringList(quoted.size(), QStringLiteral("?")).join(QLatin1String(", "))),
+            bound);
+    const QString key = values.first().second.toString();
+    giveNewStudentRows(db, cohort, key, plan.code);
     tx.commit();
-    return keys.sclink;
+    return key;
+}
+
+std::optional<NumberHolder> studentNumberHolder(db::Database &db, const curriculum::Cohort &cohort, const QString &license,
+                                                const QString &sclink)
+{
+    const QString number = license.trimmed();
+    if (number.isEmpty())
+        return std::nullopt;
+    const QList<QVariantList> rows = db.rows(
+        QStringLiteral("SELECT SCLINK, ifnull(SNAME,'') || ifnull(FNAME,'') || '  ' || ifnull(LNAME,'') FROM %1 "
+                       "WHERE trim(LICENSE) = ? AND ifnull(SCLINK,'') <> ? ORDER BY STD_ID LIMIT 1")
+            .arg(cohort.quoted(QStringLiteral("Student"))),
+        {number, sclink.trimmed().isEmpty() ? QStringLiteral("\x01") : sclink.trimmed()});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return NumberHolder{rows[0].value(0).toString(), rows[0].value(1).toString().trimmed()};
+}
+
+QString duplicateNumberMessage(const QString &license, const NumberHolder &holder)
+{
+    return QStringLiteral("เลขประจำตัวนักเรียน %1 ซ้ำกับ %2 (รหัส %3)\nกรุณาตรวจสอบและแก้ไข หากไม่ใช่นักเรียนคนเดียวกัน")
+        .arg(license.trimmed(), holder.name, holder.sclink);
 }
 
 QStringList studentRowTables(db::Database &db, const curriculum::Cohort &cohort)

@@ -4,6 +4,8 @@
 
 #include "curriculum/Cohort.h"
 #include <QList>
+#include <QPair>
+#include <QVariant>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -48,6 +50,12 @@ StudyPlan choosePlan(const QList<StudyPlan> &plans, const PlanChooser &chooser);
 // and the error reaches the caller.
 QString addStudent(db::Database &db, const curriculum::Cohort &cohort, const StudyPlan &plan);
 
+// The columns of a new student's row as addStudent writes them (SCLINK first).
+QList<QPair<QString, QVariant>> newStudentValues(db::Database &db, const curriculum::Cohort &cohort, const StudyPlan &plan);
+// A new student's subject and learning-area rows from his plan's templates, after removing what
+// other tables still held under the key. One savepoint.
+void giveNewStudentRows(db::Database &db, const curriculum::Cohort &cohort, const QString &sclink, const QString &plan);
+
 // Deletes the student of `sclink` with his rows of every table of the cohort and level
 // (subjects, learning areas, national tests, photo, English particulars, and any other table of
 // the cohort that carries SCLINK); the cohort defaults, plans and templates are left alone.
@@ -59,6 +67,17 @@ int deleteStudent(db::Database &db, const curriculum::Cohort &cohort, const QStr
 // the same key, his rows of every table of the cohort as deleteStudent does. One transaction.
 // Returns whether the row was there.
 bool deleteStudentRow(db::Database &db, const curriculum::Cohort &cohort, qint64 stdId);
+
+// Another student of the cohort who holds the student number (compared without the blanks
+// around it; an empty number is nobody's): his name and key, for the warning given when a number
+// is typed. `sclink` is the student being edited, whose own rows do not count.
+struct NumberHolder {
+    QString sclink, name;
+};
+std::optional<NumberHolder> studentNumberHolder(db::Database &db, const curriculum::Cohort &cohort, const QString &license,
+                                                const QString &sclink);
+// The warning: "เลขประจำตัวนักเรียน … ซ้ำกับ …".
+QString duplicateNumberMessage(const QString &license, const NumberHolder &holder);
 
 // Every table of the cohort and level, other than the student list, that holds rows per
 // student key: the cohort tables the program makes and any further table of the cohort's name

@@ -24,6 +24,8 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
     virtual bool ask(const QString &question) = 0;
+    // A question whose safe answer is "no": the dialog stands on No, so Enter does not say yes.
+    virtual bool askDefaultNo(const QString &question) { return ask(question); }
     virtual void inform(const QString &message) = 0;
     virtual void warn(const QString &message) { inform(message); }
 };

@@ -2,6 +2,8 @@
 #include "db/Database.h"
 #include "shell/Settings.h"
 
+#include <functional>
+
 namespace curriculum {
 
 QString gradeFromPercent(double p)
@@ -52,9 +54,19 @@ QString calGapAllScriptName(const Cohort &cohort)
 
 namespace {
 
-// The statements of one run; ":sclink" stands for the student in single mode.
-QStringList statements(const Cohort &c, bool all, const GpaSettings &s)
+// Whom a run computes: every enrolled student, one student (":sclink"), or the students listed
+// in temp.Tmp_Table_Keys.
+enum class Scope { All, One, Listed };
+
+const QString kListed = QStringLiteral("(SELECT SCLINK FROM temp.Tmp_Table_Keys)");
+
+// The statements of one run.
+QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
 {
+    const bool all = scope == Scope::All;
+    const auto who = [scope](const QString &column) {
+        return scope == Scope::One ? column + QStringLiteral(" = :sclink") : column + QStringLiteral(" IN ") + kListed;
+    };
     const bool a = c.isA();
     const QString student = c.quoted(QStringLiteral("Student"));
     const QString eduAB = c.quoted(QStringLiteral("Edu_AB"));
@@ -96,7 +108,7 @@ QStringList statements(const Cohort &c, bool all, const GpaSettings &s)
                                    "WHERE stu.CGPA0%6 <> '1' AND stu.Year0%1 <> '' AND ifnull(a.GP,'') <> 'ร'")
                         .arg(src.grade).arg(gp, unit, c.quoted(src.suffix), student).arg(src.flag);
         if (!all)
-            q += QStringLiteral(" AND stu.SCLINK = :sclink");
+            q += QStringLiteral(" AND ") + who(QStringLiteral("stu.SCLINK"));
         sql << q;
     }
 
@@ -114,7 +126,7 @@ QStringList statements(const Cohort &c, bool all, const GpaSettings &s)
     sql << QStringLiteral("CREATE INDEX temp.Tmp_Table_Area_Index ON Tmp_Table_Area (SCLINK, AREA)");
 
     const QString abCond = all ? QStringLiteral("SCLINK IN (SELECT SCLINK FROM %1 WHERE STATUS = 'นักเรียน')").arg(student)
-                               : QStringLiteral("SCLINK = :sclink");
+                               : who(QStringLiteral("SCLINK"));
     const QString match = QStringLiteral("FROM Tmp_Table_Area s WHERE s.SCLINK = %1.SCLINK AND s.AREA = %1.EDCODE").arg(eduAB);
     sql << QStringLiteral("UPDATE %1 SET "
                           "GP = ifnull((SELECT CASE WHEN ifnull(s.U,0) = 0 THEN '-' ELSE printf('%.2f', ifnull(%2,'0.00')) END %3), '-'), "
@@ -134,7 +146,7 @@ QStringList statements(const Cohort &c, bool all, const GpaSettings &s)
     stuSums += QStringLiteral(" FROM Tmp_Table a GROUP BY a.SCLINK");
     sql << stuSums << QStringLiteral("CREATE INDEX temp.Tmp_Table_Student_Index ON Tmp_Table_Student (SCLINK)");
 
-    const QString stuCond = all ? QStringLiteral("STATUS = 'นักเรียน'") : QStringLiteral("SCLINK = :sclink");
+    const QString stuCond = all ? QStringLiteral("STATUS = 'นักเรียน'") : who(QStringLiteral("SCLINK"));
     const QString one = QStringLiteral("(SELECT %1 FROM Tmp_Table_Student s WHERE s.SCLINK = ") + student + QStringLiteral(".SCLINK)");
     QString setTotals = QStringLiteral("LeTGP = %1, LETUNIT = %2")
                             .arg(one.arg(average(QStringLiteral("s.P/s.W"))), one.arg(QStringLiteral("ROUND(s.U,2)")));
@@ -162,7 +174,7 @@ QString calGapAllScript(const Cohort &cohort, const QString &scLink, const GpaSe
 {
     const bool all = scLink == kAllStudents;
     QString text;
-    for (QString s : statements(cohort, all, settings)) {
+    for (QString s : statements(cohort, all ? Scope::All : Scope::One, settings)) {
         if (!all)
             s.replace(QStringLiteral(":sclink"), db::quoteLiteral(scLink));
         text += s + QStringLiteral(" ;\n");
@@ -170,20 +182,21 @@ QString calGapAllScript(const Cohort &cohort, const QString &scLink, const GpaSe
     return text;
 }
 
-GpaOutcome calGapAll(db::Database &db, const Cohort &cohort, const QString &scLink, const GpaSettings &settings,
-                     const MakerScript &script)
+namespace {
+
+// Runs the statements in one transaction, `prepare` first; on error nothing is changed and the
+// work tables are dropped.
+GpaOutcome runStatements(db::Database &db, const QStringList &sql, const QString &scLink,
+                         const std::function<void()> &prepare = {})
 {
     GpaOutcome out;
-    if (settings.calGpa == QLatin1String("False"))
-        return out;
-    const bool all = scLink == kAllStudents;
-    if (script.enabled())
-        script.save(cohort.componentName(), calGapAllScriptName(cohort), calGapAllScript(cohort, scLink, settings));
     try {
         db::Transaction tx(db);
-        for (const QString &s : statements(cohort, all, settings)) {
+        if (prepare)
+            prepare();
+        for (const QString &s : sql) {
             db::Statement st = db.prepare(s);
-            if (!all && st.parameterCount() > 0)
+            if (st.parameterCount() > 0)
                 st.bind(QStringLiteral(":sclink"), scLink);
             st.exec();
         }
@@ -193,11 +206,42 @@ GpaOutcome calGapAll(db::Database &db, const Cohort &cohort, const QString &scLi
         out.error = QStringLiteral("คำนวณผลการเรียนไม่สำเร็จ: ") + e.message();
         try {
             db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Student; DROP TABLE IF EXISTS temp.Tmp_Table_Area; "
-                                         "DROP TABLE IF EXISTS temp.Tmp_Table"));
+                                         "DROP TABLE IF EXISTS temp.Tmp_Table; DROP TABLE IF EXISTS temp.Tmp_Table_Keys"));
         } catch (const db::Error &) {
         }
     }
     return out;
+}
+
+} // namespace
+
+GpaOutcome calGapAll(db::Database &db, const Cohort &cohort, const QString &scLink, const GpaSettings &settings,
+                     const MakerScript &script)
+{
+    if (settings.calGpa == QLatin1String("False"))
+        return {};
+    const bool all = scLink == kAllStudents;
+    if (script.enabled())
+        script.save(cohort.componentName(), calGapAllScriptName(cohort), calGapAllScript(cohort, scLink, settings));
+    return runStatements(db, statements(cohort, all ? Scope::All : Scope::One, settings), scLink);
+}
+
+GpaOutcome calGapAllFor(db::Database &db, const Cohort &cohort, const QStringList &scLinks, const GpaSettings &settings)
+{
+    if (settings.calGpa == QLatin1String("False"))
+        return {};
+    QStringList sql = statements(cohort, Scope::Listed, settings);
+    sql << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Keys");
+    return runStatements(db, sql, QString(), [&] {
+        db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Keys; "
+                                     "CREATE TEMPORARY TABLE Tmp_Table_Keys (SCLINK VARCHAR(20) PRIMARY KEY)"));
+        db::Statement add = db.prepare(QStringLiteral("INSERT OR IGNORE INTO temp.Tmp_Table_Keys (SCLINK) VALUES (?)"));
+        for (const QString &k : scLinks) {
+            add.reset();
+            add.bind(1, k);
+            add.exec();
+        }
+    });
 }
 
 } // namespace curriculum

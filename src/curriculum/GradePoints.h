@@ -5,6 +5,7 @@
 #include "curriculum/Cohort.h"
 #include "curriculum/MakerScript.h"
 #include <QString>
+#include <QStringList>
 
 namespace db { class Database; }
 
@@ -42,6 +43,10 @@ GpaSettings readGpaSettings(db::Database &db, const Cohort &cohort);
 // stops the computation.
 GpaOutcome calGapAll(db::Database &db, const Cohort &cohort, const QString &scLink,
                      const GpaSettings &settings, const MakerScript &script = {});
+
+// The same for the listed students (whatever their status), in one transaction; what a bulk
+// change of their subject rows runs afterwards. Nothing is kept for the maker's group.
+GpaOutcome calGapAllFor(db::Database &db, const Cohort &cohort, const QStringList &scLinks, const GpaSettings &settings);
 
 // The same with the level's stored settings: what the record windows and the recompute-all
 // command run.

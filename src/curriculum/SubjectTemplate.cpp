@@ -1,6 +1,10 @@
 #include "curriculum/SubjectTemplate.h"
 #include "core/Feedback.h"
+#include "curriculum/GradePoints.h"
+#include "curriculum/Results.h"
 #include "db/Database.h"
+#include <QHash>
+#include <QSet>
 #include <QVariantMap>
 
 namespace curriculum {
@@ -83,7 +87,7 @@ QVariant number(const QVariant &v) { return v.isNull() ? QVariant(0.0) : QVarian
 
 } // namespace
 
-void copyRecordSubTable(db::Database &db, const Cohort &cohort, const Application &app)
+void copyRecordSubTable(db::Database &db, const Cohort &cohort, const Application &app, QList<LostResult> *lost)
 {
     const QString level = cohort.level;
     const bool a = cohort.isA(), b = level == QLatin1String("2"), c = level == QLatin1String("3");
@@ -119,6 +123,12 @@ void copyRecordSubTable(db::Database &db, const Cohort &cohort, const Applicatio
         args << app.classText.left(3) << app.classText.mid(4, 1);
         where += activity ? QStringLiteral(" AND Status = 'C'") : QStringLiteral(" AND (Status = 'A' OR Status = 'B')");
     }
+    const auto noteLost = [&](const Row &o) {
+        if (lost && app.deleteOld && holdsResult(o))
+            lost->append({student, app.target, str(o, "EDCODE"), str(o, "DEST"), str(o, "GP")});
+    };
+    QHash<QString, QString> newGrades; // activities: the grade each new row got, by name
+
     const QList<Row> tpl = readRows(db, QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3")
                                             .arg(n1, where, a ? QStringLiteral("EDUSORT") : QStringLiteral("rowid")),
                                     args);
@@ -169,10 +179,13 @@ void copyRecordSubTable(db::Database &db, const Cohort &cohort, const Applicatio
         }
         if (!app.grade.isEmpty()) {
             // Level A puts the pass grade only on rows that carry hours.
-            if (!a)
+            if (!a) {
                 v << qMakePair(QStringLiteral("GP"), QVariant(app.grade));
-            else if (t.value(QStringLiteral("EDUNIT")).toDouble() != 0)
+                newGrades.insert(str(t, "DEST"), app.grade);
+            } else if (t.value(QStringLiteral("EDUNIT")).toDouble() != 0) {
                 v << qMakePair(QStringLiteral("GP"), QVariant(QStringLiteral("ผ")));
+                newGrades.insert(str(t, "DEST"), QStringLiteral("ผ"));
+            }
         }
         const qint64 written = writeRow(db, n2, id, v);
         if (StudentRows::Entry *e = rows.at(written)) {
@@ -196,8 +209,10 @@ void copyRecordSubTable(db::Database &db, const Cohort &cohort, const Applicatio
             QList<QPair<QString, QVariant>> v;
             if (!hit) {
                 const QString gp = str(o, "GP");
-                if (!c || gp == QLatin1String("0") || gp.isEmpty())
+                if (!c || gp == QLatin1String("0") || gp.isEmpty()) {
+                    noteLost(o);
                     continue;
+                }
                 const QString status = av ? QStringLiteral("AV") : str(o, "STATUS");
                 v = {{QStringLiteral("SCLINK"), student},
                      {QStringLiteral("PLLINK"), app.plan},
@@ -211,6 +226,15 @@ void copyRecordSubTable(db::Database &db, const Cohort &cohort, const Applicatio
             for (const QString &col : copied)
                 v << qMakePair(col, o.value(col));
             writeRow(db, n2, id, v);
+        }
+    } else {
+        // Activity results are not carried over: one goes unless its new row got the same grade.
+        for (const Row &o : old) {
+            Row withoutGrade = o;
+            withoutGrade.remove(QStringLiteral("GP"));
+            const auto given = newGrades.constFind(str(o, "DEST"));
+            if (given == newGrades.cend() || *given != str(o, "GP").trimmed() || holdsResult(withoutGrade))
+                noteLost(o);
         }
     }
     tx.commit();
@@ -291,8 +315,12 @@ BulkOutcome forEachStudent(db::Database &db, const QString &sql, core::Progress 
 
 } // namespace
 
-BulkOutcome reapplyTemplates(db::Database &db, const Cohort &cohort, ReapplyItem item, const ReapplyRow (&rows)[6],
-                             core::Progress *progress)
+namespace {
+
+// The template of the ticked rows of an item, applied in delete mode to every student (level C:
+// enrolled students only); the students' keys are added to `touched`.
+BulkOutcome reapplyRows(db::Database &db, const Cohort &cohort, ReapplyItem item, const ReapplyRow (&rows)[6],
+                        core::Progress *progress, QList<LostResult> *lost, QStringList &touched)
 {
     const bool activities = item == ReapplyItem::Activities;
     const QString kind = activities ? QStringLiteral("C") : item == ReapplyItem::Additional ? QStringLiteral("B") : QStringLiteral("A");
@@ -302,28 +330,119 @@ BulkOutcome reapplyTemplates(db::Database &db, const Cohort &cohort, ReapplyItem
     // The plan key is trimmed on level A and for level B's subjects, passed as stored otherwise.
     const bool trimPlan = cohort.isA() || (cohort.level == QLatin1String("2") && !activities);
     return forEachStudent(db, sql + QStringLiteral(" ORDER BY rowid"), progress, [&](const QString &sclink, const QString &plan) {
+        touched << sclink.trimmed();
         for (int k = 1; k <= 6; ++k) {
             if (!rows[k - 1].apply)
                 continue;
             Application app{reapplyTable(cohort, k, activities), reapplyClass(cohort, k), kind, sclink.trimmed(), true,
                             activities && rows[k - 1].passGrade ? QStringLiteral("ผ") : QString(),
                             trimPlan ? plan.trimmed() : plan};
-            copyRecordSubTable(db, cohort, app);
+            copyRecordSubTable(db, cohort, app, lost);
         }
     });
+}
+
+// Runs `work` and then recomputes the averages of the students it touched, all in one
+// transaction: a failing computation undoes the work too.
+BulkOutcome withRecompute(db::Database &db, const Cohort &cohort, const std::function<BulkOutcome(QStringList &)> &work)
+{
+    db::Transaction tx(db);
+    QStringList touched;
+    BulkOutcome out = work(touched);
+    if (!out)
+        return out;
+    const GpaOutcome gpa = calGapAllFor(db, cohort, touched, readGpaSettings(db, cohort));
+    if (!gpa.ok && !gpa.error.isEmpty()) {
+        out.ok = false;
+        out.error = gpa.error + QStringLiteral("\nจึงไม่ได้เปลี่ยนแปลงข้อมูลใด ๆ");
+        return out;
+    }
+    tx.commit();
+    return out;
+}
+
+} // namespace
+
+QList<LostResult> reapplyLosses(db::Database &db, const Cohort &cohort, ReapplyItem item, const ReapplyRow (&rows)[6],
+                                core::Progress *progress)
+{
+    QList<LostResult> lost;
+    QStringList touched;
+    db::Transaction tx(db);
+    const BulkOutcome out = reapplyRows(db, cohort, item, rows, progress, &lost, touched);
+    tx.rollback();
+    if (!out)
+        throw db::Error(out.error);
+    return lost;
+}
+
+BulkOutcome reapplyTemplates(db::Database &db, const Cohort &cohort, ReapplyItem item, const ReapplyRow (&rows)[6],
+                             core::Progress *progress, QList<LostResult> *lost)
+{
+    // Activities do not count in the averages.
+    if (item == ReapplyItem::Activities) {
+        QStringList touched;
+        return reapplyRows(db, cohort, item, rows, progress, lost, touched);
+    }
+    return withRecompute(db, cohort, [&](QStringList &touched) { return reapplyRows(db, cohort, item, rows, progress, lost, touched); });
 }
 
 BulkOutcome learningAreasToAll(db::Database &db, const Cohort &cohort, core::Progress *progress)
 {
     const QString sql = QStringLiteral("SELECT SCLINK, PLLINK FROM %1 ORDER BY rowid").arg(cohort.quoted(QStringLiteral("Student")));
-    return forEachStudent(db, sql, progress, [&](const QString &sclink, const QString &plan) {
-        const Application app{QStringLiteral("Edu_AB"), QString(), QStringLiteral("AV"), sclink.trimmed(), true, QString(),
-                              plan.trimmed()};
-        if (cohort.isA())
-            copyRecordSubTableReplace(db, cohort, app);
-        else
-            copyRecordSubTable(db, cohort, app);
+    return withRecompute(db, cohort, [&](QStringList &touched) {
+        return forEachStudent(db, sql, progress, [&](const QString &sclink, const QString &plan) {
+            touched << sclink.trimmed();
+            const Application app{QStringLiteral("Edu_AB"), QString(), QStringLiteral("AV"), sclink.trimmed(), true, QString(),
+                                  plan.trimmed()};
+            if (cohort.isA())
+                copyRecordSubTableReplace(db, cohort, app);
+            else
+                copyRecordSubTable(db, cohort, app);
+        });
     });
+}
+
+QString lostResultsReport(db::Database &db, const Cohort &cohort, const QList<LostResult> &lost)
+{
+    QStringList order;
+    QHash<QString, QStringList> subjects;
+    for (const LostResult &l : lost) {
+        if (!subjects.contains(l.sclink))
+            order << l.sclink;
+        QString what = (l.code + QLatin1Char(' ') + l.name).trimmed();
+        if (!l.grade.trimmed().isEmpty())
+            what += QStringLiteral(" (%1)").arg(l.grade.trimmed());
+        subjects[l.sclink] << what;
+    }
+    QStringList lines;
+    const QString sql = QStringLiteral("SELECT LICENSE, ifnull(SNAME,'') || ifnull(FNAME,'') || '  ' || ifnull(LNAME,'') FROM %1 "
+                                       "WHERE SCLINK = ? ORDER BY STD_ID LIMIT 1")
+                            .arg(cohort.quoted(QStringLiteral("Student")));
+    for (const QString &key : std::as_const(order)) {
+        const QList<QVariantList> who = db.rows(sql, {key});
+        const QString name = who.isEmpty() ? key
+                                           : QStringLiteral("%1 %2").arg(who[0].value(0).toString().trimmed(),
+                                                                         who[0].value(1).toString().trimmed());
+        lines << name + QStringLiteral(": ") + subjects[key].join(QStringLiteral(", "));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString reapplyLossQuestion(const QList<LostResult> &lost)
+{
+    return QStringLiteral("รายวิชาที่ไม่มีในค่าเริ่มต้นแล้ว จะลบผลการเรียน %1 รายการ ของนักเรียน %2 คน\n"
+                          "ต้องการดำเนินการต่อหรือไม่")
+        .arg(lost.size())
+        .arg(lostStudentCount(lost));
+}
+
+int lostStudentCount(const QList<LostResult> &lost)
+{
+    QSet<QString> keys;
+    for (const LostResult &l : lost)
+        keys.insert(l.sclink);
+    return int(keys.size());
 }
 
 void stdEduGroupNew(db::Database &db, const Cohort &cohort)

@@ -4,6 +4,7 @@
 
 #include "curriculum/BulkRun.h"
 #include "curriculum/Cohort.h"
+#include <QList>
 #include <QString>
 
 namespace db { class Database; }
@@ -28,7 +29,13 @@ struct Application {
 // sort number, "ผ" only on rows with hours); level B takes the template's full marks; level C
 // keeps graded rows the template no longer has. Runs in one savepoint: on error nothing has
 // changed and the db::Error reaches the caller.
-void copyRecordSubTable(db::Database &db, const Cohort &cohort, const Application &app);
+// In delete mode the rows that held a result (curriculum/Results.h) and whose result is not
+// carried into a row of the new set are added to `lost`.
+struct LostResult {
+    QString sclink, table; // the student and the target table suffix
+    QString code, name, grade;
+};
+void copyRecordSubTable(db::Database &db, const Cohort &cohort, const Application &app, QList<LostResult> *lost = nullptr);
 
 // Level A's replacing application (new students, learning areas): the student's rows of the
 // kind (all his Edu_AB rows for "AV") are deleted and inserted afresh from the template;
@@ -49,13 +56,27 @@ struct ReapplyRow {
 };
 
 // Re-applies the template to every student (level C: enrolled students only) in delete mode for
-// the ticked rows: six classes (level A ป.1-ป.6) or class-terms (B, C). One transaction for the
-// whole command: on error everything is rolled back and the outcome names the student.
+// the ticked rows: six classes (level A ป.1-ป.6) or class-terms (B, C). For subjects the
+// averages of every student touched are computed again afterwards. One transaction for the
+// whole command: on error everything is rolled back and the outcome names the student. The
+// results that went are added to `lost`.
 BulkOutcome reapplyTemplates(db::Database &db, const Cohort &cohort, ReapplyItem item, const ReapplyRow (&rows)[6],
-                             core::Progress *progress = nullptr);
+                             core::Progress *progress = nullptr, QList<LostResult> *lost = nullptr);
+
+// The results the same re-apply would remove, found by running it and rolling it back; nothing
+// changes. A db::Error reaches the caller.
+QList<LostResult> reapplyLosses(db::Database &db, const Cohort &cohort, ReapplyItem item, const ReapplyRow (&rows)[6],
+                                core::Progress *progress = nullptr);
+// The number of students among the lost results.
+int lostStudentCount(const QList<LostResult> &lost);
+// The question asked before such a re-apply: "…จะลบผลการเรียน N รายการ ของนักเรียน M คน".
+QString reapplyLossQuestion(const QList<LostResult> &lost);
+// One line per student (student number and name: subjects with their grades).
+QString lostResultsReport(db::Database &db, const Cohort &cohort, const QList<LostResult> &lost);
 
 // Gives every student of the cohort his plan's learning areas afresh (kind "AV" into Edu_AB,
-// delete mode; level A through the replacing application). One transaction, as above.
+// delete mode; level A through the replacing application) and computes his averages again. One
+// transaction, as above.
 BulkOutcome learningAreasToAll(db::Database &db, const Cohort &cohort, core::Progress *progress = nullptr);
 
 // Level A: replaces the learning-area rows of every plan in Edu_00 by the nine standard areas.

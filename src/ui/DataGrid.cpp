@@ -161,6 +161,24 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     }
 }
 
+void DataGrid::commitData(QWidget *editor)
+{
+    const QModelIndex index = currentIndex(); // cells are edited where the cursor stands
+    QTableView::commitData(editor);
+    if (index.isValid())
+        emit cellEdited(index);
+}
+
+void DataGrid::commitPendingEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     db::Dataset *ds = dataset();

@@ -30,11 +30,18 @@ public:
     QList<int> selectedRows() const;
     void selectIds(const QList<qint64> &ids);
 
+    // Writes what an open cell editor holds into its field and closes the editor (a window
+    // being closed calls it before its datasets post).
+    void commitPendingEdit();
+
 signals:
     // A database or value error that a window should show (the grid shows none itself).
     void errorOccurred(const QString &message);
+    // The user left a cell whose editor wrote into the field (after the model took the value).
+    void cellEdited(const QModelIndex &index);
 
 protected:
+    void commitData(QWidget *editor) override;
     void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 

@@ -67,10 +67,11 @@ QMessageBox::Icon iconOf(DialogType type)
 } // namespace
 
 int MyMessageDialog(const QString &message, DialogType type, unsigned buttons, const QStringList &captions,
-                    QWidget *parent)
+                    QWidget *parent, unsigned defaultButton)
 {
     QMessageBox box(iconOf(type), titleOf(type), message, QMessageBox::NoButton, parent);
     QList<QPair<QAbstractButton *, int>> made;
+    QPushButton *standing = nullptr;
     int caption = 0;
     for (const ButtonKind &k : kButtons) {
         if (!(buttons & k.button))
@@ -81,6 +82,8 @@ int MyMessageDialog(const QString &message, DialogType type, unsigned buttons, c
         if (caption < captions.size())
             b->setText(captions[caption++]);
         made.append({b, k.result});
+        if (k.button == defaultButton)
+            standing = b;
     }
     if (made.isEmpty())
         made.append({box.addButton(QMessageBox::Ok), mrOk});
@@ -92,7 +95,7 @@ int MyMessageDialog(const QString &message, DialogType type, unsigned buttons, c
             break;
         }
     }
-    box.setDefaultButton(qobject_cast<QPushButton *>(made.first().first));
+    box.setDefaultButton(standing ? standing : qobject_cast<QPushButton *>(made.first().first));
     box.exec();
     QAbstractButton *clicked = box.clickedButton();
     if (!clicked)
@@ -109,7 +112,15 @@ bool confirm(const QString &question, QWidget *parent)
                            {QStringLiteral("ตกลง"), QStringLiteral("ยกเลิก")}, parent) == mrOk;
 }
 
+bool confirmDefaultNo(const QString &question, QWidget *parent)
+{
+    return MyMessageDialog(question, DialogType::Confirmation, BtnOK | BtnCancel,
+                           {QStringLiteral("ตกลง"), QStringLiteral("ยกเลิก")}, parent, BtnCancel) == mrOk;
+}
+
 bool MessagePrompter::ask(const QString &question) { return confirm(question, m_parent); }
+
+bool MessagePrompter::askDefaultNo(const QString &question) { return confirmDefaultNo(question, m_parent); }
 
 void MessagePrompter::inform(const QString &message)
 {

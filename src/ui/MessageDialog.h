@@ -36,17 +36,21 @@ enum ModalResult {
 
 // Shows the message modally; the i-th shown button gets captions[i] while captions remain.
 // Closing the dialog or Esc gives the result of Cancel (or No, or OK, when there is no Cancel).
+// The default button is defaultButton when shown, else the first.
 int MyMessageDialog(const QString &message, DialogType type, unsigned buttons, const QStringList &captions,
-                    QWidget *parent = nullptr);
+                    QWidget *parent = nullptr, unsigned defaultButton = 0);
 
 // The program's confirmation: the question with "ตกลง" and "ยกเลิก"; true only for "ตกลง".
 bool confirm(const QString &question, QWidget *parent = nullptr);
+// The same standing on "ยกเลิก", for questions whose yes loses data.
+bool confirmDefaultNo(const QString &question, QWidget *parent = nullptr);
 
 // Questions through confirm(), messages and warnings through message boxes.
 class MessagePrompter : public core::Prompter {
 public:
     explicit MessagePrompter(QWidget *parent = nullptr) : m_parent(parent) {}
     bool ask(const QString &question) override;
+    bool askDefaultNo(const QString &question) override;
     void inform(const QString &message) override;
     void warn(const QString &message) override;
 

@@ -199,30 +199,81 @@ TEST(Repairs, AppliersWriteOnlyTheirRowsInOneTransaction)
 TEST(Repairs, DuplicateStudentNumbers)
 {
     Db t;
-    // Rows 1..: three of "101", one "101 " pair, blanks, and a unique number.
+    // Copies of one student under "101" (two keys, one with a graded subject), a "101 " pair,
+    // blanks, and a unique number.
     const struct {
-        const char *sclink, *license;
-    } rows[] = {{"00001", "101"}, {"00002", ""}, {"00003", "101"}, {"00004", "  "}, {"00005", "101"},
-                {"00006", "101 "}, {"00007", "101 "}, {"00008", ""}, {"00009", "202"}, {"00010", "  "}};
+        const char *sclink, *license, *fname, *idcode;
+    } rows[] = {{"00001", "101", "สมชาย", "1-1"}, {"00002", "", "ก", ""},      {"00003", "101", "สมชาย", "11"},
+                {"00004", "  ", "ข", ""},         {"00005", "101", "สมชาย", "11"}, {"00006", "101 ", "ค", ""},
+                {"00007", "101 ", "ค", ""},       {"00008", "", "ก", ""},      {"00009", "202", "ง", ""},
+                {"00010", "  ", "ข", ""}};
     for (const auto &r : rows) {
-        t.student(QStringLiteral("SCLINK, LICENSE, FNAME"), {QLatin1String(r.sclink), QLatin1String(r.license), QLatin1String(r.sclink)});
+        t.student(QStringLiteral("SCLINK, LICENSE, FNAME, LNAME, IDCODE"),
+                  {QLatin1String(r.sclink), QLatin1String(r.license), QString::fromUtf8(r.fname), QStringLiteral("ใจดี"),
+                   QLatin1String(r.idcode)});
         t.student(QStringLiteral("SCLINK, EDCODE"), {QLatin1String(r.sclink), QStringLiteral("x")}, QStringLiteral("Edu_1A1"));
     }
+    t.student(QStringLiteral("SCLINK, EDCODE, GP"), {QStringLiteral("00001"), QStringLiteral("y"), QStringLiteral("3")},
+              QStringLiteral("Edu_1A1"));
     // A stray second row under a key that stays: his subject rows must stay too.
     t.student(QStringLiteral("SCLINK, LICENSE"), {QStringLiteral("00009"), QStringLiteral("303")});
     t.student(QStringLiteral("SCLINK, LICENSE"), {QStringLiteral("00011"), QStringLiteral("303")});
 
-    const QList<RemovedStudent> removed = removeDuplicateLicenses(t.db, t.c);
+    const DuplicateFindings found = findDuplicateStudents(t.db, t.c);
     QStringList keys;
-    for (const RemovedStudent &r : removed)
-        keys << r.sclink + QLatin1Char('/') + r.license;
-    EXPECT_EQ(keys, (QStringList{"00001/101", "00003/101", "00006/101 ", "00009/303"}));
+    for (const DuplicateRow &r : found.removals)
+        keys << QStringLiteral("%1/%2/%3").arg(r.sclink, r.license).arg(r.resultRows);
+    EXPECT_EQ(keys, (QStringList{"00001/101/1", "00003/101/0", "00006/101 /0", "00009/303/0"}));
+    EXPECT_TRUE(found.conflicts.isEmpty());
+    EXPECT_TRUE(duplicateRemovalQuestion(found).contains(QStringLiteral("ผลการเรียน 1 รายการ")));
+
+    const QList<RemovedStudent> removed = removeDuplicateStudents(t.db, t.c, found);
+    EXPECT_EQ(removed.size(), 4);
     EXPECT_EQ(t.column(QStringLiteral("SCLINK")),
               (QStringList{"00002", "00004", "00005", "00007", "00008", "00009", "00010", "00011"}));
     // Subject rows went with the removed students, except under a key still held.
     EXPECT_EQ(t.column(QStringLiteral("SCLINK"), QStringLiteral("Edu_1A1")),
               (QStringList{"00002", "00004", "00005", "00007", "00008", "00009", "00010"}));
-    EXPECT_TRUE(removeDuplicateLicenses(t.db, t.c).isEmpty());
+    EXPECT_TRUE(findDuplicateStudents(t.db, t.c).isEmpty());
+}
+
+TEST(Repairs, DuplicateNumbersOfDifferentStudentsAreListedNotDeleted)
+{
+    Db t;
+    // A typo gave two students one number; a third row is a true copy of the second.
+    const struct {
+        const char *sclink, *fname, *lname, *idcode;
+    } rows[] = {{"00001", "สมชาย", "ใจดี", "1100000000001"},
+                {"00002", "สมหญิง", "ใจงาม", "1100000000002"},
+                {"00003", "สมหญิง", "ใจงาม", "1100000000002"},
+                {"00004", "สมชาย", "ใจดี", "1100000000009"}}; // same name, another person
+    for (const auto &r : rows) {
+        t.student(QStringLiteral("SCLINK, LICENSE, FNAME, LNAME, IDCODE"),
+                  {QLatin1String(r.sclink), QStringLiteral("5012"), QString::fromUtf8(r.fname), QString::fromUtf8(r.lname),
+                   QLatin1String(r.idcode)});
+        t.student(QStringLiteral("SCLINK, EDCODE, GP"), {QLatin1String(r.sclink), QStringLiteral("ท21101"), QStringLiteral("4")},
+                  QStringLiteral("Edu_1A1"));
+    }
+    const DuplicateFindings found = findDuplicateStudents(t.db, t.c);
+    ASSERT_EQ(found.removals.size(), 1);
+    EXPECT_EQ(found.removals[0].sclink, QStringLiteral("00002"));
+    EXPECT_EQ(found.removals[0].resultRows, 1);
+    ASSERT_EQ(found.conflicts.size(), 1);
+    QStringList listed;
+    for (const DuplicateRow &r : found.conflicts[0])
+        listed << r.sclink;
+    EXPECT_EQ(listed, (QStringList{"00001", "00003", "00004"}));
+    const QString report = duplicateConflictReport(found);
+    EXPECT_TRUE(report.contains(QStringLiteral("5012")));
+    EXPECT_TRUE(report.contains(QStringLiteral("สมชาย  ใจดี")));
+
+    removeDuplicateStudents(t.db, t.c, found);
+    EXPECT_EQ(t.column(QStringLiteral("SCLINK")), (QStringList{"00001", "00003", "00004"}));
+    EXPECT_EQ(t.column(QStringLiteral("SCLINK"), QStringLiteral("Edu_1A1")), (QStringList{"00001", "00003", "00004"}));
+    // Nothing more to remove; the different students stay listed.
+    const DuplicateFindings again = findDuplicateStudents(t.db, t.c);
+    EXPECT_TRUE(again.removals.isEmpty());
+    EXPECT_EQ(again.conflicts.size(), 1);
 }
 
 TEST(Repairs, SubjectCodesOfEveryTableTheCohortHolds)

@@ -30,8 +30,9 @@ namespace {
 // A prompter whose answer can change between questions.
 struct Prompter : core::Prompter {
     bool answer = true;
+    QList<bool> answers; // answers of the next questions, before `answer`
     QStringList asked, told;
-    bool ask(const QString &q) override { asked << q; return answer; }
+    bool ask(const QString &q) override { asked << q; return answers.isEmpty() ? answer : answers.takeFirst(); }
     void inform(const QString &m) override { told << m; }
 };
 
@@ -226,14 +227,28 @@ TEST(StudentCommands, SelectedStudentsAndRepairs)
     EXPECT_EQ(f.count(student, QStringLiteral("LICENSE LIKE '001__'")), w->students().rowCount());
     EXPECT_TRUE(w->students().value(QStringLiteral("LICENSE")).toString().startsWith(QStringLiteral("001")));
 
-    // Duplicates: the earlier row goes and the user is told whom.
+    // Duplicates. A typo gave another student the number 00101: both are listed, nobody goes.
     f.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE, FNAME) VALUES ('00009', '00101', 'ซ้ำ')").arg(student));
     w->action(QStringLiteral("N142"))->trigger();
     EXPECT_EQ(f.prompter.asked.last(), QStringLiteral("ค้นหานักเรียก ชื่อซ้ำ"));
-    EXPECT_EQ(f.count(student, QStringLiteral("LICENSE = '00101'")), 1);
-    EXPECT_EQ(f.count(student, QStringLiteral("SCLINK = '00009'")), 1);
+    EXPECT_EQ(f.count(student, QStringLiteral("LICENSE = '00101'")), 2);
     ASSERT_FALSE(f.prompter.told.isEmpty());
+    EXPECT_TRUE(f.prompter.told.last().contains(QStringLiteral("เลขประจำตัว 00101: ชื่อ1, ซ้ำ"))) << f.prompter.told.last().toStdString();
+
+    // A true copy of the first student goes only after the question that names him.
+    f.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE, FNAME, IDCODE, STATUS) SELECT SCLINK, LICENSE, FNAME, IDCODE, "
+                               "STATUS FROM %1 WHERE SCLINK = '00001'").arg(student));
+    const int rows = f.count(student);
+    f.prompter.answers = {true, false};
+    w->action(QStringLiteral("N142"))->trigger();
+    EXPECT_TRUE(f.prompter.asked.last().contains(QStringLiteral("เลขประจำตัว 00101  ชื่อ1  ผลการเรียน 0 รายการ")));
+    EXPECT_EQ(f.count(student), rows);
+    w->action(QStringLiteral("N142"))->trigger();
+    EXPECT_EQ(f.count(student), rows - 1);
+    EXPECT_EQ(f.count(student, QStringLiteral("SCLINK = '00001'")), 1);
+    EXPECT_EQ(f.count(student, QStringLiteral("SCLINK = '00009'")), 1);
     EXPECT_TRUE(f.prompter.told.last().startsWith(QStringLiteral("ลบข้อมูลซ้ำ 1 รายการ\nเลขประจำตัว 00101  ชื่อ1")));
+    EXPECT_TRUE(f.prompter.told.last().contains(QStringLiteral("เลขประจำตัว 00101: ชื่อ1, ซ้ำ")));
 }
 
 TEST(StudentCommands, LevelAItemsAndTheFixerDialog)

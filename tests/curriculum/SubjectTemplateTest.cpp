@@ -4,6 +4,7 @@
 #include "CohortFixture.h"
 #include "core/Feedback.h"
 #include "curriculum/DefaultCatalogue.h"
+#include "curriculum/GradePoints.h"
 #include "curriculum/SubjectTemplate.h"
 #include <gtest/gtest.h>
 
@@ -302,5 +303,56 @@ TEST(NewStudent, GetsOneRowForEveryTemplateRowOfHisPlan)
         rows += t.value(QStringLiteral("SELECT count(*) FROM %1 WHERE SCLINK = '00007'").arg(t.c.quoted(QStringLiteral("Edu_AB")))).toInt();
         EXPECT_EQ(rows, t.value(QStringLiteral("SELECT count(*) FROM %1 WHERE PLLINK = '0001'").arg(t.c.quoted(QStringLiteral("Edu_00")))).toInt())
             << level;
+    }
+}
+
+TEST(Reapply, CountsTheResultsItWouldRemoveAndRecomputesTheAverages)
+{
+    // Level, its first counted class and its reapply row, and how many results go: levels A and
+    // B drop every unmatched graded row, level C keeps those whose grade is not "0".
+    const struct {
+        const char *level, *cls;
+        int row, lost;
+    } levels[] = {{"1", "ป.4", 4, 2}, {"2", "ม.1", 1, 2}, {"3", "ม.4", 1, 1}};
+    for (const auto &l : levels) {
+        SCOPED_TRACE(l.level);
+        CohortDb t{QString::fromLatin1(l.level)};
+        const QString table = t.firstCounted();
+        t.db.exec(QStringLiteral("INSERT INTO %1 (PLLINK, Class, Term, Status, EDCODE, DEST, EDUNIT, EduSort) "
+                                 "VALUES ('0001', ?, '1', 'A', 'ท101', 'ภาษาไทย', 40, 1)")
+                      .arg(t.c.quoted(QStringLiteral("Edu_00"))),
+                  {QString::fromUtf8(l.cls)});
+        t.addStudent(QStringLiteral("00001"));
+        t.addStudent(QStringLiteral("00002"));
+        t.addSubject(table, QStringLiteral("00001"), QStringLiteral("ท101"), QStringLiteral("1"), 40);
+        t.addSubject(table, QStringLiteral("00001"), QStringLiteral("ค999"), QStringLiteral("4"), 40); // graded, unmatched
+        t.addSubject(table, QStringLiteral("00001"), QStringLiteral("ว999"), QStringLiteral("0"), 40); // a fail is a result
+        t.addSubject(table, QStringLiteral("00001"), QStringLiteral("ส999"), QVariant(), 40);          // nothing entered
+        t.addSubject(table, QStringLiteral("00002"), QStringLiteral("ส999"), QString(), 40);
+        t.set(QStringLiteral("Student"), QStringLiteral("LeTGP = 0.16, LETUNIT = 28"));
+
+        ReapplyRow rows[6];
+        rows[l.row - 1].apply = true;
+        const QString before = t.dump(table) + t.dump(QStringLiteral("Student"));
+        const QList<LostResult> losing = reapplyLosses(t.db, t.c, ReapplyItem::Basic, rows);
+        EXPECT_EQ(t.dump(table) + t.dump(QStringLiteral("Student")), before); // a trial changes nothing
+        EXPECT_EQ(losing.size(), l.lost);
+        EXPECT_EQ(lostStudentCount(losing), 1);
+        EXPECT_TRUE(reapplyLossQuestion(losing).contains(QStringLiteral("จะลบผลการเรียน %1 รายการ ของนักเรียน 1 คน").arg(l.lost)));
+
+        QList<LostResult> lost;
+        ASSERT_TRUE(reapplyTemplates(t.db, t.c, ReapplyItem::Basic, rows, nullptr, &lost));
+        QStringList codes;
+        for (const LostResult &r : lost)
+            codes << r.sclink + QLatin1Char(' ') + r.code + QLatin1Char(' ') + r.grade;
+        EXPECT_EQ(codes, l.lost == 2 ? QStringList{"00001 ค999 4", "00001 ว999 0"} : QStringList{"00001 ว999 0"});
+        EXPECT_TRUE(lostResultsReport(t.db, t.c, lost).contains(QStringLiteral("ว999 (0)")));
+
+        // The averages stand as a fresh computation gives them, for both students.
+        const QString computed = t.dump(QStringLiteral("Student"));
+        ASSERT_TRUE(calGapAllFor(t.db, t.c, {QStringLiteral("00001"), QStringLiteral("00002")}, readGpaSettings(t.db, t.c)));
+        EXPECT_EQ(t.dump(QStringLiteral("Student")), computed);
+        EXPECT_NE(t.value(QStringLiteral("SELECT LeTGP FROM %1 WHERE SCLINK = '00001'").arg(t.c.quoted(QStringLiteral("Student")))),
+                  QVariant(0.16));
     }
 }

@@ -624,6 +624,9 @@ void ClassWindow::shutDown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // A cell still being typed into goes into its row, which the close below posts.
+    for (ui::DataGrid *g : findChildren<ui::DataGrid *>())
+        g->commitPendingEdit();
     if (m_open)
         emit closing();
     try {

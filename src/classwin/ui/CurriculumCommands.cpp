@@ -62,8 +62,37 @@ void reapply(ClassWindow &w, ReapplyItem item)
         return;
     curriculum::ReapplyRow rows[6];
     d.rows(rows);
-    ui::PleaseWait wait(&w);
-    tell(w, curriculum::reapplyTemplates(w.app().database(), c, item, rows, &wait));
+    db::Database &db = w.app().database();
+    // The results that would go are counted first (a trial run, rolled back) and named in the
+    // question, which stands on No.
+    QList<curriculum::LostResult> losing;
+    {
+        ui::PleaseWait wait(&w);
+        try {
+            losing = curriculum::reapplyLosses(db, c, item, rows, &wait);
+        } catch (const db::Error &e) {
+            wait.end();
+            w.prompter().warn(e.message());
+            return;
+        }
+    }
+    if (!losing.isEmpty() && !w.prompter().askDefaultNo(curriculum::reapplyLossQuestion(losing)))
+        return;
+    QList<curriculum::LostResult> lost;
+    curriculum::BulkOutcome out;
+    {
+        ui::PleaseWait wait(&w);
+        out = curriculum::reapplyTemplates(db, c, item, rows, &wait, &lost);
+    }
+    tell(w, out);
+    if (out && !lost.isEmpty())
+        w.prompter().inform(QStringLiteral("ลบผลการเรียนของนักเรียน %1 คน ดังนี้\n").arg(curriculum::lostStudentCount(lost))
+                            + curriculum::lostResultsReport(db, c, lost));
+    try {
+        w.students().refresh(); // the averages shown
+    } catch (const db::Error &) {
+        // The list shows them when it is next read.
+    }
 }
 
 void subjectOrder(ClassWindow &w)

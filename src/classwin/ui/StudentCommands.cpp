@@ -6,6 +6,7 @@
 #include "core/Feedback.h"
 #include "core/TextNumber.h"
 #include "core/UserError.h"
+#include "curriculum/GradePoints.h"
 #include "curriculum/ui/PlanWindows.h"
 #include "shell/AppContext.h"
 #include "ui/DataGrid.h"
@@ -102,11 +103,45 @@ void StudentCommands::install()
             previous(d);
         keepDetailRows();
     };
+    // A row appended in a grid (Down on the last row) becomes a student only when something was
+    // typed into it: then it is posted and gets what a new student gets. An untouched one is
+    // dropped when the grid leaves it.
+    db::Dataset::Hook previousBeforePost = list.events.beforePost;
+    list.events.beforePost = [this, previousBeforePost](db::Dataset &d) {
+        if (previousBeforePost)
+            previousBeforePost(d);
+        if (d.state() == db::Dataset::State::Insert)
+            completeAppendedStudent(d);
+    };
+    db::Dataset::Hook previousAfterPost = list.events.afterPost;
+    list.events.afterPost = [this, previousAfterPost](db::Dataset &d) {
+        if (previousAfterPost)
+            previousAfterPost(d);
+        if (m_appendedKey.isEmpty())
+            return;
+        const QString key = m_appendedKey, plan = m_appendedPlan;
+        m_appendedKey.clear();
+        try {
+            giveNewStudentRows(m_w.app().database(), m_w.cohort(), key, plan);
+        } catch (const db::Error &e) {
+            m_w.prompter().warn(QStringLiteral("สร้างรายวิชาของนักเรียนใหม่ไม่สำเร็จ\n") + e.message());
+        }
+    };
     // A double-click on an empty list makes a new student, as the edit command does.
     for (const ListView &v : m_w.views())
         if (v.doubleClickOpens)
             if (ui::DataGrid *g = m_w.grid(v.grid))
                 g->viewport()->installEventFilter(this);
+    // A student number typed into a grid is checked against the other students.
+    for (const ListView &v : m_w.views())
+        if (ui::DataGrid *g = m_w.grid(v.grid))
+            connect(g, &ui::DataGrid::cellEdited, this, [this, g](const QModelIndex &index) {
+                const int field = g->datasetModel()->fieldIndex(index.column());
+                if (field >= 0 && g->dataset() == &m_w.students()
+                    && g->dataset()->field(field).name().compare(QLatin1String("LICENSE"), Qt::CaseInsensitive) == 0)
+                    // After the editor has closed: the message must not come in the middle of its commit.
+                    QMetaObject::invokeMethod(this, [this] { checkStudentNumber(); }, Qt::QueuedConnection);
+            });
 
     // A new English row carries the student's identity.
     if (db::Dataset *eng = m_w.record().english()) {
@@ -344,6 +379,34 @@ void StudentCommands::deleteStudent()
     reread();
 }
 
+void StudentCommands::completeAppendedStudent(db::Dataset &row)
+{
+    db::Database &db = m_w.app().database();
+    const StudyPlan plan = choosePlan(studyPlans(db, m_w.cohort()), planChooser);
+    // What the user typed stays; every other column gets a new student's value.
+    for (const auto &v : newStudentValues(db, m_w.cohort(), plan)) {
+        const db::Field f = row.findField(v.first);
+        if (f.isValid() && f.isWritable() && f.asString().isEmpty())
+            f.setValue(v.second);
+    }
+    m_appendedKey = row.value(QStringLiteral("SCLINK")).toString();
+    m_appendedPlan = plan.code;
+}
+
+void StudentCommands::checkStudentNumber()
+{
+    db::Dataset &list = m_w.students();
+    if (!list.isOpen() || list.row() < 0)
+        return;
+    const QString license = list.value(QStringLiteral("LICENSE")).toString();
+    try {
+        if (const auto holder = studentNumberHolder(m_w.app().database(), m_w.cohort(), license, m_w.currentSclink()))
+            m_w.prompter().warn(duplicateNumberMessage(license, *holder));
+    } catch (const db::Error &) {
+        // The check is a help; a failing look-up leaves the value as typed.
+    }
+}
+
 void StudentCommands::keepDetailRows()
 {
     db::Dataset &list = m_w.students();
@@ -421,7 +484,7 @@ QList<qint64> StudentCommands::selectedRows() const
     return g->selectedIds();
 }
 
-void StudentCommands::writeToSelected(const QVariantMap &values)
+void StudentCommands::writeToSelected(const QVariantMap &values, bool recompute)
 {
     const QList<qint64> ids = selectedRows();
     if (ids.isEmpty())
@@ -429,7 +492,20 @@ void StudentCommands::writeToSelected(const QVariantMap &values)
     const qint64 current = m_w.students().currentId();
     if (run([&](core::Progress *p) {
             m_w.students().checkBrowseMode();
-            applyChanges(m_w.app().database(), m_w.cohort(), sameValues(ids, values), kWorking, p);
+            db::Database &db = m_w.app().database();
+            db::Transaction tx(db);
+            applyChanges(db, m_w.cohort(), sameValues(ids, values), kWorking, p);
+            if (recompute) {
+                // Their averages follow at once, as after a post in the record window.
+                QStringList keys;
+                for (const StudentRow &r : readStudents(db, m_w.cohort(), {QStringLiteral("SCLINK")}, &ids))
+                    keys << r.text(QStringLiteral("SCLINK")).trimmed();
+                const curriculum::GpaOutcome out =
+                    curriculum::calGapAllFor(db, m_w.cohort(), keys, curriculum::readGpaSettings(db, m_w.cohort()));
+                if (!out.ok && !out.error.isEmpty())
+                    throw db::Error(out.error);
+            }
+            tx.commit();
         }))
         reread(current);
 }
@@ -450,7 +526,7 @@ void StudentCommands::setSelectedPlan()
         return;
     }
     if (const std::optional<StudyPlan> plan = planChooser ? planChooser(plans) : std::nullopt)
-        writeToSelected({{QStringLiteral("PLLINK"), plan->code}, {QStringLiteral("DEST"), plan->name}});
+        writeToSelected({{QStringLiteral("PLLINK"), plan->code}, {QStringLiteral("DEST"), plan->name}}, true);
 }
 
 // ---------------------------------------------------------------- repairs
@@ -519,21 +595,38 @@ void StudentCommands::removeDuplicates(const QString &question)
 {
     if (!m_w.prompter().ask(question))
         return;
-    QList<RemovedStudent> removed;
-    if (!run([&](core::Progress *p) {
+    DuplicateFindings found;
+    if (!run([&](core::Progress *) {
             m_w.students().checkBrowseMode();
-            removed = removeDuplicateLicenses(m_w.app().database(), m_w.cohort(), p);
+            found = findDuplicateStudents(m_w.app().database(), m_w.cohort());
         }))
         return;
-    reread();
-    if (removed.isEmpty()) {
+    if (found.isEmpty()) {
         m_w.prompter().inform(QStringLiteral("ไม่พบข้อมูลซ้ำ"));
         return;
     }
+    // Rows of one number that are different students are only shown, never deleted.
+    const QString conflicts = duplicateConflictReport(found);
+    if (found.removals.isEmpty()) {
+        m_w.prompter().warn(conflicts);
+        return;
+    }
+    if (!m_w.prompter().askDefaultNo(duplicateRemovalQuestion(found))) {
+        if (!conflicts.isEmpty())
+            m_w.prompter().warn(conflicts);
+        return;
+    }
+    QList<RemovedStudent> removed;
+    if (!run([&](core::Progress *p) { removed = removeDuplicateStudents(m_w.app().database(), m_w.cohort(), found, p); }))
+        return;
+    reread();
     QStringList lines;
     for (const RemovedStudent &r : std::as_const(removed))
         lines << QStringLiteral("เลขประจำตัว %1  %2").arg(r.license, r.name.trimmed());
-    m_w.prompter().inform(QStringLiteral("ลบข้อมูลซ้ำ %1 รายการ\n").arg(removed.size()) + lines.join(QLatin1Char('\n')));
+    QString report = QStringLiteral("ลบข้อมูลซ้ำ %1 รายการ\n").arg(removed.size()) + lines.join(QLatin1Char('\n'));
+    if (!conflicts.isEmpty())
+        report += QStringLiteral("\n\n") + conflicts;
+    m_w.prompter().inform(report);
 }
 
 void StudentCommands::repairEnrolmentDates(const QString &caption)

@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+namespace db { class Dataset; }
+
 namespace classwin {
 
 class ClassWindow;
@@ -74,8 +76,13 @@ private:
     // Runs work under the please-wait window; a db::Error or core::UserError is shown and
     // gives false.
     bool run(const std::function<void(core::Progress *)> &work);
-    // Writes the values into every selected row (one transaction), then reads the list again.
-    void writeToSelected(const QVariantMap &values);
+    // Warns when the current student's number is held by another student of the cohort.
+    void checkStudentNumber();
+    // Gives a row appended in a grid, about to be posted, a new student's keys and values.
+    void completeAppendedStudent(db::Dataset &row);
+    // Writes the values into every selected row (one transaction), then reads the list again;
+    // with recompute the averages of those students follow.
+    void writeToSelected(const QVariantMap &values, bool recompute = false);
     // Asks the question, then writes rule(value of readColumn) into writeColumn of the listed
     // rows (listedOnly) or of the whole cohort, where the rule gives a value.
     using ValueRule = std::function<std::optional<QString>(const QString &)>;
@@ -89,6 +96,7 @@ private:
 
     ClassWindow &m_w;
     bool m_keeping = false;
+    QString m_appendedKey, m_appendedPlan; // an appended row being posted, until it gets its rows
 };
 
 // Attaches the commands to a class window (done by the window itself when it opens).

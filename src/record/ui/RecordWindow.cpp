@@ -1,5 +1,6 @@
 #include "record/ui/RecordWindow.h"
 
+#include "classwin/Students.h"
 #include "classwin/ui/ClassWindow.h"
 #include "classwin/ui/StudentCommands.h"
 #include "core/Feedback.h"
@@ -1372,6 +1373,14 @@ bool TSW_PP1_A::eventFilter(QObject *watched, QEvent *event)
                 guarded([this] { m_data->areasSaved(); });
             } else if (particularsExits().contains(name)) {
                 guarded([this] { m_data->particularsLeft(); });
+            } else if (m_fieldOf.value(w) == QLatin1String("LICENSE") && s.row() >= 0) {
+                // A number another student holds is told, naming him; the value stays as typed.
+                const QString license = s.value(QStringLiteral("LICENSE")).toString();
+                guarded([&] {
+                    if (const auto holder = classwin::studentNumberHolder(m_data->database(), m_data->cohort(), license,
+                                                                          s.value(QStringLiteral("SCLINK")).toString()))
+                        m_class.prompter().warn(classwin::duplicateNumberMessage(license, *holder));
+                });
             }
         }
     }

@@ -37,6 +37,12 @@ bool WidgetPrompter::ask(const QString &question)
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+bool WidgetPrompter::askDefaultNo(const QString &question)
+{
+    return QMessageBox::question(m_parent, QApplication::applicationDisplayName(), question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 void WidgetPrompter::inform(const QString &message)
 {
     QMessageBox::information(m_parent, QApplication::applicationDisplayName(), message);

@@ -128,6 +128,7 @@ class WidgetPrompter : public core::Prompter {
 public:
     explicit WidgetPrompter(QWidget *parent = nullptr) : m_parent(parent) {}
     bool ask(const QString &question) override;
+    bool askDefaultNo(const QString &question) override;
     void inform(const QString &message) override;
     void warn(const QString &message) override;
 private:

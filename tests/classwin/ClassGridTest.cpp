@@ -1,0 +1,165 @@
+// Typing into the class window's grids: a row appended by Down on the last row, a student number
+// that another student holds, and the last typed cell when the window closes.
+#include "classwin/ui/ClassWindow.h"
+#include "core/Feedback.h"
+#include "ui/DataGrid.h"
+#include "MainWindowHost.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace classwin;
+
+namespace {
+
+struct Prompter : core::Prompter {
+    QStringList asked, told;
+    bool ask(const QString &q) override { asked << q; return true; }
+    void inform(const QString &m) override { told << m; }
+};
+
+struct Fixture : MainWindowHost<Prompter> {
+    Fixture() : MainWindowHost(QStringLiteral("2564")) {}
+    ~Fixture() { closeAll(); }
+    int count(const QString &where = QStringLiteral("1"))
+    {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(student, where)).toInt();
+    }
+    // ม.2 in 2564 is cohort 2565.
+    QString student = QStringLiteral("\"Y_2565_Std_2_Student\"");
+};
+
+// Qt's warnings while it lives.
+struct Warnings {
+    static inline QStringList list;
+    QtMessageHandler previous;
+    Warnings() : previous(qInstallMessageHandler(handler)) { list.clear(); }
+    ~Warnings() { qInstallMessageHandler(previous); }
+    static void handler(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type == QtWarningMsg || type == QtCriticalMsg)
+            list << message;
+    }
+};
+
+// The class window on its first page whose grid edits `field`, standing on that column.
+ui::DataGrid *gridWith(ClassWindow *w, const QString &field)
+{
+    for (const ListView &v : w->views()) {
+        ui::DataGrid *g = w->grid(v.grid);
+        if (!g)
+            continue;
+        const int column = g->datasetModel()->columnOf(field);
+        if (column < 0 || !(g->datasetModel()->flags(g->datasetModel()->index(0, column)) & Qt::ItemIsEditable))
+            continue;
+        w->showView(v.name);
+        g->setCurrentIndex(g->datasetModel()->index(std::max(0, w->students().row()), column));
+        return g;
+    }
+    return nullptr;
+}
+
+// Opens the editor of the current cell, types the text and leaves with the key (0: stays).
+QLineEdit *type(ui::DataGrid *g, const QString &text, int key = 0)
+{
+    g->edit(g->currentIndex());
+    auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
+    if (!editor)
+        return nullptr;
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    if (key)
+        QTest::keyClick(editor, Qt::Key(key));
+    QCoreApplication::processEvents();
+    return editor;
+}
+
+} // namespace
+
+TEST(ClassGrid, DownOnTheLastRowMakesAStudentOnlyWhenSomethingIsTyped)
+{
+    Fixture f;
+    ClassWindow *w = f.open(QStringLiteral("ม.2"));
+    ASSERT_NE(w, nullptr);
+    f.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, NOBILL, LICENSE, FNAME, STATUS) VALUES ('00001', '000001', '101', 'ก', 'นักเรียน')")
+                    .arg(f.student));
+    w->students().refresh();
+    ui::DataGrid *g = gridWith(w, QStringLiteral("FNAME"));
+    ASSERT_NE(g, nullptr);
+    g->setFocus();
+
+    // Down and back up: nothing is written, nothing asked.
+    const int questions = f.prompter.asked.size();
+    w->students().last();
+    QTest::keyClick(g, Qt::Key_Down);
+    EXPECT_EQ(w->students().rowCount(), 2);
+    QTest::keyClick(g, Qt::Key_Up);
+    EXPECT_EQ(w->students().rowCount(), 1);
+    EXPECT_EQ(f.count(), 1);
+    EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Y_2565_Std_2_Edu_1A1\"")).toInt(), 0);
+    EXPECT_EQ(f.prompter.asked.size(), questions);
+
+    // Down and a typed name: a whole new student with his key, number and subject rows.
+    QTest::keyClick(g, Qt::Key_Down);
+    ASSERT_NE(type(g, QStringLiteral("สมใจ"), Qt::Key_Up), nullptr);
+    EXPECT_EQ(f.count(), 2);
+    const QList<QVariantList> added = f.db().rows(
+        QStringLiteral("SELECT SCLINK, NOBILL, STATUS, PLLINK FROM %1 WHERE FNAME = 'สมใจ'").arg(f.student));
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added[0], (QVariantList{QStringLiteral("00002"), QStringLiteral("000002"), QStringLiteral("นักเรียน"),
+                                      QStringLiteral("0001")}));
+    const int template11 = f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Y_2565_Std_2_Edu_00\" WHERE PLLINK = '0001' "
+                                                        "AND Class = 'ม.1' AND Term = '1' AND Status IN ('A', 'B')")).toInt();
+    EXPECT_GT(template11, 0);
+    EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Y_2565_Std_2_Edu_1A1\" WHERE SCLINK = '00002'")).toInt(), template11);
+}
+
+TEST(ClassGrid, TypedCellsPostWithoutEditorWarningsAndATakenNumberIsTold)
+{
+    Fixture f;
+    ClassWindow *w = f.open(QStringLiteral("ม.2"));
+    ASSERT_NE(w, nullptr);
+    for (int i = 1; i <= 3; ++i)
+        f.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE, SNAME, FNAME, LNAME, STATUS) VALUES (?, ?, 'เด็กชาย', ?, 'ใจดี', 'นักเรียน')")
+                        .arg(f.student),
+                    {QStringLiteral("0000%1").arg(i), QString::number(100 + i), QStringLiteral("ชื่อ%1").arg(i)});
+    w->students().refresh();
+    ui::DataGrid *g = gridWith(w, QStringLiteral("LICENSE"));
+    ASSERT_NE(g, nullptr);
+    w->students().first();
+
+    Warnings warnings;
+    // Each way of leaving a typed cell posts it, with no complaint of the view about its editor.
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Tab), int(Qt::Key_Down)}) {
+        SCOPED_TRACE(key);
+        const QString sclink = w->currentSclink();
+        ASSERT_NE(type(g, QStringLiteral("9%1").arg(key % 100), key), nullptr);
+        w->students().checkBrowseMode();
+        EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT LICENSE FROM %1 WHERE SCLINK = ?").arg(f.student), {sclink}).toString(),
+                  QStringLiteral("9%1").arg(key % 100));
+        g->setCurrentIndex(g->datasetModel()->index(0, g->datasetModel()->columnOf(QStringLiteral("LICENSE"))));
+    }
+    EXPECT_TRUE(warnings.list.filter(QStringLiteral("editor")).isEmpty()) << warnings.list.join('\n').toStdString();
+    EXPECT_TRUE(f.prompter.told.isEmpty());
+
+    // A number another student holds: the warning names him; the value stays as typed.
+    const QString holder = f.db().scalar(QStringLiteral("SELECT LICENSE FROM %1 WHERE SCLINK = '00003'").arg(f.student)).toString();
+    w->locateStudent(QStringLiteral("00001"));
+    ASSERT_NE(type(g, holder, Qt::Key_Return), nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.prompter.told.size(), 1);
+    EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("เลขประจำตัวนักเรียน %1 ซ้ำกับ เด็กชายชื่อ3  ใจดี (รหัส 00003)").arg(holder)))
+        << f.prompter.told[0].toStdString();
+    w->students().checkBrowseMode();
+    EXPECT_EQ(f.count(QStringLiteral("LICENSE = '%1'").arg(holder)), 2);
+
+    // A cell still open when the window closes reaches the database.
+    w->locateStudent(QStringLiteral("00002"));
+    ASSERT_NE(type(g, QStringLiteral("777")), nullptr);
+    w->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.count(QStringLiteral("SCLINK = '00002' AND LICENSE = '777'")), 1);
+    EXPECT_TRUE(warnings.list.filter(QStringLiteral("editor")).isEmpty()) << warnings.list.join('\n').toStdString();
+}
