@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QTest>
 
 using namespace classwin;
 
@@ -61,6 +61,15 @@ ui::DataGrid *gridWith(ClassWindow *w, const QString &field)
     return nullptr;
 }
 
+// A key pressed and released on the widget (unused keys go on to its parents, as typed keys do).
+void press(QWidget *w, int key)
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &up);
+}
+
 // Opens the editor of the current cell, types the text and leaves with the key (0: stays).
 QLineEdit *type(ui::DataGrid *g, const QString &text, int key = 0)
 {
@@ -69,9 +78,9 @@ QLineEdit *type(ui::DataGrid *g, const QString &text, int key = 0)
     if (!editor)
         return nullptr;
     editor->selectAll();
-    QTest::keyClicks(editor, text);
+    editor->insert(text);
     if (key)
-        QTest::keyClick(editor, Qt::Key(key));
+        press(editor, key);
     QCoreApplication::processEvents();
     return editor;
 }
@@ -93,16 +102,16 @@ TEST(ClassGrid, DownOnTheLastRowMakesAStudentOnlyWhenSomethingIsTyped)
     // Down and back up: nothing is written, nothing asked.
     const int questions = f.prompter.asked.size();
     w->students().last();
-    QTest::keyClick(g, Qt::Key_Down);
+    press(g, Qt::Key_Down);
     EXPECT_EQ(w->students().rowCount(), 2);
-    QTest::keyClick(g, Qt::Key_Up);
+    press(g, Qt::Key_Up);
     EXPECT_EQ(w->students().rowCount(), 1);
     EXPECT_EQ(f.count(), 1);
     EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Y_2565_Std_2_Edu_1A1\"")).toInt(), 0);
     EXPECT_EQ(f.prompter.asked.size(), questions);
 
     // Down and a typed name: a whole new student with his key, number and subject rows.
-    QTest::keyClick(g, Qt::Key_Down);
+    press(g, Qt::Key_Down);
     ASSERT_NE(type(g, QStringLiteral("สมใจ"), Qt::Key_Up), nullptr);
     EXPECT_EQ(f.count(), 2);
     const QList<QVariantList> added = f.db().rows(
