@@ -345,7 +345,7 @@ TEST(Reapply, CountsTheResultsItWouldRemoveAndRecomputesTheAverages)
         QStringList codes;
         for (const LostResult &r : lost)
             codes << r.sclink + QLatin1Char(' ') + r.code + QLatin1Char(' ') + r.grade;
-        EXPECT_EQ(codes, l.lost == 2 ? QStringList{"00001 ค999 4", "00001 ว999 0"} : QStringList{"00001 ว999 0"});
+        EXPECT_EQ(codes, (l.lost == 2 ? QStringList{"00001 ค999 4", "00001 ว999 0"} : QStringList{"00001 ว999 0"}));
         EXPECT_TRUE(lostResultsReport(t.db, t.c, lost).contains(QStringLiteral("ว999 (0)")));
 
         // The averages stand as a fresh computation gives them, for both students.
