@@ -163,7 +163,8 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
 
 void DataGrid::commitData(QWidget *editor)
 {
-    const QModelIndex index = currentIndex(); // cells are edited where the cursor stands
+    // The editor stands on its cell; the cursor may already have left it.
+    const QModelIndex index = indexAt(editor->geometry().center());
     QTableView::commitData(editor);
     if (index.isValid())
         emit cellEdited(index);

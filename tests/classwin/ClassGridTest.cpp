@@ -139,6 +139,7 @@ TEST(ClassGrid, TypedCellsPostWithoutEditorWarningsAndATakenNumberIsTold)
     ASSERT_NE(g, nullptr);
     w->students().first();
 
+    f.prompter.told.clear(); // what the start-up told
     Warnings warnings;
     // Each way of leaving a typed cell posts it, with no complaint of the view about its editor.
     for (int key : {int(Qt::Key_Return), int(Qt::Key_Tab), int(Qt::Key_Down)}) {
@@ -151,7 +152,7 @@ TEST(ClassGrid, TypedCellsPostWithoutEditorWarningsAndATakenNumberIsTold)
         g->setCurrentIndex(g->datasetModel()->index(0, g->datasetModel()->columnOf(QStringLiteral("LICENSE"))));
     }
     EXPECT_TRUE(warnings.list.filter(QStringLiteral("editor")).isEmpty()) << warnings.list.join('\n').toStdString();
-    EXPECT_TRUE(f.prompter.told.isEmpty());
+    EXPECT_TRUE(f.prompter.told.isEmpty()) << f.prompter.told.join(QLatin1Char('\n')).toStdString();
 
     // A number another student holds: the warning names him; the value stays as typed.
     const QString holder = f.db().scalar(QStringLiteral("SELECT LICENSE FROM %1 WHERE SCLINK = '00003'").arg(f.student)).toString();

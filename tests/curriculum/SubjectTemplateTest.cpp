@@ -329,6 +329,7 @@ TEST(Reapply, CountsTheResultsItWouldRemoveAndRecomputesTheAverages)
         t.addSubject(table, QStringLiteral("00001"), QStringLiteral("ว999"), QStringLiteral("0"), 40); // a fail is a result
         t.addSubject(table, QStringLiteral("00001"), QStringLiteral("ส999"), QVariant(), 40);          // nothing entered
         t.addSubject(table, QStringLiteral("00002"), QStringLiteral("ส999"), QString(), 40);
+        t.set(table, QStringLiteral("DEST = 'วิชา ' || EDCODE"));
         t.set(QStringLiteral("Student"), QStringLiteral("LeTGP = 0.16, LETUNIT = 28"));
 
         ReapplyRow rows[6];

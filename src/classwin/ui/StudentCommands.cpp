@@ -138,9 +138,12 @@ void StudentCommands::install()
             connect(g, &ui::DataGrid::cellEdited, this, [this, g](const QModelIndex &index) {
                 const int field = g->datasetModel()->fieldIndex(index.column());
                 if (field >= 0 && g->dataset() == &m_w.students()
-                    && g->dataset()->field(field).name().compare(QLatin1String("LICENSE"), Qt::CaseInsensitive) == 0)
-                    // After the editor has closed: the message must not come in the middle of its commit.
-                    QMetaObject::invokeMethod(this, [this] { checkStudentNumber(); }, Qt::QueuedConnection);
+                    && g->dataset()->field(field).name().compare(QLatin1String("LICENSE"), Qt::CaseInsensitive) == 0) {
+                    // After the editor has closed: the message must not come in the middle of its
+                    // commit. The row is named by its STD_ID (0: the new row being typed).
+                    const qint64 id = g->dataset()->idAt(index.row());
+                    QMetaObject::invokeMethod(this, [this, id] { checkStudentNumber(id); }, Qt::QueuedConnection);
+                }
             });
 
     // A new English row carries the student's identity.
@@ -393,14 +396,18 @@ void StudentCommands::completeAppendedStudent(db::Dataset &row)
     m_appendedPlan = plan.code;
 }
 
-void StudentCommands::checkStudentNumber()
+void StudentCommands::checkStudentNumber(qint64 stdId)
 {
     db::Dataset &list = m_w.students();
-    if (!list.isOpen() || list.row() < 0)
+    if (!list.isOpen())
         return;
-    const QString license = list.value(QStringLiteral("LICENSE")).toString();
+    const int row = stdId ? list.rowOfId(stdId) : (list.state() == db::Dataset::State::Insert ? list.row() : -1);
+    if (row < 0)
+        return;
+    const QString license = list.valueAt(row, list.fieldIndex(QStringLiteral("LICENSE"))).toString();
+    const QString sclink = list.valueAt(row, list.fieldIndex(QStringLiteral("SCLINK"))).toString();
     try {
-        if (const auto holder = studentNumberHolder(m_w.app().database(), m_w.cohort(), license, m_w.currentSclink()))
+        if (const auto holder = studentNumberHolder(m_w.app().database(), m_w.cohort(), license, sclink))
             m_w.prompter().warn(duplicateNumberMessage(license, *holder));
     } catch (const db::Error &) {
         // The check is a help; a failing look-up leaves the value as typed.

@@ -76,8 +76,9 @@ private:
     // Runs work under the please-wait window; a db::Error or core::UserError is shown and
     // gives false.
     bool run(const std::function<void(core::Progress *)> &work);
-    // Warns when the current student's number is held by another student of the cohort.
-    void checkStudentNumber();
+    // Warns when the number of the student row (by STD_ID; 0: the row being added) is held by
+    // another student of the cohort.
+    void checkStudentNumber(qint64 stdId);
     // Gives a row appended in a grid, about to be posted, a new student's keys and values.
     void completeAppendedStudent(db::Dataset &row);
     // Writes the values into every selected row (one transaction), then reads the list again;
