@@ -72,6 +72,42 @@ void applyGradeRule(db::Dataset &row, const QString &start, const QString &grade
         row.setValue(QStringLiteral("GP"), *out.gp);
 }
 
+bool isKeptGrade(const QString &gp)
+{
+    const QString g = gp.trimmed();
+    return g == QStringLiteral("ร") || g == QStringLiteral("มส") || g == QStringLiteral("ขส");
+}
+
+TermOutcome termGradeRule(const TermMarks &m)
+{
+    TermOutcome out;
+    const float full = m.full[0] + m.full[1] + m.full[2];
+    if (full == 0.0f)
+        return out;
+    out.syt = m.score[0] + m.score[1] + m.score[2];
+    if (!isKeptGrade(m.gp))
+        out.gp = curriculum::gradeFromPercent(double(out.syt));
+    return out;
+}
+
+void applyTermGradeRule(db::Dataset &row, const QString &calGpa)
+{
+    if (calGpa == False)
+        return;
+    TermMarks m;
+    static const char *const full[] = {"SYT1", "SYT2", "SYT3"};
+    static const char *const score[] = {"SYP", "SYS", "SYF"};
+    for (int i = 0; i < 3; ++i) {
+        m.full[i] = asSingle(row, full[i]);
+        m.score[i] = asSingle(row, score[i]);
+    }
+    m.gp = row.field(QStringLiteral("GP")).asString();
+    const TermOutcome out = termGradeRule(m);
+    row.setValue(QStringLiteral("SYT"), double(out.syt));
+    if (out.gp && *out.gp != m.gp)
+        row.setValue(QStringLiteral("GP"), *out.gp);
+}
+
 Weighting weighting(const QList<AreaWeight> &areas, double letgp, double letpercent, double letgp20,
                     const QString &cutAv)
 {

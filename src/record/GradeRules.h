@@ -48,6 +48,25 @@ GradeOutcome gradeRule(const SubjectMarks &marks, const QString &start, const QS
 // nothing when `calGpa` is exactly "False".
 void applyGradeRule(db::Dataset &row, const QString &start, const QString &gradeYear, const QString &calGpa);
 
+// Levels B and C. A subject row's full marks SYT1 … SYT3, its scores SYP (in-course), SYS
+// (mid-term), SYF (end of term) and the grade as typed.
+struct TermMarks {
+    float full[3] = {};
+    float score[3] = {};
+    QString gp;
+};
+struct TermOutcome {
+    float syt = 0;              // SYT, written on every save
+    std::optional<QString> gp;  // GP, when it changes
+};
+// Grades the rule never overwrites: "ร" (pending), "มส" and "ขส" (not admitted to the final).
+bool isKeptGrade(const QString &gp);
+// With full marks (their single-precision sum not 0) SYT is the single-precision sum of the
+// three scores and GP its band (a kept grade stays); without full marks SYT is 0 and GP stays.
+TermOutcome termGradeRule(const TermMarks &marks);
+// The same on a row in edit or insert state; nothing when `calGpa` is exactly "False".
+void applyTermGradeRule(db::Dataset &row, const QString &calGpa);
+
 // One learning-area row's SYT1 (weight) and SYT3.
 struct AreaWeight {
     double syt1 = 0;

@@ -37,20 +37,26 @@ void editStudent(db::Dataset &s)
 
 RecordData::RecordData(shell::AppContext &app, curriculum::Cohort cohort, ClassData data, core::Prompter &prompter,
                        QObject *parent)
-    : QObject(parent), m_app(app), m_db(app.database()), m_cohort(std::move(cohort)), m_data(data), m_prompter(prompter)
+    : QObject(parent), m_app(app), m_db(app.database()), m_cohort(std::move(cohort)),
+      m_level(RecordLevel::of(m_cohort.level)), m_data(data), m_prompter(prompter)
 {
-    for (int n = 1; n <= 19; ++n) {
+    for (int n = 1; n <= m_level.viewCount(); ++n) {
         auto ds = std::make_unique<db::Dataset>(m_db, this);
         ds->setObjectName(QStringLiteral("Table%1").arg(n));
-        if (n <= 18)
+        switch (m_level.view(n).kind) {
+        case RecordView::Subject:
             ds->events.onNewRecord = [this, n](db::Dataset &d) { newRow(d, n); };
-        if (n <= 12) {
             ds->events.beforePost = [this, n](db::Dataset &d) { beforeSubjectPost(d, n); };
             ds->events.afterPost = [this](db::Dataset &) { subjectsSaved(); };
-        } else if (n == 19) {
+            break;
+        case RecordView::Activity:
+            ds->events.onNewRecord = [this, n](db::Dataset &d) { newRow(d, n); };
+            break;
+        case RecordView::Areas:
             ds->events.afterPost = [this](db::Dataset &) { areasSaved(); };
+            break;
         }
-        m_tables[n - 1] = std::move(ds);
+        m_tables.push_back(std::move(ds));
     }
     // The student list's own after-scroll work comes first; hooks chained after this one stay
     // in place when the record data goes.
@@ -104,21 +110,14 @@ void RecordData::open()
 {
     saveStudent();
     keepOnetRow();
-    for (int n = 1; n <= 19; ++n) {
+    for (int n = 1; n <= m_level.viewCount(); ++n) {
         db::Dataset &ds = table(n);
         if (ds.isOpen())
             ds.close();
-        const int grade = gradeOfTable(n);
-        QString suffix;
-        if (n <= 12)
-            suffix = m_cohort.subjectSuffix(grade, 1, false);
-        else if (n <= 18)
-            suffix = m_cohort.subjectSuffix(grade, 1, true);
-        else
-            suffix = QStringLiteral("Edu_AB");
-        const QString name = m_cohort.table(suffix);
-        if (n <= 12) {
-            ds.setQuery(QStringLiteral("SELECT * FROM %1 WHERE Status = ?").arg(db::quoteIdent(name)), {kindOfTable(n)});
+        const RecordView &v = m_level.view(n);
+        const QString name = m_cohort.table(m_level.suffix(n));
+        if (!v.status.isEmpty()) {
+            ds.setQuery(QStringLiteral("SELECT * FROM %1 WHERE Status = ?").arg(db::quoteIdent(name)), {v.status});
             ds.setUpdateTable(name);
         } else {
             ds.setTable(name);
@@ -126,9 +125,13 @@ void RecordData::open()
         ds.setOrderBy(QStringLiteral("EduSort"));
         ds.setMaster(&students(), Sclink, Sclink);
         ds.open();
+        // Credits of the term grids show a blank for none.
+        if (v.kind == RecordView::Subject && !m_level.isPrimary())
+            ds.field(QStringLiteral("EDUNIT")).setDisplayFormat(QStringLiteral("0.0#;-0.0#; "));
     }
-    table(19).field(QStringLiteral("EDUNIT")).setDisplayFormat(QStringLiteral("0.0#;-0.0#;-"));
-    table(19).field(QStringLiteral("GP")).setDisplayFormat(QStringLiteral("0.00;-0.00; "));
+    db::Dataset &areas = table(m_level.areaView());
+    areas.field(QStringLiteral("EDUNIT")).setDisplayFormat(QStringLiteral("0.0#;-0.0#;-"));
+    areas.field(QStringLiteral("GP")).setDisplayFormat(QStringLiteral("0.00;-0.00; "));
     m_open = true;
 }
 
@@ -153,7 +156,7 @@ void RecordData::studentScrolled()
     if (!m_open || m_filling)
         return;
     keepOnetRow();
-    db::Dataset &areas = table(19);
+    db::Dataset &areas = table(m_level.areaView());
     const QString sclink = currentSclink();
     if (!areas.isOpen() || !areas.isEmpty() || sclink.isEmpty())
         return;
@@ -164,7 +167,10 @@ void RecordData::studentScrolled()
     a.sclink = sclink;
     a.deleteOld = true;
     a.plan = students().field(QStringLiteral("PLLINK")).asString().trimmed();
-    curriculum::copyRecordSubTableReplace(m_db, m_cohort, a);
+    if (m_level.isPrimary())
+        curriculum::copyRecordSubTableReplace(m_db, m_cohort, a);
+    else
+        curriculum::copyRecordSubTable(m_db, m_cohort, a);
     subjectsSaved();
     if (!areas.isEditing())
         areas.refresh();
@@ -174,23 +180,35 @@ void RecordData::studentScrolled()
 
 void RecordData::newRow(db::Dataset &ds, int n)
 {
+    const QString sclink = students().row() >= 0 ? students().field(Sclink).asString() : QString();
     double sort = 1;
     try {
-        sort = m_db.scalar(QStringLiteral("SELECT max(ifnull(EduSort, 0)) FROM %1").arg(db::quoteIdent(ds.updateTable())))
-                   .toDouble() +
-               1;
+        QString sql = QStringLiteral("SELECT max(ifnull(EduSort, 0)) FROM %1").arg(db::quoteIdent(ds.updateTable()));
+        QVariantList values;
+        if (m_level.sortsPerStudent()) {
+            sql += QStringLiteral(" WHERE SCLINK = ?");
+            values << sclink;
+        }
+        sort = m_db.scalar(sql, values).toDouble() + 1;
     } catch (const db::Error &) {
         sort = 1;
     }
+    const RecordView &v = m_level.view(n);
     ds.setValue(QStringLiteral("EduSort"), sort);
-    ds.setValue(Sclink, students().field(Sclink).asString());
-    ds.setValue(QStringLiteral("Class"), m_cohort.classText(gradeOfTable(n)));
-    ds.setValue(QStringLiteral("Status"), kindOfTable(n));
+    ds.setValue(Sclink, sclink);
+    ds.setValue(QStringLiteral("Class"), m_level.classText(n));
+    if (v.term > 0)
+        ds.setValue(QStringLiteral("Term"), QString::number(v.term));
+    ds.setValue(QStringLiteral("Status"), v.rowStatus());
 }
 
 void RecordData::beforeSubjectPost(db::Dataset &ds, int n)
 {
     const QString calGpa = shell::BRead(m_db, m_cohort.zone(QStringLiteral("A")), QStringLiteral("CalGPA"));
+    if (!m_level.isPrimary()) {
+        applyTermGradeRule(ds, calGpa);
+        return;
+    }
     if (students().row() < 0)
         return;
     // A score above the full marks stored on the subject row is refused, naming the student.
@@ -199,7 +217,7 @@ void RecordData::beforeSubjectPost(db::Dataset &ds, int n)
                              .trimmed();
     curriculum::refuseScoreAboveFullMarks(m_cohort.isA(), std::nullopt, ds, name);
     applyGradeRule(ds, students().field(QStringLiteral("START")).asString(),
-                   students().field(gradeYearField(gradeOfTable(n))).asString(), calGpa);
+                   students().field(gradeYearField(m_level.view(n).grade)).asString(), calGpa);
 }
 
 bool RecordData::subjectsSaved()
@@ -212,8 +230,9 @@ bool RecordData::subjectsSaved()
     curriculum::MakerScript script{m_app.APP_PATH, m_app.MaUserGroup};
     if (!curriculum::calGapAllStored(m_db, m_cohort, sclink, script))
         return false;
-    if (table(19).isOpen() && !table(19).isEditing())
-        table(19).refresh();
+    db::Dataset &areas = table(m_level.areaView());
+    if (areas.isOpen() && !areas.isEditing())
+        areas.refresh();
     if (students().row() >= 0)
         students().refreshRecord();
     emit refreshed();
@@ -344,15 +363,21 @@ QString RecordData::addStudent()
 
 // ---------------------------------------------------------------- commands
 
-void RecordData::fillActivities(int grade)
+void RecordData::fillActivities(int grade, int term)
 {
-    db::Dataset &ds = table(12 + grade);
+    if (const int n = m_level.viewOf(RecordView::Activity, grade, term))
+        fillActivityView(n);
+}
+
+void RecordData::fillActivityView(int n)
+{
+    db::Dataset &ds = table(n);
     if (!ds.isOpen())
         return;
     ds.checkBrowseMode();
     for (int r = 0; r < ds.rowCount(); ++r) {
         ds.setRow(r);
-        if (ds.field(QStringLiteral("EDUNIT")).asFloat() == 0)
+        if (!m_level.fillsActivitiesWithoutHours() && ds.field(QStringLiteral("EDUNIT")).asFloat() == 0)
             continue;
         ds.edit();
         ds.setValue(QStringLiteral("GP"), QStringLiteral("ผ"));
@@ -364,8 +389,8 @@ void RecordData::fillActivities(int grade)
 
 void RecordData::fillAllActivities()
 {
-    for (int g = 1; g <= 6; ++g)
-        fillActivities(g);
+    for (const int n : m_level.activityViews())
+        fillActivityView(n);
 }
 
 void RecordData::fillAssessments()
@@ -374,10 +399,8 @@ void RecordData::fillAssessments()
     const bool inserting = s.state() == db::Dataset::State::Insert;
     if (!inserting)
         editStudent(s);
-    s.setValue(QStringLiteral("LESUCCESS"), QStringLiteral("ผ่านทุกรายวิชา"));
-    s.setValue(QStringLiteral("ANSUCCESS"), QStringLiteral("ดี"));
-    s.setValue(QStringLiteral("QUSUCCESS"), QStringLiteral("ดี"));
-    s.setValue(QStringLiteral("EXSUCCESS"), QStringLiteral("ผ่าน"));
+    for (const auto &[field, text] : m_level.assessmentFills())
+        s.setValue(field, text);
     if (inserting)
         s.post();
 }
@@ -388,8 +411,8 @@ void RecordData::fillDecisions()
     const bool inserting = s.state() == db::Dataset::State::Insert;
     if (!inserting)
         editStudent(s);
-    for (const char *f : {"LEDECIDE", "ANDECIDE", "QUDECIDE", "EXDECIDE"})
-        s.setValue(QLatin1String(f), QStringLiteral("ผ่าน"));
+    for (const QString &f : m_level.decisionFields())
+        s.setValue(f, QStringLiteral("ผ่าน"));
     if (inserting)
         s.post();
 }
@@ -486,15 +509,19 @@ QHash<QString, QString> RecordData::captions() const
 {
     QHash<QString, QString> c;
     const QString zoneA = m_cohort.zone(QStringLiteral("A"));
-    const bool six = shell::BRead(m_db, zoneA, QStringLiteral("CalGPA16")).trimmed() == QLatin1String("16");
-    c.insert(QStringLiteral("Label100"), six ? QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)")
-                                             : QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
-    c.insert(QStringLiteral("Panel172"), six ? QStringLiteral("ผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)")
-                                             : QStringLiteral("ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
-    c.insert(QStringLiteral("Panel201"), six ? QStringLiteral("กลุ่มสาระการเรียนรู้ (ป.1-6)")
-                                             : QStringLiteral("กลุ่มสาระการเรียนรู้ (ป.4-6)"));
-    c.insert(QStringLiteral("Panel186"), six ? QStringLiteral("รวม / เฉลี่ย (ป.1 - ป.6)")
-                                             : QStringLiteral("รวม / เฉลี่ย (ป.4 - ป.6)"));
+    if (m_level.isPrimary()) {
+        const bool six = shell::BRead(m_db, zoneA, QStringLiteral("CalGPA16")).trimmed() == QLatin1String("16");
+        c.insert(QStringLiteral("Label100"), six ? QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)")
+                                                 : QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
+        c.insert(QStringLiteral("Panel172"), six ? QStringLiteral("ผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)")
+                                                 : QStringLiteral("ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
+        c.insert(QStringLiteral("Panel201"), six ? QStringLiteral("กลุ่มสาระการเรียนรู้ (ป.1-6)")
+                                                 : QStringLiteral("กลุ่มสาระการเรียนรู้ (ป.4-6)"));
+        c.insert(QStringLiteral("Panel186"), six ? QStringLiteral("รวม / เฉลี่ย (ป.1 - ป.6)")
+                                                 : QStringLiteral("รวม / เฉลี่ย (ป.4 - ป.6)"));
+    } else {
+        c.insert(QStringLiteral("Label100"), QStringLiteral("ของผลการเรียนเฉลี่ยตลอดหลักสูตร"));
+    }
     const QString zoneYear = m_cohort.zone(m_cohort.year);
     for (const char *name : {"Panel10", "Panel29", "Panel46", "Panel63", "Panel82", "Panel99", "Panel5", "Panel32",
                              "Panel49", "Panel66", "Panel85", "Panel102", "Label93", "Label94"}) {

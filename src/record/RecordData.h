@@ -1,5 +1,5 @@
 #pragma once
-// The data side of the level-A record window (TSW_PP1_A): the nineteen views of the current
+// The data side of the level-A record window (RecordWindow): the nineteen views of the current
 // student's subject, activity and learning-area rows, details of the class window's student
 // list, with the rules that run when they are saved and the commands of the window that need no
 // widget. The window binds its controls to these views and to the class window's datasets; tests
@@ -18,13 +18,14 @@
 
 #include "curriculum/Cohort.h"
 #include "db/Dataset.h"
+#include "record/RecordLevel.h"
 
 #include <QDate>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 
-#include <array>
+#include <vector>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,11 +60,13 @@ public:
     shell::AppContext &app() const { return m_app; }
     db::Database &database() const { return m_db; }
     const curriculum::Cohort &cohort() const { return m_cohort; }
+    const RecordLevel &level() const { return m_level; }
     db::Dataset &students() const { return *m_data.students; }
     db::Dataset *onet() const { return m_data.onet; }
     db::Dataset *photo() const { return m_data.photo; }
-    // Table1 … Table19.
+    // The views, numbered as RecordLevel numbers them.
     db::Dataset &table(int n) const;
+    int tableCount() const { return int(m_tables.size()); }
 
     // ---- showing and closing
     // Opening of a showing: keeps the student's one O-NET row, then opens the nineteen views as
@@ -78,10 +81,10 @@ public:
     void saveAll();
 
     // ---- rules on saving (also called by the field exits and by other windows)
-    // Table1AfterPost: the student's averages again (CalGapAll); on success the learning-area
+    // After a subject row is saved: the student's averages again (CalGapAll); on success the learning-area
     // view and the student's row are read again. False when the computation is off or failed.
     bool subjectsSaved();
-    // Table19AfterPost: learning-area totals and the weighted final grade again, student saved.
+    // After a learning-area row is saved: learning-area totals and the weighted final grade again, student saved.
     bool areasSaved();
 
     // ---- field exits
@@ -114,11 +117,12 @@ public:
     void setPlanChooser(PlanChooser chooser) { m_planChooser = std::move(chooser); }
 
     // ---- commands of the window
-    // "ผ" of one grade's activities (1-6): every activity row with hours gets GP "ผ", saved.
-    void fillActivities(int grade);
+    // "ผ" of the activities of one grade (and term on levels B and C): each row gets GP "ผ",
+    // saved (level A passes over rows without hours).
+    void fillActivities(int grade, int term = 0);
     void fillAllActivities();
     // "ผ" beside "สรุปผลการประเมิน" and "ผ่าน" beside "ผลการตัดสิน": the usual results and the
-    // four decisions; the student stays in edit mode unless he is new.
+    // decisions of the level; the student stays in edit mode unless he is new.
     void fillAssessments();
     void fillDecisions();
     // The graduation date "-".
@@ -156,6 +160,7 @@ private:
     void studentScrolled();
     void newRow(db::Dataset &ds, int n);
     void beforeSubjectPost(db::Dataset &ds, int n);
+    void fillActivityView(int n);
     void refreshIdleViews();
     void keepOnetRow();
     QString currentSclink() const;
@@ -164,9 +169,10 @@ private:
     shell::AppContext &m_app;
     db::Database &m_db;
     curriculum::Cohort m_cohort;
+    const RecordLevel &m_level;
     ClassData m_data;
     core::Prompter &m_prompter;
-    std::array<std::unique_ptr<db::Dataset>, 19> m_tables;
+    std::vector<std::unique_ptr<db::Dataset>> m_tables;
     bool m_open = false;
     bool m_filling = false;
     PlanChooser m_planChooser;

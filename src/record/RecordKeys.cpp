@@ -2,19 +2,10 @@
 
 namespace record {
 
-EnterTarget enterTarget(const QString &field)
+namespace {
+
+EnterTarget walk(const QStringList &particulars, const QStringList &summary, const QString &field)
 {
-    static const QStringList particulars = {
-        QStringLiteral("NOBOOK"),  QStringLiteral("NOBILL"),   QStringLiteral("START"),   QStringLiteral("FROMSC"),
-        QStringLiteral("FROMJUN"), QStringLiteral("FICLASS"),  QStringLiteral("SNAME"),   QStringLiteral("FNAME"),
-        QStringLiteral("LNAME"),   QStringLiteral("LICENSE"),  QStringLiteral("IDCODE"),  QStringLiteral("BDATE"),
-        QStringLiteral("BMONTH"),  QStringLiteral("BYEAR"),    QStringLiteral("SEX"),     QStringLiteral("NATION"),
-        QStringLiteral("RELIGION"), QStringLiteral("FSNAME"),  QStringLiteral("FFNAME"),  QStringLiteral("FLNAME"),
-        QStringLiteral("MSNAME"),  QStringLiteral("MFNAME"),   QStringLiteral("MLNAME")};
-    static const QStringList summary = {
-        QStringLiteral("LESUCCESS"), QStringLiteral("LEDECIDE"), QStringLiteral("ANSUCCESS"), QStringLiteral("ANDECIDE"),
-        QStringLiteral("QUSUCCESS"), QStringLiteral("QUDECIDE"), QStringLiteral("EXSUCCESS"), QStringLiteral("EXDECIDE"),
-        QStringLiteral("FINISH"),    QStringLiteral("OUTDATE"),  QStringLiteral("OUTPROB")};
     const QString f = field.toUpper();
     for (const QStringList *chain : {&particulars, &summary}) {
         const int i = chain->indexOf(f);
@@ -25,6 +16,61 @@ EnterTarget enterTarget(const QString &field)
         return {chain == &particulars ? EnterTarget::FirstGrid : EnterTarget::NextStudent, {}};
     }
     return {};
+}
+
+const QStringList &particularsChain()
+{
+    static const QStringList particulars = {
+        QStringLiteral("NOBOOK"),  QStringLiteral("NOBILL"),   QStringLiteral("START"),   QStringLiteral("FROMSC"),
+        QStringLiteral("FROMJUN"), QStringLiteral("FICLASS"),  QStringLiteral("SNAME"),   QStringLiteral("FNAME"),
+        QStringLiteral("LNAME"),   QStringLiteral("LICENSE"),  QStringLiteral("IDCODE"),  QStringLiteral("BDATE"),
+        QStringLiteral("BMONTH"),  QStringLiteral("BYEAR"),    QStringLiteral("SEX"),     QStringLiteral("NATION"),
+        QStringLiteral("RELIGION"), QStringLiteral("FSNAME"),  QStringLiteral("FFNAME"),  QStringLiteral("FLNAME"),
+        QStringLiteral("MSNAME"),  QStringLiteral("MFNAME"),   QStringLiteral("MLNAME")};
+    return particulars;
+}
+
+} // namespace
+
+EnterTarget enterTarget(const QString &field)
+{
+    static const QStringList summary = {
+        QStringLiteral("LESUCCESS"), QStringLiteral("LEDECIDE"), QStringLiteral("ANSUCCESS"), QStringLiteral("ANDECIDE"),
+        QStringLiteral("QUSUCCESS"), QStringLiteral("QUDECIDE"), QStringLiteral("EXSUCCESS"), QStringLiteral("EXDECIDE"),
+        QStringLiteral("FINISH"),    QStringLiteral("OUTDATE"),  QStringLiteral("OUTPROB")};
+    return walk(particularsChain(), summary, field);
+}
+
+EnterTarget termEnterTarget(const QString &field)
+{
+    static const QStringList summary = {
+        QStringLiteral("LEAUNIT"),   QStringLiteral("LEAPASS"),  QStringLiteral("LEADECIDE"), QStringLiteral("LEBUNIT"),
+        QStringLiteral("LEBPASS"),   QStringLiteral("LEBDECIDE"), QStringLiteral("ANSUCCESS"), QStringLiteral("ANDECIDE"),
+        QStringLiteral("QUSUCCESS"), QStringLiteral("QUDECIDE"), QStringLiteral("EXSUCCESS"), QStringLiteral("EXDECIDE"),
+        QStringLiteral("FINISH"),    QStringLiteral("OUTDATE"),  QStringLiteral("OUTPROB")};
+    return walk(particularsChain(), summary, field);
+}
+
+int termViewOfGrid(int grid)
+{
+    if (grid >= 1 && grid <= 6)
+        return grid;
+    if (grid >= 13 && grid <= 18)
+        return grid - 6;
+    if (grid == 19 || grid == 20)
+        return 13;
+    return 0;
+}
+
+int termNextGrid(int grid)
+{
+    if (grid >= 1 && grid <= 5)
+        return grid + 1;
+    if (grid == 6)
+        return 13;
+    if (grid >= 13 && grid <= 17)
+        return grid + 1;
+    return 0;
 }
 
 int tableOfGrid(int grid)

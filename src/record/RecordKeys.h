@@ -22,6 +22,17 @@ struct EnterTarget {
     QString field;
 };
 EnterTarget enterTarget(const QString &field);
+// The same on the form of levels B and C: the particulars as on level A, then the back page
+// from LEAUNIT (credits of basic subjects) through the decisions to OUTPROB.
+EnterTarget termEnterTarget(const QString &field);
+
+// The grids of the window of levels B and C: DBGrid1 … DBGrid6 the subjects of the six
+// class-terms (views 1-6), DBGrid13 … DBGrid18 their activities (views 7-12), DBGrid19 and
+// DBGrid20 the learning areas of the back and front page (view 13).
+int termViewOfGrid(int grid);
+// The Enter chain of those grids: DBGrid1 → … → DBGrid6 → DBGrid13 → … → DBGrid18; 0 after
+// the last (the focus goes to LEAUNIT).
+int termNextGrid(int grid);
 
 // The grids of the window by number (DBGrid1 … DBGrid20) and the views they show.
 //   DBGrid1, 3, 5, 7, 9, 11   basic subjects of ป.1 … ป.6    Table1 … Table6

@@ -100,7 +100,7 @@ void recomputeClass(RecordData &data)
         throw db::Error(QStringLiteral("คำนวณผลการเรียนไม่สำเร็จ: ") + outcome.error);
 }
 
-// Table name and the template's class and status of a grid with a menu.
+// Table, template class tag and status of a view.
 struct GridTarget {
     int table = 0;
     QString suffix;
@@ -108,28 +108,52 @@ struct GridTarget {
     QString status;
 };
 
-std::optional<GridTarget> gridTarget(const RecordData &data, int grid)
+std::optional<GridTarget> gridTarget(const RecordData &data, int view)
 {
-    if (grid < 1 || grid > 20 || grid == 19)
+    const RecordLevel &level = data.level();
+    if (view < 1 || view > level.viewCount())
         return std::nullopt;
     GridTarget t;
-    t.table = tableOfGrid(grid);
-    t.status = kindOfTable(t.table);
-    const int grade = gradeOfTable(t.table);
-    if (t.table <= 12)
-        t.suffix = data.cohort().subjectSuffix(grade, 1, false);
-    else if (t.table <= 18)
-        t.suffix = data.cohort().subjectSuffix(grade, 1, true);
-    else
-        t.suffix = QStringLiteral("Edu_AB");
-    if (t.table <= 18)
-        t.classText = data.cohort().classText(grade);
+    t.table = view;
+    t.status = level.view(view).rowStatus();
+    t.suffix = level.suffix(view);
+    t.classText = level.classTermTag(view);
     return t;
 }
 
 } // namespace
 
 // ---------------------------------------------------------------- field menu
+
+std::optional<WiredField> wiredTermField(const QString &field)
+{
+    static const QHash<QString, WiredField> w = [] {
+        QHash<QString, WiredField> h;
+        auto add = [&h](const QString &field, WiredField::Kind kind, bool recompute = false) {
+            h.insert(field, WiredField{field, kind, recompute});
+        };
+        for (const char *f : {"NOBOOK", "NOBILL"})
+            add(QLatin1String(f), WiredField::Number);
+        for (const char *f : {"START", "FROMSC", "FROMJUN", "FICLASS", "NATION", "RELIGION", "LEADECIDE", "LEBDECIDE",
+                              "ANSUCCESS", "ANDECIDE", "QUSUCCESS", "QUDECIDE", "EXSUCCESS", "EXDECIDE", "FINISH",
+                              "OUTDATE", "OUTPROB"})
+            add(QLatin1String(f), WiredField::Text);
+        for (const char *f : {"YEAR01", "YEAR02", "YEAR03"})
+            add(QLatin1String(f), WiredField::Text, true);
+        add(QStringLiteral("LETPERCENT"), WiredField::Percent, true);
+        for (const char *f : {"STUDY", "MEMO"})
+            add(QLatin1String(f), WiredField::Rich);
+        for (int i = 1; i <= 6; ++i) {
+            add(QStringLiteral("CGPA%1").arg(i, 2, 10, QLatin1Char('0')), WiredField::CheckBox, true);
+            add(QStringLiteral("PGPA%1").arg(i, 2, 10, QLatin1Char('0')), WiredField::CheckBox);
+        }
+        return h;
+    }();
+    const auto it = w.constFind(field);
+    if (it == w.cend())
+        return std::nullopt;
+    return *it;
+}
 
 std::optional<WiredField> wiredField(const QString &control)
 {
@@ -202,7 +226,9 @@ int applyFieldToStudents(RecordData &data, const WiredField &w, int result, cons
         sql += QStringLiteral(" AND PLLINK = ?");
         values << student.field(QStringLiteral("PLLINK")).asString();
     }
-    if (result == ToSamePlanEmpty && (w.kind == WiredField::Text || w.kind == WiredField::Percent))
+    // Only where still empty: the document numbers and remarks too, or every student of the plan
+    // would get the same book and number.
+    if (result == ToSamePlanEmpty && w.kind != WiredField::CheckBox)
         sql += QStringLiteral(" AND ifnull(%1, '') = ''").arg(db::quoteIdent(w.field));
 
     db::Database &db = data.database();
@@ -219,19 +245,6 @@ int applyFieldToStudents(RecordData &data, const WiredField &w, int result, cons
 
 // ---------------------------------------------------------------- grid menu
 
-QString gridMenuTitle(int grid)
-{
-    if (grid >= 1 && grid <= 12) {
-        const int grade = gradeOfGrid(grid);
-        return grid % 2 ? QStringLiteral("รายวิชาพื้นฐานชั้น ป.%1").arg(grade) : QStringLiteral("รายวิชาเพิ่มเติม ป.%1").arg(grade);
-    }
-    if (grid >= 13 && grid <= 18)
-        return QStringLiteral("รายวิชากิจกรรมพัฒนาผู้เรียน ป.%1").arg(grid - 12);
-    if (grid == 20)
-        return QStringLiteral("รายวิชากลุ่มสาระการเรียนรู้");
-    return {};
-}
-
 QString gridDeleteCaption(const QString &edcode, const QString &dest)
 {
     return QStringLiteral("ต้องการ ลบเฉพาะวิชา  ") + edcode + QLatin1Char(' ') + dest + QStringLiteral(" ของนักเรียนทุกคน ออก");
@@ -242,7 +255,7 @@ QString planChangeQuestion(const QString &oldName, const QString &newName)
     return QStringLiteral("ต้องการ Update แผนการศึกษา  ") + QLatin1Char('\n') + oldName + QStringLiteral(" -> ") + newName;
 }
 
-void recreateGridRows(RecordData &data, int grid)
+void recreateGridRows(RecordData &data, int grid, bool deleteOld, const QString &plan)
 {
     const auto target = gridTarget(data, grid);
     db::Dataset &student = data.students();
@@ -258,8 +271,8 @@ void recreateGridRows(RecordData &data, int grid)
     a.classText = target->classText;
     a.kind = target->status;
     a.sclink = sclink;
-    a.deleteOld = true;
-    a.plan = student.field(QStringLiteral("PLLINK")).asString().trimmed();
+    a.deleteOld = deleteOld;
+    a.plan = plan.isNull() ? student.field(QStringLiteral("PLLINK")).asString().trimmed() : plan;
     db::Database &db = data.database();
     {
         db::Transaction tx(db);
@@ -344,6 +357,24 @@ void renumberGrid(RecordData &data, int grid)
     view.first();
 }
 
+int deleteStudentRows(RecordData &data, int view)
+{
+    const auto target = gridTarget(data, view);
+    db::Dataset &student = data.students();
+    if (!target || !student.isOpen() || student.row() < 0)
+        return 0;
+    const QString sclink = student.field(Sclink).asString().trimmed();
+    db::Dataset &rows = data.table(target->table);
+    if (rows.isEditing())
+        rows.cancel();
+    const int deleted = data.database().exec(
+        QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(data.cohort().quoted(target->suffix)), {sclink});
+    data.subjectsSaved();
+    data.areasSaved();
+    rows.refresh();
+    return deleted;
+}
+
 // ---------------------------------------------------------------- set as default
 
 QString setAsDefaultQuestion()
@@ -352,13 +383,11 @@ QString setAsDefaultQuestion()
            QLatin1Char('\n') + QStringLiteral("ถ้าต้องการให้นักเรียนคนอื่นเปลี่ยนด้วยจะต้องใช้ เครื่องมือเปลี่ยนจากค่าเริ่มต้น...");
 }
 
-void copyStudentToDefault(db::Dataset &student, db::Dataset &defaults)
+void copyStudentToDefault(const RecordLevel &level, db::Dataset &student, db::Dataset &defaults)
 {
     editOrAppend(defaults);
-    for (const char *f : {"START", "FROMSC", "FROMJUN", "FICLASS", "YEAR01", "YEAR02", "YEAR03", "YEAR04", "YEAR05",
-                          "YEAR06", "NATION", "RELIGION", "LESUCCESS", "LEDECIDE", "ANSUCCESS", "ANDECIDE", "QUSUCCESS",
-                          "QUDECIDE", "EXSUCCESS", "EXDECIDE", "FINISH", "OUTDATE", "OUTPROB"})
-        defaults.setValue(QLatin1String(f), student.field(QLatin1String(f)).asString());
+    for (const QString &f : level.defaultTextFields())
+        defaults.setValue(f, student.field(f).asString());
     for (const char *f : {"LETPERCENT", "STUDY", "MEMO"})
         defaults.setValue(QLatin1String(f), student.value(QLatin1String(f)));
     postIfEditing(defaults);
@@ -374,12 +403,15 @@ int saveViewsAsTemplate(RecordData &data, const QString &plan)
     db::Transaction tx(db);
     db.exec(QStringLiteral("DELETE FROM %1 WHERE PLLINK = ?").arg(db::quoteIdent(templ)), {plan});
     int written = 0;
-    for (int n = 1; n <= 19; ++n) {
+    const RecordLevel &level = data.level();
+    for (int n = 1; n <= level.viewCount(); ++n) {
         db::Dataset &view = data.table(n);
         if (!view.isOpen())
             continue;
-        const int grade = gradeOfTable(n);
-        const QString classText = n <= 18 ? data.cohort().classText(grade) : QString();
+        const RecordView &kind = level.view(n);
+        const QString classText = level.classText(n);
+        // Subjects of levels B and C keep their own kind (basic or additional).
+        const bool ownStatus = !level.isPrimary() && kind.kind == RecordView::Subject;
         for (int r = 0; r < view.rowCount(); ++r) {
             QStringList columns;
             QVariantList values;
@@ -398,11 +430,16 @@ int saveViewsAsTemplate(RecordData &data, const QString &plan)
             put(QStringLiteral("PLLINK"), plan);
             put(Sclink, QString());
             put(QStringLiteral("Class"), classText);
+            if (kind.term > 0)
+                put(QStringLiteral("Term"), QString::number(kind.term));
             from(QStringLiteral("EDCODE"), QStringLiteral("EDCODE"));
             from(QStringLiteral("DESCODE"), QStringLiteral("DESCODE"));
             from(QStringLiteral("Dest"), QStringLiteral("DEST"));
             put(QStringLiteral("EduSort"), r + 1);
-            put(QStringLiteral("Status"), kindOfTable(n));
+            if (ownStatus && view.fieldIndex(QStringLiteral("Status")) >= 0)
+                put(QStringLiteral("Status"), view.valueAt(r, view.fieldIndex(QStringLiteral("Status"))));
+            else
+                put(QStringLiteral("Status"), kind.rowStatus());
             from(QStringLiteral("EDUNIT"), QStringLiteral("EDUNIT"));
             for (int k = 1; k <= 4; ++k) {
                 from(QStringLiteral("SY%1").arg(k), QStringLiteral("SYT%1").arg(k));

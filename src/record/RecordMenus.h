@@ -1,5 +1,5 @@
 #pragma once
-// The two right-click menus of the level-A record window and its set-as-default command, without
+// The two right-click menus of the record window and its set-as-default command, without
 // the window: what the choice dialog's results do to the student's rows, to the class's default
 // record, to the other students and to the cohort's curriculum template.
 //
@@ -7,6 +7,7 @@
 // error reaches the caller (the window shows it) with nothing changed. Values are always bound.
 
 #include "curriculum/Cohort.h"
+#include "record/RecordLevel.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,7 @@ namespace record {
 
 class RecordData;
 
-// Results of the choice dialog TMenuSelectDefault (its buttons from the top).
+// Results of the choice dialog ChoiceDialog (its buttons from the top).
 enum MenuResult { ToDefault = 1, ToAll = 6, ToSamePlan = 30, ToSamePlanEmpty = 40, Other50 = 50, MenuExit = 2 };
 
 // ---------------------------------------------------------------- field menu
@@ -46,6 +47,9 @@ struct WiredField {
 std::optional<WiredField> wiredField(const QString &control);
 // Every control name that carries the field menu.
 QStringList wiredControls();
+// Levels B and C: what the field menu of a control bound to `field` does; nothing for a field
+// without the menu.
+std::optional<WiredField> wiredTermField(const QString &field);
 
 // Result 1: the control's field of the student into the default record (a row appended when
 // it has none), posted. The book and number fields, check boxes and the controls without a
@@ -57,24 +61,24 @@ QString fieldMenuQuestion(int result, db::Dataset &student);
 
 // Results 6, 30 and 40: `text` (what the control shows; "1"/"0" for a check box) into the same
 // field of every enrolled student (STATUS "นักเรียน") of the cohort, of those with the
-// student's plan (30, 40), and for 40 only where the field is still empty. One transaction
+// student's plan (30, 40), and for 40 only where the field is still empty (NULL or ''). One transaction
 // with the recomputation of the class's averages where the field asks for it. Returns the
 // number of students changed; nothing is run when the control sets nothing.
 int applyFieldToStudents(RecordData &data, const WiredField &w, int result, const QString &text);
 
 // ---------------------------------------------------------------- grid menu
 
-// The dialog title of a grid's menu (DBGrid1 … DBGrid18, DBGrid20); empty for a grid without.
-QString gridMenuTitle(int grid);
 // The caption of the delete button for the grid's current row.
 QString gridDeleteCaption(const QString &edcode, const QString &dest);
 // The question before the student's plan is changed to the chosen one.
 QString planChangeQuestion(const QString &oldName, const QString &newName);
 
+// The grid commands take the number of the view the grid shows (RecordLevel numbering).
 // Result 1: the grid's rows of the student made afresh from his plan's template (subject rows
 // keep the scores of subjects the plan still lists), then his averages again. The learning-area
-// grid's rows are all replaced. One transaction.
-void recreateGridRows(RecordData &data, int grid);
+// grid's rows are all replaced. One transaction. `deleteOld` false merges the template into the
+// student's rows; `plan` names another plan than the student's.
+void recreateGridRows(RecordData &data, int grid, bool deleteOld = true, const QString &plan = QString());
 // Result 6: the grid's current subject (by code, else by name) deleted from the grid's table for
 // every student; then the averages again. Nothing is deleted when the row has neither. Returns
 // the number of rows deleted.
@@ -82,6 +86,9 @@ int deleteSubjectEverywhere(RecordData &data, int grid);
 // Result 40: EduSort 1, 2, 3 … in the view's present order, each row saved with its rules. One
 // transaction: on error nothing is changed and the view is read again.
 void renumberGrid(RecordData &data, int grid);
+// Result 50 of level C: the student's rows of the view's table deleted; then the averages again.
+// Returns the number of rows deleted.
+int deleteStudentRows(RecordData &data, int view);
 
 // ---------------------------------------------------------------- set as default
 
@@ -89,10 +96,11 @@ void renumberGrid(RecordData &data, int grid);
 QString setAsDefaultQuestion();
 // The student's particulars, years, decisions, weighting and remarks into the default record
 // (a row appended when it has none), posted.
-void copyStudentToDefault(db::Dataset &student, db::Dataset &defaults);
-// The nineteen views of the student become the template of the plan in Edu_00: the plan's old
+void copyStudentToDefault(const RecordLevel &level, db::Dataset &student, db::Dataset &defaults);
+// The views of the student become the template of the plan in Edu_00: the plan's old
 // template rows are deleted and one row per row of each view is written (sort number = its
-// position in the view). One transaction. Returns the number of rows written.
+// position in the view; class, term and kind of the view; subjects of levels B and C keep their
+// own kind). One transaction: on error the old template stays and the error reaches the caller. Returns the number of rows written.
 int saveViewsAsTemplate(RecordData &data, const QString &plan);
 
 } // namespace record

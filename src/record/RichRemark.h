@@ -1,6 +1,6 @@
 #pragma once
 // The two rich-text remarks of a student (STUDY, the school's assessment criteria; MEMO, the
-// remarks) as the remark editor TSW_RICHEDIT handles them, without the window: which field a
+// remarks) as the remark editor RemarkEditor handles them, without the window: which field a
 // title edits, the zoom steps, and the school's prepared text that "New" puts in.
 
 #include <QString>

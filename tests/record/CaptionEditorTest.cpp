@@ -4,7 +4,7 @@
 
 #include "record/CaptionStore.h"
 #include "record/ui/RecordWindow.h"
-#include "record/ui/SetDocument.h"
+#include "record/ui/CaptionDialog.h"
 #include "shell/SchoolRecord.h"
 
 #include <gtest/gtest.h>
@@ -97,11 +97,11 @@ TEST(CaptionEditor, SchoolCaptionsRewriteMaSt2To10AndKeepTheOthers)
 namespace {
 
 struct CaptionWindow : CaptionFixture {
-    std::unique_ptr<TSW_PP1_A> win;
+    std::unique_ptr<RecordWindow> win;
     CaptionWindow()
     {
         cw->locateStudent(QStringLiteral("00001"));
-        win = std::make_unique<TSW_PP1_A>(*cw);
+        win = std::make_unique<RecordWindow>(*cw);
         win->prepare();
         win->show();
     }
@@ -122,7 +122,7 @@ TEST(CaptionEditor, RightClickEditsTheRegistrarForTheWholeSchoolAndCancelChanges
     QString title;
     testsupport::answerNextDialog(1, [&](QDialog *d) {
         title = d->windowTitle();
-        auto *memo = static_cast<TSetDocument *>(d)->memo();
+        auto *memo = static_cast<CaptionDialog *>(d)->memo();
         memo->setPlainText(QStringLiteral("นางสาวมาลี ศรีสุข"));
         QFont big = memo->font();
         big.setPointSize(18);
@@ -135,7 +135,7 @@ TEST(CaptionEditor, RightClickEditsTheRegistrarForTheWholeSchoolAndCancelChanges
     EXPECT_EQ(f.w.context().MaSt8, QStringLiteral("นางสาวมาลี ศรีสุข"));
     EXPECT_EQ(f.read(QStringLiteral("SetFrom_1_FS2567"), "Label53"), QStringLiteral("18"));
 
-    testsupport::answerNextDialog(2, [](QDialog *d) { static_cast<TSetDocument *>(d)->memo()->setPlainText(QStringLiteral("x")); });
+    testsupport::answerNextDialog(2, [](QDialog *d) { static_cast<CaptionDialog *>(d)->memo()->setPlainText(QStringLiteral("x")); });
     f.win->captionMouseDown(QStringLiteral("Panel10"), Qt::RightButton);
     EXPECT_EQ(f.read(QStringLiteral("SetFrom_1_2567"), "Panel10"), QStringLiteral("Nil"));
     EXPECT_NE(f.label("Panel10")->text(), QStringLiteral("x"));
@@ -166,7 +166,7 @@ TEST(CaptionEditor, ShowsTheTextDialogOverTheSignatureBlock)
     f.win->showPage(1);
     QPixmap shot;
     testsupport::answerNextDialog(2, [&](QDialog *d) {
-        static_cast<TSetDocument *>(d)->memo()->setPlainText(QStringLiteral("ผู้อำนวยการโรงเรียนบ้านหนองบัว"));
+        static_cast<CaptionDialog *>(d)->memo()->setPlainText(QStringLiteral("ผู้อำนวยการโรงเรียนบ้านหนองบัว"));
         QApplication::processEvents();
         // The dialog over the window, as the user sees it.
         shot = f.win->grab();

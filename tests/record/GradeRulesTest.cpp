@@ -109,6 +109,8 @@ TEST(Weighting, CutOrKeptShareAndFinalGrade)
         {"cut after rounding to three decimals: 3.456 at 80 per cent", 3.456, 80, 0, "1", 2.76},
         {"any other CutAV cuts", 3.456, 80, 0, "Nil", 2.76},
         {"no share", 3.9, 0, 0.7, "1", 0},
+        {"kept: 3.456 at 70 per cent", 3.456, 70, 0, "0", 3.456 * double(0.7f)},
+        {"cut: 3.456 at 70 per cent gives 2.419, cut to 2.41", 3.456, 70, 0.25, "1", 2.41},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

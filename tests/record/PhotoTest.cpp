@@ -244,11 +244,11 @@ namespace {
 
 struct DialogFixture : PhotoFixture {
     QTemporaryDir dir;
-    std::unique_ptr<Tagetpic> dlg;
+    std::unique_ptr<PhotoDialog> dlg;
     DialogFixture()
     {
         cw->locateStudent(QStringLiteral("00001"));
-        dlg = std::make_unique<Tagetpic>(*cw);
+        dlg = std::make_unique<PhotoDialog>(*cw);
         dlg->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
     }
@@ -297,7 +297,7 @@ TEST(PhotoDialog, StoresTheFramedPartWithWhiteOutsideThePicture)
     EXPECT_TRUE(fx.c("SpeedButton6")->isEnabled());
 }
 
-TEST(PhotoDialog, UnreadableFileIsToldAndStoresWhite)
+TEST(PhotoDialog, UnreadableFileIsToldAndStoresNothing)
 {
     DialogFixture fx;
     QFile bad(fx.dir.filePath(QStringLiteral("broken.jpg")));
@@ -308,9 +308,12 @@ TEST(PhotoDialog, UnreadableFileIsToldAndStoresWhite)
     EXPECT_TRUE(fx.prompter.told.contains(unreadablePictureMessage(QStringLiteral("broken.jpg"))));
     EXPECT_TRUE(fx.dlg->workingPicture().isNull());
     EXPECT_EQ(fx.rows("00001"), 0);
-    // Storing with no picture stores a white one.
-    ASSERT_TRUE(fx.dlg->storeFramed());
-    EXPECT_TRUE(near(decode(fx.stored("00001").toByteArray()).pixel(10, 10), Qt::white));
+    // "เก็บรูป" waits for a picture; storing anyway keeps the stored photo.
+    EXPECT_FALSE(fx.c("SpeedButton6")->isEnabled());
+    EXPECT_FALSE(fx.dlg->storeFramed());
+    EXPECT_EQ(fx.rows("00001"), 0);
+    ASSERT_TRUE(fx.dlg->loadPictureFile(fx.file("blue.png", solid({300, 400}, Qt::blue))));
+    EXPECT_TRUE(fx.c("SpeedButton6")->isEnabled());
 }
 
 TEST(PhotoDialog, NextStudentGetsTheNextPhotoAndRemovalAsksFirst)
@@ -376,6 +379,7 @@ TEST(PhotoDialog, VideoPageWithoutACameraTellsAndStaysUsable)
     EXPECT_FALSE(fx.c("Panel25")->isVisible());
     fx.dlg->showPage(0);
     EXPECT_TRUE(fx.c("Img2")->isVisible());
+    ASSERT_TRUE(fx.dlg->loadPictureFile(fx.file("blue.png", solid({300, 400}, Qt::blue))));
     EXPECT_TRUE(fx.dlg->storeFramed());
 }
 
@@ -383,13 +387,13 @@ TEST(PhotoDialog, DoubleClickOnTheRecordWindowsPhotoOpensIt)
 {
     recordtest::Fixture fx;
     fx.cw->locateStudent(QStringLiteral("00001"));
-    TSW_PP1_A win(*fx.cw);
+    RecordWindow win(*fx.cw);
     win.prepare();
     win.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
     QString field;
     testsupport::answerNextDialog(QDialog::Rejected, [&](QDialog *d) {
-        if (auto *p = qobject_cast<Tagetpic *>(d))
+        if (auto *p = qobject_cast<PhotoDialog *>(d))
             field = p->photoField();
     });
     QTest::mouseDClick(win.control(QStringLiteral("DBImage1")), Qt::LeftButton);

@@ -1,6 +1,8 @@
 #pragma once
 // A level-A class (ป.6 of 2567, cohort 2567) opened in its class window offscreen, with three
 // students, subject rows and learning areas of the first one, and a record data or window on it.
+// Given a class of level B or C (ม.2, ม.5) the same three students get term rows instead: ม.x
+// term 1 three subjects (one without credits), term 2 one subject, term 1 two activities.
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
@@ -11,8 +13,15 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPainter>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QTemporaryDir>
 
@@ -36,6 +45,70 @@ inline void typeText(QWidget *w, const QString &text)
     }
 }
 
+// The named fields and labels of a window that reach past its right edge (cut off unless the
+// page is scrolled).
+inline QStringList clippedControls(QWidget &win)
+{
+    QStringList out;
+    for (QWidget *w : win.findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->objectName().isEmpty() || !(qobject_cast<QLineEdit *>(w) || qobject_cast<QLabel *>(w)))
+            continue;
+        const QRect r(w->mapTo(&win, QPoint(0, 0)), w->size());
+        if (r.right() > win.rect().right())
+            out << w->objectName();
+    }
+    return out;
+}
+
+// A passport-style photo as the photo table stores it (JPEG).
+inline QByteArray passportPhoto()
+{
+    QImage photo(300, 400, QImage::Format_RGB32);
+    photo.fill(QColor(70, 110, 170));
+    {
+        QPainter p(&photo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(235, 200, 170));
+        p.drawEllipse(QRect(95, 70, 110, 140));
+        p.setBrush(QColor(40, 40, 40));
+        p.drawChord(QRect(90, 55, 120, 90), 0, 180 * 16);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRect(40, 230, 220, 200), 60, 60);
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPG");
+    return jpeg;
+}
+
+// Both pages of a record window at 1400 × 900 and at its smallest size: nothing may reach past
+// the right edge. With ZORV_SCREENSHOTS set each is saved there as stem + "-front.png",
+// "-back.png", "-front-smallest.png", "-back-smallest.png".
+template <class Window>
+void checkPages(Window &win, const QString &stem)
+{
+    const QString folder = qEnvironmentVariable("ZORV_SCREENSHOTS");
+    for (const bool smallest : {false, true}) {
+        win.resize(smallest ? win.minimumSize() : QSize(1400, 900));
+        win.show();
+        for (int page = 0; page < 2; ++page) {
+            win.showPage(page);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            win.computeLayout();
+            QApplication::processEvents();
+            EXPECT_EQ(clippedControls(win), QStringList()) << (smallest ? "smallest" : "1400x900") << " page " << page;
+            const QPixmap shot = win.grab();
+            EXPECT_FALSE(shot.isNull());
+            if (!folder.isEmpty())
+                shot.save(folder + QLatin1Char('/') + stem + (page == 0 ? QStringLiteral("-front") : QStringLiteral("-back")) +
+                          (smallest ? QStringLiteral("-smallest.png") : QStringLiteral(".png")));
+        }
+    }
+}
+
 struct Fixture {
     testsupport::TempHome home;
     QTemporaryDir desktop;
@@ -43,7 +116,7 @@ struct Fixture {
     shell::Tmain w;
     classwin::ClassWindow *cw = nullptr;
 
-    Fixture()
+    explicit Fixture(const QString &classText = QStringLiteral("ป.6"))
     {
         shell::StartupEnvironment env = w.environment();
         env.desktopFolder = desktop.path();
@@ -57,8 +130,11 @@ struct Fixture {
         w.context().MaStNAME = QStringLiteral("โรงเรียนบ้านหนองบัว");
         w.context().MaSt2 = QStringLiteral("สำนักงานคณะกรรมการการศึกษาขั้นพื้นฐาน");
         classwin::installClassWindow(w);
-        cw = qobject_cast<classwin::ClassWindow *>(w.openClass(QStringLiteral("ป.6")));
-        seed();
+        cw = qobject_cast<classwin::ClassWindow *>(w.openClass(classText));
+        if (cw->cohort().isA())
+            seed();
+        else
+            seedTerms();
         cw->students().refresh();
         cw->students().first();
     }
@@ -69,6 +145,53 @@ struct Fixture {
     }
     db::Database &db() { return w.context().database(); }
     QVariant scalar(const QString &sql, const QVariantList &values = {}) { return db().scalar(sql, values); }
+
+    // A table of the open class's cohort.
+    QString table(const char *suffix) const { return cw->cohort().table(QLatin1String(suffix)); }
+
+    void seedStudents(const QString &students)
+    {
+        const char *names[3][3] = {{"เด็กชาย", "สมชาย", "ใจดี"}, {"เด็กหญิง", "สมศรี", "รักเรียน"}, {"นาย", "มานะ", "อดทน"}};
+        for (int i = 0; i < 3; ++i) {
+            db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, NOBOOK, NOBILL, SNAME, FNAME, LNAME, SEX, STATUS, PLLINK, DEST, "
+                                     "START, YEAR01, YEAR02, YEAR03, CGPA01, CGPA02, CGPA03, CGPA04, CGPA05, CGPA06, "
+                                     "LETPERCENT, LICENSE, IDCODE) VALUES "
+                                     "(?,?,?,?,?,?,?,?,?,?,?,'2565','2566','2567',0,0,0,0,0,0,70,?,?)")
+                          .arg(db::quoteIdent(students)),
+                      {QStringLiteral("0000%1").arg(i + 1), QStringLiteral("00001"), QStringLiteral("00000%1").arg(i + 1),
+                       QString::fromUtf8(names[i][0]), QString::fromUtf8(names[i][1]), QString::fromUtf8(names[i][2]),
+                       i == 1 ? QStringLiteral("หญิง") : QStringLiteral("ชาย"), QStringLiteral("นักเรียน"),
+                       QStringLiteral("0001"), QStringLiteral("วิทย์-คณิต"), QStringLiteral("16 พฤษภาคม 2565"),
+                       QString::number(6001 + i), QStringLiteral("110370012345%1").arg(i)});
+        }
+    }
+
+    void seedTerms()
+    {
+        seedStudents(table("Student"));
+        const QString c1 = cw->cohort().classText(1);
+        auto row = [&](const char *suffix, const char *sclink, const QString &term, double sort, const char *status,
+                       const char *descode, const char *code, const char *name, double credits, const QVariant &gp) {
+            db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Class, Term, Status, EduSort, DESCODE, EDCODE, DEST, "
+                                     "EDUNIT, GP, SYT1, SYT2, SYT3, SYP, SYS, SYF, SYT) VALUES (?,?,?,?,?,?,?,?,?,?,?,0,0,0,0,0,0,0)")
+                          .arg(db::quoteIdent(table(suffix))),
+                      {QLatin1String(sclink), QStringLiteral("0001"), c1, term, QLatin1String(status), sort,
+                       QString::fromUtf8(descode), QString::fromUtf8(code), QString::fromUtf8(name), credits, gp});
+        };
+        const QString t1 = QStringLiteral("1"), t2 = QStringLiteral("2");
+        row("Edu_1A1", "00001", t1, 1, "A", "ท", "ท21101", "ภาษาไทย", 1.5, QStringLiteral("4"));
+        row("Edu_1A1", "00001", t1, 2, "A", "ค", "ค21191", "ชุมนุมคณิต", 0, QVariant());
+        row("Edu_1A1", "00001", t1, 3, "A", "ค", "ค21101", "คณิตศาสตร์", 1.5, QStringLiteral("2"));
+        row("Edu_1A2", "00001", t2, 1, "B", "ว", "ว21201", "วิทยาการคำนวณ", 1, QStringLiteral("3"));
+        row("Edu_1A1", "00002", t1, 1, "A", "ท", "ท21101", "ภาษาไทย", 1.5, QStringLiteral("3"));
+        row("Edu_1C1", "00001", t1, 1, "C", "", "ก21901", "แนะแนว", 20, QVariant());
+        row("Edu_1C1", "00001", t1, 2, "C", "", "ก21902", "ลูกเสือ", 20, QVariant());
+        for (const char *area : {"ท", "ค", "ว"})
+            db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Status, EDCODE, DEST, EduSort) VALUES (?,?,?,?,?,?)")
+                          .arg(db::quoteIdent(table("Edu_AB"))),
+                      {QStringLiteral("00001"), QStringLiteral("0001"), QStringLiteral("AV"), QString::fromUtf8(area),
+                       QString::fromUtf8(area), 1});
+    }
 
     void seed()
     {

@@ -7,7 +7,7 @@
 #include "record/RecordData.h"
 #include "record/RecordKeys.h"
 #include "record/RecordMenus.h"
-#include "record/ui/MenuSelectDefault.h"
+#include "record/ui/ChoiceDialog.h"
 #include "record/ui/RecordGrid.h"
 #include "record/ui/RecordWindow.h"
 
@@ -110,8 +110,9 @@ TEST(FieldMenu, BulkResultsReachTheRightStudentsAndStoreQuotesAsTyped)
         // The same plan and only where still empty: student 1 has a value.
         {"DBEdit13", ToSamePlanEmpty, "พุทธ", {"คริสต์", "", ""}, {"คริสต์", "", ""}},
         {"DBEdit13", ToSamePlanEmpty, "พุทธ", {"-", "", ""}, {"พุทธ", "", ""}},
-        // Book numbers have no emptiness test.
-        {"DBEdit1", ToSamePlanEmpty, "00009", {"00001", "00001", "00001"}, {"00009", "00001", "00001"}},
+        // Book numbers too are written only where still empty, never over a student's own number.
+        {"DBEdit1", ToSamePlanEmpty, "00009", {"00001", "00001", "00001"}, {"00001", "00001", "00001"}},
+        {"DBEdit2", ToSamePlanEmpty, "00009", {"-", "", "00001"}, {"00009", "", "00001"}},
     };
     for (const auto &c : cases) {
         MenuFixture f;
@@ -198,11 +199,14 @@ TEST(FieldMenu, ResultOneCopiesTheFieldIntoTheDefaultRecord)
 
 TEST(GridMenu, TitlesAndDeleteCaption)
 {
-    EXPECT_EQ(gridMenuTitle(1), QStringLiteral("รายวิชาพื้นฐานชั้น ป.1"));
-    EXPECT_EQ(gridMenuTitle(12), QStringLiteral("รายวิชาเพิ่มเติม ป.6"));
-    EXPECT_EQ(gridMenuTitle(15), QStringLiteral("รายวิชากิจกรรมพัฒนาผู้เรียน ป.3"));
-    EXPECT_EQ(gridMenuTitle(20), QStringLiteral("รายวิชากลุ่มสาระการเรียนรู้"));
-    EXPECT_EQ(gridMenuTitle(19), QString());
+    const RecordLevel &a = RecordLevel::A();
+    EXPECT_EQ(a.menuTitle(1), QStringLiteral("รายวิชาพื้นฐานชั้น ป.1"));
+    EXPECT_EQ(a.menuTitle(12), QStringLiteral("รายวิชาเพิ่มเติม ป.6"));
+    EXPECT_EQ(a.menuTitle(15), QStringLiteral("รายวิชากิจกรรมพัฒนาผู้เรียน ป.3"));
+    EXPECT_EQ(a.menuTitle(19), QStringLiteral("รายวิชากลุ่มสาระการเรียนรู้"));
+    // Levels B and C: the class and term of the grid.
+    EXPECT_EQ(RecordLevel::B().menuTitle(4), QStringLiteral("รายวิชาชั้น ม.2 เทอม 2"));
+    EXPECT_EQ(RecordLevel::C().menuTitle(7), QStringLiteral("รายวิชา กิจกรรมพัฒนาผู้เรียน ม.4 เทอม 1"));
     EXPECT_EQ(gridDeleteCaption(QStringLiteral("ท14101"), QStringLiteral("ภาษาไทย")),
               QStringLiteral("ต้องการ ลบเฉพาะวิชา  ท14101 ภาษาไทย ของนักเรียนทุกคน ออก"));
 }
@@ -216,14 +220,14 @@ TEST(GridMenu, RecreatingFromThePlanKeepsScoresOfListedSubjectsOnly)
     f.templateRow("ป.4", "B", 1, "อ14201", "ภาษาอังกฤษเพิ่ม", 40);
     f.templateRow("", "AV", 1, "ส", "สังคมศึกษา", 0);
     f.templateRow("", "AV", 2, "ท", "ภาษาไทย", 0);
-    recreateGridRows(*f.data, 7); // ป.4 basic
+    recreateGridRows(*f.data, 4); // ป.4 basic
     EXPECT_EQ(f.codes(4), (QStringList{QStringLiteral("ส14101"), QStringLiteral("ท14101")}));
     EXPECT_EQ(f.scalar(QStringLiteral("SELECT GP FROM %1 WHERE SCLINK = '00001' AND EDCODE = 'ท14101'").arg(db::quoteIdent(t("Edu_4A")))).toString(),
               QStringLiteral("4"));
     // The additional subjects of ป.4 are not touched by the basic grid.
     EXPECT_EQ(f.codes(10), QStringList{QStringLiteral("ว14201")});
     // The learning-area grid: every old row goes.
-    recreateGridRows(*f.data, 20);
+    recreateGridRows(*f.data, 19);
     EXPECT_EQ(f.codes(19), (QStringList{QStringLiteral("ส"), QStringLiteral("ท")}));
     EXPECT_EQ(f.count("Edu_AB", QStringLiteral("SCLINK = '00001'")), 2);
 }
@@ -232,7 +236,7 @@ TEST(GridMenu, DeletingASubjectTakesItFromEveryStudentByCodeElseByName)
 {
     MenuFixture f;
     ASSERT_TRUE(f.data->table(4).locate(QStringLiteral("EDCODE"), QStringLiteral("ท14101")));
-    EXPECT_EQ(deleteSubjectEverywhere(*f.data, 7), 2); // students 1 and 2
+    EXPECT_EQ(deleteSubjectEverywhere(*f.data, 4), 2); // students 1 and 2
     EXPECT_EQ(f.count("Edu_4A", QStringLiteral("EDCODE = 'ท14101'")), 0);
     EXPECT_EQ(f.data->table(4).rowCount(), 2);
     // A row with neither code nor name deletes nothing.
@@ -243,7 +247,7 @@ TEST(GridMenu, DeletingASubjectTakesItFromEveryStudentByCodeElseByName)
     v.setValue(QStringLiteral("DEST"), QString());
     v.post();
     const int before = f.count("Edu_4A");
-    EXPECT_EQ(deleteSubjectEverywhere(*f.data, 7), 0);
+    EXPECT_EQ(deleteSubjectEverywhere(*f.data, 4), 0);
     EXPECT_EQ(f.count("Edu_4A"), before);
     // A name with a quote is matched as it stands.
     f.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, Class, Status, EduSort, EDCODE, DEST, EDUNIT) VALUES "
@@ -263,7 +267,7 @@ TEST(GridMenu, RenumberGivesOneTwoThreeInThePresentOrder)
                     {s[1], s[0]});
     f.data->table(4).refresh();
     const QStringList order = f.codes(4);
-    renumberGrid(*f.data, 7);
+    renumberGrid(*f.data, 4);
     EXPECT_EQ(f.codes(4), order);
     const QList<QVariantList> rows = f.db().rows(
         QStringLiteral("SELECT EduSort FROM %1 WHERE SCLINK = '00001' AND Status = 'A' ORDER BY EduSort").arg(db::quoteIdent(t("Edu_4A"))));
@@ -316,7 +320,7 @@ TEST(SetAsDefault, ParticularsAndRemarksGoToTheDefaultRecord)
     s.setValue(QStringLiteral("STUDY"), QStringLiteral("{\\rtf1 x}"));
     s.setValue(QStringLiteral("LETPERCENT"), 70);
     s.post();
-    copyStudentToDefault(s, *f.defaults);
+    copyStudentToDefault(RecordLevel::A(), s, *f.defaults);
     EXPECT_EQ(f.scalar(QStringLiteral("SELECT FROMSC || '|' || STUDY || '|' || LETPERCENT FROM %1").arg(db::quoteIdent(t("Student_Default")))).toString(),
               QStringLiteral("โรงเรียนอนุบาล|{\\rtf1 x}|70"));
     EXPECT_EQ(f.scalar(QStringLiteral("SELECT YEAR01 FROM %1").arg(db::quoteIdent(t("Student_Default")))).toString(), QStringLiteral("2562"));
@@ -327,11 +331,11 @@ TEST(SetAsDefault, ParticularsAndRemarksGoToTheDefaultRecord)
 namespace {
 
 struct WindowMenus : recordtest::Fixture {
-    std::unique_ptr<TSW_PP1_A> win;
+    std::unique_ptr<RecordWindow> win;
     WindowMenus()
     {
         cw->locateStudent(QStringLiteral("00001"));
-        win = std::make_unique<TSW_PP1_A>(*cw);
+        win = std::make_unique<RecordWindow>(*cw);
         win->prepare();
         win->show();
     }
@@ -395,8 +399,8 @@ TEST(RecordWindowMenus, GridMenuOnRightButtonOnlyWithTheGridsTitleAndDeleteCapti
     QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualRect(g->model()->index(0, 2)).center());
     testsupport::answerNextDialog(MenuExit, [&](QDialog *d) {
         title = d->windowTitle();
-        ok = static_cast<TMenuSelectDefault *>(d)->button(QStringLiteral("OKBtn"))->text();
-        del = static_cast<TMenuSelectDefault *>(d)->button(QStringLiteral("Button1"))->text();
+        ok = static_cast<ChoiceDialog *>(d)->button(QStringLiteral("OKBtn"))->text();
+        del = static_cast<ChoiceDialog *>(d)->button(QStringLiteral("Button1"))->text();
     });
     QTest::qWait(100);
     EXPECT_EQ(title, QStringLiteral("รายวิชาพื้นฐานชั้น ป.4"));

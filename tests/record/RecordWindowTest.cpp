@@ -23,11 +23,11 @@ using recordtest::t;
 namespace {
 
 struct WindowFixture : recordtest::Fixture {
-    std::unique_ptr<TSW_PP1_A> win;
+    std::unique_ptr<RecordWindow> win;
     explicit WindowFixture(const char *first = "00001")
     {
         cw->locateStudent(QLatin1String(first));
-        win = std::make_unique<TSW_PP1_A>(*cw);
+        win = std::make_unique<RecordWindow>(*cw);
         win->prepare();
         win->show();
         QApplication::setActiveWindow(win.get());
@@ -244,7 +244,7 @@ TEST(RecordWindow, StudentActivatedShowsTheWindowModally)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto *cw = qobject_cast<classwin::ClassWindow *>(f.w.openClass(QStringLiteral("ป.6")));
     ASSERT_NE(cw, nullptr);
-    auto *win = cw->findChild<TSW_PP1_A *>();
+    auto *win = cw->findChild<RecordWindow *>();
     ASSERT_NE(win, nullptr);
     bool shown = false;
     QTimer::singleShot(0, [&] {
@@ -260,7 +260,7 @@ TEST(RecordWindow, StudentActivatedShowsTheWindowModally)
 TEST(RecordWindow, DoubleClicksPickFromTheCatalogue)
 {
     WindowFixture f;
-    const Pickers saved = TSW_PP1_A::currentPickers();
+    const Pickers saved = RecordWindow::currentPickers();
     std::optional<SubjectPick> asked;
     std::optional<AreaPick> askedArea;
     Pickers p;
@@ -274,7 +274,7 @@ TEST(RecordWindow, DoubleClicksPickFromTheCatalogue)
         askedArea = pick;
         return std::nullopt; // left with "ออก"
     };
-    TSW_PP1_A::setPickers(p);
+    RecordWindow::setPickers(p);
     RecordGrid *g = f.win->grid(8); // ป.4 additional: ว14201
     g->setCurrentIndex(g->model()->index(0, 2));
     emit g->doubleClicked(g->currentIndex());
@@ -302,7 +302,7 @@ TEST(RecordWindow, DoubleClicksPickFromTheCatalogue)
     EXPECT_EQ(asked->kind, QStringLiteral("กิจกรรมพัฒนาผู้เรียน"));
     EXPECT_EQ(asked->locateField, QStringLiteral("Dest"));
     EXPECT_EQ(asked->locateValue, QStringLiteral("ลูกเสือ"));
-    TSW_PP1_A::setPickers(saved);
+    RecordWindow::setPickers(saved);
 }
 
 namespace {
@@ -358,24 +358,7 @@ void fillRecord(recordtest::Fixture &f)
                            "EDCODE4 = '64', DEST4 = 'คณิตศาสตร์', SYT4 = '100', SYE4 = '41', "
                            "EDCODE5 = '65', DEST5 = 'วิทยาศาสตร์', SYT5 = '100', SYE5 = '44.2' WHERE SCLINK = '00001'")
                 .arg(db::quoteIdent(t("Edu_O_NET"))));
-    // A passport-style photo.
-    QImage photo(300, 400, QImage::Format_RGB32);
-    photo.fill(QColor(70, 110, 170));
-    {
-        QPainter p(&photo);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(QColor(235, 200, 170));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QRect(95, 70, 110, 140));
-        p.setBrush(QColor(40, 40, 40));
-        p.drawChord(QRect(90, 55, 120, 90), 0, 180 * 16);
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(QRect(40, 230, 220, 200), 60, 60);
-    }
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    photo.save(&buffer, "JPG");
+    const QByteArray jpeg = recordtest::passportPhoto();
     db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Student_SubPicture"))));
     db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, Pic6) VALUES ('00001', ?)").arg(db::quoteIdent(t("Student_SubPicture"))), {jpeg});
     shell::BWrite(db, QStringLiteral("SetFrom_1_A2567"), QStringLiteral("ONET_5_8"), QStringLiteral("5"));
@@ -399,7 +382,7 @@ TEST(RecordWindow, PagesOfAFilledStudent)
     recordtest::Fixture f;
     fillRecord(f);
     f.cw->locateStudent(QStringLiteral("00001"));
-    TSW_PP1_A win(*f.cw);
+    RecordWindow win(*f.cw);
     win.resize(1400, 900);
     win.prepare();
     win.show();
@@ -409,26 +392,17 @@ TEST(RecordWindow, PagesOfAFilledStudent)
     EXPECT_FALSE(static_cast<QLabel *>(win.control(QStringLiteral("DBImage1")))->pixmap().isNull());
     EXPECT_DOUBLE_EQ(f.cw->students().field(QStringLiteral("LETGP")).asFloat(),
                      f.scalar(QStringLiteral("SELECT LETGP FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Student")))).toDouble());
-    const QString folder = qEnvironmentVariable("ZORV_SCREENSHOTS");
-    for (int page = 0; page < 2; ++page) {
-        win.showPage(page);
-        QApplication::processEvents();
-        QApplication::processEvents();
-        const QPixmap shot = win.grab();
-        EXPECT_FALSE(shot.isNull());
-        if (!folder.isEmpty())
-            shot.save(folder + (page == 0 ? QStringLiteral("/record-window-front.png") : QStringLiteral("/record-window-back.png")));
-    }
+    recordtest::checkPages(win, QStringLiteral("record-window"));
     win.reject();
 }
 
 TEST(RecordWindow, PrintItemsSaveTheStudentAndPrintHisPages)
 {
     WindowFixture f;
-    const TSW_PP1_A::PrintFunction saved = TSW_PP1_A::currentPrintFunction();
+    const RecordWindow::PrintFunction saved = RecordWindow::currentPrintFunction();
     QStringList calls;
     QString lnameSeen;
-    TSW_PP1_A::setPrintFunction([&](TSW_PP1_A &w, const QString &pages, const QString &copies) {
+    RecordWindow::setPrintFunction([&](RecordWindow &w, const QString &pages, const QString &copies) {
         calls << pages + QLatin1Char('/') + copies;
         lnameSeen = f.student("LNAME").toString();
         EXPECT_EQ(&w, f.win.get());
@@ -443,5 +417,5 @@ TEST(RecordWindow, PrintItemsSaveTheStudentAndPrintHisPages)
     EXPECT_EQ(calls, (QStringList{QStringLiteral("หน้าแรก/ต้นฉบับ"), QStringLiteral("หน้าหลัง/ต้นฉบับ"), QStringLiteral("AB/ต้นฉบับ"),
                                   QStringLiteral("หน้าแรก/สำเนา"), QStringLiteral("หน้าหลัง/สำเนา"), QStringLiteral("AB/สำเนา")}));
     EXPECT_EQ(lnameSeen, QStringLiteral("ใจเย็น")); // saved before printing
-    TSW_PP1_A::setPrintFunction(saved);
+    RecordWindow::setPrintFunction(saved);
 }

@@ -51,7 +51,7 @@ struct RemarkFixture : recordtest::Fixture {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    TSW_RICHEDIT::Opening opening(const QString &title, const QString &letter = QStringLiteral("A"))
+    RemarkEditor::Opening opening(const QString &title, const QString &letter = QStringLiteral("A"))
     {
         return {&student(), title, letter, w.context().APP_PATH, &defaults};
     }
@@ -124,7 +124,7 @@ TEST(RemarkEditor, SaveAsksWritesRichTextAndPostsOnlyThisField)
 {
     RemarkFixture f;
     f.prompter.asked.clear();
-    TSW_RICHEDIT ed(f.opening(MemoTitle), f.prompter);
+    RemarkEditor ed(f.opening(MemoTitle), f.prompter);
     ed.show();
     EXPECT_EQ(ed.windowTitle(), MemoTitle);
     EXPECT_EQ(ed.panelText(3), QStringLiteral("A"));
@@ -148,7 +148,7 @@ TEST(RemarkEditor, ZoomChangesOnlyTheViewNotTheStoredSizes)
     f.db().exec(QStringLiteral("UPDATE %1 SET STUDY = ? WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Student"))),
                 {QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}\\f0\\fs32 abc}")});
     f.student().refreshRecord();
-    TSW_RICHEDIT ed(f.opening(StudyTitle), f.prompter);
+    RemarkEditor ed(f.opening(StudyTitle), f.prompter);
     ed.show();
     EXPECT_EQ(ed.zoom(), 120);
     ed.zoomStep(20);
@@ -176,7 +176,7 @@ TEST(RemarkEditor, CloseAfterTypingAsksAndNoDiscardsTheTyping)
     f.defaults.post();
     {
         QTimer::singleShot(0, [&] {
-            auto *ed = qobject_cast<TSW_RICHEDIT *>(QApplication::activeModalWidget());
+            auto *ed = qobject_cast<RemarkEditor *>(QApplication::activeModalWidget());
             ASSERT_NE(ed, nullptr);
             ed->newCommand(); // asked and answered yes
             RemarkFixture::type(ed->editor(), QStringLiteral("x"));
@@ -187,7 +187,7 @@ TEST(RemarkEditor, CloseAfterTypingAsksAndNoDiscardsTheTyping)
             bool ask(const QString &q) override { asked << q; return q == NewRemarkQuestion; }
             void inform(const QString &) override {}
         } answers;
-        TSW_RICHEDIT::edit(f.opening(StudyTitle), answers, nullptr);
+        RemarkEditor::edit(f.opening(StudyTitle), answers, nullptr);
         EXPECT_EQ(answers.asked, (QStringList{NewRemarkQuestion, SaveRemarkQuestion}));
     }
     EXPECT_FALSE(f.student().isEditing());
@@ -195,7 +195,7 @@ TEST(RemarkEditor, CloseAfterTypingAsksAndNoDiscardsTheTyping)
     EXPECT_EQ(f.stored("STUDY"), QStringLiteral("เดิม"));
 
     // Save with nothing typed asks, changes nothing and closes.
-    TSW_RICHEDIT ed(f.opening(StudyTitle), f.prompter);
+    RemarkEditor ed(f.opening(StudyTitle), f.prompter);
     ed.show();
     ed.saveCommand();
     EXPECT_FALSE(ed.isVisible());
@@ -205,13 +205,13 @@ TEST(RemarkEditor, CloseAfterTypingAsksAndNoDiscardsTheTyping)
 TEST(RemarkEditor, ALeftClickOnARemarkOfTheRecordWindowOpensItsEditor)
 {
     RemarkFixture f;
-    TSW_PP1_A win(*f.cw);
+    RecordWindow win(*f.cw);
     win.prepare();
     win.show();
     win.showPage(1);
     QString seenTitle, seenField;
     QTimer::singleShot(50, [&] {
-        auto *ed = qobject_cast<TSW_RICHEDIT *>(QApplication::activeModalWidget());
+        auto *ed = qobject_cast<RemarkEditor *>(QApplication::activeModalWidget());
         if (!ed)
             return;
         seenTitle = ed->windowTitle();
@@ -245,7 +245,7 @@ TEST(RemarkEditor, ShowsFormattedThaiRemarks)
     f.db().exec(QStringLiteral("UPDATE %1 SET STUDY = ? WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Student"))),
                 {exchange::documentToRtf(doc)});
     f.student().refreshRecord();
-    TSW_RICHEDIT ed(f.opening(StudyTitle), f.prompter);
+    RemarkEditor ed(f.opening(StudyTitle), f.prompter);
     ed.show();
     QApplication::processEvents();
     EXPECT_EQ(ed.editor()->toPlainText().left(5), QStringLiteral("เกณฑ์"));

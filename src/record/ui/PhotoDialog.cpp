@@ -89,7 +89,7 @@ void onDoubleClick(QWidget *widget, std::function<void()> open)
 
 // ---------------------------------------------------------------- construction
 
-Tagetpic::Tagetpic(classwin::ClassWindow &classWindow, QWidget *parent)
+PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
     : QDialog(parent),
       m_class(classWindow),
       m_students(classWindow.students()),
@@ -286,13 +286,13 @@ Tagetpic::Tagetpic(classwin::ClassWindow &classWindow, QWidget *parent)
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     m_timer->setInterval(250);
-    connect(m_timer, &QTimer::timeout, this, &Tagetpic::connectCamera);
+    connect(m_timer, &QTimer::timeout, this, &PhotoDialog::connectCamera);
 
-    connect(m_grow, &QToolButton::clicked, this, &Tagetpic::growFrame);
-    connect(m_shrink, &QToolButton::clicked, this, &Tagetpic::shrinkFrame);
+    connect(m_grow, &QToolButton::clicked, this, &PhotoDialog::growFrame);
+    connect(m_shrink, &QToolButton::clicked, this, &PhotoDialog::shrinkFrame);
     connect(m_store, &QToolButton::clicked, this, [this] { storeFramed(); });
     connect(m_cameraStore, &QToolButton::clicked, this, [this] { storeFramed(); });
-    connect(remove, &QToolButton::clicked, this, &Tagetpic::removeStored);
+    connect(remove, &QToolButton::clicked, this, &PhotoDialog::removeStored);
     connect(close, &QToolButton::clicked, this, &QDialog::accept);
     connect(folderButton, &QPushButton::clicked, this, [this] {
         const QString dir = QFileDialog::getExistingDirectory(this, QString(), folder());
@@ -302,9 +302,9 @@ Tagetpic::Tagetpic(classwin::ClassWindow &classWindow, QWidget *parent)
     connect(m_files, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         loadPictureFile(QDir(folder()).filePath(item->text()));
     });
-    connect(m_pages, &QTabWidget::currentChanged, this, &Tagetpic::showPage);
-    connect(m_source, &QToolButton::clicked, this, &Tagetpic::chooseCamera);
-    connect(m_size, &QToolButton::clicked, this, &Tagetpic::chooseSize);
+    connect(m_pages, &QTabWidget::currentChanged, this, &PhotoDialog::showPage);
+    connect(m_source, &QToolButton::clicked, this, &PhotoDialog::chooseCamera);
+    connect(m_size, &QToolButton::clicked, this, &PhotoDialog::chooseSize);
     for (auto signal : {&db::Dataset::currentChanged, &db::Dataset::rowChanged})
         connect(&m_photo, signal, this, [this] { showStored(); });
     connect(&m_photo, &db::Dataset::reset, this, [this] { showStored(); });
@@ -314,28 +314,28 @@ Tagetpic::Tagetpic(classwin::ClassWindow &classWindow, QWidget *parent)
     showStored();
 }
 
-Tagetpic::~Tagetpic() = default;
+PhotoDialog::~PhotoDialog() = default;
 
-int Tagetpic::openFor(QWidget *owner, classwin::ClassWindow &classWindow)
+int PhotoDialog::openFor(QWidget *owner, classwin::ClassWindow &classWindow)
 {
-    Tagetpic dialog(classWindow, owner);
+    PhotoDialog dialog(classWindow, owner);
     dialog.STDClass = classWindow.level().infix();
     dialog.setPhotoField(classWindow.level().photoColumn());
     return dialog.exec();
 }
 
-void Tagetpic::keep(QWidget *w, const QString &name)
+void PhotoDialog::keep(QWidget *w, const QString &name)
 {
     w->setObjectName(name);
     m_controls.insert(name, w);
 }
 
-QString Tagetpic::photoField() const
+QString PhotoDialog::photoField() const
 {
     return m_field;
 }
 
-void Tagetpic::setPhotoField(const QString &field)
+void PhotoDialog::setPhotoField(const QString &field)
 {
     m_field = field;
     if (auto *l = qobject_cast<QLabel *>(control(QStringLiteral("LabelField"))))
@@ -343,29 +343,29 @@ void Tagetpic::setPhotoField(const QString &field)
     showStored();
 }
 
-QRect Tagetpic::frameRect() const
+QRect PhotoDialog::frameRect() const
 {
     return m_frameWidget->geometry();
 }
 
-QPoint Tagetpic::picturePos() const
+QPoint PhotoDialog::picturePos() const
 {
     return m_img->pos();
 }
 
-QString Tagetpic::statusText() const
+QString PhotoDialog::statusText() const
 {
     return m_status->text();
 }
 
-void Tagetpic::setStatus(const QString &text)
+void PhotoDialog::setStatus(const QString &text)
 {
     m_status->setText(text);
 }
 
 // ---------------------------------------------------------------- show and size
 
-void Tagetpic::showEvent(QShowEvent *event)
+void PhotoDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_shown)
@@ -377,13 +377,13 @@ void Tagetpic::showEvent(QShowEvent *event)
     sizeColumns();
 }
 
-void Tagetpic::resizeEvent(QResizeEvent *event)
+void PhotoDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     sizeColumns();
 }
 
-void Tagetpic::sizeColumns()
+void PhotoDialog::sizeColumns()
 {
     auto *grid = static_cast<ui::DataGrid *>(control(QStringLiteral("DBGrid1")));
     const char *heads[] = {"HeadName", "HeadLicense", "HeadIdCode"};
@@ -391,7 +391,7 @@ void Tagetpic::sizeColumns()
         grid->setColumnWidth(i, std::max(10, control(QLatin1String(heads[i]))->width() - 1));
 }
 
-void Tagetpic::showStored()
+void PhotoDialog::showStored()
 {
     QPixmap pixmap;
     if (m_photo.isOpen() && m_photo.row() >= 0) {
@@ -405,7 +405,7 @@ void Tagetpic::showStored()
 
 // ---------------------------------------------------------------- frame and picture
 
-void Tagetpic::buildFrame()
+void PhotoDialog::buildFrame()
 {
     m_frameWidget->hide();
     const QSize size = m_frame.outerSize();
@@ -418,7 +418,7 @@ void Tagetpic::buildFrame()
     m_frameWidget->raise();
 }
 
-void Tagetpic::growFrame()
+void PhotoDialog::growFrame()
 {
     if (m_frame.grow())
         buildFrame();
@@ -427,7 +427,7 @@ void Tagetpic::growFrame()
     m_shrink->setEnabled(true);
 }
 
-void Tagetpic::shrinkFrame()
+void PhotoDialog::shrinkFrame()
 {
     if (m_frame.shrink())
         buildFrame();
@@ -436,14 +436,16 @@ void Tagetpic::shrinkFrame()
     m_grow->setEnabled(true);
 }
 
-void Tagetpic::setPicture(const QImage &picture)
+void PhotoDialog::setPicture(const QImage &picture)
 {
     m_picture = picture;
     m_img->setPixmap(QPixmap::fromImage(picture));
     m_img->resize(picture.isNull() ? QSize(0, 0) : picture.size());
+    // Nothing to store without a picture: a blank frame would replace the stored photo.
+    m_store->setEnabled(!picture.isNull());
 }
 
-void Tagetpic::layOutPicture()
+void PhotoDialog::layOutPicture()
 {
     const QSize client = m_scroll->viewport()->size();
     const PhotoLayout l = layOut(m_img->size(), client, m_frameWidget->size());
@@ -455,7 +457,7 @@ void Tagetpic::layOutPicture()
     setStatus(QString());
 }
 
-bool Tagetpic::loadPictureFile(const QString &path)
+bool PhotoDialog::loadPictureFile(const QString &path)
 {
     setStatus(QStringLiteral("Loading ") + QFileInfo(path).fileName());
     m_progress->setValue(0);
@@ -473,17 +475,17 @@ bool Tagetpic::loadPictureFile(const QString &path)
     return true;
 }
 
-void Tagetpic::moveFrameTo(QPoint topLeft)
+void PhotoDialog::moveFrameTo(QPoint topLeft)
 {
     m_frameWidget->move(topLeft);
 }
 
-void Tagetpic::movePictureTo(QPoint topLeft)
+void PhotoDialog::movePictureTo(QPoint topLeft)
 {
     m_img->move(topLeft);
 }
 
-bool Tagetpic::eventFilter(QObject *watched, QEvent *event)
+bool PhotoDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_frameWidget || watched == m_img) {
         auto *w = static_cast<QWidget *>(watched);
@@ -513,7 +515,7 @@ bool Tagetpic::eventFilter(QObject *watched, QEvent *event)
 
 // ---------------------------------------------------------------- store and remove
 
-bool Tagetpic::storeFramed()
+bool PhotoDialog::storeFramed()
 {
     m_store->setEnabled(false);
     m_cameraStore->setEnabled(false);
@@ -522,6 +524,8 @@ bool Tagetpic::storeFramed()
     try {
         if (m_videoLive && m_preview->isVisible())
             grabFrame(false);
+        if (m_picture.isNull())
+            throw core::UserError(QStringLiteral("ยังไม่มีรูปให้เก็บ"));
         const QPoint origin = m_frameWidget->pos() + m_frame.cropOffset() - m_img->pos();
         storePhoto(m_photo, m_field, encodePhoto(cropPicture(m_picture, origin, m_frame.cropSize())));
         stored = true;
@@ -532,12 +536,12 @@ bool Tagetpic::storeFramed()
     }
     showStored();
     setStatus(QString());
-    m_store->setEnabled(true);
+    m_store->setEnabled(!m_picture.isNull());
     m_cameraStore->setEnabled(true);
     return stored;
 }
 
-void Tagetpic::removeStored()
+void PhotoDialog::removeStored()
 {
     if (!m_prompter.ask(RemovePhotoQuestion))
         return;
@@ -551,19 +555,19 @@ void Tagetpic::removeStored()
 
 // ---------------------------------------------------------------- folder
 
-void Tagetpic::setFolder(const QString &dir)
+void PhotoDialog::setFolder(const QString &dir)
 {
     m_folder->setText(withSeparator(dir));
     m_files->clear();
     m_files->addItems(pictureFiles(dir));
 }
 
-QString Tagetpic::folder() const
+QString PhotoDialog::folder() const
 {
     return QDir::fromNativeSeparators(m_folder->text());
 }
 
-QStringList Tagetpic::listedFiles() const
+QStringList PhotoDialog::listedFiles() const
 {
     QStringList out;
     for (int i = 0; i < m_files->count(); ++i)
@@ -573,7 +577,7 @@ QStringList Tagetpic::listedFiles() const
 
 // ---------------------------------------------------------------- camera
 
-void Tagetpic::showPage(int page)
+void PhotoDialog::showPage(int page)
 {
     if (m_pages->currentIndex() != page) {
         m_pages->setCurrentIndex(page); // comes back here through currentChanged
@@ -593,7 +597,7 @@ void Tagetpic::showPage(int page)
     }
 }
 
-void Tagetpic::connectCamera()
+void PhotoDialog::connectCamera()
 {
     m_timer->stop();
     if (m_videoLive)
@@ -632,7 +636,7 @@ void Tagetpic::connectCamera()
     setStatus(QString());
 }
 
-void Tagetpic::grabFrame(bool withLayout)
+void PhotoDialog::grabFrame(bool withLayout)
 {
     if (!m_videoLive || !m_camera || !m_preview->isVisible())
         return;
@@ -650,7 +654,7 @@ void Tagetpic::grabFrame(bool withLayout)
     m_frameWidget->raise();
 }
 
-void Tagetpic::chooseCamera()
+void PhotoDialog::chooseCamera()
 {
     const QList<platform::CameraDevice> devices = platform::Camera::devices();
     QStringList names;
@@ -671,7 +675,7 @@ void Tagetpic::chooseCamera()
     grabFrame(true);
 }
 
-void Tagetpic::chooseSize()
+void PhotoDialog::chooseSize()
 {
     QStringList names;
     const QList<QSize> sizes = m_camera->sizes();
@@ -684,7 +688,7 @@ void Tagetpic::chooseSize()
     grabFrame(true);
 }
 
-void Tagetpic::done(int result)
+void PhotoDialog::done(int result)
 {
     m_timer->stop();
     if (m_photo.isEditing())

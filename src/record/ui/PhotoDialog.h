@@ -1,5 +1,5 @@
 #pragma once
-// The photo dialog Tagetpic ("รูป"): the students of the open class in a list beside their
+// The photo dialog PhotoDialog ("รูป"): the students of the open class in a list beside their
 // stored photo, a picture from a file or from the camera in the work area, and a movable crop
 // frame of portrait shape whose framed part "เก็บรูป" stores as the current student's photo.
 // It works on the class window's own student list and picture rows, so moving in its list moves
@@ -38,11 +38,11 @@ class Camera;
 
 namespace record {
 
-class Tagetpic : public QDialog {
+class PhotoDialog : public QDialog {
     Q_OBJECT
 public:
-    Tagetpic(classwin::ClassWindow &classWindow, QWidget *parent = nullptr);
-    ~Tagetpic() override;
+    PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent = nullptr);
+    ~PhotoDialog() override;
 
     // The record window's double-click on its photo: the dialog owned by `owner` for the class's
     // level (photo field "Pic6" on level A, "Pic3" on B and C), shown modally and freed.

@@ -12,13 +12,16 @@
 #include "record/GradeRules.h"
 #include "record/RecordKeys.h"
 #include "record/RichRemark.h"
+#include "record/ui/FormParts.h"
 #include "record/ui/RecordGrid.h"
+#include "record/ui/ScoreWindow.h"
+#include "record/ui/TermPages.h"
 #include "record/ui/PhotoDialog.h"
 #include "record/ui/RemarkEditor.h"
-#include "record/ui/MenuSelectDefault.h"
+#include "record/ui/ChoiceDialog.h"
 #include "record/RecordMenus.h"
 #include "record/CaptionStore.h"
-#include "record/ui/SetDocument.h"
+#include "record/ui/CaptionDialog.h"
 #include <QPlainTextEdit>
 #include "classwin/ui/CurriculumCommands.h"
 #include "shell/AppContext.h"
@@ -43,6 +46,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -94,9 +98,9 @@ Pickers &pickers()
 }
 
 // The PP1 transcript of the window's one student.
-TSW_PP1_A::PrintFunction &printFunction()
+RecordWindow::PrintFunction &printFunction()
 {
-    static TSW_PP1_A::PrintFunction f = [](TSW_PP1_A &w, const QString &pages, const QString &copies) {
+    static RecordWindow::PrintFunction f = [](RecordWindow &w, const QString &pages, const QString &copies) {
         RecordData &d = w.data();
         printing::ui::printPp1Student(w.classWindow().app(), d.cohort().shellLevel(), d.cohort().year,
                                       d.students().field(QStringLiteral("SCLINK")).asString(), pages, copies, &w);
@@ -119,12 +123,6 @@ QWidget#paper QTableView { border: 1px solid #333; gridline-color: #999; backgro
 QWidget#paper QTextEdit { border: 1px solid #333; background: white; }
 )";
 
-// Nearest integer, halves to the even neighbour.
-int roundEven(double v)
-{
-    return int(std::nearbyint(v));
-}
-
 QString gradeHeading(int g)
 {
     return QStringLiteral("ป.%1  ปีการศึกษา").arg(g);
@@ -143,32 +141,6 @@ const int kOnetBoxes[8][4] = {{51, 52, 53, 54}, {69, 70, 76, 80}, {63, 64, 65, 6
                               {68, 67, 75, 79}, {73, 74, 78, 82}, {55, 56, 57, 58}, {59, 60, 61, 62}};
 const int kOnetCaptions[8][2] = {{105, 106}, {119, 120}, {107, 108}, {118, 121},
                                  {109, 110}, {115, 122}, {111, 112}, {114, 123}};
-
-// A sheet of the form: white, with the page's margins.
-QWidget *paperSheet(QVBoxLayout *&layout, int minimumWidth)
-{
-    auto *paper = new QWidget;
-    paper->setObjectName(QStringLiteral("paper"));
-    paper->setAttribute(Qt::WA_StyledBackground, true);
-    paper->setMinimumWidth(minimumWidth); // narrower windows scroll
-    layout = new QVBoxLayout(paper);
-    layout->setContentsMargins(14, 8, 14, 8);
-    layout->setSpacing(4);
-    return paper;
-}
-
-// One line of the form: the widgets side by side, left-aligned.
-QWidget *lineOf(std::initializer_list<QWidget *> widgets)
-{
-    auto *w = new QWidget;
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(4);
-    for (QWidget *x : widgets)
-        h->addWidget(x);
-    h->addStretch(1);
-    return w;
-}
 
 QStringList names(std::initializer_list<int> numbers, const char *prefix = "DBEdit")
 {
@@ -215,20 +187,20 @@ const QStringList &particularsEnters()
 
 // ---------------------------------------------------------------- construction
 
-TSW_PP1_A::TSW_PP1_A(classwin::ClassWindow &classWindow, QWidget *parent)
+RecordWindow::RecordWindow(classwin::ClassWindow &classWindow, QWidget *parent)
     : QDialog(parent), m_class(classWindow)
 {
-    setObjectName(QStringLiteral("SW_PP1_A"));
+    setObjectName(QStringLiteral("SW_PP1_") + classWindow.level().letter());
     // Design sizes are for 96 pixels per inch.
     m_scale = screen() ? screen()->logicalDotsPerInch() / 96.0 : 1.0;
     m_codeWidth = px(60);
-    setWindowTitle(QStringLiteral("ประถมศึกษา"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     ClassData cd;
     cd.students = &classWindow.students();
     cd.onet = classWindow.dataset(QStringLiteral("Table2"));
     cd.photo = classWindow.dataset(QStringLiteral("TableSubPicture"));
     m_data = std::make_unique<RecordData>(classWindow.app(), classWindow.cohort(), cd, classWindow.prompter());
+    setWindowTitle(m_data->level().windowCaption());
     // New students through the class window's own command (plan choice, search bar, detail rows).
     if (auto *commands = classWindow.findChild<classwin::StudentCommands *>(QStringLiteral("StudentCommands")))
         m_data->setStudentAdder([commands] { return commands->newStudent(); });
@@ -247,8 +219,16 @@ TSW_PP1_A::TSW_PP1_A(classwin::ClassWindow &classWindow, QWidget *parent)
     layout->addWidget(buildTopBar());
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
-    QWidget *front = buildFrontPage();
-    QWidget *back = buildBackPage();
+    QWidget *front = nullptr;
+    QWidget *back = nullptr;
+    if (level().isPrimary()) {
+        front = buildFrontPage();
+        back = buildBackPage();
+    } else {
+        m_termFront = new TermFrontPage(*this, level());
+        front = m_termFront;
+        back = new TermBackPage(*this, level());
+    }
     QWidget *pageWidgets[2] = {front, back};
     const char *tabNames[2] = {"TabSheet1", "TabSheet2"};
     for (int i = 0; i < 2; ++i) {
@@ -263,14 +243,16 @@ TSW_PP1_A::TSW_PP1_A(classwin::ClassWindow &classWindow, QWidget *parent)
 
     bindStudentControls();
     // The field menu on the right button (the controls' own context menus give way to it).
-    for (const QString &name : wiredControls()) {
-        if (QWidget *w = control(name)) {
-            w->setContextMenuPolicy(Qt::NoContextMenu);
-            w->installEventFilter(this);
-        }
+    QList<QWidget *> wired;
+    for (QWidget *w : std::as_const(m_controls))
+        if (wiringOf(w))
+            wired << w;
+    for (QWidget *w : wired) {
+        w->setContextMenuPolicy(Qt::NoContextMenu);
+        w->installEventFilter(this);
     }
     for (int n = 1; n <= 20; ++n)
-        if (n != 19)
+        if (m_grids[n - 1] && (n != 19 || !level().isPrimary()))
             m_grids[n - 1]->viewport()->installEventFilter(this);
     // The caption editor on the form's own texts.
     for (const QString &name : captionControls())
@@ -283,6 +265,8 @@ TSW_PP1_A::TSW_PP1_A(classwin::ClassWindow &classWindow, QWidget *parent)
             return;
         for (int n = 1; n <= 12; ++n) {
             RecordGrid *g = m_grids[n - 1];
+            if (!g)
+                continue;
             if ((old == g || g->isAncestorOf(old)) && !(now && (now == g || g->isAncestorOf(now)))) {
                 guarded([this] { m_data->saveViews(); });
                 return;
@@ -294,10 +278,11 @@ TSW_PP1_A::TSW_PP1_A(classwin::ClassWindow &classWindow, QWidget *parent)
         b->setAutoDefault(false);
     const int width = qMax(1208, px(1208));
     resize(width, px(860));
-    setMinimumWidth(qMin(width, 1208));
+    // The smallest size shows both pages without cutting a column off.
+    setMinimumSize(1208, 680);
 }
 
-TSW_PP1_A::~TSW_PP1_A()
+RecordWindow::~RecordWindow()
 {
     disconnect(qApp, nullptr, this, nullptr);
     // The grids' models go before the views they show.
@@ -305,7 +290,7 @@ TSW_PP1_A::~TSW_PP1_A()
         delete g;
 }
 
-QWidget *TSW_PP1_A::gridNavigator(RecordGrid *grid)
+QWidget *RecordWindow::gridNavigator(RecordGrid *grid)
 {
     auto *nav = new curriculum::ui::Navigator;
     nav->setObjectName(QStringLiteral("DBNavigator_%1").arg(grid->objectName()));
@@ -319,18 +304,18 @@ QWidget *TSW_PP1_A::gridNavigator(RecordGrid *grid)
     return nav;
 }
 
-int TSW_PP1_A::px(int designPixels) const
+int RecordWindow::px(int designPixels) const
 {
     return roundEven(designPixels * m_scale);
 }
 
-void TSW_PP1_A::keep(QWidget *w, const QString &name)
+void RecordWindow::keep(QWidget *w, const QString &name)
 {
     w->setObjectName(name);
     m_controls.insert(name, w);
 }
 
-QLabel *TSW_PP1_A::label(const QString &text, const QString &name)
+QLabel *RecordWindow::label(const QString &text, const QString &name)
 {
     auto *l = new QLabel(text);
     if (!name.isEmpty())
@@ -338,7 +323,7 @@ QLabel *TSW_PP1_A::label(const QString &text, const QString &name)
     return l;
 }
 
-QLabel *TSW_PP1_A::cell(const QString &text, const QString &name, int width)
+QLabel *RecordWindow::cell(const QString &text, const QString &name, int width)
 {
     QLabel *l = label(text, name);
     l->setProperty("cell", true);
@@ -348,7 +333,7 @@ QLabel *TSW_PP1_A::cell(const QString &text, const QString &name, int width)
     return l;
 }
 
-QLineEdit *TSW_PP1_A::edit(const QString &name, const QString &field, int width)
+QLineEdit *RecordWindow::edit(const QString &name, const QString &field, int width)
 {
     auto *e = new QLineEdit;
     keep(e, name);
@@ -359,7 +344,7 @@ QLineEdit *TSW_PP1_A::edit(const QString &name, const QString &field, int width)
     return e;
 }
 
-QToolButton *TSW_PP1_A::speedButton(const QString &name, const QString &text)
+QToolButton *RecordWindow::speedButton(const QString &name, const QString &text)
 {
     auto *b = new QToolButton;
     b->setText(text);
@@ -367,14 +352,17 @@ QToolButton *TSW_PP1_A::speedButton(const QString &name, const QString &text)
     return b;
 }
 
-RecordGrid *TSW_PP1_A::makeGrid(int n)
+RecordGrid *RecordWindow::makeGrid(int n)
 {
     auto *g = new RecordGrid(n);
     m_grids[n - 1] = g;
     m_controls.insert(g->objectName(), g);
-    g->setDataset(&m_data->table(tableOfGrid(n)));
+    g->setDataset(&m_data->table(viewOfGrid(n)));
     QStringList fields;
-    if (isSubjectGrid(n))
+    if (isSubjectGridOf(n) && !level().isPrimary())
+        fields = {QStringLiteral("EduSort"), QStringLiteral("DESCODE"), QStringLiteral("Status"), QStringLiteral("EDCODE"),
+                  QStringLiteral("DEST"), QStringLiteral("EDUNIT"), QStringLiteral("GP")};
+    else if (isSubjectGridOf(n))
         fields = {QStringLiteral("EduSort"), QStringLiteral("DESCODE"), QStringLiteral("EDCODE"), QStringLiteral("DEST"),
                   QStringLiteral("EDUNIT"), QStringLiteral("GP")};
     else if (isActivityGrid(n))
@@ -388,7 +376,7 @@ RecordGrid *TSW_PP1_A::makeGrid(int n)
     g->setColumns(cols);
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 4);
     connect(g, &RecordGrid::enterPressed, this, [this, n] { gridEnter(n); });
-    connect(g, &ui::DataGrid::errorOccurred, this, &TSW_PP1_A::showError);
+    connect(g, &ui::DataGrid::errorOccurred, this, &RecordWindow::showError);
     if (n <= 18)
         connect(g, &QAbstractItemView::doubleClicked, this, [this, n] { gridDoubleClicked(n); });
     // DBGrid1ColExit: leaving a column saves every view.
@@ -402,7 +390,7 @@ RecordGrid *TSW_PP1_A::makeGrid(int n)
 
 // ---------------------------------------------------------------- top bar
 
-QWidget *TSW_PP1_A::buildTopBar()
+QWidget *RecordWindow::buildTopBar()
 {
     auto *bar = new QWidget;
     auto *h = new QHBoxLayout(bar);
@@ -422,7 +410,7 @@ QWidget *TSW_PP1_A::buildTopBar()
     auto *defaults = new QPushButton(QStringLiteral("กำหนดเป็นค่าเริ่มต้น"));
     keep(defaults, QStringLiteral("BitBtn2"));
     defaults->setAutoDefault(false);
-    connect(defaults, &QPushButton::clicked, this, &TSW_PP1_A::setAsDefault);
+    connect(defaults, &QPushButton::clicked, this, &RecordWindow::setAsDefault);
     h->addWidget(defaults);
     auto *print = new QPushButton(QStringLiteral("พิมพ์"));
     keep(print, QStringLiteral("Button1"));
@@ -434,7 +422,8 @@ QWidget *TSW_PP1_A::buildTopBar()
     } menus[] = {{"ต้นฉบับ", {"N2", "N3", "N7"}}, {"สำเนา", {"N4", "N5", "N9"}}};
     for (const auto &m : menus) {
         QMenu *sub = m_printMenu->addMenu(QString::fromUtf8(m.menu));
-        const char *captions[3] = {"หน้าแรก", "หน้าหลัง", "หน้าแรกและหน้าหลัง"};
+        const char *captions[3] = {"หน้าแรก", "หน้าหลัง",
+                                   level().isPrimary() ? "หน้าแรกและหน้าหลัง" : "หน้าแรกสลับหน้าหลัง"};
         for (int i = 0; i < 3; ++i) {
             if (i == 2)
                 sub->addSeparator();
@@ -501,9 +490,9 @@ QWidget *TSW_PP1_A::buildTopBar()
 
 // ---------------------------------------------------------------- front page
 
-void TSW_PP1_A::addDocumentNumbers(QHBoxLayout *line, const QString &bookBox, const QString &numberBox)
+void RecordWindow::addDocumentNumbers(QHBoxLayout *line, const QString &bookBox, const QString &numberBox)
 {
-    QLabel *form = label(QStringLiteral("ปพ.1 : ป"));
+    QLabel *form = label(m_data->level().formHead());
     QFont big = form->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
     big.setBold(true);
@@ -516,17 +505,8 @@ void TSW_PP1_A::addDocumentNumbers(QHBoxLayout *line, const QString &bookBox, co
     line->addWidget(edit(numberBox, QStringLiteral("NOBILL"), 90));
 }
 
-QWidget *TSW_PP1_A::buildFrontPage()
+QWidget *RecordWindow::buildParticulars()
 {
-    QVBoxLayout *v = nullptr;
-    QWidget *paper = paperSheet(v, px(1170));
-
-    // Document numbers, top right.
-    auto *numbers = new QHBoxLayout;
-    numbers->addStretch(1);
-    addDocumentNumbers(numbers, QStringLiteral("DBEdit1"), QStringLiteral("DBEdit2"));
-    v->addLayout(numbers);
-
     // Particulars: school, enrolment, student, family, photo.
     auto *box = new QFrame;
     box->setProperty("box", true);
@@ -577,7 +557,7 @@ QWidget *TSW_PP1_A::buildFrontPage()
                           "ตุลาคม", "พฤศจิกายน", "ธันวาคม"})
         months << QString::fromUtf8(m);
     grid->addWidget(line({combo(QStringLiteral("DBComboBox1"), QStringLiteral("SNAME"),
-                                {QStringLiteral("เด็กชาย"), QStringLiteral("เด็กหญิง"), QStringLiteral("นาย"), QStringLiteral("นางสาว")}, 95),
+                                m_data->level().titles(), 95),
                           label(QStringLiteral("ชื่อ")), edit(QStringLiteral("DBEdit8"), QStringLiteral("FNAME"), 150),
                           label(QStringLiteral("ชื่อสกุล")), edit(QStringLiteral("DBEdit9"), QStringLiteral("LNAME"), 160)}),
                     0, 1);
@@ -615,7 +595,7 @@ QWidget *TSW_PP1_A::buildFrontPage()
     grid->addWidget(line({label(QStringLiteral("แผนการศึกษา")), planName, planKey, planButton}), 6, 1);
     auto *scores = new QPushButton(QStringLiteral("บันทึกข้อมูลแบบคะแนน"));
     keep(scores, QStringLiteral("Button4"));
-    scores->setEnabled(false); // the score sub-window is not part of this program yet
+    connect(scores, &QPushButton::clicked, this, [this] { openScores(); });
     grid->addWidget(line({scores}), 7, 1);
 
     // Photo (right column).
@@ -627,10 +607,24 @@ QWidget *TSW_PP1_A::buildFrontPage()
     m_photo->setStyleSheet(QStringLiteral("background: white;"));
     grid->addWidget(m_photo, 0, 2, 6, 1, Qt::AlignTop | Qt::AlignHCenter);
     // DBImage1DblClick: the photo dialog over the class's students.
-    onDoubleClick(m_photo, [this] { Tagetpic::openFor(this, m_class); showPhoto(); });
+    onDoubleClick(m_photo, [this] { PhotoDialog::openFor(this, m_class); showPhoto(); });
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
-    v->addWidget(box);
+    return box;
+}
+
+QWidget *RecordWindow::buildFrontPage()
+{
+    QVBoxLayout *v = nullptr;
+    QWidget *paper = paperSheet(v, px(1170));
+
+    // Document numbers, top right.
+    auto *numbers = new QHBoxLayout;
+    numbers->addStretch(1);
+    addDocumentNumbers(numbers, QStringLiteral("DBEdit1"), QStringLiteral("DBEdit2"));
+    v->addLayout(numbers);
+
+    v->addWidget(buildParticulars());
 
     // Title of the grades and the sub-page buttons.
     auto *gradesBar = new QHBoxLayout;
@@ -678,7 +672,7 @@ QWidget *TSW_PP1_A::buildFrontPage()
     return paper;
 }
 
-QLabel *TSW_PP1_A::blockHeading(QWidget *block, QVBoxLayout *&column, QHBoxLayout *&heads, int g, const QString &yearBox)
+QLabel *RecordWindow::blockHeading(QWidget *block, QVBoxLayout *&column, QHBoxLayout *&heads, int g, const QString &yearBox)
 {
     column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
@@ -699,7 +693,7 @@ QLabel *TSW_PP1_A::blockHeading(QWidget *block, QVBoxLayout *&column, QHBoxLayou
     return head;
 }
 
-QWidget *TSW_PP1_A::buildGradeBlock(int g)
+QWidget *RecordWindow::buildGradeBlock(int g)
 {
     auto *block = new QWidget;
     keep(block, QLatin1String(kBlockPanel[g - 1]));
@@ -748,7 +742,7 @@ QWidget *TSW_PP1_A::buildGradeBlock(int g)
     return block;
 }
 
-QWidget *TSW_PP1_A::buildLearningAreas(bool front)
+QWidget *RecordWindow::buildLearningAreas(bool front)
 {
     auto *w = new QWidget;
     auto *v = new QVBoxLayout(w);
@@ -812,7 +806,7 @@ QWidget *TSW_PP1_A::buildLearningAreas(bool front)
 
 // ---------------------------------------------------------------- back page
 
-QWidget *TSW_PP1_A::buildActivityBlock(int g)
+QWidget *RecordWindow::buildActivityBlock(int g)
 {
     auto *block = new QWidget;
     QVBoxLayout *v = nullptr;
@@ -842,7 +836,7 @@ QWidget *TSW_PP1_A::buildActivityBlock(int g)
     return block;
 }
 
-QWidget *TSW_PP1_A::buildOnetBlock()
+QWidget *RecordWindow::buildOnetBlock()
 {
     auto *w = new QWidget;
     auto *grid = new QGridLayout(w);
@@ -873,11 +867,126 @@ QWidget *TSW_PP1_A::buildOnetBlock()
     return w;
 }
 
-QWidget *TSW_PP1_A::buildBackPage()
+QWidget *RecordWindow::buildLeaving()
 {
-    QVBoxLayout *v = nullptr;
-    QWidget *paper = paperSheet(v, px(1300));
+    auto *leave = new QFrame;
+    leave->setProperty("box", true);
+    auto *lg = new QGridLayout(leave);
+    lg->setContentsMargins(6, 4, 6, 4);
+    lg->setVerticalSpacing(2);
+    QToolButton *finishDate = speedButton(QStringLiteral("SpeedButton4"), QStringLiteral("..."));
+    QToolButton *dash = speedButton(QStringLiteral("SpeedButton20"), QStringLiteral("-"));
+    QToolButton *outDate = speedButton(QStringLiteral("SpeedButton5"), QStringLiteral("..."));
+    connect(finishDate, &QToolButton::clicked, this, [this] { pickDate(QStringLiteral("SpeedButton4")); });
+    connect(outDate, &QToolButton::clicked, this, [this] { pickDate(QStringLiteral("SpeedButton5")); });
+    connect(dash, &QToolButton::clicked, this, [this] { guarded([this] { m_data->finishDash(); }); });
+    const auto row = lineOf;
+    lg->addWidget(row({label(QStringLiteral("วันอนุมัติการจบ")), edit(QStringLiteral("DBEdit37"), QStringLiteral("FINISH"), 150),
+                       finishDate, label(QStringLiteral("ให้เลือก->")), dash}),
+                  0, 0);
+    lg->addWidget(row({label(QStringLiteral("วันออกจากโรงเรียน")), edit(QStringLiteral("DBEdit38"), QStringLiteral("OUTDATE"), 150),
+                       outDate}),
+                  1, 0);
+    lg->addWidget(row({label(QStringLiteral("สาเหตุที่ออกจากโรงเรียน")), edit(QStringLiteral("DBEdit39"), QStringLiteral("OUTPROB"), 260)}),
+                  2, 0);
+    return leave;
+}
 
+QWidget *RecordWindow::buildOnetSection()
+{
+    auto *w = new QWidget;
+    auto *v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(4);
+    QLabel *onetTitle = label(QStringLiteral("ผลการทดสอบระดับชาติ"), QStringLiteral("Label96"));
+    onetTitle->setProperty("title", true);
+    v->addWidget(onetTitle);
+    auto *onetLine = new QHBoxLayout;
+    onetLine->addWidget(label(m_data->level().onetHeading()));
+    QLabel *id = label(QString(), QStringLiteral("DBText7"));
+    QLabel *name = label(QString(), QStringLiteral("DBText6"));
+    id->setStyleSheet(QStringLiteral("color: #00007f;"));
+    name->setStyleSheet(QStringLiteral("color: #00007f;"));
+    onetLine->addWidget(id);
+    onetLine->addWidget(name);
+    onetLine->addStretch(1);
+    v->addLayout(onetLine);
+    v->addWidget(buildOnetBlock());
+    return w;
+}
+
+QWidget *RecordWindow::buildWeights()
+{
+    const auto row = lineOf;
+    auto *weights = new QFrame;
+    weights->setProperty("box", true);
+    auto *wg = new QVBoxLayout(weights);
+    wg->setContentsMargins(6, 4, 6, 4);
+    wg->setSpacing(2);
+    QLabel *weightTitle = label(QStringLiteral("สัดส่วนผลการเรียนและผลการทดสอบระดับชาติ"), QStringLiteral("Label93"));
+    weightTitle->setProperty("title", true);
+    wg->addWidget(weightTitle);
+    wg->addWidget(row({label(QStringLiteral("1. ร้อยละ")), edit(QStringLiteral("DBEdit46"), QStringLiteral("LETPERCENT"), 40),
+                       label(QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"), QStringLiteral("Label100")), label(QStringLiteral("=")),
+                       edit(QStringLiteral("DBEdit47"), QStringLiteral("LETGP80"), 50)}));
+    QLineEdit *rest = edit(QStringLiteral("DBEdit50"), QStringLiteral("CalLETPERCENT"), 40);
+    rest->setReadOnly(true);
+    wg->addWidget(row({label(QStringLiteral("2. ร้อยละ")), rest, label(QStringLiteral("ของผลการทดสอบทางการศึกษาระดับชาติขั้นพื้นฐาน")),
+                       label(QStringLiteral("=")), edit(QStringLiteral("DBEdit48"), QStringLiteral("LETGP20"), 50)}));
+    wg->addWidget(row({label(QStringLiteral("3. ผลการเรียนเฉลี่ยรวม")), label(QStringLiteral("=")),
+                       edit(QStringLiteral("DBEdit49"), QStringLiteral("LEGP"), 50)}));
+    return weights;
+}
+
+void RecordWindow::addRemarksAndSignatures(QVBoxLayout *right)
+{
+    QLabel *studyTitle = label(m_data->level().criteriaHeading(), QStringLiteral("Label94"));
+    studyTitle->setProperty("title", true);
+    right->addWidget(studyTitle);
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1) {
+            QLabel *memoTitle = label(QStringLiteral("หมายเหตุ"));
+            memoTitle->setProperty("title", true);
+            right->addWidget(memoTitle);
+        }
+        m_rich[i] = new QTextEdit;
+        keep(m_rich[i], QStringLiteral("DBRichEdit%1").arg(i + 1));
+        m_rich[i]->setReadOnly(true);
+        m_rich[i]->setMinimumHeight(52);
+        m_rich[i]->viewport()->installEventFilter(this);
+        right->addWidget(m_rich[i], 1);
+    }
+
+    auto *signs = new QGridLayout;
+    signs->setHorizontalSpacing(20);
+    signs->setVerticalSpacing(0);
+    auto signatory = [this, signs](int column, const char *caption, const char *nameLabel, const char *title,
+                                   const QString &design) {
+        QLabel *free = label(QString(), QLatin1String(caption));
+        QLabel *person = label(QString(), QLatin1String(nameLabel));
+        QLabel *position = label(design, QLatin1String(title));
+        free->setAlignment(Qt::AlignCenter);
+        position->setAlignment(Qt::AlignCenter);
+        auto *nameRow = new QHBoxLayout;
+        nameRow->addStretch(1);
+        nameRow->addWidget(label(QStringLiteral("(")));
+        nameRow->addWidget(person);
+        nameRow->addWidget(label(QStringLiteral(")")));
+        nameRow->addStretch(1);
+        signs->addWidget(free, 0, column);
+        signs->addLayout(nameRow, 1, column);
+        signs->addWidget(position, 2, column);
+    };
+    signatory(0, "Label179", "Label53", "Label29", QStringLiteral("นายทะเบียน"));
+    signatory(1, "Label178", "Label54", "Label31", QStringLiteral("ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่"));
+    QLabel *date = label(QStringLiteral("วันที่..............................."), QStringLiteral("Label32"));
+    date->setAlignment(Qt::AlignCenter);
+    signs->addWidget(date, 3, 1);
+    right->addLayout(signs);
+}
+
+void RecordWindow::addBackHead(QVBoxLayout *page)
+{
     auto *numbers = new QHBoxLayout;
     QLabel *actTitle = label(QStringLiteral("ผลการประเมินกิจกรรมพัฒนาผู้เรียน"));
     actTitle->setProperty("title", true);
@@ -887,7 +996,15 @@ QWidget *TSW_PP1_A::buildBackPage()
     numbers->addWidget(fillAll);
     numbers->addStretch(1);
     addDocumentNumbers(numbers, QStringLiteral("DBEdit15"), QStringLiteral("DBEdit16"));
-    v->addLayout(numbers);
+    page->addLayout(numbers);
+}
+
+QWidget *RecordWindow::buildBackPage()
+{
+    QVBoxLayout *v = nullptr;
+    QWidget *paper = paperSheet(v, px(1170));
+
+    addBackHead(v);
 
     auto *columns = new QHBoxLayout;
     columns->setSpacing(10);
@@ -938,113 +1055,22 @@ QWidget *TSW_PP1_A::buildBackPage()
     }
     left->addWidget(summary);
 
-    auto *leave = new QFrame;
-    leave->setProperty("box", true);
-    auto *lg = new QGridLayout(leave);
-    lg->setContentsMargins(6, 4, 6, 4);
-    lg->setVerticalSpacing(2);
-    QToolButton *finishDate = speedButton(QStringLiteral("SpeedButton4"), QStringLiteral("..."));
-    QToolButton *dash = speedButton(QStringLiteral("SpeedButton20"), QStringLiteral("-"));
-    QToolButton *outDate = speedButton(QStringLiteral("SpeedButton5"), QStringLiteral("..."));
-    connect(finishDate, &QToolButton::clicked, this, [this] { pickDate(QStringLiteral("SpeedButton4")); });
-    connect(outDate, &QToolButton::clicked, this, [this] { pickDate(QStringLiteral("SpeedButton5")); });
-    connect(dash, &QToolButton::clicked, this, [this] { guarded([this] { m_data->finishDash(); }); });
-    const auto row = lineOf;
-    lg->addWidget(row({label(QStringLiteral("วันอนุมัติการจบ")), edit(QStringLiteral("DBEdit37"), QStringLiteral("FINISH"), 150),
-                       finishDate, label(QStringLiteral("ให้เลือก->")), dash}),
-                  0, 0);
-    lg->addWidget(row({label(QStringLiteral("วันออกจากโรงเรียน")), edit(QStringLiteral("DBEdit38"), QStringLiteral("OUTDATE"), 150),
-                       outDate}),
-                  1, 0);
-    lg->addWidget(row({label(QStringLiteral("สาเหตุที่ออกจากโรงเรียน")), edit(QStringLiteral("DBEdit39"), QStringLiteral("OUTPROB"), 260)}),
-                  2, 0);
-    left->addWidget(leave);
+    left->addWidget(buildLeaving());
     columns->addLayout(left, 1);
 
     // Right: national test, weighting, learning areas, remarks, signatories.
     auto *rightColumn = new QWidget;
-    rightColumn->setFixedWidth(px(500));
+    rightColumn->setMinimumWidth(px(440));
+    rightColumn->setMaximumWidth(px(500));
     auto *right = new QVBoxLayout(rightColumn);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(4);
-    QLabel *onetTitle = label(QStringLiteral("ผลการทดสอบระดับชาติ"), QStringLiteral("Label96"));
-    onetTitle->setProperty("title", true);
-    right->addWidget(onetTitle);
-    auto *onetLine = new QHBoxLayout;
-    onetLine->addWidget(label(QStringLiteral("O-NET (ชั้นประถมศึกษาปีที่ 6)")));
-    QLabel *id = label(QString(), QStringLiteral("DBText7"));
-    QLabel *name = label(QString(), QStringLiteral("DBText6"));
-    id->setStyleSheet(QStringLiteral("color: #00007f;"));
-    name->setStyleSheet(QStringLiteral("color: #00007f;"));
-    onetLine->addWidget(id);
-    onetLine->addWidget(name);
-    onetLine->addStretch(1);
-    right->addLayout(onetLine);
-    right->addWidget(buildOnetBlock());
+    right->addWidget(buildOnetSection());
 
-    auto *weights = new QFrame;
-    weights->setProperty("box", true);
-    auto *wg = new QVBoxLayout(weights);
-    wg->setContentsMargins(6, 4, 6, 4);
-    wg->setSpacing(2);
-    QLabel *weightTitle = label(QStringLiteral("สัดส่วนผลการเรียนและผลการทดสอบระดับชาติ"), QStringLiteral("Label93"));
-    weightTitle->setProperty("title", true);
-    wg->addWidget(weightTitle);
-    wg->addWidget(row({label(QStringLiteral("1. ร้อยละ")), edit(QStringLiteral("DBEdit46"), QStringLiteral("LETPERCENT"), 40),
-                       label(QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"), QStringLiteral("Label100")), label(QStringLiteral("=")),
-                       edit(QStringLiteral("DBEdit47"), QStringLiteral("LETGP80"), 50)}));
-    QLineEdit *rest = edit(QStringLiteral("DBEdit50"), QStringLiteral("CalLETPERCENT"), 40);
-    rest->setReadOnly(true);
-    wg->addWidget(row({label(QStringLiteral("2. ร้อยละ")), rest, label(QStringLiteral("ของผลการทดสอบทางการศึกษาระดับชาติขั้นพื้นฐาน")),
-                       label(QStringLiteral("=")), edit(QStringLiteral("DBEdit48"), QStringLiteral("LETGP20"), 50)}));
-    wg->addWidget(row({label(QStringLiteral("3. ผลการเรียนเฉลี่ยรวม")), label(QStringLiteral("=")),
-                       edit(QStringLiteral("DBEdit49"), QStringLiteral("LEGP"), 50)}));
-    right->addWidget(weights);
+    right->addWidget(buildWeights());
     right->addWidget(buildLearningAreas(false));
 
-    QLabel *studyTitle = label(QStringLiteral("คำอธิบายเกณฑ์การประเมินของสถานศึกษา"), QStringLiteral("Label94"));
-    studyTitle->setProperty("title", true);
-    right->addWidget(studyTitle);
-    for (int i = 0; i < 2; ++i) {
-        if (i == 1) {
-            QLabel *memoTitle = label(QStringLiteral("หมายเหตุ"));
-            memoTitle->setProperty("title", true);
-            right->addWidget(memoTitle);
-        }
-        m_rich[i] = new QTextEdit;
-        keep(m_rich[i], QStringLiteral("DBRichEdit%1").arg(i + 1));
-        m_rich[i]->setReadOnly(true);
-        m_rich[i]->setMinimumHeight(52);
-        m_rich[i]->viewport()->installEventFilter(this);
-        right->addWidget(m_rich[i], 1);
-    }
-
-    auto *signs = new QGridLayout;
-    signs->setHorizontalSpacing(20);
-    signs->setVerticalSpacing(0);
-    auto signatory = [this, signs](int column, const char *caption, const char *nameLabel, const char *title,
-                                   const QString &design) {
-        QLabel *free = label(QString(), QLatin1String(caption));
-        QLabel *person = label(QString(), QLatin1String(nameLabel));
-        QLabel *position = label(design, QLatin1String(title));
-        free->setAlignment(Qt::AlignCenter);
-        position->setAlignment(Qt::AlignCenter);
-        auto *nameRow = new QHBoxLayout;
-        nameRow->addStretch(1);
-        nameRow->addWidget(label(QStringLiteral("(")));
-        nameRow->addWidget(person);
-        nameRow->addWidget(label(QStringLiteral(")")));
-        nameRow->addStretch(1);
-        signs->addWidget(free, 0, column);
-        signs->addLayout(nameRow, 1, column);
-        signs->addWidget(position, 2, column);
-    };
-    signatory(0, "Label179", "Label53", "Label29", QStringLiteral("นายทะเบียน"));
-    signatory(1, "Label178", "Label54", "Label31", QStringLiteral("ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่"));
-    QLabel *date = label(QStringLiteral("วันที่..............................."), QStringLiteral("Label32"));
-    date->setAlignment(Qt::AlignCenter);
-    signs->addWidget(date, 3, 1);
-    right->addLayout(signs);
+    addRemarksAndSignatures(right);
     columns->addWidget(rightColumn);
     v->addLayout(columns, 1);
     return paper;
@@ -1052,7 +1078,7 @@ QWidget *TSW_PP1_A::buildBackPage()
 
 // ---------------------------------------------------------------- bindings
 
-void TSW_PP1_A::bindStudentControls()
+void RecordWindow::bindStudentControls()
 {
     db::Dataset *students = &m_data->students();
     for (auto it = m_fieldOf.cbegin(); it != m_fieldOf.cend(); ++it) {
@@ -1073,7 +1099,7 @@ void TSW_PP1_A::bindStudentControls()
             connect(b, &QCheckBox::clicked, this, [this] { guarded([this] { m_data->checkBoxReleased(); }); });
         }
         if (link)
-            connect(link, &ui::FieldLink::errorOccurred, this, &TSW_PP1_A::showError);
+            connect(link, &ui::FieldLink::errorOccurred, this, &RecordWindow::showError);
     }
     for (auto signal : {&db::Dataset::currentChanged, &db::Dataset::rowChanged}) {
         connect(students, signal, this, [this] { showLinkedTexts(); });
@@ -1085,7 +1111,7 @@ void TSW_PP1_A::bindStudentControls()
     }
 }
 
-void TSW_PP1_A::bindOnet()
+void RecordWindow::bindOnet()
 {
     db::Dataset *onet = m_data->onet();
     const QList<int> design = onetDesignLayout();
@@ -1100,7 +1126,7 @@ void TSW_PP1_A::bindOnet()
             e->setVisible(!hidden);
             if (onet) {
                 auto *link = ui::bindLineEdit(e, onet, QStringLiteral("%1%2").arg(QLatin1String(parts[k])).arg(subject));
-                connect(link, &ui::FieldLink::errorOccurred, this, &TSW_PP1_A::showError);
+                connect(link, &ui::FieldLink::errorOccurred, this, &RecordWindow::showError);
             }
         }
         m_onetCaptions[p][0]->setVisible(!hidden);
@@ -1108,7 +1134,7 @@ void TSW_PP1_A::bindOnet()
     }
 }
 
-void TSW_PP1_A::showLinkedTexts()
+void RecordWindow::showLinkedTexts()
 {
     db::Dataset &s = m_data->students();
     const bool row = s.isOpen() && s.row() >= 0;
@@ -1126,7 +1152,7 @@ void TSW_PP1_A::showLinkedTexts()
     showRichTexts();
 }
 
-void TSW_PP1_A::showRichTexts()
+void RecordWindow::showRichTexts()
 {
     db::Dataset &s = m_data->students();
     const bool row = s.isOpen() && s.row() >= 0;
@@ -1137,12 +1163,12 @@ void TSW_PP1_A::showRichTexts()
     }
 }
 
-void TSW_PP1_A::showPhoto()
+void RecordWindow::showPhoto()
 {
     db::Dataset *photo = m_data->photo();
     QPixmap pixmap;
     if (photo && photo->isOpen() && photo->row() >= 0) {
-        const db::Field f = photo->findField(QStringLiteral("Pic6"));
+        const db::Field f = photo->findField(level().level().photoColumn());
         if (f.isValid())
             pixmap.loadFromData(f.asBytes());
     }
@@ -1154,7 +1180,7 @@ void TSW_PP1_A::showPhoto()
     }
 }
 
-void TSW_PP1_A::applyCaptions()
+void RecordWindow::applyCaptions()
 {
     const QHash<QString, QString> captions = m_data->captions();
     for (auto it = captions.cbegin(); it != captions.cend(); ++it)
@@ -1174,18 +1200,18 @@ void TSW_PP1_A::applyCaptions()
 
 // ---------------------------------------------------------------- opening and closing
 
-void TSW_PP1_A::prepare()
+void RecordWindow::prepare()
 {
     m_closing = false;
     for (const char *name : {"DBEdit83", "DBEdit84"})
-        static_cast<QLineEdit *>(control(QLatin1String(name)))->setAlignment(Qt::AlignCenter);
+        if (auto *e = qobject_cast<QLineEdit *>(control(QLatin1String(name))))
+            e->setAlignment(Qt::AlignCenter);
     applyCaptions();
     m_data->open();
     m_onetLayout = onetLayout(m_data->onetSet());
     bindOnet();
     showPage(0);
-    static_cast<QToolButton *>(control(QStringLiteral("SpeedButton15")))->setChecked(true);
-    showSubPage(1);
+    showSubPage(level().isPrimary() ? 1 : 0);
     for (QScrollArea *s : m_scroll) {
         s->horizontalScrollBar()->setValue(0);
         s->verticalScrollBar()->setValue(0);
@@ -1196,7 +1222,7 @@ void TSW_PP1_A::prepare()
     computeLayout();
 }
 
-int TSW_PP1_A::showFor()
+int RecordWindow::showFor()
 {
     if (m_data->students().isEmpty())
         m_data->addStudent();
@@ -1207,7 +1233,7 @@ int TSW_PP1_A::showFor()
     return exec();
 }
 
-void TSW_PP1_A::done(int result)
+void RecordWindow::done(int result)
 {
     m_closing = true;
     // Closing by any way saves the student and every view; a save that fails keeps the window.
@@ -1220,10 +1246,15 @@ void TSW_PP1_A::done(int result)
 
 // ---------------------------------------------------------------- pages and layout
 
-int TSW_PP1_A::page() const { return m_pages->currentIndex(); }
-int TSW_PP1_A::subPage() const { return m_subPages->currentIndex(); }
+int RecordWindow::page() const { return m_pages->currentIndex(); }
+int RecordWindow::subPage() const
+{
+    if (m_termFront)
+        return m_termFront->termTabs(0)->currentIndex();
+    return m_subPages->currentIndex();
+}
 
-void TSW_PP1_A::showPage(int page)
+void RecordWindow::showPage(int page)
 {
     m_pages->setCurrentIndex(page);
     // The page's sizes are known once it shows.
@@ -1232,15 +1263,21 @@ void TSW_PP1_A::showPage(int page)
         ->setChecked(true);
 }
 
-void TSW_PP1_A::showSubPage(int subPage)
+void RecordWindow::showSubPage(int subPage)
 {
+    if (m_termFront) {
+        for (int c = 0; c < 3; ++c)
+            m_termFront->termTabs(c)->setCurrentIndex(subPage);
+        computeLayout();
+        return;
+    }
     m_subPages->setCurrentIndex(subPage);
     static_cast<QToolButton *>(control(subPage == 0 ? QStringLiteral("SpeedButton14") : QStringLiteral("SpeedButton15")))
         ->setChecked(true);
     computeLayout();
 }
 
-void TSW_PP1_A::keyPressEvent(QKeyEvent *event)
+void RecordWindow::keyPressEvent(QKeyEvent *event)
 {
     // Enter belongs to the fields' chains and Esc to the grids: neither presses a button or
     // closes the window here.
@@ -1255,14 +1292,42 @@ void TSW_PP1_A::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void TSW_PP1_A::resizeEvent(QResizeEvent *event)
+void RecordWindow::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     computeLayout();
 }
 
-void TSW_PP1_A::computeLayout()
+void RecordWindow::computeLayout()
 {
+    if (!level().isPrimary()) {
+        // Every grid's columns follow the heading cells above the first grid of its kind.
+        const int k = m_codeWidth;
+        const QList<QWidget *> s = m_heads.value(QStringLiteral("S"));
+        const QList<QWidget *> c = m_heads.value(QStringLiteral("C"));
+        for (int n = 1; n <= 18; ++n) {
+            RecordGrid *g = m_grids[n - 1];
+            if (!g)
+                continue;
+            const QList<QWidget *> &heads = n <= 6 ? s : c;
+            const int codeColumn = n <= 6 ? 3 : 1;
+            for (int i = 0; i < heads.size(); ++i) {
+                if (i == codeColumn) {
+                    g->setColumnWidth(i, k);
+                    g->setColumnWidth(i + 1, qMax(20, heads[i]->width() - k - 1));
+                } else {
+                    g->setColumnWidth(i < codeColumn ? i : i + 1, qMax(10, heads[i]->width() - 1));
+                }
+            }
+        }
+        const char *areaHeads[2] = {"AB", "AF"};
+        for (int i = 0; i < 2; ++i) {
+            const QList<QWidget *> a = m_heads.value(QLatin1String(areaHeads[i]));
+            for (int col = 0; col < a.size(); ++col)
+                m_grids[18 + i]->setColumnWidth(col, qMax(10, a[col]->width() - (col == a.size() - 1 ? 2 : 1)));
+        }
+        return;
+    }
     if (!m_subPages)
         return;
     // Three equal grade blocks per sub-page.
@@ -1308,7 +1373,7 @@ void TSW_PP1_A::computeLayout()
 
 // ---------------------------------------------------------------- keys and exits
 
-bool TSW_PP1_A::eventFilter(QObject *watched, QEvent *event)
+bool RecordWindow::eventFilter(QObject *watched, QEvent *event)
 {
     auto *w = qobject_cast<QWidget *>(watched);
     if (!w)
@@ -1319,7 +1384,7 @@ bool TSW_PP1_A::eventFilter(QObject *watched, QEvent *event)
     // The grids' menu opens on the right button's release over their cells.
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
         for (int n = 1; n <= 20; ++n) {
-            if (m_grids[n - 1] && m_grids[n - 1]->viewport() == w && n != 19) {
+            if (m_grids[n - 1] && m_grids[n - 1]->viewport() == w && (n != 19 || !level().isPrimary())) {
                 QTimer::singleShot(0, this, [this, n] { gridMenu(n); });
                 return true;
             }
@@ -1328,7 +1393,7 @@ bool TSW_PP1_A::eventFilter(QObject *watched, QEvent *event)
     // The rich-text boxes are watched through their viewports.
     if (auto *r = qobject_cast<QTextEdit *>(w->parentWidget()); r && r->viewport() == w)
         w = r;
-    if (event->type() == QEvent::ContextMenu && wiredField(w->objectName()))
+    if (event->type() == QEvent::ContextMenu && wiringOf(w))
         return true; // the field menu stands in for it
     if (event->type() == QEvent::MouseButtonPress) {
         if (controlMouseDown(w, static_cast<QMouseEvent *>(event)->button()))
@@ -1344,7 +1409,10 @@ bool TSW_PP1_A::eventFilter(QObject *watched, QEvent *event)
                 onetEnter(w);
                 return true;
             }
-            if (particularsEnters().contains(name)) {
+            const bool chained = level().isPrimary() ? particularsEnters().contains(name)
+                                                     : (termEnterTarget(m_fieldOf.value(w)).kind != EnterTarget::None ||
+                                                        particularsEnters().contains(name));
+            if (chained) {
                 particularsEnter(w);
                 return true;
             }
@@ -1387,7 +1455,7 @@ bool TSW_PP1_A::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool TSW_PP1_A::controlMouseDown(QWidget *w, Qt::MouseButton button)
+bool RecordWindow::controlMouseDown(QWidget *w, Qt::MouseButton button)
 {
     // DBRichEdit1MouseDown, left button: the remark editor over STUDY or MEMO.
     if (button == Qt::LeftButton) {
@@ -1403,7 +1471,7 @@ bool TSW_PP1_A::controlMouseDown(QWidget *w, Qt::MouseButton button)
         QTimer::singleShot(0, this, [this, name, button] { captionMouseDown(name, button); });
         return true;
     }
-    if (button == Qt::RightButton && wiredField(w->objectName())) {
+    if (button == Qt::RightButton && wiringOf(w)) {
         const QString name = w->objectName();
         QTimer::singleShot(0, this, [this, name] { fieldMenu(name); });
         return true;
@@ -1411,7 +1479,7 @@ bool TSW_PP1_A::controlMouseDown(QWidget *w, Qt::MouseButton button)
     return false;
 }
 
-void TSW_PP1_A::captionMouseDown(const QString &name, Qt::MouseButton button)
+void RecordWindow::captionMouseDown(const QString &name, Qt::MouseButton button)
 {
     auto *target = qobject_cast<QLabel *>(control(name));
     const auto kind = captionTarget(name);
@@ -1422,7 +1490,7 @@ void TSW_PP1_A::captionMouseDown(const QString &name, Qt::MouseButton button)
     const bool ok = guarded([&] {
         if (button != Qt::RightButton || kind->kind == CaptionTarget::None)
             return;
-        TSetDocument dialog(this);
+        CaptionDialog dialog(this);
         dialog.memo()->setPlainText(target->text());
         if (kind->kind == CaptionTarget::School || kind->kind == CaptionTarget::Title) {
             dialog.memo()->setFont(target->font());
@@ -1462,10 +1530,10 @@ void TSW_PP1_A::captionMouseDown(const QString &name, Qt::MouseButton button)
     });
 }
 
-void TSW_PP1_A::fieldMenu(const QString &name)
+void RecordWindow::fieldMenu(const QString &name)
 {
-    const auto wf = wiredField(name);
     QWidget *w = control(name);
+    const auto wf = w ? wiringOf(w) : std::nullopt;
     if (!wf || !w || !m_data->isOpen())
         return;
     auto *edit = qobject_cast<QLineEdit *>(w);
@@ -1485,13 +1553,15 @@ void TSW_PP1_A::fieldMenu(const QString &name)
             }
         }))
         return;
-    const int result = TMenuSelectDefault::choose(this);
+    const int result = ChoiceDialog::choose(this);
     guarded([&] {
         if (result == ToDefault) {
             if (db::Dataset *defaults = m_class.dataset(QStringLiteral("UniTable1_Default")))
                 copyFieldToDefault(*wf, s, *defaults);
-        } else if (result == ToAll || result == ToSamePlan || result == ToSamePlanEmpty) {
-            if (!m_class.prompter().ask(fieldMenuQuestion(result, s)))
+        } else if (result == ToAll || result == ToSamePlan || (result == ToSamePlanEmpty && level().isPrimary())) {
+            // Level B writes without a question, level C asks before writing to every student.
+            const bool ask = level().isPrimary() || (result == ToAll && level().deletesTermRows());
+            if (ask && !m_class.prompter().ask(fieldMenuQuestion(result, s)))
                 return;
             applyFieldToStudents(*m_data, *wf, result, text);
         }
@@ -1499,12 +1569,13 @@ void TSW_PP1_A::fieldMenu(const QString &name)
     showLinkedTexts();
 }
 
-void TSW_PP1_A::gridMenu(int n)
+void RecordWindow::gridMenu(int n)
 {
-    const QString title = gridMenuTitle(n);
+    const bool hasMenu = level().isPrimary() ? ((n >= 1 && n <= 18) || n == 20) : viewOfGrid(n) > 0;
+    const QString title = hasMenu ? level().menuTitle(viewOfGrid(n)) : QString();
     RecordGrid *g = n >= 1 && n <= 20 ? m_grids[n - 1] : nullptr;
-    db::Dataset *view = g ? g->dataset() : nullptr;
-    if (title.isEmpty() || !view || !view->isOpen() || !m_data->isOpen())
+    db::Dataset *rows = g ? g->dataset() : nullptr;
+    if (title.isEmpty() || !rows || !rows->isOpen() || !m_data->isOpen())
         return;
     db::Dataset &s = m_data->students();
     if (!guarded([&s] {
@@ -1512,10 +1583,20 @@ void TSW_PP1_A::gridMenu(int n)
                 s.post();
         }))
         return;
-    const bool row = view->row() >= 0;
-    const QString code = row ? view->field(QStringLiteral("EDCODE")).asString() : QString();
-    const QString name = row ? view->field(QStringLiteral("DEST")).asString() : QString();
-    const int result = TMenuSelectDefault::choose(this, title, title, gridDeleteCaption(code, name));
+    const bool row = rows->row() >= 0;
+    const QString code = row ? rows->field(QStringLiteral("EDCODE")).asString() : QString();
+    const QString name = row ? rows->field(QStringLiteral("DEST")).asString() : QString();
+    const int view = viewOfGrid(n);
+    const int result = level().isPrimary()
+                           ? ChoiceDialog::choose(this, title, title, gridDeleteCaption(code, name))
+                           : ChoiceDialog::choose(this, title, QStringLiteral("ต้องการ สร้างรายวิชาจากค่าเริ่มต้น"),
+                                                  QStringLiteral("ต้องการ ลบเฉพาะวิชา  ") + name +
+                                                      QStringLiteral(" ของนักเรียนทุกคน ออก"));
+    if (!level().isPrimary()) {
+        guarded([&] { termGridCommand(view, result); });
+        showLinkedTexts();
+        return;
+    }
     guarded([&] {
         switch (result) {
         case ToDefault: {
@@ -1525,14 +1606,14 @@ void TSW_PP1_A::gridMenu(int n)
             if (plan->code.trimmed() != s.field(QStringLiteral("PLLINK")).asString().trimmed() &&
                 m_class.prompter().ask(planChangeQuestion(s.field(QStringLiteral("DEST")).asString(), plan->name)))
                 m_data->setPlan(plan->code, plan->name);
-            recreateGridRows(*m_data, n);
+            recreateGridRows(*m_data, view);
             break;
         }
         case ToAll:
-            deleteSubjectEverywhere(*m_data, n);
+            deleteSubjectEverywhere(*m_data, view);
             break;
         case ToSamePlanEmpty:
-            renumberGrid(*m_data, n);
+            renumberGrid(*m_data, view);
             break;
         default:
             break;
@@ -1541,7 +1622,7 @@ void TSW_PP1_A::gridMenu(int n)
     showLinkedTexts();
 }
 
-void TSW_PP1_A::setAsDefault()
+void RecordWindow::setAsDefault()
 {
     if (!m_class.prompter().ask(setAsDefaultQuestion()))
         return;
@@ -1549,7 +1630,7 @@ void TSW_PP1_A::setAsDefault()
         m_data->saveAll();
         db::Dataset *defaults = m_class.dataset(QStringLiteral("UniTable1_Default"));
         if (defaults)
-            copyStudentToDefault(m_data->students(), *defaults);
+            copyStudentToDefault(m_data->level(), m_data->students(), *defaults);
         if (const auto plan = curriculum::ui::PlanWindow::choose(this, m_data->database(), m_data->cohort(), false))
             saveViewsAsTemplate(*m_data, plan->code);
     });
@@ -1557,21 +1638,30 @@ void TSW_PP1_A::setAsDefault()
     classwin::rebuildGradeMenus(m_class);
 }
 
-void TSW_PP1_A::openRemark(int i)
+void RecordWindow::openRemark(int i)
 {
-    TSW_RICHEDIT::Opening o;
+    // The editor cancels what it did not save: the student's own pending edits go in first.
+    if (!guarded([this] {
+            db::Dataset &s = m_data->students();
+            if (s.isEditing()) {
+                emit s.updateRecord();
+                s.post();
+            }
+        }))
+        return;
+    RemarkEditor::Opening o;
     o.student = &m_data->students();
     o.title = i == 0 ? StudyTitle : MemoTitle;
-    o.letter = QStringLiteral("A");
+    o.letter = m_data->level().letter();
     o.appPath = m_class.app().APP_PATH;
     o.defaults = m_class.dataset(QStringLiteral("UniTable1_Default"));
-    guarded([&] { TSW_RICHEDIT::edit(o, m_class.prompter(), this); });
+    guarded([&] { RemarkEditor::edit(o, m_class.prompter(), this); });
     showRichTexts();
 }
 
-void TSW_PP1_A::particularsEnter(QWidget *w)
+void RecordWindow::particularsEnter(QWidget *w)
 {
-    const EnterTarget t = enterTarget(m_fieldOf.value(w));
+    const EnterTarget t = level().isPrimary() ? enterTarget(m_fieldOf.value(w)) : termEnterTarget(m_fieldOf.value(w));
     switch (t.kind) {
     case EnterTarget::None:
         return;
@@ -1591,6 +1681,7 @@ void TSW_PP1_A::particularsEnter(QWidget *w)
     case EnterTarget::FirstGrid:
         showSubPage(0);
         m_grids[0]->setFocus();
+        m_grids[0]->selectColumn(0);
         return;
     case EnterTarget::NextStudent:
         nextStudent();
@@ -1598,7 +1689,7 @@ void TSW_PP1_A::particularsEnter(QWidget *w)
     }
 }
 
-void TSW_PP1_A::nextStudent()
+void RecordWindow::nextStudent()
 {
     RecordData::NextOutcome outcome = RecordData::NextOutcome::StayedSame;
     if (!guarded([&] { outcome = m_data->nextStudent(); }))
@@ -1610,13 +1701,13 @@ void TSW_PP1_A::nextStudent()
     }
 }
 
-void TSW_PP1_A::gridEnter(int n)
+void RecordWindow::gridEnter(int n)
 {
     RecordGrid *g = m_grids[n - 1];
     db::Dataset *ds = g->dataset();
     if (!ds || !ds->isOpen())
         return;
-    if (n == 19)
+    if (n == 19 || (n == 20 && !level().isPrimary()))
         return;
     if (n == 20) {
         guarded([&] {
@@ -1652,18 +1743,20 @@ void TSW_PP1_A::gridEnter(int n)
             return;
         }
     }
-    goToGrid(nextGridInChain(n));
+    goToGrid(nextGrid(n));
 }
 
-void TSW_PP1_A::goToGrid(int n)
+void RecordWindow::goToGrid(int n)
 {
     if (n == 0) {
-        control(QStringLiteral("DBEdit17"))->setFocus();
+        control(level().isPrimary() ? QStringLiteral("DBEdit17") : QStringLiteral("LEAUNIT"))->setFocus();
         return;
     }
     if (n >= 13 && page() != 1)
         showPage(1);
-    if (n <= 12) {
+    if (m_termFront && n <= 6) {
+        m_termFront->termTabs((n - 1) / 2)->setCurrentIndex((n - 1) % 2);
+    } else if (n <= 12) {
         const int sub = n >= 7 ? 1 : 0;
         if (subPage() != sub)
             showSubPage(sub);
@@ -1673,7 +1766,7 @@ void TSW_PP1_A::goToGrid(int n)
     g->selectColumn(g->model()->columnCount() - 1);
 }
 
-void TSW_PP1_A::onetEnter(QWidget *w)
+void RecordWindow::onetEnter(QWidget *w)
 {
     if (w->objectName() == QLatin1String("DBEdit48")) {
         // LETGP20: save, recompute, next student without a question, back to the first mark.
@@ -1694,7 +1787,7 @@ void TSW_PP1_A::onetEnter(QWidget *w)
 
 // ---------------------------------------------------------------- commands
 
-bool TSW_PP1_A::guarded(const std::function<void()> &work)
+bool RecordWindow::guarded(const std::function<void()> &work)
 {
     try {
         work();
@@ -1708,12 +1801,12 @@ bool TSW_PP1_A::guarded(const std::function<void()> &work)
     return false;
 }
 
-void TSW_PP1_A::showError(const QString &message)
+void RecordWindow::showError(const QString &message)
 {
     m_class.prompter().warn(message);
 }
 
-void TSW_PP1_A::printItem(const QString &item)
+void RecordWindow::printItem(const QString &item)
 {
     static const QHash<QString, std::pair<QString, QString>> args = {
         {QStringLiteral("N2"), {QStringLiteral("หน้าแรก"), QStringLiteral("ต้นฉบับ")}},
@@ -1736,7 +1829,7 @@ void TSW_PP1_A::printItem(const QString &item)
     guarded([&] { printFunction()(*this, pages, copies); });
 }
 
-void TSW_PP1_A::pickDate(const QString &button)
+void RecordWindow::pickDate(const QString &button)
 {
     const std::optional<QDate> date = ui::DatePicker::pick(this, QDate::currentDate(), QStringLiteral("เลือกวันที่"));
     if (!date)
@@ -1751,7 +1844,7 @@ void TSW_PP1_A::pickDate(const QString &button)
     guarded([&] { m_data->writeDate(field, *date); });
 }
 
-void TSW_PP1_A::choosePlan()
+void RecordWindow::choosePlan()
 {
     guarded([this] {
         const auto plan = curriculum::ui::PlanWindow::choose(this, m_data->database(), m_data->cohort(), false);
@@ -1760,29 +1853,29 @@ void TSW_PP1_A::choosePlan()
     });
 }
 
-void TSW_PP1_A::insertStudent()
+void RecordWindow::insertStudent()
 {
     m_data->addStudent();
     showPage(0);
 }
 
-void TSW_PP1_A::gridDoubleClicked(int n)
+void RecordWindow::gridDoubleClicked(int n)
 {
     RecordGrid *g = m_grids[n - 1];
     db::Dataset *ds = g->dataset();
     if (!ds || !ds->isOpen())
         return;
-    const int grade = gradeOfGrid(n);
-    const QString caption = QStringLiteral("ประถมศึกษาปีที่ %1").arg(grade);
+    const int view = viewOfGrid(n);
+    const bool subject = isSubjectGridOf(n);
     const QString current = [&](const char *field) {
         return ds->row() >= 0 ? ds->field(QLatin1String(field)).asString() : QString();
-    }(isSubjectGrid(n) && g->currentColumn() == 0 ? "DESCODE" : (isSubjectGrid(n) ? "EDCODE" : "DEST"));
-    if (isSubjectGrid(n) && g->currentColumn() == 0) {
+    }(subject && g->currentColumn() == 0 ? "DESCODE" : (subject ? "EDCODE" : "DEST"));
+    if (subject && g->currentColumn() == 0) {
         if (!pickers().area)
             return;
         const auto chosen = pickers().area(this, m_data->database(), m_data->cohort(), {QStringLiteral("กลุ่มสาระ"), current});
         if (chosen)
-            guarded([&] { m_data->applyAreaChoice(tableOfGrid(n), chosen->value(QStringLiteral("EDCODE")).toString()); });
+            guarded([&] { m_data->applyAreaChoice(view, chosen->value(QStringLiteral("EDCODE")).toString()); });
         return;
     }
     if (!pickers().subject)
@@ -1791,35 +1884,117 @@ void TSW_PP1_A::gridDoubleClicked(int n)
     SubjectPick pick;
     pick.plan = s.row() >= 0 ? s.field(QStringLiteral("PLLINK")).asString() : QString();
     pick.planName = s.row() >= 0 ? s.field(QStringLiteral("DEST")).asString() : QString();
-    const QString kind = kindOfTable(tableOfGrid(n));
-    pick.kind = kind == QLatin1String("A")   ? QStringLiteral("รายวิชาพื้นฐาน")
-                : kind == QLatin1String("B") ? QStringLiteral("รายวิชาเพิ่มเติม")
-                                             : QStringLiteral("กิจกรรมพัฒนาผู้เรียน");
-    pick.caption = caption;
-    pick.classText = m_data->cohort().classText(grade);
-    pick.locateField = isSubjectGrid(n) ? QStringLiteral("EDCODE") : QStringLiteral("Dest");
+    const QString kind = level().view(view).rowStatus();
+    if (kind == QLatin1String("C"))
+        pick.kind = QStringLiteral("กิจกรรมพัฒนาผู้เรียน");
+    else if (!level().isPrimary())
+        pick.kind = QStringLiteral("รายวิชา");
+    else
+        pick.kind = kind == QLatin1String("A") ? QStringLiteral("รายวิชาพื้นฐาน") : QStringLiteral("รายวิชาเพิ่มเติม");
+    pick.caption = level().pickerCaption(view);
+    pick.classText = level().classTermTag(view);
+    pick.locateField = subject ? QStringLiteral("EDCODE") : QStringLiteral("Dest");
     pick.locateValue = current;
     const auto chosen = pickers().subject(this, m_data->database(), m_data->cohort(), pick);
     if (chosen)
-        guarded([&] { m_data->applyCatalogueChoice(tableOfGrid(n), *chosen); });
+        guarded([&] { m_data->applyCatalogueChoice(view, *chosen); });
 }
 
-void TSW_PP1_A::setPickers(Pickers p)
+int RecordWindow::viewOfGrid(int grid) const
+{
+    return level().isPrimary() ? tableOfGrid(grid) : termViewOfGrid(grid);
+}
+
+bool RecordWindow::isSubjectGridOf(int grid) const
+{
+    return level().isPrimary() ? isSubjectGrid(grid) : grid >= 1 && grid <= 6;
+}
+
+int RecordWindow::nextGrid(int grid) const
+{
+    return level().isPrimary() ? nextGridInChain(grid) : termNextGrid(grid);
+}
+
+std::optional<WiredField> RecordWindow::wiringOf(QWidget *w) const
+{
+    if (!w)
+        return std::nullopt;
+    if (level().isPrimary())
+        return wiredField(w->objectName());
+    // A combo box's own line edit and the remark's viewport are not wired themselves.
+    if (auto *r = qobject_cast<QTextEdit *>(w)) {
+        if (r == m_rich[0])
+            return wiredTermField(QStringLiteral("STUDY"));
+        if (r == m_rich[1])
+            return wiredTermField(QStringLiteral("MEMO"));
+        return std::nullopt;
+    }
+    if (qobject_cast<QComboBox *>(w->parentWidget()))
+        return std::nullopt;
+    return wiredTermField(m_fieldOf.value(w));
+}
+
+void RecordWindow::termGridCommand(int view, int result)
+{
+    db::Dataset &s = m_data->students();
+    switch (result) {
+    case ToDefault: {
+        // Level B asks whether the old rows go first and keeps the chosen plan; level C always
+        // replaces and leaves the student's plan as it is.
+        bool deleteOld = true;
+        if (!level().deletesTermRows())
+            deleteOld = m_class.prompter().ask(QStringLiteral("ต้องการ \"ลบ\"  รายวิชาเดิมทั้งหมดในชั้นปีนี้ก่อนสร้างรายวิชาจากค่าเริ่มต้น"));
+        const auto plan = curriculum::ui::PlanWindow::choose(this, m_data->database(), m_data->cohort(), false);
+        if (!plan || s.row() < 0 || s.field(QStringLiteral("SCLINK")).asString().trimmed().isEmpty())
+            return;
+        if (level().deletesTermRows()) {
+            recreateGridRows(*m_data, view, deleteOld, plan->code);
+        } else {
+            m_data->setPlan(plan->code, plan->name);
+            recreateGridRows(*m_data, view, deleteOld);
+        }
+        break;
+    }
+    case ToAll:
+        deleteSubjectEverywhere(*m_data, view);
+        break;
+    case ToSamePlanEmpty:
+        renumberGrid(*m_data, view);
+        break;
+    case Other50:
+        if (level().deletesTermRows())
+            deleteStudentRows(*m_data, view);
+        break;
+    default:
+        break;
+    }
+}
+
+void RecordWindow::openScores()
+{
+    if (!guarded([this] { m_data->saveAll(); }))
+        return;
+    ScoreWindow scores(*this);
+    scores.exec();
+    showLinkedTexts();
+}
+
+void RecordWindow::setPickers(Pickers p)
 {
     pickers() = std::move(p);
 }
 
-Pickers TSW_PP1_A::currentPickers()
+Pickers RecordWindow::currentPickers()
 {
     return pickers();
 }
 
-void TSW_PP1_A::setPrintFunction(PrintFunction print)
+void RecordWindow::setPrintFunction(PrintFunction print)
 {
     printFunction() = std::move(print);
 }
 
-TSW_PP1_A::PrintFunction TSW_PP1_A::currentPrintFunction()
+RecordWindow::PrintFunction RecordWindow::currentPrintFunction()
 {
     return printFunction();
 }
@@ -1833,9 +2008,7 @@ void installRecordWindow()
         return;
     installed = true;
     classwin::ClassWindow::addExtension([](classwin::ClassWindow &cw) {
-        if (cw.level().code() != QLatin1String("1"))
-            return;
-        QPointer<TSW_PP1_A> window = new TSW_PP1_A(cw, &cw);
+        QPointer<RecordWindow> window = new RecordWindow(cw, &cw);
         window->setWindowModality(Qt::ApplicationModal);
         QObject::connect(&cw, &classwin::ClassWindow::studentActivated, window, [window, &cw] {
             if (!window || window->isVisible())

@@ -1,16 +1,19 @@
 #pragma once
-// The level-A record window TSW_PP1_A ("ประถมศึกษา"): one student of the open level-A class on
-// an on-screen copy of the two pages of the PP1 form. Every student field is bound to the class
-// window's student list, O-NET row and photo; the window owns only the nineteen views of
-// record::RecordData. The class window keeps one, made by installRecordWindow(), and shows it
-// modally for its current student.
+// The record window of every level: one student of the open class on an on-screen copy of the
+// two pages of the level's PP1 form ("ประถมศึกษา", "มัธยมศึกษาตอนต้น", "มัธยมศึกษาตอนปลาย").
+// Every student field is bound to the class window's student list, O-NET row and photo; the
+// window owns only the views of record::RecordData. The class window keeps one, made by
+// installRecordWindow(), and shows it modally for its current student.
 //
-// Controls keep the names the form's handlers know (DBEdit1 … DBEdit86, DBComboBox1 … 3,
-// DBCheckBox1 … 12, DBGrid1 … DBGrid20, Label…, Panel…, SpeedButton…, Button1, Button3 …);
-// find them with control(name).
+// Level A builds its pages here; levels B and C take theirs from TermFrontPage and TermBackPage.
+// A control bound to a field has the same name on every level (DBEdit1 NOBOOK, DBEdit46
+// LETPERCENT, …; the fields only levels B and C have are named after the field); find them
+// with control(name). Grids: level A DBGrid1 … DBGrid20 (see RecordKeys); levels B and C
+// DBGrid1 … 6 subjects, DBGrid13 … 18 activities, DBGrid19 and 20 learning areas.
 
 #include "record/Pickers.h"
 #include "record/RecordData.h"
+#include "record/RecordMenus.h"
 
 #include <QDialog>
 #include <QHash>
@@ -35,14 +38,18 @@ class ClassWindow;
 namespace record {
 
 class RecordGrid;
+class TermPage;
+class TermFrontPage;
+class TermBackPage;
 
-class TSW_PP1_A : public QDialog {
+class RecordWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TSW_PP1_A(classwin::ClassWindow &classWindow, QWidget *parent = nullptr);
-    ~TSW_PP1_A() override;
+    explicit RecordWindow(classwin::ClassWindow &classWindow, QWidget *parent = nullptr);
+    ~RecordWindow() override;
 
     RecordData &data() { return *m_data; }
+    const RecordLevel &level() const { return m_data->level(); }
     classwin::ClassWindow &classWindow() const { return m_class; }
     QWidget *control(const QString &name) const { return m_controls.value(name); }
     RecordGrid *grid(int n) const { return m_grids[n - 1]; }
@@ -53,7 +60,8 @@ public:
     // prepare() and the modal showing; the result as exec() gives it.
     int showFor();
 
-    // Pages: 0 front ("หน้าแรก"), 1 back ("หน้าหลัง"); sub-pages 0 "ป.1 - ป.3", 1 "ป.4 - ป.6".
+    // Pages: 0 front ("หน้าแรก"), 1 back ("หน้าหลัง"); sub-pages 0 "ป.1 - ป.3", 1 "ป.4 - ป.6"
+    // (level A); on levels B and C the sub-page is the term tab (0, 1) of every class column.
     int page() const;
     int subPage() const;
     void showPage(int page);
@@ -65,7 +73,7 @@ public:
     // The PP1 print of the window's student (Pages "หน้าแรก", "หน้าหลัง" or "AB"; Copys
     // "ต้นฉบับ" or "สำเนา"): the transcript print of the printing windows unless replaced; the
     // print items are disabled without one.
-    using PrintFunction = std::function<void(TSW_PP1_A &window, const QString &pages, const QString &copies)>;
+    using PrintFunction = std::function<void(RecordWindow &window, const QString &pages, const QString &copies)>;
     static void setPrintFunction(PrintFunction print);
     static PrintFunction currentPrintFunction();
     // Runs a print item (N2, N3, N7, N4, N5, N9) as its click does.
@@ -83,6 +91,12 @@ public:
 
     // The layout of the grade blocks and grid columns (FormResize).
     void computeLayout();
+    // "บันทึกข้อมูลแบบคะแนน": the score window over the student's subject views.
+    void openScores();
+    // The remark editor over STUDY (0) or MEMO (1), as a left click on the remark opens it.
+    void openRemark(int i);
+    // The view a grid shows.
+    int viewOfGrid(int grid) const;
 
 protected:
     void done(int result) override;
@@ -91,8 +105,25 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class TermPage;
+    friend class TermFrontPage;
+    friend class TermBackPage;
+    bool isSubjectGridOf(int grid) const;
+    int nextGrid(int grid) const;
+    // A result of the grid menu of levels B and C on the view.
+    void termGridCommand(int view, int result);
+    // The field menu a control carries (level A by its name, levels B and C by its field).
+    std::optional<WiredField> wiringOf(QWidget *w) const;
     QWidget *buildTopBar();
     void addDocumentNumbers(QHBoxLayout *line, const QString &bookBox, const QString &numberBox);
+    // Parts of the form common to the levels.
+    QWidget *buildParticulars();
+    QWidget *buildLeaving();
+    QWidget *buildOnetSection();
+    QWidget *buildWeights();
+    void addRemarksAndSignatures(QVBoxLayout *column);
+    // The back page's head: the activities' title with the fill-all button, the document numbers.
+    void addBackHead(QVBoxLayout *page);
     QWidget *buildFrontPage();
     QWidget *buildBackPage();
     // A grade block's column and its heading cell ("ป.g  ปีการศึกษา" with the year box).
@@ -121,8 +152,6 @@ private:
     // handlers
     // The mouse-down handlers of the wired controls; true when the click was taken.
     bool controlMouseDown(QWidget *w, Qt::MouseButton button);
-    // The remark editor over STUDY (0) or MEMO (1).
-    void openRemark(int i);
     void particularsEnter(QWidget *w);
     void gridEnter(int n);
     void goToGrid(int n);
@@ -140,7 +169,8 @@ private:
     QHash<QString, QWidget *> m_controls;
     QHash<QObject *, QString> m_fieldOf; // student controls → field
     QStackedWidget *m_pages = nullptr;    // PageControl1
-    QStackedWidget *m_subPages = nullptr; // PageControl2
+    QStackedWidget *m_subPages = nullptr; // PageControl2 (level A)
+    TermFrontPage *m_termFront = nullptr;  // levels B and C
     QScrollArea *m_scroll[2] = {nullptr, nullptr};
     RecordGrid *m_grids[20] = {};
     QLabel *m_photo = nullptr;

@@ -72,7 +72,7 @@ QToolButton *toolButton(QToolBar *bar, const QString &name, const QString &text,
 
 } // namespace
 
-TSW_RICHEDIT::TSW_RICHEDIT(const Opening &opening, core::Prompter &prompter, QWidget *parent)
+RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWidget *parent)
     : QDialog(parent), m_open(opening), m_prompter(prompter), m_field(remarkField(opening.title))
 {
     setObjectName(QStringLiteral("SW_RICHEDIT"));
@@ -209,7 +209,7 @@ TSW_RICHEDIT::TSW_RICHEDIT(const Opening &opening, core::Prompter &prompter, QWi
     newButton->setToolTip(QStringLiteral("Create a new"));
     newButton->setAutoRaise(true);
     top->addWidget(newButton);
-    connect(newButton, &QToolButton::clicked, this, &TSW_RICHEDIT::newCommand);
+    connect(newButton, &QToolButton::clicked, this, &RemarkEditor::newCommand);
     auto *save = new QPushButton(QStringLiteral("Save"));
     save->setObjectName(QStringLiteral("Button1"));
     save->setAutoDefault(false);
@@ -219,7 +219,7 @@ TSW_RICHEDIT::TSW_RICHEDIT(const Opening &opening, core::Prompter &prompter, QWi
     close->setToolTip(QStringLiteral("Close"));
     close->setAutoDefault(false);
     top->addWidget(close);
-    connect(save, &QPushButton::clicked, this, &TSW_RICHEDIT::saveCommand);
+    connect(save, &QPushButton::clicked, this, &RemarkEditor::saveCommand);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 
     // Ruler: the right-indent marker of the current paragraph (the markers are not dragged).
@@ -264,8 +264,8 @@ TSW_RICHEDIT::TSW_RICHEDIT(const Opening &opening, core::Prompter &prompter, QWi
     m_panels[4]->setText(opening.title);
     v->addWidget(status);
 
-    connect(m_editor, &QTextEdit::cursorPositionChanged, this, &TSW_RICHEDIT::selectionChanged);
-    connect(m_editor, &QTextEdit::selectionChanged, this, &TSW_RICHEDIT::selectionChanged);
+    connect(m_editor, &QTextEdit::cursorPositionChanged, this, &RemarkEditor::selectionChanged);
+    connect(m_editor, &QTextEdit::selectionChanged, this, &RemarkEditor::selectionChanged);
     connect(m_editor->document(), &QTextDocument::modificationChanged, this, [this](bool on) {
         if (!m_loading)
             setModified(on);
@@ -275,33 +275,33 @@ TSW_RICHEDIT::TSW_RICHEDIT(const Opening &opening, core::Prompter &prompter, QWi
             m_fieldInSync = false;
         updateCursorPos();
     });
-    connect(m_editor->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TSW_RICHEDIT::updateCursorPos);
-    connect(m_editor->verticalScrollBar(), &QScrollBar::valueChanged, this, &TSW_RICHEDIT::updateCursorPos);
+    connect(m_editor->horizontalScrollBar(), &QScrollBar::valueChanged, this, &RemarkEditor::updateCursorPos);
+    connect(m_editor->verticalScrollBar(), &QScrollBar::valueChanged, this, &RemarkEditor::updateCursorPos);
 
     loadFromField();
     selectionChanged();
 }
 
-void TSW_RICHEDIT::edit(const Opening &opening, core::Prompter &prompter, QWidget *owner)
+void RemarkEditor::edit(const Opening &opening, core::Prompter &prompter, QWidget *owner)
 {
-    auto w = std::make_unique<TSW_RICHEDIT>(opening, prompter, owner);
+    auto w = std::make_unique<RemarkEditor>(opening, prompter, owner);
     w->exec();
     w.reset();
     if (opening.student && opening.student->isOpen() && opening.student->isEditing())
         opening.student->cancel();
 }
 
-QString TSW_RICHEDIT::panelText(int panel) const
+QString RemarkEditor::panelText(int panel) const
 {
     return panel >= 0 && panel < 5 ? m_panels[panel]->text() : QString();
 }
 
-bool TSW_RICHEDIT::isModified() const
+bool RemarkEditor::isModified() const
 {
     return m_editor->document()->isModified();
 }
 
-void TSW_RICHEDIT::loadFromField()
+void RemarkEditor::loadFromField()
 {
     m_loading = true;
     QString value;
@@ -315,14 +315,14 @@ void TSW_RICHEDIT::loadFromField()
     m_loading = false;
 }
 
-QString TSW_RICHEDIT::storedRtf() const
+QString RemarkEditor::storedRtf() const
 {
     std::unique_ptr<QTextDocument> copy(m_editor->document()->clone());
     scaleSizes(*copy, 100.0 / m_zoom);
     return exchange::documentToRtf(*copy);
 }
 
-void TSW_RICHEDIT::showEvent(QShowEvent *event)
+void RemarkEditor::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_editor->setFocus();
@@ -343,7 +343,7 @@ void TSW_RICHEDIT::showEvent(QShowEvent *event)
     updateCursorPos();
 }
 
-void TSW_RICHEDIT::applyFormat(const QTextCharFormat &format)
+void RemarkEditor::applyFormat(const QTextCharFormat &format)
 {
     QTextCursor c = m_editor->textCursor();
     if (c.hasSelection())
@@ -351,7 +351,7 @@ void TSW_RICHEDIT::applyFormat(const QTextCharFormat &format)
     m_editor->mergeCurrentCharFormat(format);
 }
 
-void TSW_RICHEDIT::selectionChanged()
+void RemarkEditor::selectionChanged()
 {
     m_updating = true;
     const QTextCharFormat f = m_editor->currentCharFormat();
@@ -377,14 +377,14 @@ void TSW_RICHEDIT::selectionChanged()
     updateCursorPos();
 }
 
-void TSW_RICHEDIT::placeMarkers()
+void RemarkEditor::placeMarkers()
 {
     m_rulerLine->setFixedWidth(std::max(0, m_ruler->contentsRect().width() - 2 * m_rulerLine->x()));
     const double right = m_editor->textCursor().blockFormat().rightMargin() * 72.0 / 96.0; // pixels → points
     m_rightInd->move(m_ruler->contentsRect().width() - 6 - int((right + 6) * 4.0 / 3.0), m_rightInd->y());
 }
 
-void TSW_RICHEDIT::updateCursorPos()
+void RemarkEditor::updateCursorPos()
 {
     const QTextCursor c = m_editor->textCursor();
     const int line = c.blockNumber();
@@ -394,12 +394,12 @@ void TSW_RICHEDIT::updateCursorPos()
                                            m_editor->verticalScrollBar()->value()));
 }
 
-void TSW_RICHEDIT::setModified(bool on)
+void RemarkEditor::setModified(bool on)
 {
     m_panels[2]->setText(on ? QStringLiteral("Modified") : QString());
 }
 
-void TSW_RICHEDIT::zoomStep(int step)
+void RemarkEditor::zoomStep(int step)
 {
     const int v = nextZoom(m_zoomBox->currentText(), step);
     if (v != m_zoom) {
@@ -418,7 +418,7 @@ void TSW_RICHEDIT::zoomStep(int step)
     selectionChanged();
 }
 
-void TSW_RICHEDIT::newCommand()
+void RemarkEditor::newCommand()
 {
     if (!m_prompter.ask(NewRemarkQuestion))
         return;
@@ -430,7 +430,7 @@ void TSW_RICHEDIT::newCommand()
     setModified(true);
 }
 
-void TSW_RICHEDIT::writeAndPost()
+void RemarkEditor::writeAndPost()
 {
     db::Dataset *s = m_open.student;
     if (s && s->isOpen() && s->row() >= 0 && !m_field.isEmpty()) {
@@ -447,7 +447,7 @@ void TSW_RICHEDIT::writeAndPost()
     setModified(false);
 }
 
-void TSW_RICHEDIT::saveCommand()
+void RemarkEditor::saveCommand()
 {
     if (!m_prompter.ask(SaveRemarkQuestion))
         return;
@@ -455,12 +455,12 @@ void TSW_RICHEDIT::saveCommand()
     QDialog::done(QDialog::Rejected);
 }
 
-void TSW_RICHEDIT::reject()
+void RemarkEditor::reject()
 {
     close();
 }
 
-void TSW_RICHEDIT::closeEvent(QCloseEvent *event)
+void RemarkEditor::closeEvent(QCloseEvent *event)
 {
     // Unsaved typing: the Save question; on No the typing is dropped (the caller cancels).
     if (isModified() && m_prompter.ask(SaveRemarkQuestion))

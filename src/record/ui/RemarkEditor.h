@@ -1,5 +1,5 @@
 #pragma once
-// TSW_RICHEDIT: the rich-text editor of a student's remark (STUDY or MEMO), opened by the
+// RemarkEditor: the rich-text editor of a student's remark (STUDY or MEMO), opened by the
 // record windows with a left click on the remark. A formatting tool bar (zoom, font, size,
 // styles, alignment, bullets, undo, "&New", "Save", "C&lose"), a ruler with the right-indent
 // marker, the text and a status bar (line and column, scroll position, "Modified", the level
@@ -27,7 +27,7 @@ class Dataset;
 
 namespace record {
 
-class TSW_RICHEDIT : public QDialog {
+class RemarkEditor : public QDialog {
     Q_OBJECT
 public:
     // The caller contract: the student row (the class window's student dataset), the field
@@ -40,7 +40,7 @@ public:
         QString appPath;
         db::Dataset *defaults = nullptr;
     };
-    TSW_RICHEDIT(const Opening &opening, core::Prompter &prompter, QWidget *parent = nullptr);
+    RemarkEditor(const Opening &opening, core::Prompter &prompter, QWidget *parent = nullptr);
 
     // Creates the editor, shows it modally and, after it closed, cancels a pending edit of the
     // student row (only what Save posted stays).

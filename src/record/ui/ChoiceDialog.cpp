@@ -1,4 +1,4 @@
-#include "record/ui/MenuSelectDefault.h"
+#include "record/ui/ChoiceDialog.h"
 
 #include "record/RecordMenus.h"
 
@@ -8,7 +8,7 @@
 
 namespace record {
 
-TMenuSelectDefault::TMenuSelectDefault(QWidget *parent) : QDialog(parent)
+ChoiceDialog::ChoiceDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("MenuSelectDefault"));
     QFont f(QStringLiteral("Segoe UI"));
@@ -43,19 +43,19 @@ TMenuSelectDefault::TMenuSelectDefault(QWidget *parent) : QDialog(parent)
     v->addWidget(note, 1);
 }
 
-QPushButton *TMenuSelectDefault::button(const QString &name) const
+QPushButton *ChoiceDialog::button(const QString &name) const
 {
     return findChild<QPushButton *>(name);
 }
 
-void TMenuSelectDefault::reject()
+void ChoiceDialog::reject()
 {
     done(MenuExit);
 }
 
-int TMenuSelectDefault::choose(QWidget *owner, const QString &caption, const QString &okCaption, const QString &button1Caption)
+int ChoiceDialog::choose(QWidget *owner, const QString &caption, const QString &okCaption, const QString &button1Caption)
 {
-    TMenuSelectDefault d(owner);
+    ChoiceDialog d(owner);
     if (!caption.isEmpty())
         d.setWindowTitle(caption);
     if (!okCaption.isEmpty())

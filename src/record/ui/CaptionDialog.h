@@ -1,5 +1,5 @@
 #pragma once
-// TSetDocument: the text dialog of the caption editor ("แก้ไขข้อความ"): the memo Memo1, whose
+// CaptionDialog: the text dialog of the caption editor ("แก้ไขข้อความ"): the memo Memo1, whose
 // text and font the caller sets before showing and reads after OK, and the buttons OK (result 1),
 // Cancel (result 2) and Font, which gives the memo the font chosen in a font dialog.
 
@@ -9,10 +9,10 @@ class QPlainTextEdit;
 
 namespace record {
 
-class TSetDocument : public QDialog {
+class CaptionDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TSetDocument(QWidget *parent = nullptr);
+    explicit CaptionDialog(QWidget *parent = nullptr);
     QPlainTextEdit *memo() const { return m_memo; }
 
 protected:

@@ -1,4 +1,4 @@
-#include "record/ui/SetDocument.h"
+#include "record/ui/CaptionDialog.h"
 
 #include <QFontDialog>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 
 namespace record {
 
-TSetDocument::TSetDocument(QWidget *parent) : QDialog(parent)
+CaptionDialog::CaptionDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SetDocument"));
     setWindowTitle(QStringLiteral("แก้ไขข้อความ"));

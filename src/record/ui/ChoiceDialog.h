@@ -1,5 +1,5 @@
 #pragma once
-// TMenuSelectDefault: the choice dialog of the record window's right-click menus. Six buttons
+// ChoiceDialog: the choice dialog of the record window's right-click menus. Six buttons
 // from the top, each closing the dialog with its result (record::MenuResult): "กำหนดเป็นค่า
 // เริ่มต้น" 1, "ใช้กับนักเรียนทุกคน" 6, "ใช้กับนักเรียนที่มีแผนการศึกษาเหมือนกัน" 30, "กำหนดค่าเรียง
 // 1234...." 40, "ลบวิชาในภาคเรียนนี้ออกทั้งหมด" 50, "ออก" 2; below them the note on results.
@@ -11,10 +11,10 @@ class QPushButton;
 
 namespace record {
 
-class TMenuSelectDefault : public QDialog {
+class ChoiceDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TMenuSelectDefault(QWidget *parent = nullptr);
+    explicit ChoiceDialog(QWidget *parent = nullptr);
     // OKBtn, Button1 … Button4, CancelBtn.
     QPushButton *button(const QString &name) const;
     // The dialog shown modally with the caption (and, when given, the captions of OKBtn and

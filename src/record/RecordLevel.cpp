@@ -1,0 +1,241 @@
+#include "record/RecordLevel.h"
+
+#include "db/Database.h"
+#include "shell/Level.h"
+
+namespace record {
+
+QString RecordView::rowStatus() const
+{
+    switch (kind) {
+    case Subject:
+        return status.isEmpty() ? QStringLiteral("A") : status;
+    case Activity:
+        return QStringLiteral("C");
+    case Areas:
+        break;
+    }
+    return QStringLiteral("AV");
+}
+
+RecordLevel::RecordLevel(const shell::Level &level) : m_level(&level)
+{
+    const int grades = level.gradeCount();
+    if (isPrimary()) {
+        for (const char *status : {"A", "B"})
+            for (int g = 1; g <= grades; ++g)
+                m_views.append({RecordView::Subject, g, 0, QLatin1String(status)});
+        for (int g = 1; g <= grades; ++g)
+            m_views.append({RecordView::Activity, g, 0, {}});
+    } else {
+        for (const RecordView::Kind kind : {RecordView::Subject, RecordView::Activity})
+            for (int g = 1; g <= grades; ++g)
+                for (int t = 1; t <= 2; ++t)
+                    m_views.append({kind, g, t, {}});
+    }
+    m_views.append({RecordView::Areas, 0, 0, {}});
+}
+
+const RecordLevel &RecordLevel::A()
+{
+    static const RecordLevel l(shell::Level::A());
+    return l;
+}
+
+const RecordLevel &RecordLevel::B()
+{
+    static const RecordLevel l(shell::Level::B());
+    return l;
+}
+
+const RecordLevel &RecordLevel::C()
+{
+    static const RecordLevel l(shell::Level::C());
+    return l;
+}
+
+const RecordLevel &RecordLevel::of(const QString &code)
+{
+    const QString c = code.trimmed();
+    if (c == QLatin1String("1"))
+        return A();
+    if (c == QLatin1String("2"))
+        return B();
+    if (c == QLatin1String("3"))
+        return C();
+    throw db::Error(QStringLiteral("ไม่รู้จักระดับชั้น ") + code);
+}
+
+QString RecordLevel::code() const { return m_level->code(); }
+QString RecordLevel::letter() const { return m_level->letter(); }
+bool RecordLevel::isPrimary() const { return m_level->code() == QLatin1String("1"); }
+
+curriculum::Cohort RecordLevel::cohort(const QString &year) const
+{
+    return curriculum::Cohort{code(), year};
+}
+
+QList<int> RecordLevel::subjectViews() const
+{
+    QList<int> out;
+    for (int n = 1; n <= viewCount(); ++n)
+        if (view(n).kind == RecordView::Subject)
+            out << n;
+    return out;
+}
+
+QList<int> RecordLevel::activityViews() const
+{
+    QList<int> out;
+    for (int n = 1; n <= viewCount(); ++n)
+        if (view(n).kind == RecordView::Activity)
+            out << n;
+    return out;
+}
+
+int RecordLevel::viewOf(RecordView::Kind kind, int grade, int term, const QString &status) const
+{
+    for (int n = 1; n <= viewCount(); ++n) {
+        const RecordView &v = view(n);
+        if (v.kind != kind || v.grade != grade)
+            continue;
+        if (isPrimary() ? (kind != RecordView::Subject || v.status == status) : v.term == term)
+            return n;
+    }
+    return 0;
+}
+
+QString RecordLevel::suffix(int n) const
+{
+    const RecordView &v = view(n);
+    if (v.kind == RecordView::Areas)
+        return QStringLiteral("Edu_AB");
+    return m_level->subjectSuffix(v.grade, v.term, v.kind == RecordView::Activity);
+}
+
+QString RecordLevel::classText(int n) const
+{
+    const RecordView &v = view(n);
+    if (v.kind == RecordView::Areas)
+        return {};
+    return cohort(QString()).classText(v.grade);
+}
+
+QString RecordLevel::classTermTag(int n) const
+{
+    const QString c = classText(n);
+    if (c.isEmpty() || isPrimary())
+        return c;
+    return c + QLatin1Char('-') + QString::number(view(n).term);
+}
+
+QString RecordLevel::classTermCaption(int n) const
+{
+    const QString c = classText(n);
+    if (c.isEmpty() || isPrimary())
+        return c;
+    return c + QStringLiteral(" เทอม ") + QString::number(view(n).term);
+}
+
+QString RecordLevel::menuTitle(int n) const
+{
+    const RecordView &v = view(n);
+    if (v.kind == RecordView::Areas)
+        return QStringLiteral("รายวิชากลุ่มสาระการเรียนรู้");
+    if (isPrimary()) {
+        if (v.kind == RecordView::Activity)
+            return QStringLiteral("รายวิชากิจกรรมพัฒนาผู้เรียน ป.%1").arg(v.grade);
+        return v.status == QLatin1String("A") ? QStringLiteral("รายวิชาพื้นฐานชั้น ป.%1").arg(v.grade)
+                                              : QStringLiteral("รายวิชาเพิ่มเติม ป.%1").arg(v.grade);
+    }
+    if (v.kind == RecordView::Activity)
+        return QStringLiteral("รายวิชา กิจกรรมพัฒนาผู้เรียน ") + classTermCaption(n);
+    return QStringLiteral("รายวิชาชั้น ") + classTermCaption(n);
+}
+
+QString RecordLevel::pickerCaption(int n) const
+{
+    const QString c = classText(n);
+    if (c.isEmpty())
+        return {};
+    const QString number = c.mid(2);
+    return (isPrimary() ? QStringLiteral("ประถมศึกษาปีที่ ") : QStringLiteral("มัธยมศึกษาปีที่ ")) + number;
+}
+
+QList<std::pair<QString, QString>> RecordLevel::assessmentFills() const
+{
+    QList<std::pair<QString, QString>> fills;
+    if (isPrimary())
+        fills.append({QStringLiteral("LESUCCESS"), QStringLiteral("ผ่านทุกรายวิชา")});
+    fills.append({QStringLiteral("ANSUCCESS"), QStringLiteral("ดี")});
+    fills.append({QStringLiteral("QUSUCCESS"), QStringLiteral("ดี")});
+    fills.append({QStringLiteral("EXSUCCESS"), QStringLiteral("ผ่าน")});
+    return fills;
+}
+
+QStringList RecordLevel::decisionFields() const
+{
+    if (isPrimary())
+        return {QStringLiteral("LEDECIDE"), QStringLiteral("ANDECIDE"), QStringLiteral("QUDECIDE"), QStringLiteral("EXDECIDE")};
+    return {QStringLiteral("LEADECIDE"), QStringLiteral("LEBDECIDE"), QStringLiteral("ANDECIDE"), QStringLiteral("QUDECIDE"),
+            QStringLiteral("EXDECIDE")};
+}
+
+QStringList RecordLevel::defaultTextFields() const
+{
+    QStringList f{QStringLiteral("START"), QStringLiteral("FROMSC"), QStringLiteral("FROMJUN"), QStringLiteral("FICLASS")};
+    for (int g = 1; g <= m_level->gradeCount(); ++g)
+        f << QStringLiteral("YEAR%1").arg(g, 2, 10, QLatin1Char('0'));
+    f << QStringLiteral("NATION") << QStringLiteral("RELIGION");
+    if (isPrimary())
+        f << QStringLiteral("LESUCCESS") << QStringLiteral("LEDECIDE");
+    else
+        f << QStringLiteral("LEADECIDE") << QStringLiteral("LEBDECIDE");
+    f << QStringLiteral("ANSUCCESS") << QStringLiteral("ANDECIDE") << QStringLiteral("QUSUCCESS") << QStringLiteral("QUDECIDE")
+      << QStringLiteral("EXSUCCESS") << QStringLiteral("EXDECIDE") << QStringLiteral("FINISH") << QStringLiteral("OUTDATE")
+      << QStringLiteral("OUTPROB");
+    return f;
+}
+
+QString RecordLevel::windowCaption() const
+{
+    if (isPrimary())
+        return QStringLiteral("ประถมศึกษา");
+    return code() == QLatin1String("2") ? QStringLiteral("มัธยมศึกษาตอนต้น") : QStringLiteral("มัธยมศึกษาตอนปลาย");
+}
+
+QString RecordLevel::formHead() const
+{
+    if (isPrimary())
+        return QStringLiteral("ปพ.1 : ป");
+    return code() == QLatin1String("2") ? QStringLiteral("ปพ.1 : บ") : QStringLiteral("ปพ.1 : พ");
+}
+
+QString RecordLevel::formTitle() const
+{
+    const QString head = QStringLiteral("ระเบียนแสดงผลการเรียนหลักสูตรแกนกลางการศึกษาขั้นพื้นฐาน ระดับ");
+    if (isPrimary())
+        return head + QStringLiteral("ประถมศึกษา");
+    return head + (code() == QLatin1String("2") ? QStringLiteral("มัธยมศึกษาตอนต้น") : QStringLiteral("มัธยมศึกษาตอนปลาย"));
+}
+
+QString RecordLevel::onetHeading() const
+{
+    if (isPrimary())
+        return QStringLiteral("O-NET (ชั้นประถมศึกษาปีที่ 6)");
+    return code() == QLatin1String("2") ? QStringLiteral("O-NET (ชั้นมัธยมศึกษาปีที่ 3)")
+                                        : QStringLiteral("O-NET (ชั้นมัธยมศึกษาปีที่ 6)");
+}
+
+QString RecordLevel::criteriaHeading() const
+{
+    return code() == QLatin1String("2") ? QStringLiteral("เกณฑ์การประเมินของสถานศึกษา")
+                                        : QStringLiteral("คำอธิบายเกณฑ์การประเมินของสถานศึกษา");
+}
+
+QStringList RecordLevel::titles() const
+{
+    return {QStringLiteral("เด็กชาย"), QStringLiteral("เด็กหญิง"), QStringLiteral("นาย"), QStringLiteral("นางสาว"), QString()};
+}
+
+} // namespace record

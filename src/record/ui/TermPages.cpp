@@ -1,0 +1,309 @@
+#include "record/ui/TermPages.h"
+
+#include "record/GradeRules.h"
+#include "record/RecordLevel.h"
+#include "record/ui/FormParts.h"
+#include "record/ui/RecordGrid.h"
+#include "record/ui/RecordWindow.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace record {
+
+namespace {
+
+// Names of the controls the window's handlers know, by place on the form.
+const char *const kFrontYear[3] = {"DBEdit33", "DBEdit26", "DBEdit27"};
+const char *const kBackYear[3] = {"DBEdit40", "DBEdit43", "DBEdit41"};
+const char *const kFillButton[6] = {"SpeedButton6", "SpeedButton7", "SpeedButton10", "SpeedButton11", "SpeedButton12",
+                                    "SpeedButton13"};
+
+void setupPaper(QWidget *page, QVBoxLayout *&v)
+{
+    page->setObjectName(QStringLiteral("paper"));
+    page->setAttribute(Qt::WA_StyledBackground, true);
+    v = new QVBoxLayout(page);
+    v->setContentsMargins(14, 8, 14, 8);
+    v->setSpacing(4);
+}
+
+QLabel *title(QLabel *l)
+{
+    l->setProperty("title", true);
+    return l;
+}
+
+} // namespace
+
+TermPage::TermPage(RecordWindow &window, const RecordLevel &level) : m_w(window), m_level(level) {}
+
+QVBoxLayout *TermPage::classColumnHead(QWidget *column, const QString &classText, const QString &yearBox, int grade)
+{
+    auto *v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto *head = new QLabel;
+    head->setProperty("cell", true);
+    auto *hh = new QHBoxLayout(head);
+    hh->setContentsMargins(3, 0, 3, 0);
+    hh->addWidget(m_w.label(classText + QStringLiteral(" ปีการศึกษา")));
+    hh->addWidget(m_w.edit(yearBox, gradeYearField(grade), 44));
+    hh->addStretch(1);
+    v->addWidget(head);
+    return v;
+}
+
+// ---------------------------------------------------------------- front page
+
+TermFrontPage::TermFrontPage(RecordWindow &window, const RecordLevel &level) : TermPage(window, level)
+{
+    QVBoxLayout *v = nullptr;
+    setupPaper(this, v);
+    setMinimumWidth(m_w.px(1170));
+
+    auto *numbers = new QHBoxLayout;
+    QLabel *heading = title(m_w.label(m_level.formTitle(), QStringLiteral("Label48")));
+    numbers->addWidget(heading);
+    numbers->addStretch(1);
+    m_w.addDocumentNumbers(numbers, QStringLiteral("DBEdit1"), QStringLiteral("DBEdit2"));
+    v->addLayout(numbers);
+    v->addWidget(m_w.buildParticulars());
+    v->addWidget(title(m_w.label(QStringLiteral("ผลการเรียนรายวิชา"))));
+
+    auto *columns = new QHBoxLayout;
+    columns->setSpacing(4);
+    for (int g = 1; g <= 3; ++g)
+        columns->addWidget(classColumn(g), 1);
+    columns->addWidget(learningAreas(), 1);
+    v->addLayout(columns, 1);
+
+    v->addWidget(m_w.label(QStringLiteral("หมายเหตุ")));
+    v->addWidget(m_w.label(QStringLiteral("ตัวอักษรช่องกลุ่มสาระ  ต้องตรงกับ กลุ่มสาระการเรียนรู้ที่คำนวณผลการเรียนเฉลี่ย, "
+                                          "ตัวอักษรช่องประเภท A = รายวิชาพื้นฐาน B = รายวิชาเพิ่มเติม")));
+}
+
+QWidget *TermFrontPage::classColumn(int g)
+{
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("ClassColumn%1").arg(g));
+    QVBoxLayout *v = classColumnHead(column, m_level.classText(m_level.viewOf(RecordView::Subject, g, 1)),
+                                     QLatin1String(kFrontYear[g - 1]), g);
+
+    auto *tabs = new QTabWidget;
+    tabs->setObjectName(QStringLiteral("PageControl%1").arg(g + 1));
+    tabs->setDocumentMode(true);
+    m_tabs[g - 1] = tabs;
+    for (int term = 1; term <= 2; ++term) {
+        const int view = m_level.viewOf(RecordView::Subject, g, term);
+        auto *page = new QWidget;
+        auto *pv = new QVBoxLayout(page);
+        pv->setContentsMargins(0, 0, 0, 0);
+        pv->setSpacing(0);
+        RecordGrid *grid = m_w.makeGrid(view);
+        auto *flags = new QHBoxLayout;
+        flags->setContentsMargins(4, 0, 0, 0);
+        auto *noCalc = new QCheckBox(QStringLiteral("ไม่คำนวณ"));
+        auto *noPrint = new QCheckBox(QStringLiteral("ไม่พิมพ์"));
+        m_w.keep(noCalc, QStringLiteral("DBCheckBox%1").arg(2 * view - 1));
+        m_w.keep(noPrint, QStringLiteral("DBCheckBox%1").arg(2 * view));
+        m_w.m_fieldOf.insert(noCalc, QStringLiteral("CGPA%1").arg(view, 2, 10, QLatin1Char('0')));
+        m_w.m_fieldOf.insert(noPrint, QStringLiteral("PGPA%1").arg(view, 2, 10, QLatin1Char('0')));
+        flags->addWidget(m_w.label(m_level.classTermCaption(view)));
+        flags->addWidget(noCalc);
+        flags->addWidget(noPrint);
+        flags->addStretch(1);
+        flags->addWidget(m_w.gridNavigator(grid));
+        pv->addLayout(flags);
+        auto *heads = new QHBoxLayout;
+        heads->setSpacing(0);
+        QList<QWidget *> cells = {m_w.cell(QStringLiteral("เรียง")), m_w.cell(QStringLiteral("กลุ่ม\nสาระ")),
+                                  m_w.cell(QStringLiteral("ประเภท")), m_w.cell(QStringLiteral("รหัส/รายวิชา")),
+                                  m_w.cell(QStringLiteral("หน่วย\nกิต")), m_w.cell(QStringLiteral("ผลการ\nเรียน"))};
+        const int stretch[6] = {3, 4, 4, 14, 4, 4};
+        for (int i = 0; i < 6; ++i)
+            heads->addWidget(cells[i], stretch[i]);
+        if (view == 1)
+            m_w.m_heads.insert(QStringLiteral("S"), cells);
+        pv->addLayout(heads);
+        grid->setMinimumHeight(m_w.px(200));
+        pv->addWidget(grid, 1);
+        tabs->addTab(page, QStringLiteral("ภาคเรียนที่ %1").arg(term));
+    }
+    v->addWidget(tabs, 1);
+    return column;
+}
+
+QWidget *TermFrontPage::learningAreas()
+{
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("Panel31"));
+    auto *v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(m_w.cell(QStringLiteral("ผลการเรียนเฉลี่ยรายกลุ่มสาระการเรียนรู้")));
+    auto *h = new QHBoxLayout;
+    h->setSpacing(0);
+    QList<QWidget *> heads = {m_w.cell(QStringLiteral("กลุ่ม\nสาระ")), m_w.cell(QStringLiteral("กลุ่มสาระการเรียนรู้")),
+                              m_w.cell(QStringLiteral("หน่วยกิต\nรวม")), m_w.cell(QStringLiteral("ผลการเรียน\nเฉลี่ย"))};
+    const int stretch[4] = {3, 10, 4, 4};
+    for (int i = 0; i < 4; ++i)
+        h->addWidget(heads[i], stretch[i]);
+    m_w.m_heads.insert(QStringLiteral("AF"), heads);
+    v->addLayout(h);
+    RecordGrid *grid = m_w.makeGrid(20);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->addWidget(grid, 1);
+    auto *totals = new QGridLayout;
+    totals->setSpacing(2);
+    totals->addWidget(m_w.label(QStringLiteral("ผลการเรียนเฉลี่ยตลอดหลักสูตร")), 0, 0, 1, 2);
+    totals->addWidget(m_w.label(QStringLiteral("หน่วยกิต")), 1, 0);
+    totals->addWidget(m_w.edit(QStringLiteral("DBEdit83"), QStringLiteral("LETUNIT"), 60), 1, 1);
+    totals->addWidget(m_w.label(QStringLiteral("ผลการเรียนเฉลี่ย")), 2, 0);
+    totals->addWidget(m_w.edit(QStringLiteral("DBEdit84"), QStringLiteral("LETGP"), 60), 2, 1);
+    totals->setColumnStretch(2, 1);
+    v->addLayout(totals);
+    return w;
+}
+
+// ---------------------------------------------------------------- back page
+
+TermBackPage::TermBackPage(RecordWindow &window, const RecordLevel &level) : TermPage(window, level)
+{
+    QVBoxLayout *v = nullptr;
+    setupPaper(this, v);
+    setMinimumWidth(m_w.px(1170));
+
+    m_w.addBackHead(v);
+
+    auto *columns = new QHBoxLayout;
+    columns->setSpacing(10);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(4);
+    auto *acts = new QHBoxLayout;
+    acts->setSpacing(3);
+    for (int g = 1; g <= 3; ++g)
+        acts->addWidget(activityColumn(g), 1);
+    left->addLayout(acts, 1);
+    left->addWidget(summary());
+    left->addWidget(m_w.buildLeaving());
+    columns->addLayout(left, 3);
+
+    auto *rightColumn = new QWidget;
+    rightColumn->setObjectName(QStringLiteral("RightColumn"));
+    auto *right = new QVBoxLayout(rightColumn);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(4);
+    right->addWidget(m_w.buildOnetSection());
+    right->addWidget(m_w.buildWeights());
+    right->addWidget(learningAreas());
+    m_w.addRemarksAndSignatures(right);
+    columns->addWidget(rightColumn, 2);
+    v->addLayout(columns, 1);
+}
+
+QWidget *TermBackPage::activityColumn(int g)
+{
+    auto *column = new QWidget;
+    QVBoxLayout *v = classColumnHead(column, m_level.classText(m_level.viewOf(RecordView::Activity, g, 1)),
+                                     QLatin1String(kBackYear[g - 1]), g);
+    for (int term = 1; term <= 2; ++term) {
+        const int view = m_level.viewOf(RecordView::Activity, g, term);
+        const int number = view + 6; // DBGrid13 … DBGrid18
+        RecordGrid *grid = m_w.makeGrid(number);
+        auto *strip = new QHBoxLayout;
+        strip->setSpacing(2);
+        QLabel *termCaption = m_w.label(QStringLiteral("    ภาคเรียนที่ %1").arg(term));
+        termCaption->setProperty("group", true);
+        strip->addWidget(termCaption, 1);
+        QToolButton *fill = m_w.speedButton(QLatin1String(kFillButton[view - 7]), QStringLiteral("ผ"));
+        QObject::connect(fill, &QToolButton::clicked, &m_w,
+                         [this, g, term] { m_w.guarded([&] { m_w.data().fillActivities(g, term); }); });
+        strip->addWidget(fill);
+        strip->addWidget(m_w.gridNavigator(grid));
+        v->addLayout(strip);
+        auto *heads = new QHBoxLayout;
+        heads->setSpacing(0);
+        QList<QWidget *> cells = {m_w.cell(QStringLiteral("เรียง")), m_w.cell(QStringLiteral("รหัส/รายวิชา")),
+                                  m_w.cell(QStringLiteral("เวลา\n(ชั่วโมง)")), m_w.cell(QStringLiteral("ผลการ\nประเมิน"))};
+        const int stretch[4] = {3, 14, 5, 5};
+        for (int i = 0; i < 4; ++i)
+            heads->addWidget(cells[i], stretch[i]);
+        if (view == 7)
+            m_w.m_heads.insert(QStringLiteral("C"), cells);
+        v->addLayout(heads);
+        grid->setMinimumHeight(m_w.px(90));
+        v->addWidget(grid, 1);
+    }
+    return column;
+}
+
+QWidget *TermBackPage::summary()
+{
+    auto *box = new QFrame;
+    box->setProperty("box", true);
+    auto *g = new QGridLayout(box);
+    g->setContentsMargins(6, 4, 6, 4);
+    g->setVerticalSpacing(2);
+    QToolButton *fillResults = m_w.speedButton(QStringLiteral("SpeedButton16"), QStringLiteral("ผ"));
+    QToolButton *fillDecisions = m_w.speedButton(QStringLiteral("SpeedButton17"), QStringLiteral("ผ่าน"));
+    QObject::connect(fillResults, &QToolButton::clicked, &m_w, [this] { m_w.guarded([this] { m_w.data().fillAssessments(); }); });
+    QObject::connect(fillDecisions, &QToolButton::clicked, &m_w, [this] { m_w.guarded([this] { m_w.data().fillDecisions(); }); });
+    g->addWidget(lineOf({title(m_w.label(QStringLiteral("สรุปผลการประเมิน"))), fillResults}), 0, 1);
+    g->addWidget(lineOf({title(m_w.label(QStringLiteral("ผลการตัดสิน"))), fillDecisions}), 0, 2);
+    g->addWidget(m_w.label(QStringLiteral("1. จำนวนหน่วยกิตรายวิชาพื้นฐานที่เรียน")), 1, 0);
+    g->addWidget(lineOf({m_w.edit(QStringLiteral("LEAUNIT"), QStringLiteral("LEAUNIT"), 50), m_w.label(QStringLiteral("ได้")),
+                         m_w.edit(QStringLiteral("LEAPASS"), QStringLiteral("LEAPASS"), 50)}),
+                 1, 1);
+    g->addWidget(m_w.edit(QStringLiteral("LEADECIDE"), QStringLiteral("LEADECIDE"), 100), 1, 2);
+    g->addWidget(m_w.label(QStringLiteral("    จำนวนหน่วยกิตรายวิชาเพิ่มเติมที่เรียน")), 2, 0);
+    g->addWidget(lineOf({m_w.edit(QStringLiteral("LEBUNIT"), QStringLiteral("LEBUNIT"), 50), m_w.label(QStringLiteral("ได้")),
+                         m_w.edit(QStringLiteral("LEBPASS"), QStringLiteral("LEBPASS"), 50)}),
+                 2, 1);
+    g->addWidget(m_w.edit(QStringLiteral("LEBDECIDE"), QStringLiteral("LEBDECIDE"), 100), 2, 2);
+    const struct {
+        const char *caption, *result, *resultField, *decision, *decisionField;
+    } lines[] = {{"2. ผลการประเมินการอ่าน คิดวิเคราะห์ และเขียน", "DBEdit25", "ANSUCCESS", "DBEdit31", "ANDECIDE"},
+                 {"3. ผลการประเมินคุณลักษณะอันพึ่งประสงค์", "DBEdit32", "QUSUCCESS", "DBEdit34", "QUDECIDE"},
+                 {"4. ผลการประเมินกิจกรรมพัฒนาผู้เรียน", "DBEdit35", "EXSUCCESS", "DBEdit36", "EXDECIDE"}};
+    int r = 3;
+    for (const auto &l : lines) {
+        g->addWidget(m_w.label(QString::fromUtf8(l.caption)), r, 0);
+        g->addWidget(m_w.edit(QLatin1String(l.result), QLatin1String(l.resultField), 150), r, 1);
+        g->addWidget(m_w.edit(QLatin1String(l.decision), QLatin1String(l.decisionField), 100), r, 2);
+        ++r;
+    }
+    g->setColumnStretch(0, 1);
+    return box;
+}
+
+QWidget *TermBackPage::learningAreas()
+{
+    auto *w = new QWidget;
+    auto *v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto *h = new QHBoxLayout;
+    h->setSpacing(0);
+    QList<QWidget *> heads = {m_w.cell(QStringLiteral("กลุ่ม\nสาระ")), m_w.cell(QStringLiteral("กลุ่มสาระการเรียนรู้")),
+                              m_w.cell(QStringLiteral("หน่วยกิต\nรวม")), m_w.cell(QStringLiteral("ผลการเรียน\nเฉลี่ย"))};
+    const int stretch[4] = {3, 10, 4, 4};
+    for (int i = 0; i < 4; ++i)
+        h->addWidget(heads[i], stretch[i]);
+    m_w.m_heads.insert(QStringLiteral("AB"), heads);
+    v->addLayout(h);
+    RecordGrid *grid = m_w.makeGrid(19);
+    grid->setMinimumHeight(8 * (grid->fontMetrics().height() + 4) + 4);
+    v->addWidget(grid, 1);
+    v->addWidget(lineOf({m_w.label(QStringLiteral("ผลการเรียนเฉลี่ยตลอดหลักสูตร")),
+                         m_w.edit(QStringLiteral("DBEdit85"), QStringLiteral("LETUNIT"), 60),
+                         m_w.edit(QStringLiteral("DBEdit86"), QStringLiteral("LETGP"), 60)}));
+    return w;
+}
+
+} // namespace record

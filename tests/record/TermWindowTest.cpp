@@ -1,0 +1,330 @@
+// The record window of levels B and C offscreen, the score window of every level, and the
+// remark editor opened over pending edits.
+#include "RecordFixture.h"
+
+#include "record/ui/RecordGrid.h"
+#include "record/ui/RecordWindow.h"
+#include "record/ui/ScoreWindow.h"
+#include "curriculum/GradePoints.h"
+#include "shell/Settings.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QBuffer>
+#include <QPainter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace record;
+
+namespace {
+
+struct TermWindow : recordtest::Fixture {
+    std::unique_ptr<RecordWindow> win;
+    explicit TermWindow(const char *classText) : Fixture(QString::fromUtf8(classText))
+    {
+        cw->locateStudent(QStringLiteral("00001"));
+        win = std::make_unique<RecordWindow>(*cw);
+        win->prepare();
+        win->show();
+        QApplication::setActiveWindow(win.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    }
+    ~TermWindow()
+    {
+        if (win && win->isVisible())
+            win->reject();
+        win.reset();
+    }
+    QWidget *c(const char *name) { return win->control(QLatin1String(name)); }
+    QWidget *focus() const { return QApplication::focusWidget(); }
+    void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
+    QVariant value(const char *suffix, const QString &column, const QString &where)
+    {
+        return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(column, db::quoteIdent(table(suffix)), where));
+    }
+};
+
+// Enters a value into a cell of the first row as the cell's editor does, then leaves the
+// column for the next one.
+void typeCell(RecordGrid *g, int column, const QString &text)
+{
+    const QModelIndex cell = g->model()->index(0, column);
+    g->setCurrentIndex(cell);
+    ASSERT_TRUE(g->model()->setData(cell, text, Qt::EditRole));
+    g->setCurrentIndex(g->model()->index(0, column + 1));
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(TermWindow, OpensTheLevelsFormOnTheStudent)
+{
+    const struct {
+        const char *cls, *caption, *head;
+    } cases[] = {{"ม.2", "มัธยมศึกษาตอนต้น", "ปพ.1 : บ"}, {"ม.5", "มัธยมศึกษาตอนปลาย", "ปพ.1 : พ"}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.cls);
+        TermWindow f(k.cls);
+        EXPECT_EQ(f.win->windowTitle(), QString::fromUtf8(k.caption));
+        EXPECT_EQ(f.win->page(), 0);
+        EXPECT_EQ(f.focus(), f.c("DBEdit1"));
+        EXPECT_EQ(static_cast<QLineEdit *>(f.c("DBEdit8"))->text(), QStringLiteral("สมชาย"));
+        EXPECT_EQ(f.win->grid(1)->model()->rowCount(), 3);
+        EXPECT_EQ(f.win->grid(1)->model()->columnCount(), 7);
+        EXPECT_EQ(f.win->grid(2)->model()->rowCount(), 1);
+        EXPECT_EQ(f.win->grid(13)->model()->rowCount(), 2);
+        EXPECT_EQ(f.win->grid(20)->model()->rowCount(), 3);
+        bool headShown = false;
+        for (QLabel *l : f.win->findChildren<QLabel *>())
+            headShown = headShown || l->text() == QString::fromUtf8(k.head);
+        EXPECT_TRUE(headShown);
+    }
+}
+
+TEST(TermWindow, EnterWalksParticularsGridsAndPagesToTheNextStudent)
+{
+    for (const char *cls : {"ม.2", "ม.5"}) {
+        SCOPED_TRACE(cls);
+        TermWindow f(cls);
+        f.enter(f.c("DBEdit1"));
+        EXPECT_EQ(f.focus(), f.c("DBEdit2"));
+        f.c("DBEdit23")->setFocus();
+        f.enter(f.c("DBEdit23"));
+        RecordGrid *g1 = f.win->grid(1);
+        EXPECT_EQ(f.focus(), g1);
+        // Along the row to the grade, then down over the subject without credits.
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(g1, Qt::Key_Return);
+        EXPECT_EQ(g1->currentIndex().column(), 6);
+        EXPECT_EQ(g1->currentIndex().row(), 0);
+        QTest::keyClick(g1, Qt::Key_Return);
+        EXPECT_EQ(g1->currentIndex().row(), 2);
+        // Past the last row: term 2 of the same class.
+        QTest::keyClick(g1, Qt::Key_Return);
+        EXPECT_EQ(f.focus(), f.win->grid(2));
+        EXPECT_EQ(f.win->subPage(), 1);
+        // Then the empty grids of the other classes, and the back page's activities.
+        for (int n = 2; n <= 6; ++n)
+            QTest::keyClick(f.win->grid(n), Qt::Key_Return);
+        EXPECT_EQ(f.win->page(), 1);
+        EXPECT_EQ(f.focus(), f.win->grid(13));
+        for (int n = 13; n <= 18; ++n)
+            QTest::keyClick(f.win->grid(n), Qt::Key_Return);
+        EXPECT_EQ(f.focus(), f.c("LEAUNIT"));
+        f.enter(f.c("LEAUNIT"));
+        EXPECT_EQ(f.focus(), f.c("LEAPASS"));
+        // The last field: the next student after the question.
+        f.prompter.asked.clear();
+        f.c("DBEdit39")->setFocus();
+        f.enter(f.c("DBEdit39"));
+        EXPECT_EQ(f.prompter.asked, QStringList{NextStudentQuestion});
+        EXPECT_EQ(f.cw->students().field(QStringLiteral("SCLINK")).asString(), QStringLiteral("00002"));
+        EXPECT_EQ(f.focus(), f.c("DBEdit2"));
+        // On the last student Enter asks to add one.
+        f.cw->students().last();
+        f.prompter.asked.clear();
+        f.c("DBEdit39")->setFocus();
+        f.enter(f.c("DBEdit39"));
+        EXPECT_EQ(f.prompter.asked, QStringList{AddStudentQuestion});
+        EXPECT_EQ(f.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteIdent(f.table("Student")))).toInt(), 4);
+    }
+}
+
+TEST(TermWindow, ScoreWindowStoresTotalGradeAndAverageOnLeavingTheColumn)
+{
+    for (const char *cls : {"ม.2", "ม.5"}) {
+        SCOPED_TRACE(cls);
+        TermWindow f(cls);
+        ScoreWindow scores(*f.win);
+        scores.show();
+        QApplication::setActiveWindow(&scores);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scores));
+        EXPECT_EQ(scores.viewOf(), 1);
+        EXPECT_EQ(scores.choiceButton(2)->text(), f.cw->cohort().classText(2) + QStringLiteral(" เทอม 1"));
+        RecordGrid *g = scores.grid();
+        g->setFocus();
+        // Full marks 20, 30, 50 and scores 18, 27, 40 on the first subject.
+        const struct {
+            int column;
+            const char *text;
+        } cells[] = {{5, "20"}, {6, "18"}, {7, "30"}, {8, "27"}, {9, "50"}, {10, "40"}};
+        for (const auto &cell : cells)
+            typeCell(g, cell.column, QLatin1String(cell.text));
+        const QString where = QStringLiteral("EDCODE = 'ท21101' AND SCLINK = '00001'");
+        EXPECT_DOUBLE_EQ(f.value("Edu_1A1", QStringLiteral("SYT"), where).toDouble(), 85);
+        EXPECT_EQ(f.value("Edu_1A1", QStringLiteral("GP"), where).toString(), QStringLiteral("4"));
+        // The student's average was computed (grades 4, 2 and 3 over 1.5, 1.5 and 1 credits).
+        EXPECT_DOUBLE_EQ(f.scalar(QStringLiteral("SELECT LETGP FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(f.table("Student"))))
+                             .toDouble(),
+                         3.0);
+        // Enter in the learning-area column goes to the kind and the code, then down over the
+        // subject without credits.
+        g->setCurrentIndex(g->model()->index(0, 0));
+        QTest::keyClick(g, Qt::Key_Return);
+        EXPECT_EQ(g->currentIndex().column(), 1);
+        QTest::keyClick(g, Qt::Key_Return);
+        QTest::keyClick(g, Qt::Key_Return);
+        EXPECT_EQ(g->currentIndex().row(), 2);
+        EXPECT_EQ(g->currentIndex().column(), 2);
+        // Another class-term shows that view of the record window.
+        scores.choose(2);
+        EXPECT_EQ(scores.viewOf(), 3);
+        EXPECT_EQ(g->dataset(), &f.win->data().table(3));
+        scores.reject();
+    }
+}
+
+TEST(ScoreWindow, LevelAWalksBasicThenAdditionalSubjectsThenTheNextStudent)
+{
+    TermWindow f("ป.6");
+    auto *button = qobject_cast<QAbstractButton *>(f.c("Button4"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    ScoreWindow scores(*f.win);
+    scores.show();
+    QApplication::setActiveWindow(&scores);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&scores));
+    scores.choose(3); // ป.4
+    EXPECT_EQ(scores.choiceButton(3)->text(), QStringLiteral("ป.4"));
+    RecordGrid *basic = scores.grid(0);
+    RecordGrid *extra = scores.grid(1);
+    EXPECT_EQ(basic->model()->rowCount(), 3);
+    EXPECT_EQ(extra->model()->rowCount(), 1);
+    basic->setFocus();
+    basic->setCurrentIndex(basic->model()->index(0, 4));
+    QTest::keyClick(basic, Qt::Key_Return);
+    EXPECT_EQ(basic->currentIndex().row(), 2); // the subject without hours is passed over
+    QTest::keyClick(basic, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), extra);
+    EXPECT_EQ(extra->currentIndex().column(), 4);
+    QTest::keyClick(extra, Qt::Key_Return);
+    EXPECT_EQ(f.cw->students().field(QStringLiteral("SCLINK")).asString(), QStringLiteral("00002"));
+    EXPECT_EQ(QApplication::focusWidget(), basic);
+    // Typing a mark and leaving the column grades the row with the level's rule.
+    f.cw->locateStudent(QStringLiteral("00001"));
+    typeCell(basic, 3, QStringLiteral("50")); // SYT1
+    typeCell(basic, 4, QStringLiteral("40")); // SY1
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT GP FROM %1 WHERE SCLINK = '00001' AND EDCODE = 'ท14101'")
+                           .arg(db::quoteIdent(f.table("Edu_4A"))))
+                  .toString(),
+              QStringLiteral("4"));
+    scores.reject();
+}
+
+TEST(RemarkEditor, AQuickFillSurvivesOpeningAndClosingTheEditorWithoutSaving)
+{
+    TermWindow f("ป.6");
+    f.win->showPage(1);
+    QTest::mouseClick(static_cast<QToolButton *>(f.c("SpeedButton16")), Qt::LeftButton);
+    ASSERT_TRUE(f.cw->students().isEditing());
+    QTimer::singleShot(0, [] {
+        if (QWidget *editor = QApplication::activeModalWidget())
+            editor->close();
+    });
+    f.win->openRemark(0);
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT ANSUCCESS || '|' || EXSUCCESS FROM %1 WHERE SCLINK = '00001'")
+                           .arg(db::quoteIdent(f.table("Student"))))
+                  .toString(),
+              QStringLiteral("ดี|ผ่าน"));
+}
+
+namespace {
+
+// Student 1 of a level-B or level-C class with a full record: eight subjects a term, four
+// activities a term, the learning areas, particulars, national test and photo.
+void fillTermRecord(recordtest::Fixture &f)
+{
+    db::Database &db = f.db();
+    const char *subjects[8][3] = {{"ท", "ท%1101", "ภาษาไทย"},       {"ค", "ค%1101", "คณิตศาสตร์"},
+                                  {"ว", "ว%1101", "วิทยาศาสตร์"},    {"ส", "ส%1101", "สังคมศึกษา"},
+                                  {"พ", "พ%1101", "สุขศึกษา"},       {"ศ", "ศ%1101", "ศิลปะ"},
+                                  {"ง", "ง%1101", "การงานอาชีพ"},    {"อ", "อ%1101", "ภาษาอังกฤษ"}};
+    const char *grades[8] = {"4", "3.5", "3", "4", "2.5", "4", "3", "3.5"};
+    const char *acts[4] = {"แนะแนว", "ลูกเสือ-เนตรนารี", "ชุมนุม", "กิจกรรมเพื่อสังคม"};
+    const bool upper = !f.cw->cohort().isA() && f.cw->cohort().level == QLatin1String("3");
+    for (int g = 1; g <= 3; ++g) {
+        const int classNumber = upper ? g + 3 : g;
+        for (int term = 1; term <= 2; ++term) {
+            const QString subjectsTable = f.cw->cohort().table(f.cw->cohort().subjectSuffix(g, term, false));
+            const QString activityTable = f.cw->cohort().table(f.cw->cohort().subjectSuffix(g, term, true));
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(subjectsTable)));
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(activityTable)));
+            for (int i = 0; i < 8; ++i)
+                db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Class, Term, Status, EduSort, DESCODE, EDCODE, DEST, "
+                                       "EDUNIT, GP) VALUES ('00001','0001',?,?,?,?,?,?,?,?,?)")
+                            .arg(db::quoteIdent(subjectsTable)),
+                        {f.cw->cohort().classText(g), QString::number(term), i < 7 ? QStringLiteral("A") : QStringLiteral("B"),
+                         i + 1, QString::fromUtf8(subjects[i][0]),
+                         QString::fromUtf8(subjects[i][1]).arg(classNumber * 10 + term - 1).left(6),
+                         QString::fromUtf8(subjects[i][2]), i < 2 ? 1.5 : 1.0, QLatin1String(grades[(i + g + term) % 8])});
+            for (int i = 0; i < 4; ++i)
+                db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Class, Term, Status, EduSort, EDCODE, DEST, EDUNIT, GP) "
+                                       "VALUES ('00001','0001',?,?,'C',?,?,?,?,'ผ')")
+                            .arg(db::quoteIdent(activityTable)),
+                        {f.cw->cohort().classText(g), QString::number(term), i + 1,
+                         QStringLiteral("ก%1%2").arg(classNumber * 10 + term).arg(901 + i), QString::fromUtf8(acts[i]),
+                         i == 2 ? 10 : 20});
+        }
+    }
+    const char *areas[8][2] = {{"ท", "ภาษาไทย"}, {"ค", "คณิตศาสตร์"}, {"ว", "วิทยาศาสตร์และเทคโนโลยี"}, {"ส", "สังคมศึกษา ศาสนาและวัฒนธรรม"},
+                               {"พ", "สุขศึกษาและพลศึกษา"}, {"ศ", "ศิลปะ"}, {"ง", "การงานอาชีพ"}, {"อ", "ภาษาต่างประเทศ"}};
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(f.table("Edu_AB"))));
+    for (int i = 0; i < 8; ++i)
+        db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Status, EduSort, EDCODE, DEST) VALUES ('00001','0001','AV',?,?,?)")
+                    .arg(db::quoteIdent(f.table("Edu_AB"))),
+                {i + 1, QString::fromUtf8(areas[i][0]), QString::fromUtf8(areas[i][1])});
+    db.exec(QStringLiteral("UPDATE %1 SET START = '16 พฤษภาคม 2565', FROMSC = 'โรงเรียนบ้านหนองบัว', FROMJUN = 'อุดรธานี', "
+                           "FICLASS = ?, BDATE = '5', BMONTH = 'มกราคม', BYEAR = ?, NATION = 'ไทย', RELIGION = 'พุทธ', "
+                           "FSNAME = 'นาย', FFNAME = 'สมศักดิ์', FLNAME = 'ใจดี', MSNAME = 'นาง', MFNAME = 'สมใจ', MLNAME = 'ใจดี', "
+                           "LEAUNIT = '66', LEAPASS = '66', LEADECIDE = 'ผ่าน', LEBUNIT = '12', LEBPASS = '12', LEBDECIDE = 'ผ่าน', "
+                           "ANSUCCESS = 'ดีเยี่ยม', ANDECIDE = 'ผ่าน', QUSUCCESS = 'ดีเยี่ยม', QUDECIDE = 'ผ่าน', "
+                           "EXSUCCESS = 'ผ่าน', EXDECIDE = 'ผ่าน', FINISH = '31 มีนาคม 2568', LETPERCENT = 80, LETGP20 = 0.62, "
+                           "STUDY = 'ระดับผลการเรียน 4 = ดีเยี่ยม 3.5 = ดีมาก 3 = ดี 2.5 = ค่อนข้างดี 2 = ปานกลาง 1.5 = พอใช้ 1 = ผ่านเกณฑ์ขั้นต่ำ 0 = ต่ำกว่าเกณฑ์', "
+                           "MEMO = 'ได้รับรางวัลนักเรียนดีเด่น ปีการศึกษา 2567' WHERE SCLINK = '00001'")
+                .arg(db::quoteIdent(f.table("Student"))),
+            {upper ? QStringLiteral("ม.3") : QStringLiteral("ป.6"), upper ? QStringLiteral("2550") : QStringLiteral("2553")});
+    db.exec(QStringLiteral("UPDATE %1 SET EDCODE1 = '91', DEST1 = 'ภาษาไทย', SYT1 = '100', SYE1 = '62.5', "
+                           "EDCODE2 = '93', DEST2 = 'ภาษาอังกฤษ', SYT2 = '100', SYE2 = '38', "
+                           "EDCODE3 = '94', DEST3 = 'คณิตศาสตร์', SYT3 = '100', SYE3 = '31.75', "
+                           "EDCODE4 = '95', DEST4 = 'วิทยาศาสตร์', SYT4 = '100', SYE4 = '41' WHERE SCLINK = '00001'")
+                .arg(db::quoteIdent(f.table("Edu_O_NET"))));
+    const QByteArray jpeg = recordtest::passportPhoto();
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(f.table("Student_SubPicture"))));
+    db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, Pic3) VALUES ('00001', ?)").arg(db::quoteIdent(f.table("Student_SubPicture"))),
+            {jpeg});
+    f.w.context().MaSt3 = QStringLiteral("หนองบัว");
+    f.w.context().MaSt4 = QStringLiteral("เมืองอุดรธานี");
+    f.w.context().MaSt5 = QStringLiteral("อุดรธานี");
+    f.w.context().MaSt6 = QStringLiteral("เขต 1");
+    f.w.context().MaSt7 = QStringLiteral("นายประเสริฐ มั่นคง");
+    f.w.context().MaSt8 = QStringLiteral("นางสาวกานดา ตั้งใจ");
+    f.w.context().MaSt9 = QStringLiteral("ผู้อำนวยการโรงเรียน");
+    f.w.context().MaSt10 = QStringLiteral("นายทะเบียน");
+    curriculum::calGapAllStored(db, f.cw->cohort(), QStringLiteral("00001"));
+    f.cw->students().refresh();
+    f.cw->dataset(QStringLiteral("TableSubPicture"))->refresh();
+}
+
+} // namespace
+
+TEST(TermWindow, PagesOfAFilledStudentAtEverySize)
+{
+    for (const char *cls : {"ม.2", "ม.5"}) {
+        SCOPED_TRACE(cls);
+        recordtest::Fixture f(QString::fromUtf8(cls));
+        fillTermRecord(f);
+        f.cw->locateStudent(QStringLiteral("00001"));
+        RecordWindow win(*f.cw);
+        win.prepare();
+        EXPECT_EQ(win.grid(1)->model()->rowCount(), 8);
+        EXPECT_EQ(win.grid(18)->model()->rowCount(), 4);
+        EXPECT_FALSE(static_cast<QLabel *>(win.control(QStringLiteral("DBImage1")))->pixmap().isNull());
+        recordtest::checkPages(win, QStringLiteral("record-") + f.cw->cohort().shellLevel().letter().toLower());
+        win.reject();
+    }
+}
