@@ -5,11 +5,14 @@
 #include "record/ui/RecordGrid.h"
 #include "record/ui/RecordWindow.h"
 #include "record/ui/ScoreWindow.h"
+#include "record/ui/ChoiceDialog.h"
+#include "record/RecordMenus.h"
 #include "curriculum/GradePoints.h"
 #include "shell/Settings.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QPushButton>
 #include <QBuffer>
 #include <QPainter>
 #include <QLabel>
@@ -240,10 +243,9 @@ namespace {
 void fillTermRecord(recordtest::Fixture &f)
 {
     db::Database &db = f.db();
-    const char *subjects[8][3] = {{"ท", "ท%1101", "ภาษาไทย"},       {"ค", "ค%1101", "คณิตศาสตร์"},
-                                  {"ว", "ว%1101", "วิทยาศาสตร์"},    {"ส", "ส%1101", "สังคมศึกษา"},
-                                  {"พ", "พ%1101", "สุขศึกษา"},       {"ศ", "ศ%1101", "ศิลปะ"},
-                                  {"ง", "ง%1101", "การงานอาชีพ"},    {"อ", "อ%1101", "ภาษาอังกฤษ"}};
+    const char *subjects[8][3] = {{"ท", "", "ภาษาไทย"},    {"ค", "", "คณิตศาสตร์"}, {"ว", "", "วิทยาศาสตร์"},
+                                  {"ส", "", "สังคมศึกษา"}, {"พ", "", "สุขศึกษา"},   {"ศ", "", "ศิลปะ"},
+                                  {"ง", "", "การงานอาชีพ"}, {"อ", "", "ภาษาอังกฤษ"}};
     const char *grades[8] = {"4", "3.5", "3", "4", "2.5", "4", "3", "3.5"};
     const char *acts[4] = {"แนะแนว", "ลูกเสือ-เนตรนารี", "ชุมนุม", "กิจกรรมเพื่อสังคม"};
     const bool upper = !f.cw->cohort().isA() && f.cw->cohort().level == QLatin1String("3");
@@ -260,7 +262,9 @@ void fillTermRecord(recordtest::Fixture &f)
                             .arg(db::quoteIdent(subjectsTable)),
                         {f.cw->cohort().classText(g), QString::number(term), i < 7 ? QStringLiteral("A") : QStringLiteral("B"),
                          i + 1, QString::fromUtf8(subjects[i][0]),
-                         QString::fromUtf8(subjects[i][1]).arg(classNumber * 10 + term - 1).left(6),
+                         QString::fromUtf8(subjects[i][0]) + (upper ? QLatin1Char('3') : QLatin1Char('2')) +
+                             QString::number(classNumber > 3 ? classNumber - 3 : classNumber) + (i < 7 ? QLatin1Char('1') : QLatin1Char('2')) +
+                             QStringLiteral("%1").arg(2 * (i + 1) + term - 2, 2, 10, QLatin1Char('0')),
                          QString::fromUtf8(subjects[i][2]), i < 2 ? 1.5 : 1.0, QLatin1String(grades[(i + g + term) % 8])});
             for (int i = 0; i < 4; ++i)
                 db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Class, Term, Status, EduSort, EDCODE, DEST, EDUNIT, GP) "
@@ -291,7 +295,8 @@ void fillTermRecord(recordtest::Fixture &f)
     db.exec(QStringLiteral("UPDATE %1 SET EDCODE1 = '91', DEST1 = 'ภาษาไทย', SYT1 = '100', SYE1 = '62.5', "
                            "EDCODE2 = '93', DEST2 = 'ภาษาอังกฤษ', SYT2 = '100', SYE2 = '38', "
                            "EDCODE3 = '94', DEST3 = 'คณิตศาสตร์', SYT3 = '100', SYE3 = '31.75', "
-                           "EDCODE4 = '95', DEST4 = 'วิทยาศาสตร์', SYT4 = '100', SYE4 = '41' WHERE SCLINK = '00001'")
+                           "EDCODE4 = '95', DEST4 = 'วิทยาศาสตร์', SYT4 = '100', SYE4 = '41', "
+                           "EDCODE5 = '92', DEST5 = 'สังคมศึกษา', SYT5 = '100', SYE5 = '36.5' WHERE SCLINK = '00001'")
                 .arg(db::quoteIdent(f.table("Edu_O_NET"))));
     const QByteArray jpeg = recordtest::passportPhoto();
     db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(f.table("Student_SubPicture"))));
@@ -327,4 +332,47 @@ TEST(TermWindow, PagesOfAFilledStudentAtEverySize)
         recordtest::checkPages(win, QStringLiteral("record-") + f.cw->cohort().shellLevel().letter().toLower());
         win.reject();
     }
+}
+
+TEST(TermWindow, FieldMenuWritesToEveryStudentAskingOnlyOnLevelC)
+{
+    const struct {
+        const char *cls;
+        bool asks;
+    } cases[] = {{"ม.2", false}, {"ม.5", true}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.cls);
+        TermWindow f(k.cls);
+        auto *decision = qobject_cast<QLineEdit *>(f.c("LEBDECIDE"));
+        ASSERT_NE(decision, nullptr);
+        decision->setText(QStringLiteral("ผ่าน'ดี"));
+        emit decision->textEdited(decision->text());
+        f.prompter.asked.clear();
+        testsupport::answerNextDialog(ToAll);
+        f.win->fieldMenu(QStringLiteral("LEBDECIDE"));
+        EXPECT_EQ(f.prompter.asked.size(), k.asks ? 1 : 0);
+        EXPECT_EQ(f.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE LEBDECIDE = ?").arg(db::quoteIdent(f.table("Student"))),
+                           {QStringLiteral("ผ่าน'ดี")})
+                      .toInt(),
+                  3);
+    }
+}
+
+TEST(TermWindow, GridMenuOfLevelCDeletesTheStudentsRowsOfTheTerm)
+{
+    TermWindow f("ม.5");
+    RecordGrid *g = f.win->grid(1);
+    g->setCurrentIndex(g->model()->index(0, 3));
+    QString title, ok;
+    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualRect(g->model()->index(0, 3)).center());
+    testsupport::answerNextDialog(Other50, [&](QDialog *d) {
+        title = d->windowTitle();
+        ok = static_cast<ChoiceDialog *>(d)->button(QStringLiteral("OKBtn"))->text();
+    });
+    QTest::qWait(100);
+    EXPECT_EQ(title, QStringLiteral("รายวิชาชั้น ม.4 เทอม 1"));
+    EXPECT_EQ(ok, QStringLiteral("ต้องการ สร้างรายวิชาจากค่าเริ่มต้น"));
+    EXPECT_EQ(f.value("Edu_1A1", QStringLiteral("count(*)"), QStringLiteral("SCLINK = '00001'")).toInt(), 0);
+    EXPECT_EQ(f.value("Edu_1A1", QStringLiteral("count(*)"), QStringLiteral("SCLINK = '00002'")).toInt(), 1);
+    EXPECT_EQ(g->model()->rowCount(), 0);
 }

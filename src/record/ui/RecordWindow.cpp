@@ -1014,7 +1014,8 @@ QWidget *RecordWindow::buildBackPage()
     auto *acts = new QGridLayout;
     acts->setSpacing(2);
     for (int g = 1; g <= 6; ++g)
-        acts->addWidget(buildActivityBlock(g), (g - 1) % 2, (g - 1) / 2);
+        // Two grades side by side, so each block keeps room for its heading at the smallest size.
+        acts->addWidget(buildActivityBlock(g), (g - 1) / 2, (g - 1) % 2);
     left->addLayout(acts, 1);
 
     auto *summary = new QFrame;
@@ -1313,8 +1314,10 @@ void RecordWindow::computeLayout()
             const int codeColumn = n <= 6 ? 3 : 1;
             for (int i = 0; i < heads.size(); ++i) {
                 if (i == codeColumn) {
-                    g->setColumnWidth(i, k);
-                    g->setColumnWidth(i + 1, qMax(20, heads[i]->width() - k - 1));
+                    // The code takes its design width, but no more than a code needs in a narrow cell.
+                    const int code = qMin(k, g->fontMetrics().horizontalAdvance(QStringLiteral("ว21101")) + 10);
+                    g->setColumnWidth(i, code);
+                    g->setColumnWidth(i + 1, qMax(20, heads[i]->width() - code - 1));
                 } else {
                     g->setColumnWidth(i < codeColumn ? i : i + 1, qMax(10, heads[i]->width() - 1));
                 }
@@ -2013,6 +2016,10 @@ void installRecordWindow()
         QObject::connect(&cw, &classwin::ClassWindow::studentActivated, window, [window, &cw] {
             if (!window || window->isVisible())
                 return;
+            // One record window per class window: a student added from an open one stays there.
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *open = qobject_cast<RecordWindow *>(w); open && open->isVisible() && &open->classWindow() == &cw)
+                    return;
             try {
                 if (window->showFor() == QDialog::Accepted && cw.students().isEditing())
                     cw.students().post();

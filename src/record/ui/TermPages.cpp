@@ -78,9 +78,11 @@ TermFrontPage::TermFrontPage(RecordWindow &window, const RecordLevel &level) : T
 
     auto *columns = new QHBoxLayout;
     columns->setSpacing(4);
+    // The class columns take a little more than the summary, so codes and names show whole at
+    // the window's smallest size.
     for (int g = 1; g <= 3; ++g)
-        columns->addWidget(classColumn(g), 1);
-    columns->addWidget(learningAreas(), 1);
+        columns->addWidget(classColumn(g), 4);
+    columns->addWidget(learningAreas(), 3);
     v->addLayout(columns, 1);
 
     v->addWidget(m_w.label(QStringLiteral("หมายเหตุ")));
@@ -125,7 +127,7 @@ QWidget *TermFrontPage::classColumn(int g)
         QList<QWidget *> cells = {m_w.cell(QStringLiteral("เรียง")), m_w.cell(QStringLiteral("กลุ่ม\nสาระ")),
                                   m_w.cell(QStringLiteral("ประเภท")), m_w.cell(QStringLiteral("รหัส/รายวิชา")),
                                   m_w.cell(QStringLiteral("หน่วย\nกิต")), m_w.cell(QStringLiteral("ผลการ\nเรียน"))};
-        const int stretch[6] = {3, 4, 4, 14, 4, 4};
+        const int stretch[6] = {3, 3, 3, 16, 3, 4};
         for (int i = 0; i < 6; ++i)
             heads->addWidget(cells[i], stretch[i]);
         if (view == 1)
@@ -231,7 +233,7 @@ QWidget *TermBackPage::activityColumn(int g)
         heads->setSpacing(0);
         QList<QWidget *> cells = {m_w.cell(QStringLiteral("เรียง")), m_w.cell(QStringLiteral("รหัส/รายวิชา")),
                                   m_w.cell(QStringLiteral("เวลา\n(ชั่วโมง)")), m_w.cell(QStringLiteral("ผลการ\nประเมิน"))};
-        const int stretch[4] = {3, 14, 5, 5};
+        const int stretch[4] = {3, 18, 4, 4};
         for (int i = 0; i < 4; ++i)
             heads->addWidget(cells[i], stretch[i]);
         if (view == 7)
