@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
         [&main]() -> core::Prompter & { return main.prompter(); },
         &main,
     });
-    switch (main.FormCreate()) {
+    switch (main.start()) {
     case shell::StartupResult::Ready:
         break;
     case shell::StartupResult::Cancelled:

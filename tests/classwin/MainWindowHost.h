@@ -29,7 +29,7 @@ struct MainWindowHost {
         w.setYearChooser([this, year](const shell::YearDialogRequest &) {
             return shell::confirmYear(w.context().database(), year).value_or(QString());
         });
-        w.FormCreate();
+        w.start();
         classwin::installClassWindow(w);
     }
     classwin::ClassWindow *open(const QString &cls) { return qobject_cast<classwin::ClassWindow *>(w.openClass(cls)); }

@@ -126,7 +126,7 @@ struct Fixture {
         w.setYearChooser([this](const shell::YearDialogRequest &) {
             return shell::confirmYear(w.context().database(), Year).value_or(QString());
         });
-        w.FormCreate();
+        w.start();
         w.context().MaStNAME = QStringLiteral("โรงเรียนบ้านหนองบัว");
         w.context().MaSt2 = QStringLiteral("สำนักงานคณะกรรมการการศึกษาขั้นพื้นฐาน");
         classwin::installClassWindow(w);

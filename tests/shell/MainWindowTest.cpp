@@ -64,7 +64,7 @@ TEST(MainWindow, MenuCaptionsSeparatorsAndDisabledItems)
 {
     testsupport::TempHome home;
     TestMain t;
-    ASSERT_EQ(t.w.FormCreate(), StartupResult::Ready);
+    ASSERT_EQ(t.w.start(), StartupResult::Ready);
     QStringList top;
     for (QAction *a : t.w.mainMenu()->actions())
         if (a->isVisible())
@@ -106,7 +106,7 @@ TEST(MainWindow, ChosenStyleIsCheckedAgainAfterRestart)
     testsupport::TempHome home;
     {
         TestMain t;
-        ASSERT_EQ(t.w.FormCreate(), StartupResult::Ready);
+        ASSERT_EQ(t.w.start(), StartupResult::Ready);
         QMenu *styles = t.w.menu(QStringLiteral("StyleMenu"));
         ASSERT_EQ(styles->actions().size(), 12);
         EXPECT_EQ(styles->actions().first()->text(), QStringLiteral("Aqua Light Slate"));
@@ -118,7 +118,7 @@ TEST(MainWindow, ChosenStyleIsCheckedAgainAfterRestart)
         EXPECT_EQ(iconColour(), QColor(0xF0, 0xF0, 0xF0));
     }
     TestMain again;
-    ASSERT_EQ(again.w.FormCreate(), StartupResult::Ready);
+    ASSERT_EQ(again.w.start(), StartupResult::Ready);
     EXPECT_EQ(again.w.activeStyleName(), QStringLiteral("Windows10 Dark"));
     int checked = 0;
     for (QAction *a : again.w.menu(QStringLiteral("StyleMenu"))->actions()) {
@@ -137,7 +137,7 @@ TEST(MainWindow, ClassRoadOpensAChildWhoseMenuReplacesTheMainMenu)
 {
     testsupport::TempHome home;
     TestMain t;
-    ASSERT_EQ(t.w.FormCreate(), StartupResult::Ready);
+    ASSERT_EQ(t.w.start(), StartupResult::Ready);
     QString seenYear, seenClass, seenBill;
     t.w.setClassWindowFactory([&](Tmain &m, const ClassInfo &cls, const QString &caption) -> QWidget * {
         seenYear = m.context().MaStYEAR;
@@ -179,7 +179,7 @@ TEST(MainWindow, AFoundStudentOfAnotherYearOpensHisCohortWithTheAcademicYearKept
 {
     testsupport::TempHome home;
     TestMain t;
-    ASSERT_EQ(t.w.FormCreate(), StartupResult::Ready);
+    ASSERT_EQ(t.w.start(), StartupResult::Ready);
     db::Database &d = t.w.context().database();
     // Level C's cohort 2575 is not in the level in 2567: it opens at ม.6 in its own cohort.
     const Level &C = Level::C();
@@ -214,7 +214,7 @@ TEST(MainWindow, ChildThatClosesItselfTakesItsFrameAndGivesTheMainMenuBack)
     // The restore window and the class window close themselves with their own "ออก".
     testsupport::TempHome home;
     TestMain t;
-    ASSERT_EQ(t.w.FormCreate(), StartupResult::Ready);
+    ASSERT_EQ(t.w.start(), StartupResult::Ready);
     for (int round = 0; round < 2; ++round) {
         auto *win = new QMainWindow;
         win->menuBar()->addMenu(QStringLiteral("แฟ้ม"))->addAction(QStringLiteral("ออก"), win, &QWidget::close);
@@ -234,7 +234,7 @@ TEST(MainWindow, SchoolDetailsSaveAndStartUpAgain)
 {
     testsupport::TempHome home;
     TestMain t;
-    ASSERT_EQ(t.w.FormCreate(), StartupResult::Ready);
+    ASSERT_EQ(t.w.start(), StartupResult::Ready);
     TED_Station dlg(t.w.context(), &t.w);
     EXPECT_EQ(qobject_cast<QLineEdit *>(dlg.findChild<QLineEdit *>(QStringLiteral("MaStNAME")))->text(), QStringLiteral("vัavezadีuv"));
     dlg.setText(QStringLiteral("MaSt2"), QStringLiteral("สพฐ. 'ทดสอบ'"));
@@ -245,7 +245,7 @@ TEST(MainWindow, SchoolDetailsSaveAndStartUpAgain)
     dlg.setText(QStringLiteral("MaStNAME"), QStringLiteral("  โรงเรียนบ้าน O'Neil  "));
     dlg.save();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    ASSERT_EQ(t.w.FormCreate(), StartupResult::Ready);
+    ASSERT_EQ(t.w.start(), StartupResult::Ready);
     EXPECT_EQ(t.w.context().MaSt2, QStringLiteral("สพฐ. 'ทดสอบ'"));
     EXPECT_EQ(t.w.context().MaSt9, QStringLiteral("ผู้อำนวยการ\nโรงเรียน"));
     EXPECT_EQ(t.w.context().MaStCODE, QStringLiteral("1041000101"));
@@ -261,7 +261,7 @@ TEST(MainWindow, SchoolDetailsSaveAndStartUpAgain)
     testsupport::answerNextDialog(QMessageBox::Ok);
     again.save();
     EXPECT_NE(again.result(), QDialog::Accepted);
-    ASSERT_EQ(t.w.FormCreate(), StartupResult::Ready);
+    ASSERT_EQ(t.w.start(), StartupResult::Ready);
     EXPECT_EQ(t.w.context().MaStCODE, QStringLiteral("1041000101"));
 }
 

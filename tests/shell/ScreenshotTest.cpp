@@ -43,7 +43,7 @@ TEST(Screenshot, YearDialogAndMainWindow)
         });
         return dlg.exec() == QDialog::Accepted ? dlg.year() : QString();
     });
-    ASSERT_EQ(w.FormCreate(), StartupResult::Ready);
+    ASSERT_EQ(w.start(), StartupResult::Ready);
     w.resize(1280, 800);
     w.show();
     QTest::qWait(500);

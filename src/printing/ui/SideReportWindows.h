@@ -34,10 +34,10 @@ class DistributionWindow : public QMainWindow {
 public:
     DistributionWindow(shell::AppContext &app, bool primary, core::Prompter &prompter, QWidget *parent = nullptr);
 
-    // BitBtn4Click: counts the chosen class (and term); "ไม่พบแฟ้มข้อมูล" when its subject table
+    // Counts the chosen class (and term); "ไม่พบแฟ้มข้อมูล" when its subject table
     // is missing (the grid keeps the last result).
     void compute();
-    // N2Click: the preview (design: the designer) of the last result; nothing before one.
+    // The preview (design: the designer) of the last result; nothing before one.
     void print(bool design);
 
     QComboBox *classBox() const { return m_class; }

@@ -406,7 +406,7 @@ QStringList Tmain::statusTexts() const
     return t;
 }
 
-StartupResult Tmain::FormCreate()
+StartupResult Tmain::start()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const WindowPlacement place = windowPlacement(m_env.dpi, screen ? screen->size().width() : 0);
@@ -425,7 +425,7 @@ StartupResult Tmain::FormCreate()
 
 void Tmain::N9Click()
 {
-    if (FormCreate() != StartupResult::Ready)
+    if (start() != StartupResult::Ready)
         close();
 }
 

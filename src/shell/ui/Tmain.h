@@ -1,6 +1,6 @@
 #pragma once
 // The main window: a multiple-document window whose main menu starts every piece of work. It owns
-// the AppContext and runs the start-up sequence (FormCreate) as its host.
+// the AppContext and runs the start-up sequence (runStartup) as its host.
 //
 // Later subsystems plug in without editing this file:
 //   - setCommand("Backuptodisk1", handler) enables a menu item and runs handler when it is chosen
@@ -49,7 +49,7 @@ public:
 
     // The start-up sequence (also "ปีการศึกษา" and after the school-details dialog). Anything but
     // Ready means the program ends; a re-run from the menu closes the window itself.
-    StartupResult FormCreate();
+    StartupResult start();
 
     // Menu items and menus by their names ("N_P_6", "P19", "StyleMenu", "FactoryAdmin1", …).
     QAction *action(const QString &name) const;
