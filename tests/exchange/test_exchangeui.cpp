@@ -400,3 +400,35 @@ TEST(ExchangeCommands, RegisSubjectAndGradeFilesOfLevelB)
     f.trigger(QStringLiteral("ImportSubject1"));
     EXPECT_FALSE(QFile::exists(grade));
 }
+
+// The PP3-online workbooks: both files from one name (a typed ending is not doubled), current
+// students only, numbers by length then text; read back from both formats.
+TEST(ExchangeCommands, Pp3OnlineWorkbooks)
+{
+    Fixture f;
+    f.openClass(QStringLiteral("ม.1"));
+    for (const char *n : {"100", "9", "10"})
+        f.student(QStringLiteral("0%1").arg(QLatin1String(n)), QLatin1String(n));
+    f.db().exec(QStringLiteral("UPDATE %1 SET Status = 'ย้าย' WHERE LICENSE = '10'").arg(f.table(QStringLiteral("Student"))));
+    QString proposed;
+    f.cmds->saveFile = [&](const QString &p) {
+        proposed = p;
+        return f.dir.filePath(QStringLiteral("BookPP2567.xlsx"));
+    };
+    f.prompter.told.clear();
+    f.trigger(QStringLiteral("N3Excel1"));
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral("BookPP2567"))); // cohort 2566 + 1
+    const QString xlsx = f.dir.filePath(QStringLiteral("BookPP2567.xlsx"));
+    const QString xls = f.dir.filePath(QStringLiteral("BookPP2567.xls"));
+    ASSERT_TRUE(QFile::exists(xlsx));
+    ASSERT_TRUE(QFile::exists(xls));
+    for (const exchange::SheetCells &s : {exchange::readXlsx(xlsx), exchange::readXls(xls)}) {
+        ASSERT_EQ(s.rows, 3);
+        EXPECT_EQ(s.at(5, 0), QStringLiteral("เลขที่ ปพ.2"));
+        EXPECT_EQ(s.at(1, 1), QStringLiteral("9"));
+        EXPECT_EQ(s.at(1, 2), QStringLiteral("100"));
+        EXPECT_EQ(s.at(18, 1), QStringLiteral("0")); // no credits counted as 0
+    }
+    ASSERT_EQ(f.prompter.told.size(), 1);
+    EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("BookPP2567.xls")));
+}

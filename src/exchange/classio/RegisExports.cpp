@@ -2,6 +2,8 @@
 
 #include "db/Database.h"
 #include "exchange/ReadError.h"
+#include "report/Report.h"
+#include "report/XlsWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -237,6 +239,142 @@ void writeRegisWorkbook(const QString &path, RegisFileKind kind, const QString &
     if (!QFile::rename(temp, path)) {
         QFile::remove(temp);
         throw WriteError(path, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(path).fileName()));
+    }
+}
+
+QString pp3OnlineName(const curriculum::Cohort &cohort)
+{
+    return QStringLiteral("BookPP%1").arg(cohort.year.toInt() + 1, 4, 10, QLatin1Char('0'));
+}
+
+QString pp3OnlineBase(const QString &chosen)
+{
+    QString base = chosen;
+    for (const char *ending : {".xlsx", ".xls"})
+        if (base.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
+            base.chop(int(qstrlen(ending)));
+    return base;
+}
+
+RegisFile pp3OnlineFile(db::Database &db, const curriculum::Cohort &cohort)
+{
+    const bool a = cohort.isA();
+    RegisFile f;
+    f.headers << QStringLiteral("ลำดับที่") << QStringLiteral("เลขประจำตัวนักเรียน") << QStringLiteral("เลขประจำตัวประชาชน")
+              << QStringLiteral("ชุดที่ ปพ.1") << QStringLiteral("เลขที่ ปพ.1");
+    if (!a)
+        f.headers << QStringLiteral("เลขที่ ปพ.2");
+    f.headers << QStringLiteral("คำนำหน้า") << QStringLiteral("ชื่อ") << QStringLiteral("ชื่อสกุล") << QStringLiteral("เกิดวันที่")
+              << QStringLiteral("เดือนเกิด") << QStringLiteral("ปี พ.ศ. เกิด") << QStringLiteral("คำนำหน้าบิดา") << QStringLiteral("ชื่อบิดา")
+              << QStringLiteral("สกุลบิดา") << QStringLiteral("คำนำหน้ามารดา") << QStringLiteral("ชื่อมารดา") << QStringLiteral("สกุลมารดา");
+    if (a)
+        f.headers << QString() << QStringLiteral("ผลการประเมินรายวิชาพื้นฐาน");
+    else
+        f.headers << QStringLiteral("หน่วยกิตที่เรียน") << QStringLiteral("หน่วยกิตที่ได้") << QStringLiteral("ผลการเรียนเฉลี่ยตลอดหลักสูตร");
+    f.headers << QStringLiteral("ผลการประเมินการอ่านคิดวิเคราะห์ และเขียน") << QStringLiteral("ผลการประเมินคุณลักษณะอันพึงประสงค์")
+              << QStringLiteral("ผลการประเมินกิจกรรมพัฒนาผู้เรียน") << QStringLiteral("หมายเหตุ")
+              << QStringLiteral("อื่นๆ (กรณีที่ไม่มีหลักฐาน) ระบุลำดับคอลัมภ์ที่พบว่าไม่มี");
+    const QString middle = a ? QStringLiteral("'', 'ผ่านทุกรายวิชา'")
+                             : QStringLiteral("ifnull(LEAUNIT,0) + ifnull(LEBUNIT,0), ifnull(LEAPASS,0) + ifnull(LEBPASS,0), LETGP");
+    const QString sql = QStringLiteral("SELECT License, IDCODE, NoBook, NoBill, %1 SNAME, FNAME, LNAME, BDate, BMONTH, BYEAR, FSNAME, FFNAME, "
+                                       "FLNAME, MSNAME, MFNAME, MLNAME, %2, AnSUCCESS, QuSUCCESS, ExSUCCESS, STMEMO, '                   ' "
+                                       "FROM %3 WHERE Status = ? ORDER BY length(License), License")
+                            .arg(a ? QString() : QStringLiteral("NoPP2,"), middle, cohort.quoted(QStringLiteral("Student")));
+    int n = 0;
+    for (QStringList r : textRows(db, sql, {kEnrolled})) {
+        r.prepend(QString::number(++n));
+        f.rows << r;
+    }
+    return f;
+}
+
+void writePp3OnlineWorkbook(const QString &path, const QString &levelCode, const RegisFile &file, bool xls)
+{
+    const bool a = levelCode == QLatin1String("1");
+    QList<int> widths = a ? QList<int>{36, 56, 108, 72, 72, 76, 148, 160, 68, 132, 64, 76, 160, 160, 76, 160, 160, 160, 64, 60, 60, 60, 140, 124}
+                          : QList<int>{36, 56, 108, 72, 72, 72, 76, 148, 160, 68, 132, 64, 76, 160, 160, 76, 160, 160, 44, 56, 60, 60, 60, 60, 140, 124};
+    const int fatherAt = a ? 11 : 12;
+    const auto fill = [&](int c) -> quint32 {
+        if (c >= fatherAt && c < fatherAt + 3)
+            return 0xA6E3B7;
+        if (c >= fatherAt + 3 && c < fatherAt + 6)
+            return 0xFFC599;
+        return 0xFEF2CD;
+    };
+    const int centred = a ? 18 : -1; // "ผ่านทุกรายวิชา"
+    const QString failed = QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(path).fileName());
+    if (xls) {
+        report::xls::Workbook book;
+        const int font = book.addFont({QStringLiteral("TH SarabunPSK"), 11, false, false});
+        report::xls::Format h;
+        h.font = font;
+        h.hAlign = report::xls::Format::Center;
+        h.vAlign = report::xls::Format::Middle;
+        h.wrap = true;
+        h.borders = 15;
+        const int head = book.addFormat(h);
+        report::xls::Format b = h;
+        b.hAlign = report::xls::Format::Left;
+        b.wrap = false;
+        const int body = book.addFormat(b);
+        b.hAlign = report::xls::Format::Center;
+        const int mid = book.addFormat(b);
+        report::xls::Sheet &sheet = book.addSheet(QStringLiteral("Sheet1"));
+        for (int c = 0; c < widths.size(); ++c)
+            sheet.setColumnWidth(c, widths[c] / 7.0);
+        sheet.setRowHeight(0, 57);
+        for (int c = 0; c < file.headers.size(); ++c)
+            sheet.setText(0, c, file.headers[c], head);
+        for (int r = 0; r < file.rows.size(); ++r) {
+            sheet.setRowHeight(r + 1, 24);
+            for (int c = 0; c < file.rows[r].size(); ++c)
+                sheet.setText(r + 1, c, file.rows[r][c], c == centred ? mid : body);
+        }
+        try {
+            book.save(path);
+        } catch (const report::Error &) {
+            throw WriteError(path, failed);
+        }
+        return;
+    }
+    const QString temp = path + QStringLiteral(".part");
+    lxw_workbook *book = workbook_new(QFile::encodeName(temp).constData());
+    if (!book)
+        throw WriteError(path, failed);
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "Sheet1");
+    const auto format = [&](bool header, quint32 colour, bool centre) {
+        lxw_format *f = workbook_add_format(book);
+        format_set_font_name(f, "TH SarabunPSK");
+        format_set_font_size(f, 11);
+        format_set_border(f, LXW_BORDER_THIN);
+        format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+        format_set_align(f, header || centre ? LXW_ALIGN_CENTER : LXW_ALIGN_LEFT);
+        if (header) {
+            format_set_bg_color(f, colour);
+            format_set_text_wrap(f);
+        }
+        return f;
+    };
+    lxw_format *body = format(false, 0, false);
+    lxw_format *mid = format(false, 0, true);
+    for (int c = 0; c < widths.size(); ++c)
+        worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c), uint32_t(widths[c]), nullptr);
+    worksheet_set_row_pixels(sheet, 0, 76, nullptr);
+    for (int c = 0; c < file.headers.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), file.headers[c].toUtf8().constData(), format(true, fill(c), true));
+    for (int r = 0; r < file.rows.size(); ++r) {
+        worksheet_set_row_pixels(sheet, lxw_row_t(r + 1), 32, nullptr);
+        for (int c = 0; c < file.rows[r].size(); ++c)
+            worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), file.rows[r][c].toUtf8().constData(), c == centred ? mid : body);
+    }
+    if (workbook_close(book) != LXW_NO_ERROR) {
+        QFile::remove(temp);
+        throw WriteError(path, failed);
+    }
+    QFile::remove(path);
+    if (!QFile::rename(temp, path)) {
+        QFile::remove(temp);
+        throw WriteError(path, failed);
     }
 }
 

@@ -42,4 +42,16 @@ void writeRegisWorkbook(const QString &path, RegisFileKind kind, const QString &
 QString regisLevelWord(const QString &levelCode); // primary, lowersecondary, uppersecondary
 QString regisClassTermSuffix(const curriculum::Cohort &cohort, const QList<ClassTerm> &classTerms);
 
+// The PP3-online list: one row per current student (numbers ordered by length, then text) with
+// the document numbers, names, birth date, parents and results; level A without the PP2 number
+// and credits, with "ผ่านทุกรายวิชา". Column 0 is the running number.
+RegisFile pp3OnlineFile(db::Database &db, const curriculum::Cohort &cohort);
+// "BookPP" + the cohort year + 1.
+QString pp3OnlineName(const curriculum::Cohort &cohort);
+// The chosen name without a workbook ending the user typed ("BookPP2568.xlsx" → "BookPP2568").
+QString pp3OnlineBase(const QString &chosen);
+// Writes base + ".xlsx" and base + ".xls" with the form's header colours and widths. Throws
+// WriteError.
+void writePp3OnlineWorkbook(const QString &path, const QString &levelCode, const RegisFile &file, bool xls);
+
 } // namespace exchange

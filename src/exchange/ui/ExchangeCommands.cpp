@@ -218,6 +218,15 @@ void ExchangeCommands::install()
         m_w.setCommand(QStringLiteral("ImportSubject1"), [this] { exportRegisSubjectsAndGrades(); });
     }
 
+    // The PP3-online workbooks.
+    {
+        const char *item = cohort.isA() ? "N3BookPPxxxxXlsx1" : cohort.level == QLatin1String("2") ? "N3Excel1" : "N128";
+        m_w.addItem(QStringLiteral("ToolsMenu"), QLatin1String(item),
+                    cohort.isA() ? QStringLiteral("บันทึก ปพ.3 ลงแฟ้ม BookPPxxxx.Xlsx (ปพ.3 Online)")
+                                 : QStringLiteral("บันทึก ปพ.3 ลงแฟ้ม BookPPxxxx.xlsx (ปพ.3 Online)"));
+        m_w.setCommand(QLatin1String(item), [this] { exportPp3Online(); });
+    }
+
     // The previous level's leavers into the entry class of levels B and C.
     if (!cohort.isA() && m_w.action(QStringLiteral("N610")) && m_w.action(QStringLiteral("N610"))->isVisible())
         m_w.setCommand(QStringLiteral("N610"), [this] { copyFromPreviousLevel(); });
@@ -525,6 +534,39 @@ void ExchangeCommands::exportRegisSubjectsAndGrades()
         skipped << e.message();
     }
     reportRegisFiles(written, skipped);
+}
+
+void ExchangeCommands::exportPp3Online()
+{
+    const curriculum::Cohort cohort = m_w.cohort();
+    const QString chosen = saveFile(m_w.app().APP_PATH + exchange::pp3OnlineName(cohort));
+    if (chosen.isEmpty())
+        return;
+    const QString base = exchange::pp3OnlineBase(chosen);
+    try {
+        const exchange::RegisFile file = exchange::pp3OnlineFile(m_w.app().database(), cohort);
+        if (file.rows.isEmpty()) {
+            m_w.prompter().inform(kNoData);
+            return;
+        }
+        QStringList written, skipped;
+        for (bool xls : {false, true}) {
+            const QString path = base + (xls ? QStringLiteral(".xls") : QStringLiteral(".xlsx"));
+            if (QFile::exists(path) && !m_w.prompter().ask(kOverwriteQuestion)) {
+                skipped << QDir::toNativeSeparators(path);
+                continue;
+            }
+            try {
+                exchange::writePp3OnlineWorkbook(path, cohort.level, file, xls);
+                written << QDir::toNativeSeparators(path);
+            } catch (const exchange::FileError &e) {
+                skipped << e.message();
+            }
+        }
+        reportRegisFiles(written, skipped);
+    } catch (const db::Error &e) {
+        m_w.prompter().warn(e.message());
+    }
 }
 
 void ExchangeCommands::copyFromPreviousLevel()

@@ -81,6 +81,8 @@ public:
     void importONet(const curriculum::ONetImportItem &item);
     // Level C: the seven cumulative-grade files into GPAX/ (the hidden item GPAX1).
     void exportGpax();
+    // The PP3-online list as BookPP<year>.xlsx and .xls.
+    void exportPp3Online();
 
     // The file dialog's filter of the imports.
     static QString importFilter();
