@@ -51,7 +51,7 @@ constexpr int MaxRecordData = 8224;
 enum : unsigned {
     BOF = 0x0809, EOFRec = 0x000A, CODEPAGE = 0x0042, WINDOW1 = 0x003D, FONT = 0x0031, XF = 0x00E0,
     STYLE = 0x0293, BOUNDSHEET = 0x0085, SST = 0x00FC, CONTINUE = 0x003C, EXTSST = 0x00FF, DIMENSIONS = 0x0200,
-    COLINFO = 0x007D, ROW = 0x0208, LABELSST = 0x00FD, NUMBER = 0x0203, MERGEDCELLS = 0x00E5, WINDOW2 = 0x023E,
+    COLINFO = 0x007D, ROW = 0x0208, LABELSST = 0x00FD, BLANK = 0x0201, NUMBER = 0x0203, MERGEDCELLS = 0x00E5, WINDOW2 = 0x023E,
 };
 
 void record(QByteArray &out, unsigned type, const QByteArray &data)
@@ -183,8 +183,8 @@ QByteArray Workbook::workbookStream() const
         for (const Cell &c : s.cells()) {
             if (c.row < 0 || c.row >= MaxRows || c.col < 0 || c.col >= MaxColumns)
                 throw Error(QStringLiteral("ตารางยาวเกินกว่าที่แฟ้ม XLS รับได้ (%1 แถว %2 คอลัมน์)").arg(MaxRows).arg(MaxColumns));
-            if (c.isNumber)
-                continue;
+            if (c.isNumber || c.text.isEmpty())
+                continue; // an empty text is a blank cell, not a shared string (readers refuse those)
             ++stringUses;
             if (!stringIndex.contains(c.text)) {
                 stringIndex.insert(c.text, int(strings.size()));
@@ -352,6 +352,8 @@ QByteArray Workbook::workbookStream() const
             if (c.isNumber) {
                 d.f64(c.number);
                 record(out, NUMBER, d.b);
+            } else if (c.text.isEmpty()) {
+                record(out, BLANK, d.b); // keeps the cell's format (frame, fill)
             } else {
                 d.u32(quint32(stringIndex.value(c.text)));
                 record(out, LABELSST, d.b);

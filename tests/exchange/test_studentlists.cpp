@@ -126,18 +126,21 @@ TEST_F(StudentListTest, CopyFromPreviousLevel)
                                "VALUES (?, ?, ?, 'ชื่อ', '3', 12, '2562', 3.5, 'บันทึก')"),
                 {QLatin1String(sclink), QLatin1String(license), QString::fromUtf8(status)});
     };
-    p6("00001", "123", "จบการศึกษา");
-    p6("00002", "1234", "นักเรียน");
+    // Lower secondary takes only the current students: not the graduated nor those who moved.
+    p6("00001", "123", "นักเรียน");
+    p6("00002", "1234", "จบการศึกษา");
     p6("00003", "555", "ย้าย");
+    p6("00004", "556", "นักเรียน");
     const QVariantMap defaults{{QStringLiteral("YEAR01"), QStringLiteral("2566")}, {QStringLiteral("FINISH"), QStringLiteral("จบ")}};
     EXPECT_FALSE(exchange::copyFromPreviousLevel(db, QStringLiteral("2"), QStringLiteral("2568"), 2500, defaults).sourceFound);
     const exchange::CopyOutcome out = exchange::copyFromPreviousLevel(db, QStringLiteral("2"), QStringLiteral("2568"), 2566, defaults);
     EXPECT_TRUE(out.sourceFound);
     EXPECT_EQ(out.added, 2);
-    EXPECT_EQ(out.skipped, 1);
+    EXPECT_EQ(out.skipped, 2);
     const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT SCLINK, LICENSE, Status, ROOM01, NO_01, YEAR04, YEAR01, FINISH, LeTGP, STMEMO "
                                                             "FROM Y_2568_Std_2_Student ORDER BY SCLINK"));
     ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].value(1).toString(), QStringLiteral("556"));
     EXPECT_EQ(rows[0].value(0).toString(), QStringLiteral("00001"));
     EXPECT_EQ(rows[0].value(2).toString(), QStringLiteral("นักเรียน"));
     // Not the ป.1 room and number, the ป.4 year nor the GPA of primary school.
@@ -152,6 +155,27 @@ TEST_F(StudentListTest, CopyFromPreviousLevel)
     EXPECT_EQ(second.added, 0);
     EXPECT_EQ(second.updated, 2);
     EXPECT_EQ(count(QStringLiteral("Y_2568_Std_2_Student")), 2);
+}
+
+TEST_F(StudentListTest, CopyFromPreviousLevelIntoUpperSecondaryTakesGraduatesNotThoseWhoLeft)
+{
+    // ม.3 of 2565 (the level-B table of 2565) into ม.4 of 2566 (level C cohort 2568).
+    shell::TestDataBase(db, QString(), QStringLiteral("0"), QStringLiteral("_std_2_"), QStringLiteral("2565"));
+    shell::TestDataBase(db, QString(), QStringLiteral("0"), QStringLiteral("_std_3_"), QStringLiteral("2568"));
+    for (const auto &[license, status] : {std::pair{"201", "จบการศึกษา"}, std::pair{"202", "ออกก่อน"}, std::pair{"203", "นักเรียน"}})
+        db.exec(QStringLiteral("INSERT INTO Y_2565_Std_2_Student (SCLINK, LICENSE, Status, FNAME, LETGP) VALUES (?, ?, ?, 'ชื่อ', 3.2)"),
+                {QString::fromLatin1(license), QString::fromLatin1(license), QString::fromUtf8(status)});
+    const exchange::CopyOutcome out = exchange::copyFromPreviousLevel(db, QStringLiteral("3"), QStringLiteral("2568"), 2566, {});
+    EXPECT_EQ(out.added, 2);
+    EXPECT_EQ(out.skipped, 1);
+    const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT LICENSE, Status, LETGP FROM Y_2568_Std_3_Student ORDER BY LICENSE"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].value(0).toString(), QStringLiteral("201"));
+    EXPECT_EQ(rows[1].value(0).toString(), QStringLiteral("203"));
+    for (const QVariantList &r : rows) {
+        EXPECT_EQ(r.value(1).toString(), QStringLiteral("นักเรียน"));
+        EXPECT_TRUE(r.value(2).isNull()); // the lower-secondary average stays behind
+    }
 }
 
 TEST(StudentListDates, SplitAndParse)

@@ -157,6 +157,7 @@ TEST(TableExport, XlsSharedStringsContinueAcrossRecords)
         sheet.setText(i, i % 5, QStringLiteral("นักเรียนคนที่ %1").arg(i));
     sheet.setText(2000, 0, QStringLiteral("นักเรียนคนที่ 7")); // repeats a shared string
     sheet.setNumber(2001, 1, 3.25);
+    sheet.setText(2001, 2, QString()); // an empty text: a blank cell, the workbook still opens
     QTemporaryDir dir;
     const QString path = dir.filePath("big.xls");
     book.save(path);
@@ -167,6 +168,7 @@ TEST(TableExport, XlsSharedStringsContinueAcrossRecords)
     EXPECT_EQ(cells.at(1999 % 5, 1999), QStringLiteral("นักเรียนคนที่ 1999"));
     EXPECT_EQ(cells.at(0, 2000), QStringLiteral("นักเรียนคนที่ 7"));
     EXPECT_EQ(cells.at(1, 2001), QStringLiteral("3.25"));
+    EXPECT_EQ(cells.at(2, 2001), QString());
 }
 
 TEST(TableExport, TemplateReportExportsItsMemos)

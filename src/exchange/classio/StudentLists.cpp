@@ -445,6 +445,7 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, co
     for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
         sets << db::quoteIdent(it.key()) + QStringLiteral(" = ?");
     db::Statement update = db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?").arg(t, sets.join(u',')));
+    const bool takesGraduates = levelCode == QLatin1String("3");
     if (progress)
         progress->begin(QStringLiteral("กำลังนำเข้าข้อมูล"), int(rows.size()));
     int done = 0;
@@ -452,8 +453,9 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, co
         if (progress)
             progress->setValue(++done);
         const QString status = r.value(1).toString();
-        // Students who left before the end of the previous level do not come on.
-        if (status != kEnrolled && status != kGraduated) {
+        // Students who left before the end of the previous level do not come on. Lower secondary
+        // takes only the primary school's current students; upper secondary also its graduates.
+        if (status != kEnrolled && (!takesGraduates || status != kGraduated)) {
             ++out.skipped;
             continue;
         }

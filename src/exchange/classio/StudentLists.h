@@ -69,9 +69,10 @@ inline const QString NoFormerDataMessage = QStringLiteral("ไม่พบแฟ
 
 // Copies the previous level's leavers (ป.6 for level "2", ม.3 for level "3", of the academic year
 // before) into the entry cohort's student table, matched by LICENSE, then sets the cohort's
-// defaults (`defaults`: the one row of Student_Default), "นักเรียน" and an empty LeTGP. Only
-// students still enrolled or graduated are taken; the previous level's per-class columns (rooms,
-// numbers, years, per-term assessments) are not. One transaction.
+// defaults (`defaults`: the one row of Student_Default), "นักเรียน" and an empty LeTGP. Level "2"
+// takes only students whose status is "นักเรียน", level "3" also those who graduated; the
+// previous level's per-class columns (rooms, numbers, years, per-term assessments) are not taken.
+// One transaction.
 CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, const QString &cohortYear, int academicYear,
                                   const QVariantMap &defaults, core::Progress *progress = nullptr);
 
