@@ -7,6 +7,7 @@
 #include "printing/ui/DesignerOpener.h"
 #include "printing/ui/Pp1Commands.h"
 #include "printing/ui/Pp3Commands.h"
+#include "printing/ui/OtherReportCommands.h"
 #include "printing/ui/Pp6Commands.h"
 #include "printing/ui/GpaxCommands.h"
 #include "printing/ui/SideReportWindows.h"
@@ -48,6 +49,7 @@ int main(int argc, char *argv[])
     printing::ui::installPp1Commands();
     printing::ui::installPp3Commands();
     printing::ui::installPp6Commands();
+    printing::ui::installOtherReportCommands();
     printing::ui::installGpaxCommands();
     printing::ui::installSideReports(main);
     printing::ui::installReportDesigner();

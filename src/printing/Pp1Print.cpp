@@ -336,6 +336,30 @@ std::shared_ptr<report::DataSource> datasetSource(db::Dataset &ds)
     return std::make_shared<report::MemoryDataSource>(names, rows);
 }
 
+std::shared_ptr<report::DataSource> stagedStudentsSource(db::Database &db, const shell::Level &level)
+{
+    db::Dataset students(db);
+    students.setTable(FrxStudent);
+    classwin::addStudentCalculatedFields(students, level);
+    students.events.onCalcFields = [&level](db::Dataset &d) { classwin::calcStudentFields(d, level, QDate::currentDate()); };
+    students.setOrderBy(QStringLiteral("rowid"));
+    students.open();
+    classwin::setStudentFieldFormats(students);
+    return datasetSource(students);
+}
+
+std::optional<report::DatasetBinding> studentPhotos(db::Database &db, const shell::Level &level, const QString &cohortYear,
+                                                    const QString &master)
+{
+    const QString photos = level.tableName(cohortYear, QStringLiteral("Student_SubPicture"));
+    if (!db.tableExists(photos))
+        return std::nullopt;
+    const QString key = QStringLiteral("SCLINK");
+    return report::DatasetBinding{report::queryDataSource(db, QStringLiteral("SELECT SCLINK, %1, STD_ID FROM %2 ORDER BY STD_ID")
+                                                                  .arg(level.photoColumn(), db::quoteIdent(photos))),
+                                  {}, master, key, key};
+}
+
 void preparePp1(report::Report &r, shell::AppContext &app, const shell::Level &level, const QString &cohortYear,
                 const QString &pages, const QString &copys, core::Progress *progress,
                 std::shared_ptr<report::DataSource> header)
@@ -370,20 +394,10 @@ void preparePp1(report::Report &r, shell::AppContext &app, const shell::Level &l
 
     createBeforePrint(db, level, cohortYear, BuildMode::PP1, progress);
 
-    // The staged students with the calculated fields of the student list.
-    db::Dataset students(db);
-    students.setTable(FrxStudent);
-    classwin::addStudentCalculatedFields(students, level);
-    students.events.onCalcFields = [&level](db::Dataset &d) { classwin::calcStudentFields(d, level, QDate::currentDate()); };
-    students.setOrderBy(QStringLiteral("rowid"));
-    students.open();
-    classwin::setStudentFieldFormats(students);
-
     r.clearDatasets();
     if (header)
         r.bindDataset(QStringLiteral("รายละเอียดโรงเรียน"), header);
-    r.bindDataset(QStringLiteral("DBStudent"), datasetSource(students));
-    students.close();
+    r.bindDataset(QStringLiteral("DBStudent"), stagedStudentsSource(db, level));
     const QString master = QStringLiteral("DBStudent"), key = QStringLiteral("SCLINK");
     auto detail = [&](const QString &sql) { return report::DatasetBinding{report::queryDataSource(db, sql), {}, master, key, key}; };
     // The columns the build writes; the others of the line tables stay empty and read so

@@ -1,6 +1,7 @@
 #include "printing/Pp6Print.h"
 
 #include "db/Database.h"
+#include "printing/Pp1Print.h"
 #include "report/Report.h"
 #include "shell/AppContext.h"
 
@@ -111,12 +112,8 @@ void bindPp6(report::Report &r, shell::AppContext &app, const shell::Level &leve
                                  i == 0 ? QString() : key};
         r.bindDataset(names[i], std::move(b));
     }
-    const QString photos = level.tableName(cohortYear, QStringLiteral("Student_SubPicture"));
-    if (db.tableExists(photos))
-        r.bindDataset(QStringLiteral("StudentSubPicture"),
-                      report::DatasetBinding{report::queryDataSource(db, QStringLiteral("SELECT SCLINK, %1, STD_ID FROM %2 ORDER BY STD_ID")
-                                                                             .arg(level.photoColumn(), db::quoteIdent(photos))),
-                                             {}, names[0], key, key});
+    if (auto photos = studentPhotos(db, level, cohortYear, names[0]))
+        r.bindDataset(QStringLiteral("StudentSubPicture"), std::move(*photos));
     r.setMainDataset(names[0]);
     r.setAppPath(app.APP_PATH);
 }

@@ -4,6 +4,7 @@
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
 #include "printing/Pp3Staging.h"
+#include "printing/ui/OtherReportCommands.h"
 #include "printing/ui/Pp3Commands.h"
 #include "printing/ui/Pp6Commands.h"
 
@@ -39,21 +40,27 @@ TEST(FormCommands, ClassWindowsGetTheItemsOfTheirLevel)
         printing::ui::installPp6Commands();
     }
     installed = true;
+    printing::ui::installOtherReportCommands();
     printingtest::FormsCohort c(shell::Level::A());
     core::FixedPrompter prompter(false);
     const struct {
         const char *cls;
-        QStringList settings, print, button;
+        QStringList settings, print, button, tools;
     } cases[] = {
-        {"ป.6", {"ปพ.3 : ป=N31", "ปพ.6 : ป=N626"}, {"ปพ.3 : ป=N21", "ปพ.6 : ป=N627"}, {"ปพ.3 : ป=N328(none)", "ปพ.3 : ป=N324", "ปพ.6 : ป=N325"}},
-        {"ม.3", {"ปพ.3 : บ=N311", "แบบรายงานการออกประกาศนียบัตรฯ (ปพ.2 : บ)=N227", "แบบรายงานผลการเรียน=N106"},
+        {"ป.6", {"ปพ.3 : ป=N31", "ปพ.6 : ป=N626", "รายงานอื่นๆ=N86"}, {"ปพ.3 : ป=N21", "ปพ.6 : ป=N627", "รายงานอื่นๆ=N36"},
+         {"ปพ.3 : ป=N328(none)", "ปพ.3 : ป=N324", "ปพ.6 : ป=N325"}, {"ความสามารถพิเศษ=N43"}},
+        {"ม.3", {"ปพ.3 : บ=N311", "แบบรายงานการออกประกาศนียบัตรฯ (ปพ.2 : บ)=N227", "แบบรายงานผลการเรียน=N106", "รายงานอื่นๆ=N134",
+                 "ปพ.1 : บ แบบก่อนปี 2555(hidden)=N125551"},
          {"ปพ.3 : บ=N91", "แบบการออกประกาศนียบัตร (ปพ.2 : บ)=N93", "แบบรายงานผลการเรียน/ภาคเรียนที่ 1=N313",
           "แบบรายงานผลการเรียน/ภาคเรียนที่ 2=N322",
           "ผลการประเมินรายวิชาพื้นฐาน/เพิ่มเติม(hidden)/A4 แนวตั้ง 15 วิชา/ม.3 เทอม 1=N316",
-          "ผลการประเมินรายวิชาพื้นฐาน/เพิ่มเติม(hidden)/A4 แนวนอน 25 วิชา     /ม.1 เทอม 2=N1211"},
-         {"ปพ.3 : บ=N328"}},
-        {"ม.6", {"ปพ.3 : พ=N311", "แบบการออกประกาศนียบัตร (ปพ.2 : พ)=N223", "แบบรายงานผลการเรียน=N137"},
-         {"ปพ.3 : พ=N91", "แบบการออกประกาศนียบัตร (ปพ.2 : พ)=N92", "แบบรายงานผลการเรียน/ภาคเรียนที่ 2=N322"}, {"ปพ.3 : พ=N328"}},
+          "ผลการประเมินรายวิชาพื้นฐาน/เพิ่มเติม(hidden)/A4 แนวนอน 25 วิชา     /ม.1 เทอม 2=N1211", "รายงานอื่นๆ=N135",
+          "บัตรประจำตัวนักเรียน(hidden)=N80"},
+         {"ปพ.3 : บ=N328"}, {"ความสามารถพิเศษ=N43(none)"}},
+        {"ม.6", {"ปพ.3 : พ=N311", "แบบการออกประกาศนียบัตร (ปพ.2 : พ)=N223", "แบบรายงานผลการเรียน=N137", "รายงานอื่นๆ=N129",
+                 "ปพ.1 : พ แบบก่อนปี 2555(hidden)=N117"},
+         {"ปพ.3 : พ=N91", "แบบการออกประกาศนียบัตร (ปพ.2 : พ)=N92", "แบบรายงานผลการเรียน/ภาคเรียนที่ 2=N322", "รายงานอื่นๆ=N130"},
+         {"ปพ.3 : พ=N328"}, {"ความสามารถพิเศษ=N43(none)"}},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.cls);
@@ -69,6 +76,9 @@ TEST(FormCommands, ClassWindowsGetTheItemsOfTheirLevel)
             EXPECT_TRUE(print.contains(i)) << qPrintable(i) << " in " << qPrintable(print.join(", "));
         for (const QString &i : k.button)
             EXPECT_EQ(button.contains(i), !i.endsWith("(none)")) << qPrintable(i);
+        const QStringList tools = items(w.menu("ToolsMenu"));
+        for (const QString &i : k.tools)
+            EXPECT_EQ(tools.contains(QString(i).remove("(none)")), !i.endsWith("(none)")) << qPrintable(i);
         if (QString::fromUtf8(k.cls) == "ม.6")
             EXPECT_FALSE(print.join(',').contains("ผลการประเมินรายวิชาพื้นฐาน"));
         c.app.leaveClass();

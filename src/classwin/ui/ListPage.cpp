@@ -18,6 +18,8 @@ namespace {
 const QColor GridBackground(250, 250, 230);
 const int EditWidth = 34;
 
+} // namespace
+
 // Colours, fonts and pick lists of the view's columns.
 class ColumnDelegate : public QStyledItemDelegate {
 public:
@@ -26,14 +28,16 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const HeaderCell *c = cellOf(index);
-        if (c && !c->pickList.isEmpty()) {
+        const bool replaced = c && m_pickLists.contains(c->field);
+        if (c && (replaced || !c->pickList.isEmpty())) {
             auto *combo = new QComboBox(parent);
             combo->setEditable(true);
-            combo->addItems(c->pickList);
+            combo->addItems(replaced ? m_pickLists.value(c->field) : c->pickList);
             return combo;
         }
         return QStyledItemDelegate::createEditor(parent, option, index);
     }
+    void setPickList(const QString &field, const QStringList &values) { m_pickLists.insert(field, values); }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         if (auto *combo = qobject_cast<QComboBox *>(editor)) {
@@ -72,7 +76,10 @@ private:
         return index.column() >= 0 && index.column() < m_cells.size() ? m_cells[index.column()] : nullptr;
     }
     QList<const HeaderCell *> m_cells;
+    QHash<QString, QStringList> m_pickLists; // field → values that replace the view's own list
 };
+
+namespace {
 
 // The row indicator: a mark at the current row, no row numbers (they would not fit its width).
 class RowIndicator : public QHeaderView {
@@ -203,7 +210,8 @@ ListPage::ListPage(const ListView &view, db::Dataset *students, QWidget *parent)
     for (const HeaderCell *c : std::as_const(cells))
         columns.append({c->field, c->text, c->readOnly});
     m_grid->setColumns(columns);
-    m_grid->setItemDelegate(new ColumnDelegate(cells, m_grid));
+    m_delegate = new ColumnDelegate(cells, m_grid);
+    m_grid->setItemDelegate(m_delegate);
     m_grid->horizontalHeader()->hide();
     // No frame: the columns start right after the indicator, under their header cells.
     m_grid->setFrameShape(QFrame::NoFrame);
@@ -226,6 +234,11 @@ ListPage::ListPage(const ListView &view, db::Dataset *students, QWidget *parent)
         m_note->setFixedHeight(29);
         layout->addWidget(m_note);
     }
+}
+
+void ListPage::setPickList(const QString &field, const QStringList &values)
+{
+    m_delegate->setPickList(field, values);
 }
 
 void ListPage::sizeColumns()

@@ -19,6 +19,8 @@ class DataGrid;
 
 namespace classwin {
 
+class ColumnDelegate;
+
 class HeaderPanel : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +50,9 @@ public:
     HeaderPanel *header() const { return m_header; }
     // FormResize: the header's cells are laid out again and the grid's columns take their widths.
     void sizeColumns();
+    // The values the column of `field` offers from now on, in place of the view's own list (an
+    // empty list offers nothing).
+    void setPickList(const QString &field, const QStringList &values);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -58,6 +63,7 @@ private:
     HeaderPanel *m_header = nullptr;
     ui::DataGrid *m_grid = nullptr;
     QLabel *m_note = nullptr;
+    ColumnDelegate *m_delegate = nullptr;
 };
 
 } // namespace classwin

@@ -11,7 +11,6 @@
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -45,42 +44,13 @@ Pp3SortDialog::Pp3SortDialog(QWidget *parent) : QDialog(parent)
 
 namespace {
 
-void showError(QWidget *parent, const QString &title, const QString &message)
-{
-    QMessageBox::warning(parent, title, QStringLiteral("พิมพ์ไม่สำเร็จ\n") + message);
-}
-
-PrintRequest requestFor(shell::AppContext &app, const TemplateFamily &family, bool design)
-{
-    PrintRequest request = printRequest(app, family.code);
-    request.templates.folder = family.folder;
-    request.action = design ? PrintAction::Design : PrintAction::Preview;
-    return request;
-}
-
-// Runs a print: load the family's template, stage, then fill the template (the designer edits
-// the stored one; the preview prints a restyled copy).
-template<typename Run>
-void guarded(QWidget *parent, const QString &title, Run &&run)
-{
-    try {
-        run();
-    } catch (const db::Error &e) {
-        showError(parent, title, e.message());
-    } catch (const report::Error &e) {
-        showError(parent, title, e.message());
-    } catch (const std::exception &e) {
-        showError(parent, title, QString::fromUtf8(e.what()));
-    }
-}
-
 void printPp3(classwin::ClassWindow &w, Pp3Entry entry)
 {
     shell::AppContext &app = w.app();
     const shell::Level &level = w.level();
     const TemplateFamily family = pp3Family(level);
-    guarded(&w, family.code, [&] {
-        PrintRequest request = requestFor(app, family, entry == Pp3Entry::Settings);
+    guardedPrint(&w, family.code, [&] {
+        PrintRequest request = familyRequest(app, family, entry == Pp3Entry::Settings);
         report::Report stored;
         stored.loadXml(pp3BuiltInTemplate(level));
         const LoadOutcome loaded = loadTemplate(app.database(), request, stored, &w);
@@ -125,8 +95,8 @@ void printPp2Issue(classwin::ClassWindow &w, bool design)
     shell::AppContext &app = w.app();
     const shell::Level &level = w.level();
     const TemplateFamily family = pp2IssueFamily(level);
-    guarded(&w, family.code, [&] {
-        PrintRequest request = requestFor(app, family, design);
+    guardedPrint(&w, family.code, [&] {
+        PrintRequest request = familyRequest(app, family, design);
         report::Report stored;
         stored.loadXml(pp2IssueBuiltInTemplate(level));
         const LoadOutcome loaded = loadTemplate(app.database(), request, stored, &w);

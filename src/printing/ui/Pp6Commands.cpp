@@ -22,27 +22,13 @@ namespace {
 
 const QString NothingFound = QStringLiteral("ไม่พบข้อมูลที่ต้องการ");
 
-template<typename Run>
-void guarded(QWidget *parent, const QString &title, Run &&run)
-{
-    try {
-        run();
-    } catch (const db::Error &e) {
-        QMessageBox::warning(parent, title, QStringLiteral("พิมพ์ไม่สำเร็จ\n") + e.message());
-    } catch (const report::Error &e) {
-        QMessageBox::warning(parent, title, QStringLiteral("พิมพ์ไม่สำเร็จ\n") + e.message());
-    }
-}
-
 void printPp6(classwin::ClassWindow &w, const QString &classTerm, bool design)
 {
     shell::AppContext &app = w.app();
     const shell::Level &level = w.level();
     const TemplateFamily family = pp6Family(level);
-    guarded(&w, family.code, [&] {
-        PrintRequest request = printRequest(app, family.code);
-        request.templates.folder = family.folder;
-        request.action = design ? PrintAction::Design : PrintAction::Preview;
+    guardedPrint(&w, family.code, [&] {
+        PrintRequest request = familyRequest(app, family, design);
         report::Report r;
         r.loadXml(pp6BuiltInTemplate(level));
         const LoadOutcome loaded = loadTemplate(app.database(), request, r, &w);
@@ -70,7 +56,7 @@ void printAssessment(classwin::ClassWindow &w, int grade, int term, bool landsca
 {
     shell::AppContext &app = w.app();
     const QString title = assessmentTitle(grade, term);
-    guarded(&w, title, [&] {
+    guardedPrint(&w, title, [&] {
         ::ui::PleaseWait wait(&w);
         buildAssessmentSheet(app.database(), w.cohortYear(), grade, term, &wait);
         wait.end();

@@ -1,5 +1,7 @@
 #include "printing/ui/PrintCall.h"
 
+#include "core/UserError.h"
+#include "db/Database.h"
 #include "platform/OnlineState.h"
 #include "platform/RemoteServer.h"
 #include "printing/TemplateLibrary.h"
@@ -8,6 +10,8 @@
 #include "report/ui/PreviewWindow.h"
 #include "shell/AppContext.h"
 #include "ui/MessageDialog.h"
+
+#include <QMessageBox>
 
 namespace printing::ui {
 
@@ -38,6 +42,32 @@ PrintRequest printRequest(const shell::AppContext &ctx, const QString &family)
     r.userGroup = ctx.MaUserGroup;
     r.schoolName = ctx.MaStNAME;
     return r;
+}
+
+PrintRequest familyRequest(const shell::AppContext &ctx, const TemplateFamily &family, bool design)
+{
+    PrintRequest request = printRequest(ctx, family.code);
+    request.templates.folder = family.folder;
+    request.action = design ? PrintAction::Design : PrintAction::Preview;
+    return request;
+}
+
+void guardedPrint(QWidget *parent, const QString &title, const std::function<void()> &run)
+{
+    auto show = [&](const QString &message) {
+        QMessageBox::warning(parent, title, QStringLiteral("พิมพ์ไม่สำเร็จ\n") + message);
+    };
+    try {
+        run();
+    } catch (const db::Error &e) {
+        show(e.message());
+    } catch (const report::Error &e) {
+        show(e.message());
+    } catch (const core::UserError &e) {
+        show(e.message());
+    } catch (const std::exception &e) {
+        show(QString::fromUtf8(e.what()));
+    }
 }
 
 LoadOutcome loadTemplate(db::Database &db, const PrintRequest &request, report::Report &report, QWidget *parent)

@@ -62,6 +62,14 @@ struct PrintRequest {
 // folder, user group and school name. An unknown family gets the folder "Report/" + family + "/".
 PrintRequest printRequest(const shell::AppContext &ctx, const QString &family);
 
+// A request for a family of the system (its code and seed folder), for the preview or, with
+// `design`, the designer.
+PrintRequest familyRequest(const shell::AppContext &ctx, const TemplateFamily &family, bool design);
+
+// Runs a print command. A database, report or other error it throws is shown over `parent` as
+// "พิมพ์ไม่สำเร็จ" with the error's message, under the title; nothing is printed then.
+void guardedPrint(QWidget *parent, const QString &title, const std::function<void()> &run);
+
 // Step one: chooses the template (see Sources above) and loads it into `report`. For the BuiltIn
 // source outside the designer group nothing is loaded and the result is "loaded" with an empty
 // name: the report prints its own template. Messages go to message boxes over `parent`.

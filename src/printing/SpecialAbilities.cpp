@@ -1,0 +1,70 @@
+#include "printing/SpecialAbilities.h"
+
+#include "core/Cp874.h"
+#include "core/FileLookup.h"
+#include "core/UserError.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace printing {
+
+QStringList defaultSpecialAbilities()
+{
+    return {QStringLiteral("นักกีฬาวอลเลย์บอล"), QStringLiteral("นักกีฬาฟุตบอล"), QStringLiteral("นักกีฬาว่ายน้ำ"),
+            QStringLiteral("นักกีฬาขี่จักรยาน"), QStringLiteral("นักกีฬาบาสเกตบอล")};
+}
+
+QString specialAbilitiesPath(const QString &appPath)
+{
+    const QString found = core::findPathNoCase(appPath, SpecialAbilitiesFile);
+    return found.isEmpty() ? appPath + SpecialAbilitiesFile : found;
+}
+
+QStringList textLines(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (t.isEmpty())
+        return {};
+    if (t.endsWith(QLatin1Char('\n')))
+        t.chop(1);
+    return t.split(QLatin1Char('\n'));
+}
+
+std::optional<QStringList> readSpecialAbilities(const QString &appPath)
+{
+    QFile f(specialAbilitiesPath(appPath));
+    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = core::decodeCp874(bytes);
+    return textLines(text);
+}
+
+void saveSpecialAbilities(const QString &appPath, const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += (line + QStringLiteral("\r\n")).toUtf8();
+    const QString path = specialAbilitiesPath(appPath);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw core::UserError(QStringLiteral("บันทึกรายการความสามารถพิเศษไม่สำเร็จ\n%1").arg(path));
+}
+
+QStringList ensureSpecialAbilities(const QString &appPath)
+{
+    if (std::optional<QStringList> lines = readSpecialAbilities(appPath))
+        return *lines;
+    saveSpecialAbilities(appPath, defaultSpecialAbilities());
+    return defaultSpecialAbilities();
+}
+
+} // namespace printing

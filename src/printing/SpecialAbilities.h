@@ -1,0 +1,40 @@
+#pragma once
+// The list of special abilities offered when the registrar types a student's special ability
+// (`PP7Extra`, printed on the PP7 certificate) in the class window's PP7 view: the text file
+// `PP7ExTra.ini` in the data folder, one ability per line. A missing file is written with the
+// five defaults before the list is edited.
+//
+//   QStringList lines = printing::ensureSpecialAbilities(app.APP_PATH);   // for the editor
+//   printing::saveSpecialAbilities(app.APP_PATH, edited);                  // on "บันทึก"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace printing {
+
+inline const QString SpecialAbilitiesFile = QStringLiteral("PP7ExTra.ini");
+
+// "นักกีฬาวอลเลย์บอล", "นักกีฬาฟุตบอล", "นักกีฬาว่ายน้ำ", "นักกีฬาขี่จักรยาน", "นักกีฬาบาสเกตบอล".
+QStringList defaultSpecialAbilities();
+
+// The file in the data folder (found without regard to letter case, as the older program's
+// folder held it); the exact name when there is none.
+QString specialAbilitiesPath(const QString &appPath);
+
+// The lines of the file; nothing when there is no file. A file that is not UTF-8 is read as
+// CP874 (the older program's).
+std::optional<QStringList> readSpecialAbilities(const QString &appPath);
+
+// The lines of the file, writing it with the defaults first when it does not exist.
+// Throws core::UserError (Thai message) when the file cannot be written.
+QStringList ensureSpecialAbilities(const QString &appPath);
+
+// Replaces the file with these lines (UTF-8, one a line); an empty list leaves an empty file.
+// Throws core::UserError (Thai message) when the file cannot be written; the old file then stays.
+void saveSpecialAbilities(const QString &appPath, const QStringList &lines);
+
+// The lines of an editor's text: "\r\n" and "\n" end lines, a final line ending adds no line.
+QStringList textLines(const QString &text);
+
+} // namespace printing

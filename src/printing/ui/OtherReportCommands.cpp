@@ -1,0 +1,206 @@
+#include "printing/ui/OtherReportCommands.h"
+
+#include "classwin/ui/ClassWindow.h"
+#include "classwin/ui/ListPage.h"
+#include "core/UserError.h"
+#include "db/Database.h"
+#include "printing/OtherReports.h"
+#include "printing/Pp3Print.h"
+#include "printing/SpecialAbilities.h"
+#include "printing/ui/PrintCall.h"
+#include "report/Report.h"
+#include "shell/AppContext.h"
+#include "ui/DataGrid.h"
+
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace printing::ui {
+
+SpecialAbilitiesDialog::SpecialAbilitiesDialog(const QStringList &lines, QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("ความสามารถพิเศษ"));
+    auto *layout = new QVBoxLayout(this);
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(QStringLiteral("Memo1"));
+    m_text->setPlainText(lines.join(QLatin1Char('\n')));
+    layout->addWidget(m_text);
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("บันทึก"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("SaveButton"));
+    buttons->addButton(QStringLiteral("ออก"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("CloseButton"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    resize(360, 300);
+    setFixedSize(size());
+}
+
+QStringList SpecialAbilitiesDialog::lines() const
+{
+    return textLines(m_text->toPlainText());
+}
+
+namespace {
+
+const QString SpecialAbilityField = QStringLiteral("PP7Extra");
+
+classwin::ListPage *pp7Page(classwin::ClassWindow &w)
+{
+    return w.findChild<classwin::ListPage *>(QStringLiteral("TabSheet5"));
+}
+
+// Prints (or designs) a template of the level's family over the students selected in the view
+// that shows.
+void printOtherReport(classwin::ClassWindow &w, bool design)
+{
+    shell::AppContext &app = w.app();
+    const shell::Level &level = w.level();
+    const TemplateFamily family = otherReportsFamily(level);
+    guardedPrint(&w, family.code, [&] {
+        const PrintRequest request = familyRequest(app, family, design);
+        report::Report r;
+        r.loadXml(otherReportsBuiltInTemplate(level));
+        const LoadOutcome loaded = loadTemplate(app.database(), request, r, &w);
+        if (!loaded.loaded)
+            return;
+        // A change typed into the list is saved first, so the report shows it.
+        if (::ui::DataGrid *grid = w.currentGrid())
+            grid->commitPendingEdit();
+        if (w.students().isEditing())
+            w.students().post();
+        stageOtherReports(app.database(), level, w.cohortYear(), w.selectedIds());
+        bindOtherReports(r, app.database(), level, w.cohortYear(), schoolHeader(app, w.classText(), w.academicYear()));
+        r.setAppPath(app.APP_PATH);
+        showOrDesign(app.database(), request, r, &w, loaded);
+    });
+}
+
+// A menu group the window keeps hidden and disabled, with its items; "a>b,c" is a group a with
+// the items b and c. The items carry no command.
+struct HiddenGroup {
+    const char *levels;  // the level codes whose window has it
+    const char *menu;    // "N55" print settings, "N11" print, "Reset1" (แฟ้ม → Reset แบบพิมพ์)
+    const char *name;    // object name, or empty
+    const char *caption;
+    const char *items;   // "|"-separated
+};
+
+const HiddenGroup HiddenGroups[] = {
+    {"1", "N55", "", "รายงานผลการเรียน",
+     "ภาคการศึกษาที่ 1 แยกกลางภาคปลายภาค>ป.1,ป.2,ป.3,ป.4,ป.5,ป.6|ภากการศึกษาที่ 1 รวม>ป.1,ป.2,ป.3,ป.4,ป.5,ป.6|"
+     "ผลการเรียนประจำปีการศึกษา>ป.1,ป.2,ป.3,ป.4,ป.5,ป.6|ผลการเรียนประจำปีการศึกษา ไม่แสดงคะแนน>ป.1,ป.2,ป.3,ป.4,ป.5,ป.6"},
+    {"1", "N11", "", "รายงานผลการเรียน",
+     "ภาคการศึกษาที่ 1 แยกกลางภาคปลายภาค>ป.1,ป.2,ป.3,ป.4,ป.5,ป.6|ภากการศึกษาที่ 1 รวม>ป.1,ป.2,ป.3,ป.4,ป.5,ป.6|"
+     "ผลการเรียนประจำปีการศึกษา>ป.1,ป.2,ป.3,ป.4,ป.5,ป.6|ผลการเรียนประจำปีการศึกษา ไม่แสดงคะแนน>ป.1,ป.2,ป.3,ป.4,ป.5,ป.6"},
+    {"1", "N11", "", "ปพ.7 : ป แบบก่อนปี 2555", "หนังสือรับรองการเป็นนักเรียนของโรงเรียน|หนังสือรับรองผลการเรียนของนักเรียน"},
+    {"1", "N55", "", "ปพ.7 : ป แบบก่อนปี 2555", "ปพ.7 หนังสือรับรองการเป็นนักเรียนของโรงเรียน"},
+    {"1", "Reset1", "", "ปพ.1 : ป", ""},
+    {"1", "Reset1", "", "ปพ.3 : ป", ""},
+    {"1", "Reset1", "", "ปพ.6 : ป", ""},
+    {"1", "Reset1", "", "ปพ.7 : ป", ""},
+    {"1", "N11", "", "ผลการประเมินแยกรายวิชา", "ป.1|ป.2|ป.3|ป.4|ป.5|ป.6"},
+    {"1", "N55", "", "ปพ.1 : ป แบบก่อนปี 2555", ""},
+    {"1", "N11", "", "ปพ.1 : ป แบบก่อนปี 2555", "ต้นฉบับ>หน้าแรก,หน้าหลัง|สำเนา>หน้าแรก,หน้าหลัง"},
+    {"2", "Reset1", "", "ปพ.3 : บ", ""},
+    {"2", "Reset1", "N145", "รายงานผลการเรียน", ""},
+    {"3", "Reset1", "N140", "รายงานผลการเรียน", ""},
+    {"2", "N55", "", "ปพ.7 : บ แบบก่อนปี 2555", "ปพ.7 (หนังสือรับรองการเป็นนักเรียนของโรงเรียน)"},
+    {"2", "N55", "N125551", "ปพ.1 : บ แบบก่อนปี 2555", ""},
+    {"3", "N55", "N117", "ปพ.1 : พ แบบก่อนปี 2555", ""},
+    {"2", "N11", "", "ปพ.2 : บ แบบก่อนปี 2555", "หน้าแรก|หน้าหลัง"},
+    {"2", "N11", "", "ปพ.3 : บ แบบก่อนปี 2555", "หน้าแรก|หน้าหลัง"},
+    {"2", "N11", "", "ปพ.7 : บ แบบก่อนปี 2555", "หนังสือรับรองการเป็นนักเรียนของโรงเรียน"},
+    {"2", "N11", "N80", "บัตรประจำตัวนักเรียน", ""},
+};
+
+void hide(QAction *a)
+{
+    a->setVisible(false);
+    a->setEnabled(false);
+}
+
+void addHiddenGroups(classwin::ClassWindow &w)
+{
+    const QString code = w.level().code();
+    for (const HiddenGroup &g : HiddenGroups) {
+        QMenu *menu = w.menu(QLatin1String(g.menu));
+        if (!menu || !QLatin1String(g.levels).contains(code))
+            continue;
+        const QString items = QString::fromUtf8(g.items);
+        if (items.isEmpty()) {
+            QAction *a = menu->addAction(QString::fromUtf8(g.caption));
+            a->setObjectName(QLatin1String(g.name));
+            hide(a);
+            continue;
+        }
+        QMenu *group = menu->addMenu(QString::fromUtf8(g.caption));
+        group->menuAction()->setObjectName(QLatin1String(g.name));
+        hide(group->menuAction());
+        for (const QString &item : items.split(QLatin1Char('|'))) {
+            const QStringList parts = item.split(QLatin1Char('>'));
+            if (parts.size() == 1) {
+                group->addAction(item);
+                continue;
+            }
+            QMenu *sub = group->addMenu(parts[0]);
+            for (const QString &leaf : parts[1].split(QLatin1Char(',')))
+                sub->addAction(leaf);
+        }
+    }
+}
+
+void attach(classwin::ClassWindow &w)
+{
+    const shell::Level &level = w.level();
+    const bool a = level.code() == QLatin1String("1");
+    const bool b = level.code() == QLatin1String("2");
+    const QString caption = QStringLiteral("รายงานอื่นๆ");
+    const QString settingsItem = a ? QStringLiteral("N86") : b ? QStringLiteral("N134") : QStringLiteral("N129");
+    const QString printItem = a ? QStringLiteral("N36") : b ? QStringLiteral("N135") : QStringLiteral("N130");
+    if (w.addItem(QStringLiteral("N55"), settingsItem, caption))
+        w.setCommand(settingsItem, [&w] { printOtherReport(w, true); });
+    if (w.addItem(QStringLiteral("N11"), printItem, caption))
+        w.setCommand(printItem, [&w] { printOtherReport(w, false); });
+    if (a) {
+        if (w.addItem(QStringLiteral("ToolsMenu"), QStringLiteral("N43"), QStringLiteral("ความสามารถพิเศษ")))
+            w.setCommand(QStringLiteral("N43"), [&w] { editSpecialAbilities(w); });
+        // The list kept from an earlier session is offered from the start.
+        if (const std::optional<QStringList> saved = readSpecialAbilities(w.app().APP_PATH))
+            if (classwin::ListPage *page = pp7Page(w))
+                page->setPickList(SpecialAbilityField, *saved);
+    }
+    addHiddenGroups(w);
+}
+
+} // namespace
+
+void editSpecialAbilities(classwin::ClassWindow &w, const std::function<int(SpecialAbilitiesDialog &)> &exec)
+{
+    const QString appPath = w.app().APP_PATH;
+    const QString title = QStringLiteral("ความสามารถพิเศษ");
+    try {
+        SpecialAbilitiesDialog dialog(ensureSpecialAbilities(appPath), &w);
+        if ((exec ? exec(dialog) : dialog.exec()) != QDialog::Accepted)
+            return;
+        const QStringList lines = dialog.lines();
+        saveSpecialAbilities(appPath, lines);
+        if (classwin::ListPage *page = pp7Page(w))
+            page->setPickList(SpecialAbilityField, lines);
+    } catch (const core::UserError &e) {
+        QMessageBox::warning(&w, title, e.message());
+    }
+}
+
+void installOtherReportCommands()
+{
+    static bool installed = false;
+    if (!installed)
+        classwin::ClassWindow::addExtension(attach);
+    installed = true;
+}
+
+} // namespace printing::ui
