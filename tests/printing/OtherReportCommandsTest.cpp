@@ -5,10 +5,16 @@
 #include "core/Feedback.h"
 #include "printing/SpecialAbilities.h"
 #include "printing/ui/OtherReportCommands.h"
+#include "report/ui/PreviewWindow.h"
 #include "ui/DataGrid.h"
 #include "ui/DatasetModel.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QStyleOptionViewItem>
@@ -32,6 +38,29 @@ QStringList offered(classwin::ClassWindow &w)
     for (int i = 0; i < combo->count(); ++i)
         items << combo->itemText(i);
     return items;
+}
+
+// Answers the modal dialogs that a command shows, one handler a dialog in the order they show;
+// a dialog beyond the handlers is cancelled. Returns the number of dialogs answered.
+int answerDialogs(const std::function<void()> &command, QList<std::function<void(QDialog *)>> handlers)
+{
+    int answered = 0;
+    QDialog *last = nullptr;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d || d == last || !d->isVisible())
+            return;
+        last = d;
+        if (answered < handlers.size())
+            handlers[answered](d);
+        else
+            d->reject();
+        ++answered;
+    });
+    poll.start(20);
+    command();
+    return answered;
 }
 
 QByteArray fileBytes(const QString &path)
@@ -92,5 +121,62 @@ TEST(OtherReportCommands, SpecialAbilitiesEditedSavedAndOfferedInThePp7View)
     classwin::ClassWindow w(c.app, ctx, prompter);
     ASSERT_TRUE(w.openClass());
     EXPECT_EQ(offered(w), QStringList{"ดนตรีไทย"});
+    c.app.leaveClass();
+}
+
+TEST(OtherReportCommands, PrintItemShowsTheCardsOfTheSelectedStudentsWithAPendingEditSaved)
+{
+    printing::ui::installOtherReportCommands();
+    printingtest::FormsCohort c(shell::Level::A());
+    c.addStudent("00001", "สมชาย", {{"LICENSE", "2301"}, {"YEAR06", "2567"}});
+    c.addStudent("00002", "สมหญิง", {{"LICENSE", "2302"}});
+    core::FixedPrompter prompter(false);
+    c.app.enterClass(*shell::classInfo("ป.6"));
+    classwin::ClassWindow w(c.app, classwin::classContext("ป.6", "2567"), prompter);
+    ASSERT_TRUE(w.openClass());
+    w.students().edit();
+    w.students().setValue("FNAME", "สมชายแก้ไข");
+
+    int pages = 0;
+    bool editShown = false, expiryShown = false;
+    const int shown = answerDialogs([&] { w.action("N36")->trigger(); },
+                                    {[](QDialog *library) { library->accept(); },
+                                     [](QDialog *dates) {
+                                         for (QPushButton *b : dates->findChildren<QPushButton *>())
+                                             if (b->text() == "เริ่มพิมพ์")
+                                                 b->click();
+                                     },
+                                     [&](QDialog *d) {
+                                         auto *preview = qobject_cast<report::ui::PreviewWindow *>(d);
+                                         ASSERT_NE(preview, nullptr);
+                                         pages = preview->pageCount();
+                                         editShown = preview->findNext("สมชายแก้ไข");
+                                         expiryShown = preview->findNext("31/3/2568");
+                                         d->reject();
+                                     }});
+    EXPECT_EQ(shown, 3) << "library, dates, preview";
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(editShown) << "the typed change was saved before staging";
+    EXPECT_TRUE(expiryShown);
+    EXPECT_EQ(c.column(c.table("Student"), "FNAME", "WHERE SCLINK = '00001'"), QStringList{"สมชายแก้ไข"});
+    EXPECT_EQ(c.column("FrxStudent", "FNAME"), QStringList{"สมชายแก้ไข"}) << "only the current row";
+
+    // Cancelled in the library: nothing is staged or shown.
+    c.db().exec("DELETE FROM FrxStudent");
+    EXPECT_EQ(answerDialogs([&] { w.action("N36")->trigger(); }, {[](QDialog *library) { library->reject(); }}), 1);
+    EXPECT_TRUE(c.column("FrxStudent", "FNAME").isEmpty());
+
+    // A failure is told, not swallowed.
+    c.db().exec("DROP TABLE FrxStudent");
+    QString told;
+    EXPECT_EQ(answerDialogs([&] { w.action("N36")->trigger(); },
+                            {[](QDialog *library) { library->accept(); },
+                             [&](QDialog *message) {
+                                 for (QLabel *l : message->findChildren<QLabel *>())
+                                     told += l->text();
+                                 message->accept();
+                             }}),
+              2);
+    EXPECT_TRUE(told.startsWith("พิมพ์ไม่สำเร็จ")) << qPrintable(told);
     c.app.leaveClass();
 }
