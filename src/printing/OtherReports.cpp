@@ -91,7 +91,7 @@ int stageOtherReports(db::Database &db, const shell::Level &level, const QString
 }
 
 void bindOtherReports(report::Report &r, db::Database &db, const shell::Level &level, const QString &cohortYear,
-                      std::shared_ptr<report::DataSource> header)
+                      std::shared_ptr<report::DataSource> header, std::shared_ptr<report::DataSource> classList)
 {
     r.clearDatasets();
     if (header)
@@ -100,6 +100,8 @@ void bindOtherReports(report::Report &r, db::Database &db, const shell::Level &l
     for (const auto &[alias, column] : otherStudentAliases(level))
         aliases.insert(alias, column);
     r.bindDataset(OtherStudentsDataset, stagedStudentsSource(db, level), aliases);
+    if (classList && isA(level))
+        r.bindDataset(QStringLiteral("ข้อมูลนักเรียน"), std::move(classList), aliases);
     if (auto photos = studentPhotos(db, level, cohortYear, OtherStudentsDataset))
         r.bindDataset(QStringLiteral("StudentSubPicture"), std::move(*photos));
 }

@@ -45,9 +45,11 @@ QByteArray otherReportsBuiltInTemplate(const shell::Level &level);
 int stageOtherReports(db::Database &db, const shell::Level &level, const QString &cohortYear, const QList<qint64> &studentIds);
 
 // The report's datasets become exactly "รายละเอียดโรงเรียน" (when given), "ข้อมูลนักเรียน_อื่นๆ"
-// (the staged students with their calculated fields) and "StudentSubPicture" (the
-// photos, a detail of the students by SCLINK). No memo is filled.
+// (the staged students with their calculated fields) and "StudentSubPicture" (the photos, a
+// detail of the students by SCLINK); on level A also "ข้อมูลนักเรียน", the class window's list as
+// it shows (`classList`, when given), under the same field names, which the family's templates
+// of earlier installations read. No memo is filled.
 void bindOtherReports(report::Report &report, db::Database &db, const shell::Level &level, const QString &cohortYear,
-                      std::shared_ptr<report::DataSource> header);
+                      std::shared_ptr<report::DataSource> header, std::shared_ptr<report::DataSource> classList = nullptr);
 
 } // namespace printing

@@ -155,6 +155,16 @@ TEST(OtherReports, AliasListsOfEveryLevelNameTheirOwnClassesAndReadStagedColumns
         }
         EXPECT_TRUE(bound.contains(QStringLiteral("studentsubpicture")));
         EXPECT_EQ(bound.size(), 2) << "no header given: the students and their photos only";
+
+        // Level A's class list under the same names, for templates of earlier installations.
+        auto classList = std::make_shared<report::MemoryDataSource>(QStringList{"FNAME", "YEAR06"},
+                                                               QList<QVariantList>{{"สมชาย", "2567"}, {"สมหญิง", "2567"}});
+        bindOtherReports(r, c.db(), c.level, c.year, nullptr, classList);
+        const bool a = k.level.code() == "1";
+        EXPECT_EQ(r.datasets().contains(QStringLiteral("ข้อมูลนักเรียน")), a);
+        if (a) {
+            EXPECT_EQ(r.datasets().value(QStringLiteral("ข้อมูลนักเรียน")).aliases.value("ชั้น ป.6 ปีการศึกษา"), "YEAR06");
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/UserError.h"
 #include "db/Database.h"
 #include "printing/OtherReports.h"
+#include "printing/Pp1Print.h"
 #include "printing/Pp3Print.h"
 #include "printing/SpecialAbilities.h"
 #include "printing/ui/PrintCall.h"
@@ -73,7 +74,8 @@ void printOtherReport(classwin::ClassWindow &w, bool design)
         if (w.students().isEditing())
             w.students().post();
         stageOtherReports(app.database(), level, w.cohortYear(), w.selectedIds());
-        bindOtherReports(r, app.database(), level, w.cohortYear(), schoolHeader(app, w.classText(), w.academicYear()));
+        bindOtherReports(r, app.database(), level, w.cohortYear(), schoolHeader(app, w.classText(), w.academicYear()),
+                         datasetSource(w.students()));
         r.setAppPath(app.APP_PATH);
         showOrDesign(app.database(), request, r, &w, loaded);
     });
