@@ -8,6 +8,7 @@
 #include "printing/ui/Pp1Commands.h"
 #include "printing/ui/Pp3Commands.h"
 #include "printing/ui/OtherReportCommands.h"
+#include "printing/ui/CertificateCommands.h"
 #include "printing/ui/Pp6Commands.h"
 #include "printing/ui/GpaxCommands.h"
 #include "printing/ui/SideReportWindows.h"
@@ -50,6 +51,7 @@ int main(int argc, char *argv[])
     printing::ui::installPp3Commands();
     printing::ui::installPp6Commands();
     printing::ui::installOtherReportCommands();
+    printing::ui::installCertificateCommands();
     printing::ui::installGpaxCommands();
     printing::ui::installSideReports(main);
     printing::ui::installReportDesigner();

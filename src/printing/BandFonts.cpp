@@ -18,6 +18,12 @@ std::optional<int> wholeSize(db::Database &db, const QString &zone, const QStrin
 bool named(const QString &name, const char *what) { return name.compare(QLatin1String(what), Qt::CaseInsensitive) == 0; }
 } // namespace
 
+void greyIfDotted(report::Object &line)
+{
+    if (line.frameStyle() == QLatin1String("fsDot"))
+        line.setFrameColor(DotGrey);
+}
+
 BandFonts readBandFonts(db::Database &db, const QString &zone)
 {
     BandFonts f;
@@ -36,8 +42,7 @@ void bandFontPass(report::Report &r, const BandFonts &fonts, TopMemoHeight top, 
     for (const report::ViewInfo &v : r.views()) {
         report::Object *o = v.object;
         if (v.kind == report::Kind::Line) {
-            if (o->frameStyle() == QLatin1String("fsDot"))
-                o->setFrameColor(DotGrey);
+            greyIfDotted(*o);
             continue;
         }
         if (v.kind != report::Kind::Memo)

@@ -11,7 +11,7 @@
 #include <optional>
 
 namespace db { class Database; }
-namespace report { class Report; }
+namespace report { class Object; class Report; }
 
 namespace printing {
 
@@ -22,6 +22,9 @@ struct BandFonts {
     std::optional<int> pageFooter;      // PageFooterBand_FontSize: PageFooter1
     std::optional<int> detail;          // DetailBand_FontSize: MasterData1
 };
+
+// A dotted line prints grey (red, green and blue 150 each); other lines keep their colour.
+void greyIfDotted(report::Object &line);
 
 // The five keys of a zone. A missing key, and a size that is not a whole number, leave the
 // template's value as designed.

@@ -4,6 +4,7 @@
 #include "core/FormatFloat.h"
 #include "db/Database.h"
 #include "db/Dataset.h"
+#include "printing/BandFonts.h"
 #include "printing/Pp1Settings.h"
 #include "printing/Pp1WorkTables.h"
 #include "report/Report.h"
@@ -24,7 +25,6 @@ namespace {
 const QString Sarabun = QStringLiteral("TH SarabunPSK");
 const QString EmptyName = QStringLiteral("(") + QString(50, QLatin1Char(' ')) + QStringLiteral(")");
 const QString DateLine = QStringLiteral("วันที่_________________________");
-constexpr quint32 DotGrey = 9868950; // red, green and blue 150 each
 
 // The settings the job reads, each key once.
 class Store {
@@ -76,8 +76,7 @@ void stylePass(report::Report &r, Store &s, const shell::Level &level, const QSt
     for (const report::ViewInfo &v : r.views()) {
         report::Object *o = v.object;
         if (v.kind == report::Kind::Line) {
-            if (o->frameStyle() == QLatin1String("fsDot"))
-                o->setFrameColor(DotGrey);
+            greyIfDotted(*o);
             continue;
         }
         if (v.kind == report::Kind::Rich) {

@@ -532,8 +532,8 @@ void createBeforePrint(db::Database &db, const shell::Level &level, const QStrin
                 l[cCol00] = QStringLiteral("   ชั้นประถมศึกษาปีที่ ") + QString::number(n) + QStringLiteral(" มีผลการเรียนเฉลี่ย");
                 l[cCol10] = core::FormatFloat(QStringLiteral("#.##"), sums.hours);
                 l[cCol18] = label;
-                l[cCol20] = sums.hours != 0 ? core::FormatFloat(QStringLiteral("0.00"), sums.points / sums.hours)
-                                            : core::FormatFloat(n == 1 ? QStringLiteral("#.00") : QStringLiteral("#.##"), 0);
+                // A class without hours has no average: empty at every class.
+                l[cCol20] = sums.hours != 0 ? core::FormatFloat(QStringLiteral("0.00"), sums.points / sums.hours) : QString();
                 l[cCol40] = QStringLiteral("B");
                 gp.write(l);
                 total.hours += sums.hours;

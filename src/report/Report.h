@@ -92,6 +92,12 @@ public:
     void setMainRowHandler(std::function<void(int row)> handler) { m_mainRowHandler = std::move(handler); }
     const std::function<void(int)> &mainRowHandler() const { return m_mainRowHandler; }
 
+    // Where the script's saveReport() stores the template (the print command's template store
+    // row); without a handler saveReport() stores nothing. Returns whether it was stored.
+    using SaveHandler = std::function<bool(const Report &)>;
+    void setSaveHandler(SaveHandler handler) { m_saveHandler = std::move(handler); }
+    const SaveHandler &saveHandler() const { return m_saveHandler; }
+
     // The template's script and its language (`ScriptLanguage`); only JavaScript runs.
     QString scriptText() const;
     QString scriptLanguage() const;
@@ -118,6 +124,7 @@ private:
     QHash<QString, QString> m_datasetNames;
     QString m_mainDataset;
     std::function<void(int)> m_mainRowHandler;
+    SaveHandler m_saveHandler;
     QString m_appPath;
     int m_scriptTimeLimit = 10000;
 };

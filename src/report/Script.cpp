@@ -245,6 +245,7 @@ struct ScriptHost::Impl {
     Impl(Report &r, EngineApi &e) : report(r), engine(e)
     {
         services.confine = [this](const QString &name) { return confinedPath(report.appPath(), name); };
+        services.save = [this] { return report.saveHandler() ? report.saveHandler()(report) : false; };
         watchdog = std::thread([this] {
             std::unique_lock<std::mutex> lock(mutex);
             while (!stop) {
@@ -333,7 +334,8 @@ void ScriptHost::load()
         "function dataset(n) { return __datasets[String(n).toLowerCase()] || null; }\n"
         "function fileExists(p) { return __host.fileExists(p); }\n"
         "function iniRead(p, s, k) { return __host.iniRead(p, s, k); }\n"
-        "function iniWrite(p, s, k, v) { return __host.iniWrite(p, s, k, String(v)); }\n"));
+        "function iniWrite(p, s, k, v) { return __host.iniWrite(p, s, k, String(v)); }\n"
+        "function saveReport() { return __host.saveReport(); }\n"));
     Q_ASSERT(!helpers.isError());
     d->begin();
     const QJSValue r = js.evaluate(d->report.scriptText(), QStringLiteral("script"));

@@ -14,7 +14,9 @@
 //     field(datasetName, fieldName) for the current row's value;
 //   - files, only inside the report's application folder (APP_PATH): fileExists(path),
 //     iniRead(path, section, key) (null when missing), iniWrite(path, section, key, value);
-//   - appPath: that folder.
+//   - appPath: that folder;
+//   - saveReport(): stores the template as it now stands where the program keeps it (the
+//     report's save handler); false when the program gave none or the save failed.
 // Handlers: the report's OnStartReport/OnStopReport, each page's, band's and view's
 // OnBeforePrint/OnAfterPrint, dialog controls' events, and a dataset's after-scroll handler (the
 // `OnAfterScroll` attribute of its entry under the report's `Datasets`), called with that entry

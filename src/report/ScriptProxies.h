@@ -15,6 +15,7 @@ class EngineApi;
 // Services of the host that proxies need.
 struct ScriptServices {
     std::function<QString(const QString &)> confine; // file name → allowed path, or empty
+    std::function<bool()> save;                      // the report's save handler, or empty
 };
 
 class FontProxy : public QObject {
@@ -191,6 +192,7 @@ public:
     Q_INVOKABLE bool fileExists(const QString &path) const;
     Q_INVOKABLE QVariant iniRead(const QString &path, const QString &section, const QString &key) const;
     Q_INVOKABLE bool iniWrite(const QString &path, const QString &section, const QString &key, const QString &value) const;
+    Q_INVOKABLE bool saveReport() const { return m_services->save && m_services->save(); }
 private:
     EngineApi *m_e;
     const ScriptServices *m_services;

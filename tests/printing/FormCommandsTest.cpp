@@ -4,6 +4,7 @@
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
 #include "printing/Pp3Staging.h"
+#include "printing/ui/CertificateCommands.h"
 #include "printing/ui/OtherReportCommands.h"
 #include "printing/ui/Pp3Commands.h"
 #include "printing/ui/Pp6Commands.h"
@@ -38,6 +39,7 @@ TEST(FormCommands, ClassWindowsGetTheItemsOfTheirLevel)
     if (!installed) {
         printing::ui::installPp3Commands();
         printing::ui::installPp6Commands();
+        printing::ui::installCertificateCommands();
     }
     installed = true;
     printing::ui::installOtherReportCommands();
@@ -47,20 +49,22 @@ TEST(FormCommands, ClassWindowsGetTheItemsOfTheirLevel)
         const char *cls;
         QStringList settings, print, button, tools;
     } cases[] = {
-        {"ป.6", {"ปพ.3 : ป=N31", "ปพ.6 : ป=N626", "รายงานอื่นๆ=N86"}, {"ปพ.3 : ป=N21", "ปพ.6 : ป=N627", "รายงานอื่นๆ=N36"},
-         {"ปพ.3 : ป=N328(none)", "ปพ.3 : ป=N324", "ปพ.6 : ป=N325"}, {"ความสามารถพิเศษ=N43"}},
+        {"ป.6", {"ปพ.3 : ป=N31", "ปพ.6 : ป=N626", "รายงานอื่นๆ=N86", "ปพ.7 : ป=N710"},
+         {"ปพ.3 : ป=N21", "ปพ.6 : ป=N627", "รายงานอื่นๆ=N36", "ปพ.7 : ป=N99", "ปพ.2 : ป=N218(none)"},
+         {"ปพ.3 : ป=N328(none)", "ปพ.3 : ป=N324", "ปพ.6 : ป=N325", "ปพ.7 : ป=N713"}, {"ความสามารถพิเศษ=N43"}},
         {"ม.3", {"ปพ.3 : บ=N311", "แบบรายงานการออกประกาศนียบัตรฯ (ปพ.2 : บ)=N227", "แบบรายงานผลการเรียน=N106", "รายงานอื่นๆ=N134",
-                 "ปพ.1 : บ แบบก่อนปี 2555(hidden)=N125551"},
+                 "ปพ.1 : บ แบบก่อนปี 2555(hidden)=N125551", "ปพ.7 : บ=N104", "ปพ.2 : บ=N217"},
          {"ปพ.3 : บ=N91", "แบบการออกประกาศนียบัตร (ปพ.2 : บ)=N93", "แบบรายงานผลการเรียน/ภาคเรียนที่ 1=N313",
           "แบบรายงานผลการเรียน/ภาคเรียนที่ 2=N322",
           "ผลการประเมินรายวิชาพื้นฐาน/เพิ่มเติม(hidden)/A4 แนวตั้ง 15 วิชา/ม.3 เทอม 1=N316",
           "ผลการประเมินรายวิชาพื้นฐาน/เพิ่มเติม(hidden)/A4 แนวนอน 25 วิชา     /ม.1 เทอม 2=N1211", "รายงานอื่นๆ=N135",
-          "บัตรประจำตัวนักเรียน(hidden)=N80"},
-         {"ปพ.3 : บ=N328"}, {"ความสามารถพิเศษ=N43(none)"}},
+          "บัตรประจำตัวนักเรียน(hidden)=N80", "ปพ.7 : บ=N101", "ปพ.2 : บ=N218"},
+         {"ปพ.3 : บ=N328", "ปพ.7 : บ=N713", "ปพ.2 : บ=N228"}, {"ความสามารถพิเศษ=N43(none)"}},
         {"ม.6", {"ปพ.3 : พ=N311", "แบบการออกประกาศนียบัตร (ปพ.2 : พ)=N223", "แบบรายงานผลการเรียน=N137", "รายงานอื่นๆ=N129",
-                 "ปพ.1 : พ แบบก่อนปี 2555(hidden)=N117"},
-         {"ปพ.3 : พ=N91", "แบบการออกประกาศนียบัตร (ปพ.2 : พ)=N92", "แบบรายงานผลการเรียน/ภาคเรียนที่ 2=N322", "รายงานอื่นๆ=N130"},
-         {"ปพ.3 : พ=N328"}, {"ความสามารถพิเศษ=N43(none)"}},
+                 "ปพ.1 : พ แบบก่อนปี 2555(hidden)=N117", "ปพ.7 : พ=N103", "ปพ.2 : พ=N217"},
+         {"ปพ.3 : พ=N91", "แบบการออกประกาศนียบัตร (ปพ.2 : พ)=N92", "แบบรายงานผลการเรียน/ภาคเรียนที่ 2=N322", "รายงานอื่นๆ=N130",
+          "ปพ.7 : พ=N100", "ปพ.2 : พ=N218"},
+         {"ปพ.3 : พ=N328", "ปพ.7 : พ=N713", "ปพ.2 : พ=N228"}, {"ความสามารถพิเศษ=N43(none)"}},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.cls);
@@ -73,9 +77,9 @@ TEST(FormCommands, ClassWindowsGetTheItemsOfTheirLevel)
         for (const QString &i : k.settings)
             EXPECT_TRUE(settings.contains(i)) << qPrintable(i) << " in " << qPrintable(settings.join(", "));
         for (const QString &i : k.print)
-            EXPECT_TRUE(print.contains(i)) << qPrintable(i) << " in " << qPrintable(print.join(", "));
+            EXPECT_EQ(print.contains(QString(i).remove("(none)")), !i.endsWith("(none)")) << qPrintable(i) << " in " << qPrintable(print.join(", "));
         for (const QString &i : k.button)
-            EXPECT_EQ(button.contains(i), !i.endsWith("(none)")) << qPrintable(i);
+            EXPECT_EQ(button.contains(QString(i).remove("(none)")), !i.endsWith("(none)")) << qPrintable(i);
         const QStringList tools = items(w.menu("ToolsMenu"));
         for (const QString &i : k.tools)
             EXPECT_EQ(tools.contains(QString(i).remove("(none)")), !i.endsWith("(none)")) << qPrintable(i);

@@ -1,6 +1,7 @@
 // The graduates list, the issuance report, the report card and the assessment sheet printed to
 // PDF for a fixture class and read back with pdftotext; and (disabled) the committed samples.
 #include "FormsFixture.h"
+#include "PreparedText.h"
 #include "printing/AssessmentSheet.h"
 #include "printing/Pp3Print.h"
 #include "printing/Pp6Data.h"
@@ -17,6 +18,8 @@
 
 using namespace printing;
 using printingtest::FormsCohort;
+using printingtest::pdfPages;
+using printingtest::squeezed;
 
 namespace {
 
@@ -141,17 +144,6 @@ report::PreparedReport assessmentPages(FormsCohort &c)
                         {c.app.MaStNAME, c.app.MaSt3, c.app.MaSt4, c.app.MaSt5, c.app.MaSt6, c.app.MaSt7, c.app.MaSt8, c.app.MaSt9, c.app.MaSt10});
     return r.prepare();
 }
-
-QStringList pdfPages(const report::PreparedReport &out, const QString &pdf)
-{
-    report::exportPdf(out, pdf);
-    QProcess p;
-    p.start("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
-}
-
-QString squeezed(QString s) { return s.replace(QRegularExpression("\\s+"), " "); }
 
 } // namespace
 

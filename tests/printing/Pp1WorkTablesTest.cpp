@@ -187,7 +187,7 @@ TEST(Pp1WorkTables, CertificateModeAddsClassAndOverallAverages)
     QStringList averages;
     for (const QVariantList &r : c.db().rows("SELECT Col00, Col10, Col20 FROM FrxGP WHERE Col00 LIKE '%เฉลี่ย%' ORDER BY rowid"))
         averages << r[0].toString().trimmed() + "|" + r[1].toString() + "|" + r[2].toString();
-    EXPECT_EQ(averages, (QStringList{"ชั้นประถมศึกษาปีที่ 1 มีผลการเรียนเฉลี่ย||.00",
+    EXPECT_EQ(averages, (QStringList{"ชั้นประถมศึกษาปีที่ 1 มีผลการเรียนเฉลี่ย||",
                                      "ชั้นประถมศึกษาปีที่ 2 มีผลการเรียนเฉลี่ย|300|2.67",
                                      "ผลการเรียนเฉลี่ย รวม|300|2.67"}));
 }

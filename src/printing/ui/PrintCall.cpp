@@ -1,9 +1,9 @@
 #include "printing/ui/PrintCall.h"
 
-#include "core/UserError.h"
 #include "db/Database.h"
 #include "platform/OnlineState.h"
 #include "platform/RemoteServer.h"
+#include "printing/PrintFailures.h"
 #include "printing/TemplateLibrary.h"
 #include "printing/ui/TemplateLibraryDialog.h"
 #include "report/Report.h"
@@ -54,20 +54,17 @@ PrintRequest familyRequest(const shell::AppContext &ctx, const TemplateFamily &f
 
 void guardedPrint(QWidget *parent, const QString &title, const std::function<void()> &run)
 {
-    auto show = [&](const QString &message) {
-        QMessageBox::warning(parent, title, QStringLiteral("พิมพ์ไม่สำเร็จ\n") + message);
-    };
-    try {
-        run();
-    } catch (const db::Error &e) {
-        show(e.message());
-    } catch (const report::Error &e) {
-        show(e.message());
-    } catch (const core::UserError &e) {
-        show(e.message());
-    } catch (const std::exception &e) {
-        show(QString::fromUtf8(e.what()));
-    }
+    // The message box carries the command's title.
+    class Titled : public ::ui::MessagePrompter {
+    public:
+        Titled(QWidget *parent, QString title) : ::ui::MessagePrompter(parent), m_parent(parent), m_title(std::move(title)) {}
+        void warn(const QString &message) override { QMessageBox::warning(m_parent, m_title, message); }
+
+    private:
+        QWidget *m_parent;
+        QString m_title;
+    } prompter(parent, title);
+    tellFailures(prompter, [] { return QStringLiteral("พิมพ์ไม่สำเร็จ"); }, run);
 }
 
 LoadOutcome loadTemplate(db::Database &db, const PrintRequest &request, report::Report &report, QWidget *parent)

@@ -1,0 +1,288 @@
+#include "printing/CertificatePrint.h"
+
+#include "core/FileLookup.h"
+#include "db/Database.h"
+#include "printing/BandFonts.h"
+#include "printing/Pp1Print.h"
+#include "printing/Pp1WorkTables.h"
+#include "report/Report.h"
+#include "shell/AppContext.h"
+#include "shell/Settings.h"
+
+#include <QFile>
+#include <QImage>
+
+static void initCertificateResources() { Q_INIT_RESOURCE(forms); }
+
+namespace printing {
+
+namespace {
+
+using Aliases = QList<QPair<QString, QString>>;
+
+// What the certificates of a level do differently.
+struct CertificateRules {
+    QString letter;          // "ป", "บ", "พ"
+    bool layoutMemos;        // the eight layout memos of the transcript's front page (level A)
+    bool schoolName2;        // `Stname2` = "โรงเรียน" + the school's name (level B)
+    bool signatureMemos;     // `Memo7`, `Memo8`, `Register`, `Possessed` (levels B and C)
+    bool photoFromFolder;    // the photo from the cohort's picture folder (level B)
+    bool failureNamesFile;   // the failure message names the template (all but level C)
+    QString hoursAlias;      // the subject lines' hours or credits: "เวลา" / "หน่วยกิต"
+};
+
+const CertificateRules &rules(const shell::Level &level)
+{
+    static const CertificateRules a{QStringLiteral("ป"), true, false, false, false, true, QStringLiteral("เวลา")};
+    static const CertificateRules b{QStringLiteral("บ"), false, true, true, true, true, QStringLiteral("หน่วยกิต")};
+    static const CertificateRules c{QStringLiteral("พ"), false, false, true, false, false, QStringLiteral("หน่วยกิต")};
+    return level == shell::Level::A() ? a : level == shell::Level::B() ? b : c;
+}
+
+Aliases plain(std::initializer_list<const char *> columns)
+{
+    Aliases out;
+    for (const char *c : columns)
+        out.append({QLatin1String(c), QLatin1String(c)});
+    return out;
+}
+
+Aliases studentAliases(const shell::Level &level)
+{
+    const bool a = level == shell::Level::A();
+    Aliases out{{QStringLiteral("ชื่อ-นามสกุล"), QStringLiteral("CalName")},
+                {QStringLiteral("ชื่อ-นามสกุล บิดา"), QStringLiteral("CalFname")},
+                {QStringLiteral("ชื่อ-นามสกุล มารดา"), QStringLiteral("CalMname")}};
+    if (a)
+        out.append({QStringLiteral("SCLINK"), QStringLiteral("SCLINK")});
+    else
+        out << QPair<QString, QString>{QStringLiteral("ปพ.1 เล่มที่"), QStringLiteral("NOBOOK")}
+            << QPair<QString, QString>{QStringLiteral("ปพ.1 เลขที่"), QStringLiteral("NOBILL")}
+            << QPair<QString, QString>{QStringLiteral("ปพ.2 เลขที่"), QStringLiteral("NOPP2")};
+    out << QPair<QString, QString>{QStringLiteral("หน้าชื่อ"), QStringLiteral("SNAME")}
+        << QPair<QString, QString>{QStringLiteral("ชื่อ"), QStringLiteral("FNAME")}
+        << QPair<QString, QString>{QStringLiteral("นามสกุล"), QStringLiteral("LNAME")}
+        << QPair<QString, QString>{QStringLiteral("เลขประจำตัวนักเรียน"), QStringLiteral("LICENSE")}
+        << QPair<QString, QString>{QStringLiteral("เลขประจำตัวประชาชน"), QStringLiteral("IDCODE")}
+        << QPair<QString, QString>{QStringLiteral("วันเกิด"), QStringLiteral("BDATE")}
+        << QPair<QString, QString>{QStringLiteral("เดือนเกิด"), QStringLiteral("BMONTH")}
+        << QPair<QString, QString>{QStringLiteral("ปีเกิด"), QStringLiteral("BYEAR")}
+        << QPair<QString, QString>{QStringLiteral("เพศ"), QStringLiteral("SEX")}
+        << QPair<QString, QString>{QStringLiteral("สัญชาติ"), QStringLiteral("NATION")}
+        << QPair<QString, QString>{QStringLiteral("ศาสนา"), QStringLiteral("RELIGION")}
+        << QPair<QString, QString>{QStringLiteral("หน้าชื่อ บิดา"), QStringLiteral("FSNAME")}
+        << QPair<QString, QString>{QStringLiteral("ชื่อ บิดา"), QStringLiteral("FFNAME")}
+        << QPair<QString, QString>{QStringLiteral("นามสกุล บิดา"), QStringLiteral("FLNAME")}
+        << QPair<QString, QString>{QStringLiteral("หน้าชื่อ มารดา"), QStringLiteral("MSNAME")}
+        << QPair<QString, QString>{QStringLiteral("ชื่อ มารดา"), QStringLiteral("MFNAME")}
+        << QPair<QString, QString>{QStringLiteral("นามสกุล มารดา"), QStringLiteral("MLNAME")};
+    if (!a)
+        out << QPair<QString, QString>{QStringLiteral("วันอนุมัติการจบ"), QStringLiteral("FINISH")}
+            << QPair<QString, QString>{QStringLiteral("วันออกจากโรงเรียน"), QStringLiteral("OUTDATE")};
+    out << QPair<QString, QString>{a ? QStringLiteral("หน่วยกิตรวม (ป.4-6)") : QStringLiteral("หน่วยกิตรวม"), QStringLiteral("LETUNIT")}
+        << QPair<QString, QString>{a ? QStringLiteral("ผลการเรียนเฉลี่ยรวม (ป.4-6)") : QStringLiteral("ผลการเรียนเฉลี่ยรวม"),
+                                   QStringLiteral("LETGP")}
+        << QPair<QString, QString>{QStringLiteral("หมู่เลือด"), QStringLiteral("BLOOD")}
+        << QPair<QString, QString>{QStringLiteral("เลขที่ ปพ.7"), QStringLiteral("PP7NO")}
+        << QPair<QString, QString>{QStringLiteral("วันที่ ปพ.7"), QStringLiteral("PP7DATE")}
+        << QPair<QString, QString>{QStringLiteral("ความสามารถพิเศษ"), QStringLiteral("PP7EXTRA")};
+    return out;
+}
+
+QHash<QString, QString> aliasHash(const Aliases &list)
+{
+    QHash<QString, QString> h;
+    for (const auto &[alias, column] : list)
+        h.insert(alias, column);
+    return h;
+}
+
+bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+TemplateFamily certificateFamily(const shell::Level &level, CertificateForm form)
+{
+    const bool pp7 = form == CertificateForm::Pp7;
+    return {(pp7 ? QStringLiteral("ปพ.7 : ") : QStringLiteral("ปพ.2 : ")) + rules(level).letter,
+            QStringLiteral("Report/%1Std%2/").arg(pp7 ? QStringLiteral("PP7") : QStringLiteral("PP2"), level.code())};
+}
+
+QByteArray certificateBuiltInTemplate(const shell::Level &level, CertificateForm form)
+{
+    initCertificateResources();
+    QFile f(QStringLiteral(":/forms/%1Std%2.fr3").arg(form == CertificateForm::Pp7 ? QStringLiteral("PP7") : QStringLiteral("PP2"),
+                                                        level.code()));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool certificateStagesFrom(const QString &viewPage)
+{
+    static const QStringList pages{QStringLiteral("TabSheet1"), QStringLiteral("TabSheet2"), QStringLiteral("TabSheet3"),
+                                   QStringLiteral("TabSheet5"), QStringLiteral("TabSheet6")};
+    return pages.contains(viewPage);
+}
+
+int stageCertificate(db::Database &db, const shell::Level &level, const QString &cohortYear, const QString &viewPage,
+                     const QList<qint64> &studentIds)
+{
+    return stagePp1(db, level, cohortYear, certificateStagesFrom(viewPage) ? studentIds : QList<qint64>{});
+}
+
+QList<QPair<QString, QString>> certificateLayoutMemos(db::Database &db, const shell::Level &level)
+{
+    static const char *const keys[][3] = {{"TypeColum", "TypeColumA", "0"},
+                                          {"DetailBand_Height", "P1DetailBand_Height", "18"},
+                                          {"Topmargin", "P1Topmargin", "0.29"},
+                                          {"Bottommargin", "P1Bottommargin", "0.29"},
+                                          {"PageHeaderBand_FontName", "P1PageHeaderBand_FontName", "TH SarabunPSK"},
+                                          {"PageHeaderBand_FontSize", "P1PageHeaderBand_FontSize", "10"},
+                                          {"DetailBand_FontName", "P1DetailBand_FontName", "TH SarabunPSK"},
+                                          {"DetailBand_FontSize", "P1DetailBand_FontSize", "10"}};
+    QList<QPair<QString, QString>> out;
+    const QString zone = level.settingsZone(QStringLiteral("A"));
+    for (const auto &k : keys) {
+        const QString v = shell::BRead(db, zone, QLatin1String(k[0]));
+        out.append({QLatin1String(k[1]), v == shell::Nil ? QLatin1String(k[2]) : v});
+    }
+    return out;
+}
+
+QList<QPair<QString, QString>> certificateMemoValues(const shell::AppContext &app, const shell::Level &level,
+                                                     const QString &templateName, const QString &classTitle)
+{
+    const CertificateRules &r = rules(level);
+    QList<QPair<QString, QString>> out{{QStringLiteral("StFilename"), templateName},
+                                       {QStringLiteral("StGrade"), classTitle},
+                                       {QStringLiteral("Stname"), app.MaStNAME}};
+    if (r.schoolName2)
+        out.append({QStringLiteral("Stname2"), QStringLiteral("โรงเรียน") + app.MaStNAME});
+    if (r.signatureMemos)
+        out << QPair<QString, QString>{QStringLiteral("Memo8"), app.MaSt2} << QPair<QString, QString>{QStringLiteral("Memo7"), app.MaSt5};
+    out << QPair<QString, QString>{QStringLiteral("St3"), app.MaSt3} << QPair<QString, QString>{QStringLiteral("St4"), app.MaSt4}
+        << QPair<QString, QString>{QStringLiteral("St5"), app.MaSt5} << QPair<QString, QString>{QStringLiteral("St6"), app.MaSt6}
+        << QPair<QString, QString>{QStringLiteral("St7"), app.MaSt7} << QPair<QString, QString>{QStringLiteral("St9"), app.MaSt9}
+        << QPair<QString, QString>{QStringLiteral("St8"), app.MaSt8} << QPair<QString, QString>{QStringLiteral("St10"), app.MaSt10};
+    if (r.signatureMemos)
+        out << QPair<QString, QString>{QStringLiteral("Register"), app.MaSt8} << QPair<QString, QString>{QStringLiteral("Possessed"), app.MaSt7};
+    out << QPair<QString, QString>{QStringLiteral("APP_PATH"), app.APP_PATH} << QPair<QString, QString>{QStringLiteral("STDYEAR"), app.MaStYEAR};
+    return out;
+}
+
+void fillCertificateMemos(report::Report &report, shell::AppContext &app, const shell::Level &level, const QString &templateName,
+                          const QString &classTitle)
+{
+    QList<QPair<QString, QString>> values = certificateMemoValues(app, level, templateName, classTitle);
+    if (rules(level).layoutMemos)
+        values += certificateLayoutMemos(app.database(), level);
+    for (const report::ViewInfo &v : report.views()) {
+        if (v.kind == report::Kind::Line)
+            greyIfDotted(*v.object);
+        else if (v.kind == report::Kind::Memo)
+            v.object->setAttr(QStringLiteral("ParagraphGap"), QStringLiteral("1"));
+    }
+    for (const auto &[memo, text] : values)
+        report.setMemoText(memo, text);
+}
+
+QList<CertificateDataset> certificateDatasets(const shell::Level &level)
+{
+    const bool a = level == shell::Level::A();
+    const QString hours = rules(level).hoursAlias;
+    Aliases gp{{QStringLiteral("รหัส/รายวิชา"), QStringLiteral("COL00")}, {hours, QStringLiteral("COL10")},
+               {QStringLiteral("ผลการเรียน"), QStringLiteral("COL20")}};
+    gp += plain({"COL30", "COL40", "COL50"});
+    Aliases gpt{{QStringLiteral("กลุ่มสาระการเรียนรู้"), QStringLiteral("COL00")}, {QStringLiteral("หน่วยกิต"), QStringLiteral("COL10")},
+                {QStringLiteral("ผลการเรียน"), QStringLiteral("COL20")}};
+    gpt += plain({"COL30", "COL40"});
+    Aliases exp{{QStringLiteral("กิจกรรม"), QStringLiteral("COL10")}, {QStringLiteral("เวลา"), QStringLiteral("COL20")},
+                {QStringLiteral("ผลการประเมิน"), QStringLiteral("COL30")}};
+    exp += plain({"COL40", "COL50"});
+    if (a) {
+        gp.prepend({QStringLiteral("SCLINK"), QStringLiteral("SCLINK")});
+        gp << QPair<QString, QString>{QStringLiteral("ชั้น"), QStringLiteral("COL18")}
+           << QPair<QString, QString>{QStringLiteral("กลุ่มสาระ"), QStringLiteral("COL19")};
+        gpt.prepend({QStringLiteral("SCLINK"), QStringLiteral("SCLINK")});
+        gpt += plain({"COL19"});
+        exp.prepend({QStringLiteral("SCLINK"), QStringLiteral("SCLINK")});
+        exp += plain({"COL19"});
+    } else {
+        gpt += plain({"COL50"});
+    }
+    const QString photo = level.photoColumn();
+    return {{QStringLiteral("รายละเอียดโรงเรียน"), QStringLiteral("frxDBHeader"), {}},
+            {QStringLiteral("ข้อมูลนักเรียน"), QStringLiteral("PP7DBStudent"), studentAliases(level)},
+            {QStringLiteral("รายวิชาสาระการเรียนรู้"), QStringLiteral("PP7DBTableGP"), gp},
+            {QStringLiteral("กลุ่มสาระการเรียนรู้"), QStringLiteral("PP7DBTableGPT"), gpt},
+            {QStringLiteral("รายวิชากิจกรรมพัฒนาผู้เรียน"), QStringLiteral("PP7DBTableGPExp"), exp},
+            {QStringLiteral("StudentSubPicture"), QStringLiteral("frxDBDatasetSubPicture"),
+             {{QStringLiteral("Sclink"), QStringLiteral("SCLINK")}, {photo, photo}, {QStringLiteral("std_id"), QStringLiteral("STD_ID")}}}};
+}
+
+QString certificatePhotoFile(const QString &appPath, const shell::Level &level, const QString &cohortYear, const QString &sclink)
+{
+    if (sclink.trimmed().isEmpty())
+        return {};
+    return core::findPathNoCase(appPath, level.tableName(cohortYear, QStringLiteral("PICTURE")) + QLatin1Char('/') + sclink.trimmed()
+                                             + QStringLiteral("P.JPG"));
+}
+
+void bindCertificate(report::Report &r, shell::AppContext &app, const shell::Level &level, const QString &cohortYear,
+                     std::shared_ptr<report::DataSource> header, core::Progress *progress)
+{
+    db::Database &db = app.database();
+    createBeforePrint(db, level, cohortYear, BuildMode::PP7, progress);
+    const QList<CertificateDataset> sets = certificateDatasets(level);
+    const QString master = sets[1].name, key = QStringLiteral("SCLINK");
+    auto detail = [&](const QString &sql, const Aliases &aliases) {
+        return report::DatasetBinding{report::queryDataSource(db, sql), aliasHash(aliases), master, key, key};
+    };
+    const QString lineColumns = workTableLineColumns().join(QLatin1Char(','));
+    auto lines = [&](const QString &table) { return QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(lineColumns, db::quoteIdent(table)); };
+
+    r.clearDatasets();
+    if (header)
+        r.bindDataset(sets[0].name, std::move(header));
+    auto students = stagedStudentsSource(db, level);
+    r.bindDataset(master, report::DatasetBinding{students, aliasHash(sets[1].aliases), {}, {}, {}});
+    r.bindDataset(sets[2].name, detail(lines(FrxGP), sets[2].aliases));
+    r.bindDataset(sets[3].name, detail(lines(FrxGPT), sets[3].aliases));
+    r.bindDataset(sets[4].name, detail(lines(FrxGPExp), sets[4].aliases));
+    if (std::optional<report::DatasetBinding> photos = studentPhotos(db, level, cohortYear, master)) {
+        photos->aliases = aliasHash(sets[5].aliases);
+        r.bindDataset(sets[5].name, std::move(*photos));
+    }
+    r.setMainDataset(master);
+    r.setAppPath(app.APP_PATH);
+
+    if (!rules(level).photoFromFolder)
+        return;
+    // Each student's photo file goes into STPicture as his certificate is built; a student
+    // without one gets an empty frame.
+    int sc = -1;
+    const QStringList fields = students->fieldNames();
+    for (int i = 0; i < fields.size() && sc < 0; ++i)
+        if (sameName(fields[i], key))
+            sc = i;
+    const QString appPath = app.APP_PATH;
+    r.setMainRowHandler([&r, students, sc, appPath, &level, cohortYear](int row) {
+        report::Object *picture = r.find(QStringLiteral("STPicture"));
+        if (!picture || picture->kind() != report::Kind::Picture)
+            return;
+        QImage image;
+        const QString file = sc >= 0 ? certificatePhotoFile(appPath, level, cohortYear, students->value(row, sc).toString()) : QString();
+        if (!file.isEmpty())
+            image.load(file);
+        picture->runtimePicture = image;
+        picture->runtimePictureSet = true;
+    });
+}
+
+QString certificateFailure(const shell::Level &level, const QString &templateName)
+{
+    if (!rules(level).failureNamesFile)
+        return QStringLiteral("แฟ้ม ไม่สามารถเปิดได้");
+    return QStringLiteral("แฟ้ม") + templateName + QStringLiteral("ไม่สามารถเปิดได้");
+}
+
+} // namespace printing

@@ -1,0 +1,30 @@
+#include "printing/PrintFailures.h"
+
+#include "core/Feedback.h"
+#include "core/UserError.h"
+#include "db/Database.h"
+#include "report/Report.h"
+
+namespace printing {
+
+bool tellFailures(core::Prompter &prompter, const std::function<QString()> &failure, const std::function<void()> &run)
+{
+    QString detail;
+    try {
+        run();
+        return true;
+    } catch (const db::Error &e) {
+        detail = e.message();
+    } catch (const report::Error &e) {
+        detail = e.message();
+    } catch (const core::UserError &e) {
+        detail = e.message();
+    } catch (const std::exception &e) {
+        detail = QString::fromUtf8(e.what());
+    }
+    const QString text = failure();
+    prompter.warn(detail.isEmpty() ? text : text + QLatin1Char('\n') + detail);
+    return false;
+}
+
+} // namespace printing
