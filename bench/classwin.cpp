@@ -1,10 +1,11 @@
-// Class window figures for a class of 500 students (ม.1, filled like a real cohort): the first
-// opening (which seeds plans, subjects and defaults), later openings of the data side
-// (ClassRecord::open) and of the whole window offscreen (ClassWindow::openClass, shown), and a
-// filter keystroke: the search bar's filter applied to the data side, and a digit typed into a
-// room box of the room view with the grid redrawn.
+// Class window figures for a class of 500 and of 5,000 students (ม.1, filled like a real
+// cohort): the first opening (which seeds plans, subjects and defaults), later openings of the
+// data side (ClassRecord::open) and of the whole window offscreen (ClassWindow::openClass,
+// shown), and a filter keystroke: the search bar's filter applied to the data side, a digit typed
+// into a room box of the room view with the grid redrawn, and the search bar of the window.
 //
-//   bench_classwin [students=500] [rounds=15]   (QT_QPA_PLATFORM=offscreen is set if missing)
+//   bench_classwin [students [rounds=15]]   (both sizes without arguments; QT_QPA_PLATFORM=offscreen
+//                                            is set if missing)
 // Targets: an opening under 300 ms, a filter keystroke under 30 ms.
 
 #include "classwin/ClassRecord.h"
@@ -103,16 +104,10 @@ void print(const char *what, const Figures &f, double target)
 
 } // namespace
 
-int main(int argc, char **argv)
+static void run(int students, int rounds)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("ZORV_HOME", home.path().toLocal8Bit());
-    QApplication qapp(argc, argv);
-    const int students = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
-    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 15;
-
     shell::AppContext app;
     app.APP_PATH = home.path() + QLatin1Char('/');
     app.openDatabase();
@@ -205,5 +200,20 @@ int main(int argc, char **argv)
           }),
           30);
     delete w;
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("ZORV_HOME", home.path().toLocal8Bit());
+    QApplication qapp(argc, argv);
+    if (argc > 1) {
+        run(std::max(1, atoi(argv[1])), argc > 2 ? std::max(1, atoi(argv[2])) : 15);
+        return 0;
+    }
+    run(500, 15);
+    run(5000, 5);
     return 0;
 }

@@ -13,6 +13,8 @@
 
 #include <QElapsedTimer>
 
+#include <sqlite3.h>
+
 #include <stdexcept>
 
 namespace classwin {
@@ -36,6 +38,9 @@ QDate today()
     }
     return date;
 }
+
+// Rows inserted, changed or deleted through the connection since it was opened.
+qint64 writtenThrough(db::Database &db) { return db.handle() ? sqlite3_total_changes64(db.handle()) : 0; }
 
 std::unique_ptr<db::Dataset> makeDataset(db::Database &db, const char *name)
 {
@@ -175,6 +180,7 @@ void ClassRecord::close()
         if (ds && ds->isOpen())
             ds->close();
     }
+    m_searchTexts.clear();
 }
 
 void ClassRecord::ensureDefaultRow()
@@ -213,11 +219,19 @@ void ClassRecord::openStudents()
         order.clear();
     ds.setOrderBy(order.trimmed().isEmpty() ? QString() : order);
     const shell::Level *lvl = m_ctx.level;
+    // A row read or changed is computed again: its search text is built again when next asked for.
+    ds.events.onCalcFields = [this, lvl](db::Dataset &d) {
+        calcStudentFields(d, *lvl, today());
+        if (d.idField() >= 0)
+            m_searchTexts.forget(d.field(d.idField()).asInteger());
+    };
     ds.events.filterRecord = [this, lvl](db::Dataset &d) {
-        return acceptRow(*lvl, m_filter, [&d](const QString &column) {
+        const RowReader row = [&d](const QString &column) {
             const db::Field f = d.findField(column);
             return f.isValid() ? f.value() : QVariant();
-        });
+        };
+        const qint64 id = d.idField() >= 0 ? d.field(d.idField()).asInteger() : 0;
+        return acceptRow(*lvl, m_filter, row, [&] { return m_searchTexts.text(id, [&] { return searchText(*lvl, row); }); });
     };
     ds.events.afterPost = [this](db::Dataset &) { recount(); };
     ds.events.afterDelete = [this](db::Dataset &) { recount(); };
@@ -403,9 +417,20 @@ void ClassRecord::applyFilter()
     db::Dataset &ds = *m_students;
     ds.checkBrowseMode();
     const bool on = filterSwitchedOn(m_filter);
-    ds.close();
-    ds.setFiltered(on);
-    ds.open();
+    const qint64 written = writtenThrough(m_app.database());
+    if (!ds.isOpen() || written != m_writtenAtFilter) {
+        // Something was written since the last filter (by the list or any other command): the
+        // rows are read again.
+        ds.close();
+        ds.setFiltered(on);
+        ds.open();
+    } else if (ds.isFiltered() == on) {
+        // Nothing was written: the rows held are tested again, with their kept search texts.
+        ds.applyFilter();
+    } else {
+        ds.setFiltered(on);
+    }
+    m_writtenAtFilter = writtenThrough(m_app.database());
     recount();
 }
 

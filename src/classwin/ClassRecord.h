@@ -114,8 +114,9 @@ public:
     const FilterInput &filterInput() const { return m_filter; }
     // Takes the search bar's state; used by the filter event from then on (also by counting).
     void setFilterInput(const FilterInput &input) { m_filter = input; }
-    // Applies the search bar: switches the list's filter on or off, reads the rows again, stands
-    // on the first row and recounts.
+    // Applies the search bar: switches the list's filter on or off, stands on the first row and
+    // recounts. The rows are read again when anything was written to the database since the last
+    // call; otherwise the rows held are tested again, with their search texts kept between calls.
     void applyFilter();
     // Stores a sort entry's order for the level and reads the list again in that order.
     void setSortOrder(const QString &orderText);
@@ -148,6 +149,8 @@ private:
     ClassContext m_ctx;
     core::Prompter &m_prompter;
     FilterInput m_filter;
+    SearchTexts m_searchTexts;
+    qint64 m_writtenAtFilter = -1;
     Counts m_counts;
 
     std::unique_ptr<db::Dataset> m_students, m_defaults, m_photo, m_onet, m_english;

@@ -105,9 +105,15 @@ bool textTestPasses(const FilterInput &input, const QString &searchText)
 
 bool acceptRow(const shell::Level &level, const FilterInput &input, const RowReader &row)
 {
+    return acceptRow(level, input, row, [&] { return searchText(level, row); });
+}
+
+bool acceptRow(const shell::Level &level, const FilterInput &input, const RowReader &row,
+               const std::function<QString()> &text)
+{
     // With no search text asked for, every row passes the text test: its text is not built.
     const bool textAsked = !input.edit1.isEmpty() || (input.mode != SearchMode::None && !input.edit2.isEmpty());
-    if (textAsked && !textTestPasses(input, searchText(level, row)))
+    if (textAsked && !textTestPasses(input, text()))
         return false;
     if (input.status != StatusAll
         && core::trimControl(searchFieldText(row(QStringLiteral("STATUS")))) != core::trimControl(input.status))
@@ -121,6 +127,16 @@ bool acceptRow(const shell::Level &level, const FilterInput &input, const RowRea
         }
     }
     return true;
+}
+
+QString SearchTexts::text(qint64 id, const std::function<QString()> &build)
+{
+    if (id <= 0)
+        return build();
+    auto it = m_texts.find(id);
+    if (it == m_texts.end())
+        it = m_texts.insert(id, build());
+    return *it;
 }
 
 bool filterSwitchedOn(const FilterInput &input)

@@ -7,6 +7,7 @@
 
 #include "shell/Level.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -62,6 +63,24 @@ bool textTestPasses(const FilterInput &input, const QString &searchText);
 // and control characters) unless "ทั้งหมด", then, in the room and number view, every filled
 // room edit must be contained in its room column.
 bool acceptRow(const shell::Level &level, const FilterInput &input, const RowReader &row);
+// The same decision with the row's search text taken from `text` (asked only when the search
+// edits need it), so that a list can keep its rows' texts between keystrokes.
+bool acceptRow(const shell::Level &level, const FilterInput &input, const RowReader &row,
+               const std::function<QString()> &text);
+
+// The search texts of a list's rows, kept by STD_ID, so that a keystroke in the search bar tests
+// texts instead of building every row's text again. A text is built when first asked for and
+// again after its row was forgotten (the list forgets a row whenever it reads or changes it);
+// rows without an id (a new row before it is posted) are never kept.
+class SearchTexts {
+public:
+    QString text(qint64 id, const std::function<QString()> &build);
+    void forget(qint64 id) { m_texts.remove(id); }
+    void clear() { m_texts.clear(); }
+    qsizetype size() const { return m_texts.size(); }
+private:
+    QHash<qint64, QString> m_texts;
+};
 
 // Whether applying the search bar switches the filter on: always in the room and number view,
 // otherwise unless both edits are empty and the status is exactly "ทั้งหมด".

@@ -310,3 +310,101 @@ TEST(ClassRecordOpening, LevelAAsksTheFourSubjectQuestionForCohorts2560To2562)
     EXPECT_TRUE(o.prompter.asked.contains(QStringLiteral("ต้องการ เปลี่ยน รายวิชาการทดสอบระดับชาติ เป็น 4 วิชา")));
     EXPECT_EQ(o.setting(QStringLiteral("SetFrom_1_A2561"), QStringLiteral("ONET_5_8")), QStringLiteral("8"));
 }
+
+namespace {
+
+// The SCLINKs the filter rule lets through, judged on every row read afresh from the table.
+QStringList passingRows(OpenClass &o, const FilterInput &in)
+{
+    const QString table = o.record->table(QStringLiteral("Student"));
+    const QStringList columns = o.db().columns(table);
+    QStringList out;
+    for (const QVariantList &row : o.db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(db::quoteIdent(table)))) {
+        const RowReader reader = [&](const QString &column) {
+            for (int i = 0; i < columns.size(); ++i)
+                if (columns[i].compare(column, Qt::CaseInsensitive) == 0)
+                    return row[i];
+            return QVariant();
+        };
+        if (!filterSwitchedOn(in) || acceptRow(o.record->level(), in, reader))
+            out << reader(QStringLiteral("SCLINK")).toString();
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ClassRecordList, FilterListsWhatTheRuleGivesTheStoredRowsAfterEveryChange)
+{
+    OpenClass o(QStringLiteral("ม.1"));
+    o.addStudent(QStringLiteral("00001"), QStringLiteral("ชาย"), QStringLiteral("1"), 2);
+    o.addStudent(QStringLiteral("00002"), QStringLiteral("หญิง"), QStringLiteral("2"), 12, QStringLiteral("ออกก่อน"), QStringLiteral("มาลี"));
+    o.addStudent(QStringLiteral("00003"), QStringLiteral("ชาย"), QStringLiteral("12"), 1, QStringLiteral("นักเรียน"), QStringLiteral("สมศักดิ์"));
+    o.addStudent(QStringLiteral("00004"), QStringLiteral("หญิง"), QString(), 3, QStringLiteral("นักเรียน"), QStringLiteral("วิภา"));
+    ClassRecord &r = *o.record;
+    r.students().refresh();
+
+    struct Case {
+        const char *edit1, *edit2;
+        SearchMode mode;
+        const char *status;
+        QStringList rooms; // the room view's boxes when given
+    };
+    const Case cases[] = {
+        {"", "", SearchMode::None, "ทั้งหมด", {}},
+        {"สม", "", SearchMode::None, "ทั้งหมด", {}},
+        {"ใจดี", "", SearchMode::None, "นักเรียน", {}},
+        {"วิภา", "", SearchMode::None, "ทั้งหมด", {}},
+        {"1/12-", "", SearchMode::None, "ทั้งหมด", {}},
+        {"12", "", SearchMode::None, "ทั้งหมด", {}},
+        {"0000", "", SearchMode::None, "ทั้งหมด", {}},
+        {"ไม่มีใคร", "", SearchMode::None, "ทั้งหมด", {}},
+        {"สม", "หญิง", SearchMode::And, "ทั้งหมด", {}},
+        {"มาลี", "สมศักดิ์", SearchMode::Or, "ทั้งหมด", {}},
+        {"", "", SearchMode::None, "ออกก่อน", {}},
+        {"", "", SearchMode::None, "ทั้งหมด", {QStringLiteral("1"), QString(), QString()}},
+    };
+    auto checkAll = [&](const char *after) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(after) + ": " + c.edit1 + "|" + c.edit2 + "|" + c.status);
+            FilterInput in;
+            in.edit1 = QString::fromUtf8(c.edit1);
+            in.edit2 = QString::fromUtf8(c.edit2);
+            in.mode = c.mode;
+            in.status = QString::fromUtf8(c.status);
+            in.roomView = !c.rooms.isEmpty();
+            in.roomEdits = c.rooms;
+            r.setFilterInput(in);
+            r.applyFilter();
+            EXPECT_EQ(listed(r.students(), "SCLINK"), passingRows(o, in));
+        }
+        r.setFilterInput(FilterInput{});
+        r.applyFilter();
+    };
+    checkAll("opening");
+
+    // A name changed in the list: the search finds the new name, not the old one.
+    ASSERT_TRUE(r.students().locate(QStringLiteral("SCLINK"), QStringLiteral("00004")));
+    r.students().edit();
+    r.students().setValue(QStringLiteral("FNAME"), QStringLiteral("สมใจ"));
+    r.students().setValue(QStringLiteral("ROOM01"), QStringLiteral("12"));
+    r.students().post();
+    checkAll("a posted edit");
+
+    // A cancelled edit leaves the stored name findable.
+    ASSERT_TRUE(r.students().locate(QStringLiteral("SCLINK"), QStringLiteral("00002")));
+    r.students().edit();
+    r.students().setValue(QStringLiteral("FNAME"), QStringLiteral("สมปอง"));
+    r.students().cancel();
+    checkAll("a cancelled edit");
+
+    // A student added through the list, and a change written to every student.
+    r.students().append();
+    r.students().setValue(QStringLiteral("SCLINK"), QStringLiteral("00005"));
+    r.students().setValue(QStringLiteral("FNAME"), QStringLiteral("สมพร"));
+    r.students().setValue(QStringLiteral("STATUS"), QStringLiteral("นักเรียน"));
+    r.students().post();
+    checkAll("an added student");
+    r.writeToAll(QStringLiteral("LNAME"), QStringLiteral("ทองคำ 12"));
+    checkAll("a value written to all");
+}
