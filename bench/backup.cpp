@@ -1,8 +1,9 @@
 // Backup and restore of a generated school: 20 cohorts × 3 levels, about 3,000 students with
-// their subject rows and 3,000 small photos. Prints the times next to
-// `sqlite3 F0000.db .dump | gzip -6` on the same file.
+// their subject rows and 3,000 small photos. Prints the backup times next to
+// `sqlite3 F0000.db .dump | gzip -6` on the same file, and the restore times next to
+// `zcat | sqlite3` running the same scripts.
 //
-//   ./build/bench/bench_backup [folder [rounds]]
+//   ./build/bench/bench_backup [folder [rounds]]   (an empty folder argument: a temporary folder)
 
 #include "db/Database.h"
 #include "shell/Backup.h"
@@ -116,7 +117,7 @@ double median(QList<double> v)
 int main(int argc, char **argv)
 {
     QTemporaryDir tmp;
-    const QString app = (argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path()) + "/";
+    const QString app = (argc > 1 && argv[1][0] ? QString::fromLocal8Bit(argv[1]) : tmp.path()) + "/";
     QDir().mkpath(app + "Backup");
     const QString file = app + "F0000.db";
     QFile::remove(file);
@@ -166,14 +167,52 @@ int main(int argc, char **argv)
                     median(wallRatio), qlonglong(wallRatio.size()), *std::min_element(wallRatio.begin(), wallRatio.end()),
                     *std::max_element(wallRatio.begin(), wallRatio.end()), median(cpuRatio));
 
-    t.restart();
+    // Restore: unpacking the archive and running its scripts (on a copy that then replaces the
+    // database), beside `zcat | sqlite3` running the same scripts, one transaction per table, on a
+    // copy of the same database file.
     const QString work = shell::restoreWorkFolder(app);
     shell::unpackArchive(r.archivePath, work);
-    const double unpack = t.elapsed() / 1000.0;
-    t.restart();
-    const shell::RestoreSummary s = shell::runRestore(d, work, shell::listWorkFolder(work), shell::RestoreMode::RollbackOnError);
-    const double restore = t.elapsed() / 1000.0;
-    std::printf("unpack                       : %6.2f s\n", unpack);
-    std::printf("restore (%d scripts, %d failed): %6.2f s\n", s.ran(), s.failed(), restore);
+    const QStringList scripts = shell::listWorkFolder(work);
+    {
+        QFile all(app + "all.sql");
+        all.open(QIODevice::WriteOnly);
+        for (const QString &name : scripts) {
+            QFile f(work + name);
+            f.open(QIODevice::ReadOnly);
+            all.write("BEGIN;\n");
+            all.write(f.readAll());
+            all.write("\nCOMMIT;\n");
+        }
+    }
+    QProcess::execute("sh", {"-c", QString("gzip -6 -f '%1all.sql'").arg(app)});
+    QList<double> restoreRatio, restoreCpuRatio;
+    shell::RestoreSummary s;
+    for (int i = 0; i < rounds; ++i) {
+        QFile::remove(app + "tool.db");
+        QFile::copy(file, app + "tool.db");
+        t.restart();
+        const double toolCpu0 = cpuSeconds(RUSAGE_CHILDREN);
+        const int rc = QProcess::execute("sh", {"-c", QString("zcat '%1all.sql.gz' | sqlite3 '%1tool.db'").arg(app)});
+        const Timing tool{t.elapsed() / 1000.0, cpuSeconds(RUSAGE_CHILDREN) - toolCpu0};
+        QFile::remove(app + "tool.db");
+        shell::deleteWorkFolder(work);
+        t.restart();
+        const double cpu0 = cpuSeconds(RUSAGE_SELF);
+        shell::unpackArchive(r.archivePath, work);
+        const double unpack = t.elapsed() / 1000.0;
+        s = shell::runRestore(d, work, shell::listWorkFolder(work), shell::RestoreMode::RollbackOnError);
+        const Timing ours{t.elapsed() / 1000.0, cpuSeconds(RUSAGE_SELF) - cpu0};
+        std::printf("round %d: zcat | sqlite3 %5.2f s (cpu %5.2f s%s)   restore %5.2f s (unpack %5.2f s, cpu %5.2f s; %d scripts, %d failed)\n",
+                    i + 1, tool.wall, tool.cpu, rc == 0 ? "" : ", FAILED", ours.wall, unpack, ours.cpu, s.ran(), s.failed());
+        if (rc == 0 && tool.wall > 0) {
+            restoreRatio << ours.wall / tool.wall;
+            restoreCpuRatio << ours.cpu / tool.cpu;
+        }
+    }
+    if (!restoreRatio.isEmpty())
+        std::printf("restore / zcat | sqlite3     : wall %.2f (median of %lld rounds, best %.2f, worst %.2f), cpu %.2f\n",
+                    median(restoreRatio), qlonglong(restoreRatio.size()),
+                    *std::min_element(restoreRatio.begin(), restoreRatio.end()),
+                    *std::max_element(restoreRatio.begin(), restoreRatio.end()), median(restoreCpuRatio));
     return s.complete() ? 0 : 1;
 }

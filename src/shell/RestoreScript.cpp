@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace shell {
 
@@ -99,6 +101,330 @@ private:
     bool m_open = false;
 };
 
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+const char *skipSpace(const char *p, const char *end)
+{
+    while (p < end && std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    return p;
+}
+
+// The keyword at p (any case) followed by a character that ends a word; the position after it.
+const char *keyword(const char *p, const char *end, const char *word)
+{
+    const size_t n = std::strlen(word);
+    if (size_t(end - p) < n || sqlite3_strnicmp(p, word, int(n)) != 0)
+        return nullptr;
+    p += n;
+    return p < end && isWordChar(*p) ? nullptr : p;
+}
+
+// A table or column name: "quoted" ("" inside), `quoted`, [quoted] or a plain word.
+const char *identifier(const char *p, const char *end)
+{
+    if (p >= end)
+        return nullptr;
+    const char close = *p == '"' ? '"' : *p == '`' ? '`' : *p == '[' ? ']' : 0;
+    if (close) {
+        for (++p; p < end; ++p) {
+            if (*p != close)
+                continue;
+            if (close != ']' && p + 1 < end && p[1] == close) {
+                ++p;
+                continue;
+            }
+            return p + 1;
+        }
+        return nullptr;
+    }
+    const char *start = p;
+    while (p < end && isWordChar(*p))
+        ++p;
+    return p > start ? p : nullptr;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The rows of a dump, "INSERT INTO t (columns) VALUES(literals);", run through one prepared
+// statement per table and column list with the literals bound, instead of one statement
+// compiled for every row. Literals are read as SQLite reads them (decimal reals through SQLite's
+// own conversion); any other form of statement is left to SQLite itself.
+class RowInserts {
+public:
+    explicit RowInserts(sqlite3 *h) : m_h(h) {}
+    ~RowInserts()
+    {
+        for (auto &s : m_statements)
+            sqlite3_finalize(s.second);
+        sqlite3_finalize(m_real);
+    }
+    RowInserts(const RowInserts &) = delete;
+    RowInserts &operator=(const RowInserts &) = delete;
+
+    enum class Outcome { NotTaken, Done, Failed };
+    // Runs the statement at p when it is a row of that form; `statementEnd` is then set after
+    // its ';' and, on failure, `error` holds SQLite's message.
+    Outcome run(const char *p, const char *end, const char *&statementEnd, QString &error)
+    {
+        const char *prefixEnd = insertPrefix(p, end);
+        if (!prefixEnd)
+            return Outcome::NotTaken;
+        const char *e = readValues(prefixEnd, end);
+        if (!e)
+            return Outcome::NotTaken;
+        std::string &key = m_key;
+        key.assign(p, prefixEnd);
+        key += '#';
+        key += std::to_string(m_values.size());
+        auto it = m_statements.find(key);
+        if (it == m_statements.end()) {
+            std::string sql(p, prefixEnd);
+            for (size_t i = 0; i < m_values.size(); ++i)
+                sql += i ? ",?" : "?";
+            sql += ')';
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(m_h, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(st);
+                st = nullptr; // SQLite reports the fault when it reads the statement itself
+            }
+            it = m_statements.emplace(key, st).first;
+        }
+        sqlite3_stmt *st = it->second;
+        if (!st)
+            return Outcome::NotTaken;
+        for (size_t i = 0; i < m_values.size(); ++i) {
+            const Value &v = m_values[i];
+            const int at = int(i) + 1;
+            switch (v.kind) {
+            case Value::Null:
+                sqlite3_bind_null(st, at);
+                break;
+            case Value::Integer:
+                sqlite3_bind_int64(st, at, v.integer);
+                break;
+            case Value::Real:
+                sqlite3_bind_double(st, at, v.real);
+                break;
+            case Value::Text:
+                if (v.owned < 0)
+                    sqlite3_bind_text(st, at, v.from, int(v.length), SQLITE_STATIC);
+                else
+                    sqlite3_bind_text(st, at, m_buffers[size_t(v.owned)].data(), int(m_buffers[size_t(v.owned)].size()),
+                                      SQLITE_STATIC);
+                break;
+            case Value::Blob:
+                sqlite3_bind_blob(st, at, m_buffers[size_t(v.owned)].data(), int(m_buffers[size_t(v.owned)].size()),
+                                  SQLITE_STATIC);
+                break;
+            }
+        }
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            error = QString::fromUtf8(sqlite3_errmsg(m_h));
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        statementEnd = e;
+        return error.isEmpty() ? Outcome::Done : Outcome::Failed;
+    }
+
+private:
+    struct Value {
+        enum Kind { Null, Integer, Real, Text, Blob } kind = Null;
+        sqlite3_int64 integer = 0;
+        double real = 0;
+        const char *from = nullptr; // text without doubled quotes, in the script itself
+        size_t length = 0;
+        int owned = -1; // else the buffer holding the text or the bytes
+    };
+
+    // "INSERT INTO name [(columns)] VALUES(": the position after the '('.
+    static const char *insertPrefix(const char *p, const char *end)
+    {
+        if (!(p = keyword(p, end, "INSERT")) || !(p = keyword(skipSpace(p, end), end, "INTO")))
+            return nullptr;
+        if (!(p = identifier(skipSpace(p, end), end)))
+            return nullptr;
+        p = skipSpace(p, end);
+        if (p < end && *p == '(') {
+            for (;;) {
+                if (!(p = identifier(skipSpace(p + 1, end), end)))
+                    return nullptr;
+                p = skipSpace(p, end);
+                if (p < end && *p == ')')
+                    break;
+                if (p >= end || *p != ',')
+                    return nullptr;
+            }
+            p = skipSpace(p + 1, end);
+        }
+        if (!(p = keyword(p, end, "VALUES")))
+            return nullptr;
+        p = skipSpace(p, end);
+        return p < end && *p == '(' ? p + 1 : nullptr;
+    }
+
+    // The literals up to ")" and ";": the position after the ';', or null for any other form.
+    const char *readValues(const char *p, const char *end)
+    {
+        m_values.clear();
+        size_t buffers = 0;
+        auto buffer = [&]() -> std::string & {
+            if (buffers == m_buffers.size())
+                m_buffers.emplace_back();
+            std::string &b = m_buffers[buffers++];
+            b.clear();
+            return b;
+        };
+        for (;;) {
+            p = skipSpace(p, end);
+            if (p >= end)
+                return nullptr;
+            Value v;
+            if (*p == '\'') {
+                const char *q = ++p;
+                bool doubled = false;
+                for (;; ++q) {
+                    if (q >= end)
+                        return nullptr;
+                    if (*q != '\'')
+                        continue;
+                    if (q + 1 < end && q[1] == '\'') {
+                        doubled = true;
+                        ++q;
+                        continue;
+                    }
+                    break;
+                }
+                v.kind = Value::Text;
+                if (doubled) {
+                    std::string &b = buffer();
+                    for (const char *c = p; c < q; ++c) {
+                        b.push_back(*c);
+                        if (*c == '\'')
+                            ++c;
+                    }
+                    v.owned = int(buffers - 1);
+                } else {
+                    v.from = p;
+                    v.length = size_t(q - p);
+                }
+                p = q + 1;
+            } else if ((*p == 'X' || *p == 'x') && p + 1 < end && p[1] == '\'') {
+                const char *q = p + 2;
+                const char *close = static_cast<const char *>(std::memchr(q, '\'', size_t(end - q)));
+                if (!close || (close - q) % 2)
+                    return nullptr;
+                std::string &b = buffer();
+                b.resize(size_t(close - q) / 2);
+                for (size_t i = 0; i < b.size(); ++i) {
+                    const int hi = hexDigit(q[2 * i]), lo = hexDigit(q[2 * i + 1]);
+                    if (hi < 0 || lo < 0)
+                        return nullptr;
+                    b[i] = char(hi << 4 | lo);
+                }
+                v.kind = Value::Blob;
+                v.owned = int(buffers - 1);
+                p = close + 1;
+            } else if (const char *after = keyword(p, end, "NULL")) {
+                p = after;
+            } else if (!(p = number(p, end, v))) {
+                return nullptr;
+            }
+            m_values.push_back(v);
+            p = skipSpace(p, end);
+            if (p < end && *p == ',') {
+                ++p;
+                continue;
+            }
+            if (p >= end || *p != ')')
+                return nullptr;
+            p = skipSpace(p + 1, end);
+            return p < end && *p == ';' ? p + 1 : nullptr;
+        }
+    }
+
+    // An integer or a decimal real with an optional sign.
+    const char *number(const char *p, const char *end, Value &v)
+    {
+        bool negative = false;
+        if (p < end && (*p == '-' || *p == '+')) {
+            negative = *p == '-';
+            p = skipSpace(p + 1, end);
+        }
+        const char *start = p;
+        while (p < end && std::isdigit(static_cast<unsigned char>(*p)))
+            ++p;
+        const char *digitsEnd = p;
+        bool real = false;
+        if (p < end && *p == '.') {
+            real = true;
+            ++p;
+            while (p < end && std::isdigit(static_cast<unsigned char>(*p)))
+                ++p;
+        }
+        if (p == start || (p == start + 1 && *start == '.'))
+            return nullptr;
+        if (p < end && (*p == 'e' || *p == 'E')) {
+            real = true;
+            ++p;
+            if (p < end && (*p == '-' || *p == '+'))
+                ++p;
+            const char *exponent = p;
+            while (p < end && std::isdigit(static_cast<unsigned char>(*p)))
+                ++p;
+            if (p == exponent)
+                return nullptr;
+        }
+        if (p < end && (isWordChar(*p) || *p == '.'))
+            return nullptr;
+        if (!real) {
+            if (digitsEnd - start > 19)
+                return nullptr;
+            unsigned long long n = 0;
+            for (const char *c = start; c < digitsEnd; ++c)
+                n = n * 10 + unsigned(*c - '0');
+            // Past the largest integer SQLite reads a real; that is left to SQLite.
+            if (n > 9223372036854775807ull)
+                return nullptr;
+            v.kind = Value::Integer;
+            v.integer = negative ? -sqlite3_int64(n) : sqlite3_int64(n);
+            return p;
+        }
+        // SQLite's own conversion, so that every real comes back with the bits SQLite gives it.
+        if (!m_real && sqlite3_prepare_v2(m_h, "SELECT CAST(?1 AS REAL)", -1, &m_real, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(m_real);
+            m_real = nullptr;
+            return nullptr;
+        }
+        sqlite3_bind_text(m_real, 1, start, int(p - start), SQLITE_STATIC);
+        const bool ok = sqlite3_step(m_real) == SQLITE_ROW;
+        const double d = ok ? sqlite3_column_double(m_real, 0) : 0;
+        sqlite3_reset(m_real);
+        if (!ok)
+            return nullptr;
+        v.kind = Value::Real;
+        v.real = negative ? -d : d;
+        return p;
+    }
+
+    sqlite3 *m_h;
+    sqlite3_stmt *m_real = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt *> m_statements;
+    std::vector<Value> m_values;
+    std::vector<std::string> m_buffers;
+    std::string m_key;
+};
+
 } // namespace
 
 TransactionWord transactionWord(const char *sql, int length)
@@ -154,10 +480,26 @@ ScriptOutcome runRestoreScript(db::Database &db, const QString &name, const QByt
         return true;
     };
 
+    RowInserts rows(h);
     while (p < end) {
         p = db::skipBlanksAndComments(p, end);
         if (p >= end)
             break;
+        const char *rowEnd = nullptr;
+        QString rowError;
+        switch (rows.run(p, end, rowEnd, rowError)) {
+        case RowInserts::Outcome::Done:
+            ++out.statements;
+            p = rowEnd;
+            continue;
+        case RowInserts::Outcome::Failed:
+            if (!fail(p, rowEnd, rowError))
+                return out;
+            p = rowEnd;
+            continue;
+        case RowInserts::Outcome::NotTaken:
+            break;
+        }
         sqlite3_stmt *st = nullptr;
         const char *tail = nullptr;
         if (sqlite3_prepare_v2(h, p, -1, &st, &tail) != SQLITE_OK) {

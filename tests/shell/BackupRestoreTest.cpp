@@ -384,6 +384,67 @@ TEST(RestoreScript, TransactionStatementsOfAScript)
     EXPECT_EQ(d.scalar("SELECT group_concat(a) FROM t").toString(), "2,9,10");
 }
 
+TEST(RestoreScript, RowsAreStoredAsSQLiteItselfReadsTheirStatements)
+{
+    // Each script runs through the restore and, for comparison, through SQLite alone; the tables
+    // must come out the same, value for value and type for type, whatever form the rows take.
+    const char *const schema =
+        "CREATE TABLE t (tx text, nu decimal(18,2), it integer, re float, an, STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);"
+        "CREATE TABLE u (k integer UNIQUE)";
+    const struct {
+        const char *name;
+        const char *script;
+    } cases[] = {
+        {"integers", "INSERT INTO \"t\" (\"tx\",\"nu\",\"it\",\"re\",\"an\") VALUES(0,-0,42,-42,9223372036854775807);"
+                     "INSERT INTO \"t\" (\"tx\",\"nu\",\"it\",\"re\",\"an\") VALUES(-9223372036854775808,9223372036854775808,"
+                     "12345678901234567890123,+7,- 8);"},
+        {"reals", "INSERT INTO \"t\" (\"tx\",\"nu\",\"it\",\"re\",\"an\") VALUES(0.1,-0.0,3.0,1e999,-1e999);"
+                  "INSERT INTO \"t\" (\"tx\",\"nu\",\"it\",\"re\",\"an\") VALUES(.5,5.,1E5,0.30000000000000004,"
+                  "2.2250738585072011e-308);"
+                  "INSERT INTO \"t\" (\"tx\",\"nu\",\"it\",\"re\",\"an\") VALUES(-5.396236579598856e-306,"
+                  "1.7228395010027857e-298,4.9406564584124654e-324,123456789.125,1.5e-300);"},
+        {"texts", "INSERT INTO \"t\" (\"tx\",\"nu\",\"it\",\"re\",\"an\") VALUES('','it''s','ไทย ''ก''','a;b','12');"
+                  "INSERT INTO \"t\" (\"tx\",\"nu\",\"it\",\"re\",\"an\") VALUES('line1\nline2','3.50','0042','1e3',' 7');"},
+        {"blobs and NULL", "INSERT INTO \"t\" (\"tx\",\"nu\",\"it\",\"re\",\"an\") VALUES(X'',X'00FF',x'abcd',NULL,null);"},
+        {"expressions", "INSERT INTO \"t\" (\"tx\",\"nu\",\"it\",\"re\",\"an\") VALUES(1+1,CAST(X'6100' AS TEXT),"
+                        "(3.0 * 2),(4503599627370497.0 * 1024),-'5');"},
+        {"other forms", "insert  into t\n(tx, an)\nvalues ( 'x' , 1 ) ;"
+                        "INSERT INTO [t] (`tx`) VALUES('y');"
+                        "INSERT INTO t VALUES('all',1,2,3,4,NULL);"
+                        "INSERT INTO t (tx) VALUES('a'),('b');"
+                        "INSERT INTO t (tx) VALUES('no end')"},
+        {"sequence", "INSERT INTO t (tx) VALUES('n');DELETE FROM sqlite_sequence WHERE name='t';"
+                     "INSERT INTO sqlite_sequence(name,seq) VALUES('t',77);INSERT INTO t (tx) VALUES('after');"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Database restored(":memory:"), plain(":memory:");
+        restored.execScript(schema);
+        plain.execScript(schema);
+        const shell::ScriptOutcome o = shell::runRestoreScript(restored, "t.sql", c.script, shell::RestoreMode::RollbackOnError);
+        EXPECT_FALSE(o.failed()) << (o.failed() ? o.failures[0].error.toStdString() : std::string());
+        plain.execScript(QString::fromUtf8(c.script));
+        EXPECT_EQ(content(restored, "t"), content(plain, "t"));
+        EXPECT_EQ(restored.rows("SELECT name, seq FROM sqlite_sequence"), plain.rows("SELECT name, seq FROM sqlite_sequence"));
+    }
+
+    // A row the table refuses is reported with its own statement and SQLite's message; the rows
+    // before it are undone with it.
+    db::Database d(":memory:");
+    d.execScript(schema);
+    const QByteArray twice = "INSERT INTO u (k) VALUES(1);\nINSERT INTO u (k) VALUES(1);\nINSERT INTO u (k) VALUES(2);";
+    const shell::ScriptOutcome o = shell::runRestoreScript(d, "u.sql", twice, shell::RestoreMode::RollbackOnError);
+    ASSERT_EQ(o.failures.size(), 1);
+    EXPECT_EQ(o.failures[0].statement, "INSERT INTO u (k) VALUES(1);");
+    EXPECT_TRUE(o.failures[0].error.contains("UNIQUE")) << o.failures[0].error.toStdString();
+    EXPECT_TRUE(o.rolledBack);
+    EXPECT_EQ(d.scalar("SELECT count(*) FROM u").toInt(), 0);
+    const shell::ScriptOutcome go = shell::runRestoreScript(d, "u.sql", twice, shell::RestoreMode::ContinueOnError);
+    EXPECT_EQ(go.failures.size(), 1);
+    EXPECT_EQ(go.statements, 2);
+    EXPECT_EQ(d.scalar("SELECT group_concat(k) FROM u").toString(), "1,2");
+}
+
 TEST(RestoreArchive, MembersOutsideTheWorkFolderAreRefused)
 {
     QTemporaryDir tmp;
