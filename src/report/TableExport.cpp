@@ -5,6 +5,7 @@
 #include "report/XlsWriter.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -273,42 +274,71 @@ void exportXlsx(const PreparedReport &report, const QString &path, const QString
         throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: %2").arg(path, QString::fromUtf8(lxw_strerror(err))));
 }
 
+std::vector<XlsSheetRange> xlsSheetRanges(const TableGrid &g)
+{
+    if (g.cols > xls::MaxColumns)
+        throw Error(QStringLiteral("รายงานนี้กว้างเกินกว่าที่แฟ้ม XLS รับได้ (%1 คอลัมน์) กรุณาส่งออกเป็น XLSX").arg(xls::MaxColumns));
+    std::vector<XlsSheetRange> sheets;
+    const int pages = int(g.pageFirstRow.size());
+    for (int p = 0; p < pages; ++p) {
+        const int first = g.pageFirstRow[p];
+        const int end = p + 1 < pages ? g.pageFirstRow[p + 1] : g.rows;
+        if (end - first > xls::MaxRows)
+            throw Error(QStringLiteral("หน้าที่ %1 ของรายงานยาวเกินกว่าที่แฟ้ม XLS รับได้ (%2 แถว) กรุณาส่งออกเป็น XLSX")
+                            .arg(p + 1)
+                            .arg(xls::MaxRows));
+        if (sheets.empty() || end - sheets.back().firstRow > xls::MaxRows)
+            sheets.push_back({first, end});
+        else
+            sheets.back().endRow = end;
+    }
+    if (sheets.empty())
+        sheets.push_back({0, g.rows});
+    return sheets;
+}
+
 void exportXls(const PreparedReport &report, const QString &path, const QString &title)
 {
     const TableGrid g = tableGrid(report);
     checkCellTexts(g, path);
-    if (g.rows > xls::MaxRows || g.cols > xls::MaxColumns)
-        throw Error(QStringLiteral("รายงานนี้ยาวเกินกว่าที่แฟ้ม XLS รับได้ (%1 แถว %2 คอลัมน์) กรุณาส่งออกเป็น XLSX")
-                        .arg(xls::MaxRows).arg(xls::MaxColumns));
+    // Whole pages go on one sheet as long as it holds them; the next page starts the next sheet.
+    const std::vector<XlsSheetRange> ranges = xlsSheetRanges(g);
     xls::Workbook book;
-    xls::Sheet &sheet = book.addSheet(sheetTitle(title));
     QHash<QString, int> fonts, formats;
-    for (int c = 0; c < g.cols; ++c)
-        sheet.setColumnWidth(c, widthChars(g.colWidths[c]));
-    for (int r = 0; r < g.rows; ++r)
-        sheet.setRowHeight(r, heightPoints(g.rowHeights[r]));
-    for (const TableCell &c : g.cells) {
-        const DisplayItem &item = *c.item;
-        const QString fontKey = QStringLiteral("%1|%2|%3|%4").arg(item.font.family()).arg(item.font.pointSizeF())
-                                    .arg(item.font.bold()).arg(item.font.italic());
-        if (!fonts.contains(fontKey))
-            fonts.insert(fontKey, book.addFont({item.font.family(), item.font.pointSizeF() > 0 ? item.font.pointSizeF() : 10,
-                                                item.font.bold(), item.font.italic()}));
-        const int h = item.hAlign & Qt::AlignHorizontal_Mask;
-        xls::Format f;
-        f.font = fonts.value(fontKey);
-        f.hAlign = h == Qt::AlignRight ? xls::Format::Right
-                   : h == Qt::AlignHCenter || h == Qt::AlignCenter ? xls::Format::Center
-                                                                   : xls::Format::Left;
-        f.vAlign = xls::Format::Top;
-        f.wrap = true;
-        f.borders = item.frameSides;
-        const QString formatKey = QStringLiteral("%1|%2|%3").arg(fontKey).arg(int(f.hAlign)).arg(f.borders);
-        if (!formats.contains(formatKey))
-            formats.insert(formatKey, book.addFormat(f));
-        sheet.setText(c.row, c.col, c.text, formats.value(formatKey));
-        if (c.rowSpan > 1 || c.colSpan > 1)
-            sheet.merge(c.row, c.row + c.rowSpan - 1, c.col, c.col + c.colSpan - 1);
+    auto cell = g.cells.cbegin();
+    for (size_t si = 0; si < ranges.size(); ++si) {
+        const XlsSheetRange &range = ranges[si];
+        const QString name = si == 0 ? sheetTitle(title) : sheetTitle(title).left(24) + QStringLiteral(" (%1)").arg(si + 1);
+        xls::Sheet &sheet = book.addSheet(name);
+        for (int c = 0; c < g.cols; ++c)
+            sheet.setColumnWidth(c, widthChars(g.colWidths[c]));
+        for (int r = range.firstRow; r < range.endRow; ++r)
+            sheet.setRowHeight(r - range.firstRow, heightPoints(g.rowHeights[r]));
+        for (; cell != g.cells.cend() && cell->row < range.endRow; ++cell) {
+            const TableCell &c = *cell;
+            const DisplayItem &item = *c.item;
+            const QString fontKey = QStringLiteral("%1|%2|%3|%4").arg(item.font.family()).arg(item.font.pointSizeF())
+                                        .arg(item.font.bold()).arg(item.font.italic());
+            if (!fonts.contains(fontKey))
+                fonts.insert(fontKey, book.addFont({item.font.family(), item.font.pointSizeF() > 0 ? item.font.pointSizeF() : 10,
+                                                    item.font.bold(), item.font.italic()}));
+            const int h = item.hAlign & Qt::AlignHorizontal_Mask;
+            xls::Format f;
+            f.font = fonts.value(fontKey);
+            f.hAlign = h == Qt::AlignRight ? xls::Format::Right
+                       : h == Qt::AlignHCenter || h == Qt::AlignCenter ? xls::Format::Center
+                                                                       : xls::Format::Left;
+            f.vAlign = xls::Format::Top;
+            f.wrap = true;
+            f.borders = item.frameSides;
+            const QString formatKey = QStringLiteral("%1|%2|%3").arg(fontKey).arg(int(f.hAlign)).arg(f.borders);
+            if (!formats.contains(formatKey))
+                formats.insert(formatKey, book.addFormat(f));
+            const int row = c.row - range.firstRow;
+            sheet.setText(row, c.col, c.text, formats.value(formatKey));
+            if (c.rowSpan > 1 || c.colSpan > 1)
+                sheet.merge(row, row + c.rowSpan - 1, c.col, c.col + c.colSpan - 1);
+        }
     }
     book.save(path);
 }
@@ -322,8 +352,9 @@ void exportCsv(const PreparedReport &report, const QString &path)
     QByteArray out("\xEF\xBB\xBF");
     for (const QStringList &line : lines)
         out += line.join(QLatin1Char(',')).toUtf8() + "\r\n";
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(out) != out.size())
+    // The file appears whole or not at all.
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit())
         throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
 }
 
@@ -404,9 +435,9 @@ void exportHtml(const PreparedReport &report, const QString &path, const QString
         html += QStringLiteral("</table>\n</div>\n");
     }
     html += QStringLiteral("</body>\n</html>\n");
-    QFile f(path);
+    QSaveFile f(path);
     const QByteArray bytes = html.toUtf8();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
 }
 

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVector>
 
+#include <vector>
+
 namespace report {
 
 struct TableCell {
@@ -36,7 +38,19 @@ struct TableGrid {
 // The table of the pages' text views (texts and rich texts); the grid points into `report`.
 TableGrid tableGrid(const PreparedReport &report);
 
-// The writers; each throws report::Error (Thai) when the file cannot be written.
+// The sheets of an XLS export, which holds at most 65,536 rows a sheet: rows [firstRow, endRow)
+// of the table each, whole pages on one sheet as long as it holds them. Throws report::Error
+// (Thai) before anything is written when a single page has more rows or the table more columns
+// than the format holds.
+struct XlsSheetRange {
+    int firstRow = 0;
+    int endRow = 0;
+};
+std::vector<XlsSheetRange> xlsSheetRanges(const TableGrid &grid);
+
+// The writers; each throws report::Error (Thai) when the file cannot be written; a file that
+// cannot be written whole is not left behind (an existing file of that name stays as it was).
+// The XLS export continues on further sheets ("title (2)", ...) past 65,536 rows.
 void exportXlsx(const PreparedReport &report, const QString &path, const QString &title = {});
 void exportXls(const PreparedReport &report, const QString &path, const QString &title = {});
 // UTF-8 with a byte-order mark, comma-separated, quoted where a field needs it; one line per row.

@@ -3,6 +3,7 @@
 #include "report/Report.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QHash>
 #include <QtEndian>
 #include <algorithm>
@@ -398,8 +399,9 @@ QByteArray Workbook::toBytes() const
 void Workbook::save(const QString &path) const
 {
     const QByteArray bytes = toBytes();
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    // The file appears whole or not at all: a failed write leaves an existing file as it was.
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
 }
 

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <QRegularExpression>
+#include <freexl.h>
 #include <zip.h>
 
 using namespace report;
@@ -294,4 +295,87 @@ TEST(TableExport, XlsxNumbersAreNumberCells)
     const exchange::SheetCells back = exchange::readXlsx(xlsx);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(back.at(i, 0), QString::fromUtf8(texts[i])) << texts[i];
+}
+
+TEST(TableExport, XlsSheetsTakeWholePagesUpToTheFormatsRowLimit)
+{
+    struct Case {
+        const char *name;
+        int rows, cols;
+        QVector<int> pageFirstRow;
+        std::vector<std::pair<int, int>> sheets; // empty: refused
+    } const cases[] = {
+        {"one page", 5, 2, {0}, {{0, 5}}},
+        {"no page", 0, 0, {}, {{0, 0}}},
+        {"exactly the limit", 65536, 2, {0, 30000}, {{0, 65536}}},
+        {"one row past the limit starts a sheet at the page", 65537, 2, {0, 30000}, {{0, 30000}, {30000, 65537}}},
+        {"pages fill each sheet", 150000, 3, {0, 40000, 60000, 100000, 140000},
+         {{0, 60000}, {60000, 100000}, {100000, 150000}}},
+        {"a page longer than a sheet", 70000, 2, {0, 2}, {}},
+        {"more columns than a sheet", 10, 257, {0}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableGrid g;
+        g.rows = c.rows;
+        g.cols = c.cols;
+        g.pageFirstRow = c.pageFirstRow;
+        if (c.sheets.empty()) {
+            try {
+                xlsSheetRanges(g);
+                ADD_FAILURE() << "not refused";
+            } catch (const report::Error &e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("XLS"))) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QStringLiteral("กรุณาส่งออกเป็น XLSX")));
+            }
+            continue;
+        }
+        std::vector<std::pair<int, int>> got;
+        for (const XlsSheetRange &r : xlsSheetRanges(g))
+            got.emplace_back(r.firstRow, r.endRow);
+        EXPECT_EQ(got, c.sheets);
+    }
+}
+
+TEST(TableExport, XlsPastTheRowLimitContinuesOnASecondSheet)
+{
+    // Two pages of 40,000 one-cell rows each: 80,000 rows, more than one sheet holds.
+    PreparedReport r;
+    for (int p = 0; p < 2; ++p) {
+        PreparedPage page;
+        page.size = QSizeF(210, 297);
+        for (int i = 0; i < 40000; ++i)
+            page.items << text(QString::number(p * 40000 + i + 1), 10, i * 1.0, 30, 1);
+        r.pages << page;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.xls");
+    exportXls(r, path, QStringLiteral("รายชื่อ"));
+
+    const void *handle = nullptr;
+    ASSERT_EQ(freexl_open(QFile::encodeName(path).constData(), &handle), FREEXL_OK);
+    unsigned int sheets = 0;
+    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets);
+    EXPECT_EQ(sheets, 2u);
+    const struct { unsigned short sheet; const char *name; unsigned rows; const char *first, *last; } expected[] = {
+        {0, "รายชื่อ", 40000, "1", "40000"},
+        {1, "รายชื่อ (2)", 40000, "40001", "80000"},
+    };
+    for (const auto &e : expected) {
+        const char *name = nullptr;
+        ASSERT_EQ(freexl_get_worksheet_name(handle, e.sheet, &name), FREEXL_OK);
+        EXPECT_EQ(QString::fromUtf8(name), QString::fromUtf8(e.name));
+        ASSERT_EQ(freexl_select_active_worksheet(handle, e.sheet), FREEXL_OK);
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        freexl_worksheet_dimensions(handle, &rows, &cols);
+        EXPECT_EQ(rows, e.rows);
+        for (const auto &[row, want] : {std::pair{0u, e.first}, std::pair{e.rows - 1, e.last}}) {
+            FreeXL_CellValue v;
+            ASSERT_EQ(freexl_get_cell_value(handle, row, 0, &v), FREEXL_OK);
+            ASSERT_EQ(v.type, FREEXL_CELL_SST_TEXT);
+            EXPECT_EQ(QString::fromUtf8(v.value.text_value), QString::fromUtf8(want));
+        }
+    }
+    freexl_close(handle);
 }
