@@ -83,8 +83,9 @@ TEST(FormCommands, ClassWindowsGetTheItemsOfTheirLevel)
         const QStringList tools = items(w.menu("ToolsMenu"));
         for (const QString &i : k.tools)
             EXPECT_EQ(tools.contains(QString(i).remove("(none)")), !i.endsWith("(none)")) << qPrintable(i);
-        if (QString::fromUtf8(k.cls) == "ม.6")
+        if (QString::fromUtf8(k.cls) == "ม.6") {
             EXPECT_FALSE(print.join(',').contains("ผลการประเมินรายวิชาพื้นฐาน"));
+        }
         c.app.leaveClass();
     }
 }

@@ -61,7 +61,7 @@ void printOtherReport(classwin::ClassWindow &w, bool design)
     shell::AppContext &app = w.app();
     const shell::Level &level = w.level();
     const TemplateFamily family = otherReportsFamily(level);
-    guardedPrint(&w, family.code, [&] {
+    guardedPrint(&w, [&] {
         const PrintRequest request = familyRequest(app, family, design);
         report::Report r;
         r.loadXml(otherReportsBuiltInTemplate(level));

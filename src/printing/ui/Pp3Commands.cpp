@@ -49,7 +49,7 @@ void printPp3(classwin::ClassWindow &w, Pp3Entry entry)
     shell::AppContext &app = w.app();
     const shell::Level &level = w.level();
     const TemplateFamily family = pp3Family(level);
-    guardedPrint(&w, family.code, [&] {
+    guardedPrint(&w, [&] {
         PrintRequest request = familyRequest(app, family, entry == Pp3Entry::Settings);
         report::Report stored;
         stored.loadXml(pp3BuiltInTemplate(level));
@@ -95,7 +95,7 @@ void printPp2Issue(classwin::ClassWindow &w, bool design)
     shell::AppContext &app = w.app();
     const shell::Level &level = w.level();
     const TemplateFamily family = pp2IssueFamily(level);
-    guardedPrint(&w, family.code, [&] {
+    guardedPrint(&w, [&] {
         PrintRequest request = familyRequest(app, family, design);
         report::Report stored;
         stored.loadXml(pp2IssueBuiltInTemplate(level));

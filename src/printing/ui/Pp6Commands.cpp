@@ -27,7 +27,7 @@ void printPp6(classwin::ClassWindow &w, const QString &classTerm, bool design)
     shell::AppContext &app = w.app();
     const shell::Level &level = w.level();
     const TemplateFamily family = pp6Family(level);
-    guardedPrint(&w, family.code, [&] {
+    guardedPrint(&w, [&] {
         PrintRequest request = familyRequest(app, family, design);
         report::Report r;
         r.loadXml(pp6BuiltInTemplate(level));
@@ -56,7 +56,7 @@ void printAssessment(classwin::ClassWindow &w, int grade, int term, bool landsca
 {
     shell::AppContext &app = w.app();
     const QString title = assessmentTitle(grade, term);
-    guardedPrint(&w, title, [&] {
+    guardedPrint(&w, [&] {
         ::ui::PleaseWait wait(&w);
         buildAssessmentSheet(app.database(), w.cohortYear(), grade, term, &wait);
         wait.end();

@@ -11,7 +11,6 @@
 #include "shell/AppContext.h"
 #include "ui/MessageDialog.h"
 
-#include <QMessageBox>
 
 namespace printing::ui {
 
@@ -52,18 +51,9 @@ PrintRequest familyRequest(const shell::AppContext &ctx, const TemplateFamily &f
     return request;
 }
 
-void guardedPrint(QWidget *parent, const QString &title, const std::function<void()> &run)
+void guardedPrint(QWidget *parent, const std::function<void()> &run)
 {
-    // The message box carries the command's title.
-    class Titled : public ::ui::MessagePrompter {
-    public:
-        Titled(QWidget *parent, QString title) : ::ui::MessagePrompter(parent), m_parent(parent), m_title(std::move(title)) {}
-        void warn(const QString &message) override { QMessageBox::warning(m_parent, m_title, message); }
-
-    private:
-        QWidget *m_parent;
-        QString m_title;
-    } prompter(parent, title);
+    ::ui::MessagePrompter prompter(parent);
     tellFailures(prompter, [] { return QStringLiteral("พิมพ์ไม่สำเร็จ"); }, run);
 }
 

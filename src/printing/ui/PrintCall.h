@@ -66,9 +66,9 @@ PrintRequest printRequest(const shell::AppContext &ctx, const QString &family);
 // `design`, the designer.
 PrintRequest familyRequest(const shell::AppContext &ctx, const TemplateFamily &family, bool design);
 
-// Runs a print command. A database, report or other error it throws is shown over `parent` as
-// "พิมพ์ไม่สำเร็จ" with the error's message, under the title; nothing is printed then.
-void guardedPrint(QWidget *parent, const QString &title, const std::function<void()> &run);
+// Runs a print command. A database, report, user or other error it throws is told over `parent`
+// as "พิมพ์ไม่สำเร็จ" with the error's message (printing::tellFailures); nothing is printed then.
+void guardedPrint(QWidget *parent, const std::function<void()> &run);
 
 // Step one: chooses the template (see Sources above) and loads it into `report`. For the BuiltIn
 // source outside the designer group nothing is loaded and the result is "loaded" with an empty
