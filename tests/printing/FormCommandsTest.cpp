@@ -86,6 +86,14 @@ TEST(FormCommands, ClassWindowsGetTheItemsOfTheirLevel)
         if (QString::fromUtf8(k.cls) == "ม.6") {
             EXPECT_FALSE(print.join(',').contains("ผลการประเมินรายวิชาพื้นฐาน"));
         }
+        // The certificates' reset items stay hidden.
+        const QString letter = QString::fromUtf8(k.cls) == "ม.3" ? "บ" : "พ";
+        if (ctx.level->perTerm()) {
+            const QStringList reset = items(w.menu("Reset1"));
+            const QString pp2 = QStringLiteral("ปพ.2 : %1(hidden)=%2").arg(letter, letter == "บ" ? "N224" : "N220");
+            EXPECT_TRUE(reset.contains(pp2)) << qPrintable(reset.join(", "));
+            EXPECT_TRUE(reset.contains(QStringLiteral("ปพ.7 : %1(hidden)=N711").arg(letter))) << qPrintable(reset.join(", "));
+        }
         c.app.leaveClass();
     }
 }
