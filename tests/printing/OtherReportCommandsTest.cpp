@@ -1,5 +1,6 @@
 // The special-abilities command of the level-A class window: the list editor, the file and what
 // the PP7 view's special-ability column offers.
+#include "DialogAnswers.h"
 #include "FormsFixture.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
@@ -40,29 +41,6 @@ QStringList offered(classwin::ClassWindow &w)
     return items;
 }
 
-// Answers the modal dialogs that a command shows, one handler a dialog in the order they show;
-// a dialog beyond the handlers is cancelled. Returns the number of dialogs answered.
-int answerDialogs(const std::function<void()> &command, QList<std::function<void(QDialog *)>> handlers)
-{
-    int answered = 0;
-    QDialog *last = nullptr;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!d || d == last || !d->isVisible())
-            return;
-        last = d;
-        if (answered < handlers.size())
-            handlers[answered](d);
-        else
-            d->reject();
-        ++answered;
-    });
-    poll.start(20);
-    command();
-    return answered;
-}
-
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
@@ -70,6 +48,8 @@ QByteArray fileBytes(const QString &path)
 }
 
 } // namespace
+
+using printingtest::answerDialogs;
 
 TEST(OtherReportCommands, SpecialAbilitiesEditedSavedAndOfferedInThePp7View)
 {
@@ -168,15 +148,7 @@ TEST(OtherReportCommands, PrintItemShowsTheCardsOfTheSelectedStudentsWithAPendin
 
     // A failure is told, not swallowed.
     c.db().exec("DROP TABLE FrxStudent");
-    QString told;
-    EXPECT_EQ(answerDialogs([&] { w.action("N36")->trigger(); },
-                            {[](QDialog *library) { library->accept(); },
-                             [&](QDialog *message) {
-                                 for (QLabel *l : message->findChildren<QLabel *>())
-                                     told += l->text();
-                                 message->accept();
-                             }}),
-              2);
+    const QString told = printingtest::failureTold([&] { w.action("N36")->trigger(); });
     EXPECT_TRUE(told.startsWith("พิมพ์ไม่สำเร็จ")) << qPrintable(told);
     c.app.leaveClass();
 }

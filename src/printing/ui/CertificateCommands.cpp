@@ -10,7 +10,6 @@
 #include "ui/MessageDialog.h"
 #include "ui/PleaseWait.h"
 
-#include <QMenu>
 
 namespace printing::ui {
 
@@ -47,15 +46,12 @@ void attach(classwin::ClassWindow &w)
     if (level < 0 || level > 2)
         return;
     for (const Item &it : Items) {
-        const char *name = it.name[level];
-        QMenu *m = w.menu(QLatin1String(it.menu));
-        if (!m || !*name)
+        const QString name = QLatin1String(it.name[level]);
+        if (name.isEmpty() || !w.addItem(QLatin1String(it.menu), name, certificateFamily(w.level(), it.form).code))
             continue;
-        QAction *a = m->addAction(certificateFamily(w.level(), it.form).code);
-        a->setObjectName(QLatin1String(name));
         const CertificateForm form = it.form;
         const bool design = QLatin1String(it.menu) == QLatin1String("N55");
-        QObject::connect(a, &QAction::triggered, &w, [&w, form, design] { printCertificate(w, form, design); });
+        w.setCommand(name, [&w, form, design] { printCertificate(w, form, design); });
     }
 }
 
@@ -77,6 +73,8 @@ void printCertificate(classwin::ClassWindow &w, CertificateForm form, bool desig
         if (!loaded.loaded)
             return;
         fillCertificateMemos(r, app, level, loaded.name, w.titleText());
+        // A certificate number or date just typed in the list prints too.
+        savePendingEdits(w);
         stageCertificate(db, level, w.cohortYear(), shownPage(w), w.selectedIds());
         ::ui::PleaseWait wait(&w);
         bindCertificate(r, app, level, w.cohortYear(), schoolHeader(app, w.classText(), w.academicYear()), &wait);

@@ -11,7 +11,6 @@
 #include "printing/ui/PrintCall.h"
 #include "report/Report.h"
 #include "shell/AppContext.h"
-#include "ui/DataGrid.h"
 
 #include <QDialogButtonBox>
 #include <QMenu>
@@ -68,11 +67,7 @@ void printOtherReport(classwin::ClassWindow &w, bool design)
         const LoadOutcome loaded = loadTemplate(app.database(), request, r, &w);
         if (!loaded.loaded)
             return;
-        // A change typed into the list is saved first, so the report shows it.
-        if (::ui::DataGrid *grid = w.currentGrid())
-            grid->commitPendingEdit();
-        if (w.students().isEditing())
-            w.students().post();
+        savePendingEdits(w);
         stageOtherReports(app.database(), level, w.cohortYear(), w.selectedIds());
         bindOtherReports(r, app.database(), level, w.cohortYear(), schoolHeader(app, w.classText(), w.academicYear()),
                          datasetSource(w.students()));

@@ -1,6 +1,8 @@
 #include "printing/ui/PrintCall.h"
 
+#include "classwin/ui/ClassWindow.h"
 #include "db/Database.h"
+#include "db/Dataset.h"
 #include "platform/OnlineState.h"
 #include "platform/RemoteServer.h"
 #include "printing/PrintFailures.h"
@@ -9,6 +11,7 @@
 #include "report/Report.h"
 #include "report/ui/PreviewWindow.h"
 #include "shell/AppContext.h"
+#include "ui/DataGrid.h"
 #include "ui/MessageDialog.h"
 
 
@@ -55,6 +58,14 @@ void guardedPrint(QWidget *parent, const std::function<void()> &run)
 {
     ::ui::MessagePrompter prompter(parent);
     tellFailures(prompter, [] { return QStringLiteral("พิมพ์ไม่สำเร็จ"); }, run);
+}
+
+void savePendingEdits(classwin::ClassWindow &w)
+{
+    if (::ui::DataGrid *grid = w.currentGrid())
+        grid->commitPendingEdit();
+    if (w.students().isEditing())
+        w.students().post();
 }
 
 LoadOutcome loadTemplate(db::Database &db, const PrintRequest &request, report::Report &report, QWidget *parent)

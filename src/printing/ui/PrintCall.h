@@ -36,6 +36,7 @@
 
 class QWidget;
 
+namespace classwin { class ClassWindow; }
 namespace db { class Database; }
 namespace report { class Report; }
 namespace shell { class AppContext; }
@@ -69,6 +70,10 @@ PrintRequest familyRequest(const shell::AppContext &ctx, const TemplateFamily &f
 // Runs a print command. A database, report, user or other error it throws is told over `parent`
 // as "พิมพ์ไม่สำเร็จ" with the error's message (printing::tellFailures); nothing is printed then.
 void guardedPrint(QWidget *parent, const std::function<void()> &run);
+
+// A change typed into the class window's list (a cell being edited, a row not yet posted) is
+// saved, so a print made now shows it.
+void savePendingEdits(classwin::ClassWindow &window);
 
 // Step one: chooses the template (see Sources above) and loads it into `report`. For the BuiltIn
 // source outside the designer group nothing is loaded and the result is "loaded" with an empty
