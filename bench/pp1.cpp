@@ -1,12 +1,22 @@
-// The transcript of a whole cohort to PDF, for each level: staging, the work-table lines, the
-// built-in template with its script, layout and the PDF file, each step timed.
+// The transcript (PP1) of a cohort to PDF on the program's own template, every student with a full
+// year of subjects in each class (13 subjects and 5 activities a year). Prints:
+//   - the steps of one print job (staging, work-table lines and binding, engine, PDF size);
+//   - the engine (layout with the template's script, pages written to the PDF as they are made)
+//     against raw QPdfWriter drawing of the same page content (texts, lines, frames, pictures at
+//     the places the engine put them), run alternately in one process, medians of the rounds;
+//   - the peak resident memory of a whole print job to PDF at 500 and at 5,000 students, each
+//     in a process of its own;
+//   - as its last line "ratio N.NN": raw time ÷ engine time at the given number of students
+//     (higher is better; 1 would be the engine as fast as drawing alone).
 //
-//   bench_pp1 [students=200] [levels=ABC]   (QT_QPA_PLATFORM=offscreen is set if missing;
-//                                            PP1_COPY=ต้นฉบับ prints originals)
+//   bench_pp1 [students=500] [level=A] [rounds=3] [--no-peak]
+//   bench_pp1 --peak N [level]      one print job of N students; prints its peak memory and times
+// (QT_QPA_PLATFORM=offscreen is set if missing.)
 
 #include "printing/Pp1Fixture.h"
 #include "support/TestSupport.cpp" // the fixture's private data folder (plain Qt, no test framework)
 #include "classwin/DigitPictures.h"
+#include "db/Dataset.h"
 #include "printing/Pp1Print.h"
 #include "printing/Pp1WorkTables.h"
 #include "report/Render.h"
@@ -14,65 +24,398 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
+
+namespace {
+
+// Peak and current resident memory of this process in kB.
+long statusKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+double seconds(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e9; }
+
+// A cohort of `students`, each with 13 subjects and 5 activities in every class of the level.
+void fillCohort(printingtest::Pp1Cohort &c, int students, QList<qint64> &ids)
+{
+    static const char *subjects[13] = {"ภาษาไทย", "คณิตศาสตร์", "วิทยาศาสตร์และเทคโนโลยี", "สังคมศึกษา ศาสนาและวัฒนธรรม", "ประวัติศาสตร์",
+                                       "สุขศึกษาและพลศึกษา", "ศิลปะ", "การงานอาชีพ", "ภาษาอังกฤษ", "ภาษาอังกฤษเพื่อการสื่อสาร",
+                                       "หน้าที่พลเมือง", "คอมพิวเตอร์", "ภาษาจีน"};
+    static const char *codes = "ทควสสพศงออสวจ";
+    static const char *activities[5] = {"กิจกรรมแนะแนว", "ลูกเสือ-เนตรนารี", "ชุมนุม", "กิจกรรมเพื่อสังคมและสาธารณประโยชน์", "กิจกรรมเสริมหลักสูตร"};
+    const QString letters = QString::fromUtf8(codes);
+    static const char *grades[] = {"4", "3.5", "3", "2.5", "2", "1.5", "1"};
+    const bool primary = !c.level.perTerm();
+    db::Transaction tx(c.db());
+    for (int i = 0; i < students; ++i) {
+        const QString sc = QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+        const QStringList years = primary ? QStringList{"2562", "2563", "2564", "2565", "2566", "2567"} : QStringList{"2565", "2566", "2567"};
+        ids << c.addStudent(sc, QStringLiteral("นักเรียน%1").arg(i + 1), years, QStringLiteral("%1").arg(10000 + i),
+                            QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')));
+        for (int n = 1; n <= c.level.gradeCount(); ++n) {
+            const QString cls = QString::number(primary ? n : (c.level.code() == QLatin1String("3") ? n + 3 : n));
+            for (int s = 0; s < 13; ++s) {
+                const QString code = letters.mid(s, 1) + (primary ? QStringLiteral("1") : QStringLiteral("2")) + cls
+                                     + QStringLiteral("1%1").arg(s + 1, 2, 10, QLatin1Char('0'));
+                const QString gp = QString::fromLatin1(grades[(i + n + s) % 7]);
+                if (primary)
+                    c.addSubject(n, sc, s < 9 ? "A" : "B", code, QString::fromUtf8(subjects[s]), s < 9 ? 120 : 40, gp, s + 1,
+                                 letters.mid(s, 1));
+                else
+                    c.addTermSubject(n, s < 7 ? 1 : 2, false, sc, code, QString::fromUtf8(subjects[s]), s < 9 ? 1.5 : 0.5, gp, s + 1);
+            }
+            for (int a = 0; a < 5; ++a) {
+                const QString code = QStringLiteral("ก1%1%2").arg(cls).arg(901 + a);
+                if (primary)
+                    c.addSubject(n, sc, "C", code, QString::fromUtf8(activities[a]), 40, QStringLiteral("ผ"), a + 1);
+                else
+                    c.addTermSubject(n, a < 3 ? 1 : 2, true, sc, code, QString::fromUtf8(activities[a]), 20, QStringLiteral("ผ"), a + 1);
+            }
+        }
+        c.addArea(sc, "61", "ภาษาไทย", 1200, "3.75", 1, 1200, 0);
+        c.addArea(sc, "62", "คณิตศาสตร์", 1200, "3.50", 2, 1200, 0);
+        c.addONet(sc, {55.5, 40, 30, 38.25, 61, 0, 0, 0});
+    }
+    tx.commit();
+    c.set(c.level.settingsZone("A"), "TypeColum", primary ? "2" : "1");
+    c.set(c.level.settingsZone("B"), "DisplayO-NET", "True");
+    c.set(c.level.settingsZone(QStringLiteral("A") + c.year), "ONET_5_8", "4");
+}
+
+std::unique_ptr<report::Report> transcript(printingtest::Pp1Cohort &c)
+{
+    return printing::pp1Report(printing::pp1BuiltInTemplate(c.level), c.app, c.level, c.year, QStringLiteral("AB"), QStringLiteral("สำเนา"));
+}
+
+// ---------------------------------------------------------------- raw drawing
+
+// What a hand-written drawing routine would issue for the same pages: every text at its final
+// place (alignment worked out beforehand), lines, frames and pictures, fonts and pens set only
+// when they change.
+struct RawOp {
+    enum Kind { Text, TurnedText, Line, Rect, Image } kind;
+    int font = 0;
+    int pen = 0;
+    QPointF a, b; // text: the baseline point (turned: the turning point); line: ends; rect: corners
+    QString text;
+    int image = 0;
+};
+struct RawPage {
+    QSizeF size;
+    std::vector<RawOp> ops;
+};
+struct RawDocument {
+    std::vector<RawPage> pages;
+    QList<QFont> fonts;
+    QList<QPen> pens;
+    QList<QImage> images;
+    int fontOf(const QFont &f)
+    {
+        const int i = int(fonts.indexOf(f));
+        return i >= 0 ? i : (fonts << f, int(fonts.size()) - 1);
+    }
+    int penOf(const QPen &p)
+    {
+        const int i = int(pens.indexOf(p));
+        return i >= 0 ? i : (pens << p, int(pens.size()) - 1);
+    }
+    int imageOf(const QImage &img)
+    {
+        for (int i = 0; i < images.size(); ++i)
+            if (images[i].cacheKey() == img.cacheKey())
+                return i;
+        images << img;
+        return int(images.size()) - 1;
+    }
+};
+
+constexpr double kDpi = 600;
+
+// Records the engine's pages as raw operations (at the PDF's resolution), for the raw run.
+class RawRecorder : public report::PageSink {
+public:
+    explicit RawRecorder(RawDocument &doc) : m_doc(doc) { m_pdf.setResolution(int(kDpi)); }
+    void addPage(report::PreparedPage &&page) override
+    {
+        const double k = kDpi / 25.4;
+        RawPage raw;
+        raw.size = page.size;
+        auto pen = [&](const report::DisplayItem &it) {
+            QPen p(it.penColor.isValid() ? it.penColor : QColor(Qt::black));
+            p.setWidthF(std::max(it.penWidth * k, 0.5));
+            p.setStyle(it.penStyle);
+            p.setCapStyle(Qt::FlatCap);
+            return m_doc.penOf(p);
+        };
+        for (const report::DisplayItem &it : page.items) {
+            const QRectF r(it.rect.x() * k, it.rect.y() * k, it.rect.width() * k, it.rect.height() * k);
+            switch (it.type) {
+            case report::DisplayItem::Text: {
+                const QFontMetricsF fm(it.font, &m_pdf);
+                const int font = m_doc.fontOf(it.font);
+                for (const report::TextLine &l : it.lines) {
+                    const QRectF box(l.box.x() * k, l.box.y() * k, l.box.width() * k, l.box.height() * k);
+                    double x = box.left();
+                    if (it.hAlign != Qt::AlignLeft) {
+                        const double free = box.width() - fm.horizontalAdvance(l.text);
+                        x += it.hAlign == Qt::AlignRight ? free : free / 2;
+                    }
+                    RawOp op{it.rotation ? RawOp::TurnedText : RawOp::Text, font, 0, {}, {}, l.text, 0};
+                    if (it.rotation) {
+                        op.a = r.bottomLeft();
+                        op.b = QPointF(x, box.top() + fm.ascent());
+                    } else {
+                        op.a = QPointF(r.left() + x, r.top() + box.top() + fm.ascent());
+                    }
+                    raw.ops.push_back(op);
+                }
+                if (it.frameSides) {
+                    const int p = pen(it);
+                    if (it.frameSides == 15)
+                        raw.ops.push_back({RawOp::Rect, 0, p, r.topLeft(), r.bottomRight(), {}, 0});
+                    else {
+                        if (it.frameSides & 1) raw.ops.push_back({RawOp::Line, 0, p, r.topLeft(), r.bottomLeft(), {}, 0});
+                        if (it.frameSides & 2) raw.ops.push_back({RawOp::Line, 0, p, r.topRight(), r.bottomRight(), {}, 0});
+                        if (it.frameSides & 4) raw.ops.push_back({RawOp::Line, 0, p, r.topLeft(), r.topRight(), {}, 0});
+                        if (it.frameSides & 8) raw.ops.push_back({RawOp::Line, 0, p, r.bottomLeft(), r.bottomRight(), {}, 0});
+                    }
+                }
+                break;
+            }
+            case report::DisplayItem::Line:
+                raw.ops.push_back({RawOp::Line, 0, pen(it), r.topLeft(), r.bottomRight(), {}, 0});
+                break;
+            case report::DisplayItem::Rect:
+                raw.ops.push_back({RawOp::Rect, 0, pen(it), r.topLeft(), r.bottomRight(), {}, 0});
+                break;
+            case report::DisplayItem::Image:
+                raw.ops.push_back({RawOp::Image, 0, 0, r.topLeft(), r.bottomRight(), {}, m_doc.imageOf(it.image)});
+                break;
+            default: break;
+            }
+        }
+        m_doc.pages.push_back(std::move(raw));
+    }
+
+private:
+    RawDocument &m_doc;
+    QPdfWriter m_pdf{QStringLiteral("/dev/null")}; // measures as the PDF's device does
+};
+
+void drawRaw(const RawDocument &doc, const QString &path)
+{
+    QPdfWriter w(path);
+    w.setResolution(int(kDpi));
+    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    if (!doc.pages.empty())
+        w.setPageSize(QPageSize(doc.pages.front().size, QPageSize::Millimeter));
+    QPainter p(&w);
+    for (size_t i = 0; i < doc.pages.size(); ++i) {
+        if (i)
+            w.newPage();
+        int font = -1, pen = -1;
+        for (const RawOp &op : doc.pages[i].ops) {
+            switch (op.kind) {
+            case RawOp::Text:
+            case RawOp::TurnedText:
+                if (op.font != font)
+                    p.setFont(doc.fonts[font = op.font]);
+                if (pen != -2)
+                    p.setPen(QColor(Qt::black)), pen = -2;
+                if (op.kind == RawOp::Text) {
+                    p.drawText(op.a, op.text);
+                } else {
+                    p.save();
+                    p.translate(op.a);
+                    p.rotate(-90);
+                    p.drawText(op.b, op.text);
+                    p.restore();
+                }
+                break;
+            case RawOp::Line:
+                if (op.pen != pen)
+                    p.setPen(doc.pens[pen = op.pen]);
+                p.drawLine(op.a, op.b);
+                break;
+            case RawOp::Rect:
+                if (op.pen != pen)
+                    p.setPen(doc.pens[pen = op.pen]);
+                p.drawRect(QRectF(op.a, op.b));
+                break;
+            case RawOp::Image:
+                p.drawImage(QRectF(op.a, op.b), doc.images[op.image]);
+                break;
+            }
+        }
+    }
+    p.end();
+}
+
+// ---------------------------------------------------------------- the runs
+
+struct JobTimes {
+    double staging = 0, lines = 0, engine = 0;
+    int pages = 0;
+    qint64 pdfBytes = 0;
+};
+
+// One print job of the whole cohort to a PDF file: staging, lines and binding, the engine.
+JobTimes printJob(printingtest::Pp1Cohort &c, const QList<qint64> &ids, const QString &pdf, report::PageSink *also = nullptr)
+{
+    JobTimes t;
+    QElapsedTimer timer;
+    timer.start();
+    printing::stagePp1(c.db(), c.level, c.year, ids);
+    t.staging = seconds(timer);
+    timer.restart();
+    auto r = transcript(c);
+    t.lines = seconds(timer);
+    timer.restart();
+    report::PdfFile file(pdf);
+    struct Both : report::PageSink {
+        report::PdfFile &file;
+        report::PageSink *also;
+        Both(report::PdfFile &f, report::PageSink *a) : file(f), also(a) {}
+        void addPage(report::PreparedPage &&page) override
+        {
+            file.write(page);
+            if (also)
+                also->addPage(std::move(page));
+        }
+    } sink(file, also);
+    r->prepareTo(sink);
+    file.finish();
+    t.engine = seconds(timer);
+    t.pages = file.pageCount();
+    t.pdfBytes = QFileInfo(pdf).size();
+    return t;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+const shell::Level &levelOf(const QString &letter)
+{
+    for (const shell::Level *l : shell::Level::all())
+        if (l->letter() == letter.toUpper())
+            return *l;
+    return shell::Level::A();
+}
+
+int peakRun(int students, const QString &letter)
+{
+    printingtest::Pp1Cohort c(levelOf(letter));
+    classwin::writeDigitPictures(c.app.APP_PATH);
+    QList<qint64> ids;
+    QElapsedTimer fill;
+    fill.start();
+    fillCohort(c, students, ids);
+    const double filling = seconds(fill);
+    const long before = statusKb("VmRSS:");
+    const JobTimes t = printJob(c, ids, c.app.APP_PATH + QStringLiteral("pp1.pdf"));
+    std::printf("peak %ld kB (resident %ld kB before the print job, cohort made in %.1f s)\n", statusKb("VmHWM:"), before, filling);
+    std::printf("job %.2f s: staging %.2f s, lines and binding %.2f s, engine to PDF %.2f s; %d pages, PDF %.1f MB\n",
+                t.staging + t.lines + t.engine, t.staging, t.lines, t.engine, t.pages, t.pdfBytes / 1e6);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    const int students = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
+    db::keepFreedMemory(); // as the program does at start
+    QStringList args = qapp.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--peak"))
+        return peakRun(args.value(1).toInt(), args.value(2, QStringLiteral("A")));
+    const bool peaks = !args.removeAll(QStringLiteral("--no-peak"));
+    const int students = args.value(0, QStringLiteral("500")).toInt();
+    const QString letter = args.value(1, QStringLiteral("A"));
+    const int rounds = std::max(1, args.value(2, QStringLiteral("3")).toInt());
 
-    const QString levels = argc > 2 ? QString::fromLocal8Bit(argv[2]).toUpper() : QStringLiteral("ABC");
-    for (const shell::Level *level : shell::Level::all()) {
-        if (!levels.contains(level->letter()))
-            continue;
-        printingtest::Pp1Cohort c(*level);
-        classwin::writeDigitPictures(c.app.APP_PATH);
-        QList<qint64> ids;
-        const bool primary = !level->perTerm();
-        {
-            db::Transaction tx(c.db());
-            for (int i = 0; i < students; ++i) {
-                const QString sc = QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0'));
-                const QStringList years = primary ? QStringList{"2562", "2563", "2564", "2565", "2566", "2567"}
-                                                  : QStringList{"2565", "2566", "2567"};
-                ids << c.addStudent(sc, QStringLiteral("นักเรียน%1").arg(i + 1), years, QStringLiteral("%1").arg(10000 + i),
-                                    QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')));
-                for (int n = 1; n <= level->gradeCount(); ++n) {
-                    if (primary)
-                        c.addClass(n, sc);
-                    else
-                        c.addGrade(n, sc);
-                }
-                c.addArea(sc, "61", "ภาษาไทย", 1200, "3.75", 1, 1200, 0);
-                c.addArea(sc, "62", "คณิตศาสตร์", 1200, "3.50", 2, 1200, 0);
-                c.addONet(sc, {55.5, 40, 30, 38.25, 61, 0, 0, 0});
-            }
-            tx.commit();
-        }
-        c.set(level->settingsZone("A"), "TypeColum", primary ? "2" : "1");
-        c.set(level->settingsZone("B"), "DisplayO-NET", "True");
-        c.set(level->settingsZone(QStringLiteral("A") + c.year), "ONET_5_8", "4");
-
-        QElapsedTimer all, t;
-        all.start();
-        t.start();
-        printing::stagePp1(c.db(), c.level, c.year, ids);
-        const qint64 staging = t.restart();
-        auto r = printing::pp1Report(printing::pp1BuiltInTemplate(*level), c.app, c.level, c.year, QStringLiteral("AB"),
-                                     QString::fromLocal8Bit(qgetenv("PP1_COPY").isEmpty() ? "สำเนา" : qgetenv("PP1_COPY")));
-        const qint64 prepare = t.restart();
-        const report::PreparedReport pages = r->prepare();
-        const qint64 layout = t.restart();
-        const QString pdf = c.app.APP_PATH + QStringLiteral("pp1.pdf");
-        report::exportPdf(pages, pdf);
-        const qint64 writing = t.restart();
-        std::printf("level %s: students %d, pages %d, PDF %.1f MB\n", qPrintable(level->letter()), students, int(pages.pages.size()),
-                    QFileInfo(pdf).size() / 1e6);
-        std::printf("  staging %lld ms, lines and binding %lld ms, layout %lld ms, PDF %lld ms, total %lld ms\n", staging, prepare,
-                    layout, writing, all.elapsed());
+    std::FILE *load = std::fopen("/proc/loadavg", "r");
+    char loadText[64] = {};
+    if (load) {
+        if (!std::fgets(loadText, sizeof loadText, load))
+            loadText[0] = 0;
+        std::fclose(load);
     }
+    std::printf("machine load (1, 5, 15 min): %.*s\n", int(qstrlen(loadText)) > 0 ? int(qstrlen(loadText)) - 1 : 0, loadText);
+
+    if (peaks) {
+        for (int n : {500, 5000}) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(qapp.applicationFilePath(), {QStringLiteral("--peak"), QString::number(n), letter});
+            child.waitForFinished(-1);
+            const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+            for (const QByteArray &l : lines)
+                std::printf("%d students: %s\n", n, l.constData());
+        }
+    }
+
+    printingtest::Pp1Cohort c(levelOf(letter));
+    classwin::writeDigitPictures(c.app.APP_PATH);
+    QList<qint64> ids;
+    fillCohort(c, students, ids);
+    const QString enginePdf = c.app.APP_PATH + QStringLiteral("engine.pdf"), rawPdf = c.app.APP_PATH + QStringLiteral("raw.pdf");
+
+    // A first job warms fonts and caches and records the pages for the raw runs.
+    RawDocument raw;
+    RawRecorder recorder(raw);
+    const JobTimes first = printJob(c, ids, enginePdf, &recorder);
+    std::printf("level %s, %d students, %d pages, PDF %.1f MB; staging %.2f s, lines and binding %.2f s\n",
+                qPrintable(letter.toUpper()), students, first.pages, first.pdfBytes / 1e6, first.staging, first.lines);
+    std::vector<double> engine, drawing, layout;
+    for (int i = 0; i < rounds; ++i) {
+        {
+            // The layout alone (pages made and dropped): the engine's part besides drawing.
+            struct Drop : report::PageSink {
+                void addPage(report::PreparedPage &&) override {}
+            } drop;
+            auto r = transcript(c);
+            QElapsedTimer t;
+            t.start();
+            r->prepareTo(drop);
+            layout.push_back(seconds(t));
+        }
+        auto r = transcript(c); // afresh each round; building lines is not the engine's work
+        QElapsedTimer t;
+        t.start();
+        report::PdfFile file(enginePdf);
+        r->prepareTo(file);
+        file.finish();
+        engine.push_back(seconds(t));
+        t.restart();
+        drawRaw(raw, rawPdf);
+        drawing.push_back(seconds(t));
+        std::printf("round %d: engine %.3f s (layout alone %.3f s), raw drawing %.3f s\n", i + 1, engine.back(), layout.back(),
+                    drawing.back());
+    }
+    const double e = median(engine), d = median(drawing);
+    std::printf("engine %.3f s = %.0f pages/s (layout alone %.3f s), raw drawing %.3f s = %.0f pages/s (medians of %d rounds)\n", e,
+                first.pages / e, median(layout), d, first.pages / d, rounds);
+    std::printf("ratio %.2f\n", d / e);
     return 0;
 }

@@ -332,6 +332,20 @@ void Layout::rowChanged(Cursor *c)
 
 PreparedReport Layout::run()
 {
+    if (!start())
+        return std::move(m_out);
+    layRows(0, mainRows(), nullptr);
+    m_totalPages = int(m_out.pages.size());
+    const QString total = QString::number(m_totalPages);
+    for (const auto &ref : m_totalRefs)
+        for (TextLine &l : m_out.pages[ref.first].items[ref.second].lines)
+            l.text.replace(kTotalMark, total);
+    stop();
+    return std::move(m_out);
+}
+
+bool Layout::start()
+{
     // Cursors under every name a template may use: the bound name and, through the report's
     // dataset list, the dataset's other name (component name ↔ user name).
     const auto &bindings = m_report.datasets();
@@ -388,13 +402,23 @@ PreparedReport Layout::run()
         }
         if (!accepted) {
             m_out.cancelled = true;
-            return m_out;
+            return false;
         }
     }
+    return true;
+}
 
+int Layout::mainRows()
+{
     Cursor *main = cursor(m_report.mainDataset());
-    const int runs = main ? main->count() : 1;
-    for (int r = 0; r < runs; ++r) {
+    return main ? main->count() : 1;
+}
+
+void Layout::layRows(int from, int to, PageSink *sink)
+{
+    Object *root = m_report.root();
+    Cursor *main = cursor(m_report.mainDataset());
+    for (int r = from; r < to; ++r) {
         if (main)
             main->m_pos = r;
         if (main && m_report.mainRowHandler())
@@ -404,15 +428,50 @@ PreparedReport Layout::run()
         for (const auto &c : root->children())
             if (c->kind() == Kind::Page && c->visible())
                 runPage(c.get());
+        if (sink)
+            flushTo(*sink);
     }
+}
 
-    m_totalPages = int(m_out.pages.size());
-    const QString total = QString::number(m_totalPages);
-    for (const auto &ref : m_totalRefs)
-        for (TextLine &l : m_out.pages[ref.first].items[ref.second].lines)
-            l.text.replace(kTotalMark, total);
-    call(root->attr(QStringLiteral("OnStopReport")), root);
-    return m_out;
+void Layout::flushTo(PageSink &sink)
+{
+    m_pageBase += int(m_out.pages.size());
+    m_totalRefs.clear();
+    for (PreparedPage &p : m_out.pages)
+        sink.addPage(std::move(p));
+    m_out.pages.clear();
+}
+
+void Layout::restartAt(int firstPage, int totalPages)
+{
+    m_out.pages.clear();
+    m_totalRefs.clear();
+    m_pageBase = firstPage;
+    m_totalPages = totalPages;
+}
+
+QVector<PreparedPage> Layout::takePages()
+{
+    m_pageBase += int(m_out.pages.size());
+    m_totalRefs.clear();
+    return std::exchange(m_out.pages, {});
+}
+
+void Layout::stop()
+{
+    call(m_report.root()->attr(QStringLiteral("OnStopReport")), m_report.root());
+}
+
+bool Layout::printsTotal() const
+{
+    if (m_report.scriptText().contains(QLatin1String("TotalPages"), Qt::CaseInsensitive))
+        return true;
+    bool found = false;
+    m_report.root()->forEach([&found](Object *o) {
+        if (!found && o->isView() && o->text().contains(QLatin1String("TotalPages"), Qt::CaseInsensitive))
+            found = true;
+    });
+    return found;
 }
 
 QList<Object *> Layout::bandsOf(Object *page, BandType type)
@@ -509,7 +568,7 @@ void Layout::runPage(Object *page)
             pageData->m_pos = r;
             rowChanged(pageData);
         }
-        m_pageRunFirst = int(m_out.pages.size());
+        m_pageRunFirst = pagesMade();
         startPage();
         for (Group g : groups)
             printData(g);
@@ -531,7 +590,7 @@ void Layout::startPage()
         // Even pages swap the left and right margins (the back of a printed sheet).
         const double left = m_page->number(QStringLiteral("LeftMargin"), 10) * kUnitsPerMm;
         const double right = m_page->number(QStringLiteral("RightMargin"), 10) * kUnitsPerMm;
-        const bool even = m_out.pages.size() % 2 == 0;
+        const bool even = pagesMade() % 2 == 0;
         m_marginL = even ? right : left;
         m_marginR = even ? left : right;
     }
@@ -539,7 +598,7 @@ void Layout::startPage()
     m_pageOpen = true;
     m_column = 0;
     m_curY = m_marginT;
-    const bool firstOfRun = int(m_out.pages.size()) - 1 == m_pageRunFirst;
+    const bool firstOfRun = pagesMade() - 1 == m_pageRunFirst;
     const bool titleFirst = m_page->flag(QStringLiteral("TitleBeforeHeader"), true);
     m_inPageBands = true;
     auto titles = [&] {
@@ -1122,6 +1181,8 @@ QString Layout::evalExpression(Object *memo, const QString &exprIn, bool *needsT
     if (expr.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0 || expr.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0)
         return QString::number(pageNo());
     if (expr.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0 || expr.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0) {
+        if (m_totalPages > 0)
+            return QString::number(m_totalPages); // known from an earlier pass
         *needsTotal = true;
         return kTotalMark;
     }

@@ -64,7 +64,27 @@ class Layout : public EngineApi, public DialogEvents {
 public:
     Layout(Report &report, DialogRunner *dialogs);
     ~Layout() override;
+    // The whole report in memory: start(), every row, the page totals, stop().
     PreparedReport run();
+
+    // The same in steps, for reports made a few rows at a time. start() binds the cursors,
+    // loads the script, runs the start event and the dialog pages; false when a dialog was
+    // cancelled.
+    bool start();
+    // Rows of the main dataset (1 without one).
+    int mainRows();
+    // Lays out main rows [from, to): their pages are kept (takePages()) or, with a sink, handed
+    // to it as each row is done. Pages are numbered on from the pages made before.
+    void layRows(int from, int to, PageSink *sink);
+    QVector<PreparedPage> takePages();
+    // The next pages are numbered from firstPage (0-based) of a report of totalPages pages
+    // (0 when not known: a page total prints as a mark that run() replaces).
+    void restartAt(int firstPage, int totalPages);
+    int pagesMade() const { return m_pageBase + int(m_out.pages.size()); }
+    // Whether a text or the script uses the page total.
+    bool printsTotal() const;
+    void stop();
+    const PreparedReport &notes() const { return m_out; }
     // How one view looks in the designer: its display items with the view's top left corner at
     // (0, 0), texts unexpanded, hidden views drawn too, no script run.
     QVector<DisplayItem> designItems(Object *view);
@@ -72,7 +92,7 @@ public:
     // EngineApi
     void newColumn() override;
     void newPage() override;
-    int pageNo() const override { return int(m_out.pages.size()); }
+    int pageNo() const override { return pagesMade(); }
     int totalPages() const override { return m_totalPages; }
     double curY() const override { return m_curY; }
     void setCurY(double y) override { m_curY = y; }
@@ -83,6 +103,7 @@ public:
 private:
     struct Group; // a data band with its header, footer, details and groups
     void runPage(Object *page);
+    void flushTo(PageSink &sink);
     void readPageGeometry(Object *page);
     void startPage();
     void endPage();
@@ -144,6 +165,7 @@ private:
     double m_bandH = 0; // height of the band being printed
     bool m_designMode = false;
     int m_pageRunFirst = 0;
+    int m_pageBase = 0; // pages made before those held in m_out
 };
 
 } // namespace report

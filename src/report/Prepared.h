@@ -75,4 +75,36 @@ struct PreparedReport {
     bool cancelled = false;
 };
 
+// Takes pages in order as they are made (a PDF file, a printer), so that a report of thousands
+// of pages never has to be held whole.
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    virtual void addPage(PreparedPage &&page) = 0;
+};
+
+// Pages read by number (the preview, print and the exports). A source may make a page again
+// when it is asked for; the reference holds until the next call.
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    virtual int pageCount() = 0;
+    virtual const PreparedPage &page(int index) = 0;
+    // Notes for the user (for example a skipped script).
+    virtual QStringList messages() const = 0;
+};
+
+// The pages of a report held in memory.
+class HeldPages : public PageSource {
+public:
+    explicit HeldPages(PreparedReport report) : m_report(std::move(report)) {}
+    int pageCount() override { return int(m_report.pages.size()); }
+    const PreparedPage &page(int index) override { return m_report.pages.at(index); }
+    QStringList messages() const override { return m_report.messages; }
+    const PreparedReport &report() const { return m_report; }
+
+private:
+    PreparedReport m_report;
+};
+
 } // namespace report

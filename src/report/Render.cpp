@@ -18,6 +18,8 @@ namespace report {
 
 namespace {
 
+constexpr int kPdfDpi = 600;
+
 QPen makePen(const DisplayItem &it, double k)
 {
     QPen pen(it.penColor.isValid() ? it.penColor : QColor(Qt::black));
@@ -73,6 +75,27 @@ double deviceAdvance(const QFontMetricsF &fm, const QFont &font, const QPaintDev
     return w;
 }
 
+// Metrics of a font on a device of `dpi` dots per inch. Making them afresh costs a font lookup
+// each time; a page draws a few fonts hundreds of times.
+const QFontMetricsF &deviceMetrics(const QFont &font, const QPaintDevice *device)
+{
+    struct Entry {
+        QFont font;
+        int dpi;
+        QFontMetricsF fm;
+    };
+    // Kept to the end of the process: fonts must not be released after the application is gone.
+    thread_local auto &cache = *new std::vector<Entry>;
+    const int dpi = device->logicalDpiY();
+    for (const Entry &e : cache)
+        if (e.dpi == dpi && e.font == font)
+            return e.fm;
+    if (cache.size() >= 64)
+        cache.clear();
+    cache.push_back({font, dpi, QFontMetricsF(font, device)});
+    return cache.back().fm;
+}
+
 QImage &richDevice()
 {
     static QImage img = [] {
@@ -87,7 +110,8 @@ QImage &richDevice()
 // Thai fonts of the TLWG family reach their shifted vowel and tone-mark glyphs through the
 // private-use code points U+F700…U+F71A, and Qt maps those glyphs back to them in the PDF's
 // ToUnicode tables, so copied or searched text lost its marks. The tables are uncompressed and
-// the replacement has the same length, so the file is mended in place.
+// the replacement has the same length, so the file is mended in place, a block at a time (a
+// report of thousands of pages is not read into memory whole).
 void mendThaiToUnicode(const QString &path)
 {
     static const ushort pua[] = {
@@ -95,27 +119,48 @@ void mendThaiToUnicode(const QString &path)
         0x0E48, 0x0E49, 0x0E4A, 0x0E4B, 0x0E4C, 0x0E0D, 0x0E31, 0x0E4D, 0x0E47, 0x0E48, // F70A-F713
         0x0E49, 0x0E4A, 0x0E4B, 0x0E4C, 0x0E38, 0x0E39, 0x0E3A};                      // F714-F71A
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadWrite))
         return;
-    QByteArray pdf = f.readAll();
-    f.close();
-    bool changed = false;
-    for (qsizetype at = pdf.indexOf("begincmap"); at >= 0; at = pdf.indexOf("begincmap", at)) {
-        const qsizetype end = pdf.indexOf("endcmap", at);
-        if (end < 0)
+    constexpr qint64 kBlock = 1 << 20;
+    const QByteArray begin("begincmap"), end("endcmap");
+    qint64 at = 0;
+    while (at < f.size()) {
+        f.seek(at);
+        const QByteArray block = f.read(kBlock + begin.size());
+        const qsizetype found = block.indexOf(begin);
+        if (found < 0) {
+            if (block.size() <= begin.size())
+                break;
+            at += block.size() - begin.size();
+            continue;
+        }
+        // A table: read from its start to its end (tables are small) and mend it.
+        const qint64 start = at + found;
+        f.seek(start);
+        QByteArray table;
+        qsizetype close = -1;
+        while (close < 0 && !f.atEnd()) {
+            table += f.read(kBlock);
+            close = table.indexOf(end);
+        }
+        if (close < 0)
             break;
-        for (qsizetype i = pdf.indexOf("<F7", at); i >= 0 && i + 6 <= end; i = pdf.indexOf("<F7", i + 1)) {
+        table.truncate(close);
+        bool changed = false;
+        for (qsizetype i = table.indexOf("<F7"); i >= 0 && i + 6 <= table.size(); i = table.indexOf("<F7", i + 1)) {
             bool ok = false;
-            const int code = pdf.mid(i + 1, 4).toInt(&ok, 16);
-            if (!ok || pdf[i + 5] != '>' || code < 0xF700 || code > 0xF71A)
+            const int code = table.mid(i + 1, 4).toInt(&ok, 16);
+            if (!ok || table[i + 5] != '>' || code < 0xF700 || code > 0xF71A)
                 continue;
-            pdf.replace(i + 1, 4, QByteArray::number(pua[code - 0xF700], 16).toUpper().rightJustified(4, '0'));
+            table.replace(i + 1, 4, QByteArray::number(pua[code - 0xF700], 16).toUpper().rightJustified(4, '0'));
             changed = true;
         }
-        at = end;
+        if (changed) {
+            f.seek(start);
+            f.write(table);
+        }
+        at = start + close + end.size();
     }
-    if (changed && f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(pdf);
 }
 
 } // namespace
@@ -127,6 +172,10 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi)
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Fonts and text colours are set when they change: setting them costs a font resolution.
+    const QFont *font = nullptr;
+    QColor textColor;
+    bool textPen = false;
     for (const DisplayItem &it : page.items) {
         const QRectF r = scaled(it.rect, k);
         switch (it.type) {
@@ -138,8 +187,16 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi)
                     p.save();
                     p.setClipRect(r);
                 }
-                p.setFont(it.font);
-                p.setPen(it.textColor.isValid() ? it.textColor : QColor(Qt::black));
+                if (!font || !(*font == it.font)) {
+                    p.setFont(it.font);
+                    font = &it.font;
+                }
+                const QColor color = it.textColor.isValid() ? it.textColor : QColor(Qt::black);
+                if (!textPen || color != textColor) {
+                    p.setPen(color);
+                    textColor = color;
+                    textPen = true;
+                }
                 if (it.rotation) {
                     p.save();
                     p.translate(r.left(), r.bottom());
@@ -148,7 +205,7 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi)
                 const QPointF origin = it.rotation ? QPointF(0, 0) : r.topLeft();
                 // Lines are laid out already: each is drawn at its baseline (the formatting
                 // path of drawText(QRectF, flags) costs a text layout per call).
-                const QFontMetricsF fm(it.font, p.device());
+                const QFontMetricsF &fm = deviceMetrics(it.font, p.device());
                 for (const TextLine &l : it.lines) {
                     const QRectF box = scaled(l.box, k).translated(origin);
                     double x = box.left();
@@ -160,10 +217,16 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi)
                 }
                 if (it.rotation)
                     p.restore();
-                if (it.clip)
-                    p.restore();
+                if (it.clip) {
+                    p.restore(); // back to the font and pen before the clip
+                    font = nullptr;
+                    textPen = false;
+                }
             }
-            drawFrame(p, it, r, k);
+            if (it.frameSides) {
+                drawFrame(p, it, r, k);
+                textPen = false;
+            }
             break;
         }
         case DisplayItem::Line:
@@ -223,6 +286,11 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi)
             }
             break;
         }
+        // Other items set pens (and a barcode its font) of their own.
+        if (it.type != DisplayItem::Text)
+            textPen = false;
+        if (it.type == DisplayItem::Bars)
+            font = nullptr;
     }
     p.restore();
 }
@@ -240,50 +308,100 @@ QImage renderPage(const PreparedPage &page, double dpi)
     return img;
 }
 
-void exportPdf(const PreparedReport &report, const QString &path, const QString &title)
+struct PdfFile::Impl {
+    explicit Impl(const QString &path) : writer(path) {}
+    QPdfWriter writer;
+    QPainter painter;
+};
+
+PdfFile::PdfFile(const QString &path, const QString &title) : d(std::make_unique<Impl>(path)), m_path(path)
 {
-    constexpr int kDpi = 600;
-    QPdfWriter writer(path);
-    writer.setResolution(kDpi);
-    writer.setCreator(QStringLiteral("Zorv"));
+    d->writer.setResolution(kPdfDpi);
+    d->writer.setCreator(QStringLiteral("Zorv"));
     if (!title.isEmpty())
-        writer.setTitle(title);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    if (!report.pages.isEmpty())
-        writer.setPageSize(QPageSize(report.pages.first().size, QPageSize::Millimeter));
-    QPainter p;
-    if (!p.begin(&writer))
-        throw Error(QStringLiteral("สร้างไฟล์ PDF ไม่ได้: %1").arg(path));
-    for (int i = 0; i < report.pages.size(); ++i) {
-        if (i > 0) {
-            writer.setPageSize(QPageSize(report.pages[i].size, QPageSize::Millimeter));
-            writer.newPage();
-        }
-        paintPage(p, report.pages[i], kDpi);
-    }
-    if (!p.end())
-        throw Error(QStringLiteral("เขียนไฟล์ PDF ไม่สำเร็จ: %1").arg(path));
-    mendThaiToUnicode(path);
+        d->writer.setTitle(title);
+    d->writer.setPageMargins(QMarginsF(0, 0, 0, 0));
 }
 
-QStringList exportJpeg(const PreparedReport &report, const QString &pathPattern, double dpi, int quality)
+PdfFile::~PdfFile()
+{
+    if (d->painter.isActive())
+        d->painter.end();
+}
+
+void PdfFile::begin(const QSizeF &pageSize)
+{
+    if (pageSize.isValid())
+        d->writer.setPageSize(QPageSize(pageSize, QPageSize::Millimeter));
+    if (!d->painter.begin(&d->writer))
+        throw Error(QStringLiteral("สร้างไฟล์ PDF ไม่ได้: %1").arg(m_path));
+}
+
+void PdfFile::write(const PreparedPage &page)
+{
+    if (!d->painter.isActive()) {
+        begin(page.size);
+    } else {
+        d->writer.setPageSize(QPageSize(page.size, QPageSize::Millimeter));
+        d->writer.newPage();
+    }
+    paintPage(d->painter, page, kPdfDpi);
+    ++m_pages;
+}
+
+void PdfFile::finish()
+{
+    if (!d->painter.isActive() && m_pages == 0)
+        begin({});
+    if (!d->painter.end())
+        throw Error(QStringLiteral("เขียนไฟล์ PDF ไม่สำเร็จ: %1").arg(m_path));
+    mendThaiToUnicode(m_path);
+}
+
+void exportPdf(const PreparedReport &report, const QString &path, const QString &title)
+{
+    PdfFile pdf(path, title);
+    for (const PreparedPage &page : report.pages)
+        pdf.write(page);
+    pdf.finish();
+}
+
+void exportPdf(PageSource &pages, const QString &path, const QString &title)
+{
+    PdfFile pdf(path, title);
+    for (int i = 0; i < pages.pageCount(); ++i)
+        pdf.write(pages.page(i));
+    pdf.finish();
+}
+
+namespace {
+QString jpegPath(const QString &pathPattern, int i)
+{
+    if (pathPattern.contains(QLatin1String("%1")))
+        return pathPattern.arg(i + 1);
+    if (i == 0)
+        return pathPattern;
+    const QFileInfo fi(pathPattern);
+    return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QString::number(i + 1) + QLatin1Char('.') + fi.suffix();
+}
+} // namespace
+
+QStringList exportJpeg(PageSource &pages, const QString &pathPattern, double dpi, int quality)
 {
     QStringList files;
-    for (int i = 0; i < report.pages.size(); ++i) {
-        QString path;
-        if (pathPattern.contains(QLatin1String("%1"))) {
-            path = pathPattern.arg(i + 1);
-        } else if (i == 0) {
-            path = pathPattern;
-        } else {
-            const QFileInfo fi(pathPattern);
-            path = fi.path() + QLatin1Char('/') + fi.completeBaseName() + QString::number(i + 1) + QLatin1Char('.') + fi.suffix();
-        }
-        if (!renderPage(report.pages[i], dpi).save(path, "JPEG", quality))
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        const QString path = jpegPath(pathPattern, i);
+        if (!renderPage(pages.page(i), dpi).save(path, "JPEG", quality))
             throw Error(QStringLiteral("บันทึกภาพหน้ารายงานไม่ได้: %1").arg(path));
         files << path;
     }
     return files;
+}
+
+QStringList exportJpeg(const PreparedReport &report, const QString &pathPattern, double dpi, int quality)
+{
+    HeldPages pages(report);
+    return exportJpeg(pages, pathPattern, dpi, quality);
 }
 
 } // namespace report

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <memory>
 
 class QPainter;
 
@@ -17,8 +18,36 @@ void paintPage(QPainter &painter, const PreparedPage &page, double dpi);
 QImage renderPage(const PreparedPage &page, double dpi);
 // Writes all pages to a PDF file with the fonts embedded; throws report::Error on failure.
 void exportPdf(const PreparedReport &report, const QString &path, const QString &title = {});
+void exportPdf(PageSource &pages, const QString &path, const QString &title = {});
+
+// A PDF file written a page at a time as pages come; only the file's own tables (fonts used,
+// page offsets) stay in memory:
+//
+//   report::PdfFile pdf(path);
+//   report.prepareTo(pdf);
+//   pdf.finish();                 // throws report::Error when the file cannot be written
+class PdfFile : public PageSink {
+public:
+    explicit PdfFile(const QString &path, const QString &title = {});
+    ~PdfFile() override;
+    PdfFile(const PdfFile &) = delete;
+    PdfFile &operator=(const PdfFile &) = delete;
+    void addPage(PreparedPage &&page) override { write(page); }
+    void write(const PreparedPage &page);
+    // Closes the file (an empty report gives one blank page).
+    void finish();
+    int pageCount() const { return m_pages; }
+
+private:
+    void begin(const QSizeF &pageSize);
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    QString m_path;
+    int m_pages = 0;
+};
 // Writes each page as a JPEG: `pathPattern` holds "%1" for the page number (1, 2, ...);
 // without it the number is put before the extension from the second page on. Returns the files.
 QStringList exportJpeg(const PreparedReport &report, const QString &pathPattern, double dpi = 150, int quality = 90);
+QStringList exportJpeg(PageSource &pages, const QString &pathPattern, double dpi = 150, int quality = 90);
 
 } // namespace report

@@ -165,4 +165,28 @@ PreparedReport Report::prepare(DialogRunner *dialogs)
     return layout.run();
 }
 
+StreamedReport Report::prepareTo(PageSink &sink, DialogRunner *dialogs)
+{
+    Layout layout(*this, dialogs);
+    StreamedReport out;
+    const bool started = layout.start();
+    out.messages = layout.notes().messages;
+    if (!started) {
+        out.cancelled = true;
+        return out;
+    }
+    const int rows = layout.mainRows();
+    if (layout.printsTotal()) {
+        struct Counter : PageSink {
+            void addPage(PreparedPage &&) override {}
+        } counter;
+        layout.layRows(0, rows, &counter);
+        layout.restartAt(0, layout.pagesMade());
+    }
+    layout.layRows(0, rows, &sink);
+    out.pageCount = layout.pagesMade();
+    layout.stop();
+    return out;
+}
+
 } // namespace report

@@ -15,6 +15,10 @@
 //   report::PreparedReport pages = r.prepare(&dialogs);  // runs the script and the dialog pages
 //   report::exportPdf(pages, "out.pdf");            // Render.h; preview: report::ui::PreviewWindow
 //
+// Reports of many students are not held whole: r.prepareTo(sink) hands pages over as they are
+// made (report::PdfFile writes them to a file), and report::ReportPages makes them a few rows at
+// a time for the preview.
+//
 // Templates keep their attributes verbatim: toXml() of an unchanged template gives the text
 // that was loaded (in the engine's own spacing).
 
@@ -38,6 +42,13 @@ private:
 };
 
 class DialogRunner;
+
+// What a streamed run leaves besides its pages.
+struct StreamedReport {
+    int pageCount = 0;
+    QStringList messages; // as PreparedReport::messages
+    bool cancelled = false;
+};
 
 struct ViewInfo {
     QString name;
@@ -114,6 +125,10 @@ public:
     // `dialogs`; without one they are passed as if accepted), then every visible page once per
     // row of the main dataset. Throws Error for a script that fails or runs too long.
     PreparedReport prepare(DialogRunner *dialogs = nullptr);
+    // The same pages handed to `sink` as each row of the main dataset is done, so that memory
+    // holds one row's pages, not the whole report's (report::PdfFile writes them as they come).
+    // A template that prints the page total is laid out twice, the first time only to count.
+    StreamedReport prepareTo(PageSink &sink, DialogRunner *dialogs = nullptr);
 
 private:
     void rebuildIndex();

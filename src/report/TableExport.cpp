@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <xlsxwriter.h>
 
 namespace report {
@@ -64,12 +65,10 @@ double heightPoints(double mm)
 // rather than cut.
 constexpr int MaxCellText = 32767;
 
-void checkCellTexts(const TableGrid &g, const QString &path)
+Error cellTooLong(const QString &path, const TableCell &c)
 {
-    for (const TableCell &c : g.cells)
-        if (c.text.size() > MaxCellText)
-            throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: ข้อความในแถว %2 คอลัมน์ %3 ยาวเกิน %4 ตัวอักษร")
-                            .arg(path).arg(c.row + 1).arg(c.col + 1).arg(MaxCellText));
+    return Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: ข้อความในแถว %2 คอลัมน์ %3 ยาวเกิน %4 ตัวอักษร")
+                     .arg(path).arg(c.row + 1).arg(c.col + 1).arg(MaxCellText));
 }
 
 // A text that is written exactly as the number it stands for: an optional minus, digits without
@@ -101,95 +100,129 @@ QString TableGrid::text(int row, int col) const
     return {};
 }
 
-TableGrid tableGrid(const PreparedReport &report)
-{
-    TableGrid g;
-    struct Placed {
-        int page;
-        const DisplayItem *item;
-        QString text;
-    };
-    QVector<Placed> placed;
-    QVector<double> lefts;
-    double rightmost = 0;
-    for (int p = 0; p < report.pages.size(); ++p) {
-        for (const DisplayItem &item : report.pages[p].items) {
-            // Pictures that stand for a text (digit pictures of a document number) export it.
-            const bool textPicture = item.type == DisplayItem::Image && !item.lines.isEmpty();
-            if (item.type != DisplayItem::Text && item.type != DisplayItem::Rich && !textPicture)
-                continue;
-            const QString text = itemText(item);
-            if (text.trimmed().isEmpty())
-                continue;
-            const QRectF r = item.rect.normalized();
-            placed.append({p, &item, text});
-            lefts << r.left();
-            rightmost = std::max(rightmost, r.right());
-        }
-    }
-    const QVector<double> colStarts = clusterStarts(lefts);
-    g.cols = int(colStarts.size());
-    for (int i = 0; i < g.cols; ++i)
-        g.colWidths << (i + 1 < g.cols ? colStarts[i + 1] - colStarts[i] : std::max(5.0, rightmost - colStarts[i]));
+namespace {
 
-    // Rows page by page.
-    QVector<QVector<double>> tops(report.pages.size());
-    QVector<double> bottoms(report.pages.size(), 0.0);
-    for (const Placed &pl : placed) {
-        tops[pl.page] << pl.item->rect.normalized().top();
-        bottoms[pl.page] = std::max(bottoms[pl.page], pl.item->rect.normalized().bottom());
+struct Placed {
+    const DisplayItem *item;
+    QString text;
+    QRectF rect; // normalized
+};
+
+// The page's views that export a text.
+QVector<Placed> placedItems(const PreparedPage &page)
+{
+    QVector<Placed> placed;
+    for (const DisplayItem &item : page.items) {
+        // Pictures that stand for a text (digit pictures of a document number) export it.
+        const bool textPicture = item.type == DisplayItem::Image && !item.lines.isEmpty();
+        if (item.type != DisplayItem::Text && item.type != DisplayItem::Rich && !textPicture)
+            continue;
+        QString text = itemText(item);
+        if (text.trimmed().isEmpty())
+            continue;
+        placed.append({&item, std::move(text), item.rect.normalized()});
     }
-    QVector<QVector<double>> rowStarts(report.pages.size());
-    for (int p = 0; p < report.pages.size(); ++p) {
-        rowStarts[p] = clusterStarts(tops[p]);
-        g.pageFirstRow << g.rows;
-        const double bottom = bottoms[p];
-        const QVector<double> &starts = rowStarts[p];
-        for (int i = 0; i < starts.size(); ++i)
-            g.rowHeights << (i + 1 < starts.size() ? starts[i + 1] - starts[i] : std::max(4.0, bottom - starts[i]));
-        g.rows += int(starts.size());
+    return placed;
+}
+
+QVector<double> rowStartsOf(const QVector<Placed> &placed)
+{
+    QVector<double> tops;
+    tops.reserve(placed.size());
+    for (const Placed &pl : placed)
+        tops << pl.rect.top();
+    return clusterStarts(tops);
+}
+
+// What the first reading of the pages gives: the columns (shared by all pages) and the rows.
+struct TableShape {
+    QVector<double> colStarts;
+    QVector<double> colWidths;
+    QVector<int> pageFirstRow;
+    int rows = 0;
+    int pages = 0;
+};
+
+TableShape tableShape(PageSource &pages)
+{
+    TableShape shape;
+    // Forms put their views at the same few places on every page: the distinct edges are few.
+    std::set<double> lefts;
+    double rightmost = 0;
+    shape.pages = pages.pageCount();
+    for (int p = 0; p < shape.pages; ++p) {
+        const QVector<Placed> placed = placedItems(pages.page(p));
+        for (const Placed &pl : placed) {
+            lefts.insert(pl.rect.left());
+            rightmost = std::max(rightmost, pl.rect.right());
+        }
+        shape.pageFirstRow << shape.rows;
+        shape.rows += int(rowStartsOf(placed).size());
     }
+    shape.colStarts = clusterStarts(QVector<double>(lefts.begin(), lefts.end()));
+    const int cols = int(shape.colStarts.size());
+    for (int i = 0; i < cols; ++i)
+        shape.colWidths << (i + 1 < cols ? shape.colStarts[i + 1] - shape.colStarts[i] : std::max(5.0, rightmost - shape.colStarts[i]));
+    return shape;
+}
+
+// The cells of one page, its rows numbered from `firstRow`; they point into `page`.
+struct PageTable {
+    QVector<double> rowHeights;
+    QVector<TableCell> cells; // in row, then column order
+};
+
+PageTable pageTable(const PreparedPage &page, const QVector<double> &colStarts, int firstRow)
+{
+    PageTable t;
+    const QVector<Placed> placed = placedItems(page);
+    const QVector<double> starts = rowStartsOf(placed);
+    double bottom = 0;
+    for (const Placed &pl : placed)
+        bottom = std::max(bottom, pl.rect.bottom());
+    for (int i = 0; i < starts.size(); ++i)
+        t.rowHeights << (i + 1 < starts.size() ? starts[i + 1] - starts[i] : std::max(4.0, bottom - starts[i]));
 
     // Each view in the cell where it starts; two views starting in one cell share it.
-    QHash<qint64, int> startAt; // row * cols + col → index in g.cells
-    auto key = [&g](int row, int col) { return qint64(row) * std::max(1, g.cols) + col; };
+    const int cols = std::max<int>(1, int(colStarts.size()));
+    QHash<qint64, int> startAt; // row * cols + col → index in t.cells
+    auto key = [cols](int row, int col) { return qint64(row) * cols + col; };
     for (const Placed &pl : placed) {
-        const QRectF r = pl.item->rect.normalized();
-        const QVector<double> &starts = rowStarts[pl.page];
+        const QRectF &r = pl.rect;
         TableCell c;
         c.item = pl.item;
         c.text = pl.text;
         const int pageRow = indexOf(starts, r.top());
-        c.row = g.pageFirstRow[pl.page] + pageRow;
+        c.row = firstRow + pageRow;
         c.col = indexOf(colStarts, r.left());
         c.colSpan = std::max(1, indexOf(colStarts, r.right() - 2 * Tolerance) - c.col + 1);
         c.rowSpan = std::max(1, indexOf(starts, r.bottom() - 2 * Tolerance) - pageRow + 1);
         const qint64 k = key(c.row, c.col);
-        if (startAt.contains(k)) {
-            g.cells[startAt.value(k)].text += QLatin1Char(' ') + c.text;
+        if (const auto at = startAt.constFind(k); at != startAt.cend()) {
+            t.cells[*at].text += QLatin1Char(' ') + c.text;
             continue;
         }
-        startAt.insert(k, int(g.cells.size()));
-        g.cells << c;
+        startAt.insert(k, int(t.cells.size()));
+        t.cells << c;
     }
-    std::sort(g.cells.begin(), g.cells.end(),
+    std::sort(t.cells.begin(), t.cells.end(),
               [](const TableCell &a, const TableCell &b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
-    QSet<qint64> starts;
-    for (const TableCell &c : g.cells)
-        starts.insert(key(c.row, c.col));
+    QSet<qint64> cellStarts;
+    for (const TableCell &c : t.cells)
+        cellStarts.insert(key(c.row, c.col));
 
     // Spans never cover another view's cell nor an earlier span.
     QSet<qint64> covered;
-    auto fits = [&](const TableCell &c, int rows, int cols) {
+    auto fits = [&](const TableCell &c, int rows, int spanCols) {
         for (int r = c.row; r < c.row + rows; ++r)
-            for (int col = c.col; col < c.col + cols; ++col) {
+            for (int col = c.col; col < c.col + spanCols; ++col) {
                 const qint64 k = key(r, col);
-                if (covered.contains(k) || ((r != c.row || col != c.col) && starts.contains(k)))
+                if (covered.contains(k) || ((r != c.row || col != c.col) && cellStarts.contains(k)))
                     return false;
             }
         return true;
     };
-    for (TableCell &c : g.cells) {
+    for (TableCell &c : t.cells) {
         if (!fits(c, c.rowSpan, c.colSpan)) {
             if (fits(c, 1, c.colSpan))
                 c.rowSpan = 1;
@@ -202,13 +235,82 @@ TableGrid tableGrid(const PreparedReport &report)
             for (int col = c.col; col < c.col + c.colSpan; ++col)
                 covered.insert(key(r, col));
     }
+    return t;
+}
+
+// The second reading: each page's table in turn, rows numbered on down the sheet.
+template <class Write>
+void forEachPageTable(PageSource &pages, const TableShape &shape, Write write)
+{
+    int row = 0;
+    for (int p = 0; p < shape.pages; ++p) {
+        const PageTable t = pageTable(pages.page(p), shape.colStarts, row);
+        write(p, row, t);
+        row += int(t.rowHeights.size());
+    }
+}
+
+// The sheets of an XLS export from the first row of each page.
+std::vector<XlsSheetRange> sheetRanges(const QVector<int> &pageFirstRow, int rows, int cols)
+{
+    if (cols > xls::MaxColumns)
+        throw Error(QStringLiteral("รายงานนี้กว้างเกินกว่าที่แฟ้ม XLS รับได้ (%1 คอลัมน์) กรุณาส่งออกเป็น XLSX").arg(xls::MaxColumns));
+    std::vector<XlsSheetRange> sheets;
+    const int pages = int(pageFirstRow.size());
+    for (int p = 0; p < pages; ++p) {
+        const int first = pageFirstRow[p];
+        const int end = p + 1 < pages ? pageFirstRow[p + 1] : rows;
+        if (end - first > xls::MaxRows)
+            throw Error(QStringLiteral("หน้าที่ %1 ของรายงานยาวเกินกว่าที่แฟ้ม XLS รับได้ (%2 แถว) กรุณาส่งออกเป็น XLSX")
+                            .arg(p + 1)
+                            .arg(xls::MaxRows));
+        if (sheets.empty() || end - sheets.back().firstRow > xls::MaxRows)
+            sheets.push_back({first, end});
+        else
+            sheets.back().endRow = end;
+    }
+    if (sheets.empty())
+        sheets.push_back({0, rows});
+    return sheets;
+}
+
+} // namespace
+
+TableGrid tableGrid(const PreparedReport &report)
+{
+    HeldPages pages(report);
+    const TableShape shape = tableShape(pages);
+    TableGrid g;
+    g.cols = int(shape.colStarts.size());
+    g.colWidths = shape.colWidths;
+    for (int p = 0; p < report.pages.size(); ++p) {
+        // The cells point into `report` itself, not into the copy read above.
+        PageTable t = pageTable(report.pages[p], shape.colStarts, g.rows);
+        g.pageFirstRow << g.rows;
+        g.rows += int(t.rowHeights.size());
+        g.rowHeights += t.rowHeights;
+        g.cells += t.cells;
+    }
     return g;
 }
 
-void exportXlsx(const PreparedReport &report, const QString &path, const QString &title)
+std::vector<XlsSheetRange> xlsSheetRanges(const TableGrid &g)
 {
-    const TableGrid g = tableGrid(report);
-    checkCellTexts(g, path);
+    return sheetRanges(g.pageFirstRow, g.rows, g.cols);
+}
+
+namespace {
+
+QString fontKey(const DisplayItem &item)
+{
+    return QStringLiteral("%1|%2|%3|%4").arg(item.font.family()).arg(item.font.pointSizeF()).arg(item.font.bold()).arg(item.font.italic());
+}
+
+} // namespace
+
+void exportXlsx(PageSource &pages, const QString &path, const QString &title)
+{
+    const TableShape shape = tableShape(pages);
     lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
     if (!book)
         throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
@@ -222,13 +324,7 @@ void exportXlsx(const PreparedReport &report, const QString &path, const QString
     QHash<QString, lxw_format *> formats;
     auto formatOf = [&](const DisplayItem &item) {
         const int h = item.hAlign & Qt::AlignHorizontal_Mask;
-        const QString k = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                              .arg(item.font.family())
-                              .arg(item.font.pointSizeF())
-                              .arg(item.font.bold())
-                              .arg(item.font.italic())
-                              .arg(h)
-                              .arg(item.frameSides);
+        const QString k = QStringLiteral("%1|%2|%3").arg(fontKey(item)).arg(h).arg(item.frameSides);
         if (lxw_format *f = formats.value(k))
             return f;
         lxw_format *f = workbook_add_format(book);
@@ -252,145 +348,154 @@ void exportXlsx(const PreparedReport &report, const QString &path, const QString
         return f;
     };
 
-    for (int c = 0; c < g.cols; ++c)
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widthChars(g.colWidths[c]), nullptr);
-    for (int r = 0; r < g.rows; ++r)
-        worksheet_set_row(sheet, lxw_row_t(r), heightPoints(g.rowHeights[r]), nullptr);
-    for (const TableCell &c : g.cells) {
-        lxw_format *f = formatOf(*c.item);
-        const QByteArray text = c.text.toUtf8();
-        if (c.rowSpan > 1 || c.colSpan > 1)
-            worksheet_merge_range(sheet, lxw_row_t(c.row), lxw_col_t(c.col), lxw_row_t(c.row + c.rowSpan - 1),
-                                  lxw_col_t(c.col + c.colSpan - 1), text.constData(), f);
-        // A number is a number cell; a text that only looks like one (leading zeros of a
-        // document number) stays text.
-        if (const std::optional<double> n = plainNumber(c.text))
-            worksheet_write_number(sheet, lxw_row_t(c.row), lxw_col_t(c.col), *n, f);
-        else if (c.rowSpan == 1 && c.colSpan == 1)
-            worksheet_write_string(sheet, lxw_row_t(c.row), lxw_col_t(c.col), text.constData(), f);
+    for (int c = 0; c < shape.colWidths.size(); ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widthChars(shape.colWidths[c]), nullptr);
+    std::optional<Error> failed;
+    forEachPageTable(pages, shape, [&](int, int firstRow, const PageTable &t) {
+        for (int r = 0; r < t.rowHeights.size(); ++r)
+            worksheet_set_row(sheet, lxw_row_t(firstRow + r), heightPoints(t.rowHeights[r]), nullptr);
+        for (const TableCell &c : t.cells) {
+            if (c.text.size() > MaxCellText) {
+                if (!failed)
+                    failed = cellTooLong(path, c);
+                return;
+            }
+            lxw_format *f = formatOf(*c.item);
+            const QByteArray text = c.text.toUtf8();
+            if (c.rowSpan > 1 || c.colSpan > 1)
+                worksheet_merge_range(sheet, lxw_row_t(c.row), lxw_col_t(c.col), lxw_row_t(c.row + c.rowSpan - 1),
+                                      lxw_col_t(c.col + c.colSpan - 1), text.constData(), f);
+            // A number is a number cell; a text that only looks like one (leading zeros of a
+            // document number) stays text.
+            if (const std::optional<double> n = plainNumber(c.text))
+                worksheet_write_number(sheet, lxw_row_t(c.row), lxw_col_t(c.col), *n, f);
+            else if (c.rowSpan == 1 && c.colSpan == 1)
+                worksheet_write_string(sheet, lxw_row_t(c.row), lxw_col_t(c.col), text.constData(), f);
+        }
+    });
+    if (failed) {
+        lxw_workbook_free(book); // nothing is written
+        throw *failed;
     }
     const lxw_error err = workbook_close(book);
     if (err != LXW_NO_ERROR)
         throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: %2").arg(path, QString::fromUtf8(lxw_strerror(err))));
 }
 
-std::vector<XlsSheetRange> xlsSheetRanges(const TableGrid &g)
+void exportXls(PageSource &pages, const QString &path, const QString &title)
 {
-    if (g.cols > xls::MaxColumns)
-        throw Error(QStringLiteral("รายงานนี้กว้างเกินกว่าที่แฟ้ม XLS รับได้ (%1 คอลัมน์) กรุณาส่งออกเป็น XLSX").arg(xls::MaxColumns));
-    std::vector<XlsSheetRange> sheets;
-    const int pages = int(g.pageFirstRow.size());
-    for (int p = 0; p < pages; ++p) {
-        const int first = g.pageFirstRow[p];
-        const int end = p + 1 < pages ? g.pageFirstRow[p + 1] : g.rows;
-        if (end - first > xls::MaxRows)
-            throw Error(QStringLiteral("หน้าที่ %1 ของรายงานยาวเกินกว่าที่แฟ้ม XLS รับได้ (%2 แถว) กรุณาส่งออกเป็น XLSX")
-                            .arg(p + 1)
-                            .arg(xls::MaxRows));
-        if (sheets.empty() || end - sheets.back().firstRow > xls::MaxRows)
-            sheets.push_back({first, end});
-        else
-            sheets.back().endRow = end;
-    }
-    if (sheets.empty())
-        sheets.push_back({0, g.rows});
-    return sheets;
-}
-
-void exportXls(const PreparedReport &report, const QString &path, const QString &title)
-{
-    const TableGrid g = tableGrid(report);
-    checkCellTexts(g, path);
+    const TableShape shape = tableShape(pages);
     // Whole pages go on one sheet as long as it holds them; the next page starts the next sheet.
-    const std::vector<XlsSheetRange> ranges = xlsSheetRanges(g);
+    const std::vector<XlsSheetRange> ranges = sheetRanges(shape.pageFirstRow, shape.rows, int(shape.colStarts.size()));
     xls::Workbook book;
     QHash<QString, int> fonts, formats;
-    auto cell = g.cells.cbegin();
-    for (size_t si = 0; si < ranges.size(); ++si) {
-        const XlsSheetRange &range = ranges[si];
-        const QString name = si == 0 ? sheetTitle(title) : sheetTitle(title).left(24) + QStringLiteral(" (%1)").arg(si + 1);
-        xls::Sheet &sheet = book.addSheet(name);
-        for (int c = 0; c < g.cols; ++c)
-            sheet.setColumnWidth(c, widthChars(g.colWidths[c]));
-        for (int r = range.firstRow; r < range.endRow; ++r)
-            sheet.setRowHeight(r - range.firstRow, heightPoints(g.rowHeights[r]));
-        for (; cell != g.cells.cend() && cell->row < range.endRow; ++cell) {
-            const TableCell &c = *cell;
+    size_t sheetIndex = 0;
+    xls::Sheet *sheet = nullptr;
+    auto startSheet = [&] {
+        const QString name = sheetIndex == 0 ? sheetTitle(title) : sheetTitle(title).left(24) + QStringLiteral(" (%1)").arg(sheetIndex + 1);
+        sheet = &book.addSheet(name);
+        for (int c = 0; c < shape.colWidths.size(); ++c)
+            sheet->setColumnWidth(c, widthChars(shape.colWidths[c]));
+    };
+    startSheet();
+    forEachPageTable(pages, shape, [&](int, int firstRow, const PageTable &t) {
+        while (firstRow >= ranges[sheetIndex].endRow && sheetIndex + 1 < ranges.size()) {
+            ++sheetIndex;
+            startSheet();
+        }
+        const int top = ranges[sheetIndex].firstRow;
+        for (int r = 0; r < t.rowHeights.size(); ++r)
+            sheet->setRowHeight(firstRow - top + r, heightPoints(t.rowHeights[r]));
+        for (const TableCell &c : t.cells) {
+            if (c.text.size() > MaxCellText)
+                throw cellTooLong(path, c);
             const DisplayItem &item = *c.item;
-            const QString fontKey = QStringLiteral("%1|%2|%3|%4").arg(item.font.family()).arg(item.font.pointSizeF())
-                                        .arg(item.font.bold()).arg(item.font.italic());
-            if (!fonts.contains(fontKey))
-                fonts.insert(fontKey, book.addFont({item.font.family(), item.font.pointSizeF() > 0 ? item.font.pointSizeF() : 10,
-                                                    item.font.bold(), item.font.italic()}));
+            const QString fk = fontKey(item);
+            if (!fonts.contains(fk))
+                fonts.insert(fk, book.addFont({item.font.family(), item.font.pointSizeF() > 0 ? item.font.pointSizeF() : 10,
+                                               item.font.bold(), item.font.italic()}));
             const int h = item.hAlign & Qt::AlignHorizontal_Mask;
             xls::Format f;
-            f.font = fonts.value(fontKey);
+            f.font = fonts.value(fk);
             f.hAlign = h == Qt::AlignRight ? xls::Format::Right
                        : h == Qt::AlignHCenter || h == Qt::AlignCenter ? xls::Format::Center
                                                                        : xls::Format::Left;
             f.vAlign = xls::Format::Top;
             f.wrap = true;
             f.borders = item.frameSides;
-            const QString formatKey = QStringLiteral("%1|%2|%3").arg(fontKey).arg(int(f.hAlign)).arg(f.borders);
+            const QString formatKey = QStringLiteral("%1|%2|%3").arg(fk).arg(int(f.hAlign)).arg(f.borders);
             if (!formats.contains(formatKey))
                 formats.insert(formatKey, book.addFormat(f));
-            const int row = c.row - range.firstRow;
-            sheet.setText(row, c.col, c.text, formats.value(formatKey));
+            const int row = c.row - top;
+            sheet->setText(row, c.col, c.text, formats.value(formatKey));
             if (c.rowSpan > 1 || c.colSpan > 1)
-                sheet.merge(row, row + c.rowSpan - 1, c.col, c.col + c.colSpan - 1);
+                sheet->merge(row, row + c.rowSpan - 1, c.col, c.col + c.colSpan - 1);
         }
-    }
+    });
     book.save(path);
 }
 
-void exportCsv(const PreparedReport &report, const QString &path)
+void exportCsv(PageSource &pages, const QString &path)
 {
-    const TableGrid g = tableGrid(report);
-    QVector<QStringList> lines(g.rows, QStringList(QList<QString>(g.cols)));
-    for (const TableCell &c : g.cells)
-        lines[c.row][c.col] = exchange::EscapeString(c.text);
-    QByteArray out("\xEF\xBB\xBF");
-    for (const QStringList &line : lines)
-        out += line.join(QLatin1Char(',')).toUtf8() + "\r\n";
-    // The file appears whole or not at all.
+    const TableShape shape = tableShape(pages);
+    // The file appears whole or not at all: a failed write leaves an existing file as it was.
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
+    bool ok = f.write("\xEF\xBB\xBF") == 3;
+    const int cols = int(shape.colStarts.size());
+    forEachPageTable(pages, shape, [&](int, int firstRow, const PageTable &t) {
+        QVector<QStringList> lines(t.rowHeights.size(), QStringList(QList<QString>(cols)));
+        for (const TableCell &c : t.cells)
+            lines[c.row - firstRow][c.col] = exchange::EscapeString(c.text);
+        QByteArray out;
+        for (const QStringList &line : lines)
+            out += line.join(QLatin1Char(',')).toUtf8() + "\r\n";
+        ok = ok && f.write(out) == out.size();
+    });
+    if (!ok || !f.commit())
         throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
 }
 
-void exportHtml(const PreparedReport &report, const QString &path, const QString &title)
+void exportHtml(PageSource &pages, const QString &path, const QString &title)
 {
-    const TableGrid g = tableGrid(report);
-    QSet<qint64> covered;
-    QHash<qint64, const TableCell *> startAt;
-    auto key = [&g](int row, int col) { return qint64(row) * std::max(1, g.cols) + col; };
-    for (const TableCell &c : g.cells) {
-        startAt.insert(key(c.row, c.col), &c);
-        for (int r = c.row; r < c.row + c.rowSpan; ++r)
-            for (int col = c.col; col < c.col + c.colSpan; ++col)
-                if (r != c.row || col != c.col)
-                    covered.insert(key(r, col));
-    }
+    const TableShape shape = tableShape(pages);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
+    bool ok = true;
+    auto put = [&](const QString &html) {
+        const QByteArray bytes = html.toUtf8();
+        ok = ok && f.write(bytes) == bytes.size();
+    };
+    const int cols = int(shape.colStarts.size());
     double width = 0;
-    for (double w : g.colWidths)
+    for (double w : shape.colWidths)
         width += w;
-
-    QString html;
-    html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"th\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
-                           "<style>\ntable{border-collapse:collapse;table-layout:fixed;margin-bottom:12mm}\n"
-                           "td{vertical-align:top;padding:0 1mm;white-space:pre-wrap;overflow:hidden}\n"
-                           ".page{page-break-after:always}\n</style>\n</head>\n<body>\n")
-                .arg(title.toHtmlEscaped());
-    for (int p = 0; p < g.pageFirstRow.size(); ++p) {
-        const int first = g.pageFirstRow[p];
-        const int end = p + 1 < g.pageFirstRow.size() ? g.pageFirstRow[p + 1] : g.rows;
-        html += QStringLiteral("<div class=\"page\">\n<table style=\"width:%1mm\">\n<colgroup>").arg(width, 0, 'f', 1);
-        for (double w : g.colWidths)
+    put(QStringLiteral("<!DOCTYPE html>\n<html lang=\"th\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
+                       "<style>\ntable{border-collapse:collapse;table-layout:fixed;margin-bottom:12mm}\n"
+                       "td{vertical-align:top;padding:0 1mm;white-space:pre-wrap;overflow:hidden}\n"
+                       ".page{page-break-after:always}\n</style>\n</head>\n<body>\n")
+            .arg(title.toHtmlEscaped()));
+    forEachPageTable(pages, shape, [&](int, int firstRow, const PageTable &t) {
+        QSet<qint64> covered;
+        QHash<qint64, const TableCell *> startAt;
+        auto key = [cols](int row, int col) { return qint64(row) * std::max(1, cols) + col; };
+        for (const TableCell &c : t.cells) {
+            startAt.insert(key(c.row, c.col), &c);
+            for (int r = c.row; r < c.row + c.rowSpan; ++r)
+                for (int col = c.col; col < c.col + c.colSpan; ++col)
+                    if (r != c.row || col != c.col)
+                        covered.insert(key(r, col));
+        }
+        QString html = QStringLiteral("<div class=\"page\">\n<table style=\"width:%1mm\">\n<colgroup>").arg(width, 0, 'f', 1);
+        for (double w : shape.colWidths)
             html += QStringLiteral("<col style=\"width:%1mm\">").arg(w, 0, 'f', 1);
         html += QStringLiteral("</colgroup>\n");
-        for (int r = first; r < end; ++r) {
-            html += QStringLiteral("<tr style=\"height:%1mm\">").arg(g.rowHeights[r], 0, 'f', 1);
-            for (int col = 0; col < g.cols; ++col) {
+        for (int i = 0; i < t.rowHeights.size(); ++i) {
+            const int r = firstRow + i;
+            html += QStringLiteral("<tr style=\"height:%1mm\">").arg(t.rowHeights[i], 0, 'f', 1);
+            for (int col = 0; col < cols; ++col) {
                 const qint64 k = key(r, col);
                 if (covered.contains(k))
                     continue;
@@ -433,12 +538,35 @@ void exportHtml(const PreparedReport &report, const QString &path, const QString
             html += QStringLiteral("</tr>\n");
         }
         html += QStringLiteral("</table>\n</div>\n");
-    }
-    html += QStringLiteral("</body>\n</html>\n");
-    QSaveFile f(path);
-    const QByteArray bytes = html.toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        put(html);
+    });
+    put(QStringLiteral("</body>\n</html>\n"));
+    if (!ok || !f.commit())
         throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
+}
+
+void exportXlsx(const PreparedReport &report, const QString &path, const QString &title)
+{
+    HeldPages pages(report);
+    exportXlsx(pages, path, title);
+}
+
+void exportXls(const PreparedReport &report, const QString &path, const QString &title)
+{
+    HeldPages pages(report);
+    exportXls(pages, path, title);
+}
+
+void exportCsv(const PreparedReport &report, const QString &path)
+{
+    HeldPages pages(report);
+    exportCsv(pages, path);
+}
+
+void exportHtml(const PreparedReport &report, const QString &path, const QString &title)
+{
+    HeldPages pages(report);
+    exportHtml(pages, path, title);
 }
 
 } // namespace report

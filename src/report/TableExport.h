@@ -50,12 +50,18 @@ std::vector<XlsSheetRange> xlsSheetRanges(const TableGrid &grid);
 
 // The writers; each throws report::Error (Thai) when the file cannot be written; a file that
 // cannot be written whole is not left behind (an existing file of that name stays as it was).
-// The XLS export continues on further sheets ("title (2)", ...) past 65,536 rows.
+// The XLS export continues on further sheets ("title (2)", ...) past 65,536 rows. From a
+// PageSource they read the pages twice, a page at a time: first for the columns, then for the
+// cells, so a long report is never held whole.
 void exportXlsx(const PreparedReport &report, const QString &path, const QString &title = {});
+void exportXlsx(PageSource &pages, const QString &path, const QString &title = {});
 void exportXls(const PreparedReport &report, const QString &path, const QString &title = {});
+void exportXls(PageSource &pages, const QString &path, const QString &title = {});
 // UTF-8 with a byte-order mark, comma-separated, quoted where a field needs it; one line per row.
 void exportCsv(const PreparedReport &report, const QString &path);
+void exportCsv(PageSource &pages, const QString &path);
 // One HTML table per page with the views' fonts, alignment and frames.
 void exportHtml(const PreparedReport &report, const QString &path, const QString &title = {});
+void exportHtml(PageSource &pages, const QString &path, const QString &title = {});
 
 } // namespace report

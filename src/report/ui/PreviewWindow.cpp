@@ -2,8 +2,10 @@
 
 #include "report/Render.h"
 #include "report/Report.h"
+#include "report/ReportPages.h"
 #include "report/ui/QtDialogRunner.h"
 #include "report/ui/TableExportMenu.h"
+#include "ui/PleaseWait.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -59,7 +61,12 @@ private:
 };
 
 PreviewWindow::PreviewWindow(report::PreparedReport pages, const QString &title, QWidget *parent)
-    : QDialog(parent), m_pages(std::move(pages))
+    : PreviewWindow(std::make_unique<report::HeldPages>(std::move(pages)), title, parent)
+{
+}
+
+PreviewWindow::PreviewWindow(std::unique_ptr<report::PageSource> pages, const QString &title, QWidget *parent)
+    : QDialog(parent), m_pages(std::move(pages)), m_count(m_pages->pageCount())
 {
     setWindowTitle(title.isEmpty() ? QStringLiteral("ตัวอย่างก่อนพิมพ์") : QStringLiteral("ตัวอย่างก่อนพิมพ์ - %1").arg(title));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -73,7 +80,7 @@ PreviewWindow::PreviewWindow(report::PreparedReport pages, const QString &title,
     auto *exportMenu = new QMenu(exportButton);
     exportMenu->addAction(QStringLiteral("ไฟล์ PDF..."), this, &PreviewWindow::exportPdfAsk);
     exportMenu->addAction(QStringLiteral("ภาพ JPEG..."), this, &PreviewWindow::exportJpegAsk);
-    addTableExports(exportMenu, this, m_pages, title);
+    addTableExports(exportMenu, this, *m_pages, title);
     exportButton->setMenu(exportMenu);
     bar->addWidget(exportButton);
     bar->addSeparator();
@@ -110,8 +117,8 @@ PreviewWindow::PreviewWindow(report::PreparedReport pages, const QString &title,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
-    if (!m_pages.messages.isEmpty()) {
-        auto *note = new QLabel(m_pages.messages.join(QLatin1Char('\n')), this);
+    if (const QStringList notes = m_pages->messages(); !notes.isEmpty()) {
+        auto *note = new QLabel(notes.join(QLatin1Char('\n')), this);
         note->setWordWrap(true);
         note->setStyleSheet(QStringLiteral("background:#fff4c2; color:#5a4500; padding:6px;"));
         layout->addWidget(note);
@@ -123,7 +130,7 @@ PreviewWindow::PreviewWindow(report::PreparedReport pages, const QString &title,
     m_scroll->setWidget(m_view);
     m_scroll->viewport()->installEventFilter(this);
     layout->addWidget(m_scroll, 1);
-    if (m_pages.pages.isEmpty()) {
+    if (m_count == 0) {
         auto *empty = new QLabel(QStringLiteral("ไม่มีหน้าที่จะพิมพ์"), this);
         empty->setAlignment(Qt::AlignCenter);
         layout->addWidget(empty);
@@ -155,9 +162,9 @@ void PreviewWindow::zoomWholePage()
 
 void PreviewWindow::zoomPageWidth()
 {
-    if (m_pages.pages.isEmpty())
+    if (m_count == 0)
         return;
-    const QSizeF mm = m_pages.pages[m_page].size;
+    const QSizeF mm = pageAt(m_page).size;
     setZoom((m_scroll->viewport()->width() - 20) / (mm.width() * 96.0 / 25.4));
 }
 
@@ -171,16 +178,17 @@ bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
 
 void PreviewWindow::refresh()
 {
-    if (m_pages.pages.isEmpty()) {
+    if (m_count == 0) {
         m_pageOf->setText(QStringLiteral(" / 0"));
         return;
     }
-    const QSizeF mm = m_pages.pages[m_page].size;
+    const report::PreparedPage &shown = pageAt(m_page);
+    const QSizeF mm = shown.size;
     if (m_wholePage) {
         const QSize area = m_scroll->viewport()->size() - QSize(20, 20);
         m_zoom = std::max(0.1, std::min(area.width() / (mm.width() * 96.0 / 25.4), area.height() / (mm.height() * 96.0 / 25.4)));
     }
-    m_view->show(&m_pages.pages[m_page], m_zoom, m_findPage == m_page ? m_highlight : QRectF());
+    m_view->show(&shown, m_zoom, m_findPage == m_page ? m_highlight : QRectF());
     const QSignalBlocker block(m_pageBox);
     m_pageBox->setValue(m_page + 1);
     m_pageOf->setText(QStringLiteral(" / %1 ").arg(pageCount()));
@@ -195,7 +203,7 @@ bool PreviewWindow::findNext(const QString &text)
     // Search from just after the last hit, round the whole report once.
     int page = m_findPage, item = m_findItem + 1;
     for (int steps = 0; steps <= pages; ++steps) {
-        const auto &items = m_pages.pages[page].items;
+        const auto &items = pageAt(page).items;
         for (; item < items.size(); ++item) {
             if (items[item].plainText().contains(text, Qt::CaseInsensitive)) {
                 m_findPage = page;
@@ -214,11 +222,11 @@ bool PreviewWindow::findNext(const QString &text)
 
 void PreviewWindow::print()
 {
-    if (m_pages.pages.isEmpty())
+    if (m_count == 0)
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
-    printer.setPageSize(QPageSize(m_pages.pages.first().size, QPageSize::Millimeter));
+    printer.setPageSize(QPageSize(pageAt(0).size, QPageSize::Millimeter));
     printer.setFromTo(1, pageCount());
     QPrintDialog dialog(&printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -236,18 +244,31 @@ void PreviewWindow::print()
         QMessageBox::warning(this, windowTitle(), QStringLiteral("เริ่มพิมพ์ไม่ได้ กรุณาตรวจสอบเครื่องพิมพ์"));
         return;
     }
+    // Pages go to the printer as they are read: a long report is made again a chunk at a time.
     for (int i = from; i <= to; ++i) {
         if (i > from)
             printer.newPage();
-        report::paintPage(p, m_pages.pages[i], printer.resolution());
+        report::paintPage(p, pageAt(i), printer.resolution());
     }
     p.end();
+    refresh();
+}
+
+const report::PreparedPage &PreviewWindow::pageAt(int index)
+{
+    static const report::PreparedPage blank{QSizeF(210, 297), {}};
+    try {
+        return m_pages->page(index);
+    } catch (const report::Error &e) {
+        QMessageBox::warning(this, windowTitle(), e.message());
+        return blank;
+    }
 }
 
 bool PreviewWindow::exportPdfTo(const QString &path)
 {
     try {
-        report::exportPdf(m_pages, path, windowTitle());
+        report::exportPdf(*m_pages, path, windowTitle());
         return true;
     } catch (const report::Error &e) {
         QMessageBox::warning(this, windowTitle(), e.message());
@@ -258,7 +279,7 @@ bool PreviewWindow::exportPdfTo(const QString &path)
 bool PreviewWindow::exportJpegTo(const QString &path)
 {
     try {
-        report::exportJpeg(m_pages, path);
+        report::exportJpeg(*m_pages, path);
         return true;
     } catch (const report::Error &e) {
         QMessageBox::warning(this, windowTitle(), e.message());
@@ -282,16 +303,26 @@ void PreviewWindow::exportJpegAsk()
 
 bool showReport(report::Report &report, QWidget *parent, const QString &title)
 {
-    report::PreparedReport pages;
+    auto pages = std::make_unique<report::ReportPages>(report);
     try {
         QtDialogRunner dialogs(parent);
-        pages = report.prepare(&dialogs);
+        // Shown from the end of the first chunk on, after the template's own dialogs.
+        std::unique_ptr<::ui::PleaseWait> wait;
+        const bool opened = pages->open(&dialogs, [&wait, parent](int done, int rows) {
+            if (done >= rows && !wait)
+                return;
+            if (!wait) {
+                wait = std::make_unique<::ui::PleaseWait>(parent);
+                wait->begin(::ui::PleaseWait::defaultCaption(), rows);
+            }
+            wait->setValue(done);
+        });
+        if (!opened)
+            return false;
     } catch (const report::Error &e) {
         QMessageBox::warning(parent, title.isEmpty() ? QStringLiteral("รายงาน") : title, e.message());
         return false;
     }
-    if (pages.cancelled)
-        return false;
     PreviewWindow preview(std::move(pages), title, parent);
     preview.exec();
     return true;

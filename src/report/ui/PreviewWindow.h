@@ -11,6 +11,7 @@
 #include "report/Prepared.h"
 
 #include <QDialog>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -29,8 +30,11 @@ class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
     PreviewWindow(report::PreparedReport pages, const QString &title, QWidget *parent = nullptr);
+    // Pages read from `pages` as they are shown, printed or exported (report::ReportPages holds
+    // only a few of a long report and makes the rest again when asked).
+    PreviewWindow(std::unique_ptr<report::PageSource> pages, const QString &title, QWidget *parent = nullptr);
 
-    int pageCount() const { return int(m_pages.pages.size()); }
+    int pageCount() const { return m_count; }
     int currentPage() const { return m_page; } // from 0
     double zoom() const { return m_zoom; }
     void setPage(int page);
@@ -51,7 +55,11 @@ private:
     void exportPdfAsk();
     void exportJpegAsk();
 
-    report::PreparedReport m_pages;
+    // Reads a page; a failing script shows its message and gives a blank page.
+    const report::PreparedPage &pageAt(int index);
+
+    std::unique_ptr<report::PageSource> m_pages;
+    int m_count = 0;
     int m_page = 0;
     double m_zoom = 1;
     bool m_wholePage = true;
@@ -65,7 +73,8 @@ private:
     QLineEdit *m_find;
 };
 
-// Runs the dialog pages, prepares and shows the preview modally. Errors of the template or its
+// Runs the dialog pages, lays the report out (report::ReportPages, with a progress window for a
+// long one) and shows the preview modally. Errors of the template or its
 // script are shown to the user (Thai) and false returned; false also when the template's own
 // dialog was cancelled.
 bool showReport(report::Report &report, QWidget *parent, const QString &title = {});

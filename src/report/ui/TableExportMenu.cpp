@@ -29,9 +29,9 @@ void addItem(QMenu *menu, QWidget *parent, const QString &caption, const QString
 }
 } // namespace
 
-void addTableExports(QMenu *menu, QWidget *parent, const PreparedReport &pages, const QString &title)
+void addTableExports(QMenu *menu, QWidget *parent, PageSource &pages, const QString &title)
 {
-    const PreparedReport *p = &pages;
+    PageSource *p = &pages;
     addItem(menu, parent, QStringLiteral("ไฟล์ Excel (XLSX)..."), QStringLiteral("ส่งออกเป็น XLSX"),
             QStringLiteral("Excel (*.xlsx)"), QStringLiteral(".xlsx"),
             [p, title](const QString &path) { exportXlsx(*p, path, title); });

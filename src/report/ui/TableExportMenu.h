@@ -10,8 +10,8 @@ class QWidget;
 
 namespace report::ui {
 
-// Adds the four items to `menu`; each asks for a file name and writes the pages (which must
-// outlive the menu), telling the user of a failure in a message box over `parent`.
-void addTableExports(QMenu *menu, QWidget *parent, const PreparedReport &pages, const QString &title);
+// Adds the four items to `menu`; each asks for a file name and writes the pages (whose source
+// must outlive the menu), telling the user of a failure in a message box over `parent`.
+void addTableExports(QMenu *menu, QWidget *parent, PageSource &pages, const QString &title);
 
 } // namespace report::ui

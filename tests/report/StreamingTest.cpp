@@ -1,0 +1,193 @@
+// Reports made a few students at a time: pages handed on as each student is done, the preview's
+// pages made again a chunk at a time, and the files written from them, all equal to the report
+// made whole.
+
+#include <gtest/gtest.h>
+
+#include "ReportTestSupport.h"
+#include "report/Render.h"
+#include "report/ReportPages.h"
+#include "report/TableExport.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <functional>
+
+using namespace report;
+
+namespace {
+
+constexpr int kStudents = 23;
+
+// The columns fixture (three columns, page numbers "n / total", a title per student) over many
+// students: student i has i % 13 lines, every fourth forcing a new column, so students take one
+// or two pages.
+void loadStudents(Report &r)
+{
+    r.loadFile(testsupport::fixture(QStringLiteral("report/columns.fr3")));
+    QList<QVariantList> students, lines;
+    for (int s = 1; s <= kStudents; ++s) {
+        students.append({s, QStringLiteral("นักเรียน %1").arg(s)});
+        for (int l = 0; l < s % 13; ++l)
+            lines.append({s, QStringLiteral("S%1-%2").arg(s).arg(l), l % 4 == 3 ? "L" : "", 20});
+    }
+    r.bindDataset(QStringLiteral("Students"), std::make_shared<MemoryDataSource>(QStringList{"SID", "NAME"}, students));
+    r.bindDataset(QStringLiteral("Lines"), DatasetBinding{std::make_shared<MemoryDataSource>(QStringList{"SID", "TEXT", "BRK", "H"}, lines),
+                                                          {}, QStringLiteral("Students"), QStringLiteral("SID"), QStringLiteral("SID")});
+    r.setMainDataset(QStringLiteral("Students"));
+}
+
+// The report made whole (the expected pages) and a second one to make in parts.
+struct TwoReports {
+    Report whole, parts;
+    PreparedReport expected;
+    TwoReports()
+    {
+        loadStudents(whole);
+        expected = whole.prepare();
+        loadStudents(parts);
+    }
+};
+
+// What a page shows: each item's name, place and text.
+QStringList pageContent(const PreparedPage &p)
+{
+    QStringList out;
+    for (const DisplayItem &it : p.items)
+        out << QStringLiteral("%1@%2,%3:%4").arg(it.name).arg(it.rect.left(), 0, 'f', 2).arg(it.rect.top(), 0, 'f', 2).arg(it.plainText());
+    return out;
+}
+
+struct CollectingSink : PageSink {
+    QVector<PreparedPage> pages;
+    void addPage(PreparedPage &&page) override { pages.append(std::move(page)); }
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(ReportStreaming, EachStudentsPagesReachTheSinkBeforeTheNextStudentStarts)
+{
+    TwoReports two;
+    const PreparedReport &expected = two.expected;
+    Report &r = two.parts;
+    ASSERT_GT(expected.pages.size(), kStudents); // some students take two pages
+    CollectingSink sink;
+    QList<int> pagesAtRowStart;
+    r.setMainRowHandler([&](int) { pagesAtRowStart << int(sink.pages.size()); });
+    const StreamedReport out = r.prepareTo(sink);
+    EXPECT_FALSE(out.cancelled);
+    EXPECT_EQ(out.pageCount, expected.pages.size());
+    ASSERT_EQ(sink.pages.size(), expected.pages.size());
+    // The page total printed on every page asks for a counting pass first, then the pages.
+    ASSERT_EQ(pagesAtRowStart.size(), 2 * kStudents);
+    for (int s = 0; s < kStudents; ++s) {
+        // When student s starts, exactly the pages of the students before are out: the first
+        // page handed on after it is student s's title page.
+        const int first = pagesAtRowStart[kStudents + s];
+        ASSERT_LT(first, sink.pages.size()) << s;
+        const auto title = reporttest::itemsNamed(sink.pages[first], QStringLiteral("StudentName"));
+        ASSERT_EQ(title.size(), 1) << s;
+        EXPECT_EQ(title[0]->plainText(), QStringLiteral("ชื่อ นักเรียน %1").arg(s + 1));
+    }
+    for (int p = 0; p < expected.pages.size(); ++p)
+        EXPECT_EQ(pageContent(sink.pages[p]), pageContent(expected.pages[p])) << "page " << p + 1;
+}
+
+TEST(ReportStreaming, PreviewPagesAreMadeAgainAChunkAtATimeAndEqualTheWholeReport)
+{
+    TwoReports two;
+    const PreparedReport &expected = two.expected;
+    ReportPages pages(two.parts, 4);
+    QList<int> progress;
+    ASSERT_TRUE(pages.open(nullptr, [&](int done, int rows) {
+        EXPECT_EQ(rows, kStudents);
+        progress << done;
+    }));
+    EXPECT_EQ(progress, (QList<int>{4, 8, 12, 16, 20, 23}));
+    ASSERT_EQ(pages.pageCount(), expected.pages.size());
+    // Backwards, then forwards: chunks are made again, with the page numbers and the total of
+    // the whole report ("n / total"), and no more than two chunks are ever held.
+    int mostHeld = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < pages.pageCount(); ++i) {
+            const int p = pass == 0 ? pages.pageCount() - 1 - i : i;
+            EXPECT_EQ(pageContent(pages.page(p)), pageContent(expected.pages[p])) << "page " << p + 1;
+            mostHeld = std::max(mostHeld, pages.pagesHeld());
+        }
+    EXPECT_GT(pages.chunksRemade(), 6);
+    EXPECT_LE(mostHeld, 2 * 4 * 2); // two chunks of four students of at most two pages
+    EXPECT_EQ(pages.page(pages.pageCount()).items.size(), 0); // past the end: a blank page
+}
+
+TEST(ReportStreaming, FilesWrittenFromRemadePagesEqualThoseOfTheWholeReport)
+{
+    TwoReports two;
+    const PreparedReport &expected = two.expected;
+    ReportPages pages(two.parts, 5);
+    ASSERT_TRUE(pages.open());
+    QTemporaryDir dir;
+    auto path = [&dir](const QString &name) { return dir.filePath(name); };
+
+    exportPdf(expected, path("whole.pdf"));
+    exportPdf(pages, path("chunks.pdf"));
+    const QString text = reporttest::pdfText(path("whole.pdf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("นักเรียน %1").arg(kStudents))) << text.toStdString();
+    EXPECT_EQ(reporttest::pdfText(path("chunks.pdf")), text);
+
+    const struct {
+        const char *name;
+        std::function<void(const QString &)> fromWhole, fromChunks;
+    } writers[] = {
+        {"csv", [&](const QString &p) { exportCsv(expected, p); }, [&](const QString &p) { exportCsv(pages, p); }},
+        {"html", [&](const QString &p) { exportHtml(expected, p, "t"); }, [&](const QString &p) { exportHtml(pages, p, "t"); }},
+    };
+    for (const auto &w : writers) {
+        w.fromWhole(path(QStringLiteral("whole.") + w.name));
+        w.fromChunks(path(QStringLiteral("chunks.") + w.name));
+        const QByteArray bytes = fileBytes(path(QStringLiteral("whole.") + w.name));
+        EXPECT_GT(bytes.size(), 1000) << w.name;
+        EXPECT_EQ(fileBytes(path(QStringLiteral("chunks.") + w.name)), bytes) << w.name;
+    }
+}
+
+// The Thai marks are mended in the PDF's font tables, which a long report puts megabytes into
+// the file.
+TEST(ReportStreaming, ThaiMarksAreMendedFarIntoALongPdf)
+{
+    QImage noise(1500, 1500, QImage::Format_RGB32);
+    QRandomGenerator gen(7);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, gen.generate());
+    PreparedPage page;
+    page.size = QSizeF(210, 297);
+    DisplayItem picture;
+    picture.type = DisplayItem::Image;
+    picture.rect = QRectF(10, 50, 100, 100);
+    picture.image = noise;
+    DisplayItem text;
+    text.font = QFont(QStringLiteral("Laksaman"), 16);
+    text.rect = QRectF(10, 10, 150, 10);
+    text.lines = {TextLine{QStringLiteral("ผู้ใหญ่ที่นี่ชื่นชม"), QRectF(0, 0, 150, 10)}};
+    page.items << picture << text;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+    PdfFile file(pdf);
+    file.write(page);
+    file.finish();
+    ASSERT_GT(QFileInfo(pdf).size(), 2 << 20); // past the first blocks the mending reads
+    const QString got = reporttest::pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s"))).normalized(QString::NormalizationForm_D);
+    EXPECT_TRUE(got.contains(QStringLiteral("ผู้ใหญ่ที่นี่ชื่นชม").normalized(QString::NormalizationForm_D))) << got.toStdString();
+}
