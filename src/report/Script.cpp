@@ -5,6 +5,7 @@
 #include "report/ScriptProxies.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QFile>
 #include <QFileInfo>

@@ -4,6 +4,8 @@
 // (plans, learning areas, subjects, activities) and the commands of "เปลี่ยน" that bring the
 // students' rows in line with the template (re-apply, learning areas, order, names).
 
+#include <QString>
+
 #include <functional>
 
 namespace core { class Prompter; }

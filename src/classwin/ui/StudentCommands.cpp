@@ -14,7 +14,9 @@
 #include "ui/PleaseWait.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMenu>
 
 namespace classwin {

@@ -8,6 +8,7 @@
 #include "ui/PleaseWait.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>

@@ -14,6 +14,8 @@ class QButtonGroup;
 class QCheckBox;
 class QDoubleSpinBox;
 class QFontComboBox;
+class QFormLayout;
+class QGroupBox;
 class QRadioButton;
 class QSpinBox;
 
@@ -55,7 +57,7 @@ private:
     QDoubleSpinBox *marginBox(double value);
     // A page group: margins, sizes, row height, layout and class text; `names` are the
     // controls' object names in that order.
-    class QFormLayout *pageGroup(class QGroupBox *box, const QString &particulars, const QString &layoutCaption,
+    QFormLayout *pageGroup(QGroupBox *box, const QString &particulars, const QString &layoutCaption,
                                  const QStringList &layouts, const QString &classCaption, const QString &yearCaption,
                                  const QStringList &names, PageControls &into);
     static void displayPage(const PageControls &c, const Pp1PageSettings &p);

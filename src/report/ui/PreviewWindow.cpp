@@ -7,6 +7,7 @@
 #include "report/ui/TableExportMenu.h"
 #include "ui/PleaseWait.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
