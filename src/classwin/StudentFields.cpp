@@ -1,4 +1,5 @@
 #include "classwin/StudentFields.h"
+#include "classwin/Particulars.h"
 
 #include "core/ThaiDate.h"
 
@@ -67,16 +68,10 @@ void setStudentFieldFormats(db::Dataset &ds)
 
 QString studentAge(const QString &bdate, const QString &bmonth, const QString &byear, const QDate &today)
 {
-    bool okDay = false, okYear = false;
-    const int day = bdate.trimmed().toInt(&okDay);
-    const int month = core::TSThMonthToInt(bmonth);
-    const int year = byear.trimmed().toInt(&okYear) - 543;
-    if (!okDay || !okYear || month == 0)
+    const std::optional<QDate> birth = birthDateOf(bdate, bmonth, byear);
+    if (!birth)
         return IncompleteData;
-    const QDate birth(year, month, day);
-    if (!birth.isValid())
-        return IncompleteData;
-    const QString age = core::CalAge(birth, today);
+    const QString age = core::CalAge(*birth, today);
     return age == QLatin1String("Err") ? IncompleteData : age;
 }
 
