@@ -4,7 +4,10 @@
 #include "printing/Pp1Settings.h"
 #include "printing/ui/Pp1SettingsDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QScreen>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -149,4 +152,35 @@ TEST(Pp1SettingsDialog, OkStoresWhatIsShownCancelStoresNothing)
     EXPECT_EQ(shell::BRead(c.db(), "SetFrom_1_B", "DisplayO-NET"), "True");
     const QString size = shell::BRead(c.db(), "SetFrom_1_FS2567", "Label32");
     EXPECT_TRUE(size == "12" || size == "13") << size.toStdString();
+}
+
+// The dialog is never taller or wider than the screen's free area: its settings scroll inside
+// and OK and Cancel stay in sight, at the ordinary font and at one half as large again.
+TEST(Pp1SettingsDialog, FitsTheScreenWithItsButtonsInSight)
+{
+    Pp1Cohort c;
+    const QFont original = QApplication::font();
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    for (double factor : {1.0, 1.5}) {
+        SCOPED_TRACE(factor);
+        QFont f = original;
+        f.setPointSizeF(original.pointSizeF() * factor);
+        QApplication::setFont(f);
+        ui::Pp1SettingsDialog dlg(c.db(), c.level, c.year, c.year);
+        dlg.show();
+        QApplication::processEvents();
+        EXPECT_LE(dlg.frameGeometry().height(), free.height());
+        EXPECT_LE(dlg.frameGeometry().width(), free.width());
+        for (const char *button : {"BitBtn1", "BitBtn2", "SpeedButton5"}) {
+            auto *b = dlg.findChild<QPushButton *>(button);
+            ASSERT_NE(b, nullptr);
+            EXPECT_TRUE(dlg.rect().contains(QRect(b->mapTo(&dlg, QPoint(0, 0)), b->size()))) << button;
+        }
+        // Everything else can be reached by scrolling.
+        auto *scroll = dlg.findChild<QScrollArea *>(QStringLiteral("SettingsScroll"));
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_GE(scroll->widget()->height(), scroll->widget()->minimumSizeHint().height());
+        dlg.reject();
+    }
+    QApplication::setFont(original);
 }

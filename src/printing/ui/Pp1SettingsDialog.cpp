@@ -13,6 +13,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QGuiApplication>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -52,6 +56,22 @@ void select(QButtonGroup *g, int index)
     g->button(std::min(index, last))->setChecked(true);
 }
 
+// The dialog as large as its settings, but no larger than the screen's free area (a 1366 x 768
+// screen keeps OK and Cancel in sight; the settings then scroll).
+void fitToScreen(QDialog *dialog, QWidget *content, QScrollArea *scroll)
+{
+    const QSize wanted = content->sizeHint();
+    const QScreen *screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+    const QRect free = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
+    // Room for the window frame and title bar, which the dialog's own size leaves out.
+    const QSize room = free.size() - QSize(16, 48);
+    const int bars = dialog->sizeHint().height() - scroll->sizeHint().height();
+    QSize size(wanted.width() + scroll->verticalScrollBar()->sizeHint().width() + 24, wanted.height() + bars + 8);
+    if (wanted.height() + bars <= room.height())
+        size.setWidth(wanted.width() + 24);
+    dialog->resize(size.boundedTo(room));
+}
+
 } // namespace
 
 QSpinBox *Pp1SettingsDialog::spin(int value)
@@ -82,7 +102,16 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const shell::Level &level
                          : level == shell::Level::B() ? QStringLiteral("ปพ.1 : บ") : QStringLiteral("ปพ.1 : พ");
     setWindowTitle(family);
     const Pp1Settings d = designedPp1Settings(level);
-    auto *top = new QVBoxLayout(this);
+    // The settings scroll inside the dialog when the screen is lower than they are; the bar of
+    // buttons stays below them.
+    auto *outer = new QVBoxLayout(this);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("SettingsScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    auto *top = new QVBoxLayout(content);
+    top->setContentsMargins(0, 0, 0, 0);
 
     // header texts
     auto *header = new QGroupBox(a ? QStringLiteral("ข้อความส่วนหัว") : QStringLiteral("รูปแบบตัวอักษร"), this);
@@ -207,7 +236,9 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const shell::Level &level
     bar->addStretch();
     bar->addWidget(ok);
     bar->addWidget(cancel);
-    top->addLayout(bar);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    outer->addLayout(bar);
 
     connect(resetHeaderButton, &QPushButton::clicked, this, &Pp1SettingsDialog::resetHeaderGroup);
     connect(resetFrontButton, &QPushButton::clicked, this, &Pp1SettingsDialog::resetFrontPage);
@@ -215,7 +246,7 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const shell::Level &level
     connect(saveButton, &QPushButton::clicked, this, &Pp1SettingsDialog::save);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    setFixedSize(sizeHint());
+    fitToScreen(this, content, scroll);
 
     Pp1Settings designed = designedPp1Settings(level);
     display(designed);
