@@ -211,9 +211,26 @@ QString sheetOrderBy()
     return QStringLiteral("length(Room) , room , length(No) , (no) ,length(License) ,License");
 }
 
-int searchStudent(db::Database &db, const SheetClass &sheet, const QString &term, const QString &edcode,
-                  const QString &plan, db::Dataset &table, core::Progress *progress)
+QString leftOutHint(const LeftOut &leftOut, const QString &classText)
 {
+    QStringList parts;
+    if (leftOut.withoutYear > 0)
+        parts << QStringLiteral("%1 คน ยังไม่ได้กรอกปีการศึกษาของชั้น %2 (กรอกได้ในระเบียนนักเรียน)")
+                     .arg(leftOut.withoutYear)
+                     .arg(classText);
+    if (leftOut.withoutSubject > 0)
+        parts << QStringLiteral("%1 คน ไม่มีรายวิชานี้ในแผนการเรียนที่เลือก").arg(leftOut.withoutSubject);
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral("ไม่แสดงนักเรียน ") + parts.join(QStringLiteral(" และ "));
+}
+
+int searchStudent(db::Database &db, const SheetClass &sheet, const QString &term, const QString &edcode,
+                  const QString &plan, db::Dataset &table, core::Progress *progress, LeftOut *leftOut)
+{
+    LeftOut ignored;
+    LeftOut &out = leftOut ? *leftOut : ignored;
+    out = {};
     const Cohort &c = sheet.cohort;
     const QString studentTable = c.table(QStringLiteral("Student"));
     if (!db.tableExists(studentTable))
@@ -241,12 +258,16 @@ int searchStudent(db::Database &db, const SheetClass &sheet, const QString &term
     for (const QVariantList &s : students) {
         if (progress)
             progress->setValue(++step);
-        if (s.at(7).toString().isEmpty())
+        if (s.at(7).toString().isEmpty()) {
+            ++out.withoutYear;
             continue;
+        }
         subject.reset();
         subject.bindAll({s.at(0), edcode.trimmed(), plan.trimmed()});
-        if (!subject.step())
+        if (!subject.step()) {
+            ++out.withoutSubject;
             continue;
+        }
         table.append();
         // Each copy on its own: a value a field refuses leaves the field at its default.
         const auto copy = [&table](const char *field, const QVariant &value) {

@@ -86,8 +86,15 @@ std::optional<TemplateRow> findTemplateRow(db::Database &db, const Cohort &cohor
 // subject in the plan: room, number, identity and name, the score columns and grades. Students
 // in the order of their room and number. A column an older table lacks is left at its default.
 // Returns the rows appended; a missing student table appends nothing.
+// `leftOut`, when given, counts the enrolled students of the class who were not appended.
+struct LeftOut {
+    int withoutYear = 0;    // no year for the grade yet
+    int withoutSubject = 0; // no row of the subject in the plan
+};
 int searchStudent(db::Database &db, const SheetClass &sheet, const QString &term, const QString &edcode,
-                  const QString &plan, db::Dataset &table, core::Progress *progress = nullptr);
+                  const QString &plan, db::Dataset &table, core::Progress *progress = nullptr, LeftOut *leftOut = nullptr);
+// The score window's line on the students it leaves out and why; empty when none is left out.
+QString leftOutHint(const LeftOut &leftOut, const QString &classText);
 
 // What a save writes besides the rows.
 struct GradeSave {

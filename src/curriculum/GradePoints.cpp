@@ -32,6 +32,28 @@ float termPercent(double a, double b, double fullA, double fullB)
     return 0.0f;
 }
 
+QList<int> countedGrades(const Cohort &cohort, const GpaSettings &settings)
+{
+    QList<int> grades;
+    const int first = cohort.isA() ? (settings.calGpa16.trimmed() == QLatin1String("16") ? 1 : 4) : 1;
+    const int last = cohort.isA() ? 6 : 3;
+    for (int g = first; g <= last; ++g)
+        grades << g;
+    return grades;
+}
+
+QString emptyYearHint(const Cohort &cohort, const GpaSettings &settings, const std::function<QString(int grade)> &yearOf)
+{
+    QStringList missing;
+    for (int g : countedGrades(cohort, settings))
+        if (yearOf(g).trimmed().isEmpty())
+            missing << cohort.classText(g);
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral("ยังไม่นับผลการเรียนชั้น %1 ในผลรวมและผลการเรียนเฉลี่ย เพราะยังไม่ได้กรอกปีการศึกษาของชั้นนั้น")
+        .arg(missing.join(QStringLiteral(", ")));
+}
+
 GpaSettings readGpaSettings(db::Database &db, const Cohort &cohort)
 {
     const QString zone = cohort.zone(QStringLiteral("A"));

@@ -4,8 +4,11 @@
 
 #include "curriculum/Cohort.h"
 #include "curriculum/MakerScript.h"
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace db { class Database; }
 
@@ -35,6 +38,13 @@ struct GpaOutcome {
 
 // The level's settings as stored in zone "SetFrom_" + level + "_A" (a missing key reads "Nil").
 GpaSettings readGpaSettings(db::Database &db, const Cohort &cohort);
+
+// The grades (1-based within the level) whose subjects the computation counts: level A ป.4-ป.6,
+// or ป.1-ป.6 with CalGPA16 "16"; levels B and C all three.
+QList<int> countedGrades(const Cohort &cohort, const GpaSettings &settings);
+// The summary's hint on counted grades left out because the student's year field of the grade
+// (Year01 …, read through `yearOf`) is empty; empty when every counted grade has its year.
+QString emptyYearHint(const Cohort &cohort, const GpaSettings &settings, const std::function<QString(int grade)> &yearOf);
 
 // Recomputes the derived values of one student (scLink) or of every enrolled student
 // (kAllStudents). Runs in one transaction: on any error nothing is changed and the outcome

@@ -312,6 +312,14 @@ bool pp1Original(const QString &copys)
     return copys.compare(QStringLiteral("ต้นฉบับ"), Qt::CaseInsensitive) == 0;
 }
 
+QString pp1CopyHint(const QString &copys)
+{
+    if (pp1Original(copys))
+        return QStringLiteral("ต้นฉบับ: พิมพ์ลงบนแบบพิมพ์ ปพ.1 ที่พิมพ์มาแล้ว จึงเว้นหัวเรื่อง ตราสัญลักษณ์ เลขที่ "
+                              "และชื่อผู้ลงนามที่แบบพิมพ์มีอยู่แล้ว (บนกระดาษเปล่าจะดูไม่ครบ)");
+    return QStringLiteral("สำเนา: พิมพ์ลงบนกระดาษเปล่า ครบทั้งหัวเรื่อง ตราสัญลักษณ์ เลขที่ และชื่อผู้ลงนาม");
+}
+
 int stagePp1(db::Database &db, const shell::Level &level, const QString &cohortYear, const QList<qint64> &studentIds)
 {
     clearWorkTables(db);

@@ -52,6 +52,8 @@ inline const QString Pp1FrontFourColumns = QStringLiteral("หน้าแรก
 Pp1Pages pp1Pages(const QString &pages);
 // "ต้นฉบับ" (any case) is the original; anything else a copy.
 bool pp1Original(const QString &copys);
+// What "ต้นฉบับ" and "สำเนา" print, for the tooltips and status lines of their menus.
+QString pp1CopyHint(const QString &copys);
 
 // Empties the work tables and stages the students (STD_IDs of the cohort's Student table) in
 // the order given. Returns the number staged.

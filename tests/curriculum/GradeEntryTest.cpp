@@ -190,7 +190,15 @@ protected:
     }
     void fill()
     {
-        ASSERT_EQ(searchStudent(t.db, sheet, QString(), code, QStringLiteral("0001"), *edu), 4);
+        LeftOut leftOut;
+        ASSERT_EQ(searchStudent(t.db, sheet, QString(), code, QStringLiteral("0001"), *edu, nullptr, &leftOut), 4);
+        // The student who has left is not counted; the other two are, each with the reason.
+        EXPECT_EQ(leftOut.withoutYear, 1);
+        EXPECT_EQ(leftOut.withoutSubject, 1);
+        EXPECT_EQ(leftOutHint(leftOut, QStringLiteral("ป.4")),
+                  QStringLiteral("ไม่แสดงนักเรียน 1 คน ยังไม่ได้กรอกปีการศึกษาของชั้น ป.4 (กรอกได้ในระเบียนนักเรียน) "
+                                 "และ 1 คน ไม่มีรายวิชานี้ในแผนการเรียนที่เลือก"));
+        EXPECT_TRUE(leftOutHint(LeftOut{}, QStringLiteral("ป.4")).isEmpty());
         edu->setOrderBy(sheetOrderBy());
     }
     void score(int row, double a, double b, double c, double d)

@@ -309,3 +309,32 @@ TEST(GradePoints, StoredSettingsOfTheLevelZone)
     shell::BWrite(t.db, QStringLiteral("SetFrom_2_A"), QStringLiteral("CalGPA"), QStringLiteral("False"));
     EXPECT_FALSE(calGapAllStored(t.db, t.c, QStringLiteral("00001")).ok);
 }
+
+TEST(GradePoints, EmptyYearHintNamesTheCountedGradesWithoutAYear)
+{
+    const Cohort a{QStringLiteral("1"), QStringLiteral("2564")};
+    const Cohort b{QStringLiteral("2"), QStringLiteral("2567")};
+    GpaSettings from4, from1;
+    from1.calGpa16 = QStringLiteral(" 16 ");
+    struct Case {
+        const Cohort &cohort;
+        const GpaSettings &settings;
+        QStringList years; // Year01 …
+        const char *names; // the grades the hint names; "" for no hint
+    };
+    const Case cases[] = {
+        {a, from4, {"", "", "", "2567", "2568", "2569"}, ""},
+        {a, from4, {"2564", "2565", "2566", "2567", "", " "}, "ป.5, ป.6"},
+        {a, from1, {"", "2565", "2566", "2567", "2568", "2569"}, "ป.1"},
+        {b, from4, {"2567", "", "2569"}, "ม.2"},
+    };
+    for (const Case &c : cases) {
+        const QString hint = emptyYearHint(c.cohort, c.settings, [&](int g) { return c.years.value(g - 1); });
+        if (!*c.names) {
+            EXPECT_TRUE(hint.isEmpty()) << hint.toStdString();
+            continue;
+        }
+        EXPECT_EQ(hint, QStringLiteral("ยังไม่นับผลการเรียนชั้น %1 ในผลรวมและผลการเรียนเฉลี่ย เพราะยังไม่ได้กรอกปีการศึกษาของชั้นนั้น")
+                            .arg(QString::fromUtf8(c.names)));
+    }
+}

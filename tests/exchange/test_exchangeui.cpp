@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
@@ -338,7 +339,11 @@ TEST(ExchangeCommands, CsvExports)
         EXPECT_TRUE(proposed.endsWith(QStringLiteral("_รายละเอียดของนักเรียน_") + f.cw->titleText())) << proposed.toStdString();
         return chosen;
     };
+    f.prompter.told.clear();
     f.trigger(QStringLiteral("N166"));
+    // Done, and where.
+    EXPECT_EQ(f.prompter.told, QStringList{exchange::ui::exportedMessage(chosen + QStringLiteral(".csv"))});
+    EXPECT_TRUE(f.prompter.told.value(0).contains(QDir::toNativeSeparators(chosen + QStringLiteral(".csv"))));
     const QByteArray first = readAll(chosen + QStringLiteral(".csv"));
     EXPECT_TRUE(decodeTextFile(first).contains(kStudentNumberTarget));
     EXPECT_TRUE(decodeTextFile(first).contains(QStringLiteral("01234")));
@@ -353,8 +358,10 @@ TEST(ExchangeCommands, CsvExports)
     f.prompter.answer = true;
     const QString results = f.dir.filePath(QStringLiteral("ผล"));
     f.cmds->saveFile = [&](const QString &) { return results; };
+    f.prompter.told.clear();
     f.trigger(QStringLiteral("N_export_csv_p2"));
     EXPECT_TRUE(decodeTextFile(readAll(results + QStringLiteral(".csv"))).startsWith(QStringLiteral("SCLINK,เลขประจำตัวนักเรียน")));
+    EXPECT_EQ(f.prompter.told, QStringList{exchange::ui::exportedMessage(results + QStringLiteral(".csv"))});
 
     f.db().exec(QStringLiteral("UPDATE %1 SET Status = 'ออกก่อน'").arg(f.table(QStringLiteral("Student"))));
     const QString none = f.dir.filePath(QStringLiteral("ว่าง"));

@@ -63,8 +63,10 @@ GradeEntryResult runGradeEntry(QWidget *owner, shell::AppContext &app, const Coh
             if (!hooks.show)
                 wait = std::make_unique<::ui::PleaseWait>(owner);
             w.setFilling(true);
-            searchStudent(db, *sheet, term, row->edcode, plan->code, w.table(), wait.get());
+            LeftOut leftOut;
+            searchStudent(db, *sheet, term, row->edcode, plan->code, w.table(), wait.get(), &leftOut);
             w.setFilling(false);
+            w.setHint(leftOutHint(leftOut, row->cls));
         }
         w.table().setOrderBy(sheetOrderBy());
         w.table().first();

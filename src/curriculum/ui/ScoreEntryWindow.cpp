@@ -108,6 +108,12 @@ ScoreEntryWindow::ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidg
     }
     labels->setColumnStretch(8, 1);
     lay->addLayout(labels);
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("LeftOutHint"));
+    m_hint->setWordWrap(true);
+    m_hint->setStyleSheet(QStringLiteral("color: #8a4b00;"));
+    m_hint->hide();
+    lay->addWidget(m_hint);
 
     m_grid = new ::ui::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
@@ -200,6 +206,14 @@ void ScoreEntryWindow::setLabels(const QString &cls, const QString &subject, con
     if (m_term)
         m_term->setText(term);
 }
+
+void ScoreEntryWindow::setHint(const QString &hint)
+{
+    m_hint->setText(hint);
+    m_hint->setVisible(!hint.isEmpty());
+}
+
+QString ScoreEntryWindow::hintText() const { return m_hint->text(); }
 
 QString ScoreEntryWindow::subjectText() const { return m_subject->text(); }
 QString ScoreEntryWindow::studyTimeText() const { return m_time->text(); }

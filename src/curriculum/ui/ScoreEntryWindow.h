@@ -39,6 +39,9 @@ public:
     QString classText() const;
     // F1 … F4 (CurrencyEdit1 …; levels B and C three). Setting them recomputes every row.
     void setFullMarks(const FullMarks &marks);
+    // A line above the grid (the students the sheet leaves out and why); hidden when empty.
+    void setHint(const QString &hint);
+    QString hintText() const;
     FullMarks fullMarks() const;
     QLineEdit *fullMarkEdit(int i) const { return m_edits[i]; }
     // The room filter (ComboBox1): "ทั้งหมด" or empty shows every room.
@@ -74,6 +77,7 @@ private:
     ::ui::DataGrid *m_grid;
     HeaderBand *m_header;
     QLabel *m_class, *m_subject, *m_time, *m_year, *m_term = nullptr;
+    QLabel *m_hint = nullptr;
     QLineEdit *m_edits[4] = {nullptr, nullptr, nullptr, nullptr};
     QComboBox *m_room;
     QPushButton *m_print, *m_design;

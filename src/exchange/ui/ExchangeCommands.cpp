@@ -673,6 +673,11 @@ void ExchangeCommands::importParticulars()
         m_w.locateStudent(out.lastSclink);
 }
 
+QString exportedMessage(const QString &path)
+{
+    return QStringLiteral("ส่งออกข้อมูลเรียบร้อย ที่แฟ้ม\n") + QDir::toNativeSeparators(path);
+}
+
 QString ExchangeCommands::exportTarget(const QString &chosen, bool chosenAsIs)
 {
     if (chosen.isEmpty())
@@ -693,6 +698,7 @@ void ExchangeCommands::exportParticulars()
     try {
         list.checkBrowseMode();
         ExportDataSetToCSV(list, target);
+        m_w.prompter().inform(exportedMessage(target));
     } catch (const FileError &e) {
         m_w.prompter().warn(e.message());
     } catch (const db::Error &e) {
@@ -713,6 +719,8 @@ void ExchangeCommands::exportClass(const ClassExportItem &item)
         curriculum::MakerScript{m_w.app().APP_PATH, m_w.app().MaUserGroup}.save(cohort.componentName(), item.caption, st.sql);
         if (exportStatementToCsv(db, st, target) == 0)
             m_w.prompter().inform(kNoData);
+        else
+            m_w.prompter().inform(exportedMessage(target));
     } catch (const FileError &e) {
         m_w.prompter().warn(e.message());
     } catch (const db::Error &e) {

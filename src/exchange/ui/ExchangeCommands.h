@@ -101,5 +101,7 @@ private:
 
 // Registers the commands as a class-window extension.
 void installExchangeCommands();
+// What an export tells when it has written its file: that it is done, and where.
+QString exportedMessage(const QString &path);
 
 } // namespace exchange::ui

@@ -119,11 +119,18 @@ void attach(classwin::ClassWindow &w)
         if (!familyMenu)
             familyMenu = parent->addMenu(family);
         QMenu *copyMenu = familyMenu->addMenu(QString::fromUtf8(m.copys));
+        const QString hint = pp1CopyHint(QString::fromUtf8(m.copys));
+        familyMenu->setToolTipsVisible(true);
+        copyMenu->setToolTipsVisible(true);
+        copyMenu->menuAction()->setToolTip(hint);
+        copyMenu->menuAction()->setStatusTip(hint);
         for (const Item &it : m.items) {
             if (!it.name)
                 continue;
             QAction *act = copyMenu->addAction(QString::fromUtf8(it.caption));
             act->setObjectName(QLatin1String(it.name));
+            act->setToolTip(hint);
+            act->setStatusTip(hint);
             const QString pages = QString::fromUtf8(it.pages), copys = QString::fromUtf8(m.copys);
             QObject::connect(act, &QAction::triggered, &w, [print, pages, copys] { print(pages, copys); });
         }

@@ -4,7 +4,9 @@
 #include "classwin/ui/ClassWindow.h"
 #include "classwin/ui/StudentCommands.h"
 #include "core/Feedback.h"
+#include "curriculum/GradePoints.h"
 #include "curriculum/ui/GridParts.h"
+#include "printing/Pp1Print.h"
 #include "printing/ui/Pp1Commands.h"
 #include "curriculum/ui/PlanWindows.h"
 #include "curriculum/ui/SubjectTemplateEditor.h"
@@ -422,6 +424,12 @@ QWidget *RecordWindow::buildTopBar()
     } menus[] = {{"ต้นฉบับ", {"N2", "N3", "N7"}}, {"สำเนา", {"N4", "N5", "N9"}}};
     for (const auto &m : menus) {
         QMenu *sub = m_printMenu->addMenu(QString::fromUtf8(m.menu));
+        // What each choice prints, beside the choice.
+        const QString hint = printing::pp1CopyHint(QString::fromUtf8(m.menu));
+        m_printMenu->setToolTipsVisible(true);
+        sub->setToolTipsVisible(true);
+        sub->menuAction()->setToolTip(hint);
+        sub->menuAction()->setStatusTip(hint);
         const char *captions[3] = {"หน้าแรก", "หน้าหลัง",
                                    level().isPrimary() ? "หน้าแรกและหน้าหลัง" : "หน้าแรกสลับหน้าหลัง"};
         for (int i = 0; i < 3; ++i) {
@@ -429,6 +437,7 @@ QWidget *RecordWindow::buildTopBar()
                 sub->addSeparator();
             QAction *a = sub->addAction(QString::fromUtf8(captions[i]));
             a->setObjectName(QLatin1String(m.items[i]));
+            a->setToolTip(hint);
             const QString item = QLatin1String(m.items[i]);
             connect(a, &QAction::triggered, this, [this, item] { printItem(item); });
             a->setEnabled(bool(printFunction()));
@@ -772,6 +781,13 @@ QWidget *RecordWindow::buildLearningAreas(bool front)
         totals->addWidget(units);
         totals->addWidget(gpa);
         v->addLayout(totals);
+        // Why the totals stay "-": grades whose year is not filled in are not counted.
+        m_emptyYearHint = new QLabel;
+        m_emptyYearHint->setObjectName(QStringLiteral("EmptyYearHint"));
+        m_emptyYearHint->setWordWrap(true);
+        m_emptyYearHint->setStyleSheet(QStringLiteral("color: #8a4b00; border: none; background: transparent;"));
+        m_emptyYearHint->hide();
+        v->addWidget(m_emptyYearHint);
         w->setFixedWidth(px(330));
     } else {
         auto *h = new QHBoxLayout;
@@ -1150,6 +1166,17 @@ void RecordWindow::showLinkedTexts()
     static_cast<QLabel *>(control(QStringLiteral("DBText7")))->setText(text("IDCODE"));
     static_cast<QLabel *>(control(QStringLiteral("DBText6")))->setText(text("CalName"));
     static_cast<QLineEdit *>(control(QStringLiteral("DBEdit50")))->setText(text("CalLETPERCENT"));
+    if (m_emptyYearHint) {
+        const curriculum::Cohort cohort = m_class.cohort();
+        const QString hint =
+            row ? curriculum::emptyYearHint(cohort, curriculum::readGpaSettings(m_class.app().database(), cohort), [&](int g) {
+                      const db::Field f = s.findField(QStringLiteral("Year%1").arg(g, 2, 10, QLatin1Char('0')));
+                      return f.isValid() ? f.asString() : QString();
+                  })
+                : QString();
+        m_emptyYearHint->setText(hint);
+        m_emptyYearHint->setVisible(!hint.isEmpty());
+    }
     showRichTexts();
 }
 

@@ -165,6 +165,7 @@ private:
     bool guarded(const std::function<void()> &work);
 
     classwin::ClassWindow &m_class;
+    QLabel *m_emptyYearHint = nullptr; // under the learning-area totals
     std::unique_ptr<RecordData> m_data;
     QHash<QString, QWidget *> m_controls;
     QHash<QObject *, QString> m_fieldOf; // student controls → field
