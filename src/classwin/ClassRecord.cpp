@@ -283,7 +283,7 @@ void ClassRecord::seedDefaultSubjects()
                                       values)
                                 .isValid();
         // "ยกเลิก" leaves the kind empty; the question comes back at the next opening.
-        if (empty && m_prompter.ask(NewDataQuestion))
+        if (empty && m_prompter.confirm(NewDataQuestion))
             curriculum::replaceWithDefaultCatalogue(db, c, group, Regular, {});
     }
 }

@@ -54,12 +54,12 @@ FixerReport runProblemFixer(db::Database &db, const curriculum::Cohort &cohort, 
             shell::BWrite(db, zone, QStringLiteral("CalGPA"), QStringLiteral("True"));
             curriculum::stdEduGroupNew(db, cohort);
         });
-        if (prompter.ask(LearningAreasQuestion)) {
+        if (prompter.confirm(LearningAreasQuestion)) {
             const curriculum::BulkOutcome out = curriculum::learningAreasToAll(db, cohort, progress);
             if (!out)
                 report.errors << out.error;
         }
-        if (prompter.ask(RecomputeQuestion)) {
+        if (prompter.confirm(RecomputeQuestion)) {
             const curriculum::GpaOutcome out = curriculum::calGapAllStored(db, cohort, curriculum::kAllStudents);
             if (!out && !out.error.isEmpty())
                 report.errors << out.error;

@@ -144,6 +144,7 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
         if (!m_ds->isEditing())
             m_ds->edit();
         field.setValue(v);
+        emit fieldEdited(index, field.name());
         return true;
     } catch (const db::Abort &) {
         return false;

@@ -42,6 +42,8 @@ public:
 
 signals:
     void errorOccurred(const QString &message);
+    // The user changed a field through a cell (the cell's editor was left).
+    void fieldEdited(const QModelIndex &index, const QString &field);
 
 private:
     void resolveColumns();

@@ -68,12 +68,13 @@ bool FieldLink::store()
     m_changed = false;
     try {
         field().setValue(value());
-        return true;
     } catch (const db::Error &e) {
         emit errorOccurred(e.message());
         load();
         return false;
     }
+    emit stored();
+    return true;
 }
 
 namespace {

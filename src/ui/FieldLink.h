@@ -29,6 +29,8 @@ public:
 
 signals:
     void errorOccurred(const QString &message);
+    // The user's change was written into the field (the control was left, or the row posted).
+    void stored();
 
 protected:
     db::Field field() const { return m_ds->findField(m_field); }

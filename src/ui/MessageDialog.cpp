@@ -119,6 +119,22 @@ bool confirmDefaultNo(const QString &question, QWidget *parent)
 }
 
 bool MessagePrompter::ask(const QString &question) { return confirm(question, m_parent); }
+bool askYesNo(const QString &question, QWidget *parent)
+{
+    return MyMessageDialog(question, DialogType::Confirmation, BtnYes | BtnNo, {}, parent) == mrYes;
+}
+
+bool keepDoubtfulValue(const QString &fault, QWidget *parent)
+{
+    const QString text = fault + QStringLiteral("\n\nกด \"%1\" เพื่อกลับไปแก้ หรือ \"%2\" ถ้าค่านี้ถูกแล้ว").arg(CorrectCaption, KeepCaption);
+    return MyMessageDialog(text, DialogType::Warning, BtnYes | BtnNo, {CorrectCaption, KeepCaption}, parent) != mrYes;
+}
+
+bool MessagePrompter::keepDoubtful(const QString &fault) { return keepDoubtfulValue(fault, m_parent); }
+
+bool MessagePrompter::ask(const QString &question) { return askYesNo(question, m_parent); }
+
+bool MessagePrompter::confirm(const QString &question) { return ui::confirm(question, m_parent); }
 
 bool MessagePrompter::askDefaultNo(const QString &question) { return confirmDefaultNo(question, m_parent); }
 

@@ -45,12 +45,24 @@ bool confirm(const QString &question, QWidget *parent = nullptr);
 // The same standing on "ยกเลิก", for questions whose yes loses data.
 bool confirmDefaultNo(const QString &question, QWidget *parent = nullptr);
 
-// Questions through confirm(), messages and warnings through message boxes.
+// The standard question: the question with Yes and No; true only for Yes.
+bool askYesNo(const QString &question, QWidget *parent = nullptr);
+
+// A warning that a value cannot be right, with "แก้ไข" (back to the field) and "เก็บค่านี้ไว้";
+// true when the value is kept (also on Esc and the close box).
+bool keepDoubtfulValue(const QString &fault, QWidget *parent = nullptr);
+inline const QString CorrectCaption = QStringLiteral("แก้ไข");
+inline const QString KeepCaption = QStringLiteral("เก็บค่านี้ไว้");
+
+// Questions with Yes and No in a question box; confirm() through confirm(); messages and warnings
+// through message boxes.
 class MessagePrompter : public core::Prompter {
 public:
     explicit MessagePrompter(QWidget *parent = nullptr) : m_parent(parent) {}
     bool ask(const QString &question) override;
     bool askDefaultNo(const QString &question) override;
+    bool confirm(const QString &question) override;
+    bool keepDoubtful(const QString &fault) override;
     void inform(const QString &message) override;
     void warn(const QString &message) override;
 

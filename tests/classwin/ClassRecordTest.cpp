@@ -82,6 +82,8 @@ TEST(ClassRecordOpening, EachLevelMakesItsTablesSettingsPicturesAndRegularPlan)
         EXPECT_EQ(o.count(QStringLiteral("SELECT COUNT(*) FROM \"%1Edu_00\" WHERE PLLINK = '0001' AND Status = 'AV'").arg(prefix)), 9);
         EXPECT_GT(o.count(QStringLiteral("SELECT COUNT(*) FROM \"%1Edu_00\" WHERE PLLINK = '0001' AND Status = 'C'").arg(prefix)), 0);
         EXPECT_EQ(o.prompter.asked.count(NewDataQuestion), c.questions);
+        // ... in the confirmation dialog with "ตกลง" and "ยกเลิก", not as a Yes/No question.
+        EXPECT_EQ(o.prompter.confirmed.count(NewDataQuestion), c.questions);
         // Print work tables are temporary tables of the connection.
         EXPECT_EQ(o.count(QStringLiteral("SELECT COUNT(*) FROM temp.sqlite_master WHERE name IN ('FrxStudent','FrxGP','FrxGPT','FrxGPExp')")), 4);
         EXPECT_FALSE(o.record->printStudent().isOpen());

@@ -153,3 +153,47 @@ TEST(ClassWindow, RightButtonOnTheEvaluationGridWritesTheValueToEveryone)
     EXPECT_EQ(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Y_2569_Std_2_Student WHERE QU21 = 3")).toInt(), 5);
     t.closeAll();
 }
+
+TEST(ClassWindow, ImpossibleParticularsInTheGridsAreToldAndKept)
+{
+    TestMain t;
+    shell::ensureCohortTables(t.db(), shell::Level::B(), 2569);
+    addStudents(t.db(), QStringLiteral("Y_2569_Std_2_Student"), 2);
+    t.db().exec(QStringLiteral("UPDATE Y_2569_Std_2_Student SET IDCODE = '1103700012346', LICENSE = '502' WHERE SCLINK = '00002'"));
+    ClassWindow *w = t.open(QStringLiteral("ม.1"));
+    ASSERT_NE(w, nullptr);
+    w->showView(QStringLiteral("N40Click"));
+    ui::DataGrid *g = w->currentGrid();
+    ASSERT_NE(g, nullptr);
+    struct Case {
+        const char *field, *value, *told; // told: "" when nothing is told
+    };
+    const Case cases[] = {
+        {"IDCODE", "1234567890122", "เลขประจำตัวประชาชน \"1234567890122\" ไม่ถูกต้อง"},
+        {"IDCODE", "1103700012346", "ซ้ำกับของนักเรียนอีกคน: ชื่อ2 สกุล เลขประจำตัว 502"},
+        {"IDCODE", "1234567890121", ""},
+        {"IDCODE", "A0012", ""},
+        {"FNAME", "", "ชื่อ ว่างอยู่"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        w->locateStudent(QStringLiteral("00001"));
+        const int column = g->datasetModel()->columnOf(QString::fromLatin1(c.field));
+        ASSERT_GE(column, 0);
+        t.prompter.told.clear();
+        ASSERT_TRUE(g->model()->setData(g->model()->index(g->currentIndex().row(), column), QString::fromUtf8(c.value)));
+        QApplication::processEvents();
+        if (*c.told) {
+            ASSERT_EQ(t.prompter.told.size(), 1);
+            EXPECT_TRUE(t.prompter.told.first().contains(QString::fromUtf8(c.told))) << t.prompter.told.first().toStdString();
+        } else {
+            EXPECT_TRUE(t.prompter.told.isEmpty());
+        }
+        // Kept: nothing stops the row from being saved.
+        w->students().post();
+        EXPECT_EQ(t.db().scalar(QStringLiteral("SELECT %1 FROM Y_2569_Std_2_Student WHERE SCLINK = '00001'")
+                                    .arg(QString::fromLatin1(c.field))).toString(),
+                  QString::fromUtf8(c.value));
+    }
+    t.closeAll();
+}

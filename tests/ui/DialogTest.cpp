@@ -62,12 +62,12 @@ TEST(MyMessageDialog, ThaiCaptionsAndResults)
         captions.sort();
         EXPECT_EQ(captions, (QStringList{QStringLiteral("ตกลง"), QStringLiteral("ยกเลิก")}));
     }
-    // A prompter answers yes only for "ตกลง".
+    // A prompter's confirmation answers yes only for "ตกลง".
     ui::MessagePrompter prompter;
     whenModalShows([](QWidget *w) { buttonNamed(w, QStringLiteral("ยกเลิก"))->click(); });
-    EXPECT_FALSE(prompter.ask(QStringLiteral("ต้องการเรียง ตาม ชื่อ")));
+    EXPECT_FALSE(prompter.confirm(QStringLiteral("ต้องการเรียง ตาม ชื่อ")));
     whenModalShows([](QWidget *w) { buttonNamed(w, QStringLiteral("ตกลง"))->click(); });
-    EXPECT_TRUE(prompter.ask(QStringLiteral("ต้องการเรียง ตาม ชื่อ")));
+    EXPECT_TRUE(prompter.confirm(QStringLiteral("ต้องการเรียง ตาม ชื่อ")));
 }
 
 TEST(PleaseWait, ShowsOneBarOnTopAndCannotBeClosed)

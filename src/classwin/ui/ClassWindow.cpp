@@ -1,6 +1,7 @@
 #include "classwin/ui/ClassWindow.h"
 
 #include "classwin/ui/ListPage.h"
+#include "classwin/ui/ParticularWatch.h"
 #include "classwin/ui/StudentCommands.h"
 #include "core/Feedback.h"
 #include "shell/AppContext.h"
@@ -192,7 +193,7 @@ void ClassWindow::buildMenus()
         const SortEntry e = entries[i];
         QAction *act = registerAction(sort->addAction(e.caption), QStringLiteral("N58_%1").arg(i + 1));
         connect(act, &QAction::triggered, this, [this, e] {
-            if (m_prompter.ask(sortQuestion(e)))
+            if (m_prompter.confirm(sortQuestion(e)))
                 sortBy(e);
         });
     }
@@ -363,6 +364,7 @@ void ClassWindow::buildPages()
         if (v.doubleClickOpens)
             connect(g, &QAbstractItemView::doubleClicked, this, [this] { activateCurrent(); });
         connect(g, &ui::DataGrid::errorOccurred, this, [this](const QString &m) { m_prompter.warn(m); });
+        watchParticulars(g, app().database(), cohort(), m_prompter);
         for (QLineEdit *e : page->header()->roomEdits()) {
             connect(e, &QLineEdit::textChanged, this, [this] {
                 if (m_open)
@@ -536,7 +538,7 @@ void ClassWindow::writeFocusedValueToAll()
         return;
     const db::Field field = students().field(fieldIndex);
     const QString value = field.asString();
-    if (!m_prompter.ask(QStringLiteral("ต้องการ ใช้\"%1\" ให้กับ ทุกคน").arg(value)))
+    if (!m_prompter.confirm(QStringLiteral("ต้องการ ใช้\"%1\" ให้กับ ทุกคน").arg(value)))
         return;
     try {
         m_record->writeToAll(field.name(), value);

@@ -114,7 +114,7 @@ void subjectOrder(ClassWindow &w)
 
 void subjectNames(ClassWindow &w)
 {
-    if (!w.prompter().ask(QStringLiteral("ต้องการ ") + curriculum::kNamesCaption))
+    if (!w.prompter().confirm(QStringLiteral("ต้องการ ") + curriculum::kNamesCaption))
         return;
     shell::AppContext &app = w.app();
     tell(w, curriculum::subjectNamesFromTemplate(app.database(), w.cohort(), curriculum::MakerScript{app.APP_PATH, app.MaUserGroup}));
@@ -122,7 +122,7 @@ void subjectNames(ClassWindow &w)
 
 void learningAreasToAll(ClassWindow &w)
 {
-    if (!w.prompter().ask(QStringLiteral("ต้องการเปลี่ยนรายวิชากลุ่มสาระการเรียนรู้ จากค่าเริ่มต้นให้นักเรียนทุกคน")))
+    if (!w.prompter().confirm(QStringLiteral("ต้องการเปลี่ยนรายวิชากลุ่มสาระการเรียนรู้ จากค่าเริ่มต้นให้นักเรียนทุกคน")))
         return;
     ui::PleaseWait wait(&w);
     tell(w, curriculum::learningAreasToAll(w.app().database(), w.cohort(), &wait));
@@ -140,7 +140,7 @@ void item(ClassWindow &w, const QString &menu, const QString &name, const QStrin
 
 bool recomputeAll(ClassWindow &w)
 {
-    if (!w.prompter().ask(RecomputeQuestion))
+    if (!w.prompter().confirm(RecomputeQuestion))
         return false;
     const curriculum::MakerScript script{w.app().APP_PATH, w.app().MaUserGroup};
     curriculum::GpaOutcome out;

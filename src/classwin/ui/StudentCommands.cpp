@@ -466,7 +466,7 @@ void StudentCommands::repeatClass()
         m_w.prompter().warn(e.message());
         return;
     }
-    if (!m_w.prompter().ask(repeatQuestion(m_w.cohort(), m_w.classText())))
+    if (!m_w.prompter().confirm(repeatQuestion(m_w.cohort(), m_w.classText())))
         return;
     const QString name = list.findField(QStringLiteral("CalName")).asString();
     const qint64 id = list.currentId();
@@ -521,7 +521,7 @@ void StudentCommands::writeToSelected(const QVariantMap &values, bool recompute)
 
 void StudentCommands::setSelectedStatus(const QString &value)
 {
-    if (m_w.prompter().ask(QStringLiteral("ต้องการ เปลี่ยนสถานะนักเรียนให้เป็น ") + value))
+    if (m_w.prompter().confirm(QStringLiteral("ต้องการ เปลี่ยนสถานะนักเรียนให้เป็น ") + value))
         writeToSelected({{QStringLiteral("Status"), value}});
 }
 
@@ -543,7 +543,7 @@ void StudentCommands::setSelectedPlan()
 void StudentCommands::renumberPP1(const QString &caption, bool onlyEmpty)
 {
     const bool a = m_w.cohort().isA();
-    if (!m_w.prompter().ask((a ? QStringLiteral("ต้องการ คำนวณ เล่มที่ เลขที่ ปพ.1 ") : QStringLiteral("ต้องการ ")) + caption))
+    if (!m_w.prompter().confirm((a ? QStringLiteral("ต้องการ คำนวณ เล่มที่ เลขที่ ปพ.1 ") : QStringLiteral("ต้องการ ")) + caption))
         return;
     const qint64 current = m_w.students().currentId();
     if (run([&](core::Progress *p) {
@@ -556,7 +556,7 @@ void StudentCommands::renumberPP1(const QString &caption, bool onlyEmpty)
 
 void StudentCommands::renumberPP2(const QString &caption, bool onlyEmpty)
 {
-    if (!m_w.prompter().ask(QStringLiteral("ต้องการ ") + caption))
+    if (!m_w.prompter().confirm(QStringLiteral("ต้องการ ") + caption))
         return;
     const qint64 current = m_w.students().currentId();
     if (run([&](core::Progress *p) {
@@ -568,9 +568,9 @@ void StudentCommands::renumberPP2(const QString &caption, bool onlyEmpty)
 }
 
 void StudentCommands::repairColumn(const QString &question, const QString &readColumn, const QString &writeColumn,
-                                   bool listedOnly, const QString &caption, const ValueRule &rule)
+                                   bool listedOnly, const QString &caption, const ValueRule &rule, bool okCancel)
 {
-    if (!m_w.prompter().ask(question))
+    if (!(okCancel ? m_w.prompter().confirm(question) : m_w.prompter().ask(question)))
         return;
     const qint64 current = m_w.students().currentId();
     if (run([&](core::Progress *p) {
@@ -654,7 +654,7 @@ void StudentCommands::repairBirthYears(const QString &caption)
 void StudentCommands::sexFromTitles()
 {
     repairColumn(QStringLiteral("ต้องการ เพศ ให้นักเรียนทุกคน เช่น เด็กชาย = เพศชาย,เด็กหญิง = เพศหญิง"), QStringLiteral("SNAME"),
-                 QStringLiteral("Sex"), false, kWorking, sexOfTitle);
+                 QStringLiteral("Sex"), false, kWorking, sexOfTitle, true);
 }
 
 void StudentCommands::titlesFromAge()
@@ -682,7 +682,7 @@ void StudentCommands::titlesFromAge()
 
 void StudentCommands::removeBlanksFromCodes(const QString &caption)
 {
-    if (!m_w.prompter().ask(QStringLiteral("ต้องการ ") + caption))
+    if (!m_w.prompter().confirm(QStringLiteral("ต้องการ ") + caption))
         return;
     run([&](core::Progress *p) { removeBlanksFromSubjectCodes(m_w.app().database(), m_w.cohort(), p); });
 }

@@ -87,8 +87,9 @@ private:
     // Asks the question, then writes rule(value of readColumn) into writeColumn of the listed
     // rows (listedOnly) or of the whole cohort, where the rule gives a value.
     using ValueRule = std::function<std::optional<QString>(const QString &)>;
+    // `okCancel`: the question has "ตกลง" and "ยกเลิก" rather than Yes and No.
     void repairColumn(const QString &question, const QString &readColumn, const QString &writeColumn, bool listedOnly,
-                      const QString &caption, const ValueRule &rule);
+                      const QString &caption, const ValueRule &rule, bool okCancel = false);
     // The list rows from the current one to the last, with the named columns.
     QList<StudentRow> rowsFromCurrent(const QStringList &columns) const;
     QList<StudentRow> listedRows(const QStringList &columns) const;

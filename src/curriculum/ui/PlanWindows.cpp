@@ -220,7 +220,7 @@ void LearningAreaWindow::seedDefaults()
     const QString question = QStringLiteral("ต้องการสร้างข้อมูลใหม่");
     ::ui::MessagePrompter fallback(this);
     core::Prompter &p = m_prompter ? *m_prompter : fallback;
-    if (!p.ask(question))
+    if (!p.confirm(question))
         return;
     if (!Navigator::guarded(this, [&] { shell::Se_Group_std1_New(m_db, m_cohort.shellLevel(), m_cohort.year.toInt()); }))
         return;

@@ -316,7 +316,7 @@ void SubjectTemplateEditor::renewCatalogue(bool ask)
     if (ask) {
         ::ui::MessagePrompter fallback(this);
         core::Prompter &p = m_prompter ? *m_prompter : fallback;
-        if (!p.ask(QStringLiteral("ต้องการสร้างข้อมูลใหม่")))
+        if (!p.confirm(QStringLiteral("ต้องการสร้างข้อมูลใหม่")))
             return;
     }
     if (!postPending(this, *m_query))

@@ -340,7 +340,7 @@ void ExchangeCommands::importScores(bool schoolMis)
                 continue;
             break;
         }
-        if (!several && !m_w.prompter().ask(kImportQuestion))
+        if (!several && !m_w.prompter().confirm(kImportQuestion))
             break;
         const StringGrid mapped = dialog.grid();
         if (studentNumberColumn(mapped) < 0) {
@@ -402,7 +402,7 @@ void ExchangeCommands::importONet(const curriculum::ONetImportItem &item)
         else
             curriculum::labelFixedLayout(grid, cohort, item.layout);
         dialog.setGrid(grid);
-        if (!showMapping(dialog) || !m_w.prompter().ask(kImportQuestion))
+        if (!showMapping(dialog) || !m_w.prompter().confirm(kImportQuestion))
             return true;
         const StringGrid rows = dialog.grid();
         curriculum::ONetImportOutcome out;
@@ -642,7 +642,7 @@ void ExchangeCommands::importParticulars()
     }
     proposeParticulars(grid, fields);
     dialog.setGrid(grid);
-    if (!showMapping(dialog) || !m_w.prompter().ask(kImportQuestion))
+    if (!showMapping(dialog) || !m_w.prompter().confirm(kImportQuestion))
         return;
     const StringGrid mapped = dialog.grid();
     if (studentNumberColumn(mapped) < 0) {

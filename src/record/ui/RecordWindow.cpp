@@ -2,6 +2,7 @@
 
 #include "classwin/Students.h"
 #include "classwin/ui/ClassWindow.h"
+#include "classwin/ui/ParticularWatch.h"
 #include "classwin/ui/StudentCommands.h"
 #include "core/Feedback.h"
 #include "curriculum/GradePoints.h"
@@ -1115,8 +1116,11 @@ void RecordWindow::bindStudentControls()
             // DBCheckBox1MouseUp: after the link stored the value.
             connect(b, &QCheckBox::clicked, this, [this] { guarded([this] { m_data->checkBoxReleased(); }); });
         }
-        if (link)
+        if (link) {
             connect(link, &ui::FieldLink::errorOccurred, this, &RecordWindow::showError);
+            classwin::watchParticular(link, qobject_cast<QWidget *>(o), m_class.app().database(), m_class.cohort(),
+                                      m_class.prompter());
+        }
     }
     for (auto signal : {&db::Dataset::currentChanged, &db::Dataset::rowChanged}) {
         connect(students, signal, this, [this] { showLinkedTexts(); });

@@ -57,7 +57,7 @@ CopyCurriculumDialog::CopyCurriculumDialog(db::Database &db, const QString &star
 
 void CopyCurriculumDialog::start()
 {
-    if (!m_prompter.ask(QStringLiteral("เริ่มคัดลอก")))
+    if (!m_prompter.confirm(QStringLiteral("เริ่มคัดลอก")))
         return;
     QList<CurriculumCopyRow> rows;
     for (int r = 0; r < 3; ++r)

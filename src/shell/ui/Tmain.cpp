@@ -9,6 +9,8 @@
 #include "shell/TableEngine.h"
 #include "core/Feedback.h"
 
+#include "ui/MessageDialog.h"
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -42,6 +44,9 @@ bool WidgetPrompter::askDefaultNo(const QString &question)
     return QMessageBox::question(m_parent, QApplication::applicationDisplayName(), question,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
+bool WidgetPrompter::confirm(const QString &question) { return ::ui::confirm(question, m_parent); }
+
+bool WidgetPrompter::keepDoubtful(const QString &fault) { return ::ui::keepDoubtfulValue(fault, m_parent); }
 
 void WidgetPrompter::inform(const QString &message)
 {

@@ -129,6 +129,8 @@ public:
     explicit WidgetPrompter(QWidget *parent = nullptr) : m_parent(parent) {}
     bool ask(const QString &question) override;
     bool askDefaultNo(const QString &question) override;
+    bool confirm(const QString &question) override;
+    bool keepDoubtful(const QString &fault) override;
     void inform(const QString &message) override;
     void warn(const QString &message) override;
 private:

@@ -1,0 +1,71 @@
+#include "classwin/ui/ParticularWatch.h"
+
+#include "classwin/Particulars.h"
+#include "core/Feedback.h"
+#include "db/Database.h"
+#include "ui/DataGrid.h"
+#include "ui/FieldLink.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+namespace classwin {
+
+namespace {
+
+// The fault of the field just written on the dataset's current row; empty when none.
+QString faultOf(const db::Dataset &students, const QString &field, db::Database &db, const curriculum::Cohort &cohort)
+{
+    if (!isCheckedParticular(field))
+        return {};
+    try {
+        return particularFault(field, particularsOf(students), cohortIdHolder(db, cohort));
+    } catch (const db::Error &) {
+        return {}; // a table without the ID column: nothing to compare with
+    }
+}
+
+} // namespace
+
+void watchParticulars(ui::DataGrid *grid, db::Database &db, const curriculum::Cohort &cohort, core::Prompter &prompter)
+{
+    ui::DatasetModel *model = grid->datasetModel();
+    QObject::connect(model, &ui::DatasetModel::fieldEdited, grid,
+                     [grid, &db, cohort, &prompter](const QModelIndex &index, const QString &field) {
+                         const QString fault = faultOf(*grid->dataset(), field, db, cohort);
+                         if (fault.isEmpty())
+                             return;
+                         // Told once the cell's editor has closed.
+                         const QPersistentModelIndex at(index);
+                         QTimer::singleShot(0, grid, [grid, at, fault, &prompter] {
+                             if (prompter.keepDoubtful(fault) || !at.isValid())
+                                 return;
+                             grid->setFocus();
+                             grid->setCurrentIndex(at);
+                             grid->edit(at);
+                         });
+                     });
+}
+
+void watchParticular(ui::FieldLink *link, QWidget *control, db::Database &db, const curriculum::Cohort &cohort,
+                     core::Prompter &prompter)
+{
+    if (!link || !isCheckedParticular(link->fieldName()))
+        return;
+    QObject::connect(link, &ui::FieldLink::stored, link, [link, control, &db, cohort, &prompter] {
+        const QString fault = faultOf(*link->dataset(), link->fieldName(), db, cohort);
+        if (fault.isEmpty())
+            return;
+        const QPointer<QWidget> back(control);
+        QTimer::singleShot(0, link, [back, fault, &prompter] {
+            if (prompter.keepDoubtful(fault) || !back)
+                return;
+            back->setFocus();
+            if (auto *edit = qobject_cast<QLineEdit *>(back.data()))
+                edit->selectAll();
+        });
+    });
+}
+
+} // namespace classwin

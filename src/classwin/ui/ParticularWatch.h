@@ -1,0 +1,22 @@
+#pragma once
+// Tells the user, when they leave a student's birth day, month or year, national ID or first
+// name, what cannot be right in it (classwin/Particulars.h). The user keeps the value or goes
+// back to the field to correct it; nothing is refused and saving goes on either way.
+
+#include "curriculum/Cohort.h"
+
+namespace core { class Prompter; }
+namespace db { class Database; class Dataset; }
+namespace ui { class DataGrid; class FieldLink; }
+class QWidget;
+
+namespace classwin {
+
+// For every checked field of a grid over the student table.
+void watchParticulars(ui::DataGrid *grid, db::Database &db, const curriculum::Cohort &cohort, core::Prompter &prompter);
+// For one control bound to a field of the student table (the record windows' edits); does
+// nothing when the link's field is not checked. "แก้ไข" puts the focus back into the control.
+void watchParticular(ui::FieldLink *link, QWidget *control, db::Database &db, const curriculum::Cohort &cohort,
+                     core::Prompter &prompter);
+
+} // namespace classwin
