@@ -112,13 +112,6 @@ bool confirm(const QString &question, QWidget *parent)
                            {QStringLiteral("ตกลง"), QStringLiteral("ยกเลิก")}, parent) == mrOk;
 }
 
-bool confirmDefaultNo(const QString &question, QWidget *parent)
-{
-    return MyMessageDialog(question, DialogType::Confirmation, BtnOK | BtnCancel,
-                           {QStringLiteral("ตกลง"), QStringLiteral("ยกเลิก")}, parent, BtnCancel) == mrOk;
-}
-
-bool MessagePrompter::ask(const QString &question) { return confirm(question, m_parent); }
 bool askYesNo(const QString &question, QWidget *parent)
 {
     return MyMessageDialog(question, DialogType::Confirmation, BtnYes | BtnNo, {}, parent) == mrYes;
@@ -136,7 +129,10 @@ bool MessagePrompter::ask(const QString &question) { return askYesNo(question, m
 
 bool MessagePrompter::confirm(const QString &question) { return ui::confirm(question, m_parent); }
 
-bool MessagePrompter::askDefaultNo(const QString &question) { return confirmDefaultNo(question, m_parent); }
+bool MessagePrompter::askDefaultNo(const QString &question)
+{
+    return MyMessageDialog(question, DialogType::Confirmation, BtnYes | BtnNo, {}, m_parent, BtnNo) == mrYes;
+}
 
 void MessagePrompter::inform(const QString &message)
 {

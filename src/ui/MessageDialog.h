@@ -42,8 +42,6 @@ int MyMessageDialog(const QString &message, DialogType type, unsigned buttons, c
 
 // The program's confirmation: the question with "ตกลง" and "ยกเลิก"; true only for "ตกลง".
 bool confirm(const QString &question, QWidget *parent = nullptr);
-// The same standing on "ยกเลิก", for questions whose yes loses data.
-bool confirmDefaultNo(const QString &question, QWidget *parent = nullptr);
 
 // The standard question: the question with Yes and No; true only for Yes.
 bool askYesNo(const QString &question, QWidget *parent = nullptr);

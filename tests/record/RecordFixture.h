@@ -232,4 +232,24 @@ struct Fixture {
     }
 };
 
+// Types an impossible birth day into the window's day edit and leaves it: the user is told once
+// and, keeping the value, finds it saved.
+template <class WindowFixture>
+void expectImpossibleBirthDayToldAndKept(WindowFixture &f)
+{
+    auto *day = qobject_cast<QLineEdit *>(f.win->control(QStringLiteral("DBEdit12")));
+    ASSERT_NE(day, nullptr);
+    f.prompter.told.clear();
+    day->setFocus();
+    day->setText(QStringLiteral("32"));
+    emit day->textEdited(day->text());
+    emit day->editingFinished();
+    QApplication::processEvents();
+    ASSERT_EQ(f.prompter.told.size(), 1);
+    EXPECT_TRUE(f.prompter.told.first().startsWith(QStringLiteral("วันเกิด \"32\" ไม่ถูกต้อง"))) << f.prompter.told.first().toStdString();
+    f.win->reject();
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT BDATE FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(f.table("Student")))).toString(),
+              QStringLiteral("32"));
+}
+
 } // namespace recordtest

@@ -419,3 +419,9 @@ TEST(RecordWindow, PrintItemsSaveTheStudentAndPrintHisPages)
     EXPECT_EQ(lnameSeen, QStringLiteral("ใจเย็น")); // saved before printing
     RecordWindow::setPrintFunction(saved);
 }
+
+TEST(RecordWindow, ImpossibleParticularsAreToldOnLeavingTheFieldAndKept)
+{
+    WindowFixture f;
+    recordtest::expectImpossibleBirthDayToldAndKept(f);
+}

@@ -377,27 +377,11 @@ TEST(TermWindow, GridMenuOfLevelCDeletesTheStudentsRowsOfTheTerm)
     EXPECT_EQ(g->model()->rowCount(), 0);
 }
 
-TEST(RecordWindow, ImpossibleParticularsAreToldOnLeavingTheFieldAndKept)
+TEST(TermWindow, ImpossibleParticularsAreToldOnLeavingTheFieldAndKept)
 {
-    for (const char *cls : {"ป.2", "ม.2", "ม.5"}) {
+    for (const char *cls : {"ม.2", "ม.5"}) {
         SCOPED_TRACE(cls);
         TermWindow f(cls);
-        // The birth-day edit, found by the field it shows.
-        QLineEdit *day = nullptr;
-        for (QLineEdit *e : f.win->findChildren<QLineEdit *>())
-            if (e->property("field").toString() == QLatin1String("BDATE") || e->objectName() == QLatin1String("DBEdit12"))
-                day = e;
-        ASSERT_NE(day, nullptr);
-        f.prompter.told.clear();
-        day->setFocus();
-        day->setText(QStringLiteral("32"));
-        emit day->textEdited(day->text());
-        emit day->editingFinished();
-        QApplication::processEvents();
-        ASSERT_EQ(f.prompter.told.size(), 1);
-        EXPECT_TRUE(f.prompter.told.first().startsWith(QStringLiteral("วันเกิด \"32\" ไม่ถูกต้อง"))) << f.prompter.told.first().toStdString();
-        // Kept: the row is saved with the value the user chose to keep.
-        f.win->reject();
-        EXPECT_EQ(f.value("Student", QStringLiteral("BDATE"), QStringLiteral("SCLINK = '00001'")).toString(), QStringLiteral("32"));
+        recordtest::expectImpossibleBirthDayToldAndKept(f);
     }
 }
