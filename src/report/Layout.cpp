@@ -42,7 +42,17 @@ struct FontEntry {
     double lineHeight; // units: ascent + descent of the drawn font, without its leading
     QHash<QString, double> widths;
     QHash<std::pair<QString, double>, QStringList> wraps; // paragraph and width -> lines
-    FontEntry(const QFont &f) : font(f), fm(f, &refDevice()), lineHeight((fm.ascent() + fm.descent()) / kRefScale) {}
+    double maxAdvance; // units: the widest glyph
+    FontEntry(const QFont &f)
+        : font(f), fm(f, &refDevice()), lineHeight((fm.ascent() + fm.descent()) / kRefScale), maxAdvance(fm.maxWidth() / kRefScale)
+    {
+    }
+    // Whether the text surely fits `width` without measuring it: no glyph is wider than the
+    // widest, and a character makes one glyph (sara am two).
+    bool surelyFits(const QString &text, double width) const
+    {
+        return (text.size() + text.count(QChar(0x0E33))) * maxAdvance <= width;
+    }
     double width(const QString &text)
     {
         auto it = widths.constFind(text);
@@ -63,13 +73,17 @@ FontEntry &fontEntry(const FontSpec &spec)
     static FontEntry *last = nullptr;
     if (last && spec.size == lastSpec.size && (spec.style & 15) == (lastSpec.style & 15) && spec.name == lastSpec.name)
         return *last;
-    static QHash<QString, FontEntry *> cache;
-    const QString key = spec.name + QLatin1Char('|') + QString::number(spec.size) + QLatin1Char('|') + QString::number(spec.style & 15);
-    auto it = cache.constFind(key);
-    if (it == cache.constEnd())
-        it = cache.insert(key, new FontEntry(FontResolver::font(spec.name, spec.size, spec.style)));
+    // Templates use a few fonts: found by comparing, without building a key for each view.
+    static std::vector<std::pair<FontSpec, FontEntry *>> cache;
+    auto it = std::find_if(cache.begin(), cache.end(), [&spec](const auto &e) {
+        return e.first.size == spec.size && (e.first.style & 15) == (spec.style & 15) && e.first.name == spec.name;
+    });
+    if (it == cache.end()) {
+        cache.emplace_back(spec, new FontEntry(FontResolver::font(spec.name, spec.size, spec.style)));
+        it = cache.end() - 1;
+    }
     lastSpec = spec;
-    last = *it;
+    last = it->second;
     return *last;
 }
 
@@ -85,7 +99,7 @@ QStringList paragraphs(const QString &text)
 // Breaks a paragraph into lines no wider than `width` units (Thai broken between words).
 QStringList wrap(FontEntry &fe, const QString &para, double width)
 {
-    if (para.isEmpty() || fe.width(para) <= width + 0.01)
+    if (para.isEmpty() || fe.surelyFits(para, width) || fe.width(para) <= width + 0.01)
         return {para};
     // Forms wrap the same labels on every page: a paragraph is broken once per width.
     const auto key = std::make_pair(para, width);
@@ -282,9 +296,13 @@ int Cursor::sourceRow()
 
 QVariant Cursor::value(const QString &field)
 {
-    const int col = fieldIndex(field);
-    const int row = sourceRow();
-    if (col < 0 || row < 0)
+    return valueAt(fieldIndex(field));
+}
+
+QVariant Cursor::valueAt(int col)
+{
+    const int row = col < 0 ? -1 : sourceRow();
+    if (row < 0)
         return {};
     return m_src->value(row, col);
 }
@@ -542,7 +560,8 @@ void Layout::readPageGeometry(Object *page)
                                                                : area / m_columns;
     m_colPos.clear();
     static const QRegularExpression lineEnds(QStringLiteral("[\\r\\n]+"));
-    const QStringList pos = page->attr(QStringLiteral("ColumnPositions.Text")).split(lineEnds, Qt::SkipEmptyParts);
+    const QString positions = page->attr(QStringLiteral("ColumnPositions.Text"));
+    const QStringList pos = positions.isEmpty() ? QStringList() : positions.split(lineEnds, Qt::SkipEmptyParts);
     for (int i = 0; i < m_columns; ++i)
         m_colPos << (i < pos.size() ? pos[i].toDouble() * kUnitsPerMm : i * m_colWidth);
 }
@@ -698,10 +717,10 @@ void Layout::newPage()
 double Layout::bandHeight(Object *band)
 {
     double h = band->height();
-    if (!band->flag(QStringLiteral("Stretched")))
+    if (!band->stretched(false))
         return h;
     for (const auto &c : band->children())
-        if (c->visible() && c->attr(QStringLiteral("StretchMode")) == QLatin1String("smActualHeight"))
+        if (c->visible() && c->stretchMode() == QLatin1String("smActualHeight"))
             h = std::max(h, c->top() + contentHeight(c.get()));
     return h;
 }
@@ -728,8 +747,8 @@ double Layout::contentHeight(Object *v)
 // grow to their content (smActualHeight) or to the band's bottom (smMaxHeight).
 double Layout::printedHeight(Object *v)
 {
-    const QString mode = v->attr(QStringLiteral("StretchMode"));
-    if (m_designMode || mode.isEmpty() || mode == QLatin1String("smDontStretch") || !v->band() || !v->band()->flag(QStringLiteral("Stretched")))
+    const QString mode = v->stretchMode();
+    if (m_designMode || mode.isEmpty() || mode == QLatin1String("smDontStretch") || !v->band() || !v->band()->stretched(false))
         return v->height();
     if (mode == QLatin1String("smMaxHeight"))
         return std::max(v->height(), m_bandH - v->top());
@@ -918,8 +937,43 @@ void Layout::emitView(Object *view, double x, double y)
 
 void Layout::emitMemo(Object *m, double x, double y)
 {
+    FixedMemo *fixed = nullptr;
+    if (!m_designMode) {
+        fixed = &m_fixedMemos[m];
+        if (fixed->revision != m->revision() || !fixed->revision) {
+            const QString mode = m->stretchMode();
+            fixed->revision = m->revision();
+            fixed->fixed = m->dataField().isEmpty() && (!m->allowExpressions() || !m->text().contains(QLatin1Char('[')))
+                        && (mode.isEmpty() || mode == QLatin1String("smDontStretch"));
+            if (fixed->fixed) {
+                bool needsTotal = false;
+                fixed->item = makeMemo(m, 0, 0, &needsTotal);
+            }
+        }
+        if (!fixed->fixed)
+            fixed = nullptr;
+    }
     bool needsTotal = false;
-    QString text = m->allowExpressions() ? expand(m, m->text(), &needsTotal) : m->text();
+    std::optional<DisplayItem> it;
+    if (fixed) {
+        if (!fixed->item)
+            return;
+        it = fixed->item;
+        it->rect.translate(x * kMm, y * kMm);
+    } else {
+        it = makeMemo(m, x, y, &needsTotal);
+        if (!it)
+            return;
+    }
+    PreparedPage &page = m_out.pages.last();
+    if (needsTotal)
+        m_totalRefs.append({int(m_out.pages.size()) - 1, int(page.items.size())});
+    page.items.append(std::move(*it));
+}
+
+std::optional<DisplayItem> Layout::makeMemo(Object *m, double x, double y, bool *needsTotal)
+{
+    QString text = m->allowExpressions() ? expand(m, m->text(), needsTotal) : m->text();
     if (text.isEmpty() && !m->dataField().isEmpty())
         text = m_designMode ? m->dataField() : formatValue(m, fieldValue(m->dataSet(), m->dataField()));
 
@@ -966,7 +1020,7 @@ void Layout::emitMemo(Object *m, double x, double y)
         textW = maxW + 1;
     }
     it.rect = QRectF(left * kMm, (y + m->top()) * kMm, w * kMm, h * kMm);
-    if (!turned && !m->autoWidth() && m->flag(QStringLiteral("Clipped")))
+    if (!turned && !m->autoWidth() && m->clipped())
         for (const QString &l : lines)
             if (fe.width(l) > textW + 0.5) {
                 it.clip = true;
@@ -990,11 +1044,8 @@ void Layout::emitMemo(Object *m, double x, double y)
         it.lines.append({lines[i], QRectF(gx * kMm, ly * kMm, textW * kMm, fe.lineHeight * kMm)});
     }
     if (it.lines.isEmpty() && it.frameSides == 0 && !it.fill.isValid())
-        return;
-    PreparedPage &page = m_out.pages.last();
-    if (needsTotal)
-        m_totalRefs.append({int(m_out.pages.size()) - 1, int(page.items.size())});
-    page.items.append(std::move(it));
+        return std::nullopt;
+    return it;
 }
 
 void Layout::emitPicture(Object *pic, double x, double y)
@@ -1033,7 +1084,7 @@ void Layout::emitPicture(Object *pic, double x, double y)
     it.type = DisplayItem::Image;
     it.image = img;
     QRectF r = box;
-    const bool stretched = pic->flag(QStringLiteral("Stretched"), true);
+    const bool stretched = pic->stretched(true);
     if (!stretched) {
         r.setSize(QSizeF(img.width() * kMm, img.height() * kMm));
     } else if (pic->flag(QStringLiteral("KeepAspectRatio"), true)) {
@@ -1119,8 +1170,8 @@ QVariant Layout::fieldValue(const QString &dataset, const QString &field)
 
 QString Layout::formatValue(Object *obj, const QVariant &v) const
 {
-    const QString kind = obj->attr(QStringLiteral("DisplayFormat.Kind"));
-    const QString fmt = obj->attr(QStringLiteral("DisplayFormat.FormatStr"));
+    const QString kind = obj->displayFormatKind();
+    const QString fmt = obj->displayFormat();
     if (kind == QLatin1String("fkNumeric") && !fmt.isEmpty()) {
         bool ok = false;
         const double d = v.toDouble(&ok);
@@ -1177,34 +1228,47 @@ QString Layout::expand(Object *memo, const QString &text, bool *needsTotal)
 
 QString Layout::evalExpression(Object *memo, const QString &exprIn, bool *needsTotal)
 {
-    const QString expr = exprIn.trimmed();
-    if (expr.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0 || expr.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0)
-        return QString::number(pageNo());
-    if (expr.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0 || expr.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0) {
+    static const QRegularExpression fieldRe(QStringLiteral("<?\\s*([^<>\"\\[\\]]+?)\\s*\\.\\s*\"([^\"]+)\"\\s*>?"));
+    // A template prints the same few expressions on every row: each is read once.
+    auto ref = m_exprRefs.constFind(exprIn);
+    if (ref == m_exprRefs.cend()) {
+        const QString expr = exprIn.trimmed();
+        auto is = [&expr](const char *a, const char *b = nullptr) {
+            return expr.compare(QLatin1String(a), Qt::CaseInsensitive) == 0 || (b && expr.compare(QLatin1String(b), Qt::CaseInsensitive) == 0);
+        };
+        ExprRef r;
+        if (is("Page#", "Page"))
+            r.kind = ExprRef::PageNo;
+        else if (is("TotalPages#", "TotalPages"))
+            r.kind = ExprRef::TotalPages;
+        else if (is("Line#", "Line"))
+            r.kind = ExprRef::LineNo;
+        else if (is("Date"))
+            r.kind = ExprRef::Date;
+        else if (is("Time"))
+            r.kind = ExprRef::Time;
+        else if (const auto whole = fieldRe.match(expr);
+                 whole.hasMatch() && whole.capturedStart() == 0 && whole.capturedLength() == expr.size()) {
+            r.kind = ExprRef::Field;
+            r.cursor = cursor(whole.captured(1));
+            r.column = r.cursor ? r.cursor->fieldIndex(whole.captured(2)) : -1;
+        }
+        ref = m_exprRefs.insert(exprIn, r);
+    }
+    switch (ref->kind) {
+    case ExprRef::PageNo: return QString::number(pageNo());
+    case ExprRef::TotalPages:
         if (m_totalPages > 0)
             return QString::number(m_totalPages); // known from an earlier pass
         *needsTotal = true;
         return kTotalMark;
+    case ExprRef::LineNo: return QString::number(m_lineNo);
+    case ExprRef::Date: return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case ExprRef::Time: return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    case ExprRef::Field: return formatValue(memo, ref->cursor ? ref->cursor->valueAt(ref->column) : QVariant());
+    case ExprRef::Script: break;
     }
-    if (expr.compare(QLatin1String("Line#"), Qt::CaseInsensitive) == 0 || expr.compare(QLatin1String("Line"), Qt::CaseInsensitive) == 0)
-        return QString::number(m_lineNo);
-    if (expr.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0)
-        return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    if (expr.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0)
-        return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-
-    static const QRegularExpression fieldRe(QStringLiteral("<?\\s*([^<>\"\\[\\]]+?)\\s*\\.\\s*\"([^\"]+)\"\\s*>?"));
-    // A template prints the same few expressions on every row: each is read once.
-    auto ref = m_exprRefs.constFind(expr);
-    if (ref == m_exprRefs.cend()) {
-        FieldRef r;
-        const auto whole = fieldRe.match(expr);
-        if (whole.hasMatch() && whole.capturedStart() == 0 && whole.capturedLength() == expr.size())
-            r = {true, whole.captured(1), whole.captured(2)};
-        ref = m_exprRefs.insert(expr, r);
-    }
-    if (ref->whole)
-        return formatValue(memo, fieldValue(ref->dataset, ref->field));
+    const QString expr = exprIn.trimmed();
 
     // Anything else is evaluated as JavaScript with the field values put in as literals.
     QString js;

@@ -8,6 +8,7 @@
 
 #include <QFontMetricsF>
 #include <memory>
+#include <optional>
 
 namespace report {
 
@@ -27,6 +28,7 @@ public:
     int recNo() { sync(); return m_pos; }
     // The value of a field (alias or field name, without regard to case); null when unknown.
     QVariant value(const QString &field);
+    QVariant valueAt(int column);
     bool hasField(const QString &field) const;
 
 private:
@@ -119,6 +121,7 @@ private:
     QString richHtml(Object *rich);
     void emitView(Object *view, double x, double y);
     void emitMemo(Object *memo, double x, double y);
+    std::optional<DisplayItem> makeMemo(Object *memo, double x, double y, bool *needsTotal);
     void emitPicture(Object *pic, double x, double y);
     void emitRich(Object *rich, double x, double y);
     void emitBarcode(Object *bc, double x, double y);
@@ -153,12 +156,23 @@ private:
     bool m_pageOpen = false;
     // Items on the last page made from each template page: the next such page reserves as many.
     QHash<Object *, qsizetype> m_itemsPerPage;
-    // Expressions already read: whether each is one dataset field, and which.
-    struct FieldRef {
-        bool whole = false;
-        QString dataset, field;
+    // Expressions already read (as the template writes them): what each is, and for one
+    // dataset field its cursor and column.
+    struct ExprRef {
+        enum Kind { Script, Field, PageNo, TotalPages, LineNo, Date, Time } kind = Script;
+        Cursor *cursor = nullptr;
+        int column = -1;
     };
-    QHash<QString, FieldRef> m_exprRefs;
+    QHash<QString, ExprRef> m_exprRefs;
+    // Memos that print the same wherever they are (no expression, no data field, no stretching):
+    // the item made at (0, 0) while the memo's attributes are unchanged (none when it prints
+    // nothing).
+    struct FixedMemo {
+        quint64 revision = 0;
+        bool fixed = false;
+        std::optional<DisplayItem> item;
+    };
+    QHash<Object *, FixedMemo> m_fixedMemos;
     Object *m_lastPageTemplate = nullptr;
     bool m_inPageBands = false;
     int m_lineNo = 0;

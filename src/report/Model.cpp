@@ -128,6 +128,9 @@ void Object::setAttributes(const QList<QPair<QString, QString>> &attrs)
     m_dataSet = fresh.m_dataSet; m_dataField = fresh.m_dataField;
     m_allowExpressions = fresh.m_allowExpressions;
     m_onBeforePrint = fresh.m_onBeforePrint; m_onAfterPrint = fresh.m_onAfterPrint;
+    m_displayKind = fresh.m_displayKind; m_displayFormat = fresh.m_displayFormat;
+    m_stretchMode = fresh.m_stretchMode; m_stretched = fresh.m_stretched; m_clipped = fresh.m_clipped;
+    ++m_revision;
     m_attrs.clear();
     for (const auto &a : attrs)
         setAttr(a.first, a.second);
@@ -170,12 +173,15 @@ void Object::setAttr(const QString &key, const QString &value)
     bool found = false;
     for (auto &a : m_attrs)
         if (a.first == key) {
+            if (a.second == value)
+                return; // scripts set the same values row after row
             a.second = value;
             found = true;
             break;
         }
     if (!found)
         m_attrs.append({key, value});
+    ++m_revision;
     parse(key, value);
 }
 
@@ -247,6 +253,11 @@ void Object::parse(const QString &key, const QString &value)
     else if (key == QLatin1String("AllowExpressions")) m_allowExpressions = parseBool(value);
     else if (key == QLatin1String("OnBeforePrint")) m_onBeforePrint = value;
     else if (key == QLatin1String("OnAfterPrint")) m_onAfterPrint = value;
+    else if (key == QLatin1String("DisplayFormat.Kind")) m_displayKind = value;
+    else if (key == QLatin1String("DisplayFormat.FormatStr")) m_displayFormat = value;
+    else if (key == QLatin1String("StretchMode")) m_stretchMode = value;
+    else if (key == QLatin1String("Clipped")) m_clipped = parseBool(value);
+    else if (key == QLatin1String("Stretched")) m_stretched = value.isEmpty() ? -1 : parseBool(value) ? 1 : 0;
 }
 
 void Object::setText(const QString &text) { setAttr(m_textKey, text); }

@@ -104,6 +104,14 @@ public:
     bool allowExpressions() const { return m_allowExpressions; }
     QString onBeforePrint() const { return m_onBeforePrint; }
     QString onAfterPrint() const { return m_onAfterPrint; }
+    QString displayFormatKind() const { return m_displayKind; }  // `DisplayFormat.Kind`
+    QString displayFormat() const { return m_displayFormat; }    // `DisplayFormat.FormatStr`
+    QString stretchMode() const { return m_stretchMode; }        // empty when not given
+    // `Stretched`: a band that grows to its views, a picture scaled to its box.
+    bool stretched(bool fallback) const { return m_stretched < 0 ? fallback : m_stretched > 0; }
+    bool clipped() const { return m_clipped; } // `Clipped`: text wider than the memo is cut
+    // Counts the changes of the attributes: what layout made of an unchanged object holds.
+    quint64 revision() const { return m_revision; }
 
     void setText(const QString &text);
     void setVisible(bool visible);
@@ -176,6 +184,10 @@ private:
     QString m_dataSet, m_dataField;
     bool m_allowExpressions = true;
     QString m_onBeforePrint, m_onAfterPrint;
+    QString m_displayKind, m_displayFormat, m_stretchMode;
+    int m_stretched = -1;
+    bool m_clipped = false;
+    quint64 m_revision = 0;
 };
 
 // Number written the way the templates write them ("7.9375", "363").

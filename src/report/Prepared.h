@@ -24,6 +24,14 @@ Q_DECLARE_TYPEINFO(report::TextLine, Q_RELOCATABLE_TYPE);
 
 namespace report {
 
+// The font a new item starts with: a copy of one font made once (a QFont made afresh asks the
+// application for its font under a lock, and layout makes hundreds of items a page).
+inline const QFont &startFont()
+{
+    static const QFont *font = new QFont; // kept to the end: fonts outlive no application
+    return *font;
+}
+
 struct DisplayItem {
     enum Type { Text, Line, Rect, Ellipse, Image, Rich, Bars, RoundRect, Polygon };
     Type type = Text;
@@ -36,7 +44,7 @@ struct DisplayItem {
     double penWidth = 0.26; // mm
     Qt::PenStyle penStyle = Qt::SolidLine;
     // Text
-    QFont font;          // the resolved font (family and point size as drawn)
+    QFont font = startFont(); // the resolved font (family and point size as drawn)
     QColor textColor = Qt::black;
     int hAlign = Qt::AlignLeft; // of each line inside its box
     int rotation = 0;    // 0 or 90 (turned counter-clockwise)

@@ -342,9 +342,11 @@ void PdfFile::write(const PreparedPage &page)
     if (!d->painter.isActive()) {
         begin(page.size);
     } else {
-        d->writer.setPageSize(QPageSize(page.size, QPageSize::Millimeter));
+        if (page.size != m_pageSize) // a page size is looked up among the standard ones
+            d->writer.setPageSize(QPageSize(page.size, QPageSize::Millimeter));
         d->writer.newPage();
     }
+    m_pageSize = page.size;
     paintPage(d->painter, page, kPdfDpi);
     ++m_pages;
 }

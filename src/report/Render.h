@@ -44,6 +44,7 @@ private:
     std::unique_ptr<Impl> d;
     QString m_path;
     int m_pages = 0;
+    QSizeF m_pageSize;
 };
 // Writes each page as a JPEG: `pathPattern` holds "%1" for the page number (1, 2, ...);
 // without it the number is put before the extension from the second page on. Returns the files.

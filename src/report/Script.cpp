@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 namespace report {
 
@@ -231,8 +232,13 @@ struct ScriptHost::Impl {
     QJSEngine js;
     QObject owner; // parent of every proxy, so that the JS side never deletes them
     ScriptServices services;
-    QHash<Object *, QJSValue> proxies;
-    QHash<QString, QJSValue> functions;
+    // Node maps: a handler may call further handlers while its own entry is in use.
+    std::unordered_map<Object *, QJSValueList> proxies;
+    struct Handler {
+        QJSValue function;
+        bool callable;
+    };
+    std::unordered_map<QString, Handler> functions;
     int depth = 0;
 
     // Watchdog: stops a call that runs past the time limit.
@@ -267,14 +273,15 @@ struct ScriptHost::Impl {
         watchdog.join();
     }
 
-    QJSValue proxy(Object *o)
+    QJSValue proxy(Object *o) { return arguments(o).first(); }
+    // The argument list of a handler called with `o` as its sender. Kept: a QJSValue made or
+    // copied costs a slot in the engine, and handlers run for every band and row.
+    const QJSValueList &arguments(Object *o)
     {
-        auto it = proxies.constFind(o);
-        if (it != proxies.constEnd())
-            return *it;
-        QJSValue v = js.newQObject(new ObjectProxy(o, &services, &owner));
-        proxies.insert(o, v);
-        return v;
+        auto it = proxies.find(o);
+        if (it == proxies.end())
+            it = proxies.emplace(o, QJSValueList{js.newQObject(new ObjectProxy(o, &services, &owner))}).first;
+        return it->second;
     }
 
     void begin()
@@ -346,13 +353,15 @@ void ScriptHost::load()
 void ScriptHost::call(const QString &handler, Object *sender)
 {
     auto it = d->functions.find(handler);
-    if (it == d->functions.end())
-        it = d->functions.insert(handler, d->js.globalObject().property(handler));
-    if (!it->isCallable())
+    if (it == d->functions.end()) {
+        QJSValue fn = d->js.globalObject().property(handler);
+        const bool callable = fn.isCallable();
+        it = d->functions.emplace(handler, Impl::Handler{std::move(fn), callable}).first;
+    }
+    if (!it->second.callable)
         return; // the template names a handler its script does not define
-    QJSValue fn = *it;
     d->begin();
-    const QJSValue r = fn.call({d->proxy(sender)});
+    const QJSValue r = it->second.function.call(d->arguments(sender));
     d->end(r, handler);
 }
 

@@ -217,3 +217,36 @@ TEST(ReportLayout, ClippedMemoCutsTextWiderThanItself)
     EXPECT_FALSE(inkRightOf(cut));
     EXPECT_TRUE(inkRightOf(reporttest::itemsNamed(out.pages[0], QStringLiteral("Over"))[0]));
 }
+
+// Labels without expressions are made once and reused while unchanged: a label the script
+// changes from student to student (text, boldness, width) prints as changed on each page.
+TEST(ReportLayout, LabelsTheScriptChangesPrintAsChangedOnEveryPage)
+{
+    Report r;
+    r.loadXml(reporttest::smallTemplate(
+        QStringLiteral("<TfrxMemoView Name=\"Label\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" Text=\"คงที่\"/>"
+                       "<TfrxMemoView Name=\"Fixed\" Left=\"0\" Top=\"30\" Width=\"300\" Height=\"20\" Text=\"ไม่เปลี่ยน\"/>"),
+        QStringLiteral("function ReportTitle1OnBeforePrint(s) {\n"
+                       "  var n = Number(field('S', 'N'));\n"
+                       "  if (n == 2) { Label.Text = 'นักเรียน ' + n; Label.Font.Bold = true; Label.Width = 100; }\n"
+                       "  else { Label.Text = 'คงที่'; Label.Font.Bold = false; Label.Width = 300; }\n"
+                       "}\n")));
+    r.find(QStringLiteral("ReportTitle1"))->setAttr(QStringLiteral("OnBeforePrint"), QStringLiteral("ReportTitle1OnBeforePrint"));
+    r.bindDataset(QStringLiteral("S"), std::make_shared<MemoryDataSource>(QStringList{"N"}, QList<QVariantList>{{1}, {2}, {3}}));
+    r.setMainDataset(QStringLiteral("S"));
+    const PreparedReport out = r.prepare();
+    ASSERT_EQ(out.pages.size(), 3);
+    const struct { const char *text; bool bold; double width; } expected[] = {
+        {"คงที่", false, 300 * kUnit}, {"นักเรียน 2", true, 100 * kUnit}, {"คงที่", false, 300 * kUnit}};
+    for (int p = 0; p < 3; ++p) {
+        const auto label = itemsNamed(out.pages[p], QStringLiteral("Label"));
+        ASSERT_EQ(label.size(), 1);
+        EXPECT_EQ(label[0]->plainText(), QString::fromUtf8(expected[p].text)) << p;
+        EXPECT_EQ(label[0]->font.bold(), expected[p].bold) << p;
+        EXPECT_NEAR(label[0]->rect.width(), expected[p].width, 0.01) << p;
+        const auto fixed = itemsNamed(out.pages[p], QStringLiteral("Fixed"));
+        ASSERT_EQ(fixed.size(), 1);
+        EXPECT_EQ(fixed[0]->plainText(), QStringLiteral("ไม่เปลี่ยน"));
+        EXPECT_NEAR(fixed[0]->rect.top(), 10 + 30 * kUnit, 0.01);
+    }
+}
