@@ -2,7 +2,7 @@
 #include "shell/ui/Tmain.h"
 #include "shell/ui/BackupCommands.h"
 #include "classwin/ui/ClassWindow.h"
-#include "classwin/ui/CurriculumCommands.h"
+#include "curriculum/ui/CurriculumCommands.h"
 #include "record/ui/RecordWindow.h"
 #include "printing/ui/DesignerOpener.h"
 #include "printing/ui/Pp1Commands.h"
@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
     // Tmain::setClassWindowFactory).
     shell::installBackupAndToolCommands(main);
     classwin::installClassWindow(main);
-    classwin::installCurriculumCommands();
+    curriculum::ui::installCurriculumCommands();
     record::installRecordWindow();
     printing::ui::installPp1Commands();
     printing::ui::installPp3Commands();

@@ -5,7 +5,7 @@
 #include "classwin/MainWindowHost.h"
 #include "classwin/ProblemFixer.h"
 #include "classwin/ui/ClassWindow.h"
-#include "classwin/ui/CurriculumCommands.h"
+#include "curriculum/ui/CurriculumCommands.h"
 #include "curriculum/ONet.h"
 #include "exchange/ColumnMapping.h"
 #include "exchange/ui/ExchangeCommands.h"
@@ -39,7 +39,7 @@ struct Fixture : MainWindowHost<Prompter> {
         static bool installed = false;
         if (!installed) {
             exchange::ui::installExchangeCommands();
-            classwin::installCurriculumCommands();
+            curriculum::ui::installCurriculumCommands();
             installed = true;
         }
     }

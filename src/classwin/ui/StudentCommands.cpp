@@ -7,7 +7,6 @@
 #include "core/TextNumber.h"
 #include "core/UserError.h"
 #include "curriculum/GradePoints.h"
-#include "curriculum/ui/PlanWindows.h"
 #include "shell/AppContext.h"
 #include "ui/DataGrid.h"
 #include "ui/DatePicker.h"
@@ -70,12 +69,8 @@ const QString kWorking = QStringLiteral("กำลังแก้ไขข้อ
 StudentCommands::StudentCommands(ClassWindow &window) : QObject(&window), m_w(window)
 {
     setObjectName(QStringLiteral("StudentCommands"));
-    planChooser = [this](const QList<StudyPlan> &) -> std::optional<StudyPlan> {
-        const auto plan = curriculum::ui::PlanWindow::choose(&m_w, m_w.app().database(), m_w.cohort(), false);
-        if (!plan)
-            return std::nullopt;
-        return StudyPlan{plan->code, plan->name};
-    };
+    // The plan chooser comes with the curriculum commands (the plan window in choosing mode);
+    // without one a new student of a cohort with several plans gets the regular plan.
     datePicker = [this] { return ui::DatePicker::pick(&m_w, QDate::currentDate(), QStringLiteral("วันที่คำนวณ")); };
     fixerDialog = [this] { return ProblemFixerDialog::ask(&m_w); };
     install();

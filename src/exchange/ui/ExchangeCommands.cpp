@@ -2,7 +2,7 @@
 
 #include "classwin/ProblemFixer.h"
 #include "classwin/ui/ClassWindow.h"
-#include "classwin/ui/CurriculumCommands.h"
+#include "curriculum/ui/CurriculumCommands.h"
 #include "classwin/ui/StudentCommands.h"
 #include "curriculum/GradePoints.h"
 #include "curriculum/MakerScript.h"
@@ -426,7 +426,7 @@ void ExchangeCommands::importONet(const curriculum::ONetImportItem &item)
 
 void ExchangeCommands::recomputeAll()
 {
-    classwin::recomputeAll(m_w);
+    curriculum::ui::recomputeAll(m_w);
 }
 
 bool ExchangeCommands::writeRegisFile(const QString &path, int kind, const exchange::RegisFile &file, QStringList &written,

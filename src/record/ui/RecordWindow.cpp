@@ -26,7 +26,7 @@
 #include "record/CaptionStore.h"
 #include "record/ui/CaptionDialog.h"
 #include <QPlainTextEdit>
-#include "classwin/ui/CurriculumCommands.h"
+#include "curriculum/ui/CurriculumCommands.h"
 #include "shell/AppContext.h"
 #include "ui/DatePicker.h"
 #include "ui/FieldLink.h"
@@ -1669,7 +1669,7 @@ void RecordWindow::setAsDefault()
             saveViewsAsTemplate(*m_data, plan->code);
     });
     // The grade-entry menus follow the template, chosen or not.
-    classwin::rebuildGradeMenus(m_class);
+    curriculum::ui::rebuildGradeMenus(m_class);
 }
 
 void RecordWindow::openRemark(int i)

@@ -10,29 +10,29 @@
 
 namespace core { class Prompter; }
 
-namespace classwin {
+namespace classwin { class ClassWindow; }
 
-class ClassWindow;
+namespace curriculum::ui {
 
 // Registers attachCurriculumCommands with every class window (ClassWindow::addExtension).
 void installCurriculumCommands();
 
 // Adds the items to one opened window and builds its grade-entry menus.
-void attachCurriculumCommands(ClassWindow &window);
+void attachCurriculumCommands(classwin::ClassWindow &window);
 
 // The recompute-all command ("คำนวณผลการเรียนใหม่ทั้งหมด": level A N96 under "เครื่องมือ", levels
 // B and C N78 under "เครื่องมือ" > "คำนวณ"): asks its question, recomputes every enrolled student
 // in one transaction and refreshes the list. Keeping the script for the maker's group never
 // stops the run. Returns whether the averages were recomputed.
-bool recomputeAll(ClassWindow &window);
+bool recomputeAll(classwin::ClassWindow &window);
 
 // The O-NET set command of "4", "5" or "8" subjects (see ClassRecord::switchONetSet), behind
 // the please-wait window.
-bool switchONetSet(ClassWindow &window, const QString &set);
+bool switchONetSet(classwin::ClassWindow &window, const QString &set);
 
 // CreateSubMenu: rebuilds the window's grade-entry sub-menus from the cohort's template (the
 // record window calls it again after storing a student's rows as the template). A database
 // error is shown and leaves the menus empty.
-void rebuildGradeMenus(ClassWindow &window);
+void rebuildGradeMenus(classwin::ClassWindow &window);
 
-} // namespace classwin
+} // namespace curriculum::ui

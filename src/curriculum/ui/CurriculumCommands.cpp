@@ -1,6 +1,7 @@
-#include "classwin/ui/CurriculumCommands.h"
+#include "curriculum/ui/CurriculumCommands.h"
 #include "classwin/ui/ClassWindow.h"
 #include "classwin/ProblemFixer.h"
+#include "classwin/ui/StudentCommands.h"
 #include "core/Feedback.h"
 #include "curriculum/DefaultCatalogue.h"
 #include "curriculum/GradeMenus.h"
@@ -19,13 +20,14 @@
 #include <QAction>
 #include <QMenu>
 
-namespace classwin {
+namespace curriculum::ui {
 
 namespace {
 
 using curriculum::Cohort;
 using curriculum::ReapplyItem;
 namespace cui = curriculum::ui;
+using classwin::ClassWindow;
 
 bool levelA(const Cohort &c) { return c.isA(); }
 
@@ -67,7 +69,7 @@ void reapply(ClassWindow &w, ReapplyItem item)
     // question, which stands on No.
     QList<curriculum::LostResult> losing;
     {
-        ui::PleaseWait wait(&w);
+        ::ui::PleaseWait wait(&w);
         try {
             losing = curriculum::reapplyLosses(db, c, item, rows, &wait);
         } catch (const db::Error &e) {
@@ -81,7 +83,7 @@ void reapply(ClassWindow &w, ReapplyItem item)
     QList<curriculum::LostResult> lost;
     curriculum::BulkOutcome out;
     {
-        ui::PleaseWait wait(&w);
+        ::ui::PleaseWait wait(&w);
         out = curriculum::reapplyTemplates(db, c, item, rows, &wait, &lost);
     }
     tell(w, out);
@@ -104,7 +106,7 @@ void subjectOrder(ClassWindow &w)
         return;
     bool ticked[6];
     d.ticked(ticked);
-    ui::PleaseWait wait(&w);
+    ::ui::PleaseWait wait(&w);
     const curriculum::OrderOutcome out = curriculum::subjectOrderFromTemplate(w.app().database(), c, ticked, w.app().APP_PATH, &wait);
     if (!out)
         w.prompter().warn(out.error);
@@ -124,7 +126,7 @@ void learningAreasToAll(ClassWindow &w)
 {
     if (!w.prompter().confirm(QStringLiteral("ต้องการเปลี่ยนรายวิชากลุ่มสาระการเรียนรู้ จากค่าเริ่มต้นให้นักเรียนทุกคน")))
         return;
-    ui::PleaseWait wait(&w);
+    ::ui::PleaseWait wait(&w);
     tell(w, curriculum::learningAreasToAll(w.app().database(), w.cohort(), &wait));
 }
 
@@ -145,7 +147,7 @@ bool recomputeAll(ClassWindow &w)
     const curriculum::MakerScript script{w.app().APP_PATH, w.app().MaUserGroup};
     curriculum::GpaOutcome out;
     {
-        ui::PleaseWait wait(&w);
+        ::ui::PleaseWait wait(&w);
         wait.begin(RecomputeQuestion, 0);
         out = curriculum::calGapAllStored(w.app().database(), w.cohort(), curriculum::kAllStudents, script);
         wait.end();
@@ -165,7 +167,7 @@ bool recomputeAll(ClassWindow &w)
 
 bool switchONetSet(ClassWindow &w, const QString &set)
 {
-    ui::PleaseWait wait(&w);
+    ::ui::PleaseWait wait(&w);
     const bool done = w.record().switchONetSet(set, &wait);
     wait.end();
     return done;
@@ -215,6 +217,15 @@ void attachCurriculumCommands(ClassWindow &w)
     const Cohort c = w.cohort();
     const bool a = levelA(c);
     ClassWindow *win = &w;
+    // A new student's plan is chosen in the plan window.
+    if (auto *students = w.findChild<classwin::StudentCommands *>(QStringLiteral("StudentCommands"), Qt::FindDirectChildrenOnly)) {
+        students->planChooser = [win](const QList<classwin::StudyPlan> &) -> std::optional<classwin::StudyPlan> {
+            const auto plan = cui::PlanWindow::choose(win, win->app().database(), win->cohort(), false);
+            if (!plan)
+                return std::nullopt;
+            return classwin::StudyPlan{plan->code, plan->name};
+        };
+    }
     const QString tools = QStringLiteral("ToolsMenu");
     QMenu *toolsMenu = w.menu(tools);
     if (toolsMenu)
@@ -276,4 +287,4 @@ void installCurriculumCommands()
     ClassWindow::addExtension([](ClassWindow &w) { attachCurriculumCommands(w); });
 }
 
-} // namespace classwin
+} // namespace curriculum::ui

@@ -1,8 +1,8 @@
 // The curriculum commands on an opened class window: the grade-entry menus, the editor openers
 // and the commands of "เปลี่ยน".
-#include "MainWindowHost.h"
+#include "classwin/MainWindowHost.h"
 #include "classwin/ui/ClassWindow.h"
-#include "classwin/ui/CurriculumCommands.h"
+#include "curriculum/ui/CurriculumCommands.h"
 #include "core/Feedback.h"
 #include "curriculum/DefaultCatalogue.h"
 #include "curriculum/ui/ReapplyDialog.h"
@@ -25,6 +25,8 @@
 #include <gtest/gtest.h>
 
 using namespace classwin;
+using curriculum::ui::attachCurriculumCommands;
+using curriculum::ui::rebuildGradeMenus;
 using testsupport::answerNextDialog;
 
 namespace {
