@@ -95,7 +95,7 @@ ListView pp3View(const shell::Level &level, const QString &letter)
     const bool a = level.code() == QLatin1String("1");
     ListView v{QStringLiteral("N39Click"), QStringLiteral("แบบ ปพ.3 : ") + letter, QStringLiteral("N39"),
                a ? QStringLiteral("N32") : QStringLiteral("N320"), QStringLiteral("TabSheet1"), QStringLiteral("DBGrid1"),
-               a ? 92 : 80};
+               a ? 92 : 80, {}, {}};
     v.cells << blank(12) << cell("สถานะ", 80, "Status") << nameGroup(a ? 500 : 526, a ? 72 : 70) << licence();
     if (a) {
         v.cells << cell("ผลการประเมิน / รายวิชาพื้นฐาน", 100, "leSUCCESS")
@@ -118,7 +118,7 @@ ListView roomView(const shell::Level &level)
     const bool c = level.code() == QLatin1String("3");
     ListView v{QStringLiteral("N38Click"), QStringLiteral("แบบ ห้องเรียน-เลขที่"), QStringLiteral("N38"),
                a ? QStringLiteral("N29") : QStringLiteral("N155"), QStringLiteral("TabSheet2"), QStringLiteral("DBGrid2"),
-               c ? 92 : 60};
+               c ? 92 : 60, {}, {}};
     v.roomView = true;
     v.cells << blank(13) << grey(cell("สถานะ", 80, "Status")) << grey(cell("ชื่อ-นามสกุล", 300, "CalName"))
             << grey(a ? cell("เลข / ประจำตัว / นักเรียน", 90, "LICENSE") : licence());
@@ -172,7 +172,7 @@ ListView pp1View(const shell::Level &level, const QString &letter)
                a ? QStringLiteral("แบบ ปพ.1 : ") + letter
                  : QStringLiteral("แบบ ปพ.1 : %1 / ปพ.2 : %1").arg(letter),
                QStringLiteral("N40"), a ? QStringLiteral("N15") : QStringLiteral("N1212"), QStringLiteral("TabSheet3"),
-               QStringLiteral("DBGrid3"), 60};
+               QStringLiteral("DBGrid3"), 60, {}, {}};
     v.cells << blank(12) << grey(cell("สถานะ", 80, "Status")) << nameGroup(a ? 500 : 526, a ? 72 : 70) << licence()
             << cell("เลขประจำตัว / ประชาชน", 120, "IDCODE")
             << group(QStringLiteral("ปพ.๑"), c ? 180 : 138,
@@ -191,7 +191,7 @@ ListView pp7View(const shell::Level &level, const QString &letter)
     const bool c = level.code() == QLatin1String("3");
     ListView v{QStringLiteral("N42Click"), QStringLiteral("แบบ ปพ.7 : ") + letter, QStringLiteral("N42"),
                a ? QStringLiteral("N73") : QStringLiteral("N712"), QStringLiteral("TabSheet5"), QStringLiteral("DBGrid5"),
-               a ? 60 : (c ? 80 : 74)};
+               a ? 60 : (c ? 80 : 74), {}, {}};
     HeaderCell extra = fills("ความสามารถพิเศษ", "PP7Extra");
     v.cells << blank(12) << grey(cell("สถานะ", 60, "Status")) << grey(cell("ชื่อ-นามสกุล", 300, "CalName"))
             << grey(licence(true))
@@ -209,7 +209,7 @@ ListView addressView(const shell::Level &level)
     ListView v{a ? QStringLiteral("N34Click") : QStringLiteral("N81Click"),
                a ? QStringLiteral("แบบ ที่อยู่นักเรียน") : QStringLiteral("แบบที่อยู่นักเรียน"),
                a ? QStringLiteral("N34") : QStringLiteral("N81"), a ? QStringLiteral("N30") : QStringLiteral("N156"),
-               QStringLiteral("TabSheet6"), QStringLiteral("DBGrid4"), 60};
+               QStringLiteral("TabSheet6"), QStringLiteral("DBGrid4"), 60, {}, {}};
     v.doubleClickOpens = false;
     v.cells << blank(12) << grey(cell("สถานะ", 80, "Status")) << grey(cell("ชื่อ-นามสกุล", 240, "CalName")) << licence();
     if (a) {
@@ -241,7 +241,7 @@ ListView evaluationView(const shell::Level &level)
     ListView v{c ? QStringLiteral("N132Click") : QStringLiteral("N116Click"),
                QStringLiteral("อ่าน คิด วิเคราะห์และเขียน ,คุณลักษณะอันพึงประสงค์"),
                c ? QStringLiteral("N132") : QStringLiteral("N116"), QStringLiteral("N157"), QStringLiteral("TabSheet7"),
-               QStringLiteral("DBGrid6"), 140};
+               QStringLiteral("DBGrid6"), 140, {}, {}};
     v.evaluationView = true;
     v.statusPopup = false;
     v.cells << blank(12) << grey(cell("สถานะ", 60, "Status")) << grey(cell("ชื่อ-นามสกุล", 280, "CalName")) << licence();

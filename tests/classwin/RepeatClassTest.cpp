@@ -98,8 +98,9 @@ TEST(RepeatClass, StepsQuestionAndYears)
         QStringList all;
         for (const RepeatStep &s : steps)
             all << s.suffixes;
-        if (*k.absent)
+        if (*k.absent) {
             EXPECT_FALSE(all.contains(QLatin1String(k.absent)));
+        }
         EXPECT_TRUE(all.contains(QLatin1String(k.present)));
         EXPECT_EQ(steps.first().caption, QStringLiteral("กำลังแก้ไขข้อมูล Student"));
         EXPECT_EQ(steps.last().suffixes, QStringList{QStringLiteral("Edu_AB")});

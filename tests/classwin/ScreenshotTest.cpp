@@ -1,7 +1,6 @@
 // Pictures of the class window's PP1 and evaluation views over a class of 40 students, for the
-// documentation. Runs only when ZORV_SCREENSHOTS names a folder, under a real display:
-//   ZORV_SCREENSHOTS=docs/screenshots QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24"
-//     build/tests/classwin/test_classwin --gtest_filter='Screenshot*'   (one command line)
+// documentation; not part of the suite (disabled): scripts/screenshots runs it under xvfb-run
+// with ZORV_SCREENSHOTS set.
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
 #include "shell/AppContext.h"
@@ -54,7 +53,7 @@ void addClassOfForty(db::Database &db, const QString &table)
 
 } // namespace
 
-TEST(Screenshot, ClassWindowPP1AndEvaluationViews)
+TEST(Screenshot, DISABLED_ClassWindowPP1AndEvaluationViews)
 {
     const QString out = qEnvironmentVariable("ZORV_SCREENSHOTS");
     if (out.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))

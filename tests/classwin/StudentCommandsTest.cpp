@@ -138,8 +138,9 @@ TEST(StudentCommands, NewEditDeleteAndDetailRows)
     w->action(QStringLiteral("N23"))->trigger();
     EXPECT_EQ(w->students().rowCount(), 2);
     for (const QString &t : f.db().tables())
-        if (t.startsWith(QLatin1String("Y_2565_Std_2_")) && f.db().columns(t).contains(QStringLiteral("SCLINK"), Qt::CaseInsensitive))
+        if (t.startsWith(QLatin1String("Y_2565_Std_2_")) && f.db().columns(t).contains(QStringLiteral("SCLINK"), Qt::CaseInsensitive)) {
             EXPECT_EQ(f.count(t, QStringLiteral("SCLINK = '00002'")), 0) << t.toStdString();
+        }
 }
 
 TEST(StudentCommands, StatusPopupAndRepeatClass)

@@ -276,10 +276,11 @@ TEST(DetailRows, ExactlyOneNationalTestRowAndOnLevelBOneEnglishRow)
                   QStringLiteral("0"));
         EXPECT_EQ(t.count(QStringLiteral("StudentEng"), QStringLiteral("00001")), b ? 1 : 0);
         EXPECT_EQ(t.count(QStringLiteral("StudentEng"), QStringLiteral("00002")), b ? 1 : 3);
-        if (b)
+        if (b) {
             EXPECT_EQ(t.db.rows(QStringLiteral("SELECT IDCODE, LICENSE FROM %1 WHERE SCLINK = '00001'").arg(t.c.quoted(QStringLiteral("StudentEng"))))
                           .value(0),
                       (QVariantList{QStringLiteral("1101"), QStringLiteral("55")}));
+        }
     }
 }
 

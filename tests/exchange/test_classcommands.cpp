@@ -205,7 +205,7 @@ TEST(GpaxExportCommand, LevelCOnly)
 
 // Not a check: the picture of an import's summary over the class window. Runs only when
 // ZORV_SCREENSHOTS names a folder, under a real display (scripts/make-onet-pictures).
-TEST(Screenshot, ONetImportSummary)
+TEST(Screenshot, DISABLED_ONetImportSummary)
 {
     const QString out = qEnvironmentVariable("ZORV_SCREENSHOTS");
     if (out.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))

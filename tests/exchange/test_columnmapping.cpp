@@ -79,8 +79,9 @@ TEST(ColumnMapping, StudentLookUp)
         SCOPED_TRACE(c.number);
         const auto s = idx.find(QString::fromUtf8(c.number), c.retry);
         ASSERT_EQ(s.has_value(), c.sclink != nullptr);
-        if (s)
+        if (s) {
             EXPECT_EQ(s->sclink, QString::fromUtf8(c.sclink));
+        }
     }
 }
 

@@ -222,7 +222,7 @@ TEST(Characteristics, TheNoteIsKeptWhenTheWindowCloses)
 
 // Not a check: the picture of the distribution window over a class of two rooms. Runs only when
 // ZORV_SCREENSHOTS names a folder, under a real display (scripts/make-onet-pictures).
-TEST(Screenshot, GradeDistributionWindow)
+TEST(Screenshot, DISABLED_GradeDistributionWindow)
 {
     const QString out = qEnvironmentVariable("ZORV_SCREENSHOTS");
     if (out.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))

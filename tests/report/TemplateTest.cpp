@@ -143,8 +143,9 @@ TEST(ReportFonts, SarabunMeasuresAsLaksamanAtTheFactorOnEveryPath)
     const QString fonts = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(fonts.contains(QStringLiteral("Laksaman"))) << fonts.toStdString();
     for (const QString &line : fonts.split(QLatin1Char('\n')).mid(2)) // every font embedded
-        if (!line.trimmed().isEmpty())
+        if (!line.trimmed().isEmpty()) {
             EXPECT_EQ(line.mid(line.indexOf(QLatin1String("Identity-H")) + 17, 3), QStringLiteral("yes")) << line.toStdString();
+        }
 }
 
 TEST(ReportRender, ThaiTextInThePdfIsWholeAndInOrder)

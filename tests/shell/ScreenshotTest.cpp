@@ -1,7 +1,5 @@
-// Screenshots of the year dialog and the main window for the documentation. Runs only when
-// ZORV_SCREENSHOTS names a folder, under a real display:
-//   ZORV_SCREENSHOTS=docs/screenshots QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24"
-//     build/tests/shell/test_shell --gtest_filter='Screenshot*'   (one command line)
+// Screenshots of the year dialog and the main window for the documentation; not part of the
+// suite (disabled): scripts/screenshots runs it under xvfb-run with ZORV_SCREENSHOTS set.
 #include "shell/ui/Tmain.h"
 #include "shell/ui/YearDlg.h"
 #include "shell/YearChoice.h"
@@ -19,7 +17,7 @@
 
 using namespace shell;
 
-TEST(Screenshot, YearDialogAndMainWindow)
+TEST(Screenshot, DISABLED_YearDialogAndMainWindow)
 {
     const QString out = qEnvironmentVariable("ZORV_SCREENSHOTS");
     if (out.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))

@@ -151,7 +151,7 @@ TEST_F(QtThai, FileChooserPrintAndPageSetupDialogsShowNoEnglish)
 
 // The Thai file chooser and question for the documentation. Runs only when ZORV_SCREENSHOTS
 // names a folder, under a real display (scripts/screenshots).
-TEST_F(QtThai, Screenshots)
+TEST_F(QtThai, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("ZORV_SCREENSHOTS");
     if (out.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))

@@ -21,9 +21,9 @@ struct HeaderColumn {
     QString field;
     QStringList title;    // lines of the panel
     int width = 60;       // the panel's width; the grid column is one pixel narrower
-    QString group;        // caption over consecutive columns of the same group ("ภาคเรียนที่ 1")
+    QString group = {};   // caption over consecutive columns of the same group ("ภาคเรียนที่ 1")
     bool readOnly = false;
-    QStringList pickList; // a drop-down of these values when the cell is edited
+    QStringList pickList = {}; // a drop-down of these values when the cell is edited
     bool stretch = false; // takes the width the others leave
 };
 
