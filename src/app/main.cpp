@@ -17,6 +17,7 @@
 #include "platform/SingleCopy.h"
 #include "platform/System.h"
 #include "ui/QtThai.h"
+#include "ui/ShownMessageLog.h"
 
 #include <QApplication>
 
@@ -31,6 +32,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(platform::versionText());
     // Qt's own dialogs and menus speak Thai from the first window on.
     ui::installQtThai();
+    // Warnings and errors shown to the user go to the log as well (the log file starts once the
+    // data folder is known).
+    ui::logShownMessages(app);
 
     // One running copy: the second one says so and ends before any window exists.
     platform::SingleCopyLock lock(platform::programFileName());

@@ -1,10 +1,26 @@
 #include "db/Database.h"
+#include "db/Log.h"
 
 #include <sqlite3.h>
 #include <algorithm>
 #include <atomic>
 
 namespace db {
+
+namespace {
+
+// The error of a statement that failed, logged with the statement (its values are bound, so the
+// text holds none) before it is thrown.
+Error failed(const QString &message, int code = 0, const QString &sql = {})
+{
+    if (sql.isEmpty())
+        qCWarning(lcDb).noquote() << "database error" << code << message;
+    else
+        qCWarning(lcDb).noquote() << "statement failed:" << message << "(" << code << ") in:" << sql.left(2000);
+    return Error(message, code, sql);
+}
+
+} // namespace
 
 Error::Error(const QString &message, int code, const QString &sql)
     : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql), m_code(code)
@@ -50,7 +66,7 @@ void Database::open(const QString &path)
     if (rc != SQLITE_OK) {
         QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
         sqlite3_close(h);
-        throw Error(msg, rc);
+        throw failed(msg, rc);
     }
     m_db = h;
     m_path = path;
@@ -85,14 +101,14 @@ int Database::exec(const QString &sql, const QVariantList &values)
 void Database::execScript(const QString &sql)
 {
     if (!m_db)
-        throw Error(QStringLiteral("database is not open"));
+        throw failed(QStringLiteral("database is not open"));
     char *err = nullptr;
     const QByteArray s = sql.toUtf8();
     int rc = sqlite3_exec(m_db, s.constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
         QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(err);
-        throw Error(msg, rc, sql);
+        throw failed(msg, rc, sql);
     }
 }
 
@@ -167,14 +183,14 @@ QString Database::lastErrorMessage() const
 Statement::Statement(Database &db, const QString &sql) : m_db(&db)
 {
     if (!db.handle())
-        throw Error(QStringLiteral("database is not open"), 0, sql);
+        throw failed(QStringLiteral("database is not open"), 0, sql);
     const QByteArray s = sql.toUtf8();
     const char *tail = nullptr;
     int rc = sqlite3_prepare_v2(db.handle(), s.constData(), int(s.size()), &m_stmt, &tail);
     if (rc != SQLITE_OK)
-        throw Error(db.lastErrorMessage(), rc, sql);
+        throw failed(db.lastErrorMessage(), rc, sql);
     if (!m_stmt)
-        throw Error(QStringLiteral("empty statement"), 0, sql);
+        throw failed(QStringLiteral("empty statement"), 0, sql);
 }
 
 Statement::~Statement()
@@ -238,7 +254,7 @@ Statement &Statement::bind(int position, const QVariant &value)
         }
     }
     if (rc != SQLITE_OK)
-        throw Error(m_db->lastErrorMessage(), rc, sql());
+        throw failed(m_db->lastErrorMessage(), rc, sql());
     return *this;
 }
 
@@ -248,7 +264,7 @@ Statement &Statement::bind(const QString &name, const QVariant &value)
     if (!name.isEmpty() && (name[0] == QLatin1Char(':') || name[0] == QLatin1Char('@') || name[0] == QLatin1Char('$'))) {
         int idx = sqlite3_bind_parameter_index(m_stmt, name.toUtf8().constData());
         if (idx == 0)
-            throw Error(QStringLiteral("no parameter %1").arg(name), 0, sql());
+            throw failed(QStringLiteral("no parameter %1").arg(name), 0, sql());
         return bind(idx, value);
     }
     for (char c : signs) {
@@ -257,7 +273,7 @@ Statement &Statement::bind(const QString &name, const QVariant &value)
         if (idx > 0)
             return bind(idx, value);
     }
-    throw Error(QStringLiteral("no parameter %1").arg(name), 0, sql());
+    throw failed(QStringLiteral("no parameter %1").arg(name), 0, sql());
 }
 
 Statement &Statement::bindAll(const QVariantList &values)
@@ -278,7 +294,7 @@ bool Statement::step()
         return false;
     QString msg = m_db->lastErrorMessage();
     sqlite3_reset(m_stmt);
-    throw Error(msg, rc, sql());
+    throw failed(msg, rc, sql());
 }
 
 int Statement::exec()
@@ -340,7 +356,7 @@ QVariant Statement::value(const QString &name) const
     for (int i = 0; i < n; ++i)
         if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
             return value(i);
-    throw Error(QStringLiteral("no column %1").arg(name), 0, sql());
+    throw failed(QStringLiteral("no column %1").arg(name), 0, sql());
 }
 
 bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
@@ -362,6 +378,7 @@ Transaction::~Transaction()
         try {
             rollback();
         } catch (...) {
+            core::logCaught(lcDb, QStringLiteral("Transaction::~Transaction"));
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "SchoolRecord.h"
+#include "shell/Log.h"
 #include "TableEngine.h"
 
 #include <openssl/evp.h>
@@ -148,7 +149,8 @@ bool MaSt_ini(db::Database &db, const QString &mode, const QStringList &lines, S
             rec.st[i] = r.at(i + 1).toString();
         out = rec;
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &caught) {
+        core::logCaught(lcShell, QStringLiteral("MaSt_ini"), caught);
         return false;
     }
 }

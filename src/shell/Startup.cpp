@@ -7,6 +7,7 @@
 #include "shell/TableEngine.h"
 #include "shell/YearChoice.h"
 #include "core/AppPath.h"
+#include "core/Log.h"
 #include "core/Feedback.h"
 #include "core/MachineInfo.h"
 #include "platform/DesktopEntry.h"
@@ -105,6 +106,8 @@ StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &pro
 
     ctx.APP_PATH = core::resolveAppPath(env.programFolder);
     QDir().mkpath(ctx.APP_PATH);
+    // From here on the log is kept in the data folder as well.
+    core::startLogFile(ctx.APP_PATH);
     if (ctx.isFactoryGroup())
         QDir().mkpath(ctx.APP_PATH + QStringLiteral("SQLScript"));
     host.setFactoryMenuVisible(ctx.isFactoryGroup());

@@ -1,0 +1,3 @@
+#include "classwin/Log.h"
+
+Q_LOGGING_CATEGORY(lcClasswin, "zorv.classwin")

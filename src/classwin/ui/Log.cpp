@@ -1,0 +1,3 @@
+#include "classwin/ui/Log.h"
+
+Q_LOGGING_CATEGORY(lcClasswinUi, "zorv.classwin.ui")

@@ -1,0 +1,3 @@
+#include "curriculum/Log.h"
+
+Q_LOGGING_CATEGORY(lcCurriculum, "zorv.curriculum")

@@ -1,0 +1,3 @@
+#include "curriculum/ui/Log.h"
+
+Q_LOGGING_CATEGORY(lcCurriculumUi, "zorv.curriculum.ui")

@@ -1,0 +1,3 @@
+#include "db/Log.h"
+
+Q_LOGGING_CATEGORY(lcDb, "zorv.db")

@@ -1,0 +1,3 @@
+#include "exchange/classio/Log.h"
+
+Q_LOGGING_CATEGORY(lcExchangeClassio, "zorv.exchange.classio")

@@ -1,0 +1,3 @@
+#include "exchange/ui/Log.h"
+
+Q_LOGGING_CATEGORY(lcExchangeUi, "zorv.exchange.ui")

@@ -1,0 +1,3 @@
+#include "printing/Log.h"
+
+Q_LOGGING_CATEGORY(lcPrinting, "zorv.printing")

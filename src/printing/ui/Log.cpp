@@ -1,0 +1,3 @@
+#include "printing/ui/Log.h"
+
+Q_LOGGING_CATEGORY(lcPrintingUi, "zorv.printing.ui")

@@ -1,0 +1,3 @@
+#include "record/Log.h"
+
+Q_LOGGING_CATEGORY(lcRecord, "zorv.record")

@@ -1,0 +1,3 @@
+#include "report/Log.h"
+
+Q_LOGGING_CATEGORY(lcReport, "zorv.report")

@@ -1,0 +1,3 @@
+#include "report/ui/Log.h"
+
+Q_LOGGING_CATEGORY(lcReportUi, "zorv.report.ui")

@@ -1,0 +1,3 @@
+#include "shell/ui/Log.h"
+
+Q_LOGGING_CATEGORY(lcShellUi, "zorv.shell.ui")
