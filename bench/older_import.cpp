@@ -4,7 +4,7 @@
 #include "core/Cp874.h"
 #include "db/Database.h"
 #include "exchange/classio/OlderImport.h"
-#include "shell/TableEngine.h"
+#include "school/TableEngine.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -89,14 +89,14 @@ int main(int argc, char **argv)
 
     // The import, cohort tables made beforehand so that both runs write into the same tables.
     db::Database a(dir.filePath(QStringLiteral("import.db")));
-    shell::ensureStartupTables(a);
+    school::ensureStartupTables(a);
     for (int y = 0; y < years; ++y)
-        shell::TestDataBase(a, QString(), QStringLiteral("0"), QStringLiteral("_std_1_"), QString::number(2560 + y));
+        school::TestDataBase(a, QString(), QStringLiteral("0"), QStringLiteral("_std_1_"), QString::number(2560 + y));
     QElapsedTimer t;
     t.start();
     for (int y = 0; y < years; ++y)
         for (const char *g : {"_std_1_", "_std_2_", "_std_3_"})
-            shell::TestDataBase(a, QString(), QStringLiteral("0"), QLatin1String(g), QString::number(2560 + y));
+            school::TestDataBase(a, QString(), QStringLiteral("0"), QLatin1String(g), QString::number(2560 + y));
     std::printf("checks alone %.1f ms\n", double(t.nsecsElapsed()) / 1e6);
     t.restart();
     QStringList log;
@@ -107,9 +107,9 @@ int main(int argc, char **argv)
 
     // Plain inserts of the same rows.
     db::Database b(dir.filePath(QStringLiteral("plain.db")));
-    shell::ensureStartupTables(b);
+    school::ensureStartupTables(b);
     for (int y = 0; y < years; ++y)
-        shell::TestDataBase(b, QString(), QStringLiteral("0"), QStringLiteral("_std_1_"), QString::number(2560 + y));
+        school::TestDataBase(b, QString(), QStringLiteral("0"), QStringLiteral("_std_1_"), QString::number(2560 + y));
     t.restart();
     for (int y = 0; y < years; ++y) {
         db::Transaction tx(b);

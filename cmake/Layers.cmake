@@ -3,6 +3,8 @@
 #   - No cycle: no library reaches itself through what it links.
 #   - Logic libraries (every zorv_* library that is not zorv_ui or zorv_<folder>_ui) reach no
 #     window library and not Qt Widgets.
+#   - No other logic library reaches zorv_shell (backup, update, maker's tools): what the
+#     subsystems share lives in zorv_school.
 #   - Every `#include "folder/..."` of a library's sources names a header of the library itself or
 #     of one it reaches through its links, so headers cannot close a cycle the links do not show.
 #
@@ -91,6 +93,9 @@ function(zorv_check_layers)
         _zorv_is_ui(${r} r_ui)
         if((r_ui AND r IN_LIST libs) OR r MATCHES "^Qt6?::Widgets$" OR r MATCHES "Widgets$")
           list(APPEND problems "logic library ${lib} links ${r}")
+        endif()
+        if(r STREQUAL "zorv_shell")
+          list(APPEND problems "logic library ${lib} links zorv_shell (link zorv_school)")
         endif()
       endforeach()
     endif()

@@ -1,5 +1,5 @@
 #include "shell/Startup.h"
-#include "shell/ui/Tmain.h"
+#include "shell/ui/MainWindow.h"
 #include "shell/ui/BackupCommands.h"
 #include "classwin/ui/ClassWindow.h"
 #include "curriculum/ui/CurriculumCommands.h"
@@ -44,9 +44,9 @@ int main(int argc, char *argv[])
             return 1;
     }
 
-    shell::Tmain main;
-    // Subsystems that are built later enable their menu items here (Tmain::setCommand,
-    // Tmain::setClassWindowFactory).
+    shell::MainWindow main;
+    // Subsystems that are built later enable their menu items here (MainWindow::setCommand,
+    // MainWindow::setClassWindowFactory).
     shell::installBackupAndToolCommands(main);
     classwin::installClassWindow(main);
     curriculum::ui::installCurriculumCommands();

@@ -22,7 +22,7 @@
 #include "classwin/StudentFilter.h"
 #include "curriculum/Cohort.h"
 #include "db/Dataset.h"
-#include "shell/Level.h"
+#include "school/Level.h"
 
 #include <QObject>
 #include <QString>
@@ -33,7 +33,7 @@ namespace core {
 class Progress;
 class Prompter;
 }
-namespace shell {
+namespace school {
 class AppContext;
 }
 
@@ -42,7 +42,7 @@ namespace classwin {
 // What an opened class is: the level, the class text ("ป.3"), the cohort year (4 digits) and the
 // academic year the user chose.
 struct ClassContext {
-    const shell::Level *level = nullptr;
+    const school::Level *level = nullptr;
     QString classText;
     QString cohortYear;
     QString academicYear;
@@ -60,12 +60,12 @@ inline const QString NewDataQuestion = QStringLiteral("ต้องการส�
 class ClassRecord : public QObject {
     Q_OBJECT
 public:
-    ClassRecord(shell::AppContext &app, ClassContext context, core::Prompter &prompter, QObject *parent = nullptr);
+    ClassRecord(school::AppContext &app, ClassContext context, core::Prompter &prompter, QObject *parent = nullptr);
     ~ClassRecord() override;
 
-    shell::AppContext &app() const { return m_app; }
+    school::AppContext &app() const { return m_app; }
     const ClassContext &context() const { return m_ctx; }
-    const shell::Level &level() const { return *m_ctx.level; }
+    const school::Level &level() const { return *m_ctx.level; }
     curriculum::Cohort cohort() const { return m_ctx.cohort(); }
     // "Y_" + cohort year + "_Std_" + level code + "_" + suffix.
     QString table(const QString &suffix) const;
@@ -145,7 +145,7 @@ private:
     void subjectOrderUpgrade();
     QString headerSql(QVariantList &values) const;
 
-    shell::AppContext &m_app;
+    school::AppContext &m_app;
     ClassContext m_ctx;
     core::Prompter &m_prompter;
     FilterInput m_filter;

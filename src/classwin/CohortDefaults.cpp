@@ -1,8 +1,8 @@
 #include "classwin/CohortDefaults.h"
 
 #include "db/Database.h"
-#include "shell/Level.h"
-#include "shell/Settings.h"
+#include "school/Level.h"
+#include "school/Settings.h"
 
 #include <utility>
 #include <vector>
@@ -17,13 +17,13 @@ const QString True = QStringLiteral("True");
 
 bool absent(db::Database &db, const QString &zone, const QString &key)
 {
-    return shell::BRead(db, zone, key).compare(shell::Nil, Qt::CaseInsensitive) == 0;
+    return school::BRead(db, zone, key).compare(school::Nil, Qt::CaseInsensitive) == 0;
 }
 
 void writeAll(db::Database &db, const QString &zone, const Entries &entries)
 {
     for (const auto &[key, value] : entries)
-        shell::BWrite(db, zone, QString::fromUtf8(key), QString::fromUtf8(value));
+        school::BWrite(db, zone, QString::fromUtf8(key), QString::fromUtf8(value));
 }
 
 // The PP1 page layout keys shared by the front and back pages, without `TypeColum`.
@@ -65,20 +65,20 @@ const QString ONet = QStringLiteral("ONET_5_8");
 
 } // namespace
 
-void writeEarlyDefaults(db::Database &db, const shell::Level &level)
+void writeEarlyDefaults(db::Database &db, const school::Level &level)
 {
     if (level.code() == QLatin1String("1"))
         return;
     const QString zoneA = level.settingsZone(QStringLiteral("A"));
-    if (shell::BRead(db, zoneA, CalGPA) == shell::Nil)
-        shell::BWrite(db, zoneA, CalGPA, True);
+    if (school::BRead(db, zoneA, CalGPA) == school::Nil)
+        school::BWrite(db, zoneA, CalGPA, True);
 }
 
-void writeCohortDefaults(db::Database &db, const shell::Level &level, int cohortYear)
+void writeCohortDefaults(db::Database &db, const school::Level &level, int cohortYear)
 {
     const QString zoneA = level.settingsZone(QStringLiteral("A"));
     const QString zoneB = level.settingsZone(QStringLiteral("B"));
-    const QString zoneCohort = zoneA + shell::yearText(cohortYear);
+    const QString zoneCohort = zoneA + school::yearText(cohortYear);
     const QString four = QStringLiteral("4");
     const bool levelA = level.code() == QLatin1String("1");
     // A block is written whole or not at all: a guard stored without the rest of its block would
@@ -97,8 +97,8 @@ void writeCohortDefaults(db::Database &db, const shell::Level &level, int cohort
         if (absent(db, zoneB, QStringLiteral("PrintPA")))
             writeAll(db, zoneB, backLayout("2"));
     } else if (absent(db, zoneA, CutAV)) {
-        shell::BWrite(db, zoneA, CutAV, QStringLiteral("1"));
-        shell::BWrite(db, zoneCohort, ONet, four);
+        school::BWrite(db, zoneA, CutAV, QStringLiteral("1"));
+        school::BWrite(db, zoneCohort, ONet, four);
         Entries e{{"CalGPA", "True"}, {"DisplayClass", "True"}};
         const Entries layout = frontLayout("1");
         e.insert(e.end(), layout.begin(), layout.end());
@@ -108,8 +108,8 @@ void writeCohortDefaults(db::Database &db, const shell::Level &level, int cohort
 
     // The cohort's national-test count; level C has none of its own.
     if (level.code() != QLatin1String("3") && absent(db, zoneCohort, ONet)) {
-        shell::BWrite(db, zoneB, QStringLiteral("DisplayO-NET"), True);
-        shell::BWrite(db, zoneCohort, ONet, four);
+        school::BWrite(db, zoneB, QStringLiteral("DisplayO-NET"), True);
+        school::BWrite(db, zoneCohort, ONet, four);
     }
     transaction.commit();
 }

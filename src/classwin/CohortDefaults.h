@@ -6,7 +6,7 @@
 namespace db {
 class Database;
 }
-namespace shell {
+namespace school {
 class Level;
 }
 
@@ -14,11 +14,11 @@ namespace classwin {
 
 // Written early in the opening, before the digit pictures: on levels B and C `CalGPA` = "True"
 // in "SetFrom_L_A" when it was never stored. Nothing on level A.
-void writeEarlyDefaults(db::Database &db, const shell::Level &level);
+void writeEarlyDefaults(db::Database &db, const school::Level &level);
 
 // Written after the subject templates: the level's computation switches and PP1 page layouts
 // (zones "SetFrom_L_A" and "SetFrom_L_B") and the cohort's national-test subject count
 // (zone "SetFrom_L_A" + cohort year).
-void writeCohortDefaults(db::Database &db, const shell::Level &level, int cohortYear);
+void writeCohortDefaults(db::Database &db, const school::Level &level, int cohortYear);
 
 } // namespace classwin

@@ -65,14 +65,14 @@ HeaderCell nameGroup(int width, int titleWidth)
 
 HeaderCell licence(bool readOnly = false) { return cell("เลขประจำตัว / นักเรียน", 90, "LICENSE", readOnly); }
 
-QString formLetter(const shell::Level &level)
+QString formLetter(const school::Level &level)
 {
     return level.code() == QLatin1String("1") ? QStringLiteral("ป")
            : level.code() == QLatin1String("2") ? QStringLiteral("บ")
                                                   : QStringLiteral("พ");
 }
 
-QStringList gradeTexts(const shell::Level &level)
+QStringList gradeTexts(const school::Level &level)
 {
     if (level.code() == QLatin1String("3"))
         return {QStringLiteral("ม.4"), QStringLiteral("ม.5"), QStringLiteral("ม.6")};
@@ -90,7 +90,7 @@ HeaderCell memoCell()
     return memo;
 }
 
-ListView pp3View(const shell::Level &level, const QString &letter)
+ListView pp3View(const school::Level &level, const QString &letter)
 {
     const bool a = level.code() == QLatin1String("1");
     ListView v{QStringLiteral("N39Click"), QStringLiteral("แบบ ปพ.3 : ") + letter, QStringLiteral("N39"),
@@ -112,7 +112,7 @@ ListView pp3View(const shell::Level &level, const QString &letter)
     return v;
 }
 
-ListView roomView(const shell::Level &level)
+ListView roomView(const school::Level &level)
 {
     const bool a = level.code() == QLatin1String("1");
     const bool c = level.code() == QLatin1String("3");
@@ -164,7 +164,7 @@ ListView roomView(const shell::Level &level)
     return v;
 }
 
-ListView pp1View(const shell::Level &level, const QString &letter)
+ListView pp1View(const school::Level &level, const QString &letter)
 {
     const bool a = level.code() == QLatin1String("1");
     const bool c = level.code() == QLatin1String("3");
@@ -185,7 +185,7 @@ ListView pp1View(const shell::Level &level, const QString &letter)
     return v;
 }
 
-ListView pp7View(const shell::Level &level, const QString &letter)
+ListView pp7View(const school::Level &level, const QString &letter)
 {
     const bool a = level.code() == QLatin1String("1");
     const bool c = level.code() == QLatin1String("3");
@@ -202,7 +202,7 @@ ListView pp7View(const shell::Level &level, const QString &letter)
     return v;
 }
 
-ListView addressView(const shell::Level &level)
+ListView addressView(const school::Level &level)
 {
     const bool a = level.code() == QLatin1String("1");
     const bool c = level.code() == QLatin1String("3");
@@ -235,7 +235,7 @@ ListView addressView(const shell::Level &level)
     return v;
 }
 
-ListView evaluationView(const shell::Level &level)
+ListView evaluationView(const school::Level &level)
 {
     const bool c = level.code() == QLatin1String("3");
     ListView v{c ? QStringLiteral("N132Click") : QStringLiteral("N116Click"),
@@ -326,7 +326,7 @@ void collectFields(const QList<HeaderCell> &cells, QStringList &out)
 
 } // namespace
 
-QList<ListView> listViews(const shell::Level &level)
+QList<ListView> listViews(const school::Level &level)
 {
     const QString letter = formLetter(level);
     QList<ListView> views{pp1View(level, letter), pp3View(level, letter), pp7View(level, letter), roomView(level),

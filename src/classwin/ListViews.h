@@ -8,7 +8,7 @@
 // its top and a row of cells below it. In every row exactly one cell fills what the others leave;
 // the others keep their design width. Grid column k lies under the k-th cell that has a field.
 
-#include "shell/Level.h"
+#include "school/Level.h"
 
 #include <QColor>
 #include <QList>
@@ -51,7 +51,7 @@ struct ListView {
 
 // The views of a level in menu order (the PP1 view first, then PP3, PP7, room and number,
 // address, and the evaluation view on levels B and C). The window opens on the PP3 view.
-QList<ListView> listViews(const shell::Level &level);
+QList<ListView> listViews(const school::Level &level);
 // The view opened first: "N39Click", the PP3 view.
 inline const QString FirstView = QStringLiteral("N39Click");
 

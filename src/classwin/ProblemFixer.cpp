@@ -4,7 +4,7 @@
 #include "curriculum/GradePoints.h"
 #include "curriculum/SubjectTemplate.h"
 #include "db/Database.h"
-#include "shell/Settings.h"
+#include "school/Settings.h"
 
 namespace classwin {
 
@@ -50,8 +50,8 @@ FixerReport runProblemFixer(db::Database &db, const curriculum::Cohort &cohort, 
     if (choice.results) {
         step(QStringLiteral("ผลการเรียนไม่คำนวณ"), [&] {
             const QString zone = cohort.zone(QStringLiteral("A"));
-            shell::BWrite(db, zone, QStringLiteral("CalGPA16"), choice.gradesOneToSix ? QStringLiteral("16") : QStringLiteral("46"));
-            shell::BWrite(db, zone, QStringLiteral("CalGPA"), QStringLiteral("True"));
+            school::BWrite(db, zone, QStringLiteral("CalGPA16"), choice.gradesOneToSix ? QStringLiteral("16") : QStringLiteral("46"));
+            school::BWrite(db, zone, QStringLiteral("CalGPA"), QStringLiteral("True"));
             curriculum::stdEduGroupNew(db, cohort);
         });
         if (prompter.confirm(LearningAreasQuestion)) {

@@ -7,7 +7,7 @@
 #include "core/Trim.h"
 #include "curriculum/Results.h"
 #include "db/Database.h"
-#include "shell/Level.h"
+#include "school/Level.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -367,7 +367,7 @@ QString codeWithoutBlanks(const QString &code)
 
 QStringList subjectCodeTables(const curriculum::Cohort &cohort)
 {
-    const shell::Level &lvl = cohort.shellLevel();
+    const school::Level &lvl = cohort.shellLevel();
     QStringList out;
     for (bool activity : {false, true}) {
         for (int g = 1; g <= lvl.gradeCount(); ++g)

@@ -5,9 +5,9 @@
 #include "core/UserError.h"
 #include "classwin/Students.h"
 #include "db/Database.h"
-#include "shell/Keys.h"
-#include "shell/Level.h"
-#include "shell/TableEngine.h"
+#include "school/Keys.h"
+#include "school/Level.h"
+#include "school/TableEngine.h"
 
 namespace classwin {
 
@@ -72,7 +72,7 @@ QList<RepeatStep> repeatSteps(const curriculum::Cohort &cohort, const QString &c
         steps << RepeatStep{kStep + QLatin1String(t), {QLatin1String(t)}};
     steps << RepeatStep{kStep + QStringLiteral("Student_subpicture"), {QStringLiteral("Student_SubPicture")}};
     if (cohort.isA()) {
-        const shell::ClassInfo *c = shell::classInfo(classText);
+        const school::ClassInfo *c = school::classInfo(classText);
         const int repeated = c && !c->kindergarten ? c->number : 0;
         for (int g = 1; g <= 6; ++g) {
             if (g == repeated)
@@ -99,7 +99,7 @@ QList<RepeatStep> repeatSteps(const curriculum::Cohort &cohort, const QString &c
 
 int classAcademicYear(const curriculum::Cohort &cohort, const QString &classText)
 {
-    const shell::ClassInfo *c = shell::classInfo(classText);
+    const school::ClassInfo *c = school::classInfo(classText);
     if (!c)
         return 0;
     return cohort.year.toInt() - c->offset;
@@ -109,8 +109,8 @@ QString repeatQuestion(const curriculum::Cohort &cohort, const QString &classTex
 {
     const int y = classAcademicYear(cohort, classText);
     return QStringLiteral("นักเรียนซ้ำชั้น จะคัดลอกข้อมูลจากชั้น ") + classText + QStringLiteral(" ปีการศึกษา ")
-           + shell::yearText(y) + QStringLiteral(" ไปชั้น ") + classText + QStringLiteral(" ปีการศึกษา ")
-           + shell::yearText(y + 1);
+           + school::yearText(y) + QStringLiteral(" ไปชั้น ") + classText + QStringLiteral(" ปีการศึกษา ")
+           + school::yearText(y + 1);
 }
 
 RepeatOutcome repeatClass(db::Database &db, const curriculum::Cohort &cohort, const QString &classText,
@@ -123,11 +123,11 @@ RepeatOutcome repeatClass(db::Database &db, const curriculum::Cohort &cohort, co
         out.message = QStringLiteral("ไม่พบข้อมูลนักเรียนที่จะคัดลอก");
         return out;
     }
-    const curriculum::Cohort next{cohort.level, shell::yearText(cohort.year.toInt() + 1)};
+    const curriculum::Cohort next{cohort.level, school::yearText(cohort.year.toInt() + 1)};
     bool begun = false;
     try {
         db::Transaction tx(db);
-        shell::ensureCohortTables(db, cohort.shellLevel(), next.year.toInt());
+        school::ensureCohortTables(db, cohort.shellLevel(), next.year.toInt());
 
         const QVariant license = db.scalar(QStringLiteral("SELECT LICENSE FROM %1 WHERE SCLINK = ? ORDER BY STD_ID LIMIT 1")
                                                .arg(cohort.quoted(QStringLiteral("Student"))),
@@ -151,13 +151,13 @@ RepeatOutcome repeatClass(db::Database &db, const curriculum::Cohort &cohort, co
             progress->begin(kStep, kMaximum);
             begun = true;
         }
-        const QString newKey = shell::KeyNewData(db, next.table(QStringLiteral("Student")), QStringLiteral("00000"), QString(),
+        const QString newKey = school::KeyNewData(db, next.table(QStringLiteral("Student")), QStringLiteral("00000"), QString(),
                                                  QStringLiteral("SCLINK"));
         // Rows left in the next cohort under the new key (by a student deleted before his rows
         // were) are nobody's: the copy starts without them.
         for (const QString &t : studentRowTables(db, next))
             db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(db::quoteIdent(t)), {newKey});
-        const QString notYear = shell::yearText(year);
+        const QString notYear = school::yearText(year);
         int position = 0;
         for (const RepeatStep &step : repeatSteps(cohort, classText)) {
             if (progress) {
@@ -168,7 +168,7 @@ RepeatOutcome repeatClass(db::Database &db, const curriculum::Cohort &cohort, co
                 const QString target = next.table(suffix);
                 const QString source = cohort.table(suffix);
                 // A table the open cohort lacks has no rows of the student to copy.
-                if (!shell::MSFindTable(db, target) || !shell::MSFindTable(db, source))
+                if (!school::MSFindTable(db, target) || !school::MSFindTable(db, source))
                     continue;
                 copyRows(db, source, target, key, newKey,
                          suffix.compare(kDaytime, Qt::CaseInsensitive) == 0 ? notYear : QString());

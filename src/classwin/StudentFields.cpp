@@ -7,8 +7,8 @@ namespace classwin {
 
 namespace {
 
-bool isA(const shell::Level &level) { return level.code() == QLatin1String("1"); }
-bool isB(const shell::Level &level) { return level.code() == QLatin1String("2"); }
+bool isA(const school::Level &level) { return level.code() == QLatin1String("1"); }
+bool isB(const school::Level &level) { return level.code() == QLatin1String("2"); }
 
 QString text(db::Dataset &ds, const char *name)
 {
@@ -36,7 +36,7 @@ QString takeWord(QString &s)
 
 } // namespace
 
-QList<QPair<QString, db::FieldType>> studentCalculatedFields(const shell::Level &level)
+QList<QPair<QString, db::FieldType>> studentCalculatedFields(const school::Level &level)
 {
     using T = db::FieldType;
     QList<QPair<QString, T>> f = {
@@ -52,7 +52,7 @@ QList<QPair<QString, db::FieldType>> studentCalculatedFields(const shell::Level 
     return f;
 }
 
-void addStudentCalculatedFields(db::Dataset &ds, const shell::Level &level)
+void addStudentCalculatedFields(db::Dataset &ds, const school::Level &level)
 {
     for (const auto &f : studentCalculatedFields(level))
         ds.addCalculatedField(f.first, f.second);
@@ -92,7 +92,7 @@ FinishParts splitFinish(const QString &finish, int yearSize)
     return parts;
 }
 
-void calcStudentFields(db::Dataset &ds, const shell::Level &level, const QDate &today)
+void calcStudentFields(db::Dataset &ds, const school::Level &level, const QDate &today)
 {
     const QString sname = text(ds, "SNAME"), fname = text(ds, "FNAME"), lname = text(ds, "LNAME");
     const QString twoBlanks = QStringLiteral("  ");
@@ -112,7 +112,7 @@ void calcStudentFields(db::Dataset &ds, const shell::Level &level, const QDate &
         set(ds, "CalOld", studentAge(text(ds, "BDate"), text(ds, "BMONTH"), text(ds, "BYEAR"), today));
 }
 
-QList<QPair<QString, QString>> studentFieldCaptions(const shell::Level &level)
+QList<QPair<QString, QString>> studentFieldCaptions(const school::Level &level)
 {
     auto p = [](const char *f, const char *c) { return qMakePair(QString::fromUtf8(f), QString::fromUtf8(c)); };
     QList<QPair<QString, QString>> list = {
@@ -172,7 +172,7 @@ QList<QPair<QString, QString>> studentFieldCaptions(const shell::Level &level)
     return list;
 }
 
-QStringList applyStudentFieldCaptions(db::Dataset &ds, const shell::Level &level)
+QStringList applyStudentFieldCaptions(db::Dataset &ds, const school::Level &level)
 {
     QStringList order;
     if (ds.fieldCount() > 0)

@@ -4,7 +4,7 @@
 // Shared by the class window's list, its print copy and the CSV export of the particulars.
 
 #include "db/Dataset.h"
-#include "shell/Level.h"
+#include "school/Level.h"
 
 #include <QDate>
 #include <QList>
@@ -16,15 +16,15 @@ namespace classwin {
 // The calculated fields of a level's student list, in declared order: CalName, CalSname,
 // CalFname, CalMname, CalBDATE, CalLETPERCENT (a number), CalD, CalM, CalY, CalLETUNIT,
 // CalEXTUNIT, and on level B CalOld.
-QList<QPair<QString, db::FieldType>> studentCalculatedFields(const shell::Level &level);
+QList<QPair<QString, db::FieldType>> studentCalculatedFields(const school::Level &level);
 // Adds them to a dataset (before it opens).
-void addStudentCalculatedFields(db::Dataset &ds, const shell::Level &level);
+void addStudentCalculatedFields(db::Dataset &ds, const school::Level &level);
 // Display formats of the list's numbers, set on an open dataset (kept by later openings):
 // CalLETPERCENT ",0.##;-,0.##; " (zero shows blank), LeTGP with two decimals.
 void setStudentFieldFormats(db::Dataset &ds);
 // Sets them on the row under examination (the dataset's onCalcFields); fields the dataset does
 // not have are passed over.
-void calcStudentFields(db::Dataset &ds, const shell::Level &level, const QDate &today);
+void calcStudentFields(db::Dataset &ds, const school::Level &level, const QDate &today);
 
 // "CalOld": the age from the birth day, Thai month name and Buddhist year to `today`, or
 // "ข้อมูลไม่ครบ" when any part is missing, not a number or makes no date.
@@ -39,10 +39,10 @@ struct FinishParts {
 FinishParts splitFinish(const QString &finish, int yearSize);
 
 // The captions of the list's particulars in position order (45 on level B, 43 on C, 65 on A).
-QList<QPair<QString, QString>> studentFieldCaptions(const shell::Level &level);
+QList<QPair<QString, QString>> studentFieldCaptions(const school::Level &level);
 // Gives a dataset's fields those captions and puts them first, in that order, after the first
 // declared field; the other fields follow in declared order. Returns the field names in their
 // new order (what the particulars export writes).
-QStringList applyStudentFieldCaptions(db::Dataset &ds, const shell::Level &level);
+QStringList applyStudentFieldCaptions(db::Dataset &ds, const school::Level &level);
 
 } // namespace classwin

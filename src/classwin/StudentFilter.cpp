@@ -2,7 +2,7 @@
 
 #include "core/Trim.h"
 #include "db/Database.h"
-#include "shell/Settings.h"
+#include "school/Settings.h"
 
 #include <QLocale>
 
@@ -15,8 +15,8 @@ namespace {
 const QString Boy = QStringLiteral("ชาย");
 const QString Girl = QStringLiteral("หญิง");
 
-bool isLevelA(const shell::Level &level) { return level.code() == QLatin1String("1"); }
-bool isLevelC(const shell::Level &level) { return level.code() == QLatin1String("3"); }
+bool isLevelA(const school::Level &level) { return level.code() == QLatin1String("1"); }
+bool isLevelC(const school::Level &level) { return level.code() == QLatin1String("3"); }
 
 // Pos(x, s) > 0: an empty x is never found.
 bool found(const QString &needle, const QString &haystack)
@@ -45,7 +45,7 @@ QString searchFieldText(const QVariant &value)
     }
 }
 
-QString searchText(const shell::Level &level, const RowReader &row)
+QString searchText(const school::Level &level, const RowReader &row)
 {
     static const char *const tail[] = {"LICENSE", "IDCODE", "SNAME",  "FNAME", "LNAME",  "FSNAME",   "FFNAME",
                                        "FLNAME",  "MSNAME", "MFNAME", "MLNAME", "SEX",  "NATION", "RELIGION"};
@@ -75,7 +75,7 @@ const QStringList &statusEntries()
     return entries;
 }
 
-QStringList roomFilterColumns(const shell::Level &level)
+QStringList roomFilterColumns(const school::Level &level)
 {
     QStringList columns;
     if (isLevelA(level))
@@ -103,7 +103,7 @@ bool textTestPasses(const FilterInput &input, const QString &searchText)
     return e1 || p1;
 }
 
-bool acceptRow(const shell::Level &level, const FilterInput &input, const RowReader &row)
+bool acceptRow(const school::Level &level, const FilterInput &input, const RowReader &row)
 {
     return acceptRow(level, input, row, [&] { return searchText(level, row); });
 }
@@ -167,7 +167,7 @@ QString countText(int count)
     return locale.toString(count);
 }
 
-QList<SortEntry> sortEntries(const shell::Level &level)
+QList<SortEntry> sortEntries(const school::Level &level)
 {
     const auto e = [](const QString &caption, const QString &order) { return SortEntry{caption, order}; };
     const QString room = QStringLiteral("Length(ROOM%1) ,ROOM%1 ,Length(NO_%1) , NO_%1");
@@ -203,22 +203,22 @@ QList<SortEntry> sortEntries(const shell::Level &level)
     return list;
 }
 
-QString sortZone(const shell::Level &level) { return QStringLiteral("SetFrom_std_") + level.code(); }
+QString sortZone(const school::Level &level) { return QStringLiteral("SetFrom_std_") + level.code(); }
 
 QString sortQuestion(const SortEntry &entry) { return QStringLiteral("ต้องการเรียง ตาม ") + entry.caption; }
 
-void storeSortOrder(db::Database &db, const shell::Level &level, const QString &orderText)
+void storeSortOrder(db::Database &db, const school::Level &level, const QString &orderText)
 {
-    shell::BWrite(db, sortZone(level), SortKey, orderText);
+    school::BWrite(db, sortZone(level), SortKey, orderText);
 }
 
-QString storedSortOrder(db::Database &db, const shell::Level &level)
+QString storedSortOrder(db::Database &db, const school::Level &level)
 {
-    const QString order = shell::BRead(db, sortZone(level), SortKey);
-    return order == shell::Nil ? QString() : order;
+    const QString order = school::BRead(db, sortZone(level), SortKey);
+    return order == school::Nil ? QString() : order;
 }
 
-QString studentSelect(db::Database &db, const shell::Level &level, int cohortYear)
+QString studentSelect(db::Database &db, const school::Level &level, int cohortYear)
 {
     QString sql = QStringLiteral("SELECT * FROM ") + db::quoteIdent(level.tableName(cohortYear, QStringLiteral("Student")));
     const QString order = storedSortOrder(db, level);

@@ -23,7 +23,7 @@ struct StudentKeys {
 
 // Largest + 1 by numeric value over the digit-only values of the cohort's Student table (all
 // rows, whatever a list filter shows): "000120" and "99" give NOBILL "000121" and the book of
-// "000120". Throws shell::KeyOverflow beyond "99999" / "999999".
+// "000120". Throws school::KeyOverflow beyond "99999" / "999999".
 StudentKeys nextStudentKeys(db::Database &db, const curriculum::Cohort &cohort);
 
 struct StudyPlan {

@@ -1,6 +1,6 @@
 #include "curriculum/Cohort.h"
 #include "db/Database.h"
-#include "shell/Level.h"
+#include "school/Level.h"
 
 namespace curriculum {
 
@@ -30,9 +30,9 @@ QString Cohort::classText(int grade) const
 
 QString Cohort::zone(const QString &part) const { return shellLevel().settingsZone(part); }
 
-const shell::Level &Cohort::shellLevel() const
+const school::Level &Cohort::shellLevel() const
 {
-    const shell::Level *l = shell::Level::byCode(level);
+    const school::Level *l = school::Level::byCode(level);
     if (!l)
         throw db::Error(QStringLiteral("ไม่รู้จักระดับชั้น ") + level);
     return *l;

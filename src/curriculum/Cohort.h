@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace shell { class Level; }
+namespace school { class Level; }
 
 namespace curriculum {
 
@@ -27,7 +27,7 @@ struct Cohort {
     // Settings zone "SetFrom_" + level + "_" + part.
     QString zone(const QString &part) const;
     // The level's description; throws db::Error for an unknown level code.
-    const shell::Level &shellLevel() const;
+    const school::Level &shellLevel() const;
 };
 
 // Student status of an enrolled student.

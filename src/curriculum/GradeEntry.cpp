@@ -2,9 +2,9 @@
 #include "core/Feedback.h"
 #include "core/FormatFloat.h"
 #include "db/Dataset.h"
-#include "shell/AppContext.h"
-#include "shell/Level.h"
-#include "shell/Settings.h"
+#include "school/AppContext.h"
+#include "school/Level.h"
+#include "school/Settings.h"
 
 #include <QSet>
 
@@ -50,14 +50,14 @@ QString SheetClass::subjectSuffix(const QString &term) const
 
 std::optional<SheetClass> sheetClass(const QString &cohortYear, const QString &classText)
 {
-    const shell::ClassInfo *c = shell::classInfo(classText);
+    const school::ClassInfo *c = school::classInfo(classText);
     if (!c || c->kindergarten)
         return std::nullopt;
     SheetClass s;
     s.cohort = Cohort{c->levelCode, cohortYear};
     s.text = c->text;
     s.grade = c->gradeInLevel;
-    s.ending = shell::gradeColumnEnding(c->text);
+    s.ending = school::gradeColumnEnding(c->text);
     return s;
 }
 
@@ -180,7 +180,7 @@ void applyScoreRule(bool levelA, bool calGpa, const FullMarks &marks, db::Datase
 
 bool levelAScoresOn(db::Database &db)
 {
-    return shell::BRead(db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA")) != QLatin1String("False");
+    return school::BRead(db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA")) != QLatin1String("False");
 }
 
 std::optional<TemplateRow> findTemplateRow(db::Database &db, const Cohort &cohort, const QString &edcode, const QString &plan)
@@ -418,7 +418,7 @@ BulkOutcome saveGradeEntry(db::Database &db, const GradeSave &save, db::Dataset 
 
 QString classInWords(const QString &classText)
 {
-    const shell::ClassInfo *c = shell::classInfo(classText);
+    const school::ClassInfo *c = school::classInfo(classText);
     if (!c)
         return classText;
     if (c->kindergarten)
@@ -427,7 +427,7 @@ QString classInWords(const QString &classText)
            QString::number(c->number);
 }
 
-SheetHeader scoreSheetHeader(shell::AppContext &app, const Cohort &cohort, const QString &classText, const QString &subject,
+SheetHeader scoreSheetHeader(school::AppContext &app, const Cohort &cohort, const QString &classText, const QString &subject,
                              const QString &studyTime, const FullMarks &marks)
 {
     // The English particulars are read from the school record; a database without it leaves them empty.

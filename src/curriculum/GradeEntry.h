@@ -16,7 +16,7 @@
 
 namespace db { class Database; class Dataset; }
 namespace core { class Progress; }
-namespace shell { class AppContext; }
+namespace school { class AppContext; }
 
 namespace curriculum {
 
@@ -127,7 +127,7 @@ struct SheetHeader {
     QStringList fields;
     QVariantList values;
 };
-SheetHeader scoreSheetHeader(shell::AppContext &app, const Cohort &cohort, const QString &classText, const QString &subject,
+SheetHeader scoreSheetHeader(school::AppContext &app, const Cohort &cohort, const QString &classText, const QString &subject,
                              const QString &studyTime, const FullMarks &marks);
 
 } // namespace curriculum

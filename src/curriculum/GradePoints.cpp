@@ -1,6 +1,6 @@
 #include "curriculum/GradePoints.h"
 #include "db/Database.h"
-#include "shell/Settings.h"
+#include "school/Settings.h"
 
 #include <functional>
 
@@ -58,9 +58,9 @@ GpaSettings readGpaSettings(db::Database &db, const Cohort &cohort)
 {
     const QString zone = cohort.zone(QStringLiteral("A"));
     GpaSettings s;
-    s.calGpa = shell::BRead(db, zone, QStringLiteral("CalGPA"));
-    s.cutAv = shell::BRead(db, zone, QStringLiteral("CutAV"));
-    s.calGpa16 = shell::BRead(db, zone, QStringLiteral("CalGPA16"));
+    s.calGpa = school::BRead(db, zone, QStringLiteral("CalGPA"));
+    s.cutAv = school::BRead(db, zone, QStringLiteral("CutAV"));
+    s.calGpa16 = school::BRead(db, zone, QStringLiteral("CalGPA16"));
     return s;
 }
 

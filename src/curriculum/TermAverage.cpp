@@ -1,7 +1,7 @@
 #include "curriculum/TermAverage.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
-#include "shell/Settings.h"
+#include "school/Settings.h"
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,7 @@ double GpaSums::average(const QString &cutAv) const
     return double(q) / 100.0;
 }
 
-QString termAverageCutAv(db::Database &db) { return shell::BRead(db, QStringLiteral("SetFrom_3_A"), QStringLiteral("CutAV")); }
+QString termAverageCutAv(db::Database &db) { return school::BRead(db, QStringLiteral("SetFrom_3_A"), QStringLiteral("CutAV")); }
 
 QStringList reportTermFlags()
 {

@@ -5,9 +5,9 @@
 #include "db/Database.h"
 #include "printing/RowWriter.h"
 #include "report/Report.h"
-#include "shell/Level.h"
-#include "shell/Settings.h"
-#include "shell/TableEngine.h"
+#include "school/Level.h"
+#include "school/Settings.h"
+#include "school/TableEngine.h"
 
 #include <QHash>
 #include <QMap>
@@ -51,9 +51,9 @@ int buildAssessmentSheet(db::Database &db, const QString &cohortYear, int grade,
 {
     core::Progress quiet;
     core::Progress &p = progress ? *progress : quiet;
-    const shell::Level &level = shell::Level::B();
-    const QString cutAV = shell::BRead(db, level.settingsZone(QStringLiteral("A")), QStringLiteral("CutAV"));
-    shell::makeWorkTable(db, Achievement);
+    const school::Level &level = school::Level::B();
+    const QString cutAV = school::BRead(db, level.settingsZone(QStringLiteral("A")), QStringLiteral("CutAV"));
+    school::makeWorkTable(db, Achievement);
 
     db::Transaction tx(db);
     // The subjects, in memory: the template rows of the grade and term, last stored first.

@@ -1,7 +1,7 @@
 #include "printing/BandFonts.h"
 
 #include "report/Report.h"
-#include "shell/Settings.h"
+#include "school/Settings.h"
 
 namespace printing {
 
@@ -11,7 +11,7 @@ constexpr quint32 DotGrey = 0x969696; // red, green and blue 150 each
 std::optional<int> wholeSize(db::Database &db, const QString &zone, const QString &key)
 {
     bool ok = false;
-    const int v = shell::BRead(db, zone, key).trimmed().toInt(&ok);
+    const int v = school::BRead(db, zone, key).trimmed().toInt(&ok);
     return ok && v > 0 ? std::optional<int>(v) : std::nullopt;
 }
 
@@ -27,8 +27,8 @@ void greyIfDotted(report::Object &line)
 BandFonts readBandFonts(db::Database &db, const QString &zone)
 {
     BandFonts f;
-    const QString name = shell::BRead(db, zone, QStringLiteral("PageHeaderBand_FontName"));
-    if (name != shell::Nil && !name.trimmed().isEmpty())
+    const QString name = school::BRead(db, zone, QStringLiteral("PageHeaderBand_FontName"));
+    if (name != school::Nil && !name.trimmed().isEmpty())
         f.name = name;
     f.pageHeader = wholeSize(db, zone, QStringLiteral("PageHeaderBand_FontSize"));
     f.columnHeader = wholeSize(db, zone, QStringLiteral("ColumnHeaderBand1_FontSize"));

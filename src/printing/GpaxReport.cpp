@@ -4,8 +4,8 @@
 #include "curriculum/TermAverage.h"
 #include "db/Database.h"
 #include "report/Report.h"
-#include "shell/AppContext.h"
-#include "shell/TableEngine.h"
+#include "school/AppContext.h"
+#include "school/TableEngine.h"
 
 #include <QFile>
 
@@ -22,7 +22,7 @@ int stageGpax(db::Database &db, const curriculum::Cohort &cohort, core::Progress
     const QList<curriculum::GpaxRow> rows = curriculum::searchStudentGPA(db, cohort, QString(), curriculum::reportTermFlags(),
                                                                          curriculum::termAverageCutAv(db), progress);
     db::Transaction tx(db);
-    shell::makeWorkTable(db, QStringLiteral("Student001"));
+    school::makeWorkTable(db, QStringLiteral("Student001"));
     db::Statement insert(db, QStringLiteral("INSERT INTO Student001 (SCLINK, Col01, Col02, Col05, EDU01, EDU02, EDU03, EDU04, EDU05, "
                                             "EDU06, EDU07, EDU08, EDU09, EDU10, EDUAV) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"));
     for (const curriculum::GpaxRow &r : rows) {
@@ -38,7 +38,7 @@ int stageGpax(db::Database &db, const curriculum::Cohort &cohort, core::Progress
     return int(rows.size());
 }
 
-void prepareGpaxReport(report::Report &report, shell::AppContext &app, const curriculum::Cohort &cohort)
+void prepareGpaxReport(report::Report &report, school::AppContext &app, const curriculum::Cohort &cohort)
 {
     db::Database &db = app.database();
     const QHash<QString, QString> aliases{{QStringLiteral("เลขทะเบียน"), QStringLiteral("Col01")},

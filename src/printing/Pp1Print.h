@@ -12,7 +12,7 @@
 //   report::PreparedReport pages = r.prepare(&dialogs);
 
 #include "report/DataSource.h"
-#include "shell/Level.h"
+#include "school/Level.h"
 
 #include <QByteArray>
 #include <QList>
@@ -23,7 +23,7 @@
 namespace core { class Progress; }
 namespace db { class Database; class Dataset; }
 namespace report { class Report; }
-namespace shell { class AppContext; }
+namespace school { class AppContext; }
 
 namespace printing {
 
@@ -33,17 +33,17 @@ inline const QString Pp1FolderA = QStringLiteral("Report/PP1Std1/");
 
 // The family of a level's transcript ("ปพ.1 : ป", "ปพ.1 : บ", "ปพ.1 : พ") and its seed folder
 // ("Report/PP1Std1/", "Report/PP1Std2/", "Report/PP1Std3/").
-QString pp1Family(const shell::Level &level);
-QString pp1Folder(const shell::Level &level);
+QString pp1Family(const school::Level &level);
+QString pp1Folder(const school::Level &level);
 
 // The transcript template the program carries for the level.
-QByteArray pp1BuiltInTemplate(const shell::Level &level = shell::Level::A());
+QByteArray pp1BuiltInTemplate(const school::Level &level = school::Level::A());
 
 // The page margins (top, bottom, in millimetres) the print job gives the front (zone
 // SetFrom_L_A, or SetFrom_1_PP1A on level A … the zone the print-settings dialog writes) or the
 // back page; nothing when the setting is missing or no positive number (the template's own
 // margin stays).
-std::optional<double> pp1Margin(db::Database &db, const shell::Level &level, bool front, bool top);
+std::optional<double> pp1Margin(db::Database &db, const school::Level &level, bool front, bool top);
 
 enum class Pp1Pages { Front, Back, Both };
 // "หน้าแรก" front only, "หน้าหลัง" back only, anything else both; "หน้าแรก 4 แถว"
@@ -57,19 +57,19 @@ QString pp1CopyHint(const QString &copys);
 
 // Empties the work tables and stages the students (STD_IDs of the cohort's Student table) in
 // the order given. Returns the number staged.
-int stagePp1(db::Database &db, const shell::Level &level, const QString &cohortYear, const QList<qint64> &studentIds);
+int stagePp1(db::Database &db, const school::Level &level, const QString &cohortYear, const QList<qint64> &studentIds);
 
 // Everything the print job does to the template before it is shown (the template may come from
 // the store and lack objects; missing ones are passed over). Builds the lines of the staged
 // students (db::Error from a cohort table that cannot be read) and binds DBStudent, DBTableGP,
 // DBTableGPT, DBTableGPExp, DBTableO_NET, StudentSubPicture and, when given, the school header
 // "รายละเอียดโรงเรียน".
-void preparePp1(report::Report &report, shell::AppContext &app, const shell::Level &level, const QString &cohortYear,
+void preparePp1(report::Report &report, school::AppContext &app, const school::Level &level, const QString &cohortYear,
                 const QString &pages, const QString &copys, core::Progress *progress = nullptr,
                 std::shared_ptr<report::DataSource> header = {});
 
 // The template loaded afresh (so no earlier run's layout is inherited) and prepared as above.
-std::unique_ptr<report::Report> pp1Report(const QByteArray &templateXml, shell::AppContext &app, const shell::Level &level,
+std::unique_ptr<report::Report> pp1Report(const QByteArray &templateXml, school::AppContext &app, const school::Level &level,
                                           const QString &cohortYear, const QString &pages, const QString &copys,
                                           core::Progress *progress = nullptr, std::shared_ptr<report::DataSource> header = {});
 

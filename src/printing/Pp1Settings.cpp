@@ -1,19 +1,19 @@
 #include "printing/Pp1Settings.h"
 
 #include "core/FormatFloat.h"
-#include "shell/Settings.h"
+#include "school/Settings.h"
 
 namespace printing {
 
 namespace {
 
-bool isA(const shell::Level &level) { return level.code() == QLatin1String("1"); }
+bool isA(const school::Level &level) { return level.code() == QLatin1String("1"); }
 
 struct Zones {
     QString a, b, frontMargins, backMargins, onet, signatures;
 };
 
-Zones zones(const shell::Level &level, const QString &year)
+Zones zones(const school::Level &level, const QString &year)
 {
     Zones z;
     z.a = level.settingsZone(QStringLiteral("A"));
@@ -34,7 +34,7 @@ std::optional<int> whole(const QString &v)
 
 void size(const QString &v, int &into)
 {
-    if (v == shell::Nil)
+    if (v == school::Nil)
         return;
     if (const auto n = whole(v))
         into = *n;
@@ -42,7 +42,7 @@ void size(const QString &v, int &into)
 
 double margin(const QString &v)
 {
-    if (v == shell::Nil)
+    if (v == school::Nil)
         return 7.94;
     bool ok = false;
     double d = v.trimmed().toDouble(&ok);
@@ -56,7 +56,7 @@ QString number(double v) { return core::FloatToStrGeneral(v); }
 
 void loadPage(db::Database &db, const QString &zone, const QString &marginZone, Pp1PageSettings &p)
 {
-    auto read = [&db](const QString &z, const char *key) { return shell::BRead(db, z, QLatin1String(key)); };
+    auto read = [&db](const QString &z, const char *key) { return school::BRead(db, z, QLatin1String(key)); };
     size(read(zone, "PageHeaderBand_FontSize"), p.header);
     size(read(zone, "DetailBand_FontSize"), p.detail);
     size(read(zone, "DetailBand_Height"), p.height);
@@ -68,7 +68,7 @@ void loadPage(db::Database &db, const QString &zone, const QString &marginZone, 
 
 void storePage(db::Database &db, const QString &zone, const QString &marginZone, const Pp1PageSettings &p)
 {
-    auto write = [&db](const QString &z, const char *key, const QString &value) { shell::BWrite(db, z, QLatin1String(key), value); };
+    auto write = [&db](const QString &z, const char *key, const QString &value) { school::BWrite(db, z, QLatin1String(key), value); };
     write(zone, "DisplayClass", flag(p.classText));
     write(zone, "PageHeaderBand_FontSize", QString::number(p.header));
     write(zone, "DetailBand_FontSize", QString::number(p.detail));
@@ -79,7 +79,7 @@ void storePage(db::Database &db, const QString &zone, const QString &marginZone,
 }
 
 // The sizes, height, margins and layout a page reset gives.
-void resetPage(Pp1PageSettings &p, const shell::Level &level, bool sarabun)
+void resetPage(Pp1PageSettings &p, const school::Level &level, bool sarabun)
 {
     p.header = sarabun ? 13 : 12;
     p.detail = sarabun ? 11 : 10;
@@ -91,16 +91,16 @@ void resetPage(Pp1PageSettings &p, const shell::Level &level, bool sarabun)
 
 } // namespace
 
-QString pp1MarginZone(const shell::Level &level, bool front)
+QString pp1MarginZone(const school::Level &level, bool front)
 {
-    if (level == shell::Level::B())
+    if (level == school::Level::B())
         return level.settingsZone(front ? QStringLiteral("A") : QStringLiteral("B"));
     return level.settingsZone(front ? QStringLiteral("PP1A") : QStringLiteral("PP1B"));
 }
 
-int layoutItems(const shell::Level &level) { return isA(level) ? 3 : 2; }
+int layoutItems(const school::Level &level) { return isA(level) ? 3 : 2; }
 
-Pp1Settings designedPp1Settings(const shell::Level &level)
+Pp1Settings designedPp1Settings(const school::Level &level)
 {
     Pp1Settings s;
     if (!isA(level)) {
@@ -110,10 +110,10 @@ Pp1Settings designedPp1Settings(const shell::Level &level)
     return s;
 }
 
-Pp1Settings loadPp1Settings(db::Database &db, const shell::Level &level, const QString &cohortYear)
+Pp1Settings loadPp1Settings(db::Database &db, const school::Level &level, const QString &cohortYear)
 {
     const Zones z = zones(level, cohortYear);
-    auto read = [&db](const QString &zone, const char *key) { return shell::BRead(db, zone, QLatin1String(key)); };
+    auto read = [&db](const QString &zone, const char *key) { return school::BRead(db, zone, QLatin1String(key)); };
     Pp1Settings s = designedPp1Settings(level);
     const bool a = isA(level);
     if (a)
@@ -121,11 +121,11 @@ Pp1Settings loadPp1Settings(db::Database &db, const shell::Level &level, const Q
     const QString onet = read(z.onet, "ONET_5_8").trimmed();
     s.onetSet = (onet == QLatin1String("4") || onet == QLatin1String("5")) ? onet : QStringLiteral("8");
     const QString calGpa = read(z.a, "CalGPA");
-    s.calGpa = a ? calGpa.trimmed() != QLatin1String("False") : (calGpa == QLatin1String("True") || calGpa == shell::Nil);
+    s.calGpa = a ? calGpa.trimmed() != QLatin1String("False") : (calGpa == QLatin1String("True") || calGpa == school::Nil);
     s.cutAv = whole(read(z.a, "CutAV")).value_or(a ? 0 : 1);
     size(read(z.a, "PageHeaderBand_FontSizeTop1"), s.titleSize);
     size(read(z.a, "PageHeaderBand_FontSizeTop2"), s.formSize);
-    if (const QString f = read(z.a, "PageHeaderBand_FontName"); f != shell::Nil)
+    if (const QString f = read(z.a, "PageHeaderBand_FontName"); f != school::Nil)
         s.fontName = f;
     loadPage(db, z.a, z.frontMargins, s.front);
     loadPage(db, z.b, z.backMargins, s.back);
@@ -134,10 +134,10 @@ Pp1Settings loadPp1Settings(db::Database &db, const shell::Level &level, const Q
     return s;
 }
 
-void storePp1Settings(db::Database &db, const shell::Level &level, const QString &cohortYear, const Pp1Settings &s)
+void storePp1Settings(db::Database &db, const school::Level &level, const QString &cohortYear, const Pp1Settings &s)
 {
     const Zones z = zones(level, cohortYear);
-    auto write = [&db](const QString &zone, const char *key, const QString &value) { shell::BWrite(db, zone, QLatin1String(key), value); };
+    auto write = [&db](const QString &zone, const char *key, const QString &value) { school::BWrite(db, zone, QLatin1String(key), value); };
     const bool a = isA(level);
     write(z.onet, "ONET_5_8", s.onetSet);
     if (a)
@@ -162,7 +162,7 @@ void resetHeader(Pp1Settings &s, bool sarabun)
     s.formSize = sarabun ? 15 : 14;
 }
 
-void resetFront(Pp1Settings &s, const shell::Level &level, bool sarabun)
+void resetFront(Pp1Settings &s, const school::Level &level, bool sarabun)
 {
     s.titleSize = sarabun ? 18 : 17;
     s.formSize = sarabun ? 15 : 13;
@@ -173,7 +173,7 @@ void resetFront(Pp1Settings &s, const shell::Level &level, bool sarabun)
     s.cutAv = 1;
 }
 
-void resetBack(Pp1Settings &s, const shell::Level &level, bool sarabun, const QString &academicYear)
+void resetBack(Pp1Settings &s, const school::Level &level, bool sarabun, const QString &academicYear)
 {
     resetPage(s.back, level, sarabun);
     s.signatureSize = sarabun ? 13 : 12;
@@ -181,7 +181,7 @@ void resetBack(Pp1Settings &s, const shell::Level &level, bool sarabun, const QS
     if (isA(level)) {
         s.onet = true;
         s.onetSet = QStringLiteral("4");
-    } else if (level == shell::Level::C()) {
+    } else if (level == school::Level::C()) {
         s.onet = true;
         s.onetSet = academicYear.trimmed() < QLatin1String("2558") ? QStringLiteral("8") : QStringLiteral("5");
     } else {

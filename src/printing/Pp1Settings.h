@@ -5,7 +5,7 @@
 // level's zones ("SetFrom_1_A", "SetFrom_1_B", …); level A keeps its margins in
 // "SetFrom_1_PP1A"/"SetFrom_1_PP1B". The dialog (ui/Pp1SettingsDialog) only binds widgets to it.
 
-#include "shell/Level.h"
+#include "school/Level.h"
 
 #include <QString>
 #include <optional>
@@ -45,31 +45,31 @@ struct Pp1Settings {
 // The zone of a page's top and bottom margins: level A and C keep them in SetFrom_L_PP1A /
 // SetFrom_L_PP1B, level B with the page's other keys in SetFrom_2_A / SetFrom_2_B. The dialog
 // writes them there and the print job reads them from there.
-QString pp1MarginZone(const shell::Level &level, bool front);
+QString pp1MarginZone(const school::Level &level, bool front);
 
 // The values the dialog shows before it loads (its design).
-Pp1Settings designedPp1Settings(const shell::Level &level);
+Pp1Settings designedPp1Settings(const school::Level &level);
 
 // Reads every key once. A missing key keeps the designed value, except: margins 7.94, the O-NET
 // set "8", CutAV that is no whole number item 0 (level A) or 1 (level B). A missing CalGPA shows
 // checked on both levels: it is computed unless "False" is stored.
-Pp1Settings loadPp1Settings(db::Database &db, const shell::Level &level, const QString &cohortYear);
+Pp1Settings loadPp1Settings(db::Database &db, const school::Level &level, const QString &cohortYear);
 
 // Writes every key, each with its own write, in the dialog's order; numbers in their shortest
 // decimal form; the signature sizes of a reset under SetFrom_L_FS + cohort year.
-void storePp1Settings(db::Database &db, const shell::Level &level, const QString &cohortYear, const Pp1Settings &s);
+void storePp1Settings(db::Database &db, const school::Level &level, const QString &cohortYear, const Pp1Settings &s);
 
 // "Reset" of the header group. `sarabun` = the font "TH SarabunPSK" is installed (exact name).
 void resetHeader(Pp1Settings &s, bool sarabun);
 // "Reset หน้าแรก": sizes, font, row height, margins, computation and subject layout.
-void resetFront(Pp1Settings &s, const shell::Level &level, bool sarabun);
+void resetFront(Pp1Settings &s, const school::Level &level, bool sarabun);
 // "Reset หน้าหลัง": sizes, row height, margins, activity layout, signatories, class text, O-NET
 // (levels B and C: the subject count follows the chosen academic year; level C also shows the
 // block).
-void resetBack(Pp1Settings &s, const shell::Level &level, bool sarabun, const QString &academicYear);
+void resetBack(Pp1Settings &s, const school::Level &level, bool sarabun, const QString &academicYear);
 
 // The items of the layout groups: level A "ต่อเนื่อง", "แถวละ 1 ปี", "แถวละ 2 ปี"; level B the
 // first two.
-int layoutItems(const shell::Level &level);
+int layoutItems(const school::Level &level);
 
 } // namespace printing

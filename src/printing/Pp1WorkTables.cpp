@@ -3,7 +3,7 @@
 #include "core/Feedback.h"
 #include "core/FormatFloat.h"
 #include "db/Database.h"
-#include "shell/Settings.h"
+#include "school/Settings.h"
 
 #include <QHash>
 #include <QSet>
@@ -320,9 +320,9 @@ QList<StagedStudent> stagedStudents(db::Database &db)
 }
 
 // The class number a year heading of a grade of the level names (ม.1 … ม.3 or ม.4 … ม.6).
-int classNumber(const shell::Level &level, int grade)
+int classNumber(const school::Level &level, int grade)
 {
-    for (const shell::ClassInfo &c : level.classes())
+    for (const school::ClassInfo &c : level.classes())
         if (!c.kindergarten && c.gradeInLevel == grade)
             return c.number;
     return grade;
@@ -334,7 +334,7 @@ int classNumber(const shell::Level &level, int grade)
 // The year heading goes with the first term of the grade that has lines, so a grade whose
 // first term is skipped or empty still names its year.
 void buildPerTerm(LineWriter &gp, LineWriter &gpt, LineWriter &gpexp, SourceReader &in, const QList<StagedStudent> &students,
-                  const shell::Level &level, const QString &cohortYear, const BuildSettings &settings, core::Progress &p)
+                  const school::Level &level, const QString &cohortYear, const BuildSettings &settings, core::Progress &p)
 {
     auto heading = [&level](const QString &year, int grade, bool displayClass) {
         QString t = QStringLiteral("ปีการศึกษา ") + year.trimmed();
@@ -401,7 +401,7 @@ void clearWorkTables(db::Database &db)
 
 namespace {
 
-int copyWhere(db::Database &db, const shell::Level &level, const QString &cohortYear, const QString &keyColumn,
+int copyWhere(db::Database &db, const school::Level &level, const QString &cohortYear, const QString &keyColumn,
               const QVariantList &keys)
 {
     const QString source = level.tableName(cohortYear, QStringLiteral("Student"));
@@ -420,7 +420,7 @@ int copyWhere(db::Database &db, const shell::Level &level, const QString &cohort
 
 } // namespace
 
-QString sharedStudentColumns(db::Database &db, const shell::Level &level, const QString &cohortYear)
+QString sharedStudentColumns(db::Database &db, const school::Level &level, const QString &cohortYear)
 {
     QSet<QString> have;
     for (const QString &c : db.columns(level.tableName(cohortYear, QStringLiteral("Student"))))
@@ -432,7 +432,7 @@ QString sharedStudentColumns(db::Database &db, const shell::Level &level, const 
     return cols.join(QLatin1Char(','));
 }
 
-int copyData(db::Database &db, const shell::Level &level, const QString &cohortYear, const QList<qint64> &studentIds)
+int copyData(db::Database &db, const school::Level &level, const QString &cohortYear, const QList<qint64> &studentIds)
 {
     QVariantList keys;
     for (qint64 id : studentIds)
@@ -440,7 +440,7 @@ int copyData(db::Database &db, const shell::Level &level, const QString &cohortY
     return copyWhere(db, level, cohortYear, QStringLiteral("STD_ID"), keys);
 }
 
-int copyDataBySclink(db::Database &db, const shell::Level &level, const QString &cohortYear, const QStringList &sclinks)
+int copyDataBySclink(db::Database &db, const school::Level &level, const QString &cohortYear, const QStringList &sclinks)
 {
     QVariantList keys;
     for (const QString &s : sclinks)
@@ -448,39 +448,39 @@ int copyDataBySclink(db::Database &db, const shell::Level &level, const QString 
     return copyWhere(db, level, cohortYear, QStringLiteral("SCLINK"), keys);
 }
 
-BuildSettings readBuildSettings(db::Database &db, const shell::Level &level, const QString &cohortYear)
+BuildSettings readBuildSettings(db::Database &db, const school::Level &level, const QString &cohortYear)
 {
     static const char *const basicKeys[6] = {"Panel10", "Panel29", "Panel46", "Panel63", "Panel82", "Panel99"};
     static const char *const extraKeys[6] = {"Panel5", "Panel32", "Panel49", "Panel66", "Panel85", "Panel102"};
     BuildSettings s;
     const QString zoneA = level.settingsZone(QStringLiteral("A"));
     const QString zoneB = level.settingsZone(QStringLiteral("B"));
-    s.typeColumA = shell::BRead(db, zoneA, QStringLiteral("TypeColum")).trimmed().toInt();
-    s.typeColumB = shell::BRead(db, zoneB, QStringLiteral("TypeColum")).trimmed().toInt();
-    s.displayClassA = shell::BRead(db, zoneA, QStringLiteral("DisplayClass")) == QLatin1String("True");
-    s.displayClassB = shell::BRead(db, zoneB, QStringLiteral("DisplayClass")) == QLatin1String("True");
+    s.typeColumA = school::BRead(db, zoneA, QStringLiteral("TypeColum")).trimmed().toInt();
+    s.typeColumB = school::BRead(db, zoneB, QStringLiteral("TypeColum")).trimmed().toInt();
+    s.displayClassA = school::BRead(db, zoneA, QStringLiteral("DisplayClass")) == QLatin1String("True");
+    s.displayClassB = school::BRead(db, zoneB, QStringLiteral("DisplayClass")) == QLatin1String("True");
     const QString captions = level.settingsZone(cohortYear);
     for (int n = 0; n < 6; ++n) {
-        const QString b = shell::BRead(db, captions, QLatin1String(basicKeys[n]));
-        const QString e = shell::BRead(db, captions, QLatin1String(extraKeys[n]));
+        const QString b = school::BRead(db, captions, QLatin1String(basicKeys[n]));
+        const QString e = school::BRead(db, captions, QLatin1String(extraKeys[n]));
         if (level.perTerm()) {
-            s.basicCaption[n] = b == shell::Nil ? QStringLiteral("ภาคเรียนที่ 1") : b;
-            s.extraCaption[n] = e == shell::Nil ? QStringLiteral("ภาคเรียนที่ 2") : e;
+            s.basicCaption[n] = b == school::Nil ? QStringLiteral("ภาคเรียนที่ 1") : b;
+            s.extraCaption[n] = e == school::Nil ? QStringLiteral("ภาคเรียนที่ 2") : e;
         } else {
-            s.basicCaption[n] = b == shell::Nil ? QStringLiteral("รายวิชาพื้นฐาน") : b;
-            s.extraCaption[n] = e == shell::Nil ? QStringLiteral("รายวิชาเพิ่มเติม") : e;
+            s.basicCaption[n] = b == school::Nil ? QStringLiteral("รายวิชาพื้นฐาน") : b;
+            s.extraCaption[n] = e == school::Nil ? QStringLiteral("รายวิชาเพิ่มเติม") : e;
         }
     }
     return s;
 }
 
-void createBeforePrint(db::Database &db, const shell::Level &level, const QString &cohortYear, BuildMode mode,
+void createBeforePrint(db::Database &db, const school::Level &level, const QString &cohortYear, BuildMode mode,
                        core::Progress *progress)
 {
     createBeforePrint(db, level, cohortYear, mode, readBuildSettings(db, level, cohortYear), progress);
 }
 
-void createBeforePrint(db::Database &db, const shell::Level &level, const QString &cohortYear, BuildMode mode,
+void createBeforePrint(db::Database &db, const school::Level &level, const QString &cohortYear, BuildMode mode,
                        const BuildSettings &settings, core::Progress *progress)
 {
     const QList<StagedStudent> students = stagedStudents(db);

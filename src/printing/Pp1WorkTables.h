@@ -15,7 +15,7 @@
 // the line (on learning-area lines the additional weight); Edu02 hours, Edu03 total score,
 // Edu04 the grade as a number.
 
-#include "shell/Level.h"
+#include "school/Level.h"
 
 #include <QList>
 #include <QString>
@@ -37,12 +37,12 @@ void clearWorkTables(db::Database &db);
 // `FrxStudent`, in the order given (the grid's selection order), copying every column the two
 // tables share. The work table numbers its rows itself, so its order is the order of staging.
 // Ids without a row are passed over. Returns the number of students staged.
-int copyData(db::Database &db, const shell::Level &level, const QString &cohortYear, const QList<qint64> &studentIds);
+int copyData(db::Database &db, const school::Level &level, const QString &cohortYear, const QList<qint64> &studentIds);
 // The columns of FrxStudent that the cohort's Student table also has (STD_ID left out), quoted and
 // joined by commas: what a copy into the work table copies.
-QString sharedStudentColumns(db::Database &db, const shell::Level &level, const QString &cohortYear);
+QString sharedStudentColumns(db::Database &db, const school::Level &level, const QString &cohortYear);
 // The same for students given by SCLINK (the record window's one student).
-int copyDataBySclink(db::Database &db, const shell::Level &level, const QString &cohortYear, const QStringList &sclinks);
+int copyDataBySclink(db::Database &db, const school::Level &level, const QString &cohortYear, const QStringList &sclinks);
 
 enum class BuildMode { PP1, PP7 };
 
@@ -57,16 +57,16 @@ struct BuildSettings {
     QString extraCaption[6];     // Panel5, Panel32, … or "รายวิชาเพิ่มเติม"
 };
 // Reads them from the settings store; a TypeColum that is not a whole number counts as 0.
-BuildSettings readBuildSettings(db::Database &db, const shell::Level &level, const QString &cohortYear);
+BuildSettings readBuildSettings(db::Database &db, const school::Level &level, const QString &cohortYear);
 
 // CreateBeforePrint of level A: builds the lines of every staged student (FrxStudent in table
 // order) for the classes ป.1 … ป.6 whose year field is set and whose "ไม่พิมพ์" flag is off.
 // The line tables are emptied first. Mode PP7 adds the class and overall average lines. Column breaks ("L") are worked out per
 // student afresh, so each student's layout never depends on the students staged before him.
 // A cohort table that cannot be read throws db::Error; the lines then stay unwritten.
-void createBeforePrint(db::Database &db, const shell::Level &level, const QString &cohortYear, BuildMode mode,
+void createBeforePrint(db::Database &db, const school::Level &level, const QString &cohortYear, BuildMode mode,
                        core::Progress *progress = nullptr);
-void createBeforePrint(db::Database &db, const shell::Level &level, const QString &cohortYear, BuildMode mode,
+void createBeforePrint(db::Database &db, const school::Level &level, const QString &cohortYear, BuildMode mode,
                        const BuildSettings &settings, core::Progress *progress = nullptr);
 
 // The columns the build writes into a line table (line columns, then the source row's).

@@ -7,7 +7,7 @@
 #include "printing/BandFonts.h"
 #include "printing/Pp1WorkTables.h"
 #include "report/Report.h"
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 
 #include <QFile>
 
@@ -22,7 +22,7 @@ const QString HeaderDataset = QStringLiteral("รายละเอียดโ�
 const QString Director = QStringLiteral("ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่");
 const QString AreaOffice = QStringLiteral("สำนักงานเขตพื้นที่การศึกษา");
 
-QString formLetter(const shell::Level &level)
+QString formLetter(const school::Level &level)
 {
     const QString c = level.code();
     return c == QLatin1String("1") ? QStringLiteral("ป") : c == QLatin1String("2") ? QStringLiteral("บ") : QStringLiteral("พ");
@@ -65,33 +65,33 @@ void setFirstLine(report::Report &r, const QString &name, const QString &text)
 
 } // namespace
 
-TemplateFamily pp3Family(const shell::Level &level)
+TemplateFamily pp3Family(const school::Level &level)
 {
     return {QStringLiteral("ปพ.3 : ") + formLetter(level), QStringLiteral("Report/PP3Std%1/").arg(level.code())};
 }
 
-TemplateFamily pp2IssueFamily(const shell::Level &level)
+TemplateFamily pp2IssueFamily(const school::Level &level)
 {
     return {QStringLiteral("แบบรายงานการออกประกาศนียบัตร_ปพ_2_") + formLetter(level),
             QStringLiteral("Report/PP2Std%1_Report/").arg(level.code())};
 }
 
-QByteArray pp3BuiltInTemplate(const shell::Level &level)
+QByteArray pp3BuiltInTemplate(const school::Level &level)
 {
     return resource(QStringLiteral("PP3Std%1.fr3").arg(level.code()));
 }
 
-QByteArray pp2IssueBuiltInTemplate(const shell::Level &level)
+QByteArray pp2IssueBuiltInTemplate(const school::Level &level)
 {
     return resource(QStringLiteral("PP2IssueStd%1.fr3").arg(level.code()));
 }
 
-QString pp3Zone(const shell::Level &level)
+QString pp3Zone(const school::Level &level)
 {
     return QStringLiteral("SetFrom_3_%1A").arg(level.letter());
 }
 
-std::shared_ptr<report::DataSource> schoolHeader(const shell::AppContext &app, const QString &classText, const QString &academicYear)
+std::shared_ptr<report::DataSource> schoolHeader(const school::AppContext &app, const QString &classText, const QString &academicYear)
 {
     const QStringList fields{"รหัสโรงเรียน", "ชั้น", "ปีการศึกษา", "ชื่อสถานศึกษา", "รร.สังกัด", "รร.ที่อยู่", "รร.ตำบล",
                              "รร.อำเภอ", "รร.จังหวัด", "เขตพื้นที่", "ชื่อผู้บริหาร", "ตำแหน่งผู้บริหาร", "ชื่อนายทะเบียน",
@@ -102,7 +102,7 @@ std::shared_ptr<report::DataSource> schoolHeader(const shell::AppContext &app, c
     return std::make_shared<report::MemoryDataSource>(fields, QList<QVariantList>{row});
 }
 
-Pp3Counts stagePp3(db::Database &db, const shell::Level &level, const QString &cohortYear, const QString &sortBy,
+Pp3Counts stagePp3(db::Database &db, const school::Level &level, const QString &cohortYear, const QString &sortBy,
                    core::Progress *progress)
 {
     clearWorkTables(db);
@@ -111,7 +111,7 @@ Pp3Counts stagePp3(db::Database &db, const shell::Level &level, const QString &c
     return n;
 }
 
-std::unique_ptr<report::Report> pp3PrintCopy(const report::Report &stored, db::Database &db, const shell::Level &level)
+std::unique_ptr<report::Report> pp3PrintCopy(const report::Report &stored, db::Database &db, const school::Level &level)
 {
     auto r = copyOf(stored);
     const bool a = level.code() == QLatin1String("1");
@@ -122,7 +122,7 @@ std::unique_ptr<report::Report> pp3PrintCopy(const report::Report &stored, db::D
     return r;
 }
 
-void fillPp3(report::Report &r, shell::AppContext &app, const shell::Level &level, const QString &cohortYear,
+void fillPp3(report::Report &r, school::AppContext &app, const school::Level &level, const QString &cohortYear,
              const Pp3Counts &counts, Pp3Entry entry, const QDate &today, std::shared_ptr<report::DataSource> header)
 {
     const QString code = level.code();
@@ -166,21 +166,21 @@ QString approvalDateLine(const QDate &approved)
     return QStringLiteral("วันที่ ") + core::TSEdatetoString(approved);
 }
 
-Pp3Counts stagePp2Issue(db::Database &db, const shell::Level &level, const QString &cohortYear, const QString &listOrder,
+Pp3Counts stagePp2Issue(db::Database &db, const school::Level &level, const QString &cohortYear, const QString &listOrder,
                         core::Progress *progress)
 {
     clearWorkTables(db);
     return calPagePP3(db, level, cohortYear, listOrder, QStringLiteral("All"), progress);
 }
 
-std::unique_ptr<report::Report> pp2IssuePrintCopy(const report::Report &stored, db::Database &db, const shell::Level &level)
+std::unique_ptr<report::Report> pp2IssuePrintCopy(const report::Report &stored, db::Database &db, const school::Level &level)
 {
     auto r = copyOf(stored);
     bandFontPass(*r, readBandFonts(db, pp3Zone(level)), TopMemoHeight::Grow10);
     return r;
 }
 
-void fillPp2Issue(report::Report &r, shell::AppContext &app, const QString &cohortYear, const Pp3Counts &counts,
+void fillPp2Issue(report::Report &r, school::AppContext &app, const QString &cohortYear, const Pp3Counts &counts,
                   const QDate &approved, std::shared_ptr<report::DataSource> header)
 {
     auto person = [](const QString &name) {

@@ -11,7 +11,7 @@
 
 #include "printing/Pp3Staging.h"
 #include "printing/TemplateStore.h"
-#include "shell/Level.h"
+#include "school/Level.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -19,33 +19,33 @@
 
 namespace db { class Database; }
 namespace report { class DataSource; class Report; }
-namespace shell { class AppContext; }
+namespace school { class AppContext; }
 
 namespace printing {
 
 // The family of a form of a level in the template store ("ปพ.3 : บ" in "Report/PP3Std2/", ...).
-TemplateFamily pp3Family(const shell::Level &level);
+TemplateFamily pp3Family(const school::Level &level);
 // Levels B and C only.
-TemplateFamily pp2IssueFamily(const shell::Level &level);
+TemplateFamily pp2IssueFamily(const school::Level &level);
 
-QByteArray pp3BuiltInTemplate(const shell::Level &level);
-QByteArray pp2IssueBuiltInTemplate(const shell::Level &level);
+QByteArray pp3BuiltInTemplate(const school::Level &level);
+QByteArray pp2IssueBuiltInTemplate(const school::Level &level);
 
 // The settings zone of the list's fonts and of its script's own page settings: "SetFrom_3_AA",
 // "SetFrom_3_BA", "SetFrom_3_CA".
-QString pp3Zone(const shell::Level &level);
+QString pp3Zone(const school::Level &level);
 
 // The school header dataset "รายละเอียดโรงเรียน" (one row of the school's particulars).
-std::shared_ptr<report::DataSource> schoolHeader(const shell::AppContext &app, const QString &classText,
+std::shared_ptr<report::DataSource> schoolHeader(const school::AppContext &app, const QString &classText,
                                                  const QString &academicYear);
 
 // Empties the print work tables, stages the enrolled students in that order and fills the list up
 // to whole sheets. Returns the counts of the students (blank rows not counted).
-Pp3Counts stagePp3(db::Database &db, const shell::Level &level, const QString &cohortYear, const QString &sortBy,
+Pp3Counts stagePp3(db::Database &db, const school::Level &level, const QString &cohortYear, const QString &sortBy,
                    core::Progress *progress = nullptr);
 
 // A copy of the template with the level's style pass applied, for printing.
-std::unique_ptr<report::Report> pp3PrintCopy(const report::Report &stored, db::Database &db, const shell::Level &level);
+std::unique_ptr<report::Report> pp3PrintCopy(const report::Report &stored, db::Database &db, const school::Level &level);
 
 // Where the list was asked for: level C's main-menu print item leaves out the title, the form
 // codes and the emblem.
@@ -53,7 +53,7 @@ enum class Pp3Entry { Settings, PrintMenu, PrintButton };
 
 // Fills the memos (a memo the template lacks is passed over; the others are still filled) and
 // binds "รายละเอียดโรงเรียน" and "frxDBDatasetPP3" (FrxStudent in staging order).
-void fillPp3(report::Report &report, shell::AppContext &app, const shell::Level &level, const QString &cohortYear,
+void fillPp3(report::Report &report, school::AppContext &app, const school::Level &level, const QString &cohortYear,
              const Pp3Counts &counts, Pp3Entry entry, const QDate &today, std::shared_ptr<report::DataSource> header);
 
 // ---- the issuance report
@@ -65,10 +65,10 @@ QString blankSignatureLine();
 QString approvalDateLine(const QDate &approved);
 
 // Empties the work tables and stages the enrolled students in the list's order, no blank rows.
-Pp3Counts stagePp2Issue(db::Database &db, const shell::Level &level, const QString &cohortYear, const QString &listOrder,
+Pp3Counts stagePp2Issue(db::Database &db, const school::Level &level, const QString &cohortYear, const QString &listOrder,
                         core::Progress *progress = nullptr);
-std::unique_ptr<report::Report> pp2IssuePrintCopy(const report::Report &stored, db::Database &db, const shell::Level &level);
-void fillPp2Issue(report::Report &report, shell::AppContext &app, const QString &cohortYear, const Pp3Counts &counts,
+std::unique_ptr<report::Report> pp2IssuePrintCopy(const report::Report &stored, db::Database &db, const school::Level &level);
+void fillPp2Issue(report::Report &report, school::AppContext &app, const QString &cohortYear, const Pp3Counts &counts,
                   const QDate &approved, std::shared_ptr<report::DataSource> header);
 
 } // namespace printing

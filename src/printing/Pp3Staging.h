@@ -7,7 +7,7 @@
 //   const printing::Pp3Counts n = printing::calPagePP3(db, level, cohortYear, printing::pp3OrderText(200, {}));
 //   printing::appendBlankStudents(db, printing::pp3Padding(n.all));
 
-#include "shell/Level.h"
+#include "school/Level.h"
 
 #include <QString>
 
@@ -38,7 +38,7 @@ struct Pp3Counts {
 // `finish` other than "All", only those whose Finish equals it, trimmed) to FrxStudent in the
 // order `sortBy` (empty: the student number), and counts them. One transaction; db::Error when
 // the student table cannot be read.
-Pp3Counts calPagePP3(db::Database &db, const shell::Level &level, const QString &cohortYear, const QString &sortBy,
+Pp3Counts calPagePP3(db::Database &db, const school::Level &level, const QString &cohortYear, const QString &sortBy,
                      const QString &finish = QStringLiteral("All"), core::Progress *progress = nullptr);
 
 // Blank rows that fill `count` students up to whole sheets: 0 → 0, 23 → 1, 24 → 0, 25 → 23.

@@ -5,7 +5,7 @@
 #include "core/ThaiDate.h"
 #include "db/Database.h"
 #include "printing/RowWriter.h"
-#include "shell/TableEngine.h"
+#include "school/TableEngine.h"
 
 #include <QHash>
 #include <QMap>
@@ -80,18 +80,18 @@ Stats classStats(db::Database &db, const QString &subjects, const QString &stude
 
 } // namespace
 
-std::optional<Pp6Columns> pp6Columns(const shell::Level &level, const QString &classOrTerm)
+std::optional<Pp6Columns> pp6Columns(const school::Level &level, const QString &classOrTerm)
 {
     const QString t = classOrTerm.trimmed();
     Pp6Columns c;
     if (!level.perTerm()) {
-        const shell::ClassInfo *info = shell::classInfo(t);
+        const school::ClassInfo *info = school::classInfo(t);
         if (!info || info->levelCode != level.code())
             return std::nullopt;
         c.classText = info->text;
         if (info->kindergarten)
             return c;
-        const QString end = shell::gradeColumnEnding(info->text);
+        const QString end = school::gradeColumnEnding(info->text);
         c.number = QStringLiteral("No_") + end;
         c.room = QStringLiteral("Room") + end;
         c.year = QStringLiteral("Year") + end;
@@ -101,7 +101,7 @@ std::optional<Pp6Columns> pp6Columns(const shell::Level &level, const QString &c
     }
     if (t.size() != 5 || t.at(3) != QLatin1Char('-'))
         return std::nullopt;
-    const shell::ClassInfo *info = shell::classInfo(t.left(3));
+    const school::ClassInfo *info = school::classInfo(t.left(3));
     const int term = t.mid(4).toInt();
     if (!info || info->levelCode != level.code() || (term != 1 && term != 2))
         return std::nullopt;
@@ -154,10 +154,10 @@ std::optional<QDate> birthDate(const QString &day, const QString &month, const Q
 void makePp6Tables(db::Database &db)
 {
     for (const QString &t : WorkTables)
-        shell::makeWorkTable(db, t);
+        school::makeWorkTable(db, t);
 }
 
-int gatherPp6(db::Database &db, const shell::Level &level, const QString &cohortYear, const Pp6Columns &cols,
+int gatherPp6(db::Database &db, const school::Level &level, const QString &cohortYear, const Pp6Columns &cols,
               const QList<qint64> &studentIds, const QDate &today, const QString &schoolName, core::Progress *progress)
 {
     core::Progress quiet;

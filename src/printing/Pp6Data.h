@@ -9,7 +9,7 @@
 //   printing::makePp6Tables(db);
 //   printing::gatherPp6(db, level, cohortYear, cols, selectedIds, QDate::currentDate(), schoolName);
 
-#include "shell/Level.h"
+#include "school/Level.h"
 
 #include <QDate>
 #include <QList>
@@ -39,7 +39,7 @@ struct Pp6Columns {
 // Level A takes a class ("ป.1" … "ป.6"; a kindergarten class has no columns and gives an empty
 // classText-only result); levels B and C a class-term "ม.g-t" of their own grades. Nothing for a
 // text that is neither.
-std::optional<Pp6Columns> pp6Columns(const shell::Level &level, const QString &classOrTerm);
+std::optional<Pp6Columns> pp6Columns(const school::Level &level, const QString &classOrTerm);
 
 // The assessment code as text: 3 "ดีเยี่ยม", 2 "ดี", 1 "ผ่าน", 0 "ไม่ผ่าน"; anything else, and an
 // assessment not made yet (no value), empty text.
@@ -56,7 +56,7 @@ void makePp6Tables(db::Database &db);
 // the four work tables, ages taken on `today`. Statistics of a subject cover every enrolled
 // student of the cohort (STATUS "นักเรียน"), whatever was selected. One transaction; returns the
 // number of students gathered; db::Error when a cohort table cannot be read (nothing is kept).
-int gatherPp6(db::Database &db, const shell::Level &level, const QString &cohortYear, const Pp6Columns &columns,
+int gatherPp6(db::Database &db, const school::Level &level, const QString &cohortYear, const Pp6Columns &columns,
               const QList<qint64> &studentIds, const QDate &today, const QString &schoolName,
               core::Progress *progress = nullptr);
 

@@ -3,7 +3,7 @@
 #include "db/Database.h"
 #include "printing/Pp1Print.h"
 #include "report/Report.h"
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 
 #include <QFile>
 
@@ -54,7 +54,7 @@ QHash<QString, QString> aliasHash(const Aliases &list)
     return h;
 }
 
-QString formLetter(const shell::Level &level)
+QString formLetter(const school::Level &level)
 {
     const QString c = level.code();
     return c == QLatin1String("1") ? QStringLiteral("ป") : c == QLatin1String("2") ? QStringLiteral("บ") : QStringLiteral("พ");
@@ -62,19 +62,19 @@ QString formLetter(const shell::Level &level)
 
 } // namespace
 
-TemplateFamily pp6Family(const shell::Level &level)
+TemplateFamily pp6Family(const school::Level &level)
 {
     return {QStringLiteral("ปพ.6 : ") + formLetter(level), QStringLiteral("Report/PP6Std%1/").arg(level.code())};
 }
 
-QByteArray pp6BuiltInTemplate(const shell::Level &level)
+QByteArray pp6BuiltInTemplate(const school::Level &level)
 {
     initPp6Resources();
     QFile f(QStringLiteral(":/forms/PP6Std%1.fr3").arg(level.code()));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QStringList pp6DatasetNames(const shell::Level &level)
+QStringList pp6DatasetNames(const school::Level &level)
 {
     if (!level.perTerm())
         return {QStringLiteral("PP6_ผู้เรียน"), QStringLiteral("PP6_รายวิชาพื้นฐาน"), QStringLiteral("PP6_รายวิชาเพิ่มเติม"),
@@ -83,7 +83,7 @@ QStringList pp6DatasetNames(const shell::Level &level)
             QStringLiteral("ประเมินอื่น")};
 }
 
-QString pp6SettingsClassTerm(const shell::Level &level, const QString &classText)
+QString pp6SettingsClassTerm(const school::Level &level, const QString &classText)
 {
     if (!level.perTerm())
         return classText.trimmed();
@@ -92,7 +92,7 @@ QString pp6SettingsClassTerm(const shell::Level &level, const QString &classText
     return classText.trimmed() + QStringLiteral("-2");
 }
 
-void bindPp6(report::Report &r, shell::AppContext &app, const shell::Level &level, const QString &cohortYear,
+void bindPp6(report::Report &r, school::AppContext &app, const school::Level &level, const QString &cohortYear,
              std::shared_ptr<report::DataSource> header)
 {
     db::Database &db = app.database();

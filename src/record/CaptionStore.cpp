@@ -1,9 +1,9 @@
 #include "record/CaptionStore.h"
 
 #include "db/Database.h"
-#include "shell/AppContext.h"
-#include "shell/SchoolRecord.h"
-#include "shell/Settings.h"
+#include "school/AppContext.h"
+#include "school/SchoolRecord.h"
+#include "school/Settings.h"
 
 #include <QHash>
 
@@ -74,17 +74,17 @@ StoredFont storedCaptionFont(db::Database &db, const curriculum::Cohort &cohort,
         return f;
     QString family, size;
     if (t->kind == CaptionTarget::Free) {
-        family = shell::BRead(db, cohort.zone(QStringLiteral("FN")), control);
-        size = shell::BRead(db, cohort.zone(QStringLiteral("FS")), control);
+        family = school::BRead(db, cohort.zone(QStringLiteral("FN")), control);
+        size = school::BRead(db, cohort.zone(QStringLiteral("FS")), control);
     } else if (t->kind == CaptionTarget::Signature || t->kind == CaptionTarget::DateLine) {
-        family = shell::BRead(db, cohort.zone(QStringLiteral("A")), QStringLiteral("PageHeaderBand_FontName"));
-        size = shell::BRead(db, cohort.zone(QStringLiteral("FS") + cohort.year), control);
+        family = school::BRead(db, cohort.zone(QStringLiteral("A")), QStringLiteral("PageHeaderBand_FontName"));
+        size = school::BRead(db, cohort.zone(QStringLiteral("FS") + cohort.year), control);
     } else {
         return f;
     }
-    if (family != shell::Nil)
+    if (family != school::Nil)
         f.family = family;
-    if (size != shell::Nil)
+    if (size != school::Nil)
         f.size = wholeNumber(size);
     return f;
 }
@@ -100,20 +100,20 @@ void storeCaption(db::Database &db, const curriculum::Cohort &cohort, const QStr
     db::Transaction tx(db);
     switch (t->kind) {
     case CaptionTarget::Free:
-        shell::BWrite(db, cohort.zone(QStringLiteral("FC")), control, text);
-        shell::BWrite(db, cohort.zone(QStringLiteral("FN")), control, font.family());
-        shell::BWrite(db, cohort.zone(QStringLiteral("FS")), control, size);
+        school::BWrite(db, cohort.zone(QStringLiteral("FC")), control, text);
+        school::BWrite(db, cohort.zone(QStringLiteral("FN")), control, font.family());
+        school::BWrite(db, cohort.zone(QStringLiteral("FS")), control, size);
         break;
     case CaptionTarget::DateLine:
-        shell::BWrite(db, yearZone, control, text);
+        school::BWrite(db, yearZone, control, text);
         [[fallthrough]];
     case CaptionTarget::Signature:
-        shell::BWrite(db, cohort.zone(QStringLiteral("FN") + cohort.year), control, font.family());
-        shell::BWrite(db, cohort.zone(QStringLiteral("FS") + cohort.year), control, size);
+        school::BWrite(db, cohort.zone(QStringLiteral("FN") + cohort.year), control, font.family());
+        school::BWrite(db, cohort.zone(QStringLiteral("FS") + cohort.year), control, size);
         break;
     case CaptionTarget::Heading:
     case CaptionTarget::Title:
-        shell::BWrite(db, yearZone, control, text);
+        school::BWrite(db, yearZone, control, text);
         break;
     default:
         break;
@@ -121,7 +121,7 @@ void storeCaption(db::Database &db, const curriculum::Cohort &cohort, const QStr
     tx.commit();
 }
 
-bool writeSchoolCaptions(db::Database &db, shell::AppContext &app, const QStringList &nineCaptions)
+bool writeSchoolCaptions(db::Database &db, school::AppContext &app, const QStringList &nineCaptions)
 {
     QStringList lines;
     for (int i = 0; i < 21; ++i)
@@ -131,8 +131,8 @@ bool writeSchoolCaptions(db::Database &db, shell::AppContext &app, const QString
     lines[1] = app.MaSt1;
     lines[11] = app.MaSt11;
     lines[12] = app.MaSt12;
-    shell::SchoolRecord r;
-    if (!shell::MaSt_ini(db, QStringLiteral("Write"), lines, r))
+    school::SchoolRecord r;
+    if (!school::MaSt_ini(db, QStringLiteral("Write"), lines, r))
         return false;
     app.MaStCODE = r.code;
     app.MaStNAME = r.name;

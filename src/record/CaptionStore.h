@@ -14,7 +14,7 @@
 namespace db {
 class Database;
 }
-namespace shell {
+namespace school {
 class AppContext;
 }
 
@@ -55,6 +55,6 @@ void storeCaption(db::Database &db, const curriculum::Cohort &cohort, const QStr
 // Label27, Label54, Label53, Label31, Label29 (in this order); MaSt1, MaSt11 and MaSt12 keep the
 // program's current values. The program's school fields are loaded again from the record.
 // False when the record cannot be written.
-bool writeSchoolCaptions(db::Database &db, shell::AppContext &app, const QStringList &nineCaptions);
+bool writeSchoolCaptions(db::Database &db, school::AppContext &app, const QStringList &nineCaptions);
 
 } // namespace record

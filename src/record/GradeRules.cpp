@@ -3,7 +3,7 @@
 #include "core/FormatFloat.h"
 #include "curriculum/GradePoints.h"
 #include "db/Dataset.h"
-#include "shell/Settings.h"
+#include "school/Settings.h"
 
 namespace record {
 

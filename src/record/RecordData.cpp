@@ -9,9 +9,9 @@
 #include "curriculum/SubjectTemplate.h"
 #include "record/GradeRules.h"
 #include "record/RecordKeys.h"
-#include "shell/AppContext.h"
-#include "shell/SchoolRecord.h"
-#include "shell/Settings.h"
+#include "school/AppContext.h"
+#include "school/SchoolRecord.h"
+#include "school/Settings.h"
 
 #include <QPointer>
 
@@ -35,7 +35,7 @@ void editStudent(db::Dataset &s)
 
 } // namespace
 
-RecordData::RecordData(shell::AppContext &app, curriculum::Cohort cohort, ClassData data, core::Prompter &prompter,
+RecordData::RecordData(school::AppContext &app, curriculum::Cohort cohort, ClassData data, core::Prompter &prompter,
                        QObject *parent)
     : QObject(parent), m_app(app), m_db(app.database()), m_cohort(std::move(cohort)),
       m_level(RecordLevel::of(m_cohort.level)), m_data(data), m_prompter(prompter)
@@ -204,7 +204,7 @@ void RecordData::newRow(db::Dataset &ds, int n)
 
 void RecordData::beforeSubjectPost(db::Dataset &ds, int n)
 {
-    const QString calGpa = shell::BRead(m_db, m_cohort.zone(QStringLiteral("A")), QStringLiteral("CalGPA"));
+    const QString calGpa = school::BRead(m_db, m_cohort.zone(QStringLiteral("A")), QStringLiteral("CalGPA"));
     if (!m_level.isPrimary()) {
         applyTermGradeRule(ds, calGpa);
         return;
@@ -510,7 +510,7 @@ QHash<QString, QString> RecordData::captions() const
     QHash<QString, QString> c;
     const QString zoneA = m_cohort.zone(QStringLiteral("A"));
     if (m_level.isPrimary()) {
-        const bool six = shell::BRead(m_db, zoneA, QStringLiteral("CalGPA16")).trimmed() == QLatin1String("16");
+        const bool six = school::BRead(m_db, zoneA, QStringLiteral("CalGPA16")).trimmed() == QLatin1String("16");
         c.insert(QStringLiteral("Label100"), six ? QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)")
                                                  : QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
         c.insert(QStringLiteral("Panel172"), six ? QStringLiteral("ผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)")
@@ -525,8 +525,8 @@ QHash<QString, QString> RecordData::captions() const
     const QString zoneYear = m_cohort.zone(m_cohort.year);
     for (const char *name : {"Panel10", "Panel29", "Panel46", "Panel63", "Panel82", "Panel99", "Panel5", "Panel32",
                              "Panel49", "Panel66", "Panel85", "Panel102", "Label93", "Label94"}) {
-        const QString v = shell::BRead(m_db, zoneYear, QLatin1String(name));
-        if (v != shell::Nil)
+        const QString v = school::BRead(m_db, zoneYear, QLatin1String(name));
+        if (v != school::Nil)
             c.insert(QLatin1String(name), v);
     }
     c.insert(QStringLiteral("Label19"), m_app.MaStNAME);
@@ -539,25 +539,25 @@ QHash<QString, QString> RecordData::captions() const
     c.insert(QStringLiteral("Label53"), m_app.MaSt8);
     c.insert(QStringLiteral("Label31"), m_app.MaSt9);
     c.insert(QStringLiteral("Label29"), m_app.MaSt10);
-    c.insert(QStringLiteral("Label36"), shell::serviceAreaCaption(m_app.MaSt12));
+    c.insert(QStringLiteral("Label36"), school::serviceAreaCaption(m_app.MaSt12));
     for (const char *name : {"Label179", "Label178"}) {
-        const QString v = shell::BRead(m_db, m_cohort.zone(QStringLiteral("FC")), QLatin1String(name));
-        if (v != shell::Nil)
+        const QString v = school::BRead(m_db, m_cohort.zone(QStringLiteral("FC")), QLatin1String(name));
+        if (v != school::Nil)
             c.insert(QLatin1String(name), v);
     }
-    const QString date = shell::BRead(m_db, zoneYear, QStringLiteral("Label32"));
-    c.insert(QStringLiteral("Label32"), date == shell::Nil ? QStringLiteral("วันที่....................................") : date);
+    const QString date = school::BRead(m_db, zoneYear, QStringLiteral("Label32"));
+    c.insert(QStringLiteral("Label32"), date == school::Nil ? QStringLiteral("วันที่....................................") : date);
     return c;
 }
 
 std::pair<QString, int> RecordData::signatoryFont(const QString &label) const
 {
     std::pair<QString, int> font;
-    const QString name = shell::BRead(m_db, m_cohort.zone(QStringLiteral("FN")), label);
-    if (name != shell::Nil)
+    const QString name = school::BRead(m_db, m_cohort.zone(QStringLiteral("FN")), label);
+    if (name != school::Nil)
         font.first = name;
-    const QString size = shell::BRead(m_db, m_cohort.zone(QStringLiteral("FS")), label);
-    if (size != shell::Nil)
+    const QString size = school::BRead(m_db, m_cohort.zone(QStringLiteral("FS")), label);
+    if (size != school::Nil)
         font.second = size.trimmed().toInt();
     return font;
 }

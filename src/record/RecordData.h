@@ -33,7 +33,7 @@
 namespace core {
 class Prompter;
 }
-namespace shell {
+namespace school {
 class AppContext;
 }
 
@@ -53,11 +53,11 @@ inline const QString NextStudentQuestion = QStringLiteral("ต้องการ
 class RecordData : public QObject {
     Q_OBJECT
 public:
-    RecordData(shell::AppContext &app, curriculum::Cohort cohort, ClassData data, core::Prompter &prompter,
+    RecordData(school::AppContext &app, curriculum::Cohort cohort, ClassData data, core::Prompter &prompter,
                QObject *parent = nullptr);
     ~RecordData() override;
 
-    shell::AppContext &app() const { return m_app; }
+    school::AppContext &app() const { return m_app; }
     db::Database &database() const { return m_db; }
     const curriculum::Cohort &cohort() const { return m_cohort; }
     const RecordLevel &level() const { return m_level; }
@@ -166,7 +166,7 @@ private:
     QString currentSclink() const;
     void saveStudent();
 
-    shell::AppContext &m_app;
+    school::AppContext &m_app;
     db::Database &m_db;
     curriculum::Cohort m_cohort;
     const RecordLevel &m_level;

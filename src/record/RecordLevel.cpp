@@ -1,7 +1,7 @@
 #include "record/RecordLevel.h"
 
 #include "db/Database.h"
-#include "shell/Level.h"
+#include "school/Level.h"
 
 namespace record {
 
@@ -18,7 +18,7 @@ QString RecordView::rowStatus() const
     return QStringLiteral("AV");
 }
 
-RecordLevel::RecordLevel(const shell::Level &level) : m_level(&level)
+RecordLevel::RecordLevel(const school::Level &level) : m_level(&level)
 {
     const int grades = level.gradeCount();
     if (isPrimary()) {
@@ -38,19 +38,19 @@ RecordLevel::RecordLevel(const shell::Level &level) : m_level(&level)
 
 const RecordLevel &RecordLevel::A()
 {
-    static const RecordLevel l(shell::Level::A());
+    static const RecordLevel l(school::Level::A());
     return l;
 }
 
 const RecordLevel &RecordLevel::B()
 {
-    static const RecordLevel l(shell::Level::B());
+    static const RecordLevel l(school::Level::B());
     return l;
 }
 
 const RecordLevel &RecordLevel::C()
 {
-    static const RecordLevel l(shell::Level::C());
+    static const RecordLevel l(school::Level::C());
     return l;
 }
 

@@ -11,7 +11,7 @@
 //                7-12 activities in the same order, 13 learning areas
 
 #include "curriculum/Cohort.h"
-#include "shell/Level.h"
+#include "school/Level.h"
 
 #include <QList>
 #include <QString>
@@ -32,7 +32,7 @@ struct RecordView {
 
 class RecordLevel {
 public:
-    const shell::Level &level() const { return *m_level; }
+    const school::Level &level() const { return *m_level; }
     QString code() const;
     QString letter() const;
     bool isPrimary() const; // level A
@@ -90,8 +90,8 @@ public:
     static const RecordLevel &of(const QString &code);
 
 private:
-    explicit RecordLevel(const shell::Level &level);
-    const shell::Level *m_level;
+    explicit RecordLevel(const school::Level &level);
+    const school::Level *m_level;
     QList<RecordView> m_views;
 };
 

@@ -6,7 +6,7 @@
 #include "db/Dataset.h"
 #include "record/RecordData.h"
 #include "record/RecordKeys.h"
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 
 #include <QHash>
 

@@ -1,11 +1,13 @@
 #include "shell/CopyCurriculum.h"
 
 #include "db/Database.h"
-#include "shell/Level.h"
+#include "school/Level.h"
 
 #include <QRegularExpression>
 
 namespace shell {
+
+using namespace school;
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include "shell/FindStudent.h"
 
 #include "db/Database.h"
-#include "shell/Level.h"
-#include "shell/TableEngine.h"
+#include "school/Level.h"
+#include "school/TableEngine.h"
 
 namespace shell {
+
+using namespace school;
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
-// The logging category of the school-wide features ("zorv.shell"); see core/Log.h.
+// The logging category of start-up, years, backup, update and the maker's tools ("zorv.shell");
+// see core/Log.h.
 
 #include "core/Log.h"
 

@@ -4,8 +4,8 @@
 #include "db/Database.h"
 #include "platform/OnlineState.h"
 #include "platform/RemoteServer.h"
-#include "shell/Level.h"
-#include "shell/TableEngine.h"
+#include "school/Level.h"
+#include "school/TableEngine.h"
 
 #include <QHash>
 #include <algorithm>
@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 namespace shell {
+
+using namespace school;
 
 QList<DownloadCopy> downloadCopies(const Level &level, int cohortYear)
 {

@@ -17,9 +17,9 @@ class RemoteServer;
 struct OnlineState;
 }
 
-namespace shell {
+namespace school { class Level; }
 
-class Level;
+namespace shell {
 
 // One copy of the download: the server's table into the local table; `append` keeps what the
 // local table holds (level A's Edu_gB rows join the local Edu_gA).
@@ -31,7 +31,7 @@ struct DownloadCopy {
 
 // The copies for one cohort of one level, in order. Server names are written with "_std_",
 // local names with "_Std_" (table names compare without regard to case).
-QList<DownloadCopy> downloadCopies(const Level &level, int cohortYear);
+QList<DownloadCopy> downloadCopies(const school::Level &level, int cohortYear);
 
 struct DownloadFailure {
     QString table; // the local table

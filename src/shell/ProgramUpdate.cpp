@@ -1,5 +1,5 @@
 #include "shell/ProgramUpdate.h"
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 #include "platform/ShellOpen.h"
 
 #include <QDir>
@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 namespace shell::update {
+
+using namespace school;
 
 std::unique_ptr<platform::RemoteServer> configuredServer(const QString &appPath)
 {

@@ -10,9 +10,9 @@
 #include <QVersionNumber>
 #include <optional>
 
-namespace shell {
+namespace school { class AppContext; }
 
-class AppContext;
+namespace shell {
 
 namespace update {
 
@@ -66,7 +66,7 @@ QString installScriptText(const QString &appPath, const QString &programFolder, 
 // Records a download in DownloadWho (school code and name, computer name, DnDate NOW(), ProDES
 // empty) with bound values. Returns false when the insert failed; callers go on regardless.
 bool recordDownload(platform::RemoteServer &server, const QString &applicationId, const Download &d,
-                    const AppContext &ctx);
+                    const school::AppContext &ctx);
 
 struct UpdateOutcome {
     enum Status {
@@ -81,10 +81,10 @@ struct UpdateOutcome {
     bool recorded = false;
 };
 
-// UpdateStart without its question: downloads this program's file into APP_PATH + "Temp.tmp",
+// The year dialog's update without its question: downloads this program's file into APP_PATH + "Temp.tmp",
 // records the download and writes the install script. Throws platform::RemoteError when a query
 // fails and std::runtime_error when a file cannot be written.
-UpdateOutcome downloadUpdate(platform::RemoteServer &server, const AppContext &ctx, const QString &programFolder,
+UpdateOutcome downloadUpdate(platform::RemoteServer &server, const school::AppContext &ctx, const QString &programFolder,
                              const QVersionNumber &running, qint64 pid);
 
 // Starts the install script detached (it waits for this process to end). False when it did not start.
@@ -96,7 +96,7 @@ QString fetchRemoteSupportTool(platform::RemoteServer &server, const QString &ap
 
 // The news page of this school: the maker's address with the query keys StCODE, STname,
 // SMaSt2 … SMaSt11 and SMaStV, each value trimmed and encoded.
-QUrl newsUrl(const AppContext &ctx, const QString &versionLabel);
+QUrl newsUrl(const school::AppContext &ctx, const QString &versionLabel);
 
 } // namespace update
 } // namespace shell

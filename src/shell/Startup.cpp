@@ -1,10 +1,10 @@
 #include "shell/Startup.h"
 #include "shell/Restore.h"
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 #include "shell/PPWork.h"
-#include "shell/SchoolRecord.h"
+#include "school/SchoolRecord.h"
 #include "shell/StyleNames.h"
-#include "shell/TableEngine.h"
+#include "school/TableEngine.h"
 #include "shell/YearChoice.h"
 #include "core/AppPath.h"
 #include "core/Log.h"
@@ -19,6 +19,8 @@
 #include <QFileInfo>
 
 namespace shell {
+
+using namespace school;
 
 StartupEnvironment StartupEnvironment::fromSystem(const QStringList &argumentsAfterProgram)
 {

@@ -12,9 +12,9 @@
 namespace core { class Prompter; class Progress; }
 namespace platform { class SingleCopyLock; }
 
-namespace shell {
+namespace school { class AppContext; }
 
-class AppContext;
+namespace shell {
 
 // What the sequence reads from the system; fromSystem() fills it, tests set it.
 struct StartupEnvironment {
@@ -98,10 +98,10 @@ struct WindowPlacement {
 WindowPlacement windowPlacement(int dpi, int screenWidth);
 
 // The six status-bar texts after the year is chosen.
-QStringList statusBarTexts(const AppContext &ctx, const StartupEnvironment &env);
+QStringList statusBarTexts(const school::AppContext &ctx, const StartupEnvironment &env);
 
 // Runs the whole sequence. Messages and questions go through the prompter; the window parts through
 // the host. Errors of the school database end the sequence with NoDatabase after telling the user.
-StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &prompter, const StartupEnvironment &env);
+StartupResult runStartup(school::AppContext &ctx, StartupHost &host, core::Prompter &prompter, const StartupEnvironment &env);
 
 } // namespace shell

@@ -1,10 +1,12 @@
 #include "shell/StationEdit.h"
-#include "shell/SchoolRecord.h"
+#include "school/SchoolRecord.h"
 #include "db/Database.h"
 
 #include <QStringList>
 
 namespace shell {
+
+using namespace school;
 
 const QList<StationField> &stationFields()
 {

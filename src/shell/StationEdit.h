@@ -1,5 +1,5 @@
 #pragma once
-// The data of the school-details dialog (TED_Station): the columns of the Std_Station_Ini row it
+// The data of the school-details dialog (SchoolDetailsDialog): the columns of the Std_Station_Ini row it
 // shows, which of them the user may change, and loading and saving them. The school name is shown
 // from AppContext::MaStNAME and written enciphered (writeSchoolName) when saved with the others.
 

@@ -1,11 +1,13 @@
 #include "shell/YearChoice.h"
-#include "shell/Level.h"
-#include "shell/Settings.h"
+#include "school/Level.h"
+#include "school/Settings.h"
 #include "core/IniFile.h"
 
 #include <QFileInfo>
 
 namespace shell {
+
+using namespace school;
 
 namespace {
 const QString StartYear = QStringLiteral("StartYear");

@@ -3,9 +3,9 @@
 #include "classwin/ClassRecord.h"
 #include "classwin/DigitPictures.h"
 #include "core/Feedback.h"
-#include "shell/AppContext.h"
-#include "shell/Settings.h"
-#include "shell/TableEngine.h"
+#include "school/AppContext.h"
+#include "school/Settings.h"
+#include "school/TableEngine.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +14,14 @@
 #include <QImage>
 
 using namespace classwin;
-using shell::Level;
+using school::Level;
 
 namespace {
 
 // A data folder with a school database, the academic year chosen and one class entered.
 struct OpenClass {
     testsupport::TempHome home;
-    shell::AppContext app;
+    school::AppContext app;
     core::FixedPrompter prompter{true};
     std::unique_ptr<ClassRecord> record;
 
@@ -29,8 +29,8 @@ struct OpenClass {
     {
         app.APP_PATH = home.path();
         app.openDatabase();
-        shell::ensureStartupTables(app.database());
-        shell::ensureGlobalTables(app.database());
+        school::ensureStartupTables(app.database());
+        school::ensureGlobalTables(app.database());
         app.MaStYEAR = year;
         app.MaStNAME = QStringLiteral("โรงเรียนบ้าน'ดอน");
         if (open)
@@ -39,14 +39,14 @@ struct OpenClass {
     void enter(const QString &classText)
     {
         const ClassContext ctx = classContext(classText, app.MaStYEAR);
-        app.enterClass(*shell::classInfo(classText));
-        shell::ensureCohortTables(app.database(), *ctx.level, ctx.cohortYear.toInt());
+        app.enterClass(*school::classInfo(classText));
+        school::ensureCohortTables(app.database(), *ctx.level, ctx.cohortYear.toInt());
         record = std::make_unique<ClassRecord>(app, ctx, prompter);
         record->open();
     }
     db::Database &db() { return app.database(); }
     int count(const QString &sql) { return db().scalar(sql).toInt(); }
-    QString setting(const QString &zone, const QString &key) { return shell::BRead(db(), zone, key); }
+    QString setting(const QString &zone, const QString &key) { return school::BRead(db(), zone, key); }
     void addStudent(const QString &sclink, const QString &sex, const QString &room, int no, const QString &status = QStringLiteral("นักเรียน"),
                     const QString &fname = QStringLiteral("สมชาย"))
     {
@@ -73,8 +73,8 @@ TEST(ClassRecordOpening, EachLevelMakesItsTablesSettingsPicturesAndRegularPlan)
         OpenClass o(QString::fromUtf8(c.cls));
         const QString prefix = QString::fromLatin1(c.prefix);
         EXPECT_EQ(o.app.MaStYEAR, QLatin1String(c.cohort));
-        EXPECT_TRUE(shell::MSFindTable(o.db(), prefix + QStringLiteral("Student")));
-        EXPECT_TRUE(shell::MSFindTable(o.db(), prefix + QStringLiteral("Student_SubPicture")));
+        EXPECT_TRUE(school::MSFindTable(o.db(), prefix + QStringLiteral("Student")));
+        EXPECT_TRUE(school::MSFindTable(o.db(), prefix + QStringLiteral("Student_SubPicture")));
         EXPECT_EQ(o.count(QStringLiteral("SELECT COUNT(*) FROM \"%1Student_Default\"").arg(prefix)), 1);
         // The regular plan with its nine learning areas and the default subjects (every
         // question answered "ตกลง").
@@ -299,7 +299,7 @@ TEST(ClassRecordOpening, LevelAUpgradesSubjectOrderOncePerCohort)
     o.app.MaStYEAR = QStringLiteral("2568");
     o.enter(QStringLiteral("ป.4"));
     EXPECT_EQ(o.count(QStringLiteral("SELECT COUNT(*) FROM Y_2570_Std_1_Edu_00 WHERE EduSort <> 99")), 0);
-    EXPECT_EQ(o.setting(QStringLiteral("DATABASE"), QStringLiteral("UPDATE2570ป.4")), shell::Nil);
+    EXPECT_EQ(o.setting(QStringLiteral("DATABASE"), QStringLiteral("UPDATE2570ป.4")), school::Nil);
 }
 
 TEST(ClassRecordOpening, LevelAAsksTheFourSubjectQuestionForCohorts2560To2562)
@@ -307,7 +307,7 @@ TEST(ClassRecordOpening, LevelAAsksTheFourSubjectQuestionForCohorts2560To2562)
     OpenClass o(QStringLiteral("ป.6"), QStringLiteral("2561"), false);
     o.prompter = core::FixedPrompter(false);
     // The cohort's count exists but is not "4" before the window opens.
-    shell::BWrite(o.db(), QStringLiteral("SetFrom_1_A2561"), QStringLiteral("ONET_5_8"), QStringLiteral("8"));
+    school::BWrite(o.db(), QStringLiteral("SetFrom_1_A2561"), QStringLiteral("ONET_5_8"), QStringLiteral("8"));
     o.enter(QStringLiteral("ป.6"));
     EXPECT_TRUE(o.prompter.asked.contains(QStringLiteral("ต้องการ เปลี่ยน รายวิชาการทดสอบระดับชาติ เป็น 4 วิชา")));
     EXPECT_EQ(o.setting(QStringLiteral("SetFrom_1_A2561"), QStringLiteral("ONET_5_8")), QStringLiteral("8"));

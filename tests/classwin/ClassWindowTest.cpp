@@ -1,8 +1,8 @@
 // The class window offscreen, opened from the main window's class menu.
 #include "classwin/ui/ClassWindow.h"
-#include "shell/ui/Tmain.h"
-#include "shell/TableEngine.h"
-#include "shell/Settings.h"
+#include "shell/ui/MainWindow.h"
+#include "school/TableEngine.h"
+#include "school/Settings.h"
 #include "shell/YearChoice.h"
 #include "core/Feedback.h"
 #include "ui/DataGrid.h"
@@ -94,7 +94,7 @@ TEST(ClassWindow, FailedOpeningLeavesNoWindowAndRestoresTheYear)
 TEST(ClassWindow, SearchBarCountsSelectAllActivationAndFindStudent)
 {
     TestMain t;
-    shell::ensureCohortTables(t.db(), shell::Level::B(), 2569);
+    school::ensureCohortTables(t.db(), school::Level::B(), 2569);
     addStudents(t.db(), QStringLiteral("Y_2569_Std_2_Student"), 40);
     ClassWindow *w = t.open(QStringLiteral("ม.1"));
     ASSERT_NE(w, nullptr);
@@ -134,7 +134,7 @@ TEST(ClassWindow, SearchBarCountsSelectAllActivationAndFindStudent)
 TEST(ClassWindow, RightButtonOnTheEvaluationGridWritesTheValueToEveryone)
 {
     TestMain t;
-    shell::ensureCohortTables(t.db(), shell::Level::B(), 2569);
+    school::ensureCohortTables(t.db(), school::Level::B(), 2569);
     addStudents(t.db(), QStringLiteral("Y_2569_Std_2_Student"), 5);
     t.db().exec(QStringLiteral("UPDATE Y_2569_Std_2_Student SET QU21 = 3 WHERE SCLINK = '00002'"));
     ClassWindow *w = t.open(QStringLiteral("ม.1"));

@@ -1,26 +1,26 @@
 #include "classwin/CohortDefaults.h"
 
 #include "db/Database.h"
-#include "shell/Level.h"
-#include "shell/Settings.h"
-#include "shell/TableEngine.h"
+#include "school/Level.h"
+#include "school/Settings.h"
+#include "school/TableEngine.h"
 
 #include <gtest/gtest.h>
 
 using namespace classwin;
-using shell::Level;
+using school::Level;
 
 namespace {
 
 struct Store {
     db::Database db{QStringLiteral(":memory:")};
-    Store() { shell::ensureStartupTables(db); }
+    Store() { school::ensureStartupTables(db); }
     void open(const Level &level, int cohortYear)
     {
         writeEarlyDefaults(db, level);
         writeCohortDefaults(db, level, cohortYear);
     }
-    QString read(const char *zone, const char *key) { return shell::BRead(db, QString::fromUtf8(zone), QString::fromUtf8(key)); }
+    QString read(const char *zone, const char *key) { return school::BRead(db, QString::fromUtf8(zone), QString::fromUtf8(key)); }
     void remove(const char *zone, const char *key)
     {
         db.exec(QStringLiteral("DELETE FROM Std_Startup_set WHERE ZoneForm = ? AND BillMode = ?"),
@@ -57,7 +57,7 @@ TEST(CohortDefaults, FirstOpeningWritesEachLevelsBlocksOnce)
         EXPECT_EQ(s.read(c.zoneB, "TypeColum"), QString::fromUtf8(c.typeColum));
         EXPECT_EQ(s.read(c.zoneB, "DisplayO-NET"), QString::fromUtf8(c.displayONet));
         EXPECT_EQ(s.read(c.cohortZone, "ONET_5_8"), QString::fromUtf8(c.cohortONet));
-        EXPECT_EQ(s.read(c.zoneA, "CalGPA16"), c.level == &Level::A() ? QStringLiteral("46") : shell::Nil);
+        EXPECT_EQ(s.read(c.zoneA, "CalGPA16"), c.level == &Level::A() ? QStringLiteral("46") : school::Nil);
 
         const auto before = s.all();
         s.open(*c.level, 2569);
@@ -70,13 +70,13 @@ TEST(CohortDefaults, LaterOpeningsKeepWhatWasChanged)
     {   // Level B, a second cohort: only its own count and the display switch are written.
         Store s;
         s.open(Level::B(), 2569);
-        shell::BWrite(s.db, QStringLiteral("SetFrom_2_A"), QStringLiteral("Pen"), QStringLiteral("2"));
-        shell::BWrite(s.db, QStringLiteral("SetFrom_2_A"), QStringLiteral("CalGPA"), QString());
+        school::BWrite(s.db, QStringLiteral("SetFrom_2_A"), QStringLiteral("Pen"), QStringLiteral("2"));
+        school::BWrite(s.db, QStringLiteral("SetFrom_2_A"), QStringLiteral("CalGPA"), QString());
         s.remove("SetFrom_2_A", "Topmargin");
         s.open(Level::B(), 2570);
         EXPECT_EQ(s.read("SetFrom_2_A", "Pen"), QStringLiteral("2"));
         EXPECT_EQ(s.read("SetFrom_2_A", "CalGPA"), QString()); // stored empty is not absent
-        EXPECT_EQ(s.read("SetFrom_2_A", "Topmargin"), shell::Nil); // its guard still exists
+        EXPECT_EQ(s.read("SetFrom_2_A", "Topmargin"), school::Nil); // its guard still exists
         EXPECT_EQ(s.read("SetFrom_2_B", "DisplayO-NET"), QStringLiteral("True"));
         EXPECT_EQ(s.read("SetFrom_2_A2570", "ONET_5_8"), QStringLiteral("4"));
     }
@@ -84,14 +84,14 @@ TEST(CohortDefaults, LaterOpeningsKeepWhatWasChanged)
         Store s;
         s.open(Level::C(), 2569);
         s.open(Level::C(), 2570);
-        EXPECT_EQ(s.read("SetFrom_3_A2570", "ONET_5_8"), shell::Nil);
-        EXPECT_EQ(s.read("SetFrom_3_B", "DisplayO-NET"), shell::Nil);
+        EXPECT_EQ(s.read("SetFrom_3_A2570", "ONET_5_8"), school::Nil);
+        EXPECT_EQ(s.read("SetFrom_3_B", "DisplayO-NET"), school::Nil);
     }
     {   // Level A: a deleted guard rewrites its whole block.
         Store s;
         s.open(Level::A(), 2569);
         s.remove("SetFrom_1_A", "CalGPA16");
-        shell::BWrite(s.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA"), QStringLiteral("False"));
+        school::BWrite(s.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA"), QStringLiteral("False"));
         s.open(Level::A(), 2569);
         EXPECT_EQ(s.read("SetFrom_1_A", "CalGPA16"), QStringLiteral("46"));
         EXPECT_EQ(s.read("SetFrom_1_A", "CalGPA"), QStringLiteral("True"));

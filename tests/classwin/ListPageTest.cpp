@@ -1,7 +1,7 @@
 // A view's page: the grid's columns stand exactly under their header cells.
 #include "classwin/ui/ListPage.h"
 #include "db/Dataset.h"
-#include "shell/TableEngine.h"
+#include "school/TableEngine.h"
 #include "ui/DataGrid.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +12,12 @@ using namespace classwin;
 TEST(ListPage, GridColumnsLineUpWithTheirHeaderCells)
 {
     db::Database db(QStringLiteral(":memory:"));
-    shell::ensureCohortTables(db, shell::Level::B(), 2569);
+    school::ensureCohortTables(db, school::Level::B(), 2569);
     db.exec(QStringLiteral("INSERT INTO Y_2569_Std_2_Student (SCLINK, FNAME) VALUES ('00001', 'มาลี')"));
     db::Dataset students(db);
     students.setTable(QStringLiteral("Y_2569_Std_2_Student"));
     students.open();
-    for (const ListView &view : listViews(shell::Level::B())) {
+    for (const ListView &view : listViews(school::Level::B())) {
         SCOPED_TRACE(view.name.toStdString());
         ListPage page(view, &students);
         page.resize(1400, 600);

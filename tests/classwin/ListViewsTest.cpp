@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace classwin;
-using shell::Level;
+using school::Level;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "classwin/ui/ClassWindow.h"
 #include "shell/YearChoice.h"
-#include "shell/ui/Tmain.h"
+#include "shell/ui/MainWindow.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -16,7 +16,7 @@ struct MainWindowHost {
     testsupport::TempHome home;
     QTemporaryDir desktop;
     PrompterType prompter;
-    shell::Tmain w;
+    shell::MainWindow w;
 
     // Starts the main window in the academic year `year`.
     explicit MainWindowHost(const QString &year)

@@ -5,8 +5,8 @@
 #include "core/Feedback.h"
 #include "core/TextNumber.h"
 #include "db/Database.h"
-#include "shell/Settings.h"
-#include "shell/TableEngine.h"
+#include "school/Settings.h"
+#include "school/TableEngine.h"
 #include "support/TestSupport.h"
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ struct Db {
     curriculum::Cohort c;
     explicit Db(const char *level = "2") : c{QLatin1String(level), QStringLiteral("2565")}
     {
-        shell::ensureStartupTables(db);
-        shell::ensureCohortTables(db, c.shellLevel(), 2565);
+        school::ensureStartupTables(db);
+        school::ensureCohortTables(db, c.shellLevel(), 2565);
     }
     qint64 student(const QString &cols, const QVariantList &values, const QString &table = QStringLiteral("Student"))
     {
@@ -296,7 +296,7 @@ TEST(ProblemFixer, RunsOnlyTheTickedRepairs)
     core::FixedPrompter no(false);
     // Nothing ticked: nothing written, nothing asked.
     EXPECT_TRUE(runProblemFixer(t.db, t.c, FixerChoice{}, no).errors.isEmpty());
-    EXPECT_EQ(shell::BRead(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16")), shell::Nil);
+    EXPECT_EQ(school::BRead(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16")), school::Nil);
     EXPECT_TRUE(no.asked.isEmpty());
 
     // Blank subject rows of the ticked grades only; a row with a name or a NULL code stays.
@@ -330,10 +330,10 @@ TEST(ProblemFixer, RunsOnlyTheTickedRepairs)
     results.results = true;
     r = runProblemFixer(t.db, t.c, results, no);
     EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(shell::BRead(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16")), QStringLiteral("46"));
-    EXPECT_EQ(shell::BRead(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA")), QStringLiteral("True"));
+    EXPECT_EQ(school::BRead(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16")), QStringLiteral("46"));
+    EXPECT_EQ(school::BRead(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA")), QStringLiteral("True"));
     EXPECT_EQ(no.asked, (QStringList{LearningAreasQuestion, RecomputeQuestion}));
     results.gradesOneToSix = true;
     runProblemFixer(t.db, t.c, results, no);
-    EXPECT_EQ(shell::BRead(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16")), QStringLiteral("16"));
+    EXPECT_EQ(school::BRead(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16")), QStringLiteral("16"));
 }

@@ -3,8 +3,8 @@
 #include "classwin/RepeatClass.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
-#include "shell/Level.h"
-#include "shell/TableEngine.h"
+#include "school/Level.h"
+#include "school/TableEngine.h"
 #include "support/TestSupport.h"
 #include <gtest/gtest.h>
 
@@ -14,12 +14,12 @@ namespace {
 
 struct Db {
     db::Database db{QStringLiteral(":memory:")};
-    Db() { shell::ensureStartupTables(db); }
+    Db() { school::ensureStartupTables(db); }
     curriculum::Cohort cohort(const char *level, const char *year, bool make = true)
     {
         curriculum::Cohort c{QLatin1String(level), QLatin1String(year)};
         if (make)
-            shell::ensureCohortTables(db, c.shellLevel(), c.year.toInt());
+            school::ensureCohortTables(db, c.shellLevel(), c.year.toInt());
         return c;
     }
     void insert(const curriculum::Cohort &c, const QString &table, const QString &cols, const QVariantList &values)

@@ -3,8 +3,8 @@
 // with ZORV_SCREENSHOTS set.
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
-#include "shell/AppContext.h"
-#include "shell/TableEngine.h"
+#include "school/AppContext.h"
+#include "school/TableEngine.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -60,16 +60,16 @@ TEST(Screenshot, DISABLED_ClassWindowPP1AndEvaluationViews)
         GTEST_SKIP() << "set ZORV_SCREENSHOTS and run under xvfb-run";
     QDir().mkpath(out);
     testsupport::TempHome home;
-    shell::AppContext app;
+    school::AppContext app;
     app.APP_PATH = home.path();
     app.openDatabase();
-    shell::ensureStartupTables(app.database());
-    shell::ensureGlobalTables(app.database());
+    school::ensureStartupTables(app.database());
+    school::ensureGlobalTables(app.database());
     app.MaStYEAR = QStringLiteral("2567");
     app.MaStNAME = QStringLiteral("โรงเรียนบ้านดอนวิทยา");
     const ClassContext ctx = classContext(QStringLiteral("ม.1"), app.MaStYEAR);
-    app.enterClass(*shell::classInfo(ctx.classText));
-    shell::ensureCohortTables(app.database(), *ctx.level, ctx.cohortYear.toInt());
+    app.enterClass(*school::classInfo(ctx.classText));
+    school::ensureCohortTables(app.database(), *ctx.level, ctx.cohortYear.toInt());
     addClassOfForty(app.database(), ctx.level->tableName(ctx.cohortYear, QStringLiteral("Student")));
 
     core::FixedPrompter prompter(true);

@@ -1,7 +1,7 @@
 #include "classwin/StudentFilter.h"
 
 #include "db/Database.h"
-#include "shell/TableEngine.h"
+#include "school/TableEngine.h"
 #include "support/TestSupport.h"
 
 #include <QHash>
@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace classwin;
-using shell::Level;
+using school::Level;
 
 namespace {
 
@@ -157,8 +157,8 @@ struct CohortDb {
     db::Database db{QStringLiteral(":memory:")};
     CohortDb(const Level &level, int year)
     {
-        shell::ensureStartupTables(db);
-        shell::ensureCohortTables(db, level, year);
+        school::ensureStartupTables(db);
+        school::ensureCohortTables(db, level, year);
     }
 };
 

@@ -2,9 +2,9 @@
 
 #include "classwin/Students.h"
 #include "db/Database.h"
-#include "shell/Keys.h"
-#include "shell/Level.h"
-#include "shell/TableEngine.h"
+#include "school/Keys.h"
+#include "school/Level.h"
+#include "school/TableEngine.h"
 #include <gtest/gtest.h>
 
 using namespace classwin;
@@ -15,8 +15,8 @@ class Cohort {
 public:
     explicit Cohort(const char *level, const char *year = "2565") : db(QStringLiteral(":memory:")), c{QLatin1String(level), QLatin1String(year)}
     {
-        shell::ensureStartupTables(db);
-        shell::ensureCohortTables(db, c.shellLevel(), c.year.toInt());
+        school::ensureStartupTables(db);
+        school::ensureCohortTables(db, c.shellLevel(), c.year.toInt());
     }
     db::Database db;
     curriculum::Cohort c;
@@ -93,7 +93,7 @@ TEST(StudentKeys, FullRangeIsRefused)
 {
     Cohort t("2");
     t.student(QStringLiteral("99999"));
-    EXPECT_THROW(nextStudentKeys(t.db, t.c), shell::KeyOverflow);
+    EXPECT_THROW(nextStudentKeys(t.db, t.c), school::KeyOverflow);
 }
 
 TEST(StudyPlans, RegularPlanAndChoice)
@@ -182,7 +182,7 @@ TEST(DeleteStudent, RemovesTheKeyFromEveryCohortTable)
         Cohort t(level);
         const QStringList keep = {QStringLiteral("Student_Default"), QStringLiteral("Edu_Plan"), QStringLiteral("Edu_00")};
         QStringList tables;
-        for (const shell::CohortTableDef &d : t.c.shellLevel().cohortTables())
+        for (const school::CohortTableDef &d : t.c.shellLevel().cohortTables())
             if (!keep.contains(d.suffix))
                 tables << d.suffix;
         for (const QString &key : {QStringLiteral("00012"), QStringLiteral("00013")})

@@ -1,13 +1,13 @@
 #include "CohortFixture.h"
-#include "shell/Level.h"
-#include "shell/TableEngine.h"
+#include "school/Level.h"
+#include "school/TableEngine.h"
 
 namespace curriculumtest {
 
 CohortDb::CohortDb(const QString &level, const QString &year) : db(QStringLiteral(":memory:")), c{level, year}
 {
-    shell::ensureStartupTables(db);
-    shell::ensureCohortTables(db, c.shellLevel(), year.toInt());
+    school::ensureStartupTables(db);
+    school::ensureCohortTables(db, c.shellLevel(), year.toInt());
 }
 
 void CohortDb::addStudent(const QString &sclink, const QString &plan, const QString &status)

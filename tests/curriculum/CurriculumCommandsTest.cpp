@@ -7,9 +7,9 @@
 #include "curriculum/DefaultCatalogue.h"
 #include "curriculum/ui/ReapplyDialog.h"
 #include "curriculum/ui/SubjectTemplateEditor.h"
-#include "shell/TableEngine.h"
+#include "school/TableEngine.h"
 #include "shell/YearChoice.h"
-#include "shell/ui/Tmain.h"
+#include "shell/ui/MainWindow.h"
 #include "support/TestSupport.h"
 
 #include <QAction>

@@ -4,8 +4,8 @@
 #include "CohortFixture.h"
 #include "curriculum/GradeEntry.h"
 #include "db/Dataset.h"
-#include "shell/Settings.h"
-#include "shell/TableEngine.h"
+#include "school/Settings.h"
+#include "school/TableEngine.h"
 #include "support/TestSupport.h"
 #include <gtest/gtest.h>
 
@@ -176,7 +176,7 @@ protected:
         t.addStudent(QStringLiteral("00007"), QStringLiteral("0002"));
         addRow(QStringLiteral("00007"), QStringLiteral("0002"));
 
-        shell::makeWorkTable(t.db, QStringLiteral("EDU"));
+        school::makeWorkTable(t.db, QStringLiteral("EDU"));
         edu = std::make_unique<db::Dataset>(t.db);
         edu->setTable(QStringLiteral("EDU"));
         edu->events.beforePost = [this](db::Dataset &d) { applyScoreRule(true, true, marks, d); };
@@ -326,7 +326,7 @@ TEST(SheetB, TermTableAndSumRule)
     const TemplateRow row = *findTemplateRow(t.db, t.c, QStringLiteral("ค22102"), QStringLiteral("0001"));
     EXPECT_EQ(row.marks, (FullMarks{{60, 20, 20, 0}}));
     const SheetClass sheet = *sheetClass(t.c.year, row.cls);
-    shell::makeWorkTable(t.db, QStringLiteral("EDU"));
+    school::makeWorkTable(t.db, QStringLiteral("EDU"));
     db::Dataset edu(t.db);
     edu.setTable(QStringLiteral("EDU"));
     edu.events.beforePost = [&](db::Dataset &d) { applyScoreRule(false, true, row.marks, d); };

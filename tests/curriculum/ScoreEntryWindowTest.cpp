@@ -8,9 +8,9 @@
 #include "db/Dataset.h"
 #include "report/Prepared.h"
 #include "report/Report.h"
-#include "shell/AppContext.h"
-#include "shell/Settings.h"
-#include "shell/TableEngine.h"
+#include "school/AppContext.h"
+#include "school/Settings.h"
+#include "school/TableEngine.h"
 #include "support/TestSupport.h"
 #include "ui/DataGrid.h"
 
@@ -29,7 +29,7 @@ namespace {
 class GradeEntry : public ::testing::Test {
 protected:
     testsupport::TempHome home;
-    shell::AppContext app;
+    school::AppContext app;
     core::FixedPrompter prompter{true};
     Cohort c{QStringLiteral("1"), QStringLiteral("2569")};
 
@@ -39,8 +39,8 @@ protected:
         ASSERT_TRUE(app.openDatabase());
         app.SwMaStYEAR = QStringLiteral("2567");
         app.MaStNAME = QStringLiteral("บ้านหนองบัว");
-        shell::ensureStartupTables(db());
-        shell::ensureCohortTables(db(), c.shellLevel(), 2569);
+        school::ensureStartupTables(db());
+        school::ensureCohortTables(db(), c.shellLevel(), 2569);
         db().exec(QStringLiteral("INSERT INTO %1 (PLLINK, DEST) VALUES ('0001', 'สามัญ')").arg(c.quoted(QStringLiteral("Edu_Plan"))));
         db().exec(QStringLiteral("INSERT INTO %1 (PLLINK, Class, Status, EDCODE, DEST, EDUNIT) VALUES ('0001', 'ป.5', 'A', 'ค15101', 'คณิตศาสตร์', 200)")
                       .arg(c.quoted(QStringLiteral("Edu_00"))));
@@ -185,7 +185,7 @@ TEST_F(GradeEntry, AFullMarkChangeRecomputesEveryRowHiddenOnesToo)
 
 TEST_F(GradeEntry, WithTheComputationOffTypedGradesStay)
 {
-    shell::BWrite(db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA"), QStringLiteral("False"));
+    school::BWrite(db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA"), QStringLiteral("False"));
     run([](ScoreEntryWindow &w) {
         typeMark(w, 0, QStringLiteral("20"));
         w.table().locate(QStringLiteral("SCLINK"), QStringLiteral("00003"));

@@ -5,8 +5,8 @@
 #include "curriculum/Cohort.h"
 #include "db/Database.h"
 #include "exchange/StringGrid.h"
-#include "shell/Level.h"
-#include "shell/TableEngine.h"
+#include "school/Level.h"
+#include "school/TableEngine.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -18,8 +18,8 @@ struct CohortDb {
     explicit CohortDb(const char *level, const char *year = "2569")
         : db(QStringLiteral(":memory:")), c{QLatin1String(level), QLatin1String(year)}
     {
-        shell::ensureStartupTables(db);
-        shell::ensureCohortTables(db, c.shellLevel(), c.year.toInt());
+        school::ensureStartupTables(db);
+        school::ensureCohortTables(db, c.shellLevel(), c.year.toInt());
     }
     db::Database db;
     curriculum::Cohort c;

@@ -9,7 +9,7 @@
 #include "curriculum/ONet.h"
 #include "exchange/ColumnMapping.h"
 #include "exchange/ui/ExchangeCommands.h"
-#include "shell/Settings.h"
+#include "school/Settings.h"
 
 #include <QAction>
 #include <QApplication>

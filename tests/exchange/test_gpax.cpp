@@ -4,7 +4,7 @@
 #include "ExchangeCohort.h"
 #include "core/Cp874.h"
 #include "exchange/classio/GpaxFiles.h"
-#include "shell/Settings.h"
+#include "school/Settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,8 +8,8 @@
 #include "exchange/ui/OlderImportDialog.h"
 #include "core/Cp874.h"
 #include "printing/TemplateStore.h"
-#include "shell/SchoolRecord.h"
-#include "shell/TableEngine.h"
+#include "school/SchoolRecord.h"
+#include "school/TableEngine.h"
 #include "support/TestSupport.h"
 #include "ExchangeCohort.h"
 
@@ -32,7 +32,7 @@ struct OlderImportTest : ::testing::Test {
     db::Database db{home.path() + QStringLiteral("F0000.db")};
     QStringList log;
 
-    void SetUp() override { shell::ensureStartupTables(db); }
+    void SetUp() override { school::ensureStartupTables(db); }
     void importAll()
     {
         exchange::OlderImport job(db, home.path(), QString());
@@ -115,7 +115,7 @@ TEST_F(OlderImportTest, ImportsEveryTableStudentsPicturesRemarksSchoolAndTemplat
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT SYT FROM Y_2564_Std_2_Edu_00 WHERE EDCODE = 'ท21101'")).toDouble(), 100);
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT SYS FROM Y_2564_Std_2_Edu_00 WHERE EDCODE = 'ท21101'")).toDouble(), 0);
     // Every level's cohort tables exist for a year holding one level.
-    EXPECT_TRUE(shell::MSFindTable(db, QStringLiteral("Y_2564_Std_3_Student")));
+    EXPECT_TRUE(school::MSFindTable(db, QStringLiteral("Y_2564_Std_3_Student")));
 
     // Pictures: the readable one as JPEG into Pic6, the unreadable one skipped and logged.
     const QByteArray photo = db.scalar(QStringLiteral("SELECT Pic6 FROM Y_2563_Std_1_Student_SubPicture WHERE SCLINK = '00001'")).toByteArray();
@@ -130,8 +130,8 @@ TEST_F(OlderImportTest, ImportsEveryTableStudentsPicturesRemarksSchoolAndTemplat
     EXPECT_EQ(log.last(), exchange::OlderImportEndLine);
 
     // School particulars: the lines present, the name untouched, the rest as before.
-    shell::SchoolRecord r;
-    ASSERT_TRUE(shell::MaSt_ini(db, QStringLiteral("Read"), {}, r));
+    school::SchoolRecord r;
+    ASSERT_TRUE(school::MaSt_ini(db, QStringLiteral("Read"), {}, r));
     EXPECT_EQ(r.st[1], QStringLiteral("สพฐ."));
     EXPECT_EQ(r.st[5], QStringLiteral("เขตสี่"));
     EXPECT_EQ(r.st[12], QStringLiteral("สำนักงานเขตพื้นที่การศึกษา"));

@@ -23,7 +23,7 @@ TEST(AssessmentSheet, CutAverage)
 namespace {
 
 struct Sheet {
-    FormsCohort c{shell::Level::B()};
+    FormsCohort c{school::Level::B()};
     void subject(const QString &code, const QString &name, double credits, const QString &plan = "0001", const QString &cls = "ม.3",
                  const QString &term = "1", const QString &status = "A")
     {

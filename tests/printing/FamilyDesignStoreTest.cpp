@@ -5,7 +5,7 @@
 #include "db/Database.h"
 #include "report/Report.h"
 #include "report/ui/ReportDesigner.h"
-#include "shell/TableEngine.h"
+#include "school/TableEngine.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ TEST(FamilyDesignStore, DesignerOpensSavesBackIdenticalAndSavesAsTrimmed)
 {
     testsupport::TempHome home;
     db::Database db{QStringLiteral(":memory:")};
-    shell::ensureGlobalTables(db);
+    school::ensureGlobalTables(db);
     const QString family = QStringLiteral("ปพ.3 : พ");
     // Stored by the old program: its own spacing, CRLF line ends.
     const QByteArray stored = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n"

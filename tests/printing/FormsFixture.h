@@ -4,10 +4,10 @@
 // print work tables made.
 
 #include "db/Database.h"
-#include "shell/AppContext.h"
-#include "shell/Level.h"
-#include "shell/Settings.h"
-#include "shell/TableEngine.h"
+#include "school/AppContext.h"
+#include "school/Level.h"
+#include "school/Settings.h"
+#include "school/TableEngine.h"
 #include "support/TestSupport.h"
 
 #include <QMap>
@@ -19,18 +19,18 @@ using Columns = QMap<QString, QVariant>;
 
 struct FormsCohort {
     testsupport::TempHome home;
-    shell::AppContext app;
-    const shell::Level &level;
+    school::AppContext app;
+    const school::Level &level;
     QString year;
 
-    explicit FormsCohort(const shell::Level &lv = shell::Level::B(), const QString &cohortYear = QStringLiteral("2567"))
+    explicit FormsCohort(const school::Level &lv = school::Level::B(), const QString &cohortYear = QStringLiteral("2567"))
         : level(lv), year(cohortYear)
     {
         app.APP_PATH = home.path();
         app.openDatabase();
         app.database().exec(QStringLiteral("PRAGMA synchronous = OFF"));
-        shell::ensureStartupTables(app.database());
-        shell::ensureGlobalTables(app.database());
+        school::ensureStartupTables(app.database());
+        school::ensureGlobalTables(app.database());
         app.MaStYEAR = year;
         app.SwMaStYEAR = year;
         app.MaStNAME = QStringLiteral("บ้านหนองบัววิทยา");
@@ -42,13 +42,13 @@ struct FormsCohort {
         app.MaSt8 = QStringLiteral("นางสาวจันทร์ เพ็ญ");
         app.MaSt9 = QStringLiteral("ผู้อำนวยการโรงเรียน");
         app.MaSt10 = QStringLiteral("นายทะเบียน");
-        shell::ensureCohortTables(db(), level, year.toInt());
+        school::ensureCohortTables(db(), level, year.toInt());
         for (const char *t : {"FrxStudent", "FrxGP", "FrxGPT", "FrxGPExp"})
-            shell::makeWorkTable(db(), QLatin1String(t));
+            school::makeWorkTable(db(), QLatin1String(t));
     }
     db::Database &db() { return app.database(); }
     QString table(const QString &suffix) const { return level.tableName(year, suffix); }
-    void set(const QString &zone, const QString &key, const QString &value) { shell::BWrite(db(), zone, key, value); }
+    void set(const QString &zone, const QString &key, const QString &value) { school::BWrite(db(), zone, key, value); }
 
     void insert(const QString &suffix, const Columns &cols)
     {

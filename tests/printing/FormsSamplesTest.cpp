@@ -149,7 +149,7 @@ report::PreparedReport assessmentPages(FormsCohort &c)
 
 TEST(FormsPdf, GraduatesListIssuanceReportAndReportCardReadBack)
 {
-    FormsCohort c(shell::Level::B());
+    FormsCohort c(school::Level::B());
     fillClass(c, 25);
     addTerm(c, 25);
     const QStringList pp3 = pdfPages(pp3Pages(c), c.app.APP_PATH + "pp3.pdf");
@@ -185,14 +185,14 @@ TEST(FormsPdf, DISABLED_WriteSamples)
             report::renderPage(out.pages[i], 90).save(dir + QStringLiteral("%1-%2.png").arg(name).arg(i + 1));
     };
     {
-        FormsCohort c(shell::Level::A());
+        FormsCohort c(school::Level::A());
         fillClass(c, 12);
         addTermA(c, 12);
         save(pp3Pages(c), "pp3-a");
         save(pp6Pages(c, "ป.6", {1, 2}), "pp6-a");
     }
     {
-        FormsCohort c(shell::Level::B());
+        FormsCohort c(school::Level::B());
         fillClass(c, 14);
         addTerm(c, 14);
         save(pp3Pages(c), "pp3-b");
@@ -201,7 +201,7 @@ TEST(FormsPdf, DISABLED_WriteSamples)
         save(assessmentPages(c), "assessment-b");
     }
     {
-        FormsCohort c(shell::Level::C());
+        FormsCohort c(school::Level::C());
         fillClass(c, 25);
         addTerm(c, 25);
         save(pp3Pages(c), "pp3-c");

@@ -8,9 +8,9 @@
 #include "printing/ui/GpaxCommands.h"
 #include "report/Render.h"
 #include "report/Report.h"
-#include "shell/AppContext.h"
-#include "shell/Settings.h"
-#include "shell/TableEngine.h"
+#include "school/AppContext.h"
+#include "school/Settings.h"
+#include "school/TableEngine.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -24,21 +24,21 @@ namespace {
 // 13 credits in the counted terms and a ม.6/2 subject that never counts.
 struct GpaxClass {
     testsupport::TempHome home;
-    shell::AppContext app;
+    school::AppContext app;
     curriculum::Cohort c{QStringLiteral("3"), QStringLiteral("2566")};
 
     GpaxClass()
     {
         app.APP_PATH = home.path();
         app.openDatabase();
-        shell::ensureStartupTables(db());
-        shell::ensureGlobalTables(db());
+        school::ensureStartupTables(db());
+        school::ensureGlobalTables(db());
         app.MaStNAME = QStringLiteral("ศรีสะเกษวิทยาลัย");
         app.MaSt3 = QStringLiteral("เมืองใต้");
         app.MaSt4 = QStringLiteral("เมืองศรีสะเกษ");
         app.MaSt5 = QStringLiteral("ศรีสะเกษ");
         app.MaSt6 = QStringLiteral("มัธยมศึกษาศรีสะเกษ ยโสธร");
-        shell::ensureCohortTables(db(), c.shellLevel(), 2566);
+        school::ensureCohortTables(db(), c.shellLevel(), 2566);
         student("00001", "60001", "นาย", "ธนกฤต", "ใจดี", "1339900011111");
         student("00002", "60002", "นางสาว", "พิมพ์ชนก", "รักเรียน", "1339900022222");
         student("00003", "60003", "นาย", "ณัฐวุฒิ", "ขยัน", "1339900033333");
@@ -103,7 +103,7 @@ TEST(GpaxReport, StagesEnrolledStudentsByNumberWithCutOrUncutAverages)
     EXPECT_DOUBLE_EQ(rows[1].value(9).toDouble(), 1.5) << "4.5 / 3";
     EXPECT_DOUBLE_EQ(rows[2].value(9).toDouble(), 0.0) << "no subjects";
 
-    shell::BWrite(t.db(), QStringLiteral("SetFrom_3_A"), QStringLiteral("CutAV"), QStringLiteral("0"));
+    school::BWrite(t.db(), QStringLiteral("SetFrom_3_A"), QStringLiteral("CutAV"), QStringLiteral("0"));
     EXPECT_EQ(printing::stageGpax(t.db(), t.c), 3); // made afresh: no rows of the last run stay
     rows = t.staged();
     EXPECT_NEAR(rows[0].value(9).toDouble(), 43.0 / 13.0, 1e-9);

@@ -59,8 +59,8 @@ TEST(Pp1Commands, ClassWindowsGetThePrintAndSettingsItemsOfTheirLevel)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.cls);
         const classwin::ClassContext ctx = classwin::classContext(QString::fromUtf8(k.cls), "2567");
-        shell::ensureCohortTables(c.db(), *ctx.level, ctx.cohortYear.toInt());
-        c.app.enterClass(*shell::classInfo(QString::fromUtf8(k.cls)));
+        school::ensureCohortTables(c.db(), *ctx.level, ctx.cohortYear.toInt());
+        c.app.enterClass(*school::classInfo(QString::fromUtf8(k.cls)));
         classwin::ClassWindow w(c.app, ctx, prompter);
         ASSERT_TRUE(w.openClass());
         const QString family = QString::fromUtf8(k.family);

@@ -22,7 +22,7 @@ using printingtest::Pp1Cohort;
 
 TEST(Pp1Designer, DesignerGroupGetsTheDesignerAndItsSaveStoresTheTemplate)
 {
-    Pp1Cohort c(shell::Level::C());
+    Pp1Cohort c(school::Level::C());
     classwin::writeDigitPictures(c.app.APP_PATH);
     const qint64 id = c.addStudent("00001", "สมชาย", {"2565", "2566", "2567"});
     c.addGrade(1, "00001");
@@ -73,7 +73,7 @@ TEST(Pp1Designer, DesignerGroupGetsTheDesignerAndItsSaveStoresTheTemplate)
 
 TEST(Pp1Designer, TheLibrarysEditOpensTheDesignerOnTheStoredTemplate)
 {
-    Pp1Cohort c(shell::Level::B());
+    Pp1Cohort c(school::Level::B());
     const QString family = QStringLiteral("ปพ.1 : บ");
     printing::saveReportAsBase(c.db(), family, QStringLiteral("แบบโรงเรียน"), printing::pp1BuiltInTemplate(c.level));
     printing::ui::installReportDesigner();

@@ -4,10 +4,10 @@
 // print work tables made.
 
 #include "db/Database.h"
-#include "shell/AppContext.h"
-#include "shell/Level.h"
-#include "shell/Settings.h"
-#include "shell/TableEngine.h"
+#include "school/AppContext.h"
+#include "school/Level.h"
+#include "school/Settings.h"
+#include "school/TableEngine.h"
 #include "support/TestSupport.h"
 
 #include <QStringList>
@@ -16,17 +16,17 @@ namespace printingtest {
 
 struct Pp1Cohort {
     testsupport::TempHome home;
-    shell::AppContext app;
-    const shell::Level &level;
+    school::AppContext app;
+    const school::Level &level;
     QString year = QStringLiteral("2567");
 
-    explicit Pp1Cohort(const shell::Level &lvl = shell::Level::A()) : level(lvl)
+    explicit Pp1Cohort(const school::Level &lvl = school::Level::A()) : level(lvl)
     {
         app.APP_PATH = home.path();
         app.openDatabase();
         app.database().exec(QStringLiteral("PRAGMA synchronous = OFF")); // fixture rows are written one by one
-        shell::ensureStartupTables(app.database());
-        shell::ensureGlobalTables(app.database());
+        school::ensureStartupTables(app.database());
+        school::ensureGlobalTables(app.database());
         app.MaStYEAR = year;
         app.SwMaStYEAR = year;
         app.MaStNAME = QStringLiteral("โรงเรียนบ้านหนองบัว");
@@ -39,13 +39,13 @@ struct Pp1Cohort {
         app.MaSt8 = QStringLiteral("นางสาวจันทร์ เพ็ญ");
         app.MaSt9 = QStringLiteral("ผู้อำนวยการโรงเรียน");
         app.MaSt10 = QStringLiteral("นายทะเบียน");
-        shell::ensureCohortTables(db(), level, year.toInt());
+        school::ensureCohortTables(db(), level, year.toInt());
         for (const char *t : {"FrxStudent", "FrxGP", "FrxGPT", "FrxGPExp"})
-            shell::makeWorkTable(db(), QLatin1String(t));
+            school::makeWorkTable(db(), QLatin1String(t));
     }
     db::Database &db() { return app.database(); }
     QString table(const QString &suffix) const { return level.tableName(year, suffix); }
-    void set(const QString &zone, const QString &key, const QString &value) { shell::BWrite(app.database(), zone, key, value); }
+    void set(const QString &zone, const QString &key, const QString &value) { school::BWrite(app.database(), zone, key, value); }
 
     // A student who studied the classes whose years are given (empty = not here).
     qint64 addStudent(const QString &sclink, const QString &fname, const QStringList &years, const QString &nobook = QStringLiteral("12345"),

@@ -48,7 +48,7 @@ TEST(Pp1PerTermLines, YearAndTermHeadings)
 {
     struct Case {
         const char *what;
-        const shell::Level &level;
+        const school::Level &level;
         bool displayClass;
         QStringList years;
         QList<int> skipped;          // PGPA01 … PGPA06 set
@@ -59,15 +59,15 @@ TEST(Pp1PerTermLines, YearAndTermHeadings)
                   c6 = QStringLiteral(" ชั้นมัธยมศึกษาปีที่ 6"), c1 = QStringLiteral(" ชั้นมัธยมศึกษาปีที่ 1"),
                   c2 = QStringLiteral(" ชั้นมัธยมศึกษาปีที่ 2"), c3 = QStringLiteral(" ชั้นมัธยมศึกษาปีที่ 3");
     const Case cases[] = {
-        {"B, no third year, years only", shell::Level::B(), false, {"2565", "2566", ""}, {},
+        {"B, no third year, years only", school::Level::B(), false, {"2565", "2566", ""}, {},
          {Y1 + "|B|", T1, T2, Y2 + "|B|L", T1, T2}, {Y1 + "|B|", T1, T2, Y2 + "|B|L", T1, T2}, 12, 4},
-        {"C, class named, grade 2 term 1 skipped", shell::Level::C(), true, {"2565", "2566", "2567"}, {3},
+        {"C, class named, grade 2 term 1 skipped", school::Level::C(), true, {"2565", "2566", "2567"}, {3},
          {Y1 + c4 + "|B|", T1, T2, Y2 + c5 + "|B|L", T2, Y3 + c6 + "|B|L", T1, T2},
          {Y1 + c4 + "|B|", T1, T2, Y2 + c5 + "|B|L", T2, Y3 + c6 + "|B|L", T1, T2}, 15, 5},
-        {"B, class named, second terms of grades 1 and 3 skipped", shell::Level::B(), true, {"2565", "2566", "2567"}, {2, 6},
+        {"B, class named, second terms of grades 1 and 3 skipped", school::Level::B(), true, {"2565", "2566", "2567"}, {2, 6},
          {Y1 + c1 + "|B|", T1, Y2 + c2 + "|B|L", T1, T2, Y3 + c3 + "|B|L", T1},
          {Y1 + c1 + "|B|", T1, Y2 + c2 + "|B|L", T1, T2, Y3 + c3 + "|B|L", T1}, 12, 4},
-        {"C, every term of grade 1 skipped", shell::Level::C(), false, {"2565", "2566", ""}, {1, 2},
+        {"C, every term of grade 1 skipped", school::Level::C(), false, {"2565", "2566", ""}, {1, 2},
          {Y2 + "|B|", T1, T2}, {Y2 + "|B|", T1, T2}, 6, 2},
     };
     for (const Case &k : cases) {
@@ -95,7 +95,7 @@ TEST(Pp1PerTermLines, YearAndTermHeadings)
 
 TEST(Pp1PerTermLines, TermCaptionsComeFromTheRecordWindowOnTheFrontOnly)
 {
-    Pp1Cohort c(shell::Level::C());
+    Pp1Cohort c(school::Level::C());
     const qint64 id = c.addStudent("00001", "ก", {"2565", "", ""});
     c.addGrade(1, "00001");
     c.set("SetFrom_3_2567", "Panel10", "  ภาคเรียนแรก ");
@@ -110,15 +110,15 @@ TEST(Pp1PerTermLines, TermCaptionsComeFromTheRecordWindowOnTheFrontOnly)
 TEST(Pp1PerTermLines, ColumnMarkersPerLayoutRestartForEveryStudent)
 {
     struct Case {
-        const shell::Level &level;
+        const school::Level &level;
         int typeColum;
         QStringList front; // classes starting a new column, the same for each student
     } const cases[] = {
-        {shell::Level::B(), 0, {"ม.2", "ม.3"}}, // written; the template reads them only for 1 and 2
-        {shell::Level::B(), 1, {"ม.2", "ม.3"}},
-        {shell::Level::C(), 1, {"ม.5", "ม.6"}},
-        {shell::Level::B(), 2, {"ม.3"}},
-        {shell::Level::C(), 2, {"ม.6"}},
+        {school::Level::B(), 0, {"ม.2", "ม.3"}}, // written; the template reads them only for 1 and 2
+        {school::Level::B(), 1, {"ม.2", "ม.3"}},
+        {school::Level::C(), 1, {"ม.5", "ม.6"}},
+        {school::Level::B(), 2, {"ม.3"}},
+        {school::Level::C(), 2, {"ม.6"}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.level.code().toStdString() + " TypeColum " + std::to_string(k.typeColum));
@@ -150,7 +150,7 @@ TEST(Pp1PerTermLines, ColumnMarkersPerLayoutRestartForEveryStudent)
 
 TEST(Pp1PerTermLines, SubjectAndActivityLineTexts)
 {
-    Pp1Cohort c(shell::Level::B());
+    Pp1Cohort c(school::Level::B());
     const qint64 id = c.addStudent("00001", "ก", {"2565", "", ""});
     struct Row {
         bool activity;
@@ -192,7 +192,7 @@ TEST(Pp1PerTermLines, SubjectAndActivityLineTexts)
 
 TEST(Pp1PerTermLines, LearningAreasFollowEachStudent)
 {
-    Pp1Cohort c(shell::Level::C());
+    Pp1Cohort c(school::Level::C());
     const qint64 a = c.addStudent("00001", "ก", {"2565", "2566", "2567"});
     const qint64 b = c.addStudent("00002", "ข", {"2565", "2566", "2567"});
     c.addArea("00002", "61", "ภาษาไทย", 6, "3.5", 1);

@@ -20,7 +20,7 @@ namespace {
 struct LevelClass : Pp1Cohort {
     QList<qint64> ids;
     QByteArray windowTemplate; // what the class window keeps between prints
-    explicit LevelClass(const shell::Level &lvl, int students = 2) : Pp1Cohort(lvl)
+    explicit LevelClass(const school::Level &lvl, int students = 2) : Pp1Cohort(lvl)
     {
         classwin::writeDigitPictures(app.APP_PATH);
         db::Transaction tx(db());
@@ -59,18 +59,18 @@ QStringList lines(const report::PreparedPage &page, const QString &name)
     return out;
 }
 
-const shell::Level *const Secondary[] = {&shell::Level::B(), &shell::Level::C()};
+const school::Level *const Secondary[] = {&school::Level::B(), &school::Level::C()};
 
 } // namespace
 
 TEST(Pp1PrintLevels, TwoStudentsOfBAndCWithTheirFormsLinesAndAverages)
 {
     struct {
-        const shell::Level &level;
+        const school::Level &level;
         const char *form, *title, *firstClass, *onet;
     } const cases[] = {
-        {shell::Level::B(), "ปพ.1 : บ", "ระดับมัธยมศึกษาตอนต้น", "ปีการศึกษา 2565 ชั้นมัธยมศึกษาปีที่ 1", "O-NET ชั้นมัธยมศึกษาปีที่ 3"},
-        {shell::Level::C(), "ปพ.1 : พ", "ระดับมัธยมศึกษาตอนปลาย", "ปีการศึกษา 2565 ชั้นมัธยมศึกษาปีที่ 4", "O-NET ชั้นมัธยมศึกษาปีที่ 6"},
+        {school::Level::B(), "ปพ.1 : บ", "ระดับมัธยมศึกษาตอนต้น", "ปีการศึกษา 2565 ชั้นมัธยมศึกษาปีที่ 1", "O-NET ชั้นมัธยมศึกษาปีที่ 3"},
+        {school::Level::C(), "ปพ.1 : พ", "ระดับมัธยมศึกษาตอนปลาย", "ปีการศึกษา 2565 ชั้นมัธยมศึกษาปีที่ 4", "O-NET ชั้นมัธยมศึกษาปีที่ 6"},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.form);
@@ -115,7 +115,7 @@ TEST(Pp1PrintLevels, SignaturesByCopyPrintPAAndSchoolParticulars)
         {"ต้นฉบับ", "", true, none, none, line, "", "นายทะเบียน", "ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่", "สำนักงานเขตพื้นที่การศึกษา"},
         {"สำเนา", "True", true, registrar, director, date, "ว่าที่ร้อยโท", "นายทะเบียน", "ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่", "สำนักงานเขตพื้นที่การศึกษา"},
     };
-    for (const shell::Level *level : Secondary) {
+    for (const school::Level *level : Secondary) {
         LevelClass c(*level, 1);
         c.set(c.zone("FC"), "Label179", "ว่าที่ร้อยโท");
         c.set(c.level.settingsZone("2567"), "Label32", date);
@@ -153,32 +153,32 @@ TEST(Pp1PrintLevels, ONetLayoutsPrintedOneAfterAnotherFromOneWindow)
     // Subjects of the fixture's O-NET row: 1 ภาษาไทย, 2 สังคมศึกษา, 3 ภาษาอังกฤษ (score 0),
     // 4 คณิตศาสตร์, 5 วิทยาศาสตร์.
     struct Case {
-        const shell::Level &level;
+        const school::Level &level;
         const char *set;
         QMap<QString, QString> texts; // "" = not printed or printed empty
     };
     const QList<Case> cases{
-        {shell::Level::C(), "4", {{"DEST1", "ภาษาไทย"}, {"DEST6", "วิทยาศาสตร์"}, {"SYE6", "61"}, {"DEST4", "คณิตศาสตร์"},
+        {school::Level::C(), "4", {{"DEST1", "ภาษาไทย"}, {"DEST6", "วิทยาศาสตร์"}, {"SYE6", "61"}, {"DEST4", "คณิตศาสตร์"},
                                   {"DEST7", "ภาษาอังกฤษ"}, {"SYE7", "-"}, {"DEST5", ""}, {"DEST2", ""}, {"OBCODE1", ""}, {"SYT1", ""}}},
-        {shell::Level::C(), "4", {{"DEST6", "วิทยาศาสตร์"}, {"DEST5", ""}}},
-        {shell::Level::C(), "5", {{"OBCODE1", "01"}, {"SYT1", "100"}, {"DEST5", "วิทยาศาสตร์"}, {"DEST6", "สังคมศึกษา"},
+        {school::Level::C(), "4", {{"DEST6", "วิทยาศาสตร์"}, {"DEST5", ""}}},
+        {school::Level::C(), "5", {{"OBCODE1", "01"}, {"SYT1", "100"}, {"DEST5", "วิทยาศาสตร์"}, {"DEST6", "สังคมศึกษา"},
                                   {"DEST7", "ภาษาอังกฤษ"}, {"SYT7", "-"}, {"DEST2", ""}, {"DEST8", ""}}},
-        {shell::Level::C(), "5", {{"DEST6", "สังคมศึกษา"}, {"DEST5", "วิทยาศาสตร์"}}},
-        {shell::Level::C(), "8", {{"DEST2", "สังคมศึกษา"}, {"DEST5", "วิทยาศาสตร์"}, {"DEST6", "สุขศึกษา"}, {"OBCODE8", "08"}}},
-        {shell::Level::C(), "8", {{"DEST6", "สุขศึกษา"}}},
-        {shell::Level::B(), "4", {{"DEST1", "ภาษาไทย"}, {"DEST4", "คณิตศาสตร์"}, {"DEST5", "วิทยาศาสตร์"}, {"DEST6", "ภาษาอังกฤษ"},
+        {school::Level::C(), "5", {{"DEST6", "สังคมศึกษา"}, {"DEST5", "วิทยาศาสตร์"}}},
+        {school::Level::C(), "8", {{"DEST2", "สังคมศึกษา"}, {"DEST5", "วิทยาศาสตร์"}, {"DEST6", "สุขศึกษา"}, {"OBCODE8", "08"}}},
+        {school::Level::C(), "8", {{"DEST6", "สุขศึกษา"}}},
+        {school::Level::B(), "4", {{"DEST1", "ภาษาไทย"}, {"DEST4", "คณิตศาสตร์"}, {"DEST5", "วิทยาศาสตร์"}, {"DEST6", "ภาษาอังกฤษ"},
                                   {"SYE6", "-"}, {"DEST7", ""}, {"DEST2", ""}, {"OBCODE4", ""}}},
-        {shell::Level::B(), "4", {{"DEST6", "ภาษาอังกฤษ"}, {"DEST7", ""}}},
-        {shell::Level::B(), "5", {{"OBCODE4", "04"}, {"DEST6", "สังคมศึกษา"}, {"DEST7", "ภาษาอังกฤษ"}, {"DEST8", ""}}},
-        {shell::Level::B(), "5", {{"DEST6", "สังคมศึกษา"}}},
-        {shell::Level::B(), "8", {{"DEST6", "สุขศึกษา"}, {"DEST7", "ศิลปะ"}, {"SYE3", "0"}}},
-        {shell::Level::B(), "8", {{"DEST7", "ศิลปะ"}}},
+        {school::Level::B(), "4", {{"DEST6", "ภาษาอังกฤษ"}, {"DEST7", ""}}},
+        {school::Level::B(), "5", {{"OBCODE4", "04"}, {"DEST6", "สังคมศึกษา"}, {"DEST7", "ภาษาอังกฤษ"}, {"DEST8", ""}}},
+        {school::Level::B(), "5", {{"DEST6", "สังคมศึกษา"}}},
+        {school::Level::B(), "8", {{"DEST6", "สุขศึกษา"}, {"DEST7", "ศิลปะ"}, {"SYE3", "0"}}},
+        {school::Level::B(), "8", {{"DEST7", "ศิลปะ"}}},
     };
     // One window per level, kept across its prints.
-    std::unique_ptr<LevelClass> windows[2] = {std::make_unique<LevelClass>(shell::Level::B(), 1),
-                                              std::make_unique<LevelClass>(shell::Level::C(), 1)};
+    std::unique_ptr<LevelClass> windows[2] = {std::make_unique<LevelClass>(school::Level::B(), 1),
+                                              std::make_unique<LevelClass>(school::Level::C(), 1)};
     for (const Case &k : cases) {
-        LevelClass &c = *windows[k.level == shell::Level::B() ? 0 : 1];
+        LevelClass &c = *windows[k.level == school::Level::B() ? 0 : 1];
         SCOPED_TRACE(c.level.code().toStdString() + " " + k.set);
         c.set(c.level.settingsZone(QStringLiteral("A") + c.year), "ONET_5_8", k.set);
         const report::PreparedReport out = c.print("หน้าหลัง", "สำเนา");
@@ -190,7 +190,7 @@ TEST(Pp1PrintLevels, ONetLayoutsPrintedOneAfterAnotherFromOneWindow)
 
 TEST(Pp1PrintLevels, AveragesPrintWithTwoDecimals)
 {
-    for (const shell::Level *level : {&shell::Level::A(), &shell::Level::B(), &shell::Level::C()}) {
+    for (const school::Level *level : {&school::Level::A(), &school::Level::B(), &school::Level::C()}) {
         SCOPED_TRACE(level->code().toStdString());
         Pp1Cohort c(*level);
         const qint64 id = c.addStudent("00001", "ก", {"2565", "2566", "2567"});
@@ -208,7 +208,7 @@ TEST(Pp1PrintLevels, AveragesPrintWithTwoDecimals)
 
 TEST(Pp1PrintLevels, ONetScoresKeepClearOfTheDividerAndMarginsComeFromTheSettings)
 {
-    for (const shell::Level *level : {&shell::Level::A(), &shell::Level::B(), &shell::Level::C()}) {
+    for (const school::Level *level : {&school::Level::A(), &school::Level::B(), &school::Level::C()}) {
         SCOPED_TRACE(level->code().toStdString());
         report::Report r;
         r.loadXml(pp1BuiltInTemplate(*level));
@@ -221,7 +221,7 @@ TEST(Pp1PrintLevels, ONetScoresKeepClearOfTheDividerAndMarginsComeFromTheSetting
         }
     }
     // The print-settings dialog's margins reach the pages; without them the design's stay.
-    for (const shell::Level *level : {&shell::Level::A(), &shell::Level::B(), &shell::Level::C()}) {
+    for (const school::Level *level : {&school::Level::A(), &school::Level::B(), &school::Level::C()}) {
         SCOPED_TRACE(level->code().toStdString());
         Pp1Cohort c(*level);
         const qint64 id = c.addStudent("00001", "ก", {"2565", "2566", "2567"});
@@ -231,7 +231,7 @@ TEST(Pp1PrintLevels, ONetScoresKeepClearOfTheDividerAndMarginsComeFromTheSetting
             return r->find(QLatin1String(page))->attr("TopMargin").toDouble();
         };
         EXPECT_NEAR(top("Page1"), 7.9375, 1e-6);
-        const bool b = *level == shell::Level::B();
+        const bool b = *level == school::Level::B();
         c.set(level->settingsZone(b ? "A" : "PP1A"), "Topmargin", "20");
         c.set(level->settingsZone(b ? "B" : "PP1B"), "Topmargin", "12.5");
         EXPECT_NEAR(top("Page1"), 20, 1e-6);
@@ -243,7 +243,7 @@ TEST(Pp1PrintLevels, ONetScoresKeepClearOfTheDividerAndMarginsComeFromTheSetting
 
 TEST(Pp1PrintLevels, TheFourColumnItemsPrintTheFrontPageInFourColumns)
 {
-    for (const shell::Level *level : Secondary) {
+    for (const school::Level *level : Secondary) {
         SCOPED_TRACE(level->code().toStdString());
         LevelClass c(*level, 1);
         c.set(c.zone("A"), "TypeColum", "1");

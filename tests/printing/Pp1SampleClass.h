@@ -17,13 +17,13 @@ struct Pp1SampleClass : Pp1Cohort {
     QList<qint64> ids;
     QStringList names; // title and given name of each student, as printed
 
-    Pp1SampleClass(const shell::Level &lvl, int students) : Pp1Cohort(lvl)
+    Pp1SampleClass(const school::Level &lvl, int students) : Pp1Cohort(lvl)
     {
         classwin::writeDigitPictures(app.APP_PATH);
         static const char *given[][2] = {{"เด็กชาย", "ธนกฤต"}, {"เด็กหญิง", "พิมพ์ชนก"}, {"เด็กชาย", "ณัฐวุฒิ"}};
         static const char *senior[][2] = {{"นาย", "ธนกฤต"}, {"นางสาว", "พิมพ์ชนก"}, {"นาย", "ณัฐวุฒิ"}};
         const bool primary = !level.perTerm();
-        const bool upper = level == shell::Level::C();
+        const bool upper = level == school::Level::C();
         const QStringList years = primary ? QStringList{"2562", "2563", "2564", "2565", "2566", "2567"}
                                           : QStringList{"2565", "2566", "2567"};
         db::Transaction tx(db());
@@ -82,7 +82,7 @@ private:
         static const char *areaNames[] = {"ภาษาไทย", "คณิตศาสตร์", "วิทยาศาสตร์และเทคโนโลยี", "สังคมศึกษา ศาสนา และวัฒนธรรม",
                                           "สุขศึกษาและพลศึกษา", "ศิลปะ", "การงานอาชีพ", "ภาษาต่างประเทศ"};
         const bool primary = !level.perTerm();
-        const int first = level == shell::Level::C() ? 4 : 1;
+        const int first = level == school::Level::C() ? 4 : 1;
         int k = 0;
         for (int g = 1; g <= level.gradeCount(); ++g) {
             for (int t = 1; t <= level.termTables(); ++t) {

@@ -36,7 +36,7 @@ QStringList pdfPages(const QString &pdf)
 
 TEST(Pp1Samples, PdfOfEveryLevelReadsBackWithNamesSubjectsGradesAndAverages)
 {
-    for (const shell::Level *level : {&shell::Level::A(), &shell::Level::B(), &shell::Level::C()}) {
+    for (const school::Level *level : {&school::Level::A(), &school::Level::B(), &school::Level::C()}) {
         SCOPED_TRACE(level->code().toStdString());
         Pp1SampleClass c(*level, 2);
         const QString pdf = c.app.APP_PATH + "pp1.pdf";
@@ -80,10 +80,10 @@ TEST(Pp1Samples, PdfOfEveryLevelReadsBackWithNamesSubjectsGradesAndAverages)
 TEST(Pp1Samples, DISABLED_WriteSamples)
 {
     struct {
-        const shell::Level &level;
+        const school::Level &level;
         int students;
         const char *stem;
-    } const samples[] = {{shell::Level::A(), 3, "pp1-copy"}, {shell::Level::B(), 2, "pp1-b"}, {shell::Level::C(), 2, "pp1-c"}};
+    } const samples[] = {{school::Level::A(), 3, "pp1-copy"}, {school::Level::B(), 2, "pp1-b"}, {school::Level::C(), 2, "pp1-c"}};
     const QString dir = testsupport::sourceDir() + "/docs/samples/";
     QDir().mkpath(dir);
     for (const auto &s : samples) {
@@ -94,7 +94,7 @@ TEST(Pp1Samples, DISABLED_WriteSamples)
         report::exportPdf(out, dir + QString::fromUtf8(s.stem) + ".pdf", pp1Family(s.level));
         for (int i = 0; i < out.pages.size(); ++i)
             report::renderPage(out.pages[i], 110).save(dir + QStringLiteral("%1-%2.png").arg(QString::fromUtf8(s.stem)).arg(i + 1));
-        if (s.level == shell::Level::A()) {
+        if (s.level == school::Level::A()) {
             const QString shots = testsupport::sourceDir() + "/docs/screenshots/";
             QDir().mkpath(shots);
             report::ui::PreviewWindow preview(out, pp1Family(s.level));

@@ -14,7 +14,7 @@ using printingtest::Pp1Cohort;
 
 TEST(Pp1SettingsLevelC, MarginsOfTheirOwnZonesResetsAndTheONetCount)
 {
-    Pp1Cohort c(shell::Level::C());
+    Pp1Cohort c(school::Level::C());
     Pp1Settings s = loadPp1Settings(c.db(), c.level, c.year);
     EXPECT_TRUE(s.calGpa);
     EXPECT_EQ(s.cutAv, 1);
@@ -24,9 +24,9 @@ TEST(Pp1SettingsLevelC, MarginsOfTheirOwnZonesResetsAndTheONetCount)
     s.front.top = 9.5;
     s.back.bottom = 6;
     storePp1Settings(c.db(), c.level, c.year, s);
-    EXPECT_EQ(shell::BRead(c.db(), "SetFrom_3_PP1A", "Topmargin"), "9.5");
-    EXPECT_EQ(shell::BRead(c.db(), "SetFrom_3_PP1B", "Bottommargin"), "6");
-    EXPECT_EQ(shell::BRead(c.db(), "SetFrom_3_A", "Topmargin"), "Nil");
+    EXPECT_EQ(school::BRead(c.db(), "SetFrom_3_PP1A", "Topmargin"), "9.5");
+    EXPECT_EQ(school::BRead(c.db(), "SetFrom_3_PP1B", "Bottommargin"), "6");
+    EXPECT_EQ(school::BRead(c.db(), "SetFrom_3_A", "Topmargin"), "Nil");
 
     resetFront(s, c.level, false);
     EXPECT_EQ(s.titleSize, 17);
@@ -47,7 +47,7 @@ TEST(Pp1SettingsLevelC, MarginsOfTheirOwnZonesResetsAndTheONetCount)
 
 TEST(Pp1SettingsLevelC, FourSamplePrintsStoreFirstCancelStoresNothing)
 {
-    for (const shell::Level *level : {&shell::Level::B(), &shell::Level::C()}) {
+    for (const school::Level *level : {&school::Level::B(), &school::Level::C()}) {
         SCOPED_TRACE(level->code().toStdString());
         Pp1Cohort c(*level);
         ui::Pp1SettingsDialog dlg(c.db(), c.level, c.year, c.year);
@@ -56,7 +56,7 @@ TEST(Pp1SettingsLevelC, FourSamplePrintsStoreFirstCancelStoresNothing)
         QString heightWhenPrinted;
         dlg.setSamplePrinter([&](const QString &pages, const QString &copys) {
             printed << pages + "/" + copys;
-            heightWhenPrinted = shell::BRead(c.db(), level->settingsZone("A"), "DetailBand_Height");
+            heightWhenPrinted = school::BRead(c.db(), level->settingsZone("A"), "DetailBand_Height");
         });
         dlg.findChild<QSpinBox *>("RxSpinEdit3")->setValue(19);
         for (const char *b : {"SpeedButton1", "SpeedButton7", "SpeedButton3", "SpeedButton6"}) {
@@ -68,7 +68,7 @@ TEST(Pp1SettingsLevelC, FourSamplePrintsStoreFirstCancelStoresNothing)
         EXPECT_EQ(heightWhenPrinted, "19"); // the sample prints what the dialog shows
         dlg.findChild<QSpinBox *>("RxSpinEdit3")->setValue(25);
         dlg.findChild<QPushButton *>("BitBtn2")->click();
-        EXPECT_EQ(shell::BRead(c.db(), level->settingsZone("A"), "DetailBand_Height"), "19");
+        EXPECT_EQ(school::BRead(c.db(), level->settingsZone("A"), "DetailBand_Height"), "19");
     }
     // Level A's dialog has no sample prints.
     Pp1Cohort a;

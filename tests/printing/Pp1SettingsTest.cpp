@@ -25,7 +25,7 @@ int rows(Pp1Cohort &c) { return c.db().scalar("SELECT COUNT(*) FROM Std_Startup_
 TEST(Pp1Settings, MissingKeysShowTheirDefaultsPerLevel)
 {
     Pp1Cohort c;
-    const Pp1Settings a = loadPp1Settings(c.db(), shell::Level::A(), c.year);
+    const Pp1Settings a = loadPp1Settings(c.db(), school::Level::A(), c.year);
     EXPECT_TRUE(a.calGpa);
     EXPECT_FALSE(a.gpa16);
     EXPECT_EQ(a.cutAv, 0);
@@ -35,7 +35,7 @@ TEST(Pp1Settings, MissingKeysShowTheirDefaultsPerLevel)
     EXPECT_EQ(a.titleSize, 17);
     EXPECT_EQ(a.front.height, 22);
     EXPECT_FALSE(a.onet);
-    const Pp1Settings b = loadPp1Settings(c.db(), shell::Level::B(), c.year);
+    const Pp1Settings b = loadPp1Settings(c.db(), school::Level::B(), c.year);
     EXPECT_TRUE(b.calGpa); // a missing CalGPA is computed on level B too
     EXPECT_EQ(b.cutAv, 1);
     EXPECT_EQ(rows(c), 0); // loading writes nothing
@@ -66,7 +66,7 @@ TEST(Pp1Settings, StoredValuesLoadAndStoreBackUnchanged)
     EXPECT_EQ(s.onetSet, "5");
 
     storePp1Settings(c.db(), c.level, c.year, s);
-    auto read = [&](const char *zone, const char *key) { return shell::BRead(c.db(), zone, key); };
+    auto read = [&](const char *zone, const char *key) { return school::BRead(c.db(), zone, key); };
     EXPECT_EQ(read("SetFrom_1_A", "CalGPA"), "False");
     EXPECT_EQ(read("SetFrom_1_A", "CalGPA16"), "16");
     EXPECT_EQ(read("SetFrom_1_PP1A", "Topmargin"), "8.5");
@@ -77,9 +77,9 @@ TEST(Pp1Settings, StoredValuesLoadAndStoreBackUnchanged)
     EXPECT_EQ(read("SetFrom_1_FS2567", "Label53"), "Nil");
 
     // Level B keeps the margins in its page zones and has no CalGPA16.
-    Pp1Settings b = loadPp1Settings(c.db(), shell::Level::B(), c.year);
+    Pp1Settings b = loadPp1Settings(c.db(), school::Level::B(), c.year);
     b.front.top = 6.25;
-    storePp1Settings(c.db(), shell::Level::B(), c.year, b);
+    storePp1Settings(c.db(), school::Level::B(), c.year, b);
     EXPECT_EQ(read("SetFrom_2_A", "Topmargin"), "6.25");
     EXPECT_EQ(read("SetFrom_2_A", "CalGPA16"), "Nil");
     EXPECT_EQ(read("SetFrom_2_A", "CalGPA"), "True");
@@ -97,7 +97,7 @@ TEST(Pp1Settings, ResetsByFontAndLevel)
         Pp1Settings s;
         resetHeader(s, f.sarabun);
         EXPECT_EQ(s.formSize, f.formHeader);
-        resetFront(s, shell::Level::A(), f.sarabun);
+        resetFront(s, school::Level::A(), f.sarabun);
         EXPECT_EQ(s.titleSize, f.title);
         EXPECT_EQ(s.formSize, f.formFront);
         EXPECT_EQ(s.fontName, f.font);
@@ -110,17 +110,17 @@ TEST(Pp1Settings, ResetsByFontAndLevel)
     }
     Pp1Settings b;
     b.onet = false;
-    resetFront(b, shell::Level::B(), true);
+    resetFront(b, school::Level::B(), true);
     EXPECT_EQ(b.front.layout, 1);
     for (const auto &[year, set] : {std::pair{"2566", "4"}, {"2560", "4"}, {"2559", "5"}, {"2558", "5"}, {"2557", "8"}}) {
-        resetBack(b, shell::Level::B(), true, year);
+        resetBack(b, school::Level::B(), true, year);
         EXPECT_EQ(b.onetSet, set) << year;
         EXPECT_FALSE(b.onet); // level B leaves the block switch alone
         EXPECT_EQ(b.back.layout, 1);
     }
     Pp1Settings a;
     a.onet = false;
-    resetBack(a, shell::Level::A(), false, "2557");
+    resetBack(a, school::Level::A(), false, "2557");
     EXPECT_TRUE(a.onet);
     EXPECT_EQ(a.onetSet, "4");
     EXPECT_EQ(a.back.layout, 2);
@@ -145,12 +145,12 @@ TEST(Pp1SettingsDialog, OkStoresWhatIsShownCancelStoresNothing)
         dlg.findChild<QPushButton *>("SpeedButton4")->click();           // back-page reset: "4 วิชา"
         dlg.findChild<QPushButton *>("BitBtn1")->click();
     }
-    EXPECT_EQ(shell::BRead(c.db(), "SetFrom_1_A", "DetailBand_Height"), "20");
-    EXPECT_EQ(shell::BRead(c.db(), "SetFrom_1_A", "CalGPA"), "True");
-    EXPECT_EQ(shell::BRead(c.db(), "SetFrom_1_A", "CalGPA16"), "16");
-    EXPECT_EQ(shell::BRead(c.db(), "SetFrom_1_A2567", "ONET_5_8"), "4");
-    EXPECT_EQ(shell::BRead(c.db(), "SetFrom_1_B", "DisplayO-NET"), "True");
-    const QString size = shell::BRead(c.db(), "SetFrom_1_FS2567", "Label32");
+    EXPECT_EQ(school::BRead(c.db(), "SetFrom_1_A", "DetailBand_Height"), "20");
+    EXPECT_EQ(school::BRead(c.db(), "SetFrom_1_A", "CalGPA"), "True");
+    EXPECT_EQ(school::BRead(c.db(), "SetFrom_1_A", "CalGPA16"), "16");
+    EXPECT_EQ(school::BRead(c.db(), "SetFrom_1_A2567", "ONET_5_8"), "4");
+    EXPECT_EQ(school::BRead(c.db(), "SetFrom_1_B", "DisplayO-NET"), "True");
+    const QString size = school::BRead(c.db(), "SetFrom_1_FS2567", "Label32");
     EXPECT_TRUE(size == "12" || size == "13") << size.toStdString();
 }
 

@@ -45,7 +45,7 @@ void addClass(FormsCohort &c, int students)
 
 TEST(Pp3Print, EveryLevelPrintsTwoSheetsForTwentyFiveStudents)
 {
-    for (const shell::Level *lv : shell::Level::all()) {
+    for (const school::Level *lv : school::Level::all()) {
         FormsCohort c(*lv);
         addClass(c, 25);
         const Pp3Counts n = stagePp3(c.db(), c.level, c.year, pp3OrderText(Pp3ByStudentNumber, {}));
@@ -82,15 +82,15 @@ TEST(Pp3Print, EveryLevelPrintsTwoSheetsForTwentyFiveStudents)
 TEST(Pp3Print, MemosByLevelAndEntry)
 {
     const struct {
-        const shell::Level *level;
+        const school::Level *level;
         Pp3Entry entry;
         bool titleShown;
         QString term;
     } cases[] = {
-        {&shell::Level::B(), Pp3Entry::PrintMenu, true, "2"},
-        {&shell::Level::C(), Pp3Entry::PrintMenu, false, ""},
-        {&shell::Level::C(), Pp3Entry::PrintButton, true, ""},
-        {&shell::Level::A(), Pp3Entry::Settings, true, "2"},
+        {&school::Level::B(), Pp3Entry::PrintMenu, true, "2"},
+        {&school::Level::C(), Pp3Entry::PrintMenu, false, ""},
+        {&school::Level::C(), Pp3Entry::PrintButton, true, ""},
+        {&school::Level::A(), Pp3Entry::Settings, true, "2"},
     };
     for (const auto &k : cases) {
         FormsCohort c(*k.level);
@@ -113,7 +113,7 @@ TEST(Pp3Print, MemosByLevelAndEntry)
 
 TEST(Pp3Print, StylePassReadsTheLevelZoneAndPassesOverSizesThatAreNotWholeNumbers)
 {
-    FormsCohort c(shell::Level::B());
+    FormsCohort c(school::Level::B());
     c.set("SetFrom_3_BA", "PageHeaderBand_FontName", "Garuda");
     c.set("SetFrom_3_BA", "PageHeaderBand_FontSize", "14");
     c.set("SetFrom_3_BA", "DetailBand_FontSize", "12.5");
@@ -134,13 +134,13 @@ TEST(Pp3Print, StylePassReadsTheLevelZoneAndPassesOverSizesThatAreNotWholeNumber
     print->find("Memo45")->setAttr("VAlign", "vaTop");
     stored.find("Memo45")->setAttr("VAlign", "vaTop");
     EXPECT_DOUBLE_EQ(pp3PrintCopy(stored, c.db(), c.level)->find("Memo45")->height(), height + 10);
-    EXPECT_DOUBLE_EQ(pp3PrintCopy(stored, c.db(), shell::Level::C())->find("Memo45")->height(), 36);
+    EXPECT_DOUBLE_EQ(pp3PrintCopy(stored, c.db(), school::Level::C())->find("Memo45")->height(), 36);
     EXPECT_DOUBLE_EQ(stored.find("Memo45")->height(), height);
 }
 
 TEST(Pp3Print, AMissingMemoIsPassedOverAndTheLaterOnesAreStillFilled)
 {
-    FormsCohort c(shell::Level::C());
+    FormsCohort c(school::Level::C());
     report::Report r;
     r.loadXml(R"(<?xml version="1.0"?><TfrxReport><TfrxReportPage Name="Page1"><TfrxPageFooter Name="PageFooter1" Height="100">
 <TfrxMemoView Name="Memo62" Text="x"/><TfrxMemoView Name="Memo45" Text="Line 1&#10;Line 2"/>
@@ -166,7 +166,7 @@ TEST(Pp3Print, AMissingMemoIsPassedOverAndTheLaterOnesAreStillFilled)
 
 TEST(Pp3Print, IssuanceReportListsEveryEnrolledStudentWithoutBlankRows)
 {
-    FormsCohort c(shell::Level::B());
+    FormsCohort c(school::Level::B());
     addClass(c, 25);
     c.db().exec(QStringLiteral("UPDATE %1 SET FINISH = '31 มีนาคม 2567'").arg(db::quoteIdent(c.table("Student"))));
     const Pp3Counts n = stagePp2Issue(c.db(), c.level, c.year, "FNAME DESC");
@@ -215,7 +215,7 @@ QString edit(report::Object *page, const char *name) { return control(page, name
 
 TEST(Pp3Print, PageSetupDialogKeepsItsSettingsShiftsResetsAndMirrorsTheBackPage)
 {
-    FormsCohort c(shell::Level::C());
+    FormsCohort c(school::Level::C());
     addClass(c, 12);
     auto print = [&](Answer &answer) {
         const Pp3Counts n = stagePp3(c.db(), c.level, c.year, {});
@@ -286,7 +286,7 @@ TEST(Pp3Print, PageSetupDialogKeepsItsSettingsShiftsResetsAndMirrorsTheBackPage)
 
 TEST(Pp3Print, DatePickedInTheDialogBecomesTheApprovalDateLine)
 {
-    FormsCohort c(shell::Level::B());
+    FormsCohort c(school::Level::B());
     addClass(c, 2);
     const Pp3Counts n = stagePp3(c.db(), c.level, c.year, {});
     report::Report stored;

@@ -24,7 +24,7 @@ TEST(Pp3Staging, PaddingFillsWholeSheets)
 
 TEST(Pp3Staging, OnlyEnrolledStudentsAreListedAndCountedBySex)
 {
-    for (const shell::Level *lv : shell::Level::all()) {
+    for (const school::Level *lv : school::Level::all()) {
         FormsCohort c(*lv);
         c.addStudent("00001", "ก");
         c.addStudent("00002", "ข", {{"SEX", QStringLiteral("หญิง")}});
@@ -43,7 +43,7 @@ TEST(Pp3Staging, OnlyEnrolledStudentsAreListedAndCountedBySex)
 
 TEST(Pp3Staging, EachSortOrderOrdersNumbersByLengthThenText)
 {
-    FormsCohort c(shell::Level::C());
+    FormsCohort c(school::Level::C());
     // student number, PP1 book and number, identity number
     c.addStudent("00001", "a", {{"LICENSE", "10"}, {"NOBOOK", "2"}, {"NOBILL", "000010"}, {"IDCODE", "300"}});
     c.addStudent("00002", "b", {{"LICENSE", "9"}, {"NOBOOK", "10"}, {"NOBILL", "000001"}, {"IDCODE", "1000"}});

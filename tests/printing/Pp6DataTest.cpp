@@ -11,15 +11,15 @@ using printingtest::FormsCohort;
 TEST(Pp6Data, ClassTermMapping)
 {
     const struct {
-        const shell::Level *level;
+        const school::Level *level;
         QString term;
         QStringList expected; // number, room, year, subjects, activities, reading, character
     } cases[] = {
-        {&shell::Level::C(), "ม.5-2", {"NO_02", "ROOM02", "YEAR02", "Edu_2A2", "Edu_2C2", "AN22", "QU22"}},
-        {&shell::Level::C(), "ม.4-1", {"NO_01", "ROOM01", "YEAR01", "Edu_1A1", "Edu_1C1", "AN11", "QU11"}},
-        {&shell::Level::B(), "ม.3-2", {"NO_03", "ROOM03", "YEAR03", "Edu_3A2", "Edu_3C2", "AN32", "QU32"}},
-        {&shell::Level::A(), "ป.6", {"No_06", "Room06", "Year06", "Edu_6A", "Edu_6C", "", ""}},
-        {&shell::Level::A(), "อ.2", {"", "", "", "", "", "", ""}},
+        {&school::Level::C(), "ม.5-2", {"NO_02", "ROOM02", "YEAR02", "Edu_2A2", "Edu_2C2", "AN22", "QU22"}},
+        {&school::Level::C(), "ม.4-1", {"NO_01", "ROOM01", "YEAR01", "Edu_1A1", "Edu_1C1", "AN11", "QU11"}},
+        {&school::Level::B(), "ม.3-2", {"NO_03", "ROOM03", "YEAR03", "Edu_3A2", "Edu_3C2", "AN32", "QU32"}},
+        {&school::Level::A(), "ป.6", {"No_06", "Room06", "Year06", "Edu_6A", "Edu_6C", "", ""}},
+        {&school::Level::A(), "อ.2", {"", "", "", "", "", "", ""}},
     };
     for (const auto &c : cases) {
         const auto cols = pp6Columns(*c.level, c.term);
@@ -29,8 +29,8 @@ TEST(Pp6Data, ClassTermMapping)
             << qPrintable(c.term);
     }
     for (const char *bad : {"ม.5-3", "ม.2-1", "ม.5", "ป.6-1", "x"})
-        EXPECT_FALSE(pp6Columns(shell::Level::C(), QString::fromUtf8(bad))) << bad;
-    EXPECT_FALSE(pp6Columns(shell::Level::A(), "ม.1"));
+        EXPECT_FALSE(pp6Columns(school::Level::C(), QString::fromUtf8(bad))) << bad;
+    EXPECT_FALSE(pp6Columns(school::Level::A(), "ม.1"));
 }
 
 TEST(Pp6Data, AssessmentTextsAndBirthDates)
@@ -87,14 +87,14 @@ void cohort(FormsCohort &c)
 TEST(Pp6Data, LinesOfAClassTermWithStatisticsOverEnrolledStudents)
 {
     const struct {
-        const shell::Level *level;
+        const school::Level *level;
         QString term;
         QStringList thai;      // Col01|Col03|Col04|Col05|Col06|Col07|Col11|Col20 of the first coded line
         QString zeroCredit;    // Col03 of the subject with 0 credits
         int assessments;       // rows of Student004
     } cases[] = {
-        {&shell::Level::C(), "ม.5-2", {"ท32102", "1.0", "100", "80", "60", "70", "80", "4"}, " ", 4},
-        {&shell::Level::B(), "ม.2-2", {"ท32102", "1.0", "100", "80", "60", "70", "80", "4"}, "0.0", 6},
+        {&school::Level::C(), "ม.5-2", {"ท32102", "1.0", "100", "80", "60", "70", "80", "4"}, " ", 4},
+        {&school::Level::B(), "ม.2-2", {"ท32102", "1.0", "100", "80", "60", "70", "80", "4"}, "0.0", 6},
     };
     for (const auto &k : cases) {
         FormsCohort c(*k.level);
@@ -120,12 +120,12 @@ TEST(Pp6Data, LinesOfAClassTermWithStatisticsOverEnrolledStudents)
         EXPECT_EQ(c.column("Student004", "count(*)").value(0).toInt(), k.assessments) << "level B: also without the year";
     }
     // Level C orders lines by EduSort, level B keeps the table's order.
-    FormsCohort b(shell::Level::B());
+    FormsCohort b(school::Level::B());
     cohort(b);
     makePp6Tables(b.db());
     gatherPp6(b.db(), b.level, b.year, *pp6Columns(b.level, "ม.2-2"), {1}, QDate(2024, 3, 5), {});
     EXPECT_EQ(b.column("Student002", "Col02"), (QStringList{"ภาษาไทย", "กลุ่มสาระภาษาไทย", "คณิตศาสตร์"}));
-    FormsCohort cc(shell::Level::C());
+    FormsCohort cc(school::Level::C());
     cohort(cc);
     makePp6Tables(cc.db());
     gatherPp6(cc.db(), cc.level, cc.year, *pp6Columns(cc.level, "ม.5-2"), {1}, QDate(2024, 3, 5), {});
@@ -134,7 +134,7 @@ TEST(Pp6Data, LinesOfAClassTermWithStatisticsOverEnrolledStudents)
 
 TEST(Pp6Data, LevelAAveragesAndHours)
 {
-    FormsCohort c(shell::Level::A());
+    FormsCohort c(school::Level::A());
     c.addStudent("00001", "ก", {{"Year06", "2567"}, {"No_06", 3}});
     c.addStudent("00002", "ข", {{"Year06", "2567"}});
     auto add = [&](const QString &sclink, const QString &status, const QString &code, double unit, const QString &gp, double syt) {
@@ -157,7 +157,7 @@ TEST(Pp6Data, LevelAAveragesAndHours)
     EXPECT_EQ(c.column("Student004", "Col40||Col45||Col50"), QStringList{"ผCP"});
 
     // No subjects (a kindergarten class): a single blank for the hours and "-" for the averages.
-    FormsCohort k(shell::Level::A());
+    FormsCohort k(school::Level::A());
     k.addStudent("00001", "ก", {});
     makePp6Tables(k.db());
     gatherPp6(k.db(), k.level, k.year, *pp6Columns(k.level, "อ.2"), {1}, QDate(2024, 3, 5), {});

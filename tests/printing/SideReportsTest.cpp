@@ -7,8 +7,8 @@
 #include "db/Database.h"
 #include "printing/SideReports.h"
 #include "printing/ui/SideReportWindows.h"
-#include "shell/AppContext.h"
-#include "shell/TableEngine.h"
+#include "school/AppContext.h"
+#include "school/TableEngine.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -29,20 +29,20 @@ namespace {
 
 struct School {
     testsupport::TempHome home;
-    shell::AppContext app;
+    school::AppContext app;
     School()
     {
         app.APP_PATH = home.path();
         app.openDatabase();
-        shell::ensureStartupTables(db());
-        shell::ensureGlobalTables(db());
+        school::ensureStartupTables(db());
+        school::ensureGlobalTables(db());
         app.MaStYEAR = QStringLiteral("2567");
     }
     db::Database &db() { return app.database(); }
     curriculum::Cohort cohort(const char *level, int year)
     {
         const curriculum::Cohort c{QLatin1String(level), QString::number(year)};
-        shell::ensureCohortTables(db(), c.shellLevel(), year);
+        school::ensureCohortTables(db(), c.shellLevel(), year);
         return c;
     }
     void student(const curriculum::Cohort &c, const char *sclink, const char *room, const char *status = "นักเรียน", const char *decide = "")

@@ -4,7 +4,7 @@
 #include "db/Database.h"
 #include "printing/TemplateStore.h"
 #include "report/Report.h"
-#include "shell/TableEngine.h"
+#include "school/TableEngine.h"
 #include "support/TestSupport.h"
 
 #include <QMap>
@@ -43,7 +43,7 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
 // A school database in memory with the global tables, in a private data folder.
 class StoreFixture : public ::testing::Test {
 protected:
-    void SetUp() override { shell::ensureGlobalTables(db); }
+    void SetUp() override { school::ensureGlobalTables(db); }
 
     // The family's rows: name → memo text.
     QMap<QString, QString> rowsOf(const QString &family)

@@ -4,7 +4,7 @@
 #include "printing/TemplateLibrary.h"
 #include "printing/ui/PrintCall.h"
 #include "printing/ui/SaveReportDialog.h"
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 #include "TemplateFixture.h"
 
 #include <QAction>
@@ -123,7 +123,7 @@ TEST_F(LibraryDialogTest, ImportThroughPickerAddsChosenRows)
 
 TEST(PrintCall, RequestCarriesFamilyFolderAndGroup)
 {
-    shell::AppContext ctx;
+    school::AppContext ctx;
     ctx.APP_PATH = QStringLiteral("/data/");
     ctx.MaUserGroup = QStringLiteral("vuzede3");
     const printing::ui::PrintRequest r = printing::ui::printRequest(ctx, QStringLiteral("บันทึกผลการเรียน_มัธมยมศึกษาตอนต้น"));

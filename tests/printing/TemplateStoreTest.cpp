@@ -3,7 +3,7 @@
 #include "core/Feedback.h"
 #include "db/Database.h"
 #include "report/Report.h"
-#include "shell/TableEngine.h"
+#include "school/TableEngine.h"
 #include "support/TestSupport.h"
 #include "TemplateFixture.h"
 

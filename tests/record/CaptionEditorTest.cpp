@@ -5,7 +5,7 @@
 #include "record/CaptionStore.h"
 #include "record/ui/RecordWindow.h"
 #include "record/ui/CaptionDialog.h"
-#include "shell/SchoolRecord.h"
+#include "school/SchoolRecord.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -21,7 +21,7 @@ namespace {
 
 struct CaptionFixture : recordtest::Fixture {
     curriculum::Cohort cohort() { return cw->cohort(); }
-    QString read(const QString &zone, const char *key) { return shell::BRead(db(), zone, QLatin1String(key)); }
+    QString read(const QString &zone, const char *key) { return school::BRead(db(), zone, QLatin1String(key)); }
 };
 
 QFont font(const char *family, int size)
@@ -65,19 +65,19 @@ TEST(CaptionEditor, SignatureDialogsStartWithTheStoredFontAndABadSizeIsAnError)
     const curriculum::Cohort c = f.cohort();
     EXPECT_EQ(storedCaptionFont(f.db(), c, QStringLiteral("Label53")).size, 0);
     EXPECT_TRUE(storedCaptionFont(f.db(), c, QStringLiteral("Label179")).family.isEmpty());
-    shell::BWrite(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("PageHeaderBand_FontName"), QStringLiteral("TH Sarabun New"));
-    shell::BWrite(f.db(), QStringLiteral("SetFrom_1_FS2567"), QStringLiteral("Label53"), QStringLiteral("15"));
+    school::BWrite(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("PageHeaderBand_FontName"), QStringLiteral("TH Sarabun New"));
+    school::BWrite(f.db(), QStringLiteral("SetFrom_1_FS2567"), QStringLiteral("Label53"), QStringLiteral("15"));
     const StoredFont s = storedCaptionFont(f.db(), c, QStringLiteral("Label53"));
     EXPECT_EQ(s.family, QStringLiteral("TH Sarabun New"));
     EXPECT_EQ(s.size, 15);
-    shell::BWrite(f.db(), QStringLiteral("SetFrom_1_FS2567"), QStringLiteral("Label53"), QStringLiteral("15.5"));
+    school::BWrite(f.db(), QStringLiteral("SetFrom_1_FS2567"), QStringLiteral("Label53"), QStringLiteral("15.5"));
     EXPECT_THROW(storedCaptionFont(f.db(), c, QStringLiteral("Label53")), db::Error);
 }
 
 TEST(CaptionEditor, SchoolCaptionsRewriteMaSt2To10AndKeepTheOthers)
 {
     CaptionFixture f;
-    shell::AppContext &app = f.w.context();
+    school::AppContext &app = f.w.context();
     app.MaSt1 = QStringLiteral("หนึ่ง");
     app.MaSt11 = QStringLiteral("สิบเอ็ด");
     app.MaSt12 = QStringLiteral("สพป.ขอนแก่น เขต 1");
@@ -87,8 +87,8 @@ TEST(CaptionEditor, SchoolCaptionsRewriteMaSt2To10AndKeepTheOthers)
     ASSERT_TRUE(writeSchoolCaptions(f.db(), app, nine));
     EXPECT_EQ(app.MaSt8, QStringLiteral("ค่า 8"));
     EXPECT_EQ(app.MaSt12, QStringLiteral("สพป.ขอนแก่น เขต 1"));
-    shell::SchoolRecord r;
-    ASSERT_TRUE(shell::MaSt_ini(f.db(), QString(), {}, r));
+    school::SchoolRecord r;
+    ASSERT_TRUE(school::MaSt_ini(f.db(), QString(), {}, r));
     EXPECT_EQ(r.st[2], QStringLiteral("ค่า 2"));
     EXPECT_EQ(r.st[10], QStringLiteral("ค่า 10"));
     EXPECT_EQ(r.st[1], QStringLiteral("หนึ่ง"));

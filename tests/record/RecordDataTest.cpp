@@ -137,7 +137,7 @@ TEST(RecordData, CalGpaFalseKeepsWhatWasTyped)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.calGpa);
         DataFixture f;
-        shell::BWrite(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA"), QLatin1String(c.calGpa));
+        school::BWrite(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA"), QLatin1String(c.calGpa));
         f.at(4, "ท14101");
         db::Dataset &v = f.data->table(4);
         v.edit();
@@ -175,7 +175,7 @@ TEST(RecordData, SavingALearningAreaWeighsTheFinalGrade)
     f.db().exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = '00003'").arg(db::quoteIdent(t("Edu_AB"))));
     f.db().exec(QStringLiteral("UPDATE %1 SET LETGP = 3.5, LETGP20 = 0, SYT1 = 9 WHERE SCLINK = '00003'").arg(db::quoteIdent(t("Student"))));
     f.students().refreshRecord();
-    shell::BWrite(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CutAV"), QStringLiteral("0"));
+    school::BWrite(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CutAV"), QStringLiteral("0"));
     ASSERT_TRUE(f.data->areasSaved());
     EXPECT_EQ(f.student("SYT1", "00003").toDouble(), 0);
     EXPECT_DOUBLE_EQ(f.student("LETGP80", "00003").toDouble(), 2.8000000417232513);
@@ -324,8 +324,8 @@ TEST(RecordData, ChosenCatalogueRowIsCopiedFieldByField)
 TEST(RecordData, CaptionsFollowTheSpanAndTheStoredTexts)
 {
     DataFixture f;
-    shell::BWrite(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16"), QStringLiteral("016"));
-    shell::BWrite(f.db(), QStringLiteral("SetFrom_1_2567"), QStringLiteral("Panel10"), QStringLiteral("รายวิชาหลัก"));
+    school::BWrite(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16"), QStringLiteral("016"));
+    school::BWrite(f.db(), QStringLiteral("SetFrom_1_2567"), QStringLiteral("Panel10"), QStringLiteral("รายวิชาหลัก"));
     QHash<QString, QString> c = f.data->captions();
     EXPECT_EQ(c.value(QStringLiteral("Panel172")), QStringLiteral("ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
     EXPECT_EQ(c.value(QStringLiteral("Panel10")), QStringLiteral("รายวิชาหลัก"));
@@ -333,7 +333,7 @@ TEST(RecordData, CaptionsFollowTheSpanAndTheStoredTexts)
     EXPECT_EQ(c.value(QStringLiteral("Label19")), QStringLiteral("โรงเรียนบ้านหนองบัว"));
     EXPECT_EQ(c.value(QStringLiteral("Label36")), QStringLiteral("สำนักงานเขตพื้นที่การศึกษา"));
     EXPECT_EQ(c.value(QStringLiteral("Label32")), QStringLiteral("วันที่...................................."));
-    shell::BWrite(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16"), QStringLiteral("16"));
+    school::BWrite(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16"), QStringLiteral("16"));
     c = f.data->captions();
     EXPECT_EQ(c.value(QStringLiteral("Label100")), QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)"));
     EXPECT_EQ(c.value(QStringLiteral("Panel186")), QStringLiteral("รวม / เฉลี่ย (ป.1 - ป.6)"));

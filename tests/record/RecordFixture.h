@@ -7,9 +7,9 @@
 #include "core/Feedback.h"
 #include "db/Database.h"
 #include "record/RecordData.h"
-#include "shell/Settings.h"
+#include "school/Settings.h"
 #include "shell/YearChoice.h"
-#include "shell/ui/Tmain.h"
+#include "shell/ui/MainWindow.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -113,7 +113,7 @@ struct Fixture {
     testsupport::TempHome home;
     QTemporaryDir desktop;
     core::FixedPrompter prompter{true};
-    shell::Tmain w;
+    shell::MainWindow w;
     classwin::ClassWindow *cw = nullptr;
 
     explicit Fixture(const QString &classText = QStringLiteral("ป.6"))

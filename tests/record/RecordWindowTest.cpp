@@ -190,13 +190,13 @@ TEST(RecordWindow, OnetLayoutAndMarkOrder)
     WindowFixture f;
     const QString zone = QStringLiteral("SetFrom_1_A2567");
     for (const char *v : {"8", " 5"}) {
-        shell::BWrite(f.db(), zone, QStringLiteral("ONET_5_8"), QLatin1String(v));
+        school::BWrite(f.db(), zone, QStringLiteral("ONET_5_8"), QLatin1String(v));
         f.win->reject();
         f.win->prepare();
         EXPECT_FALSE(f.c("DBEdit79")->isHidden()) << v; // row 3 left: subject 5
         EXPECT_EQ(f.c("DBEdit82")->isHidden(), QByteArray(v) == " 5") << v;
     }
-    shell::BWrite(f.db(), zone, QStringLiteral("ONET_5_8"), QStringLiteral("4"));
+    school::BWrite(f.db(), zone, QStringLiteral("ONET_5_8"), QStringLiteral("4"));
     f.win->reject();
     f.win->prepare();
     f.win->show();
@@ -361,7 +361,7 @@ void fillRecord(recordtest::Fixture &f)
     const QByteArray jpeg = recordtest::passportPhoto();
     db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Student_SubPicture"))));
     db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, Pic6) VALUES ('00001', ?)").arg(db::quoteIdent(t("Student_SubPicture"))), {jpeg});
-    shell::BWrite(db, QStringLiteral("SetFrom_1_A2567"), QStringLiteral("ONET_5_8"), QStringLiteral("5"));
+    school::BWrite(db, QStringLiteral("SetFrom_1_A2567"), QStringLiteral("ONET_5_8"), QStringLiteral("5"));
     f.w.context().MaSt3 = QStringLiteral("หนองบัว");
     f.w.context().MaSt4 = QStringLiteral("เมืองอุดรธานี");
     f.w.context().MaSt5 = QStringLiteral("อุดรธานี");

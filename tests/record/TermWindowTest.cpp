@@ -8,7 +8,7 @@
 #include "record/ui/ChoiceDialog.h"
 #include "record/RecordMenus.h"
 #include "curriculum/GradePoints.h"
-#include "shell/Settings.h"
+#include "school/Settings.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "db/Database.h"
 #include "shell/CopyCurriculum.h"
-#include "shell/Level.h"
-#include "shell/TableEngine.h"
+#include "school/Level.h"
+#include "school/TableEngine.h"
 
 namespace {
 
@@ -17,17 +17,17 @@ QList<QVariantList> rowsOf(db::Database &d, const QString &table)
 class CopyCurriculum : public ::testing::Test {
 protected:
     db::Database d{":memory:"};
-    const shell::Level &A = shell::Level::A();
+    const school::Level &A = school::Level::A();
     void SetUp() override
     {
         for (int y : {2566, 2567})
-            shell::ensureCohortTables(d, A, y);
-        shell::ensureCohortTables(d, shell::Level::B(), 2567);
+            school::ensureCohortTables(d, A, y);
+        school::ensureCohortTables(d, school::Level::B(), 2567);
         for (const char *p : {"0001", "0002"})
             d.exec("INSERT INTO " + A.tableName(2566, "Edu_Plan") + " (PLLINK, DESE) VALUES (?, 'แผนการเรียน')", {p});
         d.exec("INSERT INTO " + A.tableName(2566, "Edu_00") + " (PLLINK, STD_ID) VALUES ('0001', 40)");
         d.exec("INSERT INTO " + A.tableName(2567, "Edu_Plan") + " (PLLINK, DESE) VALUES ('9999', 'เดิม')");
-        d.exec("INSERT INTO " + shell::Level::B().tableName(2567, "Edu_Plan") + " (PLLINK, DESE) VALUES ('8888', 'เดิม')");
+        d.exec("INSERT INTO " + school::Level::B().tableName(2567, "Edu_Plan") + " (PLLINK, DESE) VALUES ('8888', 'เดิม')");
     }
 };
 
@@ -45,7 +45,7 @@ TEST_F(CopyCurriculum, TargetBecomesAnExactCopyWithinTheLevel)
 
 TEST_F(CopyCurriculum, AMissingCohortChangesNothingAndIsReported)
 {
-    const auto before = rowsOf(d, shell::Level::B().tableName(2567, "Edu_Plan"));
+    const auto before = rowsOf(d, school::Level::B().tableName(2567, "Edu_Plan"));
     // Level 2 has no cohort 2566: the target keeps its plans. Same years copy nothing quietly.
     const auto r = shell::copyCurriculum(d, {{"2", "2566", "2567"}, {"1", "2567", "2567"}, {"3", "25x6", "2567"}});
     ASSERT_EQ(r.size(), 3);
@@ -53,7 +53,7 @@ TEST_F(CopyCurriculum, AMissingCohortChangesNothingAndIsReported)
     EXPECT_TRUE(r[0].error.contains("Y_2566_Std_2_Edu_00"));
     EXPECT_EQ(r[1].status, CurriculumCopyResult::SameCohort);
     EXPECT_EQ(r[2].status, CurriculumCopyResult::Failed);
-    EXPECT_EQ(rowsOf(d, shell::Level::B().tableName(2567, "Edu_Plan")), before);
+    EXPECT_EQ(rowsOf(d, school::Level::B().tableName(2567, "Edu_Plan")), before);
     EXPECT_EQ(rowsOf(d, A.tableName(2567, "Edu_Plan")).size(), 1);
     const QString msg = shell::curriculumCopyMessage(r);
     EXPECT_TRUE(msg.startsWith("คัดลอกไม่สมบูรณ์")) << msg.toStdString();
@@ -79,7 +79,7 @@ TEST_F(CopyCurriculum, ASourceWithoutPlansOrTemplatesIsRefusedAndTheTargetKept)
 {
     // 2564 holds nothing; 2565 holds a plan but no subject templates.
     for (int y : {2564, 2565})
-        shell::ensureCohortTables(d, A, y);
+        school::ensureCohortTables(d, A, y);
     d.exec("INSERT INTO " + A.tableName(2565, "Edu_Plan") + " (PLLINK, DESE) VALUES ('0001', 'แผน')");
     d.exec("INSERT INTO " + A.tableName(2567, "Edu_00") + " (PLLINK, STD_ID) VALUES ('9999', 7)");
     const auto plans = rowsOf(d, A.tableName(2567, "Edu_Plan"));

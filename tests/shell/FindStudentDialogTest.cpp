@@ -2,8 +2,8 @@
 
 #include "core/Feedback.h"
 #include "db/Database.h"
-#include "shell/Level.h"
-#include "shell/TableEngine.h"
+#include "school/Level.h"
+#include "school/TableEngine.h"
 #include "shell/ui/CopyCurriculumDialog.h"
 #include "shell/ui/FindStudentDialog.h"
 
@@ -17,8 +17,8 @@
 TEST(FindStudentDialog, SearchesAndADoubleClickChoosesTheLine)
 {
     db::Database d(":memory:");
-    const shell::Level &A = shell::Level::A();
-    shell::ensureCohortTables(d, A, 2569);
+    const school::Level &A = school::Level::A();
+    school::ensureCohortTables(d, A, 2569);
     d.exec("INSERT INTO " + A.tableName(2569, "Student") + " (SCLINK, LICENSE, Sname, Fname, Lname) VALUES "
            "('00007', '6907', 'ด.ญ.', 'มะลิ', 'O''Neil')");
     shell::FindStudentDialog dlg(d, 2567);
@@ -40,8 +40,8 @@ TEST(FindStudentDialog, SearchesAndADoubleClickChoosesTheLine)
 TEST(FindStudentDialog, NameColumnTakesTheRestOfTheGridAndShowsALongName)
 {
     db::Database d(":memory:");
-    const shell::Level &A = shell::Level::A();
-    shell::ensureCohortTables(d, A, 2569);
+    const school::Level &A = school::Level::A();
+    school::ensureCohortTables(d, A, 2569);
     d.exec("INSERT INTO " + A.tableName(2569, "Student") + " (SCLINK, LICENSE, Sname, Fname, Lname) VALUES "
            "('00008', '6908', 'เด็กหญิง', 'ประภาพรรณ', 'ศรีสุวรรณวงศ์ไพบูลย์')");
     shell::FindStudentDialog dlg(d, 2567);
@@ -63,9 +63,9 @@ TEST(FindStudentDialog, NameColumnTakesTheRestOfTheGridAndShowsALongName)
 TEST(CopyCurriculumDialog, CopiesTheCheckedRowsAfterTheQuestion)
 {
     db::Database d(":memory:");
-    const shell::Level &B = shell::Level::B();
+    const school::Level &B = school::Level::B();
     for (int y : {2566, 2567})
-        shell::ensureCohortTables(d, B, y);
+        school::ensureCohortTables(d, B, y);
     d.exec("INSERT INTO " + B.tableName(2566, "Edu_Plan") + " (PLLINK) VALUES ('0001')");
     d.exec("INSERT INTO " + B.tableName(2566, "Edu_00") + " (PLLINK) VALUES ('0001')");
     core::FixedPrompter yes(true);

@@ -2,12 +2,12 @@
 
 #include "db/Database.h"
 #include "shell/FindStudent.h"
-#include "shell/Level.h"
-#include "shell/TableEngine.h"
+#include "school/Level.h"
+#include "school/TableEngine.h"
 
 namespace {
 
-void addStudent(db::Database &d, const shell::Level &level, int cohort, const QString &sclink, const QString &license,
+void addStudent(db::Database &d, const school::Level &level, int cohort, const QString &sclink, const QString &license,
                 const QString &fname, const QString &lname, const QString &room = {}, int roomColumnNo = 0)
 {
     const QString table = level.tableName(cohort, "Student");
@@ -33,14 +33,14 @@ protected:
     db::Database d{":memory:"};
     void SetUp() override
     {
-        shell::ensureCohortTables(d, shell::Level::A(), 2581);
-        shell::ensureCohortTables(d, shell::Level::A(), 2569);
-        shell::ensureCohortTables(d, shell::Level::B(), 2569);
-        shell::ensureCohortTables(d, shell::Level::A(), 2566);
-        addStudent(d, shell::Level::A(), 2581, "00001", "8101", "น้องใหม่", "อนุบาล");
-        addStudent(d, shell::Level::A(), 2569, "00002", "6901", "สมชาย", "O'Brien", "2", 4);
-        addStudent(d, shell::Level::B(), 2569, "00003", "500", "สมศรี", "ทองดี");
-        addStudent(d, shell::Level::A(), 2566, "00004", "50%", "สมหญิง", "ใจดี");
+        school::ensureCohortTables(d, school::Level::A(), 2581);
+        school::ensureCohortTables(d, school::Level::A(), 2569);
+        school::ensureCohortTables(d, school::Level::B(), 2569);
+        school::ensureCohortTables(d, school::Level::A(), 2566);
+        addStudent(d, school::Level::A(), 2581, "00001", "8101", "น้องใหม่", "อนุบาล");
+        addStudent(d, school::Level::A(), 2569, "00002", "6901", "สมชาย", "O'Brien", "2", 4);
+        addStudent(d, school::Level::B(), 2569, "00003", "500", "สมศรี", "ทองดี");
+        addStudent(d, school::Level::A(), 2566, "00004", "50%", "สมหญิง", "ใจดี");
     }
 };
 
@@ -88,7 +88,7 @@ TEST_F(FindStudent, SearchTextIsMatchedLiterally)
 TEST_F(FindStudent, NameShowsWhenTitleOrLastNameIsMissing)
 {
     // A student just added has no title and no last name yet: the list still names him.
-    const QString table = shell::Level::A().tableName(2569, "Student");
+    const QString table = school::Level::A().tableName(2569, "Student");
     d.exec("INSERT INTO " + db::quoteIdent(table) + " (SCLINK, LICENSE, Sname, Fname, Lname) VALUES (?,?,?,?,?)",
            {"00005", QVariant(), "", "สมปอง", QVariant()});
     d.exec("INSERT INTO " + db::quoteIdent(table) + " (SCLINK, Sname, Fname, Lname) VALUES (?,?,?,?)",

@@ -1,12 +1,12 @@
 // The main window offscreen: menus, styles, the class road, child menus and the dialogs.
 #include "shell/ui/BackupCommands.h"
-#include "shell/ui/EdStation.h"
+#include "shell/ui/SchoolDetailsDialog.h"
 #include "shell/ui/FindStudentDialog.h"
 #include "shell/ui/Styles.h"
-#include "shell/ui/Tmain.h"
-#include "shell/ui/YearDlg.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/YearDialog.h"
 #include "shell/StationEdit.h"
-#include "shell/TableEngine.h"
+#include "school/TableEngine.h"
 #include "shell/YearChoice.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 using namespace shell;
+using namespace school;
 
 namespace {
 
@@ -47,7 +48,7 @@ struct TestMain {
     QTemporaryDir desktop;
     core::FixedPrompter prompter{false};
     QList<YearDialogRequest> requests;
-    Tmain w;
+    MainWindow w;
 };
 
 QStringList captions(const QMenu *m)
@@ -128,7 +129,7 @@ TEST(MainWindow, ChosenStyleIsCheckedAgainAfterRestart)
         }
     }
     EXPECT_EQ(checked, 1);
-    again.w.StyleClick(QStringLiteral("Onyx Blue"));
+    again.w.chooseStyle(QStringLiteral("Onyx Blue"));
     EXPECT_FALSE(iconColour().isValid()); // only "Dark" in the name recolours the icons
     applyStyle(QStringLiteral("Windows"));
 }
@@ -139,7 +140,7 @@ TEST(MainWindow, ClassRoadOpensAChildWhoseMenuReplacesTheMainMenu)
     TestMain t;
     ASSERT_EQ(t.w.start(), StartupResult::Ready);
     QString seenYear, seenClass, seenBill;
-    t.w.setClassWindowFactory([&](Tmain &m, const ClassInfo &cls, const QString &caption) -> QWidget * {
+    t.w.setClassWindowFactory([&](MainWindow &m, const ClassInfo &cls, const QString &caption) -> QWidget * {
         seenYear = m.context().MaStYEAR;
         seenClass = m.context().MessageOfCLASS;
         seenBill = m.context().MessageOfBill;
@@ -186,7 +187,7 @@ TEST(MainWindow, AFoundStudentOfAnotherYearOpensHisCohortWithTheAcademicYearKept
     ensureCohortTables(d, C, 2575);
     d.exec("INSERT INTO " + C.tableName(2575, "Student") + " (SCLINK, LICENSE, Fname) VALUES ('00004', '7504', 'ขวัญใจ')");
     QString seenYear, seenAcademic;
-    t.w.setClassWindowFactory([&](Tmain &m, const ClassInfo &, const QString &) -> QWidget * {
+    t.w.setClassWindowFactory([&](MainWindow &m, const ClassInfo &, const QString &) -> QWidget * {
         seenYear = m.context().MaStYEAR;
         seenAcademic = m.context().SwMaStYEAR;
         auto *win = new QMainWindow;
@@ -235,7 +236,7 @@ TEST(MainWindow, SchoolDetailsSaveAndStartUpAgain)
     testsupport::TempHome home;
     TestMain t;
     ASSERT_EQ(t.w.start(), StartupResult::Ready);
-    TED_Station dlg(t.w.context(), &t.w);
+    SchoolDetailsDialog dlg(t.w.context(), &t.w);
     EXPECT_EQ(qobject_cast<QLineEdit *>(dlg.findChild<QLineEdit *>(QStringLiteral("MaStNAME")))->text(), QStringLiteral("vัavezadีuv"));
     dlg.setText(QStringLiteral("MaSt2"), QStringLiteral("สพฐ. 'ทดสอบ'"));
     dlg.setText(QStringLiteral("MaSt9"), QStringLiteral("ผู้อำนวยการ\nโรงเรียน"));
@@ -255,7 +256,7 @@ TEST(MainWindow, SchoolDetailsSaveAndStartUpAgain)
     EXPECT_FALSE(stored.contains("O'Neil"));
 
     // An empty name is refused: nothing is stored and the dialog stays open.
-    TED_Station again(t.w.context(), &t.w);
+    SchoolDetailsDialog again(t.w.context(), &t.w);
     again.setText(QStringLiteral("MaStNAME"), QStringLiteral("   "));
     again.setText(QStringLiteral("MaStCODE"), QStringLiteral("9999"));
     testsupport::answerNextDialog(QMessageBox::Ok);
@@ -279,24 +280,24 @@ TEST(YearDialog, RefusesAYearThatIsNoBuddhistYearAndStaysOpen)
     r.years = loadYearList(ctx.APP_PATH);
     r.initialText = QStringLiteral("2567");
     r.versionLabel = QStringLiteral("V.1.0.0.0");
-    TYearDlg dlg(ctx, r, prompter);
+    YearDialog dlg(ctx, r, prompter);
     EXPECT_EQ(dlg.yearBox()->count(), 50);
     EXPECT_EQ(dlg.yearBox()->currentText(), QStringLiteral("2567"));
-    dlg.FormShow();
+    dlg.showOnlinePart();
     EXPECT_EQ(dlg.page(), 1); // offline: the placeholder
     EXPECT_FALSE(dlg.updateButton()->isEnabled());
 
     dlg.yearBox()->setCurrentText(QStringLiteral("67"));
-    dlg.OKBtnClick();
+    dlg.acceptYear();
     EXPECT_EQ(prompter.told, QStringList{invalidYearMessage()});
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     dlg.yearBox()->setCurrentText(QStringLiteral("2024")); // a Christian-era year
-    dlg.OKBtnClick();
+    dlg.acceptYear();
     EXPECT_EQ(prompter.told.size(), 2);
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(initialYear(ctx.database(), QDate(2024, 6, 1)), QStringLiteral("2567")); // nothing stored
     dlg.yearBox()->setCurrentText(QStringLiteral("2570"));
-    dlg.OKBtnClick();
+    dlg.acceptYear();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.year(), QStringLiteral("2570"));
     EXPECT_EQ(initialYear(ctx.database(), QDate(2024, 6, 1)), QStringLiteral("2570"));

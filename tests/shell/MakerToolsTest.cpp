@@ -2,9 +2,9 @@
 
 #include "db/Database.h"
 #include "platform/OnlineState.h"
-#include "shell/Level.h"
+#include "school/Level.h"
 #include "shell/MakerTools.h"
-#include "shell/TableEngine.h"
+#include "school/TableEngine.h"
 #include "support/TestMysql.h"
 
 #include <QMap>
@@ -34,7 +34,7 @@ public:
 
 TEST(MakerTools, DownloadCopiesOfEachLevel)
 {
-    const auto a = shell::downloadCopies(shell::Level::A(), 2567);
+    const auto a = shell::downloadCopies(school::Level::A(), 2567);
     ASSERT_EQ(a.size(), 6 + 6 * 3);
     EXPECT_EQ(a[0].from, "Y_2567_std_1_Student");
     EXPECT_EQ(a[0].to, "Y_2567_Std_1_Student");
@@ -44,7 +44,7 @@ TEST(MakerTools, DownloadCopiesOfEachLevel)
     EXPECT_EQ(a[13].to, "Y_2567_Std_1_Edu_3A");
     EXPECT_TRUE(a[13].append);
     EXPECT_EQ(a[14].to, "Y_2567_Std_1_Edu_3C");
-    const auto c = shell::downloadCopies(shell::Level::C(), 2567);
+    const auto c = shell::downloadCopies(school::Level::C(), 2567);
     ASSERT_EQ(c.size(), 6 + 3 * 2 * 2);
     EXPECT_EQ(c[6].from, "Y_2567_std_3_Edu_1A1");
     EXPECT_EQ(c[9].to, "Y_2567_Std_3_Edu_1C2");
@@ -90,9 +90,9 @@ TEST(MakerTools, DownloadFromTheServer)
         server->exec(sql);
 
     db::Database d(":memory:");
-    const shell::Level &A = shell::Level::A();
+    const school::Level &A = school::Level::A();
     // The local Edu_4C refuses rows: that table keeps what it had, the others go on.
-    shell::ensureCohortTables(d, A, 2567);
+    school::ensureCohortTables(d, A, 2567);
     d.exec("INSERT INTO " + A.tableName(2567, "Edu_4C") + " (SCLINK, Edcode) VALUES ('local', 'x')");
     d.execScript("CREATE TRIGGER refuse BEFORE INSERT ON Y_2567_Std_1_Edu_4C WHEN NEW.SCLINK <> 'local' "
                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -124,8 +124,8 @@ TEST(MakerTools, AFailedAppendLeavesTheReplacedTableAsItWas)
     server.data["Y_2567_std_1_Edu_3A"] = {{"SCLINK", "Edcode"}, {{QString("00001"), QString("ท13101")}}};
     server.data["Y_2567_std_1_Edu_3B"] = {{"SCLINK", "Edcode"}, {{QString("00001"), QString("bad")}}};
     db::Database d(":memory:");
-    const shell::Level &A = shell::Level::A();
-    shell::ensureCohortTables(d, A, 2567);
+    const school::Level &A = school::Level::A();
+    school::ensureCohortTables(d, A, 2567);
     d.exec("INSERT INTO " + A.tableName(2567, "Edu_3A") + " (SCLINK, Edcode) VALUES ('local', 'x')");
     d.execScript("CREATE TRIGGER refuse BEFORE INSERT ON Y_2567_Std_1_Edu_3A WHEN NEW.Edcode = 'bad' "
                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");

@@ -1,6 +1,6 @@
 // Version comparison, the update check and download against the test MariaDB server, the install
 // script and the news address.
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 #include "shell/ProgramUpdate.h"
 #include "support/TestMysql.h"
 
@@ -14,6 +14,7 @@
 #include <QUrlQuery>
 
 using namespace shell;
+using namespace school;
 using platform::RemoteServer;
 
 TEST(ProgramUpdate, OnlyAnotherReleaseIsOffered)

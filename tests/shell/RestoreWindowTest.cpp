@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Feedback.h"
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 #include "shell/Backup.h"
 #include "shell/ui/RestoreWindow.h"
 #include "support/TestSupport.h"
@@ -16,7 +16,7 @@ namespace {
 class RestoreWindowTest : public ::testing::Test {
 protected:
     testsupport::TempHome home;
-    shell::AppContext ctx;
+    school::AppContext ctx;
     core::FixedPrompter yes{true};
     QString archive;
 

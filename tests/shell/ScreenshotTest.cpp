@@ -1,7 +1,7 @@
 // Screenshots of the year dialog and the main window for the documentation; not part of the
 // suite (disabled): scripts/screenshots runs it under xvfb-run with ZORV_SCREENSHOTS set.
-#include "shell/ui/Tmain.h"
-#include "shell/ui/YearDlg.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/YearDialog.h"
 #include "shell/YearChoice.h"
 #include "core/Feedback.h"
 #include "support/TestSupport.h"
@@ -27,17 +27,17 @@ TEST(Screenshot, DISABLED_YearDialogAndMainWindow)
     qputenv("ZORV_OFFLINE", "1");
     QTemporaryDir desktop;
     core::FixedPrompter prompter(false);
-    Tmain w;
+    MainWindow w;
     StartupEnvironment env = w.environment();
     env.desktopFolder = desktop.path();
     w.setEnvironment(env);
     w.setPrompter(&prompter);
     // The year dialog comes first: shown for real, photographed, then confirmed.
     w.setYearChooser([&](const YearDialogRequest &r) {
-        TYearDlg dlg(w.context(), r, prompter, &w);
+        YearDialog dlg(w.context(), r, prompter, &w);
         QTimer::singleShot(800, &dlg, [&] {
             dlg.grab().save(out + QStringLiteral("/year-dialog.png"));
-            dlg.OKBtnClick();
+            dlg.acceptYear();
         });
         return dlg.exec() == QDialog::Accepted ? dlg.year() : QString();
     });
@@ -67,12 +67,12 @@ TEST(Screenshot, DISABLED_YearDialogAndMainWindow)
     w.menu(QStringLiteral("StyleMenu"))->hide();
     w.menu(QStringLiteral("N3"))->hide();
     // A dark style with its light-grey icons.
-    w.StyleClick(QStringLiteral("Windows10 Dark"));
+    w.chooseStyle(QStringLiteral("Windows10 Dark"));
     w.mainMenu()->setActiveAction(w.menu(QStringLiteral("N1"))->menuAction());
     QTest::qWait(500);
     QGuiApplication::primaryScreen()->grabWindow(0, w.x(), w.y(), w.frameGeometry().width(), w.frameGeometry().height())
         .save(out + QStringLiteral("/dark-style.png"));
     w.menu(QStringLiteral("N1"))->hide();
-    w.StyleClick(QStringLiteral("Windows"));
+    w.chooseStyle(QStringLiteral("Windows"));
     qunsetenv("ZORV_OFFLINE");
 }

@@ -1,9 +1,9 @@
 // The start-up sequence with injected answers, the academic-year choice and PPWork.ini.
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 #include "shell/PPWork.h"
-#include "shell/Settings.h"
+#include "school/Settings.h"
 #include "shell/Startup.h"
-#include "shell/TableEngine.h"
+#include "school/TableEngine.h"
 #include "shell/YearChoice.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 using namespace shell;
+using namespace school;
 
 namespace {
 

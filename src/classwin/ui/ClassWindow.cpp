@@ -4,8 +4,8 @@
 #include "classwin/ui/ParticularWatch.h"
 #include "classwin/ui/StudentCommands.h"
 #include "core/Feedback.h"
-#include "shell/AppContext.h"
-#include "shell/ui/Tmain.h"
+#include "school/AppContext.h"
+#include "shell/ui/MainWindow.h"
 #include "ui/Commands.h"
 #include "ui/DataGrid.h"
 
@@ -37,7 +37,7 @@ QList<ClassWindow::Extension> &extensions()
     return list;
 }
 
-bool isA(const shell::Level &level) { return level.code() == QLatin1String("1"); }
+bool isA(const school::Level &level) { return level.code() == QLatin1String("1"); }
 
 // Exactly one of the two toggles may be down; pressing a down one lets it up.
 void exclusiveToggles(QToolButton *a, QToolButton *b)
@@ -48,7 +48,7 @@ void exclusiveToggles(QToolButton *a, QToolButton *b)
 
 } // namespace
 
-ClassWindow::ClassWindow(shell::AppContext &app, ClassContext context, core::Prompter &prompter, QWidget *parent)
+ClassWindow::ClassWindow(school::AppContext &app, ClassContext context, core::Prompter &prompter, QWidget *parent)
     : QMainWindow(parent), m_record(std::make_unique<ClassRecord>(app, std::move(context), prompter)), m_prompter(prompter)
 {
     setObjectName(m_record->cohort().componentName());
@@ -156,7 +156,7 @@ void ClassWindow::setCommand(const QString &itemName, std::function<void()> hand
 
 void ClassWindow::buildMenus()
 {
-    const shell::Level &lvl = level();
+    const school::Level &lvl = level();
     const bool a = isA(lvl);
     QMenu *file = addMenu(nullptr, QStringLiteral("FileMenu"), QStringLiteral("แฟ้ม"));
     addItem(QStringLiteral("FileMenu"), QStringLiteral("N19"), QStringLiteral("เพิ่ม"))->setShortcut(Qt::Key_F4);
@@ -204,7 +204,7 @@ void ClassWindow::buildMenus()
     addMenu(tools, QStringLiteral("ExchangeMenu"), QStringLiteral("นำเข้า / ส่งออกข้อมูล"));
     if (!a) {
         // Taking over the leavers of the previous level: only in the level's entry class.
-        const shell::ClassInfo *c = shell::classInfo(classText());
+        const school::ClassInfo *c = school::classInfo(classText());
         QAction *n610 = addItem(QStringLiteral("ExchangeMenu"), QStringLiteral("N610"), QString());
         const bool entry = c && c->gradeInLevel == 1;
         n610->setVisible(entry);
@@ -212,7 +212,7 @@ void ClassWindow::buildMenus()
             const int previous = academicYear().toInt() - 1;
             n610->setText(QStringLiteral("นำเข้าข้อมูลจาก ชั้น %1 ปีการศึกษา %2")
                               .arg(lvl.code() == QLatin1String("2") ? QStringLiteral("ป.6") : QStringLiteral("ม.3"),
-                                   shell::yearText(previous)));
+                                   school::yearText(previous)));
         }
     }
     QMenu *help = addMenu(nullptr, QStringLiteral("HelpMenu"), QStringLiteral("Help"));
@@ -273,7 +273,7 @@ void ClassWindow::buildToolBar()
     f.setPointSizeF(f.pointSizeF() * 1.2);
     m_panel56->setFont(f);
     m_panel56->setContentsMargins(8, 0, 12, 0);
-    m_panel56->setText(shell::classCaption(classText(), academicYear()));
+    m_panel56->setText(school::classCaption(classText(), academicYear()));
     bar->addWidget(m_panel56);
 }
 
@@ -648,11 +648,11 @@ void ClassWindow::closeEvent(QCloseEvent *event)
 
 // ---------------------------------------------------------------- main window
 
-void installClassWindow(shell::Tmain &main)
+void installClassWindow(shell::MainWindow &main)
 {
-    main.setClassWindowFactory([](shell::Tmain &m, const shell::ClassInfo &cls, const QString &caption) -> QWidget * {
-        shell::AppContext &ctx = m.context();
-        ClassContext context{shell::Level::byCode(cls.levelCode), cls.text, ctx.MaStYEAR, ctx.SwMaStYEAR};
+    main.setClassWindowFactory([](shell::MainWindow &m, const school::ClassInfo &cls, const QString &caption) -> QWidget * {
+        school::AppContext &ctx = m.context();
+        ClassContext context{school::Level::byCode(cls.levelCode), cls.text, ctx.MaStYEAR, ctx.SwMaStYEAR};
         auto *w = new ClassWindow(ctx, context, m.prompter());
         w->setWindowTitle(caption);
         w->setTitleText(caption);

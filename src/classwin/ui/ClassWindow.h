@@ -24,7 +24,7 @@
 //     closing() just before the datasets close.
 //   - Extensions: ClassWindow::addExtension(fn) registers a function that every class window
 //     calls at the end of its opening, so subsystems built later attach their commands without
-//     this file knowing them (main() registers them next to Tmain::setCommand).
+//     this file knowing them (main() registers them next to MainWindow::setCommand).
 //   - locateStudent(sclink) (also invokable by name, for the find-student command) moves the
 //     list to the first student whose SCLINK begins with it.
 
@@ -49,9 +49,11 @@ namespace core {
 class Prompter;
 class Progress;
 }
-namespace shell {
+namespace school {
 class AppContext;
-class Tmain;
+}
+namespace shell {
+class MainWindow;
 }
 namespace ui {
 class DataGrid;
@@ -65,7 +67,7 @@ class ClassWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Builds the window for a class; nothing is read from the database until openClass().
-    ClassWindow(shell::AppContext &app, ClassContext context, core::Prompter &prompter, QWidget *parent = nullptr);
+    ClassWindow(school::AppContext &app, ClassContext context, core::Prompter &prompter, QWidget *parent = nullptr);
     ~ClassWindow() override;
 
     // Runs the opening sequence (ClassRecord::open), shows the PP3 view and runs the
@@ -74,12 +76,12 @@ public:
     bool openClass(core::Progress *progress = nullptr);
 
     // ---- context
-    const shell::Level &level() const { return m_record->level(); }
+    const school::Level &level() const { return m_record->level(); }
     QString classText() const { return m_record->context().classText; }
     QString cohortYear() const { return m_record->context().cohortYear; }
     QString academicYear() const { return m_record->context().academicYear; }
     curriculum::Cohort cohort() const { return m_record->cohort(); }
-    shell::AppContext &app() const { return m_record->app(); }
+    school::AppContext &app() const { return m_record->app(); }
     core::Prompter &prompter() const { return m_prompter; }
 
     // ---- data
@@ -176,6 +178,6 @@ private:
 
 // Enables the class items of the main window: each opens a ClassWindow for its class with an
 // explicit context; a failed opening leaves no window and the academic year restored.
-void installClassWindow(shell::Tmain &main);
+void installClassWindow(shell::MainWindow &main);
 
 } // namespace classwin

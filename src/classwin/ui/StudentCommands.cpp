@@ -7,7 +7,7 @@
 #include "core/TextNumber.h"
 #include "core/UserError.h"
 #include "curriculum/GradePoints.h"
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 #include "ui/DataGrid.h"
 #include "ui/DatePicker.h"
 #include "ui/PleaseWait.h"

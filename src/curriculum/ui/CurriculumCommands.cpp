@@ -14,7 +14,7 @@
 #include "curriculum/ui/ReapplyDialog.h"
 #include "curriculum/ui/SubjectTemplateEditor.h"
 #include "db/Dataset.h"
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 #include "ui/PleaseWait.h"
 
 #include <QAction>
@@ -28,6 +28,7 @@ using curriculum::Cohort;
 using curriculum::ReapplyItem;
 namespace cui = curriculum::ui;
 using classwin::ClassWindow;
+using classwin::RecomputeQuestion;
 
 bool levelA(const Cohort &c) { return c.isA(); }
 
@@ -118,7 +119,7 @@ void subjectNames(ClassWindow &w)
 {
     if (!w.prompter().confirm(QStringLiteral("ต้องการ ") + curriculum::kNamesCaption))
         return;
-    shell::AppContext &app = w.app();
+    school::AppContext &app = w.app();
     tell(w, curriculum::subjectNamesFromTemplate(app.database(), w.cohort(), curriculum::MakerScript{app.APP_PATH, app.MaUserGroup}));
 }
 

@@ -6,8 +6,8 @@
 #include "printing/ui/PrintCall.h"
 #include "report/DataSource.h"
 #include "report/Report.h"
-#include "shell/AppContext.h"
-#include "shell/TableEngine.h"
+#include "school/AppContext.h"
+#include "school/TableEngine.h"
 #include "ui/MessageDialog.h"
 #include "ui/PleaseWait.h"
 
@@ -33,7 +33,7 @@ QByteArray builtInScoreSheet(const Cohort &cohort)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-GradeEntryResult runGradeEntry(QWidget *owner, shell::AppContext &app, const Cohort &cohort, const QString &classText,
+GradeEntryResult runGradeEntry(QWidget *owner, school::AppContext &app, const Cohort &cohort, const QString &classText,
                                const QString &code, const GradeEntryHooks &hooks)
 {
     db::Database &db = app.database();
@@ -51,7 +51,7 @@ GradeEntryResult runGradeEntry(QWidget *owner, shell::AppContext &app, const Coh
             return GradeEntryResult::NoSubject;
         const QString term = cohort.isA() ? QString() : row->term.trimmed();
 
-        shell::makeWorkTable(db, QStringLiteral("EDU"));
+        school::makeWorkTable(db, QStringLiteral("EDU"));
         ScoreEntryWindow w(db, cohort, owner);
         const QString unit = core::FloatToStrGeneral(row->unit);
         w.setLabels(row->cls, row->edcode + QLatin1Char(' ') + row->dest,
@@ -104,7 +104,7 @@ void bindScoreSheet(report::Report &rep, const SheetHeader &h, db::Dataset &t)
     rep.bindDataset(QStringLiteral("คะแนนนักเรียน"), std::make_shared<report::MemoryDataSource>(t.fieldNames(), rows));
 }
 
-void printScoreSheet(QWidget *owner, shell::AppContext &app, const Cohort &cohort, const QString &classText,
+void printScoreSheet(QWidget *owner, school::AppContext &app, const Cohort &cohort, const QString &classText,
                      ScoreEntryWindow &w, bool design)
 {
     db::Database &db = app.database();

@@ -15,7 +15,7 @@
 class QWidget;
 
 namespace core { class Prompter; }
-namespace shell { class AppContext; }
+namespace school { class AppContext; }
 namespace report { class Report; }
 namespace db { class Dataset; }
 
@@ -36,12 +36,12 @@ struct GradeEntryHooks {
 
 // The command for one subject code of the cohort. `classText` is the class window's class
 // (the sheet's header names it).
-GradeEntryResult runGradeEntry(QWidget *owner, shell::AppContext &app, const Cohort &cohort, const QString &classText,
+GradeEntryResult runGradeEntry(QWidget *owner, school::AppContext &app, const Cohort &cohort, const QString &classText,
                                const QString &code, const GradeEntryHooks &hooks = {});
 
 // The score sheet of the window: the level's family from the template store (seeded from the
 // sheet built into the program), the preview or (design) the report designer.
-void printScoreSheet(QWidget *owner, shell::AppContext &app, const Cohort &cohort, const QString &classText,
+void printScoreSheet(QWidget *owner, school::AppContext &app, const Cohort &cohort, const QString &classText,
                      ScoreEntryWindow &window, bool design);
 
 // Binds the sheet's two datasets: the header row and the rows the dataset presents.

@@ -1,9 +1,9 @@
 #include "curriculum/ui/PlanWindows.h"
 #include "curriculum/ui/GridParts.h"
 #include "db/Dataset.h"
-#include "shell/CohortSeed.h"
-#include "shell/Keys.h"
-#include "shell/Level.h"
+#include "school/CohortSeed.h"
+#include "school/Keys.h"
+#include "school/Level.h"
 #include "ui/DataGrid.h"
 #include "ui/MessageDialog.h"
 
@@ -73,7 +73,7 @@ PlanWindow::PlanWindow(db::Database &db, const Cohort &cohort, QWidget *owner)
         }
     };
     m_table->events.onNewRecord = [&db, table](db::Dataset &d) {
-        d.setValue(QStringLiteral("PLLINK"), shell::KeyNewData(db, table, QStringLiteral("0000"), QString(), QStringLiteral("PLLINK")));
+        d.setValue(QStringLiteral("PLLINK"), school::KeyNewData(db, table, QStringLiteral("0000"), QString(), QStringLiteral("PLLINK")));
     };
     m_table->open();
     m_grid->setDataset(m_table);
@@ -222,7 +222,7 @@ void LearningAreaWindow::seedDefaults()
     core::Prompter &p = m_prompter ? *m_prompter : fallback;
     if (!p.confirm(question))
         return;
-    if (!Navigator::guarded(this, [&] { shell::Se_Group_std1_New(m_db, m_cohort.shellLevel(), m_cohort.year.toInt()); }))
+    if (!Navigator::guarded(this, [&] { school::Se_Group_std1_New(m_db, m_cohort.shellLevel(), m_cohort.year.toInt()); }))
         return;
     try {
         m_query->refresh();

@@ -4,7 +4,7 @@
 #include "curriculum/ui/PlanWindows.h"
 #include "db/Dataset.h"
 #include "ui/DataGrid.h"
-#include "shell/Level.h"
+#include "school/Level.h"
 #include "ui/PleaseWait.h"
 
 #include <QComboBox>

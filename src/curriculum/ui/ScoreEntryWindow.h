@@ -16,7 +16,7 @@ class QPushButton;
 
 namespace db { class Database; class Dataset; }
 namespace ui { class DataGrid; }
-namespace shell { class AppContext; }
+namespace school { class AppContext; }
 
 namespace curriculum::ui {
 

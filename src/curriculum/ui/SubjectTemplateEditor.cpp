@@ -2,7 +2,7 @@
 #include "curriculum/DefaultCatalogue.h"
 #include "curriculum/ui/GridParts.h"
 #include "db/Dataset.h"
-#include "shell/Level.h"
+#include "school/Level.h"
 #include "ui/DataGrid.h"
 #include "ui/MessageDialog.h"
 

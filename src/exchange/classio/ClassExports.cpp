@@ -3,7 +3,7 @@
 #include "db/Dataset.h"
 #include "exchange/CsvDataset.h"
 #include "exchange/classio/ScoreImport.h"
-#include "shell/Level.h"
+#include "school/Level.h"
 
 namespace exchange {
 
@@ -92,7 +92,7 @@ ExportStatement classExportStatement(db::Database &db, const Cohort &cohort, con
     QStringList cols{QStringLiteral("Stu.SCLINK AS \"SCLINK\""), QStringLiteral("Stu.LICENSE AS \"เลขประจำตัวนักเรียน\""),
                      QStringLiteral("Stu.SNAME AS \"หน้าชื่อ\""), QStringLiteral("Stu.FNAME AS \"ชื่อ\""),
                      QStringLiteral("Stu.LNAME AS \"ชื่อสกุล\"")};
-    const shell::ClassInfo *info = shell::classInfo(classText);
+    const school::ClassInfo *info = school::classInfo(classText);
     if (info && !info->kindergarten && info->levelCode == cohort.level) {
         const QString n = QStringLiteral("%1").arg(info->gradeInLevel, 2, 10, QLatin1Char('0'));
         cols << QStringLiteral("Stu.ROOM%1 AS \"ROOM\"").arg(n) << QStringLiteral("Stu.NO_%1 AS \"No\"").arg(n);

@@ -9,8 +9,8 @@
 #include "exchange/Rtf.h"
 #include "exchange/Spreadsheet.h"
 #include "printing/TemplateStore.h"
-#include "shell/SchoolRecord.h"
-#include "shell/TableEngine.h"
+#include "school/SchoolRecord.h"
+#include "school/TableEngine.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -288,7 +288,7 @@ QList<QPair<QString, QString>> OlderImport::tableSteps(int level)
 void OlderImport::run(const QString &root, const QList<OlderFolder> &lines, const OlderImportOptions &options,
                       QStringList &log)
 {
-    shell::TestDataBase(m_db, shell::CheckHeader, QStringLiteral("0"), QStringLiteral("std"), QStringLiteral("0000"), m_progress);
+    school::TestDataBase(m_db, school::CheckHeader, QStringLiteral("0"), QStringLiteral("std"), QStringLiteral("0000"), m_progress);
     importStation(root, options.recode, log);
     for (const OlderFolder &line : lines) {
         if (!line.ticked)
@@ -312,7 +312,7 @@ void OlderImport::importYear(const QString &yearDir, int year, bool recode, QStr
 {
     const QString yyyy = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
     for (const char *group : {"_std_1_", "_std_2_", "_std_3_"})
-        shell::TestDataBase(m_db, shell::CheckHeader, QStringLiteral("0"), QLatin1String(group), yyyy, m_progress);
+        school::TestDataBase(m_db, school::CheckHeader, QStringLiteral("0"), QLatin1String(group), yyyy, m_progress);
     for (int level = 1; level <= 3; ++level) {
         const QString studentDbf = core::findPathNoCase(yearDir, QStringLiteral("Std_%1/Student.dbf").arg(level));
         if (studentDbf.isEmpty())
@@ -346,7 +346,7 @@ void OlderImport::copyTable(const QString &levelDir, const QString &source, cons
         log.append(olderTableFailedLine(wanted));
         return;
     }
-    if (!shell::MSFindTable(m_db, target))
+    if (!school::MSFindTable(m_db, target))
         return;
     const StepKind kind = stepKind(source);
     const bool levelOne = target.contains(QLatin1String("_1_"));
@@ -465,11 +465,11 @@ void OlderImport::copyTable(const QString &levelDir, const QString &source, cons
 void OlderImport::importPictures(const QString &pictureDir, const QString &studentTable, const QString &pictureTable,
                                  QStringList &log)
 {
-    if (!shell::MSFindTable(m_db, studentTable))
+    if (!school::MSFindTable(m_db, studentTable))
         return;
     try {
-        if (!shell::MSFindTable(m_db, pictureTable))
-            shell::makeTable(m_db, shell::TableKind::Photo, pictureTable, shell::Mode::Index);
+        if (!school::MSFindTable(m_db, pictureTable))
+            school::makeTable(m_db, school::TableKind::Photo, pictureTable, school::Mode::Index);
         const int at = pictureTable.indexOf(QLatin1String("_Std_"));
         const QString column = pictureTable.mid(at + 5, 1) == QLatin1String("1") ? QStringLiteral("Pic6") : QStringLiteral("Pic3");
         const QList<QVariantList> students = m_db.rows(QStringLiteral("SELECT SCLINK FROM %1 ORDER BY STD_ID").arg(db::quoteIdent(studentTable)));
@@ -535,14 +535,14 @@ bool OlderImport::importStation(const QString &root, bool recode, QStringList &l
         for (QString &l : lines)
             l = core::EnCode874TOUnicode(l);
     // A short file writes the lines it has; the others keep what the record holds.
-    shell::SchoolRecord current;
-    if (!shell::MaSt_ini(m_db, QStringLiteral("Read"), {}, current))
+    school::SchoolRecord current;
+    if (!school::MaSt_ini(m_db, QStringLiteral("Read"), {}, current))
         return false;
     QStringList full{lines.value(0)};
     for (int i = 1; i <= 12; ++i)
         full << (i < lines.size() ? lines[i] : current.st[size_t(i)]);
-    shell::SchoolRecord written;
-    return shell::MaSt_ini(m_db, QStringLiteral("Write"), full, written);
+    school::SchoolRecord written;
+    return school::MaSt_ini(m_db, QStringLiteral("Write"), full, written);
 }
 
 void OlderImport::importTemplates(const QString &formDir, QStringList &log)

@@ -6,7 +6,7 @@
 #include "curriculum/GradePoints.h"
 #include "db/Database.h"
 #include "exchange/ColumnMapping.h"
-#include "shell/Level.h"
+#include "school/Level.h"
 
 #include <optional>
 
@@ -238,7 +238,7 @@ QStringList scoreTargets(db::Database &db, const Cohort &cohort)
             if (!r.first().toString().trimmed().isEmpty())
                 out << r.first().toString();
     };
-    const shell::Level &level = cohort.shellLevel();
+    const school::Level &level = cohort.shellLevel();
     for (int g = 1; g <= level.gradeCount(); ++g) {
         const QString cls = cohort.classText(g);
         if (cohort.isA()) {

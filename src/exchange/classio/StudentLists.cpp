@@ -4,9 +4,9 @@
 #include "core/ThaiDate.h"
 #include "curriculum/Cohort.h"
 #include "db/Database.h"
-#include "shell/Keys.h"
-#include "shell/Level.h"
-#include "shell/TableEngine.h"
+#include "school/Keys.h"
+#include "school/Level.h"
+#include "school/TableEngine.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -26,7 +26,7 @@ struct ClassColumns {
 
 ClassColumns classColumns(const QString &classText)
 {
-    const shell::ClassInfo *c = shell::classInfo(classText);
+    const school::ClassInfo *c = school::classInfo(classText);
     if (!c)
         return {};
     if (c->kindergarten)
@@ -214,7 +214,7 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
     result.classCounts = QList<int>(listClasses().size(), 0);
     db::Transaction tx(db);
     db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + db::quoteIdent(table));
-    shell::makeTable(db, shell::TableKind::Student, table, shell::Mode::Check);
+    school::makeTable(db, school::TableKind::Student, table, school::Mode::Check);
     // Every column named, so that nothing but what the list supplies is filled in.
     QStringList columns = columnsOf(db, table);
     columns.removeIf([](const QString &c) { return c.compare(QLatin1String("STD_ID"), Qt::CaseInsensitive) == 0; });
@@ -272,7 +272,7 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
                             bool noOverwrite, bool roomAndNumber, core::Progress *progress)
 {
     MoveOutcome out;
-    const shell::ClassInfo *info = shell::classInfo(classText);
+    const school::ClassInfo *info = school::classInfo(classText);
     if (!info)
         return out;
     // Only what the move takes: the number, the particulars and the class's room and number.
@@ -298,8 +298,8 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
     const int cohortYear = academicYear + info->offset;
     out.cohortYear = QStringLiteral("%1").arg(cohortYear, 4, 10, QLatin1Char('0'));
     for (const char *group : {"_std_1_", "_std_2_", "_std_3_"})
-        shell::TestDataBase(db, shell::CheckHeader, QStringLiteral("0"), QLatin1String(group), out.cohortYear);
-    const shell::Level *level = shell::Level::byCode(info->levelCode);
+        school::TestDataBase(db, school::CheckHeader, QStringLiteral("0"), QLatin1String(group), out.cohortYear);
+    const school::Level *level = school::Level::byCode(info->levelCode);
     const QString table = level->tableName(cohortYear, QStringLiteral("Student"));
     const QString t = db::quoteIdent(table);
     QStringList targetColumns = columnsOf(db, table);
@@ -308,7 +308,7 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
         targetByUpper.insert(c.toUpper(), c);
 
     db::Transaction tx(db);
-    QString next = shell::KeyNewData(db, table, QStringLiteral("00000"), QString(), QStringLiteral("SCLINK"));
+    QString next = school::KeyNewData(db, table, QStringLiteral("00000"), QString(), QStringLiteral("SCLINK"));
     int nextNumber = next.toInt();
     // Students by number (case-insensitive), read once.
     QHash<QString, qint64> byLicense;
@@ -387,12 +387,12 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, co
                                   const QVariantMap &defaults, core::Progress *progress)
 {
     CopyOutcome out;
-    const shell::Level *target = shell::Level::byCode(levelCode);
-    const shell::Level *source = shell::Level::byCode(QString::number(levelCode.toInt() - 1));
-    if (!target || !source || target == &shell::Level::A())
+    const school::Level *target = school::Level::byCode(levelCode);
+    const school::Level *source = school::Level::byCode(QString::number(levelCode.toInt() - 1));
+    if (!target || !source || target == &school::Level::A())
         return out;
     const QString sourceTable = source->tableName(academicYear - 1, QStringLiteral("Student"));
-    if (!shell::MSFindTable(db, sourceTable))
+    if (!school::MSFindTable(db, sourceTable))
         return out;
     out.sourceFound = true;
     const QString targetTable = target->tableName(cohortYear, QStringLiteral("Student"));
@@ -427,7 +427,7 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, co
     fixed.insert(QStringLiteral("LeTGP"), QVariant());
 
     db::Transaction tx(db);
-    const QString firstKey = shell::KeyNewData(db, targetTable, QStringLiteral("00000"), QString(), QStringLiteral("SCLINK"));
+    const QString firstKey = school::KeyNewData(db, targetTable, QStringLiteral("00000"), QString(), QStringLiteral("SCLINK"));
     int next = firstKey.toInt();
     QHash<QString, qint64> byLicense;
     for (const QVariantList &r : db.rows(QStringLiteral("SELECT STD_ID, LICENSE FROM %1 ORDER BY STD_ID DESC").arg(t)))

@@ -16,7 +16,7 @@
 #include "exchange/classio/RegisExports.h"
 #include "exchange/ui/ImportDialogs.h"
 #include "exchange/ui/MisWriteBackDialog.h"
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 #include "ui/Commands.h"
 #include "ui/PleaseWait.h"
 
@@ -272,7 +272,7 @@ void ExchangeCommands::install()
 
 void ExchangeCommands::exportGpax()
 {
-    const shell::AppContext &app = m_w.app();
+    const school::AppContext &app = m_w.app();
     const QString folder = gpaxFolder(app.APP_PATH);
     QDir().mkpath(folder);
     if (!m_w.prompter().ask(gpaxQuestion(folder)))
@@ -376,7 +376,7 @@ void ExchangeCommands::importONet(const curriculum::ONetImportItem &item)
     // The 5- and 4-subject entries first offer the year's subject set; the import goes on
     // whatever the answer.
     if (!cols.setFirst.isEmpty())
-        classwin::switchONetSet(m_w, cols.setFirst);
+        curriculum::ui::switchONetSet(m_w, cols.setFirst);
     if (m_w.students().isOpen())
         m_w.students().checkBrowseMode();
     const auto run = [&]() {

@@ -5,7 +5,7 @@
 #include "printing/GpaxReport.h"
 #include "printing/ui/PrintCall.h"
 #include "report/Report.h"
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 #include "core/Feedback.h"
 #include "ui/PleaseWait.h"
 
@@ -34,7 +34,7 @@ void attach(classwin::ClassWindow &w)
 
 } // namespace
 
-bool printGpax(shell::AppContext &app, const curriculum::Cohort &cohort, bool design, core::Prompter &prompter, QWidget *parent)
+bool printGpax(school::AppContext &app, const curriculum::Cohort &cohort, bool design, core::Prompter &prompter, QWidget *parent)
 {
     PrintRequest request = printRequest(app, GpaxFamily);
     request.action = design ? PrintAction::Design : PrintAction::Preview;

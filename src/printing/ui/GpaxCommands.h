@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace shell { class AppContext; }
+namespace school { class AppContext; }
 namespace core { class Prompter; }
 namespace curriculum { struct Cohort; }
 
@@ -15,6 +15,6 @@ void installGpaxCommands();
 
 // The command: chooses the template of the family, stages the cohort's enrolled students and
 // shows the preview (design: the designer). "ไม่พบข้อมูลที่ต้องการ" when nobody is staged.
-bool printGpax(shell::AppContext &app, const curriculum::Cohort &cohort, bool design, core::Prompter &prompter, QWidget *parent);
+bool printGpax(school::AppContext &app, const curriculum::Cohort &cohort, bool design, core::Prompter &prompter, QWidget *parent);
 
 } // namespace printing::ui

@@ -7,7 +7,7 @@
 #include "printing/ui/Pp1SettingsDialog.h"
 #include "printing/ui/PrintCall.h"
 #include "report/Report.h"
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 #include "ui/PleaseWait.h"
 
 #include <QMenu>
@@ -22,7 +22,7 @@ void showError(QWidget *parent, const QString &title, const QString &message)
     QMessageBox::warning(parent, title, QStringLiteral("พิมพ์ ปพ.1 ไม่สำเร็จ\n") + message);
 }
 
-bool run(shell::AppContext &app, const shell::Level &level, const QString &cohortYear, const QString &pages,
+bool run(school::AppContext &app, const school::Level &level, const QString &cohortYear, const QString &pages,
          const QString &copys, QWidget *parent, QByteArray *templateXml, const std::function<int()> &stage)
 {
     QByteArray builtIn;
@@ -90,7 +90,7 @@ struct WindowTemplate {
 
 void attach(classwin::ClassWindow &w)
 {
-    const shell::Level &level = w.level();
+    const school::Level &level = w.level();
     const QString family = pp1Family(level);
     auto tpl = std::make_shared<WindowTemplate>();
     if (QMenu *settings = w.menu(QStringLiteral("N55"))) {
@@ -139,14 +139,14 @@ void attach(classwin::ClassWindow &w)
 
 } // namespace
 
-bool printPp1(shell::AppContext &app, const shell::Level &level, const QString &cohortYear, const QList<qint64> &studentIds,
+bool printPp1(school::AppContext &app, const school::Level &level, const QString &cohortYear, const QList<qint64> &studentIds,
               const QString &pages, const QString &copys, QWidget *parent, QByteArray *templateXml)
 {
     return run(app, level, cohortYear, pages, copys, parent, templateXml,
                [&] { return stagePp1(app.database(), level, cohortYear, studentIds); });
 }
 
-bool printPp1Student(shell::AppContext &app, const shell::Level &level, const QString &cohortYear, const QString &sclink,
+bool printPp1Student(school::AppContext &app, const school::Level &level, const QString &cohortYear, const QString &sclink,
                      const QString &pages, const QString &copys, QWidget *parent, QByteArray *templateXml)
 {
     return run(app, level, cohortYear, pages, copys, parent, templateXml, [&] {

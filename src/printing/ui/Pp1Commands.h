@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace shell {
+namespace school {
 class AppContext;
 class Level;
 }
@@ -26,12 +26,12 @@ void installPp1Commands();
 // "สำเนา". The designer user group is offered the store's templates first and gets the
 // designer. Errors are shown over `parent`. `templateXml` is the template to print and is
 // replaced by a template the designer group loads; empty means the built-in one.
-bool printPp1(shell::AppContext &app, const shell::Level &level, const QString &cohortYear, const QList<qint64> &studentIds,
+bool printPp1(school::AppContext &app, const school::Level &level, const QString &cohortYear, const QList<qint64> &studentIds,
               const QString &pages, const QString &copys, QWidget *parent, QByteArray *templateXml = nullptr);
 
 // The record window's print command: the one student of that SCLINK, on any level.
 // `templateXml` as with printPp1 (null: the level's built-in template).
-bool printPp1Student(shell::AppContext &app, const shell::Level &level, const QString &cohortYear, const QString &sclink,
+bool printPp1Student(school::AppContext &app, const school::Level &level, const QString &cohortYear, const QString &sclink,
                      const QString &pages, const QString &copys, QWidget *parent, QByteArray *templateXml = nullptr);
 
 } // namespace printing::ui

@@ -24,7 +24,7 @@ namespace printing::ui {
 
 namespace {
 
-bool isA(const shell::Level &level) { return level.code() == QLatin1String("1"); }
+bool isA(const school::Level &level) { return level.code() == QLatin1String("1"); }
 
 // "TH SarabunPSK" counts as installed only under exactly that name.
 bool sarabunInstalled() { return QFontDatabase::families().contains(QStringLiteral("TH SarabunPSK"), Qt::CaseSensitive); }
@@ -92,14 +92,14 @@ QDoubleSpinBox *Pp1SettingsDialog::marginBox(double value)
     return s;
 }
 
-Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const shell::Level &level, const QString &cohortYear,
+Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const school::Level &level, const QString &cohortYear,
                                      const QString &academicYear, QWidget *parent)
     : QDialog(parent), m_db(db), m_level(level), m_year(cohortYear), m_academicYear(academicYear)
 {
     const bool a = isA(level);
     setObjectName(QStringLiteral("Set_PP1_") + level.letter());
-    const QString family = level == shell::Level::A() ? QStringLiteral("ปพ.1 : ป")
-                         : level == shell::Level::B() ? QStringLiteral("ปพ.1 : บ") : QStringLiteral("ปพ.1 : พ");
+    const QString family = level == school::Level::A() ? QStringLiteral("ปพ.1 : ป")
+                         : level == school::Level::B() ? QStringLiteral("ปพ.1 : บ") : QStringLiteral("ปพ.1 : พ");
     setWindowTitle(family);
     const Pp1Settings d = designedPp1Settings(level);
     // The settings scroll inside the dialog when the screen is lower than they are; the bar of

@@ -26,7 +26,7 @@ namespace printing::ui {
 class Pp1SettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    Pp1SettingsDialog(db::Database &db, const shell::Level &level, const QString &cohortYear, const QString &academicYear,
+    Pp1SettingsDialog(db::Database &db, const school::Level &level, const QString &cohortYear, const QString &academicYear,
                       QWidget *parent = nullptr);
 
     // What the controls show now.
@@ -64,7 +64,7 @@ private:
     static Pp1PageSettings pageValues(const PageControls &c);
 
     db::Database &m_db;
-    const shell::Level &m_level;
+    const school::Level &m_level;
     QString m_year, m_academicYear;
     std::optional<int> m_signatureSize;
     SamplePrinter m_sample;

@@ -9,7 +9,7 @@
 #include "printing/ui/PrintCall.h"
 #include "report/Report.h"
 #include "report/ui/PreviewWindow.h"
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 #include "ui/PleaseWait.h"
 
 #include <QFileInfo>
@@ -24,8 +24,8 @@ const QString NothingFound = QStringLiteral("ไม่พบข้อมูล�
 
 void printPp6(classwin::ClassWindow &w, const QString &classTerm, bool design)
 {
-    shell::AppContext &app = w.app();
-    const shell::Level &level = w.level();
+    school::AppContext &app = w.app();
+    const school::Level &level = w.level();
     const TemplateFamily family = pp6Family(level);
     guardedPrint(&w, [&] {
         PrintRequest request = familyRequest(app, family, design);
@@ -54,7 +54,7 @@ void printPp6(classwin::ClassWindow &w, const QString &classTerm, bool design)
 
 void printAssessment(classwin::ClassWindow &w, int grade, int term, bool landscape)
 {
-    shell::AppContext &app = w.app();
+    school::AppContext &app = w.app();
     const QString title = assessmentTitle(grade, term);
     guardedPrint(&w, [&] {
         ::ui::PleaseWait wait(&w);
@@ -82,7 +82,7 @@ QAction *addAction(QMenu *m, const char *name, const QString &caption, QObject *
 
 void attach(classwin::ClassWindow &w)
 {
-    const shell::Level &level = w.level();
+    const school::Level &level = w.level();
     QMenu *settings = w.menu(QStringLiteral("N55"));
     QMenu *print = w.menu(QStringLiteral("N11"));
     QMenu *button = w.menu(QStringLiteral("PopupMenu3"));

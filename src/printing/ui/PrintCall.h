@@ -39,7 +39,7 @@ class QWidget;
 namespace classwin { class ClassWindow; }
 namespace db { class Database; }
 namespace report { class Report; }
-namespace shell { class AppContext; }
+namespace school { class AppContext; }
 
 namespace printing::ui {
 
@@ -61,7 +61,7 @@ struct PrintRequest {
 
 // A request for a family of the store's table (found by its exact text) with the context's data
 // folder, user group and school name. An unknown family gets the folder "Report/" + family + "/".
-PrintRequest printRequest(const shell::AppContext &ctx, const QString &family);
+PrintRequest printRequest(const school::AppContext &ctx, const QString &family);
 
 // A request for a family of the system (its code and seed folder), for the preview or, with
 // `design`, the designer.

@@ -7,8 +7,8 @@
 #include "exchange/Rtf.h"
 #include "printing/ui/PrintCall.h"
 #include "report/Report.h"
-#include "shell/AppContext.h"
-#include "shell/ui/Tmain.h"
+#include "school/AppContext.h"
+#include "shell/ui/MainWindow.h"
 #include "ui/MessageDialog.h"
 #include "ui/PleaseWait.h"
 
@@ -59,9 +59,9 @@ QString blankZero(const QVariant &v) { return v.toLongLong() == 0 ? QString() : 
 
 } // namespace
 
-QString chosenAcademicYear(const shell::AppContext &app) { return (app.classOpen() ? app.SwMaStYEAR : app.MaStYEAR).trimmed(); }
+QString chosenAcademicYear(const school::AppContext &app) { return (app.classOpen() ? app.SwMaStYEAR : app.MaStYEAR).trimmed(); }
 
-DistributionWindow::DistributionWindow(shell::AppContext &app, bool primary, core::Prompter &prompter, QWidget *parent)
+DistributionWindow::DistributionWindow(school::AppContext &app, bool primary, core::Prompter &prompter, QWidget *parent)
     : QMainWindow(parent), m_app(app), m_prompter(prompter), m_primary(primary)
 {
     setObjectName(primary ? QStringLiteral("Show_School_A_EDU_Subject") : QStringLiteral("Show_School_B_EDU_Subject"));
@@ -258,7 +258,7 @@ void DistributionWindow::print(bool design)
     }
 }
 
-SummaryWindow::SummaryWindow(shell::AppContext &app, bool characteristics, core::Prompter &prompter, QWidget *parent)
+SummaryWindow::SummaryWindow(school::AppContext &app, bool characteristics, core::Prompter &prompter, QWidget *parent)
     : QMainWindow(parent), m_app(app), m_prompter(prompter), m_characteristics(characteristics)
 {
     setObjectName(characteristics ? QStringLiteral("Sh_ReportH00") : QStringLiteral("Sh_ReportG00"));
@@ -376,9 +376,9 @@ void SummaryWindow::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
-void installSideReports(shell::Tmain &main)
+void installSideReports(shell::MainWindow &main)
 {
-    shell::Tmain *m = &main;
+    shell::MainWindow *m = &main;
     static ::ui::MessagePrompter prompter;
     const auto open = [m](QMainWindow *w, const QString &caption) {
         w->setWindowTitle(caption);

@@ -17,22 +17,24 @@ class QTableWidget;
 class QTextEdit;
 
 namespace core { class Prompter; }
-namespace shell {
+namespace school {
 class AppContext;
-class Tmain;
+}
+namespace shell {
+class MainWindow;
 }
 
 namespace printing::ui {
 
-void installSideReports(shell::Tmain &main);
+void installSideReports(shell::MainWindow &main);
 
 // The academic year the user chose (not the cohort year an open class window holds).
-QString chosenAcademicYear(const shell::AppContext &app);
+QString chosenAcademicYear(const school::AppContext &app);
 
 class DistributionWindow : public QMainWindow {
     Q_OBJECT
 public:
-    DistributionWindow(shell::AppContext &app, bool primary, core::Prompter &prompter, QWidget *parent = nullptr);
+    DistributionWindow(school::AppContext &app, bool primary, core::Prompter &prompter, QWidget *parent = nullptr);
 
     // Counts the chosen class (and term); "ไม่พบแฟ้มข้อมูล" when its subject table
     // is missing (the grid keeps the last result).
@@ -50,7 +52,7 @@ public:
 private:
     void fillGrid();
 
-    shell::AppContext &m_app;
+    school::AppContext &m_app;
     core::Prompter &m_prompter;
     bool m_primary;
     QComboBox *m_class = nullptr;
@@ -68,7 +70,7 @@ private:
 class SummaryWindow : public QMainWindow {
     Q_OBJECT
 public:
-    SummaryWindow(shell::AppContext &app, bool characteristics, core::Prompter &prompter, QWidget *parent = nullptr);
+    SummaryWindow(school::AppContext &app, bool characteristics, core::Prompter &prompter, QWidget *parent = nullptr);
 
     void compute();
     QComboBox *yearBox() const { return m_year; }
@@ -82,7 +84,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    shell::AppContext &m_app;
+    school::AppContext &m_app;
     core::Prompter &m_prompter;
     bool m_characteristics;
     QComboBox *m_year = nullptr;

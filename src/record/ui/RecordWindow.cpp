@@ -27,7 +27,7 @@
 #include "record/ui/CaptionDialog.h"
 #include <QPlainTextEdit>
 #include "curriculum/ui/CurriculumCommands.h"
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 #include "ui/DatePicker.h"
 #include "ui/FieldLink.h"
 

@@ -3,16 +3,16 @@
 #include "platform/OnlineState.h"
 #include "platform/RemoteServer.h"
 #include "shell/Backup.h"
-#include "shell/Level.h"
+#include "school/Level.h"
 #include "shell/MakerTools.h"
 #include "shell/PPWork.h"
-#include "shell/Settings.h"
+#include "school/Settings.h"
 #include "shell/ui/CopyCurriculumDialog.h"
 #include "shell/ui/FindStudentDialog.h"
 #include "shell/ui/MakerToolsDialogs.h"
 #include "shell/ui/MakerToolsMonitor.h"
 #include "shell/ui/RestoreWindow.h"
-#include "shell/ui/Tmain.h"
+#include "shell/ui/MainWindow.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -21,7 +21,9 @@
 
 namespace shell {
 
-void backupToDisk(Tmain &main)
+using namespace school;
+
+void backupToDisk(MainWindow &main)
 {
     AppContext &ctx = main.context();
     db::Database &db = ctx.database();
@@ -58,7 +60,7 @@ void backupToDisk(Tmain &main)
     }
 }
 
-void findStudentAndOpenClass(Tmain &main)
+void findStudentAndOpenClass(MainWindow &main)
 {
     AppContext &ctx = main.context();
     FindStudentDialog dlg(ctx.database(), ctx.MaStYEAR.toInt(), &main);
@@ -79,7 +81,7 @@ void findStudentAndOpenClass(Tmain &main)
 
 namespace {
 
-void downloadFromServerCommand(Tmain &main)
+void downloadFromServerCommand(MainWindow &main)
 {
     const std::optional<platform::RemoteConfig> config = ConnectDialog::ask(&main);
     if (!config)
@@ -98,7 +100,7 @@ void downloadFromServerCommand(Tmain &main)
         main.prompter().warn(report.message());
 }
 
-void environmentCommand(Tmain &main)
+void environmentCommand(MainWindow &main)
 {
     // The list is appended to one text window, so a second click lists it again.
     static QPointer<QPlainTextEdit> text;
@@ -114,9 +116,9 @@ void environmentCommand(Tmain &main)
 
 } // namespace
 
-void installBackupAndToolCommands(Tmain &main)
+void installBackupAndToolCommands(MainWindow &main)
 {
-    Tmain *m = &main;
+    MainWindow *m = &main;
     main.setCommand(QStringLiteral("Backuptodisk1"), [m] { backupToDisk(*m); });
     main.setCommand(QStringLiteral("Restorefromdrive1"), [m] {
         m->openChild(new RestoreWindow(m->context(), m->prompter()));

@@ -4,15 +4,15 @@
 
 namespace shell {
 
-class Tmain;
+class MainWindow;
 
 // Enables and connects "Backuptodisk1", "Restorefromdrive1", "N30", "N6", "ToolsDB1",
 // "AdminInfo1", "est1", "GetInternetconnectedstate1" and "DownloadDatabaseFromServer1".
-void installBackupAndToolCommands(Tmain &main);
+void installBackupAndToolCommands(MainWindow &main);
 
-// Tmain.Backuptodisk1Click: asks for the folder and writes one archive.
-void backupToDisk(Tmain &main);
-// Tmain.N30Click: the find-student dialog, then the class window of the chosen student.
-void findStudentAndOpenClass(Tmain &main);
+// MainWindow.Backuptodisk1Click: asks for the folder and writes one archive.
+void backupToDisk(MainWindow &main);
+// MainWindow.N30Click: the find-student dialog, then the class window of the chosen student.
+void findStudentAndOpenClass(MainWindow &main);
 
 } // namespace shell

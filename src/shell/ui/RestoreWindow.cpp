@@ -1,7 +1,7 @@
 #include "shell/ui/RestoreWindow.h"
 
 #include "core/Feedback.h"
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 
 namespace shell {
+
+using namespace school;
 
 namespace {
 

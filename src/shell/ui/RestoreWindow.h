@@ -19,15 +19,15 @@ namespace core {
 class Prompter;
 }
 
-namespace shell {
+namespace school { class AppContext; }
 
-class AppContext;
+namespace shell {
 
 class RestoreWindow : public QMainWindow {
     Q_OBJECT
 public:
     // The prompter asks the window's questions and shows its messages.
-    RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget *parent = nullptr);
+    RestoreWindow(school::AppContext &ctx, core::Prompter &prompter, QWidget *parent = nullptr);
     ~RestoreWindow() override;
 
     // The archive and folder pickers (file dialogs by default; tests replace them). An empty
@@ -69,7 +69,7 @@ private:
     void loadScript();
     void setStatus(int panel, const QString &text);
 
-    AppContext &m_ctx;
+    school::AppContext &m_ctx;
     core::Prompter &m_prompter;
     QLineEdit *m_server = nullptr;
     QLineEdit *m_database = nullptr;

@@ -1,0 +1,79 @@
+#pragma once
+// The column catalogue: the ordered column list and index of every table kind of the school
+// database, kept as data in Catalogue.cpp and nowhere else. The table engine (TableEngine.h)
+// creates and rebuilds tables from it; windows bind their fields by these column names, and the
+// declared types are what the dataset layer types the fields from.
+//
+// A column list never holds STD_ID: the engine adds it as the last column of every table.
+
+#include "school/Level.h"
+#include <QString>
+#include <QStringList>
+#include <QList>
+#include <optional>
+
+namespace school {
+
+enum class TableKind {
+    // global tables
+    StartupSet,   // Std_Startup_set (MakeStartup_Set)
+    Station,      // Std_Station_Ini (MakeStation_ini)
+    Option,       // Std_Option_Ini (MakeOption_ini)
+    SystemForm,   // Std_System_Form (MakeSystem_Form)
+    Room,         // Std_StRoom (Make_Room)
+    Surname,      // Std_Regis_Surname (MakeSurname)
+    // work-table column sets
+    EduEdit,      // EDU (Make_EduEdit)
+    RepLine,      // FrxGP, FrxGPT, FrxGPExp, Student001-004, ... (Make_Rep_Student00)
+    // cohort column sets (also staging tables and FrxStudent)
+    Student,      // Make_STUDENT
+    Photo,        // Make_STUDENTSubPicture
+    ONet,         // Make_Edu_O_NET
+    Plan,         // Make_PLAN
+    Subject,      // Make_EDUCATION
+    Group,        // Make_EDUGROUP
+};
+
+struct ColumnDef {
+    QString name;
+    QString declaration; // declared type and options, e.g. "varchar(20) DEFAULT NULL"
+};
+
+struct IndexDef {
+    QString nameSuffix;  // "_index" or "_Index": the index is named table name + suffix
+    QStringList columns;
+};
+
+struct TableSpec {
+    TableKind kind;
+    QString routine;            // the Make_* routine's name, for messages
+    QList<ColumnDef> columns;   // without STD_ID
+    std::optional<IndexDef> index;
+};
+
+// The catalogue entry of a table kind.
+const TableSpec &tableSpec(TableKind kind);
+// Every table kind.
+const QList<TableKind> &allTableKinds();
+// The column set of a cohort table kind.
+TableKind tableKind(CohortKind kind);
+
+// Global table names as first created on a new database.
+namespace global {
+inline const QString StartupSet = QStringLiteral("Std_Startup_set");
+inline const QString Station = QStringLiteral("Std_Station_ini");
+inline const QString Option = QStringLiteral("Std_Option_ini");
+inline const QString SystemForm = QStringLiteral("Std_System_Form");
+inline const QString Room = QStringLiteral("Std_StRoom");
+inline const QString Surname = QStringLiteral("Std_Regis_Surname");
+} // namespace global
+
+// The column set of a work (temporary) table by its fixed name: EDU, FrxStudent, FrxGP, FrxGPT,
+// FrxGPExp, Student001 … Student004, Achievement, StudentExcel, Sh_ReportG00, Sh_ReportH00
+// (names compared without regard to case). Empty for an unknown name.
+std::optional<TableKind> workTableKind(const QString &name);
+
+// The key line that ends every table's definition.
+inline const QString StdIdDeclaration = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+
+} // namespace school

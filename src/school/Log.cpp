@@ -1,0 +1,3 @@
+#include "school/Log.h"
+
+Q_LOGGING_CATEGORY(lcSchool, "zorv.school")

@@ -1,0 +1,45 @@
+#include "school/Settings.h"
+
+namespace school {
+
+namespace {
+
+QVariant firstRowId(db::Database &db, const QString &zone, const QString &key)
+{
+    return db.scalar(QStringLiteral("SELECT STD_ID FROM Std_Startup_set WHERE ZoneForm = ? AND BillMode = ? "
+                                    "ORDER BY STD_ID LIMIT 1"),
+                     {zone.trimmed(), key.trimmed()});
+}
+
+} // namespace
+
+QString BRead(db::Database &db, const QString &zone, const QString &key)
+{
+    const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT St FROM Std_Startup_set WHERE ZoneForm = ? "
+                                                            "AND BillMode = ? ORDER BY STD_ID LIMIT 1"),
+                                             {zone.trimmed(), key.trimmed()});
+    if (rows.isEmpty())
+        return Nil;
+    return rows.first().first().toString();
+}
+
+void BWrite(db::Database &db, const QString &zone, const QString &key, const QString &value)
+{
+    const QVariant id = firstRowId(db, zone, key);
+    if (id.isValid())
+        db.exec(QStringLiteral("UPDATE Std_Startup_set SET St = ? WHERE STD_ID = ?"), {value, id});
+    else
+        db.exec(QStringLiteral("INSERT INTO Std_Startup_set (ZoneForm, BillMode, St) VALUES (?, ?, ?)"),
+                {zone.trimmed(), key.trimmed(), value});
+}
+
+QString readOrWriteDefault(db::Database &db, const QString &zone, const QString &key, const QString &defaultValue)
+{
+    const QString v = BRead(db, zone, key);
+    if (v != Nil)
+        return v;
+    BWrite(db, zone, key, defaultValue);
+    return defaultValue;
+}
+
+} // namespace school

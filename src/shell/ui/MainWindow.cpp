@@ -1,0 +1,509 @@
+#include "shell/ui/MainWindow.h"
+#include "ui/Commands.h"
+#include "ui/PleaseWait.h"
+#include "shell/ui/SchoolDetailsDialog.h"
+#include "shell/ui/Styles.h"
+#include "shell/ui/YearDialog.h"
+#include "shell/PPWork.h"
+#include "shell/StyleNames.h"
+#include "school/TableEngine.h"
+#include "core/Feedback.h"
+
+#include "ui/MessageDialog.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStatusBar>
+
+namespace shell {
+
+using namespace school;
+
+namespace {
+const QString ReportCaption = QStringLiteral("ข้อมูลผลสัมฤทธิ์ทางการเรียนที่เป็นระดับผลการเรียน            ");
+const int PanelWidths[] = {120, 120, 200, 120, 120, 80};
+}
+
+bool WidgetPrompter::ask(const QString &question)
+{
+    return QMessageBox::question(m_parent, QApplication::applicationDisplayName(), question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+bool WidgetPrompter::askDefaultNo(const QString &question)
+{
+    return QMessageBox::question(m_parent, QApplication::applicationDisplayName(), question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+bool WidgetPrompter::confirm(const QString &question) { return ::ui::confirm(question, m_parent); }
+
+bool WidgetPrompter::keepDoubtful(const QString &fault) { return ::ui::keepDoubtfulValue(fault, m_parent); }
+
+void WidgetPrompter::inform(const QString &message)
+{
+    QMessageBox::information(m_parent, QApplication::applicationDisplayName(), message);
+}
+
+void WidgetPrompter::warn(const QString &message)
+{
+    QMessageBox::critical(m_parent, QApplication::applicationDisplayName(), message);
+}
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("main"));
+    setWindowIcon(programIcon());
+    m_env = StartupEnvironment::fromSystem(QApplication::arguments().mid(1));
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("MdiArea"));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) { showMenuOf(w); });
+
+    // The main menu and the menus of child windows take turns in one place.
+    m_menuStack = new QStackedWidget(this);
+    m_mainMenu = new QMenuBar(m_menuStack);
+    m_mainMenu->setObjectName(QStringLiteral("MainMenu1"));
+    m_mainMenu->setNativeMenuBar(false);
+    m_menuStack->addWidget(m_mainMenu);
+    m_menuStack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setMenuWidget(m_menuStack);
+    buildMenu();
+
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(true);
+    for (int i = 0; i < 6; ++i) {
+        auto *label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("Panel%1").arg(i));
+        label->setMinimumWidth(PanelWidths[i]);
+        label->setAlignment(i == 5 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        if (i == 5)
+            bar->addWidget(label, 1);
+        else
+            bar->addWidget(label);
+        m_panels << label;
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    // Child windows go first: they may still read the context.
+    QMdiArea *mdi = m_mdi;
+    m_mdi = nullptr;
+    delete mdi;
+}
+
+void MainWindow::setPrompter(core::Prompter *prompter)
+{
+    m_prompter = prompter;
+}
+
+core::Prompter &MainWindow::prompter()
+{
+    if (m_prompter)
+        return *m_prompter;
+    if (!m_ownPrompter)
+        m_ownPrompter = std::make_unique<WidgetPrompter>(this);
+    return *m_ownPrompter;
+}
+
+QIcon MainWindow::programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 256}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal s = size / 32.0;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x1f, 0x5f, 0xa8));
+        p.drawRoundedRect(QRectF(2 * s, 2 * s, 28 * s, 28 * s), 5 * s, 5 * s);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(8 * s, 7 * s, 16 * s, 18 * s));
+        p.setBrush(QColor(0xe6, 0x7e, 0x22));
+        for (int i = 0; i < 4; ++i)
+            p.drawRect(QRectF(11 * s, (10 + 4 * i) * s, 10 * s, 2 * s));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+QAction *MainWindow::addItem(QMenu *menu, const QString &name, const QString &caption, const QString &icon)
+{
+    auto *a = new QAction(caption, this);
+    a->setObjectName(name);
+    a->setEnabled(false); // enabled when its command exists (setCommand)
+    if (!icon.isEmpty())
+        setIcon(a, icon);
+    if (menu)
+        menu->addAction(a);
+    m_actions.insert(name, a);
+    return a;
+}
+
+QMenu *MainWindow::addMenu(QMenu *parent, const QString &name, const QString &caption)
+{
+    QMenu *m = parent ? parent->addMenu(caption) : m_mainMenu->addMenu(caption);
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(name);
+    m_menus.insert(name, m);
+    m_actions.insert(name, m->menuAction());
+    return m;
+}
+
+void MainWindow::buildMenu()
+{
+    QMenu *n1 = addMenu(nullptr, QStringLiteral("N1"), QStringLiteral("บันทึก   "));
+    const struct { const char *menu; const char *caption; QStringList classes; } levels[] = {
+        {"N69", "ระดับปฐมวัย", {QStringLiteral("อ.3"), QStringLiteral("อ.2"), QStringLiteral("อ.1")}},
+        {"N11", "ระดับประถมศึกษา", {QStringLiteral("ป.6"), QStringLiteral("ป.5"), QStringLiteral("ป.4"), QStringLiteral("ป.3"), QStringLiteral("ป.2"), QStringLiteral("ป.1")}},
+        {"N12", "ระดับมัธยมศึกษาตอนต้น", {QStringLiteral("ม.3"), QStringLiteral("ม.2"), QStringLiteral("ม.1")}},
+        {"N13", "ระดับมัธยมศึกษาตอนปลาย", {QStringLiteral("ม.6"), QStringLiteral("ม.5"), QStringLiteral("ม.4")}},
+    };
+    for (const auto &l : levels) {
+        QMenu *m = addMenu(n1, QString::fromLatin1(l.menu), QString::fromUtf8(l.caption));
+        for (const QString &cls : l.classes) {
+            const ClassInfo *info = classInfo(cls);
+            const QString name = info->kindergarten ? QStringLiteral("N_Anuban_%1").arg(info->number)
+                                 : info->levelCode == QLatin1String("1") ? QStringLiteral("N_P_%1").arg(info->number)
+                                                                         : QStringLiteral("N_M_%1").arg(info->number);
+            QAction *a = addItem(m, name, cls, QStringLiteral("class"));
+            connect(a, &QAction::triggered, this, [this, cls] { openClass(cls); });
+        }
+        if (qstrcmp(l.menu, "N69") == 0 || qstrcmp(l.menu, "N13") == 0)
+            n1->addSeparator();
+    }
+    addItem(n1, QStringLiteral("N30"), QStringLiteral("ค้นหานักเรียน"), QStringLiteral("search"));
+    n1->addSeparator();
+    addItem(n1, QStringLiteral("N9"), QStringLiteral("ปีการศึกษา"), QStringLiteral("year"));
+    setCommand(QStringLiteral("N9"), [this] { chooseYearAgain(); });
+    n1->addSeparator();
+    QAction *exit = addItem(n1, QStringLiteral("P19"), QStringLiteral("ออก"), QStringLiteral("exit"));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    setCommand(QStringLiteral("P19"), [this] { close(); });
+
+    QMenu *n24 = addMenu(nullptr, QStringLiteral("N24"), QStringLiteral("รายงาน   "));
+    QMenu *n14 = addMenu(n24, QStringLiteral("N14"), QStringLiteral("ประถมศึกษา"));
+    addItem(n14, QStringLiteral("N57"), ReportCaption, QStringLiteral("report"));
+    addItem(n14, QStringLiteral("N56"), QStringLiteral("ข้อมูลผลสัมฤทธิ์ทางการเรียนที่เป็นระดับผลการเรียนเฉลี่ย"), QStringLiteral("report"))->setVisible(false);
+    addItem(n14, QStringLiteral("N50"), QStringLiteral("ข้อมูลการประเมินคุณลักษณะอันพึงประสงค์นักเรียน"), QStringLiteral("report"))->setVisible(false);
+    QMenu *n16 = addMenu(n24, QStringLiteral("N16"), QStringLiteral("มัธยมศึกษา"));
+    addItem(n16, QStringLiteral("N17"), ReportCaption, QStringLiteral("report"));
+
+    QMenu *n3 = addMenu(nullptr, QStringLiteral("N3"), QStringLiteral("เครื่องมือ   "));
+    addItem(n3, QStringLiteral("N31"), QStringLiteral("โรงเรียนและกำหนดค่าเบื้องต้น"), QStringLiteral("school"));
+    setCommand(QStringLiteral("N31"), [this] { editSchoolDetails(); });
+    addItem(n3, QStringLiteral("N6"), QStringLiteral("คัดลอก ค่าเริมต้น รายวิชา(หลักสูตร)"), QStringLiteral("copy"));
+    QMenu *styles = addMenu(n3, QStringLiteral("StyleMenu"), QStringLiteral("Styles"));
+    setIcon(styles->menuAction(), QStringLiteral("style"));
+    n3->addSeparator();
+    addItem(n3, QStringLiteral("N34"), QStringLiteral("ปรับปรุงโครงสร้างฐานข้อมูล"), QStringLiteral("upgrade"));
+    setCommand(QStringLiteral("N34"), [this] {
+        try {
+            upgradeStructure(m_ctx.database(), progress());
+        } catch (const db::Error &e) {
+            prompter().warn(e.message());
+        }
+    });
+    addItem(n3, QStringLiteral("N35"), QStringLiteral("สร้าง แฟ้ม ดัชนีใหม่"), QStringLiteral("index"));
+    setCommand(QStringLiteral("N35"), [this] {
+        try {
+            checkIndexes(m_ctx.database(), progress());
+        } catch (const db::Error &e) {
+            prompter().warn(e.message());
+        }
+    });
+    QMenu *n5 = addMenu(n3, QStringLiteral("N5"), QStringLiteral("สำรองข้อมูล"));
+    addItem(n5, QStringLiteral("Backuptodisk1"), QStringLiteral("Backup to disk"), QStringLiteral("backup"));
+    addItem(n5, QStringLiteral("Restorefromdrive1"), QStringLiteral("Restore from disk"), QStringLiteral("restore"));
+    addItem(n3, QStringLiteral("ToolsDB1"), QStringLiteral("Tools DBMonitor"), QStringLiteral("monitor"));
+    n3->addSeparator();
+    QMenu *dc = addMenu(n3, QStringLiteral("DataCenter1"), QStringLiteral("นำเข้าข้อมูลจาก Data Center"));
+    addItem(dc, QStringLiteral("DataCenterXLS255701271"), QStringLiteral("แฟ้ม 25XX-1-studentInSchoolList.xlsx"), QStringLiteral("import"));
+    QMenu *regis = addMenu(n3, QStringLiteral("Regis1"), QStringLiteral("นำเข้าข้อมูลจาก Regis"));
+    addItem(regis, QStringLiteral("N8"), QStringLiteral("แฟ้ม รายละเอียดนักเรียน"), QStringLiteral("import"));
+    addItem(n3, QStringLiteral("Ulvo1"), ImportCaption, QStringLiteral("import"));
+
+    QMenu *factory = addMenu(nullptr, QStringLiteral("FactoryAdmin1"), QStringLiteral("Factory Admin"));
+    addItem(factory, QStringLiteral("AdminInfo1"), QStringLiteral("Admin Info"), QStringLiteral("admin"));
+    addItem(factory, QStringLiteral("DownloadDatabaseFromServer1"), QStringLiteral("Download Database From Server"), QStringLiteral("admin"));
+    addItem(factory, QStringLiteral("est1"), QStringLiteral("Get all environment variables"), QStringLiteral("admin"));
+    addItem(factory, QStringLiteral("GetInternetconnectedstate1"), QStringLiteral("Get Internet connected state"), QStringLiteral("admin"));
+    factory->menuAction()->setVisible(false);
+}
+
+QAction *MainWindow::action(const QString &name) const
+{
+    return m_actions.value(name);
+}
+
+QMenu *MainWindow::menu(const QString &name) const
+{
+    return m_menus.value(name);
+}
+
+void MainWindow::setCommand(const QString &itemName, std::function<void()> handler)
+{
+    ui::setCommand(m_actions.value(itemName), this, std::move(handler));
+}
+
+void MainWindow::setClassWindowFactory(ClassWindowFactory factory)
+{
+    m_classFactory = std::move(factory);
+    for (const ClassInfo &c : allClasses()) {
+        for (QAction *a : std::as_const(m_actions)) {
+            if (a->text() == c.text && !a->menu())
+                a->setEnabled(bool(m_classFactory));
+        }
+    }
+}
+
+QWidget *MainWindow::openClass(const QString &classText, int cohortYear)
+{
+    const ClassInfo *cls = classInfo(classText);
+    if (!cls || !m_classFactory || childCount() > 0)
+        return nullptr;
+    // The caption names the year the class is in within its cohort.
+    const QString academicYear = cohortYear > 0 ? yearText(cohortYear - cls->offset) : m_ctx.MaStYEAR;
+    try {
+        const QString cohort = cohortYear > 0 ? m_ctx.enterClass(*cls, cohortYear) : m_ctx.enterClass(*cls);
+        TestDataBase(m_ctx.database(), CheckHeader, QStringLiteral("0"), QStringLiteral("_std_%1_").arg(cls->levelCode),
+                     cohort, progress());
+    } catch (const std::invalid_argument &) {
+        prompter().warn(QStringLiteral("ปีการศึกษา \"%1\" ไม่ใช่ตัวเลข").arg(academicYear));
+        return nullptr;
+    } catch (const db::Error &e) {
+        m_ctx.leaveClass();
+        prompter().warn(e.message());
+        return nullptr;
+    }
+    const QString caption = classCaption(cls->text, academicYear);
+    QWidget *w = m_classFactory(*this, *cls, caption);
+    if (!w) {
+        m_ctx.leaveClass();
+        return nullptr;
+    }
+    w->setWindowTitle(caption);
+    m_ctx.MessageOfCLASS = cls->text;
+    connect(w, &QObject::destroyed, this, [this] { m_ctx.leaveClass(); });
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
+        sub->setWindowTitle(caption);
+        m_mdi->setActiveSubWindow(sub);
+        sub->raise();
+    }
+    return w;
+}
+
+QMdiSubWindow *MainWindow::openChild(QWidget *child, QMenuBar *ownMenu)
+{
+    if (!ownMenu) {
+        // A child main window keeps its menu bar in its own layout (hidden there); the bar shown in
+        // place of the main menu carries the same menus.
+        if (auto *mw = qobject_cast<QMainWindow *>(child)) {
+            if (auto *childBar = qobject_cast<QMenuBar *>(mw->menuWidget())) {
+                ownMenu = new QMenuBar;
+                ownMenu->addActions(childBar->actions());
+                childBar->hide();
+            }
+        }
+    }
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *sub = m_mdi->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A child that closes itself (its own "ออก") takes its frame along, or an empty frame would
+    // keep the main menu away.
+    connect(child, &QObject::destroyed, sub, &QMdiSubWindow::close);
+    if (ownMenu) {
+        ownMenu->setNativeMenuBar(false);
+        ownMenu->setParent(m_menuStack);
+        m_menuStack->addWidget(ownMenu);
+        m_childMenus.insert(sub, ownMenu);
+    }
+    connect(sub, &QObject::destroyed, this, [this, sub] {
+        if (QMenuBar *mb = m_childMenus.take(sub)) {
+            m_menuStack->removeWidget(mb);
+            mb->deleteLater();
+        }
+        showMenuOf(m_mdi ? m_mdi->activeSubWindow() : nullptr);
+    });
+    sub->showMaximized();
+    m_mdi->setActiveSubWindow(sub);
+    showMenuOf(sub);
+    return sub;
+}
+
+int MainWindow::childCount() const
+{
+    return m_mdi ? int(m_mdi->subWindowList().size()) : 0;
+}
+
+void MainWindow::showMenuOf(QMdiSubWindow *window)
+{
+    if (!m_menuStack)
+        return;
+    // While any child is open the main menu stays hidden; an active child shows its own bar.
+    QMenuBar *bar = window ? m_childMenus.value(window) : nullptr;
+    if (!bar && m_mdi) {
+        for (QMdiSubWindow *w : m_mdi->subWindowList(QMdiArea::StackingOrder))
+            if (QMenuBar *b = m_childMenus.value(w))
+                bar = b;
+    }
+    if (bar) {
+        m_menuStack->setCurrentWidget(bar);
+        m_menuStack->setFixedHeight(bar->sizeHint().height());
+    } else {
+        m_menuStack->setCurrentWidget(m_mainMenu);
+        m_menuStack->setFixedHeight(m_mainMenu->sizeHint().height());
+    }
+    const bool childOpen = m_mdi && !m_mdi->subWindowList().isEmpty();
+    m_mainMenu->setEnabled(!childOpen);
+}
+
+void MainWindow::rebuildStyleMenu(const QString &active)
+{
+    QMenu *m = m_menus.value(QStringLiteral("StyleMenu"));
+    m->clear();
+    auto *group = new QActionGroup(m);
+    group->setExclusive(true);
+    for (const QString &name : styleNames()) {
+        QAction *a = m->addAction(name);
+        a->setCheckable(true);
+        a->setChecked(name.compare(active, Qt::CaseInsensitive) == 0);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, a] { chooseStyle(a->text().remove(QLatin1Char('&'))); });
+    }
+}
+
+void MainWindow::chooseStyle(const QString &name)
+{
+    const QString style = knownStyleName(name);
+    shell::applyStyle(style);
+    if (!m_ctx.APP_PATH.isEmpty())
+        PPWork(m_ctx.APP_PATH).writeStyleName(style); // a write error is ignored
+    for (QAction *a : m_menus.value(QStringLiteral("StyleMenu"))->actions())
+        a->setChecked(a->text().remove(QLatin1Char('&')) == style);
+}
+
+QString MainWindow::activeStyleName() const
+{
+    return activeStyle();
+}
+
+QStringList MainWindow::statusTexts() const
+{
+    QStringList t;
+    for (QLabel *l : m_panels)
+        t << l->text();
+    return t;
+}
+
+StartupResult MainWindow::start()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const WindowPlacement place = windowPlacement(m_env.dpi, screen ? screen->size().width() : 0);
+    if (place.maximised) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    } else {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        resize(place.width, place.height);
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    applyThaiFonts();
+    const StartupResult r = runStartup(m_ctx, *this, prompter(), m_env);
+    emit startupFinished(r);
+    return r;
+}
+
+void MainWindow::chooseYearAgain()
+{
+    if (start() != StartupResult::Ready)
+        close();
+}
+
+void MainWindow::editSchoolDetails()
+{
+    SchoolDetailsDialog dlg(m_ctx, this);
+    if (dlg.exec() == QDialog::Accepted)
+        chooseYearAgain();
+}
+
+void MainWindow::setFactoryMenuVisible(bool visible)
+{
+    m_actions.value(QStringLiteral("FactoryAdmin1"))->setVisible(visible);
+}
+
+void MainWindow::applyStyle(const QString &name)
+{
+    shell::applyStyle(name);
+    rebuildStyleMenu(activeStyle());
+}
+
+bool MainWindow::saveProgramIcon(const QString &path)
+{
+    return programIcon().pixmap(256, 256).save(path, "ICO");
+}
+
+void MainWindow::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+QString MainWindow::chooseYear(const YearDialogRequest &request)
+{
+    if (m_yearChooser)
+        return m_yearChooser(request);
+    YearDialog dlg(m_ctx, request, prompter(), this);
+    if (dlg.exec() != QDialog::Accepted)
+        return {};
+    return dlg.year();
+}
+
+void MainWindow::fillStatusBar(const QStringList &panels)
+{
+    for (int i = 0; i < m_panels.size() && i < panels.size(); ++i)
+        m_panels.at(i)->setText(panels.at(i));
+}
+
+bool MainWindow::importAvailable() const
+{
+    const QAction *a = m_actions.value(QStringLiteral("Ulvo1"));
+    return a && a->isEnabled();
+}
+
+void MainWindow::runImport()
+{
+    m_actions.value(QStringLiteral("Ulvo1"))->trigger();
+}
+
+void MainWindow::runBackup()
+{
+    QAction *a = m_actions.value(QStringLiteral("Backuptodisk1"));
+    if (a->isEnabled())
+        a->trigger();
+}
+
+core::Progress *MainWindow::progress()
+{
+    // One please-wait window for every long command started from the main window.
+    if (!m_progress)
+        m_progress = std::make_unique<ui::PleaseWait>(this);
+    return m_progress.get();
+}
+
+} // namespace shell

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+#include "school/Keys.h"
+#include "school/TableEngine.h"
+
+using namespace school;
+
+TEST(Keys, NextKeyCases)
+{
+    const struct { std::vector<const char *> values; const char *format, *prefix, *next; } cases[] = {
+        {{}, "00000", "", "00001"},
+        {{"00041", "00007"}, "00000", "", "00042"},
+        {{"00099", "00098"}, "00000", "", "00100"},
+        {{"00001", "00002", "00010"}, "00000", "", "00011"},  // gaps stay gaps
+        {{"9", "00010"}, "00000", "", "00011"},              // by value, not text order ("9" > "00010")
+        {{"0003", "ABCD", "", " 0004 "}, "0000", "", "0005"}, // non-digit values are skipped
+        {{"25001", "25007", "26001"}, "000", "25", "25008"},
+        {{"26001"}, "000", "25", "25001"},
+        {{"000999"}, "000000", "", "001000"},
+    };
+    for (const auto &c : cases) {
+        QStringList values;
+        for (const char *v : c.values)
+            values << QString::fromLatin1(v);
+        EXPECT_EQ(nextKey(values, QLatin1String(c.format), QLatin1String(c.prefix)), QLatin1String(c.next)) << c.next;
+    }
+}
+
+TEST(Keys, OverflowIsRefusedWithAThaiMessage)
+{
+    for (const QStringList &values : {QStringList{QStringLiteral("99999")}, QStringList{QStringLiteral("100000"), QStringLiteral("00005")}}) {
+        try {
+            nextKey(values, QStringLiteral("00000"));
+            FAIL() << "expected KeyOverflow";
+        } catch (const KeyOverflow &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("99999"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("รหัส")));
+        }
+    }
+}
+
+TEST(Keys, KeyNewDataReadsTheColumn)
+{
+    db::Database d(QStringLiteral(":memory:"));
+    ensureCohortTables(d, Level::B(), 2569);
+    const QString t = QStringLiteral("Y_2569_Std_2_Student");
+    EXPECT_EQ(KeyNewData(d, t, QStringLiteral("00000"), {}, QStringLiteral("SCLINK")), QStringLiteral("00001"));
+    d.exec(QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (SCLINK, NoBill) VALUES ('00099', NULL), ('00100', '000010'), (NULL, '000009')"));
+    EXPECT_EQ(KeyNewData(d, t, QStringLiteral("00000"), {}, QStringLiteral("SCLINK")), QStringLiteral("00101"));
+    EXPECT_EQ(KeyNewData(d, t, QStringLiteral("000000"), {}, QStringLiteral("NOBILL")), QStringLiteral("000011"));
+}

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+#include "school/Level.h"
+
+using namespace school;
+
+TEST(Level, CohortYearOfEveryClassIn2567)
+{
+    const struct { const char *cls; const char *cohort; const char *infix; } cases[] = {
+        {"อ.1", "2575", "_Std_1_"}, {"อ.2", "2574", "_Std_1_"}, {"อ.3", "2573", "_Std_1_"},
+        {"ป.1", "2572", "_Std_1_"}, {"ป.2", "2571", "_Std_1_"}, {"ป.3", "2570", "_Std_1_"},
+        {"ป.4", "2569", "_Std_1_"}, {"ป.5", "2568", "_Std_1_"}, {"ป.6", "2567", "_Std_1_"},
+        {"ม.1", "2569", "_Std_2_"}, {"ม.2", "2568", "_Std_2_"}, {"ม.3", "2567", "_Std_2_"},
+        {"ม.4", "2569", "_Std_3_"}, {"ม.5", "2568", "_Std_3_"}, {"ม.6", "2567", "_Std_3_"},
+    };
+    for (const auto &c : cases) {
+        const QString cls = QString::fromUtf8(c.cls);
+        EXPECT_EQ(PathYear(cls, QStringLiteral("2567")), QLatin1String(c.cohort)) << c.cls;
+        EXPECT_EQ(PathSTD(cls), QLatin1String(c.infix)) << c.cls;
+        ASSERT_NE(Level::ofClass(cls), nullptr);
+        EXPECT_TRUE(Level::ofClass(cls)->classTexts().contains(cls));
+    }
+}
+
+TEST(Level, BlanksAndUnknownClasses)
+{
+    EXPECT_EQ(PathYear(QStringLiteral("  ป.4 "), QStringLiteral("2567")), QStringLiteral("2569"));
+    EXPECT_EQ(PathYear(QStringLiteral("ป.7"), QStringLiteral("2567")), QString());
+    EXPECT_EQ(PathYear(QStringLiteral("ป.4"), QStringLiteral("25x7")), QString());
+    EXPECT_EQ(PathYear(QStringLiteral("ม.6"), QStringLiteral("99")), QStringLiteral("0099"));
+    EXPECT_EQ(PathSTD(QStringLiteral(" ม.2 ")), QStringLiteral("_Std_2_"));
+    // the kindergarten classes must match exactly
+    EXPECT_EQ(PathSTD(QStringLiteral(" อ.1 ")), QString());
+    EXPECT_EQ(PathSTD(QStringLiteral("ม.7")), QString());
+    EXPECT_EQ(Level::byCode(QStringLiteral("4")), nullptr);
+}
+
+TEST(Level, TwentyCohortTablesPerLevel)
+{
+    const QList<CohortTableDef> a = Level::A().cohortTables();
+    const QList<CohortTableDef> b = Level::B().cohortTables();
+    ASSERT_EQ(a.size(), 20);
+    ASSERT_EQ(b.size(), 20);
+    EXPECT_EQ(a[7].suffix, QStringLiteral("Edu_1A"));
+    EXPECT_EQ(a[12].suffix, QStringLiteral("Edu_6A"));
+    EXPECT_EQ(a[13].suffix, QStringLiteral("Edu_AB"));
+    EXPECT_EQ(a[19].suffix, QStringLiteral("Edu_6C"));
+    EXPECT_EQ(b[7].suffix, QStringLiteral("Edu_1A1"));
+    EXPECT_EQ(b[8].suffix, QStringLiteral("Edu_1A2"));
+    EXPECT_EQ(b[12].suffix, QStringLiteral("Edu_3A2"));
+    EXPECT_EQ(b[19].suffix, QStringLiteral("Edu_3C2"));
+    EXPECT_EQ(Level::C().tableName(2569, QStringLiteral("Edu_00")), QStringLiteral("Y_2569_Std_3_Edu_00"));
+    EXPECT_EQ(classCaption(QStringLiteral("อ.2"), QStringLiteral("2567")), QStringLiteral("ชั้นอนุบาล 2 ปีการศึกษา 2567"));
+    EXPECT_EQ(classCaption(QStringLiteral("ม.5"), QStringLiteral("2567")), QStringLiteral("ชั้นมัธยมศึกษาปีที่ 5 ปีการศึกษา 2567"));
+    EXPECT_EQ(gradeColumnEnding(QStringLiteral("อ.3")), QStringLiteral("B3"));
+    EXPECT_EQ(gradeColumnEnding(QStringLiteral("ม.5")), QStringLiteral("02"));
+}
