@@ -63,9 +63,9 @@ int main(int argc, char *argv[])
     exchange::ui::installMainWindowImports({
         [&main](const QString &item, std::function<void()> fn) { main.setCommand(item, std::move(fn)); },
         [&main]() -> db::Database & { return main.context().database(); },
-        [&main] { return main.context().APP_PATH; },
-        [&main] { return main.context().MaUserGroup; },
-        [&main] { return main.context().MaStYEAR; },
+        [&main] { return main.context().appPath(); },
+        [&main] { return main.context().userGroup(); },
+        [&main] { return main.context().year(); },
         [&main]() -> core::Prompter & { return main.prompter(); },
         &main,
     });

@@ -143,7 +143,7 @@ void ClassRecord::open(core::Progress *progress)
 
     if (!isA(lvl))
         writeEarlyDefaults(db, lvl);
-    writeDigitPictures(m_app.APP_PATH);
+    writeDigitPictures(m_app.appPath());
     step(QStringLiteral("กำลังเปิดข้อมูลนักเรียน"), 1);
     ensureDefaultRow();
     openStudents();
@@ -386,7 +386,7 @@ void ClassRecord::subjectOrderUpgrade()
 
 QString ClassRecord::headerSql(QVariantList &values) const
 {
-    values = {classInWords(m_ctx.classText), m_ctx.academicYear.trimmed(), m_app.MaStNAME.trimmed()};
+    values = {classInWords(m_ctx.classText), m_ctx.academicYear.trimmed(), m_app.particulars().name.trimmed()};
     return QStringLiteral(
         "SELECT MaStCode AS `รหัสโรงเรียน`, ? AS `ชั้น`, ? AS `ปีการศึกษา`, ? AS `ชื่อสถานศึกษา`,"
         " MaSt2 AS `รร.สังกัด`, MaSt1 AS `รร.ที่อยู่`, MaSt3 AS `รร.ตำบล`, MaSt4 AS `รร.อำเภอ`,"

@@ -48,21 +48,21 @@ void prepareGpaxReport(report::Report &report, school::AppContext &app, const cu
     const int count = rows->rowCount();
     report.clearDatasets();
     report.bindDataset(GpaxDataset, rows, aliases);
-    const QString place = QStringLiteral("ตำบล/แขวง %1  อำเภอ/เขต %2  จังหวัด %3").arg(app.MaSt3.trimmed(), app.MaSt4.trimmed(), app.MaSt5.trimmed());
-    const QString area = QStringLiteral("สำนักงานเขตพื้นที่การศึกษา") + app.MaSt6.trimmed();
+    const QString place = QStringLiteral("ตำบล/แขวง %1  อำเภอ/เขต %2  จังหวัด %3").arg(app.particulars().st[3].trimmed(), app.particulars().st[4].trimmed(), app.particulars().st[5].trimmed());
+    const QString area = QStringLiteral("สำนักงานเขตพื้นที่การศึกษา") + app.particulars().st[6].trimmed();
     report.bindDataset(QStringLiteral("รายละเอียดโรงเรียน"),
                        std::make_shared<report::MemoryDataSource>(
                            QStringList{QStringLiteral("ชื่อสถานศึกษา"), QStringLiteral("ตำบล"), QStringLiteral("อำเภอ"), QStringLiteral("จังหวัด"),
                                        QStringLiteral("เขตพื้นที่"), QStringLiteral("ปีการศึกษา")},
-                           QList<QVariantList>{{app.MaStNAME.trimmed(), app.MaSt3.trimmed(), app.MaSt4.trimmed(), app.MaSt5.trimmed(),
-                                                app.MaSt6.trimmed(), cohort.year}}));
-    report.setMemoText(QStringLiteral("HLine_1"), QStringLiteral("โรงเรียน") + app.MaStNAME);
+                           QList<QVariantList>{{app.particulars().name.trimmed(), app.particulars().st[3].trimmed(), app.particulars().st[4].trimmed(), app.particulars().st[5].trimmed(),
+                                                app.particulars().st[6].trimmed(), cohort.year}}));
+    report.setMemoText(QStringLiteral("HLine_1"), QStringLiteral("โรงเรียน") + app.particulars().name);
     report.setMemoText(QStringLiteral("HLine_2"), place);
     report.setMemoText(QStringLiteral("HLine_3"), area);
     report.setMemoText(QStringLiteral("HLine_4"),
                        QStringLiteral("นักเรียนที่จบปีการศึกษา %1  ภาคเรียนที่นับ ม.4/1 ม.4/2 ม.5/1 ม.5/2 ม.6/1").arg(cohort.year));
     report.setMemoText(QStringLiteral("GCount"), QStringLiteral("สรุปจำนวนนักเรียน %1 คน").arg(count));
-    report.setAppPath(app.APP_PATH);
+    report.setAppPath(app.appPath());
 }
 
 } // namespace printing

@@ -96,8 +96,8 @@ std::shared_ptr<report::DataSource> schoolHeader(const school::AppContext &app, 
     const QStringList fields{"รหัสโรงเรียน", "ชั้น", "ปีการศึกษา", "ชื่อสถานศึกษา", "รร.สังกัด", "รร.ที่อยู่", "รร.ตำบล",
                              "รร.อำเภอ", "รร.จังหวัด", "เขตพื้นที่", "ชื่อผู้บริหาร", "ตำแหน่งผู้บริหาร", "ชื่อนายทะเบียน",
                              "ตำแหน่งนายทะเบียน", "SchoolName", "School Add1", "School Add2", "School Add3"};
-    const QVariantList row{app.MaStCODE, curriculum::classInWords(classText), academicYear, app.MaStNAME, app.MaSt2, app.MaSt1,
-                           app.MaSt3, app.MaSt4, app.MaSt5, app.MaSt6, app.MaSt7, app.MaSt9, app.MaSt8, app.MaSt10,
+    const QVariantList row{app.particulars().code, curriculum::classInWords(classText), academicYear, app.particulars().name, app.particulars().st[2], app.particulars().st[1],
+                           app.particulars().st[3], app.particulars().st[4], app.particulars().st[5], app.particulars().st[6], app.particulars().st[7], app.particulars().st[9], app.particulars().st[8], app.particulars().st[10],
                            QString(), QString(), QString(), QString()};
     return std::make_shared<report::MemoryDataSource>(fields, QList<QVariantList>{row});
 }
@@ -136,22 +136,22 @@ void fillPp3(report::Report &r, school::AppContext &app, const school::Level &le
             if (report::Object *o = r.find(QLatin1String(m)))
                 o->setVisible(entry != Pp3Entry::PrintMenu);
     }
-    r.setMemoText(QStringLiteral("Memo20"), app.MaStNAME);
-    r.setMemoText(QStringLiteral("Memo16"), app.MaSt3);
-    r.setMemoText(QStringLiteral("Memo17"), app.MaSt4);
-    r.setMemoText(QStringLiteral("Memo18"), app.MaSt5);
-    r.setMemoText(QStringLiteral("Memo19"), app.MaSt6);
+    r.setMemoText(QStringLiteral("Memo20"), app.particulars().name);
+    r.setMemoText(QStringLiteral("Memo16"), app.particulars().st[3]);
+    r.setMemoText(QStringLiteral("Memo17"), app.particulars().st[4]);
+    r.setMemoText(QStringLiteral("Memo18"), app.particulars().st[5]);
+    r.setMemoText(QStringLiteral("Memo19"), app.particulars().st[6]);
     r.setMemoText(QStringLiteral("Memo62"), count(counts.boys));
     r.setMemoText(QStringLiteral("Memo63"), count(counts.girls));
     r.setMemoText(QStringLiteral("Memo64"), count(counts.all));
-    r.setMemoText(QStringLiteral("Memo43"), app.MaSt7.isEmpty() ? QStringLiteral(" ") : app.MaSt7);
-    r.setMemoText(QStringLiteral("Memo44"), app.MaSt9.isEmpty() ? Director : app.MaSt9);
-    r.setMemoText(QStringLiteral("Memo10"), app.MaSt12.isEmpty() ? AreaOffice : app.MaSt12);
+    r.setMemoText(QStringLiteral("Memo43"), app.particulars().st[7].isEmpty() ? QStringLiteral(" ") : app.particulars().st[7]);
+    r.setMemoText(QStringLiteral("Memo44"), app.particulars().st[9].isEmpty() ? Director : app.particulars().st[9]);
+    r.setMemoText(QStringLiteral("Memo10"), app.particulars().st[12].isEmpty() ? AreaOffice : app.particulars().st[12]);
     r.setMemoText(QStringLiteral("Memo45"), QStringLiteral("วันที่ ") + core::TSEdatetoString(today));
     const char *pathMemo = code == QLatin1String("1") ? "Memo49" : code == QLatin1String("2") ? "Memo54" : "Memo48";
-    r.setMemoText(QLatin1String(pathMemo), app.APP_PATH);
+    r.setMemoText(QLatin1String(pathMemo), app.appPath());
     bindStaged(r, app.database(), std::move(header));
-    r.setAppPath(app.APP_PATH);
+    r.setAppPath(app.appPath());
 }
 
 QString blankSignatureLine()
@@ -186,24 +186,24 @@ void fillPp2Issue(report::Report &r, school::AppContext &app, const QString &coh
     auto person = [](const QString &name) {
         return name.isEmpty() ? blankSignatureLine() : QStringLiteral("(   ") + name + QStringLiteral("   )");
     };
-    setFirstLine(r, QStringLiteral("Memo43"), person(app.MaSt7));
-    setFirstLine(r, QStringLiteral("Memo44"), app.MaSt9.isEmpty() ? Director : app.MaSt9);
-    setFirstLine(r, QStringLiteral("Memo36"), person(app.MaSt8));
-    setFirstLine(r, QStringLiteral("Memo28"), app.MaSt10.isEmpty() ? blankSignatureLine() : app.MaSt10);
+    setFirstLine(r, QStringLiteral("Memo43"), person(app.particulars().st[7]));
+    setFirstLine(r, QStringLiteral("Memo44"), app.particulars().st[9].isEmpty() ? Director : app.particulars().st[9]);
+    setFirstLine(r, QStringLiteral("Memo36"), person(app.particulars().st[8]));
+    setFirstLine(r, QStringLiteral("Memo28"), app.particulars().st[10].isEmpty() ? blankSignatureLine() : app.particulars().st[10]);
     setFirstLine(r, QStringLiteral("Memo45"), approvalDateLine(approved));
     r.setMemoText(QStringLiteral("Memo62"), count(counts.boys));
     r.setMemoText(QStringLiteral("Memo63"), count(counts.girls));
     r.setMemoText(QStringLiteral("Memo64"), count(counts.all));
     r.setMemoText(QStringLiteral("Memo15"), cohortYear);
     r.setMemoText(QStringLiteral("Memo25"), cohortYear);
-    r.setMemoText(QStringLiteral("Memo20"), app.MaStNAME);
-    r.setMemoText(QStringLiteral("Memo16"), app.MaSt3);
-    r.setMemoText(QStringLiteral("Memo17"), app.MaSt4);
-    r.setMemoText(QStringLiteral("Memo18"), app.MaSt5);
-    r.setMemoText(QStringLiteral("Memo2"), app.MaSt12.isEmpty() ? AreaOffice : app.MaSt12);
-    r.setMemoText(QStringLiteral("Memo14"), app.MaSt6);
+    r.setMemoText(QStringLiteral("Memo20"), app.particulars().name);
+    r.setMemoText(QStringLiteral("Memo16"), app.particulars().st[3]);
+    r.setMemoText(QStringLiteral("Memo17"), app.particulars().st[4]);
+    r.setMemoText(QStringLiteral("Memo18"), app.particulars().st[5]);
+    r.setMemoText(QStringLiteral("Memo2"), app.particulars().st[12].isEmpty() ? AreaOffice : app.particulars().st[12]);
+    r.setMemoText(QStringLiteral("Memo14"), app.particulars().st[6]);
     bindStaged(r, app.database(), std::move(header));
-    r.setAppPath(app.APP_PATH);
+    r.setAppPath(app.appPath());
 }
 
 } // namespace printing

@@ -96,7 +96,7 @@ void bindPp6(report::Report &r, school::AppContext &app, const school::Level &le
              std::shared_ptr<report::DataSource> header)
 {
     db::Database &db = app.database();
-    r.setMemoText(QStringLiteral("HLine_1"), QStringLiteral("โรงเรียน") + app.MaStNAME);
+    r.setMemoText(QStringLiteral("HLine_1"), QStringLiteral("โรงเรียน") + app.particulars().name);
     const QStringList names = pp6DatasetNames(level);
     const bool a = !level.perTerm();
     const Aliases *lists[4] = {a ? &StudentsA : &StudentsBC, a ? &SubjectsA : &SubjectsBC, a ? &SubjectsA : &ActivitiesBC,
@@ -115,7 +115,7 @@ void bindPp6(report::Report &r, school::AppContext &app, const school::Level &le
     if (auto photos = studentPhotos(db, level, cohortYear, names[0]))
         r.bindDataset(QStringLiteral("StudentSubPicture"), std::move(*photos));
     r.setMainDataset(names[0]);
-    r.setAppPath(app.APP_PATH);
+    r.setAppPath(app.appPath());
 }
 
 } // namespace printing

@@ -4,7 +4,7 @@
 // the templates use.
 //
 //   printing::makePp6Tables(db);
-//   printing::gatherPp6(db, level, cohortYear, cols, ids, today, app.MaStNAME);
+//   printing::gatherPp6(db, level, cohortYear, cols, ids, today, app.particulars().name);
 //   printing::bindPp6(report, app, level, cohortYear, header);
 
 #include "printing/TemplateStore.h"

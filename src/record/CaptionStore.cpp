@@ -128,16 +128,13 @@ bool writeSchoolCaptions(db::Database &db, school::AppContext &app, const QStrin
         lines << QString();
     for (int i = 0; i < 9 && i < nineCaptions.size(); ++i)
         lines[2 + i] = nineCaptions[i];
-    lines[1] = app.MaSt1;
-    lines[11] = app.MaSt11;
-    lines[12] = app.MaSt12;
+    lines[1] = app.particulars().st[1];
+    lines[11] = app.particulars().st[11];
+    lines[12] = app.particulars().st[12];
     school::SchoolRecord r;
     if (!school::MaSt_ini(db, QStringLiteral("Write"), lines, r))
         return false;
-    app.MaStCODE = r.code;
-    app.MaStNAME = r.name;
-    for (int i = 1; i <= 12; ++i)
-        app.MaSt(i) = r.st[i];
+    app.particulars() = r;
     return true;
 }
 

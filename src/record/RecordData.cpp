@@ -227,7 +227,7 @@ bool RecordData::subjectsSaved()
         return false;
     // What is typed into the student row goes in first, or re-reading it would drop it.
     saveStudent();
-    curriculum::MakerScript script{m_app.APP_PATH, m_app.MaUserGroup};
+    curriculum::MakerScript script{m_app.appPath(), m_app.userGroup()};
     if (!curriculum::calGapAllStored(m_db, m_cohort, sclink, script))
         return false;
     db::Dataset &areas = table(m_level.areaView());
@@ -529,17 +529,17 @@ QHash<QString, QString> RecordData::captions() const
         if (v != school::Nil)
             c.insert(QLatin1String(name), v);
     }
-    c.insert(QStringLiteral("Label19"), m_app.MaStNAME);
-    c.insert(QStringLiteral("Label21"), m_app.MaSt2);
-    c.insert(QStringLiteral("Label23"), m_app.MaSt3);
-    c.insert(QStringLiteral("Label25"), m_app.MaSt4);
-    c.insert(QStringLiteral("Label26"), m_app.MaSt5);
-    c.insert(QStringLiteral("Label27"), m_app.MaSt6);
-    c.insert(QStringLiteral("Label54"), m_app.MaSt7);
-    c.insert(QStringLiteral("Label53"), m_app.MaSt8);
-    c.insert(QStringLiteral("Label31"), m_app.MaSt9);
-    c.insert(QStringLiteral("Label29"), m_app.MaSt10);
-    c.insert(QStringLiteral("Label36"), school::serviceAreaCaption(m_app.MaSt12));
+    c.insert(QStringLiteral("Label19"), m_app.particulars().name);
+    c.insert(QStringLiteral("Label21"), m_app.particulars().st[2]);
+    c.insert(QStringLiteral("Label23"), m_app.particulars().st[3]);
+    c.insert(QStringLiteral("Label25"), m_app.particulars().st[4]);
+    c.insert(QStringLiteral("Label26"), m_app.particulars().st[5]);
+    c.insert(QStringLiteral("Label27"), m_app.particulars().st[6]);
+    c.insert(QStringLiteral("Label54"), m_app.particulars().st[7]);
+    c.insert(QStringLiteral("Label53"), m_app.particulars().st[8]);
+    c.insert(QStringLiteral("Label31"), m_app.particulars().st[9]);
+    c.insert(QStringLiteral("Label29"), m_app.particulars().st[10]);
+    c.insert(QStringLiteral("Label36"), school::serviceAreaCaption(m_app.particulars().st[12]));
     for (const char *name : {"Label179", "Label178"}) {
         const QString v = school::BRead(m_db, m_cohort.zone(QStringLiteral("FC")), QLatin1String(name));
         if (v != school::Nil)

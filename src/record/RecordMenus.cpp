@@ -89,7 +89,7 @@ QString studentName(db::Dataset &s)
 
 curriculum::MakerScript makerScript(RecordData &data)
 {
-    return curriculum::MakerScript{data.app().APP_PATH, data.app().MaUserGroup};
+    return curriculum::MakerScript{data.app().appPath(), data.app().userGroup()};
 }
 
 // The averages of the class again inside the caller's transaction: a failure undoes the whole.

@@ -5,17 +5,12 @@
 
 namespace school {
 
-QString &AppContext::MaSt(int n)
+void AppContext::setAcademicYear(const QString &year)
 {
-    QString *fields[] = {&MaSt1, &MaSt2, &MaSt3, &MaSt4, &MaSt5, &MaSt6, &MaSt7, &MaSt8, &MaSt9, &MaSt10, &MaSt11, &MaSt12};
-    if (n < 1 || n > 12)
-        throw std::out_of_range("MaSt: field number outside 1-12");
-    return *fields[n - 1];
-}
-
-const QString &AppContext::MaSt(int n) const
-{
-    return const_cast<AppContext *>(this)->MaSt(n);
+    m_year = year;
+    m_academicYear.clear();
+    m_classText.clear();
+    m_levelCode.clear();
 }
 
 bool AppContext::openDatabase()
@@ -34,41 +29,37 @@ bool AppContext::openDatabase()
 
 bool AppContext::isFactoryGroup() const
 {
-    return MaUserGroup.compare(QStringLiteral("^^^^^^"), Qt::CaseInsensitive) == 0;
+    return m_userGroup.compare(QStringLiteral("^^^^^^"), Qt::CaseInsensitive) == 0;
 }
 
 bool AppContext::isDesignerGroup() const
 {
-    return MaUserGroup == QStringLiteral("VuzeDE3");
+    return m_userGroup == QStringLiteral("VuzeDE3");
 }
 
 QString AppContext::enterClass(const ClassInfo &cls)
 {
     bool ok = false;
-    const int year = MaStYEAR.trimmed().toInt(&ok);
+    const int year = academicYear().trimmed().toInt(&ok);
     if (!ok)
         throw std::invalid_argument("the academic year is not a whole number");
-    SwMaStYEAR = MaStYEAR;
-    MessageOfCLASS.clear();
-    MaStYEAR = yearText(year + cls.offset);
-    MessageOfBill = cls.levelCode;
-    return MaStYEAR;
+    return enterClass(cls, year + cls.offset);
 }
 
 QString AppContext::enterClass(const ClassInfo &cls, int cohortYear)
 {
-    SwMaStYEAR = MaStYEAR;
-    MessageOfCLASS.clear();
-    MaStYEAR = yearText(cohortYear);
-    MessageOfBill = cls.levelCode;
-    return MaStYEAR;
+    m_academicYear = academicYear();
+    m_classText.clear();
+    m_year = yearText(cohortYear);
+    m_levelCode = cls.levelCode;
+    return m_year;
 }
 
 void AppContext::leaveClass()
 {
-    if (!SwMaStYEAR.isEmpty())
-        MaStYEAR = SwMaStYEAR;
-    SwMaStYEAR.clear();
+    if (classOpen())
+        m_year = m_academicYear;
+    m_academicYear.clear();
 }
 
 } // namespace school

@@ -5,12 +5,17 @@
 // take it in their constructors instead of reaching for globals.
 
 #include "db/Database.h"
+#include "school/SchoolRecord.h"
 
 #include <QString>
 
 namespace school {
 
 struct ClassInfo;
+
+// The school's particulars as last loaded from Std_Station_Ini (MaSt_ini): code, name and the
+// fields MaSt1 … MaSt12 (st[1] … st[12]).
+using SchoolParticulars = SchoolRecord;
 
 class AppContext {
 public:
@@ -19,61 +24,67 @@ public:
     AppContext &operator=(const AppContext &) = delete;
 
     // The data folder, always ending with "/" (see core::resolveAppPath).
-    QString APP_PATH;
-    // The chosen academic year (4-digit Buddhist-era year); while a class window is open, the
-    // cohort year of that class.
-    QString MaStYEAR;
-    // The chosen academic year, kept while MaStYEAR holds a cohort year.
-    QString SwMaStYEAR;
-    // The class of the open class window ("อ.1" … "ม.6") and its level code ("1", "2", "3").
-    QString MessageOfCLASS;
-    QString MessageOfBill;
+    const QString &appPath() const { return m_appPath; }
+    void setAppPath(const QString &folder) { m_appPath = folder; }
+
+    // The working year (4-digit Buddhist-era year): the chosen academic year, or while a class
+    // window is open the cohort year of that class.
+    const QString &year() const { return m_year; }
+    // The chosen academic year, whether a class is open or not.
+    const QString &academicYear() const { return classOpen() ? m_academicYear : m_year; }
+    // The year chosen at start-up: the academic year and the working year, no class open.
+    void setAcademicYear(const QString &year);
+
+    // The class road of the class menu, steps before the class window is made: keeps the academic
+    // year, forgets the class text, makes the class's cohort year the working year and its level
+    // code the open level. Returns the cohort year; throws std::invalid_argument when the
+    // academic year is not a whole number (nothing is changed then).
+    QString enterClass(const ClassInfo &cls);
+    // The same for a class opened in a cohort already known (a found student's): the working
+    // year becomes `cohortYear`, the academic year is kept.
+    QString enterClass(const ClassInfo &cls, int cohortYear);
+    // The class window closed: the working year is the academic year again.
+    void leaveClass();
+    // A class window is open (the working year is a cohort year).
+    bool classOpen() const { return !m_academicYear.isEmpty(); }
+    // The class of the open class window ("อ.1" … "ม.6"), set once the window is made, and the
+    // level code ("1", "2", "3") of the class entered.
+    const QString &classText() const { return m_classText; }
+    void setClassText(const QString &text) { m_classText = text; }
+    const QString &levelCode() const { return m_levelCode; }
+
     // This computer's name, trimmed, and the user group ("SCHOOL", the maker's "^^^^^^", the
     // designer's "VuzeDE3" or any text given as the first argument).
-    QString MaComputerName;
-    QString MaUserGroup;
-
-    // The school's particulars as last loaded from Std_Station_Ini (MaSt_ini).
-    QString MaStCODE;
-    QString MaStNAME;
-    QString MaSt1, MaSt2, MaSt3, MaSt4, MaSt5, MaSt6, MaSt7, MaSt8, MaSt9, MaSt10, MaSt11, MaSt12;
-    // MaSt1 … MaSt12 by number (1-12); any other number is a caller error (throws std::out_of_range).
-    QString &MaSt(int n);
-    const QString &MaSt(int n) const;
-
-    // Template family and folder handed to the report designer.
-    QString RepDesignerFilter;
-    QString RepDesignerPath;
-    // Declared for the level-C cumulative-grade export; nothing sets them, so they read empty.
-    QString MAIN_PATH, MaStSchoolCode, MaStPost, MaStTEL, MaStFAX;
-
-    // The one connection to the school database.
-    db::Database &database() { return m_db; }
-    // APP_PATH + "F0000.db".
-    QString databasePath() const { return APP_PATH + QStringLiteral("F0000.db"); }
-    // Closes the connection and opens (creating when missing) APP_PATH + "F0000.db". True when
-    // the connection is open afterwards.
-    bool openDatabase();
-
+    const QString &computerName() const { return m_computerName; }
+    void setComputerName(const QString &name) { m_computerName = name; }
+    const QString &userGroup() const { return m_userGroup; }
+    void setUserGroup(const QString &group) { m_userGroup = group; }
     // The maker's group ("^^^^^^", compared without regard to case).
     bool isFactoryGroup() const;
     // The designer group ("VuzeDE3").
     bool isDesignerGroup() const;
 
-    // The class road of the class menu, steps before the class window is made: keeps the academic
-    // year in SwMaStYEAR, empties MessageOfCLASS, puts the class's cohort year into MaStYEAR and
-    // its level code into MessageOfBill. Returns the cohort year; throws std::invalid_argument
-    // when the academic year is not a whole number (nothing is changed then).
-    QString enterClass(const ClassInfo &cls);
-    // The same for a class opened in a cohort already known (a found student's): MaStYEAR
-    // becomes `cohortYear`, the academic year is kept in SwMaStYEAR.
-    QString enterClass(const ClassInfo &cls, int cohortYear);
-    // The class window closed: MaStYEAR is the academic year again.
-    void leaveClass();
-    // A class window is open (MaStYEAR holds a cohort year).
-    bool classOpen() const { return !SwMaStYEAR.isEmpty(); }
+    // The school's particulars.
+    SchoolParticulars &particulars() { return m_particulars; }
+    const SchoolParticulars &particulars() const { return m_particulars; }
+
+    // The one connection to the school database.
+    db::Database &database() { return m_db; }
+    // The data folder + "F0000.db".
+    QString databasePath() const { return m_appPath + QStringLiteral("F0000.db"); }
+    // Closes the connection and opens (creating when missing) the data folder's "F0000.db". True
+    // when the connection is open afterwards.
+    bool openDatabase();
 
 private:
+    QString m_appPath;
+    QString m_year;         // the working year
+    QString m_academicYear; // the academic year while a class is open, else empty
+    QString m_classText;
+    QString m_levelCode;
+    QString m_computerName;
+    QString m_userGroup;
+    SchoolParticulars m_particulars;
     db::Database m_db;
 };
 

@@ -150,9 +150,9 @@ bool recordDownload(platform::RemoteServer &server, const QString &applicationId
                     {{QStringLiteral("ApplicationID"), applicationId},
                      {QStringLiteral("VERSIONNumber"), d.versionNumber},
                      {QStringLiteral("VERSIONDate"), d.versionDate},
-                     {QStringLiteral("StCODE"), ctx.MaStCODE},
-                     {QStringLiteral("StNAME"), ctx.MaStNAME},
-                     {QStringLiteral("StComName"), ctx.MaComputerName},
+                     {QStringLiteral("StCODE"), ctx.particulars().code},
+                     {QStringLiteral("StNAME"), ctx.particulars().name},
+                     {QStringLiteral("StComName"), ctx.computerName()},
                      {QStringLiteral("ProDES"), QString(QLatin1String(""))}});
         return true;
     } catch (const platform::RemoteError &) {
@@ -174,7 +174,7 @@ UpdateOutcome downloadUpdate(platform::RemoteServer &server, const AppContext &c
         server.close();
         return out;
     }
-    out.downloadPath = ctx.APP_PATH + DownloadFile;
+    out.downloadPath = ctx.appPath() + DownloadFile;
     writeFileBlocks(out.downloadPath, d->bytes, d->versionDate);
     out.recorded = recordDownload(server, ProgramID, *d, ctx);
     server.close();
@@ -188,8 +188,8 @@ UpdateOutcome downloadUpdate(platform::RemoteServer &server, const AppContext &c
                           .arg(QDir::toNativeSeparators(programFolder), QDir::toNativeSeparators(out.downloadPath));
         return out;
     }
-    out.scriptPath = ctx.APP_PATH + InstallScript;
-    writeFileBlocks(out.scriptPath, installScriptText(ctx.APP_PATH, programFolder, d->proName, pid).toUtf8());
+    out.scriptPath = ctx.appPath() + InstallScript;
+    writeFileBlocks(out.scriptPath, installScriptText(ctx.appPath(), programFolder, d->proName, pid).toUtf8());
     QFile::setPermissions(out.scriptPath, QFile::permissions(out.scriptPath) | QFile::ExeOwner | QFile::ExeUser);
     out.status = UpdateOutcome::Ready;
     return out;
@@ -224,10 +224,10 @@ QUrl newsUrl(const AppContext &ctx, const QString &versionLabel)
             query += '&';
         query += key.toLatin1() + '=' + QUrl::toPercentEncoding(value.trimmed());
     };
-    add(QStringLiteral("StCODE"), ctx.MaStCODE);
-    add(QStringLiteral("STname"), ctx.MaStNAME);
+    add(QStringLiteral("StCODE"), ctx.particulars().code);
+    add(QStringLiteral("STname"), ctx.particulars().name);
     for (int i = 2; i <= 11; ++i)
-        add(QStringLiteral("SMaSt%1").arg(i), ctx.MaSt(i));
+        add(QStringLiteral("SMaSt%1").arg(i), ctx.particulars().st.at(i));
     add(QStringLiteral("SMaStV"), versionLabel);
     QUrl url(NewsBaseUrl);
     url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);

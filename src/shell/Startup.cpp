@@ -64,23 +64,15 @@ WindowPlacement windowPlacement(int dpi, int screenWidth)
 
 QStringList statusBarTexts(const AppContext &ctx, const StartupEnvironment &env)
 {
-    return {QStringLiteral("ปีการศึกษา :") + ctx.MaStYEAR,
+    return {QStringLiteral("ปีการศึกษา :") + ctx.year(),
             QStringLiteral("V.") + env.versionText,
             QStringLiteral("Locale ") + env.localeName,
             QString::number(env.dpi) + QStringLiteral(" dpi"),
-            ctx.MaUserGroup,
+            ctx.userGroup(),
             QDir::toNativeSeparators(ctx.databasePath())};
 }
 
 namespace {
-
-void copyRecord(const SchoolRecord &r, AppContext &ctx)
-{
-    ctx.MaStCODE = r.code;
-    ctx.MaStNAME = r.name;
-    for (int i = 1; i <= 12; ++i)
-        ctx.MaSt(i) = r.st[i];
-}
 
 // The desktop entry, made when it is missing.
 void ensureDesktopEntry(const AppContext &ctx, StartupHost &host, core::Prompter &prompter, const StartupEnvironment &env)
@@ -90,12 +82,12 @@ void ensureDesktopEntry(const AppContext &ctx, StartupHost &host, core::Prompter
     const QString entry = env.desktopFolder + QLatin1Char('/') + platform::shortcutFileName(QStringLiteral("Zorv"));
     if (QFileInfo::exists(entry))
         return;
-    const QString icon = ctx.APP_PATH + QStringLiteral("icon.ico");
+    const QString icon = ctx.appPath() + QStringLiteral("icon.ico");
     QFile::remove(icon); // an error is ignored
     host.saveProgramIcon(icon);
     prompter.inform(ShortcutMessage);
     // The desktop folder of the environment (the system's desktop unless a test gives its own).
-    platform::createShortcut(env.programFile, platform::ShortcutType::_OTHERFOLDER, env.desktopFolder, ctx.APP_PATH, {},
+    platform::createShortcut(env.programFile, platform::ShortcutType::_OTHERFOLDER, env.desktopFolder, ctx.appPath(), {},
                              QStringLiteral("Zorv"));
 }
 
@@ -103,15 +95,15 @@ void ensureDesktopEntry(const AppContext &ctx, StartupHost &host, core::Prompter
 
 StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &prompter, const StartupEnvironment &env)
 {
-    ctx.MaComputerName = env.computerName.trimmed();
-    ctx.MaUserGroup = userGroup(ctx.MaComputerName, env.arguments);
+    ctx.setComputerName(env.computerName.trimmed());
+    ctx.setUserGroup(userGroup(ctx.computerName(), env.arguments));
 
-    ctx.APP_PATH = core::resolveAppPath(env.programFolder);
-    QDir().mkpath(ctx.APP_PATH);
+    ctx.setAppPath(core::resolveAppPath(env.programFolder));
+    QDir().mkpath(ctx.appPath());
     // From here on the log is kept in the data folder as well.
-    core::startLogFile(ctx.APP_PATH);
+    core::startLogFile(ctx.appPath());
     if (ctx.isFactoryGroup())
-        QDir().mkpath(ctx.APP_PATH + QStringLiteral("SQLScript"));
+        QDir().mkpath(ctx.appPath() + QStringLiteral("SQLScript"));
     host.setFactoryMenuVisible(ctx.isFactoryGroup());
 
     // A restore broken off leaves its copy of the database behind; the database itself is whole.
@@ -121,7 +113,7 @@ StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &pro
         return StartupResult::DatabaseUnavailable;
     }
 
-    const PPWork ppwork(ctx.APP_PATH);
+    const PPWork ppwork(ctx.appPath());
     const qint64 daysSinceBackup = ppwork.daysSinceBackup(env.today);
     host.applyStyle(knownStyleName(ppwork.styleName()));
 
@@ -140,25 +132,24 @@ StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &pro
         prompter.warn(NoDatabaseMessage);
         return StartupResult::NoDatabase;
     }
-    copyRecord(record, ctx);
-    host.setCaption(ctx.MaStNAME);
+    ctx.particulars() = record;
+    host.setCaption(ctx.particulars().name);
 
     YearDialogRequest request;
-    request.title = QStringLiteral(" โรงเรียน ") + ctx.MaStNAME;
-    request.years = loadYearList(ctx.APP_PATH);
+    request.title = QStringLiteral(" โรงเรียน ") + ctx.particulars().name;
+    request.years = loadYearList(ctx.appPath());
     request.initialText = initialYear(db, env.today);
     request.versionLabel = QStringLiteral("V.") + env.versionText;
     const QString year = host.chooseYear(request);
     if (year.isEmpty())
         return StartupResult::Cancelled;
-    ctx.MaStYEAR = year;
-    ctx.SwMaStYEAR.clear();
+    ctx.setAcademicYear(year);
 
     host.fillStatusBar(statusBarTexts(ctx, env));
 
     const bool newDatabase = !MSFindTable(db, QStringLiteral("Std_System_Form"));
     try {
-        TestDataBase(db, CheckHeader, QStringLiteral("0"), QStringLiteral("std"), ctx.MaStYEAR, host.progress());
+        TestDataBase(db, CheckHeader, QStringLiteral("0"), QStringLiteral("std"), ctx.year(), host.progress());
     } catch (const db::Error &e) {
         // Nothing after this can work without the school-wide tables: tell what failed and end.
         prompter.warn(CheckFailedMessage + QStringLiteral("\n") + e.message());

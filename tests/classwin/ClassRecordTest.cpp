@@ -27,18 +27,18 @@ struct OpenClass {
 
     explicit OpenClass(const QString &classText, const QString &year = QStringLiteral("2567"), bool open = true)
     {
-        app.APP_PATH = home.path();
+        app.setAppPath(home.path());
         app.openDatabase();
         school::ensureStartupTables(app.database());
         school::ensureGlobalTables(app.database());
-        app.MaStYEAR = year;
-        app.MaStNAME = QStringLiteral("โรงเรียนบ้าน'ดอน");
+        app.setAcademicYear(year);
+        app.particulars().name = QStringLiteral("โรงเรียนบ้าน'ดอน");
         if (open)
             enter(classText);
     }
     void enter(const QString &classText)
     {
-        const ClassContext ctx = classContext(classText, app.MaStYEAR);
+        const ClassContext ctx = classContext(classText, app.year());
         app.enterClass(*school::classInfo(classText));
         school::ensureCohortTables(app.database(), *ctx.level, ctx.cohortYear.toInt());
         record = std::make_unique<ClassRecord>(app, ctx, prompter);
@@ -72,7 +72,7 @@ TEST(ClassRecordOpening, EachLevelMakesItsTablesSettingsPicturesAndRegularPlan)
         SCOPED_TRACE(c.cls);
         OpenClass o(QString::fromUtf8(c.cls));
         const QString prefix = QString::fromLatin1(c.prefix);
-        EXPECT_EQ(o.app.MaStYEAR, QLatin1String(c.cohort));
+        EXPECT_EQ(o.app.year(), QLatin1String(c.cohort));
         EXPECT_TRUE(school::MSFindTable(o.db(), prefix + QStringLiteral("Student")));
         EXPECT_TRUE(school::MSFindTable(o.db(), prefix + QStringLiteral("Student_SubPicture")));
         EXPECT_EQ(o.count(QStringLiteral("SELECT COUNT(*) FROM \"%1Student_Default\"").arg(prefix)), 1);
@@ -102,7 +102,7 @@ TEST(ClassRecordOpening, EachLevelMakesItsTablesSettingsPicturesAndRegularPlan)
         // Closing restores the chosen academic year.
         o.record->close();
         o.app.leaveClass();
-        EXPECT_EQ(o.app.MaStYEAR, QStringLiteral("2567"));
+        EXPECT_EQ(o.app.year(), QStringLiteral("2567"));
     }
 }
 
@@ -296,7 +296,7 @@ TEST(ClassRecordOpening, LevelAUpgradesSubjectOrderOncePerCohort)
     o.db().exec(QStringLiteral("UPDATE Y_2570_Std_1_Edu_00 SET EduSort = 99"));
     o.record->close();
     o.app.leaveClass();
-    o.app.MaStYEAR = QStringLiteral("2568");
+    o.app.setAcademicYear(QStringLiteral("2568"));
     o.enter(QStringLiteral("ป.4"));
     EXPECT_EQ(o.count(QStringLiteral("SELECT COUNT(*) FROM Y_2570_Std_1_Edu_00 WHERE EduSort <> 99")), 0);
     EXPECT_EQ(o.setting(QStringLiteral("DATABASE"), QStringLiteral("UPDATE2570ป.4")), school::Nil);

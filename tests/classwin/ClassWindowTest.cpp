@@ -52,7 +52,7 @@ TEST(ClassWindow, ClassMenuOpensTheWindowWithItsContextAndClosingRestoresTheYear
     EXPECT_EQ(w->academicYear(), QStringLiteral("2567"));
     EXPECT_EQ(w->classText(), QStringLiteral("ม.1"));
     EXPECT_EQ(w->titleText(), QStringLiteral("ชั้นมัธยมศึกษาปีที่ 1 ปีการศึกษา 2567"));
-    EXPECT_EQ(t.w.context().MaStYEAR, QStringLiteral("2569"));
+    EXPECT_EQ(t.w.context().year(), QStringLiteral("2569"));
     EXPECT_EQ(w->currentView(), FirstView);
     // Items of later work are there, disabled, and can be given a command.
     ASSERT_NE(w->action(QStringLiteral("N610")), nullptr);
@@ -68,8 +68,8 @@ TEST(ClassWindow, ClassMenuOpensTheWindowWithItsContextAndClosingRestoresTheYear
     EXPECT_EQ(n610->text(), QStringLiteral("นำเข้าข้อมูลจาก ชั้น ป.6 ปีการศึกษา 2566"));
     t.closeAll();
     EXPECT_EQ(t.w.childCount(), 0);
-    EXPECT_EQ(t.w.context().MaStYEAR, QStringLiteral("2567"));
-    EXPECT_TRUE(t.w.context().SwMaStYEAR.isEmpty());
+    EXPECT_EQ(t.w.context().year(), QStringLiteral("2567"));
+    EXPECT_FALSE(t.w.context().classOpen());
 
     ClassWindow *m2 = t.open(QStringLiteral("ม.2"));
     ASSERT_NE(m2, nullptr);
@@ -86,7 +86,7 @@ TEST(ClassWindow, FailedOpeningLeavesNoWindowAndRestoresTheYear)
     blocker.close();
     EXPECT_EQ(t.open(QStringLiteral("ม.4")), nullptr);
     EXPECT_EQ(t.w.childCount(), 0);
-    EXPECT_EQ(t.w.context().MaStYEAR, QStringLiteral("2567"));
+    EXPECT_EQ(t.w.context().year(), QStringLiteral("2567"));
     ASSERT_FALSE(t.prompter.told.isEmpty());
     EXPECT_TRUE(t.prompter.told.last().startsWith(QStringLiteral("เปิดข้อมูลชั้นเรียนไม่สำเร็จ")));
 }

@@ -61,13 +61,13 @@ TEST(Screenshot, DISABLED_ClassWindowPP1AndEvaluationViews)
     QDir().mkpath(out);
     testsupport::TempHome home;
     school::AppContext app;
-    app.APP_PATH = home.path();
+    app.setAppPath(home.path());
     app.openDatabase();
     school::ensureStartupTables(app.database());
     school::ensureGlobalTables(app.database());
-    app.MaStYEAR = QStringLiteral("2567");
-    app.MaStNAME = QStringLiteral("โรงเรียนบ้านดอนวิทยา");
-    const ClassContext ctx = classContext(QStringLiteral("ม.1"), app.MaStYEAR);
+    app.setAcademicYear(QStringLiteral("2567"));
+    app.particulars().name = QStringLiteral("โรงเรียนบ้านดอนวิทยา");
+    const ClassContext ctx = classContext(QStringLiteral("ม.1"), app.year());
     app.enterClass(*school::classInfo(ctx.classText));
     school::ensureCohortTables(app.database(), *ctx.level, ctx.cohortYear.toInt());
     addClassOfForty(app.database(), ctx.level->tableName(ctx.cohortYear, QStringLiteral("Student")));

@@ -35,10 +35,11 @@ protected:
 
     void SetUp() override
     {
-        app.APP_PATH = home.path();
+        app.setAppPath(home.path());
         ASSERT_TRUE(app.openDatabase());
-        app.SwMaStYEAR = QStringLiteral("2567");
-        app.MaStNAME = QStringLiteral("บ้านหนองบัว");
+        app.setAcademicYear(QStringLiteral("2567"));
+        app.enterClass(*school::classInfo(QStringLiteral("ป.5")), 2569);
+        app.particulars().name = QStringLiteral("บ้านหนองบัว");
         school::ensureStartupTables(db());
         school::ensureCohortTables(db(), c.shellLevel(), 2569);
         db().exec(QStringLiteral("INSERT INTO %1 (PLLINK, DEST) VALUES ('0001', 'สามัญ')").arg(c.quoted(QStringLiteral("Edu_Plan"))));

@@ -110,9 +110,9 @@ TEST(RecomputeAll, TheMakersScriptThatCannotBeSavedDoesNotStopIt)
 {
     Fixture f;
     f.openClass(QStringLiteral("ม.6"));
-    f.w.context().MaUserGroup = QStringLiteral("^^^^^^");
-    QFile blocker(f.w.context().APP_PATH + QStringLiteral("SQLScript"));
-    QDir(f.w.context().APP_PATH + QStringLiteral("SQLScript")).removeRecursively();
+    f.w.context().setUserGroup(QStringLiteral("^^^^^^"));
+    QFile blocker(f.w.context().appPath() + QStringLiteral("SQLScript"));
+    QDir(f.w.context().appPath() + QStringLiteral("SQLScript")).removeRecursively();
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
     f.student("00001", "1", "2.5");
@@ -183,7 +183,7 @@ TEST(GpaxExportCommand, HiddenItemWritesTheFilesAfterTheQuestion)
     QAction *item = f.cw->action(QStringLiteral("GPAX1"));
     ASSERT_TRUE(item);
     EXPECT_FALSE(item->isVisible());
-    const QString folder = f.w.context().APP_PATH + QStringLiteral("GPAX/");
+    const QString folder = f.w.context().appPath() + QStringLiteral("GPAX/");
     f.prompter.answer = false;
     item->trigger();
     EXPECT_EQ(f.prompter.asked, QStringList{QStringLiteral("ส่งข้อมูลออกไว้ที่ ") + folder});

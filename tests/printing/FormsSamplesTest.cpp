@@ -119,7 +119,7 @@ report::PreparedReport pp2IssuePages(FormsCohort &c)
 report::PreparedReport pp6Pages(FormsCohort &c, const QString &classTerm, const QList<qint64> &ids)
 {
     makePp6Tables(c.db());
-    gatherPp6(c.db(), c.level, c.year, *pp6Columns(c.level, classTerm), ids, QDate(2024, 3, 31), c.app.MaStNAME);
+    gatherPp6(c.db(), c.level, c.year, *pp6Columns(c.level, classTerm), ids, QDate(2024, 3, 31), c.app.particulars().name);
     report::Report r;
     r.loadXml(pp6BuiltInTemplate(c.level));
     bindPp6(r, c.app, c.level, c.year, schoolHeader(c.app, classTerm.left(3), c.year));
@@ -141,7 +141,7 @@ report::PreparedReport assessmentPages(FormsCohort &c)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }());
     bindAssessmentSheet(r, c.db(), assessmentTitle(2, 2),
-                        {c.app.MaStNAME, c.app.MaSt3, c.app.MaSt4, c.app.MaSt5, c.app.MaSt6, c.app.MaSt7, c.app.MaSt8, c.app.MaSt9, c.app.MaSt10});
+                        {c.app.particulars().name, c.app.particulars().st[3], c.app.particulars().st[4], c.app.particulars().st[5], c.app.particulars().st[6], c.app.particulars().st[7], c.app.particulars().st[8], c.app.particulars().st[9], c.app.particulars().st[10]});
     return r.prepare();
 }
 
@@ -152,7 +152,7 @@ TEST(FormsPdf, GraduatesListIssuanceReportAndReportCardReadBack)
     FormsCohort c(school::Level::B());
     fillClass(c, 25);
     addTerm(c, 25);
-    const QStringList pp3 = pdfPages(pp3Pages(c), c.app.APP_PATH + "pp3.pdf");
+    const QStringList pp3 = pdfPages(pp3Pages(c), c.app.appPath() + "pp3.pdf");
     ASSERT_EQ(pp3.size(), 4);
     EXPECT_TRUE(squeezed(pp3[0]).contains("ปพ.3 : บ"));
     EXPECT_TRUE(pp3[0].contains("นายธนกฤต"));
@@ -161,12 +161,12 @@ TEST(FormsPdf, GraduatesListIssuanceReportAndReportCardReadBack)
     EXPECT_TRUE(squeezed(pp3[0]).contains("13 12 25")) << "boys, girls, all";
     EXPECT_TRUE(pp3[2].contains("นายชยพล"));
 
-    const QStringList issue = pdfPages(pp2IssuePages(c), c.app.APP_PATH + "issue.pdf");
+    const QStringList issue = pdfPages(pp2IssuePages(c), c.app.appPath() + "issue.pdf");
     ASSERT_EQ(issue.size(), 2);
     EXPECT_TRUE(squeezed(issue[0]).contains("31 มีนาคม พ.ศ. 2567"));
     EXPECT_TRUE(issue[0].contains("1/2567"));
 
-    const QStringList pp6 = pdfPages(pp6Pages(c, "ม.2-2", {1, 2}), c.app.APP_PATH + "pp6.pdf");
+    const QStringList pp6 = pdfPages(pp6Pages(c, "ม.2-2", {1, 2}), c.app.appPath() + "pp6.pdf");
     ASSERT_EQ(pp6.size(), 2);
     EXPECT_TRUE(pp6[0].contains("นายธนกฤต"));
     EXPECT_TRUE(squeezed(pp6[1]).contains("ท22102"));

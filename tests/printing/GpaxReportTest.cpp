@@ -29,15 +29,15 @@ struct GpaxClass {
 
     GpaxClass()
     {
-        app.APP_PATH = home.path();
+        app.setAppPath(home.path());
         app.openDatabase();
         school::ensureStartupTables(db());
         school::ensureGlobalTables(db());
-        app.MaStNAME = QStringLiteral("ศรีสะเกษวิทยาลัย");
-        app.MaSt3 = QStringLiteral("เมืองใต้");
-        app.MaSt4 = QStringLiteral("เมืองศรีสะเกษ");
-        app.MaSt5 = QStringLiteral("ศรีสะเกษ");
-        app.MaSt6 = QStringLiteral("มัธยมศึกษาศรีสะเกษ ยโสธร");
+        app.particulars().name = QStringLiteral("ศรีสะเกษวิทยาลัย");
+        app.particulars().st[3] = QStringLiteral("เมืองใต้");
+        app.particulars().st[4] = QStringLiteral("เมืองศรีสะเกษ");
+        app.particulars().st[5] = QStringLiteral("ศรีสะเกษ");
+        app.particulars().st[6] = QStringLiteral("มัธยมศึกษาศรีสะเกษ ยโสธร");
         school::ensureCohortTables(db(), c.shellLevel(), 2566);
         student("00001", "60001", "นาย", "ธนกฤต", "ใจดี", "1339900011111");
         student("00002", "60002", "นางสาว", "พิมพ์ชนก", "รักเรียน", "1339900022222");

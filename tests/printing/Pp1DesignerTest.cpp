@@ -23,10 +23,10 @@ using printingtest::Pp1Cohort;
 TEST(Pp1Designer, DesignerGroupGetsTheDesignerAndItsSaveStoresTheTemplate)
 {
     Pp1Cohort c(school::Level::C());
-    classwin::writeDigitPictures(c.app.APP_PATH);
+    classwin::writeDigitPictures(c.app.appPath());
     const qint64 id = c.addStudent("00001", "สมชาย", {"2565", "2566", "2567"});
     c.addGrade(1, "00001");
-    c.app.MaUserGroup = QStringLiteral("vuzede3");
+    c.app.setUserGroup(QStringLiteral("vuzede3"));
     // The family holds the built-in template under its own name.
     const QString family = QStringLiteral("ปพ.1 : พ");
     printing::saveReportAsBase(c.db(), family, family, printing::pp1BuiltInTemplate(c.level));
@@ -79,7 +79,7 @@ TEST(Pp1Designer, TheLibrarysEditOpensTheDesignerOnTheStoredTemplate)
     printing::ui::installReportDesigner();
     printing::ui::TemplateLibraryDialog::Options options;
     options.online = false;
-    printing::ui::TemplateLibraryDialog library(c.db(), {c.app.APP_PATH, family, QStringLiteral("Report/PP1Std2/")}, options);
+    printing::ui::TemplateLibraryDialog library(c.db(), {c.app.appPath(), family, QStringLiteral("Report/PP1Std2/")}, options);
     ASSERT_NE(library.findChild<QPushButton *>(QStringLiteral("DesignButton")), nullptr);
     library.setCurrentRow(0);
     QString opened;

@@ -22,7 +22,7 @@ struct LevelClass : Pp1Cohort {
     QByteArray windowTemplate; // what the class window keeps between prints
     explicit LevelClass(const school::Level &lvl, int students = 2) : Pp1Cohort(lvl)
     {
-        classwin::writeDigitPictures(app.APP_PATH);
+        classwin::writeDigitPictures(app.appPath());
         db::Transaction tx(db());
         static const char *names[] = {"สมชาย", "สมหญิง"};
         for (int i = 0; i < students; ++i) {
@@ -121,9 +121,9 @@ TEST(Pp1PrintLevels, SignaturesByCopyPrintPAAndSchoolParticulars)
         c.set(c.level.settingsZone("2567"), "Label32", date);
         for (const Case &k : cases) {
             SCOPED_TRACE(level->code().toStdString() + k.copys + k.printPA + (k.emptySchool ? " empty" : ""));
-            c.app.MaSt10 = k.emptySchool ? QString() : QStringLiteral("นายทะเบียน");
-            c.app.MaSt9 = k.emptySchool ? QString() : QStringLiteral("ผู้อำนวยการโรงเรียน");
-            c.app.MaSt12 = k.emptySchool ? QString() : QStringLiteral("สำนักงานเขตพื้นที่การศึกษามัธยมศึกษา");
+            c.app.particulars().st[10] = k.emptySchool ? QString() : QStringLiteral("นายทะเบียน");
+            c.app.particulars().st[9] = k.emptySchool ? QString() : QStringLiteral("ผู้อำนวยการโรงเรียน");
+            c.app.particulars().st[12] = k.emptySchool ? QString() : QStringLiteral("สำนักงานเขตพื้นที่การศึกษามัธยมศึกษา");
             if (*k.printPA)
                 c.set(c.zone("B"), "PrintPA", k.printPA);
             else

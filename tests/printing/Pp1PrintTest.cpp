@@ -33,7 +33,7 @@ struct Pp1Class : Pp1Cohort {
     QList<qint64> ids;
     Pp1Class(int students = 2, const QStringList &nobooks = {})
     {
-        classwin::writeDigitPictures(app.APP_PATH);
+        classwin::writeDigitPictures(app.appPath());
         db::Transaction tx(db());
         static const char *names[] = {"สมชาย", "สมหญิง", "มานี", "ปิติ", "ชูใจ"};
         for (int i = 0; i < students; ++i) {
@@ -279,7 +279,7 @@ TEST(Pp1Print, PageSetupDialogKeepsItsOwnFileAndAppliesMarginsNotes)
     };
     stagePp1(c.db(), c.level, c.year, c.ids);
     EXPECT_TRUE(pp1Report(pp1BuiltInTemplate(), c.app, c.level, c.year, "AB", "ต้นฉบับ")->prepare(&save).cancelled);
-    QFile f(c.app.APP_PATH + "Startup.set");
+    QFile f(c.app.appPath() + "Startup.set");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString ini = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(ini.contains("Leftmargin=20")) << ini.toStdString();
@@ -313,7 +313,7 @@ TEST(Pp1Print, PageSetupDialogKeepsItsOwnFileAndAppliesMarginsNotes)
 TEST(Pp1Print, FourColumnsWhenStartupSetSaysSo)
 {
     Pp1Class c(1);
-    QFile f(c.app.APP_PATH + "Startup.set");
+    QFile f(c.app.appPath() + "Startup.set");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[SetFrom_1_PP1A]\r\nColumns=False\r\n");
     f.close();
@@ -333,7 +333,7 @@ TEST(Pp1Print, FourColumnsWhenStartupSetSaysSo)
 TEST(Pp1Print, PdfHoldsEveryStudentsNamesNumbersSubjectsAndAverages)
 {
     Pp1Class c(2);
-    const QString pdf = c.app.APP_PATH + "pp1.pdf";
+    const QString pdf = c.app.appPath() + "pp1.pdf";
     report::exportPdf(c.print("AB", "สำเนา"), pdf);
     QProcess p;
     p.start("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});

@@ -19,7 +19,7 @@ struct Pp1SampleClass : Pp1Cohort {
 
     Pp1SampleClass(const school::Level &lvl, int students) : Pp1Cohort(lvl)
     {
-        classwin::writeDigitPictures(app.APP_PATH);
+        classwin::writeDigitPictures(app.appPath());
         static const char *given[][2] = {{"เด็กชาย", "ธนกฤต"}, {"เด็กหญิง", "พิมพ์ชนก"}, {"เด็กชาย", "ณัฐวุฒิ"}};
         static const char *senior[][2] = {{"นาย", "ธนกฤต"}, {"นางสาว", "พิมพ์ชนก"}, {"นาย", "ณัฐวุฒิ"}};
         const bool primary = !level.perTerm();

@@ -39,7 +39,7 @@ TEST(Pp1Samples, PdfOfEveryLevelReadsBackWithNamesSubjectsGradesAndAverages)
     for (const school::Level *level : {&school::Level::A(), &school::Level::B(), &school::Level::C()}) {
         SCOPED_TRACE(level->code().toStdString());
         Pp1SampleClass c(*level, 2);
-        const QString pdf = c.app.APP_PATH + "pp1.pdf";
+        const QString pdf = c.app.appPath() + "pp1.pdf";
         report::exportPdf(printClass(c), pdf);
         const QStringList pages = pdfPages(pdf);
         ASSERT_GE(pages.size(), 4);

@@ -62,7 +62,7 @@ TEST(Pp3Print, EveryLevelPrintsTwoSheetsForTwentyFiveStudents)
         EXPECT_EQ(texts(pages.pages[0], "Memo64"), QStringList{"25"});
         EXPECT_EQ(texts(pages.pages[0], "Memo62"), QStringList{"17"});
         EXPECT_EQ(texts(pages.pages[0], "Memo63"), QStringList{"8"});
-        EXPECT_EQ(texts(pages.pages[0], "Memo20"), QStringList{c.app.MaStNAME});
+        EXPECT_EQ(texts(pages.pages[0], "Memo20"), QStringList{c.app.particulars().name});
         EXPECT_TRUE(texts(pages.pages[1], "Memo64").isEmpty());
         EXPECT_FALSE(texts(pages.pages[1], "Memo24").isEmpty());
         // 10 rows on a front page, 14 on a back page; blank rows have no line number.
@@ -94,9 +94,9 @@ TEST(Pp3Print, MemosByLevelAndEntry)
     };
     for (const auto &k : cases) {
         FormsCohort c(*k.level);
-        c.app.MaSt7.clear();
-        c.app.MaSt9.clear();
-        c.app.MaSt12.clear();
+        c.app.particulars().st[7].clear();
+        c.app.particulars().st[9].clear();
+        c.app.particulars().st[12].clear();
         report::Report r;
         r.loadXml(pp3BuiltInTemplate(c.level));
         fillPp3(r, c.app, c.level, c.year, {}, k.entry, Today, {});
@@ -150,9 +150,9 @@ TEST(Pp3Print, AMissingMemoIsPassedOverAndTheLaterOnesAreStillFilled)
     EXPECT_EQ(r.find("Memo62")->text(), "3");
     EXPECT_EQ(r.find("Memo45")->text(), "วันที่" + QString(57, ' ') + "\nLine 2");
     EXPECT_EQ(r.find("Memo28")->text(), "นายทะเบียน\nประจำโรงเรียน");
-    EXPECT_EQ(r.find("Memo14")->text(), c.app.MaSt6);
-    c.app.MaSt10.clear();
-    c.app.MaSt8.clear();
+    EXPECT_EQ(r.find("Memo14")->text(), c.app.particulars().st[6]);
+    c.app.particulars().st[10].clear();
+    c.app.particulars().st[8].clear();
     fillPp2Issue(r, c.app, c.year, {3, 4, 1234}, QDate(2024, 3, 31), {});
     EXPECT_EQ(r.find("Memo28")->text(), "(" + QString(46, ' ') + ")\nประจำโรงเรียน");
     EXPECT_EQ(r.find("Memo45")->text(), "วันที่ 31 มีนาคม พ.ศ. 2567\nLine 2");
@@ -246,7 +246,7 @@ TEST(Pp3Print, PageSetupDialogKeepsItsSettingsShiftsResetsAndMirrorsTheBackPage)
         ev.fire("Button3OnClick", control(page, "Button3"));
     };
     EXPECT_TRUE(print(save).cancelled);
-    QFile f(c.app.APP_PATH + "Startup.set");
+    QFile f(c.app.appPath() + "Startup.set");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString ini = QString::fromUtf8(f.readAll());
     for (const char *line : {"[SetFrom_3_CA]", "Leftmargin=8.70", "Rightmargin=29.40", "PP3Term=2", "PP3YEAR=2567",

@@ -32,11 +32,11 @@ struct School {
     school::AppContext app;
     School()
     {
-        app.APP_PATH = home.path();
+        app.setAppPath(home.path());
         app.openDatabase();
         school::ensureStartupTables(db());
         school::ensureGlobalTables(db());
-        app.MaStYEAR = QStringLiteral("2567");
+        app.setAcademicYear(QStringLiteral("2567"));
     }
     db::Database &db() { return app.database(); }
     curriculum::Cohort cohort(const char *level, int year)
@@ -118,9 +118,8 @@ TEST(GradeDistribution, WindowUsesTheChosenYearAndHidesTheFilterWithoutItsColumn
     const curriculum::Cohort c = s.cohort("2", 2568); // ม.2 of 2567
     s.student(c, "00001", "1");
     s.grade(c, QStringLiteral("Edu_2A1"), "00001", "ท22101", "3");
-    // A class window of another cohort is open: MaStYEAR holds its cohort year.
-    s.app.SwMaStYEAR = QStringLiteral("2567");
-    s.app.MaStYEAR = QStringLiteral("2569");
+    // A class window of another cohort is open: the working year is its cohort year.
+    s.app.enterClass(*school::classInfo(QStringLiteral("ม.1")));
     core::FixedPrompter prompter;
     ui::DistributionWindow w(s.app, false, prompter);
     w.classBox()->setCurrentIndex(1);
@@ -211,7 +210,7 @@ TEST(Characteristics, TheNoteIsKeptWhenTheWindowCloses)
         w->note()->setPlainText(QStringLiteral("เกณฑ์ของโรงเรียน: ผ่านร้อยละ 60"));
         w->close();
     }
-    EXPECT_TRUE(QFile::exists(s.app.APP_PATH + QStringLiteral("Report/Sh_ReportH00.Rtf")));
+    EXPECT_TRUE(QFile::exists(s.app.appPath() + QStringLiteral("Report/Sh_ReportH00.Rtf")));
     auto *again = new ui::SummaryWindow(s.app, true, prompter);
     EXPECT_EQ(again->note()->toPlainText().trimmed(), QStringLiteral("เกณฑ์ของโรงเรียน: ผ่านร้อยละ 60"));
     again->compute(); // an empty database: no rows, no message
@@ -228,7 +227,7 @@ TEST(Screenshot, DISABLED_GradeDistributionWindow)
     if (out.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
         GTEST_SKIP() << "set ZORV_SCREENSHOTS and run under xvfb-run";
     School s;
-    s.app.MaStNAME = QStringLiteral("โรงเรียนบ้านดอนวิทยา");
+    s.app.particulars().name = QStringLiteral("โรงเรียนบ้านดอนวิทยา");
     const curriculum::Cohort c = s.cohort("2", 2568); // ม.2 of 2567
     static const char *subjects[][2] = {{"ท22101", "ภาษาไทย 3"}, {"ค22101", "คณิตศาสตร์ 3"}, {"ว22101", "วิทยาศาสตร์ 3"},
                                         {"ส22101", "สังคมศึกษา 3"}, {"อ22101", "ภาษาอังกฤษ 3"}, {"พ22101", "สุขศึกษา 3"}};

@@ -124,8 +124,8 @@ TEST_F(LibraryDialogTest, ImportThroughPickerAddsChosenRows)
 TEST(PrintCall, RequestCarriesFamilyFolderAndGroup)
 {
     school::AppContext ctx;
-    ctx.APP_PATH = QStringLiteral("/data/");
-    ctx.MaUserGroup = QStringLiteral("vuzede3");
+    ctx.setAppPath(QStringLiteral("/data/"));
+    ctx.setUserGroup(QStringLiteral("vuzede3"));
     const printing::ui::PrintRequest r = printing::ui::printRequest(ctx, QStringLiteral("บันทึกผลการเรียน_มัธมยมศึกษาตอนต้น"));
     EXPECT_EQ(r.templates.folder, QStringLiteral("Report/EDUStd2/"));
     EXPECT_EQ(r.templates.appPath, QStringLiteral("/data/"));

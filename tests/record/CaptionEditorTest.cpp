@@ -78,15 +78,15 @@ TEST(CaptionEditor, SchoolCaptionsRewriteMaSt2To10AndKeepTheOthers)
 {
     CaptionFixture f;
     school::AppContext &app = f.w.context();
-    app.MaSt1 = QStringLiteral("หนึ่ง");
-    app.MaSt11 = QStringLiteral("สิบเอ็ด");
-    app.MaSt12 = QStringLiteral("สพป.ขอนแก่น เขต 1");
+    app.particulars().st[1] = QStringLiteral("หนึ่ง");
+    app.particulars().st[11] = QStringLiteral("สิบเอ็ด");
+    app.particulars().st[12] = QStringLiteral("สพป.ขอนแก่น เขต 1");
     QStringList nine;
     for (int i = 2; i <= 10; ++i)
         nine << QStringLiteral("ค่า %1").arg(i);
     ASSERT_TRUE(writeSchoolCaptions(f.db(), app, nine));
-    EXPECT_EQ(app.MaSt8, QStringLiteral("ค่า 8"));
-    EXPECT_EQ(app.MaSt12, QStringLiteral("สพป.ขอนแก่น เขต 1"));
+    EXPECT_EQ(app.particulars().st[8], QStringLiteral("ค่า 8"));
+    EXPECT_EQ(app.particulars().st[12], QStringLiteral("สพป.ขอนแก่น เขต 1"));
     school::SchoolRecord r;
     ASSERT_TRUE(school::MaSt_ini(f.db(), QString(), {}, r));
     EXPECT_EQ(r.st[2], QStringLiteral("ค่า 2"));
@@ -133,7 +133,7 @@ TEST(CaptionEditor, RightClickEditsTheRegistrarForTheWholeSchoolAndCancelChanges
     EXPECT_EQ(title, QStringLiteral("ชื่อนายทะเบียน"));
     EXPECT_EQ(f.label("Label53")->text(), QStringLiteral("นางสาวมาลี ศรีสุข"));
     EXPECT_EQ(f.label("Label53")->font().pointSize(), 18);
-    EXPECT_EQ(f.w.context().MaSt8, QStringLiteral("นางสาวมาลี ศรีสุข"));
+    EXPECT_EQ(f.w.context().particulars().st[8], QStringLiteral("นางสาวมาลี ศรีสุข"));
     EXPECT_EQ(f.read(QStringLiteral("SetFrom_1_FS2567"), "Label53"), QStringLiteral("18"));
 
     testsupport::answerNextDialog(2, [](QDialog *d) { static_cast<CaptionDialog *>(d)->memo()->setPlainText(QStringLiteral("x")); });
@@ -145,7 +145,7 @@ TEST(CaptionEditor, RightClickEditsTheRegistrarForTheWholeSchoolAndCancelChanges
 TEST(CaptionEditor, ALeftClickOrANoDialogTitleOnlyRewritesTheSchoolRecord)
 {
     CaptionWindow f;
-    const QString before = f.w.context().MaSt10;
+    const QString before = f.w.context().particulars().st[10];
     bool shown = false;
     QTimer::singleShot(0, [&] {
         if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
@@ -157,8 +157,8 @@ TEST(CaptionEditor, ALeftClickOrANoDialogTitleOnlyRewritesTheSchoolRecord)
     f.win->captionMouseDown(QStringLiteral("Label96"), Qt::RightButton);
     QTest::qWait(20);
     EXPECT_FALSE(shown);
-    EXPECT_EQ(f.w.context().MaSt10, before);
-    EXPECT_EQ(f.w.context().MaSt2, QStringLiteral("สำนักงานคณะกรรมการการศึกษาขั้นพื้นฐาน"));
+    EXPECT_EQ(f.w.context().particulars().st[10], before);
+    EXPECT_EQ(f.w.context().particulars().st[2], QStringLiteral("สำนักงานคณะกรรมการการศึกษาขั้นพื้นฐาน"));
 }
 
 TEST(CaptionEditor, ShowsTheTextDialogOverTheSignatureBlock)

@@ -127,8 +127,8 @@ struct Fixture {
             return shell::confirmYear(w.context().database(), Year).value_or(QString());
         });
         w.start();
-        w.context().MaStNAME = QStringLiteral("โรงเรียนบ้านหนองบัว");
-        w.context().MaSt2 = QStringLiteral("สำนักงานคณะกรรมการการศึกษาขั้นพื้นฐาน");
+        w.context().particulars().name = QStringLiteral("โรงเรียนบ้านหนองบัว");
+        w.context().particulars().st[2] = QStringLiteral("สำนักงานคณะกรรมการการศึกษาขั้นพื้นฐาน");
         classwin::installClassWindow(w);
         cw = qobject_cast<classwin::ClassWindow *>(w.openClass(classText));
         if (cw->cohort().isA())

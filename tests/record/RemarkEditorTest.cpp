@@ -45,7 +45,7 @@ struct RemarkFixture : recordtest::Fixture {
     }
     void writeFile(const QString &relative, const QByteArray &bytes)
     {
-        const QString path = w.context().APP_PATH + relative;
+        const QString path = w.context().appPath() + relative;
         QDir().mkpath(QFileInfo(path).path());
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -53,7 +53,7 @@ struct RemarkFixture : recordtest::Fixture {
     }
     RemarkEditor::Opening opening(const QString &title, const QString &letter = QStringLiteral("A"))
     {
-        return {&student(), title, letter, w.context().APP_PATH, &defaults};
+        return {&student(), title, letter, w.context().appPath(), &defaults};
     }
     // Types text as a keyboard would, one character at a time.
     static void type(QWidget *w, const QString &text) { recordtest::typeText(w, text); }
@@ -94,7 +94,7 @@ TEST(RemarkEditor, NewTakesTheLevelsPreparedFileElseTheDefaultRecordAndNeverTheO
     f.defaults.setValue(QStringLiteral("STUDY"), QStringLiteral("เกณฑ์ของโรงเรียน"));
     f.defaults.setValue(QStringLiteral("MEMO"), QStringLiteral("หมายเหตุของโรงเรียน"));
     f.defaults.post();
-    const QString appPath = f.w.context().APP_PATH;
+    const QString appPath = f.w.context().appPath();
     // Only a level-B file: level A falls back to the default record.
     f.writeFile(QStringLiteral("report/studyB.rtf"), QByteArray("{\\rtf1\\ansi\\ansicpg874 \\'e0\\'a1\\'b3\\'11 B}"));
     EXPECT_TRUE(remarkTemplateFile(appPath, QStringLiteral("STUDY"), QStringLiteral("B")).has_value());

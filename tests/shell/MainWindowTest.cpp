@@ -141,9 +141,9 @@ TEST(MainWindow, ClassRoadOpensAChildWhoseMenuReplacesTheMainMenu)
     ASSERT_EQ(t.w.start(), StartupResult::Ready);
     QString seenYear, seenClass, seenBill;
     t.w.setClassWindowFactory([&](MainWindow &m, const ClassInfo &cls, const QString &caption) -> QWidget * {
-        seenYear = m.context().MaStYEAR;
-        seenClass = m.context().MessageOfCLASS;
-        seenBill = m.context().MessageOfBill;
+        seenYear = m.context().year();
+        seenClass = m.context().classText();
+        seenBill = m.context().levelCode();
         auto *win = new QMainWindow;
         win->menuBar()->addMenu(QStringLiteral("นักเรียน ") + cls.text);
         m.openChild(win);
@@ -154,8 +154,8 @@ TEST(MainWindow, ClassRoadOpensAChildWhoseMenuReplacesTheMainMenu)
     EXPECT_EQ(seenYear, QStringLiteral("2569"));
     EXPECT_EQ(seenBill, QStringLiteral("2"));
     EXPECT_TRUE(seenClass.isEmpty()); // not yet set while the window is made
-    EXPECT_EQ(t.w.context().MessageOfCLASS, QStringLiteral("ม.1"));
-    EXPECT_EQ(t.w.context().SwMaStYEAR, QStringLiteral("2567"));
+    EXPECT_EQ(t.w.context().classText(), QStringLiteral("ม.1"));
+    EXPECT_EQ(t.w.context().academicYear(), QStringLiteral("2567"));
     EXPECT_TRUE(MSFindTable(t.w.context().database(), QStringLiteral("Y_2569_Std_2_Student")));
     ASSERT_EQ(t.w.childCount(), 1);
     QMdiSubWindow *sub = t.w.mdiArea()->subWindowList().first();
@@ -171,7 +171,7 @@ TEST(MainWindow, ClassRoadOpensAChildWhoseMenuReplacesTheMainMenu)
     sub->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(t.w.childCount(), 0);
-    EXPECT_EQ(t.w.context().MaStYEAR, QStringLiteral("2567"));
+    EXPECT_EQ(t.w.context().year(), QStringLiteral("2567"));
     EXPECT_EQ(qobject_cast<QStackedWidget *>(t.w.menuWidget())->currentWidget(), t.w.mainMenu());
     EXPECT_TRUE(t.w.mainMenu()->isEnabled());
 }
@@ -188,8 +188,8 @@ TEST(MainWindow, AFoundStudentOfAnotherYearOpensHisCohortWithTheAcademicYearKept
     d.exec("INSERT INTO " + C.tableName(2575, "Student") + " (SCLINK, LICENSE, Fname) VALUES ('00004', '7504', 'ขวัญใจ')");
     QString seenYear, seenAcademic;
     t.w.setClassWindowFactory([&](MainWindow &m, const ClassInfo &, const QString &) -> QWidget * {
-        seenYear = m.context().MaStYEAR;
-        seenAcademic = m.context().SwMaStYEAR;
+        seenYear = m.context().year();
+        seenAcademic = m.context().academicYear();
         auto *win = new QMainWindow;
         m.openChild(win);
         return win;
@@ -207,7 +207,7 @@ TEST(MainWindow, AFoundStudentOfAnotherYearOpensHisCohortWithTheAcademicYearKept
     EXPECT_EQ(t.w.mdiArea()->subWindowList().first()->windowTitle(), QStringLiteral("ชั้นมัธยมศึกษาปีที่ 6 ปีการศึกษา 2575"));
     t.w.mdiArea()->subWindowList().first()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(t.w.context().MaStYEAR, QStringLiteral("2567"));
+    EXPECT_EQ(t.w.context().year(), QStringLiteral("2567"));
 }
 
 TEST(MainWindow, ChildThatClosesItselfTakesItsFrameAndGivesTheMainMenuBack)
@@ -247,11 +247,11 @@ TEST(MainWindow, SchoolDetailsSaveAndStartUpAgain)
     dlg.save();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     ASSERT_EQ(t.w.start(), StartupResult::Ready);
-    EXPECT_EQ(t.w.context().MaSt2, QStringLiteral("สพฐ. 'ทดสอบ'"));
-    EXPECT_EQ(t.w.context().MaSt9, QStringLiteral("ผู้อำนวยการ\nโรงเรียน"));
-    EXPECT_EQ(t.w.context().MaStCODE, QStringLiteral("1041000101"));
-    EXPECT_EQ(t.w.context().MaSt5, QStringLiteral("อุดรธานี"));
-    EXPECT_EQ(t.w.context().MaStNAME, QStringLiteral("โรงเรียนบ้าน O'Neil"));
+    EXPECT_EQ(t.w.context().particulars().st[2], QStringLiteral("สพฐ. 'ทดสอบ'"));
+    EXPECT_EQ(t.w.context().particulars().st[9], QStringLiteral("ผู้อำนวยการ\nโรงเรียน"));
+    EXPECT_EQ(t.w.context().particulars().code, QStringLiteral("1041000101"));
+    EXPECT_EQ(t.w.context().particulars().st[5], QStringLiteral("อุดรธานี"));
+    EXPECT_EQ(t.w.context().particulars().name, QStringLiteral("โรงเรียนบ้าน O'Neil"));
     const QByteArray stored = t.w.context().database().scalar(QStringLiteral("SELECT MaStNAME FROM Std_Station_Ini")).toByteArray();
     EXPECT_FALSE(stored.contains("O'Neil"));
 
@@ -263,7 +263,7 @@ TEST(MainWindow, SchoolDetailsSaveAndStartUpAgain)
     again.save();
     EXPECT_NE(again.result(), QDialog::Accepted);
     ASSERT_EQ(t.w.start(), StartupResult::Ready);
-    EXPECT_EQ(t.w.context().MaStCODE, QStringLiteral("1041000101"));
+    EXPECT_EQ(t.w.context().particulars().code, QStringLiteral("1041000101"));
 }
 
 TEST(YearDialog, RefusesAYearThatIsNoBuddhistYearAndStaysOpen)
@@ -271,13 +271,13 @@ TEST(YearDialog, RefusesAYearThatIsNoBuddhistYearAndStaysOpen)
     testsupport::TempHome home;
     qputenv("ZORV_OFFLINE", "1");
     AppContext ctx;
-    ctx.APP_PATH = home.path();
+    ctx.setAppPath(home.path());
     ASSERT_TRUE(ctx.openDatabase());
     ensureStartupTables(ctx.database());
     core::FixedPrompter prompter(true);
     YearDialogRequest r;
     r.title = QStringLiteral(" โรงเรียน ทดสอบ");
-    r.years = loadYearList(ctx.APP_PATH);
+    r.years = loadYearList(ctx.appPath());
     r.initialText = QStringLiteral("2567");
     r.versionLabel = QStringLiteral("V.1.0.0.0");
     YearDialog dlg(ctx, r, prompter);

@@ -79,10 +79,10 @@ TEST_F(UpdateServer, DownloadWritesTheFileAndRecordsTheSchool)
 {
     QTemporaryDir app, prog;
     AppContext ctx;
-    ctx.APP_PATH = app.path() + QLatin1Char('/');
-    ctx.MaStCODE = QStringLiteral("1010");
-    ctx.MaStNAME = QStringLiteral("โรงเรียนบ้าน O'Brien");
-    ctx.MaComputerName = QStringLiteral("office-1");
+    ctx.setAppPath(app.path() + QLatin1Char('/'));
+    ctx.particulars().code = QStringLiteral("1010");
+    ctx.particulars().name = QStringLiteral("โรงเรียนบ้าน O'Brien");
+    ctx.setComputerName(QStringLiteral("office-1"));
     QByteArray bytes(2 * 1048576 + 123, '\0');
     for (int i = 0; i < bytes.size(); ++i)
         bytes[i] = char(i % 251);
@@ -92,7 +92,7 @@ TEST_F(UpdateServer, DownloadWritesTheFileAndRecordsTheSchool)
     const update::UpdateOutcome out =
         update::downloadUpdate(*server, ctx, prog.path() + QLatin1Char('/'), QVersionNumber({1, 0, 2, 106}), 999999);
     ASSERT_EQ(out.status, update::UpdateOutcome::Ready) << qPrintable(out.message);
-    QFile f(ctx.APP_PATH + QStringLiteral("Temp.tmp"));
+    QFile f(ctx.appPath() + QStringLiteral("Temp.tmp"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), bytes); // the offered release, not the first row
     EXPECT_EQ(QFileInfo(f).lastModified(), QDateTime(QDate(2024, 5, 1), QTime(10, 30)));
@@ -106,7 +106,7 @@ TEST_F(UpdateServer, DownloadWritesTheFileAndRecordsTheSchool)
     EXPECT_EQ(who.value(0, QStringLiteral("ApplicationID")).toString(), update::ProgramID);
     EXPECT_EQ(who.value(0, QStringLiteral("VERSIONNumber")).toString(), QStringLiteral("1.0.3.1"));
     EXPECT_EQ(who.value(0, QStringLiteral("StCODE")).toString(), QStringLiteral("1010"));
-    EXPECT_EQ(who.value(0, QStringLiteral("StNAME")).toString(), ctx.MaStNAME);
+    EXPECT_EQ(who.value(0, QStringLiteral("StNAME")).toString(), ctx.particulars().name);
     EXPECT_EQ(who.value(0, QStringLiteral("StComName")).toString(), QStringLiteral("office-1"));
     EXPECT_EQ(who.value(0, QStringLiteral("ProDES")).toString(), QString());
     EXPECT_TRUE(who.value(0, QStringLiteral("DnDate")).toDateTime().isValid());
@@ -117,7 +117,7 @@ TEST_F(UpdateServer, DownloadWritesTheFileAndRecordsTheSchool)
         update::downloadUpdate(*server, ctx, app.path() + QStringLiteral("/missing/"), QVersionNumber({1, 0, 2, 106}), 999999);
     EXPECT_EQ(kept.status, update::UpdateOutcome::FolderNotWritable);
     EXPECT_TRUE(kept.message.contains(QStringLiteral("Temp.tmp")));
-    EXPECT_TRUE(QFile::exists(ctx.APP_PATH + QStringLiteral("Temp.tmp")));
+    EXPECT_TRUE(QFile::exists(ctx.appPath() + QStringLiteral("Temp.tmp")));
 }
 
 TEST_F(UpdateServer, UnsafeFileNameFromTheServerIsRefused)
@@ -134,10 +134,10 @@ TEST(ProgramUpdate, NoServerMeansOfflineWithoutError)
     auto none = update::configuredServer(app.path() + QLatin1Char('/')); // no Server.ini
     EXPECT_FALSE(update::TestProgramUpdate(*none, QVersionNumber({1, 0, 0, 0})));
     AppContext ctx;
-    ctx.APP_PATH = app.path() + QLatin1Char('/');
-    EXPECT_EQ(update::downloadUpdate(*none, ctx, ctx.APP_PATH, QVersionNumber({1, 0, 0, 0}), 1).status,
+    ctx.setAppPath(app.path() + QLatin1Char('/'));
+    EXPECT_EQ(update::downloadUpdate(*none, ctx, ctx.appPath(), QVersionNumber({1, 0, 0, 0}), 1).status,
               update::UpdateOutcome::NotConnected);
-    EXPECT_FALSE(QFile::exists(ctx.APP_PATH + QStringLiteral("Temp.tmp")));
+    EXPECT_FALSE(QFile::exists(ctx.appPath() + QStringLiteral("Temp.tmp")));
 }
 
 TEST(ProgramUpdate, InstallScriptReplacesTheProgramInFoldersWithBlanksAndQuotes)
@@ -181,10 +181,10 @@ TEST(ProgramUpdate, InstallScriptReplacesTheProgramInFoldersWithBlanksAndQuotes)
 TEST(ProgramUpdate, NewsAddressEncodesEveryValue)
 {
     AppContext ctx;
-    ctx.MaStCODE = QStringLiteral(" 1010 ");
-    ctx.MaStNAME = QStringLiteral("โรงเรียน A&B=C #1 + 50%");
+    ctx.particulars().code = QStringLiteral(" 1010 ");
+    ctx.particulars().name = QStringLiteral("โรงเรียน A&B=C #1 + 50%");
     for (int i = 2; i <= 11; ++i)
-        ctx.MaSt(i) = QStringLiteral("v%1&x=y").arg(i);
+        ctx.particulars().st.at(i) = QStringLiteral("v%1&x=y").arg(i);
     const QUrl url = update::newsUrl(ctx, QStringLiteral("V.1.0.2.106"));
     const QUrlQuery q(url);
     const auto items = q.queryItems(QUrl::FullyDecoded);

@@ -2,6 +2,7 @@
 
 #include "core/Feedback.h"
 #include "school/AppContext.h"
+#include "school/Level.h"
 #include "shell/Backup.h"
 #include "shell/ui/RestoreWindow.h"
 #include "support/TestSupport.h"
@@ -22,8 +23,8 @@ protected:
 
     void SetUp() override
     {
-        ctx.APP_PATH = home.path();
-        ctx.MaComputerName = "school-pc";
+        ctx.setAppPath(home.path());
+        ctx.setComputerName("school-pc");
         ASSERT_TRUE(ctx.openDatabase());
         ctx.database().execScript("CREATE TABLE Std_Startup_set (Zone, Key, Value);"
                                   "INSERT INTO Std_Startup_set VALUES ('Z','K','เดิม');"
@@ -63,11 +64,12 @@ TEST_F(RestoreWindowTest, UnpacksChoosesAndRestoresOnlyTheCheckedScripts)
     w.setChecked("Std_Startup_set.sql", false);
 
     // Refused while a class window is open.
-    ctx.SwMaStYEAR = "2567";
+    ctx.setAcademicYear("2567");
+    ctx.enterClass(*school::classInfo("ป.1"));
     w.startRestore();
     EXPECT_EQ(yes.told.value(0), shell::restoreBlockedByClassWindowMessage());
     EXPECT_EQ(value("SELECT Fname FROM Y_2566_Std_1_Student"), "ใหม่");
-    ctx.SwMaStYEAR.clear();
+    ctx.leaveClass();
 
     w.startRestore();
     EXPECT_EQ(value("SELECT Fname FROM Y_2566_Std_1_Student"), "สมชาย");

@@ -78,7 +78,7 @@ TEST(Startup, FirstStartInAnEmptyFolderBuildsTheDatabase)
     ASSERT_EQ(runStartup(ctx, host, prompter, testEnvironment(desktop.path())), StartupResult::Ready);
     EXPECT_FALSE(left.exists());
 
-    EXPECT_EQ(ctx.APP_PATH, home.path());
+    EXPECT_EQ(ctx.appPath(), home.path());
     EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("F0000.db")));
     // Year.ini: the fifty years 2551 … 2600, one per line.
     QFile years(home.path() + QStringLiteral("Year.ini"));
@@ -93,11 +93,11 @@ TEST(Startup, FirstStartInAnEmptyFolderBuildsTheDatabase)
     EXPECT_EQ(host.requests.first().title, QStringLiteral(" โรงเรียน vัavezadีuv"));
 
     EXPECT_EQ(BRead(ctx.database(), QStringLiteral("StartYear"), QStringLiteral("StartYear")), QStringLiteral("2567"));
-    EXPECT_EQ(ctx.MaStYEAR, QStringLiteral("2567"));
-    EXPECT_EQ(ctx.MaStCODE, QStringLiteral("0000"));
-    EXPECT_EQ(ctx.MaSt2, QStringLiteral("สำนักงานคณะกรรมการการศึกษาขั้นพื้นฐาน"));
+    EXPECT_EQ(ctx.year(), QStringLiteral("2567"));
+    EXPECT_EQ(ctx.particulars().code, QStringLiteral("0000"));
+    EXPECT_EQ(ctx.particulars().st[2], QStringLiteral("สำนักงานคณะกรรมการการศึกษาขั้นพื้นฐาน"));
     EXPECT_EQ(host.caption, QStringLiteral("vัavezadีuv"));
-    EXPECT_EQ(ctx.MaUserGroup, QStringLiteral("SCHOOL"));
+    EXPECT_EQ(ctx.userGroup(), QStringLiteral("SCHOOL"));
     for (const char *t : {"Std_Station_Ini", "Std_StRoom", "Std_Option_Ini", "Std_Startup_set", "Std_System_Form", "Std_Regis_Surname"})
         EXPECT_TRUE(MSFindTable(ctx.database(), QString::fromLatin1(t))) << t;
 
@@ -121,7 +121,7 @@ TEST(Startup, FirstStartInAnEmptyFolderBuildsTheDatabase)
     EXPECT_EQ(second.asked, QStringList{BackupReminderQuestion});
     EXPECT_EQ(again.backups, 1);
     EXPECT_FALSE(second.told.contains(ShortcutMessage));
-    EXPECT_EQ(ctx.MaStYEAR, QStringLiteral("2566"));
+    EXPECT_EQ(ctx.year(), QStringLiteral("2566"));
 }
 
 TEST(Startup, CancellingTheYearDialogEndsBeforeTheDatabaseCheck)
@@ -137,7 +137,7 @@ TEST(Startup, CancellingTheYearDialogEndsBeforeTheDatabaseCheck)
     EXPECT_TRUE(host.status.isEmpty());
     EXPECT_TRUE(prompter.asked.isEmpty());
     EXPECT_TRUE(prompter.told.isEmpty());
-    EXPECT_TRUE(ctx.MaStYEAR.isEmpty());
+    EXPECT_TRUE(ctx.year().isEmpty());
 
     // The next start still sees a new database and offers the import.
     TestHost next(ctx);
@@ -324,24 +324,6 @@ TEST(YearChoice, ExistingYearIniIsTakenAsItIs)
     EXPECT_EQ(initialYear(db, QDate(2024, 1, 5)), QStringLiteral("2567"));
     BWrite(db, QStringLiteral("StartYear"), QStringLiteral("StartYear"), QStringLiteral("2566"));
     EXPECT_EQ(initialYear(db, QDate(2024, 1, 5)), QStringLiteral("2566"));
-}
-
-TEST(AppContext, ClassRoadSetsAndRestoresTheYears)
-{
-    AppContext ctx;
-    ctx.MaStYEAR = QStringLiteral("2567");
-    ctx.MessageOfCLASS = QStringLiteral("ป.3");
-    EXPECT_EQ(ctx.enterClass(*classInfo(QStringLiteral("อ.1"))), QStringLiteral("2575"));
-    EXPECT_EQ(ctx.SwMaStYEAR, QStringLiteral("2567"));
-    EXPECT_EQ(ctx.MessageOfBill, QStringLiteral("1"));
-    EXPECT_TRUE(ctx.MessageOfCLASS.isEmpty());
-    ctx.leaveClass();
-    EXPECT_EQ(ctx.MaStYEAR, QStringLiteral("2567"));
-
-    ctx.MaStYEAR = QStringLiteral("25x7");
-    EXPECT_THROW(ctx.enterClass(*classInfo(QStringLiteral("ม.1"))), std::invalid_argument);
-    EXPECT_EQ(ctx.MaStYEAR, QStringLiteral("25x7"));
-    EXPECT_TRUE(ctx.SwMaStYEAR.isEmpty());
 }
 
 TEST(Startup, WindowIsMaximisedOnScreensNotWiderThanTheScaledSize)

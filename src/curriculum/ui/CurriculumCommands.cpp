@@ -108,7 +108,7 @@ void subjectOrder(ClassWindow &w)
     bool ticked[6];
     d.ticked(ticked);
     ::ui::PleaseWait wait(&w);
-    const curriculum::OrderOutcome out = curriculum::subjectOrderFromTemplate(w.app().database(), c, ticked, w.app().APP_PATH, &wait);
+    const curriculum::OrderOutcome out = curriculum::subjectOrderFromTemplate(w.app().database(), c, ticked, w.app().appPath(), &wait);
     if (!out)
         w.prompter().warn(out.error);
     else if (!out.failedTables.isEmpty())
@@ -120,7 +120,7 @@ void subjectNames(ClassWindow &w)
     if (!w.prompter().confirm(QStringLiteral("ต้องการ ") + curriculum::kNamesCaption))
         return;
     school::AppContext &app = w.app();
-    tell(w, curriculum::subjectNamesFromTemplate(app.database(), w.cohort(), curriculum::MakerScript{app.APP_PATH, app.MaUserGroup}));
+    tell(w, curriculum::subjectNamesFromTemplate(app.database(), w.cohort(), curriculum::MakerScript{app.appPath(), app.userGroup()}));
 }
 
 void learningAreasToAll(ClassWindow &w)
@@ -145,7 +145,7 @@ bool recomputeAll(ClassWindow &w)
 {
     if (!w.prompter().confirm(RecomputeQuestion))
         return false;
-    const curriculum::MakerScript script{w.app().APP_PATH, w.app().MaUserGroup};
+    const curriculum::MakerScript script{w.app().appPath(), w.app().userGroup()};
     curriculum::GpaOutcome out;
     {
         ::ui::PleaseWait wait(&w);

@@ -56,7 +56,7 @@ GradeEntryResult runGradeEntry(QWidget *owner, school::AppContext &app, const Co
         const QString unit = core::FloatToStrGeneral(row->unit);
         w.setLabels(row->cls, row->edcode + QLatin1Char(' ') + row->dest,
                     cohort.isA() ? unit + QStringLiteral(" ชั่วโมง แผน ") + plan->name : unit + QStringLiteral(" หน่วยกิต"),
-                    app.SwMaStYEAR.isEmpty() ? app.MaStYEAR : app.SwMaStYEAR, term);
+                    app.academicYear(), term);
         w.setFullMarks(row->marks);
         {
             std::unique_ptr<::ui::PleaseWait> wait;

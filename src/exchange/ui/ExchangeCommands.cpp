@@ -80,7 +80,7 @@ ExchangeCommands::ExchangeCommands(classwin::ClassWindow &window) : QObject(&win
 {
     setObjectName(QStringLiteral("ExchangeCommands"));
     openFiles = [this](bool several) {
-        const QString dir = m_w.app().APP_PATH;
+        const QString dir = m_w.app().appPath();
         if (several)
             return QFileDialog::getOpenFileNames(&m_w, QString(), dir, importFilter());
         const QString one = QFileDialog::getOpenFileName(&m_w, QString(), dir, importFilter());
@@ -199,7 +199,7 @@ void ExchangeCommands::install()
         const QString caption = QStringLiteral("บันทึกข้อมูล ผลการเรียน ลงแฟ้ม Quellan");
         m_w.addItem(tools, name, caption);
         m_w.setCommand(name, [this, caption] {
-            MisWriteBackDialog dialog(m_w.app().database(), m_w.cohort(), m_w.app().MessageOfCLASS, m_w.app().APP_PATH,
+            MisWriteBackDialog dialog(m_w.app().database(), m_w.cohort(), m_w.app().classText(), m_w.app().appPath(),
                                       m_w.prompter(), &m_w);
             dialog.setWindowTitle(caption);
             dialog.exec();
@@ -273,23 +273,21 @@ void ExchangeCommands::install()
 void ExchangeCommands::exportGpax()
 {
     const school::AppContext &app = m_w.app();
-    const QString folder = gpaxFolder(app.APP_PATH);
+    const QString folder = gpaxFolder(app.appPath());
     QDir().mkpath(folder);
     if (!m_w.prompter().ask(gpaxQuestion(folder)))
         return;
     GpaxSchool school;
-    school.code = app.MaStSchoolCode.trimmed().isEmpty() ? app.MaStCODE : app.MaStSchoolCode;
-    school.name = app.MaStNAME;
-    school.subDistrict = app.MaSt3;
-    school.district = app.MaSt4;
-    school.province = app.MaSt5;
-    school.tel = app.MaStTEL;
-    school.fax = app.MaStFAX;
-    school.postcode = app.MaStPost;
-    school.registrar = app.MaSt8;
-    school.registrarPosition = app.MaSt10;
-    school.director = app.MaSt7;
-    school.directorPosition = app.MaSt9;
+    school.code = app.particulars().code;
+    school.name = app.particulars().name;
+    school.subDistrict = app.particulars().st[3];
+    school.district = app.particulars().st[4];
+    school.province = app.particulars().st[5];
+    // The school record holds no telephone, fax or postcode: those columns stay empty.
+    school.registrar = app.particulars().st[8];
+    school.registrarPosition = app.particulars().st[10];
+    school.director = app.particulars().st[7];
+    school.directorPosition = app.particulars().st[9];
     ::ui::PleaseWait wait(&m_w);
     const GpaxOutcome out = writeGpaxFiles(m_w.app().database(), m_w.cohort(), folder, school, &wait);
     wait.end();
@@ -458,7 +456,7 @@ void ExchangeCommands::exportRegisFamily()
 {
     const curriculum::Cohort cohort = m_w.cohort();
     const QString name = QStringLiteral("ImportFamily_%1.xlsx").arg(exchange::regisLevelWord(cohort.level));
-    QString path = saveFile(m_w.app().APP_PATH + name);
+    QString path = saveFile(m_w.app().appPath() + name);
     if (path.isEmpty())
         return;
     if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
@@ -483,11 +481,11 @@ void ExchangeCommands::exportRegisSubjectsAndGrades()
     QString folder;
     QList<exchange::ClassTerm> terms;
     if (cohort.isA()) {
-        folder = chooseFolder(m_w.app().APP_PATH);
+        folder = chooseFolder(m_w.app().appPath());
         if (folder.isEmpty())
             return;
     } else {
-        RegisExportDialog dialog(cohort, m_w.app().APP_PATH, &m_w);
+        RegisExportDialog dialog(cohort, m_w.app().appPath(), &m_w);
         if (!showRegisDialog(dialog))
             return;
         folder = dialog.folder();
@@ -607,7 +605,7 @@ void ExchangeCommands::copyFromPreviousLevel()
 
 void ExchangeCommands::recomputeStudents(const QStringList &sclinks)
 {
-    const curriculum::MakerScript script{m_w.app().APP_PATH, m_w.app().MaUserGroup};
+    const curriculum::MakerScript script{m_w.app().appPath(), m_w.app().userGroup()};
     for (const QString &sclink : sclinks) {
         const curriculum::GpaOutcome out = curriculum::calGapAllStored(m_w.app().database(), m_w.cohort(), sclink, script);
         if (!out && !out.error.isEmpty()) {
@@ -690,7 +688,7 @@ QString ExchangeCommands::exportTarget(const QString &chosen, bool chosenAsIs)
 
 void ExchangeCommands::exportParticulars()
 {
-    const QString chosen = saveFile(m_w.app().APP_PATH + particularsFileName(m_w.cohort(), m_w.titleText()));
+    const QString chosen = saveFile(m_w.app().appPath() + particularsFileName(m_w.cohort(), m_w.titleText()));
     const QString target = exportTarget(chosen, true);
     if (target.isEmpty())
         return;
@@ -710,13 +708,13 @@ void ExchangeCommands::exportClass(const ClassExportItem &item)
 {
     db::Database &db = m_w.app().database();
     const curriculum::Cohort cohort = m_w.cohort();
-    const QString chosen = saveFile(m_w.app().APP_PATH + exportFileName(cohort, m_w.academicYear(), item));
+    const QString chosen = saveFile(m_w.app().appPath() + exportFileName(cohort, m_w.academicYear(), item));
     const QString target = exportTarget(chosen, false);
     if (target.isEmpty())
         return;
     try {
         const ExportStatement st = classExportStatement(db, cohort, m_w.classText(), item, m_w.students().orderBy());
-        curriculum::MakerScript{m_w.app().APP_PATH, m_w.app().MaUserGroup}.save(cohort.componentName(), item.caption, st.sql);
+        curriculum::MakerScript{m_w.app().appPath(), m_w.app().userGroup()}.save(cohort.componentName(), item.caption, st.sql);
         if (exportStatementToCsv(db, st, target) == 0)
             m_w.prompter().inform(kNoData);
         else

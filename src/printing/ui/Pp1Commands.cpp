@@ -97,7 +97,7 @@ void attach(classwin::ClassWindow &w)
         QAction *n35 = settings->addAction(family);
         n35->setObjectName(QStringLiteral("N35"));
         QObject::connect(n35, &QAction::triggered, &w, [&w, tpl] {
-            Pp1SettingsDialog dlg(w.app().database(), w.level(), w.cohortYear(), w.app().SwMaStYEAR, &w);
+            Pp1SettingsDialog dlg(w.app().database(), w.level(), w.cohortYear(), w.app().academicYear(), &w);
             // The sample prints show the class window's current student.
             if (w.level().perTerm())
                 dlg.setSamplePrinter([&w, tpl, &dlg](const QString &pages, const QString &copys) {

@@ -40,7 +40,7 @@ void printPp6(classwin::ClassWindow &w, const QString &classTerm, bool design)
         int gathered = 0;
         if (cols) {
             ::ui::PleaseWait wait(&w);
-            gathered = gatherPp6(db, level, w.cohortYear(), *cols, w.selectedIds(), QDate::currentDate(), app.MaStNAME, &wait);
+            gathered = gatherPp6(db, level, w.cohortYear(), *cols, w.selectedIds(), QDate::currentDate(), app.particulars().name, &wait);
             wait.end();
         }
         if (gathered == 0) {
@@ -60,14 +60,14 @@ void printAssessment(classwin::ClassWindow &w, int grade, int term, bool landsca
         ::ui::PleaseWait wait(&w);
         buildAssessmentSheet(app.database(), w.cohortYear(), grade, term, &wait);
         wait.end();
-        const QString file = assessmentTemplatePath(app.APP_PATH, landscape);
+        const QString file = assessmentTemplatePath(app.appPath(), landscape);
         if (!QFileInfo::exists(file))
             return; // the sheet prints only through its template file
         report::Report r;
         r.loadFile(file);
         bindAssessmentSheet(r, app.database(), title,
-                            {app.MaStNAME, app.MaSt3, app.MaSt4, app.MaSt5, app.MaSt6, app.MaSt7, app.MaSt8, app.MaSt9, app.MaSt10});
-        r.setAppPath(app.APP_PATH);
+                            {app.particulars().name, app.particulars().st[3], app.particulars().st[4], app.particulars().st[5], app.particulars().st[6], app.particulars().st[7], app.particulars().st[8], app.particulars().st[9], app.particulars().st[10]});
+        r.setAppPath(app.appPath());
         report::ui::showReport(r, &w, title);
     });
 }

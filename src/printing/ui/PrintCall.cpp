@@ -39,10 +39,10 @@ PrintRequest printRequest(const shell::AppContext &ctx, const QString &family)
 {
     PrintRequest r;
     const TemplateFamily *known = findTemplateFamily(family);
-    r.templates = known ? templateRequest(ctx.APP_PATH, *known)
-                        : TemplateRequest{ctx.APP_PATH, family, QStringLiteral("Report/%1/").arg(family)};
-    r.userGroup = ctx.MaUserGroup;
-    r.schoolName = ctx.MaStNAME;
+    r.templates = known ? templateRequest(ctx.appPath(), *known)
+                        : TemplateRequest{ctx.appPath(), family, QStringLiteral("Report/%1/").arg(family)};
+    r.userGroup = ctx.userGroup();
+    r.schoolName = ctx.particulars().name;
     return r;
 }
 

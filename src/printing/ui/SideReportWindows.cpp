@@ -59,7 +59,7 @@ QString blankZero(const QVariant &v) { return v.toLongLong() == 0 ? QString() : 
 
 } // namespace
 
-QString chosenAcademicYear(const school::AppContext &app) { return (app.classOpen() ? app.SwMaStYEAR : app.MaStYEAR).trimmed(); }
+QString chosenAcademicYear(const school::AppContext &app) { return app.academicYear().trimmed(); }
 
 DistributionWindow::DistributionWindow(school::AppContext &app, bool primary, core::Prompter &prompter, QWidget *parent)
     : QMainWindow(parent), m_app(app), m_prompter(prompter), m_primary(primary)
@@ -156,7 +156,7 @@ void DistributionWindow::compute()
     r.filter = filterShown ? m_filter->currentText() : QStringLiteral("ทั้งหมด");
     try {
         if (!tables.subject.isEmpty() && db.tableExists(tables.subject))
-            curriculum::MakerScript{m_app.APP_PATH, m_app.MaUserGroup}.save(objectName(), windowTitle().trimmed(),
+            curriculum::MakerScript{m_app.appPath(), m_app.userGroup()}.save(objectName(), windowTitle().trimmed(),
                                                                             distributionScript(r, tables, rankMemo));
         DistributionResult out = runDistribution(db, r);
         if (!out.found) {
@@ -247,9 +247,9 @@ void DistributionWindow::print(bool design)
                         std::make_shared<report::MemoryDataSource>(
                             QStringList{QStringLiteral("ปีการศึกษา"), QStringLiteral("ชื่อสถานศึกษา"), QStringLiteral("ตำแหน่งผู้บริหาร"),
                                         QStringLiteral("ชื่อผู้บริหาร"), QStringLiteral("ภาคเรียนที่"), QStringLiteral("ชั้น")},
-                            QList<QVariantList>{{m_request.academicYear, m_app.MaStNAME.trimmed(), m_app.MaSt9, m_app.MaSt7,
+                            QList<QVariantList>{{m_request.academicYear, m_app.particulars().name.trimmed(), m_app.particulars().st[9], m_app.particulars().st[7],
                                                  m_primary ? QString() : QString::number(m_request.term), tables.classCaption}}));
-        rep.setAppPath(m_app.APP_PATH);
+        rep.setAppPath(m_app.appPath());
         showOrDesign(m_app.database(), request, rep, this, loaded);
     } catch (const db::Error &e) {
         m_prompter.warn(e.message());
@@ -297,8 +297,8 @@ SummaryWindow::SummaryWindow(school::AppContext &app, bool characteristics, core
     title->addWidget(m_year);
     title->addStretch();
     v->addLayout(title);
-    for (const QString &t : {QStringLiteral("โรงเรียน") + app.MaStNAME + QStringLiteral("    อำเภอ ") + app.MaSt4,
-                             QStringLiteral("สำนักงานเขตพื้นที่การศึกษา ") + app.MaSt6}) {
+    for (const QString &t : {QStringLiteral("โรงเรียน") + app.particulars().name + QStringLiteral("    อำเภอ ") + app.particulars().st[4],
+                             QStringLiteral("สำนักงานเขตพื้นที่การศึกษา ") + app.particulars().st[6]}) {
         auto *l = new QLabel(t, central);
         l->setAlignment(Qt::AlignCenter);
         v->addWidget(l);
@@ -333,7 +333,7 @@ SummaryWindow::SummaryWindow(school::AppContext &app, bool characteristics, core
     setCentralWidget(central);
 }
 
-QString SummaryWindow::noteFile() const { return m_app.APP_PATH + QStringLiteral("Report/Sh_ReportH00.Rtf"); }
+QString SummaryWindow::noteFile() const { return m_app.appPath() + QStringLiteral("Report/Sh_ReportH00.Rtf"); }
 
 void SummaryWindow::compute()
 {
@@ -366,7 +366,7 @@ void SummaryWindow::compute()
 void SummaryWindow::closeEvent(QCloseEvent *event)
 {
     if (m_note) {
-        QDir().mkpath(m_app.APP_PATH + QStringLiteral("Report"));
+        QDir().mkpath(m_app.appPath() + QStringLiteral("Report"));
         try {
             exchange::writeRtfFile(noteFile(), *m_note->document());
         } catch (const std::exception &) {

@@ -1556,7 +1556,7 @@ void RecordWindow::captionMouseDown(const QString &name, Qt::MouseButton button)
     const char *labels[9] = {"Label21", "Label23", "Label25", "Label26", "Label27", "Label54", "Label53", "Label31", "Label29"};
     for (int i = 0; i < 9; ++i) {
         auto *l = qobject_cast<QLabel *>(control(QLatin1String(labels[i])));
-        nine << (l ? l->text() : m_class.app().MaSt(2 + i));
+        nine << (l ? l->text() : m_class.app().particulars().st.at(2 + i));
     }
     guarded([&] {
         if (!writeSchoolCaptions(db, m_class.app(), nine))
@@ -1687,7 +1687,7 @@ void RecordWindow::openRemark(int i)
     o.student = &m_data->students();
     o.title = i == 0 ? StudyTitle : MemoTitle;
     o.letter = m_data->level().letter();
-    o.appPath = m_class.app().APP_PATH;
+    o.appPath = m_class.app().appPath();
     o.defaults = m_class.dataset(QStringLiteral("UniTable1_Default"));
     guarded([&] { RemarkEditor::edit(o, m_class.prompter(), this); });
     showRichTexts();

@@ -40,13 +40,13 @@ void backupToDisk(MainWindow &main)
     };
     hooks.recordLastBackup = [&ctx](const QDate &date) {
         try {
-            PPWork(ctx.APP_PATH).writeLastBackup(date);
+            PPWork(ctx.appPath()).writeLastBackup(date);
         } catch (...) {
             // The archive is written; only the reminder's date could not be kept.
         }
     };
     try {
-        const BackupResult r = runBackupCommand(db, ctx.APP_PATH, hooks, main.progress());
+        const BackupResult r = runBackupCommand(db, ctx.appPath(), hooks, main.progress());
         if (!r.archivePath.isEmpty())
             main.prompter().inform(QStringLiteral("สำรองข้อมูลเรียบร้อย\n") + QDir::toNativeSeparators(r.archivePath));
     } catch (const BackupError &e) {
@@ -63,7 +63,7 @@ void backupToDisk(MainWindow &main)
 void findStudentAndOpenClass(MainWindow &main)
 {
     AppContext &ctx = main.context();
-    FindStudentDialog dlg(ctx.database(), ctx.MaStYEAR.toInt(), &main);
+    FindStudentDialog dlg(ctx.database(), ctx.year().toInt(), &main);
     if (dlg.exec() != QDialog::Accepted)
         return;
     const std::optional<FoundStudent> found = dlg.chosen();

@@ -280,7 +280,7 @@ QWidget *MainWindow::openClass(const QString &classText, int cohortYear)
     if (!cls || !m_classFactory || childCount() > 0)
         return nullptr;
     // The caption names the year the class is in within its cohort.
-    const QString academicYear = cohortYear > 0 ? yearText(cohortYear - cls->offset) : m_ctx.MaStYEAR;
+    const QString academicYear = cohortYear > 0 ? yearText(cohortYear - cls->offset) : m_ctx.year();
     try {
         const QString cohort = cohortYear > 0 ? m_ctx.enterClass(*cls, cohortYear) : m_ctx.enterClass(*cls);
         TestDataBase(m_ctx.database(), CheckHeader, QStringLiteral("0"), QStringLiteral("_std_%1_").arg(cls->levelCode),
@@ -300,7 +300,7 @@ QWidget *MainWindow::openClass(const QString &classText, int cohortYear)
         return nullptr;
     }
     w->setWindowTitle(caption);
-    m_ctx.MessageOfCLASS = cls->text;
+    m_ctx.setClassText(cls->text);
     connect(w, &QObject::destroyed, this, [this] { m_ctx.leaveClass(); });
     if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
         sub->setWindowTitle(caption);
@@ -394,8 +394,8 @@ void MainWindow::chooseStyle(const QString &name)
 {
     const QString style = knownStyleName(name);
     shell::applyStyle(style);
-    if (!m_ctx.APP_PATH.isEmpty())
-        PPWork(m_ctx.APP_PATH).writeStyleName(style); // a write error is ignored
+    if (!m_ctx.appPath().isEmpty())
+        PPWork(m_ctx.appPath()).writeStyleName(style); // a write error is ignored
     for (QAction *a : m_menus.value(QStringLiteral("StyleMenu"))->actions())
         a->setChecked(a->text().remove(QLatin1Char('&')) == style);
 }

@@ -70,7 +70,7 @@ RestoreWindow::RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget 
 
     // Top panel: server, database, work folder and the two pickers.
     auto *top = new QGridLayout;
-    m_server = new QLineEdit(ctx.MaComputerName);
+    m_server = new QLineEdit(ctx.computerName());
     m_server->setReadOnly(true);
     m_database = new QLineEdit(ctx.database().path());
     m_tempFolder = new QLineEdit;
@@ -193,11 +193,11 @@ void RestoreWindow::openArchive()
 {
     m_text->clear();
     m_save->setEnabled(false);
-    const QString archive = chooseArchive ? chooseArchive(m_ctx.APP_PATH + QStringLiteral("Backup/")) : QString();
+    const QString archive = chooseArchive ? chooseArchive(m_ctx.appPath() + QStringLiteral("Backup/")) : QString();
     if (archive.isEmpty())
         return;
     m_list->clear();
-    const QString work = restoreWorkFolder(m_ctx.APP_PATH);
+    const QString work = restoreWorkFolder(m_ctx.appPath());
     m_tempFolder->setText(work);
     const UnpackResult r = unpackArchive(archive, work, [this](const QString &, int percent) {
         m_bar->setMaximum(100);

@@ -43,7 +43,7 @@ SchoolDetailsDialog::SchoolDetailsDialog(AppContext &ctx, QWidget *owner) : QDia
     };
 
     // The school name comes from the main window (deciphered) and is saved enciphered.
-    auto *name = new QLineEdit(ctx.MaStNAME, this);
+    auto *name = new QLineEdit(ctx.particulars().name, this);
     name->setObjectName(QStringLiteral("MaStNAME"));
     m_editors.insert(QStringLiteral("MaStNAME"), name);
 

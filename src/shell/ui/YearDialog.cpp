@@ -145,7 +145,7 @@ void YearDialog::showOnlinePart()
     m_news->setText(QStringLiteral("<a href=\"%1\">ข่าวสารและประกาศจากผู้พัฒนาโปรแกรม</a>")
                       .arg(QString::fromLatin1(url.toEncoded()).toHtmlEscaped()));
     m_pages->setCurrentIndex(0);
-    auto server = update::configuredServer(m_ctx.APP_PATH);
+    auto server = update::configuredServer(m_ctx.appPath());
     if (update::TestProgramUpdate(*server, platform::programVersion())
         && m_prompter.ask(QStringLiteral("โปรแกรมมีการปรับปรุง ต้องการดาวน์โหลดหรือไม่?")))
         startUpdate();
@@ -172,7 +172,7 @@ void YearDialog::acceptYear()
 void YearDialog::startUpdate()
 {
     m_busy->show();
-    auto server = update::configuredServer(m_ctx.APP_PATH);
+    auto server = update::configuredServer(m_ctx.appPath());
     try {
         QApplication::processEvents();
         const update::UpdateOutcome out =
@@ -208,9 +208,9 @@ void YearDialog::startUpdate()
 
 void YearDialog::runSupportTool()
 {
-    auto server = update::configuredServer(m_ctx.APP_PATH);
+    auto server = update::configuredServer(m_ctx.appPath());
     try {
-        const QString tool = update::fetchRemoteSupportTool(*server, m_ctx.APP_PATH);
+        const QString tool = update::fetchRemoteSupportTool(*server, m_ctx.appPath());
         if (!tool.isEmpty())
             platform::startDetached(tool);
     } catch (const platform::RemoteError &e) {
