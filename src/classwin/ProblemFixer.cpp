@@ -1,4 +1,5 @@
 #include "ProblemFixer.h"
+#include "classwin/Log.h"
 
 #include "core/Feedback.h"
 #include "curriculum/GradePoints.h"
@@ -43,6 +44,7 @@ FixerReport runProblemFixer(db::Database &db, const curriculum::Cohort &cohort, 
             work();
             tx.commit();
         } catch (const db::Error &e) {
+            core::logCaught(lcClasswin, QStringLiteral("runProblemFixer"), e);
             report.errors << what + QStringLiteral(" ไม่สำเร็จ\n") + e.message();
         }
     };

@@ -1,4 +1,5 @@
 #include "RepeatClass.h"
+#include "classwin/Log.h"
 
 #include "core/Feedback.h"
 #include "core/Trim.h"
@@ -183,9 +184,11 @@ RepeatOutcome repeatClass(db::Database &db, const curriculum::Cohort &cohort, co
         out.result = RepeatOutcome::Copied;
         out.newKey = newKey;
     } catch (const db::Error &e) {
+        core::logCaught(lcClasswin, QStringLiteral("repeatClass"), e);
         out.result = RepeatOutcome::Failed;
         out.message = QStringLiteral("คัดลอกข้อมูลนักเรียนซ้ำชั้นไม่สำเร็จ ไม่มีข้อมูลใดถูกเปลี่ยน\n") + e.message();
     } catch (const core::UserError &e) {
+        core::logCaught(lcClasswin, QStringLiteral("repeatClass"), e);
         out.result = RepeatOutcome::Failed;
         out.message = QStringLiteral("คัดลอกข้อมูลนักเรียนซ้ำชั้นไม่สำเร็จ ไม่มีข้อมูลใดถูกเปลี่ยน\n") + e.message();
     }

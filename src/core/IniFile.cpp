@@ -1,4 +1,5 @@
 #include "core/IniFile.h"
+#include "core/Log.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -263,7 +264,8 @@ bool writeTextLines(const QString &path, const QStringList &lines)
         t.lines = lines;
         save(path, t);
         return true;
-    } catch (const IniError &) {
+    } catch (const IniError &caught) {
+        core::logCaught(lcCore, QStringLiteral("writeTextLines"), caught);
         return false;
     }
 }

@@ -1,4 +1,5 @@
 #include "curriculum/BulkRun.h"
+#include "curriculum/Log.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
 
@@ -20,6 +21,7 @@ BulkOutcome runPerStudent(db::Database &db, const QStringList &keys, const QStri
         }
         tx.commit();
     } catch (const db::Error &e) {
+        core::logCaught(lcCurriculum, QStringLiteral("runPerStudent"), e);
         out.ok = false;
         out.error = QStringLiteral("แก้ไขข้อมูลไม่สำเร็จที่นักเรียนรหัส %1 จึงไม่ได้เปลี่ยนแปลงข้อมูลใด ๆ\n%2")
                         .arg(keys.value(out.students).trimmed(), e.message());

@@ -1,4 +1,5 @@
 #include "curriculum/GradeEntry.h"
+#include "curriculum/Log.h"
 #include "core/Feedback.h"
 #include "core/FormatFloat.h"
 #include "db/Dataset.h"
@@ -275,7 +276,8 @@ int searchStudent(db::Database &db, const SheetClass &sheet, const QString &term
                 const db::Field f = table.findField(QLatin1String(field));
                 if (f.isValid())
                     f.setValue(value);
-            } catch (const db::Error &) {
+            } catch (const db::Error &caught) {
+                core::logCaught(lcCurriculum, QStringLiteral("searchStudent"), caught);
             }
         };
         const auto copyNamed = [&table](const QString &field, const QVariant &value) {
@@ -283,7 +285,8 @@ int searchStudent(db::Database &db, const SheetClass &sheet, const QString &term
                 const db::Field f = table.findField(field);
                 if (f.isValid())
                     f.setValue(value);
-            } catch (const db::Error &) {
+            } catch (const db::Error &caught) {
+                core::logCaught(lcCurriculum, QStringLiteral("searchStudent"), caught);
             }
         };
         copy("Room", s.at(5).toString());
@@ -405,6 +408,7 @@ BulkOutcome saveGradeEntry(db::Database &db, const GradeSave &save, db::Dataset 
         if (progress)
             progress->end();
     } catch (const db::Error &e) {
+        core::logCaught(lcCurriculum, QStringLiteral("saveGradeEntry"), e);
         if (progress)
             progress->end();
         out.ok = false;
@@ -438,7 +442,8 @@ SheetHeader scoreSheetHeader(school::AppContext &app, const Cohort &cohort, cons
         if (!rows.isEmpty())
             for (int i = 0; i < 4; ++i)
                 eng[i] = rows.first().at(i).toString();
-    } catch (const db::Error &) {
+    } catch (const db::Error &caught) {
+        core::logCaught(lcCurriculum, QStringLiteral("scoreSheetHeader"), caught);
     }
     const auto mark = [](double v) { return core::FormatFloat(QStringLiteral(",0.##;,-0.##; "), v); };
     SheetHeader h;

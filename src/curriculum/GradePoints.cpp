@@ -1,4 +1,5 @@
 #include "curriculum/GradePoints.h"
+#include "curriculum/Log.h"
 #include "db/Database.h"
 #include "school/Settings.h"
 
@@ -225,11 +226,13 @@ GpaOutcome runStatements(db::Database &db, const QStringList &sql, const QString
         tx.commit();
         out.ok = true;
     } catch (const db::Error &e) {
+        core::logCaught(lcCurriculum, QStringLiteral("runStatements"), e);
         out.error = QStringLiteral("คำนวณผลการเรียนไม่สำเร็จ: ") + e.message();
         try {
             db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Student; DROP TABLE IF EXISTS temp.Tmp_Table_Area; "
                                          "DROP TABLE IF EXISTS temp.Tmp_Table; DROP TABLE IF EXISTS temp.Tmp_Table_Keys"));
-        } catch (const db::Error &) {
+        } catch (const db::Error &caught) {
+            core::logCaught(lcCurriculum, QStringLiteral("runStatements"), caught);
         }
     }
     return out;

@@ -1,4 +1,5 @@
 #include "curriculum/ONet.h"
+#include "curriculum/Log.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
 #include "school/Settings.h"
@@ -128,6 +129,7 @@ BulkOutcome switchONetSet(db::Database &db, const Cohort &cohort, const QString 
             tx.commit();
         return out;
     } catch (const db::Error &e) {
+        core::logCaught(lcCurriculum, QStringLiteral("switchONetSet"), e);
         BulkOutcome out;
         out.ok = false;
         out.error = QStringLiteral("บันทึกค่าไม่สำเร็จ\n") + e.message();

@@ -1,4 +1,5 @@
 #include "curriculum/SubjectOrder.h"
+#include "curriculum/Log.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
 #include <QDir>
@@ -43,6 +44,7 @@ OrderOutcome subjectOrderFromTemplate(db::Database &db, const Cohort &cohort, co
                             db.exec(sql);
                             sp.commit();
                         } catch (const db::Error &e) {
+                            core::logCaught(lcCurriculum, QStringLiteral("subjectOrderFromTemplate"), e);
                             out.failedTables << cohort.table(current);
                             out.error += e.message() + QLatin1Char('\n');
                             if (!errorFolder.isEmpty() && QDir().mkpath(errorFolder)) {
@@ -60,6 +62,7 @@ OrderOutcome subjectOrderFromTemplate(db::Database &db, const Cohort &cohort, co
         tx.commit();
         out.ok = out.failedTables.isEmpty();
     } catch (const db::Error &e) {
+        core::logCaught(lcCurriculum, QStringLiteral("subjectOrderFromTemplate"), e);
         out.ok = false;
         out.error = QStringLiteral("เปลี่ยนการเรียงรายวิชาไม่สำเร็จที่ตาราง %1 จึงไม่ได้เปลี่ยนแปลงข้อมูลใด ๆ\n%2").arg(cohort.table(current), e.message());
     }
@@ -104,6 +107,7 @@ BulkOutcome subjectNamesFromTemplate(db::Database &db, const Cohort &cohort, con
             db.exec(s);
         tx.commit();
     } catch (const db::Error &e) {
+        core::logCaught(lcCurriculum, QStringLiteral("subjectNamesFromTemplate"), e);
         out.ok = false;
         out.error = QStringLiteral("เปลี่ยนชื่อรายวิชาไม่สำเร็จ จึงไม่ได้เปลี่ยนแปลงข้อมูลใด ๆ\n") + e.message();
     }

@@ -1,4 +1,5 @@
 #include "db/FieldItems.h"
+#include "db/Log.h"
 
 #include "db/Database.h"
 
@@ -27,7 +28,8 @@ void getfielditems(Database &database, const QString &table, const QString &fiel
         items.clear();
         while (query.step())
             items.append(query.value(0).toString());
-    } catch (const Error &) {
+    } catch (const Error &caught) {
+        core::logCaught(lcDb, QStringLiteral("getfielditems"), caught);
         // A missing table or column leaves the list as it is.
     }
 }

@@ -1,4 +1,5 @@
 #include "exchange/CsvWriter.h"
+#include "exchange/Log.h"
 
 #include "core/Cp874.h"
 #include "exchange/Spreadsheet.h"
@@ -121,6 +122,7 @@ void ExportDataSetToCSV(CsvRowSource &source, const QString &fileName)
         try {
             saveLines(lines, fileName);
         } catch (...) {
+            core::logCaught(lcExchange, QStringLiteral("ExportDataSetToCSV"));
         }
         source.first();
         throw;

@@ -1,4 +1,5 @@
 #include "printing/TemplateLibrary.h"
+#include "printing/Log.h"
 
 #include "core/Feedback.h"
 #include "db/Database.h"
@@ -30,6 +31,7 @@ bool readable(const QByteArray &data, QString *why)
         probe.loadXml(data);
         return true;
     } catch (const report::Error &e) {
+        core::logCaught(lcPrinting, QStringLiteral("readable"), e);
         *why = e.message();
         return false;
     }
@@ -207,6 +209,7 @@ LibraryResetResult resetFromServer(db::Database &db, const TemplateRequest &requ
         try {
             fromServer = serverTemplates(*server, request.family);
         } catch (const platform::RemoteError &e) {
+            core::logCaught(lcPrinting, QStringLiteral("resetFromServer"), e);
             prompter.warn(QStringLiteral("อ่านแบบพิมพ์จากเซิร์ฟเวอร์ไม่ได้ จึงใช้แบบพิมพ์จากโฟลเดอร์แทน: %1").arg(e.message()));
         }
         server->close();
@@ -301,6 +304,7 @@ QStringList pushTemplates(platform::RemoteServer &server, const QList<StoredTemp
                 r.loadXml(row.data);
                 data = r.toXml(); // the engine's current serialisation
             } catch (const report::Error &e) {
+                core::logCaught(lcPrinting, QStringLiteral("pushTemplates"), e);
                 prompter.warn(QStringLiteral("แบบพิมพ์ \"%1\" อ่านไม่ได้ จึงหยุดส่งที่แบบพิมพ์นี้: %2").arg(row.name, e.message()));
                 break;
             }
@@ -329,6 +333,7 @@ QStringList pushTemplates(platform::RemoteServer &server, const QList<StoredTemp
             pushed << row.name;
         }
     } catch (const platform::RemoteError &e) {
+        core::logCaught(lcPrinting, QStringLiteral("pushTemplates"), e);
         prompter.warn(QStringLiteral("ส่งแบบพิมพ์ไปยังเซิร์ฟเวอร์ไม่ได้: %1").arg(e.message()));
     }
     server.close();

@@ -1,4 +1,5 @@
 #include "printing/TemplateStore.h"
+#include "printing/Log.h"
 
 #include "core/Feedback.h"
 #include "core/FileLookup.h"
@@ -172,6 +173,7 @@ SeedResult resetReport(db::Database &db, const TemplateRequest &request, const Q
             try {
                 scratch.loadFile(folder + entry);
             } catch (const report::Error &e) {
+                core::logCaught(lcPrinting, QStringLiteral("resetReport"), e);
                 const QString message = QStringLiteral("แบบพิมพ์ \"%1\" อ่านไม่ได้ จึงข้ามไป: %2").arg(entry, e.message());
                 result.skipped << message;
                 prompter.warn(message);
@@ -218,6 +220,7 @@ bool loadStoredTemplate(const StoredTemplate &row, report::Report &into, QString
     try {
         scratch.loadXml(row.data);
     } catch (const report::Error &e) {
+        core::logCaught(lcPrinting, QStringLiteral("loadStoredTemplate"), e);
         if (error)
             *error = QStringLiteral("แบบพิมพ์ \"%1\" อ่านไม่ได้: %2").arg(row.name, e.message());
         return false;
@@ -255,6 +258,7 @@ LoadOutcome loadFromStore(db::Database &db, const TemplateRequest &request, repo
         outcome.id = row->id;
         outcome.name = row->name;
     } catch (const db::Error &e) {
+        core::logCaught(lcPrinting, QStringLiteral("loadFromStore"), e);
         prompter.warn(QStringLiteral("อ่านแบบพิมพ์จากฐานข้อมูลไม่ได้: %1").arg(e.message()));
     }
     return outcome;

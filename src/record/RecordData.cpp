@@ -1,4 +1,5 @@
 #include "record/RecordData.h"
+#include "record/Log.h"
 
 #include "classwin/Students.h"
 #include "core/Feedback.h"
@@ -190,7 +191,8 @@ void RecordData::newRow(db::Dataset &ds, int n)
             values << sclink;
         }
         sort = m_db.scalar(sql, values).toDouble() + 1;
-    } catch (const db::Error &) {
+    } catch (const db::Error &caught) {
+        core::logCaught(lcRecord, QStringLiteral("RecordData::newRow"), caught);
         sort = 1;
     }
     const RecordView &v = m_level.view(n);
@@ -467,7 +469,8 @@ void RecordData::applyCatalogueChoice(int n, const QVariantMap &choice)
     auto copy = [&ds](const QString &field, const QVariant &value) {
         try {
             ds.setValue(field, value);
-        } catch (const db::Error &) {
+        } catch (const db::Error &caught) {
+            core::logCaught(lcRecord, QStringLiteral("RecordData::applyCatalogueChoice"), caught);
             // A field the row lacks or a value it cannot take: the other copies go on.
         }
     };

@@ -1,4 +1,5 @@
 #include "record/RichRemark.h"
+#include "record/Log.h"
 
 #include "core/FileLookup.h"
 #include "db/Dataset.h"
@@ -43,7 +44,8 @@ std::optional<QString> remarkTemplateFile(const QString &appPath, const QString 
         return std::nullopt;
     try {
         return exchange::loadRtfText(path);
-    } catch (const exchange::ReadError &) {
+    } catch (const exchange::ReadError &caught) {
+        core::logCaught(lcRecord, QStringLiteral("remarkTemplateFile"), caught);
         return std::nullopt;
     }
 }

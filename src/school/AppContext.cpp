@@ -1,4 +1,5 @@
 #include "school/AppContext.h"
+#include "school/Log.h"
 #include "school/Level.h"
 
 #include <stdexcept>
@@ -20,7 +21,8 @@ bool AppContext::openDatabase()
         m_db.open(databasePath());
         // A file that is not a database opens lazily; read it once so the failure shows here.
         m_db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    } catch (const db::Error &) {
+    } catch (const db::Error &caught) {
+        core::logCaught(lcSchool, QStringLiteral("AppContext::openDatabase"), caught);
         m_db.close();
         return false;
     }

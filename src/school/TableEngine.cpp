@@ -1,4 +1,5 @@
 #include "school/TableEngine.h"
+#include "school/Log.h"
 #include "school/NameTitles.h"
 #include "core/Feedback.h"
 
@@ -146,7 +147,8 @@ void runIndex(db::Database &db, const TableSpec &spec, const QString &name, Mode
                       + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(")"));
         if (schema)
             schema->addIndex(name, index);
-    } catch (const db::Error &) {
+    } catch (const db::Error &caught) {
+        core::logCaught(lcSchool, QStringLiteral("runIndex"), caught);
         // A table without its index still works; the next check tries again.
     }
 }
@@ -284,6 +286,7 @@ void globalTables(db::Database &db, Mode mode, Steps &steps)
         try {
             makeTableIn(db, kind, name, mode, &schema);
         } catch (const db::Error &e) {
+            core::logCaught(lcSchool, QStringLiteral("globalTables"), e);
             throw db::Error(QStringLiteral("แฟ้มข้อมูล %1: %2").arg(name, e.message()));
         }
     };

@@ -1,4 +1,5 @@
 #include "shell/Backup.h"
+#include "shell/Log.h"
 
 #include "core/Feedback.h"
 #include "db/Database.h"
@@ -768,6 +769,7 @@ BackupResult runBackupCommand(db::Database &db, const QString &appPath, const Ba
         if (hooks.readFolderSetting)
             stored = hooks.readFolderSetting();
     } catch (...) {
+        core::logCaught(lcShell, QStringLiteral("runBackupCommand"));
         stored.clear();
     }
     const QString offered = offeredBackupFolder(stored, appPath);

@@ -1,4 +1,5 @@
 #include "shell/CopyCurriculum.h"
+#include "shell/Log.h"
 
 #include "db/Database.h"
 #include "school/Level.h"
@@ -70,6 +71,7 @@ void copyRow(db::Database &db, CurriculumCopyResult &r)
         tx.commit();
         r.status = CurriculumCopyResult::Copied;
     } catch (const db::Error &e) {
+        core::logCaught(lcShell, QStringLiteral("copyRow"), e);
         r.error = e.message();
     }
 }

@@ -1,4 +1,5 @@
 #include "shell/MakerTools.h"
+#include "shell/Log.h"
 
 #include "core/Feedback.h"
 #include "db/Database.h"
@@ -134,6 +135,7 @@ DownloadReport downloadFromServer(platform::RemoteServer &server, db::Database &
             try {
                 ensureCohortTables(db, *level, year, Mode::Check);
             } catch (const db::Error &e) {
+                core::logCaught(lcShell, QStringLiteral("downloadFromServer"), e);
                 report.failures.append({level->tableName(year, QStringLiteral("Student")), e.message()});
                 continue;
             }
@@ -153,8 +155,10 @@ DownloadReport downloadFromServer(platform::RemoteServer &server, db::Database &
                     copyTable(server, db, to, sources.value(to));
                     report.copied << to;
                 } catch (const db::Error &e) {
+                    core::logCaught(lcShell, QStringLiteral("downloadFromServer"), e);
                     report.failures.append({to, e.message()});
                 } catch (const platform::RemoteError &e) {
+                    core::logCaught(lcShell, QStringLiteral("downloadFromServer"), e);
                     report.failures.append({to, e.message()});
                 }
             }

@@ -1,4 +1,5 @@
 #include "shell/PPWork.h"
+#include "shell/Log.h"
 #include "core/IniFile.h"
 
 namespace shell {
@@ -16,7 +17,8 @@ bool PPWork::writeStyleName(const QString &name)
     try {
         core::IniFile(m_path).writeString(QStringLiteral("Style"), QStringLiteral("StyleName"), name);
         return true;
-    } catch (const core::IniError &) {
+    } catch (const core::IniError &caught) {
+        core::logCaught(lcShell, QStringLiteral("PPWork::writeStyleName"), caught);
         return false;
     }
 }

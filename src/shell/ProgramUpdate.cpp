@@ -1,4 +1,5 @@
 #include "shell/ProgramUpdate.h"
+#include "shell/Log.h"
 #include "school/AppContext.h"
 #include "platform/ShellOpen.h"
 
@@ -66,7 +67,8 @@ bool TestProgramUpdate(platform::RemoteServer &server, const QVersionNumber &run
         for (int i = 0; i < r.rows.size(); ++i)
             if (isOffered(running, r.value(i, QStringLiteral("VERSIONNumber")).toString()))
                 return true;
-    } catch (const platform::RemoteError &) {
+    } catch (const platform::RemoteError &caught) {
+        core::logCaught(lcShell, QStringLiteral("TestProgramUpdate"), caught);
         server.close();
     }
     return false;
@@ -155,7 +157,8 @@ bool recordDownload(platform::RemoteServer &server, const QString &applicationId
                      {QStringLiteral("StComName"), ctx.computerName()},
                      {QStringLiteral("ProDES"), QString(QLatin1String(""))}});
         return true;
-    } catch (const platform::RemoteError &) {
+    } catch (const platform::RemoteError &caught) {
+        core::logCaught(lcShell, QStringLiteral("recordDownload"), caught);
         return false;
     }
 }

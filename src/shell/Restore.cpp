@@ -1,4 +1,5 @@
 #include "shell/Restore.h"
+#include "shell/Log.h"
 
 #include "core/Feedback.h"
 #include "db/Database.h"
@@ -229,6 +230,7 @@ RestoreSummary runRestore(db::Database &db, const QString &folder, const QString
         copy.db.execScript(QStringLiteral("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF"));
         db::copyDatabase(db, copy.db);
     } catch (const db::Error &e) {
+        core::logCaught(lcShell, QStringLiteral("runRestore"), e);
         s.replaceError = e.message();
         return s;
     }
@@ -262,6 +264,7 @@ RestoreSummary runRestore(db::Database &db, const QString &folder, const QString
                     progress->setValue(int(qint64(done) * 100 / total));
             });
         } catch (const db::Error &e) {
+            core::logCaught(lcShell, QStringLiteral("runRestore"), e);
             s.replaceError = e.message();
         }
     }

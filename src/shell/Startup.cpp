@@ -1,4 +1,5 @@
 #include "shell/Startup.h"
+#include "shell/Log.h"
 #include "shell/Restore.h"
 #include "school/AppContext.h"
 #include "shell/PPWork.h"
@@ -128,6 +129,7 @@ StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &pro
             return StartupResult::NoDatabase;
         }
     } catch (const db::Error &e) {
+        core::logCaught(lcShell, QStringLiteral("runStartup"), e);
         prompter.warn(e.message());
         prompter.warn(NoDatabaseMessage);
         return StartupResult::NoDatabase;
@@ -151,6 +153,7 @@ StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &pro
     try {
         TestDataBase(db, CheckHeader, QStringLiteral("0"), QStringLiteral("std"), ctx.year(), host.progress());
     } catch (const db::Error &e) {
+        core::logCaught(lcShell, QStringLiteral("runStartup"), e);
         // Nothing after this can work without the school-wide tables: tell what failed and end.
         prompter.warn(CheckFailedMessage + QStringLiteral("\n") + e.message());
         return StartupResult::CheckFailed;

@@ -1,4 +1,5 @@
 #include "ui/DataGrid.h"
+#include "ui/Log.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -126,6 +127,7 @@ bool DataGrid::run(const std::function<void()> &work)
         return true;
     } catch (const db::Abort &) {
     } catch (const db::Error &e) {
+        core::logCaught(lcUi, QStringLiteral("DataGrid::run"), e);
         emit errorOccurred(e.message());
     }
     return false;

@@ -1,4 +1,5 @@
 #include "ui/DatasetModel.h"
+#include "ui/Log.h"
 
 namespace ui {
 
@@ -149,6 +150,7 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
     } catch (const db::Abort &) {
         return false;
     } catch (const db::Error &e) {
+        core::logCaught(lcUi, QStringLiteral("DatasetModel::setData"), e);
         emit errorOccurred(e.message());
         return false;
     }

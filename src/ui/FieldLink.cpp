@@ -1,4 +1,5 @@
 #include "ui/FieldLink.h"
+#include "ui/Log.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,6 +56,7 @@ bool FieldLink::beginEdit()
         return true;
     } catch (const db::Abort &) {
     } catch (const db::Error &e) {
+        core::logCaught(lcUi, QStringLiteral("FieldLink::beginEdit"), e);
         emit errorOccurred(e.message());
     }
     load();
@@ -69,6 +71,7 @@ bool FieldLink::store()
     try {
         field().setValue(value());
     } catch (const db::Error &e) {
+        core::logCaught(lcUi, QStringLiteral("FieldLink::store"), e);
         emit errorOccurred(e.message());
         load();
         return false;

@@ -1,4 +1,5 @@
 #include "classwin/ui/ClassWindow.h"
+#include "classwin/ui/Log.h"
 
 #include "classwin/ui/ListPage.h"
 #include "classwin/ui/ParticularWatch.h"
@@ -86,10 +87,12 @@ bool ClassWindow::openClass(core::Progress *progress)
     try {
         m_record->open(progress);
     } catch (const db::Error &e) {
+        core::logCaught(lcClasswinUi, QStringLiteral("ClassWindow::openClass"), e);
         m_record->close();
         m_prompter.warn(QStringLiteral("เปิดข้อมูลชั้นเรียนไม่สำเร็จ\n") + e.message());
         return false;
     } catch (const std::exception &e) {
+        core::logCaught(lcClasswinUi, QStringLiteral("ClassWindow::openClass"), e);
         m_record->close();
         m_prompter.warn(QStringLiteral("เปิดข้อมูลชั้นเรียนไม่สำเร็จ\n") + QString::fromStdString(e.what()));
         return false;
@@ -485,6 +488,7 @@ void ClassWindow::applyFilter()
         m_record->setFilterInput(searchBarInput());
         m_record->applyFilter();
     } catch (const db::Error &e) {
+        core::logCaught(lcClasswinUi, QStringLiteral("ClassWindow::applyFilter"), e);
         m_prompter.warn(e.message());
     }
 }
@@ -521,6 +525,7 @@ void ClassWindow::sortBy(const SortEntry &entry)
     try {
         m_record->setSortOrder(entry.orderText);
     } catch (const db::Error &e) {
+        core::logCaught(lcClasswinUi, QStringLiteral("ClassWindow::sortBy"), e);
         m_prompter.warn(e.message());
     }
 }
@@ -543,6 +548,7 @@ void ClassWindow::writeFocusedValueToAll()
     try {
         m_record->writeToAll(field.name(), value);
     } catch (const db::Error &e) {
+        core::logCaught(lcClasswinUi, QStringLiteral("ClassWindow::writeFocusedValueToAll"), e);
         m_prompter.warn(e.message());
     }
 }
@@ -633,7 +639,8 @@ void ClassWindow::shutDown()
         emit closing();
     try {
         m_record->close();
-    } catch (const db::Error &) {
+    } catch (const db::Error &caught) {
+        core::logCaught(lcClasswinUi, QStringLiteral("ClassWindow::shutDown"), caught);
         // A pending row that cannot be saved is dropped with the window.
     }
     // The academic year comes back whichever road opened the class.

@@ -1,4 +1,5 @@
 #include "classwin/ui/StudentCommands.h"
+#include "classwin/ui/Log.h"
 
 #include "classwin/RepeatClass.h"
 #include "classwin/ui/ClassWindow.h"
@@ -121,6 +122,7 @@ void StudentCommands::install()
         try {
             giveNewStudentRows(m_w.app().database(), m_w.cohort(), key, plan);
         } catch (const db::Error &e) {
+            core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::install"), e);
             m_w.prompter().warn(QStringLiteral("สร้างรายวิชาของนักเรียนใหม่ไม่สำเร็จ\n") + e.message());
         }
     };
@@ -265,9 +267,11 @@ bool StudentCommands::run(const std::function<void(core::Progress *)> &work)
         wait.end();
         return true;
     } catch (const db::Error &e) {
+        core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::run"), e);
         wait.end();
         m_w.prompter().warn(QStringLiteral("แก้ไขข้อมูลไม่สำเร็จ ไม่มีข้อมูลใดถูกเปลี่ยน\n") + e.message());
     } catch (const core::UserError &e) {
+        core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::run"), e);
         wait.end();
         m_w.prompter().warn(e.message());
     }
@@ -304,7 +308,8 @@ void StudentCommands::reread(qint64 stdId)
         if (stdId)
             list.locateId(stdId);
         m_w.record().recount();
-    } catch (const db::Error &) {
+    } catch (const db::Error &caught) {
+        core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::reread"), caught);
         // The list shows the new values when it is next read.
     }
     keepDetailRows();
@@ -324,9 +329,11 @@ QString StudentCommands::newStudent()
         const StudyPlan plan = choosePlan(studyPlans(db, m_w.cohort()), planChooser);
         key = addStudent(db, m_w.cohort(), plan);
     } catch (const db::Error &e) {
+        core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::newStudent"), e);
         m_w.prompter().warn(QStringLiteral("เพิ่มนักเรียนไม่สำเร็จ\n") + e.message());
         return {};
     } catch (const core::UserError &e) {
+        core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::newStudent"), e);
         m_w.prompter().warn(QStringLiteral("เพิ่มนักเรียนไม่สำเร็จ\n") + e.message());
         return {};
     }
@@ -340,6 +347,7 @@ QString StudentCommands::newStudent()
         try {
             m_w.record().applyFilter();
         } catch (const db::Error &e) {
+            core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::newStudent"), e);
             m_w.prompter().warn(e.message());
         }
         m_w.locateStudent(key);
@@ -373,6 +381,7 @@ void StudentCommands::deleteStudent()
         list.checkBrowseMode();
         deleteStudentRow(m_w.app().database(), m_w.cohort(), list.currentId());
     } catch (const db::Error &e) {
+        core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::deleteStudent"), e);
         m_w.prompter().warn(QStringLiteral("ลบข้อมูลไม่สำเร็จ ไม่มีข้อมูลใดถูกลบ\n") + e.message());
         return;
     }
@@ -406,7 +415,8 @@ void StudentCommands::checkStudentNumber(qint64 stdId)
     try {
         if (const auto holder = studentNumberHolder(m_w.app().database(), m_w.cohort(), license, sclink))
             m_w.prompter().warn(duplicateNumberMessage(license, *holder));
-    } catch (const db::Error &) {
+    } catch (const db::Error &caught) {
+        core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::checkStudentNumber"), caught);
         // The check is a help; a failing look-up leaves the value as typed.
     }
 }
@@ -426,6 +436,7 @@ void StudentCommands::keepDetailRows()
             if (d && d->isOpen() && !d->isEditing())
                 d->refresh();
     } catch (const db::Error &e) {
+        core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::keepDetailRows"), e);
         m_w.prompter().warn(e.message());
     }
     m_keeping = false;
@@ -445,6 +456,7 @@ void StudentCommands::setStatus(const QString &value)
         list.setValue(QStringLiteral("Status"), value);
         list.post();
     } catch (const db::Error &e) {
+        core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::setStatus"), e);
         list.cancel();
         m_w.prompter().warn(e.message());
     }
@@ -458,6 +470,7 @@ void StudentCommands::repeatClass()
     try {
         list.checkBrowseMode();
     } catch (const db::Error &e) {
+        core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::repeatClass"), e);
         m_w.prompter().warn(e.message());
         return;
     }
@@ -526,6 +539,7 @@ void StudentCommands::setSelectedPlan()
     try {
         plans = studyPlans(m_w.app().database(), m_w.cohort());
     } catch (const db::Error &e) {
+        core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::setSelectedPlan"), e);
         m_w.prompter().warn(e.message());
         return;
     }
@@ -693,6 +707,7 @@ void StudentCommands::fixCommonProblems()
         try {
             m_w.students().checkBrowseMode();
         } catch (const db::Error &e) {
+            core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::fixCommonProblems"), e);
             m_w.prompter().warn(e.message());
             return;
         }

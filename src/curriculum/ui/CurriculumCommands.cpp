@@ -1,4 +1,5 @@
 #include "curriculum/ui/CurriculumCommands.h"
+#include "curriculum/ui/Log.h"
 #include "classwin/ui/ClassWindow.h"
 #include "classwin/ProblemFixer.h"
 #include "classwin/ui/StudentCommands.h"
@@ -74,6 +75,7 @@ void reapply(ClassWindow &w, ReapplyItem item)
         try {
             losing = curriculum::reapplyLosses(db, c, item, rows, &wait);
         } catch (const db::Error &e) {
+            core::logCaught(lcCurriculumUi, QStringLiteral("reapply"), e);
             wait.end();
             w.prompter().warn(e.message());
             return;
@@ -93,7 +95,8 @@ void reapply(ClassWindow &w, ReapplyItem item)
                             + curriculum::lostResultsReport(db, c, lost));
     try {
         w.students().refresh(); // the averages shown
-    } catch (const db::Error &) {
+    } catch (const db::Error &caught) {
+        core::logCaught(lcCurriculumUi, QStringLiteral("reapply"), caught);
         // The list shows them when it is next read.
     }
 }
@@ -161,6 +164,7 @@ bool recomputeAll(ClassWindow &w)
     try {
         w.students().refresh();
     } catch (const db::Error &e) {
+        core::logCaught(lcCurriculumUi, QStringLiteral("recomputeAll"), e);
         w.prompter().warn(e.message());
     }
     return true;
@@ -187,6 +191,7 @@ void rebuildGradeMenus(ClassWindow &w)
     try {
         parents = curriculum::buildGradeMenus(w.app().database(), c);
     } catch (const db::Error &e) {
+        core::logCaught(lcCurriculumUi, QStringLiteral("rebuildGradeMenus"), e);
         w.prompter().warn(e.message());
         parents = curriculum::gradeMenuParents(c);
     }
@@ -205,7 +210,8 @@ void rebuildGradeMenus(ClassWindow &w)
                 if (r == cui::GradeEntryResult::Saved) {
                     try {
                         win->students().refresh();
-                    } catch (const db::Error &) {
+                    } catch (const db::Error &caught) {
+                        core::logCaught(lcCurriculumUi, QStringLiteral("rebuildGradeMenus"), caught);
                     }
                 }
             });

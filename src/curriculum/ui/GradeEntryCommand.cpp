@@ -1,4 +1,5 @@
 #include "curriculum/ui/GradeEntryCommand.h"
+#include "curriculum/ui/Log.h"
 #include "core/FormatFloat.h"
 #include "curriculum/GradeEntry.h"
 #include "curriculum/ui/ScoreEntryWindow.h"
@@ -85,6 +86,7 @@ GradeEntryResult runGradeEntry(QWidget *owner, school::AppContext &app, const Co
         }
         return GradeEntryResult::Saved;
     } catch (const db::Error &e) {
+        core::logCaught(lcCurriculumUi, QStringLiteral("runGradeEntry"), e);
         prompter.warn(e.message());
         return GradeEntryResult::Failed;
     }
@@ -114,7 +116,8 @@ void printScoreSheet(QWidget *owner, school::AppContext &app, const Cohort &coho
     report::Report rep;
     try {
         rep.loadXml(builtInScoreSheet(cohort));
-    } catch (const std::exception &) {
+    } catch (const std::exception &caught) {
+        core::logCaught(lcCurriculumUi, QStringLiteral("printScoreSheet"), caught);
         // The store still offers the family's stored templates.
     }
     const printing::LoadOutcome loaded = printing::ui::loadTemplate(db, req, rep, owner);

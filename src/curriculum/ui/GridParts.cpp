@@ -1,4 +1,5 @@
 #include "curriculum/ui/GridParts.h"
+#include "curriculum/ui/Log.h"
 #include "db/Dataset.h"
 #include "ui/DataGrid.h"
 #include "ui/MessageDialog.h"
@@ -289,6 +290,7 @@ bool Navigator::guarded(QWidget *parent, const std::function<void()> &work)
     } catch (const db::Abort &) {
         return false;
     } catch (const db::Error &e) {
+        core::logCaught(lcCurriculumUi, QStringLiteral("Navigator::guarded"), e);
         QMessageBox::warning(parent, QStringLiteral("ผิดพลาด"), e.message());
         return false;
     }

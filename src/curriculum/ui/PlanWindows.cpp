@@ -1,4 +1,5 @@
 #include "curriculum/ui/PlanWindows.h"
+#include "curriculum/ui/Log.h"
 #include "curriculum/ui/GridParts.h"
 #include "db/Dataset.h"
 #include "school/CohortSeed.h"
@@ -226,7 +227,8 @@ void LearningAreaWindow::seedDefaults()
         return;
     try {
         m_query->refresh();
-    } catch (const db::Error &) {
+    } catch (const db::Error &caught) {
+        core::logCaught(lcCurriculumUi, QStringLiteral("LearningAreaWindow::seedDefaults"), caught);
         // The list shows the old rows until it is opened again.
     }
 }

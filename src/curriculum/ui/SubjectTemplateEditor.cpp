@@ -1,4 +1,5 @@
 #include "curriculum/ui/SubjectTemplateEditor.h"
+#include "curriculum/ui/Log.h"
 #include "curriculum/DefaultCatalogue.h"
 #include "curriculum/ui/GridParts.h"
 #include "db/Dataset.h"
@@ -324,6 +325,7 @@ void SubjectTemplateEditor::renewCatalogue(bool ask)
     try {
         renewTemplateGroup(m_db, m_cohort, filter());
     } catch (const db::Error &e) {
+        core::logCaught(lcCurriculumUi, QStringLiteral("SubjectTemplateEditor::renewCatalogue"), e);
         warn(e.message());
     }
     refresh();
@@ -340,6 +342,7 @@ void SubjectTemplateEditor::renumber()
         renumberTemplate(m_db, m_cohort, ids);
         m_query->refresh();
     } catch (const db::Error &e) {
+        core::logCaught(lcCurriculumUi, QStringLiteral("SubjectTemplateEditor::renumber"), e);
         warn(e.message());
     }
 }

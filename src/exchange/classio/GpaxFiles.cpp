@@ -1,4 +1,5 @@
 #include "exchange/classio/GpaxFiles.h"
+#include "exchange/classio/Log.h"
 
 #include "core/Cp874.h"
 #include "core/Feedback.h"
@@ -477,6 +478,7 @@ GpaxOutcome writeGpaxFiles(db::Database &db, const curriculum::Cohort &cohort, c
         files << std::make_pair(QStringLiteral("SUBJECT61.TXT"), gpaxFileBytes(subjectLines(db, cohort, progress)))
               << std::make_pair(QStringLiteral("TYPE61.TXT"), gpaxFileBytes(typeLines()));
     } catch (const db::Error &e) {
+        core::logCaught(lcExchangeClassio, QStringLiteral("writeGpaxFiles"), e);
         if (progress)
             progress->end();
         out.error = QStringLiteral("ส่งออกข้อมูล GPAX ไม่สำเร็จ ไม่ได้เขียนแฟ้มใด\n") + e.message();

@@ -1,4 +1,5 @@
 #include "exchange/classio/OlderImport.h"
+#include "exchange/classio/Log.h"
 
 #include "core/Cp874.h"
 #include "core/Feedback.h"
@@ -342,6 +343,7 @@ void OlderImport::copyTable(const QString &levelDir, const QString &source, cons
     try {
         dbf = readDbf(file);
     } catch (const ReadError &e) {
+        core::logCaught(lcExchangeClassio, QStringLiteral("OlderImport::copyTable"), e);
         qCWarning(lcOlder).noquote() << "cannot read" << file << e.message();
         log.append(olderTableFailedLine(wanted));
         return;
@@ -424,6 +426,7 @@ void OlderImport::copyTable(const QString &levelDir, const QString &source, cons
                     try {
                         row.set(QLatin1String(field), loadRtfText(rtf));
                     } catch (const ReadError &e) {
+                        core::logCaught(lcExchangeClassio, QStringLiteral("OlderImport::copyTable"), e);
                         log.append(e.message());
                     }
                 }
@@ -455,6 +458,7 @@ void OlderImport::copyTable(const QString &levelDir, const QString &source, cons
         tx.commit();
         log.append(olderTableOkLine(wanted, liveCount));
     } catch (const db::Error &e) {
+        core::logCaught(lcExchangeClassio, QStringLiteral("OlderImport::copyTable"), e);
         qCWarning(lcOlder).noquote() << "table step failed" << file << "→" << target << e.message() << e.sql();
         log.append(olderTableFailedLine(wanted));
     }
@@ -508,6 +512,7 @@ void OlderImport::importPictures(const QString &pictureDir, const QString &stude
         }
         tx.commit();
     } catch (const db::Error &e) {
+        core::logCaught(lcExchangeClassio, QStringLiteral("OlderImport::importPictures"), e);
         qCWarning(lcOlder).noquote() << "picture step failed" << pictureTable << e.message();
         log.append(QStringLiteral("รูปภาพ %1 นำเข้าไม่ได้: %2").arg(pictureDir, e.message()));
     }
@@ -585,6 +590,7 @@ void OlderImport::importTemplates(const QString &formDir, QStringList &log)
             try {
                 printing::saveReportAsBase(m_db, family->code, printing::seedName(QStringLiteral("Ulvo_") + name), in.readAll());
             } catch (const db::Error &e) {
+                core::logCaught(lcExchangeClassio, QStringLiteral("OlderImport::importTemplates"), e);
                 qCWarning(lcOlder).noquote() << "cannot store template" << name << e.message();
                 log.append(QStringLiteral("เก็บแบบพิมพ์ %1 ไม่ได้").arg(name));
             }

@@ -1,4 +1,5 @@
 #include "exchange/classio/ParticularsImport.h"
+#include "exchange/classio/Log.h"
 
 #include "classwin/StudentFields.h"
 #include "core/Feedback.h"
@@ -141,7 +142,8 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
             const QString value = trim ? core::trimControl(grid.cell(c, r)) : grid.cell(c, r);
             try {
                 row.setValue(target[c], value);
-            } catch (const db::Error &) {
+            } catch (const db::Error &caught) {
+                core::logCaught(lcExchangeClassio, QStringLiteral("importParticulars"), caught);
                 ++out.refusedValues; // the field keeps its value
             }
         }

@@ -1,4 +1,5 @@
 #include "exchange/ui/ExchangeCommands.h"
+#include "exchange/ui/Log.h"
 
 #include "classwin/ProblemFixer.h"
 #include "classwin/ui/ClassWindow.h"
@@ -65,9 +66,11 @@ bool runImport(classwin::ClassWindow &w, Work work)
         wait.end();
         return true;
     } catch (const db::Error &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("runImport"), e);
         wait.end();
         w.prompter().warn(kImportFailed + e.message());
     } catch (const std::exception &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("runImport"), e);
         wait.end();
         w.prompter().warn(kImportFailed + QString::fromUtf8(e.what()));
     }
@@ -312,6 +315,7 @@ void ExchangeCommands::importScores(bool schoolMis)
     try {
         targets = scoreTargets(db, cohort);
     } catch (const db::Error &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::importScores"), e);
         m_w.prompter().warn(e.message());
         return;
     }
@@ -323,6 +327,7 @@ void ExchangeCommands::importScores(bool schoolMis)
         try {
             loadImportFile(grid, file);
         } catch (const ReadError &e) {
+            core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::importScores"), e);
             m_w.prompter().warn(e.message());
             break;
         }
@@ -392,6 +397,7 @@ void ExchangeCommands::importONet(const curriculum::ONetImportItem &item)
         try {
             loadImportFile(grid, files.first());
         } catch (const ReadError &e) {
+            core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::importONet"), e);
             m_w.prompter().warn(e.message());
             return true;
         }
@@ -408,7 +414,8 @@ void ExchangeCommands::importONet(const curriculum::ONetImportItem &item)
             try {
                 m_w.students().refresh();
                 m_w.record().onet().refresh();
-            } catch (const db::Error &) {
+            } catch (const db::Error &caught) {
+                core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::importONet"), caught);
             }
             m_w.prompter().inform(out.summary());
         }
@@ -437,6 +444,7 @@ bool ExchangeCommands::writeRegisFile(const QString &path, int kind, const excha
     try {
         exchange::writeRegisWorkbook(path, exchange::RegisFileKind(kind), m_w.cohort().level, file);
     } catch (const exchange::FileError &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::writeRegisFile"), e);
         skipped << e.message();
         return false;
     }
@@ -471,6 +479,7 @@ void ExchangeCommands::exportRegisFamily()
         writeRegisFile(path, int(exchange::RegisFileKind::Family), file, written, skipped, true);
         reportRegisFiles(written, skipped);
     } catch (const db::Error &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::exportRegisFamily"), e);
         m_w.prompter().warn(e.message());
     }
 }
@@ -529,6 +538,7 @@ void ExchangeCommands::exportRegisSubjectsAndGrades()
             grades(QStringLiteral("ImportGrade_%1%2.xlsx").arg(word, suffix), 6, true);
         }
     } catch (const db::Error &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::exportRegisSubjectsAndGrades"), e);
         skipped << e.message();
     }
     reportRegisFiles(written, skipped);
@@ -582,7 +592,8 @@ void ExchangeCommands::copyFromPreviousLevel()
         if (st.step())
             for (int c = 0; c < st.columnCount(); ++c)
                 defaults.insert(st.columnName(c).toUpper(), st.value(c));
-    } catch (const db::Error &) {
+    } catch (const db::Error &caught) {
+        core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::copyFromPreviousLevel"), caught);
         // No defaults row: the copied students keep what the previous level had.
     }
     exchange::CopyOutcome out;
@@ -635,6 +646,7 @@ void ExchangeCommands::importParticulars()
     try {
         loadImportFile(grid, files.first());
     } catch (const ReadError &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::importParticulars"), e);
         m_w.prompter().warn(e.message());
         return;
     }
@@ -657,6 +669,7 @@ void ExchangeCommands::importParticulars()
             const classwin::StudyPlan plan = classwin::choosePlan(classwin::studyPlans(db, cohort), ask);
             planChooser = [plan](const QList<classwin::StudyPlan> &) { return std::optional<classwin::StudyPlan>(plan); };
         } catch (const db::Error &e) {
+            core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::importParticulars"), e);
             m_w.prompter().warn(kImportFailed + e.message());
             return;
         }
@@ -698,8 +711,10 @@ void ExchangeCommands::exportParticulars()
         ExportDataSetToCSV(list, target);
         m_w.prompter().inform(exportedMessage(target));
     } catch (const FileError &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::exportParticulars"), e);
         m_w.prompter().warn(e.message());
     } catch (const db::Error &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::exportParticulars"), e);
         m_w.prompter().warn(e.message());
     }
 }
@@ -720,8 +735,10 @@ void ExchangeCommands::exportClass(const ClassExportItem &item)
         else
             m_w.prompter().inform(exportedMessage(target));
     } catch (const FileError &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::exportClass"), e);
         m_w.prompter().warn(e.message());
     } catch (const db::Error &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::exportClass"), e);
         m_w.prompter().warn(e.message());
     }
 }

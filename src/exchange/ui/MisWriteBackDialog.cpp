@@ -1,4 +1,5 @@
 #include "exchange/ui/MisWriteBackDialog.h"
+#include "exchange/ui/Log.h"
 
 #include "core/Feedback.h"
 #include "db/Database.h"
@@ -99,6 +100,7 @@ bool MisWriteBackDialog::loadFile(int row)
     try {
         m_grid = readMisFile(file);
     } catch (const ReadError &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("MisWriteBackDialog::loadFile"), e);
         m_prompter.warn(e.message());
         m_grid = {};
         m_loaded.clear();
@@ -126,6 +128,7 @@ void MisWriteBackDialog::putGrades()
     try {
         fillMisGrades(m_db, m_cohort, m_classes, ticks(), m_grid, &wait);
     } catch (const db::Error &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("MisWriteBackDialog::putGrades"), e);
         wait.end();
         m_prompter.warn(e.message());
     }
@@ -142,6 +145,7 @@ bool MisWriteBackDialog::save()
     try {
         writeMisFile(m_grid, out);
     } catch (const WriteError &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("MisWriteBackDialog::save"), e);
         m_prompter.warn(e.message());
         return false;
     }
@@ -167,6 +171,7 @@ void MisWriteBackDialog::headerFromCatalogue()
     try {
         fillMisHeaderFromCatalogue(m_db, m_cohort, m_grid);
     } catch (const db::Error &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("MisWriteBackDialog::headerFromCatalogue"), e);
         m_prompter.warn(e.message());
     }
     showGrid();

@@ -1,4 +1,5 @@
 #include "exchange/ui/OlderImportDialog.h"
+#include "exchange/ui/Log.h"
 
 #include "core/Cp874.h"
 #include "core/FileLookup.h"
@@ -158,7 +159,8 @@ void OlderImportDialog::preview()
             m_preview[i]->setText(raw);
             m_preview[i + 3]->setText(core::EnCode874TOUnicode(raw));
         }
-    } catch (const ReadError &) {
+    } catch (const ReadError &caught) {
+        core::logCaught(lcExchangeUi, QStringLiteral("OlderImportDialog::preview"), caught);
         // A table the preview cannot read is told by the import's log.
     }
 }
@@ -184,6 +186,7 @@ void OlderImportDialog::startImport()
     try {
         job.run(QDir::fromNativeSeparators(m_root->text()), lines(), options, log);
     } catch (const db::Error &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("OlderImportDialog::startImport"), e);
         log << QStringLiteral("นำเข้าข้อมูลไม่สำเร็จ: ") + e.message();
     }
     for (const QString &l : std::as_const(log))

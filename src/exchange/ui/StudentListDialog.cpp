@@ -1,4 +1,5 @@
 #include "exchange/ui/StudentListDialog.h"
+#include "exchange/ui/Log.h"
 
 #include "core/Cp874.h"
 #include "core/Feedback.h"
@@ -119,9 +120,11 @@ void importStudentList(db::Database &db, StudentList kind, int academicYear, cor
         sheet = readWorkbook(file);
         staged = stageStudentList(db, kind, academicYear, sheet);
     } catch (const ReadError &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("importStudentList"), e);
         prompter.warn(e.message());
         return;
     } catch (const db::Error &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("importStudentList"), e);
         prompter.warn(QStringLiteral("นำเข้าข้อมูลไม่สำเร็จ ไม่มีข้อมูลใดถูกบันทึก\n") + e.message());
         return;
     }
@@ -152,6 +155,7 @@ void importStudentList(db::Database &db, StudentList kind, int academicYear, cor
                            .arg(m.skipped);
         }
     } catch (const db::Error &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("importStudentList"), e);
         wait.end();
         summary << QStringLiteral("ย้ายข้อมูลไม่สำเร็จ ชั้นที่ค้างอยู่ไม่มีข้อมูลใดถูกบันทึก\n") + e.message();
     }

@@ -1,4 +1,5 @@
 #include "printing/ui/GpaxCommands.h"
+#include "printing/ui/Log.h"
 
 #include "classwin/ui/ClassWindow.h"
 #include "db/Database.h"
@@ -58,8 +59,10 @@ bool printGpax(school::AppContext &app, const curriculum::Cohort &cohort, bool d
         prepareGpaxReport(report, app, cohort);
         return showOrDesign(app.database(), request, report, parent, loaded);
     } catch (const db::Error &e) {
+        core::logCaught(lcPrintingUi, QStringLiteral("printGpax"), e);
         prompter.warn(QStringLiteral("พิมพ์รายงาน GPAX ไม่สำเร็จ\n") + e.message());
     } catch (const report::Error &e) {
+        core::logCaught(lcPrintingUi, QStringLiteral("printGpax"), e);
         prompter.warn(QStringLiteral("พิมพ์รายงาน GPAX ไม่สำเร็จ\n") + e.message());
     }
     return false;

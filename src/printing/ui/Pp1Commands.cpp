@@ -1,4 +1,5 @@
 #include "printing/ui/Pp1Commands.h"
+#include "printing/ui/Log.h"
 
 #include "classwin/ui/ClassWindow.h"
 #include "db/Database.h"
@@ -48,10 +49,13 @@ bool run(school::AppContext &app, const school::Level &level, const QString &coh
         wait.end();
         return showOrDesign(app.database(), request, report, parent, loaded);
     } catch (const db::Error &e) {
+        core::logCaught(lcPrintingUi, QStringLiteral("run"), e);
         showError(parent, title, e.message());
     } catch (const report::Error &e) {
+        core::logCaught(lcPrintingUi, QStringLiteral("run"), e);
         showError(parent, title, e.message());
     } catch (const std::exception &e) {
+        core::logCaught(lcPrintingUi, QStringLiteral("run"), e);
         showError(parent, title, QString::fromUtf8(e.what()));
     }
     return false;

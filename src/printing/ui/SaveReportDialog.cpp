@@ -1,4 +1,5 @@
 #include "printing/ui/SaveReportDialog.h"
+#include "printing/ui/Log.h"
 
 #include "db/Database.h"
 #include "printing/TemplateStore.h"
@@ -54,6 +55,7 @@ std::optional<QString> saveDesignedTemplate(db::Database &db, const QString &fam
         saveReportAsBase(db, family, name, report);
         return name;
     } catch (const db::Error &e) {
+        core::logCaught(lcPrintingUi, QStringLiteral("saveDesignedTemplate"), e);
         QMessageBox::warning(parent, QStringLiteral("บันทึกแบบพิมพ์"),
                              QStringLiteral("บันทึกแบบพิมพ์ไม่ได้: %1").arg(e.message()));
         return std::nullopt;

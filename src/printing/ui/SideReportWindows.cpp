@@ -1,4 +1,5 @@
 #include "printing/ui/SideReportWindows.h"
+#include "printing/ui/Log.h"
 
 #include "core/Feedback.h"
 #include "core/FormatFloat.h"
@@ -168,6 +169,7 @@ void DistributionWindow::compute()
         m_computed = true;
         fillGrid();
     } catch (const db::Error &e) {
+        core::logCaught(lcPrintingUi, QStringLiteral("DistributionWindow::compute"), e);
         m_prompter.warn(QStringLiteral("คำนวณไม่สำเร็จ\n") + e.message());
     }
 }
@@ -252,8 +254,10 @@ void DistributionWindow::print(bool design)
         rep.setAppPath(m_app.appPath());
         showOrDesign(m_app.database(), request, rep, this, loaded);
     } catch (const db::Error &e) {
+        core::logCaught(lcPrintingUi, QStringLiteral("DistributionWindow::print"), e);
         m_prompter.warn(e.message());
     } catch (const report::Error &e) {
+        core::logCaught(lcPrintingUi, QStringLiteral("DistributionWindow::print"), e);
         m_prompter.warn(e.message());
     }
 }
@@ -314,7 +318,8 @@ SummaryWindow::SummaryWindow(school::AppContext &app, bool characteristics, core
                 exchange::readRtfFile(noteFile(), *m_note->document());
             else
                 m_note->setPlainText(characteristicsNoteText());
-        } catch (const exchange::ReadError &) {
+        } catch (const exchange::ReadError &caught) {
+            core::logCaught(lcPrintingUi, QStringLiteral("SummaryWindow::SummaryWindow"), caught);
             m_note->setPlainText(characteristicsNoteText());
         }
         v->addWidget(m_note);
@@ -350,6 +355,7 @@ void SummaryWindow::compute()
         rows = m_characteristics ? characteristics(m_app.database(), year, classList, &wait) : gpaBands(m_app.database(), year, classList, &wait);
         wait.end();
     } catch (const db::Error &e) {
+        core::logCaught(lcPrintingUi, QStringLiteral("SummaryWindow::compute"), e);
         m_prompter.warn(QStringLiteral("คำนวณไม่สำเร็จ\n") + e.message());
         return;
     }
@@ -369,7 +375,8 @@ void SummaryWindow::closeEvent(QCloseEvent *event)
         QDir().mkpath(m_app.appPath() + QStringLiteral("Report"));
         try {
             exchange::writeRtfFile(noteFile(), *m_note->document());
-        } catch (const std::exception &) {
+        } catch (const std::exception &caught) {
+            core::logCaught(lcPrintingUi, QStringLiteral("SummaryWindow::closeEvent"), caught);
             m_prompter.warn(QStringLiteral("บันทึกเกณฑ์การประเมินลงแฟ้ม %1 ไม่ได้").arg(noteFile()));
         }
     }

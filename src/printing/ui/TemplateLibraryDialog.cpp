@@ -1,4 +1,5 @@
 #include "printing/ui/TemplateLibraryDialog.h"
+#include "printing/ui/Log.h"
 
 #include "printing/ui/PrintCall.h"
 #include "report/Report.h"
@@ -190,6 +191,7 @@ void TemplateLibraryDialog::search()
         try {
             m_rows = searchTemplates(*m_db, m_request.family, text, m_all->isChecked());
         } catch (const db::Error &e) {
+            core::logCaught(lcPrintingUi, QStringLiteral("TemplateLibraryDialog::search"), e);
             prompter().warn(QStringLiteral("อ่านรายการแบบพิมพ์ไม่ได้: %1").arg(e.message()));
             m_rows.clear();
         }
@@ -296,6 +298,7 @@ void TemplateLibraryDialog::renamed(int row, int column)
         renameTemplate(*m_db, m_rows[row].id, name);
         m_rows[row].name = name;
     } catch (const db::Error &e) {
+        core::logCaught(lcPrintingUi, QStringLiteral("TemplateLibraryDialog::renamed"), e);
         prompter().warn(QStringLiteral("เปลี่ยนชื่อแบบพิมพ์ไม่ได้: %1").arg(e.message()));
         search();
     }
@@ -310,6 +313,7 @@ void TemplateLibraryDialog::addRow()
             if (m_rows[i].id == id)
                 setCurrentRow(i);
     } catch (const db::Error &e) {
+        core::logCaught(lcPrintingUi, QStringLiteral("TemplateLibraryDialog::addRow"), e);
         prompter().warn(QStringLiteral("เพิ่มแบบพิมพ์ไม่ได้: %1").arg(e.message()));
     }
 }
@@ -347,6 +351,7 @@ void TemplateLibraryDialog::deleteCurrent()
     try {
         deleteTemplate(*m_db, row->id);
     } catch (const db::Error &e) {
+        core::logCaught(lcPrintingUi, QStringLiteral("TemplateLibraryDialog::deleteCurrent"), e);
         prompter().warn(QStringLiteral("ลบแบบพิมพ์ไม่ได้: %1").arg(e.message()));
     }
     search();
@@ -382,6 +387,7 @@ void TemplateLibraryDialog::reset()
             prompter().inform(QStringLiteral("ปรับแบบพิมพ์จากเซิร์ฟเวอร์แล้ว: แทนที่ %1 เพิ่ม %2")
                                   .arg(r.replaced.size()).arg(r.added.size()));
     } catch (const db::Error &e) {
+        core::logCaught(lcPrintingUi, QStringLiteral("TemplateLibraryDialog::reset"), e);
         prompter().warn(QStringLiteral("Reset แบบพิมพ์ไม่สำเร็จ: %1").arg(e.message()));
     }
     search();
@@ -415,6 +421,7 @@ std::optional<QList<StoredTemplate>> TemplateLibraryDialog::fetchServerTemplates
     try {
         offered = serverTemplates(*server, m_request.family);
     } catch (const platform::RemoteError &e) {
+        core::logCaught(lcPrintingUi, QStringLiteral("TemplateLibraryDialog::fetchServerTemplates"), e);
         prompter().warn(QStringLiteral("อ่านแบบพิมพ์จากเซิร์ฟเวอร์ไม่ได้: %1").arg(e.message()));
     }
     server->close();
@@ -432,6 +439,7 @@ void TemplateLibraryDialog::importFromServer()
     try {
         importServerTemplates(*m_db, m_request.family, *chosen, prompter());
     } catch (const db::Error &e) {
+        core::logCaught(lcPrintingUi, QStringLiteral("TemplateLibraryDialog::importFromServer"), e);
         prompter().warn(QStringLiteral("นำเข้าแบบพิมพ์ไม่ได้: %1").arg(e.message()));
     }
     search();
@@ -451,6 +459,7 @@ void TemplateLibraryDialog::updateFromServer()
     try {
         updateFromServerTemplate(*m_db, target->id, chosen->first(), prompter());
     } catch (const db::Error &e) {
+        core::logCaught(lcPrintingUi, QStringLiteral("TemplateLibraryDialog::updateFromServer"), e);
         prompter().warn(QStringLiteral("ปรับแบบพิมพ์ไม่ได้: %1").arg(e.message()));
     }
     search();

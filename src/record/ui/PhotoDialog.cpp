@@ -1,4 +1,5 @@
 #include "record/ui/PhotoDialog.h"
+#include "record/ui/Log.h"
 
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
@@ -131,6 +132,7 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
                 if (m_students.isOpen())
                     (m_students.*move)();
             } catch (const std::exception &e) {
+                core::logCaught(lcRecordUi, QStringLiteral("PhotoDialog::PhotoDialog"), e);
                 m_prompter.warn(QString::fromStdString(e.what()));
             }
         });
@@ -465,6 +467,7 @@ bool PhotoDialog::loadPictureFile(const QString &path)
     try {
         picture = readPictureFile(path);
     } catch (const core::UserError &e) {
+        core::logCaught(lcRecordUi, QStringLiteral("PhotoDialog::loadPictureFile"), e);
         setPicture(QImage());
         setStatus(QString());
         m_prompter.warn(e.message());
@@ -530,8 +533,10 @@ bool PhotoDialog::storeFramed()
         storePhoto(m_photo, m_field, encodePhoto(cropPicture(m_picture, origin, m_frame.cropSize())));
         stored = true;
     } catch (const core::UserError &e) {
+        core::logCaught(lcRecordUi, QStringLiteral("PhotoDialog::storeFramed"), e);
         m_prompter.warn(e.message());
     } catch (const std::exception &e) {
+        core::logCaught(lcRecordUi, QStringLiteral("PhotoDialog::storeFramed"), e);
         m_prompter.warn(QStringLiteral("เก็บรูปไม่สำเร็จ: ") + QString::fromStdString(e.what()));
     }
     showStored();
@@ -548,6 +553,7 @@ void PhotoDialog::removeStored()
     try {
         removePhoto(m_photo, m_field);
     } catch (const std::exception &e) {
+        core::logCaught(lcRecordUi, QStringLiteral("PhotoDialog::removeStored"), e);
         m_prompter.warn(QStringLiteral("ลบรูปไม่สำเร็จ: ") + QString::fromStdString(e.what()));
     }
     showStored();

@@ -1,4 +1,5 @@
 #include "record/ui/RecordWindow.h"
+#include "record/ui/Log.h"
 
 #include "classwin/Students.h"
 #include "classwin/ui/ClassWindow.h"
@@ -1828,8 +1829,10 @@ bool RecordWindow::guarded(const std::function<void()> &work)
         return true;
     } catch (const db::Abort &) {
     } catch (const db::Error &e) {
+        core::logCaught(lcRecordUi, QStringLiteral("RecordWindow::guarded"), e);
         showError(e.message());
     } catch (const std::exception &e) {
+        core::logCaught(lcRecordUi, QStringLiteral("RecordWindow::guarded"), e);
         showError(QString::fromStdString(e.what()));
     }
     return false;
@@ -2055,6 +2058,7 @@ void installRecordWindow()
                 if (window->showFor() == QDialog::Accepted && cw.students().isEditing())
                     cw.students().post();
             } catch (const db::Error &e) {
+                core::logCaught(lcRecordUi, QStringLiteral("installRecordWindow"), e);
                 cw.prompter().warn(e.message());
             }
         });

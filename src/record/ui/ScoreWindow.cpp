@@ -1,4 +1,5 @@
 #include "record/ui/ScoreWindow.h"
+#include "record/ui/Log.h"
 
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
@@ -220,6 +221,7 @@ void ScoreWindow::saveChosen()
             }
         }
     } catch (const db::Error &e) {
+        core::logCaught(lcRecordUi, QStringLiteral("ScoreWindow::saveChosen"), e);
         m_record.classWindow().prompter().warn(e.message());
     }
 }
@@ -250,6 +252,7 @@ void ScoreWindow::enterIn(int k)
                 break;
         }
     } catch (const db::Error &e) {
+        core::logCaught(lcRecordUi, QStringLiteral("ScoreWindow::enterIn"), e);
         m_record.classWindow().prompter().warn(e.message());
         return;
     }

@@ -1,4 +1,5 @@
 #include "report/ui/PreviewWindow.h"
+#include "report/ui/Log.h"
 
 #include "report/Render.h"
 #include "report/Report.h"
@@ -272,6 +273,7 @@ bool PreviewWindow::exportPdfTo(const QString &path)
         report::exportPdf(*m_pages, path, windowTitle());
         return true;
     } catch (const report::Error &e) {
+        core::logCaught(lcReportUi, QStringLiteral("PreviewWindow::exportPdfTo"), e);
         QMessageBox::warning(this, windowTitle(), e.message());
         return false;
     }
@@ -283,6 +285,7 @@ bool PreviewWindow::exportJpegTo(const QString &path)
         report::exportJpeg(*m_pages, path);
         return true;
     } catch (const report::Error &e) {
+        core::logCaught(lcReportUi, QStringLiteral("PreviewWindow::exportJpegTo"), e);
         QMessageBox::warning(this, windowTitle(), e.message());
         return false;
     }
@@ -321,6 +324,7 @@ bool showReport(report::Report &report, QWidget *parent, const QString &title)
         if (!opened)
             return false;
     } catch (const report::Error &e) {
+        core::logCaught(lcReportUi, QStringLiteral("showReport"), e);
         QMessageBox::warning(parent, title.isEmpty() ? QStringLiteral("รายงาน") : title, e.message());
         return false;
     }

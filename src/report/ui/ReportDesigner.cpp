@@ -1,4 +1,5 @@
 #include "report/ui/ReportDesigner.h"
+#include "report/ui/Log.h"
 
 #include "report/DesignStore.h"
 #include "report/Layout.h"
@@ -851,6 +852,7 @@ bool ReportDesigner::save()
     try {
         m_store->save(m_name, bytes);
     } catch (const Error &e) {
+        core::logCaught(lcReportUi, QStringLiteral("ReportDesigner::save"), e);
         showError(e.message());
         return false;
     }
@@ -872,6 +874,7 @@ bool ReportDesigner::saveAs(const QString &typedName)
     try {
         m_name = m_store->saveAs(typedName, m_report);
     } catch (const Error &e) {
+        core::logCaught(lcReportUi, QStringLiteral("ReportDesigner::saveAs"), e);
         showError(e.message());
         return false;
     }
@@ -911,6 +914,7 @@ bool ReportDesigner::openTemplate(const QString &name)
         Report probe;
         probe.loadXml(bytes); // a template the engine cannot read leaves the designer as it was
     } catch (const Error &e) {
+        core::logCaught(lcReportUi, QStringLiteral("ReportDesigner::openTemplate"), e);
         showError(e.message());
         return false;
     }
@@ -935,6 +939,7 @@ void ReportDesigner::askOpen()
     try {
         names = m_store->names();
     } catch (const Error &e) {
+        core::logCaught(lcReportUi, QStringLiteral("ReportDesigner::askOpen"), e);
         showError(e.message());
         return;
     }

@@ -1,4 +1,5 @@
 #include "report/ui/TableExportMenu.h"
+#include "report/ui/Log.h"
 
 #include "report/Report.h"
 #include "report/TableExport.h"
@@ -23,6 +24,7 @@ void addItem(QMenu *menu, QWidget *parent, const QString &caption, const QString
         try {
             write(path);
         } catch (const report::Error &e) {
+            core::logCaught(lcReportUi, QStringLiteral("addItem"), e);
             QMessageBox::warning(parent, dialogTitle, e.message());
         }
     });

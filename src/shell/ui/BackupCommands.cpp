@@ -1,4 +1,5 @@
 #include "shell/ui/BackupCommands.h"
+#include "shell/ui/Log.h"
 
 #include "platform/OnlineState.h"
 #include "platform/RemoteServer.h"
@@ -42,6 +43,7 @@ void backupToDisk(MainWindow &main)
         try {
             PPWork(ctx.appPath()).writeLastBackup(date);
         } catch (...) {
+            core::logCaught(lcShellUi, QStringLiteral("backupToDisk"));
             // The archive is written; only the reminder's date could not be kept.
         }
     };
@@ -50,10 +52,12 @@ void backupToDisk(MainWindow &main)
         if (!r.archivePath.isEmpty())
             main.prompter().inform(QStringLiteral("สำรองข้อมูลเรียบร้อย\n") + QDir::toNativeSeparators(r.archivePath));
     } catch (const BackupError &e) {
+        core::logCaught(lcShellUi, QStringLiteral("backupToDisk"), e);
         if (main.progress())
             main.progress()->end();
         main.prompter().warn(e.message());
     } catch (const db::Error &e) {
+        core::logCaught(lcShellUi, QStringLiteral("backupToDisk"), e);
         if (main.progress())
             main.progress()->end();
         main.prompter().warn(e.message());

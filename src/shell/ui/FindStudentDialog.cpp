@@ -1,4 +1,5 @@
 #include "shell/ui/FindStudentDialog.h"
+#include "shell/ui/Log.h"
 
 #include "db/Database.h"
 
@@ -67,6 +68,7 @@ void FindStudentDialog::search()
     try {
         searchStudents(m_db, text, m_year);
     } catch (const db::Error &e) {
+        core::logCaught(lcShellUi, QStringLiteral("FindStudentDialog::search"), e);
         QMessageBox::warning(this, windowTitle(), e.message());
         return;
     }

@@ -1,4 +1,5 @@
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/Log.h"
 #include "ui/Commands.h"
 #include "ui/PleaseWait.h"
 #include "shell/ui/SchoolDetailsDialog.h"
@@ -218,6 +219,7 @@ void MainWindow::buildMenu()
         try {
             upgradeStructure(m_ctx.database(), progress());
         } catch (const db::Error &e) {
+            core::logCaught(lcShellUi, QStringLiteral("MainWindow::buildMenu"), e);
             prompter().warn(e.message());
         }
     });
@@ -226,6 +228,7 @@ void MainWindow::buildMenu()
         try {
             checkIndexes(m_ctx.database(), progress());
         } catch (const db::Error &e) {
+            core::logCaught(lcShellUi, QStringLiteral("MainWindow::buildMenu"), e);
             prompter().warn(e.message());
         }
     });
@@ -285,10 +288,12 @@ QWidget *MainWindow::openClass(const QString &classText, int cohortYear)
         const QString cohort = cohortYear > 0 ? m_ctx.enterClass(*cls, cohortYear) : m_ctx.enterClass(*cls);
         TestDataBase(m_ctx.database(), CheckHeader, QStringLiteral("0"), QStringLiteral("_std_%1_").arg(cls->levelCode),
                      cohort, progress());
-    } catch (const std::invalid_argument &) {
+    } catch (const std::invalid_argument &caught) {
+        core::logCaught(lcShellUi, QStringLiteral("MainWindow::openClass"), caught);
         prompter().warn(QStringLiteral("ปีการศึกษา \"%1\" ไม่ใช่ตัวเลข").arg(academicYear));
         return nullptr;
     } catch (const db::Error &e) {
+        core::logCaught(lcShellUi, QStringLiteral("MainWindow::openClass"), e);
         m_ctx.leaveClass();
         prompter().warn(e.message());
         return nullptr;

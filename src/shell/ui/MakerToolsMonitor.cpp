@@ -1,4 +1,5 @@
 #include "shell/ui/MakerToolsMonitor.h"
+#include "shell/ui/Log.h"
 
 #include "core/Feedback.h"
 #include "db/Database.h"
@@ -72,7 +73,8 @@ void MonitorResultModel::run(const QString &sql)
     if (!table.isEmpty()) {
         try {
             st.emplace(m_db.prepare(QStringLiteral("SELECT rowid, * FROM ") + db::quoteIdent(table)));
-        } catch (const db::Error &) {
+        } catch (const db::Error &caught) {
+            core::logCaught(lcShellUi, QStringLiteral("MonitorResultModel::run"), caught);
             table.clear(); // a table without rowid is shown read-only
         }
     }
@@ -249,6 +251,7 @@ MakerToolsMonitor::MakerToolsMonitor(db::Database &db, core::Prompter &prompter,
         try {
             f();
         } catch (const db::Error &e) {
+            core::logCaught(lcShellUi, QStringLiteral("MakerToolsMonitor::MakerToolsMonitor"), e);
             QMessageBox::critical(this, windowTitle(), e.message());
         }
         updateStatus();
@@ -363,6 +366,7 @@ void MakerToolsMonitor::runSql()
     try {
         m_model->run(m_sql->toPlainText());
     } catch (const db::Error &e) {
+        core::logCaught(lcShellUi, QStringLiteral("MakerToolsMonitor::runSql"), e);
         m_model->clear();
         QMessageBox::critical(this, windowTitle(), e.message());
     }
@@ -385,6 +389,7 @@ void MakerToolsMonitor::deleteTables()
             m_db.execScript(monitorDropSql(t));
         }
     } catch (const db::Error &e) {
+        core::logCaught(lcShellUi, QStringLiteral("MakerToolsMonitor::deleteTables"), e);
         fillTables();
         m_prompter.warn(e.message());
         return;

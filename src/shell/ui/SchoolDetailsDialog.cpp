@@ -1,4 +1,5 @@
 #include "shell/ui/SchoolDetailsDialog.h"
+#include "shell/ui/Log.h"
 #include "shell/ui/Styles.h"
 #include "school/AppContext.h"
 #include "shell/StationEdit.h"
@@ -145,6 +146,7 @@ void SchoolDetailsDialog::save()
     try {
         saveStation(m_ctx.database(), values);
     } catch (const db::Error &e) {
+        core::logCaught(lcShellUi, QStringLiteral("SchoolDetailsDialog::save"), e);
         QMessageBox::critical(this, windowTitle(), e.message());
         return;
     }

@@ -1,4 +1,5 @@
 #include "shell/ui/YearDialog.h"
+#include "shell/ui/Log.h"
 #include "shell/ui/Styles.h"
 #include "school/AppContext.h"
 #include "shell/ProgramUpdate.h"
@@ -163,6 +164,7 @@ void YearDialog::acceptYear()
         }
         m_year = *y;
     } catch (const db::Error &e) {
+        core::logCaught(lcShellUi, QStringLiteral("YearDialog::acceptYear"), e);
         m_prompter.warn(e.message());
         return;
     }
@@ -199,8 +201,10 @@ void YearDialog::startUpdate()
             break;
         }
     } catch (const platform::RemoteError &e) {
+        core::logCaught(lcShellUi, QStringLiteral("YearDialog::startUpdate"), e);
         m_prompter.warn(e.message());
     } catch (const std::runtime_error &e) {
+        core::logCaught(lcShellUi, QStringLiteral("YearDialog::startUpdate"), e);
         m_prompter.warn(QString::fromStdString(e.what()));
     }
     m_busy->hide();
@@ -214,8 +218,10 @@ void YearDialog::runSupportTool()
         if (!tool.isEmpty())
             platform::startDetached(tool);
     } catch (const platform::RemoteError &e) {
+        core::logCaught(lcShellUi, QStringLiteral("YearDialog::runSupportTool"), e);
         m_prompter.warn(e.message());
     } catch (const std::runtime_error &e) {
+        core::logCaught(lcShellUi, QStringLiteral("YearDialog::runSupportTool"), e);
         m_prompter.warn(QString::fromStdString(e.what()));
     }
 }
