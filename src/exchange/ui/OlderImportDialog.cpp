@@ -1,4 +1,5 @@
 #include "exchange/ui/OlderImportDialog.h"
+#include "shell/ui/MainMenu.h"
 #include "exchange/ui/Log.h"
 
 #include "core/Cp874.h"
@@ -215,15 +216,15 @@ QString OlderImportDialog::previewText(int which) const
 
 void installMainWindowImports(const MainWindowHooks &hooks)
 {
-    hooks.setCommand(QStringLiteral("Ulvo1"), [hooks] {
+    hooks.setCommand(shell::menu::OlderImport, [hooks] {
         OlderImportDialog dialog(hooks.database(), hooks.appPath(), hooks.userGroup(), hooks.owner);
         dialog.exec();
     });
     const auto list = [hooks](StudentList kind) {
         return [hooks, kind] { importStudentList(hooks.database(), kind, hooks.academicYear().toInt(), hooks.prompter(), hooks.owner); };
     };
-    hooks.setCommand(QStringLiteral("N8"), list(StudentList::Regis));
-    hooks.setCommand(QStringLiteral("DataCenterXLS255701271"), list(StudentList::DataCenter));
+    hooks.setCommand(shell::menu::RegisStudentList, list(StudentList::Regis));
+    hooks.setCommand(shell::menu::DataCenterStudentList, list(StudentList::DataCenter));
 }
 
 } // namespace exchange::ui

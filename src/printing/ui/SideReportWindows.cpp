@@ -10,6 +10,7 @@
 #include "report/Report.h"
 #include "school/AppContext.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MainMenu.h"
 #include "ui/MessageDialog.h"
 #include "ui/PleaseWait.h"
 
@@ -391,16 +392,16 @@ void installSideReports(shell::MainWindow &main)
         w->setWindowTitle(caption);
         m->openChild(w, w->menuBar());
     };
-    main.setCommand(QStringLiteral("N57"), [m, open] {
+    main.setCommand(shell::menu::PrimaryAchievement, [m, open] {
         open(new DistributionWindow(m->context(), true, prompter), QStringLiteral("ข้อมูลผลสัมฤทธิ์ทางการเรียนที่เป็นระดับผลการเรียน            "));
     });
-    main.setCommand(QStringLiteral("N17"), [m, open] {
+    main.setCommand(shell::menu::SecondaryAchievement, [m, open] {
         open(new DistributionWindow(m->context(), false, prompter), QStringLiteral("ข้อมูลผลสัมฤทธิ์ทางการเรียนที่เป็นระดับผลการเรียน            "));
     });
-    main.setCommand(QStringLiteral("N56"), [m, open] {
+    main.setCommand(shell::menu::PrimaryGradeAverages, [m, open] {
         open(new SummaryWindow(m->context(), false, prompter), QStringLiteral("ข้อมูลผลสัมฤทธิ์ทางการเรียนที่เป็นระดับผลการเรียนเฉลี่ย"));
     });
-    main.setCommand(QStringLiteral("N50"), [m, open] {
+    main.setCommand(shell::menu::PrimaryCharacteristics, [m, open] {
         open(new SummaryWindow(m->context(), true, prompter), QStringLiteral("ข้อมูลการประเมินคุณลักษณะอันพึงประสงค์นักเรียน"));
     });
 }

@@ -14,6 +14,7 @@
 #include "shell/ui/MakerToolsMonitor.h"
 #include "shell/ui/RestoreWindow.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MainMenu.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -123,29 +124,29 @@ void environmentCommand(MainWindow &main)
 void installBackupAndToolCommands(MainWindow &main)
 {
     MainWindow *m = &main;
-    main.setCommand(QStringLiteral("Backuptodisk1"), [m] { backupToDisk(*m); });
-    main.setCommand(QStringLiteral("Restorefromdrive1"), [m] {
+    main.setCommand(menu::BackupToDisk, [m] { backupToDisk(*m); });
+    main.setCommand(menu::RestoreFromDisk, [m] {
         m->openChild(new RestoreWindow(m->context(), m->prompter()));
     });
-    main.setCommand(QStringLiteral("N30"), [m] { findStudentAndOpenClass(*m); });
-    main.setCommand(QStringLiteral("N6"), [m] {
+    main.setCommand(menu::FindStudent, [m] { findStudentAndOpenClass(*m); });
+    main.setCommand(menu::CopyCurriculum, [m] {
         db::Database &db = m->context().database();
         CopyCurriculumDialog dlg(db, BRead(db, QStringLiteral("StartYear"), QStringLiteral("StartYear")), m->prompter(), m);
         dlg.exec();
     });
-    main.setCommand(QStringLiteral("ToolsDB1"), [m] {
+    main.setCommand(menu::DatabaseMonitor, [m] {
         m->openChild(new MakerToolsMonitor(m->context().database(), m->prompter()));
     });
-    main.setCommand(QStringLiteral("AdminInfo1"), [m] {
+    main.setCommand(menu::AdminInfo, [m] {
         AdminInfoDialog dlg(m);
         dlg.exec();
     });
-    main.setCommand(QStringLiteral("est1"), [m] { environmentCommand(*m); });
-    main.setCommand(QStringLiteral("GetInternetconnectedstate1"), [m] {
+    main.setCommand(menu::Environment, [m] { environmentCommand(*m); });
+    main.setCommand(menu::InternetState, [m] {
         for (const QString &flag : internetStateMessages(platform::onlineState()))
             m->prompter().inform(flag);
     });
-    main.setCommand(QStringLiteral("DownloadDatabaseFromServer1"), [m] { downloadFromServerCommand(*m); });
+    main.setCommand(menu::DownloadDatabase, [m] { downloadFromServerCommand(*m); });
 }
 
 } // namespace shell

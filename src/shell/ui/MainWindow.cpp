@@ -1,4 +1,5 @@
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MainMenu.h"
 #include "shell/ui/Log.h"
 #include "ui/Commands.h"
 #include "ui/PleaseWait.h"
@@ -170,15 +171,15 @@ QMenu *MainWindow::addMenu(QMenu *parent, const QString &name, const QString &ca
 
 void MainWindow::buildMenu()
 {
-    QMenu *n1 = addMenu(nullptr, QStringLiteral("N1"), QStringLiteral("บันทึก   "));
-    const struct { const char *menu; const char *caption; QStringList classes; } levels[] = {
-        {"N69", "ระดับปฐมวัย", {QStringLiteral("อ.3"), QStringLiteral("อ.2"), QStringLiteral("อ.1")}},
-        {"N11", "ระดับประถมศึกษา", {QStringLiteral("ป.6"), QStringLiteral("ป.5"), QStringLiteral("ป.4"), QStringLiteral("ป.3"), QStringLiteral("ป.2"), QStringLiteral("ป.1")}},
-        {"N12", "ระดับมัธยมศึกษาตอนต้น", {QStringLiteral("ม.3"), QStringLiteral("ม.2"), QStringLiteral("ม.1")}},
-        {"N13", "ระดับมัธยมศึกษาตอนปลาย", {QStringLiteral("ม.6"), QStringLiteral("ม.5"), QStringLiteral("ม.4")}},
+    QMenu *n1 = addMenu(nullptr, menu::Record, QStringLiteral("บันทึก   "));
+    const struct { const QString &menu; const char *caption; QStringList classes; } levels[] = {
+        {menu::KindergartenClasses, "ระดับปฐมวัย", {QStringLiteral("อ.3"), QStringLiteral("อ.2"), QStringLiteral("อ.1")}},
+        {menu::PrimaryClasses, "ระดับประถมศึกษา", {QStringLiteral("ป.6"), QStringLiteral("ป.5"), QStringLiteral("ป.4"), QStringLiteral("ป.3"), QStringLiteral("ป.2"), QStringLiteral("ป.1")}},
+        {menu::LowerSecondaryClasses, "ระดับมัธยมศึกษาตอนต้น", {QStringLiteral("ม.3"), QStringLiteral("ม.2"), QStringLiteral("ม.1")}},
+        {menu::UpperSecondaryClasses, "ระดับมัธยมศึกษาตอนปลาย", {QStringLiteral("ม.6"), QStringLiteral("ม.5"), QStringLiteral("ม.4")}},
     };
     for (const auto &l : levels) {
-        QMenu *m = addMenu(n1, QString::fromLatin1(l.menu), QString::fromUtf8(l.caption));
+        QMenu *m = addMenu(n1, l.menu, QString::fromUtf8(l.caption));
         for (const QString &cls : l.classes) {
             const ClassInfo *info = classInfo(cls);
             const QString name = info->kindergarten ? QStringLiteral("N_Anuban_%1").arg(info->number)
@@ -187,35 +188,35 @@ void MainWindow::buildMenu()
             QAction *a = addItem(m, name, cls, QStringLiteral("class"));
             connect(a, &QAction::triggered, this, [this, cls] { openClass(cls); });
         }
-        if (qstrcmp(l.menu, "N69") == 0 || qstrcmp(l.menu, "N13") == 0)
+        if (l.menu == menu::KindergartenClasses || l.menu == menu::UpperSecondaryClasses)
             n1->addSeparator();
     }
-    addItem(n1, QStringLiteral("N30"), QStringLiteral("ค้นหานักเรียน"), QStringLiteral("search"));
+    addItem(n1, menu::FindStudent, QStringLiteral("ค้นหานักเรียน"), QStringLiteral("search"));
     n1->addSeparator();
-    addItem(n1, QStringLiteral("N9"), QStringLiteral("ปีการศึกษา"), QStringLiteral("year"));
-    setCommand(QStringLiteral("N9"), [this] { chooseYearAgain(); });
+    addItem(n1, menu::ChooseYear, QStringLiteral("ปีการศึกษา"), QStringLiteral("year"));
+    setCommand(menu::ChooseYear, [this] { chooseYearAgain(); });
     n1->addSeparator();
-    QAction *exit = addItem(n1, QStringLiteral("P19"), QStringLiteral("ออก"), QStringLiteral("exit"));
+    QAction *exit = addItem(n1, menu::Exit, QStringLiteral("ออก"), QStringLiteral("exit"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    setCommand(QStringLiteral("P19"), [this] { close(); });
+    setCommand(menu::Exit, [this] { close(); });
 
-    QMenu *n24 = addMenu(nullptr, QStringLiteral("N24"), QStringLiteral("รายงาน   "));
-    QMenu *n14 = addMenu(n24, QStringLiteral("N14"), QStringLiteral("ประถมศึกษา"));
-    addItem(n14, QStringLiteral("N57"), ReportCaption, QStringLiteral("report"));
-    addItem(n14, QStringLiteral("N56"), QStringLiteral("ข้อมูลผลสัมฤทธิ์ทางการเรียนที่เป็นระดับผลการเรียนเฉลี่ย"), QStringLiteral("report"))->setVisible(false);
-    addItem(n14, QStringLiteral("N50"), QStringLiteral("ข้อมูลการประเมินคุณลักษณะอันพึงประสงค์นักเรียน"), QStringLiteral("report"))->setVisible(false);
-    QMenu *n16 = addMenu(n24, QStringLiteral("N16"), QStringLiteral("มัธยมศึกษา"));
-    addItem(n16, QStringLiteral("N17"), ReportCaption, QStringLiteral("report"));
+    QMenu *n24 = addMenu(nullptr, menu::Reports, QStringLiteral("รายงาน   "));
+    QMenu *n14 = addMenu(n24, menu::PrimaryReports, QStringLiteral("ประถมศึกษา"));
+    addItem(n14, menu::PrimaryAchievement, ReportCaption, QStringLiteral("report"));
+    addItem(n14, menu::PrimaryGradeAverages, QStringLiteral("ข้อมูลผลสัมฤทธิ์ทางการเรียนที่เป็นระดับผลการเรียนเฉลี่ย"), QStringLiteral("report"))->setVisible(false);
+    addItem(n14, menu::PrimaryCharacteristics, QStringLiteral("ข้อมูลการประเมินคุณลักษณะอันพึงประสงค์นักเรียน"), QStringLiteral("report"))->setVisible(false);
+    QMenu *n16 = addMenu(n24, menu::SecondaryReports, QStringLiteral("มัธยมศึกษา"));
+    addItem(n16, menu::SecondaryAchievement, ReportCaption, QStringLiteral("report"));
 
-    QMenu *n3 = addMenu(nullptr, QStringLiteral("N3"), QStringLiteral("เครื่องมือ   "));
-    addItem(n3, QStringLiteral("N31"), QStringLiteral("โรงเรียนและกำหนดค่าเบื้องต้น"), QStringLiteral("school"));
-    setCommand(QStringLiteral("N31"), [this] { editSchoolDetails(); });
-    addItem(n3, QStringLiteral("N6"), QStringLiteral("คัดลอก ค่าเริมต้น รายวิชา(หลักสูตร)"), QStringLiteral("copy"));
-    QMenu *styles = addMenu(n3, QStringLiteral("StyleMenu"), QStringLiteral("Styles"));
+    QMenu *n3 = addMenu(nullptr, menu::Tools, QStringLiteral("เครื่องมือ   "));
+    addItem(n3, menu::SchoolDetails, QStringLiteral("โรงเรียนและกำหนดค่าเบื้องต้น"), QStringLiteral("school"));
+    setCommand(menu::SchoolDetails, [this] { editSchoolDetails(); });
+    addItem(n3, menu::CopyCurriculum, QStringLiteral("คัดลอก ค่าเริมต้น รายวิชา(หลักสูตร)"), QStringLiteral("copy"));
+    QMenu *styles = addMenu(n3, menu::Styles, QStringLiteral("Styles"));
     setIcon(styles->menuAction(), QStringLiteral("style"));
     n3->addSeparator();
-    addItem(n3, QStringLiteral("N34"), QStringLiteral("ปรับปรุงโครงสร้างฐานข้อมูล"), QStringLiteral("upgrade"));
-    setCommand(QStringLiteral("N34"), [this] {
+    addItem(n3, menu::UpgradeStructure, QStringLiteral("ปรับปรุงโครงสร้างฐานข้อมูล"), QStringLiteral("upgrade"));
+    setCommand(menu::UpgradeStructure, [this] {
         try {
             upgradeStructure(m_ctx.database(), progress());
         } catch (const db::Error &e) {
@@ -223,8 +224,8 @@ void MainWindow::buildMenu()
             prompter().warn(e.message());
         }
     });
-    addItem(n3, QStringLiteral("N35"), QStringLiteral("สร้าง แฟ้ม ดัชนีใหม่"), QStringLiteral("index"));
-    setCommand(QStringLiteral("N35"), [this] {
+    addItem(n3, menu::RebuildIndexes, QStringLiteral("สร้าง แฟ้ม ดัชนีใหม่"), QStringLiteral("index"));
+    setCommand(menu::RebuildIndexes, [this] {
         try {
             checkIndexes(m_ctx.database(), progress());
         } catch (const db::Error &e) {
@@ -232,22 +233,22 @@ void MainWindow::buildMenu()
             prompter().warn(e.message());
         }
     });
-    QMenu *n5 = addMenu(n3, QStringLiteral("N5"), QStringLiteral("สำรองข้อมูล"));
-    addItem(n5, QStringLiteral("Backuptodisk1"), QStringLiteral("Backup to disk"), QStringLiteral("backup"));
-    addItem(n5, QStringLiteral("Restorefromdrive1"), QStringLiteral("Restore from disk"), QStringLiteral("restore"));
-    addItem(n3, QStringLiteral("ToolsDB1"), QStringLiteral("Tools DBMonitor"), QStringLiteral("monitor"));
+    QMenu *n5 = addMenu(n3, menu::Backup, QStringLiteral("สำรองข้อมูล"));
+    addItem(n5, menu::BackupToDisk, QStringLiteral("Backup to disk"), QStringLiteral("backup"));
+    addItem(n5, menu::RestoreFromDisk, QStringLiteral("Restore from disk"), QStringLiteral("restore"));
+    addItem(n3, menu::DatabaseMonitor, QStringLiteral("Tools DBMonitor"), QStringLiteral("monitor"));
     n3->addSeparator();
-    QMenu *dc = addMenu(n3, QStringLiteral("DataCenter1"), QStringLiteral("นำเข้าข้อมูลจาก Data Center"));
-    addItem(dc, QStringLiteral("DataCenterXLS255701271"), QStringLiteral("แฟ้ม 25XX-1-studentInSchoolList.xlsx"), QStringLiteral("import"));
-    QMenu *regis = addMenu(n3, QStringLiteral("Regis1"), QStringLiteral("นำเข้าข้อมูลจาก Regis"));
-    addItem(regis, QStringLiteral("N8"), QStringLiteral("แฟ้ม รายละเอียดนักเรียน"), QStringLiteral("import"));
-    addItem(n3, QStringLiteral("Ulvo1"), ImportCaption, QStringLiteral("import"));
+    QMenu *dc = addMenu(n3, menu::DataCenter, QStringLiteral("นำเข้าข้อมูลจาก Data Center"));
+    addItem(dc, menu::DataCenterStudentList, QStringLiteral("แฟ้ม 25XX-1-studentInSchoolList.xlsx"), QStringLiteral("import"));
+    QMenu *regis = addMenu(n3, menu::Regis, QStringLiteral("นำเข้าข้อมูลจาก Regis"));
+    addItem(regis, menu::RegisStudentList, QStringLiteral("แฟ้ม รายละเอียดนักเรียน"), QStringLiteral("import"));
+    addItem(n3, menu::OlderImport, ImportCaption, QStringLiteral("import"));
 
-    QMenu *factory = addMenu(nullptr, QStringLiteral("FactoryAdmin1"), QStringLiteral("Factory Admin"));
-    addItem(factory, QStringLiteral("AdminInfo1"), QStringLiteral("Admin Info"), QStringLiteral("admin"));
-    addItem(factory, QStringLiteral("DownloadDatabaseFromServer1"), QStringLiteral("Download Database From Server"), QStringLiteral("admin"));
-    addItem(factory, QStringLiteral("est1"), QStringLiteral("Get all environment variables"), QStringLiteral("admin"));
-    addItem(factory, QStringLiteral("GetInternetconnectedstate1"), QStringLiteral("Get Internet connected state"), QStringLiteral("admin"));
+    QMenu *factory = addMenu(nullptr, menu::Factory, QStringLiteral("Factory Admin"));
+    addItem(factory, menu::AdminInfo, QStringLiteral("Admin Info"), QStringLiteral("admin"));
+    addItem(factory, menu::DownloadDatabase, QStringLiteral("Download Database From Server"), QStringLiteral("admin"));
+    addItem(factory, menu::Environment, QStringLiteral("Get all environment variables"), QStringLiteral("admin"));
+    addItem(factory, menu::InternetState, QStringLiteral("Get Internet connected state"), QStringLiteral("admin"));
     factory->menuAction()->setVisible(false);
 }
 
@@ -382,7 +383,7 @@ void MainWindow::showMenuOf(QMdiSubWindow *window)
 
 void MainWindow::rebuildStyleMenu(const QString &active)
 {
-    QMenu *m = m_menus.value(QStringLiteral("StyleMenu"));
+    QMenu *m = m_menus.value(menu::Styles);
     m->clear();
     auto *group = new QActionGroup(m);
     group->setExclusive(true);
@@ -401,7 +402,7 @@ void MainWindow::chooseStyle(const QString &name)
     shell::applyStyle(style);
     if (!m_ctx.appPath().isEmpty())
         PPWork(m_ctx.appPath()).writeStyleName(style); // a write error is ignored
-    for (QAction *a : m_menus.value(QStringLiteral("StyleMenu"))->actions())
+    for (QAction *a : m_menus.value(menu::Styles)->actions())
         a->setChecked(a->text().remove(QLatin1Char('&')) == style);
 }
 
@@ -450,7 +451,7 @@ void MainWindow::editSchoolDetails()
 
 void MainWindow::setFactoryMenuVisible(bool visible)
 {
-    m_actions.value(QStringLiteral("FactoryAdmin1"))->setVisible(visible);
+    m_actions.value(menu::Factory)->setVisible(visible);
 }
 
 void MainWindow::applyStyle(const QString &name)
@@ -487,18 +488,18 @@ void MainWindow::fillStatusBar(const QStringList &panels)
 
 bool MainWindow::importAvailable() const
 {
-    const QAction *a = m_actions.value(QStringLiteral("Ulvo1"));
+    const QAction *a = m_actions.value(menu::OlderImport);
     return a && a->isEnabled();
 }
 
 void MainWindow::runImport()
 {
-    m_actions.value(QStringLiteral("Ulvo1"))->trigger();
+    m_actions.value(menu::OlderImport)->trigger();
 }
 
 void MainWindow::runBackup()
 {
-    QAction *a = m_actions.value(QStringLiteral("Backuptodisk1"));
+    QAction *a = m_actions.value(menu::BackupToDisk);
     if (a->isEnabled())
         a->trigger();
 }
