@@ -12,8 +12,8 @@
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
-#include "shell/AppContext.h"
-#include "shell/TableEngine.h"
+#include "school/AppContext.h"
+#include "school/TableEngine.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -108,20 +108,20 @@ static void run(int students, int rounds)
 {
     QTemporaryDir home;
     qputenv("ZORV_HOME", home.path().toLocal8Bit());
-    shell::AppContext app;
-    app.APP_PATH = home.path() + QLatin1Char('/');
+    school::AppContext app;
+    app.setAppPath(home.path() + QLatin1Char('/'));
     app.openDatabase();
     db::Database &db = app.database();
-    shell::ensureStartupTables(db);
-    shell::ensureGlobalTables(db);
-    app.MaStYEAR = QStringLiteral("2567");
-    app.MaStNAME = QStringLiteral("โรงเรียนบ้านดอน");
+    school::ensureStartupTables(db);
+    school::ensureGlobalTables(db);
+    app.setAcademicYear(QStringLiteral("2567"));
+    app.particulars().name = QStringLiteral("โรงเรียนบ้านดอน");
     const QString classText = QStringLiteral("ม.1");
-    const ClassContext ctx = classContext(classText, app.MaStYEAR);
+    const ClassContext ctx = classContext(classText, app.year());
     core::FixedPrompter prompter(true);
-    auto enter = [&] { app.enterClass(*shell::classInfo(classText)); };
+    auto enter = [&] { app.enterClass(*school::classInfo(classText)); };
     enter();
-    shell::ensureCohortTables(db, *ctx.level, ctx.cohortYear.toInt());
+    school::ensureCohortTables(db, *ctx.level, ctx.cohortYear.toInt());
     addStudents(db, ctx.level->tableName(ctx.cohortYear, QStringLiteral("Student")), students);
     app.leaveClass();
     std::printf("class %s, cohort %s, %d students\n", qPrintable(classText), qPrintable(ctx.cohortYear), students);

@@ -7,8 +7,8 @@
 //   bench_schooldb [rounds=5]
 // The last line is "ratio N.NN": creation time ÷ the tool's time (medians; lower is better).
 #include "db/Database.h"
-#include "shell/Level.h"
-#include "shell/TableEngine.h"
+#include "school/Level.h"
+#include "school/TableEngine.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,7 +23,7 @@
 #include <cstdlib>
 #include <vector>
 
-using namespace shell;
+using namespace school;
 
 namespace {
 

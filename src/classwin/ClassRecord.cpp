@@ -6,10 +6,10 @@
 #include "core/Feedback.h"
 #include "curriculum/DefaultCatalogue.h"
 #include "curriculum/ONet.h"
-#include "shell/AppContext.h"
-#include "shell/CohortSeed.h"
-#include "shell/Settings.h"
-#include "shell/TableEngine.h"
+#include "school/AppContext.h"
+#include "school/CohortSeed.h"
+#include "school/Settings.h"
+#include "school/TableEngine.h"
 
 #include <QElapsedTimer>
 
@@ -25,7 +25,7 @@ const QString Regular = QStringLiteral("0001");
 const QString RegularName = QStringLiteral("สามัญ");
 const QString UpgradeDone = QStringLiteral("31");
 
-bool isA(const shell::Level &level) { return level.code() == QLatin1String("1"); }
+bool isA(const school::Level &level) { return level.code() == QLatin1String("1"); }
 
 // Today's date for the ages of a list: asked of the clock once a second, not once a row.
 QDate today()
@@ -52,7 +52,7 @@ std::unique_ptr<db::Dataset> makeDataset(db::Database &db, const char *name)
 // The class in the words of the school header: "อนุบาล 1", "ประถมศึกษาปีที่ 3", "มัธยมศึกษาปีที่ 5".
 QString classInWords(const QString &classText)
 {
-    const shell::ClassInfo *c = shell::classInfo(classText);
+    const school::ClassInfo *c = school::classInfo(classText);
     if (!c)
         return {};
     if (c->kindergarten)
@@ -66,16 +66,16 @@ QString classInWords(const QString &classText)
 
 ClassContext classContext(const QString &classText, const QString &academicYear)
 {
-    const shell::ClassInfo *c = shell::classInfo(classText);
+    const school::ClassInfo *c = school::classInfo(classText);
     if (!c)
         throw std::invalid_argument("unknown class");
-    const QString cohort = shell::PathYear(c->text, academicYear);
+    const QString cohort = school::PathYear(c->text, academicYear);
     if (cohort.isEmpty())
         throw std::invalid_argument("the academic year is not a whole number");
-    return {shell::Level::byCode(c->levelCode), c->text, cohort, academicYear.trimmed()};
+    return {school::Level::byCode(c->levelCode), c->text, cohort, academicYear.trimmed()};
 }
 
-ClassRecord::ClassRecord(shell::AppContext &app, ClassContext context, core::Prompter &prompter, QObject *parent)
+ClassRecord::ClassRecord(school::AppContext &app, ClassContext context, core::Prompter &prompter, QObject *parent)
     : QObject(parent), m_app(app), m_ctx(std::move(context)), m_prompter(prompter)
 {
     if (!m_ctx.level)
@@ -126,7 +126,7 @@ db::Dataset *ClassRecord::dataset(const QString &componentName) const
 void ClassRecord::open(core::Progress *progress)
 {
     db::Database &db = m_app.database();
-    const shell::Level &lvl = level();
+    const school::Level &lvl = level();
     const int year = m_ctx.cohortYear.toInt();
     auto step = [&](const QString &caption, int value) {
         if (progress) {
@@ -149,8 +149,8 @@ void ClassRecord::open(core::Progress *progress)
     openStudents();
     step(QStringLiteral("กำลังเปิดรูปนักเรียน"), 2);
     const QString photoTable = table(QStringLiteral("Student_SubPicture"));
-    if (!shell::MSFindTable(db, photoTable))
-        shell::makeTable(db, shell::TableKind::Photo, photoTable, shell::Mode::Index);
+    if (!school::MSFindTable(db, photoTable))
+        school::makeTable(db, school::TableKind::Photo, photoTable, school::Mode::Index);
     m_photo->setQuery(QStringLiteral("SELECT SCLINK, %1, STD_ID FROM %2")
                           .arg(lvl.photoColumn(), db::quoteIdent(photoTable)));
     m_photo->setMaster(m_students.get(), QStringLiteral("SCLINK"), QStringLiteral("SCLINK"));
@@ -187,8 +187,8 @@ void ClassRecord::ensureDefaultRow()
 {
     db::Database &db = m_app.database();
     const QString name = table(QStringLiteral("Student_Default"));
-    if (!shell::MSFindTable(db, name))
-        shell::makeTable(db, shell::TableKind::Student, name, shell::Mode::Check);
+    if (!school::MSFindTable(db, name))
+        school::makeTable(db, school::TableKind::Student, name, school::Mode::Check);
     m_defaults->setQuery(QStringLiteral("SELECT * FROM ") + db::quoteIdent(name));
     m_defaults->setUpdateTable(name);
     m_defaults->open();
@@ -204,7 +204,7 @@ void ClassRecord::ensureDefaultRow()
 void ClassRecord::addCalculatedFields(db::Dataset &ds)
 {
     addStudentCalculatedFields(ds, level());
-    const shell::Level *lvl = m_ctx.level;
+    const school::Level *lvl = m_ctx.level;
     ds.events.onCalcFields = [lvl](db::Dataset &d) { calcStudentFields(d, *lvl, today()); };
 }
 
@@ -218,7 +218,7 @@ void ClassRecord::openStudents()
     if (order.trimmed().compare(QStringLiteral("nil"), Qt::CaseInsensitive) == 0)
         order.clear();
     ds.setOrderBy(order.trimmed().isEmpty() ? QString() : order);
-    const shell::Level *lvl = m_ctx.level;
+    const school::Level *lvl = m_ctx.level;
     // A row read or changed is computed again: its search text is built again when next asked for.
     ds.events.onCalcFields = [this, lvl](db::Dataset &d) {
         calcStudentFields(d, *lvl, today());
@@ -262,7 +262,7 @@ void ClassRecord::seedLearningAreas()
     db::Database &db = m_app.database();
     const QString groups = db::quoteIdent(table(QStringLiteral("Edu_00")));
     if (!db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE Status = 'AV' LIMIT 1").arg(groups)).isValid())
-        shell::Se_Group_std1_New(db, level(), m_ctx.cohortYear.toInt());
+        school::Se_Group_std1_New(db, level(), m_ctx.cohortYear.toInt());
 }
 
 void ClassRecord::seedDefaultSubjects()
@@ -313,7 +313,7 @@ void ClassRecord::makePrintTables()
     for (const auto &w : work) {
         if (w.ds->isOpen())
             w.ds->close();
-        shell::makeWorkTable(db, QLatin1String(w.table));
+        school::makeWorkTable(db, QLatin1String(w.table));
         w.ds->setTable(QLatin1String(w.table));
     }
     if (m_printStudent->fieldCount() == 0 && !m_printStudent->findField(QStringLiteral("CalName")).isValid())
@@ -367,8 +367,8 @@ void ClassRecord::subjectOrderUpgrade()
     for (const QString &cls : level().classTexts())
         keys << base + cls;
     for (const QString &key : keys) {
-        const QString v = shell::BRead(db, zone, key);
-        if (v != shell::Nil && !(v < UpgradeDone))
+        const QString v = school::BRead(db, zone, key);
+        if (v != school::Nil && !(v < UpgradeDone))
             return;
     }
     const QString groups = db::quoteIdent(table(QStringLiteral("Edu_00")));
@@ -377,10 +377,10 @@ void ClassRecord::subjectOrderUpgrade()
     db::Statement upd = db.prepare(QStringLiteral("UPDATE %1 SET EduSort = ? WHERE STD_ID = ?").arg(groups));
     for (const QVariantList &r : rows) {
         upd.reset();
-        upd.bindAll({shell::EduSort_default(r.at(1).toString()), r.at(0)});
+        upd.bindAll({school::EduSort_default(r.at(1).toString()), r.at(0)});
         upd.exec();
     }
-    shell::BWrite(db, zone, base + m_ctx.classText, UpgradeDone);
+    school::BWrite(db, zone, base + m_ctx.classText, UpgradeDone);
     tx.commit();
 }
 

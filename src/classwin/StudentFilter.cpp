@@ -108,7 +108,7 @@ bool acceptRow(const school::Level &level, const FilterInput &input, const RowRe
     return acceptRow(level, input, row, [&] { return searchText(level, row); });
 }
 
-bool acceptRow(const shell::Level &level, const FilterInput &input, const RowReader &row,
+bool acceptRow(const school::Level &level, const FilterInput &input, const RowReader &row,
                const std::function<QString()> &text)
 {
     // With no search text asked for, every row passes the text test: its text is not built.

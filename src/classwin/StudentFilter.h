@@ -5,7 +5,7 @@
 // Plain functions over the row under examination, so the dataset's filter event, the counting
 // copy and the tests share one rule.
 
-#include "shell/Level.h"
+#include "school/Level.h"
 
 #include <QHash>
 #include <QList>
@@ -31,7 +31,7 @@ QString searchFieldText(const QVariant &value);
 // The row's search text: grade/room-number pieces ("1/" ROOM01 "-" NO_01 ... on levels A and B,
 // "4/" ... "6/" on level C) followed by the identity, name, parent, sex, nation and religion
 // fields, all joined without separators.
-QString searchText(const shell::Level &level, const RowReader &row);
+QString searchText(const school::Level &level, const RowReader &row);
 
 enum class SearchMode { None, And, Or };
 
@@ -41,7 +41,7 @@ const QStringList &statusEntries();
 
 // The room columns tested by the room edits of a level, in grade order: RoomB1-RoomB3 and
 // Room01-Room06 on level A, Room01-Room03 on levels B and C.
-QStringList roomFilterColumns(const shell::Level &level);
+QStringList roomFilterColumns(const school::Level &level);
 
 // What the search bar holds.
 struct FilterInput {
@@ -62,10 +62,10 @@ bool textTestPasses(const FilterInput &input, const QString &searchText);
 // The whole filter decision for one row: text test, then status (both sides trimmed of blanks
 // and control characters) unless "ทั้งหมด", then, in the room and number view, every filled
 // room edit must be contained in its room column.
-bool acceptRow(const shell::Level &level, const FilterInput &input, const RowReader &row);
+bool acceptRow(const school::Level &level, const FilterInput &input, const RowReader &row);
 // The same decision with the row's search text taken from `text` (asked only when the search
 // edits need it), so that a list can keep its rows' texts between keystrokes.
-bool acceptRow(const shell::Level &level, const FilterInput &input, const RowReader &row,
+bool acceptRow(const school::Level &level, const FilterInput &input, const RowReader &row,
                const std::function<QString()> &text);
 
 // The search texts of a list's rows, kept by STD_ID, so that a keystroke in the search bar tests
@@ -95,7 +95,7 @@ struct Counts {
 };
 class Counter {
 public:
-    explicit Counter(const shell::Level &level) : m_kindergartenLevel(level.code() == QLatin1String("1")) {}
+    explicit Counter(const school::Level &level) : m_kindergartenLevel(level.code() == QLatin1String("1")) {}
     void add(const QString &sex);
     Counts counts() const;
 private:
@@ -113,19 +113,19 @@ struct SortEntry {
     QString orderText;
 };
 // The sort menu of a level in menu order.
-QList<SortEntry> sortEntries(const shell::Level &level);
+QList<SortEntry> sortEntries(const school::Level &level);
 
 // Settings zone and key of the level's stored sort order.
-QString sortZone(const shell::Level &level);
+QString sortZone(const school::Level &level);
 inline const QString SortKey = QStringLiteral("student_OrderFields");
 // The confirmation asked before storing an order.
 QString sortQuestion(const SortEntry &entry);
 
 // Stores the order text of the level (exactly, blanks kept).
-void storeSortOrder(db::Database &db, const shell::Level &level, const QString &orderText);
+void storeSortOrder(db::Database &db, const school::Level &level, const QString &orderText);
 // The stored order text of the level; empty (no ordering) when none was ever stored.
-QString storedSortOrder(db::Database &db, const shell::Level &level);
+QString storedSortOrder(db::Database &db, const school::Level &level);
 // SELECT of every row of a cohort's Student table in the stored order of the level.
-QString studentSelect(db::Database &db, const shell::Level &level, int cohortYear);
+QString studentSelect(db::Database &db, const school::Level &level, int cohortYear);
 
 } // namespace classwin

@@ -6,8 +6,8 @@
 #include "printing/Pp1Print.h"
 #include "printing/Pp1WorkTables.h"
 #include "report/Report.h"
-#include "shell/AppContext.h"
-#include "shell/Settings.h"
+#include "school/AppContext.h"
+#include "school/Settings.h"
 
 #include <QFile>
 #include <QImage>
@@ -31,12 +31,12 @@ struct CertificateRules {
     QString hoursAlias;      // the subject lines' hours or credits: "เวลา" / "หน่วยกิต"
 };
 
-const CertificateRules &rules(const shell::Level &level)
+const CertificateRules &rules(const school::Level &level)
 {
     static const CertificateRules a{QStringLiteral("ป"), true, false, false, false, true, QStringLiteral("เวลา")};
     static const CertificateRules b{QStringLiteral("บ"), false, true, true, true, true, QStringLiteral("หน่วยกิต")};
     static const CertificateRules c{QStringLiteral("พ"), false, false, true, false, false, QStringLiteral("หน่วยกิต")};
-    return level == shell::Level::A() ? a : level == shell::Level::B() ? b : c;
+    return level == school::Level::A() ? a : level == school::Level::B() ? b : c;
 }
 
 Aliases plain(std::initializer_list<const char *> columns)
@@ -47,9 +47,9 @@ Aliases plain(std::initializer_list<const char *> columns)
     return out;
 }
 
-Aliases studentAliases(const shell::Level &level)
+Aliases studentAliases(const school::Level &level)
 {
-    const bool a = level == shell::Level::A();
+    const bool a = level == school::Level::A();
     Aliases out{{QStringLiteral("ชื่อ-นามสกุล"), QStringLiteral("CalName")},
                 {QStringLiteral("ชื่อ-นามสกุล บิดา"), QStringLiteral("CalFname")},
                 {QStringLiteral("ชื่อ-นามสกุล มารดา"), QStringLiteral("CalMname")}};
@@ -101,14 +101,14 @@ bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::Case
 
 } // namespace
 
-TemplateFamily certificateFamily(const shell::Level &level, CertificateForm form)
+TemplateFamily certificateFamily(const school::Level &level, CertificateForm form)
 {
     const bool pp7 = form == CertificateForm::Pp7;
     return {(pp7 ? QStringLiteral("ปพ.7 : ") : QStringLiteral("ปพ.2 : ")) + rules(level).letter,
             QStringLiteral("Report/%1Std%2/").arg(pp7 ? QStringLiteral("PP7") : QStringLiteral("PP2"), level.code())};
 }
 
-QByteArray certificateBuiltInTemplate(const shell::Level &level, CertificateForm form)
+QByteArray certificateBuiltInTemplate(const school::Level &level, CertificateForm form)
 {
     initCertificateResources();
     QFile f(QStringLiteral(":/forms/%1Std%2.fr3").arg(form == CertificateForm::Pp7 ? QStringLiteral("PP7") : QStringLiteral("PP2"),
@@ -123,13 +123,13 @@ bool certificateStagesFrom(const QString &viewPage)
     return pages.contains(viewPage);
 }
 
-int stageCertificate(db::Database &db, const shell::Level &level, const QString &cohortYear, const QString &viewPage,
+int stageCertificate(db::Database &db, const school::Level &level, const QString &cohortYear, const QString &viewPage,
                      const QList<qint64> &studentIds)
 {
     return stagePp1(db, level, cohortYear, certificateStagesFrom(viewPage) ? studentIds : QList<qint64>{});
 }
 
-QList<QPair<QString, QString>> certificateLayoutMemos(db::Database &db, const shell::Level &level)
+QList<QPair<QString, QString>> certificateLayoutMemos(db::Database &db, const school::Level &level)
 {
     static const char *const keys[][3] = {{"TypeColum", "TypeColumA", "0"},
                                           {"DetailBand_Height", "P1DetailBand_Height", "18"},
@@ -142,34 +142,34 @@ QList<QPair<QString, QString>> certificateLayoutMemos(db::Database &db, const sh
     QList<QPair<QString, QString>> out;
     const QString zone = level.settingsZone(QStringLiteral("A"));
     for (const auto &k : keys) {
-        const QString v = shell::BRead(db, zone, QLatin1String(k[0]));
-        out.append({QLatin1String(k[1]), v == shell::Nil ? QLatin1String(k[2]) : v});
+        const QString v = school::BRead(db, zone, QLatin1String(k[0]));
+        out.append({QLatin1String(k[1]), v == school::Nil ? QLatin1String(k[2]) : v});
     }
     return out;
 }
 
-QList<QPair<QString, QString>> certificateMemoValues(const shell::AppContext &app, const shell::Level &level,
+QList<QPair<QString, QString>> certificateMemoValues(const school::AppContext &app, const school::Level &level,
                                                      const QString &templateName, const QString &classTitle)
 {
     const CertificateRules &r = rules(level);
     QList<QPair<QString, QString>> out{{QStringLiteral("StFilename"), templateName},
                                        {QStringLiteral("StGrade"), classTitle},
-                                       {QStringLiteral("Stname"), app.MaStNAME}};
+                                       {QStringLiteral("Stname"), app.particulars().name}};
     if (r.schoolName2)
-        out.append({QStringLiteral("Stname2"), QStringLiteral("โรงเรียน") + app.MaStNAME});
+        out.append({QStringLiteral("Stname2"), QStringLiteral("โรงเรียน") + app.particulars().name});
     if (r.signatureMemos)
-        out << QPair<QString, QString>{QStringLiteral("Memo8"), app.MaSt2} << QPair<QString, QString>{QStringLiteral("Memo7"), app.MaSt5};
-    out << QPair<QString, QString>{QStringLiteral("St3"), app.MaSt3} << QPair<QString, QString>{QStringLiteral("St4"), app.MaSt4}
-        << QPair<QString, QString>{QStringLiteral("St5"), app.MaSt5} << QPair<QString, QString>{QStringLiteral("St6"), app.MaSt6}
-        << QPair<QString, QString>{QStringLiteral("St7"), app.MaSt7} << QPair<QString, QString>{QStringLiteral("St9"), app.MaSt9}
-        << QPair<QString, QString>{QStringLiteral("St8"), app.MaSt8} << QPair<QString, QString>{QStringLiteral("St10"), app.MaSt10};
+        out << QPair<QString, QString>{QStringLiteral("Memo8"), app.particulars().st[2]} << QPair<QString, QString>{QStringLiteral("Memo7"), app.particulars().st[5]};
+    out << QPair<QString, QString>{QStringLiteral("St3"), app.particulars().st[3]} << QPair<QString, QString>{QStringLiteral("St4"), app.particulars().st[4]}
+        << QPair<QString, QString>{QStringLiteral("St5"), app.particulars().st[5]} << QPair<QString, QString>{QStringLiteral("St6"), app.particulars().st[6]}
+        << QPair<QString, QString>{QStringLiteral("St7"), app.particulars().st[7]} << QPair<QString, QString>{QStringLiteral("St9"), app.particulars().st[9]}
+        << QPair<QString, QString>{QStringLiteral("St8"), app.particulars().st[8]} << QPair<QString, QString>{QStringLiteral("St10"), app.particulars().st[10]};
     if (r.signatureMemos)
-        out << QPair<QString, QString>{QStringLiteral("Register"), app.MaSt8} << QPair<QString, QString>{QStringLiteral("Possessed"), app.MaSt7};
-    out << QPair<QString, QString>{QStringLiteral("APP_PATH"), app.APP_PATH} << QPair<QString, QString>{QStringLiteral("STDYEAR"), app.MaStYEAR};
+        out << QPair<QString, QString>{QStringLiteral("Register"), app.particulars().st[8]} << QPair<QString, QString>{QStringLiteral("Possessed"), app.particulars().st[7]};
+    out << QPair<QString, QString>{QStringLiteral("APP_PATH"), app.appPath()} << QPair<QString, QString>{QStringLiteral("STDYEAR"), app.year()};
     return out;
 }
 
-void fillCertificateMemos(report::Report &report, shell::AppContext &app, const shell::Level &level, const QString &templateName,
+void fillCertificateMemos(report::Report &report, school::AppContext &app, const school::Level &level, const QString &templateName,
                           const QString &classTitle)
 {
     QList<QPair<QString, QString>> values = certificateMemoValues(app, level, templateName, classTitle);
@@ -185,9 +185,9 @@ void fillCertificateMemos(report::Report &report, shell::AppContext &app, const 
         report.setMemoText(memo, text);
 }
 
-QList<CertificateDataset> certificateDatasets(const shell::Level &level)
+QList<CertificateDataset> certificateDatasets(const school::Level &level)
 {
-    const bool a = level == shell::Level::A();
+    const bool a = level == school::Level::A();
     const QString hours = rules(level).hoursAlias;
     Aliases gp{{QStringLiteral("รหัส/รายวิชา"), QStringLiteral("COL00")}, {hours, QStringLiteral("COL10")},
                {QStringLiteral("ผลการเรียน"), QStringLiteral("COL20")}};
@@ -219,7 +219,7 @@ QList<CertificateDataset> certificateDatasets(const shell::Level &level)
              {{QStringLiteral("Sclink"), QStringLiteral("SCLINK")}, {photo, photo}, {QStringLiteral("std_id"), QStringLiteral("STD_ID")}}}};
 }
 
-QString certificatePhotoFile(const QString &appPath, const shell::Level &level, const QString &cohortYear, const QString &sclink)
+QString certificatePhotoFile(const QString &appPath, const school::Level &level, const QString &cohortYear, const QString &sclink)
 {
     if (sclink.trimmed().isEmpty())
         return {};
@@ -227,7 +227,7 @@ QString certificatePhotoFile(const QString &appPath, const shell::Level &level, 
                                              + QStringLiteral("P.JPG"));
 }
 
-void bindCertificate(report::Report &r, shell::AppContext &app, const shell::Level &level, const QString &cohortYear,
+void bindCertificate(report::Report &r, school::AppContext &app, const school::Level &level, const QString &cohortYear,
                      std::shared_ptr<report::DataSource> header, core::Progress *progress)
 {
     db::Database &db = app.database();
@@ -253,7 +253,7 @@ void bindCertificate(report::Report &r, shell::AppContext &app, const shell::Lev
         r.bindDataset(sets[5].name, std::move(*photos));
     }
     r.setMainDataset(master);
-    r.setAppPath(app.APP_PATH);
+    r.setAppPath(app.appPath());
 
     if (!rules(level).photoFromFolder)
         return;
@@ -264,7 +264,7 @@ void bindCertificate(report::Report &r, shell::AppContext &app, const shell::Lev
     for (int i = 0; i < fields.size() && sc < 0; ++i)
         if (sameName(fields[i], key))
             sc = i;
-    const QString appPath = app.APP_PATH;
+    const QString appPath = app.appPath();
     r.setMainRowHandler([&r, students, sc, appPath, &level, cohortYear](int row) {
         report::Object *picture = r.find(QStringLiteral("STPicture"));
         if (!picture || picture->kind() != report::Kind::Picture)
@@ -278,7 +278,7 @@ void bindCertificate(report::Report &r, shell::AppContext &app, const shell::Lev
     });
 }
 
-QString certificateFailure(const shell::Level &level, const QString &templateName)
+QString certificateFailure(const school::Level &level, const QString &templateName)
 {
     if (!rules(level).failureNamesFile)
         return QStringLiteral("แฟ้ม ไม่สามารถเปิดได้");

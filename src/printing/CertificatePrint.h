@@ -11,7 +11,7 @@
 // A print that fails is told to the user (tellFailures, PrintFailures.h) with certificateFailure().
 
 #include "printing/TemplateStore.h"
-#include "shell/Level.h"
+#include "school/Level.h"
 
 #include <QByteArray>
 #include <QList>
@@ -23,16 +23,16 @@
 namespace core { class Progress; class Prompter; }
 namespace db { class Database; }
 namespace report { class DataSource; class Report; }
-namespace shell { class AppContext; }
+namespace school { class AppContext; }
 
 namespace printing {
 
 enum class CertificateForm { Pp2, Pp7 };
 
 // "ปพ.7 : ป" in "Report/PP7Std1/", "ปพ.2 : บ" in "Report/PP2Std2/", …
-TemplateFamily certificateFamily(const shell::Level &level, CertificateForm form);
+TemplateFamily certificateFamily(const school::Level &level, CertificateForm form);
 // The template the program carries for the form and level (A4, one page a student).
-QByteArray certificateBuiltInTemplate(const shell::Level &level, CertificateForm form);
+QByteArray certificateBuiltInTemplate(const school::Level &level, CertificateForm form);
 
 // Whether a print stages the students selected in this view of the class window (its page
 // name): the PP3, room-and-number, PP1/PP2, PP7 and address views do; any other view (the
@@ -41,21 +41,21 @@ bool certificateStagesFrom(const QString &viewPage);
 
 // Empties the work tables and, when the view showing (`viewPage`) stages, stages these students
 // (STD_IDs, the view's selection) in the order given. Returns the number staged.
-int stageCertificate(db::Database &db, const shell::Level &level, const QString &cohortYear, const QString &viewPage,
+int stageCertificate(db::Database &db, const school::Level &level, const QString &cohortYear, const QString &viewPage,
                      const QList<qint64> &studentIds);
 
 // The layout memos of a level-A certificate with their values from the front-page settings of
 // the transcript (a missing setting gives the default), in the order they are written.
-QList<QPair<QString, QString>> certificateLayoutMemos(db::Database &db, const shell::Level &level);
+QList<QPair<QString, QString>> certificateLayoutMemos(db::Database &db, const school::Level &level);
 
 // The memos the print fills by name for the level (a template without one is passed over).
 // `classTitle` is the class window's title (class and academic year in words).
-QList<QPair<QString, QString>> certificateMemoValues(const shell::AppContext &app, const shell::Level &level,
+QList<QPair<QString, QString>> certificateMemoValues(const school::AppContext &app, const school::Level &level,
                                                      const QString &templateName, const QString &classTitle);
 
 // One pass over the template: dotted lines grey, every memo paragraph gap 1, the named memos
 // and (level A) the layout memos filled.
-void fillCertificateMemos(report::Report &report, shell::AppContext &app, const shell::Level &level,
+void fillCertificateMemos(report::Report &report, school::AppContext &app, const school::Level &level,
                           const QString &templateName, const QString &classTitle);
 
 // A report dataset of the certificate: the name templates use and the aliases of its fields
@@ -66,22 +66,22 @@ struct CertificateDataset {
     QList<QPair<QString, QString>> aliases;
 };
 // The six datasets in the order the report offers them.
-QList<CertificateDataset> certificateDatasets(const shell::Level &level);
+QList<CertificateDataset> certificateDatasets(const school::Level &level);
 
 // Builds the subject, learning-area and activity lines of the staged students, binds the six
 // datasets (the three line tables and the photos as details of the students by SCLINK; the
 // students are the main dataset, so each gets a certificate of his own) and sets the photo of
 // level B from the cohort's picture folder. db::Error when a cohort table cannot be read.
-void bindCertificate(report::Report &report, shell::AppContext &app, const shell::Level &level, const QString &cohortYear,
+void bindCertificate(report::Report &report, school::AppContext &app, const school::Level &level, const QString &cohortYear,
                      std::shared_ptr<report::DataSource> header, core::Progress *progress = nullptr);
 
 // The picture file of a level-B student's certificate photo: "Y_<cohort year>_Std_2_PICTURE/"
 // + SCLINK + "P.JPG" in the data folder, found without regard to letter case; empty when none.
-QString certificatePhotoFile(const QString &appPath, const shell::Level &level, const QString &cohortYear,
+QString certificatePhotoFile(const QString &appPath, const school::Level &level, const QString &cohortYear,
                              const QString &sclink);
 
 // The message of a certificate print that failed: "แฟ้ม" + the template's name +
 // "ไม่สามารถเปิดได้" (level C: "แฟ้ม ไม่สามารถเปิดได้").
-QString certificateFailure(const shell::Level &level, const QString &templateName);
+QString certificateFailure(const school::Level &level, const QString &templateName);
 
 } // namespace printing

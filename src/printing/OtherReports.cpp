@@ -13,7 +13,7 @@ namespace printing {
 
 namespace {
 
-bool isA(const shell::Level &level) { return level.code() == QLatin1String("1"); }
+bool isA(const school::Level &level) { return level.code() == QLatin1String("1"); }
 
 // An empty report with the three datasets of the command listed: what levels B and C seed
 // their family with, for the school to design.
@@ -23,7 +23,7 @@ const char EmptyReport[] = R"(<?xml version="1.0" encoding="utf-8"?>
 
 } // namespace
 
-TemplateFamily otherReportsFamily(const shell::Level &level)
+TemplateFamily otherReportsFamily(const school::Level &level)
 {
     const QString code = isA(level) ? QStringLiteral("รายงานอื่นๆ_ประถมศึกษา")
                          : level.code() == QLatin1String("2") ? QStringLiteral("รายงานอื่นๆ_มัธยมศึกษาตอนต้น")
@@ -32,7 +32,7 @@ TemplateFamily otherReportsFamily(const shell::Level &level)
     return f ? *f : TemplateFamily{code, QStringLiteral("Report/PPOtherStd%1/").arg(level.code())};
 }
 
-QList<QPair<QString, QString>> otherStudentAliases(const shell::Level &level)
+QList<QPair<QString, QString>> otherStudentAliases(const school::Level &level)
 {
     QList<QPair<QString, QString>> out;
     auto add = [&out](const QString &alias, const QString &column) { out.append({alias, column}); };
@@ -49,7 +49,7 @@ QList<QPair<QString, QString>> otherStudentAliases(const shell::Level &level)
         addAll({{"SCLINK", "SCLINK"}});
     addAll({{"สถานะ", "STATUS"}, {"ปพ.1 เล่มที่", "NOBOOK"}, {"ปพ.1 เลขที่", "NOBILL"}, {"ปพ.2 เลขที่", "NOPP2"}});
     QStringList classes;
-    for (const shell::ClassInfo &c : level.classes())
+    for (const school::ClassInfo &c : level.classes())
         if (!c.kindergarten)
             classes << c.text;
     const struct {
@@ -75,7 +75,7 @@ QList<QPair<QString, QString>> otherStudentAliases(const shell::Level &level)
     return out;
 }
 
-QByteArray otherReportsBuiltInTemplate(const shell::Level &level)
+QByteArray otherReportsBuiltInTemplate(const school::Level &level)
 {
     if (!isA(level))
         return QByteArray(EmptyReport);
@@ -84,13 +84,13 @@ QByteArray otherReportsBuiltInTemplate(const shell::Level &level)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int stageOtherReports(db::Database &db, const shell::Level &level, const QString &cohortYear, const QList<qint64> &studentIds)
+int stageOtherReports(db::Database &db, const school::Level &level, const QString &cohortYear, const QList<qint64> &studentIds)
 {
     clearWorkTables(db);
     return copyData(db, level, cohortYear, studentIds);
 }
 
-void bindOtherReports(report::Report &r, db::Database &db, const shell::Level &level, const QString &cohortYear,
+void bindOtherReports(report::Report &r, db::Database &db, const school::Level &level, const QString &cohortYear,
                       std::shared_ptr<report::DataSource> header, std::shared_ptr<report::DataSource> classList)
 {
     r.clearDatasets();

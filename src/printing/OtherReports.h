@@ -16,7 +16,7 @@
 // report for the school to design.
 
 #include "printing/TemplateStore.h"
-#include "shell/Level.h"
+#include "school/Level.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,25 +31,25 @@ namespace printing {
 
 inline const QString OtherStudentsDataset = QStringLiteral("ข้อมูลนักเรียน_อื่นๆ");
 
-TemplateFamily otherReportsFamily(const shell::Level &level);
+TemplateFamily otherReportsFamily(const school::Level &level);
 
 // The Thai field names of "ข้อมูลนักเรียน_อื่นๆ" (alias, column), class fields named after the
 // level's classes ("ชั้น ป.1 ห้อง", "ชั้น ม.4 เลขที่", …).
-QList<QPair<QString, QString>> otherStudentAliases(const shell::Level &level);
+QList<QPair<QString, QString>> otherStudentAliases(const school::Level &level);
 
 // The family's seed: level A the identity card, levels B and C an empty report.
-QByteArray otherReportsBuiltInTemplate(const shell::Level &level);
+QByteArray otherReportsBuiltInTemplate(const school::Level &level);
 
 // Empties the print work tables and stages the students (STD_IDs) in the order given; returns the
 // number staged.
-int stageOtherReports(db::Database &db, const shell::Level &level, const QString &cohortYear, const QList<qint64> &studentIds);
+int stageOtherReports(db::Database &db, const school::Level &level, const QString &cohortYear, const QList<qint64> &studentIds);
 
 // The report's datasets become exactly "รายละเอียดโรงเรียน" (when given), "ข้อมูลนักเรียน_อื่นๆ"
 // (the staged students with their calculated fields) and "StudentSubPicture" (the photos, a
 // detail of the students by SCLINK); on level A also "ข้อมูลนักเรียน", the class window's list as
 // it shows (`classList`, when given), under the same field names, which the family's templates
 // of earlier installations read. No memo is filled.
-void bindOtherReports(report::Report &report, db::Database &db, const shell::Level &level, const QString &cohortYear,
+void bindOtherReports(report::Report &report, db::Database &db, const school::Level &level, const QString &cohortYear,
                       std::shared_ptr<report::DataSource> header, std::shared_ptr<report::DataSource> classList = nullptr);
 
 } // namespace printing

@@ -78,11 +78,11 @@ std::unique_ptr<report::Report> pp1Report(const QByteArray &templateXml, school:
 std::shared_ptr<report::DataSource> datasetSource(db::Dataset &dataset);
 // The staged students of FrxStudent in staging order, with the calculated fields of the class
 // window's student list (CalName, CalFname, CalMname, …).
-std::shared_ptr<report::DataSource> stagedStudentsSource(db::Database &db, const shell::Level &level);
+std::shared_ptr<report::DataSource> stagedStudentsSource(db::Database &db, const school::Level &level);
 
 // The cohort's photos (SCLINK, the level's photo column, STD_ID) as a detail of `master` by
 // SCLINK: what a template reads as "StudentSubPicture". Nothing when the cohort has no photo table.
-std::optional<report::DatasetBinding> studentPhotos(db::Database &db, const shell::Level &level, const QString &cohortYear,
+std::optional<report::DatasetBinding> studentPhotos(db::Database &db, const school::Level &level, const QString &cohortYear,
                                                     const QString &master);
 
 } // namespace printing

@@ -1,4 +1,5 @@
 #include "printing/PrintFailures.h"
+#include "printing/Log.h"
 
 #include "core/Feedback.h"
 #include "core/UserError.h"
@@ -14,12 +15,16 @@ bool tellFailures(core::Prompter &prompter, const std::function<QString()> &fail
         run();
         return true;
     } catch (const db::Error &e) {
+        core::logCaught(lcPrinting, QStringLiteral("tellFailures"), e);
         detail = e.message();
     } catch (const report::Error &e) {
+        core::logCaught(lcPrinting, QStringLiteral("tellFailures"), e);
         detail = e.message();
     } catch (const core::UserError &e) {
+        core::logCaught(lcPrinting, QStringLiteral("tellFailures"), e);
         detail = e.message();
     } catch (const std::exception &e) {
+        core::logCaught(lcPrinting, QStringLiteral("tellFailures"), e);
         detail = QString::fromUtf8(e.what());
     }
     const QString text = failure();

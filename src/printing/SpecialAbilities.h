@@ -4,8 +4,8 @@
 // `PP7ExTra.ini` in the data folder, one ability per line. A missing file is written with the
 // five defaults before the list is edited.
 //
-//   QStringList lines = printing::ensureSpecialAbilities(app.APP_PATH);   // for the editor
-//   printing::saveSpecialAbilities(app.APP_PATH, edited);                  // on "บันทึก"
+//   QStringList lines = printing::ensureSpecialAbilities(app.appPath());   // for the editor
+//   printing::saveSpecialAbilities(app.appPath(), edited);                  // on "บันทึก"
 
 #include <QString>
 #include <QStringList>

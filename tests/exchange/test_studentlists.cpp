@@ -160,8 +160,8 @@ TEST_F(StudentListTest, CopyFromPreviousLevel)
 TEST_F(StudentListTest, CopyFromPreviousLevelIntoUpperSecondaryTakesGraduatesNotThoseWhoLeft)
 {
     // ม.3 of 2565 (the level-B table of 2565) into ม.4 of 2566 (level C cohort 2568).
-    shell::TestDataBase(db, QString(), QStringLiteral("0"), QStringLiteral("_std_2_"), QStringLiteral("2565"));
-    shell::TestDataBase(db, QString(), QStringLiteral("0"), QStringLiteral("_std_3_"), QStringLiteral("2568"));
+    school::TestDataBase(db, QString(), QStringLiteral("0"), QStringLiteral("_std_2_"), QStringLiteral("2565"));
+    school::TestDataBase(db, QString(), QStringLiteral("0"), QStringLiteral("_std_3_"), QStringLiteral("2568"));
     for (const auto &[license, status] : {std::pair{"201", "จบการศึกษา"}, std::pair{"202", "ออกก่อน"}, std::pair{"203", "นักเรียน"}})
         db.exec(QStringLiteral("INSERT INTO Y_2565_Std_2_Student (SCLINK, LICENSE, Status, FNAME, LETGP) VALUES (?, ?, ?, 'ชื่อ', 3.2)"),
                 {QString::fromLatin1(license), QString::fromLatin1(license), QString::fromUtf8(status)});

@@ -45,7 +45,7 @@ report::PreparedReport certificatePages(Pp1SampleClass &c, CertificateForm form,
     c.db().exec(QStringLiteral("UPDATE %1 SET PP7No = '0' || STD_ID || '/2568', PP7Date = '15 พฤษภาคม 2568', NOPP2 = 'ก 0' || STD_ID, "
                                "BLOOD = 'O'")
                     .arg(db::quoteIdent(c.table("Student"))));
-    c.app.MaStNAME = QStringLiteral("บ้านหนองบัววิทยา");
+    c.app.particulars().name = QStringLiteral("บ้านหนองบัววิทยา");
     r.loadXml(certificateBuiltInTemplate(c.level, form));
     fillCertificateMemos(r, c.app, c.level, certificateFamily(c.level, form).code, QStringLiteral("ชั้นมัธยมศึกษาปีที่ 3 ปีการศึกษา 2567"));
     stageCertificate(c.db(), c.level, c.year, "TabSheet5", c.ids.mid(0, students));
@@ -128,7 +128,7 @@ TEST(Certificate, LayoutMemosTakeTheFrontPageSettingsOrTheirDefaults)
 
     // Written into the template by name at level A only.
     report::Report r;
-    r.loadXml(certificateBuiltInTemplate(shell::Level::A(), CertificateForm::Pp7));
+    r.loadXml(certificateBuiltInTemplate(school::Level::A(), CertificateForm::Pp7));
     fillCertificateMemos(r, c.app, c.level, "x", "y");
     EXPECT_EQ(r.find("TypeColumA")->text(), "2");
     EXPECT_EQ(r.find("P1DetailBand_Height")->text(), "x");
@@ -155,7 +155,7 @@ TEST(Certificate, AClassWithoutHoursHasAnEmptyAverageAtEveryClass)
 
 TEST(Certificate, StagesTheSelectionOfTheViewsThatListStudentsOnly)
 {
-    Pp1Cohort c(shell::Level::B());
+    Pp1Cohort c(school::Level::B());
     const qint64 a = c.addStudent("00001", "ก", {"2565"});
     const qint64 b = c.addStudent("00002", "ข", {"2565"});
     const struct {
@@ -180,21 +180,21 @@ TEST(Certificate, DatasetsAndAliasesOfEveryLevel)
     const QStringList names{"รายละเอียดโรงเรียน", "ข้อมูลนักเรียน", "รายวิชาสาระการเรียนรู้", "กลุ่มสาระการเรียนรู้",
                             "รายวิชากิจกรรมพัฒนาผู้เรียน", "StudentSubPicture"};
     const struct {
-        const shell::Level *level;
+        const school::Level *level;
         int dataset;
         const char *alias, *column; // column "" = the alias is not offered
     } cases[] = {
-        {&shell::Level::A(), 1, "ชื่อ-นามสกุล", "CalName"},        {&shell::Level::A(), 1, "หน่วยกิตรวม (ป.4-6)", "LETUNIT"},
-        {&shell::Level::A(), 1, "ความสามารถพิเศษ", "PP7EXTRA"},    {&shell::Level::A(), 1, "ปพ.2 เลขที่", ""},
-        {&shell::Level::A(), 2, "เวลา", "COL10"},                 {&shell::Level::A(), 2, "ชั้น", "COL18"},
-        {&shell::Level::A(), 3, "COL19", "COL19"},                {&shell::Level::A(), 4, "ผลการประเมิน", "COL30"},
-        {&shell::Level::B(), 1, "ปพ.2 เลขที่", "NOPP2"},           {&shell::Level::B(), 1, "วันอนุมัติการจบ", "FINISH"},
-        {&shell::Level::B(), 1, "ผลการเรียนเฉลี่ยรวม", "LETGP"},   {&shell::Level::B(), 1, "เลขที่ ปพ.7", "PP7NO"},
-        {&shell::Level::B(), 2, "หน่วยกิต", "COL10"},             {&shell::Level::B(), 2, "เวลา", ""},
-        {&shell::Level::C(), 1, "วันออกจากโรงเรียน", "OUTDATE"},  {&shell::Level::C(), 3, "COL50", "COL50"},
-        {&shell::Level::C(), 4, "กิจกรรม", "COL10"},              {&shell::Level::C(), 5, "Pic3", "Pic3"},
+        {&school::Level::A(), 1, "ชื่อ-นามสกุล", "CalName"},        {&school::Level::A(), 1, "หน่วยกิตรวม (ป.4-6)", "LETUNIT"},
+        {&school::Level::A(), 1, "ความสามารถพิเศษ", "PP7EXTRA"},    {&school::Level::A(), 1, "ปพ.2 เลขที่", ""},
+        {&school::Level::A(), 2, "เวลา", "COL10"},                 {&school::Level::A(), 2, "ชั้น", "COL18"},
+        {&school::Level::A(), 3, "COL19", "COL19"},                {&school::Level::A(), 4, "ผลการประเมิน", "COL30"},
+        {&school::Level::B(), 1, "ปพ.2 เลขที่", "NOPP2"},           {&school::Level::B(), 1, "วันอนุมัติการจบ", "FINISH"},
+        {&school::Level::B(), 1, "ผลการเรียนเฉลี่ยรวม", "LETGP"},   {&school::Level::B(), 1, "เลขที่ ปพ.7", "PP7NO"},
+        {&school::Level::B(), 2, "หน่วยกิต", "COL10"},             {&school::Level::B(), 2, "เวลา", ""},
+        {&school::Level::C(), 1, "วันออกจากโรงเรียน", "OUTDATE"},  {&school::Level::C(), 3, "COL50", "COL50"},
+        {&school::Level::C(), 4, "กิจกรรม", "COL10"},              {&school::Level::C(), 5, "Pic3", "Pic3"},
     };
-    for (const shell::Level *level : shell::Level::all()) {
+    for (const school::Level *level : school::Level::all()) {
         const auto sets = certificateDatasets(*level);
         ASSERT_EQ(sets.size(), 6);
         for (int i = 0; i < 6; ++i)
@@ -210,15 +210,15 @@ TEST(Certificate, DatasetsAndAliasesOfEveryLevel)
 
 TEST(Certificate, NamedMemosOfEachLevelAndTheStudentNameNeverTakesTheProvince)
 {
-    Pp1SampleClass c(shell::Level::B(), 1);
-    const auto b = certificateMemoValues(c.app, shell::Level::B(), "แบบ 1", "ชั้น");
-    EXPECT_EQ(valueOf(b, "Memo7"), c.app.MaSt5);
-    EXPECT_EQ(valueOf(b, "Memo8"), c.app.MaSt2);
-    EXPECT_EQ(valueOf(b, "Stname2"), "โรงเรียน" + c.app.MaStNAME);
-    EXPECT_EQ(valueOf(b, "Register"), c.app.MaSt8);
+    Pp1SampleClass c(school::Level::B(), 1);
+    const auto b = certificateMemoValues(c.app, school::Level::B(), "แบบ 1", "ชั้น");
+    EXPECT_EQ(valueOf(b, "Memo7"), c.app.particulars().st[5]);
+    EXPECT_EQ(valueOf(b, "Memo8"), c.app.particulars().st[2]);
+    EXPECT_EQ(valueOf(b, "Stname2"), "โรงเรียน" + c.app.particulars().name);
+    EXPECT_EQ(valueOf(b, "Register"), c.app.particulars().st[8]);
     EXPECT_EQ(valueOf(b, "StFilename"), "แบบ 1");
-    EXPECT_EQ(valueOf(certificateMemoValues(c.app, shell::Level::C(), "", ""), "Stname2"), "(none)");
-    EXPECT_EQ(valueOf(certificateMemoValues(c.app, shell::Level::A(), "", ""), "Memo7"), "(none)");
+    EXPECT_EQ(valueOf(certificateMemoValues(c.app, school::Level::C(), "", ""), "Stname2"), "(none)");
+    EXPECT_EQ(valueOf(certificateMemoValues(c.app, school::Level::A(), "", ""), "Memo7"), "(none)");
 
     // The built-in certificates print the student's name where the name belongs, whichever memos
     // the program fills.
@@ -228,7 +228,7 @@ TEST(Certificate, NamedMemosOfEachLevelAndTheStudentNameNeverTakesTheProvince)
         ASSERT_EQ(out.pages.size(), 1);
         EXPECT_EQ(squeezed(printingtest::printedText(out.pages[0], "StudentName")), "เด็กชายธนกฤต ศรีสุข");
         for (const auto &item : out.pages[0].items) {
-            if (item.plainText() == c.app.MaSt5 || item.plainText() == c.app.MaSt2) {
+            if (item.plainText() == c.app.particulars().st[5] || item.plainText() == c.app.particulars().st[2]) {
                 EXPECT_TRUE(item.name == "St5" || item.name == "Stname") << qPrintable(item.name);
             }
         }
@@ -237,15 +237,15 @@ TEST(Certificate, NamedMemosOfEachLevelAndTheStudentNameNeverTakesTheProvince)
 
 TEST(Certificate, LevelBPrintsThePhotoFileOfThePictureFolder)
 {
-    Pp1SampleClass c(shell::Level::B(), 2);
+    Pp1SampleClass c(school::Level::B(), 2);
     // A file of the cohort's picture folder, its folder and name in other capitals.
-    const QString dir = c.app.APP_PATH + c.level.tableName(c.year, "picture");
+    const QString dir = c.app.appPath() + c.level.tableName(c.year, "picture");
     QDir().mkpath(dir);
     QImage red(60, 80, QImage::Format_RGB32);
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(dir + "/00001p.jpg", "JPG"));
-    EXPECT_EQ(certificatePhotoFile(c.app.APP_PATH, c.level, c.year, "00001"), dir + "/00001p.jpg");
-    EXPECT_EQ(certificatePhotoFile(c.app.APP_PATH, c.level, c.year, "00002"), "");
+    EXPECT_EQ(certificatePhotoFile(c.app.appPath(), c.level, c.year, "00001"), dir + "/00001p.jpg");
+    EXPECT_EQ(certificatePhotoFile(c.app.appPath(), c.level, c.year, "00002"), "");
 
     report::Report r;
     const report::PreparedReport out = certificatePages(c, CertificateForm::Pp7, 2, r);
@@ -262,12 +262,12 @@ TEST(Certificate, LevelBPrintsThePhotoFileOfThePictureFolder)
 
 TEST(Certificate, FailuresAreToldWithTheLevelsMessage)
 {
-    EXPECT_EQ(certificateFailure(shell::Level::B(), "ใบรับรอง"), "แฟ้มใบรับรองไม่สามารถเปิดได้");
-    EXPECT_EQ(certificateFailure(shell::Level::A(), "ใบรับรอง"), "แฟ้มใบรับรองไม่สามารถเปิดได้");
-    EXPECT_EQ(certificateFailure(shell::Level::C(), "ใบรับรอง"), "แฟ้ม ไม่สามารถเปิดได้");
+    EXPECT_EQ(certificateFailure(school::Level::B(), "ใบรับรอง"), "แฟ้มใบรับรองไม่สามารถเปิดได้");
+    EXPECT_EQ(certificateFailure(school::Level::A(), "ใบรับรอง"), "แฟ้มใบรับรองไม่สามารถเปิดได้");
+    EXPECT_EQ(certificateFailure(school::Level::C(), "ใบรับรอง"), "แฟ้ม ไม่สามารถเปิดได้");
 
     // A cohort whose subject table is gone: the build fails and the user is told so.
-    Pp1SampleClass c(shell::Level::C(), 1);
+    Pp1SampleClass c(school::Level::C(), 1);
     c.db().exec(QStringLiteral("DROP TABLE %1").arg(db::quoteIdent(c.table("Edu_1A1"))));
     core::FixedPrompter prompter;
     report::Report r;
@@ -281,7 +281,7 @@ TEST(Certificate, FailuresAreToldWithTheLevelsMessage)
 
 TEST(Certificate, DialogSavesTheLineSizesIntoTheTemplateStore)
 {
-    Pp1SampleClass c(shell::Level::A(), 1);
+    Pp1SampleClass c(school::Level::A(), 1);
     const TemplateFamily family = certificateFamily(c.level, CertificateForm::Pp7);
     report::Report r;
     r.setSaveHandler([&](const report::Report &rep) {
@@ -298,7 +298,7 @@ TEST(Certificate, DialogSavesTheLineSizesIntoTheTemplateStore)
     ASSERT_TRUE(loadStoredTemplate(rows[0], saved));
     EXPECT_EQ(saved.find("Description")->height(), 20);
     EXPECT_EQ(saved.find("Times")->font().size, 12);
-    EXPECT_TRUE(QDir(c.app.APP_PATH).entryList({"*.fr3"}, QDir::Files).isEmpty()) << "no file beside the data";
+    EXPECT_TRUE(QDir(c.app.appPath()).entryList({"*.fr3"}, QDir::Files).isEmpty()) << "no file beside the data";
 
     // Reset gives the design's sizes back.
     report::Report again;
@@ -311,31 +311,31 @@ TEST(Certificate, DialogSavesTheLineSizesIntoTheTemplateStore)
 TEST(Certificate, PdfOfEveryLevelAndFormReadsBack)
 {
     const struct {
-        const shell::Level *level;
+        const school::Level *level;
         CertificateForm form;
         QStringList expected;
     } cases[] = {
-        {&shell::Level::A(), CertificateForm::Pp7,
+        {&school::Level::A(), CertificateForm::Pp7,
          {"ใบรับรองผลการเรียน", "เด็กชายธนกฤต ศรีสุข", "ชั้นประถมศึกษาปีที่ 6 มีผลการเรียนเฉลี่ย", "ผลการเรียนเฉลี่ย รวม", "01/2568",
           "อุดรธานี เขต 1", "ใบรับรองนี้มีอายุ 120 วัน"}},
-        {&shell::Level::B(), CertificateForm::Pp7,
+        {&school::Level::B(), CertificateForm::Pp7,
          {"ใบรับรองผลการเรียน", "ปพ.7 : บ", "เด็กชายธนกฤต ศรีสุข", "ปีการศึกษา 2567", "ภาษาอังกฤษเพื่อการสื่อสาร", "หน่วยกิตรวม",
           "15 พฤษภาคม 2568"}},
-        {&shell::Level::C(), CertificateForm::Pp7, {"ใบรับรองผลการเรียน", "นายธนกฤต ศรีสุข", "ปีการศึกษา 2565", "ผลการเรียนเฉลี่ยรวม"}},
-        {&shell::Level::B(), CertificateForm::Pp2,
+        {&school::Level::C(), CertificateForm::Pp7, {"ใบรับรองผลการเรียน", "นายธนกฤต ศรีสุข", "ปีการศึกษา 2565", "ผลการเรียนเฉลี่ยรวม"}},
+        {&school::Level::B(), CertificateForm::Pp2,
          {"ประกาศนียบัตร", "ปพ.2 : บ", "เด็กชายธนกฤต ศรีสุข", "มัธยมศึกษาปีที่ 3", "31 มีนาคม 2568", "ก 01"}},
-        {&shell::Level::C(), CertificateForm::Pp2, {"ประกาศนียบัตร", "นายธนกฤต ศรีสุข", "ระดับมัธยมศึกษาตอนปลาย", "นายทะเบียน"}},
+        {&school::Level::C(), CertificateForm::Pp2, {"ประกาศนียบัตร", "นายธนกฤต ศรีสุข", "ระดับมัธยมศึกษาตอนปลาย", "นายทะเบียน"}},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.level->code().toStdString() + (k.form == CertificateForm::Pp7 ? " pp7" : " pp2"));
         Pp1SampleClass c(*k.level, 2);
         report::Report r;
-        const QStringList pages = pdfPages(certificatePages(c, k.form, 2, r), c.app.APP_PATH + "out.pdf");
+        const QStringList pages = pdfPages(certificatePages(c, k.form, 2, r), c.app.appPath() + "out.pdf");
         ASSERT_EQ(pages.size(), 2) << "one page a student";
         const QString first = comparable(pages[0]);
         for (const QString &e : k.expected)
             EXPECT_TRUE(first.contains(comparable(e))) << qPrintable(e) << "\n" << qPrintable(squeezed(pages[0]));
-        EXPECT_TRUE(comparable(pages[1]).contains(comparable(k.level == &shell::Level::C() ? "นางสาวพิมพ์ชนก" : "เด็กหญิงพิมพ์ชนก")));
+        EXPECT_TRUE(comparable(pages[1]).contains(comparable(k.level == &school::Level::C() ? "นางสาวพิมพ์ชนก" : "เด็กหญิงพิมพ์ชนก")));
     }
 }
 
@@ -346,14 +346,14 @@ TEST(Certificate, DISABLED_WriteSamples)
     const QString dir = testsupport::sourceDir() + "/docs/samples/";
     QDir().mkpath(dir);
     const struct {
-        const shell::Level *level;
+        const school::Level *level;
         CertificateForm form;
         const char *name;
-    } samples[] = {{&shell::Level::A(), CertificateForm::Pp7, "pp7-a"},
-                   {&shell::Level::B(), CertificateForm::Pp7, "pp7-b"},
-                   {&shell::Level::C(), CertificateForm::Pp7, "pp7-c"},
-                   {&shell::Level::B(), CertificateForm::Pp2, "pp2-b"},
-                   {&shell::Level::C(), CertificateForm::Pp2, "pp2-c"}};
+    } samples[] = {{&school::Level::A(), CertificateForm::Pp7, "pp7-a"},
+                   {&school::Level::B(), CertificateForm::Pp7, "pp7-b"},
+                   {&school::Level::C(), CertificateForm::Pp7, "pp7-c"},
+                   {&school::Level::B(), CertificateForm::Pp2, "pp2-b"},
+                   {&school::Level::C(), CertificateForm::Pp2, "pp2-c"}};
     // A drawn portrait for the first student: level A keeps it in the record, level B in the
     // cohort's picture folder; level C prints an empty frame.
     QImage portrait(240, 320, QImage::Format_RGB32);
@@ -368,7 +368,7 @@ TEST(Certificate, DISABLED_WriteSamples)
     }
     for (const auto &s : samples) {
         Pp1SampleClass c(*s.level, 2);
-        if (*s.level == shell::Level::A()) {
+        if (*s.level == school::Level::A()) {
             QByteArray jpeg;
             QBuffer buffer(&jpeg);
             buffer.open(QIODevice::WriteOnly);
@@ -376,8 +376,8 @@ TEST(Certificate, DISABLED_WriteSamples)
             const QString photos = db::quoteIdent(c.table("Student_SubPicture"));
             c.db().exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = '00001'").arg(photos));
             c.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, Pic6) VALUES ('00001', ?)").arg(photos), {jpeg});
-        } else if (*s.level == shell::Level::B()) {
-            const QString folder = c.app.APP_PATH + c.level.tableName(c.year, "PICTURE");
+        } else if (*s.level == school::Level::B()) {
+            const QString folder = c.app.appPath() + c.level.tableName(c.year, "PICTURE");
             QDir().mkpath(folder);
             portrait.save(folder + "/00001P.JPG", "JPG");
         }

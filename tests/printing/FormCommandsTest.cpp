@@ -43,7 +43,7 @@ TEST(FormCommands, ClassWindowsGetTheItemsOfTheirLevel)
     }
     installed = true;
     printing::ui::installOtherReportCommands();
-    printingtest::FormsCohort c(shell::Level::A());
+    printingtest::FormsCohort c(school::Level::A());
     core::FixedPrompter prompter(false);
     const struct {
         const char *cls;
@@ -69,8 +69,8 @@ TEST(FormCommands, ClassWindowsGetTheItemsOfTheirLevel)
     for (const auto &k : cases) {
         SCOPED_TRACE(k.cls);
         const classwin::ClassContext ctx = classwin::classContext(QString::fromUtf8(k.cls), "2567");
-        shell::ensureCohortTables(c.db(), *ctx.level, ctx.cohortYear.toInt());
-        c.app.enterClass(*shell::classInfo(QString::fromUtf8(k.cls)));
+        school::ensureCohortTables(c.db(), *ctx.level, ctx.cohortYear.toInt());
+        c.app.enterClass(*school::classInfo(QString::fromUtf8(k.cls)));
         classwin::ClassWindow w(c.app, ctx, prompter);
         ASSERT_TRUE(w.openClass());
         const QStringList settings = items(w.menu("N55")), print = items(w.menu("N11")), button = items(w.menu("PopupMenu3"));

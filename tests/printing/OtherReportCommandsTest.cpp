@@ -54,12 +54,12 @@ using printingtest::answerDialogs;
 TEST(OtherReportCommands, SpecialAbilitiesEditedSavedAndOfferedInThePp7View)
 {
     printing::ui::installOtherReportCommands();
-    printingtest::FormsCohort c(shell::Level::A());
+    printingtest::FormsCohort c(school::Level::A());
     c.addStudent("00001", "สมชาย");
     core::FixedPrompter prompter(false);
     const classwin::ClassContext ctx = classwin::classContext("ป.6", "2567");
-    c.app.enterClass(*shell::classInfo("ป.6"));
-    const QString file = c.app.APP_PATH + "PP7ExTra.ini";
+    c.app.enterClass(*school::classInfo("ป.6"));
+    const QString file = c.app.appPath() + "PP7ExTra.ini";
     {
         classwin::ClassWindow w(c.app, ctx, prompter);
         ASSERT_TRUE(w.openClass());
@@ -97,7 +97,7 @@ TEST(OtherReportCommands, SpecialAbilitiesEditedSavedAndOfferedInThePp7View)
         }
     }
     // A later window offers the saved list from the start.
-    printing::saveSpecialAbilities(c.app.APP_PATH, {"ดนตรีไทย"});
+    printing::saveSpecialAbilities(c.app.appPath(), {"ดนตรีไทย"});
     classwin::ClassWindow w(c.app, ctx, prompter);
     ASSERT_TRUE(w.openClass());
     EXPECT_EQ(offered(w), QStringList{"ดนตรีไทย"});
@@ -107,11 +107,11 @@ TEST(OtherReportCommands, SpecialAbilitiesEditedSavedAndOfferedInThePp7View)
 TEST(OtherReportCommands, PrintItemShowsTheCardsOfTheSelectedStudentsWithAPendingEditSaved)
 {
     printing::ui::installOtherReportCommands();
-    printingtest::FormsCohort c(shell::Level::A());
+    printingtest::FormsCohort c(school::Level::A());
     c.addStudent("00001", "สมชาย", {{"LICENSE", "2301"}, {"YEAR06", "2567"}});
     c.addStudent("00002", "สมหญิง", {{"LICENSE", "2302"}});
     core::FixedPrompter prompter(false);
-    c.app.enterClass(*shell::classInfo("ป.6"));
+    c.app.enterClass(*school::classInfo("ป.6"));
     classwin::ClassWindow w(c.app, classwin::classContext("ป.6", "2567"), prompter);
     ASSERT_TRUE(w.openClass());
     w.students().edit();

@@ -59,7 +59,7 @@ report::PreparedReport printCards(FormsCohort &c, const QList<qint64> &ids, Card
     r.loadXml(otherReportsBuiltInTemplate(c.level));
     stageOtherReports(c.db(), c.level, c.year, ids);
     bindOtherReports(r, c.db(), c.level, c.year, schoolHeader(c.app, "ป.6", c.year));
-    r.setAppPath(c.app.APP_PATH);
+    r.setAppPath(c.app.appPath());
     return r.prepare(&dialog);
 }
 
@@ -106,18 +106,18 @@ QString cardDate(const QDate &d) { return QStringLiteral("%1/%2/%3").arg(d.day()
 TEST(OtherReports, AliasListsOfEveryLevelNameTheirOwnClassesAndReadStagedColumns)
 {
     const struct {
-        const shell::Level &level;
+        const school::Level &level;
         int count;
         QStringList present, absent; // "alias=column"
     } cases[] = {
-        {shell::Level::A(), 69,
+        {school::Level::A(), 69,
          {"หน้าชื่อ ชื่อ นามสกุล=CalName", "SCLINK=SCLINK", "ชั้น ป.1 ห้อง=ROOM01", "ชั้น ป.6 ปีการศึกษา=YEAR06", "ชั้น ป.6 เลขที่=No_06",
           "กรุ๊ฟเลือด=BLOOD", "คำอธิบายเกณฑ์การประเมิน=STUDY", "หมายเหตุ=MEMO", "ที่อยู่ ปณ.=MPOST"},
          {"อายุ=CalOld", "ชั้น ม.1 ห้อง=ROOM01"}},
-        {shell::Level::B(), 58,
+        {school::Level::B(), 58,
          {"อายุ=CalOld", "ชั้น ม.1 ห้อง=ROOM01", "ชั้น ม.3 เลขที่=No_03", "ชั้น ม.2 ปีการศึกษา=YEAR02", "มารดา อาชีพ=MOCCU"},
          {"SCLINK=SCLINK", "ชั้น ม.4 ห้อง=ROOM01", "หมายเหตุ=MEMO", "ชั้น ป.4 ห้อง=ROOM04"}},
-        {shell::Level::C(), 58,
+        {school::Level::C(), 58,
          {"อายุ=CalOld", "ชั้น ม.4 ห้อง=ROOM01", "ชั้น ม.6 ปีการศึกษา=YEAR03", "เลขทะเบียน=LICENSE"},
          {"ชั้น ม.1 ห้อง=ROOM01", "ชั้น ม.3 ห้อง=ROOM03"}},
     };
@@ -186,7 +186,7 @@ TEST(OtherReports, IdCardExpiresThirtyFirstMarchAfterTheLastPrimaryYear)
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
-        FormsCohort c(shell::Level::A(), "2567");
+        FormsCohort c(school::Level::A(), "2567");
         const qint64 id = c.addStudent("00001", "สมชาย", k.years);
         CardDialog dialog;
         const report::PreparedReport out = printCards(c, {id}, dialog);
@@ -200,8 +200,8 @@ TEST(OtherReports, IdCardExpiresThirtyFirstMarchAfterTheLastPrimaryYear)
 
 TEST(OtherReports, IdCardsFiveASheetWithBarcodePhotoPlaceAndCuttingMarks)
 {
-    FormsCohort c(shell::Level::A(), "2567");
-    c.app.MaSt2 = QStringLiteral("สำนักงานเขตพื้นที่การศึกษาประถมศึกษาอุดรธานี เขต 1");
+    FormsCohort c(school::Level::A(), "2567");
+    c.app.particulars().st[2] = QStringLiteral("สำนักงานเขตพื้นที่การศึกษาประถมศึกษาอุดรธานี เขต 1");
     QList<qint64> ids;
     for (int i = 0; i < 6; ++i)
         ids << c.addStudent(QStringLiteral("0000%1").arg(i + 1), QStringLiteral("นักเรียน%1").arg(i + 1),
@@ -239,7 +239,7 @@ TEST(OtherReports, IdCardsFiveASheetWithBarcodePhotoPlaceAndCuttingMarks)
 
 TEST(OtherReports, SecondaryLevelsSeedAnEmptyReportOverTheSameThreeDatasets)
 {
-    for (const shell::Level *level : {&shell::Level::B(), &shell::Level::C()}) {
+    for (const school::Level *level : {&school::Level::B(), &school::Level::C()}) {
         FormsCohort c(*level, "2567");
         const qint64 id = c.addStudent("00001", "สมชาย");
         report::Report r;
@@ -251,8 +251,8 @@ TEST(OtherReports, SecondaryLevelsSeedAnEmptyReportOverTheSameThreeDatasets)
         EXPECT_TRUE(r.prepare().pages.isEmpty());
         EXPECT_EQ(otherReportsFamily(*level).folder, QStringLiteral("Report/PPOtherStd%1/").arg(level->code()));
     }
-    EXPECT_EQ(otherReportsFamily(shell::Level::A()).code, "รายงานอื่นๆ_ประถมศึกษา");
-    EXPECT_EQ(otherReportsFamily(shell::Level::C()).code, "รายงานอื่นๆ_มัธยมศึกษาตอนปลาย");
+    EXPECT_EQ(otherReportsFamily(school::Level::A()).code, "รายงานอื่นๆ_ประถมศึกษา");
+    EXPECT_EQ(otherReportsFamily(school::Level::C()).code, "รายงานอื่นๆ_มัธยมศึกษาตอนปลาย");
 }
 
 TEST(SpecialAbilities, MissingEmptyAndWrittenFiles)
@@ -309,13 +309,13 @@ TEST(SpecialAbilities, MissingEmptyAndWrittenFiles)
 
 TEST(OtherReports, IdCardPdfReadsBack)
 {
-    FormsCohort c(shell::Level::A(), "2567");
+    FormsCohort c(school::Level::A(), "2567");
     CardDialog dialog;
     dialog.issueOn = QDate(2024, 5, 16);
     const report::PreparedReport out = printCards(c, sampleClass(c), dialog);
     ASSERT_EQ(out.pages.size(), 1);
     EXPECT_EQ(named(out.pages[0], "StudentPhoto").size(), 5);
-    const QString pdf = c.app.APP_PATH + "id-card.pdf";
+    const QString pdf = c.app.appPath() + "id-card.pdf";
     report::exportPdf(out, pdf);
     QProcess p;
     p.start("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
@@ -333,8 +333,8 @@ TEST(OtherReports, IdCardPdfReadsBack)
 // image); look at the image before committing it.
 TEST(OtherReports, DISABLED_WriteIdCardSample)
 {
-    FormsCohort c(shell::Level::A(), "2567");
-    c.app.MaSt2 = QStringLiteral("สำนักงานเขตพื้นที่การศึกษาประถมศึกษาอุดรธานี เขต 1");
+    FormsCohort c(school::Level::A(), "2567");
+    c.app.particulars().st[2] = QStringLiteral("สำนักงานเขตพื้นที่การศึกษาประถมศึกษาอุดรธานี เขต 1");
     CardDialog dialog;
     dialog.issueOn = QDate(2024, 5, 16);
     const report::PreparedReport out = printCards(c, sampleClass(c), dialog);

@@ -1,4 +1,5 @@
 #include "exchange/classio/RegisExports.h"
+#include "exchange/classio/Log.h"
 
 #include "db/Database.h"
 #include "exchange/ReadError.h"
@@ -332,7 +333,8 @@ void writePp3OnlineWorkbook(const QString &path, const QString &levelCode, const
         }
         try {
             book.save(path);
-        } catch (const report::Error &) {
+        } catch (const report::Error &caught) {
+            core::logCaught(lcExchangeClassio, QStringLiteral("writePp3OnlineWorkbook"), caught);
             throw WriteError(path, failed);
         }
         return;

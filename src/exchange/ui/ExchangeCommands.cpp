@@ -547,7 +547,7 @@ void ExchangeCommands::exportRegisSubjectsAndGrades()
 void ExchangeCommands::exportPp3Online()
 {
     const curriculum::Cohort cohort = m_w.cohort();
-    const QString chosen = saveFile(m_w.app().APP_PATH + exchange::pp3OnlineName(cohort));
+    const QString chosen = saveFile(m_w.app().appPath() + exchange::pp3OnlineName(cohort));
     if (chosen.isEmpty())
         return;
     const QString base = exchange::pp3OnlineBase(chosen);
@@ -568,11 +568,13 @@ void ExchangeCommands::exportPp3Online()
                 exchange::writePp3OnlineWorkbook(path, cohort.level, file, xls);
                 written << QDir::toNativeSeparators(path);
             } catch (const exchange::FileError &e) {
+                core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::exportPp3Online"), e);
                 skipped << e.message();
             }
         }
         reportRegisFiles(written, skipped);
     } catch (const db::Error &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::exportPp3Online"), e);
         m_w.prompter().warn(e.message());
     }
 }

@@ -6,7 +6,7 @@
 #include "printing/Pp3Print.h"
 #include "printing/ui/PrintCall.h"
 #include "report/Report.h"
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 #include "ui/MessageDialog.h"
 #include "ui/PleaseWait.h"
 
@@ -59,8 +59,8 @@ void attach(classwin::ClassWindow &w)
 
 void printCertificate(classwin::ClassWindow &w, CertificateForm form, bool design)
 {
-    shell::AppContext &app = w.app();
-    const shell::Level &level = w.level();
+    school::AppContext &app = w.app();
+    const school::Level &level = w.level();
     db::Database &db = app.database();
     const TemplateFamily family = certificateFamily(level, form);
     const PrintRequest request = familyRequest(app, family, design);

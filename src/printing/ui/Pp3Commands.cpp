@@ -5,7 +5,7 @@
 #include "printing/Pp3Print.h"
 #include "printing/ui/PrintCall.h"
 #include "report/Report.h"
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 #include "ui/PleaseWait.h"
 
 #include <QCalendarWidget>
@@ -46,8 +46,8 @@ namespace {
 
 void printPp3(classwin::ClassWindow &w, Pp3Entry entry)
 {
-    shell::AppContext &app = w.app();
-    const shell::Level &level = w.level();
+    school::AppContext &app = w.app();
+    const school::Level &level = w.level();
     const TemplateFamily family = pp3Family(level);
     guardedPrint(&w, [&] {
         PrintRequest request = familyRequest(app, family, entry == Pp3Entry::Settings);
@@ -92,8 +92,8 @@ std::optional<QDate> askApprovalDate(QWidget *parent)
 
 void printPp2Issue(classwin::ClassWindow &w, bool design)
 {
-    shell::AppContext &app = w.app();
-    const shell::Level &level = w.level();
+    school::AppContext &app = w.app();
+    const school::Level &level = w.level();
     const TemplateFamily family = pp2IssueFamily(level);
     guardedPrint(&w, [&] {
         PrintRequest request = familyRequest(app, family, design);
@@ -129,7 +129,7 @@ void addAction(classwin::ClassWindow &w, const char *menu, const char *name, con
 
 void attach(classwin::ClassWindow &w)
 {
-    const shell::Level &level = w.level();
+    const school::Level &level = w.level();
     const bool a = level.code() == QLatin1String("1");
     const QString pp3 = pp3Family(level).code;
     addAction(w, "N55", a ? "N31" : "N311", pp3, [&w] { printPp3(w, Pp3Entry::Settings); });

@@ -46,7 +46,7 @@ PrintRequest printRequest(const shell::AppContext &ctx, const QString &family)
     return r;
 }
 
-PrintRequest familyRequest(const shell::AppContext &ctx, const TemplateFamily &family, bool design)
+PrintRequest familyRequest(const school::AppContext &ctx, const TemplateFamily &family, bool design)
 {
     PrintRequest request = printRequest(ctx, family.code);
     request.templates.folder = family.folder;

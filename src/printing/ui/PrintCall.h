@@ -65,7 +65,7 @@ PrintRequest printRequest(const school::AppContext &ctx, const QString &family);
 
 // A request for a family of the system (its code and seed folder), for the preview or, with
 // `design`, the designer.
-PrintRequest familyRequest(const shell::AppContext &ctx, const TemplateFamily &family, bool design);
+PrintRequest familyRequest(const school::AppContext &ctx, const TemplateFamily &family, bool design);
 
 // Runs a print command. A database, report, user or other error it throws is told over `parent`
 // as "พิมพ์ไม่สำเร็จ" with the error's message (printing::tellFailures); nothing is printed then.

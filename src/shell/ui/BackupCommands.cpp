@@ -76,7 +76,7 @@ void findStudentAndOpenClass(MainWindow &main)
         return;
     if (!Level::ofClass(found->className))
         return;
-    // The class opens in the student's cohort; the academic year stays in SwMaStYEAR from the
+    // The class opens in the student's cohort; the context keeps the academic year from the
     // start (a cohort outside its level that year opens at its last class).
     QWidget *window = main.openClass(found->className, found->scYear.toInt());
     // The class window offers locateStudent(sclink); it moves the list to the found student.

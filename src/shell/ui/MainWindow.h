@@ -58,13 +58,13 @@ public:
     // Enables the item and connects it to the handler (replacing an earlier one).
     void setCommand(const QString &itemName, std::function<void()> handler);
 
-    // Makes and shows a class window: called after the class road has set MaStYEAR (cohort year),
-    // SwMaStYEAR, MessageOfBill and made the cohort's tables. It opens the window with openChild()
-    // and returns it; MainWindow then sets the window caption, MessageOfCLASS and raises it, and when
-    // the window is destroyed puts the academic year back into MaStYEAR.
+    // Makes and shows a class window: called after the context has entered the class (the cohort
+    // year is the working year) and the cohort's tables are made. It opens the window with
+    // openChild() and returns it; MainWindow then sets the window caption and the context's class
+    // text and raises it, and when the window is destroyed the context leaves the class.
     using ClassWindowFactory = std::function<QWidget *(MainWindow &, const school::ClassInfo &, const QString &caption)>;
     void setClassWindowFactory(ClassWindowFactory factory);
-    // N_P_6Click: opens a class of the class menu ("อ.1" … "ม.6"). Returns the window, or null.
+    // Opens a class of the class menu ("อ.1" … "ม.6"). Returns the window, or null.
     // With a cohort year (a found student's), the class opens in that cohort; the academic year
     // stays what it is.
     QWidget *openClass(const QString &classText, int cohortYear = 0);
