@@ -313,25 +313,25 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-const shell::Level &levelOf(const QString &letter)
+const school::Level &levelOf(const QString &letter)
 {
-    for (const shell::Level *l : shell::Level::all())
+    for (const school::Level *l : school::Level::all())
         if (l->letter() == letter.toUpper())
             return *l;
-    return shell::Level::A();
+    return school::Level::A();
 }
 
 int peakRun(int students, const QString &letter)
 {
     printingtest::Pp1Cohort c(levelOf(letter));
-    classwin::writeDigitPictures(c.app.APP_PATH);
+    classwin::writeDigitPictures(c.app.appPath());
     QList<qint64> ids;
     QElapsedTimer fill;
     fill.start();
     fillCohort(c, students, ids);
     const double filling = seconds(fill);
     const long before = statusKb("VmRSS:");
-    const JobTimes t = printJob(c, ids, c.app.APP_PATH + QStringLiteral("pp1.pdf"));
+    const JobTimes t = printJob(c, ids, c.app.appPath() + QStringLiteral("pp1.pdf"));
     std::printf("peak %ld kB (resident %ld kB before the print job, cohort made in %.1f s)\n", statusKb("VmHWM:"), before, filling);
     std::printf("job %.2f s: staging %.2f s, lines and binding %.2f s, engine to PDF %.2f s; %d pages, PDF %.1f MB\n",
                 t.staging + t.lines + t.engine, t.staging, t.lines, t.engine, t.pages, t.pdfBytes / 1e6);
@@ -376,10 +376,10 @@ int main(int argc, char **argv)
     }
 
     printingtest::Pp1Cohort c(levelOf(letter));
-    classwin::writeDigitPictures(c.app.APP_PATH);
+    classwin::writeDigitPictures(c.app.appPath());
     QList<qint64> ids;
     fillCohort(c, students, ids);
-    const QString enginePdf = c.app.APP_PATH + QStringLiteral("engine.pdf"), rawPdf = c.app.APP_PATH + QStringLiteral("raw.pdf");
+    const QString enginePdf = c.app.appPath() + QStringLiteral("engine.pdf"), rawPdf = c.app.appPath() + QStringLiteral("raw.pdf");
 
     // A first job warms fonts and caches and records the pages for the raw runs.
     RawDocument raw;

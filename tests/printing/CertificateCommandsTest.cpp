@@ -34,11 +34,11 @@ TEST(CertificateCommands, PrintsTheSelectionOfTheViewShowingWithAPendingEditAndT
     if (!installed)
         printing::ui::installCertificateCommands();
     installed = true;
-    printingtest::FormsCohort c(shell::Level::B());
+    printingtest::FormsCohort c(school::Level::B());
     c.addStudent("00001", "สมชาย", {{"YEAR03", "2567"}});
     c.addStudent("00002", "สมหญิง", {{"YEAR03", "2567"}});
     core::FixedPrompter prompter(false);
-    c.app.enterClass(*shell::classInfo("ม.3"));
+    c.app.enterClass(*school::classInfo("ม.3"));
     classwin::ClassWindow w(c.app, classwin::classContext("ม.3", "2567"), prompter);
     ASSERT_TRUE(w.openClass());
 

@@ -1,4 +1,5 @@
 #include "printing/ui/OtherReportCommands.h"
+#include "printing/ui/Log.h"
 
 #include "classwin/ui/ClassWindow.h"
 #include "classwin/ui/ListPage.h"
@@ -10,7 +11,7 @@
 #include "printing/SpecialAbilities.h"
 #include "printing/ui/PrintCall.h"
 #include "report/Report.h"
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 
 #include <QDialogButtonBox>
 #include <QMenu>
@@ -57,8 +58,8 @@ classwin::ListPage *pp7Page(classwin::ClassWindow &w)
 // that shows.
 void printOtherReport(classwin::ClassWindow &w, bool design)
 {
-    shell::AppContext &app = w.app();
-    const shell::Level &level = w.level();
+    school::AppContext &app = w.app();
+    const school::Level &level = w.level();
     const TemplateFamily family = otherReportsFamily(level);
     guardedPrint(&w, [&] {
         const PrintRequest request = familyRequest(app, family, design);
@@ -71,7 +72,7 @@ void printOtherReport(classwin::ClassWindow &w, bool design)
         stageOtherReports(app.database(), level, w.cohortYear(), w.selectedIds());
         bindOtherReports(r, app.database(), level, w.cohortYear(), schoolHeader(app, w.classText(), w.academicYear()),
                          datasetSource(w.students()));
-        r.setAppPath(app.APP_PATH);
+        r.setAppPath(app.appPath());
         showOrDesign(app.database(), request, r, &w, loaded);
     });
 }
@@ -157,7 +158,7 @@ void addHiddenGroups(classwin::ClassWindow &w)
 
 void attach(classwin::ClassWindow &w)
 {
-    const shell::Level &level = w.level();
+    const school::Level &level = w.level();
     const bool a = level.code() == QLatin1String("1");
     const bool b = level.code() == QLatin1String("2");
     const QString caption = QStringLiteral("รายงานอื่นๆ");
@@ -171,7 +172,7 @@ void attach(classwin::ClassWindow &w)
         if (w.addItem(QStringLiteral("ToolsMenu"), QStringLiteral("N43"), QStringLiteral("ความสามารถพิเศษ")))
             w.setCommand(QStringLiteral("N43"), [&w] { editSpecialAbilities(w); });
         // The list kept from an earlier session is offered from the start.
-        if (const std::optional<QStringList> saved = readSpecialAbilities(w.app().APP_PATH))
+        if (const std::optional<QStringList> saved = readSpecialAbilities(w.app().appPath()))
             if (classwin::ListPage *page = pp7Page(w))
                 page->setPickList(SpecialAbilityField, *saved);
     }
@@ -182,7 +183,7 @@ void attach(classwin::ClassWindow &w)
 
 void editSpecialAbilities(classwin::ClassWindow &w, const std::function<int(SpecialAbilitiesDialog &)> &exec)
 {
-    const QString appPath = w.app().APP_PATH;
+    const QString appPath = w.app().appPath();
     const QString title = QStringLiteral("ความสามารถพิเศษ");
     try {
         SpecialAbilitiesDialog dialog(ensureSpecialAbilities(appPath), &w);
@@ -193,6 +194,7 @@ void editSpecialAbilities(classwin::ClassWindow &w, const std::function<int(Spec
         if (classwin::ListPage *page = pp7Page(w))
             page->setPickList(SpecialAbilityField, lines);
     } catch (const core::UserError &e) {
+        core::logCaught(lcPrintingUi, QStringLiteral("editSpecialAbilities"), e);
         QMessageBox::warning(&w, title, e.message());
     }
 }

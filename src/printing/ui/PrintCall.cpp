@@ -10,7 +10,7 @@
 #include "printing/ui/TemplateLibraryDialog.h"
 #include "report/Report.h"
 #include "report/ui/PreviewWindow.h"
-#include "shell/AppContext.h"
+#include "school/AppContext.h"
 #include "ui/DataGrid.h"
 #include "ui/MessageDialog.h"
 
@@ -35,7 +35,7 @@ bool PrintRequest::makerGroup() const
     return userGroup.compare(QStringLiteral("^^^^^^"), Qt::CaseInsensitive) == 0;
 }
 
-PrintRequest printRequest(const shell::AppContext &ctx, const QString &family)
+PrintRequest printRequest(const school::AppContext &ctx, const QString &family)
 {
     PrintRequest r;
     const TemplateFamily *known = findTemplateFamily(family);

@@ -262,6 +262,7 @@ const report::PreparedPage &PreviewWindow::pageAt(int index)
     try {
         return m_pages->page(index);
     } catch (const report::Error &e) {
+        core::logCaught(lcReportUi, QStringLiteral("PreviewWindow::pageAt"), e);
         QMessageBox::warning(this, windowTitle(), e.message());
         return blank;
     }
