@@ -1,10 +1,22 @@
 # Shared build helpers.
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+include(GoogleTest)
 #
 # zorv_library(NAME [UI] [LINK libs...] [PCH headers...])
 #   Builds a static library from the .cpp/.h files of the calling folder (or its ui/ subfolder
 #   when UI is given). Sources are globbed so that adding a file needs no edit here.
 
 set(ZORV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# Warnings fail the build in CI (scripts/test turns this on; so does CI=true in the environment).
+if(DEFINED ENV{CI} AND "$ENV{CI}" STREQUAL "true")
+  set(_zorv_werror_default ON)
+else()
+  set(_zorv_werror_default OFF)
+endif()
+option(ZORV_WERROR "Treat warnings in the project's own code as errors" ${_zorv_werror_default})
+if(ZORV_WERROR)
+  list(APPEND ZORV_WARNINGS -Werror)
+endif()
 
 # One precompiled header per kind, shared by every target of that kind (a header of its own per
 # target cost about 300 MB each and a third of the build's time in the system). With GCC a
@@ -50,6 +62,7 @@ function(zorv_library name)
   file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_files.h CONTENT "// ${listing}\n" @ONLY)
   list(APPEND srcs ${CMAKE_CURRENT_BINARY_DIR}/${name}_files.h)
   add_library(${name} STATIC ${srcs})
+  set_property(GLOBAL APPEND PROPERTY ZORV_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
   target_link_libraries(${name} PUBLIC ${Z_LINK})
@@ -86,10 +99,17 @@ function(zorv_test name)
     endif()
     target_precompile_headers(${name} REUSE_FROM zorv_pch_test)
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZORV_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
-    TIMEOUT 900)
+  # Each test case is a CTest test of its own, so `ctest -j` spreads them over the cores. The
+  # list is read when CTest starts (the program lists its tests offscreen). Disabled cases are
+  # the generators of screenshots and samples (scripts/screenshots); they are left out.
+  gtest_discover_tests(${name}
+    EXTRA_ARGS --gtest_color=no
+    TEST_FILTER "-DISABLED_*:*.DISABLED_*"
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZORV_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
+      TIMEOUT 900)
 endfunction()
 
 # zorv_fuzzers(LINK libs...)

@@ -8,9 +8,9 @@
 #include "printing/Pp1Settings.h"
 #include "printing/Pp1WorkTables.h"
 #include "report/Report.h"
-#include "shell/AppContext.h"
-#include "shell/SchoolRecord.h"
-#include "shell/Settings.h"
+#include "school/AppContext.h"
+#include "school/SchoolRecord.h"
+#include "school/Settings.h"
 
 #include <QDate>
 #include <QFile>
@@ -30,8 +30,8 @@ const QString DateLine = QStringLiteral("วันที่_____________________
 class Store {
 public:
     Store(db::Database &db) : m_db(db) {}
-    QString read(const QString &zone, const QString &key) { return shell::BRead(m_db, zone, key); }
-    bool present(const QString &zone, const QString &key) { return read(zone, key) != shell::Nil; }
+    QString read(const QString &zone, const QString &key) { return school::BRead(m_db, zone, key); }
+    bool present(const QString &zone, const QString &key) { return read(zone, key) != school::Nil; }
     // A whole-number size, or nothing when the key is missing or holds no whole number.
     std::optional<int> size(const QString &zone, const QString &key)
     {
@@ -59,7 +59,7 @@ bool inside(const QString &name, const QString &prefix, int from, int to)
     return ok && n >= from && n <= to;
 }
 
-void stylePass(report::Report &r, Store &s, const shell::Level &level, const QString &year)
+void stylePass(report::Report &r, Store &s, const school::Level &level, const QString &year)
 {
     const QString zA = level.settingsZone(QStringLiteral("A")), zB = level.settingsZone(QStringLiteral("B"));
     const QString zFS = level.settingsZone(QStringLiteral("FS") + year);
@@ -86,7 +86,7 @@ void stylePass(report::Report &r, Store &s, const shell::Level &level, const QSt
         if (v.kind != report::Kind::Memo)
             continue;
         const QString name = o->name();
-        if (fontName != shell::Nil)
+        if (fontName != school::Nil)
             o->setFontName(fontName);
         o->setGapX(2);
         o->setAttr(QStringLiteral("ParagraphGap"), QStringLiteral("1"));
@@ -103,7 +103,7 @@ void stylePass(report::Report &r, Store &s, const shell::Level &level, const QSt
             if (o->hAlign() == report::HAlign::Left && !dataBand && o->frameSides() == 0)
                 o->setAutoWidth(true);
             if (o->vAlign() == report::VAlign::Top)
-                o->setHeight(level == shell::Level::B() ? 28 : 36);
+                o->setHeight(level == school::Level::B() ? 28 : 36);
         }
         if (!turned) {
             const QString page = v.page;
@@ -132,7 +132,7 @@ void stylePass(report::Report &r, Store &s, const shell::Level &level, const QSt
         }
         // By name, on any page.
         auto named = [&](const char *n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
-        const bool primary = level == shell::Level::A();
+        const bool primary = level == school::Level::A();
         if (primary && named("Memo61"))
             o->setText(six ? QStringLiteral("หน่วยน้ำหนัก รวม(ป.1-6)") : QStringLiteral("หน่วยน้ำหนัก รวม(ป.4-6)"));
         else if (primary && named("Memo63"))
@@ -154,7 +154,7 @@ void stylePass(report::Report &r, Store &s, const shell::Level &level, const QSt
         else if (named("Memo179_1") || named("Memo179") || named("Memo178")) {
             const QString key = named("Memo178") ? QStringLiteral("Label178") : QStringLiteral("Label179");
             const QString text = s.read(level.settingsZone(QStringLiteral("FC")), key);
-            if (text == shell::Nil || text.isEmpty()) {
+            if (text == school::Nil || text.isEmpty()) {
                 o->setText(QString());
             } else {
                 o->setText(text);
@@ -188,11 +188,11 @@ void onetSwitch(report::Report &r, bool shown)
     }
 }
 
-QString orDefault(const QString &value, const QString &fallback) { return value == shell::Nil ? fallback : value; }
+QString orDefault(const QString &value, const QString &fallback) { return value == school::Nil ? fallback : value; }
 
 // The one margin setting of each page (the print-settings dialog's) goes onto the page and into
 // its parameter memos; a missing one keeps the template's margin and the memo's "0.29".
-void margins(report::Report &r, db::Database &db, const shell::Level &level)
+void margins(report::Report &r, db::Database &db, const school::Level &level)
 {
     for (const bool front : {true, false}) {
         report::Object *page = r.find(front ? QStringLiteral("Page1") : QStringLiteral("Page2"));
@@ -207,7 +207,7 @@ void margins(report::Report &r, db::Database &db, const shell::Level &level)
     }
 }
 
-void layoutMemos(report::Report &r, Store &s, const shell::Level &level)
+void layoutMemos(report::Report &r, Store &s, const school::Level &level)
 {
     struct Key {
         const char *memo, *key, *fallback;
@@ -230,7 +230,7 @@ void layoutMemos(report::Report &r, Store &s, const shell::Level &level)
     }
 }
 
-void signatures(report::Report &r, Store &s, const shell::AppContext &app, const shell::Level &level, const QString &year,
+void signatures(report::Report &r, Store &s, const school::AppContext &app, const school::Level &level, const QString &year,
                 bool original)
 {
     const bool names = !original || s.read(level.settingsZone(QStringLiteral("B")), QStringLiteral("PrintPA")) == QLatin1String("True");
@@ -240,17 +240,17 @@ void signatures(report::Report &r, Store &s, const shell::AppContext &app, const
     auto person = [&](const QString &name) {
         return (!names || name.isEmpty()) ? EmptyName : QStringLiteral("( ") + name + QStringLiteral(" )");
     };
-    r.setMemoText(QStringLiteral("Memo126"), person(app.MaSt8));
-    r.setMemoText(QStringLiteral("Memo127"), person(app.MaSt8));
-    const QString registrar = app.MaSt10.isEmpty() ? QStringLiteral("นายทะเบียน") : app.MaSt10;
+    r.setMemoText(QStringLiteral("Memo126"), person(app.particulars().st[8]));
+    r.setMemoText(QStringLiteral("Memo127"), person(app.particulars().st[8]));
+    const QString registrar = app.particulars().st[10].isEmpty() ? QStringLiteral("นายทะเบียน") : app.particulars().st[10];
     r.setMemoText(QStringLiteral("Memo123"), registrar);
     r.setMemoText(QStringLiteral("Memo95"), registrar);
-    r.setMemoText(QStringLiteral("Memo128"), person(app.MaSt7));
-    r.setMemoText(QStringLiteral("Memo108"), app.MaSt9.isEmpty() ? QStringLiteral("ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่") : app.MaSt9);
+    r.setMemoText(QStringLiteral("Memo128"), person(app.particulars().st[7]));
+    r.setMemoText(QStringLiteral("Memo108"), app.particulars().st[9].isEmpty() ? QStringLiteral("ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่") : app.particulars().st[9]);
     QString date = DateLine;
     if (names) {
         const QString stored = s.read(level.settingsZone(year), QStringLiteral("Label32"));
-        if (stored != shell::Nil && !stored.isEmpty())
+        if (stored != school::Nil && !stored.isEmpty())
             date = stored;
     } else {
         for (const char *p : {"Memo179_1", "Memo179", "Memo178"})
@@ -261,24 +261,24 @@ void signatures(report::Report &r, Store &s, const shell::AppContext &app, const
 
 } // namespace
 
-QString pp1Family(const shell::Level &level)
+QString pp1Family(const school::Level &level)
 {
-    if (level == shell::Level::B())
+    if (level == school::Level::B())
         return QStringLiteral("ปพ.1 : บ");
-    if (level == shell::Level::C())
+    if (level == school::Level::C())
         return QStringLiteral("ปพ.1 : พ");
     return Pp1FamilyA;
 }
 
-QString pp1Folder(const shell::Level &level)
+QString pp1Folder(const school::Level &level)
 {
     return QStringLiteral("Report/PP1Std%1/").arg(level.code());
 }
 
-std::optional<double> pp1Margin(db::Database &db, const shell::Level &level, bool front, bool top)
+std::optional<double> pp1Margin(db::Database &db, const school::Level &level, bool front, bool top)
 {
-    const QString text = shell::BRead(db, pp1MarginZone(level, front), top ? QStringLiteral("Topmargin") : QStringLiteral("Bottommargin"));
-    if (text == shell::Nil)
+    const QString text = school::BRead(db, pp1MarginZone(level, front), top ? QStringLiteral("Topmargin") : QStringLiteral("Bottommargin"));
+    if (text == school::Nil)
         return std::nullopt;
     bool ok = false;
     double v = text.trimmed().toDouble(&ok);
@@ -289,7 +289,7 @@ std::optional<double> pp1Margin(db::Database &db, const shell::Level &level, boo
     return v;
 }
 
-QByteArray pp1BuiltInTemplate(const shell::Level &level)
+QByteArray pp1BuiltInTemplate(const school::Level &level)
 {
     initPrintingResources();
     QFile f(QStringLiteral(":/printing/PP1Std%1.fr3").arg(level.code()));
@@ -320,7 +320,7 @@ QString pp1CopyHint(const QString &copys)
     return QStringLiteral("สำเนา: พิมพ์ลงบนกระดาษเปล่า ครบทั้งหัวเรื่อง ตราสัญลักษณ์ เลขที่ และชื่อผู้ลงนาม");
 }
 
-int stagePp1(db::Database &db, const shell::Level &level, const QString &cohortYear, const QList<qint64> &studentIds)
+int stagePp1(db::Database &db, const school::Level &level, const QString &cohortYear, const QList<qint64> &studentIds)
 {
     clearWorkTables(db);
     return copyData(db, level, cohortYear, studentIds);
@@ -343,7 +343,7 @@ std::shared_ptr<report::DataSource> datasetSource(db::Dataset &ds)
     return std::make_shared<report::MemoryDataSource>(names, rows);
 }
 
-std::shared_ptr<report::DataSource> stagedStudentsSource(db::Database &db, const shell::Level &level)
+std::shared_ptr<report::DataSource> stagedStudentsSource(db::Database &db, const school::Level &level)
 {
     db::Dataset students(db);
     students.setTable(FrxStudent);
@@ -355,7 +355,7 @@ std::shared_ptr<report::DataSource> stagedStudentsSource(db::Database &db, const
     return datasetSource(students);
 }
 
-std::optional<report::DatasetBinding> studentPhotos(db::Database &db, const shell::Level &level, const QString &cohortYear,
+std::optional<report::DatasetBinding> studentPhotos(db::Database &db, const school::Level &level, const QString &cohortYear,
                                                     const QString &master)
 {
     const QString photos = level.tableName(cohortYear, QStringLiteral("Student_SubPicture"));
@@ -367,7 +367,7 @@ std::optional<report::DatasetBinding> studentPhotos(db::Database &db, const shel
                                   {}, master, key, key};
 }
 
-void preparePp1(report::Report &r, shell::AppContext &app, const shell::Level &level, const QString &cohortYear,
+void preparePp1(report::Report &r, school::AppContext &app, const school::Level &level, const QString &cohortYear,
                 const QString &pages, const QString &copys, core::Progress *progress,
                 std::shared_ptr<report::DataSource> header)
 {
@@ -379,7 +379,7 @@ void preparePp1(report::Report &r, shell::AppContext &app, const shell::Level &l
     r.setMemoText(QStringLiteral("ONET_5_8"), s.read(level.settingsZone(QStringLiteral("A") + cohortYear), QStringLiteral("ONET_5_8")).trimmed());
     onetSwitch(r, s.read(level.settingsZone(QStringLiteral("B")), QStringLiteral("DisplayO-NET")) == QLatin1String("True"));
 
-    r.setMemoText(QStringLiteral("Memo48"), app.APP_PATH);
+    r.setMemoText(QStringLiteral("Memo48"), app.appPath());
     r.setMemoText(QStringLiteral("STYEAR"), cohortYear);
     layoutMemos(r, s, level);
     margins(r, db, level);
@@ -390,14 +390,14 @@ void preparePp1(report::Report &r, shell::AppContext &app, const shell::Level &l
     r.setPageVisible(QStringLiteral("Page1"), which != Pp1Pages::Back);
     r.setPageVisible(QStringLiteral("Page2"), which != Pp1Pages::Front);
 
-    r.setMemoText(QStringLiteral("MaStNAME"), app.MaStNAME);
-    r.setMemoText(QStringLiteral("MaSt2"), app.MaSt2);
-    r.setMemoText(QStringLiteral("MaSt3"), app.MaSt3);
-    r.setMemoText(QStringLiteral("MaSt4"), app.MaSt4);
-    r.setMemoText(QStringLiteral("MaSt5"), app.MaSt5);
-    r.setMemoText(QStringLiteral("MaSt6"), app.MaSt6);
-    r.setMemoText(QStringLiteral("Memo86"), app.APP_PATH);
-    r.setMemoText(QStringLiteral("Memo10"), shell::serviceAreaCaption(app.MaSt12));
+    r.setMemoText(QStringLiteral("MaStNAME"), app.particulars().name);
+    r.setMemoText(QStringLiteral("MaSt2"), app.particulars().st[2]);
+    r.setMemoText(QStringLiteral("MaSt3"), app.particulars().st[3]);
+    r.setMemoText(QStringLiteral("MaSt4"), app.particulars().st[4]);
+    r.setMemoText(QStringLiteral("MaSt5"), app.particulars().st[5]);
+    r.setMemoText(QStringLiteral("MaSt6"), app.particulars().st[6]);
+    r.setMemoText(QStringLiteral("Memo86"), app.appPath());
+    r.setMemoText(QStringLiteral("Memo10"), school::serviceAreaCaption(app.particulars().st[12]));
 
     createBeforePrint(db, level, cohortYear, BuildMode::PP1, progress);
 
@@ -419,10 +419,10 @@ void preparePp1(report::Report &r, shell::AppContext &app, const shell::Level &l
                   detail(QStringLiteral("SELECT SCLINK, %1, STD_ID FROM %2 ORDER BY STD_ID")
                              .arg(level.photoColumn(), db::quoteIdent(level.tableName(cohortYear, QStringLiteral("Student_SubPicture"))))));
     r.setMainDataset(master);
-    r.setAppPath(app.APP_PATH);
+    r.setAppPath(app.appPath());
 }
 
-std::unique_ptr<report::Report> pp1Report(const QByteArray &templateXml, shell::AppContext &app, const shell::Level &level,
+std::unique_ptr<report::Report> pp1Report(const QByteArray &templateXml, school::AppContext &app, const school::Level &level,
                                           const QString &cohortYear, const QString &pages, const QString &copys,
                                           core::Progress *progress, std::shared_ptr<report::DataSource> header)
 {

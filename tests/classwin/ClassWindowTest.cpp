@@ -157,7 +157,7 @@ TEST(ClassWindow, RightButtonOnTheEvaluationGridWritesTheValueToEveryone)
 TEST(ClassWindow, ImpossibleParticularsInTheGridsAreToldAndKept)
 {
     TestMain t;
-    shell::ensureCohortTables(t.db(), shell::Level::B(), 2569);
+    school::ensureCohortTables(t.db(), school::Level::B(), 2569);
     addStudents(t.db(), QStringLiteral("Y_2569_Std_2_Student"), 2);
     t.db().exec(QStringLiteral("UPDATE Y_2569_Std_2_Student SET IDCODE = '1103700012346', LICENSE = '502' WHERE SCLINK = '00002'"));
     ClassWindow *w = t.open(QStringLiteral("ม.1"));

@@ -1,4 +1,5 @@
 #include "classwin/ui/ParticularWatch.h"
+#include "classwin/ui/Log.h"
 
 #include "classwin/Particulars.h"
 #include "core/Feedback.h"
@@ -21,7 +22,8 @@ QString faultOf(const db::Dataset &students, const QString &field, db::Database 
         return {};
     try {
         return particularFault(field, particularsOf(students), cohortIdHolder(db, cohort));
-    } catch (const db::Error &) {
+    } catch (const db::Error &caught) {
+        core::logCaught(lcClasswinUi, QStringLiteral("faultOf"), caught);
         return {}; // a table without the ID column: nothing to compare with
     }
 }
