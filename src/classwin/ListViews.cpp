@@ -93,7 +93,7 @@ HeaderCell memoCell()
 ListView pp3View(const school::Level &level, const QString &letter)
 {
     const bool a = level.code() == QLatin1String("1");
-    ListView v{QStringLiteral("N39Click"), QStringLiteral("แบบ ปพ.3 : ") + letter, QStringLiteral("N39"),
+    ListView v{QStringLiteral("pp3"), QStringLiteral("แบบ ปพ.3 : ") + letter, QStringLiteral("N39"),
                a ? QStringLiteral("N32") : QStringLiteral("N320"), QStringLiteral("TabSheet1"), QStringLiteral("DBGrid1"),
                a ? 92 : 80, {}, {}};
     v.cells << blank(12) << cell("สถานะ", 80, "Status") << nameGroup(a ? 500 : 526, a ? 72 : 70) << licence();
@@ -116,7 +116,7 @@ ListView roomView(const school::Level &level)
 {
     const bool a = level.code() == QLatin1String("1");
     const bool c = level.code() == QLatin1String("3");
-    ListView v{QStringLiteral("N38Click"), QStringLiteral("แบบ ห้องเรียน-เลขที่"), QStringLiteral("N38"),
+    ListView v{QStringLiteral("rooms"), QStringLiteral("แบบ ห้องเรียน-เลขที่"), QStringLiteral("N38"),
                a ? QStringLiteral("N29") : QStringLiteral("N155"), QStringLiteral("TabSheet2"), QStringLiteral("DBGrid2"),
                c ? 92 : 60, {}, {}};
     v.roomView = true;
@@ -168,7 +168,7 @@ ListView pp1View(const school::Level &level, const QString &letter)
 {
     const bool a = level.code() == QLatin1String("1");
     const bool c = level.code() == QLatin1String("3");
-    ListView v{QStringLiteral("N40Click"),
+    ListView v{QStringLiteral("pp1"),
                a ? QStringLiteral("แบบ ปพ.1 : ") + letter
                  : QStringLiteral("แบบ ปพ.1 : %1 / ปพ.2 : %1").arg(letter),
                QStringLiteral("N40"), a ? QStringLiteral("N15") : QStringLiteral("N1212"), QStringLiteral("TabSheet3"),
@@ -189,7 +189,7 @@ ListView pp7View(const school::Level &level, const QString &letter)
 {
     const bool a = level.code() == QLatin1String("1");
     const bool c = level.code() == QLatin1String("3");
-    ListView v{QStringLiteral("N42Click"), QStringLiteral("แบบ ปพ.7 : ") + letter, QStringLiteral("N42"),
+    ListView v{QStringLiteral("pp7"), QStringLiteral("แบบ ปพ.7 : ") + letter, QStringLiteral("N42"),
                a ? QStringLiteral("N73") : QStringLiteral("N712"), QStringLiteral("TabSheet5"), QStringLiteral("DBGrid5"),
                a ? 60 : (c ? 80 : 74), {}, {}};
     HeaderCell extra = fills("ความสามารถพิเศษ", "PP7Extra");
@@ -206,7 +206,7 @@ ListView addressView(const school::Level &level)
 {
     const bool a = level.code() == QLatin1String("1");
     const bool c = level.code() == QLatin1String("3");
-    ListView v{a ? QStringLiteral("N34Click") : QStringLiteral("N81Click"),
+    ListView v{QStringLiteral("address"),
                a ? QStringLiteral("แบบ ที่อยู่นักเรียน") : QStringLiteral("แบบที่อยู่นักเรียน"),
                a ? QStringLiteral("N34") : QStringLiteral("N81"), a ? QStringLiteral("N30") : QStringLiteral("N156"),
                QStringLiteral("TabSheet6"), QStringLiteral("DBGrid4"), 60, {}, {}};
@@ -238,7 +238,7 @@ ListView addressView(const school::Level &level)
 ListView evaluationView(const school::Level &level)
 {
     const bool c = level.code() == QLatin1String("3");
-    ListView v{c ? QStringLiteral("N132Click") : QStringLiteral("N116Click"),
+    ListView v{QStringLiteral("evaluation"),
                QStringLiteral("อ่าน คิด วิเคราะห์และเขียน ,คุณลักษณะอันพึงประสงค์"),
                c ? QStringLiteral("N132") : QStringLiteral("N116"), QStringLiteral("N157"), QStringLiteral("TabSheet7"),
                QStringLiteral("DBGrid6"), 140, {}, {}};

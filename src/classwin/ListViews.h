@@ -34,7 +34,7 @@ struct HeaderCell {
 };
 
 struct ListView {
-    QString name;          // handler name: "N39Click" …
+    QString name;          // the view's name: "pp3", "pp1", "rooms" …
     QString caption;       // the view command's caption
     QString menuItem;      // item of the view menu ("N39")
     QString dropItem;      // item of the view drop-down ("N320")
@@ -52,8 +52,8 @@ struct ListView {
 // The views of a level in menu order (the PP1 view first, then PP3, PP7, room and number,
 // address, and the evaluation view on levels B and C). The window opens on the PP3 view.
 QList<ListView> listViews(const school::Level &level);
-// The view opened first: "N39Click", the PP3 view.
-inline const QString FirstView = QStringLiteral("N39Click");
+// The view opened first: the PP3 view.
+inline const QString FirstView = QStringLiteral("pp3");
 
 // A laid-out cell: where it stands in the header and its leaf index (-1 for a group or blank).
 struct PlacedCell {

@@ -18,12 +18,12 @@ inline const QString SpecialAbilitiesFile = QStringLiteral("PP7ExTra.ini");
 // "นักกีฬาวอลเลย์บอล", "นักกีฬาฟุตบอล", "นักกีฬาว่ายน้ำ", "นักกีฬาขี่จักรยาน", "นักกีฬาบาสเกตบอล".
 QStringList defaultSpecialAbilities();
 
-// The file in the data folder (found without regard to letter case, as the older program's
-// folder held it); the exact name when there is none.
+// The file in the data folder, found without regard to letter case (copied folders may spell
+// it differently); the exact name when there is none.
 QString specialAbilitiesPath(const QString &appPath);
 
 // The lines of the file; nothing when there is no file. A file that is not UTF-8 is read as
-// CP874 (the older program's).
+// CP874 (Thai Windows text, as files written on such machines are).
 std::optional<QStringList> readSpecialAbilities(const QString &appPath);
 
 // The lines of the file, writing it with the defaults first when it does not exist.

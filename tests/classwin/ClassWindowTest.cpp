@@ -125,7 +125,7 @@ TEST(ClassWindow, SearchBarCountsSelectAllActivationAndFindStudent)
     EXPECT_EQ(activated, QStringLiteral("00031"));
 
     // The room view: its edit filters.
-    w->showView(QStringLiteral("N38Click"));
+    w->showView(QStringLiteral("rooms"));
     w->roomEdit(QStringLiteral("Edit_M1"))->setText(QStringLiteral("3"));
     EXPECT_EQ(w->students().rowCount(), 13);
     t.closeAll();
@@ -139,7 +139,7 @@ TEST(ClassWindow, RightButtonOnTheEvaluationGridWritesTheValueToEveryone)
     t.db().exec(QStringLiteral("UPDATE Y_2569_Std_2_Student SET QU21 = 3 WHERE SCLINK = '00002'"));
     ClassWindow *w = t.open(QStringLiteral("ม.1"));
     ASSERT_NE(w, nullptr);
-    w->showView(QStringLiteral("N116Click"));
+    w->showView(QStringLiteral("evaluation"));
     ui::DataGrid *g = w->grid(QStringLiteral("DBGrid6"));
     ASSERT_EQ(w->currentGrid(), g);
     w->locateStudent(QStringLiteral("00002"));
@@ -162,7 +162,7 @@ TEST(ClassWindow, ImpossibleParticularsInTheGridsAreToldAndKept)
     t.db().exec(QStringLiteral("UPDATE Y_2569_Std_2_Student SET IDCODE = '1103700012346', LICENSE = '502' WHERE SCLINK = '00002'"));
     ClassWindow *w = t.open(QStringLiteral("ม.1"));
     ASSERT_NE(w, nullptr);
-    w->showView(QStringLiteral("N40Click"));
+    w->showView(QStringLiteral("pp1"));
     ui::DataGrid *g = w->currentGrid();
     ASSERT_NE(g, nullptr);
     struct Case {

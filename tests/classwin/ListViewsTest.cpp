@@ -108,7 +108,7 @@ TEST(StudentFields, CaptionsPerLevel)
 TEST(ListViews, NameGroupSplitsWhatSexAndTitleLeave)
 {
     const QList<ListView> views = listViews(Level::B());
-    const ListView &pp3 = view(views, "N39Click");
+    const ListView &pp3 = view(views, "pp3");
     // 526: last name (526 − 56 − 70) div 2 = 200, first name 200; 527 gives the odd pixel to the first name.
     for (const auto &[group, last, first] : {std::tuple{526, 200, 200}, std::tuple{527, 200, 201}}) {
         ListView v = pp3;
@@ -122,7 +122,7 @@ TEST(ListViews, NameGroupSplitsWhatSexAndTitleLeave)
 TEST(ListViews, FillingCellsTakeTheWidthAndColumnsAreOnePixelNarrower)
 {
     const QList<ListView> views = listViews(Level::B());
-    const ListView &pp3 = view(views, "N39Click");
+    const ListView &pp3 = view(views, "pp3");
     const QList<PlacedCell> narrow = layoutHeader(pp3, 1400, 80);
     const QList<PlacedCell> wide = layoutHeader(pp3, 1600, 80);
     // Only the remark widens.
@@ -135,17 +135,17 @@ TEST(ListViews, FillingCellsTakeTheWidthAndColumnsAreOnePixelNarrower)
     EXPECT_EQ(cols[0], 79);
     EXPECT_EQ(cols[5], 89);
     // On the PP1 view only the empty cell without a column widens.
-    const ListView &pp1 = view(views, "N40Click");
+    const ListView &pp1 = view(views, "pp1");
     EXPECT_EQ(columnWidths(layoutHeader(pp1, 1400, 60)), columnWidths(layoutHeader(pp1, 1700, 60)));
     // Room view: the plan name fills.
-    const ListView &room = view(views, "N38Click");
+    const ListView &room = view(views, "rooms");
     EXPECT_EQ(widthOf(layoutHeader(room, 1600, 60), "DEST") - widthOf(layoutHeader(room, 1400, 60), "DEST"), 200);
 }
 
 TEST(ListViews, LevelAAddressCellsAreFifthsOfTheGroup)
 {
     const QList<ListView> views = listViews(Level::A());
-    const ListView &address = view(views, "N34Click");
+    const ListView &address = view(views, "address");
     // Group = width − 12 − 80 − 240 − 90 − 122 − 51 − 20; make it 727.
     const int width = 727 + 12 + 80 + 240 + 90 + 122 + 51 + 20;
     const QList<PlacedCell> placed = layoutHeader(address, width, 60);
@@ -158,7 +158,7 @@ TEST(ListViews, LevelAAddressCellsAreFifthsOfTheGroup)
 TEST(ListViews, EvaluationColumnsAndLevelDifferences)
 {
     const QList<ListView> views = listViews(Level::B());
-    const ListView &eval = view(views, "N116Click");
+    const ListView &eval = view(views, "evaluation");
     const QStringList fields = viewFields(eval);
     ASSERT_EQ(fields.size(), 17);
     EXPECT_EQ(fields.mid(3, 12), (QStringList{"AN11", "QU11", "AN12", "QU12", "AN21", "QU21", "AN22", "QU22", "AN31",
@@ -166,14 +166,14 @@ TEST(ListViews, EvaluationColumnsAndLevelDifferences)
     EXPECT_EQ(fields[15], QStringLiteral("AnSUCCESS"));
     EXPECT_FALSE(eval.note.isEmpty());
     EXPECT_EQ(listViews(Level::A()).size(), 5);
-    EXPECT_EQ(view(listViews(Level::C()), "N132Click").note, QString());
-    EXPECT_EQ(view(listViews(Level::C()), "N42Click").cells[4].text, QStringLiteral("แบบ ปพ.7 : พ"));
-    EXPECT_EQ(view(listViews(Level::A()), "N42Click").cells[4].text, QStringLiteral("ปพ.7"));
-    EXPECT_EQ(view(listViews(Level::B()), "N40Click").caption, QStringLiteral("แบบ ปพ.1 : บ / ปพ.2 : บ"));
+    EXPECT_EQ(view(listViews(Level::C()), "evaluation").note, QString());
+    EXPECT_EQ(view(listViews(Level::C()), "pp7").cells[4].text, QStringLiteral("แบบ ปพ.7 : พ"));
+    EXPECT_EQ(view(listViews(Level::A()), "pp7").cells[4].text, QStringLiteral("ปพ.7"));
+    EXPECT_EQ(view(listViews(Level::B()), "pp1").caption, QStringLiteral("แบบ ปพ.1 : บ / ปพ.2 : บ"));
     // The room view of level A: nine grades with their room edits.
     QStringList edits;
     const QList<ListView> aViews = listViews(Level::A());
-    for (const HeaderCell &c : view(aViews, "N38Click").cells)
+    for (const HeaderCell &c : view(aViews, "rooms").cells)
         if (!c.editName.isEmpty())
             edits << c.editName;
     EXPECT_EQ(edits, (QStringList{"Edit_A1", "Edit_A2", "Edit_A3", "Edit_P1", "Edit_P2", "Edit_P3", "Edit_P4", "Edit_P5", "Edit_P6"}));

@@ -78,7 +78,7 @@ TEST(Screenshot, DISABLED_ClassWindowPP1AndEvaluationViews)
     w.resize(1400, 820);
     ASSERT_TRUE(w.openClass());
     w.show();
-    for (const auto &[view, file] : {std::pair{"N40Click", "class-window-pp1.png"}, std::pair{"N116Click", "class-window-evaluation.png"}}) {
+    for (const auto &[view, file] : {std::pair{"pp1", "class-window-pp1.png"}, std::pair{"evaluation", "class-window-evaluation.png"}}) {
         w.showView(QLatin1String(view));
         ASSERT_EQ(w.currentView(), QLatin1String(view));
         settle(400);

@@ -108,7 +108,7 @@ public:
     QMenu *addSubmenu(const QString &menuName, const QString &name, const QString &caption);
 
     // ---- views
-    // Shows a view by its handler or page name ("N39Click", "TabSheet1", …).
+    // Shows a view by its name or page name ("pp3", "TabSheet1", …).
     void showView(const QString &name);
     QString currentView() const;
     ui::DataGrid *currentGrid() const;

@@ -10,9 +10,9 @@ class MainWindow;
 // "AdminInfo1", "est1", "GetInternetconnectedstate1" and "DownloadDatabaseFromServer1".
 void installBackupAndToolCommands(MainWindow &main);
 
-// MainWindow.Backuptodisk1Click: asks for the folder and writes one archive.
+// The main menu's backup to disk: asks for the folder and writes one archive.
 void backupToDisk(MainWindow &main);
-// MainWindow.N30Click: the find-student dialog, then the class window of the chosen student.
+// The main menu's find-student command: the find-student dialog, then the class window of the chosen student.
 void findStudentAndOpenClass(MainWindow &main);
 
 } // namespace shell
