@@ -9,6 +9,7 @@
 #include "school/Settings.h"
 #include "school/TableEngine.h"
 #include "support/TestSupport.h"
+#include "Pp1Fixture.h"
 
 #include <QMap>
 #include <QStringList>
@@ -26,25 +27,7 @@ struct FormsCohort {
     explicit FormsCohort(const school::Level &lv = school::Level::B(), const QString &cohortYear = QStringLiteral("2567"))
         : level(lv), year(cohortYear)
     {
-        app.setAppPath(home.path());
-        app.openDatabase();
-        app.database().exec(QStringLiteral("PRAGMA synchronous = OFF"));
-        school::ensureStartupTables(app.database());
-        school::ensureGlobalTables(app.database());
-        app.setAcademicYear(year);
-        app.enterClass(level.classes().constFirst(), year.toInt()); // a class window of the cohort is open
-        app.particulars().name = QStringLiteral("บ้านหนองบัววิทยา");
-        app.particulars().st[3] = QStringLiteral("หนองบัว");
-        app.particulars().st[4] = QStringLiteral("เมือง");
-        app.particulars().st[5] = QStringLiteral("อุดรธานี");
-        app.particulars().st[6] = QStringLiteral("อุดรธานี เขต 1");
-        app.particulars().st[7] = QStringLiteral("นายสมศักดิ์ รักเรียน");
-        app.particulars().st[8] = QStringLiteral("นางสาวจันทร์ เพ็ญ");
-        app.particulars().st[9] = QStringLiteral("ผู้อำนวยการโรงเรียน");
-        app.particulars().st[10] = QStringLiteral("นายทะเบียน");
-        school::ensureCohortTables(db(), level, year.toInt());
-        for (const char *t : {"FrxStudent", "FrxGP", "FrxGPT", "FrxGPExp"})
-            school::makeWorkTable(db(), QLatin1String(t));
+        openFixtureSchool(app, home.path(), level, year, QStringLiteral("บ้านหนองบัววิทยา"), QString());
     }
     db::Database &db() { return app.database(); }
     QString table(const QString &suffix) const { return level.tableName(year, suffix); }

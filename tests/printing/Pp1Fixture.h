@@ -14,6 +14,35 @@
 
 namespace printingtest {
 
+// A school database in `folder` with the startup and global tables, the school's particulars
+// (`affiliation` may be empty), the cohort's tables and the print work tables, and a class of
+// the cohort entered as an open class window does.
+inline void openFixtureSchool(school::AppContext &app, const QString &folder, const school::Level &level, const QString &year,
+                              const QString &schoolName, const QString &affiliation)
+{
+    app.setAppPath(folder);
+    app.openDatabase();
+    app.database().exec(QStringLiteral("PRAGMA synchronous = OFF")); // fixture rows are written one by one
+    school::ensureStartupTables(app.database());
+    school::ensureGlobalTables(app.database());
+    app.setAcademicYear(year);
+    app.enterClass(level.classes().constFirst(), year.toInt());
+    app.particulars().name = schoolName;
+    if (!affiliation.isEmpty())
+        app.particulars().st[2] = affiliation;
+    app.particulars().st[3] = QStringLiteral("หนองบัว");
+    app.particulars().st[4] = QStringLiteral("เมือง");
+    app.particulars().st[5] = QStringLiteral("อุดรธานี");
+    app.particulars().st[6] = QStringLiteral("อุดรธานี เขต 1");
+    app.particulars().st[7] = QStringLiteral("นายสมศักดิ์ รักเรียน");
+    app.particulars().st[8] = QStringLiteral("นางสาวจันทร์ เพ็ญ");
+    app.particulars().st[9] = QStringLiteral("ผู้อำนวยการโรงเรียน");
+    app.particulars().st[10] = QStringLiteral("นายทะเบียน");
+    school::ensureCohortTables(app.database(), level, year.toInt());
+    for (const char *t : {"FrxStudent", "FrxGP", "FrxGPT", "FrxGPExp"})
+        school::makeWorkTable(app.database(), QLatin1String(t));
+}
+
 struct Pp1Cohort {
     testsupport::TempHome home;
     school::AppContext app;
@@ -22,26 +51,8 @@ struct Pp1Cohort {
 
     explicit Pp1Cohort(const school::Level &lvl = school::Level::A()) : level(lvl)
     {
-        app.setAppPath(home.path());
-        app.openDatabase();
-        app.database().exec(QStringLiteral("PRAGMA synchronous = OFF")); // fixture rows are written one by one
-        school::ensureStartupTables(app.database());
-        school::ensureGlobalTables(app.database());
-        app.setAcademicYear(year);
-        app.enterClass(level.classes().constFirst(), year.toInt()); // a class window of the cohort is open
-        app.particulars().name = QStringLiteral("โรงเรียนบ้านหนองบัว");
-        app.particulars().st[2] = QStringLiteral("สำนักงานคณะกรรมการการศึกษาขั้นพื้นฐาน");
-        app.particulars().st[3] = QStringLiteral("หนองบัว");
-        app.particulars().st[4] = QStringLiteral("เมือง");
-        app.particulars().st[5] = QStringLiteral("อุดรธานี");
-        app.particulars().st[6] = QStringLiteral("อุดรธานี เขต 1");
-        app.particulars().st[7] = QStringLiteral("นายสมศักดิ์ รักเรียน");
-        app.particulars().st[8] = QStringLiteral("นางสาวจันทร์ เพ็ญ");
-        app.particulars().st[9] = QStringLiteral("ผู้อำนวยการโรงเรียน");
-        app.particulars().st[10] = QStringLiteral("นายทะเบียน");
-        school::ensureCohortTables(db(), level, year.toInt());
-        for (const char *t : {"FrxStudent", "FrxGP", "FrxGPT", "FrxGPExp"})
-            school::makeWorkTable(db(), QLatin1String(t));
+        openFixtureSchool(app, home.path(), level, year, QStringLiteral("โรงเรียนบ้านหนองบัว"),
+                          QStringLiteral("สำนักงานคณะกรรมการการศึกษาขั้นพื้นฐาน"));
     }
     db::Database &db() { return app.database(); }
     QString table(const QString &suffix) const { return level.tableName(year, suffix); }
