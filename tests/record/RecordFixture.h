@@ -5,6 +5,7 @@
 // term 1 three subjects (one without credits), term 2 one subject, term 1 two activities.
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
+#include "curriculum/GradePoints.h"
 #include "db/Database.h"
 #include "record/RecordData.h"
 #include "school/Settings.h"
@@ -145,6 +146,23 @@ struct Fixture {
     }
     db::Database &db() { return w.context().database(); }
     QVariant scalar(const QString &sql, const QVariantList &values = {}) { return db().scalar(sql, values); }
+    // After a student's record was written: the school's particulars the pages show, the
+    // student's totals computed, and the class window's student and photo rows read again.
+    void showFilledRecord()
+    {
+        school::SchoolParticulars &p = w.context().particulars();
+        p.st[3] = QStringLiteral("หนองบัว");
+        p.st[4] = QStringLiteral("เมืองอุดรธานี");
+        p.st[5] = QStringLiteral("อุดรธานี");
+        p.st[6] = QStringLiteral("เขต 1");
+        p.st[7] = QStringLiteral("นายประเสริฐ มั่นคง");
+        p.st[8] = QStringLiteral("นางสาวกานดา ตั้งใจ");
+        p.st[9] = QStringLiteral("ผู้อำนวยการโรงเรียน");
+        p.st[10] = QStringLiteral("นายทะเบียน");
+        curriculum::calGapAllStored(db(), cw->cohort(), QStringLiteral("00001"));
+        cw->students().refresh();
+        cw->dataset(QStringLiteral("TableSubPicture"))->refresh();
+    }
 
     // A table of the open class's cohort.
     QString table(const char *suffix) const { return cw->cohort().table(QLatin1String(suffix)); }

@@ -362,17 +362,7 @@ void fillRecord(recordtest::Fixture &f)
     db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Student_SubPicture"))));
     db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, Pic6) VALUES ('00001', ?)").arg(db::quoteIdent(t("Student_SubPicture"))), {jpeg});
     school::BWrite(db, QStringLiteral("SetFrom_1_A2567"), QStringLiteral("ONET_5_8"), QStringLiteral("5"));
-    f.w.context().particulars().st[3] = QStringLiteral("หนองบัว");
-    f.w.context().particulars().st[4] = QStringLiteral("เมืองอุดรธานี");
-    f.w.context().particulars().st[5] = QStringLiteral("อุดรธานี");
-    f.w.context().particulars().st[6] = QStringLiteral("เขต 1");
-    f.w.context().particulars().st[7] = QStringLiteral("นายประเสริฐ มั่นคง");
-    f.w.context().particulars().st[8] = QStringLiteral("นางสาวกานดา ตั้งใจ");
-    f.w.context().particulars().st[9] = QStringLiteral("ผู้อำนวยการโรงเรียน");
-    f.w.context().particulars().st[10] = QStringLiteral("นายทะเบียน");
-    curriculum::calGapAllStored(db, f.cw->cohort(), QStringLiteral("00001"));
-    f.cw->students().refresh();
-    f.cw->dataset(QStringLiteral("TableSubPicture"))->refresh();
+    f.showFilledRecord();
 }
 
 } // namespace
