@@ -64,6 +64,9 @@ public:
     void inform(const QString &message) override;
     void warn(const QString &message) override;
 
+protected:
+    QWidget *parentWidget() const { return m_parent; }
+
 private:
     QWidget *m_parent;
 };

@@ -39,27 +39,19 @@ const int PanelWidths[] = {120, 120, 200, 120, 120, 80};
 
 bool WidgetPrompter::ask(const QString &question)
 {
-    return QMessageBox::question(m_parent, QApplication::applicationDisplayName(), question,
+    return QMessageBox::question(parentWidget(), QApplication::applicationDisplayName(), question,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 bool WidgetPrompter::askDefaultNo(const QString &question)
 {
-    return QMessageBox::question(m_parent, QApplication::applicationDisplayName(), question,
+    return QMessageBox::question(parentWidget(), QApplication::applicationDisplayName(), question,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
-}
-bool WidgetPrompter::confirm(const QString &question) { return ::ui::confirm(question, m_parent); }
-
-bool WidgetPrompter::keepDoubtful(const QString &fault) { return ::ui::keepDoubtfulValue(fault, m_parent); }
-
-void WidgetPrompter::inform(const QString &message)
-{
-    QMessageBox::information(m_parent, QApplication::applicationDisplayName(), message);
 }
 
 void WidgetPrompter::warn(const QString &message)
 {
-    QMessageBox::critical(m_parent, QApplication::applicationDisplayName(), message);
+    QMessageBox::critical(parentWidget(), QApplication::applicationDisplayName(), message);
 }
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)

@@ -13,6 +13,7 @@
 #include "school/Level.h"
 #include "shell/Startup.h"
 #include "core/Feedback.h"
+#include "ui/MessageDialog.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -123,18 +124,14 @@ private:
     std::unique_ptr<core::Progress> m_progress;
 };
 
-// Message boxes for the start-up questions and messages (Yes/No confirmations, error boxes).
-class WidgetPrompter : public core::Prompter {
+// The program's prompter with the platform's question boxes for Yes/No questions and error
+// boxes for warnings (start-up and the windows of the main window).
+class WidgetPrompter : public ::ui::MessagePrompter {
 public:
-    explicit WidgetPrompter(QWidget *parent = nullptr) : m_parent(parent) {}
+    using MessagePrompter::MessagePrompter;
     bool ask(const QString &question) override;
     bool askDefaultNo(const QString &question) override;
-    bool confirm(const QString &question) override;
-    bool keepDoubtful(const QString &fault) override;
-    void inform(const QString &message) override;
     void warn(const QString &message) override;
-private:
-    QWidget *m_parent;
 };
 
 } // namespace shell
