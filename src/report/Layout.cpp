@@ -2,6 +2,7 @@
 
 #include "report/Barcode.h"
 #include "report/FontResolver.h"
+#include "report/LayoutCache.h"
 #include "report/Script.h"
 #include "exchange/Rtf.h"
 
@@ -19,73 +20,8 @@ namespace report {
 
 namespace {
 
-// Text is measured at a high resolution so that widths do not depend on a screen's hinting.
-constexpr double kRefDpi = 1200.0;
-constexpr double kRefScale = kRefDpi / 96.0;
 constexpr double kMm = 1.0 / kUnitsPerMm; // report units → mm
 const QString kTotalMark = QStringLiteral("\uE000TotalPages\uE000");
-
-QImage &refDevice()
-{
-    static QImage img = [] {
-        QImage i(1, 1, QImage::Format_ARGB32);
-        i.setDotsPerMeterX(int(std::lround(kRefDpi / 0.0254)));
-        i.setDotsPerMeterY(int(std::lround(kRefDpi / 0.0254)));
-        return i;
-    }();
-    return img;
-}
-
-struct FontEntry {
-    QFont font;
-    QFontMetricsF fm;
-    double lineHeight; // units: ascent + descent of the drawn font, without its leading
-    QHash<QString, double> widths;
-    QHash<std::pair<QString, double>, QStringList> wraps; // paragraph and width -> lines
-    double maxAdvance; // units: the widest glyph
-    FontEntry(const QFont &f)
-        : font(f), fm(f, &refDevice()), lineHeight((fm.ascent() + fm.descent()) / kRefScale), maxAdvance(fm.maxWidth() / kRefScale)
-    {
-    }
-    // Whether the text surely fits `width` without measuring it: no glyph is wider than the
-    // widest, and a character makes one glyph (sara am two).
-    bool surelyFits(const QString &text, double width) const
-    {
-        return (text.size() + text.count(QChar(0x0E33))) * maxAdvance <= width;
-    }
-    double width(const QString &text)
-    {
-        auto it = widths.constFind(text);
-        if (it != widths.constEnd())
-            return *it;
-        const double w = fm.horizontalAdvance(text) / kRefScale;
-        if (widths.size() > 20000)
-            widths.clear();
-        widths.insert(text, w);
-        return w;
-    }
-};
-
-FontEntry &fontEntry(const FontSpec &spec)
-{
-    // Views in a row mostly share one font: the last answer is checked first.
-    static FontSpec lastSpec;
-    static FontEntry *last = nullptr;
-    if (last && spec.size == lastSpec.size && (spec.style & 15) == (lastSpec.style & 15) && spec.name == lastSpec.name)
-        return *last;
-    // Templates use a few fonts: found by comparing, without building a key for each view.
-    static std::vector<std::pair<FontSpec, FontEntry *>> cache;
-    auto it = std::find_if(cache.begin(), cache.end(), [&spec](const auto &e) {
-        return e.first.size == spec.size && (e.first.style & 15) == (spec.style & 15) && e.first.name == spec.name;
-    });
-    if (it == cache.end()) {
-        cache.emplace_back(spec, new FontEntry(FontResolver::font(spec.name, spec.size, spec.style)));
-        it = cache.end() - 1;
-    }
-    lastSpec = spec;
-    last = it->second;
-    return *last;
-}
 
 // A memo's text in paragraphs (split at LF or CR LF). Most texts are one paragraph.
 QStringList paragraphs(const QString &text)
@@ -105,7 +41,7 @@ QStringList wrap(FontEntry &fe, const QString &para, double width)
     const auto key = std::make_pair(para, width);
     if (const auto it = fe.wraps.constFind(key); it != fe.wraps.cend())
         return *it;
-    QTextLayout tl(para, fe.font, &refDevice());
+    QTextLayout tl(para, fe.font, &measuringDevice());
     QTextOption opt;
     opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     tl.setTextOption(opt);
@@ -205,22 +141,6 @@ QString formatNumeric(const QString &fmt, double v)
     return thousands ? loc.toString(v, 'f', decimals) : QString::number(v, 'f', decimals);
 }
 
-QImage decodePropData(const QString &hex)
-{
-    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
-    if (bytes.isEmpty())
-        return {};
-    const int n = quint8(bytes[0]);
-    const QByteArray rest = bytes.mid(1 + n);
-    QImage img;
-    if (img.loadFromData(rest))
-        return img;
-    if (rest.size() > 4 && img.loadFromData(rest.mid(4)))
-        return img;
-    img.loadFromData(bytes);
-    return img;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- Cursor
@@ -318,7 +238,10 @@ struct Layout::Group {
     Object *footer = nullptr;
 };
 
-Layout::Layout(Report &report, DialogRunner *dialogs) : m_report(report), m_dialogs(dialogs) {}
+Layout::Layout(Report &report, DialogRunner *dialogs)
+    : m_report(report), m_dialogs(dialogs), m_cache(std::make_unique<LayoutCache>())
+{
+}
 Layout::~Layout() = default;
 
 Cursor *Layout::cursor(const QString &name)
@@ -736,11 +659,11 @@ double Layout::contentHeight(Object *v)
     QString text = v->allowExpressions() ? expand(v, v->text(), &dummy) : v->text();
     if (text.isEmpty() && !v->dataField().isEmpty())
         text = formatValue(v, fieldValue(v->dataSet(), v->dataField()));
-    FontEntry &fe = fontEntry(v->font());
+    const std::shared_ptr<FontEntry> fe = m_cache->font(v->font());
     int lines = 0;
     for (const QString &para : paragraphs(text))
-        lines += v->wordWrap() ? int(wrap(fe, para, v->width() - 2 * v->gapX()).size()) : 1;
-    return lines * (fe.lineHeight + v->lineSpacing()) + 2 * v->gapY();
+        lines += v->wordWrap() ? int(wrap(*fe, para, v->width() - 2 * v->gapX()).size()) : 1;
+    return lines * (fe->lineHeight + v->lineSpacing()) + 2 * v->gapY();
 }
 
 // A view's height as printed in the band being printed: stretching views of a stretched band
@@ -980,8 +903,8 @@ std::optional<DisplayItem> Layout::makeMemo(Object *m, double x, double y, bool 
     DisplayItem it;
     it.type = DisplayItem::Text;
     it.name = m->name();
-    FontEntry &fe = fontEntry(m->font());
-    it.font = fe.font;
+    const std::shared_ptr<FontEntry> fe = m_cache->font(m->font());
+    it.font = fe->font;
     it.textColor = fromDelphiColor(m->font().color);
     it.fill = fromDelphiColor(m->fillColor());
     it.frameSides = m->frameSides();
@@ -1001,7 +924,7 @@ std::optional<DisplayItem> Layout::makeMemo(Object *m, double x, double y, bool 
         const QStringList paras = paragraphs(text);
         for (const QString &p : paras) {
             if (m->wordWrap() && !m->autoWidth())
-                lines << wrap(fe, p, boxW - 2 * gx);
+                lines << wrap(*fe, p, boxW - 2 * gx);
             else
                 lines << p;
         }
@@ -1010,7 +933,7 @@ std::optional<DisplayItem> Layout::makeMemo(Object *m, double x, double y, bool 
     if (m->autoWidth() && !turned && !lines.isEmpty()) {
         double maxW = 0;
         for (const QString &l : lines)
-            maxW = std::max(maxW, fe.width(l));
+            maxW = std::max(maxW, fe->width(l));
         const double newW = maxW + 2 * gx + 1;
         if (m->hAlign() == HAlign::Right)
             left += w - newW;
@@ -1022,12 +945,12 @@ std::optional<DisplayItem> Layout::makeMemo(Object *m, double x, double y, bool 
     it.rect = QRectF(left * kMm, (y + m->top()) * kMm, w * kMm, h * kMm);
     if (!turned && !m->autoWidth() && m->clipped())
         for (const QString &l : lines)
-            if (fe.width(l) > textW + 0.5) {
+            if (fe->width(l) > textW + 0.5) {
                 it.clip = true;
                 break;
             }
 
-    const double lh = fe.lineHeight + m->lineSpacing();
+    const double lh = fe->lineHeight + m->lineSpacing();
     const double total = lines.size() * lh - m->lineSpacing();
     double y0 = gy;
     if (m->vAlign() == VAlign::Center)
@@ -1041,7 +964,7 @@ std::optional<DisplayItem> Layout::makeMemo(Object *m, double x, double y, bool 
             break;
         if (lines[i].isEmpty())
             continue;
-        it.lines.append({lines[i], QRectF(gx * kMm, ly * kMm, textW * kMm, fe.lineHeight * kMm)});
+        it.lines.append({lines[i], QRectF(gx * kMm, ly * kMm, textW * kMm, fe->lineHeight * kMm)});
     }
     if (it.lines.isEmpty() && it.frameSides == 0 && !it.fill.isValid())
         return std::nullopt;
@@ -1058,14 +981,9 @@ void Layout::emitPicture(Object *pic, double x, double y)
         if (v.typeId() == QMetaType::QByteArray)
             img.loadFromData(v.toByteArray());
     } else {
-        static QHash<QString, QImage> cache;
         const QString hex = pic->attr(QStringLiteral("Picture.PropData"));
-        if (!hex.isEmpty()) {
-            auto it = cache.constFind(hex);
-            if (it == cache.constEnd())
-                it = cache.insert(hex, decodePropData(hex));
-            img = *it;
-        }
+        if (!hex.isEmpty())
+            img = m_cache->templatePicture(hex);
     }
     const QRectF box((x + pic->left()) * kMm, (y + pic->top()) * kMm, pic->width() * kMm, pic->height() * kMm);
     DisplayItem it;
@@ -1152,8 +1070,8 @@ void Layout::emitBarcode(Object *bc, double x, double y)
     if (it.bars.isEmpty())
         return;
     if (showText) {
-        FontEntry &fe = fontEntry(bc->font());
-        it.font = fe.font;
+        const std::shared_ptr<FontEntry> fe = m_cache->font(bc->font());
+        it.font = fe->font;
         it.hAlign = Qt::AlignHCenter;
         it.lines.append({text.toUpper(), QRectF(0, barH, it.rect.width(), it.rect.height() - barH)});
     }
@@ -1295,8 +1213,9 @@ QString Layout::evalExpression(Object *memo, const QString &exprIn, bool *needsT
     if (m_script) {
         ok = m_script->evaluate(js, &result);
     } else {
-        static QJSEngine *plain = new QJSEngine;
-        result = plain->evaluate(js);
+        if (!m_plainJs)
+            m_plainJs = std::make_unique<QJSEngine>();
+        result = m_plainJs->evaluate(js);
         ok = !result.isError();
     }
     if (!ok || result.isUndefined() || result.isNull() || result.isError())

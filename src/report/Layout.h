@@ -7,11 +7,13 @@
 #include "report/Report.h"
 
 #include <QFontMetricsF>
+#include <QJSEngine>
 #include <memory>
 #include <optional>
 
 namespace report {
 
+class LayoutCache;
 class ScriptHost;
 
 // A position over a bound dataset; a detail dataset sees only its master row's rows.
@@ -60,6 +62,8 @@ public:
     virtual double curY() const = 0;
     virtual void setCurY(double y) = 0;
     virtual Cursor *cursor(const QString &name) = 0;
+    // Fonts and pictures of this run.
+    virtual LayoutCache &cache() = 0;
 };
 
 class Layout : public EngineApi, public DialogEvents {
@@ -99,6 +103,7 @@ public:
     double curY() const override { return m_curY; }
     void setCurY(double y) override { m_curY = y; }
     Cursor *cursor(const QString &name) override;
+    LayoutCache &cache() override { return *m_cache; }
     // DialogEvents
     void fire(const QString &handler, Object *sender) override;
 
@@ -137,7 +142,9 @@ private:
 
     Report &m_report;
     DialogRunner *m_dialogs;
+    std::unique_ptr<LayoutCache> m_cache;
     std::unique_ptr<ScriptHost> m_script;
+    std::unique_ptr<QJSEngine> m_plainJs; // expressions of a report without a script
     QHash<QString, std::shared_ptr<Cursor>> m_cursors;
     QHash<QString, Object *> m_scrollHandlers; // case-folded dataset name → its dataset-list entry
     PreparedReport m_out;

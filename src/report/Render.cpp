@@ -1,5 +1,6 @@
 #include "report/Render.h"
 
+#include "report/BoundedCache.h"
 #include "report/Report.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -41,60 +42,6 @@ void drawFrame(QPainter &p, const DisplayItem &it, const QRectF &r, double k)
 }
 
 QRectF scaled(const QRectF &r, double k) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); }
-
-// Width of a line of text as the painter's device draws it. Forms centre and right-align the
-// same texts on page after page (numbers, grades, captions); each is measured once per font and
-// device resolution.
-double deviceAdvance(const QFontMetricsF &fm, const QFont &font, const QPaintDevice *device, const QString &text)
-{
-    struct Key {
-        QFont font;
-        int type, dpiX, dpiY;
-        bool operator==(const Key &o) const { return type == o.type && dpiX == o.dpiX && dpiY == o.dpiY && font == o.font; }
-    };
-    struct Widths {
-        Key key;
-        QHash<QString, double> widths;
-    };
-    // Kept to the end of the process: fonts must not be released after the application is gone.
-    thread_local auto &cache = *new std::vector<Widths>;
-    const Key key{font, device->devType(), device->logicalDpiX(), device->logicalDpiY()};
-    auto it = std::find_if(cache.begin(), cache.end(), [&](const Widths &w) { return w.key == key; });
-    if (it == cache.end()) {
-        if (cache.size() >= 32)
-            cache.clear();
-        cache.push_back({key, {}});
-        it = cache.end() - 1;
-    }
-    if (const auto w = it->widths.constFind(text); w != it->widths.cend())
-        return *w;
-    if (it->widths.size() > 20000)
-        it->widths.clear();
-    const double w = fm.horizontalAdvance(text);
-    it->widths.insert(text, w);
-    return w;
-}
-
-// Metrics of a font on a device of `dpi` dots per inch. Making them afresh costs a font lookup
-// each time; a page draws a few fonts hundreds of times.
-const QFontMetricsF &deviceMetrics(const QFont &font, const QPaintDevice *device)
-{
-    struct Entry {
-        QFont font;
-        int dpi;
-        QFontMetricsF fm;
-    };
-    // Kept to the end of the process: fonts must not be released after the application is gone.
-    thread_local auto &cache = *new std::vector<Entry>;
-    const int dpi = device->logicalDpiY();
-    for (const Entry &e : cache)
-        if (e.dpi == dpi && e.font == font)
-            return e.fm;
-    if (cache.size() >= 64)
-        cache.clear();
-    cache.push_back({font, dpi, QFontMetricsF(font, device)});
-    return cache.back().fm;
-}
 
 QImage &richDevice()
 {
@@ -163,9 +110,61 @@ void mendThaiToUnicode(const QString &path)
     }
 }
 
+// A font on one device: its metrics, and the widths of the texts drawn aligned in it. Forms
+// centre and right-align the same texts on page after page (numbers, grades, captions); each is
+// measured once.
+struct DeviceFont {
+    DeviceFont(const QFont &font, const QPaintDevice *device) : fm(font, device) {}
+    QFontMetricsF fm;
+    QHash<QString, double> widths;
+    double advance(const QString &text)
+    {
+        if (const auto w = widths.constFind(text); w != widths.cend())
+            return *w;
+        if (widths.size() > 20000)
+            widths.clear();
+        const double w = fm.horizontalAdvance(text);
+        widths.insert(text, w);
+        return w;
+    }
+};
+
+struct DeviceFontKey {
+    QFont font;
+    int type, dpiX, dpiY;
+    bool operator==(const DeviceFontKey &o) const
+    {
+        return type == o.type && dpiX == o.dpiX && dpiY == o.dpiY && font == o.font;
+    }
+};
+
+size_t qHash(const DeviceFontKey &k, size_t seed = 0) { return qHashMulti(seed, k.font, k.type, k.dpiX, k.dpiY); }
+
 } // namespace
 
+struct PaintCache::Impl {
+    BoundedCache<DeviceFontKey, std::shared_ptr<DeviceFont>> fonts{kMaxFonts};
+    // Making metrics afresh costs a font lookup each time; a page draws a few fonts hundreds of times.
+    std::shared_ptr<DeviceFont> font(const QFont &font, const QPaintDevice *device)
+    {
+        const DeviceFontKey key{font, device->devType(), device->logicalDpiX(), device->logicalDpiY()};
+        if (std::shared_ptr<DeviceFont> *f = fonts.find(key))
+            return *f;
+        return fonts.insert(key, std::make_shared<DeviceFont>(font, device));
+    }
+};
+
+PaintCache::PaintCache() : d(std::make_unique<Impl>()) {}
+PaintCache::~PaintCache() = default;
+int PaintCache::fontCount() const { return int(d->fonts.size()); }
+
 void paintPage(QPainter &p, const PreparedPage &page, double dpi)
+{
+    PaintCache cache;
+    paintPage(p, page, dpi, cache);
+}
+
+void paintPage(QPainter &p, const PreparedPage &page, double dpi, PaintCache &cache)
 {
     const double k = dpi / 25.4; // device dots per mm
     p.save();
@@ -174,6 +173,7 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi)
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     // Fonts and text colours are set when they change: setting them costs a font resolution.
     const QFont *font = nullptr;
+    std::shared_ptr<DeviceFont> deviceFont; // of `font`
     QColor textColor;
     bool textPen = false;
     for (const DisplayItem &it : page.items) {
@@ -190,6 +190,7 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi)
                 if (!font || !(*font == it.font)) {
                     p.setFont(it.font);
                     font = &it.font;
+                    deviceFont = cache.d->font(it.font, p.device());
                 }
                 const QColor color = it.textColor.isValid() ? it.textColor : QColor(Qt::black);
                 if (!textPen || color != textColor) {
@@ -205,12 +206,12 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi)
                 const QPointF origin = it.rotation ? QPointF(0, 0) : r.topLeft();
                 // Lines are laid out already: each is drawn at its baseline (the formatting
                 // path of drawText(QRectF, flags) costs a text layout per call).
-                const QFontMetricsF &fm = deviceMetrics(it.font, p.device());
+                const QFontMetricsF &fm = deviceFont->fm;
                 for (const TextLine &l : it.lines) {
                     const QRectF box = scaled(l.box, k).translated(origin);
                     double x = box.left();
                     if (it.hAlign != Qt::AlignLeft) {
-                        const double free = box.width() - deviceAdvance(fm, it.font, p.device(), l.text);
+                        const double free = box.width() - deviceFont->advance(l.text);
                         x += it.hAlign == Qt::AlignRight ? free : free / 2;
                     }
                     p.drawText(QPointF(x, box.top() + fm.ascent()), l.text);
@@ -312,6 +313,7 @@ struct PdfFile::Impl {
     explicit Impl(const QString &path) : writer(path) {}
     QPdfWriter writer;
     QPainter painter;
+    PaintCache cache;
 };
 
 PdfFile::PdfFile(const QString &path, const QString &title) : d(std::make_unique<Impl>(path)), m_path(path)
@@ -347,7 +349,7 @@ void PdfFile::write(const PreparedPage &page)
         d->writer.newPage();
     }
     m_pageSize = page.size;
-    paintPage(d->painter, page, kPdfDpi);
+    paintPage(d->painter, page, kPdfDpi, d->cache);
     ++m_pages;
 }
 

@@ -11,8 +11,26 @@ class QPainter;
 
 namespace report {
 
+// Font metrics and text widths on the devices one painter draws on, kept by whoever draws many
+// pages (a PDF file, a print run). Bounded: past kMaxFonts fonts the least recently used goes.
+class PaintCache {
+public:
+    static constexpr int kMaxFonts = 32;
+    PaintCache();
+    ~PaintCache();
+    PaintCache(const PaintCache &) = delete;
+    PaintCache &operator=(const PaintCache &) = delete;
+    int fontCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    friend void paintPage(QPainter &, const PreparedPage &, double, PaintCache &);
+};
+
 // Draws a page on a painter whose device has `dpi` dots per inch both ways (QPdfWriter's
 // resolution, a QImage's dots per metre, a printer's resolution), origin at the paper's corner.
+void paintPage(QPainter &painter, const PreparedPage &page, double dpi, PaintCache &cache);
 void paintPage(QPainter &painter, const PreparedPage &page, double dpi);
 // The page as an image at `dpi` (white paper).
 QImage renderPage(const PreparedPage &page, double dpi);

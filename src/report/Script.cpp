@@ -1,6 +1,7 @@
 #include "report/Script.h"
 
 #include "report/Layout.h"
+#include "report/LayoutCache.h"
 #include "report/Report.h"
 #include "report/ScriptProxies.h"
 
@@ -92,37 +93,11 @@ QString confinedPath(const QString &appPath, const QString &nameIn)
 
 // ---------------------------------------------------------------- proxies
 
-// Pictures loaded by scripts, kept while their file stays the same: a form that loads the same
-// digit files on every page shares one image, which the PDF writer then embeds once.
-static bool loadPictureFile(const QString &path, QImage *out)
-{
-    struct Entry {
-        QDateTime modified;
-        qint64 size = 0;
-        QImage image;
-    };
-    static QHash<QString, Entry> cache;
-    const QFileInfo info(path);
-    auto it = cache.constFind(path);
-    if (it != cache.constEnd() && it->modified == info.lastModified() && it->size == info.size()) {
-        *out = it->image;
-        return true;
-    }
-    QImage img;
-    if (!img.load(path))
-        return false;
-    if (cache.size() > 256)
-        cache.clear();
-    cache.insert(path, Entry{info.lastModified(), info.size(), img});
-    *out = img;
-    return true;
-}
-
 bool ObjectProxy::LoadFromFile(const QString &path)
 {
     const QString p = m_services->confine(path);
     QImage img;
-    if (p.isEmpty() || !loadPictureFile(p, &img))
+    if (p.isEmpty() || !m_services->loadPicture(p, &img))
         return false;
     m_o->runtimePicture = img;
     m_o->runtimePictureSet = true;
@@ -253,6 +228,7 @@ struct ScriptHost::Impl {
     {
         services.confine = [this](const QString &name) { return confinedPath(report.appPath(), name); };
         services.save = [this] { return report.saveHandler() ? report.saveHandler()(report) : false; };
+        services.loadPicture = [this](const QString &path, QImage *out) { return engine.cache().pictureFile(path, out); };
         watchdog = std::thread([this] {
             std::unique_lock<std::mutex> lock(mutex);
             while (!stop) {

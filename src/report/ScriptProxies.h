@@ -16,6 +16,9 @@ class EngineApi;
 struct ScriptServices {
     std::function<QString(const QString &)> confine; // file name → allowed path, or empty
     std::function<bool()> save;                      // the report's save handler, or empty
+    // Reads a picture file (kept while the file stays the same: a form that loads the same digit
+    // files on every page shares one image, which the PDF writer then embeds once).
+    std::function<bool(const QString &path, QImage *out)> loadPicture;
 };
 
 class FontProxy : public QObject {

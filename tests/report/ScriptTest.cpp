@@ -147,7 +147,7 @@ TEST(ReportScript, APictureFileLoadedAgainIsTheSameImageUntilTheFileChanges)
     };
     const auto [a, b] = load();
     EXPECT_EQ(a.cacheKey(), b.cacheKey()); // one image: the PDF embeds it once
-    EXPECT_EQ(load().first.cacheKey(), a.cacheKey());
+    EXPECT_EQ(load().first, a); // another report reads the file itself, to the same picture
     // A changed file is read again.
     QImage wider(16, 12, QImage::Format_RGB32);
     wider.fill(Qt::white);

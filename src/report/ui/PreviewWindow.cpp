@@ -247,10 +247,11 @@ void PreviewWindow::print()
         return;
     }
     // Pages go to the printer as they are read: a long report is made again a chunk at a time.
+    report::PaintCache fonts;
     for (int i = from; i <= to; ++i) {
         if (i > from)
             printer.newPage();
-        report::paintPage(p, pageAt(i), printer.resolution());
+        report::paintPage(p, pageAt(i), printer.resolution(), fonts);
     }
     p.end();
     refresh();
