@@ -1,6 +1,7 @@
 #include "record/CaptionStore.h"
 
 #include "db/Database.h"
+#include "record/RecordWindowIds.h"
 #include "school/AppContext.h"
 #include "school/SchoolRecord.h"
 #include "school/Settings.h"
@@ -11,32 +12,35 @@
 
 namespace record {
 
+namespace ids = recordwindow;
+
 namespace {
 
 const QHash<QString, CaptionTarget> &targets()
 {
     static const QHash<QString, CaptionTarget> t = [] {
         QHash<QString, CaptionTarget> h;
-        auto add = [&h](const char *name, CaptionTarget::Kind kind, const char *title) {
-            h.insert(QLatin1String(name), CaptionTarget{kind, QString::fromUtf8(title)});
+        auto add = [&h](QLatin1String name, CaptionTarget::Kind kind, const char *title) {
+            h.insert(name, CaptionTarget{kind, QString::fromUtf8(title)});
         };
-        add("Label21", CaptionTarget::School, "สังกัด");
-        add("Label23", CaptionTarget::School, "ตำบล/แขวง");
-        add("Label27", CaptionTarget::School, "สำนักงานเขตพื้นที่การศึกษา");
-        add("Label54", CaptionTarget::Signature, "ชื่อผู้บริหาร");
-        add("Label53", CaptionTarget::Signature, "ชื่อนายทะเบียน");
-        add("Label31", CaptionTarget::Signature, "ตำแหน่งผู้บริหาร");
-        add("Label29", CaptionTarget::Signature, "ตำแหน่งนายทะเบียน");
-        add("Label32", CaptionTarget::DateLine, "วันที่ผู้บริหารลงนาม");
-        add("Label179", CaptionTarget::Free, "");
-        add("Label178", CaptionTarget::Free, "");
-        for (const char *p : {"Panel10", "Panel29", "Panel46", "Panel63", "Panel82", "Panel99", "Panel5", "Panel32",
-                              "Panel49", "Panel66", "Panel85", "Panel102"})
-            add(p, CaptionTarget::Heading, "");
-        add("Label93", CaptionTarget::Title, "");
-        add("Label94", CaptionTarget::Title, "");
-        add("Label96", CaptionTarget::None, "");
-        add("Panel172", CaptionTarget::None, "");
+        add(ids::Affiliation, CaptionTarget::School, "สังกัด");
+        add(ids::Subdistrict, CaptionTarget::School, "ตำบล/แขวง");
+        add(ids::ServiceArea, CaptionTarget::School, "สำนักงานเขตพื้นที่การศึกษา");
+        add(ids::DirectorName, CaptionTarget::Signature, "ชื่อผู้บริหาร");
+        add(ids::RegistrarName, CaptionTarget::Signature, "ชื่อนายทะเบียน");
+        add(ids::DirectorTitle, CaptionTarget::Signature, "ตำแหน่งผู้บริหาร");
+        add(ids::RegistrarTitle, CaptionTarget::Signature, "ตำแหน่งนายทะเบียน");
+        add(ids::SignatureDate, CaptionTarget::DateLine, "วันที่ผู้บริหารลงนาม");
+        add(ids::RegistrarCaption, CaptionTarget::Free, "");
+        add(ids::DirectorCaption, CaptionTarget::Free, "");
+        for (int g = 0; g < 6; ++g) {
+            add(ids::BasicSubjectsHeadings[g], CaptionTarget::Heading, "");
+            add(ids::AdditionalSubjectsHeadings[g], CaptionTarget::Heading, "");
+        }
+        add(ids::WeightingTitle, CaptionTarget::Title, "");
+        add(ids::CriteriaTitle, CaptionTarget::Title, "");
+        add(ids::OnetTitle, CaptionTarget::None, "");
+        add(ids::BackAreasTotalCaption, CaptionTarget::None, "");
         return h;
     }();
     return t;

@@ -22,13 +22,13 @@ namespace record {
 
 struct CaptionTarget {
     enum Kind {
-        School,    // Label21, Label23, Label27: the caption only (school record)
-        Signature, // Label54, Label53, Label31, Label29: caption (school record) and font per year
-        DateLine,  // Label32: text and font per year
-        Free,      // Label179, Label178: text, font name and size without year
+        School,    // affiliation, subdistrict, service area: the caption only (school record)
+        Signature, // the signatories' names and titles: caption (school record) and font per year
+        DateLine,  // the signature date: text and font per year
+        Free,      // the signatories' free captions: text, font name and size without year
         Heading,   // the twelve subject-grid headings: text per year, the dialog's own title and font
-        Title,     // Label93, Label94: text per year, the label's font shown and taken
-        None,      // Label96, Panel172: no dialog
+        Title,     // the weighting and criteria titles: text per year, the label's font shown and taken
+        None,      // the national-test title, the back learning-area total: no dialog
     };
     Kind kind = None;
     QString title; // the dialog's title; empty: the dialog keeps its own (free captions: empty title)
@@ -51,8 +51,9 @@ StoredFont storedCaptionFont(db::Database &db, const curriculum::Cohort &cohort,
 void storeCaption(db::Database &db, const curriculum::Cohort &cohort, const QString &control, const QString &text,
                   const QFont &font);
 
-// The school record's MaSt2 … MaSt10 from the nine captions Label21, Label23, Label25, Label26,
-// Label27, Label54, Label53, Label31, Label29 (in this order); MaSt1, MaSt11 and MaSt12 keep the
+// The school record's MaSt2 … MaSt10 from the nine captions affiliation, subdistrict, district,
+// province, service area, director's name, registrar's name, director's title, registrar's title
+// (in this order; recordwindow ids in RecordWindowIds.h); MaSt1, MaSt11 and MaSt12 keep the
 // program's current values. The program's school fields are loaded again from the record.
 // False when the record cannot be written.
 bool writeSchoolCaptions(db::Database &db, school::AppContext &app, const QStringList &nineCaptions);

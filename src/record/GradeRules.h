@@ -86,7 +86,7 @@ struct Weighting {
 Weighting weighting(const QList<AreaWeight> &areas, double letgp, double letpercent, double letgp20,
                     const QString &cutAv);
 
-// Table19AfterPost: reads the current student's learning-area rows of Edu_AB (the key bound as a
+// After a learning-area row is saved: reads the current student's learning-area rows of Edu_AB (the key bound as a
 // value), writes SYT1 … SYT4, LETGP80 and LEGP into the student row and saves it. Does nothing
 // and returns false when the level's CalGPA reads exactly "False".
 bool recomputeWeighting(db::Database &db, const curriculum::Cohort &cohort, db::Dataset &students);

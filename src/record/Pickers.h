@@ -1,6 +1,6 @@
 #pragma once
 // The catalogue pickers the record window opens from its grids: the subject list of the cohort's
-// curriculum template (TSE_EduA in choosing mode) and its learning-area list (TSE_EduA_Group).
+// curriculum template (the subject-template editor in choosing mode) and its learning-area list.
 // The record window calls the curriculum windows through these two functions; tests put their
 // own in to answer for the user.
 
@@ -22,11 +22,11 @@ namespace record {
 // The subject list opened on a plan, a class and a kind, standing on the first row whose
 // `locateField` begins with `locateValue` (its first row when none does).
 struct SubjectPick {
-    QString plan;      // Label5: the student's PLLINK
-    QString planName;  // Label6: the student's DEST
-    QString kind;      // Label2: "รายวิชาพื้นฐาน", "รายวิชาเพิ่มเติม" or "กิจกรรมพัฒนาผู้เรียน"
+    QString plan;      // the student's PLLINK
+    QString planName;  // the student's DEST
+    QString kind;      // "รายวิชาพื้นฐาน", "รายวิชาเพิ่มเติม" or "กิจกรรมพัฒนาผู้เรียน"
     QString caption;   // "ประถมศึกษาปีที่ 1" …
-    QString classText; // ComboBox1: "ป.1" …
+    QString classText; // the class filter: "ป.1" …
     QString locateField; // "EDCODE" (subjects) or "Dest" (activities)
     QString locateValue;
 };

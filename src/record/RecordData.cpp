@@ -10,6 +10,7 @@
 #include "curriculum/SubjectTemplate.h"
 #include "record/GradeRules.h"
 #include "record/RecordKeys.h"
+#include "record/RecordWindowIds.h"
 #include "school/AppContext.h"
 #include "school/SchoolRecord.h"
 #include "school/Settings.h"
@@ -17,6 +18,8 @@
 #include <QPointer>
 
 namespace record {
+
+namespace ids = recordwindow;
 
 namespace {
 
@@ -43,7 +46,7 @@ RecordData::RecordData(school::AppContext &app, curriculum::Cohort cohort, Class
 {
     for (int n = 1; n <= m_level.viewCount(); ++n) {
         auto ds = std::make_unique<db::Dataset>(m_db, this);
-        ds->setObjectName(QStringLiteral("Table%1").arg(n));
+        ds->setObjectName(ids::viewName(n));
         switch (m_level.view(n).kind) {
         case RecordView::Subject:
             ds->events.onNewRecord = [this, n](db::Dataset &d) { newRow(d, n); };
@@ -514,42 +517,48 @@ QHash<QString, QString> RecordData::captions() const
     const QString zoneA = m_cohort.zone(QStringLiteral("A"));
     if (m_level.isPrimary()) {
         const bool six = school::BRead(m_db, zoneA, QStringLiteral("CalGPA16")).trimmed() == QLatin1String("16");
-        c.insert(QStringLiteral("Label100"), six ? QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)")
+        c.insert(ids::SchoolSpanCaption, six ? QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)")
                                                  : QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
-        c.insert(QStringLiteral("Panel172"), six ? QStringLiteral("ผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)")
+        c.insert(ids::BackAreasTotalCaption, six ? QStringLiteral("ผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)")
                                                  : QStringLiteral("ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
-        c.insert(QStringLiteral("Panel201"), six ? QStringLiteral("กลุ่มสาระการเรียนรู้ (ป.1-6)")
+        c.insert(ids::FrontAreasTitle, six ? QStringLiteral("กลุ่มสาระการเรียนรู้ (ป.1-6)")
                                                  : QStringLiteral("กลุ่มสาระการเรียนรู้ (ป.4-6)"));
-        c.insert(QStringLiteral("Panel186"), six ? QStringLiteral("รวม / เฉลี่ย (ป.1 - ป.6)")
+        c.insert(ids::FrontAreasTotalCaption, six ? QStringLiteral("รวม / เฉลี่ย (ป.1 - ป.6)")
                                                  : QStringLiteral("รวม / เฉลี่ย (ป.4 - ป.6)"));
     } else {
-        c.insert(QStringLiteral("Label100"), QStringLiteral("ของผลการเรียนเฉลี่ยตลอดหลักสูตร"));
+        c.insert(ids::SchoolSpanCaption, QStringLiteral("ของผลการเรียนเฉลี่ยตลอดหลักสูตร"));
     }
     const QString zoneYear = m_cohort.zone(m_cohort.year);
-    for (const char *name : {"Panel10", "Panel29", "Panel46", "Panel63", "Panel82", "Panel99", "Panel5", "Panel32",
-                             "Panel49", "Panel66", "Panel85", "Panel102", "Label93", "Label94"}) {
-        const QString v = school::BRead(m_db, zoneYear, QLatin1String(name));
+    // The headings and titles the caption editor keeps per year.
+    auto stored = [&](QLatin1String name) {
+        const QString v = school::BRead(m_db, zoneYear, name);
         if (v != school::Nil)
-            c.insert(QLatin1String(name), v);
+            c.insert(name, v);
+    };
+    for (int g = 0; g < 6; ++g) {
+        stored(ids::BasicSubjectsHeadings[g]);
+        stored(ids::AdditionalSubjectsHeadings[g]);
     }
-    c.insert(QStringLiteral("Label19"), m_app.particulars().name);
-    c.insert(QStringLiteral("Label21"), m_app.particulars().st[2]);
-    c.insert(QStringLiteral("Label23"), m_app.particulars().st[3]);
-    c.insert(QStringLiteral("Label25"), m_app.particulars().st[4]);
-    c.insert(QStringLiteral("Label26"), m_app.particulars().st[5]);
-    c.insert(QStringLiteral("Label27"), m_app.particulars().st[6]);
-    c.insert(QStringLiteral("Label54"), m_app.particulars().st[7]);
-    c.insert(QStringLiteral("Label53"), m_app.particulars().st[8]);
-    c.insert(QStringLiteral("Label31"), m_app.particulars().st[9]);
-    c.insert(QStringLiteral("Label29"), m_app.particulars().st[10]);
-    c.insert(QStringLiteral("Label36"), school::serviceAreaCaption(m_app.particulars().st[12]));
-    for (const char *name : {"Label179", "Label178"}) {
-        const QString v = school::BRead(m_db, m_cohort.zone(QStringLiteral("FC")), QLatin1String(name));
+    stored(ids::WeightingTitle);
+    stored(ids::CriteriaTitle);
+    c.insert(ids::SchoolName, m_app.particulars().name);
+    c.insert(ids::Affiliation, m_app.particulars().st[2]);
+    c.insert(ids::Subdistrict, m_app.particulars().st[3]);
+    c.insert(ids::District, m_app.particulars().st[4]);
+    c.insert(ids::Province, m_app.particulars().st[5]);
+    c.insert(ids::ServiceArea, m_app.particulars().st[6]);
+    c.insert(ids::DirectorName, m_app.particulars().st[7]);
+    c.insert(ids::RegistrarName, m_app.particulars().st[8]);
+    c.insert(ids::DirectorTitle, m_app.particulars().st[9]);
+    c.insert(ids::RegistrarTitle, m_app.particulars().st[10]);
+    c.insert(ids::ServiceAreaCaption, school::serviceAreaCaption(m_app.particulars().st[12]));
+    for (const QLatin1String name : {ids::RegistrarCaption, ids::DirectorCaption}) {
+        const QString v = school::BRead(m_db, m_cohort.zone(QStringLiteral("FC")), name);
         if (v != school::Nil)
-            c.insert(QLatin1String(name), v);
+            c.insert(name, v);
     }
-    const QString date = school::BRead(m_db, zoneYear, QStringLiteral("Label32"));
-    c.insert(QStringLiteral("Label32"), date == school::Nil ? QStringLiteral("วันที่....................................") : date);
+    const QString date = school::BRead(m_db, zoneYear, ids::SignatureDate);
+    c.insert(ids::SignatureDate, date == school::Nil ? QStringLiteral("วันที่....................................") : date);
     return c;
 }
 

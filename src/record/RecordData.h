@@ -5,13 +5,13 @@
 // widget. The window binds its controls to these views and to the class window's datasets; tests
 // drive this class directly.
 //
-// Views (component names Table1 … Table19), ordered by EduSort, details of the student list by
-// SCLINK:
-//   Table1 … Table6     Edu_1A … Edu_6A, Status 'A' (basic subjects of ป.1 … ป.6)
-//   Table7 … Table12    the same tables, Status 'B' (additional subjects)
-//   Table13 … Table18   Edu_1C … Edu_6C (activities)
-//   Table19             Edu_AB (learning areas)
-// A new row of Table1 … Table18 takes the largest EduSort of its whole table + 1, the student's
+// Views by number (object names Table1 … Table19), ordered by EduSort, details of the student
+// list by SCLINK:
+//   1 … 6     Edu_1A … Edu_6A, Status 'A' (basic subjects of ป.1 … ป.6)
+//   7 … 12    the same tables, Status 'B' (additional subjects)
+//   13 … 18   Edu_1C … Edu_6C (activities)
+//   19        Edu_AB (learning areas)
+// A new row of views 1 … 18 takes the largest EduSort of its whole table + 1, the student's
 // key, the grade's class and the view's status. Saving a subject row runs the grade rule before
 // and the recomputation of the student's averages after; saving a learning-area row recomputes
 // the weighted final grade.
@@ -41,9 +41,9 @@ namespace record {
 
 // What the student-list side gives the record window: the class window's datasets.
 struct ClassData {
-    db::Dataset *students = nullptr; // Table1 of the class window
-    db::Dataset *onet = nullptr;     // Table2: the student's O-NET row
-    db::Dataset *photo = nullptr;    // TableSubPicture
+    db::Dataset *students = nullptr; // the class window's student list
+    db::Dataset *onet = nullptr;     // the student's O-NET row
+    db::Dataset *photo = nullptr;    // the student's photo row
 };
 
 // The question before a new student is added at the end of the list, and before the next one.
@@ -81,22 +81,22 @@ public:
     void saveAll();
 
     // ---- rules on saving (also called by the field exits and by other windows)
-    // After a subject row is saved: the student's averages again (CalGapAll); on success the learning-area
+    // After a subject row is saved: the student's averages again; on success the learning-area
     // view and the student's row are read again. False when the computation is off or failed.
     bool subjectsSaved();
     // After a learning-area row is saved: learning-area totals and the weighted final grade again, student saved.
     bool areasSaved();
 
     // ---- field exits
-    // DBEdit1Exit: the sex follows the title, then the student is saved.
+    // Leaving a particulars or summary box: the sex follows the title, then the student is saved.
     void particularsLeft();
-    // DBEdit28Exit: a student being edited is saved and his averages are computed again.
+    // Leaving a year box: a student being edited is saved and his averages are computed again.
     void yearLeft();
-    // DBEdit79Exit: the O-NET row is saved.
+    // Leaving an O-NET box: the O-NET row is saved.
     void onetLeft();
-    // DBGrid1ColExit: Table1 … Table19 are saved in order, each when being edited.
+    // Leaving a grid column: views 1 … 19 are saved in order, each when being edited.
     void saveViews();
-    // DBCheckBox1MouseUp: the student is saved and his averages are computed again.
+    // A click on "ไม่คำนวณ" or "ไม่พิมพ์": the student is saved and his averages are computed again.
     void checkBoxReleased();
 
     // ---- moving between students
@@ -147,7 +147,7 @@ public:
     // The captions and labels set at every opening: the span texts by CalGPA16, the stored
     // captions of the caption editor, the school and signatory labels (control name → text).
     QHash<QString, QString> captions() const;
-    // The font stored for Label178 / Label179 (family, point size; empty / 0 when not stored).
+    // The font stored for a signatory's free caption (family, point size; empty / 0 when not stored).
     std::pair<QString, int> signatoryFont(const QString &label) const;
     // The trimmed ONET_5_8 of the cohort ("Nil" when missing).
     QString onetSet() const;

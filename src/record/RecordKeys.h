@@ -26,29 +26,29 @@ EnterTarget enterTarget(const QString &field);
 // from LEAUNIT (credits of basic subjects) through the decisions to OUTPROB.
 EnterTarget termEnterTarget(const QString &field);
 
-// The grids of the window of levels B and C: DBGrid1 … DBGrid6 the subjects of the six
-// class-terms (views 1-6), DBGrid13 … DBGrid18 their activities (views 7-12), DBGrid19 and
-// DBGrid20 the learning areas of the back and front page (view 13).
+// The grids of the window of levels B and C by number: 1 … 6 the subjects of the six class-terms
+// (views 1-6), 13 … 18 their activities (views 7-12), 19 and 20 the learning areas of the back
+// and front page (view 13).
 int termViewOfGrid(int grid);
-// The Enter chain of those grids: DBGrid1 → … → DBGrid6 → DBGrid13 → … → DBGrid18; 0 after
+// The Enter chain of those grids: 1 → … → 6 → 13 → … → 18; 0 after
 // the last (the focus goes to LEAUNIT).
 int termNextGrid(int grid);
 
-// The grids of the window by number (DBGrid1 … DBGrid20) and the views they show.
-//   DBGrid1, 3, 5, 7, 9, 11   basic subjects of ป.1 … ป.6    Table1 … Table6
-//   DBGrid2, 4, …, 12         additional subjects of ป.1 … ป.6 Table7 … Table12
-//   DBGrid13 … DBGrid18       activities of ป.1 … ป.6        Table13 … Table18
-//   DBGrid19, DBGrid20        learning areas (back, front)   Table19
+// The grids of the level-A window by number (1 … 20) and the views they show.
+//   1, 3, 5, 7, 9, 11   basic subjects of ป.1 … ป.6        views 1 … 6
+//   2, 4, …, 12         additional subjects of ป.1 … ป.6   views 7 … 12
+//   13 … 18             activities of ป.1 … ป.6            views 13 … 18
+//   19, 20              learning areas (back, front)       view 19
 int tableOfGrid(int grid);
 int gradeOfGrid(int grid); // 1-6; 0 for the learning-area grids
 bool isSubjectGrid(int grid);
 bool isActivityGrid(int grid);
-// The grade (1-6) and kind of a view: "A" Table1-6, "B" Table7-12, "C" Table13-18, "AV" Table19.
+// The grade (1-6) and kind of a view: "A" views 1-6, "B" 7-12, "C" 13-18, "AV" 19.
 int gradeOfTable(int table);
 QString kindOfTable(int table);
 
-// The grid after `grid` in its Enter chain: subjects DBGrid1 → … → DBGrid12 → DBGrid13 (the
-// activity chain) → … → DBGrid18; 0 after DBGrid18 (the focus goes to LESUCCESS) and for the
+// The grid after `grid` in its Enter chain: subjects 1 → … → 12 → 13 (the activity chain)
+// → … → 18; 0 after 18 (the focus goes to LESUCCESS) and for the
 // learning-area grids.
 int nextGridInChain(int grid);
 

@@ -6,11 +6,14 @@
 #include "db/Dataset.h"
 #include "record/RecordData.h"
 #include "record/RecordKeys.h"
+#include "record/RecordWindowIds.h"
 #include "school/AppContext.h"
 
 #include <QHash>
 
 namespace record {
+
+namespace ids = recordwindow;
 
 namespace {
 
@@ -34,45 +37,46 @@ const QHash<QString, WiredField> &wiring()
 {
     static const QHash<QString, WiredField> w = [] {
         QHash<QString, WiredField> h;
-        auto add = [&h](const char *control, const char *field, WiredField::Kind kind, bool recompute = false) {
-            h.insert(QLatin1String(control), WiredField{QLatin1String(field), kind, recompute});
+        auto add = [&h](QLatin1String control, const char *field, WiredField::Kind kind, bool recompute = false) {
+            h.insert(control, WiredField{QLatin1String(field), kind, recompute});
         };
-        add("DBEdit1", "NOBOOK", WiredField::Number);
-        add("DBEdit15", "NOBOOK", WiredField::Number);
-        add("DBEdit2", "NOBILL", WiredField::Number);
-        add("DBEdit16", "NOBILL", WiredField::Number);
-        add("DBEdit3", "START", WiredField::Text);
-        add("DBEdit4", "FROMSC", WiredField::Text);
-        add("DBEdit5", "FROMJUN", WiredField::Text);
-        add("DBEdit6", "FICLASS", WiredField::Text);
-        add("DBEdit7", "NATION", WiredField::Text);
-        add("DBEdit13", "RELIGION", WiredField::Text);
-        const char *years[6] = {"DBEdit33", "DBEdit26", "DBEdit27", "DBEdit28", "DBEdit29", "DBEdit30"};
+        add(ids::FrontBookBox, "NOBOOK", WiredField::Number);
+        add(ids::BackBookBox, "NOBOOK", WiredField::Number);
+        add(ids::FrontNumberBox, "NOBILL", WiredField::Number);
+        add(ids::BackNumberBox, "NOBILL", WiredField::Number);
+        add(ids::StartDateBox, "START", WiredField::Text);
+        add(ids::FormerSchoolBox, "FROMSC", WiredField::Text);
+        add(ids::FormerProvinceBox, "FROMJUN", WiredField::Text);
+        add(ids::FormerClassBox, "FICLASS", WiredField::Text);
+        add(ids::NationalityBox, "NATION", WiredField::Text);
+        add(ids::ReligionBox, "RELIGION", WiredField::Text);
         const char *yearFields[6] = {"YEAR01", "YEAR02", "YEAR03", "YEAR04", "YEAR05", "YEAR06"};
         for (int i = 0; i < 6; ++i)
-            add(years[i], yearFields[i], WiredField::Text, true);
-        add("DBEdit17", "LESUCCESS", WiredField::Text);
-        add("DBEdit24", "LEDECIDE", WiredField::Text);
-        add("DBEdit25", "ANSUCCESS", WiredField::Text);
-        add("DBEdit31", "ANDECIDE", WiredField::Text);
-        add("DBEdit32", "QUSUCCESS", WiredField::Text);
-        add("DBEdit34", "QUDECIDE", WiredField::Text);
-        add("DBEdit35", "EXSUCCESS", WiredField::Text);
-        add("DBEdit36", "EXDECIDE", WiredField::Text);
-        add("DBEdit37", "FINISH", WiredField::Text);
-        add("DBEdit38", "OUTDATE", WiredField::Text);
-        add("DBEdit39", "OUTPROB", WiredField::Text);
-        add("DBEdit46", "LETPERCENT", WiredField::Percent, true);
-        add("DBRichEdit1", "STUDY", WiredField::Rich);
-        add("DBRichEdit2", "MEMO", WiredField::Rich);
+            add(ids::FrontYearBoxes[i], yearFields[i], WiredField::Text, true);
+        add(ids::BasicSubjectsResultBox, "LESUCCESS", WiredField::Text);
+        add(ids::BasicSubjectsDecisionBox, "LEDECIDE", WiredField::Text);
+        add(ids::ReadingResultBox, "ANSUCCESS", WiredField::Text);
+        add(ids::ReadingDecisionBox, "ANDECIDE", WiredField::Text);
+        add(ids::CharacterResultBox, "QUSUCCESS", WiredField::Text);
+        add(ids::CharacterDecisionBox, "QUDECIDE", WiredField::Text);
+        add(ids::ActivitiesResultBox, "EXSUCCESS", WiredField::Text);
+        add(ids::ActivitiesDecisionBox, "EXDECIDE", WiredField::Text);
+        add(ids::FinishDateBox, "FINISH", WiredField::Text);
+        add(ids::LeavingDateBox, "OUTDATE", WiredField::Text);
+        add(ids::LeavingReasonBox, "OUTPROB", WiredField::Text);
+        add(ids::SchoolPercentBox, "LETPERCENT", WiredField::Percent, true);
+        add(ids::CriteriaRemark, "STUDY", WiredField::Rich);
+        add(ids::MemoRemark, "MEMO", WiredField::Rich);
         for (int g = 1; g <= 6; ++g) {
-            h.insert(QStringLiteral("DBCheckBox%1").arg(2 * g - 1),
+            h.insert(ids::NoCalculationBoxes[g - 1],
                      WiredField{QStringLiteral("CGPA%1").arg(g, 2, 10, QLatin1Char('0')), WiredField::CheckBox, true});
-            h.insert(QStringLiteral("DBCheckBox%1").arg(2 * g),
+            h.insert(ids::NoPrintBoxes[g - 1],
                      WiredField{QStringLiteral("PGPA%1").arg(g, 2, 10, QLatin1Char('0')), WiredField::CheckBox, false});
         }
-        for (const char *none : {"DBEdit40", "DBEdit41", "DBEdit42", "DBEdit43", "DBEdit44", "DBEdit45", "DBEdit50"})
+        // The back page's year boxes and the test percentage show the menu and set nothing.
+        for (const QLatin1String none : ids::BackYearBoxes)
             add(none, "", WiredField::None);
+        add(ids::TestPercentBox, "", WiredField::None);
         return h;
     }();
     return w;

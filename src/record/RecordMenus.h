@@ -37,7 +37,7 @@ struct WiredField {
         Percent,  // LETPERCENT: copied as a value; an empty text is NULL for result 6, '' otherwise
         Rich,     // STUDY, MEMO: the student's value as it is; no emptiness test
         CheckBox, // CGPA0n, PGPA0n: '1' or '0' for results 6 and 30, nothing for result 40
-        None,     // DBEdit40 … 45, DBEdit50: the menu shows, nothing is set
+        None,     // the back page's year boxes and the test percentage: the menu shows, nothing is set
     };
     QString field;
     Kind kind = None;

@@ -3,8 +3,9 @@
 #include "RecordFixture.h"
 
 #include "record/CaptionStore.h"
-#include "record/ui/RecordWindow.h"
+#include "record/RecordWindowIds.h"
 #include "record/ui/CaptionDialog.h"
+#include "record/ui/RecordWindow.h"
 #include "school/SchoolRecord.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QTest>
 
 using namespace record;
+namespace ids = record::recordwindow;
 
 namespace {
 
@@ -37,13 +39,15 @@ TEST(CaptionEditor, EachKindKeepsItsTextAndFontWhereTheFormReadsThem)
 {
     CaptionFixture f;
     const curriculum::Cohort c = f.cohort();
-    storeCaption(f.db(), c, QStringLiteral("Label53"), QStringLiteral("นายทะเบียนใหม่"), font("Tahoma", 14));
-    storeCaption(f.db(), c, QStringLiteral("Label32"), QStringLiteral("วันที่ 31 มีนาคม 2568"), font("Tahoma", 12));
-    storeCaption(f.db(), c, QStringLiteral("Label179"), QStringLiteral("ลงชื่อ"), font("Sarabun", 16));
-    storeCaption(f.db(), c, QStringLiteral("Panel10"), QStringLiteral("    วิชาพื้นฐาน"), font("Tahoma", 9));
-    storeCaption(f.db(), c, QStringLiteral("Label94"), QStringLiteral("เกณฑ์การประเมิน"), font("Tahoma", 11));
-    storeCaption(f.db(), c, QStringLiteral("Label21"), QStringLiteral("สพฐ."), font("Tahoma", 11));
+    storeCaption(f.db(), c, ids::RegistrarName, QStringLiteral("นายทะเบียนใหม่"), font("Tahoma", 14));
+    storeCaption(f.db(), c, ids::SignatureDate, QStringLiteral("วันที่ 31 มีนาคม 2568"), font("Tahoma", 12));
+    storeCaption(f.db(), c, ids::RegistrarCaption, QStringLiteral("ลงชื่อ"), font("Sarabun", 16));
+    storeCaption(f.db(), c, ids::BasicSubjectsHeadings[0], QStringLiteral("    วิชาพื้นฐาน"), font("Tahoma", 9));
+    storeCaption(f.db(), c, ids::CriteriaTitle, QStringLiteral("เกณฑ์การประเมิน"), font("Tahoma", 11));
+    storeCaption(f.db(), c, ids::Affiliation, QStringLiteral("สพฐ."), font("Tahoma", 11));
 
+    // The keys as the settings store holds them, written out: they are the controls' design names
+    // and must stay so whatever the window calls its controls.
     const struct {
         const char *zone, *key, *value;
     } kept[] = {{"SetFrom_1_FN2567", "Label53", "Tahoma"},        {"SetFrom_1_FS2567", "Label53", "14"},
@@ -59,19 +63,37 @@ TEST(CaptionEditor, EachKindKeepsItsTextAndFontWhereTheFormReadsThem)
     EXPECT_EQ(f.read(QStringLiteral("SetFrom_1_2568"), "Panel10"), QStringLiteral("Nil"));
 }
 
+TEST(CaptionEditor, EditsExactlyTheCaptionsKeptUnderTheirStoredNames)
+{
+    // The settings store and the transcript print know these captions by these names.
+    QStringList stored = {QStringLiteral("Label21"),  QStringLiteral("Label23"),  QStringLiteral("Label27"),
+                          QStringLiteral("Label54"),  QStringLiteral("Label53"),  QStringLiteral("Label31"),
+                          QStringLiteral("Label29"),  QStringLiteral("Label32"),  QStringLiteral("Label179"),
+                          QStringLiteral("Label178"), QStringLiteral("Panel10"),  QStringLiteral("Panel29"),
+                          QStringLiteral("Panel46"),  QStringLiteral("Panel63"),  QStringLiteral("Panel82"),
+                          QStringLiteral("Panel99"),  QStringLiteral("Panel5"),   QStringLiteral("Panel32"),
+                          QStringLiteral("Panel49"),  QStringLiteral("Panel66"),  QStringLiteral("Panel85"),
+                          QStringLiteral("Panel102"), QStringLiteral("Label93"),  QStringLiteral("Label94"),
+                          QStringLiteral("Label96"),  QStringLiteral("Panel172")};
+    QStringList edited = captionControls();
+    stored.sort();
+    edited.sort();
+    EXPECT_EQ(edited, stored);
+}
+
 TEST(CaptionEditor, SignatureDialogsStartWithTheStoredFontAndABadSizeIsAnError)
 {
     CaptionFixture f;
     const curriculum::Cohort c = f.cohort();
-    EXPECT_EQ(storedCaptionFont(f.db(), c, QStringLiteral("Label53")).size, 0);
-    EXPECT_TRUE(storedCaptionFont(f.db(), c, QStringLiteral("Label179")).family.isEmpty());
+    EXPECT_EQ(storedCaptionFont(f.db(), c, ids::RegistrarName).size, 0);
+    EXPECT_TRUE(storedCaptionFont(f.db(), c, ids::RegistrarCaption).family.isEmpty());
     school::BWrite(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("PageHeaderBand_FontName"), QStringLiteral("TH Sarabun New"));
     school::BWrite(f.db(), QStringLiteral("SetFrom_1_FS2567"), QStringLiteral("Label53"), QStringLiteral("15"));
-    const StoredFont s = storedCaptionFont(f.db(), c, QStringLiteral("Label53"));
+    const StoredFont s = storedCaptionFont(f.db(), c, ids::RegistrarName);
     EXPECT_EQ(s.family, QStringLiteral("TH Sarabun New"));
     EXPECT_EQ(s.size, 15);
     school::BWrite(f.db(), QStringLiteral("SetFrom_1_FS2567"), QStringLiteral("Label53"), QStringLiteral("15.5"));
-    EXPECT_THROW(storedCaptionFont(f.db(), c, QStringLiteral("Label53")), db::Error);
+    EXPECT_THROW(storedCaptionFont(f.db(), c, ids::RegistrarName), db::Error);
 }
 
 TEST(CaptionEditor, SchoolCaptionsRewriteMaSt2To10AndKeepTheOthers)
@@ -112,7 +134,7 @@ struct CaptionWindow : CaptionFixture {
             win->reject();
         win.reset();
     }
-    QLabel *label(const char *name) { return qobject_cast<QLabel *>(win->control(QLatin1String(name))); }
+    QLabel *label(const QString &name) { return qobject_cast<QLabel *>(win->control(name)); }
 };
 
 } // namespace
@@ -129,17 +151,17 @@ TEST(CaptionEditor, RightClickEditsTheRegistrarForTheWholeSchoolAndCancelChanges
         big.setPointSize(18);
         memo->setFont(big);
     });
-    f.win->captionMouseDown(QStringLiteral("Label53"), Qt::RightButton);
+    f.win->captionPressed(ids::RegistrarName, Qt::RightButton);
     EXPECT_EQ(title, QStringLiteral("ชื่อนายทะเบียน"));
-    EXPECT_EQ(f.label("Label53")->text(), QStringLiteral("นางสาวมาลี ศรีสุข"));
-    EXPECT_EQ(f.label("Label53")->font().pointSize(), 18);
+    EXPECT_EQ(f.label(ids::RegistrarName)->text(), QStringLiteral("นางสาวมาลี ศรีสุข"));
+    EXPECT_EQ(f.label(ids::RegistrarName)->font().pointSize(), 18);
     EXPECT_EQ(f.w.context().particulars().st[8], QStringLiteral("นางสาวมาลี ศรีสุข"));
     EXPECT_EQ(f.read(QStringLiteral("SetFrom_1_FS2567"), "Label53"), QStringLiteral("18"));
 
     testsupport::answerNextDialog(2, [](QDialog *d) { static_cast<CaptionDialog *>(d)->memo()->setPlainText(QStringLiteral("x")); });
-    f.win->captionMouseDown(QStringLiteral("Panel10"), Qt::RightButton);
+    f.win->captionPressed(ids::BasicSubjectsHeadings[0], Qt::RightButton);
     EXPECT_EQ(f.read(QStringLiteral("SetFrom_1_2567"), "Panel10"), QStringLiteral("Nil"));
-    EXPECT_NE(f.label("Panel10")->text(), QStringLiteral("x"));
+    EXPECT_NE(f.label(ids::BasicSubjectsHeadings[0])->text(), QStringLiteral("x"));
 }
 
 TEST(CaptionEditor, ALeftClickOrANoDialogTitleOnlyRewritesTheSchoolRecord)
@@ -153,8 +175,8 @@ TEST(CaptionEditor, ALeftClickOrANoDialogTitleOnlyRewritesTheSchoolRecord)
             d->done(2);
         }
     });
-    f.win->captionMouseDown(QStringLiteral("Label29"), Qt::LeftButton);
-    f.win->captionMouseDown(QStringLiteral("Label96"), Qt::RightButton);
+    f.win->captionPressed(ids::RegistrarTitle, Qt::LeftButton);
+    f.win->captionPressed(ids::OnetTitle, Qt::RightButton);
     QTest::qWait(20);
     EXPECT_FALSE(shown);
     EXPECT_EQ(f.w.context().particulars().st[10], before);
@@ -175,7 +197,7 @@ TEST(CaptionEditor, ShowsTheTextDialogOverTheSignatureBlock)
         QPainter p(&shot);
         p.drawPixmap((shot.width() - dialog.width()) / 2, (shot.height() - dialog.height()) / 2, dialog);
     });
-    f.win->captionMouseDown(QStringLiteral("Label31"), Qt::RightButton);
+    f.win->captionPressed(ids::DirectorTitle, Qt::RightButton);
     EXPECT_FALSE(shot.isNull());
     const QString folder = qEnvironmentVariable("ZORV_SCREENSHOTS");
     if (!folder.isEmpty())

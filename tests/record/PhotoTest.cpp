@@ -5,7 +5,9 @@
 #include "core/UserError.h"
 #include "platform/Camera.h"
 #include "record/Photo.h"
+#include "record/RecordWindowIds.h"
 #include "record/ui/PhotoDialog.h"
+#include "record/ui/PhotoDialogIds.h"
 #include "record/ui/RecordWindow.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <QToolButton>
 
 using namespace record;
+namespace photoids = record::photodialog;
 using recordtest::t;
 
 namespace {
@@ -256,7 +259,7 @@ struct DialogFixture : PhotoFixture {
     {
         dlg.reset();
     }
-    template <class W = QWidget> W *c(const char *name) { return qobject_cast<W *>(dlg->control(QLatin1String(name))); }
+    template <class W = QWidget> W *c(const QString &name) { return qobject_cast<W *>(dlg->control(name)); }
     QString file(const char *name, const QImage &img)
     {
         const QString path = dir.filePath(QLatin1String(name));
@@ -272,8 +275,8 @@ TEST(PhotoDialog, OpensForTheLevelsPhotoField)
     DialogFixture fx;
     EXPECT_EQ(fx.dlg->windowTitle(), QStringLiteral("รูป"));
     EXPECT_EQ(fx.dlg->photoField(), QStringLiteral("Pic6"));
-    EXPECT_EQ(fx.dlg->STDClass, QStringLiteral("_Std_1_"));
-    EXPECT_FALSE(fx.c("LabelField")->isVisible());
+    EXPECT_EQ(fx.dlg->levelInfix, QStringLiteral("_Std_1_"));
+    EXPECT_FALSE(fx.c(photoids::PhotoFieldLabel)->isVisible());
     EXPECT_EQ(fx.dlg->frame().k, 120);
     EXPECT_EQ(fx.dlg->frameRect().size(), QSize(376, 522));
 }
@@ -283,18 +286,18 @@ TEST(PhotoDialog, StoresTheFramedPartWithWhiteOutsideThePicture)
     DialogFixture fx;
     ASSERT_TRUE(fx.dlg->loadPictureFile(fx.file("red.png", solid({1200, 1600}, Qt::red))));
     const QImage pic = fx.dlg->workingPicture();
-    EXPECT_EQ(pic.height(), fx.c("ScrollBox1")->height() - 40);
+    EXPECT_EQ(pic.height(), fx.c(photoids::WorkArea)->height() - 40);
     // Frame half off the picture's left edge.
     const QPoint crop = fx.dlg->picturePos() + QPoint(-180, 10);
     fx.dlg->moveFrameTo(crop - QPoint(8, 8));
-    QTest::mouseClick(fx.c("SpeedButton6"), Qt::LeftButton);
+    QTest::mouseClick(fx.c(photoids::StoreButton), Qt::LeftButton);
     const QImage stored = decode(fx.stored("00001").toByteArray());
     ASSERT_EQ(stored.size(), QSize(360, 480));
     EXPECT_TRUE(near(stored.pixel(90, 240), Qt::white));
     EXPECT_TRUE(near(stored.pixel(270, 240), Qt::red));
-    EXPECT_FALSE(fx.c("DBImage1")->isHidden()); // the stored photo shows
+    EXPECT_FALSE(fx.c(photoids::StoredPhoto)->isHidden()); // the stored photo shows
     EXPECT_TRUE(fx.dlg->statusText().isEmpty());
-    EXPECT_TRUE(fx.c("SpeedButton6")->isEnabled());
+    EXPECT_TRUE(fx.c(photoids::StoreButton)->isEnabled());
 }
 
 TEST(PhotoDialog, UnreadableFileIsToldAndStoresNothing)
@@ -309,39 +312,39 @@ TEST(PhotoDialog, UnreadableFileIsToldAndStoresNothing)
     EXPECT_TRUE(fx.dlg->workingPicture().isNull());
     EXPECT_EQ(fx.rows("00001"), 0);
     // "เก็บรูป" waits for a picture; storing anyway keeps the stored photo.
-    EXPECT_FALSE(fx.c("SpeedButton6")->isEnabled());
+    EXPECT_FALSE(fx.c(photoids::StoreButton)->isEnabled());
     EXPECT_FALSE(fx.dlg->storeFramed());
     EXPECT_EQ(fx.rows("00001"), 0);
     ASSERT_TRUE(fx.dlg->loadPictureFile(fx.file("blue.png", solid({300, 400}, Qt::blue))));
-    EXPECT_TRUE(fx.c("SpeedButton6")->isEnabled());
+    EXPECT_TRUE(fx.c(photoids::StoreButton)->isEnabled());
 }
 
 TEST(PhotoDialog, NextStudentGetsTheNextPhotoAndRemovalAsksFirst)
 {
     DialogFixture fx;
     ASSERT_TRUE(fx.dlg->loadPictureFile(fx.file("blue.png", solid({300, 400}, Qt::blue))));
-    QTest::mouseClick(fx.c("DBNavigator1Next"), Qt::LeftButton);
+    QTest::mouseClick(fx.c(photoids::StudentNavigator + QStringLiteral("Next")), Qt::LeftButton);
     EXPECT_EQ(fx.cw->currentSclink(), QStringLiteral("00002"));
     ASSERT_TRUE(fx.dlg->storeFramed());
     EXPECT_EQ(fx.rows("00001"), 0);
     EXPECT_FALSE(fx.stored("00002").isNull());
 
     fx.prompter = core::FixedPrompter(false);
-    QTest::mouseClick(fx.c("SpeedButton2"), Qt::LeftButton);
+    QTest::mouseClick(fx.c(photoids::RemoveButton), Qt::LeftButton);
     EXPECT_EQ(fx.prompter.asked.value(0), RemovePhotoQuestion);
     EXPECT_FALSE(fx.stored("00002").isNull());
     fx.prompter = core::FixedPrompter(true);
-    QTest::mouseClick(fx.c("SpeedButton2"), Qt::LeftButton);
+    QTest::mouseClick(fx.c(photoids::RemoveButton), Qt::LeftButton);
     EXPECT_TRUE(fx.stored("00002").isNull());
-    EXPECT_TRUE(fx.c("DBImage1")->isHidden());
+    EXPECT_TRUE(fx.c(photoids::StoredPhoto)->isHidden());
 }
 
 TEST(PhotoDialog, FrameButtonsStopAtTheLimitsAndKeepTheCentre)
 {
     DialogFixture fx;
     const QPoint centre = fx.dlg->frameRect().center();
-    auto *grow = fx.c<QToolButton>("SpeedButton5");
-    auto *shrink = fx.c<QToolButton>("SpeedButton4");
+    auto *grow = fx.c<QToolButton>(photoids::GrowFrameButton);
+    auto *shrink = fx.c<QToolButton>(photoids::ShrinkFrameButton);
     for (int i = 0; i < 15; ++i)
         QTest::mouseClick(grow, Qt::LeftButton);
     EXPECT_EQ(fx.dlg->frame().k, 150);
@@ -360,7 +363,7 @@ TEST(PhotoDialog, FolderShownWithSeparatorListsItsPictures)
     fx.file("one.jpg", solid({30, 40}, Qt::green));
     fx.file("two.png", solid({30, 40}, Qt::green));
     fx.dlg->setFolder(fx.dir.path());
-    EXPECT_EQ(fx.c<QLineEdit>("DirectoryEdit1")->text(), QDir::toNativeSeparators(fx.dir.path()) + QDir::separator());
+    EXPECT_EQ(fx.c<QLineEdit>(photoids::FolderBox)->text(), QDir::toNativeSeparators(fx.dir.path()) + QDir::separator());
     EXPECT_EQ(fx.dlg->listedFiles(), QStringList{QStringLiteral("one.jpg")});
 }
 
@@ -373,12 +376,12 @@ TEST(PhotoDialog, VideoPageWithoutACameraTellsAndStaysUsable)
     for (int i = 0; i < 100 && fx.dlg->statusText() != QLatin1String("Video Error."); ++i)
         QTest::qWait(20);
     EXPECT_EQ(fx.dlg->statusText(), QStringLiteral("Video Error."));
-    EXPECT_EQ(fx.c<QLabel>("VideoMessage")->text(), platform::NoCameraMessage);
-    for (const char *b : {"SpeedButton10", "SpeedButton11", "SpeedButton12"})
-        EXPECT_FALSE(fx.c(b)->isEnabled()) << b;
-    EXPECT_FALSE(fx.c("Panel25")->isVisible());
+    EXPECT_EQ(fx.c<QLabel>(photoids::VideoMessage)->text(), platform::NoCameraMessage);
+    for (const QLatin1String b : {photoids::CameraSourceButton, photoids::CameraSizeButton, photoids::LiveButton})
+        EXPECT_FALSE(fx.c(b)->isEnabled()) << b.data();
+    EXPECT_FALSE(fx.c(photoids::CameraPreview)->isVisible());
     fx.dlg->showPage(0);
-    EXPECT_TRUE(fx.c("Img2")->isVisible());
+    EXPECT_TRUE(fx.c(photoids::Picture)->isVisible());
     ASSERT_TRUE(fx.dlg->loadPictureFile(fx.file("blue.png", solid({300, 400}, Qt::blue))));
     EXPECT_TRUE(fx.dlg->storeFramed());
 }
@@ -396,7 +399,7 @@ TEST(PhotoDialog, DoubleClickOnTheRecordWindowsPhotoOpensIt)
         if (auto *p = qobject_cast<PhotoDialog *>(d))
             field = p->photoField();
     });
-    QTest::mouseDClick(win.control(QStringLiteral("DBImage1")), Qt::LeftButton);
+    QTest::mouseDClick(win.control(recordwindow::Photo), Qt::LeftButton);
     EXPECT_EQ(field, QStringLiteral("Pic6"));
     win.reject();
 }

@@ -3,10 +3,12 @@
 #include "RecordFixture.h"
 
 #include "record/RecordData.h"
+#include "record/RecordWindowIds.h"
 
 #include <gtest/gtest.h>
 
 using namespace record;
+namespace ids = record::recordwindow;
 using recordtest::t;
 
 namespace {
@@ -327,16 +329,16 @@ TEST(RecordData, CaptionsFollowTheSpanAndTheStoredTexts)
     school::BWrite(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16"), QStringLiteral("016"));
     school::BWrite(f.db(), QStringLiteral("SetFrom_1_2567"), QStringLiteral("Panel10"), QStringLiteral("รายวิชาหลัก"));
     QHash<QString, QString> c = f.data->captions();
-    EXPECT_EQ(c.value(QStringLiteral("Panel172")), QStringLiteral("ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
-    EXPECT_EQ(c.value(QStringLiteral("Panel10")), QStringLiteral("รายวิชาหลัก"));
-    EXPECT_FALSE(c.contains(QStringLiteral("Panel5")));
-    EXPECT_EQ(c.value(QStringLiteral("Label19")), QStringLiteral("โรงเรียนบ้านหนองบัว"));
-    EXPECT_EQ(c.value(QStringLiteral("Label36")), QStringLiteral("สำนักงานเขตพื้นที่การศึกษา"));
-    EXPECT_EQ(c.value(QStringLiteral("Label32")), QStringLiteral("วันที่...................................."));
+    EXPECT_EQ(c.value(ids::BackAreasTotalCaption), QStringLiteral("ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
+    EXPECT_EQ(c.value(ids::BasicSubjectsHeadings[0]), QStringLiteral("รายวิชาหลัก"));
+    EXPECT_FALSE(c.contains(ids::AdditionalSubjectsHeadings[0]));
+    EXPECT_EQ(c.value(ids::SchoolName), QStringLiteral("โรงเรียนบ้านหนองบัว"));
+    EXPECT_EQ(c.value(ids::ServiceAreaCaption), QStringLiteral("สำนักงานเขตพื้นที่การศึกษา"));
+    EXPECT_EQ(c.value(ids::SignatureDate), QStringLiteral("วันที่...................................."));
     school::BWrite(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16"), QStringLiteral("16"));
     c = f.data->captions();
-    EXPECT_EQ(c.value(QStringLiteral("Label100")), QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)"));
-    EXPECT_EQ(c.value(QStringLiteral("Panel186")), QStringLiteral("รวม / เฉลี่ย (ป.1 - ป.6)"));
+    EXPECT_EQ(c.value(ids::SchoolSpanCaption), QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)"));
+    EXPECT_EQ(c.value(ids::FrontAreasTotalCaption), QStringLiteral("รวม / เฉลี่ย (ป.1 - ป.6)"));
     EXPECT_TRUE(f.data->printable());
     // Cohorts up to 2554 print nothing.
     ClassData cd{&f.cw->students(), nullptr, nullptr};

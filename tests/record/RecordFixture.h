@@ -8,6 +8,8 @@
 #include "curriculum/GradePoints.h"
 #include "db/Database.h"
 #include "record/RecordData.h"
+#include "record/RecordWindowIds.h"
+#include "record/RecordWindowIds.h"
 #include "school/Settings.h"
 #include "shell/YearChoice.h"
 #include "shell/ui/MainWindow.h"
@@ -27,6 +29,8 @@
 #include <QTemporaryDir>
 
 namespace recordtest {
+
+namespace ids = record::recordwindow;
 
 inline const QString Year = QStringLiteral("2567");
 
@@ -255,7 +259,7 @@ struct Fixture {
 template <class WindowFixture>
 void expectImpossibleBirthDayToldAndKept(WindowFixture &f)
 {
-    auto *day = qobject_cast<QLineEdit *>(f.win->control(QStringLiteral("DBEdit12")));
+    auto *day = qobject_cast<QLineEdit *>(f.win->control(ids::BirthDayBox));
     ASSERT_NE(day, nullptr);
     f.prompter.told.clear();
     day->setFocus();

@@ -26,7 +26,7 @@ TEST(RecordKeys, EnterChainsThroughParticularsAndSummary)
 
 TEST(RecordKeys, GridsViewsAndChains)
 {
-    // DBGrid1/2 are ป.1 basic/additional, … DBGrid11/12 ป.6.
+    // Grids 1/2 are ป.1 basic/additional, … grids 11/12 ป.6.
     const int tables[20] = {1, 7, 2, 8, 3, 9, 4, 10, 5, 11, 6, 12, 13, 14, 15, 16, 17, 18, 19, 19};
     for (int g = 1; g <= 20; ++g)
         EXPECT_EQ(tableOfGrid(g), tables[g - 1]) << g;

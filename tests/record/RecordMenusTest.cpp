@@ -7,7 +7,9 @@
 #include "record/RecordData.h"
 #include "record/RecordKeys.h"
 #include "record/RecordMenus.h"
+#include "record/RecordWindowIds.h"
 #include "record/ui/ChoiceDialog.h"
+#include "record/ui/ChoiceDialogIds.h"
 #include "record/ui/RecordGrid.h"
 #include "record/ui/RecordWindow.h"
 
@@ -18,6 +20,7 @@
 #include <QTest>
 
 using namespace record;
+namespace ids = record::recordwindow;
 using recordtest::t;
 
 namespace {
@@ -76,47 +79,53 @@ struct MenuFixture : recordtest::Fixture {
 TEST(FieldMenu, WiringFollowsTheFormsControls)
 {
     const struct {
-        const char *control, *field;
+        QLatin1String control;
+        const char *field;
         WiredField::Kind kind;
         bool recompute;
-    } cases[] = {{"DBEdit15", "NOBOOK", WiredField::Number, false}, {"DBEdit7", "NATION", WiredField::Text, false},
-                 {"DBEdit33", "YEAR01", WiredField::Text, true},   {"DBEdit30", "YEAR06", WiredField::Text, true},
-                 {"DBEdit46", "LETPERCENT", WiredField::Percent, true}, {"DBRichEdit2", "MEMO", WiredField::Rich, false},
-                 {"DBCheckBox5", "CGPA03", WiredField::CheckBox, true}, {"DBCheckBox12", "PGPA06", WiredField::CheckBox, false},
-                 {"DBEdit50", "", WiredField::None, false}};
+    } cases[] = {{ids::BackBookBox, "NOBOOK", WiredField::Number, false},
+                 {ids::NationalityBox, "NATION", WiredField::Text, false},
+                 {ids::FrontYearBoxes[0], "YEAR01", WiredField::Text, true},
+                 {ids::FrontYearBoxes[5], "YEAR06", WiredField::Text, true},
+                 {ids::SchoolPercentBox, "LETPERCENT", WiredField::Percent, true},
+                 {ids::MemoRemark, "MEMO", WiredField::Rich, false},
+                 {ids::NoCalculationBoxes[2], "CGPA03", WiredField::CheckBox, true},
+                 {ids::NoPrintBoxes[5], "PGPA06", WiredField::CheckBox, false},
+                 {ids::TestPercentBox, "", WiredField::None, false},
+                 {ids::BackYearBoxes[0], "", WiredField::None, false}};
     for (const auto &c : cases) {
-        const auto w = wiredField(QLatin1String(c.control));
-        ASSERT_TRUE(w.has_value()) << c.control;
-        EXPECT_EQ(w->field, QLatin1String(c.field)) << c.control;
-        EXPECT_EQ(w->kind, c.kind) << c.control;
-        EXPECT_EQ(w->recompute, c.recompute) << c.control;
+        const auto w = wiredField(c.control);
+        ASSERT_TRUE(w.has_value()) << c.control.data();
+        EXPECT_EQ(w->field, QLatin1String(c.field)) << c.control.data();
+        EXPECT_EQ(w->kind, c.kind) << c.control.data();
+        EXPECT_EQ(w->recompute, c.recompute) << c.control.data();
     }
-    EXPECT_FALSE(wiredField(QStringLiteral("DBEdit8")).has_value()); // first name: no menu
+    EXPECT_FALSE(wiredField(ids::FirstNameBox).has_value()); // first name: no menu
 }
 
 TEST(FieldMenu, BulkResultsReachTheRightStudentsAndStoreQuotesAsTyped)
 {
     const struct {
-        const char *control;
+        QLatin1String control;
         int result;
         const char *text;
         const char *before[3]; // the field of students 1, 2, 3 before ("" empty, "-" NULL)
         const char *after[3];
     } cases[] = {
         // All enrolled students; a leaver keeps his value.
-        {"DBEdit7", ToAll, "ไทย'ลาว", {"x", "y", "z"}, {"ไทย'ลาว", "ไทย'ลาว", "z"}},
+        {ids::NationalityBox, ToAll, "ไทย'ลาว", {"x", "y", "z"}, {"ไทย'ลาว", "ไทย'ลาว", "z"}},
         // The same plan only.
-        {"DBEdit7", ToSamePlan, "ไทย", {"x", "y", "z"}, {"ไทย", "y", "z"}},
+        {ids::NationalityBox, ToSamePlan, "ไทย", {"x", "y", "z"}, {"ไทย", "y", "z"}},
         // The same plan and only where still empty: student 1 has a value.
-        {"DBEdit13", ToSamePlanEmpty, "พุทธ", {"คริสต์", "", ""}, {"คริสต์", "", ""}},
-        {"DBEdit13", ToSamePlanEmpty, "พุทธ", {"-", "", ""}, {"พุทธ", "", ""}},
+        {ids::ReligionBox, ToSamePlanEmpty, "พุทธ", {"คริสต์", "", ""}, {"คริสต์", "", ""}},
+        {ids::ReligionBox, ToSamePlanEmpty, "พุทธ", {"-", "", ""}, {"พุทธ", "", ""}},
         // Book numbers too are written only where still empty, never over a student's own number.
-        {"DBEdit1", ToSamePlanEmpty, "00009", {"00001", "00001", "00001"}, {"00001", "00001", "00001"}},
-        {"DBEdit2", ToSamePlanEmpty, "00009", {"-", "", "00001"}, {"00009", "", "00001"}},
+        {ids::FrontBookBox, ToSamePlanEmpty, "00009", {"00001", "00001", "00001"}, {"00001", "00001", "00001"}},
+        {ids::FrontNumberBox, ToSamePlanEmpty, "00009", {"-", "", "00001"}, {"00009", "", "00001"}},
     };
     for (const auto &c : cases) {
         MenuFixture f;
-        const WiredField w = *wiredField(QLatin1String(c.control));
+        const WiredField w = *wiredField(c.control);
         const char *keys[3] = {"00001", "00002", "00003"};
         for (int i = 0; i < 3; ++i)
             f.db().exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE SCLINK = ?").arg(db::quoteIdent(t("Student")), w.field),
@@ -126,7 +135,7 @@ TEST(FieldMenu, BulkResultsReachTheRightStudentsAndStoreQuotesAsTyped)
         f.cw->locateStudent(QStringLiteral("00001"));
         applyFieldToStudents(*f.data, w, c.result, QString::fromUtf8(c.text));
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(f.student(w.field, keys[i]).toString(), QString::fromUtf8(c.after[i])) << c.control << " " << c.result << " " << i;
+            EXPECT_EQ(f.student(w.field, keys[i]).toString(), QString::fromUtf8(c.after[i])) << c.control.data() << " " << c.result << " " << i;
         // The list shows the new values.
         EXPECT_EQ(f.cw->students().field(w.field).asString(), QString::fromUtf8(c.after[0]));
     }
@@ -135,30 +144,30 @@ TEST(FieldMenu, BulkResultsReachTheRightStudentsAndStoreQuotesAsTyped)
 TEST(FieldMenu, PercentAndCheckBoxesFollowTheirOwnRules)
 {
     MenuFixture f;
-    const WiredField percent = *wiredField(QStringLiteral("DBEdit46"));
+    const WiredField percent = *wiredField(ids::SchoolPercentBox);
     applyFieldToStudents(f.data.operator*(), percent, ToAll, QString());
     EXPECT_TRUE(f.student(QStringLiteral("LETPERCENT"), "00001").isNull());
     EXPECT_TRUE(f.student(QStringLiteral("LETPERCENT"), "00002").isNull());
     applyFieldToStudents(*f.data, percent, ToSamePlan, QString());
     EXPECT_EQ(f.student(QStringLiteral("LETPERCENT"), "00001"), QVariant(QString()));
 
-    const WiredField box = *wiredField(QStringLiteral("DBCheckBox3")); // CGPA02
+    const WiredField box = *wiredField(ids::NoCalculationBoxes[1]); // CGPA02
     EXPECT_EQ(applyFieldToStudents(*f.data, box, ToSamePlanEmpty, QStringLiteral("1")), 0);
     EXPECT_EQ(f.student(QStringLiteral("CGPA02"), "00001").toInt(), 0);
     EXPECT_EQ(applyFieldToStudents(*f.data, box, ToAll, QStringLiteral("1")), 2);
     EXPECT_EQ(f.student(QStringLiteral("CGPA02"), "00002").toInt(), 1);
     EXPECT_EQ(f.student(QStringLiteral("CGPA02"), "00003").toInt(), 0);
     // Controls without a field set nothing.
-    EXPECT_EQ(applyFieldToStudents(*f.data, *wiredField(QStringLiteral("DBEdit50")), ToAll, QStringLiteral("20")), 0);
+    EXPECT_EQ(applyFieldToStudents(*f.data, *wiredField(ids::TestPercentBox), ToAll, QStringLiteral("20")), 0);
 }
 
 TEST(FieldMenu, GradeYearsRecomputeTheClassOtherFieldsDoNot)
 {
     MenuFixture f;
     f.setAll(QStringLiteral("LETGP"), 9.99);
-    applyFieldToStudents(*f.data, *wiredField(QStringLiteral("DBEdit4")), ToAll, QStringLiteral("โรงเรียนเดิม"));
+    applyFieldToStudents(*f.data, *wiredField(ids::FormerSchoolBox), ToAll, QStringLiteral("โรงเรียนเดิม"));
     EXPECT_DOUBLE_EQ(f.student(QStringLiteral("LETGP"), "00001").toDouble(), 9.99);
-    applyFieldToStudents(*f.data, *wiredField(QStringLiteral("DBEdit27")), ToAll, QStringLiteral("2564"));
+    applyFieldToStudents(*f.data, *wiredField(ids::FrontYearBoxes[2]), ToAll, QStringLiteral("2564"));
     EXPECT_EQ(f.student(QStringLiteral("YEAR03"), "00002").toString(), QStringLiteral("2564"));
     EXPECT_NE(f.student(QStringLiteral("LETGP"), "00001").toDouble(), 9.99);
     EXPECT_NE(f.student(QStringLiteral("LETGP"), "00002").toDouble(), 9.99);
@@ -171,7 +180,7 @@ TEST(FieldMenu, AFailingBulkWriteChangesNoStudent)
     f.db().exec(QStringLiteral("CREATE TEMP TRIGGER stop_one BEFORE UPDATE ON %1 WHEN NEW.SCLINK = '00002' "
                                "BEGIN SELECT RAISE(ABORT, 'stop'); END")
                     .arg(db::quoteIdent(t("Student"))));
-    EXPECT_THROW(applyFieldToStudents(*f.data, *wiredField(QStringLiteral("DBEdit7")), ToAll, QStringLiteral("ไทย")), db::Error);
+    EXPECT_THROW(applyFieldToStudents(*f.data, *wiredField(ids::NationalityBox), ToAll, QStringLiteral("ไทย")), db::Error);
     EXPECT_EQ(f.student(QStringLiteral("NATION"), "00001").toString(), QStringLiteral("เดิม"));
     EXPECT_FALSE(f.db().inTransaction());
 }
@@ -187,8 +196,8 @@ TEST(FieldMenu, ResultOneCopiesTheFieldIntoTheDefaultRecord)
     s.setValue(QStringLiteral("NOBOOK"), QStringLiteral("00077"));
     s.setValue(QStringLiteral("LETPERCENT"), QVariant());
     s.post();
-    for (const char *control : {"DBEdit7", "DBEdit30", "DBEdit1", "DBEdit46"})
-        copyFieldToDefault(*wiredField(QLatin1String(control)), s, *f.defaults);
+    for (const QLatin1String control : {ids::NationalityBox, ids::FrontYearBoxes[5], ids::FrontBookBox, ids::SchoolPercentBox})
+        copyFieldToDefault(*wiredField(control), s, *f.defaults);
     EXPECT_FALSE(f.defaults->isEditing());
     EXPECT_EQ(f.scalar(QStringLiteral("SELECT NATION FROM %1").arg(db::quoteIdent(t("Student_Default")))).toString(), QStringLiteral("ไทย"));
     EXPECT_EQ(f.scalar(QStringLiteral("SELECT YEAR06 FROM %1").arg(db::quoteIdent(t("Student_Default")))).toString(), QStringLiteral("2567"));
@@ -352,7 +361,7 @@ struct WindowMenus : recordtest::Fixture {
 TEST(RecordWindowMenus, ARightClickOnAFieldShowsTheMenuAndResultOneFillsTheDefault)
 {
     WindowMenus f;
-    auto *nation = qobject_cast<QLineEdit *>(f.win->control(QStringLiteral("DBEdit7")));
+    auto *nation = qobject_cast<QLineEdit *>(f.win->control(ids::NationalityBox));
     nation->setText(QStringLiteral("ลาว"));
     emit nation->textEdited(nation->text());
     QString buttons;
@@ -374,12 +383,12 @@ TEST(RecordWindowMenus, ARightClickOnAFieldShowsTheMenuAndResultOneFillsTheDefau
 TEST(RecordWindowMenus, FieldMenuAsksBeforeABulkWriteWithTheStudentsName)
 {
     WindowMenus f;
-    auto *from = qobject_cast<QLineEdit *>(f.win->control(QStringLiteral("DBEdit4")));
+    auto *from = qobject_cast<QLineEdit *>(f.win->control(ids::FormerSchoolBox));
     from->setText(QStringLiteral("โรงเรียน'เดิม"));
     emit from->textEdited(from->text());
     f.prompter.asked.clear();
     testsupport::answerNextDialog(ToAll);
-    f.win->fieldMenu(QStringLiteral("DBEdit4"));
+    f.win->fieldMenu(ids::FormerSchoolBox);
     EXPECT_EQ(f.prompter.asked, QStringList{QStringLiteral("ต้องการ กำหนดข้อมูลของ เด็กชายสมชาย ใจดี ใช้กับนักเรียนทุกคน")});
     EXPECT_EQ(f.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE FROMSC = ?").arg(db::quoteIdent(t("Student"))),
                        {QStringLiteral("โรงเรียน'เดิม")}).toInt(),
@@ -399,8 +408,8 @@ TEST(RecordWindowMenus, GridMenuOnRightButtonOnlyWithTheGridsTitleAndDeleteCapti
     QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualRect(g->model()->index(0, 2)).center());
     testsupport::answerNextDialog(MenuExit, [&](QDialog *d) {
         title = d->windowTitle();
-        ok = static_cast<ChoiceDialog *>(d)->button(QStringLiteral("OKBtn"))->text();
-        del = static_cast<ChoiceDialog *>(d)->button(QStringLiteral("Button1"))->text();
+        ok = static_cast<ChoiceDialog *>(d)->button(choicedialog::ToDefaultButton)->text();
+        del = static_cast<ChoiceDialog *>(d)->button(choicedialog::ToAllButton)->text();
     });
     QTest::qWait(100);
     EXPECT_EQ(title, QStringLiteral("รายวิชาพื้นฐานชั้น ป.4"));
@@ -413,7 +422,7 @@ TEST(RecordWindowMenus, GridMenuOnRightButtonOnlyWithTheGridsTitleAndDeleteCapti
 TEST(RecordWindowMenus, SetAsDefaultIsEnabledAndWithThePlanListLeftStillFillsTheDefault)
 {
     WindowMenus f;
-    auto *button = qobject_cast<QPushButton *>(f.win->control(QStringLiteral("BitBtn2")));
+    auto *button = qobject_cast<QPushButton *>(f.win->control(ids::SetAsDefaultButton));
     ASSERT_TRUE(button->isEnabled());
     const int before = f.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteIdent(t("Edu_00")))).toInt();
     db::Dataset &s = f.cw->students();

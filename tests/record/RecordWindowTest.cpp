@@ -2,6 +2,7 @@
 #include "RecordFixture.h"
 
 #include "curriculum/GradePoints.h"
+#include "record/RecordWindowIds.h"
 #include "record/ui/RecordGrid.h"
 #include "record/ui/RecordWindow.h"
 
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 using namespace record;
+namespace ids = record::recordwindow;
 using recordtest::t;
 
 namespace {
@@ -39,7 +41,7 @@ struct WindowFixture : recordtest::Fixture {
             win->reject();
         win.reset();
     }
-    template <class W = QWidget> W *c(const char *name) { return qobject_cast<W *>(win->control(QLatin1String(name))); }
+    template <class W = QWidget> W *c(const QString &name) { return qobject_cast<W *>(win->control(name)); }
     QWidget *focus() const { return QApplication::focusWidget(); }
     void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
     // Types Thai text as a keyboard would, one character at a time.
@@ -59,11 +61,11 @@ TEST(RecordWindow, OpensOnTheFrontPageWithTheStudentBound)
     EXPECT_EQ(f.win->windowTitle(), QStringLiteral("ประถมศึกษา"));
     EXPECT_EQ(f.win->page(), 0);
     EXPECT_EQ(f.win->subPage(), 1);
-    EXPECT_EQ(f.focus(), f.c("DBEdit1"));
-    EXPECT_EQ(f.c<QLineEdit>("DBEdit8")->text(), QStringLiteral("สมชาย"));
-    EXPECT_EQ(f.c<QLineEdit>("DBEdit1")->text(), QStringLiteral("00001"));
-    EXPECT_EQ(f.c<QLabel>("Label19")->text(), QStringLiteral("โรงเรียนบ้านหนองบัว"));
-    EXPECT_EQ(f.c<QLabel>("DBText1")->text(), QStringLiteral("สามัญ"));
+    EXPECT_EQ(f.focus(), f.c(ids::FrontBookBox));
+    EXPECT_EQ(f.c<QLineEdit>(ids::FirstNameBox)->text(), QStringLiteral("สมชาย"));
+    EXPECT_EQ(f.c<QLineEdit>(ids::FrontBookBox)->text(), QStringLiteral("00001"));
+    EXPECT_EQ(f.c<QLabel>(ids::SchoolName)->text(), QStringLiteral("โรงเรียนบ้านหนองบัว"));
+    EXPECT_EQ(f.c<QLabel>(ids::PlanNameText)->text(), QStringLiteral("สามัญ"));
     EXPECT_EQ(f.win->grid(7)->model()->rowCount(), 3); // ป.4 basic
     EXPECT_EQ(f.win->grid(8)->model()->rowCount(), 1); // ป.4 additional
     // The code column is 60 pixels at 96 pixels per inch.
@@ -73,19 +75,19 @@ TEST(RecordWindow, OpensOnTheFrontPageWithTheStudentBound)
 TEST(RecordWindow, EnterWalksTheParticularsAndFromMLNAMEToTheFirstGrid)
 {
     WindowFixture f;
-    f.enter(f.c("DBEdit1"));
-    EXPECT_EQ(f.focus(), f.c("DBEdit2"));
-    f.c("DBEdit14")->setFocus();
-    f.enter(f.c("DBEdit14"));
-    EXPECT_EQ(f.focus(), f.c("DBComboBox3"));
+    f.enter(f.c(ids::FrontBookBox));
+    EXPECT_EQ(f.focus(), f.c(ids::FrontNumberBox));
+    f.c(ids::BirthYearBox)->setFocus();
+    f.enter(f.c(ids::BirthYearBox));
+    EXPECT_EQ(f.focus(), f.c(ids::SexBox));
     // Enter outside the chains and Esc neither press a button nor close the window.
-    f.c("DBEdit15")->setFocus();
-    f.enter(f.c("DBEdit15"));
-    QTest::keyClick(f.c("DBEdit15"), Qt::Key_Escape);
+    f.c(ids::BackBookBox)->setFocus();
+    f.enter(f.c(ids::BackBookBox));
+    QTest::keyClick(f.c(ids::BackBookBox), Qt::Key_Escape);
     EXPECT_TRUE(f.win->isVisible());
-    f.c("DBEdit23")->setFocus();
+    f.c(ids::MotherSurnameBox)->setFocus();
     EXPECT_EQ(f.win->subPage(), 1);
-    f.enter(f.c("DBEdit23"));
+    f.enter(f.c(ids::MotherSurnameBox));
     EXPECT_EQ(f.win->subPage(), 0);
     EXPECT_EQ(f.focus(), f.win->grid(1));
 }
@@ -133,7 +135,7 @@ TEST(RecordWindow, EnterInOutprobOnTheLastStudentAddsOneWhenAsked)
     f.cw->students().last();
     const QString last = f.cw->students().field(QStringLiteral("SCLINK")).asString();
     f.win->showPage(1);
-    QLineEdit *outprob = f.c<QLineEdit>("DBEdit39");
+    QLineEdit *outprob = f.c<QLineEdit>(ids::LeavingReasonBox);
     outprob->setFocus();
     f.type(outprob, QStringLiteral("ย้าย"));
     f.prompter.asked.clear();
@@ -144,38 +146,38 @@ TEST(RecordWindow, EnterInOutprobOnTheLastStudentAddsOneWhenAsked)
     EXPECT_EQ(f.cw->students().field(QStringLiteral("SCLINK")).asString(), QStringLiteral("00004"));
     EXPECT_EQ(f.win->page(), 0);
     EXPECT_EQ(f.win->subPage(), 0);
-    EXPECT_EQ(f.focus(), f.c("DBEdit2"));
-    EXPECT_EQ(f.c<QLineEdit>("DBEdit8")->text(), QStringLiteral("ใหม่"));
+    EXPECT_EQ(f.focus(), f.c(ids::FrontNumberBox));
+    EXPECT_EQ(f.c<QLineEdit>(ids::FirstNameBox)->text(), QStringLiteral("ใหม่"));
 }
 
 TEST(RecordWindow, LeavingFieldsSavesAndClosingSavesWhatIsPending)
 {
     WindowFixture f;
     // The title decides the sex when the field is left.
-    QComboBox *title = f.c<QComboBox>("DBComboBox1");
+    QComboBox *title = f.c<QComboBox>(ids::TitleBox);
     title->lineEdit()->setFocus();
     title->lineEdit()->selectAll();
     f.type(title->lineEdit(), QStringLiteral("ด.ญ."));
-    f.c("DBEdit8")->setFocus();
+    f.c(ids::FirstNameBox)->setFocus();
     EXPECT_EQ(f.student("SEX").toString(), QStringLiteral("หญิง"));
     // The back year box of ป.1 has no exit of its own; that of ป.2 saves and recomputes.
     f.win->showPage(1);
-    QLineEdit *year1 = f.c<QLineEdit>("DBEdit40");
+    QLineEdit *year1 = f.c<QLineEdit>(ids::BackYearBoxes[0]);
     year1->setFocus();
     year1->selectAll();
     QTest::keyClicks(year1, "2561");
-    f.c("DBEdit43")->setFocus();
+    f.c(ids::BackYearBoxes[1])->setFocus();
     EXPECT_EQ(f.student("YEAR01").toString(), QStringLiteral("2562"));
     EXPECT_TRUE(f.cw->students().isEditing());
     f.db().exec(QStringLiteral("UPDATE %1 SET LETGP = 0 WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Student"))));
-    QTest::keyClicks(f.c("DBEdit43"), "0");
-    f.c("DBEdit17")->setFocus();
+    QTest::keyClicks(f.c(ids::BackYearBoxes[1]), "0");
+    f.c(ids::BasicSubjectsResultBox)->setFocus();
     EXPECT_EQ(f.student("YEAR01").toString(), QStringLiteral("2561"));
     EXPECT_EQ(f.student("YEAR02").toString(), QStringLiteral("25630"));
     EXPECT_DOUBLE_EQ(f.student("LETGP").toDouble(), 3.57); // computed again: (4 × 5 + 2 + 3) / 7, cut
     f.win->showPage(0);
     // A name typed and not left, an O-NET mark, then the window is closed without "บันทึกออก".
-    QLineEdit *name = f.c<QLineEdit>("DBEdit9");
+    QLineEdit *name = f.c<QLineEdit>(ids::SurnameBox);
     name->setFocus();
     name->selectAll();
     f.type(name, QStringLiteral("ใจงาม"));
@@ -193,8 +195,8 @@ TEST(RecordWindow, OnetLayoutAndMarkOrder)
         school::BWrite(f.db(), zone, QStringLiteral("ONET_5_8"), QLatin1String(v));
         f.win->reject();
         f.win->prepare();
-        EXPECT_FALSE(f.c("DBEdit79")->isHidden()) << v; // row 3 left: subject 5
-        EXPECT_EQ(f.c("DBEdit82")->isHidden(), QByteArray(v) == " 5") << v;
+        EXPECT_FALSE(f.c(ids::OnetBoxes[4][3])->isHidden()) << v; // row 3 left: subject 5
+        EXPECT_EQ(f.c(ids::OnetBoxes[5][3])->isHidden(), QByteArray(v) == " 5") << v;
     }
     school::BWrite(f.db(), zone, QStringLiteral("ONET_5_8"), QStringLiteral("4"));
     f.win->reject();
@@ -202,37 +204,37 @@ TEST(RecordWindow, OnetLayoutAndMarkOrder)
     f.win->show();
     QApplication::setActiveWindow(f.win.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.win.get()));
-    EXPECT_TRUE(f.c("DBEdit79")->isHidden()); // row 3 left
-    EXPECT_TRUE(f.c("Label110")->isHidden());
-    EXPECT_FALSE(f.c("DBEdit80")->isHidden());
+    EXPECT_TRUE(f.c(ids::OnetBoxes[4][3])->isHidden()); // row 3 left
+    EXPECT_TRUE(f.c(ids::OnetCaptions[4][1])->isHidden());
+    EXPECT_FALSE(f.c(ids::OnetBoxes[1][3])->isHidden());
     f.win->showPage(1);
     // Row 1 right shows subject 5 in the four-subject layout.
-    QLineEdit *mark = f.c<QLineEdit>("DBEdit80");
+    QLineEdit *mark = f.c<QLineEdit>(ids::OnetBoxes[1][3]);
     mark->setFocus();
     mark->selectAll();
     QTest::keyClicks(mark, QStringLiteral("42"));
-    f.c("DBEdit54")->setFocus();
+    f.c(ids::OnetBoxes[0][3])->setFocus();
     EXPECT_EQ(f.scalar(QStringLiteral("SELECT SYE5 FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Edu_O_NET")))).toString(),
               QStringLiteral("42"));
     // Down the left column (rows 1, 2), then the right one; hidden rows are passed over.
-    f.enter(f.c("DBEdit54"));
-    EXPECT_EQ(f.focus(), f.c("DBEdit66"));
-    f.enter(f.c("DBEdit66"));
-    EXPECT_EQ(f.focus(), f.c("DBEdit80"));
-    f.enter(f.c("DBEdit80"));
-    f.enter(f.c("DBEdit81"));
-    EXPECT_EQ(f.focus(), f.c("DBEdit48"));
+    f.enter(f.c(ids::OnetBoxes[0][3]));
+    EXPECT_EQ(f.focus(), f.c(ids::OnetBoxes[2][3]));
+    f.enter(f.c(ids::OnetBoxes[2][3]));
+    EXPECT_EQ(f.focus(), f.c(ids::OnetBoxes[1][3]));
+    f.enter(f.c(ids::OnetBoxes[1][3]));
+    f.enter(f.c(ids::OnetBoxes[3][3]));
+    EXPECT_EQ(f.focus(), f.c(ids::TestShareBox));
     // Enter in LETGP20 on the last student: saved, recomputed, still the last, back to the first mark.
     f.cw->students().last();
     const QString last = f.cw->students().field(QStringLiteral("SCLINK")).asString();
-    QLineEdit *share = f.c<QLineEdit>("DBEdit48");
+    QLineEdit *share = f.c<QLineEdit>(ids::TestShareBox);
     share->setFocus();
     share->selectAll();
     QTest::keyClicks(share, "0.75");
     f.enter(share);
     EXPECT_DOUBLE_EQ(f.student("LETGP20", last.toLatin1().constData()).toDouble(), 0.75);
     EXPECT_EQ(f.cw->students().field(QStringLiteral("SCLINK")).asString(), last);
-    EXPECT_EQ(f.focus(), f.c("DBEdit54"));
+    EXPECT_EQ(f.focus(), f.c(ids::OnetBoxes[0][3]));
 }
 
 TEST(RecordWindow, StudentActivatedShowsTheWindowModally)
@@ -249,7 +251,7 @@ TEST(RecordWindow, StudentActivatedShowsTheWindowModally)
     bool shown = false;
     QTimer::singleShot(0, [&] {
         shown = win->isVisible() && win->isModal();
-        static_cast<QPushButton *>(win->control(QStringLiteral("Button3")))->click();
+        static_cast<QPushButton *>(win->control(ids::SaveAndCloseButton))->click();
     });
     emit cw->studentActivated(cw->currentSclink());
     EXPECT_TRUE(shown);
@@ -379,7 +381,7 @@ TEST(RecordWindow, PagesOfAFilledStudent)
     QApplication::processEvents();
     win.computeLayout();
     EXPECT_EQ(win.grid(11)->model()->rowCount(), 8);
-    EXPECT_FALSE(static_cast<QLabel *>(win.control(QStringLiteral("DBImage1")))->pixmap().isNull());
+    EXPECT_FALSE(static_cast<QLabel *>(win.control(ids::Photo))->pixmap().isNull());
     EXPECT_DOUBLE_EQ(f.cw->students().field(QStringLiteral("LETGP")).asFloat(),
                      f.scalar(QStringLiteral("SELECT LETGP FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Student")))).toDouble());
     recordtest::checkPages(win, QStringLiteral("record-window"));
@@ -397,13 +399,14 @@ TEST(RecordWindow, PrintItemsSaveTheStudentAndPrintHisPages)
         lnameSeen = f.student("LNAME").toString();
         EXPECT_EQ(&w, f.win.get());
     });
-    QLineEdit *name = f.c<QLineEdit>("DBEdit9");
+    QLineEdit *name = f.c<QLineEdit>(ids::SurnameBox);
     name->setFocus();
     name->selectAll();
     f.type(name, QStringLiteral("ใจเย็น"));
     // The items of both menus, as their clicks run them.
-    for (const char *item : {"N2", "N3", "N7", "N4", "N5", "N9"})
-        f.win->findChild<QAction *>(QLatin1String(item))->trigger();
+    for (const QLatin1String item : {ids::PrintOriginalFront, ids::PrintOriginalBack, ids::PrintOriginalBoth,
+                                     ids::PrintCopyFront, ids::PrintCopyBack, ids::PrintCopyBoth})
+        f.win->findChild<QAction *>(item)->trigger();
     EXPECT_EQ(calls, (QStringList{QStringLiteral("หน้าแรก/ต้นฉบับ"), QStringLiteral("หน้าหลัง/ต้นฉบับ"), QStringLiteral("AB/ต้นฉบับ"),
                                   QStringLiteral("หน้าแรก/สำเนา"), QStringLiteral("หน้าหลัง/สำเนา"), QStringLiteral("AB/สำเนา")}));
     EXPECT_EQ(lnameSeen, QStringLiteral("ใจเย็น")); // saved before printing

@@ -3,9 +3,11 @@
 #include "RecordFixture.h"
 
 #include "exchange/Rtf.h"
+#include "record/RecordWindowIds.h"
 #include "record/RichRemark.h"
 #include "record/ui/RecordWindow.h"
 #include "record/ui/RemarkEditor.h"
+#include "record/ui/RemarkEditorIds.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QTimer>
 
 using namespace record;
+namespace ids = record::recordwindow;
 using recordtest::t;
 
 namespace {
@@ -154,7 +157,7 @@ TEST(RemarkEditor, ZoomChangesOnlyTheViewNotTheStoredSizes)
     ed.zoomStep(20);
     ed.zoomStep(20);
     EXPECT_EQ(ed.zoom(), 160);
-    EXPECT_EQ(ed.findChild<QComboBox *>(QStringLiteral("Zoom"))->currentText(), QStringLiteral("160"));
+    EXPECT_EQ(ed.findChild<QComboBox *>(remarkeditor::ZoomBox)->currentText(), QStringLiteral("160"));
     // Zooming is no edit.
     EXPECT_EQ(ed.panelText(2), QString());
     QTest::keyClick(ed.editor(), Qt::Key_End);
@@ -218,7 +221,7 @@ TEST(RemarkEditor, ALeftClickOnARemarkOfTheRecordWindowOpensItsEditor)
         seenField = ed->field();
         ed->close();
     });
-    auto *memo = qobject_cast<QTextEdit *>(win.control(QStringLiteral("DBRichEdit2")));
+    auto *memo = qobject_cast<QTextEdit *>(win.control(ids::MemoRemark));
     ASSERT_NE(memo, nullptr);
     QTest::mouseClick(memo->viewport(), Qt::LeftButton);
     QTest::qWait(200);

@@ -2,11 +2,13 @@
 // remark editor opened over pending edits.
 #include "RecordFixture.h"
 
+#include "record/RecordMenus.h"
+#include "record/RecordWindowIds.h"
+#include "record/ui/ChoiceDialog.h"
+#include "record/ui/ChoiceDialogIds.h"
 #include "record/ui/RecordGrid.h"
 #include "record/ui/RecordWindow.h"
 #include "record/ui/ScoreWindow.h"
-#include "record/ui/ChoiceDialog.h"
-#include "record/RecordMenus.h"
 #include "curriculum/GradePoints.h"
 #include "school/Settings.h"
 
@@ -23,6 +25,7 @@
 #include <QToolButton>
 
 using namespace record;
+namespace ids = record::recordwindow;
 
 namespace {
 
@@ -43,7 +46,7 @@ struct TermWindow : recordtest::Fixture {
             win->reject();
         win.reset();
     }
-    QWidget *c(const char *name) { return win->control(QLatin1String(name)); }
+    QWidget *c(const QString &name) { return win->control(name); }
     QWidget *focus() const { return QApplication::focusWidget(); }
     void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
     QVariant value(const char *suffix, const QString &column, const QString &where)
@@ -75,8 +78,8 @@ TEST(TermWindow, OpensTheLevelsFormOnTheStudent)
         TermWindow f(k.cls);
         EXPECT_EQ(f.win->windowTitle(), QString::fromUtf8(k.caption));
         EXPECT_EQ(f.win->page(), 0);
-        EXPECT_EQ(f.focus(), f.c("DBEdit1"));
-        EXPECT_EQ(static_cast<QLineEdit *>(f.c("DBEdit8"))->text(), QStringLiteral("สมชาย"));
+        EXPECT_EQ(f.focus(), f.c(ids::FrontBookBox));
+        EXPECT_EQ(static_cast<QLineEdit *>(f.c(ids::FirstNameBox))->text(), QStringLiteral("สมชาย"));
         EXPECT_EQ(f.win->grid(1)->model()->rowCount(), 3);
         EXPECT_EQ(f.win->grid(1)->model()->columnCount(), 7);
         EXPECT_EQ(f.win->grid(2)->model()->rowCount(), 1);
@@ -94,10 +97,10 @@ TEST(TermWindow, EnterWalksParticularsGridsAndPagesToTheNextStudent)
     for (const char *cls : {"ม.2", "ม.5"}) {
         SCOPED_TRACE(cls);
         TermWindow f(cls);
-        f.enter(f.c("DBEdit1"));
-        EXPECT_EQ(f.focus(), f.c("DBEdit2"));
-        f.c("DBEdit23")->setFocus();
-        f.enter(f.c("DBEdit23"));
+        f.enter(f.c(ids::FrontBookBox));
+        EXPECT_EQ(f.focus(), f.c(ids::FrontNumberBox));
+        f.c(ids::MotherSurnameBox)->setFocus();
+        f.enter(f.c(ids::MotherSurnameBox));
         RecordGrid *g1 = f.win->grid(1);
         EXPECT_EQ(f.focus(), g1);
         // Along the row to the grade, then down over the subject without credits.
@@ -123,16 +126,16 @@ TEST(TermWindow, EnterWalksParticularsGridsAndPagesToTheNextStudent)
         EXPECT_EQ(f.focus(), f.c("LEAPASS"));
         // The last field: the next student after the question.
         f.prompter.asked.clear();
-        f.c("DBEdit39")->setFocus();
-        f.enter(f.c("DBEdit39"));
+        f.c(ids::LeavingReasonBox)->setFocus();
+        f.enter(f.c(ids::LeavingReasonBox));
         EXPECT_EQ(f.prompter.asked, QStringList{NextStudentQuestion});
         EXPECT_EQ(f.cw->students().field(QStringLiteral("SCLINK")).asString(), QStringLiteral("00002"));
-        EXPECT_EQ(f.focus(), f.c("DBEdit2"));
+        EXPECT_EQ(f.focus(), f.c(ids::FrontNumberBox));
         // On the last student Enter asks to add one.
         f.cw->students().last();
         f.prompter.asked.clear();
-        f.c("DBEdit39")->setFocus();
-        f.enter(f.c("DBEdit39"));
+        f.c(ids::LeavingReasonBox)->setFocus();
+        f.enter(f.c(ids::LeavingReasonBox));
         EXPECT_EQ(f.prompter.asked, QStringList{AddStudentQuestion});
         EXPECT_EQ(f.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteIdent(f.table("Student")))).toInt(), 4);
     }
@@ -185,7 +188,7 @@ TEST(TermWindow, ScoreWindowStoresTotalGradeAndAverageOnLeavingTheColumn)
 TEST(ScoreWindow, LevelAWalksBasicThenAdditionalSubjectsThenTheNextStudent)
 {
     TermWindow f("ป.6");
-    auto *button = qobject_cast<QAbstractButton *>(f.c("Button4"));
+    auto *button = qobject_cast<QAbstractButton *>(f.c(ids::ScoresButton));
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isEnabled());
     ScoreWindow scores(*f.win);
@@ -223,7 +226,7 @@ TEST(RemarkEditor, AQuickFillSurvivesOpeningAndClosingTheEditorWithoutSaving)
 {
     TermWindow f("ป.6");
     f.win->showPage(1);
-    QTest::mouseClick(static_cast<QToolButton *>(f.c("SpeedButton16")), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QToolButton *>(f.c(ids::FillAssessmentsButton)), Qt::LeftButton);
     ASSERT_TRUE(f.cw->students().isEditing());
     QTimer::singleShot(0, [] {
         if (QWidget *editor = QApplication::activeModalWidget())
@@ -318,7 +321,7 @@ TEST(TermWindow, PagesOfAFilledStudentAtEverySize)
         win.prepare();
         EXPECT_EQ(win.grid(1)->model()->rowCount(), 8);
         EXPECT_EQ(win.grid(18)->model()->rowCount(), 4);
-        EXPECT_FALSE(static_cast<QLabel *>(win.control(QStringLiteral("DBImage1")))->pixmap().isNull());
+        EXPECT_FALSE(static_cast<QLabel *>(win.control(ids::Photo))->pixmap().isNull());
         recordtest::checkPages(win, QStringLiteral("record-") + f.cw->cohort().shellLevel().letter().toLower());
         win.reject();
     }
@@ -357,7 +360,7 @@ TEST(TermWindow, GridMenuOfLevelCDeletesTheStudentsRowsOfTheTerm)
     QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualRect(g->model()->index(0, 3)).center());
     testsupport::answerNextDialog(Other50, [&](QDialog *d) {
         title = d->windowTitle();
-        ok = static_cast<ChoiceDialog *>(d)->button(QStringLiteral("OKBtn"))->text();
+        ok = static_cast<ChoiceDialog *>(d)->button(choicedialog::ToDefaultButton)->text();
     });
     QTest::qWait(100);
     EXPECT_EQ(title, QStringLiteral("รายวิชาชั้น ม.4 เทอม 1"));

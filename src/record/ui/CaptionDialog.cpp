@@ -1,4 +1,5 @@
 #include "record/ui/CaptionDialog.h"
+#include "record/ui/CaptionDialogIds.h"
 
 #include <QFontDialog>
 #include <QHBoxLayout>
@@ -8,22 +9,24 @@
 
 namespace record {
 
+namespace ids = captiondialog;
+
 CaptionDialog::CaptionDialog(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("SetDocument"));
+    setObjectName(ids::WindowName);
     setWindowTitle(QStringLiteral("แก้ไขข้อความ"));
     resize(460, 220);
     auto *v = new QVBoxLayout(this);
     m_memo = new QPlainTextEdit;
-    m_memo->setObjectName(QStringLiteral("Memo1"));
+    m_memo->setObjectName(ids::TextBox);
     v->addWidget(m_memo, 1);
     auto *buttons = new QHBoxLayout;
     auto *font = new QPushButton(QStringLiteral("Font"));
-    font->setObjectName(QStringLiteral("Button3"));
+    font->setObjectName(ids::FontButton);
     auto *ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(QStringLiteral("Button1"));
+    ok->setObjectName(ids::OkButton);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(QStringLiteral("Button2"));
+    cancel->setObjectName(ids::CancelButton);
     for (QPushButton *b : {font, ok, cancel})
         b->setAutoDefault(false);
     buttons->addWidget(font);

@@ -1,5 +1,5 @@
 #pragma once
-// CaptionDialog: the text dialog of the caption editor ("แก้ไขข้อความ"): the memo Memo1, whose
+// CaptionDialog: the text dialog of the caption editor ("แก้ไขข้อความ"): the text box, whose
 // text and font the caller sets before showing and reads after OK, and the buttons OK (result 1),
 // Cancel (result 2) and Font, which gives the memo the font chosen in a font dialog.
 

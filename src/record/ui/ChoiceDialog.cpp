@@ -1,6 +1,7 @@
 #include "record/ui/ChoiceDialog.h"
 
 #include "record/RecordMenus.h"
+#include "record/ui/ChoiceDialogIds.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -8,9 +9,11 @@
 
 namespace record {
 
+namespace ids = choicedialog;
+
 ChoiceDialog::ChoiceDialog(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("MenuSelectDefault"));
+    setObjectName(ids::WindowName);
     QFont f(QStringLiteral("Segoe UI"));
     f.setPixelSize(13);
     setFont(f);
@@ -19,17 +22,18 @@ ChoiceDialog::ChoiceDialog(QWidget *parent) : QDialog(parent)
     v->setContentsMargins(4, 4, 4, 4);
     v->setSpacing(2);
     const struct {
-        const char *name, *caption;
+        QLatin1String name;
+        const char *caption;
         int result;
-    } buttons[] = {{"OKBtn", "กำหนดเป็นค่าเริ่มต้น", ToDefault},
-                   {"Button1", "ใช้กับนักเรียนทุกคน", ToAll},
-                   {"Button2", "ใช้กับนักเรียนที่มีแผนการศึกษาเหมือนกัน", ToSamePlan},
-                   {"Button3", "กำหนดค่าเรียง 1234....", ToSamePlanEmpty},
-                   {"Button4", "ลบวิชาในภาคเรียนนี้ออกทั้งหมด", Other50},
-                   {"CancelBtn", "ออก", MenuExit}};
+    } buttons[] = {{ids::ToDefaultButton, "กำหนดเป็นค่าเริ่มต้น", ToDefault},
+                   {ids::ToAllButton, "ใช้กับนักเรียนทุกคน", ToAll},
+                   {ids::ToSamePlanButton, "ใช้กับนักเรียนที่มีแผนการศึกษาเหมือนกัน", ToSamePlan},
+                   {ids::ToSamePlanEmptyButton, "กำหนดค่าเรียง 1234....", ToSamePlanEmpty},
+                   {ids::DeleteTermButton, "ลบวิชาในภาคเรียนนี้ออกทั้งหมด", Other50},
+                   {ids::ExitButton, "ออก", MenuExit}};
     for (const auto &b : buttons) {
         auto *p = new QPushButton(QString::fromUtf8(b.caption));
-        p->setObjectName(QLatin1String(b.name));
+        p->setObjectName(b.name);
         p->setFixedHeight(30);
         p->setAutoDefault(false);
         const int result = b.result;
@@ -38,7 +42,7 @@ ChoiceDialog::ChoiceDialog(QWidget *parent) : QDialog(parent)
     }
     auto *note = new QLabel(QStringLiteral("หมายเหตุ\r\n   การใช้ เมนูพิเศษ ถ้าใช้กับผลการเรียน \r\n   หรือตัวเลขที่เกี่ยวข้องกับผลการเรียน\r\n"
                                            "   ควร ใช้เครื่องมือ -> คำนวณผลการเรียนใหม่ทั้งหมด "));
-    note->setObjectName(QStringLiteral("Label1"));
+    note->setObjectName(ids::Note);
     note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     v->addWidget(note, 1);
 }
@@ -59,9 +63,9 @@ int ChoiceDialog::choose(QWidget *owner, const QString &caption, const QString &
     if (!caption.isEmpty())
         d.setWindowTitle(caption);
     if (!okCaption.isEmpty())
-        d.button(QStringLiteral("OKBtn"))->setText(okCaption);
+        d.button(ids::ToDefaultButton)->setText(okCaption);
     if (!button1Caption.isEmpty())
-        d.button(QStringLiteral("Button1"))->setText(button1Caption);
+        d.button(ids::ToAllButton)->setText(button1Caption);
     return d.exec();
 }
 

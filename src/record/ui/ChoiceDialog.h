@@ -15,10 +15,10 @@ class ChoiceDialog : public QDialog {
     Q_OBJECT
 public:
     explicit ChoiceDialog(QWidget *parent = nullptr);
-    // OKBtn, Button1 … Button4, CancelBtn.
+    // A button by its name (ChoiceDialogIds.h).
     QPushButton *button(const QString &name) const;
-    // The dialog shown modally with the caption (and, when given, the captions of OKBtn and
-    // Button1; the grid menu changes them); its result.
+    // The dialog shown modally with the caption (and, when given, the captions of the first two
+    // buttons; the grid menu changes them); its result.
     static int choose(QWidget *owner, const QString &caption = {}, const QString &okCaption = {},
                       const QString &button1Caption = {});
 

@@ -1,5 +1,6 @@
 #include "record/ui/PhotoDialog.h"
 #include "record/ui/Log.h"
+#include "record/ui/PhotoDialogIds.h"
 
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
@@ -33,11 +34,13 @@
 
 namespace record {
 
+namespace ids = photodialog;
+
 namespace {
 
 const QColor Lime(0, 255, 0);
 
-// Panel8: grey border and bottom bar around the lime crop area; only its window region shows.
+// The crop frame: grey border and bottom bar around the lime crop area; only its window region shows.
 class FrameWidget : public QWidget {
 public:
     FrameWidget(const PhotoFrame &frame, QWidget *parent) : QWidget(parent), m_frame(frame) {}
@@ -97,7 +100,7 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
       m_photo(*classWindow.dataset(QStringLiteral("TableSubPicture"))),
       m_prompter(classWindow.prompter())
 {
-    setObjectName(QStringLiteral("agetpic"));
+    setObjectName(ids::WindowName);
     setWindowTitle(QStringLiteral("รูป"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                    | Qt::WindowTitleHint);
@@ -107,7 +110,7 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
     resize(1310, 652);
     setMinimumSize(539, 399);
     m_field = classWindow.level().photoColumn();
-    STDClass = classWindow.level().infix();
+    levelInfix = classWindow.level().infix();
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -126,7 +129,7 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
     for (const auto &m : moves) {
         auto *b = new QToolButton;
         b->setText(QString::fromUtf8(m.text));
-        keep(b, QStringLiteral("DBNavigator1") + QLatin1String(m.name));
+        keep(b, ids::StudentNavigator + QLatin1String(m.name));
         connect(b, &QToolButton::clicked, this, [this, move = m.move] {
             try {
                 if (m_students.isOpen())
@@ -151,13 +154,13 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
         heads->addWidget(l, row, col, rowSpan, colSpan);
         return l;
     };
-    head(QStringLiteral("ชื่อ-นามสกุล"), 0, 0, 2, 1, QStringLiteral("HeadName"))->setMinimumWidth(190);
-    head(QStringLiteral("เลขประจำตัว"), 0, 1, 1, 2, QStringLiteral("HeadNumbers"));
-    head(QStringLiteral("นักเรียน"), 1, 1, 1, 1, QStringLiteral("HeadLicense"))->setMinimumWidth(70);
-    head(QStringLiteral("ประชาชน"), 1, 2, 1, 1, QStringLiteral("HeadIdCode"))->setMinimumWidth(110);
+    head(QStringLiteral("ชื่อ-นามสกุล"), 0, 0, 2, 1, ids::NameHeading)->setMinimumWidth(190);
+    head(QStringLiteral("เลขประจำตัว"), 0, 1, 1, 2, ids::NumbersHeading);
+    head(QStringLiteral("นักเรียน"), 1, 1, 1, 1, ids::StudentNumberHeading)->setMinimumWidth(70);
+    head(QStringLiteral("ประชาชน"), 1, 2, 1, 1, ids::IdCardHeading)->setMinimumWidth(110);
     left->addLayout(heads);
     auto *grid = new ui::DataGrid;
-    keep(grid, QStringLiteral("DBGrid1"));
+    keep(grid, ids::StudentList);
     grid->setDataset(&m_students);
     grid->setColumns({{QStringLiteral("CalName"), {}, true}, {QStringLiteral("LICENSE"), {}, true},
                       {QStringLiteral("IDCODE"), {}, true}});
@@ -173,54 +176,54 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
     // Middle: the stored photo and the picture sources.
     auto *middle = new QVBoxLayout;
     auto *panel3 = new QLabel(QStringLiteral("ไม่มีรูป"));
-    keep(panel3, QStringLiteral("Panel3"));
+    keep(panel3, ids::StoredPhotoFrame);
     panel3->setFixedSize(150, 200);
     panel3->setAlignment(Qt::AlignCenter);
     panel3->setStyleSheet(QStringLiteral("border: 1px solid gray;"));
     m_stored = new QLabel(panel3);
-    keep(m_stored, QStringLiteral("DBImage1"));
+    keep(m_stored, ids::StoredPhoto);
     m_stored->setGeometry(0, 0, 150, 200);
     m_stored->setScaledContents(true);
     middle->addWidget(panel3, 0, Qt::AlignHCenter);
     auto *label = new QLabel(m_field, this);
-    keep(label, QStringLiteral("LabelField"));
+    keep(label, ids::PhotoFieldLabel);
     label->hide();
 
     m_pages = new QTabWidget;
-    keep(m_pages, QStringLiteral("PageControl1"));
+    keep(m_pages, ids::SourcePages);
     auto *files = new QWidget;
     auto *fl = new QVBoxLayout(files);
     auto *folderLine = new QHBoxLayout;
     m_folder = new QLineEdit;
-    keep(m_folder, QStringLiteral("DirectoryEdit1"));
+    keep(m_folder, ids::FolderBox);
     m_folder->setReadOnly(true);
     auto *folderButton = new QPushButton(QIcon::fromTheme(QStringLiteral("folder-open")), QString());
-    keep(folderButton, QStringLiteral("Button1"));
+    keep(folderButton, ids::FolderButton);
     if (folderButton->icon().isNull())
         folderButton->setText(QStringLiteral("..."));
     folderLine->addWidget(m_folder, 1);
     folderLine->addWidget(folderButton);
     fl->addLayout(folderLine);
     m_files = new QListWidget;
-    keep(m_files, QStringLiteral("FileListBox1"));
+    keep(m_files, ids::FileList);
     m_files->setStyleSheet(QStringLiteral("background: #FFFFE1;"));
     fl->addWidget(m_files, 1);
     m_pages->addTab(files, QStringLiteral("ภาพ"));
     auto *video = new QWidget;
     auto *vl = new QVBoxLayout(video);
     m_source = toolButton(QStringLiteral("ภาพจาก"));
-    keep(m_source, QStringLiteral("SpeedButton10"));
+    keep(m_source, ids::CameraSourceButton);
     m_size = toolButton(QStringLiteral("ขนาด"));
-    keep(m_size, QStringLiteral("SpeedButton11"));
+    keep(m_size, ids::CameraSizeButton);
     m_live = toolButton(QStringLiteral("ภาพจริง"));
-    keep(m_live, QStringLiteral("SpeedButton12"));
+    keep(m_live, ids::LiveButton);
     m_live->setCheckable(true);
     for (QToolButton *b : {m_source, m_size, m_live}) {
         b->setEnabled(false);
         vl->addWidget(b);
     }
     m_videoMessage = new QLabel;
-    keep(m_videoMessage, QStringLiteral("VideoMessage"));
+    keep(m_videoMessage, ids::VideoMessage);
     m_videoMessage->setWordWrap(true);
     vl->addWidget(m_videoMessage);
     vl->addStretch();
@@ -233,38 +236,38 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
     auto *right = new QVBoxLayout;
     auto *tools = new QHBoxLayout;
     m_grow = toolButton(QStringLiteral("+"), QStringLiteral("ขยายกรอบ"));
-    keep(m_grow, QStringLiteral("SpeedButton5"));
+    keep(m_grow, ids::GrowFrameButton);
     m_shrink = toolButton(QStringLiteral("−"), QStringLiteral("ลดกรอบ"));
-    keep(m_shrink, QStringLiteral("SpeedButton4"));
+    keep(m_shrink, ids::ShrinkFrameButton);
     m_store = toolButton(QStringLiteral("เก็บรูป"));
-    keep(m_store, QStringLiteral("SpeedButton6"));
+    keep(m_store, ids::StoreButton);
     auto *remove = toolButton(QStringLiteral("ไม่มีรูป"));
-    keep(remove, QStringLiteral("SpeedButton2"));
+    keep(remove, ids::RemoveButton);
     auto *close = toolButton(QStringLiteral("ปิด"));
-    keep(close, QStringLiteral("BitBtn1"));
+    keep(close, ids::CloseButton);
     for (QToolButton *b : {m_grow, m_shrink, m_store, remove})
         tools->addWidget(b);
     tools->addStretch();
     tools->addWidget(close);
     right->addLayout(tools);
     m_scroll = new QScrollArea;
-    keep(m_scroll, QStringLiteral("ScrollBox1"));
+    keep(m_scroll, ids::WorkArea);
     m_scroll->setWidgetResizable(false);
     m_canvas = new QWidget;
     m_canvas->resize(100, 100);
     m_scroll->setWidget(m_canvas);
     m_img = new QLabel(m_canvas);
-    keep(m_img, QStringLiteral("Img2"));
+    keep(m_img, ids::Picture);
     m_img->installEventFilter(this);
     m_preview = new QLabel(m_canvas);
-    keep(m_preview, QStringLiteral("Panel25"));
+    keep(m_preview, ids::CameraPreview);
     m_preview->setScaledContents(true);
     m_preview->hide();
     m_frameWidget = new FrameWidget(m_frame, m_canvas);
-    keep(m_frameWidget, QStringLiteral("Panel8"));
+    keep(m_frameWidget, ids::CropFrame);
     m_frameWidget->installEventFilter(this);
     m_cameraStore = new QToolButton(m_frameWidget);
-    keep(m_cameraStore, QStringLiteral("SpeedButton7"));
+    keep(m_cameraStore, ids::CameraStoreButton);
     m_cameraStore->setIcon(QIcon::fromTheme(QStringLiteral("camera-photo")));
     m_cameraStore->setToolTip(QStringLiteral("เก็บรูป"));
     if (m_cameraStore->icon().isNull())
@@ -274,7 +277,7 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
 
     // Status bar: progress (panel 0) and text (panel 1).
     auto *status = new QStatusBar;
-    keep(status, QStringLiteral("StatusBar1"));
+    keep(status, ids::StatusBar);
     m_progress = new QProgressBar;
     m_progress->setFixedWidth(188);
     m_progress->setRange(0, 100);
@@ -321,7 +324,7 @@ PhotoDialog::~PhotoDialog() = default;
 int PhotoDialog::openFor(QWidget *owner, classwin::ClassWindow &classWindow)
 {
     PhotoDialog dialog(classWindow, owner);
-    dialog.STDClass = classWindow.level().infix();
+    dialog.levelInfix = classWindow.level().infix();
     dialog.setPhotoField(classWindow.level().photoColumn());
     return dialog.exec();
 }
@@ -340,7 +343,7 @@ QString PhotoDialog::photoField() const
 void PhotoDialog::setPhotoField(const QString &field)
 {
     m_field = field;
-    if (auto *l = qobject_cast<QLabel *>(control(QStringLiteral("LabelField"))))
+    if (auto *l = qobject_cast<QLabel *>(control(ids::PhotoFieldLabel)))
         l->setText(field);
     showStored();
 }
@@ -387,10 +390,10 @@ void PhotoDialog::resizeEvent(QResizeEvent *event)
 
 void PhotoDialog::sizeColumns()
 {
-    auto *grid = static_cast<ui::DataGrid *>(control(QStringLiteral("DBGrid1")));
-    const char *heads[] = {"HeadName", "HeadLicense", "HeadIdCode"};
+    auto *grid = static_cast<ui::DataGrid *>(control(ids::StudentList));
+    const QLatin1String heads[] = {ids::NameHeading, ids::StudentNumberHeading, ids::IdCardHeading};
     for (int i = 0; i < 3; ++i)
-        grid->setColumnWidth(i, std::max(10, control(QLatin1String(heads[i]))->width() - 1));
+        grid->setColumnWidth(i, std::max(10, control(heads[i])->width() - 1));
 }
 
 void PhotoDialog::showStored()

@@ -48,8 +48,8 @@ public:
     // level (photo field "Pic6" on level A, "Pic3" on B and C), shown modally and freed.
     static int openFor(QWidget *owner, classwin::ClassWindow &classWindow);
 
-    QString STDClass;                         // the level infix, set by the opener
-    QString photoField() const;               // LabelField
+    QString levelInfix;                       // the level infix, set by the opener
+    QString photoField() const;               // shown in the hidden photo-field label
     void setPhotoField(const QString &field);
 
     QWidget *control(const QString &name) const { return m_controls.value(name); }
@@ -107,14 +107,14 @@ private:
     PhotoFrame m_frame;
     QImage m_picture;
     QHash<QString, QWidget *> m_controls;
-    QScrollArea *m_scroll = nullptr;   // ScrollBox1
+    QScrollArea *m_scroll = nullptr;   // the work area
     QWidget *m_canvas = nullptr;
-    QLabel *m_img = nullptr;           // Img2
-    QWidget *m_frameWidget = nullptr;  // Panel8
-    QLabel *m_preview = nullptr;       // Panel25
-    QLabel *m_stored = nullptr;        // DBImage1
-    QLineEdit *m_folder = nullptr;     // DirectoryEdit1
-    QListWidget *m_files = nullptr;    // FileListBox1
+    QLabel *m_img = nullptr;           // the working picture
+    QWidget *m_frameWidget = nullptr;  // the crop frame
+    QLabel *m_preview = nullptr;       // the camera's preview
+    QLabel *m_stored = nullptr;        // the stored photo
+    QLineEdit *m_folder = nullptr;
+    QListWidget *m_files = nullptr;
     QTabWidget *m_pages = nullptr;
     QLabel *m_videoMessage = nullptr;
     QToolButton *m_grow = nullptr, *m_shrink = nullptr, *m_store = nullptr, *m_cameraStore = nullptr;

@@ -1,5 +1,7 @@
 #include "record/ui/RecordGrid.h"
 
+#include "record/RecordWindowIds.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -7,7 +9,7 @@ namespace record {
 
 RecordGrid::RecordGrid(int number, QWidget *parent) : ui::DataGrid(parent), m_number(number)
 {
-    setObjectName(QStringLiteral("DBGrid%1").arg(number));
+    setObjectName(recordwindow::gridName(number));
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -24,6 +24,7 @@
 #include "record/ui/RemarkEditor.h"
 #include "record/ui/ChoiceDialog.h"
 #include "record/RecordMenus.h"
+#include "record/RecordWindowIds.h"
 #include "record/CaptionStore.h"
 #include "record/ui/CaptionDialog.h"
 #include <QPlainTextEdit>
@@ -59,6 +60,8 @@
 #include <cmath>
 
 namespace record {
+
+namespace ids = recordwindow;
 
 namespace {
 
@@ -132,58 +135,63 @@ QString gradeHeading(int g)
     return QStringLiteral("ป.%1  ปีการศึกษา").arg(g);
 }
 
-// The year boxes of the front grade blocks and the back activity blocks, by grade.
-const char *const kFrontYear[6] = {"DBEdit33", "DBEdit26", "DBEdit27", "DBEdit28", "DBEdit29", "DBEdit30"};
-const char *const kBackYear[6] = {"DBEdit40", "DBEdit43", "DBEdit41", "DBEdit44", "DBEdit42", "DBEdit45"};
-const char *const kFillButton[6] = {"SpeedButton6", "SpeedButton7", "SpeedButton10", "SpeedButton11", "SpeedButton12",
-                                    "SpeedButton13"};
-const char *const kGroupPanel[6][2] = {{"Panel10", "Panel5"},   {"Panel29", "Panel32"}, {"Panel46", "Panel49"},
-                                       {"Panel63", "Panel66"},  {"Panel82", "Panel85"}, {"Panel99", "Panel102"}};
-const char *const kBlockPanel[6] = {"Panel13", "Panel12", "Panel35", "Panel52", "Panel69", "Panel88"};
-// O-NET positions (row 1 left, row 1 right, …): boxes code, name, full, obtained; captions.
-const int kOnetBoxes[8][4] = {{51, 52, 53, 54}, {69, 70, 76, 80}, {63, 64, 65, 66}, {72, 71, 77, 81},
-                              {68, 67, 75, 79}, {73, 74, 78, 82}, {55, 56, 57, 58}, {59, 60, 61, 62}};
-const int kOnetCaptions[8][2] = {{105, 106}, {119, 120}, {107, 108}, {118, 121},
-                                 {109, 110}, {115, 122}, {111, 112}, {114, 123}};
-
-QStringList names(std::initializer_list<int> numbers, const char *prefix = "DBEdit")
-{
-    QStringList out;
-    for (int n : numbers)
-        out << QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(n);
-    return out;
-}
-
-QStringList range(int from, int to, const char *prefix = "DBEdit")
-{
-    QStringList out;
-    for (int n = from; n <= to; ++n)
-        out << QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(n);
-    return out;
-}
-
 // Controls of the exit and Enter handlers.
+// The particulars of the front page: document numbers, enrolment, the student, the parents.
+const QStringList &particulars()
+{
+    static const QStringList l = {ids::FrontBookBox,       ids::FrontNumberBox,     ids::StartDateBox,
+                                  ids::FormerSchoolBox,    ids::FormerProvinceBox,  ids::FormerClassBox,
+                                  ids::TitleBox,           ids::FirstNameBox,       ids::SurnameBox,
+                                  ids::StudentNumberBox,   ids::IdCardBox,          ids::BirthDayBox,
+                                  ids::BirthMonthBox,      ids::BirthYearBox,       ids::SexBox,
+                                  ids::NationalityBox,     ids::ReligionBox,        ids::FatherTitleBox,
+                                  ids::FatherFirstNameBox, ids::FatherSurnameBox,   ids::MotherTitleBox,
+                                  ids::MotherFirstNameBox, ids::MotherSurnameBox};
+    return l;
+}
+// The summary of assessments and decisions, graduation and leaving.
+const QStringList &summary()
+{
+    static const QStringList l = {ids::BasicSubjectsResultBox, ids::BasicSubjectsDecisionBox, ids::ReadingResultBox,
+                                  ids::ReadingDecisionBox,     ids::CharacterResultBox,       ids::CharacterDecisionBox,
+                                  ids::ActivitiesResultBox,    ids::ActivitiesDecisionBox,    ids::FinishDateBox,
+                                  ids::LeavingDateBox,         ids::LeavingReasonBox};
+    return l;
+}
 const QStringList &particularsExits()
 {
-    static const QStringList l = range(1, 14) + range(17, 25) + names({31, 32}) + range(34, 39) + names({50}) +
-                                 range(1, 3, "DBComboBox");
+    static const QStringList l = particulars() + summary() + QStringList{ids::TestPercentBox};
     return l;
 }
 const QStringList &yearExits()
 {
-    static const QStringList l = names({33, 26, 27, 28, 29, 30, 43, 44, 45});
+    // Every front year box; of the back page those of ป.2, ป.4 and ป.6.
+    static const QStringList l = [] {
+        QStringList years;
+        for (const QLatin1String box : ids::FrontYearBoxes)
+            years << box;
+        return years << ids::BackYearBoxes[1] << ids::BackYearBoxes[3] << ids::BackYearBoxes[5];
+    }();
     return l;
 }
 const QStringList &weightExits()
 {
-    static const QStringList l = range(46, 49) + range(83, 86);
+    static const QStringList l = {ids::SchoolPercentBox,   ids::SchoolShareBox,     ids::TestShareBox,
+                                  ids::FinalGradeBox,      ids::FrontTotalUnitsBox, ids::FrontTotalGradeBox,
+                                  ids::BackTotalUnitsBox,  ids::BackTotalGradeBox};
     return l;
 }
 const QStringList &particularsEnters()
 {
-    static const QStringList l = range(1, 14) + range(18, 23) + range(1, 3, "DBComboBox") +
-                                 names({33, 26, 27, 28, 29, 30, 40, 41, 42, 43, 44, 45}) + names({17, 24, 25, 31, 32}) +
-                                 range(34, 39) + names({46, 47, 49, 50});
+    // Also every year box and the weighting but the test share (which has its own Enter).
+    static const QStringList l = [] {
+        QStringList enters = particulars() + summary();
+        for (const QLatin1String box : ids::FrontYearBoxes)
+            enters << box;
+        for (const QLatin1String box : ids::BackYearBoxes)
+            enters << box;
+        return enters << ids::SchoolPercentBox << ids::SchoolShareBox << ids::FinalGradeBox << ids::TestPercentBox;
+    }();
     return l;
 }
 
@@ -194,7 +202,7 @@ const QStringList &particularsEnters()
 RecordWindow::RecordWindow(classwin::ClassWindow &classWindow, QWidget *parent)
     : QDialog(parent), m_class(classWindow)
 {
-    setObjectName(QStringLiteral("SW_PP1_") + classWindow.level().letter());
+    setObjectName(ids::WindowPrefix + classWindow.level().letter());
     // Design sizes are for 96 pixels per inch.
     m_scale = screen() ? screen()->logicalDotsPerInch() / 96.0 : 1.0;
     m_codeWidth = px(60);
@@ -222,7 +230,7 @@ RecordWindow::RecordWindow(classwin::ClassWindow &classWindow, QWidget *parent)
     layout->setSpacing(2);
     layout->addWidget(buildTopBar());
     m_pages = new QStackedWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->setObjectName(ids::Pages);
     QWidget *front = nullptr;
     QWidget *back = nullptr;
     if (level().isPrimary()) {
@@ -234,10 +242,10 @@ RecordWindow::RecordWindow(classwin::ClassWindow &classWindow, QWidget *parent)
         back = new TermBackPage(*this, level());
     }
     QWidget *pageWidgets[2] = {front, back};
-    const char *tabNames[2] = {"TabSheet1", "TabSheet2"};
+    const QLatin1String tabNames[2] = {ids::FrontPage, ids::BackPage};
     for (int i = 0; i < 2; ++i) {
         m_scroll[i] = new QScrollArea;
-        m_scroll[i]->setObjectName(QLatin1String(tabNames[i]));
+        m_scroll[i]->setObjectName(tabNames[i]);
         m_scroll[i]->setWidgetResizable(true);
         m_scroll[i]->setWidget(pageWidgets[i]);
         m_scroll[i]->setStyleSheet(QStringLiteral("QScrollArea { background: #7a8696; }"));
@@ -297,7 +305,7 @@ RecordWindow::~RecordWindow()
 QWidget *RecordWindow::gridNavigator(RecordGrid *grid)
 {
     auto *nav = new curriculum::ui::Navigator;
-    nav->setObjectName(QStringLiteral("DBNavigator_%1").arg(grid->objectName()));
+    nav->setObjectName(ids::GridNavigatorPrefix + grid->objectName());
     nav->setDataset(grid->dataset());
     for (const char *name : {"first", "prior", "next", "last", "post"})
         nav->button(QLatin1String(name))->hide();
@@ -383,7 +391,7 @@ RecordGrid *RecordWindow::makeGrid(int n)
     connect(g, &ui::DataGrid::errorOccurred, this, &RecordWindow::showError);
     if (n <= 18)
         connect(g, &QAbstractItemView::doubleClicked, this, [this, n] { gridDoubleClicked(n); });
-    // DBGrid1ColExit: leaving a column saves every view.
+    // Leaving a column saves every view.
     connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &now, const QModelIndex &before) {
                 if (before.isValid() && now.isValid() && now.column() != before.column() && !m_closing)
@@ -399,8 +407,8 @@ QWidget *RecordWindow::buildTopBar()
     auto *bar = new QWidget;
     auto *h = new QHBoxLayout(bar);
     h->setContentsMargins(2, 2, 2, 2);
-    QToolButton *front = speedButton(QStringLiteral("SpeedButton3"), QStringLiteral("หน้าแรก"));
-    QToolButton *back = speedButton(QStringLiteral("SpeedButton2"), QStringLiteral("หน้าหลัง"));
+    QToolButton *front = speedButton(ids::FrontPageButton, QStringLiteral("หน้าแรก"));
+    QToolButton *back = speedButton(ids::BackPageButton, QStringLiteral("หน้าหลัง"));
     for (QToolButton *b : {front, back}) {
         b->setCheckable(true);
         b->setAutoExclusive(true);
@@ -412,18 +420,19 @@ QWidget *RecordWindow::buildTopBar()
     connect(back, &QToolButton::clicked, this, [this] { showPage(1); });
     h->addSpacing(20);
     auto *defaults = new QPushButton(QStringLiteral("กำหนดเป็นค่าเริ่มต้น"));
-    keep(defaults, QStringLiteral("BitBtn2"));
+    keep(defaults, ids::SetAsDefaultButton);
     defaults->setAutoDefault(false);
     connect(defaults, &QPushButton::clicked, this, &RecordWindow::setAsDefault);
     h->addWidget(defaults);
     auto *print = new QPushButton(QStringLiteral("พิมพ์"));
-    keep(print, QStringLiteral("Button1"));
+    keep(print, ids::PrintButton);
     m_printMenu = new QMenu(print);
-    m_printMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_printMenu->setObjectName(ids::PrintMenu);
     const struct {
         const char *menu;
-        const char *items[3];
-    } menus[] = {{"ต้นฉบับ", {"N2", "N3", "N7"}}, {"สำเนา", {"N4", "N5", "N9"}}};
+        QLatin1String items[3];
+    } menus[] = {{"ต้นฉบับ", {ids::PrintOriginalFront, ids::PrintOriginalBack, ids::PrintOriginalBoth}},
+                 {"สำเนา", {ids::PrintCopyFront, ids::PrintCopyBack, ids::PrintCopyBoth}}};
     for (const auto &m : menus) {
         QMenu *sub = m_printMenu->addMenu(QString::fromUtf8(m.menu));
         // What each choice prints, beside the choice.
@@ -438,9 +447,9 @@ QWidget *RecordWindow::buildTopBar()
             if (i == 2)
                 sub->addSeparator();
             QAction *a = sub->addAction(QString::fromUtf8(captions[i]));
-            a->setObjectName(QLatin1String(m.items[i]));
+            a->setObjectName(m.items[i]);
             a->setToolTip(hint);
-            const QString item = QLatin1String(m.items[i]);
+            const QString item = m.items[i];
             connect(a, &QAction::triggered, this, [this, item] { printItem(item); });
             a->setEnabled(bool(printFunction()));
         }
@@ -453,9 +462,9 @@ QWidget *RecordWindow::buildTopBar()
     h->addWidget(print);
     h->addSpacing(20);
 
-    // DBNavigator2 over the class window's students.
+    // The student navigator over the class window's students.
     auto *nav = new QWidget;
-    keep(nav, QStringLiteral("DBNavigator2"));
+    keep(nav, ids::StudentNavigator);
     auto *nh = new QHBoxLayout(nav);
     nh->setContentsMargins(0, 0, 0, 0);
     nh->setSpacing(0);
@@ -468,7 +477,7 @@ QWidget *RecordWindow::buildTopBar()
                    {"Insert", "+", "เพิ่มนักเรียน"}};
     for (const auto &b : buttons) {
         auto *tb = new QToolButton;
-        tb->setObjectName(QStringLiteral("DBNavigator2") + QLatin1String(b.name));
+        tb->setObjectName(ids::StudentNavigator + QLatin1String(b.name));
         tb->setText(QString::fromUtf8(b.text));
         tb->setToolTip(QString::fromUtf8(b.hint));
         tb->setMinimumWidth(px(32));
@@ -493,7 +502,7 @@ QWidget *RecordWindow::buildTopBar()
     h->addWidget(nav);
     h->addStretch(1);
     auto *saveExit = new QPushButton(QStringLiteral("บันทึกออก"));
-    keep(saveExit, QStringLiteral("Button3"));
+    keep(saveExit, ids::SaveAndCloseButton);
     connect(saveExit, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     h->addWidget(saveExit);
     return bar;
@@ -527,13 +536,13 @@ QWidget *RecordWindow::buildParticulars()
     grid->setVerticalSpacing(3);
     const auto line = lineOf;
     // School (left column).
-    QLabel *school = label(QString(), QStringLiteral("Label19"));
-    QLabel *affiliation = label(QString(), QStringLiteral("Label21"));
-    QLabel *subdistrict = label(QString(), QStringLiteral("Label23"));
-    QLabel *district = label(QString(), QStringLiteral("Label25"));
-    QLabel *province = label(QString(), QStringLiteral("Label26"));
-    QLabel *areaCaption = label(QStringLiteral("สำนักงานเขตพื้นที่การศึกษา"), QStringLiteral("Label36"));
-    QLabel *area = label(QString(), QStringLiteral("Label27"));
+    QLabel *school = label(QString(), ids::SchoolName);
+    QLabel *affiliation = label(QString(), ids::Affiliation);
+    QLabel *subdistrict = label(QString(), ids::Subdistrict);
+    QLabel *district = label(QString(), ids::District);
+    QLabel *province = label(QString(), ids::Province);
+    QLabel *areaCaption = label(QStringLiteral("สำนักงานเขตพื้นที่การศึกษา"), ids::ServiceAreaCaption);
+    QLabel *area = label(QString(), ids::ServiceArea);
     for (QLabel *l : {school, affiliation, subdistrict, district, province, area})
         l->setStyleSheet(QStringLiteral("color: #00007f;"));
     grid->addWidget(line({label(QStringLiteral("โรงเรียน")), school}), 0, 0);
@@ -542,12 +551,12 @@ QWidget *RecordWindow::buildParticulars()
     grid->addWidget(line({label(QStringLiteral("จังหวัด")), province}), 3, 0);
     grid->addWidget(line({areaCaption, area}), 4, 0);
     // Enrolment (left column, below).
-    QToolButton *startDate = speedButton(QStringLiteral("SpeedButton1"), QStringLiteral("..."));
-    connect(startDate, &QToolButton::clicked, this, [this] { pickDate(QStringLiteral("SpeedButton1")); });
-    grid->addWidget(line({label(QStringLiteral("วันเข้าเรียน")), edit(QStringLiteral("DBEdit3"), QStringLiteral("START"), 150), startDate}), 5, 0);
-    grid->addWidget(line({label(QStringLiteral("โรงเรียนเดิม")), edit(QStringLiteral("DBEdit4"), QStringLiteral("FROMSC"), 230)}), 6, 0);
-    grid->addWidget(line({label(QStringLiteral("จังหวัด")), edit(QStringLiteral("DBEdit5"), QStringLiteral("FROMJUN"), 130),
-                          label(QStringLiteral("ชั้นเรียนสุดท้าย")), edit(QStringLiteral("DBEdit6"), QStringLiteral("FICLASS"), 70)}),
+    QToolButton *startDate = speedButton(ids::StartDateButton, QStringLiteral("..."));
+    connect(startDate, &QToolButton::clicked, this, [this] { pickDate(RecordData::DateField::Start); });
+    grid->addWidget(line({label(QStringLiteral("วันเข้าเรียน")), edit(ids::StartDateBox, QStringLiteral("START"), 150), startDate}), 5, 0);
+    grid->addWidget(line({label(QStringLiteral("โรงเรียนเดิม")), edit(ids::FormerSchoolBox, QStringLiteral("FROMSC"), 230)}), 6, 0);
+    grid->addWidget(line({label(QStringLiteral("จังหวัด")), edit(ids::FormerProvinceBox, QStringLiteral("FROMJUN"), 130),
+                          label(QStringLiteral("ชั้นเรียนสุดท้าย")), edit(ids::FormerClassBox, QStringLiteral("FICLASS"), 70)}),
                     7, 0);
 
     // Student (middle column).
@@ -567,57 +576,57 @@ QWidget *RecordWindow::buildParticulars()
     for (const char *m : {"มกราคม", "กุมภาพันธ์", "มีนาคม", "เมษายน", "พฤษภาคม", "มิถุนายน", "กรกฎาคม", "สิงหาคม", "กันยายน",
                           "ตุลาคม", "พฤศจิกายน", "ธันวาคม"})
         months << QString::fromUtf8(m);
-    grid->addWidget(line({combo(QStringLiteral("DBComboBox1"), QStringLiteral("SNAME"),
+    grid->addWidget(line({combo(ids::TitleBox, QStringLiteral("SNAME"),
                                 m_data->level().titles(), 95),
-                          label(QStringLiteral("ชื่อ")), edit(QStringLiteral("DBEdit8"), QStringLiteral("FNAME"), 150),
-                          label(QStringLiteral("ชื่อสกุล")), edit(QStringLiteral("DBEdit9"), QStringLiteral("LNAME"), 160)}),
+                          label(QStringLiteral("ชื่อ")), edit(ids::FirstNameBox, QStringLiteral("FNAME"), 150),
+                          label(QStringLiteral("ชื่อสกุล")), edit(ids::SurnameBox, QStringLiteral("LNAME"), 160)}),
                     0, 1);
-    grid->addWidget(line({label(QStringLiteral("เลขประจำตัวนักเรียน")), edit(QStringLiteral("DBEdit10"), QStringLiteral("LICENSE"), 80),
-                          label(QStringLiteral("เลขประจำตัวประชาชน")), edit(QStringLiteral("DBEdit11"), QStringLiteral("IDCODE"), 140)}),
+    grid->addWidget(line({label(QStringLiteral("เลขประจำตัวนักเรียน")), edit(ids::StudentNumberBox, QStringLiteral("LICENSE"), 80),
+                          label(QStringLiteral("เลขประจำตัวประชาชน")), edit(ids::IdCardBox, QStringLiteral("IDCODE"), 140)}),
                     1, 1);
-    QToolButton *birth = speedButton(QStringLiteral("SpeedButton8"), QStringLiteral("..."));
-    connect(birth, &QToolButton::clicked, this, [this] { pickDate(QStringLiteral("SpeedButton8")); });
-    grid->addWidget(line({label(QStringLiteral("เกิดวันที่")), edit(QStringLiteral("DBEdit12"), QStringLiteral("BDATE"), 36),
-                          label(QStringLiteral("เดือน")), combo(QStringLiteral("DBComboBox2"), QStringLiteral("BMONTH"), months, 110),
-                          label(QStringLiteral("พ.ศ.")), edit(QStringLiteral("DBEdit14"), QStringLiteral("BYEAR"), 56), birth}),
+    QToolButton *birth = speedButton(ids::BirthDateButton, QStringLiteral("..."));
+    connect(birth, &QToolButton::clicked, this, [this] { pickDate(RecordData::DateField::Birth); });
+    grid->addWidget(line({label(QStringLiteral("เกิดวันที่")), edit(ids::BirthDayBox, QStringLiteral("BDATE"), 36),
+                          label(QStringLiteral("เดือน")), combo(ids::BirthMonthBox, QStringLiteral("BMONTH"), months, 110),
+                          label(QStringLiteral("พ.ศ.")), edit(ids::BirthYearBox, QStringLiteral("BYEAR"), 56), birth}),
                     2, 1);
     grid->addWidget(line({label(QStringLiteral("เพศ")),
-                          combo(QStringLiteral("DBComboBox3"), QStringLiteral("SEX"), {QStringLiteral("ชาย"), QStringLiteral("หญิง")}, 70),
-                          label(QStringLiteral("สัญชาติ")), edit(QStringLiteral("DBEdit7"), QStringLiteral("NATION"), 80),
-                          label(QStringLiteral("ศาสนา")), edit(QStringLiteral("DBEdit13"), QStringLiteral("RELIGION"), 80)}),
+                          combo(ids::SexBox, QStringLiteral("SEX"), {QStringLiteral("ชาย"), QStringLiteral("หญิง")}, 70),
+                          label(QStringLiteral("สัญชาติ")), edit(ids::NationalityBox, QStringLiteral("NATION"), 80),
+                          label(QStringLiteral("ศาสนา")), edit(ids::ReligionBox, QStringLiteral("RELIGION"), 80)}),
                     3, 1);
-    grid->addWidget(line({label(QStringLiteral("ชื่อ-ชื่อสกุลบิดา")), edit(QStringLiteral("DBEdit18"), QStringLiteral("FSNAME"), 60),
-                          edit(QStringLiteral("DBEdit19"), QStringLiteral("FFNAME"), 130),
-                          edit(QStringLiteral("DBEdit20"), QStringLiteral("FLNAME"), 140)}),
+    grid->addWidget(line({label(QStringLiteral("ชื่อ-ชื่อสกุลบิดา")), edit(ids::FatherTitleBox, QStringLiteral("FSNAME"), 60),
+                          edit(ids::FatherFirstNameBox, QStringLiteral("FFNAME"), 130),
+                          edit(ids::FatherSurnameBox, QStringLiteral("FLNAME"), 140)}),
                     4, 1);
-    grid->addWidget(line({label(QStringLiteral("ชื่อ-ชื่อสกุลมารดา")), edit(QStringLiteral("DBEdit21"), QStringLiteral("MSNAME"), 60),
-                          edit(QStringLiteral("DBEdit22"), QStringLiteral("MFNAME"), 130),
-                          edit(QStringLiteral("DBEdit23"), QStringLiteral("MLNAME"), 140)}),
+    grid->addWidget(line({label(QStringLiteral("ชื่อ-ชื่อสกุลมารดา")), edit(ids::MotherTitleBox, QStringLiteral("MSNAME"), 60),
+                          edit(ids::MotherFirstNameBox, QStringLiteral("MFNAME"), 130),
+                          edit(ids::MotherSurnameBox, QStringLiteral("MLNAME"), 140)}),
                     5, 1);
     // Plan and score entry (middle column, below).
-    auto *planName = label(QString(), QStringLiteral("DBText1"));
-    auto *planKey = label(QString(), QStringLiteral("DBText2"));
+    auto *planName = label(QString(), ids::PlanNameText);
+    auto *planKey = label(QString(), ids::PlanCodeText);
     planName->setStyleSheet(QStringLiteral("color: #00007f;"));
     planKey->setStyleSheet(QStringLiteral("color: #00007f;"));
     auto *planButton = new QPushButton(QStringLiteral("..."));
-    keep(planButton, QStringLiteral("Button5"));
+    keep(planButton, ids::PlanButton);
     planButton->setFixedWidth(px(30));
     connect(planButton, &QPushButton::clicked, this, [this] { choosePlan(); });
     grid->addWidget(line({label(QStringLiteral("แผนการศึกษา")), planName, planKey, planButton}), 6, 1);
     auto *scores = new QPushButton(QStringLiteral("บันทึกข้อมูลแบบคะแนน"));
-    keep(scores, QStringLiteral("Button4"));
+    keep(scores, ids::ScoresButton);
     connect(scores, &QPushButton::clicked, this, [this] { openScores(); });
     grid->addWidget(line({scores}), 7, 1);
 
     // Photo (right column).
     m_photo = new QLabel;
-    keep(m_photo, QStringLiteral("DBImage1"));
+    keep(m_photo, ids::Photo);
     m_photo->setFixedSize(px(96), px(128));
     m_photo->setAlignment(Qt::AlignCenter);
     m_photo->setProperty("cell", true);
     m_photo->setStyleSheet(QStringLiteral("background: white;"));
     grid->addWidget(m_photo, 0, 2, 6, 1, Qt::AlignTop | Qt::AlignHCenter);
-    // DBImage1DblClick: the photo dialog over the class's students.
+    // A double click on the photo: the photo dialog over the class's students.
     onDoubleClick(m_photo, [this] { PhotoDialog::openFor(this, m_class); showPhoto(); });
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
@@ -632,7 +641,7 @@ QWidget *RecordWindow::buildFrontPage()
     // Document numbers, top right.
     auto *numbers = new QHBoxLayout;
     numbers->addStretch(1);
-    addDocumentNumbers(numbers, QStringLiteral("DBEdit1"), QStringLiteral("DBEdit2"));
+    addDocumentNumbers(numbers, ids::FrontBookBox, ids::FrontNumberBox);
     v->addLayout(numbers);
 
     v->addWidget(buildParticulars());
@@ -642,8 +651,8 @@ QWidget *RecordWindow::buildFrontPage()
     QLabel *gradesTitle = label(QStringLiteral("ผลการเรียนรายวิชา"));
     gradesTitle->setProperty("title", true);
     gradesBar->addWidget(gradesTitle);
-    QToolButton *low = speedButton(QStringLiteral("SpeedButton14"), QStringLiteral("ป.1 - ป.3"));
-    QToolButton *high = speedButton(QStringLiteral("SpeedButton15"), QStringLiteral("ป.4 - ป.6"));
+    QToolButton *low = speedButton(ids::LowerGradesButton, QStringLiteral("ป.1 - ป.3"));
+    QToolButton *high = speedButton(ids::UpperGradesButton, QStringLiteral("ป.4 - ป.6"));
     for (QToolButton *b : {low, high}) {
         b->setCheckable(true);
         b->setAutoExclusive(true);
@@ -659,10 +668,10 @@ QWidget *RecordWindow::buildFrontPage()
     auto *gradesRow = new QHBoxLayout;
     gradesRow->setSpacing(6);
     m_subPages = new QStackedWidget;
-    m_subPages->setObjectName(QStringLiteral("PageControl2"));
+    m_subPages->setObjectName(ids::GradePages);
     for (int sub = 0; sub < 2; ++sub) {
         auto *page = new QWidget;
-        page->setObjectName(sub == 0 ? QStringLiteral("TabSheet3") : QStringLiteral("TabSheet4"));
+        page->setObjectName(sub == 0 ? ids::LowerGradesPage : ids::UpperGradesPage);
         auto *h = new QHBoxLayout(page);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(1);
@@ -707,10 +716,10 @@ QLabel *RecordWindow::blockHeading(QWidget *block, QVBoxLayout *&column, QHBoxLa
 QWidget *RecordWindow::buildGradeBlock(int g)
 {
     auto *block = new QWidget;
-    keep(block, QLatin1String(kBlockPanel[g - 1]));
+    keep(block, ids::GradeBlocks[g - 1]);
     QVBoxLayout *v = nullptr;
     QHBoxLayout *heads = nullptr;
-    QLabel *head = blockHeading(block, v, heads, g, QLatin1String(kFrontYear[g - 1]));
+    QLabel *head = blockHeading(block, v, heads, g, ids::FrontYearBoxes[g - 1]);
     // Heading cells: "เรียง", "กลุ่มสาระ", the block heading with its year box, hours, result.
     QLabel *sort = cell(QStringLiteral("เรียง"), {}, 30);
     QLabel *area = cell(QStringLiteral("กลุ่มสาระ"), {}, 58);
@@ -729,8 +738,8 @@ QWidget *RecordWindow::buildGradeBlock(int g)
     flags->setContentsMargins(4, 0, 4, 0);
     auto *noCalc = new QCheckBox(QStringLiteral("ไม่คำนวณ"));
     auto *noPrint = new QCheckBox(QStringLiteral("ไม่พิมพ์"));
-    keep(noCalc, QStringLiteral("DBCheckBox%1").arg(2 * g - 1));
-    keep(noPrint, QStringLiteral("DBCheckBox%1").arg(2 * g));
+    keep(noCalc, ids::NoCalculationBoxes[g - 1]);
+    keep(noPrint, ids::NoPrintBoxes[g - 1]);
     m_fieldOf.insert(noCalc, QStringLiteral("CGPA%1").arg(g, 2, 10, QLatin1Char('0')));
     m_fieldOf.insert(noPrint, QStringLiteral("PGPA%1").arg(g, 2, 10, QLatin1Char('0')));
     flags->addWidget(noCalc);
@@ -739,7 +748,7 @@ QWidget *RecordWindow::buildGradeBlock(int g)
     v->addLayout(flags);
     for (int k = 0; k < 2; ++k) {
         QLabel *group = label(k == 0 ? QStringLiteral("    รายวิชาพื้นฐาน") : QStringLiteral("    รายวิชาเพิ่มเติม"),
-                              QLatin1String(kGroupPanel[g - 1][k]));
+                              k == 0 ? ids::BasicSubjectsHeadings[g - 1] : ids::AdditionalSubjectsHeadings[g - 1]);
         group->setProperty("group", true);
         RecordGrid *grid = makeGrid(2 * g - 1 + k);
         auto *bar = new QHBoxLayout;
@@ -761,7 +770,7 @@ QWidget *RecordWindow::buildLearningAreas(bool front)
     v->setSpacing(0);
     QList<QWidget *> heads;
     if (front) {
-        QLabel *title = cell(QStringLiteral("กลุ่มสาระการเรียนรู้ (ป.4 - ป.6)"), QStringLiteral("Panel201"));
+        QLabel *title = cell(QStringLiteral("กลุ่มสาระการเรียนรู้ (ป.4 - ป.6)"), ids::FrontAreasTitle);
         v->addWidget(title);
         auto *h = new QHBoxLayout;
         h->setSpacing(0);
@@ -774,10 +783,10 @@ QWidget *RecordWindow::buildLearningAreas(bool front)
         v->addWidget(makeGrid(20), 1);
         auto *totals = new QHBoxLayout;
         totals->setSpacing(0);
-        QLabel *sum = cell(QStringLiteral("รวม / เฉลี่ย (ป.4 - ป.6)"), QStringLiteral("Panel186"), 204);
+        QLabel *sum = cell(QStringLiteral("รวม / เฉลี่ย (ป.4 - ป.6)"), ids::FrontAreasTotalCaption, 204);
         totals->addWidget(sum);
-        QLineEdit *units = edit(QStringLiteral("DBEdit83"), QStringLiteral("LETUNIT"), 50);
-        QLineEdit *gpa = edit(QStringLiteral("DBEdit84"), QStringLiteral("LETGP"), 74);
+        QLineEdit *units = edit(ids::FrontTotalUnitsBox, QStringLiteral("LETUNIT"), 50);
+        QLineEdit *gpa = edit(ids::FrontTotalGradeBox, QStringLiteral("LETGP"), 74);
         units->setAlignment(Qt::AlignCenter);
         gpa->setAlignment(Qt::AlignCenter);
         totals->addWidget(units);
@@ -808,10 +817,10 @@ QWidget *RecordWindow::buildLearningAreas(bool front)
         v->addWidget(g, 1);
         auto *totals = new QHBoxLayout;
         totals->setSpacing(0);
-        QLabel *sum = cell(QStringLiteral("ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"), QStringLiteral("Panel172"));
+        QLabel *sum = cell(QStringLiteral("ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"), ids::BackAreasTotalCaption);
         totals->addWidget(sum);
-        QLineEdit *units = edit(QStringLiteral("DBEdit85"), QStringLiteral("LETUNIT"), 86);
-        QLineEdit *gpa = edit(QStringLiteral("DBEdit86"), QStringLiteral("LETGP"), 100);
+        QLineEdit *units = edit(ids::BackTotalUnitsBox, QStringLiteral("LETUNIT"), 86);
+        QLineEdit *gpa = edit(ids::BackTotalGradeBox, QStringLiteral("LETGP"), 100);
         units->setAlignment(Qt::AlignCenter);
         gpa->setAlignment(Qt::AlignCenter);
         totals->addWidget(units);
@@ -829,7 +838,7 @@ QWidget *RecordWindow::buildActivityBlock(int g)
     auto *block = new QWidget;
     QVBoxLayout *v = nullptr;
     QHBoxLayout *heads = nullptr;
-    QLabel *head = blockHeading(block, v, heads, g, QLatin1String(kBackYear[g - 1]));
+    QLabel *head = blockHeading(block, v, heads, g, ids::BackYearBoxes[g - 1]);
     QLabel *sort = cell(QStringLiteral("เรียง"), {}, 34);
     auto *hv = static_cast<QVBoxLayout *>(head->layout());
     auto *bottom = new QHBoxLayout;
@@ -837,7 +846,7 @@ QWidget *RecordWindow::buildActivityBlock(int g)
     bottom->addStretch(1);
     RecordGrid *grid = makeGrid(12 + g);
     bottom->addWidget(gridNavigator(grid));
-    QToolButton *fill = speedButton(QLatin1String(kFillButton[g - 1]), QStringLiteral("ผ"));
+    QToolButton *fill = speedButton(ids::FillActivitiesButtons[g - 1], QStringLiteral("ผ"));
     connect(fill, &QToolButton::clicked, this, [this, g] { guarded([&] { m_data->fillActivities(g); }); });
     bottom->addWidget(fill);
     hv->addLayout(bottom);
@@ -868,14 +877,14 @@ QWidget *RecordWindow::buildOnetBlock()
         h->setSpacing(3);
         const int widths[4] = {28, 88, 32, 38};
         for (int k = 0; k < 4; ++k) {
-            QLineEdit *e = edit(QStringLiteral("DBEdit%1").arg(kOnetBoxes[p][k]), QString(), widths[k]);
+            QLineEdit *e = edit(ids::OnetBoxes[p][k], QString(), widths[k]);
             m_fieldOf.remove(e); // bound to the O-NET row, not to the student
             m_onetBoxes[p][k] = e;
             if (k == 2) {
-                m_onetCaptions[p][0] = label(QStringLiteral("เต็ม"), QStringLiteral("Label%1").arg(kOnetCaptions[p][0]));
+                m_onetCaptions[p][0] = label(QStringLiteral("เต็ม"), ids::OnetCaptions[p][0]);
                 h->addWidget(m_onetCaptions[p][0]);
             } else if (k == 3) {
-                m_onetCaptions[p][1] = label(QStringLiteral("ได้"), QStringLiteral("Label%1").arg(kOnetCaptions[p][1]));
+                m_onetCaptions[p][1] = label(QStringLiteral("ได้"), ids::OnetCaptions[p][1]);
                 h->addWidget(m_onetCaptions[p][1]);
             }
             h->addWidget(e);
@@ -892,20 +901,20 @@ QWidget *RecordWindow::buildLeaving()
     auto *lg = new QGridLayout(leave);
     lg->setContentsMargins(6, 4, 6, 4);
     lg->setVerticalSpacing(2);
-    QToolButton *finishDate = speedButton(QStringLiteral("SpeedButton4"), QStringLiteral("..."));
-    QToolButton *dash = speedButton(QStringLiteral("SpeedButton20"), QStringLiteral("-"));
-    QToolButton *outDate = speedButton(QStringLiteral("SpeedButton5"), QStringLiteral("..."));
-    connect(finishDate, &QToolButton::clicked, this, [this] { pickDate(QStringLiteral("SpeedButton4")); });
-    connect(outDate, &QToolButton::clicked, this, [this] { pickDate(QStringLiteral("SpeedButton5")); });
+    QToolButton *finishDate = speedButton(ids::FinishDateButton, QStringLiteral("..."));
+    QToolButton *dash = speedButton(ids::FinishDashButton, QStringLiteral("-"));
+    QToolButton *outDate = speedButton(ids::LeavingDateButton, QStringLiteral("..."));
+    connect(finishDate, &QToolButton::clicked, this, [this] { pickDate(RecordData::DateField::Finish); });
+    connect(outDate, &QToolButton::clicked, this, [this] { pickDate(RecordData::DateField::OutDate); });
     connect(dash, &QToolButton::clicked, this, [this] { guarded([this] { m_data->finishDash(); }); });
     const auto row = lineOf;
-    lg->addWidget(row({label(QStringLiteral("วันอนุมัติการจบ")), edit(QStringLiteral("DBEdit37"), QStringLiteral("FINISH"), 150),
+    lg->addWidget(row({label(QStringLiteral("วันอนุมัติการจบ")), edit(ids::FinishDateBox, QStringLiteral("FINISH"), 150),
                        finishDate, label(QStringLiteral("ให้เลือก->")), dash}),
                   0, 0);
-    lg->addWidget(row({label(QStringLiteral("วันออกจากโรงเรียน")), edit(QStringLiteral("DBEdit38"), QStringLiteral("OUTDATE"), 150),
+    lg->addWidget(row({label(QStringLiteral("วันออกจากโรงเรียน")), edit(ids::LeavingDateBox, QStringLiteral("OUTDATE"), 150),
                        outDate}),
                   1, 0);
-    lg->addWidget(row({label(QStringLiteral("สาเหตุที่ออกจากโรงเรียน")), edit(QStringLiteral("DBEdit39"), QStringLiteral("OUTPROB"), 260)}),
+    lg->addWidget(row({label(QStringLiteral("สาเหตุที่ออกจากโรงเรียน")), edit(ids::LeavingReasonBox, QStringLiteral("OUTPROB"), 260)}),
                   2, 0);
     return leave;
 }
@@ -916,13 +925,13 @@ QWidget *RecordWindow::buildOnetSection()
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
-    QLabel *onetTitle = label(QStringLiteral("ผลการทดสอบระดับชาติ"), QStringLiteral("Label96"));
+    QLabel *onetTitle = label(QStringLiteral("ผลการทดสอบระดับชาติ"), ids::OnetTitle);
     onetTitle->setProperty("title", true);
     v->addWidget(onetTitle);
     auto *onetLine = new QHBoxLayout;
     onetLine->addWidget(label(m_data->level().onetHeading()));
-    QLabel *id = label(QString(), QStringLiteral("DBText7"));
-    QLabel *name = label(QString(), QStringLiteral("DBText6"));
+    QLabel *id = label(QString(), ids::OnetIdCardText);
+    QLabel *name = label(QString(), ids::OnetNameText);
     id->setStyleSheet(QStringLiteral("color: #00007f;"));
     name->setStyleSheet(QStringLiteral("color: #00007f;"));
     onetLine->addWidget(id);
@@ -941,24 +950,24 @@ QWidget *RecordWindow::buildWeights()
     auto *wg = new QVBoxLayout(weights);
     wg->setContentsMargins(6, 4, 6, 4);
     wg->setSpacing(2);
-    QLabel *weightTitle = label(QStringLiteral("สัดส่วนผลการเรียนและผลการทดสอบระดับชาติ"), QStringLiteral("Label93"));
+    QLabel *weightTitle = label(QStringLiteral("สัดส่วนผลการเรียนและผลการทดสอบระดับชาติ"), ids::WeightingTitle);
     weightTitle->setProperty("title", true);
     wg->addWidget(weightTitle);
-    wg->addWidget(row({label(QStringLiteral("1. ร้อยละ")), edit(QStringLiteral("DBEdit46"), QStringLiteral("LETPERCENT"), 40),
-                       label(QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"), QStringLiteral("Label100")), label(QStringLiteral("=")),
-                       edit(QStringLiteral("DBEdit47"), QStringLiteral("LETGP80"), 50)}));
-    QLineEdit *rest = edit(QStringLiteral("DBEdit50"), QStringLiteral("CalLETPERCENT"), 40);
+    wg->addWidget(row({label(QStringLiteral("1. ร้อยละ")), edit(ids::SchoolPercentBox, QStringLiteral("LETPERCENT"), 40),
+                       label(QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"), ids::SchoolSpanCaption), label(QStringLiteral("=")),
+                       edit(ids::SchoolShareBox, QStringLiteral("LETGP80"), 50)}));
+    QLineEdit *rest = edit(ids::TestPercentBox, QStringLiteral("CalLETPERCENT"), 40);
     rest->setReadOnly(true);
     wg->addWidget(row({label(QStringLiteral("2. ร้อยละ")), rest, label(QStringLiteral("ของผลการทดสอบทางการศึกษาระดับชาติขั้นพื้นฐาน")),
-                       label(QStringLiteral("=")), edit(QStringLiteral("DBEdit48"), QStringLiteral("LETGP20"), 50)}));
+                       label(QStringLiteral("=")), edit(ids::TestShareBox, QStringLiteral("LETGP20"), 50)}));
     wg->addWidget(row({label(QStringLiteral("3. ผลการเรียนเฉลี่ยรวม")), label(QStringLiteral("=")),
-                       edit(QStringLiteral("DBEdit49"), QStringLiteral("LEGP"), 50)}));
+                       edit(ids::FinalGradeBox, QStringLiteral("LEGP"), 50)}));
     return weights;
 }
 
 void RecordWindow::addRemarksAndSignatures(QVBoxLayout *right)
 {
-    QLabel *studyTitle = label(m_data->level().criteriaHeading(), QStringLiteral("Label94"));
+    QLabel *studyTitle = label(m_data->level().criteriaHeading(), ids::CriteriaTitle);
     studyTitle->setProperty("title", true);
     right->addWidget(studyTitle);
     for (int i = 0; i < 2; ++i) {
@@ -968,7 +977,7 @@ void RecordWindow::addRemarksAndSignatures(QVBoxLayout *right)
             right->addWidget(memoTitle);
         }
         m_rich[i] = new QTextEdit;
-        keep(m_rich[i], QStringLiteral("DBRichEdit%1").arg(i + 1));
+        keep(m_rich[i], i == 0 ? ids::CriteriaRemark : ids::MemoRemark);
         m_rich[i]->setReadOnly(true);
         m_rich[i]->setMinimumHeight(52);
         m_rich[i]->viewport()->installEventFilter(this);
@@ -978,11 +987,11 @@ void RecordWindow::addRemarksAndSignatures(QVBoxLayout *right)
     auto *signs = new QGridLayout;
     signs->setHorizontalSpacing(20);
     signs->setVerticalSpacing(0);
-    auto signatory = [this, signs](int column, const char *caption, const char *nameLabel, const char *title,
+    auto signatory = [this, signs](int column, const QString &caption, const QString &nameLabel, const QString &title,
                                    const QString &design) {
-        QLabel *free = label(QString(), QLatin1String(caption));
-        QLabel *person = label(QString(), QLatin1String(nameLabel));
-        QLabel *position = label(design, QLatin1String(title));
+        QLabel *free = label(QString(), caption);
+        QLabel *person = label(QString(), nameLabel);
+        QLabel *position = label(design, title);
         free->setAlignment(Qt::AlignCenter);
         position->setAlignment(Qt::AlignCenter);
         auto *nameRow = new QHBoxLayout;
@@ -995,12 +1004,22 @@ void RecordWindow::addRemarksAndSignatures(QVBoxLayout *right)
         signs->addLayout(nameRow, 1, column);
         signs->addWidget(position, 2, column);
     };
-    signatory(0, "Label179", "Label53", "Label29", QStringLiteral("นายทะเบียน"));
-    signatory(1, "Label178", "Label54", "Label31", QStringLiteral("ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่"));
-    QLabel *date = label(QStringLiteral("วันที่..............................."), QStringLiteral("Label32"));
+    signatory(0, ids::RegistrarCaption, ids::RegistrarName, ids::RegistrarTitle, QStringLiteral("นายทะเบียน"));
+    signatory(1, ids::DirectorCaption, ids::DirectorName, ids::DirectorTitle, QStringLiteral("ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่"));
+    QLabel *date = label(QStringLiteral("วันที่..............................."), ids::SignatureDate);
     date->setAlignment(Qt::AlignCenter);
     signs->addWidget(date, 3, 1);
     right->addLayout(signs);
+}
+
+void RecordWindow::addSummaryLines(QGridLayout *grid, int row, std::initializer_list<SummaryLine> lines)
+{
+    for (const SummaryLine &l : lines) {
+        grid->addWidget(label(QString::fromUtf8(l.caption)), row, 0);
+        grid->addWidget(edit(l.result, QLatin1String(l.resultField), 150), row, 1);
+        grid->addWidget(edit(l.decision, QLatin1String(l.decisionField), 100), row, 2);
+        ++row;
+    }
 }
 
 void RecordWindow::addBackHead(QVBoxLayout *page)
@@ -1009,11 +1028,11 @@ void RecordWindow::addBackHead(QVBoxLayout *page)
     QLabel *actTitle = label(QStringLiteral("ผลการประเมินกิจกรรมพัฒนาผู้เรียน"));
     actTitle->setProperty("title", true);
     numbers->addWidget(actTitle);
-    QToolButton *fillAll = speedButton(QStringLiteral("SpeedButton18"), QStringLiteral("ผ"));
+    QToolButton *fillAll = speedButton(ids::FillAllActivitiesButton, QStringLiteral("ผ"));
     connect(fillAll, &QToolButton::clicked, this, [this] { guarded([this] { m_data->fillAllActivities(); }); });
     numbers->addWidget(fillAll);
     numbers->addStretch(1);
-    addDocumentNumbers(numbers, QStringLiteral("DBEdit15"), QStringLiteral("DBEdit16"));
+    addDocumentNumbers(numbers, ids::BackBookBox, ids::BackNumberBox);
     page->addLayout(numbers);
 }
 
@@ -1041,8 +1060,8 @@ QWidget *RecordWindow::buildBackPage()
     auto *sg = new QGridLayout(summary);
     sg->setContentsMargins(6, 4, 6, 4);
     sg->setVerticalSpacing(2);
-    QToolButton *fillResults = speedButton(QStringLiteral("SpeedButton16"), QStringLiteral("ผ"));
-    QToolButton *fillDecisions = speedButton(QStringLiteral("SpeedButton17"), QStringLiteral("ผ่าน"));
+    QToolButton *fillResults = speedButton(ids::FillAssessmentsButton, QStringLiteral("ผ"));
+    QToolButton *fillDecisions = speedButton(ids::FillDecisionsButton, QStringLiteral("ผ่าน"));
     connect(fillResults, &QToolButton::clicked, this, [this] { guarded([this] { m_data->fillAssessments(); }); });
     connect(fillDecisions, &QToolButton::clicked, this, [this] { guarded([this] { m_data->fillDecisions(); }); });
     auto pair = [](QWidget *a, QWidget *b) {
@@ -1059,19 +1078,10 @@ QWidget *RecordWindow::buildBackPage()
     decTitle->setProperty("title", true);
     sg->addWidget(pair(sumTitle, fillResults), 0, 1);
     sg->addWidget(pair(decTitle, fillDecisions), 0, 2);
-    const struct {
-        const char *caption, *result, *resultField, *decision, *decisionField;
-    } lines[] = {{"1. ผลการประเมินรายวิชาพื้นฐาน", "DBEdit17", "LESUCCESS", "DBEdit24", "LEDECIDE"},
-                 {"2. ผลการประเมินการอ่าน คิดวิเคราะห์ และเขียน", "DBEdit25", "ANSUCCESS", "DBEdit31", "ANDECIDE"},
-                 {"3. ผลการประเมินคุณลักษณะอันพึงประสงค์", "DBEdit32", "QUSUCCESS", "DBEdit34", "QUDECIDE"},
-                 {"4. ผลการประเมินกิจกรรมพัฒนาผู้เรียน", "DBEdit35", "EXSUCCESS", "DBEdit36", "EXDECIDE"}};
-    int r = 1;
-    for (const auto &l : lines) {
-        sg->addWidget(label(QString::fromUtf8(l.caption)), r, 0);
-        sg->addWidget(edit(QLatin1String(l.result), QLatin1String(l.resultField), 150), r, 1);
-        sg->addWidget(edit(QLatin1String(l.decision), QLatin1String(l.decisionField), 100), r, 2);
-        ++r;
-    }
+    addSummaryLines(sg, 1, {{"1. ผลการประเมินรายวิชาพื้นฐาน", ids::BasicSubjectsResultBox, "LESUCCESS", ids::BasicSubjectsDecisionBox, "LEDECIDE"},
+                            {"2. ผลการประเมินการอ่าน คิดวิเคราะห์ และเขียน", ids::ReadingResultBox, "ANSUCCESS", ids::ReadingDecisionBox, "ANDECIDE"},
+                            {"3. ผลการประเมินคุณลักษณะอันพึงประสงค์", ids::CharacterResultBox, "QUSUCCESS", ids::CharacterDecisionBox, "QUDECIDE"},
+                            {"4. ผลการประเมินกิจกรรมพัฒนาผู้เรียน", ids::ActivitiesResultBox, "EXSUCCESS", ids::ActivitiesDecisionBox, "EXDECIDE"}});
     left->addWidget(summary);
 
     left->addWidget(buildLeaving());
@@ -1114,7 +1124,7 @@ void RecordWindow::bindStudentControls()
             link = ui::bindComboBox(c, students, it.value());
         } else if (auto *b = qobject_cast<QCheckBox *>(o)) {
             link = ui::bindCheckBox(b, students, it.value());
-            // DBCheckBox1MouseUp: after the link stored the value.
+            // A click on "ไม่คำนวณ" or "ไม่พิมพ์": after the link stored the value.
             connect(b, &QCheckBox::clicked, this, [this] { guarded([this] { m_data->checkBoxReleased(); }); });
         }
         if (link) {
@@ -1166,11 +1176,11 @@ void RecordWindow::showLinkedTexts()
         const db::Field f = s.findField(QLatin1String(field));
         return f.isValid() ? f.displayText() : QString();
     };
-    static_cast<QLabel *>(control(QStringLiteral("DBText1")))->setText(text("DEST"));
-    static_cast<QLabel *>(control(QStringLiteral("DBText2")))->setText(text("PLLINK"));
-    static_cast<QLabel *>(control(QStringLiteral("DBText7")))->setText(text("IDCODE"));
-    static_cast<QLabel *>(control(QStringLiteral("DBText6")))->setText(text("CalName"));
-    static_cast<QLineEdit *>(control(QStringLiteral("DBEdit50")))->setText(text("CalLETPERCENT"));
+    static_cast<QLabel *>(control(ids::PlanNameText))->setText(text("DEST"));
+    static_cast<QLabel *>(control(ids::PlanCodeText))->setText(text("PLLINK"));
+    static_cast<QLabel *>(control(ids::OnetIdCardText))->setText(text("IDCODE"));
+    static_cast<QLabel *>(control(ids::OnetNameText))->setText(text("CalName"));
+    static_cast<QLineEdit *>(control(ids::TestPercentBox))->setText(text("CalLETPERCENT"));
     if (m_emptyYearHint) {
         const curriculum::Cohort cohort = m_class.cohort();
         const QString hint =
@@ -1219,9 +1229,9 @@ void RecordWindow::applyCaptions()
     for (auto it = captions.cbegin(); it != captions.cend(); ++it)
         if (auto *l = qobject_cast<QLabel *>(control(it.key())))
             l->setText(it.value());
-    for (const char *name : {"Label179", "Label178"}) {
-        auto *l = static_cast<QLabel *>(control(QLatin1String(name)));
-        const auto [family, size] = m_data->signatoryFont(QLatin1String(name));
+    for (const QLatin1String name : {ids::RegistrarCaption, ids::DirectorCaption}) {
+        auto *l = static_cast<QLabel *>(control(name));
+        const auto [family, size] = m_data->signatoryFont(name);
         QFont f = l->font();
         if (!family.isEmpty())
             f.setFamily(family);
@@ -1236,8 +1246,8 @@ void RecordWindow::applyCaptions()
 void RecordWindow::prepare()
 {
     m_closing = false;
-    for (const char *name : {"DBEdit83", "DBEdit84"})
-        if (auto *e = qobject_cast<QLineEdit *>(control(QLatin1String(name))))
+    for (const QLatin1String name : {ids::FrontTotalUnitsBox, ids::FrontTotalGradeBox})
+        if (auto *e = qobject_cast<QLineEdit *>(control(name)))
             e->setAlignment(Qt::AlignCenter);
     applyCaptions();
     m_data->open();
@@ -1251,7 +1261,7 @@ void RecordWindow::prepare()
     }
     showLinkedTexts();
     showPhoto();
-    control(QStringLiteral("DBEdit1"))->setFocus();
+    control(ids::FrontBookBox)->setFocus();
     computeLayout();
 }
 
@@ -1292,7 +1302,7 @@ void RecordWindow::showPage(int page)
     m_pages->setCurrentIndex(page);
     // The page's sizes are known once it shows.
     QTimer::singleShot(0, this, [this] { computeLayout(); });
-    static_cast<QToolButton *>(control(page == 0 ? QStringLiteral("SpeedButton3") : QStringLiteral("SpeedButton2")))
+    static_cast<QToolButton *>(control(page == 0 ? ids::FrontPageButton : ids::BackPageButton))
         ->setChecked(true);
 }
 
@@ -1305,7 +1315,7 @@ void RecordWindow::showSubPage(int subPage)
         return;
     }
     m_subPages->setCurrentIndex(subPage);
-    static_cast<QToolButton *>(control(subPage == 0 ? QStringLiteral("SpeedButton14") : QStringLiteral("SpeedButton15")))
+    static_cast<QToolButton *>(control(subPage == 0 ? ids::LowerGradesButton : ids::UpperGradesButton))
         ->setChecked(true);
     computeLayout();
 }
@@ -1367,13 +1377,13 @@ void RecordWindow::computeLayout()
         return;
     // Three equal grade blocks per sub-page.
     const int blockWidth = roundEven(m_subPages->width() / 3.0) - 1;
-    for (const char *name : kBlockPanel)
-        if (QWidget *b = control(QLatin1String(name)))
+    for (const QLatin1String name : ids::GradeBlocks)
+        if (QWidget *b = control(name))
             b->setFixedWidth(qMax(120, blockWidth));
     if (QWidget *page = m_subPages->currentWidget())
         if (page->layout())
             page->layout()->activate();
-    if (QWidget *block = control(QLatin1String(kBlockPanel[3])))
+    if (QWidget *block = control(ids::GradeBlocks[3]))
         if (block->layout())
             block->layout()->activate();
     const int k = m_codeWidth;
@@ -1399,7 +1409,7 @@ void RecordWindow::computeLayout()
     const QList<QWidget *> back = m_heads.value(QStringLiteral("AB"));
     for (int i = 0; i < 4; ++i)
         m_grids[18]->setColumnWidth(i, back[i]->width());
-    if (QWidget *caption = control(QStringLiteral("Panel172")))
+    if (QWidget *caption = control(ids::BackAreasTotalCaption))
         caption->setFixedWidth(back[0]->width() + back[1]->width());
     const QList<QWidget *> front = m_heads.value(QStringLiteral("AF"));
     for (int i = 0; i < 4; ++i)
@@ -1431,13 +1441,13 @@ bool RecordWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::ContextMenu && wiringOf(w))
         return true; // the field menu stands in for it
     if (event->type() == QEvent::MouseButtonPress) {
-        if (controlMouseDown(w, static_cast<QMouseEvent *>(event)->button()))
+        if (controlPressed(w, static_cast<QMouseEvent *>(event)->button()))
             return true;
     } else if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             const QString name = w->objectName();
-            bool onet = name == QLatin1String("DBEdit48");
+            bool onet = name == ids::TestShareBox;
             for (int p = 0; p < 8 && !onet; ++p)
                 onet = m_onetBoxes[p][3] == w;
             if (onet) {
@@ -1490,9 +1500,9 @@ bool RecordWindow::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool RecordWindow::controlMouseDown(QWidget *w, Qt::MouseButton button)
+bool RecordWindow::controlPressed(QWidget *w, Qt::MouseButton button)
 {
-    // DBRichEdit1MouseDown, left button: the remark editor over STUDY or MEMO.
+    // A left click on a remark: the remark editor over STUDY or MEMO.
     if (button == Qt::LeftButton) {
         for (int i = 0; i < 2; ++i) {
             if (w == m_rich[i]) {
@@ -1503,7 +1513,7 @@ bool RecordWindow::controlMouseDown(QWidget *w, Qt::MouseButton button)
     }
     if (captionTarget(w->objectName())) {
         const QString name = w->objectName();
-        QTimer::singleShot(0, this, [this, name, button] { captionMouseDown(name, button); });
+        QTimer::singleShot(0, this, [this, name, button] { captionPressed(name, button); });
         return true;
     }
     if (button == Qt::RightButton && wiringOf(w)) {
@@ -1514,7 +1524,7 @@ bool RecordWindow::controlMouseDown(QWidget *w, Qt::MouseButton button)
     return false;
 }
 
-void RecordWindow::captionMouseDown(const QString &name, Qt::MouseButton button)
+void RecordWindow::captionPressed(const QString &name, Qt::MouseButton button)
 {
     auto *target = qobject_cast<QLabel *>(control(name));
     const auto kind = captionTarget(name);
@@ -1554,9 +1564,11 @@ void RecordWindow::captionMouseDown(const QString &name, Qt::MouseButton button)
         return; // a stored size that is no number: nothing more
     // The school record follows the nine header and signature captions on every click.
     QStringList nine;
-    const char *labels[9] = {"Label21", "Label23", "Label25", "Label26", "Label27", "Label54", "Label53", "Label31", "Label29"};
+    const QLatin1String labels[9] = {ids::Affiliation,  ids::Subdistrict,   ids::District,
+                                     ids::Province,     ids::ServiceArea,   ids::DirectorName,
+                                     ids::RegistrarName, ids::DirectorTitle, ids::RegistrarTitle};
     for (int i = 0; i < 9; ++i) {
-        auto *l = qobject_cast<QLabel *>(control(QLatin1String(labels[i])));
+        auto *l = qobject_cast<QLabel *>(control(labels[i]));
         nine << (l ? l->text() : m_class.app().particulars().st.at(2 + i));
     }
     guarded([&] {
@@ -1704,8 +1716,8 @@ void RecordWindow::particularsEnter(QWidget *w)
         for (auto it = m_fieldOf.cbegin(); it != m_fieldOf.cend(); ++it) {
             auto *target = qobject_cast<QWidget *>(it.key());
             // The front page's control of a field comes first (NOBOOK and NOBILL are on both pages).
-            if (target && it.value() == t.field && target->objectName() != QLatin1String("DBEdit15") &&
-                target->objectName() != QLatin1String("DBEdit16") && !qobject_cast<QComboBox *>(target->parentWidget())) {
+            if (target && it.value() == t.field && target->objectName() != ids::BackBookBox &&
+                target->objectName() != ids::BackNumberBox && !qobject_cast<QComboBox *>(target->parentWidget())) {
                 target->setFocus();
                 if (auto *e = qobject_cast<QLineEdit *>(target))
                     e->selectAll();
@@ -1732,7 +1744,7 @@ void RecordWindow::nextStudent()
     if (outcome == RecordData::NextOutcome::Added || outcome == RecordData::NextOutcome::Moved) {
         showPage(0);
         showSubPage(0);
-        control(QStringLiteral("DBEdit2"))->setFocus();
+        control(ids::FrontNumberBox)->setFocus();
     }
 }
 
@@ -1784,7 +1796,7 @@ void RecordWindow::gridEnter(int n)
 void RecordWindow::goToGrid(int n)
 {
     if (n == 0) {
-        control(level().isPrimary() ? QStringLiteral("DBEdit17") : QStringLiteral("LEAUNIT"))->setFocus();
+        control(level().isPrimary() ? ids::BasicSubjectsResultBox : QStringLiteral("LEAUNIT"))->setFocus();
         return;
     }
     if (n >= 13 && page() != 1)
@@ -1803,7 +1815,7 @@ void RecordWindow::goToGrid(int n)
 
 void RecordWindow::onetEnter(QWidget *w)
 {
-    if (w->objectName() == QLatin1String("DBEdit48")) {
+    if (w->objectName() == ids::TestShareBox) {
         // LETGP20: save, recompute, next student without a question, back to the first mark.
         guarded([this] { m_data->nextStudentQuietly(); });
         const int first = firstOnetPosition(m_onetLayout);
@@ -1816,7 +1828,7 @@ void RecordWindow::onetEnter(QWidget *w)
         if (m_onetBoxes[p][3] == w)
             position = p;
     const int next = nextOnetPosition(position, m_onetLayout);
-    QWidget *target = next >= 0 ? static_cast<QWidget *>(m_onetBoxes[next][3]) : control(QStringLiteral("DBEdit48"));
+    QWidget *target = next >= 0 ? static_cast<QWidget *>(m_onetBoxes[next][3]) : control(ids::TestShareBox);
     target->setFocus();
 }
 
@@ -1846,12 +1858,12 @@ void RecordWindow::showError(const QString &message)
 void RecordWindow::printItem(const QString &item)
 {
     static const QHash<QString, std::pair<QString, QString>> args = {
-        {QStringLiteral("N2"), {QStringLiteral("หน้าแรก"), QStringLiteral("ต้นฉบับ")}},
-        {QStringLiteral("N3"), {QStringLiteral("หน้าหลัง"), QStringLiteral("ต้นฉบับ")}},
-        {QStringLiteral("N7"), {QStringLiteral("AB"), QStringLiteral("ต้นฉบับ")}},
-        {QStringLiteral("N4"), {QStringLiteral("หน้าแรก"), QStringLiteral("สำเนา")}},
-        {QStringLiteral("N5"), {QStringLiteral("หน้าหลัง"), QStringLiteral("สำเนา")}},
-        {QStringLiteral("N9"), {QStringLiteral("AB"), QStringLiteral("สำเนา")}}};
+        {ids::PrintOriginalFront, {QStringLiteral("หน้าแรก"), QStringLiteral("ต้นฉบับ")}},
+        {ids::PrintOriginalBack, {QStringLiteral("หน้าหลัง"), QStringLiteral("ต้นฉบับ")}},
+        {ids::PrintOriginalBoth, {QStringLiteral("AB"), QStringLiteral("ต้นฉบับ")}},
+        {ids::PrintCopyFront, {QStringLiteral("หน้าแรก"), QStringLiteral("สำเนา")}},
+        {ids::PrintCopyBack, {QStringLiteral("หน้าหลัง"), QStringLiteral("สำเนา")}},
+        {ids::PrintCopyBoth, {QStringLiteral("AB"), QStringLiteral("สำเนา")}}};
     if (!args.contains(item))
         return;
     if (!guarded([this] {
@@ -1866,18 +1878,11 @@ void RecordWindow::printItem(const QString &item)
     guarded([&] { printFunction()(*this, pages, copies); });
 }
 
-void RecordWindow::pickDate(const QString &button)
+void RecordWindow::pickDate(RecordData::DateField field)
 {
     const std::optional<QDate> date = ui::DatePicker::pick(this, QDate::currentDate(), QStringLiteral("เลือกวันที่"));
     if (!date)
         return;
-    RecordData::DateField field = RecordData::DateField::Start;
-    if (button == QLatin1String("SpeedButton4"))
-        field = RecordData::DateField::Finish;
-    else if (button == QLatin1String("SpeedButton5"))
-        field = RecordData::DateField::OutDate;
-    else if (button == QLatin1String("SpeedButton8"))
-        field = RecordData::DateField::Birth;
     guarded([&] { m_data->writeDate(field, *date); });
 }
 

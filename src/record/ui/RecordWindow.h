@@ -6,10 +6,11 @@
 // installRecordWindow(), and shows it modally for its current student.
 //
 // Level A builds its pages here; levels B and C take theirs from TermFrontPage and TermBackPage.
-// A control bound to a field has the same name on every level (DBEdit1 NOBOOK, DBEdit46
-// LETPERCENT, …; the fields only levels B and C have are named after the field); find them
-// with control(name). Grids: level A DBGrid1 … DBGrid20 (see RecordKeys); levels B and C
-// DBGrid1 … 6 subjects, DBGrid13 … 18 activities, DBGrid19 and 20 learning areas.
+// A control bound to a field has the same name on every level (recordwindow::FrontBookBox for
+// NOBOOK, recordwindow::SchoolPercentBox for LETPERCENT, …, all in RecordWindowIds.h; the
+// fields only levels B and C have are named after the field); find them with control(name).
+// Grids by number: level A 1 … 20 (see RecordKeys); levels B and C 1 … 6 subjects, 13 … 18
+// activities, 19 and 20 learning areas.
 
 #include "record/Pickers.h"
 #include "record/RecordData.h"
@@ -19,8 +20,10 @@
 #include <QHash>
 
 #include <functional>
+#include <initializer_list>
 
 class QAbstractButton;
+class QGridLayout;
 class QHBoxLayout;
 class QVBoxLayout;
 class QLabel;
@@ -54,7 +57,7 @@ public:
     QWidget *control(const QString &name) const { return m_controls.value(name); }
     RecordGrid *grid(int n) const { return m_grids[n - 1]; }
 
-    // FormShow: prepares the window for the class window's current student (views opened,
+    // Each showing: prepares the window for the class window's current student (views opened,
     // captions, O-NET layout, front page, focus in NOBOOK). Errors reach the caller.
     void prepare();
     // prepare() and the modal showing; the result as exec() gives it.
@@ -76,20 +79,20 @@ public:
     using PrintFunction = std::function<void(RecordWindow &window, const QString &pages, const QString &copies)>;
     static void setPrintFunction(PrintFunction print);
     static PrintFunction currentPrintFunction();
-    // Runs a print item (N2, N3, N7, N4, N5, N9) as its click does.
+    // Runs a print item (recordwindow::PrintOriginalFront … PrintCopyBoth) as its click does.
     void printItem(const QString &item);
 
     // The right-click menus and the set-as-default command, as their clicks run them: the field
-    // menu of a wired control (DBRichEdit1MouseDown), the grid menu of DBGrid1 … 18 and 20
-    // (DBGrid1MouseUp), BitBtn2Click.
+    // menu of a wired control (right button down), the grid menu of grids 1 … 18 and 20 (right
+    // button up over a cell), the "กำหนดเป็นค่าเริ่มต้น" button.
     void fieldMenu(const QString &control);
     void gridMenu(int grid);
     void setAsDefault();
-    // Label29MouseDown: the caption editor of a header, heading or signature text (right
-    // button), then the school record from the nine header and signature captions (any button).
-    void captionMouseDown(const QString &control, Qt::MouseButton button);
+    // A press on a header, heading or signature text: the caption editor (right button), then
+    // the school record from the nine header and signature captions (any button).
+    void captionPressed(const QString &control, Qt::MouseButton button);
 
-    // The layout of the grade blocks and grid columns (FormResize).
+    // The layout of the grade blocks and grid columns (on every resize and sub-page change).
     void computeLayout();
     // "บันทึกข้อมูลแบบคะแนน": the score window over the student's subject views.
     void openScores();
@@ -122,6 +125,15 @@ private:
     QWidget *buildOnetSection();
     QWidget *buildWeights();
     void addRemarksAndSignatures(QVBoxLayout *column);
+    // Lines of the assessment summary from `row` down: caption, result box, decision box.
+    struct SummaryLine {
+        const char *caption;
+        QLatin1String result;
+        const char *resultField;
+        QLatin1String decision;
+        const char *decisionField;
+    };
+    void addSummaryLines(QGridLayout *grid, int row, std::initializer_list<SummaryLine> lines);
     // The back page's head: the activities' title with the fill-all button, the document numbers.
     void addBackHead(QVBoxLayout *page);
     QWidget *buildFrontPage();
@@ -150,15 +162,15 @@ private:
     void showLinkedTexts();
 
     // handlers
-    // The mouse-down handlers of the wired controls; true when the click was taken.
-    bool controlMouseDown(QWidget *w, Qt::MouseButton button);
+    // A mouse press on a remark, a caption or a control with the field menu; true when taken.
+    bool controlPressed(QWidget *w, Qt::MouseButton button);
     void particularsEnter(QWidget *w);
     void gridEnter(int n);
     void goToGrid(int n);
     void onetEnter(QWidget *w);
     void nextStudent();
     void gridDoubleClicked(int n);
-    void pickDate(const QString &button);
+    void pickDate(RecordData::DateField field);
     void choosePlan();
     void insertStudent();
     void showError(const QString &message);
@@ -169,8 +181,8 @@ private:
     std::unique_ptr<RecordData> m_data;
     QHash<QString, QWidget *> m_controls;
     QHash<QObject *, QString> m_fieldOf; // student controls → field
-    QStackedWidget *m_pages = nullptr;    // PageControl1
-    QStackedWidget *m_subPages = nullptr; // PageControl2 (level A)
+    QStackedWidget *m_pages = nullptr;    // front and back page
+    QStackedWidget *m_subPages = nullptr; // grade sub-pages (level A)
     TermFrontPage *m_termFront = nullptr;  // levels B and C
     QScrollArea *m_scroll[2] = {nullptr, nullptr};
     RecordGrid *m_grids[20] = {};

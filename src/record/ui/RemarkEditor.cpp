@@ -4,6 +4,7 @@
 #include "db/Dataset.h"
 #include "exchange/Rtf.h"
 #include "record/RichRemark.h"
+#include "record/ui/RemarkEditorIds.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -31,6 +32,8 @@
 #include <memory>
 
 namespace record {
+
+namespace ids = remarkeditor;
 
 namespace {
 
@@ -75,7 +78,7 @@ QToolButton *toolButton(QToolBar *bar, const QString &name, const QString &text,
 RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWidget *parent)
     : QDialog(parent), m_open(opening), m_prompter(prompter), m_field(remarkField(opening.title))
 {
-    setObjectName(QStringLiteral("SW_RICHEDIT"));
+    setObjectName(ids::WindowName);
     setWindowTitle(opening.title);
     setAttribute(Qt::WA_DeleteOnClose, false);
     QFont font(QStringLiteral("Segoe UI"));
@@ -88,7 +91,7 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
     auto *bar = new QToolBar;
-    bar->setObjectName(QStringLiteral("StandardToolBar"));
+    bar->setObjectName(ids::ToolBar);
     bar->setIconSize(QSize(16, 16));
     auto *top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 4, 0);
@@ -96,16 +99,16 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
     v->addLayout(top);
 
     bar->addWidget(new QLabel(QStringLiteral("  Zoom")));
-    QToolButton *minus = toolButton(bar, QStringLiteral("ToolButton2"), QStringLiteral("−"), QStringLiteral("ZoomIn"));
+    QToolButton *minus = toolButton(bar, ids::ZoomOutButton, QStringLiteral("−"), QStringLiteral("ZoomIn"));
     m_zoomBox = new QComboBox;
-    m_zoomBox->setObjectName(QStringLiteral("Zoom"));
+    m_zoomBox->setObjectName(ids::ZoomBox);
     m_zoomBox->setEditable(true);
     m_zoomBox->addItems({QStringLiteral("80"), QStringLiteral("100"), QStringLiteral("120"), QStringLiteral("200"),
                          QStringLiteral("400"), QStringLiteral("500")});
     m_zoomBox->setEditText(QStringLiteral("120"));
     m_zoomBox->setFixedWidth(56);
     bar->addWidget(m_zoomBox);
-    QToolButton *plus = toolButton(bar, QStringLiteral("ToolButton1"), QStringLiteral("+"), QStringLiteral("ZoomOut"));
+    QToolButton *plus = toolButton(bar, ids::ZoomInButton, QStringLiteral("+"), QStringLiteral("ZoomOut"));
     connect(minus, &QToolButton::clicked, this, [this] { zoomStep(-20); });
     connect(plus, &QToolButton::clicked, this, [this] { zoomStep(20); });
     connect(m_zoomBox, &QComboBox::currentTextChanged, this, [this] {
@@ -115,7 +118,7 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
     bar->addSeparator();
 
     m_fontName = new QComboBox;
-    m_fontName->setObjectName(QStringLiteral("FontName"));
+    m_fontName->setObjectName(ids::FontNameBox);
     m_fontName->setFixedWidth(137);
     m_fontName->setToolTip(QStringLiteral("Font Name"));
     m_fontName->setStatusTip(QStringLiteral("Select font name"));
@@ -124,7 +127,7 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
     m_fontName->addItems(families);
     bar->addWidget(m_fontName);
     m_fontSize = new QSpinBox;
-    m_fontSize->setObjectName(QStringLiteral("FontSize"));
+    m_fontSize->setObjectName(ids::FontSizeBox);
     m_fontSize->setRange(1, 400);
     m_fontSize->setFixedWidth(56);
     m_fontSize->setToolTip(QStringLiteral("Font Size"));
@@ -140,15 +143,16 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
     bar->addSeparator();
 
     struct Style {
-        const char *name, *text, *hint;
+        QLatin1String name;
+        const char *text, *hint;
         QKeySequence key;
     };
-    const Style styles[] = {{"BoldButton", "B", "Bold", QKeySequence::Bold},
-                            {"ItalicButton", "I", "Italic", QKeySequence::Italic},
-                            {"UnderlineButton", "U", "Underline", QKeySequence::Underline},
-                            {"StrikeoutButton", "S", "Strikeout", QKeySequence()}};
+    const Style styles[] = {{ids::BoldButton, "B", "Bold", QKeySequence::Bold},
+                            {ids::ItalicButton, "I", "Italic", QKeySequence::Italic},
+                            {ids::UnderlineButton, "U", "Underline", QKeySequence::Underline},
+                            {ids::StrikeoutButton, "S", "Strikeout", QKeySequence()}};
     for (int i = 0; i < 4; ++i) {
-        QToolButton *b = toolButton(bar, QLatin1String(styles[i].name), QLatin1String(styles[i].text),
+        QToolButton *b = toolButton(bar, styles[i].name, QLatin1String(styles[i].text),
                                     QLatin1String(styles[i].hint));
         b->setCheckable(true);
         QFont f = b->font();
@@ -174,15 +178,18 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
     }
     bar->addSeparator();
     const struct {
-        const char *name, *text;
+        QLatin1String name;
+        const char *text;
         Qt::Alignment align;
-    } aligns[] = {{"LeftAlign", "≡←", Qt::AlignLeft}, {"CenterAlign", "≡", Qt::AlignHCenter}, {"RightAlign", "→≡", Qt::AlignRight}};
+    } aligns[] = {{ids::LeftAlignButton, "≡←", Qt::AlignLeft},
+                  {ids::CenterAlignButton, "≡", Qt::AlignHCenter},
+                  {ids::RightAlignButton, "→≡", Qt::AlignRight}};
     for (const auto &a : aligns) {
-        QToolButton *b = toolButton(bar, QLatin1String(a.name), QString::fromUtf8(a.text), QLatin1String(a.name));
+        QToolButton *b = toolButton(bar, a.name, QString::fromUtf8(a.text), a.name);
         const Qt::Alignment align = a.align;
         connect(b, &QToolButton::clicked, this, [this, align] { m_editor->setAlignment(align); });
     }
-    QToolButton *bullets = toolButton(bar, QStringLiteral("BulletsButton"), QStringLiteral("•"), QStringLiteral("Bullets"));
+    QToolButton *bullets = toolButton(bar, ids::BulletsButton, QStringLiteral("•"), QStringLiteral("Bullets"));
     connect(bullets, &QToolButton::clicked, this, [this] {
         QTextCursor c = m_editor->textCursor();
         if (QTextList *list = c.currentList()) {
@@ -194,28 +201,27 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
             c.createList(QTextListFormat::ListDisc);
         }
     });
-    for (const char *name : {"SupersciptButton", "SubscriptButton"}) {
-        QToolButton *b = toolButton(bar, QLatin1String(name), name[1] == 'u' && name[2] == 'p' ? QStringLiteral("x²")
-                                                                                               : QStringLiteral("x₂"),
-                                    QLatin1String(name));
+    for (const QLatin1String name : {ids::SuperscriptButton, ids::SubscriptButton}) {
+        QToolButton *b =
+            toolButton(bar, name, name == ids::SuperscriptButton ? QStringLiteral("x²") : QStringLiteral("x₂"), name);
         b->setEnabled(false);
     }
-    QToolButton *undo = toolButton(bar, QStringLiteral("UndoButton"), QStringLiteral("↶"), QStringLiteral("Undo"));
+    QToolButton *undo = toolButton(bar, ids::UndoButton, QStringLiteral("↶"), QStringLiteral("Undo"));
     undo->setShortcut(QKeySequence::Undo);
     bar->addSeparator();
     auto *newButton = new QToolButton;
-    newButton->setObjectName(QStringLiteral("SpeedItem1"));
+    newButton->setObjectName(ids::NewButton);
     newButton->setText(QStringLiteral("&New"));
     newButton->setToolTip(QStringLiteral("Create a new"));
     newButton->setAutoRaise(true);
     top->addWidget(newButton);
     connect(newButton, &QToolButton::clicked, this, &RemarkEditor::newCommand);
     auto *save = new QPushButton(QStringLiteral("Save"));
-    save->setObjectName(QStringLiteral("Button1"));
+    save->setObjectName(ids::SaveButton);
     save->setAutoDefault(false);
     top->addWidget(save);
     auto *close = new QPushButton(QStringLiteral("C&lose"));
-    close->setObjectName(QStringLiteral("Button2"));
+    close->setObjectName(ids::CloseButton);
     close->setToolTip(QStringLiteral("Close"));
     close->setAutoDefault(false);
     top->addWidget(close);
@@ -224,20 +230,20 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
 
     // Ruler: the right-indent marker of the current paragraph (the markers are not dragged).
     m_ruler = new QFrame;
-    m_ruler->setObjectName(QStringLiteral("Ruler"));
+    m_ruler->setObjectName(ids::Ruler);
     m_ruler->setFixedHeight(26);
     m_ruler->setFrameShape(QFrame::StyledPanel);
     m_rulerLine = new QFrame(m_ruler);
-    m_rulerLine->setObjectName(QStringLiteral("RulerLine"));
+    m_rulerLine->setObjectName(ids::RulerLine);
     m_rulerLine->setFrameShape(QFrame::HLine);
     m_rulerLine->setGeometry(4, 12, 100, 2);
     m_rightInd = new QLabel(QStringLiteral("▲"), m_ruler);
-    m_rightInd->setObjectName(QStringLiteral("RightInd"));
+    m_rightInd->setObjectName(ids::RightIndentMarker);
     m_rightInd->setGeometry(0, 13, 10, 12);
     v->addWidget(m_ruler);
 
     m_editor = new QTextEdit;
-    m_editor->setObjectName(QStringLiteral("Editor"));
+    m_editor->setObjectName(ids::Editor);
     QFont editorFont(QStringLiteral("Segoe UI"));
     editorFont.setPixelSize(12);
     m_editor->setFont(editorFont);
@@ -250,7 +256,7 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
     connect(undo, &QToolButton::clicked, m_editor, &QTextEdit::undo);
 
     auto *status = new QStatusBar;
-    status->setObjectName(QStringLiteral("StatusBar"));
+    status->setObjectName(ids::StatusBar);
     status->setSizeGripEnabled(false);
     const int widths[5] = {120, 120, 60, 50, 50};
     for (int i = 0; i < 5; ++i) {
@@ -364,14 +370,12 @@ void RemarkEditor::selectionChanged()
     const int index = m_fontName->findText(family);
     if (index >= 0)
         m_fontName->setCurrentIndex(index);
-    for (const char *name : {"BoldButton", "ItalicButton", "UnderlineButton", "StrikeoutButton"}) {
-        auto *b = findChild<QToolButton *>(QLatin1String(name));
-        const char k = name[0];
-        b->setChecked(k == 'B' ? f.fontWeight() >= QFont::Bold
-                      : k == 'I' ? f.fontItalic()
-                      : k == 'U' ? f.fontUnderline()
-                                 : f.fontStrikeOut());
-    }
+    const std::pair<QLatin1String, bool> styles[] = {{ids::BoldButton, f.fontWeight() >= QFont::Bold},
+                                                     {ids::ItalicButton, f.fontItalic()},
+                                                     {ids::UnderlineButton, f.fontUnderline()},
+                                                     {ids::StrikeoutButton, f.fontStrikeOut()}};
+    for (const auto &[name, on] : styles)
+        findChild<QToolButton *>(name)->setChecked(on);
     placeMarkers();
     m_updating = false;
     updateCursorPos();

@@ -52,8 +52,8 @@ public:
     QString panelText(int panel) const;
     // The commands as their buttons run them.
     void zoomStep(int step); // +20 plus button, -20 minus button, 0 the box's text
-    void newCommand();       // SpeedItem1Click
-    void saveCommand();      // Button1Click
+    void newCommand();       // "&New"
+    void saveCommand();      // "Save"
     bool isModified() const;
 
 protected:

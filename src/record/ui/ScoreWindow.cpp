@@ -7,6 +7,7 @@
 #include "record/RecordLevel.h"
 #include "record/ui/RecordGrid.h"
 #include "record/ui/RecordWindow.h"
+#include "record/ui/ScoreWindowIds.h"
 #include "ui/DatasetModel.h"
 #include "ui/FieldLink.h"
 
@@ -21,6 +22,8 @@
 #include <QVBoxLayout>
 
 namespace record {
+
+namespace ids = scorewindow;
 
 namespace {
 
@@ -59,17 +62,17 @@ ScoreWindow::ScoreWindow(RecordWindow &record, QWidget *parent) : QDialog(parent
     const RecordLevel &level = record.level();
     RecordData &data = record.data();
     db::Dataset *students = &data.students();
-    setObjectName(QStringLiteral("SW_PP1_%1_SUB").arg(level.letter()));
+    setObjectName(ids::windowName(level.letter()));
     setWindowTitle(QStringLiteral("บันทึกข้อมูลแบบคะแนน"));
     auto *v = new QVBoxLayout(this);
 
     // The student: previous, particulars, next.
     auto *strip = new QHBoxLayout;
     auto *prior = new QToolButton;
-    prior->setObjectName(QStringLiteral("DBNavigator1Prior"));
+    prior->setObjectName(ids::PriorStudentButton);
     prior->setText(QStringLiteral("◀"));
     auto *next = new QToolButton;
-    next->setObjectName(QStringLiteral("DBNavigator2Next"));
+    next->setObjectName(ids::NextStudentButton);
     next->setText(QStringLiteral("▶"));
     connect(prior, &QToolButton::clicked, this, [this, students] {
         saveChosen();
@@ -82,23 +85,24 @@ ScoreWindow::ScoreWindow(RecordWindow &record, QWidget *parent) : QDialog(parent
     strip->addWidget(prior);
     strip->addWidget(new QLabel(QStringLiteral("ชื่อ - ชื่อสกุล")));
     auto *title = new QComboBox;
-    title->setObjectName(QStringLiteral("DBComboBox11"));
+    title->setObjectName(ids::TitleBox);
     title->setEditable(true);
     title->addItems(level.titles());
     ui::bindComboBox(title, students, QStringLiteral("SNAME"));
     strip->addWidget(title);
     const struct {
-        const char *name, *field, *caption;
+        QLatin1String name;
+        const char *field, *caption;
         int width;
-    } edits[] = {{"DBEdit20", "FNAME", nullptr, 120},
-                 {"DBEdit21", "LNAME", nullptr, 140},
-                 {"DBEdit2", "LICENSE", "เลขประจำตัวนักเรียน", 70},
-                 {"DBEdit3", "IDCODE", "เลขประจำตัวประชาชน", 130}};
+    } edits[] = {{ids::FirstNameBox, "FNAME", nullptr, 120},
+                 {ids::SurnameBox, "LNAME", nullptr, 140},
+                 {ids::StudentNumberBox, "LICENSE", "เลขประจำตัวนักเรียน", 70},
+                 {ids::IdCardBox, "IDCODE", "เลขประจำตัวประชาชน", 130}};
     for (const auto &e : edits) {
         if (e.caption)
             strip->addWidget(new QLabel(QString::fromUtf8(e.caption)));
         auto *box = new QLineEdit;
-        box->setObjectName(QLatin1String(e.name));
+        box->setObjectName(e.name);
         box->setFixedWidth(e.width);
         ui::bindLineEdit(box, students, QLatin1String(e.field));
         strip->addWidget(box);
@@ -113,7 +117,7 @@ ScoreWindow::ScoreWindow(RecordWindow &record, QWidget *parent) : QDialog(parent
     const QList<int> subjects = level.subjectViews();
     for (int i = 0; i < 6; ++i) {
         auto *b = new QToolButton;
-        b->setObjectName(QStringLiteral("SpeedButton%1").arg(i + 3));
+        b->setObjectName(ids::ChoiceButtons[i]);
         b->setText(level.classTermCaption(subjects.value(i)));
         b->setCheckable(true);
         b->setMinimumWidth(80);
@@ -124,14 +128,14 @@ ScoreWindow::ScoreWindow(RecordWindow &record, QWidget *parent) : QDialog(parent
     connect(group, &QButtonGroup::idClicked, this, &ScoreWindow::choose);
     bar->addStretch(1);
     auto *exit = new QPushButton(QStringLiteral("ออก"));
-    exit->setObjectName(QStringLiteral("BitBtn1"));
+    exit->setObjectName(ids::ExitButton);
     exit->setAutoDefault(false);
     connect(exit, &QPushButton::clicked, this, [this] { done(1); });
     bar->addWidget(exit);
     v->addLayout(bar);
 
     auto *caption = new QLabel;
-    caption->setObjectName(QStringLiteral("Label88"));
+    caption->setObjectName(ids::ChoiceCaption);
     v->addWidget(caption);
     connect(group, &QButtonGroup::idClicked, caption, [caption, group](int id) { caption->setText(group->button(id)->text()); });
 
@@ -190,7 +194,7 @@ void ScoreWindow::choose(int i)
     saveChosen();
     m_choice = i;
     m_choices[i]->setChecked(true);
-    if (auto *caption = findChild<QLabel *>(QStringLiteral("Label88")))
+    if (auto *caption = findChild<QLabel *>(ids::ChoiceCaption))
         caption->setText(m_choices[i]->text());
     for (int k = 0; k < 2; ++k)
         if (m_grids[k])

@@ -2,6 +2,7 @@
 
 #include "record/GradeRules.h"
 #include "record/RecordLevel.h"
+#include "record/RecordWindowIds.h"
 #include "record/ui/FormParts.h"
 #include "record/ui/RecordGrid.h"
 #include "record/ui/RecordWindow.h"
@@ -16,13 +17,9 @@
 
 namespace record {
 
-namespace {
+namespace ids = recordwindow;
 
-// Names of the controls the window's handlers know, by place on the form.
-const char *const kFrontYear[3] = {"DBEdit33", "DBEdit26", "DBEdit27"};
-const char *const kBackYear[3] = {"DBEdit40", "DBEdit43", "DBEdit41"};
-const char *const kFillButton[6] = {"SpeedButton6", "SpeedButton7", "SpeedButton10", "SpeedButton11", "SpeedButton12",
-                                    "SpeedButton13"};
+namespace {
 
 void setupPaper(QWidget *page, QVBoxLayout *&v)
 {
@@ -68,10 +65,10 @@ TermFrontPage::TermFrontPage(RecordWindow &window, const RecordLevel &level) : T
     setMinimumWidth(m_w.px(1170));
 
     auto *numbers = new QHBoxLayout;
-    QLabel *heading = title(m_w.label(m_level.formTitle(), QStringLiteral("Label48")));
+    QLabel *heading = title(m_w.label(m_level.formTitle(), ids::TermFormTitle));
     numbers->addWidget(heading);
     numbers->addStretch(1);
-    m_w.addDocumentNumbers(numbers, QStringLiteral("DBEdit1"), QStringLiteral("DBEdit2"));
+    m_w.addDocumentNumbers(numbers, ids::FrontBookBox, ids::FrontNumberBox);
     v->addLayout(numbers);
     v->addWidget(m_w.buildParticulars());
     v->addWidget(title(m_w.label(QStringLiteral("ผลการเรียนรายวิชา"))));
@@ -95,10 +92,10 @@ QWidget *TermFrontPage::classColumn(int g)
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("ClassColumn%1").arg(g));
     QVBoxLayout *v = classColumnHead(column, m_level.classText(m_level.viewOf(RecordView::Subject, g, 1)),
-                                     QLatin1String(kFrontYear[g - 1]), g);
+                                     ids::FrontYearBoxes[g - 1], g);
 
     auto *tabs = new QTabWidget;
-    tabs->setObjectName(QStringLiteral("PageControl%1").arg(g + 1));
+    tabs->setObjectName(ids::TermTabs[g - 1]);
     tabs->setDocumentMode(true);
     m_tabs[g - 1] = tabs;
     for (int term = 1; term <= 2; ++term) {
@@ -112,8 +109,8 @@ QWidget *TermFrontPage::classColumn(int g)
         flags->setContentsMargins(4, 0, 0, 0);
         auto *noCalc = new QCheckBox(QStringLiteral("ไม่คำนวณ"));
         auto *noPrint = new QCheckBox(QStringLiteral("ไม่พิมพ์"));
-        m_w.keep(noCalc, QStringLiteral("DBCheckBox%1").arg(2 * view - 1));
-        m_w.keep(noPrint, QStringLiteral("DBCheckBox%1").arg(2 * view));
+        m_w.keep(noCalc, ids::NoCalculationBoxes[view - 1]);
+        m_w.keep(noPrint, ids::NoPrintBoxes[view - 1]);
         m_w.m_fieldOf.insert(noCalc, QStringLiteral("CGPA%1").arg(view, 2, 10, QLatin1Char('0')));
         m_w.m_fieldOf.insert(noPrint, QStringLiteral("PGPA%1").arg(view, 2, 10, QLatin1Char('0')));
         flags->addWidget(m_w.label(m_level.classTermCaption(view)));
@@ -144,7 +141,7 @@ QWidget *TermFrontPage::classColumn(int g)
 QWidget *TermFrontPage::learningAreas()
 {
     auto *w = new QWidget;
-    w->setObjectName(QStringLiteral("Panel31"));
+    w->setObjectName(ids::TermLearningAreas);
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -165,9 +162,9 @@ QWidget *TermFrontPage::learningAreas()
     totals->setSpacing(2);
     totals->addWidget(m_w.label(QStringLiteral("ผลการเรียนเฉลี่ยตลอดหลักสูตร")), 0, 0, 1, 2);
     totals->addWidget(m_w.label(QStringLiteral("หน่วยกิต")), 1, 0);
-    totals->addWidget(m_w.edit(QStringLiteral("DBEdit83"), QStringLiteral("LETUNIT"), 60), 1, 1);
+    totals->addWidget(m_w.edit(ids::FrontTotalUnitsBox, QStringLiteral("LETUNIT"), 60), 1, 1);
     totals->addWidget(m_w.label(QStringLiteral("ผลการเรียนเฉลี่ย")), 2, 0);
-    totals->addWidget(m_w.edit(QStringLiteral("DBEdit84"), QStringLiteral("LETGP"), 60), 2, 1);
+    totals->addWidget(m_w.edit(ids::FrontTotalGradeBox, QStringLiteral("LETGP"), 60), 2, 1);
     totals->setColumnStretch(2, 1);
     v->addLayout(totals);
     return w;
@@ -213,17 +210,17 @@ QWidget *TermBackPage::activityColumn(int g)
 {
     auto *column = new QWidget;
     QVBoxLayout *v = classColumnHead(column, m_level.classText(m_level.viewOf(RecordView::Activity, g, 1)),
-                                     QLatin1String(kBackYear[g - 1]), g);
+                                     ids::BackYearBoxes[g - 1], g);
     for (int term = 1; term <= 2; ++term) {
         const int view = m_level.viewOf(RecordView::Activity, g, term);
-        const int number = view + 6; // DBGrid13 … DBGrid18
+        const int number = view + 6; // grids 13 … 18
         RecordGrid *grid = m_w.makeGrid(number);
         auto *strip = new QHBoxLayout;
         strip->setSpacing(2);
         QLabel *termCaption = m_w.label(QStringLiteral("    ภาคเรียนที่ %1").arg(term));
         termCaption->setProperty("group", true);
         strip->addWidget(termCaption, 1);
-        QToolButton *fill = m_w.speedButton(QLatin1String(kFillButton[view - 7]), QStringLiteral("ผ"));
+        QToolButton *fill = m_w.speedButton(ids::FillActivitiesButtons[view - 7], QStringLiteral("ผ"));
         QObject::connect(fill, &QToolButton::clicked, &m_w,
                          [this, g, term] { m_w.guarded([&] { m_w.data().fillActivities(g, term); }); });
         strip->addWidget(fill);
@@ -252,8 +249,8 @@ QWidget *TermBackPage::summary()
     auto *g = new QGridLayout(box);
     g->setContentsMargins(6, 4, 6, 4);
     g->setVerticalSpacing(2);
-    QToolButton *fillResults = m_w.speedButton(QStringLiteral("SpeedButton16"), QStringLiteral("ผ"));
-    QToolButton *fillDecisions = m_w.speedButton(QStringLiteral("SpeedButton17"), QStringLiteral("ผ่าน"));
+    QToolButton *fillResults = m_w.speedButton(ids::FillAssessmentsButton, QStringLiteral("ผ"));
+    QToolButton *fillDecisions = m_w.speedButton(ids::FillDecisionsButton, QStringLiteral("ผ่าน"));
     QObject::connect(fillResults, &QToolButton::clicked, &m_w, [this] { m_w.guarded([this] { m_w.data().fillAssessments(); }); });
     QObject::connect(fillDecisions, &QToolButton::clicked, &m_w, [this] { m_w.guarded([this] { m_w.data().fillDecisions(); }); });
     g->addWidget(lineOf({title(m_w.label(QStringLiteral("สรุปผลการประเมิน"))), fillResults}), 0, 1);
@@ -268,18 +265,9 @@ QWidget *TermBackPage::summary()
                          m_w.edit(QStringLiteral("LEBPASS"), QStringLiteral("LEBPASS"), 50)}),
                  2, 1);
     g->addWidget(m_w.edit(QStringLiteral("LEBDECIDE"), QStringLiteral("LEBDECIDE"), 100), 2, 2);
-    const struct {
-        const char *caption, *result, *resultField, *decision, *decisionField;
-    } lines[] = {{"2. ผลการประเมินการอ่าน คิดวิเคราะห์ และเขียน", "DBEdit25", "ANSUCCESS", "DBEdit31", "ANDECIDE"},
-                 {"3. ผลการประเมินคุณลักษณะอันพึ่งประสงค์", "DBEdit32", "QUSUCCESS", "DBEdit34", "QUDECIDE"},
-                 {"4. ผลการประเมินกิจกรรมพัฒนาผู้เรียน", "DBEdit35", "EXSUCCESS", "DBEdit36", "EXDECIDE"}};
-    int r = 3;
-    for (const auto &l : lines) {
-        g->addWidget(m_w.label(QString::fromUtf8(l.caption)), r, 0);
-        g->addWidget(m_w.edit(QLatin1String(l.result), QLatin1String(l.resultField), 150), r, 1);
-        g->addWidget(m_w.edit(QLatin1String(l.decision), QLatin1String(l.decisionField), 100), r, 2);
-        ++r;
-    }
+    m_w.addSummaryLines(g, 3, {{"2. ผลการประเมินการอ่าน คิดวิเคราะห์ และเขียน", ids::ReadingResultBox, "ANSUCCESS", ids::ReadingDecisionBox, "ANDECIDE"},
+                               {"3. ผลการประเมินคุณลักษณะอันพึ่งประสงค์", ids::CharacterResultBox, "QUSUCCESS", ids::CharacterDecisionBox, "QUDECIDE"},
+                               {"4. ผลการประเมินกิจกรรมพัฒนาผู้เรียน", ids::ActivitiesResultBox, "EXSUCCESS", ids::ActivitiesDecisionBox, "EXDECIDE"}});
     g->setColumnStretch(0, 1);
     return box;
 }
@@ -303,8 +291,8 @@ QWidget *TermBackPage::learningAreas()
     grid->setMinimumHeight(8 * (grid->fontMetrics().height() + 4) + 4);
     v->addWidget(grid, 1);
     v->addWidget(lineOf({m_w.label(QStringLiteral("ผลการเรียนเฉลี่ยตลอดหลักสูตร")),
-                         m_w.edit(QStringLiteral("DBEdit85"), QStringLiteral("LETUNIT"), 60),
-                         m_w.edit(QStringLiteral("DBEdit86"), QStringLiteral("LETGP"), 60)}));
+                         m_w.edit(ids::BackTotalUnitsBox, QStringLiteral("LETUNIT"), 60),
+                         m_w.edit(ids::BackTotalGradeBox, QStringLiteral("LETGP"), 60)}));
     return w;
 }
 
