@@ -26,8 +26,8 @@ QRegion PhotoFrame::region(QSize outer) const
 {
     const int w = outer.width();
     const int h = outer.height();
-    const int q = txb / 4;
-    const int yb = txc + 2 * q;
+    const int q = border / 4;
+    const int yb = bottomBar + 2 * q;
     const QPoint c = guideCentre(outer);
     const int cx = c.x();
     const int cy = c.y();
@@ -55,17 +55,17 @@ QRegion PhotoFrame::region(QSize outer) const
 
 bool PhotoFrame::grow()
 {
-    if (k >= MaxUnit)
+    if (unit >= MaxUnit)
         return false;
-    k += Step;
+    unit += Step;
     return true;
 }
 
 bool PhotoFrame::shrink()
 {
-    if (k <= MinUnit)
+    if (unit <= MinUnit)
         return false;
-    k -= Step;
+    unit -= Step;
     return true;
 }
 

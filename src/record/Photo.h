@@ -19,31 +19,31 @@ class Dataset;
 
 namespace record {
 
-// The crop frame: a window of portrait shape around a crop area of 3k × 4k pixels. txb is the
-// frame's horizontal border (outer width minus crop width), txc the height of its bottom bar.
+// The crop frame: a window of portrait shape around a crop area of 3 × 4 units of `unit` pixels.
+// `border` is the frame's outer width minus the crop width, `bottomBar` the height of its bottom bar.
 struct PhotoFrame {
     static constexpr int InitialUnit = 120;
     static constexpr int MinUnit = 10;
     static constexpr int MaxUnit = 150;
     static constexpr int Step = 2;
 
-    int k = InitialUnit;
-    int txb = 16;
-    int txc = 26;
+    int unit = InitialUnit;
+    int border = 16;
+    int bottomBar = 26;
 
-    QSize outerSize() const { return {3 * k + txb, 4 * k + txb + txc}; }
-    QSize cropSize() const { return {3 * k, 4 * k}; }
+    QSize outerSize() const { return {3 * unit + border, 4 * unit + border + bottomBar}; }
+    QSize cropSize() const { return {3 * unit, 4 * unit}; }
     // The crop area's top-left corner inside the frame.
-    QPoint cropOffset() const { return {txb / 2, txb / 2}; }
+    QPoint cropOffset() const { return {border / 2, border / 2}; }
     // The centre of the guides for a frame of the given outer size (above the crop area's middle).
     static QPoint guideCentre(QSize outer);
     // The visible part of a frame of that outer size: the border ring with the bottom bar, the
     // four cross arms toward the guide centre and the four corner brackets of the face guide.
     QRegion region(QSize outer) const;
 
-    // "ขยายกรอบ": k + 2 while below the largest size; false (nothing changed) at the largest.
+    // "ขยายกรอบ": unit + 2 while below the largest size; false (nothing changed) at the largest.
     bool grow();
-    // "ลดกรอบ": k − 2 while above the smallest size; false (nothing changed) at the smallest.
+    // "ลดกรอบ": unit − 2 while above the smallest size; false (nothing changed) at the smallest.
     bool shrink();
 };
 

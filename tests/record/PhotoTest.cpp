@@ -92,13 +92,13 @@ TEST(PhotoFrame, SizeStepsStopAtTheirLimits)
     PhotoFrame f;
     for (int i = 0; i < 15; ++i)
         ASSERT_TRUE(f.grow());
-    EXPECT_EQ(f.k, 150);
+    EXPECT_EQ(f.unit, 150);
     EXPECT_EQ(f.cropSize(), QSize(450, 600));
     EXPECT_FALSE(f.grow());
-    EXPECT_EQ(f.k, 150);
+    EXPECT_EQ(f.unit, 150);
     while (f.shrink()) {
     }
-    EXPECT_EQ(f.k, 10);
+    EXPECT_EQ(f.unit, 10);
     EXPECT_EQ(f.cropSize(), QSize(30, 40));
 }
 
@@ -277,7 +277,7 @@ TEST(PhotoDialog, OpensForTheLevelsPhotoField)
     EXPECT_EQ(fx.dlg->photoField(), QStringLiteral("Pic6"));
     EXPECT_EQ(fx.dlg->levelInfix, QStringLiteral("_Std_1_"));
     EXPECT_FALSE(fx.c(photoids::PhotoFieldLabel)->isVisible());
-    EXPECT_EQ(fx.dlg->frame().k, 120);
+    EXPECT_EQ(fx.dlg->frame().unit, 120);
     EXPECT_EQ(fx.dlg->frameRect().size(), QSize(376, 522));
 }
 
@@ -347,7 +347,7 @@ TEST(PhotoDialog, FrameButtonsStopAtTheLimitsAndKeepTheCentre)
     auto *shrink = fx.c<QToolButton>(photoids::ShrinkFrameButton);
     for (int i = 0; i < 15; ++i)
         QTest::mouseClick(grow, Qt::LeftButton);
-    EXPECT_EQ(fx.dlg->frame().k, 150);
+    EXPECT_EQ(fx.dlg->frame().unit, 150);
     EXPECT_TRUE(grow->isEnabled());
     QTest::mouseClick(grow, Qt::LeftButton);
     EXPECT_FALSE(grow->isEnabled());

@@ -416,8 +416,8 @@ void PhotoDialog::buildFrame()
     const QSize size = m_frame.outerSize();
     m_frameWidget->setGeometry(recentred(m_frameWidget->geometry(), size));
     m_frameWidget->setMask(m_frame.region(size));
-    const int q = m_frame.txb / 4;
-    const int yb = m_frame.txc + 2 * q;
+    const int q = m_frame.border / 4;
+    const int yb = m_frame.bottomBar + 2 * q;
     m_cameraStore->setGeometry(size.width() / 2 - 11, size.height() - yb + 5, 22, 22);
     m_frameWidget->show();
     m_frameWidget->raise();
