@@ -32,6 +32,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -50,6 +51,15 @@ long statusKb(const char *key)
 }
 
 double seconds(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e9; }
+
+// Processor time of this thread in seconds: unlike wall time, it does not grow while other
+// programs hold the processors (a shared machine under load).
+double threadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
 
 // A cohort of `students`, each with 13 subjects and 5 activities in every class of the level.
 void fillCohort(printingtest::Pp1Cohort &c, int students, QList<qint64> &ids)
@@ -387,7 +397,7 @@ int main(int argc, char **argv)
     const JobTimes first = printJob(c, ids, enginePdf, &recorder);
     std::printf("level %s, %d students, %d pages, PDF %.1f MB; staging %.2f s, lines and binding %.2f s\n",
                 qPrintable(letter.toUpper()), students, first.pages, first.pdfBytes / 1e6, first.staging, first.lines);
-    std::vector<double> engine, drawing, layout;
+    std::vector<double> engine, drawing, layout, engineCpu, drawingCpu, layoutCpu;
     for (int i = 0; i < rounds; ++i) {
         {
             // The layout alone (pages made and dropped): the engine's part besides drawing.
@@ -397,25 +407,41 @@ int main(int argc, char **argv)
             auto r = transcript(c);
             QElapsedTimer t;
             t.start();
+            const double cpu = threadSeconds();
             r->prepareTo(drop);
             layout.push_back(seconds(t));
+            layoutCpu.push_back(threadSeconds() - cpu);
         }
         auto r = transcript(c); // afresh each round; building lines is not the engine's work
         QElapsedTimer t;
         t.start();
+        double cpu = threadSeconds();
         report::PdfFile file(enginePdf);
         r->prepareTo(file);
         file.finish();
         engine.push_back(seconds(t));
+        engineCpu.push_back(threadSeconds() - cpu);
         t.restart();
+        cpu = threadSeconds();
         drawRaw(raw, rawPdf);
         drawing.push_back(seconds(t));
+        drawingCpu.push_back(threadSeconds() - cpu);
         std::printf("round %d: engine %.3f s (layout alone %.3f s), raw drawing %.3f s\n", i + 1, engine.back(), layout.back(),
                     drawing.back());
     }
     const double e = median(engine), d = median(drawing);
     std::printf("engine %.3f s = %.0f pages/s (layout alone %.3f s), raw drawing %.3f s = %.0f pages/s (medians of %d rounds)\n", e,
                 first.pages / e, median(layout), d, first.pages / d, rounds);
+    std::printf("processor time of the main thread: engine %.3f s (layout alone %.3f s), raw drawing %.3f s, raw / engine %.2f\n",
+                median(engineCpu), median(layoutCpu), median(drawingCpu), median(drawingCpu) / median(engineCpu));
+    std::printf("PDF files: engine %.2f MB, raw drawing %.2f MB\n", QFileInfo(enginePdf).size() / 1e6, QFileInfo(rawPdf).size() / 1e6);
+    if (qEnvironmentVariableIsSet("ZORV_BENCH_KEEP")) { // the two files, to compare them
+        const QString keep = qEnvironmentVariable("ZORV_BENCH_KEEP");
+        QFile::remove(keep + QStringLiteral("engine.pdf"));
+        QFile::remove(keep + QStringLiteral("raw.pdf"));
+        QFile::copy(enginePdf, keep + QStringLiteral("engine.pdf"));
+        QFile::copy(rawPdf, keep + QStringLiteral("raw.pdf"));
+    }
     std::printf("ratio %.2f\n", d / e);
     return 0;
 }

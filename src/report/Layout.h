@@ -32,10 +32,11 @@ public:
     QVariant value(const QString &field);
     QVariant valueAt(int column);
     bool hasField(const QString &field) const;
+    // The column of a field (alias or field name, without regard to case), or -1.
+    int fieldIndex(const QString &field) const;
 
 private:
     void sync();
-    int fieldIndex(const QString &field) const;
     int sourceRow();
 
     QString m_name;

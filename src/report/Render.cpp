@@ -35,6 +35,11 @@ void drawFrame(QPainter &p, const DisplayItem &it, const QRectF &r, double k)
     if (!it.frameSides)
         return;
     p.setPen(makePen(it, k));
+    if (it.frameSides == 15) { // a closed box: one rectangle, its corners joined
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        return;
+    }
     if (it.frameSides & 1) p.drawLine(r.topLeft(), r.bottomLeft());
     if (it.frameSides & 2) p.drawLine(r.topRight(), r.bottomRight());
     if (it.frameSides & 4) p.drawLine(r.topLeft(), r.topRight());

@@ -95,9 +95,8 @@ QString confinedPath(const QString &appPath, const QString &nameIn)
 
 bool ObjectProxy::LoadFromFile(const QString &path)
 {
-    const QString p = m_services->confine(path);
     QImage img;
-    if (p.isEmpty() || !m_services->loadPicture(p, &img))
+    if (!m_services->loadPicture(path, &img))
         return false;
     m_o->runtimePicture = img;
     m_o->runtimePictureSet = true;
@@ -120,8 +119,16 @@ int EngineProxy::totalPages() const { return m_e->totalPages(); }
 
 QVariant HostProxy::field(const QString &dataset, const QString &field) const
 {
-    Cursor *c = m_e->cursor(dataset);
-    return c ? c->value(field) : QVariant();
+    // Scripts ask for the same few fields row after row, spelled the same way each time.
+    const auto key = std::make_pair(dataset, field);
+    auto it = m_fields.constFind(key);
+    if (it == m_fields.cend()) {
+        if (m_fields.size() >= 4096)
+            m_fields.clear();
+        Cursor *c = m_e->cursor(dataset);
+        it = m_fields.insert(key, {c, c ? c->fieldIndex(field) : -1});
+    }
+    return it->first ? it->first->valueAt(it->second) : QVariant();
 }
 
 bool HostProxy::fileExists(const QString &path) const
@@ -216,26 +223,40 @@ struct ScriptHost::Impl {
     std::unordered_map<QString, Handler> functions;
     int depth = 0;
 
-    // Watchdog: stops a call that runs past the time limit.
+    // Watchdog: stops a call that runs past the time limit. A call costs no clock reading: each
+    // outermost call gets a number, and the watchdog, waking every 20 ms, times a number it keeps
+    // seeing (a call is stopped between the limit and the limit plus 40 ms).
     std::thread watchdog;
     std::mutex mutex;
     std::condition_variable wake;
-    std::atomic<qint64> deadline{0}; // ms since epoch, 0 = no call running
+    std::atomic<quint64> running{0}; // number of the outermost call running, 0 = none
+    quint64 calls = 0;
+    std::atomic<int> limitMs{0};
     std::atomic<bool> timedOut{false};
     bool stop = false;
+    // Picture files the script loaded, by the name it gave: the confined path (checked once a run).
+    QHash<QString, QString> picturePaths;
 
     Impl(Report &r, EngineApi &e) : report(r), engine(e)
     {
         services.confine = [this](const QString &name) { return confinedPath(report.appPath(), name); };
         services.save = [this] { return report.saveHandler() ? report.saveHandler()(report) : false; };
-        services.loadPicture = [this](const QString &path, QImage *out) { return engine.cache().pictureFile(path, out); };
+        services.loadPicture = [this](const QString &name, QImage *out) { return loadPicture(name, out); };
         watchdog = std::thread([this] {
             std::unique_lock<std::mutex> lock(mutex);
+            quint64 seen = 0;
+            auto seenAt = std::chrono::steady_clock::now();
             while (!stop) {
                 wake.wait_for(lock, std::chrono::milliseconds(20));
-                const qint64 d = deadline.load();
-                if (d > 0 && QDateTime::currentMSecsSinceEpoch() > d && !timedOut.exchange(true))
+                const quint64 call = running.load();
+                const auto now = std::chrono::steady_clock::now();
+                if (call != seen) {
+                    seen = call;
+                    seenAt = now;
+                } else if (call && now - seenAt > std::chrono::milliseconds(limitMs.load()) && running.load() == call
+                           && !timedOut.exchange(true)) {
                     js.setInterrupted(true);
+                }
             }
         });
     }
@@ -247,6 +268,20 @@ struct ScriptHost::Impl {
         }
         wake.notify_all();
         watchdog.join();
+    }
+
+    bool loadPicture(const QString &name, QImage *out)
+    {
+        auto it = picturePaths.constFind(name);
+        const QString path = it != picturePaths.cend() ? *it : services.confine(name);
+        if (path.isEmpty() || !engine.cache().pictureFile(path, out))
+            return false;
+        if (it == picturePaths.cend()) {
+            if (picturePaths.size() >= 4096)
+                picturePaths.clear();
+            picturePaths.insert(name, path);
+        }
+        return true;
     }
 
     QJSValue proxy(Object *o) { return arguments(o).first(); }
@@ -264,13 +299,14 @@ struct ScriptHost::Impl {
     {
         if (depth++ == 0) {
             timedOut = false;
-            deadline = QDateTime::currentMSecsSinceEpoch() + report.scriptTimeLimit();
+            limitMs = report.scriptTimeLimit();
+            running = ++calls;
         }
     }
     void end(const QJSValue &result, const QString &where)
     {
         if (--depth == 0)
-            deadline = 0;
+            running = 0;
         if (timedOut.load()) {
             js.setInterrupted(false);
             if (depth == 0)

@@ -16,9 +16,10 @@ class EngineApi;
 struct ScriptServices {
     std::function<QString(const QString &)> confine; // file name → allowed path, or empty
     std::function<bool()> save;                      // the report's save handler, or empty
-    // Reads a picture file (kept while the file stays the same: a form that loads the same digit
-    // files on every page shares one image, which the PDF writer then embeds once).
-    std::function<bool(const QString &path, QImage *out)> loadPicture;
+    // Reads a picture file named by the script (only inside the application folder; kept while
+    // the file stays the same: a form that loads the same digit files on every page shares one
+    // image, which the PDF writer then embeds once). False when refused or unreadable.
+    std::function<bool(const QString &name, QImage *out)> loadPicture;
 };
 
 class FontProxy : public QObject {
@@ -199,6 +200,8 @@ public:
 private:
     EngineApi *m_e;
     const ScriptServices *m_services;
+    // (dataset, field) as the script spells them → the cursor and its column.
+    mutable QHash<std::pair<QString, QString>, std::pair<Cursor *, int>> m_fields;
 };
 
 } // namespace report

@@ -154,3 +154,20 @@ TEST(ReportBands, AfterScrollHandlersRunForEveryRowOfTheirDataset)
         notes << it->plainText();
     EXPECT_EQ(notes, (QStringList{"ก่อน 1,2,3,1", "ก่อน 1,2,3,1,2", "ก่อน 1,2,3,1,2,3"}));
 }
+
+TEST(ReportShapes, AClosedFrameIsOneBoxWithJoinedCorners)
+{
+    // Two 8-unit frames at (100, 100) and (300, 100) of the title band: all four sides, and the
+    // left and top only. At 96 dpi a unit is a pixel and the margin 37.8 pixels.
+    Report r;
+    r.loadXml(reporttest::smallTemplate(
+        QStringLiteral("<TfrxMemoView Name=\"Box\" Left=\"100\" Top=\"100\" Width=\"60\" Height=\"40\" Frame.Typ=\"15\" Frame.Width=\"8\"/>"
+                       "<TfrxMemoView Name=\"Corner\" Left=\"300\" Top=\"100\" Width=\"60\" Height=\"40\" Frame.Typ=\"5\" Frame.Width=\"8\"/>")));
+    const QImage img = renderPage(r.prepare().pages[0], 96);
+    // Just outside the top left corner: the box's joined corner covers it, separate sides leave it.
+    EXPECT_EQ(qGray(img.pixel(136, 136)), 0);
+    EXPECT_EQ(qGray(img.pixel(336, 136)), 255);
+    // Both draw their sides.
+    EXPECT_EQ(qGray(img.pixel(137, 160)), 0);
+    EXPECT_EQ(qGray(img.pixel(337, 160)), 0);
+}

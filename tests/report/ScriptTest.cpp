@@ -158,3 +158,48 @@ TEST(ReportScript, APictureFileLoadedAgainIsTheSameImageUntilTheFileChanges)
     f.close();
     EXPECT_EQ(load().first.width(), 16);
 }
+
+TEST(ReportScript, CallsEachWithinTheTimeLimitDoNotAddUpToATimeout)
+{
+    // Six rows, each call busy for a third of the limit: the report runs twice the limit.
+    Report r;
+    r.loadXml(smallTemplate(QStringLiteral("<TfrxMemoView Name=\"M\" Width=\"100\" Height=\"20\" Text=\"[Rows.&quot;N&quot;]\"/>"),
+                            QStringLiteral("function ReportTitle1OnBeforePrint(s) { var t = Date.now(); while (Date.now() - t < 100) {} }")));
+    r.find(QStringLiteral("ReportTitle1"))->setAttr(QStringLiteral("OnBeforePrint"), QStringLiteral("ReportTitle1OnBeforePrint"));
+    r.bindDataset(QStringLiteral("Rows"), std::make_shared<MemoryDataSource>(QStringList{"N"}, QList<QVariantList>{{1}, {2}, {3}, {4}, {5}, {6}}));
+    r.setMainDataset(QStringLiteral("Rows"));
+    r.setScriptTimeLimit(300);
+    EXPECT_EQ(r.prepare().pages.size(), 6);
+}
+
+TEST(ReportScript, RepeatedFieldAndPictureRequestsFollowTheRowAndStayConfined)
+{
+    testsupport::TempHome home;
+    QTemporaryDir outside;
+    QImage digit(8, 12, QImage::Format_RGB32);
+    digit.fill(Qt::black);
+    ASSERT_TRUE(digit.save(home.path() + QStringLiteral("A1.bmp")));
+    ASSERT_TRUE(digit.save(outside.path() + QStringLiteral("/B1.bmp")));
+    ASSERT_TRUE(QFile::link(outside.path(), home.path() + QStringLiteral("out")));
+    // The same requests on every row: fields read the row's value whatever the spelling, and a
+    // picture outside the folder (by "..", by a link) is refused each time.
+    Report r;
+    r.loadXml(smallTemplate(
+        QStringLiteral("<TfrxMemoView Name=\"Out\" Width=\"600\" Height=\"20\" Text=\"\"/>"
+                       "<TfrxPictureView Name=\"Pic\" Top=\"30\" Width=\"20\" Height=\"30\"/>"),
+        QStringLiteral("function ReportTitle1OnBeforePrint(s) {\n"
+                       "  var a = [field('Rows', 'N'), field(' rows', 'n'), field('Rows', 'nosuch') == null];\n"
+                       "  for (var i = 0; i < 2; i++)\n"
+                       "    a.push(Pic.LoadFromFile('../B1.bmp'), Pic.LoadFromFile(appPath + 'out/B1.bmp'), Pic.LoadFromFile('a1.bmp'));\n"
+                       "  Out.Text = a.join(',');\n"
+                       "}\n")));
+    r.find(QStringLiteral("ReportTitle1"))->setAttr(QStringLiteral("OnBeforePrint"), QStringLiteral("ReportTitle1OnBeforePrint"));
+    r.bindDataset(QStringLiteral("Rows"), std::make_shared<MemoryDataSource>(QStringList{"N"}, QList<QVariantList>{{7}, {8}, {9}}));
+    r.setMainDataset(QStringLiteral("Rows"));
+    r.setAppPath(home.path());
+    const PreparedReport out = r.prepare();
+    ASSERT_EQ(out.pages.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(itemsNamed(out.pages[i], QStringLiteral("Out"))[0]->plainText(),
+                  QStringLiteral("%1,%1,true,false,false,true,false,false,true").arg(7 + i));
+}
