@@ -3,6 +3,7 @@
 #include "shell/ui/SchoolDetailsDialog.h"
 #include "shell/ui/FindStudentDialog.h"
 #include "shell/ui/Styles.h"
+#include "shell/ui/MainMenu.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/YearDialog.h"
 #include "shell/StationEdit.h"
@@ -71,32 +72,33 @@ TEST(MainWindow, MenuCaptionsSeparatorsAndDisabledItems)
         if (a->isVisible())
             top << a->text();
     EXPECT_EQ(top, (QStringList{QStringLiteral("บันทึก   "), QStringLiteral("รายงาน   "), QStringLiteral("เครื่องมือ   ")}));
-    EXPECT_EQ(captions(t.w.menu(QStringLiteral("N1"))),
+    EXPECT_EQ(captions(t.w.menu(menu::Record)),
               (QStringList{QStringLiteral("ระดับปฐมวัย"), QStringLiteral("-"), QStringLiteral("ระดับประถมศึกษา"),
                            QStringLiteral("ระดับมัธยมศึกษาตอนต้น"), QStringLiteral("ระดับมัธยมศึกษาตอนปลาย"), QStringLiteral("-"),
                            QStringLiteral("ค้นหานักเรียน"), QStringLiteral("-"), QStringLiteral("ปีการศึกษา"), QStringLiteral("-"),
                            QStringLiteral("ออก")}));
-    EXPECT_EQ(captions(t.w.menu(QStringLiteral("N11"))),
+    EXPECT_EQ(captions(t.w.menu(menu::PrimaryClasses)),
               (QStringList{QStringLiteral("ป.6"), QStringLiteral("ป.5"), QStringLiteral("ป.4"), QStringLiteral("ป.3"),
                            QStringLiteral("ป.2"), QStringLiteral("ป.1")}));
-    EXPECT_EQ(captions(t.w.menu(QStringLiteral("N3"))),
+    EXPECT_EQ(captions(t.w.menu(menu::Tools)),
               (QStringList{QStringLiteral("โรงเรียนและกำหนดค่าเบื้องต้น"), QStringLiteral("คัดลอก ค่าเริมต้น รายวิชา(หลักสูตร)"),
                            QStringLiteral("Styles"), QStringLiteral("-"), QStringLiteral("ปรับปรุงโครงสร้างฐานข้อมูล"),
                            QStringLiteral("สร้าง แฟ้ม ดัชนีใหม่"), QStringLiteral("สำรองข้อมูล"), QStringLiteral("Tools DBMonitor"),
                            QStringLiteral("-"), QStringLiteral("นำเข้าข้อมูลจาก Data Center"), QStringLiteral("นำเข้าข้อมูลจาก Regis"),
                            QStringLiteral("นำเข้าข้อมูลจากโปรแกรม Ulvo")}));
-    EXPECT_EQ(t.w.action(QStringLiteral("P19"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
-    EXPECT_FALSE(t.w.action(QStringLiteral("N56"))->isVisible());
-    EXPECT_FALSE(t.w.action(QStringLiteral("FactoryAdmin1"))->isVisible());
+    EXPECT_EQ(t.w.action(menu::Exit)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
+    EXPECT_FALSE(t.w.action(menu::PrimaryGradeAverages)->isVisible());
+    EXPECT_FALSE(t.w.action(menu::Factory)->isVisible());
     // Items of parts not built are present and disabled; built ones work.
-    for (const char *name : {"N_P_6", "N_Anuban_1", "N30", "N6", "Backuptodisk1", "Ulvo1", "N57"})
-        EXPECT_FALSE(t.w.action(QString::fromLatin1(name))->isEnabled()) << name;
-    for (const char *name : {"N9", "P19", "N31", "N34", "N35"})
-        EXPECT_TRUE(t.w.action(QString::fromLatin1(name))->isEnabled()) << name;
+    for (const QString &name : {menu::classItem(*classInfo(QStringLiteral("ป.6"))), menu::classItem(*classInfo(QStringLiteral("อ.1"))),
+                                menu::FindStudent, menu::CopyCurriculum, menu::BackupToDisk, menu::OlderImport, menu::PrimaryAchievement})
+        EXPECT_FALSE(t.w.action(name)->isEnabled()) << name.toStdString();
+    for (const QString &name : {menu::ChooseYear, menu::Exit, menu::SchoolDetails, menu::UpgradeStructure, menu::RebuildIndexes})
+        EXPECT_TRUE(t.w.action(name)->isEnabled()) << name.toStdString();
     // A later subsystem enables its item.
     int backups = 0;
-    t.w.setCommand(QStringLiteral("Backuptodisk1"), [&backups] { ++backups; });
-    t.w.action(QStringLiteral("Backuptodisk1"))->trigger();
+    t.w.setCommand(menu::BackupToDisk, [&backups] { ++backups; });
+    t.w.action(menu::BackupToDisk)->trigger();
     EXPECT_EQ(backups, 1);
     EXPECT_EQ(t.w.statusTexts().value(0), QStringLiteral("ปีการศึกษา :2567"));
     EXPECT_EQ(t.w.windowTitle(), QStringLiteral("vัavezadีuv"));
@@ -108,7 +110,7 @@ TEST(MainWindow, ChosenStyleIsCheckedAgainAfterRestart)
     {
         TestMain t;
         ASSERT_EQ(t.w.start(), StartupResult::Ready);
-        QMenu *styles = t.w.menu(QStringLiteral("StyleMenu"));
+        QMenu *styles = t.w.menu(menu::Styles);
         ASSERT_EQ(styles->actions().size(), 12);
         EXPECT_EQ(styles->actions().first()->text(), QStringLiteral("Aqua Light Slate"));
         for (QAction *a : styles->actions())
@@ -122,7 +124,7 @@ TEST(MainWindow, ChosenStyleIsCheckedAgainAfterRestart)
     ASSERT_EQ(again.w.start(), StartupResult::Ready);
     EXPECT_EQ(again.w.activeStyleName(), QStringLiteral("Windows10 Dark"));
     int checked = 0;
-    for (QAction *a : again.w.menu(QStringLiteral("StyleMenu"))->actions()) {
+    for (QAction *a : again.w.menu(menu::Styles)->actions()) {
         if (a->isChecked()) {
             ++checked;
             EXPECT_EQ(a->text(), QStringLiteral("Windows10 Dark"));
@@ -149,8 +151,8 @@ TEST(MainWindow, ClassRoadOpensAChildWhoseMenuReplacesTheMainMenu)
         m.openChild(win);
         return win;
     });
-    EXPECT_TRUE(t.w.action(QStringLiteral("N_M_1"))->isEnabled());
-    t.w.action(QStringLiteral("N_M_1"))->trigger();
+    EXPECT_TRUE(t.w.action(menu::classItem(*classInfo(QStringLiteral("ม.1"))))->isEnabled());
+    t.w.action(menu::classItem(*classInfo(QStringLiteral("ม.1"))))->trigger();
     EXPECT_EQ(seenYear, QStringLiteral("2569"));
     EXPECT_EQ(seenBill, QStringLiteral("2"));
     EXPECT_TRUE(seenClass.isEmpty()); // not yet set while the window is made

@@ -1,5 +1,6 @@
 // Screenshots of the year dialog and the main window for the documentation; not part of the
 // suite (disabled): scripts/screenshots runs it under xvfb-run with ZORV_SCREENSHOTS set.
+#include "shell/ui/MainMenu.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/YearDialog.h"
 #include "shell/YearChoice.h"
@@ -47,32 +48,32 @@ TEST(Screenshot, DISABLED_YearDialogAndMainWindow)
     QTest::qWait(500);
     w.grab().save(out + QStringLiteral("/main-window.png"));
     // The record menu open, with its class submenu.
-    QMenu *record = w.menu(QStringLiteral("N1"));
+    QMenu *record = w.menu(menu::Record);
     w.mainMenu()->setActiveAction(record->menuAction());
     QTest::qWait(300);
-    record->setActiveAction(w.menu(QStringLiteral("N11"))->menuAction());
-    w.menu(QStringLiteral("N11"))->popup(record->geometry().topRight() + QPoint(0, 30));
+    record->setActiveAction(w.menu(menu::PrimaryClasses)->menuAction());
+    w.menu(menu::PrimaryClasses)->popup(record->geometry().topRight() + QPoint(0, 30));
     QTest::qWait(500);
     QGuiApplication::primaryScreen()->grabWindow(0, w.x(), w.y(), w.frameGeometry().width(), w.frameGeometry().height())
         .save(out + QStringLiteral("/main-menu.png"));
-    w.menu(QStringLiteral("N11"))->hide();
+    w.menu(menu::PrimaryClasses)->hide();
     record->hide();
-    w.mainMenu()->setActiveAction(w.menu(QStringLiteral("N3"))->menuAction());
+    w.mainMenu()->setActiveAction(w.menu(menu::Tools)->menuAction());
     QTest::qWait(300);
-    w.menu(QStringLiteral("N3"))->setActiveAction(w.menu(QStringLiteral("StyleMenu"))->menuAction());
-    w.menu(QStringLiteral("StyleMenu"))->popup(w.menu(QStringLiteral("N3"))->geometry().topRight() + QPoint(0, 60));
+    w.menu(menu::Tools)->setActiveAction(w.menu(menu::Styles)->menuAction());
+    w.menu(menu::Styles)->popup(w.menu(menu::Tools)->geometry().topRight() + QPoint(0, 60));
     QTest::qWait(500);
     QGuiApplication::primaryScreen()->grabWindow(0, w.x(), w.y(), w.frameGeometry().width(), w.frameGeometry().height())
         .save(out + QStringLiteral("/tools-menu.png"));
-    w.menu(QStringLiteral("StyleMenu"))->hide();
-    w.menu(QStringLiteral("N3"))->hide();
+    w.menu(menu::Styles)->hide();
+    w.menu(menu::Tools)->hide();
     // A dark style with its light-grey icons.
     w.chooseStyle(QStringLiteral("Windows10 Dark"));
-    w.mainMenu()->setActiveAction(w.menu(QStringLiteral("N1"))->menuAction());
+    w.mainMenu()->setActiveAction(w.menu(menu::Record)->menuAction());
     QTest::qWait(500);
     QGuiApplication::primaryScreen()->grabWindow(0, w.x(), w.y(), w.frameGeometry().width(), w.frameGeometry().height())
         .save(out + QStringLiteral("/dark-style.png"));
-    w.menu(QStringLiteral("N1"))->hide();
+    w.menu(menu::Record)->hide();
     w.chooseStyle(QStringLiteral("Windows"));
     qunsetenv("ZORV_OFFLINE");
 }

@@ -6,8 +6,8 @@ namespace shell {
 
 class MainWindow;
 
-// Enables and connects "Backuptodisk1", "Restorefromdrive1", "N30", "N6", "ToolsDB1",
-// "AdminInfo1", "est1", "GetInternetconnectedstate1" and "DownloadDatabaseFromServer1".
+// Enables and connects menu::BackupToDisk, RestoreFromDisk, FindStudent, CopyCurriculum,
+// DatabaseMonitor, AdminInfo, Environment, InternetState and DownloadDatabase.
 void installBackupAndToolCommands(MainWindow &main);
 
 // The main menu's backup to disk: asks for the folder and writes one archive.

@@ -1,4 +1,5 @@
 #include "shell/ui/CopyCurriculumDialog.h"
+#include "shell/ui/ShellIds.h"
 
 #include "core/Feedback.h"
 #include "shell/CopyCurriculum.h"
@@ -17,7 +18,7 @@ CopyCurriculumDialog::CopyCurriculumDialog(db::Database &db, const QString &star
                                            QWidget *parent)
     : QDialog(parent), m_db(db), m_prompter(prompter)
 {
-    setObjectName(QStringLiteral("CopyPlanDlg"));
+    setObjectName(ids::copycurriculum::Dialog);
     setWindowTitle(QStringLiteral("คัดลอก ค่าเริมต้น รายวิชา(หลักสูตร)"));
     auto *outer = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
@@ -26,11 +27,11 @@ CopyCurriculumDialog::CopyCurriculumDialog(db::Database &db, const QString &star
     for (int r = 0; r < 3; ++r) {
         const QString cls = QString::fromUtf8(classes[r]);
         m_check[r] = new QCheckBox(QStringLiteral("คัดลอกค่าเริ่มต้น รายวิชา(หลักสูตร) ชั้น %1 รุ่นปีการศึกษา").arg(cls));
-        m_check[r]->setObjectName(QStringLiteral("CheckBox%1").arg(r + 1));
+        m_check[r]->setObjectName(ids::copycurriculum::rowBox(r));
         m_source[r] = new QComboBox;
         m_target[r] = new QComboBox;
-        m_source[r]->setObjectName(QStringLiteral("ComboBox%1").arg(2 * r + 1));
-        m_target[r]->setObjectName(QStringLiteral("ComboBox%1").arg(2 * r + 2));
+        m_source[r]->setObjectName(ids::copycurriculum::sourceYear(r));
+        m_target[r]->setObjectName(ids::copycurriculum::targetYear(r));
         for (QComboBox *box : {m_source[r], m_target[r]}) {
             box->setEditable(true);
             box->addItems(years);
@@ -44,9 +45,9 @@ CopyCurriculumDialog::CopyCurriculumDialog(db::Database &db, const QString &star
     outer->addLayout(grid);
     auto *buttons = new QHBoxLayout;
     auto *go = new QPushButton(QStringLiteral("เริ่ม"));
-    go->setObjectName(QStringLiteral("Button1"));
+    go->setObjectName(ids::copycurriculum::Start);
     auto *cancel = new QPushButton(QStringLiteral("ออก"));
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    cancel->setObjectName(ids::copycurriculum::Cancel);
     buttons->addStretch();
     buttons->addWidget(go);
     buttons->addWidget(cancel);

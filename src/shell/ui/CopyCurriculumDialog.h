@@ -1,5 +1,5 @@
 #pragma once
-// The copy-curriculum dialog (TCopyPlanDlg): copies the study plans and subject templates of one
+// The copy-curriculum dialog: copies the study plans and subject templates of one
 // cohort onto another of the same level, a row per level.
 
 #include <QDialog>

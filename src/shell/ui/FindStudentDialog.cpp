@@ -1,4 +1,5 @@
 #include "shell/ui/FindStudentDialog.h"
+#include "shell/ui/ShellIds.h"
 #include "shell/ui/Log.h"
 
 #include "db/Database.h"
@@ -20,7 +21,7 @@ namespace shell {
 FindStudentDialog::FindStudentDialog(db::Database &db, int academicYear, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_db(db), m_year(academicYear)
 {
-    setObjectName(QStringLiteral("Se_Student"));
+    setObjectName(ids::findstudent::Dialog);
     setFixedSize(900, 520);
     auto *outer = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;

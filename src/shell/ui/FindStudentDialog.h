@@ -1,5 +1,5 @@
 #pragma once
-// The find-student dialog (TSe_Student): searches every cohort for a typed text and hands the
+// The find-student dialog: searches every cohort for a typed text and hands the
 // chosen line back; a double-click on the result grid closes it with OK.
 
 #include "shell/FindStudent.h"

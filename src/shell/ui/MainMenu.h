@@ -1,11 +1,20 @@
 #pragma once
-// The names of the main window's menus and items, in one place. They are the object names the
-// menus have always had (tests and the commands of other subsystems find the items by them:
-// MainWindow::action, MainWindow::setCommand).
+// The names of the main window's menus, items and controls, in one place. They are the object
+// names the menus have always had (tests and the commands of other subsystems find the items by
+// them: MainWindow::action, MainWindow::setCommand).
+
+#include "school/Level.h"
 
 #include <QString>
 
 namespace shell::menu {
+
+// The window, its MDI area, its menu bar and its status bar with the panels 0 … 5.
+inline const QString Window = QStringLiteral("main");
+inline const QString MdiArea = QStringLiteral("MdiArea");
+inline const QString MenuBar = QStringLiteral("MainMenu1");
+inline const QString StatusBar = QStringLiteral("StatusBar1");
+inline QString statusPanel(int number) { return QStringLiteral("Panel%1").arg(number); }
 
 // "บันทึก": the class menus of each level, find student, the year, exit.
 inline const QString Record = QStringLiteral("N1");
@@ -16,6 +25,13 @@ inline const QString UpperSecondaryClasses = QStringLiteral("N13");
 inline const QString FindStudent = QStringLiteral("N30");
 inline const QString ChooseYear = QStringLiteral("N9");
 inline const QString Exit = QStringLiteral("P19");
+// The item of a class in its level's menu: "N_Anuban_1", "N_P_6", "N_M_1" …
+inline QString classItem(const school::ClassInfo &info)
+{
+    return info.kindergarten ? QStringLiteral("N_Anuban_%1").arg(info.number)
+           : info.levelCode == QLatin1String("1") ? QStringLiteral("N_P_%1").arg(info.number)
+                                                  : QStringLiteral("N_M_%1").arg(info.number);
+}
 
 // "รายงาน".
 inline const QString Reports = QStringLiteral("N24");

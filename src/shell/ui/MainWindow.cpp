@@ -56,12 +56,12 @@ void WidgetPrompter::warn(const QString &message)
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
-    setObjectName(QStringLiteral("main"));
+    setObjectName(menu::Window);
     setWindowIcon(programIcon());
     m_env = StartupEnvironment::fromSystem(QApplication::arguments().mid(1));
 
     m_mdi = new QMdiArea(this);
-    m_mdi->setObjectName(QStringLiteral("MdiArea"));
+    m_mdi->setObjectName(menu::MdiArea);
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
@@ -70,7 +70,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // The main menu and the menus of child windows take turns in one place.
     m_menuStack = new QStackedWidget(this);
     m_mainMenu = new QMenuBar(m_menuStack);
-    m_mainMenu->setObjectName(QStringLiteral("MainMenu1"));
+    m_mainMenu->setObjectName(menu::MenuBar);
     m_mainMenu->setNativeMenuBar(false);
     m_menuStack->addWidget(m_mainMenu);
     m_menuStack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -78,11 +78,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     buildMenu();
 
     QStatusBar *bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setObjectName(menu::StatusBar);
     bar->setSizeGripEnabled(true);
     for (int i = 0; i < 6; ++i) {
         auto *label = new QLabel(bar);
-        label->setObjectName(QStringLiteral("Panel%1").arg(i));
+        label->setObjectName(menu::statusPanel(i));
         label->setMinimumWidth(PanelWidths[i]);
         label->setAlignment(i == 5 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         if (i == 5)
@@ -163,7 +163,7 @@ QMenu *MainWindow::addMenu(QMenu *parent, const QString &name, const QString &ca
 
 void MainWindow::buildMenu()
 {
-    QMenu *n1 = addMenu(nullptr, menu::Record, QStringLiteral("บันทึก   "));
+    QMenu *recordMenu = addMenu(nullptr, menu::Record, QStringLiteral("บันทึก   "));
     const struct { const QString &menu; const char *caption; QStringList classes; } levels[] = {
         {menu::KindergartenClasses, "ระดับปฐมวัย", {QStringLiteral("อ.3"), QStringLiteral("อ.2"), QStringLiteral("อ.1")}},
         {menu::PrimaryClasses, "ระดับประถมศึกษา", {QStringLiteral("ป.6"), QStringLiteral("ป.5"), QStringLiteral("ป.4"), QStringLiteral("ป.3"), QStringLiteral("ป.2"), QStringLiteral("ป.1")}},
@@ -171,43 +171,41 @@ void MainWindow::buildMenu()
         {menu::UpperSecondaryClasses, "ระดับมัธยมศึกษาตอนปลาย", {QStringLiteral("ม.6"), QStringLiteral("ม.5"), QStringLiteral("ม.4")}},
     };
     for (const auto &l : levels) {
-        QMenu *m = addMenu(n1, l.menu, QString::fromUtf8(l.caption));
+        QMenu *m = addMenu(recordMenu, l.menu, QString::fromUtf8(l.caption));
         for (const QString &cls : l.classes) {
             const ClassInfo *info = classInfo(cls);
-            const QString name = info->kindergarten ? QStringLiteral("N_Anuban_%1").arg(info->number)
-                                 : info->levelCode == QLatin1String("1") ? QStringLiteral("N_P_%1").arg(info->number)
-                                                                         : QStringLiteral("N_M_%1").arg(info->number);
+            const QString name = menu::classItem(*info);
             QAction *a = addItem(m, name, cls, QStringLiteral("class"));
             connect(a, &QAction::triggered, this, [this, cls] { openClass(cls); });
         }
         if (l.menu == menu::KindergartenClasses || l.menu == menu::UpperSecondaryClasses)
-            n1->addSeparator();
+            recordMenu->addSeparator();
     }
-    addItem(n1, menu::FindStudent, QStringLiteral("ค้นหานักเรียน"), QStringLiteral("search"));
-    n1->addSeparator();
-    addItem(n1, menu::ChooseYear, QStringLiteral("ปีการศึกษา"), QStringLiteral("year"));
+    addItem(recordMenu, menu::FindStudent, QStringLiteral("ค้นหานักเรียน"), QStringLiteral("search"));
+    recordMenu->addSeparator();
+    addItem(recordMenu, menu::ChooseYear, QStringLiteral("ปีการศึกษา"), QStringLiteral("year"));
     setCommand(menu::ChooseYear, [this] { chooseYearAgain(); });
-    n1->addSeparator();
-    QAction *exit = addItem(n1, menu::Exit, QStringLiteral("ออก"), QStringLiteral("exit"));
+    recordMenu->addSeparator();
+    QAction *exit = addItem(recordMenu, menu::Exit, QStringLiteral("ออก"), QStringLiteral("exit"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     setCommand(menu::Exit, [this] { close(); });
 
-    QMenu *n24 = addMenu(nullptr, menu::Reports, QStringLiteral("รายงาน   "));
-    QMenu *n14 = addMenu(n24, menu::PrimaryReports, QStringLiteral("ประถมศึกษา"));
-    addItem(n14, menu::PrimaryAchievement, ReportCaption, QStringLiteral("report"));
-    addItem(n14, menu::PrimaryGradeAverages, QStringLiteral("ข้อมูลผลสัมฤทธิ์ทางการเรียนที่เป็นระดับผลการเรียนเฉลี่ย"), QStringLiteral("report"))->setVisible(false);
-    addItem(n14, menu::PrimaryCharacteristics, QStringLiteral("ข้อมูลการประเมินคุณลักษณะอันพึงประสงค์นักเรียน"), QStringLiteral("report"))->setVisible(false);
-    QMenu *n16 = addMenu(n24, menu::SecondaryReports, QStringLiteral("มัธยมศึกษา"));
-    addItem(n16, menu::SecondaryAchievement, ReportCaption, QStringLiteral("report"));
+    QMenu *reportsMenu = addMenu(nullptr, menu::Reports, QStringLiteral("รายงาน   "));
+    QMenu *primaryReports = addMenu(reportsMenu, menu::PrimaryReports, QStringLiteral("ประถมศึกษา"));
+    addItem(primaryReports, menu::PrimaryAchievement, ReportCaption, QStringLiteral("report"));
+    addItem(primaryReports, menu::PrimaryGradeAverages, QStringLiteral("ข้อมูลผลสัมฤทธิ์ทางการเรียนที่เป็นระดับผลการเรียนเฉลี่ย"), QStringLiteral("report"))->setVisible(false);
+    addItem(primaryReports, menu::PrimaryCharacteristics, QStringLiteral("ข้อมูลการประเมินคุณลักษณะอันพึงประสงค์นักเรียน"), QStringLiteral("report"))->setVisible(false);
+    QMenu *secondaryReports = addMenu(reportsMenu, menu::SecondaryReports, QStringLiteral("มัธยมศึกษา"));
+    addItem(secondaryReports, menu::SecondaryAchievement, ReportCaption, QStringLiteral("report"));
 
-    QMenu *n3 = addMenu(nullptr, menu::Tools, QStringLiteral("เครื่องมือ   "));
-    addItem(n3, menu::SchoolDetails, QStringLiteral("โรงเรียนและกำหนดค่าเบื้องต้น"), QStringLiteral("school"));
+    QMenu *toolsMenu = addMenu(nullptr, menu::Tools, QStringLiteral("เครื่องมือ   "));
+    addItem(toolsMenu, menu::SchoolDetails, QStringLiteral("โรงเรียนและกำหนดค่าเบื้องต้น"), QStringLiteral("school"));
     setCommand(menu::SchoolDetails, [this] { editSchoolDetails(); });
-    addItem(n3, menu::CopyCurriculum, QStringLiteral("คัดลอก ค่าเริมต้น รายวิชา(หลักสูตร)"), QStringLiteral("copy"));
-    QMenu *styles = addMenu(n3, menu::Styles, QStringLiteral("Styles"));
+    addItem(toolsMenu, menu::CopyCurriculum, QStringLiteral("คัดลอก ค่าเริมต้น รายวิชา(หลักสูตร)"), QStringLiteral("copy"));
+    QMenu *styles = addMenu(toolsMenu, menu::Styles, QStringLiteral("Styles"));
     setIcon(styles->menuAction(), QStringLiteral("style"));
-    n3->addSeparator();
-    addItem(n3, menu::UpgradeStructure, QStringLiteral("ปรับปรุงโครงสร้างฐานข้อมูล"), QStringLiteral("upgrade"));
+    toolsMenu->addSeparator();
+    addItem(toolsMenu, menu::UpgradeStructure, QStringLiteral("ปรับปรุงโครงสร้างฐานข้อมูล"), QStringLiteral("upgrade"));
     setCommand(menu::UpgradeStructure, [this] {
         try {
             upgradeStructure(m_ctx.database(), progress());
@@ -216,7 +214,7 @@ void MainWindow::buildMenu()
             prompter().warn(e.message());
         }
     });
-    addItem(n3, menu::RebuildIndexes, QStringLiteral("สร้าง แฟ้ม ดัชนีใหม่"), QStringLiteral("index"));
+    addItem(toolsMenu, menu::RebuildIndexes, QStringLiteral("สร้าง แฟ้ม ดัชนีใหม่"), QStringLiteral("index"));
     setCommand(menu::RebuildIndexes, [this] {
         try {
             checkIndexes(m_ctx.database(), progress());
@@ -225,16 +223,16 @@ void MainWindow::buildMenu()
             prompter().warn(e.message());
         }
     });
-    QMenu *n5 = addMenu(n3, menu::Backup, QStringLiteral("สำรองข้อมูล"));
-    addItem(n5, menu::BackupToDisk, QStringLiteral("Backup to disk"), QStringLiteral("backup"));
-    addItem(n5, menu::RestoreFromDisk, QStringLiteral("Restore from disk"), QStringLiteral("restore"));
-    addItem(n3, menu::DatabaseMonitor, QStringLiteral("Tools DBMonitor"), QStringLiteral("monitor"));
-    n3->addSeparator();
-    QMenu *dc = addMenu(n3, menu::DataCenter, QStringLiteral("นำเข้าข้อมูลจาก Data Center"));
+    QMenu *backupMenu = addMenu(toolsMenu, menu::Backup, QStringLiteral("สำรองข้อมูล"));
+    addItem(backupMenu, menu::BackupToDisk, QStringLiteral("Backup to disk"), QStringLiteral("backup"));
+    addItem(backupMenu, menu::RestoreFromDisk, QStringLiteral("Restore from disk"), QStringLiteral("restore"));
+    addItem(toolsMenu, menu::DatabaseMonitor, QStringLiteral("Tools DBMonitor"), QStringLiteral("monitor"));
+    toolsMenu->addSeparator();
+    QMenu *dc = addMenu(toolsMenu, menu::DataCenter, QStringLiteral("นำเข้าข้อมูลจาก Data Center"));
     addItem(dc, menu::DataCenterStudentList, QStringLiteral("แฟ้ม 25XX-1-studentInSchoolList.xlsx"), QStringLiteral("import"));
-    QMenu *regis = addMenu(n3, menu::Regis, QStringLiteral("นำเข้าข้อมูลจาก Regis"));
+    QMenu *regis = addMenu(toolsMenu, menu::Regis, QStringLiteral("นำเข้าข้อมูลจาก Regis"));
     addItem(regis, menu::RegisStudentList, QStringLiteral("แฟ้ม รายละเอียดนักเรียน"), QStringLiteral("import"));
-    addItem(n3, menu::OlderImport, ImportCaption, QStringLiteral("import"));
+    addItem(toolsMenu, menu::OlderImport, ImportCaption, QStringLiteral("import"));
 
     QMenu *factory = addMenu(nullptr, menu::Factory, QStringLiteral("Factory Admin"));
     addItem(factory, menu::AdminInfo, QStringLiteral("Admin Info"), QStringLiteral("admin"));

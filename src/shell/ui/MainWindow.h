@@ -3,8 +3,8 @@
 // the AppContext and runs the start-up sequence (runStartup) as its host.
 //
 // Later subsystems plug in without editing this file:
-//   - setCommand("Backuptodisk1", handler) enables a menu item and runs handler when it is chosen
-//     (items are named as in the menu table: "N30", "N6", "N34", "Ulvo1", "AdminInfo1", …);
+//   - setCommand(menu::BackupToDisk, handler) enables a menu item and runs handler when it is
+//     chosen (the names of the items are in MainMenu.h);
 //   - setClassWindowFactory(factory) enables the fifteen class items;
 //   - openChild(widget) shows a window as a maximised child; a child that is a QMainWindow (or one
 //     given a QMenuBar) shows its own menu bar in place of the main menu while it is active.
@@ -52,7 +52,7 @@ public:
     // Ready means the program ends; a re-run from the menu closes the window itself.
     StartupResult start();
 
-    // Menu items and menus by their names ("N_P_6", "P19", "StyleMenu", "FactoryAdmin1", …).
+    // Menu items and menus by their names (MainMenu.h: menu::Exit, menu::classItem(…), …).
     QAction *action(const QString &name) const;
     QMenu *menu(const QString &name) const;
     QMenuBar *mainMenu() const { return m_mainMenu; }

@@ -1,4 +1,5 @@
 #include "shell/ui/MakerToolsDialogs.h"
+#include "shell/ui/ShellIds.h"
 
 #include "shell/MakerTools.h"
 
@@ -15,7 +16,7 @@ namespace shell {
 
 AdminInfoDialog::AdminInfoDialog(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Factory_AdminInfo"));
+    setObjectName(ids::admininfo::Dialog);
     setWindowTitle(QStringLiteral("Factory_AdminInfo"));
     auto *layout = new QVBoxLayout(this);
     m_text = new QPlainTextEdit;

@@ -12,7 +12,7 @@ class QSpinBox;
 
 namespace shell {
 
-// "Factory_AdminInfo": the locale facts, one line each, and a "Close" button.
+// The maker's information dialog: the locale facts, one line each, and a "Close" button.
 class AdminInfoDialog : public QDialog {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #include "shell/ui/MakerToolsMonitor.h"
+#include "shell/ui/ShellIds.h"
 #include "shell/ui/Log.h"
 
 #include "core/Feedback.h"
@@ -174,7 +175,7 @@ bool MonitorResultModel::setData(const QModelIndex &index, const QVariant &value
 MakerToolsMonitor::MakerToolsMonitor(db::Database &db, core::Prompter &prompter, QWidget *parent)
     : QMainWindow(parent), m_db(db), m_prompter(prompter)
 {
-    setObjectName(QStringLiteral("Factory_Tools_DBMonitor"));
+    setObjectName(ids::monitor::Window);
     setWindowTitle(QStringLiteral("Tools DBMonitor"));
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -213,7 +214,7 @@ MakerToolsMonitor::MakerToolsMonitor(db::Database &db, core::Prompter &prompter,
     auto *openButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOpenButton), QString());
     auto *saveButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QString());
     auto *runButton = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), QString());
-    runButton->setObjectName(QStringLiteral("Button4"));
+    runButton->setObjectName(ids::monitor::Run);
     m_fetchAll = new QCheckBox(QStringLiteral("Fetch All"));
     m_fetchAll->setChecked(true);
     buttons->addWidget(openButton);

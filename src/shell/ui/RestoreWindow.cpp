@@ -1,4 +1,5 @@
 #include "shell/ui/RestoreWindow.h"
+#include "shell/ui/ShellIds.h"
 
 #include "core/Feedback.h"
 #include "school/AppContext.h"
@@ -58,7 +59,7 @@ private:
 RestoreWindow::RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget *parent)
     : QMainWindow(parent), m_ctx(ctx), m_prompter(prompter)
 {
-    setObjectName(QStringLiteral("Databases_Restore"));
+    setObjectName(ids::restore::Window);
     setWindowTitle(QStringLiteral("Databases_Restore"));
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -75,10 +76,10 @@ RestoreWindow::RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget 
     m_database = new QLineEdit(ctx.database().path());
     m_tempFolder = new QLineEdit;
     auto *archiveButton = new QPushButton(style()->standardIcon(QStyle::SP_DriveFDIcon), QString());
-    archiveButton->setObjectName(QStringLiteral("Button7"));
+    archiveButton->setObjectName(ids::restore::ChooseArchive);
     archiveButton->setToolTip(QStringLiteral("เลือกแฟ้ม Zip"));
     auto *folderButton = new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QString());
-    folderButton->setObjectName(QStringLiteral("Button8"));
+    folderButton->setObjectName(ids::restore::ChooseFolder);
     folderButton->setToolTip(QStringLiteral("เลือกโฟลเดอร์"));
     top->addWidget(new QLabel(QStringLiteral("Server ")), 0, 0);
     top->addWidget(m_server, 0, 1);
@@ -93,15 +94,15 @@ RestoreWindow::RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget 
     // Selection row.
     auto *select = new QHBoxLayout;
     m_all = new QCheckBox(QStringLiteral("All"));
-    m_all->setObjectName(QStringLiteral("CheckBox5"));
+    m_all->setObjectName(ids::restore::All);
     m_std = new QCheckBox(QStringLiteral("Std"));
-    m_std->setObjectName(QStringLiteral("CheckBox7"));
+    m_std->setObjectName(ids::restore::StudentTables);
     auto *yearGroup = new QGroupBox(QStringLiteral("ปีการศึกษา"));
     auto *yearRow = new QHBoxLayout(yearGroup);
     m_equal = new QCheckBox(QStringLiteral("="));
-    m_equal->setObjectName(QStringLiteral("CheckBox8"));
+    m_equal->setObjectName(ids::restore::YearEqual);
     m_atLeast = new QCheckBox(QStringLiteral(">="));
-    m_atLeast->setObjectName(QStringLiteral("CheckBox10"));
+    m_atLeast->setObjectName(ids::restore::YearAtLeast);
     m_year = new QLineEdit;
     m_year->setMaximumWidth(80);
     yearRow->addWidget(m_equal);
@@ -123,7 +124,7 @@ RestoreWindow::RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget 
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     m_save = new QPushButton(QStringLiteral("Save"));
-    m_save->setObjectName(QStringLiteral("Button4"));
+    m_save->setObjectName(ids::restore::SaveScript);
     auto *saveRow = new QHBoxLayout;
     saveRow->addWidget(m_save);
     saveRow->addStretch();
@@ -139,13 +140,13 @@ RestoreWindow::RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget 
     // Bottom row.
     auto *bottom = new QHBoxLayout;
     auto *deleteButton = new QPushButton(kDeleteCaption);
-    deleteButton->setObjectName(QStringLiteral("Button1"));
+    deleteButton->setObjectName(ids::restore::DeleteScripts);
     m_bar = new QProgressBar;
     m_bar->setValue(0);
     auto *restoreButton = new QPushButton(QStringLiteral("เริ่ม Restore database"));
-    restoreButton->setObjectName(QStringLiteral("Button2"));
+    restoreButton->setObjectName(ids::restore::Restore);
     auto *closeButton = new QPushButton(QStringLiteral("ออก"));
-    closeButton->setObjectName(QStringLiteral("Button3"));
+    closeButton->setObjectName(ids::restore::Close);
     bottom->addWidget(deleteButton);
     bottom->addStretch();
     bottom->addWidget(m_bar, 1);

@@ -1,5 +1,5 @@
 #pragma once
-// The restore window (Databases_Restore): unpacks a backup archive into the work folder, lets the
+// The restore window: unpacks a backup archive into the work folder, lets the
 // user choose, view and edit the scripts, and runs the chosen ones against the open database.
 
 #include "shell/Restore.h"

@@ -1,4 +1,5 @@
 #include "shell/ui/SchoolDetailsDialog.h"
+#include "shell/ui/ShellIds.h"
 #include "shell/ui/Log.h"
 #include "shell/ui/Styles.h"
 #include "school/AppContext.h"
@@ -22,7 +23,7 @@ using namespace school;
 
 SchoolDetailsDialog::SchoolDetailsDialog(AppContext &ctx, QWidget *owner) : QDialog(owner), m_ctx(ctx)
 {
-    setObjectName(QStringLiteral("ED_Station"));
+    setObjectName(ids::schooldetails::Dialog);
     setWindowTitle(QStringLiteral("โรงเรียน"));
     auto *outer = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
@@ -95,10 +96,10 @@ SchoolDetailsDialog::SchoolDetailsDialog(AppContext &ctx, QWidget *owner) : QDia
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *saveBtn = new QPushButton(QStringLiteral("บันทึก"), this);
-    saveBtn->setObjectName(QStringLiteral("BitBtn1"));
+    saveBtn->setObjectName(ids::schooldetails::Save);
     setIcon(saveBtn, QStringLiteral("save"));
     auto *closeBtn = new QPushButton(QStringLiteral("ออก"), this);
-    closeBtn->setObjectName(QStringLiteral("BitBtn2"));
+    closeBtn->setObjectName(ids::schooldetails::Close);
     setIcon(closeBtn, QStringLiteral("close"));
     buttons->addWidget(saveBtn);
     buttons->addWidget(closeBtn);

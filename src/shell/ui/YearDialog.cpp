@@ -1,4 +1,5 @@
 #include "shell/ui/YearDialog.h"
+#include "shell/ui/ShellIds.h"
 #include "shell/ui/Log.h"
 #include "shell/ui/Styles.h"
 #include "school/AppContext.h"
@@ -27,14 +28,14 @@ using namespace school;
 YearDialog::YearDialog(AppContext &ctx, const YearDialogRequest &request, core::Prompter &prompter, QWidget *owner)
     : QDialog(owner), m_ctx(ctx), m_prompter(prompter), m_request(request)
 {
-    setObjectName(QStringLiteral("YearDialog"));
+    setObjectName(ids::year::Dialog);
     setWindowTitle(QStringLiteral("Zorv ระเบียนแสดงผลการเรียน : ติดต่อผู้พัฒนาโปรแกรม support@zorv.example"));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     setFixedSize(842, 583);
 
     auto *layout = new QVBoxLayout(this);
     m_caption = new QLabel(request.title, this);
-    m_caption->setObjectName(QStringLiteral("Panel6"));
+    m_caption->setObjectName(ids::year::Caption);
     QFont big = m_caption->font();
     big.setPointSize(16);
     big.setBold(true);
@@ -44,15 +45,15 @@ YearDialog::YearDialog(AppContext &ctx, const YearDialogRequest &request, core::
     layout->addWidget(m_caption);
 
     m_pages = new QStackedWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->setObjectName(ids::year::Pages);
     m_pages->setFrameShape(QFrame::StyledPanel);
     m_news = new QLabel(m_pages);
-    m_news->setObjectName(QStringLiteral("TabSheet1"));
+    m_news->setObjectName(ids::year::NewsPage);
     m_news->setAlignment(Qt::AlignCenter);
     m_news->setOpenExternalLinks(true);
     m_news->setWordWrap(true);
     auto *offline = new QLabel(QStringLiteral("ไม่ได้เชื่อมต่ออินเทอร์เน็ต\nเลือกปีการศึกษาแล้วกด \"เปิด\""), m_pages);
-    offline->setObjectName(QStringLiteral("TabSheet2"));
+    offline->setObjectName(ids::year::OfflinePage);
     offline->setAlignment(Qt::AlignCenter);
     offline->setEnabled(false);
     m_pages->addWidget(m_news);
@@ -62,32 +63,32 @@ YearDialog::YearDialog(AppContext &ctx, const YearDialogRequest &request, core::
 
     auto *row = new QHBoxLayout;
     m_versionLabel = new QLabel(request.versionLabel, this);
-    m_versionLabel->setObjectName(QStringLiteral("Label2"));
+    m_versionLabel->setObjectName(ids::year::Version);
     row->addWidget(m_versionLabel);
     m_busy = new QProgressBar(this);
-    m_busy->setObjectName(QStringLiteral("AI"));
+    m_busy->setObjectName(ids::year::Busy);
     m_busy->setRange(0, 0);
     m_busy->setFixedWidth(60);
     m_busy->setTextVisible(false);
     m_busy->hide();
     row->addWidget(m_busy);
     m_updateButton = new QPushButton(QStringLiteral("Update Program"), this);
-    m_updateButton->setObjectName(QStringLiteral("Button1"));
+    m_updateButton->setObjectName(ids::year::UpdateProgram);
     m_updateButton->setAutoDefault(false);
     setIcon(m_updateButton, QStringLiteral("update"));
     m_updateButton->setEnabled(false);
     row->addWidget(m_updateButton);
     m_supportButton = new QPushButton(QStringLiteral("ติดต่อระยะไกล"), this);
-    m_supportButton->setObjectName(QStringLiteral("Button2"));
+    m_supportButton->setObjectName(ids::year::RemoteSupport);
     m_supportButton->setAutoDefault(false);
     setIcon(m_supportButton, QStringLiteral("remote"));
     row->addWidget(m_supportButton);
     row->addStretch(1);
-    auto *label1 = new QLabel(QStringLiteral("ปีการศึกษา"), this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    row->addWidget(label1);
+    auto *yearLabel = new QLabel(QStringLiteral("ปีการศึกษา"), this);
+    yearLabel->setObjectName(ids::year::YearLabel);
+    row->addWidget(yearLabel);
     m_yearBox = new QComboBox(this);
-    m_yearBox->setObjectName(QStringLiteral("ComboBox1"));
+    m_yearBox->setObjectName(ids::year::Years);
     m_yearBox->setEditable(true);
     m_yearBox->setInsertPolicy(QComboBox::NoInsert);
     m_yearBox->setMinimumWidth(110);
@@ -95,12 +96,12 @@ YearDialog::YearDialog(AppContext &ctx, const YearDialogRequest &request, core::
     m_yearBox->setCurrentText(request.initialText);
     row->addWidget(m_yearBox);
     m_openButton = new QPushButton(QStringLiteral("เปิด"), this);
-    m_openButton->setObjectName(QStringLiteral("OKBtn"));
+    m_openButton->setObjectName(ids::year::Open);
     m_openButton->setDefault(true);
     setIcon(m_openButton, QStringLiteral("open"));
     row->addWidget(m_openButton);
     m_closeButton = new QPushButton(QStringLiteral("ปิด"), this);
-    m_closeButton->setObjectName(QStringLiteral("CancelBtn"));
+    m_closeButton->setObjectName(ids::year::Close);
     m_closeButton->setAutoDefault(false);
     setIcon(m_closeButton, QStringLiteral("close"));
     row->addWidget(m_closeButton);
