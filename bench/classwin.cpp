@@ -8,6 +8,7 @@
 //                                            is set if missing)
 // Targets: an opening under 300 ms, a filter keystroke under 30 ms.
 
+#include "classwin/ClassWindowIds.h"
 #include "classwin/ClassRecord.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
@@ -165,7 +166,7 @@ static void run(int students, int rounds)
     int k = 0;
     print("filter keystroke, data side (ClassRecord::applyFilter)", timeIt(rounds * 2, [&] {
               FilterInput in;
-              in.edit1 = QString::fromUtf8(texts[k++ % 6]);
+              in.firstText = QString::fromUtf8(texts[k++ % 6]);
               in.status = QStringLiteral("นักเรียน");
               r.setFilterInput(in);
               r.applyFilter();
@@ -179,9 +180,9 @@ static void run(int students, int rounds)
     w->resize(1400, 800);
     w->openClass();
     w->show();
-    w->showView(QStringLiteral("N38Click"));
+    w->showView(QStringLiteral("rooms"));
     QApplication::processEvents();
-    QLineEdit *room = w->roomEdit(QStringLiteral("Edit_M1"));
+    QLineEdit *room = w->roomEdit(ids::roomEdits(w->level()).first());
     const char *const rooms[] = {"1", "", "1", "12", "1", ""};
     k = 0;
     print("filter keystroke, room box of the window (redrawn)", timeIt(rounds * 2, [&] {
@@ -190,10 +191,10 @@ static void run(int students, int rounds)
               QApplication::processEvents();
           }),
           30);
-    w->edit1()->setText(QStringLiteral("สมชาย"));
+    w->firstSearchText()->setText(QStringLiteral("สมชาย"));
     k = 0;
     print("filter, search bar of the window (redrawn)", timeIt(rounds * 2, [&] {
-              w->edit1()->setText(QString::fromUtf8(texts[k++ % 6]));
+              w->firstSearchText()->setText(QString::fromUtf8(texts[k++ % 6]));
               w->applyFilter();
               w->repaint();
               QApplication::processEvents();

@@ -1,5 +1,7 @@
 #include "classwin/ListViews.h"
 
+#include "classwin/ClassWindowIds.h"
+
 #include <cmath>
 #include <functional>
 
@@ -93,8 +95,8 @@ HeaderCell memoCell()
 ListView pp3View(const school::Level &level, const QString &letter)
 {
     const bool a = level.code() == QLatin1String("1");
-    ListView v{QStringLiteral("pp3"), QStringLiteral("แบบ ปพ.3 : ") + letter, QStringLiteral("N39"),
-               a ? QStringLiteral("N32") : QStringLiteral("N320"), QStringLiteral("TabSheet1"), QStringLiteral("DBGrid1"),
+    ListView v{QStringLiteral("pp3"), QStringLiteral("แบบ ปพ.3 : ") + letter, ids::Pp3ViewItem,
+               a ? ids::Pp3DropItemA : ids::Pp3DropItem, ids::Pp3Page, ids::Pp3Grid,
                a ? 92 : 80, {}, {}};
     v.cells << blank(12) << cell("สถานะ", 80, "Status") << nameGroup(a ? 500 : 526, a ? 72 : 70) << licence();
     if (a) {
@@ -116,8 +118,8 @@ ListView roomView(const school::Level &level)
 {
     const bool a = level.code() == QLatin1String("1");
     const bool c = level.code() == QLatin1String("3");
-    ListView v{QStringLiteral("rooms"), QStringLiteral("แบบ ห้องเรียน-เลขที่"), QStringLiteral("N38"),
-               a ? QStringLiteral("N29") : QStringLiteral("N155"), QStringLiteral("TabSheet2"), QStringLiteral("DBGrid2"),
+    ListView v{QStringLiteral("rooms"), QStringLiteral("แบบ ห้องเรียน-เลขที่"), ids::RoomViewItem,
+               a ? ids::RoomDropItemA : ids::RoomDropItem, ids::RoomPage, ids::RoomGrid,
                c ? 92 : 60, {}, {}};
     v.roomView = true;
     v.cells << blank(13) << grey(cell("สถานะ", 80, "Status")) << grey(cell("ชื่อ-นามสกุล", 300, "CalName"))
@@ -126,6 +128,7 @@ ListView roomView(const school::Level &level)
     static const QColor aColours[9] = {QColor(230, 240, 230), QColor(221, 236, 221), QColor(211, 231, 211),
                                        QColor(),              QColor(184, 216, 184), QColor(159, 202, 159),
                                        QColor(143, 192, 143), QColor(131, 188, 131), QColor(109, 173, 109)};
+    const QStringList roomEdits = ids::roomEdits(level);
     for (int g = 0; g < grades.size(); ++g) {
         QString end;
         if (a)
@@ -140,15 +143,13 @@ ListView roomView(const school::Level &level)
             no.size = Size::Fills;
         HeaderCell grp = group(grades[g] + QLatin1Char('/'), a ? 98 : 156, {year, room, no});
         if (a) {
-            grp.editName = (g < 3 ? QStringLiteral("Edit_A%1").arg(g + 1) : QStringLiteral("Edit_P%1").arg(g - 2));
             grp.colour = aColours[g];
             for (HeaderCell &ch : grp.children)
                 ch.colour = aColours[g];
             no.size = Size::Fills;
             grp.children[2].size = Size::Fills;
-        } else {
-            grp.editName = QStringLiteral("Edit_M") + grades[g].mid(2);
         }
+        grp.editName = roomEdits.value(g);
         v.cells << grp;
     }
     if (a) {
@@ -171,8 +172,7 @@ ListView pp1View(const school::Level &level, const QString &letter)
     ListView v{QStringLiteral("pp1"),
                a ? QStringLiteral("แบบ ปพ.1 : ") + letter
                  : QStringLiteral("แบบ ปพ.1 : %1 / ปพ.2 : %1").arg(letter),
-               QStringLiteral("N40"), a ? QStringLiteral("N15") : QStringLiteral("N1212"), QStringLiteral("TabSheet3"),
-               QStringLiteral("DBGrid3"), 60, {}, {}};
+               ids::Pp1ViewItem, a ? ids::Pp1DropItemA : ids::Pp1DropItem, ids::Pp1Page, ids::Pp1Grid, 60, {}, {}};
     v.cells << blank(12) << grey(cell("สถานะ", 80, "Status")) << nameGroup(a ? 500 : 526, a ? 72 : 70) << licence()
             << cell("เลขประจำตัว / ประชาชน", 120, "IDCODE")
             << group(QStringLiteral("ปพ.๑"), c ? 180 : 138,
@@ -189,8 +189,8 @@ ListView pp7View(const school::Level &level, const QString &letter)
 {
     const bool a = level.code() == QLatin1String("1");
     const bool c = level.code() == QLatin1String("3");
-    ListView v{QStringLiteral("pp7"), QStringLiteral("แบบ ปพ.7 : ") + letter, QStringLiteral("N42"),
-               a ? QStringLiteral("N73") : QStringLiteral("N712"), QStringLiteral("TabSheet5"), QStringLiteral("DBGrid5"),
+    ListView v{QStringLiteral("pp7"), QStringLiteral("แบบ ปพ.7 : ") + letter, ids::Pp7ViewItem,
+               a ? ids::Pp7DropItemA : ids::Pp7DropItem, ids::Pp7Page, ids::Pp7Grid,
                a ? 60 : (c ? 80 : 74), {}, {}};
     HeaderCell extra = fills("ความสามารถพิเศษ", "PP7Extra");
     v.cells << blank(12) << grey(cell("สถานะ", 60, "Status")) << grey(cell("ชื่อ-นามสกุล", 300, "CalName"))
@@ -208,8 +208,8 @@ ListView addressView(const school::Level &level)
     const bool c = level.code() == QLatin1String("3");
     ListView v{QStringLiteral("address"),
                a ? QStringLiteral("แบบ ที่อยู่นักเรียน") : QStringLiteral("แบบที่อยู่นักเรียน"),
-               a ? QStringLiteral("N34") : QStringLiteral("N81"), a ? QStringLiteral("N30") : QStringLiteral("N156"),
-               QStringLiteral("TabSheet6"), QStringLiteral("DBGrid4"), 60, {}, {}};
+               a ? ids::AddressViewItemA : ids::AddressViewItem, a ? ids::AddressDropItemA : ids::AddressDropItem,
+               ids::AddressPage, ids::AddressGrid, 60, {}, {}};
     v.doubleClickOpens = false;
     v.cells << blank(12) << grey(cell("สถานะ", 80, "Status")) << grey(cell("ชื่อ-นามสกุล", 240, "CalName")) << licence();
     if (a) {
@@ -240,8 +240,8 @@ ListView evaluationView(const school::Level &level)
     const bool c = level.code() == QLatin1String("3");
     ListView v{QStringLiteral("evaluation"),
                QStringLiteral("อ่าน คิด วิเคราะห์และเขียน ,คุณลักษณะอันพึงประสงค์"),
-               c ? QStringLiteral("N132") : QStringLiteral("N116"), QStringLiteral("N157"), QStringLiteral("TabSheet7"),
-               QStringLiteral("DBGrid6"), 140, {}, {}};
+               c ? ids::EvaluationViewItemC : ids::EvaluationViewItemB, ids::EvaluationDropItem, ids::EvaluationPage,
+               ids::EvaluationGrid, 140, {}, {}};
     v.evaluationView = true;
     v.statusPopup = false;
     v.cells << blank(12) << grey(cell("สถานะ", 60, "Status")) << grey(cell("ชื่อ-นามสกุล", 280, "CalName")) << licence();

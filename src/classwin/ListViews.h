@@ -27,7 +27,7 @@ struct HeaderCell {
     bool readOnly = false;
     QColor colour;         // cell (and column) background; invalid for the default
     QStringList pickList;  // values offered by the column's editor
-    QString editName;      // a group's room edit in its caption ("Edit_M1")
+    QString editName;      // a group's room edit in its caption (one of ids::roomEdits)
     QList<HeaderCell> children; // a group: these cells below its caption
 
     bool isGroup() const { return !children.isEmpty(); }
@@ -36,10 +36,10 @@ struct HeaderCell {
 struct ListView {
     QString name;          // the view's name: "pp3", "pp1", "rooms" …
     QString caption;       // the view command's caption
-    QString menuItem;      // item of the view menu ("N39")
-    QString dropItem;      // item of the view drop-down ("N320")
-    QString page;          // "TabSheet1" …
-    QString grid;          // "DBGrid1" …
+    QString menuItem;      // item of the view menu (ids::Pp3ViewItem …)
+    QString dropItem;      // item of the view drop-down (ids::Pp3DropItem …)
+    QString page;          // ids::Pp3Page …
+    QString grid;          // ids::Pp3Grid …
     int headerHeight = 60;
     QList<HeaderCell> cells; // including the two blank cells at the ends
     QString note;          // a line below the grid (evaluation view)

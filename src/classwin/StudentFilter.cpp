@@ -87,10 +87,10 @@ QStringList roomFilterColumns(const school::Level &level)
 
 bool textTestPasses(const FilterInput &input, const QString &searchText)
 {
-    const bool e1 = input.edit1.isEmpty();
-    const bool e2 = input.edit2.isEmpty();
-    const bool p1 = found(input.edit1, searchText);
-    const bool p2 = found(input.edit2, searchText);
+    const bool e1 = input.firstText.isEmpty();
+    const bool e2 = input.secondText.isEmpty();
+    const bool p1 = found(input.firstText, searchText);
+    const bool p2 = found(input.secondText, searchText);
     switch (input.mode) {
     case SearchMode::And:
         return (e1 || p1) && (e2 || p2);
@@ -112,7 +112,7 @@ bool acceptRow(const school::Level &level, const FilterInput &input, const RowRe
                const std::function<QString()> &text)
 {
     // With no search text asked for, every row passes the text test: its text is not built.
-    const bool textAsked = !input.edit1.isEmpty() || (input.mode != SearchMode::None && !input.edit2.isEmpty());
+    const bool textAsked = !input.firstText.isEmpty() || (input.mode != SearchMode::None && !input.secondText.isEmpty());
     if (textAsked && !textTestPasses(input, text()))
         return false;
     if (input.status != StatusAll
@@ -143,7 +143,7 @@ bool filterSwitchedOn(const FilterInput &input)
 {
     if (input.roomView)
         return true;
-    return !(input.edit1.isEmpty() && input.edit2.isEmpty() && input.status == StatusAll);
+    return !(input.firstText.isEmpty() && input.secondText.isEmpty() && input.status == StatusAll);
 }
 
 void Counter::add(const QString &sex)

@@ -45,8 +45,8 @@ QStringList roomFilterColumns(const school::Level &level);
 
 // What the search bar holds.
 struct FilterInput {
-    QString edit1;
-    QString edit2;
+    QString firstText;
+    QString secondText;
     SearchMode mode = SearchMode::None;
     QString status = StatusAll;
     // Whether the room and number view is showing (the room edits only count then).
@@ -56,7 +56,7 @@ struct FilterInput {
 };
 
 // The text test alone. "และ": every filled edit must be found; "หรือ": one filled edit found is
-// enough, and with no edit filled the row passes; no mode: only edit1 counts.
+// enough, and with no edit filled the row passes; no mode: only the first text counts.
 bool textTestPasses(const FilterInput &input, const QString &searchText);
 
 // The whole filter decision for one row: text test, then status (both sides trimmed of blanks

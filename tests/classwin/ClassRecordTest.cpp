@@ -218,8 +218,8 @@ TEST(ClassRecordList, StoredSortFilterModesStatusAndCounts)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.edit1) + "|" + c.edit2 + "|" + c.status);
         FilterInput in;
-        in.edit1 = QString::fromUtf8(c.edit1);
-        in.edit2 = QString::fromUtf8(c.edit2);
+        in.firstText = QString::fromUtf8(c.edit1);
+        in.secondText = QString::fromUtf8(c.edit2);
         in.mode = c.mode;
         in.status = QString::fromUtf8(c.status);
         r.setFilterInput(in);
@@ -370,8 +370,8 @@ TEST(ClassRecordList, FilterListsWhatTheRuleGivesTheStoredRowsAfterEveryChange)
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(after) + ": " + c.edit1 + "|" + c.edit2 + "|" + c.status);
             FilterInput in;
-            in.edit1 = QString::fromUtf8(c.edit1);
-            in.edit2 = QString::fromUtf8(c.edit2);
+            in.firstText = QString::fromUtf8(c.edit1);
+            in.secondText = QString::fromUtf8(c.edit2);
             in.mode = c.mode;
             in.status = QString::fromUtf8(c.status);
             in.roomView = !c.rooms.isEmpty();

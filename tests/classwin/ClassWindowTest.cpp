@@ -1,5 +1,7 @@
 // The class window offscreen, opened from the main window's class menu.
+#include "classwin/ClassWindowIds.h"
 #include "classwin/ui/ClassWindow.h"
+#include "shell/ui/MainMenu.h"
 #include "shell/ui/MainWindow.h"
 #include "school/TableEngine.h"
 #include "school/Settings.h"
@@ -44,7 +46,7 @@ void addStudents(db::Database &db, const QString &table, int n)
 TEST(ClassWindow, ClassMenuOpensTheWindowWithItsContextAndClosingRestoresTheYear)
 {
     TestMain t;
-    ASSERT_TRUE(t.w.action(QStringLiteral("N_M_1"))->isEnabled());
+    ASSERT_TRUE(t.w.action(shell::menu::classItem(*school::classInfo(QStringLiteral("ม.1"))))->isEnabled());
     ClassWindow *w = t.open(QStringLiteral("ม.1"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->objectName(), QStringLiteral("ED_PP1_B"));
@@ -55,17 +57,17 @@ TEST(ClassWindow, ClassMenuOpensTheWindowWithItsContextAndClosingRestoresTheYear
     EXPECT_EQ(t.w.context().year(), QStringLiteral("2569"));
     EXPECT_EQ(w->currentView(), FirstView);
     // Items of later work are there, disabled, and can be given a command.
-    ASSERT_NE(w->action(QStringLiteral("N610")), nullptr);
-    EXPECT_FALSE(w->action(QStringLiteral("N610"))->isEnabled());
+    ASSERT_NE(w->action(ids::TakeOverLeavers), nullptr);
+    EXPECT_FALSE(w->action(ids::TakeOverLeavers)->isEnabled());
     bool ran = false;
-    w->setCommand(QStringLiteral("N610"), [&] { ran = true; });
-    w->action(QStringLiteral("N610"))->trigger();
+    w->setCommand(ids::TakeOverLeavers, [&] { ran = true; });
+    w->action(ids::TakeOverLeavers)->trigger();
     EXPECT_TRUE(ran);
-    ASSERT_NE(w->menu(QStringLiteral("N72")), nullptr);
-    QAction *n610 = w->action(QStringLiteral("N610"));
-    ASSERT_NE(n610, nullptr);
-    EXPECT_TRUE(n610->isVisible());
-    EXPECT_EQ(n610->text(), QStringLiteral("นำเข้าข้อมูลจาก ชั้น ป.6 ปีการศึกษา 2566"));
+    ASSERT_NE(w->menu(ids::GradeEntryMenu), nullptr);
+    QAction *takeOver = w->action(ids::TakeOverLeavers);
+    ASSERT_NE(takeOver, nullptr);
+    EXPECT_TRUE(takeOver->isVisible());
+    EXPECT_EQ(takeOver->text(), QStringLiteral("นำเข้าข้อมูลจาก ชั้น ป.6 ปีการศึกษา 2566"));
     t.closeAll();
     EXPECT_EQ(t.w.childCount(), 0);
     EXPECT_EQ(t.w.context().year(), QStringLiteral("2567"));
@@ -73,7 +75,7 @@ TEST(ClassWindow, ClassMenuOpensTheWindowWithItsContextAndClosingRestoresTheYear
 
     ClassWindow *m2 = t.open(QStringLiteral("ม.2"));
     ASSERT_NE(m2, nullptr);
-    EXPECT_FALSE(m2->action(QStringLiteral("N610"))->isVisible());
+    EXPECT_FALSE(m2->action(ids::TakeOverLeavers)->isVisible());
     t.closeAll();
 }
 
@@ -104,10 +106,10 @@ TEST(ClassWindow, SearchBarCountsSelectAllActivationAndFindStudent)
     EXPECT_EQ(w->students().rowCount(), 0);
     EXPECT_EQ(w->countText(2), QStringLiteral("0"));
     w->statusBox()->setCurrentText(QStringLiteral("ทั้งหมด"));
-    w->edit1()->setText(QStringLiteral("ชื่อ1"));
+    w->firstSearchText()->setText(QStringLiteral("ชื่อ1"));
     w->applyFilter();
     EXPECT_EQ(w->students().rowCount(), 11); // 1, 10-19
-    w->edit1()->clear();
+    w->firstSearchText()->clear();
     w->applyFilter();
 
     // Select all keeps the current row.
@@ -121,12 +123,12 @@ TEST(ClassWindow, SearchBarCountsSelectAllActivationAndFindStudent)
     QString activated;
     QObject::connect(w, &ClassWindow::studentActivated, [&](const QString &s) { activated = s; });
     ASSERT_TRUE(QMetaObject::invokeMethod(w, "locateStudent", Q_ARG(QString, QStringLiteral("00031"))));
-    w->action(QStringLiteral("N20"))->trigger();
+    w->action(ids::EditStudent)->trigger();
     EXPECT_EQ(activated, QStringLiteral("00031"));
 
     // The room view: its edit filters.
     w->showView(QStringLiteral("rooms"));
-    w->roomEdit(QStringLiteral("Edit_M1"))->setText(QStringLiteral("3"));
+    w->roomEdit(ids::roomEdits(w->level()).first())->setText(QStringLiteral("3"));
     EXPECT_EQ(w->students().rowCount(), 13);
     t.closeAll();
 }
@@ -140,7 +142,7 @@ TEST(ClassWindow, RightButtonOnTheEvaluationGridWritesTheValueToEveryone)
     ClassWindow *w = t.open(QStringLiteral("ม.1"));
     ASSERT_NE(w, nullptr);
     w->showView(QStringLiteral("evaluation"));
-    ui::DataGrid *g = w->grid(QStringLiteral("DBGrid6"));
+    ui::DataGrid *g = w->grid(ids::EvaluationGrid);
     ASSERT_EQ(w->currentGrid(), g);
     w->locateStudent(QStringLiteral("00002"));
     // The name column: nothing happens.

@@ -1,6 +1,7 @@
 // The student commands of a class window, offscreen: new, edit, delete, detail rows, status,
 // repeating a class, selected students and a repair through its menu item.
 
+#include "classwin/ClassWindowIds.h"
 #include "classwin/ui/ClassWindow.h"
 #include "classwin/ui/StudentCommands.h"
 #include "classwin/ui/StudentDialogs.h"
@@ -94,11 +95,11 @@ TEST(StudentCommands, NewEditDeleteAndDetailRows)
     // Two plans: the chooser is asked; the new student is listed and current, also when the
     // search bar would hide him.
     f.db().exec(QStringLiteral("INSERT INTO Y_2565_Std_2_Edu_Plan (PLLINK, DEST) VALUES ('0002', 'วิทย์')"));
-    w->edit1()->setText(QStringLiteral("ไม่มีใครชื่อนี้"));
+    w->firstSearchText()->setText(QStringLiteral("ไม่มีใครชื่อนี้"));
     w->applyFilter();
     ASSERT_EQ(w->students().rowCount(), 0);
-    w->action(QStringLiteral("N19"))->trigger();
-    EXPECT_TRUE(w->edit1()->text().isEmpty());
+    w->action(ids::NewStudent)->trigger();
+    EXPECT_TRUE(w->firstSearchText()->text().isEmpty());
     EXPECT_EQ(f.planQuestions, 1);
     EXPECT_EQ(activated.last(), QStringLiteral("00002"));
     EXPECT_EQ(w->currentSclink(), QStringLiteral("00002"));
@@ -130,12 +131,12 @@ TEST(StudentCommands, NewEditDeleteAndDetailRows)
     // Delete: "No" keeps everything; "Yes" removes the current student from every table.
     ASSERT_TRUE(w->locateStudent(QStringLiteral("00002")));
     f.prompter.answer = false;
-    w->action(QStringLiteral("N23"))->trigger();
+    w->action(ids::DeleteStudent)->trigger();
     EXPECT_EQ(f.prompter.asked.last(), QStringLiteral("ต้องการลบข้อมูล"));
     EXPECT_EQ(f.count(student), 3);
     f.prompter.answer = true;
     ASSERT_TRUE(w->locateStudent(QStringLiteral("00002")));
-    w->action(QStringLiteral("N23"))->trigger();
+    w->action(ids::DeleteStudent)->trigger();
     EXPECT_EQ(w->students().rowCount(), 2);
     for (const QString &t : f.db().tables())
         if (t.startsWith(QLatin1String("Y_2565_Std_2_")) && f.db().columns(t).contains(QStringLiteral("SCLINK"), Qt::CaseInsensitive)) {
@@ -148,16 +149,17 @@ TEST(StudentCommands, StatusPopupAndRepeatClass)
     Fixture f;
     ClassWindow *w = f.open(QStringLiteral("ม.2"));
     ASSERT_NE(w, nullptr);
+    const ids::StudentItems &items = ids::StudentItemsByLevel[1];
     // An empty list: a status item stores nobody and asks nothing.
     const qsizetype questions = f.prompter.asked.size();
-    w->action(QStringLiteral("N107"))->trigger();
-    w->action(QStringLiteral("N108"))->trigger();
+    w->action(QLatin1String(items.status[1]))->trigger();
+    w->action(QLatin1String(items.repeatClass))->trigger();
     EXPECT_EQ(f.count(QStringLiteral("Y_2565_Std_2_Student")), 0);
     EXPECT_EQ(f.prompter.asked.size(), questions);
 
     addStudents(f.db(), QStringLiteral("Y_2565_Std_2_Student"), 3);
     w->students().refresh();
-    const QMenu *popup = w->menu(QStringLiteral("StatusPopup"));
+    const QMenu *popup = w->menu(ids::StatusPopup);
     QStringList captions;
     for (QAction *a : popup->actions())
         captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -167,17 +169,17 @@ TEST(StudentCommands, StatusPopupAndRepeatClass)
     ASSERT_TRUE(w->locateStudent(QStringLiteral("00002")));
     w->students().edit();
     w->students().setValue(QStringLiteral("FNAME"), QStringLiteral("แก้แล้ว"));
-    w->action(QStringLiteral("N18"))->trigger();
+    w->action(QLatin1String(items.status[2]))->trigger();
     EXPECT_EQ(f.count(QStringLiteral("Y_2565_Std_2_Student"), QStringLiteral("SCLINK = '00002' AND FNAME = 'แก้แล้ว' AND Status = 'ออกก่อน'")), 1);
 
     // Repeat: the copy lands in cohort 2566 with a new key; the list shows "ซ้ำชั้น".
-    w->action(QStringLiteral("N108"))->trigger();
+    w->action(QLatin1String(items.repeatClass))->trigger();
     EXPECT_EQ(f.prompter.asked.last(),
               QStringLiteral("นักเรียนซ้ำชั้น จะคัดลอกข้อมูลจากชั้น ม.2 ปีการศึกษา 2564 ไปชั้น ม.2 ปีการศึกษา 2565"));
     EXPECT_EQ(f.count(QStringLiteral("Y_2566_Std_2_Student"), QStringLiteral("SCLINK = '00001' AND LICENSE = '102' AND Status = 'นักเรียน'")), 1);
     EXPECT_EQ(w->students().value(QStringLiteral("Status")).toString(), QStringLiteral("ซ้ำชั้น"));
     // Again: refused with the student's name.
-    w->action(QStringLiteral("N108"))->trigger();
+    w->action(QLatin1String(items.repeatClass))->trigger();
     ASSERT_FALSE(f.prompter.told.isEmpty());
     EXPECT_TRUE(f.prompter.told.last().startsWith(QStringLiteral("มีนักเรียน ชื่อ ")));
     EXPECT_TRUE(f.prompter.told.last().endsWith(QStringLiteral(" ซ้ำชั้นอยู่แล้ว")));
@@ -189,6 +191,7 @@ TEST(StudentCommands, SelectedStudentsAndRepairs)
     Fixture f;
     ClassWindow *w = f.open(QStringLiteral("ม.5"));
     ASSERT_NE(w, nullptr);
+    const ids::StudentItems &items = ids::StudentItemsByLevel[2];
     ASSERT_EQ(w->cohortYear(), QStringLiteral("2565"));
     const QString student = QStringLiteral("Y_2565_Std_3_Student");
     addStudents(f.db(), student, 5);
@@ -198,12 +201,12 @@ TEST(StudentCommands, SelectedStudentsAndRepairs)
     QList<qint64> ids = {w->students().idAt(1), w->students().idAt(3)};
     g->selectIds(ids);
     ASSERT_EQ(w->selectedIds().size(), 2);
-    w->action(QStringLiteral("N124"))->trigger(); // จบการศึกษา
+    w->action(QLatin1String(items.bulkStatus[1]))->trigger(); // จบการศึกษา
     EXPECT_EQ(f.prompter.asked.last(), QStringLiteral("ต้องการ เปลี่ยนสถานะนักเรียนให้เป็น จบการศึกษา"));
     EXPECT_EQ(f.count(student, QStringLiteral("Status = 'จบการศึกษา'")), 2);
     EXPECT_EQ(f.count(student, QStringLiteral("Status = 'จบการศึกษา' AND STD_ID IN (?, ?)"), {ids[0], ids[1]}), 2);
     // Level C's "ซ้ำชั้น" for selected students copies nobody.
-    w->action(QStringLiteral("N125"))->trigger();
+    w->action(QLatin1String(items.bulkStatus[4]))->trigger();
     EXPECT_EQ(f.count(student, QStringLiteral("Status = 'ซ้ำชั้น'")), 2);
     EXPECT_FALSE(f.db().tableExists(QStringLiteral("Y_2566_Std_3_Student")));
 
@@ -211,26 +214,26 @@ TEST(StudentCommands, SelectedStudentsAndRepairs)
     f.db().exec(QStringLiteral("INSERT INTO %1 (PLLINK, DEST) VALUES ('0007', 'ศิลป์')")
                     .arg(db::quoteIdent(w->record().table(QStringLiteral("Edu_Plan")))));
     g->selectIds(ids);
-    w->action(QStringLiteral("N88"))->trigger();
+    w->action(QLatin1String(items.changePlan))->trigger();
     EXPECT_EQ(f.count(student, QStringLiteral("PLLINK = '0007' AND DEST = 'ศิลป์'")), 2);
 
     // The evaluation page's selection changes nobody.
-    w->showView(QStringLiteral("TabSheet7"));
-    if (w->currentGrid() && w->currentGrid()->objectName() == QLatin1String("DBGrid6")) {
+    w->showView(ids::EvaluationPage);
+    if (w->currentGrid() && w->currentGrid()->objectName() == ids::EvaluationGrid) {
         w->selectAll();
-        w->action(QStringLiteral("N102"))->trigger();
+        w->action(QLatin1String(items.bulkStatus[0]))->trigger();
         EXPECT_EQ(f.count(student, QStringLiteral("Status = 'นักเรียน'")), 3);
     }
 
     // A repair through its menu item: student numbers as five digits.
-    w->action(QStringLiteral("N0000051"))->trigger();
+    w->action(ids::StudentNumbersFiveDigits)->trigger();
     EXPECT_EQ(f.prompter.asked.last(), QStringLiteral("ต้องการ ปรับ รูปแบบเลขประจำตัวนกเรียน Format('00000',xxx)  5 หลัก"));
     EXPECT_EQ(f.count(student, QStringLiteral("LICENSE LIKE '001__'")), w->students().rowCount());
     EXPECT_TRUE(w->students().value(QStringLiteral("LICENSE")).toString().startsWith(QStringLiteral("001")));
 
     // Duplicates. A typo gave another student the number 00101: both are listed, nobody goes.
     f.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE, FNAME) VALUES ('00009', '00101', 'ซ้ำ')").arg(student));
-    w->action(QStringLiteral("N142"))->trigger();
+    w->action(QLatin1String(items.removeDuplicates))->trigger();
     EXPECT_EQ(f.prompter.asked.last(), QStringLiteral("ค้นหานักเรียก ชื่อซ้ำ"));
     EXPECT_EQ(f.count(student, QStringLiteral("LICENSE = '00101'")), 2);
     ASSERT_FALSE(f.prompter.told.isEmpty());
@@ -241,10 +244,10 @@ TEST(StudentCommands, SelectedStudentsAndRepairs)
                                "STATUS FROM %1 WHERE SCLINK = '00001'").arg(student));
     const int rows = f.count(student);
     f.prompter.answers = {true, false};
-    w->action(QStringLiteral("N142"))->trigger();
+    w->action(QLatin1String(items.removeDuplicates))->trigger();
     EXPECT_TRUE(f.prompter.asked.last().contains(QStringLiteral("เลขประจำตัว 00101  ชื่อ1  ผลการเรียน 0 รายการ")));
     EXPECT_EQ(f.count(student), rows);
-    w->action(QStringLiteral("N142"))->trigger();
+    w->action(QLatin1String(items.removeDuplicates))->trigger();
     EXPECT_EQ(f.count(student), rows - 1);
     EXPECT_EQ(f.count(student, QStringLiteral("SCLINK = '00001'")), 1);
     EXPECT_EQ(f.count(student, QStringLiteral("SCLINK = '00009'")), 1);
@@ -257,9 +260,15 @@ TEST(StudentCommands, LevelAItemsAndTheFixerDialog)
     Fixture f;
     ClassWindow *w = f.open(QStringLiteral("ป.3"));
     ASSERT_NE(w, nullptr);
-    for (const char *name : {"N83", "N98", "N69", "N121", "N122", "N000042", "N131", "N154", "N80", "N5431", "N97", "N123", "N159"})
-        EXPECT_TRUE(w->action(QLatin1String(name)) && w->action(QLatin1String(name))->isEnabled()) << name;
-    EXPECT_EQ(w->action(QStringLiteral("N220")), nullptr);
+    const ids::StudentItems &items = ids::StudentItemsByLevel[0];
+    for (const QString &name : QStringList{QLatin1String(items.repeatClass), QLatin1String(items.bulkStatus[0]), QLatin1String(items.changePlan),
+                                QLatin1String(items.pp1NumbersAll), QLatin1String(items.pp1NumbersEmpty), ids::StudentNumbersPlain,
+                                QLatin1String(items.idCodesToDigits), QLatin1String(items.removeDuplicates),
+                                QLatin1String(items.enrolmentYears), QLatin1String(items.birthYears), QLatin1String(items.sexFromTitles),
+                                QLatin1String(items.problemFixer), QLatin1String(items.subjectCodes)})
+        EXPECT_TRUE(w->action(name) && w->action(name)->isEnabled()) << name.toStdString();
+    // Level A has no PP2 numbers.
+    EXPECT_EQ(w->action(QLatin1String(ids::StudentItemsByLevel[1].pp2NumbersAll)), nullptr);
 
     ProblemFixerDialog d(w);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("แก้ไขปัญหาที่พบบ่อย"));
@@ -274,6 +283,6 @@ TEST(StudentCommands, LevelAItemsAndTheFixerDialog)
 
     f.db().exec(QStringLiteral("INSERT INTO %1 (EDCODE, DEST) VALUES ('', '')").arg(db::quoteIdent(w->record().table(QStringLiteral("Edu_2A")))));
     Fixture::commands(w)->fixerDialog = [c] { return std::optional<FixerChoice>(c); };
-    w->action(QStringLiteral("N123"))->trigger();
+    w->action(QLatin1String(items.problemFixer))->trigger();
     EXPECT_EQ(f.count(w->record().table(QStringLiteral("Edu_2A"))), 0);
 }

@@ -30,8 +30,8 @@ struct Row {
 FilterInput text(const QString &e1, const QString &e2 = {}, SearchMode mode = SearchMode::None)
 {
     FilterInput in;
-    in.edit1 = e1;
-    in.edit2 = e2;
+    in.firstText = e1;
+    in.secondText = e2;
     in.mode = mode;
     return in;
 }
@@ -85,14 +85,14 @@ TEST(StudentFilter, DecidesRowsByTextStatusAndRooms)
         // modes
         {"and: both found", &B, text(di, girl, SearchMode::And), malee, true},
         {"and: one missing", &B, text(di, girl, SearchMode::And), somchai, false},
-        {"and: empty edit2 counts as found", &B, text(di, "", SearchMode::And), somchai, true},
+        {"and: empty secondText counts as found", &B, text(di, "", SearchMode::And), somchai, true},
         {"or: either found", &B, text("สมชาย", girl, SearchMode::Or), malee, true},
         {"or: neither found", &B, text("สมชาย", di, SearchMode::Or), kanya, false},
-        {"or: empty edit2 does not match every row", &B, text("สมชาย", "", SearchMode::Or), kanya, false},
-        {"or: empty edit1 does not match every row", &B, text("", "สมชาย", SearchMode::Or), kanya, false},
+        {"or: empty secondText does not match every row", &B, text("สมชาย", "", SearchMode::Or), kanya, false},
+        {"or: empty firstText does not match every row", &B, text("", "สมชาย", SearchMode::Or), kanya, false},
         {"or: no edit filled passes", &B, text("", "", SearchMode::Or), kanya, true},
-        {"no mode ignores edit2", &B, text("", "ไม่มี"), kanya, true},
-        {"no mode uses edit1", &B, text("ไม่มี", girl), kanya, false},
+        {"no mode ignores secondText", &B, text("", "ไม่มี"), kanya, true},
+        {"no mode uses firstText", &B, text("ไม่มี", girl), kanya, false},
         // status, trimmed of blanks and control characters on both sides
         {"status matches trimmed", &B, status(QStringLiteral("ออกก่อน ")), kanya, true},
         {"status differs", &B, status(QStringLiteral("นักเรียน")), kanya, false},
@@ -129,7 +129,7 @@ TEST(StudentFilter, SwitchesTheFilterOnOnlyWhenSomethingIsAsked)
         {rooms({}), true},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(filterSwitchedOn(c.input), c.on) << c.input.edit1.toStdString() << c.input.status.toStdString();
+        EXPECT_EQ(filterSwitchedOn(c.input), c.on) << c.input.firstText.toStdString() << c.input.status.toStdString();
 }
 
 TEST(StudentFilter, CountsBoysGirlsAndTotalPerLevel)

@@ -1,6 +1,7 @@
 #include "classwin/ui/ClassWindow.h"
 #include "classwin/ui/Log.h"
 
+#include "classwin/ClassWindowIds.h"
 #include "classwin/ui/ListPage.h"
 #include "classwin/ui/ParticularWatch.h"
 #include "classwin/ui/StudentCommands.h"
@@ -63,7 +64,7 @@ ClassWindow::ClassWindow(school::AppContext &app, ClassContext context, core::Pr
     layout->setSpacing(0);
     buildSearchBar(central);
     m_stack = new QStackedWidget(central);
-    m_stack->setObjectName(QStringLiteral("PageControl1"));
+    m_stack->setObjectName(ids::Pages);
     layout->addWidget(m_stack, 1);
     setCentralWidget(central);
     connect(m_record.get(), &ClassRecord::countsChanged, this, &ClassWindow::showCounts);
@@ -161,78 +162,78 @@ void ClassWindow::buildMenus()
 {
     const school::Level &lvl = level();
     const bool a = isA(lvl);
-    QMenu *file = addMenu(nullptr, QStringLiteral("FileMenu"), QStringLiteral("แฟ้ม"));
-    addItem(QStringLiteral("FileMenu"), QStringLiteral("N19"), QStringLiteral("เพิ่ม"))->setShortcut(Qt::Key_F4);
-    addItem(QStringLiteral("FileMenu"), QStringLiteral("N20"), QStringLiteral("แก้ไข"))->setShortcut(Qt::Key_F3);
-    addItem(QStringLiteral("FileMenu"), QStringLiteral("N23"), QStringLiteral("ลบ"))->setShortcut(Qt::Key_F8);
+    QMenu *file = addMenu(nullptr, ids::FileMenu, QStringLiteral("แฟ้ม"));
+    addItem(ids::FileMenu, ids::NewStudent, QStringLiteral("เพิ่ม"))->setShortcut(Qt::Key_F4);
+    addItem(ids::FileMenu, ids::EditStudent, QStringLiteral("แก้ไข"))->setShortcut(Qt::Key_F3);
+    addItem(ids::FileMenu, ids::DeleteStudent, QStringLiteral("ลบ"))->setShortcut(Qt::Key_F8);
     file->addSeparator();
-    addMenu(file, a ? QStringLiteral("N65") : QStringLiteral("N72"), QStringLiteral("บันทึกผลการเรียน"));
+    addMenu(file, ids::gradeEntryMenu(lvl), QStringLiteral("บันทึกผลการเรียน"));
     file->addSeparator();
-    addMenu(file, QStringLiteral("N55"), QStringLiteral("กำหนดค่าการพิมพ์"));
-    QMenu *reset = addMenu(file, QStringLiteral("Reset1"), QStringLiteral("Reset แบบพิมพ์"));
+    addMenu(file, ids::PrintSettingsMenu, QStringLiteral("กำหนดค่าการพิมพ์"));
+    QMenu *reset = addMenu(file, ids::ResetFormsMenu, QStringLiteral("Reset แบบพิมพ์"));
     reset->menuAction()->setVisible(false);
     reset->menuAction()->setEnabled(false);
-    addMenu(file, QStringLiteral("N11"), QStringLiteral("พิมพ์"));
+    addMenu(file, ids::PrintMenu, QStringLiteral("พิมพ์"));
     file->addSeparator();
-    addItem(QStringLiteral("FileMenu"), QStringLiteral("N4"), QStringLiteral("ออก"));
-    setCommand(QStringLiteral("N4"), [this] { close(); });
-    setCommand(QStringLiteral("N20"), [this] { activateCurrent(); });
+    addItem(ids::FileMenu, ids::CloseWindow, QStringLiteral("ออก"));
+    setCommand(ids::CloseWindow, [this] { close(); });
+    setCommand(ids::EditStudent, [this] { activateCurrent(); });
 
-    addMenu(nullptr, QStringLiteral("ViewMenu"), QStringLiteral("มุมมอง"));
+    addMenu(nullptr, ids::ViewMenu, QStringLiteral("มุมมอง"));
     QMenu *drop = new QMenu(this);
-    drop->setObjectName(QStringLiteral("PopupMenu2"));
+    drop->setObjectName(ids::ViewDropDown);
     m_menus.insert(drop->objectName(), drop);
     for (const ListView &v : std::as_const(m_views)) {
         const QString name = v.name;
-        setCommand(addItem(QStringLiteral("ViewMenu"), v.menuItem, v.caption)->objectName(), [this, name] { showView(name); });
+        setCommand(addItem(ids::ViewMenu, v.menuItem, v.caption)->objectName(), [this, name] { showView(name); });
         QAction *d = registerAction(drop->addAction(v.caption), v.dropItem);
         connect(d, &QAction::triggered, this, [this, name] { showView(name); });
     }
 
-    QMenu *tools = addMenu(nullptr, QStringLiteral("ToolsMenu"), QStringLiteral("เครื่องมือ"));
-    QMenu *sort = addMenu(tools, QStringLiteral("SortMenu"), QStringLiteral("เรียงข้อมูล"));
+    QMenu *tools = addMenu(nullptr, ids::ToolsMenu, QStringLiteral("เครื่องมือ"));
+    QMenu *sort = addMenu(tools, ids::SortMenu, QStringLiteral("เรียงข้อมูล"));
     const QList<SortEntry> entries = sortEntries(lvl);
     for (int i = 0; i < entries.size(); ++i) {
         const SortEntry e = entries[i];
-        QAction *act = registerAction(sort->addAction(e.caption), QStringLiteral("N58_%1").arg(i + 1));
+        QAction *act = registerAction(sort->addAction(e.caption), ids::sortItem(i + 1));
         connect(act, &QAction::triggered, this, [this, e] {
             if (m_prompter.confirm(sortQuestion(e)))
                 sortBy(e);
         });
     }
-    addMenu(tools, QStringLiteral("ChangeMenu"), QStringLiteral("เปลี่ยน"));
-    addMenu(tools, QStringLiteral("CalcMenu"), QStringLiteral("คำนวณ"));
-    addMenu(tools, QStringLiteral("AdjustMenu"), QStringLiteral("ปรับ"));
+    addMenu(tools, ids::ChangeMenu, QStringLiteral("เปลี่ยน"));
+    addMenu(tools, ids::CalcMenu, QStringLiteral("คำนวณ"));
+    addMenu(tools, ids::AdjustMenu, QStringLiteral("ปรับ"));
     tools->addSeparator();
-    addMenu(tools, QStringLiteral("ExchangeMenu"), QStringLiteral("นำเข้า / ส่งออกข้อมูล"));
+    addMenu(tools, ids::ExchangeMenu, QStringLiteral("นำเข้า / ส่งออกข้อมูล"));
     if (!a) {
         // Taking over the leavers of the previous level: only in the level's entry class.
         const school::ClassInfo *c = school::classInfo(classText());
-        QAction *n610 = addItem(QStringLiteral("ExchangeMenu"), QStringLiteral("N610"), QString());
+        QAction *takeOver = addItem(ids::ExchangeMenu, ids::TakeOverLeavers, QString());
         const bool entry = c && c->gradeInLevel == 1;
-        n610->setVisible(entry);
+        takeOver->setVisible(entry);
         if (entry) {
             const int previous = academicYear().toInt() - 1;
-            n610->setText(QStringLiteral("นำเข้าข้อมูลจาก ชั้น %1 ปีการศึกษา %2")
+            takeOver->setText(QStringLiteral("นำเข้าข้อมูลจาก ชั้น %1 ปีการศึกษา %2")
                               .arg(lvl.code() == QLatin1String("2") ? QStringLiteral("ป.6") : QStringLiteral("ม.3"),
                                    school::yearText(previous)));
         }
     }
-    QMenu *help = addMenu(nullptr, QStringLiteral("HelpMenu"), QStringLiteral("Help"));
+    QMenu *help = addMenu(nullptr, ids::HelpMenu, QStringLiteral("Help"));
     help->menuAction()->setVisible(false);
 
     QMenu *print = new QMenu(this);
-    print->setObjectName(QStringLiteral("PopupMenu3"));
+    print->setObjectName(ids::PrintDropDown);
     m_menus.insert(print->objectName(), print);
     QMenu *status = new QMenu(this);
-    status->setObjectName(QStringLiteral("StatusPopup"));
+    status->setObjectName(ids::StatusPopup);
     m_menus.insert(status->objectName(), status);
 }
 
 void ClassWindow::buildToolBar()
 {
     QToolBar *bar = addToolBar(QStringLiteral("ClassToolBar"));
-    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setObjectName(ids::ToolBar);
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const struct {
@@ -251,33 +252,33 @@ void ClassWindow::buildToolBar()
     }
     bar->addSeparator();
     // Split buttons: pressing the button itself also drops its menu down.
-    const auto splitButton = [&](const char *name, const QString &text, const char *menuName) {
+    const auto splitButton = [&](const QString &name, const QString &text, const QString &menuName) {
         auto *b = new QToolButton(bar);
-        b->setObjectName(QLatin1String(name));
+        b->setObjectName(name);
         b->setText(text);
-        b->setMenu(menu(QLatin1String(menuName)));
+        b->setMenu(menu(menuName));
         b->setPopupMode(QToolButton::MenuButtonPopup);
         connect(b, &QToolButton::clicked, b, &QToolButton::showMenu);
         bar->addWidget(b);
     };
-    splitButton("Button1", QStringLiteral("มุมมอง"), "PopupMenu2");
-    bar->addAction(action(QStringLiteral("N19")));
-    bar->addAction(action(QStringLiteral("N20")));
-    bar->addAction(action(QStringLiteral("N23")));
-    splitButton("Button5", QStringLiteral("พิมพ์"), "PopupMenu3");
-    bar->addAction(action(QStringLiteral("N4")));
+    splitButton(ids::ViewButton, QStringLiteral("มุมมอง"), ids::ViewDropDown);
+    bar->addAction(action(ids::NewStudent));
+    bar->addAction(action(ids::EditStudent));
+    bar->addAction(action(ids::DeleteStudent));
+    splitButton(ids::PrintButton, QStringLiteral("พิมพ์"), ids::PrintDropDown);
+    bar->addAction(action(ids::CloseWindow));
     auto *spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
-    m_panel56 = new QLabel(bar);
-    m_panel56->setObjectName(QStringLiteral("Panel56"));
-    QFont f = m_panel56->font();
+    m_classPanel = new QLabel(bar);
+    m_classPanel->setObjectName(ids::ClassPanel);
+    QFont f = m_classPanel->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.2);
-    m_panel56->setFont(f);
-    m_panel56->setContentsMargins(8, 0, 12, 0);
-    m_panel56->setText(school::classCaption(classText(), academicYear()));
-    bar->addWidget(m_panel56);
+    m_classPanel->setFont(f);
+    m_classPanel->setContentsMargins(8, 0, 12, 0);
+    m_classPanel->setText(school::classCaption(classText(), academicYear()));
+    bar->addWidget(m_classPanel);
 }
 
 void ClassWindow::buildSearchBar(QWidget *parent)
@@ -289,56 +290,54 @@ void ClassWindow::buildSearchBar(QWidget *parent)
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(4);
     m_status = new QComboBox(bar);
-    m_status->setObjectName(QStringLiteral("ComboBox1"));
+    m_status->setObjectName(ids::StatusBox);
     m_status->setEditable(true);
     m_status->addItems(statusEntries());
     m_status->setMaxVisibleItems(12);
     m_status->setFixedWidth(108);
     m_status->setCurrentText(StatusAll);
-    m_edit1 = new QLineEdit(bar);
-    m_edit1->setObjectName(QStringLiteral("Edit1"));
-    m_edit1->setFixedWidth(108);
+    m_firstText = new QLineEdit(bar);
+    m_firstText->setObjectName(ids::FirstSearchText);
+    m_firstText->setFixedWidth(108);
     m_and = new QToolButton(bar);
-    m_and->setObjectName(QStringLiteral("SpeedButton1"));
+    m_and->setObjectName(ids::AndButton);
     m_and->setText(QStringLiteral("และ"));
     m_or = new QToolButton(bar);
-    m_or->setObjectName(QStringLiteral("SpeedButton2"));
+    m_or->setObjectName(ids::OrButton);
     m_or->setText(QStringLiteral("หรือ"));
     for (QToolButton *b : {m_and, m_or}) {
         b->setCheckable(true);
         b->setFixedWidth(40);
     }
     exclusiveToggles(m_and, m_or);
-    m_edit2 = new QLineEdit(bar);
-    m_edit2->setObjectName(QStringLiteral("Edit2"));
-    m_edit2->setFixedWidth(108);
+    m_secondText = new QLineEdit(bar);
+    m_secondText->setObjectName(ids::SecondSearchText);
+    m_secondText->setFixedWidth(108);
     auto *search = new QToolButton(bar);
-    search->setObjectName(QStringLiteral("Button7"));
+    search->setObjectName(ids::SearchButton);
     search->setText(QStringLiteral("ค้นหา"));
     search->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
     search->setFixedWidth(40);
     auto *all = new QToolButton(bar);
-    all->setObjectName(QStringLiteral("Button8"));
+    all->setObjectName(ids::SelectAllButton);
     all->setText(QStringLiteral("เลือกทั้งหมด"));
     all->setFixedWidth(110);
     row->addWidget(m_status);
-    row->addWidget(m_edit1);
+    row->addWidget(m_firstText);
     row->addWidget(m_and);
     row->addWidget(m_or);
-    row->addWidget(m_edit2);
+    row->addWidget(m_secondText);
     row->addWidget(search);
     row->addWidget(all);
     row->addStretch(1);
     const char *captions[3] = {"ชาย : ", "หญิง : ", "รวม : "};
-    const char *captionNames[3] = {"Label16", "Label17", "Label19"};
-    const char *valueNames[3] = {"Label12", "Label13", "Label18"};
     for (int i = 0; i < 3; ++i) {
         auto *cap = new QLabel(QString::fromUtf8(captions[i]), bar);
-        cap->setObjectName(QLatin1String(captionNames[i]));
+        cap->setObjectName(ids::CountCaptions[i]);
         cap->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         cap->setFixedWidth(42);
         m_counts[i] = new QLabel(QStringLiteral(" "), bar);
-        m_counts[i]->setObjectName(QLatin1String(valueNames[i]));
+        m_counts[i]->setObjectName(ids::CountValues[i]);
         m_counts[i]->setAlignment(Qt::AlignCenter);
         m_counts[i]->setFixedWidth(42);
         row->addWidget(cap);
@@ -350,8 +349,8 @@ void ClassWindow::buildSearchBar(QWidget *parent)
         if (m_open)
             applyFilter();
     });
-    m_edit1->installEventFilter(this);
-    m_edit2->installEventFilter(this);
+    m_firstText->installEventFilter(this);
+    m_secondText->installEventFilter(this);
     parent->layout()->addWidget(bar);
 }
 
@@ -446,12 +445,12 @@ bool ClassWindow::locateStudent(const QString &sclink)
 
 QString ClassWindow::titleText() const
 {
-    return m_panel56->text();
+    return m_classPanel->text();
 }
 
 void ClassWindow::setTitleText(const QString &text)
 {
-    m_panel56->setText(text);
+    m_classPanel->setText(text);
 }
 
 // ---------------------------------------------------------------- search bar
@@ -459,20 +458,14 @@ void ClassWindow::setTitleText(const QString &text)
 FilterInput ClassWindow::searchBarInput() const
 {
     FilterInput in;
-    in.edit1 = m_edit1->text();
-    in.edit2 = m_edit2->text();
+    in.firstText = m_firstText->text();
+    in.secondText = m_secondText->text();
     in.mode = m_and->isChecked() ? SearchMode::And : m_or->isChecked() ? SearchMode::Or : SearchMode::None;
     in.status = m_status->currentText();
     auto *page = qobject_cast<ListPage *>(m_stack->currentWidget());
     in.roomView = page && page->view().roomView;
     // The room edits in grade order, as roomFilterColumns() lists their columns.
-    const QStringList names = isA(level())
-                                  ? QStringList{QStringLiteral("Edit_A1"), QStringLiteral("Edit_A2"), QStringLiteral("Edit_A3"),
-                                                QStringLiteral("Edit_P1"), QStringLiteral("Edit_P2"), QStringLiteral("Edit_P3"),
-                                                QStringLiteral("Edit_P4"), QStringLiteral("Edit_P5"), QStringLiteral("Edit_P6")}
-                              : level().code() == QLatin1String("2")
-                                  ? QStringList{QStringLiteral("Edit_M1"), QStringLiteral("Edit_M2"), QStringLiteral("Edit_M3")}
-                                  : QStringList{QStringLiteral("Edit_M4"), QStringLiteral("Edit_M5"), QStringLiteral("Edit_M6")};
+    const QStringList names = ids::roomEdits(level());
     for (const QString &n : names) {
         QLineEdit *e = roomEdit(n);
         in.roomEdits << (e ? e->text() : QString());
@@ -532,7 +525,7 @@ void ClassWindow::sortBy(const SortEntry &entry)
 
 void ClassWindow::writeFocusedValueToAll()
 {
-    ui::DataGrid *g = grid(QStringLiteral("DBGrid6"));
+    ui::DataGrid *g = grid(ids::EvaluationGrid);
     if (!g || !students().isOpen() || students().row() < 0)
         return;
     const int column = g->currentIndex().column();
@@ -567,8 +560,8 @@ void ClassWindow::activateCurrent()
 void ClassWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F10 && !isA(level())) {
-        m_edit1->setFocus();
-        m_edit1->selectAll();
+        m_firstText->setFocus();
+        m_firstText->selectAll();
         return;
     }
     QMainWindow::keyPressEvent(event);
@@ -576,10 +569,10 @@ void ClassWindow::keyPressEvent(QKeyEvent *event)
 
 bool ClassWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_edit1 || watched == m_edit2) && event->type() == QEvent::KeyPress) {
+    if ((watched == m_firstText || watched == m_secondText) && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (!m_edit1->text().isEmpty())
+            if (!m_firstText->text().isEmpty())
                 applyFilter();
             else if (!isA(level()))
                 activateCurrent();
@@ -615,9 +608,9 @@ bool ClassWindow::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::MouseButtonRelease && watched == g->viewport()) {
             auto *mouse = static_cast<QMouseEvent *>(event);
             if (mouse->button() == Qt::RightButton) {
-                if (g->objectName() == QLatin1String("DBGrid6")) {
+                if (g->objectName() == ids::EvaluationGrid) {
                     writeFocusedValueToAll();
-                } else if (QMenu *popup = menu(QStringLiteral("StatusPopup")); popup && !popup->isEmpty()) {
+                } else if (QMenu *popup = menu(ids::StatusPopup); popup && !popup->isEmpty()) {
                     popup->popup(mouse->globalPosition().toPoint());
                 }
                 return true;

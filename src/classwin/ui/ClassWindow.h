@@ -11,14 +11,15 @@
 //     dataset("TableSubPicture"), dataset("UniTable1_Default"), dataset("TableEng"),
 //     dataset("TableDBStudent"), … by component name. currentSclink() is the current student;
 //     selectedIds() / selectedSclinks() the rows selected in the grid of the view showing.
-//   - Menus: action("N19") / menu("ToolsMenu") find items and menus by object name;
-//     setCommand("N19", handler) enables an item and runs the handler; addItem(menuName,
-//     itemName, caption) adds an item (disabled until setCommand) to a named menu. Menus:
-//     "FileMenu" (แฟ้ม; grade entry "N72" on levels B and C, "N65" on level A; print settings
-//     "N55"; print "N11"), "ViewMenu", "ToolsMenu" (with "SortMenu" เรียงข้อมูล, "ChangeMenu"
-//     เปลี่ยน, "CalcMenu" คำนวณ, "AdjustMenu" ปรับ, "ExchangeMenu" นำเข้า/ส่งออก), the drop-downs
-//     "PopupMenu2" (views) and "PopupMenu3" (print), and "StatusPopup" (right button on the
-//     grids; the status commands belong there).
+//   - Menus: action(ids::NewStudent) / menu(ids::ToolsMenu) find items and menus by object name
+//     (the names are in classwin/ClassWindowIds.h); setCommand(ids::NewStudent, handler) enables
+//     an item and runs the handler; addItem(menuName, itemName, caption) adds an item (disabled
+//     until setCommand) to a named menu. Menus: ids::FileMenu (แฟ้ม; grade entry
+//     ids::gradeEntryMenu(level), print settings ids::PrintSettingsMenu, print ids::PrintMenu),
+//     ids::ViewMenu, ids::ToolsMenu (with ids::SortMenu เรียงข้อมูล, ids::ChangeMenu เปลี่ยน,
+//     ids::CalcMenu คำนวณ, ids::AdjustMenu ปรับ, ids::ExchangeMenu นำเข้า/ส่งออก), the drop-downs
+//     ids::ViewDropDown and ids::PrintDropDown, and ids::StatusPopup (right button on the grids;
+//     the status commands belong there).
 //   - Signals: studentActivated(sclink) on double-click or Enter in a grid and on the edit
 //     command (the record window opens on it); currentStudentChanged(sclink) when the list moves;
 //     closing() just before the datasets close.
@@ -95,7 +96,7 @@ public:
     QStringList selectedSclinks() const;
     Q_INVOKABLE bool locateStudent(const QString &sclink);
 
-    // ---- the class panel (Panel56): class and academic year in words
+    // ---- the class panel: class and academic year in words
     QString titleText() const;
     void setTitleText(const QString &text);
 
@@ -108,28 +109,29 @@ public:
     QMenu *addSubmenu(const QString &menuName, const QString &name, const QString &caption);
 
     // ---- views
-    // Shows a view by its name or page name ("pp3", "TabSheet1", …).
+    // Shows a view by its name or page name ("pp3", ids::Pp3Page, …).
     void showView(const QString &name);
     QString currentView() const;
     ui::DataGrid *currentGrid() const;
-    ui::DataGrid *grid(const QString &gridName) const; // "DBGrid1" …
+    ui::DataGrid *grid(const QString &gridName) const; // ids::Pp3Grid …
     const QList<ListView> &views() const { return m_views; }
 
     // ---- search bar
     QComboBox *statusBox() const { return m_status; }
-    QLineEdit *edit1() const { return m_edit1; }
-    QLineEdit *edit2() const { return m_edit2; }
+    QLineEdit *firstSearchText() const { return m_firstText; }
+    QLineEdit *secondSearchText() const { return m_secondText; }
     QToolButton *andButton() const { return m_and; }
     QToolButton *orButton() const { return m_or; }
-    QLineEdit *roomEdit(const QString &name) const; // "Edit_M1", "Edit_P3", …
+    QLineEdit *roomEdit(const QString &name) const; // one of ids::roomEdits(level)
     QString countText(int which) const;              // 0 boys, 1 girls, 2 total (as shown)
-    // Button7Click: takes the search bar into the filter and applies it.
+    // The search button: takes the search bar into the filter and applies it.
     void applyFilter();
-    // Button8Click: selects every listed row of the view showing.
+    // The select-all button: selects every listed row of the view showing.
     void selectAll();
-    // DBGrid6MouseUp: the evaluation value of the current row's focused column to every student.
+    // Right button on the evaluation grid: the current row's value in the focused column to every
+    // student (after the confirmation).
     void writeFocusedValueToAll();
-    // N58Click of a sort entry (after the confirmation).
+    // A sort entry of the sort menu (after the confirmation).
     void sortBy(const SortEntry &entry);
 
     // Functions run by every class window after it opened.
@@ -163,10 +165,10 @@ private:
     QList<ListView> m_views;
     QList<ListPage *> m_pages;
     QStackedWidget *m_stack = nullptr;
-    QLabel *m_panel56 = nullptr;
+    QLabel *m_classPanel = nullptr;
     QComboBox *m_status = nullptr;
-    QLineEdit *m_edit1 = nullptr;
-    QLineEdit *m_edit2 = nullptr;
+    QLineEdit *m_firstText = nullptr;
+    QLineEdit *m_secondText = nullptr;
     QToolButton *m_and = nullptr;
     QToolButton *m_or = nullptr;
     QLabel *m_counts[3] = {nullptr, nullptr, nullptr};

@@ -1,6 +1,7 @@
 #include "classwin/ui/StudentCommands.h"
 #include "classwin/ui/Log.h"
 
+#include "classwin/ClassWindowIds.h"
 #include "classwin/RepeatClass.h"
 #include "classwin/ui/ClassWindow.h"
 #include "classwin/ui/StudentDialogs.h"
@@ -30,32 +31,10 @@ LevelIndex levelIndex(const curriculum::Cohort &c)
     return c.level == QLatin1String("1") ? LA : c.level == QLatin1String("2") ? LB : LC;
 }
 
-// Item names of the three levels' class windows.
-struct ItemNames {
-    const char *status[4];
-    const char *separator;
-    const char *repeat;
-    const char *bulkMenu;
-    const char *bulk[5]; // the fifth ("ซ้ำชั้น") only on level C
-    const char *plan;
-    const char *pp1Menu, *pp1All, *pp1Empty;
-    const char *pp2Menu, *pp2All, *pp2Empty;
-    const char *licenseMenu;
-    const char *idCode;
-    const char *duplicates;
-    const char *duplicatesCaption;
-    const char *enrolment;
-    const char *codes;
-};
+const ids::StudentItems &itemsOf(LevelIndex level) { return ids::StudentItemsByLevel[level]; }
 
-const ItemNames kNames[3] = {
-    {{"N17", "N116", "N18", "N84"}, "N117", "N83", "N76", {"N98", "N79", "N100", "N115", nullptr}, "N69",
-     "N120", "N121", "N122", nullptr, nullptr, nullptr, "N000041", "N131", "N154", "ค้นหาชื่อนักเรียนซ้ำ", "N80", "N159"},
-    {{"N17", "N107", "N18", "N95"}, "N94", "N108", "N84", {"N90", "N109", "N100", "N103", nullptr}, "N89",
-     "N137", "N138", "N139", "N216", "N220", "N229", "N136", "s1", "N147", "ค้นหาข้อมูลซ้ำ", "N87", "N148"},
-    {{"N17", "N120", "N18", "N95"}, "N93", "N123", "N90", {"N102", "N124", "N118", "N119", "N125"}, "N88",
-     "N148", "N167", "N173", "N219", "N224", "N225", "N134", "N113", "N142", "ค้นหานักเรียก ชื่อซ้ำ", "N5431", "N143"},
-};
+// The caption of the duplicates command differs by level.
+const char *const kDuplicatesCaption[3] = {"ค้นหาชื่อนักเรียนซ้ำ", "ค้นหาข้อมูลซ้ำ", "ค้นหานักเรียก ชื่อซ้ำ"};
 
 const QString kEnrolmentCaption = QStringLiteral("ปรับวันที่เข้าเรียน ปี พ.ศ. เกินไป 543 ปี ให้ถูกต้อง");
 const QString kBirthCaption = QStringLiteral("ปรับปีเกิด ปี พ.ศ.  543 ปี ให้ถูกกต้อง");
@@ -87,9 +66,9 @@ void installStudentCommands(ClassWindow &window)
 
 void StudentCommands::install()
 {
-    m_w.setCommand(QStringLiteral("N19"), [this] { newStudent(); });
-    m_w.setCommand(QStringLiteral("N20"), [this] { editStudent(); });
-    m_w.setCommand(QStringLiteral("N23"), [this] { deleteStudent(); });
+    m_w.setCommand(ids::NewStudent, [this] { newStudent(); });
+    m_w.setCommand(ids::EditStudent, [this] { editStudent(); });
+    m_w.setCommand(ids::DeleteStudent, [this] { deleteStudent(); });
     addStatusItems();
     addChangeItems();
     addRepairItems();
@@ -163,87 +142,87 @@ void StudentCommands::install()
 
 void StudentCommands::addStatusItems()
 {
-    const ItemNames &n = kNames[levelIndex(m_w.cohort())];
+    const ids::StudentItems &n = itemsOf(levelIndex(m_w.cohort()));
     const QStringList values = statusValues();
     for (int i = 0; i < 4; ++i) {
         const QString value = values[i];
-        m_w.addItem(QStringLiteral("StatusPopup"), QLatin1String(n.status[i]), value);
+        m_w.addItem(ids::StatusPopup, QLatin1String(n.status[i]), value);
         m_w.setCommand(QLatin1String(n.status[i]), [this, value] { setStatus(value); });
     }
-    m_w.menu(QStringLiteral("StatusPopup"))->addSeparator()->setObjectName(QLatin1String(n.separator));
-    m_w.addItem(QStringLiteral("StatusPopup"), QLatin1String(n.repeat), StatusRepeat);
-    m_w.setCommand(QLatin1String(n.repeat), [this] { repeatClass(); });
+    m_w.menu(ids::StatusPopup)->addSeparator()->setObjectName(QLatin1String(n.statusSeparator));
+    m_w.addItem(ids::StatusPopup, QLatin1String(n.repeatClass), StatusRepeat);
+    m_w.setCommand(QLatin1String(n.repeatClass), [this] { repeatClass(); });
 }
 
 void StudentCommands::addChangeItems()
 {
-    const ItemNames &n = kNames[levelIndex(m_w.cohort())];
-    const QString sub = QLatin1String(n.bulkMenu);
-    m_w.addSubmenu(QStringLiteral("ChangeMenu"), sub, QStringLiteral("เปลี่ยน สถานะ ให้กับนักเรียนที่เลือกไว้"));
+    const ids::StudentItems &n = itemsOf(levelIndex(m_w.cohort()));
+    const QString sub = QLatin1String(n.bulkStatusMenu);
+    m_w.addSubmenu(ids::ChangeMenu, sub, QStringLiteral("เปลี่ยน สถานะ ให้กับนักเรียนที่เลือกไว้"));
     QStringList values = statusValues();
     values << StatusRepeat;
     for (int i = 0; i < 5; ++i) {
-        if (!n.bulk[i])
+        if (!n.bulkStatus[i])
             continue;
         const QString value = values[i];
-        m_w.addItem(sub, QLatin1String(n.bulk[i]), value);
-        m_w.setCommand(QLatin1String(n.bulk[i]), [this, value] { setSelectedStatus(value); });
+        m_w.addItem(sub, QLatin1String(n.bulkStatus[i]), value);
+        m_w.setCommand(QLatin1String(n.bulkStatus[i]), [this, value] { setSelectedStatus(value); });
     }
-    m_w.addItem(QStringLiteral("ChangeMenu"), QLatin1String(n.plan), QStringLiteral("เปลี่ยน แผนการศึกษาให้นักเรียนที่เลือกไว้"));
-    m_w.setCommand(QLatin1String(n.plan), [this] { setSelectedPlan(); });
+    m_w.addItem(ids::ChangeMenu, QLatin1String(n.changePlan), QStringLiteral("เปลี่ยน แผนการศึกษาให้นักเรียนที่เลือกไว้"));
+    m_w.setCommand(QLatin1String(n.changePlan), [this] { setSelectedPlan(); });
 }
 
 void StudentCommands::addRepairItems()
 {
     const LevelIndex li = levelIndex(m_w.cohort());
-    const ItemNames &n = kNames[li];
-    const auto item = [this](const QString &menu, const char *name, const QString &caption, std::function<void()> fn) {
-        m_w.addItem(menu, QLatin1String(name), caption);
-        m_w.setCommand(QLatin1String(name), std::move(fn));
+    const ids::StudentItems &n = itemsOf(li);
+    const auto item = [this](const QString &menu, const QString &name, const QString &caption, std::function<void()> fn) {
+        m_w.addItem(menu, name, caption);
+        m_w.setCommand(name, std::move(fn));
     };
-    const QString tools = QStringLiteral("ToolsMenu");
-    const QString adjust = QStringLiteral("AdjustMenu");
+    const QString &tools = ids::ToolsMenu;
+    const QString &adjust = ids::AdjustMenu;
 
     // PP1 and PP2 numbers.
-    const QString pp1 = QLatin1String(n.pp1Menu);
+    const QString pp1 = QLatin1String(n.pp1NumbersMenu);
     m_w.addSubmenu(tools, pp1, QStringLiteral("เล่มที่ เลขที่ ปพ.1"));
     const QString pp1All = li == LA ? QStringLiteral("คำนวณเลข ปพ.1 ใหม่ เพิ่มค่าจากนักเรียนที่เลือกอยู่")
                                     : QStringLiteral("คำนวณเลข ปพ.1 ใหม่ เพิ่มค่าจากนักเรียนที่เลือก");
     const QString pp1Empty = li == LA ? pp1All + QStringLiteral("  เฉพาะนักเรียนที่ไม่มีข้อมูล")
                                       : pp1All + QStringLiteral(" เฉพาะนักเรียนที่ไม่มีข้อมูล");
-    item(pp1, n.pp1All, pp1All, [this, pp1All] { renumberPP1(pp1All, false); });
-    item(pp1, n.pp1Empty, pp1Empty, [this, pp1Empty] { renumberPP1(pp1Empty, true); });
-    if (n.pp2Menu) {
-        const QString pp2 = QLatin1String(n.pp2Menu);
+    item(pp1, n.pp1NumbersAll, pp1All, [this, pp1All] { renumberPP1(pp1All, false); });
+    item(pp1, n.pp1NumbersEmpty, pp1Empty, [this, pp1Empty] { renumberPP1(pp1Empty, true); });
+    if (n.pp2NumbersMenu) {
+        const QString pp2 = QLatin1String(n.pp2NumbersMenu);
         m_w.addSubmenu(tools, pp2, QStringLiteral("เลขที่ ปพ.2"));
         const QString all = QStringLiteral("คำนวณเลข ปพ.2 ใหม่ เพิ่มค่าจากนักเรียนที่เลือกไว้");
         const QString empty = all + QStringLiteral("  เฉพาะนักเรียนที่ไม่มีข้อมูล");
-        item(pp2, n.pp2All, all, [this, all] { renumberPP2(all, false); });
-        item(pp2, n.pp2Empty, empty, [this, empty] { renumberPP2(empty, true); });
+        item(pp2, n.pp2NumbersAll, all, [this, all] { renumberPP2(all, false); });
+        item(pp2, n.pp2NumbersEmpty, empty, [this, empty] { renumberPP2(empty, true); });
     }
 
     // The "ปรับ" submenu: student and identity numbers, enrolment and birth years, sex, codes.
-    const QString license = QLatin1String(n.licenseMenu);
+    const QString license = QLatin1String(n.studentNumbersMenu);
     m_w.addSubmenu(adjust, license, QStringLiteral("ปรับเลขประจำตัวนักเรียน"));
-    item(license, "N000042", kPlain, [this] { formatLicenses(kPlain, false); });
-    item(license, "N0000051", kFive, [this] { formatLicenses(kFive, true); });
-    item(adjust, n.idCode, kIdCaption, [this] { idCodesToDigits(); });
-    item(adjust, n.enrolment, kEnrolmentCaption, [this] { repairEnrolmentDates(kEnrolmentCaption); });
+    item(license, ids::StudentNumbersPlain, kPlain, [this] { formatLicenses(kPlain, false); });
+    item(license, ids::StudentNumbersFiveDigits, kFive, [this] { formatLicenses(kFive, true); });
+    item(adjust, n.idCodesToDigits, kIdCaption, [this] { idCodesToDigits(); });
+    item(adjust, n.enrolmentYears, kEnrolmentCaption, [this] { repairEnrolmentDates(kEnrolmentCaption); });
     if (li == LA) {
-        item(adjust, "N5431", kBirthCaption, [this] { repairBirthYears(kBirthCaption); });
-        item(adjust, "N97", QStringLiteral("ปรับเพศ"), [this] { sexFromTitles(); });
+        item(adjust, n.birthYears, kBirthCaption, [this] { repairBirthYears(kBirthCaption); });
+        item(adjust, n.sexFromTitles, QStringLiteral("ปรับเพศ"), [this] { sexFromTitles(); });
     } else {
-        item(QStringLiteral("CalcMenu"), "N85", QStringLiteral("คำนวณคำนำหน้าชื่อ(นาย,นางสาว)"), [this] { titlesFromAge(); });
-        item(adjust, n.codes, kCodesCaption, [this] { removeBlanksFromCodes(kCodesCaption); });
+        item(ids::CalcMenu, n.titlesFromAge, QStringLiteral("คำนวณคำนำหน้าชื่อ(นาย,นางสาว)"), [this] { titlesFromAge(); });
+        item(adjust, n.subjectCodes, kCodesCaption, [this] { removeBlanksFromCodes(kCodesCaption); });
     }
 
     // Straight in the Tools menu: duplicates; level A also the fixer and the subject codes.
-    const QString dup = QString::fromUtf8(n.duplicatesCaption);
+    const QString dup = QString::fromUtf8(kDuplicatesCaption[li]);
     m_w.menu(tools)->addSeparator();
-    item(tools, n.duplicates, dup, [this, dup] { removeDuplicates(dup); });
+    item(tools, n.removeDuplicates, dup, [this, dup] { removeDuplicates(dup); });
     if (li == LA) {
-        item(tools, "N123", QStringLiteral("แก้ไขปัญหาที่พบบ่อย"), [this] { fixCommonProblems(); });
-        item(tools, n.codes, kCodesCaption, [this] { removeBlanksFromCodes(kCodesCaption); });
+        item(tools, n.problemFixer, QStringLiteral("แก้ไขปัญหาที่พบบ่อย"), [this] { fixCommonProblems(); });
+        item(tools, n.subjectCodes, kCodesCaption, [this] { removeBlanksFromCodes(kCodesCaption); });
     }
 }
 
@@ -340,8 +319,8 @@ QString StudentCommands::newStudent()
     reread();
     if (!m_w.locateStudent(key)) {
         // The search bar hides him: it is cleared so that the record window opens on him.
-        m_w.edit1()->clear();
-        m_w.edit2()->clear();
+        m_w.firstSearchText()->clear();
+        m_w.secondSearchText()->clear();
         m_w.record().setFilterInput(FilterInput{});
         m_w.statusBox()->setCurrentText(StatusAll);
         try {
@@ -496,7 +475,7 @@ QList<qint64> StudentCommands::selectedRows() const
 {
     ui::DataGrid *g = m_w.currentGrid();
     // The evaluation page's selection is not one of students to change.
-    if (!g || g->objectName() == QLatin1String("DBGrid6"))
+    if (!g || g->objectName() == ids::EvaluationGrid)
         return {};
     return g->selectedIds();
 }

@@ -29,12 +29,12 @@ public:
     std::function<std::optional<QDate>()> datePicker;
     std::function<std::optional<FixerChoice>()> fixerDialog;
 
-    // N19: a new student of the chosen plan, saved at once; the list stands on him and the
+    // A new student of the chosen plan, saved at once; the list stands on him and the
     // record window is asked for him (studentActivated). Returns his key (empty on failure).
     QString newStudent();
-    // N20 / double-click: the current student, or a new one when the list is empty.
+    // Edit (or double-click): the current student, or a new one when the list is empty.
     void editStudent();
-    // N23: after "ต้องการลบข้อมูล", the current student with his rows of every cohort table.
+    // Delete: after "ต้องการลบข้อมูล", the current student with his rows of every cohort table.
     void deleteStudent();
     // Keeps the current student's one-per-student detail rows (run on every move of the list).
     void keepDetailRows();

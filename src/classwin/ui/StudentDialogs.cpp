@@ -19,10 +19,10 @@ const char *const kHint = "สาเหตุ  ผลการเรียน �
                           "-รหัสกลุ่มสาระในรายวิชาไม่ตรงกับรหัสกลุ่มสาระในช่องผลรวมกลุ่มสาระ(อาจจะคำนวณได้บางส่วน)\n"
                           "-มีการบันทึกผลการเรียนแบบคะแนนแล้ว ใส่ข้อมูลไม่ครบ(สังเกตุ คีย์ผลการเรียนแล้วเด้งออก)";
 
-QGroupBox *colouredGroup(QWidget *parent, const char *name, const QString &title, const QColor &colour)
+QGroupBox *colouredGroup(QWidget *parent, const QString &name, const QString &title, const QColor &colour)
 {
     auto *g = new QGroupBox(title, parent);
-    g->setObjectName(QLatin1String(name));
+    g->setObjectName(name);
     g->setAutoFillBackground(true);
     QPalette p = g->palette();
     p.setColor(QPalette::Window, colour);
@@ -36,22 +36,22 @@ QGroupBox *colouredGroup(QWidget *parent, const char *name, const QString &title
 
 ProblemFixerDialog::ProblemFixerDialog(QWidget *owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("OKProblemPP1A"));
+    setObjectName(fixerids::Dialog);
     setWindowTitle(QStringLiteral("แก้ไขปัญหาที่พบบ่อย"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     for (int i = 0; i < 9; ++i) {
         m_boxes[i] = new QCheckBox(QStringLiteral("แก้ไขปัญหา"), this);
-        m_boxes[i]->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
+        m_boxes[i]->setObjectName(fixerids::tickBox(i + 1));
         m_boxes[i]->setToolTip(QString::fromUtf8(kHint));
     }
 
-    QGroupBox *g1 = colouredGroup(this, "GroupBox1", QStringLiteral("ผลการเรียนไม่คำนวณ"), QColor(Qt::yellow));
+    QGroupBox *g1 = colouredGroup(this, fixerids::ResultsGroup, QStringLiteral("ผลการเรียนไม่คำนวณ"), QColor(Qt::yellow));
     auto *l1 = new QHBoxLayout(g1);
     m_oneToSix = new QRadioButton(QStringLiteral("คำนวณ ป.1 - ป.6 "), g1);
-    m_oneToSix->setObjectName(QStringLiteral("RadioButton1"));
+    m_oneToSix->setObjectName(fixerids::GradesOneToSix);
     m_fourToSix = new QRadioButton(QStringLiteral("คำนวณ ป.4 - ป.6"), g1);
-    m_fourToSix->setObjectName(QStringLiteral("RadioButton2"));
+    m_fourToSix->setObjectName(fixerids::GradesFourToSix);
     m_fourToSix->setChecked(true);
     m_boxes[0]->setParent(g1);
     l1->addWidget(m_boxes[0]);
@@ -59,7 +59,7 @@ ProblemFixerDialog::ProblemFixerDialog(QWidget *owner) : QDialog(owner)
     l1->addWidget(m_fourToSix);
     layout->addWidget(g1);
 
-    QGroupBox *g2 = colouredGroup(this, "GroupBox2", QStringLiteral("มีรายวิชาที่เป็นช่องว่างทำให้บรรทัดแทรกไม่ตรง"), QColor(Qt::green));
+    QGroupBox *g2 = colouredGroup(this, fixerids::BlankRowsGroup, QStringLiteral("มีรายวิชาที่เป็นช่องว่างทำให้บรรทัดแทรกไม่ตรง"), QColor(Qt::green));
     auto *l2 = new QGridLayout(g2);
     m_boxes[1]->setParent(g2);
     l2->addWidget(m_boxes[1], 0, 0, 2, 1);
@@ -72,7 +72,7 @@ ProblemFixerDialog::ProblemFixerDialog(QWidget *owner) : QDialog(owner)
     }
     layout->addWidget(g2);
 
-    QGroupBox *g3 = colouredGroup(this, "GroupBox3", QStringLiteral("ลบช่องว่างหน้าหลัง ข้อมูล ทำให้พิมพ์ไม่ตรง คำนวณผิด"),
+    QGroupBox *g3 = colouredGroup(this, fixerids::TrimGroup, QStringLiteral("ลบช่องว่างหน้าหลัง ข้อมูล ทำให้พิมพ์ไม่ตรง คำนวณผิด"),
                                   QColor::fromRgb(0xCA, 0xCA, 0xFF)); // 16763594 as BGR
     auto *l3 = new QHBoxLayout(g3);
     m_boxes[8]->setParent(g3);
@@ -82,10 +82,10 @@ ProblemFixerDialog::ProblemFixerDialog(QWidget *owner) : QDialog(owner)
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OKBtn"));
+    ok->setObjectName(fixerids::Ok);
     ok->setDefault(true);
     QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    cancel->setObjectName(fixerids::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
