@@ -7,21 +7,28 @@
 
 namespace curriculum {
 
+QString gradeMenuName(const Cohort &cohort, int grade, int term)
+{
+    if (cohort.isA())
+        return QStringLiteral("N0%1").arg(grade) + QLatin1Char('1');
+    static const char *const names[3][2] = {{"N112", "N121"}, {"N213", "N221"}, {"N312", "N321"}};
+    return QLatin1String(names[grade - 1][term - 1]);
+}
+
 QList<GradeMenuParent> gradeMenuParents(const Cohort &cohort)
 {
     QList<GradeMenuParent> out;
     if (cohort.isA()) {
         for (int j = 6; j >= 1; --j) {
             const QString cls = cohort.classText(j);
-            out << GradeMenuParent{QStringLiteral("N0%1").arg(j) + QLatin1Char('1'), cls, cls, QString(), {}};
+            out << GradeMenuParent{gradeMenuName(cohort, j), cls, cls, QString(), {}};
         }
         return out;
     }
-    static const char *const names[3][2] = {{"N112", "N121"}, {"N213", "N221"}, {"N312", "N321"}};
     for (int g = 3; g >= 1; --g)
         for (int t = 1; t <= 2; ++t) {
             const QString cls = cohort.classText(g);
-            out << GradeMenuParent{QLatin1String(names[g - 1][t - 1]), cls + QStringLiteral(" เทอม ") + QString::number(t), cls,
+            out << GradeMenuParent{gradeMenuName(cohort, g, t), cls + QStringLiteral(" เทอม ") + QString::number(t), cls,
                                    QString::number(t), {}};
         }
     return out;

@@ -25,11 +25,15 @@ struct GradeMenuParent {
     QList<GradeMenuItem> items;
 };
 
+// The object name of a grade-entry sub-menu: level A one per grade (N011 … N061), levels B and C
+// one per grade and term (N112, N121, N213, N221, N312, N321).
+QString gradeMenuName(const Cohort &cohort, int grade, int term = 1);
+
 // The parents of the level in menu order (top first): ป.6 … ป.1; ม.3 เทอม 1, ม.3 เทอม 2, …,
 // ม.1 เทอม 2 (level C ม.6 … ม.4), without items.
 QList<GradeMenuParent> gradeMenuParents(const Cohort &cohort);
 
-// CreateSubMenu: the parents in menu order with their items. Level A lists each code of basic
+// The parents in menu order with their items. Level A lists each code of basic
 // and additional subjects once per class that has it (basic first, then by sort number);
 // levels B and C list each code once, under the first class-term that has it, by sort number.
 // The stamps are written in one transaction; a db::Error reaches the caller with nothing changed.

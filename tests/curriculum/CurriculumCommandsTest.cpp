@@ -1,5 +1,8 @@
 // The curriculum commands on an opened class window: the grade-entry menus, the editor openers
 // and the commands of "เปลี่ยน".
+#include "classwin/ClassWindowIds.h"
+#include "curriculum/GradeMenus.h"
+#include "curriculum/ui/CurriculumIds.h"
 #include "classwin/MainWindowHost.h"
 #include "classwin/ui/ClassWindow.h"
 #include "curriculum/ui/CurriculumCommands.h"
@@ -60,14 +63,14 @@ TEST(CurriculumCommands, LevelAGradeMenusListEachCodeOncePerClass)
     Main t;
     ClassWindow *w = t.open(QStringLiteral("ป.6"));
     ASSERT_NE(w, nullptr);
-    QMenu *root = w->menu(QStringLiteral("N65"));
+    QMenu *root = w->menu(classwin::ids::GradeEntryMenuA);
     ASSERT_NE(root, nullptr);
     QStringList parents;
     for (QAction *a : root->actions())
         parents << a->objectName();
     EXPECT_EQ(parents, (QStringList{QStringLiteral("N061"), QStringLiteral("N051"), QStringLiteral("N041"), QStringLiteral("N031"),
                                     QStringLiteral("N021"), QStringLiteral("N011")}));
-    QMenu *p3 = root->findChild<QMenu *>(QStringLiteral("N031"));
+    QMenu *p3 = root->findChild<QMenu *>(curriculum::gradeMenuName(w->cohort(), 3));
     ASSERT_NE(p3, nullptr);
     const QStringList items = captions(p3);
     EXPECT_EQ(items.size(), 11); // nine basic subjects, then the two additional ones
@@ -76,7 +79,7 @@ TEST(CurriculumCommands, LevelAGradeMenusListEachCodeOncePerClass)
     EXPECT_TRUE(items.last().startsWith(QStringLiteral("ส132")));
     // Building again replaces the items.
     rebuildGradeMenus(*w);
-    EXPECT_EQ(captions(root->findChild<QMenu *>(QStringLiteral("N031"))).size(), 11);
+    EXPECT_EQ(captions(root->findChild<QMenu *>(curriculum::gradeMenuName(w->cohort(), 3))).size(), 11);
     EXPECT_EQ(root->actions().size(), 6);
 }
 
@@ -85,7 +88,7 @@ TEST(CurriculumCommands, LevelBMenusAndTheEditorOpeners)
     Main t;
     ClassWindow *w = t.open(QStringLiteral("ม.2"));
     ASSERT_NE(w, nullptr);
-    QMenu *first = w->menu(QStringLiteral("N72"))->findChild<QMenu *>(QStringLiteral("N112"));
+    QMenu *first = w->menu(classwin::ids::GradeEntryMenu)->findChild<QMenu *>(curriculum::gradeMenuName(w->cohort(), 1, 1));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->title(), QStringLiteral("ม.1 เทอม 1"));
     ASSERT_FALSE(first->actions().isEmpty());
@@ -97,14 +100,15 @@ TEST(CurriculumCommands, LevelBMenusAndTheEditorOpeners)
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->windowTitle(), QStringLiteral("รายวิชาพื้นฐาน/รายวิชาเพิ่มเติม"));
         EXPECT_EQ(e->group(), curriculum::kGroupSubjects);
-        EXPECT_EQ(e->findChild<QLabel *>(QStringLiteral("Label6"))->text(), QStringLiteral("แผนการศึกษา สามัญ"));
-        EXPECT_TRUE(e->findChild<QPushButton *>(QStringLiteral("Button1"))->isHidden());
+        EXPECT_EQ(e->findChild<QLabel *>(curriculum::ui::ids::editor::PlanName)->text(), QStringLiteral("แผนการศึกษา สามัญ"));
+        EXPECT_TRUE(e->findChild<QPushButton *>(curriculum::ui::ids::editor::Choose)->isHidden());
         EXPECT_GT(e->list().rowCount(), 0);
     });
-    ASSERT_TRUE(w->action(QStringLiteral("N66"))->isEnabled());
-    w->action(QStringLiteral("N66"))->trigger();
-    EXPECT_FALSE(w->action(QStringLiteral("N85"))->isEnabled()); // level B shows the order item only
-    EXPECT_FALSE(w->action(QStringLiteral("N63"))->isVisible());
+    const curriculum::Cohort c = w->cohort();
+    ASSERT_TRUE(w->action(curriculum::ui::ids::SubjectsItem.of(c))->isEnabled());
+    w->action(curriculum::ui::ids::SubjectsItem.of(c))->trigger();
+    EXPECT_FALSE(w->action(curriculum::ui::ids::SubjectOrderItem.of(c))->isEnabled()); // level B shows the order item only
+    EXPECT_FALSE(w->action(curriculum::ui::ids::ReapplyAdditionalItem.of(c))->isVisible());
 }
 
 TEST(CurriculumCommands, ReapplyFromTheDialogAndNamesFromTheTemplate)
@@ -127,21 +131,21 @@ TEST(CurriculumCommands, ReapplyFromTheDialogAndNamesFromTheTemplate)
         EXPECT_TRUE(r->box(6)->isChecked());
         r->box(13)->setChecked(true);
     });
-    w->action(QStringLiteral("N64"))->trigger();
+    w->action(curriculum::ui::ids::ReapplyActivitiesItem.of(w->cohort()))->trigger();
     EXPECT_GT(db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE SCLINK = '00001' AND GP = 'ผ'").arg(edu1)).toInt(), 0);
 
     // Cancel changes nothing.
     const int rows = db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(edu1)).toInt();
     db.exec(QStringLiteral("DELETE FROM %1").arg(edu1));
     answerNextDialog(QDialog::Rejected);
-    w->action(QStringLiteral("N64"))->trigger();
+    w->action(curriculum::ui::ids::ReapplyActivitiesItem.of(w->cohort()))->trigger();
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(edu1)).toInt(), 0);
     EXPECT_GT(rows, 0);
 
     // Names: every subject row takes its template name.
     const QString edu1a = db::quoteIdent(w->cohort().table(QStringLiteral("Edu_1A")));
     db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Status, EDCODE, DEST) VALUES ('00001', '0001', 'A', 'ท11101', 'เก่า')").arg(edu1a));
-    w->action(QStringLiteral("N132"))->trigger();
+    w->action(curriculum::ui::ids::SubjectNamesItem.of(w->cohort()))->trigger();
     EXPECT_EQ(t.prompter.asked.last(), QStringLiteral("ต้องการ เปลี่ยน ชื่อรายวิชาให้เหมือนโครงสร้าง "));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT DEST FROM %1").arg(edu1a)).toString(), QStringLiteral("ภาษาไทย"));
 }

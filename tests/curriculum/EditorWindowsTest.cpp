@@ -1,6 +1,7 @@
 // The plan, learning-area and subject template windows offscreen: their lists, new-row defaults,
 // the refusals while every plan is shown, renumbering, the activities layout and the chooser.
 
+#include "curriculum/ui/CurriculumIds.h"
 #include "CohortFixture.h"
 #include "core/Feedback.h"
 #include "curriculum/DefaultCatalogue.h"
@@ -83,7 +84,7 @@ TEST(LearningAreaWindow, NewAreaBelongsToTheShownPlanAndChooserListsEachCodeOnce
     core::FixedPrompter yes(true);
     {
         LearningAreaWindow w(t.db, t.c);
-        EXPECT_EQ(w.objectName(), QStringLiteral("TSE_EduC_Group"));
+        EXPECT_EQ(w.objectName(), curriculum::ui::ids::areas::window(QStringLiteral("C")));
         w.setPrompter(&yes);
         w.setPlan(QStringLiteral(" 0002 "), QStringLiteral("แผนการศึกษา พิเศษ"));
         w.openList(planAreasSql(t.c, QStringLiteral("0002")));
@@ -138,17 +139,17 @@ TEST_F(TemplateEditor, ListsThePlanAndGroupInClassAndSortOrder)
     t.db.exec(QStringLiteral("INSERT INTO %1 (PLLINK, Class, Status, EDCODE, EduSort) VALUES ('0002', 'ป.1', 'A', 'X', 1)")
                   .arg(t.c.quoted(QStringLiteral("Edu_00"))));
     auto w = editor(kGroupBasic);
-    EXPECT_EQ(w->objectName(), QStringLiteral("TSE_EduA"));
+    EXPECT_EQ(w->objectName(), curriculum::ui::ids::editor::window(QStringLiteral("A")));
     EXPECT_EQ(w->list().rowCount(), 54);
     EXPECT_EQ(listed(w->list(), QStringLiteral("EDCODE")).mid(0, 3),
               (QStringList{QStringLiteral("ท11101"), QStringLiteral("ค11101"), QStringLiteral("ว11101")}));
     EXPECT_EQ(listed(w->list(), QStringLiteral("Class")).last(), QStringLiteral("ป.6"));
-    w->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("ป.2"));
+    w->findChild<QComboBox *>(curriculum::ui::ids::editor::ClassFilter)->setCurrentText(QStringLiteral("ป.2"));
     EXPECT_EQ(w->list().rowCount(), 9);
     w->showAllPlans();
-    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("Label5"))->text(), kAllPlans);
+    EXPECT_EQ(w->findChild<QLabel *>(curriculum::ui::ids::editor::PlanCode)->text(), kAllPlans);
     EXPECT_EQ(w->list().rowCount(), 9);
-    w->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("ป.1"));
+    w->findChild<QComboBox *>(curriculum::ui::ids::editor::ClassFilter)->setCurrentText(QStringLiteral("ป.1"));
     EXPECT_EQ(w->list().rowCount(), 10);
 }
 
@@ -233,7 +234,7 @@ TEST_F(TemplateEditor, ChooserOpensOnTheCodeAndAnswersTheRow)
     answerNextDialog(1, [](QDialog *d) {
         auto *w = static_cast<SubjectTemplateEditor *>(d);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("ประถมศึกษาปีที่ 2"));
-        EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("Button3"))->isHidden());
+        EXPECT_TRUE(w->findChild<QPushButton *>(curriculum::ui::ids::editor::Renew)->isHidden());
         EXPECT_EQ(w->grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
         EXPECT_EQ(w->list().rowCount(), 9);
     });

@@ -1,6 +1,7 @@
 // The grade-entry command offscreen: the window filled from the template row and the students,
 // a full-mark change recomputing every row, the room filter, OK and Cancel, and the score sheet.
 
+#include "curriculum/ui/CurriculumIds.h"
 #include "core/Feedback.h"
 #include "curriculum/GradeEntry.h"
 #include "curriculum/ui/GradeEntryCommand.h"
@@ -100,10 +101,10 @@ protected:
 TEST_F(GradeEntry, OkStoresScoresGradesFullMarksAndTheAverage)
 {
     const GradeEntryResult r = run([](ScoreEntryWindow &w) {
-        EXPECT_EQ(w.objectName(), QStringLiteral("TED_EDU_A"));
-        EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("Label6"))->text(), QStringLiteral("ค15101 คณิตศาสตร์"));
-        EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("Label8"))->text(), QStringLiteral("200 ชั่วโมง แผน สามัญ"));
-        EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("Label15"))->text(), QStringLiteral("2567"));
+        EXPECT_EQ(w.objectName(), curriculum::ui::ids::scores::window(QStringLiteral("A")));
+        EXPECT_EQ(w.findChild<QLabel *>(curriculum::ui::ids::scores::SubjectLabel)->text(), QStringLiteral("ค15101 คณิตศาสตร์"));
+        EXPECT_EQ(w.findChild<QLabel *>(curriculum::ui::ids::scores::TimeLabel)->text(), QStringLiteral("200 ชั่วโมง แผน สามัญ"));
+        EXPECT_EQ(w.findChild<QLabel *>(curriculum::ui::ids::scores::YearLabel)->text(), QStringLiteral("2567"));
         EXPECT_EQ(w.table().rowCount(), 3);
         typeMark(w, 0, QStringLiteral("20"));
         score(w, QStringLiteral("00001"), {15});    // 15 of 20: 75 → "3.5"
@@ -172,7 +173,7 @@ TEST_F(GradeEntry, AFullMarkChangeRecomputesEveryRowHiddenOnesToo)
         EXPECT_THROW(w.table().append(), db::Abort);
         w.setRoomFilter(QStringLiteral("ทั้งหมด"));
         EXPECT_FALSE(w.table().isFiltered());
-        EXPECT_EQ(w.findChild<QComboBox *>(QStringLiteral("ComboBox1"))->currentText(), QStringLiteral("ทั้งหมด"));
+        EXPECT_EQ(w.findChild<QComboBox *>(curriculum::ui::ids::scores::RoomFilter)->currentText(), QStringLiteral("ทั้งหมด"));
         EXPECT_EQ(w.table().rowCount(), 3);
         EXPECT_TRUE(w.table().locate(QStringLiteral("SCLINK"), QStringLiteral("00003")));
         EXPECT_EQ(w.table().value(QStringLiteral("GP")).toString(), QStringLiteral("4"));

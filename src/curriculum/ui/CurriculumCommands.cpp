@@ -1,5 +1,6 @@
 #include "curriculum/ui/CurriculumCommands.h"
 #include "curriculum/ui/Log.h"
+#include "classwin/ClassWindowIds.h"
 #include "classwin/ui/ClassWindow.h"
 #include "classwin/ProblemFixer.h"
 #include "classwin/ui/StudentCommands.h"
@@ -10,6 +11,7 @@
 #include "curriculum/MakerScript.h"
 #include "curriculum/SubjectOrder.h"
 #include "curriculum/SubjectTemplate.h"
+#include "curriculum/ui/CurriculumIds.h"
 #include "curriculum/ui/GradeEntryCommand.h"
 #include "curriculum/ui/PlanWindows.h"
 #include "curriculum/ui/ReapplyDialog.h"
@@ -32,32 +34,6 @@ using classwin::ClassWindow;
 using classwin::RecomputeQuestion;
 
 bool levelA(const Cohort &c) { return c.isA(); }
-
-// The object names of the menus and items these commands put on the class window, for levels A,
-// B and C. They are the window's designer ids: tests and other commands find the items by them.
-struct ItemName {
-    const char *a, *b, *c;
-};
-constexpr ItemName GradeEntryMenu{"N65", "N72", "N72"};
-constexpr ItemName PlansItem{"N70", "N970", "N21"};
-constexpr ItemName LearningAreasItem{"N87", "N65", "N65"};
-constexpr ItemName SubjectsItem{"N88", "N66", "N66"}; // levels B and C: basic and additional together
-constexpr ItemName AdditionalSubjectsItem{"N89", "", ""};
-constexpr ItemName ActivitiesItem{"N92", "N67", "N67"};
-constexpr ItemName ReapplyBasicItem{"N48", "N48", "N48"};
-constexpr ItemName ReapplyAdditionalItem{"N63", "N63", "N63"};
-constexpr ItemName ReapplyActivitiesItem{"N64", "N64", "N64"};
-constexpr ItemName LearningAreasToAllItem{"N93", "N75", "N75"};
-constexpr ItemName SubjectOrderItem{"N85", "N85", "N126"};
-constexpr ItemName SubjectNamesItem{"N132", "N169", "N174"};
-constexpr ItemName ONetSetItems[] = {{"N417", "N414", "N415"}, {"N515", "N510", "N511"}, {"N810", "N810", "N810"}};
-constexpr ItemName RecomputeItem{"N96", "N78", "N78"};
-
-// A level's name of an item.
-QString pick(const Cohort &c, const ItemName &n)
-{
-    return QLatin1String(c.isA() ? n.a : c.level == QLatin1String("2") ? n.b : n.c);
-}
 
 void tell(ClassWindow &w, const curriculum::BulkOutcome &out)
 {
@@ -201,7 +177,7 @@ bool switchONetSet(ClassWindow &w, const QString &set)
 void rebuildGradeMenus(ClassWindow &w)
 {
     const Cohort c = w.cohort();
-    QMenu *root = w.menu(pick(c, GradeEntryMenu));
+    QMenu *root = w.menu(classwin::ids::gradeEntryMenu(w.level()));
     if (!root)
         return;
     root->clear();
@@ -253,57 +229,57 @@ void attachCurriculumCommands(ClassWindow &w)
             return classwin::StudyPlan{plan->code, plan->name};
         };
     }
-    const QString tools = QStringLiteral("ToolsMenu");
+    const QString &tools = classwin::ids::ToolsMenu;
     QMenu *toolsMenu = w.menu(tools);
     if (toolsMenu)
         toolsMenu->addSeparator();
-    item(w, tools, pick(c, PlansItem), QStringLiteral("แผนการศึกษา"),
+    item(w, tools, ids::PlansItem.of(c), QStringLiteral("แผนการศึกษา"),
          [win] { cui::PlanWindow::edit(win, win->app().database(), win->cohort()); });
-    item(w, tools, pick(c, LearningAreasItem), QStringLiteral("กลุ่มสาระการเรียนรู้"), [win] {
+    item(w, tools, ids::LearningAreasItem.of(c), QStringLiteral("กลุ่มสาระการเรียนรู้"), [win] {
         if (const std::optional<cui::PlanRef> plan = editorPlan(*win))
             cui::LearningAreaWindow::edit(win, win->app().database(), win->cohort(), *plan);
     });
     if (a) {
-        item(w, tools, pick(c, SubjectsItem), curriculum::kGroupBasic, [win] { openSubjects(*win, curriculum::kGroupBasic, curriculum::kGroupBasic); });
-        item(w, tools, pick(c, AdditionalSubjectsItem), curriculum::kGroupAdditional,
+        item(w, tools, ids::SubjectsItem.of(c), curriculum::kGroupBasic, [win] { openSubjects(*win, curriculum::kGroupBasic, curriculum::kGroupBasic); });
+        item(w, tools, ids::AdditionalSubjectsItem.of(c), curriculum::kGroupAdditional,
              [win] { openSubjects(*win, curriculum::kGroupAdditional, curriculum::kGroupAdditional); });
-        item(w, tools, pick(c, ActivitiesItem), curriculum::kGroupActivities,
+        item(w, tools, ids::ActivitiesItem.of(c), curriculum::kGroupActivities,
              [win] { openSubjects(*win, curriculum::kGroupActivities, curriculum::kGroupActivities); });
     } else {
         const QString both = QStringLiteral("รายวิชาพื้นฐาน/รายวิชาเพิ่มเติม");
-        item(w, tools, pick(c, SubjectsItem), both, [win, both] { openSubjects(*win, curriculum::kGroupSubjects, both); });
-        item(w, tools, pick(c, ActivitiesItem), curriculum::kGroupActivities,
+        item(w, tools, ids::SubjectsItem.of(c), both, [win, both] { openSubjects(*win, curriculum::kGroupSubjects, both); });
+        item(w, tools, ids::ActivitiesItem.of(c), curriculum::kGroupActivities,
              [win] { openSubjects(*win, curriculum::kGroupActivities, curriculum::kGroupActivities); });
     }
 
-    const QString change = QStringLiteral("ChangeMenu");
-    item(w, change, pick(c, ReapplyBasicItem), cui::reapplyCaption(c, ReapplyItem::Basic), [win] { reapply(*win, ReapplyItem::Basic); });
+    const QString &change = classwin::ids::ChangeMenu;
+    item(w, change, ids::ReapplyBasicItem.of(c), cui::reapplyCaption(c, ReapplyItem::Basic), [win] { reapply(*win, ReapplyItem::Basic); });
     if (a) {
-        item(w, change, pick(c, ReapplyAdditionalItem), cui::reapplyCaption(c, ReapplyItem::Additional),
+        item(w, change, ids::ReapplyAdditionalItem.of(c), cui::reapplyCaption(c, ReapplyItem::Additional),
              [win] { reapply(*win, ReapplyItem::Additional); });
-    } else if (QAction *hidden = w.addItem(change, pick(c, ReapplyAdditionalItem), QStringLiteral("เปลี่ยน รายวิชาเพิ่ม จากค่าเริ่มต้นให้นักเรียนทุกคน"))) {
+    } else if (QAction *hidden = w.addItem(change, ids::ReapplyAdditionalItem.of(c), QStringLiteral("เปลี่ยน รายวิชาเพิ่ม จากค่าเริ่มต้นให้นักเรียนทุกคน"))) {
         hidden->setVisible(false);
     }
-    item(w, change, pick(c, ReapplyActivitiesItem), cui::reapplyCaption(c, ReapplyItem::Activities), [win] { reapply(*win, ReapplyItem::Activities); });
-    item(w, change, pick(c, LearningAreasToAllItem),
+    item(w, change, ids::ReapplyActivitiesItem.of(c), cui::reapplyCaption(c, ReapplyItem::Activities), [win] { reapply(*win, ReapplyItem::Activities); });
+    item(w, change, ids::LearningAreasToAllItem.of(c),
          QStringLiteral("เปลี่ยน รายวิชากลุ่มสาระการเรียนรู้ จากค่าเริ่มต้นให้นักเรียนทุกคน"), [win] { learningAreasToAll(*win); });
     if (c.level == QLatin1String("2"))
-        w.addItem(change, pick(c, SubjectOrderItem), curriculum::kOrderCaption); // level B shows it without a command
+        w.addItem(change, ids::SubjectOrderItem.of(c), curriculum::kOrderCaption); // level B shows it without a command
     else
-        item(w, change, pick(c, SubjectOrderItem), curriculum::kOrderCaption, [win] { subjectOrder(*win); });
-    item(w, change, pick(c, SubjectNamesItem), curriculum::kNamesCaption, [win] { subjectNames(*win); });
+        item(w, change, ids::SubjectOrderItem.of(c), curriculum::kOrderCaption, [win] { subjectOrder(*win); });
+    item(w, change, ids::SubjectNamesItem.of(c), curriculum::kNamesCaption, [win] { subjectNames(*win); });
 
     // The O-NET subject sets.
-    const QString onet = QStringLiteral("ONetSetMenu");
+    const QString &onet = ids::ONetSetMenu;
     w.addSubmenu(change, onet, QStringLiteral("เปลี่ยน รายวิชาการทดสอบระดับชาติ(O-NET)"));
     const char *sets[] = {"4", "5", "8"};
     for (int i = 0; i < 3; ++i) {
         const QString set = QLatin1String(sets[i]);
-        item(w, onet, pick(c, ONetSetItems[i]), set + QStringLiteral(" วิชา"), [win, set] { switchONetSet(*win, set); });
+        item(w, onet, ids::ONetSetItems[i].of(c), set + QStringLiteral(" วิชา"), [win, set] { switchONetSet(*win, set); });
     }
 
     // Recompute all.
-    item(w, a ? tools : QStringLiteral("CalcMenu"), pick(c, RecomputeItem), RecomputeQuestion,
+    item(w, a ? tools : classwin::ids::CalcMenu, ids::RecomputeItem.of(c), RecomputeQuestion,
          [win] { recomputeAll(*win); });
 
     rebuildGradeMenus(w);

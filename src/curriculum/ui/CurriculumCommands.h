@@ -20,8 +20,8 @@ void installCurriculumCommands();
 // Adds the items to one opened window and builds its grade-entry menus.
 void attachCurriculumCommands(classwin::ClassWindow &window);
 
-// The recompute-all command ("คำนวณผลการเรียนใหม่ทั้งหมด": level A N96 under "เครื่องมือ", levels
-// B and C N78 under "เครื่องมือ" > "คำนวณ"): asks its question, recomputes every enrolled student
+// The recompute-all command ("คำนวณผลการเรียนใหม่ทั้งหมด": level A under "เครื่องมือ", levels
+// B and C under "เครื่องมือ" > "คำนวณ"; ids::RecomputeItem): asks its question, recomputes every enrolled student
 // in one transaction and refreshes the list. Keeping the script for the maker's group never
 // stops the run. Returns whether the averages were recomputed.
 bool recomputeAll(classwin::ClassWindow &window);
@@ -30,7 +30,7 @@ bool recomputeAll(classwin::ClassWindow &window);
 // the please-wait window.
 bool switchONetSet(classwin::ClassWindow &window, const QString &set);
 
-// CreateSubMenu: rebuilds the window's grade-entry sub-menus from the cohort's template (the
+// Rebuilds the window's grade-entry sub-menus from the cohort's template (the
 // record window calls it again after storing a student's rows as the template). A database
 // error is shown and leaves the menus empty.
 void rebuildGradeMenus(classwin::ClassWindow &window);

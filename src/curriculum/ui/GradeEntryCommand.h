@@ -1,5 +1,5 @@
 #pragma once
-// The grade-entry command of a subject item (N67Click on level A, N68Click on levels B and C):
+// The grade-entry command of a subject item in the grade-entry menus of the class window:
 // the plan (the only one without asking), the subject's template row, the score entry window
 // over a fresh work table EDU, and on "บันทึก" the save of full marks, scores and averages.
 // Also the score sheet print of the window.

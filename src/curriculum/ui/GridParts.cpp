@@ -1,4 +1,5 @@
 #include "curriculum/ui/GridParts.h"
+#include "curriculum/ui/CurriculumIds.h"
 #include "curriculum/ui/Log.h"
 #include "db/Dataset.h"
 #include "ui/DataGrid.h"
@@ -226,7 +227,7 @@ void PickListDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
 
 Navigator::Navigator(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("DBNavigator1"));
+    setObjectName(ids::Navigator);
     auto *lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(1);

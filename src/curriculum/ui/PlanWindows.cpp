@@ -1,4 +1,5 @@
 #include "curriculum/ui/PlanWindows.h"
+#include "curriculum/ui/CurriculumIds.h"
 #include "curriculum/ui/Log.h"
 #include "curriculum/ui/GridParts.h"
 #include "db/Dataset.h"
@@ -40,12 +41,12 @@ bool postPending(QWidget *window, db::Dataset &ds)
 PlanWindow::PlanWindow(db::Database &db, const Cohort &cohort, QWidget *owner)
     : QDialog(owner), m_cohort(cohort), m_table(new db::Dataset(db, this))
 {
-    setObjectName(QStringLiteral("TSe_Plan_PP1_") + cohort.shellLevel().letter());
+    setObjectName(ids::plan::window(cohort.shellLevel().letter()));
     setWindowTitle(QStringLiteral("แผนการศึกษา"));
-    m_table->setObjectName(QStringLiteral("Table1"));
+    m_table->setObjectName(ids::plan::Table);
     auto *lay = new QVBoxLayout(this);
     m_grid = new ::ui::DataGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setObjectName(ids::plan::Grid);
     m_header = new HeaderBand(m_grid, this);
     lay->addWidget(m_header);
     lay->addWidget(m_grid, 1);
@@ -53,10 +54,10 @@ PlanWindow::PlanWindow(db::Database &db, const Cohort &cohort, QWidget *owner)
     m_nav = new Navigator(this);
     bottom->addWidget(m_nav, 1);
     m_choose = new QPushButton(QStringLiteral("เลือก"), this);
-    m_choose->setObjectName(QStringLiteral("Button1"));
+    m_choose->setObjectName(ids::plan::Choose);
     m_choose->setDefault(true);
     auto *leave = new QPushButton(QStringLiteral("ออก"), this);
-    leave->setObjectName(QStringLiteral("Button2"));
+    leave->setObjectName(ids::plan::Leave);
     bottom->addWidget(m_choose);
     bottom->addWidget(leave);
     lay->addLayout(bottom);
@@ -138,34 +139,34 @@ std::optional<PlanRef> PlanWindow::choose(QWidget *owner, db::Database &db, cons
 LearningAreaWindow::LearningAreaWindow(db::Database &db, const Cohort &cohort, QWidget *owner)
     : QDialog(owner), m_db(db), m_cohort(cohort), m_query(new db::Dataset(db, this))
 {
-    setObjectName(QStringLiteral("TSE_Edu") + cohort.shellLevel().letter() + QStringLiteral("_Group"));
+    setObjectName(ids::areas::window(cohort.shellLevel().letter()));
     setWindowTitle(QStringLiteral("กลุ่มสาระ"));
-    m_query->setObjectName(QStringLiteral("UniQuery1"));
+    m_query->setObjectName(ids::areas::Query);
     auto *lay = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     m_nav = new Navigator(this);
     top->addWidget(m_nav, 1);
     auto *seed = new QPushButton(QStringLiteral("New"), this);
-    seed->setObjectName(QStringLiteral("Button1"));
+    seed->setObjectName(ids::areas::StandardAreas);
     top->addWidget(seed);
     lay->addLayout(top);
     m_grid = new ::ui::DataGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid2"));
+    m_grid->setObjectName(ids::areas::Grid);
     m_header = new HeaderBand(m_grid, this);
     lay->addWidget(m_header);
     lay->addWidget(m_grid, 1);
     auto *bottom = new QHBoxLayout;
-    m_label1 = new QLabel(this);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label2 = new QLabel(this);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    bottom->addWidget(m_label1, 1);
-    bottom->addWidget(m_label2);
+    m_planName = new QLabel(this);
+    m_planName->setObjectName(ids::areas::PlanName);
+    m_planCode = new QLabel(this);
+    m_planCode->setObjectName(ids::areas::PlanCode);
+    bottom->addWidget(m_planName, 1);
+    bottom->addWidget(m_planCode);
     m_choose = new QPushButton(QStringLiteral("เลือก"), this);
-    m_choose->setObjectName(QStringLiteral("Button2"));
+    m_choose->setObjectName(ids::areas::Choose);
     m_choose->setDefault(true);
     auto *leave = new QPushButton(QStringLiteral("ออก"), this);
-    leave->setObjectName(QStringLiteral("Button3"));
+    leave->setObjectName(ids::areas::Leave);
     bottom->addWidget(m_choose);
     bottom->addWidget(leave);
     lay->addLayout(bottom);
@@ -180,7 +181,7 @@ LearningAreaWindow::LearningAreaWindow(db::Database &db, const Cohort &cohort, Q
 
     m_query->events.onNewRecord = [this](db::Dataset &d) {
         d.setValue(QStringLiteral("Status"), QStringLiteral("AV"));
-        d.setValue(QStringLiteral("PLLINK"), m_label2->text().trimmed());
+        d.setValue(QStringLiteral("PLLINK"), m_planCode->text().trimmed());
     };
     m_header->setColumns({{QStringLiteral("EDCODE"), {QStringLiteral("กลุ่มสาระ")}, 70},
                           {QStringLiteral("EduSort"), {QStringLiteral("เรียง")}, 50},
@@ -193,8 +194,8 @@ LearningAreaWindow::~LearningAreaWindow() { delete m_grid; }
 
 void LearningAreaWindow::setPlan(const QString &code, const QString &caption)
 {
-    m_label2->setText(code);
-    m_label1->setText(caption);
+    m_planCode->setText(code);
+    m_planName->setText(caption);
 }
 
 void LearningAreaWindow::setChooser(bool chooser)

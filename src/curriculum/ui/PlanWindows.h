@@ -1,6 +1,5 @@
 #pragma once
-// The study-plan window (TSe_Plan_PP1_A/B/C) and the learning-area window (TSE_EduA_Group,
-// TSE_EduB_Group, TSE_EduC_Group) of a cohort. Each is an editor (its "เลือก" button hidden) or a
+// The study-plan window and the learning-area window of a cohort. Each is an editor (its "เลือก" button hidden) or a
 // chooser (the button shown: the answer is the current row when it closes with 1).
 //
 // Callers outside this folder use the static functions:
@@ -39,7 +38,7 @@ struct PlanRef {
 class PlanWindow : public QDialog {
     Q_OBJECT
 public:
-    // Opens Table1 on the cohort's Edu_Plan; an empty plan table gets "0001" "สามัญ" at once.
+    // Opens its table on the cohort's Edu_Plan; an empty plan table gets "0001" "สามัญ" at once.
     PlanWindow(db::Database &db, const Cohort &cohort, QWidget *owner = nullptr);
     ~PlanWindow() override;
     void setChooser(bool chooser);
@@ -70,16 +69,16 @@ class LearningAreaWindow : public QDialog {
 public:
     LearningAreaWindow(db::Database &db, const Cohort &cohort, QWidget *owner = nullptr);
     ~LearningAreaWindow() override;
-    // Label2 (the plan whose areas are listed, or "กลุ่มสาระ" in chooser use) and Label1.
+    // The plan whose areas are listed (code and caption; "กลุ่มสาระ" in chooser use), below the grid.
     void setPlan(const QString &code, const QString &caption);
     void setChooser(bool chooser);
     bool isChooser() const;
     void setPrompter(core::Prompter *prompter) { m_prompter = prompter; }
-    // Opens UniQuery1 with the statement.
+    // Opens the list with the statement.
     void openList(const SqlText &statement);
     db::Dataset &query() const { return *m_query; }
     ::ui::DataGrid *grid() const { return m_grid; }
-    // "New" (Button1Click): after the question every plan's areas become the nine standard ones.
+    // "New": after the question every plan's areas become the nine standard ones.
     void seedDefaults();
 
     static void edit(QWidget *owner, db::Database &db, const Cohort &cohort, const PlanRef &plan);
@@ -98,8 +97,8 @@ private:
     ::ui::DataGrid *m_grid;
     HeaderBand *m_header;
     Navigator *m_nav;
-    QLabel *m_label1;
-    QLabel *m_label2;
+    QLabel *m_planName;
+    QLabel *m_planCode;
     QPushButton *m_choose;
     core::Prompter *m_prompter = nullptr;
 };

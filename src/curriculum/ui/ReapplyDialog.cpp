@@ -1,4 +1,6 @@
 #include "curriculum/ui/ReapplyDialog.h"
+#include "curriculum/ui/CurriculumIds.h"
+#include "school/Level.h"
 #include "curriculum/SubjectOrder.h"
 
 #include <QCheckBox>
@@ -51,16 +53,15 @@ QString reapplyWarning(const Cohort &cohort, ReapplyItem item)
 
 ReapplyDialog::ReapplyDialog(const Cohort &cohort, QWidget *owner) : QDialog(owner), m_cohort(cohort)
 {
-    setObjectName(QStringLiteral("TCH_PP1_") + QLatin1Char(cohort.isA() ? 'A' : cohort.level == QLatin1String("2") ? 'B' : 'C') +
-                  QStringLiteral("_A"));
+    setObjectName(ids::reapply::window(cohort.shellLevel().letter()));
     auto *lay = new QVBoxLayout(this);
     auto *title = new QLabel(QStringLiteral("คำเตือน"), this);
-    title->setObjectName(QStringLiteral("Label3"));
+    title->setObjectName(ids::reapply::Title);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     lay->addWidget(title);
     m_warning = new QLabel(this);
-    m_warning->setObjectName(QStringLiteral("Label2"));
+    m_warning->setObjectName(ids::reapply::Warning);
     // The warning of the order command, until a re-apply item replaces it.
     m_warning->setText(QStringList{QStringLiteral("-  แก้ไขรายวิชาพื้นฐานจากค่าเริ่มต้นให้กับนักเรียนทุกคน  จะทำให้เฉพาะที่เลือกไว้เท่านั้น"),
                                    kDeleteLine, kBackupLine}
@@ -68,10 +69,9 @@ ReapplyDialog::ReapplyDialog(const Cohort &cohort, QWidget *owner) : QDialog(own
     lay->addWidget(m_warning);
 
     auto *grid = new QGridLayout;
-    const char *const rowLabels[6] = {"Label1", "Label4", "Label5", "Label6", "Label7", "Label8"};
     for (int n = 1; n <= 20; ++n) {
         m_boxes[n] = new QCheckBox(this);
-        m_boxes[n]->setObjectName(QStringLiteral("CheckBox%1").arg(n));
+        m_boxes[n]->setObjectName(ids::reapply::box(n));
     }
     m_boxes[19]->setText(QStringLiteral("ทั้งหมด"));
     m_boxes[20]->setText(QStringLiteral("ทั้งหมด"));
@@ -86,7 +86,7 @@ ReapplyDialog::ReapplyDialog(const Cohort &cohort, QWidget *owner) : QDialog(own
             text = cohort.classText(g) + QStringLiteral(" เทอม ") + QString::number(t);
         }
         auto *l = new QLabel(text, this);
-        l->setObjectName(QLatin1String(rowLabels[k - 1]));
+        l->setObjectName(ids::reapply::RowCaptions[k - 1]);
         grid->addWidget(l, k, 0);
         grid->addWidget(m_boxes[k], k, 1);
         grid->addWidget(m_boxes[k + 6], k, 2); // delete boxes: never shown, always ticked

@@ -1,5 +1,5 @@
 #pragma once
-// The options dialog of the re-apply commands (TCH_PP1_A_A, TCH_PP1_B_A, TCH_PP1_C_A): a warning
+// The options dialog of the re-apply commands (one per level): a warning
 // and six rows of classes (level A) or class-terms (levels B and C), each with its box, the
 // activities' "ใส่ "ผ" ให้ด้วย" box and the two "ทั้งหมด" boxes. The subject-order command uses
 // it too (setOrderMode).
@@ -27,7 +27,7 @@ public:
     void setItem(ReapplyItem item);
     // The order command: caption "ต้องการ " + caption, "รายวิชา" boxes, no "ผ" column.
     void setOrderMode(const QString &caption);
-    QCheckBox *box(int number) const; // CheckBox1 … CheckBox20
+    QCheckBox *box(int number) const; // numbered as ids::reapply::box
     QLabel *warning() const { return m_warning; }
     // What the ticks ask for.
     void rows(ReapplyRow (&out)[6]) const;

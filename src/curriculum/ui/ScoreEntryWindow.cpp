@@ -1,4 +1,5 @@
 #include "curriculum/ui/ScoreEntryWindow.h"
+#include "curriculum/ui/CurriculumIds.h"
 #include "core/FormatFloat.h"
 #include "curriculum/ui/GridParts.h"
 #include "curriculum/ui/PlanWindows.h"
@@ -67,26 +68,26 @@ QString fullMarkText(double value) { return core::FormatFloat(QStringLiteral(",0
 ScoreEntryWindow::ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidget *owner)
     : QDialog(owner), m_db(db), m_cohort(cohort), m_table(new db::Dataset(db, this))
 {
-    setObjectName(QStringLiteral("TED_EDU_") + cohort.shellLevel().letter());
+    setObjectName(ids::scores::window(cohort.shellLevel().letter()));
     setWindowTitle(QStringLiteral("บันทึกผลการเรียน"));
-    m_table->setObjectName(QStringLiteral("Table1"));
+    m_table->setObjectName(ids::scores::Table);
     auto *lay = new QVBoxLayout(this);
 
     auto *labels = new QGridLayout;
-    const auto label = [this](const char *name) {
+    const auto label = [this](const QString &name) {
         auto *l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
+        l->setObjectName(name);
         QFont f = l->font();
         f.setBold(true);
         l->setFont(f);
         return l;
     };
-    m_class = label("Label4");
-    m_subject = label("Label6");
-    m_time = label("Label8");
-    m_year = label("Label15");
+    m_class = label(ids::scores::ClassLabel);
+    m_subject = label(ids::scores::SubjectLabel);
+    m_time = label(ids::scores::TimeLabel);
+    m_year = label(ids::scores::YearLabel);
     m_room = new QComboBox(this);
-    m_room->setObjectName(QStringLiteral("ComboBox1"));
+    m_room->setObjectName(ids::scores::RoomFilter);
     m_room->setEditable(true);
     m_room->addItem(QStringLiteral("ทั้งหมด"));
     for (int i = 1; i <= 15; ++i)
@@ -102,7 +103,7 @@ ScoreEntryWindow::ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidg
     labels->addWidget(new QLabel(QStringLiteral("เวลาเรียน :"), this), 1, 4);
     labels->addWidget(m_time, 1, 5);
     if (!cohort.isA()) {
-        m_term = label("Label13");
+        m_term = label(ids::scores::TermLabel);
         labels->addWidget(new QLabel(QStringLiteral("เทอม :"), this), 0, 6);
         labels->addWidget(m_term, 0, 7);
     }
@@ -116,20 +117,20 @@ ScoreEntryWindow::ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidg
     lay->addWidget(m_hint);
 
     m_grid = new ::ui::DataGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setObjectName(ids::scores::Grid);
     m_header = new HeaderBand(m_grid, this);
     lay->addWidget(m_header);
     lay->addWidget(m_grid, 1);
 
     auto *buttons = new QHBoxLayout;
     m_print = new QPushButton(QStringLiteral("พิมพ์"), this);
-    m_print->setObjectName(QStringLiteral("Button3"));
+    m_print->setObjectName(ids::scores::Print);
     m_design = new QPushButton(QStringLiteral("แบบพิมพ์"), this);
-    m_design->setObjectName(QStringLiteral("Button4"));
+    m_design->setObjectName(ids::scores::Design);
     auto *saveButton = new QPushButton(QStringLiteral("บันทึก"), this);
-    saveButton->setObjectName(QStringLiteral("Button2"));
+    saveButton->setObjectName(ids::scores::Save);
     auto *leave = new QPushButton(QStringLiteral("ออก"), this);
-    leave->setObjectName(QStringLiteral("Button1"));
+    leave->setObjectName(ids::scores::Leave);
     buttons->addWidget(m_print);
     buttons->addWidget(m_design);
     buttons->addStretch();
@@ -151,7 +152,7 @@ ScoreEntryWindow::ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidg
     m_header->setColumns(sheetColumns(cohort.isA()));
     for (int i = 0; i < parts; ++i) {
         auto *e = new QLineEdit(this);
-        e->setObjectName(QStringLiteral("CurrencyEdit%1").arg(i + 1));
+        e->setObjectName(ids::scores::fullMark(i + 1));
         e->setAlignment(Qt::AlignRight);
         auto *v = new QDoubleValidator(0, 99999, 2, e);
         v->setNotation(QDoubleValidator::StandardNotation);

@@ -1,5 +1,5 @@
 #pragma once
-// The score entry window (TED_EDU_A, TED_EDU_B, TED_EDU_C): the scores of one subject for a whole
+// The score entry window of a level: the scores of one subject for a whole
 // class (and term) over the work table EDU, with the full marks above the grid, the per-row rule
 // on every post, all rows recomputed when a full mark changes, a room filter and the score
 // sheet print. "บันทึก" recomputes and closes with 1; the caller then saves (GradeEntryCommand).
@@ -25,26 +25,26 @@ class HeaderBand;
 class ScoreEntryWindow : public QDialog {
     Q_OBJECT
 public:
-    // Opens Table1 on the work table EDU (which the caller has made).
+    // Opens its table on the work table EDU (which the caller has made).
     ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidget *owner = nullptr);
     ~ScoreEntryWindow() override;
 
     bool levelA() const { return m_cohort.isA(); }
-    // The labels: class (Label4), subject "code name" (Label6), study time (Label8), academic
-    // year (Label15) and, on levels B and C, the term (Label13).
+    // The labels: class, subject "code name", study time, academic year and, on levels B and C,
+    // the term.
     void setLabels(const QString &cls, const QString &subject, const QString &studyTime, const QString &year,
                    const QString &term = {});
     QString subjectText() const;
     QString studyTimeText() const;
     QString classText() const;
-    // F1 … F4 (CurrencyEdit1 …; levels B and C three). Setting them recomputes every row.
+    // F1 … F4 (levels B and C three). Setting them recomputes every row.
     void setFullMarks(const FullMarks &marks);
     // A line above the grid (the students the sheet leaves out and why); hidden when empty.
     void setHint(const QString &hint);
     QString hintText() const;
     FullMarks fullMarks() const;
     QLineEdit *fullMarkEdit(int i) const { return m_edits[i]; }
-    // The room filter (ComboBox1): "ทั้งหมด" or empty shows every room.
+    // The room filter: "ทั้งหมด" or empty shows every room.
     void setRoomFilter(const QString &room);
 
     db::Dataset &table() const { return *m_table; }

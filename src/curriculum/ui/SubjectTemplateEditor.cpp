@@ -1,4 +1,5 @@
 #include "curriculum/ui/SubjectTemplateEditor.h"
+#include "curriculum/ui/CurriculumIds.h"
 #include "curriculum/ui/Log.h"
 #include "curriculum/DefaultCatalogue.h"
 #include "curriculum/ui/GridParts.h"
@@ -74,21 +75,21 @@ QStringList classFilterItems(const Cohort &c)
 SubjectTemplateEditor::SubjectTemplateEditor(db::Database &db, const Cohort &cohort, QWidget *owner)
     : QDialog(owner), m_db(db), m_cohort(cohort), m_query(new db::Dataset(db, this))
 {
-    setObjectName(QStringLiteral("TSE_Edu") + cohort.shellLevel().letter());
+    setObjectName(ids::editor::window(cohort.shellLevel().letter()));
     if (cohort.level == QLatin1String("3"))
         setWindowTitle(QStringLiteral("มัธยมศึกษาตอนปลาย"));
-    m_query->setObjectName(QStringLiteral("UniQuery1"));
+    m_query->setObjectName(ids::editor::Query);
     auto *lay = new QVBoxLayout(this);
 
     auto *top = new QHBoxLayout;
     m_nav = new Navigator(this);
     top->addWidget(m_nav, 1);
     m_new = new QPushButton(QStringLiteral("ใหม่"), this);
-    m_new->setObjectName(QStringLiteral("Button3"));
+    m_new->setObjectName(ids::editor::Renew);
     m_choose = new QPushButton(QStringLiteral("เลือก"), this);
-    m_choose->setObjectName(QStringLiteral("Button1"));
+    m_choose->setObjectName(ids::editor::Choose);
     auto *leave = new QPushButton(QStringLiteral("ออก"), this);
-    leave->setObjectName(QStringLiteral("Button6"));
+    leave->setObjectName(ids::editor::Leave);
     top->addWidget(m_new);
     top->addWidget(m_choose);
     top->addWidget(leave);
@@ -96,34 +97,34 @@ SubjectTemplateEditor::SubjectTemplateEditor(db::Database &db, const Cohort &coh
 
     auto *filters = new QHBoxLayout;
     auto *planCaption = new QLabel(QStringLiteral(" แผน"), this);
-    planCaption->setObjectName(QStringLiteral("Label11"));
-    m_label5 = new QLabel(kAllPlans, this);
-    m_label5->setObjectName(QStringLiteral("Label5"));
-    m_label6 = new QLabel(kAllPlans, this);
-    m_label6->setObjectName(QStringLiteral("Label6"));
+    planCaption->setObjectName(ids::editor::PlanLabel);
+    m_planCode = new QLabel(kAllPlans, this);
+    m_planCode->setObjectName(ids::editor::PlanCode);
+    m_planName = new QLabel(kAllPlans, this);
+    m_planName->setObjectName(ids::editor::PlanName);
     m_planButton = new QToolButton(this);
-    m_planButton->setObjectName(cohort.isA() ? QStringLiteral("Button4") : QStringLiteral("Button2"));
+    m_planButton->setObjectName(cohort.isA() ? ids::editor::ChoosePlanA : ids::editor::ChoosePlan);
     m_planButton->setText(QStringLiteral("…"));
     m_all = new QPushButton(kAllPlans, this);
-    m_all->setObjectName(QStringLiteral("Button5"));
+    m_all->setObjectName(ids::editor::AllPlans);
     m_class = new QComboBox(this);
-    m_class->setObjectName(QStringLiteral("ComboBox1"));
+    m_class->setObjectName(ids::editor::ClassFilter);
     m_class->setEditable(true);
     m_class->addItems(classFilterItems(cohort));
     m_class->setCurrentText(kAllClasses);
     m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("Edit2"));
+    m_search->setObjectName(ids::editor::SearchText);
     m_searchButton = new QToolButton(this);
-    m_searchButton->setObjectName(QStringLiteral("SpeedButton3"));
+    m_searchButton->setObjectName(ids::editor::Search);
     m_searchButton->setText(QStringLiteral("ค้นหา"));
-    m_label2 = new QLabel(this);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    QFont bold = m_label2->font();
+    m_groupLabel = new QLabel(this);
+    m_groupLabel->setObjectName(ids::editor::GroupLabel);
+    QFont bold = m_groupLabel->font();
     bold.setBold(true);
-    m_label2->setFont(bold);
+    m_groupLabel->setFont(bold);
     filters->addWidget(planCaption);
-    filters->addWidget(m_label5);
-    filters->addWidget(m_label6);
+    filters->addWidget(m_planCode);
+    filters->addWidget(m_planName);
     filters->addWidget(m_planButton);
     filters->addWidget(m_all);
     filters->addSpacing(12);
@@ -132,11 +133,11 @@ SubjectTemplateEditor::SubjectTemplateEditor(db::Database &db, const Cohort &coh
     filters->addWidget(m_search, 1);
     filters->addWidget(m_searchButton);
     filters->addStretch();
-    filters->addWidget(m_label2);
+    filters->addWidget(m_groupLabel);
     lay->addLayout(filters);
 
     m_grid = new ::ui::DataGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setObjectName(ids::editor::Grid);
     m_header = new HeaderBand(m_grid, this);
     m_header->setColumns(columnsOf(cohort));
     lay->addWidget(m_header);
@@ -172,9 +173,9 @@ SubjectTemplateEditor::SubjectTemplateEditor(db::Database &db, const Cohort &coh
     if (cohort.isA()) {
         m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
         auto *popup = new QMenu(this);
-        popup->setObjectName(QStringLiteral("PopupMenu1"));
+        popup->setObjectName(ids::editor::Popup);
         QAction *update = popup->addAction(QStringLiteral("Update เรียง"));
-        update->setObjectName(QStringLiteral("Update1"));
+        update->setObjectName(ids::editor::Renumber);
         connect(update, &QAction::triggered, this, [this] { renumber(); });
         connect(m_grid, &QWidget::customContextMenuRequested, this,
                 [this, popup](const QPoint &pos) { popup->popup(m_grid->viewport()->mapToGlobal(pos)); });
@@ -200,12 +201,12 @@ SubjectTemplateEditor::SubjectTemplateEditor(db::Database &db, const Cohort &coh
 
 SubjectTemplateEditor::~SubjectTemplateEditor() { delete m_grid; }
 
-void SubjectTemplateEditor::setGroup(const QString &group) { m_label2->setText(group); }
+void SubjectTemplateEditor::setGroup(const QString &group) { m_groupLabel->setText(group); }
 
 void SubjectTemplateEditor::setPlan(const QString &code, const QString &caption)
 {
-    m_label5->setText(code);
-    m_label6->setText(caption);
+    m_planCode->setText(code);
+    m_planName->setText(caption);
 }
 
 void SubjectTemplateEditor::setClassFilter(const QString &item)
@@ -226,8 +227,8 @@ void SubjectTemplateEditor::setChooser(bool chooser)
 }
 
 bool SubjectTemplateEditor::isChooser() const { return !m_choose->isHidden(); }
-QString SubjectTemplateEditor::group() const { return m_label2->text(); }
-QString SubjectTemplateEditor::plan() const { return m_label5->text(); }
+QString SubjectTemplateEditor::group() const { return m_groupLabel->text(); }
+QString SubjectTemplateEditor::plan() const { return m_planCode->text(); }
 QStringList SubjectTemplateEditor::classItems() const
 {
     QStringList out;

@@ -1,14 +1,14 @@
 #pragma once
-// The subject template window of a cohort (TSE_EduA, TSE_EduB, TSE_EduC): one status group of
+// The subject template window of a cohort: one status group of
 // the cohort's Edu_00 at a time, filtered by plan, class (and term) and a search text; an editor
 // ("เลือก" hidden) or a chooser ("เลือก" shown).
 //
 // Chooser use from another window (the record window's subject grids):
 //
 //   curriculum::ui::TemplatePick pick;
-//   pick.plan = studentPlan; pick.planName = planName;         // Label5, Label6
-//   pick.group = curriculum::kGroupBasic;                      // Label2
-//   pick.caption = "ประถมศึกษาปีที่ 1"; pick.classFilter = "ป.1";    // window caption, ComboBox1
+//   pick.plan = studentPlan; pick.planName = planName;         // the plan labels
+//   pick.group = curriculum::kGroupBasic;                      // the group label
+//   pick.caption = "ประถมศึกษาปีที่ 1"; pick.classFilter = "ป.1";    // window caption, class filter
 //   pick.locateField = "EDCODE"; pick.locateValue = row's EDCODE; // activities: "DEST" and the name
 //   if (auto chosen = curriculum::ui::SubjectTemplateEditor::choose(this, db, cohort, pick))
 //       ... copy chosen->cls, term, edcode, descode, dest, status, unit into the row ...
@@ -47,8 +47,8 @@ struct TemplateChoice {
 };
 
 struct TemplatePick {
-    QString plan;        // PLLINK shown (Label5)
-    QString planName;    // Label6 as the caller words it
+    QString plan;        // PLLINK shown
+    QString planName;    // the plan's name as the caller words it
     QString group;       // kGroupBasic, kGroupAdditional, kGroupSubjects, kGroupActivities
     QString caption;     // window caption
     QString classFilter; // "ป.1"; levels B, C "ม.1-1"; empty keeps "ทั้งหมด"
@@ -63,11 +63,11 @@ public:
     ~SubjectTemplateEditor() override;
 
     // ---- what the caller sets before refresh()
-    void setGroup(const QString &group);                        // Label2
-    void setPlan(const QString &code, const QString &caption);  // Label5, Label6
-    void setClassFilter(const QString &item);                   // ComboBox1 (runs no statement)
-    void setSearch(const QString &text);                        // Edit2
-    void setChooser(bool chooser);                              // Button1 visible
+    void setGroup(const QString &group);                        // the group label
+    void setPlan(const QString &code, const QString &caption);  // the plan labels
+    void setClassFilter(const QString &item);                   // runs no statement
+    void setSearch(const QString &text);
+    void setChooser(bool chooser);                              // "เลือก" visible
     void setPrompter(core::Prompter *prompter) { m_prompter = prompter; }
     bool isChooser() const;
     QString group() const;
@@ -75,7 +75,7 @@ public:
     TemplateFilter filter() const;
     QStringList classItems() const;
 
-    // SpeedButton3Click: builds the list statement from the filter and opens the list.
+    // The search button: builds the list statement from the filter and opens the list.
     void refresh();
     db::Dataset &list() const { return *m_query; }
     ::ui::DataGrid *grid() const { return m_grid; }
@@ -83,16 +83,16 @@ public:
     TemplateChoice current() const;
 
     // ---- commands
-    // Button3Click "ใหม่": the question (when ask), then the group's rows of the shown plan and
+    // "ใหม่": the question (when ask), then the group's rows of the shown plan and
     // class are replaced by the default catalogue. Refused while every plan is shown.
     void renewCatalogue(bool ask = true);
-    // Update1Click "Update เรียง": EduSort 1, 2, 3 … down the list.
+    // "Update เรียง" (level A, the grid's right button): EduSort 1, 2, 3 … down the list.
     void renumber();
-    // Button5Click "ทั้งหมด": every plan.
+    // "ทั้งหมด": every plan.
     void showAllPlans();
     // The plan button: another plan from the plan chooser.
     void choosePlan();
-    // DBGrid1DblClick on the area column: the area chooser; true when the area was changed.
+    // A double-click on the area column: the area chooser; true when the area was changed.
     bool chooseArea();
 
     static std::optional<TemplateChoice> choose(QWidget *owner, db::Database &db, const Cohort &cohort, const TemplatePick &pick);
@@ -117,7 +117,7 @@ private:
     ::ui::DataGrid *m_grid;
     HeaderBand *m_header;
     Navigator *m_nav;
-    QLabel *m_label2, *m_label5, *m_label6;
+    QLabel *m_groupLabel, *m_planCode, *m_planName;
     QComboBox *m_class;
     QLineEdit *m_search;
     QPushButton *m_choose, *m_new, *m_all;
