@@ -2,6 +2,9 @@
 // export, run as a user would (offscreen), the questions answered by the test.
 
 #include "ExchangeCohort.h"
+#include "classwin/ClassWindowIds.h"
+#include "curriculum/ui/CurriculumIds.h"
+#include "exchange/ui/ExchangeIds.h"
 #include "classwin/MainWindowHost.h"
 #include "classwin/ProblemFixer.h"
 #include "classwin/ui/ClassWindow.h"
@@ -88,18 +91,20 @@ struct Fixture : MainWindowHost<Prompter> {
 
 TEST(RecomputeAll, EveryLevelAsksRecomputesAndRefreshes)
 {
-    const struct { const char *cls, *item, *menu; } levels[] = {{"ป.6", "N96", "ToolsMenu"}, {"ม.3", "N78", "CalcMenu"}, {"ม.6", "N78", "CalcMenu"}};
+    const struct { const char *cls; const QString &menu; } levels[] = {
+        {"ป.6", classwin::ids::ToolsMenu}, {"ม.3", classwin::ids::CalcMenu}, {"ม.6", classwin::ids::CalcMenu}};
     for (const auto &l : levels) {
         Fixture f;
         f.openClass(QString::fromUtf8(l.cls));
-        ASSERT_TRUE(f.cw->menu(QLatin1String(l.menu))->actions().contains(f.cw->action(QLatin1String(l.item)))) << l.cls;
+        const QString item = curriculum::ui::ids::RecomputeItem.of(f.cw->cohort());
+        ASSERT_TRUE(f.cw->menu(l.menu)->actions().contains(f.cw->action(item))) << l.cls;
         f.student("00001", "1", "3");
         f.prompter.answer = false; // Cancel changes nothing
-        f.trigger(QLatin1String(l.item));
+        f.trigger(item);
         EXPECT_EQ(f.prompter.asked, QStringList{classwin::RecomputeQuestion});
         EXPECT_DOUBLE_EQ(f.value("LETGP", "00001").toDouble(), 0);
         f.prompter.answer = true;
-        f.trigger(QLatin1String(l.item));
+        f.trigger(item);
         EXPECT_DOUBLE_EQ(f.value("LETGP", "00001").toDouble(), 3) << l.cls;
         const int col = f.cw->students().fieldIndex(QStringLiteral("LETGP"));
         EXPECT_DOUBLE_EQ(f.cw->students().valueAt(0, col).toDouble(), 3) << "the list shows the new totals";
@@ -116,25 +121,25 @@ TEST(RecomputeAll, TheMakersScriptThatCannotBeSavedDoesNotStopIt)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
     f.student("00001", "1", "2.5");
-    f.trigger(QStringLiteral("N78"));
+    f.trigger(curriculum::ui::ids::RecomputeItem.of(f.cw->cohort()));
     EXPECT_DOUBLE_EQ(f.value("LETGP", "00001").toDouble(), 2.5);
     EXPECT_TRUE(f.prompter.told.isEmpty());
 }
 
 TEST(ONetSetMenu, EachLevelSwitchesItsListedStudents)
 {
-    const struct { const char *cls, *four, *code1; } levels[] = {{"ป.6", "N417", "61"}, {"ม.3", "N414", "91"}, {"ม.6", "N415", "01"}};
+    const struct { const char *cls, *code1; } levels[] = {{"ป.6", "61"}, {"ม.3", "91"}, {"ม.6", "01"}};
     for (const auto &l : levels) {
         Fixture f;
         f.openClass(QString::fromUtf8(l.cls));
         f.student("00001", "1", "3");
-        f.trigger(QLatin1String(l.four));
+        f.trigger(curriculum::ui::ids::ONetSetItems[0].of(f.cw->cohort())); // 4 subjects
         EXPECT_EQ(f.prompter.asked, QStringList{curriculum::onetQuestion(QStringLiteral("4"))});
         EXPECT_EQ(curriculum::readONetSet(f.db(), f.cw->cohort()), QStringLiteral("4"));
         EXPECT_EQ(f.value("EDCODE1", "00001", "Edu_O_NET").toString(), QLatin1String(l.code1));
         EXPECT_EQ(f.value("EDCODE2", "00001", "Edu_O_NET").toString(), QString());
         f.prompter.answer = false;
-        f.trigger(QStringLiteral("N810"));
+        f.trigger(curriculum::ui::ids::ONetSetItems[2].of(f.cw->cohort())); // 8 subjects
         EXPECT_EQ(curriculum::readONetSet(f.db(), f.cw->cohort()), QStringLiteral("4")) << "No changes nothing";
     }
 }
@@ -180,7 +185,7 @@ TEST(GpaxExportCommand, HiddenItemWritesTheFilesAfterTheQuestion)
     Fixture f;
     f.openClass(QStringLiteral("ม.6"));
     f.student("00001", "1234567890123", "3");
-    QAction *item = f.cw->action(QStringLiteral("GPAX1"));
+    QAction *item = f.cw->action(exchange::ui::ids::GpaxExport);
     ASSERT_TRUE(item);
     EXPECT_FALSE(item->isVisible());
     const QString folder = f.w.context().appPath() + QStringLiteral("GPAX/");
@@ -200,7 +205,7 @@ TEST(GpaxExportCommand, LevelCOnly)
 {
     Fixture f;
     f.openClass(QStringLiteral("ม.3"));
-    EXPECT_FALSE(f.cw->action(QStringLiteral("GPAX1")));
+    EXPECT_FALSE(f.cw->action(exchange::ui::ids::GpaxExport));
 }
 
 // Not a check: the picture of an import's summary over the class window. Runs only when

@@ -8,6 +8,7 @@
 #include "exchange/Spreadsheet.h"
 #include "exchange/classio/ScoreImport.h"
 #include "exchange/ui/ExchangeCommands.h"
+#include "exchange/ui/ExchangeIds.h"
 #include "exchange/ui/ImportDialogs.h"
 
 #include <QAction>
@@ -26,7 +27,7 @@ using namespace exchange;
 using exchange::ui::ExchangeCommands;
 using exchange::ui::ImportDataDialog;
 using exchange::ui::RegisExportDialog;
-using exchange::ui::SetFieldToFieldNew;
+using exchange::ui::TargetChooser;
 using exchangetest::writeXlsx;
 
 namespace {
@@ -99,11 +100,11 @@ struct Fixture : MainWindowHost<Prompter> {
 
 TEST(ImportDialog, TargetRowChooserStatusAndEdits)
 {
-    SetFieldToFieldNew chooser;
+    TargetChooser chooser;
     chooser.setTargets({kStudentNumberTarget, QStringLiteral("ท11101")});
     EXPECT_EQ(chooser.targets().size(), 2);
     ImportDataDialog d({QStringLiteral("1"), QStringLiteral("2569")}, chooser);
-    EXPECT_EQ(d.objectName(), QStringLiteral("ImportDataOTH"));
+    EXPECT_EQ(d.objectName(), exchange::ui::ids::mapping::DialogA);
     StringGrid g(4, 8);
     g.setCell(1, 0, kStudentNumberTarget);
     g.setCell(2, 0, QStringLiteral("ท11101"));
@@ -129,7 +130,7 @@ TEST(ImportDialog, TargetRowChooserStatusAndEdits)
     EXPECT_EQ(d.fullMarks(), 100.0);
 
     ImportDataDialog b({QStringLiteral("2"), QStringLiteral("2569")}, chooser);
-    EXPECT_EQ(b.objectName(), QStringLiteral("ImportDataOTHB"));
+    EXPECT_EQ(b.objectName(), exchange::ui::ids::mapping::Dialog);
     EXPECT_EQ(b.findChildren<QRadioButton *>().size(), 5);
     b.setScoreKind(ScoreKind::Final);
     EXPECT_EQ(b.scoreKind(), ScoreKind::Final);
@@ -139,7 +140,7 @@ TEST(ImportDialog, TargetRowChooserStatusAndEdits)
 // nothing.
 TEST(ImportDialog, ChooserGivesTheTextOrNothing)
 {
-    SetFieldToFieldNew chooser;
+    TargetChooser chooser;
     chooser.setTargets({kStudentNumberTarget, QStringLiteral("ท11101")});
     for (const bool ok : {true, false}) {
         QString shownLabel, shownText;
@@ -167,7 +168,7 @@ TEST(ImportDialog, ShowsALoadedThaiWorkbook)
     loadImportFile(g, file);
     g.setCell(0, 0, kChooseTargetCaption);
     proposeTargets(g, {kStudentNumberTarget, QStringLiteral("ท11101"), QStringLiteral("ค11101")});
-    SetFieldToFieldNew chooser;
+    TargetChooser chooser;
     ImportDataDialog d({QStringLiteral("1"), QStringLiteral("2569")}, chooser);
     d.setGrid(g);
     d.show();
@@ -205,7 +206,7 @@ TEST(ExchangeCommands, LevelAImportsFromTheMenu)
         EXPECT_EQ(d.grid().cell(0, 0), kChooseTargetCaption);
         return true;
     };
-    f.trigger(QStringLiteral("CSV1"));
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].scores));
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(f.prompter.asked.contains(kImportQuestion));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT GP FROM %1 WHERE SCLINK = '90001'").arg(f.table(QStringLiteral("Edu_1A")))).toString(),
@@ -220,7 +221,7 @@ TEST(ExchangeCommands, LevelAImportsFromTheMenu)
         EXPECT_FALSE(d.optionsPanel()->isVisibleTo(&d));
         return true;
     };
-    f.trigger(QStringLiteral("csv2"));
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].particulars));
     EXPECT_EQ(f.cw->students().rowCount(), listed + 1);
     EXPECT_EQ(f.cw->students().value(QStringLiteral("LICENSE")).toString(), QStringLiteral("77777"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT FNAME || LNAME FROM %1 WHERE LICENSE = '77777'").arg(f.table(QStringLiteral("Student")))).toString(),
@@ -230,7 +231,7 @@ TEST(ExchangeCommands, LevelAImportsFromTheMenu)
     f.cmds->openFiles = [&](bool) { return QStringList{f.dir.filePath(QStringLiteral("ไม่มี.xlsx"))}; };
     shown = 0;
     f.prompter.told.clear();
-    f.trigger(QStringLiteral("CSV1"));
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].scores));
     EXPECT_EQ(shown, 0);
     ASSERT_EQ(f.prompter.told.size(), 1);
     EXPECT_TRUE(f.prompter.told.first().contains(QStringLiteral("ไม่มี.xlsx")));
@@ -258,7 +259,7 @@ TEST(ExchangeCommands, ScoreImportEndsWithItsSummaryAndLevelAAverages)
                        {QStringLiteral("5553"), QStringLiteral("3")}});
     f.cmds->openFiles = [&](bool) { return QStringList{nobody}; };
     f.prompter.told.clear();
-    f.trigger(QStringLiteral("CSV1"));
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].scores));
     ASSERT_EQ(f.prompter.told.size(), 1);
     EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("บันทึก 0 คน"))) << f.prompter.told[0].toStdString();
     EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("ไม่พบนักเรียน 3 คน: 5551, 5552, 5553"))) << f.prompter.told[0].toStdString();
@@ -267,7 +268,7 @@ TEST(ExchangeCommands, ScoreImportEndsWithItsSummaryAndLevelAAverages)
     writeXlsx(one, {{kStudentNumberTarget, QStringLiteral("ท19901")}, {QStringLiteral("1234"), QStringLiteral("3")}});
     f.cmds->openFiles = [&](bool) { return QStringList{one}; };
     f.prompter.told.clear();
-    f.trigger(QStringLiteral("CSV1"));
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].scores));
     ASSERT_EQ(f.prompter.told.size(), 1);
     EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("บันทึก 1 คน: 1234"))) << f.prompter.told[0].toStdString();
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT LETGP FROM %1 WHERE SCLINK = '90001'").arg(f.table(QStringLiteral("Student")))).toDouble(),
@@ -295,7 +296,7 @@ TEST(ExchangeCommands, LevelASchoolMisTakesSeveralFiles)
     int shown = 0;
     f.cmds->showMapping = [&](ImportDataDialog &) { return ++shown == 2; };
     f.prompter.asked.clear();
-    f.trigger(QStringLiteral("N138"));
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].misScores));
     EXPECT_EQ(shown, 2);
     EXPECT_TRUE(f.prompter.asked.isEmpty());
     const auto grades = db.rows(QStringLiteral("SELECT EDCODE, DEST, GP FROM %1 WHERE SCLINK = '90001' ORDER BY EDCODE").arg(f.table(QStringLiteral("Edu_1A"))));
@@ -316,13 +317,13 @@ TEST(ExchangeCommands, LevelBRecomputesAfterAnyLoadedFile)
     f.cmds->openFiles = [&](bool) { return QStringList{csv}; };
     f.cmds->showMapping = [](ImportDataDialog &) { return false; };
     f.prompter.asked.clear();
-    f.trigger(QStringLiteral("XlsDbf1"));
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[1].scores));
     EXPECT_EQ(f.prompter.asked, QStringList{classwin::RecomputeQuestion});
 
     f.cmds->showMapping = [](ImportDataDialog &) { return true; };
     f.prompter.asked.clear();
     f.prompter.told.clear();
-    f.trigger(QStringLiteral("N141")); // School MIS: no "รหัสนักเรียน" heading
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[1].misScores)); // School MIS: no "รหัสนักเรียน" heading
     EXPECT_EQ(f.prompter.asked, (QStringList{kImportQuestion, classwin::RecomputeQuestion}));
     EXPECT_EQ(f.prompter.told, QStringList{kNoStudentNumberMessage});
 }
@@ -334,13 +335,14 @@ TEST(ExchangeCommands, CsvExports)
     Fixture f;
     f.openClass(QStringLiteral("ป.2"));
     f.student(QStringLiteral("90001"), QStringLiteral("01234"));
+    const exchange::ClassExportMenu menu = exchange::classExportMenu(f.cw->cohort());
     const QString chosen = f.dir.filePath(QStringLiteral("รายชื่อ"));
     f.cmds->saveFile = [&](const QString &proposed) {
         EXPECT_TRUE(proposed.endsWith(QStringLiteral("_รายละเอียดของนักเรียน_") + f.cw->titleText())) << proposed.toStdString();
         return chosen;
     };
     f.prompter.told.clear();
-    f.trigger(QStringLiteral("N166"));
+    f.trigger(menu.particularsItem);
     // Done, and where.
     EXPECT_EQ(f.prompter.told, QStringList{exchange::ui::exportedMessage(chosen + QStringLiteral(".csv"))});
     EXPECT_TRUE(f.prompter.told.value(0).contains(QDir::toNativeSeparators(chosen + QStringLiteral(".csv"))));
@@ -351,7 +353,7 @@ TEST(ExchangeCommands, CsvExports)
     writeText(chosen + QStringLiteral(".csv"), "keep");
     f.prompter.answer = false;
     f.prompter.asked.clear();
-    f.trigger(QStringLiteral("N166"));
+    f.trigger(menu.particularsItem);
     EXPECT_EQ(f.prompter.asked, QStringList{QStringLiteral("ต้องการบันทึกทับข้อมูลเดิม")});
     EXPECT_EQ(readAll(chosen + QStringLiteral(".csv")), QByteArray("keep"));
 
@@ -359,7 +361,7 @@ TEST(ExchangeCommands, CsvExports)
     const QString results = f.dir.filePath(QStringLiteral("ผล"));
     f.cmds->saveFile = [&](const QString &) { return results; };
     f.prompter.told.clear();
-    f.trigger(QStringLiteral("N_export_csv_p2"));
+    f.trigger(menu.results[1].name); // ป.2
     EXPECT_TRUE(decodeTextFile(readAll(results + QStringLiteral(".csv"))).startsWith(QStringLiteral("SCLINK,เลขประจำตัวนักเรียน")));
     EXPECT_EQ(f.prompter.told, QStringList{exchange::ui::exportedMessage(results + QStringLiteral(".csv"))});
 
@@ -367,7 +369,7 @@ TEST(ExchangeCommands, CsvExports)
     const QString none = f.dir.filePath(QStringLiteral("ว่าง"));
     f.cmds->saveFile = [&](const QString &) { return none; };
     f.prompter.told.clear();
-    f.trigger(QStringLiteral("N162"));
+    f.trigger(menu.averages.name);
     EXPECT_EQ(f.prompter.told, QStringList{QStringLiteral("ไม่มีข้อมูล")});
     EXPECT_FALSE(QFile::exists(none + QStringLiteral(".csv")));
 }
@@ -389,7 +391,7 @@ TEST(ExchangeCommands, RegisSubjectAndGradeFilesOfLevelB)
         return true;
     };
     f.prompter.told.clear();
-    f.trigger(QStringLiteral("ImportSubject1"));
+    f.trigger(exchange::ui::ids::RegisSubjectsAndGrades);
     const QString subject = f.dir.filePath(QStringLiteral("ImportSubject_lowersecondary_32.xlsx"));
     const QString grade = f.dir.filePath(QStringLiteral("ImportGrade_lowersecondary_32.xlsx"));
     ASSERT_TRUE(QFile::exists(subject));
@@ -404,7 +406,7 @@ TEST(ExchangeCommands, RegisSubjectAndGradeFilesOfLevelB)
     // Declining the subject file's overwrite leaves the grade file alone.
     QFile::remove(grade);
     f.prompter.answer = false;
-    f.trigger(QStringLiteral("ImportSubject1"));
+    f.trigger(exchange::ui::ids::RegisSubjectsAndGrades);
     EXPECT_FALSE(QFile::exists(grade));
 }
 
@@ -423,7 +425,7 @@ TEST(ExchangeCommands, Pp3OnlineWorkbooks)
         return f.dir.filePath(QStringLiteral("BookPP2567.xlsx"));
     };
     f.prompter.told.clear();
-    f.trigger(QStringLiteral("N3Excel1"));
+    f.trigger(QLatin1String(exchange::ui::ids::Pp3OnlineByLevel[1]));
     EXPECT_TRUE(proposed.endsWith(QStringLiteral("BookPP2567"))); // cohort 2566 + 1
     const QString xlsx = f.dir.filePath(QStringLiteral("BookPP2567.xlsx"));
     const QString xls = f.dir.filePath(QStringLiteral("BookPP2567.xls"));

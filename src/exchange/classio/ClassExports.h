@@ -28,7 +28,7 @@ struct ClassExportItem {
 };
 
 struct ClassExportMenu {
-    QString particularsItem;   // N166 / N154 / N153
+    QString particularsItem;   // by level
     QString resultsMenuName;   // submenu of the results items
     QString resultsMenuCaption;
     QList<ClassExportItem> results; // in menu order

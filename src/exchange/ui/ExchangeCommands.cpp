@@ -2,6 +2,7 @@
 #include "exchange/ui/Log.h"
 
 #include "classwin/ProblemFixer.h"
+#include "classwin/ClassWindowIds.h"
 #include "classwin/ui/ClassWindow.h"
 #include "curriculum/ui/CurriculumCommands.h"
 #include "classwin/ui/StudentCommands.h"
@@ -15,6 +16,7 @@
 #include "exchange/classio/ScoreImport.h"
 #include "exchange/classio/StudentLists.h"
 #include "exchange/classio/RegisExports.h"
+#include "exchange/ui/ExchangeIds.h"
 #include "exchange/ui/ImportDialogs.h"
 #include "exchange/ui/MisWriteBackDialog.h"
 #include "school/AppContext.h"
@@ -44,17 +46,6 @@ const QString kOverwriteQuestion = QStringLiteral("ต้องการบั�
 const QString kNoData = QStringLiteral("ไม่มีข้อมูล");
 const QString kImportFailed = QStringLiteral("นำเข้าข้อมูลไม่สำเร็จ ไม่มีข้อมูลใดถูกบันทึก\n");
 const QString kNoSubjectColumn = QStringLiteral("ไม่พบคอลัมน์ที่ตรงกับรหัสวิชา ไม่มีข้อมูลใดถูกนำเข้า");
-
-struct LevelItems {
-    const char *score, *scoreCaption, *particulars, *particularsCaption, *mis, *misParticulars;
-};
-// Level A, B, C.
-const LevelItems kItems[] = {
-    {"CSV1", "นำเข้าผลการเรียนจากแฟ้ม CSV", "csv2", "นำเข้ารายละเอียดของนักเรียน จากแฟ้ม CSV", "N138", "N137"},
-    {"XlsDbf1", "นำเข้าผลการเรียนจากแฟ้ม  (*.Xls)", "DbaseIIIDbf1", "นำเข้ารายละเอียดของนักเรียน จากแฟ้ม (*.Xls)", "N141", "N140"},
-    {"XlsDbf1", "นำเข้าผลการเรียนจากแฟ้ม  (*.Xls.*.Dbf)", "DbaseIIIDbf1", "นำเข้ารายละเอียดของนักเรียน จากแฟ้ม (*.Xls.*.Dbf)", nullptr,
-     nullptr},
-};
 
 // Runs import work behind the please-wait window; a failure is told and nothing was written.
 template <class Work>
@@ -172,33 +163,33 @@ QList<exchange::ClassTerm> RegisExportDialog::classTerms() const
 void ExchangeCommands::install()
 {
     const curriculum::Cohort cohort = m_w.cohort();
-    const LevelItems &n = kItems[cohort.level.toInt() - 1];
-    const QString exchangeMenu = QStringLiteral("ExchangeMenu");
+    const ids::ImportItems &n = ids::ImportItemsByLevel[cohort.level.toInt() - 1];
+    const QString &exchangeMenu = classwin::ids::ExchangeMenu;
     const auto item = [this](const QString &menu, const char *name, const QString &caption, std::function<void()> fn) {
         m_w.addItem(menu, QLatin1String(name), caption);
         if (fn)
             m_w.setCommand(QLatin1String(name), std::move(fn));
     };
 
-    const QString imports = QStringLiteral("ImportData1");
+    const QString &imports = ids::ImportMenu;
     m_w.addSubmenu(exchangeMenu, imports, QStringLiteral("นำเข้าข้อมูล"));
-    item(imports, n.score, QString::fromUtf8(n.scoreCaption), [this] { importScores(false); });
+    item(imports, n.scores, QString::fromUtf8(n.scoresCaption), [this] { importScores(false); });
     item(imports, n.particulars, QString::fromUtf8(n.particularsCaption), [this] { importParticulars(); });
 
-    if (n.mis) {
-        const QString mis = QStringLiteral("Schoolmis1");
+    if (n.misScores) {
+        const QString &mis = ids::MisImportMenu;
         if (!m_w.menu(mis))
             m_w.addSubmenu(exchangeMenu, mis, QStringLiteral("School MIS (Quellan)"));
-        item(mis, n.mis, QStringLiteral("นำเข้าผลการเรียน"), [this] { importScores(true); });
+        item(mis, n.misScores, QStringLiteral("นำเข้าผลการเรียน"), [this] { importScores(true); });
         item(mis, n.misParticulars, QStringLiteral("นำเข้าข้อมูลรายละเอียด"), nullptr);
     }
 
     // The grade write-back into School MIS files (levels A and B), under the tools menu.
     if (cohort.level != QLatin1String("3")) {
-        const QString tools = QStringLiteral("SchoolMisTools1");
+        const QString &tools = ids::MisToolsMenu;
         if (!m_w.menu(tools))
-            m_w.addSubmenu(QStringLiteral("ToolsMenu"), tools, QStringLiteral("School MIS (Quellan)"));
-        const QString name = cohort.isA() ? QStringLiteral("Quellan2") : QStringLiteral("Quellan1");
+            m_w.addSubmenu(classwin::ids::ToolsMenu, tools, QStringLiteral("School MIS (Quellan)"));
+        const QString &name = cohort.isA() ? ids::MisWriteBackA : ids::MisWriteBack;
         const QString caption = QStringLiteral("บันทึกข้อมูล ผลการเรียน ลงแฟ้ม Quellan");
         m_w.addItem(tools, name, caption);
         m_w.setCommand(name, [this, caption] {
@@ -211,30 +202,30 @@ void ExchangeCommands::install()
 
     // The registration system's workbooks, under the tools menu.
     {
-        const QString regis = cohort.isA() ? QStringLiteral("RegisExport1") : QStringLiteral("RegisExports1");
+        const QString &regis = cohort.isA() ? ids::RegisMenuA : ids::RegisMenu;
         if (!m_w.menu(regis))
-            m_w.addSubmenu(QStringLiteral("ToolsMenu"), regis, QStringLiteral("Regis Exports"));
-        m_w.addItem(regis, QStringLiteral("ImportFamily1"), QStringLiteral("ส่งออก ImportFamily"));
-        m_w.setCommand(QStringLiteral("ImportFamily1"), [this] { exportRegisFamily(); });
-        m_w.addItem(regis, QStringLiteral("ImportSubject1"),
+            m_w.addSubmenu(classwin::ids::ToolsMenu, regis, QStringLiteral("Regis Exports"));
+        m_w.addItem(regis, ids::RegisFamily, QStringLiteral("ส่งออก ImportFamily"));
+        m_w.setCommand(ids::RegisFamily, [this] { exportRegisFamily(); });
+        m_w.addItem(regis, ids::RegisSubjectsAndGrades,
                     cohort.isA() ? QStringLiteral("ส่งออก ImportSubject , ImportGrade ") : QStringLiteral("ส่งออก ImportSubject , ImportGrade"));
-        m_w.setCommand(QStringLiteral("ImportSubject1"), [this] { exportRegisSubjectsAndGrades(); });
+        m_w.setCommand(ids::RegisSubjectsAndGrades, [this] { exportRegisSubjectsAndGrades(); });
     }
 
     // The PP3-online workbooks.
     {
-        const char *item = cohort.isA() ? "N3BookPPxxxxXlsx1" : cohort.level == QLatin1String("2") ? "N3Excel1" : "N128";
-        m_w.addItem(QStringLiteral("ToolsMenu"), QLatin1String(item),
+        const QString item = QLatin1String(ids::Pp3OnlineByLevel[cohort.level.toInt() - 1]);
+        m_w.addItem(classwin::ids::ToolsMenu, item,
                     cohort.isA() ? QStringLiteral("บันทึก ปพ.3 ลงแฟ้ม BookPPxxxx.Xlsx (ปพ.3 Online)")
                                  : QStringLiteral("บันทึก ปพ.3 ลงแฟ้ม BookPPxxxx.xlsx (ปพ.3 Online)"));
-        m_w.setCommand(QLatin1String(item), [this] { exportPp3Online(); });
+        m_w.setCommand(item, [this] { exportPp3Online(); });
     }
 
     // The previous level's leavers into the entry class of levels B and C.
-    if (!cohort.isA() && m_w.action(QStringLiteral("N610")) && m_w.action(QStringLiteral("N610"))->isVisible())
-        m_w.setCommand(QStringLiteral("N610"), [this] { copyFromPreviousLevel(); });
+    if (!cohort.isA() && m_w.action(classwin::ids::TakeOverLeavers) && m_w.action(classwin::ids::TakeOverLeavers)->isVisible())
+        m_w.setCommand(classwin::ids::TakeOverLeavers, [this] { copyFromPreviousLevel(); });
 
-    const QString exports = QStringLiteral("ExportData1");
+    const QString &exports = ids::ExportMenu;
     m_w.addSubmenu(exchangeMenu, exports, QStringLiteral("ส่งออกข้อมูล"));
     const ClassExportMenu m = classExportMenu(cohort);
     m_w.addItem(exports, m.particularsItem, QStringLiteral("รายละเอียดของนักเรียน"));
@@ -251,12 +242,12 @@ void ExchangeCommands::install()
     // Levels B and C: the O-NET result files of the national testing office, one entry per year.
     const QList<curriculum::ONetImportItem> onet = curriculum::onetImportItems(cohort);
     if (!onet.isEmpty()) {
-        const QString onetMenu = QStringLiteral("ONETExcel1");
-        m_w.addSubmenu(QStringLiteral("ToolsMenu"), onetMenu, QStringLiteral("นำเข้าผลการสอบ O-NET แฟ้ม Excel จาก สทศ."));
+        const QString &onetMenu = ids::ONetMenu;
+        m_w.addSubmenu(classwin::ids::ToolsMenu, onetMenu, QStringLiteral("นำเข้าผลการสอบ O-NET แฟ้ม Excel จาก สทศ."));
         for (const curriculum::ONetImportItem &i : onet) {
             QString menu = onetMenu;
             if (!i.parent.isEmpty()) {
-                menu = QStringLiteral("ONET2554");
+                menu = ids::ONetOlderMenu;
                 if (!m_w.menu(menu))
                     m_w.addSubmenu(onetMenu, menu, i.parent);
             }
@@ -267,8 +258,8 @@ void ExchangeCommands::install()
 
     // Level C: the files of the university admission system, an item kept hidden.
     if (cohort.level == QLatin1String("3")) {
-        QAction *gpax = m_w.addItem(exports, QStringLiteral("GPAX1"), QStringLiteral("ส่งออกข้อมูล GPAX"));
-        m_w.setCommand(QStringLiteral("GPAX1"), [this] { exportGpax(); });
+        QAction *gpax = m_w.addItem(exports, ids::GpaxExport, QStringLiteral("ส่งออกข้อมูล GPAX"));
+        m_w.setCommand(ids::GpaxExport, [this] { exportGpax(); });
         gpax->setVisible(false);
     }
 }
@@ -309,7 +300,7 @@ void ExchangeCommands::importScores(bool schoolMis)
     if (m_w.students().isOpen())
         m_w.students().checkBrowseMode();
 
-    SetFieldToFieldNew chooser(&m_w);
+    TargetChooser chooser(&m_w);
     ImportDataDialog dialog(cohort, chooser, &m_w);
     QStringList targets;
     try {
@@ -383,7 +374,7 @@ void ExchangeCommands::importONet(const curriculum::ONetImportItem &item)
     if (m_w.students().isOpen())
         m_w.students().checkBrowseMode();
     const auto run = [&]() {
-        SetFieldToFieldNew chooser(&m_w);
+        TargetChooser chooser(&m_w);
         ImportDataDialog dialog(cohort, chooser, &m_w);
         dialog.hideOptions();
         QStringList labels;
@@ -581,7 +572,7 @@ void ExchangeCommands::exportPp3Online()
 
 void ExchangeCommands::copyFromPreviousLevel()
 {
-    const QAction *item = m_w.action(QStringLiteral("N610"));
+    const QAction *item = m_w.action(classwin::ids::TakeOverLeavers);
     if (!m_w.prompter().ask(QStringLiteral("ต้องการ ") + (item ? item->text() : QString())))
         return;
     db::Database &db = m_w.app().database();
@@ -636,7 +627,7 @@ void ExchangeCommands::importParticulars()
     const curriculum::Cohort cohort = m_w.cohort();
     if (m_w.students().isOpen())
         m_w.students().checkBrowseMode();
-    SetFieldToFieldNew chooser(&m_w);
+    TargetChooser chooser(&m_w);
     ImportDataDialog dialog(cohort, chooser, &m_w);
     dialog.hideOptions();
     const QList<ParticularField> fields = particularFields(db, cohort);

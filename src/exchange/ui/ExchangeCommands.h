@@ -3,12 +3,11 @@
 // the School MIS results import (levels A and B) and the CSV exports of the class. Attached to
 // every class window when it opens (installExchangeCommands, called from main()).
 //
-// Menus (inside the class window's "นำเข้า / ส่งออกข้อมูล"):
-//   "ImportData1" นำเข้าข้อมูล       the score item (CSV1 / XlsDbf1) and the particulars item
-//                                     (csv2 / DbaseIIIDbf1)
-//   "Schoolmis1" School MIS (Quellan) levels A and B: "นำเข้าผลการเรียน" (N138 / N141) and the
-//                                     particulars item (N137 / N140), which has no command
-//   "ExportData1" ส่งออกข้อมูล       particulars, the results submenu, the averages
+// Menus (inside the class window's "นำเข้า / ส่งออกข้อมูล"; the names are in ExchangeIds.h):
+//   ids::ImportMenu นำเข้าข้อมูล        the score item and the particulars item
+//   ids::MisImportMenu School MIS (Quellan) levels A and B: "นำเข้าผลการเรียน" and the
+//                                     particulars item, which has no command
+//   ids::ExportMenu ส่งออกข้อมูล        particulars, the results submenu, the averages
 
 #include "exchange/classio/ClassExports.h"
 #include "exchange/classio/RegisExports.h"

@@ -1,4 +1,5 @@
 #include "exchange/ui/ImportDialogs.h"
+#include "exchange/ui/ExchangeIds.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -17,24 +18,24 @@ namespace exchange::ui {
 
 // ---------------------------------------------------------------- chooser
 
-SetFieldToFieldNew::SetFieldToFieldNew(QWidget *owner) : QDialog(owner)
+TargetChooser::TargetChooser(QWidget *owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("SetFieldToFieldNew"));
+    setObjectName(ids::chooser::Dialog);
     setWindowTitle(QStringLiteral(" "));
     auto *lay = new QGridLayout(this);
     m_label = new QLabel(this);
-    m_label->setObjectName(QStringLiteral("Label2"));
+    m_label->setObjectName(ids::chooser::Heading);
     m_combo = new QComboBox(this);
-    m_combo->setObjectName(QStringLiteral("ComboBox1"));
+    m_combo->setObjectName(ids::chooser::Targets);
     m_combo->setEditable(true);
     m_combo->setInsertPolicy(QComboBox::NoInsert);
     m_combo->setMaxVisibleItems(20);
     m_combo->setMinimumWidth(220);
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OKBtn"));
+    ok->setObjectName(ids::chooser::Ok);
     ok->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    cancel->setObjectName(ids::chooser::Cancel);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // The list stands 5 pixels after the label's end.
@@ -47,13 +48,13 @@ SetFieldToFieldNew::SetFieldToFieldNew(QWidget *owner) : QDialog(owner)
     resize(380, 74);
 }
 
-void SetFieldToFieldNew::setTargets(const QStringList &targets)
+void TargetChooser::setTargets(const QStringList &targets)
 {
     m_combo->clear();
     m_combo->addItems(targets);
 }
 
-QStringList SetFieldToFieldNew::targets() const
+QStringList TargetChooser::targets() const
 {
     QStringList out;
     for (int i = 0; i < m_combo->count(); ++i)
@@ -61,7 +62,7 @@ QStringList SetFieldToFieldNew::targets() const
     return out;
 }
 
-std::optional<QString> SetFieldToFieldNew::choose(const QString &label)
+std::optional<QString> TargetChooser::choose(const QString &label)
 {
     m_label->setText(label);
     m_combo->setCurrentIndex(-1);
@@ -74,18 +75,18 @@ std::optional<QString> SetFieldToFieldNew::choose(const QString &label)
 
 // ---------------------------------------------------------------- mapping dialog
 
-ImportDataDialog::ImportDataDialog(const curriculum::Cohort &cohort, SetFieldToFieldNew &chooser, QWidget *owner)
+ImportDataDialog::ImportDataDialog(const curriculum::Cohort &cohort, TargetChooser &chooser, QWidget *owner)
     : QDialog(owner)
 {
     const bool a = cohort.isA();
-    setObjectName(a ? QStringLiteral("ImportDataOTH") : QStringLiteral("ImportDataOTHB"));
+    setObjectName(a ? ids::mapping::DialogA : ids::mapping::Dialog);
     setWindowTitle(QStringLiteral(" "));
     chooseTarget = [&chooser](const QString &label) { return chooser.choose(label); };
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     m_table = new QTableWidget(this);
-    m_table->setObjectName(QStringLiteral("StringGrid1"));
+    m_table->setObjectName(ids::mapping::Table);
     m_table->horizontalHeader()->hide();
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setDefaultSectionSize(a ? 100 : 100);
@@ -95,32 +96,31 @@ ImportDataDialog::ImportDataDialog(const curriculum::Cohort &cohort, SetFieldToF
     lay->addWidget(m_table, 1);
 
     auto *panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setObjectName(ids::mapping::BottomPanel);
     panel->setFrameShape(QFrame::StyledPanel);
     auto *bottom = new QHBoxLayout(panel);
 
     m_options = new QFrame(panel);
-    m_options->setObjectName(QStringLiteral("Panel2"));
+    m_options->setObjectName(ids::mapping::Options);
     auto *opts = new QGridLayout(m_options);
     opts->setContentsMargins(0, 0, 0, 0);
     auto *into = new QLabel(QStringLiteral("นำเข้าไปที่"), m_options);
-    into->setObjectName(QStringLiteral("Label1"));
+    into->setObjectName(ids::mapping::IntoLabel);
     opts->addWidget(into, 0, 0);
     const QList<ScoreOption> options = scoreOptions(cohort);
     const int perRow = a ? 3 : 3;
     for (int i = 0; i < options.size(); ++i) {
         auto *rb = new QRadioButton(options[i].caption, m_options);
         const bool grade = options[i].kind == ScoreKind::Grade;
-        // RadioButton1 … (the grade option is RadioButton6 on every level).
-        rb->setObjectName(grade ? QStringLiteral("RadioButton6") : QStringLiteral("RadioButton%1").arg(i + 1));
+        rb->setObjectName(grade ? ids::mapping::GradeOption : ids::mapping::option(i + 1));
         rb->setChecked(grade);
         m_kinds << qMakePair(rb, options[i].kind);
         opts->addWidget(rb, i / perRow, 1 + i % perRow);
     }
     auto *marks = new QLabel(QStringLiteral("คะแนนเต็ม"), m_options);
-    marks->setObjectName(QStringLiteral("Label2"));
+    marks->setObjectName(ids::mapping::FullMarksLabel);
     m_fullMarks = new QDoubleSpinBox(m_options);
-    m_fullMarks->setObjectName(QStringLiteral("CurrencyEdit1"));
+    m_fullMarks->setObjectName(ids::mapping::FullMarks);
     m_fullMarks->setRange(0, 100000);
     m_fullMarks->setDecimals(2);
     m_fullMarks->setValue(100);
@@ -131,14 +131,14 @@ ImportDataDialog::ImportDataDialog(const curriculum::Cohort &cohort, SetFieldToF
 
     auto *right = new QVBoxLayout;
     m_status = new QLabel(panel);
-    m_status->setObjectName(QStringLiteral("Label3"));
+    m_status->setObjectName(ids::mapping::Status);
     m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     right->addWidget(m_status);
     auto *buttons = new QHBoxLayout;
     m_ok = new QPushButton(QStringLiteral("OK"), panel);
-    m_ok->setObjectName(QStringLiteral("BitBtn1"));
+    m_ok->setObjectName(ids::mapping::Ok);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), panel);
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
+    cancel->setObjectName(ids::mapping::Cancel);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(m_ok);

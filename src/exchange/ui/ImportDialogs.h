@@ -1,7 +1,7 @@
 #pragma once
-// The dialogs of the column-mapping imports: the mapping dialog (TImportDataOTH on level A,
-// TImportDataOTHB on levels B and C) showing the loaded file with the target of each column in
-// its first row, and the target chooser (TSetFieldToFieldNew) that a click on a target cell opens.
+// The dialogs of the column-mapping imports: the mapping dialog showing the loaded file with the
+// target of each column in its first row, and the target chooser that a click on a target cell
+// opens. Their controls' names are in ExchangeIds.h.
 
 #include "curriculum/Cohort.h"
 #include "exchange/StringGrid.h"
@@ -22,11 +22,11 @@ class QWidget;
 
 namespace exchange::ui {
 
-// TSetFieldToFieldNew: the column's heading with " ->>" and an editable list of targets.
-class SetFieldToFieldNew : public QDialog {
+// The target chooser: the column's heading with " ->>" and an editable list of targets.
+class TargetChooser : public QDialog {
     Q_OBJECT
 public:
-    explicit SetFieldToFieldNew(QWidget *owner = nullptr);
+    explicit TargetChooser(QWidget *owner = nullptr);
     void setTargets(const QStringList &targets);
     QStringList targets() const;
     // Shows the chooser for a column; the text chosen or typed (possibly empty), or nothing on
@@ -40,12 +40,12 @@ private:
     QComboBox *m_combo;
 };
 
-// TImportDataOTH / TImportDataOTHB. Every cell can be edited in place; a click on a cell of the
+// The mapping dialog. Every cell can be edited in place; a click on a cell of the
 // target row opens the chooser; the status label shows column/row/target of the selected cell.
 class ImportDataDialog : public QDialog {
     Q_OBJECT
 public:
-    ImportDataDialog(const curriculum::Cohort &cohort, SetFieldToFieldNew &chooser, QWidget *owner = nullptr);
+    ImportDataDialog(const curriculum::Cohort &cohort, TargetChooser &chooser, QWidget *owner = nullptr);
 
     // The grid shown (targets in row 0) and the grid as the user left it.
     void setGrid(const StringGrid &grid);

@@ -68,8 +68,8 @@ struct MainWindowHooks {
     QWidget *owner = nullptr;
 };
 
-// Connects the main window's import items: "Ulvo1" (the older program's folder), "N8" (the
-// registration system's list) and "DataCenterXLS255701271" (the Data Center list).
+// Connects the main window's import items: shell::menu::OlderImport (the older program's
+// folder), RegisStudentList (the registration system's list) and DataCenterStudentList.
 void installMainWindowImports(const MainWindowHooks &hooks);
 
 } // namespace exchange::ui
