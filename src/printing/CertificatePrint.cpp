@@ -1,4 +1,5 @@
 #include "printing/CertificatePrint.h"
+#include "classwin/ClassWindowIds.h"
 
 #include "core/FileLookup.h"
 #include "db/Database.h"
@@ -118,8 +119,8 @@ QByteArray certificateBuiltInTemplate(const school::Level &level, CertificateFor
 
 bool certificateStagesFrom(const QString &viewPage)
 {
-    static const QStringList pages{QStringLiteral("TabSheet1"), QStringLiteral("TabSheet2"), QStringLiteral("TabSheet3"),
-                                   QStringLiteral("TabSheet5"), QStringLiteral("TabSheet6")};
+    static const QStringList pages{classwin::ids::Pp3Page, classwin::ids::RoomPage, classwin::ids::Pp1Page,
+                                   classwin::ids::Pp7Page, classwin::ids::AddressPage};
     return pages.contains(viewPage);
 }
 

@@ -3,7 +3,7 @@
 // every level and the certificate of completion (ปพ.2) of levels B and C. One job serves both
 // forms and all levels; what differs between levels is in the level's certificate rules.
 //
-//   printing::stageCertificate(db, level, cohortYear, "TabSheet5", selectedIds); // FrxStudent, in that order
+//   printing::stageCertificate(db, level, cohortYear, classwin::ids::Pp7Page, selectedIds); // FrxStudent, in that order
 //   printing::fillCertificateMemos(report, app, level, form, templateName, classTitle);
 //   printing::bindCertificate(report, app, level, form, cohortYear, header);  // builds the lines
 //   report.prepare(&dialogs);                                              // one certificate a student

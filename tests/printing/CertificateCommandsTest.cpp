@@ -1,5 +1,7 @@
 // The certificate print items of a class window, driven as a user would: the template library,
 // the template's own dialog and the preview.
+#include "classwin/ClassWindowIds.h"
+#include "printing/ui/PrintingIds.h"
 #include "DialogAnswers.h"
 #include "FormsFixture.h"
 #include "classwin/ui/ClassWindow.h"
@@ -43,13 +45,13 @@ TEST(CertificateCommands, PrintsTheSelectionOfTheViewShowingWithAPendingEditAndT
     ASSERT_TRUE(w.openClass());
 
     // The PP7 view, both students selected, a certificate number just typed.
-    w.showView("TabSheet5");
+    w.showView(classwin::ids::Pp7Page);
     w.selectAll();
     w.students().edit();
     w.students().setValue("PP7No", "99/2568");
     int pages = -1;
     bool numberShown = false;
-    EXPECT_EQ(answerDialogs([&] { w.action("N101")->trigger(); },
+    EXPECT_EQ(answerDialogs([&] { w.action(printing::ui::ids::certificates::Pp7Print.of(w.level()))->trigger(); },
                             {[](QDialog *library) { library->accept(); }, print,
                              [&](QDialog *d) {
                                  auto *preview = qobject_cast<report::ui::PreviewWindow *>(d);
@@ -65,16 +67,16 @@ TEST(CertificateCommands, PrintsTheSelectionOfTheViewShowingWithAPendingEditAndT
     EXPECT_EQ(c.db().scalar("SELECT COUNT(*) FROM FrxStudent").toInt(), 2);
 
     // The evaluation view stages nobody.
-    w.showView("TabSheet7");
+    w.showView(classwin::ids::EvaluationPage);
     w.selectAll();
-    EXPECT_EQ(answerDialogs([&] { w.action("N218")->trigger(); }, {[](QDialog *library) { library->accept(); }}), 2)
+    EXPECT_EQ(answerDialogs([&] { w.action(printing::ui::ids::certificates::Pp2Print.of(w.level()))->trigger(); }, {[](QDialog *library) { library->accept(); }}), 2)
         << "library, preview";
     EXPECT_EQ(c.db().scalar("SELECT COUNT(*) FROM FrxStudent").toInt(), 0);
 
     // A failure is told with the level's message, not swallowed.
-    w.showView("TabSheet5");
+    w.showView(classwin::ids::Pp7Page);
     c.db().exec("DROP TABLE FrxGP");
-    const QString told = printingtest::failureTold([&] { w.action("N101")->trigger(); });
+    const QString told = printingtest::failureTold([&] { w.action(printing::ui::ids::certificates::Pp7Print.of(w.level()))->trigger(); });
     EXPECT_TRUE(told.startsWith("แฟ้มปพ.7 : บไม่สามารถเปิดได้")) << qPrintable(told);
     c.app.leaveClass();
 }

@@ -2,6 +2,7 @@
 // layout memos, the class averages of the work tables, the staging by the view showing, the
 // datasets and their aliases, the memos filled by name, the photo, the failure message, the
 // template's own save, and the PDFs read back (and, disabled, the committed samples).
+#include "classwin/ClassWindowIds.h"
 #include "Pp1SampleClass.h"
 #include "PreparedText.h"
 #include "core/Feedback.h"
@@ -48,7 +49,7 @@ report::PreparedReport certificatePages(Pp1SampleClass &c, CertificateForm form,
     c.app.particulars().name = QStringLiteral("บ้านหนองบัววิทยา");
     r.loadXml(certificateBuiltInTemplate(c.level, form));
     fillCertificateMemos(r, c.app, c.level, certificateFamily(c.level, form).code, QStringLiteral("ชั้นมัธยมศึกษาปีที่ 3 ปีการศึกษา 2567"));
-    stageCertificate(c.db(), c.level, c.year, "TabSheet5", c.ids.mid(0, students));
+    stageCertificate(c.db(), c.level, c.year, classwin::ids::Pp7Page, c.ids.mid(0, students));
     bindCertificate(r, c.app, c.level, c.year, schoolHeader(c.app, c.level.classTexts().last(), c.year));
     return r.prepare(dialogs);
 }
@@ -158,17 +159,18 @@ TEST(Certificate, StagesTheSelectionOfTheViewsThatListStudentsOnly)
     Pp1Cohort c(school::Level::B());
     const qint64 a = c.addStudent("00001", "ก", {"2565"});
     const qint64 b = c.addStudent("00002", "ข", {"2565"});
+    namespace ids = classwin::ids;
     const struct {
-        const char *page;
+        QString page;
         int staged;
-    } cases[] = {{"TabSheet1", 2}, {"TabSheet2", 2}, {"TabSheet3", 2}, {"TabSheet5", 2}, {"TabSheet6", 2},
-                 {"TabSheet7", 0}, {"TabSheet4", 0}, {"", 0}, {"tabsheet1", 0}};
+    } cases[] = {{ids::Pp3Page, 2}, {ids::RoomPage, 2}, {ids::Pp1Page, 2}, {ids::Pp7Page, 2}, {ids::AddressPage, 2},
+                 {ids::EvaluationPage, 0}, {"TabSheet4", 0}, {"", 0}, {ids::Pp3Page.toLower(), 0}};
     for (const auto &k : cases) {
-        SCOPED_TRACE(k.page);
+        SCOPED_TRACE(k.page.toStdString());
         EXPECT_EQ(stageCertificate(c.db(), c.level, c.year, k.page, {b, a}), k.staged);
         EXPECT_EQ(c.db().scalar("SELECT COUNT(*) FROM FrxStudent").toInt(), k.staged) << "earlier staging is emptied";
     }
-    stageCertificate(c.db(), c.level, c.year, "TabSheet1", {b, a});
+    stageCertificate(c.db(), c.level, c.year, classwin::ids::Pp3Page, {b, a});
     QStringList order;
     for (const QVariantList &r : c.db().rows("SELECT SCLINK FROM FrxStudent ORDER BY rowid"))
         order << r[0].toString();

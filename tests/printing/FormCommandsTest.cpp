@@ -1,5 +1,7 @@
 // The graduates list, issuance report, report card and assessment-sheet items on class windows of
 // each level, and the sort dialog's results.
+#include "classwin/ClassWindowIds.h"
+#include "printing/ui/PrintingIds.h"
 #include "FormsFixture.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
@@ -73,14 +75,15 @@ TEST(FormCommands, ClassWindowsGetTheItemsOfTheirLevel)
         c.app.enterClass(*school::classInfo(QString::fromUtf8(k.cls)));
         classwin::ClassWindow w(c.app, ctx, prompter);
         ASSERT_TRUE(w.openClass());
-        const QStringList settings = items(w.menu("N55")), print = items(w.menu("N11")), button = items(w.menu("PopupMenu3"));
+        const QStringList settings = items(w.menu(classwin::ids::PrintSettingsMenu)), print = items(w.menu(classwin::ids::PrintMenu)),
+                          button = items(w.menu(classwin::ids::PrintDropDown));
         for (const QString &i : k.settings)
             EXPECT_TRUE(settings.contains(i)) << qPrintable(i) << " in " << qPrintable(settings.join(", "));
         for (const QString &i : k.print)
             EXPECT_EQ(print.contains(QString(i).remove("(none)")), !i.endsWith("(none)")) << qPrintable(i) << " in " << qPrintable(print.join(", "));
         for (const QString &i : k.button)
             EXPECT_EQ(button.contains(QString(i).remove("(none)")), !i.endsWith("(none)")) << qPrintable(i);
-        const QStringList tools = items(w.menu("ToolsMenu"));
+        const QStringList tools = items(w.menu(classwin::ids::ToolsMenu));
         for (const QString &i : k.tools)
             EXPECT_EQ(tools.contains(QString(i).remove("(none)")), !i.endsWith("(none)")) << qPrintable(i);
         if (QString::fromUtf8(k.cls) == "ม.6") {
@@ -89,7 +92,7 @@ TEST(FormCommands, ClassWindowsGetTheItemsOfTheirLevel)
         // The certificates' reset items stay hidden.
         const QString letter = QString::fromUtf8(k.cls) == "ม.3" ? "บ" : "พ";
         if (ctx.level->perTerm()) {
-            const QStringList reset = items(w.menu("Reset1"));
+            const QStringList reset = items(w.menu(classwin::ids::ResetFormsMenu));
             const QString pp2 = QStringLiteral("ปพ.2 : %1(hidden)=%2").arg(letter, letter == "บ" ? "N224" : "N220");
             EXPECT_TRUE(reset.contains(pp2)) << qPrintable(reset.join(", "));
             EXPECT_TRUE(reset.contains(QStringLiteral("ปพ.7 : %1(hidden)=N711").arg(letter))) << qPrintable(reset.join(", "));
@@ -100,19 +103,20 @@ TEST(FormCommands, ClassWindowsGetTheItemsOfTheirLevel)
 
 TEST(FormCommands, SortDialogClosesWithTheResultOfEachButton)
 {
+    namespace pp3 = printing::ui::ids::pp3;
     const struct {
-        const char *button;
+        const QString &button;
         int result;
-    } cases[] = {{"Button1", printing::Pp3ByStudentNumber}, {"Button2", printing::Pp3ByPp1Number},
-                 {"Button3", printing::Pp3ByIdCode}, {"Button4", printing::Pp3AsListed}};
+    } cases[] = {{pp3::ByStudentNumber, printing::Pp3ByStudentNumber}, {pp3::ByPp1Number, printing::Pp3ByPp1Number},
+                 {pp3::ByIdCode, printing::Pp3ByIdCode}, {pp3::AsListed, printing::Pp3AsListed}};
     for (const auto &k : cases) {
         printing::ui::Pp3SortDialog dlg;
         EXPECT_EQ(dlg.windowTitle(), "ปพ : 3 เรียนแบบ");
-        auto *b = dlg.findChild<QPushButton *>(QLatin1String(k.button));
+        auto *b = dlg.findChild<QPushButton *>(k.button);
         ASSERT_TRUE(b);
         b->click();
-        EXPECT_EQ(dlg.result(), k.result) << k.button;
+        EXPECT_EQ(dlg.result(), k.result) << k.button.toStdString();
     }
     printing::ui::Pp3SortDialog dlg;
-    EXPECT_TRUE(dlg.findChild<QPushButton *>("Button1")->isDefault());
+    EXPECT_TRUE(dlg.findChild<QPushButton *>(pp3::ByStudentNumber)->isDefault());
 }

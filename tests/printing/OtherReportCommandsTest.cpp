@@ -1,5 +1,7 @@
 // The special-abilities command of the level-A class window: the list editor, the file and what
 // the PP7 view's special-ability column offers.
+#include "classwin/ClassWindowIds.h"
+#include "printing/ui/PrintingIds.h"
 #include "DialogAnswers.h"
 #include "FormsFixture.h"
 #include "classwin/ui/ClassWindow.h"
@@ -29,7 +31,7 @@ namespace {
 // plain text editor.
 QStringList offered(classwin::ClassWindow &w)
 {
-    ui::DataGrid *grid = w.grid("DBGrid5");
+    ui::DataGrid *grid = w.grid(classwin::ids::Pp7Grid);
     const QModelIndex cell = grid->model()->index(0, grid->datasetModel()->columnOf("PP7Extra"));
     std::unique_ptr<QWidget> editor(grid->itemDelegate()->createEditor(grid->viewport(), QStyleOptionViewItem(), cell));
     auto *combo = qobject_cast<QComboBox *>(editor.get());
@@ -119,7 +121,7 @@ TEST(OtherReportCommands, PrintItemShowsTheCardsOfTheSelectedStudentsWithAPendin
 
     int pages = 0;
     bool editShown = false, expiryShown = false;
-    const int shown = answerDialogs([&] { w.action("N36")->trigger(); },
+    const int shown = answerDialogs([&] { w.action(printing::ui::ids::other::PrintItem.of(w.level()))->trigger(); },
                                     {[](QDialog *library) { library->accept(); },
                                      [](QDialog *dates) {
                                          for (QPushButton *b : dates->findChildren<QPushButton *>())
@@ -143,12 +145,12 @@ TEST(OtherReportCommands, PrintItemShowsTheCardsOfTheSelectedStudentsWithAPendin
 
     // Cancelled in the library: nothing is staged or shown.
     c.db().exec("DELETE FROM FrxStudent");
-    EXPECT_EQ(answerDialogs([&] { w.action("N36")->trigger(); }, {[](QDialog *library) { library->reject(); }}), 1);
+    EXPECT_EQ(answerDialogs([&] { w.action(printing::ui::ids::other::PrintItem.of(w.level()))->trigger(); }, {[](QDialog *library) { library->reject(); }}), 1);
     EXPECT_TRUE(c.column("FrxStudent", "FNAME").isEmpty());
 
     // A failure is told, not swallowed.
     c.db().exec("DROP TABLE FrxStudent");
-    const QString told = printingtest::failureTold([&] { w.action("N36")->trigger(); });
+    const QString told = printingtest::failureTold([&] { w.action(printing::ui::ids::other::PrintItem.of(w.level()))->trigger(); });
     EXPECT_TRUE(told.startsWith("พิมพ์ไม่สำเร็จ")) << qPrintable(told);
     c.app.leaveClass();
 }

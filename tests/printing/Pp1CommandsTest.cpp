@@ -1,5 +1,7 @@
 // The transcript's commands on a class window: the print items under "พิมพ์" and the drop-down,
 // the print-settings item per level.
+#include "classwin/ClassWindowIds.h"
+#include "printing/ui/PrintingIds.h"
 #include "Pp1Fixture.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
@@ -64,9 +66,9 @@ TEST(Pp1Commands, ClassWindowsGetThePrintAndSettingsItemsOfTheirLevel)
         classwin::ClassWindow w(c.app, ctx, prompter);
         ASSERT_TRUE(w.openClass());
         const QString family = QString::fromUtf8(k.family);
-        const QStringList settings = items(w.menu("N55"));
+        const QStringList settings = items(w.menu(classwin::ids::PrintSettingsMenu));
         EXPECT_TRUE(settings.contains(family + "=N35")) << settings.join(", ").toStdString();
-        const QStringList print = items(w.menu("N11")), drop = items(w.menu("PopupMenu3"));
+        const QStringList print = items(w.menu(classwin::ids::PrintMenu)), drop = items(w.menu(classwin::ids::PrintDropDown));
         for (const QString &i : k.print)
             EXPECT_TRUE(print.contains(family + "/" + i)) << i.toStdString();
         for (const QString &i : k.drop)

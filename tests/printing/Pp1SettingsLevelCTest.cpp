@@ -1,4 +1,5 @@
 // The level-C print settings and the sample prints of the secondary levels' dialog.
+#include "printing/ui/PrintingIds.h"
 #include "Pp1Fixture.h"
 #include "printing/Pp1Settings.h"
 #include "printing/ui/Pp1SettingsDialog.h"
@@ -58,20 +59,20 @@ TEST(Pp1SettingsLevelC, FourSamplePrintsStoreFirstCancelStoresNothing)
             printed << pages + "/" + copys;
             heightWhenPrinted = school::BRead(c.db(), level->settingsZone("A"), "DetailBand_Height");
         });
-        dlg.findChild<QSpinBox *>("RxSpinEdit3")->setValue(19);
-        for (const char *b : {"SpeedButton1", "SpeedButton7", "SpeedButton3", "SpeedButton6"}) {
+        dlg.findChild<QSpinBox *>(QLatin1String(printing::ui::ids::pp1settings::FrontPage.height))->setValue(19);
+        for (const QString &b : {printing::ui::ids::pp1settings::SampleOriginalFront, printing::ui::ids::pp1settings::SampleCopyFront, printing::ui::ids::pp1settings::SampleOriginalBack, printing::ui::ids::pp1settings::SampleCopyBack}) {
             QPushButton *button = dlg.findChild<QPushButton *>(b);
-            ASSERT_TRUE(button) << b;
+            ASSERT_TRUE(button) << b.toStdString();
             button->click();
         }
         EXPECT_EQ(printed, (QStringList{"หน้าแรก/ต้นฉบับ", "หน้าแรก/สำเนา", "หน้าหลัง/ต้นฉบับ", "หน้าหลัง/สำเนา"}));
         EXPECT_EQ(heightWhenPrinted, "19"); // the sample prints what the dialog shows
-        dlg.findChild<QSpinBox *>("RxSpinEdit3")->setValue(25);
-        dlg.findChild<QPushButton *>("BitBtn2")->click();
+        dlg.findChild<QSpinBox *>(QLatin1String(printing::ui::ids::pp1settings::FrontPage.height))->setValue(25);
+        dlg.findChild<QPushButton *>(printing::ui::ids::pp1settings::Cancel)->click();
         EXPECT_EQ(school::BRead(c.db(), level->settingsZone("A"), "DetailBand_Height"), "19");
     }
     // Level A's dialog has no sample prints.
     Pp1Cohort a;
     ui::Pp1SettingsDialog dlg(a.db(), a.level, a.year, a.year);
-    EXPECT_EQ(dlg.findChild<QPushButton *>("SpeedButton1"), nullptr);
+    EXPECT_EQ(dlg.findChild<QPushButton *>(printing::ui::ids::pp1settings::SampleOriginalFront), nullptr);
 }

@@ -1,5 +1,6 @@
 // The PP1 print settings of levels A and B: what the dialog shows for stored and missing keys,
 // what it stores, the resets, and that Cancel stores nothing.
+#include "printing/ui/PrintingIds.h"
 #include "Pp1Fixture.h"
 #include "printing/Pp1Settings.h"
 #include "printing/ui/Pp1SettingsDialog.h"
@@ -132,18 +133,18 @@ TEST(Pp1SettingsDialog, OkStoresWhatIsShownCancelStoresNothing)
     {
         // A reset followed by Cancel: nothing at all is written.
         ui::Pp1SettingsDialog dlg(c.db(), c.level, c.year, c.year);
-        EXPECT_TRUE(dlg.findChild<QCheckBox *>("CheckBox1")->isChecked()); // CalGPA missing: computed
-        dlg.findChild<QPushButton *>("SpeedButton2")->click();
-        dlg.findChild<QPushButton *>("BitBtn2")->click();
+        EXPECT_TRUE(dlg.findChild<QCheckBox *>(printing::ui::ids::pp1settings::ComputeGpa)->isChecked()); // CalGPA missing: computed
+        dlg.findChild<QPushButton *>(printing::ui::ids::pp1settings::ResetFront)->click();
+        dlg.findChild<QPushButton *>(printing::ui::ids::pp1settings::Cancel)->click();
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
         EXPECT_EQ(rows(c), 0);
     }
     {
         ui::Pp1SettingsDialog dlg(c.db(), c.level, c.year, c.year);
-        dlg.findChild<QSpinBox *>("RxSpinEdit3")->setValue(20);
-        dlg.findChild<QRadioButton *>("RadioButton1")->setChecked(true); // ป.1 - ป.6
-        dlg.findChild<QPushButton *>("SpeedButton4")->click();           // back-page reset: "4 วิชา"
-        dlg.findChild<QPushButton *>("BitBtn1")->click();
+        dlg.findChild<QSpinBox *>(QLatin1String(printing::ui::ids::pp1settings::FrontPage.height))->setValue(20);
+        dlg.findChild<QRadioButton *>(printing::ui::ids::pp1settings::GpaOneToSix)->setChecked(true);
+        dlg.findChild<QPushButton *>(printing::ui::ids::pp1settings::ResetBack)->click(); // back-page reset: "4 วิชา"
+        dlg.findChild<QPushButton *>(printing::ui::ids::pp1settings::Ok)->click();
     }
     EXPECT_EQ(school::BRead(c.db(), "SetFrom_1_A", "DetailBand_Height"), "20");
     EXPECT_EQ(school::BRead(c.db(), "SetFrom_1_A", "CalGPA"), "True");

@@ -1,4 +1,5 @@
 #include "printing/ui/CertificateCommands.h"
+#include "printing/ui/PrintingIds.h"
 
 #include "classwin/ui/ClassWindow.h"
 #include "db/Database.h"
@@ -15,7 +16,7 @@ namespace printing::ui {
 
 namespace {
 
-// The page of the view the window shows ("TabSheet1", …).
+// The page of the view the window shows (classwin::ids::Pp3Page, …).
 QString shownPage(const classwin::ClassWindow &w)
 {
     const QString view = w.currentView();
@@ -26,18 +27,18 @@ QString shownPage(const classwin::ClassWindow &w)
 }
 
 struct Item {
-    const char *menu;    // "N55" settings (designer), "N11" print, "PopupMenu3" the print button
-    const char *name[3]; // object name at levels A, B, C (empty: no item at that level)
+    ids::ClassMenu menu; // print settings (the designer), print, the print button
+    const ids::ByLevel &name;
     CertificateForm form;
 };
 
 const Item Items[] = {
-    {"N55", {"N710", "N104", "N103"}, CertificateForm::Pp7},
-    {"N11", {"N99", "N101", "N100"}, CertificateForm::Pp7},
-    {"PopupMenu3", {"N713", "N713", "N713"}, CertificateForm::Pp7},
-    {"N55", {"", "N217", "N217"}, CertificateForm::Pp2},
-    {"N11", {"", "N218", "N218"}, CertificateForm::Pp2},
-    {"PopupMenu3", {"", "N228", "N228"}, CertificateForm::Pp2},
+    {ids::ClassMenu::PrintSettings, ids::certificates::Pp7Settings, CertificateForm::Pp7},
+    {ids::ClassMenu::Print, ids::certificates::Pp7Print, CertificateForm::Pp7},
+    {ids::ClassMenu::PrintDropDown, ids::certificates::Pp7Drop, CertificateForm::Pp7},
+    {ids::ClassMenu::PrintSettings, ids::certificates::Pp2Settings, CertificateForm::Pp2},
+    {ids::ClassMenu::Print, ids::certificates::Pp2Print, CertificateForm::Pp2},
+    {ids::ClassMenu::PrintDropDown, ids::certificates::Pp2Drop, CertificateForm::Pp2},
 };
 
 void attach(classwin::ClassWindow &w)
@@ -46,11 +47,11 @@ void attach(classwin::ClassWindow &w)
     if (level < 0 || level > 2)
         return;
     for (const Item &it : Items) {
-        const QString name = QLatin1String(it.name[level]);
-        if (name.isEmpty() || !w.addItem(QLatin1String(it.menu), name, certificateFamily(w.level(), it.form).code))
+        const QString name = it.name.of(w.level());
+        if (name.isEmpty() || !w.addItem(ids::menuName(it.menu), name, certificateFamily(w.level(), it.form).code))
             continue;
         const CertificateForm form = it.form;
-        const bool design = QLatin1String(it.menu) == QLatin1String("N55");
+        const bool design = it.menu == ids::ClassMenu::PrintSettings;
         w.setCommand(name, [&w, form, design] { printCertificate(w, form, design); });
     }
 }

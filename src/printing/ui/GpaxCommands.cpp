@@ -1,4 +1,5 @@
 #include "printing/ui/GpaxCommands.h"
+#include "printing/ui/PrintingIds.h"
 #include "printing/ui/Log.h"
 
 #include "classwin/ui/ClassWindow.h"
@@ -21,13 +22,14 @@ void attach(classwin::ClassWindow &w)
 {
     if (w.cohort().level != QLatin1String("3"))
         return;
-    const struct { const char *menu, *item; bool design; } items[] = {{"N55", "N512", true}, {"N11", "N513", false}};
+    const struct { const QString &menu, &item; bool design; } items[] = {
+        {classwin::ids::PrintSettingsMenu, ids::gpax::SettingsItem, true}, {classwin::ids::PrintMenu, ids::gpax::PrintItem, false}};
     for (const auto &it : items) {
-        QMenu *menu = w.menu(QLatin1String(it.menu));
+        QMenu *menu = w.menu(it.menu);
         if (!menu)
             continue;
         QAction *a = menu->addAction(GpaxFamily);
-        a->setObjectName(QLatin1String(it.item));
+        a->setObjectName(it.item);
         const bool design = it.design;
         QObject::connect(a, &QAction::triggered, &w, [&w, design] { printGpax(w.app(), w.cohort(), design, w.prompter(), &w); });
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The level-C class window's GPAX report: "แฟ้ม" > "พิมพ์" > "แบบรายงานคะแนนเรียนเฉลี่ย 5 ภาคเรียน
-// GPAX" (N513, the preview) and "แฟ้ม" > "กำหนดค่าการพิมพ์" > the same (N512, the designer).
+// GPAX" (the preview) and "แฟ้ม" > "กำหนดค่าการพิมพ์" > the same (the designer); ids::gpax.
 // installGpaxCommands() registers them as a class-window extension; main() calls it once.
 
 class QWidget;

@@ -1,4 +1,5 @@
 #include "printing/ui/OtherReportCommands.h"
+#include "printing/ui/PrintingIds.h"
 #include "printing/ui/Log.h"
 
 #include "classwin/ui/ClassWindow.h"
@@ -51,7 +52,7 @@ const QString SpecialAbilityField = QStringLiteral("PP7Extra");
 
 classwin::ListPage *pp7Page(classwin::ClassWindow &w)
 {
-    return w.findChild<classwin::ListPage *>(QStringLiteral("TabSheet5"));
+    return w.findChild<classwin::ListPage *>(classwin::ids::Pp7Page);
 }
 
 // Prints (or designs) a template of the level's family over the students selected in the view
@@ -81,43 +82,43 @@ void printOtherReport(classwin::ClassWindow &w, bool design)
 // the items b and c. The items carry no command.
 struct HiddenGroup {
     const char *levels;  // the level codes whose window has it
-    const char *menu;    // "N55" print settings, "N11" print, "Reset1" (แฟ้ม → Reset แบบพิมพ์)
+    ids::ClassMenu menu; // print settings, print, or แฟ้ม → Reset แบบพิมพ์
     const char *name;    // object name, or empty
     const char *caption;
     const char *items;   // "|"-separated
 };
 
 const HiddenGroup HiddenGroups[] = {
-    {"1", "N55", "", "รายงานผลการเรียน",
+    {"1", ids::ClassMenu::PrintSettings, "", "รายงานผลการเรียน",
      "ภาคการศึกษาที่ 1 แยกกลางภาคปลายภาค>ป.1,ป.2,ป.3,ป.4,ป.5,ป.6|ภากการศึกษาที่ 1 รวม>ป.1,ป.2,ป.3,ป.4,ป.5,ป.6|"
      "ผลการเรียนประจำปีการศึกษา>ป.1,ป.2,ป.3,ป.4,ป.5,ป.6|ผลการเรียนประจำปีการศึกษา ไม่แสดงคะแนน>ป.1,ป.2,ป.3,ป.4,ป.5,ป.6"},
-    {"1", "N11", "", "รายงานผลการเรียน",
+    {"1", ids::ClassMenu::Print, "", "รายงานผลการเรียน",
      "ภาคการศึกษาที่ 1 แยกกลางภาคปลายภาค>ป.1,ป.2,ป.3,ป.4,ป.5,ป.6|ภากการศึกษาที่ 1 รวม>ป.1,ป.2,ป.3,ป.4,ป.5,ป.6|"
      "ผลการเรียนประจำปีการศึกษา>ป.1,ป.2,ป.3,ป.4,ป.5,ป.6|ผลการเรียนประจำปีการศึกษา ไม่แสดงคะแนน>ป.1,ป.2,ป.3,ป.4,ป.5,ป.6"},
-    {"1", "N11", "", "ปพ.7 : ป แบบก่อนปี 2555", "หนังสือรับรองการเป็นนักเรียนของโรงเรียน|หนังสือรับรองผลการเรียนของนักเรียน"},
-    {"1", "N55", "", "ปพ.7 : ป แบบก่อนปี 2555", "ปพ.7 หนังสือรับรองการเป็นนักเรียนของโรงเรียน"},
-    {"1", "Reset1", "", "ปพ.1 : ป", ""},
-    {"1", "Reset1", "", "ปพ.3 : ป", ""},
-    {"1", "Reset1", "", "ปพ.6 : ป", ""},
-    {"1", "Reset1", "", "ปพ.7 : ป", ""},
-    {"1", "N11", "", "ผลการประเมินแยกรายวิชา", "ป.1|ป.2|ป.3|ป.4|ป.5|ป.6"},
-    {"1", "N55", "", "ปพ.1 : ป แบบก่อนปี 2555", ""},
-    {"1", "N11", "", "ปพ.1 : ป แบบก่อนปี 2555", "ต้นฉบับ>หน้าแรก,หน้าหลัง|สำเนา>หน้าแรก,หน้าหลัง"},
-    {"2", "Reset1", "", "ปพ.3 : บ", ""},
-    {"2", "Reset1", "N145", "รายงานผลการเรียน", ""},
-    {"3", "Reset1", "N140", "รายงานผลการเรียน", ""},
-    {"2", "N55", "", "ปพ.7 : บ แบบก่อนปี 2555", "ปพ.7 (หนังสือรับรองการเป็นนักเรียนของโรงเรียน)"},
-    {"2", "N55", "N125551", "ปพ.1 : บ แบบก่อนปี 2555", ""},
-    {"3", "N55", "N117", "ปพ.1 : พ แบบก่อนปี 2555", ""},
-    {"2", "N11", "", "ปพ.2 : บ แบบก่อนปี 2555", "หน้าแรก|หน้าหลัง"},
-    {"2", "N11", "", "ปพ.3 : บ แบบก่อนปี 2555", "หน้าแรก|หน้าหลัง"},
-    {"2", "N11", "", "ปพ.7 : บ แบบก่อนปี 2555", "หนังสือรับรองการเป็นนักเรียนของโรงเรียน"},
-    {"2", "N11", "N80", "บัตรประจำตัวนักเรียน", ""},
-    {"2", "Reset1", "N224", "ปพ.2 : บ", ""},
-    {"2", "Reset1", "N711", "ปพ.7 : บ", ""},
-    {"3", "Reset1", "N220", "ปพ.2 : พ", ""},
-    {"3", "Reset1", "N711", "ปพ.7 : พ", ""},
-    {"3", "N11", "", "ปพ.2 : พ แบบก่อนปี 2555", "หน้าแรก|หน้าหลัง"},
+    {"1", ids::ClassMenu::Print, "", "ปพ.7 : ป แบบก่อนปี 2555", "หนังสือรับรองการเป็นนักเรียนของโรงเรียน|หนังสือรับรองผลการเรียนของนักเรียน"},
+    {"1", ids::ClassMenu::PrintSettings, "", "ปพ.7 : ป แบบก่อนปี 2555", "ปพ.7 หนังสือรับรองการเป็นนักเรียนของโรงเรียน"},
+    {"1", ids::ClassMenu::ResetForms, "", "ปพ.1 : ป", ""},
+    {"1", ids::ClassMenu::ResetForms, "", "ปพ.3 : ป", ""},
+    {"1", ids::ClassMenu::ResetForms, "", "ปพ.6 : ป", ""},
+    {"1", ids::ClassMenu::ResetForms, "", "ปพ.7 : ป", ""},
+    {"1", ids::ClassMenu::Print, "", "ผลการประเมินแยกรายวิชา", "ป.1|ป.2|ป.3|ป.4|ป.5|ป.6"},
+    {"1", ids::ClassMenu::PrintSettings, "", "ปพ.1 : ป แบบก่อนปี 2555", ""},
+    {"1", ids::ClassMenu::Print, "", "ปพ.1 : ป แบบก่อนปี 2555", "ต้นฉบับ>หน้าแรก,หน้าหลัง|สำเนา>หน้าแรก,หน้าหลัง"},
+    {"2", ids::ClassMenu::ResetForms, "", "ปพ.3 : บ", ""},
+    {"2", ids::ClassMenu::ResetForms, "N145", "รายงานผลการเรียน", ""},
+    {"3", ids::ClassMenu::ResetForms, "N140", "รายงานผลการเรียน", ""},
+    {"2", ids::ClassMenu::PrintSettings, "", "ปพ.7 : บ แบบก่อนปี 2555", "ปพ.7 (หนังสือรับรองการเป็นนักเรียนของโรงเรียน)"},
+    {"2", ids::ClassMenu::PrintSettings, "N125551", "ปพ.1 : บ แบบก่อนปี 2555", ""},
+    {"3", ids::ClassMenu::PrintSettings, "N117", "ปพ.1 : พ แบบก่อนปี 2555", ""},
+    {"2", ids::ClassMenu::Print, "", "ปพ.2 : บ แบบก่อนปี 2555", "หน้าแรก|หน้าหลัง"},
+    {"2", ids::ClassMenu::Print, "", "ปพ.3 : บ แบบก่อนปี 2555", "หน้าแรก|หน้าหลัง"},
+    {"2", ids::ClassMenu::Print, "", "ปพ.7 : บ แบบก่อนปี 2555", "หนังสือรับรองการเป็นนักเรียนของโรงเรียน"},
+    {"2", ids::ClassMenu::Print, "N80", "บัตรประจำตัวนักเรียน", ""},
+    {"2", ids::ClassMenu::ResetForms, "N224", "ปพ.2 : บ", ""},
+    {"2", ids::ClassMenu::ResetForms, "N711", "ปพ.7 : บ", ""},
+    {"3", ids::ClassMenu::ResetForms, "N220", "ปพ.2 : พ", ""},
+    {"3", ids::ClassMenu::ResetForms, "N711", "ปพ.7 : พ", ""},
+    {"3", ids::ClassMenu::Print, "", "ปพ.2 : พ แบบก่อนปี 2555", "หน้าแรก|หน้าหลัง"},
 };
 
 void hide(QAction *a)
@@ -130,7 +131,7 @@ void addHiddenGroups(classwin::ClassWindow &w)
 {
     const QString code = w.level().code();
     for (const HiddenGroup &g : HiddenGroups) {
-        QMenu *menu = w.menu(QLatin1String(g.menu));
+        QMenu *menu = w.menu(ids::menuName(g.menu));
         if (!menu || !QLatin1String(g.levels).contains(code))
             continue;
         const QString items = QString::fromUtf8(g.items);
@@ -160,17 +161,16 @@ void attach(classwin::ClassWindow &w)
 {
     const school::Level &level = w.level();
     const bool a = level.code() == QLatin1String("1");
-    const bool b = level.code() == QLatin1String("2");
     const QString caption = QStringLiteral("รายงานอื่นๆ");
-    const QString settingsItem = a ? QStringLiteral("N86") : b ? QStringLiteral("N134") : QStringLiteral("N129");
-    const QString printItem = a ? QStringLiteral("N36") : b ? QStringLiteral("N135") : QStringLiteral("N130");
-    if (w.addItem(QStringLiteral("N55"), settingsItem, caption))
+    const QString settingsItem = ids::other::SettingsItem.of(level);
+    const QString printItem = ids::other::PrintItem.of(level);
+    if (w.addItem(classwin::ids::PrintSettingsMenu, settingsItem, caption))
         w.setCommand(settingsItem, [&w] { printOtherReport(w, true); });
-    if (w.addItem(QStringLiteral("N11"), printItem, caption))
+    if (w.addItem(classwin::ids::PrintMenu, printItem, caption))
         w.setCommand(printItem, [&w] { printOtherReport(w, false); });
     if (a) {
-        if (w.addItem(QStringLiteral("ToolsMenu"), QStringLiteral("N43"), QStringLiteral("ความสามารถพิเศษ")))
-            w.setCommand(QStringLiteral("N43"), [&w] { editSpecialAbilities(w); });
+        if (w.addItem(classwin::ids::ToolsMenu, ids::other::SpecialAbilities, QStringLiteral("ความสามารถพิเศษ")))
+            w.setCommand(ids::other::SpecialAbilities, [&w] { editSpecialAbilities(w); });
         // The list kept from an earlier session is offered from the start.
         if (const std::optional<QStringList> saved = readSpecialAbilities(w.app().appPath()))
             if (classwin::ListPage *page = pp7Page(w))

@@ -7,6 +7,7 @@
 #include "printing/Pp1WorkTables.h"
 #include "printing/ui/Pp1SettingsDialog.h"
 #include "printing/ui/PrintCall.h"
+#include "printing/ui/PrintingIds.h"
 #include "report/Report.h"
 #include "school/AppContext.h"
 #include "ui/PleaseWait.h"
@@ -61,32 +62,6 @@ bool run(school::AppContext &app, const school::Level &level, const QString &coh
     return false;
 }
 
-// The items of one copy menu: object name, caption, pages.
-struct Item {
-    const char *name, *caption, *pages;
-};
-struct CopyMenu {
-    const char *menu;   // "N11" (the main menu "พิมพ์") or "PopupMenu3" (the button's drop-down)
-    const char *copys;  // "ต้นฉบับ", "สำเนา"
-    Item items[4];
-};
-
-// Level A's menus, and those of levels B and C (the same items under their own names).
-const CopyMenu PrimaryMenus[] = {
-    {"N11", "ต้นฉบับ", {{"N24", "หน้าแรก", "หน้าแรก"}, {"N25", "หน้าหลัง", "หน้าหลัง"}, {"N78", "หน้าแรกสลับหน้าหลัง", "AB"}}},
-    {"N11", "สำเนา", {{"N26", "หน้าแรก", "หน้าแรก"}, {"N27", "หน้าหลัง", "หน้าหลัง"}, {"N12", "หน้าแรกสลับหน้าหลัง    ", "AB"}}},
-    {"PopupMenu3", "ต้นฉบับ", {{"N173", "หน้าแรก", "หน้าแรก"}, {"N172", "หน้าหลัง", "หน้าหลัง"}, {"N101", "หน้าแรกสลับหน้าหลัง", "AB"}}},
-    {"PopupMenu3", "สำเนา", {{"N82", "หน้าแรก", "หน้าแรก"}, {"N81", "หน้าหลัง", "หน้าหลัง"}, {"N41", "หน้าแรกสลับหน้าหลัง", "AB"}}},
-};
-const CopyMenu SecondaryMenus[] = {
-    {"N11", "ต้นฉบับ", {{"N410", "หน้าแรก 4 แถว", "หน้าแรก 4 แถว"}, {"N24", "หน้าแรก 3 แถว", "หน้าแรก"}, {"N25", "หน้าหลัง", "หน้าหลัง"},
-                        {"N97", "หน้าแรกสลับหน้าหลัง", "AB"}}},
-    {"N11", "สำเนา", {{"N411", "หน้าแรก 4 แถว", "หน้าแรก 4 แถว"}, {"N26", "หน้าแรก 3 แถว", "หน้าแรก"}, {"N27", "หน้าหลัง", "หน้าหลัง"},
-                      {"N99", "หน้าแรกสลับหน้าหลัง", "AB"}}},
-    {"PopupMenu3", "ต้นฉบับ", {{"N327", "หน้าแรก", "หน้าแรก"}, {"N166", "หน้าหลัง", "หน้าหลัง"}, {"N164", "หน้าแรกสลับหน้าหลัง", "AB"}}},
-    {"PopupMenu3", "สำเนา", {{"N326", "หน้าแรก", "หน้าแรก"}, {"N162", "หน้าหลัง", "หน้าหลัง"}, {"N160", "หน้าแรกสลับหน้าหลัง", "AB"}}},
-};
-
 // Per class window: the template its prints use (the designer group may replace it).
 struct WindowTemplate {
     QByteArray xml;
@@ -97,10 +72,10 @@ void attach(classwin::ClassWindow &w)
     const school::Level &level = w.level();
     const QString family = pp1Family(level);
     auto tpl = std::make_shared<WindowTemplate>();
-    if (QMenu *settings = w.menu(QStringLiteral("N55"))) {
-        QAction *n35 = settings->addAction(family);
-        n35->setObjectName(QStringLiteral("N35"));
-        QObject::connect(n35, &QAction::triggered, &w, [&w, tpl] {
+    if (QMenu *settings = w.menu(classwin::ids::PrintSettingsMenu)) {
+        QAction *item = settings->addAction(family);
+        item->setObjectName(ids::pp1::SettingsItem);
+        QObject::connect(item, &QAction::triggered, &w, [&w, tpl] {
             Pp1SettingsDialog dlg(w.app().database(), w.level(), w.cohortYear(), w.app().academicYear(), &w);
             // The sample prints show the class window's current student.
             if (w.level().perTerm())
@@ -115,8 +90,8 @@ void attach(classwin::ClassWindow &w)
     };
     const bool primary = !level.perTerm();
     QHash<QMenu *, QMenu *> pp1;
-    for (const CopyMenu &m : primary ? PrimaryMenus : SecondaryMenus) {
-        QMenu *parent = w.menu(QLatin1String(m.menu));
+    for (const ids::pp1::CopyMenu &m : primary ? ids::pp1::PrimaryMenus : ids::pp1::SecondaryMenus) {
+        QMenu *parent = w.menu(ids::menuName(m.menu));
         if (!parent)
             continue;
         QMenu *&familyMenu = pp1[parent];
@@ -128,7 +103,7 @@ void attach(classwin::ClassWindow &w)
         copyMenu->setToolTipsVisible(true);
         copyMenu->menuAction()->setToolTip(hint);
         copyMenu->menuAction()->setStatusTip(hint);
-        for (const Item &it : m.items) {
+        for (const ids::pp1::PageItem &it : m.items) {
             if (!it.name)
                 continue;
             QAction *act = copyMenu->addAction(QString::fromUtf8(it.caption));

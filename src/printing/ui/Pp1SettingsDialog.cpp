@@ -1,4 +1,5 @@
 #include "printing/ui/Pp1SettingsDialog.h"
+#include "printing/ui/PrintingIds.h"
 
 #include "report/FontResolver.h"
 
@@ -97,7 +98,7 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const school::Level &leve
     : QDialog(parent), m_db(db), m_level(level), m_year(cohortYear), m_academicYear(academicYear)
 {
     const bool a = isA(level);
-    setObjectName(QStringLiteral("Set_PP1_") + level.letter());
+    setObjectName(ids::pp1settings::dialog(level.letter()));
     const QString family = level == school::Level::A() ? QStringLiteral("ปพ.1 : ป")
                          : level == school::Level::B() ? QStringLiteral("ปพ.1 : บ") : QStringLiteral("ปพ.1 : พ");
     setWindowTitle(family);
@@ -122,16 +123,16 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const school::Level &leve
         l->setFont(report::FontResolver::font(QStringLiteral("FreesiaUPC"), 14));
     hl->addRow(sampleTitle, m_title = spin(d.titleSize));
     hl->addRow(sampleForm, m_form = spin(d.formSize));
-    m_title->setObjectName(QStringLiteral("RxSpinEdit8"));
-    m_form->setObjectName(QStringLiteral("RxSpinEdit13"));
+    m_title->setObjectName(ids::pp1settings::TitleSize);
+    m_form->setObjectName(ids::pp1settings::FormSize);
     m_font = new QFontComboBox(header);
-    m_font->setObjectName(QStringLiteral("FontComboBox2"));
+    m_font->setObjectName(ids::pp1settings::FontName);
     m_font->setFontFilters(QFontComboBox::ScalableFonts);
     m_font->setEditable(true);
     m_font->setCurrentText(d.fontName);
     hl->addRow(QStringLiteral("รูปแบบตัวอักษร"), m_font);
     auto *resetHeaderButton = new QPushButton(QStringLiteral("Reset"), header);
-    resetHeaderButton->setObjectName(QStringLiteral("SpeedButton8"));
+    resetHeaderButton->setObjectName(ids::pp1settings::ResetHeader);
     hl->addRow(QString(), resetHeaderButton);
     top->addWidget(header);
 
@@ -139,14 +140,14 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const school::Level &leve
     auto *calc = new QGroupBox(a ? QStringLiteral("การคำนวณผลการเรียน") : QStringLiteral("คำนวณ"), this);
     auto *cl = new QHBoxLayout(calc);
     m_calGpa = new QCheckBox(QStringLiteral("คำนวณผลการเรียนเฉลี่ย(GPA)"), calc);
-    m_calGpa->setObjectName(QStringLiteral("CheckBox1"));
+    m_calGpa->setObjectName(ids::pp1settings::ComputeGpa);
     m_calGpa->setChecked(true);
     cl->addWidget(m_calGpa);
     if (a) {
         m_gpa16 = new QRadioButton(QStringLiteral("ป.1 - ป.6"), calc);
         m_gpa46 = new QRadioButton(QStringLiteral("ป.4 - ป.6"), calc);
-        m_gpa16->setObjectName(QStringLiteral("RadioButton1"));
-        m_gpa46->setObjectName(QStringLiteral("RadioButton2"));
+        m_gpa16->setObjectName(ids::pp1settings::GpaOneToSix);
+        m_gpa46->setObjectName(ids::pp1settings::GpaFourToSix);
         m_gpa46->setChecked(true);
         cl->addWidget(m_gpa16);
         cl->addWidget(m_gpa46);
@@ -163,23 +164,24 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const school::Level &leve
     QFormLayout *fl = pageGroup(front, QStringLiteral("ขนาดตัวอักษร "),
                                 a ? QStringLiteral("การพิมพ์ รายวิชาพื้นฐาน/รายวิชาเพิ่มเติม") : QStringLiteral("การพิมพ์ รายวิชา"), layouts,
                                 classCaption, yearCaption,
-                                {"RxSpinEdit5", "RxSpinEdit6", "RxSpinEdit4", "RxSpinEdit1", "RxSpinEdit3", "RadioGroup1_", "CheckBox3"}, m_front);
+                                ids::pp1settings::FrontPage, m_front);
     auto *cut = new QGroupBox(QStringLiteral("เศษผลการเรียนเฉลี่ย"), front);
     m_cutAv = radioGroup(cut, {QStringLiteral("ปัดเศษ (2.999  = 3.00, 2.991 = 2.99)"), QStringLiteral("ปัดทิ้ง (2.999  = 2.99, 2.991 = 2.99)")},
-                         QStringLiteral("RadioGroup3_"));
+                         ids::pp1settings::RoundingPrefix);
     fl->addRow(cut);
     auto *resetFrontButton = new QPushButton(QStringLiteral("Reset หน้าแรก"), front);
-    resetFrontButton->setObjectName(QStringLiteral("SpeedButton2"));
+    resetFrontButton->setObjectName(ids::pp1settings::ResetFront);
     // The sample prints of levels B and C: object name, caption, pages, copys.
     struct Sample {
-        const char *name, *caption, *pages, *copys;
+        const QString &name;
+        const char *caption, *pages, *copys;
     };
     auto samples = [this, a](QWidget *box, QFormLayout *form, std::initializer_list<Sample> items, QPushButton *reset) {
         auto *row = new QHBoxLayout;
         if (!a)
             for (const Sample &it : items) {
                 auto *b = new QPushButton(QString::fromUtf8(it.caption), box);
-                b->setObjectName(QLatin1String(it.name));
+                b->setObjectName(it.name);
                 const QString pages = QString::fromUtf8(it.pages), copys = QString::fromUtf8(it.copys);
                 connect(b, &QPushButton::clicked, this, [this, pages, copys] { printSample(pages, copys); });
                 row->addWidget(b);
@@ -187,7 +189,7 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const school::Level &leve
         row->addWidget(reset);
         form->addRow(row);
     };
-    samples(front, fl, {{"SpeedButton1", "ตัวอย่าง ต้นฉบับหน้าแรก", "หน้าแรก", "ต้นฉบับ"}, {"SpeedButton7", "ตัวอย่าง สำเนาหน้าแรก", "หน้าแรก", "สำเนา"}},
+    samples(front, fl, {{ids::pp1settings::SampleOriginalFront, "ตัวอย่าง ต้นฉบับหน้าแรก", "หน้าแรก", "ต้นฉบับ"}, {ids::pp1settings::SampleCopyFront, "ตัวอย่าง สำเนาหน้าแรก", "หน้าแรก", "สำเนา"}},
             resetFrontButton);
     pages->addWidget(front);
 
@@ -195,31 +197,31 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const school::Level &leve
     auto *back = new QGroupBox(QStringLiteral("หน้าหลัง"), this);
     QFormLayout *bl = pageGroup(back, QStringLiteral("รูปแบบตัวอักษร รายละเอียดนักเรียน"), QStringLiteral("การพิมพ์ กิจกรรมพัฒนาผู้เรียน"),
                                 layouts, classCaption, yearCaption,
-                                {"RxSpinEdit11", "RxSpinEdit12", "RxSpinEdit9", "RxSpinEdit10", "RxSpinEdit14", "RadioGroup2_", "CheckBox4"}, m_back);
+                                ids::pp1settings::BackPage, m_back);
     auto *onetBox = new QGroupBox(a ? QStringLiteral("ผลการประเมินระดับชาติ") : QStringLiteral("O-NET"), back);
     auto *ol = new QVBoxLayout(onetBox);
     m_onet = new QCheckBox(QStringLiteral("แสดง ผลการประเมินระดับชาติ (O-NET)"), onetBox);
-    m_onet->setObjectName(QStringLiteral("CheckBox5"));
+    m_onet->setObjectName(ids::pp1settings::ShowONet);
     ol->addWidget(m_onet);
     auto *onetSets = new QHBoxLayout;
     m_onet4 = new QRadioButton(QStringLiteral("4 วิชา"), onetBox);
     m_onet5 = new QRadioButton(QStringLiteral("5 วิชา"), onetBox);
     m_onet8 = new QRadioButton(QStringLiteral("8 วิชา"), onetBox);
-    m_onet4->setObjectName(a ? QStringLiteral("RadioButton5") : QStringLiteral("RadioButton1"));
-    m_onet5->setObjectName(QStringLiteral("RadioButton3"));
-    m_onet8->setObjectName(QStringLiteral("RadioButton4"));
+    m_onet4->setObjectName(a ? ids::pp1settings::ONetFourA : ids::pp1settings::ONetFour);
+    m_onet5->setObjectName(ids::pp1settings::ONetFive);
+    m_onet8->setObjectName(ids::pp1settings::ONetEight);
     for (QRadioButton *r : {m_onet4, m_onet5, m_onet8})
         onetSets->addWidget(r);
     ol->addLayout(onetSets);
     bl->addRow(onetBox);
     auto *original = new QGroupBox(QStringLiteral("ตันฉบับ"), back);
     m_printNames = new QCheckBox(QStringLiteral("ต้นฉบับ พิมพ์ชื่อ ผอ.,นายทะเบียน,วันที่..."), original);
-    m_printNames->setObjectName(QStringLiteral("CheckBox2"));
+    m_printNames->setObjectName(ids::pp1settings::PrintNames);
     (new QVBoxLayout(original))->addWidget(m_printNames);
     bl->addRow(original);
     auto *resetBackButton = new QPushButton(QStringLiteral("Reset หน้าหลัง"), back);
-    resetBackButton->setObjectName(QStringLiteral("SpeedButton4"));
-    samples(back, bl, {{"SpeedButton3", "ตัวอย่าง ต้นฉบับหน้าหลัง", "หน้าหลัง", "ต้นฉบับ"}, {"SpeedButton6", "ตัวอย่าง สำเนาหน้าหลัง", "หน้าหลัง", "สำเนา"}},
+    resetBackButton->setObjectName(ids::pp1settings::ResetBack);
+    samples(back, bl, {{ids::pp1settings::SampleOriginalBack, "ตัวอย่าง ต้นฉบับหน้าหลัง", "หน้าหลัง", "ต้นฉบับ"}, {ids::pp1settings::SampleCopyBack, "ตัวอย่าง สำเนาหน้าหลัง", "หน้าหลัง", "สำเนา"}},
             resetBackButton);
     pages->addWidget(back);
     top->addLayout(pages);
@@ -227,11 +229,11 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const school::Level &leve
     // bottom bar
     auto *bar = new QHBoxLayout;
     auto *saveButton = new QPushButton(QStringLiteral("บันทึก"), this);
-    saveButton->setObjectName(QStringLiteral("SpeedButton5"));
+    saveButton->setObjectName(ids::pp1settings::Save);
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
+    ok->setObjectName(ids::pp1settings::Ok);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
+    cancel->setObjectName(ids::pp1settings::Cancel);
     bar->addWidget(saveButton);
     bar->addStretch();
     bar->addWidget(ok);
@@ -255,7 +257,7 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const school::Level &leve
 
 QFormLayout *Pp1SettingsDialog::pageGroup(QGroupBox *box, const QString &particulars, const QString &layoutCaption,
                                           const QStringList &layouts, const QString &classCaption, const QString &yearCaption,
-                                          const QStringList &names, PageControls &c)
+                                          const ids::pp1settings::PageNames &names, PageControls &c)
 {
     auto *form = new QFormLayout(box);
     form->addRow(QStringLiteral("หัวกระดาษ"), c.top = marginBox(0));
@@ -264,15 +266,17 @@ QFormLayout *Pp1SettingsDialog::pageGroup(QGroupBox *box, const QString &particu
     form->addRow(QStringLiteral("รายละเอียดนักเรียน"), c.header = spin(0));
     form->addRow(QStringLiteral("ขนาดตัวอักษรรายวิชา"), c.detail = spin(0));
     form->addRow(QStringLiteral("ความสูงช่องตาราง"), c.height = spin(0));
-    QWidget *named[] = {c.top, c.bottom, c.header, c.detail, c.height};
-    for (int i = 0; i < 5; ++i)
-        named[i]->setObjectName(names[i]);
+    c.top->setObjectName(QLatin1String(names.top));
+    c.bottom->setObjectName(QLatin1String(names.bottom));
+    c.header->setObjectName(QLatin1String(names.header));
+    c.detail->setObjectName(QLatin1String(names.detail));
+    c.height->setObjectName(QLatin1String(names.height));
     auto *layoutBox = new QGroupBox(layoutCaption, box);
-    c.layout = radioGroup(layoutBox, layouts, names[5]);
+    c.layout = radioGroup(layoutBox, layouts, QLatin1String(names.layoutPrefix));
     form->addRow(layoutBox);
     auto *yearBox = new QGroupBox(yearCaption, box);
     c.classText = new QCheckBox(classCaption, yearBox);
-    c.classText->setObjectName(names[6]);
+    c.classText->setObjectName(QLatin1String(names.classText));
     (new QVBoxLayout(yearBox))->addWidget(c.classText);
     form->addRow(yearBox);
     return form;

@@ -6,6 +6,7 @@
 // shown, as "บันทึก" does, and prints through the sample printer the caller sets.
 
 #include "printing/Pp1Settings.h"
+#include "printing/ui/PrintingIds.h"
 
 #include <QDialog>
 #include <functional>
@@ -55,11 +56,10 @@ private:
     };
     QSpinBox *spin(int value);
     QDoubleSpinBox *marginBox(double value);
-    // A page group: margins, sizes, row height, layout and class text; `names` are the
-    // controls' object names in that order.
+    // A page group: margins, sizes, row height, layout and class text, under their `names`.
     QFormLayout *pageGroup(QGroupBox *box, const QString &particulars, const QString &layoutCaption,
                                  const QStringList &layouts, const QString &classCaption, const QString &yearCaption,
-                                 const QStringList &names, PageControls &into);
+                                 const ids::pp1settings::PageNames &names, PageControls &into);
     static void displayPage(const PageControls &c, const Pp1PageSettings &p);
     static Pp1PageSettings pageValues(const PageControls &c);
 

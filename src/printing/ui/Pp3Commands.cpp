@@ -1,4 +1,5 @@
 #include "printing/ui/Pp3Commands.h"
+#include "printing/ui/PrintingIds.h"
 
 #include "classwin/ui/ClassWindow.h"
 #include "db/Database.h"
@@ -23,15 +24,16 @@ Pp3SortDialog::Pp3SortDialog(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("ปพ : 3 เรียนแบบ"));
     auto *layout = new QVBoxLayout(this);
     const struct {
-        const char *name, *caption;
+        const QString &name;
+        const char *caption;
         int result;
-    } buttons[] = {{"Button1", "เรียงตามเลขทะเบียน *", Pp3ByStudentNumber},
-                   {"Button2", "เลข ปพ.1", Pp3ByPp1Number},
-                   {"Button3", "เลขประจำตัวประชาชน", Pp3ByIdCode},
-                   {"Button4", "เรียงตามข้อมูลที่ปรากฏ", Pp3AsListed}};
+    } buttons[] = {{ids::pp3::ByStudentNumber, "เรียงตามเลขทะเบียน *", Pp3ByStudentNumber},
+                   {ids::pp3::ByPp1Number, "เลข ปพ.1", Pp3ByPp1Number},
+                   {ids::pp3::ByIdCode, "เลขประจำตัวประชาชน", Pp3ByIdCode},
+                   {ids::pp3::AsListed, "เรียงตามข้อมูลที่ปรากฏ", Pp3AsListed}};
     for (const auto &b : buttons) {
         auto *button = new QPushButton(QString::fromUtf8(b.caption), this);
-        button->setObjectName(QLatin1String(b.name));
+        button->setObjectName(b.name);
         button->setMinimumWidth(240);
         const int result = b.result;
         connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
@@ -117,13 +119,13 @@ void printPp2Issue(classwin::ClassWindow &w, bool design)
     });
 }
 
-void addAction(classwin::ClassWindow &w, const char *menu, const char *name, const QString &caption, std::function<void()> run)
+void addAction(classwin::ClassWindow &w, const QString &menu, const QString &name, const QString &caption, std::function<void()> run)
 {
-    QMenu *m = w.menu(QLatin1String(menu));
+    QMenu *m = w.menu(menu);
     if (!m)
         return;
     QAction *a = m->addAction(caption);
-    a->setObjectName(QLatin1String(name));
+    a->setObjectName(name);
     QObject::connect(a, &QAction::triggered, &w, std::move(run));
 }
 
@@ -132,17 +134,17 @@ void attach(classwin::ClassWindow &w)
     const school::Level &level = w.level();
     const bool a = level.code() == QLatin1String("1");
     const QString pp3 = pp3Family(level).code;
-    addAction(w, "N55", a ? "N31" : "N311", pp3, [&w] { printPp3(w, Pp3Entry::Settings); });
-    addAction(w, "N11", a ? "N21" : "N91", pp3, [&w] { printPp3(w, Pp3Entry::PrintMenu); });
-    addAction(w, "PopupMenu3", a ? "N324" : "N328", pp3, [&w] { printPp3(w, Pp3Entry::PrintButton); });
+    addAction(w, classwin::ids::PrintSettingsMenu, ids::pp3::SettingsItem.of(level), pp3, [&w] { printPp3(w, Pp3Entry::Settings); });
+    addAction(w, classwin::ids::PrintMenu, ids::pp3::PrintItem.of(level), pp3, [&w] { printPp3(w, Pp3Entry::PrintMenu); });
+    addAction(w, classwin::ids::PrintDropDown, ids::pp3::DropItem.of(level), pp3, [&w] { printPp3(w, Pp3Entry::PrintButton); });
     if (a)
         return;
     const bool b = level.code() == QLatin1String("2");
     const QString form = b ? QStringLiteral("(ปพ.2 : บ)") : QStringLiteral("(ปพ.2 : พ)");
-    addAction(w, "N55", b ? "N227" : "N223",
+    addAction(w, classwin::ids::PrintSettingsMenu, ids::pp3::Pp2IssueSettingsItem.of(level),
               (b ? QStringLiteral("แบบรายงานการออกประกาศนียบัตรฯ ") : QStringLiteral("แบบการออกประกาศนียบัตร ")) + form,
               [&w] { printPp2Issue(w, true); });
-    addAction(w, "N11", b ? "N93" : "N92", QStringLiteral("แบบการออกประกาศนียบัตร ") + form, [&w] { printPp2Issue(w, false); });
+    addAction(w, classwin::ids::PrintMenu, ids::pp3::Pp2IssuePrintItem.of(level), QStringLiteral("แบบการออกประกาศนียบัตร ") + form, [&w] { printPp2Issue(w, false); });
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "printing/Pp6Data.h"
 #include "printing/Pp6Print.h"
 #include "printing/ui/PrintCall.h"
+#include "printing/ui/PrintingIds.h"
 #include "report/Report.h"
 #include "report/ui/PreviewWindow.h"
 #include "school/AppContext.h"
@@ -72,10 +73,10 @@ void printAssessment(classwin::ClassWindow &w, int grade, int term, bool landsca
     });
 }
 
-QAction *addAction(QMenu *m, const char *name, const QString &caption, QObject *context, std::function<void()> run)
+QAction *addAction(QMenu *m, const QString &name, const QString &caption, QObject *context, std::function<void()> run)
 {
     QAction *a = m->addAction(caption);
-    a->setObjectName(QLatin1String(name));
+    a->setObjectName(name);
     QObject::connect(a, &QAction::triggered, context, std::move(run));
     return a;
 }
@@ -83,49 +84,42 @@ QAction *addAction(QMenu *m, const char *name, const QString &caption, QObject *
 void attach(classwin::ClassWindow &w)
 {
     const school::Level &level = w.level();
-    QMenu *settings = w.menu(QStringLiteral("N55"));
-    QMenu *print = w.menu(QStringLiteral("N11"));
-    QMenu *button = w.menu(QStringLiteral("PopupMenu3"));
+    QMenu *settings = w.menu(classwin::ids::PrintSettingsMenu);
+    QMenu *print = w.menu(classwin::ids::PrintMenu);
+    QMenu *button = w.menu(classwin::ids::PrintDropDown);
     if (!level.perTerm()) {
         const QString caption = pp6Family(level).code;
         auto run = [&w](bool design) { printPp6(w, w.classText(), design); };
         if (settings)
-            addAction(settings, "N626", caption, &w, [run] { run(true); });
+            addAction(settings, ids::pp6::SettingsItemA, caption, &w, [run] { run(true); });
         if (print)
-            addAction(print, "N627", caption, &w, [run] { run(false); });
+            addAction(print, ids::pp6::PrintItemA, caption, &w, [run] { run(false); });
         if (button)
-            addAction(button, "N325", caption, &w, [run] { run(false); });
+            addAction(button, ids::pp6::DropItemA, caption, &w, [run] { run(false); });
         return;
     }
     const bool b = level.code() == QLatin1String("2");
     const QString caption = QStringLiteral("แบบรายงานผลการเรียน");
     if (settings)
-        addAction(settings, b ? "N106" : "N137", caption, &w,
+        addAction(settings, ids::pp6::SettingsItem.of(level), caption, &w,
                   [&w] { printPp6(w, pp6SettingsClassTerm(w.level(), w.classText()), true); });
     if (print) {
         QMenu *cards = print->addMenu(caption);
-        cards->setObjectName(QStringLiteral("N79"));
-        addAction(cards, "N313", QStringLiteral("ภาคเรียนที่ 1"), &w, [&w] { printPp6(w, w.classText() + QStringLiteral("-1"), false); });
-        addAction(cards, "N322", QStringLiteral("ภาคเรียนที่ 2"), &w, [&w] { printPp6(w, w.classText() + QStringLiteral("-2"), false); });
+        cards->setObjectName(ids::pp6::CardsMenu);
+        addAction(cards, ids::pp6::CardsTerm1, QStringLiteral("ภาคเรียนที่ 1"), &w, [&w] { printPp6(w, w.classText() + QStringLiteral("-1"), false); });
+        addAction(cards, ids::pp6::CardsTerm2, QStringLiteral("ภาคเรียนที่ 2"), &w, [&w] { printPp6(w, w.classText() + QStringLiteral("-2"), false); });
         if (b) {
             // The assessment sheet's group is kept hidden.
             QMenu *group = print->addMenu(QStringLiteral("ผลการประเมินรายวิชาพื้นฐาน/เพิ่มเติม"));
-            group->menuAction()->setObjectName(QStringLiteral("N115"));
+            group->menuAction()->setObjectName(ids::pp6::AssessmentMenu);
             group->menuAction()->setVisible(false);
             group->menuAction()->setEnabled(false);
-            const struct {
-                const char *name;
-                int grade, term;
-                bool landscape;
-            } items[] = {{"N316", 3, 1, false}, {"N323", 3, 2, false}, {"N211", 2, 1, false}, {"N223", 2, 2, false},
-                         {"N117", 1, 1, false}, {"N123", 1, 2, false}, {"N319", 3, 1, true},  {"N325", 3, 2, true},
-                         {"N2110", 2, 1, true}, {"N225", 2, 2, true},  {"N1111", 1, 1, true}, {"N1211", 1, 2, true}};
             QMenu *portrait = group->addMenu(QStringLiteral("A4 แนวตั้ง 15 วิชา"));
             QMenu *landscape = group->addMenu(QStringLiteral("A4 แนวนอน 25 วิชา     "));
-            for (const auto &it : items) {
+            for (const ids::pp6::AssessmentItem &it : ids::pp6::AssessmentItems) {
                 const int grade = it.grade, term = it.term;
                 const bool wide = it.landscape;
-                addAction(wide ? landscape : portrait, it.name, QStringLiteral("ม.%1 เทอม %2").arg(grade).arg(term), &w,
+                addAction(wide ? landscape : portrait, QLatin1String(it.name), QStringLiteral("ม.%1 เทอม %2").arg(grade).arg(term), &w,
                           [&w, grade, term, wide] { printAssessment(w, grade, term, wide); });
             }
         }

@@ -1,4 +1,5 @@
 #include "printing/ui/SideReportWindows.h"
+#include "printing/ui/PrintingIds.h"
 #include "printing/ui/Log.h"
 
 #include "core/Feedback.h"
@@ -66,13 +67,13 @@ QString chosenAcademicYear(const school::AppContext &app) { return app.academicY
 DistributionWindow::DistributionWindow(school::AppContext &app, bool primary, core::Prompter &prompter, QWidget *parent)
     : QMainWindow(parent), m_app(app), m_prompter(prompter), m_primary(primary)
 {
-    setObjectName(primary ? QStringLiteral("Show_School_A_EDU_Subject") : QStringLiteral("Show_School_B_EDU_Subject"));
+    setObjectName(primary ? ids::distribution::WindowA : ids::distribution::Window);
     setAttribute(Qt::WA_DeleteOnClose);
     QMenu *file = menuBar()->addMenu(QStringLiteral("แฟ้ม"));
-    file->addAction(QStringLiteral("แก้ไขแบบพิมพ์"), this, [this] { print(true); })->setObjectName(QStringLiteral("N2"));
-    file->addAction(QStringLiteral("พิมพ์"), this, [this] { print(false); })->setObjectName(QStringLiteral("N3"));
+    file->addAction(QStringLiteral("แก้ไขแบบพิมพ์"), this, [this] { print(true); })->setObjectName(ids::distribution::Design);
+    file->addAction(QStringLiteral("พิมพ์"), this, [this] { print(false); })->setObjectName(ids::distribution::Print);
     file->addSeparator();
-    file->addAction(QStringLiteral("ออก"), this, &QWidget::close)->setObjectName(QStringLiteral("N5"));
+    file->addAction(QStringLiteral("ออก"), this, &QWidget::close)->setObjectName(ids::distribution::Close);
 
     auto *central = new QWidget(this);
     auto *v = new QVBoxLayout(central);
@@ -80,14 +81,14 @@ DistributionWindow::DistributionWindow(school::AppContext &app, bool primary, co
     auto *classGroup = new QGroupBox(QStringLiteral("ชั้น"), central);
     auto *cg = new QHBoxLayout(classGroup);
     m_class = new QComboBox(classGroup);
-    m_class->setObjectName(QStringLiteral("stClass"));
+    m_class->setObjectName(ids::distribution::ClassBox);
     for (int g = 1; g <= 6; ++g)
         m_class->addItem((primary ? QStringLiteral("ป.%1") : QStringLiteral("ม.%1")).arg(g));
     cg->addWidget(m_class);
     top->addWidget(classGroup);
 
     m_termGroup = new QGroupBox(QStringLiteral("ภาคเรียน"), central);
-    m_termGroup->setObjectName(QStringLiteral("RadioGroup1"));
+    m_termGroup->setObjectName(ids::distribution::Terms);
     auto *tg = new QHBoxLayout(m_termGroup);
     m_term1 = new QRadioButton(QStringLiteral("1"), m_termGroup);
     m_term2 = new QRadioButton(QStringLiteral("2"), m_termGroup);
@@ -98,21 +99,21 @@ DistributionWindow::DistributionWindow(school::AppContext &app, bool primary, co
     m_termGroup->setVisible(!primary);
 
     m_filterGroup = new QGroupBox(QStringLiteral("ตัวกรอง Extra"), central);
-    m_filterGroup->setObjectName(QStringLiteral("GroupBox2"));
+    m_filterGroup->setObjectName(ids::distribution::FilterGroup);
     auto *fg = new QHBoxLayout(m_filterGroup);
     m_filter = new QComboBox(m_filterGroup);
-    m_filter->setObjectName(QStringLiteral("ComboBox2"));
+    m_filter->setObjectName(ids::distribution::Filter);
     m_filter->addItems({QStringLiteral("ทั้งหมด"), QStringLiteral("ปรกติ"), QStringLiteral("LD")});
     fg->addWidget(m_filter);
     top->addWidget(m_filterGroup);
     m_filterGroup->setVisible(false); // shown when the class's student table has the LD marker
 
     auto *ok = new QPushButton(QStringLiteral("ตกลง"), central);
-    ok->setObjectName(QStringLiteral("BitBtn4"));
+    ok->setObjectName(ids::distribution::Count);
     auto *printButton = new QPushButton(QStringLiteral("พิมพ์"), central);
-    printButton->setObjectName(QStringLiteral("BitBtn3"));
+    printButton->setObjectName(ids::distribution::PrintButton);
     auto *closeButton = new QPushButton(QStringLiteral("ปิด"), central);
-    closeButton->setObjectName(QStringLiteral("BitBtn2"));
+    closeButton->setObjectName(ids::distribution::CloseButton);
     top->addWidget(ok);
     top->addWidget(printButton);
     top->addWidget(closeButton);
@@ -120,7 +121,7 @@ DistributionWindow::DistributionWindow(school::AppContext &app, bool primary, co
     v->addLayout(top);
 
     m_grid = new QTableWidget(central);
-    m_grid->setObjectName(QStringLiteral("CRDBGrid1"));
+    m_grid->setObjectName(ids::distribution::Grid);
     m_grid->setColumnCount(int(std::size(kDistributionColumns)));
     QStringList titles;
     for (const GridColumn &c : kDistributionColumns)
@@ -266,21 +267,21 @@ void DistributionWindow::print(bool design)
 SummaryWindow::SummaryWindow(school::AppContext &app, bool characteristics, core::Prompter &prompter, QWidget *parent)
     : QMainWindow(parent), m_app(app), m_prompter(prompter), m_characteristics(characteristics)
 {
-    setObjectName(characteristics ? QStringLiteral("Sh_ReportH00") : QStringLiteral("Sh_ReportG00"));
+    setObjectName(characteristics ? ids::summary::CharacteristicsWindow : ids::summary::AveragesWindow);
     setAttribute(Qt::WA_DeleteOnClose);
     QMenu *file = menuBar()->addMenu(QStringLiteral("แฟ้ม"));
     QAction *calc = file->addAction(QStringLiteral("คำนวณ"), this, &SummaryWindow::compute);
-    calc->setObjectName(QStringLiteral("N5"));
+    calc->setObjectName(ids::summary::Compute);
     file->addSeparator();
     QAction *quit = file->addAction(QStringLiteral("ออก"), this, &QWidget::close);
-    quit->setObjectName(QStringLiteral("N4"));
-    QToolBar *bar = addToolBar(QStringLiteral("ToolBar1"));
+    quit->setObjectName(ids::summary::Close);
+    QToolBar *bar = addToolBar(ids::summary::ToolBar);
     bar->addAction(calc);
     bar->addAction(quit);
     static const char *const levels[] = {"ประถมศึกษา", "มัธยมศึกษาตอนต้น", "มัธยมศึกษาตอนปลาย"};
     for (int i = 0; i < 3; ++i) {
         m_levels[i] = new QCheckBox(QString::fromUtf8(levels[i]), bar);
-        m_levels[i]->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
+        m_levels[i]->setObjectName(ids::summary::levelBox(i + 1));
         bar->addWidget(m_levels[i]);
     }
     m_levels[0]->setChecked(true);
@@ -288,17 +289,17 @@ SummaryWindow::SummaryWindow(school::AppContext &app, bool characteristics, core
     auto *central = new QWidget(this);
     auto *v = new QVBoxLayout(central);
     auto *title = new QHBoxLayout;
-    auto *label1 = new QLabel(characteristics ? QStringLiteral("ข้อมูลผลสัมฤทธิ์ทางการประเมินคุณลักษณะอันพึงประสงค์นักเรียน ปีการศึกษา")
+    auto *heading = new QLabel(characteristics ? QStringLiteral("ข้อมูลผลสัมฤทธิ์ทางการประเมินคุณลักษณะอันพึงประสงค์นักเรียน ปีการศึกษา")
                                               : QStringLiteral("ข้อมูลผลสัมฤทธิ์ทางการเรียนที่เป็นระดับผลการเรียนเฉลี่ย ปีการศึกษา"),
                               central);
     m_year = new QComboBox(central);
-    m_year->setObjectName(QStringLiteral("ComboBox3"));
+    m_year->setObjectName(ids::summary::Year);
     m_year->setEditable(true);
     for (int y = 2546; y <= 2560; ++y)
         m_year->addItem(QString::number(y));
     m_year->setCurrentText(chosenAcademicYear(app));
     title->addStretch();
-    title->addWidget(label1);
+    title->addWidget(heading);
     title->addWidget(m_year);
     title->addStretch();
     v->addLayout(title);
@@ -309,10 +310,10 @@ SummaryWindow::SummaryWindow(school::AppContext &app, bool characteristics, core
         v->addWidget(l);
     }
     m_grid = new QTableWidget(central);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setObjectName(ids::summary::Grid);
     if (characteristics) {
         m_note = new QTextEdit(central);
-        m_note->setObjectName(QStringLiteral("RichEdit1"));
+        m_note->setObjectName(ids::summary::Note);
         m_note->setMinimumHeight(220);
         try {
             if (QFile::exists(noteFile()))

@@ -1,7 +1,7 @@
 #pragma once
 // The summary windows of the main window's report menu: the grade distribution of a class
-// (N57 primary, N17 secondary), and the hidden GPA-band (N56) and characteristics (N50)
-// summaries. installSideReports() enables the items; main() calls it once.
+// (shell::menu::PrimaryAchievement, SecondaryAchievement), and the hidden GPA-band
+// (PrimaryGradeAverages) and characteristics (PrimaryCharacteristics) summaries. installSideReports() enables the items; main() calls it once.
 
 #include "printing/SideReports.h"
 
