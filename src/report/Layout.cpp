@@ -656,9 +656,7 @@ double Layout::contentHeight(Object *v)
     if (v->kind() != Kind::Memo)
         return v->height();
     bool dummy = false;
-    QString text = v->allowExpressions() ? expand(v, v->text(), &dummy) : v->text();
-    if (text.isEmpty() && !v->dataField().isEmpty())
-        text = formatValue(v, fieldValue(v->dataSet(), v->dataField()));
+    const QString text = memoText(v, &dummy);
     const std::shared_ptr<FontEntry> fe = m_cache->font(v->font());
     int lines = 0;
     for (const QString &para : paragraphs(text))
@@ -866,15 +864,37 @@ void Layout::emitMemo(Object *m, double x, double y)
         if (fixed->revision != m->revision() || !fixed->revision) {
             const QString mode = m->stretchMode();
             fixed->revision = m->revision();
+            fixed->stretches = !mode.isEmpty() && mode != QLatin1String("smDontStretch");
             fixed->fixed = m->dataField().isEmpty() && (!m->allowExpressions() || !m->text().contains(QLatin1Char('[')))
-                        && (mode.isEmpty() || mode == QLatin1String("smDontStretch"));
+                        && !fixed->stretches;
+            fixed->items.clear();
             if (fixed->fixed) {
                 bool needsTotal = false;
-                fixed->item = makeMemo(m, 0, 0, &needsTotal);
+                fixed->item = makeMemo(m, 0, 0, memoText(m, &needsTotal));
             }
         }
-        if (!fixed->fixed)
+        if (!fixed->fixed) {
+            // A memo of data prints few distinct values (grades, credits, subject names): the
+            // item of each text is made once while the memo's attributes are unchanged.
+            if (!fixed->stretches) {
+                bool needsTotal = false;
+                const QString text = memoText(m, &needsTotal);
+                if (!needsTotal) {
+                    auto found = fixed->items.constFind(text);
+                    if (found == fixed->items.cend()) {
+                        if (fixed->items.size() >= kMaxTextsPerMemo)
+                            fixed->items.clear();
+                        found = fixed->items.insert(text, makeMemo(m, 0, 0, text));
+                    }
+                    if (!*found)
+                        return;
+                    DisplayItem &item = m_out.pages.last().items.emplace_back(**found);
+                    item.rect.translate(x * kMm, y * kMm);
+                    return;
+                }
+            }
             fixed = nullptr;
+        }
     }
     bool needsTotal = false;
     std::optional<DisplayItem> it;
@@ -884,7 +904,7 @@ void Layout::emitMemo(Object *m, double x, double y)
         it = fixed->item;
         it->rect.translate(x * kMm, y * kMm);
     } else {
-        it = makeMemo(m, x, y, &needsTotal);
+        it = makeMemo(m, x, y, memoText(m, &needsTotal));
         if (!it)
             return;
     }
@@ -894,12 +914,17 @@ void Layout::emitMemo(Object *m, double x, double y)
     page.items.append(std::move(*it));
 }
 
-std::optional<DisplayItem> Layout::makeMemo(Object *m, double x, double y, bool *needsTotal)
+// What a memo prints: its text with the expressions worked out, or its data field's value.
+QString Layout::memoText(Object *m, bool *needsTotal)
 {
     QString text = m->allowExpressions() ? expand(m, m->text(), needsTotal) : m->text();
     if (text.isEmpty() && !m->dataField().isEmpty())
         text = m_designMode ? m->dataField() : formatValue(m, fieldValue(m->dataSet(), m->dataField()));
+    return text;
+}
 
+std::optional<DisplayItem> Layout::makeMemo(Object *m, double x, double y, const QString &text)
+{
     DisplayItem it;
     it.type = DisplayItem::Text;
     it.name = m->name();

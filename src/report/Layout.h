@@ -127,7 +127,8 @@ private:
     QString richHtml(Object *rich);
     void emitView(Object *view, double x, double y);
     void emitMemo(Object *memo, double x, double y);
-    std::optional<DisplayItem> makeMemo(Object *memo, double x, double y, bool *needsTotal);
+    QString memoText(Object *memo, bool *needsTotal);
+    std::optional<DisplayItem> makeMemo(Object *memo, double x, double y, const QString &text);
     void emitPicture(Object *pic, double x, double y);
     void emitRich(Object *rich, double x, double y);
     void emitBarcode(Object *bc, double x, double y);
@@ -172,13 +173,17 @@ private:
         int column = -1;
     };
     QHash<QString, ExprRef> m_exprRefs;
-    // Memos that print the same wherever they are (no expression, no data field, no stretching):
-    // the item made at (0, 0) while the memo's attributes are unchanged (none when it prints
-    // nothing).
+    // What layout made of each memo, at (0, 0), while the memo's attributes are unchanged (none
+    // when it prints nothing): for a memo that prints the same wherever it is (no expression, no
+    // data field, no stretching) its one item, for other memos that do not stretch the item of
+    // each text they printed (the page total apart, which is known later).
+    static constexpr int kMaxTextsPerMemo = 128;
     struct FixedMemo {
         quint64 revision = 0;
         bool fixed = false;
+        bool stretches = false;
         std::optional<DisplayItem> item;
+        QHash<QString, std::optional<DisplayItem>> items;
     };
     QHash<Object *, FixedMemo> m_fixedMemos;
     Object *m_lastPageTemplate = nullptr;

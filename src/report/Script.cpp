@@ -222,6 +222,14 @@ struct ScriptHost::Impl {
     };
     std::unordered_map<QString, Handler> functions;
     int depth = 0;
+    // The script heap is collected every few students, and a collection gives the system back
+    // every block left empty, which the next students then take again: each time costs a flush
+    // of the processor's address tables, slow on virtual machines. A small object kept alive
+    // every few calls (the last kPins of them) leaves no block of recent calls empty, so the
+    // blocks stay and are reused. Bounded: at most kPins blocks are held this way.
+    static constexpr int kPinEvery = 16, kPins = 256;
+    QJSValue pins;
+    int pinned = 0;
 
     // Watchdog: stops a call that runs past the time limit. A call costs no clock reading: each
     // outermost call gets a number, and the watchdog, waking every 20 ms, times a number it keeps
@@ -346,11 +354,14 @@ void ScriptHost::load()
             global.setProperty(it.value(), v);
     }
     global.setProperty(QStringLiteral("__datasets"), datasets);
+    d->pins = js.newArray(Impl::kPins);
     global.setProperty(QStringLiteral("Engine"), js.newQObject(new EngineProxy(&d->engine, &d->owner)));
     global.setProperty(QStringLiteral("__host"), js.newQObject(new HostProxy(&d->engine, &d->services, &d->owner)));
     global.setProperty(QStringLiteral("appPath"), d->report.appPath());
     const QJSValue helpers = js.evaluate(QStringLiteral(
-        "function field(d, f) { return __host.field(d, f); }\n"
+        // The host's method is taken once: reading it makes a new function object each time.
+        "var __field = __host.field;\n"
+        "function field(d, f) { return __field(d, f); }\n"
         "function dataset(n) { return __datasets[String(n).toLowerCase()] || null; }\n"
         "function fileExists(p) { return __host.fileExists(p); }\n"
         "function iniRead(p, s, k) { return __host.iniRead(p, s, k); }\n"
@@ -372,6 +383,8 @@ void ScriptHost::call(const QString &handler, Object *sender)
     }
     if (!it->second.callable)
         return; // the template names a handler its script does not define
+    if (++d->pinned % Impl::kPinEvery == 0)
+        d->pins.setProperty(quint32(d->pinned / Impl::kPinEvery % Impl::kPins), d->js.newObject());
     d->begin();
     const QJSValue r = it->second.function.call(d->arguments(sender));
     d->end(r, handler);

@@ -250,3 +250,66 @@ TEST(ReportLayout, LabelsTheScriptChangesPrintAsChangedOnEveryPage)
         EXPECT_NEAR(fixed[0]->rect.top(), 10 + 30 * kUnit, 0.01);
     }
 }
+
+TEST(ReportLayout, DataMemosPrintEachRowsValueWithTheAttributesOfThatRow)
+{
+    // One memo of data over rows whose values repeat while the script changes its boldness and
+    // width: a value seen before prints with the row's own attributes, at the row's place.
+    Report r;
+    r.loadXml(QStringLiteral(
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                  "<TfrxReport ScriptLanguage=\"JavaScript\" ScriptText.Text=\"%1\">"
+                  "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"10\" RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">"
+                  "<TfrxMasterData Name=\"Rows\" Top=\"0\" Height=\"60\" Width=\"718\" DataSet=\"D\" OnBeforePrint=\"RowsOnBeforePrint\">"
+                  "<TfrxMemoView Name=\"Cell\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"60\" Text=\"[D.&quot;V&quot;]\"/>"
+                  "</TfrxMasterData></TfrxReportPage></TfrxReport>")
+                  .arg(reporttest::scriptAttribute(QStringLiteral(
+                      "function RowsOnBeforePrint(s) { Cell.Font.Bold = field('D', 'B') == 1; Cell.Width = field('D', 'W'); }")))
+                  .toUtf8());
+    const QString subject = QStringLiteral("ภาษาไทยเพื่อการสื่อสาร");
+    r.bindDataset(QStringLiteral("D"), std::make_shared<MemoryDataSource>(
+        QStringList{"V", "B", "W"},
+        QList<QVariantList>{{subject, 0, 300}, {"4", 0, 300}, {subject, 1, 300}, {subject, 0, 40}, {"4", 0, 300}, {subject, 0, 300}}));
+    const PreparedReport out = r.prepare();
+    ASSERT_EQ(out.pages.size(), 1);
+    const auto cells = itemsNamed(out.pages[0], QStringLiteral("Cell"));
+    ASSERT_EQ(cells.size(), 6);
+    const struct { bool subject, bold, wrapped; } expected[] = {
+        {true, false, false}, {false, false, false}, {true, true, false}, {true, false, true}, {false, false, false}, {true, false, false}};
+    for (int i = 0; i < 6; ++i) {
+        const QString text = QString(cells[i]->plainText()).remove(QLatin1Char('\n'));
+        // (wrapped at 40 units the lines past the memo's bottom are cut)
+        EXPECT_EQ(text, expected[i].wrapped ? subject.left(text.size()) : expected[i].subject ? subject : QStringLiteral("4")) << i;
+        EXPECT_FALSE(text.isEmpty()) << i;
+        EXPECT_EQ(cells[i]->font.bold(), expected[i].bold) << i;
+        EXPECT_EQ(cells[i]->lines.size() > 1, expected[i].wrapped) << i;
+        EXPECT_NEAR(cells[i]->rect.top(), 10 + i * 60 * kUnit, 0.01) << i;
+    }
+}
+
+TEST(ReportLayout, ALongRunOfScriptCallsKeepsTheScriptsState)
+{
+    // Thousands of handler calls (the script's heap is collected many times meanwhile).
+    Report r;
+    r.loadXml(reporttest::smallTemplate(QStringLiteral("<TfrxMemoView Name=\"Count\" Width=\"300\" Height=\"20\" Text=\"\"/>"),
+                                        QStringLiteral("var calls = 0, kept = [];\n"
+                                                       "function ReportTitle1OnBeforePrint(s) {\n"
+                                                       "  calls++; if (calls % 100 == 0) kept.push('n' + calls);\n"
+                                                       "  var waste = []; for (var i = 0; i < 50; i++) waste.push({i: i, s: 'x' + i});\n"
+                                                       "  Count.Text = calls + ':' + kept.length + ':' + kept[kept.length - 1];\n"
+                                                       "}\n")));
+    r.find(QStringLiteral("ReportTitle1"))->setAttr(QStringLiteral("OnBeforePrint"), QStringLiteral("ReportTitle1OnBeforePrint"));
+    QList<QVariantList> rows;
+    for (int i = 0; i < 6000; ++i)
+        rows.append(QVariantList{i});
+    r.bindDataset(QStringLiteral("S"), std::make_shared<MemoryDataSource>(QStringList{"N"}, rows));
+    r.setMainDataset(QStringLiteral("S"));
+    struct Last : PageSink {
+        PreparedPage page;
+        int pages = 0;
+        void addPage(PreparedPage &&p) override { page = std::move(p); ++pages; }
+    } last;
+    r.prepareTo(last);
+    EXPECT_EQ(last.pages, 6000);
+    EXPECT_EQ(itemsNamed(last.page, QStringLiteral("Count")).value(0)->plainText(), QStringLiteral("6000:60:n6000"));
+}
