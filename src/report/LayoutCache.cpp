@@ -2,7 +2,12 @@
 
 #include "report/FontResolver.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 #include <cmath>
 
@@ -83,17 +88,39 @@ QImage LayoutCache::templatePicture(const QString &propData)
     return m_pictures.insert(key, img, img.sizeInBytes());
 }
 
+namespace {
+
+// When a file was last written (ns since the epoch) and its size; {-1, -1} when it cannot be read.
+// One system call: the file times QFileInfo gives are local times, and making them asks the
+// system's time zone again each time.
+std::pair<qint64, qint64> fileStamp(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {-1, -1};
+    return {qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size)};
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {-1, -1};
+    return {info.lastModified().toMSecsSinceEpoch() * 1000000, info.size()};
+#endif
+}
+
+} // namespace
+
 bool LayoutCache::pictureFile(const QString &path, QImage *out)
 {
-    const QFileInfo info(path);
-    if (const PictureFile *f = m_files.find(path); f && f->modified == info.lastModified() && f->size == info.size()) {
+    const auto [modified, size] = fileStamp(path);
+    if (const PictureFile *f = m_files.find(path); f && modified >= 0 && f->modified == modified && f->size == size) {
         *out = f->image;
         return true;
     }
     QImage img;
     if (!img.load(path))
         return false;
-    *out = m_files.insert(path, PictureFile{info.lastModified(), info.size(), img}, img.sizeInBytes()).image;
+    *out = m_files.insert(path, PictureFile{modified, size, img}, img.sizeInBytes()).image;
     return true;
 }
 

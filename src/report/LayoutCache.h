@@ -6,7 +6,6 @@
 #include "report/BoundedCache.h"
 #include "report/Model.h"
 
-#include <QDateTime>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -70,7 +69,7 @@ public:
         bool operator==(const PictureKey &o) const { return hash == o.hash && size == o.size; }
     };
     struct PictureFile {
-        QDateTime modified;
+        qint64 modified = 0; // ns since the epoch
         qint64 size = 0;
         QImage image;
     };
