@@ -136,7 +136,7 @@ bool writeSchoolCaptions(db::Database &db, school::AppContext &app, const QStrin
     lines[11] = app.particulars().st[11];
     lines[12] = app.particulars().st[12];
     school::SchoolRecord r;
-    if (!school::MaSt_ini(db, QStringLiteral("Write"), lines, r))
+    if (!school::loadSchoolRecord(db, QStringLiteral("Write"), lines, r))
         return false;
     app.particulars() = r;
     return true;

@@ -13,7 +13,7 @@ namespace school {
 
 struct ClassInfo;
 
-// The school's particulars as last loaded from Std_Station_Ini (MaSt_ini): code, name and the
+// The school's particulars as last loaded from Std_Station_Ini (loadSchoolRecord): code, name and the
 // fields MaSt1 … MaSt12 (st[1] … st[12]).
 using SchoolParticulars = SchoolRecord;
 

@@ -115,7 +115,7 @@ void ensureSchoolRecordRow(db::Database &db, RecordDefaults defaults)
             values);
 }
 
-bool MaSt_ini(db::Database &db, const QString &mode, const QStringList &lines, SchoolRecord &out)
+bool loadSchoolRecord(db::Database &db, const QString &mode, const QStringList &lines, SchoolRecord &out)
 {
     const bool write = mode == QLatin1String("Write");
     if (write && lines.size() < 13)
@@ -150,7 +150,7 @@ bool MaSt_ini(db::Database &db, const QString &mode, const QStringList &lines, S
         out = rec;
         return true;
     } catch (const std::exception &caught) {
-        core::logCaught(lcSchool, QStringLiteral("MaSt_ini"), caught);
+        core::logCaught(lcSchool, QStringLiteral("loadSchoolRecord"), caught);
         return false;
     }
 }

@@ -24,11 +24,11 @@ enum class RecordDefaults { Load, Dialog };
 // Makes the table when missing and adds the row with the defaults when the table has none.
 void ensureSchoolRecordRow(db::Database &db, RecordDefaults defaults = RecordDefaults::Load);
 
-// MaSt_ini: makes sure the row exists, with mode "Write" (exactly) first stores lines 1 … 12 of
-// `lines` into MaSt1 … MaSt12 (line 0 unused), then loads the row into `out`. Returns false, with
-// nothing written and `out` untouched, when the table cannot be read or "Write" comes with fewer
-// than 13 lines.
-bool MaSt_ini(db::Database &db, const QString &mode, const QStringList &lines, SchoolRecord &out);
+// Makes sure the row exists, with mode "Write" (exactly) first stores lines 1 … 12 of `lines`
+// into MaSt1 … MaSt12 (line 0 unused), then loads the row into `out`. Returns false, with nothing
+// written and `out` untouched, when the table cannot be read or "Write" comes with fewer than 13
+// lines.
+bool loadSchoolRecord(db::Database &db, const QString &mode, const QStringList &lines, SchoolRecord &out);
 
 // Writes the school name (enciphered) into the record's row.
 void writeSchoolName(db::Database &db, const QString &name);

@@ -124,7 +124,7 @@ StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &pro
     SchoolRecord record;
     try {
         ensureStartupTables(db);
-        if (!MaSt_ini(db, QString(), {}, record)) {
+        if (!loadSchoolRecord(db, QString(), {}, record)) {
             prompter.warn(NoDatabaseMessage);
             return StartupResult::NoDatabase;
         }

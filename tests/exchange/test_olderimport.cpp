@@ -131,7 +131,7 @@ TEST_F(OlderImportTest, ImportsEveryTableStudentsPicturesRemarksSchoolAndTemplat
 
     // School particulars: the lines present, the name untouched, the rest as before.
     school::SchoolRecord r;
-    ASSERT_TRUE(school::MaSt_ini(db, QStringLiteral("Read"), {}, r));
+    ASSERT_TRUE(school::loadSchoolRecord(db, QStringLiteral("Read"), {}, r));
     EXPECT_EQ(r.st[1], QStringLiteral("สพฐ."));
     EXPECT_EQ(r.st[5], QStringLiteral("เขตสี่"));
     EXPECT_EQ(r.st[12], QStringLiteral("สำนักงานเขตพื้นที่การศึกษา"));

@@ -110,7 +110,7 @@ TEST(CaptionEditor, SchoolCaptionsRewriteMaSt2To10AndKeepTheOthers)
     EXPECT_EQ(app.particulars().st[8], QStringLiteral("ค่า 8"));
     EXPECT_EQ(app.particulars().st[12], QStringLiteral("สพป.ขอนแก่น เขต 1"));
     school::SchoolRecord r;
-    ASSERT_TRUE(school::MaSt_ini(f.db(), QString(), {}, r));
+    ASSERT_TRUE(school::loadSchoolRecord(f.db(), QString(), {}, r));
     EXPECT_EQ(r.st[2], QStringLiteral("ค่า 2"));
     EXPECT_EQ(r.st[10], QStringLiteral("ค่า 10"));
     EXPECT_EQ(r.st[1], QStringLiteral("หนึ่ง"));

@@ -16,7 +16,7 @@ TEST(LogFile, FailedStatementAndCaughtExceptionLandInTheFile)
     // A view where the school record's table belongs: reading or adding its row fails.
     db.execScript(QStringLiteral("CREATE VIEW Std_Station_Ini AS SELECT 1 AS x"));
     school::SchoolRecord out;
-    EXPECT_FALSE(school::MaSt_ini(db, QString(), {}, out));
+    EXPECT_FALSE(school::loadSchoolRecord(db, QString(), {}, out));
     core::stopLogFile();
 
     QFile f(dir.filePath(QStringLiteral("zorv.log")));
@@ -24,5 +24,5 @@ TEST(LogFile, FailedStatementAndCaughtExceptionLandInTheFile)
     const QString log = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(log.contains(QLatin1String("zorv.db: statement failed:"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QLatin1String("Std_Station_Ini"), Qt::CaseInsensitive)) << log.toStdString();
-    EXPECT_TRUE(log.contains(QLatin1String("zorv.school: MaSt_ini failed:"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("zorv.school: loadSchoolRecord failed:"))) << log.toStdString();
 }

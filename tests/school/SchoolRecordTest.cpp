@@ -8,14 +8,14 @@ TEST(SchoolRecord, FirstLoadWritesTheDefaults)
 {
     db::Database d(QStringLiteral(":memory:"));
     SchoolRecord r;
-    ASSERT_TRUE(MaSt_ini(d, QString(), {}, r));
+    ASSERT_TRUE(loadSchoolRecord(d, QString(), {}, r));
     EXPECT_EQ(r.code, QStringLiteral("0000"));
     EXPECT_EQ(r.name, QStringLiteral("vัavezadีuv"));
     EXPECT_EQ(r.st[1], QString());
     EXPECT_EQ(r.st[2], QStringLiteral("สำนักงานคณะกรรมการการศึกษาขั้นพื้นฐาน"));
     EXPECT_EQ(r.st[9], QStringLiteral("ผู้อำนวยการ"));
     EXPECT_EQ(r.st[12], QStringLiteral("สำนักงานเขตพื้นที่การศึกษา"));
-    ASSERT_TRUE(MaSt_ini(d, QStringLiteral("Read"), {}, r));
+    ASSERT_TRUE(loadSchoolRecord(d, QStringLiteral("Read"), {}, r));
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM Std_Station_Ini")).toInt(), 1);
     // the school's table carries its other defaults too
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT SC_Type || AnuB1 FROM Std_Station_Ini")).toString(), QStringLiteral("Normalอ.1"));
@@ -30,9 +30,9 @@ TEST(SchoolRecord, WriteStoresLinesOneToTwelveOnlyWhenSpelledExactly)
         lines << QStringLiteral("บรรทัด %1").arg(i);
     lines[1].clear();
     lines[12].clear();
-    ASSERT_TRUE(MaSt_ini(d, QStringLiteral("write"), lines, r)); // other letter case: no write
+    ASSERT_TRUE(loadSchoolRecord(d, QStringLiteral("write"), lines, r)); // other letter case: no write
     EXPECT_EQ(r.st[3], QStringLiteral("ตำบล/แขวง"));
-    ASSERT_TRUE(MaSt_ini(d, QStringLiteral("Write"), lines, r));
+    ASSERT_TRUE(loadSchoolRecord(d, QStringLiteral("Write"), lines, r));
     EXPECT_EQ(r.st[1], QString());
     EXPECT_EQ(r.st[3], QStringLiteral("บรรทัด 3"));
     EXPECT_EQ(r.st[12], QString());
@@ -40,12 +40,12 @@ TEST(SchoolRecord, WriteStoresLinesOneToTwelveOnlyWhenSpelledExactly)
     EXPECT_EQ(r.name, QStringLiteral("vัavezadีuv"));
 
     SchoolRecord before = r;
-    EXPECT_FALSE(MaSt_ini(d, QStringLiteral("Write"), lines.mid(0, 12), r)); // too few lines: nothing written
+    EXPECT_FALSE(loadSchoolRecord(d, QStringLiteral("Write"), lines.mid(0, 12), r)); // too few lines: nothing written
     EXPECT_EQ(r.st[3], before.st[3]);
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT MaSt3 FROM Std_Station_Ini")).toString(), QStringLiteral("บรรทัด 3"));
 
     d.execScript(QStringLiteral("DROP TABLE Std_Station_Ini; CREATE VIEW Std_Station_Ini AS SELECT 1 AS x"));
-    EXPECT_FALSE(MaSt_ini(d, QString(), {}, r));
+    EXPECT_FALSE(loadSchoolRecord(d, QString(), {}, r));
 }
 
 TEST(SchoolRecord, NameIsEncipheredAndReadsBack)
@@ -60,7 +60,7 @@ TEST(SchoolRecord, NameIsEncipheredAndReadsBack)
             EXPECT_FALSE(stored.contains(QStringLiteral("หนองบัว").toUtf8()));
         }
         SchoolRecord r;
-        ASSERT_TRUE(MaSt_ini(d, QString(), {}, r));
+        ASSERT_TRUE(loadSchoolRecord(d, QString(), {}, r));
         EXPECT_EQ(r.name, name);
     }
     // a fresh salt each time: the same name never gives the same stored bytes

@@ -541,13 +541,13 @@ bool OlderImport::importStation(const QString &root, bool recode, QStringList &l
             l = core::EnCode874TOUnicode(l);
     // A short file writes the lines it has; the others keep what the record holds.
     school::SchoolRecord current;
-    if (!school::MaSt_ini(m_db, QStringLiteral("Read"), {}, current))
+    if (!school::loadSchoolRecord(m_db, QStringLiteral("Read"), {}, current))
         return false;
     QStringList full{lines.value(0)};
     for (int i = 1; i <= 12; ++i)
         full << (i < lines.size() ? lines[i] : current.st[size_t(i)]);
     school::SchoolRecord written;
-    return school::MaSt_ini(m_db, QStringLiteral("Write"), full, written);
+    return school::loadSchoolRecord(m_db, QStringLiteral("Write"), full, written);
 }
 
 void OlderImport::importTemplates(const QString &formDir, QStringList &log)
