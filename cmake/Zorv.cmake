@@ -18,6 +18,22 @@ if(ZORV_WERROR)
   list(APPEND ZORV_WARNINGS -Werror)
 endif()
 
+# Unity builds: the files of a target are compiled a batch at a time, so that the shared headers
+# are read once a batch rather than once a file. This halves a clean build on two cores. Names in
+# a file's anonymous namespace then share a batch with other files' ones and must not clash.
+# ZORV_UNITY=OFF compiles every file alone (quicker to rebuild after editing one file).
+option(ZORV_UNITY "Compile each target's files in batches (unity build)" ON)
+set(ZORV_UNITY_BATCH 16 CACHE STRING "Files per batch of a unity build")
+if(ZORV_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ZORV_UNITY_BATCH})
+  # A test fixture in an anonymous namespace is fine in its own file; included into a batch,
+  # GCC would warn that the test classes derived from it are not local to the "main" file.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND ZORV_WARNINGS -Wno-subobject-linkage)
+  endif()
+endif()
+
 # One precompiled header per kind, shared by every target of that kind (a header of its own per
 # target cost about 300 MB each and a third of the build's time in the system). With GCC a
 # compilation unit still spends about 2 s of system time loading a header of 130-300 MB, about what

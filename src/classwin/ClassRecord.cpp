@@ -25,8 +25,6 @@ const QString Regular = QStringLiteral("0001");
 const QString RegularName = QStringLiteral("สามัญ");
 const QString UpgradeDone = QStringLiteral("31");
 
-bool isA(const school::Level &level) { return level.code() == QLatin1String("1"); }
-
 // Today's date for the ages of a list: asked of the clock once a second, not once a row.
 QDate today()
 {
@@ -141,7 +139,7 @@ void ClassRecord::open(core::Progress *progress)
         ~End() { if (p) p->end(); }
     } end{progress};
 
-    if (!isA(lvl))
+    if (lvl != school::Level::A())
         writeEarlyDefaults(db, lvl);
     writeDigitPictures(m_app.appPath());
     step(QStringLiteral("กำลังเปิดข้อมูลนักเรียน"), 1);
@@ -237,7 +235,7 @@ void ClassRecord::openStudents()
     ds.events.afterDelete = [this](db::Dataset &) { recount(); };
     ds.open();
     setStudentFieldFormats(ds);
-    if (!isA(level()))
+    if (level() != school::Level::A())
         seedRegularPlan();
 }
 
@@ -325,7 +323,7 @@ void ClassRecord::makePrintTables()
 void ClassRecord::firstShow()
 {
     db::Database &db = m_app.database();
-    if (isA(level())) {
+    if (level() == school::Level::A()) {
         const curriculum::Cohort c = cohort();
         const QString stored = curriculum::readONetSet(db, c);
         if (curriculum::offerFourSubjects(c, stored))

@@ -67,13 +67,6 @@ HeaderCell nameGroup(int width, int titleWidth)
 
 HeaderCell licence(bool readOnly = false) { return cell("เลขประจำตัว / นักเรียน", 90, "LICENSE", readOnly); }
 
-QString formLetter(const school::Level &level)
-{
-    return level.code() == QLatin1String("1") ? QStringLiteral("ป")
-           : level.code() == QLatin1String("2") ? QStringLiteral("บ")
-                                                  : QStringLiteral("พ");
-}
-
 QStringList gradeTexts(const school::Level &level)
 {
     if (level.code() == QLatin1String("3"))
@@ -328,7 +321,7 @@ void collectFields(const QList<HeaderCell> &cells, QStringList &out)
 
 QList<ListView> listViews(const school::Level &level)
 {
-    const QString letter = formLetter(level);
+    const QString letter = level.formLetter();
     QList<ListView> views{pp1View(level, letter), pp3View(level, letter), pp7View(level, letter), roomView(level),
                           addressView(level)};
     if (level.code() != QLatin1String("1"))

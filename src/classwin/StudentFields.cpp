@@ -7,7 +7,6 @@ namespace classwin {
 
 namespace {
 
-bool isA(const school::Level &level) { return level.code() == QLatin1String("1"); }
 bool isB(const school::Level &level) { return level.code() == QLatin1String("2"); }
 
 QString text(db::Dataset &ds, const char *name)
@@ -139,7 +138,7 @@ QList<QPair<QString, QString>> studentFieldCaptions(const school::Level &level)
     const auto parents = [&]() {
         list << p("FSNAME", "หน้าชื่อบิดา") << p("FFNAME", "ชื่อบิดา") << p("FLNAME", "ชื่อสกุลบิดา");
     };
-    if (isA(level)) {
+    if (level == school::Level::A()) {
         list << p("BLOOD", "หมู่เลือด") << p("BADD3", "สถานที่เกิด") << p("MAdd0", "ที่อยู่")
              << p("MAdd1", "ที่อยู่ ตำบล") << p("MAdd2", "ที่อยู่ อำเภอ") << p("MAdd3", "ที่อยู่ จังหวัด")
              << p("MPost", "ปณ.");

@@ -13,8 +13,6 @@ namespace printing {
 
 namespace {
 
-bool isA(const school::Level &level) { return level.code() == QLatin1String("1"); }
-
 // An empty report with the three datasets of the command listed: what levels B and C seed
 // their family with, for the school to design.
 const char EmptyReport[] = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -25,7 +23,7 @@ const char EmptyReport[] = R"(<?xml version="1.0" encoding="utf-8"?>
 
 TemplateFamily otherReportsFamily(const school::Level &level)
 {
-    const QString code = isA(level) ? QStringLiteral("รายงานอื่นๆ_ประถมศึกษา")
+    const QString code = level == school::Level::A() ? QStringLiteral("รายงานอื่นๆ_ประถมศึกษา")
                          : level.code() == QLatin1String("2") ? QStringLiteral("รายงานอื่นๆ_มัธยมศึกษาตอนต้น")
                                                                : QStringLiteral("รายงานอื่นๆ_มัธยมศึกษาตอนปลาย");
     const TemplateFamily *f = findTemplateFamily(code);
@@ -41,11 +39,11 @@ QList<QPair<QString, QString>> otherStudentAliases(const school::Level &level)
             add(QString::fromUtf8(alias), QLatin1String(column));
     };
     addAll({{"หน้าชื่อ ชื่อ นามสกุล", "CalName"}});
-    if (!isA(level))
+    if (level != school::Level::A())
         addAll({{"อายุ", "CalOld"}}); // level C's students have no age: the field reads empty
     addAll({{"หน้าชื่อ ชื่อ นามสกุล บิดา", "CalFname"}, {"หน้าชื่อ ชื่อ นามสกุล มารดา", "CalMname"}, {"หน้าชื่อ ชื่อ", "CalSname"},
             {"จบ วันที่", "CalD"}, {"จบ ปีที่", "CalY"}, {"จบ เดือนที่", "CalM"}});
-    if (isA(level))
+    if (level == school::Level::A())
         addAll({{"SCLINK", "SCLINK"}});
     addAll({{"สถานะ", "STATUS"}, {"ปพ.1 เล่มที่", "NOBOOK"}, {"ปพ.1 เลขที่", "NOBILL"}, {"ปพ.2 เลขที่", "NOPP2"}});
     QStringList classes;
@@ -70,14 +68,14 @@ QList<QPair<QString, QString>> otherStudentAliases(const school::Level &level)
             {"กรุ๊ฟเลือด", "BLOOD"}, {"บิดาอาชีพ", "FOCCU"}, {"สถานที่เกิด", "BADD3"}, {"ที่อยู่ เลขที่", "MADD0"},
             {"ที่อยู่ ตำบล", "MADD1"}, {"ที่อยู่ อำเภอ", "MADD2"}, {"ที่อยู่ จังหวัด", "MADD3"}, {"ที่อยู่ ปณ.", "MPOST"},
             {"ที่อยู่ โทรศัพท์", "MTEL"}, {"มารดา อาชีพ", "MOCCU"}});
-    if (isA(level))
+    if (level == school::Level::A())
         addAll({{"คำอธิบายเกณฑ์การประเมิน", "STUDY"}, {"หมายเหตุ", "MEMO"}});
     return out;
 }
 
 QByteArray otherReportsBuiltInTemplate(const school::Level &level)
 {
-    if (!isA(level))
+    if (level != school::Level::A())
         return QByteArray(EmptyReport);
     initOtherReportResources();
     QFile f(QStringLiteral(":/forms/OtherStd1.fr3"));
@@ -100,7 +98,7 @@ void bindOtherReports(report::Report &r, db::Database &db, const school::Level &
     for (const auto &[alias, column] : otherStudentAliases(level))
         aliases.insert(alias, column);
     r.bindDataset(OtherStudentsDataset, stagedStudentsSource(db, level), aliases);
-    if (classList && isA(level))
+    if (classList && level == school::Level::A())
         r.bindDataset(QStringLiteral("ข้อมูลนักเรียน"), std::move(classList), aliases);
     if (auto photos = studentPhotos(db, level, cohortYear, OtherStudentsDataset))
         r.bindDataset(QStringLiteral("StudentSubPicture"), std::move(*photos));

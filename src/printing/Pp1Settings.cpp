@@ -7,8 +7,6 @@ namespace printing {
 
 namespace {
 
-bool isA(const school::Level &level) { return level.code() == QLatin1String("1"); }
-
 struct Zones {
     QString a, b, frontMargins, backMargins, onet, signatures;
 };
@@ -52,7 +50,7 @@ double margin(const QString &v)
 }
 
 QString flag(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
-QString number(double v) { return core::FloatToStrGeneral(v); }
+QString decimalText(double v) { return core::FloatToStrGeneral(v); }
 
 void loadPage(db::Database &db, const QString &zone, const QString &marginZone, Pp1PageSettings &p)
 {
@@ -73,8 +71,8 @@ void storePage(db::Database &db, const QString &zone, const QString &marginZone,
     write(zone, "PageHeaderBand_FontSize", QString::number(p.header));
     write(zone, "DetailBand_FontSize", QString::number(p.detail));
     write(zone, "DetailBand_Height", QString::number(p.height));
-    write(marginZone, "Topmargin", number(p.top));
-    write(marginZone, "Bottommargin", number(p.bottom));
+    write(marginZone, "Topmargin", decimalText(p.top));
+    write(marginZone, "Bottommargin", decimalText(p.bottom));
     write(zone, "TypeColum", QString::number(p.layout));
 }
 
@@ -85,7 +83,7 @@ void resetPage(Pp1PageSettings &p, const school::Level &level, bool sarabun)
     p.detail = sarabun ? 11 : 10;
     p.height = 16;
     p.top = p.bottom = 7.94;
-    p.layout = isA(level) ? 2 : 1;
+    p.layout = level == school::Level::A() ? 2 : 1;
     p.classText = true;
 }
 
@@ -98,12 +96,12 @@ QString pp1MarginZone(const school::Level &level, bool front)
     return level.settingsZone(front ? QStringLiteral("PP1A") : QStringLiteral("PP1B"));
 }
 
-int layoutItems(const school::Level &level) { return isA(level) ? 3 : 2; }
+int layoutItems(const school::Level &level) { return level == school::Level::A() ? 3 : 2; }
 
 Pp1Settings designedPp1Settings(const school::Level &level)
 {
     Pp1Settings s;
-    if (!isA(level)) {
+    if (level != school::Level::A()) {
         s.front.layout = 0;
         s.back.layout = 0;
     }
@@ -115,7 +113,7 @@ Pp1Settings loadPp1Settings(db::Database &db, const school::Level &level, const 
     const Zones z = zones(level, cohortYear);
     auto read = [&db](const QString &zone, const char *key) { return school::BRead(db, zone, QLatin1String(key)); };
     Pp1Settings s = designedPp1Settings(level);
-    const bool a = isA(level);
+    const bool a = level == school::Level::A();
     if (a)
         s.gpa16 = read(z.a, "CalGPA16").trimmed() == QLatin1String("16");
     const QString onet = read(z.onet, "ONET_5_8").trimmed();
@@ -138,7 +136,7 @@ void storePp1Settings(db::Database &db, const school::Level &level, const QStrin
 {
     const Zones z = zones(level, cohortYear);
     auto write = [&db](const QString &zone, const char *key, const QString &value) { school::BWrite(db, zone, QLatin1String(key), value); };
-    const bool a = isA(level);
+    const bool a = level == school::Level::A();
     write(z.onet, "ONET_5_8", s.onetSet);
     if (a)
         write(z.a, "CalGPA16", s.gpa16 ? QStringLiteral("16") : QStringLiteral("46"));
@@ -178,7 +176,7 @@ void resetBack(Pp1Settings &s, const school::Level &level, bool sarabun, const Q
     resetPage(s.back, level, sarabun);
     s.signatureSize = sarabun ? 13 : 12;
     s.printNames = false;
-    if (isA(level)) {
+    if (level == school::Level::A()) {
         s.onet = true;
         s.onetSet = QStringLiteral("4");
     } else if (level == school::Level::C()) {

@@ -22,12 +22,6 @@ const QString HeaderDataset = QStringLiteral("รายละเอียดโ�
 const QString Director = QStringLiteral("ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่");
 const QString AreaOffice = QStringLiteral("สำนักงานเขตพื้นที่การศึกษา");
 
-QString formLetter(const school::Level &level)
-{
-    const QString c = level.code();
-    return c == QLatin1String("1") ? QStringLiteral("ป") : c == QLatin1String("2") ? QStringLiteral("บ") : QStringLiteral("พ");
-}
-
 QByteArray resource(const QString &name)
 {
     initFormsResources();
@@ -67,12 +61,12 @@ void setFirstLine(report::Report &r, const QString &name, const QString &text)
 
 TemplateFamily pp3Family(const school::Level &level)
 {
-    return {QStringLiteral("ปพ.3 : ") + formLetter(level), QStringLiteral("Report/PP3Std%1/").arg(level.code())};
+    return {QStringLiteral("ปพ.3 : ") + level.formLetter(), QStringLiteral("Report/PP3Std%1/").arg(level.code())};
 }
 
 TemplateFamily pp2IssueFamily(const school::Level &level)
 {
-    return {QStringLiteral("แบบรายงานการออกประกาศนียบัตร_ปพ_2_") + formLetter(level),
+    return {QStringLiteral("แบบรายงานการออกประกาศนียบัตร_ปพ_2_") + level.formLetter(),
             QStringLiteral("Report/PP2Std%1_Report/").arg(level.code())};
 }
 

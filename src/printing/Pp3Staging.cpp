@@ -1,14 +1,13 @@
 #include "printing/Pp3Staging.h"
 
 #include "core/Feedback.h"
+#include "curriculum/Cohort.h"
 #include "db/Database.h"
 #include "printing/Pp1WorkTables.h"
-
 
 namespace printing {
 
 namespace {
-const QString Enrolled = QStringLiteral("นักเรียน");
 const QString Boy = QStringLiteral("ชาย");
 const QString Girl = QStringLiteral("หญิง");
 } // namespace
@@ -34,7 +33,7 @@ Pp3Counts calPagePP3(db::Database &db, const school::Level &level, const QString
     core::Progress &p = progress ? *progress : quiet;
     const QString source = db::quoteIdent(level.tableName(cohortYear, QStringLiteral("Student")));
     QString where = QStringLiteral(" WHERE STATUS = ?");
-    QVariantList values{Enrolled};
+    QVariantList values{curriculum::kEnrolled};
     if (finish.trimmed() != QLatin1String("All")) {
         where += QStringLiteral(" AND Finish = ?");
         values << finish.trimmed();

@@ -1,6 +1,7 @@
 #include "printing/Pp6Data.h"
 
 #include "core/Feedback.h"
+#include "curriculum/Cohort.h"
 #include "core/FormatFloat.h"
 #include "core/ThaiDate.h"
 #include "db/Database.h"
@@ -14,7 +15,6 @@ namespace printing {
 
 namespace {
 
-const QString Enrolled = QStringLiteral("นักเรียน");
 const QStringList WorkTables{QStringLiteral("Student001"), QStringLiteral("Student002"), QStringLiteral("Student003"),
                              QStringLiteral("Student004")};
 
@@ -28,7 +28,7 @@ QStringList colNames(std::initializer_list<int> numbers)
     return out;
 }
 
-double number(const QVariant &v)
+double cellNumber(const QVariant &v)
 {
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);
@@ -68,7 +68,7 @@ Stats classStats(db::Database &db, const QString &subjects, const QString &stude
         const QString sql = QStringLiteral("SELECT edu.%1, %2 FROM %3 AS edu INNER JOIN %4 AS stu ON edu.Sclink = stu.Sclink "
                                            "WHERE stu.Status = ? GROUP BY edu.%1")
                                 .arg(QLatin1String(key), agg.join(QStringLiteral(", ")), db::quoteIdent(subjects), db::quoteIdent(students));
-        for (const QVariantList &r : db.rows(sql, {Enrolled})) {
+        for (const QVariantList &r : db.rows(sql, {curriculum::kEnrolled})) {
             QVector<Stat> v;
             for (int i = 0; i < scores.size(); ++i)
                 v << Stat{r.value(1 + 3 * i).toDouble(), r.value(2 + 3 * i).toDouble(), r.value(3 + 3 * i).toDouble()};
@@ -216,7 +216,7 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
         Row s{{"SCLINK", sclink}};
         const QString yearText = cols.year.isEmpty() ? QString() : student.value(cols.year).toString();
         if (!cols.number.isEmpty()) {
-            s[QStringLiteral("Col00")] = fmt(QStringLiteral("0;(0); "), number(student.value(cols.number)));
+            s[QStringLiteral("Col00")] = fmt(QStringLiteral("0;(0); "), cellNumber(student.value(cols.number)));
             s[QStringLiteral("Col14")] = cols.classText;
             s[QStringLiteral("Col15")] = student.value(cols.room).toString();
         }
@@ -255,7 +255,7 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
                 RowWriter &to = QLatin1String(part) == QLatin1String("A") ? lines2 : lines3;
                 while (subjects.step()) {
                     const QString code = text(subjects, "EDCODE"), name = text(subjects, "DEST");
-                    const double unit = number(subjects.value(QStringLiteral("EDUNIT")));
+                    const double unit = cellNumber(subjects.value(QStringLiteral("EDUNIT")));
                     const QVector<Stat> st = stats.of(code, name, 3);
                     Row r{{"SCLINK", sclink}, {"Col01", code}, {"Col02", name}, {"Col03", fmt(score, unit)},
                           {"Col04", QStringLiteral("100")}, {"Col45", QLatin1String(part)}, {"Col50", QStringLiteral("P")}};
@@ -266,7 +266,7 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
                     }
                     const char *own[] = {"SY1", "SY2", "SY3", "SY4", "SYP", "SYS", "SYT"};
                     for (int k = 0; k < 7; ++k)
-                        r[QStringLiteral("Col%1").arg(21 + k)] = fmt(score, number(subjects.value(QLatin1String(own[k]))));
+                        r[QStringLiteral("Col%1").arg(21 + k)] = fmt(score, cellNumber(subjects.value(QLatin1String(own[k]))));
                     const char *grades[] = {"GPP", "GPS", "GP"};
                     for (int k = 0; k < 3; ++k) {
                         const QString g = text(subjects, grades[k]);
@@ -277,7 +277,7 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
                             points[k] += v * unit;
                     }
                     for (int k = 0; k < 4; ++k)
-                        r[QStringLiteral("Col%1").arg(31 + k)] = fmt(score, number(subjects.value(QStringLiteral("SYT%1").arg(k + 1))));
+                        r[QStringLiteral("Col%1").arg(31 + k)] = fmt(score, cellNumber(subjects.value(QStringLiteral("SYT%1").arg(k + 1))));
                     to.write(r);
                     hourTotal += unit;
                 }
@@ -287,7 +287,7 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
             activities.bind(1, sclink);
             while (activities.step())
                 lines4.write({{"SCLINK", sclink}, {"Col01", text(activities, "EDCODE")}, {"Col02", text(activities, "DEST")},
-                              {"Col03", fmt(hours, number(activities.value(QStringLiteral("EDUNIT"))))},
+                              {"Col03", fmt(hours, cellNumber(activities.value(QStringLiteral("EDUNIT"))))},
                               {"Col40", text(activities, "GP")}, {"Col45", QStringLiteral("C")}, {"Col50", QStringLiteral("P")}});
         } else if (studied) {
             subjects.reset();
@@ -298,16 +298,16 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
                 Row r{{"SCLINK", sclink}, {"Col01", code}, {"Col02", text(subjects, "DEST")}, {"Col50", QStringLiteral("P")}};
                 if (!code.isEmpty()) {
                     const Stat st = stats.of(code, {}, 1).value(0);
-                    r[QStringLiteral("Col03")] = fmt(credits, number(subjects.value(QStringLiteral("EDUNIT"))));
+                    r[QStringLiteral("Col03")] = fmt(credits, cellNumber(subjects.value(QStringLiteral("EDUNIT"))));
                     r[QStringLiteral("Col04")] = fmt(score, 100);
                     r[QStringLiteral("Col05")] = fmt(score, st.max);
                     r[QStringLiteral("Col06")] = fmt(score, st.min);
                     r[QStringLiteral("Col07")] = fmt(score, st.avg);
                     const char *own[] = {"SYP", "SYS", "SYF", "SYT"};
                     for (int k = 0; k < 4; ++k)
-                        r[QStringLiteral("Col%1").arg(8 + k, 2, 10, QLatin1Char('0'))] = fmt(score, number(subjects.value(QLatin1String(own[k]))));
+                        r[QStringLiteral("Col%1").arg(8 + k, 2, 10, QLatin1Char('0'))] = fmt(score, cellNumber(subjects.value(QLatin1String(own[k]))));
                     for (int k = 0; k < 4; ++k)
-                        r[QStringLiteral("Col%1").arg(15 + k)] = fmt(score, number(subjects.value(QStringLiteral("SYT%1").arg(k + 1))));
+                        r[QStringLiteral("Col%1").arg(15 + k)] = fmt(score, cellNumber(subjects.value(QStringLiteral("SYT%1").arg(k + 1))));
                     r[QStringLiteral("Col20")] = text(subjects, "GP");
                     r[QStringLiteral("Col21")] = text(subjects, "GPSTR");
                 }
@@ -318,7 +318,7 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
             activities.bind(1, sclink);
             while (activities.step())
                 lines3.write({{"SCLINK", sclink}, {"Col01", text(activities, "EDCODE")}, {"Col02", text(activities, "DEST")},
-                              {"Col03", fmt(hours, number(activities.value(QStringLiteral("EDUNIT"))))},
+                              {"Col03", fmt(hours, cellNumber(activities.value(QStringLiteral("EDUNIT"))))},
                               {"Col20", text(activities, "GP")}, {"Col21", text(activities, "GPSTR")}, {"Col50", QStringLiteral("C")}});
         }
         // The two assessments: level B writes them for every student, level C with the year set.

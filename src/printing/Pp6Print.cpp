@@ -13,16 +13,16 @@ namespace printing {
 
 namespace {
 
-using Aliases = QList<QPair<const char *, const char *>>;
+using ColumnAliases = QList<QPair<const char *, const char *>>;
 
 // Column → alias, in the order each list is filled.
-const Aliases StudentsA{{"STatus", "STatus"}, {"Col00", "เลขที่"}, {"COL14", "ชั้น"}, {"COL15", "ห้อง"}, {"SCLink", "SCLink"},
+const ColumnAliases StudentsA{{"STatus", "STatus"}, {"Col00", "เลขที่"}, {"COL14", "ชั้น"}, {"COL15", "ห้อง"}, {"SCLink", "SCLink"},
                         {"Col01", "เลขทะเบียน"}, {"Col02", "ชื่อ-นามสกุล"}, {"Col03", "วันเกิด"}, {"Col04", "อายุ"},
                         {"Col05", "ปปช"}, {"COL20", "เวลาเรียนรวม"}, {"COL21", "ผลการเรียนเฉลี่ยภาค1"},
                         {"COL22", "ผลการเรียนเฉลี่ยภาค2"}, {"COL23", "ผลการเรียนเฉลี่ย"}, {"COL10", "ชื่อ-นามสกุล(บิดา)"},
                         {"COL11", "ชื่อ-นามสกุล(มารดา)"}, {"COL12", "โรงเรียนเดิม"}, {"COL13", "เพศ"}, {"COL16", "สัญฃาติ"},
                         {"COL17", "ศาสนา"}, {"Col18", "ปีการศึกษา"}, {"Col19", "ชื่อสถานศึกษา"}};
-const Aliases SubjectsA{{"SCLink", "SCLink"}, {"Col01", "รหัส"}, {"Col02", "รายวิชา"}, {"Col03", "เวลาเรียน"}, {"Col04", "เต็ม100"},
+const ColumnAliases SubjectsA{{"SCLink", "SCLink"}, {"Col01", "รหัส"}, {"Col02", "รายวิชา"}, {"Col03", "เวลาเรียน"}, {"Col04", "เต็ม100"},
                         {"Col05", "ภาค1MAX"}, {"Col06", "ภาค1MIN"}, {"Col07", "ภาค1AV"}, {"Col08", "ภาค2MAX"},
                         {"Col09", "ภาค2MIN"}, {"Col10", "ภาค2AV"}, {"Col11", "รวมMAX"}, {"Col12", "รวมMIN"}, {"Col13", "รวมAV"},
                         {"Col21", "กลางภาค1"}, {"Col22", "ปลายภาค1"}, {"Col23", "กลางภาค2"}, {"Col24", "ปลายภาค2"},
@@ -30,23 +30,23 @@ const Aliases SubjectsA{{"SCLink", "SCLink"}, {"Col01", "รหัส"}, {"Col02
                         {"Col29", "ผลการเรียนภาค2"}, {"Col30", "ผลการเรียน"}, {"Col31", "เต็มกลางภาค1"},
                         {"Col32", "เต็มปลายภาค1"}, {"Col33", "เต็มกลางภาค2"}, {"Col34", "เต็มปลายภาค2"}, {"Col45", "ประเภท"},
                         {"Col50", "Col50"}};
-const Aliases ActivitiesA{{"SCLink", "SCLink"}, {"Col01", "รหัส"}, {"Col02", "รายวิชา"}, {"Col03", "เวลาเรียน"},
+const ColumnAliases ActivitiesA{{"SCLink", "SCLink"}, {"Col01", "รหัส"}, {"Col02", "รายวิชา"}, {"Col03", "เวลาเรียน"},
                           {"Col40", "ผลการประเมิน"}, {"Col45", "ประเภท"}, {"Col50", "Col50"}};
-const Aliases StudentsBC{{"SCLink", "SCLink"}, {"STatus", "STatus"}, {"Col00", "เลขที่"}, {"COL14", "ชั้น"}, {"COL15", "ห้อง"},
+const ColumnAliases StudentsBC{{"SCLink", "SCLink"}, {"STatus", "STatus"}, {"Col00", "เลขที่"}, {"COL14", "ชั้น"}, {"COL15", "ห้อง"},
                          {"COL06", "ปีการศึกษา"}, {"COL07", "ภาคเรียน"}, {"Col01", "เลขทะเบียน"}, {"Col02", "ชื่อ-นามสกุล"},
                          {"Col03", "วันเกิด"}, {"Col04", "อายุ"}, {"Col05", "ปปช"}, {"COL10", "ชื่อ-นามสกุล(บิดา)"},
                          {"COL11", "ชื่อ-นามสกุล(มารดา)"}, {"COL12", "โรงเรียนเดิม"}, {"COL13", "เพศ"}, {"COL16", "สัญฃาติ"},
                          {"COL17", "ศาสนา"}};
-const Aliases SubjectsBC{{"SCLink", "SCLink"}, {"Col01", "รหัส"}, {"Col02", "รายวิชา"}, {"Col03", "เวลาเรียน"},
+const ColumnAliases SubjectsBC{{"SCLink", "SCLink"}, {"Col01", "รหัส"}, {"Col02", "รายวิชา"}, {"Col03", "เวลาเรียน"},
                          {"Col08", "ระหว่างเรียน"}, {"Col09", "กลางภาค"}, {"Col10", "ปลายภาค"}, {"Col15", "เต็มระหว่างเรียน"},
                          {"Col16", "เต็มกลางภาค"}, {"Col17", "เต็มปลายภาค"}, {"Col05", "รวมMAX"}, {"Col06", "รวมMIN"},
                          {"Col07", "รวมAV"}, {"Col11", "รวม"}, {"Col04", "เต็ม100"}, {"Col20", "ผลการเรียน"},
                          {"Col21", "ผลการเรียนอื่น"}, {"Col50", "Col50"}};
-const Aliases ActivitiesBC{{"SCLink", "SCLink"}, {"Col01", "รหัส"}, {"Col02", "รายวิชา"}, {"Col03", "เวลาเรียน"},
+const ColumnAliases ActivitiesBC{{"SCLink", "SCLink"}, {"Col01", "รหัส"}, {"Col02", "รายวิชา"}, {"Col03", "เวลาเรียน"},
                            {"Col20", "ผลการประเมิน"}, {"Col21", "ผลการประเมินอื่น"}, {"Col50", "Col50"}};
-const Aliases AssessmentsBC{{"SCLink", "SCLink"}, {"Col02", "รายละเอียด"}, {"Col03", "ผลการประเมิน"}, {"Col50", "Col50"}};
+const ColumnAliases AssessmentsBC{{"SCLink", "SCLink"}, {"Col02", "รายละเอียด"}, {"Col03", "ผลการประเมิน"}, {"Col50", "Col50"}};
 
-QHash<QString, QString> aliasHash(const Aliases &list)
+QHash<QString, QString> aliasesByName(const ColumnAliases &list)
 {
     QHash<QString, QString> h;
     for (const auto &[column, alias] : list)
@@ -54,17 +54,11 @@ QHash<QString, QString> aliasHash(const Aliases &list)
     return h;
 }
 
-QString formLetter(const school::Level &level)
-{
-    const QString c = level.code();
-    return c == QLatin1String("1") ? QStringLiteral("ป") : c == QLatin1String("2") ? QStringLiteral("บ") : QStringLiteral("พ");
-}
-
 } // namespace
 
 TemplateFamily pp6Family(const school::Level &level)
 {
-    return {QStringLiteral("ปพ.6 : ") + formLetter(level), QStringLiteral("Report/PP6Std%1/").arg(level.code())};
+    return {QStringLiteral("ปพ.6 : ") + level.formLetter(), QStringLiteral("Report/PP6Std%1/").arg(level.code())};
 }
 
 QByteArray pp6BuiltInTemplate(const school::Level &level)
@@ -99,7 +93,7 @@ void bindPp6(report::Report &r, school::AppContext &app, const school::Level &le
     r.setMemoText(QStringLiteral("HLine_1"), QStringLiteral("โรงเรียน") + app.particulars().name);
     const QStringList names = pp6DatasetNames(level);
     const bool a = !level.perTerm();
-    const Aliases *lists[4] = {a ? &StudentsA : &StudentsBC, a ? &SubjectsA : &SubjectsBC, a ? &SubjectsA : &ActivitiesBC,
+    const ColumnAliases *lists[4] = {a ? &StudentsA : &StudentsBC, a ? &SubjectsA : &SubjectsBC, a ? &SubjectsA : &ActivitiesBC,
                                a ? &ActivitiesA : &AssessmentsBC};
     r.clearDatasets();
     if (header)
@@ -108,7 +102,7 @@ void bindPp6(report::Report &r, school::AppContext &app, const school::Level &le
     for (int i = 0; i < 4; ++i) {
         const QString table = QStringLiteral("Student00%1").arg(i + 1);
         report::DatasetBinding b{report::queryDataSource(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(db::quoteIdent(table))),
-                                 aliasHash(*lists[i]), i == 0 ? QString() : names[0], i == 0 ? QString() : key,
+                                 aliasesByName(*lists[i]), i == 0 ? QString() : names[0], i == 0 ? QString() : key,
                                  i == 0 ? QString() : key};
         r.bindDataset(names[i], std::move(b));
     }

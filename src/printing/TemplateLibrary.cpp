@@ -14,14 +14,7 @@
 namespace printing {
 
 namespace {
-const QString kTable = QStringLiteral("\"Std_System_Form\"");
-const QString kColumns = QStringLiteral("STD_ID, FormNAME, formData, FormCODE, FormCodeWeb, FormDESC");
-
-StoredTemplate rowOf(const db::Statement &st)
-{
-    return {st.value(0).toLongLong(), st.value(1).toString(), st.value(2).toByteArray(),
-            st.value(3).toString(), st.value(4).toString(), st.value(5).toString()};
-}
+const QString kQuotedTable = QLatin1Char('"') + storedTemplateTable() + QLatin1Char('"');
 
 // Whether the engine reads the bytes as a template; the Thai reason in *why when not.
 bool readable(const QByteArray &data, QString *why)
@@ -45,7 +38,7 @@ QString unreadableLine(const QString &name, const QString &why)
 void insertRow(db::Database &db, const QString &family, const StoredTemplate &row)
 {
     db.exec(QStringLiteral("INSERT INTO %1 (FormCODE, FormNAME, FormDESC, FormCodeWeb, formData) "
-                           "VALUES (?, ?, ?, ?, ?)").arg(kTable),
+                           "VALUES (?, ?, ?, ?, ?)").arg(kQuotedTable),
             {family, row.name, row.desc, row.codeWeb, row.data});
 }
 
@@ -65,7 +58,7 @@ QList<StoredTemplate> serverRows(platform::RemoteServer &server, const QString &
 
 QList<StoredTemplate> searchTemplates(db::Database &db, const QString &family, const QString &search, bool allFamilies)
 {
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 1").arg(kColumns, kTable);
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 1").arg(storedTemplateColumns(), kQuotedTable);
     QVariantList values;
     if (!allFamilies) {
         sql += QStringLiteral(" AND FormCODE = ?");
@@ -82,18 +75,18 @@ QList<StoredTemplate> searchTemplates(db::Database &db, const QString &family, c
     st.bindAll(values);
     QList<StoredTemplate> rows;
     while (st.step())
-        rows.append(rowOf(st));
+        rows.append(storedTemplateRow(st));
     return rows;
 }
 
 void renameTemplate(db::Database &db, qint64 id, const QString &name)
 {
-    db.exec(QStringLiteral("UPDATE %1 SET FormNAME = ? WHERE STD_ID = ?").arg(kTable), {name, id});
+    db.exec(QStringLiteral("UPDATE %1 SET FormNAME = ? WHERE STD_ID = ?").arg(kQuotedTable), {name, id});
 }
 
 void deleteTemplate(db::Database &db, qint64 id)
 {
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE STD_ID = ?").arg(kTable), {id});
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE STD_ID = ?").arg(kQuotedTable), {id});
 }
 
 QByteArray blankTemplateXml()
@@ -244,7 +237,7 @@ LibraryResetResult resetFromServer(db::Database &db, const TemplateRequest &requ
         }
         if (target) {
             db.exec(QStringLiteral("UPDATE %1 SET FormCODE = ?, FormNAME = ?, FormDESC = ?, FormCodeWeb = ?, "
-                                   "formData = ? WHERE STD_ID = ?").arg(kTable),
+                                   "formData = ? WHERE STD_ID = ?").arg(kQuotedTable),
                     {request.family, row.name, row.desc, row.codeWeb, row.data, target});
             result.replaced << row.name;
         } else {
@@ -281,7 +274,7 @@ bool updateFromServerTemplate(db::Database &db, qint64 id, const StoredTemplate 
         prompter.warn(unreadableLine(source.name, why));
         return false;
     }
-    db.exec(QStringLiteral("UPDATE %1 SET formData = ? WHERE STD_ID = ?").arg(kTable), {source.data, id});
+    db.exec(QStringLiteral("UPDATE %1 SET formData = ? WHERE STD_ID = ?").arg(kQuotedTable), {source.data, id});
     return true;
 }
 

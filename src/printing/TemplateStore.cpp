@@ -12,8 +12,10 @@
 
 namespace printing {
 
+QString storedTemplateTable() { return QStringLiteral("Std_System_Form"); }
+
 namespace {
-const QString kTable = QStringLiteral("Std_System_Form");
+const QString kTable = storedTemplateTable();
 } // namespace
 
 const QList<TemplateFamily> &templateFamilies()
@@ -63,34 +65,32 @@ TemplateRequest templateRequest(const QString &appPath, const TemplateFamily &fa
     return {appPath, family.code, family.folder};
 }
 
-namespace {
-const QString kColumns = QStringLiteral("STD_ID, FormNAME, formData, FormCODE, FormCodeWeb, FormDESC");
+QString storedTemplateColumns() { return QStringLiteral("STD_ID, FormNAME, formData, FormCODE, FormCodeWeb, FormDESC"); }
 
-StoredTemplate rowOf(const db::Statement &st)
+StoredTemplate storedTemplateRow(const db::Statement &st)
 {
     return {st.value(0).toLongLong(), st.value(1).toString(), st.value(2).toByteArray(),
             st.value(3).toString(), st.value(4).toString(), st.value(5).toString()};
 }
-} // namespace
 
 QList<StoredTemplate> listTemplates(db::Database &db, const QString &family)
 {
     QList<StoredTemplate> rows;
     db::Statement st = db.prepare(QStringLiteral("SELECT %2 FROM \"%1\" "
-                                                 "WHERE FormCODE = ? ORDER BY STD_ID").arg(kTable, kColumns));
+                                                 "WHERE FormCODE = ? ORDER BY STD_ID").arg(kTable, storedTemplateColumns()));
     st.bind(1, family);
     while (st.step())
-        rows.append(rowOf(st));
+        rows.append(storedTemplateRow(st));
     return rows;
 }
 
 std::optional<StoredTemplate> findTemplate(db::Database &db, qint64 id)
 {
-    db::Statement st = db.prepare(QStringLiteral("SELECT %2 FROM \"%1\" WHERE STD_ID = ?").arg(kTable, kColumns));
+    db::Statement st = db.prepare(QStringLiteral("SELECT %2 FROM \"%1\" WHERE STD_ID = ?").arg(kTable, storedTemplateColumns()));
     st.bind(1, id);
     if (!st.step())
         return std::nullopt;
-    return rowOf(st);
+    return storedTemplateRow(st);
 }
 
 void saveReportAsBase(db::Database &db, const QString &family, const QString &name, const QByteArray &xml)

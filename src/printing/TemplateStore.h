@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-namespace db { class Database; }
+namespace db { class Database; class Statement; }
 namespace core { class Prompter; }
 namespace report { class Report; }
 
@@ -51,6 +51,12 @@ struct StoredTemplate {
     QString codeWeb{}; // FormCodeWeb (carried over from the maker's server)
     QString desc{};    // FormDESC (carried over from the maker's server)
 };
+
+// The table of stored templates ("Std_System_Form"), the columns of a StoredTemplate in the
+// order storedTemplateRow reads them, and a row of a statement that selected those columns.
+QString storedTemplateTable();
+QString storedTemplateColumns();
+StoredTemplate storedTemplateRow(const db::Statement &st);
 
 // The rows of a family in table order (exact text comparison on `FormCODE`).
 QList<StoredTemplate> listTemplates(db::Database &db, const QString &family);

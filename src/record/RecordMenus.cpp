@@ -17,7 +17,7 @@ namespace ids = recordwindow;
 
 namespace {
 
-const QString Sclink = QStringLiteral("SCLINK");
+const QString SclinkColumn = QStringLiteral("SCLINK");
 
 void editOrAppend(db::Dataset &ds)
 {
@@ -265,7 +265,7 @@ void recreateGridRows(RecordData &data, int grid, bool deleteOld, const QString 
     db::Dataset &student = data.students();
     if (!target || !student.isOpen() || student.row() < 0)
         return;
-    const QString sclink = student.field(Sclink).asString().trimmed();
+    const QString sclink = student.field(SclinkColumn).asString().trimmed();
     if (sclink.isEmpty())
         return;
     db::Dataset &view = data.table(target->table);
@@ -367,7 +367,7 @@ int deleteStudentRows(RecordData &data, int view)
     db::Dataset &student = data.students();
     if (!target || !student.isOpen() || student.row() < 0)
         return 0;
-    const QString sclink = student.field(Sclink).asString().trimmed();
+    const QString sclink = student.field(SclinkColumn).asString().trimmed();
     db::Dataset &rows = data.table(target->table);
     if (rows.isEditing())
         rows.cancel();
@@ -432,7 +432,7 @@ int saveViewsAsTemplate(RecordData &data, const QString &plan)
                     put(column, view.valueAt(r, i));
             };
             put(QStringLiteral("PLLINK"), plan);
-            put(Sclink, QString());
+            put(SclinkColumn, QString());
             put(QStringLiteral("Class"), classText);
             if (kind.term > 0)
                 put(QStringLiteral("Term"), QString::number(kind.term));

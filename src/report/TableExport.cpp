@@ -1,6 +1,7 @@
 #include "report/TableExport.h"
 
 #include "exchange/CsvWriter.h"
+#include "exchange/XlsxFile.h"
 #include "report/Report.h"
 #include "report/XlsWriter.h"
 
@@ -311,7 +312,8 @@ QString fontKey(const DisplayItem &item)
 void exportXlsx(PageSource &pages, const QString &path, const QString &title)
 {
     const TableShape shape = tableShape(pages);
-    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    exchange::XlsxFile file(path);
+    lxw_workbook *book = file.book();
     if (!book)
         throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
     QString name = sheetTitle(title);
@@ -373,13 +375,11 @@ void exportXlsx(PageSource &pages, const QString &path, const QString &title)
                 worksheet_write_string(sheet, lxw_row_t(c.row), lxw_col_t(c.col), text.constData(), f);
         }
     });
-    if (failed) {
-        lxw_workbook_free(book); // nothing is written
-        throw *failed;
-    }
-    const lxw_error err = workbook_close(book);
-    if (err != LXW_NO_ERROR)
-        throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: %2").arg(path, QString::fromUtf8(lxw_strerror(err))));
+    if (failed)
+        throw *failed; // the workbook is abandoned: nothing is written
+    const QString err = file.commit();
+    if (!err.isEmpty())
+        throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: %2").arg(path, err));
 }
 
 void exportXls(PageSource &pages, const QString &path, const QString &title)

@@ -137,6 +137,11 @@ QList<CohortTableDef> Level::cohortTables() const
     return t;
 }
 
+QString Level::formLetter() const
+{
+    return m_code == QLatin1String("1") ? QStringLiteral("ป") : m_code == QLatin1String("2") ? QStringLiteral("บ") : QStringLiteral("พ");
+}
+
 QString Level::photoColumn() const
 {
     return m_code == QLatin1String("1") ? QStringLiteral("Pic6") : QStringLiteral("Pic3");

@@ -39,6 +39,8 @@ public:
     QString code() const { return m_code; }
     // "A", "B", "C" (remark template names, window names).
     QString letter() const { return m_letter; }
+    // The level's letter in the names of its forms and lists: "ป", "บ", "พ".
+    QString formLetter() const;
     // The classes of the level in menu order.
     QList<ClassInfo> classes() const;
     QStringList classTexts() const;

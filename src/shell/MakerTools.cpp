@@ -97,7 +97,7 @@ void copyRows(platform::RemoteServer &server, const QString &serverName, db::Dat
 
 // Every copy into one local table (a replacing copy and the copies appended after it) inside one
 // transaction: when any of them fails the local table keeps what it had.
-void copyTable(platform::RemoteServer &server, db::Database &db, const QString &target,
+void copyRemoteTable(platform::RemoteServer &server, db::Database &db, const QString &target,
                const QList<QPair<QString, bool>> &sources)
 {
     if (!db.tableExists(target))
@@ -152,7 +152,7 @@ DownloadReport downloadFromServer(platform::RemoteServer &server, db::Database &
             }
             for (const QString &to : targets) {
                 try {
-                    copyTable(server, db, to, sources.value(to));
+                    copyRemoteTable(server, db, to, sources.value(to));
                     report.copied << to;
                 } catch (const db::Error &e) {
                     core::logCaught(lcShell, QStringLiteral("downloadFromServer"), e);

@@ -14,10 +14,10 @@ using namespace classwin;
 
 namespace {
 
-struct Db {
+struct RepairDb {
     db::Database db{QStringLiteral(":memory:")};
     curriculum::Cohort c;
-    explicit Db(const char *level = "2") : c{QLatin1String(level), QStringLiteral("2565")}
+    explicit RepairDb(const char *level = "2") : c{QLatin1String(level), QStringLiteral("2565")}
     {
         school::ensureStartupTables(db);
         school::ensureCohortTables(db, c.shellLevel(), 2565);
@@ -171,7 +171,7 @@ TEST(Repairs, PP1AndPP2Numbering)
 
 TEST(Repairs, AppliersWriteOnlyTheirRowsInOneTransaction)
 {
-    Db t;
+    RepairDb t;
     const qint64 a = t.student(QStringLiteral("SCLINK, Status"), {QStringLiteral("00001"), QStringLiteral("นักเรียน")});
     const qint64 b = t.student(QStringLiteral("SCLINK, Status"), {QStringLiteral("00002"), QStringLiteral("นักเรียน")});
     t.student(QStringLiteral("SCLINK, Status"), {QStringLiteral("00003"), QStringLiteral("นักเรียน")});
@@ -198,7 +198,7 @@ TEST(Repairs, AppliersWriteOnlyTheirRowsInOneTransaction)
 
 TEST(Repairs, DuplicateStudentNumbers)
 {
-    Db t;
+    RepairDb t;
     // Copies of one student under "101" (two keys, one with a graded subject), a "101 " pair,
     // blanks, and a unique number.
     const struct {
@@ -239,7 +239,7 @@ TEST(Repairs, DuplicateStudentNumbers)
 
 TEST(Repairs, DuplicateNumbersOfDifferentStudentsAreListedNotDeleted)
 {
-    Db t;
+    RepairDb t;
     // A typo gave two students one number; a third row is a true copy of the second.
     const struct {
         const char *sclink, *fname, *lname, *idcode;
@@ -278,7 +278,7 @@ TEST(Repairs, DuplicateNumbersOfDifferentStudentsAreListedNotDeleted)
 
 TEST(Repairs, SubjectCodesOfEveryTableTheCohortHolds)
 {
-    Db t("3");
+    RepairDb t("3");
     EXPECT_EQ(subjectCodeTables(t.c).size(), 19);
     t.student(QStringLiteral("EDCODE"), {QStringLiteral(" ว 31101 ")}, QStringLiteral("Edu_1A1"));
     t.student(QStringLiteral("EDCODE"), {QStringLiteral("ก31901")}, QStringLiteral("Edu_3C2"));
@@ -292,7 +292,7 @@ TEST(Repairs, SubjectCodesOfEveryTableTheCohortHolds)
 
 TEST(ProblemFixer, RunsOnlyTheTickedRepairs)
 {
-    Db t("1");
+    RepairDb t("1");
     core::FixedPrompter no(false);
     // Nothing ticked: nothing written, nothing asked.
     EXPECT_TRUE(runProblemFixer(t.db, t.c, FixerChoice{}, no).errors.isEmpty());

@@ -12,9 +12,9 @@ using namespace classwin;
 
 namespace {
 
-struct Db {
+struct RepeatDb {
     db::Database db{QStringLiteral(":memory:")};
-    Db() { school::ensureStartupTables(db); }
+    RepeatDb() { school::ensureStartupTables(db); }
     curriculum::Cohort cohort(const char *level, const char *year, bool make = true)
     {
         curriculum::Cohort c{QLatin1String(level), QLatin1String(year)};
@@ -56,7 +56,7 @@ struct Db {
 };
 
 // A level-B student "00003" of cohort 2565 with rows in several tables.
-void levelBStudent(Db &d, const curriculum::Cohort &c, const QString &license = QStringLiteral("1234"))
+void levelBStudent(RepeatDb &d, const curriculum::Cohort &c, const QString &license = QStringLiteral("1234"))
 {
     d.insert(c, QStringLiteral("Student"), QStringLiteral("SCLINK, LICENSE, FNAME, Status, PLLINK, NOBOOK, NOBILL"),
              {QStringLiteral("00003"), license, QStringLiteral("สมชาย"), QStringLiteral("ยังไม่จบ"), QStringLiteral("0002"),
@@ -109,7 +109,7 @@ TEST(RepeatClass, StepsQuestionAndYears)
 
 TEST(RepeatClass, LevelBCopiesIntoTheNextCohortUnderANewKey)
 {
-    Db d;
+    RepeatDb d;
     const curriculum::Cohort c = d.cohort("2", "2565");
     levelBStudent(d, c);
     // The next cohort does not exist yet: its tables are made by the copy.
@@ -150,7 +150,7 @@ TEST(RepeatClass, LevelBCopiesIntoTheNextCohortUnderANewKey)
 
 TEST(RepeatClass, EmptyStudentNumberIsNoDuplicateAndKeysFollowTheNextCohort)
 {
-    Db d;
+    RepeatDb d;
     const curriculum::Cohort c = d.cohort("2", "2565");
     const curriculum::Cohort next = d.cohort("2", "2566");
     levelBStudent(d, c, QString());
@@ -165,7 +165,7 @@ TEST(RepeatClass, EmptyStudentNumberIsNoDuplicateAndKeysFollowTheNextCohort)
 
 TEST(RepeatClass, RowsLeftUnderTheNewKeyAreNotCarriedOver)
 {
-    Db d;
+    RepeatDb d;
     const curriculum::Cohort c = d.cohort("2", "2565");
     const curriculum::Cohort next = d.cohort("2", "2566");
     levelBStudent(d, c);
@@ -182,7 +182,7 @@ TEST(RepeatClass, RowsLeftUnderTheNewKeyAreNotCarriedOver)
 
 TEST(RepeatClass, FailureLeavesBothCohortsUnchanged)
 {
-    Db d;
+    RepeatDb d;
     const curriculum::Cohort c = d.cohort("2", "2565");
     const curriculum::Cohort next = d.cohort("2", "2566");
     levelBStudent(d, c);
@@ -202,7 +202,7 @@ TEST(RepeatClass, FailureLeavesBothCohortsUnchanged)
 
 TEST(RepeatClass, LevelALeavesTheRepeatedGradeAndKeepsTheStatus)
 {
-    Db d;
+    RepeatDb d;
     const curriculum::Cohort c = d.cohort("1", "2568");
     d.insert(c, QStringLiteral("Student"), QStringLiteral("SCLINK, LICENSE, Status"),
              {QStringLiteral("00001"), QStringLiteral("55"), QStringLiteral("ยังไม่จบ")});

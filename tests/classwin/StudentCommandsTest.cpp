@@ -29,7 +29,7 @@ using namespace classwin;
 namespace {
 
 // A prompter whose answer can change between questions.
-struct Prompter : core::Prompter {
+struct StudentCommandsPrompter : core::Prompter {
     bool answer = true;
     QList<bool> answers; // answers of the next questions, before `answer`
     QStringList asked, told;
@@ -37,9 +37,9 @@ struct Prompter : core::Prompter {
     void inform(const QString &m) override { told << m; }
 };
 
-struct Fixture : MainWindowHost<Prompter> {
-    Fixture() : MainWindowHost(QStringLiteral("2564")) {}
-    ~Fixture() { closeAll(); }
+struct StudentCommandsFixture : MainWindowHost<StudentCommandsPrompter> {
+    StudentCommandsFixture() : MainWindowHost(QStringLiteral("2564")) {}
+    ~StudentCommandsFixture() { closeAll(); }
     ClassWindow *open(const QString &cls)
     {
         ClassWindow *cw = MainWindowHost::open(cls);
@@ -58,7 +58,7 @@ struct Fixture : MainWindowHost<Prompter> {
     int planQuestions = 0;
 };
 
-void addStudents(db::Database &db, const QString &table, int n)
+void addNumberedStudents(db::Database &db, const QString &table, int n)
 {
     for (int i = 1; i <= n; ++i)
         db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE, IDCODE, FNAME, STATUS) VALUES (?,?,?,?,?)").arg(db::quoteIdent(table)),
@@ -70,7 +70,7 @@ void addStudents(db::Database &db, const QString &table, int n)
 
 TEST(StudentCommands, NewEditDeleteAndDetailRows)
 {
-    Fixture f;
+    StudentCommandsFixture f;
     // ม.2 in 2564 is cohort 2565.
     ClassWindow *w = f.open(QStringLiteral("ม.2"));
     ASSERT_NE(w, nullptr);
@@ -106,7 +106,7 @@ TEST(StudentCommands, NewEditDeleteAndDetailRows)
     EXPECT_EQ(f.count(student, QStringLiteral("SCLINK = '00002' AND PLLINK = '0002'")), 1);
 
     // Students the list passes over have one national-test and one English row each.
-    addStudents(f.db(), student, 0);
+    addNumberedStudents(f.db(), student, 0);
     f.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE, IDCODE) VALUES ('00003', '77', '3')").arg(student));
     for (int i = 0; i < 3; ++i)
         f.db().exec(QStringLiteral("INSERT INTO Y_2565_Std_2_Edu_O_NET (SCLINK) VALUES ('00003')"));
@@ -146,7 +146,7 @@ TEST(StudentCommands, NewEditDeleteAndDetailRows)
 
 TEST(StudentCommands, StatusPopupAndRepeatClass)
 {
-    Fixture f;
+    StudentCommandsFixture f;
     ClassWindow *w = f.open(QStringLiteral("ม.2"));
     ASSERT_NE(w, nullptr);
     const ids::StudentItems &items = ids::StudentItemsByLevel[1];
@@ -157,7 +157,7 @@ TEST(StudentCommands, StatusPopupAndRepeatClass)
     EXPECT_EQ(f.count(QStringLiteral("Y_2565_Std_2_Student")), 0);
     EXPECT_EQ(f.prompter.asked.size(), questions);
 
-    addStudents(f.db(), QStringLiteral("Y_2565_Std_2_Student"), 3);
+    addNumberedStudents(f.db(), QStringLiteral("Y_2565_Std_2_Student"), 3);
     w->students().refresh();
     const QMenu *popup = w->menu(ids::StatusPopup);
     QStringList captions;
@@ -188,13 +188,13 @@ TEST(StudentCommands, StatusPopupAndRepeatClass)
 
 TEST(StudentCommands, SelectedStudentsAndRepairs)
 {
-    Fixture f;
+    StudentCommandsFixture f;
     ClassWindow *w = f.open(QStringLiteral("ม.5"));
     ASSERT_NE(w, nullptr);
     const ids::StudentItems &items = ids::StudentItemsByLevel[2];
     ASSERT_EQ(w->cohortYear(), QStringLiteral("2565"));
     const QString student = QStringLiteral("Y_2565_Std_3_Student");
-    addStudents(f.db(), student, 5);
+    addNumberedStudents(f.db(), student, 5);
     w->students().refresh();
     ui::DataGrid *g = w->currentGrid();
     ASSERT_NE(g, nullptr);
@@ -257,7 +257,7 @@ TEST(StudentCommands, SelectedStudentsAndRepairs)
 
 TEST(StudentCommands, LevelAItemsAndTheFixerDialog)
 {
-    Fixture f;
+    StudentCommandsFixture f;
     ClassWindow *w = f.open(QStringLiteral("ป.3"));
     ASSERT_NE(w, nullptr);
     const ids::StudentItems &items = ids::StudentItemsByLevel[0];
@@ -282,7 +282,7 @@ TEST(StudentCommands, LevelAItemsAndTheFixerDialog)
     EXPECT_EQ(c.grades, (std::array<bool, 6>{false, true, true, true, true, true}));
 
     f.db().exec(QStringLiteral("INSERT INTO %1 (EDCODE, DEST) VALUES ('', '')").arg(db::quoteIdent(w->record().table(QStringLiteral("Edu_2A")))));
-    Fixture::commands(w)->fixerDialog = [c] { return std::optional<FixerChoice>(c); };
+    StudentCommandsFixture::commands(w)->fixerDialog = [c] { return std::optional<FixerChoice>(c); };
     w->action(QLatin1String(items.problemFixer))->trigger();
     EXPECT_EQ(f.count(w->record().table(QStringLiteral("Edu_2A"))), 0);
 }

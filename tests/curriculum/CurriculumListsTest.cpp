@@ -13,7 +13,7 @@ using curriculumtest::CohortDb;
 
 namespace {
 
-void row(CohortDb &t, const char *plan, const char *cls, const char *term, const char *status, const QString &code,
+void addPlanRow(CohortDb &t, const char *plan, const char *cls, const char *term, const char *status, const QString &code,
          const QString &dest, double sort)
 {
     t.db.exec(QStringLiteral("INSERT INTO %1 (PLLINK, Class, Term, Status, EDCODE, DEST, EduSort) VALUES (?, ?, ?, ?, ?, ?, ?)")
@@ -22,7 +22,7 @@ void row(CohortDb &t, const char *plan, const char *cls, const char *term, const
                QLatin1String(status), code, dest, sort});
 }
 
-QStringList captions(const GradeMenuParent &p)
+QStringList menuCaptions(const GradeMenuParent &p)
 {
     QStringList out;
     for (const GradeMenuItem &i : p.items)
@@ -38,7 +38,7 @@ const GradeMenuParent &parent(const QList<GradeMenuParent> &ps, const QString &n
     throw std::runtime_error("no parent");
 }
 
-int count(CohortDb &t, const QString &where, const QVariantList &values = {})
+int countRows(CohortDb &t, const QString &where, const QVariantList &values = {})
 {
     return t.value(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(t.c.quoted(QStringLiteral("Edu_00")), where), values).toInt();
 }
@@ -48,13 +48,13 @@ int count(CohortDb &t, const QString &where, const QVariantList &values = {})
 TEST(GradeMenus, LevelAListsEachCodeOncePerClassWithEveryName)
 {
     CohortDb t{QStringLiteral("1")};
-    row(t, "0001", "ป.1", nullptr, "B", QStringLiteral("ส11201"), QStringLiteral("หน้าที่พลเมือง"), 1);
-    row(t, "0001", "ป.1", nullptr, "A", QStringLiteral("ท11101"), QStringLiteral("ภาษาไทย"), 2);
-    row(t, "0002", "ป.1", nullptr, "A", QStringLiteral("ท11101"), QStringLiteral("ภาษาไทยเสริม"), 1);
-    row(t, "0001", "ป.1", nullptr, "A", QStringLiteral("ค11101"), QStringLiteral("คณิตศาสตร์"), 10);
-    row(t, "0001", "ป.2", nullptr, "A", QStringLiteral("ท11101"), QStringLiteral("ภาษาไทย"), 1);
-    row(t, "0001", "ป.1", nullptr, "C", QStringLiteral("ก11901"), QStringLiteral("แนะแนว"), 1);
-    row(t, "0001", "", nullptr, "AV", QStringLiteral("ท"), QStringLiteral("ภาษาไทย"), 1);
+    addPlanRow(t, "0001", "ป.1", nullptr, "B", QStringLiteral("ส11201"), QStringLiteral("หน้าที่พลเมือง"), 1);
+    addPlanRow(t, "0001", "ป.1", nullptr, "A", QStringLiteral("ท11101"), QStringLiteral("ภาษาไทย"), 2);
+    addPlanRow(t, "0002", "ป.1", nullptr, "A", QStringLiteral("ท11101"), QStringLiteral("ภาษาไทยเสริม"), 1);
+    addPlanRow(t, "0001", "ป.1", nullptr, "A", QStringLiteral("ค11101"), QStringLiteral("คณิตศาสตร์"), 10);
+    addPlanRow(t, "0001", "ป.2", nullptr, "A", QStringLiteral("ท11101"), QStringLiteral("ภาษาไทย"), 1);
+    addPlanRow(t, "0001", "ป.1", nullptr, "C", QStringLiteral("ก11901"), QStringLiteral("แนะแนว"), 1);
+    addPlanRow(t, "0001", "", nullptr, "AV", QStringLiteral("ท"), QStringLiteral("ภาษาไทย"), 1);
 
     const QList<GradeMenuParent> ps = buildGradeMenus(t.db, t.c);
     QStringList names;
@@ -63,13 +63,13 @@ TEST(GradeMenus, LevelAListsEachCodeOncePerClassWithEveryName)
     EXPECT_EQ(names, (QStringList{QStringLiteral("N061 ป.6"), QStringLiteral("N051 ป.5"), QStringLiteral("N041 ป.4"),
                                   QStringLiteral("N031 ป.3"), QStringLiteral("N021 ป.2"), QStringLiteral("N011 ป.1")}));
     // Basic before additional, by sort number; the code once with both of its names.
-    EXPECT_EQ(captions(parent(ps, QStringLiteral("N011"))),
+    EXPECT_EQ(menuCaptions(parent(ps, QStringLiteral("N011"))),
               (QStringList{QStringLiteral("ท11101 ภาษาไทย ภาษาไทยเสริม"), QStringLiteral("ค11101 คณิตศาสตร์"), QStringLiteral("ส11201 หน้าที่พลเมือง")}));
-    EXPECT_EQ(captions(parent(ps, QStringLiteral("N021"))), (QStringList{QStringLiteral("ท11101 ภาษาไทย ภาษาไทยเสริม")}));
+    EXPECT_EQ(menuCaptions(parent(ps, QStringLiteral("N021"))), (QStringList{QStringLiteral("ท11101 ภาษาไทย ภาษาไทยเสริม")}));
     EXPECT_EQ(parent(ps, QStringLiteral("N011")).items.first().name, QStringLiteral("M0001"));
     EXPECT_EQ(parent(ps, QStringLiteral("N011")).items.first().code, QStringLiteral("ท11101"));
     // The last item of a code stamps all its rows.
-    EXPECT_EQ(count(t, QStringLiteral("EDCODE = 'ท11101' AND Sclink = 'M0004'")), 3);
+    EXPECT_EQ(countRows(t, QStringLiteral("EDCODE = 'ท11101' AND Sclink = 'M0004'")), 3);
 }
 
 TEST(GradeMenus, LevelsBAndCListEachCodeUnderItsFirstClassTerm)
@@ -78,33 +78,33 @@ TEST(GradeMenus, LevelsBAndCListEachCodeUnderItsFirstClassTerm)
         CohortDb t{QLatin1String(level)};
         const QString m1 = t.c.classText(1), m2 = t.c.classText(2);
         const QByteArray c1 = m1.toUtf8(), c2 = m2.toUtf8();
-        row(t, "0001", c1.constData(), "1", "B", QStringLiteral("ค'201"), QStringLiteral("คณิตเพิ่ม"), 2);
-        row(t, "0001", c1.constData(), "1", "A", QStringLiteral("ท101"), QStringLiteral("ภาษาไทย 1"), 1);
-        row(t, "0001", c1.constData(), "2", "A", QStringLiteral("ท101"), QStringLiteral("ภาษาไทย 2"), 1);
-        row(t, "0001", c2.constData(), "1", "A", QStringLiteral("ว201"), QStringLiteral("วิทย์"), 1);
-        row(t, "0001", c1.constData(), "1", "C", QStringLiteral("ก901"), QStringLiteral("แนะแนว"), 1);
+        addPlanRow(t, "0001", c1.constData(), "1", "B", QStringLiteral("ค'201"), QStringLiteral("คณิตเพิ่ม"), 2);
+        addPlanRow(t, "0001", c1.constData(), "1", "A", QStringLiteral("ท101"), QStringLiteral("ภาษาไทย 1"), 1);
+        addPlanRow(t, "0001", c1.constData(), "2", "A", QStringLiteral("ท101"), QStringLiteral("ภาษาไทย 2"), 1);
+        addPlanRow(t, "0001", c2.constData(), "1", "A", QStringLiteral("ว201"), QStringLiteral("วิทย์"), 1);
+        addPlanRow(t, "0001", c1.constData(), "1", "C", QStringLiteral("ก901"), QStringLiteral("แนะแนว"), 1);
 
         const QList<GradeMenuParent> ps = buildGradeMenus(t.db, t.c);
         EXPECT_EQ(ps.first().caption, t.c.classText(3) + QStringLiteral(" เทอม 1"));
         EXPECT_EQ(ps.last().name, QStringLiteral("N121"));
         const GradeMenuParent &first = parent(ps, QStringLiteral("N112"));
         EXPECT_EQ(first.caption, m1 + QStringLiteral(" เทอม 1"));
-        EXPECT_EQ(captions(first), (QStringList{QStringLiteral("ท101-ภาษาไทย 1"), QStringLiteral("ค'201-คณิตเพิ่ม")}));
+        EXPECT_EQ(menuCaptions(first), (QStringList{QStringLiteral("ท101-ภาษาไทย 1"), QStringLiteral("ค'201-คณิตเพิ่ม")}));
         EXPECT_EQ(first.items.first().name, QStringLiteral("M001"));
         EXPECT_TRUE(parent(ps, QStringLiteral("N121")).items.isEmpty());
-        EXPECT_EQ(captions(parent(ps, QStringLiteral("N213"))), (QStringList{QStringLiteral("ว201-วิทย์")}));
-        EXPECT_EQ(count(t, QStringLiteral("Sclink <> 'M000'")), 3);
+        EXPECT_EQ(menuCaptions(parent(ps, QStringLiteral("N213"))), (QStringList{QStringLiteral("ว201-วิทย์")}));
+        EXPECT_EQ(countRows(t, QStringLiteral("Sclink <> 'M000'")), 3);
     }
 }
 
 TEST(TemplateList, FiltersAreBoundAndOrdered)
 {
     CohortDb t{QStringLiteral("2")};
-    row(t, "0001", "ม.1", "2", "A", QStringLiteral("ท21102"), QStringLiteral("ภาษาไทย"), 1);
-    row(t, "0001", "ม.1", "1", "A", QStringLiteral("ท21101"), QStringLiteral("ภาษา'ไทย"), 10);
-    row(t, "0001", "ม.1", "1", "B", QStringLiteral("ค21201"), QStringLiteral("คณิต"), 9);
-    row(t, "0002", "ม.1", "1", "A", QStringLiteral("ว21101"), QStringLiteral("วิทย์"), 1);
-    row(t, "0001", "ม.1", "1", "C", QStringLiteral("ก21901"), QStringLiteral("แนะแนว"), 1);
+    addPlanRow(t, "0001", "ม.1", "2", "A", QStringLiteral("ท21102"), QStringLiteral("ภาษาไทย"), 1);
+    addPlanRow(t, "0001", "ม.1", "1", "A", QStringLiteral("ท21101"), QStringLiteral("ภาษา'ไทย"), 10);
+    addPlanRow(t, "0001", "ม.1", "1", "B", QStringLiteral("ค21201"), QStringLiteral("คณิต"), 9);
+    addPlanRow(t, "0002", "ม.1", "1", "A", QStringLiteral("ว21101"), QStringLiteral("วิทย์"), 1);
+    addPlanRow(t, "0001", "ม.1", "1", "C", QStringLiteral("ก21901"), QStringLiteral("แนะแนว"), 1);
     const auto codes = [&](const TemplateFilter &f) {
         const SqlText s = templateListSql(t.c, f);
         QStringList out;
@@ -124,8 +124,8 @@ TEST(TemplateList, FiltersAreBoundAndOrdered)
     f.search = QStringLiteral("'); DROP TABLE x; --");
     EXPECT_EQ(codes(f), QString());
     // '%', '_' and '\' are found as themselves, never as wildcards.
-    row(t, "0001", "ม.1", "1", "A", QStringLiteral("ส21_01"), QStringLiteral("สังคม 100%"), 2);
-    row(t, "0001", "ม.1", "1", "A", QStringLiteral("ส21\\02"), QStringLiteral("สังคม"), 3);
+    addPlanRow(t, "0001", "ม.1", "1", "A", QStringLiteral("ส21_01"), QStringLiteral("สังคม 100%"), 2);
+    addPlanRow(t, "0001", "ม.1", "1", "A", QStringLiteral("ส21\\02"), QStringLiteral("สังคม"), 3);
     const struct { const char *search, *codes; } wild[] = {
         {"%", "ส21_01"}, {"_", "ส21_01"}, {"1_0", "ส21_01"}, {"0%", "ส21_01"}, {"\\", "ส21\\02"}, {"\\%", ""}};
     for (const auto &w : wild) {
@@ -140,15 +140,15 @@ TEST(TemplateList, NewCatalogueUnderAClassTermFilterRegeneratesOnlyThatClassTerm
 {
     CohortDb t{QStringLiteral("2")};
     ASSERT_GT(fillEmptyTemplate(t.db, t.c), 0);
-    const int all = count(t, QStringLiteral("Status IN ('A', 'B')"));
-    const int m11 = count(t, QStringLiteral("Status IN ('A', 'B') AND Class = 'ม.1' AND Term = '1'"));
+    const int all = countRows(t, QStringLiteral("Status IN ('A', 'B')"));
+    const int m11 = countRows(t, QStringLiteral("Status IN ('A', 'B') AND Class = 'ม.1' AND Term = '1'"));
     t.set(QStringLiteral("Edu_00"), QStringLiteral("DEST = 'แก้ไข' WHERE Class = 'ม.1' AND Term = '1'"));
     // A search text does not narrow what is cleared: nothing is generated twice.
     const int written = renewTemplateGroup(t.db, t.c, TemplateFilter{kGroupSubjects, QStringLiteral("ม.1-1"), QStringLiteral("0001"), QStringLiteral("ท")});
     EXPECT_EQ(written, m11);
-    EXPECT_EQ(count(t, QStringLiteral("Status IN ('A', 'B')")), all);
-    EXPECT_EQ(count(t, QStringLiteral("DEST = 'แก้ไข' AND Status <> 'C'")), 0);
-    EXPECT_GT(count(t, QStringLiteral("DEST = 'แก้ไข' AND Status = 'C'")), 0); // other groups untouched
+    EXPECT_EQ(countRows(t, QStringLiteral("Status IN ('A', 'B')")), all);
+    EXPECT_EQ(countRows(t, QStringLiteral("DEST = 'แก้ไข' AND Status <> 'C'")), 0);
+    EXPECT_GT(countRows(t, QStringLiteral("DEST = 'แก้ไข' AND Status = 'C'")), 0); // other groups untouched
 }
 
 TEST(TemplateList, NewCatalogueNeedsOnePlan)
@@ -156,16 +156,16 @@ TEST(TemplateList, NewCatalogueNeedsOnePlan)
     CohortDb t{QStringLiteral("1")};
     for (const QString &plan : {kAllPlans, QString()})
         EXPECT_THROW(renewTemplateGroup(t.db, t.c, TemplateFilter{kGroupBasic, kAllClasses, plan, {}}), db::Error);
-    EXPECT_EQ(count(t, QStringLiteral("1 = 1")), 0);
+    EXPECT_EQ(countRows(t, QStringLiteral("1 = 1")), 0);
     EXPECT_EQ(renewTemplateGroup(t.db, t.c, TemplateFilter{kGroupBasic, QStringLiteral("ป.3"), QStringLiteral("0002"), {}}), 9);
-    EXPECT_EQ(count(t, QStringLiteral("PLLINK = '0002' AND Class = 'ป.3' AND Status = 'A'")), 9);
+    EXPECT_EQ(countRows(t, QStringLiteral("PLLINK = '0002' AND Class = 'ป.3' AND Status = 'A'")), 9);
 }
 
 TEST(TemplateList, RenumberFollowsTheListOrder)
 {
     CohortDb t{QStringLiteral("1")};
     for (int i = 0; i < 11; ++i)
-        row(t, "0001", i < 5 ? "ป.1" : "ป.2", nullptr, "A", QStringLiteral("S%1").arg(i), QStringLiteral("x"), 50 - i);
+        addPlanRow(t, "0001", i < 5 ? "ป.1" : "ป.2", nullptr, "A", QStringLiteral("S%1").arg(i), QStringLiteral("x"), 50 - i);
     const SqlText s = templateListSql(t.c, TemplateFilter{kGroupBasic, kAllClasses, QStringLiteral("0001"), {}});
     QList<qint64> ids;
     QStringList before;

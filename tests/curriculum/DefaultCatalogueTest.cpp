@@ -17,7 +17,7 @@ QStringList codesAndNames(const QList<CatalogueRow> &rows, const QString &cls, c
             out << r.edcode + QLatin1Char(' ') + r.dest;
     return out;
 }
-int count(CohortDb &t, const char *where)
+int countWhere(CohortDb &t, const char *where)
 {
     return t.value(QStringLiteral("SELECT count(*) FROM %1 WHERE PLLINK = '0001' AND %2")
                        .arg(t.c.quoted(QStringLiteral("Edu_00")), QString::fromUtf8(where)))
@@ -31,18 +31,18 @@ TEST(DefaultCatalogue, FirstOpeningFillsEveryEmptyGroupOnce)
     for (const auto &k : cases) {
         CohortDb t(QString::fromLatin1(k.level));
         EXPECT_EQ(fillEmptyTemplate(t.db, t.c), k.a + k.b + k.c) << k.level;
-        EXPECT_EQ(count(t, "Status = 'A'"), k.a) << k.level;
-        EXPECT_EQ(count(t, "Status = 'B'"), k.b) << k.level;
-        EXPECT_EQ(count(t, "Status = 'C'"), k.c) << k.level;
+        EXPECT_EQ(countWhere(t, "Status = 'A'"), k.a) << k.level;
+        EXPECT_EQ(countWhere(t, "Status = 'B'"), k.b) << k.level;
+        EXPECT_EQ(countWhere(t, "Status = 'C'"), k.c) << k.level;
         // Subjects carry their area letter, activities none.
-        EXPECT_EQ(count(t, "Status <> 'C' AND DESCODE = substr(EDCODE, 1, 1)"), k.a + k.b) << k.level;
-        EXPECT_EQ(count(t, "Status = 'C' AND DESCODE IS NULL"), k.c) << k.level;
+        EXPECT_EQ(countWhere(t, "Status <> 'C' AND DESCODE = substr(EDCODE, 1, 1)"), k.a + k.b) << k.level;
+        EXPECT_EQ(countWhere(t, "Status = 'C' AND DESCODE IS NULL"), k.c) << k.level;
 
         // A group with any row left is not filled again; an emptied group is.
         t.db.exec(QStringLiteral("DELETE FROM %1 WHERE Status = 'C' OR (Status = 'B' AND STD_ID % 2 = 0)").arg(t.c.quoted(QStringLiteral("Edu_00"))));
-        const int left = count(t, "Status = 'B'");
+        const int left = countWhere(t, "Status = 'B'");
         EXPECT_EQ(fillEmptyTemplate(t.db, t.c), k.c) << k.level;
-        EXPECT_EQ(count(t, "Status = 'B'"), left) << k.level;
+        EXPECT_EQ(countWhere(t, "Status = 'B'"), left) << k.level;
     }
 }
 
@@ -98,7 +98,7 @@ TEST(DefaultCatalogue, NewReplacesOnlyTheListedRowsOfTheGroup)
 {
     CohortDb t(QStringLiteral("1"));
     ASSERT_EQ(fillEmptyTemplate(t.db, t.c), 90);
-    ASSERT_EQ(count(t, "1"), 90);
+    ASSERT_EQ(countWhere(t, "1"), 90);
     t.set(QStringLiteral("Edu_00"), QStringLiteral("DEST = 'แก้ไข'"));
     // The editor lists ป.3 basic subjects of plan 0001 (and, by mistake, an activity row).
     QList<qint64> listed;
@@ -106,7 +106,7 @@ TEST(DefaultCatalogue, NewReplacesOnlyTheListedRowsOfTheGroup)
                                                .arg(t.c.quoted(QStringLiteral("Edu_00")))))
         listed << r.value(0).toLongLong();
     EXPECT_EQ(replaceWithDefaultCatalogue(t.db, t.c, kGroupBasic, QStringLiteral("0001"), listed, QStringLiteral("ป.3")), 9);
-    EXPECT_EQ(count(t, "Class = 'ป.3' AND Status = 'A' AND DEST <> 'แก้ไข'"), 9);
-    EXPECT_EQ(count(t, "Class = 'ป.3' AND Status = 'A'"), 9);
-    EXPECT_EQ(count(t, "DEST = 'แก้ไข'"), 90 - 9);
+    EXPECT_EQ(countWhere(t, "Class = 'ป.3' AND Status = 'A' AND DEST <> 'แก้ไข'"), 9);
+    EXPECT_EQ(countWhere(t, "Class = 'ป.3' AND Status = 'A'"), 9);
+    EXPECT_EQ(countWhere(t, "DEST = 'แก้ไข'"), 90 - 9);
 }

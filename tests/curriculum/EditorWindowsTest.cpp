@@ -26,7 +26,7 @@ using testsupport::answerNextDialog;
 
 namespace {
 
-int count(CohortDb &t, const QString &where)
+int countSubjectRows(CohortDb &t, const QString &where)
 {
     return t.value(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(t.c.quoted(QStringLiteral("Edu_00")), where)).toInt();
 }
@@ -91,13 +91,13 @@ TEST(LearningAreaWindow, NewAreaBelongsToTheShownPlanAndChooserListsEachCodeOnce
         w.setChooser(false);
         w.seedDefaults(); // every plan gets the nine standard areas
         EXPECT_EQ(yes.asked, QStringList{QStringLiteral("ต้องการสร้างข้อมูลใหม่")});
-        EXPECT_EQ(count(t, QStringLiteral("Status = 'AV' AND PLLINK = '0001'")), 9);
+        EXPECT_EQ(countSubjectRows(t, QStringLiteral("Status = 'AV' AND PLLINK = '0001'")), 9);
         w.query().append();
         w.query().setValue(QStringLiteral("EDCODE"), QStringLiteral("ท"));
         w.query().setValue(QStringLiteral("EduSort"), 10);
         w.done(2);
     }
-    EXPECT_EQ(count(t, QStringLiteral("Status = 'AV' AND PLLINK = '0002' AND EDCODE = 'ท'")), 1);
+    EXPECT_EQ(countSubjectRows(t, QStringLiteral("Status = 'AV' AND PLLINK = '0002' AND EDCODE = 'ท'")), 1);
 
     answerNextDialog(1, [](QDialog *d) {
         auto *w = static_cast<LearningAreaWindow *>(d);
@@ -191,9 +191,9 @@ TEST_F(TemplateEditor, NewCatalogueReplacesTheShownClassOnly)
     w->refresh();
     w->renewCatalogue(true);
     EXPECT_EQ(yes.asked.last(), QStringLiteral("ต้องการสร้างข้อมูลใหม่"));
-    EXPECT_EQ(count(t, QStringLiteral("Class = 'ป.3' AND Status = 'A'")), 9);
-    EXPECT_EQ(count(t, QStringLiteral("Class = 'ป.3' AND Status = 'A' AND DEST = 'แก้ไข'")), 0);
-    EXPECT_EQ(count(t, QStringLiteral("Class = 'ป.4' AND Status = 'A' AND DEST = 'แก้ไข'")), 9);
+    EXPECT_EQ(countSubjectRows(t, QStringLiteral("Class = 'ป.3' AND Status = 'A'")), 9);
+    EXPECT_EQ(countSubjectRows(t, QStringLiteral("Class = 'ป.3' AND Status = 'A' AND DEST = 'แก้ไข'")), 0);
+    EXPECT_EQ(countSubjectRows(t, QStringLiteral("Class = 'ป.4' AND Status = 'A' AND DEST = 'แก้ไข'")), 9);
     EXPECT_EQ(w->list().rowCount(), 9);
 }
 

@@ -7,14 +7,14 @@
 using namespace exchange;
 
 namespace {
-QString fx(const QString &name) { return testsupport::fixture(QStringLiteral("exchange/") + name); }
+QString dbfFixture(const QString &name) { return testsupport::fixture(QStringLiteral("exchange/") + name); }
 }
 
 // The fixture: three records (the second deleted), C/N/D/L/M fields, Thai text in CP874, a memo
 // file named "Student.DBT" found without regard to case.
 TEST(DbfReader, ReadsTheGeneratedTableExactly)
 {
-    const DbfTable t = readDbf(fx("student.DBF"));
+    const DbfTable t = readDbf(dbfFixture("student.DBF"));
     ASSERT_EQ(t.fields.size(), 7);
     EXPECT_EQ(t.fields[2].name, QStringLiteral("SCORE"));
     EXPECT_EQ(t.fields[2].type, 'N');
@@ -54,12 +54,12 @@ TEST(DbfReader, ReadsTheGeneratedTableExactly)
 
 TEST(DbfReader, ToleratesAWrongRecordCountAndAMissingMemoFile)
 {
-    const DbfTable t = readDbf(fx("wrongcount.dbf"));
+    const DbfTable t = readDbf(dbfFixture("wrongcount.dbf"));
     ASSERT_EQ(t.records.size(), 2); // the header claims 9
     EXPECT_EQ(t.records[1].values[1].toString(), QStringLiteral("Somsak"));
 
     // The same table bytes with no memo file: memo fields empty and a warning.
-    QFile f(fx("Student.dbf"));
+    QFile f(dbfFixture("Student.dbf"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const DbfTable noMemo = readDbfData(f.readAll(), {}, QStringLiteral("x.dbf"), false);
     EXPECT_EQ(noMemo.records[0].values[6].toString(), QString());
@@ -68,7 +68,7 @@ TEST(DbfReader, ToleratesAWrongRecordCountAndAMissingMemoFile)
 
 TEST(DbfReader, LongCharacterFieldKeepsItsLengthHighByte)
 {
-    const DbfTable t = readDbf(fx("longchar.dbf"));
+    const DbfTable t = readDbf(dbfFixture("longchar.dbf"));
     ASSERT_EQ(t.fields.size(), 2);
     EXPECT_EQ(t.fields[0].length, 300);
     ASSERT_EQ(t.records.size(), 1);

@@ -32,7 +32,7 @@ using exchangetest::writeXlsx;
 
 namespace {
 
-struct Prompter : core::Prompter {
+struct ExchangeUiPrompter : core::Prompter {
     bool answer = true;
     QStringList asked, told;
     bool ask(const QString &q) override { asked << q; return answer; }
@@ -58,16 +58,16 @@ void writeText(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-QByteArray readAll(const QString &path)
+QByteArray readWhole(const QString &path)
 {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }
 
-struct Fixture : MainWindowHost<Prompter> {
-    Fixture() : MainWindowHost(QStringLiteral("2564")) { exchange::ui::installExchangeCommands(); }
-    ~Fixture() { closeAll(); }
+struct ExchangeUiFixture : MainWindowHost<ExchangeUiPrompter> {
+    ExchangeUiFixture() : MainWindowHost(QStringLiteral("2564")) { exchange::ui::installExchangeCommands(); }
+    ~ExchangeUiFixture() { closeAll(); }
     classwin::ClassWindow *cw = nullptr;
     ExchangeCommands *cmds = nullptr;
     QTemporaryDir dir;
@@ -187,7 +187,7 @@ TEST(ImportDialog, ShowsALoadedThaiWorkbook)
 // written; the particulars import adds a student the list then shows.
 TEST(ExchangeCommands, LevelAImportsFromTheMenu)
 {
-    Fixture f;
+    ExchangeUiFixture f;
     f.openClass(QStringLiteral("ป.1"));
     db::Database &db = f.db();
     f.student(QStringLiteral("90001"), QStringLiteral("01234"));
@@ -241,7 +241,7 @@ TEST(ExchangeCommands, LevelAImportsFromTheMenu)
 // numbers; on level A the imported students' averages are worked out at once.
 TEST(ExchangeCommands, ScoreImportEndsWithItsSummaryAndLevelAAverages)
 {
-    Fixture f;
+    ExchangeUiFixture f;
     f.openClass(QStringLiteral("ป.4")); // the averages count ป.4 to ป.6
     db::Database &db = f.db();
     f.student(QStringLiteral("90001"), QStringLiteral("01234"));
@@ -279,7 +279,7 @@ TEST(ExchangeCommands, ScoreImportEndsWithItsSummaryAndLevelAAverages)
 // on the first imports only the second; a student without the subject's row gets one.
 TEST(ExchangeCommands, LevelASchoolMisTakesSeveralFiles)
 {
-    Fixture f;
+    ExchangeUiFixture f;
     f.openClass(QStringLiteral("ป.1"));
     db::Database &db = f.db();
     f.student(QStringLiteral("90001"), QStringLiteral("01234"));
@@ -310,7 +310,7 @@ TEST(ExchangeCommands, LevelASchoolMisTakesSeveralFiles)
 // without a student-number column is told.
 TEST(ExchangeCommands, LevelBRecomputesAfterAnyLoadedFile)
 {
-    Fixture f;
+    ExchangeUiFixture f;
     f.openClass(QStringLiteral("ม.1"));
     const QString csv = f.dir.filePath(QStringLiteral("scores.csv"));
     writeText(csv, "a,b\r\n1,2\r\n");
@@ -332,7 +332,7 @@ TEST(ExchangeCommands, LevelBRecomputesAfterAnyLoadedFile)
 // a class without enrolled students says so and writes nothing.
 TEST(ExchangeCommands, CsvExports)
 {
-    Fixture f;
+    ExchangeUiFixture f;
     f.openClass(QStringLiteral("ป.2"));
     f.student(QStringLiteral("90001"), QStringLiteral("01234"));
     const exchange::ClassExportMenu menu = exchange::classExportMenu(f.cw->cohort());
@@ -346,7 +346,7 @@ TEST(ExchangeCommands, CsvExports)
     // Done, and where.
     EXPECT_EQ(f.prompter.told, QStringList{exchange::ui::exportedMessage(chosen + QStringLiteral(".csv"))});
     EXPECT_TRUE(f.prompter.told.value(0).contains(QDir::toNativeSeparators(chosen + QStringLiteral(".csv"))));
-    const QByteArray first = readAll(chosen + QStringLiteral(".csv"));
+    const QByteArray first = readWhole(chosen + QStringLiteral(".csv"));
     EXPECT_TRUE(decodeTextFile(first).contains(kStudentNumberTarget));
     EXPECT_TRUE(decodeTextFile(first).contains(QStringLiteral("01234")));
 
@@ -355,14 +355,14 @@ TEST(ExchangeCommands, CsvExports)
     f.prompter.asked.clear();
     f.trigger(menu.particularsItem);
     EXPECT_EQ(f.prompter.asked, QStringList{QStringLiteral("ต้องการบันทึกทับข้อมูลเดิม")});
-    EXPECT_EQ(readAll(chosen + QStringLiteral(".csv")), QByteArray("keep"));
+    EXPECT_EQ(readWhole(chosen + QStringLiteral(".csv")), QByteArray("keep"));
 
     f.prompter.answer = true;
     const QString results = f.dir.filePath(QStringLiteral("ผล"));
     f.cmds->saveFile = [&](const QString &) { return results; };
     f.prompter.told.clear();
     f.trigger(menu.results[1].name); // ป.2
-    EXPECT_TRUE(decodeTextFile(readAll(results + QStringLiteral(".csv"))).startsWith(QStringLiteral("SCLINK,เลขประจำตัวนักเรียน")));
+    EXPECT_TRUE(decodeTextFile(readWhole(results + QStringLiteral(".csv"))).startsWith(QStringLiteral("SCLINK,เลขประจำตัวนักเรียน")));
     EXPECT_EQ(f.prompter.told, QStringList{exchange::ui::exportedMessage(results + QStringLiteral(".csv"))});
 
     f.db().exec(QStringLiteral("UPDATE %1 SET Status = 'ออกก่อน'").arg(f.table(QStringLiteral("Student"))));
@@ -378,7 +378,7 @@ TEST(ExchangeCommands, CsvExports)
 // file kept by the user keeps its grade file too, and the end message lists what was written.
 TEST(ExchangeCommands, RegisSubjectAndGradeFilesOfLevelB)
 {
-    Fixture f;
+    ExchangeUiFixture f;
     f.openClass(QStringLiteral("ม.1"));
     f.student(QStringLiteral("00001"), QStringLiteral("5001"));
     f.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE, DEST, EdUnit, GP, Status, EduSort) VALUES ('00001', 'ท21102', 'ภาษาไทย', 1.5, '3', 'A', 1)")
@@ -414,7 +414,7 @@ TEST(ExchangeCommands, RegisSubjectAndGradeFilesOfLevelB)
 // students only, numbers by length then text; read back from both formats.
 TEST(ExchangeCommands, Pp3OnlineWorkbooks)
 {
-    Fixture f;
+    ExchangeUiFixture f;
     f.openClass(QStringLiteral("ม.1"));
     for (const char *n : {"100", "9", "10"})
         f.student(QStringLiteral("0%1").arg(QLatin1String(n)), QLatin1String(n));

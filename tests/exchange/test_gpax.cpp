@@ -32,7 +32,7 @@ int fieldCount(const QString &line)
     return n;
 }
 
-QByteArray readAll(const QString &path)
+QByteArray readFileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -247,7 +247,7 @@ TEST(GpaxJob, WritesSevenFilesOrNoneAndListsBadBirthDates)
     EXPECT_EQ(out.written, (QStringList{QStringLiteral("GPADE61.TXT"), QStringLiteral("MASTER61.TXT"), QStringLiteral("SCHOOL61.TXT"),
                                         QStringLiteral("SSBRANCH61.TXT"), QStringLiteral("STUDENT61.TXT"), QStringLiteral("SUBJECT61.TXT"),
                                         QStringLiteral("TYPE61.TXT")}));
-    const QByteArray student = readAll(folder + QStringLiteral("STUDENT61.TXT"));
+    const QByteArray student = readFileBytes(folder + QStringLiteral("STUDENT61.TXT"));
     EXPECT_TRUE(student.endsWith(core::encodeCp874(u(kLine1001)) + "\r\n"));
     EXPECT_EQ(student.count("\r\n"), 2);
     EXPECT_TRUE(out.message(folder).contains(u("1002 นายก\"ข ค,ง")));
@@ -258,13 +258,13 @@ TEST(GpaxJob, WritesSevenFilesOrNoneAndListsBadBirthDates)
     EXPECT_FALSE(out.ok);
     EXPECT_TRUE(out.written.isEmpty());
     EXPECT_FALSE(out.error.isEmpty());
-    EXPECT_EQ(readAll(folder + QStringLiteral("STUDENT61.TXT")), student);
+    EXPECT_EQ(readFileBytes(folder + QStringLiteral("STUDENT61.TXT")), student);
 
     // A cohort without students: empty student, master and subject files.
     CohortDb empty("3", "2566");
     empty.db.exec(QStringLiteral("DELETE FROM %1").arg(empty.t(QStringLiteral("Edu_00"))));
     ASSERT_TRUE(writeGpaxFiles(empty.db, empty.c, folder, {}).ok);
     for (const char *name : {"STUDENT61.TXT", "MASTER61.TXT", "SUBJECT61.TXT"})
-        EXPECT_TRUE(readAll(folder + QLatin1String(name)).isEmpty()) << name;
-    EXPECT_EQ(readAll(folder + QStringLiteral("TYPE61.TXT")).size(), 64 * 54);
+        EXPECT_TRUE(readFileBytes(folder + QLatin1String(name)).isEmpty()) << name;
+    EXPECT_EQ(readFileBytes(folder + QStringLiteral("TYPE61.TXT")).size(), 64 * 54);
 }

@@ -18,7 +18,7 @@ using namespace curriculum;
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+QString utf8(const char *s) { return QString::fromUtf8(s); }
 
 // A file row of `width` cells with the given cells (file columns from 1) filled.
 QStringList fileRow(int width, const QList<std::pair<int, QString>> &cells)
@@ -58,7 +58,7 @@ struct ONetCohort : CohortDb {
     void add(const char *sclink, const char *id)
     {
         student(QLatin1String(sclink), QLatin1String(sclink));
-        db.exec(QStringLiteral("UPDATE %1 SET IDCODE = ? WHERE SCLINK = ?").arg(t(QStringLiteral("Student"))), {u(id), QLatin1String(sclink)});
+        db.exec(QStringLiteral("UPDATE %1 SET IDCODE = ? WHERE SCLINK = ?").arg(t(QStringLiteral("Student"))), {utf8(id), QLatin1String(sclink)});
     }
     QString scores(const char *sclink)
     {
@@ -104,7 +104,7 @@ TEST(ONetImport, LayoutsAndMenus)
     EXPECT_EQ(onetImportItems(b).size(), 9);
     EXPECT_EQ(onetImportItems(c).size(), 7);
     EXPECT_TRUE(onetImportItems({QStringLiteral("1"), QStringLiteral("2566")}).isEmpty());
-    EXPECT_EQ(cropDigits(u(" 1-2345 ๖๗ ab ")), u("12345๖๗"));
+    EXPECT_EQ(cropDigits(utf8(" 1-2345 ๖๗ ab ")), utf8("12345๖๗"));
 }
 
 TEST(ONetImport, FiveSubjectsOfLevelCFromAnUpperCaseCsvFile)
@@ -114,12 +114,12 @@ TEST(ONetImport, FiveSubjectsOfLevelCFromAnUpperCaseCsvFile)
     QList<QStringList> rows;
     for (int i = 1; i <= 8; ++i)
         rows << fileRow(15, {{1, QStringLiteral("หัว %1").arg(i)}});
-    rows << fileRow(15, {{3, u("1234567890123")}, {4, u("ก ข")}, {5, u("45.5")}, {6, u("30")}, {7, u("20.25")}, {8, u("50")}, {9, u("61")}, {15, u("")}})
-         << fileRow(15, {{3, u("๑๒๓๔๕๖๗๘๙๐๑๒๓")}, {5, u("10")}, {15, u("0.5")}})
-         << fileRow(15, {{3, u("1234567890124")}, {5, u("99")}})                // nobody
-         << fileRow(15, {{3, u("")}, {5, u("99")}})                             // no identity number
-         << fileRow(15, {{3, u("3100700000002")}, {5, u("1")}, {15, u("0.8")}})
-         << fileRow(15, {{3, u("3100700000002")}, {5, u("2")}, {6, u("12345678")}, {15, u("x")}}); // later line wins; too long; no number
+    rows << fileRow(15, {{3, utf8("1234567890123")}, {4, utf8("ก ข")}, {5, utf8("45.5")}, {6, utf8("30")}, {7, utf8("20.25")}, {8, utf8("50")}, {9, utf8("61")}, {15, utf8("")}})
+         << fileRow(15, {{3, utf8("๑๒๓๔๕๖๗๘๙๐๑๒๓")}, {5, utf8("10")}, {15, utf8("0.5")}})
+         << fileRow(15, {{3, utf8("1234567890124")}, {5, utf8("99")}})                // nobody
+         << fileRow(15, {{3, utf8("")}, {5, utf8("99")}})                             // no identity number
+         << fileRow(15, {{3, utf8("3100700000002")}, {5, utf8("1")}, {15, utf8("0.8")}})
+         << fileRow(15, {{3, utf8("3100700000002")}, {5, utf8("2")}, {6, utf8("12345678")}, {15, utf8("x")}}); // later line wins; too long; no number
     const QString path = dir.filePath(QStringLiteral("onet.CSV"));
     writeCsv(path, rows);
     exchange::StringGrid g = load(path);
@@ -127,38 +127,38 @@ TEST(ONetImport, FiveSubjectsOfLevelCFromAnUpperCaseCsvFile)
     EXPECT_EQ(g.cell(3, 0), kIdentityLabel);
     EXPECT_EQ(g.cell(9, 1), QStringLiteral("03"));
     EXPECT_EQ(g.cell(15, 0), QStringLiteral("O-NET"));
-    ASSERT_EQ(g.cell(3, 9), u("1234567890123")) << "the CSV reader keeps the file's rows in place";
+    ASSERT_EQ(g.cell(3, 9), utf8("1234567890123")) << "the CSV reader keeps the file's rows in place";
 
     const ONetImportOutcome out = importONet(t.db, t.c, g, ONetLayout::FiveSubjects);
     EXPECT_EQ(out.imported, 4);
-    EXPECT_EQ(out.unknown, QStringList{u("1234567890124")});
+    EXPECT_EQ(out.unknown, QStringList{utf8("1234567890124")});
     EXPECT_EQ(out.emptyIdentity, 1);
     EXPECT_EQ(out.repeated, 1);
     EXPECT_EQ(out.refused, 2);
     // Slot k from the layout's columns: 1 E, 2 H, 3 I, 4 F, 5 G; the new row carries the codes.
-    EXPECT_EQ(t.scores("00001"), u("45.5|50|61|30|20.25|0|0|0|01"));
+    EXPECT_EQ(t.scores("00001"), utf8("45.5|50|61|30|20.25|0|0|0|01"));
     EXPECT_TRUE(t.studentValue("00001", "LETGP20").isNull()) << "an empty total stores NULL";
-    EXPECT_EQ(t.scores("00003"), u("10|||||0|0|0|01")) << "the file's empty cells empty their slots";
+    EXPECT_EQ(t.scores("00003"), utf8("10|||||0|0|0|01")) << "the file's empty cells empty their slots";
     EXPECT_DOUBLE_EQ(t.studentValue("00003", "LETGP20").toDouble(), 0.5);
-    EXPECT_EQ(t.scores("00002").left(2), u("2|"));
+    EXPECT_EQ(t.scores("00002").left(2), utf8("2|"));
     EXPECT_DOUBLE_EQ(t.studentValue("00002", "LETGP20").toDouble(), 0.8) << "a total that is no number leaves it";
     EXPECT_EQ(t.scores("00004"), QString()) << "the first of two sharing a number receives the results";
     EXPECT_DOUBLE_EQ(t.studentValue("00001", "LETPERCENT").toDouble(), 80);
-    EXPECT_TRUE(out.summary().contains(u("1234567890124")));
+    EXPECT_TRUE(out.summary().contains(utf8("1234567890124")));
 }
 
 TEST(ONetImport, WholeIdentityLayoutsMissDashedNumbers)
 {
     ONetCohort t("2");
     exchange::StringGrid g(22, 11);
-    g.setCell(3, 9, u("1234567890123"));
-    g.setCell(3, 10, u("3100700000002"));
-    g.setCell(12, 10, u("41"));
-    g.setCell(21, 10, u("0.75"));
+    g.setCell(3, 9, utf8("1234567890123"));
+    g.setCell(3, 10, utf8("3100700000002"));
+    g.setCell(12, 10, utf8("41"));
+    g.setCell(21, 10, utf8("0.75"));
     const ONetImportOutcome out = importONet(t.db, t.c, g, ONetLayout::Years2555To2557);
     EXPECT_EQ(out.imported, 1);
-    EXPECT_EQ(out.unknown, QStringList{u("1234567890123")});
-    EXPECT_EQ(t.scores("00002"), u("||41||||||91")); // slot 3 from column 12 (L)
+    EXPECT_EQ(out.unknown, QStringList{utf8("1234567890123")});
+    EXPECT_EQ(t.scores("00002"), utf8("||41||||||91")); // slot 3 from column 12 (L)
     EXPECT_DOUBLE_EQ(t.studentValue("00002", "LETGP20").toDouble(), 0.75);
 }
 
@@ -170,14 +170,14 @@ TEST(ONetImport, FourSubjectsFromAWorkbookSetsThePercentageAndRecomputes)
     QList<QStringList> rows;
     for (int i = 1; i <= 10; ++i)
         rows << fileRow(13, {{1, QStringLiteral("หัว")}});
-    rows << fileRow(13, {{3, u("1234567890123")}, {5, u("55")}, {6, u("40")}, {7, u("35")}, {8, u("60")}, {13, u("0.65")}});
+    rows << fileRow(13, {{3, utf8("1234567890123")}, {5, utf8("55")}, {6, utf8("40")}, {7, utf8("35")}, {8, utf8("60")}, {13, utf8("0.65")}});
     const QString path = dir.filePath(QStringLiteral("onet.xlsx"));
     exchangetest::writeXlsx(path, rows);
     exchange::StringGrid g = load(path);
     labelFixedLayout(g, t.c, ONetLayout::FourSubjects);
     const ONetImportOutcome out = importONet(t.db, t.c, g, ONetLayout::FourSubjects);
     ASSERT_EQ(out.imported, 1) << out.summary().toStdString();
-    EXPECT_EQ(t.scores("00001"), u("55|0|60|40|35|0|0|0|91"));
+    EXPECT_EQ(t.scores("00001"), utf8("55|0|60|40|35|0|0|0|91"));
     EXPECT_DOUBLE_EQ(t.studentValue("00001", "LETPERCENT").toDouble(), 70);
     EXPECT_DOUBLE_EQ(t.studentValue("00002", "LETPERCENT").toDouble(), 80) << "only matched students";
 
@@ -196,18 +196,18 @@ TEST(ONetImport, Mapped2554HeadingsAreMappedWithoutTyping)
 {
     ONetCohort t("3");
     exchange::StringGrid g(20, 4);
-    g.setCell(1, 1, u("ลำดับ"));
-    g.setCell(9, 2, u("นายสมชาย ใจดี"));
-    g.setCell(9, 3, u("สมหญิง"));
-    g.setCell(7, 2, u("3100700000002"));
-    g.setCell(7, 3, u("9999999999999"));
+    g.setCell(1, 1, utf8("ลำดับ"));
+    g.setCell(9, 2, utf8("นายสมชาย ใจดี"));
+    g.setCell(9, 3, utf8("สมหญิง"));
+    g.setCell(7, 2, utf8("3100700000002"));
+    g.setCell(7, 3, utf8("9999999999999"));
     for (int s = 12; s <= 19; ++s)
         g.setCell(s, 2, QString::number(s * 2));
     labelMappedLayout(g, t.c, ONetLayout::Mapped2554Second);
-    EXPECT_EQ(g.cell(10, 2), u("นายสมชาย "));
-    EXPECT_EQ(g.cell(11, 2), u("ใจดี"));
+    EXPECT_EQ(g.cell(10, 2), utf8("นายสมชาย "));
+    EXPECT_EQ(g.cell(11, 2), utf8("ใจดี"));
     EXPECT_EQ(g.cell(10, 3), QString());
-    EXPECT_EQ(g.cell(11, 3), u("สมหญิง"));
+    EXPECT_EQ(g.cell(11, 3), utf8("สมหญิง"));
     for (int s = 12; s <= 19; ++s)
         EXPECT_EQ(g.cell(s, 0), QStringLiteral("0%1").arg(s - 11)) << "slot labels in the target row";
     EXPECT_EQ(g.cell(7, 0), kIdentityLabel);
@@ -216,9 +216,9 @@ TEST(ONetImport, Mapped2554HeadingsAreMappedWithoutTyping)
     const ONetImportOutcome out = importONet(t.db, t.c, g, ONetLayout::Mapped2554Second);
     EXPECT_EQ(out.imported, 1);
     EXPECT_EQ(out.unknown.size(), 1);
-    EXPECT_EQ(t.scores("00002"), u("24|26|28|30|32|34|36|38|01"));
+    EXPECT_EQ(t.scores("00002"), utf8("24|26|28|30|32|34|36|38|01"));
     EXPECT_EQ(t.value(QStringLiteral("Edu_O_NET"), QStringLiteral("FNAME || '/' || LNAME"), QStringLiteral("SCLINK = '00002'")).toString(),
-              u("นายสมชาย /ใจดี"));
+              utf8("นายสมชาย /ใจดี"));
     EXPECT_DOUBLE_EQ(t.studentValue("00002", "LETGP20").toDouble(), 9) << "the 2554 layouts leave the student row";
 
     g.setCell(7, 0, QString()); // no identity column: nothing, and the summary says why

@@ -15,7 +15,7 @@ using exchangetest::grid;
 
 namespace {
 
-const QString kNo = kStudentNumberTarget;
+const QString kNumberColumn = kStudentNumberTarget;
 const QString kStudent = QStringLiteral("00001");
 
 QVariantList rowOf(CohortDb &t, const QString &suffix, const QString &columns, const QString &sclink = kStudent)
@@ -26,7 +26,7 @@ QVariantList rowOf(CohortDb &t, const QString &suffix, const QString &columns, c
 
 ScoreImportOutcome run(CohortDb &t, const QString &code, const QString &cell, ScoreKind kind, double fullMarks = 100)
 {
-    const StringGrid g = grid({kNo, code}, {kNo, code}, {{QStringLiteral("01234"), cell}});
+    const StringGrid g = grid({kNumberColumn, code}, {kNumberColumn, code}, {{QStringLiteral("01234"), cell}});
     return importScores(t.db, t.c, g, {kind, fullMarks, false});
 }
 
@@ -46,14 +46,14 @@ TEST(ScoreImport, TargetsListTheGradedSubjectsInOrder)
     a.subject(QStringLiteral("ป.1"), {}, QStringLiteral("A"), QStringLiteral("ท11101")); // grouped
     a.subject(QStringLiteral("ป.1"), {}, QStringLiteral("C"), QStringLiteral("ก11901"));  // activity
     a.subject(QStringLiteral("ป.1"), {}, QStringLiteral("A"), QStringLiteral(" "));       // empty code
-    EXPECT_EQ(scoreTargets(a.db, a.c), (QStringList{kNo, QStringLiteral("ท11101"), QStringLiteral("ท11201"), QStringLiteral("ค12101")}));
+    EXPECT_EQ(scoreTargets(a.db, a.c), (QStringList{kNumberColumn, QStringLiteral("ท11101"), QStringLiteral("ท11201"), QStringLiteral("ค12101")}));
 
     CohortDb b("2");
     b.subject(QStringLiteral("ม.1"), QStringLiteral("2"), QStringLiteral("A"), QStringLiteral("ท21102"));
     b.subject(QStringLiteral("ม.1"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ท21101"));
     b.subject(QStringLiteral("ม.2"), QStringLiteral("1"), QStringLiteral("B"), QStringLiteral("ท21101")); // listed twice
     EXPECT_EQ(scoreTargets(b.db, b.c),
-              (QStringList{kNo, QStringLiteral("ท21101"), QStringLiteral("ท21102"), QStringLiteral("ท21101")}));
+              (QStringList{kNumberColumn, QStringLiteral("ท21101"), QStringLiteral("ท21102"), QStringLiteral("ท21101")}));
 }
 
 // Level A: the four assessments give the semester and year percentages and the grade.
@@ -159,8 +159,8 @@ TEST(ScoreImport, MatchingStudentsAndSubjects)
         t.row(QStringLiteral("Edu_1A"), QLatin1String(s), QStringLiteral("ท11101"));
         t.row(QStringLiteral("Edu_1C"), QLatin1String(s), QStringLiteral("ก11901"));
     }
-    const StringGrid g = grid({QStringLiteral("x"), kNo, QStringLiteral(" ท11101"), QStringLiteral("ก11901"), QStringLiteral("ไม่มี")},
-                              {QStringLiteral("ชื่อ"), kNo, QStringLiteral("ไทย"), QStringLiteral("กิจกรรม"), QStringLiteral("อื่น")},
+    const StringGrid g = grid({QStringLiteral("x"), kNumberColumn, QStringLiteral(" ท11101"), QStringLiteral("ก11901"), QStringLiteral("ไม่มี")},
+                              {QStringLiteral("ชื่อ"), kNumberColumn, QStringLiteral("ไทย"), QStringLiteral("กิจกรรม"), QStringLiteral("อื่น")},
                               {{QStringLiteral("ก"), QStringLiteral("1234"), QStringLiteral("3"), QStringLiteral("ผ"), QStringLiteral("1")},
                                {QStringLiteral("ข"), QStringLiteral(" 5678 "), QStringLiteral("2.5"), QStringLiteral("ผ"), QStringLiteral("1")},
                                {QStringLiteral("ค"), QStringLiteral(""), QStringLiteral("4"), QStringLiteral("ผ"), QStringLiteral("1")},
@@ -223,7 +223,7 @@ TEST(ScoreImport, FailureLeavesNothingWritten)
     t.db.execScript(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'locked'); END")
                         .arg(t.t(QStringLiteral("Edu_2A"))));
     const QString before = t.dump(QStringLiteral("Edu_1A")) + t.dump(QStringLiteral("Edu_00"));
-    const StringGrid g = grid({kNo, QStringLiteral("ท11101"), QStringLiteral("ท12101")}, {kNo, QStringLiteral("a"), QStringLiteral("b")},
+    const StringGrid g = grid({kNumberColumn, QStringLiteral("ท11101"), QStringLiteral("ท12101")}, {kNumberColumn, QStringLiteral("a"), QStringLiteral("b")},
                               {{QStringLiteral("01234"), QStringLiteral("80"), QStringLiteral("70")}});
     EXPECT_THROW(importScores(t.db, t.c, g, {ScoreKind::Assessment1, 100, false}), db::Error);
     EXPECT_EQ(t.dump(QStringLiteral("Edu_1A")) + t.dump(QStringLiteral("Edu_00")), before);
@@ -258,7 +258,7 @@ TEST(ScoreImport, ScoresAboveFullMarksAndUnknownStudentsAreListed)
         for (const char *s : {"00001", "00002"})
             t.row(table, QLatin1String(s), QStringLiteral("ว21101"));
         const QVariant before = t.value(table, QLatin1String(c.column), QStringLiteral("SCLINK = '00002'"));
-        const StringGrid g = grid({kNo, QStringLiteral("ว21101")}, {kNo, QStringLiteral("วิทย์")},
+        const StringGrid g = grid({kNumberColumn, QStringLiteral("ว21101")}, {kNumberColumn, QStringLiteral("วิทย์")},
                                   {{QStringLiteral("1001"), QStringLiteral("25")},
                                    {QStringLiteral("1002"), QStringLiteral("199")},
                                    {QStringLiteral("9999"), QStringLiteral("10")}});

@@ -9,7 +9,7 @@ using namespace exchange;
 
 namespace {
 
-QString fx(const QString &name) { return testsupport::fixture(QStringLiteral("exchange/") + name); }
+QString sheetFixture(const QString &name) { return testsupport::fixture(QStringLiteral("exchange/") + name); }
 
 const QList<QStringList> kSheet = {
     {QStringLiteral("ชื่อ"), QStringLiteral("เลขประจำตัวประชาชน"), QStringLiteral("วันเกิด"), QStringLiteral("ผ่าน"), QStringLiteral("คะแนน")},
@@ -38,7 +38,7 @@ TEST(SpreadsheetReader, EveryFormatGivesTheSameGrid)
         SCOPED_TRACE(c.file);
         StringGrid g(3, 3);
         g.setCell(0, 0, QStringLiteral("caller"));
-        ASSERT_TRUE(c.csv ? LoadCSV(g, fx(c.file)) : Xls_To_StringGrid(g, fx(c.file)));
+        ASSERT_TRUE(c.csv ? LoadCSV(g, sheetFixture(c.file)) : Xls_To_StringGrid(g, sheetFixture(c.file)));
         ASSERT_EQ(g.rowCount(), 4);
         ASSERT_EQ(g.colCount(), 6);
         for (int r = 0; r < 3; ++r) {
@@ -61,8 +61,8 @@ TEST(SpreadsheetReader, EveryFormatGivesTheSameGrid)
 TEST(SpreadsheetReader, WorkbookFormatIsToldByContentNotName)
 {
     QTemporaryDir dir;
-    QFile::copy(fx("sheet.xlsx"), dir.filePath(QStringLiteral("renamed.XLSM")));
-    QFile::copy(fx("sheet.xls"), dir.filePath(QStringLiteral("renamed.Xlsx")));
+    QFile::copy(sheetFixture("sheet.xlsx"), dir.filePath(QStringLiteral("renamed.XLSM")));
+    QFile::copy(sheetFixture("sheet.xls"), dir.filePath(QStringLiteral("renamed.Xlsx")));
     for (const char *name : {"renamed.XLSM", "renamed.Xlsx"}) {
         const SheetCells s = readWorkbook(dir.filePath(QLatin1String(name)));
         EXPECT_EQ(s.at(1, 1), QStringLiteral("1234567890123")) << name;
@@ -152,7 +152,7 @@ TEST(Readers, ErrorsNameTheFileAndLeaveTheGridAlone)
     } catch (const ReadError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("ไม่พบแฟ้ม ") + missing);
     }
-    const QString open = fx("damaged/open-quote.csv");
+    const QString open = sheetFixture("damaged/open-quote.csv");
     try {
         LoadCSV(g, open);
         FAIL() << "no error";
@@ -178,7 +178,7 @@ TEST(SpreadsheetReader, WorkbooksSavedByLibreOffice)
     for (const char *file : {"lo-formats.xlsx", "lo-formats.xls"}) {
         SCOPED_TRACE(file);
         StringGrid g;
-        ASSERT_TRUE(Xls_To_StringGrid(g, fx(file)));
+        ASSERT_TRUE(Xls_To_StringGrid(g, sheetFixture(file)));
         EXPECT_EQ(g.rowCount(), 4);
         EXPECT_EQ(g.colCount(), 10);
         for (int r = 0; r < want.size(); ++r)

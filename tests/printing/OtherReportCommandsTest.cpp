@@ -31,7 +31,7 @@ namespace {
 // plain text editor.
 QStringList offered(classwin::ClassWindow &w)
 {
-    ui::DataGrid *grid = w.grid(classwin::ids::Pp7Grid);
+    ::ui::DataGrid *grid = w.grid(classwin::ids::Pp7Grid);
     const QModelIndex cell = grid->model()->index(0, grid->datasetModel()->columnOf("PP7Extra"));
     std::unique_ptr<QWidget> editor(grid->itemDelegate()->createEditor(grid->viewport(), QStyleOptionViewItem(), cell));
     auto *combo = qobject_cast<QComboBox *>(editor.get());

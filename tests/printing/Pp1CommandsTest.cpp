@@ -14,13 +14,13 @@
 namespace {
 
 // Item captions under a menu, depth first ("ปพ.1 : ป/ต้นฉบับ/หน้าแรก=N24").
-QStringList items(QMenu *menu, const QString &path = {})
+QStringList menuItems(QMenu *menu, const QString &path = {})
 {
     QStringList out;
     for (QAction *a : menu->actions()) {
         const QString here = path.isEmpty() ? a->text() : path + "/" + a->text();
         if (a->menu())
-            out << items(a->menu(), here);
+            out << menuItems(a->menu(), here);
         else if (!a->objectName().isEmpty() && a->objectName().startsWith('N'))
             out << here + "=" + a->objectName();
     }
@@ -66,9 +66,9 @@ TEST(Pp1Commands, ClassWindowsGetThePrintAndSettingsItemsOfTheirLevel)
         classwin::ClassWindow w(c.app, ctx, prompter);
         ASSERT_TRUE(w.openClass());
         const QString family = QString::fromUtf8(k.family);
-        const QStringList settings = items(w.menu(classwin::ids::PrintSettingsMenu));
+        const QStringList settings = menuItems(w.menu(classwin::ids::PrintSettingsMenu));
         EXPECT_TRUE(settings.contains(family + "=N35")) << settings.join(", ").toStdString();
-        const QStringList print = items(w.menu(classwin::ids::PrintMenu)), drop = items(w.menu(classwin::ids::PrintDropDown));
+        const QStringList print = menuItems(w.menu(classwin::ids::PrintMenu)), drop = menuItems(w.menu(classwin::ids::PrintDropDown));
         for (const QString &i : k.print)
             EXPECT_TRUE(print.contains(family + "/" + i)) << i.toStdString();
         for (const QString &i : k.drop)

@@ -33,7 +33,7 @@ QStringList headings(Pp1Cohort &c, const QString &table, const QString &sclink, 
 }
 
 // The classes whose year heading starts a new column.
-QStringList breaks(Pp1Cohort &c, const QString &table, const QString &sclink)
+QStringList termBreaks(Pp1Cohort &c, const QString &table, const QString &sclink)
 {
     QStringList out;
     for (const QVariantList &r : c.db().rows(
@@ -137,8 +137,8 @@ TEST(Pp1PerTermLines, ColumnMarkersPerLayoutRestartForEveryStudent)
             createBeforePrint(c.db(), c.level, c.year, BuildMode::PP1);
             for (int s = 1; s <= students; ++s) {
                 const QString sclink = QStringLiteral("0000%1").arg(s);
-                EXPECT_EQ(breaks(c, FrxGP, sclink), k.front) << "student " << s;
-                EXPECT_EQ(breaks(c, FrxGPExp, sclink), k.front) << "student " << s;
+                EXPECT_EQ(termBreaks(c, FrxGP, sclink), k.front) << "student " << s;
+                EXPECT_EQ(termBreaks(c, FrxGPExp, sclink), k.front) << "student " << s;
                 // Only year headings carry markers.
                 EXPECT_EQ(c.db().scalar(QStringLiteral("SELECT COUNT(*) FROM FrxGP WHERE SCLINK = ? AND Col50 = 'L' AND Col40 <> 'B'"),
                                        {sclink}).toInt(),

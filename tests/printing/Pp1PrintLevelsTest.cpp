@@ -49,7 +49,7 @@ struct LevelClass : Pp1Cohort {
 
 using printingtest::named;
 
-QString text(const report::PreparedPage &page, const QString &name) { return printingtest::printedText(page, name, QString()); }
+QString printed(const report::PreparedPage &page, const QString &name) { return printingtest::printedText(page, name, QString()); }
 
 QStringList lines(const report::PreparedPage &page, const QString &name)
 {
@@ -80,20 +80,20 @@ TEST(Pp1PrintLevels, TwoStudentsOfBAndCWithTheirFormsLinesAndAverages)
         ASSERT_EQ(out.pages.size(), 4);
         for (int s = 0; s < 2; ++s) {
             const auto &front = out.pages[2 * s], &back = out.pages[2 * s + 1];
-            EXPECT_EQ(text(front, "DBStudentCalSname"), s == 0 ? "เด็กชายสมชาย" : "เด็กชายสมหญิง");
-            EXPECT_EQ(text(front, "Memo2"), QString::fromUtf8(k.form));
-            EXPECT_TRUE(text(front, "Memo1").endsWith(QString::fromUtf8(k.title)));
+            EXPECT_EQ(printed(front, "DBStudentCalSname"), s == 0 ? "เด็กชายสมชาย" : "เด็กชายสมหญิง");
+            EXPECT_EQ(printed(front, "Memo2"), QString::fromUtf8(k.form));
+            EXPECT_TRUE(printed(front, "Memo1").endsWith(QString::fromUtf8(k.title)));
             const QStringList subjects = lines(front, "DBTableGPCOL10");
             EXPECT_EQ(subjects.value(0), QString::fromUtf8(k.firstClass));
             EXPECT_EQ(subjects.count("ภาคเรียนที่ 1"), 3);
             EXPECT_EQ(subjects.filter("ภาษาไทย").size(), 6); // one a term
             EXPECT_TRUE(lines(front, "DBTableGPCOL20").contains("1.5"));
             EXPECT_TRUE(lines(front, "DBTableGPCOL20").contains("1.0"));
-            EXPECT_EQ(text(back, "Memo91"), "ผลการเรียนเฉลี่ยตลอดหลักสูตร");
-            EXPECT_EQ(text(back, "MemoAB2"), "คณิตศาสตร์");
-            EXPECT_EQ(text(back, "ABU1"), "9.0");
-            EXPECT_EQ(text(back, "DBStudentLETGP"), "3.45");
-            EXPECT_EQ(text(back, "OBMEMO00"), QString::fromUtf8(k.onet));
+            EXPECT_EQ(printed(back, "Memo91"), "ผลการเรียนเฉลี่ยตลอดหลักสูตร");
+            EXPECT_EQ(printed(back, "MemoAB2"), "คณิตศาสตร์");
+            EXPECT_EQ(printed(back, "ABU1"), "9.0");
+            EXPECT_EQ(printed(back, "DBStudentLETGP"), "3.45");
+            EXPECT_EQ(printed(back, "OBMEMO00"), QString::fromUtf8(k.onet));
             EXPECT_EQ(lines(back, "DBTableGPExpCOL00").filter("กิจกรรมแนะแนว").size(), 6);
         }
     }
@@ -131,15 +131,15 @@ TEST(Pp1PrintLevels, SignaturesByCopyPrintPAAndSchoolParticulars)
             const report::PreparedReport out = c.print("AB", QString::fromUtf8(k.copys));
             ASSERT_EQ(out.pages.size(), 2);
             const auto &front = out.pages[0], &back = out.pages[1];
-            EXPECT_EQ(text(front, "Memo126"), k.reg);
-            EXPECT_EQ(text(back, "Memo127"), k.reg);
-            EXPECT_EQ(text(back, "Memo128"), k.dir);
-            EXPECT_EQ(text(back, "Memo109"), k.date);
-            EXPECT_EQ(text(back, "Memo179"), k.prefix);
-            EXPECT_EQ(text(front, "Memo123"), k.regTitle);
-            EXPECT_EQ(text(back, "Memo95"), k.regTitle);
-            EXPECT_EQ(text(back, "Memo108"), k.dirTitle);
-            EXPECT_EQ(text(front, "Memo10"), k.office);
+            EXPECT_EQ(printed(front, "Memo126"), k.reg);
+            EXPECT_EQ(printed(back, "Memo127"), k.reg);
+            EXPECT_EQ(printed(back, "Memo128"), k.dir);
+            EXPECT_EQ(printed(back, "Memo109"), k.date);
+            EXPECT_EQ(printed(back, "Memo179"), k.prefix);
+            EXPECT_EQ(printed(front, "Memo123"), k.regTitle);
+            EXPECT_EQ(printed(back, "Memo95"), k.regTitle);
+            EXPECT_EQ(printed(back, "Memo108"), k.dirTitle);
+            EXPECT_EQ(printed(front, "Memo10"), k.office);
             // The original goes on the pre-printed form: no emblem, title or form number.
             const bool copy = QString::fromUtf8(k.copys) == "สำเนา";
             EXPECT_EQ(named(front, "Picture1").size() == 1 && named(front, "Picture1").first()->type == report::DisplayItem::Image, copy);
@@ -184,7 +184,7 @@ TEST(Pp1PrintLevels, ONetLayoutsPrintedOneAfterAnotherFromOneWindow)
         const report::PreparedReport out = c.print("หน้าหลัง", "สำเนา");
         ASSERT_EQ(out.pages.size(), 1);
         for (auto it = k.texts.begin(); it != k.texts.end(); ++it)
-            EXPECT_EQ(text(out.pages[0], it.key()), it.value()) << it.key().toStdString();
+            EXPECT_EQ(printed(out.pages[0], it.key()), it.value()) << it.key().toStdString();
     }
 }
 
@@ -199,10 +199,10 @@ TEST(Pp1PrintLevels, AveragesPrintWithTwoDecimals)
         stagePp1(c.db(), c.level, c.year, {id});
         const report::PreparedReport out = pp1Report(pp1BuiltInTemplate(*level), c.app, c.level, c.year, "หน้าหลัง", "สำเนา")->prepare();
         ASSERT_EQ(out.pages.size(), 1);
-        EXPECT_EQ(text(out.pages[0], "DBStudentLETGP"), "2.80");
-        EXPECT_EQ(text(out.pages[0], "DBStudentLETGP80"), "2.24");
-        EXPECT_EQ(text(out.pages[0], "DBStudentLETGP20"), "0.50");
-        EXPECT_EQ(text(out.pages[0], "DBStudentLEGP"), "3.00");
+        EXPECT_EQ(printed(out.pages[0], "DBStudentLETGP"), "2.80");
+        EXPECT_EQ(printed(out.pages[0], "DBStudentLETGP80"), "2.24");
+        EXPECT_EQ(printed(out.pages[0], "DBStudentLETGP20"), "0.50");
+        EXPECT_EQ(printed(out.pages[0], "DBStudentLEGP"), "3.00");
     }
 }
 

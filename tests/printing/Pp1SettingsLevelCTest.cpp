@@ -51,7 +51,7 @@ TEST(Pp1SettingsLevelC, FourSamplePrintsStoreFirstCancelStoresNothing)
     for (const school::Level *level : {&school::Level::B(), &school::Level::C()}) {
         SCOPED_TRACE(level->code().toStdString());
         Pp1Cohort c(*level);
-        ui::Pp1SettingsDialog dlg(c.db(), c.level, c.year, c.year);
+        printing::ui::Pp1SettingsDialog dlg(c.db(), c.level, c.year, c.year);
         EXPECT_EQ(dlg.windowTitle(), level->code() == "2" ? "ปพ.1 : บ" : "ปพ.1 : พ");
         QStringList printed;
         QString heightWhenPrinted;
@@ -73,6 +73,6 @@ TEST(Pp1SettingsLevelC, FourSamplePrintsStoreFirstCancelStoresNothing)
     }
     // Level A's dialog has no sample prints.
     Pp1Cohort a;
-    ui::Pp1SettingsDialog dlg(a.db(), a.level, a.year, a.year);
+    printing::ui::Pp1SettingsDialog dlg(a.db(), a.level, a.year, a.year);
     EXPECT_EQ(dlg.findChild<QPushButton *>(printing::ui::ids::pp1settings::SampleOriginalFront), nullptr);
 }

@@ -187,7 +187,7 @@ TEST(Pp3Print, IssuanceReportListsEveryEnrolledStudentWithoutBlankRows)
 
 namespace {
 
-class Answer : public report::DialogRunner {
+class Pp3DialogAnswer : public report::DialogRunner {
 public:
     std::function<void(report::Object *page, report::DialogEvents &)> fill;
     bool accept = true;
@@ -199,7 +199,7 @@ public:
     }
 };
 
-report::Object *control(report::Object *page, const char *name)
+report::Object *dialogControl(report::Object *page, const char *name)
 {
     report::Object *found = nullptr;
     page->forEach([&](report::Object *o) {
@@ -209,7 +209,7 @@ report::Object *control(report::Object *page, const char *name)
     return found;
 }
 
-QString edit(report::Object *page, const char *name) { return control(page, name)->attr("Text"); }
+QString edit(report::Object *page, const char *name) { return dialogControl(page, name)->attr("Text"); }
 
 } // namespace
 
@@ -217,7 +217,7 @@ TEST(Pp3Print, PageSetupDialogKeepsItsSettingsShiftsResetsAndMirrorsTheBackPage)
 {
     FormsCohort c(school::Level::C());
     addClass(c, 12);
-    auto print = [&](Answer &answer) {
+    auto print = [&](Pp3DialogAnswer &answer) {
         const Pp3Counts n = stagePp3(c.db(), c.level, c.year, {});
         report::Report stored;
         stored.loadXml(pp3BuiltInTemplate(c.level));
@@ -226,24 +226,24 @@ TEST(Pp3Print, PageSetupDialogKeepsItsSettingsShiftsResetsAndMirrorsTheBackPage)
         return r->prepare(&answer);
     };
     // Proposed values; "<" twice, then "บันทึก" and "ยกเลิก": stored, nothing printed.
-    Answer save;
+    Pp3DialogAnswer save;
     save.accept = false;
     save.fill = [](report::Object *page, report::DialogEvents &ev) {
         EXPECT_EQ(edit(page, "Edit4"), "12.7");
         EXPECT_EQ(edit(page, "Edit6"), "25.4");
         EXPECT_EQ(edit(page, "Edit1"), "2");
         EXPECT_EQ(edit(page, "Edit2"), "2567") << "the school header's year when the template has none";
-        ev.fire("Button5OnClick", control(page, "Button5"));
-        ev.fire("Button5OnClick", control(page, "Button5"));
+        ev.fire("Button5OnClick", dialogControl(page, "Button5"));
+        ev.fire("Button5OnClick", dialogControl(page, "Button5"));
         EXPECT_EQ(edit(page, "Edit4"), "8.70");
         EXPECT_EQ(edit(page, "Edit6"), "29.40");
         // The picker proposes today; a date picked there rewrites the date text.
-        EXPECT_EQ(control(page, "DateEdit1")->attr("Date"), QDate::currentDate().toString(Qt::ISODate));
-        control(page, "DateEdit1")->setAttr("Date", "2024-03-31");
-        ev.fire("DateEdit1OnChange", control(page, "DateEdit1"));
+        EXPECT_EQ(dialogControl(page, "DateEdit1")->attr("Date"), QDate::currentDate().toString(Qt::ISODate));
+        dialogControl(page, "DateEdit1")->setAttr("Date", "2024-03-31");
+        ev.fire("DateEdit1OnChange", dialogControl(page, "DateEdit1"));
         EXPECT_EQ(edit(page, "Edit7"), "31 มีนาคม  2567");
-        control(page, "CheckBox1")->setFlag("Checked", true);
-        ev.fire("Button3OnClick", control(page, "Button3"));
+        dialogControl(page, "CheckBox1")->setFlag("Checked", true);
+        ev.fire("Button3OnClick", dialogControl(page, "Button3"));
     };
     EXPECT_TRUE(print(save).cancelled);
     QFile f(c.app.appPath() + "Startup.set");
@@ -254,11 +254,11 @@ TEST(Pp3Print, PageSetupDialogKeepsItsSettingsShiftsResetsAndMirrorsTheBackPage)
         EXPECT_TRUE(ini.contains(QString::fromUtf8(line))) << line;
 
     // The next run shows them and prints with them: the back page mirrors the margins.
-    Answer go;
+    Pp3DialogAnswer go;
     go.fill = [](report::Object *page, report::DialogEvents &ev) {
         EXPECT_EQ(edit(page, "Edit4"), "8.70");
-        EXPECT_TRUE(control(page, "CheckBox1")->flag("Checked"));
-        ev.fire("Button1OnClick", control(page, "Button1"));
+        EXPECT_TRUE(dialogControl(page, "CheckBox1")->flag("Checked"));
+        ev.fire("Button1OnClick", dialogControl(page, "Button1"));
     };
     const report::PreparedReport out = print(go);
     ASSERT_EQ(out.pages.size(), 2);
@@ -273,13 +273,13 @@ TEST(Pp3Print, PageSetupDialogKeepsItsSettingsShiftsResetsAndMirrorsTheBackPage)
     EXPECT_NEAR(left(1), 29.40, 0.05);
 
     // "Reset" puts the defaults back into the edits; the year and date stay.
-    Answer reset;
+    Pp3DialogAnswer reset;
     reset.accept = false;
     reset.fill = [](report::Object *page, report::DialogEvents &ev) {
-        ev.fire("Button4OnClick", control(page, "Button4"));
+        ev.fire("Button4OnClick", dialogControl(page, "Button4"));
         EXPECT_EQ((QStringList{edit(page, "Edit3"), edit(page, "Edit4"), edit(page, "Edit5"), edit(page, "Edit6"), edit(page, "Edit2")}),
                   (QStringList{"12.7", "24.7", "21.17", "13.4", "2567"}));
-        EXPECT_FALSE(control(page, "CheckBox1")->flag("Checked"));
+        EXPECT_FALSE(dialogControl(page, "CheckBox1")->flag("Checked"));
     };
     print(reset);
 }

@@ -5,11 +5,10 @@
 #include "report/Render.h"
 
 using namespace report;
+using reporttest::kUnit;
 using reporttest::itemsNamed;
 
 namespace {
-
-constexpr double kUnit = 25.4 / 96.0; // mm per report unit
 
 // A page with margins of 10 mm holding `bands`, and the report's dataset list and script.
 QByteArray pageTemplate(const QString &bands, const QString &pageAttrs = {}, const QString &script = {},

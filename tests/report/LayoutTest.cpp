@@ -9,10 +9,9 @@
 
 using namespace report;
 using reporttest::itemsNamed;
+using reporttest::kUnit;
 
 namespace {
-
-constexpr double kUnit = 25.4 / 96.0; // mm per report unit
 
 // Three students; the first has five lines with forced column breaks ("L") and one band made
 // taller by the script, the second one line, the third none.

@@ -6,6 +6,8 @@
 
 namespace reporttest {
 
+constexpr double kUnit = 25.4 / 96.0; // mm per report unit
+
 // Items of one name on one page.
 inline QList<const report::DisplayItem *> itemsNamed(const report::PreparedPage &page, const QString &name)
 {

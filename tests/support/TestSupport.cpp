@@ -53,4 +53,16 @@ void answerNextDialog(int result, const std::function<void(QDialog *)> &before)
     });
 }
 
+void whenModalShows(std::function<void(QWidget *)> act)
+{
+    QTimer::singleShot(0, [act] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w) {
+            whenModalShows(act);
+            return;
+        }
+        act(w);
+    });
+}
+
 } // namespace testsupport

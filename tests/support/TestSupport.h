@@ -4,6 +4,7 @@
 #include <functional>
 
 class QDialog;
+class QWidget;
 
 namespace testsupport {
 
@@ -29,6 +30,8 @@ private:
 // Answers the next modal dialog that shows with the result, after running `before` on it (for
 // commands that show a dialog modally).
 void answerNextDialog(int result, const std::function<void(QDialog *)> &before = {});
+// Runs `act` on the modal widget once one shows (waiting through the event loop until then).
+void whenModalShows(std::function<void(QWidget *)> act);
 
 } // namespace testsupport
 

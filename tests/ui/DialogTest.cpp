@@ -2,6 +2,7 @@
 #include "ui/DatePicker.h"
 #include "ui/MessageDialog.h"
 #include "ui/PleaseWait.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QAbstractItemView>
@@ -14,20 +15,9 @@
 
 #include <functional>
 
-namespace {
+using testsupport::whenModalShows;
 
-// Runs `act` on the modal dialog once it shows.
-void whenModalShows(std::function<void(QWidget *)> act)
-{
-    QTimer::singleShot(0, [act] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w) {
-            whenModalShows(act);
-            return;
-        }
-        act(w);
-    });
-}
+namespace {
 
 QAbstractButton *buttonNamed(QWidget *w, const QString &text)
 {

@@ -25,19 +25,9 @@
 
 #include <functional>
 
-namespace {
+using testsupport::whenModalShows;
 
-void whenModalShows(std::function<void(QWidget *)> act)
-{
-    QTimer::singleShot(0, [act] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w) {
-            whenModalShows(act);
-            return;
-        }
-        act(w);
-    });
-}
+namespace {
 
 QStringList buttonTexts(const QWidget *w)
 {

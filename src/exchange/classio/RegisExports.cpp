@@ -1,8 +1,10 @@
 #include "exchange/classio/RegisExports.h"
 #include "exchange/classio/Log.h"
 
+#include "curriculum/Cohort.h"
 #include "db/Database.h"
 #include "exchange/ReadError.h"
+#include "exchange/XlsxFile.h"
 #include "report/Report.h"
 #include "report/XlsWriter.h"
 
@@ -14,7 +16,6 @@ namespace exchange {
 
 namespace {
 
-const QString kEnrolled = QStringLiteral("นักเรียน");
 
 QList<QStringList> textRows(db::Database &db, const QString &sql, const QVariantList &binds = {})
 {
@@ -89,7 +90,7 @@ RegisFile regisFamilyFile(db::Database &db, const curriculum::Cohort &cohort)
     f.rows = textRows(db, QStringLiteral("SELECT ifnull(s.IDCODE, ''), '', %1, ifnull(s.FFNAME, ''), ifnull(s.FLNAME, ''), '', '', '', %2, "
                                          "ifnull(s.MFNAME, ''), ifnull(s.MLNAME, ''), '', '' FROM %3 s WHERE s.Status = ? ORDER BY s.rowid")
                                 .arg(title.arg(QStringLiteral("FSNAME")), title.arg(QStringLiteral("MSNAME")), cohort.quoted(QStringLiteral("Student"))),
-                      {kEnrolled});
+                      {curriculum::kEnrolled});
     return f;
 }
 
@@ -122,7 +123,7 @@ RegisFile regisSubjectFile(db::Database &db, const curriculum::Cohort &cohort, c
                                "WHERE s.Status = ? AND ifnull(e.EDCODE, '') <> '' GROUP BY e.EDCODE, e.DEST, e.EdUnit "
                                "ORDER BY length(e.EduSort), e.EduSort")
                     .arg(credits, hours, perWeek, type, areaCase(), tables[i], cohort.quoted(QStringLiteral("Student"))),
-                {level, kEnrolled});
+                {level, curriculum::kEnrolled});
     }
     db.exec(QStringLiteral("INSERT INTO QueryExport (Edcode, Regiscode, DesT, DesE, EdUnit, EdUnitFull, EdUnitMonth, ClassLevel, TypeSubject, GroupSubject) "
                            "SELECT Edcode, Edcode || '-' || ? || RANK() OVER (PARTITION BY Edcode ORDER BY Edcode, DesT, EdUnit), DesT, DesE, "
@@ -155,7 +156,7 @@ RegisFile regisGradeFile(db::Database &db, const curriculum::Cohort &cohort, con
                                "SELECT s.LICENSE, ?, ?, e.EDCODE, e.DEST, e.EdUnit, e.SYT, e.GP, e.EduSort, e.Status FROM %1 e "
                                "INNER JOIN %2 s ON e.SCLINK = s.SCLINK WHERE s.Status = ? AND ifnull(e.EDCODE, '') <> ''")
                     .arg(tables[i], cohort.quoted(QStringLiteral("Student"))),
-                {year, cohort.isA() ? QStringLiteral("2") : QString::number(t), kEnrolled});
+                {year, cohort.isA() ? QStringLiteral("2") : QString::number(t), curriculum::kEnrolled});
     }
     const QString unit = cohort.isA() ? QStringLiteral("EdUnitFull") : QStringLiteral("EdUnit");
     db.exec(QStringLiteral("UPDATE ImportGrade SET RegisCODE = (SELECT q.Regiscode FROM QueryExport q WHERE trim(q.Edcode) = trim(ImportGrade.EDCODE) "
@@ -197,9 +198,8 @@ void writeRegisWorkbook(const QString &path, RegisFileKind kind, const QString &
         grey = false;
         break;
     }
-    const QString temp = path + QStringLiteral(".part");
-    QFile::remove(temp);
-    lxw_workbook *book = workbook_new(QFile::encodeName(temp).constData());
+    XlsxFile out(path);
+    lxw_workbook *book = out.book();
     if (!book)
         throw WriteError(path, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(path).fileName()));
     lxw_worksheet *sheet = workbook_add_worksheet(book, "Sheet1");
@@ -232,15 +232,8 @@ void writeRegisWorkbook(const QString &path, RegisFileKind kind, const QString &
         for (int c = 0; c < file.rows[r].size(); ++c)
             worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), file.rows[r][c].toUtf8().constData(), body);
     }
-    if (workbook_close(book) != LXW_NO_ERROR) {
-        QFile::remove(temp);
+    if (!out.commit().isEmpty())
         throw WriteError(path, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(path).fileName()));
-    }
-    QFile::remove(path);
-    if (!QFile::rename(temp, path)) {
-        QFile::remove(temp);
-        throw WriteError(path, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(path).fileName()));
-    }
 }
 
 QString pp3OnlineName(const curriculum::Cohort &cohort)
@@ -282,7 +275,7 @@ RegisFile pp3OnlineFile(db::Database &db, const curriculum::Cohort &cohort)
                                        "FROM %3 WHERE Status = ? ORDER BY length(License), License")
                             .arg(a ? QString() : QStringLiteral("NoPP2,"), middle, cohort.quoted(QStringLiteral("Student")));
     int n = 0;
-    for (QStringList r : textRows(db, sql, {kEnrolled})) {
+    for (QStringList r : textRows(db, sql, {curriculum::kEnrolled})) {
         r.prepend(QString::number(++n));
         f.rows << r;
     }
@@ -339,8 +332,8 @@ void writePp3OnlineWorkbook(const QString &path, const QString &levelCode, const
         }
         return;
     }
-    const QString temp = path + QStringLiteral(".part");
-    lxw_workbook *book = workbook_new(QFile::encodeName(temp).constData());
+    XlsxFile out(path);
+    lxw_workbook *book = out.book();
     if (!book)
         throw WriteError(path, failed);
     lxw_worksheet *sheet = workbook_add_worksheet(book, "Sheet1");
@@ -369,15 +362,8 @@ void writePp3OnlineWorkbook(const QString &path, const QString &levelCode, const
         for (int c = 0; c < file.rows[r].size(); ++c)
             worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), file.rows[r][c].toUtf8().constData(), c == centred ? mid : body);
     }
-    if (workbook_close(book) != LXW_NO_ERROR) {
-        QFile::remove(temp);
+    if (!out.commit().isEmpty())
         throw WriteError(path, failed);
-    }
-    QFile::remove(path);
-    if (!QFile::rename(temp, path)) {
-        QFile::remove(temp);
-        throw WriteError(path, failed);
-    }
 }
 
 } // namespace exchange

@@ -17,7 +17,6 @@ namespace exchange {
 
 namespace {
 
-const QString kEnrolled = QStringLiteral("นักเรียน");
 const QString kGraduated = QStringLiteral("จบการศึกษา");
 
 struct ClassColumns {
@@ -339,7 +338,7 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
         const bool isNew = id < 0;
         if (isNew) {
             add.reset();
-            add.bindAll({QStringLiteral("%1").arg(nextNumber++, 5, 10, QLatin1Char('0')), kEnrolled});
+            add.bindAll({QStringLiteral("%1").arg(nextNumber++, 5, 10, QLatin1Char('0')), curriculum::kEnrolled});
             add.exec();
             id = db.lastInsertRowId();
             byLicense.insert(license.toLower(), id);
@@ -423,7 +422,7 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, co
     }
     for (const char *c : {"LETPERCENT", "STUDY", "MEMO"})
         fixed.insert(QLatin1String(c), defaults.value(QLatin1String(c)));
-    fixed.insert(QStringLiteral("Status"), kEnrolled);
+    fixed.insert(QStringLiteral("Status"), curriculum::kEnrolled);
     fixed.insert(QStringLiteral("LeTGP"), QVariant());
 
     db::Transaction tx(db);
@@ -455,7 +454,7 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, co
         const QString status = r.value(1).toString();
         // Students who left before the end of the previous level do not come on. Lower secondary
         // takes only the primary school's current students; upper secondary also its graduates.
-        if (status != kEnrolled && (!takesGraduates || status != kGraduated)) {
+        if (status != curriculum::kEnrolled && (!takesGraduates || status != kGraduated)) {
             ++out.skipped;
             continue;
         }

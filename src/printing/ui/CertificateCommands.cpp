@@ -26,13 +26,13 @@ QString shownPage(const classwin::ClassWindow &w)
     return {};
 }
 
-struct Item {
+struct CertificateItem {
     ids::ClassMenu menu; // print settings (the designer), print, the print button
     const ids::ByLevel &name;
     CertificateForm form;
 };
 
-const Item Items[] = {
+const CertificateItem Items[] = {
     {ids::ClassMenu::PrintSettings, ids::certificates::Pp7Settings, CertificateForm::Pp7},
     {ids::ClassMenu::Print, ids::certificates::Pp7Print, CertificateForm::Pp7},
     {ids::ClassMenu::PrintDropDown, ids::certificates::Pp7Drop, CertificateForm::Pp7},
@@ -41,12 +41,12 @@ const Item Items[] = {
     {ids::ClassMenu::PrintDropDown, ids::certificates::Pp2Drop, CertificateForm::Pp2},
 };
 
-void attach(classwin::ClassWindow &w)
+void attachCertificateCommands(classwin::ClassWindow &w)
 {
     const int level = w.level().code().toInt() - 1;
     if (level < 0 || level > 2)
         return;
-    for (const Item &it : Items) {
+    for (const CertificateItem &it : Items) {
         const QString name = it.name.of(w.level());
         if (name.isEmpty() || !w.addItem(ids::menuName(it.menu), name, certificateFamily(w.level(), it.form).code))
             continue;
@@ -91,7 +91,7 @@ void printCertificate(classwin::ClassWindow &w, CertificateForm form, bool desig
 
 void installCertificateCommands()
 {
-    classwin::ClassWindow::addExtension(attach);
+    classwin::ClassWindow::addExtension(attachCertificateCommands);
 }
 
 } // namespace printing::ui

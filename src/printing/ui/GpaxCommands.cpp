@@ -18,7 +18,7 @@ namespace printing::ui {
 
 namespace {
 
-void attach(classwin::ClassWindow &w)
+void attachGpaxCommands(classwin::ClassWindow &w)
 {
     if (w.cohort().level != QLatin1String("3"))
         return;
@@ -72,7 +72,7 @@ bool printGpax(school::AppContext &app, const curriculum::Cohort &cohort, bool d
 
 void installGpaxCommands()
 {
-    classwin::ClassWindow::addExtension(attach);
+    classwin::ClassWindow::addExtension(attachGpaxCommands);
 }
 
 } // namespace printing::ui

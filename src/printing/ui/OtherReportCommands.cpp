@@ -157,7 +157,7 @@ void addHiddenGroups(classwin::ClassWindow &w)
     }
 }
 
-void attach(classwin::ClassWindow &w)
+void attachOtherReportCommands(classwin::ClassWindow &w)
 {
     const school::Level &level = w.level();
     const bool a = level.code() == QLatin1String("1");
@@ -203,7 +203,7 @@ void installOtherReportCommands()
 {
     static bool installed = false;
     if (!installed)
-        classwin::ClassWindow::addExtension(attach);
+        classwin::ClassWindow::addExtension(attachOtherReportCommands);
     installed = true;
 }
 

@@ -67,7 +67,7 @@ struct WindowTemplate {
     QByteArray xml;
 };
 
-void attach(classwin::ClassWindow &w)
+void attachPp1Commands(classwin::ClassWindow &w)
 {
     const school::Level &level = w.level();
     const QString family = pp1Family(level);
@@ -136,7 +136,7 @@ bool printPp1Student(school::AppContext &app, const school::Level &level, const 
 
 void installPp1Commands()
 {
-    classwin::ClassWindow::addExtension(attach);
+    classwin::ClassWindow::addExtension(attachPp1Commands);
 }
 
 } // namespace printing::ui

@@ -129,7 +129,7 @@ void addAction(classwin::ClassWindow &w, const QString &menu, const QString &nam
     QObject::connect(a, &QAction::triggered, &w, std::move(run));
 }
 
-void attach(classwin::ClassWindow &w)
+void attachPp3Commands(classwin::ClassWindow &w)
 {
     const school::Level &level = w.level();
     const bool a = level.code() == QLatin1String("1");
@@ -151,7 +151,7 @@ void attach(classwin::ClassWindow &w)
 
 void installPp3Commands()
 {
-    classwin::ClassWindow::addExtension(attach);
+    classwin::ClassWindow::addExtension(attachPp3Commands);
 }
 
 } // namespace printing::ui

@@ -81,7 +81,7 @@ QAction *addAction(QMenu *m, const QString &name, const QString &caption, QObjec
     return a;
 }
 
-void attach(classwin::ClassWindow &w)
+void attachPp6Commands(classwin::ClassWindow &w)
 {
     const school::Level &level = w.level();
     QMenu *settings = w.menu(classwin::ids::PrintSettingsMenu);
@@ -130,7 +130,7 @@ void attach(classwin::ClassWindow &w)
 
 void installPp6Commands()
 {
-    classwin::ClassWindow::addExtension(attach);
+    classwin::ClassWindow::addExtension(attachPp6Commands);
 }
 
 } // namespace printing::ui

@@ -9,24 +9,24 @@
 
 namespace record {
 
-namespace ids = captiondialog;
+namespace captionids = captiondialog;
 
 CaptionDialog::CaptionDialog(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(ids::WindowName);
+    setObjectName(captionids::WindowName);
     setWindowTitle(QStringLiteral("แก้ไขข้อความ"));
     resize(460, 220);
     auto *v = new QVBoxLayout(this);
     m_memo = new QPlainTextEdit;
-    m_memo->setObjectName(ids::TextBox);
+    m_memo->setObjectName(captionids::TextBox);
     v->addWidget(m_memo, 1);
     auto *buttons = new QHBoxLayout;
     auto *font = new QPushButton(QStringLiteral("Font"));
-    font->setObjectName(ids::FontButton);
+    font->setObjectName(captionids::FontButton);
     auto *ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(ids::OkButton);
+    ok->setObjectName(captionids::OkButton);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(ids::CancelButton);
+    cancel->setObjectName(captionids::CancelButton);
     for (QPushButton *b : {font, ok, cancel})
         b->setAutoDefault(false);
     buttons->addWidget(font);

@@ -9,11 +9,11 @@
 
 namespace record {
 
-namespace ids = choicedialog;
+namespace choiceids = choicedialog;
 
 ChoiceDialog::ChoiceDialog(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(ids::WindowName);
+    setObjectName(choiceids::WindowName);
     QFont f(QStringLiteral("Segoe UI"));
     f.setPixelSize(13);
     setFont(f);
@@ -25,12 +25,12 @@ ChoiceDialog::ChoiceDialog(QWidget *parent) : QDialog(parent)
         QLatin1String name;
         const char *caption;
         int result;
-    } buttons[] = {{ids::ToDefaultButton, "กำหนดเป็นค่าเริ่มต้น", ToDefault},
-                   {ids::ToAllButton, "ใช้กับนักเรียนทุกคน", ToAll},
-                   {ids::ToSamePlanButton, "ใช้กับนักเรียนที่มีแผนการศึกษาเหมือนกัน", ToSamePlan},
-                   {ids::ToSamePlanEmptyButton, "กำหนดค่าเรียง 1234....", ToSamePlanEmpty},
-                   {ids::DeleteTermButton, "ลบวิชาในภาคเรียนนี้ออกทั้งหมด", Other50},
-                   {ids::ExitButton, "ออก", MenuExit}};
+    } buttons[] = {{choiceids::ToDefaultButton, "กำหนดเป็นค่าเริ่มต้น", ToDefault},
+                   {choiceids::ToAllButton, "ใช้กับนักเรียนทุกคน", ToAll},
+                   {choiceids::ToSamePlanButton, "ใช้กับนักเรียนที่มีแผนการศึกษาเหมือนกัน", ToSamePlan},
+                   {choiceids::ToSamePlanEmptyButton, "กำหนดค่าเรียง 1234....", ToSamePlanEmpty},
+                   {choiceids::DeleteTermButton, "ลบวิชาในภาคเรียนนี้ออกทั้งหมด", Other50},
+                   {choiceids::ExitButton, "ออก", MenuExit}};
     for (const auto &b : buttons) {
         auto *p = new QPushButton(QString::fromUtf8(b.caption));
         p->setObjectName(b.name);
@@ -42,7 +42,7 @@ ChoiceDialog::ChoiceDialog(QWidget *parent) : QDialog(parent)
     }
     auto *note = new QLabel(QStringLiteral("หมายเหตุ\r\n   การใช้ เมนูพิเศษ ถ้าใช้กับผลการเรียน \r\n   หรือตัวเลขที่เกี่ยวข้องกับผลการเรียน\r\n"
                                            "   ควร ใช้เครื่องมือ -> คำนวณผลการเรียนใหม่ทั้งหมด "));
-    note->setObjectName(ids::Note);
+    note->setObjectName(choiceids::Note);
     note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     v->addWidget(note, 1);
 }
@@ -63,9 +63,9 @@ int ChoiceDialog::choose(QWidget *owner, const QString &caption, const QString &
     if (!caption.isEmpty())
         d.setWindowTitle(caption);
     if (!okCaption.isEmpty())
-        d.button(ids::ToDefaultButton)->setText(okCaption);
+        d.button(choiceids::ToDefaultButton)->setText(okCaption);
     if (!button1Caption.isEmpty())
-        d.button(ids::ToAllButton)->setText(button1Caption);
+        d.button(choiceids::ToAllButton)->setText(button1Caption);
     return d.exec();
 }
 

@@ -34,7 +34,7 @@
 
 namespace record {
 
-namespace ids = photodialog;
+namespace photoids = photodialog;
 
 namespace {
 
@@ -100,7 +100,7 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
       m_photo(*classWindow.dataset(QStringLiteral("TableSubPicture"))),
       m_prompter(classWindow.prompter())
 {
-    setObjectName(ids::WindowName);
+    setObjectName(photoids::WindowName);
     setWindowTitle(QStringLiteral("รูป"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                    | Qt::WindowTitleHint);
@@ -129,7 +129,7 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
     for (const auto &m : moves) {
         auto *b = new QToolButton;
         b->setText(QString::fromUtf8(m.text));
-        keep(b, ids::StudentNavigator + QLatin1String(m.name));
+        keep(b, photoids::StudentNavigator + QLatin1String(m.name));
         connect(b, &QToolButton::clicked, this, [this, move = m.move] {
             try {
                 if (m_students.isOpen())
@@ -154,13 +154,13 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
         heads->addWidget(l, row, col, rowSpan, colSpan);
         return l;
     };
-    head(QStringLiteral("ชื่อ-นามสกุล"), 0, 0, 2, 1, ids::NameHeading)->setMinimumWidth(190);
-    head(QStringLiteral("เลขประจำตัว"), 0, 1, 1, 2, ids::NumbersHeading);
-    head(QStringLiteral("นักเรียน"), 1, 1, 1, 1, ids::StudentNumberHeading)->setMinimumWidth(70);
-    head(QStringLiteral("ประชาชน"), 1, 2, 1, 1, ids::IdCardHeading)->setMinimumWidth(110);
+    head(QStringLiteral("ชื่อ-นามสกุล"), 0, 0, 2, 1, photoids::NameHeading)->setMinimumWidth(190);
+    head(QStringLiteral("เลขประจำตัว"), 0, 1, 1, 2, photoids::NumbersHeading);
+    head(QStringLiteral("นักเรียน"), 1, 1, 1, 1, photoids::StudentNumberHeading)->setMinimumWidth(70);
+    head(QStringLiteral("ประชาชน"), 1, 2, 1, 1, photoids::IdCardHeading)->setMinimumWidth(110);
     left->addLayout(heads);
     auto *grid = new ui::DataGrid;
-    keep(grid, ids::StudentList);
+    keep(grid, photoids::StudentList);
     grid->setDataset(&m_students);
     grid->setColumns({{QStringLiteral("CalName"), {}, true}, {QStringLiteral("LICENSE"), {}, true},
                       {QStringLiteral("IDCODE"), {}, true}});
@@ -176,54 +176,54 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
     // Middle: the stored photo and the picture sources.
     auto *middle = new QVBoxLayout;
     auto *panel3 = new QLabel(QStringLiteral("ไม่มีรูป"));
-    keep(panel3, ids::StoredPhotoFrame);
+    keep(panel3, photoids::StoredPhotoFrame);
     panel3->setFixedSize(150, 200);
     panel3->setAlignment(Qt::AlignCenter);
     panel3->setStyleSheet(QStringLiteral("border: 1px solid gray;"));
     m_stored = new QLabel(panel3);
-    keep(m_stored, ids::StoredPhoto);
+    keep(m_stored, photoids::StoredPhoto);
     m_stored->setGeometry(0, 0, 150, 200);
     m_stored->setScaledContents(true);
     middle->addWidget(panel3, 0, Qt::AlignHCenter);
     auto *label = new QLabel(m_field, this);
-    keep(label, ids::PhotoFieldLabel);
+    keep(label, photoids::PhotoFieldLabel);
     label->hide();
 
     m_pages = new QTabWidget;
-    keep(m_pages, ids::SourcePages);
+    keep(m_pages, photoids::SourcePages);
     auto *files = new QWidget;
     auto *fl = new QVBoxLayout(files);
     auto *folderLine = new QHBoxLayout;
     m_folder = new QLineEdit;
-    keep(m_folder, ids::FolderBox);
+    keep(m_folder, photoids::FolderBox);
     m_folder->setReadOnly(true);
     auto *folderButton = new QPushButton(QIcon::fromTheme(QStringLiteral("folder-open")), QString());
-    keep(folderButton, ids::FolderButton);
+    keep(folderButton, photoids::FolderButton);
     if (folderButton->icon().isNull())
         folderButton->setText(QStringLiteral("..."));
     folderLine->addWidget(m_folder, 1);
     folderLine->addWidget(folderButton);
     fl->addLayout(folderLine);
     m_files = new QListWidget;
-    keep(m_files, ids::FileList);
+    keep(m_files, photoids::FileList);
     m_files->setStyleSheet(QStringLiteral("background: #FFFFE1;"));
     fl->addWidget(m_files, 1);
     m_pages->addTab(files, QStringLiteral("ภาพ"));
     auto *video = new QWidget;
     auto *vl = new QVBoxLayout(video);
     m_source = toolButton(QStringLiteral("ภาพจาก"));
-    keep(m_source, ids::CameraSourceButton);
+    keep(m_source, photoids::CameraSourceButton);
     m_size = toolButton(QStringLiteral("ขนาด"));
-    keep(m_size, ids::CameraSizeButton);
+    keep(m_size, photoids::CameraSizeButton);
     m_live = toolButton(QStringLiteral("ภาพจริง"));
-    keep(m_live, ids::LiveButton);
+    keep(m_live, photoids::LiveButton);
     m_live->setCheckable(true);
     for (QToolButton *b : {m_source, m_size, m_live}) {
         b->setEnabled(false);
         vl->addWidget(b);
     }
     m_videoMessage = new QLabel;
-    keep(m_videoMessage, ids::VideoMessage);
+    keep(m_videoMessage, photoids::VideoMessage);
     m_videoMessage->setWordWrap(true);
     vl->addWidget(m_videoMessage);
     vl->addStretch();
@@ -236,38 +236,38 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
     auto *right = new QVBoxLayout;
     auto *tools = new QHBoxLayout;
     m_grow = toolButton(QStringLiteral("+"), QStringLiteral("ขยายกรอบ"));
-    keep(m_grow, ids::GrowFrameButton);
+    keep(m_grow, photoids::GrowFrameButton);
     m_shrink = toolButton(QStringLiteral("−"), QStringLiteral("ลดกรอบ"));
-    keep(m_shrink, ids::ShrinkFrameButton);
+    keep(m_shrink, photoids::ShrinkFrameButton);
     m_store = toolButton(QStringLiteral("เก็บรูป"));
-    keep(m_store, ids::StoreButton);
+    keep(m_store, photoids::StoreButton);
     auto *remove = toolButton(QStringLiteral("ไม่มีรูป"));
-    keep(remove, ids::RemoveButton);
+    keep(remove, photoids::RemoveButton);
     auto *close = toolButton(QStringLiteral("ปิด"));
-    keep(close, ids::CloseButton);
+    keep(close, photoids::CloseButton);
     for (QToolButton *b : {m_grow, m_shrink, m_store, remove})
         tools->addWidget(b);
     tools->addStretch();
     tools->addWidget(close);
     right->addLayout(tools);
     m_scroll = new QScrollArea;
-    keep(m_scroll, ids::WorkArea);
+    keep(m_scroll, photoids::WorkArea);
     m_scroll->setWidgetResizable(false);
     m_canvas = new QWidget;
     m_canvas->resize(100, 100);
     m_scroll->setWidget(m_canvas);
     m_img = new QLabel(m_canvas);
-    keep(m_img, ids::Picture);
+    keep(m_img, photoids::Picture);
     m_img->installEventFilter(this);
     m_preview = new QLabel(m_canvas);
-    keep(m_preview, ids::CameraPreview);
+    keep(m_preview, photoids::CameraPreview);
     m_preview->setScaledContents(true);
     m_preview->hide();
     m_frameWidget = new FrameWidget(m_frame, m_canvas);
-    keep(m_frameWidget, ids::CropFrame);
+    keep(m_frameWidget, photoids::CropFrame);
     m_frameWidget->installEventFilter(this);
     m_cameraStore = new QToolButton(m_frameWidget);
-    keep(m_cameraStore, ids::CameraStoreButton);
+    keep(m_cameraStore, photoids::CameraStoreButton);
     m_cameraStore->setIcon(QIcon::fromTheme(QStringLiteral("camera-photo")));
     m_cameraStore->setToolTip(QStringLiteral("เก็บรูป"));
     if (m_cameraStore->icon().isNull())
@@ -277,7 +277,7 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
 
     // Status bar: progress (panel 0) and text (panel 1).
     auto *status = new QStatusBar;
-    keep(status, ids::StatusBar);
+    keep(status, photoids::StatusBar);
     m_progress = new QProgressBar;
     m_progress->setFixedWidth(188);
     m_progress->setRange(0, 100);
@@ -343,7 +343,7 @@ QString PhotoDialog::photoField() const
 void PhotoDialog::setPhotoField(const QString &field)
 {
     m_field = field;
-    if (auto *l = qobject_cast<QLabel *>(control(ids::PhotoFieldLabel)))
+    if (auto *l = qobject_cast<QLabel *>(control(photoids::PhotoFieldLabel)))
         l->setText(field);
     showStored();
 }
@@ -390,8 +390,8 @@ void PhotoDialog::resizeEvent(QResizeEvent *event)
 
 void PhotoDialog::sizeColumns()
 {
-    auto *grid = static_cast<ui::DataGrid *>(control(ids::StudentList));
-    const QLatin1String heads[] = {ids::NameHeading, ids::StudentNumberHeading, ids::IdCardHeading};
+    auto *grid = static_cast<ui::DataGrid *>(control(photoids::StudentList));
+    const QLatin1String heads[] = {photoids::NameHeading, photoids::StudentNumberHeading, photoids::IdCardHeading};
     for (int i = 0; i < 3; ++i)
         grid->setColumnWidth(i, std::max(10, control(heads[i])->width() - 1));
 }

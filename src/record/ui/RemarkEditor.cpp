@@ -33,7 +33,7 @@
 
 namespace record {
 
-namespace ids = remarkeditor;
+namespace remarkids = remarkeditor;
 
 namespace {
 
@@ -78,7 +78,7 @@ QToolButton *toolButton(QToolBar *bar, const QString &name, const QString &text,
 RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWidget *parent)
     : QDialog(parent), m_open(opening), m_prompter(prompter), m_field(remarkField(opening.title))
 {
-    setObjectName(ids::WindowName);
+    setObjectName(remarkids::WindowName);
     setWindowTitle(opening.title);
     setAttribute(Qt::WA_DeleteOnClose, false);
     QFont font(QStringLiteral("Segoe UI"));
@@ -91,7 +91,7 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
     auto *bar = new QToolBar;
-    bar->setObjectName(ids::ToolBar);
+    bar->setObjectName(remarkids::ToolBar);
     bar->setIconSize(QSize(16, 16));
     auto *top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 4, 0);
@@ -99,16 +99,16 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
     v->addLayout(top);
 
     bar->addWidget(new QLabel(QStringLiteral("  Zoom")));
-    QToolButton *minus = toolButton(bar, ids::ZoomOutButton, QStringLiteral("−"), QStringLiteral("ZoomIn"));
+    QToolButton *minus = toolButton(bar, remarkids::ZoomOutButton, QStringLiteral("−"), QStringLiteral("ZoomIn"));
     m_zoomBox = new QComboBox;
-    m_zoomBox->setObjectName(ids::ZoomBox);
+    m_zoomBox->setObjectName(remarkids::ZoomBox);
     m_zoomBox->setEditable(true);
     m_zoomBox->addItems({QStringLiteral("80"), QStringLiteral("100"), QStringLiteral("120"), QStringLiteral("200"),
                          QStringLiteral("400"), QStringLiteral("500")});
     m_zoomBox->setEditText(QStringLiteral("120"));
     m_zoomBox->setFixedWidth(56);
     bar->addWidget(m_zoomBox);
-    QToolButton *plus = toolButton(bar, ids::ZoomInButton, QStringLiteral("+"), QStringLiteral("ZoomOut"));
+    QToolButton *plus = toolButton(bar, remarkids::ZoomInButton, QStringLiteral("+"), QStringLiteral("ZoomOut"));
     connect(minus, &QToolButton::clicked, this, [this] { zoomStep(-20); });
     connect(plus, &QToolButton::clicked, this, [this] { zoomStep(20); });
     connect(m_zoomBox, &QComboBox::currentTextChanged, this, [this] {
@@ -118,7 +118,7 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
     bar->addSeparator();
 
     m_fontName = new QComboBox;
-    m_fontName->setObjectName(ids::FontNameBox);
+    m_fontName->setObjectName(remarkids::FontNameBox);
     m_fontName->setFixedWidth(137);
     m_fontName->setToolTip(QStringLiteral("Font Name"));
     m_fontName->setStatusTip(QStringLiteral("Select font name"));
@@ -127,7 +127,7 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
     m_fontName->addItems(families);
     bar->addWidget(m_fontName);
     m_fontSize = new QSpinBox;
-    m_fontSize->setObjectName(ids::FontSizeBox);
+    m_fontSize->setObjectName(remarkids::FontSizeBox);
     m_fontSize->setRange(1, 400);
     m_fontSize->setFixedWidth(56);
     m_fontSize->setToolTip(QStringLiteral("Font Size"));
@@ -147,10 +147,10 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
         const char *text, *hint;
         QKeySequence key;
     };
-    const Style styles[] = {{ids::BoldButton, "B", "Bold", QKeySequence::Bold},
-                            {ids::ItalicButton, "I", "Italic", QKeySequence::Italic},
-                            {ids::UnderlineButton, "U", "Underline", QKeySequence::Underline},
-                            {ids::StrikeoutButton, "S", "Strikeout", QKeySequence()}};
+    const Style styles[] = {{remarkids::BoldButton, "B", "Bold", QKeySequence::Bold},
+                            {remarkids::ItalicButton, "I", "Italic", QKeySequence::Italic},
+                            {remarkids::UnderlineButton, "U", "Underline", QKeySequence::Underline},
+                            {remarkids::StrikeoutButton, "S", "Strikeout", QKeySequence()}};
     for (int i = 0; i < 4; ++i) {
         QToolButton *b = toolButton(bar, styles[i].name, QLatin1String(styles[i].text),
                                     QLatin1String(styles[i].hint));
@@ -181,15 +181,15 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
         QLatin1String name;
         const char *text;
         Qt::Alignment align;
-    } aligns[] = {{ids::LeftAlignButton, "≡←", Qt::AlignLeft},
-                  {ids::CenterAlignButton, "≡", Qt::AlignHCenter},
-                  {ids::RightAlignButton, "→≡", Qt::AlignRight}};
+    } aligns[] = {{remarkids::LeftAlignButton, "≡←", Qt::AlignLeft},
+                  {remarkids::CenterAlignButton, "≡", Qt::AlignHCenter},
+                  {remarkids::RightAlignButton, "→≡", Qt::AlignRight}};
     for (const auto &a : aligns) {
         QToolButton *b = toolButton(bar, a.name, QString::fromUtf8(a.text), a.name);
         const Qt::Alignment align = a.align;
         connect(b, &QToolButton::clicked, this, [this, align] { m_editor->setAlignment(align); });
     }
-    QToolButton *bullets = toolButton(bar, ids::BulletsButton, QStringLiteral("•"), QStringLiteral("Bullets"));
+    QToolButton *bullets = toolButton(bar, remarkids::BulletsButton, QStringLiteral("•"), QStringLiteral("Bullets"));
     connect(bullets, &QToolButton::clicked, this, [this] {
         QTextCursor c = m_editor->textCursor();
         if (QTextList *list = c.currentList()) {
@@ -201,27 +201,27 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
             c.createList(QTextListFormat::ListDisc);
         }
     });
-    for (const QLatin1String name : {ids::SuperscriptButton, ids::SubscriptButton}) {
+    for (const QLatin1String name : {remarkids::SuperscriptButton, remarkids::SubscriptButton}) {
         QToolButton *b =
-            toolButton(bar, name, name == ids::SuperscriptButton ? QStringLiteral("x²") : QStringLiteral("x₂"), name);
+            toolButton(bar, name, name == remarkids::SuperscriptButton ? QStringLiteral("x²") : QStringLiteral("x₂"), name);
         b->setEnabled(false);
     }
-    QToolButton *undo = toolButton(bar, ids::UndoButton, QStringLiteral("↶"), QStringLiteral("Undo"));
+    QToolButton *undo = toolButton(bar, remarkids::UndoButton, QStringLiteral("↶"), QStringLiteral("Undo"));
     undo->setShortcut(QKeySequence::Undo);
     bar->addSeparator();
     auto *newButton = new QToolButton;
-    newButton->setObjectName(ids::NewButton);
+    newButton->setObjectName(remarkids::NewButton);
     newButton->setText(QStringLiteral("&New"));
     newButton->setToolTip(QStringLiteral("Create a new"));
     newButton->setAutoRaise(true);
     top->addWidget(newButton);
     connect(newButton, &QToolButton::clicked, this, &RemarkEditor::newCommand);
     auto *save = new QPushButton(QStringLiteral("Save"));
-    save->setObjectName(ids::SaveButton);
+    save->setObjectName(remarkids::SaveButton);
     save->setAutoDefault(false);
     top->addWidget(save);
     auto *close = new QPushButton(QStringLiteral("C&lose"));
-    close->setObjectName(ids::CloseButton);
+    close->setObjectName(remarkids::CloseButton);
     close->setToolTip(QStringLiteral("Close"));
     close->setAutoDefault(false);
     top->addWidget(close);
@@ -230,20 +230,20 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
 
     // Ruler: the right-indent marker of the current paragraph (the markers are not dragged).
     m_ruler = new QFrame;
-    m_ruler->setObjectName(ids::Ruler);
+    m_ruler->setObjectName(remarkids::Ruler);
     m_ruler->setFixedHeight(26);
     m_ruler->setFrameShape(QFrame::StyledPanel);
     m_rulerLine = new QFrame(m_ruler);
-    m_rulerLine->setObjectName(ids::RulerLine);
+    m_rulerLine->setObjectName(remarkids::RulerLine);
     m_rulerLine->setFrameShape(QFrame::HLine);
     m_rulerLine->setGeometry(4, 12, 100, 2);
     m_rightInd = new QLabel(QStringLiteral("▲"), m_ruler);
-    m_rightInd->setObjectName(ids::RightIndentMarker);
+    m_rightInd->setObjectName(remarkids::RightIndentMarker);
     m_rightInd->setGeometry(0, 13, 10, 12);
     v->addWidget(m_ruler);
 
     m_editor = new QTextEdit;
-    m_editor->setObjectName(ids::Editor);
+    m_editor->setObjectName(remarkids::Editor);
     QFont editorFont(QStringLiteral("Segoe UI"));
     editorFont.setPixelSize(12);
     m_editor->setFont(editorFont);
@@ -256,7 +256,7 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
     connect(undo, &QToolButton::clicked, m_editor, &QTextEdit::undo);
 
     auto *status = new QStatusBar;
-    status->setObjectName(ids::StatusBar);
+    status->setObjectName(remarkids::StatusBar);
     status->setSizeGripEnabled(false);
     const int widths[5] = {120, 120, 60, 50, 50};
     for (int i = 0; i < 5; ++i) {
@@ -370,10 +370,10 @@ void RemarkEditor::selectionChanged()
     const int index = m_fontName->findText(family);
     if (index >= 0)
         m_fontName->setCurrentIndex(index);
-    const std::pair<QLatin1String, bool> styles[] = {{ids::BoldButton, f.fontWeight() >= QFont::Bold},
-                                                     {ids::ItalicButton, f.fontItalic()},
-                                                     {ids::UnderlineButton, f.fontUnderline()},
-                                                     {ids::StrikeoutButton, f.fontStrikeOut()}};
+    const std::pair<QLatin1String, bool> styles[] = {{remarkids::BoldButton, f.fontWeight() >= QFont::Bold},
+                                                     {remarkids::ItalicButton, f.fontItalic()},
+                                                     {remarkids::UnderlineButton, f.fontUnderline()},
+                                                     {remarkids::StrikeoutButton, f.fontStrikeOut()}};
     for (const auto &[name, on] : styles)
         findChild<QToolButton *>(name)->setChecked(on);
     placeMarkers();

@@ -23,7 +23,7 @@
 
 namespace record {
 
-namespace ids = scorewindow;
+namespace scoreids = scorewindow;
 
 namespace {
 
@@ -62,17 +62,17 @@ ScoreWindow::ScoreWindow(RecordWindow &record, QWidget *parent) : QDialog(parent
     const RecordLevel &level = record.level();
     RecordData &data = record.data();
     db::Dataset *students = &data.students();
-    setObjectName(ids::windowName(level.letter()));
+    setObjectName(scoreids::windowName(level.letter()));
     setWindowTitle(QStringLiteral("บันทึกข้อมูลแบบคะแนน"));
     auto *v = new QVBoxLayout(this);
 
     // The student: previous, particulars, next.
     auto *strip = new QHBoxLayout;
     auto *prior = new QToolButton;
-    prior->setObjectName(ids::PriorStudentButton);
+    prior->setObjectName(scoreids::PriorStudentButton);
     prior->setText(QStringLiteral("◀"));
     auto *next = new QToolButton;
-    next->setObjectName(ids::NextStudentButton);
+    next->setObjectName(scoreids::NextStudentButton);
     next->setText(QStringLiteral("▶"));
     connect(prior, &QToolButton::clicked, this, [this, students] {
         saveChosen();
@@ -85,7 +85,7 @@ ScoreWindow::ScoreWindow(RecordWindow &record, QWidget *parent) : QDialog(parent
     strip->addWidget(prior);
     strip->addWidget(new QLabel(QStringLiteral("ชื่อ - ชื่อสกุล")));
     auto *title = new QComboBox;
-    title->setObjectName(ids::TitleBox);
+    title->setObjectName(scoreids::TitleBox);
     title->setEditable(true);
     title->addItems(level.titles());
     ui::bindComboBox(title, students, QStringLiteral("SNAME"));
@@ -94,10 +94,10 @@ ScoreWindow::ScoreWindow(RecordWindow &record, QWidget *parent) : QDialog(parent
         QLatin1String name;
         const char *field, *caption;
         int width;
-    } edits[] = {{ids::FirstNameBox, "FNAME", nullptr, 120},
-                 {ids::SurnameBox, "LNAME", nullptr, 140},
-                 {ids::StudentNumberBox, "LICENSE", "เลขประจำตัวนักเรียน", 70},
-                 {ids::IdCardBox, "IDCODE", "เลขประจำตัวประชาชน", 130}};
+    } edits[] = {{scoreids::FirstNameBox, "FNAME", nullptr, 120},
+                 {scoreids::SurnameBox, "LNAME", nullptr, 140},
+                 {scoreids::StudentNumberBox, "LICENSE", "เลขประจำตัวนักเรียน", 70},
+                 {scoreids::IdCardBox, "IDCODE", "เลขประจำตัวประชาชน", 130}};
     for (const auto &e : edits) {
         if (e.caption)
             strip->addWidget(new QLabel(QString::fromUtf8(e.caption)));
@@ -117,7 +117,7 @@ ScoreWindow::ScoreWindow(RecordWindow &record, QWidget *parent) : QDialog(parent
     const QList<int> subjects = level.subjectViews();
     for (int i = 0; i < 6; ++i) {
         auto *b = new QToolButton;
-        b->setObjectName(ids::ChoiceButtons[i]);
+        b->setObjectName(scoreids::ChoiceButtons[i]);
         b->setText(level.classTermCaption(subjects.value(i)));
         b->setCheckable(true);
         b->setMinimumWidth(80);
@@ -128,14 +128,14 @@ ScoreWindow::ScoreWindow(RecordWindow &record, QWidget *parent) : QDialog(parent
     connect(group, &QButtonGroup::idClicked, this, &ScoreWindow::choose);
     bar->addStretch(1);
     auto *exit = new QPushButton(QStringLiteral("ออก"));
-    exit->setObjectName(ids::ExitButton);
+    exit->setObjectName(scoreids::ExitButton);
     exit->setAutoDefault(false);
     connect(exit, &QPushButton::clicked, this, [this] { done(1); });
     bar->addWidget(exit);
     v->addLayout(bar);
 
     auto *caption = new QLabel;
-    caption->setObjectName(ids::ChoiceCaption);
+    caption->setObjectName(scoreids::ChoiceCaption);
     v->addWidget(caption);
     connect(group, &QButtonGroup::idClicked, caption, [caption, group](int id) { caption->setText(group->button(id)->text()); });
 
@@ -194,7 +194,7 @@ void ScoreWindow::choose(int i)
     saveChosen();
     m_choice = i;
     m_choices[i]->setChecked(true);
-    if (auto *caption = findChild<QLabel *>(ids::ChoiceCaption))
+    if (auto *caption = findChild<QLabel *>(scoreids::ChoiceCaption))
         caption->setText(m_choices[i]->text());
     for (int k = 0; k < 2; ++k)
         if (m_grids[k])
