@@ -112,8 +112,8 @@ public:
     // Shows a view by its name or page name ("pp3", ids::Pp3Page, …).
     void showView(const QString &name);
     QString currentView() const;
-    ui::DataGrid *currentGrid() const;
-    ui::DataGrid *grid(const QString &gridName) const; // ids::Pp3Grid …
+    ::ui::DataGrid *currentGrid() const;
+    ::ui::DataGrid *grid(const QString &gridName) const; // ids::Pp3Grid …
     const QList<ListView> &views() const { return m_views; }
 
     // ---- search bar

@@ -46,7 +46,7 @@ class ListPage : public QWidget {
 public:
     ListPage(const ListView &view, db::Dataset *students, QWidget *parent = nullptr);
     const ListView &view() const { return m_view; }
-    ui::DataGrid *grid() const { return m_grid; }
+    ::ui::DataGrid *grid() const { return m_grid; }
     HeaderPanel *header() const { return m_header; }
     // FormResize: the header's cells are laid out again and the grid's columns take their widths.
     void sizeColumns();
@@ -61,7 +61,7 @@ protected:
 private:
     ListView m_view;
     HeaderPanel *m_header = nullptr;
-    ui::DataGrid *m_grid = nullptr;
+    ::ui::DataGrid *m_grid = nullptr;
     QLabel *m_note = nullptr;
     ColumnDelegate *m_delegate = nullptr;
 };

@@ -13,10 +13,10 @@ class QWidget;
 namespace classwin {
 
 // For every checked field of a grid over the student table.
-void watchParticulars(ui::DataGrid *grid, db::Database &db, const curriculum::Cohort &cohort, core::Prompter &prompter);
+void watchParticulars(::ui::DataGrid *grid, db::Database &db, const curriculum::Cohort &cohort, core::Prompter &prompter);
 // For one control bound to a field of the student table (the record windows' edits); does
 // nothing when the link's field is not checked. "แก้ไข" puts the focus back into the control.
-void watchParticular(ui::FieldLink *link, QWidget *control, db::Database &db, const curriculum::Cohort &cohort,
+void watchParticular(::ui::FieldLink *link, QWidget *control, db::Database &db, const curriculum::Cohort &cohort,
                      core::Prompter &prompter);
 
 } // namespace classwin

@@ -6,7 +6,7 @@
 
 namespace record {
 
-class RecordGrid : public ui::DataGrid {
+class RecordGrid : public ::ui::DataGrid {
     Q_OBJECT
 public:
     RecordGrid(int number, QWidget *parent = nullptr);

@@ -45,7 +45,7 @@ private:
     QToolButton *m_choices[6] = {};
     RecordGrid *m_grids[2] = {};
     int m_choice = 0;
-    QList<ui::DatasetModel::Column> m_columns;
+    QList<::ui::DatasetModel::Column> m_columns;
 };
 
 } // namespace record
