@@ -91,12 +91,12 @@ int main(int argc, char **argv)
     db::Database a(dir.filePath(QStringLiteral("import.db")));
     school::ensureStartupTables(a);
     for (int y = 0; y < years; ++y)
-        school::TestDataBase(a, QString(), QStringLiteral("0"), QStringLiteral("_std_1_"), QString::number(2560 + y));
+        school::checkTables(a, QString(), QStringLiteral("0"), QStringLiteral("_std_1_"), QString::number(2560 + y));
     QElapsedTimer t;
     t.start();
     for (int y = 0; y < years; ++y)
         for (const char *g : {"_std_1_", "_std_2_", "_std_3_"})
-            school::TestDataBase(a, QString(), QStringLiteral("0"), QLatin1String(g), QString::number(2560 + y));
+            school::checkTables(a, QString(), QStringLiteral("0"), QLatin1String(g), QString::number(2560 + y));
     std::printf("checks alone %.1f ms\n", double(t.nsecsElapsed()) / 1e6);
     t.restart();
     QStringList log;
@@ -109,7 +109,7 @@ int main(int argc, char **argv)
     db::Database b(dir.filePath(QStringLiteral("plain.db")));
     school::ensureStartupTables(b);
     for (int y = 0; y < years; ++y)
-        school::TestDataBase(b, QString(), QStringLiteral("0"), QStringLiteral("_std_1_"), QString::number(2560 + y));
+        school::checkTables(b, QString(), QStringLiteral("0"), QStringLiteral("_std_1_"), QString::number(2560 + y));
     t.restart();
     for (int y = 0; y < years; ++y) {
         db::Transaction tx(b);

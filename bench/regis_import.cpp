@@ -49,9 +49,9 @@ int main(int argc, char **argv)
     db::Database a(dir.filePath(QStringLiteral("import.db")));
     db::Database b(dir.filePath(QStringLiteral("plain.db")));
     for (db::Database *d : {&a, &b}) {
-        school::TestDataBase(*d, QString(), QStringLiteral("0"), QStringLiteral("std"), QStringLiteral("0000"));
+        school::checkTables(*d, QString(), QStringLiteral("0"), QStringLiteral("std"), QStringLiteral("0000"));
         for (const char *g : {"_std_1_", "_std_2_", "_std_3_"})
-            school::TestDataBase(*d, QString(), QStringLiteral("0"), QLatin1String(g), QStringLiteral("2568"));
+            school::checkTables(*d, QString(), QStringLiteral("0"), QLatin1String(g), QStringLiteral("2568"));
     }
 
     QElapsedTimer t;

@@ -161,9 +161,9 @@ int main(int argc, char **argv)
         for (int r = 0; r < rounds; ++r) {
             QElapsedTimer t;
             t.start();
-            TestDataBase(d, CheckHeader, QStringLiteral("0"), QStringLiteral("std"), QStringLiteral("2567"));
+            checkTables(d, CheckHeader, QStringLiteral("0"), QStringLiteral("std"), QStringLiteral("2567"));
             for (const CohortRef &c : findCohorts(d))
-                TestDataBase(d, CheckHeader, QStringLiteral("0"), c.level->infix(), yearText(c.year));
+                checkTables(d, CheckHeader, QStringLiteral("0"), c.level->infix(), yearText(c.year));
             check.push_back(ms(t));
         }
         std::printf("check of the finished database, global + %d cohorts (median): %8.1f ms  (limit 500 ms)\n", Cohorts * 3,

@@ -1,4 +1,5 @@
 #include "classwin/ClassRecord.h"
+#include "classwin/ClassWindowIds.h"
 
 #include "classwin/CohortDefaults.h"
 #include "classwin/DigitPictures.h"
@@ -40,10 +41,10 @@ QDate today()
 // Rows inserted, changed or deleted through the connection since it was opened.
 qint64 writtenThrough(db::Database &db) { return db.handle() ? sqlite3_total_changes64(db.handle()) : 0; }
 
-std::unique_ptr<db::Dataset> makeDataset(db::Database &db, const char *name)
+std::unique_ptr<db::Dataset> makeDataset(db::Database &db, const QString &name)
 {
     auto ds = std::make_unique<db::Dataset>(db);
-    ds->setObjectName(QLatin1String(name));
+    ds->setObjectName(name);
     return ds;
 }
 
@@ -79,18 +80,18 @@ ClassRecord::ClassRecord(school::AppContext &app, ClassContext context, core::Pr
     if (!m_ctx.level)
         throw std::invalid_argument("a class record needs a level");
     db::Database &db = m_app.database();
-    m_students = makeDataset(db, "Table1");
-    m_defaults = makeDataset(db, "UniTable1_Default");
-    m_photo = makeDataset(db, "TableSubPicture");
-    m_onet = makeDataset(db, "Table2");
+    m_students = makeDataset(db, ids::data::Students);
+    m_defaults = makeDataset(db, ids::data::Defaults);
+    m_photo = makeDataset(db, ids::data::Photos);
+    m_onet = makeDataset(db, ids::data::ONet);
     if (m_ctx.level->code() == QLatin1String("2"))
-        m_english = makeDataset(db, "TableEng");
-    m_printStudent = makeDataset(db, "TableDBStudent");
-    m_printGP = makeDataset(db, "TableDBTableGP");
-    m_printGPT = makeDataset(db, "TableDBTableGPT");
-    m_printGPExp = makeDataset(db, "TableDBTableGPExp");
-    m_printONet = makeDataset(db, "TableDBTableO_NET");
-    m_header = makeDataset(db, "UniQueryHeader");
+        m_english = makeDataset(db, ids::data::English);
+    m_printStudent = makeDataset(db, ids::data::PrintStudent);
+    m_printGP = makeDataset(db, ids::data::PrintGP);
+    m_printGPT = makeDataset(db, ids::data::PrintGPT);
+    m_printGPExp = makeDataset(db, ids::data::PrintGPExp);
+    m_printONet = makeDataset(db, ids::data::PrintONet);
+    m_header = makeDataset(db, ids::data::Header);
 }
 
 ClassRecord::~ClassRecord()
@@ -147,7 +148,7 @@ void ClassRecord::open(core::Progress *progress)
     openStudents();
     step(QStringLiteral("กำลังเปิดรูปนักเรียน"), 2);
     const QString photoTable = table(QStringLiteral("Student_SubPicture"));
-    if (!school::MSFindTable(db, photoTable))
+    if (!school::hasTable(db, photoTable))
         school::makeTable(db, school::TableKind::Photo, photoTable, school::Mode::Index);
     m_photo->setQuery(QStringLiteral("SELECT SCLINK, %1, STD_ID FROM %2")
                           .arg(lvl.photoColumn(), db::quoteIdent(photoTable)));
@@ -185,7 +186,7 @@ void ClassRecord::ensureDefaultRow()
 {
     db::Database &db = m_app.database();
     const QString name = table(QStringLiteral("Student_Default"));
-    if (!school::MSFindTable(db, name))
+    if (!school::hasTable(db, name))
         school::makeTable(db, school::TableKind::Student, name, school::Mode::Check);
     m_defaults->setQuery(QStringLiteral("SELECT * FROM ") + db::quoteIdent(name));
     m_defaults->setUpdateTable(name);
@@ -260,7 +261,7 @@ void ClassRecord::seedLearningAreas()
     db::Database &db = m_app.database();
     const QString groups = db::quoteIdent(table(QStringLiteral("Edu_00")));
     if (!db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE Status = 'AV' LIMIT 1").arg(groups)).isValid())
-        school::Se_Group_std1_New(db, level(), m_ctx.cohortYear.toInt());
+        school::seedStandardLearningAreas(db, level(), m_ctx.cohortYear.toInt());
 }
 
 void ClassRecord::seedDefaultSubjects()

@@ -93,9 +93,7 @@ public:
     db::Dataset &printGPExp() const { return *m_printGPExp; }
     db::Dataset &printONet() const { return *m_printONet; }
     db::Dataset &header() const { return *m_header; }
-    // By component name ("Table1", "UniTable1_Default", "TableSubPicture", "Table2", "TableEng",
-    // "TableDBStudent", "TableDBTableGP", "TableDBTableGPT", "TableDBTableGPExp",
-    // "TableDBTableO_NET", "UniQueryHeader"); null for another name.
+    // By component name (ids::data in ClassWindowIds.h); null for another name.
     db::Dataset *dataset(const QString &componentName) const;
 
     // The O-NET set command ("4", "5" or "8" subjects): asks "ต้องการ เปลี่ยน

@@ -173,6 +173,21 @@ inline const StudentItems StudentItemsByLevel[3] = {
      nullptr, nullptr, "N85", nullptr},
 };
 
+// ---- the datasets of the class (ClassRecord::dataset finds them by these names)
+namespace data {
+inline const QString Students = QStringLiteral("Table1");            // the list
+inline const QString Defaults = QStringLiteral("UniTable1_Default"); // the cohort's default row
+inline const QString Photos = QStringLiteral("TableSubPicture");
+inline const QString ONet = QStringLiteral("Table2");
+inline const QString English = QStringLiteral("TableEng");           // level B
+inline const QString PrintStudent = QStringLiteral("TableDBStudent");
+inline const QString PrintGP = QStringLiteral("TableDBTableGP");
+inline const QString PrintGPT = QStringLiteral("TableDBTableGPT");
+inline const QString PrintGPExp = QStringLiteral("TableDBTableGPExp");
+inline const QString PrintONet = QStringLiteral("TableDBTableO_NET");
+inline const QString Header = QStringLiteral("UniQueryHeader");
+} // namespace data
+
 // The two items of the student numbers submenu (every level).
 inline const QString StudentNumbersPlain = QStringLiteral("N000042");
 inline const QString StudentNumbersFiveDigits = QStringLiteral("N0000051");

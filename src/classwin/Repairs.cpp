@@ -209,7 +209,7 @@ DuplicateFindings findDuplicateStudents(db::Database &db, const curriculum::Coho
         DuplicateRow d{r.at(0).toLongLong(), r.at(1).toString(), r.at(2).toString(), personName(r.at(3), r.at(4), r.at(5)),
                        r.at(6).toString(), 0};
         const QString person = r.at(4).toString().trimmed() + QLatin1Char('\n') + r.at(5).toString().trimmed() +
-                               QLatin1Char('\n') + core::CropDiGi(d.idcode);
+                               QLatin1Char('\n') + core::digitsOf(d.idcode);
         if (!personsOf.contains(d.license))
             numbers << d.license;
         QStringList &persons = personsOf[d.license];

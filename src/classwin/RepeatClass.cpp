@@ -152,7 +152,7 @@ RepeatOutcome repeatClass(db::Database &db, const curriculum::Cohort &cohort, co
             progress->begin(kStep, kMaximum);
             begun = true;
         }
-        const QString newKey = school::KeyNewData(db, next.table(QStringLiteral("Student")), QStringLiteral("00000"), QString(),
+        const QString newKey = school::nextKeyInTable(db, next.table(QStringLiteral("Student")), QStringLiteral("00000"), QString(),
                                                  QStringLiteral("SCLINK"));
         // Rows left in the next cohort under the new key (by a student deleted before his rows
         // were) are nobody's: the copy starts without them.
@@ -169,7 +169,7 @@ RepeatOutcome repeatClass(db::Database &db, const curriculum::Cohort &cohort, co
                 const QString target = next.table(suffix);
                 const QString source = cohort.table(suffix);
                 // A table the open cohort lacks has no rows of the student to copy.
-                if (!school::MSFindTable(db, target) || !school::MSFindTable(db, source))
+                if (!school::hasTable(db, target) || !school::hasTable(db, source))
                     continue;
                 copyRows(db, source, target, key, newKey,
                          suffix.compare(kDaytime, Qt::CaseInsensitive) == 0 ? notYear : QString());

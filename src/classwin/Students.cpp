@@ -57,7 +57,7 @@ std::optional<qulonglong> billNumber(const QString &raw)
 StudentKeys nextStudentKeys(db::Database &db, const curriculum::Cohort &cohort)
 {
     StudentKeys keys;
-    keys.sclink = school::KeyNewData(db, cohort.table(QStringLiteral("Student")), kSclinkFormat, QString(),
+    keys.sclink = school::nextKeyInTable(db, cohort.table(QStringLiteral("Student")), kSclinkFormat, QString(),
                                     QStringLiteral("SCLINK"));
 
     // NOBILL is the highest digit-only number plus one, written with at least six digits: a

@@ -7,7 +7,7 @@
 
 namespace core {
 
-float TsStrToFloat(const QString &text)
+float floatFromText(const QString &text)
 {
     static const QRegularExpression number(
         QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
@@ -20,7 +20,7 @@ float TsStrToFloat(const QString &text)
     return static_cast<float>(value);
 }
 
-QString CropDiGi(const QString &text)
+QString digitsOf(const QString &text)
 {
     QString digits;
     for (const QChar c : text.trimmed()) {

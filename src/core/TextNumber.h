@@ -8,11 +8,11 @@ namespace core {
 // The number written in the text, as single precision (as the program has always kept such
 // values). Blanks around it are allowed; the decimal separator is "."; an optional sign and
 // exponent are read. Any other text, an empty one, or a number outside the single range gives 0.
-float TsStrToFloat(const QString &text);
+float floatFromText(const QString &text);
 
 // The trimmed text with only its digits kept, in order: Arabic "0"-"9" and Thai "๐"-"๙" (Thai
 // digits stay Thai). "1-2345 67890-12-3" gives "1234567890123".
-QString CropDiGi(const QString &text);
+QString digitsOf(const QString &text);
 
 // Order of numbers held as text (student numbers, rooms, sort numbers): shorter text first,
 // then by text: "9" < "10" < "11" < "100".

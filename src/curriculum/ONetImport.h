@@ -30,7 +30,7 @@ struct ONetColumns {
     int slotColumns[8] = {};
     int letgp20 = 0;
     int firstRow = 0;      // first data row of the file
-    bool digitsOnly = false; // match the student's IDCODE reduced to its digits (CropDiGi)
+    bool digitsOnly = false; // match the student's IDCODE reduced to its digits (digitsOf)
     bool percent70 = false;  // LETPERCENT becomes 70
     QString setFirst;        // the subject set switched to before the import ("5", "4" or none)
 };
@@ -63,7 +63,7 @@ void labelFixedLayout(exchange::StringGrid &grid, const Cohort &cohort, ONetLayo
 // label gets that label in row 0.
 void labelMappedLayout(exchange::StringGrid &grid, const Cohort &cohort, ONetLayout layout);
 
-// CropDiGi: the digits of the trimmed text, Arabic and Thai, in order and unchanged.
+// digitsOf: the digits of the trimmed text, Arabic and Thai, in order and unchanged.
 QString cropDigits(const QString &text);
 
 struct ONetImportOutcome {

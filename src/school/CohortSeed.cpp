@@ -38,7 +38,7 @@ const SortWord SortWords[] = {
 
 } // namespace
 
-void Se_Group_std1_New(db::Database &db, const Level &level, int cohortYear)
+void seedStandardLearningAreas(db::Database &db, const Level &level, int cohortYear)
 {
     const QString groups = db::quoteIdent(level.tableName(cohortYear, QStringLiteral("Edu_00")));
     const QString plans = db::quoteIdent(level.tableName(cohortYear, QStringLiteral("Edu_Plan")));
@@ -62,14 +62,14 @@ void Se_Group_std1_New(db::Database &db, const Level &level, int cohortYear)
     tx.commit();
 }
 
-void Se_Group_std1_New(db::Database &db, const QString &prefix)
+void seedStandardLearningAreas(db::Database &db, const QString &prefix)
 {
     static const QRegularExpression shape(QStringLiteral("^Y_(\\d{4})_Std_([123])_$"),
                                           QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = shape.match(prefix.trimmed());
     if (!m.hasMatch())
         throw db::Error(QStringLiteral("ชื่อกลุ่มตารางไม่ถูกต้อง: %1").arg(prefix));
-    Se_Group_std1_New(db, *Level::byCode(m.captured(2)), m.captured(1).toInt());
+    seedStandardLearningAreas(db, *Level::byCode(m.captured(2)), m.captured(1).toInt());
 }
 
 int EduSort_default(const QString &dest)

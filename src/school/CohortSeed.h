@@ -6,14 +6,14 @@
 
 namespace school {
 
-// Se_Group_std1_New: every study plan of the cohort gets exactly the nine learning-area rows
+// Every study plan of the cohort gets exactly the nine learning-area rows
 // ("AV", OBCODE "61" … "69") in its Edu_00, whatever learning-area rows it had; subject and
 // activity rows stay. A cohort without a plan first gets plan "0001" "สามัญ". One transaction;
 // database errors (a cohort without tables) reach the caller.
-void Se_Group_std1_New(db::Database &db, const Level &level, int cohortYear);
+void seedStandardLearningAreas(db::Database &db, const Level &level, int cohortYear);
 // The same with the cohort prefix "Y_" + cohort year + "_Std_" + level code + "_" (any letter
 // case). Throws db::Error for a prefix of another shape.
-void Se_Group_std1_New(db::Database &db, const QString &prefix);
+void seedStandardLearningAreas(db::Database &db, const QString &prefix);
 
 // EduSort_default: the list position of a subject from the first word of a fixed list found in
 // its name ("เพื่อสังคม" 4, "ชุมนุม" 3, "ลูกเสือ" 2, "แนะแนว" 1, … "ภาษาไทย" 1); 10 when none.

@@ -46,7 +46,7 @@ QString nextKey(const QStringList &values, const QString &format, const QString 
     return prefix + next.rightJustified(width, QLatin1Char('0'));
 }
 
-QString KeyNewData(db::Database &db, const QString &table, const QString &format, const QString &prefix,
+QString nextKeyInTable(db::Database &db, const QString &table, const QString &format, const QString &prefix,
                    const QString &field)
 {
     const QString f = db::quoteIdent(field.trimmed());

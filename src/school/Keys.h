@@ -22,9 +22,9 @@ public:
 // number has more digits than the format.
 QString nextKey(const QStringList &values, const QString &format, const QString &prefix = {});
 
-// KeyNewData: the next key of column `field` of `table`. Names are quoted; values are read, not
+// The next key of column `field` of `table`. Names are quoted; values are read, not
 // reserved: the caller writes the key into its new row itself.
-QString KeyNewData(db::Database &db, const QString &table, const QString &format, const QString &prefix,
+QString nextKeyInTable(db::Database &db, const QString &table, const QString &format, const QString &prefix,
                    const QString &field);
 
 } // namespace school

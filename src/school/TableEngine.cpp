@@ -137,7 +137,7 @@ void runIndex(db::Database &db, const TableSpec &spec, const QString &name, Mode
     if (!spec.index)
         return;
     const QString index = name + spec.index->nameSuffix;
-    if (mode != Mode::Index && mode != Mode::Temp && (schema ? schema->hasIndex(name, index) : MSFindindex(db, name, index)))
+    if (mode != Mode::Index && mode != Mode::Temp && (schema ? schema->hasIndex(name, index) : hasIndex(db, name, index)))
         return;
     QStringList cols;
     for (const QString &c : spec.index->columns)
@@ -196,12 +196,12 @@ Mode parseMode(const QString &mode)
     return Mode::Check;
 }
 
-bool MSFindTable(db::Database &db, const QString &table)
+bool hasTable(db::Database &db, const QString &table)
 {
     return db.tableExists(table.trimmed());
 }
 
-bool MSFindindex(db::Database &db, const QString &table, const QString &index)
+bool hasIndex(db::Database &db, const QString &table, const QString &index)
 {
     return db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND tbl_name=? AND name=? LIMIT 1"),
                      {table, index})
@@ -326,7 +326,7 @@ void ensureCohortTables(db::Database &db, const Level &level, int cohortYear, Mo
     cohortTables(db, level, cohortYear, mode, steps);
 }
 
-void TestDataBase(db::Database &db, const QString &header, const QString &mode, const QString &group,
+void checkTables(db::Database &db, const QString &header, const QString &mode, const QString &group,
                   const QString &year, core::Progress *progress)
 {
     Steps steps(progress, header);

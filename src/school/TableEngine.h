@@ -25,12 +25,12 @@ enum class Mode { Check, Modi, Temp, Index };
 // "Temp", "MODI", "INDEX" in any letter case; anything else is Check.
 Mode parseMode(const QString &mode);
 
-// Whether a (non-temporary) table of that name exists, case-insensitive (MSFindTable).
-bool MSFindTable(db::Database &db, const QString &table);
-// Whether an index of exactly that name exists on exactly that table name (MSFindindex).
-bool MSFindindex(db::Database &db, const QString &table, const QString &index);
+// Whether a (non-temporary) table of that name exists, case-insensitive.
+bool hasTable(db::Database &db, const QString &table);
+// Whether an index of exactly that name exists on exactly that table name.
+bool hasIndex(db::Database &db, const QString &table, const QString &index);
 
-// Makes table `name` of a kind in a mode (the Make_* routines). Errors of the create and rebuild
+// Makes table `name` of a kind in a mode. Errors of the create and rebuild
 // statements reach the caller as db::Error; a failing index statement is ignored.
 void makeTable(db::Database &db, TableKind kind, const QString &name, Mode mode);
 inline void makeTable(db::Database &db, TableKind kind, const QString &name, const QString &mode)
@@ -57,10 +57,10 @@ void ensureGlobalTables(db::Database &db, Mode mode = Mode::Check, core::Progres
 void ensureCohortTables(db::Database &db, const Level &level, int cohortYear, Mode mode = Mode::Check,
                         core::Progress *progress = nullptr);
 
-// The routine every caller goes through (TestDataBase): `group` is "std" (global tables) or
+// The routine every caller goes through: `group` is "std" (global tables) or
 // "_std_1_", "_std_2_", "_std_3_" (cohort tables of that level for `year`), compared without
 // regard to case; any other group makes nothing. `header` is the please-wait caption.
-void TestDataBase(db::Database &db, const QString &header, const QString &mode, const QString &group,
+void checkTables(db::Database &db, const QString &header, const QString &mode, const QString &group,
                   const QString &year, core::Progress *progress = nullptr);
 
 struct CohortRef {

@@ -149,9 +149,9 @@ StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &pro
 
     host.fillStatusBar(statusBarTexts(ctx, env));
 
-    const bool newDatabase = !MSFindTable(db, QStringLiteral("Std_System_Form"));
+    const bool newDatabase = !hasTable(db, QStringLiteral("Std_System_Form"));
     try {
-        TestDataBase(db, CheckHeader, QStringLiteral("0"), QStringLiteral("std"), ctx.year(), host.progress());
+        checkTables(db, CheckHeader, QStringLiteral("0"), QStringLiteral("std"), ctx.year(), host.progress());
     } catch (const db::Error &e) {
         core::logCaught(lcShell, QStringLiteral("runStartup"), e);
         // Nothing after this can work without the school-wide tables: tell what failed and end.

@@ -73,8 +73,8 @@ TEST(ClassRecordOpening, EachLevelMakesItsTablesSettingsPicturesAndRegularPlan)
         OpenClass o(QString::fromUtf8(c.cls));
         const QString prefix = QString::fromLatin1(c.prefix);
         EXPECT_EQ(o.app.year(), QLatin1String(c.cohort));
-        EXPECT_TRUE(school::MSFindTable(o.db(), prefix + QStringLiteral("Student")));
-        EXPECT_TRUE(school::MSFindTable(o.db(), prefix + QStringLiteral("Student_SubPicture")));
+        EXPECT_TRUE(school::hasTable(o.db(), prefix + QStringLiteral("Student")));
+        EXPECT_TRUE(school::hasTable(o.db(), prefix + QStringLiteral("Student_SubPicture")));
         EXPECT_EQ(o.count(QStringLiteral("SELECT COUNT(*) FROM \"%1Student_Default\"").arg(prefix)), 1);
         // The regular plan with its nine learning areas and the default subjects (every
         // question answered "ตกลง").

@@ -190,7 +190,7 @@ TEST(Repairs, AppliersWriteOnlyTheirRowsInOneTransaction)
     t.db.exec(QStringLiteral("UPDATE %1 SET IDCODE = ? WHERE STD_ID = ?").arg(t.c.quoted(QStringLiteral("Student"))),
               {QStringLiteral("๑ ๒๓"), b});
     const int written = repairRows(t.db, t.c, readStudents(t.db, t.c, {QStringLiteral("IDCODE")}), [](const StudentRow &r) {
-        return std::optional<QVariantMap>(QVariantMap{{QStringLiteral("IDCODE"), core::CropDiGi(r.text(QStringLiteral("IDCODE")))}});
+        return std::optional<QVariantMap>(QVariantMap{{QStringLiteral("IDCODE"), core::digitsOf(r.text(QStringLiteral("IDCODE")))}});
     });
     EXPECT_EQ(written, 2); // the third has no number to crop
     EXPECT_EQ(t.column(QStringLiteral("IDCODE")), (QStringList{"1234567890123", "๑๒๓", "<NULL>"}));

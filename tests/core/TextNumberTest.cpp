@@ -7,7 +7,7 @@
 
 using namespace core;
 
-TEST(TextNumber, TsStrToFloat)
+TEST(TextNumber, floatFromText)
 {
     const struct { const char *text; float value; } cases[] = {
         {"3.5", 3.5f}, {" 3.5 ", 3.5f}, {"-2", -2.0f}, {"+4", 4.0f}, {"1e3", 1000.0f}, {".5", 0.5f},
@@ -16,12 +16,12 @@ TEST(TextNumber, TsStrToFloat)
         {".", 0.0f}, {"๑", 0.0f}, {"1e40", 0.0f}, {"nan", 0.0f}, {"inf", 0.0f}, {"1 2", 0.0f},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TsStrToFloat(QString::fromUtf8(c.text)), c.value) << '"' << c.text << '"';
+        EXPECT_EQ(floatFromText(QString::fromUtf8(c.text)), c.value) << '"' << c.text << '"';
     // Single precision, as callers rely on: 0.7 reads as 0.699999988...
-    EXPECT_NE(double(TsStrToFloat(QStringLiteral("0.7"))), 0.7);
+    EXPECT_NE(double(floatFromText(QStringLiteral("0.7"))), 0.7);
 }
 
-TEST(TextNumber, CropDiGi)
+TEST(TextNumber, digitsOf)
 {
     const struct { const char *text; const char *digits; } cases[] = {
         {"1-2345 67890-12-3", "1234567890123"},
@@ -31,7 +31,7 @@ TEST(TextNumber, CropDiGi)
         {"เลขที่ 0012/๙", "0012๙"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CropDiGi(QString::fromUtf8(c.text)), QString::fromUtf8(c.digits)) << c.text;
+        EXPECT_EQ(digitsOf(QString::fromUtf8(c.text)), QString::fromUtf8(c.digits)) << c.text;
 }
 
 TEST(TextNumber, OrderByLengthThenText)

@@ -115,7 +115,7 @@ TEST_F(OlderImportTest, ImportsEveryTableStudentsPicturesRemarksSchoolAndTemplat
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT SYT FROM Y_2564_Std_2_Edu_00 WHERE EDCODE = 'ท21101'")).toDouble(), 100);
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT SYS FROM Y_2564_Std_2_Edu_00 WHERE EDCODE = 'ท21101'")).toDouble(), 0);
     // Every level's cohort tables exist for a year holding one level.
-    EXPECT_TRUE(school::MSFindTable(db, QStringLiteral("Y_2564_Std_3_Student")));
+    EXPECT_TRUE(school::hasTable(db, QStringLiteral("Y_2564_Std_3_Student")));
 
     // Pictures: the readable one as JPEG into Pic6, the unreadable one skipped and logged.
     const QByteArray photo = db.scalar(QStringLiteral("SELECT Pic6 FROM Y_2563_Std_1_Student_SubPicture WHERE SCLINK = '00001'")).toByteArray();

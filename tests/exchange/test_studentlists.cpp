@@ -15,7 +15,7 @@ using exchange::StudentList;
 
 struct StudentListTest : ::testing::Test {
     db::Database db{QStringLiteral(":memory:")};
-    void SetUp() override { school::TestDataBase(db, QString(), QStringLiteral("0"), QStringLiteral("std"), QStringLiteral("0000")); }
+    void SetUp() override { school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("std"), QStringLiteral("0000")); }
     exchange::StagingResult stage(StudentList kind, const char *file)
     {
         return exchange::stageStudentList(db, kind, 2566, exchange::readWorkbook(testsupport::fixture(QStringLiteral("exchange/lists/") + QLatin1String(file))));
@@ -92,7 +92,7 @@ TEST_F(StudentListTest, MoverAddsMatchesSkipsAndKeepsTheAcademicYear)
     EXPECT_EQ(students[0].value(5).toString(), QStringLiteral("9"));
     EXPECT_TRUE(students[0].value(7).isNull()); // staging only
     // Every level's tables of that cohort year exist.
-    EXPECT_TRUE(school::MSFindTable(db, QStringLiteral("Y_2568_Std_3_Student")));
+    EXPECT_TRUE(school::hasTable(db, QStringLiteral("Y_2568_Std_3_Student")));
 
     // A rerun with no-overwrite changes nothing, even after the student was edited.
     db.exec(QStringLiteral("UPDATE Y_2568_Std_2_Student SET FNAME = 'แก้แล้ว' WHERE LICENSE = '1001'"));
@@ -107,7 +107,7 @@ TEST_F(StudentListTest, MoverAddsMatchesSkipsAndKeepsTheAcademicYear)
               (QVariantList{QStringLiteral("สมชาย"), QStringLiteral("00001")}));
 
     // A staged 123 finds a stored 00123.
-    school::TestDataBase(db, QString(), QStringLiteral("0"), QStringLiteral("_std_3_"), QStringLiteral("2568"));
+    school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_3_"), QStringLiteral("2568"));
     db.exec(QStringLiteral("INSERT INTO Y_2568_Std_3_Student (SCLINK, LICENSE, FNAME) VALUES ('00007', '00123', 'เดิม')"));
     const exchange::MoveOutcome m4 = exchange::moveStagedClass(db, QStringLiteral("Y_2566_Regis"), QStringLiteral("ม.4"), 2566, false, false);
     EXPECT_EQ(m4.updated, 1);
@@ -118,9 +118,9 @@ TEST_F(StudentListTest, MoverAddsMatchesSkipsAndKeepsTheAcademicYear)
 TEST_F(StudentListTest, CopyFromPreviousLevel)
 {
     // ป.6 of 2565 (level A cohort 2565) into ม.1 of 2566 (level B cohort 2568).
-    school::TestDataBase(db, QString(), QStringLiteral("0"), QStringLiteral("_std_1_"), QStringLiteral("2565"));
-    school::TestDataBase(db, QString(), QStringLiteral("0"), QStringLiteral("_std_2_"), QStringLiteral("2568"));
-    school::TestDataBase(db, QString(), QStringLiteral("0"), QStringLiteral("_std_3_"), QStringLiteral("2568"));
+    school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_1_"), QStringLiteral("2565"));
+    school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_2_"), QStringLiteral("2568"));
+    school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_3_"), QStringLiteral("2568"));
     const auto p6 = [&](const char *sclink, const char *license, const char *status) {
         db.exec(QStringLiteral("INSERT INTO Y_2565_Std_1_Student (SCLINK, LICENSE, Status, FNAME, ROOM01, NO_01, YEAR04, LeTGP, STMEMO) "
                                "VALUES (?, ?, ?, 'ชื่อ', '3', 12, '2562', 3.5, 'บันทึก')"),
@@ -160,8 +160,8 @@ TEST_F(StudentListTest, CopyFromPreviousLevel)
 TEST_F(StudentListTest, CopyFromPreviousLevelIntoUpperSecondaryTakesGraduatesNotThoseWhoLeft)
 {
     // ม.3 of 2565 (the level-B table of 2565) into ม.4 of 2566 (level C cohort 2568).
-    school::TestDataBase(db, QString(), QStringLiteral("0"), QStringLiteral("_std_2_"), QStringLiteral("2565"));
-    school::TestDataBase(db, QString(), QStringLiteral("0"), QStringLiteral("_std_3_"), QStringLiteral("2568"));
+    school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_2_"), QStringLiteral("2565"));
+    school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_3_"), QStringLiteral("2568"));
     for (const auto &[license, status] : {std::pair{"201", "จบการศึกษา"}, std::pair{"202", "ออกก่อน"}, std::pair{"203", "นักเรียน"}})
         db.exec(QStringLiteral("INSERT INTO Y_2565_Std_2_Student (SCLINK, LICENSE, Status, FNAME, LETGP) VALUES (?, ?, ?, 'ชื่อ', 3.2)"),
                 {QString::fromLatin1(license), QString::fromLatin1(license), QString::fromUtf8(status)});
@@ -229,7 +229,7 @@ TEST_F(StudentListTest, ChooserCountsTicksAndMovesTheTickedClasses)
     exchange::ui::importStudentList(db, StudentList::Regis, 2566, prompter, nullptr, run);
     EXPECT_EQ(count(QStringLiteral("Y_2568_Std_2_Student")), 2);
     EXPECT_EQ(count(QStringLiteral("Y_2568_Std_3_Student")), 1);
-    EXPECT_FALSE(school::MSFindTable(db, QStringLiteral("Y_2566_Std_1_Student")) && count(QStringLiteral("Y_2566_Std_1_Student")) > 0);
+    EXPECT_FALSE(school::hasTable(db, QStringLiteral("Y_2566_Std_1_Student")) && count(QStringLiteral("Y_2566_Std_1_Student")) > 0);
     ASSERT_EQ(prompter.told.size(), 1);
     EXPECT_TRUE(prompter.told[0].contains(QStringLiteral("ชั้น ม.1: เพิ่ม 2 คน")));
 

@@ -9,7 +9,7 @@ TEST(CohortSeed, EveryPlanGetsExactlyNineLearningAreas)
     db::Database d(QStringLiteral(":memory:"));
     ensureCohortTables(d, Level::A(), 2567);
     const QString g = QStringLiteral("Y_2567_Std_1_Edu_00");
-    Se_Group_std1_New(d, QStringLiteral("Y_2567_std_1_"));
+    seedStandardLearningAreas(d, QStringLiteral("Y_2567_std_1_"));
     EXPECT_EQ(d.rows(QStringLiteral("SELECT PLLINK, DEST FROM Y_2567_Std_1_Edu_Plan")),
               (QList<QVariantList>{{QStringLiteral("0001"), QStringLiteral("สามัญ")}}));
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM ") + g).toInt(), 9);
@@ -17,7 +17,7 @@ TEST(CohortSeed, EveryPlanGetsExactlyNineLearningAreas)
     d.execScript(QStringLiteral("INSERT INTO Y_2567_Std_1_Edu_Plan (PLLINK, DEST) VALUES ('0002', 'ก'), ('0003', 'ข');"
                                 "INSERT INTO Y_2567_Std_1_Edu_00 (Status, PLLINK, EDCODE) VALUES ('A', '0002', 'ท11101');"
                                 "INSERT INTO Y_2567_Std_1_Edu_00 (Status, PLLINK, EDCODE) VALUES ('AV', '0003', 'x');"));
-    Se_Group_std1_New(d, Level::A(), 2567);
+    seedStandardLearningAreas(d, Level::A(), 2567);
     EXPECT_EQ(d.rows(QStringLiteral("SELECT PLLINK, count(*), group_concat(OBCODE), sum(EduSort) FROM ") + g
                      + QStringLiteral(" WHERE Status = 'AV' GROUP BY PLLINK")),
               (QList<QVariantList>{{QStringLiteral("0001"), 9, QStringLiteral("61,62,63,64,65,66,67,68,69"), 45},
@@ -26,8 +26,8 @@ TEST(CohortSeed, EveryPlanGetsExactlyNineLearningAreas)
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT Dest FROM ") + g + QStringLiteral(" WHERE EDCODE = 'I' LIMIT 1")).toString(),
               QStringLiteral("การศึกษาค้นคว้าด้วยตนเอง (IS)"));
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM ") + g + QStringLiteral(" WHERE Status = 'A'")).toInt(), 1);
-    EXPECT_THROW(Se_Group_std1_New(d, QStringLiteral("Y_2567_Std_1_; DROP TABLE x")), db::Error);
-    EXPECT_THROW(Se_Group_std1_New(d, Level::B(), 2567), db::Error); // cohort without tables
+    EXPECT_THROW(seedStandardLearningAreas(d, QStringLiteral("Y_2567_Std_1_; DROP TABLE x")), db::Error);
+    EXPECT_THROW(seedStandardLearningAreas(d, Level::B(), 2567), db::Error); // cohort without tables
 }
 
 TEST(CohortSeed, EduSortDefaultWords)

@@ -43,8 +43,8 @@ TEST(Keys, KeyNewDataReadsTheColumn)
     db::Database d(QStringLiteral(":memory:"));
     ensureCohortTables(d, Level::B(), 2569);
     const QString t = QStringLiteral("Y_2569_Std_2_Student");
-    EXPECT_EQ(KeyNewData(d, t, QStringLiteral("00000"), {}, QStringLiteral("SCLINK")), QStringLiteral("00001"));
+    EXPECT_EQ(nextKeyInTable(d, t, QStringLiteral("00000"), {}, QStringLiteral("SCLINK")), QStringLiteral("00001"));
     d.exec(QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (SCLINK, NoBill) VALUES ('00099', NULL), ('00100', '000010'), (NULL, '000009')"));
-    EXPECT_EQ(KeyNewData(d, t, QStringLiteral("00000"), {}, QStringLiteral("SCLINK")), QStringLiteral("00101"));
-    EXPECT_EQ(KeyNewData(d, t, QStringLiteral("000000"), {}, QStringLiteral("NOBILL")), QStringLiteral("000011"));
+    EXPECT_EQ(nextKeyInTable(d, t, QStringLiteral("00000"), {}, QStringLiteral("SCLINK")), QStringLiteral("00101"));
+    EXPECT_EQ(nextKeyInTable(d, t, QStringLiteral("000000"), {}, QStringLiteral("NOBILL")), QStringLiteral("000011"));
 }

@@ -52,7 +52,7 @@ protected:
     {
         d = new db::Database(QStringLiteral(":memory:"));
         ensureGlobalTables(*d);
-        TestDataBase(*d, CheckHeader, QStringLiteral("0"), QStringLiteral("_std_2_"),
+        checkTables(*d, CheckHeader, QStringLiteral("0"), QStringLiteral("_std_2_"),
                      PathYear(QStringLiteral("ม.1"), QStringLiteral("2567")));
         makeWorkTable(*d, QStringLiteral("EDU"));
         makeWorkTable(*d, QStringLiteral("FrxGP"));
@@ -173,7 +173,7 @@ TEST(TableEngine, GlobalAndOneCohortGiveExactlyTheirTables)
 {
     db::Database d(QStringLiteral(":memory:"));
     ensureGlobalTables(d);
-    TestDataBase(d, CheckHeader, QStringLiteral("0"), QStringLiteral("_std_2_"), QStringLiteral("2569"));
+    checkTables(d, CheckHeader, QStringLiteral("0"), QStringLiteral("_std_2_"), QStringLiteral("2569"));
     QStringList names;
     for (const QString &t : d.tables())
         if (!t.startsWith(QLatin1String("sqlite_")))
@@ -199,8 +199,8 @@ TEST(TableEngine, ChecksThatFindEverythingChangeNothing)
     const auto before = schema();
     const int changes = d.scalar(QStringLiteral("SELECT total_changes()")).toInt();
     ensureGlobalTables(d);
-    TestDataBase(d, CheckHeader, QStringLiteral("0"), QStringLiteral("_Std_1_"), QStringLiteral("2572"));
-    TestDataBase(d, IndexHeader, QStringLiteral("index"), QStringLiteral("_STD_1_"), QStringLiteral("2572"));
+    checkTables(d, CheckHeader, QStringLiteral("0"), QStringLiteral("_Std_1_"), QStringLiteral("2572"));
+    checkTables(d, IndexHeader, QStringLiteral("index"), QStringLiteral("_STD_1_"), QStringLiteral("2572"));
     EXPECT_EQ(schema(), before);
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT total_changes()")).toInt(), changes);
 
@@ -210,7 +210,7 @@ TEST(TableEngine, ChecksThatFindEverythingChangeNothing)
         void end() override { log << QStringLiteral("end"); }
         QStringList log;
     } rec;
-    TestDataBase(d, CheckHeader, QStringLiteral("0"), QStringLiteral("_std_4_"), QStringLiteral("2572"), &rec);
+    checkTables(d, CheckHeader, QStringLiteral("0"), QStringLiteral("_std_4_"), QStringLiteral("2572"), &rec);
     EXPECT_EQ(schema(), before);
     EXPECT_EQ(rec.log, QStringList({QStringLiteral("begin กำลังตรวจสอบแฟ้มข้อมูล 14"), QStringLiteral("end")}));
 }
@@ -261,7 +261,7 @@ TEST(TableEngine, ModiKeepsValuesAddsDefaultsAndRenumbers)
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < expected[r].size(); ++c)
             EXPECT_EQ(rows[r][c].toString(), expected[r][c].toString()) << "row " << r << " column " << c;
-    EXPECT_TRUE(MSFindindex(d, t, t + QStringLiteral("_index")));
+    EXPECT_TRUE(hasIndex(d, t, t + QStringLiteral("_index")));
 }
 
 TEST(TableEngine, FailedModiLeavesOldTableAndData)
@@ -307,7 +307,7 @@ TEST(TableEngine, ModiOnAnUpToDateTableOnlyRenumbers)
     EXPECT_EQ(d.rows(QStringLiteral("SELECT STD_ID, PLLINK FROM ") + t + QStringLiteral(" ORDER BY STD_ID")),
               (QList<QVariantList>{{1, QStringLiteral("0002")}, {2, QStringLiteral("0001")}, {3, QStringLiteral("0003")}}));
     EXPECT_EQ(d.rows(QStringLiteral("SELECT rowid, sql FROM sqlite_master WHERE name = ?"), {t}), entry); // not made again
-    EXPECT_TRUE(MSFindindex(d, t, t + QStringLiteral("_Index")));
+    EXPECT_TRUE(hasIndex(d, t, t + QStringLiteral("_Index")));
 }
 
 TEST(TableEngine, ModesOnMissingTablesAndTemp)
@@ -316,9 +316,9 @@ TEST(TableEngine, ModesOnMissingTablesAndTemp)
     for (const char *mode : {"INDEX", "Modi", "0", "2"}) {
         const QString t = QStringLiteral("Y_2570_Std_1_Student_") + QLatin1String(mode);
         makeTable(d, TableKind::Photo, t, QString::fromLatin1(mode));
-        EXPECT_TRUE(MSFindTable(d, t.toUpper())) << mode;
-        EXPECT_TRUE(MSFindindex(d, t, t + QStringLiteral("_index"))) << mode;
-        EXPECT_FALSE(MSFindindex(d, t.toUpper(), t + QStringLiteral("_index"))) << mode;
+        EXPECT_TRUE(hasTable(d, t.toUpper())) << mode;
+        EXPECT_TRUE(hasIndex(d, t, t + QStringLiteral("_index"))) << mode;
+        EXPECT_FALSE(hasIndex(d, t.toUpper(), t + QStringLiteral("_index"))) << mode;
     }
 
     // a regular table of the same name survives two "Temp" makes; the temporary one is empty
@@ -345,7 +345,7 @@ TEST(TableEngine, CohortDiscoveryMatchesYearByYearWalk)
     QList<CohortRef> walked;
     for (int y = 2540; y <= 2640; ++y)
         for (const Level *l : Level::all())
-            if (MSFindTable(d, QStringLiteral("Y_%1_std_%2_Student").arg(y).arg(l->code())))
+            if (hasTable(d, QStringLiteral("Y_%1_std_%2_Student").arg(y).arg(l->code())))
                 walked << CohortRef{y, l};
     const QList<CohortRef> found = findCohorts(d);
     EXPECT_EQ(found, walked);
@@ -369,9 +369,9 @@ TEST(TableEngine, UpgradeRebuildsFoundCohortsOnly)
     upgradeStructure(d);
     EXPECT_EQ(d.columns(QStringLiteral("Y_2561_Std_1_Student")).size(), 146);
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT FNAME FROM Y_2561_Std_1_Student WHERE SCLINK='00001'")).toString(), QStringLiteral("ก"));
-    EXPECT_TRUE(MSFindTable(d, QStringLiteral("Y_2561_Std_1_Edu_6C")));
+    EXPECT_TRUE(hasTable(d, QStringLiteral("Y_2561_Std_1_Edu_6C")));
     EXPECT_EQ(d.columns(QStringLiteral("Y_2539_Std_1_Student")).size(), 3);
-    EXPECT_FALSE(MSFindTable(d, QStringLiteral("Y_2539_Std_1_Edu_6C")));
+    EXPECT_FALSE(hasTable(d, QStringLiteral("Y_2539_Std_1_Edu_6C")));
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT SC_Type FROM Std_Station_Ini")).toString(), QStringLiteral("Normal"));
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT MaStNAME FROM Std_Station_Ini")).toByteArray(), QByteArray("\x01\x02secret", 8));
 }

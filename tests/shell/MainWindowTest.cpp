@@ -158,7 +158,7 @@ TEST(MainWindow, ClassRoadOpensAChildWhoseMenuReplacesTheMainMenu)
     EXPECT_TRUE(seenClass.isEmpty()); // not yet set while the window is made
     EXPECT_EQ(t.w.context().classText(), QStringLiteral("ม.1"));
     EXPECT_EQ(t.w.context().academicYear(), QStringLiteral("2567"));
-    EXPECT_TRUE(MSFindTable(t.w.context().database(), QStringLiteral("Y_2569_Std_2_Student")));
+    EXPECT_TRUE(hasTable(t.w.context().database(), QStringLiteral("Y_2569_Std_2_Student")));
     ASSERT_EQ(t.w.childCount(), 1);
     QMdiSubWindow *sub = t.w.mdiArea()->subWindowList().first();
     EXPECT_EQ(sub->windowTitle(), QStringLiteral("ชั้นมัธยมศึกษาปีที่ 1 ปีการศึกษา 2567"));

@@ -99,7 +99,7 @@ TEST(Startup, FirstStartInAnEmptyFolderBuildsTheDatabase)
     EXPECT_EQ(host.caption, QStringLiteral("vัavezadีuv"));
     EXPECT_EQ(ctx.userGroup(), QStringLiteral("SCHOOL"));
     for (const char *t : {"Std_Station_Ini", "Std_StRoom", "Std_Option_Ini", "Std_Startup_set", "Std_System_Form", "Std_Regis_Surname"})
-        EXPECT_TRUE(MSFindTable(ctx.database(), QString::fromLatin1(t))) << t;
+        EXPECT_TRUE(hasTable(ctx.database(), QString::fromLatin1(t))) << t;
 
     EXPECT_EQ(host.status, (QStringList{QStringLiteral("ปีการศึกษา :2567"), QStringLiteral("V.1.0.2.106"),
                                         QStringLiteral("Locale ไทย (ไทย)"), QStringLiteral("96 dpi"),
@@ -132,8 +132,8 @@ TEST(Startup, CancellingTheYearDialogEndsBeforeTheDatabaseCheck)
     host.canImport = true;
     core::FixedPrompter prompter(true);
     EXPECT_EQ(runStartup(ctx, host, prompter, testEnvironment()), StartupResult::Cancelled);
-    EXPECT_FALSE(MSFindTable(ctx.database(), QStringLiteral("Std_System_Form")));
-    EXPECT_TRUE(MSFindTable(ctx.database(), QStringLiteral("Std_Station_Ini")));
+    EXPECT_FALSE(hasTable(ctx.database(), QStringLiteral("Std_System_Form")));
+    EXPECT_TRUE(hasTable(ctx.database(), QStringLiteral("Std_Station_Ini")));
     EXPECT_TRUE(host.status.isEmpty());
     EXPECT_TRUE(prompter.asked.isEmpty());
     EXPECT_TRUE(prompter.told.isEmpty());

@@ -6,11 +6,11 @@
 // How other windows use it
 //   - Context: level(), classText(), cohortYear(), academicYear(), cohort(); the window never
 //     reads them from the shared AppContext after construction.
-//   - Data: record() is the classwin::ClassRecord holding every dataset; students() is Table1
-//     (the list, in the stored order and under the search bar's filter); dataset("Table2"),
-//     dataset("TableSubPicture"), dataset("UniTable1_Default"), dataset("TableEng"),
-//     dataset("TableDBStudent"), … by component name. currentSclink() is the current student;
-//     selectedIds() / selectedSclinks() the rows selected in the grid of the view showing.
+//   - Data: record() is the classwin::ClassRecord holding every dataset; students() is the list
+//     (in the stored order and under the search bar's filter); dataset(ids::data::ONet),
+//     dataset(ids::data::Photos), dataset(ids::data::Defaults), … by component name.
+//     currentSclink() is the current student; selectedIds() / selectedSclinks() the rows
+//     selected in the grid of the view showing.
 //   - Menus: action(ids::NewStudent) / menu(ids::ToolsMenu) find items and menus by object name
 //     (the names are in classwin/ClassWindowIds.h); setCommand(ids::NewStudent, handler) enables
 //     an item and runs the handler; addItem(menuName, itemName, caption) adds an item (disabled

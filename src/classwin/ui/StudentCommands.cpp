@@ -585,7 +585,7 @@ void StudentCommands::formatLicenses(const QString &caption, bool fiveDigits)
 void StudentCommands::idCodesToDigits()
 {
     repairColumn(QStringLiteral("ต้องการ ") + kIdCaption, QStringLiteral("IDCODE"), QStringLiteral("IDCODE"), false, kWorking,
-                 [](const QString &v) { return std::optional<QString>(core::CropDiGi(v)); });
+                 [](const QString &v) { return std::optional<QString>(core::digitsOf(v)); });
 }
 
 void StudentCommands::removeDuplicates(const QString &question)

@@ -75,7 +75,7 @@ PlanWindow::PlanWindow(db::Database &db, const Cohort &cohort, QWidget *owner)
         }
     };
     m_table->events.onNewRecord = [&db, table](db::Dataset &d) {
-        d.setValue(QStringLiteral("PLLINK"), school::KeyNewData(db, table, QStringLiteral("0000"), QString(), QStringLiteral("PLLINK")));
+        d.setValue(QStringLiteral("PLLINK"), school::nextKeyInTable(db, table, QStringLiteral("0000"), QString(), QStringLiteral("PLLINK")));
     };
     m_table->open();
     m_grid->setDataset(m_table);
@@ -224,7 +224,7 @@ void LearningAreaWindow::seedDefaults()
     core::Prompter &p = m_prompter ? *m_prompter : fallback;
     if (!p.confirm(question))
         return;
-    if (!Navigator::guarded(this, [&] { school::Se_Group_std1_New(m_db, m_cohort.shellLevel(), m_cohort.year.toInt()); }))
+    if (!Navigator::guarded(this, [&] { school::seedStandardLearningAreas(m_db, m_cohort.shellLevel(), m_cohort.year.toInt()); }))
         return;
     try {
         m_query->refresh();

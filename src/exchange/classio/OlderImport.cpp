@@ -289,7 +289,7 @@ QList<QPair<QString, QString>> OlderImport::tableSteps(int level)
 void OlderImport::run(const QString &root, const QList<OlderFolder> &lines, const OlderImportOptions &options,
                       QStringList &log)
 {
-    school::TestDataBase(m_db, school::CheckHeader, QStringLiteral("0"), QStringLiteral("std"), QStringLiteral("0000"), m_progress);
+    school::checkTables(m_db, school::CheckHeader, QStringLiteral("0"), QStringLiteral("std"), QStringLiteral("0000"), m_progress);
     importStation(root, options.recode, log);
     for (const OlderFolder &line : lines) {
         if (!line.ticked)
@@ -313,7 +313,7 @@ void OlderImport::importYear(const QString &yearDir, int year, bool recode, QStr
 {
     const QString yyyy = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
     for (const char *group : {"_std_1_", "_std_2_", "_std_3_"})
-        school::TestDataBase(m_db, school::CheckHeader, QStringLiteral("0"), QLatin1String(group), yyyy, m_progress);
+        school::checkTables(m_db, school::CheckHeader, QStringLiteral("0"), QLatin1String(group), yyyy, m_progress);
     for (int level = 1; level <= 3; ++level) {
         const QString studentDbf = core::findPathNoCase(yearDir, QStringLiteral("Std_%1/Student.dbf").arg(level));
         if (studentDbf.isEmpty())
@@ -348,7 +348,7 @@ void OlderImport::copyTable(const QString &levelDir, const QString &source, cons
         log.append(olderTableFailedLine(wanted));
         return;
     }
-    if (!school::MSFindTable(m_db, target))
+    if (!school::hasTable(m_db, target))
         return;
     const StepKind kind = stepKind(source);
     const bool levelOne = target.contains(QLatin1String("_1_"));
@@ -469,10 +469,10 @@ void OlderImport::copyTable(const QString &levelDir, const QString &source, cons
 void OlderImport::importPictures(const QString &pictureDir, const QString &studentTable, const QString &pictureTable,
                                  QStringList &log)
 {
-    if (!school::MSFindTable(m_db, studentTable))
+    if (!school::hasTable(m_db, studentTable))
         return;
     try {
-        if (!school::MSFindTable(m_db, pictureTable))
+        if (!school::hasTable(m_db, pictureTable))
             school::makeTable(m_db, school::TableKind::Photo, pictureTable, school::Mode::Index);
         const int at = pictureTable.indexOf(QLatin1String("_Std_"));
         const QString column = pictureTable.mid(at + 5, 1) == QLatin1String("1") ? QStringLiteral("Pic6") : QStringLiteral("Pic3");

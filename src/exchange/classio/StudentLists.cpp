@@ -297,7 +297,7 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
     const int cohortYear = academicYear + info->offset;
     out.cohortYear = QStringLiteral("%1").arg(cohortYear, 4, 10, QLatin1Char('0'));
     for (const char *group : {"_std_1_", "_std_2_", "_std_3_"})
-        school::TestDataBase(db, school::CheckHeader, QStringLiteral("0"), QLatin1String(group), out.cohortYear);
+        school::checkTables(db, school::CheckHeader, QStringLiteral("0"), QLatin1String(group), out.cohortYear);
     const school::Level *level = school::Level::byCode(info->levelCode);
     const QString table = level->tableName(cohortYear, QStringLiteral("Student"));
     const QString t = db::quoteIdent(table);
@@ -307,7 +307,7 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
         targetByUpper.insert(c.toUpper(), c);
 
     db::Transaction tx(db);
-    QString next = school::KeyNewData(db, table, QStringLiteral("00000"), QString(), QStringLiteral("SCLINK"));
+    QString next = school::nextKeyInTable(db, table, QStringLiteral("00000"), QString(), QStringLiteral("SCLINK"));
     int nextNumber = next.toInt();
     // Students by number (case-insensitive), read once.
     QHash<QString, qint64> byLicense;
@@ -391,7 +391,7 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, co
     if (!target || !source || target == &school::Level::A())
         return out;
     const QString sourceTable = source->tableName(academicYear - 1, QStringLiteral("Student"));
-    if (!school::MSFindTable(db, sourceTable))
+    if (!school::hasTable(db, sourceTable))
         return out;
     out.sourceFound = true;
     const QString targetTable = target->tableName(cohortYear, QStringLiteral("Student"));
@@ -426,7 +426,7 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, co
     fixed.insert(QStringLiteral("LeTGP"), QVariant());
 
     db::Transaction tx(db);
-    const QString firstKey = school::KeyNewData(db, targetTable, QStringLiteral("00000"), QString(), QStringLiteral("SCLINK"));
+    const QString firstKey = school::nextKeyInTable(db, targetTable, QStringLiteral("00000"), QString(), QStringLiteral("SCLINK"));
     int next = firstKey.toInt();
     QHash<QString, qint64> byLicense;
     for (const QVariantList &r : db.rows(QStringLiteral("SELECT STD_ID, LICENSE FROM %1 ORDER BY STD_ID DESC").arg(t)))

@@ -28,7 +28,7 @@ SpecialAbilitiesDialog::SpecialAbilitiesDialog(const QStringList &lines, QWidget
     setWindowTitle(QStringLiteral("ความสามารถพิเศษ"));
     auto *layout = new QVBoxLayout(this);
     m_text = new QPlainTextEdit(this);
-    m_text->setObjectName(QStringLiteral("Memo1"));
+    m_text->setObjectName(ids::other::SpecialAbilitiesText);
     m_text->setPlainText(lines.join(QLatin1Char('\n')));
     layout->addWidget(m_text);
     auto *buttons = new QDialogButtonBox(this);

@@ -144,6 +144,7 @@ namespace other {
 inline constexpr ByLevel SettingsItem{"N86", "N134", "N129"};
 inline constexpr ByLevel PrintItem{"N36", "N135", "N130"};
 inline const QString SpecialAbilities = QStringLiteral("N43"); // level A, in the tools menu
+inline const QString SpecialAbilitiesText = QStringLiteral("Memo1"); // the dialog's list
 } // namespace other
 
 // ---- the GPAX report (GpaxCommands, level C)

@@ -277,7 +277,7 @@ QWidget *MainWindow::openClass(const QString &classText, int cohortYear)
     const QString academicYear = cohortYear > 0 ? yearText(cohortYear - cls->offset) : m_ctx.year();
     try {
         const QString cohort = cohortYear > 0 ? m_ctx.enterClass(*cls, cohortYear) : m_ctx.enterClass(*cls);
-        TestDataBase(m_ctx.database(), CheckHeader, QStringLiteral("0"), QStringLiteral("_std_%1_").arg(cls->levelCode),
+        checkTables(m_ctx.database(), CheckHeader, QStringLiteral("0"), QStringLiteral("_std_%1_").arg(cls->levelCode),
                      cohort, progress());
     } catch (const std::invalid_argument &caught) {
         core::logCaught(lcShellUi, QStringLiteral("MainWindow::openClass"), caught);
