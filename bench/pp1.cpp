@@ -50,6 +50,14 @@ long statusKb(const char *key)
     return 0;
 }
 
+// Starts the peak resident memory afresh from the present resident memory.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
 double seconds(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e9; }
 
 // Processor time of this thread in seconds: unlike wall time, it does not grow while other
@@ -341,8 +349,13 @@ int peakRun(int students, const QString &letter)
     fillCohort(c, students, ids);
     const double filling = seconds(fill);
     const long before = statusKb("VmRSS:");
+    const long cohortPeak = statusKb("VmHWM:");
+    // The peak from here on is the print job's: staging, the lines, binding the datasets, the
+    // engine and the PDF (what stays resident of making the cohort counts in it as well).
+    resetPeak();
     const JobTimes t = printJob(c, ids, c.app.appPath() + QStringLiteral("pp1.pdf"));
-    std::printf("peak %ld kB (resident %ld kB before the print job, cohort made in %.1f s)\n", statusKb("VmHWM:"), before, filling);
+    std::printf("peak %ld kB (resident %ld kB before the print job, %ld kB at most while the cohort was made in %.1f s)\n",
+                statusKb("VmHWM:"), before, cohortPeak, filling);
     std::printf("job %.2f s: staging %.2f s, lines and binding %.2f s, engine to PDF %.2f s; %d pages, PDF %.1f MB\n",
                 t.staging + t.lines + t.engine, t.staging, t.lines, t.engine, t.pages, t.pdfBytes / 1e6);
     return 0;

@@ -405,19 +405,28 @@ void preparePp1(report::Report &r, school::AppContext &app, const school::Level 
     if (header)
         r.bindDataset(QStringLiteral("รายละเอียดโรงเรียน"), header);
     r.bindDataset(QStringLiteral("DBStudent"), stagedStudentsSource(db, level));
+    // The details are read a few students at a time as the pages are made, so that a whole
+    // school's lines are never held at once.
+    QStringList students;
+    for (const QVariantList &row : db.rows(QStringLiteral("SELECT SCLINK FROM %1 ORDER BY rowid").arg(db::quoteIdent(FrxStudent))))
+        students << row.value(0).toString();
     const QString master = QStringLiteral("DBStudent"), key = QStringLiteral("SCLINK");
-    auto detail = [&](const QString &sql) { return report::DatasetBinding{report::queryDataSource(db, sql), {}, master, key, key}; };
+    auto detail = [&](const QString &table, const QString &columns, const QString &orderBy) {
+        return report::DatasetBinding{report::keyedTableSource(db, db::quoteIdent(table), columns, key, orderBy, students), {},
+                                      master, key, key};
+    };
     // The columns the build writes; the others of the line tables stay empty and read so
     // through the missing field as well.
-    const QString lineColumns = workTableLineColumns().join(QLatin1Char(','));
+    QStringList lineColumns;
+    for (const QString &c : workTableLineColumns())
+        lineColumns << db::quoteIdent(c);
     for (const QString &t : {FrxGP, FrxGPT, FrxGPExp})
-        r.bindDataset(QStringLiteral("DBTable") + t.mid(3),
-                      detail(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(lineColumns, db::quoteIdent(t))));
+        r.bindDataset(QStringLiteral("DBTable") + t.mid(3), detail(t, lineColumns.join(QLatin1Char(',')), QStringLiteral("rowid")));
     r.bindDataset(QStringLiteral("DBTableO_NET"),
-                  detail(QStringLiteral("SELECT * FROM %1 ORDER BY STD_ID").arg(db::quoteIdent(level.tableName(cohortYear, QStringLiteral("Edu_O_NET"))))));
+                  detail(level.tableName(cohortYear, QStringLiteral("Edu_O_NET")), QStringLiteral("*"), QStringLiteral("STD_ID")));
     r.bindDataset(QStringLiteral("StudentSubPicture"),
-                  detail(QStringLiteral("SELECT SCLINK, %1, STD_ID FROM %2 ORDER BY STD_ID")
-                             .arg(level.photoColumn(), db::quoteIdent(level.tableName(cohortYear, QStringLiteral("Student_SubPicture"))))));
+                  detail(level.tableName(cohortYear, QStringLiteral("Student_SubPicture")),
+                         QStringLiteral("SCLINK, %1, STD_ID").arg(level.photoColumn()), QStringLiteral("STD_ID")));
     r.setMainDataset(master);
     r.setAppPath(app.appPath());
 }

@@ -8,6 +8,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <map>
+#include <memory>
+#include <optional>
+
 namespace printing {
 
 namespace {
@@ -64,6 +68,22 @@ double number(const QVariant &v, bool *ok = nullptr)
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
+// One row of a cohort table; values are found by lower-case column name.
+class SourceRow {
+public:
+    SourceRow(std::shared_ptr<const QHash<QString, int>> names, QVariantList values)
+        : m_names(std::move(names)), m_values(std::move(values)) {}
+    QVariant value(const QString &lowerName) const
+    {
+        const int i = m_names->value(lowerName, -1);
+        return i < 0 ? QVariant() : m_values[i];
+    }
+
+private:
+    std::shared_ptr<const QHash<QString, int>> m_names;
+    QVariantList m_values;
+};
+
 // Writes lines into one work table; the statement holds the line columns and the source
 // columns the table has.
 class LineWriter {
@@ -76,8 +96,11 @@ public:
             lower.insert(c.toLower());
         m_cols = LineColumns;
         for (const QString &c : copiedColumns())
-            if (lower.contains(c.toLower()))
+            if (lower.contains(c.toLower())) {
                 m_copy << c;
+                m_copyLower << c.toLower();
+                m_isGpp << (c == QLatin1String("GPP") || c == QLatin1String("GPS"));
+            }
         QStringList all = m_cols + m_copy;
         QStringList quoted, marks;
         for (const QString &c : all) {
@@ -89,13 +112,11 @@ public:
     }
 
     // Line values (cCount of them) and, for lines taken from a source row, that row.
-    void write(const QVariantList &line, const QHash<QString, QVariant> *source = nullptr, bool withGpp = true)
+    void write(const QVariantList &line, const SourceRow *source = nullptr, bool withGpp = true)
     {
         QVariantList values = line;
-        for (const QString &c : m_copy) {
-            const bool isGpp = c == QLatin1String("GPP") || c == QLatin1String("GPS");
-            values << ((source && (withGpp || !isGpp)) ? source->value(c.toLower()) : QVariant());
-        }
+        for (int i = 0; i < m_copy.size(); ++i)
+            values << ((source && (withGpp || !m_isGpp[i])) ? source->value(m_copyLower[i]) : QVariant());
         if (!m_stmt)
             m_stmt = std::make_unique<db::Statement>(m_db, m_sql);
         m_stmt->reset();
@@ -109,7 +130,8 @@ public:
 private:
     db::Database &m_db;
     QString m_table;
-    QStringList m_cols, m_copy;
+    QStringList m_cols, m_copy, m_copyLower;
+    QList<bool> m_isGpp;
     QString m_sql;
     std::unique_ptr<db::Statement> m_stmt;
     QHash<QString, int> m_written;
@@ -124,46 +146,104 @@ QVariantList emptyLine(const QString &sclink)
     return l;
 }
 
+// A staged student: his place in the staging order (the work table's rowid) and what the build
+// reads of his row.
+struct StagedStudent {
+    qint64 position = 0;
+    QString sclink;
+    QString year[6];
+    bool notPrinted[6] = {};
+    bool noAverage[6] = {};
+};
+
 // The rows of one student in one cohort table (all kinds when status is empty), by EduSort.
-// Each table is read once, whole, and kept grouped by student for the rest of the build.
+// Each table is read once, in one pass over the staged students in staging order (the order
+// the build walks them), so that only the current student's rows are held.
 class SourceReader {
 public:
     explicit SourceReader(db::Database &db) : m_db(db) {}
-    QList<QHash<QString, QVariant>> rows(const QString &table, const QString &sclink, const QString &status)
+    QList<SourceRow> rows(const QString &table, const StagedStudent &student, const QString &status)
     {
         auto it = m_tables.find(table);
         if (it == m_tables.end())
-            it = m_tables.insert(table, load(table));
-        const QList<QHash<QString, QVariant>> all = it->value(sclink.trimmed());
+            it = m_tables.emplace(table, std::make_unique<TableStream>(m_db, table)).first;
+        const QList<SourceRow> &all = it->second->rowsOf(student.position);
         if (status.isEmpty())
             return all;
-        QList<QHash<QString, QVariant>> out;
-        for (const auto &r : all)
+        QList<SourceRow> out;
+        for (const SourceRow &r : all)
             if (r.value(QStringLiteral("status")).toString() == status)
                 out << r;
         return out;
     }
 
 private:
-    QHash<QString, QList<QHash<QString, QVariant>>> load(const QString &table)
-    {
-        QHash<QString, QList<QHash<QString, QVariant>>> bySclink;
-        db::Statement st(m_db, QStringLiteral("SELECT * FROM %1 AS Edu ORDER BY Edu.EduSort").arg(db::quoteIdent(table)));
-        QStringList names;
-        for (int c = 0; c < st.columnCount(); ++c)
-            names << st.columnName(c).toLower();
-        const int sc = int(names.indexOf(QStringLiteral("sclink")));
-        while (st.step()) {
-            QHash<QString, QVariant> row;
-            for (int c = 0; c < names.size(); ++c)
-                row.insert(names[c], st.value(c));
-            bySclink[sc >= 0 ? row.value(names[sc]).toString() : QString()].append(row);
+    // The rows of the staged students in one table, by staging position, then EduSort.
+    class TableStream {
+    public:
+        TableStream(db::Database &db, const QString &table)
+            : m_db(db),
+              m_sql(QStringLiteral("SELECT Edu.*, Staged.rowid FROM %1 AS Staged JOIN %2 AS Edu ON Edu.SCLINK = trim(Staged.SCLINK) "
+                                   "ORDER BY Staged.rowid, Edu.EduSort, Edu.rowid")
+                        .arg(db::quoteIdent(FrxStudent), db::quoteIdent(table)))
+        {
+            restart();
         }
-        return bySclink;
-    }
+        const QList<SourceRow> &rowsOf(qint64 position)
+        {
+            if (position == m_lastPosition)
+                return m_last;
+            if (position < m_lastPosition)
+                restart(); // a student before the last one asked for: read the table again
+            m_lastPosition = position;
+            m_last.clear();
+            while (m_pending && m_pendingPosition <= position) {
+                if (m_pendingPosition == position)
+                    m_last << std::move(*m_pending);
+                advance();
+            }
+            return m_last;
+        }
+
+    private:
+        void restart()
+        {
+            m_st = std::make_unique<db::Statement>(m_db, m_sql);
+            const int n = m_st->columnCount() - 1;
+            auto names = std::make_shared<QHash<QString, int>>();
+            for (int c = 0; c < n; ++c)
+                names->insert(m_st->columnName(c).toLower(), c);
+            m_names = std::move(names);
+            m_lastPosition = -1;
+            m_last.clear();
+            advance();
+        }
+        void advance()
+        {
+            m_pending.reset();
+            if (!m_st->step())
+                return;
+            const int n = m_st->columnCount() - 1;
+            QVariantList values;
+            values.reserve(n);
+            for (int c = 0; c < n; ++c)
+                values << m_st->value(c);
+            m_pendingPosition = m_st->value(n).toLongLong();
+            m_pending = SourceRow(m_names, std::move(values));
+        }
+
+        db::Database &m_db;
+        QString m_sql;
+        std::unique_ptr<db::Statement> m_st;
+        std::shared_ptr<const QHash<QString, int>> m_names;
+        std::optional<SourceRow> m_pending;
+        qint64 m_pendingPosition = 0;
+        qint64 m_lastPosition = -1;
+        QList<SourceRow> m_last;
+    };
 
     db::Database &m_db;
-    QHash<QString, QHash<QString, QList<QHash<QString, QVariant>>>> m_tables;
+    std::map<QString, std::unique_ptr<TableStream>> m_tables;
 };
 
 struct Sums {
@@ -187,13 +267,14 @@ const LineFormat ActivityLines{&activityCredits, true};
 
 // One block of a class (CopyRepfrxPP1A): the year header, the sub-header and one line per row.
 // `breakBefore` is whether the year header starts a new column. Returns the lines written.
-int writeBlock(LineWriter &out, SourceReader &in, const QString &table, const QString &status, const QString &sclink,
+int writeBlock(LineWriter &out, SourceReader &in, const QString &table, const QString &status, const StagedStudent &student,
                const QString &yearText, const QString &caption, const QString &classLabel, bool breakBefore,
                Sums &sums, const LineFormat &format = PrimaryLines)
 {
-    const auto rows = in.rows(table, sclink, status);
+    const QList<SourceRow> rows = in.rows(table, student, status);
     if (rows.isEmpty())
         return 0;
+    const QString &sclink = student.sclink;
     int written = 0;
     if (!yearText.trimmed().isEmpty()) {
         QVariantList l = emptyLine(sclink);
@@ -237,9 +318,10 @@ int writeBlock(LineWriter &out, SourceReader &in, const QString &table, const QS
     return written;
 }
 
-void writeLearningAreas(LineWriter &out, SourceReader &in, const QString &table, const QString &sclink)
+void writeLearningAreas(LineWriter &out, SourceReader &in, const QString &table, const StagedStudent &student)
 {
-    for (const auto &r : in.rows(table, sclink, QString())) {
+    const QString &sclink = student.sclink;
+    for (const SourceRow &r : in.rows(table, student, QString())) {
         const double unit = number(r.value(QStringLiteral("edunit")));
         const QString gp = r.value(QStringLiteral("gp")).toString();
         QVariantList l = emptyLine(sclink);
@@ -286,13 +368,6 @@ private:
     int m_pair = 1;
 };
 
-struct StagedStudent {
-    QString sclink;
-    QString year[6];
-    bool notPrinted[6] = {};
-    bool noAverage[6] = {};
-};
-
 QList<StagedStudent> stagedStudents(db::Database &db)
 {
     QList<StagedStudent> out;
@@ -300,7 +375,7 @@ QList<StagedStudent> stagedStudents(db::Database &db)
     QSet<QString> lower;
     for (const QString &c : have)
         lower.insert(c.toLower());
-    QStringList cols{QStringLiteral("SCLINK")};
+    QStringList cols{QStringLiteral("rowid"), QStringLiteral("SCLINK")};
     for (const char *p : {"Year", "PGPA", "CGPA"})
         for (int n = 1; n <= 6; ++n) {
             const QString c = QLatin1String(p) + twoDigits(n);
@@ -308,11 +383,12 @@ QList<StagedStudent> stagedStudents(db::Database &db)
         }
     for (const QVariantList &r : db.rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(cols.join(QLatin1Char(',')), FrxStudent))) {
         StagedStudent s;
-        s.sclink = r.value(0).toString();
+        s.position = r.value(0).toLongLong();
+        s.sclink = r.value(1).toString();
         for (int n = 0; n < 6; ++n) {
-            s.year[n] = r.value(1 + n).toString();
-            s.notPrinted[n] = truthy(r.value(7 + n));
-            s.noAverage[n] = truthy(r.value(13 + n));
+            s.year[n] = r.value(2 + n).toString();
+            s.notPrinted[n] = truthy(r.value(8 + n));
+            s.noAverage[n] = truthy(r.value(14 + n));
         }
         out << s;
     }
@@ -362,13 +438,13 @@ void buildPerTerm(LineWriter &gp, LineWriter &gpt, LineWriter &gpexp, SourceRead
                                                    : settings.extraCaption[g - 1];
                     Sums sums;
                     const int written = writeBlock(out, in, level.tableName(cohortYear, level.subjectSuffix(g, t, activity)),
-                                                   QString(), s.sclink, headed ? QString() : year, caption, label, breakBefore,
+                                                   QString(), s, headed ? QString() : year, caption, label, breakBefore,
                                                    sums, activity ? ActivityLines : SubjectLines);
                     headed = headed || written > 0;
                 }
             }
             if (!activity)
-                writeLearningAreas(gpt, in, level.tableName(cohortYear, QStringLiteral("Edu_AB")), s.sclink);
+                writeLearningAreas(gpt, in, level.tableName(cohortYear, QStringLiteral("Edu_AB")), s);
         }
     };
     pass(gp, false);
@@ -524,9 +600,9 @@ void createBeforePrint(db::Database &db, const school::Level &level, const QStri
             if (gp.linesOf(s.sclink) > 0)
                 gp.write(emptyLine(s.sclink));
             Sums sums;
-            writeBlock(gp, in, table, QStringLiteral("A"), s.sclink, yearText(s.year[i], n, settings.displayClassA),
+            writeBlock(gp, in, table, QStringLiteral("A"), s, yearText(s.year[i], n, settings.displayClassA),
                        settings.basicCaption[i], label, breakBefore, sums);
-            writeBlock(gp, in, table, QStringLiteral("B"), s.sclink, QString(), settings.extraCaption[i], label, false, sums);
+            writeBlock(gp, in, table, QStringLiteral("B"), s, QString(), settings.extraCaption[i], label, false, sums);
             if (mode == BuildMode::PP7 && !s.noAverage[i]) {
                 QVariantList l = emptyLine(s.sclink);
                 l[cCol00] = QStringLiteral("   ชั้นประถมศึกษาปีที่ ") + QString::number(n) + QStringLiteral(" มีผลการเรียนเฉลี่ย");
@@ -549,7 +625,7 @@ void createBeforePrint(db::Database &db, const school::Level &level, const QStri
             l[cCol40] = QStringLiteral("B");
             gp.write(l);
         }
-        writeLearningAreas(gpt, in, learningAreas, s.sclink);
+        writeLearningAreas(gpt, in, learningAreas, s);
     }
 
     p.begin(Caption, int(students.size()));
@@ -563,7 +639,7 @@ void createBeforePrint(db::Database &db, const school::Level &level, const QStri
             const int n = i + 1;
             const bool breakBefore = pairing.nextClass();
             Sums sums;
-            writeBlock(gpexp, in, level.tableName(cohortYear, QStringLiteral("Edu_%1C").arg(n)), QStringLiteral("C"), s.sclink,
+            writeBlock(gpexp, in, level.tableName(cohortYear, QStringLiteral("Edu_%1C").arg(n)), QStringLiteral("C"), s,
                        yearText(s.year[i], n, settings.displayClassB), QString(), QStringLiteral("ป.") + QString::number(n),
                        breakBefore, sums);
         }

@@ -2,6 +2,8 @@
 
 #include "db/Database.h"
 
+#include <algorithm>
+
 namespace report {
 
 std::shared_ptr<DataSource> queryDataSource(db::Database &database, const QString &sql, const QVariantList &values)
@@ -20,6 +22,143 @@ std::shared_ptr<DataSource> queryDataSource(db::Database &database, const QStrin
         rows << row;
     }
     return std::make_shared<MemoryDataSource>(fields, rows);
+}
+
+namespace {
+
+// Rows numbered key after key in the order of the listed keys; one group of neighbouring keys
+// is held at a time. Each key's rows lie between the smallest and the largest rowid the
+// table gives it, so a group is read by its rowid span (short when the rows were written key
+// after key, as work tables are) narrowed to the group's keys.
+class KeyedTableSource : public DataSource {
+public:
+    KeyedTableSource(db::Database &db, const QString &table, const QString &columns, const QString &keyColumn,
+                     const QString &orderBy, const QStringList &keys, int keysPerRead)
+        : m_db(db), m_table(table), m_columns(columns), m_key(db::quoteIdent(keyColumn)), m_orderBy(orderBy),
+          m_perRead(std::max(1, keysPerRead))
+    {
+        {
+            db::Statement st(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE 0").arg(m_columns, m_table));
+            for (int i = 0; i < st.columnCount(); ++i) {
+                m_fields << st.columnName(i);
+                if (m_fields.last().compare(keyColumn, Qt::CaseInsensitive) == 0 && m_keyField < 0)
+                    m_keyField = i;
+            }
+        }
+        db::Statement spans(m_db, QStringLiteral("SELECT %1, COUNT(*), MIN(rowid), MAX(rowid) FROM %2 WHERE %1 IS NOT NULL GROUP BY %1")
+                                      .arg(m_key, m_table));
+        while (spans.step())
+            m_spans.insert(spans.value(0).toString(), {spans.value(1).toInt(), spans.value(2).toLongLong(), spans.value(3).toLongLong()});
+        for (const QString &k : keys)
+            list(k);
+    }
+
+    QStringList fieldNames() const override { return m_fields; }
+    int rowCount() const override { return m_total; }
+    QVariant value(int row, int field) const override
+    {
+        if (row < 0 || row >= m_total)
+            return {};
+        if (row < m_heldFirst || row >= m_heldFirst + int(m_held.size()))
+            read(int(std::upper_bound(m_first.begin(), m_first.end(), row) - m_first.begin()) - 1);
+        return m_held.value(row - m_heldFirst).value(field);
+    }
+    bool findsRowsBy(int field) const override { return field >= 0 && field == m_keyField; }
+    QList<int> rowsWith(int field, const QString &key) override
+    {
+        if (!findsRowsBy(field))
+            return {};
+        auto at = m_position.constFind(key);
+        const int position = at != m_position.constEnd() ? *at : list(key);
+        QList<int> rows;
+        const int first = m_first[position], count = m_spans.value(key).count;
+        rows.reserve(count);
+        for (int r = first; r < first + count; ++r)
+            rows << r;
+        return rows;
+    }
+
+private:
+    struct Span {
+        int count = 0;
+        qint64 firstRowid = 0, lastRowid = -1;
+    };
+
+    // Adds a key after those listed; returns its position.
+    int list(const QString &key)
+    {
+        const int position = int(m_keys.size());
+        m_keys << key;
+        m_first << m_total;
+        m_total += m_spans.value(key).count;
+        if (!m_position.contains(key))
+            m_position.insert(key, position);
+        return position;
+    }
+
+    // Holds the rows of the group of keys around the key at `position`.
+    void read(int position) const
+    {
+        const int from = position - position % m_perRead, to = std::min(int(m_keys.size()), from + m_perRead);
+        m_held.clear();
+        m_heldFirst = m_first[from];
+        QStringList keys;
+        qint64 low = 0, high = -1;
+        for (int p = from; p < to; ++p) {
+            const Span s = m_spans.value(m_keys[p]);
+            if (!s.count || keys.contains(m_keys[p]))
+                continue;
+            low = keys.isEmpty() ? s.firstRowid : std::min(low, s.firstRowid);
+            high = keys.isEmpty() ? s.lastRowid : std::max(high, s.lastRowid);
+            keys << m_keys[p];
+        }
+        if (keys.isEmpty())
+            return;
+        QVariantList values{low, high};
+        for (const QString &k : keys)
+            values << k;
+        db::Statement st(m_db, QStringLiteral("SELECT %1, %2 FROM %3 WHERE rowid BETWEEN ? AND ? AND %2 IN (%4) ORDER BY %5")
+                                   .arg(m_columns, m_key, m_table, QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(',')),
+                                        m_orderBy));
+        st.bindAll(values);
+        const int width = int(m_fields.size());
+        QHash<QString, QList<QVariantList>> byKey;
+        while (st.step()) {
+            QVariantList row;
+            row.reserve(width);
+            for (int i = 0; i < width; ++i)
+                row << st.value(i);
+            byKey[st.value(width).toString()] << std::move(row);
+        }
+        for (int p = from; p < to; ++p) {
+            // As many rows as the key was counted with, should the table have changed since.
+            QList<QVariantList> rows = byKey.value(m_keys[p]);
+            rows.resize(m_spans.value(m_keys[p]).count);
+            m_held << rows;
+        }
+    }
+
+    db::Database &m_db;
+    QString m_table, m_columns, m_key, m_orderBy;
+    int m_perRead;
+    QStringList m_fields;
+    int m_keyField = -1;
+    QHash<QString, Span> m_spans;
+    QStringList m_keys;          // listed keys, by position
+    QList<int> m_first;          // first row of each position
+    QHash<QString, int> m_position; // a key's first position
+    int m_total = 0;
+    mutable QList<QVariantList> m_held;
+    mutable int m_heldFirst = 0;
+};
+
+} // namespace
+
+std::shared_ptr<DataSource> keyedTableSource(db::Database &database, const QString &table, const QString &columns,
+                                             const QString &keyColumn, const QString &orderBy, const QStringList &keys,
+                                             int keysPerRead)
+{
+    return std::make_shared<KeyedTableSource>(database, table, columns, keyColumn, orderBy, keys, keysPerRead);
 }
 
 } // namespace report

@@ -17,6 +17,12 @@ public:
     virtual QStringList fieldNames() const = 0;
     virtual int rowCount() const = 0;
     virtual QVariant value(int row, int field) const = 0;
+    // A source that finds the rows of one key itself (one read a few keys at a time) says so
+    // for the key's field; a detail dataset then asks it for its master row's rows instead of
+    // indexing every row of the source once.
+    virtual bool findsRowsBy(int field) const { Q_UNUSED(field); return false; }
+    // The rows whose `field` holds `key` (as text), in the source's order.
+    virtual QList<int> rowsWith(int field, const QString &key) { Q_UNUSED(field); Q_UNUSED(key); return {}; }
 };
 
 // Rows held in memory.
@@ -36,6 +42,18 @@ private:
 // made, with values bound to the query's parameters. Throws db::Error when the query fails.
 std::shared_ptr<DataSource> queryDataSource(db::Database &database, const QString &sql,
                                             const QVariantList &values = {});
+
+// The rows of one table read a few keys at a time, for a detail dataset of thousands of master
+// rows (a report of a whole school's students): only the rows of the keys near the one asked for
+// are held. `keys` are the master's key values in the order the report visits them; the rows of
+// `keysPerRead` neighbouring keys are read with one query, those of a key not listed on their
+// own. The source's rows are those of the listed keys, key after key, each key's rows in
+// `orderBy` order (as `SELECT columns FROM table WHERE keyColumn = key ORDER BY orderBy`).
+// `table`, `columns` (quoted, comma-separated, or "*"), `keyColumn` and `orderBy` come from the
+// program, never from the user. Throws db::Error when the table cannot be read.
+std::shared_ptr<DataSource> keyedTableSource(db::Database &database, const QString &table, const QString &columns,
+                                             const QString &keyColumn, const QString &orderBy, const QStringList &keys,
+                                             int keysPerRead = 50);
 
 // How a dataset is bound to a report.
 struct DatasetBinding {

@@ -173,6 +173,8 @@ void Cursor::setMaster(Cursor *master)
         m_master = nullptr;
         return;
     }
+    if (m_src->findsRowsBy(m_detailCol))
+        return; // it looks a master row's rows up itself
     for (int r = 0; r < m_src->rowCount(); ++r)
         m_index[variantText(m_src->value(r, m_detailCol))].append(r);
 }
@@ -188,7 +190,12 @@ void Cursor::sync()
     if (mr == m_seenMasterRow)
         return;
     m_seenMasterRow = mr;
-    m_rows = mr < 0 ? QVector<int>() : m_index.value(variantText(m_master->m_src->value(mr, m_masterCol)));
+    if (mr < 0)
+        m_rows.clear();
+    else if (const QString key = variantText(m_master->m_src->value(mr, m_masterCol)); m_src->findsRowsBy(m_detailCol))
+        m_rows = m_src->rowsWith(m_detailCol, key);
+    else
+        m_rows = m_index.value(key);
     m_pos = 0;
 }
 

@@ -1,10 +1,11 @@
 // Reports made a few students at a time: pages handed on as each student is done, the preview's
 // pages made again a chunk at a time, and the files written from them, all equal to the report
-// made whole.
+// made whole; details read a few students at a time.
 
 #include <gtest/gtest.h>
 
 #include "ReportTestSupport.h"
+#include "db/Database.h"
 #include "report/Render.h"
 #include "report/ReportPages.h"
 #include "report/TableExport.h"
@@ -190,4 +191,61 @@ TEST(ReportStreaming, ThaiMarksAreMendedFarIntoALongPdf)
     ASSERT_GT(QFileInfo(pdf).size(), 2 << 20); // past the first blocks the mending reads
     const QString got = reporttest::pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s"))).normalized(QString::NormalizationForm_D);
     EXPECT_TRUE(got.contains(QStringLiteral("ผู้ใหญ่ที่นี่ชื่นชม").normalized(QString::NormalizationForm_D))) << got.toStdString();
+}
+
+TEST(ReportStreaming, DetailsReadAFewKeysAtATimeGiveTheWholeReportsPagesAndOnlyEachStudentsOwnLines)
+{
+    // The lines in a table, written line by line across the students (so that every student's
+    // rows are spread over most of the table) with lines of a student who is not printed among
+    // them; student 13 has none (the first of a read of three keys).
+    db::Database db(QStringLiteral(":memory:"));
+    db.exec(QStringLiteral("CREATE TABLE Lines (SID TEXT, TEXT TEXT, BRK TEXT, H INTEGER)"));
+    QStringList keys;
+    for (int s = 1; s <= kStudents; ++s)
+        keys << QString::number(s);
+    for (int l = 0; l < 13; ++l) {
+        for (int s = 1; s <= kStudents; ++s)
+            if (l < s % 13)
+                db.exec(QStringLiteral("INSERT INTO Lines VALUES (?,?,?,?)"),
+                        {QString::number(s), QStringLiteral("S%1-%2").arg(s).arg(l), l % 4 == 3 ? "L" : "", 20});
+        db.exec(QStringLiteral("INSERT INTO Lines VALUES ('99', 'S99', '', 20)"));
+    }
+    const auto keyed = keyedTableSource(db, QStringLiteral("Lines"), QStringLiteral("SID, TEXT, BRK, H"), QStringLiteral("SID"),
+                                        QStringLiteral("rowid"), keys, 3);
+
+    // Read as a plain table: every listed student's rows, student after student, none of 99.
+    const auto whole = queryDataSource(db, QStringLiteral("SELECT SID, TEXT, BRK, H FROM Lines WHERE SID <> '99' "
+                                                          "ORDER BY CAST(SID AS INTEGER), rowid"));
+    ASSERT_EQ(keyed->rowCount(), whole->rowCount());
+    for (int r = whole->rowCount() - 1; r >= 0; --r) // backwards: every group is read again
+        for (int f = 0; f < 4; ++f)
+            ASSERT_EQ(keyed->value(r, f), whole->value(r, f)) << r;
+    ASSERT_TRUE(keyed->findsRowsBy(0));
+    EXPECT_FALSE(keyed->findsRowsBy(1));
+    for (const QString &k : keys) {
+        const QList<int> rows = keyed->rowsWith(0, k);
+        EXPECT_EQ(rows.size(), k.toInt() % 13) << k.toStdString();
+        for (int r : rows)
+            EXPECT_EQ(keyed->value(r, 0).toString(), k);
+    }
+    // A student not listed is read on his own.
+    const QList<int> other = keyed->rowsWith(0, QStringLiteral("99"));
+    ASSERT_EQ(other.size(), 13);
+    EXPECT_EQ(keyed->value(other.last(), 1).toString(), QStringLiteral("S99"));
+
+    // As the detail of the students: the same pages as the lines held whole, made in order and
+    // made again out of order by the preview.
+    TwoReports two;
+    Report &r = two.parts;
+    r.bindDataset(QStringLiteral("Lines"), DatasetBinding{keyedTableSource(db, QStringLiteral("Lines"), QStringLiteral("SID, TEXT, BRK, H"),
+                                                                           QStringLiteral("SID"), QStringLiteral("rowid"), keys, 3),
+                                                          {}, QStringLiteral("Students"), QStringLiteral("SID"), QStringLiteral("SID")});
+    const PreparedReport made = r.prepare();
+    ASSERT_EQ(made.pages.size(), two.expected.pages.size());
+    for (int p = 0; p < made.pages.size(); ++p)
+        EXPECT_EQ(pageContent(made.pages[p]), pageContent(two.expected.pages[p])) << "page " << p + 1;
+    ReportPages pages(r, 4);
+    ASSERT_TRUE(pages.open());
+    for (int p = pages.pageCount() - 1; p >= 0; --p)
+        EXPECT_EQ(pageContent(pages.page(p)), pageContent(two.expected.pages[p])) << "page " << p + 1;
 }
