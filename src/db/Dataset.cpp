@@ -162,6 +162,11 @@ void keepFreedMemory()
 #if defined(__GLIBC__)
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+    // Fixing the trim threshold also fixes the size from which blocks are mapped one by one at
+    // its default (128 kB); growing buffers of that size (a PDF page's content, a dataset's row
+    // list) would then be mapped, copied and unmapped on every growth. They come from the heap
+    // as well, up to the largest size the allocator allows for this.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
 #endif
 }
 
