@@ -366,7 +366,7 @@ void ClassRecord::subjectOrderUpgrade()
     for (const QString &cls : level().classTexts())
         keys << base + cls;
     for (const QString &key : keys) {
-        const QString v = school::BRead(db, zone, key);
+        const QString v = school::readSetting(db, zone, key);
         if (v != school::Nil && !(v < UpgradeDone))
             return;
     }
@@ -379,7 +379,7 @@ void ClassRecord::subjectOrderUpgrade()
         upd.bindAll({school::EduSort_default(r.at(1).toString()), r.at(0)});
         upd.exec();
     }
-    school::BWrite(db, zone, base + m_ctx.classText, UpgradeDone);
+    school::writeSetting(db, zone, base + m_ctx.classText, UpgradeDone);
     tx.commit();
 }
 

@@ -17,13 +17,13 @@ const QString True = QStringLiteral("True");
 
 bool absent(db::Database &db, const QString &zone, const QString &key)
 {
-    return school::BRead(db, zone, key).compare(school::Nil, Qt::CaseInsensitive) == 0;
+    return school::readSetting(db, zone, key).compare(school::Nil, Qt::CaseInsensitive) == 0;
 }
 
 void writeAll(db::Database &db, const QString &zone, const Entries &entries)
 {
     for (const auto &[key, value] : entries)
-        school::BWrite(db, zone, QString::fromUtf8(key), QString::fromUtf8(value));
+        school::writeSetting(db, zone, QString::fromUtf8(key), QString::fromUtf8(value));
 }
 
 // The PP1 page layout keys shared by the front and back pages, without `TypeColum`.
@@ -70,8 +70,8 @@ void writeEarlyDefaults(db::Database &db, const school::Level &level)
     if (level.code() == QLatin1String("1"))
         return;
     const QString zoneA = level.settingsZone(QStringLiteral("A"));
-    if (school::BRead(db, zoneA, CalGPA) == school::Nil)
-        school::BWrite(db, zoneA, CalGPA, True);
+    if (school::readSetting(db, zoneA, CalGPA) == school::Nil)
+        school::writeSetting(db, zoneA, CalGPA, True);
 }
 
 void writeCohortDefaults(db::Database &db, const school::Level &level, int cohortYear)
@@ -97,8 +97,8 @@ void writeCohortDefaults(db::Database &db, const school::Level &level, int cohor
         if (absent(db, zoneB, QStringLiteral("PrintPA")))
             writeAll(db, zoneB, backLayout("2"));
     } else if (absent(db, zoneA, CutAV)) {
-        school::BWrite(db, zoneA, CutAV, QStringLiteral("1"));
-        school::BWrite(db, zoneCohort, ONet, four);
+        school::writeSetting(db, zoneA, CutAV, QStringLiteral("1"));
+        school::writeSetting(db, zoneCohort, ONet, four);
         Entries e{{"CalGPA", "True"}, {"DisplayClass", "True"}};
         const Entries layout = frontLayout("1");
         e.insert(e.end(), layout.begin(), layout.end());
@@ -108,8 +108,8 @@ void writeCohortDefaults(db::Database &db, const school::Level &level, int cohor
 
     // The cohort's national-test count; level C has none of its own.
     if (level.code() != QLatin1String("3") && absent(db, zoneCohort, ONet)) {
-        school::BWrite(db, zoneB, QStringLiteral("DisplayO-NET"), True);
-        school::BWrite(db, zoneCohort, ONet, four);
+        school::writeSetting(db, zoneB, QStringLiteral("DisplayO-NET"), True);
+        school::writeSetting(db, zoneCohort, ONet, four);
     }
     transaction.commit();
 }

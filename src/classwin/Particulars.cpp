@@ -39,7 +39,7 @@ QString dayFault(const QString &bdate)
 QString monthFault(const QString &bmonth)
 {
     const QString month = bmonth.trimmed();
-    if (month.isEmpty() || core::TSThMonthToInt(month) != 0)
+    if (month.isEmpty() || core::monthOfThaiName(month) != 0)
         return {};
     return QStringLiteral("เดือนเกิด %1 ไม่ถูกต้อง: ต้องเป็นชื่อเดือนภาษาไทย เช่น มกราคม").arg(quoted(month));
 }
@@ -75,7 +75,7 @@ std::optional<QDate> birthDateOf(const QString &bdate, const QString &bmonth, co
 {
     bool okDay = false, okYear = false;
     const int day = bdate.trimmed().toInt(&okDay);
-    const int month = core::TSThMonthToInt(bmonth);
+    const int month = core::monthOfThaiName(bmonth);
     const int year = byear.trimmed().toInt(&okYear) - 543;
     if (!okDay || !okYear || month == 0)
         return std::nullopt;

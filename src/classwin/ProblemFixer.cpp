@@ -52,8 +52,8 @@ FixerReport runProblemFixer(db::Database &db, const curriculum::Cohort &cohort, 
     if (choice.results) {
         step(QStringLiteral("ผลการเรียนไม่คำนวณ"), [&] {
             const QString zone = cohort.zone(QStringLiteral("A"));
-            school::BWrite(db, zone, QStringLiteral("CalGPA16"), choice.gradesOneToSix ? QStringLiteral("16") : QStringLiteral("46"));
-            school::BWrite(db, zone, QStringLiteral("CalGPA"), QStringLiteral("True"));
+            school::writeSetting(db, zone, QStringLiteral("CalGPA16"), choice.gradesOneToSix ? QStringLiteral("16") : QStringLiteral("46"));
+            school::writeSetting(db, zone, QStringLiteral("CalGPA"), QStringLiteral("True"));
             curriculum::stdEduGroupNew(db, cohort);
         });
         if (prompter.confirm(LearningAreasQuestion)) {

@@ -308,7 +308,7 @@ std::optional<QString> enrolmentDate(const QString &start)
         y += 543;
     else if (y > 2642)
         y -= 543;
-    return start.left(first) + QLatin1Char(' ') + core::TSIntToThMonth(int(*month)) + QLatin1Char(' ') + padded(y, 4);
+    return start.left(first) + QLatin1Char(' ') + core::thaiMonthName(int(*month)) + QLatin1Char(' ') + padded(y, 4);
 }
 
 std::optional<QString> birthYear(const QString &byear)
@@ -345,7 +345,7 @@ std::optional<QString> titleFromAge(const QString &sex, const QString &bdate, co
         return std::nullopt;
     const std::optional<qint64> day = wholeNumber(bdate);
     const std::optional<qint64> year = wholeNumber(byear);
-    const int month = core::TSThMonthToInt(bmonth);
+    const int month = core::monthOfThaiName(bmonth);
     if (!day || !year || month == 0)
         return std::nullopt;
     const QDate birth(int(*year - 543), month, int(*day));

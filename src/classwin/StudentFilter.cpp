@@ -209,12 +209,12 @@ QString sortQuestion(const SortEntry &entry) { return QStringLiteral("ต้อ�
 
 void storeSortOrder(db::Database &db, const school::Level &level, const QString &orderText)
 {
-    school::BWrite(db, sortZone(level), SortKey, orderText);
+    school::writeSetting(db, sortZone(level), SortKey, orderText);
 }
 
 QString storedSortOrder(db::Database &db, const school::Level &level)
 {
-    const QString order = school::BRead(db, sortZone(level), SortKey);
+    const QString order = school::readSetting(db, sortZone(level), SortKey);
     return order == school::Nil ? QString() : order;
 }
 

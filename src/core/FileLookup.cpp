@@ -39,7 +39,7 @@ QString findPathNoCase(const QString &folder, const QString &relative)
     return current;
 }
 
-void TSListFileDir(const QString &folder, QStringList &list)
+void listFolderEntries(const QString &folder, QStringList &list)
 {
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);

@@ -16,6 +16,6 @@ QString findPathNoCase(const QString &folder, const QString &relative);
 // Appends to list the bare names of the entries of folder, in the file system's order: files,
 // hidden files and hidden folders; "." and ".." and plain folders are left out. A missing
 // folder appends nothing.
-void TSListFileDir(const QString &folder, QStringList &list);
+void listFolderEntries(const QString &folder, QStringList &list);
 
 } // namespace core

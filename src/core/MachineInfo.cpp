@@ -32,7 +32,7 @@ QString ComputerName()
     return QSysInfo::machineHostName().trimmed();
 }
 
-QString TS_GETSYSPATH_DESKTOP()
+QString desktopPath()
 {
     QString path = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (path.isEmpty())

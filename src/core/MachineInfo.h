@@ -10,7 +10,7 @@ QString GetSystemLocaleName();
 // The computer's name, trimmed.
 QString ComputerName();
 // The user's desktop folder, without a trailing separator.
-QString TS_GETSYSPATH_DESKTOP();
+QString desktopPath();
 
 // The program's version as four numbers joined by "." ("1.0.0.0"), from the application's
 // version text, missing numbers given as 0.

@@ -38,13 +38,13 @@ QString dayMonthYear(const QDate &date, const QString &between)
 {
     if (!date.isValid())
         return {};
-    return QString::number(date.day()) + QLatin1Char(' ') + TSIntToThMonth(date.month()) + between
+    return QString::number(date.day()) + QLatin1Char(' ') + thaiMonthName(date.month()) + between
         + fourDigits(buddhistYear(date.year()));
 }
 
 } // namespace
 
-QString TSIntToThMonth(int month)
+QString thaiMonthName(int month)
 {
     if (month < 1 || month > 12)
         return {};
@@ -58,7 +58,7 @@ QString thaiMonthAbbreviation(int month)
     return QString::fromUtf16(kMonths[month - 1].abbreviation);
 }
 
-int TSThMonthToInt(const QString &month)
+int monthOfThaiName(const QString &month)
 {
     const QString text = trimControl(month);
     for (int i = 0; i < 12; ++i) {
@@ -68,17 +68,17 @@ int TSThMonthToInt(const QString &month)
     return 0;
 }
 
-QString TSEdatetoString(const QDate &date)
+QString thaiLongDate(const QDate &date)
 {
     return dayMonthYear(date, QStringLiteral(" พ.ศ. "));
 }
 
-QString TSEdatetoStringShort(const QDate &date)
+QString thaiDate(const QDate &date)
 {
     return dayMonthYear(date, QStringLiteral(" "));
 }
 
-QString TSEdatetoTdateStr(const QDate &date)
+QString thaiNumericDate(const QDate &date)
 {
     if (!date.isValid() || date < QDate(1900, 1, 1))
         return {};

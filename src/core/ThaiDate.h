@@ -9,22 +9,22 @@
 namespace core {
 
 // Full Thai name of month 1..12; empty text for any other number.
-QString TSIntToThMonth(int month);
+QString thaiMonthName(int month);
 // Abbreviated Thai name of month 1..12 ("ม.ค." ...); empty text for any other number.
 QString thaiMonthAbbreviation(int month);
 // Month number of a full Thai month name or its abbreviation, compared exactly after trimming
 // blanks and control characters at both ends; 0 when nothing matches.
-int TSThMonthToInt(const QString &month);
+int monthOfThaiName(const QString &month);
 
 // Buddhist-era year of a Gregorian year.
 constexpr int buddhistYear(int gregorianYear) { return gregorianYear + 543; }
 
 // "5 มิถุนายน พ.ศ. 2567"; empty text for an invalid date.
-QString TSEdatetoString(const QDate &date);
+QString thaiLongDate(const QDate &date);
 // "5 มิถุนายน 2567"; empty text for an invalid date.
-QString TSEdatetoStringShort(const QDate &date);
+QString thaiDate(const QDate &date);
 // "05/06/2567"; empty text for an invalid date or one before 1 January 1900 (an unset date).
-QString TSEdatetoTdateStr(const QDate &date);
+QString thaiNumericDate(const QDate &date);
 
 // Gregorian leap year.
 bool IsLeapYear(int year);

@@ -59,9 +59,9 @@ GpaSettings readGpaSettings(db::Database &db, const Cohort &cohort)
 {
     const QString zone = cohort.zone(QStringLiteral("A"));
     GpaSettings s;
-    s.calGpa = school::BRead(db, zone, QStringLiteral("CalGPA"));
-    s.cutAv = school::BRead(db, zone, QStringLiteral("CutAV"));
-    s.calGpa16 = school::BRead(db, zone, QStringLiteral("CalGPA16"));
+    s.calGpa = school::readSetting(db, zone, QStringLiteral("CalGPA"));
+    s.cutAv = school::readSetting(db, zone, QStringLiteral("CutAV"));
+    s.calGpa16 = school::readSetting(db, zone, QStringLiteral("CalGPA16"));
     return s;
 }
 

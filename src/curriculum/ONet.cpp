@@ -36,7 +36,7 @@ QString onetQuestion(const QString &onet58)
     return QStringLiteral("ต้องการ เปลี่ยน รายวิชาการทดสอบระดับชาติ เป็น ") + onet58.trimmed() + QStringLiteral(" วิชา");
 }
 
-QString readONetSet(db::Database &db, const Cohort &cohort) { return school::BRead(db, onetZone(cohort), QStringLiteral("ONET_5_8")); }
+QString readONetSet(db::Database &db, const Cohort &cohort) { return school::readSetting(db, onetZone(cohort), QStringLiteral("ONET_5_8")); }
 
 bool offerFourSubjects(const Cohort &cohort, const QString &storedOnet58)
 {
@@ -117,7 +117,7 @@ BulkOutcome switchONetSet(db::Database &db, const Cohort &cohort, const QString 
     // The setting and the rows change together or not at all.
     try {
         db::Transaction tx(db);
-        school::BWrite(db, onetZone(cohort), QStringLiteral("ONET_5_8"), onet58.trimmed());
+        school::writeSetting(db, onetZone(cohort), QStringLiteral("ONET_5_8"), onet58.trimmed());
         const BulkOutcome out =
             runPerStudent(db, sclinks, QStringLiteral("กำลังแก้ไขข้อมูล") + onet58.trimmed() + QStringLiteral(" วิชา"), progress, [&](int i) {
                 bool made = false;

@@ -30,7 +30,7 @@ double GpaSums::average(const QString &cutAv) const
     return double(q) / 100.0;
 }
 
-QString termAverageCutAv(db::Database &db) { return school::BRead(db, QStringLiteral("SetFrom_3_A"), QStringLiteral("CutAV")); }
+QString termAverageCutAv(db::Database &db) { return school::readSetting(db, QStringLiteral("SetFrom_3_A"), QStringLiteral("CutAV")); }
 
 QStringList reportTermFlags()
 {

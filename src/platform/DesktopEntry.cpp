@@ -12,7 +12,7 @@ QString desktopFolder()
 {
     QString d = qEnvironmentVariable("ZORV_DESKTOP_DIR");
     if (d.isEmpty())
-        return core::TS_GETSYSPATH_DESKTOP();
+        return core::desktopPath();
     while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
         d.chop(1);
     return d;

@@ -52,7 +52,7 @@ int buildAssessmentSheet(db::Database &db, const QString &cohortYear, int grade,
     core::Progress quiet;
     core::Progress &p = progress ? *progress : quiet;
     const school::Level &level = school::Level::B();
-    const QString cutAV = school::BRead(db, level.settingsZone(QStringLiteral("A")), QStringLiteral("CutAV"));
+    const QString cutAV = school::readSetting(db, level.settingsZone(QStringLiteral("A")), QStringLiteral("CutAV"));
     school::makeWorkTable(db, Achievement);
 
     db::Transaction tx(db);

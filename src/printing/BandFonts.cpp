@@ -11,7 +11,7 @@ constexpr quint32 DotGrey = 0x969696; // red, green and blue 150 each
 std::optional<int> wholeSize(db::Database &db, const QString &zone, const QString &key)
 {
     bool ok = false;
-    const int v = school::BRead(db, zone, key).trimmed().toInt(&ok);
+    const int v = school::readSetting(db, zone, key).trimmed().toInt(&ok);
     return ok && v > 0 ? std::optional<int>(v) : std::nullopt;
 }
 
@@ -27,7 +27,7 @@ void greyIfDotted(report::Object &line)
 BandFonts readBandFonts(db::Database &db, const QString &zone)
 {
     BandFonts f;
-    const QString name = school::BRead(db, zone, QStringLiteral("PageHeaderBand_FontName"));
+    const QString name = school::readSetting(db, zone, QStringLiteral("PageHeaderBand_FontName"));
     if (name != school::Nil && !name.trimmed().isEmpty())
         f.name = name;
     f.pageHeader = wholeSize(db, zone, QStringLiteral("PageHeaderBand_FontSize"));

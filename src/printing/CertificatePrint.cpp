@@ -143,7 +143,7 @@ QList<QPair<QString, QString>> certificateLayoutMemos(db::Database &db, const sc
     QList<QPair<QString, QString>> out;
     const QString zone = level.settingsZone(QStringLiteral("A"));
     for (const auto &k : keys) {
-        const QString v = school::BRead(db, zone, QLatin1String(k[0]));
+        const QString v = school::readSetting(db, zone, QLatin1String(k[0]));
         out.append({QLatin1String(k[1]), v == school::Nil ? QLatin1String(k[2]) : v});
     }
     return out;

@@ -30,7 +30,7 @@ const QString DateLine = QStringLiteral("วันที่_____________________
 class Store {
 public:
     Store(db::Database &db) : m_db(db) {}
-    QString read(const QString &zone, const QString &key) { return school::BRead(m_db, zone, key); }
+    QString read(const QString &zone, const QString &key) { return school::readSetting(m_db, zone, key); }
     bool present(const QString &zone, const QString &key) { return read(zone, key) != school::Nil; }
     // A whole-number size, or nothing when the key is missing or holds no whole number.
     std::optional<int> size(const QString &zone, const QString &key)
@@ -277,7 +277,7 @@ QString pp1Folder(const school::Level &level)
 
 std::optional<double> pp1Margin(db::Database &db, const school::Level &level, bool front, bool top)
 {
-    const QString text = school::BRead(db, pp1MarginZone(level, front), top ? QStringLiteral("Topmargin") : QStringLiteral("Bottommargin"));
+    const QString text = school::readSetting(db, pp1MarginZone(level, front), top ? QStringLiteral("Topmargin") : QStringLiteral("Bottommargin"));
     if (text == school::Nil)
         return std::nullopt;
     bool ok = false;

@@ -54,7 +54,7 @@ QString decimalText(double v) { return core::FloatToStrGeneral(v); }
 
 void loadPage(db::Database &db, const QString &zone, const QString &marginZone, Pp1PageSettings &p)
 {
-    auto read = [&db](const QString &z, const char *key) { return school::BRead(db, z, QLatin1String(key)); };
+    auto read = [&db](const QString &z, const char *key) { return school::readSetting(db, z, QLatin1String(key)); };
     size(read(zone, "PageHeaderBand_FontSize"), p.header);
     size(read(zone, "DetailBand_FontSize"), p.detail);
     size(read(zone, "DetailBand_Height"), p.height);
@@ -66,7 +66,7 @@ void loadPage(db::Database &db, const QString &zone, const QString &marginZone, 
 
 void storePage(db::Database &db, const QString &zone, const QString &marginZone, const Pp1PageSettings &p)
 {
-    auto write = [&db](const QString &z, const char *key, const QString &value) { school::BWrite(db, z, QLatin1String(key), value); };
+    auto write = [&db](const QString &z, const char *key, const QString &value) { school::writeSetting(db, z, QLatin1String(key), value); };
     write(zone, "DisplayClass", flag(p.classText));
     write(zone, "PageHeaderBand_FontSize", QString::number(p.header));
     write(zone, "DetailBand_FontSize", QString::number(p.detail));
@@ -111,7 +111,7 @@ Pp1Settings designedPp1Settings(const school::Level &level)
 Pp1Settings loadPp1Settings(db::Database &db, const school::Level &level, const QString &cohortYear)
 {
     const Zones z = zones(level, cohortYear);
-    auto read = [&db](const QString &zone, const char *key) { return school::BRead(db, zone, QLatin1String(key)); };
+    auto read = [&db](const QString &zone, const char *key) { return school::readSetting(db, zone, QLatin1String(key)); };
     Pp1Settings s = designedPp1Settings(level);
     const bool a = level == school::Level::A();
     if (a)
@@ -135,7 +135,7 @@ Pp1Settings loadPp1Settings(db::Database &db, const school::Level &level, const 
 void storePp1Settings(db::Database &db, const school::Level &level, const QString &cohortYear, const Pp1Settings &s)
 {
     const Zones z = zones(level, cohortYear);
-    auto write = [&db](const QString &zone, const char *key, const QString &value) { school::BWrite(db, zone, QLatin1String(key), value); };
+    auto write = [&db](const QString &zone, const char *key, const QString &value) { school::writeSetting(db, zone, QLatin1String(key), value); };
     const bool a = level == school::Level::A();
     write(z.onet, "ONET_5_8", s.onetSet);
     if (a)

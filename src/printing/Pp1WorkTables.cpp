@@ -531,14 +531,14 @@ BuildSettings readBuildSettings(db::Database &db, const school::Level &level, co
     BuildSettings s;
     const QString zoneA = level.settingsZone(QStringLiteral("A"));
     const QString zoneB = level.settingsZone(QStringLiteral("B"));
-    s.typeColumA = school::BRead(db, zoneA, QStringLiteral("TypeColum")).trimmed().toInt();
-    s.typeColumB = school::BRead(db, zoneB, QStringLiteral("TypeColum")).trimmed().toInt();
-    s.displayClassA = school::BRead(db, zoneA, QStringLiteral("DisplayClass")) == QLatin1String("True");
-    s.displayClassB = school::BRead(db, zoneB, QStringLiteral("DisplayClass")) == QLatin1String("True");
+    s.typeColumA = school::readSetting(db, zoneA, QStringLiteral("TypeColum")).trimmed().toInt();
+    s.typeColumB = school::readSetting(db, zoneB, QStringLiteral("TypeColum")).trimmed().toInt();
+    s.displayClassA = school::readSetting(db, zoneA, QStringLiteral("DisplayClass")) == QLatin1String("True");
+    s.displayClassB = school::readSetting(db, zoneB, QStringLiteral("DisplayClass")) == QLatin1String("True");
     const QString captions = level.settingsZone(cohortYear);
     for (int n = 0; n < 6; ++n) {
-        const QString b = school::BRead(db, captions, QLatin1String(basicKeys[n]));
-        const QString e = school::BRead(db, captions, QLatin1String(extraKeys[n]));
+        const QString b = school::readSetting(db, captions, QLatin1String(basicKeys[n]));
+        const QString e = school::readSetting(db, captions, QLatin1String(extraKeys[n]));
         if (level.perTerm()) {
             s.basicCaption[n] = b == school::Nil ? QStringLiteral("ภาคเรียนที่ 1") : b;
             s.extraCaption[n] = e == school::Nil ? QStringLiteral("ภาคเรียนที่ 2") : e;

@@ -141,7 +141,7 @@ void fillPp3(report::Report &r, school::AppContext &app, const school::Level &le
     r.setMemoText(QStringLiteral("Memo43"), app.particulars().st[7].isEmpty() ? QStringLiteral(" ") : app.particulars().st[7]);
     r.setMemoText(QStringLiteral("Memo44"), app.particulars().st[9].isEmpty() ? Director : app.particulars().st[9]);
     r.setMemoText(QStringLiteral("Memo10"), app.particulars().st[12].isEmpty() ? AreaOffice : app.particulars().st[12]);
-    r.setMemoText(QStringLiteral("Memo45"), QStringLiteral("วันที่ ") + core::TSEdatetoString(today));
+    r.setMemoText(QStringLiteral("Memo45"), QStringLiteral("วันที่ ") + core::thaiLongDate(today));
     const char *pathMemo = code == QLatin1String("1") ? "Memo49" : code == QLatin1String("2") ? "Memo54" : "Memo48";
     r.setMemoText(QLatin1String(pathMemo), app.appPath());
     bindStaged(r, app.database(), std::move(header));
@@ -157,7 +157,7 @@ QString approvalDateLine(const QDate &approved)
 {
     if (!approved.isValid())
         return QStringLiteral("วันที่") + QString(57, QLatin1Char(' '));
-    return QStringLiteral("วันที่ ") + core::TSEdatetoString(approved);
+    return QStringLiteral("วันที่ ") + core::thaiLongDate(approved);
 }
 
 Pp3Counts stagePp2Issue(db::Database &db, const school::Level &level, const QString &cohortYear, const QString &listOrder,

@@ -142,7 +142,7 @@ std::optional<QDate> birthDate(const QString &day, const QString &month, const Q
     bool okDay = false, okYear = false;
     const int d = day.trimmed().toInt(&okDay);
     const int y = buddhistYear.trimmed().toInt(&okYear);
-    const int m = core::TSThMonthToInt(month);
+    const int m = core::monthOfThaiName(month);
     if (!okDay || !okYear || m == 0)
         return std::nullopt;
     const QDate date(y - 543, m, d);
@@ -230,7 +230,7 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
         s[QStringLiteral("Col01")] = text(student, "LICENSE");
         s[QStringLiteral("Col02")] = fullName(student, "SNAME", "FNAME", "LNAME");
         if (const auto born = birthDate(text(student, "BDATE"), text(student, "BMONTH"), text(student, "BYEAR"))) {
-            s[QStringLiteral("Col03")] = core::TSEdatetoTdateStr(*born);
+            s[QStringLiteral("Col03")] = core::thaiNumericDate(*born);
             s[QStringLiteral("Col04")] = core::CalAge(*born, today);
         } else {
             s[QStringLiteral("Col03")] = NoInformation;

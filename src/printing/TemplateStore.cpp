@@ -140,7 +140,7 @@ QStringList seedFiles(QString folder)
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     QStringList entries;
-    core::TSListFileDir(folder, entries);
+    core::listFolderEntries(folder, entries);
     for (const QString &entry : entries)
         if (isSeedFile(entry) && !QFileInfo(folder + entry).isDir())
             out << entry;

@@ -78,11 +78,11 @@ StoredFont storedCaptionFont(db::Database &db, const curriculum::Cohort &cohort,
         return f;
     QString family, size;
     if (t->kind == CaptionTarget::Free) {
-        family = school::BRead(db, cohort.zone(QStringLiteral("FN")), control);
-        size = school::BRead(db, cohort.zone(QStringLiteral("FS")), control);
+        family = school::readSetting(db, cohort.zone(QStringLiteral("FN")), control);
+        size = school::readSetting(db, cohort.zone(QStringLiteral("FS")), control);
     } else if (t->kind == CaptionTarget::Signature || t->kind == CaptionTarget::DateLine) {
-        family = school::BRead(db, cohort.zone(QStringLiteral("A")), QStringLiteral("PageHeaderBand_FontName"));
-        size = school::BRead(db, cohort.zone(QStringLiteral("FS") + cohort.year), control);
+        family = school::readSetting(db, cohort.zone(QStringLiteral("A")), QStringLiteral("PageHeaderBand_FontName"));
+        size = school::readSetting(db, cohort.zone(QStringLiteral("FS") + cohort.year), control);
     } else {
         return f;
     }
@@ -104,20 +104,20 @@ void storeCaption(db::Database &db, const curriculum::Cohort &cohort, const QStr
     db::Transaction tx(db);
     switch (t->kind) {
     case CaptionTarget::Free:
-        school::BWrite(db, cohort.zone(QStringLiteral("FC")), control, text);
-        school::BWrite(db, cohort.zone(QStringLiteral("FN")), control, font.family());
-        school::BWrite(db, cohort.zone(QStringLiteral("FS")), control, size);
+        school::writeSetting(db, cohort.zone(QStringLiteral("FC")), control, text);
+        school::writeSetting(db, cohort.zone(QStringLiteral("FN")), control, font.family());
+        school::writeSetting(db, cohort.zone(QStringLiteral("FS")), control, size);
         break;
     case CaptionTarget::DateLine:
-        school::BWrite(db, yearZone, control, text);
+        school::writeSetting(db, yearZone, control, text);
         [[fallthrough]];
     case CaptionTarget::Signature:
-        school::BWrite(db, cohort.zone(QStringLiteral("FN") + cohort.year), control, font.family());
-        school::BWrite(db, cohort.zone(QStringLiteral("FS") + cohort.year), control, size);
+        school::writeSetting(db, cohort.zone(QStringLiteral("FN") + cohort.year), control, font.family());
+        school::writeSetting(db, cohort.zone(QStringLiteral("FS") + cohort.year), control, size);
         break;
     case CaptionTarget::Heading:
     case CaptionTarget::Title:
-        school::BWrite(db, yearZone, control, text);
+        school::writeSetting(db, yearZone, control, text);
         break;
     default:
         break;

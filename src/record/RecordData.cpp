@@ -209,7 +209,7 @@ void RecordData::newRow(db::Dataset &ds, int n)
 
 void RecordData::beforeSubjectPost(db::Dataset &ds, int n)
 {
-    const QString calGpa = school::BRead(m_db, m_cohort.zone(QStringLiteral("A")), QStringLiteral("CalGPA"));
+    const QString calGpa = school::readSetting(m_db, m_cohort.zone(QStringLiteral("A")), QStringLiteral("CalGPA"));
     if (!m_level.isPrimary()) {
         applyTermGradeRule(ds, calGpa);
         return;
@@ -434,17 +434,17 @@ void RecordData::writeDate(DateField field, const QDate &date)
     editStudent(s);
     switch (field) {
     case DateField::Start:
-        s.setValue(QStringLiteral("START"), core::TSEdatetoStringShort(date));
+        s.setValue(QStringLiteral("START"), core::thaiDate(date));
         break;
     case DateField::Finish:
-        s.setValue(QStringLiteral("FINISH"), core::TSEdatetoStringShort(date));
+        s.setValue(QStringLiteral("FINISH"), core::thaiDate(date));
         break;
     case DateField::OutDate:
-        s.setValue(QStringLiteral("OUTDATE"), core::TSEdatetoStringShort(date));
+        s.setValue(QStringLiteral("OUTDATE"), core::thaiDate(date));
         break;
     case DateField::Birth:
         s.setValue(QStringLiteral("BDATE"), QString::number(date.day()));
-        s.setValue(QStringLiteral("BMONTH"), core::TSIntToThMonth(date.month()));
+        s.setValue(QStringLiteral("BMONTH"), core::thaiMonthName(date.month()));
         s.setValue(QStringLiteral("BYEAR"), QStringLiteral("%1").arg(core::buddhistYear(date.year()), 4, 10, QLatin1Char('0')));
         break;
     }
@@ -516,7 +516,7 @@ QHash<QString, QString> RecordData::captions() const
     QHash<QString, QString> c;
     const QString zoneA = m_cohort.zone(QStringLiteral("A"));
     if (m_level.isPrimary()) {
-        const bool six = school::BRead(m_db, zoneA, QStringLiteral("CalGPA16")).trimmed() == QLatin1String("16");
+        const bool six = school::readSetting(m_db, zoneA, QStringLiteral("CalGPA16")).trimmed() == QLatin1String("16");
         c.insert(ids::SchoolSpanCaption, six ? QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)")
                                                  : QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
         c.insert(ids::BackAreasTotalCaption, six ? QStringLiteral("ผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)")
@@ -531,7 +531,7 @@ QHash<QString, QString> RecordData::captions() const
     const QString zoneYear = m_cohort.zone(m_cohort.year);
     // The headings and titles the caption editor keeps per year.
     auto stored = [&](QLatin1String name) {
-        const QString v = school::BRead(m_db, zoneYear, name);
+        const QString v = school::readSetting(m_db, zoneYear, name);
         if (v != school::Nil)
             c.insert(name, v);
     };
@@ -553,11 +553,11 @@ QHash<QString, QString> RecordData::captions() const
     c.insert(ids::RegistrarTitle, m_app.particulars().st[10]);
     c.insert(ids::ServiceAreaCaption, school::serviceAreaCaption(m_app.particulars().st[12]));
     for (const QLatin1String name : {ids::RegistrarCaption, ids::DirectorCaption}) {
-        const QString v = school::BRead(m_db, m_cohort.zone(QStringLiteral("FC")), name);
+        const QString v = school::readSetting(m_db, m_cohort.zone(QStringLiteral("FC")), name);
         if (v != school::Nil)
             c.insert(name, v);
     }
-    const QString date = school::BRead(m_db, zoneYear, ids::SignatureDate);
+    const QString date = school::readSetting(m_db, zoneYear, ids::SignatureDate);
     c.insert(ids::SignatureDate, date == school::Nil ? QStringLiteral("วันที่....................................") : date);
     return c;
 }
@@ -565,10 +565,10 @@ QHash<QString, QString> RecordData::captions() const
 std::pair<QString, int> RecordData::signatoryFont(const QString &label) const
 {
     std::pair<QString, int> font;
-    const QString name = school::BRead(m_db, m_cohort.zone(QStringLiteral("FN")), label);
+    const QString name = school::readSetting(m_db, m_cohort.zone(QStringLiteral("FN")), label);
     if (name != school::Nil)
         font.first = name;
-    const QString size = school::BRead(m_db, m_cohort.zone(QStringLiteral("FS")), label);
+    const QString size = school::readSetting(m_db, m_cohort.zone(QStringLiteral("FS")), label);
     if (size != school::Nil)
         font.second = size.trimmed().toInt();
     return font;

@@ -13,7 +13,7 @@ QVariant firstRowId(db::Database &db, const QString &zone, const QString &key)
 
 } // namespace
 
-QString BRead(db::Database &db, const QString &zone, const QString &key)
+QString readSetting(db::Database &db, const QString &zone, const QString &key)
 {
     const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT St FROM Std_Startup_set WHERE ZoneForm = ? "
                                                             "AND BillMode = ? ORDER BY STD_ID LIMIT 1"),
@@ -23,7 +23,7 @@ QString BRead(db::Database &db, const QString &zone, const QString &key)
     return rows.first().first().toString();
 }
 
-void BWrite(db::Database &db, const QString &zone, const QString &key, const QString &value)
+void writeSetting(db::Database &db, const QString &zone, const QString &key, const QString &value)
 {
     const QVariant id = firstRowId(db, zone, key);
     if (id.isValid())
@@ -35,10 +35,10 @@ void BWrite(db::Database &db, const QString &zone, const QString &key, const QSt
 
 QString readOrWriteDefault(db::Database &db, const QString &zone, const QString &key, const QString &defaultValue)
 {
-    const QString v = BRead(db, zone, key);
+    const QString v = readSetting(db, zone, key);
     if (v != Nil)
         return v;
-    BWrite(db, zone, key, defaultValue);
+    writeSetting(db, zone, key, defaultValue);
     return defaultValue;
 }
 

@@ -11,11 +11,11 @@ inline const QString Nil = QStringLiteral("Nil");
 // The value under the zone and key (both trimmed, compared exactly, case included), "Nil" when
 // there is none, the empty text for a row whose value is empty or NULL. With two rows of the same
 // zone and key the first one answers.
-QString BRead(db::Database &db, const QString &zone, const QString &key);
+QString readSetting(db::Database &db, const QString &zone, const QString &key);
 
 // Stores the value (unchanged, blanks kept) under the trimmed zone and key, updating the first
 // row of that zone and key or adding one.
-void BWrite(db::Database &db, const QString &zone, const QString &key, const QString &value);
+void writeSetting(db::Database &db, const QString &zone, const QString &key, const QString &value);
 
 // Reads a setting and, when it reads "Nil", writes and returns the default.
 QString readOrWriteDefault(db::Database &db, const QString &zone, const QString &key, const QString &defaultValue);

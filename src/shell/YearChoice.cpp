@@ -27,7 +27,7 @@ QStringList loadYearList(const QString &appPath)
 
 QString initialYear(db::Database &db, const QDate &today)
 {
-    const QString stored = BRead(db, StartYear, StartYear);
+    const QString stored = readSetting(db, StartYear, StartYear);
     if (stored == Nil)
         return QString::number(today.year() + 543).rightJustified(4, QLatin1Char('0'));
     return stored;
@@ -58,7 +58,7 @@ std::optional<QString> confirmYear(db::Database &db, const QString &text)
 {
     const std::optional<QString> year = normalizeYear(text);
     if (year)
-        BWrite(db, StartYear, StartYear, *year);
+        writeSetting(db, StartYear, StartYear, *year);
     return year;
 }
 

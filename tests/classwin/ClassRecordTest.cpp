@@ -46,7 +46,7 @@ struct OpenClass {
     }
     db::Database &db() { return app.database(); }
     int count(const QString &sql) { return db().scalar(sql).toInt(); }
-    QString setting(const QString &zone, const QString &key) { return school::BRead(db(), zone, key); }
+    QString setting(const QString &zone, const QString &key) { return school::readSetting(db(), zone, key); }
     void addStudent(const QString &sclink, const QString &sex, const QString &room, int no, const QString &status = QStringLiteral("นักเรียน"),
                     const QString &fname = QStringLiteral("สมชาย"))
     {
@@ -307,7 +307,7 @@ TEST(ClassRecordOpening, LevelAAsksTheFourSubjectQuestionForCohorts2560To2562)
     OpenClass o(QStringLiteral("ป.6"), QStringLiteral("2561"), false);
     o.prompter = core::FixedPrompter(false);
     // The cohort's count exists but is not "4" before the window opens.
-    school::BWrite(o.db(), QStringLiteral("SetFrom_1_A2561"), QStringLiteral("ONET_5_8"), QStringLiteral("8"));
+    school::writeSetting(o.db(), QStringLiteral("SetFrom_1_A2561"), QStringLiteral("ONET_5_8"), QStringLiteral("8"));
     o.enter(QStringLiteral("ป.6"));
     EXPECT_TRUE(o.prompter.asked.contains(QStringLiteral("ต้องการ เปลี่ยน รายวิชาการทดสอบระดับชาติ เป็น 4 วิชา")));
     EXPECT_EQ(o.setting(QStringLiteral("SetFrom_1_A2561"), QStringLiteral("ONET_5_8")), QStringLiteral("8"));

@@ -20,7 +20,7 @@ struct Store {
         writeEarlyDefaults(db, level);
         writeCohortDefaults(db, level, cohortYear);
     }
-    QString read(const char *zone, const char *key) { return school::BRead(db, QString::fromUtf8(zone), QString::fromUtf8(key)); }
+    QString read(const char *zone, const char *key) { return school::readSetting(db, QString::fromUtf8(zone), QString::fromUtf8(key)); }
     void remove(const char *zone, const char *key)
     {
         db.exec(QStringLiteral("DELETE FROM Std_Startup_set WHERE ZoneForm = ? AND BillMode = ?"),
@@ -70,8 +70,8 @@ TEST(CohortDefaults, LaterOpeningsKeepWhatWasChanged)
     {   // Level B, a second cohort: only its own count and the display switch are written.
         Store s;
         s.open(Level::B(), 2569);
-        school::BWrite(s.db, QStringLiteral("SetFrom_2_A"), QStringLiteral("Pen"), QStringLiteral("2"));
-        school::BWrite(s.db, QStringLiteral("SetFrom_2_A"), QStringLiteral("CalGPA"), QString());
+        school::writeSetting(s.db, QStringLiteral("SetFrom_2_A"), QStringLiteral("Pen"), QStringLiteral("2"));
+        school::writeSetting(s.db, QStringLiteral("SetFrom_2_A"), QStringLiteral("CalGPA"), QString());
         s.remove("SetFrom_2_A", "Topmargin");
         s.open(Level::B(), 2570);
         EXPECT_EQ(s.read("SetFrom_2_A", "Pen"), QStringLiteral("2"));
@@ -91,7 +91,7 @@ TEST(CohortDefaults, LaterOpeningsKeepWhatWasChanged)
         Store s;
         s.open(Level::A(), 2569);
         s.remove("SetFrom_1_A", "CalGPA16");
-        school::BWrite(s.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA"), QStringLiteral("False"));
+        school::writeSetting(s.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA"), QStringLiteral("False"));
         s.open(Level::A(), 2569);
         EXPECT_EQ(s.read("SetFrom_1_A", "CalGPA16"), QStringLiteral("46"));
         EXPECT_EQ(s.read("SetFrom_1_A", "CalGPA"), QStringLiteral("True"));

@@ -296,7 +296,7 @@ TEST(ProblemFixer, RunsOnlyTheTickedRepairs)
     core::FixedPrompter no(false);
     // Nothing ticked: nothing written, nothing asked.
     EXPECT_TRUE(runProblemFixer(t.db, t.c, FixerChoice{}, no).errors.isEmpty());
-    EXPECT_EQ(school::BRead(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16")), school::Nil);
+    EXPECT_EQ(school::readSetting(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16")), school::Nil);
     EXPECT_TRUE(no.asked.isEmpty());
 
     // Blank subject rows of the ticked grades only; a row with a name or a NULL code stays.
@@ -330,10 +330,10 @@ TEST(ProblemFixer, RunsOnlyTheTickedRepairs)
     results.results = true;
     r = runProblemFixer(t.db, t.c, results, no);
     EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(school::BRead(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16")), QStringLiteral("46"));
-    EXPECT_EQ(school::BRead(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA")), QStringLiteral("True"));
+    EXPECT_EQ(school::readSetting(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16")), QStringLiteral("46"));
+    EXPECT_EQ(school::readSetting(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA")), QStringLiteral("True"));
     EXPECT_EQ(no.asked, (QStringList{LearningAreasQuestion, RecomputeQuestion}));
     results.gradesOneToSix = true;
     runProblemFixer(t.db, t.c, results, no);
-    EXPECT_EQ(school::BRead(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16")), QStringLiteral("16"));
+    EXPECT_EQ(school::readSetting(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16")), QStringLiteral("16"));
 }

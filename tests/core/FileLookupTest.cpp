@@ -52,11 +52,11 @@ TEST(FileLookup, ListFileDirLeavesOutPlainFolders)
     touch(root + "/.hiddendir/inner.txt");
 
     QStringList list{"kept"};
-    TSListFileDir(root + "/", list);
+    listFolderEntries(root + "/", list);
     std::sort(list.begin() + 1, list.end());
     EXPECT_EQ(list, (QStringList{"kept", ".hidden", ".hiddendir", "a.txt"}));
 
     QStringList none;
-    TSListFileDir(root + "/absent/", none);
+    listFolderEntries(root + "/absent/", none);
     EXPECT_TRUE(none.isEmpty());
 }

@@ -19,5 +19,5 @@ TEST(MachineInfo, VersionNumbers)
     QCoreApplication::setApplicationVersion(saved);
 
     EXPECT_FALSE(GetSystemLocaleName().isEmpty());
-    EXPECT_FALSE(TS_GETSYSPATH_DESKTOP().endsWith(QLatin1Char('/')));
+    EXPECT_FALSE(desktopPath().endsWith(QLatin1Char('/')));
 }

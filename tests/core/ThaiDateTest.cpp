@@ -16,13 +16,13 @@ TEST(ThaiMonths, NamesBothWays)
     };
     for (const auto &m : months) {
         SCOPED_TRACE(m.month);
-        EXPECT_EQ(TSIntToThMonth(m.month), QString::fromUtf8(m.full));
+        EXPECT_EQ(thaiMonthName(m.month), QString::fromUtf8(m.full));
         EXPECT_EQ(thaiMonthAbbreviation(m.month), QString::fromUtf8(m.abbreviation));
-        EXPECT_EQ(TSThMonthToInt(QString::fromUtf8(m.full)), m.month);
-        EXPECT_EQ(TSThMonthToInt(QString::fromUtf8(m.abbreviation)), m.month);
+        EXPECT_EQ(monthOfThaiName(QString::fromUtf8(m.full)), m.month);
+        EXPECT_EQ(monthOfThaiName(QString::fromUtf8(m.abbreviation)), m.month);
     }
-    EXPECT_EQ(TSIntToThMonth(0), QString());
-    EXPECT_EQ(TSIntToThMonth(13), QString());
+    EXPECT_EQ(thaiMonthName(0), QString());
+    EXPECT_EQ(thaiMonthName(13), QString());
 }
 
 TEST(ThaiMonths, ReverseLookupTrimsButMatchesExactly)
@@ -36,22 +36,22 @@ TEST(ThaiMonths, ReverseLookupTrimsButMatchesExactly)
         {"มกรา คม", 0},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TSThMonthToInt(QString::fromUtf8(c.text)), c.month) << c.text;
+        EXPECT_EQ(monthOfThaiName(QString::fromUtf8(c.text)), c.month) << c.text;
 }
 
 TEST(ThaiDates, DateTexts)
 {
-    EXPECT_EQ(TSEdatetoString(QDate(2024, 6, 5)), QString::fromUtf8("5 มิถุนายน พ.ศ. 2567"));
-    EXPECT_EQ(TSEdatetoString(QDate(2024, 1, 1)), QString::fromUtf8("1 มกราคม พ.ศ. 2567"));
-    EXPECT_EQ(TSEdatetoStringShort(QDate(2024, 6, 5)), QString::fromUtf8("5 มิถุนายน 2567"));
-    EXPECT_EQ(TSEdatetoStringShort(QDate(2023, 12, 31)), QString::fromUtf8("31 ธันวาคม 2566"));
-    EXPECT_EQ(TSEdatetoString(QDate()), QString());
+    EXPECT_EQ(thaiLongDate(QDate(2024, 6, 5)), QString::fromUtf8("5 มิถุนายน พ.ศ. 2567"));
+    EXPECT_EQ(thaiLongDate(QDate(2024, 1, 1)), QString::fromUtf8("1 มกราคม พ.ศ. 2567"));
+    EXPECT_EQ(thaiDate(QDate(2024, 6, 5)), QString::fromUtf8("5 มิถุนายน 2567"));
+    EXPECT_EQ(thaiDate(QDate(2023, 12, 31)), QString::fromUtf8("31 ธันวาคม 2566"));
+    EXPECT_EQ(thaiLongDate(QDate()), QString());
 
-    EXPECT_EQ(TSEdatetoTdateStr(QDate(2024, 6, 5)), QStringLiteral("05/06/2567"));
-    EXPECT_EQ(TSEdatetoTdateStr(QDate(1900, 1, 1)), QStringLiteral("01/01/2443"));
-    EXPECT_EQ(TSEdatetoTdateStr(QDate(1899, 12, 31)), QString());
-    EXPECT_EQ(TSEdatetoTdateStr(QDate(1899, 12, 30)), QString()); // an unset date
-    EXPECT_EQ(TSEdatetoTdateStr(QDate()), QString());
+    EXPECT_EQ(thaiNumericDate(QDate(2024, 6, 5)), QStringLiteral("05/06/2567"));
+    EXPECT_EQ(thaiNumericDate(QDate(1900, 1, 1)), QStringLiteral("01/01/2443"));
+    EXPECT_EQ(thaiNumericDate(QDate(1899, 12, 31)), QString());
+    EXPECT_EQ(thaiNumericDate(QDate(1899, 12, 30)), QString()); // an unset date
+    EXPECT_EQ(thaiNumericDate(QDate()), QString());
 }
 
 TEST(ThaiDates, DaysPerMonthFollowsGregorianLeapYears)

@@ -302,11 +302,11 @@ TEST(GradePoints, StoredSettingsOfTheLevelZone)
     const auto gpa = [&] { return t.value(QStringLiteral("SELECT LeTGP FROM %1").arg(t.c.quoted(QStringLiteral("Student")))).toDouble(); };
     ASSERT_TRUE(calGapAllStored(t.db, t.c, QStringLiteral("00001"))); // nothing stored: "Nil" computes and rounds
     EXPECT_DOUBLE_EQ(gpa(), 3.29);
-    school::BWrite(t.db, QStringLiteral("SetFrom_2_A"), QStringLiteral("CutAV"), QStringLiteral("1"));
-    school::BWrite(t.db, QStringLiteral("SetFrom_3_A"), QStringLiteral("CalGPA"), QStringLiteral("False")); // another level
+    school::writeSetting(t.db, QStringLiteral("SetFrom_2_A"), QStringLiteral("CutAV"), QStringLiteral("1"));
+    school::writeSetting(t.db, QStringLiteral("SetFrom_3_A"), QStringLiteral("CalGPA"), QStringLiteral("False")); // another level
     ASSERT_TRUE(calGapAllStored(t.db, t.c, QStringLiteral("00001")));
     EXPECT_DOUBLE_EQ(gpa(), 3.28);
-    school::BWrite(t.db, QStringLiteral("SetFrom_2_A"), QStringLiteral("CalGPA"), QStringLiteral("False"));
+    school::writeSetting(t.db, QStringLiteral("SetFrom_2_A"), QStringLiteral("CalGPA"), QStringLiteral("False"));
     EXPECT_FALSE(calGapAllStored(t.db, t.c, QStringLiteral("00001")).ok);
 }
 

@@ -187,7 +187,7 @@ TEST_F(GradeEntry, AFullMarkChangeRecomputesEveryRowHiddenOnesToo)
 
 TEST_F(GradeEntry, WithTheComputationOffTypedGradesStay)
 {
-    school::BWrite(db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA"), QStringLiteral("False"));
+    school::writeSetting(db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA"), QStringLiteral("False"));
     run([](ScoreEntryWindow &w) {
         typeMark(w, 0, QStringLiteral("20"));
         w.table().locate(QStringLiteral("SCLINK"), QStringLiteral("00003"));

@@ -31,7 +31,7 @@ struct FormsCohort {
     }
     db::Database &db() { return app.database(); }
     QString table(const QString &suffix) const { return level.tableName(year, suffix); }
-    void set(const QString &zone, const QString &key, const QString &value) { school::BWrite(db(), zone, key, value); }
+    void set(const QString &zone, const QString &key, const QString &value) { school::writeSetting(db(), zone, key, value); }
 
     void insert(const QString &suffix, const Columns &cols)
     {

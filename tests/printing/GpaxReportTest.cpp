@@ -103,7 +103,7 @@ TEST(GpaxReport, StagesEnrolledStudentsByNumberWithCutOrUncutAverages)
     EXPECT_DOUBLE_EQ(rows[1].value(9).toDouble(), 1.5) << "4.5 / 3";
     EXPECT_DOUBLE_EQ(rows[2].value(9).toDouble(), 0.0) << "no subjects";
 
-    school::BWrite(t.db(), QStringLiteral("SetFrom_3_A"), QStringLiteral("CutAV"), QStringLiteral("0"));
+    school::writeSetting(t.db(), QStringLiteral("SetFrom_3_A"), QStringLiteral("CutAV"), QStringLiteral("0"));
     EXPECT_EQ(printing::stageGpax(t.db(), t.c), 3); // made afresh: no rows of the last run stay
     rows = t.staged();
     EXPECT_NEAR(rows[0].value(9).toDouble(), 43.0 / 13.0, 1e-9);

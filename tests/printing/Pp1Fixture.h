@@ -56,7 +56,7 @@ struct Pp1Cohort {
     }
     db::Database &db() { return app.database(); }
     QString table(const QString &suffix) const { return level.tableName(year, suffix); }
-    void set(const QString &zone, const QString &key, const QString &value) { school::BWrite(app.database(), zone, key, value); }
+    void set(const QString &zone, const QString &key, const QString &value) { school::writeSetting(app.database(), zone, key, value); }
 
     // A student who studied the classes whose years are given (empty = not here).
     qint64 addStudent(const QString &sclink, const QString &fname, const QStringList &years, const QString &nobook = QStringLiteral("12345"),

@@ -25,9 +25,9 @@ TEST(Pp1SettingsLevelC, MarginsOfTheirOwnZonesResetsAndTheONetCount)
     s.front.top = 9.5;
     s.back.bottom = 6;
     storePp1Settings(c.db(), c.level, c.year, s);
-    EXPECT_EQ(school::BRead(c.db(), "SetFrom_3_PP1A", "Topmargin"), "9.5");
-    EXPECT_EQ(school::BRead(c.db(), "SetFrom_3_PP1B", "Bottommargin"), "6");
-    EXPECT_EQ(school::BRead(c.db(), "SetFrom_3_A", "Topmargin"), "Nil");
+    EXPECT_EQ(school::readSetting(c.db(), "SetFrom_3_PP1A", "Topmargin"), "9.5");
+    EXPECT_EQ(school::readSetting(c.db(), "SetFrom_3_PP1B", "Bottommargin"), "6");
+    EXPECT_EQ(school::readSetting(c.db(), "SetFrom_3_A", "Topmargin"), "Nil");
 
     resetFront(s, c.level, false);
     EXPECT_EQ(s.titleSize, 17);
@@ -57,7 +57,7 @@ TEST(Pp1SettingsLevelC, FourSamplePrintsStoreFirstCancelStoresNothing)
         QString heightWhenPrinted;
         dlg.setSamplePrinter([&](const QString &pages, const QString &copys) {
             printed << pages + "/" + copys;
-            heightWhenPrinted = school::BRead(c.db(), level->settingsZone("A"), "DetailBand_Height");
+            heightWhenPrinted = school::readSetting(c.db(), level->settingsZone("A"), "DetailBand_Height");
         });
         dlg.findChild<QSpinBox *>(QLatin1String(printing::ui::ids::pp1settings::FrontPage.height))->setValue(19);
         for (const QString &b : {printing::ui::ids::pp1settings::SampleOriginalFront, printing::ui::ids::pp1settings::SampleCopyFront, printing::ui::ids::pp1settings::SampleOriginalBack, printing::ui::ids::pp1settings::SampleCopyBack}) {
@@ -69,7 +69,7 @@ TEST(Pp1SettingsLevelC, FourSamplePrintsStoreFirstCancelStoresNothing)
         EXPECT_EQ(heightWhenPrinted, "19"); // the sample prints what the dialog shows
         dlg.findChild<QSpinBox *>(QLatin1String(printing::ui::ids::pp1settings::FrontPage.height))->setValue(25);
         dlg.findChild<QPushButton *>(printing::ui::ids::pp1settings::Cancel)->click();
-        EXPECT_EQ(school::BRead(c.db(), level->settingsZone("A"), "DetailBand_Height"), "19");
+        EXPECT_EQ(school::readSetting(c.db(), level->settingsZone("A"), "DetailBand_Height"), "19");
     }
     // Level A's dialog has no sample prints.
     Pp1Cohort a;

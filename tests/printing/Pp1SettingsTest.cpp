@@ -67,7 +67,7 @@ TEST(Pp1Settings, StoredValuesLoadAndStoreBackUnchanged)
     EXPECT_EQ(s.onetSet, "5");
 
     storePp1Settings(c.db(), c.level, c.year, s);
-    auto read = [&](const char *zone, const char *key) { return school::BRead(c.db(), zone, key); };
+    auto read = [&](const char *zone, const char *key) { return school::readSetting(c.db(), zone, key); };
     EXPECT_EQ(read("SetFrom_1_A", "CalGPA"), "False");
     EXPECT_EQ(read("SetFrom_1_A", "CalGPA16"), "16");
     EXPECT_EQ(read("SetFrom_1_PP1A", "Topmargin"), "8.5");
@@ -146,12 +146,12 @@ TEST(Pp1SettingsDialog, OkStoresWhatIsShownCancelStoresNothing)
         dlg.findChild<QPushButton *>(printing::ui::ids::pp1settings::ResetBack)->click(); // back-page reset: "4 วิชา"
         dlg.findChild<QPushButton *>(printing::ui::ids::pp1settings::Ok)->click();
     }
-    EXPECT_EQ(school::BRead(c.db(), "SetFrom_1_A", "DetailBand_Height"), "20");
-    EXPECT_EQ(school::BRead(c.db(), "SetFrom_1_A", "CalGPA"), "True");
-    EXPECT_EQ(school::BRead(c.db(), "SetFrom_1_A", "CalGPA16"), "16");
-    EXPECT_EQ(school::BRead(c.db(), "SetFrom_1_A2567", "ONET_5_8"), "4");
-    EXPECT_EQ(school::BRead(c.db(), "SetFrom_1_B", "DisplayO-NET"), "True");
-    const QString size = school::BRead(c.db(), "SetFrom_1_FS2567", "Label32");
+    EXPECT_EQ(school::readSetting(c.db(), "SetFrom_1_A", "DetailBand_Height"), "20");
+    EXPECT_EQ(school::readSetting(c.db(), "SetFrom_1_A", "CalGPA"), "True");
+    EXPECT_EQ(school::readSetting(c.db(), "SetFrom_1_A", "CalGPA16"), "16");
+    EXPECT_EQ(school::readSetting(c.db(), "SetFrom_1_A2567", "ONET_5_8"), "4");
+    EXPECT_EQ(school::readSetting(c.db(), "SetFrom_1_B", "DisplayO-NET"), "True");
+    const QString size = school::readSetting(c.db(), "SetFrom_1_FS2567", "Label32");
     EXPECT_TRUE(size == "12" || size == "13") << size.toStdString();
 }
 

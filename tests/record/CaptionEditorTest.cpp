@@ -23,7 +23,7 @@ namespace {
 
 struct CaptionFixture : recordtest::Fixture {
     curriculum::Cohort cohort() { return cw->cohort(); }
-    QString read(const QString &zone, const char *key) { return school::BRead(db(), zone, QLatin1String(key)); }
+    QString read(const QString &zone, const char *key) { return school::readSetting(db(), zone, QLatin1String(key)); }
 };
 
 QFont font(const char *family, int size)
@@ -87,12 +87,12 @@ TEST(CaptionEditor, SignatureDialogsStartWithTheStoredFontAndABadSizeIsAnError)
     const curriculum::Cohort c = f.cohort();
     EXPECT_EQ(storedCaptionFont(f.db(), c, ids::RegistrarName).size, 0);
     EXPECT_TRUE(storedCaptionFont(f.db(), c, ids::RegistrarCaption).family.isEmpty());
-    school::BWrite(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("PageHeaderBand_FontName"), QStringLiteral("TH Sarabun New"));
-    school::BWrite(f.db(), QStringLiteral("SetFrom_1_FS2567"), QStringLiteral("Label53"), QStringLiteral("15"));
+    school::writeSetting(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("PageHeaderBand_FontName"), QStringLiteral("TH Sarabun New"));
+    school::writeSetting(f.db(), QStringLiteral("SetFrom_1_FS2567"), QStringLiteral("Label53"), QStringLiteral("15"));
     const StoredFont s = storedCaptionFont(f.db(), c, ids::RegistrarName);
     EXPECT_EQ(s.family, QStringLiteral("TH Sarabun New"));
     EXPECT_EQ(s.size, 15);
-    school::BWrite(f.db(), QStringLiteral("SetFrom_1_FS2567"), QStringLiteral("Label53"), QStringLiteral("15.5"));
+    school::writeSetting(f.db(), QStringLiteral("SetFrom_1_FS2567"), QStringLiteral("Label53"), QStringLiteral("15.5"));
     EXPECT_THROW(storedCaptionFont(f.db(), c, ids::RegistrarName), db::Error);
 }
 

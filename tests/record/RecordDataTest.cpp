@@ -139,7 +139,7 @@ TEST(RecordData, CalGpaFalseKeepsWhatWasTyped)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.calGpa);
         DataFixture f;
-        school::BWrite(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA"), QLatin1String(c.calGpa));
+        school::writeSetting(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA"), QLatin1String(c.calGpa));
         f.at(4, "ท14101");
         db::Dataset &v = f.data->table(4);
         v.edit();
@@ -177,7 +177,7 @@ TEST(RecordData, SavingALearningAreaWeighsTheFinalGrade)
     f.db().exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = '00003'").arg(db::quoteIdent(t("Edu_AB"))));
     f.db().exec(QStringLiteral("UPDATE %1 SET LETGP = 3.5, LETGP20 = 0, SYT1 = 9 WHERE SCLINK = '00003'").arg(db::quoteIdent(t("Student"))));
     f.students().refreshRecord();
-    school::BWrite(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CutAV"), QStringLiteral("0"));
+    school::writeSetting(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CutAV"), QStringLiteral("0"));
     ASSERT_TRUE(f.data->areasSaved());
     EXPECT_EQ(f.student("SYT1", "00003").toDouble(), 0);
     EXPECT_DOUBLE_EQ(f.student("LETGP80", "00003").toDouble(), 2.8000000417232513);
@@ -326,8 +326,8 @@ TEST(RecordData, ChosenCatalogueRowIsCopiedFieldByField)
 TEST(RecordData, CaptionsFollowTheSpanAndTheStoredTexts)
 {
     DataFixture f;
-    school::BWrite(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16"), QStringLiteral("016"));
-    school::BWrite(f.db(), QStringLiteral("SetFrom_1_2567"), QStringLiteral("Panel10"), QStringLiteral("รายวิชาหลัก"));
+    school::writeSetting(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16"), QStringLiteral("016"));
+    school::writeSetting(f.db(), QStringLiteral("SetFrom_1_2567"), QStringLiteral("Panel10"), QStringLiteral("รายวิชาหลัก"));
     QHash<QString, QString> c = f.data->captions();
     EXPECT_EQ(c.value(ids::BackAreasTotalCaption), QStringLiteral("ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
     EXPECT_EQ(c.value(ids::BasicSubjectsHeadings[0]), QStringLiteral("รายวิชาหลัก"));
@@ -335,7 +335,7 @@ TEST(RecordData, CaptionsFollowTheSpanAndTheStoredTexts)
     EXPECT_EQ(c.value(ids::SchoolName), QStringLiteral("โรงเรียนบ้านหนองบัว"));
     EXPECT_EQ(c.value(ids::ServiceAreaCaption), QStringLiteral("สำนักงานเขตพื้นที่การศึกษา"));
     EXPECT_EQ(c.value(ids::SignatureDate), QStringLiteral("วันที่...................................."));
-    school::BWrite(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16"), QStringLiteral("16"));
+    school::writeSetting(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16"), QStringLiteral("16"));
     c = f.data->captions();
     EXPECT_EQ(c.value(ids::SchoolSpanCaption), QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)"));
     EXPECT_EQ(c.value(ids::FrontAreasTotalCaption), QStringLiteral("รวม / เฉลี่ย (ป.1 - ป.6)"));

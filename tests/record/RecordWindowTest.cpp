@@ -192,13 +192,13 @@ TEST(RecordWindow, OnetLayoutAndMarkOrder)
     WindowFixture f;
     const QString zone = QStringLiteral("SetFrom_1_A2567");
     for (const char *v : {"8", " 5"}) {
-        school::BWrite(f.db(), zone, QStringLiteral("ONET_5_8"), QLatin1String(v));
+        school::writeSetting(f.db(), zone, QStringLiteral("ONET_5_8"), QLatin1String(v));
         f.win->reject();
         f.win->prepare();
         EXPECT_FALSE(f.c(ids::OnetBoxes[4][3])->isHidden()) << v; // row 3 left: subject 5
         EXPECT_EQ(f.c(ids::OnetBoxes[5][3])->isHidden(), QByteArray(v) == " 5") << v;
     }
-    school::BWrite(f.db(), zone, QStringLiteral("ONET_5_8"), QStringLiteral("4"));
+    school::writeSetting(f.db(), zone, QStringLiteral("ONET_5_8"), QStringLiteral("4"));
     f.win->reject();
     f.win->prepare();
     f.win->show();
@@ -363,7 +363,7 @@ void fillRecord(recordtest::Fixture &f)
     const QByteArray jpeg = recordtest::passportPhoto();
     db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Student_SubPicture"))));
     db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, Pic6) VALUES ('00001', ?)").arg(db::quoteIdent(t("Student_SubPicture"))), {jpeg});
-    school::BWrite(db, QStringLiteral("SetFrom_1_A2567"), QStringLiteral("ONET_5_8"), QStringLiteral("5"));
+    school::writeSetting(db, QStringLiteral("SetFrom_1_A2567"), QStringLiteral("ONET_5_8"), QStringLiteral("5"));
     f.showFilledRecord();
 }
 

@@ -158,7 +158,7 @@ TEST(TermRecord, OnlyTheExactFalseSwitchesTheRulesOff)
     for (const auto &c : cases) {
         TermFixture f;
         SCOPED_TRACE(c.calGpa);
-        school::BWrite(f.db(), f.cw->cohort().zone(QStringLiteral("A")), QStringLiteral("CalGPA"), QLatin1String(c.calGpa));
+        school::writeSetting(f.db(), f.cw->cohort().zone(QStringLiteral("A")), QStringLiteral("CalGPA"), QLatin1String(c.calGpa));
         f.typeScores(1, {20, 30, 50}, {1, 2, 3});
         EXPECT_EQ(f.value("Edu_1A1", QStringLiteral("GP"), QStringLiteral("EDCODE = 'ท21101' AND SCLINK = '00001'")).toString(),
                   QLatin1String(c.gp));

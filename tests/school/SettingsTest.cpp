@@ -14,16 +14,16 @@ struct SettingsDb : ::testing::Test {
 
 TEST_F(SettingsDb, NilRuleTrimmingAndCase)
 {
-    EXPECT_EQ(BRead(d, QStringLiteral("StartYear"), QStringLiteral("StartYear")), QStringLiteral("Nil"));
-    BWrite(d, QStringLiteral(" StartYear "), QStringLiteral("StartYear  "), QStringLiteral("2567"));
-    EXPECT_EQ(BRead(d, QStringLiteral("StartYear"), QStringLiteral(" StartYear")), QStringLiteral("2567"));
-    EXPECT_EQ(BRead(d, QStringLiteral("startyear"), QStringLiteral("StartYear")), QStringLiteral("Nil"));
+    EXPECT_EQ(readSetting(d, QStringLiteral("StartYear"), QStringLiteral("StartYear")), QStringLiteral("Nil"));
+    writeSetting(d, QStringLiteral(" StartYear "), QStringLiteral("StartYear  "), QStringLiteral("2567"));
+    EXPECT_EQ(readSetting(d, QStringLiteral("StartYear"), QStringLiteral(" StartYear")), QStringLiteral("2567"));
+    EXPECT_EQ(readSetting(d, QStringLiteral("startyear"), QStringLiteral("StartYear")), QStringLiteral("Nil"));
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT ZoneForm || '|' || BillMode FROM Std_Startup_set")).toString(),
               QStringLiteral("StartYear|StartYear"));
 
-    BWrite(d, QStringLiteral("StartYear"), QStringLiteral("StartYear"), QStringLiteral("2568"));
+    writeSetting(d, QStringLiteral("StartYear"), QStringLiteral("StartYear"), QStringLiteral("2568"));
     EXPECT_EQ(rows(), 1);
-    EXPECT_EQ(BRead(d, QStringLiteral("StartYear"), QStringLiteral("StartYear")), QStringLiteral("2568"));
+    EXPECT_EQ(readSetting(d, QStringLiteral("StartYear"), QStringLiteral("StartYear")), QStringLiteral("2568"));
 
     const struct { const char *value, *reads; } values[] = {
         {"  ค่า มีช่องว่าง ", "  ค่า มีช่องว่าง "}, // blanks of the value are kept
@@ -32,24 +32,24 @@ TEST_F(SettingsDb, NilRuleTrimmingAndCase)
         {"O'Brien; DROP TABLE x", "O'Brien; DROP TABLE x"},
     };
     for (const auto &v : values) {
-        BWrite(d, QStringLiteral("SetFrom_2_A"), QStringLiteral("K"), QString::fromUtf8(v.value));
-        EXPECT_EQ(BRead(d, QStringLiteral("SetFrom_2_A"), QStringLiteral("K")), QString::fromUtf8(v.reads));
+        writeSetting(d, QStringLiteral("SetFrom_2_A"), QStringLiteral("K"), QString::fromUtf8(v.value));
+        EXPECT_EQ(readSetting(d, QStringLiteral("SetFrom_2_A"), QStringLiteral("K")), QString::fromUtf8(v.reads));
     }
     d.exec(QStringLiteral("INSERT INTO Std_Startup_set (ZoneForm, BillMode, St) VALUES ('Z', 'N', NULL)"));
-    EXPECT_EQ(BRead(d, QStringLiteral("Z"), QStringLiteral("N")), QString());
+    EXPECT_EQ(readSetting(d, QStringLiteral("Z"), QStringLiteral("N")), QString());
 }
 
 TEST_F(SettingsDb, DuplicateRowsFirstAnswersAndIsUpdated)
 {
     d.execScript(QStringLiteral("INSERT INTO Std_Startup_set (ZoneForm, BillMode, St) VALUES ('Backup', 'StrPath', 'a');"
                                 "INSERT INTO Std_Startup_set (ZoneForm, BillMode, St) VALUES ('Backup', 'StrPath', 'b');"));
-    EXPECT_EQ(BRead(d, QStringLiteral("Backup"), QStringLiteral("StrPath")), QStringLiteral("a"));
-    BWrite(d, QStringLiteral("Backup"), QStringLiteral("StrPath"), QStringLiteral("c"));
+    EXPECT_EQ(readSetting(d, QStringLiteral("Backup"), QStringLiteral("StrPath")), QStringLiteral("a"));
+    writeSetting(d, QStringLiteral("Backup"), QStringLiteral("StrPath"), QStringLiteral("c"));
     EXPECT_EQ(d.rows(QStringLiteral("SELECT St FROM Std_Startup_set ORDER BY STD_ID")),
               (QList<QVariantList>{{QStringLiteral("c")}, {QStringLiteral("b")}}));
     EXPECT_EQ(readOrWriteDefault(d, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA"), QStringLiteral("True")),
               QStringLiteral("True"));
-    BWrite(d, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA"), QStringLiteral("False"));
+    writeSetting(d, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA"), QStringLiteral("False"));
     EXPECT_EQ(readOrWriteDefault(d, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA"), QStringLiteral("True")),
               QStringLiteral("False"));
 }

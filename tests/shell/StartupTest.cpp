@@ -92,7 +92,7 @@ TEST(Startup, FirstStartInAnEmptyFolderBuildsTheDatabase)
     EXPECT_EQ(host.requests.first().initialText, QStringLiteral("2567")); // June 2024, no StartYear yet
     EXPECT_EQ(host.requests.first().title, QStringLiteral(" โรงเรียน vัavezadีuv"));
 
-    EXPECT_EQ(BRead(ctx.database(), QStringLiteral("StartYear"), QStringLiteral("StartYear")), QStringLiteral("2567"));
+    EXPECT_EQ(readSetting(ctx.database(), QStringLiteral("StartYear"), QStringLiteral("StartYear")), QStringLiteral("2567"));
     EXPECT_EQ(ctx.year(), QStringLiteral("2567"));
     EXPECT_EQ(ctx.particulars().code, QStringLiteral("0000"));
     EXPECT_EQ(ctx.particulars().st[2], QStringLiteral("สำนักงานคณะกรรมการการศึกษาขั้นพื้นฐาน"));
@@ -292,9 +292,9 @@ TEST(YearChoice, OnlyBuddhistYearsWhoseCohortsAreFoundAreStored)
     db::Database db(QStringLiteral(":memory:"));
     ensureStartupTables(db);
     for (const auto &c : cases) {
-        BWrite(db, QStringLiteral("StartYear"), QStringLiteral("StartYear"), QStringLiteral("before"));
+        writeSetting(db, QStringLiteral("StartYear"), QStringLiteral("StartYear"), QStringLiteral("before"));
         const std::optional<QString> y = confirmYear(db, QString::fromUtf8(c.typed));
-        const QString stored = BRead(db, QStringLiteral("StartYear"), QStringLiteral("StartYear"));
+        const QString stored = readSetting(db, QStringLiteral("StartYear"), QStringLiteral("StartYear"));
         if (c.stored) {
             EXPECT_EQ(y.value_or(QString()), QString::fromLatin1(c.stored)) << c.typed;
             EXPECT_EQ(stored, QString::fromLatin1(c.stored)) << c.typed;
@@ -322,7 +322,7 @@ TEST(YearChoice, ExistingYearIniIsTakenAsItIs)
     db::Database db(QStringLiteral(":memory:"));
     ensureStartupTables(db);
     EXPECT_EQ(initialYear(db, QDate(2024, 1, 5)), QStringLiteral("2567"));
-    BWrite(db, QStringLiteral("StartYear"), QStringLiteral("StartYear"), QStringLiteral("2566"));
+    writeSetting(db, QStringLiteral("StartYear"), QStringLiteral("StartYear"), QStringLiteral("2566"));
     EXPECT_EQ(initialYear(db, QDate(2024, 1, 5)), QStringLiteral("2566"));
 }
 

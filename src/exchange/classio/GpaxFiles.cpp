@@ -50,7 +50,7 @@ std::optional<QString> dateField(const QString &day, const QString &month, const
     const auto y = wholeNumber(year);
     if (!d || !y)
         return std::nullopt;
-    return twoDigits(*d) + QLatin1Char('/') + twoDigits(core::TSThMonthToInt(month)) + QLatin1Char('/') + fourDigits(*y - 543) +
+    return twoDigits(*d) + QLatin1Char('/') + twoDigits(core::monthOfThaiName(month)) + QLatin1Char('/') + fourDigits(*y - 543) +
            QStringLiteral(" 0:00:00");
 }
 

@@ -571,7 +571,7 @@ void OlderImport::importTemplates(const QString &formDir, QStringList &log)
         const QString targetDir = withSlash(existing.isEmpty() ? m_appPath + (family ? family->folder : QLatin1String(t.target)) : existing);
         QDir().mkpath(targetDir);
         QStringList files;
-        core::TSListFileDir(sourceDir, files);
+        core::listFolderEntries(sourceDir, files);
         for (const QString &name : std::as_const(files)) {
             if (!printing::isSeedFile(name))
                 continue;

@@ -97,7 +97,7 @@ Staged stageRegisRow(const SheetCells &s, int row, QString &classText)
     // The date of entry keeps its year as written.
     const auto [day, monthAndYear] = cutAtBlank(cell(23));
     const auto [month, year] = cutAtBlank(monthAndYear);
-    v.insert(QStringLiteral("START"), day + u' ' + core::TSIntToThMonth(core::TSThMonthToInt(month)) + u' ' + year);
+    v.insert(QStringLiteral("START"), day + u' ' + core::thaiMonthName(core::monthOfThaiName(month)) + u' ' + year);
     return v;
 }
 
@@ -180,7 +180,7 @@ ThaiDateParts splitThaiDate(const QString &text)
 {
     const auto [day, rest] = cutAtBlank(text);
     const auto [month, year] = cutAtBlank(rest);
-    ThaiDateParts p{day, core::TSIntToThMonth(core::TSThMonthToInt(month)), year};
+    ThaiDateParts p{day, core::thaiMonthName(core::monthOfThaiName(month)), year};
     // A two-digit Buddhist year is written in full; a full year is kept.
     static const QRegularExpression twoDigits(QStringLiteral("^[0-9]{2}$"));
     if (twoDigits.match(year).hasMatch())
@@ -203,7 +203,7 @@ std::optional<ThaiDateParts> parseListDate(const QString &text)
         return std::nullopt;
     if (year > 2600)
         year -= 543;
-    return ThaiDateParts{QString::number(day), core::TSIntToThMonth(month), QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'))};
+    return ThaiDateParts{QString::number(day), core::thaiMonthName(month), QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'))};
 }
 
 StagingResult stageStudentList(db::Database &db, StudentList kind, int academicYear, const SheetCells &sheet)

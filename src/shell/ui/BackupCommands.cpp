@@ -30,9 +30,9 @@ void backupToDisk(MainWindow &main)
     AppContext &ctx = main.context();
     db::Database &db = ctx.database();
     BackupCommandHooks hooks;
-    hooks.readFolderSetting = [&db] { return BRead(db, QStringLiteral("Backup"), QStringLiteral("StrPath")); };
+    hooks.readFolderSetting = [&db] { return readSetting(db, QStringLiteral("Backup"), QStringLiteral("StrPath")); };
     hooks.writeFolderSetting = [&db](const QString &folder) {
-        BWrite(db, QStringLiteral("Backup"), QStringLiteral("StrPath"), folder);
+        writeSetting(db, QStringLiteral("Backup"), QStringLiteral("StrPath"), folder);
     };
     hooks.chooseFolder = [&main](const QString &offered) {
         const QString chosen = QFileDialog::getExistingDirectory(&main, QStringLiteral("Backup to disk"), offered);
@@ -131,7 +131,7 @@ void installBackupAndToolCommands(MainWindow &main)
     main.setCommand(menu::FindStudent, [m] { findStudentAndOpenClass(*m); });
     main.setCommand(menu::CopyCurriculum, [m] {
         db::Database &db = m->context().database();
-        CopyCurriculumDialog dlg(db, BRead(db, QStringLiteral("StartYear"), QStringLiteral("StartYear")), m->prompter(), m);
+        CopyCurriculumDialog dlg(db, readSetting(db, QStringLiteral("StartYear"), QStringLiteral("StartYear")), m->prompter(), m);
         dlg.exec();
     });
     main.setCommand(menu::DatabaseMonitor, [m] {
