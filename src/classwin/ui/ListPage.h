@@ -48,7 +48,7 @@ public:
     const ListView &view() const { return m_view; }
     ::ui::DataGrid *grid() const { return m_grid; }
     HeaderPanel *header() const { return m_header; }
-    // FormResize: the header's cells are laid out again and the grid's columns take their widths.
+    // On resizing: the header's cells are laid out again and the grid's columns take their widths.
     void sizeColumns();
     // The values the column of `field` offers from now on, in place of the view's own list (an
     // empty list offers nothing).

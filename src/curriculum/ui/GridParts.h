@@ -40,7 +40,7 @@ public:
     void setCellWidget(const QString &field, QWidget *widget);
     // Gives the grid its columns (after every open of the dataset) and the widths.
     void apply();
-    // FormResize: lays the panels out and sizes the grid's columns from them.
+    // On resizing: lays the panels out and sizes the grid's columns from them.
     void relayout();
     // The width of all panels (what a window needs).
     int totalWidth() const;
