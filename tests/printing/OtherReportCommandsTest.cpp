@@ -6,7 +6,7 @@
 #include "FormsFixture.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
-#include "printing/SpecialAbilities.h"
+#include "printing/Pp7AbilityList.h"
 #include "printing/ui/OtherReportCommands.h"
 #include "report/ui/PreviewWindow.h"
 #include "ui/DataGrid.h"

@@ -7,7 +7,7 @@
 #include "core/UserError.h"
 #include "printing/OtherReports.h"
 #include "printing/Pp3Print.h"
-#include "printing/SpecialAbilities.h"
+#include "printing/Pp7AbilityList.h"
 #include "report/Dialog.h"
 #include "report/Render.h"
 #include "report/Report.h"

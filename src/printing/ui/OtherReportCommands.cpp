@@ -9,7 +9,7 @@
 #include "printing/OtherReports.h"
 #include "printing/Pp1Print.h"
 #include "printing/Pp3Print.h"
-#include "printing/SpecialAbilities.h"
+#include "printing/Pp7AbilityList.h"
 #include "printing/ui/PrintCall.h"
 #include "report/Report.h"
 #include "school/AppContext.h"

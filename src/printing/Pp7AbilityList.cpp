@@ -1,4 +1,4 @@
-#include "printing/SpecialAbilities.h"
+#include "printing/Pp7AbilityList.h"
 
 #include "core/Cp874.h"
 #include "core/FileLookup.h"
