@@ -11,6 +11,8 @@
 //
 //   bench_pp1 [students=500] [level=A] [rounds=3] [--no-peak]
 //   bench_pp1 --peak N [level]      one print job of N students; prints its peak memory and times
+//   bench_pp1 --lines N [level] [rounds=5]   only staging and the work-table lines with the
+//                                   binding of the datasets, N students, medians of the rounds
 // (QT_QPA_PLATFORM=offscreen is set if missing.)
 
 #include "printing/Pp1Fixture.h"
@@ -361,6 +363,27 @@ int peakRun(int students, const QString &letter)
     return 0;
 }
 
+// Only the work-table lines and the binding of the datasets (no engine), `rounds` times.
+int linesRun(int students, const QString &letter, int rounds)
+{
+    printingtest::Pp1Cohort c(levelOf(letter));
+    QList<qint64> ids;
+    fillCohort(c, students, ids);
+    std::vector<double> staging, lines;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        printing::stagePp1(c.db(), c.level, c.year, ids);
+        staging.push_back(seconds(timer));
+        timer.restart();
+        auto r = transcript(c);
+        lines.push_back(seconds(timer));
+    }
+    std::printf("level %s, %d students: staging %.3f s, lines and binding %.3f s (medians of %d rounds)\n",
+                qPrintable(letter.toUpper()), students, median(staging), median(lines), rounds);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -372,6 +395,8 @@ int main(int argc, char **argv)
     QStringList args = qapp.arguments().mid(1);
     if (args.value(0) == QLatin1String("--peak"))
         return peakRun(args.value(1).toInt(), args.value(2, QStringLiteral("A")));
+    if (args.value(0) == QLatin1String("--lines"))
+        return linesRun(args.value(1).toInt(), args.value(2, QStringLiteral("A")), args.value(3, QStringLiteral("5")).toInt());
     const bool peaks = !args.removeAll(QStringLiteral("--no-peak"));
     const int students = args.value(0, QStringLiteral("500")).toInt();
     const QString letter = args.value(1, QStringLiteral("A"));

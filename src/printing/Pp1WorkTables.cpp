@@ -8,9 +8,15 @@
 #include <QHash>
 #include <QSet>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace printing {
 
@@ -55,94 +61,345 @@ bool truthy(const QVariant &v)
     return v.toString().trimmed().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
 }
 
-double number(const QVariant &v, bool *ok = nullptr)
-{
-    bool good = false;
-    double d = 0;
-    if (!v.isNull())
-        d = v.toString().trimmed().toDouble(&good);
-    if (ok)
-        *ok = good;
-    return good ? d : 0;
-}
-
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-// One row of a cohort table; values are found by lower-case column name.
-class SourceRow {
+// Throws the connection's message when SQLite refuses a value.
+void checkBind(db::Database &db, int rc)
+{
+    if (rc != SQLITE_OK)
+        throw db::Error(db.lastErrorMessage(), rc);
+}
+
+// A column of the current row of a statement, read as the build reads a value: its text is what
+// the program shows of the value, its number that text's number (0 and not ok when it is none).
+QString textAt(const db::Statement &st, int column)
+{
+    sqlite3_stmt *h = st.handle();
+    switch (sqlite3_column_type(h, column)) {
+    case SQLITE_NULL:
+        return QString();
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(h, column)), sqlite3_column_bytes(h, column));
+    default:
+        return st.value(column).toString();
+    }
+}
+
+double numberAt(const db::Statement &st, int column, bool *ok)
+{
+    sqlite3_stmt *h = st.handle();
+    switch (sqlite3_column_type(h, column)) {
+    case SQLITE_NULL:
+        *ok = false;
+        return 0;
+    case SQLITE_INTEGER:
+        *ok = true;
+        return double(sqlite3_column_int64(h, column));
+    case SQLITE_FLOAT:
+        *ok = true;
+        return sqlite3_column_double(h, column);
+    default: {
+        const double d = textAt(st, column).trimmed().toDouble(ok);
+        return *ok ? d : 0;
+    }
+    }
+}
+
+// One value of a line: nothing (NULL), a text (kept in UTF-8 as it is stored) or a number.
+class Cell {
 public:
-    SourceRow(std::shared_ptr<const QHash<QString, int>> names, QVariantList values)
-        : m_names(std::move(names)), m_values(std::move(values)) {}
-    QVariant value(const QString &lowerName) const
+    Cell() = default;
+    explicit Cell(const QByteArray &utf8) : m_kind(Text), m_text(utf8) {}
+    explicit Cell(const QString &text) : m_kind(Text), m_text(text.toUtf8()) {}
+    explicit Cell(double number) : m_kind(Number), m_number(number) {}
+    void bind(db::Database &db, sqlite3_stmt *st, int position) const
     {
-        const int i = m_names->value(lowerName, -1);
-        return i < 0 ? QVariant() : m_values[i];
+        switch (m_kind) {
+        case Null:
+            checkBind(db, sqlite3_bind_null(st, position));
+            break;
+        case Text: // the line outlives the insert that reads the text
+            checkBind(db, sqlite3_bind_text(st, position, m_text.isNull() ? "" : m_text.constData(), int(m_text.size()), SQLITE_STATIC));
+            break;
+        case Number:
+            checkBind(db, sqlite3_bind_double(st, position, m_number));
+            break;
+        }
     }
 
 private:
-    std::shared_ptr<const QHash<QString, int>> m_names;
-    QVariantList m_values;
+    enum Kind { Null, Text, Number } m_kind = Null;
+    QByteArray m_text;
+    double m_number = 0;
 };
 
-// Writes lines into one work table; the statement holds the line columns and the source
-// columns the table has.
+// A line's own values by line column; those not set stay empty (NULL).
+using Line = std::array<Cell, cCount>;
+
+// The formatted texts of numbers of one format, each value formatted once (a class has few
+// different hours or credits).
+class NumberTexts {
+public:
+    explicit NumberTexts(QString (*format)(double)) : m_format(format) {}
+    const QByteArray &operator()(double v)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        auto it = m_texts.find(bits);
+        if (it == m_texts.end())
+            it = m_texts.emplace(bits, m_format(v).toUtf8()).first;
+        return it->second;
+    }
+
+private:
+    QString (*m_format)(double);
+    std::unordered_map<quint64, QByteArray> m_texts;
+};
+
+// A value of a sort column, ordered as SQLite orders values: NULL first, then numbers by value,
+// then texts and then blobs by their bytes.
+class SortValue {
+public:
+    SortValue() = default;
+    SortValue(sqlite3_stmt *st, int column)
+    {
+        switch (sqlite3_column_type(st, column)) {
+        case SQLITE_NULL:
+            break;
+        case SQLITE_INTEGER:
+            m_kind = Integer;
+            m_integer = sqlite3_column_int64(st, column);
+            break;
+        case SQLITE_FLOAT:
+            m_kind = Real;
+            m_real = sqlite3_column_double(st, column);
+            break;
+        default: {
+            m_kind = sqlite3_column_type(st, column) == SQLITE_TEXT ? Text : Blob;
+            const char *bytes = m_kind == Text ? reinterpret_cast<const char *>(sqlite3_column_text(st, column))
+                                               : static_cast<const char *>(sqlite3_column_blob(st, column));
+            m_bytes = QByteArray(bytes, sqlite3_column_bytes(st, column));
+            break;
+        }
+        }
+    }
+    // Negative, zero or positive as this value sorts before, with or after `o`.
+    int compare(const SortValue &o) const
+    {
+        const int group = rank(), otherGroup = o.rank();
+        if (group != otherGroup)
+            return group < otherGroup ? -1 : 1;
+        if (m_kind == Null)
+            return 0;
+        if (group == 1) {
+            if (m_kind == Integer && o.m_kind == Integer)
+                return m_integer < o.m_integer ? -1 : m_integer > o.m_integer ? 1 : 0;
+            // long double holds every 64-bit integer and every double exactly
+            const long double a = m_kind == Integer ? static_cast<long double>(m_integer) : m_real;
+            const long double b = o.m_kind == Integer ? static_cast<long double>(o.m_integer) : o.m_real;
+            return a < b ? -1 : a > b ? 1 : 0;
+        }
+        const int n = std::memcmp(m_bytes.constData(), o.m_bytes.constData(), size_t(std::min(m_bytes.size(), o.m_bytes.size())));
+        if (n != 0)
+            return n;
+        return m_bytes.size() < o.m_bytes.size() ? -1 : m_bytes.size() > o.m_bytes.size() ? 1 : 0;
+    }
+
+private:
+    enum Kind { Null, Integer, Real, Text, Blob } m_kind = Null;
+    int rank() const { return m_kind == Null ? 0 : m_kind == Text ? 2 : m_kind == Blob ? 3 : 1; }
+    qint64 m_integer = 0;
+    double m_real = 0;
+    QByteArray m_bytes;
+};
+
+// A row of a cohort table as the build uses it; the line made of it copies the rest of the
+// row's columns from the table itself (by `rowid`).
+struct SourceRow {
+    qint64 rowid = 0;
+    SortValue eduSort; // the rows of a student go by EduSort, then by rowid
+    QString status, edcode, dest, gpText;
+    double unit = 0, gp = 0, syt = 0, syt1 = 0, syt2 = 0;
+    bool gpOk = false;
+};
+
+// The source columns a row is read for, in the order of ReadCol.
+const char *const ReadColumns[] = {"Status", "EDCODE", "DEST", "EdUnit", "GP", "SYT", "SYT1", "SYT2"};
+enum ReadCol { rStatus, rEdcode, rDest, rUnit, rGp, rSyt, rSyt1, rSyt2, rCount };
+
+QSet<QString> lowerColumns(db::Database &db, const QString &table)
+{
+    QSet<QString> lower;
+    for (const QString &c : db.columns(table))
+        lower.insert(c.toLower());
+    return lower;
+}
+
+// What a line takes from its source row besides the copied columns.
+enum class RowKind {
+    Subject,     // Col19 DESCODE, Col20 GP; GPP and GPS copied
+    LearningArea // Col00 DEST, Col19 DESCODE, Col30 OBCODE; GPP and GPS left empty
+};
+
+// Writes lines into one work table, a batch of lines with each insert. A line of a source row
+// copies the row's columns that the work table has under the same names straight from the cohort
+// table. Lines keep the order they were written in: the first line is numbered by the table
+// itself, each later one gets the number after the one before.
 class LineWriter {
 public:
     LineWriter(db::Database &db, const QString &table) : m_db(db), m_table(table)
     {
-        const QStringList have = db.columns(table);
-        QSet<QString> lower;
-        for (const QString &c : have)
-            lower.insert(c.toLower());
-        m_cols = LineColumns;
+        const QSet<QString> lower = lowerColumns(db, table);
         for (const QString &c : copiedColumns())
-            if (lower.contains(c.toLower())) {
+            if (lower.contains(c.toLower()))
                 m_copy << c;
-                m_copyLower << c.toLower();
-                m_isGpp << (c == QLatin1String("GPP") || c == QLatin1String("GPS"));
-            }
-        QStringList all = m_cols + m_copy;
-        QStringList quoted, marks;
-        for (const QString &c : all) {
-            quoted << db::quoteIdent(c);
-            marks << QStringLiteral("?");
-        }
-        m_sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(db::quoteIdent(table), quoted.join(QLatin1Char(',')),
-                                                                     marks.join(QLatin1Char(',')));
+        m_waiting.reserve(Batch);
+    }
+    LineWriter(const LineWriter &) = delete;
+    LineWriter &operator=(const LineWriter &) = delete;
+
+    // The count of lines written for a student (by SCLINK), kept for the student's lines.
+    int &linesOf(const QString &sclink) { return m_written[sclink]; }
+
+    // A line of its own (a heading, an empty line, an average).
+    void write(const Line &line, int &count) { add(line, nullptr, 0, count); }
+
+    // A line of a row of `source`.
+    void write(const Line &line, const QString &source, RowKind kind, qint64 rowid, int &count)
+    {
+        add(line, &statementFor(source, kind), rowid, count);
     }
 
-    // Line values (cCount of them) and, for lines taken from a source row, that row.
-    void write(const QVariantList &line, const SourceRow *source = nullptr, bool withGpp = true)
+    // Writes the lines still waiting.
+    void flush()
     {
-        QVariantList values = line;
-        for (int i = 0; i < m_copy.size(); ++i)
-            values << ((source && (withGpp || !m_isGpp[i])) ? source->value(m_copyLower[i]) : QVariant());
-        if (!m_stmt)
-            m_stmt = std::make_unique<db::Statement>(m_db, m_sql);
-        m_stmt->reset();
-        m_stmt->clearBindings();
-        m_stmt->bindAll(values);
-        m_stmt->exec();
-        ++m_written[line[cSCLINK].toString()];
+        if (m_waiting.empty())
+            return;
+        Insert &ins = m_batchInsert ? *m_batchInsert : statementFor(QString(), RowKind::Subject);
+        int from = 0;
+        if (m_next == 0) { // the table numbers the first line as it numbers any new row
+            run(ins, 0, 1);
+            m_next = m_db.lastInsertRowId() + 1;
+            from = 1;
+        }
+        if (from < int(m_waiting.size()))
+            run(ins, from, int(m_waiting.size()));
+        m_waiting.clear();
+        m_batchInsert = nullptr;
     }
-    int linesOf(const QString &sclink) const { return m_written.value(sclink); }
 
 private:
+    static constexpr int Batch = 32;
+
+    struct Insert {
+        std::unique_ptr<db::Statement> st;
+        int usedRows = 0; // the rows of the batch whose values are set
+    };
+    struct Waiting {
+        Line line;
+        bool sourced;  // a line of a source row, or one of its own
+        qint64 rowid; // of the source row
+    };
+
+    // Inserts the waiting lines [from, to): a batch whose other rows are left unused (all
+    // their values empty: those a batch before used are emptied).
+    void run(Insert &ins, int from, int to)
+    {
+        sqlite3_stmt *st = ins.st->handle();
+        constexpr int Width = cCount + 3;
+        int position = 0;
+        for (int i = from; i < to; ++i) {
+            const Waiting &w = m_waiting[size_t(i)];
+            checkBind(m_db, sqlite3_bind_int(st, ++position, 1));
+            checkBind(m_db, m_next ? sqlite3_bind_int64(st, ++position, m_next++) : sqlite3_bind_null(st, ++position));
+            checkBind(m_db, w.sourced ? sqlite3_bind_int64(st, ++position, w.rowid) : sqlite3_bind_null(st, ++position));
+            for (int c = 0; c < cCount; ++c)
+                w.line[c].bind(m_db, st, ++position);
+        }
+        const int used = to - from;
+        for (; position < ins.usedRows * Width; ++position)
+            checkBind(m_db, sqlite3_bind_null(st, position + 1));
+        ins.usedRows = used;
+        ins.st->exec();
+    }
+
+    void add(const Line &line, Insert *source, qint64 rowid, int &count)
+    {
+        if (source && m_batchInsert && m_batchInsert != source)
+            flush();
+        if (source)
+            m_batchInsert = source;
+        m_waiting.push_back({line, source != nullptr, rowid});
+        ++count;
+        if (int(m_waiting.size()) == Batch)
+            flush();
+    }
+
+    // The insert of a batch of lines, each of its own or of a row of `source` (none: lines of
+    // their own only). Every line gives a mark that it is used, its row number (none: the table
+    // numbers it), its source row (or none) and its line values; a row's line takes the columns
+    // of `kind` from the row instead. Rows of the batch left unused are left out.
+    Insert &statementFor(const QString &source, RowKind kind)
+    {
+        const std::pair<QString, RowKind> key{source, kind};
+        auto it = m_inserts.find(key);
+        if (it != m_inserts.end())
+            return it->second;
+        const QSet<QString> has = source.isEmpty() ? QSet<QString>() : lowerColumns(m_db, source);
+        auto column = [&](const QString &name) {
+            return has.contains(name.toLower()) ? QStringLiteral("Edu.") + db::quoteIdent(name) : QStringLiteral("NULL");
+        };
+        QHash<int, QString> taken;
+        if (kind == RowKind::Subject) {
+            taken.insert(cCol19, QStringLiteral("DESCODE"));
+            taken.insert(cCol20, QStringLiteral("GP"));
+        } else {
+            taken.insert(cCol00, QStringLiteral("DEST"));
+            taken.insert(cCol19, QStringLiteral("DESCODE"));
+            taken.insert(cCol30, QStringLiteral("OBCODE"));
+        }
+        // The batch's values: column1 the mark, column2 the row number, column3 the source row,
+        // then the line's.
+        auto given = [](int c) { return QStringLiteral("v.column%1").arg(c + 4); };
+        QStringList names{QStringLiteral("rowid")}, values{QStringLiteral("v.column2")};
+        for (int c = 0; c < cCount; ++c) {
+            names << db::quoteIdent(LineColumns[c]);
+            values << (source.isEmpty() || !taken.contains(c)
+                           ? given(c)
+                           : QStringLiteral("CASE WHEN v.column3 IS NULL THEN %1 ELSE %2 END").arg(given(c), column(taken.value(c))));
+        }
+        for (const QString &c : m_copy) {
+            names << db::quoteIdent(c);
+            const bool gpp = c == QLatin1String("GPP") || c == QLatin1String("GPS");
+            values << (kind == RowKind::LearningArea && gpp ? QStringLiteral("NULL") : column(c));
+        }
+        const QString row = QStringLiteral("(%1)").arg(QStringList(cCount + 3, QStringLiteral("?")).join(QLatin1Char(',')));
+        const QString from = source.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" LEFT JOIN %1 AS Edu ON Edu.rowid = v.column3").arg(db::quoteIdent(source));
+        Insert ins;
+        ins.st = std::make_unique<db::Statement>(
+            m_db, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (VALUES %4) AS v%5 WHERE v.column1 IS NOT NULL")
+                      .arg(db::quoteIdent(m_table), names.join(QLatin1Char(',')), values.join(QLatin1Char(',')),
+                           QStringList(Batch, row).join(QLatin1Char(',')), from));
+        return m_inserts.emplace(key, std::move(ins)).first->second;
+    }
+
     db::Database &m_db;
     QString m_table;
-    QStringList m_cols, m_copy, m_copyLower;
-    QList<bool> m_isGpp;
-    QString m_sql;
-    std::unique_ptr<db::Statement> m_stmt;
-    QHash<QString, int> m_written;
+    QStringList m_copy;
+    qint64 m_next = 0; // the row number of the next line (0: the table's own for the first line)
+    std::vector<Waiting> m_waiting;
+    Insert *m_batchInsert = nullptr; // the insert of the waiting lines of a source row, if any
+    std::map<std::pair<QString, RowKind>, Insert> m_inserts;
+    std::unordered_map<QString, int> m_written; // references stay valid as students are added
 };
 
-QVariantList emptyLine(const QString &sclink)
+// A line with only its student set.
+Line emptyLine(const QByteArray &sclink)
 {
-    QVariantList l;
-    for (int i = 0; i < cCount; ++i)
-        l << QVariant();
-    l[cSCLINK] = sclink;
+    Line l;
+    l[cSCLINK] = Cell(sclink);
     return l;
 }
 
@@ -151,6 +408,7 @@ QVariantList emptyLine(const QString &sclink)
 struct StagedStudent {
     qint64 position = 0;
     QString sclink;
+    QByteArray sclinkText; // as it is written on his lines
     QString year[6];
     bool notPrinted[6] = {};
     bool noAverage[6] = {};
@@ -172,7 +430,7 @@ public:
             return all;
         QList<SourceRow> out;
         for (const SourceRow &r : all)
-            if (r.value(QStringLiteral("status")).toString() == status)
+            if (r.status == status)
                 out << r;
         return out;
     }
@@ -181,12 +439,16 @@ private:
     // The rows of the staged students in one table, by staging position, then EduSort.
     class TableStream {
     public:
-        TableStream(db::Database &db, const QString &table)
-            : m_db(db),
-              m_sql(QStringLiteral("SELECT Edu.*, Staged.rowid FROM %1 AS Staged JOIN %2 AS Edu ON Edu.SCLINK = trim(Staged.SCLINK) "
-                                   "ORDER BY Staged.rowid, Edu.EduSort, Edu.rowid")
-                        .arg(db::quoteIdent(FrxStudent), db::quoteIdent(table)))
+        TableStream(db::Database &db, const QString &table) : m_db(db)
         {
+            const QSet<QString> has = lowerColumns(db, table);
+            QStringList read;
+            for (const char *c : ReadColumns)
+                read << (has.contains(QString::fromLatin1(c).toLower()) ? QStringLiteral("Edu.") + QLatin1String(c) : QStringLiteral("NULL"));
+            // A student's rows are put in order here, which spares SQLite sorting the whole table.
+            m_sql = QStringLiteral("SELECT Staged.rowid, Edu.rowid, Edu.EduSort, %1 FROM %2 AS Staged JOIN %3 AS Edu "
+                                   "ON Edu.SCLINK = trim(Staged.SCLINK) ORDER BY Staged.rowid")
+                        .arg(read.join(QLatin1Char(',')), db::quoteIdent(FrxStudent), db::quoteIdent(table));
             restart();
         }
         const QList<SourceRow> &rowsOf(qint64 position)
@@ -199,9 +461,13 @@ private:
             m_last.clear();
             while (m_pending && m_pendingPosition <= position) {
                 if (m_pendingPosition == position)
-                    m_last << std::move(*m_pending);
+                    m_last << *m_pending;
                 advance();
             }
+            std::sort(m_last.begin(), m_last.end(), [](const SourceRow &a, const SourceRow &b) {
+                const int c = a.eduSort.compare(b.eduSort);
+                return c != 0 ? c < 0 : a.rowid < b.rowid;
+            });
             return m_last;
         }
 
@@ -209,11 +475,6 @@ private:
         void restart()
         {
             m_st = std::make_unique<db::Statement>(m_db, m_sql);
-            const int n = m_st->columnCount() - 1;
-            auto names = std::make_shared<QHash<QString, int>>();
-            for (int c = 0; c < n; ++c)
-                names->insert(m_st->columnName(c).toLower(), c);
-            m_names = std::move(names);
             m_lastPosition = -1;
             m_last.clear();
             advance();
@@ -223,19 +484,28 @@ private:
             m_pending.reset();
             if (!m_st->step())
                 return;
-            const int n = m_st->columnCount() - 1;
-            QVariantList values;
-            values.reserve(n);
-            for (int c = 0; c < n; ++c)
-                values << m_st->value(c);
-            m_pendingPosition = m_st->value(n).toLongLong();
-            m_pending = SourceRow(m_names, std::move(values));
+            const db::Statement &st = *m_st;
+            const int at = 3; // the read columns follow the two rowids and EduSort
+            SourceRow r;
+            m_pendingPosition = sqlite3_column_int64(st.handle(), 0);
+            r.rowid = sqlite3_column_int64(st.handle(), 1);
+            r.eduSort = SortValue(st.handle(), 2);
+            r.status = textAt(st, at + rStatus);
+            r.edcode = textAt(st, at + rEdcode);
+            r.dest = textAt(st, at + rDest);
+            r.gpText = textAt(st, at + rGp);
+            bool ok = false;
+            r.unit = numberAt(st, at + rUnit, &ok);
+            r.gp = numberAt(st, at + rGp, &r.gpOk);
+            r.syt = numberAt(st, at + rSyt, &ok);
+            r.syt1 = numberAt(st, at + rSyt1, &ok);
+            r.syt2 = numberAt(st, at + rSyt2, &ok);
+            m_pending = std::move(r);
         }
 
         db::Database &m_db;
         QString m_sql;
         std::unique_ptr<db::Statement> m_st;
-        std::shared_ptr<const QHash<QString, int>> m_names;
         std::optional<SourceRow> m_pending;
         qint64 m_pendingPosition = 0;
         qint64 m_lastPosition = -1;
@@ -253,89 +523,97 @@ struct Sums {
 
 // How the subject lines of a block print their credits or hours and their grade number.
 struct LineFormat {
-    QString (*credits)(double); // Col10
-    bool numericGradeOnly;      // Edu04 stays unset for a grade that is no number ("ร", "มผ")
+    NumberTexts *credits;   // Col10
+    bool numericGradeOnly;  // Edu04 stays unset for a grade that is no number ("ร", "มผ")
 };
 
-// Level A: hours "0.##", 0 hours a single blank.
-const LineFormat PrimaryLines{&hoursText, false};
 // Levels B and C: credits "0.0#" on subject lines, "0.##" on activity lines; no credits, no text.
 QString subjectCredits(double v) { return v == 0 ? QString() : core::FormatFloat(QStringLiteral("0.0#;0.0#; "), v); }
 QString activityCredits(double v) { return v == 0 ? QString() : core::FormatFloat(QStringLiteral("0.##;0.##; "), v); }
-const LineFormat SubjectLines{&subjectCredits, true};
-const LineFormat ActivityLines{&activityCredits, true};
+QString areaCredits(double v) { return v == 0 ? QStringLiteral("-") : core::FormatFloat(QStringLiteral("0.0#;0.0#; "), v); }
+QString areaBasic(double v) { return core::FormatFloat(QStringLiteral("0.##;0.##; "), v); }
+QString areaExtra(double v) { return core::FormatFloat(QStringLiteral("0.00;0.00; "), v); }
+
+// The number formats of one build. Level A: hours "0.##", 0 hours a single blank.
+struct Formats {
+    NumberTexts hours{&hoursText}, subject{&subjectCredits}, activity{&activityCredits};
+    NumberTexts areaUnit{&areaCredits}, areaSyt1{&areaBasic}, areaSyt2{&areaExtra};
+    LineFormat primaryLines{&hours, false}, subjectLines{&subject, true}, activityLines{&activity, true};
+};
+
+const QByteArray StyleHeading = QByteArrayLiteral("B"), StyleSubheading = QByteArrayLiteral("BB"),
+                 NewColumn = QByteArrayLiteral("L"), NoText = QByteArrayLiteral("");
 
 // One block of a class (CopyRepfrxPP1A): the year header, the sub-header and one line per row.
 // `breakBefore` is whether the year header starts a new column. Returns the lines written.
 int writeBlock(LineWriter &out, SourceReader &in, const QString &table, const QString &status, const StagedStudent &student,
                const QString &yearText, const QString &caption, const QString &classLabel, bool breakBefore,
-               Sums &sums, const LineFormat &format = PrimaryLines)
+               Sums &sums, const LineFormat &format)
 {
     const QList<SourceRow> rows = in.rows(table, student, status);
     if (rows.isEmpty())
         return 0;
-    const QString &sclink = student.sclink;
+    int &count = out.linesOf(student.sclink);
+    const Cell sclink(student.sclinkText), label(classLabel);
     int written = 0;
     if (!yearText.trimmed().isEmpty()) {
-        QVariantList l = emptyLine(sclink);
-        l[cCol00] = yearText.trimmed();
-        l[cCol18] = classLabel;
-        l[cCol40] = QStringLiteral("B");
-        l[cCol50] = (breakBefore && out.linesOf(sclink) > 0) ? QStringLiteral("L") : QString();
-        out.write(l);
+        Line l;
+        l[cSCLINK] = sclink;
+        l[cCol00] = Cell(yearText.trimmed());
+        l[cCol18] = label;
+        l[cCol40] = Cell(StyleHeading);
+        l[cCol50] = Cell((breakBefore && count > 0) ? NewColumn : NoText);
+        out.write(l, count);
         ++written;
     }
     if (!caption.trimmed().isEmpty()) {
-        QVariantList l = emptyLine(sclink);
-        l[cCol00] = caption.trimmed();
-        l[cCol18] = classLabel;
-        l[cCol40] = QStringLiteral("BB");
-        l[cCol50] = QString();
-        out.write(l);
+        Line l;
+        l[cSCLINK] = sclink;
+        l[cCol00] = Cell(caption.trimmed());
+        l[cCol18] = label;
+        l[cCol40] = Cell(StyleSubheading);
+        l[cCol50] = Cell(NoText);
+        out.write(l, count);
         ++written;
     }
-    for (const auto &r : rows) {
-        const double unit = number(r.value(QStringLiteral("edunit")));
-        bool gpOk = false;
-        const double gp = number(r.value(QStringLiteral("gp")), &gpOk);
-        QVariantList l = emptyLine(sclink);
-        l[cCol00] = subjectLineText(r.value(QStringLiteral("edcode")).toString(), r.value(QStringLiteral("dest")).toString());
-        l[cCol10] = format.credits(unit);
-        l[cCol18] = classLabel;
-        l[cCol19] = r.value(QStringLiteral("descode"));
-        l[cCol20] = r.value(QStringLiteral("gp"));
-        l[cCol50] = QString();
-        l[cEdu02] = unit;
-        l[cEdu03] = number(r.value(QStringLiteral("syt")));
-        if (gpOk || !format.numericGradeOnly)
-            l[cEdu04] = gp;
-        out.write(l, &r);
+    for (const SourceRow &r : rows) {
+        Line l;
+        l[cSCLINK] = sclink;
+        l[cCol00] = Cell(subjectLineText(r.edcode, r.dest));
+        l[cCol10] = Cell((*format.credits)(r.unit));
+        l[cCol18] = label;
+        l[cCol50] = Cell(NoText);
+        l[cEdu02] = Cell(r.unit);
+        l[cEdu03] = Cell(r.syt);
+        if (r.gpOk || !format.numericGradeOnly)
+            l[cEdu04] = Cell(r.gp);
+        out.write(l, table, RowKind::Subject, r.rowid, count);
         ++written;
-        sums.hours += unit;
-        if (gpOk)
-            sums.points += unit * gp;
+        sums.hours += r.unit;
+        if (r.gpOk)
+            sums.points += r.unit * r.gp;
     }
     return written;
 }
 
-void writeLearningAreas(LineWriter &out, SourceReader &in, const QString &table, const StagedStudent &student)
+void writeLearningAreas(LineWriter &out, SourceReader &in, const QString &table, const StagedStudent &student, Formats &formats)
 {
-    const QString &sclink = student.sclink;
-    for (const SourceRow &r : in.rows(table, student, QString())) {
-        const double unit = number(r.value(QStringLiteral("edunit")));
-        const QString gp = r.value(QStringLiteral("gp")).toString();
-        QVariantList l = emptyLine(sclink);
-        l[cCol00] = r.value(QStringLiteral("dest"));
-        l[cCol10] = unit == 0 ? QStringLiteral("-") : core::FormatFloat(QStringLiteral("0.0#;0.0#; "), unit);
-        l[cCol19] = r.value(QStringLiteral("descode"));
-        l[cCol20] = gp.trimmed().isEmpty() ? QStringLiteral("-") : gp;
-        l[cCol30] = r.value(QStringLiteral("obcode"));
-        l[cCol40] = core::FormatFloat(QStringLiteral("0.##;0.##; "), number(r.value(QStringLiteral("syt1"))));
-        l[cCol50] = core::FormatFloat(QStringLiteral("0.00;0.00; "), number(r.value(QStringLiteral("syt2"))));
-        l[cEdu02] = unit;
-        l[cEdu03] = number(r.value(QStringLiteral("syt")));
-        l[cEdu04] = number(r.value(QStringLiteral("gp")));
-        out.write(l, &r, false);
+    const QList<SourceRow> rows = in.rows(table, student, QString());
+    if (rows.isEmpty())
+        return;
+    int &count = out.linesOf(student.sclink);
+    const Cell sclink(student.sclinkText);
+    for (const SourceRow &r : rows) {
+        Line l;
+        l[cSCLINK] = sclink;
+        l[cCol10] = Cell(formats.areaUnit(r.unit));
+        l[cCol20] = Cell(r.gpText.trimmed().isEmpty() ? QStringLiteral("-") : r.gpText);
+        l[cCol40] = Cell(formats.areaSyt1(r.syt1));
+        l[cCol50] = Cell(formats.areaSyt2(r.syt2));
+        l[cEdu02] = Cell(r.unit);
+        l[cEdu03] = Cell(r.syt);
+        l[cEdu04] = Cell(r.gp);
+        out.write(l, table, RowKind::LearningArea, r.rowid, count);
     }
 }
 
@@ -385,6 +663,7 @@ QList<StagedStudent> stagedStudents(db::Database &db)
         StagedStudent s;
         s.position = r.value(0).toLongLong();
         s.sclink = r.value(1).toString();
+        s.sclinkText = s.sclink.toUtf8();
         for (int n = 0; n < 6; ++n) {
             s.year[n] = r.value(2 + n).toString();
             s.notPrinted[n] = truthy(r.value(8 + n));
@@ -410,7 +689,8 @@ int classNumber(const school::Level &level, int grade)
 // The year heading goes with the first term of the grade that has lines, so a grade whose
 // first term is skipped or empty still names its year.
 void buildPerTerm(LineWriter &gp, LineWriter &gpt, LineWriter &gpexp, SourceReader &in, const QList<StagedStudent> &students,
-                  const school::Level &level, const QString &cohortYear, const BuildSettings &settings, core::Progress &p)
+                  const school::Level &level, const QString &cohortYear, const BuildSettings &settings, Formats &formats,
+                  core::Progress &p)
 {
     auto heading = [&level](const QString &year, int grade, bool displayClass) {
         QString t = QStringLiteral("ปีการศึกษา ") + year.trimmed();
@@ -439,12 +719,12 @@ void buildPerTerm(LineWriter &gp, LineWriter &gpt, LineWriter &gpexp, SourceRead
                     Sums sums;
                     const int written = writeBlock(out, in, level.tableName(cohortYear, level.subjectSuffix(g, t, activity)),
                                                    QString(), s, headed ? QString() : year, caption, label, breakBefore,
-                                                   sums, activity ? ActivityLines : SubjectLines);
+                                                   sums, activity ? formats.activityLines : formats.subjectLines);
                     headed = headed || written > 0;
                 }
             }
             if (!activity)
-                writeLearningAreas(gpt, in, level.tableName(cohortYear, QStringLiteral("Edu_AB")), s);
+                writeLearningAreas(gpt, in, level.tableName(cohortYear, QStringLiteral("Edu_AB")), s, formats);
         }
     };
     pass(gp, false);
@@ -570,6 +850,7 @@ void createBeforePrint(db::Database &db, const school::Level &level, const QStri
         db.exec(QStringLiteral("DELETE FROM %1").arg(db::quoteIdent(t)));
     LineWriter gp(db, FrxGP), gpt(db, FrxGPT), gpexp(db, FrxGPExp);
     SourceReader in(db);
+    Formats formats;
     auto yearText = [](const QString &year, int n, bool displayClass) {
         QString t = QStringLiteral("ปีการศึกษา ") + year;
         if (displayClass)
@@ -577,7 +858,9 @@ void createBeforePrint(db::Database &db, const school::Level &level, const QStri
         return t;
     };
     if (level.perTerm()) {
-        buildPerTerm(gp, gpt, gpexp, in, students, level, cohortYear, settings, p);
+        buildPerTerm(gp, gpt, gpexp, in, students, level, cohortYear, settings, formats, p);
+        for (LineWriter *w : {&gp, &gpt, &gpexp})
+            w->flush();
         tx.commit();
         p.end();
         return;
@@ -598,34 +881,35 @@ void createBeforePrint(db::Database &db, const school::Level &level, const QStri
             const QString table = level.tableName(cohortYear, QStringLiteral("Edu_%1A").arg(n));
             const bool breakBefore = pairing.nextClass();
             if (gp.linesOf(s.sclink) > 0)
-                gp.write(emptyLine(s.sclink));
+                gp.write(emptyLine(s.sclinkText), gp.linesOf(s.sclink));
             Sums sums;
             writeBlock(gp, in, table, QStringLiteral("A"), s, yearText(s.year[i], n, settings.displayClassA),
-                       settings.basicCaption[i], label, breakBefore, sums);
-            writeBlock(gp, in, table, QStringLiteral("B"), s, QString(), settings.extraCaption[i], label, false, sums);
+                       settings.basicCaption[i], label, breakBefore, sums, formats.primaryLines);
+            writeBlock(gp, in, table, QStringLiteral("B"), s, QString(), settings.extraCaption[i], label, false, sums,
+                       formats.primaryLines);
             if (mode == BuildMode::PP7 && !s.noAverage[i]) {
-                QVariantList l = emptyLine(s.sclink);
-                l[cCol00] = QStringLiteral("   ชั้นประถมศึกษาปีที่ ") + QString::number(n) + QStringLiteral(" มีผลการเรียนเฉลี่ย");
-                l[cCol10] = core::FormatFloat(QStringLiteral("#.##"), sums.hours);
-                l[cCol18] = label;
+                Line l = emptyLine(s.sclinkText);
+                l[cCol00] = Cell(QStringLiteral("   ชั้นประถมศึกษาปีที่ ") + QString::number(n) + QStringLiteral(" มีผลการเรียนเฉลี่ย"));
+                l[cCol10] = Cell(core::FormatFloat(QStringLiteral("#.##"), sums.hours));
+                l[cCol18] = Cell(label);
                 // A class without hours has no average: empty at every class.
-                l[cCol20] = sums.hours != 0 ? core::FormatFloat(QStringLiteral("0.00"), sums.points / sums.hours) : QString();
-                l[cCol40] = QStringLiteral("B");
-                gp.write(l);
+                l[cCol20] = Cell(sums.hours != 0 ? core::FormatFloat(QStringLiteral("0.00"), sums.points / sums.hours) : QString());
+                l[cCol40] = Cell(StyleHeading);
+                gp.write(l, gp.linesOf(s.sclink));
                 total.hours += sums.hours;
                 total.points += sums.points;
             }
         }
         if (mode == BuildMode::PP7) {
-            gp.write(emptyLine(s.sclink));
-            QVariantList l = emptyLine(s.sclink);
-            l[cCol00] = QStringLiteral("ผลการเรียนเฉลี่ย รวม");
-            l[cCol10] = core::FormatFloat(QStringLiteral("#.##"), total.hours);
-            l[cCol20] = total.hours != 0 ? core::FormatFloat(QStringLiteral("0.00"), total.points / total.hours) : QString();
-            l[cCol40] = QStringLiteral("B");
-            gp.write(l);
+            gp.write(emptyLine(s.sclinkText), gp.linesOf(s.sclink));
+            Line l = emptyLine(s.sclinkText);
+            l[cCol00] = Cell(QStringLiteral("ผลการเรียนเฉลี่ย รวม"));
+            l[cCol10] = Cell(core::FormatFloat(QStringLiteral("#.##"), total.hours));
+            l[cCol20] = Cell(total.hours != 0 ? core::FormatFloat(QStringLiteral("0.00"), total.points / total.hours) : QString());
+            l[cCol40] = Cell(StyleHeading);
+            gp.write(l, gp.linesOf(s.sclink));
         }
-        writeLearningAreas(gpt, in, learningAreas, s);
+        writeLearningAreas(gpt, in, learningAreas, s, formats);
     }
 
     p.begin(Caption, int(students.size()));
@@ -641,9 +925,11 @@ void createBeforePrint(db::Database &db, const school::Level &level, const QStri
             Sums sums;
             writeBlock(gpexp, in, level.tableName(cohortYear, QStringLiteral("Edu_%1C").arg(n)), QStringLiteral("C"), s,
                        yearText(s.year[i], n, settings.displayClassB), QString(), QStringLiteral("ป.") + QString::number(n),
-                       breakBefore, sums);
+                       breakBefore, sums, formats.primaryLines);
         }
     }
+    for (LineWriter *w : {&gp, &gpt, &gpexp})
+        w->flush();
     tx.commit();
     p.end();
 }

@@ -192,6 +192,39 @@ TEST(Pp1WorkTables, CertificateModeAddsClassAndOverallAverages)
                                      "ผลการเรียนเฉลี่ย รวม|300|2.67"}));
 }
 
+TEST(Pp1WorkTables, AClassOfManySubjectsKeepsTheirOrderAndEachLineItsOwnRow)
+{
+    Pp1Cohort c;
+    const qint64 first = c.addStudent("00001", "ก", {"2562"});
+    const qint64 second = c.addStudent("00002", "ข", {"2562"});
+    // More subjects than are written at once, their order numbers of every kind a column holds
+    // (ties go by their order of entry); the second student's rows lie between them.
+    const QVariantList sorts{3, QVariant(), 1.5, "x", 2, 1, "a", -1, 2.0, " 1"};
+    for (int i = 0; i < 45; ++i) {
+        if (i == 20)
+            c.addSubject(1, "00002", "A", "ท11101", "ภาษาไทย", 200, "4", 1);
+        c.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, Status, EDCODE, DEST, EdUnit, GP, EduSort, GPP) VALUES (?,?,?,?,?,?,?,?)")
+                        .arg(db::quoteIdent(c.table("Edu_1A"))),
+                    {"00001", "A", QStringLiteral("ว%1").arg(i, 2, 10, QLatin1Char('0')), "วิชา", 40, "3", sorts[i % sorts.size()],
+                     QString::number(i)});
+    }
+    QStringList expected;
+    for (const QVariantList &r : c.db().rows(QStringLiteral("SELECT EDCODE, GPP FROM %1 WHERE SCLINK = '00001' ORDER BY EduSort, rowid")
+                                                 .arg(db::quoteIdent(c.table("Edu_1A")))))
+        expected << r[0].toString() + " วิชา|" + r[0].toString() + "|" + r[1].toString();
+    copyData(c.db(), c.level, c.year, {second, first});
+    for (int build = 0; build < 2; ++build) { // a second build of the same staging writes the same lines
+        createBeforePrint(c.db(), c.level, c.year, BuildMode::PP1);
+        QStringList lines;
+        for (const QVariantList &r : c.db().rows("SELECT Col00, EDCODE, GPP FROM FrxGP WHERE SCLINK = '00001' AND EDCODE IS NOT NULL ORDER BY rowid"))
+            lines << r[0].toString() + "|" + r[1].toString() + "|" + r[2].toString();
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(c.column("FrxGP", "Col00", "00001").mid(0, 2), (QStringList{"ปีการศึกษา 2562", "รายวิชาพื้นฐาน"}));
+        EXPECT_EQ(c.db().scalar("SELECT MIN(rowid) FROM FrxGP WHERE SCLINK = '00001'").toLongLong(),
+                  c.db().scalar("SELECT MAX(rowid) FROM FrxGP WHERE SCLINK = '00002'").toLongLong() + 1);
+    }
+}
+
 TEST(Pp1WorkTables, NoStudentStagedLeavesTheTablesEmpty)
 {
     Pp1Cohort c;
