@@ -1,9 +1,11 @@
 // The transcript (PP1) of a cohort to PDF on the program's own template, every student with a full
 // year of subjects in each class (13 subjects and 5 activities a year). Prints:
 //   - the steps of one print job (staging, work-table lines and binding, engine, PDF size);
-//   - the engine (layout with the template's script, pages written to the PDF as they are made)
-//     against raw QPdfWriter drawing of the same page content (texts, lines, frames, pictures at
-//     the places the engine put them), run alternately in one process, medians of the rounds;
+//   - the engine (layout with the template's script, pages written to the PDF as they are made, by
+//     the PDF file's own thread) against raw QPdfWriter drawing of the same page content (texts,
+//     cut where the page cuts them, lines, frames, pictures at the places the engine put them),
+//     run alternately in one process, medians of the rounds; processor time of the main thread
+//     and of all threads;
 //   - the peak resident memory of a whole print job to PDF at 500 and at 5,000 students, each
 //     in a process of its own;
 //   - as its last line "ratio N.NN": raw time ÷ engine time at the given number of students
@@ -71,6 +73,14 @@ double threadSeconds()
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
+// Processor time of all threads of this process (the PDF file is written by a thread of its own).
+double processSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
 // A cohort of `students`, each with 13 subjects and 5 activities in every class of the level.
 void fillCohort(printingtest::Pp1Cohort &c, int students, QList<qint64> &ids)
 {
@@ -126,10 +136,10 @@ std::unique_ptr<report::Report> transcript(printingtest::Pp1Cohort &c)
 // ---------------------------------------------------------------- raw drawing
 
 // What a hand-written drawing routine would issue for the same pages: every text at its final
-// place (alignment worked out beforehand), lines, frames and pictures, fonts and pens set only
-// when they change.
+// place (alignment worked out beforehand), cut at its box where the page cuts it, lines, frames
+// and pictures, fonts and pens set only when they change.
 struct RawOp {
-    enum Kind { Text, TurnedText, Line, Rect, Image } kind;
+    enum Kind { Text, TurnedText, Line, Rect, Image, Clip, Unclip } kind;
     int font = 0;
     int pen = 0;
     QPointF a, b; // text: the baseline point (turned: the turning point); line: ends; rect: corners
@@ -189,6 +199,8 @@ public:
             case report::DisplayItem::Text: {
                 const QFontMetricsF fm(it.font, &m_pdf);
                 const int font = m_doc.fontOf(it.font);
+                if (it.clip) // a text wider than its box is cut at the box's edges
+                    raw.ops.push_back({RawOp::Clip, 0, 0, r.topLeft(), r.bottomRight(), {}, 0});
                 for (const report::TextLine &l : it.lines) {
                     const QRectF box(l.box.x() * k, l.box.y() * k, l.box.width() * k, l.box.height() * k);
                     double x = box.left();
@@ -205,6 +217,8 @@ public:
                     }
                     raw.ops.push_back(op);
                 }
+                if (it.clip)
+                    raw.ops.push_back({RawOp::Unclip, 0, 0, {}, {}, {}, 0});
                 if (it.frameSides) {
                     const int p = pen(it);
                     if (it.frameSides == 15)
@@ -280,6 +294,13 @@ void drawRaw(const RawDocument &doc, const QString &path)
                 break;
             case RawOp::Image:
                 p.drawImage(QRectF(op.a, op.b), doc.images[op.image]);
+                break;
+            case RawOp::Clip:
+                p.save();
+                p.setClipRect(QRectF(op.a, op.b));
+                break;
+            case RawOp::Unclip:
+                p.restore();
                 break;
             }
         }
@@ -435,7 +456,7 @@ int main(int argc, char **argv)
     const JobTimes first = printJob(c, ids, enginePdf, &recorder);
     std::printf("level %s, %d students, %d pages, PDF %.1f MB; staging %.2f s, lines and binding %.2f s\n",
                 qPrintable(letter.toUpper()), students, first.pages, first.pdfBytes / 1e6, first.staging, first.lines);
-    std::vector<double> engine, drawing, layout, engineCpu, drawingCpu, layoutCpu;
+    std::vector<double> engine, drawing, layout, engineCpu, drawingCpu, layoutCpu, engineAllCpu;
     for (int i = 0; i < rounds; ++i) {
         {
             // The layout alone (pages made and dropped): the engine's part besides drawing.
@@ -454,11 +475,13 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         double cpu = threadSeconds();
+        const double allCpu = processSeconds();
         report::PdfFile file(enginePdf);
         r->prepareTo(file);
         file.finish();
         engine.push_back(seconds(t));
         engineCpu.push_back(threadSeconds() - cpu);
+        engineAllCpu.push_back(processSeconds() - allCpu);
         t.restart();
         cpu = threadSeconds();
         drawRaw(raw, rawPdf);
@@ -472,6 +495,8 @@ int main(int argc, char **argv)
                 first.pages / e, median(layout), d, first.pages / d, rounds);
     std::printf("processor time of the main thread: engine %.3f s (layout alone %.3f s), raw drawing %.3f s, raw / engine %.2f\n",
                 median(engineCpu), median(layoutCpu), median(drawingCpu), median(drawingCpu) / median(engineCpu));
+    std::printf("processor time of all threads: engine %.3f s (layout and the PDF file's writer), raw drawing %.3f s, raw / engine %.2f\n",
+                median(engineAllCpu), median(drawingCpu), median(drawingCpu) / median(engineAllCpu));
     std::printf("PDF files: engine %.2f MB, raw drawing %.2f MB\n", QFileInfo(enginePdf).size() / 1e6, QFileInfo(rawPdf).size() / 1e6);
     if (qEnvironmentVariableIsSet("ZORV_BENCH_KEEP")) { // the two files, to compare them
         const QString keep = qEnvironmentVariable("ZORV_BENCH_KEEP");

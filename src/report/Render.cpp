@@ -11,8 +11,16 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <condition_variable>
+#if defined(__GLIBC__)
+#include <pthread.h>
+#endif
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace report {
@@ -119,8 +127,44 @@ void mendThaiToUnicode(const QString &path)
 // centre and right-align the same texts on page after page (numbers, grades, captions); each is
 // measured once.
 struct DeviceFont {
-    DeviceFont(const QFont &font, const QPaintDevice *device) : fm(font, device) {}
+    DeviceFont(const QFont &font, const QPaintDevice *device) : font(font, device), fm(this->font), ascent(fm.ascent()) {}
+    const QFont font; // as on the device
     QFontMetricsF fm;
+    const double ascent; // asked for every line: each asking locks the font database
+    // Texts shaped once and drawn as often as they come: most lines of a form (grades, codes,
+    // subjects, captions) come again on page after page, and shaping is half of drawing a text.
+    BoundedCache<QString, std::unique_ptr<QTextLayout>> shaped{kShapedTexts};
+    static constexpr int kShapedTexts = 512;
+    // Draws `text` with its baseline starting at `baseline`.
+    void draw(QPainter &p, const QString &text, const QPointF &baseline)
+    {
+        if (text.isEmpty())
+            return;
+        std::unique_ptr<QTextLayout> *found = shaped.find(text);
+        const QTextLayout *layout = found ? found->get() : shaped.insert(text, shape(text)).get();
+        if (!layout) {
+            p.drawText(baseline, text);
+            return;
+        }
+        layout->draw(&p, QPointF(baseline.x(), baseline.y() - layout->lineAt(0).ascent()));
+    }
+    // The text as one line, placed at (0, 0); none for a text with a line separator, which a text
+    // layout would break.
+    std::unique_ptr<QTextLayout> shape(const QString &text) const
+    {
+        if (text.contains(QChar::LineSeparator) || text.contains(QChar::ParagraphSeparator))
+            return {};
+        auto layout = std::make_unique<QTextLayout>(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        line.setPosition(QPointF(0, 0));
+        layout->endLayout();
+        return layout;
+    }
     QHash<QString, double> widths;
     double advance(const QString &text)
     {
@@ -181,6 +225,24 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi, PaintCache &ca
     std::shared_ptr<DeviceFont> deviceFont; // of `font`
     QColor textColor;
     bool textPen = false;
+    // Texts cut at their memo's edges. The font and pen are set before the clip, so that they
+    // stay as set when it is dropped. On a painter without a clip of its own the clip is set and
+    // dropped without saving the painter's whole state.
+    const bool clippedPainter = p.hasClipping();
+    auto clipTo = [&p, clippedPainter](const QRectF &r) {
+        if (clippedPainter) {
+            p.save();
+            p.setClipRect(r, Qt::IntersectClip);
+        } else {
+            p.setClipRect(r);
+        }
+    };
+    auto unclip = [&p, clippedPainter] {
+        if (clippedPainter)
+            p.restore();
+        else
+            p.setClipping(false);
+    };
     for (const DisplayItem &it : page.items) {
         const QRectF r = scaled(it.rect, k);
         switch (it.type) {
@@ -188,10 +250,6 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi, PaintCache &ca
             if (it.fill.isValid())
                 p.fillRect(r, it.fill);
             if (!it.lines.isEmpty()) {
-                if (it.clip) {
-                    p.save();
-                    p.setClipRect(r);
-                }
                 if (!font || !(*font == it.font)) {
                     p.setFont(it.font);
                     font = &it.font;
@@ -203,6 +261,8 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi, PaintCache &ca
                     textColor = color;
                     textPen = true;
                 }
+                if (it.clip)
+                    clipTo(r);
                 if (it.rotation) {
                     p.save();
                     p.translate(r.left(), r.bottom());
@@ -211,7 +271,7 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi, PaintCache &ca
                 const QPointF origin = it.rotation ? QPointF(0, 0) : r.topLeft();
                 // Lines are laid out already: each is drawn at its baseline (the formatting
                 // path of drawText(QRectF, flags) costs a text layout per call).
-                const QFontMetricsF &fm = deviceFont->fm;
+                const double ascent = deviceFont->ascent;
                 for (const TextLine &l : it.lines) {
                     const QRectF box = scaled(l.box, k).translated(origin);
                     double x = box.left();
@@ -219,15 +279,12 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi, PaintCache &ca
                         const double free = box.width() - deviceFont->advance(l.text);
                         x += it.hAlign == Qt::AlignRight ? free : free / 2;
                     }
-                    p.drawText(QPointF(x, box.top() + fm.ascent()), l.text);
+                    deviceFont->draw(p, l.text, QPointF(x, box.top() + ascent));
                 }
                 if (it.rotation)
                     p.restore();
-                if (it.clip) {
-                    p.restore(); // back to the font and pen before the clip
-                    font = nullptr;
-                    textPen = false;
-                }
+                if (it.clip)
+                    unclip();
             }
             if (it.frameSides) {
                 drawFrame(p, it, r, k);
@@ -281,14 +338,14 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi, PaintCache &ca
             for (const QRectF &b : it.bars)
                 p.fillRect(scaled(b, k).translated(r.topLeft()), Qt::black);
             if (!it.lines.isEmpty()) {
-                if (it.clip) {
-                    p.save();
-                    p.setClipRect(r);
-                }
                 p.setFont(it.font);
                 p.setPen(Qt::black);
+                if (it.clip)
+                    clipTo(r);
                 for (const TextLine &l : it.lines)
                     p.drawText(scaled(l.box, k).translated(r.topLeft()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, l.text);
+                if (it.clip)
+                    unclip();
             }
             break;
         }
@@ -314,56 +371,209 @@ QImage renderPage(const PreparedPage &page, double dpi)
     return img;
 }
 
+// The file is written by a thread of its own, so that the pages of a long report are laid out
+// while the pages before them are compressed and written: a page waits in a short queue, and
+// making pages stops while the queue is full (memory stays at a few pages). Fonts are not handed
+// over as they are: a font caches its glyph engine in data shared by its copies, and that cache
+// belongs to the thread that used it last, so the writer draws with copies of its own made once
+// per font.
 struct PdfFile::Impl {
-    explicit Impl(const QString &path) : writer(path) {}
-    QPdfWriter writer;
-    QPainter painter;
-    PaintCache cache;
+    static constexpr size_t kQueued = 8;
+
+    Impl(const QString &path, const QString &title) : path(path), title(title)
+    {
+        thread = std::thread([this] { writePages(); });
+    }
+    ~Impl() { close(); }
+
+    // ---- the caller's side
+    void put(PreparedPage &&page)
+    {
+        for (DisplayItem &it : page.items) {
+            if (it.type == DisplayItem::Text)
+                alignLines(it);
+            if (it.type == DisplayItem::Text || it.type == DisplayItem::Bars)
+                it.font = writerFont(it.font);
+        }
+        std::deque<PreparedPage> drawn;
+        {
+            std::unique_lock lock(mutex);
+            roomLeft.wait(lock, [this] { return queue.size() < kQueued || done; });
+            drawn.swap(this->drawn);
+            if (done) // the writer has stopped on an error; the caller is told below
+                return;
+            queue.push_back(std::move(page));
+        }
+        pageReady.notify_one();
+        // `drawn` goes here: a page's memory is given back by the thread that took it.
+    }
+    // Waits until every page is written and the file closed; returns the error, if any. A file
+    // given no page at all is written (as one blank page) only when it is finished, not when it
+    // is dropped on the way.
+    QString close(bool finished = false)
+    {
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+            blankIfEmpty = finished;
+        }
+        pageReady.notify_one();
+        if (thread.joinable())
+            thread.join();
+        return error;
+    }
+    bool blankPage()
+    {
+        std::lock_guard lock(mutex);
+        return blankIfEmpty && error.isEmpty() && !done;
+    }
+    QString failure()
+    {
+        std::lock_guard lock(mutex);
+        return error;
+    }
+    QFont writerFont(const QFont &font)
+    {
+        if (const auto f = fonts.constFind(font); f != fonts.cend())
+            return *f;
+        if (fonts.size() >= 256)
+            fonts.clear(); // the queued pages keep the copies they use
+        // A copy for another resolution gets data of its own; the second step makes sure of it
+        // whatever the font's resolution was, and ends at the PDF's.
+        const QFont own(QFont(font, &otherResolution), &pdfResolution);
+        fonts.insert(font, own);
+        return own;
+    }
+
+    // Centred and right-aligned lines are measured here, while the writer draws the pages before:
+    // each line is moved to where its text starts, as the writer would have placed it.
+    void alignLines(DisplayItem &it)
+    {
+        if (it.hAlign == Qt::AlignLeft || it.lines.isEmpty())
+            return;
+        const DeviceFontKey key{it.font, pdfResolution.devType(), kPdfDpi, kPdfDpi};
+        std::shared_ptr<DeviceFont> *found = measures.find(key);
+        DeviceFont &f = found ? **found : *measures.insert(key, std::make_shared<DeviceFont>(it.font, &pdfResolution));
+        const double k = kPdfDpi / 25.4;
+        for (TextLine &l : it.lines) {
+            const double free = l.box.width() * k - f.advance(l.text);
+            l.box.translate((it.hAlign == Qt::AlignRight ? free : free / 2) / k, 0);
+        }
+        it.hAlign = Qt::AlignLeft;
+    }
+
+    // ---- the writer's thread
+    void writePages()
+    {
+#if defined(__GLIBC__)
+        pthread_setname_np(pthread_self(), "zorv-pdf");
+#endif
+        QPdfWriter writer(path);
+        writer.setResolution(kPdfDpi);
+        writer.setCreator(QStringLiteral("Zorv"));
+        if (!title.isEmpty())
+            writer.setTitle(title);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter;
+        PaintCache cache;
+        QSizeF pageSize;
+        auto fail = [this](const QString &message) {
+            std::lock_guard lock(mutex);
+            if (error.isEmpty())
+                error = message;
+            done = true;
+            queue.clear();
+            roomLeft.notify_all();
+        };
+        auto begin = [&](const QSizeF &size) {
+            if (size.isValid())
+                writer.setPageSize(QPageSize(size, QPageSize::Millimeter));
+            return painter.begin(&writer);
+        };
+        for (;;) {
+            PreparedPage page;
+            {
+                std::unique_lock lock(mutex);
+                pageReady.wait(lock, [this] { return !queue.empty() || closing; });
+                if (queue.empty() || done)
+                    break;
+                page = std::move(queue.front());
+                queue.pop_front();
+            }
+            roomLeft.notify_one();
+            try {
+                if (!painter.isActive()) {
+                    if (!begin(page.size)) {
+                        fail(QStringLiteral("สร้างไฟล์ PDF ไม่ได้: %1").arg(path));
+                        return;
+                    }
+                } else {
+                    if (page.size != pageSize) // a page size is looked up among the standard ones
+                        writer.setPageSize(QPageSize(page.size, QPageSize::Millimeter));
+                    writer.newPage();
+                }
+                pageSize = page.size;
+                paintPage(painter, page, kPdfDpi, cache);
+                std::lock_guard lock(mutex);
+                drawn.push_back(std::move(page));
+            } catch (const std::exception &e) {
+                fail(QStringLiteral("เขียนไฟล์ PDF ไม่สำเร็จ: %1 (%2)").arg(path, QString::fromLocal8Bit(e.what())));
+                if (painter.isActive())
+                    painter.end();
+                return;
+            }
+        }
+        if (!painter.isActive() && blankPage() && !begin({})) { // an empty report: one blank page
+            fail(QStringLiteral("สร้างไฟล์ PDF ไม่ได้: %1").arg(path));
+            return;
+        }
+        if (painter.isActive() && !painter.end())
+            fail(QStringLiteral("เขียนไฟล์ PDF ไม่สำเร็จ: %1").arg(path));
+        std::lock_guard lock(mutex);
+        done = true;
+        roomLeft.notify_all();
+    }
+
+    const QString path, title;
+    QHash<QFont, QFont> fonts; // the caller's font → the writer's copy
+    BoundedCache<DeviceFontKey, std::shared_ptr<DeviceFont>> measures{PaintCache::kMaxFonts}; // the caller's
+    QImage pdfResolution = deviceAt(kPdfDpi), otherResolution = deviceAt(kPdfDpi + 1);
+    std::mutex mutex;
+    std::condition_variable pageReady, roomLeft;
+    std::deque<PreparedPage> queue;
+    std::deque<PreparedPage> drawn; // given back to the caller to be freed there
+    bool closing = false, done = false, blankIfEmpty = false;
+    QString error;
+    std::thread thread; // last: started when everything above is ready
+
+private:
+    static QImage deviceAt(int dpi)
+    {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        i.setDotsPerMeterX(qRound(dpi / 0.0254));
+        i.setDotsPerMeterY(qRound(dpi / 0.0254));
+        return i;
+    }
 };
 
-PdfFile::PdfFile(const QString &path, const QString &title) : d(std::make_unique<Impl>(path)), m_path(path)
-{
-    d->writer.setResolution(kPdfDpi);
-    d->writer.setCreator(QStringLiteral("Zorv"));
-    if (!title.isEmpty())
-        d->writer.setTitle(title);
-    d->writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-}
+PdfFile::PdfFile(const QString &path, const QString &title) : d(std::make_unique<Impl>(path, title)), m_path(path) {}
 
-PdfFile::~PdfFile()
-{
-    if (d->painter.isActive())
-        d->painter.end();
-}
+PdfFile::~PdfFile() = default;
 
-void PdfFile::begin(const QSizeF &pageSize)
+void PdfFile::addPage(PreparedPage &&page)
 {
-    if (pageSize.isValid())
-        d->writer.setPageSize(QPageSize(pageSize, QPageSize::Millimeter));
-    if (!d->painter.begin(&d->writer))
-        throw Error(QStringLiteral("สร้างไฟล์ PDF ไม่ได้: %1").arg(m_path));
-}
-
-void PdfFile::write(const PreparedPage &page)
-{
-    if (!d->painter.isActive()) {
-        begin(page.size);
-    } else {
-        if (page.size != m_pageSize) // a page size is looked up among the standard ones
-            d->writer.setPageSize(QPageSize(page.size, QPageSize::Millimeter));
-        d->writer.newPage();
-    }
-    m_pageSize = page.size;
-    paintPage(d->painter, page, kPdfDpi, d->cache);
+    if (const QString e = d->failure(); !e.isEmpty())
+        throw Error(e);
+    d->put(std::move(page));
     ++m_pages;
 }
 
+void PdfFile::write(const PreparedPage &page) { addPage(PreparedPage(page)); }
+
 void PdfFile::finish()
 {
-    if (!d->painter.isActive() && m_pages == 0)
-        begin({});
-    if (!d->painter.end())
-        throw Error(QStringLiteral("เขียนไฟล์ PDF ไม่สำเร็จ: %1").arg(m_path));
+    if (const QString e = d->close(true); !e.isEmpty())
+        throw Error(e);
     mendThaiToUnicode(m_path);
 }
 

@@ -38,8 +38,8 @@ QImage renderPage(const PreparedPage &page, double dpi);
 void exportPdf(const PreparedReport &report, const QString &path, const QString &title = {});
 void exportPdf(PageSource &pages, const QString &path, const QString &title = {});
 
-// A PDF file written a page at a time as pages come; only the file's own tables (fonts used,
-// page offsets) stay in memory:
+// A PDF file written a page at a time as pages come, by a thread of its own while the next pages
+// are made; only the file's own tables (fonts used, page offsets) and a few pages stay in memory:
 //
 //   report::PdfFile pdf(path);
 //   report.prepareTo(pdf);
@@ -50,19 +50,19 @@ public:
     ~PdfFile() override;
     PdfFile(const PdfFile &) = delete;
     PdfFile &operator=(const PdfFile &) = delete;
-    void addPage(PreparedPage &&page) override { write(page); }
+    // Hands a page to the file's writer (it waits while a few pages are still to be written);
+    // throws report::Error once writing has failed.
+    void addPage(PreparedPage &&page) override;
     void write(const PreparedPage &page);
-    // Closes the file (an empty report gives one blank page).
+    // Writes what is left and closes the file (an empty report gives one blank page).
     void finish();
     int pageCount() const { return m_pages; }
 
 private:
-    void begin(const QSizeF &pageSize);
     struct Impl;
     std::unique_ptr<Impl> d;
     QString m_path;
     int m_pages = 0;
-    QSizeF m_pageSize;
 };
 // Writes each page as a JPEG: `pathPattern` holds "%1" for the page number (1, 2, ...);
 // without it the number is put before the extension from the second page on. Returns the files.

@@ -1,0 +1,201 @@
+// PDF files written by their own thread while pages are still being made: texts where plain
+// drawing puts them, texts cut at their box and nothing else, and a file that cannot be written
+// reported without hanging.
+
+#include <gtest/gtest.h>
+
+#include "ReportTestSupport.h"
+#include "report/Render.h"
+#include "report/Report.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace report;
+
+namespace {
+
+const QString kLong = QStringLiteral("ก11904 กิจกรรมเพื่อสังคมและสาธารณประโยชน์");
+
+DisplayItem textItem(const QString &text, const QRectF &rect, int align = Qt::AlignLeft, bool clip = false, int pointSize = 14)
+{
+    DisplayItem it;
+    it.name = text;
+    it.rect = rect;
+    it.font = QFont(QStringLiteral("Laksaman"), pointSize);
+    it.hAlign = align;
+    it.clip = clip;
+    it.lines = {TextLine{text, QRectF(0, 0, rect.width(), rect.height())}};
+    return it;
+}
+
+// The first page of a PDF as a grey image at `dpi`, through pdftoppm.
+QImage pdfPage(const QString &pdf, int dpi)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-f"),
+                                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf});
+    p.waitForFinished(30000);
+    return QImage::fromData(p.readAllStandardOutput());
+}
+
+// Each word of a PDF with its box in points, in drawing order, through pdftotext's boxes.
+struct Word {
+    QString text;
+    QRectF box;
+};
+QList<Word> wordBoxes(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<Word> out;
+    for (auto m = word.globalMatch(html); m.hasNext();) {
+        const auto w = m.next();
+        out.append({w.captured(5), QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                                          QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()))});
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ReportPdf, CutTextsAndBarcodesCutOnlyThemselvesOnPaperAndInThePdf)
+{
+    // A barcode whose digits are wider than it, then memos that run on, are cut, and run on.
+    PreparedPage page;
+    page.size = QSizeF(210, 297);
+    DisplayItem bars;
+    bars.type = DisplayItem::Bars;
+    bars.rect = QRectF(20, 10, 20, 12);
+    bars.font = QFont(QStringLiteral("Laksaman"), 14);
+    bars.clip = true;
+    bars.bars = {QRectF(0, 0, 1, 6), QRectF(2, 0, 1, 6)};
+    bars.lines = {TextLine{QStringLiteral("12345678901234567890"), QRectF(0, 6, 20, 6)}};
+    page.items << bars << textItem(kLong, QRectF(20, 40, 20, 8)) << textItem(kLong, QRectF(20, 60, 20, 8), Qt::AlignLeft, true)
+               << textItem(kLong, QRectF(20, 80, 20, 8));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cut.pdf"));
+    PdfFile file(pdf);
+    file.write(page);
+    file.finish();
+
+    constexpr int dpi = 96;
+    const struct {
+        const char *name;
+        QImage image;
+    } drawn[] = {{"paper", renderPage(page, dpi)}, {"pdf", pdfPage(pdf, dpi)}};
+    for (const auto &d : drawn) {
+        ASSERT_FALSE(d.image.isNull()) << d.name;
+        // Ink from 1 mm right of an item's box to 40 mm on, within its height.
+        auto inkRightOf = [&](const QRectF &mm) {
+            const double k = dpi / 25.4;
+            for (int x = int((mm.right() + 1) * k); x < int((mm.right() + 40) * k); ++x)
+                for (int y = int(mm.top() * k); y < int(mm.bottom() * k); ++y)
+                    if (qGray(d.image.pixel(x, y)) < 128)
+                        return true;
+            return false;
+        };
+        EXPECT_FALSE(inkRightOf(page.items[0].rect)) << d.name << ": the barcode's digits are cut";
+        EXPECT_TRUE(inkRightOf(page.items[1].rect)) << d.name << ": the memo after the barcode runs on";
+        EXPECT_FALSE(inkRightOf(page.items[2].rect)) << d.name << ": the cut memo";
+        EXPECT_TRUE(inkRightOf(page.items[3].rect)) << d.name << ": the memo after the cut one runs on";
+    }
+}
+
+TEST(ReportPdf, TextsAreWhereDrawingThemOneByOnePutsThem)
+{
+    // Left, centred and right-aligned lines in two sizes, each text twice (the second time it
+    // is drawn as shaped the first time), on two pages, against a file drawn text by text.
+    const QStringList texts{QStringLiteral("ผู้ใหญ่ที่นี่ชื่นชม"), QStringLiteral("3.5"), kLong, QStringLiteral("ท21101 ภาษาไทย")};
+    PreparedReport report;
+    for (int p = 0; p < 2; ++p) {
+        PreparedPage page;
+        page.size = QSizeF(210, 297);
+        double y = 10;
+        for (const int align : {int(Qt::AlignLeft), int(Qt::AlignHCenter), int(Qt::AlignRight)})
+            for (const int size : {12, 16})
+                for (const QString &t : texts) {
+                    page.items << textItem(t, QRectF(15 + 5 * p, y, 150, 8), align, false, size);
+                    y += 8;
+                }
+        report.pages << page;
+    }
+    QTemporaryDir dir;
+    const QString written = dir.filePath(QStringLiteral("written.pdf")), byHand = dir.filePath(QStringLiteral("by-hand.pdf"));
+    exportPdf(report, written);
+    {
+        QPdfWriter w(byHand);
+        w.setResolution(600);
+        w.setPageMargins(QMarginsF(0, 0, 0, 0));
+        w.setPageSize(QPageSize(QSizeF(210, 297), QPageSize::Millimeter));
+        QPainter p(&w);
+        const double k = 600 / 25.4;
+        for (int i = 0; i < report.pages.size(); ++i) {
+            if (i)
+                w.newPage();
+            for (const DisplayItem &it : report.pages[i].items) {
+                p.setFont(it.font);
+                const QFontMetricsF fm(it.font, &w);
+                const QRectF box(it.rect.x() * k, it.rect.y() * k, it.rect.width() * k, it.rect.height() * k);
+                const double free = box.width() - fm.horizontalAdvance(it.lines[0].text);
+                const double x = box.left() + (it.hAlign == Qt::AlignRight ? free : it.hAlign == Qt::AlignHCenter ? free / 2 : 0);
+                p.drawText(QPointF(x, box.top() + fm.ascent()), it.lines[0].text);
+            }
+        }
+    }
+    const QList<Word> expected = wordBoxes(byHand), got = wordBoxes(written);
+    ASSERT_GT(expected.size(), 2 * 3 * 2 * 4);
+    ASSERT_EQ(got.size(), expected.size());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        // The file drawn by hand keeps Qt's mapping of the shifted Thai marks (not mended).
+        auto letters = [](QString t) { return t.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Other_PrivateUse; }); };
+        EXPECT_EQ(letters(got[i].text), letters(expected[i].text)) << i;
+        const QRectF &a = got[i].box, &b = expected[i].box;
+        EXPECT_TRUE(std::abs(a.left() - b.left()) < 0.05 && std::abs(a.top() - b.top()) < 0.05 && std::abs(a.right() - b.right()) < 0.05
+                    && std::abs(a.bottom() - b.bottom()) < 0.05)
+            << got[i].text.toStdString() << " at " << a.left() << "," << a.top() << " instead of " << b.left() << "," << b.top();
+    }
+}
+
+TEST(ReportPdf, AFileThatCannotBeWrittenIsReportedAndADroppedOneWaitsForNothing)
+{
+    PreparedPage page;
+    page.size = QSizeF(210, 297);
+    page.items << textItem(kLong, QRectF(20, 20, 100, 8));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("no-such-folder/x.pdf"));
+    QString message;
+    try {
+        PdfFile file(path);
+        for (int i = 0; i < 40; ++i)
+            file.write(page);
+        file.finish();
+    } catch (const Error &e) {
+        message = e.message();
+    }
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    // Dropped on the way (a report that failed): the pages given are written, and a file given
+    // none is not made at all.
+    const QString some = dir.filePath(QStringLiteral("some.pdf")), none = dir.filePath(QStringLiteral("none.pdf"));
+    {
+        PdfFile withPages(some);
+        for (int i = 0; i < 30; ++i)
+            withPages.write(page);
+        PdfFile without(none);
+    }
+    EXPECT_EQ(reporttest::pdfText(some).count(QStringLiteral("ก11904")), 30);
+    EXPECT_FALSE(QFileInfo::exists(none));
+}
