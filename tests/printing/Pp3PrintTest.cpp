@@ -297,6 +297,7 @@ TEST(Pp3Print, DatePickedInTheDialogBecomesTheApprovalDateLine)
         QWidget *dlg = QApplication::activeModalWidget();
         ASSERT_NE(dlg, nullptr);
         dlg->findChild<QDateEdit *>("DateEdit1")->setDate(QDate(2024, 3, 31));
+        EXPECT_EQ(dlg->findChild<QDateEdit *>("DateEdit1")->text(), "31/3/2567"); // the box shows the Buddhist-era year
         EXPECT_EQ(dlg->findChild<QLineEdit *>("Edit7")->text(), "31 มีนาคม  2567");
         dlg->findChild<QPushButton *>("Button1")->click();
     });

@@ -1,6 +1,7 @@
 #include "report/ui/QtDialogRunner.h"
 
 #include "report/Report.h"
+#include "ui/ThaiDateEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,10 +67,10 @@ private:
                 cb->addItems(o->attr(QStringLiteral("Items.Text")).split(QRegularExpression(QStringLiteral("\\r?\\n")), Qt::SkipEmptyParts));
                 w = cb;
             } else if (type == QLatin1String("TfrxDateEditControl")) {
-                // The date is kept in the object's `Date` attribute as yyyy-MM-dd.
-                auto *d = new QDateEdit(into);
+                // The date is kept in the object's `Date` attribute as yyyy-MM-dd; the box shows
+                // it with its Buddhist-era year.
+                auto *d = new ::ui::ThaiDateEdit(into);
                 d->setCalendarPopup(true);
-                d->setDisplayFormat(QStringLiteral("d/M/yyyy"));
                 connect(d, &QDateEdit::dateChanged, this, [this, o] { fire(o, QStringLiteral("OnChange")); });
                 w = d;
             } else if (type == QLatin1String("TfrxGroupBoxControl")) {
