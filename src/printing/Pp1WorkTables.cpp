@@ -218,7 +218,8 @@ private:
 struct SourceRow {
     qint64 rowid = 0;
     SortValue eduSort; // the rows of a student go by EduSort, then by rowid
-    QString status, edcode, dest, gpText;
+    QString status, edcode, dest; // read of subject rows
+    QString gpText;               // read of learning-area rows, as are SYT1 and SYT2
     double unit = 0, gp = 0, syt = 0, syt1 = 0, syt2 = 0;
     bool gpOk = false;
 };
@@ -420,11 +421,12 @@ struct StagedStudent {
 class SourceReader {
 public:
     explicit SourceReader(db::Database &db) : m_db(db) {}
-    QList<SourceRow> rows(const QString &table, const StagedStudent &student, const QString &status)
+    QList<SourceRow> rows(const QString &table, RowKind kind, const StagedStudent &student, const QString &status)
     {
-        auto it = m_tables.find(table);
+        const std::pair<QString, RowKind> key{table, kind};
+        auto it = m_tables.find(key);
         if (it == m_tables.end())
-            it = m_tables.emplace(table, std::make_unique<TableStream>(m_db, table)).first;
+            it = m_tables.emplace(key, std::make_unique<TableStream>(m_db, table, kind)).first;
         const QList<SourceRow> &all = it->second->rowsOf(student.position);
         if (status.isEmpty())
             return all;
@@ -439,7 +441,7 @@ private:
     // The rows of the staged students in one table, by staging position, then EduSort.
     class TableStream {
     public:
-        TableStream(db::Database &db, const QString &table) : m_db(db)
+        TableStream(db::Database &db, const QString &table, RowKind kind) : m_db(db), m_kind(kind)
         {
             const QSet<QString> has = lowerColumns(db, table);
             QStringList read;
@@ -490,20 +492,24 @@ private:
             m_pendingPosition = sqlite3_column_int64(st.handle(), 0);
             r.rowid = sqlite3_column_int64(st.handle(), 1);
             r.eduSort = SortValue(st.handle(), 2);
-            r.status = textAt(st, at + rStatus);
-            r.edcode = textAt(st, at + rEdcode);
-            r.dest = textAt(st, at + rDest);
-            r.gpText = textAt(st, at + rGp);
             bool ok = false;
             r.unit = numberAt(st, at + rUnit, &ok);
             r.gp = numberAt(st, at + rGp, &r.gpOk);
             r.syt = numberAt(st, at + rSyt, &ok);
-            r.syt1 = numberAt(st, at + rSyt1, &ok);
-            r.syt2 = numberAt(st, at + rSyt2, &ok);
+            if (m_kind == RowKind::Subject) {
+                r.status = textAt(st, at + rStatus);
+                r.edcode = textAt(st, at + rEdcode);
+                r.dest = textAt(st, at + rDest);
+            } else {
+                r.gpText = textAt(st, at + rGp);
+                r.syt1 = numberAt(st, at + rSyt1, &ok);
+                r.syt2 = numberAt(st, at + rSyt2, &ok);
+            }
             m_pending = std::move(r);
         }
 
         db::Database &m_db;
+        RowKind m_kind;
         QString m_sql;
         std::unique_ptr<db::Statement> m_st;
         std::optional<SourceRow> m_pending;
@@ -513,7 +519,7 @@ private:
     };
 
     db::Database &m_db;
-    std::map<QString, std::unique_ptr<TableStream>> m_tables;
+    std::map<std::pair<QString, RowKind>, std::unique_ptr<TableStream>> m_tables;
 };
 
 struct Sums {
@@ -550,7 +556,7 @@ int writeBlock(LineWriter &out, SourceReader &in, const QString &table, const QS
                const QString &yearText, const QString &caption, const QString &classLabel, bool breakBefore,
                Sums &sums, const LineFormat &format)
 {
-    const QList<SourceRow> rows = in.rows(table, student, status);
+    const QList<SourceRow> rows = in.rows(table, RowKind::Subject, student, status);
     if (rows.isEmpty())
         return 0;
     int &count = out.linesOf(student.sclink);
@@ -598,7 +604,7 @@ int writeBlock(LineWriter &out, SourceReader &in, const QString &table, const QS
 
 void writeLearningAreas(LineWriter &out, SourceReader &in, const QString &table, const StagedStudent &student, Formats &formats)
 {
-    const QList<SourceRow> rows = in.rows(table, student, QString());
+    const QList<SourceRow> rows = in.rows(table, RowKind::LearningArea, student, QString());
     if (rows.isEmpty())
         return;
     int &count = out.linesOf(student.sclink);
