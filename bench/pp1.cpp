@@ -14,7 +14,9 @@
 //   bench_pp1 [students=500] [level=A] [rounds=3] [--no-peak]
 //   bench_pp1 --peak N [level]      one print job of N students; prints its peak memory and times
 //   bench_pp1 --lines N [level] [rounds=5]   only staging and the work-table lines with the
-//                                   binding of the datasets, N students, medians of the rounds
+//                                   binding of the datasets, N students: each round (the first on
+//                                   empty work tables, the later ones staging over the lines of the
+//                                   round before) and the medians
 // (QT_QPA_PLATFORM=offscreen is set if missing.)
 
 #include "printing/Pp1Fixture.h"
@@ -399,6 +401,7 @@ int linesRun(int students, const QString &letter, int rounds)
         timer.restart();
         auto r = transcript(c);
         lines.push_back(seconds(timer));
+        std::printf("round %d: staging %.3f s, lines and binding %.3f s\n", i + 1, staging.back(), lines.back());
     }
     std::printf("level %s, %d students: staging %.3f s, lines and binding %.3f s (medians of %d rounds)\n",
                 qPrintable(letter.toUpper()), students, median(staging), median(lines), rounds);
