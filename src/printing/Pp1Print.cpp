@@ -399,7 +399,8 @@ void preparePp1(report::Report &r, school::AppContext &app, const school::Level 
     r.setMemoText(QStringLiteral("Memo86"), app.appPath());
     r.setMemoText(QStringLiteral("Memo10"), school::serviceAreaCaption(app.particulars().st[12]));
 
-    createBeforePrint(db, level, cohortYear, BuildMode::PP1, progress);
+    LineSpans spans;
+    createBeforePrint(db, level, cohortYear, BuildMode::PP1, readBuildSettings(db, level, cohortYear), progress, &spans);
 
     r.clearDatasets();
     if (header)
@@ -415,13 +416,19 @@ void preparePp1(report::Report &r, school::AppContext &app, const school::Level 
         return report::DatasetBinding{report::keyedTableSource(db, db::quoteIdent(table), columns, key, orderBy, students), {},
                                       master, key, key};
     };
+    // The build tells where each student's lines lie, so the line tables are not read for it.
+    auto lines = [&](const QString &table, const QString &columns) {
+        return report::DatasetBinding{report::keyedTableSource(db, db::quoteIdent(table), columns, key, QStringLiteral("rowid"), students,
+                                                               spans.value(table)),
+                                      {}, master, key, key};
+    };
     // The columns the build writes; the others of the line tables stay empty and read so
     // through the missing field as well.
     QStringList lineColumns;
     for (const QString &c : workTableLineColumns())
         lineColumns << db::quoteIdent(c);
     for (const QString &t : {FrxGP, FrxGPT, FrxGPExp})
-        r.bindDataset(QStringLiteral("DBTable") + t.mid(3), detail(t, lineColumns.join(QLatin1Char(',')), QStringLiteral("rowid")));
+        r.bindDataset(QStringLiteral("DBTable") + t.mid(3), lines(t, lineColumns.join(QLatin1Char(','))));
     r.bindDataset(QStringLiteral("DBTableO_NET"),
                   detail(level.tableName(cohortYear, QStringLiteral("Edu_O_NET")), QStringLiteral("*"), QStringLiteral("STD_ID")));
     r.bindDataset(QStringLiteral("StudentSubPicture"),

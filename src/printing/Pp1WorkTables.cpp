@@ -259,16 +259,25 @@ public:
     LineWriter(const LineWriter &) = delete;
     LineWriter &operator=(const LineWriter &) = delete;
 
-    // The count of lines written for a student (by SCLINK), kept for the student's lines.
-    int &linesOf(const QString &sclink) { return m_written[sclink]; }
+    // The lines of a student (by SCLINK): their count (counted as they are written) and the
+    // rowids they were given (as they are inserted).
+    report::KeySpan &linesOf(const QString &sclink) { return m_students[sclink]; }
+    QHash<QString, report::KeySpan> spans() const
+    {
+        QHash<QString, report::KeySpan> out;
+        out.reserve(qsizetype(m_students.size()));
+        for (const auto &[sclink, span] : m_students)
+            out.insert(sclink, span);
+        return out;
+    }
 
-    // A line of its own (a heading, an empty line, an average).
-    void write(const Line &line, int &count) { add(line, nullptr, 0, count); }
+    // A line of its own (a heading, an empty line, an average) of the student whose lines are `student`.
+    void write(const Line &line, report::KeySpan &student) { add(line, nullptr, 0, student); }
 
     // A line of a row of `source`.
-    void write(const Line &line, const QString &source, RowKind kind, qint64 rowid, int &count)
+    void write(const Line &line, const QString &source, RowKind kind, qint64 rowid, report::KeySpan &student)
     {
-        add(line, &statementFor(source, kind), rowid, count);
+        add(line, &statementFor(source, kind), rowid, student);
     }
 
     // Writes the lines still waiting.
@@ -300,6 +309,7 @@ private:
         Line line;
         bool sourced;  // a line of a source row, or one of its own
         qint64 rowid; // of the source row
+        report::KeySpan *student;
     };
 
     // Inserts the waiting lines [from, to): a batch whose other rows are left unused (all
@@ -322,16 +332,23 @@ private:
             checkBind(m_db, sqlite3_bind_null(st, position + 1));
         ins.usedRows = used;
         ins.st->exec();
+        qint64 rowid = m_next ? m_next - used : m_db.lastInsertRowId();
+        for (int i = from; i < to; ++i, ++rowid) {
+            report::KeySpan &span = *m_waiting[size_t(i)].student;
+            if (span.lastRowid < span.firstRowid)
+                span.firstRowid = rowid;
+            span.lastRowid = rowid;
+        }
     }
 
-    void add(const Line &line, Insert *source, qint64 rowid, int &count)
+    void add(const Line &line, Insert *source, qint64 rowid, report::KeySpan &student)
     {
         if (source && m_batchInsert && m_batchInsert != source)
             flush();
         if (source)
             m_batchInsert = source;
-        m_waiting.push_back({line, source != nullptr, rowid});
-        ++count;
+        m_waiting.push_back({line, source != nullptr, rowid, &student});
+        ++student.count;
         if (int(m_waiting.size()) == Batch)
             flush();
     }
@@ -393,7 +410,7 @@ private:
     std::vector<Waiting> m_waiting;
     Insert *m_batchInsert = nullptr; // the insert of the waiting lines of a source row, if any
     std::map<std::pair<QString, RowKind>, Insert> m_inserts;
-    std::unordered_map<QString, int> m_written; // references stay valid as students are added
+    std::unordered_map<QString, report::KeySpan> m_students; // references stay valid as students are added
 };
 
 // A line with only its student set.
@@ -559,7 +576,7 @@ int writeBlock(LineWriter &out, SourceReader &in, const QString &table, const QS
     const QList<SourceRow> rows = in.rows(table, RowKind::Subject, student, status);
     if (rows.isEmpty())
         return 0;
-    int &count = out.linesOf(student.sclink);
+    report::KeySpan &lines = out.linesOf(student.sclink);
     const Cell sclink(student.sclinkText), label(classLabel);
     int written = 0;
     if (!yearText.trimmed().isEmpty()) {
@@ -568,8 +585,8 @@ int writeBlock(LineWriter &out, SourceReader &in, const QString &table, const QS
         l[cCol00] = Cell(yearText.trimmed());
         l[cCol18] = label;
         l[cCol40] = Cell(StyleHeading);
-        l[cCol50] = Cell((breakBefore && count > 0) ? NewColumn : NoText);
-        out.write(l, count);
+        l[cCol50] = Cell((breakBefore && lines.count > 0) ? NewColumn : NoText);
+        out.write(l, lines);
         ++written;
     }
     if (!caption.trimmed().isEmpty()) {
@@ -579,7 +596,7 @@ int writeBlock(LineWriter &out, SourceReader &in, const QString &table, const QS
         l[cCol18] = label;
         l[cCol40] = Cell(StyleSubheading);
         l[cCol50] = Cell(NoText);
-        out.write(l, count);
+        out.write(l, lines);
         ++written;
     }
     for (const SourceRow &r : rows) {
@@ -593,7 +610,7 @@ int writeBlock(LineWriter &out, SourceReader &in, const QString &table, const QS
         l[cEdu03] = Cell(r.syt);
         if (r.gpOk || !format.numericGradeOnly)
             l[cEdu04] = Cell(r.gp);
-        out.write(l, table, RowKind::Subject, r.rowid, count);
+        out.write(l, table, RowKind::Subject, r.rowid, lines);
         ++written;
         sums.hours += r.unit;
         if (r.gpOk)
@@ -607,7 +624,7 @@ void writeLearningAreas(LineWriter &out, SourceReader &in, const QString &table,
     const QList<SourceRow> rows = in.rows(table, RowKind::LearningArea, student, QString());
     if (rows.isEmpty())
         return;
-    int &count = out.linesOf(student.sclink);
+    report::KeySpan &lines = out.linesOf(student.sclink);
     const Cell sclink(student.sclinkText);
     for (const SourceRow &r : rows) {
         Line l;
@@ -619,7 +636,7 @@ void writeLearningAreas(LineWriter &out, SourceReader &in, const QString &table,
         l[cEdu02] = Cell(r.unit);
         l[cEdu03] = Cell(r.syt);
         l[cEdu04] = Cell(r.gp);
-        out.write(l, table, RowKind::LearningArea, r.rowid, count);
+        out.write(l, table, RowKind::LearningArea, r.rowid, lines);
     }
 }
 
@@ -843,7 +860,7 @@ void createBeforePrint(db::Database &db, const school::Level &level, const QStri
 }
 
 void createBeforePrint(db::Database &db, const school::Level &level, const QString &cohortYear, BuildMode mode,
-                       const BuildSettings &settings, core::Progress *progress)
+                       const BuildSettings &settings, core::Progress *progress, LineSpans *spans)
 {
     const QList<StagedStudent> students = stagedStudents(db);
     core::Progress quiet;
@@ -863,12 +880,18 @@ void createBeforePrint(db::Database &db, const school::Level &level, const QStri
             t += QStringLiteral(" ชั้นประถมศึกษาปีที่ ") + QString::number(n);
         return t;
     };
-    if (level.perTerm()) {
-        buildPerTerm(gp, gpt, gpexp, in, students, level, cohortYear, settings, formats, p);
+    // The last lines written, the build is kept.
+    auto finish = [&] {
         for (LineWriter *w : {&gp, &gpt, &gpexp})
             w->flush();
+        if (spans)
+            *spans = {{FrxGP, gp.spans()}, {FrxGPT, gpt.spans()}, {FrxGPExp, gpexp.spans()}};
         tx.commit();
         p.end();
+    };
+    if (level.perTerm()) {
+        buildPerTerm(gp, gpt, gpexp, in, students, level, cohortYear, settings, formats, p);
+        finish();
         return;
     }
     auto included = [](const StagedStudent &s, int i) { return !s.year[i].trimmed().isEmpty() && !s.notPrinted[i]; };
@@ -886,7 +909,7 @@ void createBeforePrint(db::Database &db, const school::Level &level, const QStri
             const QString label = QStringLiteral("ป.") + QString::number(n);
             const QString table = level.tableName(cohortYear, QStringLiteral("Edu_%1A").arg(n));
             const bool breakBefore = pairing.nextClass();
-            if (gp.linesOf(s.sclink) > 0)
+            if (gp.linesOf(s.sclink).count > 0)
                 gp.write(emptyLine(s.sclinkText), gp.linesOf(s.sclink));
             Sums sums;
             writeBlock(gp, in, table, QStringLiteral("A"), s, yearText(s.year[i], n, settings.displayClassA),
@@ -934,10 +957,7 @@ void createBeforePrint(db::Database &db, const school::Level &level, const QStri
                        breakBefore, sums, formats.primaryLines);
         }
     }
-    for (LineWriter *w : {&gp, &gpt, &gpexp})
-        w->flush();
-    tx.commit();
-    p.end();
+    finish();
 }
 
 } // namespace printing

@@ -15,8 +15,10 @@
 // the line (on learning-area lines the additional weight); Edu02 hours, Edu03 total score,
 // Edu04 the grade as a number.
 
+#include "report/DataSource.h"
 #include "school/Level.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -66,8 +68,10 @@ BuildSettings readBuildSettings(db::Database &db, const school::Level &level, co
 // A cohort table that cannot be read throws db::Error; the lines then stay unwritten.
 void createBeforePrint(db::Database &db, const school::Level &level, const QString &cohortYear, BuildMode mode,
                        core::Progress *progress = nullptr);
+// Where each student's lines lie in the line tables after a build: by table, then by SCLINK.
+using LineSpans = QHash<QString, QHash<QString, report::KeySpan>>;
 void createBeforePrint(db::Database &db, const school::Level &level, const QString &cohortYear, BuildMode mode,
-                       const BuildSettings &settings, core::Progress *progress = nullptr);
+                       const BuildSettings &settings, core::Progress *progress = nullptr, LineSpans *spans = nullptr);
 
 // The columns the build writes into a line table (line columns, then the source row's).
 QStringList workTableLineColumns();

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace report {
 
@@ -33,7 +34,8 @@ namespace {
 class KeyedTableSource : public DataSource {
 public:
     KeyedTableSource(db::Database &db, const QString &table, const QString &columns, const QString &keyColumn,
-                     const QString &orderBy, const QStringList &keys, int keysPerRead)
+                     const QString &orderBy, const QStringList &keys, int keysPerRead,
+                     std::optional<QHash<QString, KeySpan>> spans = std::nullopt)
         : m_db(db), m_table(table), m_columns(columns), m_key(db::quoteIdent(keyColumn)), m_orderBy(orderBy),
           m_perRead(std::max(1, keysPerRead))
     {
@@ -45,10 +47,14 @@ public:
                     m_keyField = i;
             }
         }
-        db::Statement spans(m_db, QStringLiteral("SELECT %1, COUNT(*), MIN(rowid), MAX(rowid) FROM %2 WHERE %1 IS NOT NULL GROUP BY %1")
-                                      .arg(m_key, m_table));
-        while (spans.step())
-            m_spans.insert(spans.value(0).toString(), {spans.value(1).toInt(), spans.value(2).toLongLong(), spans.value(3).toLongLong()});
+        if (spans) {
+            m_spans = std::move(*spans);
+        } else {
+            db::Statement st(m_db, QStringLiteral("SELECT %1, COUNT(*), MIN(rowid), MAX(rowid) FROM %2 WHERE %1 IS NOT NULL GROUP BY %1")
+                                       .arg(m_key, m_table));
+            while (st.step())
+                m_spans.insert(st.value(0).toString(), {st.value(1).toInt(), st.value(2).toLongLong(), st.value(3).toLongLong()});
+        }
         for (const QString &k : keys)
             list(k);
     }
@@ -79,11 +85,6 @@ public:
     }
 
 private:
-    struct Span {
-        int count = 0;
-        qint64 firstRowid = 0, lastRowid = -1;
-    };
-
     // Adds a key after those listed; returns its position.
     int list(const QString &key)
     {
@@ -105,7 +106,7 @@ private:
         QStringList keys;
         qint64 low = 0, high = -1;
         for (int p = from; p < to; ++p) {
-            const Span s = m_spans.value(m_keys[p]);
+            const KeySpan s = m_spans.value(m_keys[p]);
             if (!s.count || keys.contains(m_keys[p]))
                 continue;
             low = keys.isEmpty() ? s.firstRowid : std::min(low, s.firstRowid);
@@ -143,7 +144,7 @@ private:
     int m_perRead;
     QStringList m_fields;
     int m_keyField = -1;
-    QHash<QString, Span> m_spans;
+    QHash<QString, KeySpan> m_spans;
     QStringList m_keys;          // listed keys, by position
     QList<int> m_first;          // first row of each position
     QHash<QString, int> m_position; // a key's first position
@@ -159,6 +160,13 @@ std::shared_ptr<DataSource> keyedTableSource(db::Database &database, const QStri
                                              int keysPerRead)
 {
     return std::make_shared<KeyedTableSource>(database, table, columns, keyColumn, orderBy, keys, keysPerRead);
+}
+
+std::shared_ptr<DataSource> keyedTableSource(db::Database &database, const QString &table, const QString &columns,
+                                             const QString &keyColumn, const QString &orderBy, const QStringList &keys,
+                                             QHash<QString, KeySpan> spans, int keysPerRead)
+{
+    return std::make_shared<KeyedTableSource>(database, table, columns, keyColumn, orderBy, keys, keysPerRead, std::move(spans));
 }
 
 } // namespace report

@@ -55,6 +55,18 @@ std::shared_ptr<DataSource> keyedTableSource(db::Database &database, const QStri
                                              const QString &keyColumn, const QString &orderBy, const QStringList &keys,
                                              int keysPerRead = 50);
 
+// Where the rows of one key lie in a table: how many there are, the least and the greatest rowid.
+struct KeySpan {
+    int count = 0;
+    qint64 firstRowid = 0, lastRowid = -1;
+};
+// The same for a table whose writer knows where each key's rows lie, so that the table need not
+// be read to find out: `spans` holds every key of the table (as text) as
+// `SELECT key, COUNT(*), MIN(rowid), MAX(rowid) FROM table GROUP BY key` would give it.
+std::shared_ptr<DataSource> keyedTableSource(db::Database &database, const QString &table, const QString &columns,
+                                             const QString &keyColumn, const QString &orderBy, const QStringList &keys,
+                                             QHash<QString, KeySpan> spans, int keysPerRead = 50);
+
 // How a dataset is bound to a report.
 struct DatasetBinding {
     std::shared_ptr<DataSource> source;

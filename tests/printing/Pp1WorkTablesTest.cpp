@@ -225,6 +225,33 @@ TEST(Pp1WorkTables, AClassOfManySubjectsKeepsTheirOrderAndEachLineItsOwnRow)
     }
 }
 
+TEST(Pp1WorkTables, TheBuildTellsWhereEachStudentsLinesLieAsTheTablesHoldThem)
+{
+    for (const school::Level *level : {&school::Level::A(), &school::Level::C()}) {
+        Pp1Cohort c(*level);
+        QList<qint64> ids;
+        for (const char *sclink : {"00001", "00002", "00003"}) {
+            ids << c.addStudent(sclink, "ก", level->perTerm() ? QStringList{"2565", "2566", "2567"} : Years);
+            for (int n = 1; n <= 2; ++n)
+                level->perTerm() ? c.addGrade(n, sclink) : c.addClass(n, sclink);
+            c.addArea(sclink, "61", "ภาษาไทย", 1200, "3.75", 1);
+        }
+        copyData(c.db(), c.level, c.year, {ids[2], ids[0], ids[1], ids[2]}); // one of them twice
+        LineSpans spans;
+        createBeforePrint(c.db(), c.level, c.year, BuildMode::PP1, readBuildSettings(c.db(), c.level, c.year), nullptr, &spans);
+        for (const QString &table : {FrxGP, FrxGPT, FrxGPExp}) {
+            QStringList read, told;
+            for (const QVariantList &r : c.db().rows(QStringLiteral("SELECT SCLINK, COUNT(*), MIN(rowid), MAX(rowid) FROM %1 GROUP BY SCLINK").arg(table)))
+                read << QStringLiteral("%1 %2 %3-%4").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString());
+            for (auto it = spans.value(table).cbegin(); it != spans.value(table).cend(); ++it)
+                told << QStringLiteral("%1 %2 %3-%4").arg(it.key()).arg(it->count).arg(it->firstRowid).arg(it->lastRowid);
+            told.sort();
+            EXPECT_EQ(told, read) << qPrintable(level->letter() + QLatin1Char(' ') + table);
+            EXPECT_EQ(read.size(), 3);
+        }
+    }
+}
+
 TEST(Pp1WorkTables, NoStudentStagedLeavesTheTablesEmpty)
 {
     Pp1Cohort c;
