@@ -343,16 +343,56 @@ std::shared_ptr<report::DataSource> datasetSource(db::Dataset &ds)
     return std::make_shared<report::MemoryDataSource>(names, rows);
 }
 
+namespace {
+
+// The rows of an open dataset that it keeps: the values are read from it as asked for, those of
+// a field with a display format as shown (each made once for the row last asked for).
+class HeldDatasetSource : public report::DataSource {
+public:
+    explicit HeldDatasetSource(std::unique_ptr<db::Dataset> dataset) : m_dataset(std::move(dataset)), m_names(m_dataset->fieldNames())
+    {
+        for (int f = 0; f < m_names.size(); ++f)
+            m_formatted << !m_dataset->field(f).displayFormat().isEmpty();
+        m_shown.resize(m_names.size());
+    }
+    QStringList fieldNames() const override { return m_names; }
+    int rowCount() const override { return m_dataset->rowCount(); }
+    QVariant value(int row, int field) const override
+    {
+        if (row < 0 || row >= rowCount() || field < 0 || field >= m_names.size())
+            return {};
+        if (!m_formatted[field])
+            return m_dataset->valueAt(row, field);
+        if (row != m_shownRow) {
+            m_shownRow = row;
+            m_shown.fill(std::nullopt);
+        }
+        std::optional<QVariant> &shown = m_shown[field];
+        if (!shown)
+            shown = QVariant(m_dataset->displayTextAt(row, field));
+        return *shown;
+    }
+
+private:
+    std::unique_ptr<db::Dataset> m_dataset;
+    QStringList m_names;
+    QList<bool> m_formatted;
+    mutable int m_shownRow = -1;
+    mutable QList<std::optional<QVariant>> m_shown;
+};
+
+} // namespace
+
 std::shared_ptr<report::DataSource> stagedStudentsSource(db::Database &db, const school::Level &level)
 {
-    db::Dataset students(db);
-    students.setTable(FrxStudent);
-    classwin::addStudentCalculatedFields(students, level);
-    students.events.onCalcFields = [&level](db::Dataset &d) { classwin::calcStudentFields(d, level, QDate::currentDate()); };
-    students.setOrderBy(QStringLiteral("rowid"));
-    students.open();
-    classwin::setStudentFieldFormats(students);
-    return datasetSource(students);
+    auto students = std::make_unique<db::Dataset>(db);
+    students->setTable(FrxStudent);
+    classwin::addStudentCalculatedFields(*students, level);
+    students->events.onCalcFields = [&level](db::Dataset &d) { classwin::calcStudentFields(d, level, QDate::currentDate()); };
+    students->setOrderBy(QStringLiteral("rowid"));
+    students->open();
+    classwin::setStudentFieldFormats(*students);
+    return std::make_shared<HeldDatasetSource>(std::move(students));
 }
 
 std::optional<report::DatasetBinding> studentPhotos(db::Database &db, const school::Level &level, const QString &cohortYear,

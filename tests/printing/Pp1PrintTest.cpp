@@ -149,6 +149,29 @@ TEST(Pp1Print, CopyAndOriginalWithTheirSignatures)
     }
 }
 
+TEST(Pp1Print, StagedStudentsReadInAnyOrderGiveEachTheirOwnShownValues)
+{
+    Pp1Cohort c;
+    QList<qint64> ids;
+    const QVariantList gpas{3.456, 2, QVariant()};
+    for (int i = 0; i < 3; ++i) {
+        ids << c.addStudent(QStringLiteral("0000%1").arg(i + 1), QStringLiteral("นักเรียน%1").arg(i + 1), SixYears);
+        c.db().exec(QStringLiteral("UPDATE %1 SET LeTGP = ? WHERE rowid = ?").arg(db::quoteIdent(c.table("Student"))), {gpas[i], ids.last()});
+    }
+    copyData(c.db(), c.level, c.year, {ids[2], ids[0], ids[1]});
+    const auto students = stagedStudentsSource(c.db(), c.level);
+    const int gpa = int(students->fieldNames().indexOf("LeTGP")), name = int(students->fieldNames().indexOf("FNAME"));
+    ASSERT_GE(gpa, 0);
+    ASSERT_EQ(students->rowCount(), 3);
+    // Back and forth between students, a shown (formatted) value and a plain one.
+    const struct {
+        int row, field;
+        QString value;
+    } reads[] = {{1, gpa, "3.46"}, {2, gpa, "2.00"}, {1, name, "นักเรียน1"}, {1, gpa, "3.46"}, {0, gpa, ""}, {2, name, "นักเรียน2"}, {2, gpa, "2.00"}};
+    for (const auto &r : reads)
+        EXPECT_EQ(students->value(r.row, r.field).toString(), r.value) << r.row << " " << r.field;
+}
+
 TEST(Pp1Print, ShortNumbersNeverShowThePreviousStudentsDigits)
 {
     Pp1Class c(2, {"12345", "12"});
