@@ -165,6 +165,14 @@ struct DeviceFont {
         layout->endLayout();
         return layout;
     }
+    // Where a line of `text` starts in a box `width` wide (device units), by the alignment.
+    double indent(int hAlign, double width, const QString &text)
+    {
+        if (hAlign == Qt::AlignLeft)
+            return 0;
+        const double free = width - advance(text);
+        return hAlign == Qt::AlignRight ? free : free / 2;
+    }
     QHash<QString, double> widths;
     double advance(const QString &text)
     {
@@ -274,11 +282,7 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi, PaintCache &ca
                 const double ascent = deviceFont->ascent;
                 for (const TextLine &l : it.lines) {
                     const QRectF box = scaled(l.box, k).translated(origin);
-                    double x = box.left();
-                    if (it.hAlign != Qt::AlignLeft) {
-                        const double free = box.width() - deviceFont->advance(l.text);
-                        x += it.hAlign == Qt::AlignRight ? free : free / 2;
-                    }
+                    const double x = box.left() + deviceFont->indent(it.hAlign, box.width(), l.text);
                     deviceFont->draw(p, l.text, QPointF(x, box.top() + ascent));
                 }
                 if (it.rotation)
@@ -451,14 +455,10 @@ struct PdfFile::Impl {
     {
         if (it.hAlign == Qt::AlignLeft || it.lines.isEmpty())
             return;
-        const DeviceFontKey key{it.font, pdfResolution.devType(), kPdfDpi, kPdfDpi};
-        std::shared_ptr<DeviceFont> *found = measures.find(key);
-        DeviceFont &f = found ? **found : *measures.insert(key, std::make_shared<DeviceFont>(it.font, &pdfResolution));
+        const std::shared_ptr<DeviceFont> f = measures.d->font(it.font, &pdfResolution);
         const double k = kPdfDpi / 25.4;
-        for (TextLine &l : it.lines) {
-            const double free = l.box.width() * k - f.advance(l.text);
-            l.box.translate((it.hAlign == Qt::AlignRight ? free : free / 2) / k, 0);
-        }
+        for (TextLine &l : it.lines)
+            l.box.translate(f->indent(it.hAlign, l.box.width() * k, l.text) / k, 0);
         it.hAlign = Qt::AlignLeft;
     }
 
@@ -536,7 +536,7 @@ struct PdfFile::Impl {
 
     const QString path, title;
     QHash<QFont, QFont> fonts; // the caller's font → the writer's copy
-    BoundedCache<DeviceFontKey, std::shared_ptr<DeviceFont>> measures{PaintCache::kMaxFonts}; // the caller's
+    PaintCache measures; // the caller's, for the aligned lines
     QImage pdfResolution = deviceAt(kPdfDpi), otherResolution = deviceAt(kPdfDpi + 1);
     std::mutex mutex;
     std::condition_variable pageReady, roomLeft;

@@ -26,6 +26,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
     friend void paintPage(QPainter &, const PreparedPage &, double, PaintCache &);
+    friend class PdfFile; // measures the aligned lines it hands to its writer
 };
 
 // Draws a page on a painter whose device has `dpi` dots per inch both ways (QPdfWriter's
