@@ -77,6 +77,14 @@ QByteArray encodeCp874(QStringView text)
     return out;
 }
 
+bool fitsCp874(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (unicodeToCp874(text[i].unicode()) < 0)
+            return false; // a surrogate half never fits either
+    return true;
+}
+
 QString EnCode874TOUnicode(const QString &text)
 {
     QByteArray bytes;

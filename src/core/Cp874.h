@@ -18,6 +18,9 @@ QString decodeCp874(QByteArrayView bytes);
 // also for characters outside the BMP).
 QByteArray encodeCp874(QStringView text);
 
+// True when encodeCp874 keeps every character of text (none becomes "?").
+bool fitsCp874(QStringView text);
+
 // The character of one CP874 byte.
 char16_t cp874ToUnicode(unsigned char byte);
 // The CP874 byte of one character, or -1 when the code page cannot hold it.

@@ -72,6 +72,10 @@ TEST(Cp874, TextRoundTripAndSubstitution)
     // One "?" per character the code page lacks, a character outside the BMP included.
     EXPECT_EQ(core::encodeCp874(QStringLiteral("a中\U0001F600b")), QByteArray("a??b"));
     EXPECT_EQ(core::encodeCp874(QStringLiteral("é")), QByteArray("?"));
+    // fitsCp874 tells beforehand whether any "?" will be written.
+    EXPECT_TRUE(core::fitsCp874(thai));
+    for (const QString &lacks : {QStringLiteral("a中b"), QStringLiteral("x\U0001F600"), QStringLiteral("é")})
+        EXPECT_FALSE(core::fitsCp874(lacks));
 }
 
 TEST(Cp874, EnCode874TOUnicodeRedecodesMisreadText)

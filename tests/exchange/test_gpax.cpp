@@ -268,3 +268,24 @@ TEST(GpaxJob, WritesSevenFilesOrNoneAndListsBadBirthDates)
         EXPECT_TRUE(readFileBytes(folder + QLatin1String(name)).isEmpty()) << name;
     EXPECT_EQ(readFileBytes(folder + QStringLiteral("TYPE61.TXT")).size(), 64 * 54);
 }
+
+// The files are CP874: a name holding a character the code page lacks is written with "?", and
+// the final message names the student so that the school can correct the name.
+TEST(GpaxJob, NamesTheStudentsWhoseNamesTheCodePageAltered)
+{
+    QTemporaryDir dir;
+    const QString folder = gpaxFolder(dir.path() + QLatin1Char('/'));
+    GpaxCohort t;
+    t.db.exec(QStringLiteral("UPDATE %1 SET LNAME = ? WHERE SCLINK = '00001'").arg(t.t(QStringLiteral("Student"))),
+              {QStringLiteral("Zoë") + QChar(0x0E01)});
+    const GpaxOutcome out = writeGpaxFiles(t.db, t.c, folder, {});
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(out.alteredNames, QStringList{QStringLiteral("1001 นายก Zoëก")});
+    EXPECT_TRUE(readFileBytes(folder + QStringLiteral("STUDENT61.TXT")).contains("\"Zo?\xA1\""));
+    const QString message = out.message(folder);
+    EXPECT_TRUE(message.contains(QStringLiteral("\"?\""))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("\n1001 นายก Zoëก"))) << message.toStdString();
+    // Thai and ASCII names alter nothing.
+    GpaxCohort clean;
+    EXPECT_TRUE(writeGpaxFiles(clean.db, clean.c, folder, {}).alteredNames.isEmpty());
+}

@@ -337,10 +337,11 @@ std::optional<StudentLines> studentLines(db::Database &db, const curriculum::Coh
           << q(hundredths(avg.overall));
         for (int i = 0; i < 8; ++i)
             f << q(QString::number(21 + i)) << q(hundredths(avg.areas[i]));
+        const QString who = trimmed(col(r, "LICENSE")) + QLatin1Char(' ') + trimmed(col(r, "SNAME")) + trimmed(col(r, "FNAME")) +
+                            QLatin1Char(' ') + trimmed(col(r, "LNAME"));
         const auto birth = dateField(text("BDATE").trimmed(), text("BMONTH"), text("BYEAR").trimmed());
         if (!birth)
-            out.badBirthDates << (trimmed(col(r, "LICENSE")) + QLatin1Char(' ') + trimmed(col(r, "SNAME")) + trimmed(col(r, "FNAME")) +
-                                  QLatin1Char(' ') + trimmed(col(r, "LNAME")));
+            out.badBirthDates << who;
         f << birth.value_or(QString()) << q(text("NATION")) << q(text("NATION")) << q(text("RELIGION"))
           << q(text("FSNAME") + text("FFNAME") + QLatin1Char(' ') + text("FLNAME"))
           << q(text("MSNAME") + text("MFNAME") + QLatin1Char(' ') + text("MLNAME")) << q(text("FROMSC")) << q(text("FROMJUN"))
@@ -355,6 +356,10 @@ std::optional<StudentLines> studentLines(db::Database &db, const curriculum::Coh
             f << q(text(c));
         f << q(text("NOPP2")) << QString() << QStringLiteral("0") << QString() << QString() << QString();
         out.lines << f.join(QLatin1Char(','));
+        // The file is CP874: a character it lacks (a name typed with another script's letter, an
+        // emoji) is written as "?", so the student is named in the final message.
+        if (!core::fitsCp874(out.lines.last()))
+            out.alteredNames << who;
         if (progress)
             progress->setValue(int(out.lines.size()));
     }
@@ -455,6 +460,10 @@ QString GpaxOutcome::message(const QString &folder) const
         m = error;
     if (!badBirthDates.isEmpty())
         m += QStringLiteral("\n\nนักเรียนที่วันเกิดไม่ถูกต้อง (เว้นช่องวันเกิดไว้ว่าง):\n") + badBirthDates.join(QLatin1Char('\n'));
+    if (!alteredNames.isEmpty())
+        m += QStringLiteral("\n\nนักเรียนที่ชื่อหรือข้อมูลมีอักขระที่แฟ้มภาษาไทย (CP874) เก็บไม่ได้ จึงเขียนเป็น \"?\" "
+                            "(ตรวจและแก้ไขชื่อแล้วส่งออกใหม่):\n") +
+             alteredNames.join(QLatin1Char('\n'));
     return m;
 }
 
@@ -474,6 +483,7 @@ GpaxOutcome writeGpaxFiles(db::Database &db, const curriculum::Cohort &cohort, c
         if (students) {
             files << std::make_pair(QStringLiteral("STUDENT61.TXT"), gpaxFileBytes(students->lines));
             out.badBirthDates = students->badBirthDates;
+            out.alteredNames = students->alteredNames;
         }
         files << std::make_pair(QStringLiteral("SUBJECT61.TXT"), gpaxFileBytes(subjectLines(db, cohort, progress)))
               << std::make_pair(QStringLiteral("TYPE61.TXT"), gpaxFileBytes(typeLines()));

@@ -44,6 +44,7 @@ double activityHours(db::Database &db, const curriculum::Cohort &cohort, const Q
 struct StudentLines {
     QStringList lines;
     QStringList badBirthDates; // "LICENSE name" of students whose birth field was left empty
+    QStringList alteredNames;  // "LICENSE name" of students whose line holds characters CP874 lacks
 };
 // STUDENT61.TXT: one line of 76 fields per enrolled student, by LICENSE descending. Nothing
 // when the cohort has no Student table. cutAv is CutAV of SetFrom_3_A as stored.
@@ -61,8 +62,10 @@ struct GpaxOutcome {
     bool ok = false;
     QStringList written;       // file names written, in the order written
     QStringList badBirthDates; // as StudentLines
+    QStringList alteredNames;  // as StudentLines
     QString error;             // Thai: why nothing (or not everything) was written
-    // The final message: the folder, the files written and the students without a birth date.
+    // The final message: the folder, the files written, the students without a birth date and
+    // those whose names were written with "?" in place of characters the file cannot hold.
     QString message(const QString &folder) const;
 };
 
