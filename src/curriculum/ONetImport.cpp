@@ -188,6 +188,11 @@ QString ONetImportOutcome::summary() const
         s += QStringLiteral("\n%1 แถวเป็นนักเรียนที่มีอยู่แล้วในแถวก่อนหน้า ใช้ข้อมูลแถวหลังสุด").arg(repeated);
     if (refused > 0)
         s += QStringLiteral("\n%1 ช่องมีค่าที่บันทึกไม่ได้ (ยาวเกินหรือไม่ใช่ตัวเลข) จึงคงค่าเดิมไว้").arg(refused);
+    if (outsideSet > 0)
+        s += QStringLiteral("\n%1 คะแนนอยู่ในช่องวิชาที่ไม่อยู่ในชุดวิชา O-NET ของรุ่นนี้ (%2 วิชา): เก็บไว้แต่ไม่มีรหัสวิชา "
+                            "จึงไม่แสดงและไม่พิมพ์ หากต้องการใช้ ให้เปลี่ยนชุดวิชาเป็น 8 วิชาแล้วนำเข้าใหม่")
+                 .arg(outsideSet)
+                 .arg(set == QLatin1String("4") || set == QLatin1String("5") ? set : QStringLiteral("8"));
     return s;
 }
 
@@ -235,6 +240,8 @@ ONetImportOutcome importONet(db::Database &db, const Cohort &cohort, const excha
 
     const QString onet = cohort.quoted(QStringLiteral("Edu_O_NET"));
     const QString set = readONetSet(db, cohort);
+    out.set = set.trimmed();
+    const QList<int> slotsOfSet = onetSet(set);
     const int firstRow = mapped ? 2 : cols.firstRow;
     if (progress)
         progress->begin(QStringLiteral("กำลังย้ายข้อมูล"), std::max(0, grid.rowCount() - 1));
@@ -267,6 +274,10 @@ ONetImportOutcome importONet(db::Database &db, const Cohort &cohort, const excha
             }
             assignments << QStringLiteral("%1 = ?").arg(field);
             values << text;
+            // A slot the set has no subject for keeps the score under an empty code: it is
+            // neither shown nor printed.
+            if (field.startsWith(QLatin1String("SYE")) && !text.trimmed().isEmpty() && !slotsOfSet.contains(field.mid(3).toInt()))
+                ++out.outsideSet;
         }
         if (!assignments.isEmpty()) {
             values << sclink;

@@ -226,3 +226,32 @@ TEST(ONetImport, Mapped2554HeadingsAreMappedWithoutTyping)
     EXPECT_TRUE(none.noIdentityColumn);
     EXPECT_TRUE(none.summary().contains(kIdentityLabel));
 }
+
+// The eight-subject layout into a cohort of the 4-subject set: the scores of slots 2, 6, 7 and 8
+// have no subject code in that set, so the summary counts them and says why.
+TEST(ONetImport, ScoresOutsideTheCohortsSetAreCountedInTheSummary)
+{
+    // Slot 8's cell is empty: no score goes missing there.
+    const struct { const char *set; int outside; } cases[] = {{"4", 3}, {"5", 2}, {"8", 0}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.set);
+        ONetCohort t("2");
+        switchONetSet(t.db, t.c, QLatin1String(k.set), {});
+        exchange::StringGrid g(22, 10);
+        g.setCell(3, 9, utf8("3100700000002"));
+        for (int col = 5; col <= 12; ++col)
+            g.setCell(col, 9, QString::number(col * 3));
+        g.setCell(11, 9, QString());
+        const ONetImportOutcome out = importONet(t.db, t.c, g, ONetLayout::Years2555To2557);
+        ASSERT_EQ(out.imported, 1);
+        EXPECT_EQ(out.outsideSet, k.outside);
+        const QString summary = out.summary();
+        if (k.outside > 0)
+            EXPECT_TRUE(summary.contains(QStringLiteral("%1 คะแนนอยู่ในช่องวิชาที่ไม่อยู่ในชุดวิชา O-NET ของรุ่นนี้ (%2 วิชา)")
+                                             .arg(k.outside)
+                                             .arg(QLatin1String(k.set))))
+                << summary.toStdString();
+        else
+            EXPECT_FALSE(summary.contains(QStringLiteral("ชุดวิชา"))) << summary.toStdString();
+    }
+}
