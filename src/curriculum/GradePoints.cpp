@@ -148,8 +148,15 @@ QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
                     all ? QStringLiteral(" AND stu.STATUS = 'นักเรียน'") : QString());
     sql << QStringLiteral("CREATE INDEX temp.Tmp_Table_Area_Index ON Tmp_Table_Area (SCLINK, AREA)");
 
+    // A run for one or some students (after an edit, a re-applied template) leaves a student
+    // without any class year as he is: no grade of his counts, and the totals he holds came from
+    // elsewhere (the older program's import). The recompute-all command computes him.
+    QStringList yearSet;
+    for (int g = 1; g <= (a ? 6 : 3); ++g)
+        yearSet << QStringLiteral("ifnull(trim(Year0%1),'') <> ''").arg(g);
+    const QString hasYear = QStringLiteral("(") + yearSet.join(QStringLiteral(" OR ")) + QStringLiteral(")");
     const QString abCond = all ? QStringLiteral("SCLINK IN (SELECT SCLINK FROM %1 WHERE STATUS = 'นักเรียน')").arg(student)
-                               : who(QStringLiteral("SCLINK"));
+                               : who(QStringLiteral("SCLINK")) + QStringLiteral(" AND SCLINK IN (SELECT SCLINK FROM %1 WHERE %2)").arg(student, hasYear);
     const QString match = QStringLiteral("FROM Tmp_Table_Area s WHERE s.SCLINK = %1.SCLINK AND s.AREA = %1.EDCODE").arg(eduAB);
     sql << QStringLiteral("UPDATE %1 SET "
                           "GP = ifnull((SELECT CASE WHEN ifnull(s.U,0) = 0 THEN '-' ELSE printf('%.2f', ifnull(%2,'0.00')) END %3), '-'), "
@@ -169,7 +176,7 @@ QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
     stuSums += QStringLiteral(" FROM Tmp_Table a GROUP BY a.SCLINK");
     sql << stuSums << QStringLiteral("CREATE INDEX temp.Tmp_Table_Student_Index ON Tmp_Table_Student (SCLINK)");
 
-    const QString stuCond = all ? QStringLiteral("STATUS = 'นักเรียน'") : who(QStringLiteral("SCLINK"));
+    const QString stuCond = all ? QStringLiteral("STATUS = 'นักเรียน'") : who(QStringLiteral("SCLINK")) + QStringLiteral(" AND ") + hasYear;
     const QString one = QStringLiteral("(SELECT %1 FROM Tmp_Table_Student s WHERE s.SCLINK = ") + student + QStringLiteral(".SCLINK)");
     QString setTotals = QStringLiteral("LeTGP = %1, LETUNIT = %2")
                             .arg(one.arg(average(QStringLiteral("s.P/s.W"))), one.arg(QStringLiteral("ROUND(s.U,2)")));

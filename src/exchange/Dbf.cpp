@@ -180,14 +180,22 @@ DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QStrin
     if (hasMemoField && !haveMemo)
         table.warnings << QStringLiteral("ไม่พบแฟ้มบันทึกช่วยจำ (.dbt) ของ %1").arg(fileName);
 
+    if (offset != recordLen)
+        table.warnings << QStringLiteral("ความยาวระเบียนในส่วนหัว (%1 ไบต์) ไม่ตรงกับเขตข้อมูล (%2 ไบต์)").arg(recordLen).arg(offset);
+
     // The complete records the file holds, up to the end-of-file mark; the header's count is
-    // only a hint.
-    const qint64 available = (dbf.size() - headerLen) / recordLen;
-    Q_UNUSED(headerCount);
+    // checked against them afterwards.
+    const qint64 dataBytes = dbf.size() - headerLen;
+    const qint64 available = dataBytes / recordLen;
+    qint64 read = 0;
+    bool endMark = false;
     for (qint64 i = 0; i < available; ++i) {
         const char *rec = dbf.constData() + headerLen + i * recordLen;
-        if (rec[0] == 0x1A)
+        if (rec[0] == 0x1A) {
+            endMark = true;
             break;
+        }
+        ++read;
         DbfRecord r;
         r.deleted = rec[0] == '*';
         r.values.reserve(table.fields.size());
@@ -242,6 +250,18 @@ DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QStrin
             }
         }
         table.records << r;
+    }
+    // Bytes after the last whole record: nothing, the end-of-file mark, or a record cut short.
+    const qint64 rest = dataBytes - available * recordLen;
+    if (!endMark && rest > 0 && !(rest == 1 && dbf.back() == 0x1A)) {
+        table.complete = false;
+        table.warnings << QStringLiteral("ระเบียนสุดท้ายไม่ครบ (%1 จาก %2 ไบต์) แฟ้มถูกตัดสั้น").arg(rest).arg(recordLen);
+    }
+    if (headerCount > quint64(read)) {
+        table.complete = false;
+        table.warnings << QStringLiteral("ส่วนหัวระบุ %1 ระเบียน แต่อ่านได้ %2 ระเบียน").arg(headerCount).arg(read);
+    } else if (headerCount < quint64(read)) {
+        table.warnings << QStringLiteral("ส่วนหัวระบุ %1 ระเบียน แต่แฟ้มมี %2 ระเบียน").arg(headerCount).arg(read);
     }
     return table;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // dBASE III tables (.dbf) with their memo files (.dbt), as the older transcript program kept its
-// data. Text is CP874. The reader tolerates a record count in the header that disagrees with the
-// file (it reads the complete records the file holds) and throws ReadError for a file it cannot
-// make sense of.
+// data. Text is CP874. The reader reads the complete records the file holds whatever the header
+// claims, says in `warnings` everything it had to read around (a missing or damaged memo, a
+// header that disagrees with the file) and marks a table of which records were lost as not
+// complete; it throws ReadError for a file it cannot make sense of.
 
 #include "exchange/ReadError.h"
 
@@ -32,7 +33,10 @@ struct DbfRecord {
 struct DbfTable {
     QList<DbfField> fields;
     QList<DbfRecord> records; // every record in file order, deleted ones marked
-    QStringList warnings;     // what was read around (a missing memo file, a bad memo block)
+    QStringList warnings;     // what was read around (a missing memo file, a bad memo block, …), Thai
+    // False when records were lost: the file ends inside a record, or holds fewer records than its
+    // header counts (cut short, or a record length no record of the file fits).
+    bool complete = true;
 
     int fieldIndex(const QString &name) const; // case-insensitive; -1 when absent
     QList<DbfRecord> liveRecords() const;      // the records not marked deleted

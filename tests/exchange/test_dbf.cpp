@@ -106,3 +106,36 @@ TEST(DbfReader, MemoWithoutEndMarkStopsAtItsPaddingAndABlankPointerIsNull)
     EXPECT_TRUE(t.records[1].values[0].isNull());
     EXPECT_TRUE(t.warnings.isEmpty());
 }
+
+// Every fault the reader reads around is told, and a table that lost records says so. The files
+// are those of the older-program fixture (tests/fixtures/exchange/older/make_older.py).
+TEST(DbfReader, WarnsOfWhatItReadAroundAndMarksLostRecords)
+{
+    struct Case {
+        const char *file;
+        int records;
+        bool complete;
+        QStringList warningsContain;
+    };
+    const Case cases[] = {
+        {"student.DBF", 3, true, {}},
+        {"wrongcount.dbf", 2, false, {QStringLiteral("ส่วนหัวระบุ 9 ระเบียน แต่อ่านได้ 2 ระเบียน")}},
+        {"older/Faulty/E0000/2565/Std_1/Student.dbf", 2, true, {QStringLiteral(".dbt")}},
+        // The end-of-file mark and three bytes of the last record cut off.
+        {"older/Faulty/E0000/2566/Std_1/Edu_1A.dbf", 1, false,
+         {QStringLiteral("ระเบียนสุดท้ายไม่ครบ (18 จาก 21 ไบต์)"), QStringLiteral("ส่วนหัวระบุ 2 ระเบียน แต่อ่านได้ 1 ระเบียน")}},
+        // A record length of 60000 that no record of the file fits.
+        {"older/Faulty/E0000/2567/Std_2/Student.dbf", 0, false,
+         {QStringLiteral("ความยาวระเบียนในส่วนหัว (60000 ไบต์) ไม่ตรงกับเขตข้อมูล (103 ไบต์)"), QStringLiteral("ระเบียนสุดท้ายไม่ครบ"),
+          QStringLiteral("ส่วนหัวระบุ 1 ระเบียน แต่อ่านได้ 0 ระเบียน")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const DbfTable t = readDbf(dbfFixture(QLatin1String(c.file)));
+        EXPECT_EQ(t.records.size(), c.records);
+        EXPECT_EQ(t.complete, c.complete);
+        ASSERT_EQ(t.warnings.size(), c.warningsContain.size()) << t.warnings.join(QLatin1Char('|')).toStdString();
+        for (int i = 0; i < c.warningsContain.size(); ++i)
+            EXPECT_TRUE(t.warnings[i].contains(c.warningsContain[i])) << t.warnings[i].toStdString();
+    }
+}

@@ -13,10 +13,20 @@
 #include "support/TestSupport.h"
 #include "ExchangeCohort.h"
 
+#include "curriculum/GradePoints.h"
+#include "exchange/Rtf.h"
+
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -136,11 +146,111 @@ TEST_F(OlderImportTest, ImportsEveryTableStudentsPicturesRemarksSchoolAndTemplat
     EXPECT_EQ(r.st[5], QStringLiteral("เขตสี่"));
     EXPECT_EQ(r.st[12], QStringLiteral("สำนักงานเขตพื้นที่การศึกษา"));
 
-    // Templates: ".fr3" anywhere in the name, copied and stored.
+    // Templates: only names ending in ".fr3" are copied and stored; the backup beside it is
+    // told and left out.
     QStringList copied = QDir(home.path() + QStringLiteral("Report/PP7Std1")).entryList(QDir::Files);
-    copied.sort();
-    EXPECT_EQ(copied, (QStringList{"Ulvo_A.fr3", "Ulvo_A.fr3.bak"}));
-    EXPECT_EQ(printing::listTemplates(db, QStringLiteral("ปพ.7 : ป")).size(), 2);
+    EXPECT_EQ(copied, (QStringList{"Ulvo_A.fr3"}));
+    const auto stored = printing::listTemplates(db, QStringLiteral("ปพ.7 : ป"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(log.filter(QStringLiteral("ข้ามแฟ้ม A.fr3.bak")).size(), 1);
+}
+
+TEST_F(OlderImportTest, ClassYearsComeFromTheGradeTablesSoARecomputeKeepsTheAverage)
+{
+    importAll();
+    // Level 2 of cohort 2564: the ม.1 term-1 table holds the student's rows, so ม.1 was 2562.
+    const auto years = rows(QStringLiteral("SELECT Year01, ifnull(Year02,''), ifnull(Year03,'') FROM Y_2564_Std_2_Student"));
+    ASSERT_EQ(years.size(), 1);
+    EXPECT_EQ(years[0][0].toString(), QStringLiteral("2562"));
+    EXPECT_EQ(years[0][1].toString(), QString());
+    EXPECT_EQ(years[0][2].toString(), QString());
+    // Level 1 of 2563: both students have ป.1 rows (2558).
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Y_2563_Std_1_Student WHERE Year01 = '2558'")).toInt(), 2);
+
+    // A recompute counts the imported grades: (3 × 1 + 4 × 1.5) / 2.5.
+    const curriculum::Cohort cohort{QStringLiteral("2"), QStringLiteral("2564")};
+    ASSERT_TRUE(curriculum::calGapAllStored(db, cohort, QStringLiteral("00001")).ok);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT LeTGP FROM Y_2564_Std_2_Student")).toDouble(), 3.6);
+}
+
+TEST_F(OlderImportTest, StartQuestionNamesTheYearsReplaced)
+{
+    const QList<exchange::OlderFolder> lines = exchange::listOlderFolders(olderRoot());
+    EXPECT_EQ(exchange::olderYearsReplaced(lines, {}), (QList<int>{2563, 2564}));
+    const QString q = exchange::olderStartQuestion(lines, {});
+    EXPECT_TRUE(q.contains(QStringLiteral("ปี 2563, 2564"))) << q.toStdString();
+    EXPECT_TRUE(q.contains(QStringLiteral("Ulvo_")));
+    exchange::OlderImportOptions noData;
+    noData.data = false;
+    EXPECT_TRUE(exchange::olderYearsReplaced(lines, noData).isEmpty());
+}
+
+// The reader's warnings reach the log under their table; a table whose reader lost records
+// stops its year with every table of that year as it was.
+TEST_F(OlderImportTest, ReaderWarningsAreLoggedAndAYearWithLostRecordsStaysAsItWas)
+{
+    const QString root = testsupport::fixture(QStringLiteral("exchange/older/Faulty/E0000"));
+    // Before: cohorts 2566 and 2567 hold a student and a subject row of their own.
+    for (const char *year : {"2566", "2567"})
+        for (const char *group : {"_std_1_", "_std_2_", "_std_3_"})
+            school::checkTables(db, school::CheckHeader, QStringLiteral("0"), QLatin1String(group), QLatin1String(year));
+    db.exec(QStringLiteral("INSERT INTO Y_2566_Std_1_Student (SCLINK, FNAME) VALUES ('00009', 'เดิม')"));
+    db.exec(QStringLiteral("INSERT INTO Y_2567_Std_2_Edu_1A1 (SCLINK, EDCODE) VALUES ('00009', 'เดิม')"));
+    const QString before = dumpAll().split(u'\n').filter(QRegularExpression(QStringLiteral("^Y_256[67]"))).join(u'\n');
+
+    exchange::OlderImport job(db, home.path(), QString());
+    job.run(root, exchange::listOlderFolders(root), {}, log);
+    const QString text = log.join(u'\n');
+
+    // The missing memo file: the table comes in, with the warning and without "Ok".
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("2565/Std_1/Student.dbf Ok")))) << text.toStdString();
+    const qsizetype at = log.indexOf(exchange::olderTableWarnedLine(root + QStringLiteral("/2565/Std_1/Student.dbf"), 2));
+    ASSERT_GE(at, 0) << text.toStdString();
+    EXPECT_TRUE(log.value(at + 1).contains(QStringLiteral(".dbt")));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Y_2565_Std_1_Student")).toInt(), 2);
+
+    // A subject table cut short and a student table of an impossible record length: told, and
+    // the year stopped.
+    EXPECT_TRUE(log.contains(exchange::olderTableIncompleteLine(root + QStringLiteral("/2566/Std_1/Edu_1A.dbf"))));
+    EXPECT_TRUE(log.contains(exchange::olderTableIncompleteLine(root + QStringLiteral("/2567/Std_2/Student.dbf"))));
+    EXPECT_TRUE(log.contains(exchange::olderYearStoppedLine(2566)));
+    EXPECT_TRUE(log.contains(exchange::olderYearStoppedLine(2567)));
+    EXPECT_EQ(dumpAll().split(u'\n').filter(QRegularExpression(QStringLiteral("^Y_256[67]"))).join(u'\n'), before);
+
+    // Class years: ป.1 and ป.3 from the tables of the student who has rows there; the other
+    // student has none, which the closing lines say.
+    const auto years = rows(QStringLiteral("SELECT ifnull(Year01,''), ifnull(Year02,''), ifnull(Year03,'') FROM Y_2565_Std_1_Student ORDER BY SCLINK"));
+    ASSERT_EQ(years.size(), 2);
+    EXPECT_EQ(years[0], (QVariantList{QStringLiteral("2560"), QString(), QStringLiteral("2562")}));
+    EXPECT_EQ(years[1], (QVariantList{QString(), QString(), QString()}));
+    EXPECT_TRUE(log.value(log.size() - 2).startsWith(QStringLiteral("นักเรียน 1 คนไม่มีผลการเรียนรายชั้น"))) << text.toStdString();
+    EXPECT_EQ(log.last(), exchange::OlderImportEndLine);
+
+    // That student's average from the older program stays through the recompute an edit of his
+    // record runs, and goes only with the recompute-all command.
+    const curriculum::Cohort cohort{QStringLiteral("1"), QStringLiteral("2565")};
+    const QString letgp = QStringLiteral("SELECT LeTGP FROM Y_2565_Std_1_Student WHERE SCLINK = '00002'");
+    ASSERT_DOUBLE_EQ(db.scalar(letgp).toDouble(), 3.25);
+    ASSERT_TRUE(curriculum::calGapAllStored(db, cohort, QStringLiteral("00002")).ok);
+    EXPECT_DOUBLE_EQ(db.scalar(letgp).toDouble(), 3.25);
+    ASSERT_TRUE(curriculum::calGapAllStored(db, cohort, curriculum::kAllStudents).ok);
+    EXPECT_TRUE(db.scalar(letgp).isNull());
+}
+
+TEST_F(OlderImportTest, EachStudentsRichTextsAreShownAsTheRowIsWritten)
+{
+    exchange::OlderImport job(db, home.path(), QString());
+    QList<QPair<QString, QString>> shown;
+    job.studentRowShown = [&](const QString &study, const QString &memo) { shown.append({study, memo}); };
+    school::checkTables(db, school::CheckHeader, QStringLiteral("0"), QStringLiteral("_std_1_"), QStringLiteral("2563"));
+    ASSERT_EQ(job.copyTable(olderRoot() + QStringLiteral("/2563/Std_1/"), QStringLiteral("Student"),
+                            QStringLiteral("Y_2563_Std_1_Student"), QStringLiteral("2563"), false, log),
+              exchange::OlderImport::TableResult::Copied);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(exchange::isRtf(shown[0].first));
+    EXPECT_TRUE(shown[0].second.isEmpty());
+    EXPECT_TRUE(shown[1].first.isEmpty());
+    EXPECT_TRUE(exchange::isRtf(shown[1].second));
 }
 
 TEST_F(OlderImportTest, SecondImportChangesNothing)
@@ -171,18 +281,83 @@ TEST_F(OlderImportTest, FailingTableIsRolledBackWhole)
 
 TEST_F(OlderImportTest, DialogListsPreviewsAndSavesTheLogTwiceOver)
 {
-    exchange::ui::OlderImportDialog dialog(db, home.path(), QString());
+    core::FixedPrompter prompter;
+    exchange::ui::OlderImportDialog dialog(db, home.path(), QString(), prompter);
     dialog.setRoot(olderRoot());
     ASSERT_EQ(dialog.folders()->count(), 4); // 2563, 2564, Backup, Form
     EXPECT_EQ(dialog.previewText(1), QStringLiteral("สมชาย"));
-    dialog.startImport();
-    dialog.startImport();
+    EXPECT_TRUE(dialog.startImport());
+    EXPECT_TRUE(dialog.startImport());
+    EXPECT_EQ(prompter.asked.size(), 2);
     QFile f(home.path() + QStringLiteral("Import.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     EXPECT_TRUE(bytes.endsWith(core::encodeCp874(exchange::OlderImportEndLine) + "\r\n"));
     // Both runs, the first above the second.
     EXPECT_EQ(core::decodeCp874(bytes).count(exchange::OlderImportEndLine), 2);
+}
+
+TEST_F(OlderImportTest, EnterInTheFolderBoxListsOnlyAndStartAsksFirst)
+{
+    core::FixedPrompter no(false);
+    exchange::ui::OlderImportDialog dialog(db, home.path(), QString(), no);
+    dialog.show();
+    auto *box = dialog.findChild<QLineEdit *>();
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->setText(olderRoot());
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent enter(type, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+    }
+    EXPECT_EQ(dialog.folders()->count(), 4);
+    EXPECT_TRUE(no.asked.isEmpty());
+    EXPECT_FALSE(school::hasTable(db, QStringLiteral("Y_2563_Std_1_Student")));
+
+    // "เริ่มนำเข้า" asks, naming the years; No leaves everything as it was.
+    EXPECT_FALSE(dialog.startImport());
+    ASSERT_EQ(no.asked.size(), 1);
+    EXPECT_TRUE(no.asked[0].contains(QStringLiteral("2563, 2564")));
+    EXPECT_FALSE(school::hasTable(db, QStringLiteral("Y_2563_Std_1_Student")));
+    EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("Import.txt")));
+
+    // Yes: the views show the rich texts of the last student written (2563's 00002 has a remark).
+    core::FixedPrompter yes;
+    exchange::ui::OlderImportDialog second(db, home.path(), QString(), yes);
+    second.setRoot(olderRoot());
+    for (int i = 0; i < second.folders()->count(); ++i)
+        if (!second.folders()->item(i)->text().endsWith(QStringLiteral("2563")))
+            second.folders()->item(i)->setCheckState(Qt::Unchecked);
+    ASSERT_TRUE(second.startImport());
+    EXPECT_TRUE(yes.asked[0].contains(QStringLiteral("ปี 2563 ใน"))) << yes.asked[0].toStdString();
+    EXPECT_TRUE(second.findChild<QTextEdit *>(QStringLiteral("memoView"))->toPlainText().contains(QStringLiteral("บันทึก")));
+    EXPECT_TRUE(second.findChild<QTextEdit *>(QStringLiteral("studyView"))->toPlainText().isEmpty());
+}
+
+// Not a check: the dialog after importing the older fixture's first year, with its remark views
+// and the log. Runs only when ZORV_SCREENSHOTS names a folder, under a real display
+// (scripts/screenshots).
+TEST_F(OlderImportTest, DISABLED_DialogScreenshot)
+{
+    const QString out = qEnvironmentVariable("ZORV_SCREENSHOTS");
+    if (out.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "set ZORV_SCREENSHOTS and run under xvfb-run";
+    core::FixedPrompter yes;
+    exchange::ui::OlderImportDialog dialog(db, home.path(), QString(), yes);
+    dialog.show();
+    dialog.setRoot(olderRoot());
+    // Only 2563: its last student has a remark, shown in the view at the end.
+    for (int i = 0; i < dialog.folders()->count(); ++i) {
+        QListWidgetItem *item = dialog.folders()->item(i);
+        item->setCheckState(item->text().endsWith(QStringLiteral("2563")) ? Qt::Checked : Qt::Unchecked);
+    }
+    ASSERT_TRUE(dialog.startImport());
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QDir().mkpath(out);
+    EXPECT_TRUE(dialog.grab().save(out + QStringLiteral("/older-import-dialog.png")));
 }
 
 // ------------------------------------------------------------------ School MIS write-back

@@ -4,6 +4,7 @@
 #include "core/Cp874.h"
 #include "core/Feedback.h"
 #include "core/FileLookup.h"
+#include "curriculum/Cohort.h"
 #include "curriculum/MakerScript.h"
 #include "db/Database.h"
 #include "exchange/Dbf.h"
@@ -228,6 +229,11 @@ bool isOlderTemplateFolder(const QString &path)
     return p.right(4).compare(QLatin1String("Form"), Qt::CaseInsensitive) == 0;
 }
 
+bool isOlderTemplateFile(const QString &name)
+{
+    return name.endsWith(QLatin1String(".fr3"), Qt::CaseInsensitive);
+}
+
 int olderFolderYear(const QString &path)
 {
     QString p = QDir::fromNativeSeparators(path);
@@ -244,6 +250,52 @@ QString olderStationPath(const QString &root)
     return r.left(std::max<qsizetype>(0, r.size() - 6)) + QStringLiteral("Station.ini");
 }
 
+namespace {
+
+// What a run does with one line of the list.
+enum class LineWork { None, Templates, Year };
+
+LineWork lineWork(const OlderFolder &line, const OlderImportOptions &options)
+{
+    if (!line.ticked)
+        return LineWork::None;
+    if (isOlderTemplateFolder(line.path))
+        return options.templates ? LineWork::Templates : LineWork::None;
+    if (!options.data || olderFolderYear(line.path) == 0 || !QFileInfo(line.path).isDir())
+        return LineWork::None;
+    return LineWork::Year;
+}
+
+} // namespace
+
+QList<int> olderYearsReplaced(const QList<OlderFolder> &lines, const OlderImportOptions &options)
+{
+    QList<int> years;
+    for (const OlderFolder &line : lines)
+        if (lineWork(line, options) == LineWork::Year)
+            years << olderFolderYear(line.path);
+    return years;
+}
+
+QString olderStartQuestion(const QList<OlderFolder> &lines, const OlderImportOptions &options)
+{
+    QStringList years;
+    for (int y : olderYearsReplaced(lines, options))
+        years << QString::number(y);
+    bool templates = false;
+    for (const OlderFolder &line : lines)
+        templates |= lineWork(line, options) == LineWork::Templates;
+    QString q = QStringLiteral("ต้องการเริ่มนำเข้าข้อมูลจากโปรแกรมเดิมหรือไม่");
+    if (!years.isEmpty())
+        q += QStringLiteral("\nข้อมูลนักเรียนและผลการเรียนของปี %1 ในโปรแกรมนี้จะถูกแทนที่ด้วยข้อมูลจากโปรแกรมเดิม").arg(years.join(QStringLiteral(", ")));
+    else
+        q += QStringLiteral("\nไม่ได้เลือกปีใด จึงไม่มีข้อมูลนักเรียนถูกแทนที่");
+    if (templates)
+        q += QStringLiteral("\nแบบพิมพ์ของโปรแกรมเดิมจะถูกคัดลอกเข้าแทนแบบพิมพ์ \"Ulvo_\" ชื่อเดียวกัน");
+    q += QStringLiteral("\nข้อมูลโรงเรียนจะถูกแทนที่ด้วยแฟ้ม Station.ini เมื่อมีแฟ้มนี้");
+    return q;
+}
+
 QString olderTableOkLine(const QString &dbfPath, int records)
 {
     return QStringLiteral("แฟ้ม %1 Ok %2").arg(dbfPath).arg(records);
@@ -253,6 +305,25 @@ QString olderTableFailedLine(const QString &dbfPath)
 {
     return QStringLiteral("แฟ้ม %1 เปิดไม่ได้").arg(dbfPath);
 }
+
+QString olderTableWarnedLine(const QString &dbfPath, int records)
+{
+    return QStringLiteral("แฟ้ม %1 นำเข้า %2 ระเบียน มีคำเตือน:").arg(dbfPath).arg(records);
+}
+
+QString olderTableIncompleteLine(const QString &dbfPath)
+{
+    return QStringLiteral("แฟ้ม %1 อ่านได้ไม่ครบ:").arg(dbfPath);
+}
+
+QString olderYearStoppedLine(int year)
+{
+    return QStringLiteral("หยุดนำเข้าปี %1: ข้อมูลทุกตารางของปี %1 คงเดิมเหมือนก่อนนำเข้า").arg(year);
+}
+
+namespace {
+QString warningLine(const QString &warning) { return QStringLiteral("    คำเตือน: ") + warning; }
+} // namespace
 
 OlderImport::OlderImport(db::Database &db, QString appPath, QString userGroup, core::Progress *progress)
     : m_db(db), m_appPath(withSlash(appPath)), m_userGroup(std::move(userGroup)), m_progress(progress)
@@ -290,22 +361,25 @@ void OlderImport::run(const QString &root, const QList<OlderFolder> &lines, cons
                       QStringList &log)
 {
     school::checkTables(m_db, school::CheckHeader, QStringLiteral("0"), QStringLiteral("std"), QStringLiteral("0000"), m_progress);
+    m_studentsWithoutYears = 0;
     importStation(root, options.recode, log);
     for (const OlderFolder &line : lines) {
-        if (!line.ticked)
-            continue;
-        if (isOlderTemplateFolder(line.path)) {
-            if (options.templates)
-                importTemplates(line.path, log);
-            continue;
+        switch (lineWork(line, options)) {
+        case LineWork::Templates:
+            importTemplates(line.path, log);
+            break;
+        case LineWork::Year:
+            importYear(withSlash(line.path), olderFolderYear(line.path), options.recode, log);
+            break;
+        case LineWork::None:
+            break;
         }
-        if (!options.data)
-            continue;
-        const int year = olderFolderYear(line.path);
-        if (year == 0 || !QFileInfo(line.path).isDir())
-            continue;
-        importYear(withSlash(line.path), year, options.recode, log);
     }
+    if (m_studentsWithoutYears > 0)
+        log.append(QStringLiteral("นักเรียน %1 คนไม่มีผลการเรียนรายชั้นในแฟ้มเดิม จึงไม่ได้กำหนดปีการศึกษาของชั้นให้: "
+                                  "ผลการเรียนเฉลี่ยที่นำเข้าคงไว้ตามแฟ้มเดิม จนกว่าจะสั่งคำนวณผลการเรียนใหม่ "
+                                  "(การคำนวณใหม่จะนับเฉพาะชั้นที่กรอกปีการศึกษาไว้)")
+                       .arg(m_studentsWithoutYears));
     log.append(OlderImportEndLine);
 }
 
@@ -314,6 +388,9 @@ void OlderImport::importYear(const QString &yearDir, int year, bool recode, QStr
     const QString yyyy = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
     for (const char *group : {"_std_1_", "_std_2_", "_std_3_"})
         school::checkTables(m_db, school::CheckHeader, QStringLiteral("0"), QLatin1String(group), yyyy, m_progress);
+    // The whole year or nothing of it, when a table of it was not read whole.
+    db::Savepoint whole(m_db);
+    int withoutYears = 0;
     for (int level = 1; level <= 3; ++level) {
         const QString studentDbf = core::findPathNoCase(yearDir, QStringLiteral("Std_%1/Student.dbf").arg(level));
         if (studentDbf.isEmpty())
@@ -327,18 +404,56 @@ void OlderImport::importYear(const QString &yearDir, int year, bool recode, QStr
                                table(QStringLiteral("Student")), table(suffix), log);
                 continue;
             }
-            copyTable(levelDir, source, table(suffix), yyyy, recode, log);
+            if (copyTable(levelDir, source, table(suffix), yyyy, recode, log) == TableResult::Incomplete) {
+                whole.rollback();
+                log.append(olderYearStoppedLine(year));
+                return;
+            }
         }
+        withoutYears += setClassYears(year, level);
     }
+    whole.commit();
+    m_studentsWithoutYears += withoutYears;
 }
 
-void OlderImport::copyTable(const QString &levelDir, const QString &source, const QString &target, const QString &year,
-                            bool recode, QStringList &log)
+int OlderImport::setClassYears(int year, int level)
+{
+    // The older student tables keep no class years; each grade's (or grade-term's) subject and
+    // activity tables tell which grades a student took, and the cohort year tells when: the last
+    // grade of the level in the cohort year, each earlier one a year before.
+    const curriculum::Cohort cohort{QString::number(level), QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'))};
+    const QString student = cohort.table(QStringLiteral("Student"));
+    if (!school::hasTable(m_db, student))
+        return 0;
+    const int grades = cohort.isA() ? 6 : 3;
+    QStringList yearColumns;
+    for (int g = 1; g <= grades; ++g) {
+        const QString column = QStringLiteral("Year0%1").arg(g);
+        yearColumns << QStringLiteral("ifnull(trim(%1),'') = ''").arg(column);
+        QStringList taken;
+        for (bool activity : {false, true})
+            for (int term : cohort.isA() ? QList<int>{0} : QList<int>{1, 2}) {
+                const QString t = cohort.table(cohort.subjectSuffix(g, term, activity));
+                if (school::hasTable(m_db, t))
+                    taken << QStringLiteral("SELECT SCLINK FROM ") + db::quoteIdent(t);
+            }
+        if (taken.isEmpty())
+            continue;
+        m_db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ifnull(trim(%2),'') = '' AND SCLINK IN (%3)")
+                      .arg(db::quoteIdent(student), column, taken.join(QStringLiteral(" UNION "))),
+                  {QStringLiteral("%1").arg(year - grades + g, 4, 10, QLatin1Char('0'))});
+    }
+    return m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(db::quoteIdent(student), yearColumns.join(QStringLiteral(" AND ")))).toInt();
+}
+
+OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const QString &source, const QString &target,
+                                                const QString &year, bool recode, QStringList &log)
 {
     const QString wanted = withSlash(levelDir) + source + QStringLiteral(".dbf");
     const QString file = findFileNoCase(wanted);
     if (file.isEmpty())
-        return;
+        return TableResult::Skipped;
+    const StepKind kind = stepKind(source);
     DbfTable dbf;
     try {
         dbf = readDbf(file);
@@ -346,17 +461,27 @@ void OlderImport::copyTable(const QString &levelDir, const QString &source, cons
         core::logCaught(lcExchangeClassio, QStringLiteral("OlderImport::copyTable"), e);
         qCWarning(lcOlder).noquote() << "cannot read" << file << e.message();
         log.append(olderTableFailedLine(wanted));
-        return;
+        log.append(warningLine(e.message()));
+        // The level's other tables belong to its students: without them nothing of the year goes in.
+        return kind == StepKind::Student ? TableResult::Incomplete : TableResult::Failed;
     }
     if (!school::hasTable(m_db, target))
-        return;
-    const StepKind kind = stepKind(source);
+        return TableResult::Skipped;
+    if (!dbf.complete) {
+        qCWarning(lcOlder).noquote() << "records lost" << file << dbf.warnings;
+        log.append(olderTableIncompleteLine(wanted));
+        for (const QString &w : std::as_const(dbf.warnings))
+            log.append(warningLine(w));
+        return TableResult::Incomplete;
+    }
+    QStringList warnings = dbf.warnings;
     const bool levelOne = target.contains(QLatin1String("_1_"));
     int liveCount = 0;
     for (const DbfRecord &r : std::as_const(dbf.records))
         liveCount += r.deleted ? 0 : 1;
     if (m_progress)
         m_progress->begin(QFileInfo(file).fileName(), liveCount);
+    TableResult result = TableResult::Copied;
     try {
         db::Transaction tx(m_db);
         const QString t = db::quoteIdent(target);
@@ -427,8 +552,15 @@ void OlderImport::copyTable(const QString &levelDir, const QString &source, cons
                         row.set(QLatin1String(field), loadRtfText(rtf));
                     } catch (const ReadError &e) {
                         core::logCaught(lcExchangeClassio, QStringLiteral("OlderImport::copyTable"), e);
-                        log.append(e.message());
+                        warnings << e.message();
                     }
+                }
+                if (studentRowShown) {
+                    const auto text = [&](const char *name) {
+                        const int c = cols.find(QLatin1String(name));
+                        return c >= 0 && row.setMask()[c] == '1' ? row.value(c).toString() : QString();
+                    };
+                    studentRowShown(text("STUDY"), text("MEMO"));
                 }
             }
             row.set(QStringLiteral("STDYEAR"), year);
@@ -456,14 +588,22 @@ void OlderImport::copyTable(const QString &levelDir, const QString &source, cons
             m_db.execScript(script);
         }
         tx.commit();
-        log.append(olderTableOkLine(wanted, liveCount));
+        if (warnings.isEmpty()) {
+            log.append(olderTableOkLine(wanted, liveCount));
+        } else {
+            log.append(olderTableWarnedLine(wanted, liveCount));
+            for (const QString &w : std::as_const(warnings))
+                log.append(warningLine(w));
+        }
     } catch (const db::Error &e) {
         core::logCaught(lcExchangeClassio, QStringLiteral("OlderImport::copyTable"), e);
         qCWarning(lcOlder).noquote() << "table step failed" << file << "→" << target << e.message() << e.sql();
         log.append(olderTableFailedLine(wanted));
+        result = TableResult::Failed;
     }
     if (m_progress)
         m_progress->end();
+    return result;
 }
 
 void OlderImport::importPictures(const QString &pictureDir, const QString &studentTable, const QString &pictureTable,
@@ -575,6 +715,12 @@ void OlderImport::importTemplates(const QString &formDir, QStringList &log)
         for (const QString &name : std::as_const(files)) {
             if (!printing::isSeedFile(name))
                 continue;
+            // A backup or a copy the older program left beside its templates ("A.fr3.bak") is
+            // no template: copied, the next reset of the family would store it as one.
+            if (!isOlderTemplateFile(name)) {
+                log.append(QStringLiteral("ข้ามแฟ้ม %1: ไม่ใช่แบบพิมพ์ (ชื่อไม่ได้ลงท้ายด้วย .fr3)").arg(name));
+                continue;
+            }
             const QString to = targetDir + QStringLiteral("Ulvo_") + name;
             QFile::remove(to);
             if (!QFile::copy(withSlash(sourceDir) + name, to)) {

@@ -3,13 +3,18 @@
 // DBF tables of each level (Std_1/, Std_2/, Std_3/), the students' pictures and rich-text
 // remarks, a "Form" folder of report templates and the school particulars in Station.ini.
 //
-// Every table step runs in one transaction: a table that cannot be read or written is rolled
-// back whole and logged, and the import goes on with the next one. The log lines are those the
-// user reads in the dialog and in Import.txt.
+// Every table step runs in one transaction: a table that cannot be opened or written is rolled
+// back whole and logged, and the import goes on with the next one. Each year runs in a savepoint
+// of its own: a table of which the reader lost records, or a student table that cannot be opened,
+// stops that year and leaves every table of it as it was before. The reader's warnings are logged
+// under their table, and such a table is not logged "Ok". The log lines are those the user reads
+// in the dialog and in Import.txt.
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace core { class Progress; }
 namespace db { class Database; }
@@ -24,6 +29,8 @@ struct OlderFolder {
 };
 QList<OlderFolder> listOlderFolders(const QString &root);
 bool isOlderTemplateFolder(const QString &path);
+// A file of a template folder that is taken over: its name ends in ".fr3" (any case).
+bool isOlderTemplateFile(const QString &name);
 // The cohort year a folder line names (its last four characters), 0 when they are no number.
 int olderFolderYear(const QString &path);
 
@@ -37,9 +44,19 @@ struct OlderImportOptions {
     bool templates = true; // "แบบพิมพ์"
 };
 
+// The cohort years whose tables a run over these lines replaces, in list order.
+QList<int> olderYearsReplaced(const QList<OlderFolder> &lines, const OlderImportOptions &options);
+// The question asked before a run: which years' tables are replaced, and the templates.
+QString olderStartQuestion(const QList<OlderFolder> &lines, const OlderImportOptions &options);
+
 // Log lines of one source table.
 QString olderTableOkLine(const QString &dbfPath, int records);
 QString olderTableFailedLine(const QString &dbfPath);
+// A table imported whole whose reader had to read around something (the warnings follow it).
+QString olderTableWarnedLine(const QString &dbfPath, int records);
+// A table of which records were lost: nothing of its year is imported.
+QString olderTableIncompleteLine(const QString &dbfPath);
+QString olderYearStoppedLine(int year);
 inline const QString OlderImportEndLine = QStringLiteral("สิ้นสุดการนำเข้า");
 
 class OlderImport {
@@ -50,9 +67,14 @@ public:
     // Writes nothing to Import.txt (the caller saves the log it shows).
     void run(const QString &root, const QList<OlderFolder> &lines, const OlderImportOptions &options, QStringList &log);
 
+    enum class TableResult {
+        Skipped,    // no DBF file or no target table: nothing done, nothing logged
+        Copied,     // logged "Ok", or with the reader's warnings
+        Failed,     // could not be opened or written: the target is as it was, logged
+        Incomplete, // the reader lost records (or a student table cannot be opened): nothing written, logged
+    };
     // One DBF table `source` of the level folder `levelDir` into the cohort table `target`.
-    // Nothing happens (and nothing is logged) when the DBF file or the target table is missing.
-    void copyTable(const QString &levelDir, const QString &source, const QString &target, const QString &year,
+    TableResult copyTable(const QString &levelDir, const QString &source, const QString &target, const QString &year,
                    bool recode, QStringList &log);
     // The students' pictures <SCLINK>P.JPG of `pictureDir` as JPEG into the level's photo column
     // of the cohort's picture table (emptied first). A picture that cannot be read is skipped
@@ -69,8 +91,15 @@ public:
     // Names of the table steps of one level, as pairs of source table and target suffix.
     static QList<QPair<QString, QString>> tableSteps(int level);
 
+    // Told the rich texts STUDY and MEMO of each student row as it is written (the dialog's views).
+    std::function<void(const QString &study, const QString &memo)> studentRowShown;
+
 private:
     void importYear(const QString &yearDir, int year, bool recode, QStringList &log);
+    // Fills the class years the source left empty; returns how many students still have none.
+    int setClassYears(int year, int level);
+
+    int m_studentsWithoutYears = 0;
 
     db::Database &m_db;
     QString m_appPath;

@@ -3,9 +3,11 @@
 #include "exchange/ui/Log.h"
 
 #include "core/Cp874.h"
+#include "core/Feedback.h"
 #include "core/FileLookup.h"
 #include "db/Database.h"
 #include "exchange/Dbf.h"
+#include "exchange/Rtf.h"
 #include "exchange/ui/StudentListDialog.h"
 #include "ui/PleaseWait.h"
 
@@ -25,6 +27,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -53,10 +59,48 @@ private:
     QProgressBar *m_bar;
 };
 
+constexpr double kRichTextZoom = 0.6;
+
+// A read-only view of one rich-text field, shown at 60 %.
+QTextEdit *richTextView(const QString &name, QWidget *parent)
+{
+    auto *view = new QTextEdit(parent);
+    view->setObjectName(name);
+    view->setReadOnly(true);
+    view->setMinimumHeight(60);
+    return view;
+}
+
+// A field value into a view at 60 % of its own sizes (the sizes the text sets and the default).
+void showRichText(QTextEdit *view, const QString &fieldValue)
+{
+    QTextDocument &doc = *view->document();
+    QFont base(QStringLiteral("Segoe UI"));
+    base.setPointSizeF(QFont().pointSizeF() * kRichTextZoom);
+    doc.setDefaultFont(base);
+    setRichText(doc, fieldValue);
+    struct Run { int position, length; double size; };
+    QList<Run> sized; // fragments with a size of their own, found before any is changed
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.charFormat().fontPointSize() > 0)
+                sized.append({f.position(), f.length(), f.charFormat().fontPointSize()});
+        }
+    QTextCursor c(&doc);
+    for (const Run &r : std::as_const(sized)) {
+        c.setPosition(r.position);
+        c.setPosition(r.position + r.length, QTextCursor::KeepAnchor);
+        QTextCharFormat smaller;
+        smaller.setFontPointSize(r.size * kRichTextZoom);
+        c.mergeCharFormat(smaller);
+    }
+}
+
 } // namespace
 
-OlderImportDialog::OlderImportDialog(db::Database &db, QString appPath, QString userGroup, QWidget *parent)
-    : QDialog(parent), m_db(db), m_appPath(std::move(appPath)), m_userGroup(std::move(userGroup))
+OlderImportDialog::OlderImportDialog(db::Database &db, QString appPath, QString userGroup, core::Prompter &prompter, QWidget *parent)
+    : QDialog(parent), m_db(db), m_appPath(std::move(appPath)), m_userGroup(std::move(userGroup)), m_prompter(prompter)
 {
     setWindowTitle(QStringLiteral("นำข้อมูลเข้า"));
     resize(833, 569);
@@ -99,6 +143,17 @@ OlderImportDialog::OlderImportDialog(db::Database &db, QString appPath, QString 
     middle->addLayout(side, 3);
     top->addLayout(middle, 2);
 
+    auto *rich = new QHBoxLayout;
+    m_study = richTextView(QStringLiteral("studyView"), this);
+    m_memo = richTextView(QStringLiteral("memoView"), this);
+    for (auto [caption, view] : {std::pair{"คำอธิบายเกณฑ์การประเมิน", m_study}, std::pair{"หมายเหตุ", m_memo}}) {
+        auto *box = new QVBoxLayout;
+        box->addWidget(new QLabel(QString::fromUtf8(caption), this));
+        box->addWidget(view);
+        rich->addLayout(box);
+    }
+    top->addLayout(rich, 1);
+
     m_log = new QPlainTextEdit(this);
     m_log->setReadOnly(true);
     top->addWidget(m_log, 2);
@@ -109,6 +164,11 @@ OlderImportDialog::OlderImportDialog(db::Database &db, QString appPath, QString 
     buttons->addStretch();
     m_start = new QPushButton(QStringLiteral("เริ่มนำเข้า"), this);
     m_close = new QPushButton(QStringLiteral("ออก"), this);
+    // Enter belongs to the folder box (it lists the folder); the import starts only by its button.
+    for (QPushButton *b : {m_start, m_close}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     buttons->addWidget(m_start);
     buttons->addWidget(m_close);
     top->addLayout(buttons);
@@ -176,16 +236,32 @@ QList<OlderFolder> OlderImportDialog::lines() const
     return out;
 }
 
-void OlderImportDialog::startImport()
+OlderImportOptions OlderImportDialog::options() const
+{
+    return {m_recode->isChecked(), m_data->isChecked(), m_templates->isChecked()};
+}
+
+bool OlderImportDialog::startImport()
+{
+    if (!m_prompter.askDefaultNo(olderStartQuestion(lines(), options())))
+        return false;
+    runImport();
+    return true;
+}
+
+void OlderImportDialog::runImport()
 {
     m_start->setEnabled(false);
     m_close->setEnabled(false);
     BarProgress progress(m_bar);
     QStringList log;
     OlderImport job(m_db, m_appPath, m_userGroup, &progress);
-    const OlderImportOptions options{m_recode->isChecked(), m_data->isChecked(), m_templates->isChecked()};
+    job.studentRowShown = [this](const QString &study, const QString &memo) {
+        showRichText(m_study, study);
+        showRichText(m_memo, memo);
+    };
     try {
-        job.run(QDir::fromNativeSeparators(m_root->text()), lines(), options, log);
+        job.run(QDir::fromNativeSeparators(m_root->text()), lines(), options(), log);
     } catch (const db::Error &e) {
         core::logCaught(lcExchangeUi, QStringLiteral("OlderImportDialog::startImport"), e);
         log << QStringLiteral("นำเข้าข้อมูลไม่สำเร็จ: ") + e.message();
@@ -217,7 +293,7 @@ QString OlderImportDialog::previewText(int which) const
 void installMainWindowImports(const MainWindowHooks &hooks)
 {
     hooks.setCommand(shell::menu::OlderImport, [hooks] {
-        OlderImportDialog dialog(hooks.database(), hooks.appPath(), hooks.userGroup(), hooks.owner);
+        OlderImportDialog dialog(hooks.database(), hooks.appPath(), hooks.userGroup(), hooks.prompter(), hooks.owner);
         dialog.exec();
     });
     const auto list = [hooks](StudentList kind) {

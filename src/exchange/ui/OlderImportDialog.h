@@ -2,7 +2,10 @@
 // "นำข้อมูลเข้า": takes over the older transcript program's data folder (years, levels, pictures,
 // remarks, templates, school particulars). The user picks the folder, ticks the years and the
 // template folder, compares the raw and re-decoded names of the preview to choose the encoding,
-// and starts; the log shows each table and is saved as Import.txt in the data folder.
+// and starts after a question naming the years whose tables are replaced; Enter in the folder
+// box only lists the folder. While a student table is copied the two rich-text views show the
+// assessment criteria (STUDY) and remarks (MEMO) of the student being written. The log shows
+// each table and is saved as Import.txt in the data folder.
 
 #include "exchange/classio/OlderImport.h"
 
@@ -17,6 +20,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QTextEdit;
 
 namespace core { class Prompter; }
 namespace db { class Database; }
@@ -26,12 +30,14 @@ namespace exchange::ui {
 class OlderImportDialog : public QDialog {
     Q_OBJECT
 public:
-    OlderImportDialog(db::Database &db, QString appPath, QString userGroup, QWidget *parent = nullptr);
+    OlderImportDialog(db::Database &db, QString appPath, QString userGroup, core::Prompter &prompter, QWidget *parent = nullptr);
 
     // Lists the subfolders of root and previews the first line.
     void setRoot(const QString &root);
+    // "เริ่มนำเข้า": asks first; false when the user said no.
+    bool startImport();
     // The job over the ticked lines; the log is shown and saved as Import.txt.
-    void startImport();
+    void runImport();
 
     QListWidget *folders() const { return m_folders; }
     QStringList logLines() const;
@@ -40,10 +46,12 @@ public:
 private:
     void preview();
     QList<OlderFolder> lines() const;
+    OlderImportOptions options() const;
 
     db::Database &m_db;
     QString m_appPath;
     QString m_userGroup;
+    core::Prompter &m_prompter;
     QLineEdit *m_root;
     QListWidget *m_folders;
     QRadioButton *m_plain;
@@ -51,6 +59,8 @@ private:
     QCheckBox *m_data;
     QCheckBox *m_templates;
     QList<QLineEdit *> m_preview;
+    QTextEdit *m_study;
+    QTextEdit *m_memo;
     QPlainTextEdit *m_log;
     QProgressBar *m_bar;
     QPushButton *m_start;
