@@ -189,6 +189,7 @@ DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QStrin
     const qint64 available = dataBytes / recordLen;
     qint64 read = 0;
     bool endMark = false;
+    QList<qint64> badMemos; // record numbers (from 1) whose memo lies outside the memo file
     for (qint64 i = 0; i < available; ++i) {
         const char *rec = dbf.constData() + headerLen + i * recordLen;
         if (rec[0] == 0x1A) {
@@ -240,7 +241,7 @@ DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QStrin
                 }
                 QString text;
                 if (haveMemo && !readMemo(memo, block, text))
-                    table.warnings << QStringLiteral("บันทึกช่วยจำของระเบียนที่ %1 เสียหาย").arg(i + 1);
+                    badMemos << i + 1;
                 r.values << QVariant(text);
                 break;
             }
@@ -250,6 +251,15 @@ DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QStrin
             }
         }
         table.records << r;
+    }
+    // One line for the damaged memos, however many: a memo file of another table damages them all.
+    if (!badMemos.isEmpty()) {
+        QStringList shown;
+        for (qint64 n : badMemos.mid(0, 10))
+            shown << QString::number(n);
+        table.warnings << QStringLiteral("บันทึกช่วยจำเสียหาย %1 ระเบียน (ระเบียนที่ %2%3)")
+                              .arg(badMemos.size())
+                              .arg(shown.join(QStringLiteral(", ")), badMemos.size() > 10 ? QStringLiteral(" …") : QString());
     }
     // Bytes after the last whole record: nothing, the end-of-file mark, or a record cut short.
     const qint64 rest = dataBytes - available * recordLen;

@@ -139,3 +139,32 @@ TEST(DbfReader, WarnsOfWhatItReadAroundAndMarksLostRecords)
             EXPECT_TRUE(t.warnings[i].contains(c.warningsContain[i])) << t.warnings[i].toStdString();
     }
 }
+
+// A memo file that holds fewer blocks than the table points at (another table's, or cut short):
+// one warning, however many records lost their memo, naming the first ten.
+TEST(DbfReader, DamagedMemosAreToldInOneLine)
+{
+    const int records = 12;
+    const int headerLen = 32 + 32 + 1;
+    const int recordLen = 1 + 10;
+    QByteArray dbf;
+    dbf += char(0x83);
+    dbf += QByteArray("\x7c\x01\x02", 3);
+    dbf += char(records) + QByteArray(3, '\0');
+    dbf += char(headerLen) + QByteArray(1, '\0') + char(recordLen) + QByteArray(1, '\0');
+    dbf += QByteArray(20, '\0');
+    dbf += QByteArray("MEMO").leftJustified(11, '\0') + 'M' + QByteArray(4, '\0') + char(10) + char(0) + QByteArray(14, '\0');
+    dbf += char(0x0D);
+    for (int i = 0; i < records; ++i)
+        dbf += ' ' + QByteArray::number(i == 0 ? 1 : 50 + i).rightJustified(10, ' ');
+    dbf += char(0x1A);
+    QByteArray memo(512, '\0');
+    memo[16] = 0x03;
+    memo += QByteArray("kept\x1A\x1A").leftJustified(512, '\0');
+
+    const DbfTable t = readDbfData(dbf, memo, QStringLiteral("m.dbf"), true);
+    ASSERT_EQ(t.records.size(), records);
+    EXPECT_TRUE(t.complete);
+    EXPECT_EQ(t.records[0].values[0].toString(), QStringLiteral("kept"));
+    EXPECT_EQ(t.warnings, QStringList{QStringLiteral("บันทึกช่วยจำเสียหาย 11 ระเบียน (ระเบียนที่ 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 …)")});
+}
