@@ -1,3 +1,4 @@
+#include "shell/PPWork.h"
 #include "shell/Startup.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/BackupCommands.h"
@@ -16,6 +17,7 @@
 #include "exchange/ui/OlderImportDialog.h"
 #include "platform/SingleCopy.h"
 #include "platform/System.h"
+#include "report/ui/ReportPrinter.h"
 #include "ui/QtThai.h"
 #include "ui/ShownMessageLog.h"
 
@@ -77,6 +79,8 @@ int main(int argc, char *argv[])
     default:
         return 1;
     }
+    // The printer chosen last time is offered first; a new choice is kept in PPWork.ini.
+    report::ui::PrintChoices::session().setSettingsFile(shell::PPWork(main.context().appPath()).path());
     main.show();
     return app.exec();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // PPWork.ini in the data folder: the visual style ([Style] StyleName) and the date of the last
 // backup ([Backup] LastBackup, written as an ISO date "yyyy-MM-dd"; an older day/month/year value
-// still reads).
+// still reads). The printer last chosen in the print dialog is kept there too ([Print]
+// PrinterName, read and written by report::ui::PrintChoices).
 
 #include <QDate>
 #include <QString>

@@ -43,6 +43,8 @@ PrintRequest printRequest(const school::AppContext &ctx, const QString &family)
                         : TemplateRequest{ctx.appPath(), family, QStringLiteral("Report/%1/").arg(family)};
     r.userGroup = ctx.userGroup();
     r.schoolName = ctx.particulars().name;
+    if (ctx.classOpen())
+        r.className = ctx.classText();
     return r;
 }
 
@@ -97,8 +99,10 @@ bool showOrDesign(db::Database &db, const PrintRequest &request, report::Report 
         designerOpener()(db, request, report, loaded, parent);
         return true;
     }
-    return report::ui::showReport(report, parent,
-                                  request.title.isEmpty() ? request.templates.family : request.title);
+    const QString title = request.title.isEmpty() ? request.templates.family : request.title;
+    // The job in the printer's queue names the form and its class.
+    const QString job = request.className.isEmpty() || title.contains(request.className) ? title : title + QLatin1Char(' ') + request.className;
+    return report::ui::showReport(report, parent, title, job);
 }
 
 bool printReport(db::Database &db, const PrintRequest &request, report::Report &report, QWidget *parent)

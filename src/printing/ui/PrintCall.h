@@ -51,6 +51,7 @@ struct PrintRequest {
     QString userGroup;          // the running user group (AppContext::MaUserGroup)
     QString schoolName;         // AppContext::MaStNAME, written with templates pushed to the maker's server
     QString title;              // the preview's title; the family when empty
+    QString className;          // the open class ("ป.6"), named in the print job with the title
     TemplateSource source = TemplateSource::Store;
     PrintAction action = PrintAction::Preview;
     bool pickAlways = true;     // show the library even when the family has one template

@@ -1,10 +1,12 @@
 #include "report/ui/PreviewWindow.h"
 #include "report/ui/Log.h"
 
+#include "report/Paper.h"
 #include "report/Render.h"
 #include "report/Report.h"
 #include "report/ReportPages.h"
 #include "report/ui/QtDialogRunner.h"
+#include "report/ui/ReportPrinter.h"
 #include "report/ui/TableExportMenu.h"
 #include "ui/PleaseWait.h"
 
@@ -68,7 +70,7 @@ PreviewWindow::PreviewWindow(report::PreparedReport pages, const QString &title,
 }
 
 PreviewWindow::PreviewWindow(std::unique_ptr<report::PageSource> pages, const QString &title, QWidget *parent)
-    : QDialog(parent), m_pages(std::move(pages)), m_count(m_pages->pageCount())
+    : QDialog(parent), m_pages(std::move(pages)), m_count(m_pages->pageCount()), m_title(title)
 {
     setWindowTitle(title.isEmpty() ? QStringLiteral("ตัวอย่างก่อนพิมพ์") : QStringLiteral("ตัวอย่างก่อนพิมพ์ - %1").arg(title));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -222,38 +224,34 @@ bool PreviewWindow::findNext(const QString &text)
     return false;
 }
 
+QString PreviewWindow::jobName() const
+{
+    if (!m_jobName.isEmpty())
+        return m_jobName;
+    return m_title.isEmpty() ? QStringLiteral("รายงาน") : m_title;
+}
+
 void PreviewWindow::print()
 {
     if (m_count == 0)
         return;
+    const QString form = jobName();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageSize(QPageSize(pageAt(0).size, QPageSize::Millimeter));
-    printer.setFromTo(1, pageCount());
+    PrintChoices &choices = PrintChoices::session();
+    choices.prepare(printer, form, pageCount());
+    // The dialog shows the form's own paper; it is set again page by page when printing.
+    printer.setPageLayout(report::paperLayout(pageAt(m_page).size));
     QPrintDialog dialog(&printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
+    dialog.setMinMax(1, pageCount());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    int from = 0, to = pageCount() - 1;
-    if (printer.printRange() == QPrinter::PageRange) {
-        from = std::max(0, printer.fromPage() - 1);
-        to = std::min(to, printer.toPage() - 1);
-    } else if (printer.printRange() == QPrinter::CurrentPage) {
-        from = to = m_page;
-    }
-    QPainter p;
-    if (!p.begin(&printer)) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("เริ่มพิมพ์ไม่ได้ กรุณาตรวจสอบเครื่องพิมพ์"));
-        return;
-    }
-    // Pages go to the printer as they are read: a long report is made again a chunk at a time.
-    report::PaintCache fonts;
-    for (int i = from; i <= to; ++i) {
-        if (i > from)
-            printer.newPage();
-        report::paintPage(p, pageAt(i), printer.resolution(), fonts);
-    }
-    p.end();
+    choices.keep(printer, form);
+    printer.setDocName(printJobName(form, int(pagesToPrint(printer, pageCount(), m_page).size())));
+    const PrintOutcome outcome = printPages(printer, *m_pages, m_page);
+    if (!outcome.printed)
+        QMessageBox::warning(this, windowTitle(), outcome.message);
     refresh();
 }
 
@@ -307,7 +305,7 @@ void PreviewWindow::exportJpegAsk()
         exportJpegTo(path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".jpg"));
 }
 
-bool showReport(report::Report &report, QWidget *parent, const QString &title)
+bool showReport(report::Report &report, QWidget *parent, const QString &title, const QString &jobName)
 {
     auto pages = std::make_unique<report::ReportPages>(report);
     try {
@@ -331,6 +329,7 @@ bool showReport(report::Report &report, QWidget *parent, const QString &title)
         return false;
     }
     PreviewWindow preview(std::move(pages), title, parent);
+    preview.setJobName(jobName);
     preview.exec();
     return true;
 }

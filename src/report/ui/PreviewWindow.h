@@ -43,6 +43,11 @@ public:
     void zoomPageWidth();
     // Finds the next item holding `text` after the current find position; false when none.
     bool findNext(const QString &text);
+    // The name of the print job in the printer's queue, before its page count (the form, its
+    // class ...); the window's title when none is set.
+    void setJobName(const QString &name) { m_jobName = name; }
+    QString jobName() const;
+    // The print dialog, then report::ui::printPages; a failure is told in a message box.
     void print();
     bool exportPdfTo(const QString &path);
     bool exportJpegTo(const QString &path);
@@ -71,12 +76,14 @@ private:
     QLabel *m_pageOf;
     QLabel *m_zoomLabel;
     QLineEdit *m_find;
+    QString m_title;
+    QString m_jobName;
 };
 
 // Runs the dialog pages, lays the report out (report::ReportPages, with a progress window for a
 // long one) and shows the preview modally. Errors of the template or its
 // script are shown to the user (Thai) and false returned; false also when the template's own
-// dialog was cancelled.
-bool showReport(report::Report &report, QWidget *parent, const QString &title = {});
+// dialog was cancelled. `jobName` names the print job in the queue (PreviewWindow::setJobName).
+bool showReport(report::Report &report, QWidget *parent, const QString &title = {}, const QString &jobName = {});
 
 } // namespace report::ui

@@ -1,0 +1,262 @@
+#include "report/ui/ReportPrinter.h"
+#include "report/ui/Log.h"
+
+#include "core/IniFile.h"
+#include "report/Paper.h"
+#include "report/PrintQueue.h"
+#include "report/Render.h"
+#include "report/Report.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinterInfo>
+
+#include <algorithm>
+
+namespace report::ui {
+
+namespace {
+
+const QString SettingsSection = QStringLiteral("Print");
+const QString SettingsPrinterKey = QStringLiteral("PrinterName");
+
+// Jobs go through the print server unless the printer writes a file itself.
+bool printsToQueue(const QPrinter &printer)
+{
+    return printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty();
+}
+
+// Where the job goes, as the user knows it: the printer's name or the file's.
+QString destination(const QPrinter &printer)
+{
+    return printsToQueue(printer) ? printer.printerName() : printer.outputFileName();
+}
+
+// A paper as the user knows it: "A4 แนวตั้ง", "Legal แนวนอน".
+QString paperText(const QPageLayout &layout)
+{
+    return layout.pageSize().name() + (layout.orientation() == QPageLayout::Landscape ? QStringLiteral(" แนวนอน") : QStringLiteral(" แนวตั้ง"));
+}
+
+bool hasPaper(const QPrinter &printer, const QPageLayout &want)
+{
+    const QPageLayout now = printer.pageLayout();
+    return now.orientation() == want.orientation() && now.pageSize().isEquivalentTo(want.pageSize());
+}
+
+// Puts `want` on the printer. A printer with edges it cannot print on refuses a layout without
+// margins: it then gets the paper and orientation alone and keeps its own margins (the page is
+// drawn from the paper's corner all the same). False when the printer has no such paper.
+bool setPaper(QPrinter &printer, const QPageLayout &want)
+{
+    if (hasPaper(printer, want))
+        return true;
+    if (!printer.setPageLayout(want)) {
+        printer.setPageSize(want.pageSize());
+        printer.setPageOrientation(want.orientation());
+    }
+    return hasPaper(printer, want);
+}
+
+} // namespace
+
+QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage)
+{
+    QList<int> pages;
+    if (pageCount <= 0)
+        return pages;
+    switch (printer.printRange()) {
+    case QPrinter::CurrentPage:
+        pages << std::clamp(currentPage, 0, pageCount - 1);
+        break;
+    case QPrinter::PageRange: {
+        const QPageRanges ranges = printer.pageRanges();
+        for (int i = 0; i < pageCount; ++i)
+            if (ranges.isEmpty() ? (i + 1 >= printer.fromPage() && (printer.toPage() == 0 || i + 1 <= printer.toPage()))
+                                 : ranges.contains(i + 1))
+                pages << i;
+        break;
+    }
+    case QPrinter::AllPages:
+    case QPrinter::Selection:
+        for (int i = 0; i < pageCount; ++i)
+            pages << i;
+        break;
+    }
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(pages.begin(), pages.end());
+    return pages;
+}
+
+PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int currentPage)
+{
+    PrintOutcome out;
+    const QString where = destination(printer);
+    auto fail = [&](const QString &message, const QString &detail) {
+        out.printed = false;
+        out.message = message;
+        qCWarning(lcReportUi).noquote() << "print" << printer.docName() << "to" << where << "failed:" << message.section(QLatin1Char('\n'), 0, 0)
+                                        << (detail.isEmpty() ? QString() : QStringLiteral("(%1)").arg(detail));
+        return out;
+    };
+
+    QList<int> chosen = pagesToPrint(printer, pages.pageCount(), currentPage);
+    if (chosen.isEmpty())
+        return fail(QStringLiteral("ไม่มีหน้าที่จะพิมพ์ในช่วงหน้าที่เลือก"), {});
+    // A printer that cannot make copies itself (a file) gets each page as many times as asked.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    if (copies > 1) {
+        QList<int> repeated;
+        if (printer.collateCopies())
+            for (int c = 0; c < copies; ++c)
+                repeated += chosen;
+        else
+            for (int p : chosen)
+                repeated += QList<int>(copies, p);
+        chosen = repeated;
+    }
+
+    const bool queue = printsToQueue(printer);
+    if (queue) {
+        const QueueState state = queueState(printer.printerName());
+        if (state.status != QueueState::Ready)
+            return fail(queueProblemText(state, printer.printerName()), state.detail);
+    }
+
+    printer.setFullPage(true);
+    QPainter painter;
+    PaintCache fonts;
+    try {
+        const report::PreparedPage *page = &pages.page(chosen.first());
+        QPageLayout paper = report::paperLayout(page->size);
+        if (!setPaper(printer, paper))
+            return fail(QStringLiteral("เครื่องพิมพ์ \"%1\" ไม่มีกระดาษ %2 ที่แบบพิมพ์นี้ใช้ จึงไม่ได้พิมพ์\nกรุณาเลือกเครื่องพิมพ์อื่น")
+                            .arg(where, paperText(paper)),
+                        {});
+        if (!painter.begin(&printer)) {
+            return fail(queue ? QStringLiteral("เริ่มพิมพ์บนเครื่องพิมพ์ \"%1\" ไม่ได้ กรุณาตรวจสอบเครื่องพิมพ์").arg(where)
+                              : QStringLiteral("เขียนไฟล์ \"%1\" ไม่ได้ กรุณาเลือกโฟลเดอร์หรือชื่อไฟล์อื่น").arg(where),
+                        {});
+        }
+        for (qsizetype i = 0; i < chosen.size(); ++i) {
+            if (i > 0) {
+                page = &pages.page(chosen[i]);
+                const QPageLayout next = report::paperLayout(page->size);
+                if (!(next.pageSize().isEquivalentTo(paper.pageSize()) && next.orientation() == paper.orientation())) {
+                    paper = next;
+                    // A paper the printer lacks (the dialog offered it none) leaves the page on
+                    // the last paper; it is told below.
+                    if (!setPaper(printer, paper)) {
+                        painter.end();
+                        return fail(QStringLiteral("เครื่องพิมพ์ \"%1\" ไม่มีกระดาษ %2 ที่หน้า %3 ใช้ จึงพิมพ์ได้ไม่ครบ")
+                                        .arg(where, paperText(paper))
+                                        .arg(chosen[i] + 1),
+                                    {});
+                    }
+                }
+                if (!printer.newPage()) {
+                    painter.end();
+                    return fail(QStringLiteral("พิมพ์หน้าที่ %1 บนเครื่องพิมพ์ \"%2\" ไม่ได้").arg(chosen[i] + 1).arg(where), {});
+                }
+            }
+            report::paintPage(painter, *page, printer.resolution(), fonts);
+            ++out.pages;
+        }
+    } catch (const report::Error &e) {
+        core::logCaught(lcReportUi, QStringLiteral("printPages"), e);
+        // Qt's engines cannot take back what was drawn: the pages before the fault still go out.
+        if (painter.isActive())
+            painter.end();
+        return fail(QStringLiteral("พิมพ์ได้เพียง %1 หน้า เพราะสร้างหน้าถัดไปไม่ได้:\n%2").arg(out.pages).arg(e.message()), {});
+    }
+
+    // The job is handed over here (to the print server, or the file is closed).
+    const bool ended = painter.end();
+    if (!ended || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
+        return fail(queue ? QStringLiteral("ส่งงานพิมพ์ไปยังเครื่องพิมพ์ \"%1\" ไม่สำเร็จ").arg(where)
+                          : QStringLiteral("เขียนไฟล์ \"%1\" ไม่สำเร็จ").arg(where),
+                    QStringLiteral("printer state %1").arg(int(printer.printerState())));
+    if (queue) {
+        const ServerAnswer answer = lastServerAnswer();
+        if (!answer.ok) {
+            // Why the server did not take it: the queue's state now, else the server's words.
+            const QueueState state = queueState(printer.printerName());
+            if (state.status != QueueState::Ready)
+                return fail(queueProblemText(state, printer.printerName()), answer.text);
+            return fail(QStringLiteral("ส่งงานพิมพ์ไปยังเครื่องพิมพ์ \"%1\" ไม่สำเร็จ (%2) จึงไม่ได้พิมพ์").arg(where, answer.text), answer.text);
+        }
+    } else if (QFileInfo(where).size() <= 0) {
+        return fail(QStringLiteral("เขียนไฟล์ \"%1\" ไม่สำเร็จ").arg(where), {});
+    }
+    out.printed = true;
+    qCInfo(lcReportUi).noquote() << "printed" << printer.docName() << ":" << out.pages << "pages to" << where;
+    return out;
+}
+
+QString printJobName(const QString &form, int pages)
+{
+    return QStringLiteral("%1 (%2 หน้า)").arg(form).arg(pages);
+}
+
+PrintChoices &PrintChoices::session()
+{
+    static PrintChoices choices;
+    return choices;
+}
+
+void PrintChoices::setSettingsFile(const QString &path)
+{
+    m_settingsFile = path;
+    m_printerRead = false;
+}
+
+QString PrintChoices::printerName() const
+{
+    if (!m_printerRead && !m_settingsFile.isEmpty()) {
+        m_printer = core::IniFile(m_settingsFile).readString(SettingsSection, SettingsPrinterKey);
+        m_printerRead = true;
+    }
+    return m_printer;
+}
+
+void PrintChoices::prepare(QPrinter &printer, const QString &form, int pageCount) const
+{
+    const QString name = printerName();
+    if (!name.isEmpty() && !QPrinterInfo::printerInfo(name).isNull())
+        printer.setPrinterName(name);
+    const auto kept = m_ranges.constFind(form);
+    if (kept == m_ranges.constEnd())
+        return;
+    if (kept->range == QPrinter::PageRange) {
+        if (kept->pages.isEmpty() || kept->pages.lastPage() > pageCount)
+            return;
+        printer.setPageRanges(kept->pages);
+    }
+    printer.setPrintRange(kept->range);
+}
+
+void PrintChoices::keep(const QPrinter &printer, const QString &form)
+{
+    m_ranges[form] = Range{printer.printRange(), printer.pageRanges()};
+    if (!printsToQueue(printer) || printer.printerName() == printerName())
+        return;
+    m_printer = printer.printerName();
+    m_printerRead = true;
+    if (m_settingsFile.isEmpty())
+        return;
+    try {
+        core::IniFile(m_settingsFile).writeString(SettingsSection, SettingsPrinterKey, m_printer);
+    } catch (const core::IniError &e) {
+        // The choice still holds for this session.
+        core::logCaught(lcReportUi, QStringLiteral("PrintChoices::keep"), e);
+    }
+}
+
+void PrintChoices::clear()
+{
+    m_printer.clear();
+    m_printerRead = false;
+    m_ranges.clear();
+}
+
+} // namespace report::ui

@@ -1,0 +1,83 @@
+#pragma once
+// Printing prepared pages on a printer the user has set up (the preview's print button), and what
+// a session keeps of the user's choices.
+//
+//   QPrinter printer(QPrinter::HighResolution);
+//   report::ui::PrintChoices::session().prepare(printer, form, pages.pageCount());
+//   if (QPrintDialog(&printer, parent).exec() != QDialog::Accepted) return;
+//   report::ui::PrintChoices::session().keep(printer, form);
+//   printer.setDocName(report::ui::printJobName(form, pageCount));
+//   const report::ui::PrintOutcome out = report::ui::printPages(printer, pages, currentPage);
+//   if (!out.printed) QMessageBox::warning(parent, title, out.message);
+
+#include <QList>
+#include <QMap>
+#include <QPageRanges>
+#include <QPrinter>
+#include <QString>
+
+namespace report {
+class PageSource;
+}
+
+namespace report::ui {
+
+struct PrintOutcome {
+    bool printed = false; // every chosen page was handed to the printer's queue (or written to the file)
+    int pages = 0;        // pages drawn
+    QString message;      // Thai, for the user, when not printed
+};
+
+// The pages (from 0) that `printer`'s print range names out of `pageCount`: all pages, the
+// current page, or the page ranges typed in the print dialog ("1-2,5"); last page first when
+// the printer asks for that order.
+QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage);
+
+// Prints the pages `printer` names (pagesToPrint) on it as the user set it up (printer or file,
+// copies). Each page goes on its own paper in its own orientation (report::paperLayout: A4
+// portrait, legal landscape ...), whatever paper the printer or the dialog had: set before the
+// first page and again before each page whose paper differs. Pages are drawn from the paper's
+// corner, their margins as the template has them.
+// Nothing counts as printed that the queue did not take: before the job the queue must be there,
+// take jobs and run; after it, QPainter::end(), the printer's state and the print server's answer
+// must all be good. Every failure is logged and told (PrintOutcome::message); nothing is shown.
+PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int currentPage = 0);
+
+// A print job's name as the registrar sees it in the printer's queue: the form (and class, as
+// the caller names it) and the number of pages.
+QString printJobName(const QString &form, int pages);
+
+// What the user chose in the print dialog, kept for the session: the printer, and the page
+// range of each form. The printer is kept across sessions as well, in the settings file named by
+// setSettingsFile() ([Print] PrinterName).
+class PrintChoices {
+public:
+    static PrintChoices &session();
+
+    // The ini file (the data folder's PPWork.ini) that keeps the printer between sessions;
+    // empty: the printer is kept for the session only.
+    void setSettingsFile(const QString &path);
+    // The printer last chosen (from the settings file before the first print); empty for none.
+    QString printerName() const;
+
+    // Sets up `printer` for the print dialog: the printer last chosen when it still exists (else
+    // the system's default), the page range last chosen for `form` when it still fits `pageCount`.
+    void prepare(QPrinter &printer, const QString &form, int pageCount) const;
+    // Keeps the printer and page range that the dialog left in `printer`. A print to a file
+    // keeps the range only.
+    void keep(const QPrinter &printer, const QString &form);
+    // Forgets everything (the settings file stays as it is).
+    void clear();
+
+private:
+    struct Range {
+        QPrinter::PrintRange range = QPrinter::AllPages;
+        QPageRanges pages;
+    };
+    QString m_settingsFile;
+    mutable QString m_printer;
+    mutable bool m_printerRead = false;
+    QMap<QString, Range> m_ranges;
+};
+
+} // namespace report::ui
