@@ -393,6 +393,54 @@ Please verify the correct directory name was given.</source>
         <source>16 (4x4)</source>
         <translation>16 (4x4)</translation>
     </message>
+    <message>
+        <source>Print To File ...</source>
+        <translation>พิมพ์ลงไฟล์ ...</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to overwrite it?</source>
+        <translation>มีไฟล์ %1 อยู่แล้ว
+ต้องการเขียนทับหรือไม่</translation>
+    </message>
+    <message>
+        <source>%1 is a directory.
+Please choose a different file name.</source>
+        <translation>%1 เป็นโฟลเดอร์
+กรุณาเลือกชื่อไฟล์อื่น</translation>
+    </message>
+    <message>
+        <source>File %1 is not writable.
+Please choose a different file name.</source>
+        <translation>เขียนไฟล์ %1 ไม่ได้
+กรุณาเลือกชื่อไฟล์อื่น</translation>
+    </message>
+    <message>
+        <source>Invalid Pages Definition</source>
+        <translation>ช่วงหน้าไม่ถูกต้อง</translation>
+    </message>
+    <message>
+        <source>%1 does not follow the correct syntax. Please use &apos;,&apos; to separate ranges and pages, &apos;-&apos; to define ranges and make sure ranges do not intersect with each other.</source>
+        <translation>%1 เขียนไม่ถูกรูปแบบ กรุณาใช้ &apos;,&apos; คั่นระหว่างหน้าหรือช่วงหน้า ใช้ &apos;-&apos; กำหนดช่วงหน้า และช่วงหน้าต้องไม่ซ้อนกัน</translation>
+    </message>
+    <message>
+        <source>The &apos;From&apos; value cannot be greater than the &apos;To&apos; value.</source>
+        <translation>หน้า &apos;จาก&apos; ต้องไม่มากกว่าหน้า &apos;ถึง&apos;</translation>
+    </message>
+    <message>
+        <source>Duplex Settings Conflicts</source>
+        <translation>การพิมพ์สองหน้าขัดแย้งกัน</translation>
+    </message>
+    <message>
+        <source>There are conflicts in duplex settings. Do you want to fix them?</source>
+        <translation>การตั้งค่าการพิมพ์สองหน้าขัดแย้งกัน ต้องการแก้ไขหรือไม่</translation>
+    </message>
+    <message>
+        <source>Options &apos;Pages Per Sheet&apos; and &apos;Page Set&apos; cannot be used together.
+Please turn one of those options off.</source>
+        <translation>ใช้ตัวเลือก &apos;จำนวนหน้าต่อแผ่น&apos; กับ &apos;ชุดหน้า&apos; พร้อมกันไม่ได้
+กรุณาปิดตัวเลือกใดตัวเลือกหนึ่ง</translation>
+    </message>
 </context>
 <context>
     <name>QPrintWidget</name>
@@ -897,6 +945,177 @@ Please verify the correct directory name was given.</source>
     <message>
         <source>Cancel</source>
         <translation>ยกเลิก</translation>
+    </message>
+</context>
+<context>
+    <name>QPrintPropertiesDialog</name>
+    <message>
+        <source>Printer Properties</source>
+        <translation>คุณสมบัติเครื่องพิมพ์</translation>
+    </message>
+    <message>
+        <source>Job Options</source>
+        <translation>ตัวเลือกงานพิมพ์</translation>
+    </message>
+    <message>
+        <source>Advanced Option Conflicts</source>
+        <translation>ตัวเลือกขั้นสูงขัดแย้งกัน</translation>
+    </message>
+    <message>
+        <source>Page Setup Conflicts</source>
+        <translation>การตั้งค่าหน้ากระดาษขัดแย้งกัน</translation>
+    </message>
+    <message>
+        <source>There are conflicts in some advanced options. Do you want to fix them?</source>
+        <translation>ตัวเลือกขั้นสูงบางรายการขัดแย้งกัน ต้องการแก้ไขหรือไม่</translation>
+    </message>
+    <message>
+        <source>There are conflicts in page setup options. Do you want to fix them?</source>
+        <translation>การตั้งค่าหน้ากระดาษบางรายการขัดแย้งกัน ต้องการแก้ไขหรือไม่</translation>
+    </message>
+</context>
+<context>
+    <name>QPrintPropertiesWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>แบบ</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>หน้ากระดาษ</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>ขั้นสูง</translation>
+    </message>
+    <message>
+        <source>There are conflicts in some options. Please fix them.</source>
+        <translation>ตัวเลือกบางรายการขัดแย้งกัน กรุณาแก้ไข</translation>
+    </message>
+</context>
+<context>
+    <name>QCupsJobWidget</name>
+    <message>
+        <source>Job</source>
+        <translation>งานพิมพ์</translation>
+    </message>
+    <message>
+        <source>Job Control</source>
+        <translation>ควบคุมงานพิมพ์</translation>
+    </message>
+    <message>
+        <source>Scheduled printing:</source>
+        <translation>เวลาพิมพ์:</translation>
+    </message>
+    <message>
+        <source>Print Immediately</source>
+        <translation>พิมพ์ทันที</translation>
+    </message>
+    <message>
+        <source>Hold Indefinitely</source>
+        <translation>พักงานไว้จนกว่าจะสั่ง</translation>
+    </message>
+    <message>
+        <source>Day (06:00 to 17:59)</source>
+        <translation>กลางวัน (06:00 ถึง 17:59)</translation>
+    </message>
+    <message>
+        <source>Night (18:00 to 05:59)</source>
+        <translation>กลางคืน (18:00 ถึง 05:59)</translation>
+    </message>
+    <message>
+        <source>Second Shift (16:00 to 23:59)</source>
+        <translation>กะที่สอง (16:00 ถึง 23:59)</translation>
+    </message>
+    <message>
+        <source>Third Shift (00:00 to 07:59)</source>
+        <translation>กะที่สาม (00:00 ถึง 07:59)</translation>
+    </message>
+    <message>
+        <source>Weekend (Saturday to Sunday)</source>
+        <translation>สุดสัปดาห์ (เสาร์ถึงอาทิตย์)</translation>
+    </message>
+    <message>
+        <source>Specific Time</source>
+        <translation>ตามเวลาที่กำหนด</translation>
+    </message>
+    <message>
+        <source>Billing information:</source>
+        <translation>ข้อมูลการเรียกเก็บเงิน:</translation>
+    </message>
+    <message>
+        <source>Job priority:</source>
+        <translation>ลำดับความสำคัญของงาน:</translation>
+    </message>
+    <message>
+        <source>Banner Pages</source>
+        <translation>หน้าคั่นงาน</translation>
+    </message>
+    <message>
+        <source>Start:</source>
+        <translation>ต้นงาน:</translation>
+    </message>
+    <message>
+        <source>End:</source>
+        <translation>ท้ายงาน:</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>ไม่มี</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>มาตรฐาน</translation>
+    </message>
+    <message>
+        <source>Unclassified</source>
+        <translation>ไม่จัดชั้นความลับ</translation>
+    </message>
+    <message>
+        <source>Confidential</source>
+        <translation>ลับ</translation>
+    </message>
+    <message>
+        <source>Classified</source>
+        <translation>ปกปิด</translation>
+    </message>
+    <message>
+        <source>Secret</source>
+        <translation>ลับมาก</translation>
+    </message>
+    <message>
+        <source>Top Secret</source>
+        <translation>ลับที่สุด</translation>
+    </message>
+</context>
+<context>
+    <name>QCupsPrinterSupport</name>
+    <message>
+        <source>Authentication Needed</source>
+        <translation>ต้องยืนยันตัวตน</translation>
+    </message>
+    <message>
+        <source>Authentication needed to use %1.</source>
+        <translation>ต้องยืนยันตัวตนก่อนใช้ %1</translation>
+    </message>
+    <message>
+        <source>Authentication needed to use %1 on %2.</source>
+        <translation>ต้องยืนยันตัวตนก่อนใช้ %1 บน %2</translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation>ชื่อผู้ใช้:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>รหัสผ่าน:</translation>
+    </message>
+</context>
+<context>
+    <name>QDialogButtonBox</name>
+    <message>
+        <source>OK</source>
+        <translation>ตกลง</translation>
     </message>
 </context>
 </TS>

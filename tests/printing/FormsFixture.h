@@ -10,6 +10,8 @@
 #include "school/TableEngine.h"
 #include "support/TestSupport.h"
 #include "Pp1Fixture.h"
+#include "printing/Pp3Print.h"
+#include "report/Report.h"
 
 #include <QMap>
 #include <QStringList>
@@ -67,5 +69,18 @@ struct FormsCohort {
         return out;
     }
 };
+
+// The graduates list of the cohort's students in student-number order, as the print button
+// prints it for class ม.3 on 31 March 2024.
+inline report::PreparedReport pp3Pages(FormsCohort &c)
+{
+    const printing::Pp3Counts n = printing::stagePp3(c.db(), c.level, c.year, printing::pp3OrderText(printing::Pp3ByStudentNumber, {}));
+    report::Report stored;
+    stored.loadXml(printing::pp3BuiltInTemplate(c.level));
+    auto print = printing::pp3PrintCopy(stored, c.db(), c.level);
+    printing::fillPp3(*print, c.app, c.level, c.year, n, printing::Pp3Entry::PrintButton, QDate(2024, 3, 31),
+                      printing::schoolHeader(c.app, QStringLiteral("ม.3"), c.year));
+    return print->prepare();
+}
 
 } // namespace printingtest

@@ -19,6 +19,7 @@
 using namespace printing;
 using printingtest::FormsCohort;
 using printingtest::pdfPages;
+using printingtest::pp3Pages;
 using printingtest::squeezed;
 
 namespace {
@@ -94,16 +95,6 @@ void addTermA(FormsCohort &c, int students)
                             {"GP", "3.5"}, {"GPP", "3.5"}, {"GPS", "3"}, {"SYT", 78}, {"EduSort", 6}});
         c.insert("Edu_6C", {{"SCLINK", sc}, {"EDCODE", "ก16901"}, {"DEST", "กิจกรรมแนะแนว"}, {"EdUnit", 40}, {"GP", "ผ"}});
     }
-}
-
-report::PreparedReport pp3Pages(FormsCohort &c)
-{
-    const Pp3Counts n = stagePp3(c.db(), c.level, c.year, pp3OrderText(Pp3ByStudentNumber, {}));
-    report::Report stored;
-    stored.loadXml(pp3BuiltInTemplate(c.level));
-    auto print = pp3PrintCopy(stored, c.db(), c.level);
-    fillPp3(*print, c.app, c.level, c.year, n, Pp3Entry::PrintButton, QDate(2024, 3, 31), schoolHeader(c.app, "ม.3", c.year));
-    return print->prepare();
 }
 
 report::PreparedReport pp2IssuePages(FormsCohort &c)

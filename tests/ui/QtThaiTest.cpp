@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -17,8 +18,10 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -119,10 +122,18 @@ TEST_F(QtThai, FileChooserPrintAndPageSetupDialogsShowNoEnglish)
     printer.setOutputFormat(QPrinter::PdfFormat);
     QPrintDialog print(&printer);
     QPageSetupDialog page(&printer);
+    // With a print server the print dialog also shows the printers' own words (the driver's
+    // make and model, the location): those come from the driver, not from Qt.
+    QStringList printerWords;
+    for (const QPrinterInfo &info : QPrinterInfo::availablePrinters())
+        printerWords << info.makeAndModel() << info.location() << info.description();
+    printerWords.removeAll(QString());
     for (QDialog *d : {static_cast<QDialog *>(&files), static_cast<QDialog *>(&print), static_cast<QDialog *>(&page)}) {
         d->show();
         QApplication::processEvents();
-        const QStringList texts = shownTexts(d);
+        QStringList texts = shownTexts(d);
+        for (const QString &w : printerWords)
+            texts.removeAll(w);
         EXPECT_FALSE(texts.isEmpty());
         for (const QString &t : texts) {
             // Units, numbers and paper names stay as they are; words must not be English.
@@ -137,6 +148,52 @@ TEST_F(QtThai, FileChooserPrintAndPageSetupDialogsShowNoEnglish)
         d->hide();
     }
     EXPECT_EQ(files.findChild<QLabel *>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("ค้นหาใน:"));
+}
+
+// The printer's own settings window ("Properties" in the print dialog) of a real print queue
+// (scripts/services/cups): its title, tabs and job options in Thai. The options the printer's
+// driver lists come from the driver and stay as it words them.
+TEST_F(QtThai, PrinterPropertiesWindowShowsNoEnglish)
+{
+    const QString queue = qEnvironmentVariable("ZORV_TEST_CUPS_QUEUE");
+    if (queue.isEmpty())
+        GTEST_SKIP() << "no test print server (source scripts/services/cups as root)";
+    QPrinter printer;
+    printer.setPrinterName(queue);
+    ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
+    QPrintDialog print(&printer);
+    print.show();
+    QApplication::processEvents();
+    QPushButton *properties = print.findChild<QPushButton *>(QStringLiteral("properties"));
+    ASSERT_NE(properties, nullptr);
+    ASSERT_TRUE(properties->isEnabled());
+    QString title;
+    QStringList texts;
+    whenModalShows([&](QWidget *w) {
+        title = w->windowTitle();
+        texts = shownTexts(w);
+        for (const QTabWidget *tabs : w->findChildren<QTabWidget *>())
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << tabs->tabText(i);
+        for (const QComboBox *box : w->findChildren<QComboBox *>(QStringLiteral("jobHoldComboBox")))
+            for (int i = 0; i < box->count(); ++i)
+                texts << box->itemText(i);
+        static_cast<QDialog *>(w)->reject();
+    });
+    properties->click();
+    EXPECT_EQ(title, QStringLiteral("คุณสมบัติเครื่องพิมพ์"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("ตัวเลือกงานพิมพ์"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("พิมพ์ทันที"))) << texts.join(QLatin1Char('|')).toStdString();
+    static const QRegularExpression english(QStringLiteral("[A-Za-z]{3,}"));
+    static const QRegularExpression allowed(QStringLiteral("^(PDF|mm|inch|A4|Letter|Legal|Portrait|Landscape)$"));
+    for (const QString &t : texts) {
+        auto it = english.globalMatch(t);
+        while (it.hasNext()) {
+            const QString word = it.next().captured();
+            EXPECT_TRUE(allowed.match(word).hasMatch()) << t.toStdString();
+        }
+    }
+    print.hide();
 }
 
 // The Thai file chooser and question for the documentation. Runs only when ZORV_SCREENSHOTS

@@ -1,0 +1,332 @@
+// The forms printed through a real print queue: a private CUPS server with a PDF printer whose
+// default paper is Letter (scripts/services/cups). The transcript comes out on A4 and the
+// graduates list on legal landscape, page for page, as the server spooled them; a queue that
+// refuses jobs, is stopped or is gone is told and gets no job. Skipped without the server.
+// Also (disabled) the writer of the printed samples in docs/samples/printed/.
+#include "FormsFixture.h"
+#include "Pp1SampleClass.h"
+#include "printing/Pp1Print.h"
+#include "report/Report.h"
+#include "report/ui/ReportPrinter.h"
+#include "support/PdfPages.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QImage>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace printing;
+using printingtest::FormsCohort;
+using printingtest::Pp1SampleClass;
+
+namespace {
+
+QString testQueue() { return qEnvironmentVariable("ZORV_TEST_CUPS_QUEUE"); }
+QString spoolFolder() { return qEnvironmentVariable("ZORV_TEST_CUPS_OUT"); }
+
+#define SKIP_WITHOUT_PRINT_SERVER()                                                                      \
+    if (testQueue().isEmpty() || spoolFolder().isEmpty())                                                \
+    GTEST_SKIP() << "no test print server (source scripts/services/cups as root)"
+
+// A job name no other test run on the shared server uses.
+QString uniqueJob(const QString &form)
+{
+    return QStringLiteral("%1 %2-%3").arg(form).arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
+}
+
+struct Job {
+    int id = 0;
+    int state = 0; // ipp_jstate_t
+};
+
+// The jobs on `queue` named `title`, as the server lists them (finished ones too).
+QList<Job> jobsNamed(const QString &queue, const QString &title)
+{
+    cups_job_t *jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    QList<Job> out;
+    for (int i = 0; i < n; ++i)
+        if (QString::fromUtf8(jobs[i].title) == title)
+            out << Job{jobs[i].id, int(jobs[i].state)};
+    cupsFreeJobs(n, jobs);
+    return out;
+}
+
+// The PDF file the printer made of the job named `title`, once the server has finished it;
+// empty (and a failure) when it does not within a minute.
+QString spooledFile(const QString &queue, const QString &title)
+{
+    Job job;
+    for (int tries = 0; tries < 240; ++tries) {
+        const QList<Job> jobs = jobsNamed(queue, title);
+        if (jobs.size() == 1) {
+            job = jobs.first();
+            if (job.state >= IPP_JSTATE_CANCELED)
+                break;
+        }
+        QThread::msleep(250);
+    }
+    if (job.state != IPP_JSTATE_COMPLETED) {
+        ADD_FAILURE() << "job " << title.toStdString() << " did not complete: id " << job.id << ", state " << job.state;
+        return {};
+    }
+    // cups-pdf names the file after the job's title and id ("<title>-job_<id>.pdf").
+    const QRegularExpression named(QStringLiteral("(^|[^0-9])job_%1([^0-9]|$)").arg(job.id));
+    const QStringList files = QDir(spoolFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files).filter(named);
+    if (files.size() != 1) {
+        ADD_FAILURE() << "no single file for job " << job.id << " in " << spoolFolder().toStdString();
+        return {};
+    }
+    return QDir(spoolFolder()).filePath(files.first());
+}
+
+QStringList pageSizes(const QString &pdf)
+{
+    QStringList sizes;
+    for (const testsupport::PdfPage &p : testsupport::pdfPages(pdf))
+        sizes << testsupport::pointsText(p.points);
+    return sizes;
+}
+
+// Where the ink is on page `page` (from 1) of `pdf`, as a fraction of the sheet: a form drawn
+// turned on its sheet runs along the sheet's long side.
+QRectF inkOnSheet(const QString &pdf, int page)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {"-r", "24", "-gray", "-png", "-f", QString::number(page), "-l", QString::number(page), "-singlefile",
+                                         pdf, dir.filePath(QStringLiteral("page"))});
+    p.waitForFinished(60000);
+    const QImage image(dir.filePath(QStringLiteral("page.png")));
+    if (image.isNull())
+        return {};
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return {};
+    return QRectF(double(left) / image.width(), double(top) / image.height(), double(right - left + 1) / image.width(),
+                  double(bottom - top + 1) / image.height());
+}
+
+// A printer on the test queue as the print dialog leaves it: the queue's own default paper.
+void onTestQueue(QPrinter &printer, const QString &queue = testQueue())
+{
+    printer.setPrinterName(queue);
+    ASSERT_EQ(printer.printerName(), queue);
+    ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
+}
+
+// Runs a CUPS command (lpadmin, cupsreject, ...) against the test server.
+bool cupsCommand(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The transcript of one level-B student (front and back, A4) and the level-B graduates list of
+// a class (front and back sheets, legal landscape).
+report::PreparedReport pp1Pages(Pp1SampleClass &c)
+{
+    stagePp1(c.db(), c.level, c.year, c.ids);
+    return pp1Report(pp1BuiltInTemplate(c.level), c.app, c.level, c.year, "AB", "สำเนา")->prepare();
+}
+
+// A class of `students` leaving level B, for the graduates list.
+void addLeavers(FormsCohort &c, int students)
+{
+    static const char *const given[] = {"ธนกฤต", "พิมพ์ชนก", "ณัฐวุฒิ", "กัญญารัตน์", "ภูมิพัฒน์", "ศิริพร", "วรเมธ", "ชนิดา"};
+    for (int i = 0; i < students; ++i) {
+        const bool girl = i % 2 == 1;
+        c.addStudent(QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0')), QString::fromUtf8(given[i % 8]),
+                     {{"SNAME", girl ? QStringLiteral("นางสาว") : QStringLiteral("นาย")}, {"SEX", girl ? QStringLiteral("หญิง") : QStringLiteral("ชาย")},
+                      {"LNAME", QStringLiteral("ศรีสุข")}, {"LEAUNIT", 66}, {"LEBUNIT", 15}, {"LEAPASS", 66}, {"LEBPASS", 15},
+                      {"LETGP", 2.75 + (i % 5) * 0.25}, {"ANSUCCESS", "ดีเยี่ยม"}, {"QUSUCCESS", "ดี"}, {"EXSUCCESS", "ผ่าน"},
+                      {"NOPP2", QStringLiteral("%1/2567").arg(i + 1)}});
+    }
+}
+
+// Prints `pages` on the test queue as job `title` and gives the file the printer made of it.
+QString printThroughQueue(const report::PreparedReport &prepared, const QString &title)
+{
+    report::HeldPages pages(prepared);
+    QPrinter printer(QPrinter::HighResolution);
+    onTestQueue(printer);
+    if (::testing::Test::HasFatalFailure())
+        return {};
+    // The dialog leaves the queue's own paper, Letter: nothing of the form's paper reaches the
+    // printer unless the program sets it.
+    const QPageSize queuePaper = QPrinterInfo(printer).defaultPageSize();
+    EXPECT_EQ(queuePaper.id(), QPageSize::Letter);
+    printer.setPageSize(queuePaper);
+    printer.setDocName(title);
+    const report::ui::PrintOutcome out = report::ui::printPages(printer, pages);
+    EXPECT_TRUE(out.printed) << out.message.toStdString();
+    EXPECT_EQ(out.pages, prepared.pages.size());
+    return out.printed ? spooledFile(testQueue(), title) : QString();
+}
+
+} // namespace
+
+TEST(PrintQueue, TranscriptAndGraduatesListComeOutOnTheirOwnPaperFromALetterQueue)
+{
+    SKIP_WITHOUT_PRINT_SERVER();
+    {
+        SCOPED_TRACE("transcript, A4 portrait");
+        Pp1SampleClass c(school::Level::B(), 1);
+        const report::PreparedReport pages = pp1Pages(c);
+        ASSERT_EQ(pages.pages.size(), 2);
+        const QString pdf = printThroughQueue(pages, uniqueJob(QStringLiteral("ปพ.1 : บ ม.3")));
+        ASSERT_FALSE(pdf.isEmpty());
+        EXPECT_EQ(pageSizes(pdf), QStringList({"595×842", "595×842"}));
+    }
+    {
+        SCOPED_TRACE("graduates list, legal landscape");
+        FormsCohort c(school::Level::B());
+        addLeavers(c, 12);
+        const report::PreparedReport pages = printingtest::pp3Pages(c);
+        ASSERT_EQ(pages.pages.size(), 2);
+        const QString pdf = printThroughQueue(pages, uniqueJob(QStringLiteral("ปพ.3 : บ ม.3")));
+        ASSERT_FALSE(pdf.isEmpty());
+        // Legal sheets. CUPS lays a landscape page on the upright legal paper turned, as the
+        // printer feeds the sheet; a viewer shows the sheet upright with the form turned.
+        const QList<testsupport::PdfPage> sheets = testsupport::pdfPages(pdf);
+        ASSERT_EQ(sheets.size(), 2);
+        for (int i = 0; i < sheets.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            const QSizeF upright = sheets[i].points.width() > sheets[i].points.height() ? sheets[i].points.transposed() : sheets[i].points;
+            EXPECT_EQ(testsupport::pointsText(upright), QStringLiteral("612×1008"));
+            // The whole form, its long side along the sheet's long side (a form kept upright
+            // and shrunk onto the sheet, or cut at a narrower paper, fails this).
+            QRectF ink = inkOnSheet(pdf, i + 1);
+            if (sheets[i].points.width() > sheets[i].points.height())
+                ink = ink.transposed();
+            EXPECT_GT(ink.height(), 0.85) << "form across " << ink.height() << " of the sheet's length";
+            EXPECT_GT(ink.width(), 0.6) << "form across " << ink.width() << " of the sheet's width";
+        }
+    }
+}
+
+TEST(PrintQueue, ThePrinterChosenIsOfferedAgainInTheNextSession)
+{
+    SKIP_WITHOUT_PRINT_SERVER();
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("PPWork.ini"));
+    {
+        report::ui::PrintChoices session;
+        session.setSettingsFile(ini);
+        QPrinter chosen;
+        onTestQueue(chosen);
+        session.keep(chosen, QStringLiteral("ปพ.1 : บ"));
+    }
+    report::ui::PrintChoices next;
+    next.setSettingsFile(ini);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    next.prepare(printer, QStringLiteral("ปพ.3 : บ"), 2);
+    EXPECT_EQ(printer.printerName(), testQueue());
+    EXPECT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
+}
+
+TEST(PrintQueue, AQueueThatTakesNoJobIsToldAndGetsNone)
+{
+    SKIP_WITHOUT_PRINT_SERVER();
+    // Each case on a queue of its own, so that test runs sharing the server do not meet.
+    const QString queue = QStringLiteral("zorv-refuse-%1").arg(QCoreApplication::applicationPid());
+    struct Case {
+        const char *name;
+        QStringList before;       // command run after the dialog, before printing
+        QStringList whileMaking;  // command run while the second page is being made
+        QString told;
+        bool queueStays = true;
+    };
+    const QString reject = QStringLiteral("เครื่องพิมพ์ \"%1\" ไม่รับงานพิมพ์ในขณะนี้").arg(queue);
+    const Case cases[] = {
+        {"rejects jobs", {"cupsreject", queue}, {}, reject},
+        {"stopped", {"cupsdisable", queue}, {}, QStringLiteral("เครื่องพิมพ์ \"%1\" หยุดทำงานอยู่").arg(queue)},
+        {"gone", {"lpadmin", "-x", queue}, {}, QStringLiteral("ไม่พบเครื่องพิมพ์ \"%1\"").arg(queue), false},
+        {"starts rejecting while the job is made", {}, {"cupsreject", queue}, reject},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(cupsCommand("lpadmin", {"-p", queue, "-E", "-v", "file:///dev/null"}));
+        QPrinter printer(QPrinter::HighResolution);
+        onTestQueue(printer, queue);
+        const QString title = uniqueJob(QStringLiteral("ปพ.1 : บ"));
+        printer.setDocName(title);
+        if (!c.before.isEmpty()) {
+            ASSERT_TRUE(cupsCommand(c.before.first(), c.before.mid(1)));
+        }
+
+        // Pages made one at a time; the command runs as the second one is made.
+        class Pages : public report::PageSource {
+        public:
+            explicit Pages(std::function<void()> atSecond) : m_atSecond(std::move(atSecond)) {}
+            int pageCount() override { return 3; }
+            const report::PreparedPage &page(int index) override
+            {
+                if (index == 1 && m_atSecond)
+                    m_atSecond();
+                return m_page;
+            }
+            QStringList messages() const override { return {}; }
+
+        private:
+            std::function<void()> m_atSecond;
+            report::PreparedPage m_page{QSizeF(210, 297), {}};
+        } pages(c.whileMaking.isEmpty() ? std::function<void()>() : [&] {
+            EXPECT_TRUE(cupsCommand(c.whileMaking.first(), c.whileMaking.mid(1)));
+        });
+
+        const report::ui::PrintOutcome out = report::ui::printPages(printer, pages);
+        EXPECT_FALSE(out.printed);
+        EXPECT_TRUE(out.message.startsWith(c.told)) << out.message.toStdString();
+        if (c.queueStays) {
+            EXPECT_TRUE(jobsNamed(queue, title).isEmpty()) << "a job reached the queue";
+            EXPECT_TRUE(cupsCommand("lpadmin", {"-x", queue}));
+        }
+    }
+}
+
+// Not a test: prints the level-B transcript and graduates list through the test queue (default
+// paper Letter) and keeps what the printer made as docs/samples/printed/pp1-b-letter-queue.pdf
+// and pp3-b.pdf (scripts/printed-samples).
+TEST(PrintQueue, DISABLED_WriteSamples)
+{
+    SKIP_WITHOUT_PRINT_SERVER();
+    const QString dir = testsupport::sourceDir() + QStringLiteral("/docs/samples/printed/");
+    QDir().mkpath(dir);
+    auto keep = [&](const QString &spooled, const QString &name) {
+        ASSERT_FALSE(spooled.isEmpty());
+        QFile::remove(dir + name);
+        ASSERT_TRUE(QFile::copy(spooled, dir + name));
+    };
+    {
+        Pp1SampleClass c(school::Level::B(), 2);
+        keep(printThroughQueue(pp1Pages(c), uniqueJob(QStringLiteral("ปพ.1 : บ ม.3"))), QStringLiteral("pp1-b-letter-queue.pdf"));
+    }
+    {
+        FormsCohort c(school::Level::B());
+        addLeavers(c, 14);
+        keep(printThroughQueue(printingtest::pp3Pages(c), uniqueJob(QStringLiteral("ปพ.3 : บ ม.3"))), QStringLiteral("pp3-b.pdf"));
+    }
+}
