@@ -3,7 +3,7 @@
 // with a rule above and below the averages.
 var G = this;
 var DS = 'ผลการประเมิน';
-var SUBJECTS = 15;
+var SUBJECTS = @SUBJECTS@;
 
 function text(v) { return (v === null || v === undefined) ? '' : String(v); }
 

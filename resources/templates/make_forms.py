@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the built-in templates of the graduates list (PP3Std1/2/3.fr3), the certificate
 issuance report (PP2IssueStd2/3.fr3), the report card (PP6Std1/2/3.fr3) and the level-B
-assessment sheet (AssessmentStd2.fr3), with their scripts (PP3.js, PP2Issue.js, PP6.js,
-Assessment.js). Run it after changing a layout or a script; the .fr3 files are what the program
+assessment sheets (AssessmentStd2.fr3 portrait, AssessmentStd2Landscape.fr3 landscape), with
+their scripts (PP3.js, PP2Issue.js, PP6.js, Assessment.js). Run it after changing a layout or a script; the .fr3 files are what the program
 loads."""
 import os
 from make_pp1std1 import el, memo as base_memo, line, shape, picture, num, emblem_png, field_text, control, UPM, FONT
@@ -402,11 +402,13 @@ def pp6(level):
 
 
 # ================================================================ the assessment sheet of level B
-def assessment():
-    W = (210 - 25.4) * UPM
+def assessment(landscape=False):
+    """The portrait sheet of 15 subjects, or the landscape one of 25."""
+    PW, PH = (297, 210) if landscape else (210, 297)
+    W = (PW - 25.4) * UPM
     S = 11
     D = "ผลการประเมิน"
-    N = 15
+    N = 25 if landscape else 15
     widths = [26, 64, 176] + [24] * N + [44]
     hv = [memo("Stname", 0, 0, W, 24, "โรงเรียน", 15, True, "haCenter"),
           memo("Memo1", 0, 24, W, 22, "ผลการประเมินรายวิชาพื้นฐาน/เพิ่มเติม", 14, True, "haCenter")]
@@ -449,8 +451,9 @@ def assessment():
           memo("Possessed", W / 2 + 62, 32, 180, 20, "", S, ha="haCenter"),
           memo("St9", W / 2 + 62, 52, 180, 20, "", S, ha="haCenter")]
     footer = band("TfrxPageFooter", "PageFooter1", 700, W, 80, fv)
-    pg = page("Page1", 210, 297, 12.7, 12.7, 12.7, 12.7, [header, data, footer])
-    return report("ผลการประเมิน", script("Assessment.js"), [D], [pg], start="frxReportOnStartReport")
+    pg = page("Page1", PW, PH, 12.7, 12.7, 12.7, 12.7, [header, data, footer],
+              orientation="poLandscape" if landscape else "poPortrait")
+    return report("ผลการประเมิน", script("Assessment.js", SUBJECTS=str(N)), [D], [pg], start="frxReportOnStartReport")
 
 
 def main():
@@ -461,6 +464,7 @@ def main():
     for level, n in (("A", 1), ("B", 2), ("C", 3)):
         write("PP6Std%d.fr3" % n, pp6(level))
     write("AssessmentStd2.fr3", assessment())
+    write("AssessmentStd2Landscape.fr3", assessment(landscape=True))
 
 
 if __name__ == "__main__":

@@ -429,9 +429,10 @@ def dialog_page():
             kids.append(c("TfrxEditControl", ed, lx + 46, y, 44, 21, Text=""))
         return c("TfrxGroupBoxControl", group, x, 8, 200, 78, kids, Caption=caption)
     kids = [
-        c("TfrxLabelControl", "Label1", 8, 4, 60, 16, Caption="ต้องการพิมพ์", Visible="False", OnClick="Label1OnClick"),
-        c("TfrxRadioButtonControl", "RadioButton1", 70, 4, 80, 17, Caption="แบบ 3 แถว", Checked="True", Visible="False"),
-        c("TfrxRadioButtonControl", "RadioButton2", 160, 4, 80, 17, Caption="แบบ 4 แถว", Visible="False"),
+        # the front page in three or four columns, on the photo's line
+        c("TfrxLabelControl", "Label1", 190, 197, 66, 16, Caption="ต้องการพิมพ์", OnClick="Label1OnClick"),
+        c("TfrxRadioButtonControl", "RadioButton1", 258, 196, 76, 17, Caption="แบบ 3 แถว", Checked="True"),
+        c("TfrxRadioButtonControl", "RadioButton2", 338, 196, 76, 17, Caption="แบบ 4 แถว"),
         margins("GroupBox1", "ขอบกระดาษหน้าแรก", 8, ["Edit3", "Edit4", "Edit5", "Edit6"]),
         margins("GroupBox2", "ขอบกระดาษหน้าหลัง", 216, ["Edit1", "Edit2", "Edit7", "Edit8"]),
         c("TfrxGroupBoxControl", "GroupBox3", 8, 92, 408, 46,
@@ -441,7 +442,7 @@ def dialog_page():
         c("TfrxGroupBoxControl", "GroupBox4", 8, 142, 408, 46,
           [c("TfrxCheckBoxControl", "CheckBox2", 10, 20, 390, 17, Caption="พิมพ์ รหัสกิจกรรมฯ", Checked="True")],
           Caption="หน้าหลัง"),
-        c("TfrxCheckBoxControl", "CheckBox3", 18, 196, 390, 17, Caption="พิมพ์ รูปนักเรียน"),
+        c("TfrxCheckBoxControl", "CheckBox3", 18, 196, 160, 17, Caption="พิมพ์ รูปนักเรียน"),
         c("TfrxButtonControl", "Button6", 8, 228, 90, 27, Caption="Reset", OnClick="Button4OnClick"),
         c("TfrxButtonControl", "Button5", 110, 228, 90, 27, Caption="บันทึก", OnClick="Button5OnClick"),
         c("TfrxButtonControl", "Button1", 220, 228, 90, 27, Caption="เริ่มพิมพ์", ModalResult="1", OnClick="Button1OnClick"),

@@ -3,14 +3,21 @@
 #include "core/Feedback.h"
 #include "core/FormatFloat.h"
 #include "db/Database.h"
+#include "printing/Log.h"
 #include "printing/RowWriter.h"
 #include "report/Report.h"
 #include "school/Level.h"
 #include "school/Settings.h"
 #include "school/TableEngine.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QSaveFile>
+
+static void initAssessmentResources() { Q_INIT_RESOURCE(forms); }
 
 namespace printing {
 
@@ -38,6 +45,27 @@ QString assessmentTemplatePath(const QString &appPath, bool landscape)
 {
     return appPath + (landscape ? QStringLiteral("Report/มัธยมศึกษาตอนต้น ผลการประเมิน แนวนอน.fr3")
                                 : QStringLiteral("Report/มัธยมศึกษาตอนต้น ผลการประเมิน.fr3"));
+}
+
+QStringList installAssessmentTemplates(const QString &appPath)
+{
+    initAssessmentResources();
+    QStringList written;
+    for (const bool landscape : {false, true}) {
+        const QString path = assessmentTemplatePath(appPath, landscape);
+        if (QFileInfo::exists(path))
+            continue;
+        QFile shipped(landscape ? QStringLiteral(":/forms/AssessmentStd2Landscape.fr3") : QStringLiteral(":/forms/AssessmentStd2.fr3"));
+        if (!shipped.open(QIODevice::ReadOnly))
+            continue;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile out(path);
+        if (out.open(QIODevice::WriteOnly) && out.write(shipped.readAll()) >= 0 && out.commit())
+            written << path;
+        else
+            qCWarning(lcPrinting) << "installAssessmentTemplates: not written" << path << out.errorString();
+    }
+    return written;
 }
 
 QString cutAverage(double value, const QString &cutAV)

@@ -9,6 +9,7 @@
 // landscape for up to 25); without the file there is no sheet.
 
 #include <QString>
+#include <QStringList>
 
 namespace core { class Progress; }
 namespace db { class Database; }
@@ -21,6 +22,11 @@ QString assessmentTitle(int grade, int term);
 
 // The template file: APP_PATH + "Report/มัธยมศึกษาตอนต้น ผลการประเมิน.fr3" or "… แนวนอน.fr3".
 QString assessmentTemplatePath(const QString &appPath, bool landscape);
+
+// Puts the program's own two template files (15 subjects portrait, 25 landscape) where the sheet
+// looks for them, each only when missing, so a file the school put there stays. Returns the
+// files written; a file that cannot be written is left out (the sheet then prints nothing).
+QStringList installAssessmentTemplates(const QString &appPath);
 
 // An average as the sheet writes it: with `cutAV` "0" the value rounded to two decimals
 // ("0.00"), otherwise cut to two decimals from its four-decimal form (2.999 → "2.99",

@@ -1,5 +1,6 @@
 #include "printing/Pp6Print.h"
 
+#include "classwin/ClassWindowIds.h"
 #include "db/Database.h"
 #include "printing/Pp1Print.h"
 #include "report/Report.h"
@@ -84,6 +85,26 @@ QString pp6SettingsClassTerm(const school::Level &level, const QString &classTex
     if (level.code() == QLatin1String("3"))
         return QStringLiteral("ม.6-2");
     return classText.trimmed() + QStringLiteral("-2");
+}
+
+QList<Pp6FixedItem> pp6FixedItems(const school::Level &level)
+{
+    if (!level.perTerm())
+        return {};
+    const int first = level.code() == QLatin1String("3") ? 4 : 1;
+    const char *names[4] = {"N114", "N122", "N215", "N222"};
+    QList<Pp6FixedItem> items;
+    for (int i = 0; i < 4; ++i) {
+        const int grade = first + i / 2, term = i % 2 + 1;
+        items.append({QLatin1String(names[i]), QStringLiteral("ม.%1 เทอม %2").arg(grade).arg(term),
+                      QStringLiteral("ม.%1-%2").arg(grade).arg(term)});
+    }
+    return items;
+}
+
+bool pp6GathersFrom(const school::Level &level, const QString &gridName)
+{
+    return !(level.code() == QLatin1String("2") && gridName == classwin::ids::AddressGrid);
 }
 
 void bindPp6(report::Report &r, school::AppContext &app, const school::Level &level, const QString &cohortYear,

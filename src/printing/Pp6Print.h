@@ -29,6 +29,18 @@ QStringList pp6DatasetNames(const school::Level &level);
 // always "ม.6-2"; level A the open class.
 QString pp6SettingsClassTerm(const school::Level &level, const QString &classText);
 
+// The items of the card menu kept hidden on levels B and C, each for a fixed class-term of the
+// first two grades: N114 "ม.1 เทอม 1" ("ม.1-1"), N122, N215, N222 (level C ม.4 and ม.5). None
+// on level A.
+struct Pp6FixedItem {
+    QString name, caption, classTerm;
+};
+QList<Pp6FixedItem> pp6FixedItems(const school::Level &level);
+
+// Whether a card gathers the students selected in the class window's view with this grid:
+// level B leaves the address view (classwin::ids::AddressGrid) out, so nothing is found there.
+bool pp6GathersFrom(const school::Level &level, const QString &gridName);
+
 // Sets "HLine_1" to "โรงเรียน" + the school's name and binds the school header, the four work
 // tables (the three line tables as details of the students by SCLINK, with the aliases the
 // templates use, rebuilt on every call) and "StudentSubPicture"; the students' dataset is the

@@ -6,7 +6,17 @@
 #include "curriculum/TermAverage.h"
 #include "db/Database.h"
 
+#include "core/TextNumber.h"
+#include "core/UserError.h"
+#include "exchange/CsvWriter.h"
+#include "exchange/ReadError.h"
+#include "exchange/XlsxFile.h"
+
 #include <QHash>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <array>
 #include <optional>
 
 namespace printing {
@@ -131,6 +141,205 @@ DistributionResult runDistribution(db::Database &db, const DistributionRequest &
     db.execScript(script.left(select));
     out.rows = db.rows(script.mid(select + 1));
     return out;
+}
+
+namespace {
+
+// The grid's columns: result column, heading.
+struct GridColumn {
+    const char *field, *title;
+};
+const GridColumn kGridColumns[] = {
+    {"Room", "ห้อง"}, {"EDCODE", "รหัส"}, {"DEST", "วิชา"}, {"Status", "ประเภท"},
+    {"H4", "ผลการเรียน\n4"}, {"G35", "ผลการเรียน\n3.5"}, {"F3", "ผลการเรียน\n3"}, {"E25", "ผลการเรียน\n2.5"},
+    {"D2", "ผลการเรียน\n2"}, {"C15", "ผลการเรียน\n1.5"}, {"B1", "ผลการเรียน\n1"}, {"A0", "ผลการเรียน\n0"},
+    {"w", "ผลการเรียน\nร"}, {"x", "ผลการเรียน\nมส"}, {"oth", "ผลการเรียน\nอื่นๆ"}, {"S", "นักเรียนรวม"},
+    {"S34", "ผลการเรียน 3 ขึ้นไป\nจำนวน"}, {"S34Percent", "ผลการเรียน 3 ขึ้นไป\nร้อยละ"},
+};
+const QString kAllRooms = QStringLiteral("ทั้งหมด");
+
+QString blankZero(qint64 v) { return v == 0 ? QString() : core::FormatFloat(QStringLiteral(",0"), double(v)); }
+
+int columnOf(const char *field) { return int(distributionColumns().indexOf(QLatin1String(field))); }
+
+} // namespace
+
+QList<QVariantList> sortedDistributionRows(QList<QVariantList> rows, int column, bool descending)
+{
+    const QStringList cols = distributionColumns();
+    const QString field = cols.value(column);
+    const bool text = column < 4; // Room, EDCODE, DEST, Status
+    const bool room = field == QLatin1String("Room");
+    auto less = [&](const QVariantList &a, const QVariantList &b) {
+        const QVariant x = a.value(column), y = b.value(column);
+        if (room)
+            return core::textNumberLess(x.toString().trimmed(), y.toString().trimmed());
+        if (text)
+            return x.toString().trimmed().localeAwareCompare(y.toString().trimmed()) < 0;
+        return x.toDouble() < y.toDouble();
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const QVariantList &a, const QVariantList &b) { return descending ? less(b, a) : less(a, b); });
+    return rows;
+}
+
+DistributionPrintRows distributionPrintRows(const DistributionResult &result)
+{
+    static const char *const counts[] = {"A0", "B1", "C15", "D2", "E25", "F3", "G35", "H4"};
+    DistributionPrintRows out;
+    out.fields = distributionColumns();
+    for (const char *kind : {"T", "G"}) {
+        for (const char *c : counts)
+            out.fields << QLatin1String(c) + QLatin1String(kind);
+        for (const char *c : {"Total", "S3", "Pct"})
+            out.fields << QLatin1String(c) + QLatin1String(kind);
+    }
+    int idx[8];
+    for (int i = 0; i < 8; ++i)
+        idx[i] = columnOf(counts[i]);
+    const int room = columnOf("Room");
+    // Each room's sums of the eight counts.
+    QHash<QString, std::array<qint64, 8>> sums;
+    for (const QVariantList &r : result.rows) {
+        auto &s = sums[r.value(room).toString()];
+        for (int i = 0; i < 8; ++i)
+            s[i] += r.value(idx[i]).toLongLong();
+    }
+    auto printed = [](const std::array<qint64, 8> &n, QVariantList &into) {
+        qint64 total = 0;
+        for (qint64 v : n) {
+            total += v;
+            into << blankZero(v);
+        }
+        const qint64 up = n[5] + n[6] + n[7]; // 3, 3.5, 4
+        into << blankZero(total) << blankZero(up) << (total == 0 ? QString() : QString::number(double(up) * 100.0 / double(total), 'f', 2));
+    };
+    for (QVariantList r : result.rows) {
+        std::array<qint64, 8> own{};
+        for (int i = 0; i < 8; ++i)
+            own[i] = r.value(idx[i]).toLongLong();
+        printed(own, r);
+        printed(sums.value(r.value(room).toString()), r);
+        out.rows << r;
+    }
+    return out;
+}
+
+DistributionTable distributionTable(const QList<QVariantList> &rows)
+{
+    DistributionTable t;
+    const QStringList fields = distributionColumns();
+    for (const GridColumn &c : kGridColumns) {
+        t.titles << QString::fromUtf8(c.title);
+        t.columns << int(fields.indexOf(QLatin1String(c.field)));
+    }
+    const int n = int(std::size(kGridColumns));
+    std::vector<qint64> sums(n, 0);
+    const int room = columnOf("Room");
+    for (const QVariantList &row : rows) {
+        const bool total = row.value(room).toString() == kAllRooms;
+        QStringList cells;
+        for (int c = 0; c < n; ++c) {
+            const QVariant v = row.value(t.columns[c]);
+            if (c < 4) {
+                cells << v.toString();
+            } else if (c == n - 1) {
+                cells << core::FormatFloat(QStringLiteral(",0.00"), v.toDouble());
+            } else {
+                cells << blankZero(v.toLongLong());
+                if (total)
+                    sums[c] += v.toLongLong();
+            }
+        }
+        t.rows << cells;
+    }
+    // The totals row: the subjects' totals over all rooms.
+    QStringList last{QStringLiteral("รวม")};
+    for (int c = 1; c < n; ++c)
+        last << (c >= 4 && c < n - 1 ? blankZero(sums[c]) : QString());
+    t.rows << last;
+    return t;
+}
+
+namespace {
+
+// The rows of each room in the result's order, the rooms in order of their first row.
+QList<std::pair<QString, QList<QVariantList>>> byRoom(const QList<QVariantList> &rows)
+{
+    QList<std::pair<QString, QList<QVariantList>>> out;
+    const int room = columnOf("Room");
+    for (const QVariantList &r : rows) {
+        const QString name = r.value(room).toString();
+        auto it = std::find_if(out.begin(), out.end(), [&](const auto &p) { return p.first == name; });
+        if (it == out.end())
+            out.append({name, {r}});
+        else
+            it->second << r;
+    }
+    return out;
+}
+
+void writeSheet(lxw_workbook *book, const QString &name, const DistributionTable &t)
+{
+    lxw_worksheet *sheet = workbook_add_worksheet(book, name.left(31).toUtf8().constData());
+    if (!sheet)
+        throw core::UserError(QStringLiteral("สร้างแผ่นงาน %1 ไม่ได้").arg(name));
+    lxw_format *head = workbook_add_format(book);
+    format_set_bold(head);
+    format_set_text_wrap(head);
+    for (int c = 0; c < t.titles.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), t.titles[c].toUtf8().constData(), head);
+    for (int r = 0; r < t.rows.size(); ++r) {
+        for (int c = 0; c < t.rows[r].size(); ++c) {
+            const QString v = t.rows[r][c];
+            bool number = false;
+            const double d = QString(v).remove(QLatin1Char(',')).toDouble(&number);
+            // Counts and percentages as numbers; codes and rooms stay text.
+            if (number && c >= 4)
+                worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), d, nullptr);
+            else if (!v.isEmpty())
+                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), v.toUtf8().constData(), nullptr);
+        }
+    }
+    worksheet_set_column(sheet, 2, 2, 40, nullptr);
+}
+
+} // namespace
+
+void writeDistributionWorkbook(const QString &path, const QList<QVariantList> &rows, bool sheetPerRoom)
+{
+    exchange::XlsxFile file(path);
+    if (!file.book())
+        throw core::UserError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้").arg(path));
+    if (sheetPerRoom) {
+        for (const auto &[room, roomRows] : byRoom(rows))
+            writeSheet(file.book(), room == kAllRooms ? room : QStringLiteral("ห้อง ") + room, distributionTable(roomRows));
+    } else {
+        writeSheet(file.book(), QStringLiteral("สรุปเกรด"), distributionTable(rows));
+    }
+    if (const QString error = file.commit(); !error.isEmpty())
+        throw core::UserError(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้: %2").arg(path, error));
+}
+
+void writeDistributionCsv(const QString &path, const QList<QVariantList> &rows)
+{
+    const DistributionTable t = distributionTable(rows);
+    QStringList labels;
+    for (const QString &title : t.titles)
+        labels << QString(title).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QList<QVariantList> values;
+    for (const QStringList &r : t.rows) {
+        QVariantList v;
+        for (const QString &cell : r)
+            v << cell;
+        values << v;
+    }
+    exchange::MemoryRowSource source(labels, values);
+    try {
+        exchange::ExportDataSetToCSV(source, path);
+    } catch (const exchange::WriteError &) {
+        throw core::UserError(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(path));
+    }
 }
 
 QList<ClassSlot> classSlots(bool primary, bool lowerSecondary, bool upperSecondary)

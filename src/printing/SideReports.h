@@ -53,6 +53,38 @@ struct DistributionResult {
 // Runs the script (db::Error on failure). The header values stay with the caller.
 DistributionResult runDistribution(db::Database &db, const DistributionRequest &request);
 
+// The rows in the order of one result column (an index into distributionColumns()), rising or
+// falling: counts and percentages as numbers, rooms as text numbers (by length, then text), other
+// texts as text. Rows that compare equal keep their order.
+QList<QVariantList> sortedDistributionRows(QList<QVariantList> rows, int column, bool descending);
+
+// What the printout's dataset holds: the result's columns, then per row the eight grade counts
+// as printed ("A0T" … "H4T", a blank for 0), their total "TotalT", the grades of 3 and above
+// "S3T" and its percentage "PctT", and the same eleven summed over the row's room ("A0G" …
+// "H4G", "TotalG", "S3G", "PctG") for the room's footer "รวม".
+struct DistributionPrintRows {
+    QStringList fields;
+    QList<QVariantList> rows;
+};
+DistributionPrintRows distributionPrintRows(const DistributionResult &result);
+
+// The result as the window's grid shows it: the titles (a line break between the two header
+// lines) and, per row, the texts of the cells (counts blank for 0, the percentage with two
+// decimals), then the totals row "รวม" of the subjects' totals over all rooms.
+struct DistributionTable {
+    QStringList titles;
+    QList<int> columns; // per grid column, its index into distributionColumns()
+    QList<QStringList> rows;
+};
+DistributionTable distributionTable(const QList<QVariantList> &rows);
+
+// The grid as a workbook, one sheet; or one sheet per room ("ห้อง 1", …, "ทั้งหมด"), each with its
+// own totals row. Throws core::UserError (Thai) when the file cannot be written; an existing file
+// is replaced only by a complete workbook.
+void writeDistributionWorkbook(const QString &path, const QList<QVariantList> &rows, bool sheetPerRoom);
+// The grid as a CSV file (the program's one CSV format). Throws core::UserError (Thai).
+void writeDistributionCsv(const QString &path, const QList<QVariantList> &rows);
+
 // ---- the class walk of the GPA-band and characteristics summaries
 
 struct ClassSlot {

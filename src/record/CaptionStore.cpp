@@ -16,34 +16,56 @@ namespace ids = recordwindow;
 
 namespace {
 
-const QHash<QString, CaptionTarget> &targets()
+using Targets = QHash<QString, CaptionTarget>;
+
+void add(Targets &h, QLatin1String name, CaptionTarget::Kind kind, const char *title)
 {
-    static const QHash<QString, CaptionTarget> t = [] {
-        QHash<QString, CaptionTarget> h;
-        auto add = [&h](QLatin1String name, CaptionTarget::Kind kind, const char *title) {
-            h.insert(name, CaptionTarget{kind, QString::fromUtf8(title)});
-        };
-        add(ids::Affiliation, CaptionTarget::School, "สังกัด");
-        add(ids::Subdistrict, CaptionTarget::School, "ตำบล/แขวง");
-        add(ids::ServiceArea, CaptionTarget::School, "สำนักงานเขตพื้นที่การศึกษา");
-        add(ids::DirectorName, CaptionTarget::Signature, "ชื่อผู้บริหาร");
-        add(ids::RegistrarName, CaptionTarget::Signature, "ชื่อนายทะเบียน");
-        add(ids::DirectorTitle, CaptionTarget::Signature, "ตำแหน่งผู้บริหาร");
-        add(ids::RegistrarTitle, CaptionTarget::Signature, "ตำแหน่งนายทะเบียน");
-        add(ids::SignatureDate, CaptionTarget::DateLine, "วันที่ผู้บริหารลงนาม");
-        add(ids::RegistrarCaption, CaptionTarget::Free, "");
-        add(ids::DirectorCaption, CaptionTarget::Free, "");
+    h.insert(name, CaptionTarget{kind, QString::fromUtf8(title)});
+}
+
+// The controls every level has, then each level's own.
+Targets levelTargets(int level)
+{
+    Targets h;
+    add(h, ids::Affiliation, CaptionTarget::School, "สังกัด");
+    add(h, ids::Subdistrict, CaptionTarget::School, "ตำบล/แขวง");
+    add(h, ids::ServiceArea, CaptionTarget::School, "สำนักงานเขตพื้นที่การศึกษา");
+    add(h, ids::DirectorName, CaptionTarget::Signature, "ชื่อผู้บริหาร");
+    add(h, ids::RegistrarName, CaptionTarget::Signature, "ชื่อนายทะเบียน");
+    add(h, ids::DirectorTitle, CaptionTarget::Signature, "ตำแหน่งผู้บริหาร");
+    add(h, ids::RegistrarTitle, CaptionTarget::Signature, "ตำแหน่งนายทะเบียน");
+    add(h, ids::SignatureDate, CaptionTarget::DateLine, "วันที่ผู้บริหารลงนาม");
+    add(h, ids::RegistrarCaption, CaptionTarget::Free, "");
+    add(h, ids::DirectorCaption, CaptionTarget::Free, "");
+    switch (level) {
+    case 1:
         for (int g = 0; g < 6; ++g) {
-            add(ids::BasicSubjectsHeadings[g], CaptionTarget::Heading, "");
-            add(ids::AdditionalSubjectsHeadings[g], CaptionTarget::Heading, "");
+            add(h, ids::BasicSubjectsHeadings[g], CaptionTarget::Heading, "");
+            add(h, ids::AdditionalSubjectsHeadings[g], CaptionTarget::Heading, "");
         }
-        add(ids::WeightingTitle, CaptionTarget::Title, "");
-        add(ids::CriteriaTitle, CaptionTarget::Title, "");
-        add(ids::OnetTitle, CaptionTarget::None, "");
-        add(ids::BackAreasTotalCaption, CaptionTarget::None, "");
-        return h;
-    }();
-    return t;
+        add(h, ids::WeightingTitle, CaptionTarget::Title, "");
+        add(h, ids::CriteriaTitle, CaptionTarget::Title, "");
+        add(h, ids::OnetTitle, CaptionTarget::None, "");
+        add(h, ids::BackAreasTotalCaption, CaptionTarget::None, "");
+        break;
+    case 2:
+        add(h, ids::TermOnetTitle, CaptionTarget::Title, "");
+        add(h, ids::TermCriteriaTitle, CaptionTarget::Title, "");
+        add(h, ids::TermMemoTitle, CaptionTarget::Title, "");
+        add(h, ids::WeightingTitleB, CaptionTarget::None, "");
+        break;
+    default:
+        add(h, ids::WeightingTitleC, CaptionTarget::None, "");
+        break;
+    }
+    return h;
+}
+
+const Targets &targets(const QString &levelCode)
+{
+    static const Targets byLevel[3] = {levelTargets(1), levelTargets(2), levelTargets(3)};
+    const int i = levelCode == QLatin1String("3") ? 2 : levelCode == QLatin1String("2") ? 1 : 0;
+    return byLevel[i];
 }
 
 int wholeNumber(const QString &text)
@@ -57,23 +79,39 @@ int wholeNumber(const QString &text)
 
 } // namespace
 
-std::optional<CaptionTarget> captionTarget(const QString &control)
+std::optional<CaptionTarget> captionTarget(const QString &control, const QString &levelCode)
 {
-    const auto it = targets().constFind(control);
-    if (it == targets().cend())
+    const Targets &t = targets(levelCode);
+    const auto it = t.constFind(control);
+    if (it == t.cend())
         return std::nullopt;
     return *it;
 }
 
-QStringList captionControls()
+QStringList captionControls(const QString &levelCode)
 {
-    return targets().keys();
+    return targets(levelCode).keys();
+}
+
+QHash<QString, QString> storedHeadings(db::Database &db, const curriculum::Cohort &cohort)
+{
+    QHash<QString, QString> out;
+    const QString zone = cohort.zone(cohort.year);
+    const Targets &t = targets(cohort.level);
+    for (auto it = t.cbegin(); it != t.cend(); ++it) {
+        if (it->kind != CaptionTarget::Heading && it->kind != CaptionTarget::Title)
+            continue;
+        const QString v = school::readSetting(db, zone, it.key());
+        if (v != school::Nil)
+            out.insert(it.key(), v);
+    }
+    return out;
 }
 
 StoredFont storedCaptionFont(db::Database &db, const curriculum::Cohort &cohort, const QString &control)
 {
     StoredFont f;
-    const auto t = captionTarget(control);
+    const auto t = captionTarget(control, cohort.level);
     if (!t)
         return f;
     QString family, size;
@@ -96,7 +134,7 @@ StoredFont storedCaptionFont(db::Database &db, const curriculum::Cohort &cohort,
 void storeCaption(db::Database &db, const curriculum::Cohort &cohort, const QString &control, const QString &text,
                   const QFont &font)
 {
-    const auto t = captionTarget(control);
+    const auto t = captionTarget(control, cohort.level);
     if (!t)
         return;
     const QString size = QString::number(std::lround(font.pointSizeF() > 0 ? font.pointSizeF() : font.pointSize()));
@@ -109,7 +147,7 @@ void storeCaption(db::Database &db, const curriculum::Cohort &cohort, const QStr
         school::writeSetting(db, cohort.zone(QStringLiteral("FS")), control, size);
         break;
     case CaptionTarget::DateLine:
-        school::writeSetting(db, yearZone, control, text);
+        storeDateLine(db, cohort, text);
         [[fallthrough]];
     case CaptionTarget::Signature:
         school::writeSetting(db, cohort.zone(QStringLiteral("FN") + cohort.year), control, font.family());
@@ -125,16 +163,21 @@ void storeCaption(db::Database &db, const curriculum::Cohort &cohort, const QStr
     tx.commit();
 }
 
-bool writeSchoolCaptions(db::Database &db, school::AppContext &app, const QStringList &nineCaptions)
+void storeDateLine(db::Database &db, const curriculum::Cohort &cohort, const QString &text)
+{
+    school::writeSetting(db, cohort.zone(cohort.year), ids::SignatureDate, text);
+}
+
+bool writeSchoolCaptions(db::Database &db, school::AppContext &app, const QStringList &captions)
 {
     QStringList lines;
     for (int i = 0; i < 21; ++i)
         lines << QString();
-    for (int i = 0; i < 9 && i < nineCaptions.size(); ++i)
-        lines[2 + i] = nineCaptions[i];
     lines[1] = app.particulars().st[1];
     lines[11] = app.particulars().st[11];
     lines[12] = app.particulars().st[12];
+    for (int i = 0; i < 10 && i < captions.size(); ++i)
+        lines[2 + i] = captions[i];
     school::SchoolRecord r;
     if (!school::loadSchoolRecord(db, QStringLiteral("Write"), lines, r))
         return false;

@@ -1,11 +1,14 @@
 #pragma once
-// The caption editor of the level-A record window without the window: which labels and panels
-// it edits, the font the text dialog starts with, and where a confirmed text and font are kept
-// (settings store, most of it per cohort year; the school particulars in the school record).
+// The caption editor of the record windows without the window: which labels and panels it edits
+// on each level, the font the text dialog starts with, and where a confirmed text and font are
+// kept (settings store, most of it per cohort year; the school particulars in the school record).
+// The header and signature captions are the same on every level; level A adds its twelve
+// subject-grid headings and two titles, level B its three back-page headings.
 
 #include "curriculum/Cohort.h"
 
 #include <QFont>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -27,17 +30,20 @@ struct CaptionTarget {
         DateLine,  // the signature date: text and font per year
         Free,      // the signatories' free captions: text, font name and size without year
         Heading,   // the twelve subject-grid headings: text per year, the dialog's own title and font
-        Title,     // the weighting and criteria titles: text per year, the label's font shown and taken
-        None,      // the national-test title, the back learning-area total: no dialog
+        Title,     // level A's weighting and criteria titles, level B's national-test, criteria and
+                   // remarks headings: text per year, the label's font shown and taken
+        None,      // a title without a dialog (only the school-record write): level A's national-
+                   // test title and back learning-area total, the weighting heading of B and C
     };
     Kind kind = None;
     QString title; // the dialog's title; empty: the dialog keeps its own (free captions: empty title)
     bool takesFont() const { return kind == Signature || kind == DateLine || kind == Free || kind == Title; }
 };
 
-// The caption control of that name; nothing for a control without the handler.
-std::optional<CaptionTarget> captionTarget(const QString &control);
-QStringList captionControls();
+// The caption control of that name on the level ("1", "2", "3"); nothing for a control without
+// the handler.
+std::optional<CaptionTarget> captionTarget(const QString &control, const QString &levelCode = QStringLiteral("1"));
+QStringList captionControls(const QString &levelCode = QStringLiteral("1"));
 
 // The stored starting font of a signature or free caption: family and point size as stored,
 // each empty / 0 when not stored. A stored size that is not a whole number throws db::Error.
@@ -47,15 +53,23 @@ struct StoredFont {
 };
 StoredFont storedCaptionFont(db::Database &db, const curriculum::Cohort &cohort, const QString &control);
 
+// The texts the caption editor kept per year for the cohort's headings and titles (level A's
+// grid headings and titles, level B's headings), by control; what is not stored is left out.
+QHash<QString, QString> storedHeadings(db::Database &db, const curriculum::Cohort &cohort);
+
 // A confirmed text and font of a control into the settings store, as its kind asks.
 void storeCaption(db::Database &db, const curriculum::Cohort &cohort, const QString &control, const QString &text,
                   const QFont &font);
 
 // The school record's MaSt2 … MaSt10 from the nine captions affiliation, subdistrict, district,
 // province, service area, director's name, registrar's name, director's title, registrar's title
-// (in this order; recordwindow ids in RecordWindowIds.h); MaSt1, MaSt11 and MaSt12 keep the
-// program's current values. The program's school fields are loaded again from the record.
-// False when the record cannot be written.
-bool writeSchoolCaptions(db::Database &db, school::AppContext &app, const QStringList &nineCaptions);
+// (in this order; recordwindow ids in RecordWindowIds.h), and MaSt11 from a tenth, the date line,
+// when given; the others (MaSt1, MaSt12, and MaSt11 without a tenth) keep the program's current
+// values. The program's school fields are loaded again from the record. False when the record
+// cannot be written.
+bool writeSchoolCaptions(db::Database &db, school::AppContext &app, const QStringList &captions);
+
+// The director's date line (recordwindow::SignatureDate) as the cohort's: zone + year, key "Label32".
+void storeDateLine(db::Database &db, const curriculum::Cohort &cohort, const QString &text);
 
 } // namespace record

@@ -1,4 +1,6 @@
 #include "record/RecordData.h"
+
+#include "record/CaptionStore.h"
 #include "record/Log.h"
 
 #include "classwin/Students.h"
@@ -528,19 +530,10 @@ QHash<QString, QString> RecordData::captions() const
     } else {
         c.insert(ids::SchoolSpanCaption, QStringLiteral("ของผลการเรียนเฉลี่ยตลอดหลักสูตร"));
     }
-    const QString zoneYear = m_cohort.zone(m_cohort.year);
     // The headings and titles the caption editor keeps per year.
-    auto stored = [&](QLatin1String name) {
-        const QString v = school::readSetting(m_db, zoneYear, name);
-        if (v != school::Nil)
-            c.insert(name, v);
-    };
-    for (int g = 0; g < 6; ++g) {
-        stored(ids::BasicSubjectsHeadings[g]);
-        stored(ids::AdditionalSubjectsHeadings[g]);
-    }
-    stored(ids::WeightingTitle);
-    stored(ids::CriteriaTitle);
+    const QHash<QString, QString> headings = storedHeadings(m_db, m_cohort);
+    for (auto it = headings.cbegin(); it != headings.cend(); ++it)
+        c.insert(it.key(), it.value());
     c.insert(ids::SchoolName, m_app.particulars().name);
     c.insert(ids::Affiliation, m_app.particulars().st[2]);
     c.insert(ids::Subdistrict, m_app.particulars().st[3]);
@@ -557,7 +550,7 @@ QHash<QString, QString> RecordData::captions() const
         if (v != school::Nil)
             c.insert(name, v);
     }
-    const QString date = school::readSetting(m_db, zoneYear, ids::SignatureDate);
+    const QString date = school::readSetting(m_db, m_cohort.zone(m_cohort.year), ids::SignatureDate);
     c.insert(ids::SignatureDate, date == school::Nil ? QStringLiteral("วันที่....................................") : date);
     return c;
 }

@@ -31,6 +31,9 @@ inline constexpr Id PrintOriginalBoth{"N7"};
 inline constexpr Id PrintCopyFront{"N4"};
 inline constexpr Id PrintCopyBack{"N5"};
 inline constexpr Id PrintCopyBoth{"N9"};
+// Levels B and C: the front page in four columns, shown with the others for cohorts before 2555.
+inline constexpr Id PrintOriginalFourColumns{"N41"};
+inline constexpr Id PrintCopyFourColumns{"N42"};
 // The student navigator; its buttons are named after it + "First", "Prior", "Next", "Last", "Insert".
 inline constexpr Id StudentNavigator{"DBNavigator2"};
 inline constexpr Id SaveAndCloseButton{"Button3"}; // "บันทึกออก"
@@ -205,5 +208,14 @@ inline constexpr Id DirectorCaption{"Label178"};
 inline constexpr Id DirectorName{"Label54"};
 inline constexpr Id DirectorTitle{"Label31"};
 inline constexpr Id SignatureDate{"Label32"};
+
+// ---------------------------------------------------------------- back-page headings of levels B and C
+// Level B's headings of the national test, the criteria and the remarks (the caption editor keeps
+// their texts per year), and the weighting headings of levels B and C (no dialog).
+inline constexpr Id TermOnetTitle{"Label65"};
+inline constexpr Id TermCriteriaTitle{"Label66"};
+inline constexpr Id TermMemoTitle{"Label67"};
+inline constexpr Id WeightingTitleB{"Label3"};
+inline constexpr Id WeightingTitleC{"Label94"};
 
 } // namespace record::recordwindow

@@ -737,6 +737,25 @@ void Layout::printData(Group &g)
         return;
     if (g.header)
         printBand(g.header);
+    // The values of the group conditions on the current row.
+    auto groupKeys = [&] {
+        QVector<QString> keys(g.groupHeaders.size());
+        for (int i = 0; i < g.groupHeaders.size(); ++i) {
+            bool dummy = false;
+            QString cond = g.groupHeaders[i]->attr(QStringLiteral("Condition"));
+            if (cond.startsWith(QLatin1Char('[')) && cond.endsWith(QLatin1Char(']')))
+                cond = cond.mid(1, cond.size() - 2);
+            keys[i] = evalExpression(g.groupHeaders[i], cond, &dummy);
+        }
+        return keys;
+    };
+    // The footers of the groups from `outer` in, innermost first (footers stand in reverse order
+    // of their headers).
+    auto closeGroups = [&](int outer) {
+        for (int i = int(g.groupHeaders.size()) - 1; i >= outer; --i)
+            if (int fi = int(g.groupHeaders.size()) - 1 - i; fi < g.groupFooters.size())
+                printBand(g.groupFooters[fi]);
+    };
     QVector<QString> groupValues(g.groupHeaders.size());
     bool first = true;
     const int savedLine = m_lineNo;
@@ -746,26 +765,16 @@ void Layout::printData(Group &g)
         m_lineNo = r + 1;
         if (cur)
             rowChanged(cur);
-        // Groups: a changed condition closes the inner groups and opens new ones.
+        // Groups: a changed condition opens the groups from the outermost changed one in.
+        const QVector<QString> keys = groupKeys();
         int changed = -1;
-        for (int i = 0; i < g.groupHeaders.size(); ++i) {
-            bool dummy = false;
-            QString cond = g.groupHeaders[i]->attr(QStringLiteral("Condition"));
-            if (cond.startsWith(QLatin1Char('[')) && cond.endsWith(QLatin1Char(']')))
-                cond = cond.mid(1, cond.size() - 2);
-            const QString v = evalExpression(g.groupHeaders[i], cond, &dummy);
-            if (changed < 0 && (first || v != groupValues[i]))
+        for (int i = 0; i < keys.size(); ++i)
+            if (changed < 0 && (first || keys[i] != groupValues[i]))
                 changed = i;
-            groupValues[i] = v;
-        }
-        if (changed >= 0) {
-            if (!first)
-                for (int i = int(g.groupHeaders.size()) - 1; i >= changed; --i)
-                    if (int fi = int(g.groupHeaders.size()) - 1 - i; fi < g.groupFooters.size())
-                        printBand(g.groupFooters[fi]);
+        groupValues = keys;
+        if (changed >= 0)
             for (int i = changed; i < g.groupHeaders.size(); ++i)
                 printBand(g.groupHeaders[i]);
-        }
         if (g.band->flag(QStringLiteral("StartNewPage")) && !first)
             newPage();
         printBand(g.band);
@@ -773,11 +782,24 @@ void Layout::printData(Group &g)
             printData(d);
         m_lineNo = r + 1;
         first = false;
+        // The groups that end with this row close while it is still the current row, so that
+        // their footers print its values (and a group's totals carried on its rows).
+        int closing = r + 1 < rows ? -1 : 0;
+        if (closing < 0 && !g.groupFooters.isEmpty() && !keys.isEmpty()) {
+            if (cur)
+                cur->next();
+            const QVector<QString> next = groupKeys();
+            if (cur)
+                --cur->m_pos;
+            for (int i = 0; i < next.size() && closing < 0; ++i)
+                if (next[i] != keys[i])
+                    closing = i;
+        }
+        if (closing >= 0)
+            closeGroups(closing);
         if (cur)
             cur->next();
     }
-    for (int i = 0; i < g.groupFooters.size(); ++i)
-        printBand(g.groupFooters[i]);
     if (g.footer)
         printBand(g.footer);
     m_lineNo = savedLine;

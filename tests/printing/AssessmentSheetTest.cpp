@@ -2,6 +2,9 @@
 // no credits, a missing row, and the subject template left as it was.
 #include "FormsFixture.h"
 #include "printing/AssessmentSheet.h"
+#include "report/Report.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -83,4 +86,36 @@ TEST(AssessmentSheet, NoEnrolledStudentAndTwoPlans)
     s.subject("ส23101", "สังคม", 1.0, "0001", "ม.3", "2");
     EXPECT_EQ(buildAssessmentSheet(s.c.db(), s.c.year, 3, 1), 3);
     EXPECT_EQ(s.rows().mid(3), QStringList{"AV|-|-|-||-"});
+}
+
+// The two template files the sheet prints through are put where it looks for them, each only
+// when missing: 15 subjects on a portrait page, 25 on a landscape one.
+TEST(AssessmentSheet, TemplateFilesAreInstalledWhenMissing)
+{
+    testsupport::TempHome home;
+    const QString app = home.path();
+    const QStringList written = installAssessmentTemplates(app);
+    ASSERT_EQ(written.size(), 2);
+    for (const bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape);
+        const QString path = assessmentTemplatePath(app, landscape);
+        EXPECT_TRUE(written.contains(path));
+        report::Report r;
+        r.loadFile(path);
+        ASSERT_EQ(r.pages().size(), 1);
+        EXPECT_EQ(r.pages()[0]->attr("Orientation"), landscape ? "poLandscape" : "poPortrait");
+        const int subjects = landscape ? 25 : 15;
+        EXPECT_TRUE(r.find(QStringLiteral("Sub%1").arg(subjects)));
+        EXPECT_FALSE(r.find(QStringLiteral("Sub%1").arg(subjects + 1)));
+        // The widest sheet still fits its page.
+        EXPECT_LE(r.find("CapAvg")->left() + r.find("CapAvg")->width(), r.find("PageHeader1")->width() + 0.5);
+    }
+    // A school's own file stays as it is.
+    QFile own(assessmentTemplatePath(app, false));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    own.write("<TfrxReport Name=\"own\"/>");
+    own.close();
+    EXPECT_TRUE(installAssessmentTemplates(app).isEmpty());
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), QByteArray("<TfrxReport Name=\"own\"/>"));
 }

@@ -2,16 +2,23 @@
 // each level, and the sort dialog's results.
 #include "classwin/ClassWindowIds.h"
 #include "printing/ui/PrintingIds.h"
+#include "DialogAnswers.h"
 #include "FormsFixture.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
+#include "printing/AssessmentSheet.h"
 #include "printing/Pp3Staging.h"
 #include "printing/ui/CertificateCommands.h"
 #include "printing/ui/OtherReportCommands.h"
 #include "printing/ui/Pp3Commands.h"
 #include "printing/ui/Pp6Commands.h"
+#include "report/ui/PreviewWindow.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -33,9 +40,7 @@ QStringList items(QMenu *menu, const QString &path = {})
     return out;
 }
 
-} // namespace
-
-TEST(FormCommands, ClassWindowsGetTheItemsOfTheirLevel)
+void installFormCommands()
 {
     static bool installed = false;
     if (!installed) {
@@ -45,6 +50,24 @@ TEST(FormCommands, ClassWindowsGetTheItemsOfTheirLevel)
     }
     installed = true;
     printing::ui::installOtherReportCommands();
+}
+
+QAction *namedItem(classwin::ClassWindow &w, const QString &menu, const QString &name)
+{
+    for (QAction *a : w.menu(menu)->findChildren<QAction *>(name))
+        return a;
+    for (QMenu *m : w.menu(menu)->findChildren<QMenu *>())
+        for (QAction *a : m->actions())
+            if (a->objectName() == name)
+                return a;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(FormCommands, ClassWindowsGetTheItemsOfTheirLevel)
+{
+    installFormCommands();
     printingtest::FormsCohort c(school::Level::A());
     core::FixedPrompter prompter(false);
     const struct {
@@ -119,4 +142,128 @@ TEST(FormCommands, SortDialogClosesWithTheResultOfEachButton)
     }
     printing::ui::Pp3SortDialog dlg;
     EXPECT_TRUE(dlg.findChild<QPushButton *>(pp3::ByStudentNumber)->isDefault());
+}
+
+// The items the class windows keep hidden still run their commands when shown: the PP1 settings
+// of the forms before 2555, the report cards of fixed class-terms, the resets that copy template
+// files (upper secondary only); the pre-2555 PP3 items carry their names.
+TEST(FormCommands, HiddenItemsKeepTheirCommands)
+{
+    installFormCommands();
+    printingtest::FormsCohort c(school::Level::A());
+    core::FixedPrompter prompter(true);
+    for (const char *cls : {"ม.3", "ม.6"}) {
+        SCOPED_TRACE(cls);
+        const bool upper = QString::fromUtf8(cls) == "ม.6";
+        const classwin::ClassContext ctx = classwin::classContext(QString::fromUtf8(cls), "2567");
+        school::ensureCohortTables(c.db(), *ctx.level, ctx.cohortYear.toInt());
+        c.app.enterClass(*school::classInfo(QString::fromUtf8(cls)));
+        classwin::ClassWindow w(c.app, ctx, prompter);
+        ASSERT_TRUE(w.openClass());
+
+        const QStringList print = items(w.menu(classwin::ids::PrintMenu));
+        const QString first = upper ? "ม.4" : "ม.1", second = upper ? "ม.5" : "ม.2";
+        for (const QString &i : {"แบบรายงานผลการเรียน/" + first + " เทอม 1(hidden)=N114", "แบบรายงานผลการเรียน/" + first + " เทอม 2(hidden)=N122",
+                                 "แบบรายงานผลการเรียน/" + second + " เทอม 1(hidden)=N215", "แบบรายงานผลการเรียน/" + second + " เทอม 2(hidden)=N222"})
+            EXPECT_TRUE(print.contains(i)) << qPrintable(i) << " in " << qPrintable(print.join(", "));
+        const QString pp3Old = upper ? "ปพ.3 : พ แบบก่อนปี 2555(hidden)" : "ปพ.3 : บ แบบก่อนปี 2555(hidden)";
+        EXPECT_TRUE(print.contains(pp3Old + "/หน้าหลัง=N8")) << qPrintable(print.join(", "));
+        QAction *oldFront = namedItem(w, classwin::ids::PrintMenu, "A42");
+        ASSERT_TRUE(oldFront);
+        EXPECT_EQ(oldFront->text(), "หน้าแรก");
+
+        // The PP1 settings of the forms before 2555: the level's dialog, marked 2554.
+        const QString oldPp1 = upper ? "N117" : "N125551";
+        QAction *settings = namedItem(w, classwin::ids::PrintSettingsMenu, oldPp1);
+        ASSERT_TRUE(settings);
+        EXPECT_FALSE(settings->isVisible());
+        EXPECT_FALSE(settings->isEnabled());
+        settings->setEnabled(true);
+        QString mode, title;
+        EXPECT_EQ(printingtest::answerDialogs([&] { settings->trigger(); },
+                                              {[&](QDialog *d) {
+                                                  if (auto *l = d->findChild<QLabel *>("ModeSet"))
+                                                      mode = l->text();
+                                                  title = d->objectName();
+                                                  d->reject();
+                                              }}),
+                  1);
+        EXPECT_EQ(mode, "2554");
+        EXPECT_EQ(title, printing::ui::ids::pp1settings::dialog(upper ? "C" : "B"));
+
+        // The resets: upper secondary copies the files of Report/ after asking; lower secondary
+        // copies nothing.
+        QDir().mkpath(c.app.appPath() + "Report");
+        for (const char *f : {"ใบประกาศนียบัตร หลักสูตรแกนกลางการศึกษาขั้นพื้นฐาน.fr3", "รายงานผลการเรียน_M46.fr3"}) {
+            QFile out(c.app.appPath() + "Report/" + QString::fromUtf8(f));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray("<TfrxReport/>") + f);
+        }
+        prompter.asked.clear();
+        prompter.told.clear();
+        for (const char *item : {"N220", "N140"}) {
+            QAction *reset = namedItem(w, classwin::ids::ResetFormsMenu, QString::fromLatin1(item));
+            if (!reset && !upper)
+                continue; // level B has no N140
+            ASSERT_TRUE(reset) << item;
+            EXPECT_FALSE(reset->isVisible());
+            reset->setEnabled(true);
+            reset->trigger();
+        }
+        const QString pp2Copy = c.app.appPath() + "Form/PP2/Std_3/ใบประกาศนียบัตร หลักสูตรแกนกลางการศึกษาขั้นพื้นฐาน.fr3";
+        if (upper) {
+            EXPECT_EQ(prompter.asked, (QStringList{"ต้องการ Reset แบบพิมพ์ ปพ.2 : พ", "ต้องการ Reset แบบพิมพ์ รายงานผลการเรียน"}));
+            QFile copied(pp2Copy);
+            ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(copied.readAll().startsWith("<TfrxReport/>"));
+            EXPECT_TRUE(QFile::exists(c.app.appPath() + "Form/รายงานผลการเรียน_M46.fr3"));
+            ASSERT_EQ(prompter.told.size(), 2);
+            EXPECT_TRUE(prompter.told[0].contains("ใบประกาศนียบัตร หลักสูตรการศึกษาขั้นพื้นฐาน.fr3")) << "the missing file is named";
+        } else {
+            EXPECT_TRUE(prompter.asked.isEmpty());
+            EXPECT_FALSE(QFile::exists(pp2Copy));
+        }
+        c.app.leaveClass();
+    }
+}
+
+// The report card gathers from the view showing: level B finds nobody in the address view, level
+// C gathers there as in the other views.
+TEST(FormCommands, ReportCardOfLevelBFindsNobodyInTheAddressView)
+{
+    installFormCommands();
+    for (const school::Level *level : {&school::Level::B(), &school::Level::C()}) {
+        const bool b = level == &school::Level::B();
+        const QString cls = b ? "ม.1" : "ม.4";
+        SCOPED_TRACE(cls.toStdString());
+        printingtest::FormsCohort c(*level, "2569");
+        c.addStudent("00001", "สมชาย", {{"YEAR01", "2567"}, {"NO_01", 1}, {"ROOM01", "1"}});
+        core::FixedPrompter prompter(false);
+        c.app.enterClass(*school::classInfo(cls));
+        classwin::ClassWindow w(c.app, classwin::classContext(cls, "2567"), prompter);
+        ASSERT_TRUE(w.openClass());
+        // Level B's window puts the assessment sheet's template files in place.
+        EXPECT_EQ(QFile::exists(printing::assessmentTemplatePath(c.app.appPath(), true)), b);
+        for (const QString &view : {classwin::ids::AddressPage, classwin::ids::Pp3Page}) {
+            SCOPED_TRACE(view.toStdString());
+            w.showView(view);
+            w.selectAll();
+            ASSERT_EQ(w.selectedIds().size(), 1);
+            QString message;
+            int pages = 0;
+            printingtest::answerDialogs([&] { namedItem(w, classwin::ids::PrintMenu, printing::ui::ids::pp6::CardsTerm1)->trigger(); },
+                                        {[](QDialog *library) { library->accept(); },
+                                         [&](QDialog *d) {
+                                             if (auto *preview = qobject_cast<report::ui::PreviewWindow *>(d))
+                                                 pages = preview->pageCount();
+                                             for (QLabel *l : d->findChildren<QLabel *>())
+                                                 message += l->text();
+                                             d->reject();
+                                         }});
+            const bool nobody = b && view == classwin::ids::AddressPage;
+            EXPECT_EQ(message.contains("ไม่พบข้อมูลที่ต้องการ"), nobody) << qPrintable(message);
+            EXPECT_EQ(pages, nobody ? 0 : 1);
+        }
+        c.app.leaveClass();
+    }
 }

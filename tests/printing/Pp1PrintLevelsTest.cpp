@@ -7,9 +7,11 @@
 #include "classwin/DigitPictures.h"
 #include "printing/Pp1Print.h"
 #include "printing/Pp1WorkTables.h"
+#include "report/Dialog.h"
 #include "report/Report.h"
 
 #include <gtest/gtest.h>
+#include <QRectF>
 
 using namespace printing;
 using printingtest::Pp1Cohort;
@@ -263,5 +265,59 @@ TEST(Pp1PrintLevels, TheFourColumnItemsPrintTheFrontPageInFourColumns)
                 years << it->rect.left();
         ASSERT_EQ(years.size(), 3);
         EXPECT_NEAR(years[2] - years[0], 2 * (210 - 2 * 7.40039583333333) / 4, 0.1);
+    }
+}
+
+// The page-setup dialog of every level's transcript offers the front page in three or four
+// columns, with no control lying over another; on levels B and C choosing four columns there
+// prints the front page in four columns.
+TEST(Pp1PrintLevels, PageSetupDialogOffersThreeOrFourColumns)
+{
+    for (const school::Level *level : {&school::Level::A(), &school::Level::B(), &school::Level::C()}) {
+        SCOPED_TRACE(level->code().toStdString());
+        report::Report r;
+        r.loadXml(pp1BuiltInTemplate(*level));
+        report::Object *page = r.find("DialogPage1");
+        ASSERT_TRUE(page);
+        QList<std::pair<QString, QRectF>> shown;
+        for (const auto &o : page->children())
+            if (o->visible())
+                shown.append({o->name(), QRectF(o->left(), o->top(), o->width(), o->height())});
+        QStringList names;
+        for (const auto &s : shown)
+            names << s.first;
+        for (const char *c : {"Label1", "RadioButton1", "RadioButton2"})
+            EXPECT_TRUE(names.contains(c)) << c;
+        EXPECT_EQ(r.find("RadioButton1")->attr("Caption"), "แบบ 3 แถว");
+        EXPECT_EQ(r.find("RadioButton2")->attr("Caption"), "แบบ 4 แถว");
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i].second.intersects(shown[j].second)) << qPrintable(shown[i].first + " over " + shown[j].first);
+        for (const auto &s : shown)
+            EXPECT_LE(s.second.right(), page->width()) << qPrintable(s.first);
+    }
+    struct FourColumns : report::DialogRunner {
+        bool run(report::Object *page, report::DialogEvents &events) override
+        {
+            page->forEach([](report::Object *o) {
+                if (o->name() == "RadioButton1")
+                    o->setFlag("Checked", false);
+                if (o->name() == "RadioButton2")
+                    o->setFlag("Checked", true);
+            });
+            page->forEach([&](report::Object *o) {
+                if (o->name() == "Button1")
+                    events.fire("Button1OnClick", o);
+            });
+            return true;
+        }
+    } four;
+    for (const school::Level *level : Secondary) {
+        SCOPED_TRACE(level->code().toStdString());
+        LevelClass c(*level, 1);
+        stagePp1(c.db(), c.level, c.year, c.ids);
+        const report::PreparedReport out = pp1Report(c.windowTemplate, c.app, c.level, c.year, "หน้าแรก", "สำเนา")->prepare(&four);
+        ASSERT_EQ(out.pages.size(), 1);
+        EXPECT_EQ(named(out.pages[0], "Memo37").size(), 1) << "the fourth column's header";
     }
 }

@@ -2,6 +2,7 @@
 // codes, students who left), GPA bands without gaps, characteristics counting pass decisions,
 // and their windows (chosen year, hidden filter, the note kept on close).
 
+#include "core/Cp874.h"
 #include "core/Feedback.h"
 #include "curriculum/Cohort.h"
 #include "db/Database.h"
@@ -18,6 +19,8 @@
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QGroupBox>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -221,6 +224,93 @@ TEST(Characteristics, TheNoteIsKeptWhenTheWindowCloses)
 
 // Not a check: the picture of the distribution window over a class of two rooms. Runs only when
 // ZORV_SCREENSHOTS names a folder, under a real display (scripts/make-onet-pictures).
+// The window's grid sorts by the clicked column (counts as numbers, rooms as text numbers; again:
+// the other way round) with the totals row kept last; its printout closes every room with the
+// footer "รวม" of that room's sums; "บันทึกเป็น" and Tools write the rows as shown.
+TEST(GradeDistribution, GridSortsByColumnAndThePrintoutTotalsEachRoom)
+{
+    School s;
+    const curriculum::Cohort c = s.cohort("2", 2568); // ม.2 of 2567
+    s.student(c, "00001", "2");
+    s.student(c, "00002", "10");
+    s.student(c, "00003", "10");
+    s.student(c, "00004", "2");
+    const QString t = QStringLiteral("Edu_2A1");
+    s.grade(c, t, "00001", "ท22101", "4", 1, 1);
+    s.grade(c, t, "00002", "ท22101", "3", 1, 1);
+    s.grade(c, t, "00003", "ท22101", "3", 1, 1);
+    s.grade(c, t, "00004", "ท22101", "1", 1, 1);
+    s.grade(c, t, "00002", "ค22101", "2", 1, 2);
+    core::FixedPrompter prompter;
+    ui::DistributionWindow w(s.app, false, prompter);
+    w.classBox()->setCurrentIndex(1);
+    w.termButton(1)->setChecked(true);
+    w.compute();
+    ASSERT_EQ(w.result().rows.size(), 5); // rooms 2 and 10, then the totals
+    auto column = [&](int c) {
+        QStringList out;
+        for (int r = 0; r < w.grid()->rowCount(); ++r)
+            out << (w.grid()->item(r, c) ? w.grid()->item(r, c)->text() : QString());
+        return out;
+    };
+    // Grade 3 (grid column 6): rising, then falling; the totals row stays last.
+    w.sortBy(6);
+    EXPECT_EQ(column(6), (QStringList{"", "", "", "2", "2", "2"}));
+    EXPECT_EQ(column(0).last(), "รวม");
+    w.sortBy(6);
+    EXPECT_EQ(column(6), (QStringList{"2", "2", "", "", "", "2"}));
+    // Rooms as text numbers: 2 before 10, "ทั้งหมด" last of the rooms.
+    w.sortBy(0);
+    EXPECT_EQ(column(0), (QStringList{"2", "10", "10", "ทั้งหมด", "ทั้งหมด", "รวม"}));
+    EXPECT_EQ(sortedDistributionRows(w.result().rows, 0, true).first().value(0).toString(), "ทั้งหมด");
+
+    // The printout: each room closes with its sums.
+    const DistributionPrintRows print = distributionPrintRows(w.result());
+    const int room = int(print.fields.indexOf("Room")), sum3 = int(print.fields.indexOf("S3G")), total = int(print.fields.indexOf("TotalG")),
+              pct = int(print.fields.indexOf("PctG"));
+    for (const QVariantList &r : print.rows) {
+        const QString name = r.value(room).toString();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(r.value(total).toString(), name == "10" ? "3" : name == "2" ? "2" : "5");
+        EXPECT_EQ(r.value(sum3).toString(), name == "10" ? "2" : name == "2" ? "1" : "3");
+        EXPECT_EQ(r.value(pct).toString(), name == "10" ? "66.67" : name == "2" ? "50.00" : "60.00");
+    }
+
+    // Saved as shown: CSV (titles and the totals row), one workbook, a workbook of every room, a PDF.
+    QStringList asked;
+    w.setFileChooser([&](const QString &proposed, const QString &) {
+        asked << QFileInfo(proposed).fileName();
+        return proposed;
+    });
+    w.saveResult(ui::DistributionWindow::SaveKind::Csv);
+    w.saveResult(ui::DistributionWindow::SaveKind::Workbook);
+    w.saveResult(ui::DistributionWindow::SaveKind::WorkbookPerRoom);
+    w.saveResult(ui::DistributionWindow::SaveKind::Pdf);
+    EXPECT_EQ(asked, (QStringList{"สรุปเกรด ม.2 เทอม 1 2567.csv", "สรุปเกรด ม.2 เทอม 1 2567.xlsx",
+                                  "สรุปเกรด ม.2 เทอม 1 2567 ทุกห้องเรียน.xlsx", "สรุปเกรด ม.2 เทอม 1 2567.pdf"}));
+    ASSERT_EQ(prompter.told.size(), 4) << prompter.told.join('\n').toStdString();
+    for (const QString &f : asked)
+        EXPECT_TRUE(QFileInfo(s.app.appPath() + f).size() > 0) << f.toStdString();
+    QFile csv(s.app.appPath() + asked[0]);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = core::decodeCp874(csv.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_TRUE(lines[0].startsWith("ห้อง,รหัส,วิชา,ประเภท,ผลการเรียน 4")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("2,")) << "the rows as sorted last";
+    EXPECT_TRUE(lines[5].startsWith("ทั้งหมด,")) << lines[5].toStdString();
+    EXPECT_TRUE(lines[6].startsWith("รวม,")) << lines[6].toStdString();
+    QProcess p;
+    p.start("pdftotext", {"-layout", "-enc", "UTF-8", s.app.appPath() + asked[3], "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString pdf = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(pdf.count("รวม"), 3 + 3) << pdf.toStdString(); // a header "รวม" and a footer "รวม" per room
+    // Before any result nothing is saved.
+    ui::DistributionWindow fresh(s.app, false, prompter);
+    fresh.setFileChooser([&](const QString &proposed, const QString &) { asked << proposed; return proposed; });
+    fresh.saveResult(ui::DistributionWindow::SaveKind::Csv);
+    EXPECT_EQ(asked.size(), 4);
+}
+
 TEST(Screenshot, DISABLED_GradeDistributionWindow)
 {
     const QString out = qEnvironmentVariable("ZORV_SCREENSHOTS");

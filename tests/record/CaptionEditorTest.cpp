@@ -22,6 +22,7 @@ namespace ids = record::recordwindow;
 namespace {
 
 struct CaptionFixture : recordtest::Fixture {
+    using Fixture::Fixture;
     curriculum::Cohort cohort() { return cw->cohort(); }
     QString read(const QString &zone, const char *key) { return school::readSetting(db(), zone, QLatin1String(key)); }
 };
@@ -121,7 +122,7 @@ namespace {
 
 struct CaptionWindow : CaptionFixture {
     std::unique_ptr<RecordWindow> win;
-    CaptionWindow()
+    explicit CaptionWindow(const char *cls = "ป.6") : CaptionFixture(QString::fromUtf8(cls))
     {
         cw->locateStudent(QStringLiteral("00001"));
         win = std::make_unique<RecordWindow>(*cw);
@@ -135,6 +136,9 @@ struct CaptionWindow : CaptionFixture {
         win.reset();
     }
     QLabel *label(const QString &name) { return qobject_cast<QLabel *>(win->control(name)); }
+    // A setting of the cohort's year zone.
+    QString read(const QString &key) { return school::readSetting(db(), cohort().zone(cohort().year), key); }
+    using CaptionFixture::read;
 };
 
 } // namespace
@@ -202,4 +206,75 @@ TEST(CaptionEditor, ShowsTheTextDialogOverTheSignatureBlock)
     const QString folder = qEnvironmentVariable("ZORV_SCREENSHOTS");
     if (!folder.isEmpty())
         shot.save(folder + QStringLiteral("/caption-editor.png"));
+}
+
+// Level B's three back-page headings are edited in the text dialog (its own title, the label's
+// font) and kept per year; level C has none of them, and its weighting heading opens nothing.
+TEST(CaptionEditor, LevelBHeadingsAreEditedAndKeptPerYear)
+{
+    CaptionWindow f("ม.2");
+    const struct {
+        QLatin1String name;
+        const char *designed, *typed;
+    } headings[] = {{ids::TermOnetTitle, "ผลการประเมินระดับชาติ", "ผลการทดสอบ O-NET"},
+                    {ids::TermCriteriaTitle, "เกณฑ์การประเมินของสถานศึกษา", "เกณฑ์ของโรงเรียน"},
+                    {ids::TermMemoTitle, "หมายเหตุ", "หมายเหตุเพิ่มเติม"}};
+    for (const auto &h : headings) {
+        SCOPED_TRACE(h.name.data());
+        ASSERT_TRUE(f.label(h.name));
+        EXPECT_EQ(f.label(h.name)->text(), QString::fromUtf8(h.designed));
+        QString title;
+        testsupport::answerNextDialog(1, [&](QDialog *d) {
+            title = d->windowTitle();
+            static_cast<CaptionDialog *>(d)->memo()->setPlainText(QString::fromUtf8(h.typed));
+        });
+        f.win->captionPressed(h.name, Qt::RightButton);
+        EXPECT_EQ(title, QStringLiteral("แก้ไขข้อความ"));
+        EXPECT_EQ(f.label(h.name)->text(), QString::fromUtf8(h.typed));
+        EXPECT_EQ(f.read(h.name), QString::fromUtf8(h.typed));
+    }
+    // Cancelled: neither the heading nor the setting changes.
+    testsupport::answerNextDialog(2, [](QDialog *d) { static_cast<CaptionDialog *>(d)->memo()->setPlainText(QStringLiteral("x")); });
+    f.win->captionPressed(ids::TermMemoTitle, Qt::RightButton);
+    EXPECT_EQ(f.read(ids::TermMemoTitle), QStringLiteral("หมายเหตุเพิ่มเติม"));
+    // A window made anew shows the kept headings.
+    RecordWindow again(*f.cw);
+    again.prepare();
+    EXPECT_EQ(qobject_cast<QLabel *>(again.control(ids::TermCriteriaTitle))->text(), QStringLiteral("เกณฑ์ของโรงเรียน"));
+    // The weighting heading only rewrites the school record.
+    EXPECT_TRUE(captionTarget(ids::WeightingTitleB, "2"));
+    EXPECT_EQ(captionTarget(ids::WeightingTitleB, "2")->kind, CaptionTarget::None);
+
+    // Level C: no such headings; its weighting heading (Label94) has no dialog.
+    for (const QLatin1String name : {ids::TermOnetTitle, ids::TermCriteriaTitle, ids::TermMemoTitle})
+        EXPECT_FALSE(captionTarget(name, "3")) << name.data();
+    EXPECT_EQ(captionTarget(ids::WeightingTitleC, "3")->kind, CaptionTarget::None);
+    EXPECT_FALSE(captionTarget(ids::BasicSubjectsHeadings[0], "2"));
+}
+
+// Set as default on levels B and C: the school record takes the ten captions of the page, the
+// date line included (MaSt11), keeping MaSt1 and MaSt12; the cohort keeps the date line.
+TEST(CaptionEditor, SetAsDefaultOfTheSecondaryFormWritesTheSchoolRecordAndTheDateLine)
+{
+    for (const char *cls : {"ม.2", "ม.5"}) {
+        SCOPED_TRACE(cls);
+        CaptionWindow f(cls);
+        school::AppContext &app = f.w.context();
+        app.particulars().st[1] = QStringLiteral("99 หมู่ 1");
+        app.particulars().st[12] = QStringLiteral("สพม.ขอนแก่น");
+        f.label(ids::RegistrarName)->setText(QStringLiteral("นางสาวกานดา ตั้งใจ"));
+        f.label(ids::DirectorTitle)->setText(QStringLiteral("ผู้อำนวยการโรงเรียน"));
+        f.label(ids::SignatureDate)->setText(QStringLiteral("วันที่ 31 มีนาคม 2568"));
+        f.prompter.asked.clear();
+        testsupport::answerNextDialog(2); // the study-plan list: no template this time
+        f.win->setAsDefault();
+        EXPECT_EQ(f.prompter.asked.size(), 1);
+        school::SchoolRecord stored;
+        ASSERT_TRUE(school::loadSchoolRecord(f.db(), QString(), {}, stored));
+        // MaSt1, MaSt8, MaSt9, MaSt11, MaSt12 as stored and as the program holds them.
+        for (const school::SchoolRecord &r : {stored, app.particulars()})
+            EXPECT_EQ((QStringList{r.st[1], r.st[8], r.st[9], r.st[11], r.st[12]}),
+                      (QStringList{"99 หมู่ 1", "นางสาวกานดา ตั้งใจ", "ผู้อำนวยการโรงเรียน", "วันที่ 31 มีนาคม 2568", "สพม.ขอนแก่น"}));
+        EXPECT_EQ(f.read(ids::SignatureDate), QStringLiteral("วันที่ 31 มีนาคม 2568"));
+    }
 }

@@ -121,15 +121,16 @@ struct Fixture {
     shell::MainWindow w;
     classwin::ClassWindow *cw = nullptr;
 
-    explicit Fixture(const QString &classText = QStringLiteral("ป.6"))
+    // The class of the academic year `year` (the cohort year follows the class).
+    explicit Fixture(const QString &classText = QStringLiteral("ป.6"), const QString &year = Year)
     {
         shell::StartupEnvironment env = w.environment();
         env.desktopFolder = desktop.path();
         env.today = QDate(2024, 6, 20);
         w.setEnvironment(env);
         w.setPrompter(&prompter);
-        w.setYearChooser([this](const shell::YearDialogRequest &) {
-            return shell::confirmYear(w.context().database(), Year).value_or(QString());
+        w.setYearChooser([this, year](const shell::YearDialogRequest &) {
+            return shell::confirmYear(w.context().database(), year).value_or(QString());
         });
         w.start();
         w.context().particulars().name = QStringLiteral("โรงเรียนบ้านหนองบัว");

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -31,7 +32,7 @@ namespace {
 
 struct TermWindow : recordtest::Fixture {
     std::unique_ptr<RecordWindow> win;
-    explicit TermWindow(const char *classText) : Fixture(QString::fromUtf8(classText))
+    explicit TermWindow(const char *classText, const QString &year = recordtest::Year) : Fixture(QString::fromUtf8(classText), year)
     {
         cw->locateStudent(QStringLiteral("00001"));
         win = std::make_unique<RecordWindow>(*cw);
@@ -377,4 +378,45 @@ TEST(TermWindow, ImpossibleParticularsAreToldOnLeavingTheFieldAndKept)
         TermWindow f(cls);
         recordtest::expectImpossibleBirthDayToldAndKept(f);
     }
+}
+
+// The print menu follows the cohort year: before 2555 the older form's items ("หน้าแรก 4 แถว",
+// "หน้าแรก 3 แถว", "หน้าหลัง"), none of which prints; from 2555 the front, the back and both.
+TEST(TermWindow, PrintMenuOfCohortsBefore2555ShowsTheOlderItemsThatPrintNothing)
+{
+    const RecordWindow::PrintFunction saved = RecordWindow::currentPrintFunction();
+    QStringList calls;
+    RecordWindow::setPrintFunction([&](RecordWindow &, const QString &pages, const QString &copies) { calls << pages + "/" + copies; });
+    const struct {
+        const char *cls, *year;
+        bool older;
+    } cases[] = {{"ม.2", "2552", true}, {"ม.5", "2551", true}, {"ม.2", "2567", false}, {"ม.5", "2554", false}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(k.cls) + " " + k.year);
+        TermWindow f(k.cls, QString::fromLatin1(k.year));
+        EXPECT_EQ(f.win->data().cohort().year.compare("2555") < 0, k.older);
+        // What each copy menu shows, in order; separators as "-".
+        for (const char *menu : {"ต้นฉบับ", "สำเนา"}) {
+            QMenu *sub = nullptr;
+            for (QMenu *m : f.win->findChild<QMenu *>(ids::PrintMenu)->findChildren<QMenu *>())
+                if (m->title() == QString::fromUtf8(menu))
+                    sub = m;
+            ASSERT_TRUE(sub) << menu;
+            QStringList shown;
+            for (QAction *a : sub->actions())
+                if (a->isVisible())
+                    shown << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? "" : "(off)"));
+            const QStringList expected = k.older ? QStringList{"หน้าแรก 4 แถว(off)", "หน้าแรก 3 แถว(off)", "หน้าหลัง(off)"}
+                                                 : QStringList{"หน้าแรก", "หน้าหลัง", "-", "หน้าแรกสลับหน้าหลัง"};
+            EXPECT_EQ(shown, expected);
+        }
+        calls.clear();
+        for (const QLatin1String item : {ids::PrintOriginalFourColumns, ids::PrintOriginalFront, ids::PrintOriginalBack,
+                                         ids::PrintOriginalBoth, ids::PrintCopyFourColumns, ids::PrintCopyFront})
+            f.win->printItem(item);
+        const QStringList printed =
+            k.older ? QStringList{} : QStringList{"หน้าแรก/ต้นฉบับ", "หน้าหลัง/ต้นฉบับ", "AB/ต้นฉบับ", "หน้าแรก/สำเนา"};
+        EXPECT_EQ(calls, printed);
+    }
+    RecordWindow::setPrintFunction(saved);
 }

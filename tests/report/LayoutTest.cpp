@@ -312,3 +312,37 @@ TEST(ReportLayout, ALongRunOfScriptCallsKeepsTheScriptsState)
     EXPECT_EQ(last.pages, 6000);
     EXPECT_EQ(itemsNamed(last.page, QStringLiteral("Count")).value(0)->plainText(), QStringLiteral("6000:60:n6000"));
 }
+
+// A group footer closes its group while the group's last row is still the current one: it prints
+// that row's values (here the group's total, carried on its rows) after the group's lines, once
+// per group, the last group included.
+TEST(ReportLayout, GroupFooterPrintsWithTheGroupsLastRow)
+{
+    Report r;
+    r.loadXml(QByteArrayLiteral(
+        "<TfrxReport><TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"10\" RightMargin=\"10\""
+        " TopMargin=\"10\" BottomMargin=\"10\">"
+        "<TfrxGroupHeader Name=\"GroupHeader1\" Top=\"0\" Height=\"20\" Width=\"700\" Condition=\"Rows.&quot;Room&quot;\">"
+        "<TfrxMemoView Name=\"Head\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" Text=\"ห้อง [Rows.&quot;Room&quot;]\"/>"
+        "</TfrxGroupHeader>"
+        "<TfrxMasterData Name=\"MasterData1\" Top=\"40\" Height=\"20\" Width=\"700\" DataSet=\"Rows\" DataSetName=\"Rows\">"
+        "<TfrxMemoView Name=\"Line\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" Text=\"[Rows.&quot;Name&quot;]\"/>"
+        "</TfrxMasterData>"
+        "<TfrxGroupFooter Name=\"GroupFooter1\" Top=\"80\" Height=\"20\" Width=\"700\">"
+        "<TfrxMemoView Name=\"Sum\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" Text=\"รวม [Rows.&quot;Room&quot;] [Rows.&quot;Total&quot;]\"/>"
+        "</TfrxGroupFooter>"
+        "</TfrxReportPage></TfrxReport>"));
+    r.bindDataset(QStringLiteral("Rows"), std::make_shared<MemoryDataSource>(
+        QStringList{"Room", "Name", "Total"},
+        QList<QVariantList>{{"1", "ก", 5}, {"1", "ข", 5}, {"2", "ค", 7}, {"ทั้งหมด", "ง", 12}}));
+    const PreparedReport out = r.prepare();
+    ASSERT_EQ(out.pages.size(), 1);
+    QList<const DisplayItem *> items;
+    for (const char *name : {"Head", "Line", "Sum"})
+        items << itemsNamed(out.pages[0], QLatin1String(name));
+    std::sort(items.begin(), items.end(), [](const DisplayItem *a, const DisplayItem *b) { return a->rect.top() < b->rect.top(); });
+    QStringList order;
+    for (const DisplayItem *it : items)
+        order << it->plainText();
+    EXPECT_EQ(order, (QStringList{"ห้อง 1", "ก", "ข", "รวม 1 5", "ห้อง 2", "ค", "รวม 2 7", "ห้อง ทั้งหมด", "ง", "รวม ทั้งหมด 12"}));
+}

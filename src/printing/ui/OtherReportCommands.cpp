@@ -10,6 +10,8 @@
 #include "printing/Pp1Print.h"
 #include "printing/Pp3Print.h"
 #include "printing/Pp7AbilityList.h"
+#include "printing/TemplateFileCopy.h"
+#include "printing/ui/Pp1SettingsDialog.h"
 #include "printing/ui/PrintCall.h"
 #include "report/Report.h"
 #include "school/AppContext.h"
@@ -79,7 +81,8 @@ void printOtherReport(classwin::ClassWindow &w, bool design)
 }
 
 // A menu group the window keeps hidden and disabled, with its items; "a>b,c" is a group a with
-// the items b and c. The items carry no command.
+// the items b and c, "N8=หน้าหลัง" an item with its object name. The items carry no command
+// unless hiddenCommand() gives them one.
 struct HiddenGroup {
     const char *levels;  // the level codes whose window has it
     ids::ClassMenu menu; // print settings, print, or แฟ้ม → Reset แบบพิมพ์
@@ -111,7 +114,8 @@ const HiddenGroup HiddenGroups[] = {
     {"2", ids::ClassMenu::PrintSettings, "N125551", "ปพ.1 : บ แบบก่อนปี 2555", ""},
     {"3", ids::ClassMenu::PrintSettings, "N117", "ปพ.1 : พ แบบก่อนปี 2555", ""},
     {"2", ids::ClassMenu::Print, "", "ปพ.2 : บ แบบก่อนปี 2555", "หน้าแรก|หน้าหลัง"},
-    {"2", ids::ClassMenu::Print, "", "ปพ.3 : บ แบบก่อนปี 2555", "หน้าแรก|หน้าหลัง"},
+    {"2", ids::ClassMenu::Print, "", "ปพ.3 : บ แบบก่อนปี 2555", "A42=หน้าแรก|N8=หน้าหลัง"},
+    {"3", ids::ClassMenu::Print, "N325551", "ปพ.3 : พ แบบก่อนปี 2555", "A42=หน้าแรก|N8=หน้าหลัง"},
     {"2", ids::ClassMenu::Print, "", "ปพ.7 : บ แบบก่อนปี 2555", "หนังสือรับรองการเป็นนักเรียนของโรงเรียน"},
     {"2", ids::ClassMenu::Print, "N80", "บัตรประจำตัวนักเรียน", ""},
     {"2", ids::ClassMenu::ResetForms, "N224", "ปพ.2 : บ", ""},
@@ -127,6 +131,45 @@ void hide(QAction *a)
     a->setEnabled(false);
 }
 
+// The PP1 print settings of the level, opened from the hidden item of the forms before 2555:
+// the same dialog, marked with that year.
+void openPp1SettingsBefore2555(classwin::ClassWindow &w)
+{
+    Pp1SettingsDialog dlg(w.app().database(), w.level(), w.cohortYear(), w.app().academicYear(), &w);
+    dlg.setModeSet(QStringLiteral("2554"));
+    dlg.exec();
+}
+
+// The reset items that copy template files (upper secondary): asked first, then told.
+void resetTemplateFiles(classwin::ClassWindow &w, const TemplateFileCopy &copy)
+{
+    if (!w.prompter().ask(resetQuestion(copy.caption)))
+        return;
+    w.prompter().inform(templateCopyMessage(copy, copyTemplateFiles(w.app().appPath(), copy)));
+}
+
+// The command of a hidden item, if it has one. The items stay hidden and disabled; the command is
+// connected so that the item works wherever it is shown.
+std::function<void()> hiddenCommand(classwin::ClassWindow &w, const QString &name)
+{
+    if (name == QLatin1String("N125551") || name == QLatin1String("N117"))
+        return [&w] { openPp1SettingsBefore2555(w); };
+    if (const std::optional<TemplateFileCopy> copy = templateFileCopy(w.level(), name))
+        return [&w, c = *copy] { resetTemplateFiles(w, c); };
+    return {};
+}
+
+QAction *hiddenItem(classwin::ClassWindow &w, QMenu *menu, const QString &item)
+{
+    const qsizetype eq = item.indexOf(QLatin1Char('='));
+    QAction *a = menu->addAction(eq < 0 ? item : item.mid(eq + 1));
+    if (eq >= 0)
+        a->setObjectName(item.left(eq));
+    if (const std::function<void()> run = hiddenCommand(w, a->objectName()))
+        QObject::connect(a, &QAction::triggered, &w, run);
+    return a;
+}
+
 void addHiddenGroups(classwin::ClassWindow &w)
 {
     const QString code = w.level().code();
@@ -136,9 +179,7 @@ void addHiddenGroups(classwin::ClassWindow &w)
             continue;
         const QString items = QString::fromUtf8(g.items);
         if (items.isEmpty()) {
-            QAction *a = menu->addAction(QString::fromUtf8(g.caption));
-            a->setObjectName(QLatin1String(g.name));
-            hide(a);
+            hide(hiddenItem(w, menu, QLatin1String(g.name) + QLatin1Char('=') + QString::fromUtf8(g.caption)));
             continue;
         }
         QMenu *group = menu->addMenu(QString::fromUtf8(g.caption));
@@ -147,7 +188,7 @@ void addHiddenGroups(classwin::ClassWindow &w)
         for (const QString &item : items.split(QLatin1Char('|'))) {
             const QStringList parts = item.split(QLatin1Char('>'));
             if (parts.size() == 1) {
-                group->addAction(item);
+                hiddenItem(w, group, item);
                 continue;
             }
             QMenu *sub = group->addMenu(parts[0]);

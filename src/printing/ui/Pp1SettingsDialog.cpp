@@ -121,6 +121,11 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const school::Level &leve
     auto *sampleForm = new QLabel(QLatin1Char(' ') + family + QStringLiteral(" ,ชุดที่ ,เลขที่"), header);
     for (QLabel *l : {sampleTitle, sampleForm})
         l->setFont(report::FontResolver::font(QStringLiteral("FreesiaUPC"), 14));
+    m_modeSet = new QLabel(QStringLiteral("2555"), header);
+    m_modeSet->setObjectName(QStringLiteral("ModeSet"));
+    m_modeSet->setVisible(!a);
+    if (!a)
+        hl->addRow(QStringLiteral("แบบพิมพ์ปี"), m_modeSet);
     hl->addRow(sampleTitle, m_title = spin(d.titleSize));
     hl->addRow(sampleForm, m_form = spin(d.formSize));
     m_title->setObjectName(ids::pp1settings::TitleSize);
@@ -354,6 +359,16 @@ void Pp1SettingsDialog::accept()
 {
     save();
     QDialog::accept();
+}
+
+void Pp1SettingsDialog::setModeSet(const QString &year)
+{
+    m_modeSet->setText(year);
+}
+
+QString Pp1SettingsDialog::modeSet() const
+{
+    return m_modeSet->text();
 }
 
 void Pp1SettingsDialog::resetHeaderGroup()

@@ -16,6 +16,7 @@ class QCheckBox;
 class QDoubleSpinBox;
 class QFontComboBox;
 class QFormLayout;
+class QLabel;
 class QGroupBox;
 class QRadioButton;
 class QSpinBox;
@@ -44,6 +45,11 @@ public:
     void setSamplePrinter(SamplePrinter printer) { m_sample = std::move(printer); }
     void printSample(const QString &pages, const QString &copys);
 
+    // The year of the form layout the dialog is set for, shown at its top: "2555", or "2554"
+    // when opened from the class window's hidden item of the forms before 2555.
+    void setModeSet(const QString &year);
+    QString modeSet() const;
+
     void accept() override;
 
 private:
@@ -69,6 +75,7 @@ private:
     std::optional<int> m_signatureSize;
     SamplePrinter m_sample;
 
+    QLabel *m_modeSet = nullptr;
     QSpinBox *m_title, *m_form;
     QFontComboBox *m_font;
     PageControls m_front, m_back;

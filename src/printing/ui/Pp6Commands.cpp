@@ -11,6 +11,7 @@
 #include "report/Report.h"
 #include "report/ui/PreviewWindow.h"
 #include "school/AppContext.h"
+#include "ui/DataGrid.h"
 #include "ui/PleaseWait.h"
 
 #include <QFileInfo>
@@ -39,7 +40,8 @@ void printPp6(classwin::ClassWindow &w, const QString &classTerm, bool design)
         db::Database &db = app.database();
         makePp6Tables(db);
         int gathered = 0;
-        if (cols) {
+        const ::ui::DataGrid *grid = w.currentGrid();
+        if (cols && grid && pp6GathersFrom(level, grid->objectName())) {
             ::ui::PleaseWait wait(&w);
             gathered = gatherPp6(db, level, w.cohortYear(), *cols, w.selectedIds(), QDate::currentDate(), app.particulars().name, &wait);
             wait.end();
@@ -108,8 +110,15 @@ void attachPp6Commands(classwin::ClassWindow &w)
         cards->setObjectName(ids::pp6::CardsMenu);
         addAction(cards, ids::pp6::CardsTerm1, QStringLiteral("ภาคเรียนที่ 1"), &w, [&w] { printPp6(w, w.classText() + QStringLiteral("-1"), false); });
         addAction(cards, ids::pp6::CardsTerm2, QStringLiteral("ภาคเรียนที่ 2"), &w, [&w] { printPp6(w, w.classText() + QStringLiteral("-2"), false); });
+        // The fixed class-terms of the first two grades, kept hidden.
+        for (const Pp6FixedItem &it : pp6FixedItems(level)) {
+            QAction *a = addAction(cards, it.name, it.caption, &w, [&w, term = it.classTerm] { printPp6(w, term, false); });
+            a->setVisible(false);
+            a->setEnabled(false);
+        }
         if (b) {
-            // The assessment sheet's group is kept hidden.
+            // The assessment sheet's group is kept hidden; its template files are put in place.
+            installAssessmentTemplates(w.app().appPath());
             QMenu *group = print->addMenu(QStringLiteral("ผลการประเมินรายวิชาพื้นฐาน/เพิ่มเติม"));
             group->menuAction()->setObjectName(ids::pp6::AssessmentMenu);
             group->menuAction()->setVisible(false);

@@ -4,10 +4,12 @@
 
 #include "core/Feedback.h"
 #include "core/FormatFloat.h"
+#include "core/UserError.h"
 #include "curriculum/MakerScript.h"
 #include "db/Database.h"
 #include "exchange/Rtf.h"
 #include "printing/ui/PrintCall.h"
+#include "report/Render.h"
 #include "report/Report.h"
 #include "school/AppContext.h"
 #include "shell/ui/MainWindow.h"
@@ -20,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,17 +41,22 @@ namespace {
 
 const QString kNotFound = QStringLiteral("ไม่พบแฟ้มข้อมูล");
 
-// Grid columns of the distribution: result column, heading.
-struct GridColumn {
-    const char *field, *title;
-};
-const GridColumn kDistributionColumns[] = {
-    {"Room", "ห้อง"}, {"EDCODE", "รหัส"}, {"DEST", "วิชา"}, {"Status", "ประเภท"},
-    {"H4", "ผลการเรียน\n4"}, {"G35", "ผลการเรียน\n3.5"}, {"F3", "ผลการเรียน\n3"}, {"E25", "ผลการเรียน\n2.5"},
-    {"D2", "ผลการเรียน\n2"}, {"C15", "ผลการเรียน\n1.5"}, {"B1", "ผลการเรียน\n1"}, {"A0", "ผลการเรียน\n0"},
-    {"w", "ผลการเรียน\nร"}, {"x", "ผลการเรียน\nมส"}, {"oth", "ผลการเรียน\nอื่นๆ"}, {"S", "นักเรียนรวม"},
-    {"S34", "ผลการเรียน 3 ขึ้นไป\nจำนวน"}, {"S34Percent", "ผลการเรียน 3 ขึ้นไป\nร้อยละ"},
-};
+// Runs work; what fails in it is logged under `where` and told to the user.
+void tellFailure(core::Prompter &prompter, const char *where, const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const db::Error &e) {
+        core::logCaught(lcPrintingUi, QLatin1String(where), e);
+        prompter.warn(e.message());
+    } catch (const core::UserError &e) {
+        core::logCaught(lcPrintingUi, QLatin1String(where), e);
+        prompter.warn(e.message());
+    } catch (const report::Error &e) {
+        core::logCaught(lcPrintingUi, QLatin1String(where), e);
+        prompter.warn(e.message());
+    }
+}
 
 QTableWidgetItem *cell(const QString &text, bool centred = true)
 {
@@ -57,8 +65,6 @@ QTableWidgetItem *cell(const QString &text, bool centred = true)
         it->setTextAlignment(Qt::AlignCenter);
     return it;
 }
-
-QString blankZero(const QVariant &v) { return v.toLongLong() == 0 ? QString() : core::FormatFloat(QStringLiteral(",0"), v.toDouble()); }
 
 } // namespace
 
@@ -72,8 +78,22 @@ DistributionWindow::DistributionWindow(school::AppContext &app, bool primary, co
     QMenu *file = menuBar()->addMenu(QStringLiteral("แฟ้ม"));
     file->addAction(QStringLiteral("แก้ไขแบบพิมพ์"), this, [this] { print(true); })->setObjectName(ids::distribution::Design);
     file->addAction(QStringLiteral("พิมพ์"), this, [this] { print(false); })->setObjectName(ids::distribution::Print);
+    if (!primary) {
+        // Levels B and C: the result saved as a workbook, a PDF of the printout or a CSV file,
+        // and a workbook with a sheet for each room.
+        QMenu *saveAs = file->addMenu(QStringLiteral("บันทึกเป็น"));
+        saveAs->menuAction()->setObjectName(ids::distribution::SaveAs);
+        saveAs->addAction(QStringLiteral("Excel"), this, [this] { saveResult(SaveKind::Workbook); })->setObjectName(ids::distribution::SaveExcel);
+        saveAs->addAction(QStringLiteral("PDF"), this, [this] { saveResult(SaveKind::Pdf); })->setObjectName(ids::distribution::SavePdf);
+        saveAs->addAction(QStringLiteral("CSV"), this, [this] { saveResult(SaveKind::Csv); })->setObjectName(ids::distribution::SaveCsv);
+    }
     file->addSeparator();
     file->addAction(QStringLiteral("ออก"), this, &QWidget::close)->setObjectName(ids::distribution::Close);
+    if (!primary) {
+        QMenu *tools = menuBar()->addMenu(QStringLiteral("Tools"));
+        tools->addAction(QStringLiteral("ส่งออกเป็น Excel ทุกห้องเรียน"), this, [this] { saveResult(SaveKind::WorkbookPerRoom); })
+            ->setObjectName(ids::distribution::ExportRooms);
+    }
 
     auto *central = new QWidget(this);
     auto *v = new QVBoxLayout(central);
@@ -122,19 +142,26 @@ DistributionWindow::DistributionWindow(school::AppContext &app, bool primary, co
 
     m_grid = new QTableWidget(central);
     m_grid->setObjectName(ids::distribution::Grid);
-    m_grid->setColumnCount(int(std::size(kDistributionColumns)));
-    QStringList titles;
-    for (const GridColumn &c : kDistributionColumns)
-        titles << QString::fromUtf8(c.title);
-    m_grid->setHorizontalHeaderLabels(titles);
+    const DistributionTable empty = distributionTable({});
+    m_grid->setColumnCount(int(empty.titles.size()));
+    m_grid->setHorizontalHeaderLabels(empty.titles);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A click on a heading sorts the rows by that column (again: the other way round); the totals
+    // row stays last.
     m_grid->setSortingEnabled(false);
+    m_grid->horizontalHeader()->setSectionsClickable(true);
+    m_grid->horizontalHeader()->setSortIndicatorShown(true);
+    m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &DistributionWindow::sortBy);
     m_grid->verticalHeader()->setDefaultSectionSize(24);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     v->addWidget(m_grid);
     setCentralWidget(central);
 
+    m_chooseFile = [this](const QString &proposed, const QString &filter) {
+        return QFileDialog::getSaveFileName(this, QString(), proposed, filter);
+    };
     connect(ok, &QPushButton::clicked, this, &DistributionWindow::compute);
     connect(printButton, &QPushButton::clicked, this, [this] { print(false); });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
@@ -176,41 +203,103 @@ void DistributionWindow::compute()
     }
 }
 
+void DistributionWindow::sortBy(int gridColumn)
+{
+    if (gridColumn < 0 || gridColumn >= m_grid->columnCount())
+        return;
+    m_sortDescending = gridColumn == m_sortColumn && !m_sortDescending;
+    m_sortColumn = gridColumn;
+    m_grid->horizontalHeader()->setSortIndicator(gridColumn, m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    fillGrid();
+}
+
+QList<QVariantList> DistributionWindow::shownRows() const
+{
+    if (m_sortColumn < 0)
+        return m_result.rows;
+    return sortedDistributionRows(m_result.rows, distributionTable({}).columns.value(m_sortColumn), m_sortDescending);
+}
+
 void DistributionWindow::fillGrid()
 {
-    const QStringList fields = distributionColumns();
-    const int rows = int(m_result.rows.size());
-    m_grid->setRowCount(rows + 1);
-    qint64 sums[std::size(kDistributionColumns)] = {};
+    const DistributionTable t = distributionTable(shownRows());
+    const int rows = int(t.rows.size());
+    m_grid->setRowCount(rows);
     for (int r = 0; r < rows; ++r) {
-        const QVariantList &row = m_result.rows[r];
-        const bool total = row.value(0).toString() == QStringLiteral("ทั้งหมด");
-        for (int c = 0; c < int(std::size(kDistributionColumns)); ++c) {
-            const int f = int(fields.indexOf(QLatin1String(kDistributionColumns[c].field)));
-            const QVariant v = row.value(f);
-            QString text;
-            if (c < 4)
-                text = v.toString();
-            else if (c == int(std::size(kDistributionColumns)) - 1)
-                text = core::FormatFloat(QStringLiteral(",0.00"), v.toDouble());
-            else {
-                text = blankZero(v);
-                if (total)
-                    sums[c] += v.toLongLong();
+        const bool totals = r == rows - 1;
+        for (int c = 0; c < t.rows[r].size(); ++c) {
+            auto *it = cell(t.rows[r][c], c != 2);
+            if (totals) {
+                QFont f = it->font();
+                f.setBold(true);
+                it->setFont(f);
             }
-            m_grid->setItem(r, c, cell(text, c != 2));
+            m_grid->setItem(r, c, it);
         }
     }
-    // The summary row: the subjects' totals over all rooms.
-    m_grid->setItem(rows, 0, cell(QStringLiteral("รวม")));
-    for (int c = 1; c < int(std::size(kDistributionColumns)); ++c) {
-        const bool sum = c >= 4 && c < int(std::size(kDistributionColumns)) - 1;
-        auto *it = cell(sum ? blankZero(sums[c]) : QString());
-        QFont f = it->font();
-        f.setBold(true);
-        it->setFont(f);
-        m_grid->setItem(rows, c, it);
+}
+
+void DistributionWindow::saveResult(SaveKind kind)
+{
+    if (!m_computed) {
+        m_prompter.inform(QStringLiteral("ยังไม่ได้คำนวณ: กด ตกลง เพื่อคำนวณก่อน"));
+        return;
     }
+    const DistributionTables tables = distributionTables(m_request);
+    QString name = QStringLiteral("สรุปเกรด %1").arg(m_request.classText);
+    if (!m_primary)
+        name += QStringLiteral(" เทอม %1").arg(m_request.term);
+    name += QStringLiteral(" %1").arg(m_request.academicYear);
+    const struct {
+        const char *suffix, *filter;
+    } kinds[] = {{".xlsx", "Excel (*.xlsx)"}, {".xlsx", "Excel (*.xlsx)"}, {".pdf", "PDF (*.pdf)"}, {".csv", "CSV (*.csv)"}};
+    const auto &k = kinds[int(kind)];
+    if (kind == SaveKind::WorkbookPerRoom)
+        name += QStringLiteral(" ทุกห้องเรียน");
+    QString path = m_chooseFile(m_app.appPath() + name + QLatin1String(k.suffix), QString::fromUtf8(k.filter));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(k.suffix), Qt::CaseInsensitive))
+        path += QLatin1String(k.suffix);
+    tellFailure(m_prompter, "DistributionWindow::saveResult", [&] {
+        switch (kind) {
+        case SaveKind::Workbook:
+        case SaveKind::WorkbookPerRoom:
+            writeDistributionWorkbook(path, shownRows(), kind == SaveKind::WorkbookPerRoom);
+            break;
+        case SaveKind::Csv:
+            writeDistributionCsv(path, shownRows());
+            break;
+        case SaveKind::Pdf: {
+            report::Report rep;
+            loadBuiltIn(rep);
+            bindPrintout(rep, tables);
+            report::exportPdf(rep.prepare(), path);
+            break;
+        }
+        }
+        m_prompter.inform(QStringLiteral("บันทึกแฟ้มแล้ว\n") + QDir::toNativeSeparators(path));
+    });
+}
+
+void DistributionWindow::loadBuiltIn(report::Report &rep) const
+{
+    QFile f(QStringLiteral(":/printing/GradeDistribution.fr3"));
+    if (f.open(QIODevice::ReadOnly))
+        rep.loadXml(f.readAll());
+}
+
+void DistributionWindow::bindPrintout(report::Report &rep, const DistributionTables &tables) const
+{
+    const DistributionPrintRows rows = distributionPrintRows(m_result);
+    rep.bindDataset(QStringLiteral("ข้อมูลผลการเรียนรวมทุกวิชา"), std::make_shared<report::MemoryDataSource>(rows.fields, rows.rows));
+    rep.bindDataset(QStringLiteral("หัวตาราง"),
+                    std::make_shared<report::MemoryDataSource>(
+                        QStringList{QStringLiteral("ปีการศึกษา"), QStringLiteral("ชื่อสถานศึกษา"), QStringLiteral("ตำแหน่งผู้บริหาร"),
+                                    QStringLiteral("ชื่อผู้บริหาร"), QStringLiteral("ภาคเรียนที่"), QStringLiteral("ชั้น")},
+                        QList<QVariantList>{{m_request.academicYear, m_app.particulars().name.trimmed(), m_app.particulars().st[9], m_app.particulars().st[7],
+                                             m_primary ? QString() : QString::number(m_request.term), tables.classCaption}}));
+    rep.setAppPath(m_app.appPath());
 }
 
 void DistributionWindow::print(bool design)
@@ -223,45 +312,15 @@ void DistributionWindow::print(bool design)
     request.action = design ? PrintAction::Design : PrintAction::Preview;
     request.pickAlways = false;
     const DistributionTables tables = distributionTables(m_request);
-    try {
+    tellFailure(m_prompter, "DistributionWindow::print", [&] {
         report::Report rep;
-        QFile f(QStringLiteral(":/printing/GradeDistribution.fr3"));
-        if (f.open(QIODevice::ReadOnly))
-            rep.loadXml(f.readAll());
+        loadBuiltIn(rep);
         const LoadOutcome loaded = loadTemplate(m_app.database(), request, rep, this);
         if (!loaded.loaded)
             return;
-        QStringList fields = distributionColumns();
-        for (const char *c : {"A0", "B1", "C15", "D2", "E25", "F3", "G35", "H4"})
-            fields << QLatin1String(c) + QStringLiteral("T");
-        fields << QStringLiteral("TotalT") << QStringLiteral("S3T") << QStringLiteral("PctT");
-        QList<QVariantList> rows;
-        for (QVariantList r : m_result.rows) {
-            qint64 total = 0;
-            for (int i = 4; i < 12; ++i) {
-                total += r.value(i).toLongLong();
-                r << blankZero(r.value(i));
-            }
-            const qint64 up = r.value(9).toLongLong() + r.value(10).toLongLong() + r.value(11).toLongLong();
-            r << blankZero(total) << blankZero(up) << (total == 0 ? QString() : QString::number(up * 100.0 / double(total), 'f', 2));
-            rows << r;
-        }
-        rep.bindDataset(QStringLiteral("ข้อมูลผลการเรียนรวมทุกวิชา"), std::make_shared<report::MemoryDataSource>(fields, rows));
-        rep.bindDataset(QStringLiteral("หัวตาราง"),
-                        std::make_shared<report::MemoryDataSource>(
-                            QStringList{QStringLiteral("ปีการศึกษา"), QStringLiteral("ชื่อสถานศึกษา"), QStringLiteral("ตำแหน่งผู้บริหาร"),
-                                        QStringLiteral("ชื่อผู้บริหาร"), QStringLiteral("ภาคเรียนที่"), QStringLiteral("ชั้น")},
-                            QList<QVariantList>{{m_request.academicYear, m_app.particulars().name.trimmed(), m_app.particulars().st[9], m_app.particulars().st[7],
-                                                 m_primary ? QString() : QString::number(m_request.term), tables.classCaption}}));
-        rep.setAppPath(m_app.appPath());
+        bindPrintout(rep, tables);
         showOrDesign(m_app.database(), request, rep, this, loaded);
-    } catch (const db::Error &e) {
-        core::logCaught(lcPrintingUi, QStringLiteral("DistributionWindow::print"), e);
-        m_prompter.warn(e.message());
-    } catch (const report::Error &e) {
-        core::logCaught(lcPrintingUi, QStringLiteral("DistributionWindow::print"), e);
-        m_prompter.warn(e.message());
-    }
+    });
 }
 
 SummaryWindow::SummaryWindow(school::AppContext &app, bool characteristics, core::Prompter &prompter, QWidget *parent)

@@ -17,6 +17,7 @@ class QTableWidget;
 class QTextEdit;
 
 namespace core { class Prompter; }
+namespace report { class Report; }
 namespace school {
 class AppContext;
 }
@@ -41,6 +42,17 @@ public:
     void compute();
     // The preview (design: the designer) of the last result; nothing before one.
     void print(bool design);
+    // A click on a grid heading: the rows in that column's order, the other way round when it
+    // is clicked again; the totals row stays last.
+    void sortBy(int gridColumn);
+    // "บันทึกเป็น" Excel, PDF (the printout of the window's own layout) and CSV, and Tools →
+    // "ส่งออกเป็น Excel ทุกห้องเรียน" (a sheet for each room), each of the rows as shown. The file
+    // name is asked with a proposed one; the user is told where the file went or why it did not.
+    enum class SaveKind { Workbook, WorkbookPerRoom, Pdf, Csv };
+    void saveResult(SaveKind kind);
+    // Asks for the file (proposed path, filter); empty when cancelled. Tests answer it.
+    using FileChooser = std::function<QString(const QString &proposed, const QString &filter)>;
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
     QComboBox *classBox() const { return m_class; }
     QRadioButton *termButton(int term) const { return term == 1 ? m_term1 : m_term2; }
@@ -51,6 +63,9 @@ public:
 
 private:
     void fillGrid();
+    QList<QVariantList> shownRows() const;
+    void loadBuiltIn(report::Report &rep) const;
+    void bindPrintout(report::Report &rep, const DistributionTables &tables) const;
 
     school::AppContext &m_app;
     core::Prompter &m_prompter;
@@ -64,6 +79,9 @@ private:
     DistributionResult m_result;
     DistributionRequest m_request;
     bool m_computed = false;
+    int m_sortColumn = -1; // grid column; -1: the order of the result
+    bool m_sortDescending = false;
+    FileChooser m_chooseFile;
 };
 
 // The GPA-band (characteristics = false) or characteristics summary.

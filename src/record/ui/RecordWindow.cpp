@@ -267,7 +267,7 @@ RecordWindow::RecordWindow(classwin::ClassWindow &classWindow, QWidget *parent)
         if (m_grids[n - 1] && (n != 19 || !level().isPrimary()))
             m_grids[n - 1]->viewport()->installEventFilter(this);
     // The caption editor on the form's own texts.
-    for (const QString &name : captionControls())
+    for (const QString &name : captionControls(level().code()))
         if (QWidget *w = control(name))
             w->installEventFilter(this);
     connect(m_data.get(), &RecordData::refreshed, this, [this] { showLinkedTexts(); });
@@ -430,9 +430,10 @@ QWidget *RecordWindow::buildTopBar()
     m_printMenu->setObjectName(ids::PrintMenu);
     const struct {
         const char *menu;
+        QLatin1String fourColumns;
         QLatin1String items[3];
-    } menus[] = {{"ต้นฉบับ", {ids::PrintOriginalFront, ids::PrintOriginalBack, ids::PrintOriginalBoth}},
-                 {"สำเนา", {ids::PrintCopyFront, ids::PrintCopyBack, ids::PrintCopyBoth}}};
+    } menus[] = {{"ต้นฉบับ", ids::PrintOriginalFourColumns, {ids::PrintOriginalFront, ids::PrintOriginalBack, ids::PrintOriginalBoth}},
+                 {"สำเนา", ids::PrintCopyFourColumns, {ids::PrintCopyFront, ids::PrintCopyBack, ids::PrintCopyBoth}}};
     for (const auto &m : menus) {
         QMenu *sub = m_printMenu->addMenu(QString::fromUtf8(m.menu));
         // What each choice prints, beside the choice.
@@ -443,9 +444,16 @@ QWidget *RecordWindow::buildTopBar()
         sub->menuAction()->setStatusTip(hint);
         const char *captions[3] = {"หน้าแรก", "หน้าหลัง",
                                    level().isPrimary() ? "หน้าแรกและหน้าหลัง" : "หน้าแรกสลับหน้าหลัง"};
+        // Levels B and C: the four-column front page of the forms before 2555 (setPrintMenu()).
+        if (!level().isPrimary()) {
+            QAction *four = sub->addAction(QStringLiteral("หน้าแรก 4 แถว"));
+            four->setObjectName(m.fourColumns);
+            four->setVisible(false);
+            four->setEnabled(false);
+        }
         for (int i = 0; i < 3; ++i) {
             if (i == 2)
-                sub->addSeparator();
+                sub->addSeparator()->setObjectName(QStringLiteral("Separator") + m.items[i]);
             QAction *a = sub->addAction(QString::fromUtf8(captions[i]));
             a->setObjectName(m.items[i]);
             a->setToolTip(hint);
@@ -925,7 +933,9 @@ QWidget *RecordWindow::buildOnetSection()
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
-    QLabel *onetTitle = label(QStringLiteral("ผลการทดสอบระดับชาติ"), ids::OnetTitle);
+    const bool b = level().code() == QLatin1String("2");
+    QLabel *onetTitle = level().isPrimary() ? label(QStringLiteral("ผลการทดสอบระดับชาติ"), ids::OnetTitle)
+                                            : label(QStringLiteral("ผลการประเมินระดับชาติ"), b ? QString(ids::TermOnetTitle) : QString());
     onetTitle->setProperty("title", true);
     v->addWidget(onetTitle);
     auto *onetLine = new QHBoxLayout;
@@ -950,7 +960,10 @@ QWidget *RecordWindow::buildWeights()
     auto *wg = new QVBoxLayout(weights);
     wg->setContentsMargins(6, 4, 6, 4);
     wg->setSpacing(2);
-    QLabel *weightTitle = label(QStringLiteral("สัดส่วนผลการเรียนและผลการทดสอบระดับชาติ"), ids::WeightingTitle);
+    const QLatin1String weightName = level().isPrimary() ? ids::WeightingTitle
+                                     : level().code() == QLatin1String("2") ? ids::WeightingTitleB
+                                                                            : ids::WeightingTitleC;
+    QLabel *weightTitle = label(QStringLiteral("สัดส่วนผลการเรียนและผลการทดสอบระดับชาติ"), weightName);
     weightTitle->setProperty("title", true);
     wg->addWidget(weightTitle);
     wg->addWidget(row({label(QStringLiteral("1. ร้อยละ")), edit(ids::SchoolPercentBox, QStringLiteral("LETPERCENT"), 40),
@@ -967,12 +980,16 @@ QWidget *RecordWindow::buildWeights()
 
 void RecordWindow::addRemarksAndSignatures(QVBoxLayout *right)
 {
-    QLabel *studyTitle = label(m_data->level().criteriaHeading(), ids::CriteriaTitle);
+    // Level B's criteria and remarks headings are edited like level A's criteria title.
+    const bool b = level().code() == QLatin1String("2");
+    QLabel *studyTitle = label(m_data->level().criteriaHeading(), level().isPrimary() ? QString(ids::CriteriaTitle)
+                                                                  : b                  ? QString(ids::TermCriteriaTitle)
+                                                                                       : QString());
     studyTitle->setProperty("title", true);
     right->addWidget(studyTitle);
     for (int i = 0; i < 2; ++i) {
         if (i == 1) {
-            QLabel *memoTitle = label(QStringLiteral("หมายเหตุ"));
+            QLabel *memoTitle = label(QStringLiteral("หมายเหตุ"), b ? QString(ids::TermMemoTitle) : QString());
             memoTitle->setProperty("title", true);
             right->addWidget(memoTitle);
         }
@@ -1223,6 +1240,34 @@ void RecordWindow::showPhoto()
     }
 }
 
+void RecordWindow::setPrintMenu()
+{
+    if (level().isPrimary())
+        return;
+    // Cohorts before 2555 print from the class window: their menu shows the older form's items,
+    // which print nothing here.
+    const bool older = !m_data->printable();
+    const QString hint = QStringLiteral("ระเบียนของรุ่นก่อนปีการศึกษา 2555 พิมพ์จากเมนู พิมพ์ ของหน้าต่างชั้นเรียน");
+    for (QAction *a : m_printMenu->findChildren<QAction *>()) {
+        const QString name = a->objectName();
+        if (name == ids::PrintOriginalFourColumns || name == ids::PrintCopyFourColumns) {
+            a->setVisible(older);
+        } else if (name == ids::PrintOriginalFront || name == ids::PrintCopyFront) {
+            a->setText(older ? QStringLiteral("หน้าแรก 3 แถว") : QStringLiteral("หน้าแรก"));
+        } else if (name == ids::PrintOriginalBoth || name == ids::PrintCopyBoth || name.startsWith(QLatin1String("Separator"))) {
+            a->setVisible(!older);
+            continue;
+        } else if (name != ids::PrintOriginalBack && name != ids::PrintCopyBack) {
+            continue;
+        }
+        a->setEnabled(!older && bool(printFunction()));
+        auto *menu = qobject_cast<QMenu *>(a->parent());
+        const QString tip = older ? hint : printing::pp1CopyHint(menu ? menu->title() : QString());
+        a->setToolTip(tip);
+        a->setStatusTip(tip);
+    }
+}
+
 void RecordWindow::applyCaptions()
 {
     const QHash<QString, QString> captions = m_data->captions();
@@ -1251,6 +1296,7 @@ void RecordWindow::prepare()
             e->setAlignment(Qt::AlignCenter);
     applyCaptions();
     m_data->open();
+    setPrintMenu();
     m_onetLayout = onetLayout(m_data->onetSet());
     bindOnet();
     showPage(0);
@@ -1511,7 +1557,7 @@ bool RecordWindow::controlPressed(QWidget *w, Qt::MouseButton button)
             }
         }
     }
-    if (captionTarget(w->objectName())) {
+    if (captionTarget(w->objectName(), level().code())) {
         const QString name = w->objectName();
         QTimer::singleShot(0, this, [this, name, button] { captionPressed(name, button); });
         return true;
@@ -1527,7 +1573,7 @@ bool RecordWindow::controlPressed(QWidget *w, Qt::MouseButton button)
 void RecordWindow::captionPressed(const QString &name, Qt::MouseButton button)
 {
     auto *target = qobject_cast<QLabel *>(control(name));
-    const auto kind = captionTarget(name);
+    const auto kind = captionTarget(name, level().code());
     if (!target || !kind)
         return;
     const curriculum::Cohort cohort = m_data->cohort();
@@ -1563,18 +1609,23 @@ void RecordWindow::captionPressed(const QString &name, Qt::MouseButton button)
     if (!ok)
         return; // a stored size that is no number: nothing more
     // The school record follows the nine header and signature captions on every click.
-    QStringList nine;
-    const QLatin1String labels[9] = {ids::Affiliation,  ids::Subdistrict,   ids::District,
-                                     ids::Province,     ids::ServiceArea,   ids::DirectorName,
-                                     ids::RegistrarName, ids::DirectorTitle, ids::RegistrarTitle};
-    for (int i = 0; i < 9; ++i) {
-        auto *l = qobject_cast<QLabel *>(control(labels[i]));
-        nine << (l ? l->text() : m_class.app().particulars().st.at(2 + i));
-    }
     guarded([&] {
-        if (!writeSchoolCaptions(db, m_class.app(), nine))
+        if (!writeSchoolCaptions(db, m_class.app(), schoolCaptions(false)))
             showError(QStringLiteral("บันทึกข้อมูลโรงเรียนไม่สำเร็จ"));
     });
+}
+
+QStringList RecordWindow::schoolCaptions(bool withDateLine) const
+{
+    QStringList out;
+    const QLatin1String labels[10] = {ids::Affiliation,   ids::Subdistrict,   ids::District,       ids::Province,
+                                      ids::ServiceArea,   ids::DirectorName,  ids::RegistrarName,  ids::DirectorTitle,
+                                      ids::RegistrarTitle, ids::SignatureDate};
+    for (int i = 0; i < (withDateLine ? 10 : 9); ++i) {
+        auto *l = qobject_cast<QLabel *>(control(labels[i]));
+        out << (l ? l->text() : m_class.app().particulars().st.at(2 + i));
+    }
+    return out;
 }
 
 void RecordWindow::fieldMenu(const QString &name)
@@ -1675,6 +1726,13 @@ void RecordWindow::setAsDefault()
         return;
     guarded([this] {
         m_data->saveAll();
+        // Levels B and C: the school record takes the page's ten captions (the date line as
+        // MaSt11), and the cohort keeps the date line.
+        if (!level().isPrimary()) {
+            if (!writeSchoolCaptions(m_data->database(), m_class.app(), schoolCaptions(true)))
+                showError(QStringLiteral("บันทึกข้อมูลโรงเรียนไม่สำเร็จ"));
+            storeDateLine(m_data->database(), m_data->cohort(), schoolCaptions(true).constLast());
+        }
         db::Dataset *defaults = m_class.dataset(QStringLiteral("UniTable1_Default"));
         if (defaults)
             copyStudentToDefault(m_data->level(), m_data->students(), *defaults);

@@ -157,6 +157,13 @@ private:
     void bindStudentControls();
     void bindOnet();
     void applyCaptions();
+    // The print menu for the cohort year (levels B and C): before 2555 "หน้าแรก 4 แถว",
+    // "หน้าแรก 3 แถว" and "หน้าหลัง", none of which prints; from 2555 "หน้าแรก", "หน้าหลัง" and
+    // "หน้าแรกสลับหน้าหลัง".
+    void setPrintMenu();
+    // The texts of the header and signature captions in the school record's order (MaSt2 …
+    // MaSt10), with the date line (MaSt11) after them when asked.
+    QStringList schoolCaptions(bool withDateLine) const;
     void showPhoto();
     void showRichTexts();
     void showLinkedTexts();

@@ -1,0 +1,66 @@
+#include "printing/TemplateFileCopy.h"
+
+#include "core/FileLookup.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace printing {
+
+std::optional<TemplateFileCopy> templateFileCopy(const school::Level &level, const QString &item)
+{
+    if (level.code() != QLatin1String("3"))
+        return std::nullopt;
+    if (item == QLatin1String("N220"))
+        return TemplateFileCopy{QStringLiteral("ปพ.2 : พ"), QStringLiteral("Form/PP2/Std_3/"),
+                                {QStringLiteral("ใบประกาศนียบัตร หลักสูตรแกนกลางการศึกษาขั้นพื้นฐาน.fr3"),
+                                 QStringLiteral("ใบประกาศนียบัตร หลักสูตรการศึกษาขั้นพื้นฐาน.fr3")}};
+    if (item == QLatin1String("N711"))
+        return TemplateFileCopy{QStringLiteral("ปพ.7 : พ"), QStringLiteral("Form/PP7/Std_3/"),
+                                {QStringLiteral("ใบรับรองนักเรียน ครุฑกลาง.fr3"), QStringLiteral("ใบรับรองนักเรียน ครุฑกลาง ตัวเลขไทย.fr3"),
+                                 QStringLiteral("ใบรับรองนักเรียน ผลการเรียนมัธยมศึกษาตอนปลาย.fr3")}};
+    if (item == QLatin1String("N140"))
+        return TemplateFileCopy{QStringLiteral("รายงานผลการเรียน"), QStringLiteral("Form/"), {QStringLiteral("รายงานผลการเรียน_M46.fr3")}};
+    return std::nullopt;
+}
+
+QString resetQuestion(const QString &caption)
+{
+    return QStringLiteral("ต้องการ Reset แบบพิมพ์ ") + caption;
+}
+
+TemplateCopyOutcome copyTemplateFiles(const QString &appPath, const TemplateFileCopy &copy)
+{
+    TemplateCopyOutcome out;
+    const QString folder = appPath + copy.target;
+    for (const QString &file : copy.files) {
+        const QString source = core::findPathNoCase(appPath, QStringLiteral("Report/") + file);
+        if (source.isEmpty()) {
+            out.missing << file;
+            continue;
+        }
+        const QString target = folder + file;
+        // The copy goes beside the target first, so a failed copy leaves the old file in place.
+        const QString part = target + QStringLiteral(".part");
+        QFile::remove(part);
+        const bool ok = QDir().mkpath(folder) && QFile::copy(source, part) && (!QFile::exists(target) || QFile::remove(target)) &&
+                        QFile::rename(part, target);
+        QFile::remove(part);
+        (ok ? out.copied : out.failed) << file;
+    }
+    return out;
+}
+
+QString templateCopyMessage(const TemplateFileCopy &copy, const TemplateCopyOutcome &outcome)
+{
+    QString text = outcome.copied.isEmpty()
+                       ? QStringLiteral("ไม่ได้คัดลอกแบบพิมพ์ใด")
+                       : QStringLiteral("คัดลอกแบบพิมพ์ไปที่ %1 แล้ว\n").arg(QDir::toNativeSeparators(copy.target)) + outcome.copied.join(u'\n');
+    if (!outcome.missing.isEmpty())
+        text += QStringLiteral("\n\nไม่พบแฟ้มในโฟลเดอร์ Report\n") + outcome.missing.join(u'\n');
+    if (!outcome.failed.isEmpty())
+        text += QStringLiteral("\n\nบันทึกแฟ้มไม่ได้\n") + outcome.failed.join(u'\n');
+    return text;
+}
+
+} // namespace printing
