@@ -100,8 +100,8 @@ QStringList pageSizes(const QString &pdf)
     return sizes;
 }
 
-// Where the ink is on page `page` (from 1) of `pdf`, as a fraction of the sheet: a form drawn
-// turned on its sheet runs along the sheet's long side.
+// Where the ink is on page `page` (from 1) of `pdf` as a viewer shows it, as a fraction of the
+// sheet's width and height.
 QRectF inkOnSheet(const QString &pdf, int page)
 {
     QTemporaryDir dir;
@@ -207,21 +207,16 @@ TEST(PrintQueue, TranscriptAndGraduatesListComeOutOnTheirOwnPaperFromALetterQueu
         ASSERT_EQ(pages.pages.size(), 2);
         const QString pdf = printThroughQueue(pages, uniqueJob(QStringLiteral("ปพ.3 : บ ม.3")));
         ASSERT_FALSE(pdf.isEmpty());
-        // Legal sheets. CUPS lays a landscape page on the upright legal paper turned, as the
-        // printer feeds the sheet; a viewer shows the sheet upright with the form turned.
-        const QList<testsupport::PdfPage> sheets = testsupport::pdfPages(pdf);
-        ASSERT_EQ(sheets.size(), 2);
-        for (int i = 0; i < sheets.size(); ++i) {
-            SCOPED_TRACE(i + 1);
-            const QSizeF upright = sheets[i].points.width() > sheets[i].points.height() ? sheets[i].points.transposed() : sheets[i].points;
-            EXPECT_EQ(testsupport::pointsText(upright), QStringLiteral("612×1008"));
-            // The whole form, its long side along the sheet's long side (a form kept upright
-            // and shrunk onto the sheet, or cut at a narrower paper, fails this).
-            QRectF ink = inkOnSheet(pdf, i + 1);
-            if (sheets[i].points.width() > sheets[i].points.height())
-                ink = ink.transposed();
-            EXPECT_GT(ink.height(), 0.85) << "form across " << ink.height() << " of the sheet's length";
-            EXPECT_GT(ink.width(), 0.6) << "form across " << ink.width() << " of the sheet's width";
+        // Legal sheets fed for a landscape form: CUPS turns the page onto the upright legal
+        // paper and the printer's PDF marks the sheet turned (/Rotate), as it is held to read.
+        EXPECT_EQ(pageSizes(pdf), QStringList({"1008×612", "1008×612"}));
+        // The whole form on each sheet (a form shrunk onto an upright sheet, or cut at a
+        // narrower paper, fails this).
+        for (int page = 1; page <= 2; ++page) {
+            SCOPED_TRACE(page);
+            const QRectF ink = inkOnSheet(pdf, page);
+            EXPECT_GT(ink.width(), 0.85) << "form across " << ink.width() << " of the sheet's length";
+            EXPECT_GT(ink.height(), 0.6) << "form across " << ink.height() << " of the sheet's width";
         }
     }
 }
