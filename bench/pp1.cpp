@@ -19,6 +19,7 @@
 //                                   round before) and the medians
 // (QT_QPA_PLATFORM=offscreen is set if missing.)
 
+#include "BenchSupport.h"
 #include "printing/Pp1Fixture.h"
 #include "support/TestSupport.cpp" // the fixture's private data folder (plain Qt, no test framework)
 #include "classwin/DigitPictures.h"
@@ -44,25 +45,8 @@
 
 namespace {
 
-// Peak and current resident memory of this process in kB.
-long statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
-// Starts the peak resident memory afresh from the present resident memory.
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
+using bench::resetPeak;
+using bench::statusKb;
 
 double seconds(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e9; }
 

@@ -2,6 +2,7 @@
 // cohorts (ม.1 and ม.4, 1,000 each), against plain prepared inserts of the same rows into the same
 // student tables in one transaction. Prints the times and, last, "ratio N.NN" = import time ÷
 // plain time.
+#include "BenchSupport.h"
 #include "db/Database.h"
 #include "exchange/Spreadsheet.h"
 #include "exchange/classio/StudentLists.h"
@@ -10,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <xlsxwriter.h>
 
 #include <cstdio>
 
@@ -20,31 +20,7 @@ int main(int argc, char **argv)
     const int rows = 2000;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("regis.xlsx"));
-    {
-        lxw_workbook *wb = workbook_new(file.toUtf8().constData());
-        lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
-        for (int c = 0; c < 46; ++c) {
-            worksheet_write_string(ws, 0, lxw_col_t(c), "หัว", nullptr);
-            worksheet_write_string(ws, 1, lxw_col_t(c), QStringLiteral("H%1").arg(c + 1).toUtf8().constData(), nullptr);
-        }
-        for (int r = 0; r < rows; ++r) {
-            const auto put = [&](int col, const QString &text) { worksheet_write_string(ws, lxw_row_t(r + 2), lxw_col_t(col - 1), text.toUtf8().constData(), nullptr); };
-            put(2, QStringLiteral("1-1234-%1").arg(r, 5, 10, QLatin1Char('0')));
-            put(3, QString::number(10000 + r));
-            put(4, QStringLiteral("%1/%2").arg(r % 2 ? QStringLiteral("ม.1") : QStringLiteral("ม.4")).arg(r % 12 + 1));
-            put(5, QStringLiteral("ด.ช. ชื่อ%1 นามสกุล%1").arg(r));
-            put(6, QStringLiteral("5 ม.ค. 55"));
-            put(7, QStringLiteral("ชาย"));
-            put(8, QStringLiteral("ไทย"));
-            put(9, QStringLiteral("พุทธ"));
-            put(14, QString::number(r));
-            put(15, QStringLiteral("3"));
-            put(23, QStringLiteral("16 พ.ค. 2566"));
-            put(26, QStringLiteral("พ่อ%1").arg(r));
-            put(32, QStringLiteral("แม่%1").arg(r));
-        }
-        workbook_close(wb);
-    }
+    bench::writeRegisList(file, rows);
 
     db::Database a(dir.filePath(QStringLiteral("import.db")));
     db::Database b(dir.filePath(QStringLiteral("plain.db")));

@@ -119,6 +119,12 @@ QList<QPair<QString, QVariant>> newStudentValues(db::Database &db, const curricu
         out.append({QStringLiteral("CGPA%1").arg(i, 2, 10, QLatin1Char('0')), false});
         out.append({QStringLiteral("PGPA%1").arg(i, 2, 10, QLatin1Char('0')), false});
     }
+    out.append(cohortDefaultValues(db, cohort));
+    return out;
+}
+
+QList<QPair<QString, QVariant>> cohortDefaultValues(db::Database &db, const curriculum::Cohort &cohort)
+{
     const QStringList defaults = defaultColumns(cohort);
     QStringList quotedDefaults;
     for (const QString &c : defaults)
@@ -126,6 +132,7 @@ QList<QPair<QString, QVariant>> newStudentValues(db::Database &db, const curricu
     const QList<QVariantList> def = db.rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1")
                                                 .arg(quotedDefaults.join(QLatin1String(", ")),
                                                      cohort.quoted(QStringLiteral("Student_Default"))));
+    QList<QPair<QString, QVariant>> out;
     if (!def.isEmpty())
         for (int i = 0; i < defaults.size(); ++i)
             out.append({defaults[i], def.first().value(i)});

@@ -52,6 +52,9 @@ QString addStudent(db::Database &db, const curriculum::Cohort &cohort, const Stu
 
 // The columns of a new student's row as addStudent writes them (SCLINK first).
 QList<QPair<QString, QVariant>> newStudentValues(db::Database &db, const curriculum::Cohort &cohort, const StudyPlan &plan);
+// The cohort defaults every new student starts with (date of entry, previous school, class
+// years, decisions, memos …) from Student_Default's first row; nothing when there is no row.
+QList<QPair<QString, QVariant>> cohortDefaultValues(db::Database &db, const curriculum::Cohort &cohort);
 // A new student's subject and learning-area rows from his plan's templates, after removing what
 // other tables still held under the key. One savepoint.
 void giveNewStudentRows(db::Database &db, const curriculum::Cohort &cohort, const QString &sclink, const QString &plan);

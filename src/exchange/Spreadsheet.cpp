@@ -2,6 +2,7 @@
 #include "exchange/XlsFormulas.h"
 
 #include "core/Cp874.h"
+#include "core/Feedback.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -50,6 +51,12 @@ constexpr int kMaxXlsxCols = 16'384;
 
 QString tooLarge() { return QStringLiteral("แผ่นงานมีขนาดใหญ่เกินไป"); }
 
+// Sheets of real workbooks pack to about a tenth of their size, at most a few hundredth parts
+// for long runs of empty formatted cells; a zip bomb packs a thousandfold.
+constexpr zip_uint64_t kMaxPackingRatio = 250;
+// Below this a part is read whatever its packing (small parts cost nothing).
+constexpr zip_uint64_t kRatioFreeBytes = 4 * 1024 * 1024;
+
 QByteArray readWholeFile(const QString &fileName)
 {
     QFile f(fileName);
@@ -61,31 +68,89 @@ QByteArray readWholeFile(const QString &fileName)
     return data;
 }
 
-// Lays sparse cells out as the used range.
-struct CellEntry {
-    int row;
-    int col;
-    QString text;
+// Lays cells out as the used range while they are read, so that no cell is held twice; a sheet
+// whose used range grows beyond kMaxCells is refused as soon as it does.
+class SheetBuilder {
+public:
+    explicit SheetBuilder(const QString &fileName) : m_file(fileName) {}
+
+    void put(int row, int col, QString text)
+    {
+        if (row >= m_sheet.rows || col >= m_sheet.cols) {
+            const int rows = qMax(m_sheet.rows, row + 1);
+            const int cols = qMax(m_sheet.cols, col + 1);
+            if (qint64(rows) * cols > kMaxCells)
+                throw ReadError::cannotRead(m_file, tooLarge());
+            m_sheet.rows = rows;
+            m_sheet.cols = cols;
+            if (m_sheet.cells.size() < rows)
+                m_sheet.cells.resize(rows);
+        }
+        QStringList &r = m_sheet.cells[row];
+        if (r.size() <= col)
+            r.resize(col + 1);
+        r[col] = std::move(text);
+    }
+
+    // Every row as wide as the widest.
+    SheetCells take()
+    {
+        for (QStringList &r : m_sheet.cells)
+            r.resize(m_sheet.cols);
+        return std::move(m_sheet);
+    }
+
+private:
+    QString m_file;
+    SheetCells m_sheet;
 };
 
-SheetCells layOut(const QList<CellEntry> &entries, const QString &fileName)
-{
-    SheetCells s;
-    for (const auto &e : entries) {
-        s.rows = qMax(s.rows, e.row + 1);
-        s.cols = qMax(s.cols, e.col + 1);
+// Progress of reading: a busy bar until the rows are known, then row by row.
+class ReadProgress {
+public:
+    ReadProgress(core::Progress *progress, const QString &fileName) : m_progress(progress)
+    {
+        if (m_progress)
+            m_progress->begin(QStringLiteral("กำลังอ่านแฟ้ม %1").arg(QFileInfo(fileName).fileName()), 0);
     }
-    if (qint64(s.rows) * s.cols > kMaxCells)
-        throw ReadError::cannotRead(fileName, tooLarge());
-    s.cells.resize(s.rows);
-    for (auto &r : s.cells)
-        r.resize(s.cols);
-    for (const auto &e : entries)
-        s.cells[e.row][e.col] = e.text;
-    return s;
-}
+    ~ReadProgress()
+    {
+        if (m_progress)
+            m_progress->end();
+    }
+    ReadProgress(const ReadProgress &) = delete;
+    ReadProgress &operator=(const ReadProgress &) = delete;
+    void rows(int count)
+    {
+        m_count = count;
+        if (m_progress)
+            m_progress->begin(QStringLiteral("กำลังอ่านแฟ้ม"), count);
+    }
+    // Lets the busy bar move (and the window repaint) while the rows are not known yet.
+    void tick()
+    {
+        if (m_progress)
+            m_progress->setValue(0);
+    }
+    void row(int done)
+    {
+        if (m_progress && (done % 64 == 0 || done == m_count))
+            m_progress->setValue(done);
+    }
+
+private:
+    core::Progress *m_progress;
+    int m_count = 0;
+};
 
 // ---------------------------------------------------------------- Office Open XML
+
+bool declaredSizeAcceptable(zip_uint64_t size, zip_uint64_t packed)
+{
+    if (size > zip_uint64_t(kMaxPartBytes))
+        return false;
+    return size <= kRatioFreeBytes || (packed > 0 && size / packed <= kMaxPackingRatio);
+}
 
 struct ZipCloser {
     void operator()(zip_t *z) const { zip_discard(z); }
@@ -123,10 +188,21 @@ public:
                 return {};
             throw ReadError::cannotRead(m_file, QStringLiteral("ไม่พบส่วน %1 ในแฟ้ม").arg(name));
         }
+        // The sizes the package declares decide before anything is inflated: a part too large,
+        // or packed far tighter than any sheet packs (a "zip bomb" of a few hundred kilobytes
+        // that inflates to gigabytes), is refused at once.
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(m_zip.get(), zip_uint64_t(idx), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            throw corrupt();
+        const zip_uint64_t packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+        if (!declaredSizeAcceptable(st.size, packed))
+            throw ReadError::cannotRead(m_file, tooLarge());
         zip_file_t *zf = zip_fopen_index(m_zip.get(), zip_uint64_t(idx), 0);
         if (!zf)
             throw corrupt();
         QByteArray out;
+        out.reserve(qsizetype(st.size));
         char buf[65536];
         for (;;) {
             const zip_int64_t n = zip_fread(zf, buf, sizeof buf);
@@ -136,9 +212,10 @@ public:
             }
             if (n == 0)
                 break;
-            if (out.size() + n > kMaxPartBytes) {
+            // A part that inflates beyond what it declared is damaged (or lies about its size).
+            if (zip_uint64_t(out.size() + n) > st.size) {
                 zip_fclose(zf);
-                throw ReadError::cannotRead(m_file, tooLarge());
+                throw corrupt();
             }
             out.append(buf, qsizetype(n));
         }
@@ -385,7 +462,9 @@ QString dateSerialText(double serial, bool date1904)
 
 // ---------------------------------------------------------------- .xlsx
 
-SheetCells readXlsxData(const QByteArray &data, const QString &fileName)
+namespace {
+
+SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadProgress *progress)
 {
     const Package pkg(data, fileName);
 
@@ -450,14 +529,28 @@ SheetCells readXlsxData(const QByteArray &data, const QString &fileName)
         }
     }
 
-    const pugi::xml_document sh = parseXml(pkg.part(sheetPart), pkg);
+    // The sheet's XML is parsed where it lies: the document points into these bytes.
+    QByteArray sheetXml = pkg.part(sheetPart);
+    pugi::xml_document sh;
+    if (!sh.load_buffer_inplace(sheetXml.data(), size_t(sheetXml.size())))
+        throw pkg.corrupt();
     const pugi::xml_node shRoot = sh.document_element();
     if (std::strcmp(localName(shRoot), "worksheet") != 0)
         throw pkg.corrupt();
+    if (progress) {
+        progress->tick();
+        int rows = 0;
+        for (pugi::xml_node row = child(child(shRoot, "sheetData"), "row"); row; row = row.next_sibling())
+            ++rows;
+        progress->rows(rows);
+    }
 
-    QList<CellEntry> entries;
+    SheetBuilder cells(fileName);
     int nextRow = 0;
+    int rowsDone = 0;
     for (pugi::xml_node row = child(child(shRoot, "sheetData"), "row"); row; row = row.next_sibling()) {
+        if (progress)
+            progress->row(++rowsDone);
         if (std::strcmp(localName(row), "row") != 0)
             continue;
         int r = nextRow;
@@ -523,13 +616,21 @@ SheetCells readXlsxData(const QByteArray &data, const QString &fileName)
                 }
             }
             if (used)
-                entries.append({r, col, text});
+                cells.put(r, col, std::move(text));
         }
     }
-    return layOut(entries, fileName);
+    return cells.take();
 }
 
-SheetCells readXlsx(const QString &fileName) { return readXlsxData(readWholeFile(fileName), fileName); }
+} // namespace
+
+SheetCells readXlsxData(const QByteArray &data, const QString &fileName) { return readXlsxCells(data, fileName, nullptr); }
+
+SheetCells readXlsx(const QString &fileName, core::Progress *progress)
+{
+    ReadProgress reading(progress, fileName);
+    return readXlsxCells(readWholeFile(fileName), fileName, &reading);
+}
 
 // ---------------------------------------------------------------- .xls
 //
@@ -658,7 +759,7 @@ int xlsChild(const char *path, int fd)
 }
 
 // Reads the child's answer up to its end, within the time limit; false on timeout or overflow.
-bool readChild(int fd, QByteArray &out)
+bool readChild(int fd, QByteArray &out, ReadProgress &progress)
 {
     QElapsedTimer clock;
     clock.start();
@@ -671,6 +772,7 @@ bool readChild(int fd, QByteArray &out)
         const int rc = ::poll(&p, 1, int(qMin<qint64>(left, 1000)));
         if (rc < 0 && errno != EINTR)
             return false;
+        progress.tick();
         if (rc <= 0)
             continue;
         const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -718,8 +820,9 @@ QString xlsCellText(quint8 kind, const char *p, quint32 len, double d, qint64 i)
 
 } // namespace
 
-SheetCells readXls(const QString &fileName)
+SheetCells readXls(const QString &fileName, core::Progress *progress)
 {
+    ReadProgress reading(progress, fileName);
     {
         QFile probe(fileName);
         if (!probe.open(QIODevice::ReadOnly))
@@ -751,7 +854,7 @@ SheetCells readXls(const QString &fileName)
     }
     ::close(fds[1]);
     QByteArray stream;
-    const bool complete = readChild(fds[0], stream);
+    const bool complete = readChild(fds[0], stream, reading);
     ::close(fds[0]);
     if (!complete)
         ::kill(pid, SIGKILL);
@@ -773,7 +876,19 @@ SheetCells readXls(const QString &fileName)
         throw ReadError::cannotRead(fileName, corrupt);
     }
 
-    QList<CellEntry> entries;
+    // Formula cells come with the results stored when the workbook was last calculated (a TRUE
+    // cell of LibreOffice is one): the cell reader passes them over, so a result is taken where
+    // the reader gave no cell.
+    QHash<qint64, QString> formulaResults;
+    for (const XlsFormulaResult &f : xlsFormulaResults(readWholeFile(fileName))) {
+        if (f.row >= kMaxXlsxRows || f.col >= kMaxXlsxCols)
+            continue;
+        const qint64 at = qint64(f.row) << 16 | f.col;
+        formulaResults.insert(at, f.kind == XlsFormulaResult::Boolean ? QString(f.boolean ? QStringLiteral("1") : QStringLiteral("0"))
+                                      : f.kind == XlsFormulaResult::Number ? numberText(f.number)
+                                                                           : f.text);
+    }
+    SheetBuilder cells(fileName);
     const char *p = stream.constData();
     const char *end = p + stream.size();
     while (p < end) {
@@ -805,25 +920,15 @@ SheetCells readXls(const QString &fileName)
         }
         if (head[0] >= quint32(kMaxXlsxRows) || head[1] >= quint32(kMaxXlsxCols))
             throw ReadError::cannotRead(fileName, corrupt);
-        entries.append({int(head[0]), int(head[1]), xlsCellText(kind, text, len, d, i)});
+        formulaResults.remove(qint64(head[0]) << 16 | head[1]);
+        cells.put(int(head[0]), int(head[1]), xlsCellText(kind, text, len, d, i));
     }
-    // Formula cells come with the results stored when the workbook was last calculated (a TRUE
-    // cell of LibreOffice is one): the cell reader above passes them over.
-    QSet<qint64> filled;
-    for (const CellEntry &e : entries)
-        filled.insert(qint64(e.row) << 16 | e.col);
-    for (const XlsFormulaResult &f : xlsFormulaResults(readWholeFile(fileName))) {
-        if (f.row >= kMaxXlsxRows || f.col >= kMaxXlsxCols || filled.contains(qint64(f.row) << 16 | f.col))
-            continue;
-        const QString text = f.kind == XlsFormulaResult::Boolean ? QString(f.boolean ? QStringLiteral("1") : QStringLiteral("0"))
-                             : f.kind == XlsFormulaResult::Number ? numberText(f.number)
-                                                                  : f.text;
-        entries.append({f.row, f.col, text});
-    }
-    return layOut(entries, fileName);
+    for (auto it = formulaResults.cbegin(); it != formulaResults.cend(); ++it)
+        cells.put(int(it.key() >> 16), int(it.key() & 0xFFFF), it.value());
+    return cells.take();
 }
 
-SheetCells readWorkbook(const QString &fileName)
+SheetCells readWorkbook(const QString &fileName, core::Progress *progress)
 {
     QByteArray head;
     {
@@ -833,10 +938,10 @@ SheetCells readWorkbook(const QString &fileName)
         head = f.read(4);
     }
     if (head.startsWith("PK\x03\x04"))
-        return readXlsx(fileName);
+        return readXlsx(fileName, progress);
     if (head.startsWith("PK"))
         throw ReadError::cannotRead(fileName, QStringLiteral("แฟ้มเสียหายหรือไม่สมบูรณ์"));
-    return readXls(fileName);
+    return readXls(fileName, progress);
 }
 
 bool Xls_To_StringGrid(StringGrid &grid, const QString &fileName)

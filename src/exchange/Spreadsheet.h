@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace core { class Progress; }
+
 namespace exchange {
 
 // The used range of a sheet (from A1 to the last used row and column), row by row; every row has
@@ -28,9 +30,12 @@ struct SheetCells {
 
 // The first sheet of a workbook. The format is told by the file's content (a zip package is read
 // as Office Open XML, anything else as a BIFF workbook), so a misnamed file still reads.
-SheetCells readWorkbook(const QString &fileName);
-SheetCells readXlsx(const QString &fileName);
-SheetCells readXls(const QString &fileName);
+// `progress` shows the reading from its start: a busy bar while the file is opened and unpacked,
+// then the sheet's rows. A package part declared too large, or packed so tightly that no sheet
+// could be (a zip bomb), is refused before it is inflated.
+SheetCells readWorkbook(const QString &fileName, core::Progress *progress = nullptr);
+SheetCells readXlsx(const QString &fileName, core::Progress *progress = nullptr);
+SheetCells readXls(const QString &fileName, core::Progress *progress = nullptr);
 // The same from bytes in memory; fileName only names the file in error messages.
 SheetCells readXlsxData(const QByteArray &data, const QString &fileName);
 

@@ -91,6 +91,22 @@ TEST(DamagedFiles, EveryReaderOnEveryDamagedFile)
         EXPECT_TRUE(rejects(reader(name), dir.filePath(QLatin1String(file)))) << name << " accepted " << file;
 }
 
+// A package part declared larger than any sheet, or packed as tightly as a zip bomb packs, is
+// refused before it is inflated; a workbook of the same parts packed normally reads.
+TEST(DamagedFiles, PartsDeclaredTooLargeOrPackedTooTightAreRefusedUnread)
+{
+    const QDir dir(fx(QStringLiteral("damaged")));
+    for (const char *file : {"packed-tight.xlsx", "huge-declared.xlsx"}) {
+        try {
+            readWorkbook(dir.filePath(QLatin1String(file)));
+            ADD_FAILURE() << file << " was read";
+        } catch (const ReadError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("ใหญ่เกินไป"))) << file << ": " << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(readWorkbook(fx(QStringLiteral("sheet-shared.xlsx"))).rows, 3);
+}
+
 TEST(DamagedFiles, TruncationsAndByteFlipsOfGoodFixtures)
 {
     QTemporaryDir tmp;

@@ -1,5 +1,6 @@
 // Student lists from the registration system and the Data Center, the move into cohorts, and
 // the leavers of the previous level carried into ม.1 / ม.4.
+#include "core/Feedback.h"
 #include "db/Database.h"
 #include "exchange/Spreadsheet.h"
 #include "exchange/classio/StudentLists.h"
@@ -126,21 +127,29 @@ TEST_F(StudentListTest, CopyFromPreviousLevel)
                                "VALUES (?, ?, ?, 'ชื่อ', '3', 12, '2562', 3.5, 'บันทึก')"),
                 {QLatin1String(sclink), QLatin1String(license), QString::fromUtf8(status)});
     };
-    // Lower secondary takes only the current students: not the graduated nor those who moved.
+    // Lower secondary takes the current students and those who finished ป.6 (how schools mark
+    // ป.6 at the year's end), not those who moved or left.
     p6("00001", "123", "นักเรียน");
     p6("00002", "1234", "จบการศึกษา");
     p6("00003", "555", "ย้าย");
     p6("00004", "556", "นักเรียน");
+    p6("00005", "557", "ออกกลางคัน");
+    p6("00006", "558", "ย้าย");
     const QVariantMap defaults{{QStringLiteral("YEAR01"), QStringLiteral("2566")}, {QStringLiteral("FINISH"), QStringLiteral("จบ")}};
     EXPECT_FALSE(exchange::copyFromPreviousLevel(db, QStringLiteral("2"), QStringLiteral("2568"), 2500, defaults).sourceFound);
     const exchange::CopyOutcome out = exchange::copyFromPreviousLevel(db, QStringLiteral("2"), QStringLiteral("2568"), 2566, defaults);
     EXPECT_TRUE(out.sourceFound);
-    EXPECT_EQ(out.added, 2);
-    EXPECT_EQ(out.skipped, 2);
+    EXPECT_EQ(out.added, 3);
+    EXPECT_EQ(out.skipped, 3);
+    // The summary says how many were left out and why.
+    EXPECT_TRUE(out.summary().contains(QStringLiteral("ไม่นำเข้า 3 คน"))) << out.summary().toStdString();
+    EXPECT_TRUE(out.summary().contains(QStringLiteral("ย้าย 2 คน, ออกกลางคัน 1 คน"))) << out.summary().toStdString();
     const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT SCLINK, LICENSE, Status, ROOM01, NO_01, YEAR04, YEAR01, FINISH, LeTGP, STMEMO "
                                                             "FROM Y_2568_Std_2_Student ORDER BY SCLINK"));
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[1].value(1).toString(), QStringLiteral("556"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1].value(1).toString(), QStringLiteral("1234"));
+    EXPECT_EQ(rows[1].value(2).toString(), QStringLiteral("นักเรียน"));
+    EXPECT_EQ(rows[2].value(1).toString(), QStringLiteral("556"));
     EXPECT_EQ(rows[0].value(0).toString(), QStringLiteral("00001"));
     EXPECT_EQ(rows[0].value(2).toString(), QStringLiteral("นักเรียน"));
     // Not the ป.1 room and number, the ป.4 year nor the GPA of primary school.
@@ -153,8 +162,8 @@ TEST_F(StudentListTest, CopyFromPreviousLevel)
     // Twice: everybody found, keys kept, nothing added.
     const exchange::CopyOutcome second = exchange::copyFromPreviousLevel(db, QStringLiteral("2"), QStringLiteral("2568"), 2566, defaults);
     EXPECT_EQ(second.added, 0);
-    EXPECT_EQ(second.updated, 2);
-    EXPECT_EQ(count(QStringLiteral("Y_2568_Std_2_Student")), 2);
+    EXPECT_EQ(second.updated, 3);
+    EXPECT_EQ(count(QStringLiteral("Y_2568_Std_2_Student")), 3);
 }
 
 TEST_F(StudentListTest, CopyFromPreviousLevelIntoUpperSecondaryTakesGraduatesNotThoseWhoLeft)
@@ -178,6 +187,137 @@ TEST_F(StudentListTest, CopyFromPreviousLevelIntoUpperSecondaryTakesGraduatesNot
     }
 }
 
+// A file of another layout is refused by the staging itself, before the staging table is
+// touched, with a message naming the layout expected.
+TEST_F(StudentListTest, ListsOfAnotherLayoutAreRefusedBeforeAnythingIsStaged)
+{
+    stage(StudentList::Regis, "regis.xlsx");
+    const auto staged = [&] { return count(QStringLiteral("Y_2566_Regis")); };
+    ASSERT_EQ(staged(), 6);
+    struct Case {
+        StudentList kind;
+        const char *file, *names;
+    };
+    for (const Case &c : {Case{StudentList::Regis, "five-columns.xlsx", "Regis"}, Case{StudentList::Regis, "datacenter.xlsx", "Regis"},
+                          Case{StudentList::DataCenter, "regis.xlsx", "Data Center"},
+                          Case{StudentList::DataCenter, "five-columns.xlsx", "Data Center"}}) {
+        try {
+            stage(c.kind, c.file);
+            ADD_FAILURE() << c.file << " was staged";
+        } catch (const exchange::ReadError &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.names))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.kind == StudentList::Regis ? QStringLiteral("แถวที่ 2 ต้องเป็นหัวคอลัมน์ 46 คอลัมน์")
+                                                                           : QStringLiteral("แถวที่ 1 ต้องเป็นหัวคอลัมน์ 83 คอลัมน์")))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(staged(), 6) << c.file;
+    }
+    EXPECT_FALSE(school::hasTable(db, QStringLiteral("Y_2566_DMC")));
+}
+
+// Address and date of entry left empty by the list: a re-import leaves every stored value.
+TEST_F(StudentListTest, EmptyComposedParticularsNeverClearStoredValues)
+{
+    stage(StudentList::Regis, "regis-blanks.xlsx");
+    const QVariantList staged = row(QStringLiteral("SELECT MADD0, Start FROM Y_2566_Regis WHERE LICENSE = '1001'"));
+    EXPECT_TRUE(staged.value(0).toString().isEmpty());
+    EXPECT_TRUE(staged.value(1).toString().isEmpty());
+    exchange::moveStagedClass(db, QStringLiteral("Y_2566_Regis"), QStringLiteral("ม.1"), 2566, false, true);
+    // What the school typed in after the first import.
+    db.exec(QStringLiteral("UPDATE Y_2568_Std_2_Student SET MADD0 = '7 หมู่ที่ 2 ถนนสาม', Start = '16 พฤษภาคม 2566'"));
+    const auto dump = [&] { return db.rows(QStringLiteral("SELECT * FROM Y_2568_Std_2_Student ORDER BY STD_ID")); };
+    const auto before = dump();
+    stage(StudentList::Regis, "regis-blanks.xlsx");
+    const exchange::MoveOutcome again = exchange::moveStagedClass(db, QStringLiteral("Y_2566_Regis"), QStringLiteral("ม.1"), 2566, false, true);
+    EXPECT_EQ(again.updated, 2);
+    EXPECT_EQ(dump(), before);
+}
+
+// Numbers a spreadsheet changed: "0" names nobody; "1234" finds "01234" and leaves its number.
+// A number given twice is listed, not counted as an update.
+TEST_F(StudentListTest, ChangedAndRepeatedNumbers)
+{
+    school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_2_"), QStringLiteral("2568"));
+    db.exec(QStringLiteral("INSERT INTO Y_2568_Std_2_Student (SCLINK, LICENSE, FNAME) VALUES ('00001', '01234', 'เดิม')"));
+    const auto staged = stage(StudentList::Regis, "regis-edges.xlsx");
+    ASSERT_EQ(staged.duplicates.size(), 1);
+    EXPECT_EQ(staged.duplicates[0].first, QStringLiteral("1001"));
+    EXPECT_EQ(staged.duplicates[0].second, (QList<int>{6, 7}));
+    const QString notes = staged.notes().join(u'\n');
+    EXPECT_TRUE(notes.contains(QStringLiteral("1001 (แถว 6, 7)"))) << notes.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("แถว 7 (1001) วันเกิด: 31 xx 55"))) << notes.toStdString();
+
+    const exchange::MoveOutcome m = exchange::moveStagedClass(db, QStringLiteral("Y_2566_Regis"), QStringLiteral("ม.1"), 2566, false, true);
+    EXPECT_EQ(m.skipped, 2);   // "0" and "000"
+    EXPECT_EQ(m.added, 1);     // 1001 once
+    EXPECT_EQ(m.updated, 1);   // 01234
+    EXPECT_EQ(m.repeated, QStringList{QStringLiteral("1001")});
+    EXPECT_TRUE(m.summary(QStringLiteral("ม.1")).contains(QStringLiteral("เลขประจำตัวซ้ำ 1 แถว (1001)")));
+    EXPECT_EQ(count(QStringLiteral("Y_2568_Std_2_Student")), 2);
+    EXPECT_EQ(row(QStringLiteral("SELECT LICENSE, FNAME FROM Y_2568_Std_2_Student WHERE SCLINK = '00001'")),
+              (QVariantList{QStringLiteral("01234"), QStringLiteral("เลข")}));
+}
+
+TEST_F(StudentListTest, DataCenterIsoAndUnreadableDates)
+{
+    const auto staged = stage(StudentList::DataCenter, "datacenter-edges.xlsx");
+    for (const char *license : {"3001", "3002"}) {
+        const QVariantList r = row(QStringLiteral("SELECT BDATE, BMONTH, BYEAR FROM Y_2566_DMC WHERE LICENSE = ? ORDER BY STD_ID"), {QLatin1String(license)});
+        EXPECT_EQ(r, (QVariantList{QStringLiteral("5"), QStringLiteral("มกราคม"), QStringLiteral("2555")})) << license;
+    }
+    EXPECT_EQ(staged.unreadableDates, QStringList{QStringLiteral("แถว 4 (3003) วันเกิด: 5 มกรา")});
+    ASSERT_EQ(staged.duplicates.size(), 1);
+    EXPECT_EQ(staged.duplicates[0].second, (QList<int>{2, 5}));
+}
+
+// New students of a list start with the cohort's defaults as one added in the class window
+// does; what the list supplies wins.
+TEST_F(StudentListTest, NewStudentsOfAListGetTheCohortDefaults)
+{
+    school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_2_"), QStringLiteral("2568"));
+    db.exec(QStringLiteral("INSERT INTO Y_2568_Std_2_Student_Default (YEAR01, YEAR02, YEAR03, Start, Nation, FINISH) "
+                           "VALUES ('2566', '2567', '2568', '15 พฤษภาคม 2566', 'ลาว', 'จบ')"));
+    stage(StudentList::Regis, "regis-blanks.xlsx");
+    exchange::moveStagedClass(db, QStringLiteral("Y_2566_Regis"), QStringLiteral("ม.1"), 2566, false, true);
+    const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT YEAR01, YEAR02, YEAR03, Start, Nation, FINISH, Status, PLLINK "
+                                                            "FROM Y_2568_Std_2_Student ORDER BY SCLINK"));
+    ASSERT_EQ(rows.size(), 2);
+    for (const QVariantList &r : rows)
+        EXPECT_EQ(r, (QVariantList{QStringLiteral("2566"), QStringLiteral("2567"), QStringLiteral("2568"), QStringLiteral("15 พฤษภาคม 2566"),
+                                   QStringLiteral("ไทย"), QStringLiteral("จบ"), QStringLiteral("นักเรียน"), QStringLiteral("0001")}));
+}
+
+// The please-wait window shows the work from the start of reading: a busy bar while the file is
+// opened and unpacked, then the sheet's rows, then the staging's lines.
+TEST_F(StudentListTest, ReadingAndStagingReportProgressFromTheStart)
+{
+    struct Recorder : core::Progress {
+        QStringList events;
+        void begin(const QString &caption, int maximum) override { events << QStringLiteral("begin %1 %2").arg(caption).arg(maximum); }
+        void setValue(int value) override
+        {
+            if (events.isEmpty() || events.last() != QStringLiteral("value %1").arg(value))
+                events << QStringLiteral("value %1").arg(value);
+        }
+        void end() override { events << QStringLiteral("end"); }
+    };
+    Recorder reading;
+    const exchange::SheetCells sheet = exchange::readWorkbook(testsupport::fixture(QStringLiteral("exchange/lists/regis.xlsx")), &reading);
+    ASSERT_GE(reading.events.size(), 4);
+    EXPECT_EQ(reading.events.first(), QStringLiteral("begin กำลังอ่านแฟ้ม regis.xlsx 0"));
+    EXPECT_TRUE(reading.events.contains(QStringLiteral("begin กำลังอ่านแฟ้ม 8"))) << reading.events.join(u'|').toStdString();
+    EXPECT_EQ(reading.events.mid(reading.events.size() - 2), (QStringList{QStringLiteral("value 8"), QStringLiteral("end")}));
+    Recorder staging;
+    exchange::stageStudentList(db, StudentList::Regis, 2566, sheet, &staging);
+    EXPECT_EQ(staging.events.first(), QStringLiteral("begin กำลังจัดเตรียมข้อมูล 6"));
+    EXPECT_EQ(staging.events.mid(staging.events.size() - 2), (QStringList{QStringLiteral("value 6"), QStringLiteral("end")}));
+    // A workbook of the older format is read by a helper process: the bar is busy meanwhile.
+    Recorder xls;
+    exchange::readWorkbook(testsupport::fixture(QStringLiteral("exchange/sheet.xls")), &xls);
+    EXPECT_EQ(xls.events.first(), QStringLiteral("begin กำลังอ่านแฟ้ม sheet.xls 0"));
+    EXPECT_EQ(xls.events.last(), QStringLiteral("end"));
+}
+
 TEST(StudentListDates, SplitAndParse)
 {
     struct Case {
@@ -193,6 +333,12 @@ TEST(StudentListDates, SplitAndParse)
     EXPECT_EQ(exchange::parseListDate(QStringLiteral("5/1/2012"))->year, QStringLiteral("2555"));
     EXPECT_EQ(exchange::parseListDate(QStringLiteral("5/1/2555"))->year, QStringLiteral("2555"));
     EXPECT_FALSE(exchange::parseListDate(QStringLiteral("31/2/2555")));
+    for (const char *iso : {"2012-01-05", "2012-1-5", "2555-01-05", "2012-01-05T00:00:00", "2012-01-05 08:30:00"}) {
+        const auto p = exchange::parseListDate(QLatin1String(iso));
+        ASSERT_TRUE(p) << iso;
+        EXPECT_EQ(p->day + u' ' + p->month + u' ' + p->year, QStringLiteral("5 มกราคม 2555")) << iso;
+    }
+    EXPECT_FALSE(exchange::parseListDate(QStringLiteral("2012-02-30")));
     EXPECT_FALSE(exchange::parseListDate(QStringLiteral("ไม่ทราบ")));
 }
 
@@ -224,6 +370,14 @@ TEST_F(StudentListTest, ChooserCountsTicksAndMovesTheTickedClasses)
         EXPECT_TRUE(d.classBoxes()[m1]->isChecked());
         EXPECT_FALSE(d.classBoxes()[0]->isChecked());
         d.classBoxes()[p6]->setChecked(false);
+        // The chooser shows the loaded sheet itself: row 0 the captions, column 0 the row numbers.
+        EXPECT_EQ(d.cellText(5, 3), QStringLiteral("ด.ช. สมชาย ใจดี"));
+        EXPECT_EQ(d.cellText(0, 3), QStringLiteral("3"));
+        const QByteArray out = qgetenv("ZORV_SCREENSHOTS");
+        if (!out.isEmpty()) {
+            d.show();
+            d.grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/student-list-chooser.png"));
+        }
         return true;
     };
     exchange::ui::importStudentList(db, StudentList::Regis, 2566, prompter, nullptr, run);

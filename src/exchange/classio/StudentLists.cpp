@@ -1,5 +1,6 @@
 #include "exchange/classio/StudentLists.h"
 
+#include "classwin/Students.h"
 #include "core/Feedback.h"
 #include "core/ThaiDate.h"
 #include "curriculum/Cohort.h"
@@ -10,6 +11,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <map>
 
@@ -66,7 +68,28 @@ const QStringList &movedColumns()
     return c;
 }
 
-Staged stageRegisRow(const SheetCells &s, int row, QString &classText)
+// Parts joined with their separators; nothing at all when every part is empty, so that a list
+// that leaves them empty never replaces a stored value.
+QString composed(const QStringList &parts, const QStringList &separators)
+{
+    bool any = false;
+    for (const QString &p : parts)
+        any = any || !p.isEmpty();
+    if (!any)
+        return {};
+    QString out = parts.value(0);
+    for (int i = 1; i < parts.size(); ++i)
+        out += separators.value(i - 1) + parts[i];
+    return out;
+}
+
+// A row's note on a date cell it could not read.
+QString dateNote(int sheetRow, const QString &number, const QString &what, const QString &text)
+{
+    return QStringLiteral("แถว %1 (%2) %3: %4").arg(sheetRow).arg(number.trimmed(), what, text.trimmed());
+}
+
+Staged stageRegisRow(const SheetCells &s, int row, QString &classText, QStringList &badDates)
 {
     Staged v;
     const auto cell = [&](int col) { return s.at(col - 1, row); };
@@ -85,6 +108,11 @@ Staged stageRegisRow(const SheetCells &s, int row, QString &classText)
     v.insert(QStringLiteral("FNAME"), first);
     v.insert(QStringLiteral("LNAME"), last);
     const ThaiDateParts birth = splitThaiDate(cell(6));
+    const auto unreadable = [&](const QString &text, const ThaiDateParts &parts) {
+        return !text.trimmed().isEmpty() && parts.month.isEmpty();
+    };
+    if (unreadable(cell(6), birth))
+        badDates << dateNote(row + 1, cell(3), QStringLiteral("วันเกิด"), cell(6));
     v.insert(QStringLiteral("BDATE"), birth.day);
     v.insert(QStringLiteral("BMONTH"), birth.month);
     v.insert(QStringLiteral("BYEAR"), birth.year);
@@ -93,15 +121,19 @@ Staged stageRegisRow(const SheetCells &s, int row, QString &classText)
              {20, "MADD3"}, {21, "MPOST"}, {22, "MTEL"}, {25, "FSNAME"}, {26, "FFNAME"}, {27, "FLNAME"}, {31, "MSNAME"},
              {32, "MFNAME"}, {33, "MLNAME"}, {44, "FROMSC"}, {45, "FROMJUN"}, {46, "FICLASS"}})
         v.insert(QLatin1String(name), trimmed(col));
-    v.insert(QStringLiteral("MADD0"), trimmed(14) + QStringLiteral(" หมู่ที่ ") + trimmed(15) + u' ' + trimmed(16) + u' ' + trimmed(17));
+    v.insert(QStringLiteral("MADD0"), composed({trimmed(14), trimmed(15), trimmed(16), trimmed(17)},
+                                               {QStringLiteral(" หมู่ที่ "), QStringLiteral(" "), QStringLiteral(" ")}));
     // The date of entry keeps its year as written.
     const auto [day, monthAndYear] = cutAtBlank(cell(23));
     const auto [month, year] = cutAtBlank(monthAndYear);
-    v.insert(QStringLiteral("START"), day + u' ' + core::thaiMonthName(core::monthOfThaiName(month)) + u' ' + year);
+    const QString monthName = core::thaiMonthName(core::monthOfThaiName(month));
+    if (unreadable(cell(23), ThaiDateParts{day, monthName, year}))
+        badDates << dateNote(row + 1, cell(3), QStringLiteral("วันที่เข้าเรียน"), cell(23));
+    v.insert(QStringLiteral("START"), composed({day, monthName, year}, {QStringLiteral(" "), QStringLiteral(" ")}));
     return v;
 }
 
-Staged stageDataCenterRow(const SheetCells &s, int row, QString &classText)
+Staged stageDataCenterRow(const SheetCells &s, int row, QString &classText, QStringList &badDates)
 {
     Staged v;
     const auto cell = [&](int col) { return s.at(col - 1, row); };
@@ -124,6 +156,8 @@ Staged stageDataCenterRow(const SheetCells &s, int row, QString &classText)
         v.insert(QStringLiteral("BDATE"), birth->day);
         v.insert(QStringLiteral("BMONTH"), birth->month);
         v.insert(QStringLiteral("BYEAR"), birth->year);
+    } else if (!trimmed(13).isEmpty()) {
+        badDates << dateNote(row + 1, cell(6), QStringLiteral("วันเกิด"), cell(13));
     }
     for (const auto &[col, name] : std::initializer_list<std::pair<int, const char *>>{
              {16, "BLOOD"}, {18, "NATION"}, {19, "RELIGION"}, {27, "FSNAME"}, {28, "FFNAME"}, {29, "FLNAME"}, {31, "FTEL"},
@@ -176,6 +210,82 @@ int StagingResult::total() const
     return t;
 }
 
+QStringList StagingResult::notes() const
+{
+    QStringList lines;
+    if (!duplicates.isEmpty()) {
+        QStringList each;
+        for (const auto &[number, rows] : duplicates) {
+            QStringList at;
+            for (int r : rows)
+                at << QString::number(r);
+            each << QStringLiteral("%1 (แถว %2)").arg(number, at.join(QStringLiteral(", ")));
+        }
+        lines << QStringLiteral("เลขประจำตัวซ้ำกันในแฟ้ม %1 เลข แถวหลังเขียนทับแถวก่อน: %2")
+                     .arg(duplicates.size())
+                     .arg(each.join(QStringLiteral(", ")));
+    }
+    if (!unreadableDates.isEmpty())
+        lines << QStringLiteral("วันที่ที่อ่านไม่ได้ %1 ช่อง (ไม่ได้นำเข้า):\n").arg(unreadableDates.size())
+                     + unreadableDates.join(u'\n');
+    return lines;
+}
+
+QString MoveOutcome::summary(const QString &classText) const
+{
+    QString line = QStringLiteral("ชั้น %1: เพิ่ม %2 คน ปรับปรุง %3 คน ไม่เปลี่ยน %4 คน ไม่มีเลขประจำตัว %5 แถว")
+                       .arg(classText)
+                       .arg(added)
+                       .arg(updated)
+                       .arg(kept)
+                       .arg(skipped);
+    if (!repeated.isEmpty())
+        line += QStringLiteral(" เลขประจำตัวซ้ำ %1 แถว (%2)").arg(repeated.size()).arg(repeated.join(QStringLiteral(", ")));
+    return line;
+}
+
+QString CopyOutcome::summary() const
+{
+    QString text = QStringLiteral("นำเข้าข้อมูล %1 คน (เพิ่ม %2 คน ปรับปรุง %3 คน)").arg(added + updated).arg(added).arg(updated);
+    if (skipped > 0) {
+        QStringList each;
+        for (const auto &[status, n] : skippedByStatus)
+            each << QStringLiteral("%1 %2 คน").arg(status.trimmed().isEmpty() ? QStringLiteral("ไม่มีสถานะ") : status.trimmed()).arg(n);
+        text += QStringLiteral("\nไม่นำเข้า %1 คน เพราะสถานะไม่ใช่ \"นักเรียน\" หรือ \"จบการศึกษา\" (ออกหรือย้ายก่อนจบชั้น): %2")
+                    .arg(skipped)
+                    .arg(each.join(QStringLiteral(", ")));
+    }
+    return text;
+}
+
+bool isNoStudentNumber(const QString &number)
+{
+    static const QRegularExpression zeros(QStringLiteral("^0*$"));
+    return zeros.match(number.trimmed()).hasMatch();
+}
+
+void checkListLayout(StudentList kind, const SheetCells &sheet)
+{
+    const bool regis = kind == StudentList::Regis;
+    const int headingRow = regis ? 1 : 0;
+    const int expected = regis ? 46 : 83;
+    int width = 0;
+    for (int c = sheet.cols - 1; c >= 0 && width == 0; --c)
+        if (!sheet.at(c, headingRow).trimmed().isEmpty())
+            width = c + 1;
+    if (width == expected)
+        return;
+    const QString what = regis ? QStringLiteral("แฟ้มรายละเอียดนักเรียนจาก Regis") : QStringLiteral("แฟ้ม 25XX-1-studentInSchoolList.xlsx จาก Data Center");
+    const QStringList captions = stagingCaptions(kind);
+    throw ReadError(QString(), QStringLiteral("แฟ้มนี้ไม่ใช่%1\nแถวที่ %2 ต้องเป็นหัวคอลัมน์ %3 คอลัมน์ (%4 … %5) แต่พบ %6 คอลัมน์\n"
+                                              "ไม่มีข้อมูลใดถูกนำเข้า")
+                                   .arg(what)
+                                   .arg(headingRow + 1)
+                                   .arg(expected)
+                                   .arg(captions.mid(0, 3).join(QStringLiteral(", ")), captions.last())
+                                   .arg(width));
+}
+
 ThaiDateParts splitThaiDate(const QString &text)
 {
     const auto [day, rest] = cutAtBlank(text);
@@ -190,12 +300,20 @@ ThaiDateParts splitThaiDate(const QString &text)
 
 std::optional<ThaiDateParts> parseListDate(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})(\\s.*)?$"));
-    const QRegularExpressionMatch m = re.match(text.trimmed());
-    if (!m.hasMatch())
+    static const QRegularExpression dmy(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})(\\s.*)?$"));
+    static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})([T\\s].*)?$"));
+    int day = 0, month = 0, year = 0;
+    if (const QRegularExpressionMatch m = dmy.match(text.trimmed()); m.hasMatch()) {
+        day = m.captured(1).toInt();
+        month = m.captured(2).toInt();
+        year = m.captured(3).toInt();
+    } else if (const QRegularExpressionMatch i = iso.match(text.trimmed()); i.hasMatch()) {
+        year = i.captured(1).toInt();
+        month = i.captured(2).toInt();
+        day = i.captured(3).toInt();
+    } else {
         return std::nullopt;
-    const int day = m.captured(1).toInt(), month = m.captured(2).toInt();
-    int year = m.captured(3).toInt();
+    }
     if (year < 2400)
         year += 543;
     // The same day in either era must be a real date.
@@ -206,8 +324,10 @@ std::optional<ThaiDateParts> parseListDate(const QString &text)
     return ThaiDateParts{QString::number(day), core::thaiMonthName(month), QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'))};
 }
 
-StagingResult stageStudentList(db::Database &db, StudentList kind, int academicYear, const SheetCells &sheet)
+StagingResult stageStudentList(db::Database &db, StudentList kind, int academicYear, const SheetCells &sheet,
+                               core::Progress *progress)
 {
+    checkListLayout(kind, sheet);
     const QString table = stagingTableName(kind, academicYear);
     StagingResult result;
     result.classCounts = QList<int>(listClasses().size(), 0);
@@ -224,9 +344,24 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
     }
     db::Statement insert = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(db::quoteIdent(table), quoted.join(u','), marks.join(u',')));
     const int first = kind == StudentList::Regis ? 2 : 1; // after the heading rows
+    // Sheet rows of every student number, to tell the numbers the list gives twice.
+    QHash<QString, QList<int>> rowsOfNumber;
+    QStringList numberOrder;
+    if (progress)
+        progress->begin(QStringLiteral("กำลังจัดเตรียมข้อมูล"), sheet.rows - first);
     for (int r = first; r < sheet.rows; ++r) {
+        if (progress)
+            progress->setValue(r - first + 1);
         QString classText;
-        const Staged v = kind == StudentList::Regis ? stageRegisRow(sheet, r, classText) : stageDataCenterRow(sheet, r, classText);
+        const Staged v = kind == StudentList::Regis ? stageRegisRow(sheet, r, classText, result.unreadableDates)
+                                                    : stageDataCenterRow(sheet, r, classText, result.unreadableDates);
+        const QString number = v.value(QStringLiteral("LICENSE")).toString().trimmed();
+        if (!isNoStudentNumber(number)) {
+            QList<int> &rows = rowsOfNumber[number.toCaseFolded()];
+            if (rows.isEmpty())
+                numberOrder << number;
+            rows << r + 1;
+        }
         insert.reset();
         for (int c = 0; c < columns.size(); ++c)
             insert.bind(c + 1, v.value(columns[c].toUpper()));
@@ -237,6 +372,11 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
             ++result.classCounts[at];
     }
     tx.commit();
+    for (const QString &number : std::as_const(numberOrder))
+        if (const QList<int> &rows = rowsOfNumber[number.toCaseFolded()]; rows.size() > 1)
+            result.duplicates.append({number, rows});
+    if (progress)
+        progress->end();
     return result;
 }
 
@@ -309,11 +449,25 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
     db::Transaction tx(db);
     QString next = school::nextKeyInTable(db, table, QStringLiteral("00000"), QString(), QStringLiteral("SCLINK"));
     int nextNumber = next.toInt();
+    // A new student starts with the cohort's defaults, as one added in the class window does;
+    // the list's particulars then replace those it supplies.
+    QStringList newColumns{QStringLiteral("SCLINK"), QStringLiteral("Status"), QStringLiteral("PLLINK"), QStringLiteral("DEST")};
+    QVariantList newValues{QVariant(), curriculum::kEnrolled, QStringLiteral("0001"), QStringLiteral("สามัญ")};
+    for (const auto &[column, value] : classwin::cohortDefaultValues(db, curriculum::Cohort{info->levelCode, out.cohortYear}))
+        if (!value.isNull() && targetByUpper.contains(column.toUpper())) {
+            newColumns << targetByUpper.value(column.toUpper());
+            newValues << value;
+        }
+    QStringList newQuoted;
+    for (const QString &c : std::as_const(newColumns))
+        newQuoted << db::quoteIdent(c);
     // Students by number (case-insensitive), read once.
     QHash<QString, qint64> byLicense;
     for (const QVariantList &r : db.rows(QStringLiteral("SELECT STD_ID, LICENSE FROM %1 ORDER BY STD_ID DESC").arg(t)))
         byLicense.insert(r.value(1).toString().toLower(), r.value(0).toLongLong());
-    db::Statement add = db.prepare(QStringLiteral("INSERT INTO %1 (SCLINK, Status, PLLINK, DEST) VALUES (?, ?, '0001', 'สามัญ')").arg(t));
+    db::Statement add = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(t, newQuoted.join(u','), QStringList(newQuoted.size(), QStringLiteral("?")).join(u',')));
+    QSet<qint64> written; // students a row of this class has written
     if (progress)
         progress->begin(QStringLiteral("นำเข้าข้อมูล ชั้น ") + classText, int(rows.size()));
     int done = 0;
@@ -323,22 +477,27 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
         if (progress)
             progress->setValue(++done);
         const QString license = row.value(0).toString().trimmed();
-        // A line without a number names nobody: it is never matched nor added.
-        if (license.isEmpty() || license == QLatin1String("00000")) {
+        // A line without a number names nobody: it is never matched nor added. A spreadsheet
+        // turns "00000" into "0".
+        if (isNoStudentNumber(license)) {
             ++out.skipped;
             continue;
         }
         qint64 id = byLicense.value(license.toLower(), -1);
+        // Found under the number with its leading zeros: the stored number stays as it is.
+        bool keepNumber = false;
         if (id < 0) {
             bool ok = false;
             const qlonglong n = license.toLongLong(&ok);
             const QString padded = ok ? QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')) : license;
             id = byLicense.value(padded.toLower(), -1);
+            keepNumber = id >= 0;
         }
         const bool isNew = id < 0;
         if (isNew) {
+            newValues[0] = QStringLiteral("%1").arg(nextNumber++, 5, 10, QLatin1Char('0'));
             add.reset();
-            add.bindAll({QStringLiteral("%1").arg(nextNumber++, 5, 10, QLatin1Char('0')), curriculum::kEnrolled});
+            add.bindAll(newValues);
             add.exec();
             id = db.lastInsertRowId();
             byLicense.insert(license.toLower(), id);
@@ -346,13 +505,16 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
         } else if (noOverwrite) {
             ++out.kept;
             continue;
+        } else if (written.contains(id)) {
+            out.repeated << license;
         } else {
             ++out.updated;
         }
+        written.insert(id);
         // Non-empty values only; the room and number only when asked for.
         QByteArray mask(wanted.size(), '0');
         const int last = roomAndNumber ? int(wanted.size()) : roomAt;
-        for (int i = 0; i < last; ++i) {
+        for (int i = keepNumber ? 1 : 0; i < last; ++i) {
             const QVariant &v = row.value(i);
             if (!v.isNull() && !v.toString().isEmpty() && targetByUpper.contains(wanted[i]))
                 mask[i] = '1';
@@ -444,7 +606,6 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, co
     for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
         sets << db::quoteIdent(it.key()) + QStringLiteral(" = ?");
     db::Statement update = db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?").arg(t, sets.join(u',')));
-    const bool takesGraduates = levelCode == QLatin1String("3");
     if (progress)
         progress->begin(QStringLiteral("กำลังนำเข้าข้อมูล"), int(rows.size()));
     int done = 0;
@@ -452,10 +613,16 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, co
         if (progress)
             progress->setValue(++done);
         const QString status = r.value(1).toString();
-        // Students who left before the end of the previous level do not come on. Lower secondary
-        // takes only the primary school's current students; upper secondary also its graduates.
-        if (status != curriculum::kEnrolled && (!takesGraduates || status != kGraduated)) {
+        // Students who left before the end of the previous level do not come on; its current
+        // students and those who finished it (how schools mark ป.6 and ม.3 at the year's end) do.
+        if (status != curriculum::kEnrolled && status != kGraduated) {
             ++out.skipped;
+            auto it = std::find_if(out.skippedByStatus.begin(), out.skippedByStatus.end(),
+                                   [&](const QPair<QString, int> &p) { return p.first == status; });
+            if (it == out.skippedByStatus.end())
+                out.skippedByStatus.append({status, 1});
+            else
+                ++it->second;
             continue;
         }
         const QString license = r.value(0).toString();

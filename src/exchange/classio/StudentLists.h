@@ -28,15 +28,34 @@ QString stagingTableName(StudentList kind, int academicYear);
 // The captions the chooser shows over the workbook's columns (index 0 = sheet column 1).
 QStringList stagingCaptions(StudentList kind);
 
+// Whether the sheet has the list's heading row: the registration system's 46 captions in sheet
+// row 2, the Data Center's 83 in row 1. Throws ReadError with a Thai message naming the layout
+// expected otherwise.
+void checkListLayout(StudentList kind, const SheetCells &sheet);
+
+// A student number that names nobody: empty, or zeros only ("00000", and "0" as a spreadsheet
+// leaves it).
+bool isNoStudentNumber(const QString &number);
+
 struct StagingResult {
     int rows = 0;             // staged rows
     QList<int> classCounts;   // per class of listClasses()
     int total() const;
+    // Student numbers found on more than one line: the number and its sheet rows (from 1).
+    QList<QPair<QString, QList<int>>> duplicates;
+    // Date cells that could not be read: "แถว 7 (1003) วันเกิด: 31 xx 55".
+    QStringList unreadableDates;
+    // The lines the import's summary adds about the file (duplicates, unreadable dates).
+    QStringList notes() const;
 };
 
-// Drops and makes the staging table anew and stages every student line of the sheet, in one
-// transaction; a staged row holds only what the list supplies (every other column NULL).
-StagingResult stageStudentList(db::Database &db, StudentList kind, int academicYear, const SheetCells &sheet);
+// Checks the layout (checkListLayout, before anything is touched), then drops and makes the
+// staging table anew and stages every student line of the sheet, in one transaction; a staged
+// row holds only what the list supplies (every other column NULL). A composed particular (the
+// address of the registration system's list, its date of entry) whose parts are all empty is
+// not supplied.
+StagingResult stageStudentList(db::Database &db, StudentList kind, int academicYear, const SheetCells &sheet,
+                               core::Progress *progress = nullptr);
 
 // The number of rooms of every class (the largest room number staged for it, 0 when none) into
 // Std_StRoom's one row.
@@ -49,13 +68,17 @@ struct MoveOutcome {
     int updated = 0;      // found students whose particulars were written
     int kept = 0;         // found students left as they were (no-overwrite)
     int skipped = 0;      // rows without a student number
+    QStringList repeated; // numbers of rows that met a student an earlier row of the class wrote
+    // "ชั้น ม.1: เพิ่ม … คน ปรับปรุง … คน …" and the numbers given twice.
+    QString summary(const QString &classText) const;
 };
 
 // Moves the staged students of one class into its cohort's student table in one transaction:
-// matched by LICENSE (also as a five-digit zero-padded number), new students get the next key,
-// "นักเรียน", plan "0001" and "สามัญ"; non-empty particulars are copied (for found students only
-// without noOverwrite), with roomAndNumber also the class's room and number. The user's academic
-// year is not changed.
+// matched by LICENSE (also as a five-digit zero-padded number, in which case the stored number
+// is kept), new students get the next key, "นักเรียน", plan "0001", "สามัญ" and the cohort's
+// defaults for new students; non-empty particulars are copied (for found students only without
+// noOverwrite), with roomAndNumber also the class's room and number. Rows without a number
+// (isNoStudentNumber) are skipped. The user's academic year is not changed.
 MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const QString &classText, int academicYear,
                             bool noOverwrite, bool roomAndNumber, core::Progress *progress = nullptr);
 
@@ -64,15 +87,18 @@ struct CopyOutcome {
     int added = 0;
     int updated = 0;
     int skipped = 0; // students who left before the end of the previous level
+    QList<QPair<QString, int>> skippedByStatus; // their statuses, each with its count, in order met
+    // "นำเข้าข้อมูล N คน (เพิ่ม … ปรับปรุง …)" and who was skipped and why.
+    QString summary() const;
 };
 inline const QString NoFormerDataMessage = QStringLiteral("ไม่พบแฟ้มข้อมูลเดิม");
 
 // Copies the previous level's leavers (ป.6 for level "2", ม.3 for level "3", of the academic year
 // before) into the entry cohort's student table, matched by LICENSE, then sets the cohort's
-// defaults (`defaults`: the one row of Student_Default), "นักเรียน" and an empty LeTGP. Level "2"
-// takes only students whose status is "นักเรียน", level "3" also those who graduated; the
-// previous level's per-class columns (rooms, numbers, years, per-term assessments) are not taken.
-// One transaction.
+// defaults (`defaults`: the one row of Student_Default), "นักเรียน" and an empty LeTGP. Only
+// students whose status is "นักเรียน" or "จบการศึกษา" come on (those who left or moved are
+// skipped); the previous level's per-class columns (rooms, numbers, years, per-term assessments)
+// are not taken. One transaction.
 CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, const QString &cohortYear, int academicYear,
                                   const QVariantMap &defaults, core::Progress *progress = nullptr);
 
@@ -82,7 +108,8 @@ struct ThaiDateParts {
     QString day, month, year;
 };
 ThaiDateParts splitThaiDate(const QString &text);
-// A Data Center date "d/M/yyyy" (Christian or Buddhist era); nothing when it is no date.
+// A Data Center date "d/M/yyyy" or "yyyy-MM-dd" (Christian or Buddhist era, a time after it
+// ignored); nothing when it is no date.
 std::optional<ThaiDateParts> parseListDate(const QString &text);
 
 } // namespace exchange

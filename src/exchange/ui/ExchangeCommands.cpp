@@ -600,11 +600,7 @@ void ExchangeCommands::copyFromPreviousLevel()
         return;
     }
     m_w.students().refresh();
-    m_w.prompter().inform(QStringLiteral("นำเข้าข้อมูล %1 คน (เพิ่ม %2 คน ปรับปรุง %3 คน) ข้ามนักเรียนที่ออกก่อน %4 คน")
-                              .arg(out.added + out.updated)
-                              .arg(out.added)
-                              .arg(out.updated)
-                              .arg(out.skipped));
+    m_w.prompter().inform(out.summary());
 }
 
 void ExchangeCommands::recomputeStudents(const QStringList &sclinks)

@@ -15,7 +15,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QHeaderView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace exchange::ui {
@@ -29,28 +32,78 @@ QString counted(int n)
 
 } // namespace
 
+// The workbook as the chooser shows it, read from the loaded sheet itself (a list of tens of
+// thousands of lines is not copied into the window): row 0 the captions over the list's columns,
+// column 0 the row numbers, the sheet's cell (c, r) at (c + 1, r + 1); cells the user edits are
+// kept beside it. Shown re-read as UTF-8 after "Decode".
+class StudentListModel : public QAbstractTableModel {
+public:
+    StudentListModel(const SheetCells &sheet, StudentList kind, QObject *parent)
+        : QAbstractTableModel(parent), m_sheet(sheet), m_captions(stagingCaptions(kind))
+    {
+    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_sheet.rows + 1; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_sheet.cols + 1; }
+    QString text(int row, int col) const
+    {
+        if (const auto it = m_edited.constFind(key(row, col)); it != m_edited.cend())
+            return *it;
+        if (row == 0) {
+            // The column letter where the list has no caption.
+            const QString head = col == 0 ? QString() : m_captions.value(col - 1);
+            return col > 0 && head.isEmpty() ? QString(QChar(u'A' + (col - 1) % 26)) : head;
+        }
+        if (col == 0)
+            return QString::number(row);
+        const QString cell = m_sheet.at(col - 1, row - 1);
+        return m_decoded ? QString::fromUtf8(core::encodeCp874(cell)) : cell;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return text(index.row(), index.column());
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override { return QAbstractTableModel::flags(index) | Qt::ItemIsEditable; }
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (!index.isValid() || role != Qt::EditRole)
+            return false;
+        m_edited.insert(key(index.row(), index.column()), value.toString());
+        emit dataChanged(index, index);
+        return true;
+    }
+    void decode()
+    {
+        beginResetModel();
+        m_decoded = true;
+        for (QString &t : m_edited)
+            t = QString::fromUtf8(core::encodeCp874(t));
+        endResetModel();
+    }
+
+private:
+    static qint64 key(int row, int col) { return qint64(row) << 20 | col; }
+    const SheetCells &m_sheet;
+    QStringList m_captions;
+    QHash<qint64, QString> m_edited;
+    bool m_decoded = false;
+};
+
 StudentListDialog::StudentListDialog(const SheetCells &sheet, StudentList kind, const StagingResult &staged, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(kind == StudentList::Regis ? QStringLiteral("นำเข้าข้อมูลจาก Regis") : QStringLiteral("ImportDataFromSmisOnline"));
     resize(964, 491);
     auto *top = new QVBoxLayout(this);
-    m_grid = new QTableWidget(sheet.rows + 1, sheet.cols + 1, this);
-    const QStringList captions = stagingCaptions(kind);
-    for (int c = 0; c <= sheet.cols; ++c) {
-        // Row 0: the captions over the list's columns (the column letter where there is none).
-        QString head = c == 0 ? QString() : captions.value(c - 1);
-        if (c > 0 && head.isEmpty())
-            head = QString(QChar(u'A' + (c - 1) % 26));
-        m_grid->setItem(0, c, new QTableWidgetItem(head));
-    }
-    for (int r = 0; r < sheet.rows; ++r) {
-        m_grid->setItem(r + 1, 0, new QTableWidgetItem(QString::number(r + 1)));
-        for (int c = 0; c < sheet.cols; ++c)
-            m_grid->setItem(r + 1, c + 1, new QTableWidgetItem(sheet.at(c, r)));
-    }
+    m_model = new StudentListModel(sheet, kind, this);
+    m_grid = new QTableView(this);
+    m_grid->setModel(m_model);
+    m_grid->horizontalHeader()->hide();
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(21);
     const int widths[] = {64, 120, 130, 219, 266};
-    for (int c = 0; c < 5 && c < m_grid->columnCount(); ++c)
+    for (int c = 0; c < 5 && c < m_model->columnCount(); ++c)
         m_grid->setColumnWidth(c, widths[c]);
     top->addWidget(m_grid, 1);
 
@@ -96,16 +149,12 @@ QString StudentListDialog::countText(int classIndex) const
 
 QString StudentListDialog::cellText(int col, int row) const
 {
-    const QTableWidgetItem *i = m_grid->item(row, col);
-    return i ? i->text() : QString();
+    return m_model->text(row, col);
 }
 
 void StudentListDialog::decode()
 {
-    for (int r = 0; r < m_grid->rowCount(); ++r)
-        for (int c = 0; c < m_grid->columnCount(); ++c)
-            if (QTableWidgetItem *i = m_grid->item(r, c))
-                i->setText(QString::fromUtf8(core::encodeCp874(i->text())));
+    m_model->decode();
 }
 
 void importStudentList(db::Database &db, StudentList kind, int academicYear, core::Prompter &prompter, QWidget *owner,
@@ -116,17 +165,24 @@ void importStudentList(db::Database &db, StudentList kind, int academicYear, cor
         return;
     SheetCells sheet;
     StagingResult staged;
-    try {
-        sheet = readWorkbook(file);
-        staged = stageStudentList(db, kind, academicYear, sheet);
-    } catch (const ReadError &e) {
-        core::logCaught(lcExchangeUi, QStringLiteral("importStudentList"), e);
-        prompter.warn(e.message());
-        return;
-    } catch (const db::Error &e) {
-        core::logCaught(lcExchangeUi, QStringLiteral("importStudentList"), e);
-        prompter.warn(QStringLiteral("นำเข้าข้อมูลไม่สำเร็จ ไม่มีข้อมูลใดถูกบันทึก\n") + e.message());
-        return;
+    {
+        // From the start of reading: a large list takes a while to read and stage.
+        ::ui::PleaseWait reading(owner);
+        reading.begin(QString(), 0);
+        try {
+            sheet = readWorkbook(file, &reading);
+            staged = stageStudentList(db, kind, academicYear, sheet, &reading);
+        } catch (const ReadError &e) {
+            core::logCaught(lcExchangeUi, QStringLiteral("importStudentList"), e);
+            reading.end();
+            prompter.warn(e.message());
+            return;
+        } catch (const db::Error &e) {
+            core::logCaught(lcExchangeUi, QStringLiteral("importStudentList"), e);
+            reading.end();
+            prompter.warn(QStringLiteral("นำเข้าข้อมูลไม่สำเร็จ ไม่มีข้อมูลใดถูกบันทึก\n") + e.message());
+            return;
+        }
     }
     StudentListDialog chooser(sheet, kind, staged, owner);
     const bool ok = run.showChooser ? run.showChooser(chooser) : chooser.exec() == QDialog::Accepted;
@@ -147,12 +203,7 @@ void importStudentList(db::Database &db, StudentList kind, int academicYear, cor
                 prompter.inform(QStringLiteral("ไม่พบข้อมูล"));
                 continue;
             }
-            summary << QStringLiteral("ชั้น %1: เพิ่ม %2 คน ปรับปรุง %3 คน ไม่เปลี่ยน %4 คน ไม่มีเลขประจำตัว %5 แถว")
-                           .arg(cls)
-                           .arg(m.added)
-                           .arg(m.updated)
-                           .arg(m.kept)
-                           .arg(m.skipped);
+            summary << m.summary(cls);
         }
     } catch (const db::Error &e) {
         core::logCaught(lcExchangeUi, QStringLiteral("importStudentList"), e);
@@ -160,6 +211,8 @@ void importStudentList(db::Database &db, StudentList kind, int academicYear, cor
         summary << QStringLiteral("ย้ายข้อมูลไม่สำเร็จ ชั้นที่ค้างอยู่ไม่มีข้อมูลใดถูกบันทึก\n") + e.message();
     }
     wait.end();
+    if (!summary.isEmpty())
+        summary << staged.notes();
     if (!summary.isEmpty())
         prompter.inform(summary.join(u'\n'));
 }

@@ -8,13 +8,16 @@
 
 class QCheckBox;
 class QLabel;
-class QTableWidget;
+class QTableView;
 
 namespace core { class Prompter; }
 namespace db { class Database; }
 
 namespace exchange::ui {
 
+class StudentListModel;
+
+// The chooser shows the loaded sheet without copying it: `sheet` must outlive the dialog.
 class StudentListDialog : public QDialog {
     Q_OBJECT
 public:
@@ -30,7 +33,8 @@ public:
     void decode();
 
 private:
-    QTableWidget *m_grid;
+    StudentListModel *m_model;
+    QTableView *m_grid;
     QList<QCheckBox *> m_boxes;
     QList<QLabel *> m_counts;
     QCheckBox *m_all;
