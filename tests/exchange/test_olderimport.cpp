@@ -460,6 +460,76 @@ TEST_F(MisTest, DialogSaveWithoutFileSaysSoAndAutoWritesEveryFile)
     EXPECT_EQ(read(dir.filePath(QStringLiteral("two_Out.csv"))), QByteArray("\xEF\xBB\xBF" "a,b,c,d,e\r\n"));
 }
 
+// The fill tells the students it could not find apart from the known students who have no
+// grade yet, in the dialog's message for one file and in the one message of "Auto ทั้งหมด".
+TEST_F(MisTest, UnknownStudentsAndMissingGradesAreShownApart)
+{
+    exchangetest::CohortDb a("1");
+    a.subject(QStringLiteral("ป.3"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ท13101"));
+    a.subject(QStringLiteral("ป.3"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ค13101"));
+    for (const char *s : {"00001/12345", "00002/22222", "00003/33333"})
+        a.student(QLatin1String(s).left(5), QLatin1String(s).mid(6));
+    // 22222 has no rows; 33333 has an empty grade in ท13101.
+    for (const auto &[sclink, code, gp] : {std::tuple{"00001", "ท13101", "3.5"}, std::tuple{"00001", "ค13101", "4"},
+                                           std::tuple{"00003", "ท13101", ""}, std::tuple{"00003", "ค13101", "2"}})
+        a.row(QStringLiteral("Edu_3A"), QLatin1String(sclink), QString::fromUtf8(code), QLatin1String(gp));
+    write(QStringLiteral("p3.csv"), "\xEF\xBB\xBF"
+                                    "no,name,id,x,y,ท13101,ค13101\r\n"
+                                    "1,a,X12345,,,,\r\n"
+                                    "2,b,X22222,,,,\r\n"
+                                    "3,c,X33333,,,,\r\n"
+                                    "4,d,X99999,,,,\r\n"
+                                    "5,e,X88888,,,,\r\n");
+    core::FixedPrompter prompter;
+    exchange::ui::MisWriteBackDialog dialog(a.db, a.c, QStringLiteral("ป.3"), dir.path() + u'/', prompter);
+    dialog.setFolder(dir.path());
+    ASSERT_TRUE(dialog.loadFile(0));
+    dialog.putGrades();
+    ASSERT_EQ(prompter.told.size(), 1);
+    const QString told = prompter.told[0];
+    EXPECT_TRUE(told.contains(QStringLiteral("ไม่พบนักเรียน 2 คน (ไม่มีในชั้นเรียนนี้): 88888, 99999"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("นักเรียนที่ยังไม่มีผลการเรียน 2 คน (เลขประจำตัว และรหัสวิชา): 22222 (ท13101, ค13101), 33333 (ท13101)")))
+        << told.toStdString();
+    EXPECT_EQ(dialog.grid().cell(5, 1), QStringLiteral("3.5"));
+
+    dialog.saveAll();
+    ASSERT_EQ(prompter.told.size(), 2);
+    EXPECT_TRUE(prompter.told[1].contains(QStringLiteral("p3_Out.csv")));
+    EXPECT_TRUE(prompter.told[1].contains(QStringLiteral("88888, 99999")));
+}
+
+// A file saved as UTF-8 without a byte-order mark is read as CP874: its Thai-digit numbers come
+// out garbled and match nobody; the report says the file may be UTF-8 instead of listing them.
+TEST_F(MisTest, MisreadUtf8FileIsNamedNotListed)
+{
+    exchangetest::CohortDb a("1");
+    a.subject(QStringLiteral("ป.3"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ท13101"));
+    a.subject(QStringLiteral("ป.3"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("I13201"));
+    a.student(QStringLiteral("00001"), QStringLiteral("12345"));
+    const auto fill = [&](const QString &file) {
+        exchange::MisGrid grid = exchange::readMisFile(file);
+        return exchange::fillMisGrades(a.db, a.c, exchange::misClassBoxes(a.c), exchange::misInitialTicks(a.c, QStringLiteral("ป.3")), grid);
+    };
+    const QString lines = QStringLiteral("1,สมชาย,X๑๒๓๔๕,,,\r\n2,สมหญิง,X๒๓๔๕๖,,,\r\n3,สมศรี,X12345,,,\r\n");
+    // A Thai subject code comes out garbled and is found nowhere.
+    const QString thaiCode = write(QStringLiteral("thai.csv"), (QStringLiteral("no,name,id,x,y,ท13101\r\n") + lines).toUtf8());
+    const exchange::MisFillOutcome codes = fill(thaiCode);
+    ASSERT_EQ(codes.unknownCodes.size(), 1);
+    EXPECT_TRUE(codes.textMayBeUtf8);
+    EXPECT_TRUE(codes.report().startsWith(QStringLiteral("ไม่พบรหัสวิชา 1 รหัส จาก 1 รหัส: แฟ้มอาจเป็น UTF-8"))) << codes.report().toStdString();
+    EXPECT_FALSE(codes.report().contains(codes.unknownCodes[0])) << codes.report().toStdString();
+    // Under a code without Thai letters, the garbled Thai-digit numbers are found nowhere.
+    const QString latinCode = write(QStringLiteral("latin.csv"), (QStringLiteral("no,name,id,x,y,I13201\r\n") + lines).toUtf8());
+    const exchange::MisFillOutcome numbers = fill(latinCode);
+    ASSERT_EQ(numbers.unknownStudents.size(), 2);
+    EXPECT_TRUE(numbers.report().contains(QStringLiteral("ไม่พบนักเรียน 2 คน จาก 3 คน: แฟ้มอาจเป็น UTF-8"))) << numbers.report().toStdString();
+    EXPECT_FALSE(numbers.report().contains(numbers.unknownStudents[0])) << numbers.report().toStdString();
+    // The same file with its byte-order mark reads right: the numbers are listed as they are.
+    const exchange::MisFillOutcome plain = fill(write(QStringLiteral("bom.csv"), "\xEF\xBB\xBF" + read(latinCode)));
+    EXPECT_FALSE(plain.textMayBeUtf8);
+    EXPECT_TRUE(plain.report().contains(QStringLiteral("๑๒๓๔๕, ๒๓๔๕๖"))) << plain.report().toStdString();
+}
+
 TEST_F(MisTest, UnreadableFileIsToldByName)
 {
     try {

@@ -6,6 +6,11 @@
 #include "db/Database.h"
 #include "exchange/ColumnMapping.h"
 #include "exchange/classio/ScoreImport.h"
+#include "exchange/classio/MisreadText.h"
+#include "core/Cp874.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -274,4 +279,39 @@ TEST(ScoreImport, ScoresAboveFullMarksAndUnknownStudentsAreListed)
         for (const char *part : {"บันทึก 1 คน: 1001", "ไม่พบนักเรียน 1 คน: 9999", "คะแนนเกินคะแนนเต็ม"})
             EXPECT_TRUE(summary.contains(QString::fromUtf8(part))) << summary.toStdString();
     }
+}
+
+// A CSV file saved as UTF-8 without a byte-order mark is read as CP874: when most of its
+// numbers then match nobody, the summary says the file may be UTF-8 instead of listing them.
+TEST(ScoreImport, MostlyUnmatchedMisreadUtf8FileIsNamed)
+{
+    CohortDb t("2");
+    t.student(QStringLiteral("00001"), QStringLiteral("1001"));
+    t.subject(t.c.classText(1), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ว21101"));
+    t.row(QStringLiteral("Edu_1A1"), QStringLiteral("00001"), QStringLiteral("ว21101"));
+    QTemporaryDir dir;
+    const auto load = [&](const QByteArray &bytes) {
+        const QString file = dir.filePath(QStringLiteral("scores.csv"));
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        StringGrid g;
+        loadImportFile(g, file);
+        g.setCell(1, 0, kNumberColumn);
+        g.setCell(3, 0, QStringLiteral("ว21101"));
+        return g;
+    };
+    const QByteArray text = QStringLiteral("เลขประจำตัว,ชื่อ,ว21101\r\n1001,สมชาย,3\r\n๑๐๐๒,สมหญิง,4\r\n๑๐๐๓,สมศรี,2\r\n").toUtf8();
+    const ScoreImportOutcome misread = importScores(t.db, t.c, load(text), {ScoreKind::Grade, 100, false});
+    EXPECT_EQ(misread.writtenNumbers, QStringList{QStringLiteral("1001")});
+    EXPECT_EQ(misread.unknownNumbers.size(), 2);
+    EXPECT_TRUE(misread.summary().contains(QStringLiteral("ไม่พบนักเรียน 2 คน จาก 3 คน: แฟ้มอาจเป็น UTF-8"))) << misread.summary().toStdString();
+    EXPECT_FALSE(misread.summary().contains(misread.unknownNumbers[0]));
+    // Read right (with its byte-order mark) the numbers not found are listed as they are.
+    const ScoreImportOutcome right = importScores(t.db, t.c, load("\xEF\xBB\xBF" + text), {ScoreKind::Grade, 100, false});
+    EXPECT_TRUE(right.summary().contains(QStringLiteral("ไม่พบนักเรียน 2 คน: ๑๐๐๒, ๑๐๐๓"))) << right.summary().toStdString();
+    // Thai text read right as CP874 is not taken for UTF-8.
+    EXPECT_FALSE(looksLikeMisreadUtf8(QStringLiteral("สมชาย ใจดี เลขประจำตัว ๑๐๐๒")));
+    EXPECT_TRUE(looksLikeMisreadUtf8(core::decodeCp874(QStringLiteral("สมชาย ใจดี").toUtf8())));
 }

@@ -4,9 +4,11 @@
 #include "db/Database.h"
 #include "exchange/ReadError.h"
 #include "exchange/Spreadsheet.h"
+#include "exchange/classio/MisreadText.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSaveFile>
 #include <QSet>
 
@@ -98,7 +100,16 @@ MisFillOutcome fillMisGrades(db::Database &db, const curriculum::Cohort &cohort,
         progress->begin(QString(), grid.columns);
     db::Statement catalogue = db.prepare(QStringLiteral("SELECT Class, Term, Status FROM %1 WHERE EDCode = ? ORDER BY STD_ID LIMIT 1")
                                              .arg(cohort.quoted(QStringLiteral("Edu_00"))));
-    QSet<QString> unknown;
+    // Whether a number names a student of the cohort at all, to tell unknown students from
+    // students without a grade.
+    db::Statement known = db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE License = ? LIMIT 1").arg(cohort.quoted(QStringLiteral("Student"))));
+    const auto isKnown = [&](const QString &number) {
+        known.reset();
+        known.bind(1, number);
+        return known.step();
+    };
+    QSet<QString> unknown, lookedUp;
+    QMap<QString, QStringList> missing; // number → subject codes without a grade
     for (int c = 5; c < grid.columns; ++c) {
         if (progress)
             progress->setValue(c);
@@ -113,8 +124,11 @@ MisFillOutcome fillMisGrades(db::Database &db, const curriculum::Cohort &cohort,
             continue;
         catalogue.reset();
         catalogue.bind(1, code);
-        if (!catalogue.step())
+        ++out.codesLookedUp;
+        if (!catalogue.step()) {
+            out.unknownCodes << code;
             continue;
+        }
         const QString cls = catalogue.value(0).toString().trimmed();
         const QString term = catalogue.value(1).toString().trimmed();
         const QString status = catalogue.value(2).toString().trimmed();
@@ -149,25 +163,56 @@ MisFillOutcome fillMisGrades(db::Database &db, const curriculum::Cohort &cohort,
                 continue;
             if (progress)
                 progress->setCaption(number);
+            lookedUp.insert(number);
             std::optional<QString> gp = lookUp(number);
             // A number written with a leading zero that the school's list does not have.
             if (!gp && number.startsWith(u'0'))
                 gp = lookUp(number.mid(1).trimmed());
-            if (!gp) {
-                unknown.insert(number);
-                continue;
-            }
-            if (!gp->isEmpty()) {
+            if (gp && !gp->isEmpty()) {
                 grid.setCell(c, r, *gp);
                 ++out.cellsFilled;
+            } else if (gp || isKnown(number) || (number.startsWith(u'0') && isKnown(number.mid(1).trimmed()))) {
+                missing[number] << code;
+            } else {
+                unknown.insert(number);
             }
         }
     }
     out.unknownStudents = QStringList(unknown.begin(), unknown.end());
     out.unknownStudents.sort();
+    out.studentsLookedUp = int(lookedUp.size());
+    for (auto it = missing.cbegin(); it != missing.cend(); ++it)
+        out.missingGrades << QStringLiteral("%1 (%2)").arg(it.key(), it.value().join(QStringLiteral(", ")));
+    out.textMayBeUtf8 = looksLikeMisreadUtf8(grid.rows);
     if (progress)
         progress->end();
     return out;
+}
+
+QString MisFillOutcome::report() const
+{
+    QStringList lines;
+    // Text read in the wrong code page: its codes and numbers are garbled, listing them helps nobody.
+    if (textMayBeUtf8 && mostlyUnmatched(int(unknownCodes.size()), codesLookedUp))
+        return QStringLiteral("ไม่พบรหัสวิชา %1 รหัส จาก %2 รหัส: ").arg(unknownCodes.size()).arg(codesLookedUp)
+               + misreadUtf8Advice();
+    if (!unknownCodes.isEmpty())
+        lines << QStringLiteral("ไม่พบรหัสวิชาในหลักสูตร %1 รหัส (คอลัมน์นั้นไม่ได้เติม): %2")
+                     .arg(unknownCodes.size())
+                     .arg(unknownCodes.join(QStringLiteral(", ")));
+    if (!unknownStudents.isEmpty()) {
+        if (textMayBeUtf8 && mostlyUnmatched(int(unknownStudents.size()), studentsLookedUp))
+            lines << misreadUtf8Note(int(unknownStudents.size()), studentsLookedUp);
+        else
+            lines << QStringLiteral("ไม่พบนักเรียน %1 คน (ไม่มีในชั้นเรียนนี้): %2")
+                         .arg(unknownStudents.size())
+                         .arg(unknownStudents.join(QStringLiteral(", ")));
+    }
+    if (!missingGrades.isEmpty())
+        lines << QStringLiteral("นักเรียนที่ยังไม่มีผลการเรียน %1 คน (เลขประจำตัว และรหัสวิชา): %2")
+                     .arg(missingGrades.size())
+                     .arg(missingGrades.join(QStringLiteral(", ")));
+    return lines.join(u'\n');
 }
 
 QString misOutputName(const QString &inputFile)

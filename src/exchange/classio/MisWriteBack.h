@@ -44,7 +44,14 @@ QString misStudentNumber(const MisGrid &grid, int row);
 struct MisFillOutcome {
     int columnsFilled = 0;  // subject columns whose code was found for a ticked class
     int cellsFilled = 0;
-    QStringList unknownStudents; // numbers matched by nobody, each once
+    int codesLookedUp = 0;       // subject codes of the header looked up in the catalogue
+    QStringList unknownCodes;    // header codes the catalogue does not have
+    int studentsLookedUp = 0;    // different numbers of the student lines of filled columns
+    QStringList unknownStudents; // numbers matched by nobody, each once, sorted
+    QStringList missingGrades;   // "<number> (<code>, <code>)": known students without a grade in those subjects
+    bool textMayBeUtf8 = false;  // the file's text looks like UTF-8 read as CP874
+    // What the fill could not do, in Thai; empty when every student line was filled.
+    QString report() const;
 };
 
 // Fills the subject columns (sixth field on) from the cohort's grades for the ticked boxes.

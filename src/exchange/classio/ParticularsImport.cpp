@@ -1,5 +1,6 @@
 #include "exchange/classio/ParticularsImport.h"
 #include "exchange/classio/Log.h"
+#include "exchange/classio/MisreadText.h"
 
 #include "classwin/StudentFields.h"
 #include "core/Feedback.h"
@@ -67,7 +68,10 @@ QString ParticularsOutcome::summary() const
     QStringList lines{QStringLiteral("นำเข้าข้อมูลเสร็จ")};
     lines << QStringLiteral("ปรับปรุงข้อมูลนักเรียน %1 คน").arg(updatedNumbers.size())
                  + (updatedNumbers.isEmpty() ? QString() : QStringLiteral(": ") + updatedNumbers.join(QStringLiteral(", ")));
-    if (!addedNumbers.isEmpty())
+    const int numbers = int(updatedNumbers.size() + addedNumbers.size());
+    if (!addedNumbers.isEmpty() && textMayBeUtf8 && mostlyUnmatched(int(addedNumbers.size()), numbers))
+        lines << QStringLiteral("เพิ่มนักเรียนใหม่ %1 คน").arg(addedNumbers.size()) << misreadUtf8Note(int(addedNumbers.size()), numbers);
+    else if (!addedNumbers.isEmpty())
         lines << QStringLiteral("เพิ่มนักเรียนใหม่ %1 คน: %2").arg(addedNumbers.size()).arg(addedNumbers.join(QStringLiteral(", ")));
     if (refusedValues > 0)
         lines << QStringLiteral("ค่าที่บันทึกไม่ได้ %1 ช่อง").arg(refusedValues);
@@ -151,6 +155,7 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
         out.lastSclink = student->sclink;
     }
     tx.commit();
+    out.textMayBeUtf8 = !out.addedNumbers.isEmpty() && looksLikeMisreadUtf8(grid);
     if (progress)
         progress->end();
     return out;

@@ -42,6 +42,7 @@ struct ParticularsOutcome {
     QString lastSclink;    // the student written last
     QStringList updatedNumbers; // student numbers of the students on record written, in file order
     QStringList addedNumbers;   // student numbers of the students added
+    bool textMayBeUtf8 = false; // the file's text looks like UTF-8 read as CP874
     // The Thai summary shown when the import ends.
     QString summary() const;
 };

@@ -1,4 +1,5 @@
 #include "exchange/classio/ScoreImport.h"
+#include "exchange/classio/MisreadText.h"
 
 #include "core/Feedback.h"
 #include "core/Trim.h"
@@ -7,6 +8,8 @@
 #include "db/Database.h"
 #include "exchange/ColumnMapping.h"
 #include "school/Level.h"
+
+#include <QSet>
 
 #include <optional>
 
@@ -199,8 +202,12 @@ QString ScoreImportOutcome::summary() const
                  + (writtenNumbers.isEmpty() ? QString() : QStringLiteral(": ") + writtenNumbers.join(QStringLiteral(", ")));
     if (rowsAdded > 0)
         lines << QStringLiteral("เพิ่มรายวิชาให้นักเรียน %1 รายการ").arg(rowsAdded);
-    if (!unknownNumbers.isEmpty())
-        lines << QStringLiteral("ไม่พบนักเรียน %1 คน: %2").arg(unknownNumbers.size()).arg(unknownNumbers.join(QStringLiteral(", ")));
+    if (!unknownNumbers.isEmpty()) {
+        if (textMayBeUtf8 && mostlyUnmatched(int(unknownNumbers.size()), numbersLookedUp))
+            lines << misreadUtf8Note(int(unknownNumbers.size()), numbersLookedUp);
+        else
+            lines << QStringLiteral("ไม่พบนักเรียน %1 คน: %2").arg(unknownNumbers.size()).arg(unknownNumbers.join(QStringLiteral(", ")));
+    }
     if (!overFullMarks.isEmpty())
         lines << QStringLiteral("ไม่บันทึก คะแนนเกินคะแนนเต็ม %1 รายการ:").arg(overFullMarks.size()) << overFullMarks;
     if (refusedValues > 0)
@@ -280,10 +287,13 @@ ScoreImportOutcome importScores(db::Database &db, const Cohort &cohort, const St
     // The student of every data row, found once.
     QList<std::optional<StudentIndex::Student>> rowStudent;
     QStringList rowNumber;
+    QSet<QString> lookedUp;
     for (int r = kFirstDataRow; r < grid.rowCount(); ++r) {
         const QString number = core::trimControl(grid.cell(idCol, r));
         rowStudent << (number.isEmpty() ? std::nullopt : students.find(number, true));
         rowNumber << number;
+        if (!number.isEmpty())
+            lookedUp.insert(number);
         if (!number.isEmpty() && !rowStudent.last()) {
             ++out.unknownStudents;
             if (!out.unknownNumbers.contains(number))
@@ -291,6 +301,8 @@ ScoreImportOutcome importScores(db::Database &db, const Cohort &cohort, const St
         }
     }
     QList<bool> rowWritten(rowStudent.size(), false);
+    out.numbersLookedUp = int(lookedUp.size());
+    out.textMayBeUtf8 = !out.unknownNumbers.isEmpty() && looksLikeMisreadUtf8(grid);
 
     if (progress)
         progress->begin(kImportProgressCaption, grid.colCount() - 1);

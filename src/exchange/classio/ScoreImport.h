@@ -61,8 +61,12 @@ struct ScoreImportOutcome {
     QStringList writtenNumbers;   // student numbers with at least one cell written, in file order
     QStringList writtenKeys;      // their SCLINKs
     QStringList unknownNumbers;   // student numbers of the file that match nobody
+    int numbersLookedUp = 0;      // different student numbers of the data rows
+    bool textMayBeUtf8 = false;   // the file's text looks like UTF-8 read as CP874
     QStringList overFullMarks;    // cells not written: "<number> <code> <score> (คะแนนเต็ม <full>)"
-    // The Thai summary shown when the import ends: written, added, not found, not written.
+    // The Thai summary shown when the import ends: written, added, not found (or, when most are
+    // not found and the text looks like UTF-8 read as CP874, that the file may be UTF-8), not
+    // written.
     QString summary() const;
 };
 

@@ -120,19 +120,28 @@ QList<bool> MisWriteBackDialog::ticks() const
     return t;
 }
 
-void MisWriteBackDialog::putGrades()
+std::optional<MisFillOutcome> MisWriteBackDialog::fill()
 {
     if (m_loaded.isEmpty())
-        return;
+        return std::nullopt;
+    std::optional<MisFillOutcome> out;
     ::ui::PleaseWait wait(this);
     try {
-        fillMisGrades(m_db, m_cohort, m_classes, ticks(), m_grid, &wait);
+        out = fillMisGrades(m_db, m_cohort, m_classes, ticks(), m_grid, &wait);
     } catch (const db::Error &e) {
         core::logCaught(lcExchangeUi, QStringLiteral("MisWriteBackDialog::putGrades"), e);
         wait.end();
         m_prompter.warn(e.message());
     }
     showGrid();
+    return out;
+}
+
+void MisWriteBackDialog::putGrades()
+{
+    const std::optional<MisFillOutcome> out = fill();
+    if (out && !out->report().isEmpty())
+        m_prompter.inform(QFileInfo(m_loaded).fileName() + u'\n' + out->report());
 }
 
 bool MisWriteBackDialog::save()
@@ -154,16 +163,22 @@ bool MisWriteBackDialog::save()
 
 void MisWriteBackDialog::saveAll()
 {
-    QStringList written;
+    QStringList written, reports;
     for (int i = 0; i < m_files->count(); ++i) {
         if (!loadFile(i))
             continue;
-        putGrades();
+        const std::optional<MisFillOutcome> out = fill();
+        if (out && !out->report().isEmpty())
+            reports << QFileInfo(m_loaded).fileName() + u'\n' + out->report();
         if (save())
             written << QFileInfo(misOutputName(m_loaded)).fileName();
     }
+    QStringList message;
     if (!written.isEmpty())
-        m_prompter.inform(QStringLiteral("บันทึกแฟ้มใน %1\n%2").arg(QDir::toNativeSeparators(m_folder), written.join(u'\n')));
+        message << QStringLiteral("บันทึกแฟ้มใน %1\n%2").arg(QDir::toNativeSeparators(m_folder), written.join(u'\n'));
+    message << reports;
+    if (!message.isEmpty())
+        m_prompter.inform(message.join(QStringLiteral("\n\n")));
 }
 
 void MisWriteBackDialog::headerFromCatalogue()

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QCheckBox;
 class QListWidget;
 class QTableWidget;
@@ -25,10 +27,12 @@ public:
     void setFolder(const QString &folder);
     // Loads the file at that row of the list.
     bool loadFile(int row);
+    // Fills the loaded file and tells which students were not found and which have no grade.
     void putGrades();
     // Saves the loaded file; false (and told) when no file is selected or it cannot be written.
     bool save();
-    // Every file of the list: load, fill, save.
+    // Every file of the list: load, fill, save; one message at the end names the files written
+    // and, file by file, the students not found and those without a grade.
     void saveAll();
     void headerFromCatalogue();
 
@@ -39,6 +43,8 @@ public:
 private:
     void showGrid();
     QList<bool> ticks() const;
+    // Fills the loaded file; nothing when the fill failed (and was told).
+    std::optional<MisFillOutcome> fill();
 
     db::Database &m_db;
     curriculum::Cohort m_cohort;
