@@ -13,6 +13,7 @@
 #include "exchange/ColumnMapping.h"
 #include "exchange/ui/ExchangeCommands.h"
 #include "school/Settings.h"
+#include "ui/MenuItemColours.h"
 
 #include <QAction>
 #include <QApplication>
@@ -257,4 +258,23 @@ TEST(Screenshot, DISABLED_ONetImportSummary)
     QDir().mkpath(out);
     const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, f.w.geometry().x(), f.w.geometry().y(), f.w.width(), f.w.height());
     EXPECT_TRUE(shot.save(out + QStringLiteral("/onet-import-summary.png")));
+}
+
+// The O-NET import's submenu item is drawn yellow with a blue caption on level B only.
+TEST(ONetImportCommand, LevelBMarksTheImportItemInItsColours)
+{
+    for (const char *cls : {"ม.3", "ม.6"}) {
+        SCOPED_TRACE(cls);
+        Fixture f;
+        f.openClass(QString::fromUtf8(cls));
+        QMenu *menu = f.cw->menu(exchange::ui::ids::ONetMenu);
+        ASSERT_TRUE(menu);
+        ui::ItemColours c;
+        const bool coloured = ui::itemColours(menu->menuAction(), &c);
+        EXPECT_EQ(coloured, QString::fromUtf8(cls) == "ม.3");
+        if (coloured) {
+            EXPECT_EQ((QList<QColor>{c.background, c.text, c.selectedBackground, c.selectedText}),
+                      (QList<QColor>{QColor(255, 255, 0), QColor(0, 0, 255), QColor(0, 0, 255), QColor(255, 255, 255)}));
+        }
+    }
 }

@@ -21,6 +21,7 @@
 #include "exchange/ui/MisWriteBackDialog.h"
 #include "school/AppContext.h"
 #include "ui/Commands.h"
+#include "ui/MenuItemColours.h"
 #include "ui/PleaseWait.h"
 
 #include <QAction>
@@ -243,7 +244,10 @@ void ExchangeCommands::install()
     const QList<curriculum::ONetImportItem> onet = curriculum::onetImportItems(cohort);
     if (!onet.isEmpty()) {
         const QString &onetMenu = ids::ONetMenu;
-        m_w.addSubmenu(classwin::ids::ToolsMenu, onetMenu, QStringLiteral("นำเข้าผลการสอบ O-NET แฟ้ม Excel จาก สทศ."));
+        QMenu *onetItems = m_w.addSubmenu(classwin::ids::ToolsMenu, onetMenu, QStringLiteral("นำเข้าผลการสอบ O-NET แฟ้ม Excel จาก สทศ."));
+        // Level B draws the submenu's item in yellow (blue while selected) so that it stands out.
+        if (onetItems && cohort.level == QLatin1String("2"))
+            ::ui::setItemColours(onetItems->menuAction(), {QColor(255, 255, 0), QColor(0, 0, 255), QColor(0, 0, 255), QColor(255, 255, 255)});
         for (const curriculum::ONetImportItem &i : onet) {
             QString menu = onetMenu;
             if (!i.parent.isEmpty()) {
