@@ -16,6 +16,8 @@
 #include "ui/MenuItemColours.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -276,5 +278,49 @@ TEST(ONetImportCommand, LevelBMarksTheImportItemInItsColours)
             EXPECT_EQ((QList<QColor>{c.background, c.text, c.selectedBackground, c.selectedText}),
                       (QList<QColor>{QColor(255, 255, 0), QColor(0, 0, 255), QColor(0, 0, 255), QColor(255, 255, 255)}));
         }
+    }
+}
+
+// In the maker's group the Regis exports keep their scripts under SQLScript/: the family and the
+// subject command by the clicked item's caption (level C's subject command keeps none), the grade
+// file under the level's name; the bound values are written into the statements.
+TEST(RegisExportCommand, TheMakersGroupKeepsEachFilesScript)
+{
+    const struct {
+        const char *cls;
+        QStringList names;
+    } cases[] = {{"ป.6", {"ED_PP1_A_ส่งออก ImportFamily.txt", "ED_PP1_A_ส่งออก ImportSubject , ImportGrade .txt", "ED_PP1_A_ImportSubject_primary.txt"}},
+                 {"ม.3", {"ED_PP1_B_ส่งออก ImportFamily.txt", "ED_PP1_B_ส่งออก ImportSubject , ImportGrade.txt", "ED_PP1_B_ImportGrade_Lowersecondary.txt"}},
+                 {"ม.6", {"ED_PP1_C_ส่งออก ImportFamily.txt", "ED_PP1_C_ImportGrade_uppersecondary.txt"}}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.cls);
+        Fixture f;
+        f.openClass(QString::fromUtf8(k.cls));
+        f.student("00001", "1-2345-67890-12-3", "4");
+        f.w.context().setUserGroup(QStringLiteral("^^^^^^"));
+        const QString scripts = f.w.context().appPath() + QStringLiteral("SQLScript/");
+        QDir(scripts).removeRecursively();
+        f.cmds->saveFile = [&](const QString &proposed) { return f.dir.filePath(QFileInfo(proposed).fileName()); };
+        f.cmds->chooseFolder = [&](const QString &) { return f.dir.path(); };
+        f.cmds->showRegisDialog = [&](exchange::ui::RegisExportDialog &d) {
+            d.setFolder(f.dir.path());
+            for (QCheckBox *b : d.boxes())
+                b->setChecked(true);
+            return true;
+        };
+        f.cmds->exportRegisFamily();
+        f.cmds->exportRegisSubjectsAndGrades();
+        QStringList kept = QDir(scripts).entryList(QDir::Files, QDir::Name);
+        QStringList expected = k.names;
+        expected.sort();
+        EXPECT_EQ(kept, expected);
+        QFile family(scripts + k.names[0]);
+        ASSERT_TRUE(family.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(family.readAll()).contains("WHERE s.Status = 'นักเรียน'"));
+        // Another group keeps nothing.
+        f.w.context().setUserGroup(QStringLiteral("SCHOOL"));
+        QDir(scripts).removeRecursively();
+        f.cmds->exportRegisFamily();
+        EXPECT_FALSE(QDir(scripts).exists());
     }
 }

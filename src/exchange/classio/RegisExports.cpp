@@ -16,9 +16,36 @@ namespace exchange {
 
 namespace {
 
-
-QList<QStringList> textRows(db::Database &db, const QString &sql, const QVariantList &binds = {})
+// The statements of one file as the maker's group keeps them: each with its bound values written
+// in as quoted literals, ended by ";", one after another as they run.
+void keep(QString *script, const QString &sql, const QVariantList &binds = {})
 {
+    if (!script)
+        return;
+    QString text;
+    qsizetype next = 0;
+    for (const QChar ch : sql) {
+        if (ch == QLatin1Char('?') && next < binds.size())
+            text += QLatin1Char('\'') + binds[next++].toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        else
+            text += ch;
+    }
+    *script += text.trimmed();
+    if (!text.trimmed().endsWith(QLatin1Char(';')))
+        *script += QLatin1Char(';');
+    *script += QLatin1Char('\n');
+}
+
+// One statement, kept in the script first.
+void run(db::Database &db, QString *script, const QString &sql, const QVariantList &binds = {})
+{
+    keep(script, sql, binds);
+    db.exec(sql, binds);
+}
+
+QList<QStringList> textRows(db::Database &db, const QString &sql, const QVariantList &binds = {}, QString *script = nullptr)
+{
+    keep(script, sql, binds);
     QList<QStringList> out;
     for (const QVariantList &r : db.rows(sql, binds)) {
         QStringList t;
@@ -70,6 +97,21 @@ QString regisLevelWord(const QString &levelCode)
     return QStringLiteral("uppersecondary");
 }
 
+QString regisScriptName(RegisFileKind kind, const QString &levelCode, const QString &itemCaption)
+{
+    switch (kind) {
+    case RegisFileKind::Family:
+        return itemCaption;
+    case RegisFileKind::Subject:
+        return levelCode == QLatin1String("3") ? QString() : itemCaption;
+    case RegisFileKind::Grade:
+        break;
+    }
+    if (levelCode == QLatin1String("1"))
+        return QStringLiteral("ImportSubject_primary");
+    return levelCode == QLatin1String("2") ? QStringLiteral("ImportGrade_Lowersecondary") : QStringLiteral("ImportGrade_uppersecondary");
+}
+
 QString regisClassTermSuffix(const curriculum::Cohort &cohort, const QList<ClassTerm> &classTerms)
 {
     QString s;
@@ -79,7 +121,7 @@ QString regisClassTermSuffix(const curriculum::Cohort &cohort, const QList<Class
     return s;
 }
 
-RegisFile regisFamilyFile(db::Database &db, const curriculum::Cohort &cohort)
+RegisFile regisFamilyFile(db::Database &db, const curriculum::Cohort &cohort, QString *script)
 {
     RegisFile f;
     f.headers = QStringList{"รหัสบัตรประจำตัวประชาชนนักเรียน *", "รหัสบัตรประจำตัวประชาชนบิดา", "คำนำหน้าบิดา", "ชื่อบิดา\n(ภาษาไทย)",
@@ -90,19 +132,21 @@ RegisFile regisFamilyFile(db::Database &db, const curriculum::Cohort &cohort)
     f.rows = textRows(db, QStringLiteral("SELECT ifnull(s.IDCODE, ''), '', %1, ifnull(s.FFNAME, ''), ifnull(s.FLNAME, ''), '', '', '', %2, "
                                          "ifnull(s.MFNAME, ''), ifnull(s.MLNAME, ''), '', '' FROM %3 s WHERE s.Status = ? ORDER BY s.rowid")
                                 .arg(title.arg(QStringLiteral("FSNAME")), title.arg(QStringLiteral("MSNAME")), cohort.quoted(QStringLiteral("Student"))),
-                      {curriculum::kEnrolled});
+                      {curriculum::kEnrolled}, script);
     return f;
 }
 
-RegisFile regisSubjectFile(db::Database &db, const curriculum::Cohort &cohort, const QList<ClassTerm> &classTerms)
+RegisFile regisSubjectFile(db::Database &db, const curriculum::Cohort &cohort, const QList<ClassTerm> &classTerms, QString *script)
 {
-    db.execScript(QStringLiteral(
+    const QString make = QStringLiteral(
         "DROP TABLE IF EXISTS temp.QueryExport; DROP TABLE IF EXISTS temp.QueryExportA;"
         "CREATE TEMP TABLE QueryExportA (Edcode varchar(20) default '', Regiscode varchar(20) default '', DesT varchar(200) default '', "
         "DesE varchar(200) default '', EdUnit varchar(200) default '', EdUnitFull varchar(20) default '', EdUnitMonth varchar(20) default '', "
         "ClassLevel varchar(200) default '', TypeSubject varchar(200) default '', GroupSubject varchar(200) default '', "
         "STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);"
-        "CREATE TEMP TABLE QueryExport AS SELECT * FROM QueryExportA WHERE 0;"));
+        "CREATE TEMP TABLE QueryExport AS SELECT * FROM QueryExportA WHERE 0;");
+    keep(script, make);
+    db.execScript(make);
     QString credits, hours, perWeek, level;
     if (cohort.isA()) {
         credits = perWeek = QStringLiteral("ifnull(e.EdUnit,0)*1.0 / 40.0");
@@ -118,57 +162,65 @@ RegisFile regisSubjectFile(db::Database &db, const curriculum::Cohort &cohort, c
         const bool activity = i % 2 == 1;
         const QString type = activity ? QStringLiteral("'กิจกรรมพัฒนาผู้เรียน'")
                                       : QStringLiteral("CASE e.Status WHEN 'A' THEN 'รายวิชาพื้นฐาน' WHEN 'B' THEN 'รายวิชาเพิ่มเติม' ELSE 'กิจกรรมพัฒนาผู้เรียน' END");
-        db.exec(QStringLiteral("INSERT INTO QueryExportA (Edcode, DesT, DesE, EdUnit, EdUnitFull, EdUnitMonth, ClassLevel, TypeSubject, GroupSubject) "
-                               "SELECT e.EDCODE, e.DEST, e.DESE, %1, %2, %3, ?, %4, %5 FROM %6 e INNER JOIN %7 s ON e.SCLINK = s.SCLINK "
-                               "WHERE s.Status = ? AND ifnull(e.EDCODE, '') <> '' GROUP BY e.EDCODE, e.DEST, e.EdUnit "
-                               "ORDER BY length(e.EduSort), e.EduSort")
-                    .arg(credits, hours, perWeek, type, areaCase(), tables[i], cohort.quoted(QStringLiteral("Student"))),
-                {level, curriculum::kEnrolled});
+        run(db, script,
+            QStringLiteral("INSERT INTO QueryExportA (Edcode, DesT, DesE, EdUnit, EdUnitFull, EdUnitMonth, ClassLevel, TypeSubject, GroupSubject) "
+                           "SELECT e.EDCODE, e.DEST, e.DESE, %1, %2, %3, ?, %4, %5 FROM %6 e INNER JOIN %7 s ON e.SCLINK = s.SCLINK "
+                           "WHERE s.Status = ? AND ifnull(e.EDCODE, '') <> '' GROUP BY e.EDCODE, e.DEST, e.EdUnit "
+                           "ORDER BY length(e.EduSort), e.EduSort")
+                .arg(credits, hours, perWeek, type, areaCase(), tables[i], cohort.quoted(QStringLiteral("Student"))),
+            {level, curriculum::kEnrolled});
     }
-    db.exec(QStringLiteral("INSERT INTO QueryExport (Edcode, Regiscode, DesT, DesE, EdUnit, EdUnitFull, EdUnitMonth, ClassLevel, TypeSubject, GroupSubject) "
-                           "SELECT Edcode, Edcode || '-' || ? || RANK() OVER (PARTITION BY Edcode ORDER BY Edcode, DesT, EdUnit), DesT, DesE, "
-                           "EdUnit, EdUnitFull, EdUnitMonth, ClassLevel, TypeSubject, GroupSubject FROM QueryExportA ORDER BY STD_ID"),
-            {cohort.year.mid(2, 2)});
+    run(db, script,
+        QStringLiteral("INSERT INTO QueryExport (Edcode, Regiscode, DesT, DesE, EdUnit, EdUnitFull, EdUnitMonth, ClassLevel, TypeSubject, GroupSubject) "
+                       "SELECT Edcode, Edcode || '-' || ? || RANK() OVER (PARTITION BY Edcode ORDER BY Edcode, DesT, EdUnit), DesT, DesE, "
+                       "EdUnit, EdUnitFull, EdUnitMonth, ClassLevel, TypeSubject, GroupSubject FROM QueryExportA ORDER BY STD_ID"),
+        {cohort.year.mid(2, 2)});
     RegisFile f;
     f.headers = QStringList{"รหัสวิชา *", "ชื่อวิชา (ไทย) *", "ชื่อวิชา (อังกฤษ)", "หน่วยกิต *", "จำนวนชั่วโมง (เต็ม)", "จำนวนชั่วโมง (ต่อสัปดาห์)",
                             "ระดับการศึกษา *", "ประเภทวิชา *", "กลุ่มสาระการเรียนรู้ *"};
     f.rows = textRows(db, QStringLiteral("SELECT Regiscode, ifnull(DesT,''), ifnull(DesE,''), ifnull(EdUnit,''), ifnull(EdUnitFull,''), "
-                                         "ifnull(EdUnitMonth,''), ClassLevel, TypeSubject, GroupSubject FROM QueryExport GROUP BY Regiscode ORDER BY Regiscode"));
+                                         "ifnull(EdUnitMonth,''), ClassLevel, TypeSubject, GroupSubject FROM QueryExport GROUP BY Regiscode ORDER BY Regiscode"),
+                      {}, script);
     return f;
 }
 
-RegisFile regisGradeFile(db::Database &db, const curriculum::Cohort &cohort, const QList<ClassTerm> &classTerms, int lastGrade)
+RegisFile regisGradeFile(db::Database &db, const curriculum::Cohort &cohort, const QList<ClassTerm> &classTerms, int lastGrade, QString *script)
 {
-    db.execScript(QStringLiteral(
+    const QString make = QStringLiteral(
         "DROP TABLE IF EXISTS temp.ImportGrade;"
         "CREATE TEMP TABLE ImportGrade (LICENSE varchar(20) default NULL, STDYEAR varchar(10) default NULL, TERM varchar(10) default NULL, "
         "EDCODE varchar(20) default NULL, RegisCODE varchar(20) default NULL, Dest varchar(200) default NULL, EDUnit varchar(200) default NULL, "
-        "SYT varchar(10) default NULL, GP varchar(10) default NULL, EduSort decimal(7,2) default 0, Status varchar(10) default NULL);"));
-    // Without a subject file made before, no row finds a Regis code.
-    db.execScript(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS QueryExport (Edcode, Regiscode, DesT, EdUnit, EdUnitFull, STD_ID INTEGER PRIMARY KEY)"));
+        "SYT varchar(10) default NULL, GP varchar(10) default NULL, EduSort decimal(7,2) default 0, Status varchar(10) default NULL);"
+        // Without a subject file made before, no row finds a Regis code.
+        "CREATE TEMP TABLE IF NOT EXISTS QueryExport (Edcode, Regiscode, DesT, EdUnit, EdUnitFull, STD_ID INTEGER PRIMARY KEY);");
+    keep(script, make);
+    db.execScript(make);
     QList<QPair<int, int>> gradeTerm;
     const QStringList tables = subjectTables(cohort, classTerms, lastGrade, &gradeTerm);
     const int yearsBefore = cohort.isA() ? 6 : 3;
     for (int i = 0; i < tables.size(); ++i) {
         const auto [g, t] = gradeTerm[i];
         const QString year = QStringLiteral("%1").arg(cohort.year.toInt() - yearsBefore + g, 4, 10, QLatin1Char('0'));
-        db.exec(QStringLiteral("INSERT INTO ImportGrade (LICENSE, STDYEAR, TERM, EDCODE, Dest, EDUnit, SYT, GP, EduSort, Status) "
-                               "SELECT s.LICENSE, ?, ?, e.EDCODE, e.DEST, e.EdUnit, e.SYT, e.GP, e.EduSort, e.Status FROM %1 e "
-                               "INNER JOIN %2 s ON e.SCLINK = s.SCLINK WHERE s.Status = ? AND ifnull(e.EDCODE, '') <> ''")
-                    .arg(tables[i], cohort.quoted(QStringLiteral("Student"))),
-                {year, cohort.isA() ? QStringLiteral("2") : QString::number(t), curriculum::kEnrolled});
+        run(db, script,
+            QStringLiteral("INSERT INTO ImportGrade (LICENSE, STDYEAR, TERM, EDCODE, Dest, EDUnit, SYT, GP, EduSort, Status) "
+                           "SELECT s.LICENSE, ?, ?, e.EDCODE, e.DEST, e.EdUnit, e.SYT, e.GP, e.EduSort, e.Status FROM %1 e "
+                           "INNER JOIN %2 s ON e.SCLINK = s.SCLINK WHERE s.Status = ? AND ifnull(e.EDCODE, '') <> ''")
+                .arg(tables[i], cohort.quoted(QStringLiteral("Student"))),
+            {year, cohort.isA() ? QStringLiteral("2") : QString::number(t), curriculum::kEnrolled});
     }
     const QString unit = cohort.isA() ? QStringLiteral("EdUnitFull") : QStringLiteral("EdUnit");
-    db.exec(QStringLiteral("UPDATE ImportGrade SET RegisCODE = (SELECT q.Regiscode FROM QueryExport q WHERE trim(q.Edcode) = trim(ImportGrade.EDCODE) "
-                           "AND trim(q.DesT) = trim(ImportGrade.Dest) AND trim(q.%1) = trim(ImportGrade.EDUnit) ORDER BY q.STD_ID LIMIT 1)")
-                .arg(unit));
+    run(db, script,
+        QStringLiteral("UPDATE ImportGrade SET RegisCODE = (SELECT q.Regiscode FROM QueryExport q WHERE trim(q.Edcode) = trim(ImportGrade.EDCODE) "
+                       "AND trim(q.DesT) = trim(ImportGrade.Dest) AND trim(q.%1) = trim(ImportGrade.EDUnit) ORDER BY q.STD_ID LIMIT 1)")
+            .arg(unit));
     const QString order = cohort.isA() ? QStringLiteral("CASE Status WHEN 'A' THEN 0 WHEN 'B' THEN 1 ELSE 2 END, EduSort")
                                        : QStringLiteral("TERM, CASE WHEN Status = 'C' THEN 1 ELSE 0 END, EduSort");
     RegisFile f;
     f.headers = QStringList{"ปีการศึกษา *", "ภาคเรียน *", "รหัสวิชา *", "รหัสนักเรียน *", "คะแนนรวม", "ผลการเรียน *"};
     f.rows = textRows(db, QStringLiteral("SELECT STDYEAR, TERM, CASE WHEN ifnull(RegisCODE, '') <> '' THEN RegisCODE ELSE EDCODE END, "
                                          "ifnull(LICENSE, ''), ifnull(SYT, ''), ifnull(GP, '') FROM ImportGrade ORDER BY LICENSE, STDYEAR, %1")
-                                .arg(order));
+                                .arg(order),
+                      {}, script);
     return f;
 }
 

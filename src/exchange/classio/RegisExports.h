@@ -23,17 +23,27 @@ struct RegisFile {
     QList<QStringList> rows;
 };
 
+// Each file's statements go into `script` as they run (bound values written in), for the maker's
+// group to keep (curriculum::MakerScript); what ran before a failure is there too.
+//
 // One row per current student: ID, the parents' names and the title codes of Std_Regis_Surname.
-RegisFile regisFamilyFile(db::Database &db, const curriculum::Cohort &cohort);
+RegisFile regisFamilyFile(db::Database &db, const curriculum::Cohort &cohort, QString *script = nullptr);
 // One row per Regis subject code: code + "-" + the cohort year's last two digits + its rank among
 // the rows of the same code (RANK, so equal rows share a number and the next skips). Level A
 // takes all six grades; levels B and C the class-terms given.
-RegisFile regisSubjectFile(db::Database &db, const curriculum::Cohort &cohort, const QList<ClassTerm> &classTerms);
+RegisFile regisSubjectFile(db::Database &db, const curriculum::Cohort &cohort, const QList<ClassTerm> &classTerms,
+                           QString *script = nullptr);
 // One row per current student and subject row with a code, with the Regis code of the subject
 // file made just before (the same connection); level A's grades 1 … lastGrade.
-RegisFile regisGradeFile(db::Database &db, const curriculum::Cohort &cohort, const QList<ClassTerm> &classTerms, int lastGrade = 6);
+RegisFile regisGradeFile(db::Database &db, const curriculum::Cohort &cohort, const QList<ClassTerm> &classTerms, int lastGrade = 6,
+                         QString *script = nullptr);
 
 enum class RegisFileKind { Family, Subject, Grade };
+// The name under which the maker's group keeps a file's script after the class window's
+// component name: the family and (levels A and B) subject commands by the clicked item's
+// caption, the grade files "ImportSubject_primary", "ImportGrade_Lowersecondary",
+// "ImportGrade_uppersecondary"; level C's subject command keeps none (empty).
+QString regisScriptName(RegisFileKind kind, const QString &levelCode, const QString &itemCaption);
 // Writes the workbook with the file kind's layout (header, widths, heights, fonts, frames).
 // Throws WriteError.
 void writeRegisWorkbook(const QString &path, RegisFileKind kind, const QString &levelCode, const RegisFile &file);

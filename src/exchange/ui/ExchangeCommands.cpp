@@ -455,6 +455,25 @@ void ExchangeCommands::reportRegisFiles(const QStringList &written, const QStrin
     m_w.prompter().inform(text);
 }
 
+// Keeps a Regis file's script for the maker's group when the command ends, what ran of it also
+// when it failed, under the name the file kind and the clicked item give.
+struct ExchangeCommands::ScriptKeeper {
+    ScriptKeeper(ExchangeCommands &c, exchange::RegisFileKind kind, const QString &item, const QString &script)
+        : commands(c), kind(kind), item(item), script(script) {}
+    ~ScriptKeeper()
+    {
+        const school::AppContext &app = commands.m_w.app();
+        const QAction *clicked = commands.m_w.action(item);
+        const QString name = exchange::regisScriptName(kind, commands.m_w.cohort().level, clicked ? clicked->text() : QString());
+        if (!name.isEmpty() && !script.isEmpty())
+            curriculum::MakerScript{app.appPath(), app.userGroup()}.save(commands.m_w.cohort().componentName(), name, script);
+    }
+    ExchangeCommands &commands;
+    exchange::RegisFileKind kind;
+    QString item;
+    const QString &script;
+};
+
 void ExchangeCommands::exportRegisFamily()
 {
     const curriculum::Cohort cohort = m_w.cohort();
@@ -464,8 +483,10 @@ void ExchangeCommands::exportRegisFamily()
         return;
     if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
         path += QStringLiteral(".xlsx");
+    QString script;
+    const ScriptKeeper keeper(*this, exchange::RegisFileKind::Family, ids::RegisFamily, script);
     try {
-        const exchange::RegisFile file = exchange::regisFamilyFile(m_w.app().database(), cohort);
+        const exchange::RegisFile file = exchange::regisFamilyFile(m_w.app().database(), cohort, &script);
         if (file.rows.isEmpty()) {
             m_w.prompter().inform(kNoData);
             return;
@@ -505,8 +526,11 @@ void ExchangeCommands::exportRegisSubjectsAndGrades()
     const QString word = exchange::regisLevelWord(cohort.level);
     const QString suffix = exchange::regisClassTermSuffix(cohort, terms);
     QStringList written, skipped;
+    QString subjectScript, gradeScript;
+    const ScriptKeeper subjectKeeper(*this, exchange::RegisFileKind::Subject, ids::RegisSubjectsAndGrades, subjectScript);
+    const ScriptKeeper gradeKeeper(*this, exchange::RegisFileKind::Grade, ids::RegisSubjectsAndGrades, gradeScript);
     try {
-        const exchange::RegisFile subjects = exchange::regisSubjectFile(db, cohort, terms);
+        const exchange::RegisFile subjects = exchange::regisSubjectFile(db, cohort, terms, &subjectScript);
         if (subjects.rows.isEmpty()) {
             m_w.prompter().inform(kNoData);
             return;
@@ -519,7 +543,8 @@ void ExchangeCommands::exportRegisSubjectsAndGrades()
             return;
         }
         const auto grades = [&](const QString &name, int lastGrade, bool ask) {
-            const exchange::RegisFile g = exchange::regisGradeFile(db, cohort, terms, lastGrade);
+            gradeScript.clear();
+            const exchange::RegisFile g = exchange::regisGradeFile(db, cohort, terms, lastGrade, &gradeScript);
             if (g.rows.isEmpty()) {
                 skipped << name + QStringLiteral(": ") + kNoData;
                 return;

@@ -87,6 +87,7 @@ public:
     static QString importFilter();
 
 private:
+    struct ScriptKeeper;
     void install();
     // The file an export writes into, after the overwrite question; empty to stop.
     QString exportTarget(const QString &chosen, bool chosenAsIs);
