@@ -1,11 +1,22 @@
 // Backup and restore of a generated school: 20 cohorts × 3 levels, about 3,000 students with
 // their subject rows and 3,000 small photos. Prints the backup times next to
 // `sqlite3 F0000.db .dump | gzip -6` on the same file, and the restore times next to
-// `zcat | sqlite3` running the same scripts.
+// `zcat | sqlite3` running the same scripts with the settings the restore uses (journal in
+// memory, no syncing, one transaction per table). The last line is "ratio N.NN": backup ÷ the
+// pipeline (medians).
 //
 //   ./build/bench/bench_backup [folder [rounds]]   (an empty folder argument: a temporary folder)
+//
+// A school's history: databases holding 1 and 20 cohort years, each year three levels of
+// `students` students with full student rows, a photo and their subject rows, all tables made by
+// the program's table check. Prints backup and restore time per MB at each size; the last line
+// is "ratio N.NN": restore of the 20-year file ÷ `zcat | sqlite3` with the same settings.
+//
+//   ./build/bench/bench_backup --history [students=400 [rounds=3 [folder]]]
 
 #include "db/Database.h"
+#include "school/Level.h"
+#include "school/TableEngine.h"
 #include "shell/Backup.h"
 #include "shell/Restore.h"
 
@@ -21,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -82,6 +94,90 @@ void generate(db::Database &d)
     tx.commit();
 }
 
+// Values for a column of the catalogue by its declared type.
+QVariant valueFor(const QString &type, int row, int col, QRandomGenerator &rng)
+{
+    const QString t = type.toLower();
+    if (t.contains(QLatin1String("blob")))
+        return QVariant();
+    if (t.startsWith(QLatin1String("decimal")) || t.startsWith(QLatin1String("numeric")) || t.contains(QLatin1String("int")))
+        return rng.bounded(10000) / 100.0;
+    if (t.startsWith(QLatin1String("bool")))
+        return int(rng.bounded(2));
+    static const QStringList words = {"สมชาย", "ใจดี", "กรุงเทพมหานคร", "รับราชการ", "ไทย", "พุทธ", "ผ่าน", "081-234-5678"};
+    const QString w = words[(row + col) % words.size()];
+    if (t.startsWith(QLatin1String("varchar(")) || t.startsWith(QLatin1String("char("))) {
+        const int width = t.mid(t.indexOf('(') + 1).toInt();
+        return QString(w + QString::number(row)).left(std::max(1, width));
+    }
+    return w + QString::number(row);
+}
+
+// The insert statement for the named columns of a table (all but STD_ID when none are named),
+// with their declared types.
+struct Inserter {
+    db::Statement st;
+    QStringList types;
+};
+Inserter inserter(db::Database &d, const QString &table, const QStringList &only = {})
+{
+    QStringList cols, marks, types;
+    for (const QVariantList &r : d.rows("SELECT name, type FROM pragma_table_info(?)", {table})) {
+        const QString c = r[0].toString();
+        if (c == QLatin1String("STD_ID") || (!only.isEmpty() && !only.contains(c)))
+            continue;
+        cols << db::quoteIdent(c);
+        marks << "?";
+        types << r[1].toString();
+    }
+    return {d.prepare(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(db::quoteIdent(table), cols.join(','), marks.join(','))),
+            types};
+}
+
+// `years` cohort years from 2561, each with the three levels' tables made by the table check
+// and `students` students a level: every student column filled, one photo of 8-14 KB, ten
+// subject rows in each subject table and three in each activity table.
+void generateHistory(db::Database &d, int years, int students)
+{
+    QRandomGenerator rng(2567);
+    school::ensureGlobalTables(d);
+    int next = 0;
+    for (int year = 2561; year < 2561 + years; ++year) {
+        for (const school::Level *level : school::Level::all()) {
+            school::ensureCohortTables(d, *level, year);
+            db::Transaction tx(d);
+            Inserter student = inserter(d, level->tableName(year, "Student"));
+            Inserter photo = inserter(d, level->tableName(year, "Student_SubPicture"), {"SCLINK", level->photoColumn()});
+            std::vector<Inserter> subjects;
+            QList<int> perStudent;
+            for (bool activity : {false, true})
+                for (int g = 1; g <= level->gradeCount(); ++g)
+                    for (int term = 1; term <= level->termTables(); ++term) {
+                        subjects.push_back(inserter(d, level->tableName(year, level->subjectSuffix(g, term, activity))));
+                        perStudent << (activity ? 3 : 10);
+                    }
+            for (int s = 0; s < students; ++s) {
+                const QString link = QString("%1").arg(++next, 6, 10, QChar('0'));
+                for (int c = 0; c < student.types.size(); ++c)
+                    student.st.bind(c + 1, c == 4 ? QVariant(link) : valueFor(student.types[c], s, c, rng));
+                student.st.exec();
+                QByteArray pic(8000 + int(rng.bounded(6000)), Qt::Uninitialized);
+                rng.fillRange(reinterpret_cast<quint32 *>(pic.data()), pic.size() / 4);
+                photo.st.bindAll({link, pic});
+                photo.st.exec();
+                for (size_t t = 0; t < subjects.size(); ++t)
+                    for (int k = 0; k < perStudent[qsizetype(t)]; ++k) {
+                        Inserter &in = subjects[t];
+                        for (int c = 0; c < in.types.size(); ++c)
+                            in.st.bind(c + 1, c == 2 ? QVariant(link) : valueFor(in.types[c], k, c, rng));
+                        in.st.exec();
+                    }
+            }
+            tx.commit();
+        }
+    }
+}
+
 // Processor seconds (user + system) of this process's threads or of its finished children.
 double cpuSeconds(int who)
 {
@@ -112,10 +208,137 @@ double median(QList<double> v)
     return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
+struct RestoreFigures {
+    double ours = 0;  // median wall seconds
+    double oursBest = 0;
+    double tool = 0;  // median wall seconds of zcat | sqlite3
+    double ratio = 0; // median of the rounds' ratios
+    bool complete = false;
+};
+
+// Restore of the archive into d (unpacking and running its scripts on a copy that then replaces
+// the database), beside `zcat | sqlite3` running the same scripts on a copy of the same file
+// with the settings the restore gives its copy: journal in memory, no syncing, one transaction
+// per table. Rounds alternate, so that a busy machine weighs on both.
+RestoreFigures measureRestore(db::Database &d, const QString &file, const QString &archive, const QString &app, int rounds)
+{
+    const QString work = shell::restoreWorkFolder(app);
+    shell::unpackArchive(archive, work);
+    {
+        QFile all(app + "all.sql");
+        all.open(QIODevice::WriteOnly);
+        all.write("PRAGMA journal_mode = MEMORY;\nPRAGMA synchronous = OFF;\n");
+        for (const QString &name : shell::listWorkFolder(work)) {
+            QFile f(work + name);
+            f.open(QIODevice::ReadOnly);
+            all.write("BEGIN;\n");
+            all.write(f.readAll());
+            all.write("\nCOMMIT;\n");
+        }
+    }
+    QProcess::execute("sh", {"-c", QString("gzip -6 -f '%1all.sql'").arg(app)});
+    QList<double> ratio, cpuRatio, ours, tools;
+    RestoreFigures out;
+    QElapsedTimer t;
+    for (int i = 0; i < rounds; ++i) {
+        QFile::remove(app + "tool.db");
+        QFile::copy(file, app + "tool.db");
+        t.restart();
+        const double toolCpu0 = cpuSeconds(RUSAGE_CHILDREN);
+        const int rc = QProcess::execute("sh", {"-c", QString("zcat '%1all.sql.gz' | sqlite3 '%1tool.db' > /dev/null").arg(app)});
+        const Timing tool{t.elapsed() / 1000.0, cpuSeconds(RUSAGE_CHILDREN) - toolCpu0};
+        QFile::remove(app + "tool.db");
+        shell::deleteWorkFolder(work);
+        t.restart();
+        const double cpu0 = cpuSeconds(RUSAGE_SELF);
+        shell::unpackArchive(archive, work);
+        const double unpack = t.elapsed() / 1000.0;
+        const shell::RestoreSummary s = shell::runRestore(d, work, shell::listWorkFolder(work), shell::RestoreMode::RollbackOnError);
+        const Timing mine{t.elapsed() / 1000.0, cpuSeconds(RUSAGE_SELF) - cpu0};
+        out.complete = s.complete();
+        std::printf("round %d: zcat | sqlite3 %6.2f s (cpu %6.2f s%s)   restore %6.2f s (unpack %5.2f s, cpu %6.2f s; %d scripts, %d failed)\n",
+                    i + 1, tool.wall, tool.cpu, rc == 0 ? "" : ", FAILED", mine.wall, unpack, mine.cpu, s.ran(), s.failed());
+        std::fflush(stdout);
+        ours << mine.wall;
+        if (rc == 0 && tool.wall > 0) {
+            tools << tool.wall;
+            ratio << mine.wall / tool.wall;
+            cpuRatio << mine.cpu / tool.cpu;
+        }
+    }
+    shell::deleteWorkFolder(work);
+    QFile::remove(app + "all.sql.gz");
+    out.ours = median(ours);
+    out.oursBest = *std::min_element(ours.begin(), ours.end());
+    out.tool = median(tools);
+    out.ratio = median(ratio);
+    if (!ratio.isEmpty())
+        std::printf("restore / zcat | sqlite3     : wall %.2f (median of %lld rounds, best %.2f, worst %.2f), cpu %.2f\n",
+                    out.ratio, qlonglong(ratio.size()), *std::min_element(ratio.begin(), ratio.end()),
+                    *std::max_element(ratio.begin(), ratio.end()), median(cpuRatio));
+    return out;
+}
+
+// The history mode: see the top of the file.
+int history(int students, int rounds, const QString &folder)
+{
+    QTemporaryDir tmp;
+    const QString root = (folder.isEmpty() ? tmp.path() : folder) + "/";
+    struct Size {
+        int years;
+        double mb = 0;
+        double backup = 0;
+        RestoreFigures restore;
+    };
+    QList<Size> sizes = {{1}, {20}};
+    bool complete = true;
+    for (Size &z : sizes) {
+        const QString app = root + QString("years%1/").arg(z.years);
+        QDir(app).removeRecursively();
+        QDir().mkpath(app + "Backup");
+        const QString file = app + "F0000.db";
+        db::Database d(file);
+        QElapsedTimer t;
+        t.start();
+        generateHistory(d, z.years, students);
+        z.mb = QFileInfo(file).size() / 1e6;
+        std::printf("%d year(s): %s, %.1f MB, %lld tables, made in %.1f s\n", z.years, qPrintable(file), z.mb,
+                    qlonglong(d.scalar("SELECT count(*) FROM sqlite_master WHERE type='table'").toLongLong()),
+                    t.elapsed() / 1000.0);
+        QList<double> backups;
+        shell::BackupResult r;
+        for (int i = 0; i < rounds; ++i) {
+            QDir(app + "Backup").removeRecursively();
+            QDir().mkpath(app + "Backup");
+            t.restart();
+            r = shell::writeBackup(d, app + "Backup", app, QDateTime::currentDateTime());
+            backups << t.elapsed() / 1000.0;
+        }
+        z.backup = median(backups);
+        std::printf("backup: median %.2f s, best %.2f s (%d rounds), archive %.1f MB\n", z.backup,
+                    *std::min_element(backups.begin(), backups.end()), rounds, QFileInfo(r.archivePath).size() / 1e6);
+        z.restore = measureRestore(d, file, r.archivePath, app, rounds);
+        complete = complete && z.restore.complete;
+        d.close();
+        QDir(app).removeRecursively();
+    }
+    std::printf("\n%-8s %9s %14s %15s %15s %16s\n", "years", "MB", "backup s/MB", "restore s/MB", "(best s/MB)", "tool s/MB");
+    for (const Size &z : sizes)
+        std::printf("%-8d %9.1f %14.4f %15.4f %15.4f %16.4f\n", z.years, z.mb, z.backup / z.mb, z.restore.ours / z.mb,
+                    z.restore.oursBest / z.mb, z.restore.tool / z.mb);
+    const double growth = (sizes[1].restore.ours / sizes[1].mb) / (sizes[0].restore.ours / sizes[0].mb);
+    std::printf("restore per MB, 20 years ÷ 1 year: %.2f\n", growth);
+    std::printf("ratio %.2f\n", sizes[1].restore.ratio);
+    return complete ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && QByteArray(argv[1]) == "--history")
+        return history(argc > 2 ? std::max(1, std::atoi(argv[2])) : 400, argc > 3 ? std::max(1, std::atoi(argv[3])) : 3,
+                       argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
     QTemporaryDir tmp;
     const QString app = (argc > 1 && argv[1][0] ? QString::fromLocal8Bit(argv[1]) : tmp.path()) + "/";
     QDir().mkpath(app + "Backup");
@@ -126,7 +349,6 @@ int main(int argc, char **argv)
     t.start();
     generate(d);
     std::printf("generated %s: %.1f MB in %.2f s\n", qPrintable(file), QFileInfo(file).size() / 1e6, t.elapsed() / 1000.0);
-
     {
         t.restart();
         qint64 bytes = 0;
@@ -162,57 +384,12 @@ int main(int argc, char **argv)
             cpuRatio << backup.cpu / pipe.cpu;
         }
     }
+    const RestoreFigures restored = measureRestore(d, file, r.archivePath, app, rounds);
     if (!wallRatio.isEmpty())
         std::printf("backup / pipeline            : wall %.2f (median of %lld rounds, best %.2f, worst %.2f), cpu %.2f\n",
                     median(wallRatio), qlonglong(wallRatio.size()), *std::min_element(wallRatio.begin(), wallRatio.end()),
                     *std::max_element(wallRatio.begin(), wallRatio.end()), median(cpuRatio));
 
-    // Restore: unpacking the archive and running its scripts (on a copy that then replaces the
-    // database), beside `zcat | sqlite3` running the same scripts, one transaction per table, on a
-    // copy of the same database file.
-    const QString work = shell::restoreWorkFolder(app);
-    shell::unpackArchive(r.archivePath, work);
-    const QStringList scripts = shell::listWorkFolder(work);
-    {
-        QFile all(app + "all.sql");
-        all.open(QIODevice::WriteOnly);
-        for (const QString &name : scripts) {
-            QFile f(work + name);
-            f.open(QIODevice::ReadOnly);
-            all.write("BEGIN;\n");
-            all.write(f.readAll());
-            all.write("\nCOMMIT;\n");
-        }
-    }
-    QProcess::execute("sh", {"-c", QString("gzip -6 -f '%1all.sql'").arg(app)});
-    QList<double> restoreRatio, restoreCpuRatio;
-    shell::RestoreSummary s;
-    for (int i = 0; i < rounds; ++i) {
-        QFile::remove(app + "tool.db");
-        QFile::copy(file, app + "tool.db");
-        t.restart();
-        const double toolCpu0 = cpuSeconds(RUSAGE_CHILDREN);
-        const int rc = QProcess::execute("sh", {"-c", QString("zcat '%1all.sql.gz' | sqlite3 '%1tool.db'").arg(app)});
-        const Timing tool{t.elapsed() / 1000.0, cpuSeconds(RUSAGE_CHILDREN) - toolCpu0};
-        QFile::remove(app + "tool.db");
-        shell::deleteWorkFolder(work);
-        t.restart();
-        const double cpu0 = cpuSeconds(RUSAGE_SELF);
-        shell::unpackArchive(r.archivePath, work);
-        const double unpack = t.elapsed() / 1000.0;
-        s = shell::runRestore(d, work, shell::listWorkFolder(work), shell::RestoreMode::RollbackOnError);
-        const Timing ours{t.elapsed() / 1000.0, cpuSeconds(RUSAGE_SELF) - cpu0};
-        std::printf("round %d: zcat | sqlite3 %5.2f s (cpu %5.2f s%s)   restore %5.2f s (unpack %5.2f s, cpu %5.2f s; %d scripts, %d failed)\n",
-                    i + 1, tool.wall, tool.cpu, rc == 0 ? "" : ", FAILED", ours.wall, unpack, ours.cpu, s.ran(), s.failed());
-        if (rc == 0 && tool.wall > 0) {
-            restoreRatio << ours.wall / tool.wall;
-            restoreCpuRatio << ours.cpu / tool.cpu;
-        }
-    }
-    if (!restoreRatio.isEmpty())
-        std::printf("restore / zcat | sqlite3     : wall %.2f (median of %lld rounds, best %.2f, worst %.2f), cpu %.2f\n",
-                    median(restoreRatio), qlonglong(restoreRatio.size()),
-                    *std::min_element(restoreRatio.begin(), restoreRatio.end()),
-                    *std::max_element(restoreRatio.begin(), restoreRatio.end()), median(restoreCpuRatio));
-    return s.complete() ? 0 : 1;
+    std::printf("ratio %.2f\n", median(wallRatio));
+    return restored.complete ? 0 : 1;
 }

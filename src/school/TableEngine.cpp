@@ -22,31 +22,55 @@ QString definitionBody(const TableSpec &spec)
     return QStringLiteral("(\n  ") + defs.join(QStringLiteral(",\n  ")) + QStringLiteral(")");
 }
 
-// What sqlite_master holds, read once for a run of many tables (a check of a cohort or of the
-// global tables) instead of one catalogue query per table and index.
+// The schema rows of the tables a run checks (a cohort or the global tables), looked up table by
+// table through SQLite's own schema hash and remembered for the run: a check costs in
+// proportion to the tables it checks, not to the whole database.
 class Schema {
 public:
     explicit Schema(db::Database &db)
+        : m_table(db.prepare(QStringLiteral("SELECT name FROM pragma_table_list(?1) WHERE schema = 'main' AND type <> 'view'"))),
+          m_index(db.prepare(QStringLiteral("SELECT name FROM pragma_index_list(?1, 'main')")))
     {
-        for (const QVariantList &r : db.rows(QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master "
-                                                            "WHERE type IN ('table', 'index')"))) {
-            if (r[0].toString() == QLatin1String("table"))
-                m_tables.insert(r[1].toString().toUpper(), r[1].toString());
-            else
-                m_indexes.insert(r[2].toString() + QLatin1Char('\n') + r[1].toString());
+    }
+    QString storedName(const QString &table)
+    {
+        const QString key = table.toUpper();
+        auto it = m_tables.constFind(key);
+        if (it != m_tables.constEnd())
+            return *it;
+        m_table.reset();
+        m_table.bind(1, table);
+        const QString stored = m_table.step() ? m_table.value(0).toString() : QString();
+        m_table.reset();
+        m_tables.insert(key, stored);
+        return stored;
+    }
+    bool hasIndex(const QString &table, const QString &index)
+    {
+        auto it = m_indexes.find(table);
+        if (it == m_indexes.end()) {
+            QSet<QString> names;
+            m_index.reset();
+            m_index.bind(1, table);
+            while (m_index.step())
+                names.insert(m_index.value(0).toString());
+            m_index.reset();
+            it = m_indexes.insert(table, names);
         }
+        return it->contains(index);
     }
-    QString storedName(const QString &table) const { return m_tables.value(table.toUpper()); }
-    bool hasIndex(const QString &table, const QString &index) const
+    void addTable(const QString &table)
     {
-        return m_indexes.contains(table + QLatin1Char('\n') + index);
+        m_tables.insert(table.toUpper(), table);
+        m_indexes.insert(table, {});
     }
-    void addTable(const QString &table) { m_tables.insert(table.toUpper(), table); }
-    void addIndex(const QString &table, const QString &index) { m_indexes.insert(table + QLatin1Char('\n') + index); }
+    void addIndex(const QString &table, const QString &index) { m_indexes[table].insert(index); }
 
 private:
-    QHash<QString, QString> m_tables;
-    QSet<QString> m_indexes;
+    db::Statement m_table;
+    db::Statement m_index;
+    QHash<QString, QString> m_tables; // upper-case name → stored spelling, empty when missing
+    QHash<QString, QSet<QString>> m_indexes; // stored table name → its index names
 };
 
 void createTable(db::Database &db, const TableSpec &spec, const QString &name)

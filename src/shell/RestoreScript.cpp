@@ -5,9 +5,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -155,13 +158,19 @@ int hexDigit(char c)
     return -1;
 }
 
-// The rows of a dump, "INSERT INTO t (columns) VALUES(literals);", run through one prepared
-// statement per table and column list with the literals bound, instead of one statement
-// compiled for every row. Literals are read as SQLite reads them (decimal reals through SQLite's
-// own conversion); any other form of statement is left to SQLite itself.
+// The rows of a dump, "INSERT INTO t (columns) VALUES(literals);", run through prepared
+// statements with the literals bound, instead of one statement compiled for every row. Runs of
+// rows of the same table and columns go in as one statement of up to kBatchRows rows: every
+// statement on a table with AUTOINCREMENT reads and writes SQLite's counter table, which holds
+// one row per table of the database, so a statement per row would cost in proportion to the
+// whole database. Literals are read as SQLite reads them (decimal reals through SQLite's own
+// conversion); any other form of statement is left to SQLite itself.
 class RowInserts {
 public:
-    explicit RowInserts(sqlite3 *h) : m_h(h) {}
+    // Called for a row SQLite refused (its text, SQLite's message); false stops the script.
+    using Fail = std::function<bool(const char *from, const char *to, const QString &error)>;
+
+    RowInserts(sqlite3 *h, Fail fail, int &done) : m_h(h), m_fail(std::move(fail)), m_done(done) {}
     ~RowInserts()
     {
         for (auto &s : m_statements)
@@ -171,70 +180,85 @@ public:
     RowInserts(const RowInserts &) = delete;
     RowInserts &operator=(const RowInserts &) = delete;
 
-    enum class Outcome { NotTaken, Done, Failed };
-    // Runs the statement at p when it is a row of that form; `statementEnd` is then set after
-    // its ';' and, on failure, `error` holds SQLite's message.
-    Outcome run(const char *p, const char *end, const char *&statementEnd, QString &error)
+    enum class Outcome { NotTaken, Taken, Stopped };
+    // Takes the statement at p when it is a row of that form (`statementEnd` is then set after
+    // its ';'); it is run with the rows that follow it, at the latest by flush().
+    Outcome add(const char *p, const char *end, const char *&statementEnd)
     {
         const char *prefixEnd = insertPrefix(p, end);
         if (!prefixEnd)
             return Outcome::NotTaken;
+        const size_t valuesBefore = m_values.size();
+        const size_t buffersBefore = m_usedBuffers;
         const char *e = readValues(prefixEnd, end);
-        if (!e)
+        const size_t columns = m_values.size() - valuesBefore;
+        if (!e || columns == 0) {
+            m_values.resize(valuesBefore);
+            m_usedBuffers = buffersBefore;
             return Outcome::NotTaken;
-        std::string &key = m_key;
-        key.assign(p, prefixEnd);
-        key += '#';
-        key += std::to_string(m_values.size());
-        auto it = m_statements.find(key);
-        if (it == m_statements.end()) {
-            std::string sql(p, prefixEnd);
-            for (size_t i = 0; i < m_values.size(); ++i)
-                sql += i ? ",?" : "?";
-            sql += ')';
-            sqlite3_stmt *st = nullptr;
-            if (sqlite3_prepare_v2(m_h, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-                sqlite3_finalize(st);
-                st = nullptr; // SQLite reports the fault when it reads the statement itself
-            }
-            it = m_statements.emplace(key, st).first;
         }
-        sqlite3_stmt *st = it->second;
-        if (!st)
-            return Outcome::NotTaken;
-        for (size_t i = 0; i < m_values.size(); ++i) {
-            const Value &v = m_values[i];
-            const int at = int(i) + 1;
-            switch (v.kind) {
-            case Value::Null:
-                sqlite3_bind_null(st, at);
-                break;
-            case Value::Integer:
-                sqlite3_bind_int64(st, at, v.integer);
-                break;
-            case Value::Real:
-                sqlite3_bind_double(st, at, v.real);
-                break;
-            case Value::Text:
-                if (v.owned < 0)
-                    sqlite3_bind_text(st, at, v.from, int(v.length), SQLITE_STATIC);
-                else
-                    sqlite3_bind_text(st, at, m_buffers[size_t(v.owned)].data(), int(m_buffers[size_t(v.owned)].size()),
-                                      SQLITE_STATIC);
-                break;
-            case Value::Blob:
-                sqlite3_bind_blob(st, at, m_buffers[size_t(v.owned)].data(), int(m_buffers[size_t(v.owned)].size()),
-                                  SQLITE_STATIC);
-                break;
-            }
+        const bool sameRun = !m_rows.empty() && columns == m_columns && size_t(prefixEnd - p) == m_prefix.size()
+            && std::memcmp(p, m_prefix.data(), m_prefix.size()) == 0;
+        if (!sameRun && !m_rows.empty()) {
+            // The row just read goes after the pending ones: move its values out of the way.
+            std::vector<Value> row(m_values.begin() + std::ptrdiff_t(valuesBefore), m_values.end());
+            m_values.resize(valuesBefore);
+            std::vector<std::string> rowBuffers;
+            for (Value &v : row)
+                if (v.owned >= 0) {
+                    rowBuffers.push_back(std::move(m_buffers[size_t(v.owned)]));
+                    v.owned = int(rowBuffers.size() - 1);
+                }
+            m_usedBuffers = buffersBefore;
+            if (!flush())
+                return Outcome::Stopped;
+            for (Value &v : row)
+                if (v.owned >= 0) {
+                    buffer() = std::move(rowBuffers[size_t(v.owned)]);
+                    v.owned = int(m_usedBuffers - 1);
+                }
+            m_values = std::move(row);
         }
-        const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            error = QString::fromUtf8(sqlite3_errmsg(m_h));
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
+        if (m_rows.empty()) {
+            m_prefix.assign(p, prefixEnd);
+            m_columns = columns;
+            m_batchRows = batchRows(columns);
+        }
+        m_rows.push_back({p, e});
+        for (size_t i = valuesBefore; i < m_values.size(); ++i)
+            if (m_values[i].owned >= 0)
+                m_pendingBytes += m_buffers[size_t(m_values[i].owned)].size();
         statementEnd = e;
-        return error.isEmpty() ? Outcome::Done : Outcome::Failed;
+        if ((m_rows.size() >= m_batchRows || m_pendingBytes >= kBatchBytes) && !flush())
+            return Outcome::Stopped;
+        return Outcome::Taken;
+    }
+
+    // Runs the rows taken so far; false when a failure stopped the script.
+    bool flush()
+    {
+        if (m_rows.empty())
+            return true;
+        bool go = true;
+        if (m_rows.size() > 1) {
+            sqlite3_stmt *st = statement(m_rows.size());
+            const bool ok = st && runRows(st, 0, m_rows.size());
+            if (ok) {
+                m_done += int(m_rows.size());
+            } else if (st && sqlite3_get_autocommit(m_h)) {
+                // SQLite dropped the whole transaction (a full disk and the like): the rows
+                // are gone with the rest of the script's work.
+                go = m_fail(m_rows.front().from, m_rows.back().to, m_error);
+            } else {
+                // A row the table refuses undoes its statement only: the rows go again one by
+                // one, so that the refused row is reported by itself.
+                go = runSingly();
+            }
+        } else {
+            go = runSingly();
+        }
+        clear();
+        return go;
     }
 
 private:
@@ -273,18 +297,137 @@ private:
         return p < end && *p == '(' ? p + 1 : nullptr;
     }
 
-    // The literals up to ")" and ";": the position after the ';', or null for any other form.
+    std::string &buffer()
+    {
+        if (m_usedBuffers == m_buffers.size())
+            m_buffers.emplace_back();
+        std::string &b = m_buffers[m_usedBuffers++];
+        b.clear();
+        return b;
+    }
+
+    // Rows per statement: at most kBatchRows, and no more values than SQLite takes in one.
+    size_t batchRows(size_t columns) const
+    {
+        const int limit = sqlite3_limit(m_h, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+        return std::clamp<size_t>(size_t(std::max(limit, 1)) / columns, 1, kBatchRows);
+    }
+
+    // The statement for `rows` rows of the pending table and columns; full batches and single
+    // rows are kept for the next run, others are made for the one use.
+    sqlite3_stmt *statement(size_t rows)
+    {
+        const bool keep = rows == 1 || rows == m_batchRows;
+        std::string &key = m_key;
+        key = m_prefix;
+        key += '#';
+        key += std::to_string(m_columns);
+        key += '#';
+        key += std::to_string(rows);
+        if (keep)
+            if (auto it = m_statements.find(key); it != m_statements.end())
+                return it->second;
+        std::string tuple = "?";
+        for (size_t i = 1; i < m_columns; ++i)
+            tuple += ",?";
+        std::string sql = m_prefix; // ends with the first row's '('
+        sql.reserve(sql.size() + rows * (tuple.size() + 3));
+        for (size_t r = 0; r < rows; ++r) {
+            if (r)
+                sql += "),(";
+            sql += tuple;
+        }
+        sql += ')';
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_h, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            st = nullptr; // SQLite reports the fault when it reads the row itself
+        }
+        if (keep)
+            m_statements.emplace(key, st);
+        else
+            m_oneUse.reset(st);
+        return st;
+    }
+
+    // Binds rows [first, first + count) of the pending ones to st and runs it.
+    bool runRows(sqlite3_stmt *st, size_t first, size_t count)
+    {
+        int at = 1;
+        for (size_t i = first * m_columns; i < (first + count) * m_columns; ++i, ++at) {
+            const Value &v = m_values[i];
+            switch (v.kind) {
+            case Value::Null:
+                sqlite3_bind_null(st, at);
+                break;
+            case Value::Integer:
+                sqlite3_bind_int64(st, at, v.integer);
+                break;
+            case Value::Real:
+                sqlite3_bind_double(st, at, v.real);
+                break;
+            case Value::Text:
+                if (v.owned < 0)
+                    sqlite3_bind_text(st, at, v.from, int(v.length), SQLITE_STATIC);
+                else
+                    sqlite3_bind_text(st, at, m_buffers[size_t(v.owned)].data(), int(m_buffers[size_t(v.owned)].size()),
+                                      SQLITE_STATIC);
+                break;
+            case Value::Blob:
+                sqlite3_bind_blob(st, at, m_buffers[size_t(v.owned)].data(), int(m_buffers[size_t(v.owned)].size()),
+                                  SQLITE_STATIC);
+                break;
+            }
+        }
+        const int rc = sqlite3_step(st);
+        const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+        if (!ok)
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_h));
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return ok;
+    }
+
+    // The pending rows one statement each; a row that cannot be prepared goes to SQLite as it
+    // is written, so that SQLite's own message names its fault.
+    bool runSingly()
+    {
+        sqlite3_stmt *st = statement(1);
+        for (size_t r = 0; r < m_rows.size(); ++r) {
+            if (st) {
+                if (runRows(st, r, 1)) {
+                    ++m_done;
+                    continue;
+                }
+            } else {
+                const std::string text(m_rows[r].from, m_rows[r].to);
+                char *msg = nullptr;
+                if (sqlite3_exec(m_h, text.c_str(), nullptr, nullptr, &msg) == SQLITE_OK) {
+                    ++m_done;
+                    continue;
+                }
+                m_error = QString::fromUtf8(msg ? msg : sqlite3_errmsg(m_h));
+                sqlite3_free(msg);
+            }
+            if (!m_fail(m_rows[r].from, m_rows[r].to, m_error))
+                return false;
+        }
+        return true;
+    }
+
+    void clear()
+    {
+        m_rows.clear();
+        m_values.clear();
+        m_usedBuffers = 0;
+        m_pendingBytes = 0;
+        m_oneUse.reset();
+    }
+
+    // The literals up to ")" and ";", appended to m_values: the position after the ';', or null
+    // for any other form.
     const char *readValues(const char *p, const char *end)
     {
-        m_values.clear();
-        size_t buffers = 0;
-        auto buffer = [&]() -> std::string & {
-            if (buffers == m_buffers.size())
-                m_buffers.emplace_back();
-            std::string &b = m_buffers[buffers++];
-            b.clear();
-            return b;
-        };
         for (;;) {
             p = skipSpace(p, end);
             if (p >= end)
@@ -313,7 +456,7 @@ private:
                         if (*c == '\'')
                             ++c;
                     }
-                    v.owned = int(buffers - 1);
+                    v.owned = int(m_usedBuffers - 1);
                 } else {
                     v.from = p;
                     v.length = size_t(q - p);
@@ -333,7 +476,7 @@ private:
                     b[i] = char(hi << 4 | lo);
                 }
                 v.kind = Value::Blob;
-                v.owned = int(buffers - 1);
+                v.owned = int(m_usedBuffers - 1);
                 p = close + 1;
             } else if (const char *after = keyword(p, end, "NULL")) {
                 p = after;
@@ -417,12 +560,34 @@ private:
         return p;
     }
 
+    struct Row {
+        const char *from;
+        const char *to;
+    };
+    struct Finalize {
+        void operator()(sqlite3_stmt *st) const { sqlite3_finalize(st); }
+    };
+    static constexpr size_t kBatchRows = 500;
+    // Bytes of decoded BLOBs and texts waiting at most; large pictures go in smaller batches.
+    static constexpr size_t kBatchBytes = size_t(16) << 20;
+
     sqlite3 *m_h;
+    Fail m_fail;
+    int &m_done;
     sqlite3_stmt *m_real = nullptr;
     std::unordered_map<std::string, sqlite3_stmt *> m_statements;
+    std::unique_ptr<sqlite3_stmt, Finalize> m_oneUse;
+    // The rows taken and not yet run: one table and column list, their values row after row.
+    std::string m_prefix;
+    size_t m_columns = 0;
+    size_t m_batchRows = 1;
+    std::vector<Row> m_rows;
     std::vector<Value> m_values;
     std::vector<std::string> m_buffers;
+    size_t m_usedBuffers = 0;
+    size_t m_pendingBytes = 0;
     std::string m_key;
+    QString m_error;
 };
 
 } // namespace
@@ -480,26 +645,24 @@ ScriptOutcome runRestoreScript(db::Database &db, const QString &name, const QByt
         return true;
     };
 
-    RowInserts rows(h);
+    RowInserts rows(h, [&](const char *from, const char *to, const QString &error) { return fail(from, to, error); },
+                    out.statements);
     while (p < end) {
         p = db::skipBlanksAndComments(p, end);
         if (p >= end)
             break;
         const char *rowEnd = nullptr;
-        QString rowError;
-        switch (rows.run(p, end, rowEnd, rowError)) {
-        case RowInserts::Outcome::Done:
-            ++out.statements;
+        switch (rows.add(p, end, rowEnd)) {
+        case RowInserts::Outcome::Taken:
             p = rowEnd;
             continue;
-        case RowInserts::Outcome::Failed:
-            if (!fail(p, rowEnd, rowError))
-                return out;
-            p = rowEnd;
-            continue;
+        case RowInserts::Outcome::Stopped:
+            return out;
         case RowInserts::Outcome::NotTaken:
             break;
         }
+        if (!rows.flush())
+            return out;
         sqlite3_stmt *st = nullptr;
         const char *tail = nullptr;
         if (sqlite3_prepare_v2(h, p, -1, &st, &tail) != SQLITE_OK) {
@@ -545,6 +708,8 @@ ScriptOutcome runRestoreScript(db::Database &db, const QString &name, const QByt
         }
         p = e;
     }
+    if (!rows.flush())
+        return out;
     const QString err = sp.release();
     if (!err.isEmpty()) {
         out.failures.append({QStringLiteral("RELEASE"), err});

@@ -355,6 +355,28 @@ TEST_F(BackupRestore, FailingStatementRollsItsTableBackAndIsReported)
     EXPECT_FALSE(d.inTransaction());
 }
 
+namespace {
+
+// Runs the script through the restore and, for comparison, through SQLite alone, on new
+// databases made by `schema`; the tables must come out the same, value for value and type for
+// type, counters included. The restore's outcome.
+shell::ScriptOutcome expectSameAsSQLite(const QString &schema, const QByteArray &script, const QList<const char *> &tables)
+{
+    db::Database restored(":memory:"), plain(":memory:");
+    restored.execScript(schema);
+    plain.execScript(schema);
+    const shell::ScriptOutcome o = shell::runRestoreScript(restored, "t.sql", script, shell::RestoreMode::RollbackOnError);
+    EXPECT_FALSE(o.failed()) << (o.failed() ? o.failures[0].error.toStdString() : std::string());
+    plain.execScript(QString::fromUtf8(script));
+    for (const char *table : tables)
+        EXPECT_EQ(content(restored, table), content(plain, table)) << table;
+    EXPECT_EQ(restored.rows("SELECT name, seq FROM sqlite_sequence ORDER BY name"),
+              plain.rows("SELECT name, seq FROM sqlite_sequence ORDER BY name"));
+    return o;
+}
+
+} // namespace
+
 TEST(RestoreScript, TransactionStatementsOfAScript)
 {
     db::Database d(":memory:");
@@ -418,14 +440,7 @@ TEST(RestoreScript, RowsAreStoredAsSQLiteItselfReadsTheirStatements)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        db::Database restored(":memory:"), plain(":memory:");
-        restored.execScript(schema);
-        plain.execScript(schema);
-        const shell::ScriptOutcome o = shell::runRestoreScript(restored, "t.sql", c.script, shell::RestoreMode::RollbackOnError);
-        EXPECT_FALSE(o.failed()) << (o.failed() ? o.failures[0].error.toStdString() : std::string());
-        plain.execScript(QString::fromUtf8(c.script));
-        EXPECT_EQ(content(restored, "t"), content(plain, "t"));
-        EXPECT_EQ(restored.rows("SELECT name, seq FROM sqlite_sequence"), plain.rows("SELECT name, seq FROM sqlite_sequence"));
+        expectSameAsSQLite(schema, c.script, {"t"});
     }
 
     // A row the table refuses is reported with its own statement and SQLite's message; the rows
@@ -443,6 +458,74 @@ TEST(RestoreScript, RowsAreStoredAsSQLiteItselfReadsTheirStatements)
     EXPECT_EQ(go.failures.size(), 1);
     EXPECT_EQ(go.statements, 2);
     EXPECT_EQ(d.scalar("SELECT group_concat(k) FROM u").toString(), "1,2");
+}
+
+TEST(RestoreScript, LongRunsOfRowsComeOutAsRowByRow)
+{
+    // Runs of rows go into the database many at a time; the tables must still come out exactly
+    // as SQLite makes them from the rows one by one: order, types, counters, and runs broken by
+    // other statements, other column lists and tables too wide for a full batch.
+    QString wideCols;
+    for (int c = 0; c < 300; ++c)
+        wideCols += QString("c%1 text, ").arg(c);
+    const QString schema = "CREATE TABLE t (tx text, nu decimal(18,2), bl blob, STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);"
+                           "CREATE TABLE v (a, STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);"
+                           "CREATE TABLE w (" + wideCols + "STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);";
+    auto tRow = [](int i) {
+        return QString("INSERT INTO \"t\" (\"tx\",\"nu\",\"bl\",\"STD_ID\") VALUES(%1,%2,%3,%4);\n")
+            .arg(i % 7 == 0 ? QString("NULL") : QString("'ไทย ''%1'' ;'").arg(i), i % 3 ? QString::number(i * 0.25) : QString("'%1'").arg(i),
+                 i % 5 ? QString("X'%1FF'").arg(i % 256, 2, 16, QChar('0')) : QString("NULL"))
+            .arg(i * 2);
+    };
+    QByteArray longRun, interrupted, mixed, wide;
+    for (int i = 1; i <= 1203; ++i)
+        longRun += tRow(i).toUtf8();
+    for (int i = 1; i <= 900; ++i) {
+        interrupted += tRow(i).toUtf8();
+        if (i % 400 == 0)
+            interrupted += "INSERT INTO v (a) VALUES('between');\nUPDATE t SET tx = 'changed' WHERE STD_ID = 2;\n";
+    }
+    for (int i = 1; i <= 600; ++i)
+        mixed += (i % 250 == 0 ? QString("INSERT INTO \"t\" (\"tx\") VALUES('short %1');\n").arg(i) : tRow(i)).toUtf8();
+    mixed += "DELETE FROM sqlite_sequence WHERE name='t';\nINSERT INTO sqlite_sequence(name,seq) VALUES('t',5000);\n";
+    mixed += tRow(7000).toUtf8() + "INSERT INTO \"t\" (\"tx\") VALUES('numbered after');\n";
+    for (int i = 1; i <= 250; ++i) {
+        QStringList cols, vals;
+        for (int c = 0; c < 300; ++c) {
+            cols << QString("c%1").arg(c);
+            vals << QString("'r%1c%2'").arg(i).arg(c);
+        }
+        wide += QString("INSERT INTO w (%1) VALUES(%2);\n").arg(cols.join(','), vals.join(',')).toUtf8();
+    }
+    const struct {
+        const char *name;
+        QByteArray script;
+    } cases[] = {{"long run", longRun}, {"broken by other statements", interrupted}, {"other column lists", mixed}, {"wide rows", wide}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(expectSameAsSQLite(schema, c.script, {"t", "v", "w"}).statements, c.script.count(";\n"));
+    }
+
+    // A refused row deep inside a run is reported by itself: rolled back with everything before
+    // it, or skipped while the rows around it stay.
+    QByteArray clash;
+    for (int i = 1; i <= 1000; ++i)
+        clash += QString("INSERT INTO u (k) VALUES(%1);\n").arg(i == 777 ? 5 : i).toUtf8();
+    db::Database d(":memory:");
+    d.execScript("CREATE TABLE u (k integer UNIQUE)");
+    const shell::ScriptOutcome o = shell::runRestoreScript(d, "u.sql", clash, shell::RestoreMode::RollbackOnError);
+    ASSERT_EQ(o.failures.size(), 1);
+    EXPECT_EQ(o.failures[0].statement, "INSERT INTO u (k) VALUES(5);");
+    EXPECT_TRUE(o.failures[0].error.contains("UNIQUE")) << o.failures[0].error.toStdString();
+    EXPECT_TRUE(o.rolledBack);
+    EXPECT_EQ(d.scalar("SELECT count(*) FROM u").toInt(), 0);
+    const shell::ScriptOutcome go = shell::runRestoreScript(d, "u.sql", clash, shell::RestoreMode::ContinueOnError);
+    ASSERT_EQ(go.failures.size(), 1);
+    EXPECT_EQ(go.failures[0].statement, "INSERT INTO u (k) VALUES(5);");
+    EXPECT_EQ(go.statements, 999);
+    EXPECT_EQ(d.scalar("SELECT count(*) FROM u").toInt(), 999);
+    EXPECT_EQ(d.scalar("SELECT group_concat(k) FROM (SELECT k FROM u WHERE k BETWEEN 775 AND 779 ORDER BY rowid)").toString(),
+              "775,776,778,779");
 }
 
 TEST(RestoreArchive, MembersOutsideTheWorkFolderAreRefused)
