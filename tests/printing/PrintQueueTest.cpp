@@ -25,6 +25,7 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace printing;
@@ -64,32 +65,37 @@ QList<Job> jobsNamed(const QString &queue, const QString &title)
     return out;
 }
 
-// The PDF file the printer made of the job named `title`, once the server has finished it;
-// empty (and a failure) when it does not within a minute.
-QString spooledFile(const QString &queue, const QString &title)
+// The PDF files the printer made of the `count` jobs named `title`, in the order they were
+// sent, once the server has finished them; empty (and a failure) when it does not within a
+// minute.
+QStringList spooledFiles(const QString &queue, const QString &title, int count = 1)
 {
-    Job job;
+    QList<Job> jobs;
     for (int tries = 0; tries < 240; ++tries) {
-        const QList<Job> jobs = jobsNamed(queue, title);
-        if (jobs.size() == 1) {
-            job = jobs.first();
-            if (job.state >= IPP_JSTATE_CANCELED)
-                break;
-        }
+        jobs = jobsNamed(queue, title);
+        if (jobs.size() == count && std::all_of(jobs.begin(), jobs.end(), [](const Job &j) { return j.state >= IPP_JSTATE_CANCELED; }))
+            break;
         QThread::msleep(250);
     }
-    if (job.state != IPP_JSTATE_COMPLETED) {
-        ADD_FAILURE() << "job " << title.toStdString() << " did not complete: id " << job.id << ", state " << job.state;
-        return {};
+    std::sort(jobs.begin(), jobs.end(), [](const Job &a, const Job &b) { return a.id < b.id; });
+    QStringList out;
+    for (const Job &job : jobs) {
+        if (job.state != IPP_JSTATE_COMPLETED) {
+            ADD_FAILURE() << "job " << title.toStdString() << " did not complete: id " << job.id << ", state " << job.state;
+            return {};
+        }
+        // cups-pdf names the file after the job's title and id ("<title>-job_<id>.pdf").
+        const QRegularExpression named(QStringLiteral("(^|[^0-9])job_%1([^0-9]|$)").arg(job.id));
+        const QStringList files = QDir(spoolFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files).filter(named);
+        if (files.size() != 1) {
+            ADD_FAILURE() << "no single file for job " << job.id << " in " << spoolFolder().toStdString();
+            return {};
+        }
+        out << QDir(spoolFolder()).filePath(files.first());
     }
-    // cups-pdf names the file after the job's title and id ("<title>-job_<id>.pdf").
-    const QRegularExpression named(QStringLiteral("(^|[^0-9])job_%1([^0-9]|$)").arg(job.id));
-    const QStringList files = QDir(spoolFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files).filter(named);
-    if (files.size() != 1) {
-        ADD_FAILURE() << "no single file for job " << job.id << " in " << spoolFolder().toStdString();
-        return {};
-    }
-    return QDir(spoolFolder()).filePath(files.first());
+    if (out.size() != count)
+        ADD_FAILURE() << out.size() << " jobs named " << title.toStdString() << ", not " << count;
+    return out;
 }
 
 QStringList pageSizes(const QString &pdf)
@@ -182,7 +188,7 @@ QString printThroughQueue(const report::PreparedReport &prepared, const QString 
     const report::ui::PrintOutcome out = report::ui::printPages(printer, pages);
     EXPECT_TRUE(out.printed) << out.message.toStdString();
     EXPECT_EQ(out.pages, prepared.pages.size());
-    return out.printed ? spooledFile(testQueue(), title) : QString();
+    return out.printed ? spooledFiles(testQueue(), title).value(0) : QString();
 }
 
 } // namespace
@@ -219,6 +225,36 @@ TEST(PrintQueue, TranscriptAndGraduatesListComeOutOnTheirOwnPaperFromALetterQueu
             EXPECT_GT(ink.height(), 0.6) << "form across " << ink.height() << " of the sheet's width";
         }
     }
+}
+
+TEST(PrintQueue, AReportThatMixesPapersGoesAsOneJobPerPaper)
+{
+    SKIP_WITHOUT_PRINT_SERVER();
+    // A print server gives a job one paper: pages of another paper would be shrunk onto it.
+    report::PreparedReport mixed;
+    for (const QSizeF &mm : {QSizeF(210, 297), QSizeF(210, 297), QSizeF(355.6, 215.9), QSizeF(210, 297)}) {
+        report::PreparedPage page{mm, {}};
+        for (int line = 0; line < 12; ++line) {
+            report::DisplayItem text;
+            text.rect = QRectF(15, 15 + line * 12, mm.width() - 30, 10);
+            text.lines << report::TextLine{QStringLiteral("ระเบียนแสดงผลการเรียน Transcript of academic record %1").arg(line + 1),
+                                           QRectF(0, 0, mm.width() - 30, 10)};
+            page.items << text;
+        }
+        mixed.pages << page;
+    }
+    report::HeldPages pages(mixed);
+    QPrinter printer(QPrinter::HighResolution);
+    onTestQueue(printer);
+    printer.setPageSize(QPrinterInfo(printer).defaultPageSize());
+    const QString title = uniqueJob(QStringLiteral("รายงาน"));
+    printer.setDocName(title);
+    const report::ui::PrintOutcome out = report::ui::printPages(printer, pages);
+    ASSERT_TRUE(out.printed) << out.message.toStdString();
+    QList<QStringList> sizes;
+    for (const QString &pdf : spooledFiles(testQueue(), title, 3))
+        sizes << pageSizes(pdf);
+    EXPECT_EQ(sizes, (QList<QStringList>{{"595×842", "595×842"}, {"1008×612"}, {"595×842"}}));
 }
 
 TEST(PrintQueue, ThePrinterChosenIsOfferedAgainInTheNextSession)

@@ -126,37 +126,84 @@ PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int curren
     printer.setFullPage(true);
     QPainter painter;
     PaintCache fonts;
+    int handedOver = 0; // pages in jobs the queue has taken (or in the file)
+    // The printer lacks the paper of page `pageNumber` (the dialog offered none such).
+    auto noPaper = [&](const QPageLayout &paper, int pageNumber) {
+        return (out.pages == 0 ? QStringLiteral("เครื่องพิมพ์ \"%1\" ไม่มีกระดาษ %2 ที่แบบพิมพ์นี้ใช้ จึงไม่ได้พิมพ์\nกรุณาเลือกเครื่องพิมพ์อื่น")
+                               : QStringLiteral("เครื่องพิมพ์ \"%1\" ไม่มีกระดาษ %2 ที่หน้า %3 ใช้ จึงพิมพ์ได้ไม่ครบ"))
+            .arg(where, paperText(paper))
+            .arg(pageNumber);
+    };
+    // Puts the next paper on the printer and starts a job (a file) on it.
+    auto start = [&](const QPageLayout &paper, int pageNumber) -> QString {
+        if (!setPaper(printer, paper))
+            return noPaper(paper, pageNumber);
+        if (!painter.begin(&printer))
+            return queue ? QStringLiteral("เริ่มพิมพ์บนเครื่องพิมพ์ \"%1\" ไม่ได้ กรุณาตรวจสอบเครื่องพิมพ์").arg(where)
+                         : QStringLiteral("เขียนไฟล์ \"%1\" ไม่ได้ กรุณาเลือกโฟลเดอร์หรือชื่อไฟล์อื่น").arg(where);
+        return {};
+    };
+    // Ends the job: here it is handed to the print server (or the file is closed). Empty when
+    // it was taken; `detail` gets the server's or the printer's words.
+    QString detail;
+    auto handOver = [&]() -> QString {
+        const bool ended = painter.end();
+        if (!ended || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
+            detail = QStringLiteral("printer state %1").arg(int(printer.printerState()));
+            return queue ? QStringLiteral("ส่งงานพิมพ์ไปยังเครื่องพิมพ์ \"%1\" ไม่สำเร็จ").arg(where) : QStringLiteral("เขียนไฟล์ \"%1\" ไม่สำเร็จ").arg(where);
+        }
+        if (queue) {
+            const ServerAnswer answer = lastServerAnswer();
+            if (!answer.ok) {
+                detail = answer.text;
+                // Why the server did not take it: the queue's state now, else the server's words.
+                const QueueState state = queueState(printer.printerName());
+                if (state.status != QueueState::Ready)
+                    return queueProblemText(state, printer.printerName());
+                return QStringLiteral("ส่งงานพิมพ์ไปยังเครื่องพิมพ์ \"%1\" ไม่สำเร็จ (%2) จึงไม่ได้พิมพ์").arg(where, answer.text);
+            }
+        } else if (QFileInfo(where).size() <= 0) {
+            return QStringLiteral("เขียนไฟล์ \"%1\" ไม่สำเร็จ").arg(where);
+        }
+        return {};
+    };
+    // What is told when a later job fails: the earlier ones are on their way to the printer.
+    auto partly = [&](const QString &message) {
+        return handedOver == 0 ? message : QStringLiteral("%1\nส่งไปพิมพ์แล้ว %2 หน้าแรก").arg(message).arg(handedOver);
+    };
+    int jobs = 1;
     try {
         const report::PreparedPage *page = &pages.page(chosen.first());
         QPageLayout paper = report::paperLayout(page->size);
-        if (!setPaper(printer, paper))
-            return fail(QStringLiteral("เครื่องพิมพ์ \"%1\" ไม่มีกระดาษ %2 ที่แบบพิมพ์นี้ใช้ จึงไม่ได้พิมพ์\nกรุณาเลือกเครื่องพิมพ์อื่น")
-                            .arg(where, paperText(paper)),
-                        {});
-        if (!painter.begin(&printer)) {
-            return fail(queue ? QStringLiteral("เริ่มพิมพ์บนเครื่องพิมพ์ \"%1\" ไม่ได้ กรุณาตรวจสอบเครื่องพิมพ์").arg(where)
-                              : QStringLiteral("เขียนไฟล์ \"%1\" ไม่ได้ กรุณาเลือกโฟลเดอร์หรือชื่อไฟล์อื่น").arg(where),
-                        {});
-        }
+        if (const QString failed = start(paper, chosen.first() + 1); !failed.isEmpty())
+            return fail(failed, {});
         for (qsizetype i = 0; i < chosen.size(); ++i) {
             if (i > 0) {
                 page = &pages.page(chosen[i]);
                 const QPageLayout next = report::paperLayout(page->size);
-                if (!(next.pageSize().isEquivalentTo(paper.pageSize()) && next.orientation() == paper.orientation())) {
+                const bool samePaper = next.pageSize().isEquivalentTo(paper.pageSize()) && next.orientation() == paper.orientation();
+                if (!samePaper && queue) {
+                    // A print server gives a whole job one paper (the pages of another size
+                    // are shrunk onto it): each run of pages on one paper is a job of its own.
+                    if (const QString failed = handOver(); !failed.isEmpty())
+                        return fail(partly(failed), detail);
+                    handedOver = out.pages;
                     paper = next;
-                    // A paper the printer lacks (the dialog offered it none) leaves the page on
-                    // the last paper; it is told below.
-                    if (!setPaper(printer, paper)) {
-                        painter.end();
-                        return fail(QStringLiteral("เครื่องพิมพ์ \"%1\" ไม่มีกระดาษ %2 ที่หน้า %3 ใช้ จึงพิมพ์ได้ไม่ครบ")
-                                        .arg(where, paperText(paper))
-                                        .arg(chosen[i] + 1),
-                                    {});
+                    if (const QString failed = start(paper, chosen[i] + 1); !failed.isEmpty())
+                        return fail(partly(failed), {});
+                    ++jobs;
+                } else {
+                    if (!samePaper) {
+                        paper = next;
+                        if (!setPaper(printer, paper)) {
+                            painter.end();
+                            return fail(noPaper(paper, chosen[i] + 1), {});
+                        }
                     }
-                }
-                if (!printer.newPage()) {
-                    painter.end();
-                    return fail(QStringLiteral("พิมพ์หน้าที่ %1 บนเครื่องพิมพ์ \"%2\" ไม่ได้").arg(chosen[i] + 1).arg(where), {});
+                    if (!printer.newPage()) {
+                        painter.end();
+                        return fail(QStringLiteral("พิมพ์หน้าที่ %1 บนเครื่องพิมพ์ \"%2\" ไม่ได้").arg(chosen[i] + 1).arg(where), {});
+                    }
                 }
             }
             report::paintPage(painter, *page, printer.resolution(), fonts);
@@ -169,27 +216,10 @@ PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int curren
             painter.end();
         return fail(QStringLiteral("พิมพ์ได้เพียง %1 หน้า เพราะสร้างหน้าถัดไปไม่ได้:\n%2").arg(out.pages).arg(e.message()), {});
     }
-
-    // The job is handed over here (to the print server, or the file is closed).
-    const bool ended = painter.end();
-    if (!ended || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
-        return fail(queue ? QStringLiteral("ส่งงานพิมพ์ไปยังเครื่องพิมพ์ \"%1\" ไม่สำเร็จ").arg(where)
-                          : QStringLiteral("เขียนไฟล์ \"%1\" ไม่สำเร็จ").arg(where),
-                    QStringLiteral("printer state %1").arg(int(printer.printerState())));
-    if (queue) {
-        const ServerAnswer answer = lastServerAnswer();
-        if (!answer.ok) {
-            // Why the server did not take it: the queue's state now, else the server's words.
-            const QueueState state = queueState(printer.printerName());
-            if (state.status != QueueState::Ready)
-                return fail(queueProblemText(state, printer.printerName()), answer.text);
-            return fail(QStringLiteral("ส่งงานพิมพ์ไปยังเครื่องพิมพ์ \"%1\" ไม่สำเร็จ (%2) จึงไม่ได้พิมพ์").arg(where, answer.text), answer.text);
-        }
-    } else if (QFileInfo(where).size() <= 0) {
-        return fail(QStringLiteral("เขียนไฟล์ \"%1\" ไม่สำเร็จ").arg(where), {});
-    }
+    if (const QString failed = handOver(); !failed.isEmpty())
+        return fail(partly(failed), detail);
     out.printed = true;
-    qCInfo(lcReportUi).noquote() << "printed" << printer.docName() << ":" << out.pages << "pages to" << where;
+    qCInfo(lcReportUi).noquote() << "printed" << printer.docName() << ":" << out.pages << "pages in" << jobs << "job(s) to" << where;
     return out;
 }
 

@@ -37,7 +37,9 @@ QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage)
 // copies). Each page goes on its own paper in its own orientation (report::paperLayout: A4
 // portrait, legal landscape ...), whatever paper the printer or the dialog had: set before the
 // first page and again before each page whose paper differs. Pages are drawn from the paper's
-// corner, their margins as the template has them.
+// corner, their margins as the template has them. A print server gives a job one paper, so on
+// a queue each run of pages on one paper goes as a job of its own (same name); a file holds
+// every page on its own paper.
 // Nothing counts as printed that the queue did not take: before the job the queue must be there,
 // take jobs and run; after it, QPainter::end(), the printer's state and the print server's answer
 // must all be good. Every failure is logged and told (PrintOutcome::message); nothing is shown.
