@@ -168,11 +168,11 @@ void stylePass(report::Report &r, Store &s, const school::Level &level, const QS
 void onetSwitch(report::Report &r, bool shown)
 {
     QStringList names{QStringLiteral("OBMEMO00")};
-    for (int i = 1; i <= 8; ++i)
+    for (int i = 1; i <= 8; ++i) {
         for (const char *p : {"OBCODE", "DEST", "OBMEMO", "SYT", "SYE"})
             names << QLatin1String(p) + QString::number(i);
-    for (int i = 1; i <= 8; ++i)
-        names << QStringLiteral("OBMEMO%11").arg(i);
+        names << QLatin1String("OBMEMO") + QString::number(i) + QLatin1Char('1'); // the "ได้" caption of slot i
+    }
     for (const QString &n : names)
         if (report::Object *o = r.find(n))
             o->setVisible(shown);

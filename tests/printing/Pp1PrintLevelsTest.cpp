@@ -190,6 +190,30 @@ TEST(Pp1PrintLevels, ONetLayoutsPrintedOneAfterAnotherFromOneWindow)
     }
 }
 
+TEST(Pp1PrintLevels, ANewDatabaseLeavesTheONetBoxEmptyButForItsDash)
+{
+    // A new database has no DisplayO-NET setting: the block is off and nothing of its eight
+    // slots prints, not even their "ได้" captions (OBMEMO11 ... OBMEMO81).
+    for (const school::Level *level : {&school::Level::A(), &school::Level::B(), &school::Level::C()}) {
+        SCOPED_TRACE(level->code().toStdString());
+        Pp1Cohort c(*level);
+        const qint64 id = c.addStudent("00001", "ก", {"2565", "2566", "2567"});
+        c.addONet("00001", {55.5, 40, 0, 38.25, 61, 0, 0, 0});
+        stagePp1(c.db(), c.level, c.year, {id});
+        const report::PreparedReport out = pp1Report(pp1BuiltInTemplate(*level), c.app, c.level, c.year, "หน้าหลัง", "สำเนา")->prepare();
+        ASSERT_EQ(out.pages.size(), 1);
+        const report::PreparedPage &back = out.pages[0];
+        for (int i = 1; i <= 8; ++i)
+            for (const QString &name : {QStringLiteral("OBMEMO%1").arg(i), QStringLiteral("OBMEMO%1").arg(i) + QLatin1Char('1'),
+                                        QStringLiteral("OBCODE%1").arg(i), QStringLiteral("DEST%1").arg(i), QStringLiteral("SYT%1").arg(i)})
+                EXPECT_TRUE(named(back, name).isEmpty()) << name.toStdString();
+        EXPECT_TRUE(named(back, "OBMEMO00").isEmpty());
+        EXPECT_EQ(printed(back, "SYE4"), "-");
+        for (const report::DisplayItem &it : back.items)
+            EXPECT_FALSE(it.name.startsWith("OBMEMO")) << it.name.toStdString() << " " << it.plainText().toStdString();
+    }
+}
+
 TEST(Pp1PrintLevels, AveragesPrintWithTwoDecimals)
 {
     for (const school::Level *level : {&school::Level::A(), &school::Level::B(), &school::Level::C()}) {
