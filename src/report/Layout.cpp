@@ -1,5 +1,6 @@
 #include "report/Layout.h"
 
+#include "core/FormatFloat.h"
 #include "report/Barcode.h"
 #include "report/FontResolver.h"
 #include "report/LayoutCache.h"
@@ -129,16 +130,9 @@ QString formatNumeric(const QString &fmt, double v)
             s = QString::number(v, 'g', prec < 0 ? 15 : prec);
         return QString(fmt).replace(m.capturedStart(), m.capturedLength(), s);
     }
-    const int dot = fmt.indexOf(QLatin1Char('.'));
-    int decimals = 0;
-    if (dot >= 0)
-        for (int i = dot + 1; i < fmt.size() && (fmt[i] == QLatin1Char('0') || fmt[i] == QLatin1Char('#')); ++i)
-            ++decimals;
-    const bool thousands = fmt.left(dot < 0 ? fmt.size() : dot).contains(QLatin1Char(','));
-    QLocale loc = QLocale::c();
-    if (!thousands)
-        loc.setNumberOptions(QLocale::OmitGroupSeparator);
-    return thousands ? loc.toString(v, 'f', decimals) : QString::number(v, 'f', decimals);
+    // A picture ("0.00", "#,##0.0#") with its sections for negative values and zero: a blank
+    // zero section ("0.00;0.00; ") prints a zero as a blank.
+    return core::FormatFloat(fmt, v);
 }
 
 } // namespace

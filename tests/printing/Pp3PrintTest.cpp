@@ -73,6 +73,14 @@ TEST(Pp3Print, EveryLevelPrintsTwoSheetsForTwentyFiveStudents)
         numbers.removeAll(QString());
         EXPECT_EQ(numbers, QStringList{"25"});
         EXPECT_EQ(texts(pages.pages[3], "Line7").size(), 14) << "blank rows fill the last sheet";
+        // The last back page holds padding rows only: not one of their cells prints anything.
+        QStringList rowCells;
+        for (const auto &o : print->find("MasterData1")->children())
+            rowCells << o->name();
+        for (const report::DisplayItem &it : pages.pages[3].items)
+            if (rowCells.contains(it.name)) {
+                EXPECT_EQ(it.plainText().trimmed(), QString()) << qPrintable(lv->code() + " " + it.name);
+            }
         if (lv->code() != "1") {
             EXPECT_EQ(texts(pages.pages[0], "Memo79").value(0), "81.5/81.0");
         }

@@ -170,6 +170,45 @@ TEST(ReportLayout, ExpressionsFormatsAndFailuresPrintEmpty)
     EXPECT_EQ(text("AliasCase"), QStringLiteral("ก"));
 }
 
+// A number's display format has up to three sections, for positive, negative and zero values (a
+// blank zero section prints a zero as a blank); "#" digits are shown only when needed.
+TEST(ReportLayout, NumberFormatsHaveSectionsForNegativeAndZero)
+{
+    const struct {
+        const char *format;
+        double value;
+        const char *printed;
+    } cases[] = {
+        {"0.00;0.00; ", 0, " "},       {"0.00;0.00; ", 3.456, "3.46"},  {"0.0;-0.0;-", 0, "-"},
+        {"0.0;-0.0;-", -2, "-2.0"},    {"0.00;-0.00;-", 2.8, "2.80"},   {"0.0#", 81, "81.0"},
+        {"0.0#", 81.25, "81.25"},      {"#,##0.00", 1234.5, "1,234.50"}, {"0.00", 0, "0.00"},
+        {"%2.2f", 3.5, "3.50"},
+    };
+    QString memos;
+    QStringList fields;
+    QVariantList row;
+    int i = 0;
+    for (const auto &c : cases) {
+        memos += QStringLiteral("<TfrxMemoView Name=\"M%1\" Left=\"0\" Top=\"%2\" Width=\"100\" Height=\"20\" "
+                                "DisplayFormat.FormatStr=\"%3\" DisplayFormat.Kind=\"fkNumeric\" Text=\"[D.&quot;F%1&quot;]\"/>")
+                     .arg(QString::number(i), QString::number(20 * i), QString::fromLatin1(c.format));
+        fields << QStringLiteral("F%1").arg(i);
+        row << c.value;
+        ++i;
+    }
+    Report r;
+    r.loadXml(reporttest::smallTemplate(memos));
+    r.bindDataset(QStringLiteral("D"), std::make_shared<MemoryDataSource>(fields, QList<QVariantList>{row}));
+    const PreparedReport out = r.prepare();
+    ASSERT_EQ(out.pages.size(), 1);
+    i = 0;
+    for (const auto &c : cases) {
+        const auto items = itemsNamed(out.pages[0], QStringLiteral("M%1").arg(i++));
+        const QString text = items.isEmpty() ? QString() : items[0]->plainText();
+        EXPECT_EQ(text.trimmed(), QString::fromLatin1(c.printed).trimmed()) << c.format << " " << c.value;
+    }
+}
+
 TEST(ReportLayout, ThaiTextWrapsBetweenWordsWithoutLosingCharacters)
 {
     Report r;
