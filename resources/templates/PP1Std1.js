@@ -172,6 +172,13 @@ function onetStudent() {
 }
 
 // ---------------------------------------------------------------- digits of the form number
+// The digit a picture stands for: "0"-"9", and the Thai digits "๐"-"๙" as the same digit; empty
+// for any other character.
+function arabicDigit(ch) {
+  if (ch >= '0' && ch <= '9') return ch;
+  var thai = '๐๑๒๓๔๕๖๗๘๙'.indexOf(ch);
+  return ch !== '' && thai >= 0 ? String(thai) : '';
+}
 // Every picture is cleared first, so a short number never shows the previous student's digit.
 function digits(first, count, set, text) {
   var folder = Memo48.Text + 'REPPP1/Picture/';
@@ -181,8 +188,8 @@ function digits(first, count, set, text) {
     p.Clear();
     // The first picture stands for the whole number in the table exports.
     p.Text = i === 0 ? t : '';
-    var ch = t.charAt(i);
-    if (ch >= '0' && ch <= '9') p.LoadFromFile(folder + set + ch + '.bmp');
+    var ch = arabicDigit(t.charAt(i));
+    if (ch !== '') p.LoadFromFile(folder + set + ch + '.bmp');
   }
 }
 

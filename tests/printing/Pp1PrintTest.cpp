@@ -185,6 +185,20 @@ TEST(Pp1Print, ShortNumbersNeverShowThePreviousStudentsDigits)
     EXPECT_TRUE(imageShown(out.pages[1], "Picture12")); // NOBILL 000101
 }
 
+// A book or document number typed in Thai digits prints the same digit pictures as in Arabic ones.
+TEST(Pp1Print, ThaiDigitNumbersPrintTheirDigitPictures)
+{
+    Pp1Class c(2, {"12345", "๑๒๓๔๕"});
+    c.db().exec(QStringLiteral("UPDATE %1 SET NOBILL = '๐๐๐๑๐๐' WHERE SCLINK = '00002'").arg(db::quoteIdent(c.table("Student"))));
+    const report::PreparedReport out = c.print("หน้าแรก", "สำเนา");
+    ASSERT_EQ(out.pages.size(), 2);
+    for (int n = 2; n <= 12; ++n) {
+        const QString p = QStringLiteral("Picture%1").arg(n);
+        ASSERT_TRUE(imageShown(out.pages[1], p)) << p.toStdString();
+        EXPECT_EQ(named(out.pages[1], p).first()->image, named(out.pages[0], p).first()->image) << p.toStdString();
+    }
+}
+
 // The book and document numbers are drawn as digit pictures; the table exports still hold them
 // as their text, with their leading zeros.
 TEST(Pp1Print, TableExportsHoldTheNumbersDrawnAsDigitPictures)
