@@ -13,8 +13,9 @@ function show(names, on) { names.forEach(function (n) { if (G[n]) G[n].Visible =
 function place(name, top) { if (G[name]) G[name].Top = top; }
 
 var COLUMN_LINES = ['Line43', 'Line11', '@LINE3@', 'Line48', 'Line28', 'Line21', 'Line44'];
+// The approval block: its caption (Memo35), name, title and date lines go together.
 var FIRST_ONLY = ['Memo42', 'Memo11', 'Memo21', 'Memo58', 'Memo59', 'Memo60', 'Memo61', 'Memo62', 'Memo63', 'Memo64',
-                  'Memo43', 'Memo44', 'Memo45', 'Line26', 'Line27', 'Line30', 'Line36', 'Line37', 'Line38', 'Line39',
+                  'Memo35', 'Memo43', 'Memo44', 'Memo45', 'Line26', 'Line27', 'Line30', 'Line36', 'Line37', 'Line38', 'Line39',
                   'Line40', 'Line41', 'Line42'];
 // object: [top on a first page, top on the others]
 var FOOTER = {Memo36: [84, 38], Memo28: [106, 60], Memo29: [124, 18], Memo32: [150, 44], Memo34: [176, 70],

@@ -174,23 +174,29 @@ TEST(Pp3Print, AMissingMemoIsPassedOverAndTheLaterOnesAreStillFilled)
 
 TEST(Pp3Print, IssuanceReportListsEveryEnrolledStudentWithoutBlankRows)
 {
-    FormsCohort c(school::Level::B());
-    addClass(c, 25);
-    c.db().exec(QStringLiteral("UPDATE %1 SET FINISH = '31 มีนาคม 2567'").arg(db::quoteIdent(c.table("Student"))));
-    const Pp3Counts n = stagePp2Issue(c.db(), c.level, c.year, "FNAME DESC");
-    EXPECT_EQ(n.all, 25);
-    EXPECT_EQ(c.column("FrxStudent", "FNAME").value(0), "ชื่อ9");
-    report::Report stored;
-    stored.loadXml(pp2IssueBuiltInTemplate(c.level));
-    auto print = pp2IssuePrintCopy(stored, c.db(), c.level);
-    fillPp2Issue(*print, c.app, c.year, n, QDate(2024, 3, 31), schoolHeader(c.app, "ม.3", c.year));
-    const report::PreparedReport pages = print->prepare();
-    ASSERT_EQ(pages.pages.size(), 2);
-    EXPECT_EQ(texts(pages.pages[0], "Memo45"), QStringList{"วันที่ 31 มีนาคม พ.ศ. 2567"});
-    EXPECT_EQ(texts(pages.pages[0], "Memo11"), QStringList{"2"});
-    EXPECT_TRUE(texts(pages.pages[1], "Memo45").isEmpty());
-    EXPECT_EQ(texts(pages.pages[0], "Memo73").value(0), "31 มีนาคม 2567");
-    EXPECT_EQ(texts(pages.pages[0], "Memo69").size() + texts(pages.pages[1], "Memo69").size(), 25);
+    for (const school::Level *lv : {&school::Level::B(), &school::Level::C()}) {
+        SCOPED_TRACE(lv->code().toStdString());
+        FormsCohort c(*lv);
+        addClass(c, 25);
+        c.db().exec(QStringLiteral("UPDATE %1 SET FINISH = '31 มีนาคม 2567'").arg(db::quoteIdent(c.table("Student"))));
+        const Pp3Counts n = stagePp2Issue(c.db(), c.level, c.year, "FNAME DESC");
+        EXPECT_EQ(n.all, 25);
+        EXPECT_EQ(c.column("FrxStudent", "FNAME").value(0), "ชื่อ9");
+        report::Report stored;
+        stored.loadXml(pp2IssueBuiltInTemplate(c.level));
+        auto print = pp2IssuePrintCopy(stored, c.db(), c.level);
+        fillPp2Issue(*print, c.app, c.year, n, QDate(2024, 3, 31), schoolHeader(c.app, "ม.3", c.year));
+        const report::PreparedReport pages = print->prepare();
+        ASSERT_EQ(pages.pages.size(), 2);
+        EXPECT_EQ(texts(pages.pages[0], "Memo45"), QStringList{"วันที่ 31 มีนาคม พ.ศ. 2567"});
+        EXPECT_EQ(texts(pages.pages[0], "Memo11"), QStringList{"2"});
+        EXPECT_TRUE(texts(pages.pages[1], "Memo45").isEmpty());
+        // The approval caption goes with the administrator's block: not on the second page.
+        EXPECT_EQ(texts(pages.pages[0], "Memo35"), QStringList{"อนุมัติการจบการศึกษา"});
+        EXPECT_TRUE(texts(pages.pages[1], "Memo35").isEmpty());
+        EXPECT_EQ(texts(pages.pages[0], "Memo73").value(0), "31 มีนาคม 2567");
+        EXPECT_EQ(texts(pages.pages[0], "Memo69").size() + texts(pages.pages[1], "Memo69").size(), 25);
+    }
 }
 
 namespace {
