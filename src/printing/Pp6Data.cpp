@@ -42,7 +42,9 @@ QString fullName(const db::Statement &st, const char *title, const char *first, 
     return text(st, title) + text(st, first) + QStringLiteral("  ") + text(st, last);
 }
 
-// Highest, lowest and average of a score over the enrolled students, by subject code and by name.
+// Highest, lowest and average of a score over the enrolled students who have that score, by
+// subject code and by name. A score of zero (or none) is a student not graded yet: counted, he
+// would make every card of the class read 0 as the lowest score and pull the average down.
 struct Stat {
     double max = 0, min = 0, avg = 0;
 };
@@ -59,7 +61,7 @@ Stats classStats(db::Database &db, const QString &subjects, const QString &stude
 {
     QStringList agg;
     for (const QString &s : scores)
-        agg << QStringLiteral("MAX(ifnull(edu.%1,0)), MIN(ifnull(edu.%1,0)), AVG(ifnull(edu.%1,0))").arg(s);
+        agg << QStringLiteral("MAX(NULLIF(edu.%1,0)), MIN(NULLIF(edu.%1,0)), AVG(NULLIF(edu.%1,0))").arg(s);
     Stats out;
     for (const char *key : {"EDCODE", "DEST"}) {
         const bool code = QLatin1String(key) == QLatin1String("EDCODE");

@@ -65,7 +65,8 @@ void subject(FormsCohort &c, const QString &table, const QString &sclink, const 
                      {"Status", "A"}});
 }
 
-// ม.5 term 2: two enrolled students, one who left (excluded from the statistics).
+// ม.5 term 2: two enrolled students, one who left and one not graded yet (both left out of the
+// statistics: the ungraded one would make every card's lowest score 0).
 void cohort(FormsCohort &c)
 {
     const QString t = "Edu_2A2";
@@ -79,6 +80,7 @@ void cohort(FormsCohort &c)
     subject(c, t, "00001", "ค32102", "คณิตศาสตร์", 0, 55.5, "1.5", 3);
     subject(c, t, "00002", "ท32102", "ภาษาไทย", 1.0, 60, "3", 1);
     subject(c, t, "00003", "ท32102", "ภาษาไทย", 1.0, 99, "4", 1);
+    subject(c, t, "00004", "ท32102", "ภาษาไทย", 1.0, 0, "", 1);
     c.insert("Edu_2C2", {{"SCLINK", "00001"}, {"EDCODE", "ก32902"}, {"DEST", "แนะแนว"}, {"EdUnit", 20}, {"GP", "ผ"}, {"EduSort", 1}});
 }
 
@@ -145,6 +147,7 @@ TEST(Pp6Data, LevelAAveragesAndHours)
     add("00001", "A", "ค16101", 100, "ร", 40);
     add("00001", "B", "อ16201", 40, "2.5", 70);
     add("00002", "A", "ท16101", 200, "2", 60);
+    add("00002", "A", "ค16101", 100, "", 0); // not graded yet: not in the class's statistics
     c.insert("Edu_6C", {{"SCLINK", "00001"}, {"EDCODE", "ก16901"}, {"DEST", "แนะแนว"}, {"EdUnit", 40}, {"GP", "ผ"}});
     makePp6Tables(c.db());
     gatherPp6(c.db(), c.level, c.year, *pp6Columns(c.level, "ป.6"), {1, 2}, QDate(2024, 3, 5), "โรงเรียนบ้านหนองบัว");
@@ -153,6 +156,8 @@ TEST(Pp6Data, LevelAAveragesAndHours)
               QStringList{"3|340|2.65|โรงเรียนบ้านหนองบัว"});
     EXPECT_EQ(c.column("Student002", "Col11||'|'||Col12||'|'||Col13||'|'||Col45", "WHERE SCLINK = '00001' AND Col01 = 'ท16101'"),
               QStringList{"90|60|75|A"});
+    EXPECT_EQ(c.column("Student002", "Col11||'|'||Col12||'|'||Col13", "WHERE SCLINK = '00001' AND Col01 = 'ค16101'"),
+              QStringList{"40|40|40"});
     EXPECT_EQ(c.column("Student003", "Col45"), QStringList{"B"});
     EXPECT_EQ(c.column("Student004", "Col40||Col45||Col50"), QStringList{"ผCP"});
 
