@@ -174,7 +174,7 @@ SeedResult resetReport(db::Database &db, const TemplateRequest &request, const Q
                 scratch.loadFile(folder + entry);
             } catch (const report::Error &e) {
                 core::logCaught(lcPrinting, QStringLiteral("resetReport"), e);
-                const QString message = QStringLiteral("แบบพิมพ์ \"%1\" อ่านไม่ได้ จึงข้ามไป: %2").arg(entry, e.message());
+                const QString message = QStringLiteral("แฟ้มแบบพิมพ์ \"%1\" ของ %2 เสียหาย อ่านไม่ได้ จึงข้ามไป").arg(entry, request.family);
                 result.skipped << message;
                 prompter.warn(message);
                 continue;
@@ -214,6 +214,12 @@ QList<StoredTemplate> prepareFamily(db::Database &db, const TemplateRequest &req
     return rows;
 }
 
+QString damagedTemplateMessage(const StoredTemplate &row)
+{
+    return QStringLiteral("แบบพิมพ์ \"%1\" ของ %2 เสียหาย เปิดไม่ได้\nโปรดเลือกแบบพิมพ์อื่น หรือ Reset แบบพิมพ์ของ %2")
+        .arg(row.name, row.family);
+}
+
 bool loadStoredTemplate(const StoredTemplate &row, report::Report &into, QString *error)
 {
     report::Report scratch;
@@ -222,7 +228,7 @@ bool loadStoredTemplate(const StoredTemplate &row, report::Report &into, QString
     } catch (const report::Error &e) {
         core::logCaught(lcPrinting, QStringLiteral("loadStoredTemplate"), e);
         if (error)
-            *error = QStringLiteral("แบบพิมพ์ \"%1\" อ่านไม่ได้: %2").arg(row.name, e.message());
+            *error = damagedTemplateMessage(row);
         return false;
     }
     into.loadXml(row.data); // already known to load

@@ -102,8 +102,12 @@ SeedResult resetReport(db::Database &db, const TemplateRequest &request, const Q
 QList<StoredTemplate> prepareFamily(db::Database &db, const TemplateRequest &request,
                                     const QByteArray &builtInXml, core::Prompter &prompter);
 
+// The message of a stored template the engine cannot read: which template of which family,
+// that it is damaged, and what the user can do; the technical text goes to the log.
+QString damagedTemplateMessage(const StoredTemplate &row);
+
 // Loads a stored template into the report. A row the engine cannot read leaves the report as
-// it was and gives false with a Thai message in *error.
+// it was, logs why and gives false with damagedTemplateMessage() in *error.
 bool loadStoredTemplate(const StoredTemplate &row, report::Report &into, QString *error = nullptr);
 
 // What the load of a print command came to.

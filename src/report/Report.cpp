@@ -44,7 +44,8 @@ void Report::loadXml(const QByteArray &xml)
     const pugi::xml_parse_result res = doc.load_buffer(xml.constData(), size_t(xml.size()),
                                                         pugi::parse_default, pugi::encoding_utf8);
     if (!res)
-        throw Error(QStringLiteral("อ่านแบบฟอร์มรายงานไม่ได้: %1").arg(QString::fromUtf8(res.description())));
+        throw Error(QStringLiteral("แบบฟอร์มรายงานเสียหาย อ่านไม่ได้"),
+                    QStringLiteral("XML: %1 at offset %2").arg(QString::fromUtf8(res.description()), QString::number(res.offset)));
     const pugi::xml_node top = doc.document_element();
     if (QString::fromUtf8(top.name()) != QLatin1String("TfrxReport"))
         throw Error(QStringLiteral("ไฟล์นี้ไม่ใช่แบบฟอร์มรายงาน"));

@@ -32,13 +32,20 @@
 
 namespace report {
 
-// A report that cannot be loaded or run; message() is for the user (Thai).
+// A report that cannot be loaded or run; message() is for the user (Thai), detail() the
+// technical text for the log (what() holds both).
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit Error(const QString &message, const QString &detail = {})
+        : std::runtime_error((detail.isEmpty() ? message : message + QStringLiteral(" (") + detail + QLatin1Char(')')).toStdString()),
+          m_message(message), m_detail(detail)
+    {
+    }
     QString message() const { return m_message; }
+    QString detail() const { return m_detail; }
 private:
     QString m_message;
+    QString m_detail;
 };
 
 class DialogRunner;

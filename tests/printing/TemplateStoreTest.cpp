@@ -1,6 +1,7 @@
 #include "printing/TemplateStore.h"
 
 #include "core/Feedback.h"
+#include "core/Log.h"
 #include "db/Database.h"
 #include "report/Report.h"
 #include "school/TableEngine.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 
 using namespace printing;
 
@@ -230,13 +232,24 @@ TEST_F(TemplateStoreTest, LoadTakesSingleRowOrToldDamagedOne)
     EXPECT_TRUE(out.loaded);
     EXPECT_EQ(memoText(r.toXml()), QStringLiteral("stored"));
 
-    // A damaged row is told and the report keeps what it held; the family is not emptied.
-    db.exec(QStringLiteral("UPDATE Std_System_Form SET formData = 'garbage'"));
-    r.loadXml(templateXml("built-in"));
-    out = loadFromStore(db, req, r, yes, never, false);
-    EXPECT_FALSE(out.loaded);
-    ASSERT_EQ(yes.told.size(), 1);
-    EXPECT_TRUE(yes.told[0].contains(QStringLiteral("only")));
-    EXPECT_EQ(memoText(r.toXml()), QStringLiteral("built-in"));
-    EXPECT_EQ(listTemplates(db, pp3.code).size(), 1);
+    // A damaged row is told in Thai, naming the template and its family, and the report keeps
+    // what it held; the family is not emptied. The parser's own words go to the log only.
+    QTemporaryDir logDir;
+    core::startLogFile(logDir.path());
+    for (const char *damaged : {"garbage", "<TfrxReport Name=broken/>"}) {
+        db.exec(QStringLiteral("UPDATE Std_System_Form SET formData = ?"), {QByteArray(damaged)});
+        r.loadXml(templateXml("built-in"));
+        yes.told.clear();
+        out = loadFromStore(db, req, r, yes, never, false);
+        EXPECT_FALSE(out.loaded);
+        ASSERT_EQ(yes.told.size(), 1);
+        EXPECT_EQ(yes.told[0], QStringLiteral("แบบพิมพ์ \"only\" ของ ปพ.3 : ป เสียหาย เปิดไม่ได้\n"
+                                              "โปรดเลือกแบบพิมพ์อื่น หรือ Reset แบบพิมพ์ของ ปพ.3 : ป"));
+        EXPECT_EQ(memoText(r.toXml()), QStringLiteral("built-in"));
+        EXPECT_EQ(listTemplates(db, pp3.code).size(), 1);
+    }
+    core::stopLogFile();
+    QFile log(logDir.filePath(QStringLiteral("zorv.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Error parsing element attribute"));
 }
