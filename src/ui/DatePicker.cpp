@@ -1,4 +1,5 @@
 #include "ui/DatePicker.h"
+#include "ui/ThaiCalendar.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -11,10 +12,7 @@ DatePicker::DatePicker(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(QStringLiteral("เลือกวันที่"));
-    m_calendar = new QCalendarWidget(this);
-    m_calendar->setLocale(QLocale(QLocale::Thai, QLocale::Thailand));
-    m_calendar->setGridVisible(true);
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar = new ThaiCalendarWidget(this);
 
     auto *choose = new QPushButton(QStringLiteral("เลือก"), this);
     auto *today = new QPushButton(QStringLiteral("วันนี้"), this);

@@ -1,6 +1,7 @@
 #include "ui/ThaiDateEdit.h"
 
 #include "core/ThaiDate.h"
+#include "ui/ThaiCalendar.h"
 
 namespace ui {
 
@@ -32,6 +33,9 @@ ThaiDateEdit::ThaiDateEdit(QWidget *parent) : QDateEdit(parent)
     // Years of four digits either way.
     setMinimumDate(QDate(1000, 1, 1));
     setMaximumDate(QDate(9999 - kEra, 12, 31));
+    // The dropped-down calendar heads its months with Buddhist-era years too.
+    setCalendarPopup(true);
+    setCalendarWidget(new ThaiCalendarWidget(this));
 }
 
 QString ThaiDateEdit::textFromDateTime(const QDateTime &dateTime) const

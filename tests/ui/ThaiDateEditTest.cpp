@@ -1,11 +1,19 @@
 // The date box of report dialogs: Buddhist-era years shown, read, typed and stepped; calendar
-// dates held.
+// dates held. The calendars it and the date picker show, headed with Buddhist-era years.
 
 #include <gtest/gtest.h>
 
+#include "ui/DatePicker.h"
+#include "ui/ThaiCalendar.h"
 #include "ui/ThaiDateEdit.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 struct OpenDateBox : ui::ThaiDateEdit {
@@ -49,4 +57,90 @@ TEST(ThaiDateEdit, ShowsReadsTypesAndStepsBuddhistEraYears)
     box.stepBy(1);
     EXPECT_EQ(box.date(), QDate(2028, 3, 31));
     EXPECT_EQ(box.text(), QStringLiteral("31/3/2571"));
+}
+
+namespace {
+
+// Every text the calendar shows outside its day grid: buttons, the month list, the year box.
+QStringList headingTexts(const QCalendarWidget *calendar)
+{
+    QStringList out;
+    for (const QAbstractButton *b : calendar->findChildren<QAbstractButton *>())
+        if (b->isVisibleTo(calendar))
+            out << b->text();
+    for (const QComboBox *c : calendar->findChildren<QComboBox *>())
+        if (c->isVisibleTo(calendar))
+            out << c->currentText();
+    for (const QSpinBox *s : calendar->findChildren<QSpinBox *>())
+        if (s->isVisibleTo(calendar))
+            out << s->text();
+    return out;
+}
+
+} // namespace
+
+// The calendars a registrar picks dates from head their months with the Buddhist-era year:
+// the date box's drop-down, the date picker, and the year typed there is a Buddhist-era year.
+TEST(ThaiCalendar, DropDownAndPickerShowBuddhistEraYears)
+{
+    ui::ThaiDateEdit box;
+    box.setDate(QDate(2026, 12, 5));
+    box.show();
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.width() - 4, box.height() / 2)); // the drop-down arrow
+    auto *dropped = qobject_cast<ui::ThaiCalendarWidget *>(box.calendarWidget());
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_TRUE(dropped->isVisible());
+    EXPECT_EQ(dropped->heading(), QStringLiteral("ธันวาคม 2569"));
+    const QStringList shown = headingTexts(dropped);
+    EXPECT_TRUE(shown.contains(QStringLiteral("ธันวาคม"))) << shown.join(", ").toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("2569"))) << shown.join(", ").toStdString();
+    EXPECT_TRUE(shown.filter(QStringLiteral("2026")).isEmpty()) << shown.join(", ").toStdString();
+
+    // The year typed and the next month.
+    auto *year = dropped->findChild<QSpinBox *>(QStringLiteral("buddhistYear"));
+    ASSERT_NE(year, nullptr);
+    year->setValue(2570);
+    EXPECT_EQ(dropped->yearShown(), 2027);
+    dropped->findChild<QToolButton *>(QStringLiteral("nextMonth"))->click();
+    EXPECT_EQ(dropped->heading(), QStringLiteral("มกราคม 2571"));
+    EXPECT_EQ(year->value(), 2571);
+    auto *month = dropped->findChild<QComboBox *>(QStringLiteral("month"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->currentText(), QStringLiteral("มกราคม"));
+
+    ui::DatePicker picker;
+    picker.setDate(QDate(2024, 3, 31));
+    picker.show();
+    auto *calendar = qobject_cast<ui::ThaiCalendarWidget *>(picker.calendar());
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->heading(), QStringLiteral("มีนาคม 2567"));
+    EXPECT_TRUE(headingTexts(calendar).filter(QStringLiteral("2024")).isEmpty());
+}
+
+// The date picker and a date box's drop-down for the documentation. Runs only when ZORV_SCREENSHOTS names a folder, under
+// a real display (scripts/screenshots).
+TEST(ThaiCalendar, Screenshot)
+{
+    const QString out = qEnvironmentVariable("ZORV_SCREENSHOTS");
+    if (out.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "set ZORV_SCREENSHOTS and run under xvfb-run";
+    QDir().mkpath(out);
+    ui::DatePicker picker;
+    picker.setWindowTitle(QStringLiteral("วันที่อนุมัติการจบการศึกษา"));
+    picker.setDate(QDate(2026, 12, 5));
+    picker.show();
+    QTest::qWait(200);
+    EXPECT_TRUE(picker.grab().save(out + QStringLiteral("/date-picker-thai.png")));
+    picker.close();
+
+    // The date box of a report's own dialog, its calendar dropped down.
+    ui::ThaiDateEdit box;
+    box.setDate(QDate(2026, 12, 5));
+    box.resize(140, box.sizeHint().height());
+    box.show();
+    QTest::qWait(100);
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.width() - 4, box.height() / 2));
+    QTest::qWait(200);
+    ASSERT_TRUE(box.calendarWidget()->isVisible());
+    EXPECT_TRUE(box.calendarWidget()->window()->grab().save(out + QStringLiteral("/date-box-calendar-thai.png")));
 }
