@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "printing/PrintFailures.h"
 #include "printing/Pp3Print.h"
+#include "printing/UngradedStudents.h"
 #include "printing/ui/PrintCall.h"
 #include "report/Report.h"
 #include "school/AppContext.h"
@@ -77,6 +78,9 @@ void printCertificate(classwin::ClassWindow &w, CertificateForm form, bool desig
         // A certificate number or date just typed in the list prints too.
         savePendingEdits(w);
         stageCertificate(db, level, w.cohortYear(), shownPage(w), w.selectedIds());
+        const bool toDesigner = request.action == PrintAction::Design || request.designerGroup();
+        if (!toDesigner && !goOnWithUngraded(w.prompter(), family.code, ungradedStaged(db, level, w.cohortYear())))
+            return;
         ::ui::PleaseWait wait(&w);
         bindCertificate(r, app, level, w.cohortYear(), schoolHeader(app, w.classText(), w.academicYear()), &wait);
         wait.end();

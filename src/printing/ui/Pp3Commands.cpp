@@ -4,13 +4,13 @@
 #include "classwin/ui/ClassWindow.h"
 #include "db/Database.h"
 #include "printing/Pp3Print.h"
+#include "printing/UngradedStudents.h"
 #include "printing/ui/PrintCall.h"
 #include "report/Report.h"
 #include "school/AppContext.h"
+#include "ui/DatePicker.h"
 #include "ui/PleaseWait.h"
 
-#include <QCalendarWidget>
-#include <QDialogButtonBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -65,31 +65,13 @@ void printPp3(classwin::ClassWindow &w, Pp3Entry entry)
         wait.end();
         const auto header = schoolHeader(app, w.classText(), w.academicYear());
         const bool design = request.action == PrintAction::Design || request.designerGroup();
+        if (!design && !goOnWithUngraded(w.prompter(), family.code, ungradedStaged(app.database(), level, w.cohortYear())))
+            return;
         std::unique_ptr<report::Report> copy = design ? nullptr : pp3PrintCopy(stored, app.database(), level);
         report::Report &target = design ? stored : *copy;
         fillPp3(target, app, level, w.cohortYear(), counts, entry, QDate::currentDate(), header);
         showOrDesign(app.database(), request, target, &w, loaded);
     });
-}
-
-// The approval date; nothing when the dialog is cancelled.
-std::optional<QDate> askApprovalDate(QWidget *parent)
-{
-    QDialog dlg(parent);
-    dlg.setWindowTitle(QStringLiteral("วันที่อนุมัติการจบการศึกษา"));
-    auto *layout = new QVBoxLayout(&dlg);
-    auto *calendar = new QCalendarWidget(&dlg);
-    calendar->setSelectedDate(QDate::currentDate());
-    layout->addWidget(calendar);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ตกลง"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("ยกเลิก"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return calendar->selectedDate();
 }
 
 void printPp2Issue(classwin::ClassWindow &w, bool design)
@@ -104,7 +86,7 @@ void printPp2Issue(classwin::ClassWindow &w, bool design)
         const LoadOutcome loaded = loadTemplate(app.database(), request, stored, &w);
         if (!loaded.loaded)
             return;
-        const std::optional<QDate> approved = askApprovalDate(&w);
+        const std::optional<QDate> approved = ::ui::DatePicker::pick(&w, QDate::currentDate(), QStringLiteral("วันที่อนุมัติการจบการศึกษา"));
         if (!approved)
             return;
         ::ui::PleaseWait wait(&w);
