@@ -32,4 +32,14 @@ bool tellFailures(core::Prompter &prompter, const std::function<QString()> &fail
     return false;
 }
 
+int logOverflows(const report::Report &report, const QString &form)
+{
+    for (const report::Overflow &o : report.overflows())
+        qCWarning(lcPrinting).noquote() << QStringLiteral("%1: text does not fit its box: %2, page %3: %4")
+                                               .arg(form, o.object)
+                                               .arg(o.page)
+                                               .arg(o.text.simplified());
+    return int(report.overflows().size());
+}
+
 } // namespace printing

@@ -8,6 +8,7 @@
 #include <functional>
 
 namespace core { class Prompter; }
+namespace report { class Report; }
 
 namespace printing {
 
@@ -15,5 +16,9 @@ namespace printing {
 // happens, so it may name what was loaded by then) with the error's own text on the next line.
 // Returns whether the run ended without an error.
 bool tellFailures(core::Prompter &prompter, const std::function<QString()> &failure, const std::function<void()> &run);
+
+// Logs (warnings of "zorv.printing") the texts of the report's last layout that did not fit
+// their box, each with the form, the object, the page and the text. Returns how many there were.
+int logOverflows(const report::Report &report, const QString &form);
 
 } // namespace printing

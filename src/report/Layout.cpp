@@ -16,6 +16,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace report {
 
@@ -242,6 +243,7 @@ struct Layout::Group {
 Layout::Layout(Report &report, DialogRunner *dialogs)
     : m_report(report), m_dialogs(dialogs), m_cache(std::make_unique<LayoutCache>())
 {
+    m_report.clearOverflows();
 }
 Layout::~Layout() = default;
 
@@ -712,7 +714,7 @@ void Layout::printChild(Object *band)
 
 void Layout::printBandAt(Object *band, double x, double y, double width)
 {
-    (void)width;
+    m_bandW = width;
     m_bandH = bandHeight(band);
     for (const auto &c : band->children())
         if (c->isView())
@@ -913,6 +915,8 @@ void Layout::emitMemo(Object *m, double x, double y)
                         return;
                     DisplayItem &item = m_out.pages.last().items.emplace_back(**found);
                     item.rect.translate(x * kMm, y * kMm);
+                    if (item.overflows)
+                        noteOverflow(item);
                     return;
                 }
             }
@@ -934,7 +938,16 @@ void Layout::emitMemo(Object *m, double x, double y)
     PreparedPage &page = m_out.pages.last();
     if (needsTotal)
         m_totalRefs.append({int(m_out.pages.size()) - 1, int(page.items.size())});
+    if (it->overflows && !m_designMode)
+        noteOverflow(*it);
     page.items.append(std::move(*it));
+}
+
+void Layout::noteOverflow(const DisplayItem &item)
+{
+    QString text = item.overflowText;
+    text.replace(kTotalMark, QStringLiteral("#"));
+    m_report.noteOverflow({item.name, pagesMade(), text});
 }
 
 // What a memo prints: its text with the expressions worked out, or its data field's value.
@@ -946,13 +959,47 @@ QString Layout::memoText(Object *m, bool *needsTotal)
     return text;
 }
 
+// The width a left-aligned auto-width memo may take: up to the next view on its band to its right
+// that it would run into (a column's rule, the next field, a frame), else the band's right edge.
+double Layout::autoWidthRoom(Object *m) const
+{
+    Object *band = m->band();
+    double right = m_bandW > 0 ? m_bandW : (band ? band->width() : m->width());
+    if (!band)
+        return std::max(m->width(), right - m->left());
+    const double top = m->top(), bottom = m->top() + m->height();
+    for (const auto &c : band->children()) {
+        Object *v = c.get();
+        if (v == m || !v->isView() || !v->visible())
+            continue;
+        const double vTop = v->top(), vBottom = v->top() + std::max(v->height(), 0.0);
+        // Beside the memo: something of it lies between the memo's top and bottom edges.
+        const bool beside = vBottom > top + 1 && vTop < bottom - 1;
+        if (beside && v->left() >= m->left() + m->width() - 1 && v->left() < right)
+            right = v->left();
+    }
+    return std::max(m->width(), right - m->left());
+}
+
+// The smallest font size (points) a memo may shrink to so that its text fits its box; its own
+// size when it may not shrink. A memo marked `AutoShrink="FontSize"` shrinks (down to
+// `AutoShrinkMinSize`, else to 3/5 of its size but not below 6 points); so does a left-aligned
+// auto-width memo that the next column stops.
+int Layout::shrinkFloor(Object *m, bool stopped) const
+{
+    const int size = m->font().size;
+    const bool marked = m->attr(QStringLiteral("AutoShrink")).compare(QLatin1String("FontSize"), Qt::CaseInsensitive) == 0;
+    if (!marked && !stopped)
+        return size;
+    const int fallback = std::max(6, int(std::lround(size * 0.6)));
+    return std::min(size, std::max(1, int(m->number(QStringLiteral("AutoShrinkMinSize"), fallback))));
+}
+
 std::optional<DisplayItem> Layout::makeMemo(Object *m, double x, double y, const QString &text)
 {
     DisplayItem it;
     it.type = DisplayItem::Text;
     it.name = m->name();
-    const std::shared_ptr<FontEntry> fe = m_cache->font(m->font());
-    it.font = fe->font;
     it.textColor = fromDelphiColor(m->font().color);
     it.fill = fromDelphiColor(m->fillColor());
     it.frameSides = m->frameSides();
@@ -966,37 +1013,62 @@ std::optional<DisplayItem> Layout::makeMemo(Object *m, double x, double y, const
     const bool turned = it.rotation != 0;
     const double boxW = turned ? h : w, boxH = turned ? w : h;
     const double gx = m->gapX(), gy = m->gapY();
+    const bool autoWidth = m->autoWidth() && !turned;
+    const bool wraps = m->wordWrap() && !autoWidth;
+    // The text's room: the box, or for a left-aligned auto-width memo what lies free to its right.
+    const double room = autoWidth ? (m->hAlign() == HAlign::Left && !m_designMode ? autoWidthRoom(m) - 2 * gx - 1
+                                                                                   : std::numeric_limits<double>::max())
+                                  : boxW - 2 * gx;
+    const QStringList paras = text.isEmpty() ? QStringList() : paragraphs(text);
 
+    // The lines at one font size and whether they fit: no line wider than the room, no line below
+    // the box's bottom. A text that does not fit is set again a point smaller while the memo allows.
+    FontSpec spec = m->font();
+    std::shared_ptr<FontEntry> fe;
     QStringList lines;
-    if (!text.isEmpty()) {
-        const QStringList paras = paragraphs(text);
+    double widest = 0;
+    bool fits = true;
+    const int floor = shrinkFloor(m, autoWidth && room < std::numeric_limits<double>::max());
+    for (;;) {
+        fe = m_cache->font(spec);
+        lines.clear();
         for (const QString &p : paras) {
-            if (m->wordWrap() && !m->autoWidth())
+            if (wraps)
                 lines << wrap(*fe, p, boxW - 2 * gx);
             else
                 lines << p;
         }
-    }
-    double textW = boxW - 2 * gx;
-    if (m->autoWidth() && !turned && !lines.isEmpty()) {
-        double maxW = 0;
+        widest = 0;
         for (const QString &l : lines)
-            maxW = std::max(maxW, fe->width(l));
-        const double newW = maxW + 2 * gx + 1;
+            widest = std::max(widest, fe->width(l));
+        const double lh = fe->lineHeight + m->lineSpacing();
+        const double tall = lines.size() * lh - m->lineSpacing() + (m->vAlign() == VAlign::Center ? 0 : gy);
+        // A line may reach into the box's bottom edge by its leading and a little of its descent.
+        fits = widest <= room + 0.5 && (lines.size() <= 1 || tall <= boxH + m->lineSpacing() + 2);
+        if (fits || spec.size <= floor || text.isEmpty())
+            break;
+        --spec.size;
+    }
+    it.font = fe->font;
+    // A page total is not known yet in the first pass: its mark is no measure of the text.
+    it.overflows = !fits && !text.isEmpty() && !text.contains(kTotalMark);
+    if (it.overflows)
+        it.overflowText = text;
+
+    double textW = boxW - 2 * gx;
+    if (autoWidth && !lines.isEmpty()) {
+        const double used = std::min(widest, room);
+        const double newW = used + 2 * gx + 1;
         if (m->hAlign() == HAlign::Right)
             left += w - newW;
         else if (m->hAlign() == HAlign::Center)
             left += (w - newW) / 2;
         w = newW;
-        textW = maxW + 1;
+        textW = used + 1;
     }
     it.rect = QRectF(left * kMm, (y + m->top()) * kMm, w * kMm, h * kMm);
-    if (!turned && !m->autoWidth() && m->clipped())
-        for (const QString &l : lines)
-            if (fe->width(l) > textW + 0.5) {
-                it.clip = true;
-                break;
-            }
+    if (!turned && !autoWidth && m->clipped() && widest > textW + 0.5)
+        it.clip = true;
 
     const double lh = fe->lineHeight + m->lineSpacing();
     const double total = lines.size() * lh - m->lineSpacing();

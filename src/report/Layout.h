@@ -129,6 +129,9 @@ private:
     void emitMemo(Object *memo, double x, double y);
     QString memoText(Object *memo, bool *needsTotal);
     std::optional<DisplayItem> makeMemo(Object *memo, double x, double y, const QString &text);
+    double autoWidthRoom(Object *memo) const;
+    int shrinkFloor(Object *memo, bool stopped) const;
+    void noteOverflow(const DisplayItem &item);
     void emitPicture(Object *pic, double x, double y);
     void emitRich(Object *rich, double x, double y);
     void emitBarcode(Object *bc, double x, double y);
@@ -190,6 +193,7 @@ private:
     bool m_inPageBands = false;
     int m_lineNo = 0;
     double m_bandH = 0; // height of the band being printed
+    double m_bandW = 0; // width of the band being printed
     bool m_designMode = false;
     int m_pageRunFirst = 0;
     int m_pageBase = 0; // pages made before those held in m_out

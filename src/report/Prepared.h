@@ -49,6 +49,8 @@ struct DisplayItem {
     int hAlign = Qt::AlignLeft; // of each line inside its box
     int rotation = 0;    // 0 or 90 (turned counter-clockwise)
     bool clip = false;   // the text is wider than its memo (`Clipped` set) and is cut at its edges
+    bool overflows = false; // the text does not fit its memo's box, even after the shrinking it allows
+    QString overflowText;   // then the whole text it was to print
     QVector<TextLine> lines;
     // Image (scaled to rect) and rich text (HTML of the rich-text object, at the item's width)
     QImage image;
@@ -73,6 +75,14 @@ namespace report {
 struct PreparedPage {
     QSizeF size; // mm
     QVector<DisplayItem> items;
+};
+
+// A text object whose text did not fit its box after the shrinking or wrapping it allows.
+struct Overflow {
+    QString object; // the template object's name
+    int page = 0;   // 1-based page of the report
+    QString text;   // what it printed
+    bool operator==(const Overflow &o) const { return page == o.page && object == o.object && text == o.text; }
 };
 
 struct PreparedReport {

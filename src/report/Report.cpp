@@ -160,6 +160,16 @@ bool Report::scriptRuns() const
         || lang.compare(QLatin1String("JScript"), Qt::CaseInsensitive) == 0;
 }
 
+void Report::noteOverflow(const Overflow &o)
+{
+    // A page laid out again (the page-total pass, a preview chunk made anew) is noted once.
+    const QString key = QString::number(o.page) + QLatin1Char('\x1f') + o.object + QLatin1Char('\x1f') + o.text;
+    if (m_overflowKeys.contains(key))
+        return;
+    m_overflowKeys.insert(key);
+    m_overflows.append(o);
+}
+
 PreparedReport Report::prepare(DialogRunner *dialogs)
 {
     Layout layout(*this, dialogs);

@@ -27,6 +27,7 @@
 #include "report/Prepared.h"
 
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <stdexcept>
 
@@ -137,6 +138,12 @@ public:
     // A template that prints the page total is laid out twice, the first time only to count.
     StreamedReport prepareTo(PageSink &sink, DialogRunner *dialogs = nullptr);
 
+    // The text objects of the last layout (prepare, prepareTo or a ReportPages) whose text did not
+    // fit their box, each once, in the order met. Layout adds to them; a new layout starts afresh.
+    const QVector<Overflow> &overflows() const { return m_overflows; }
+    void clearOverflows() { m_overflows.clear(); m_overflowKeys.clear(); }
+    void noteOverflow(const Overflow &o);
+
 private:
     void rebuildIndex();
 
@@ -149,6 +156,8 @@ private:
     SaveHandler m_saveHandler;
     QString m_appPath;
     int m_scriptTimeLimit = 10000;
+    QVector<Overflow> m_overflows;
+    QSet<QString> m_overflowKeys;
 };
 
 } // namespace report

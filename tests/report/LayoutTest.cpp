@@ -385,3 +385,59 @@ TEST(ReportLayout, GroupFooterPrintsWithTheGroupsLastRow)
         order << it->plainText();
     EXPECT_EQ(order, (QStringList{"ห้อง 1", "ก", "ข", "รวม 1 5", "ห้อง 2", "ค", "รวม 2 7", "ห้อง ทั้งหมด", "ง", "รวม ทั้งหมด 12"}));
 }
+
+// Every text that does not fit its box after the shrinking or wrapping its memo allows is recorded
+// with its memo, page and text; a memo marked to shrink, a wrapping memo with room for its lines
+// and an auto-width memo stopped by the next column keep their text whole inside their box.
+TEST(ReportLayout, TextsThatDoNotFitTheirBoxAreRecorded)
+{
+    const QString name = QStringLiteral("เด็กชายวรเชษฐ์ศักดิ์สิทธิ์ เกียรติประเสริฐวงศ์ตระกูลไพศาล");
+    const QString font = QStringLiteral("Font.Name=\"TH SarabunPSK\" Font.Height=\"-19\"");
+    Report r;
+    r.loadXml(reporttest::smallTemplate(
+        QStringLiteral("<TfrxMemoView Name=\"Short\" Left=\"0\" Top=\"0\" Width=\"150\" Height=\"20\" WordWrap=\"False\" %1 Text=\"ชุมนุม\"/>"
+                       "<TfrxMemoView Name=\"Over\" Left=\"0\" Top=\"30\" Width=\"150\" Height=\"20\" WordWrap=\"False\" %1 Text=\"[S.&quot;NAME&quot;]\"/>"
+                       "<TfrxMemoView Name=\"Shrinks\" Left=\"0\" Top=\"60\" Width=\"200\" Height=\"20\" WordWrap=\"False\" AutoShrink=\"FontSize\" %1 Text=\"[S.&quot;NAME&quot;]\"/>"
+                       "<TfrxMemoView Name=\"Floor\" Left=\"0\" Top=\"90\" Width=\"60\" Height=\"20\" WordWrap=\"False\" AutoShrink=\"FontSize\" AutoShrinkMinSize=\"10\" %1 Text=\"[S.&quot;NAME&quot;]\"/>"
+                       "<TfrxMemoView Name=\"Wraps\" Left=\"0\" Top=\"120\" Width=\"200\" Height=\"48\" %1 Text=\"[S.&quot;NAME&quot;]\"/>"
+                       "<TfrxMemoView Name=\"Lost\" Left=\"0\" Top=\"180\" Width=\"200\" Height=\"20\" %1 Text=\"[S.&quot;NAME&quot;]\"/>"
+                       "<TfrxMemoView Name=\"Grows\" Left=\"300\" Top=\"0\" Width=\"40\" Height=\"20\" AutoWidth=\"True\" %1 Text=\"[S.&quot;NAME&quot;]\"/>"
+                       "<TfrxLineView Name=\"Rule\" Left=\"520\" Top=\"0\" Width=\"0\" Height=\"40\" Frame.Typ=\"1\"/>")
+            .arg(font)));
+    r.bindDataset(QStringLiteral("S"), std::make_shared<MemoryDataSource>(QStringList{"NAME"},
+                                                                         QList<QVariantList>{{QStringLiteral("มานี")}, {name}}));
+    r.setMainDataset(QStringLiteral("S"));
+    const PreparedReport out = r.prepare();
+    ASSERT_EQ(out.pages.size(), 2);
+
+    QStringList recorded;
+    for (const Overflow &o : r.overflows()) {
+        recorded << QStringLiteral("%1@%2").arg(o.object).arg(o.page);
+        EXPECT_EQ(QString(o.text).remove(QLatin1Char('\n')), name) << o.object.toStdString();
+    }
+    recorded.sort();
+    EXPECT_EQ(recorded, QStringList({"Floor@2", "Lost@2", "Over@2"}));
+
+    const report::PreparedPage &second = out.pages[1];
+    const DisplayItem *shrunk = itemsNamed(second, QStringLiteral("Shrinks"))[0];
+    EXPECT_LT(shrunk->font.pointSizeF(), itemsNamed(second, QStringLiteral("Over"))[0]->font.pointSizeF());
+    EXPECT_EQ(shrunk->plainText(), name);
+    const DisplayItem *wrapped = itemsNamed(second, QStringLiteral("Wraps"))[0];
+    EXPECT_EQ(wrapped->lines.size(), 2);
+    EXPECT_EQ(wrapped->plainText().remove(QLatin1Char('\n')), name);
+    // The auto-width memo grows to the rule and no further; its text is whole, a size smaller.
+    const DisplayItem *grown = itemsNamed(second, QStringLiteral("Grows"))[0];
+    const double rule = itemsNamed(second, QStringLiteral("Rule"))[0]->rect.left();
+    EXPECT_GT(grown->rect.width(), 40 * kUnit);
+    EXPECT_LE(grown->rect.right(), rule + 0.01);
+    EXPECT_EQ(grown->plainText(), name);
+    EXPECT_LT(grown->font.pointSizeF(), itemsNamed(second, QStringLiteral("Over"))[0]->font.pointSizeF());
+    // A short text keeps the memo's own size and is not recorded on the first page.
+    EXPECT_EQ(itemsNamed(out.pages[0], QStringLiteral("Shrinks"))[0]->font.pointSizeF(),
+              itemsNamed(out.pages[0], QStringLiteral("Over"))[0]->font.pointSizeF());
+
+    // Laid out again, the records start afresh.
+    r.bindDataset(QStringLiteral("S"), std::make_shared<MemoryDataSource>(QStringList{"NAME"}, QList<QVariantList>{{QStringLiteral("มานี")}}));
+    r.prepare();
+    EXPECT_TRUE(r.overflows().isEmpty());
+}
