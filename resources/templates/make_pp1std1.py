@@ -46,7 +46,11 @@ def font_attrs(size, bold=False):
             ("Font.Name", FONT), ("Font.Style", "1" if bold else "0")]
 
 def memo(name, l, t, w, h, text="", size=13, bold=False, ha="haLeft", va="vaCenter", rot=0, frame=0,
-         visible=True, wrap=False, ds=None, field=None, event=None, gapx=2, clip=False, fmt=None):
+         visible=True, wrap=False, ds=None, field=None, event=None, gapx=2, clip=False, fmt=None, shrink=None):
+    """A memo. One that prints data (a field, an expression, or a value the program fills and
+    clips) shrinks its font to keep a long value whole inside its box (`shrink` says otherwise)."""
+    if shrink is None:
+        shrink = bool(field) or "[" in text or clip
     a = [("Name", name), ("Left", num(l)), ("Top", num(t)), ("Width", num(w)), ("Height", num(h))]
     if not visible:
         a.append(("Visible", "False"))
@@ -65,6 +69,8 @@ def memo(name, l, t, w, h, text="", size=13, bold=False, ha="haLeft", va="vaCent
     if clip:
         a.append(("Clipped", "True"))
     a.append(("WordWrap", "True" if wrap else "False"))
+    if shrink:
+        a.append(("AutoShrink", "FontSize"))
     if event:
         a.append(("OnBeforePrint", event))
     a.append(("Text", text))
@@ -225,7 +231,8 @@ def page1():
         start, end = c * COL1, (c + 1) * COL1
         vis = c < 3
         v.append(memo(mc, start + 1, 305, COL1 - 66, 54, "รหัส/รายวิชา", 13, True, "haCenter", visible=vis))
-        v.append(memo(mh, end - 64, 305, 30, 54, L["unit_caption"], 11, True, "haCenter", rot=90, visible=vis, wrap=True))
+        v.append(memo(mh, end - 64, 305, 30, 54, L["unit_caption"], 11, True, "haCenter", rot=90, visible=vis, wrap=True,
+                      shrink=True))
         v.append(memo(mr, end - 27, 305, 20, 54, "ผลการเรียน", 11, True, "haCenter", rot=90, visible=vis))
     grid = [("Line26", 1 * COL1 - 64, True), ("Line27", 1 * COL1 - 32, True), ("Line28", 1 * COL1, True),
             ("Line29", 2 * COL1 - 64, True), ("Line30", 2 * COL1 - 32, True), ("Line31", 2 * COL1, True),
@@ -331,9 +338,9 @@ def page2():
         x0, y = 4 + 194 * col, 248 + 20 * row
         f.append(memo("OBCODE%d" % slot, x0, y, 18, 20, field_text("DBTableO_NET", "EDCODE%d" % slot), S))
         f.append(memo("DEST%d" % slot, x0 + 18, y, 60, 20, field_text("DBTableO_NET", "DEST%d" % slot), S, clip=True))
-        f.append(memo("OBMEMO%d" % slot, x0 + 78, y, 50, 20, "คะแนนเต็ม", S, ha="haRight"))
+        f.append(memo("OBMEMO%d" % slot, x0 + 78, y, 50, 20, "คะแนนเต็ม", S, ha="haRight", shrink=True))
         f.append(memo("SYT%d" % slot, x0 + 128, y, 24, 20, field_text("DBTableO_NET", "SYT%d" % slot), S, ha="haCenter"))
-        f.append(memo("OBMEMO%d1" % slot, x0 + 152, y, 14, 20, "ได้", S))
+        f.append(memo("OBMEMO%d1" % slot, x0 + 152, y, 14, 20, "ได้", S, shrink=True))
         f.append(memo("SYE%d" % slot, x0 + 166, y, 26, 20, field_text("DBTableO_NET", "SYE%d" % slot), S, ha="haCenter"))
     f.append(line("Line58", 0, 332, DIV, 0))
     f.append(memo("MemoP1", 4, 336, 390, 22, "สัดส่วนผลการเรียนและผลการทดสอบระดับชาติ", 13, True))

@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
+
 static void initCertificateResources() { Q_INIT_RESOURCE(forms); }
 
 namespace printing {
@@ -228,6 +231,73 @@ QString certificatePhotoFile(const QString &appPath, const school::Level &level,
                                              + QStringLiteral("P.JPG"));
 }
 
+namespace {
+
+// The height of the three subject cells' band of the certificate of results and the lines of
+// the busiest column of any staged student (TypeColumA 1 or 2: a marked line starts a column;
+// 0: the lines run on through the three columns). When they do not fit the space between the
+// title and the frame's bottom (else the page footer), the cells are made lower and their font
+// smaller so that every student's certificate stays on one page with the last line clear of
+// the frame.
+void fitSubjectLines(report::Report &r, db::Database &db)
+{
+    report::Object *cell = r.find(QStringLiteral("Description"));
+    report::Object *band = cell ? cell->band() : nullptr;
+    report::Object *page = band ? band->page() : nullptr;
+    if (!band || !page || page->kind() != report::Kind::Page)
+        return;
+    const int columns = std::max(1, int(page->number(QStringLiteral("Columns"), 1)));
+    double title = 0, footer = 0;
+    for (const auto &b : page->children()) {
+        if (b->bandType() == report::BandType::ReportTitle || b->bandType() == report::BandType::PageHeader)
+            title += b->height();
+        else if (b->bandType() == report::BandType::PageFooter)
+            footer += b->height();
+    }
+    double room = (page->number(QStringLiteral("PaperHeight"), 297) - page->number(QStringLiteral("TopMargin"))
+                   - page->number(QStringLiteral("BottomMargin")))
+                      * report::kUnitsPerMm
+                  - title - footer;
+    if (report::Object *frame = r.find(QStringLiteral("Shape2")); frame && frame->band()
+        && frame->band()->bandType() == report::BandType::ReportTitle)
+        room = std::min(room, frame->top() + frame->height() - frame->band()->height() - 2);
+    const report::Object *modeMemo = r.find(QStringLiteral("TypeColumA"));
+    const int mode = modeMemo ? modeMemo->text().trimmed().toInt() : 0;
+
+    int needed = 0;
+    QString student;
+    int column = 0, rows = 0, total = 0;
+    const auto close = [&] { needed = std::max({needed, rows, mode == 1 || mode == 2 ? 0 : (total + columns - 1) / columns}); };
+    for (const QVariantList &line : db.rows(QStringLiteral("SELECT SCLINK, COL50 FROM %1 ORDER BY rowid").arg(db::quoteIdent(FrxGP)))) {
+        if (line.value(0).toString() != student) {
+            close();
+            student = line.value(0).toString();
+            column = rows = total = 0;
+        }
+        if ((mode == 1 || mode == 2) && !line.value(1).toString().left(1).trimmed().isEmpty() && rows > 0) {
+            ++column;
+            rows = 0;
+        }
+        ++rows;
+        ++total;
+        needed = std::max(needed, rows);
+    }
+    close();
+    const double height = band->height();
+    if (needed <= 0 || height <= 0 || needed * height <= room)
+        return;
+    const double lower = std::floor(room / needed * 100) / 100;
+    const int size = std::max(6, int(std::floor(cell->font().size * lower / height)));
+    for (const char *name : {"Description", "Times", "Result"})
+        if (report::Object *o = r.find(QLatin1String(name)); o && o->band() == band) {
+            o->setHeight(lower);
+            o->setFontSize(size);
+        }
+    band->setHeight(lower);
+}
+
+} // namespace
+
 void bindCertificate(report::Report &r, school::AppContext &app, const school::Level &level, const QString &cohortYear,
                      std::shared_ptr<report::DataSource> header, core::Progress *progress)
 {
@@ -255,6 +325,7 @@ void bindCertificate(report::Report &r, school::AppContext &app, const school::L
     }
     r.setMainDataset(master);
     r.setAppPath(app.appPath());
+    fitSubjectLines(r, db);
 
     if (!rules(level).photoFromFolder)
         return;
