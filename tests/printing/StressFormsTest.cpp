@@ -1,5 +1,6 @@
 // Every form of every level printed for a class as hard on them as a real school's (StressClass):
-// no text overflows its box and each student gets the pages his form has. Disabled, the writer of
+// no text overflows its box, each student gets the pages his form has, the padding rows of the
+// graduates list are empty and a switched-off O-NET box shows no captions. Disabled, the writer of
 // the committed stress samples (scripts/stress-samples).
 #include "StressClass.h"
 
@@ -44,6 +45,31 @@ int pagesPerStudent(const QString &form)
     return 0;
 }
 
+// The texts printed in the graduates list's rows after the students (the padding up to whole
+// sheets): each row ends at its rule `Line7`.
+QStringList paddingTexts(const report::PreparedReport &pages, int students)
+{
+    QStringList found;
+    int row = 0;
+    for (const report::PreparedPage &p : pages.pages) {
+        QList<double> bottoms;
+        for (const report::DisplayItem &it : p.items)
+            if (it.name == QLatin1String("Line7"))
+                bottoms << it.rect.top();
+        std::sort(bottoms.begin(), bottoms.end());
+        for (double bottom : bottoms) {
+            if (row++ < students)
+                continue;
+            const double top = bottom - 36 * 25.4 / 96;
+            for (const report::DisplayItem &it : p.items)
+                if (it.type == report::DisplayItem::Text && it.rect.center().y() > top && it.rect.center().y() < bottom
+                    && !it.plainText().trimmed().isEmpty())
+                    found << it.name + QStringLiteral(": ") + it.plainText();
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 TEST(StressForms, EveryFormOfEveryLevelFitsALargeClassWithLongNames)
@@ -57,6 +83,7 @@ TEST(StressForms, EveryFormOfEveryLevelFitsALargeClassWithLongNames)
             ASSERT_LE(n.size(), 50) << n.toStdString();
         }
         const QList<StressForm> forms = printingtest::stressForms(c);
+        int onetOff = 0;
         for (const StressForm &f : forms) {
             SCOPED_TRACE(f.name.toStdString());
             ASSERT_FALSE(f.pages.cancelled);
@@ -64,6 +91,18 @@ TEST(StressForms, EveryFormOfEveryLevelFitsALargeClassWithLongNames)
             EXPECT_TRUE(f.overflows.isEmpty()) << f.overflows.size() << " texts do not fit:\n" << overflowList(f).toStdString();
             if (const int per = pagesPerStudent(f.name)) {
                 EXPECT_EQ(f.pages.pages.size(), per * f.students);
+            }
+            if (f.name == QLatin1String("pp3")) {
+                EXPECT_EQ(paddingTexts(f.pages, f.students), QStringList());
+            }
+            // The second transcript is printed with the O-NET box switched off: no caption in the box.
+            if (f.name == QLatin1String("pp1") && ++onetOff == 2) {
+                QStringList captions;
+                for (const report::PreparedPage &p : f.pages.pages)
+                    for (const report::DisplayItem &it : p.items)
+                        if (it.name.startsWith(QLatin1String("OBMEMO")) && it.plainText().trimmed() == QStringLiteral("ได้"))
+                            captions << it.name;
+                EXPECT_EQ(captions, QStringList());
             }
         }
     }
