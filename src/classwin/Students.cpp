@@ -186,6 +186,14 @@ std::optional<NumberHolder> studentNumberHolder(db::Database &db, const curricul
     return NumberHolder{rows[0].value(0).toString(), rows[0].value(1).toString().trimmed()};
 }
 
+QString deleteStudentQuestion(const QString &license, const QString &name)
+{
+    QString who = name.simplified();
+    if (!license.trimmed().isEmpty())
+        who = QStringLiteral("เลขประจำตัว %1 %2").arg(license.trimmed(), who);
+    return QStringLiteral("ต้องการลบข้อมูล %1\nพร้อมผลการเรียนและข้อมูลอื่นทั้งหมดของนักเรียนคนนี้").arg(who.trimmed());
+}
+
 QString duplicateNumberMessage(const QString &license, const NumberHolder &holder)
 {
     return QStringLiteral("เลขประจำตัวนักเรียน %1 ซ้ำกับ %2 (รหัส %3)\nกรุณาตรวจสอบและแก้ไข หากไม่ใช่นักเรียนคนเดียวกัน")

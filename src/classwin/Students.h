@@ -79,6 +79,10 @@ struct NumberHolder {
 };
 std::optional<NumberHolder> studentNumberHolder(db::Database &db, const curriculum::Cohort &cohort, const QString &license,
                                                 const QString &sclink);
+// The question before a student is deleted, naming him by number and name:
+// "ต้องการลบข้อมูล เลขประจำตัว 6002 เด็กหญิงสมศรี รักเรียน …".
+QString deleteStudentQuestion(const QString &license, const QString &name);
+
 // The warning: "เลขประจำตัวนักเรียน … ซ้ำกับ …".
 QString duplicateNumberMessage(const QString &license, const NumberHolder &holder);
 

@@ -43,9 +43,13 @@ public:
     bool ask(const QString &question) override { asked << question; return m_answer; }
     // Kept in `asked` too, and in `confirmed` for the questions that have "ตกลง" and "ยกเลิก".
     bool confirm(const QString &question) override { confirmed << question; return ask(question); }
+    // Kept in `asked` too, and in `standingOnNo` for the questions whose dialog stands on No.
+    bool askDefaultNo(const QString &question) override { standingOnNo << question; return ask(question); }
     void inform(const QString &message) override { told << message; }
+    void setAnswer(bool answer) { m_answer = answer; }
     QStringList asked;
     QStringList confirmed;
+    QStringList standingOnNo;
     QStringList told;
 private:
     bool m_answer;

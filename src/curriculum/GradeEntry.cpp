@@ -93,14 +93,18 @@ void applyScoreRule(bool levelA, bool calGpa, const FullMarks &m, ScoreRow &r)
 }
 
 std::optional<QString> scoreAboveFullMarks(bool levelA, const FullMarks &marks, const ScoreRow &row,
-                                           const QString &student)
+                                           const QString &student, const QString &subject)
 {
     const double scores[4] = {levelA ? row.sy[0] : row.syp, levelA ? row.sy[1] : row.sys, levelA ? row.sy[2] : row.syf,
                               levelA ? row.sy[3] : 0};
     for (int i = 0; i < (levelA ? 4 : 3); ++i) {
-        if (marks.f[i] > 0 && scores[i] > marks.f[i])
+        if (marks.f[i] > 0 && scores[i] > marks.f[i]) {
+            QString whose = student.trimmed();
+            if (!subject.trimmed().isEmpty())
+                whose += QStringLiteral(" วิชา ") + subject.trimmed();
             return QStringLiteral("คะแนน %1 ของ %2 เกินคะแนนเต็ม %3")
-                .arg(QString::number(scores[i]), student.trimmed(), QString::number(marks.f[i]));
+                .arg(QString::number(scores[i]), whose.trimmed(), QString::number(marks.f[i]));
+        }
     }
     return std::nullopt;
 }
@@ -121,12 +125,13 @@ void refuseScoreAboveFullMarks(bool levelA, const std::optional<FullMarks> &mark
     r.syp = num(QStringLiteral("SYP"));
     r.sys = num(QStringLiteral("SYS"));
     r.syf = num(QStringLiteral("SYF"));
-    QString name = student;
-    if (name.isEmpty()) {
-        const db::Field f = ds.findField(QStringLiteral("CalNAME"));
-        name = f.isValid() ? f.asString() : QString();
-    }
-    if (const std::optional<QString> message = scoreAboveFullMarks(levelA, marks.value_or(stored), r, name))
+    const auto text = [&ds](const QString &name) {
+        const db::Field f = ds.findField(name);
+        return f.isValid() ? f.asString().trimmed() : QString();
+    };
+    const QString name = student.isEmpty() ? text(QStringLiteral("CalNAME")) : student;
+    const QString subject = (text(QStringLiteral("EDCODE")) + QLatin1Char(' ') + text(QStringLiteral("DEST"))).trimmed();
+    if (const std::optional<QString> message = scoreAboveFullMarks(levelA, marks.value_or(stored), r, name, subject))
         throw db::Error(*message);
 }
 

@@ -318,7 +318,8 @@ BulkOutcome forEachStudent(db::Database &db, const QString &sql, core::Progress 
 namespace {
 
 // The template of the ticked rows of an item, applied in delete mode to every student (level C:
-// enrolled students only); the students' keys are added to `touched`.
+// enrolled students only); the keys of the students who had a row applied are added to
+// `touched` (none when no row is ticked).
 BulkOutcome reapplyRows(db::Database &db, const Cohort &cohort, ReapplyItem item, const ReapplyRow (&rows)[6],
                         core::Progress *progress, QList<LostResult> *lost, QStringList &touched)
 {
@@ -330,10 +331,11 @@ BulkOutcome reapplyRows(db::Database &db, const Cohort &cohort, ReapplyItem item
     // The plan key is trimmed on level A and for level B's subjects, passed as stored otherwise.
     const bool trimPlan = cohort.isA() || (cohort.level == QLatin1String("2") && !activities);
     return forEachStudent(db, sql + QStringLiteral(" ORDER BY rowid"), progress, [&](const QString &sclink, const QString &plan) {
-        touched << sclink.trimmed();
         for (int k = 1; k <= 6; ++k) {
             if (!rows[k - 1].apply)
                 continue;
+            if (touched.isEmpty() || touched.last() != sclink.trimmed())
+                touched << sclink.trimmed();
             Application app{reapplyTable(cohort, k, activities), reapplyClass(cohort, k), kind, sclink.trimmed(), true,
                             activities && rows[k - 1].passGrade ? QStringLiteral("ผ") : QString(),
                             trimPlan ? plan.trimmed() : plan};
@@ -351,6 +353,10 @@ BulkOutcome withRecompute(db::Database &db, const Cohort &cohort, const std::fun
     BulkOutcome out = work(touched);
     if (!out)
         return out;
+    if (touched.isEmpty()) {
+        tx.commit(); // nobody's rows changed: nothing to compute again
+        return out;
+    }
     const GpaOutcome gpa = calGapAllFor(db, cohort, touched, readGpaSettings(db, cohort));
     if (!gpa.ok && !gpa.error.isEmpty()) {
         out.ok = false;

@@ -846,6 +846,7 @@ void Dataset::setFieldValue(int index, const QVariant &value)
     r[index] = convert(f, value);
     if (!f.calculated) {
         m_changed[index] = true;
+        m_typed[index] = true;
         m_modified = true;
         if (m_autoCalc)
             calcRow(r);
@@ -1059,7 +1060,7 @@ void Dataset::checkBrowseMode()
     if (!isEditing())
         return;
     emit updateRecord();
-    if (m_modified)
+    if (isModified())
         post();
     else
         cancel();
@@ -1078,6 +1079,7 @@ void Dataset::edit()
     fire(events.beforeEdit);
     m_backup = *m_view[m_cur];
     m_changed.assign(m_fields.size(), false);
+    m_typed.assign(m_fields.size(), false);
     m_modified = false;
     setState(State::Edit);
     fire(events.afterEdit);
@@ -1105,6 +1107,7 @@ void Dataset::beginInsert(bool atEnd)
     if (!quiet())
         emit rowInserted(pos);
     m_changed.assign(m_fields.size(), false);
+    m_typed.assign(m_fields.size(), false);
     m_backup.clear();
     setState(State::Insert);
     try {
@@ -1130,6 +1133,7 @@ void Dataset::beginInsert(bool atEnd)
         throw;
     }
     m_modified = false;
+    m_typed.assign(m_fields.size(), false); // the new row's defaults are not input
     calcRow(*row);
     m_bof = m_eof = false;
     if (!quiet()) {
@@ -1194,6 +1198,27 @@ void Dataset::writeRow()
             for (int i = 0; i < m_dataCount; ++i)
                 r[i] = fresh[i];
     }
+}
+
+bool Dataset::isModified() const
+{
+    if (!m_modified)
+        return false;
+    if (m_state != State::Insert || m_cur < 0)
+        return true;
+    // A new row counts as input only when something other than blanks was put into it.
+    const Row &r = *m_view[m_cur];
+    for (size_t i = 0; i < m_typed.size(); ++i) {
+        if (!m_typed[i])
+            continue;
+        const QVariant &v = r[int(i)];
+        if (v.isNull())
+            continue;
+        if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
+            continue;
+        return true;
+    }
+    return false;
 }
 
 void Dataset::post()

@@ -220,8 +220,11 @@ public:
     void post();
     void cancel();
     void remove();
-    bool isModified() const { return m_modified; }
-    // Leaves edit or insert state: posts a modified row, cancels an unmodified one.
+    // A value was set since edit began; in a new row, one that is not blank (values set while
+    // the row was made, NULL and text of blanks only do not count).
+    bool isModified() const;
+    // Leaves edit or insert state: posts a modified row, cancels an unmodified one (a new row
+    // holding only blanks is cancelled like an untouched one).
     void checkBrowseMode();
 
     // ---- filter and in-memory order
@@ -321,6 +324,7 @@ private:
     State m_state = State::Inactive;
     Row m_backup;            // the row as it was before edit
     std::vector<bool> m_changed; // fields changed since edit/insert began
+    std::vector<bool> m_typed;   // fields set since edit began or the new row was made
     bool m_modified = false;
     int m_rowBeforeInsert = -1;
     Row *m_examined = nullptr; // row under onCalcFields/filterRecord

@@ -212,17 +212,20 @@ void RecordData::newRow(db::Dataset &ds, int n)
 void RecordData::beforeSubjectPost(db::Dataset &ds, int n)
 {
     const QString calGpa = school::readSetting(m_db, m_cohort.zone(QStringLiteral("A")), QStringLiteral("CalGPA"));
+    // A score above the full marks stored on the subject row is refused, naming the student and
+    // the subject; the row stays in edit for the correction.
+    if (students().row() >= 0) {
+        const QString name = (students().field(QStringLiteral("SNAME")).asString() + students().field(QStringLiteral("FNAME")).asString()
+                              + QLatin1Char(' ') + students().field(QStringLiteral("LNAME")).asString())
+                                 .trimmed();
+        curriculum::refuseScoreAboveFullMarks(m_cohort.isA(), std::nullopt, ds, name);
+    }
     if (!m_level.isPrimary()) {
         applyTermGradeRule(ds, calGpa);
         return;
     }
     if (students().row() < 0)
         return;
-    // A score above the full marks stored on the subject row is refused, naming the student.
-    const QString name = (students().field(QStringLiteral("SNAME")).asString() + students().field(QStringLiteral("FNAME")).asString()
-                          + QLatin1Char(' ') + students().field(QStringLiteral("LNAME")).asString())
-                             .trimmed();
-    curriculum::refuseScoreAboveFullMarks(m_cohort.isA(), std::nullopt, ds, name);
     applyGradeRule(ds, students().field(QStringLiteral("START")).asString(),
                    students().field(gradeYearField(m_level.view(n).grade)).asString(), calGpa);
 }

@@ -291,36 +291,95 @@ void recreateGridRows(RecordData &data, int grid, bool deleteOld, const QString 
     data.areasSaved();
 }
 
-int deleteSubjectEverywhere(RecordData &data, int grid)
+namespace {
+
+// The rows a grid deletion removes: a WHERE clause on the grid's cohort table.
+struct RowSet {
+    QString table; // quoted
+    QString where;
+    QVariantList values;
+};
+
+// Result 6: the grid's current subject (by code, else by name) in every student's rows.
+std::optional<RowSet> subjectRows(const RecordData &data, int grid)
 {
     const auto target = gridTarget(data, grid);
     if (!target)
-        return 0;
+        return std::nullopt;
     db::Dataset &view = data.table(target->table);
     if (!view.isOpen() || view.row() < 0)
-        return 0;
+        return std::nullopt;
     const QString code = view.field(QStringLiteral("EDCODE")).asString();
     const QString name = view.field(QStringLiteral("DEST")).asString();
-    QString column;
-    QString value;
-    if (!code.isEmpty()) {
-        column = QStringLiteral("EDCODE");
-        value = code;
-    } else if (!name.isEmpty()) {
-        column = QStringLiteral("DEST");
-        value = name;
-    } else {
-        return 0;
+    if (!code.isEmpty())
+        return RowSet{data.cohort().quoted(target->suffix), QStringLiteral("EDCODE = ?"), {code}};
+    if (!name.isEmpty())
+        return RowSet{data.cohort().quoted(target->suffix), QStringLiteral("DEST = ?"), {name}};
+    return std::nullopt;
+}
+
+// Result 50: the student's rows of the view's table.
+std::optional<RowSet> studentRows(const RecordData &data, int view)
+{
+    const auto target = gridTarget(data, view);
+    db::Dataset &student = data.students();
+    if (!target || !student.isOpen() || student.row() < 0)
+        return std::nullopt;
+    return RowSet{data.cohort().quoted(target->suffix), QStringLiteral("SCLINK = ?"),
+                  {student.field(SclinkColumn).asString().trimmed()}};
+}
+
+GridDeletion countRows(db::Database &db, const std::optional<RowSet> &set)
+{
+    GridDeletion d;
+    if (!set)
+        return d;
+    const QList<QVariantList> r =
+        db.rows(QStringLiteral("SELECT count(*), ifnull(sum(trim(ifnull(GP, '')) <> ''), 0) FROM %1 WHERE %2").arg(set->table, set->where),
+                set->values);
+    if (!r.isEmpty()) {
+        d.rows = r[0].value(0).toInt();
+        d.graded = r[0].value(1).toInt();
     }
-    if (view.isEditing())
-        view.cancel();
-    db::Database &db = data.database();
-    const int deleted =
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(data.cohort().quoted(target->suffix), column), {value});
+    return d;
+}
+
+// Deletes the rows, then the averages again and the view read anew.
+int removeRows(RecordData &data, const std::optional<RowSet> &set, int view)
+{
+    if (!set)
+        return 0;
+    db::Dataset &rows = data.table(view);
+    if (rows.isEditing())
+        rows.cancel();
+    const int deleted = data.database().exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(set->table, set->where), set->values);
     data.subjectsSaved();
     data.areasSaved();
-    view.refresh();
+    rows.refresh();
     return deleted;
+}
+
+} // namespace
+
+GridDeletion subjectEverywhereDeletion(RecordData &data, int grid)
+{
+    return countRows(data.database(), subjectRows(data, grid));
+}
+
+GridDeletion studentRowsDeletion(RecordData &data, int view)
+{
+    return countRows(data.database(), studentRows(data, view));
+}
+
+QString gridDeletionQuestion(const QString &what, const GridDeletion &d)
+{
+    return QStringLiteral("ต้องการ ") + what + QLatin1Char('\n') +
+           QStringLiteral("จะลบ %1 รายการ ในจำนวนนี้มีผลการเรียนแล้ว %2 รายการ").arg(d.rows).arg(d.graded);
+}
+
+int deleteSubjectEverywhere(RecordData &data, int grid)
+{
+    return removeRows(data, subjectRows(data, grid), grid);
 }
 
 void renumberGrid(RecordData &data, int grid)
@@ -363,20 +422,7 @@ void renumberGrid(RecordData &data, int grid)
 
 int deleteStudentRows(RecordData &data, int view)
 {
-    const auto target = gridTarget(data, view);
-    db::Dataset &student = data.students();
-    if (!target || !student.isOpen() || student.row() < 0)
-        return 0;
-    const QString sclink = student.field(SclinkColumn).asString().trimmed();
-    db::Dataset &rows = data.table(target->table);
-    if (rows.isEditing())
-        rows.cancel();
-    const int deleted = data.database().exec(
-        QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(data.cohort().quoted(target->suffix)), {sclink});
-    data.subjectsSaved();
-    data.areasSaved();
-    rows.refresh();
-    return deleted;
+    return removeRows(data, studentRows(data, view), view);
 }
 
 // ---------------------------------------------------------------- set as default

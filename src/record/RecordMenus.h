@@ -79,6 +79,17 @@ QString planChangeQuestion(const QString &oldName, const QString &newName);
 // grid's rows are all replaced. One transaction. `deleteOld` false merges the template into the
 // student's rows; `plan` names another plan than the student's.
 void recreateGridRows(RecordData &data, int grid, bool deleteOld = true, const QString &plan = QString());
+// What a deletion of the grid menu would remove: its rows and how many of them hold a grade.
+struct GridDeletion {
+    int rows = 0;
+    int graded = 0;
+};
+// The rows result 6 deletes for the grid's current row, and result 50 for the student's view.
+GridDeletion subjectEverywhereDeletion(RecordData &data, int grid);
+GridDeletion studentRowsDeletion(RecordData &data, int view);
+// The question asked (standing on No) before such a deletion: what goes and how many rows,
+// "… จะลบ 17 รายการ ในจำนวนนี้มีผลการเรียนแล้ว 12 รายการ".
+QString gridDeletionQuestion(const QString &what, const GridDeletion &d);
 // Result 6: the grid's current subject (by code, else by name) deleted from the grid's table for
 // every student; then the averages again. Nothing is deleted when the row has neither. Returns
 // the number of rows deleted.

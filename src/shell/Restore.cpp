@@ -236,7 +236,7 @@ RestoreSummary runRestore(db::Database &db, const QString &folder, const QString
     }
 
     if (progress)
-        progress->begin(QString(), std::max<int>(0, int(scripts.size()) - 1));
+        progress->begin(QString(), int(scripts.size()));
     int i = 0;
     for (const QString &name : scripts) {
         if (progress) {
@@ -255,6 +255,8 @@ RestoreSummary runRestore(db::Database &db, const QString &folder, const QString
         if (afterScript)
             afterScript(s.outcomes.last());
     }
+    if (progress)
+        progress->setValue(int(scripts.size()));
     if (s.ran() > 0) {
         if (progress)
             progress->begin(replaceCaption(), 100);

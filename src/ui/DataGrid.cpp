@@ -143,12 +143,17 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     bool ok;
     if (current.row() != ds->row()) {
         ok = run([&] { ds->setRow(current.row()); }); // posts a pending edit first
-    } else {
+        m_refusedInRow = false;
+    } else if (!m_refusedInRow) {
         // Leaving a cell for another column of the same row posts a modified row.
         ok = run([&] {
             if (ds->isEditing() && ds->isModified() && previous.isValid() && previous.column() != current.column())
                 ds->post();
         });
+        m_refusedInRow = !ok;
+        ok = true; // the cursor goes where it was moved; the row stays in edit for the correction
+    } else {
+        ok = true;
     }
     m_syncing = false;
     if (!ok || current.row() != ds->row()) {
@@ -167,7 +172,11 @@ void DataGrid::commitData(QWidget *editor)
 {
     // The editor stands on its cell; the cursor may already have left it.
     const QModelIndex index = indexAt(editor->geometry().center());
+    const QVariant before = index.isValid() ? index.data(Qt::EditRole) : QVariant();
     QTableView::commitData(editor);
+    // A new value: the row may be saved again.
+    if (index.isValid() && index.data(Qt::EditRole) != before)
+        m_refusedInRow = false;
     if (index.isValid())
         emit cellEdited(index);
 }

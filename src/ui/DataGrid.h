@@ -54,6 +54,9 @@ private:
     bool m_syncing = false;
     int m_changing = 0;
     bool m_readOnly = false;
+    // Saving the row on leaving a column was refused: moving within the row does not try (and
+    // tell) again until something more is typed into it.
+    bool m_refusedInRow = false;
 };
 
 } // namespace ui

@@ -31,18 +31,7 @@ struct Fixture : MainWindowHost<Prompter> {
     QString student = QStringLiteral("\"Y_2565_Std_2_Student\"");
 };
 
-// Qt's warnings while it lives.
-struct Warnings {
-    static inline QStringList list;
-    QtMessageHandler previous;
-    Warnings() : previous(qInstallMessageHandler(handler)) { list.clear(); }
-    ~Warnings() { qInstallMessageHandler(previous); }
-    static void handler(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        if (type == QtWarningMsg || type == QtCriticalMsg)
-            list << message;
-    }
-};
+using Warnings = testsupport::QtWarnings;
 
 // The class window on its first page whose grid edits `field`, standing on that column.
 ui::DataGrid *gridWith(ClassWindow *w, const QString &field)
@@ -109,6 +98,23 @@ TEST(ClassGrid, DownOnTheLastRowMakesAStudentOnlyWhenSomethingIsTyped)
     EXPECT_EQ(f.count(), 1);
     EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Y_2565_Std_2_Edu_1A1\"")).toInt(), 0);
     EXPECT_EQ(f.prompter.asked.size(), questions);
+
+    // Down and only blanks typed, left by Up, by Tab to the next column or by Return: the row is
+    // dropped as an untouched one.
+    for (int key : {int(Qt::Key_Up), int(Qt::Key_Tab), int(Qt::Key_Return)}) {
+        SCOPED_TRACE(key);
+        w->students().last();
+        g->setCurrentIndex(g->datasetModel()->index(w->students().row(), g->datasetModel()->columnOf(QStringLiteral("FNAME"))));
+        press(g, Qt::Key_Down);
+        ASSERT_EQ(w->students().rowCount(), 2);
+        ASSERT_NE(type(g, QStringLiteral("   "), key), nullptr);
+        w->students().checkBrowseMode();
+        EXPECT_EQ(w->students().rowCount(), 1);
+        EXPECT_EQ(f.count(), 1);
+        EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Y_2565_Std_2_Edu_1A1\"")).toInt(), 0);
+    }
+    w->students().last();
+    g->setCurrentIndex(g->datasetModel()->index(w->students().row(), g->datasetModel()->columnOf(QStringLiteral("FNAME"))));
 
     // Down and a typed name: a whole new student with his key, number and subject rows.
     press(g, Qt::Key_Down);

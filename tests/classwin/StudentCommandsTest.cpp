@@ -128,11 +128,16 @@ TEST(StudentCommands, NewEditDeleteAndDetailRows)
     EXPECT_EQ(eng->value(QStringLiteral("SCLINK")).toString(), QStringLiteral("00003"));
     eng->cancel();
 
-    // Delete: "No" keeps everything; "Yes" removes the current student from every table.
+    // Delete: "No" keeps everything; "Yes" removes the current student from every table. The
+    // question names him by number and name.
+    f.db().exec(QStringLiteral("UPDATE %1 SET LICENSE = '6002', SNAME = 'เด็กหญิง', FNAME = 'สมศรี', LNAME = 'รักเรียน' "
+                               "WHERE SCLINK = '00002'").arg(student));
+    w->students().refresh();
     ASSERT_TRUE(w->locateStudent(QStringLiteral("00002")));
     f.prompter.answer = false;
     w->action(ids::DeleteStudent)->trigger();
-    EXPECT_EQ(f.prompter.asked.last(), QStringLiteral("ต้องการลบข้อมูล"));
+    EXPECT_EQ(f.prompter.asked.last(), QStringLiteral("ต้องการลบข้อมูล เลขประจำตัว 6002 เด็กหญิงสมศรี รักเรียน\n"
+                                                      "พร้อมผลการเรียนและข้อมูลอื่นทั้งหมดของนักเรียนคนนี้"));
     EXPECT_EQ(f.count(student), 3);
     f.prompter.answer = true;
     ASSERT_TRUE(w->locateStudent(QStringLiteral("00002")));

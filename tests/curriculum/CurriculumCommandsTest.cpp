@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -148,4 +149,42 @@ TEST(CurriculumCommands, ReapplyFromTheDialogAndNamesFromTheTemplate)
     w->action(curriculum::ui::ids::SubjectNamesItem.of(w->cohort()))->trigger();
     EXPECT_EQ(t.prompter.asked.last(), QStringLiteral("ต้องการ เปลี่ยน ชื่อรายวิชาให้เหมือนโครงสร้าง "));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT DEST FROM %1").arg(edu1a)).toString(), QStringLiteral("ภาษาไทย"));
+}
+
+TEST(CurriculumCommands, ReapplyWithNothingTickedLeavesTheDatabaseByteIdentical)
+{
+    // Students with stored averages and no class years (a computation would empty them): OK in
+    // the dialog with no row ticked changes not one byte of the database file.
+    Main t;
+    ClassWindow *w = t.open(QStringLiteral("ม.1"));
+    ASSERT_NE(w, nullptr);
+    db::Database &db = t.db();
+    const QString student = db::quoteIdent(w->cohort().table(QStringLiteral("Student")));
+    for (const char *key : {"00001", "00002"})
+        db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, STATUS, PLLINK, LETGP, LETUNIT) VALUES (?, 'นักเรียน', '0001', 3.25, 12)")
+                    .arg(student),
+                {QLatin1String(key)});
+    const QString edu = db::quoteIdent(w->cohort().table(QStringLiteral("Edu_1A1")));
+    db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Class, Term, Status, EDCODE, DEST, EDUNIT, GP) "
+                           "VALUES ('00001', '0001', 'ม.1', '1', 'A', 'ค999', 'วิชาเก่า', 1, '4')")
+                .arg(edu));
+    // The list passes over each student once, so that he has the detail rows it keeps.
+    w->students().refresh();
+    for (int r = 0; r < w->students().rowCount(); ++r)
+        w->students().setRow(r);
+    t.prompter.asked.clear(); // what opening the class asked
+    QFile file(db.path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    for (const auto &item : {curriculum::ui::ids::ReapplyBasicItem, curriculum::ui::ids::ReapplyActivitiesItem}) {
+        bool shown = false;
+        answerNextDialog(QDialog::Accepted, [&shown](QDialog *d) { shown = qobject_cast<curriculum::ui::ReapplyDialog *>(d); });
+        w->action(item.of(w->cohort()))->trigger();
+        EXPECT_TRUE(shown);
+    }
+    EXPECT_TRUE(t.prompter.asked.isEmpty()) << t.prompter.asked.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT LETGP FROM %1 WHERE SCLINK = '00002'").arg(student)).toDouble(), 3.25);
 }

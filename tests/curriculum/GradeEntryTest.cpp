@@ -125,6 +125,10 @@ TEST(ScoreRule, ScoresAboveTheirFullMarksAreFound)
         else
             EXPECT_FALSE(m.has_value()) << m->toStdString();
     }
+    // With the subject: the message names it after the student.
+    EXPECT_EQ(scoreAboveFullMarks(false, {{20, 40, 40, 0}}, b, QStringLiteral("ก ข"), QStringLiteral(" ท21101 ภาษาไทย "))
+                  .value_or(QString()),
+              QStringLiteral("คะแนน 41 ของ ก ข วิชา ท21101 ภาษาไทย เกินคะแนนเต็ม 40"));
 }
 
 TEST(SheetClass, TwelveClassesOnly)

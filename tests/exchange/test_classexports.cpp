@@ -139,6 +139,7 @@ TEST(ClassExports, NamesOfFiles)
     EXPECT_EQ(exportFileName(c, year, item(c, 0, 0, true)), QStringLiteral("2567_ผลการเรียนเฉลี่ยกลุ่มสาระการเรียนรู้_มัธยมศึกษาตอนปลาย"));
     EXPECT_EQ(particularsFileName(a, QStringLiteral("ชั้นประถมศึกษาปีที่ 3 ปีการศึกษา 2567")),
               QStringLiteral("2570_รายละเอียดของนักเรียน_ชั้นประถมศึกษาปีที่ 3 ปีการศึกษา 2567"));
-    for (const auto &[chosen, file] : {std::pair{"a", "a.csv"}, {"a.CSV", "a.CSV"}, {"a.txt", "a.txt.csv"}, {"a.csv.bak", "a.csv.bak.csv"}})
+    for (const auto &[chosen, file] : {std::pair{"a", "a.csv"}, {"a.CSV", "a.CSV"}, {"a.txt", "a.txt.csv"}, {"a.csv.bak", "a.csv.bak.csv"},
+                                           {"รายชื่อ.xlsx", "รายชื่อ.csv"}, {"a.XLS", "a.csv"}})
         EXPECT_EQ(csvFileFor(QLatin1String(chosen)), QLatin1String(file));
 }

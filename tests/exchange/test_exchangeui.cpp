@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QComboBox>
@@ -123,7 +124,16 @@ TEST(ImportDialog, TargetRowChooserStatusAndEdits)
     EXPECT_EQ(d.grid().cell(1, 0), kStudentNumberTarget);
     d.selectCell(3, 7); // a data cell: status only
     EXPECT_EQ(labels.size(), 2);
-    EXPECT_EQ(d.statusLabel()->text(), QStringLiteral("3/7/C"));
+    EXPECT_EQ(d.statusLabel()->text(), QStringLiteral("คอลัมน์ 4 แถว 8 : นำเข้าเป็น C"));
+    d.selectCell(0, 3);
+    EXPECT_EQ(d.statusLabel()->text(), QStringLiteral("คอลัมน์ 1 แถว 4 : ไม่นำเข้า"));
+    // A Thai title, the instruction over the grid and Thai buttons.
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("จับคู่คอลัมน์ของแฟ้มกับข้อมูลที่จะนำเข้า"));
+    auto *howTo = d.findChild<QLabel *>(exchange::ui::ids::mapping::Instruction);
+    ASSERT_NE(howTo, nullptr);
+    EXPECT_TRUE(howTo->text().contains(QStringLiteral("คลิกช่องในแถวแรกเพื่อเลือกหรือเปลี่ยน")));
+    EXPECT_EQ(d.findChild<QPushButton *>(exchange::ui::ids::mapping::Ok)->text(), QStringLiteral("ตกลง"));
+    EXPECT_EQ(d.findChild<QPushButton *>(exchange::ui::ids::mapping::Cancel)->text(), QStringLiteral("ยกเลิก"));
     d.table()->item(0, 3)->setText(QStringLiteral("ท11101")); // typed straight into the target row
     EXPECT_EQ(d.grid().cell(3, 0), QStringLiteral("ท11101"));
     EXPECT_EQ(d.scoreKind(), ScoreKind::Grade);
@@ -177,7 +187,7 @@ TEST(ImportDialog, ShowsALoadedThaiWorkbook)
     EXPECT_EQ(d.table()->item(0, 2)->text(), kStudentNumberTarget);
     EXPECT_EQ(d.table()->item(0, 6)->text(), QStringLiteral("F")); // no target: the reader's letter
     EXPECT_EQ(d.table()->item(3, 3)->text(), QStringLiteral("เด็กหญิงสมหญิง รักเรียน"));
-    EXPECT_EQ(d.statusLabel()->text(), QStringLiteral("4/2/ท11101"));
+    EXPECT_EQ(d.statusLabel()->text(), QStringLiteral("คอลัมน์ 5 แถว 3 : นำเข้าเป็น ท11101"));
     const QByteArray out = qgetenv("ZORV_SCREENSHOTS");
     if (!out.isEmpty())
         d.grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/import-mapping-dialog.png"));
@@ -338,7 +348,10 @@ TEST(ExchangeCommands, CsvExports)
     const exchange::ClassExportMenu menu = exchange::classExportMenu(f.cw->cohort());
     const QString chosen = f.dir.filePath(QStringLiteral("รายชื่อ"));
     f.cmds->saveFile = [&](const QString &proposed) {
-        EXPECT_TRUE(proposed.endsWith(QStringLiteral("_รายละเอียดของนักเรียน_") + f.cw->titleText())) << proposed.toStdString();
+        EXPECT_TRUE(proposed.endsWith(QStringLiteral("_รายละเอียดของนักเรียน_") + f.cw->titleText() + QStringLiteral(".csv")))
+            << proposed.toStdString();
+        // The dialog offers the format written, then every file.
+        EXPECT_EQ(exchange::ui::ExchangeCommands::saveFilter(proposed), QStringLiteral("CSV (*.csv);;ทุกแฟ้ม (*)"));
         return chosen;
     };
     f.prompter.told.clear();
@@ -349,6 +362,18 @@ TEST(ExchangeCommands, CsvExports)
     const QByteArray first = readWhole(chosen + QStringLiteral(".csv"));
     EXPECT_TRUE(decodeTextFile(first).contains(kStudentNumberTarget));
     EXPECT_TRUE(decodeTextFile(first).contains(QStringLiteral("01234")));
+
+    // A name ending in ".xlsx" (even an existing file's) gets the CSV file's own extension.
+    const QString sheet = f.dir.filePath(QStringLiteral("รายชื่อ2.xlsx"));
+    writeText(sheet, "a workbook");
+    f.cmds->saveFile = [&](const QString &) { return sheet; };
+    f.prompter.told.clear();
+    f.trigger(menu.particularsItem);
+    EXPECT_EQ(f.prompter.told, QStringList{exchange::ui::exportedMessage(f.dir.filePath(QStringLiteral("รายชื่อ2.csv")))});
+    EXPECT_EQ(readWhole(sheet), QByteArray("a workbook"));
+    EXPECT_FALSE(QFile::exists(sheet + QStringLiteral(".csv")));
+    EXPECT_EQ(exchange::ui::ExchangeCommands::saveFilter(QStringLiteral("BookPP2568.xlsx")), QStringLiteral("Excel (*.xlsx);;ทุกแฟ้ม (*)"));
+    f.cmds->saveFile = [&](const QString &) { return chosen; };
 
     writeText(chosen + QStringLiteral(".csv"), "keep");
     f.prompter.answer = false;

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QStyle>
 #include <QTemporaryDir>
 
 namespace recordtest {
@@ -88,15 +89,15 @@ inline QByteArray passportPhoto()
     return jpeg;
 }
 
-// Both pages of a record window at 1400 × 900 and at its smallest size: nothing may reach past
-// the right edge. With ZORV_SCREENSHOTS set each is saved there as stem + "-front.png",
-// "-back.png", "-front-smallest.png", "-back-smallest.png".
+// Both pages of a record window on a 1366 × 768 screen and at its smallest size: nothing may
+// reach past the right edge. With ZORV_SCREENSHOTS set each is saved there as stem +
+// "-front.png", "-back.png", "-front-smallest.png", "-back-smallest.png".
 template <class Window>
 void checkPages(Window &win, const QString &stem)
 {
     const QString folder = qEnvironmentVariable("ZORV_SCREENSHOTS");
     for (const bool smallest : {false, true}) {
-        win.resize(smallest ? win.minimumSize() : QSize(1400, 900));
+        win.resize(smallest ? win.minimumSize() : QSize(1366, 768));
         win.show();
         for (int page = 0; page < 2; ++page) {
             win.showPage(page);
@@ -112,6 +113,30 @@ void checkPages(Window &win, const QString &stem)
                           (smallest ? QStringLiteral("-smallest.png") : QStringLiteral(".png")));
         }
     }
+}
+
+// The subject and activity names of the window's visible grids (numbers up to `lastGrid`) that
+// do not show whole in their column ("name (shown of needed pixels)").
+template <class Grid, class Window>
+QStringList cutNames(Window &win, int lastGrid)
+{
+    QStringList out;
+    for (Grid *g : win.template findChildren<Grid *>()) {
+        if (!g->isVisible() || !g->datasetModel() || g->number() > lastGrid)
+            continue;
+        const int column = g->datasetModel()->columnOf(QStringLiteral("DEST"));
+        if (column < 0)
+            continue;
+        for (int r = 0; r < g->model()->rowCount(); ++r) {
+            const QString name = g->model()->data(g->model()->index(r, column)).toString();
+            // The text and the cell's margins on both sides, as the item delegate draws them.
+            const int needed = g->fontMetrics().horizontalAdvance(name) +
+                               2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+            if (needed > g->columnWidth(column))
+                out << QStringLiteral("%1 (%2 of %3)").arg(name).arg(g->columnWidth(column)).arg(needed);
+        }
+    }
+    return out;
 }
 
 struct Fixture {
@@ -273,6 +298,31 @@ void expectImpossibleBirthDayToldAndKept(WindowFixture &f)
     f.win->reject();
     EXPECT_EQ(f.scalar(QStringLiteral("SELECT BDATE FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(f.table("Student")))).toString(),
               QStringLiteral("32"));
+}
+
+// Types the number another student of the class holds into the student-number box and leaves
+// it: the warning names that student; the number stays as typed.
+template <class WindowFixture>
+void expectTakenNumberTold(WindowFixture &f)
+{
+    auto *number = qobject_cast<QLineEdit *>(f.win->control(ids::StudentNumberBox));
+    auto *next = qobject_cast<QLineEdit *>(f.win->control(ids::IdCardBox));
+    ASSERT_NE(number, nullptr);
+    ASSERT_NE(next, nullptr);
+    f.prompter.told.clear();
+    number->setFocus(Qt::TabFocusReason);
+    number->setText(QStringLiteral("6003"));
+    emit number->textEdited(number->text());
+    next->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(f.prompter.told.size(), 1) << f.prompter.told.join(QLatin1Char('\n')).toStdString();
+    const QString title =
+        f.scalar(QStringLiteral("SELECT SNAME FROM %1 WHERE SCLINK = '00003'").arg(db::quoteIdent(f.table("Student")))).toString();
+    EXPECT_TRUE(f.prompter.told.first().startsWith(QStringLiteral("เลขประจำตัวนักเรียน 6003 ซ้ำกับ %1มานะ  อดทน (รหัส 00003)").arg(title)))
+        << f.prompter.told.first().toStdString();
+    f.win->reject();
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT LICENSE FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(f.table("Student")))).toString(),
+              QStringLiteral("6003"));
 }
 
 } // namespace recordtest

@@ -418,3 +418,9 @@ TEST(RecordWindow, ImpossibleParticularsAreToldOnLeavingTheFieldAndKept)
     WindowFixture f;
     recordtest::expectImpossibleBirthDayToldAndKept(f);
 }
+
+TEST(RecordWindow, ANumberAnotherStudentHoldsIsTold)
+{
+    WindowFixture f;
+    recordtest::expectTakenNumberTold(f);
+}

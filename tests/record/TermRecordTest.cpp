@@ -149,6 +149,41 @@ TEST(TermRecord, SavingASubjectGradesItAndRecomputesTheStudent)
     EXPECT_DOUBLE_EQ(f.cw->students().field(QStringLiteral("LETGP")).asFloat(), letgp);
 }
 
+TEST(TermRecord, AScoreAboveItsFullMarkIsRefusedNamingTheSubject)
+{
+    // Each score part over its own full mark, at both levels: nothing is stored, the row stays in
+    // edit for the correction, and the message names the student, the subject and the full mark.
+    const struct {
+        const char *cls;
+        QList<double> scores;
+        const char *message;
+    } cases[] = {
+        {"ม.2", {150, 0, 0}, "คะแนน 150 ของ เด็กชายสมชาย ใจดี วิชา ท21101 ภาษาไทย เกินคะแนนเต็ม 50"},
+        {"ม.5", {0, 31, 0}, "คะแนน 31 ของ เด็กชายสมชาย ใจดี วิชา ท21101 ภาษาไทย เกินคะแนนเต็ม 30"},
+        {"ม.5", {0, 0, 20.5}, "คะแนน 20.5 ของ เด็กชายสมชาย ใจดี วิชา ท21101 ภาษาไทย เกินคะแนนเต็ม 20"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cls);
+        TermFixture f(c.cls);
+        const QString where = QStringLiteral("EDCODE = 'ท21101' AND SCLINK = '00001'");
+        try {
+            f.typeScores(1, {50, 30, 20}, c.scores);
+            ADD_FAILURE() << "the score was stored";
+        } catch (const db::Error &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+        EXPECT_TRUE(f.data->table(1).isEditing());
+        EXPECT_DOUBLE_EQ(f.value("Edu_1A1", QStringLiteral("SYT"), where).toDouble(), 0);
+        EXPECT_EQ(f.value("Edu_1A1", QStringLiteral("GP"), where).toString(), QStringLiteral("4"));
+        // Corrected, the row is stored.
+        f.data->table(1).setValue(QStringLiteral("SYP"), 40);
+        f.data->table(1).setValue(QStringLiteral("SYS"), 20);
+        f.data->table(1).setValue(QStringLiteral("SYF"), 10);
+        f.data->table(1).post();
+        EXPECT_DOUBLE_EQ(f.value("Edu_1A1", QStringLiteral("SYT"), where).toDouble(), 70);
+    }
+}
+
 TEST(TermRecord, OnlyTheExactFalseSwitchesTheRulesOff)
 {
     const struct {

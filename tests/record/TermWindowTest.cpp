@@ -10,6 +10,8 @@
 #include "record/ui/RecordWindow.h"
 #include "record/ui/ScoreWindow.h"
 #include "curriculum/GradePoints.h"
+#include "curriculum/ui/GridParts.h"
+#include "ui/ScreenFit.h"
 #include "school/Settings.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +188,92 @@ TEST(TermWindow, ScoreWindowStoresTotalGradeAndAverageOnLeavingTheColumn)
     }
 }
 
+namespace {
+
+// Types into a cell through its editor and leaves it with a key, as the keyboard does.
+void typeThroughEditor(RecordGrid *g, int column, const QString &text, int key)
+{
+    const QModelIndex cell = g->model()->index(0, column);
+    g->setCurrentIndex(cell);
+    g->edit(cell);
+    auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    editor->insert(text);
+    QTest::keyClick(editor, Qt::Key(key));
+    QTest::qWait(50); // the queued refusal
+}
+
+} // namespace
+
+TEST(ScoreWindow, AScoreAboveItsFullMarkIsRefusedOnceAndTheCorrectionIsSaved)
+{
+    for (const char *cls : {"ม.2", "ม.5"}) {
+        SCOPED_TRACE(cls);
+        TermWindow f(cls);
+        f.db().exec(QStringLiteral("UPDATE %1 SET SYT1 = 50, SYT2 = 30, SYT3 = 20 WHERE SCLINK = '00001' AND EDCODE = 'ท21101'")
+                        .arg(db::quoteIdent(f.table("Edu_1A1"))));
+        f.win->data().table(1).refresh();
+        ScoreWindow scores(*f.win);
+        scores.show();
+        QApplication::setActiveWindow(&scores);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scores));
+        RecordGrid *g = scores.grid();
+        g->setFocus();
+        f.prompter.told.clear();
+        testsupport::QtWarnings warnings;
+        for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Return)}) {
+            SCOPED_TRACE(key);
+            f.prompter.told.clear();
+            typeThroughEditor(g, 6, QStringLiteral("150"), key); // SYP over its 50
+            ASSERT_EQ(f.prompter.told.size(), 1) << f.prompter.told.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("วิชา ท21101 ภาษาไทย เกินคะแนนเต็ม 50")));
+            typeThroughEditor(g, 6, QStringLiteral("40"), key); // corrected: saved, nothing told
+            EXPECT_EQ(f.prompter.told.size(), 1) << f.prompter.told.join(QLatin1Char('\n')).toStdString();
+            EXPECT_DOUBLE_EQ(f.value("Edu_1A1", QStringLiteral("SYP"), QStringLiteral("SCLINK = '00001' AND EDCODE = 'ท21101'")).toDouble(), 40);
+        }
+        EXPECT_TRUE(warnings.list.filter(QStringLiteral("commitData")).isEmpty()) << warnings.list.join(QLatin1Char('\n')).toStdString();
+        scores.reject();
+    }
+}
+
+TEST(ScoreWindow, FullMarksAreTintedAndEveryHeadingShowsWholeAtTheOpeningSize)
+{
+    for (const char *cls : {"ม.2", "ป.6"}) {
+        SCOPED_TRACE(cls);
+        TermWindow f(cls);
+        ScoreWindow scores(*f.win);
+        scores.show();
+        QApplication::processEvents();
+        RecordGrid *g = scores.grid();
+        for (int c = 0; c < g->model()->columnCount(); ++c) {
+            const QString field = g->datasetModel()->columns().value(c).field;
+            const bool full = field.startsWith(QLatin1String("SYT")) && field.size() == 4;
+            EXPECT_EQ(qobject_cast<curriculum::ui::TintDelegate *>(g->itemDelegateForColumn(c)) != nullptr, full)
+                << field.toStdString();
+        }
+        // Each heading's lines, and each group caption over its two columns, fit their panels.
+        auto *band = scores.findChild<curriculum::ui::HeaderBand *>(QStringLiteral("ScoreHeader1"));
+        ASSERT_NE(band, nullptr);
+        // The window opens wide enough for every panel, as far as the screen allows.
+        EXPECT_GE(scores.width(), std::min(band->sizeHint().width(), ui::fitWithin(QSize(100000, 1), ui::freeScreenArea(&scores)).width()));
+        const QFontMetrics fm = band->fontMetrics();
+        const QList<curriculum::ui::HeaderColumn> &columns = band->columns();
+        for (int i = 0; i < columns.size(); ++i) {
+            for (const QString &line : columns[i].title)
+                EXPECT_LE(fm.horizontalAdvance(line), columns[i].width) << line.toStdString();
+            if (!columns[i].group.isEmpty() && i + 1 < columns.size() && columns[i + 1].group == columns[i].group) {
+                EXPECT_LE(fm.horizontalAdvance(columns[i].group), columns[i].width + columns[i + 1].width)
+                    << columns[i].group.toStdString();
+            }
+        }
+        const QString shots = qEnvironmentVariable("ZORV_SCREENSHOTS");
+        if (!shots.isEmpty())
+            scores.grab().save(shots + QStringLiteral("/score-window-%1.png").arg(f.cw->cohort().isA() ? QLatin1Char('a') : QLatin1Char('b')));
+        scores.reject();
+    }
+}
+
 TEST(ScoreWindow, LevelAWalksBasicThenAdditionalSubjectsThenTheNextStudent)
 {
     TermWindow f("ป.6");
@@ -247,9 +335,10 @@ namespace {
 void fillTermRecord(recordtest::Fixture &f)
 {
     db::Database &db = f.db();
-    const char *subjects[8][3] = {{"ท", "", "ภาษาไทย"},    {"ค", "", "คณิตศาสตร์"}, {"ว", "", "วิทยาศาสตร์"},
-                                  {"ส", "", "สังคมศึกษา"}, {"พ", "", "สุขศึกษา"},   {"ศ", "", "ศิลปะ"},
-                                  {"ง", "", "การงานอาชีพ"}, {"อ", "", "ภาษาอังกฤษ"}};
+    // The core curriculum's names, numbered by term ("ภาษาไทย 1" … "ภาษาไทย 6").
+    const char *subjects[8][3] = {{"ท", "", "ภาษาไทย"},    {"ค", "", "คณิตศาสตร์"},    {"ว", "", "วิทยาศาสตร์"},
+                                  {"ส", "", "ประวัติศาสตร์"}, {"พ", "", "สุขศึกษา"},      {"ศ", "", "ศิลปะ"},
+                                  {"ง", "", "การงานอาชีพ"}, {"ว", "", "วิทยาการคำนวณ"}};
     const char *grades[8] = {"4", "3.5", "3", "4", "2.5", "4", "3", "3.5"};
     const char *acts[4] = {"แนะแนว", "ลูกเสือ-เนตรนารี", "ชุมนุม", "กิจกรรมเพื่อสังคม"};
     const bool upper = !f.cw->cohort().isA() && f.cw->cohort().level == QLatin1String("3");
@@ -269,7 +358,8 @@ void fillTermRecord(recordtest::Fixture &f)
                          QString::fromUtf8(subjects[i][0]) + (upper ? QLatin1Char('3') : QLatin1Char('2')) +
                              QString::number(classNumber > 3 ? classNumber - 3 : classNumber) + (i < 7 ? QLatin1Char('1') : QLatin1Char('2')) +
                              QStringLiteral("%1").arg(2 * (i + 1) + term - 2, 2, 10, QLatin1Char('0')),
-                         QString::fromUtf8(subjects[i][2]), i < 2 ? 1.5 : 1.0, QLatin1String(grades[(i + g + term) % 8])});
+                         QString::fromUtf8(subjects[i][2]) + QStringLiteral(" %1").arg(2 * (g - 1) + term),
+                         i < 2 ? 1.5 : 1.0, QLatin1String(grades[(i + g + term) % 8])});
             for (int i = 0; i < 4; ++i)
                 db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Class, Term, Status, EduSort, EDCODE, DEST, EDUNIT, GP) "
                                        "VALUES ('00001','0001',?,?,'C',?,?,?,?,'ผ')")
@@ -324,6 +414,12 @@ TEST(TermWindow, PagesOfAFilledStudentAtEverySize)
         EXPECT_EQ(win.grid(18)->model()->rowCount(), 4);
         EXPECT_FALSE(static_cast<QLabel *>(win.control(ids::Photo))->pixmap().isNull());
         recordtest::checkPages(win, QStringLiteral("record-") + f.cw->cohort().shellLevel().letter().toLower());
+        // On a 1366 × 768 screen every subject name of the front page shows whole.
+        win.resize(1366, 768);
+        win.showPage(0);
+        QApplication::processEvents();
+        win.computeLayout();
+        EXPECT_EQ(recordtest::cutNames<RecordGrid>(win, 6), QStringList());
         win.reject();
     }
 }
@@ -369,6 +465,44 @@ TEST(TermWindow, GridMenuOfLevelCDeletesTheStudentsRowsOfTheTerm)
     EXPECT_EQ(f.value("Edu_1A1", QStringLiteral("count(*)"), QStringLiteral("SCLINK = '00001'")).toInt(), 0);
     EXPECT_EQ(f.value("Edu_1A1", QStringLiteral("count(*)"), QStringLiteral("SCLINK = '00002'")).toInt(), 1);
     EXPECT_EQ(g->model()->rowCount(), 0);
+}
+
+TEST(TermWindow, GridMenuDeletionsAskFirstStandingOnNo)
+{
+    // Result 6 at both levels and level C's result 50: a No keeps every row; the question names
+    // what goes, how many rows and how many of them are graded; a Yes deletes.
+    const struct {
+        const char *cls;
+        int result;
+        const char *question;
+        const char *where; // the rows that go
+    } cases[] = {
+        {"ม.2", ToAll, "ต้องการ ลบวิชา ท21101 ภาษาไทย ของนักเรียนทุกคน ออก\nจะลบ 2 รายการ ในจำนวนนี้มีผลการเรียนแล้ว 2 รายการ",
+         "EDCODE = 'ท21101'"},
+        {"ม.5", ToAll, "ต้องการ ลบวิชา ท21101 ภาษาไทย ของนักเรียนทุกคน ออก\nจะลบ 2 รายการ ในจำนวนนี้มีผลการเรียนแล้ว 2 รายการ",
+         "EDCODE = 'ท21101'"},
+        {"ม.5", Other50,
+         "ต้องการ ลบรายวิชาทั้งหมดของ ม.4 เทอม 1 ของ เด็กชายสมชาย ใจดี ออก\nจะลบ 3 รายการ ในจำนวนนี้มีผลการเรียนแล้ว 2 รายการ",
+         "SCLINK = '00001'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cls);
+        TermWindow f(c.cls);
+        RecordGrid *g = f.win->grid(1);
+        const QModelIndex cell = g->model()->index(0, 3);
+        g->setCurrentIndex(cell);
+        const QString where = QString::fromUtf8(c.where);
+        const int before = f.value("Edu_1A1", QStringLiteral("count(*)"), where).toInt();
+        for (const bool yes : {false, true}) {
+            f.prompter.setAnswer(yes);
+            f.prompter.standingOnNo.clear();
+            QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualRect(cell).center());
+            testsupport::answerNextDialog(c.result);
+            QTest::qWait(100);
+            EXPECT_EQ(f.prompter.standingOnNo, QStringList{QString::fromUtf8(c.question)});
+            EXPECT_EQ(f.value("Edu_1A1", QStringLiteral("count(*)"), where).toInt(), yes ? 0 : before);
+        }
+    }
 }
 
 TEST(TermWindow, ImpossibleParticularsAreToldOnLeavingTheFieldAndKept)
@@ -419,4 +553,13 @@ TEST(TermWindow, PrintMenuOfCohortsBefore2555ShowsTheOlderItemsThatPrintNothing)
         EXPECT_EQ(calls, printed);
     }
     RecordWindow::setPrintFunction(saved);
+}
+
+TEST(RecordWindow, ANumberAnotherStudentHoldsIsToldAtEveryLevel)
+{
+    for (const char *cls : {"ม.2", "ม.5"}) {
+        SCOPED_TRACE(cls);
+        TermWindow f(cls);
+        recordtest::expectTakenNumberTold(f);
+    }
 }

@@ -8,9 +8,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -73,4 +76,36 @@ TEST(DialogPageLayout, TranscriptMarginDialogFitsItsTextsAtEveryFontSize)
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
     QApplication::setFont(original);
+}
+
+TEST(DialogPageLayout, EnterInTheTranscriptMarginDialogStartsThePrint)
+{
+    // Enter, wherever the focus stands, presses the button that closes with OK ("เริ่มพิมพ์"),
+    // not "Reset": the typed margin is the one the page gets.
+    Report r;
+    r.loadFile(testsupport::sourceDir() + QStringLiteral("/resources/templates/PP1Std1.fr3"));
+    QString defaultButton;
+    bool accepted = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr);
+        for (QPushButton *b : dlg->findChildren<QPushButton *>())
+            if (b->isDefault())
+                defaultButton += b->text();
+        auto *top = dlg->findChild<QLineEdit *>(QStringLiteral("Edit3"));
+        ASSERT_NE(top, nullptr);
+        top->setFocus();
+        top->setText(QStringLiteral("12.5"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(top, &enter);
+        accepted = static_cast<QDialog *>(dlg)->result() == QDialog::Accepted;
+    });
+    ui::QtDialogRunner runner;
+    try {
+        r.prepare(&runner); // the pages need the program's data, which this test does not bind
+    } catch (const report::Error &) {
+    }
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(defaultButton, QStringLiteral("เริ่มพิมพ์"));
+    EXPECT_DOUBLE_EQ(r.find(QStringLiteral("Page1"))->number(QStringLiteral("TopMargin")), 12.5);
 }

@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -85,4 +86,18 @@ TEST(ReportPreview, DialogPageBecomesAQtDialogWhoseValuesReachTheScript)
 
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("Button2"))->click(); });
     EXPECT_TRUE(r.prepare(&runner).cancelled);
+}
+
+TEST(ReportPreview, OpensWithinTheScreenAndProposesFileNamesFromItsTitle)
+{
+    Report r;
+    ui::PreviewWindow w(thaiReport(r), QStringLiteral("ปพ.1 : บ"));
+    // The frame and title bar below and beside it stay on the screen's free area too.
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(w.height() + 48, free.height());
+    EXPECT_LE(w.width() + 16, free.width());
+    EXPECT_TRUE(w.proposedFileName(QStringLiteral(".pdf")).endsWith(QStringLiteral("/ปพ.1 _ บ.pdf")))
+        << w.proposedFileName(QStringLiteral(".pdf")).toStdString();
+    ui::PreviewWindow untitled(thaiReport(r), QString());
+    EXPECT_TRUE(untitled.proposedFileName(QStringLiteral(".jpg")).endsWith(QStringLiteral("/ตัวอย่างก่อนพิมพ์.jpg")));
 }

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
 
 
 namespace {
@@ -71,7 +72,16 @@ TEST_F(RestoreWindowTest, UnpacksChoosesAndRestoresOnlyTheCheckedScripts)
     EXPECT_EQ(value("SELECT Fname FROM Y_2566_Std_1_Student"), "ใหม่");
     ctx.leaveClass();
 
+    // The bar counts the scripts as they run and stays full when the work is done.
+    QList<int> values;
+    QObject::connect(w.progressBar(), &QProgressBar::valueChanged, [&](int v) { values << v; });
     w.startRestore();
+    EXPECT_TRUE(values.contains(1)) << values.size();
+    EXPECT_GT(w.progressBar()->value(), 0);
+    EXPECT_EQ(w.progressBar()->value(), w.progressBar()->maximum());
+    // The question says what is replaced and what stays.
+    EXPECT_EQ(yes.asked.last(), shell::restoreQuestion(ctx.database().path(), 1));
+    EXPECT_TRUE(yes.asked.last().contains("ตารางที่ติ๊กไว้ 1 ตาราง จะถูกแทนที่ด้วยข้อมูลในแฟ้มสำรอง ตารางอื่นคงเดิม"));
     EXPECT_EQ(value("SELECT Fname FROM Y_2566_Std_1_Student"), "สมชาย");
     EXPECT_EQ(value("SELECT Value FROM Std_Startup_set"), "ใหม่"); // not checked: untouched
     EXPECT_TRUE(yes.told.last().startsWith("Complete data restore")) << yes.told.last().toStdString();
@@ -107,6 +117,9 @@ TEST_F(RestoreWindowTest, FailingScriptIsListedAndEditedScriptsAreSaved)
 
     // Closing asks to delete the work folder; "yes" empties it.
     w.close();
-    EXPECT_TRUE(yes.asked.last().startsWith("ต้องการ Delete Temporary Folder"));
+    // It names the folder and says the database stays.
+    EXPECT_EQ(yes.asked.last(), shell::deleteWorkFolderQuestion(home.path() + "TempPath/", ctx.database().path()));
+    EXPECT_TRUE(yes.asked.last().startsWith("ต้องการลบโฟลเดอร์ชั่วคราว " + home.path() + "TempPath/"));
+    EXPECT_TRUE(yes.asked.last().contains("ไม่ถูกลบ ข้อมูลยังอยู่ครบ"));
     EXPECT_FALSE(QFileInfo::exists(home.path() + "TempPath"));
 }

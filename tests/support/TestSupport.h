@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -32,6 +34,19 @@ private:
 void answerNextDialog(int result, const std::function<void(QDialog *)> &before = {});
 // Runs `act` on the modal widget once one shows (waiting through the event loop until then).
 void whenModalShows(std::function<void(QWidget *)> act);
+
+// Qt's warnings (and critical messages) while it lives.
+struct QtWarnings {
+    static inline QStringList list;
+    QtMessageHandler previous;
+    QtWarnings() : previous(qInstallMessageHandler(handler)) { list.clear(); }
+    ~QtWarnings() { qInstallMessageHandler(previous); }
+    static void handler(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type == QtWarningMsg || type == QtCriticalMsg)
+            list << message;
+    }
+};
 
 } // namespace testsupport
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "ui/ScreenFit.h"
 #include "ui/DatePicker.h"
 #include "ui/MessageDialog.h"
 #include "ui/PleaseWait.h"
@@ -103,4 +104,22 @@ TEST(DatePicker, KeysMoveTheDateEnterChoosesEscCancels)
     });
     EXPECT_EQ(ui::DatePicker::pick(nullptr, start, QStringLiteral("วันที่คำนวณ")), QDate::currentDate());
     EXPECT_EQ(title, QStringLiteral("วันที่คำนวณ"));
+}
+
+TEST(ScreenFit, AWindowTakesNoMoreThanTheScreensFreeAreaLessItsFrame)
+{
+    // A 1366 x 768 screen whose task bar takes 40 pixels: 1350 x 680 is the most a window gets.
+    const QRect free(0, 0, 1366, 728);
+    const struct {
+        QSize wanted, got;
+    } cases[] = {{{900, 1000}, {900, 680}}, {{1400, 900}, {1350, 680}}, {{640, 480}, {640, 480}}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ui::fitWithin(c.wanted, free), c.got) << c.wanted.width() << "x" << c.wanted.height();
+    // Resized on the screen it stands on, it is centred there and its frame stays within.
+    QWidget w;
+    ui::resizeToScreen(&w, QSize(5000, 5000));
+    const QRect area = ui::freeScreenArea(&w);
+    EXPECT_LE(w.height() + 48, area.height());
+    EXPECT_GE(w.y(), area.top());
+    EXPECT_LE(w.x() + w.width(), area.right() + 1);
 }

@@ -354,7 +354,9 @@ void StudentCommands::deleteStudent()
     db::Dataset &list = m_w.students();
     if (!list.isOpen() || list.isEmpty() || list.row() < 0)
         return;
-    if (!m_w.prompter().ask(QStringLiteral("ต้องการลบข้อมูล")))
+    const QString name = list.field(QStringLiteral("SNAME")).asString() + list.field(QStringLiteral("FNAME")).asString() +
+                         QLatin1Char(' ') + list.field(QStringLiteral("LNAME")).asString();
+    if (!m_w.prompter().ask(deleteStudentQuestion(list.field(QStringLiteral("LICENSE")).asString(), name)))
         return;
     try {
         list.checkBrowseMode();

@@ -34,7 +34,7 @@ public:
     QString newStudent();
     // Edit (or double-click): the current student, or a new one when the list is empty.
     void editStudent();
-    // Delete: after "ต้องการลบข้อมูล", the current student with his rows of every cohort table.
+    // Delete: after the question that names him, the current student with his rows of every cohort table.
     void deleteStudent();
     // Keeps the current student's one-per-student detail rows (run on every move of the list).
     void keepDetailRows();

@@ -17,6 +17,29 @@ namespace curriculum::ui {
 
 // ---------------------------------------------------------------- HeaderBand
 
+int headerWidthFor(const QWidget *widget, const QStringList &title, const QString &group, int groupColumns)
+{
+    const QFontMetrics fm = widget->fontMetrics();
+    const int pad = fm.horizontalAdvance(QLatin1Char('0')) + 4;
+    int w = 0;
+    for (const QString &line : title)
+        w = std::max(w, fm.horizontalAdvance(line) + pad);
+    if (!group.isEmpty())
+        w = std::max(w, (fm.horizontalAdvance(group) + pad + groupColumns - 1) / std::max(1, groupColumns));
+    return w;
+}
+
+QColor TintDelegate::tint()
+{
+    return QColor(0xff, 0xf4, 0xd6);
+}
+
+void TintDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->backgroundBrush = tint();
+}
+
 HeaderBand::HeaderBand(::ui::DataGrid *grid, QWidget *parent) : QWidget(parent), m_grid(grid)
 {
     grid->horizontalHeader()->hide();
@@ -67,8 +90,12 @@ void HeaderBand::apply()
         m_grid->setColumns(cols);
         for (int i = 0; i < m_columns.size(); ++i) {
             QAbstractItemDelegate *old = m_grid->itemDelegateForColumn(i);
-            m_grid->setItemDelegateForColumn(i, m_columns[i].pickList.isEmpty() ? nullptr
-                                                                                 : new PickListDelegate(m_columns[i].pickList, m_grid));
+            QAbstractItemDelegate *own = nullptr;
+            if (!m_columns[i].pickList.isEmpty())
+                own = new PickListDelegate(m_columns[i].pickList, m_grid);
+            else if (m_columns[i].tinted)
+                own = new TintDelegate(m_grid);
+            m_grid->setItemDelegateForColumn(i, own);
             delete old;
         }
     }

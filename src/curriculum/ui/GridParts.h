@@ -25,7 +25,12 @@ struct HeaderColumn {
     bool readOnly = false;
     QStringList pickList = {}; // a drop-down of these values when the cell is edited
     bool stretch = false; // takes the width the others leave
+    bool tinted = false;  // cells drawn on a tint (full marks beside the scores they limit)
 };
+
+// The width a header panel needs to show its title lines, and a group caption spread over
+// `groupColumns` panels, whole at the widget's font.
+int headerWidthFor(const QWidget *widget, const QStringList &title, const QString &group = {}, int groupColumns = 1);
 
 class HeaderBand : public QWidget {
     Q_OBJECT
@@ -59,6 +64,17 @@ private:
     ::ui::DataGrid *m_grid;
     QList<HeaderColumn> m_columns;
     QHash<QString, QPointer<QWidget>> m_widgets;
+};
+
+// Cells on the tint of full-mark columns.
+class TintDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static QColor tint();
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };
 
 // A drop-down of fixed values for one grid column (free text still allowed).

@@ -7,6 +7,7 @@
 #include "ui/DataGrid.h"
 #include "school/Level.h"
 #include "ui/PleaseWait.h"
+#include "ui/ScreenFit.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
@@ -192,7 +193,7 @@ ScoreEntryWindow::ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidg
                 if (hint == QAbstractItemDelegate::SubmitModelCache)
                     QMetaObject::invokeMethod(this, [this] { enterPressed(); }, Qt::QueuedConnection);
             });
-    resize(m_header->totalWidth() + 70, 560);
+    ::ui::resizeToScreen(this, QSize(m_header->totalWidth() + 70, 560));
 }
 
 ScoreEntryWindow::~ScoreEntryWindow() { delete m_grid; }

@@ -151,6 +151,10 @@ QString csvFileFor(const QString &chosenName)
 {
     if (chosenName.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
         return chosenName;
+    // A spreadsheet's name chosen for a CSV file: the file is CSV, so is its name.
+    for (const QLatin1String sheet : {QLatin1String(".xlsx"), QLatin1String(".xls")})
+        if (chosenName.endsWith(sheet, Qt::CaseInsensitive))
+            return chosenName.left(chosenName.size() - sheet.size()) + QStringLiteral(".csv");
     return chosenName + QStringLiteral(".csv");
 }
 

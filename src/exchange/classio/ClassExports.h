@@ -60,8 +60,9 @@ ExportStatement classExportStatement(db::Database &db, const curriculum::Cohort 
 // rows. No row: nothing is written and 0 is returned.
 int exportStatementToCsv(db::Database &db, const ExportStatement &statement, const QString &fileName);
 
-// The file a chosen name writes: the name itself when it ends with ".csv" (any case),
-// otherwise the name + ".csv".
+// The file a chosen name writes: the name itself when it ends with ".csv" (any case), a
+// spreadsheet's name (".xlsx", ".xls") with ".csv" in place of its extension, otherwise the
+// name + ".csv".
 QString csvFileFor(const QString &chosenName);
 
 } // namespace exchange

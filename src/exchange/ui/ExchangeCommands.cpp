@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 
 namespace exchange::ui {
@@ -82,7 +83,8 @@ ExchangeCommands::ExchangeCommands(classwin::ClassWindow &window) : QObject(&win
         return one.isEmpty() ? QStringList() : QStringList{one};
     };
     saveFile = [this](const QString &proposed) {
-        return QFileDialog::getSaveFileName(&m_w, QString(), proposed, QString(), nullptr, QFileDialog::DontConfirmOverwrite);
+        return QFileDialog::getSaveFileName(&m_w, QString(), proposed, saveFilter(proposed), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
     };
     showMapping = [](ImportDataDialog &d) { return d.exec() == QDialog::Accepted; };
     chooseFolder = [this](const QString &start) { return QFileDialog::getExistingDirectory(&m_w, QString(), start); };
@@ -93,6 +95,19 @@ ExchangeCommands::ExchangeCommands(classwin::ClassWindow &window) : QObject(&win
 QString ExchangeCommands::importFilter()
 {
     return QStringLiteral("Excel (*.Xls* *.xls* *.csv *.CSV);;*.* (*)");
+}
+
+QString ExchangeCommands::saveFilter(const QString &proposed)
+{
+    const QString all = QStringLiteral("ทุกแฟ้ม (*)");
+    const QString suffix = QFileInfo(proposed).suffix().toLower();
+    if (suffix == QLatin1String("csv"))
+        return QStringLiteral("CSV (*.csv);;") + all;
+    if (suffix == QLatin1String("xlsx"))
+        return QStringLiteral("Excel (*.xlsx);;") + all;
+    if (suffix == QLatin1String("xls"))
+        return QStringLiteral("Excel 97-2003 (*.xls);;") + all;
+    return all;
 }
 
 RegisExportDialog::RegisExportDialog(const curriculum::Cohort &cohort, const QString &appPath, QWidget *parent) : QDialog(parent)
@@ -711,7 +726,10 @@ QString ExchangeCommands::exportTarget(const QString &chosen, bool chosenAsIs)
 {
     if (chosen.isEmpty())
         return {};
-    const QString target = chosenAsIs && QFile::exists(chosen) ? chosen : csvFileFor(chosen);
+    // The file written is CSV: a spreadsheet's name is not kept for it.
+    const QString suffix = QFileInfo(chosen).suffix().toLower();
+    const bool sheetName = suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls");
+    const QString target = chosenAsIs && QFile::exists(chosen) && !sheetName ? chosen : csvFileFor(chosen);
     if (QFile::exists(target) && !m_w.prompter().ask(kOverwriteQuestion))
         return {};
     return target;
@@ -719,7 +737,7 @@ QString ExchangeCommands::exportTarget(const QString &chosen, bool chosenAsIs)
 
 void ExchangeCommands::exportParticulars()
 {
-    const QString chosen = saveFile(m_w.app().appPath() + particularsFileName(m_w.cohort(), m_w.titleText()));
+    const QString chosen = saveFile(csvFileFor(m_w.app().appPath() + particularsFileName(m_w.cohort(), m_w.titleText())));
     const QString target = exportTarget(chosen, true);
     if (target.isEmpty())
         return;
@@ -741,7 +759,7 @@ void ExchangeCommands::exportClass(const ClassExportItem &item)
 {
     db::Database &db = m_w.app().database();
     const curriculum::Cohort cohort = m_w.cohort();
-    const QString chosen = saveFile(m_w.app().appPath() + exportFileName(cohort, m_w.academicYear(), item));
+    const QString chosen = saveFile(csvFileFor(m_w.app().appPath() + exportFileName(cohort, m_w.academicYear(), item)));
     const QString target = exportTarget(chosen, false);
     if (target.isEmpty())
         return;

@@ -85,6 +85,9 @@ public:
 
     // The file dialog's filter of the imports.
     static QString importFilter();
+    // The save dialog's file types for a proposed name: the format its extension names (CSV,
+    // XLSX, XLS), then every file.
+    static QString saveFilter(const QString &proposed);
 
 private:
     struct ScriptKeeper;

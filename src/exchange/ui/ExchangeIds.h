@@ -66,6 +66,7 @@ inline const QString GradeOption = QStringLiteral("RadioButton6");
 inline const QString FullMarksLabel = QStringLiteral("Label2");
 inline const QString FullMarks = QStringLiteral("CurrencyEdit1");
 inline const QString Status = QStringLiteral("Label3");
+inline const QString Instruction = QStringLiteral("LabelHowTo");
 inline const QString Ok = QStringLiteral("BitBtn1");
 inline const QString Cancel = QStringLiteral("BitBtn2");
 } // namespace mapping

@@ -75,16 +75,34 @@ std::optional<QString> TargetChooser::choose(const QString &label)
 
 // ---------------------------------------------------------------- mapping dialog
 
+QString mappingInstruction()
+{
+    return QStringLiteral("แถวแรก (สีเหลือง) บอกว่าแต่ละคอลัมน์ของแฟ้มจะนำเข้าเป็นข้อมูลใด แถวที่สองคือหัวคอลัมน์ในแฟ้ม "
+                          "คลิกช่องในแถวแรกเพื่อเลือกหรือเปลี่ยน คอลัมน์ที่แถวแรกว่างจะไม่นำเข้า "
+                          "ตรวจแล้วกด \"ตกลง\" เพื่อนำเข้า");
+}
+
+QString mappingStatus(int column, int row, const QString &target)
+{
+    const QString into = target.trimmed().isEmpty() ? QStringLiteral("ไม่นำเข้า") : QStringLiteral("นำเข้าเป็น ") + target.trimmed();
+    return QStringLiteral("คอลัมน์ %1 แถว %2 : %3").arg(column + 1).arg(row + 1).arg(into);
+}
+
 ImportDataDialog::ImportDataDialog(const curriculum::Cohort &cohort, TargetChooser &chooser, QWidget *owner)
     : QDialog(owner)
 {
     const bool a = cohort.isA();
     setObjectName(a ? ids::mapping::DialogA : ids::mapping::Dialog);
-    setWindowTitle(QStringLiteral(" "));
+    setWindowTitle(QStringLiteral("จับคู่คอลัมน์ของแฟ้มกับข้อมูลที่จะนำเข้า"));
     chooseTarget = [&chooser](const QString &label) { return chooser.choose(label); };
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
+    auto *howTo = new QLabel(mappingInstruction(), this);
+    howTo->setObjectName(ids::mapping::Instruction);
+    howTo->setWordWrap(true);
+    howTo->setContentsMargins(8, 6, 8, 6);
+    lay->addWidget(howTo);
     m_table = new QTableWidget(this);
     m_table->setObjectName(ids::mapping::Table);
     m_table->horizontalHeader()->hide();
@@ -135,9 +153,10 @@ ImportDataDialog::ImportDataDialog(const curriculum::Cohort &cohort, TargetChoos
     m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     right->addWidget(m_status);
     auto *buttons = new QHBoxLayout;
-    m_ok = new QPushButton(QStringLiteral("OK"), panel);
+    m_ok = new QPushButton(QStringLiteral("ตกลง"), panel);
+    m_ok->setDefault(true);
     m_ok->setObjectName(ids::mapping::Ok);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), panel);
+    auto *cancel = new QPushButton(QStringLiteral("ยกเลิก"), panel);
     cancel->setObjectName(ids::mapping::Cancel);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -149,7 +168,7 @@ ImportDataDialog::ImportDataDialog(const curriculum::Cohort &cohort, TargetChoos
 
     connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
         if (row >= 0 && col >= 0)
-            m_status->setText(QStringLiteral("%1/%2/%3").arg(col).arg(row).arg(m_table->item(0, col) ? m_table->item(0, col)->text() : QString()));
+            m_status->setText(mappingStatus(col, row, m_table->item(0, col) ? m_table->item(0, col)->text() : QString()));
     });
     connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int col) { selectCell(col, row); });
     connect(m_table, &QTableWidget::cellChanged, this, [this](int row, int) {
@@ -244,7 +263,7 @@ void ImportDataDialog::setFullMarks(double value)
 void ImportDataDialog::selectCell(int col, int row)
 {
     QTableWidgetItem *target = m_table->item(0, col);
-    m_status->setText(QStringLiteral("%1/%2/%3").arg(col).arg(row).arg(target ? target->text() : QString()));
+    m_status->setText(mappingStatus(col, row, target ? target->text() : QString()));
     if (row != 0 || !target || !chooseTarget)
         return;
     const QTableWidgetItem *heading = m_table->item(1, col);
@@ -252,7 +271,7 @@ void ImportDataDialog::selectCell(int col, int row)
     if (!chosen)
         return;
     target->setText(*chosen);
-    m_status->setText(QStringLiteral("%1/%2/%3").arg(col).arg(row).arg(*chosen));
+    m_status->setText(mappingStatus(col, row, *chosen));
 }
 
 } // namespace exchange::ui

@@ -40,8 +40,15 @@ private:
     QComboBox *m_combo;
 };
 
-// The mapping dialog. Every cell can be edited in place; a click on a cell of the
-// target row opens the chooser; the status label shows column/row/target of the selected cell.
+// The instruction over the mapping dialog's grid.
+QString mappingInstruction();
+// The status of the selected cell, counted from 1: "คอลัมน์ 3 แถว 2 : นำเข้าเป็น ท21101"
+// ("ไม่นำเข้า" for a column without a target).
+QString mappingStatus(int column, int row, const QString &target);
+
+// The mapping dialog "จับคู่คอลัมน์ของแฟ้มกับข้อมูลที่จะนำเข้า": an instruction, the grid (every
+// cell can be edited in place; a click on a cell of the target row opens the chooser), the
+// status of the selected cell, "ตกลง" and "ยกเลิก".
 class ImportDataDialog : public QDialog {
     Q_OBJECT
 public:

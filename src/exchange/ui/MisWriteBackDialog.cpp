@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "exchange/ReadError.h"
 #include "ui/PleaseWait.h"
+#include "ui/ScreenFit.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -24,7 +25,7 @@ MisWriteBackDialog::MisWriteBackDialog(db::Database &db, const curriculum::Cohor
                                        const QString &appPath, core::Prompter &prompter, QWidget *parent)
     : QDialog(parent), m_db(db), m_cohort(cohort), m_appPath(appPath), m_prompter(prompter), m_classes(misClassBoxes(cohort))
 {
-    resize(1235, 547);
+    ::ui::resizeToScreen(this, QSize(1235, 547));
     auto *top = new QVBoxLayout(this);
     auto *split = new QSplitter(this);
     m_files = new QListWidget(split);

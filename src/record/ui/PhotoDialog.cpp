@@ -9,6 +9,7 @@
 #include "db/Dataset.h"
 #include "platform/Camera.h"
 #include "ui/DataGrid.h"
+#include "ui/ScreenFit.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -107,7 +108,7 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(13);
     setFont(f);
-    resize(1310, 652);
+    ::ui::resizeToScreen(this, QSize(1310, 652));
     setMinimumSize(539, 399);
     m_field = classWindow.level().photoColumn();
     levelInfix = classWindow.level().infix();

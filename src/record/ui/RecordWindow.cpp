@@ -32,6 +32,7 @@
 #include "school/AppContext.h"
 #include "ui/DatePicker.h"
 #include "ui/FieldLink.h"
+#include "ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -289,7 +290,7 @@ RecordWindow::RecordWindow(classwin::ClassWindow &classWindow, QWidget *parent)
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
     const int width = qMax(1208, px(1208));
-    resize(width, px(860));
+    ::ui::resizeToScreen(this, QSize(width, px(860)));
     // The smallest size shows both pages without cutting a column off.
     setMinimumSize(1208, 680);
 }
@@ -1532,7 +1533,8 @@ bool RecordWindow::eventFilter(QObject *watched, QEvent *event)
                 guarded([this] { m_data->areasSaved(); });
             } else if (particularsExits().contains(name)) {
                 guarded([this] { m_data->particularsLeft(); });
-            } else if (m_fieldOf.value(w) == QLatin1String("LICENSE") && s.row() >= 0) {
+            }
+            if (m_fieldOf.value(w) == QLatin1String("LICENSE") && s.row() >= 0) {
                 // A number another student holds is told, naming him; the value stays as typed.
                 const QString license = s.value(QStringLiteral("LICENSE")).toString();
                 guarded([&] {
@@ -1708,7 +1710,7 @@ void RecordWindow::gridMenu(int n)
             break;
         }
         case ToAll:
-            deleteSubjectEverywhere(*m_data, view);
+            deleteSubjectAfterAsking(view);
             break;
         case ToSamePlanEmpty:
             renumberGrid(*m_data, view);
@@ -1718,6 +1720,24 @@ void RecordWindow::gridMenu(int n)
         }
     });
     showLinkedTexts();
+}
+
+bool RecordWindow::confirmGridDeletion(const QString &what, const GridDeletion &d)
+{
+    // Nothing to delete asks nothing; otherwise the question stands on No.
+    return d.rows > 0 && m_class.prompter().askDefaultNo(gridDeletionQuestion(what, d));
+}
+
+void RecordWindow::deleteSubjectAfterAsking(int view)
+{
+    db::Dataset &rows = m_data->table(view);
+    if (!rows.isOpen() || rows.row() < 0)
+        return;
+    const QString subject =
+        (rows.field(QStringLiteral("EDCODE")).asString().trimmed() + QLatin1Char(' ') + rows.field(QStringLiteral("DEST")).asString().trimmed())
+            .trimmed();
+    if (confirmGridDeletion(QStringLiteral("ลบวิชา %1 ของนักเรียนทุกคน ออก").arg(subject), subjectEverywhereDeletion(*m_data, view)))
+        deleteSubjectEverywhere(*m_data, view);
 }
 
 void RecordWindow::setAsDefault()
@@ -2056,14 +2076,20 @@ void RecordWindow::termGridCommand(int view, int result)
         break;
     }
     case ToAll:
-        deleteSubjectEverywhere(*m_data, view);
+        deleteSubjectAfterAsking(view);
         break;
     case ToSamePlanEmpty:
         renumberGrid(*m_data, view);
         break;
     case Other50:
-        if (level().deletesTermRows())
-            deleteStudentRows(*m_data, view);
+        if (level().deletesTermRows() && s.row() >= 0) {
+            const QString who = (s.field(QStringLiteral("SNAME")).asString() + s.field(QStringLiteral("FNAME")).asString() +
+                                 QLatin1Char(' ') + s.field(QStringLiteral("LNAME")).asString())
+                                    .trimmed();
+            if (confirmGridDeletion(QStringLiteral("ลบรายวิชาทั้งหมดของ %1 ของ %2 ออก").arg(level().classTermCaption(view), who),
+                                    studentRowsDeletion(*m_data, view)))
+                deleteStudentRows(*m_data, view);
+        }
         break;
     default:
         break;

@@ -115,6 +115,9 @@ private:
     int nextGrid(int grid) const;
     // A result of the grid menu of levels B and C on the view.
     void termGridCommand(int view, int result);
+    // The grid menu's deletions, each after a question standing on No that says how many rows go.
+    bool confirmGridDeletion(const QString &what, const GridDeletion &d);
+    void deleteSubjectAfterAsking(int view);
     // The field menu a control carries (level A by its name, levels B and C by its field).
     std::optional<WiredField> wiringOf(QWidget *w) const;
     QWidget *buildTopBar();

@@ -10,6 +10,8 @@
 #include "record/ui/ScoreWindowIds.h"
 #include "ui/DatasetModel.h"
 #include "ui/FieldLink.h"
+#include "ui/ScreenFit.h"
+#include "curriculum/ui/GridParts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,31 +32,60 @@ namespace {
 
 struct ScoreColumn {
     const char *field;
-    const char *title;
+    const char *title; // lines split by '\n'
+    const char *group; // caption over the full mark and the score it limits
+    bool fullMark;
 };
 
-// The columns of the secondary levels' grid and of level A's two grids, full marks beside the
-// score they count.
-const ScoreColumn kTermColumns[] = {{"DESCODE", "กลุ่ม\nสาระ"}, {"Status", "ประเภท"},     {"EDCODE", "รหัส"},
-                                    {"DEST", "รายวิชา"},        {"EDUNIT", "หน่วย\nกิต"}, {"SYT1", "ระหว่างเรียน\nเต็ม"},
-                                    {"SYP", "ระหว่างเรียน\nได้"}, {"SYT2", "กลางภาค\nเต็ม"}, {"SYS", "กลางภาค\nได้"},
-                                    {"SYT3", "ปลายภาค\nเต็ม"},  {"SYF", "ปลายภาค\nได้"},  {"SYT", "รวม\n(100%)"},
-                                    {"GP", "ผลการ\nเรียน"}};
-const ScoreColumn kYearColumns[] = {{"EDCODE", "รหัส"},
-                                    {"DEST", "รายวิชา"},
-                                    {"EDUNIT", "เวลา\n(ชั่วโมง)"},
-                                    {"SYT1", "ภาค 1 ระหว่าง\nเต็ม"},
-                                    {"SY1", "ภาค 1 ระหว่าง\nได้"},
-                                    {"SYT2", "ภาค 1 ปลาย\nเต็ม"},
-                                    {"SY2", "ภาค 1 ปลาย\nได้"},
-                                    {"SYP", "ภาค 1\n(100%)"},
-                                    {"SYT3", "ภาค 2 ระหว่าง\nเต็ม"},
-                                    {"SY3", "ภาค 2 ระหว่าง\nได้"},
-                                    {"SYT4", "ภาค 2 ปลาย\nเต็ม"},
-                                    {"SY4", "ภาค 2 ปลาย\nได้"},
-                                    {"SYS", "ภาค 2\n(100%)"},
-                                    {"SYT", "รวม\n100"},
-                                    {"GP", "ผลการ\nเรียน"}};
+// The columns of the secondary levels' grid and of level A's two grids, each full mark beside
+// the score it limits under their common caption.
+const ScoreColumn kTermColumns[] = {
+    {"DESCODE", "กลุ่ม\nสาระ", "", false}, {"Status", "ประเภท", "", false},        {"EDCODE", "รหัส", "", false},
+    {"DEST", "รายวิชา", "", false},        {"EDUNIT", "หน่วย\nกิต", "", false},    {"SYT1", "เต็ม", "ระหว่างเรียน", true},
+    {"SYP", "ได้", "ระหว่างเรียน", false}, {"SYT2", "เต็ม", "กลางภาค", true},      {"SYS", "ได้", "กลางภาค", false},
+    {"SYT3", "เต็ม", "ปลายภาค", true},     {"SYF", "ได้", "ปลายภาค", false},       {"SYT", "รวม\n(100%)", "", false},
+    {"GP", "ผลการ\nเรียน", "", false}};
+const ScoreColumn kYearColumns[] = {
+    {"EDCODE", "รหัส", "", false},
+    {"DEST", "รายวิชา", "", false},
+    {"EDUNIT", "เวลา\n(ชั่วโมง)", "", false},
+    {"SYT1", "เต็ม", "ภาค 1 ระหว่างเรียน", true},
+    {"SY1", "ได้", "ภาค 1 ระหว่างเรียน", false},
+    {"SYT2", "เต็ม", "ภาค 1 ปลายภาค", true},
+    {"SY2", "ได้", "ภาค 1 ปลายภาค", false},
+    {"SYP", "ภาค 1\n(100%)", "", false},
+    {"SYT3", "เต็ม", "ภาค 2 ระหว่างเรียน", true},
+    {"SY3", "ได้", "ภาค 2 ระหว่างเรียน", false},
+    {"SYT4", "เต็ม", "ภาค 2 ปลายภาค", true},
+    {"SY4", "ได้", "ภาค 2 ปลายภาค", false},
+    {"SYS", "ภาค 2\n(100%)", "", false},
+    {"SYT", "รวม\n100", "", false},
+    {"GP", "ผลการ\nเรียน", "", false}};
+
+// The header panels of a grid, each wide enough for its title and its share of the group
+// caption at the window's font; the subject name takes the width left.
+template <size_t N>
+QList<curriculum::ui::HeaderColumn> headerColumns(const ScoreColumn (&columns)[N], const QWidget *window)
+{
+    QList<curriculum::ui::HeaderColumn> out;
+    for (const ScoreColumn &c : columns) {
+        curriculum::ui::HeaderColumn h;
+        h.field = QLatin1String(c.field);
+        h.title = QString::fromUtf8(c.title).split(QLatin1Char('\n'));
+        h.group = QString::fromUtf8(c.group);
+        h.width = curriculum::ui::headerWidthFor(window, h.title, h.group, h.group.isEmpty() ? 1 : 2);
+        h.tinted = c.fullMark;
+        if (h.field == QLatin1String("DEST")) {
+            h.width = std::max(h.width, 170);
+            h.stretch = true;
+        } else if (h.field == QLatin1String("EDCODE")) {
+            h.width = std::max(h.width, 64);
+        }
+        h.width = std::max(h.width, 44);
+        out << h;
+    }
+    return out;
+}
 
 } // namespace
 
@@ -75,12 +107,12 @@ ScoreWindow::ScoreWindow(RecordWindow &record, QWidget *parent) : QDialog(parent
     next->setObjectName(scoreids::NextStudentButton);
     next->setText(QStringLiteral("▶"));
     connect(prior, &QToolButton::clicked, this, [this, students] {
-        saveChosen();
-        students->prior();
+        if (saveChosen())
+            students->prior();
     });
     connect(next, &QToolButton::clicked, this, [this, students] {
-        saveChosen();
-        students->next();
+        if (saveChosen())
+            students->next();
     });
     strip->addWidget(prior);
     strip->addWidget(new QLabel(QStringLiteral("ชื่อ - ชื่อสกุล")));
@@ -141,34 +173,25 @@ ScoreWindow::ScoreWindow(RecordWindow &record, QWidget *parent) : QDialog(parent
 
     // The grids: one on levels B and C, basic and additional subjects on level A.
     const int gridCount = level.isPrimary() ? 2 : 1;
-    if (level.isPrimary())
-        for (const auto &c : kYearColumns)
-            m_columns.append({QLatin1String(c.field), QString::fromUtf8(c.title), false});
-    else
-        for (const auto &c : kTermColumns)
-            m_columns.append({QLatin1String(c.field), QString::fromUtf8(c.title), false});
+    m_columns = level.isPrimary() ? headerColumns(kYearColumns, this) : headerColumns(kTermColumns, this);
     for (int k = 0; k < gridCount; ++k) {
         if (level.isPrimary()) {
             auto *heading = new QLabel(k == 0 ? QStringLiteral("    รายวิชาพื้นฐาน") : QStringLiteral("    รายวิชาเพิ่มเติม"));
             v->addWidget(heading);
         }
         auto *g = new RecordGrid(k + 1, this);
-        g->horizontalHeader()->show();
-        g->horizontalHeader()->setMinimumHeight(2 * g->fontMetrics().height() + 6);
         g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 4);
-        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_grids[k] = g;
+        m_headers[k] = new curriculum::ui::HeaderBand(g, this);
+        m_headers[k]->setObjectName(QStringLiteral("ScoreHeader%1").arg(k + 1));
         showView(k);
         connect(g, &RecordGrid::enterPressed, this, [this, k] { enterIn(k); });
-        connect(g, &ui::DataGrid::errorOccurred, &m_record, [this](const QString &message) {
-            m_record.classWindow().prompter().warn(message);
-        });
-        // Leaving a column saves the row, so its total and grade show at once.
-        connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this](const QModelIndex &now, const QModelIndex &before) {
-                    if (before.isValid() && now.isValid() && now.column() != before.column())
-                        saveChosen();
-                });
+        // Leaving a column saves a changed row (the grid does it), so the total and grade show
+        // at once. A refusal is told once, after the grid has finished with its cell editor.
+        connect(
+            g, &ui::DataGrid::errorOccurred, this, [this](const QString &message) { m_record.classWindow().prompter().warn(message); },
+            Qt::QueuedConnection);
+        v->addWidget(m_headers[k]);
         v->addWidget(g, 1);
     }
     if (!level.isPrimary()) {
@@ -176,7 +199,9 @@ ScoreWindow::ScoreWindow(RecordWindow &record, QWidget *parent) : QDialog(parent
         v->addWidget(new QLabel(QStringLiteral("ตัวอักษรช่องกลุ่มสาระ  ต้องตรงกับ กลุ่มสาระการเรียนรู้ที่คำนวณผลการเรียนเฉลี่ย")));
         v->addWidget(new QLabel(QStringLiteral("ตัวอักษรช่องประเภท A = รายวิชาพื้นฐาน B = รายวิชาเพิ่มเติม")));
     }
-    resize(level.isPrimary() ? 980 : 900, level.isPrimary() ? 620 : 560);
+    // Every column whole at the opening size, as far as the screen allows.
+    const int frame = 2 * layout()->contentsMargins().left() + gridFrameWidth();
+    ::ui::resizeToScreen(this, QSize(m_headers[0]->sizeHint().width() + frame, level.isPrimary() ? 620 : 560));
     m_choices[0]->setChecked(true);
     choose(0);
 }
@@ -191,7 +216,10 @@ void ScoreWindow::choose(int i)
 {
     if (i < 0 || i > 5)
         return;
-    saveChosen();
+    if (m_grids[0] && !saveChosen()) {
+        m_choices[m_choice]->setChecked(true);
+        return;
+    }
     m_choice = i;
     m_choices[i]->setChecked(true);
     if (auto *caption = findChild<QLabel *>(scoreids::ChoiceCaption))
@@ -201,18 +229,20 @@ void ScoreWindow::choose(int i)
             showView(k);
 }
 
+int ScoreWindow::gridFrameWidth() const
+{
+    // The grid's frame and its vertical scroll bar beside the columns.
+    return 2 * m_grids[0]->frameWidth() + m_grids[0]->verticalScrollBar()->sizeHint().width() + 4;
+}
+
 void ScoreWindow::showView(int k)
 {
     RecordGrid *g = m_grids[k];
     g->setDataset(&m_record.data().table(viewOf(k)));
-    g->setColumns(m_columns);
-    for (int c = 0; c < m_columns.size(); ++c) {
-        const QString f = m_columns[c].field;
-        g->setColumnWidth(c, f == QLatin1String("DEST") ? 170 : (f == QLatin1String("EDCODE") ? 64 : 48));
-    }
+    m_headers[k]->setColumns(m_columns);
 }
 
-void ScoreWindow::saveChosen()
+bool ScoreWindow::saveChosen()
 {
     try {
         for (int k = 0; k < 2; ++k) {
@@ -227,7 +257,9 @@ void ScoreWindow::saveChosen()
     } catch (const db::Error &e) {
         core::logCaught(lcRecordUi, QStringLiteral("ScoreWindow::saveChosen"), e);
         m_record.classWindow().prompter().warn(e.message());
+        return false;
     }
+    return true;
 }
 
 void ScoreWindow::enterIn(int k)
@@ -243,7 +275,9 @@ void ScoreWindow::enterIn(int k)
         g->selectColumn(column + 1);
         return;
     }
-    saveChosen();
+    // A row that cannot be saved keeps the cursor on it; the refusal is told once.
+    if (!saveChosen())
+        return;
     bool past = false;
     try {
         for (;;) {

@@ -9,7 +9,7 @@
 // the subjects with credits; on level A past the last basic subject into the additional ones,
 // and past the last additional subject to the next student.
 
-#include "ui/DatasetModel.h"
+#include "curriculum/ui/GridParts.h"
 
 #include <QDialog>
 #include <QList>
@@ -39,13 +39,16 @@ private:
     void enterIn(int k);
     // Grid k over the view of the chosen class-term, with the score columns.
     void showView(int k);
-    void saveChosen();
+    // Saves the rows being edited; false (the refusal told) when one cannot be saved.
+    bool saveChosen();
+    int gridFrameWidth() const;
 
     RecordWindow &m_record;
     QToolButton *m_choices[6] = {};
     RecordGrid *m_grids[2] = {};
+    curriculum::ui::HeaderBand *m_headers[2] = {};
     int m_choice = 0;
-    QList<::ui::DatasetModel::Column> m_columns;
+    QList<curriculum::ui::HeaderColumn> m_columns;
 };
 
 } // namespace record

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -26,7 +27,7 @@ void setupPaper(QWidget *page, QVBoxLayout *&v)
     page->setObjectName(QStringLiteral("paper"));
     page->setAttribute(Qt::WA_StyledBackground, true);
     v = new QVBoxLayout(page);
-    v->setContentsMargins(14, 8, 14, 8);
+    v->setContentsMargins(8, 8, 8, 8);
     v->setSpacing(4);
 }
 
@@ -34,6 +35,17 @@ QLabel *title(QLabel *l)
 {
     l->setProperty("title", true);
     return l;
+}
+
+// The heading cells over a grid: each as wide as its text, the name's cell (`nameCell`) takes
+// the width left, so that subject names show whole.
+void addHeads(QHBoxLayout *heads, const QList<QWidget *> &cells, int nameCell)
+{
+    for (int i = 0; i < cells.size(); ++i) {
+        const bool name = i == nameCell;
+        cells[i]->setSizePolicy(name ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Preferred);
+        heads->addWidget(cells[i], name ? 1 : 0);
+    }
 }
 
 } // namespace
@@ -74,12 +86,11 @@ TermFrontPage::TermFrontPage(RecordWindow &window, const RecordLevel &level) : T
     v->addWidget(title(m_w.label(QStringLiteral("ผลการเรียนรายวิชา"))));
 
     auto *columns = new QHBoxLayout;
-    columns->setSpacing(4);
-    // The class columns take a little more than the summary, so codes and names show whole at
-    // the window's smallest size.
+    columns->setSpacing(2);
+    // The class columns take more than the summary, so codes and names show whole.
     for (int g = 1; g <= 3; ++g)
-        columns->addWidget(classColumn(g), 4);
-    columns->addWidget(learningAreas(), 3);
+        columns->addWidget(classColumn(g), 6);
+    columns->addWidget(learningAreas(), 2);
     v->addLayout(columns, 1);
 
     v->addWidget(m_w.label(QStringLiteral("หมายเหตุ")));
@@ -124,9 +135,7 @@ QWidget *TermFrontPage::classColumn(int g)
         QList<QWidget *> cells = {m_w.cell(QStringLiteral("เรียง")), m_w.cell(QStringLiteral("กลุ่ม\nสาระ")),
                                   m_w.cell(QStringLiteral("ประเภท")), m_w.cell(QStringLiteral("รหัส/รายวิชา")),
                                   m_w.cell(QStringLiteral("หน่วย\nกิต")), m_w.cell(QStringLiteral("ผลการ\nเรียน"))};
-        const int stretch[6] = {3, 3, 3, 16, 3, 4};
-        for (int i = 0; i < 6; ++i)
-            heads->addWidget(cells[i], stretch[i]);
+        addHeads(heads, cells, 3);
         if (view == 1)
             m_w.m_heads.insert(QStringLiteral("S"), cells);
         pv->addLayout(heads);
@@ -145,14 +154,12 @@ QWidget *TermFrontPage::learningAreas()
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    v->addWidget(m_w.cell(QStringLiteral("ผลการเรียนเฉลี่ยรายกลุ่มสาระการเรียนรู้")));
+    v->addWidget(m_w.cell(QStringLiteral("ผลการเรียนเฉลี่ย\nรายกลุ่มสาระการเรียนรู้")));
     auto *h = new QHBoxLayout;
     h->setSpacing(0);
-    QList<QWidget *> heads = {m_w.cell(QStringLiteral("กลุ่ม\nสาระ")), m_w.cell(QStringLiteral("กลุ่มสาระการเรียนรู้")),
+    QList<QWidget *> heads = {m_w.cell(QStringLiteral("กลุ่ม\nสาระ")), m_w.cell(QStringLiteral("กลุ่มสาระ\nการเรียนรู้")),
                               m_w.cell(QStringLiteral("หน่วยกิต\nรวม")), m_w.cell(QStringLiteral("ผลการเรียน\nเฉลี่ย"))};
-    const int stretch[4] = {3, 10, 4, 4};
-    for (int i = 0; i < 4; ++i)
-        h->addWidget(heads[i], stretch[i]);
+    addHeads(h, heads, 1);
     m_w.m_heads.insert(QStringLiteral("AF"), heads);
     v->addLayout(h);
     RecordGrid *grid = m_w.makeGrid(20);
@@ -191,7 +198,7 @@ TermBackPage::TermBackPage(RecordWindow &window, const RecordLevel &level) : Ter
     left->addLayout(acts, 1);
     left->addWidget(summary());
     left->addWidget(m_w.buildLeaving());
-    columns->addLayout(left, 3);
+    columns->addLayout(left, 2);
 
     auto *rightColumn = new QWidget;
     rightColumn->setObjectName(QStringLiteral("RightColumn"));
@@ -202,7 +209,7 @@ TermBackPage::TermBackPage(RecordWindow &window, const RecordLevel &level) : Ter
     right->addWidget(m_w.buildWeights());
     right->addWidget(learningAreas());
     m_w.addRemarksAndSignatures(right);
-    columns->addWidget(rightColumn, 2);
+    columns->addWidget(rightColumn, 1);
     v->addLayout(columns, 1);
 }
 
@@ -230,9 +237,7 @@ QWidget *TermBackPage::activityColumn(int g)
         heads->setSpacing(0);
         QList<QWidget *> cells = {m_w.cell(QStringLiteral("เรียง")), m_w.cell(QStringLiteral("รหัส/รายวิชา")),
                                   m_w.cell(QStringLiteral("เวลา\n(ชั่วโมง)")), m_w.cell(QStringLiteral("ผลการ\nประเมิน"))};
-        const int stretch[4] = {3, 18, 4, 4};
-        for (int i = 0; i < 4; ++i)
-            heads->addWidget(cells[i], stretch[i]);
+        addHeads(heads, cells, 1);
         if (view == 7)
             m_w.m_heads.insert(QStringLiteral("C"), cells);
         v->addLayout(heads);
@@ -282,9 +287,7 @@ QWidget *TermBackPage::learningAreas()
     h->setSpacing(0);
     QList<QWidget *> heads = {m_w.cell(QStringLiteral("กลุ่ม\nสาระ")), m_w.cell(QStringLiteral("กลุ่มสาระการเรียนรู้")),
                               m_w.cell(QStringLiteral("หน่วยกิต\nรวม")), m_w.cell(QStringLiteral("ผลการเรียน\nเฉลี่ย"))};
-    const int stretch[4] = {3, 10, 4, 4};
-    for (int i = 0; i < 4; ++i)
-        h->addWidget(heads[i], stretch[i]);
+    addHeads(h, heads, 1);
     m_w.m_heads.insert(QStringLiteral("AB"), heads);
     v->addLayout(h);
     RecordGrid *grid = m_w.makeGrid(19);

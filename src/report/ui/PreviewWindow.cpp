@@ -9,9 +9,13 @@
 #include "report/ui/ReportPrinter.h"
 #include "report/ui/TableExportMenu.h"
 #include "ui/PleaseWait.h"
+#include "ui/ScreenFit.h"
 
 #include <QEvent>
 #include <QFileDialog>
+#include <QStandardPaths>
+#include <QRegularExpression>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,7 +78,7 @@ PreviewWindow::PreviewWindow(std::unique_ptr<report::PageSource> pages, const QS
 {
     setWindowTitle(title.isEmpty() ? QStringLiteral("ตัวอย่างก่อนพิมพ์") : QStringLiteral("ตัวอย่างก่อนพิมพ์ - %1").arg(title));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(900, 1000);
+    ::ui::resizeToScreen(this, QSize(900, 1000));
 
     auto *bar = new QToolBar(this);
     bar->addAction(QStringLiteral("พิมพ์"), this, &PreviewWindow::print);
@@ -291,16 +295,28 @@ bool PreviewWindow::exportJpegTo(const QString &path)
     }
 }
 
+QString PreviewWindow::proposedFileName(const QString &suffix) const
+{
+    QString name = m_title.simplified();
+    static const QRegularExpression unfit(QStringLiteral("[\\\\/:*?\"<>|]"));
+    name.replace(unfit, QStringLiteral("_"));
+    if (name.isEmpty())
+        name = QStringLiteral("ตัวอย่างก่อนพิมพ์");
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name + suffix);
+}
+
 void PreviewWindow::exportPdfAsk()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("ส่งออกเป็น PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("ส่งออกเป็น PDF"), proposedFileName(QStringLiteral(".pdf")), QStringLiteral("PDF (*.pdf)"));
     if (!path.isEmpty())
         exportPdfTo(path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf"));
 }
 
 void PreviewWindow::exportJpegAsk()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("ส่งออกเป็นภาพ JPEG"), QString(), QStringLiteral("JPEG (*.jpg)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("ส่งออกเป็นภาพ JPEG"), proposedFileName(QStringLiteral(".jpg")), QStringLiteral("JPEG (*.jpg)"));
     if (!path.isEmpty())
         exportJpegTo(path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".jpg"));
 }

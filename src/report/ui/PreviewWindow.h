@@ -51,6 +51,9 @@ public:
     void print();
     bool exportPdfTo(const QString &path);
     bool exportJpegTo(const QString &path);
+    // The file name the save dialogs propose: the report's title made fit for a file name
+    // ("ปพ.1 : บ" gives "ปพ.1 _ บ.pdf"), in the user's documents folder.
+    QString proposedFileName(const QString &suffix) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

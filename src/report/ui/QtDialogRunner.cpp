@@ -49,6 +49,10 @@ private:
             if (type == QLatin1String("TfrxButtonControl")) {
                 auto *b = new QPushButton(caption, into);
                 connect(b, &QPushButton::clicked, this, [this, o] { clicked(o); });
+                // Enter presses the button that closes with OK (as "เริ่มพิมพ์"), never one that
+                // only changes the boxes, such as "Reset".
+                b->setAutoDefault(false);
+                b->setDefault(int(o->number(QStringLiteral("ModalResult"))) == report::kModalOk);
                 w = b;
             } else if (type == QLatin1String("TfrxEditControl")) {
                 w = new QLineEdit(into);

@@ -6,6 +6,7 @@
 #include "report/Render.h"
 #include "report/Report.h"
 #include "report/ui/PreviewWindow.h"
+#include "ui/ScreenFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -461,7 +462,7 @@ void DesignView::dropEvent(QDropEvent *event)
 ReportDesigner::ReportDesigner(Report &report, DesignStore *store, const QString &name, const QByteArray &storedXml, QWidget *parent)
     : QMainWindow(parent), m_report(report), m_doc(report, storedXml), m_store(store), m_name(name)
 {
-    resize(1400, 900);
+    ::ui::resizeToScreen(this, QSize(1400, 900));
     m_scene = new DesignScene(this, this);
     m_view = new DesignView(this, m_scene);
 

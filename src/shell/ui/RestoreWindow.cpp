@@ -45,8 +45,8 @@ public:
     }
     void setValue(int value) override
     {
-        QApplication::processEvents();
         m_bar->setValue(value);
+        QApplication::processEvents(); // the bar is drawn at its new value
     }
     void setCaption(const QString &caption) override { m_caption(caption); }
 private:
@@ -55,6 +55,23 @@ private:
 };
 
 } // namespace
+
+QString restoreQuestion(const QString &database, qsizetype tables)
+{
+    return QStringLiteral("ต้องการนำข้อมูลสำรองกลับ (Restore database) หรือไม่\n"
+                          "ตารางที่ติ๊กไว้ %1 ตาราง จะถูกแทนที่ด้วยข้อมูลในแฟ้มสำรอง ตารางอื่นคงเดิม\n"
+                          "ฐานข้อมูล: %2")
+        .arg(tables)
+        .arg(database);
+}
+
+QString deleteWorkFolderQuestion(const QString &folder, const QString &database)
+{
+    return QStringLiteral("ต้องการลบโฟลเดอร์ชั่วคราว %1 หรือไม่\n"
+                          "จะลบเฉพาะแฟ้มสคริปต์ที่แตกจากแฟ้มสำรองไว้ในโฟลเดอร์นี้\n"
+                          "ฐานข้อมูล %2 ไม่ถูกลบ ข้อมูลยังอยู่ครบ")
+        .arg(folder, database);
+}
 
 RestoreWindow::RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget *parent)
     : QMainWindow(parent), m_ctx(ctx), m_prompter(prompter)
@@ -69,6 +86,14 @@ RestoreWindow::RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget 
     auto *central = new QWidget(this);
     auto *outer = new QVBoxLayout(central);
 
+    // What the window does, in the registrar's words.
+    auto *howTo = new QLabel(QStringLiteral(
+        "นำข้อมูลจากแฟ้มสำรอง (Zip) กลับเข้าฐานข้อมูล: 1. กดปุ่มแฟ้ม Zip เลือกแฟ้มสำรอง (หรือปุ่มโฟลเดอร์ เลือกโฟลเดอร์ที่แตกไว้แล้ว) "
+        "2. ติ๊กตารางที่ต้องการนำกลับ 3. กด \"เริ่ม Restore database\" ตารางที่ติ๊กจะถูกแทนที่ด้วยข้อมูลในแฟ้มสำรอง ตารางอื่นคงเดิม"));
+    howTo->setObjectName(QStringLiteral("HowTo"));
+    howTo->setWordWrap(true);
+    outer->addWidget(howTo);
+
     // Top panel: server, database, work folder and the two pickers.
     auto *top = new QGridLayout;
     m_server = new QLineEdit(ctx.computerName());
@@ -77,10 +102,10 @@ RestoreWindow::RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget 
     m_tempFolder = new QLineEdit;
     auto *archiveButton = new QPushButton(style()->standardIcon(QStyle::SP_DriveFDIcon), QString());
     archiveButton->setObjectName(ids::restore::ChooseArchive);
-    archiveButton->setToolTip(QStringLiteral("เลือกแฟ้ม Zip"));
+    archiveButton->setToolTip(QStringLiteral("เลือกแฟ้มสำรองข้อมูล (Zip) แล้วแตกแฟ้มไว้ในโฟลเดอร์ชั่วคราว"));
     auto *folderButton = new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QString());
     folderButton->setObjectName(ids::restore::ChooseFolder);
-    folderButton->setToolTip(QStringLiteral("เลือกโฟลเดอร์"));
+    folderButton->setToolTip(QStringLiteral("เลือกโฟลเดอร์ที่มีแฟ้มสคริปต์ซึ่งแตกไว้แล้ว"));
     top->addWidget(new QLabel(QStringLiteral("Server ")), 0, 0);
     top->addWidget(m_server, 0, 1);
     top->addWidget(new QLabel(QStringLiteral("Database")), 1, 0);
@@ -94,8 +119,10 @@ RestoreWindow::RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget 
     // Selection row.
     auto *select = new QHBoxLayout;
     m_all = new QCheckBox(QStringLiteral("All"));
+    m_all->setToolTip(QStringLiteral("ติ๊กทุกตาราง"));
     m_all->setObjectName(ids::restore::All);
     m_std = new QCheckBox(QStringLiteral("Std"));
+    m_std->setToolTip(QStringLiteral("ติ๊กตารางส่วนกลางของโรงเรียน (ที่ไม่ใช่ของรุ่นนักเรียน)"));
     m_std->setObjectName(ids::restore::StudentTables);
     auto *yearGroup = new QGroupBox(QStringLiteral("ปีการศึกษา"));
     auto *yearRow = new QHBoxLayout(yearGroup);
@@ -124,6 +151,7 @@ RestoreWindow::RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget 
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     m_save = new QPushButton(QStringLiteral("Save"));
+    m_save->setToolTip(QStringLiteral("บันทึกสคริปต์ที่แก้ไขลงแฟ้มในโฟลเดอร์ชั่วคราว"));
     m_save->setObjectName(ids::restore::SaveScript);
     auto *saveRow = new QHBoxLayout;
     saveRow->addWidget(m_save);
@@ -141,10 +169,13 @@ RestoreWindow::RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget 
     auto *bottom = new QHBoxLayout;
     auto *deleteButton = new QPushButton(kDeleteCaption);
     deleteButton->setObjectName(ids::restore::DeleteScripts);
+    deleteButton->setToolTip(QStringLiteral("ลบโฟลเดอร์ชั่วคราวที่เก็บแฟ้มสคริปต์ ฐานข้อมูลไม่ถูกลบ"));
     m_bar = new QProgressBar;
     m_bar->setValue(0);
+    m_bar->setFormat(QStringLiteral("%p%"));
     auto *restoreButton = new QPushButton(QStringLiteral("เริ่ม Restore database"));
     restoreButton->setObjectName(ids::restore::Restore);
+    restoreButton->setToolTip(QStringLiteral("แทนที่ตารางที่ติ๊กด้วยข้อมูลจากแฟ้มสำรอง"));
     auto *closeButton = new QPushButton(QStringLiteral("ออก"));
     closeButton->setObjectName(ids::restore::Close);
     bottom->addWidget(deleteButton);
@@ -305,7 +336,7 @@ void RestoreWindow::startRestore()
         m_prompter.warn(restoreBlockedByClassWindowMessage());
         return;
     }
-    if (!m_prompter.ask(QStringLiteral("ต้องการ Restore database ") + m_ctx.database().path()))
+    if (!m_prompter.ask(restoreQuestion(m_ctx.database().path(), checkedScripts().size())))
         return;
     const QString folder = m_tempFolder->text();
     BarProgress progress(m_bar, [this](const QString &name) { setStatus(4, name); });
@@ -323,7 +354,8 @@ void RestoreWindow::startRestore()
     if (!summary.folderMissing)
         QDir().rmdir(folder); // only when it is empty
     setStatus(4, QString());
-    m_bar->setValue(0);
+    // The bar stays full until the next archive: the work is done.
+    m_bar->setValue(m_bar->maximum());
     if (summary.complete())
         m_prompter.inform(summary.message());
     else
@@ -334,7 +366,7 @@ void RestoreWindow::deleteTemporaryFolder()
 {
     if (m_list->count() == 0)
         return;
-    if (!m_prompter.ask(QStringLiteral("ต้องการ ") + kDeleteCaption + m_ctx.database().path()))
+    if (!m_prompter.ask(deleteWorkFolderQuestion(m_tempFolder->text(), m_ctx.database().path())))
         return;
     deleteWorkFolder(m_tempFolder->text());
     setStatus(4, QString());

@@ -23,6 +23,12 @@ namespace school { class AppContext; }
 
 namespace shell {
 
+// The question before a restore: what is replaced (the ticked tables) and what stays.
+QString restoreQuestion(const QString &database, qsizetype tables);
+// The question before the work folder is removed: only the unpacked scripts go; the database
+// stays as it is.
+QString deleteWorkFolderQuestion(const QString &folder, const QString &database);
+
 class RestoreWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -47,6 +53,7 @@ public:
     void saveScript();
 
     // Inspection for tests.
+    QProgressBar *progressBar() const { return m_bar; }
     QStringList scriptNames() const;
     QStringList checkedScripts() const;
     void setChecked(const QString &name, bool on);
