@@ -2,7 +2,8 @@
 #
 #   - No cycle: no library reaches itself through what it links.
 #   - Logic libraries (every zorv_* library that is not zorv_ui or zorv_<folder>_ui) reach no
-#     window library and not Qt Widgets.
+#     window library, not Qt Widgets and not Qt PrintSupport (which brings Widgets), and no
+#     include path of theirs, or of what they reach, is a folder of QtWidgets or QtPrintSupport.
 #   - No other logic library reaches zorv_shell (backup, update, maker's tools): what the
 #     subsystems share lives in zorv_school.
 #   - Every `#include "folder/..."` of a library's sources names a header of the library itself or
@@ -77,6 +78,28 @@ function(_zorv_owner include out)
   set(${out} ${owner} PARENT_SCOPE)
 endfunction()
 
+# The include folders of Qt Widgets or Qt PrintSupport among those `lib` compiles with: its own
+# and those that the targets it reaches (`reach`) hand on.
+function(_zorv_window_includes lib reach out)
+  get_target_property(dirs ${lib} INCLUDE_DIRECTORIES)
+  if(NOT dirs)
+    set(dirs)
+  endif()
+  foreach(r IN LISTS reach)
+    get_target_property(rdirs ${r} INTERFACE_INCLUDE_DIRECTORIES)
+    if(rdirs)
+      list(APPEND dirs ${rdirs})
+    endif()
+  endforeach()
+  set(found)
+  foreach(d IN LISTS dirs)
+    if(d MATCHES "(^|[/:>])Qt6?(Widgets|PrintSupport)(/|>|$)" AND NOT d IN_LIST found)
+      list(APPEND found ${d})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 function(zorv_check_layers)
   get_property(libs GLOBAL PROPERTY ZORV_LIBRARIES)
   set(problems)
@@ -87,16 +110,18 @@ function(zorv_check_layers)
     endif()
     _zorv_is_ui(${lib} is_ui)
     if(NOT is_ui)
-      # Known exception: the report engine still links Qt PrintSupport, which brings Widgets.
-      _zorv_reach(${lib} logic_reach Qt6::PrintSupport)
-      foreach(r IN LISTS logic_reach)
+      foreach(r IN LISTS reach)
         _zorv_is_ui(${r} r_ui)
-        if((r_ui AND r IN_LIST libs) OR r MATCHES "^Qt6?::Widgets$" OR r MATCHES "Widgets$")
+        if((r_ui AND r IN_LIST libs) OR r MATCHES "Widgets$" OR r MATCHES "PrintSupport$")
           list(APPEND problems "logic library ${lib} links ${r}")
         endif()
         if(r STREQUAL "zorv_shell")
           list(APPEND problems "logic library ${lib} links zorv_shell (link zorv_school)")
         endif()
+      endforeach()
+      _zorv_window_includes(${lib} "${reach}" window_dirs)
+      foreach(d IN LISTS window_dirs)
+        list(APPEND problems "logic library ${lib} has the window headers' folder ${d} on its include path")
       endforeach()
     endif()
     get_target_property(srcs ${lib} SOURCES)

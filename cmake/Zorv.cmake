@@ -2,9 +2,11 @@
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 include(GoogleTest)
 #
-# zorv_library(NAME [UI] [LINK libs...] [PCH headers...])
+# zorv_library(NAME [UI] [LINK libs...] [PRIVATE libs...] [PCH headers...])
 #   Builds a static library from the .cpp/.h files of the calling folder (or its ui/ subfolder
-#   when UI is given). Sources are globbed so that adding a file needs no edit here.
+#   when UI is given). Sources are globbed so that adding a file needs no edit here. LINK
+#   libraries are handed on to dependents; PRIVATE ones (third-party libraries that no header of
+#   the library names) are only linked.
 
 set(ZORV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 # Warnings fail the build in CI (scripts/test turns this on; so does CI=true in the environment).
@@ -54,7 +56,7 @@ if(ZORV_PCH)
 endif()
 
 function(zorv_library name)
-  cmake_parse_arguments(Z "UI" "" "LINK;PCH;DIR" ${ARGN})
+  cmake_parse_arguments(Z "UI" "" "LINK;PRIVATE;PCH;DIR" ${ARGN})
   if(Z_DIR)
     set(dir ${Z_DIR})
   elseif(Z_UI)
@@ -82,6 +84,9 @@ function(zorv_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
   target_link_libraries(${name} PUBLIC ${Z_LINK})
+  if(Z_PRIVATE)
+    target_link_libraries(${name} PRIVATE ${Z_PRIVATE})
+  endif()
   if(Z_UI)
     target_link_libraries(${name} PUBLIC Qt6::Widgets)
   endif()
