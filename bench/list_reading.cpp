@@ -8,7 +8,7 @@
 #include "BenchSupport.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
-#include "exchange/Spreadsheet.h"
+#include "formats/Spreadsheet.h"
 #include "exchange/classio/StudentLists.h"
 #include "exchange/ui/StudentListDialog.h"
 #include "school/TableEngine.h"

@@ -4,7 +4,7 @@
 // plain time.
 #include "BenchSupport.h"
 #include "db/Database.h"
-#include "exchange/Spreadsheet.h"
+#include "formats/Spreadsheet.h"
 #include "exchange/classio/StudentLists.h"
 #include "school/TableEngine.h"
 

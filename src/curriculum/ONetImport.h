@@ -5,7 +5,7 @@
 // what was imported and what was skipped.
 
 #include "curriculum/Cohort.h"
-#include "exchange/StringGrid.h"
+#include "formats/StringGrid.h"
 
 #include <QList>
 #include <QString>

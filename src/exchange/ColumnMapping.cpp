@@ -2,7 +2,7 @@
 
 #include "core/Trim.h"
 #include "db/Database.h"
-#include "exchange/Spreadsheet.h"
+#include "formats/Spreadsheet.h"
 
 #include <QFileInfo>
 

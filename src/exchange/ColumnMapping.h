@@ -4,7 +4,7 @@
 // numbers), targets proposed from the headings, the student-number column and the look-up of a
 // student by his student number.
 
-#include "exchange/StringGrid.h"
+#include "formats/StringGrid.h"
 
 #include <QHash>
 #include <QString>

@@ -3,7 +3,7 @@
 // the header, memo and BLOB fields as " ". The dataset's controls are off during the export and
 // it is left on its first row.
 
-#include "exchange/CsvWriter.h"
+#include "formats/CsvWriter.h"
 
 namespace db {
 class Dataset;

@@ -1,5 +1,5 @@
 // libFuzzer target: the CSV reader over arbitrary bytes.
-#include "exchange/Spreadsheet.h"
+#include "formats/Spreadsheet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

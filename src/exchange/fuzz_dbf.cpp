@@ -1,6 +1,6 @@
 // libFuzzer target: the DBF reader. The first two bytes give where the table ends and the memo
 // file begins, so both files are fuzzed together.
-#include "exchange/Dbf.h"
+#include "formats/Dbf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,6 +1,6 @@
 // libFuzzer target: the RTF reader (file bytes decoded as CP874), and the writer over what it read.
 #include "core/Cp874.h"
-#include "exchange/Rtf.h"
+#include "formats/Rtf.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

@@ -1,5 +1,5 @@
 // libFuzzer target: the .xls reader (freexl reads from a file, so the bytes go through one).
-#include "exchange/Spreadsheet.h"
+#include "formats/Spreadsheet.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,9 +8,9 @@
 
 #include "core/TextNumber.h"
 #include "core/UserError.h"
-#include "exchange/CsvWriter.h"
-#include "exchange/ReadError.h"
-#include "exchange/XlsxFile.h"
+#include "formats/CsvWriter.h"
+#include "formats/ReadError.h"
+#include "formats/XlsxFile.h"
 
 #include <QHash>
 #include <xlsxwriter.h>

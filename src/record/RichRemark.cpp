@@ -3,8 +3,8 @@
 
 #include "core/FileLookup.h"
 #include "db/Dataset.h"
-#include "exchange/ReadError.h"
-#include "exchange/Rtf.h"
+#include "formats/ReadError.h"
+#include "formats/Rtf.h"
 
 #include <algorithm>
 

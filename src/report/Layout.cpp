@@ -5,7 +5,7 @@
 #include "report/FontResolver.h"
 #include "report/LayoutCache.h"
 #include "report/Script.h"
-#include "exchange/Rtf.h"
+#include "formats/Rtf.h"
 
 #include <QDate>
 #include <QDateTime>

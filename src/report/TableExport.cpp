@@ -1,7 +1,7 @@
 #include "report/TableExport.h"
 
-#include "exchange/CsvWriter.h"
-#include "exchange/XlsxFile.h"
+#include "formats/CsvWriter.h"
+#include "formats/XlsxFile.h"
 #include "report/Report.h"
 #include "report/XlsWriter.h"
 

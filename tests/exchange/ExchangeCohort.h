@@ -4,7 +4,7 @@
 
 #include "curriculum/Cohort.h"
 #include "db/Database.h"
-#include "exchange/StringGrid.h"
+#include "formats/StringGrid.h"
 #include "school/Level.h"
 #include "school/TableEngine.h"
 

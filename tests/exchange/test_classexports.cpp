@@ -2,7 +2,7 @@
 // statements, the file written, and the name a chosen file gets.
 
 #include "ExchangeCohort.h"
-#include "exchange/Spreadsheet.h"
+#include "formats/Spreadsheet.h"
 #include "exchange/classio/ClassExports.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "ExchangeCohort.h"
 #include "exchange/ColumnMapping.h"
-#include "exchange/ReadError.h"
+#include "formats/ReadError.h"
 
 #include <QDir>
 #include <QFile>

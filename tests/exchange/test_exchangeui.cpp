@@ -5,7 +5,7 @@
 #include "classwin/ProblemFixer.h"
 #include "classwin/MainWindowHost.h"
 #include "exchange/ColumnMapping.h"
-#include "exchange/Spreadsheet.h"
+#include "formats/Spreadsheet.h"
 #include "exchange/classio/ScoreImport.h"
 #include "exchange/ui/ExchangeCommands.h"
 #include "exchange/ui/ExchangeIds.h"

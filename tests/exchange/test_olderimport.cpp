@@ -1,7 +1,7 @@
 // The older program's data folder into an empty data folder, and the School MIS write-back.
 #include "core/Feedback.h"
 #include "db/Database.h"
-#include "exchange/ReadError.h"
+#include "formats/ReadError.h"
 #include "exchange/classio/MisWriteBack.h"
 #include "exchange/classio/OlderImport.h"
 #include "exchange/ui/MisWriteBackDialog.h"
@@ -14,7 +14,7 @@
 #include "ExchangeCohort.h"
 
 #include "curriculum/GradePoints.h"
-#include "exchange/Rtf.h"
+#include "formats/Rtf.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // The registration system's family, subject and grade workbooks.
-#include "exchange/Spreadsheet.h"
+#include "formats/Spreadsheet.h"
 #include "exchange/classio/RegisExports.h"
 #include "ExchangeCohort.h"
 

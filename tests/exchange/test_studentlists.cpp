@@ -2,7 +2,7 @@
 // the leavers of the previous level carried into ม.1 / ม.4.
 #include "core/Feedback.h"
 #include "db/Database.h"
-#include "exchange/Spreadsheet.h"
+#include "formats/Spreadsheet.h"
 #include "exchange/classio/StudentLists.h"
 #include "school/Level.h"
 #include "school/TableEngine.h"

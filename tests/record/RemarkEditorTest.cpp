@@ -2,7 +2,7 @@
 // record), Save and Close with their question, and its opening from the record window.
 #include "RecordFixture.h"
 
-#include "exchange/Rtf.h"
+#include "formats/Rtf.h"
 #include "record/RecordWindowIds.h"
 #include "record/RichRemark.h"
 #include "record/ui/RecordWindow.h"

@@ -1,6 +1,6 @@
 #include "report/TableExport.h"
 
-#include "exchange/Spreadsheet.h"
+#include "formats/Spreadsheet.h"
 #include "report/Report.h"
 #include "report/XlsWriter.h"
 #include "report/ui/PreviewWindow.h"

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 
 namespace testsupport {
@@ -25,6 +26,14 @@ QString fixturesDir()
 }
 
 QString fixture(const QString &relative) { return fixturesDir() + QLatin1Char('/') + relative; }
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable: " + path.toUtf8() + '>';
+    return f.readAll();
+}
 
 TempHome::TempHome() : m_hadHome(qEnvironmentVariableIsSet("ZORV_HOME"))
 {

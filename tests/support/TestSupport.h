@@ -16,6 +16,9 @@ QString fixturesDir();
 QString fixture(const QString &relative);
 // The source tree's top folder.
 QString sourceDir();
+// A file's bytes; "<unreadable: PATH>" when it cannot be read, so that a missing file never
+// compares equal to an empty one.
+QByteArray readFile(const QString &path);
 
 // A private data folder for one test: sets ZORV_HOME to it while it lives.
 class TempHome {

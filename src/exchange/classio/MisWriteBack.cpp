@@ -2,9 +2,9 @@
 
 #include "core/Feedback.h"
 #include "db/Database.h"
-#include "exchange/ReadError.h"
-#include "exchange/Spreadsheet.h"
 #include "exchange/classio/MisreadText.h"
+#include "formats/ReadError.h"
+#include "formats/Spreadsheet.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "exchange/classio/MisreadText.h"
 
 #include "core/Cp874.h"
-#include "exchange/StringGrid.h"
+#include "formats/StringGrid.h"
 
 #include <QStringDecoder>
 

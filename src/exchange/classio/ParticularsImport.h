@@ -6,7 +6,7 @@
 
 #include "classwin/Students.h"
 #include "curriculum/Cohort.h"
-#include "exchange/StringGrid.h"
+#include "formats/StringGrid.h"
 
 #include <QList>
 #include <QString>

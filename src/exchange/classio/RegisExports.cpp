@@ -3,8 +3,8 @@
 
 #include "curriculum/Cohort.h"
 #include "db/Database.h"
-#include "exchange/ReadError.h"
-#include "exchange/XlsxFile.h"
+#include "formats/ReadError.h"
+#include "formats/XlsxFile.h"
 #include "report/Report.h"
 #include "report/XlsWriter.h"
 

@@ -6,7 +6,7 @@
 // rows added for students who have none.
 
 #include "curriculum/Cohort.h"
-#include "exchange/StringGrid.h"
+#include "formats/StringGrid.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 // cohort's student table; and the leavers of the previous level (ป.6, ม.3) are carried into the
 // entry class of levels B and C.
 
-#include "exchange/Spreadsheet.h"
+#include "formats/Spreadsheet.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 // opens. Their controls' names are in ExchangeIds.h.
 
 #include "curriculum/Cohort.h"
-#include "exchange/StringGrid.h"
+#include "formats/StringGrid.h"
 #include "exchange/classio/ScoreImport.h"
 
 #include <QDialog>

@@ -3,7 +3,7 @@
 
 #include "core/Feedback.h"
 #include "db/Database.h"
-#include "exchange/ReadError.h"
+#include "formats/ReadError.h"
 #include "ui/PleaseWait.h"
 #include "ui/ScreenFit.h"
 

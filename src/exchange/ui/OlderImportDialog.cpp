@@ -6,8 +6,8 @@
 #include "core/Feedback.h"
 #include "core/FileLookup.h"
 #include "db/Database.h"
-#include "exchange/Dbf.h"
-#include "exchange/Rtf.h"
+#include "formats/Dbf.h"
+#include "formats/Rtf.h"
 #include "exchange/ui/StudentListDialog.h"
 #include "ui/PleaseWait.h"
 

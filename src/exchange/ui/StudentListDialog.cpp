@@ -4,7 +4,7 @@
 #include "core/Cp874.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
-#include "exchange/ReadError.h"
+#include "formats/ReadError.h"
 #include "ui/PleaseWait.h"
 
 #include <QCheckBox>

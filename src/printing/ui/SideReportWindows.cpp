@@ -7,7 +7,7 @@
 #include "core/UserError.h"
 #include "curriculum/MakerScript.h"
 #include "db/Database.h"
-#include "exchange/Rtf.h"
+#include "formats/Rtf.h"
 #include "printing/ui/PrintCall.h"
 #include "report/Render.h"
 #include "report/Report.h"

@@ -12,7 +12,7 @@
 #include "printing/ui/Pp1Commands.h"
 #include "curriculum/ui/PlanWindows.h"
 #include "curriculum/ui/SubjectTemplateEditor.h"
-#include "exchange/Rtf.h"
+#include "formats/Rtf.h"
 #include "record/GradeRules.h"
 #include "record/RecordKeys.h"
 #include "record/RichRemark.h"

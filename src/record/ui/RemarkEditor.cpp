@@ -2,7 +2,7 @@
 
 #include "core/Feedback.h"
 #include "db/Dataset.h"
-#include "exchange/Rtf.h"
+#include "formats/Rtf.h"
 #include "record/RichRemark.h"
 #include "record/ui/RemarkEditorIds.h"
 

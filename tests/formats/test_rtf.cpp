@@ -1,4 +1,4 @@
-#include "exchange/Rtf.h"
+#include "formats/Rtf.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>

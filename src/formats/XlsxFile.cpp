@@ -1,4 +1,4 @@
-#include "exchange/XlsxFile.h"
+#include "formats/XlsxFile.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "exchange/StringGrid.h"
+#include "formats/StringGrid.h"
 
 namespace exchange {
 

@@ -1,5 +1,5 @@
-#include "exchange/Spreadsheet.h"
-#include "exchange/XlsFormulas.h"
+#include "formats/Spreadsheet.h"
+#include "formats/XlsFormulas.h"
 
 #include "core/Cp874.h"
 #include "core/Feedback.h"

@@ -5,7 +5,7 @@
 // line ends with CR LF; the file is CP874 without a byte-order mark (characters CP874 cannot hold
 // become "?"); an existing file is replaced.
 
-#include "exchange/ReadError.h"
+#include "formats/ReadError.h"
 
 #include <QList>
 #include <QString>

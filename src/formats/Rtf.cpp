@@ -1,4 +1,4 @@
-#include "exchange/Rtf.h"
+#include "formats/Rtf.h"
 
 #include "core/Cp874.h"
 

@@ -1,4 +1,4 @@
-#include "exchange/Spreadsheet.h"
+#include "formats/Spreadsheet.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "exchange/Spreadsheet.h"
-#include "exchange/XlsxFile.h"
+#include "formats/Spreadsheet.h"
+#include "formats/XlsxFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 // header that disagrees with the file) and marks a table of which records were lost as not
 // complete; it throws ReadError for a file it cannot make sense of.
 
-#include "exchange/ReadError.h"
+#include "formats/ReadError.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "exchange/CsvWriter.h"
+#include "formats/CsvWriter.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -89,25 +89,4 @@ TEST(CsvWriter, FailuresReachTheCaller)
     // A folder that does not exist.
     MemoryRowSource rows = sampleRows();
     EXPECT_THROW(ExportDataSetToCSV(rows, dir.filePath(QStringLiteral("no/such/x.csv"))), WriteError);
-}
-
-#include "db/Database.h"
-#include "db/Dataset.h"
-#include "exchange/CsvDataset.h"
-
-TEST(CsvWriter, WritesAnOpenDataset)
-{
-    QTemporaryDir dir;
-    db::Database database(dir.filePath(QStringLiteral("t.db")));
-    database.execScript(QStringLiteral("create table T (NAME varchar(20), NOTE text, SCORE real);"
-                                       "insert into T values ('a,b', 'x', 2.5), (null, 'y', null);"));
-    db::Dataset ds(database);
-    ds.setQuery(QStringLiteral("select NAME as \"ชื่อ\", SCORE from T order by rowid"));
-    ds.open();
-    ds.next();
-    exchange::ExportDataSetToCSV(ds, dir.filePath(QStringLiteral("d.csv")));
-    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("d.csv"))),
-              QByteArray("\xAA\xD7\xE8\xCD,SCORE\r\n\"a,b\",2.5\r\n , \r\n"));
-    EXPECT_EQ(ds.row(), 0);
-    EXPECT_FALSE(ds.controlsDisabled());
 }

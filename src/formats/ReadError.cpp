@@ -1,4 +1,4 @@
-#include "exchange/ReadError.h"
+#include "formats/ReadError.h"
 #include <QFileInfo>
 
 namespace exchange {

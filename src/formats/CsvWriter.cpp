@@ -1,8 +1,8 @@
-#include "exchange/CsvWriter.h"
-#include "exchange/Log.h"
+#include "formats/CsvWriter.h"
+#include "formats/Log.h"
 
 #include "core/Cp874.h"
-#include "exchange/Spreadsheet.h"
+#include "formats/Spreadsheet.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -122,7 +122,7 @@ void ExportDataSetToCSV(CsvRowSource &source, const QString &fileName)
         try {
             saveLines(lines, fileName);
         } catch (...) {
-            core::logCaught(lcExchange, QStringLiteral("ExportDataSetToCSV"));
+            core::logCaught(lcFormats, QStringLiteral("ExportDataSetToCSV"));
         }
         source.first();
         throw;

@@ -1,4 +1,4 @@
-#include "exchange/Dbf.h"
+#include "formats/Dbf.h"
 
 #include "core/Cp874.h"
 

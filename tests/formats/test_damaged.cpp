@@ -1,9 +1,9 @@
 // Every reader meets damaged files: the committed corpus (tests/fixtures/exchange/damaged) and a
 // bounded, repeatable pass of truncations and byte flips of the good fixtures. Each gives either
 // a clean read or a ReadError that names the file; nothing crashes, hangs or throws anything else.
-#include "exchange/Dbf.h"
-#include "exchange/Rtf.h"
-#include "exchange/Spreadsheet.h"
+#include "formats/Dbf.h"
+#include "formats/Rtf.h"
+#include "formats/Spreadsheet.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

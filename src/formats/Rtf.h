@@ -6,7 +6,7 @@
 // (CP874 for Thai) or as \uN — and skips every group it does not know; it never fails on bad
 // input, it reads what it can.
 
-#include "exchange/ReadError.h"
+#include "formats/ReadError.h"
 
 #include <QByteArray>
 #include <QString>

@@ -7,8 +7,8 @@
 // "1" / "0", text unchanged, empty cells empty. Every reader throws ReadError (a Thai message that
 // names the file) when the file is missing, locked, truncated or not what its kind promises.
 
-#include "exchange/ReadError.h"
-#include "exchange/StringGrid.h"
+#include "formats/ReadError.h"
+#include "formats/StringGrid.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "exchange/XlsFormulas.h"
+#include "formats/XlsFormulas.h"
 
 #include <QStringList>
 #include <QtEndian>

@@ -1,3 +1,0 @@
-#include "exchange/Log.h"
-
-Q_LOGGING_CATEGORY(lcExchange, "zorv.exchange")

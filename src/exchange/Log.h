@@ -1,6 +1,0 @@
-#pragma once
-// The logging category of the readers and writers ("zorv.exchange"); see core/Log.h.
-
-#include "core/Log.h"
-
-Q_DECLARE_LOGGING_CATEGORY(lcExchange)

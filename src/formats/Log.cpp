@@ -1,0 +1,3 @@
+#include "formats/Log.h"
+
+Q_LOGGING_CATEGORY(lcFormats, "zorv.formats")
