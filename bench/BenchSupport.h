@@ -7,7 +7,7 @@
 #include <QLatin1Char>
 #include <QString>
 
-#include <xlsxwriter.h>
+#include "formats/XlsxSheet.h"
 
 namespace bench {
 
@@ -36,14 +36,14 @@ inline void resetPeak()
 // address, date of entry and parents.
 inline void writeRegisList(const QString &file, int rows)
 {
-    lxw_workbook *wb = workbook_new(file.toUtf8().constData());
-    lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+    exchange::XlsxFile book(file);
+    exchange::XlsxSheet sheet(book, QString());
     for (int c = 0; c < 46; ++c) {
-        worksheet_write_string(ws, 0, lxw_col_t(c), "หัว", nullptr);
-        worksheet_write_string(ws, 1, lxw_col_t(c), QStringLiteral("H%1").arg(c + 1).toUtf8().constData(), nullptr);
+        sheet.writeText(0, c, QStringLiteral("หัว"));
+        sheet.writeText(1, c, QStringLiteral("H%1").arg(c + 1));
     }
     for (int r = 0; r < rows; ++r) {
-        const auto put = [&](int col, const QString &text) { worksheet_write_string(ws, lxw_row_t(r + 2), lxw_col_t(col - 1), text.toUtf8().constData(), nullptr); };
+        const auto put = [&](int col, const QString &text) { sheet.writeText(r + 2, col - 1, text); };
         put(2, QStringLiteral("1-1234-%1").arg(r, 5, 10, QLatin1Char('0')));
         put(3, QString::number(10000 + r));
         put(4, QStringLiteral("%1/%2").arg(r % 2 ? QStringLiteral("ม.1") : QStringLiteral("ม.4")).arg(r % 12 + 1));
@@ -58,7 +58,7 @@ inline void writeRegisList(const QString &file, int rows)
         put(26, QStringLiteral("พ่อ%1").arg(r));
         put(32, QStringLiteral("แม่%1").arg(r));
     }
-    workbook_close(wb);
+    book.commit();
 }
 
 } // namespace bench

@@ -1,7 +1,7 @@
 #include "report/TableExport.h"
 
 #include "formats/CsvWriter.h"
-#include "formats/XlsxFile.h"
+#include "formats/XlsxSheet.h"
 #include "report/Report.h"
 #include "report/XlsWriter.h"
 
@@ -15,7 +15,6 @@
 #include <cmath>
 #include <optional>
 #include <set>
-#include <xlsxwriter.h>
 
 namespace report {
 
@@ -313,66 +312,58 @@ void exportXlsx(PageSource &pages, const QString &path, const QString &title)
 {
     const TableShape shape = tableShape(pages);
     exchange::XlsxFile file(path);
-    lxw_workbook *book = file.book();
-    if (!book)
+    if (!file.book())
         throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
     QString name = sheetTitle(title);
     for (QChar bad : QStringLiteral("[]:*?/\\"))
         name.replace(bad, QLatin1Char('_'));
-    lxw_worksheet *sheet = workbook_add_worksheet(book, name.left(31).toUtf8().constData());
-    if (!sheet)
-        sheet = workbook_add_worksheet(book, nullptr);
+    exchange::XlsxSheet sheet(file, name.left(31));
 
-    QHash<QString, lxw_format *> formats;
-    auto formatOf = [&](const DisplayItem &item) {
+    QHash<QString, exchange::XlsxSheet::Style> styles;
+    auto styleOf = [&](const DisplayItem &item) {
         const int h = item.hAlign & Qt::AlignHorizontal_Mask;
         const QString k = QStringLiteral("%1|%2|%3").arg(fontKey(item)).arg(h).arg(item.frameSides);
-        if (lxw_format *f = formats.value(k))
-            return f;
-        lxw_format *f = workbook_add_format(book);
-        format_set_font_name(f, item.font.family().toUtf8().constData());
-        if (item.font.pointSizeF() > 0)
-            format_set_font_size(f, item.font.pointSizeF());
-        if (item.font.bold())
-            format_set_bold(f);
-        if (item.font.italic())
-            format_set_italic(f);
-        format_set_align(f, h == Qt::AlignRight ? LXW_ALIGN_RIGHT
-                            : h == Qt::AlignHCenter || h == Qt::AlignCenter ? LXW_ALIGN_CENTER
-                                                                            : LXW_ALIGN_LEFT);
-        format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
-        format_set_text_wrap(f);
-        if (item.frameSides & 1) format_set_left(f, LXW_BORDER_THIN);
-        if (item.frameSides & 2) format_set_right(f, LXW_BORDER_THIN);
-        if (item.frameSides & 4) format_set_top(f, LXW_BORDER_THIN);
-        if (item.frameSides & 8) format_set_bottom(f, LXW_BORDER_THIN);
-        formats.insert(k, f);
-        return f;
+        const auto known = styles.constFind(k);
+        if (known != styles.constEnd())
+            return *known;
+        exchange::XlsxStyle look;
+        look.font = item.font.family();
+        look.points = item.font.pointSizeF();
+        look.bold = item.font.bold();
+        look.italic = item.font.italic();
+        using Across = exchange::XlsxStyle::Across;
+        look.across = h == Qt::AlignRight                              ? Across::Right
+                      : h == Qt::AlignHCenter || h == Qt::AlignCenter ? Across::Centre
+                                                                       : Across::Left;
+        look.down = exchange::XlsxStyle::Down::Top;
+        look.wrap = true;
+        look.lines = item.frameSides & exchange::XlsxStyle::AllSides; // the same side bits
+        const exchange::XlsxSheet::Style s = sheet.style(look);
+        styles.insert(k, s);
+        return s;
     };
 
     for (int c = 0; c < shape.colWidths.size(); ++c)
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widthChars(shape.colWidths[c]), nullptr);
+        sheet.setColumnWidth(c, widthChars(shape.colWidths[c]));
     std::optional<Error> failed;
     forEachPageTable(pages, shape, [&](int, int firstRow, const PageTable &t) {
         for (int r = 0; r < t.rowHeights.size(); ++r)
-            worksheet_set_row(sheet, lxw_row_t(firstRow + r), heightPoints(t.rowHeights[r]), nullptr);
+            sheet.setRowHeight(firstRow + r, heightPoints(t.rowHeights[r]));
         for (const TableCell &c : t.cells) {
             if (c.text.size() > MaxCellText) {
                 if (!failed)
                     failed = cellTooLong(path, c);
                 return;
             }
-            lxw_format *f = formatOf(*c.item);
-            const QByteArray text = c.text.toUtf8();
+            const exchange::XlsxSheet::Style s = styleOf(*c.item);
             if (c.rowSpan > 1 || c.colSpan > 1)
-                worksheet_merge_range(sheet, lxw_row_t(c.row), lxw_col_t(c.col), lxw_row_t(c.row + c.rowSpan - 1),
-                                      lxw_col_t(c.col + c.colSpan - 1), text.constData(), f);
+                sheet.mergeText(c.row, c.col, c.row + c.rowSpan - 1, c.col + c.colSpan - 1, c.text, s);
             // A number is a number cell; a text that only looks like one (leading zeros of a
             // document number) stays text.
             if (const std::optional<double> n = plainNumber(c.text))
-                worksheet_write_number(sheet, lxw_row_t(c.row), lxw_col_t(c.col), *n, f);
+                sheet.writeNumber(c.row, c.col, *n, s);
             else if (c.rowSpan == 1 && c.colSpan == 1)
-                worksheet_write_string(sheet, lxw_row_t(c.row), lxw_col_t(c.col), text.constData(), f);
+                sheet.writeText(c.row, c.col, c.text, s);
         }
     });
     if (failed)

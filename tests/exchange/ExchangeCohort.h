@@ -5,12 +5,12 @@
 #include "curriculum/Cohort.h"
 #include "db/Database.h"
 #include "formats/StringGrid.h"
+#include "formats/XlsxSheet.h"
 #include "school/Level.h"
 #include "school/TableEngine.h"
 
 #include <QStringList>
 #include <QVariant>
-#include <xlsxwriter.h>
 
 namespace exchangetest {
 
@@ -85,12 +85,12 @@ inline exchange::StringGrid grid(const QStringList &targets, const QStringList &
 // Writes a one-sheet workbook of text cells.
 inline void writeXlsx(const QString &path, const QList<QStringList> &rows)
 {
-    lxw_workbook *wb = workbook_new(path.toUtf8().constData());
-    lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+    exchange::XlsxFile book(path);
+    exchange::XlsxSheet sheet(book, QString());
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
-            worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
-    workbook_close(wb);
+            sheet.writeText(r, c, rows[r][c]);
+    book.commit();
 }
 
 } // namespace exchangetest

@@ -4,13 +4,12 @@
 #include "curriculum/Cohort.h"
 #include "db/Database.h"
 #include "formats/ReadError.h"
-#include "formats/XlsxFile.h"
+#include "formats/XlsxSheet.h"
 #include "report/Report.h"
 #include "report/XlsWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <xlsxwriter.h>
 
 namespace exchange {
 
@@ -251,38 +250,37 @@ void writeRegisWorkbook(const QString &path, RegisFileKind kind, const QString &
         break;
     }
     XlsxFile out(path);
-    lxw_workbook *book = out.book();
-    if (!book)
+    if (!out.book())
         throw WriteError(path, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(path).fileName()));
-    lxw_worksheet *sheet = workbook_add_worksheet(book, "Sheet1");
+    XlsxSheet sheet(out, QStringLiteral("Sheet1"));
     const auto style = [&](bool header) {
-        lxw_format *f = workbook_add_format(book);
-        format_set_font_name(f, "TH SarabunPSK");
-        format_set_font_size(f, points);
-        format_set_border(f, LXW_BORDER_THIN);
+        XlsxStyle look;
+        look.font = QStringLiteral("TH SarabunPSK");
+        look.points = points;
+        look.lines = XlsxStyle::AllSides;
         if (grey)
-            format_set_border_color(f, 0x808080);
+            look.lineColour = 0x808080;
         if (header && yellow) {
-            format_set_bg_color(f, LXW_COLOR_YELLOW);
-            format_set_align(f, LXW_ALIGN_CENTER);
-            format_set_align(f, LXW_ALIGN_VERTICAL_BOTTOM);
-            format_set_text_wrap(f);
+            look.fill = 0xFFFF00;
+            look.across = XlsxStyle::Across::Centre;
+            look.down = XlsxStyle::Down::Bottom;
+            look.wrap = true;
         } else if (kind == RegisFileKind::Subject) {
-            format_set_align(f, LXW_ALIGN_LEFT);
+            look.across = XlsxStyle::Across::Left;
         }
-        return f;
+        return sheet.style(look);
     };
-    lxw_format *head = style(true);
-    lxw_format *body = style(false);
+    const XlsxSheet::Style head = style(true);
+    const XlsxSheet::Style body = style(false);
     for (int c = 0; c < widths.size(); ++c)
-        worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c), uint32_t(widths[c]), nullptr);
-    worksheet_set_row_pixels(sheet, 0, uint32_t(headerPx), nullptr);
+        sheet.setColumnPixels(c, widths[c]);
+    sheet.setRowPixels(0, headerPx);
     for (int c = 0; c < file.headers.size(); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), file.headers[c].toUtf8().constData(), head);
+        sheet.writeText(0, c, file.headers[c], head);
     for (int r = 0; r < file.rows.size(); ++r) {
-        worksheet_set_row_pixels(sheet, lxw_row_t(r + 1), uint32_t(rowPx), nullptr);
+        sheet.setRowPixels(r + 1, rowPx);
         for (int c = 0; c < file.rows[r].size(); ++c)
-            worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), file.rows[r][c].toUtf8().constData(), body);
+            sheet.writeText(r + 1, c, file.rows[r][c], body);
     }
     if (!out.commit().isEmpty())
         throw WriteError(path, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(path).fileName()));
@@ -385,34 +383,33 @@ void writePp3OnlineWorkbook(const QString &path, const QString &levelCode, const
         return;
     }
     XlsxFile out(path);
-    lxw_workbook *book = out.book();
-    if (!book)
+    if (!out.book())
         throw WriteError(path, failed);
-    lxw_worksheet *sheet = workbook_add_worksheet(book, "Sheet1");
-    const auto format = [&](bool header, quint32 colour, bool centre) {
-        lxw_format *f = workbook_add_format(book);
-        format_set_font_name(f, "TH SarabunPSK");
-        format_set_font_size(f, 11);
-        format_set_border(f, LXW_BORDER_THIN);
-        format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
-        format_set_align(f, header || centre ? LXW_ALIGN_CENTER : LXW_ALIGN_LEFT);
+    XlsxSheet sheet(out, QStringLiteral("Sheet1"));
+    const auto style = [&](bool header, quint32 colour, bool centre) {
+        XlsxStyle look;
+        look.font = QStringLiteral("TH SarabunPSK");
+        look.points = 11;
+        look.lines = XlsxStyle::AllSides;
+        look.down = XlsxStyle::Down::Centre;
+        look.across = header || centre ? XlsxStyle::Across::Centre : XlsxStyle::Across::Left;
         if (header) {
-            format_set_bg_color(f, colour);
-            format_set_text_wrap(f);
+            look.fill = colour;
+            look.wrap = true;
         }
-        return f;
+        return sheet.style(look);
     };
-    lxw_format *body = format(false, 0, false);
-    lxw_format *mid = format(false, 0, true);
+    const XlsxSheet::Style body = style(false, 0, false);
+    const XlsxSheet::Style mid = style(false, 0, true);
     for (int c = 0; c < widths.size(); ++c)
-        worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c), uint32_t(widths[c]), nullptr);
-    worksheet_set_row_pixels(sheet, 0, 76, nullptr);
+        sheet.setColumnPixels(c, widths[c]);
+    sheet.setRowPixels(0, 76);
     for (int c = 0; c < file.headers.size(); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), file.headers[c].toUtf8().constData(), format(true, fill(c), true));
+        sheet.writeText(0, c, file.headers[c], style(true, fill(c), true));
     for (int r = 0; r < file.rows.size(); ++r) {
-        worksheet_set_row_pixels(sheet, lxw_row_t(r + 1), 32, nullptr);
+        sheet.setRowPixels(r + 1, 32);
         for (int c = 0; c < file.rows[r].size(); ++c)
-            worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), file.rows[r][c].toUtf8().constData(), c == centred ? mid : body);
+            sheet.writeText(r + 1, c, file.rows[r][c], c == centred ? mid : body);
     }
     if (!out.commit().isEmpty())
         throw WriteError(path, failed);
