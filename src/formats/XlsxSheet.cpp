@@ -11,12 +11,10 @@ XlsxSheet::XlsxSheet(XlsxFile &file, const QString &name) : m_file(file)
     lxw_workbook *book = file.book();
     if (!book)
         throw std::logic_error("XlsxSheet: the workbook was not started");
-    if (!name.isEmpty())
-        m_sheet = workbook_add_worksheet(book, name.toUtf8().constData());
+    const QByteArray utf8 = name.toUtf8();
+    m_sheet = workbook_add_worksheet(book, name.isEmpty() ? nullptr : utf8.constData());
     if (!m_sheet)
-        m_sheet = workbook_add_worksheet(book, nullptr);
-    if (!m_sheet)
-        throw std::runtime_error("XlsxSheet: no sheet could be added");
+        throw std::invalid_argument("XlsxSheet: the sheet name is refused: " + utf8.toStdString());
 }
 
 XlsxSheet::Style XlsxSheet::style(const XlsxStyle &look)

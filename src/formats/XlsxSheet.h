@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 struct lxw_format;
@@ -40,7 +41,9 @@ public:
     static constexpr Style NoStyle = -1;
 
     // Adds a sheet to the workbook of `file` (which must have started: file.book() not null).
-    // An empty or unusable name gives the sheet libxlsxwriter's own name ("Sheet1", ...).
+    // An empty name gives the sheet libxlsxwriter's own name ("Sheet1", ...); a name the format
+    // refuses (too long, a character of []:*?/\, a name already taken) throws
+    // std::invalid_argument.
     XlsxSheet(XlsxFile &file, const QString &name);
 
     Style style(const XlsxStyle &look);

@@ -10,10 +10,9 @@
 #include "core/UserError.h"
 #include "formats/CsvWriter.h"
 #include "formats/ReadError.h"
-#include "formats/XlsxFile.h"
+#include "formats/XlsxSheet.h"
 
 #include <QHash>
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <array>
@@ -279,16 +278,21 @@ QList<std::pair<QString, QList<QVariantList>>> byRoom(const QList<QVariantList> 
     return out;
 }
 
-void writeSheet(lxw_workbook *book, const QString &name, const DistributionTable &t)
+void writeSheet(exchange::XlsxFile &file, const QString &name, const DistributionTable &t)
 {
-    lxw_worksheet *sheet = workbook_add_worksheet(book, name.left(31).toUtf8().constData());
-    if (!sheet)
+    std::optional<exchange::XlsxSheet> added;
+    try {
+        added.emplace(file, name.left(31));
+    } catch (const std::invalid_argument &) {
         throw core::UserError(QStringLiteral("สร้างแผ่นงาน %1 ไม่ได้").arg(name));
-    lxw_format *head = workbook_add_format(book);
-    format_set_bold(head);
-    format_set_text_wrap(head);
+    }
+    exchange::XlsxSheet &sheet = *added;
+    exchange::XlsxStyle look;
+    look.bold = true;
+    look.wrap = true;
+    const exchange::XlsxSheet::Style head = sheet.style(look);
     for (int c = 0; c < t.titles.size(); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), t.titles[c].toUtf8().constData(), head);
+        sheet.writeText(0, c, t.titles[c], head);
     for (int r = 0; r < t.rows.size(); ++r) {
         for (int c = 0; c < t.rows[r].size(); ++c) {
             const QString v = t.rows[r][c];
@@ -296,12 +300,12 @@ void writeSheet(lxw_workbook *book, const QString &name, const DistributionTable
             const double d = QString(v).remove(QLatin1Char(',')).toDouble(&number);
             // Counts and percentages as numbers; codes and rooms stay text.
             if (number && c >= 4)
-                worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), d, nullptr);
+                sheet.writeNumber(r + 1, c, d);
             else if (!v.isEmpty())
-                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), v.toUtf8().constData(), nullptr);
+                sheet.writeText(r + 1, c, v);
         }
     }
-    worksheet_set_column(sheet, 2, 2, 40, nullptr);
+    sheet.setColumnWidth(2, 40);
 }
 
 } // namespace
@@ -313,9 +317,9 @@ void writeDistributionWorkbook(const QString &path, const QList<QVariantList> &r
         throw core::UserError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้").arg(path));
     if (sheetPerRoom) {
         for (const auto &[room, roomRows] : byRoom(rows))
-            writeSheet(file.book(), room == kAllRooms ? room : QStringLiteral("ห้อง ") + room, distributionTable(roomRows));
+            writeSheet(file, room == kAllRooms ? room : QStringLiteral("ห้อง ") + room, distributionTable(roomRows));
     } else {
-        writeSheet(file.book(), QStringLiteral("สรุปเกรด"), distributionTable(rows));
+        writeSheet(file, QStringLiteral("สรุปเกรด"), distributionTable(rows));
     }
     if (const QString error = file.commit(); !error.isEmpty())
         throw core::UserError(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้: %2").arg(path, error));

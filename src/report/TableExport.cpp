@@ -317,7 +317,14 @@ void exportXlsx(PageSource &pages, const QString &path, const QString &title)
     QString name = sheetTitle(title);
     for (QChar bad : QStringLiteral("[]:*?/\\"))
         name.replace(bad, QLatin1Char('_'));
-    exchange::XlsxSheet sheet(file, name.left(31));
+    const auto namedSheet = [&] {
+        try {
+            return exchange::XlsxSheet(file, name.left(31));
+        } catch (const std::invalid_argument &) {
+            return exchange::XlsxSheet(file, QString());
+        }
+    };
+    exchange::XlsxSheet sheet = namedSheet();
 
     QHash<QString, exchange::XlsxSheet::Style> styles;
     auto styleOf = [&](const DisplayItem &item) {
