@@ -65,7 +65,6 @@ function(zorv_library name)
     set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
-  list(FILTER srcs EXCLUDE REGEX "/fuzz_[^/]*\\.cpp$")
   if(NOT srcs)
     # A subsystem that has no code yet still gives its dependents a library to link.
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
@@ -131,22 +130,4 @@ function(zorv_test name)
     PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZORV_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
       TIMEOUT 900)
-endfunction()
-
-# zorv_fuzzers(LINK libs...)
-#   With ZORV_FUZZ on: one libFuzzer program fuzz_<name> per fuzz_<name>.cpp of the calling folder
-#   (the library globs leave these files out). Run them with scripts/fuzz.
-function(zorv_fuzzers)
-  if(NOT ZORV_FUZZ)
-    return()
-  endif()
-  cmake_parse_arguments(Z "" "" "LINK" ${ARGN})
-  file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_*.cpp)
-  foreach(f ${fuzzers})
-    get_filename_component(n ${f} NAME_WE)
-    add_executable(${n} ${f})
-    target_include_directories(${n} PRIVATE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${n} PRIVATE ${Z_LINK})
-    target_link_options(${n} PRIVATE -fsanitize=fuzzer)
-  endforeach()
 endfunction()
