@@ -62,13 +62,6 @@ bool rejects(const Reader &r, const QString &path)
 
 QString fx(const QString &name) { return testsupport::fixture(QStringLiteral("exchange/") + name); }
 
-QByteArray fileBytes(const QString &p)
-{
-    QFile f(p);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 } // namespace
 
 TEST(DamagedFiles, EveryReaderOnEveryDamagedFile)
@@ -119,7 +112,7 @@ TEST(DamagedFiles, TruncationsAndByteFlipsOfGoodFixtures)
     };
     std::mt19937 rng(20240501);
     for (const Source &s : sources) {
-        const QByteArray good = fileBytes(fx(QLatin1String(s.file)));
+        const QByteArray good = testsupport::readFile(fx(QLatin1String(s.file)));
         ASSERT_FALSE(good.isEmpty()) << s.file;
         const QString path = tmp.filePath(QStringLiteral("m.") + QLatin1String(s.ext));
         for (int i = 0; i < 40; ++i) {

@@ -39,20 +39,13 @@ namespace {
     return ::testing::AssertionSuccess();
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 } // namespace
 
 TEST(ReportTemplate, XmlRoundTripsUnchanged)
 {
     for (const char *name : {"columns.fr3", "pascal.fr3", "thai.fr3"}) {
         SCOPED_TRACE(name);
-        const QByteArray original = readFile(testsupport::fixture(QStringLiteral("report/") + QLatin1String(name)));
+        const QByteArray original = testsupport::readFile(testsupport::fixture(QStringLiteral("report/") + QLatin1String(name)));
         Report r;
         r.loadXml(original);
         const QByteArray saved = r.toXml();
