@@ -7,7 +7,6 @@
 #include "printing/Pp1Print.h"
 #include "printing/Pp1WorkTables.h"
 #include "report/Report.h"
-#include "school/AppContext.h"
 #include "school/Settings.h"
 
 #include <QFile>
@@ -152,33 +151,33 @@ QList<QPair<QString, QString>> certificateLayoutMemos(db::Database &db, const sc
     return out;
 }
 
-QList<QPair<QString, QString>> certificateMemoValues(const school::AppContext &app, const school::Level &level,
+QList<QPair<QString, QString>> certificateMemoValues(const PrintContext &ctx, const school::Level &level,
                                                      const QString &templateName, const QString &classTitle)
 {
     const CertificateRules &r = rules(level);
     QList<QPair<QString, QString>> out{{QStringLiteral("StFilename"), templateName},
                                        {QStringLiteral("StGrade"), classTitle},
-                                       {QStringLiteral("Stname"), app.particulars().name}};
+                                       {QStringLiteral("Stname"), ctx.particulars().name}};
     if (r.schoolName2)
-        out.append({QStringLiteral("Stname2"), QStringLiteral("โรงเรียน") + app.particulars().name});
+        out.append({QStringLiteral("Stname2"), QStringLiteral("โรงเรียน") + ctx.particulars().name});
     if (r.signatureMemos)
-        out << QPair<QString, QString>{QStringLiteral("Memo8"), app.particulars().st[2]} << QPair<QString, QString>{QStringLiteral("Memo7"), app.particulars().st[5]};
-    out << QPair<QString, QString>{QStringLiteral("St3"), app.particulars().st[3]} << QPair<QString, QString>{QStringLiteral("St4"), app.particulars().st[4]}
-        << QPair<QString, QString>{QStringLiteral("St5"), app.particulars().st[5]} << QPair<QString, QString>{QStringLiteral("St6"), app.particulars().st[6]}
-        << QPair<QString, QString>{QStringLiteral("St7"), app.particulars().st[7]} << QPair<QString, QString>{QStringLiteral("St9"), app.particulars().st[9]}
-        << QPair<QString, QString>{QStringLiteral("St8"), app.particulars().st[8]} << QPair<QString, QString>{QStringLiteral("St10"), app.particulars().st[10]};
+        out << QPair<QString, QString>{QStringLiteral("Memo8"), ctx.particulars().st[2]} << QPair<QString, QString>{QStringLiteral("Memo7"), ctx.particulars().st[5]};
+    out << QPair<QString, QString>{QStringLiteral("St3"), ctx.particulars().st[3]} << QPair<QString, QString>{QStringLiteral("St4"), ctx.particulars().st[4]}
+        << QPair<QString, QString>{QStringLiteral("St5"), ctx.particulars().st[5]} << QPair<QString, QString>{QStringLiteral("St6"), ctx.particulars().st[6]}
+        << QPair<QString, QString>{QStringLiteral("St7"), ctx.particulars().st[7]} << QPair<QString, QString>{QStringLiteral("St9"), ctx.particulars().st[9]}
+        << QPair<QString, QString>{QStringLiteral("St8"), ctx.particulars().st[8]} << QPair<QString, QString>{QStringLiteral("St10"), ctx.particulars().st[10]};
     if (r.signatureMemos)
-        out << QPair<QString, QString>{QStringLiteral("Register"), app.particulars().st[8]} << QPair<QString, QString>{QStringLiteral("Possessed"), app.particulars().st[7]};
-    out << QPair<QString, QString>{QStringLiteral("APP_PATH"), app.appPath()} << QPair<QString, QString>{QStringLiteral("STDYEAR"), app.year()};
+        out << QPair<QString, QString>{QStringLiteral("Register"), ctx.particulars().st[8]} << QPair<QString, QString>{QStringLiteral("Possessed"), ctx.particulars().st[7]};
+    out << QPair<QString, QString>{QStringLiteral("APP_PATH"), ctx.appPath()} << QPair<QString, QString>{QStringLiteral("STDYEAR"), ctx.year()};
     return out;
 }
 
-void fillCertificateMemos(report::Report &report, school::AppContext &app, const school::Level &level, const QString &templateName,
+void fillCertificateMemos(report::Report &report, const PrintContext &ctx, const school::Level &level, const QString &templateName,
                           const QString &classTitle)
 {
-    QList<QPair<QString, QString>> values = certificateMemoValues(app, level, templateName, classTitle);
+    QList<QPair<QString, QString>> values = certificateMemoValues(ctx, level, templateName, classTitle);
     if (rules(level).layoutMemos)
-        values += certificateLayoutMemos(app.database(), level);
+        values += certificateLayoutMemos(ctx.database(), level);
     for (const report::ViewInfo &v : report.views()) {
         if (v.kind == report::Kind::Line)
             greyIfDotted(*v.object);
@@ -298,10 +297,10 @@ void fitSubjectLines(report::Report &r, db::Database &db)
 
 } // namespace
 
-void bindCertificate(report::Report &r, school::AppContext &app, const school::Level &level, const QString &cohortYear,
+void bindCertificate(report::Report &r, const PrintContext &ctx, const school::Level &level, const QString &cohortYear,
                      std::shared_ptr<report::DataSource> header, core::Progress *progress)
 {
-    db::Database &db = app.database();
+    db::Database &db = ctx.database();
     createBeforePrint(db, level, cohortYear, BuildMode::PP7, progress);
     const QList<CertificateDataset> sets = certificateDatasets(level);
     const QString master = sets[1].name, key = QStringLiteral("SCLINK");
@@ -324,7 +323,7 @@ void bindCertificate(report::Report &r, school::AppContext &app, const school::L
         r.bindDataset(sets[5].name, std::move(*photos));
     }
     r.setMainDataset(master);
-    r.setAppPath(app.appPath());
+    r.setAppPath(ctx.appPath());
     fitSubjectLines(r, db);
 
     if (!rules(level).photoFromFolder)
@@ -336,7 +335,7 @@ void bindCertificate(report::Report &r, school::AppContext &app, const school::L
     for (int i = 0; i < fields.size() && sc < 0; ++i)
         if (sameName(fields[i], key))
             sc = i;
-    const QString appPath = app.appPath();
+    const QString appPath = ctx.appPath();
     r.setMainRowHandler([&r, students, sc, appPath, &level, cohortYear](int row) {
         report::Object *picture = r.find(QStringLiteral("STPicture"));
         if (!picture || picture->kind() != report::Kind::Picture)

@@ -4,12 +4,13 @@
 // forms and all levels; what differs between levels is in the level's certificate rules.
 //
 //   printing::stageCertificate(db, level, cohortYear, classwin::ids::Pp7Page, selectedIds); // FrxStudent, in that order
-//   printing::fillCertificateMemos(report, app, level, form, templateName, classTitle);
-//   printing::bindCertificate(report, app, level, form, cohortYear, header);  // builds the lines
+//   printing::fillCertificateMemos(report, ctx, level, form, templateName, classTitle);
+//   printing::bindCertificate(report, ctx, level, form, cohortYear, header);  // builds the lines
 //   report.prepare(&dialogs);                                              // one certificate a student
 //
 // A print that fails is told to the user (tellFailures, PrintFailures.h) with certificateFailure().
 
+#include "printing/PrintContext.h"
 #include "printing/TemplateStore.h"
 #include "school/Level.h"
 
@@ -23,7 +24,6 @@
 namespace core { class Progress; class Prompter; }
 namespace db { class Database; }
 namespace report { class DataSource; class Report; }
-namespace school { class AppContext; }
 
 namespace printing {
 
@@ -50,12 +50,12 @@ QList<QPair<QString, QString>> certificateLayoutMemos(db::Database &db, const sc
 
 // The memos the print fills by name for the level (a template without one is passed over).
 // `classTitle` is the class window's title (class and academic year in words).
-QList<QPair<QString, QString>> certificateMemoValues(const school::AppContext &app, const school::Level &level,
+QList<QPair<QString, QString>> certificateMemoValues(const PrintContext &ctx, const school::Level &level,
                                                      const QString &templateName, const QString &classTitle);
 
 // One pass over the template: dotted lines grey, every memo paragraph gap 1, the named memos
 // and (level A) the layout memos filled.
-void fillCertificateMemos(report::Report &report, school::AppContext &app, const school::Level &level,
+void fillCertificateMemos(report::Report &report, const PrintContext &ctx, const school::Level &level,
                           const QString &templateName, const QString &classTitle);
 
 // A report dataset of the certificate: the name templates use and the aliases of its fields
@@ -72,7 +72,7 @@ QList<CertificateDataset> certificateDatasets(const school::Level &level);
 // datasets (the three line tables and the photos as details of the students by SCLINK; the
 // students are the main dataset, so each gets a certificate of his own) and sets the photo of
 // level B from the cohort's picture folder. db::Error when a cohort table cannot be read.
-void bindCertificate(report::Report &report, school::AppContext &app, const school::Level &level, const QString &cohortYear,
+void bindCertificate(report::Report &report, const PrintContext &ctx, const school::Level &level, const QString &cohortYear,
                      std::shared_ptr<report::DataSource> header, core::Progress *progress = nullptr);
 
 // The picture file of a level-B student's certificate photo: "Y_<cohort year>_Std_2_PICTURE/"

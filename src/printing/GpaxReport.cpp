@@ -4,7 +4,6 @@
 #include "curriculum/TermAverage.h"
 #include "db/Database.h"
 #include "report/Report.h"
-#include "school/AppContext.h"
 #include "school/TableEngine.h"
 
 #include <QFile>
@@ -38,9 +37,9 @@ int stageGpax(db::Database &db, const curriculum::Cohort &cohort, core::Progress
     return int(rows.size());
 }
 
-void prepareGpaxReport(report::Report &report, school::AppContext &app, const curriculum::Cohort &cohort)
+void prepareGpaxReport(report::Report &report, const PrintContext &ctx, const curriculum::Cohort &cohort)
 {
-    db::Database &db = app.database();
+    db::Database &db = ctx.database();
     const QHash<QString, QString> aliases{{QStringLiteral("เลขทะเบียน"), QStringLiteral("Col01")},
                                           {QStringLiteral("ชื่อ-นามสกุล"), QStringLiteral("Col02")},
                                           {QStringLiteral("เลข ปชช"), QStringLiteral("Col05")}};
@@ -48,21 +47,21 @@ void prepareGpaxReport(report::Report &report, school::AppContext &app, const cu
     const int count = rows->rowCount();
     report.clearDatasets();
     report.bindDataset(GpaxDataset, rows, aliases);
-    const QString place = QStringLiteral("ตำบล/แขวง %1  อำเภอ/เขต %2  จังหวัด %3").arg(app.particulars().st[3].trimmed(), app.particulars().st[4].trimmed(), app.particulars().st[5].trimmed());
-    const QString area = QStringLiteral("สำนักงานเขตพื้นที่การศึกษา") + app.particulars().st[6].trimmed();
+    const QString place = QStringLiteral("ตำบล/แขวง %1  อำเภอ/เขต %2  จังหวัด %3").arg(ctx.particulars().st[3].trimmed(), ctx.particulars().st[4].trimmed(), ctx.particulars().st[5].trimmed());
+    const QString area = QStringLiteral("สำนักงานเขตพื้นที่การศึกษา") + ctx.particulars().st[6].trimmed();
     report.bindDataset(QStringLiteral("รายละเอียดโรงเรียน"),
                        std::make_shared<report::MemoryDataSource>(
                            QStringList{QStringLiteral("ชื่อสถานศึกษา"), QStringLiteral("ตำบล"), QStringLiteral("อำเภอ"), QStringLiteral("จังหวัด"),
                                        QStringLiteral("เขตพื้นที่"), QStringLiteral("ปีการศึกษา")},
-                           QList<QVariantList>{{app.particulars().name.trimmed(), app.particulars().st[3].trimmed(), app.particulars().st[4].trimmed(), app.particulars().st[5].trimmed(),
-                                                app.particulars().st[6].trimmed(), cohort.year}}));
-    report.setMemoText(QStringLiteral("HLine_1"), QStringLiteral("โรงเรียน") + app.particulars().name);
+                           QList<QVariantList>{{ctx.particulars().name.trimmed(), ctx.particulars().st[3].trimmed(), ctx.particulars().st[4].trimmed(), ctx.particulars().st[5].trimmed(),
+                                                ctx.particulars().st[6].trimmed(), cohort.year}}));
+    report.setMemoText(QStringLiteral("HLine_1"), QStringLiteral("โรงเรียน") + ctx.particulars().name);
     report.setMemoText(QStringLiteral("HLine_2"), place);
     report.setMemoText(QStringLiteral("HLine_3"), area);
     report.setMemoText(QStringLiteral("HLine_4"),
                        QStringLiteral("นักเรียนที่จบปีการศึกษา %1  ภาคเรียนที่นับ ม.4/1 ม.4/2 ม.5/1 ม.5/2 ม.6/1").arg(cohort.year));
     report.setMemoText(QStringLiteral("GCount"), QStringLiteral("สรุปจำนวนนักเรียน %1 คน").arg(count));
-    report.setAppPath(app.appPath());
+    report.setAppPath(ctx.appPath());
 }
 
 } // namespace printing

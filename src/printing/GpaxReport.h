@@ -5,6 +5,7 @@
 // GPAX"), whose empty family is seeded from the built-in template.
 
 #include "curriculum/Cohort.h"
+#include "printing/PrintContext.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,7 +13,6 @@
 namespace db { class Database; }
 namespace core { class Progress; }
 namespace report { class Report; }
-namespace school { class AppContext; }
 
 namespace printing {
 
@@ -33,6 +33,6 @@ int stageGpax(db::Database &db, const curriculum::Cohort &cohort, core::Progress
 // Binds the staged rows ("รายงานคะแนนเฉลี่ย", with the aliases เลขทะเบียน, ชื่อ-นามสกุล, เลข ปชช)
 // and the school header ("รายละเอียดโรงเรียน") and fills the title memos HLine_1 … HLine_4 and
 // the count GCount. Objects a stored template lacks are passed over.
-void prepareGpaxReport(report::Report &report, school::AppContext &app, const curriculum::Cohort &cohort);
+void prepareGpaxReport(report::Report &report, const PrintContext &ctx, const curriculum::Cohort &cohort);
 
 } // namespace printing

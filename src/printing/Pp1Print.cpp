@@ -8,7 +8,6 @@
 #include "printing/Pp1Settings.h"
 #include "printing/Pp1WorkTables.h"
 #include "report/Report.h"
-#include "school/AppContext.h"
 #include "school/SchoolRecord.h"
 #include "school/Settings.h"
 
@@ -230,7 +229,7 @@ void layoutMemos(report::Report &r, Store &s, const school::Level &level)
     }
 }
 
-void signatures(report::Report &r, Store &s, const school::AppContext &app, const school::Level &level, const QString &year,
+void signatures(report::Report &r, Store &s, const PrintContext &ctx, const school::Level &level, const QString &year,
                 bool original)
 {
     const bool names = !original || s.read(level.settingsZone(QStringLiteral("B")), QStringLiteral("PrintPA")) == QLatin1String("True");
@@ -240,13 +239,13 @@ void signatures(report::Report &r, Store &s, const school::AppContext &app, cons
     auto person = [&](const QString &name) {
         return (!names || name.isEmpty()) ? EmptyName : QStringLiteral("( ") + name + QStringLiteral(" )");
     };
-    r.setMemoText(QStringLiteral("Memo126"), person(app.particulars().st[8]));
-    r.setMemoText(QStringLiteral("Memo127"), person(app.particulars().st[8]));
-    const QString registrar = app.particulars().st[10].isEmpty() ? QStringLiteral("นายทะเบียน") : app.particulars().st[10];
+    r.setMemoText(QStringLiteral("Memo126"), person(ctx.particulars().st[8]));
+    r.setMemoText(QStringLiteral("Memo127"), person(ctx.particulars().st[8]));
+    const QString registrar = ctx.particulars().st[10].isEmpty() ? QStringLiteral("นายทะเบียน") : ctx.particulars().st[10];
     r.setMemoText(QStringLiteral("Memo123"), registrar);
     r.setMemoText(QStringLiteral("Memo95"), registrar);
-    r.setMemoText(QStringLiteral("Memo128"), person(app.particulars().st[7]));
-    r.setMemoText(QStringLiteral("Memo108"), app.particulars().st[9].isEmpty() ? QStringLiteral("ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่") : app.particulars().st[9]);
+    r.setMemoText(QStringLiteral("Memo128"), person(ctx.particulars().st[7]));
+    r.setMemoText(QStringLiteral("Memo108"), ctx.particulars().st[9].isEmpty() ? QStringLiteral("ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่") : ctx.particulars().st[9]);
     QString date = DateLine;
     if (names) {
         const QString stored = s.read(level.settingsZone(year), QStringLiteral("Label32"));
@@ -407,11 +406,11 @@ std::optional<report::DatasetBinding> studentPhotos(db::Database &db, const scho
                                   {}, master, key, key};
 }
 
-void preparePp1(report::Report &r, school::AppContext &app, const school::Level &level, const QString &cohortYear,
+void preparePp1(report::Report &r, const PrintContext &ctx, const school::Level &level, const QString &cohortYear,
                 const QString &pages, const QString &copys, core::Progress *progress,
                 std::shared_ptr<report::DataSource> header)
 {
-    db::Database &db = app.database();
+    db::Database &db = ctx.database();
     Store s(db);
     stylePass(r, s, level, cohortYear);
 
@@ -419,25 +418,25 @@ void preparePp1(report::Report &r, school::AppContext &app, const school::Level 
     r.setMemoText(QStringLiteral("ONET_5_8"), s.read(level.settingsZone(QStringLiteral("A") + cohortYear), QStringLiteral("ONET_5_8")).trimmed());
     onetSwitch(r, s.read(level.settingsZone(QStringLiteral("B")), QStringLiteral("DisplayO-NET")) == QLatin1String("True"));
 
-    r.setMemoText(QStringLiteral("Memo48"), app.appPath());
+    r.setMemoText(QStringLiteral("Memo48"), ctx.appPath());
     r.setMemoText(QStringLiteral("STYEAR"), cohortYear);
     layoutMemos(r, s, level);
     margins(r, db, level);
-    signatures(r, s, app, level, cohortYear, pp1Original(copys));
+    signatures(r, s, ctx, level, cohortYear, pp1Original(copys));
 
     const Pp1Pages which = pp1Pages(pages);
     r.setMemoText(QStringLiteral("FrontColumns"), pages == Pp1FrontFourColumns ? QStringLiteral("4") : QString());
     r.setPageVisible(QStringLiteral("Page1"), which != Pp1Pages::Back);
     r.setPageVisible(QStringLiteral("Page2"), which != Pp1Pages::Front);
 
-    r.setMemoText(QStringLiteral("MaStNAME"), app.particulars().name);
-    r.setMemoText(QStringLiteral("MaSt2"), app.particulars().st[2]);
-    r.setMemoText(QStringLiteral("MaSt3"), app.particulars().st[3]);
-    r.setMemoText(QStringLiteral("MaSt4"), app.particulars().st[4]);
-    r.setMemoText(QStringLiteral("MaSt5"), app.particulars().st[5]);
-    r.setMemoText(QStringLiteral("MaSt6"), app.particulars().st[6]);
-    r.setMemoText(QStringLiteral("Memo86"), app.appPath());
-    r.setMemoText(QStringLiteral("Memo10"), school::serviceAreaCaption(app.particulars().st[12]));
+    r.setMemoText(QStringLiteral("MaStNAME"), ctx.particulars().name);
+    r.setMemoText(QStringLiteral("MaSt2"), ctx.particulars().st[2]);
+    r.setMemoText(QStringLiteral("MaSt3"), ctx.particulars().st[3]);
+    r.setMemoText(QStringLiteral("MaSt4"), ctx.particulars().st[4]);
+    r.setMemoText(QStringLiteral("MaSt5"), ctx.particulars().st[5]);
+    r.setMemoText(QStringLiteral("MaSt6"), ctx.particulars().st[6]);
+    r.setMemoText(QStringLiteral("Memo86"), ctx.appPath());
+    r.setMemoText(QStringLiteral("Memo10"), school::serviceAreaCaption(ctx.particulars().st[12]));
 
     LineSpans spans;
     createBeforePrint(db, level, cohortYear, BuildMode::PP1, readBuildSettings(db, level, cohortYear), progress, &spans);
@@ -475,16 +474,16 @@ void preparePp1(report::Report &r, school::AppContext &app, const school::Level 
                   detail(level.tableName(cohortYear, QStringLiteral("Student_SubPicture")),
                          QStringLiteral("SCLINK, %1, STD_ID").arg(level.photoColumn()), QStringLiteral("STD_ID")));
     r.setMainDataset(master);
-    r.setAppPath(app.appPath());
+    r.setAppPath(ctx.appPath());
 }
 
-std::unique_ptr<report::Report> pp1Report(const QByteArray &templateXml, school::AppContext &app, const school::Level &level,
+std::unique_ptr<report::Report> pp1Report(const QByteArray &templateXml, const PrintContext &ctx, const school::Level &level,
                                           const QString &cohortYear, const QString &pages, const QString &copys,
                                           core::Progress *progress, std::shared_ptr<report::DataSource> header)
 {
     auto r = std::make_unique<report::Report>();
     r->loadXml(templateXml);
-    preparePp1(*r, app, level, cohortYear, pages, copys, progress, std::move(header));
+    preparePp1(*r, ctx, level, cohortYear, pages, copys, progress, std::move(header));
     return r;
 }
 

@@ -8,9 +8,10 @@
 //   r.loadXml(printing::pp1BuiltInTemplate(level)); // afresh for every print: the template's
 //                                                   // script never inherits an earlier run's layout
 //   printing::stagePp1(db, level, cohortYear, selectedIds);
-//   printing::preparePp1(r, app, level, cohortYear, "หน้าแรก", "สำเนา");
+//   printing::preparePp1(r, ctx, level, cohortYear, "หน้าแรก", "สำเนา");
 //   report::PreparedReport pages = r.prepare(&dialogs);
 
+#include "printing/PrintContext.h"
 #include "report/DataSource.h"
 #include "school/Level.h"
 
@@ -23,7 +24,6 @@
 namespace core { class Progress; }
 namespace db { class Database; class Dataset; }
 namespace report { class Report; }
-namespace school { class AppContext; }
 
 namespace printing {
 
@@ -64,12 +64,12 @@ int stagePp1(db::Database &db, const school::Level &level, const QString &cohort
 // students (db::Error from a cohort table that cannot be read) and binds DBStudent, DBTableGP,
 // DBTableGPT, DBTableGPExp, DBTableO_NET, StudentSubPicture and, when given, the school header
 // "รายละเอียดโรงเรียน".
-void preparePp1(report::Report &report, school::AppContext &app, const school::Level &level, const QString &cohortYear,
+void preparePp1(report::Report &report, const PrintContext &ctx, const school::Level &level, const QString &cohortYear,
                 const QString &pages, const QString &copys, core::Progress *progress = nullptr,
                 std::shared_ptr<report::DataSource> header = {});
 
 // The template loaded afresh (so no earlier run's layout is inherited) and prepared as above.
-std::unique_ptr<report::Report> pp1Report(const QByteArray &templateXml, school::AppContext &app, const school::Level &level,
+std::unique_ptr<report::Report> pp1Report(const QByteArray &templateXml, const PrintContext &ctx, const school::Level &level,
                                           const QString &cohortYear, const QString &pages, const QString &copys,
                                           core::Progress *progress = nullptr, std::shared_ptr<report::DataSource> header = {});
 

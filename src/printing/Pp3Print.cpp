@@ -7,7 +7,6 @@
 #include "printing/BandFonts.h"
 #include "printing/Pp1WorkTables.h"
 #include "report/Report.h"
-#include "school/AppContext.h"
 
 #include <QFile>
 
@@ -85,13 +84,13 @@ QString pp3Zone(const school::Level &level)
     return QStringLiteral("SetFrom_3_%1A").arg(level.letter());
 }
 
-std::shared_ptr<report::DataSource> schoolHeader(const school::AppContext &app, const QString &classText, const QString &academicYear)
+std::shared_ptr<report::DataSource> schoolHeader(const PrintContext &ctx, const QString &classText, const QString &academicYear)
 {
     const QStringList fields{"รหัสโรงเรียน", "ชั้น", "ปีการศึกษา", "ชื่อสถานศึกษา", "รร.สังกัด", "รร.ที่อยู่", "รร.ตำบล",
                              "รร.อำเภอ", "รร.จังหวัด", "เขตพื้นที่", "ชื่อผู้บริหาร", "ตำแหน่งผู้บริหาร", "ชื่อนายทะเบียน",
                              "ตำแหน่งนายทะเบียน", "SchoolName", "School Add1", "School Add2", "School Add3"};
-    const QVariantList row{app.particulars().code, curriculum::classInWords(classText), academicYear, app.particulars().name, app.particulars().st[2], app.particulars().st[1],
-                           app.particulars().st[3], app.particulars().st[4], app.particulars().st[5], app.particulars().st[6], app.particulars().st[7], app.particulars().st[9], app.particulars().st[8], app.particulars().st[10],
+    const QVariantList row{ctx.particulars().code, curriculum::classInWords(classText), academicYear, ctx.particulars().name, ctx.particulars().st[2], ctx.particulars().st[1],
+                           ctx.particulars().st[3], ctx.particulars().st[4], ctx.particulars().st[5], ctx.particulars().st[6], ctx.particulars().st[7], ctx.particulars().st[9], ctx.particulars().st[8], ctx.particulars().st[10],
                            QString(), QString(), QString(), QString()};
     return std::make_shared<report::MemoryDataSource>(fields, QList<QVariantList>{row});
 }
@@ -116,7 +115,7 @@ std::unique_ptr<report::Report> pp3PrintCopy(const report::Report &stored, db::D
     return r;
 }
 
-void fillPp3(report::Report &r, school::AppContext &app, const school::Level &level, const QString &cohortYear,
+void fillPp3(report::Report &r, const PrintContext &ctx, const school::Level &level, const QString &cohortYear,
              const Pp3Counts &counts, Pp3Entry entry, const QDate &today, std::shared_ptr<report::DataSource> header)
 {
     const QString code = level.code();
@@ -130,22 +129,22 @@ void fillPp3(report::Report &r, school::AppContext &app, const school::Level &le
             if (report::Object *o = r.find(QLatin1String(m)))
                 o->setVisible(entry != Pp3Entry::PrintMenu);
     }
-    r.setMemoText(QStringLiteral("Memo20"), app.particulars().name);
-    r.setMemoText(QStringLiteral("Memo16"), app.particulars().st[3]);
-    r.setMemoText(QStringLiteral("Memo17"), app.particulars().st[4]);
-    r.setMemoText(QStringLiteral("Memo18"), app.particulars().st[5]);
-    r.setMemoText(QStringLiteral("Memo19"), app.particulars().st[6]);
+    r.setMemoText(QStringLiteral("Memo20"), ctx.particulars().name);
+    r.setMemoText(QStringLiteral("Memo16"), ctx.particulars().st[3]);
+    r.setMemoText(QStringLiteral("Memo17"), ctx.particulars().st[4]);
+    r.setMemoText(QStringLiteral("Memo18"), ctx.particulars().st[5]);
+    r.setMemoText(QStringLiteral("Memo19"), ctx.particulars().st[6]);
     r.setMemoText(QStringLiteral("Memo62"), count(counts.boys));
     r.setMemoText(QStringLiteral("Memo63"), count(counts.girls));
     r.setMemoText(QStringLiteral("Memo64"), count(counts.all));
-    r.setMemoText(QStringLiteral("Memo43"), app.particulars().st[7].isEmpty() ? QStringLiteral(" ") : app.particulars().st[7]);
-    r.setMemoText(QStringLiteral("Memo44"), app.particulars().st[9].isEmpty() ? Director : app.particulars().st[9]);
-    r.setMemoText(QStringLiteral("Memo10"), app.particulars().st[12].isEmpty() ? AreaOffice : app.particulars().st[12]);
+    r.setMemoText(QStringLiteral("Memo43"), ctx.particulars().st[7].isEmpty() ? QStringLiteral(" ") : ctx.particulars().st[7]);
+    r.setMemoText(QStringLiteral("Memo44"), ctx.particulars().st[9].isEmpty() ? Director : ctx.particulars().st[9]);
+    r.setMemoText(QStringLiteral("Memo10"), ctx.particulars().st[12].isEmpty() ? AreaOffice : ctx.particulars().st[12]);
     r.setMemoText(QStringLiteral("Memo45"), QStringLiteral("วันที่ ") + core::thaiLongDate(today));
     const char *pathMemo = code == QLatin1String("1") ? "Memo49" : code == QLatin1String("2") ? "Memo54" : "Memo48";
-    r.setMemoText(QLatin1String(pathMemo), app.appPath());
-    bindStaged(r, app.database(), std::move(header));
-    r.setAppPath(app.appPath());
+    r.setMemoText(QLatin1String(pathMemo), ctx.appPath());
+    bindStaged(r, ctx.database(), std::move(header));
+    r.setAppPath(ctx.appPath());
 }
 
 QString blankSignatureLine()
@@ -174,30 +173,30 @@ std::unique_ptr<report::Report> pp2IssuePrintCopy(const report::Report &stored, 
     return r;
 }
 
-void fillPp2Issue(report::Report &r, school::AppContext &app, const QString &cohortYear, const Pp3Counts &counts,
+void fillPp2Issue(report::Report &r, const PrintContext &ctx, const QString &cohortYear, const Pp3Counts &counts,
                   const QDate &approved, std::shared_ptr<report::DataSource> header)
 {
     auto person = [](const QString &name) {
         return name.isEmpty() ? blankSignatureLine() : QStringLiteral("(   ") + name + QStringLiteral("   )");
     };
-    setFirstLine(r, QStringLiteral("Memo43"), person(app.particulars().st[7]));
-    setFirstLine(r, QStringLiteral("Memo44"), app.particulars().st[9].isEmpty() ? Director : app.particulars().st[9]);
-    setFirstLine(r, QStringLiteral("Memo36"), person(app.particulars().st[8]));
-    setFirstLine(r, QStringLiteral("Memo28"), app.particulars().st[10].isEmpty() ? blankSignatureLine() : app.particulars().st[10]);
+    setFirstLine(r, QStringLiteral("Memo43"), person(ctx.particulars().st[7]));
+    setFirstLine(r, QStringLiteral("Memo44"), ctx.particulars().st[9].isEmpty() ? Director : ctx.particulars().st[9]);
+    setFirstLine(r, QStringLiteral("Memo36"), person(ctx.particulars().st[8]));
+    setFirstLine(r, QStringLiteral("Memo28"), ctx.particulars().st[10].isEmpty() ? blankSignatureLine() : ctx.particulars().st[10]);
     setFirstLine(r, QStringLiteral("Memo45"), approvalDateLine(approved));
     r.setMemoText(QStringLiteral("Memo62"), count(counts.boys));
     r.setMemoText(QStringLiteral("Memo63"), count(counts.girls));
     r.setMemoText(QStringLiteral("Memo64"), count(counts.all));
     r.setMemoText(QStringLiteral("Memo15"), cohortYear);
     r.setMemoText(QStringLiteral("Memo25"), cohortYear);
-    r.setMemoText(QStringLiteral("Memo20"), app.particulars().name);
-    r.setMemoText(QStringLiteral("Memo16"), app.particulars().st[3]);
-    r.setMemoText(QStringLiteral("Memo17"), app.particulars().st[4]);
-    r.setMemoText(QStringLiteral("Memo18"), app.particulars().st[5]);
-    r.setMemoText(QStringLiteral("Memo2"), app.particulars().st[12].isEmpty() ? AreaOffice : app.particulars().st[12]);
-    r.setMemoText(QStringLiteral("Memo14"), app.particulars().st[6]);
-    bindStaged(r, app.database(), std::move(header));
-    r.setAppPath(app.appPath());
+    r.setMemoText(QStringLiteral("Memo20"), ctx.particulars().name);
+    r.setMemoText(QStringLiteral("Memo16"), ctx.particulars().st[3]);
+    r.setMemoText(QStringLiteral("Memo17"), ctx.particulars().st[4]);
+    r.setMemoText(QStringLiteral("Memo18"), ctx.particulars().st[5]);
+    r.setMemoText(QStringLiteral("Memo2"), ctx.particulars().st[12].isEmpty() ? AreaOffice : ctx.particulars().st[12]);
+    r.setMemoText(QStringLiteral("Memo14"), ctx.particulars().st[6]);
+    bindStaged(r, ctx.database(), std::move(header));
+    r.setAppPath(ctx.appPath());
 }
 
 } // namespace printing

@@ -7,9 +7,10 @@
 //   ...load the family's template into it...
 //   const printing::Pp3Counts n = printing::stagePp3(db, level, year, printing::pp3OrderText(result, listOrder));
 //   auto print = printing::pp3PrintCopy(stored, db, level);   // restyled copy for the preview
-//   printing::fillPp3(*print, app, level, year, n, printing::Pp3Entry::PrintMenu, today, header);
+//   printing::fillPp3(*print, ctx, level, year, n, printing::Pp3Entry::PrintMenu, today, header);
 
 #include "printing/Pp3Staging.h"
+#include "printing/PrintContext.h"
 #include "printing/TemplateStore.h"
 #include "school/Level.h"
 
@@ -19,7 +20,6 @@
 
 namespace db { class Database; }
 namespace report { class DataSource; class Report; }
-namespace school { class AppContext; }
 
 namespace printing {
 
@@ -36,7 +36,7 @@ QByteArray pp2IssueBuiltInTemplate(const school::Level &level);
 QString pp3Zone(const school::Level &level);
 
 // The school header dataset "รายละเอียดโรงเรียน" (one row of the school's particulars).
-std::shared_ptr<report::DataSource> schoolHeader(const school::AppContext &app, const QString &classText,
+std::shared_ptr<report::DataSource> schoolHeader(const PrintContext &ctx, const QString &classText,
                                                  const QString &academicYear);
 
 // Empties the print work tables, stages the enrolled students in that order and fills the list up
@@ -53,7 +53,7 @@ enum class Pp3Entry { Settings, PrintMenu, PrintButton };
 
 // Fills the memos (a memo the template lacks is passed over; the others are still filled) and
 // binds "รายละเอียดโรงเรียน" and "frxDBDatasetPP3" (FrxStudent in staging order).
-void fillPp3(report::Report &report, school::AppContext &app, const school::Level &level, const QString &cohortYear,
+void fillPp3(report::Report &report, const PrintContext &ctx, const school::Level &level, const QString &cohortYear,
              const Pp3Counts &counts, Pp3Entry entry, const QDate &today, std::shared_ptr<report::DataSource> header);
 
 // ---- the issuance report
@@ -68,7 +68,7 @@ QString approvalDateLine(const QDate &approved);
 Pp3Counts stagePp2Issue(db::Database &db, const school::Level &level, const QString &cohortYear, const QString &listOrder,
                         core::Progress *progress = nullptr);
 std::unique_ptr<report::Report> pp2IssuePrintCopy(const report::Report &stored, db::Database &db, const school::Level &level);
-void fillPp2Issue(report::Report &report, school::AppContext &app, const QString &cohortYear, const Pp3Counts &counts,
+void fillPp2Issue(report::Report &report, const PrintContext &ctx, const QString &cohortYear, const Pp3Counts &counts,
                   const QDate &approved, std::shared_ptr<report::DataSource> header);
 
 } // namespace printing

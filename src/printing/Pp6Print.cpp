@@ -4,7 +4,6 @@
 #include "db/Database.h"
 #include "printing/Pp1Print.h"
 #include "report/Report.h"
-#include "school/AppContext.h"
 
 #include <QFile>
 
@@ -107,11 +106,11 @@ bool pp6GathersFrom(const school::Level &level, const QString &gridName)
     return !(level.code() == QLatin1String("2") && gridName == classwin::ids::AddressGrid);
 }
 
-void bindPp6(report::Report &r, school::AppContext &app, const school::Level &level, const QString &cohortYear,
+void bindPp6(report::Report &r, const PrintContext &ctx, const school::Level &level, const QString &cohortYear,
              std::shared_ptr<report::DataSource> header)
 {
-    db::Database &db = app.database();
-    r.setMemoText(QStringLiteral("HLine_1"), QStringLiteral("โรงเรียน") + app.particulars().name);
+    db::Database &db = ctx.database();
+    r.setMemoText(QStringLiteral("HLine_1"), QStringLiteral("โรงเรียน") + ctx.particulars().name);
     const QStringList names = pp6DatasetNames(level);
     const bool a = !level.perTerm();
     const ColumnAliases *lists[4] = {a ? &StudentsA : &StudentsBC, a ? &SubjectsA : &SubjectsBC, a ? &SubjectsA : &ActivitiesBC,
@@ -130,7 +129,7 @@ void bindPp6(report::Report &r, school::AppContext &app, const school::Level &le
     if (auto photos = studentPhotos(db, level, cohortYear, names[0]))
         r.bindDataset(QStringLiteral("StudentSubPicture"), std::move(*photos));
     r.setMainDataset(names[0]);
-    r.setAppPath(app.appPath());
+    r.setAppPath(ctx.appPath());
 }
 
 } // namespace printing

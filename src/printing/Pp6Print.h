@@ -4,9 +4,10 @@
 // the templates use.
 //
 //   printing::makePp6Tables(db);
-//   printing::gatherPp6(db, level, cohortYear, cols, ids, today, app.particulars().name);
-//   printing::bindPp6(report, app, level, cohortYear, header);
+//   printing::gatherPp6(db, level, cohortYear, cols, ids, today, ctx.particulars().name);
+//   printing::bindPp6(report, ctx, level, cohortYear, header);
 
+#include "printing/PrintContext.h"
 #include "printing/TemplateStore.h"
 #include "school/Level.h"
 
@@ -15,7 +16,6 @@
 #include <memory>
 
 namespace report { class DataSource; class Report; }
-namespace school { class AppContext; }
 
 namespace printing {
 
@@ -45,7 +45,7 @@ bool pp6GathersFrom(const school::Level &level, const QString &gridName);
 // tables (the three line tables as details of the students by SCLINK, with the aliases the
 // templates use, rebuilt on every call) and "StudentSubPicture"; the students' dataset is the
 // report's main dataset, so each student gets his own page.
-void bindPp6(report::Report &report, school::AppContext &app, const school::Level &level, const QString &cohortYear,
+void bindPp6(report::Report &report, const PrintContext &ctx, const school::Level &level, const QString &cohortYear,
              std::shared_ptr<report::DataSource> header);
 
 } // namespace printing
