@@ -31,6 +31,14 @@ QString digitsOf(const QString &text)
     return digits;
 }
 
+QString arabicDigits(QString text)
+{
+    for (QChar &c : text)
+        if (c.unicode() >= u'\u0E50' && c.unicode() <= u'\u0E59')
+            c = QChar(u'0' + (c.unicode() - u'\u0E50'));
+    return text;
+}
+
 bool textNumberLess(const QString &a, const QString &b)
 {
     if (a.size() != b.size())

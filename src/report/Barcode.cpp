@@ -1,5 +1,7 @@
 #include "report/Barcode.h"
 
+#include "core/TextNumber.h"
+
 #include <QHash>
 
 namespace report {
@@ -18,7 +20,8 @@ QVector<QRectF> code39Bars(const QString &textIn, double width, double height)
         {'Z', "nwwnwnnnn"}, {'-', "nwnnnnwnw"}, {'.', "wwnnnnwnn"}, {' ', "nwwnnnwnn"}, {'*', "nwnnwnwnn"},
         {'$', "nwnwnwnnn"}, {'/', "nwnwnnnwn"}, {'+', "nwnnnwnwn"}, {'%', "nnnwnwnwn"},
     };
-    const QString text = QLatin1Char('*') + textIn.toUpper() + QLatin1Char('*');
+    // Thai digits are read as the digits they are: a number typed in Thai scans as the same number.
+    const QString text = QLatin1Char('*') + core::arabicDigits(textIn).toUpper() + QLatin1Char('*');
     constexpr double wide = 2.5;
     double modules = 0;
     for (QChar c : text) {

@@ -2,6 +2,7 @@
 #include "school/Level.h"
 #include "school/Settings.h"
 #include "core/IniFile.h"
+#include "core/TextNumber.h"
 
 #include <QFileInfo>
 
@@ -35,10 +36,7 @@ QString initialYear(db::Database &db, const QDate &today)
 
 std::optional<QString> normalizeYear(const QString &text)
 {
-    QString t = text.trimmed();
-    for (QChar &c : t)
-        if (c.unicode() >= 0x0E50 && c.unicode() <= 0x0E59) // Thai digits ๐ … ๙
-            c = QChar(u'0' + (c.unicode() - 0x0E50));
+    const QString t = core::arabicDigits(text.trimmed());
     if (t.size() != 4 || t.at(0) == QLatin1Char('0'))
         return std::nullopt;
     for (QChar c : t)

@@ -34,6 +34,20 @@ TEST(TextNumber, digitsOf)
         EXPECT_EQ(digitsOf(QString::fromUtf8(c.text)), QString::fromUtf8(c.digits)) << c.text;
 }
 
+TEST(TextNumber, arabicDigits)
+{
+    const struct { const char *text; const char *arabic; } cases[] = {
+        {"๒๓๐๐๓", "23003"},
+        {"๐๑๒๓๔๕๖๗๘๙", "0123456789"},
+        {"ก ๑๒/๒๕๖๘", "ก 12/2568"},
+        {"12-๓4", "12-34"},
+        {"abc", "abc"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(arabicDigits(QString::fromUtf8(c.text)), QString::fromUtf8(c.arabic)) << c.text;
+}
+
 TEST(TextNumber, OrderByLengthThenText)
 {
     QStringList list{QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("100"), QStringLiteral("11"),

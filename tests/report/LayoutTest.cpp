@@ -441,3 +441,39 @@ TEST(ReportLayout, TextsThatDoNotFitTheirBoxAreRecorded)
     r.prepare();
     EXPECT_TRUE(r.overflows().isEmpty());
 }
+
+// A barcode of a number typed in Thai digits scans as the same number typed in Arabic ones; the
+// text under the bars stays as stored. A text Code 39 cannot show prints no bars.
+TEST(ReportLayout, BarcodesReadThaiDigitsAsTheirArabicValues)
+{
+    Report r;
+    QString views;
+    const char *const fields[] = {"ARABIC", "THAI", "MIXED", "LETTERS"};
+    for (int i = 0; i < 4; ++i)
+        views += QStringLiteral("<TfrxBarCodeView Name=\"Bar%1\" Left=\"0\" Top=\"%2\" Width=\"200\" Height=\"30\" BarType=\"bcCode39\" "
+                                "DataSet=\"D\" DataField=\"%3\" ShowText=\"True\" Text=\"\"/>")
+                     .arg(QString::fromLatin1(fields[i]), QString::number(i * 40), QString::fromLatin1(fields[i]));
+    r.loadXml(reporttest::smallTemplate(views));
+    r.bindDataset(QStringLiteral("D"), std::make_shared<MemoryDataSource>(
+                                           QStringList{"ARABIC", "THAI", "MIXED", "LETTERS"},
+                                           QList<QVariantList>{{QStringLiteral("23003"), QStringLiteral("๒๓๐๐๓"), QStringLiteral("23๐๐3"),
+                                                                QStringLiteral("ก๒๓")}}));
+    const PreparedReport out = r.prepare();
+    ASSERT_EQ(out.pages.size(), 1);
+    const auto bar = [&](const char *field) -> const DisplayItem * {
+        const auto items = itemsNamed(out.pages[0], QStringLiteral("Bar") + QString::fromLatin1(field));
+        return items.isEmpty() ? nullptr : items[0];
+    };
+    ASSERT_NE(bar("ARABIC"), nullptr);
+    ASSERT_FALSE(bar("ARABIC")->bars.isEmpty());
+    const struct {
+        const char *field, *caption;
+    } same[] = {{"THAI", "๒๓๐๐๓"}, {"MIXED", "23๐๐3"}};
+    for (const auto &c : same) {
+        SCOPED_TRACE(c.field);
+        ASSERT_NE(bar(c.field), nullptr) << "no bars printed";
+        EXPECT_EQ(bar(c.field)->bars, bar("ARABIC")->bars);
+        EXPECT_EQ(bar(c.field)->plainText(), QString::fromUtf8(c.caption));
+    }
+    EXPECT_EQ(bar("LETTERS"), nullptr);
+}
