@@ -1,7 +1,7 @@
 // The certificates of results (ปพ.7, every level) and of completion (ปพ.2, levels B and C): the
 // layout memos, the class averages of the work tables, the staging by the view showing, the
 // datasets and their aliases, the memos filled by name, the photo, the failure message, the
-// template's own save, and the PDFs read back (and, disabled, the committed samples).
+// template's own save, and the PDFs read back.
 #include "classwin/ClassWindowIds.h"
 #include "Pp1SampleClass.h"
 #include "PreparedText.h"
@@ -340,55 +340,3 @@ TEST(Certificate, PdfOfEveryLevelAndFormReadsBack)
         EXPECT_TRUE(comparable(pages[1]).contains(comparable(k.level == &school::Level::C() ? "นางสาวพิมพ์ชนก" : "เด็กหญิงพิมพ์ชนก")));
     }
 }
-
-// Not a test: writes the samples under docs/samples/ (scripts/certificate-samples); look at the
-// page images before committing them.
-TEST(Certificate, DISABLED_WriteSamples)
-{
-    const QString dir = testsupport::sourceDir() + "/docs/samples/";
-    QDir().mkpath(dir);
-    const struct {
-        const school::Level *level;
-        CertificateForm form;
-        const char *name;
-    } samples[] = {{&school::Level::A(), CertificateForm::Pp7, "pp7-a"},
-                   {&school::Level::B(), CertificateForm::Pp7, "pp7-b"},
-                   {&school::Level::C(), CertificateForm::Pp7, "pp7-c"},
-                   {&school::Level::B(), CertificateForm::Pp2, "pp2-b"},
-                   {&school::Level::C(), CertificateForm::Pp2, "pp2-c"}};
-    // A drawn portrait for the first student: level A keeps it in the record, level B in the
-    // cohort's picture folder; level C prints an empty frame.
-    QImage portrait(240, 320, QImage::Format_RGB32);
-    portrait.fill(QColor(205, 220, 235));
-    {
-        QPainter p(&portrait);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(70, 80, 100));
-        p.drawEllipse(QRectF(75, 60, 90, 110));
-        p.drawRoundedRect(QRectF(30, 190, 180, 160), 70, 70);
-    }
-    for (const auto &s : samples) {
-        Pp1SampleClass c(*s.level, 2);
-        if (*s.level == school::Level::A()) {
-            QByteArray jpeg;
-            QBuffer buffer(&jpeg);
-            buffer.open(QIODevice::WriteOnly);
-            portrait.save(&buffer, "JPG");
-            const QString photos = db::quoteIdent(c.table("Student_SubPicture"));
-            c.db().exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = '00001'").arg(photos));
-            c.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, Pic6) VALUES ('00001', ?)").arg(photos), {jpeg});
-        } else if (*s.level == school::Level::B()) {
-            const QString folder = c.app.appPath() + c.level.tableName(c.year, "PICTURE");
-            QDir().mkpath(folder);
-            portrait.save(folder + "/00001P.JPG", "JPG");
-        }
-        report::Report r;
-        const report::PreparedReport out = certificatePages(c, s.form, 2, r);
-        const QString name = QString::fromLatin1(s.name);
-        report::exportPdf(out, dir + name + ".pdf", name);
-        for (int i = 0; i < out.pages.size(); ++i)
-            report::renderPage(out.pages[i], 90).save(dir + QStringLiteral("%1-%2.png").arg(name).arg(i + 1));
-    }
-}
-

@@ -1,5 +1,5 @@
-// The graduates list, the issuance report, the report card and the assessment sheet printed to
-// PDF for a fixture class and read back with pdftotext; and (disabled) the committed samples.
+// The graduates list, the issuance report and the report card printed to PDF for a fixture class
+// and read back with pdftotext.
 #include "FormsFixture.h"
 #include "PreparedText.h"
 #include "printing/AssessmentSheet.h"
@@ -77,26 +77,6 @@ void addTerm(FormsCohort &c, int students)
     }
 }
 
-void addTermA(FormsCohort &c, int students)
-{
-    const char *subjects[][3] = {{"ท16101", "ภาษาไทย", "200"}, {"ค16101", "คณิตศาสตร์", "200"}, {"ว16101", "วิทยาศาสตร์และเทคโนโลยี", "120"},
-                                 {"ส16101", "สังคมศึกษา ศาสนาและวัฒนธรรม", "80"}, {"อ16101", "ภาษาอังกฤษ", "160"}};
-    const char *grades[] = {"4", "3.5", "3", "2.5", "2"};
-    for (int i = 0; i < students; ++i) {
-        const QString sc = QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0'));
-        for (int k = 0; k < 5; ++k) {
-            const double syt = 55 + (i * 7 + k * 5) % 45;
-            c.insert("Edu_6A", {{"SCLINK", sc}, {"Status", "A"}, {"EDCODE", subjects[k][0]}, {"DEST", QString::fromUtf8(subjects[k][1])},
-                                {"EdUnit", QString::fromLatin1(subjects[k][2]).toDouble()}, {"SYP", syt / 2}, {"SYS", syt / 2},
-                                {"SYT", syt}, {"GP", grades[(i + k) % 5]}, {"GPP", grades[(i + k) % 5]}, {"GPS", grades[(i + k + 1) % 5]},
-                                {"EduSort", k + 1}});
-        }
-        c.insert("Edu_6A", {{"SCLINK", sc}, {"Status", "B"}, {"EDCODE", "อ16201"}, {"DEST", "ภาษาอังกฤษเพื่อการสื่อสาร"}, {"EdUnit", 40},
-                            {"GP", "3.5"}, {"GPP", "3.5"}, {"GPS", "3"}, {"SYT", 78}, {"EduSort", 6}});
-        c.insert("Edu_6C", {{"SCLINK", sc}, {"EDCODE", "ก16901"}, {"DEST", "กิจกรรมแนะแนว"}, {"EdUnit", 40}, {"GP", "ผ"}});
-    }
-}
-
 report::PreparedReport pp2IssuePages(FormsCohort &c)
 {
     const Pp3Counts n = stagePp2Issue(c.db(), c.level, c.year, {});
@@ -114,25 +94,6 @@ report::PreparedReport pp6Pages(FormsCohort &c, const QString &classTerm, const 
     report::Report r;
     r.loadXml(pp6BuiltInTemplate(c.level));
     bindPp6(r, c.app, c.level, c.year, schoolHeader(c.app, classTerm.left(3), c.year));
-    return r.prepare();
-}
-
-report::PreparedReport assessmentPages(FormsCohort &c)
-{
-    const char *subjects[][3] = {{"ท22102", "ภาษาไทย 4", "1.5"}, {"ค22102", "คณิตศาสตร์ 4", "1.5"}, {"ว22102", "วิทยาศาสตร์ 4", "1.5"},
-                                 {"ส22104", "สังคมศึกษา 4", "1.5"}, {"อ22102", "ภาษาอังกฤษ 4", "1.5"}, {"พ22104", "สุขศึกษาและพลศึกษา 4", "1.0"},
-                                 {"ง22102", "การงานอาชีพ 4", "1.0"}, {"อ22202", "ภาษาอังกฤษเพื่อการสื่อสาร", "1.0"}};
-    for (int k = 7; k >= 0; --k)
-        c.insert("Edu_00", {{"PLLINK", "0001"}, {"CLASS", "ม.2"}, {"Term", "2"}, {"Status", k < 7 ? "A" : "B"}, {"EDCODE", subjects[k][0]},
-                            {"DEST", QString::fromUtf8(subjects[k][1])}, {"EdUnit", QString::fromLatin1(subjects[k][2]).toDouble()}});
-    buildAssessmentSheet(c.db(), c.year, 2, 2);
-    report::Report r;
-    r.loadXml([] {
-        QFile f(testsupport::sourceDir() + "/resources/templates/AssessmentStd2.fr3");
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }());
-    bindAssessmentSheet(r, c.db(), assessmentTitle(2, 2),
-                        {c.app.particulars().name, c.app.particulars().st[3], c.app.particulars().st[4], c.app.particulars().st[5], c.app.particulars().st[6], c.app.particulars().st[7], c.app.particulars().st[8], c.app.particulars().st[9], c.app.particulars().st[10]});
     return r.prepare();
 }
 
@@ -162,40 +123,4 @@ TEST(FormsPdf, GraduatesListIssuanceReportAndReportCardReadBack)
     EXPECT_TRUE(pp6[0].contains("นายธนกฤต"));
     EXPECT_TRUE(squeezed(pp6[1]).contains("ท22102"));
     EXPECT_TRUE(pp6[1].contains("ดีเยี่ยม") || pp6[1].contains("ดี"));
-}
-
-// Not a test: writes the samples under docs/samples/ (--gtest_also_run_disabled_tests
-// --gtest_filter=*WriteSamples); look at the page images before committing them.
-TEST(FormsPdf, DISABLED_WriteSamples)
-{
-    const QString dir = testsupport::sourceDir() + "/docs/samples/";
-    QDir().mkpath(dir);
-    auto save = [&](const report::PreparedReport &out, const QString &name) {
-        report::exportPdf(out, dir + name + ".pdf", name);
-        for (int i = 0; i < out.pages.size(); ++i)
-            report::renderPage(out.pages[i], 90).save(dir + QStringLiteral("%1-%2.png").arg(name).arg(i + 1));
-    };
-    {
-        FormsCohort c(school::Level::A());
-        fillClass(c, 12);
-        addTermA(c, 12);
-        save(pp3Pages(c), "pp3-a");
-        save(pp6Pages(c, "ป.6", {1, 2}), "pp6-a");
-    }
-    {
-        FormsCohort c(school::Level::B());
-        fillClass(c, 14);
-        addTerm(c, 14);
-        save(pp3Pages(c), "pp3-b");
-        save(pp2IssuePages(c), "pp2-issuance-b");
-        save(pp6Pages(c, "ม.2-2", {1, 2}), "pp6-b");
-        save(assessmentPages(c), "assessment-b");
-    }
-    {
-        FormsCohort c(school::Level::C());
-        fillClass(c, 25);
-        addTerm(c, 25);
-        save(pp3Pages(c), "pp3-c");
-        save(pp6Pages(c, "ม.5-2", {1, 2}), "pp6-c");
-    }
 }

@@ -136,31 +136,3 @@ TEST(GpaxReport, CommandTellsWhenNobodyIsEnrolled)
     EXPECT_FALSE(printing::ui::printGpax(t.app, t.c, false, prompter, nullptr));
     EXPECT_EQ(prompter.told, QStringList{QStringLiteral("ไม่พบข้อมูลที่ต้องการ")});
 }
-
-// Not a test: writes docs/samples/gpax-c.pdf and its page image (scripts/make-samples runs it).
-TEST(GpaxReport, DISABLED_WriteSamples)
-{
-    GpaxClass t;
-    static const char *names[][3] = {{"นาย", "กิตติพัฒน์", "ศรีสุข"}, {"นางสาว", "กมลชนก", "บุญมา"}, {"นาย", "จิรายุ", "พรหมวงศ์"},
-                                     {"นางสาว", "ชลธิชา", "แก้วใส"}, {"นาย", "ธีรภัทร", "สายทอง"}, {"นางสาว", "ปวีณา", "มั่นคง"}};
-    static const char *areas[] = {"ท", "ค", "ว", "ส", "พ", "ศ", "ง", "อ", "I"};
-    static const char *grades[] = {"4", "3.5", "3", "2.5", "4", "3", "2", "3.5", "4", "1.5", "ร"};
-    for (int i = 0; i < 6; ++i) {
-        const QByteArray sclink = QStringLiteral("%1").arg(10 + i, 5, 10, QLatin1Char('0')).toUtf8();
-        const QByteArray license = QByteArray::number(61001 + i);
-        const QByteArray id = QByteArray("13399001") + QByteArray::number(10000 + i);
-        t.student(sclink, license, names[i][0], names[i][1], names[i][2], id);
-        const char *terms[] = {"Edu_1A1", "Edu_1A2", "Edu_2A1", "Edu_2A2", "Edu_3A1"};
-        for (int k = 0; k < 5; ++k)
-            for (int a = 0; a < 9; ++a) {
-                const QByteArray code = QByteArray(areas[a]) + QByteArray::number(31100 + k * 10 + a);
-                t.subject(sclink, terms[k], code, grades[(i + k + a) % 11], a < 3 ? 1.5 : 1, areas[a]);
-            }
-    }
-    const QString dir = testsupport::sourceDir() + QStringLiteral("/docs/samples/");
-    QDir().mkpath(dir);
-    const report::PreparedReport out = t.print();
-    report::exportPdf(out, dir + QStringLiteral("gpax-c.pdf"), printing::GpaxFamily);
-    for (int i = 0; i < out.pages.size(); ++i)
-        report::renderPage(out.pages[i], 110).save(dir + QStringLiteral("gpax-c-%1.png").arg(i + 1));
-}

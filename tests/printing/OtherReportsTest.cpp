@@ -328,17 +328,3 @@ TEST(OtherReports, IdCardPdfReadsBack)
                                  "โรงเรียนบ้านหนองบัววิทยา", "ประถมศึกษาปีที่ 1 - 6", "นายสมศักดิ์ รักเรียน"})
         EXPECT_TRUE(text.contains(plain(QString::fromUtf8(expected)))) << expected;
 }
-
-// Not a test: writes docs/samples/id-card-a.pdf (scripts/id-card-sample also makes its page
-// image); look at the image before committing it.
-TEST(OtherReports, DISABLED_WriteIdCardSample)
-{
-    FormsCohort c(school::Level::A(), "2567");
-    c.app.particulars().st[2] = QStringLiteral("สำนักงานเขตพื้นที่การศึกษาประถมศึกษาอุดรธานี เขต 1");
-    CardDialog dialog;
-    dialog.issueOn = QDate(2024, 5, 16);
-    const report::PreparedReport out = printCards(c, sampleClass(c), dialog);
-    const QString dir = testsupport::sourceDir() + "/docs/samples/";
-    QDir().mkpath(dir);
-    report::exportPdf(out, dir + "id-card-a.pdf", "id-card-a");
-}

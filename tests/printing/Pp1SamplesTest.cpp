@@ -1,5 +1,5 @@
 // Transcripts of whole classes of each level, their grades and averages computed by the program,
-// printed to PDF and read back with pdftotext; and the writer of the committed samples.
+// printed to PDF and read back with pdftotext; and the preview screenshots.
 #include "Pp1SampleClass.h"
 #include "printing/Pp1Print.h"
 #include "report/Render.h"
@@ -74,38 +74,21 @@ TEST(Pp1Samples, PdfOfEveryLevelReadsBackWithNamesSubjectsGradesAndAverages)
     }
 }
 
-// Not a test: writes the committed samples (scripts/pp1-samples runs it). For each level a PDF of
-// a class under docs/samples/ with a PNG of every page, and preview screenshots of level A under
-// docs/screenshots/.
-TEST(Pp1Samples, DISABLED_WriteSamples)
+// Not a test: takes the preview screenshots docs/screenshots/pp1-preview-front.png and
+// pp1-preview-back.png of a level-A class (scripts/screenshots runs it).
+TEST(Pp1Samples, DISABLED_PreviewScreenshots)
 {
-    struct {
-        const school::Level &level;
-        int students;
-        const char *stem;
-    } const samples[] = {{school::Level::A(), 3, "pp1-copy"}, {school::Level::B(), 2, "pp1-b"}, {school::Level::C(), 2, "pp1-c"}};
-    const QString dir = testsupport::sourceDir() + "/docs/samples/";
-    QDir().mkpath(dir);
-    for (const auto &s : samples) {
-        Pp1SampleClass c(s.level, s.students);
-        const report::PreparedReport out = printClass(c);
-        for (const QString &old : QDir(dir).entryList({QString::fromUtf8(s.stem) + "-*.png"}))
-            QFile::remove(dir + old);
-        report::exportPdf(out, dir + QString::fromUtf8(s.stem) + ".pdf", pp1Family(s.level));
-        for (int i = 0; i < out.pages.size(); ++i)
-            report::renderPage(out.pages[i], 110).save(dir + QStringLiteral("%1-%2.png").arg(QString::fromUtf8(s.stem)).arg(i + 1));
-        if (s.level == school::Level::A()) {
-            const QString shots = testsupport::sourceDir() + "/docs/screenshots/";
-            QDir().mkpath(shots);
-            report::ui::PreviewWindow preview(out, pp1Family(s.level));
-            preview.resize(1000, 1300);
-            preview.show();
-            for (int page : {0, 1}) {
-                preview.setPage(page);
-                preview.zoomWholePage();
-                QApplication::processEvents();
-                preview.grab().save(shots + (page == 0 ? "pp1-preview-front.png" : "pp1-preview-back.png"));
-            }
-        }
+    Pp1SampleClass c(school::Level::A(), 3);
+    const report::PreparedReport out = printClass(c);
+    const QString shots = testsupport::sourceDir() + "/docs/screenshots/";
+    QDir().mkpath(shots);
+    report::ui::PreviewWindow preview(out, pp1Family(school::Level::A()));
+    preview.resize(1000, 1300);
+    preview.show();
+    for (int page : {0, 1}) {
+        preview.setPage(page);
+        preview.zoomWholePage();
+        QApplication::processEvents();
+        preview.grab().save(shots + (page == 0 ? "pp1-preview-front.png" : "pp1-preview-back.png"));
     }
 }

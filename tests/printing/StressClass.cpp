@@ -19,6 +19,7 @@
 #include "classwin/ClassWindowIds.h"
 #include "report/DataSource.h"
 #include "report/Dialog.h"
+#include "school/CohortSeed.h"
 
 #include <QDate>
 #include <QFile>
@@ -91,7 +92,9 @@ StressClass::StressClass(const school::Level &lvl, int students) : Pp1Cohort(lvl
     classwin::writeDigitPictures(app.appPath());
     const curriculum::Cohort cohort{level.code(), year};
     db::Database &d = db();
-    // The level's default plan as the class window seeds it on its first opening.
+    // The level's learning areas and default plan as the class window seeds them on its first
+    // opening.
+    school::seedStandardLearningAreas(d, level, year.toInt());
     if (curriculum::fillEmptyTemplate(d, cohort) == 0)
         throw std::runtime_error("no default plan");
     const QList<classwin::StudyPlan> plans = classwin::studyPlans(d, cohort);

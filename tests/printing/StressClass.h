@@ -1,7 +1,7 @@
 #pragma once
-// A class of a level as hard on the forms as a real school's: the level's default plan as the
-// program seeds it (every class and term full), 46 students added as the class window adds them
-// with the plan's subject rows, scores whose grades, averages and credits the program computes,
+// A class of a level as hard on the forms as a real school's: the level's learning areas and
+// default plan as the program seeds them (every class and term full), 46 students added as the
+// class window adds them with the plan's subject rows, scores whose grades, averages and credits the program computes,
 // names and parents' names of 40-50 Thai characters, and the students the forms stumble on: one
 // without any grade, one with Thai digits in his numbers, one with an empty year, one with a
 // grade not printed (PGPA), one with "ร" and "มส". The stress test renders every form of every

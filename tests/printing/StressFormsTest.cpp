@@ -1,7 +1,7 @@
 // Every form of every level printed for a class as hard on them as a real school's (StressClass):
 // no text overflows its box, each student gets the pages his form has, the padding rows of the
-// graduates list are empty and a switched-off O-NET box shows no captions. Disabled, the writer of
-// the committed stress samples (scripts/stress-samples).
+// graduates list are empty, a switched-off O-NET box shows no captions and every identity card
+// has its barcode. Disabled, the writer of the committed stress samples (scripts/stress-samples).
 #include "StressClass.h"
 
 #include "printing/PrintFailures.h"
@@ -95,6 +95,14 @@ TEST(StressForms, EveryFormOfEveryLevelFitsALargeClassWithLongNames)
             if (f.name == QLatin1String("pp3")) {
                 EXPECT_EQ(paddingTexts(f.pages, f.students), QStringList());
             }
+            // Every identity card has its bars, the card of the student whose numbers are in Thai digits too.
+            if (f.name == QLatin1String("id-card")) {
+                int barcodes = 0;
+                for (const report::PreparedPage &p : f.pages.pages)
+                    for (const report::DisplayItem &it : p.items)
+                        barcodes += it.name == QLatin1String("StudentBarcode") && !it.bars.isEmpty();
+                EXPECT_EQ(barcodes, f.students);
+            }
             // The second transcript is printed with the O-NET box switched off: no caption in the box.
             if (f.name == QLatin1String("pp1") && ++onetOff == 2) {
                 QStringList captions;
@@ -108,35 +116,94 @@ TEST(StressForms, EveryFormOfEveryLevelFitsALargeClassWithLongNames)
     }
 }
 
-// Not a test: writes docs/samples/stress/ (scripts/stress-samples runs it and makes the page
-// images); look at every page before committing them.
+namespace {
+
+// One committed sample: its file stem, the students it is printed for (positions in the class;
+// empty: the forms of the whole class print every student anyway) and the form.
+struct Sample {
+    const char *stem;
+    QList<int> students;
+    StressForm (*form)(StressClass &);
+};
+
+StressForm pp1Copy(StressClass &c) { return printingtest::stressPp1(c, true, StressCopy::Copy); }
+StressForm pp1CopyOnetOff(StressClass &c) { return printingtest::stressPp1(c, false, StressCopy::Copy); }
+
+// Prints each sample from the class to `dir`/stem.pdf; a form whose texts do not fit fails here
+// too, so no such page is ever written.
+void writeSamples(StressClass &c, const QString &dir, const QList<Sample> &samples)
+{
+    QDir().mkpath(dir);
+    const QList<qint64> all = c.ids;
+    for (const Sample &s : samples) {
+        const QString stem = QString::fromLatin1(s.stem);
+        SCOPED_TRACE(stem.toStdString());
+        c.ids.clear();
+        for (int i : s.students)
+            c.ids << all.at(i);
+        if (c.ids.isEmpty())
+            c.ids = all;
+        const StressForm f = s.form(c);
+        EXPECT_TRUE(f.overflows.isEmpty()) << overflowList(f).toStdString();
+        ASSERT_FALSE(f.pages.pages.isEmpty());
+        report::exportPdf(f.pages, dir + stem + QStringLiteral(".pdf"), stem);
+    }
+    c.ids = all;
+}
+
+} // namespace
+
+// Not a test: writes the samples of docs/samples/ and docs/samples/stress/ from the stress
+// classes (scripts/stress-samples runs it and makes the page images); look at every page before
+// committing them.
 TEST(StressForms, DISABLED_WriteSamples)
 {
-    const QString dir = testsupport::sourceDir() + QStringLiteral("/docs/samples/stress/");
-    QDir().mkpath(dir);
-    const struct {
-        const school::Level *level;
-        const char *letter;
-    } levels[] = {{&school::Level::A(), "a"}, {&school::Level::B(), "b"}, {&school::Level::C(), "c"}};
-    for (const auto &l : levels) {
-        StressClass c(*l.level);
-        // Six students a file keep the samples small: the first and the five the forms stumble on
-        // (no grades, Thai digits, an empty year, a grade not printed, ร and มส).
-        c.ids = c.ids.mid(0, StressClass::kSpecialGrades + 1);
-        auto save = [&](const StressForm &f, const QString &stem) {
-            report::exportPdf(f.pages, dir + stem + QStringLiteral(".pdf"), stem);
-        };
-        const QString letter = QString::fromLatin1(l.letter);
-        save(printingtest::stressPp1(c, true, StressCopy::Copy), "pp1-" + letter);
-        if (*l.level == school::Level::B())
-            save(printingtest::stressPp1(c, false, StressCopy::Copy), "pp1-b-onet-off");
-        save(printingtest::stressPp3(c), "pp3-" + letter);
-        save(printingtest::stressPp6(c), "pp6-" + letter);
-        save(printingtest::stressPp7(c), "pp7-" + letter);
-        if (*l.level != school::Level::A())
-            save(printingtest::stressPp2Issuance(c), "pp2-issuance-" + letter);
-        if (*l.level == school::Level::A())
-            save(printingtest::stressIdCards(c), "id-card-" + letter);
+    using printingtest::stressAssessment, printingtest::stressGpax, printingtest::stressIdCards, printingtest::stressPp2,
+        printingtest::stressPp2Issuance, printingtest::stressPp3, printingtest::stressPp6, printingtest::stressPp7;
+    const QString dir = testsupport::sourceDir() + QStringLiteral("/docs/samples/");
+    // The stress samples: the whole class of 46 on the class lists; on the forms of one student
+    // each, the first and the five the forms stumble on (no grades, Thai digits, an empty year, a
+    // grade not printed, ร and มส).
+    const QList<int> six{0, StressClass::kUngraded, StressClass::kThaiDigits, StressClass::kEmptyYear, StressClass::kNotPrinted,
+                         StressClass::kSpecialGrades};
+    {
+        StressClass c(school::Level::A());
+        writeSamples(c, dir + QStringLiteral("stress/"),
+                     {{"pp1-a", six, pp1Copy}, {"pp3-a", {}, stressPp3}, {"pp6-a", six, stressPp6}, {"pp7-a", six, stressPp7},
+                      {"id-card-a", six, stressIdCards}});
+    }
+    for (const school::Level *level : {&school::Level::B(), &school::Level::C()}) {
+        StressClass c(*level);
+        const bool b = *level == school::Level::B();
+        QList<Sample> samples{{b ? "pp1-b" : "pp1-c", six, pp1Copy},
+                              {b ? "pp3-b" : "pp3-c", {}, stressPp3},
+                              {b ? "pp6-b" : "pp6-c", six, stressPp6},
+                              {b ? "pp7-b" : "pp7-c", six, stressPp7},
+                              {b ? "pp2-issuance-b" : "pp2-issuance-c", {}, stressPp2Issuance}};
+        if (b)
+            samples.append({"pp1-b-onet-off", six, pp1CopyOnetOff});
+        writeSamples(c, dir + QStringLiteral("stress/"), samples);
+    }
+    // The samples beside them: a class of 14 of each level (the same kinds of students), two or
+    // three students on the forms of one student each.
+    const QList<int> two{0, StressClass::kSpecialGrades}, three{0, StressClass::kThaiDigits, StressClass::kSpecialGrades};
+    {
+        StressClass c(school::Level::A(), 14);
+        writeSamples(c, dir,
+                     {{"pp1-copy", three, pp1Copy}, {"pp3-a", {}, stressPp3}, {"pp6-a", two, stressPp6}, {"pp7-a", two, stressPp7},
+                      {"id-card-a", {0, 1, 2, 3, 4}, stressIdCards}});
+    }
+    {
+        StressClass c(school::Level::B(), 14);
+        writeSamples(c, dir,
+                     {{"pp1-b", two, pp1Copy}, {"pp2-b", two, stressPp2}, {"pp3-b", {}, stressPp3}, {"pp2-issuance-b", {}, stressPp2Issuance},
+                      {"pp6-b", two, stressPp6}, {"pp7-b", two, stressPp7}, {"assessment-b", {}, stressAssessment}});
+    }
+    {
+        StressClass c(school::Level::C(), 14);
+        writeSamples(c, dir,
+                     {{"pp1-c", two, pp1Copy}, {"pp2-c", two, stressPp2}, {"pp3-c", {}, stressPp3}, {"pp6-c", two, stressPp6},
+                      {"pp7-c", two, stressPp7}, {"gpax-c", {}, stressGpax}});
     }
 }
 
