@@ -1,0 +1,167 @@
+// The bracketed expressions of memo texts: page numbers, dates, dataset fields and script.
+#include "report/Layout.h"
+
+#include "report/LayoutText.h"
+#include "report/Script.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QJSEngine>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace report {
+
+// ---------------------------------------------------------------- expressions
+
+QVariant Layout::fieldValue(const QString &dataset, const QString &field)
+{
+    Cursor *c = cursor(dataset);
+    return c ? c->value(field) : QVariant();
+}
+
+QString Layout::formatValue(Object *obj, const QVariant &v) const
+{
+    const QString kind = obj->displayFormatKind();
+    const QString fmt = obj->displayFormat();
+    if (kind == QLatin1String("fkNumeric") && !fmt.isEmpty()) {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (ok && std::isfinite(d))
+            return detail::formatNumeric(fmt, d);
+    } else if (kind == QLatin1String("fkDateTime") && !fmt.isEmpty()) {
+        QDateTime dt = v.toDateTime();
+        if (dt.isValid()) {
+            QString qfmt = fmt;
+            qfmt.replace(QLatin1String("mm"), QLatin1String("MM")).replace(QLatin1String("nn"), QLatin1String("mm"));
+            return dt.toString(qfmt);
+        }
+    }
+    return detail::variantText(v);
+}
+
+QString Layout::expand(Object *memo, const QString &text, bool *needsTotal)
+{
+    if (m_designMode || !text.contains(QLatin1Char('[')))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    int i = 0;
+    while (i < text.size()) {
+        const int open = text.indexOf(QLatin1Char('['), i);
+        if (open < 0) {
+            out += QStringView(text).mid(i);
+            break;
+        }
+        out += QStringView(text).mid(i, open - i);
+        int depth = 0;
+        bool quoted = false;
+        int close = -1;
+        for (int j = open; j < text.size(); ++j) {
+            const QChar ch = text[j];
+            if (ch == QLatin1Char('"') || ch == QLatin1Char('\''))
+                quoted = !quoted;
+            else if (!quoted && ch == QLatin1Char('['))
+                ++depth;
+            else if (!quoted && ch == QLatin1Char(']') && --depth == 0) {
+                close = j;
+                break;
+            }
+        }
+        if (close < 0) {
+            out += QStringView(text).mid(open);
+            break;
+        }
+        out += evalExpression(memo, text.mid(open + 1, close - open - 1), needsTotal);
+        i = close + 1;
+    }
+    return out;
+}
+
+QString Layout::evalExpression(Object *memo, const QString &exprIn, bool *needsTotal)
+{
+    static const QRegularExpression fieldRe(QStringLiteral("<?\\s*([^<>\"\\[\\]]+?)\\s*\\.\\s*\"([^\"]+)\"\\s*>?"));
+    // A template prints the same few expressions on every row: each is read once.
+    auto ref = m_exprRefs.constFind(exprIn);
+    if (ref == m_exprRefs.cend()) {
+        const QString expr = exprIn.trimmed();
+        auto is = [&expr](const char *a, const char *b = nullptr) {
+            return expr.compare(QLatin1String(a), Qt::CaseInsensitive) == 0 || (b && expr.compare(QLatin1String(b), Qt::CaseInsensitive) == 0);
+        };
+        ExprRef r;
+        if (is("Page#", "Page"))
+            r.kind = ExprRef::PageNo;
+        else if (is("TotalPages#", "TotalPages"))
+            r.kind = ExprRef::TotalPages;
+        else if (is("Line#", "Line"))
+            r.kind = ExprRef::LineNo;
+        else if (is("Date"))
+            r.kind = ExprRef::Date;
+        else if (is("Time"))
+            r.kind = ExprRef::Time;
+        else if (const auto whole = fieldRe.match(expr);
+                 whole.hasMatch() && whole.capturedStart() == 0 && whole.capturedLength() == expr.size()) {
+            r.kind = ExprRef::Field;
+            r.cursor = cursor(whole.captured(1));
+            r.column = r.cursor ? r.cursor->fieldIndex(whole.captured(2)) : -1;
+        }
+        ref = m_exprRefs.insert(exprIn, r);
+    }
+    switch (ref->kind) {
+    case ExprRef::PageNo: return QString::number(pageNo());
+    case ExprRef::TotalPages:
+        if (m_totalPages > 0)
+            return QString::number(m_totalPages); // known from an earlier pass
+        *needsTotal = true;
+        return detail::kTotalMark;
+    case ExprRef::LineNo: return QString::number(m_lineNo);
+    case ExprRef::Date: return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case ExprRef::Time: return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    case ExprRef::Field: return formatValue(memo, ref->cursor ? ref->cursor->valueAt(ref->column) : QVariant());
+    case ExprRef::Script: break;
+    }
+    const QString expr = exprIn.trimmed();
+
+    // Anything else is evaluated as JavaScript with the field values put in as literals.
+    QString js;
+    int last = 0;
+    auto it = fieldRe.globalMatch(expr);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        js += QStringView(expr).mid(last, m.capturedStart() - last);
+        const QVariant v = fieldValue(m.captured(1), m.captured(2));
+        bool isNum = false;
+        const double d = v.toDouble(&isNum);
+        if (isNum && v.typeId() != QMetaType::QString)
+            js += formatNumber(d);
+        else {
+            QString s = detail::variantText(v);
+            s.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\"")).replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\r'), QLatin1String("\\r"));
+            js += QLatin1Char('"') + s + QLatin1Char('"');
+        }
+        last = m.capturedEnd();
+    }
+    js += QStringView(expr).mid(last);
+    QJSValue result;
+    bool ok;
+    if (m_script) {
+        ok = m_script->evaluate(js, &result);
+    } else {
+        if (!m_plainJs)
+            m_plainJs = std::make_unique<QJSEngine>();
+        result = m_plainJs->evaluate(js);
+        ok = !result.isError();
+    }
+    if (!ok || result.isUndefined() || result.isNull() || result.isError())
+        return {}; // a failing expression prints empty
+    if (result.isNumber()) {
+        const double d = result.toNumber();
+        if (!std::isfinite(d))
+            return {}; // division by zero
+        return formatValue(memo, d);
+    }
+    return formatValue(memo, result.toVariant());
+}
+
+
+} // namespace report
