@@ -1,5 +1,5 @@
 // Recomputing the grades of a whole class: 500 students, six terms of fifteen subjects each and
-// nine learning areas per student (45,000 subject rows). Target: under 300 ms.
+// nine learning areas per student (45,000 subject rows). Target: under 100 ms.
 
 #include "curriculum/CohortFixture.cpp" // the same cohort tables the tests use
 #include "curriculum/GradePoints.h"

@@ -83,7 +83,9 @@ enum class Scope { All, One, Listed };
 
 const QString kListed = QStringLiteral("(SELECT SCLINK FROM temp.Tmp_Table_Keys)");
 
-// The statements of one run.
+// The statements of one run. The counted subject rows of the level's tables are read once, in
+// one UNION ALL, and summed per student and learning area into Tmp_Table_Area; the student
+// totals are the sums of his areas' sums, so no subject row is copied or read twice.
 QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
 {
     const bool all = scope == Scope::All;
@@ -93,7 +95,7 @@ QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
     const bool a = c.isA();
     const QString student = c.quoted(QStringLiteral("Student"));
     const QString eduAB = c.quoted(QStringLiteral("Edu_AB"));
-    const QString w = a ? QStringLiteral("(ifnull(a.EDUNIT,0)*1.0/40.0)") : QStringLiteral("(ifnull(a.EDUNIT,0)*1.0)");
+    const QString w = a ? QStringLiteral("ifnull(a.EDUNIT,0)*1.0/40.0") : QStringLiteral("ifnull(a.EDUNIT,0)*1.0");
     // Averages are cut to two decimals (the multiplier keeps 2.3 from becoming 2.29) or rounded.
     const auto average = [&](const QString &x) {
         return s.cutAv == QLatin1String("1")
@@ -102,15 +104,11 @@ QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
     };
 
     QStringList sql;
-    sql << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table")
-        << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Area")
-        << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Student")
-        << QStringLiteral("CREATE TEMPORARY TABLE Tmp_Table (SCLINK VARCHAR(20), Status VARCHAR(20), YEAR VARCHAR(20), "
-                          "GP decimal(5,2), EDUNIT decimal(5,2), EDCODE VARCHAR(20), DESCODE VARCHAR(20))")
-        << QStringLiteral("CREATE INDEX IF NOT EXISTS temp.Tmp_Table_Index ON Tmp_Table (SCLINK)");
+    sql << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Area");
 
-    // The counted subject rows: graded anything but "ร", in a grade the student took and did
-    // not leave out.
+    // The counted subject rows: graded anything but "ร", of a student who took the grade and did
+    // not leave it out (in all mode an enrolled one), with their weight W and learning area; a
+    // subject's area is its DESCODE, else the first letter of its code.
     struct Source { QString suffix; int grade; int flag; };
     QList<Source> sources;
     if (a) {
@@ -124,28 +122,33 @@ QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
     }
     const QString gp = a ? QStringLiteral("a.GP") : QStringLiteral("ifnull(a.GP,'0')");
     const QString unit = a ? QStringLiteral("a.EDUNIT") : QStringLiteral("ifnull(a.EDUNIT,0)");
+    const QString area = QStringLiteral("CASE WHEN ifnull(a.DESCODE,'') <> '' THEN a.DESCODE ELSE substr(a.EDCODE,1,1) END");
+    QStringList rows;
     for (const Source &src : sources) {
-        QString q = QStringLiteral("INSERT INTO Tmp_Table (SCLINK, Status, YEAR, GP, EDUNIT, EDCODE, DESCODE) "
-                                   "SELECT a.SCLINK, a.Status, stu.Year0%1, %2, %3, a.EDCODE, a.DESCODE "
-                                   "FROM %4 a INNER JOIN %5 stu ON stu.SCLINK = a.SCLINK "
-                                   "WHERE stu.CGPA0%6 <> '1' AND stu.Year0%1 <> '' AND ifnull(a.GP,'') <> 'ร'")
-                        .arg(src.grade).arg(gp, unit, c.quoted(src.suffix), student).arg(src.flag);
-        if (!all)
-            q += QStringLiteral(" AND ") + who(QStringLiteral("stu.SCLINK"));
-        sql << q;
+        QString students = QStringLiteral("SELECT SCLINK FROM %1 WHERE CGPA0%2 <> '1' AND Year0%3 <> ''").arg(student).arg(src.flag).arg(src.grade);
+        students += all ? QStringLiteral(" AND STATUS = 'นักเรียน'") : QStringLiteral(" AND ") + who(QStringLiteral("SCLINK"));
+        rows << QStringLiteral("SELECT a.SCLINK AS SCLINK, %1 AS AREA, a.Status AS STATUS, %2 AS GP, %3 AS EDUNIT, %4 AS W "
+                               "FROM %5 a NOT INDEXED WHERE ifnull(a.GP,'') <> 'ร' AND a.SCLINK IN (%6)")
+                    .arg(area, gp, unit, w, c.quoted(src.suffix), students);
     }
 
-    // Sums per student and learning area; a subject's area is its DESCODE, else the first
-    // letter of its code. In all mode only enrolled students count.
-    const QString area = QStringLiteral("CASE WHEN ifnull(a.DESCODE,'') <> '' THEN a.DESCODE ELSE substr(a.EDCODE,1,1) END");
-    const QString sums = QStringLiteral("sum(CASE WHEN a.GP <> 'ท' THEN %1*a.GP END) AS P, "
-                                        "sum(CASE WHEN a.GP <> 'ท' THEN %1 END) AS W, sum(%1) AS U")
-                             .arg(w);
-    sql << QStringLiteral("CREATE TEMPORARY TABLE Tmp_Table_Area AS SELECT a.SCLINK AS SCLINK, %1 AS AREA, %2, "
-                          "sum(CASE WHEN a.STATUS = 'A' THEN %3 END) AS UA, sum(CASE WHEN a.STATUS = 'B' THEN %3 END) AS UB "
-                          "FROM Tmp_Table a INNER JOIN %4 stu ON a.SCLINK = stu.SCLINK%5 GROUP BY a.SCLINK, AREA")
-               .arg(area, sums, w, student,
-                    all ? QStringLiteral(" AND stu.STATUS = 'นักเรียน'") : QString());
+    // Sums per student and learning area. Each table is read in the order its rows were stored
+    // (NOT INDEXED), whatever indexes it has: with hours that make no exact binary fraction of
+    // 40 (36 hours: 0.9) the last bit of a sum depends on the order of its terms. A grade compares as a number where it reads as one
+    // (CAST(.. AS NUMERIC) lends the comparison numeric affinity), as text otherwise. At levels B
+    // and C the credits of status A and B (UA, UB) are the units themselves.
+    QString areaSums = QStringLiteral("sum(CASE WHEN a.GP <> 'ท' THEN a.W*a.GP END) AS P, sum(CASE WHEN a.GP <> 'ท' THEN a.W END) AS W, "
+                                      "sum(a.W) AS U, sum(CASE WHEN a.STATUS = 'A' THEN a.W END) AS UA, "
+                                      "sum(CASE WHEN a.STATUS = 'B' THEN a.W END) AS UB");
+    if (!a) {
+        const QString pass = QStringLiteral("ifnull(a.GP,0) > CAST(0 AS NUMERIC) AND ifnull(a.GP,0) <= CAST(4 AS NUMERIC)");
+        areaSums += QStringLiteral(", sum(CASE WHEN a.STATUS = 'A' AND %1 THEN a.EDUNIT END) AS PA"
+                                   ", sum(CASE WHEN a.STATUS = 'B' AND %1 THEN a.EDUNIT END) AS PB")
+                        .arg(pass);
+    }
+    sql << QStringLiteral("CREATE TEMPORARY TABLE Tmp_Table_Area AS SELECT a.SCLINK AS SCLINK, a.AREA AS AREA, %1 FROM (%2) a "
+                          "GROUP BY a.SCLINK, a.AREA")
+               .arg(areaSums, rows.join(QStringLiteral(" UNION ALL ")));
     sql << QStringLiteral("CREATE INDEX temp.Tmp_Table_Area_Index ON Tmp_Table_Area (SCLINK, AREA)");
 
     // A run for one or some students (after an edit, a re-applied template) leaves a student
@@ -157,34 +160,25 @@ QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
     const QString hasYear = QStringLiteral("(") + yearSet.join(QStringLiteral(" OR ")) + QStringLiteral(")");
     const QString abCond = all ? QStringLiteral("SCLINK IN (SELECT SCLINK FROM %1 WHERE STATUS = 'นักเรียน')").arg(student)
                                : who(QStringLiteral("SCLINK")) + QStringLiteral(" AND SCLINK IN (SELECT SCLINK FROM %1 WHERE %2)").arg(student, hasYear);
-    const QString match = QStringLiteral("FROM Tmp_Table_Area s WHERE s.SCLINK = %1.SCLINK AND s.AREA = %1.EDCODE").arg(eduAB);
-    sql << QStringLiteral("UPDATE %1 SET "
-                          "GP = ifnull((SELECT CASE WHEN ifnull(s.U,0) = 0 THEN '-' ELSE printf('%.2f', ifnull(%2,'0.00')) END %3), '-'), "
-                          "EDUNIT = (SELECT s.U %3), SYT1 = (SELECT s.UA %3), SYT2 = (SELECT s.UB %3) WHERE %4")
-               .arg(eduAB, average(QStringLiteral("s.P/s.W")), match, abCond);
+    // An area row without counted subjects gets "-" and empty units: the one-row aggregate
+    // below reads NULL for them.
+    sql << QStringLiteral("UPDATE %1 SET (GP, EDUNIT, SYT1, SYT2) = (SELECT "
+                          "ifnull(max(CASE WHEN ifnull(s.U,0) = 0 THEN '-' ELSE printf('%.2f', ifnull(%2,'0.00')) END), '-'), "
+                          "max(s.U), max(s.UA), max(s.UB) FROM Tmp_Table_Area s WHERE s.SCLINK = %1.SCLINK AND s.AREA = %1.EDCODE) "
+                          "WHERE %3")
+               .arg(eduAB, average(QStringLiteral("s.P/s.W")), abCond);
 
-    // Student totals.
-    QString stuSums = QStringLiteral("CREATE TEMPORARY TABLE Tmp_Table_Student AS SELECT a.SCLINK AS SCLINK, %1").arg(sums);
-    if (!a) {
-        const QString pass = QStringLiteral("ifnull(a.GP,0) > 0 AND ifnull(a.GP,0) <= 4");
-        stuSums += QStringLiteral(", sum(CASE WHEN a.status = 'A' THEN ifnull(a.EDUNIT,0) END) AS LA"
-                                  ", sum(CASE WHEN a.status = 'B' THEN ifnull(a.EDUNIT,0) END) AS LB"
-                                  ", sum(CASE WHEN a.status = 'A' AND %1 THEN ifnull(a.EDUNIT,0) END) AS PA"
-                                  ", sum(CASE WHEN a.status = 'B' AND %1 THEN ifnull(a.EDUNIT,0) END) AS PB")
-                       .arg(pass);
-    }
-    stuSums += QStringLiteral(" FROM Tmp_Table a GROUP BY a.SCLINK");
-    sql << stuSums << QStringLiteral("CREATE INDEX temp.Tmp_Table_Student_Index ON Tmp_Table_Student (SCLINK)");
-
+    // Student totals: the sums of his areas (no row: every total empty).
     const QString stuCond = all ? QStringLiteral("STATUS = 'นักเรียน'") : who(QStringLiteral("SCLINK")) + QStringLiteral(" AND ") + hasYear;
-    const QString one = QStringLiteral("(SELECT %1 FROM Tmp_Table_Student s WHERE s.SCLINK = ") + student + QStringLiteral(".SCLINK)");
-    QString setTotals = QStringLiteral("LeTGP = %1, LETUNIT = %2")
-                            .arg(one.arg(average(QStringLiteral("s.P/s.W"))), one.arg(QStringLiteral("ROUND(s.U,2)")));
-    if (!a)
-        setTotals += QStringLiteral(", LEAUNIT = %1, LEBUNIT = %2, LEAPASS = %3, LEBPASS = %4")
-                         .arg(one.arg(QStringLiteral("s.LA")), one.arg(QStringLiteral("s.LB")),
-                              one.arg(QStringLiteral("s.PA")), one.arg(QStringLiteral("s.PB")));
-    sql << QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(student, setTotals, stuCond);
+    QString totals = QStringLiteral("(LeTGP, LETUNIT");
+    QString values = QStringLiteral("%1, ROUND(sum(s.U),2)").arg(average(QStringLiteral("sum(s.P)/sum(s.W)")));
+    if (!a) {
+        totals += QStringLiteral(", LEAUNIT, LEBUNIT, LEAPASS, LEBPASS");
+        values += QStringLiteral(", sum(s.UA), sum(s.UB), sum(s.PA), sum(s.PB)");
+    }
+    totals += QLatin1Char(')');
+    sql << QStringLiteral("UPDATE %1 SET %2 = (SELECT %3 FROM Tmp_Table_Area s WHERE s.SCLINK = %1.SCLINK) WHERE %4")
+               .arg(student, totals, values, stuCond);
 
     // Share of the average in the final score, cut or rounded to two decimals, and the score.
     const QString share = s.cutAv == QLatin1String("1")
@@ -192,9 +186,7 @@ QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
                               : QStringLiteral("ROUND(ifnull(LETGP,0)*ifnull(LETPERCENT,0)/100.0,2)");
     sql << QStringLiteral("UPDATE %1 SET LETGP80 = %2, LEGP = %2 + ifnull(LETGP20,0) WHERE %3").arg(student, share, stuCond);
 
-    sql << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Student")
-        << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Area")
-        << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table");
+    sql << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Area");
     return sql;
 }
 

@@ -2,10 +2,12 @@
 // of the average in the final score, single and all mode, and what a failure leaves behind.
 
 #include "CohortFixture.h"
+#include "GradePointsBefore.h"
 #include "curriculum/GradePoints.h"
 #include "school/Settings.h"
 #include "support/TestSupport.h"
 #include <QFile>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 using namespace curriculum;
@@ -337,4 +339,110 @@ TEST(GradePoints, EmptyYearHintNamesTheCountedGradesWithoutAYear)
         EXPECT_EQ(hint, QStringLiteral("ยังไม่นับผลการเรียนชั้น %1 ในผลรวมและผลการเรียนเฉลี่ย เพราะยังไม่ได้กรอกปีการศึกษาของชั้นนั้น")
                             .arg(QString::fromUtf8(c.names)));
     }
+}
+
+namespace {
+
+// A class as a school has one: 60 students of every kind the computation tells apart. Some have
+// left or finished, some skip a grade from the average or lack a class year, some have no year
+// at all or no subject row; subjects are graded, ungraded (NULL or ''), "ร", "มส", "ท" or a text
+// that only starts like a number, with and without a DESCODE and a unit. Level A's hours are
+// those schools give (multiples of 10: weights of exact binary fractions); with hours such as
+// 36 the last bit of a sum follows the order of its terms, which SQLite's plan chose before.
+// The same seed fills the same class.
+void fillClass(CohortDb &t, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    const char *grades[] = {"0", "1", "1.5", "2", "2.5", "3", "3.5", "4", "4.0", " 3 ", "ร", "มส", "ท", "", "2x"};
+    const char *areas[] = {"ท", "ค", "ว", "ส", "พ", "ศ", "ง", "อ", "I"};
+    const QVariant unitsA[] = {40, 80, 120, 160, 20, 60, 30, 10, 0, QVariant()};
+    const QVariant unitsB[] = {0.5, 1.0, 1.5, 2.0, 3, 0, QVariant()};
+    const int years = t.c.isA() ? 6 : 3;
+    db::Transaction tx(t.db);
+    for (int n = 1; n <= 60; ++n) {
+        const QString key = QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+        t.addStudent(key, QStringLiteral("0001"), n % 17 == 0 ? QStringLiteral("จบการศึกษา") : n % 23 == 0 ? QStringLiteral("ย้าย") : curriculum::kEnrolled);
+        const QString stu = t.c.quoted(QStringLiteral("Student"));
+        t.db.exec(QStringLiteral("UPDATE %1 SET LETPERCENT = ?, LETGP20 = ? WHERE SCLINK = ?").arg(stu),
+                  {n % 5 ? QVariant(80) : QVariant(), n % 3 ? QVariant(12.25 + n % 7) : QVariant(), key});
+        if (n % 7 == 0) // a grade left out of the average
+            t.db.exec(QStringLiteral("UPDATE %1 SET CGPA0%2 = '1' WHERE SCLINK = ?").arg(stu).arg(1 + n % 6), {key});
+        if (n % 11 == 0) // a class year not entered
+            t.db.exec(QStringLiteral("UPDATE %1 SET Year0%2 = '' WHERE SCLINK = ?").arg(stu).arg(1 + n % years), {key});
+        if (n % 29 == 0) // no class year at all
+            t.db.exec(QStringLiteral("UPDATE %1 SET Year01 = '', Year02 = ' ', Year03 = NULL, Year04 = '', Year05 = '', Year06 = '' "
+                                     "WHERE SCLINK = ?").arg(stu),
+                      {key});
+        for (int k = 0; k < (n % 13 ? 9 : 5); ++k)
+            t.addArea(key, QString::fromUtf8(areas[k]));
+        t.addArea(key, QStringLiteral("X")); // an area no subject belongs to
+        if (n % 19 == 0)
+            continue; // no subject row at all
+        QStringList tables;
+        for (int g = 1; g <= years; ++g)
+            for (int term = t.c.isA() ? 0 : 1; term <= (t.c.isA() ? 0 : 2); ++term)
+                tables << t.c.subjectSuffix(g, term, false);
+        for (const QString &table : tables)
+            for (int k = 0; k < 8; ++k) {
+                const int g = int(rng.bounded(int(std::size(grades)) + 3));
+                const QVariant grade = g < int(std::size(grades)) ? QVariant(QString::fromUtf8(grades[g]))
+                                                                   : g == int(std::size(grades)) ? QVariant() : QVariant(QStringLiteral("3"));
+                const QVariant unit = t.c.isA() ? unitsA[rng.bounded(int(std::size(unitsA)))] : unitsB[rng.bounded(int(std::size(unitsB)))];
+                const QString code = QString::fromUtf8(areas[rng.bounded(9)]) + QString::number(21100 + k);
+                const QString descode = rng.bounded(5) == 0 ? QString::fromUtf8(areas[rng.bounded(9)]) : QString();
+                t.addSubject(table, key, code, grade, unit, rng.bounded(4) ? QStringLiteral("A") : QStringLiteral("B"), descode);
+            }
+    }
+    tx.commit();
+}
+
+} // namespace
+
+// The one-pass computation gives, value for value and type for type, what the former
+// computation gave on a class with every kind of student and subject row, at each level, cut
+// or rounded, for the whole class, one student and a list of students.
+TEST(GradePoints, OnePassMatchesTheFormerComputation)
+{
+    using curriculumtest::Scope;
+    const QString one = QStringLiteral("00014");
+    const QStringList listed = {QStringLiteral("00003"), QStringLiteral("00011"), QStringLiteral("00029"), QStringLiteral("00034"),
+                                QStringLiteral("00038")};
+    for (const char *level : {"1", "2", "3"})
+        for (const char *cut : {"1", "0"})
+            for (const char *from : {"46", "16"})
+                for (Scope scope : {Scope::All, Scope::One, Scope::Listed}) {
+                    if (QLatin1String(level) != QLatin1String("1") && QLatin1String(from) == QLatin1String("16"))
+                        continue;
+                    GpaSettings s;
+                    s.cutAv = QString::fromLatin1(cut);
+                    s.calGpa16 = QString::fromLatin1(from);
+                    CohortDb before(QString::fromLatin1(level)), after(QString::fromLatin1(level));
+                    fillClass(before, 42);
+                    fillClass(after, 42);
+                    ASSERT_EQ(before.dump(QStringLiteral("Student")), after.dump(QStringLiteral("Student")));
+                    curriculumtest::calGapAllBefore(before.db, before.c, scope, s, one, listed);
+                    const GpaOutcome out = scope == Scope::All   ? calGapAll(after.db, after.c, kAllStudents, s)
+                                           : scope == Scope::One ? calGapAll(after.db, after.c, one, s)
+                                                                 : calGapAllFor(after.db, after.c, listed, s);
+                    ASSERT_TRUE(out) << out.error.toStdString();
+                    const auto typed = [](CohortDb &t, const QString &table, const QString &columns) {
+                        QString text;
+                        for (const QVariantList &r : t.db.rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns, t.c.quoted(table))))
+                            for (const QVariant &v : r)
+                                text += v.toString() + QLatin1Char('|');
+                        return text;
+                    };
+                    const QString context = QStringLiteral("level %1 cut %2 from %3 scope %4").arg(QLatin1String(level), QLatin1String(cut),
+                                                                                          QLatin1String(from)).arg(int(scope));
+                    EXPECT_EQ(before.dump(QStringLiteral("Student")), after.dump(QStringLiteral("Student"))) << context.toStdString();
+                    EXPECT_EQ(before.dump(QStringLiteral("Edu_AB")), after.dump(QStringLiteral("Edu_AB"))) << context.toStdString();
+                    // Types too: a total that became text or an integer that became real would read the same above.
+                    const QString totals = QStringLiteral("typeof(LeTGP), typeof(LETUNIT), typeof(LETGP80), typeof(LEGP)")
+                                           + (after.c.isA() ? QString()
+                                                            : QStringLiteral(", typeof(LEAUNIT), typeof(LEBUNIT), typeof(LEAPASS), typeof(LEBPASS)"));
+                    const QString areaTypes = QStringLiteral("typeof(GP), typeof(EDUNIT), typeof(SYT1), typeof(SYT2)");
+                    EXPECT_EQ(typed(before, QStringLiteral("Student"), totals), typed(after, QStringLiteral("Student"), totals)) << context.toStdString();
+                    EXPECT_EQ(typed(before, QStringLiteral("Edu_AB"), areaTypes), typed(after, QStringLiteral("Edu_AB"), areaTypes))
+                        << context.toStdString();
+                }
 }
