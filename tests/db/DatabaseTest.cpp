@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "db/BatchInsert.h"
 #include "db/Database.h"
 #include <QTemporaryDir>
 #include <QFile>
@@ -75,4 +76,71 @@ TEST(Database, OpeningAFileThatIsNotADatabaseFails)
     Database d;
     EXPECT_THROW(d.open(p), db::Error);
     EXPECT_FALSE(d.isOpen());
+}
+
+// Rows written many to a statement come back in the order they were added, with their types,
+// whatever the count against the statement's size; a statement that fails writes none of its
+// rows and says so; without columns each row is a row of defaults.
+TEST(BatchInsert, RowsKeepTheirOrderTypesAndCount)
+{
+    Database db(QStringLiteral(":memory:"));
+    // A wide table, as the student tables are.
+    QStringList columns, defs;
+    for (int c = 0; c < 200; ++c) {
+        columns << QStringLiteral("c%1").arg(c);
+        defs << QStringLiteral("c%1").arg(c);
+    }
+    db.execScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, %1)").arg(defs.join(u',')));
+    int per = 0;
+    {
+        db::BatchInsert probe(db, QStringLiteral("t"), columns);
+        per = probe.rowsPerStatement();
+    }
+    ASSERT_GT(per, 1);
+    for (int count : {0, 1, per - 1, per, per + 1, 2 * per + 3}) {
+        db.execScript(QStringLiteral("DELETE FROM t"));
+        const qint64 before = db.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 't'")).toLongLong();
+        db::Transaction tx(db);
+        db::BatchInsert rows(db, QStringLiteral("t"), columns);
+        for (int r = 0; r < count; ++r) {
+            QVariantList v;
+            for (int c = 0; c < 200; ++c)
+                v << (c == 0 ? QVariant(r) : c == 1 ? QVariant(r + 0.5) : c == 2 ? QVariant(QByteArray(1, char(r))) : c == 3 ? QVariant() : QVariant(QStringLiteral("ข้อความ %1").arg(r)));
+            rows.add(v);
+        }
+        rows.flush();
+        tx.commit();
+        const QList<QVariantList> back = db.rows(QStringLiteral("SELECT id, c0, typeof(c1), c1, typeof(c2), typeof(c3), c199 FROM t ORDER BY id"));
+        ASSERT_EQ(back.size(), count) << count;
+        for (int r = 0; r < count; ++r) {
+            EXPECT_EQ(back[r][0].toLongLong(), before + r + 1) << count;
+            EXPECT_EQ(back[r][1].toInt(), r);
+            EXPECT_EQ(back[r][2].toString(), QStringLiteral("real"));
+            EXPECT_DOUBLE_EQ(back[r][3].toDouble(), r + 0.5);
+            EXPECT_EQ(back[r][4].toString(), QStringLiteral("blob"));
+            EXPECT_EQ(back[r][5].toString(), QStringLiteral("null"));
+            EXPECT_EQ(back[r][6].toString(), QStringLiteral("ข้อความ %1").arg(r));
+        }
+    }
+}
+
+TEST(BatchInsert, FailedStatementWritesNoneOfItsRows)
+{
+    Database db(QStringLiteral(":memory:"));
+    db.execScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT NOT NULL, b TEXT DEFAULT 'x')"));
+    db::BatchInsert rows(db, QStringLiteral("t"), {QStringLiteral("a")});
+    rows.add({QStringLiteral("one")});
+    rows.add({QVariant()}); // refused when the statement runs
+    EXPECT_THROW(rows.flush(), db::Error);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+    rows.add({QStringLiteral("two")}); // the refused rows are gone, the next go in
+    rows.flush();
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT a, b FROM t")), (QList<QVariantList>{{QStringLiteral("two"), QStringLiteral("x")}}));
+    EXPECT_THROW(rows.add({QStringLiteral("a"), QStringLiteral("b")}), db::Error); // two values for one column
+
+    db.execScript(QStringLiteral("CREATE TABLE d (id INTEGER PRIMARY KEY AUTOINCREMENT, b TEXT DEFAULT 'x')"));
+    db::BatchInsert blank(db, QStringLiteral("d"), {});
+    blank.add({});
+    blank.add({});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM d WHERE b = 'x'")).toInt(), 2);
 }

@@ -6,6 +6,7 @@
 #include "core/FileLookup.h"
 #include "curriculum/Cohort.h"
 #include "curriculum/MakerScript.h"
+#include "db/BatchInsert.h"
 #include "db/Database.h"
 #include "formats/Dbf.h"
 #include "formats/Rtf.h"
@@ -25,6 +26,7 @@
 #include <QRegularExpression>
 
 #include <map>
+#include <memory>
 
 namespace exchange {
 
@@ -142,40 +144,43 @@ private:
     QByteArray m_set;
 };
 
-// INSERT statements by the set of columns a row fills, prepared once each.
+// The rows of a table, written many to a statement: consecutive rows that fill the same
+// columns go in together, in their order (the subject order is numbered by row id afterwards).
 class Inserter {
 public:
     Inserter(db::Database &db, QString table, const TargetColumns &cols) : m_db(db), m_table(std::move(table)), m_cols(cols) {}
     void insert(const RowValues &row)
     {
         const QByteArray &mask = row.setMask();
-        auto it = m_statements.find(mask);
-        if (it == m_statements.end()) {
-            QStringList quoted, marks;
+        if (!m_batch || mask != m_mask) {
+            flush();
+            QStringList columns;
             for (int c = 0; c < mask.size(); ++c)
-                if (mask[c] == '1') {
-                    quoted << db::quoteIdent(m_cols.names[c]);
-                    marks << QStringLiteral("?");
-                }
-            const QString sql = quoted.isEmpty()
-                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::quoteIdent(m_table))
-                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(db::quoteIdent(m_table), quoted.join(u','), marks.join(u','));
-            it = m_statements.emplace(mask, m_db.prepare(sql)).first;
+                if (mask[c] == '1')
+                    columns << m_cols.names[c];
+            m_batch = std::make_unique<db::BatchInsert>(m_db, m_table, columns);
+            m_mask = mask;
         }
-        db::Statement &st = it->second;
-        st.reset();
-        int position = 0;
+        m_values.clear();
         for (int c = 0; c < mask.size(); ++c)
             if (mask[c] == '1')
-                st.bind(++position, row.value(c));
-        st.exec();
+                m_values << row.value(c);
+        m_batch->add(m_values);
+    }
+    // Writes the rows still pending; before anything reads the table.
+    void flush()
+    {
+        if (m_batch)
+            m_batch->flush();
     }
 
 private:
     db::Database &m_db;
     QString m_table;
     const TargetColumns &m_cols;
-    std::map<QByteArray, db::Statement> m_statements;
+    std::unique_ptr<db::BatchInsert> m_batch;
+    QByteArray m_mask;
+    QVariantList m_values;
 };
 
 // The files of a folder by their lower-case names (older folders ignore letter case); one
@@ -568,6 +573,7 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
             if (m_progress && (++done % 64 == 0))
                 m_progress->setValue(done);
         }
+        inserter.flush();
 
         if (kind == StepKind::Catalogue || kind == StepKind::Subject) {
             // Subject order 1 … n per plan, class and term (status on level A) in the catalogue,

@@ -4,6 +4,7 @@
 #include "core/Feedback.h"
 #include "core/ThaiDate.h"
 #include "curriculum/Cohort.h"
+#include "db/BatchInsert.h"
 #include "db/Database.h"
 #include "school/Keys.h"
 #include "school/Level.h"
@@ -337,12 +338,8 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
     // Every column named, so that nothing but what the list supplies is filled in.
     QStringList columns = columnsOf(db, table);
     columns.removeIf([](const QString &c) { return c.compare(QLatin1String("STD_ID"), Qt::CaseInsensitive) == 0; });
-    QStringList quoted, marks;
-    for (const QString &c : std::as_const(columns)) {
-        quoted << db::quoteIdent(c);
-        marks << QStringLiteral("?");
-    }
-    db::Statement insert = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(db::quoteIdent(table), quoted.join(u','), marks.join(u',')));
+    db::BatchInsert insert(db, table, columns);
+    QVariantList values(columns.size());
     const int first = kind == StudentList::Regis ? 2 : 1; // after the heading rows
     // Sheet rows of every student number, to tell the numbers the list gives twice.
     QHash<QString, QList<int>> rowsOfNumber;
@@ -362,15 +359,15 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
                 numberOrder << number;
             rows << r + 1;
         }
-        insert.reset();
         for (int c = 0; c < columns.size(); ++c)
-            insert.bind(c + 1, v.value(columns[c].toUpper()));
-        insert.exec();
+            values[c] = v.value(columns[c].toUpper());
+        insert.add(values);
         ++result.rows;
         const int at = int(listClasses().indexOf(classText));
         if (at >= 0)
             ++result.classCounts[at];
     }
+    insert.flush();
     tx.commit();
     for (const QString &number : std::as_const(numberOrder))
         if (const QList<int> &rows = rowsOfNumber[number.toCaseFolded()]; rows.size() > 1)
@@ -465,15 +462,23 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
     QHash<QString, qint64> byLicense;
     for (const QVariantList &r : db.rows(QStringLiteral("SELECT STD_ID, LICENSE FROM %1 ORDER BY STD_ID DESC").arg(t)))
         byLicense.insert(r.value(1).toString().toLower(), r.value(0).toLongLong());
-    db::Statement add = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                       .arg(t, newQuoted.join(u','), QStringList(newQuoted.size(), QStringLiteral("?")).join(u',')));
+    // New students go in many rows a statement; their row ids are read back afterwards, and
+    // every row's values are then written in the list's order.
+    db::BatchInsert add(db, table, newColumns);
+    const qint64 lastBefore = db.scalar(QStringLiteral("SELECT ifnull(max(STD_ID), 0) FROM %1").arg(t)).toLongLong();
+    QStringList newKeys;
+    struct Write {
+        qint64 id;     // the student's row, or -2 - the index of a new student in newKeys
+        qsizetype row; // the list's row
+        QByteArray mask;
+    };
+    QList<Write> writes;
     QSet<qint64> written; // students a row of this class has written
     if (progress)
         progress->begin(QStringLiteral("นำเข้าข้อมูล ชั้น ") + classText, int(rows.size()));
     int done = 0;
-    // UPDATE statements by the set of columns a row fills, prepared once each.
-    std::map<QByteArray, db::Statement> updates;
-    for (const QVariantList &row : rows) {
+    for (qsizetype at = 0; at < rows.size(); ++at) {
+        const QVariantList &row = rows[at];
         if (progress)
             progress->setValue(++done);
         const QString license = row.value(0).toString().trimmed();
@@ -486,20 +491,19 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
         qint64 id = byLicense.value(license.toLower(), -1);
         // Found under the number with its leading zeros: the stored number stays as it is.
         bool keepNumber = false;
-        if (id < 0) {
+        if (id == -1) {
             bool ok = false;
             const qlonglong n = license.toLongLong(&ok);
             const QString padded = ok ? QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')) : license;
             id = byLicense.value(padded.toLower(), -1);
-            keepNumber = id >= 0;
+            keepNumber = id != -1;
         }
-        const bool isNew = id < 0;
+        const bool isNew = id == -1;
         if (isNew) {
             newValues[0] = QStringLiteral("%1").arg(nextNumber++, 5, 10, QLatin1Char('0'));
-            add.reset();
-            add.bindAll(newValues);
-            add.exec();
-            id = db.lastInsertRowId();
+            add.add(newValues);
+            newKeys << newValues[0].toString();
+            id = -1 - qint64(newKeys.size());
             byLicense.insert(license.toLower(), id);
             ++out.added;
         } else if (noOverwrite) {
@@ -519,8 +523,22 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
             if (!v.isNull() && !v.toString().isEmpty() && targetByUpper.contains(wanted[i]))
                 mask[i] = '1';
         }
-        if (!mask.contains('1'))
-            continue;
+        if (mask.contains('1'))
+            writes.append({id, at, mask});
+    }
+    add.flush();
+    // The new rows in the order they were added (AUTOINCREMENT numbers them upwards).
+    QList<qint64> newIds;
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT STD_ID FROM %1 WHERE STD_ID > ? ORDER BY STD_ID").arg(t), {lastBefore}))
+        newIds << r.value(0).toLongLong();
+    if (newIds.size() != newKeys.size())
+        throw db::Error(QStringLiteral("%1 new rows read back, %2 added").arg(newIds.size()).arg(newKeys.size()));
+    // UPDATE statements by the set of columns a row fills, prepared once each.
+    std::map<QByteArray, db::Statement> updates;
+    for (const Write &w : std::as_const(writes)) {
+        const QByteArray &mask = w.mask;
+        const QVariantList &row = rows[w.row];
+        const qint64 id = w.id >= 0 ? w.id : newIds[-2 - w.id];
         auto it = updates.find(mask);
         if (it == updates.end()) {
             QStringList sets;

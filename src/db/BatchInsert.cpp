@@ -1,0 +1,73 @@
+#include "db/BatchInsert.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace db {
+
+namespace {
+
+constexpr int kMaxRows = 500;
+
+} // namespace
+
+BatchInsert::BatchInsert(Database &db, const QString &table, const QStringList &columns)
+    : m_db(db), m_table(table), m_columns(columns)
+{
+    if (!m_columns.isEmpty() && db.handle()) {
+        const int limit = sqlite3_limit(db.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+        m_batchRows = std::clamp(std::max(limit, 1) / int(m_columns.size()), 1, kMaxRows);
+    }
+    m_pending.reserve(qsizetype(m_batchRows) * std::max<qsizetype>(1, m_columns.size()));
+}
+
+void BatchInsert::add(const QVariantList &values)
+{
+    if (m_columns.isEmpty()) {
+        m_db.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(m_table)));
+        return;
+    }
+    if (values.size() != m_columns.size())
+        throw Error(QStringLiteral("%1 values for %2 columns of %3").arg(values.size()).arg(m_columns.size()).arg(m_table));
+    m_pending.append(values);
+    if (m_pending.size() >= qsizetype(m_batchRows) * m_columns.size())
+        write(m_batchRows);
+}
+
+void BatchInsert::flush()
+{
+    if (!m_columns.isEmpty() && !m_pending.isEmpty())
+        write(int(m_pending.size() / m_columns.size()));
+}
+
+void BatchInsert::write(int rows)
+{
+    const auto make = [&](int n) {
+        QStringList quoted;
+        for (const QString &c : std::as_const(m_columns))
+            quoted << quoteIdent(c);
+        const QString tuple = QLatin1Char('(') + QStringList(m_columns.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')');
+        return m_db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                .arg(quoteIdent(m_table), quoted.join(u','), QStringList(n, tuple).join(u',')));
+    };
+    Statement partial;
+    Statement *st = &m_full;
+    if (rows == m_batchRows) {
+        if (!m_full.handle())
+            m_full = make(rows);
+    } else {
+        partial = make(rows);
+        st = &partial;
+    }
+    // The rows are taken whether or not the statement succeeds: a failed statement wrote none.
+    const QVariantList values = std::exchange(m_pending, {});
+    m_pending.reserve(values.size());
+    st->reset();
+    for (qsizetype i = 0; i < values.size(); ++i)
+        st->bind(int(i + 1), values[i]);
+    st->exec();
+}
+
+} // namespace db

@@ -1,0 +1,47 @@
+#pragma once
+// Rows written to one table many at a time. Every INSERT statement on a table with
+// AUTOINCREMENT reads and writes SQLite's counter table, which holds one row per such table of
+// the whole database and has no index; one statement per row therefore costs in proportion to
+// the database, not to the rows. The rows given here go in as statements of many rows each, in
+// the order they were added, so their rowids follow that order as well.
+
+#include "db/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace db {
+
+class BatchInsert {
+public:
+    // Rows of `table` that fill `columns` (names as they are; they are quoted here). Without
+    // columns every row is a row of defaults, written at once.
+    BatchInsert(Database &db, const QString &table, const QStringList &columns);
+    // Rows still pending are dropped: call flush() before committing.
+    ~BatchInsert() = default;
+    BatchInsert(const BatchInsert &) = delete;
+    BatchInsert &operator=(const BatchInsert &) = delete;
+
+    // One row's values, one per column; written when a statement's worth is pending. Throws
+    // db::Error when a statement fails (the failed statement's rows are not written).
+    void add(const QVariantList &values);
+    // Writes the pending rows. Throws db::Error.
+    void flush();
+
+    int columnCount() const { return int(m_columns.size()); }
+    // Rows per statement (at most 500, fewer when SQLite's limit on values asks for it).
+    int rowsPerStatement() const { return m_batchRows; }
+
+private:
+    void write(int rows);
+
+    Database &m_db;
+    QString m_table;
+    QStringList m_columns;
+    int m_batchRows = 1;
+    QVariantList m_pending; // row after row
+    Statement m_full;       // the statement of a full batch, made on first use
+};
+
+} // namespace db
