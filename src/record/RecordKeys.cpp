@@ -1,8 +1,36 @@
 #include "record/RecordKeys.h"
 
+#include "record/RecordWindowIds.h"
+
 namespace record {
 
+namespace ids = recordwindow;
+
 namespace {
+
+// The particulars of the front page: document numbers, enrolment, the student, the parents.
+const QStringList &particularsControls()
+{
+    static const QStringList l = {ids::FrontBookBox,       ids::FrontNumberBox,     ids::StartDateBox,
+                                  ids::FormerSchoolBox,    ids::FormerProvinceBox,  ids::FormerClassBox,
+                                  ids::TitleBox,           ids::FirstNameBox,       ids::SurnameBox,
+                                  ids::StudentNumberBox,   ids::IdCardBox,          ids::BirthDayBox,
+                                  ids::BirthMonthBox,      ids::BirthYearBox,       ids::SexBox,
+                                  ids::NationalityBox,     ids::ReligionBox,        ids::FatherTitleBox,
+                                  ids::FatherFirstNameBox, ids::FatherSurnameBox,   ids::MotherTitleBox,
+                                  ids::MotherFirstNameBox, ids::MotherSurnameBox};
+    return l;
+}
+
+// The summary of assessments and decisions, graduation and leaving.
+const QStringList &summaryControls()
+{
+    static const QStringList l = {ids::BasicSubjectsResultBox, ids::BasicSubjectsDecisionBox, ids::ReadingResultBox,
+                                  ids::ReadingDecisionBox,     ids::CharacterResultBox,       ids::CharacterDecisionBox,
+                                  ids::ActivitiesResultBox,    ids::ActivitiesDecisionBox,    ids::FinishDateBox,
+                                  ids::LeavingDateBox,         ids::LeavingReasonBox};
+    return l;
+}
 
 EnterTarget walk(const QStringList &particulars, const QStringList &summary, const QString &field)
 {
@@ -156,6 +184,41 @@ std::optional<QString> sexOfTitle(const QString &title)
     if (title == QStringLiteral("เด็กหญิง") || title == QStringLiteral("นางสาว") || title == QStringLiteral("ด.ญ."))
         return QStringLiteral("หญิง");
     return std::nullopt;
+}
+
+ControlExit exitOfControl(const QString &control)
+{
+    // Every front year box; of the back page those of ป.2, ป.4 and ป.6.
+    static const QStringList years = [] {
+        QStringList l;
+        for (const QLatin1String box : ids::FrontYearBoxes)
+            l << box;
+        return l << ids::BackYearBoxes[1] << ids::BackYearBoxes[3] << ids::BackYearBoxes[5];
+    }();
+    static const QStringList weights = {ids::SchoolPercentBox,  ids::SchoolShareBox,     ids::TestShareBox,
+                                        ids::FinalGradeBox,     ids::FrontTotalUnitsBox, ids::FrontTotalGradeBox,
+                                        ids::BackTotalUnitsBox, ids::BackTotalGradeBox};
+    static const QStringList particulars = particularsControls() + summaryControls() + QStringList{ids::TestPercentBox};
+    if (years.contains(control))
+        return ControlExit::Year;
+    if (weights.contains(control))
+        return ControlExit::Weights;
+    if (particulars.contains(control))
+        return ControlExit::Particulars;
+    return ControlExit::None;
+}
+
+bool chainsEnter(const QString &control)
+{
+    static const QStringList enters = [] {
+        QStringList l = particularsControls() + summaryControls();
+        for (const QLatin1String box : ids::FrontYearBoxes)
+            l << box;
+        for (const QLatin1String box : ids::BackYearBoxes)
+            l << box;
+        return l << ids::SchoolPercentBox << ids::SchoolShareBox << ids::FinalGradeBox << ids::TestPercentBox;
+    }();
+    return enters.contains(control);
 }
 
 } // namespace record

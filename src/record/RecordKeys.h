@@ -65,6 +65,17 @@ int nextOnetPosition(int position, const QList<int> &layout);
 // The first visible position in that order (-1 when none).
 int firstOnetPosition(const QList<int> &layout);
 
+// What leaving a control of the window saves, by the control's object name: a grade's academic
+// year box (the class's averages), the weighting and the totals (the learning areas), a
+// particulars or summary box or the test percentage (the student). The O-NET boxes are told
+// apart by the window itself.
+enum class ControlExit { None, Year, Weights, Particulars };
+ControlExit exitOfControl(const QString &control);
+// Whether Enter in the control of that name steps along the particulars' chain (enterTarget()):
+// every particulars and summary box, every academic-year box and the weighting but the test
+// share (which has an Enter of its own).
+bool chainsEnter(const QString &control);
+
 // The sex a name title implies, compared exactly: "ชาย" for "เด็กชาย", "นาย", "ด.ช.";
 // "หญิง" for "เด็กหญิง", "นางสาว", "ด.ญ."; nothing for any other title.
 std::optional<QString> sexOfTitle(const QString &title);

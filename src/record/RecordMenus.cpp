@@ -507,4 +507,31 @@ int saveViewsAsTemplate(RecordData &data, const QString &plan)
     return written;
 }
 
+// ---------------------------------------------------------------- print menu and catalogue
+
+std::optional<PrintChoice> printChoiceOf(const QString &item)
+{
+    static const QHash<QString, PrintChoice> choices = {
+        {ids::PrintOriginalFront, {QStringLiteral("หน้าแรก"), QStringLiteral("ต้นฉบับ")}},
+        {ids::PrintOriginalBack, {QStringLiteral("หน้าหลัง"), QStringLiteral("ต้นฉบับ")}},
+        {ids::PrintOriginalBoth, {QStringLiteral("AB"), QStringLiteral("ต้นฉบับ")}},
+        {ids::PrintCopyFront, {QStringLiteral("หน้าแรก"), QStringLiteral("สำเนา")}},
+        {ids::PrintCopyBack, {QStringLiteral("หน้าหลัง"), QStringLiteral("สำเนา")}},
+        {ids::PrintCopyBoth, {QStringLiteral("AB"), QStringLiteral("สำเนา")}}};
+    const auto it = choices.constFind(item);
+    if (it == choices.cend())
+        return std::nullopt;
+    return *it;
+}
+
+QString catalogueGroupOf(const RecordLevel &level, int view)
+{
+    const QString kind = level.view(view).rowStatus();
+    if (kind == QLatin1String("C"))
+        return QStringLiteral("กิจกรรมพัฒนาผู้เรียน");
+    if (!level.isPrimary())
+        return QStringLiteral("รายวิชา");
+    return kind == QLatin1String("A") ? QStringLiteral("รายวิชาพื้นฐาน") : QStringLiteral("รายวิชาเพิ่มเติม");
+}
+
 } // namespace record

@@ -114,4 +114,18 @@ void copyStudentToDefault(const RecordLevel &level, db::Dataset &student, db::Da
 // own kind). One transaction: on error the old template stays and the error reaches the caller. Returns the number of rows written.
 int saveViewsAsTemplate(RecordData &data, const QString &plan);
 
+// ---------------------------------------------------------------- print menu and catalogue
+
+// What a print item of the window prints: the pages ("หน้าแรก", "หน้าหลัง", "AB") and the copy
+// ("ต้นฉบับ", "สำเนา"); nothing for another name.
+struct PrintChoice {
+    QString pages;
+    QString copies;
+};
+std::optional<PrintChoice> printChoiceOf(const QString &item);
+
+// The group of the subject catalogue a double click on a grid of `view` opens: activities,
+// level A's basic or additional subjects, the subjects of levels B and C.
+QString catalogueGroupOf(const RecordLevel &level, int view);
+
 } // namespace record

@@ -1,5 +1,7 @@
-// Enter chains, grid numbering, the O-NET layouts and the title-to-sex rule.
+// Enter chains, grid numbering, the O-NET layouts, what leaving a control saves and the
+// title-to-sex rule.
 #include "record/RecordKeys.h"
+#include "record/RecordWindowIds.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +56,41 @@ TEST(RecordKeys, OnetLayoutsAndTheirEnterOrder)
     const QList<int> four = onetLayout(QStringLiteral("4"));
     EXPECT_EQ(nextOnetPosition(2, four), 1);
     EXPECT_EQ(nextOnetPosition(3, four), -1);
+}
+
+TEST(RecordKeys, LeavingOrEnteringAControlFollowsWhatItHolds)
+{
+    namespace ids = recordwindow;
+    const struct {
+        QLatin1String control;
+        ControlExit exit;
+        bool chainsEnter;
+    } cases[] = {
+        {ids::FrontYearBoxes[0], ControlExit::Year, true},
+        {ids::FrontYearBoxes[5], ControlExit::Year, true},
+        // Of the back page only the years of ป.2, ป.4 and ป.6 recompute; Enter goes on from all.
+        {ids::BackYearBoxes[1], ControlExit::Year, true},
+        {ids::BackYearBoxes[0], ControlExit::None, true},
+        {ids::SchoolPercentBox, ControlExit::Weights, true},
+        {ids::FinalGradeBox, ControlExit::Weights, true},
+        // The test share saves the weighting but has an Enter of its own.
+        {ids::TestShareBox, ControlExit::Weights, false},
+        {ids::FrontTotalUnitsBox, ControlExit::Weights, false},
+        {ids::BackTotalGradeBox, ControlExit::Weights, false},
+        {ids::FrontBookBox, ControlExit::Particulars, true},
+        {ids::MotherSurnameBox, ControlExit::Particulars, true},
+        {ids::ActivitiesDecisionBox, ControlExit::Particulars, true},
+        {ids::LeavingReasonBox, ControlExit::Particulars, true},
+        {ids::TestPercentBox, ControlExit::Particulars, true},
+        // The O-NET marks are the window's own; the back page's book number is not chained.
+        {ids::OnetBoxes[0][3], ControlExit::None, false},
+        {ids::BackBookBox, ControlExit::None, false},
+        {QLatin1String("LEAUNIT"), ControlExit::None, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(exitOfControl(c.control), c.exit) << c.control.data();
+        EXPECT_EQ(chainsEnter(c.control), c.chainsEnter) << c.control.data();
+    }
 }
 
 TEST(RecordKeys, SexFollowsTheTitleExactly)

@@ -220,6 +220,45 @@ TEST(GridMenu, TitlesAndDeleteCaption)
               QStringLiteral("ต้องการ ลบเฉพาะวิชา  ท14101 ภาษาไทย ของนักเรียนทุกคน ออก"));
 }
 
+TEST(GridMenu, ADoubleClickOpensTheCatalogueGroupOfTheGridsRows)
+{
+    const struct {
+        const RecordLevel &level;
+        int view;
+        const char *group;
+    } cases[] = {
+        {RecordLevel::A(), 1, "รายวิชาพื้นฐาน"},       {RecordLevel::A(), 6, "รายวิชาพื้นฐาน"},
+        {RecordLevel::A(), 7, "รายวิชาเพิ่มเติม"},       {RecordLevel::A(), 12, "รายวิชาเพิ่มเติม"},
+        {RecordLevel::A(), 13, "กิจกรรมพัฒนาผู้เรียน"}, {RecordLevel::B(), 1, "รายวิชา"},
+        {RecordLevel::B(), 7, "กิจกรรมพัฒนาผู้เรียน"},  {RecordLevel::C(), 6, "รายวิชา"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(catalogueGroupOf(c.level, c.view), QString::fromUtf8(c.group)) << c.level.code().toStdString() << c.view;
+}
+
+TEST(PrintMenu, EachItemPrintsItsPagesAndCopy)
+{
+    namespace ids = recordwindow;
+    const struct {
+        QLatin1String item;
+        const char *pages; // nullptr: the item prints nothing
+        const char *copies;
+    } cases[] = {
+        {ids::PrintOriginalFront, "หน้าแรก", "ต้นฉบับ"},  {ids::PrintOriginalBack, "หน้าหลัง", "ต้นฉบับ"},
+        {ids::PrintOriginalBoth, "AB", "ต้นฉบับ"},       {ids::PrintCopyFront, "หน้าแรก", "สำเนา"},
+        {ids::PrintCopyBack, "หน้าหลัง", "สำเนา"},       {ids::PrintCopyBoth, "AB", "สำเนา"},
+        {ids::PrintOriginalFourColumns, nullptr, nullptr}, {QLatin1String(""), nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        const std::optional<PrintChoice> choice = printChoiceOf(c.item);
+        ASSERT_EQ(choice.has_value(), c.pages != nullptr) << c.item.data();
+        if (choice) {
+            EXPECT_EQ(choice->pages, QString::fromUtf8(c.pages)) << c.item.data();
+            EXPECT_EQ(choice->copies, QString::fromUtf8(c.copies)) << c.item.data();
+        }
+    }
+}
+
 TEST(GridMenu, RecreatingFromThePlanKeepsScoresOfListedSubjectsOnly)
 {
     MenuFixture f;

@@ -17,17 +17,15 @@ inline int roundEven(double v)
     return int(std::nearbyint(v));
 }
 
-// A sheet of the form: white, with the page's margins; narrower windows scroll.
-inline QWidget *paperSheet(QVBoxLayout *&layout, int minimumWidth)
+// Makes `paper` a sheet of the form: white, with the page's margins; narrower windows scroll.
+inline void setUpPaperSheet(QWidget *paper, QVBoxLayout *&layout, int minimumWidth)
 {
-    auto *paper = new QWidget;
     paper->setObjectName(QStringLiteral("paper"));
     paper->setAttribute(Qt::WA_StyledBackground, true);
     paper->setMinimumWidth(minimumWidth);
     layout = new QVBoxLayout(paper);
     layout->setContentsMargins(14, 8, 14, 8);
     layout->setSpacing(4);
-    return paper;
 }
 
 // One line of the form: the widgets side by side, left-aligned.

@@ -5,34 +5,27 @@
 // window owns only the views of record::RecordData. The class window keeps one, made by
 // installRecordWindow(), and shows it modally for its current student.
 //
-// Level A builds its pages here; levels B and C take theirs from TermFrontPage and TermBackPage.
-// A control bound to a field has the same name on every level (recordwindow::FrontBookBox for
-// NOBOOK, recordwindow::SchoolPercentBox for LETPERCENT, …, all in RecordWindowIds.h; the
-// fields only levels B and C have are named after the field); find them with control(name).
-// Grids by number: level A 1 … 20 (see RecordKeys); levels B and C 1 … 6 subjects, 13 … 18
-// activities, 19 and 20 learning areas.
+// The window assembles panels (RecordTopBar, ParticularsPanel, NationalTestPanel, WeightsPanel,
+// LeavingPanel, RemarksPanel; level A's GradePages, ActivitiesPanel, AssessmentPanel and
+// LearningAreasPanel in PrimaryPages; the pages of levels B and C in TermPages), which make
+// their controls through the window's RecordForm. A control bound to a field has the same name
+// on every level (recordwindow::FrontBookBox for NOBOOK, recordwindow::SchoolPercentBox for
+// LETPERCENT, …, all in RecordWindowIds.h; the fields only levels B and C have are named after
+// the field); find them with control(name). Grids by number: level A 1 … 20 (see RecordKeys);
+// levels B and C 1 … 6 subjects, 13 … 18 activities, 19 and 20 learning areas.
 
 #include "record/Pickers.h"
 #include "record/RecordData.h"
 #include "record/RecordMenus.h"
 
 #include <QDialog>
-#include <QHash>
 
 #include <functional>
-#include <initializer_list>
+#include <memory>
 
-class QAbstractButton;
-class QGridLayout;
-class QHBoxLayout;
-class QVBoxLayout;
-class QLabel;
-class QLineEdit;
-class QMenu;
 class QScrollArea;
 class QStackedWidget;
-class QTextEdit;
-class QToolButton;
+class QVBoxLayout;
 
 namespace classwin {
 class ClassWindow;
@@ -40,10 +33,21 @@ class ClassWindow;
 
 namespace record {
 
+class GradePages;
+class LearningAreasPanel;
+class LeavingPanel;
+class NationalTestPanel;
+class ParticularsPanel;
+class PrimaryFrontPage;
+class PrimaryBackPage;
+class RecordForm;
 class RecordGrid;
+class RecordTopBar;
+class RemarksPanel;
 class TermPage;
 class TermFrontPage;
 class TermBackPage;
+class WeightsPanel;
 
 class RecordWindow : public QDialog {
     Q_OBJECT
@@ -54,8 +58,9 @@ public:
     RecordData &data() { return *m_data; }
     const RecordLevel &level() const { return m_data->level(); }
     classwin::ClassWindow &classWindow() const { return m_class; }
-    QWidget *control(const QString &name) const { return m_controls.value(name); }
-    RecordGrid *grid(int n) const { return m_grids[n - 1]; }
+    QWidget *control(const QString &name) const;
+    RecordGrid *grid(int n) const;
+    RecordForm &form() const { return *m_form; }
 
     // Each showing: prepares the window for the class window's current student (views opened,
     // captions, O-NET layout, front page, focus in NOBOOK). Errors reach the caller.
@@ -111,6 +116,22 @@ private:
     friend class TermPage;
     friend class TermFrontPage;
     friend class TermBackPage;
+    friend class PrimaryFrontPage;
+    friend class PrimaryBackPage;
+    // The panels every level has, made and wired for the pages.
+    ParticularsPanel *makeParticulars();
+    LeavingPanel *makeLeaving();
+    NationalTestPanel *makeNationalTest();
+    WeightsPanel *makeWeights();
+    RemarksPanel *makeRemarks();
+    // The back page's head (the activities' title, the fill-all button, the document numbers).
+    void addBackHead(QVBoxLayout *page);
+    // Grid n with its columns, bound to its view and wired to the window.
+    RecordGrid *createGrid(int n);
+    void buildPages(QVBoxLayout *layout);
+    void watchControls();
+    void wireTopBar();
+
     bool isSubjectGridOf(int grid) const;
     int nextGrid(int grid) const;
     // A result of the grid menu of levels B and C on the view.
@@ -120,65 +141,25 @@ private:
     void deleteSubjectAfterAsking(int view);
     // The field menu a control carries (level A by its name, levels B and C by its field).
     std::optional<WiredField> wiringOf(QWidget *w) const;
-    QWidget *buildTopBar();
-    void addDocumentNumbers(QHBoxLayout *line, const QString &bookBox, const QString &numberBox);
-    // Parts of the form common to the levels.
-    QWidget *buildParticulars();
-    QWidget *buildLeaving();
-    QWidget *buildOnetSection();
-    QWidget *buildWeights();
-    void addRemarksAndSignatures(QVBoxLayout *column);
-    // Lines of the assessment summary from `row` down: caption, result box, decision box.
-    struct SummaryLine {
-        const char *caption;
-        QLatin1String result;
-        const char *resultField;
-        QLatin1String decision;
-        const char *decisionField;
-    };
-    void addSummaryLines(QGridLayout *grid, int row, std::initializer_list<SummaryLine> lines);
-    // The back page's head: the activities' title with the fill-all button, the document numbers.
-    void addBackHead(QVBoxLayout *page);
-    QWidget *buildFrontPage();
-    QWidget *buildBackPage();
-    // A grade block's column and its heading cell ("ป.g  ปีการศึกษา" with the year box).
-    QLabel *blockHeading(QWidget *block, QVBoxLayout *&column, QHBoxLayout *&heads, int grade, const QString &yearBox);
-    QWidget *buildGradeBlock(int grade);
-    QWidget *buildActivityBlock(int grade);
-    QWidget *buildOnetBlock();
-    QWidget *buildLearningAreas(bool front);
-    QLineEdit *edit(const QString &name, const QString &field, int width = 0);
-    QLabel *label(const QString &text, const QString &name = {});
-    QLabel *cell(const QString &text, const QString &name = {}, int width = 0);
-    QToolButton *speedButton(const QString &name, const QString &text);
-    RecordGrid *makeGrid(int n);
-    // The grid's small navigator: insert, delete (asked first) and refresh.
-    QWidget *gridNavigator(RecordGrid *grid);
-    void keep(QWidget *w, const QString &name);
-    // A design size in pixels at 96 pixels per inch, scaled to the screen.
-    int px(int designPixels) const;
     void bindStudentControls();
-    void bindOnet();
     void applyCaptions();
-    // The print menu for the cohort year (levels B and C): before 2555 "หน้าแรก 4 แถว",
-    // "หน้าแรก 3 แถว" and "หน้าหลัง", none of which prints; from 2555 "หน้าแรก", "หน้าหลัง" and
-    // "หน้าแรกสลับหน้าหลัง".
-    void setPrintMenu();
     // The texts of the header and signature captions in the school record's order (MaSt2 …
     // MaSt10), with the date line (MaSt11) after them when asked.
     QStringList schoolCaptions(bool withDateLine) const;
     void showPhoto();
-    void showRichTexts();
     void showLinkedTexts();
 
     // handlers
     // A mouse press on a remark, a caption or a control with the field menu; true when taken.
     bool controlPressed(QWidget *w, Qt::MouseButton button);
+    bool enterPressed(QWidget *w);
+    void controlLeft(QWidget *w);
     void particularsEnter(QWidget *w);
     void gridEnter(int n);
     void goToGrid(int n);
     void onetEnter(QWidget *w);
     void nextStudent();
+    void studentStep(const QString &step);
     void gridDoubleClicked(int n);
     void pickDate(RecordData::DateField field);
     void choosePlan();
@@ -187,23 +168,18 @@ private:
     bool guarded(const std::function<void()> &work);
 
     classwin::ClassWindow &m_class;
-    QLabel *m_emptyYearHint = nullptr; // under the learning-area totals
     std::unique_ptr<RecordData> m_data;
-    QHash<QString, QWidget *> m_controls;
-    QHash<QObject *, QString> m_fieldOf; // student controls → field
-    QStackedWidget *m_pages = nullptr;    // front and back page
-    QStackedWidget *m_subPages = nullptr; // grade sub-pages (level A)
+    std::unique_ptr<RecordForm> m_form;
+    RecordTopBar *m_topBar = nullptr;
+    QStackedWidget *m_pages = nullptr;     // front and back page
+    GradePages *m_gradePages = nullptr;    // grade sub-pages (level A)
+    LearningAreasPanel *m_frontAreas = nullptr; // level A
     TermFrontPage *m_termFront = nullptr;  // levels B and C
+    ParticularsPanel *m_particulars = nullptr;
+    NationalTestPanel *m_nationalTest = nullptr;
+    RemarksPanel *m_remarks = nullptr;
     QScrollArea *m_scroll[2] = {nullptr, nullptr};
-    RecordGrid *m_grids[20] = {};
-    QLabel *m_photo = nullptr;
-    QTextEdit *m_rich[2] = {nullptr, nullptr};
-    QMenu *m_printMenu = nullptr;
     QList<int> m_onetLayout;
-    QLineEdit *m_onetBoxes[8][4] = {}; // position × (code, name, full, obtained)
-    QLabel *m_onetCaptions[8][2] = {};
-    QHash<QString, QList<QWidget *>> m_heads; // heading cells by block ("A4", "C1", "AB", "AF")
-    double m_scale = 1.0; // screen pixels per inch / 96
     int m_codeWidth = 60;
     bool m_closing = false;
 };

@@ -5,7 +5,8 @@
 // the six class-terms, the summary of assessments and decisions, graduation and leaving, the
 // national test, the weighting, the learning areas, the remarks and the signatories.
 //
-// Both pages make their controls through the record window, which binds and wires them.
+// Both pages make their controls through the record window's form; the window binds and wires
+// them.
 
 #include <QWidget>
 
@@ -14,6 +15,7 @@ class QVBoxLayout;
 
 namespace record {
 
+class RecordForm;
 class RecordLevel;
 class RecordWindow;
 
@@ -26,6 +28,7 @@ protected:
     QVBoxLayout *classColumnHead(QWidget *column, const QString &classText, const QString &yearBox, int grade);
 
     RecordWindow &m_w;
+    RecordForm &m_f;
     const RecordLevel &m_level;
 };
 
@@ -53,5 +56,9 @@ private:
     QWidget *summary();
     QWidget *learningAreas();
 };
+
+// Every grid's columns follow the heading cells above the first grid of its kind, the code
+// column `codeWidth` pixels wide at most.
+void layOutTermColumns(RecordForm &form, int codeWidth);
 
 } // namespace record
