@@ -7,8 +7,8 @@
 #include "printing/Pp3Print.h"
 #include "printing/UngradedStudents.h"
 #include "printing/ui/PrintCall.h"
+#include "printing/ui/PrintJob.h"
 #include "report/Report.h"
-#include "school/AppContext.h"
 #include "ui/MessageDialog.h"
 #include "ui/PleaseWait.h"
 
@@ -57,40 +57,56 @@ void attachCertificateCommands(classwin::ClassWindow &w)
     }
 }
 
+// A certificate of the window's level for each student selected in the view showing.
+class CertificatePrintForm : public PrintForm {
+public:
+    CertificatePrintForm(classwin::ClassWindow &w, CertificateForm form) : m_w(w), m_form(form) {}
+
+    TemplateFamily family() const override { return certificateFamily(m_w.level(), m_form); }
+    QByteArray builtInTemplate() const override { return certificateBuiltInTemplate(m_w.level(), m_form); }
+    QString failure(const PrintJob &job) const override { return certificateFailure(m_w.level(), job.loaded.name); }
+
+    bool prepare(PrintJob &job) override
+    {
+        fillCertificateMemos(job.report, job.context, m_w.level(), job.loaded.name, m_w.titleText());
+        return true;
+    }
+    bool stage(PrintJob &job) override
+    {
+        db::Database &db = job.context.database();
+        // A certificate number or date just typed in the list prints too.
+        savePendingEdits(m_w);
+        stageCertificate(db, m_w.level(), m_w.cohortYear(), shownPage(m_w), m_w.selectedIds());
+        return job.toDesigner() ||
+               goOnWithUngraded(m_w.prompter(), family().code, ungradedStaged(db, m_w.level(), m_w.cohortYear()));
+    }
+    report::Report &bind(PrintJob &job) override
+    {
+        ::ui::PleaseWait wait(&m_w);
+        bindCertificate(job.report, job.context, m_w.level(), m_w.cohortYear(),
+                        schoolHeader(job.context, m_w.classText(), m_w.academicYear()), &wait);
+        wait.end();
+        // The template's own "บันทึก" keeps its sizes in the row it was loaded from.
+        job.report.setSaveHandler([&db = job.context.database(), parent = job.parent, code = family().code,
+                                   name = job.loaded.name](const report::Report &rep) {
+            ::ui::MessagePrompter prompter(parent);
+            return tellFailures(prompter, [] { return QStringLiteral("บันทึกแบบพิมพ์ไม่สำเร็จ"); },
+                                [&] { saveReportAsBase(db, code, name, rep); });
+        });
+        return job.report;
+    }
+
+private:
+    classwin::ClassWindow &m_w;
+    CertificateForm m_form;
+};
+
 } // namespace
 
 void printCertificate(classwin::ClassWindow &w, CertificateForm form, bool design)
 {
-    school::AppContext &app = w.app();
-    const school::Level &level = w.level();
-    db::Database &db = app.database();
-    const TemplateFamily family = certificateFamily(level, form);
-    const PrintRequest request = familyRequest(app, family, design);
-    ::ui::MessagePrompter prompter(&w);
-    report::Report r;
-    LoadOutcome loaded;
-    tellFailures(prompter, [&] { return certificateFailure(level, loaded.name); }, [&] {
-        r.loadXml(certificateBuiltInTemplate(level, form));
-        loaded = loadTemplate(db, request, r, &w);
-        if (!loaded.loaded)
-            return;
-        fillCertificateMemos(r, app, level, loaded.name, w.titleText());
-        // A certificate number or date just typed in the list prints too.
-        savePendingEdits(w);
-        stageCertificate(db, level, w.cohortYear(), shownPage(w), w.selectedIds());
-        const bool toDesigner = request.action == PrintAction::Design || request.designerGroup();
-        if (!toDesigner && !goOnWithUngraded(w.prompter(), family.code, ungradedStaged(db, level, w.cohortYear())))
-            return;
-        ::ui::PleaseWait wait(&w);
-        bindCertificate(r, app, level, w.cohortYear(), schoolHeader(app, w.classText(), w.academicYear()), &wait);
-        wait.end();
-        // The template's own "บันทึก" keeps its sizes in the row it was loaded from.
-        r.setSaveHandler([&db, &prompter, code = family.code, name = loaded.name](const report::Report &rep) {
-            return tellFailures(prompter, [] { return QStringLiteral("บันทึกแบบพิมพ์ไม่สำเร็จ"); },
-                                [&] { saveReportAsBase(db, code, name, rep); });
-        });
-        showOrDesign(db, request, r, &w, loaded);
-    });
+    CertificatePrintForm job(w, form);
+    runPrintJob(job, w, design);
 }
 
 void installCertificateCommands()

@@ -1,13 +1,11 @@
 #include "printing/ui/GpaxCommands.h"
 #include "printing/ui/PrintingIds.h"
-#include "printing/ui/Log.h"
 
 #include "classwin/ui/ClassWindow.h"
 #include "db/Database.h"
 #include "printing/GpaxReport.h"
-#include "printing/ui/PrintCall.h"
+#include "printing/ui/PrintJob.h"
 #include "report/Report.h"
-#include "school/AppContext.h"
 #include "core/Feedback.h"
 #include "ui/PleaseWait.h"
 
@@ -35,39 +33,42 @@ void attachGpaxCommands(classwin::ClassWindow &w)
     }
 }
 
+// The cohort's enrolled students with their averages over five terms.
+class GpaxForm : public PrintForm {
+public:
+    GpaxForm(const curriculum::Cohort &cohort, core::Prompter &prompter) : m_cohort(cohort), m_prompter(prompter) {}
+
+    TemplateFamily family() const override { return *findTemplateFamily(GpaxFamily); }
+    QByteArray builtInTemplate() const override { return gpaxBuiltInTemplate(); }
+    void shapeRequest(PrintRequest &request) const override { request.pickAlways = false; }
+    QString failure(const PrintJob &) const override { return QStringLiteral("พิมพ์รายงาน GPAX ไม่สำเร็จ"); }
+
+    bool stage(PrintJob &job) override
+    {
+        ::ui::PleaseWait wait(job.parent);
+        const int count = stageGpax(job.context.database(), m_cohort, &wait);
+        wait.end();
+        if (count == 0)
+            m_prompter.inform(QStringLiteral("ไม่พบข้อมูลที่ต้องการ"));
+        return count > 0;
+    }
+    report::Report &bind(PrintJob &job) override
+    {
+        prepareGpaxReport(job.report, job.context, m_cohort);
+        return job.report;
+    }
+
+private:
+    const curriculum::Cohort &m_cohort;
+    core::Prompter &m_prompter;
+};
+
 } // namespace
 
-bool printGpax(school::AppContext &app, const curriculum::Cohort &cohort, bool design, core::Prompter &prompter, QWidget *parent)
+bool printGpax(const PrintContext &ctx, const curriculum::Cohort &cohort, bool design, core::Prompter &prompter, QWidget *parent)
 {
-    PrintRequest request = printRequest(app, GpaxFamily);
-    request.action = design ? PrintAction::Design : PrintAction::Preview;
-    request.pickAlways = false;
-    try {
-        report::Report report;
-        report.loadXml(gpaxBuiltInTemplate());
-        const LoadOutcome loaded = loadTemplate(app.database(), request, report, parent);
-        if (!loaded.loaded)
-            return false;
-        int count = 0;
-        {
-            ::ui::PleaseWait wait(parent);
-            count = stageGpax(app.database(), cohort, &wait);
-            wait.end();
-        }
-        if (count == 0) {
-            prompter.inform(QStringLiteral("ไม่พบข้อมูลที่ต้องการ"));
-            return false;
-        }
-        prepareGpaxReport(report, app, cohort);
-        return showOrDesign(app.database(), request, report, parent, loaded);
-    } catch (const db::Error &e) {
-        core::logCaught(lcPrintingUi, QStringLiteral("printGpax"), e);
-        prompter.warn(QStringLiteral("พิมพ์รายงาน GPAX ไม่สำเร็จ\n") + e.message());
-    } catch (const report::Error &e) {
-        core::logCaught(lcPrintingUi, QStringLiteral("printGpax"), e);
-        prompter.warn(QStringLiteral("พิมพ์รายงาน GPAX ไม่สำเร็จ\n") + e.message());
-    }
-    return false;
+    GpaxForm form(cohort, prompter);
+    return runPrintJob(form, {ctx, parent, &prompter, design ? PrintAction::Design : PrintAction::Preview});
 }
 
 void installGpaxCommands()

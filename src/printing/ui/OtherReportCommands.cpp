@@ -13,6 +13,7 @@
 #include "printing/TemplateFileCopy.h"
 #include "printing/ui/Pp1SettingsDialog.h"
 #include "printing/ui/PrintCall.h"
+#include "printing/ui/PrintJob.h"
 #include "report/Report.h"
 #include "school/AppContext.h"
 
@@ -57,27 +58,36 @@ classwin::ListPage *pp7Page(classwin::ClassWindow &w)
     return w.findChild<classwin::ListPage *>(classwin::ids::Pp7Page);
 }
 
-// Prints (or designs) a template of the level's family over the students selected in the view
-// that shows.
+// Any template of the level's family, printed over the students selected in the view that shows.
+class OtherReportForm : public PrintForm {
+public:
+    explicit OtherReportForm(classwin::ClassWindow &w) : m_w(w) {}
+
+    TemplateFamily family() const override { return otherReportsFamily(m_w.level()); }
+    QByteArray builtInTemplate() const override { return otherReportsBuiltInTemplate(m_w.level()); }
+
+    bool stage(PrintJob &job) override
+    {
+        savePendingEdits(m_w);
+        stageOtherReports(job.context.database(), m_w.level(), m_w.cohortYear(), m_w.selectedIds());
+        return true;
+    }
+    report::Report &bind(PrintJob &job) override
+    {
+        bindOtherReports(job.report, job.context.database(), m_w.level(), m_w.cohortYear(),
+                         schoolHeader(job.context, m_w.classText(), m_w.academicYear()), datasetSource(m_w.students()));
+        job.report.setAppPath(job.context.appPath());
+        return job.report;
+    }
+
+private:
+    classwin::ClassWindow &m_w;
+};
+
 void printOtherReport(classwin::ClassWindow &w, bool design)
 {
-    school::AppContext &app = w.app();
-    const school::Level &level = w.level();
-    const TemplateFamily family = otherReportsFamily(level);
-    guardedPrint(&w, [&] {
-        const PrintRequest request = familyRequest(app, family, design);
-        report::Report r;
-        r.loadXml(otherReportsBuiltInTemplate(level));
-        const LoadOutcome loaded = loadTemplate(app.database(), request, r, &w);
-        if (!loaded.loaded)
-            return;
-        savePendingEdits(w);
-        stageOtherReports(app.database(), level, w.cohortYear(), w.selectedIds());
-        bindOtherReports(r, app.database(), level, w.cohortYear(), schoolHeader(app, w.classText(), w.academicYear()),
-                         datasetSource(w.students()));
-        r.setAppPath(app.appPath());
-        showOrDesign(app.database(), request, r, &w, loaded);
-    });
+    OtherReportForm form(w);
+    runPrintJob(form, w, design);
 }
 
 // A menu group the window keeps hidden and disabled, with its items; "a>b,c" is a group a with

@@ -1,65 +1,81 @@
 #include "printing/ui/Pp1Commands.h"
-#include "printing/ui/Log.h"
 
 #include "classwin/ui/ClassWindow.h"
 #include "db/Database.h"
 #include "printing/Pp1Print.h"
 #include "printing/Pp1WorkTables.h"
 #include "printing/ui/Pp1SettingsDialog.h"
-#include "printing/ui/PrintCall.h"
+#include "printing/ui/PrintJob.h"
 #include "printing/ui/PrintingIds.h"
 #include "report/Report.h"
 #include "school/AppContext.h"
 #include "ui/PleaseWait.h"
 
 #include <QMenu>
-#include <QMessageBox>
 
 namespace printing::ui {
 
 namespace {
 
-void showError(QWidget *parent, const QString &title, const QString &message)
-{
-    QMessageBox::warning(parent, title, QStringLiteral("พิมพ์ ปพ.1 ไม่สำเร็จ\n") + message);
-}
+// The transcript of a level over the students a staging step writes. It prints the template
+// the window holds (the built-in one at first); the designer group may choose another from the
+// store, which then stays for the window's later prints.
+class Pp1Form : public PrintForm {
+public:
+    Pp1Form(const school::Level &level, QString cohortYear, QString pages, QString copys, QByteArray &templateXml,
+            std::function<int()> stage)
+        : m_level(level), m_cohortYear(std::move(cohortYear)), m_pages(std::move(pages)), m_copys(std::move(copys)),
+          m_xml(templateXml), m_stage(std::move(stage))
+    {
+    }
 
-bool run(school::AppContext &app, const school::Level &level, const QString &cohortYear, const QString &pages,
+    TemplateFamily family() const override { return {pp1Family(m_level), pp1Folder(m_level)}; }
+    QByteArray builtInTemplate() const override
+    {
+        if (m_xml.isEmpty())
+            m_xml = pp1BuiltInTemplate(m_level);
+        return m_xml;
+    }
+    void shapeRequest(PrintRequest &request) const override
+    {
+        request.source = TemplateSource::BuiltIn;
+        request.title = pp1Family(m_level);
+    }
+    QString failure(const PrintJob &) const override { return QStringLiteral("พิมพ์ ปพ.1 ไม่สำเร็จ"); }
+    QString failureTitle() const override { return pp1Family(m_level); }
+
+    bool prepare(PrintJob &job) override
+    {
+        if (job.loaded.loaded && job.loaded.id != 0)
+            m_xml = job.report.toXml();
+        return true;
+    }
+    bool stage(PrintJob &) override
+    {
+        m_stage();
+        return true;
+    }
+    report::Report &bind(PrintJob &job) override
+    {
+        ::ui::PleaseWait wait(job.parent);
+        preparePp1(job.report, job.context, m_level, m_cohortYear, m_pages, m_copys, &wait);
+        wait.end();
+        return job.report;
+    }
+
+private:
+    const school::Level &m_level;
+    QString m_cohortYear, m_pages, m_copys;
+    QByteArray &m_xml;
+    std::function<int()> m_stage;
+};
+
+bool run(const PrintContext &ctx, const school::Level &level, const QString &cohortYear, const QString &pages,
          const QString &copys, QWidget *parent, QByteArray *templateXml, const std::function<int()> &stage)
 {
     QByteArray builtIn;
-    QByteArray &xml = templateXml ? *templateXml : builtIn;
-    if (xml.isEmpty())
-        xml = pp1BuiltInTemplate(level);
-    const QString title = pp1Family(level);
-    PrintRequest request = printRequest(app, title);
-    request.templates.folder = pp1Folder(level);
-    request.source = TemplateSource::BuiltIn;
-    request.title = title;
-    try {
-        stage();
-        report::Report report;
-        report.loadXml(xml);
-        // The designer group first chooses from the store; a chosen template stays for the
-        // window's later prints.
-        const LoadOutcome loaded = loadTemplate(app.database(), request, report, parent);
-        if (loaded.loaded && loaded.id != 0)
-            xml = report.toXml();
-        ::ui::PleaseWait wait(parent);
-        preparePp1(report, app, level, cohortYear, pages, copys, &wait);
-        wait.end();
-        return showOrDesign(app.database(), request, report, parent, loaded);
-    } catch (const db::Error &e) {
-        core::logCaught(lcPrintingUi, QStringLiteral("run"), e);
-        showError(parent, title, e.message());
-    } catch (const report::Error &e) {
-        core::logCaught(lcPrintingUi, QStringLiteral("run"), e);
-        showError(parent, title, e.message());
-    } catch (const std::exception &e) {
-        core::logCaught(lcPrintingUi, QStringLiteral("run"), e);
-        showError(parent, title, QString::fromUtf8(e.what()));
-    }
-    return false;
+    Pp1Form form(level, cohortYear, pages, copys, templateXml ? *templateXml : builtIn, stage);
+    return runPrintJob(form, {ctx, parent});
 }
 
 // Per class window: the template its prints use (the designer group may replace it).
@@ -118,19 +134,19 @@ void attachPp1Commands(classwin::ClassWindow &w)
 
 } // namespace
 
-bool printPp1(school::AppContext &app, const school::Level &level, const QString &cohortYear, const QList<qint64> &studentIds,
+bool printPp1(const PrintContext &ctx, const school::Level &level, const QString &cohortYear, const QList<qint64> &studentIds,
               const QString &pages, const QString &copys, QWidget *parent, QByteArray *templateXml)
 {
-    return run(app, level, cohortYear, pages, copys, parent, templateXml,
-               [&] { return stagePp1(app.database(), level, cohortYear, studentIds); });
+    return run(ctx, level, cohortYear, pages, copys, parent, templateXml,
+               [&] { return stagePp1(ctx.database(), level, cohortYear, studentIds); });
 }
 
-bool printPp1Student(school::AppContext &app, const school::Level &level, const QString &cohortYear, const QString &sclink,
+bool printPp1Student(const PrintContext &ctx, const school::Level &level, const QString &cohortYear, const QString &sclink,
                      const QString &pages, const QString &copys, QWidget *parent, QByteArray *templateXml)
 {
-    return run(app, level, cohortYear, pages, copys, parent, templateXml, [&] {
-        clearWorkTables(app.database());
-        return copyDataBySclink(app.database(), level, cohortYear, {sclink});
+    return run(ctx, level, cohortYear, pages, copys, parent, templateXml, [&] {
+        clearWorkTables(ctx.database());
+        return copyDataBySclink(ctx.database(), level, cohortYear, {sclink});
     });
 }
 

@@ -5,9 +5,8 @@
 #include "db/Database.h"
 #include "printing/Pp3Print.h"
 #include "printing/UngradedStudents.h"
-#include "printing/ui/PrintCall.h"
+#include "printing/ui/PrintJob.h"
 #include "report/Report.h"
-#include "school/AppContext.h"
 #include "ui/DatePicker.h"
 #include "ui/PleaseWait.h"
 
@@ -46,59 +45,95 @@ Pp3SortDialog::Pp3SortDialog(QWidget *parent) : QDialog(parent)
 
 namespace {
 
+// The graduates list of the window's level, in the order the sort dialog gives.
+class Pp3Form : public PrintForm {
+public:
+    Pp3Form(classwin::ClassWindow &w, Pp3Entry entry) : m_w(w), m_entry(entry) {}
+
+    TemplateFamily family() const override { return pp3Family(m_w.level()); }
+    QByteArray builtInTemplate() const override { return pp3BuiltInTemplate(m_w.level()); }
+
+    bool prepare(PrintJob &) override
+    {
+        Pp3SortDialog sort(&m_w);
+        m_order = pp3OrderText(sort.exec(), m_w.students().orderBy());
+        return true;
+    }
+    bool stage(PrintJob &job) override
+    {
+        db::Database &db = job.context.database();
+        ::ui::PleaseWait wait(&m_w);
+        m_counts = stagePp3(db, m_w.level(), m_w.cohortYear(), m_order, &wait);
+        wait.end();
+        return job.toDesigner() ||
+               goOnWithUngraded(m_w.prompter(), family().code, ungradedStaged(db, m_w.level(), m_w.cohortYear()));
+    }
+    report::Report &bind(PrintJob &job) override
+    {
+        // The preview shows a restyled copy; the designer edits the template itself.
+        if (!job.toDesigner())
+            m_copy = pp3PrintCopy(job.report, job.context.database(), m_w.level());
+        report::Report &target = m_copy ? *m_copy : job.report;
+        fillPp3(target, job.context, m_w.level(), m_w.cohortYear(), m_counts, m_entry, QDate::currentDate(),
+                schoolHeader(job.context, m_w.classText(), m_w.academicYear()));
+        return target;
+    }
+
+private:
+    classwin::ClassWindow &m_w;
+    Pp3Entry m_entry;
+    QString m_order;
+    Pp3Counts m_counts;
+    std::unique_ptr<report::Report> m_copy;
+};
+
+// The certificate issuance report of levels B and C, dated with the approval the user picks.
+class Pp2IssueForm : public PrintForm {
+public:
+    explicit Pp2IssueForm(classwin::ClassWindow &w) : m_w(w) {}
+
+    TemplateFamily family() const override { return pp2IssueFamily(m_w.level()); }
+    QByteArray builtInTemplate() const override { return pp2IssueBuiltInTemplate(m_w.level()); }
+
+    bool prepare(PrintJob &) override
+    {
+        m_approved = ::ui::DatePicker::pick(&m_w, QDate::currentDate(), QStringLiteral("วันที่อนุมัติการจบการศึกษา"));
+        return m_approved.has_value();
+    }
+    bool stage(PrintJob &job) override
+    {
+        ::ui::PleaseWait wait(&m_w);
+        m_counts = stagePp2Issue(job.context.database(), m_w.level(), m_w.cohortYear(), m_w.students().orderBy(), &wait);
+        wait.end();
+        return true;
+    }
+    report::Report &bind(PrintJob &job) override
+    {
+        if (!job.toDesigner())
+            m_copy = pp2IssuePrintCopy(job.report, job.context.database(), m_w.level());
+        report::Report &target = m_copy ? *m_copy : job.report;
+        fillPp2Issue(target, job.context, m_w.cohortYear(), m_counts, *m_approved,
+                     schoolHeader(job.context, m_w.classText(), m_w.academicYear()));
+        return target;
+    }
+
+private:
+    classwin::ClassWindow &m_w;
+    std::optional<QDate> m_approved;
+    Pp3Counts m_counts;
+    std::unique_ptr<report::Report> m_copy;
+};
+
 void printPp3(classwin::ClassWindow &w, Pp3Entry entry)
 {
-    school::AppContext &app = w.app();
-    const school::Level &level = w.level();
-    const TemplateFamily family = pp3Family(level);
-    guardedPrint(&w, [&] {
-        PrintRequest request = familyRequest(app, family, entry == Pp3Entry::Settings);
-        report::Report stored;
-        stored.loadXml(pp3BuiltInTemplate(level));
-        const LoadOutcome loaded = loadTemplate(app.database(), request, stored, &w);
-        if (!loaded.loaded)
-            return;
-        Pp3SortDialog sort(&w);
-        const QString order = pp3OrderText(sort.exec(), w.students().orderBy());
-        ::ui::PleaseWait wait(&w);
-        const Pp3Counts counts = stagePp3(app.database(), level, w.cohortYear(), order, &wait);
-        wait.end();
-        const auto header = schoolHeader(app, w.classText(), w.academicYear());
-        const bool design = request.action == PrintAction::Design || request.designerGroup();
-        if (!design && !goOnWithUngraded(w.prompter(), family.code, ungradedStaged(app.database(), level, w.cohortYear())))
-            return;
-        std::unique_ptr<report::Report> copy = design ? nullptr : pp3PrintCopy(stored, app.database(), level);
-        report::Report &target = design ? stored : *copy;
-        fillPp3(target, app, level, w.cohortYear(), counts, entry, QDate::currentDate(), header);
-        showOrDesign(app.database(), request, target, &w, loaded);
-    });
+    Pp3Form form(w, entry);
+    runPrintJob(form, w, entry == Pp3Entry::Settings);
 }
 
 void printPp2Issue(classwin::ClassWindow &w, bool design)
 {
-    school::AppContext &app = w.app();
-    const school::Level &level = w.level();
-    const TemplateFamily family = pp2IssueFamily(level);
-    guardedPrint(&w, [&] {
-        PrintRequest request = familyRequest(app, family, design);
-        report::Report stored;
-        stored.loadXml(pp2IssueBuiltInTemplate(level));
-        const LoadOutcome loaded = loadTemplate(app.database(), request, stored, &w);
-        if (!loaded.loaded)
-            return;
-        const std::optional<QDate> approved = ::ui::DatePicker::pick(&w, QDate::currentDate(), QStringLiteral("วันที่อนุมัติการจบการศึกษา"));
-        if (!approved)
-            return;
-        ::ui::PleaseWait wait(&w);
-        const Pp3Counts counts = stagePp2Issue(app.database(), level, w.cohortYear(), w.students().orderBy(), &wait);
-        wait.end();
-        const auto header = schoolHeader(app, w.classText(), w.academicYear());
-        const bool toDesigner = design || request.designerGroup();
-        std::unique_ptr<report::Report> copy = toDesigner ? nullptr : pp2IssuePrintCopy(stored, app.database(), level);
-        report::Report &target = toDesigner ? stored : *copy;
-        fillPp2Issue(target, app, w.cohortYear(), counts, *approved, header);
-        showOrDesign(app.database(), request, target, &w, loaded);
-    });
+    Pp2IssueForm form(w);
+    runPrintJob(form, w, design);
 }
 
 void addAction(classwin::ClassWindow &w, const QString &menu, const QString &name, const QString &caption, std::function<void()> run)

@@ -7,6 +7,7 @@
 #include "printing/Pp6Data.h"
 #include "printing/Pp6Print.h"
 #include "printing/ui/PrintCall.h"
+#include "printing/ui/PrintJob.h"
 #include "printing/ui/PrintingIds.h"
 #include "report/Report.h"
 #include "report/ui/PreviewWindow.h"
@@ -24,35 +25,47 @@ namespace {
 
 const QString NothingFound = QStringLiteral("ไม่พบข้อมูลที่ต้องการ");
 
-void printPp6(classwin::ClassWindow &w, const QString &classTerm, bool design)
-{
-    school::AppContext &app = w.app();
-    const school::Level &level = w.level();
-    const TemplateFamily family = pp6Family(level);
-    guardedPrint(&w, [&] {
-        PrintRequest request = familyRequest(app, family, design);
-        report::Report r;
-        r.loadXml(pp6BuiltInTemplate(level));
-        const LoadOutcome loaded = loadTemplate(app.database(), request, r, &w);
-        if (!loaded.loaded)
-            return;
-        const std::optional<Pp6Columns> cols = pp6Columns(level, classTerm);
-        db::Database &db = app.database();
+// The report card of a class-term, gathered from the students selected in the view showing.
+class Pp6Form : public PrintForm {
+public:
+    Pp6Form(classwin::ClassWindow &w, QString classTerm) : m_w(w), m_classTerm(std::move(classTerm)) {}
+
+    TemplateFamily family() const override { return pp6Family(m_w.level()); }
+    QByteArray builtInTemplate() const override { return pp6BuiltInTemplate(m_w.level()); }
+
+    bool stage(PrintJob &job) override
+    {
+        const school::Level &level = m_w.level();
+        const std::optional<Pp6Columns> cols = pp6Columns(level, m_classTerm);
+        db::Database &db = job.context.database();
         makePp6Tables(db);
         int gathered = 0;
-        const ::ui::DataGrid *grid = w.currentGrid();
+        const ::ui::DataGrid *grid = m_w.currentGrid();
         if (cols && grid && pp6GathersFrom(level, grid->objectName())) {
-            ::ui::PleaseWait wait(&w);
-            gathered = gatherPp6(db, level, w.cohortYear(), *cols, w.selectedIds(), QDate::currentDate(), app.particulars().name, &wait);
+            ::ui::PleaseWait wait(&m_w);
+            gathered = gatherPp6(db, level, m_w.cohortYear(), *cols, m_w.selectedIds(), QDate::currentDate(),
+                                 job.context.particulars().name, &wait);
             wait.end();
         }
-        if (gathered == 0) {
-            QMessageBox::information(&w, family.code, NothingFound);
-            return;
-        }
-        bindPp6(r, app, level, w.cohortYear(), schoolHeader(app, w.classText(), w.academicYear()));
-        showOrDesign(db, request, r, &w, loaded);
-    });
+        if (gathered == 0)
+            QMessageBox::information(&m_w, family().code, NothingFound);
+        return gathered > 0;
+    }
+    report::Report &bind(PrintJob &job) override
+    {
+        bindPp6(job.report, job.context, m_w.level(), m_w.cohortYear(), schoolHeader(job.context, m_w.classText(), m_w.academicYear()));
+        return job.report;
+    }
+
+private:
+    classwin::ClassWindow &m_w;
+    QString m_classTerm;
+};
+
+void printPp6(classwin::ClassWindow &w, const QString &classTerm, bool design)
+{
+    Pp6Form form(w, classTerm);
+    runPrintJob(form, w, design);
 }
 
 void printAssessment(classwin::ClassWindow &w, int grade, int term, bool landscape)

@@ -10,7 +10,6 @@
 #include "printing/ui/TemplateLibraryDialog.h"
 #include "report/Report.h"
 #include "report/ui/PreviewWindow.h"
-#include "school/AppContext.h"
 #include "ui/DataGrid.h"
 #include "ui/MessageDialog.h"
 
@@ -35,25 +34,21 @@ bool PrintRequest::makerGroup() const
     return userGroup.compare(QStringLiteral("^^^^^^"), Qt::CaseInsensitive) == 0;
 }
 
-PrintRequest printRequest(const school::AppContext &ctx, const QString &family)
+PrintRequest printRequest(const PrintContext &ctx, const TemplateFamily &family, PrintAction action)
 {
     PrintRequest r;
-    const TemplateFamily *known = findTemplateFamily(family);
-    r.templates = known ? templateRequest(ctx.appPath(), *known)
-                        : TemplateRequest{ctx.appPath(), family, QStringLiteral("Report/%1/").arg(family)};
+    r.templates = templateRequest(ctx.appPath(), family);
     r.userGroup = ctx.userGroup();
     r.schoolName = ctx.particulars().name;
-    if (ctx.classOpen())
-        r.className = ctx.classText();
+    r.className = ctx.className();
+    r.action = action;
     return r;
 }
 
-PrintRequest familyRequest(const school::AppContext &ctx, const TemplateFamily &family, bool design)
+PrintRequest printRequest(const PrintContext &ctx, const QString &family)
 {
-    PrintRequest request = printRequest(ctx, family.code);
-    request.templates.folder = family.folder;
-    request.action = design ? PrintAction::Design : PrintAction::Preview;
-    return request;
+    const TemplateFamily *known = findTemplateFamily(family);
+    return printRequest(ctx, known ? *known : TemplateFamily{family, QStringLiteral("Report/%1/").arg(family)}, PrintAction::Preview);
 }
 
 void guardedPrint(QWidget *parent, const std::function<void()> &run)

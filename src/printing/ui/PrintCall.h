@@ -29,6 +29,7 @@
 // gets the designer instead of the preview. Until a designer is registered with
 // setDesignerOpener(), the preview is shown in its place.
 
+#include "printing/PrintContext.h"
 #include "printing/TemplateStore.h"
 
 #include <QString>
@@ -39,7 +40,6 @@ class QWidget;
 namespace classwin { class ClassWindow; }
 namespace db { class Database; }
 namespace report { class Report; }
-namespace school { class AppContext; }
 
 namespace printing::ui {
 
@@ -48,8 +48,8 @@ enum class PrintAction { Preview, Design };
 
 struct PrintRequest {
     TemplateRequest templates;  // data folder, family (`FormCODE`) and its seed folder
-    QString userGroup;          // the running user group (AppContext::MaUserGroup)
-    QString schoolName;         // AppContext::MaStNAME, written with templates pushed to the maker's server
+    QString userGroup;          // the running user group
+    QString schoolName;         // the school's name, written with templates pushed to the maker's server
     QString title;              // the preview's title; the family when empty
     QString className;          // the open class ("ป.6"), named in the print job with the title
     TemplateSource source = TemplateSource::Store;
@@ -62,11 +62,11 @@ struct PrintRequest {
 
 // A request for a family of the store's table (found by its exact text) with the context's data
 // folder, user group and school name. An unknown family gets the folder "Report/" + family + "/".
-PrintRequest printRequest(const school::AppContext &ctx, const QString &family);
-
-// A request for a family of the system (its code and seed folder), for the preview or, with
-// `design`, the designer.
-PrintRequest familyRequest(const school::AppContext &ctx, const TemplateFamily &family, bool design);
+// (The forms of the class windows go through runPrintJob, PrintJob.h.)
+PrintRequest printRequest(const PrintContext &ctx, const QString &family);
+// The request of a family of the system (its code and seed folder) for the preview or the
+// designer, with the context's data folder, user group, school name and open class.
+PrintRequest printRequest(const PrintContext &ctx, const TemplateFamily &family, PrintAction action);
 
 // Runs a print command. A database, report, user or other error it throws is told over `parent`
 // as "พิมพ์ไม่สำเร็จ" with the error's message (printing::tellFailures); nothing is printed then.

@@ -1,0 +1,156 @@
+// The print-job runner every form goes through: the template is chosen before the form asks or
+// writes anything, and a choice that comes to nothing ends the job with nothing written.
+#include "DialogAnswers.h"
+#include "Pp1Fixture.h"
+#include "TemplateFixture.h"
+#include "core/Feedback.h"
+#include "printing/Pp1Print.h"
+#include "printing/TemplateStore.h"
+#include "printing/ui/Pp1Commands.h"
+#include "printing/ui/PrintJob.h"
+#include "printing/ui/TemplateLibraryDialog.h"
+#include "report/ui/PreviewWindow.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+using printing::ui::PrintJob;
+
+const QString ProbeFamily = QStringLiteral("แบบทดสอบงานพิมพ์");
+
+// A form that keeps what it was asked to do; its staging writes a row into Probe (or runs a
+// statement that fails).
+class RecordingForm : public printing::ui::PrintForm {
+public:
+    printing::TemplateFamily family() const override { return {ProbeFamily, QStringLiteral("Report/Probe/")}; }
+    QByteArray builtInTemplate() const override { return printingtest::templateXml(QStringLiteral("ในโปรแกรม")); }
+
+    bool prepare(PrintJob &job) override
+    {
+        steps << QStringLiteral("prepare:") + job.report.find(QStringLiteral("Memo1"))->text();
+        return goOn;
+    }
+    bool stage(PrintJob &job) override
+    {
+        steps << QStringLiteral("stage");
+        job.context.database().exec(stagingFails ? QStringLiteral("INSERT INTO Missing VALUES (1)") : QStringLiteral("INSERT INTO Probe VALUES (1)"));
+        return true;
+    }
+    report::Report &bind(PrintJob &job) override
+    {
+        steps << QStringLiteral("bind");
+        return job.report;
+    }
+
+    bool goOn = true;
+    bool stagingFails = false;
+    QStringList steps;
+};
+
+// What a dialog the job showed was: "preview", or the text of a message box.
+QString dialogKind(QDialog *d)
+{
+    if (qobject_cast<report::ui::PreviewWindow *>(d))
+        return QStringLiteral("preview");
+    QString text;
+    for (QLabel *l : d->findChildren<QLabel *>())
+        text += l->text();
+    return text;
+}
+
+} // namespace
+
+TEST(PrintJob, TemplateIsChosenBeforeTheFormAsksOrWritesAnything)
+{
+    printingtest::Pp1Cohort c;
+    c.db().exec(QStringLiteral("CREATE TABLE Probe (n INTEGER)"));
+    printing::saveReportAsBase(c.db(), ProbeFamily, QStringLiteral("ดี"), printingtest::templateXml(QStringLiteral("ดี")));
+    printing::saveReportAsBase(c.db(), ProbeFamily, QStringLiteral("เสีย"), QByteArray("garbage"));
+    const QString damaged = printing::damagedTemplateMessage({0, QStringLiteral("เสีย"), {}, ProbeFamily});
+
+    const struct {
+        const char *what;
+        int row;          // the library's row chosen; -1 cancels the library
+        bool goOn;        // the form's own question answered yes
+        bool stagingFails;
+        QStringList steps;
+        int probeRows;
+        QStringList shown; // the dialogs after the library
+        QStringList told;  // failures
+    } cases[] = {
+        {"library cancelled", -1, true, false, {}, 0, {}, {}},
+        {"damaged template chosen", 1, true, false, {}, 0, {damaged}, {}},
+        {"form's question declined", 0, false, false, {"prepare:ดี"}, 0, {}, {}},
+        {"staging fails", 0, true, true, {"prepare:ดี", "stage"}, 0, {}, {"พิมพ์ไม่สำเร็จ\nno such table: Missing"}},
+        {"printed", 0, true, false, {"prepare:ดี", "stage", "bind"}, 1, {"preview"}, {}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        c.db().exec(QStringLiteral("DELETE FROM Probe"));
+        RecordingForm form;
+        form.goOn = k.goOn;
+        form.stagingFails = k.stagingFails;
+        core::FixedPrompter failures;
+        QStringList shown;
+        bool shownResult = true;
+        auto record = [&](QDialog *d) {
+            shown << dialogKind(d);
+            d->reject();
+        };
+        printingtest::answerDialogs(
+            [&] { shownResult = printing::ui::runPrintJob(form, {c.app, nullptr, &failures, printing::ui::PrintAction::Preview}); },
+            {[&](QDialog *d) {
+                 auto *library = qobject_cast<printing::ui::TemplateLibraryDialog *>(d);
+                 ASSERT_NE(library, nullptr) << "the library shows first";
+                 if (k.row < 0)
+                     return library->reject();
+                 library->setCurrentRow(k.row);
+                 library->accept();
+             },
+             record, record});
+        EXPECT_EQ(form.steps, k.steps);
+        EXPECT_EQ(c.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Probe")).toInt(), k.probeRows);
+        EXPECT_EQ(shown, k.shown);
+        ASSERT_EQ(failures.told.size(), k.told.size()) << qPrintable(failures.told.join(" / "));
+        for (qsizetype i = 0; i < k.told.size(); ++i)
+            EXPECT_TRUE(failures.told[i].startsWith(k.told[i])) << qPrintable(failures.told[i]);
+        EXPECT_EQ(shownResult, k.shown == QStringList{"preview"});
+    }
+}
+
+// The transcript of the designer group: the store's templates are offered before any student is
+// staged, and whether one is chosen or not the transcript is printed.
+TEST(PrintJob, TranscriptOffersTheStoreBeforeStagingAnyStudent)
+{
+    printingtest::Pp1Cohort c;
+    const qint64 id = c.addStudent("00001", "สมชาย", {"2562", "2563", "2564", "2565", "2566", "2567"});
+    c.app.setUserGroup(QStringLiteral("VuzeDE3"));
+    const QString family = QStringLiteral("ปพ.1 : ป");
+    printing::saveReportAsBase(c.db(), family, family, printing::pp1BuiltInTemplate(c.level));
+    printing::ui::setDesignerOpener({});
+    for (const bool choose : {true, false}) {
+        SCOPED_TRACE(choose ? "chosen" : "library cancelled");
+        c.db().exec(QStringLiteral("DELETE FROM FrxStudent"));
+        int stagedWhenAsked = -1;
+        QStringList shown;
+        // The template's own dialog is answered "go on"; the preview is closed.
+        auto goOn = [&](QDialog *d) {
+            shown << dialogKind(d);
+            shown.last() == "preview" ? d->reject() : d->accept();
+        };
+        printingtest::answerDialogs(
+            [&] { printing::ui::printPp1(c.app, c.level, c.year, {id}, QStringLiteral("AB"), QStringLiteral("สำเนา"), nullptr); },
+            {[&](QDialog *d) {
+                 ASSERT_NE(qobject_cast<printing::ui::TemplateLibraryDialog *>(d), nullptr);
+                 stagedWhenAsked = c.db().scalar(QStringLiteral("SELECT COUNT(*) FROM FrxStudent")).toInt();
+                 choose ? d->accept() : d->reject();
+             },
+             goOn, goOn});
+        EXPECT_EQ(stagedWhenAsked, 0);
+        EXPECT_EQ(shown.value(shown.size() - 1), "preview") << "after the template's own dialog";
+        EXPECT_EQ(c.db().scalar(QStringLiteral("SELECT COUNT(*) FROM FrxStudent")).toInt(), 1);
+    }
+}
