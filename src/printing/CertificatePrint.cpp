@@ -335,7 +335,7 @@ void bindCertificate(report::Report &r, const PrintContext &ctx, const school::L
     for (int i = 0; i < fields.size() && sc < 0; ++i)
         if (sameName(fields[i], key))
             sc = i;
-    const QString appPath = ctx.appPath();
+    const QString &appPath = ctx.appPath();
     r.setMainRowHandler([&r, students, sc, appPath, &level, cohortYear](int row) {
         report::Object *picture = r.find(QStringLiteral("STPicture"));
         if (!picture || picture->kind() != report::Kind::Picture)

@@ -4,6 +4,7 @@
 
 #include "classwin/ui/ClassWindow.h"
 #include "classwin/ui/ListPage.h"
+#include "core/Feedback.h"
 #include "core/UserError.h"
 #include "db/Database.h"
 #include "printing/OtherReports.h"
