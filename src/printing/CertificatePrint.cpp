@@ -263,23 +263,25 @@ void fitSubjectLines(report::Report &r, db::Database &db)
     const report::Object *modeMemo = r.find(QStringLiteral("TypeColumA"));
     const int mode = modeMemo ? modeMemo->text().trimmed().toInt() : 0;
 
+    // Rows a column must hold: with forced columns the busiest column of any student; with lines
+    // that run on, a student's lines shared out over the columns.
+    const bool forcedColumns = mode == 1 || mode == 2;
     int needed = 0;
     QString student;
-    int column = 0, rows = 0, total = 0;
-    const auto close = [&] { needed = std::max({needed, rows, mode == 1 || mode == 2 ? 0 : (total + columns - 1) / columns}); };
+    int rows = 0, total = 0;
+    const auto close = [&] { needed = std::max(needed, forcedColumns ? rows : (total + columns - 1) / columns); };
     for (const QVariantList &line : db.rows(QStringLiteral("SELECT SCLINK, COL50 FROM %1 ORDER BY rowid").arg(db::quoteIdent(FrxGP)))) {
         if (line.value(0).toString() != student) {
             close();
             student = line.value(0).toString();
-            column = rows = total = 0;
+            rows = total = 0;
         }
-        if ((mode == 1 || mode == 2) && !line.value(1).toString().left(1).trimmed().isEmpty() && rows > 0) {
-            ++column;
+        if (forcedColumns && !line.value(1).toString().left(1).trimmed().isEmpty() && rows > 0) {
+            needed = std::max(needed, rows);
             rows = 0;
         }
         ++rows;
         ++total;
-        needed = std::max(needed, rows);
     }
     close();
     const double height = band->height();

@@ -4,6 +4,7 @@
 // has its barcode. Disabled, the writer of the committed stress samples (scripts/stress-samples).
 #include "StressClass.h"
 
+#include "printing/CertificatePrint.h"
 #include "printing/PrintFailures.h"
 #include "report/Render.h"
 #include "support/TestSupport.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +96,25 @@ TEST(StressForms, EveryFormOfEveryLevelFitsALargeClassWithLongNames)
             }
             if (f.name == QLatin1String("pp3")) {
                 EXPECT_EQ(paddingTexts(f.pages, f.students), QStringList());
+            }
+            // Level A's certificate runs its lines on through the columns: they are made lower
+            // only when the page's three columns are full at their own height.
+            if (f.name == QLatin1String("pp7") && *level == school::Level::A()) {
+                report::Report blank;
+                blank.loadXml(printing::certificateBuiltInTemplate(*level, printing::CertificateForm::Pp7));
+                const double rowMm = blank.find(QStringLiteral("Description"))->height() * 25.4 / 96;
+                for (const report::PreparedPage &p : f.pages.pages) {
+                    QSet<int> columns;
+                    double lowest = rowMm;
+                    for (const report::DisplayItem &it : p.items)
+                        if (it.name == QLatin1String("Description")) {
+                            columns.insert(qRound(it.rect.left()));
+                            lowest = std::min(lowest, it.rect.height());
+                        }
+                    if (lowest < rowMm - 0.01) {
+                        EXPECT_EQ(columns.size(), 3) << "lines made " << lowest << " mm high in " << columns.size() << " column(s)";
+                    }
+                }
             }
             // Every identity card has its bars, the card of the student whose numbers are in Thai digits too.
             if (f.name == QLatin1String("id-card")) {
