@@ -1,6 +1,7 @@
 // The bracketed expressions of memo texts: page numbers, dates, dataset fields and script.
 #include "report/Layout.h"
 
+#include "core/ThaiDate.h"
 #include "report/LayoutText.h"
 #include "report/Script.h"
 
@@ -115,7 +116,8 @@ QString Layout::evalExpression(Object *memo, const QString &exprIn, bool *needsT
         *needsTotal = true;
         return detail::kTotalMark;
     case ExprRef::LineNo: return QString::number(m_lineNo);
-    case ExprRef::Date: return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    // Today as the school reads dates: day/month/Buddhist-era year.
+    case ExprRef::Date: return core::thaiNumericDate(QDate::currentDate());
     case ExprRef::Time: return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     case ExprRef::Field: return formatValue(memo, ref->cursor ? ref->cursor->valueAt(ref->column) : QVariant());
     case ExprRef::Script: break;

@@ -170,6 +170,23 @@ TEST(ReportLayout, ExpressionsFormatsAndFailuresPrintEmpty)
     EXPECT_EQ(text("AliasCase"), QStringLiteral("ก"));
 }
 
+// "[Date]" prints today with its Buddhist-era year, as every date the school reads.
+TEST(ReportLayout, TodaysDatePrintsWithItsBuddhistEraYear)
+{
+    Report r;
+    r.loadXml(reporttest::smallTemplate(QStringLiteral("<TfrxMemoView Name=\"Printed\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"20\" "
+                                                       "Text=\"พิมพ์เมื่อ [Date]\"/>")));
+    const QDate today = QDate::currentDate();
+    const PreparedReport out = r.prepare();
+    ASSERT_EQ(out.pages.size(), 1);
+    const auto items = itemsNamed(out.pages[0], QStringLiteral("Printed"));
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0]->plainText(), QStringLiteral("พิมพ์เมื่อ %1/%2/%3")
+                                         .arg(today.day(), 2, 10, QLatin1Char('0'))
+                                         .arg(today.month(), 2, 10, QLatin1Char('0'))
+                                         .arg(today.year() + 543));
+}
+
 // A number's display format has up to three sections, for positive, negative and zero values (a
 // blank zero section prints a zero as a blank); "#" digits are shown only when needed.
 TEST(ReportLayout, NumberFormatsHaveSectionsForNegativeAndZero)
