@@ -64,12 +64,19 @@ QString thaiDigits(QString s)
     return s;
 }
 
-// Presses the start button ("เริ่มพิมพ์") of a form's own dialog, as the user does.
+// Picks 31 March 2568 in the first date box of a form's own dialog (the approval date of the
+// graduates list, the issue date of the identity cards), so that the pages do not depend on the
+// day they are made, and presses the start button ("เริ่มพิมพ์"), as the user does.
 class StartButton : public report::DialogRunner {
 public:
     bool run(report::Object *page, report::DialogEvents &events) override
     {
         page->forEach([&](report::Object *o) {
+            if (o->name() == QLatin1String("DateEdit1")) {
+                o->setAttr(QStringLiteral("Date"), QStringLiteral("2025-03-31"));
+                if (!o->attr(QStringLiteral("OnChange")).isEmpty())
+                    events.fire(o->attr(QStringLiteral("OnChange")), o);
+            }
             if (o->name() == QLatin1String("Button1") && !o->attr(QStringLiteral("OnClick")).isEmpty())
                 events.fire(o->attr(QStringLiteral("OnClick")), o);
         });
@@ -133,8 +140,8 @@ StressClass::StressClass(const school::Level &lvl, int students) : Pp1Cohort(lvl
                               "Year05 = ?, Year06 = ?, PGPA02 = ?, FROMSC = ?, FROMJUN = 'อุดรธานี', FICLASS = ?, "
                               "START = '16 พฤษภาคม 2565', FINISH = '31 มีนาคม 2568', LETPERCENT = 100, ANSUCCESS = 'ดีเยี่ยม', "
                               "ANDECIDE = 'ผ่าน', QUSUCCESS = 'ดีเยี่ยม', QUDECIDE = 'ผ่าน', EXSUCCESS = 'ผ่าน', EXDECIDE = 'ผ่าน', "
-                              "LEADECIDE = 'ผ่าน', LEBDECIDE = 'ผ่าน', NOPP2 = ?, PP7No = ?, PP7Date = '15 พฤษภาคม 2568', "
-                              "STMEMO = ?, MADD0 = '128/45', MADD1 = 'หนองบัว' WHERE SCLINK = ?")
+                              "LESUCCESS = 'ผ่านทุกรายวิชา', LEDECIDE = 'ผ่าน', LEADECIDE = 'ผ่าน', LEBDECIDE = 'ผ่าน', NOPP2 = ?, PP7No = ?, PP7Date = '15 พฤษภาคม 2568', "
+                              "STMEMO = ?, MADD0 = '128/45', MADD1 = 'หนองบัว', MADD2 = 'เมืองอุดรธานี', MADD3 = 'อุดรธานี', MPOST = '41000' WHERE SCLINK = ?")
                   .arg(student),
               {n.title, n.given, n.family, father.title, father.given, father.family, mother.title, mother.given, mother.family,
                girl ? QStringLiteral("หญิง") : QStringLiteral("ชาย"), license, idcode, nobook, nobill, QString::number(1 + i % 28),
@@ -143,6 +150,16 @@ StressClass::StressClass(const school::Level &lvl, int students) : Pp1Cohort(lvl
                QStringLiteral("โรงเรียนอนุบาลวัดศรีสุวรรณประชาสามัคคีวิทยา"), primary ? QStringLiteral("อ.3") : upper ? QStringLiteral("ม.3") : QStringLiteral("ป.6"),
                QStringLiteral("ก %1").arg(2001 + i), QStringLiteral("%1/2568").arg(i + 1),
                i % 9 == 0 ? QStringLiteral("ย้ายเข้าภาคเรียนที่ 2") : QString(), sc});
+        // Room and number in the class of every grade, as the class lists print them; levels B
+        // and C: the reading and character assessments of every term (3 excellent … 1 passed).
+        for (int g = 1; g <= grades; ++g) {
+            d.exec(QStringLiteral("UPDATE %1 SET NO_0%2 = ?, ROOM0%2 = ? WHERE SCLINK = ?").arg(student).arg(g),
+                   {QString::number(i + 1), QStringLiteral("12"), sc});
+            if (!primary && i != kUngraded)
+                for (int t = 1; t <= 2; ++t)
+                    d.exec(QStringLiteral("UPDATE %1 SET AN%2%3 = ?, QU%2%3 = ? WHERE SCLINK = ?").arg(student).arg(g).arg(t),
+                           {3 - (i + t) % 3, 3 - i % 2, sc});
+        }
         ids << d.scalar(QStringLiteral("SELECT STD_ID FROM %1 WHERE SCLINK = ?").arg(student), {sc}).toLongLong();
         sclinks << sc;
         fullNames << n.full();
