@@ -1,4 +1,4 @@
-#include "shell/PPWork.h"
+#include "shell/PreferencesFile.h"
 #include "shell/Startup.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/BackupCommands.h"
@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     // The printer chosen last time is offered first; a new choice is kept in PPWork.ini.
-    report::ui::PrintChoices::session().setSettingsFile(shell::PPWork(main.context().appPath()).path());
+    report::ui::PrintChoices::session().setSettingsFile(shell::PreferencesFile(main.context().appPath()).path());
     main.show();
     return app.exec();
 }

@@ -68,7 +68,7 @@ ClassContext classContext(const QString &classText, const QString &academicYear)
     const school::ClassInfo *c = school::classInfo(classText);
     if (!c)
         throw std::invalid_argument("unknown class");
-    const QString cohort = school::PathYear(c->text, academicYear);
+    const QString cohort = school::cohortYearText(c->text, academicYear);
     if (cohort.isEmpty())
         throw std::invalid_argument("the academic year is not a whole number");
     return {school::Level::byCode(c->levelCode), c->text, cohort, academicYear.trimmed()};
@@ -376,7 +376,7 @@ void ClassRecord::subjectOrderUpgrade()
     db::Statement upd = db.prepare(QStringLiteral("UPDATE %1 SET EduSort = ? WHERE STD_ID = ?").arg(groups));
     for (const QVariantList &r : rows) {
         upd.reset();
-        upd.bindAll({school::EduSort_default(r.at(1).toString()), r.at(0)});
+        upd.bindAll({school::defaultSubjectPosition(r.at(1).toString()), r.at(0)});
         upd.exec();
     }
     school::writeSetting(db, zone, base + m_ctx.classText, UpgradeDone);

@@ -139,7 +139,7 @@ int repairRows(db::Database &db, const curriculum::Cohort &cohort, const QList<S
     return int(changes.size());
 }
 
-QList<RowChange> renumberPP1(const QList<StudentRow> &rows, bool onlyEmpty, bool levelA)
+QList<RowChange> renumberPp1(const QList<StudentRow> &rows, bool onlyEmpty, bool levelA)
 {
     QList<RowChange> out;
     if (rows.isEmpty())
@@ -157,7 +157,7 @@ QList<RowChange> renumberPP1(const QList<StudentRow> &rows, bool onlyEmpty, bool
     return out;
 }
 
-QList<RowChange> renumberPP2(const QList<StudentRow> &rows, bool onlyEmpty)
+QList<RowChange> renumberPp2(const QList<StudentRow> &rows, bool onlyEmpty)
 {
     QList<RowChange> out;
     if (rows.isEmpty())
@@ -351,7 +351,7 @@ std::optional<QString> titleFromAge(const QString &sex, const QString &bdate, co
     const QDate birth(int(*year - 543), month, int(*day));
     if (!birth.isValid())
         return std::nullopt;
-    const QString age = core::CalAge(birth, date);
+    const QString age = core::ageText(birth, date);
     const std::optional<qint64> years = wholeNumber(age.section(QLatin1Char(' '), 0, 0));
     if (!years)
         return std::nullopt;

@@ -62,11 +62,11 @@ int repairRows(db::Database &db, const curriculum::Cohort &cohort, const QList<S
 // onlyEmpty only rows without a number (level A: without a book) are filled. The count starts
 // at the selected student's number (0 when not a whole number) and advances per row walked
 // (level A with onlyEmpty: per row filled).
-QList<RowChange> renumberPP1(const QList<StudentRow> &rows, bool onlyEmpty, bool levelA);
+QList<RowChange> renumberPp1(const QList<StudentRow> &rows, bool onlyEmpty, bool levelA);
 // PP2: only enrolled students ("นักเรียน") are numbered ("0" format), from the selected
 // student's number (1 when not a whole number); with onlyEmpty only those without a number,
 // and the count advances per row numbered.
-QList<RowChange> renumberPP2(const QList<StudentRow> &rows, bool onlyEmpty);
+QList<RowChange> renumberPp2(const QList<StudentRow> &rows, bool onlyEmpty);
 
 // ---- student and identity numbers, duplicates
 // The student number without leading zeros ("0") or at least five digits ("00000"); nothing

@@ -70,7 +70,7 @@ QString studentAge(const QString &bdate, const QString &bmonth, const QString &b
     const std::optional<QDate> birth = birthDateOf(bdate, bmonth, byear);
     if (!birth)
         return IncompleteData;
-    const QString age = core::CalAge(*birth, today);
+    const QString age = core::ageText(*birth, today);
     return age == QLatin1String("Err") ? IncompleteData : age;
 }
 

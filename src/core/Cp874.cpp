@@ -85,7 +85,7 @@ bool fitsCp874(QStringView text)
     return true;
 }
 
-QString EnCode874TOUnicode(const QString &text)
+QString redecodeAsCp874(const QString &text)
 {
     QByteArray bytes;
     bytes.resize(text.size());

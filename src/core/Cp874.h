@@ -29,6 +29,6 @@ int unicodeToCp874(char32_t codePoint);
 // Re-decodes text that was read in the wrong code page: the low eight bits of every UTF-16 unit
 // are taken as one CP874 byte. Thai bytes read as U+00A1 ... U+00FF come out as Thai; ASCII passes
 // unchanged; text that was already Thai is spoilt (U+0E01 keeps its low byte 01).
-QString EnCode874TOUnicode(const QString &text);
+QString redecodeAsCp874(const QString &text);
 
 } // namespace core

@@ -13,12 +13,12 @@ namespace {
 
 QString versionPart(int index)
 {
-    return GetVersion().split(QLatin1Char('.')).at(index);
+    return applicationVersionText().split(QLatin1Char('.')).at(index);
 }
 
 } // namespace
 
-QString GetSystemLocaleName()
+QString systemLocaleName()
 {
     const QLocale locale = QLocale::system();
     QString name = QLocale::languageToString(locale.language());
@@ -27,7 +27,7 @@ QString GetSystemLocaleName()
     return name.left(255);
 }
 
-QString ComputerName()
+QString computerName()
 {
     return QSysInfo::machineHostName().trimmed();
 }
@@ -42,7 +42,7 @@ QString desktopPath()
     return path;
 }
 
-QString GetVersion()
+QString applicationVersionText()
 {
     const QStringList given = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
     QStringList numbers;
@@ -51,8 +51,8 @@ QString GetVersion()
     return numbers.join(QLatin1Char('.'));
 }
 
-QString GetVersionMajor() { return versionPart(0); }
-QString GetVersionMinor() { return versionPart(1); }
-QString GetVersionRelease() { return versionPart(2); }
+QString applicationVersionMajor() { return versionPart(0); }
+QString applicationVersionMinor() { return versionPart(1); }
+QString applicationVersionRelease() { return versionPart(2); }
 
 } // namespace core

@@ -88,20 +88,20 @@ QString thaiNumericDate(const QDate &date)
         .arg(fourDigits(buddhistYear(date.year())));
 }
 
-bool IsLeapYear(int year)
+bool isLeapYear(int year)
 {
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
-int DaysPerMonth(int year, int month)
+int daysInMonth(int year, int month)
 {
     static constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12)
-        throw std::out_of_range("DaysPerMonth: month outside 1..12");
-    return kDays[month - 1] + ((month == 2 && IsLeapYear(year)) ? 1 : 0);
+        throw std::out_of_range("daysInMonth: month outside 1..12");
+    return kDays[month - 1] + ((month == 2 && isLeapYear(year)) ? 1 : 0);
 }
 
-QString CalAge(const QDate &birth, const QDate &date)
+QString ageText(const QDate &birth, const QDate &date)
 {
     if (!birth.isValid() || !date.isValid())
         return QStringLiteral("Err");
@@ -112,7 +112,7 @@ QString CalAge(const QDate &birth, const QDate &date)
         const int d2 = date.day();
         if (d2 < d1) {
             // Borrow the length of the birth month, then one month of the later date.
-            days = DaysPerMonth(y1, m1) - d1 + d2;
+            days = daysInMonth(y1, m1) - d1 + d2;
             if (--m2 == 0) {
                 m2 = 12;
                 --y2;

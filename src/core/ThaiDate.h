@@ -1,6 +1,6 @@
 #pragma once
 // Thai date texts: month names, Buddhist-era years (Gregorian year + 543) and the age text.
-// Every routine takes only the calendar date and never raises (except DaysPerMonth for a month
+// Every routine takes only the calendar date and never raises (except daysInMonth for a month
 // outside 1..12, which is a caller error).
 
 #include <QDate>
@@ -27,13 +27,13 @@ QString thaiDate(const QDate &date);
 QString thaiNumericDate(const QDate &date);
 
 // Gregorian leap year.
-bool IsLeapYear(int year);
+bool isLeapYear(int year);
 // Days of a month of a Gregorian year; throws std::out_of_range for a month outside 1..12.
-int DaysPerMonth(int year, int month);
+int daysInMonth(int year, int month);
 
 // Age from birth (the earlier date) to date as "Y ปี M เดือน D วัน " (with the trailing blank);
 // "0 ปี 0 เดือน 0 วัน " when date is not later than birth; "Err" for an invalid date.
 // A day shortfall borrows the length of the birth month.
-QString CalAge(const QDate &birth, const QDate &date);
+QString ageText(const QDate &birth, const QDate &date);
 
 } // namespace core

@@ -1,7 +1,7 @@
 #include "curriculum/GradeEntry.h"
 #include "curriculum/Log.h"
 #include "core/Feedback.h"
-#include "core/FormatFloat.h"
+#include "core/NumberPattern.h"
 #include "db/Dataset.h"
 #include "school/AppContext.h"
 #include "school/Level.h"
@@ -31,7 +31,7 @@ QString numberText(const QVariant &v)
 {
     if (v.isNull())
         return QString();
-    return core::FormatFloat(QStringLiteral("0.##"), v.toDouble());
+    return core::formatNumberPattern(QStringLiteral("0.##"), v.toDouble());
 }
 
 QSet<QString> upperColumns(db::Database &db, const QString &table)
@@ -450,7 +450,7 @@ SheetHeader scoreSheetHeader(school::AppContext &app, const Cohort &cohort, cons
     } catch (const db::Error &caught) {
         core::logCaught(lcCurriculum, QStringLiteral("scoreSheetHeader"), caught);
     }
-    const auto mark = [](double v) { return core::FormatFloat(QStringLiteral(",0.##;,-0.##; "), v); };
+    const auto mark = [](double v) { return core::formatNumberPattern(QStringLiteral(",0.##;,-0.##; "), v); };
     SheetHeader h;
     const auto add = [&h](const QString &field, const QVariant &value) {
         h.fields << field;

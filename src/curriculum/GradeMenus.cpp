@@ -1,5 +1,5 @@
 #include "curriculum/GradeMenus.h"
-#include "core/FormatFloat.h"
+#include "core/NumberPattern.h"
 #include "db/Database.h"
 
 #include <QHash>
@@ -57,7 +57,7 @@ QList<GradeMenuParent> buildGradeMenus(db::Database &db, const Cohort &cohort)
                 {cls});
             for (const QVariantList &r : codes) {
                 const QString code = r.at(0).toString();
-                const QString number = core::FormatFloat(QStringLiteral("M0000"), i++);
+                const QString number = core::formatNumberPattern(QStringLiteral("M0000"), i++);
                 if (code.isEmpty())
                     continue;
                 stamp.reset();
@@ -95,7 +95,7 @@ QList<GradeMenuParent> buildGradeMenus(db::Database &db, const Cohort &cohort)
                     }
                 for (const QVariantList &r : std::as_const(firsts)) {
                     const QString code = r.at(1).toString();
-                    const QString number = core::FormatFloat(QStringLiteral("M000"), k++);
+                    const QString number = core::formatNumberPattern(QStringLiteral("M000"), k++);
                     stamped.reset();
                     stamped.bindAll({code});
                     if (stamped.step())

@@ -83,7 +83,7 @@ double average(const QList<Subject> &subjects, const QString &area, GpaSums &sum
 
 } // namespace
 
-double calGPAYear(db::Database &db, const Cohort &cohort, const QString &sclink, const QString &area, const QStringList &flags,
+double subjectAreaAverage(db::Database &db, const Cohort &cohort, const QString &sclink, const QString &area, const QStringList &flags,
                   GpaSums &sums, const QString &cutAv)
 {
     return average(subjects(db, cohort, sclink, flags), area, sums, cutAv);
@@ -102,7 +102,7 @@ StudentAverages studentAverages(db::Database &db, const Cohort &cohort, const QS
     return out;
 }
 
-QList<GpaxRow> searchStudentGPA(db::Database &db, const Cohort &cohort, const QString &plan, const QStringList &flags,
+QList<GpaxRow> cohortGpaxRows(db::Database &db, const Cohort &cohort, const QString &plan, const QStringList &flags,
                                 const QString &cutAv, core::Progress *progress)
 {
     QList<GpaxRow> out;

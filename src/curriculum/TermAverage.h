@@ -35,10 +35,10 @@ QString termAverageCutAv(db::Database &db);
 // "*", "*", "*", "*", "*", "No" (ม.4/1 … ม.6/1).
 QStringList reportTermFlags();
 
-// CalGPAYear: the average of one student's subjects of one area letter (empty: all subjects) in
+// The average of one student's subjects of one area letter (empty: all subjects) in
 // the flagged term tables of the level-C cohort; adds what it counts to sums. A subject belongs
 // by its trimmed DESCODE cut to the letter's length, or by its code when it has no DESCODE.
-double calGPAYear(db::Database &db, const Cohort &cohort, const QString &sclink, const QString &area,
+double subjectAreaAverage(db::Database &db, const Cohort &cohort, const QString &sclink, const QString &area,
                   const QStringList &flags, GpaSums &sums, const QString &cutAv);
 
 struct GpaxRow {
@@ -50,7 +50,7 @@ struct GpaxRow {
 // The area letters in report order.
 QStringList gpaxAreas();
 
-// One student's averages of the nine areas (ท … I, each with calGPAYear's cut) and the overall
+// One student's averages of the nine areas (ท … I, each with subjectAreaAverage's cut) and the overall
 // average over the subjects counted for them.
 struct StudentAverages {
     double areas[9] = {};
@@ -59,9 +59,9 @@ struct StudentAverages {
 StudentAverages studentAverages(db::Database &db, const Cohort &cohort, const QString &sclink, const QStringList &flags,
                                 const QString &cutAv);
 
-// SearchStudentGPA: one row per enrolled student of the cohort (of the plan named plan, all
+// One row per enrolled student of the cohort (of the plan named plan, all
 // plans when empty), ordered by LICENSE as text. No Student table: no rows.
-QList<GpaxRow> searchStudentGPA(db::Database &db, const Cohort &cohort, const QString &plan, const QStringList &flags,
+QList<GpaxRow> cohortGpaxRows(db::Database &db, const Cohort &cohort, const QString &plan, const QStringList &flags,
                                 const QString &cutAv, core::Progress *progress = nullptr);
 
 } // namespace curriculum

@@ -72,7 +72,7 @@ public:
 
     QString displayLabel() const; // the name unless set
     void setDisplayLabel(const QString &label) const;
-    QString displayFormat() const; // a FormatFloat format for number fields
+    QString displayFormat() const; // a formatNumberPattern format for number fields
     void setDisplayFormat(const QString &format) const;
 
     QVariant value() const; // null QVariant for NULL

@@ -1,7 +1,7 @@
 // Moving over a dataset's rows, finding rows, filter and order, and following a master.
 #include "db/Dataset.h"
 
-#include "core/FormatFloat.h"
+#include "core/NumberPattern.h"
 #include "db/FieldValues.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ QString Dataset::displayOf(int fieldIndex, const QVariant &v) const
         bool ok = false;
         const double d = detail::doubleOf(v, &ok);
         if (ok)
-            return core::FormatFloat(f.format, d);
+            return core::formatNumberPattern(f.format, d);
     }
     return detail::textOf(f.type, v);
 }

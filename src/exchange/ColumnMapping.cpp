@@ -16,9 +16,9 @@ bool isCsvFile(const QString &fileName)
 void loadImportFile(StringGrid &grid, const QString &fileName)
 {
     if (isCsvFile(fileName))
-        LoadCSV(grid, fileName, 0);
+        loadCsvIntoGrid(grid, fileName, 0);
     else
-        Xls_To_StringGrid(grid, fileName);
+        loadWorkbookIntoGrid(grid, fileName);
 }
 
 void proposeTargets(StringGrid &grid, const QStringList &candidates)

@@ -34,7 +34,7 @@ constexpr int kFirstDataRow = 2;
 // A file whose extension is ".csv" (any letter case) is comma-separated text; anything else is a
 // workbook.
 bool isCsvFile(const QString &fileName);
-// Loads an import file into the grid: LoadCSV for CSV files, Xls_To_StringGrid otherwise.
+// Loads an import file into the grid: loadCsvIntoGrid for CSV files, loadWorkbookIntoGrid otherwise.
 // Throws ReadError (the grid is then unchanged).
 void loadImportFile(StringGrid &grid, const QString &fileName);
 

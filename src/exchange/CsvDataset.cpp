@@ -16,7 +16,7 @@ bool DatasetRowSource::atEnd() const { return m_ds.eof(); }
 void DatasetRowSource::next() { m_ds.next(); }
 QString DatasetRowSource::text(int column) const { return m_ds.field(column).asString(); }
 
-void ExportDataSetToCSV(db::Dataset &dataSet, const QString &fileName)
+void writeCsvFile(db::Dataset &dataSet, const QString &fileName)
 {
     // Grids bound to the dataset do not follow the rows; they come back on also after a failure.
     struct ControlsOff {
@@ -25,7 +25,7 @@ void ExportDataSetToCSV(db::Dataset &dataSet, const QString &fileName)
         ~ControlsOff() { ds.enableControls(); }
     } off(dataSet);
     DatasetRowSource source(dataSet);
-    ExportDataSetToCSV(source, fileName);
+    writeCsvFile(source, fileName);
 }
 
 } // namespace exchange

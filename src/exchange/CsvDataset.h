@@ -26,6 +26,6 @@ private:
     db::Dataset &m_ds;
 };
 
-void ExportDataSetToCSV(db::Dataset &dataSet, const QString &fileName);
+void writeCsvFile(db::Dataset &dataSet, const QString &fileName);
 
 } // namespace exchange

@@ -15,18 +15,18 @@ namespace {
 const QChar kDelimiter = QLatin1Char(',');
 const QChar kEnclosure = QLatin1Char('"');
 
-QString AddHeader(const CsvRowSource &source)
+QString addHeader(const CsvRowSource &source)
 {
     QString line;
     for (int c = 0; c < source.columnCount(); ++c) {
         if (c > 0)
             line += kDelimiter;
-        line += EscapeString(source.label(c));
+        line += escapeCsvField(source.label(c));
     }
     return line;
 }
 
-QString AddRecord(const CsvRowSource &source)
+QString addRecord(const CsvRowSource &source)
 {
     QString line;
     for (int c = 0; c < source.columnCount(); ++c) {
@@ -37,7 +37,7 @@ QString AddRecord(const CsvRowSource &source)
             continue;
         }
         const QString t = source.text(c);
-        line += t.isEmpty() ? QStringLiteral(" ") : EscapeString(t);
+        line += t.isEmpty() ? QStringLiteral(" ") : escapeCsvField(t);
     }
     return line;
 }
@@ -82,7 +82,7 @@ QString MemoryRowSource::valueText(const QVariant &v)
 
 QString MemoryRowSource::text(int column) const { return valueText(m_rows.value(m_pos).value(column)); }
 
-QString EscapeString(const QString &text)
+QString escapeCsvField(const QString &text)
 {
     QString out = text;
     out.replace(kEnclosure, QStringLiteral("\"\""));
@@ -97,9 +97,9 @@ namespace {
 void collectLines(CsvRowSource &source, QStringList &lines)
 {
     source.first();
-    lines << AddHeader(source);
+    lines << addHeader(source);
     for (; !source.atEnd(); source.next())
-        lines << AddRecord(source);
+        lines << addRecord(source);
 }
 
 } // namespace
@@ -112,7 +112,7 @@ QStringList csvLines(CsvRowSource &source)
     return lines;
 }
 
-void ExportDataSetToCSV(CsvRowSource &source, const QString &fileName)
+void writeCsvFile(CsvRowSource &source, const QString &fileName)
 {
     QStringList lines;
     try {
@@ -122,7 +122,7 @@ void ExportDataSetToCSV(CsvRowSource &source, const QString &fileName)
         try {
             saveLines(lines, fileName);
         } catch (...) {
-            core::logCaught(lcFormats, QStringLiteral("ExportDataSetToCSV"));
+            core::logCaught(lcFormats, QStringLiteral("writeCsvFile"));
         }
         source.first();
         throw;

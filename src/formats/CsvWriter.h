@@ -54,7 +54,7 @@ private:
 };
 
 // Escapes one field: inner quotes doubled; enclosed when the text holds ",", '"', CR or LF.
-QString EscapeString(const QString &text);
+QString escapeCsvField(const QString &text);
 
 // The lines of the file (without line ends) for every row of source, from its first row. The
 // source is left on its first row.
@@ -63,6 +63,6 @@ QStringList csvLines(CsvRowSource &source);
 // Writes every row of source into fileName. A failure while reading rows still writes the header
 // and the rows read so far, then passes the failure on; a file that cannot be written throws
 // WriteError. The source is left on its first row.
-void ExportDataSetToCSV(CsvRowSource &source, const QString &fileName);
+void writeCsvFile(CsvRowSource &source, const QString &fileName);
 
 } // namespace exchange

@@ -944,7 +944,7 @@ SheetCells readWorkbook(const QString &fileName, core::Progress *progress)
     return readXls(fileName, progress);
 }
 
-bool Xls_To_StringGrid(StringGrid &grid, const QString &fileName)
+bool loadWorkbookIntoGrid(StringGrid &grid, const QString &fileName)
 {
     const SheetCells s = readWorkbook(fileName);
     grid.defaultRowHeight = 21;
@@ -1049,7 +1049,7 @@ QList<QStringList> parseCsvData(const QByteArray &data, const QString &fileName)
 
 QList<QStringList> readCsvRecords(const QString &fileName) { return parseCsvData(readWholeFile(fileName), fileName); }
 
-bool LoadCSV(StringGrid &grid, const QString &fileName, int firstLine)
+bool loadCsvIntoGrid(StringGrid &grid, const QString &fileName, int firstLine)
 {
     QList<QStringList> records = readCsvRecords(fileName);
     // An empty file (or one holding only a byte-order mark) has nothing to import.

@@ -43,7 +43,7 @@ SheetCells readXlsxData(const QByteArray &data, const QString &fileName);
 // sheet cell (c, r) in grid cell (c + 1, r + 1), row numbers "1" … in column 0, column letters in
 // row 0 ("A" for column 1; the character of code 64 + j beyond "Z"); cell (0, 0) is not written.
 // Default row height 21, the grid fills its parent. Throws before the grid is touched.
-bool Xls_To_StringGrid(StringGrid &grid, const QString &fileName);
+bool loadWorkbookIntoGrid(StringGrid &grid, const QString &fileName);
 
 // Lines of a comma-separated file (RFC 4180 quoting: a quoted comma or line break stays in its
 // cell, doubled quotes become one; a trailing comma adds no field). The text is decoded by its
@@ -58,7 +58,7 @@ QString decodeTextFile(const QByteArray &data);
 // fields + 1, fixed columns 0, line firstLine + i in grid row i + 1 with its number in column 0.
 // A header-only file gives no data rows; an empty file gives one row. Throws before the grid is
 // touched.
-bool LoadCSV(StringGrid &grid, const QString &fileName, int firstLine = 0);
+bool loadCsvIntoGrid(StringGrid &grid, const QString &fileName, int firstLine = 0);
 
 // The text of a number cell: general form, up to 15 significant digits, "." separator.
 QString numberText(double value);

@@ -64,16 +64,16 @@ QString createShortcut(const QString &sourceFileName, ShortcutType location, con
 {
     QString folder;
     switch (location) {
-    case ShortcutType::_DESKTOP: folder = desktopFolder(); break;
-    case ShortcutType::_STARTMENU: folder = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation); break;
-    case ShortcutType::_OTHERFOLDER: folder = subFolder; break;
-    case ShortcutType::_QUICKLAUNCH:
-    case ShortcutType::_SENDTO: break;
+    case ShortcutType::Desktop: folder = desktopFolder(); break;
+    case ShortcutType::StartMenu: folder = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation); break;
+    case ShortcutType::OtherFolder: folder = subFolder; break;
+    case ShortcutType::QuickLaunch:
+    case ShortcutType::SendTo: break;
     }
     if (folder.isEmpty())
         return {};
     const QString link = shortcutFileName(description);
-    QString full = (!subFolder.isEmpty() && location != ShortcutType::_OTHERFOLDER)
+    QString full = (!subFolder.isEmpty() && location != ShortcutType::OtherFolder)
                        ? folder + QLatin1Char('/') + subFolder + QLatin1Char('/') + link
                        : folder + QLatin1Char('/') + link;
 

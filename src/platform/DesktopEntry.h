@@ -5,7 +5,7 @@
 
 namespace platform {
 
-enum class ShortcutType { _DESKTOP, _QUICKLAUNCH, _SENDTO, _STARTMENU, _OTHERFOLDER };
+enum class ShortcutType { Desktop, QuickLaunch, SendTo, StartMenu, OtherFolder };
 
 // The user's desktop folder without a trailing separator ($ZORV_DESKTOP_DIR overrides it, for
 // tests and kiosks; otherwise XDG's desktop folder).
@@ -16,7 +16,7 @@ QString desktopFolder();
 QString shortcutFileName(const QString &description);
 
 // Writes a desktop entry that starts sourceFileName with parameters, in the folder of `location`
-// (desktop, the applications menu, or `subFolder` itself for _OTHERFOLDER; quick launch and
+// (desktop, the applications menu, or `subFolder` itself for OtherFolder; quick launch and
 // send-to have no counterpart here and give the empty text). With a working folder the entry
 // starts there and shows workingDir + "icon.ico". Returns the full name of the file written, or
 // the empty text when there is no folder or the file cannot be written.

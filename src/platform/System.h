@@ -8,7 +8,7 @@
 
 namespace platform {
 
-// The computer's name and the locale's name: core::ComputerName(), core::GetSystemLocaleName().
+// The computer's name and the locale's name: core::computerName(), core::systemLocaleName().
 // The program's version: major, minor, release and build.
 QVersionNumber programVersion();
 // "1.0.2.106": the four numbers joined by ".".

@@ -1,7 +1,7 @@
 #include "printing/AssessmentSheet.h"
 
 #include "core/Feedback.h"
-#include "core/FormatFloat.h"
+#include "core/NumberPattern.h"
 #include "db/Database.h"
 #include "printing/Log.h"
 #include "printing/RowWriter.h"
@@ -71,8 +71,8 @@ QStringList installAssessmentTemplates(const QString &appPath)
 QString cutAverage(double value, const QString &cutAV)
 {
     if (cutAV.trimmed() == QLatin1String("0"))
-        return core::FormatFloat(QStringLiteral("0.00"), value);
-    return core::FormatFloat(QStringLiteral("0.0000"), value).left(4);
+        return core::formatNumberPattern(QStringLiteral("0.00"), value);
+    return core::formatNumberPattern(QStringLiteral("0.0000"), value).left(4);
 }
 
 int buildAssessmentSheet(db::Database &db, const QString &cohortYear, int grade, int term, core::Progress *progress)
@@ -117,10 +117,10 @@ int buildAssessmentSheet(db::Database &db, const QString &cohortYear, int grade,
     for (int i = 0; i < subjects.size(); ++i) {
         h1[col(FirstColumn + i)] = subjects[i].code;
         h2[col(FirstColumn + i)] = subjects[i].name;
-        h3[col(FirstColumn + i)] = core::FormatFloat(QStringLiteral("0.##;0.##;-"), subjects[i].credits);
+        h3[col(FirstColumn + i)] = core::formatNumberPattern(QStringLiteral("0.##;0.##;-"), subjects[i].credits);
         creditSum += subjects[i].credits;
     }
-    h3[QStringLiteral("Col50")] = creditSum == 0 ? QStringLiteral("-") : core::FormatFloat(QStringLiteral("0.##"), creditSum);
+    h3[QStringLiteral("Col50")] = creditSum == 0 ? QStringLiteral("-") : core::formatNumberPattern(QStringLiteral("0.##"), creditSum);
     write(h1);
     write(h2);
     write(h3);
@@ -169,7 +169,7 @@ int buildAssessmentSheet(db::Database &db, const QString &cohortYear, int grade,
             continue;
         }
         const float mean = sub.sum / float(sub.count);
-        av[col(FirstColumn + i)] = core::FormatFloat(QStringLiteral("0.00;0.00;-"), mean);
+        av[col(FirstColumn + i)] = core::formatNumberPattern(QStringLiteral("0.00;0.00;-"), mean);
         classWeighted += mean * sub.credits;
         classCredits += sub.credits;
     }

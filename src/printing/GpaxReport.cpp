@@ -18,7 +18,7 @@ QByteArray gpaxBuiltInTemplate()
 
 int stageGpax(db::Database &db, const curriculum::Cohort &cohort, core::Progress *progress)
 {
-    const QList<curriculum::GpaxRow> rows = curriculum::searchStudentGPA(db, cohort, QString(), curriculum::reportTermFlags(),
+    const QList<curriculum::GpaxRow> rows = curriculum::cohortGpaxRows(db, cohort, QString(), curriculum::reportTermFlags(),
                                                                          curriculum::termAverageCutAv(db), progress);
     db::Transaction tx(db);
     school::makeWorkTable(db, QStringLiteral("Student001"));

@@ -1,7 +1,7 @@
 #include "printing/Pp1Print.h"
 
 #include "classwin/StudentFields.h"
-#include "core/FormatFloat.h"
+#include "core/NumberPattern.h"
 #include "db/Database.h"
 #include "db/Dataset.h"
 #include "printing/BandFonts.h"
@@ -199,9 +199,9 @@ void margins(report::Report &r, db::Database &db, const school::Level &level)
         for (const bool top : {true, false}) {
             const std::optional<double> mm = pp1Margin(db, level, front, top);
             const QString key = top ? QStringLiteral("Topmargin") : QStringLiteral("Bottommargin");
-            r.setMemoText(prefix + key, mm ? core::FloatToStrGeneral(*mm) : QStringLiteral("0.29"));
+            r.setMemoText(prefix + key, mm ? core::generalNumberText(*mm) : QStringLiteral("0.29"));
             if (page && mm)
-                page->setAttr(top ? QStringLiteral("TopMargin") : QStringLiteral("BottomMargin"), core::FloatToStrGeneral(*mm));
+                page->setAttr(top ? QStringLiteral("TopMargin") : QStringLiteral("BottomMargin"), core::generalNumberText(*mm));
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "printing/Pp1Settings.h"
 
-#include "core/FormatFloat.h"
+#include "core/NumberPattern.h"
 #include "school/Settings.h"
 
 namespace printing {
@@ -50,7 +50,7 @@ double margin(const QString &v)
 }
 
 QString flag(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
-QString decimalText(double v) { return core::FloatToStrGeneral(v); }
+QString decimalText(double v) { return core::generalNumberText(v); }
 
 void loadPage(db::Database &db, const QString &zone, const QString &marginZone, Pp1PageSettings &p)
 {

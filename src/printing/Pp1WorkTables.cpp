@@ -1,7 +1,7 @@
 #include "printing/Pp1WorkTables.h"
 
 #include "core/Feedback.h"
-#include "core/FormatFloat.h"
+#include "core/NumberPattern.h"
 #include "db/Database.h"
 #include "school/Settings.h"
 
@@ -551,11 +551,11 @@ struct LineFormat {
 };
 
 // Levels B and C: credits "0.0#" on subject lines, "0.##" on activity lines; no credits, no text.
-QString subjectCredits(double v) { return v == 0 ? QString() : core::FormatFloat(QStringLiteral("0.0#;0.0#; "), v); }
-QString activityCredits(double v) { return v == 0 ? QString() : core::FormatFloat(QStringLiteral("0.##;0.##; "), v); }
-QString areaCredits(double v) { return v == 0 ? QStringLiteral("-") : core::FormatFloat(QStringLiteral("0.0#;0.0#; "), v); }
-QString areaBasic(double v) { return core::FormatFloat(QStringLiteral("0.##;0.##; "), v); }
-QString areaExtra(double v) { return core::FormatFloat(QStringLiteral("0.00;0.00; "), v); }
+QString subjectCredits(double v) { return v == 0 ? QString() : core::formatNumberPattern(QStringLiteral("0.0#;0.0#; "), v); }
+QString activityCredits(double v) { return v == 0 ? QString() : core::formatNumberPattern(QStringLiteral("0.##;0.##; "), v); }
+QString areaCredits(double v) { return v == 0 ? QStringLiteral("-") : core::formatNumberPattern(QStringLiteral("0.0#;0.0#; "), v); }
+QString areaBasic(double v) { return core::formatNumberPattern(QStringLiteral("0.##;0.##; "), v); }
+QString areaExtra(double v) { return core::formatNumberPattern(QStringLiteral("0.00;0.00; "), v); }
 
 // The number formats of one build. Level A: hours "0.##", 0 hours a single blank.
 struct Formats {
@@ -763,7 +763,7 @@ QStringList workTableLineColumns()
 
 QString hoursText(double hours)
 {
-    return core::FormatFloat(QStringLiteral("0.##;0.##; "), hours);
+    return core::formatNumberPattern(QStringLiteral("0.##;0.##; "), hours);
 }
 
 QString subjectLineText(const QString &edcode, const QString &dest)
@@ -919,10 +919,10 @@ void createBeforePrint(db::Database &db, const school::Level &level, const QStri
             if (mode == BuildMode::PP7 && !s.noAverage[i]) {
                 Line l = emptyLine(s.sclinkText);
                 l[cCol00] = Cell(QStringLiteral("   ชั้นประถมศึกษาปีที่ ") + QString::number(n) + QStringLiteral(" มีผลการเรียนเฉลี่ย"));
-                l[cCol10] = Cell(core::FormatFloat(QStringLiteral("#.##"), sums.hours));
+                l[cCol10] = Cell(core::formatNumberPattern(QStringLiteral("#.##"), sums.hours));
                 l[cCol18] = Cell(label);
                 // A class without hours has no average: empty at every class.
-                l[cCol20] = Cell(sums.hours != 0 ? core::FormatFloat(QStringLiteral("0.00"), sums.points / sums.hours) : QString());
+                l[cCol20] = Cell(sums.hours != 0 ? core::formatNumberPattern(QStringLiteral("0.00"), sums.points / sums.hours) : QString());
                 l[cCol40] = Cell(StyleHeading);
                 gp.write(l, gp.linesOf(s.sclink));
                 total.hours += sums.hours;
@@ -933,8 +933,8 @@ void createBeforePrint(db::Database &db, const school::Level &level, const QStri
             gp.write(emptyLine(s.sclinkText), gp.linesOf(s.sclink));
             Line l = emptyLine(s.sclinkText);
             l[cCol00] = Cell(QStringLiteral("ผลการเรียนเฉลี่ย รวม"));
-            l[cCol10] = Cell(core::FormatFloat(QStringLiteral("#.##"), total.hours));
-            l[cCol20] = Cell(total.hours != 0 ? core::FormatFloat(QStringLiteral("0.00"), total.points / total.hours) : QString());
+            l[cCol10] = Cell(core::formatNumberPattern(QStringLiteral("#.##"), total.hours));
+            l[cCol20] = Cell(total.hours != 0 ? core::formatNumberPattern(QStringLiteral("0.00"), total.points / total.hours) : QString());
             l[cCol40] = Cell(StyleHeading);
             gp.write(l, gp.linesOf(s.sclink));
         }

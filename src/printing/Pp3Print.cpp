@@ -1,6 +1,6 @@
 #include "printing/Pp3Print.h"
 
-#include "core/FormatFloat.h"
+#include "core/NumberPattern.h"
 #include "core/ThaiDate.h"
 #include "curriculum/GradeEntry.h"
 #include "db/Database.h"
@@ -28,7 +28,7 @@ QByteArray resource(const QString &name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString count(int n) { return core::FormatFloat(QStringLiteral(",0"), n); }
+QString count(int n) { return core::formatNumberPattern(QStringLiteral(",0"), n); }
 
 std::unique_ptr<report::Report> copyOf(const report::Report &stored)
 {
@@ -99,7 +99,7 @@ Pp3Counts stagePp3(db::Database &db, const school::Level &level, const QString &
                    core::Progress *progress)
 {
     clearWorkTables(db);
-    const Pp3Counts n = calPagePP3(db, level, cohortYear, sortBy, QStringLiteral("All"), progress);
+    const Pp3Counts n = stagePp3Students(db, level, cohortYear, sortBy, QStringLiteral("All"), progress);
     appendBlankStudents(db, pp3Padding(n.all));
     return n;
 }
@@ -163,7 +163,7 @@ Pp3Counts stagePp2Issue(db::Database &db, const school::Level &level, const QStr
                         core::Progress *progress)
 {
     clearWorkTables(db);
-    return calPagePP3(db, level, cohortYear, listOrder, QStringLiteral("All"), progress);
+    return stagePp3Students(db, level, cohortYear, listOrder, QStringLiteral("All"), progress);
 }
 
 std::unique_ptr<report::Report> pp2IssuePrintCopy(const report::Report &stored, db::Database &db, const school::Level &level)

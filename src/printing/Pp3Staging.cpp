@@ -26,7 +26,7 @@ QString pp3OrderText(int modalResult, const QString &listOrder)
     }
 }
 
-Pp3Counts calPagePP3(db::Database &db, const school::Level &level, const QString &cohortYear, const QString &sortBy,
+Pp3Counts stagePp3Students(db::Database &db, const school::Level &level, const QString &cohortYear, const QString &sortBy,
                      const QString &finish, core::Progress *progress)
 {
     core::Progress quiet;

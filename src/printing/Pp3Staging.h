@@ -4,7 +4,7 @@
 // sex; the list is then filled up with blank rows to whole sheets of 24 rows.
 //
 //   printing::clearWorkTables(db);
-//   const printing::Pp3Counts n = printing::calPagePP3(db, level, cohortYear, printing::pp3OrderText(200, {}));
+//   const printing::Pp3Counts n = printing::stagePp3Students(db, level, cohortYear, printing::pp3OrderText(200, {}));
 //   printing::appendBlankStudents(db, printing::pp3Padding(n.all));
 
 #include "school/Level.h"
@@ -34,11 +34,11 @@ struct Pp3Counts {
     int all = 0;   // every staged student, whatever SEX holds
 };
 
-// CalPagePP3: appends the cohort's students whose STATUS is exactly "นักเรียน" (every room; with
+// Appends the cohort's students whose STATUS is exactly "นักเรียน" (every room; with
 // `finish` other than "All", only those whose Finish equals it, trimmed) to FrxStudent in the
 // order `sortBy` (empty: the student number), and counts them. One transaction; db::Error when
 // the student table cannot be read.
-Pp3Counts calPagePP3(db::Database &db, const school::Level &level, const QString &cohortYear, const QString &sortBy,
+Pp3Counts stagePp3Students(db::Database &db, const school::Level &level, const QString &cohortYear, const QString &sortBy,
                      const QString &finish = QStringLiteral("All"), core::Progress *progress = nullptr);
 
 // Blank rows that fill `count` students up to whole sheets: 0 → 0, 23 → 1, 24 → 0, 25 → 23.

@@ -2,7 +2,7 @@
 
 #include "core/Feedback.h"
 #include "curriculum/Cohort.h"
-#include "core/FormatFloat.h"
+#include "core/NumberPattern.h"
 #include "core/ThaiDate.h"
 #include "db/Database.h"
 #include "printing/RowWriter.h"
@@ -120,7 +120,7 @@ std::optional<Pp6Columns> pp6Columns(const school::Level &level, const QString &
     return c;
 }
 
-QString ANQU(const QVariant &code)
+QString assessmentText(const QVariant &code)
 {
     if (code.isNull() || code.toString().trimmed().isEmpty())
         return {};
@@ -176,7 +176,7 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
     const QString credits = a ? QStringLiteral("0.##") : c ? QStringLiteral("0.0#;(0.0#); ") : QStringLiteral("0.0#");
     const QString score = c ? QStringLiteral("0.##;(0.##); ") : QStringLiteral("0.##");
     const QString hours = QStringLiteral("0.##;(0.##); ");
-    auto fmt = [](const QString &f, double v) { return core::FormatFloat(f, v); };
+    auto fmt = [](const QString &f, double v) { return core::formatNumberPattern(f, v); };
 
     db::Transaction tx(db);
     RowWriter students(db, QStringLiteral("Student001"),
@@ -233,7 +233,7 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
         s[QStringLiteral("Col02")] = fullName(student, "SNAME", "FNAME", "LNAME");
         if (const auto born = birthDate(text(student, "BDATE"), text(student, "BMONTH"), text(student, "BYEAR"))) {
             s[QStringLiteral("Col03")] = core::thaiNumericDate(*born);
-            s[QStringLiteral("Col04")] = core::CalAge(*born, today);
+            s[QStringLiteral("Col04")] = core::ageText(*born, today);
         } else {
             s[QStringLiteral("Col03")] = NoInformation;
             s[QStringLiteral("Col04")] = NoInformation;
@@ -326,9 +326,9 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
         // The two assessments: level B writes them for every student, level C with the year set.
         if (!a && (studied || !c)) {
             lines4.write({{"SCLINK", sclink}, {"Col02", QStringLiteral("อ่าน คิด วิเคราะห์และเขียน")},
-                          {"Col03", ANQU(student.value(cols.reading))}, {"Col50", QStringLiteral("E")}});
+                          {"Col03", assessmentText(student.value(cols.reading))}, {"Col50", QStringLiteral("E")}});
             lines4.write({{"SCLINK", sclink}, {"Col02", QStringLiteral("คุณลักษณะอันพึงประสงค์")},
-                          {"Col03", ANQU(student.value(cols.character))}, {"Col50", QStringLiteral("E")}});
+                          {"Col03", assessmentText(student.value(cols.character))}, {"Col50", QStringLiteral("E")}});
         }
         if (a) {
             s[QStringLiteral("Col20")] = fmt(hours, hourTotal);

@@ -43,7 +43,7 @@ std::optional<Pp6Columns> pp6Columns(const school::Level &level, const QString &
 
 // The assessment code as text: 3 "ดีเยี่ยม", 2 "ดี", 1 "ผ่าน", 0 "ไม่ผ่าน"; anything else, and an
 // assessment not made yet (no value), empty text.
-QString ANQU(const QVariant &code);
+QString assessmentText(const QVariant &code);
 
 // The birth date from the day, the Thai month name (full or abbreviated) and the Buddhist year,
 // all read as numbers; nothing when they make no date.

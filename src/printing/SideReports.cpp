@@ -1,7 +1,7 @@
 #include "printing/SideReports.h"
 
 #include "core/Feedback.h"
-#include "core/FormatFloat.h"
+#include "core/NumberPattern.h"
 #include "curriculum/Cohort.h"
 #include "curriculum/TermAverage.h"
 #include "db/Database.h"
@@ -157,7 +157,7 @@ const GridColumn kGridColumns[] = {
 };
 const QString kAllRooms = QStringLiteral("ทั้งหมด");
 
-QString blankZero(qint64 v) { return v == 0 ? QString() : core::FormatFloat(QStringLiteral(",0"), double(v)); }
+QString blankZero(qint64 v) { return v == 0 ? QString() : core::formatNumberPattern(QStringLiteral(",0"), double(v)); }
 
 int columnOf(const char *field) { return int(distributionColumns().indexOf(QLatin1String(field))); }
 
@@ -243,7 +243,7 @@ DistributionTable distributionTable(const QList<QVariantList> &rows)
             if (c < 4) {
                 cells << v.toString();
             } else if (c == n - 1) {
-                cells << core::FormatFloat(QStringLiteral(",0.00"), v.toDouble());
+                cells << core::formatNumberPattern(QStringLiteral(",0.00"), v.toDouble());
             } else {
                 cells << blankZero(v.toLongLong());
                 if (total)
@@ -340,7 +340,7 @@ void writeDistributionCsv(const QString &path, const QList<QVariantList> &rows)
     }
     exchange::MemoryRowSource source(labels, values);
     try {
-        exchange::ExportDataSetToCSV(source, path);
+        exchange::writeCsvFile(source, path);
     } catch (const exchange::WriteError &) {
         throw core::UserError(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(path));
     }
@@ -369,7 +369,7 @@ QList<ClassSlot> classSlots(bool primary, bool lowerSecondary, bool upperSeconda
 int gpaBand(double average)
 {
     // Two decimals as written (1.505 → 1.51), then bands that leave no gap.
-    const int h = core::FormatFloat(QStringLiteral("0"), average * 100).toInt();
+    const int h = core::formatNumberPattern(QStringLiteral("0"), average * 100).toInt();
     if (h < 0 || h > 400)
         return -1;
     if (h <= 150)
@@ -381,7 +381,7 @@ int gpaBand(double average)
     return 3;
 }
 
-QString countText(int count) { return core::FormatFloat(QStringLiteral(",0;(,0); "), count); }
+QString countText(int count) { return core::formatNumberPattern(QStringLiteral(",0;(,0); "), count); }
 
 namespace {
 
@@ -449,7 +449,7 @@ QList<SlotRow> characteristics(db::Database &db, int academicYear, const QList<C
                 ++passed;
         const QString pct = students->isEmpty()
                                 ? QString()
-                                : core::FormatFloat(QStringLiteral(",0.00;(,0.00); "), passed * 100.0 / double(students->size()));
+                                : core::formatNumberPattern(QStringLiteral(",0.00;(,0.00); "), passed * 100.0 / double(students->size()));
         out.append({s.label, {pct}});
     }
     if (progress)

@@ -1,6 +1,6 @@
 #include "record/GradeRules.h"
 
-#include "core/FormatFloat.h"
+#include "core/NumberPattern.h"
 #include "curriculum/GradePoints.h"
 #include "db/Dataset.h"
 #include "school/Settings.h"
@@ -127,7 +127,7 @@ Weighting weighting(const QList<AreaWeight> &areas, double letgp, double letperc
         w.letgp80 = part;
     } else {
         // Rounded to three decimals, then the third one dropped: 2.7648 gives "2.765" and 2.76.
-        QString text = core::FormatFloat(QStringLiteral("0.000"), part);
+        QString text = core::formatNumberPattern(QStringLiteral("0.000"), part);
         text.chop(1);
         w.letgp80 = text.toDouble();
     }

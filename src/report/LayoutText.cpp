@@ -1,6 +1,6 @@
 #include "report/LayoutText.h"
 
-#include "core/FormatFloat.h"
+#include "core/NumberPattern.h"
 #include "report/LayoutCache.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -98,7 +98,7 @@ QString variantText(const QVariant &v)
     }
 }
 
-// Delphi Format ("%2.2f", "%d", "%n") and FormatFloat ("#,##0.00") patterns over a number.
+// Delphi Format ("%2.2f", "%d", "%n") and formatNumberPattern ("#,##0.00") patterns over a number.
 QString formatNumeric(const QString &fmt, double v)
 {
     if (fmt.contains(QLatin1Char('%'))) {
@@ -123,7 +123,7 @@ QString formatNumeric(const QString &fmt, double v)
     }
     // A picture ("0.00", "#,##0.0#") with its sections for negative values and zero: a blank
     // zero section ("0.00;0.00; ") prints a zero as a blank.
-    return core::FormatFloat(fmt, v);
+    return core::formatNumberPattern(fmt, v);
 }
 
 } // namespace report::detail

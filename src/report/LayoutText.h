@@ -27,7 +27,7 @@ QStringList wrap(FontEntry &fe, const QString &para, double width);
 double richTextHeight(const QString &html, double width);
 Qt::PenStyle penStyle(const QString &frameStyle);
 QString variantText(const QVariant &v);
-// Delphi Format ("%2.2f", "%d", "%n") and FormatFloat ("#,##0.00") patterns over a number.
+// Delphi Format ("%2.2f", "%d", "%n") and formatNumberPattern ("#,##0.00") patterns over a number.
 QString formatNumeric(const QString &fmt, double v);
 
 } // namespace detail

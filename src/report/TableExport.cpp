@@ -445,7 +445,7 @@ void exportCsv(PageSource &pages, const QString &path)
     forEachPageTable(pages, shape, [&](int, int firstRow, const PageTable &t) {
         QVector<QStringList> lines(t.rowHeights.size(), QStringList(QList<QString>(cols)));
         for (const TableCell &c : t.cells)
-            lines[c.row - firstRow][c.col] = exchange::EscapeString(c.text);
+            lines[c.row - firstRow][c.col] = exchange::escapeCsvField(c.text);
         QByteArray out;
         for (const QStringList &line : lines)
             out += line.join(QLatin1Char(',')).toUtf8() + "\r\n";

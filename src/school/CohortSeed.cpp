@@ -72,7 +72,7 @@ void seedStandardLearningAreas(db::Database &db, const QString &prefix)
     seedStandardLearningAreas(db, *Level::byCode(m.captured(2)), m.captured(1).toInt());
 }
 
-int EduSort_default(const QString &dest)
+int defaultSubjectPosition(const QString &dest)
 {
     for (const SortWord &w : SortWords)
         if (dest.contains(QString::fromUtf8(w.word)))

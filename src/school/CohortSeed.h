@@ -15,8 +15,8 @@ void seedStandardLearningAreas(db::Database &db, const Level &level, int cohortY
 // case). Throws db::Error for a prefix of another shape.
 void seedStandardLearningAreas(db::Database &db, const QString &prefix);
 
-// EduSort_default: the list position of a subject from the first word of a fixed list found in
+// The list position of a subject from the first word of a fixed list found in
 // its name ("เพื่อสังคม" 4, "ชุมนุม" 3, "ลูกเสือ" 2, "แนะแนว" 1, … "ภาษาไทย" 1); 10 when none.
-int EduSort_default(const QString &dest);
+int defaultSubjectPosition(const QString &dest);
 
 } // namespace school

@@ -152,7 +152,7 @@ QString Level::settingsZone(const QString &part) const
     return QStringLiteral("SetFrom_") + m_code + QLatin1Char('_') + part;
 }
 
-QString PathSTD(const QString &classText)
+QString levelInfix(const QString &classText)
 {
     const ClassInfo *c = classInfo(classText);
     if (!c)
@@ -168,7 +168,7 @@ int cohortYear(const QString &classText, int academicYear)
     return c ? academicYear + c->offset : 0;
 }
 
-QString PathYear(const QString &classText, const QString &academicYear)
+QString cohortYearText(const QString &classText, const QString &academicYear)
 {
     const ClassInfo *c = classInfo(classText);
     bool ok = false;

@@ -102,10 +102,10 @@ int lastAcademicYear();
 // The level infix of a class: "_Std_1_" for อ.1 … ป.6, "_Std_2_" for ม.1 … ม.3, "_Std_3_"
 // for ม.4 … ม.6, empty for anything else. Blanks around the class are ignored except for the
 // kindergarten classes, which must match exactly.
-QString PathSTD(const QString &classText);
+QString levelInfix(const QString &classText);
 // The cohort year of a class in an academic year ("0000" pattern); empty for an unknown class
 // or a year that is not a whole number. Blanks around the class are ignored.
-QString PathYear(const QString &classText, const QString &academicYear);
+QString cohortYearText(const QString &classText, const QString &academicYear);
 // The cohort year as a number; 0 when unknown.
 int cohortYear(const QString &classText, int academicYear);
 

@@ -55,7 +55,7 @@ bool isOffered(const QVersionNumber &running, const QString &serverVersion)
     return server && mine && *server != *mine;
 }
 
-bool TestProgramUpdate(platform::RemoteServer &server, const QVersionNumber &running)
+bool serverOffersUpdate(platform::RemoteServer &server, const QVersionNumber &running)
 {
     try {
         if (!server.open())
@@ -68,7 +68,7 @@ bool TestProgramUpdate(platform::RemoteServer &server, const QVersionNumber &run
             if (isOffered(running, r.value(i, QStringLiteral("VERSIONNumber")).toString()))
                 return true;
     } catch (const platform::RemoteError &caught) {
-        core::logCaught(lcShell, QStringLiteral("TestProgramUpdate"), caught);
+        core::logCaught(lcShell, QStringLiteral("serverOffersUpdate"), caught);
         server.close();
     }
     return false;

@@ -37,7 +37,7 @@ bool isOffered(const QVersionNumber &running, const QString &serverVersion);
 
 // The version check: whether DownloadII holds a version of this program that is offered. A server
 // that cannot be reached or a failing query answers false; nothing is reported.
-bool TestProgramUpdate(platform::RemoteServer &server, const QVersionNumber &running);
+bool serverOffersUpdate(platform::RemoteServer &server, const QVersionNumber &running);
 
 struct Download {
     QString proName;       // file name to write (a bare file name, checked)

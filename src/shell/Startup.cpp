@@ -2,7 +2,7 @@
 #include "shell/Log.h"
 #include "shell/Restore.h"
 #include "school/AppContext.h"
-#include "shell/PPWork.h"
+#include "shell/PreferencesFile.h"
 #include "school/SchoolRecord.h"
 #include "shell/StyleNames.h"
 #include "school/TableEngine.h"
@@ -26,13 +26,13 @@ using namespace school;
 StartupEnvironment StartupEnvironment::fromSystem(const QStringList &argumentsAfterProgram)
 {
     StartupEnvironment env;
-    env.computerName = core::ComputerName();
+    env.computerName = core::computerName();
     env.arguments = argumentsAfterProgram;
     env.programFolder = platform::programFolder();
     env.programFile = platform::programFilePath();
     env.desktopFolder = platform::desktopFolder();
     env.versionText = platform::versionText();
-    env.localeName = core::GetSystemLocaleName();
+    env.localeName = core::systemLocaleName();
     env.dpi = platform::screenDpi();
     env.today = QDate::currentDate();
     return env;
@@ -88,7 +88,7 @@ void ensureDesktopEntry(const AppContext &ctx, StartupHost &host, core::Prompter
     host.saveProgramIcon(icon);
     prompter.inform(ShortcutMessage);
     // The desktop folder of the environment (the system's desktop unless a test gives its own).
-    platform::createShortcut(env.programFile, platform::ShortcutType::_OTHERFOLDER, env.desktopFolder, ctx.appPath(), {},
+    platform::createShortcut(env.programFile, platform::ShortcutType::OtherFolder, env.desktopFolder, ctx.appPath(), {},
                              QStringLiteral("Zorv"));
 }
 
@@ -114,9 +114,9 @@ StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &pro
         return StartupResult::DatabaseUnavailable;
     }
 
-    const PPWork ppwork(ctx.appPath());
-    const qint64 daysSinceBackup = ppwork.daysSinceBackup(env.today);
-    host.applyStyle(knownStyleName(ppwork.styleName()));
+    const PreferencesFile preferences(ctx.appPath());
+    const qint64 daysSinceBackup = preferences.daysSinceBackup(env.today);
+    host.applyStyle(knownStyleName(preferences.styleName()));
 
     ensureDesktopEntry(ctx, host, prompter, env);
 

@@ -66,7 +66,7 @@ QMessageBox::Icon iconOf(DialogType type)
 
 } // namespace
 
-int MyMessageDialog(const QString &message, DialogType type, unsigned buttons, const QStringList &captions,
+int showMessageDialog(const QString &message, DialogType type, unsigned buttons, const QStringList &captions,
                     QWidget *parent, unsigned defaultButton)
 {
     QMessageBox box(iconOf(type), titleOf(type), message, QMessageBox::NoButton, parent);
@@ -108,19 +108,19 @@ int MyMessageDialog(const QString &message, DialogType type, unsigned buttons, c
 
 bool confirm(const QString &question, QWidget *parent)
 {
-    return MyMessageDialog(question, DialogType::Confirmation, BtnOK | BtnCancel,
+    return showMessageDialog(question, DialogType::Confirmation, BtnOK | BtnCancel,
                            {QStringLiteral("ตกลง"), QStringLiteral("ยกเลิก")}, parent) == mrOk;
 }
 
 bool askYesNo(const QString &question, QWidget *parent)
 {
-    return MyMessageDialog(question, DialogType::Confirmation, BtnYes | BtnNo, {}, parent) == mrYes;
+    return showMessageDialog(question, DialogType::Confirmation, BtnYes | BtnNo, {}, parent) == mrYes;
 }
 
 bool keepDoubtfulValue(const QString &fault, QWidget *parent)
 {
     const QString text = fault + QStringLiteral("\n\nกด \"%1\" เพื่อกลับไปแก้ หรือ \"%2\" ถ้าค่านี้ถูกแล้ว").arg(CorrectCaption, KeepCaption);
-    return MyMessageDialog(text, DialogType::Warning, BtnYes | BtnNo, {CorrectCaption, KeepCaption}, parent) != mrYes;
+    return showMessageDialog(text, DialogType::Warning, BtnYes | BtnNo, {CorrectCaption, KeepCaption}, parent) != mrYes;
 }
 
 bool MessagePrompter::keepDoubtful(const QString &fault) { return keepDoubtfulValue(fault, m_parent); }
@@ -131,7 +131,7 @@ bool MessagePrompter::confirm(const QString &question) { return ui::confirm(ques
 
 bool MessagePrompter::askDefaultNo(const QString &question)
 {
-    return MyMessageDialog(question, DialogType::Confirmation, BtnYes | BtnNo, {}, m_parent, BtnNo) == mrYes;
+    return showMessageDialog(question, DialogType::Confirmation, BtnYes | BtnNo, {}, m_parent, BtnNo) == mrYes;
 }
 
 void MessagePrompter::inform(const QString &message)

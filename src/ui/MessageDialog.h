@@ -37,7 +37,7 @@ enum ModalResult {
 // Shows the message modally; the i-th shown button gets captions[i] while captions remain.
 // Closing the dialog or Esc gives the result of Cancel (or No, or OK, when there is no Cancel).
 // The default button is defaultButton when shown, else the first.
-int MyMessageDialog(const QString &message, DialogType type, unsigned buttons, const QStringList &captions,
+int showMessageDialog(const QString &message, DialogType type, unsigned buttons, const QStringList &captions,
                     QWidget *parent = nullptr, unsigned defaultButton = 0);
 
 // The program's confirmation: the question with "ตกลง" and "ยกเลิก"; true only for "ตกลง".

@@ -41,7 +41,7 @@ TEST(StudentFields, AgeOrIncompleteData)
 {
     const QDate today(2024, 6, 20);
     EXPECT_EQ(studentAge(QStringLiteral("5"), QStringLiteral("มีนาคม"), QStringLiteral("2553"), today),
-              core::CalAge(QDate(2010, 3, 5), today));
+              core::ageText(QDate(2010, 3, 5), today));
     const char *const bad[][3] = {{"5", "มีนาคม", ""}, {"", "มีนาคม", "2553"}, {"31", "กุมภาพันธ์", "2553"},
                                   {"5", "March", "2553"}, {"x", "มีนาคม", "2553"}};
     for (const auto &b : bad)

@@ -151,22 +151,22 @@ TEST(Repairs, PP1AndPP2Numbering)
 {
     const QList<StudentRow> list = {row(1, {{"NOBOOK", "12"}, {"NOBILL", "000045"}}), row(2, {{"NOBOOK", "3"}, {"NOBILL", "000050"}}),
                                     row(3, {{"NOBOOK", ""}, {"NOBILL", ""}}), row(4, {{"NOBOOK", ""}, {"NOBILL", ""}})};
-    EXPECT_EQ(describe(renumberPP1(list, false, false)),
+    EXPECT_EQ(describe(renumberPp1(list, false, false)),
               (QStringList{"1:NOBILL=000045,NOBOOK=12", "2:NOBILL=000046,NOBOOK=12", "3:NOBILL=000047,NOBOOK=12",
                            "4:NOBILL=000048,NOBOOK=12"}));
-    EXPECT_EQ(describe(renumberPP1(list, true, false)), (QStringList{"3:NOBILL=000047,NOBOOK=12", "4:NOBILL=000048,NOBOOK=12"}));
+    EXPECT_EQ(describe(renumberPp1(list, true, false)), (QStringList{"3:NOBILL=000047,NOBOOK=12", "4:NOBILL=000048,NOBOOK=12"}));
     // Level A fills by the book and counts only the rows it fills.
-    EXPECT_EQ(describe(renumberPP1(list, true, true)), (QStringList{"3:NOBILL=000045,NOBOOK=12", "4:NOBILL=000046,NOBOOK=12"}));
+    EXPECT_EQ(describe(renumberPp1(list, true, true)), (QStringList{"3:NOBILL=000045,NOBOOK=12", "4:NOBILL=000046,NOBOOK=12"}));
     const QList<StudentRow> odd = {row(7, {{"NOBOOK", "1"}, {"NOBILL", "ก45"}}), row(8, {{"NOBOOK", ""}, {"NOBILL", ""}})};
-    EXPECT_EQ(describe(renumberPP1(odd, false, false)), (QStringList{"7:NOBILL=000000,NOBOOK=1", "8:NOBILL=000001,NOBOOK=1"}));
-    EXPECT_EQ(describe(renumberPP1({row(9, {{"NOBOOK", "1"}, {"NOBILL", "999999"}}), row(10, {})}, false, false)).last(),
+    EXPECT_EQ(describe(renumberPp1(odd, false, false)), (QStringList{"7:NOBILL=000000,NOBOOK=1", "8:NOBILL=000001,NOBOOK=1"}));
+    EXPECT_EQ(describe(renumberPp1({row(9, {{"NOBOOK", "1"}, {"NOBILL", "999999"}}), row(10, {})}, false, false)).last(),
               QStringLiteral("10:NOBILL=1000000,NOBOOK=1"));
 
     const QList<StudentRow> pp2 = {row(1, {{"Status", "นักเรียน"}, {"NoPP2", "7"}}), row(2, {{"Status", "จบการศึกษา"}, {"NoPP2", ""}}),
                                    row(3, {{"Status", "นักเรียน"}, {"NoPP2", ""}}), row(4, {{"Status", "นักเรียน"}, {"NoPP2", "3"}})};
-    EXPECT_EQ(describe(renumberPP2(pp2, false)), (QStringList{"1:NoPP2=7", "3:NoPP2=8", "4:NoPP2=9"}));
-    EXPECT_EQ(describe(renumberPP2(pp2, true)), (QStringList{"3:NoPP2=7"}));
-    EXPECT_EQ(describe(renumberPP2({row(5, {{"Status", "นักเรียน"}, {"NoPP2", ""}})}, false)), QStringList{"5:NoPP2=1"});
+    EXPECT_EQ(describe(renumberPp2(pp2, false)), (QStringList{"1:NoPP2=7", "3:NoPP2=8", "4:NoPP2=9"}));
+    EXPECT_EQ(describe(renumberPp2(pp2, true)), (QStringList{"3:NoPP2=7"}));
+    EXPECT_EQ(describe(renumberPp2({row(5, {{"Status", "นักเรียน"}, {"NoPP2", ""}})}, false)), QStringList{"5:NoPP2=1"});
 }
 
 TEST(Repairs, AppliersWriteOnlyTheirRowsInOneTransaction)

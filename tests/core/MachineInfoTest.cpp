@@ -10,14 +10,14 @@ TEST(MachineInfo, VersionNumbers)
 {
     const QString saved = QCoreApplication::applicationVersion();
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.2.106"));
-    EXPECT_EQ(GetVersion(), QStringLiteral("1.0.2.106"));
-    EXPECT_EQ(GetVersionMajor(), QStringLiteral("1"));
-    EXPECT_EQ(GetVersionMinor(), QStringLiteral("0"));
-    EXPECT_EQ(GetVersionRelease(), QStringLiteral("2"));
+    EXPECT_EQ(applicationVersionText(), QStringLiteral("1.0.2.106"));
+    EXPECT_EQ(applicationVersionMajor(), QStringLiteral("1"));
+    EXPECT_EQ(applicationVersionMinor(), QStringLiteral("0"));
+    EXPECT_EQ(applicationVersionRelease(), QStringLiteral("2"));
     QCoreApplication::setApplicationVersion(QStringLiteral("3.4"));
-    EXPECT_EQ(GetVersion(), QStringLiteral("3.4.0.0"));
+    EXPECT_EQ(applicationVersionText(), QStringLiteral("3.4.0.0"));
     QCoreApplication::setApplicationVersion(saved);
 
-    EXPECT_FALSE(GetSystemLocaleName().isEmpty());
+    EXPECT_FALSE(systemLocaleName().isEmpty());
     EXPECT_FALSE(desktopPath().endsWith(QLatin1Char('/')));
 }

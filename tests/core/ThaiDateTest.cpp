@@ -54,19 +54,19 @@ TEST(ThaiDates, DateTexts)
     EXPECT_EQ(thaiNumericDate(QDate()), QString());
 }
 
-TEST(ThaiDates, DaysPerMonthFollowsGregorianLeapYears)
+TEST(ThaiDates, DaysInMonthFollowsGregorianLeapYears)
 {
     const struct { int year, month, days; } cases[] = {
         {2000, 2, 29}, {2024, 2, 29}, {1900, 2, 28}, {2023, 2, 28}, {2100, 2, 28},
         {2023, 1, 31}, {2023, 4, 30}, {2023, 12, 31}, {2024, 9, 30},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(DaysPerMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
-    EXPECT_THROW(DaysPerMonth(2024, 0), std::out_of_range);
-    EXPECT_THROW(DaysPerMonth(2024, 13), std::out_of_range);
+        EXPECT_EQ(daysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
+    EXPECT_THROW(daysInMonth(2024, 0), std::out_of_range);
+    EXPECT_THROW(daysInMonth(2024, 13), std::out_of_range);
 }
 
-TEST(ThaiDates, CalAge)
+TEST(ThaiDates, AgeTextInYearsMonthsAndDays)
 {
     const struct { QDate birth, date; const char *age; } cases[] = {
         {QDate(2010, 1, 31), QDate(2024, 3, 1), "14 ปี 1 เดือน 1 วัน "},   // borrows January's 31 days
@@ -80,5 +80,5 @@ TEST(ThaiDates, CalAge)
         {QDate(), QDate(2001, 1, 1), "Err"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CalAge(c.birth, c.date), QString::fromUtf8(c.age)) << c.birth.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(ageText(c.birth, c.date), QString::fromUtf8(c.age)) << c.birth.toString(Qt::ISODate).toStdString();
 }

@@ -78,10 +78,10 @@ TEST(Cp874, TextRoundTripAndSubstitution)
         EXPECT_FALSE(core::fitsCp874(lacks));
 }
 
-TEST(Cp874, EnCode874TOUnicodeRedecodesMisreadText)
+TEST(Cp874, RedecodeAsCp874RepairsMisreadText)
 {
     // Thai bytes read as Latin-1 become Thai; ASCII passes; Thai already decoded is spoilt.
-    EXPECT_EQ(core::EnCode874TOUnicode(QString::fromLatin1("\xA1\xD2\xC3 ab1")), QStringLiteral("การ ab1"));
-    EXPECT_EQ(core::EnCode874TOUnicode(QString()), QString());
-    EXPECT_EQ(core::EnCode874TOUnicode(QStringLiteral("ก")), QString(QChar(0x0001)));
+    EXPECT_EQ(core::redecodeAsCp874(QString::fromLatin1("\xA1\xD2\xC3 ab1")), QStringLiteral("การ ab1"));
+    EXPECT_EQ(core::redecodeAsCp874(QString()), QString());
+    EXPECT_EQ(core::redecodeAsCp874(QStringLiteral("ก")), QString(QChar(0x0001)));
 }

@@ -21,7 +21,7 @@ protected:
     double avg(const char *area, const QString &cutAv = QStringLiteral("1"))
     {
         GpaSums sums;
-        return calGPAYear(t.db, t.c, QStringLiteral("00001"), QString::fromUtf8(area), reportTermFlags(), sums, cutAv);
+        return subjectAreaAverage(t.db, t.c, QStringLiteral("00001"), QString::fromUtf8(area), reportTermFlags(), sums, cutAv);
     }
 };
 } // namespace
@@ -39,10 +39,10 @@ TEST_F(TermAverage, LettersCountAsZeroAndAreasFollowDescode)
     EXPECT_DOUBLE_EQ(avg("ส"), 0.0);
     EXPECT_DOUBLE_EQ(avg(""), (0 + 4 + 3 + 8) / 5.0); // every subject of the flagged terms
 
-    const QList<GpaxRow> rows = searchStudentGPA(t.db, t.c, QString(), reportTermFlags(), QStringLiteral("1"));
+    const QList<GpaxRow> rows = cohortGpaxRows(t.db, t.c, QString(), reportTermFlags(), QStringLiteral("1"));
     ASSERT_EQ(rows.size(), 0); // nobody enrolled yet
     t.addStudent(QStringLiteral("00001"));
-    const GpaxRow r = searchStudentGPA(t.db, t.c, QString(), reportTermFlags(), QStringLiteral("1")).value(0);
+    const GpaxRow r = cohortGpaxRows(t.db, t.c, QString(), reportTermFlags(), QStringLiteral("1")).value(0);
     EXPECT_DOUBLE_EQ(r.areas[0], 2.0);
     EXPECT_DOUBLE_EQ(r.areas[2], 3.0);
     EXPECT_DOUBLE_EQ(r.overall, 2.33); // (0 + 4 + 3) / 3: X1 is in no area
@@ -81,11 +81,11 @@ TEST_F(TermAverage, ReportRowsOfEnrolledStudentsByLicense)
     t.addStudent(QStringLiteral("00003"), QStringLiteral("0001"), QStringLiteral("จบการศึกษา"));
     t.set(QStringLiteral("Student"), QStringLiteral("LICENSE = CASE SCLINK WHEN '00001' THEN '9' ELSE '10' END, SNAME = 'นาย', "
                                                     "FNAME = 'ก', LNAME = 'ข', DEST = CASE SCLINK WHEN '00002' THEN 'วิทย์' ELSE 'ศิลป์' END"));
-    const QList<GpaxRow> all = searchStudentGPA(t.db, t.c, QString(), reportTermFlags(), QStringLiteral("1"));
+    const QList<GpaxRow> all = cohortGpaxRows(t.db, t.c, QString(), reportTermFlags(), QStringLiteral("1"));
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all[0].sclink, QStringLiteral("00002")); // "10" before "9" as text
     EXPECT_EQ(all[0].fullName, QStringLiteral("นายก  ข"));
     EXPECT_DOUBLE_EQ(all[1].overall, 0);
-    EXPECT_EQ(searchStudentGPA(t.db, t.c, QStringLiteral("ศิลป์"), reportTermFlags(), QStringLiteral("1")).size(), 1);
-    EXPECT_TRUE(searchStudentGPA(t.db, {QStringLiteral("3"), QStringLiteral("2400")}, QString(), reportTermFlags(), QStringLiteral("1")).isEmpty());
+    EXPECT_EQ(cohortGpaxRows(t.db, t.c, QStringLiteral("ศิลป์"), reportTermFlags(), QStringLiteral("1")).size(), 1);
+    EXPECT_TRUE(cohortGpaxRows(t.db, {QStringLiteral("3"), QStringLiteral("2400")}, QString(), reportTermFlags(), QStringLiteral("1")).isEmpty());
 }

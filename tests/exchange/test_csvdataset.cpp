@@ -18,7 +18,7 @@ TEST(CsvDataset, WritesAnOpenDataset)
     ds.setQuery(QStringLiteral("select NAME as \"ชื่อ\", SCORE from T order by rowid"));
     ds.open();
     ds.next();
-    exchange::ExportDataSetToCSV(ds, dir.filePath(QStringLiteral("d.csv")));
+    exchange::writeCsvFile(ds, dir.filePath(QStringLiteral("d.csv")));
     EXPECT_EQ(readFile(dir.filePath(QStringLiteral("d.csv"))),
               QByteArray("\xAA\xD7\xE8\xCD,SCORE\r\n\"a,b\",2.5\r\n , \r\n"));
     EXPECT_EQ(ds.row(), 0);

@@ -56,7 +56,7 @@ TEST(CsvWriter, MatchesTheGoldenFileByteForByte)
     old.write(QByteArray(5000, 'x')); // an existing file is replaced whole
     old.close();
     MemoryRowSource rows = sampleRows();
-    ExportDataSetToCSV(rows, out);
+    writeCsvFile(rows, out);
     EXPECT_EQ(readAll(out), readAll(testsupport::fixture(QStringLiteral("exchange/export-golden.csv"))));
     EXPECT_FALSE(rows.atEnd()); // back on the first row
 }
@@ -66,14 +66,14 @@ TEST(CsvWriter, Escaping)
     struct Case { const char *in; const char *out; };
     for (const Case c : {Case{"plain", "plain"}, Case{"a\"b", "\"a\"\"b\""}, Case{"a,b", "\"a,b\""},
                          Case{"cr\rlf", "\"cr\rlf\""}, Case{"x;y\t", "x;y\t"}, Case{" ", " "}})
-        EXPECT_EQ(EscapeString(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(escapeCsvField(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST(CsvWriter, EmptySourceGivesTheHeaderOnly)
 {
     QTemporaryDir dir;
     MemoryRowSource rows({QStringLiteral("a"), QStringLiteral("b,c")}, {});
-    ExportDataSetToCSV(rows, dir.filePath(QStringLiteral("e.csv")));
+    writeCsvFile(rows, dir.filePath(QStringLiteral("e.csv")));
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("e.csv"))), QByteArray("a,\"b,c\"\r\n"));
 }
 
@@ -83,10 +83,10 @@ TEST(CsvWriter, FailuresReachTheCaller)
     // A row that cannot be read: the header and the rows before it are written, the error goes on.
     FailingSource failing;
     const QString out = dir.filePath(QStringLiteral("f.csv"));
-    EXPECT_THROW(ExportDataSetToCSV(failing, out), std::runtime_error);
+    EXPECT_THROW(writeCsvFile(failing, out), std::runtime_error);
     EXPECT_EQ(readAll(out), QByteArray("n\r\n1\r\n"));
     EXPECT_GE(failing.firstCalls, 2);
     // A folder that does not exist.
     MemoryRowSource rows = sampleRows();
-    EXPECT_THROW(ExportDataSetToCSV(rows, dir.filePath(QStringLiteral("no/such/x.csv"))), WriteError);
+    EXPECT_THROW(writeCsvFile(rows, dir.filePath(QStringLiteral("no/such/x.csv"))), WriteError);
 }

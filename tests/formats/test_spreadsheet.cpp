@@ -38,7 +38,7 @@ TEST(SpreadsheetReader, EveryFormatGivesTheSameGrid)
         SCOPED_TRACE(c.file);
         StringGrid g(3, 3);
         g.setCell(0, 0, QStringLiteral("caller"));
-        ASSERT_TRUE(c.csv ? LoadCSV(g, sheetFixture(c.file)) : Xls_To_StringGrid(g, sheetFixture(c.file)));
+        ASSERT_TRUE(c.csv ? loadCsvIntoGrid(g, sheetFixture(c.file)) : loadWorkbookIntoGrid(g, sheetFixture(c.file)));
         ASSERT_EQ(g.rowCount(), 4);
         ASSERT_EQ(g.colCount(), 6);
         for (int r = 0; r < 3; ++r) {
@@ -95,7 +95,7 @@ TEST(CsvReader, QuotedFieldsAndWidth)
                                 "\n"
                                 "1,2,3,4,5\n");
     StringGrid g;
-    ASSERT_TRUE(LoadCSV(g, p));
+    ASSERT_TRUE(loadCsvIntoGrid(g, p));
     ASSERT_EQ(g.rowCount(), 6);
     ASSERT_EQ(g.colCount(), 6);
     const QList<QStringList> want = {
@@ -115,7 +115,7 @@ TEST(CsvReader, ShortFilesAndFirstLine)
     QTemporaryDir dir;
     StringGrid g;
     // A header-only file loads with no data rows; a one-line file is not an error.
-    ASSERT_TRUE(LoadCSV(g, writeFile(dir, QStringLiteral("h.csv"), "a,b,c\r\n")));
+    ASSERT_TRUE(loadCsvIntoGrid(g, writeFile(dir, QStringLiteral("h.csv"), "a,b,c\r\n")));
     EXPECT_EQ(g.rowCount(), 2);
     EXPECT_EQ(g.colCount(), 4);
     EXPECT_EQ(g.cell(3, 1), QStringLiteral("c"));
@@ -124,7 +124,7 @@ TEST(CsvReader, ShortFilesAndFirstLine)
     for (const QByteArray &empty : {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE")}) {
         const QString file = writeFile(dir, QStringLiteral("e.csv"), empty);
         try {
-            LoadCSV(g, file);
+            loadCsvIntoGrid(g, file);
             ADD_FAILURE() << "no error for " << empty.toHex().constData();
         } catch (const ReadError &e) {
             EXPECT_TRUE(e.message().contains(file)) << e.message().toStdString();
@@ -132,11 +132,11 @@ TEST(CsvReader, ShortFilesAndFirstLine)
         EXPECT_EQ(g.rowCount(), 2);
         EXPECT_EQ(g.cell(3, 1), QStringLiteral("c"));
     }
-    ASSERT_TRUE(LoadCSV(g, writeFile(dir, QStringLiteral("f.csv"), "skip\r\nkeep,1\r\n"), 1));
+    ASSERT_TRUE(loadCsvIntoGrid(g, writeFile(dir, QStringLiteral("f.csv"), "skip\r\nkeep,1\r\n"), 1));
     EXPECT_EQ(g.rowCount(), 2);
     EXPECT_EQ(g.cell(1, 1), QStringLiteral("keep"));
     // Without a byte-order mark the text is CP874.
-    ASSERT_TRUE(LoadCSV(g, writeFile(dir, QStringLiteral("t.csv"), "\xA1\xD2\xC3")));
+    ASSERT_TRUE(loadCsvIntoGrid(g, writeFile(dir, QStringLiteral("t.csv"), "\xA1\xD2\xC3")));
     EXPECT_EQ(g.cell(1, 1), QStringLiteral("การ"));
 }
 
@@ -147,14 +147,14 @@ TEST(Readers, ErrorsNameTheFileAndLeaveTheGridAlone)
     StringGrid g(2, 2);
     g.setCell(1, 1, QStringLiteral("keep"));
     try {
-        Xls_To_StringGrid(g, missing);
+        loadWorkbookIntoGrid(g, missing);
         FAIL() << "no error";
     } catch (const ReadError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("ไม่พบแฟ้ม ") + missing);
     }
     const QString open = sheetFixture("damaged/open-quote.csv");
     try {
-        LoadCSV(g, open);
+        loadCsvIntoGrid(g, open);
         FAIL() << "no error";
     } catch (const ReadError &e) {
         EXPECT_TRUE(e.message().contains(open)) << e.message().toStdString();
@@ -178,7 +178,7 @@ TEST(SpreadsheetReader, WorkbooksSavedByLibreOffice)
     for (const char *file : {"lo-formats.xlsx", "lo-formats.xls"}) {
         SCOPED_TRACE(file);
         StringGrid g;
-        ASSERT_TRUE(Xls_To_StringGrid(g, sheetFixture(file)));
+        ASSERT_TRUE(loadWorkbookIntoGrid(g, sheetFixture(file)));
         EXPECT_EQ(g.rowCount(), 4);
         EXPECT_EQ(g.colCount(), 10);
         for (int r = 0; r < want.size(); ++r)

@@ -43,7 +43,7 @@ TEST(DesktopEntry, WritesAnExecutableEntryWithQuotedPaths)
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("My Desktop"));
     QDir().mkpath(folder);
-    const QString written = createShortcut(QStringLiteral("/opt/my zorv/zorv"), ShortcutType::_OTHERFOLDER, folder,
+    const QString written = createShortcut(QStringLiteral("/opt/my zorv/zorv"), ShortcutType::OtherFolder, folder,
                                            QStringLiteral("/home/ครู/zorv/"), {}, QStringLiteral("Zorv"));
     EXPECT_EQ(written, folder + QStringLiteral("/Zorv.desktop"));
     QFile f(written);
@@ -58,7 +58,7 @@ TEST(DesktopEntry, WritesAnExecutableEntryWithQuotedPaths)
     EXPECT_EQ(shortcutFileName(QStringLiteral("Zorv")), QStringLiteral("Zorv.desktop"));
     EXPECT_EQ(shortcutFileName(QStringLiteral("dir/Zorv.lnk")), QStringLiteral("Zorv.desktop"));
     // No counterpart on this system: no folder, no file.
-    EXPECT_TRUE(createShortcut(QStringLiteral("/x"), ShortcutType::_SENDTO, {}, {}, {}, QStringLiteral("Zorv")).isEmpty());
+    EXPECT_TRUE(createShortcut(QStringLiteral("/x"), ShortcutType::SendTo, {}, {}, {}, QStringLiteral("Zorv")).isEmpty());
 }
 
 TEST(DesktopEntry, DesktopFolderFollowsTheOverride)

@@ -33,7 +33,7 @@ TEST(Pp3Staging, OnlyEnrolledStudentsAreListedAndCountedBySex)
         for (const char *other : {"จบการศึกษา", "ออกก่อน", "ยังไม่จบ", "ซ้ำชั้น", "นักเรียน "})
             c.addStudent("0009" + QString::number(c.column(c.table("Student"), "SCLINK").size()), "x",
                          {{"STATUS", QString::fromUtf8(other)}});
-        const Pp3Counts n = calPagePP3(c.db(), c.level, c.year, QString());
+        const Pp3Counts n = stagePp3Students(c.db(), c.level, c.year, QString());
         EXPECT_EQ(n.boys, 1) << qPrintable(lv->code());
         EXPECT_EQ(n.girls, 2);
         EXPECT_EQ(n.all, 4);
@@ -62,7 +62,7 @@ TEST(Pp3Staging, EachSortOrderOrdersNumbersByLengthThenText)
     };
     for (const auto &k : cases) {
         clearWorkTables(c.db());
-        calPagePP3(c.db(), c.level, c.year, pp3OrderText(k.result, k.listOrder));
+        stagePp3Students(c.db(), c.level, c.year, pp3OrderText(k.result, k.listOrder));
         EXPECT_EQ(c.column(FrxStudent, "FNAME"), k.names) << k.result;
     }
 }
@@ -72,8 +72,8 @@ TEST(Pp3Staging, FinishFilterAndMissingTable)
     FormsCohort c;
     c.addStudent("00001", "a", {{"FINISH", "31 มีนาคม 2567"}});
     c.addStudent("00002", "b", {{"FINISH", "it's"}});
-    EXPECT_EQ(calPagePP3(c.db(), c.level, c.year, {}, QStringLiteral(" it's ")).all, 1);
+    EXPECT_EQ(stagePp3Students(c.db(), c.level, c.year, {}, QStringLiteral(" it's ")).all, 1);
     EXPECT_EQ(c.column(FrxStudent, "FNAME"), QStringList{"b"});
-    EXPECT_THROW(calPagePP3(c.db(), c.level, "2500", {}), db::Error);
+    EXPECT_THROW(stagePp3Students(c.db(), c.level, "2500", {}), db::Error);
     EXPECT_EQ(c.column(FrxStudent, "FNAME"), QStringList{"b"});
 }

@@ -40,7 +40,7 @@ TEST(Pp6Data, AssessmentTextsAndBirthDates)
         QString text;
     } codes[] = {{3, "ดีเยี่ยม"}, {2.0, "ดี"}, {"1", "ผ่าน"}, {0, "ไม่ผ่าน"}, {2.5, ""}, {4, ""}, {QVariant(), ""}, {"", ""}};
     for (const auto &c : codes)
-        EXPECT_EQ(ANQU(c.code), c.text) << qPrintable(c.code.toString());
+        EXPECT_EQ(assessmentText(c.code), c.text) << qPrintable(c.code.toString());
 
     const struct {
         const char *day, *month, *year;

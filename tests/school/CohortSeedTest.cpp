@@ -30,7 +30,7 @@ TEST(CohortSeed, EveryPlanGetsExactlyNineLearningAreas)
     EXPECT_THROW(seedStandardLearningAreas(d, Level::B(), 2567), db::Error); // cohort without tables
 }
 
-TEST(CohortSeed, EduSortDefaultWords)
+TEST(CohortSeed, DefaultSubjectPositionFromTheNameWords)
 {
     const struct { const char *dest; int sort; } cases[] = {
         {"กิจกรรมแนะแนว", 1}, {"ภาษาอังกฤษพื้นฐาน", 9}, {"ภาษาต่างประเทศ", 9}, {"สังคมศึกษา ประวัติศาสตร์", 5},
@@ -38,5 +38,5 @@ TEST(CohortSeed, EduSortDefaultWords)
         {"ลูกเสือ เนตรนารี", 2}, {"ชุมนุมคอมพิวเตอร์", 3}, {"", 10},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(EduSort_default(QString::fromUtf8(c.dest)), c.sort) << c.dest;
+        EXPECT_EQ(defaultSubjectPosition(QString::fromUtf8(c.dest)), c.sort) << c.dest;
 }

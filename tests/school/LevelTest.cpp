@@ -14,8 +14,8 @@ TEST(Level, CohortYearOfEveryClassIn2567)
     };
     for (const auto &c : cases) {
         const QString cls = QString::fromUtf8(c.cls);
-        EXPECT_EQ(PathYear(cls, QStringLiteral("2567")), QLatin1String(c.cohort)) << c.cls;
-        EXPECT_EQ(PathSTD(cls), QLatin1String(c.infix)) << c.cls;
+        EXPECT_EQ(cohortYearText(cls, QStringLiteral("2567")), QLatin1String(c.cohort)) << c.cls;
+        EXPECT_EQ(levelInfix(cls), QLatin1String(c.infix)) << c.cls;
         ASSERT_NE(Level::ofClass(cls), nullptr);
         EXPECT_TRUE(Level::ofClass(cls)->classTexts().contains(cls));
     }
@@ -23,14 +23,14 @@ TEST(Level, CohortYearOfEveryClassIn2567)
 
 TEST(Level, BlanksAndUnknownClasses)
 {
-    EXPECT_EQ(PathYear(QStringLiteral("  ป.4 "), QStringLiteral("2567")), QStringLiteral("2569"));
-    EXPECT_EQ(PathYear(QStringLiteral("ป.7"), QStringLiteral("2567")), QString());
-    EXPECT_EQ(PathYear(QStringLiteral("ป.4"), QStringLiteral("25x7")), QString());
-    EXPECT_EQ(PathYear(QStringLiteral("ม.6"), QStringLiteral("99")), QStringLiteral("0099"));
-    EXPECT_EQ(PathSTD(QStringLiteral(" ม.2 ")), QStringLiteral("_Std_2_"));
+    EXPECT_EQ(cohortYearText(QStringLiteral("  ป.4 "), QStringLiteral("2567")), QStringLiteral("2569"));
+    EXPECT_EQ(cohortYearText(QStringLiteral("ป.7"), QStringLiteral("2567")), QString());
+    EXPECT_EQ(cohortYearText(QStringLiteral("ป.4"), QStringLiteral("25x7")), QString());
+    EXPECT_EQ(cohortYearText(QStringLiteral("ม.6"), QStringLiteral("99")), QStringLiteral("0099"));
+    EXPECT_EQ(levelInfix(QStringLiteral(" ม.2 ")), QStringLiteral("_Std_2_"));
     // the kindergarten classes must match exactly
-    EXPECT_EQ(PathSTD(QStringLiteral(" อ.1 ")), QString());
-    EXPECT_EQ(PathSTD(QStringLiteral("ม.7")), QString());
+    EXPECT_EQ(levelInfix(QStringLiteral(" อ.1 ")), QString());
+    EXPECT_EQ(levelInfix(QStringLiteral("ม.7")), QString());
     EXPECT_EQ(Level::byCode(QStringLiteral("4")), nullptr);
 }
 

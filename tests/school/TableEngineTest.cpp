@@ -53,7 +53,7 @@ protected:
         d = new db::Database(QStringLiteral(":memory:"));
         ensureGlobalTables(*d);
         checkTables(*d, CheckHeader, QStringLiteral("0"), QStringLiteral("_std_2_"),
-                     PathYear(QStringLiteral("ม.1"), QStringLiteral("2567")));
+                     cohortYearText(QStringLiteral("ม.1"), QStringLiteral("2567")));
         makeWorkTable(*d, QStringLiteral("EDU"));
         makeWorkTable(*d, QStringLiteral("FrxGP"));
         makeWorkTable(*d, QStringLiteral("FrxStudent"));

@@ -65,13 +65,13 @@ protected:
 TEST_F(UpdateServer, CheckOffersOnlyAnotherRelease)
 {
     const QVersionNumber running({1, 0, 2, 106});
-    EXPECT_FALSE(update::TestProgramUpdate(*server, running)); // no rows
+    EXPECT_FALSE(update::serverOffersUpdate(*server, running)); // no rows
     addRow(QStringLiteral("TeamViewerQS"), QStringLiteral("9.9.9.9"), "tool");
     addRow(update::ProgramID, QStringLiteral("1.0.2.106"), "same");
     addRow(update::ProgramID, QStringLiteral("1.0.2.9"), "older build");
-    EXPECT_FALSE(update::TestProgramUpdate(*server, running));
+    EXPECT_FALSE(update::serverOffersUpdate(*server, running));
     addRow(update::ProgramID, QStringLiteral("1.0.20.1"), "newer");
-    EXPECT_TRUE(update::TestProgramUpdate(*server, running));
+    EXPECT_TRUE(update::serverOffersUpdate(*server, running));
     EXPECT_FALSE(server->isOpen());
 }
 
@@ -132,7 +132,7 @@ TEST(ProgramUpdate, NoServerMeansOfflineWithoutError)
 {
     QTemporaryDir app;
     auto none = update::configuredServer(app.path() + QLatin1Char('/')); // no Server.ini
-    EXPECT_FALSE(update::TestProgramUpdate(*none, QVersionNumber({1, 0, 0, 0})));
+    EXPECT_FALSE(update::serverOffersUpdate(*none, QVersionNumber({1, 0, 0, 0})));
     AppContext ctx;
     ctx.setAppPath(app.path() + QLatin1Char('/'));
     EXPECT_EQ(update::downloadUpdate(*none, ctx, ctx.appPath(), QVersionNumber({1, 0, 0, 0}), 1).status,

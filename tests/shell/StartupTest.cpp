@@ -1,6 +1,6 @@
 // The start-up sequence with injected answers, the academic-year choice and PPWork.ini.
 #include "school/AppContext.h"
-#include "shell/PPWork.h"
+#include "shell/PreferencesFile.h"
 #include "school/Settings.h"
 #include "shell/Startup.h"
 #include "school/TableEngine.h"
@@ -220,7 +220,7 @@ TEST(Startup, BackupReminderComesAfterSevenDays)
     }
 }
 
-TEST(PPWork, LastBackupIsWrittenAsAnIsoDateAndStyleKeepsOtherLines)
+TEST(PreferencesFile, LastBackupIsWrittenAsAnIsoDateAndStyleKeepsOtherLines)
 {
     QTemporaryDir dir;
     const QString app = dir.path() + QLatin1Char('/');
@@ -228,7 +228,7 @@ TEST(PPWork, LastBackupIsWrittenAsAnIsoDateAndStyleKeepsOtherLines)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[Backup]\nLastBackup=1/2/2567\n[Other]\nKey=value\n");
     f.close();
-    PPWork ini(app);
+    PreferencesFile ini(app);
     EXPECT_EQ(ini.lastBackup(), QDate(2024, 2, 1));
     EXPECT_EQ(ini.styleName(), QStringLiteral("Windows"));
     ini.writeLastBackup(QDate(2024, 6, 20));
@@ -237,7 +237,7 @@ TEST(PPWork, LastBackupIsWrittenAsAnIsoDateAndStyleKeepsOtherLines)
     const QString text = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("LastBackup=2024-06-20"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("Key=value")));
-    EXPECT_EQ(PPWork(app).styleName(), QStringLiteral("Windows10 Dark"));
+    EXPECT_EQ(PreferencesFile(app).styleName(), QStringLiteral("Windows10 Dark"));
     EXPECT_EQ(ini.daysSinceBackup(QDate(2024, 6, 28)), 8);
 }
 

@@ -30,7 +30,7 @@ QAbstractButton *buttonNamed(QWidget *w, const QString &text)
 
 } // namespace
 
-TEST(MyMessageDialog, ThaiCaptionsAndResults)
+TEST(MessageDialog, ThaiCaptionsAndResults)
 {
     struct Case {
         const char *press; // a caption, or "Esc"
@@ -46,7 +46,7 @@ TEST(MyMessageDialog, ThaiCaptionsAndResults)
             else
                 buttonNamed(w, QString::fromUtf8(c.press))->click();
         });
-        EXPECT_EQ(ui::MyMessageDialog(QStringLiteral("ต้องการลบ"), ui::DialogType::Confirmation, ui::BtnOK | ui::BtnCancel,
+        EXPECT_EQ(ui::showMessageDialog(QStringLiteral("ต้องการลบ"), ui::DialogType::Confirmation, ui::BtnOK | ui::BtnCancel,
                                       {QStringLiteral("ตกลง"), QStringLiteral("ยกเลิก")}),
                   c.result)
             << c.press;

@@ -190,15 +190,15 @@ void StudentCommands::addRepairItems()
                                     : QStringLiteral("คำนวณเลข ปพ.1 ใหม่ เพิ่มค่าจากนักเรียนที่เลือก");
     const QString pp1Empty = li == LA ? pp1All + QStringLiteral("  เฉพาะนักเรียนที่ไม่มีข้อมูล")
                                       : pp1All + QStringLiteral(" เฉพาะนักเรียนที่ไม่มีข้อมูล");
-    item(pp1, n.pp1NumbersAll, pp1All, [this, pp1All] { renumberPP1(pp1All, false); });
-    item(pp1, n.pp1NumbersEmpty, pp1Empty, [this, pp1Empty] { renumberPP1(pp1Empty, true); });
+    item(pp1, n.pp1NumbersAll, pp1All, [this, pp1All] { renumberPp1(pp1All, false); });
+    item(pp1, n.pp1NumbersEmpty, pp1Empty, [this, pp1Empty] { renumberPp1(pp1Empty, true); });
     if (n.pp2NumbersMenu) {
         const QString pp2 = QLatin1String(n.pp2NumbersMenu);
         m_w.addSubmenu(tools, pp2, QStringLiteral("เลขที่ ปพ.2"));
         const QString all = QStringLiteral("คำนวณเลข ปพ.2 ใหม่ เพิ่มค่าจากนักเรียนที่เลือกไว้");
         const QString empty = all + QStringLiteral("  เฉพาะนักเรียนที่ไม่มีข้อมูล");
-        item(pp2, n.pp2NumbersAll, all, [this, all] { renumberPP2(all, false); });
-        item(pp2, n.pp2NumbersEmpty, empty, [this, empty] { renumberPP2(empty, true); });
+        item(pp2, n.pp2NumbersAll, all, [this, all] { renumberPp2(all, false); });
+        item(pp2, n.pp2NumbersEmpty, empty, [this, empty] { renumberPp2(empty, true); });
     }
 
     // The "ปรับ" submenu: student and identity numbers, enrolment and birth years, sex, codes.
@@ -530,7 +530,7 @@ void StudentCommands::setSelectedPlan()
 
 // ---------------------------------------------------------------- repairs
 
-void StudentCommands::renumberPP1(const QString &caption, bool onlyEmpty)
+void StudentCommands::renumberPp1(const QString &caption, bool onlyEmpty)
 {
     const bool a = m_w.cohort().isA();
     if (!m_w.prompter().confirm((a ? QStringLiteral("ต้องการ คำนวณ เล่มที่ เลขที่ ปพ.1 ") : QStringLiteral("ต้องการ ")) + caption))
@@ -539,12 +539,12 @@ void StudentCommands::renumberPP1(const QString &caption, bool onlyEmpty)
     if (run([&](core::Progress *p) {
             m_w.students().checkBrowseMode();
             const QList<StudentRow> rows = rowsFromCurrent({QStringLiteral("NOBOOK"), QStringLiteral("NOBILL")});
-            applyChanges(m_w.app().database(), m_w.cohort(), classwin::renumberPP1(rows, onlyEmpty, a), kWorking, p);
+            applyChanges(m_w.app().database(), m_w.cohort(), classwin::renumberPp1(rows, onlyEmpty, a), kWorking, p);
         }))
         reread(current);
 }
 
-void StudentCommands::renumberPP2(const QString &caption, bool onlyEmpty)
+void StudentCommands::renumberPp2(const QString &caption, bool onlyEmpty)
 {
     if (!m_w.prompter().confirm(QStringLiteral("ต้องการ ") + caption))
         return;
@@ -552,7 +552,7 @@ void StudentCommands::renumberPP2(const QString &caption, bool onlyEmpty)
     if (run([&](core::Progress *p) {
             m_w.students().checkBrowseMode();
             const QList<StudentRow> rows = rowsFromCurrent({QStringLiteral("Status"), QStringLiteral("NoPP2")});
-            applyChanges(m_w.app().database(), m_w.cohort(), classwin::renumberPP2(rows, onlyEmpty), kWorking, p);
+            applyChanges(m_w.app().database(), m_w.cohort(), classwin::renumberPp2(rows, onlyEmpty), kWorking, p);
         }))
         reread(current);
 }

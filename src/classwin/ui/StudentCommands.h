@@ -52,8 +52,8 @@ public:
     QList<qint64> selectedRows() const;
 
     // Repairs.
-    void renumberPP1(const QString &caption, bool onlyEmpty);
-    void renumberPP2(const QString &caption, bool onlyEmpty);
+    void renumberPp1(const QString &caption, bool onlyEmpty);
+    void renumberPp2(const QString &caption, bool onlyEmpty);
     void formatLicenses(const QString &caption, bool fiveDigits);
     void idCodesToDigits();
     void removeDuplicates(const QString &question);

@@ -1,6 +1,6 @@
 #include "curriculum/ui/GradeEntryCommand.h"
 #include "curriculum/ui/Log.h"
-#include "core/FormatFloat.h"
+#include "core/NumberPattern.h"
 #include "curriculum/GradeEntry.h"
 #include "curriculum/ui/ScoreEntryWindow.h"
 #include "db/Dataset.h"
@@ -54,7 +54,7 @@ GradeEntryResult runGradeEntry(QWidget *owner, school::AppContext &app, const Co
 
         school::makeWorkTable(db, QStringLiteral("EDU"));
         ScoreEntryWindow w(db, cohort, owner);
-        const QString unit = core::FloatToStrGeneral(row->unit);
+        const QString unit = core::generalNumberText(row->unit);
         w.setLabels(row->cls, row->edcode + QLatin1Char(' ') + row->dest,
                     cohort.isA() ? unit + QStringLiteral(" ชั่วโมง แผน ") + plan->name : unit + QStringLiteral(" หน่วยกิต"),
                     app.academicYear(), term);

@@ -1,6 +1,6 @@
 #include "curriculum/ui/ScoreEntryWindow.h"
 #include "curriculum/ui/CurriculumIds.h"
-#include "core/FormatFloat.h"
+#include "core/NumberPattern.h"
 #include "curriculum/ui/GridParts.h"
 #include "curriculum/ui/PlanWindows.h"
 #include "db/Dataset.h"
@@ -64,7 +64,7 @@ double editValue(const QLineEdit *e)
 
 } // namespace
 
-QString fullMarkText(double value) { return core::FormatFloat(QStringLiteral(",0.##;,-0.##; "), value).trimmed(); }
+QString fullMarkText(double value) { return core::formatNumberPattern(QStringLiteral(",0.##;,-0.##; "), value).trimmed(); }
 
 ScoreEntryWindow::ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidget *owner)
     : QDialog(owner), m_db(db), m_cohort(cohort), m_table(new db::Dataset(db, this))

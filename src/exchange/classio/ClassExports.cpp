@@ -142,7 +142,7 @@ int exportStatementToCsv(db::Database &db, const ExportStatement &statement, con
     ds.open();
     const int rows = ds.rowCount();
     if (rows > 0)
-        ExportDataSetToCSV(ds, fileName);
+        writeCsvFile(ds, fileName);
     ds.close();
     return rows;
 }

@@ -3,7 +3,7 @@
 
 #include "core/Cp874.h"
 #include "core/Feedback.h"
-#include "core/FormatFloat.h"
+#include "core/NumberPattern.h"
 #include "core/ThaiDate.h"
 #include "core/Trim.h"
 #include "curriculum/TermAverage.h"
@@ -89,8 +89,8 @@ QString assessmentCode(const QString &result)
     return {};
 }
 
-QString hundredths(double v) { return core::FormatFloat(QStringLiteral("000"), v * 100); }
-QString whole(double v) { return core::FormatFloat(QStringLiteral("0"), v); }
+QString hundredths(double v) { return core::formatNumberPattern(QStringLiteral("000"), v * 100); }
+QString whole(double v) { return core::formatNumberPattern(QStringLiteral("0"), v); }
 
 // The six term tables of the cohort in order (ม.4/1 … ม.6/2), subjects or activities.
 QStringList termTables(const curriculum::Cohort &cohort, bool activity)
@@ -382,7 +382,7 @@ QStringList masterLines(db::Database &db, const curriculum::Cohort &cohort, core
             QHash<QString, QList<Result>> byStudent;
             for (const QVariantList &r : db.rows(
                      QStringLiteral("SELECT SCLINK, EDCODE, SYT, STATUS, DESCODE, GP FROM %1 ORDER BY rowid").arg(cohort.quoted(t))))
-                byStudent[r.value(0).toString()].append({trimmed(r.value(1)), core::FormatFloat(QStringLiteral("0.00"), r.value(2).toDouble()),
+                byStudent[r.value(0).toString()].append({trimmed(r.value(1)), core::formatNumberPattern(QStringLiteral("0.00"), r.value(2).toDouble()),
                                                          r.value(3).toString(), r.value(4).toString(), trimmed(r.value(5))});
             (activity == 1 ? activities : subjects).append(byStudent);
         }
@@ -426,7 +426,7 @@ QStringList subjectLines(db::Database &db, const curriculum::Cohort &cohort, cor
         const QVariant unit = r.value(5);
         const QString unitText = unit.isNull() ? QString()
                                  : (unit.typeId() == QMetaType::Double || unit.typeId() == QMetaType::LongLong || unit.typeId() == QMetaType::Int)
-                                     ? core::FloatToStrGeneral(unit.toDouble())
+                                     ? core::generalNumberText(unit.toDouble())
                                      : trimmed(unit);
         out << q(planCode(r.value(0))) + QLatin1Char(',') + q(trimmed(r.value(1))) + QLatin1Char(',') + q(trimmed(r.value(2))) +
                    QLatin1Char(',') + q(typeCode(r.value(3).toString())) + QLatin1Char(',') + q(areaCode(r.value(4).toString())) +

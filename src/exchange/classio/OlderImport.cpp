@@ -525,7 +525,7 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
                 if (fieldColumn[f] < 0 || v.isNull())
                     continue;
                 const QString text = valueText(v);
-                row.set(fieldColumn[f], recode ? core::EnCode874TOUnicode(text) : text);
+                row.set(fieldColumn[f], recode ? core::redecodeAsCp874(text) : text);
             }
             const auto copy = [&](const char *to, const char *from) {
                 if (const auto v = fieldValue(rec, from))
@@ -684,7 +684,7 @@ bool OlderImport::importStation(const QString &root, bool recode, QStringList &l
         lines.removeLast();
     if (recode)
         for (QString &l : lines)
-            l = core::EnCode874TOUnicode(l);
+            l = core::redecodeAsCp874(l);
     // A short file writes the lines it has; the others keep what the record holds.
     school::SchoolRecord current;
     if (!school::loadSchoolRecord(m_db, QStringLiteral("Read"), {}, current))

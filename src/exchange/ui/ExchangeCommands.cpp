@@ -744,7 +744,7 @@ void ExchangeCommands::exportParticulars()
     db::Dataset &list = m_w.students();
     try {
         list.checkBrowseMode();
-        ExportDataSetToCSV(list, target);
+        writeCsvFile(list, target);
         m_w.prompter().inform(exportedMessage(target));
     } catch (const FileError &e) {
         core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::exportParticulars"), e);

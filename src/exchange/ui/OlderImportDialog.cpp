@@ -218,7 +218,7 @@ void OlderImportDialog::preview()
             const int f = t.fieldIndex(QLatin1String(names[i]));
             const QString raw = live.isEmpty() || f < 0 ? QString() : live.first().values.value(f).toString();
             m_preview[i]->setText(raw);
-            m_preview[i + 3]->setText(core::EnCode874TOUnicode(raw));
+            m_preview[i + 3]->setText(core::redecodeAsCp874(raw));
         }
     } catch (const ReadError &caught) {
         core::logCaught(lcExchangeUi, QStringLiteral("OlderImportDialog::preview"), caught);

@@ -3,7 +3,7 @@
 #include "printing/ui/Log.h"
 
 #include "core/Feedback.h"
-#include "core/FormatFloat.h"
+#include "core/NumberPattern.h"
 #include "core/UserError.h"
 #include "curriculum/MakerScript.h"
 #include "db/Database.h"

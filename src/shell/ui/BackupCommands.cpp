@@ -6,7 +6,7 @@
 #include "shell/Backup.h"
 #include "school/Level.h"
 #include "shell/MakerTools.h"
-#include "shell/PPWork.h"
+#include "shell/PreferencesFile.h"
 #include "school/Settings.h"
 #include "shell/ui/CopyCurriculumDialog.h"
 #include "shell/ui/FindStudentDialog.h"
@@ -42,7 +42,7 @@ void backupToDisk(MainWindow &main)
     };
     hooks.recordLastBackup = [&ctx](const QDate &date) {
         try {
-            PPWork(ctx.appPath()).writeLastBackup(date);
+            PreferencesFile(ctx.appPath()).writeLastBackup(date);
         } catch (...) {
             core::logCaught(lcShellUi, QStringLiteral("backupToDisk"));
             // The archive is written; only the reminder's date could not be kept.

@@ -6,7 +6,7 @@
 #include "shell/ui/SchoolDetailsDialog.h"
 #include "shell/ui/Styles.h"
 #include "shell/ui/YearDialog.h"
-#include "shell/PPWork.h"
+#include "shell/PreferencesFile.h"
 #include "shell/StyleNames.h"
 #include "school/TableEngine.h"
 #include "core/Feedback.h"
@@ -391,7 +391,7 @@ void MainWindow::chooseStyle(const QString &name)
     const QString style = knownStyleName(name);
     shell::applyStyle(style);
     if (!m_ctx.appPath().isEmpty())
-        PPWork(m_ctx.appPath()).writeStyleName(style); // a write error is ignored
+        PreferencesFile(m_ctx.appPath()).writeStyleName(style); // a write error is ignored
     for (QAction *a : m_menus.value(menu::Styles)->actions())
         a->setChecked(a->text().remove(QLatin1Char('&')) == style);
 }

@@ -148,7 +148,7 @@ void YearDialog::showOnlinePart()
                       .arg(QString::fromLatin1(url.toEncoded()).toHtmlEscaped()));
     m_pages->setCurrentIndex(0);
     auto server = update::configuredServer(m_ctx.appPath());
-    if (update::TestProgramUpdate(*server, platform::programVersion())
+    if (update::serverOffersUpdate(*server, platform::programVersion())
         && m_prompter.ask(QStringLiteral("โปรแกรมมีการปรับปรุง ต้องการดาวน์โหลดหรือไม่?")))
         startUpdate();
     m_updateButton->setEnabled(true);

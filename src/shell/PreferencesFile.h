@@ -9,9 +9,9 @@
 
 namespace shell {
 
-class PPWork {
+class PreferencesFile {
 public:
-    explicit PPWork(const QString &appPath);
+    explicit PreferencesFile(const QString &appPath);
     QString path() const { return m_path; }
 
     // The style in use, "Windows" when none is written.

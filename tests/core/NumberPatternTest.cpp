@@ -1,4 +1,4 @@
-#include "core/FormatFloat.h"
+#include "core/NumberPattern.h"
 
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
@@ -16,7 +16,7 @@ struct Case {
 void expectAll(std::initializer_list<Case> cases)
 {
     for (const Case &c : cases) {
-        EXPECT_EQ(FormatFloat(QString::fromUtf8(c.format), c.value), QString::fromUtf8(c.text))
+        EXPECT_EQ(formatNumberPattern(QString::fromUtf8(c.format), c.value), QString::fromUtf8(c.text))
             << "format \"" << c.format << "\" value " << c.value;
     }
 }
@@ -24,7 +24,7 @@ void expectAll(std::initializer_list<Case> cases)
 } // namespace
 
 // Every format string the program uses, with the values that show its sections and rounding.
-TEST(FormatFloat, ProgramFormats)
+TEST(NumberPattern, ProgramFormats)
 {
     expectAll({
         {"0000", 2567, "2567"}, {"0000", 5, "0005"},
@@ -70,7 +70,7 @@ TEST(FormatFloat, ProgramFormats)
     });
 }
 
-TEST(FormatFloat, SectionFallbacksAndSigns)
+TEST(NumberPattern, SectionFallbacksAndSigns)
 {
     expectAll({
         {"0.00;;", -1.5, "-1.50"},   // empty negative section: the first, with a minus
@@ -81,7 +81,7 @@ TEST(FormatFloat, SectionFallbacksAndSigns)
     });
 }
 
-TEST(FormatFloat, RoundsTypedDecimalsHalfAwayFromZero)
+TEST(NumberPattern, RoundsTypedDecimalsHalfAwayFromZero)
 {
     expectAll({
         {"0.00", 0.125, "0.13"}, {"0.00", -0.125, "-0.13"}, {"0.0", 0.05, "0.1"},
@@ -90,10 +90,10 @@ TEST(FormatFloat, RoundsTypedDecimalsHalfAwayFromZero)
         {"0.0", 1.1 * 1.1, "1.2"},
     });
     // A single-precision value keeps its binary value: 2.675f is 2.67499995...
-    EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), double(2.675f)), QStringLiteral("2.67"));
+    EXPECT_EQ(formatNumberPattern(QStringLiteral("0.00"), double(2.675f)), QStringLiteral("2.67"));
 }
 
-TEST(FormatFloat, LiteralsQuotesAndScientific)
+TEST(NumberPattern, LiteralsQuotesAndScientific)
 {
     expectAll({
         {"0 ปี", 5, "5 ปี"},
@@ -106,7 +106,7 @@ TEST(FormatFloat, LiteralsQuotesAndScientific)
     });
 }
 
-TEST(FormatFloat, GeneralFormForEmptyFormat)
+TEST(NumberPattern, GeneralFormForEmptyFormat)
 {
     expectAll({
         {"", 2.5, "2.5"}, {"", 0, "0"}, {"", -3, "-3"}, {"", 1e20, "1E20"}, {"", 0.000001, "1E-6"},

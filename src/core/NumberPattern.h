@@ -24,10 +24,10 @@
 
 namespace core {
 
-QString FormatFloat(const QString &format, double value);
+QString formatNumberPattern(const QString &format, double value);
 
 // The general form: up to 15 significant digits, no trailing zeros, scientific ("1.5E-6",
 // "1E20") below 0.00001 or beyond 15 integer digits.
-QString FloatToStrGeneral(double value);
+QString generalNumberText(double value);
 
 } // namespace core

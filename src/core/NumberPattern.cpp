@@ -1,4 +1,4 @@
-#include "core/FormatFloat.h"
+#include "core/NumberPattern.h"
 
 #include <QStringList>
 #include <charconv>
@@ -278,7 +278,7 @@ QString render(const std::vector<Token> &tokens, const Layout &l, const Decimal 
 
 } // namespace
 
-QString FloatToStrGeneral(double value)
+QString generalNumberText(double value)
 {
     if (std::isnan(value))
         return QStringLiteral("NAN");
@@ -305,11 +305,11 @@ QString FloatToStrGeneral(double value)
     return out;
 }
 
-QString FormatFloat(const QString &format, double value)
+QString formatNumberPattern(const QString &format, double value)
 {
     const QStringList sections = splitSections(format);
     if (sections.at(0).isEmpty() || std::isnan(value) || std::isinf(value))
-        return FloatToStrGeneral(value);
+        return generalNumberText(value);
 
     auto sectionFor = [&](int index) -> int {
         return (index < sections.size() && !sections.at(index).isEmpty()) ? index : 0;
