@@ -36,8 +36,8 @@ inline void resetPeak()
 // address, date of entry and parents.
 inline void writeRegisList(const QString &file, int rows)
 {
-    exchange::XlsxFile book(file);
-    exchange::XlsxSheet sheet(book, QString());
+    formats::XlsxFile book(file);
+    formats::XlsxSheet sheet(book, QString());
     for (int c = 0; c < 46; ++c) {
         sheet.writeText(0, c, QStringLiteral("หัว"));
         sheet.writeText(1, c, QStringLiteral("H%1").arg(c + 1));

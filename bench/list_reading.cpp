@@ -123,7 +123,7 @@ int main(int argc, char **argv)
     QElapsedTimer t;
     t.start();
     CountingProgress reading;
-    const exchange::SheetCells sheet = exchange::readWorkbook(list, &reading);
+    const formats::SheetCells sheet = formats::readWorkbook(list, &reading);
     const double readMs = t.nsecsElapsed() / 1e6;
     const long readPeak = bench::statusKb("VmHWM:");
     t.restart();
@@ -149,8 +149,8 @@ int main(int argc, char **argv)
     t.restart();
     QString outcome = QStringLiteral("read");
     try {
-        exchange::readWorkbook(bomb);
-    } catch (const exchange::ReadError &e) {
+        formats::readWorkbook(bomb);
+    } catch (const formats::ReadError &e) {
         outcome = e.message();
     }
     std::printf("bomb of %lld kB (sheet 300 MB): %.0f ms, peak %ld MB above the resident %ld MB: %s\n", QFile(bomb).size() / 1024,

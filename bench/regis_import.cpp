@@ -126,7 +126,7 @@ int main(int argc, char **argv)
     QElapsedTimer t;
     const auto runImport = [&](db::Database &a, double *readMs) {
         t.restart();
-        const exchange::SheetCells sheet = exchange::readWorkbook(file);
+        const formats::SheetCells sheet = formats::readWorkbook(file);
         if (readMs)
             *readMs = double(t.nsecsElapsed()) / 1e6;
         exchange::stageStudentList(a, exchange::StudentList::Regis, 2566, sheet);

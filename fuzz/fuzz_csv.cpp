@@ -4,8 +4,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     try {
-        exchange::parseCsvData(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), QStringLiteral("fuzz.csv"));
-    } catch (const exchange::ReadError &) {
+        formats::parseCsvData(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), QStringLiteral("fuzz.csv"));
+    } catch (const formats::ReadError &) {
     }
     return 0;
 }

@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray dbf(p, qsizetype(split));
     const QByteArray memo(p + split, qsizetype(size - 2 - split));
     try {
-        exchange::readDbfData(dbf, memo, QStringLiteral("fuzz.dbf"), !memo.isEmpty());
-    } catch (const exchange::ReadError &) {
+        formats::readDbfData(dbf, memo, QStringLiteral("fuzz.dbf"), !memo.isEmpty());
+    } catch (const formats::ReadError &) {
     }
     return 0;
 }

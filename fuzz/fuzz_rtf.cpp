@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QTextDocument doc;
-    exchange::rtfToDocument(core::decodeCp874(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size))), doc);
-    const QString again = exchange::documentToRtf(doc);
+    formats::rtfToDocument(core::decodeCp874(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size))), doc);
+    const QString again = formats::documentToRtf(doc);
     QTextDocument back;
-    exchange::rtfToDocument(again, back);
+    formats::rtfToDocument(again, back);
     if (back.toPlainText() != doc.toPlainText())
         __builtin_trap(); // what the writer writes, the reader reads back
     return 0;

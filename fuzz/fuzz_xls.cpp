@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         f.write(reinterpret_cast<const char *>(data), qint64(size));
     }
     try {
-        exchange::readXls(path);
-    } catch (const exchange::ReadError &) {
+        formats::readXls(path);
+    } catch (const formats::ReadError &) {
     }
     return 0;
 }

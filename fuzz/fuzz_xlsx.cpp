@@ -4,8 +4,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     try {
-        exchange::readXlsxData(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), QStringLiteral("fuzz.xlsx"));
-    } catch (const exchange::ReadError &) {
+        formats::readXlsxData(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), QStringLiteral("fuzz.xlsx"));
+    } catch (const formats::ReadError &) {
     }
     return 0;
 }

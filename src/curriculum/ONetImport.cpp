@@ -109,7 +109,7 @@ QList<std::pair<QString, QString>> onetFieldLabels(const Cohort &cohort)
     return out;
 }
 
-void labelFixedLayout(exchange::StringGrid &grid, const Cohort &cohort, ONetLayout layout)
+void labelFixedLayout(formats::StringGrid &grid, const Cohort &cohort, ONetLayout layout)
 {
     const ONetColumns c = onetColumns(layout, cohort);
     const QList<ONetSlot> layoutSlots = onetSlots(cohort);
@@ -130,7 +130,7 @@ void labelFixedLayout(exchange::StringGrid &grid, const Cohort &cohort, ONetLayo
     label(c.letgp20, QStringLiteral("O-NET"));
 }
 
-void labelMappedLayout(exchange::StringGrid &grid, const Cohort &cohort, ONetLayout layout)
+void labelMappedLayout(formats::StringGrid &grid, const Cohort &cohort, ONetLayout layout)
 {
     const ONetColumns c = onetColumns(layout, cohort);
     const QList<ONetSlot> layoutSlots = onetSlots(cohort);
@@ -196,7 +196,7 @@ QString ONetImportOutcome::summary() const
     return s;
 }
 
-ONetImportOutcome importONet(db::Database &db, const Cohort &cohort, const exchange::StringGrid &grid, ONetLayout layout,
+ONetImportOutcome importONet(db::Database &db, const Cohort &cohort, const formats::StringGrid &grid, ONetLayout layout,
                              core::Progress *progress)
 {
     ONetImportOutcome out;

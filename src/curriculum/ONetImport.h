@@ -57,11 +57,11 @@ QList<std::pair<QString, QString>> onetFieldLabels(const Cohort &cohort);
 
 // Fixed layouts: the labels over the layout's columns, in the file's heading row (1) and the
 // target row (0).
-void labelFixedLayout(exchange::StringGrid &grid, const Cohort &cohort, ONetLayout layout);
+void labelFixedLayout(formats::StringGrid &grid, const Cohort &cohort, ONetLayout layout);
 // 2554 layouts: the labels in row 1, the full name of column 9 split at its first blank into
 // columns 10 and 11 (at most 100 characters), then every column whose row-1 text is a field's
 // label gets that label in row 0.
-void labelMappedLayout(exchange::StringGrid &grid, const Cohort &cohort, ONetLayout layout);
+void labelMappedLayout(formats::StringGrid &grid, const Cohort &cohort, ONetLayout layout);
 
 // digitsOf: the digits of the trimmed text, Arabic and Thai, in order and unchanged.
 QString cropDigits(const QString &text);
@@ -83,7 +83,7 @@ struct ONetImportOutcome {
 // set's defaults when missing), LETGP20 (and LETPERCENT 70) into the students. Students are
 // found by their whole IDCODE, case ignored (or reduced to digits where the layout says), the
 // first in table order. One transaction: on a database error nothing is written (db::Error).
-ONetImportOutcome importONet(db::Database &db, const Cohort &cohort, const exchange::StringGrid &grid, ONetLayout layout,
+ONetImportOutcome importONet(db::Database &db, const Cohort &cohort, const formats::StringGrid &grid, ONetLayout layout,
                              core::Progress *progress = nullptr);
 
 } // namespace curriculum

@@ -13,15 +13,15 @@ bool isCsvFile(const QString &fileName)
     return QFileInfo(fileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
 }
 
-void loadImportFile(StringGrid &grid, const QString &fileName)
+void loadImportFile(formats::StringGrid &grid, const QString &fileName)
 {
     if (isCsvFile(fileName))
-        loadCsvIntoGrid(grid, fileName, 0);
+        formats::loadCsvIntoGrid(grid, fileName, 0);
     else
-        loadWorkbookIntoGrid(grid, fileName);
+        formats::loadWorkbookIntoGrid(grid, fileName);
 }
 
-void proposeTargets(StringGrid &grid, const QStringList &candidates)
+void proposeTargets(formats::StringGrid &grid, const QStringList &candidates)
 {
     for (int c = 0; c < grid.colCount(); ++c) {
         const QString heading = core::trimControl(grid.cell(c, 1));
@@ -31,7 +31,7 @@ void proposeTargets(StringGrid &grid, const QStringList &candidates)
     }
 }
 
-void proposeMisTargets(StringGrid &grid, const QStringList &targets)
+void proposeMisTargets(formats::StringGrid &grid, const QStringList &targets)
 {
     for (int c = 0; c < grid.colCount(); ++c) {
         const QString heading = core::trimControl(grid.cell(c, 1));
@@ -55,7 +55,7 @@ void proposeMisTargets(StringGrid &grid, const QStringList &targets)
     }
 }
 
-int studentNumberColumn(const StringGrid &grid)
+int studentNumberColumn(const formats::StringGrid &grid)
 {
     for (int c = 0; c < grid.colCount(); ++c)
         if (core::trimControl(grid.cell(c, 0)) == kStudentNumberTarget)
@@ -63,12 +63,12 @@ int studentNumberColumn(const StringGrid &grid)
     return -1;
 }
 
-QString cellStatusText(const StringGrid &grid, int col, int row)
+QString cellStatusText(const formats::StringGrid &grid, int col, int row)
 {
     return QStringLiteral("%1/%2/%3").arg(col).arg(row).arg(grid.cell(col, 0));
 }
 
-QString chooserLabel(const StringGrid &grid, int col)
+QString chooserLabel(const formats::StringGrid &grid, int col)
 {
     return grid.cell(col, 1) + QStringLiteral(" ->>");
 }

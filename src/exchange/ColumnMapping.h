@@ -36,21 +36,21 @@ constexpr int kFirstDataRow = 2;
 bool isCsvFile(const QString &fileName);
 // Loads an import file into the grid: loadCsvIntoGrid for CSV files, loadWorkbookIntoGrid otherwise.
 // Throws ReadError (the grid is then unchanged).
-void loadImportFile(StringGrid &grid, const QString &fileName);
+void loadImportFile(formats::StringGrid &grid, const QString &fileName);
 
 // The plain proposal: every column whose trimmed heading equals a candidate, trimmed, gets that
 // candidate in the target row. Other columns keep what row 0 held.
-void proposeTargets(StringGrid &grid, const QStringList &candidates);
+void proposeTargets(formats::StringGrid &grid, const QStringList &candidates);
 // The School MIS headings: "รหัสนักเรียน" becomes the student-number column (its data cells lose
 // everything up to their last apostrophe); "code name" maps to the target equal to the code.
-void proposeMisTargets(StringGrid &grid, const QStringList &targets);
+void proposeMisTargets(formats::StringGrid &grid, const QStringList &targets);
 
 // The first column, from column 0, whose trimmed target is the student number; -1 when none.
-int studentNumberColumn(const StringGrid &grid);
+int studentNumberColumn(const formats::StringGrid &grid);
 // The status line of a selected cell: column + "/" + row + "/" + the column's target.
-QString cellStatusText(const StringGrid &grid, int col, int row);
+QString cellStatusText(const formats::StringGrid &grid, int col, int row);
 // The chooser's label for a column: its heading + " ->>".
-QString chooserLabel(const StringGrid &grid, int col);
+QString chooserLabel(const formats::StringGrid &grid, int col);
 
 // The students of one Student table by student number (LICENSE compared whole, without regard
 // to case; the first row of the table wins when two share a number).

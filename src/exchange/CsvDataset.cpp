@@ -25,7 +25,7 @@ void writeCsvFile(db::Dataset &dataSet, const QString &fileName)
         ~ControlsOff() { ds.enableControls(); }
     } off(dataSet);
     DatasetRowSource source(dataSet);
-    writeCsvFile(source, fileName);
+    formats::writeCsvFile(source, fileName);
 }
 
 } // namespace exchange

@@ -11,7 +11,7 @@ class Dataset;
 
 namespace exchange {
 
-class DatasetRowSource : public CsvRowSource {
+class DatasetRowSource : public formats::CsvRowSource {
 public:
     explicit DatasetRowSource(db::Dataset &ds) : m_ds(ds) {}
     int columnCount() const override;

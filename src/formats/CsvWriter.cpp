@@ -8,7 +8,7 @@
 #include <QDateTime>
 #include <QSaveFile>
 
-namespace exchange {
+namespace formats {
 
 namespace {
 
@@ -131,4 +131,4 @@ void writeCsvFile(CsvRowSource &source, const QString &fileName)
     saveLines(lines, fileName);
 }
 
-} // namespace exchange
+} // namespace formats

@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 
-namespace exchange {
+namespace formats {
 
 // What the writer needs of a dataset: column titles, which columns are large objects, and the
 // rows in order through a cursor.
@@ -65,4 +65,4 @@ QStringList csvLines(CsvRowSource &source);
 // WriteError. The source is left on its first row.
 void writeCsvFile(CsvRowSource &source, const QString &fileName);
 
-} // namespace exchange
+} // namespace formats

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace exchange {
+namespace formats {
 
 namespace {
 
@@ -306,4 +306,4 @@ DbfTable readDbf(const QString &fileName)
     return readDbfData(dbf, memo, fileName, !memoPath.isEmpty());
 }
 
-} // namespace exchange
+} // namespace formats

@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 
-namespace exchange {
+namespace formats {
 
 struct DbfField {
     QString name;  // as stored (the older program's case)
@@ -52,4 +52,4 @@ DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QStrin
 // (the folder part must exist as written); path itself when it exists; empty when none matches.
 QString findFileNoCase(const QString &path);
 
-} // namespace exchange
+} // namespace formats

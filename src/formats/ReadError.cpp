@@ -1,7 +1,7 @@
 #include "formats/ReadError.h"
 #include <QFileInfo>
 
-namespace exchange {
+namespace formats {
 
 ReadError ReadError::cannotRead(const QString &fileName, const QString &reason)
 {
@@ -18,4 +18,4 @@ ReadError ReadError::cannotOpen(const QString &fileName)
     return ReadError(fileName, QStringLiteral("เปิดแฟ้ม %1 ไม่ได้").arg(fileName));
 }
 
-} // namespace exchange
+} // namespace formats

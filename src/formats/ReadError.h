@@ -2,7 +2,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace exchange {
+namespace formats {
 
 // A file that cannot be read or written. The message is Thai and names the file, ready to be
 // shown to the user.
@@ -34,4 +34,4 @@ public:
     using FileError::FileError;
 };
 
-} // namespace exchange
+} // namespace formats

@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-namespace exchange {
+namespace formats {
 
 namespace {
 
@@ -797,4 +797,4 @@ void writeRtfFile(const QString &fileName, const QTextDocument &doc)
         throw WriteError(fileName, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้: %2").arg(fileName, f.errorString()));
 }
 
-} // namespace exchange
+} // namespace formats

@@ -13,7 +13,7 @@
 
 class QTextDocument;
 
-namespace exchange {
+namespace formats {
 
 // True when text starts (after blanks) with "{\rtf".
 bool isRtf(const QString &text);
@@ -37,4 +37,4 @@ void readRtfFile(const QString &fileName, QTextDocument &doc);
 // Writes doc as an .rtf file; throws WriteError.
 void writeRtfFile(const QString &fileName, const QTextDocument &doc);
 
-} // namespace exchange
+} // namespace formats

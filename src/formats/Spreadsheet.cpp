@@ -38,7 +38,7 @@
 #endif
 #include <memory>
 
-namespace exchange {
+namespace formats {
 
 namespace {
 
@@ -1073,4 +1073,4 @@ bool loadCsvIntoGrid(StringGrid &grid, const QString &fileName, int firstLine)
     return true;
 }
 
-} // namespace exchange
+} // namespace formats

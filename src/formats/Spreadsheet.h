@@ -17,7 +17,7 @@
 
 namespace core { class Progress; }
 
-namespace exchange {
+namespace formats {
 
 // The used range of a sheet (from A1 to the last used row and column), row by row; every row has
 // `cols` cells.
@@ -65,4 +65,4 @@ QString numberText(double value);
 // The text of a date/time serial (days since 30/12/1899; date1904 for workbooks of that system).
 QString dateSerialText(double serial, bool date1904 = false);
 
-} // namespace exchange
+} // namespace formats

@@ -1,6 +1,6 @@
 #include "formats/StringGrid.h"
 
-namespace exchange {
+namespace formats {
 
 void StringGrid::resize(int cols, int rows)
 {
@@ -27,4 +27,4 @@ void StringGrid::setCell(int col, int row, const QString &text)
     m_cells[row][col] = text;
 }
 
-} // namespace exchange
+} // namespace formats

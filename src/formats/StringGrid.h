@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-namespace exchange {
+namespace formats {
 
 class StringGrid {
 public:
@@ -33,4 +33,4 @@ private:
     QList<QList<QString>> m_cells; // [row][col]
 };
 
-} // namespace exchange
+} // namespace formats

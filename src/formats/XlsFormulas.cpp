@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-namespace exchange {
+namespace formats {
 
 namespace {
 
@@ -225,4 +225,4 @@ QList<XlsFormulaResult> xlsFormulaResults(const QByteArray &file)
     return out;
 }
 
-} // namespace exchange
+} // namespace formats

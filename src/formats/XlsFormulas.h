@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-namespace exchange {
+namespace formats {
 
 struct XlsFormulaResult {
     enum Kind { Number, Boolean, Text };
@@ -24,4 +24,4 @@ struct XlsFormulaResult {
 // reader never reads outside `file` and never throws.
 QList<XlsFormulaResult> xlsFormulaResults(const QByteArray &file);
 
-} // namespace exchange
+} // namespace formats

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <xlsxwriter.h>
 
-namespace exchange {
+namespace formats {
 
 XlsxFile::XlsxFile(const QString &path) : m_path(path), m_part(path + QStringLiteral(".part"))
 {
@@ -39,4 +39,4 @@ QString XlsxFile::commit()
     return {};
 }
 
-} // namespace exchange
+} // namespace formats

@@ -5,7 +5,7 @@
 
 struct lxw_workbook;
 
-namespace exchange {
+namespace formats {
 
 // libxlsxwriter writes the workbook into a file beside the target ("<target>.part"); only a
 // complete workbook replaces the target, in one rename, so that a failure leaves the earlier
@@ -28,4 +28,4 @@ private:
     lxw_workbook *m_book = nullptr;
 };
 
-} // namespace exchange
+} // namespace formats

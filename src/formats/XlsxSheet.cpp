@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace exchange {
+namespace formats {
 
 XlsxSheet::XlsxSheet(XlsxFile &file, const QString &name) : m_file(file)
 {
@@ -99,4 +99,4 @@ void XlsxSheet::mergeText(int firstRow, int firstColumn, int lastRow, int lastCo
                           lxw_col_t(lastColumn), text.toUtf8().constData(), format(look));
 }
 
-} // namespace exchange
+} // namespace formats

@@ -13,7 +13,7 @@
 struct lxw_format;
 struct lxw_worksheet;
 
-namespace exchange {
+namespace formats {
 
 // How a cell looks.
 struct XlsxStyle {
@@ -65,4 +65,4 @@ private:
     std::vector<lxw_format *> m_formats;
 };
 
-} // namespace exchange
+} // namespace formats

@@ -278,19 +278,19 @@ QList<std::pair<QString, QList<QVariantList>>> byRoom(const QList<QVariantList> 
     return out;
 }
 
-void writeSheet(exchange::XlsxFile &file, const QString &name, const DistributionTable &t)
+void writeSheet(formats::XlsxFile &file, const QString &name, const DistributionTable &t)
 {
-    std::optional<exchange::XlsxSheet> added;
+    std::optional<formats::XlsxSheet> added;
     try {
         added.emplace(file, name.left(31));
     } catch (const std::invalid_argument &) {
         throw core::UserError(QStringLiteral("สร้างแผ่นงาน %1 ไม่ได้").arg(name));
     }
-    exchange::XlsxSheet &sheet = *added;
-    exchange::XlsxStyle look;
+    formats::XlsxSheet &sheet = *added;
+    formats::XlsxStyle look;
     look.bold = true;
     look.wrap = true;
-    const exchange::XlsxSheet::Style head = sheet.style(look);
+    const formats::XlsxSheet::Style head = sheet.style(look);
     for (int c = 0; c < t.titles.size(); ++c)
         sheet.writeText(0, c, t.titles[c], head);
     for (int r = 0; r < t.rows.size(); ++r) {
@@ -312,7 +312,7 @@ void writeSheet(exchange::XlsxFile &file, const QString &name, const Distributio
 
 void writeDistributionWorkbook(const QString &path, const QList<QVariantList> &rows, bool sheetPerRoom)
 {
-    exchange::XlsxFile file(path);
+    formats::XlsxFile file(path);
     if (!file.book())
         throw core::UserError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้").arg(path));
     if (sheetPerRoom) {
@@ -338,10 +338,10 @@ void writeDistributionCsv(const QString &path, const QList<QVariantList> &rows)
             v << cell;
         values << v;
     }
-    exchange::MemoryRowSource source(labels, values);
+    formats::MemoryRowSource source(labels, values);
     try {
-        exchange::writeCsvFile(source, path);
-    } catch (const exchange::WriteError &) {
+        formats::writeCsvFile(source, path);
+    } catch (const formats::WriteError &) {
         throw core::UserError(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(path));
     }
 }

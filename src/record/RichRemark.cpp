@@ -43,8 +43,8 @@ std::optional<QString> remarkTemplateFile(const QString &appPath, const QString 
     if (path.isEmpty())
         return std::nullopt;
     try {
-        return exchange::loadRtfText(path);
-    } catch (const exchange::ReadError &caught) {
+        return formats::loadRtfText(path);
+    } catch (const formats::ReadError &caught) {
         core::logCaught(lcRecord, QStringLiteral("remarkTemplateFile"), caught);
         return std::nullopt;
     }

@@ -362,7 +362,7 @@ QString Layout::richHtml(Object *rich)
     if (rtf.trimmed().isEmpty())
         return {};
     QTextDocument doc;
-    exchange::setRichText(doc, rtf);
+    formats::setRichText(doc, rtf);
     FontResolver::resolveDocument(doc);
     return doc.toHtml();
 }

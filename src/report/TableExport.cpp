@@ -311,7 +311,7 @@ QString fontKey(const DisplayItem &item)
 void exportXlsx(PageSource &pages, const QString &path, const QString &title)
 {
     const TableShape shape = tableShape(pages);
-    exchange::XlsxFile file(path);
+    formats::XlsxFile file(path);
     if (!file.book())
         throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
     QString name = sheetTitle(title);
@@ -319,33 +319,33 @@ void exportXlsx(PageSource &pages, const QString &path, const QString &title)
         name.replace(bad, QLatin1Char('_'));
     const auto namedSheet = [&] {
         try {
-            return exchange::XlsxSheet(file, name.left(31));
+            return formats::XlsxSheet(file, name.left(31));
         } catch (const std::invalid_argument &) {
-            return exchange::XlsxSheet(file, QString());
+            return formats::XlsxSheet(file, QString());
         }
     };
-    exchange::XlsxSheet sheet = namedSheet();
+    formats::XlsxSheet sheet = namedSheet();
 
-    QHash<QString, exchange::XlsxSheet::Style> styles;
+    QHash<QString, formats::XlsxSheet::Style> styles;
     auto styleOf = [&](const DisplayItem &item) {
         const int h = item.hAlign & Qt::AlignHorizontal_Mask;
         const QString k = QStringLiteral("%1|%2|%3").arg(fontKey(item)).arg(h).arg(item.frameSides);
         const auto known = styles.constFind(k);
         if (known != styles.constEnd())
             return *known;
-        exchange::XlsxStyle look;
+        formats::XlsxStyle look;
         look.font = item.font.family();
         look.points = item.font.pointSizeF();
         look.bold = item.font.bold();
         look.italic = item.font.italic();
-        using Across = exchange::XlsxStyle::Across;
+        using Across = formats::XlsxStyle::Across;
         look.across = h == Qt::AlignRight                              ? Across::Right
                       : h == Qt::AlignHCenter || h == Qt::AlignCenter ? Across::Centre
                                                                        : Across::Left;
-        look.down = exchange::XlsxStyle::Down::Top;
+        look.down = formats::XlsxStyle::Down::Top;
         look.wrap = true;
-        look.lines = item.frameSides & exchange::XlsxStyle::AllSides; // the same side bits
-        const exchange::XlsxSheet::Style s = sheet.style(look);
+        look.lines = item.frameSides & formats::XlsxStyle::AllSides; // the same side bits
+        const formats::XlsxSheet::Style s = sheet.style(look);
         styles.insert(k, s);
         return s;
     };
@@ -362,7 +362,7 @@ void exportXlsx(PageSource &pages, const QString &path, const QString &title)
                     failed = cellTooLong(path, c);
                 return;
             }
-            const exchange::XlsxSheet::Style s = styleOf(*c.item);
+            const formats::XlsxSheet::Style s = styleOf(*c.item);
             if (c.rowSpan > 1 || c.colSpan > 1)
                 sheet.mergeText(c.row, c.col, c.row + c.rowSpan - 1, c.col + c.colSpan - 1, c.text, s);
             // A number is a number cell; a text that only looks like one (leading zeros of a
@@ -445,7 +445,7 @@ void exportCsv(PageSource &pages, const QString &path)
     forEachPageTable(pages, shape, [&](int, int firstRow, const PageTable &t) {
         QVector<QStringList> lines(t.rowHeights.size(), QStringList(QList<QString>(cols)));
         for (const TableCell &c : t.cells)
-            lines[c.row - firstRow][c.col] = exchange::escapeCsvField(c.text);
+            lines[c.row - firstRow][c.col] = formats::escapeCsvField(c.text);
         QByteArray out;
         for (const QStringList &line : lines)
             out += line.join(QLatin1Char(',')).toUtf8() + "\r\n";

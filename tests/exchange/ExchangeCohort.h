@@ -68,9 +68,9 @@ struct CohortDb {
 
 // A mapping grid: row 0 the targets, row 1 the headings, then the data rows; column 0 is the
 // readers' row-number column.
-inline exchange::StringGrid grid(const QStringList &targets, const QStringList &headings, const QList<QStringList> &rows)
+inline formats::StringGrid grid(const QStringList &targets, const QStringList &headings, const QList<QStringList> &rows)
 {
-    exchange::StringGrid g(int(headings.size()) + 1, int(rows.size()) + 2);
+    formats::StringGrid g(int(headings.size()) + 1, int(rows.size()) + 2);
     for (int c = 0; c < headings.size(); ++c) {
         g.setCell(c + 1, 0, targets.value(c));
         g.setCell(c + 1, 1, headings[c]);
@@ -85,8 +85,8 @@ inline exchange::StringGrid grid(const QStringList &targets, const QStringList &
 // Writes a one-sheet workbook of text cells.
 inline void writeXlsx(const QString &path, const QList<QStringList> &rows)
 {
-    exchange::XlsxFile book(path);
-    exchange::XlsxSheet sheet(book, QString());
+    formats::XlsxFile book(path);
+    formats::XlsxSheet sheet(book, QString());
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
             sheet.writeText(r, c, rows[r][c]);

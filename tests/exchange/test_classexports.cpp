@@ -20,7 +20,7 @@ QStringList lines(const QString &file)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QStringList out = decodeTextFile(f.readAll()).split(QStringLiteral("\r\n"));
+    QStringList out = formats::decodeTextFile(f.readAll()).split(QStringLiteral("\r\n"));
     if (!out.isEmpty() && out.last().isEmpty())
         out.removeLast();
     return out;

@@ -17,7 +17,7 @@ using exchangetest::writeXlsx;
 
 TEST(ColumnMapping, PlainProposalComparesTrimmedTextsExactly)
 {
-    StringGrid g = grid({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")},
+    formats::StringGrid g = grid({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")},
                         {QStringLiteral("เลขประจำตัวนักเรียน"), QStringLiteral("  ท11101 "), QStringLiteral("th101"),
                          QStringLiteral("หมายเหตุ")},
                         {});
@@ -30,7 +30,7 @@ TEST(ColumnMapping, PlainProposalComparesTrimmedTextsExactly)
 
 TEST(ColumnMapping, SchoolMisHeadings)
 {
-    StringGrid g = grid({}, {QStringLiteral("ลำดับ"), QStringLiteral(" รหัสนักเรียน"), QStringLiteral("ท11101 ภาษาไทย 1"),
+    formats::StringGrid g = grid({}, {QStringLiteral("ลำดับ"), QStringLiteral(" รหัสนักเรียน"), QStringLiteral("ท11101 ภาษาไทย 1"),
                              QStringLiteral("ค11101"), QStringLiteral("ว99999 วิทย์")},
                         {{QStringLiteral("1"), QStringLiteral("'01234"), QStringLiteral("80")},
                          {QStringLiteral("2"), QStringLiteral("1235"), QStringLiteral("70")},
@@ -48,7 +48,7 @@ TEST(ColumnMapping, SchoolMisHeadings)
 
 TEST(ColumnMapping, StudentNumberColumnStatusAndChooserTexts)
 {
-    StringGrid g = grid({QStringLiteral("x"), QStringLiteral(" เลขประจำตัวนักเรียน "), kStudentNumberTarget},
+    formats::StringGrid g = grid({QStringLiteral("x"), QStringLiteral(" เลขประจำตัวนักเรียน "), kStudentNumberTarget},
                         {QStringLiteral("ชื่อ"), QStringLiteral("เลขที่"), QStringLiteral("รหัส")}, {{}, {}, {}, {}, {}, {}});
     EXPECT_EQ(studentNumberColumn(g), 2); // the leftmost of the two
     EXPECT_EQ(cellStatusText(g, 3, 7), QStringLiteral("3/7/") + kStudentNumberTarget);
@@ -99,7 +99,7 @@ TEST(ColumnMapping, LoadsCsvAndWorkbooksByExtension)
     writeXlsx(xlsx, {{QStringLiteral("เลขประจำตัวนักเรียน"), QStringLiteral("ท11101")}, {QStringLiteral("01234"), QStringLiteral("75")}});
     for (const QString &file : {csv, xlsx}) {
         SCOPED_TRACE(file.toStdString());
-        StringGrid g;
+        formats::StringGrid g;
         loadImportFile(g, file);
         EXPECT_EQ(g.cell(1, 1), kStudentNumberTarget);
         EXPECT_EQ(g.cell(2, 2), QStringLiteral("75"));
@@ -115,12 +115,12 @@ TEST(ColumnMapping, UnreadableFileIsAThaiErrorAndLeavesTheGrid)
     f.write("not a workbook");
     f.close();
     for (const QString &file : {bad, dir.filePath(QStringLiteral("ไม่มี.csv"))}) {
-        StringGrid g(2, 2);
+        formats::StringGrid g(2, 2);
         g.setCell(1, 1, QStringLiteral("เดิม"));
         try {
             loadImportFile(g, file);
             ADD_FAILURE() << "no error for " << file.toStdString();
-        } catch (const ReadError &e) {
+        } catch (const formats::ReadError &e) {
             EXPECT_TRUE(e.message().contains(QFileInfo(file).fileName())) << e.message().toStdString();
         }
         EXPECT_EQ(g.cell(1, 1), QStringLiteral("เดิม"));

@@ -106,7 +106,7 @@ TEST(ImportDialog, TargetRowChooserStatusAndEdits)
     EXPECT_EQ(chooser.targets().size(), 2);
     ImportDataDialog d({QStringLiteral("1"), QStringLiteral("2569")}, chooser);
     EXPECT_EQ(d.objectName(), exchange::ui::ids::mapping::DialogA);
-    StringGrid g(4, 8);
+    formats::StringGrid g(4, 8);
     g.setCell(1, 0, kStudentNumberTarget);
     g.setCell(2, 0, QStringLiteral("ท11101"));
     g.setCell(3, 0, QStringLiteral("C"));
@@ -174,7 +174,7 @@ TEST(ImportDialog, ShowsALoadedThaiWorkbook)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("คะแนน ป.1.xlsx"));
     writeXlsx(file, kThaiSheet);
-    StringGrid g;
+    formats::StringGrid g;
     loadImportFile(g, file);
     g.setCell(0, 0, kChooseTargetCaption);
     proposeTargets(g, {kStudentNumberTarget, QStringLiteral("ท11101"), QStringLiteral("ค11101")});
@@ -360,8 +360,8 @@ TEST(ExchangeCommands, CsvExports)
     EXPECT_EQ(f.prompter.told, QStringList{exchange::ui::exportedMessage(chosen + QStringLiteral(".csv"))});
     EXPECT_TRUE(f.prompter.told.value(0).contains(QDir::toNativeSeparators(chosen + QStringLiteral(".csv"))));
     const QByteArray first = readWhole(chosen + QStringLiteral(".csv"));
-    EXPECT_TRUE(decodeTextFile(first).contains(kStudentNumberTarget));
-    EXPECT_TRUE(decodeTextFile(first).contains(QStringLiteral("01234")));
+    EXPECT_TRUE(formats::decodeTextFile(first).contains(kStudentNumberTarget));
+    EXPECT_TRUE(formats::decodeTextFile(first).contains(QStringLiteral("01234")));
 
     // A name ending in ".xlsx" (even an existing file's) gets the CSV file's own extension.
     const QString sheet = f.dir.filePath(QStringLiteral("รายชื่อ2.xlsx"));
@@ -387,7 +387,7 @@ TEST(ExchangeCommands, CsvExports)
     f.cmds->saveFile = [&](const QString &) { return results; };
     f.prompter.told.clear();
     f.trigger(menu.results[1].name); // ป.2
-    EXPECT_TRUE(decodeTextFile(readWhole(results + QStringLiteral(".csv"))).startsWith(QStringLiteral("SCLINK,เลขประจำตัวนักเรียน")));
+    EXPECT_TRUE(formats::decodeTextFile(readWhole(results + QStringLiteral(".csv"))).startsWith(QStringLiteral("SCLINK,เลขประจำตัวนักเรียน")));
     EXPECT_EQ(f.prompter.told, QStringList{exchange::ui::exportedMessage(results + QStringLiteral(".csv"))});
 
     f.db().exec(QStringLiteral("UPDATE %1 SET Status = 'ออกก่อน'").arg(f.table(QStringLiteral("Student"))));
@@ -423,7 +423,7 @@ TEST(ExchangeCommands, RegisSubjectAndGradeFilesOfLevelB)
     ASSERT_TRUE(QFile::exists(grade));
     ASSERT_EQ(f.prompter.told.size(), 1);
     EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("ImportGrade_lowersecondary_32.xlsx")));
-    const exchange::SheetCells g = exchange::readXlsx(grade);
+    const formats::SheetCells g = formats::readXlsx(grade);
     ASSERT_EQ(g.rows, 2);
     EXPECT_EQ(g.at(1, 1), QStringLiteral("2"));
     EXPECT_EQ(g.at(2, 1), QStringLiteral("ท21102-661"));
@@ -456,7 +456,7 @@ TEST(ExchangeCommands, Pp3OnlineWorkbooks)
     const QString xls = f.dir.filePath(QStringLiteral("BookPP2567.xls"));
     ASSERT_TRUE(QFile::exists(xlsx));
     ASSERT_TRUE(QFile::exists(xls));
-    for (const exchange::SheetCells &s : {exchange::readXlsx(xlsx), exchange::readXls(xls)}) {
+    for (const formats::SheetCells &s : {formats::readXlsx(xlsx), formats::readXls(xls)}) {
         ASSERT_EQ(s.rows, 3);
         EXPECT_EQ(s.at(5, 0), QStringLiteral("เลขที่ ปพ.2"));
         EXPECT_EQ(s.at(1, 1), QStringLiteral("9"));

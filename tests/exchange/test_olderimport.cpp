@@ -247,10 +247,10 @@ TEST_F(OlderImportTest, EachStudentsRichTextsAreShownAsTheRowIsWritten)
                             QStringLiteral("Y_2563_Std_1_Student"), QStringLiteral("2563"), false, log),
               exchange::OlderImport::TableResult::Copied);
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(exchange::isRtf(shown[0].first));
+    EXPECT_TRUE(formats::isRtf(shown[0].first));
     EXPECT_TRUE(shown[0].second.isEmpty());
     EXPECT_TRUE(shown[1].first.isEmpty());
-    EXPECT_TRUE(exchange::isRtf(shown[1].second));
+    EXPECT_TRUE(formats::isRtf(shown[1].second));
 }
 
 TEST_F(OlderImportTest, SecondImportChangesNothing)
@@ -535,7 +535,7 @@ TEST_F(MisTest, UnreadableFileIsToldByName)
     try {
         exchange::readMisFile(dir.filePath(QStringLiteral("missing.csv")));
         FAIL();
-    } catch (const exchange::ReadError &e) {
+    } catch (const formats::ReadError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("missing.csv")));
     }
 }

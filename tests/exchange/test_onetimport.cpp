@@ -39,9 +39,9 @@ void writeCsv(const QString &path, const QList<QStringList> &rows)
         f.write(core::encodeCp874(r.join(QLatin1Char(','))) + "\r\n"); // as the testing office writes it
 }
 
-exchange::StringGrid load(const QString &path)
+formats::StringGrid load(const QString &path)
 {
-    exchange::StringGrid g;
+    formats::StringGrid g;
     exchange::loadImportFile(g, path);
     return g;
 }
@@ -122,7 +122,7 @@ TEST(ONetImport, FiveSubjectsOfLevelCFromAnUpperCaseCsvFile)
          << fileRow(15, {{3, utf8("3100700000002")}, {5, utf8("2")}, {6, utf8("12345678")}, {15, utf8("x")}}); // later line wins; too long; no number
     const QString path = dir.filePath(QStringLiteral("onet.CSV"));
     writeCsv(path, rows);
-    exchange::StringGrid g = load(path);
+    formats::StringGrid g = load(path);
     labelFixedLayout(g, t.c, ONetLayout::FiveSubjects);
     EXPECT_EQ(g.cell(3, 0), kIdentityLabel);
     EXPECT_EQ(g.cell(9, 1), QStringLiteral("03"));
@@ -150,7 +150,7 @@ TEST(ONetImport, FiveSubjectsOfLevelCFromAnUpperCaseCsvFile)
 TEST(ONetImport, WholeIdentityLayoutsMissDashedNumbers)
 {
     ONetCohort t("2");
-    exchange::StringGrid g(22, 11);
+    formats::StringGrid g(22, 11);
     g.setCell(3, 9, utf8("1234567890123"));
     g.setCell(3, 10, utf8("3100700000002"));
     g.setCell(12, 10, utf8("41"));
@@ -173,7 +173,7 @@ TEST(ONetImport, FourSubjectsFromAWorkbookSetsThePercentageAndRecomputes)
     rows << fileRow(13, {{3, utf8("1234567890123")}, {5, utf8("55")}, {6, utf8("40")}, {7, utf8("35")}, {8, utf8("60")}, {13, utf8("0.65")}});
     const QString path = dir.filePath(QStringLiteral("onet.xlsx"));
     exchangetest::writeXlsx(path, rows);
-    exchange::StringGrid g = load(path);
+    formats::StringGrid g = load(path);
     labelFixedLayout(g, t.c, ONetLayout::FourSubjects);
     const ONetImportOutcome out = importONet(t.db, t.c, g, ONetLayout::FourSubjects);
     ASSERT_EQ(out.imported, 1) << out.summary().toStdString();
@@ -195,7 +195,7 @@ TEST(ONetImport, FourSubjectsFromAWorkbookSetsThePercentageAndRecomputes)
 TEST(ONetImport, Mapped2554HeadingsAreMappedWithoutTyping)
 {
     ONetCohort t("3");
-    exchange::StringGrid g(20, 4);
+    formats::StringGrid g(20, 4);
     g.setCell(1, 1, utf8("ลำดับ"));
     g.setCell(9, 2, utf8("นายสมชาย ใจดี"));
     g.setCell(9, 3, utf8("สมหญิง"));
@@ -237,7 +237,7 @@ TEST(ONetImport, ScoresOutsideTheCohortsSetAreCountedInTheSummary)
         SCOPED_TRACE(k.set);
         ONetCohort t("2");
         switchONetSet(t.db, t.c, QLatin1String(k.set), {});
-        exchange::StringGrid g(22, 10);
+        formats::StringGrid g(22, 10);
         g.setCell(3, 9, utf8("3100700000002"));
         for (int col = 5; col <= 12; ++col)
             g.setCell(col, 9, QString::number(col * 3));

@@ -43,7 +43,7 @@ TEST(ParticularsImport, TargetsAndProposal)
     EXPECT_FALSE(targets.contains(QStringLiteral("หมายเหตุ"))); // level C has no STUDY and MEMO captions
     EXPECT_FALSE(targets.contains(QStringLiteral("SCLINK")));
 
-    StringGrid g = grid({}, {QStringLiteral("เลขประจำตัวนักเรียน"), QStringLiteral(" ชื่อ "), QStringLiteral("SCLINK"),
+    formats::StringGrid g = grid({}, {QStringLiteral("เลขประจำตัวนักเรียน"), QStringLiteral(" ชื่อ "), QStringLiteral("SCLINK"),
                              QStringLiteral("DEST"), QStringLiteral("ชื่อเล่น")},
                         {});
     proposeParticulars(g, fields);
@@ -63,7 +63,7 @@ TEST(ParticularsImport, UpdatesFoundStudentsAndAddsNewOnes)
     t.subject(QStringLiteral("ป.1"), {}, QStringLiteral("A"), QStringLiteral("ท11101"));
     // Columns: number, first name, last name, SCLINK (never changes a key), a cleared target,
     // ป.1 เลขที่ (a number field), identity number (an empty cell empties it).
-    const StringGrid g = grid({kNo, QStringLiteral("ชื่อ"), QStringLiteral(" ชื่อสกุล"), QStringLiteral("SCLINK"), QString(),
+    const formats::StringGrid g = grid({kNo, QStringLiteral("ชื่อ"), QStringLiteral(" ชื่อสกุล"), QStringLiteral("SCLINK"), QString(),
                                QStringLiteral("ป.1 เลขที่"), QStringLiteral("เลขประจำตัวประชาชน")},
                               {kNo, QStringLiteral("ชื่อ"), QStringLiteral("ชื่อสกุล"), QStringLiteral("SCLINK"), QStringLiteral("ศาสนา"),
                                QStringLiteral("เลขที่"), QStringLiteral("บัตร")},
@@ -106,7 +106,7 @@ TEST(ParticularsImport, LevelsBAndCKeepBlanks)
         SCOPED_TRACE(level);
         CohortDb t(level);
         t.student(QStringLiteral("00001"), QStringLiteral("01234"));
-        const StringGrid g = grid({kNo, QStringLiteral("ชื่อ"), QStringLiteral(" ชื่อสกุล")}, {kNo, QStringLiteral("a"), QStringLiteral("b")},
+        const formats::StringGrid g = grid({kNo, QStringLiteral("ชื่อ"), QStringLiteral(" ชื่อสกุล")}, {kNo, QStringLiteral("a"), QStringLiteral("b")},
                                   {{QStringLiteral("01234"), QStringLiteral(" สมชาย "), QStringLiteral("ใจดี")}});
         importParticulars(t.db, t.c, g, noChooser());
         const QVariantList r = studentRow(t, QStringLiteral("01234"), QStringLiteral("FNAME, LNAME"));
@@ -120,7 +120,7 @@ TEST(ParticularsImport, NoStudentNumberColumnOrAFailureWritesNothing)
     CohortDb t("1");
     t.student(QStringLiteral("00001"), QStringLiteral("01234"));
     const QString before = t.dump(QStringLiteral("Student"));
-    StringGrid g = grid({QStringLiteral("ชื่อ"), QStringLiteral("ชื่อ")}, {QStringLiteral("a"), QStringLiteral("b")},
+    formats::StringGrid g = grid({QStringLiteral("ชื่อ"), QStringLiteral("ชื่อ")}, {QStringLiteral("a"), QStringLiteral("b")},
                         {{QStringLiteral("01234"), QStringLiteral("ใหม่")}});
     EXPECT_FALSE(importParticulars(t.db, t.c, g, noChooser()).studentNumberFound);
     EXPECT_EQ(t.dump(QStringLiteral("Student")), before);

@@ -68,7 +68,7 @@ TEST_F(RegisExportTest, FamilySubjectAndGradeFilesReadBack)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ImportGrade_primary_6.xlsx"));
     exchange::writeRegisWorkbook(path, exchange::RegisFileKind::Grade, QStringLiteral("1"), six);
-    const exchange::SheetCells back = exchange::readXlsx(path);
+    const formats::SheetCells back = formats::readXlsx(path);
     ASSERT_EQ(back.rows, 11);
     EXPECT_EQ(back.at(0, 0), QStringLiteral("ปีการศึกษา *"));
     EXPECT_EQ(back.at(2, 1), QStringLiteral("ท11101-661"));

@@ -31,7 +31,7 @@ QVariantList rowOf(CohortDb &t, const QString &suffix, const QString &columns, c
 
 ScoreImportOutcome run(CohortDb &t, const QString &code, const QString &cell, ScoreKind kind, double fullMarks = 100)
 {
-    const StringGrid g = grid({kNumberColumn, code}, {kNumberColumn, code}, {{QStringLiteral("01234"), cell}});
+    const formats::StringGrid g = grid({kNumberColumn, code}, {kNumberColumn, code}, {{QStringLiteral("01234"), cell}});
     return importScores(t.db, t.c, g, {kind, fullMarks, false});
 }
 
@@ -164,7 +164,7 @@ TEST(ScoreImport, MatchingStudentsAndSubjects)
         t.row(QStringLiteral("Edu_1A"), QLatin1String(s), QStringLiteral("ท11101"));
         t.row(QStringLiteral("Edu_1C"), QLatin1String(s), QStringLiteral("ก11901"));
     }
-    const StringGrid g = grid({QStringLiteral("x"), kNumberColumn, QStringLiteral(" ท11101"), QStringLiteral("ก11901"), QStringLiteral("ไม่มี")},
+    const formats::StringGrid g = grid({QStringLiteral("x"), kNumberColumn, QStringLiteral(" ท11101"), QStringLiteral("ก11901"), QStringLiteral("ไม่มี")},
                               {QStringLiteral("ชื่อ"), kNumberColumn, QStringLiteral("ไทย"), QStringLiteral("กิจกรรม"), QStringLiteral("อื่น")},
                               {{QStringLiteral("ก"), QStringLiteral("1234"), QStringLiteral("3"), QStringLiteral("ผ"), QStringLiteral("1")},
                                {QStringLiteral("ข"), QStringLiteral(" 5678 "), QStringLiteral("2.5"), QStringLiteral("ผ"), QStringLiteral("1")},
@@ -181,7 +181,7 @@ TEST(ScoreImport, MatchingStudentsAndSubjects)
     EXPECT_EQ(t.dump(QStringLiteral("Edu_1C")), activities); // an activity's rows are not in the subject table
 
     // Without a student-number column nothing is written.
-    StringGrid none = g;
+    formats::StringGrid none = g;
     none.setCell(2, 0, QStringLiteral("B"));
     const QString before = t.dump(QStringLiteral("Edu_1A"));
     EXPECT_FALSE(importScores(t.db, t.c, none, {ScoreKind::Grade, 100, false}).studentNumberFound);
@@ -196,7 +196,7 @@ TEST(ScoreImport, SchoolMisAddsMissingSubjectRowsOnLevelA)
     CohortDb t("1");
     t.student(kStudent, QStringLiteral("01234"));
     t.subject(QStringLiteral("ป.1"), {}, QStringLiteral("B"), QStringLiteral("ท11201"));
-    StringGrid g = grid({}, {QStringLiteral("รหัสนักเรียน"), QStringLiteral("ท11201 ภาษาไทยเพิ่มเติม ")},
+    formats::StringGrid g = grid({}, {QStringLiteral("รหัสนักเรียน"), QStringLiteral("ท11201 ภาษาไทยเพิ่มเติม ")},
                         {{QStringLiteral("'01234"), QStringLiteral("3.5")}});
     proposeMisTargets(g, scoreTargets(t.db, t.c));
 
@@ -228,7 +228,7 @@ TEST(ScoreImport, FailureLeavesNothingWritten)
     t.db.execScript(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'locked'); END")
                         .arg(t.t(QStringLiteral("Edu_2A"))));
     const QString before = t.dump(QStringLiteral("Edu_1A")) + t.dump(QStringLiteral("Edu_00"));
-    const StringGrid g = grid({kNumberColumn, QStringLiteral("ท11101"), QStringLiteral("ท12101")}, {kNumberColumn, QStringLiteral("a"), QStringLiteral("b")},
+    const formats::StringGrid g = grid({kNumberColumn, QStringLiteral("ท11101"), QStringLiteral("ท12101")}, {kNumberColumn, QStringLiteral("a"), QStringLiteral("b")},
                               {{QStringLiteral("01234"), QStringLiteral("80"), QStringLiteral("70")}});
     EXPECT_THROW(importScores(t.db, t.c, g, {ScoreKind::Assessment1, 100, false}), db::Error);
     EXPECT_EQ(t.dump(QStringLiteral("Edu_1A")) + t.dump(QStringLiteral("Edu_00")), before);
@@ -263,7 +263,7 @@ TEST(ScoreImport, ScoresAboveFullMarksAndUnknownStudentsAreListed)
         for (const char *s : {"00001", "00002"})
             t.row(table, QLatin1String(s), QStringLiteral("ว21101"));
         const QVariant before = t.value(table, QLatin1String(c.column), QStringLiteral("SCLINK = '00002'"));
-        const StringGrid g = grid({kNumberColumn, QStringLiteral("ว21101")}, {kNumberColumn, QStringLiteral("วิทย์")},
+        const formats::StringGrid g = grid({kNumberColumn, QStringLiteral("ว21101")}, {kNumberColumn, QStringLiteral("วิทย์")},
                                   {{QStringLiteral("1001"), QStringLiteral("25")},
                                    {QStringLiteral("1002"), QStringLiteral("199")},
                                    {QStringLiteral("9999"), QStringLiteral("10")}});
@@ -296,7 +296,7 @@ TEST(ScoreImport, MostlyUnmatchedMisreadUtf8FileIsNamed)
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         f.close();
-        StringGrid g;
+        formats::StringGrid g;
         loadImportFile(g, file);
         g.setCell(1, 0, kNumberColumn);
         g.setCell(3, 0, QStringLiteral("ว21101"));

@@ -19,7 +19,7 @@ struct StudentListTest : ::testing::Test {
     void SetUp() override { school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("std"), QStringLiteral("0000")); }
     exchange::StagingResult stage(StudentList kind, const char *file)
     {
-        return exchange::stageStudentList(db, kind, 2566, exchange::readWorkbook(testsupport::fixture(QStringLiteral("exchange/lists/") + QLatin1String(file))));
+        return exchange::stageStudentList(db, kind, 2566, formats::readWorkbook(testsupport::fixture(QStringLiteral("exchange/lists/") + QLatin1String(file))));
     }
     QVariantList row(const QString &sql, const QVariantList &binds = {}) { return db.rows(sql, binds).value(0); }
     int count(const QString &table) { return db.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
@@ -204,7 +204,7 @@ TEST_F(StudentListTest, ListsOfAnotherLayoutAreRefusedBeforeAnythingIsStaged)
         try {
             stage(c.kind, c.file);
             ADD_FAILURE() << c.file << " was staged";
-        } catch (const exchange::ReadError &e) {
+        } catch (const formats::ReadError &e) {
             EXPECT_TRUE(e.message().contains(QLatin1String(c.names))) << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(c.kind == StudentList::Regis ? QStringLiteral("แถวที่ 2 ต้องเป็นหัวคอลัมน์ 46 คอลัมน์")
                                                                            : QStringLiteral("แถวที่ 1 ต้องเป็นหัวคอลัมน์ 83 คอลัมน์")))
@@ -302,7 +302,7 @@ TEST_F(StudentListTest, ReadingAndStagingReportProgressFromTheStart)
         void end() override { events << QStringLiteral("end"); }
     };
     Recorder reading;
-    const exchange::SheetCells sheet = exchange::readWorkbook(testsupport::fixture(QStringLiteral("exchange/lists/regis.xlsx")), &reading);
+    const formats::SheetCells sheet = formats::readWorkbook(testsupport::fixture(QStringLiteral("exchange/lists/regis.xlsx")), &reading);
     ASSERT_GE(reading.events.size(), 4);
     EXPECT_EQ(reading.events.first(), QStringLiteral("begin กำลังอ่านแฟ้ม regis.xlsx 0"));
     EXPECT_TRUE(reading.events.contains(QStringLiteral("begin กำลังอ่านแฟ้ม 8"))) << reading.events.join(u'|').toStdString();
@@ -313,7 +313,7 @@ TEST_F(StudentListTest, ReadingAndStagingReportProgressFromTheStart)
     EXPECT_EQ(staging.events.mid(staging.events.size() - 2), (QStringList{QStringLiteral("value 6"), QStringLiteral("end")}));
     // A workbook of the older format is read by a helper process: the bar is busy meanwhile.
     Recorder xls;
-    exchange::readWorkbook(testsupport::fixture(QStringLiteral("exchange/sheet.xls")), &xls);
+    formats::readWorkbook(testsupport::fixture(QStringLiteral("exchange/sheet.xls")), &xls);
     EXPECT_EQ(xls.events.first(), QStringLiteral("begin กำลังอ่านแฟ้ม sheet.xls 0"));
     EXPECT_EQ(xls.events.last(), QStringLiteral("end"));
 }

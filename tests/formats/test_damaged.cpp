@@ -15,7 +15,7 @@
 #include <functional>
 #include <random>
 
-using namespace exchange;
+using namespace formats;
 
 namespace {
 

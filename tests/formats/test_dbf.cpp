@@ -4,7 +4,7 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
-using namespace exchange;
+using namespace formats;
 
 namespace {
 QString dbfFixture(const QString &name) { return testsupport::fixture(QStringLiteral("exchange/") + name); }

@@ -8,7 +8,7 @@
 #include <QTextList>
 #include <gtest/gtest.h>
 
-using namespace exchange;
+using namespace formats;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace exchange;
+using namespace formats;
 
 namespace {
 

@@ -15,7 +15,7 @@ QByteArray contents(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeCell(exchange::XlsxFile &file, const char *text)
+void writeCell(formats::XlsxFile &file, const char *text)
 {
     lxw_worksheet *sheet = workbook_add_worksheet(file.book(), "Sheet1");
     worksheet_write_string(sheet, 0, 0, text, nullptr);
@@ -35,23 +35,23 @@ TEST(XlsxFile, ReplacesTheTargetOnlyWhenComplete)
         f.write("earlier export");
     }
     {
-        exchange::XlsxFile file(path);
+        formats::XlsxFile file(path);
         ASSERT_NE(file.book(), nullptr);
         writeCell(file, "abandoned");
     }
     EXPECT_EQ(contents(path), QByteArray("earlier export"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"book.xlsx"});
 
-    exchange::XlsxFile file(path);
+    formats::XlsxFile file(path);
     writeCell(file, "ใหม่");
     EXPECT_EQ(file.commit(), QString());
-    EXPECT_EQ(exchange::readXlsx(path).at(0, 0), QStringLiteral("ใหม่"));
+    EXPECT_EQ(formats::readXlsx(path).at(0, 0), QStringLiteral("ใหม่"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"book.xlsx"});
 }
 
 TEST(XlsxFile, UnwritableFolderIsReportedAndLeavesNothing)
 {
-    exchange::XlsxFile file(QStringLiteral("/nonexistent-folder/book.xlsx"));
+    formats::XlsxFile file(QStringLiteral("/nonexistent-folder/book.xlsx"));
     if (file.book())
         writeCell(file, "x");
     EXPECT_FALSE(file.commit().isEmpty());

@@ -63,7 +63,7 @@ struct RemarkFixture : recordtest::Fixture {
     static QString plain(const QString &rtf)
     {
         QTextDocument doc;
-        exchange::setRichText(doc, rtf);
+        formats::setRichText(doc, rtf);
         return doc.toPlainText();
     }
 };
@@ -104,7 +104,7 @@ TEST(RemarkEditor, NewTakesTheLevelsPreparedFileElseTheDefaultRecordAndNeverTheO
     EXPECT_FALSE(remarkTemplateFile(appPath, QStringLiteral("STUDY"), QStringLiteral("A")).has_value());
 
     newRemark(f.student(), QStringLiteral("STUDY"), appPath, QStringLiteral("B"), &f.defaults);
-    EXPECT_TRUE(exchange::isRtf(f.student().field(QStringLiteral("STUDY")).asString()));
+    EXPECT_TRUE(formats::isRtf(f.student().field(QStringLiteral("STUDY")).asString()));
     EXPECT_TRUE(f.plain(f.student().field(QStringLiteral("STUDY")).asString()).startsWith(QStringLiteral("เกณ")));
     f.student().cancel();
 
@@ -140,7 +140,7 @@ TEST(RemarkEditor, SaveAsksWritesRichTextAndPostsOnlyThisField)
     EXPECT_FALSE(ed.isVisible());
     EXPECT_FALSE(f.student().isEditing());
     const QString memo = f.stored("MEMO");
-    EXPECT_TRUE(exchange::isRtf(memo));
+    EXPECT_TRUE(formats::isRtf(memo));
     EXPECT_EQ(f.plain(memo), QStringLiteral("ย้ายไปโรงเรียนอื่น"));
     EXPECT_EQ(f.stored("STUDY"), QString());
 }
@@ -246,7 +246,7 @@ TEST(RemarkEditor, ShowsFormattedThaiRemarks)
     c.insertBlock();
     c.insertText(QStringLiteral("2. ผู้เรียนต้องมีผลการประเมินรายวิชาพื้นฐานผ่านทุกรายวิชา"), normal);
     f.db().exec(QStringLiteral("UPDATE %1 SET STUDY = ? WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Student"))),
-                {exchange::documentToRtf(doc)});
+                {formats::documentToRtf(doc)});
     f.student().refreshRecord();
     RemarkEditor ed(f.opening(StudyTitle), f.prompter);
     ed.show();

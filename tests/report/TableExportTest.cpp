@@ -120,13 +120,13 @@ TEST(TableExport, WorkbooksCsvAndHtmlHoldTheTexts)
     exportCsv(r, csv);
     exportHtml(r, html, QStringLiteral("รายชื่อ"));
 
-    const exchange::SheetCells fromXlsx = exchange::readXlsx(xlsx);
-    const exchange::SheetCells fromXls = exchange::readXls(xls); // through freexl
+    const formats::SheetCells fromXlsx = formats::readXlsx(xlsx);
+    const formats::SheetCells fromXls = formats::readXls(xls); // through freexl
     QFile csvFile(csv);
     ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
     const QByteArray csvBytes = csvFile.readAll();
     EXPECT_TRUE(csvBytes.startsWith("\xEF\xBB\xBF"));
-    const QList<QStringList> fromCsv = exchange::parseCsvData(csvBytes, csv);
+    const QList<QStringList> fromCsv = formats::parseCsvData(csvBytes, csv);
     QFile htmlFile(html);
     ASSERT_TRUE(htmlFile.open(QIODevice::ReadOnly));
     const QString htmlText = QString::fromUtf8(htmlFile.readAll());
@@ -162,7 +162,7 @@ TEST(TableExport, XlsSharedStringsContinueAcrossRecords)
     QTemporaryDir dir;
     const QString path = dir.filePath("big.xls");
     book.save(path);
-    const exchange::SheetCells cells = exchange::readXls(path);
+    const formats::SheetCells cells = formats::readXls(path);
     EXPECT_EQ(cells.at(0, 0), QStringLiteral("หัว"));
     EXPECT_EQ(cells.at(1, 0), longText);
     EXPECT_EQ(cells.at(2, 0), longText + QStringLiteral("ท้าย"));
@@ -182,7 +182,7 @@ TEST(TableExport, TemplateReportExportsItsMemos)
     const PreparedReport pages = rep.prepare();
     QTemporaryDir dir;
     exportXls(pages, dir.filePath("r.xls"));
-    const exchange::SheetCells cells = exchange::readXls(dir.filePath("r.xls"));
+    const formats::SheetCells cells = formats::readXls(dir.filePath("r.xls"));
     EXPECT_EQ(cells.at(0, 0), QStringLiteral("โรงเรียนทดสอบ"));
     EXPECT_EQ(cells.at(0, 1), QStringLiteral("ชื่อ"));
     EXPECT_EQ(cells.at(1, 1), QStringLiteral("คะแนน"));
@@ -221,7 +221,7 @@ TEST(TableExport, SpreadsheetProgramOpensBothWorkbooks)
         QFile out(csv);
         ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << name;
         // The conversion writes UTF-8 (character set 76) without a byte-order mark.
-        const QList<QStringList> lines = exchange::parseCsvData("\xEF\xBB\xBF" + out.readAll(), csv);
+        const QList<QStringList> lines = formats::parseCsvData("\xEF\xBB\xBF" + out.readAll(), csv);
         for (const auto &e : kExpected)
             EXPECT_EQ(lines.value(e.row).value(e.col), QString::fromUtf8(e.text)) << name << " " << e.text;
     }
@@ -252,7 +252,7 @@ TEST(TableExport, XlsBeyondSevenMegabytesListsFatSectorsInDifat)
     const QString path = dir.filePath("long.xls");
     book.save(path);
     EXPECT_GT(QFileInfo(path).size(), 109 * 128 * 512);
-    const exchange::SheetCells cells = exchange::readXls(path);
+    const formats::SheetCells cells = formats::readXls(path);
     EXPECT_EQ(cells.rows, 65000);
     EXPECT_EQ(cells.at(0, 64999), QStringLiteral("64999 ") + filler);
 }
@@ -292,7 +292,7 @@ TEST(TableExport, XlsxNumbersAreNumberCells)
         ASSERT_TRUE(m.hasMatch()) << c.ref;
         EXPECT_EQ(!m.captured().contains(QStringLiteral("t=\"s\"")), c.number) << c.ref << " " << m.captured().toStdString();
     }
-    const exchange::SheetCells back = exchange::readXlsx(xlsx);
+    const formats::SheetCells back = formats::readXlsx(xlsx);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(back.at(i, 0), QString::fromUtf8(texts[i])) << texts[i];
 }

@@ -78,7 +78,7 @@ QList<bool> misInitialTicks(const curriculum::Cohort &cohort, const QString &ope
 MisGrid readMisFile(const QString &fileName)
 {
     MisGrid grid;
-    grid.rows = readCsvRecords(fileName);
+    grid.rows = formats::readCsvRecords(fileName);
     for (const QStringList &r : std::as_const(grid.rows))
         grid.columns = std::max(grid.columns, int(r.size()));
     for (QStringList &r : grid.rows)
@@ -233,7 +233,7 @@ void writeMisFile(const MisGrid &grid, const QString &outputFile)
     }
     QSaveFile f(outputFile);
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        throw WriteError(outputFile, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(outputFile).fileName()));
+        throw formats::WriteError(outputFile, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(outputFile).fileName()));
 }
 
 void fillMisHeaderFromCatalogue(db::Database &db, const curriculum::Cohort &cohort, MisGrid &grid)

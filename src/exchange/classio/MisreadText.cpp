@@ -63,7 +63,7 @@ bool looksLikeMisreadUtf8(const QList<QStringList> &rows)
     return looksLikeMisreadUtf8(text);
 }
 
-bool looksLikeMisreadUtf8(const StringGrid &grid)
+bool looksLikeMisreadUtf8(const formats::StringGrid &grid)
 {
     QString text;
     // Row 0 holds the targets the program wrote, column 0 the row numbers.

@@ -61,7 +61,7 @@ QString valueText(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::Double:
-        return numberText(v.toDouble());
+        return formats::numberText(v.toDouble());
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case QMetaType::Bool:
@@ -455,14 +455,14 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
                                                 const QString &year, bool recode, QStringList &log)
 {
     const QString wanted = withSlash(levelDir) + source + QStringLiteral(".dbf");
-    const QString file = findFileNoCase(wanted);
+    const QString file = formats::findFileNoCase(wanted);
     if (file.isEmpty())
         return TableResult::Skipped;
     const StepKind kind = stepKind(source);
-    DbfTable dbf;
+    formats::DbfTable dbf;
     try {
-        dbf = readDbf(file);
-    } catch (const ReadError &e) {
+        dbf = formats::readDbf(file);
+    } catch (const formats::ReadError &e) {
         core::logCaught(lcExchangeClassio, QStringLiteral("OlderImport::copyTable"), e);
         qCWarning(lcOlder).noquote() << "cannot read" << file << e.message();
         log.append(olderTableFailedLine(wanted));
@@ -482,7 +482,7 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
     QStringList warnings = dbf.warnings;
     const bool levelOne = target.contains(QLatin1String("_1_"));
     int liveCount = 0;
-    for (const DbfRecord &r : std::as_const(dbf.records))
+    for (const formats::DbfRecord &r : std::as_const(dbf.records))
         liveCount += r.deleted ? 0 : 1;
     if (m_progress)
         m_progress->begin(QFileInfo(file).fileName(), liveCount);
@@ -501,7 +501,7 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
         const TargetColumns cols = targetColumns(m_db, target);
         Inserter inserter(m_db, target, cols);
         QList<int> fieldColumn;
-        for (const DbfField &f : dbf.fields)
+        for (const formats::DbfField &f : dbf.fields)
             fieldColumn << cols.find(f.name);
         RowValues row(cols);
         QHash<QString, QString> studyFiles, memoFiles;
@@ -509,14 +509,14 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
             studyFiles = filesByLowerName(core::findPathNoCase(levelDir, QStringLiteral("STUDY")));
             memoFiles = filesByLowerName(core::findPathNoCase(levelDir, QStringLiteral("MEMO")));
         }
-        const auto fieldValue = [&](const DbfRecord &rec, const char *name) -> std::optional<QString> {
+        const auto fieldValue = [&](const formats::DbfRecord &rec, const char *name) -> std::optional<QString> {
             const int i = dbf.fieldIndex(QLatin1String(name));
             if (i < 0 || rec.values.value(i).isNull())
                 return std::nullopt;
             return valueText(rec.values.value(i));
         };
         int done = 0;
-        for (const DbfRecord &rec : dbf.records) {
+        for (const formats::DbfRecord &rec : dbf.records) {
             if (rec.deleted)
                 continue;
             row.clear();
@@ -554,8 +554,8 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
                     if (sclink.isEmpty() || rtf.isEmpty())
                         continue;
                     try {
-                        row.set(QLatin1String(field), loadRtfText(rtf));
-                    } catch (const ReadError &e) {
+                        row.set(QLatin1String(field), formats::loadRtfText(rtf));
+                    } catch (const formats::ReadError &e) {
                         core::logCaught(lcExchangeClassio, QStringLiteral("OlderImport::copyTable"), e);
                         warnings << e.message();
                     }
@@ -669,15 +669,15 @@ void OlderImport::importPictures(const QString &pictureDir, const QString &stude
 bool OlderImport::importStation(const QString &root, bool recode, QStringList &log)
 {
     const QString wanted = olderStationPath(root);
-    const QString path = findFileNoCase(wanted);
+    const QString path = formats::findFileNoCase(wanted);
     if (path.isEmpty())
         return false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        log.append(ReadError::cannotOpen(path).message());
+        log.append(formats::ReadError::cannotOpen(path).message());
         return false;
     }
-    QString text = decodeTextFile(f.readAll());
+    QString text = formats::decodeTextFile(f.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())

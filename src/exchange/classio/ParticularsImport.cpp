@@ -40,7 +40,7 @@ QStringList particularTargets(const QList<ParticularField> &fields)
     return out;
 }
 
-void proposeParticulars(StringGrid &grid, const QList<ParticularField> &fields)
+void proposeParticulars(formats::StringGrid &grid, const QList<ParticularField> &fields)
 {
     QStringList labels;
     for (const ParticularField &f : fields)
@@ -48,7 +48,7 @@ void proposeParticulars(StringGrid &grid, const QList<ParticularField> &fields)
     proposeTargets(grid, labels);
 }
 
-int newStudentCount(db::Database &db, const curriculum::Cohort &cohort, const StringGrid &grid)
+int newStudentCount(db::Database &db, const curriculum::Cohort &cohort, const formats::StringGrid &grid)
 {
     const int idCol = studentNumberColumn(grid);
     if (idCol < 0)
@@ -78,7 +78,7 @@ QString ParticularsOutcome::summary() const
     return lines.join(QLatin1Char('\n'));
 }
 
-ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort &cohort, const StringGrid &grid,
+ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort &cohort, const formats::StringGrid &grid,
                                      const classwin::PlanChooser &chooser, core::Progress *progress)
 {
     ParticularsOutcome out;

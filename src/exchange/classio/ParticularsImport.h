@@ -32,7 +32,7 @@ QList<ParticularField> particularFields(db::Database &db, const curriculum::Coho
 // The chooser's list: the labels that differ from their column's name.
 QStringList particularTargets(const QList<ParticularField> &fields);
 // Every label is a candidate of the proposal ("SCLINK" and "DEST" map to their columns too).
-void proposeParticulars(StringGrid &grid, const QList<ParticularField> &fields);
+void proposeParticulars(formats::StringGrid &grid, const QList<ParticularField> &fields);
 
 struct ParticularsOutcome {
     bool studentNumberFound = false;
@@ -49,7 +49,7 @@ struct ParticularsOutcome {
 
 // How many different student numbers of the data rows are not on record (students the import
 // would add); 0 without a student-number column.
-int newStudentCount(db::Database &db, const curriculum::Cohort &cohort, const StringGrid &grid);
+int newStudentCount(db::Database &db, const curriculum::Cohort &cohort, const formats::StringGrid &grid);
 
 // Writes every data row: the student of that number (compared whole, without regard to case)
 // is updated, or a new student is added (classwin::addStudent with the plan `chooser` picks,
@@ -57,7 +57,7 @@ int newStudentCount(db::Database &db, const curriculum::Cohort &cohort, const St
 // a key (SCLINK, STD_ID) is never changed. Level A trims the targets and the values; levels B and
 // C take them as they are. One transaction: on error nothing is written and the error reaches
 // the caller.
-ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort &cohort, const StringGrid &grid,
+ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort &cohort, const formats::StringGrid &grid,
                                      const classwin::PlanChooser &chooser, core::Progress *progress = nullptr);
 
 } // namespace exchange

@@ -249,29 +249,29 @@ void writeRegisWorkbook(const QString &path, RegisFileKind kind, const QString &
         grey = false;
         break;
     }
-    XlsxFile out(path);
+    formats::XlsxFile out(path);
     if (!out.book())
-        throw WriteError(path, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(path).fileName()));
-    XlsxSheet sheet(out, QStringLiteral("Sheet1"));
+        throw formats::WriteError(path, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(path).fileName()));
+    formats::XlsxSheet sheet(out, QStringLiteral("Sheet1"));
     const auto style = [&](bool header) {
-        XlsxStyle look;
+        formats::XlsxStyle look;
         look.font = QStringLiteral("TH SarabunPSK");
         look.points = points;
-        look.lines = XlsxStyle::AllSides;
+        look.lines = formats::XlsxStyle::AllSides;
         if (grey)
             look.lineColour = 0x808080;
         if (header && yellow) {
             look.fill = 0xFFFF00;
-            look.across = XlsxStyle::Across::Centre;
-            look.down = XlsxStyle::Down::Bottom;
+            look.across = formats::XlsxStyle::Across::Centre;
+            look.down = formats::XlsxStyle::Down::Bottom;
             look.wrap = true;
         } else if (kind == RegisFileKind::Subject) {
-            look.across = XlsxStyle::Across::Left;
+            look.across = formats::XlsxStyle::Across::Left;
         }
         return sheet.style(look);
     };
-    const XlsxSheet::Style head = style(true);
-    const XlsxSheet::Style body = style(false);
+    const formats::XlsxSheet::Style head = style(true);
+    const formats::XlsxSheet::Style body = style(false);
     for (int c = 0; c < widths.size(); ++c)
         sheet.setColumnPixels(c, widths[c]);
     sheet.setRowPixels(0, headerPx);
@@ -283,7 +283,7 @@ void writeRegisWorkbook(const QString &path, RegisFileKind kind, const QString &
             sheet.writeText(r + 1, c, file.rows[r][c], body);
     }
     if (!out.commit().isEmpty())
-        throw WriteError(path, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(path).fileName()));
+        throw formats::WriteError(path, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(path).fileName()));
 }
 
 QString pp3OnlineName(const curriculum::Cohort &cohort)
@@ -378,29 +378,29 @@ void writePp3OnlineWorkbook(const QString &path, const QString &levelCode, const
             book.save(path);
         } catch (const report::Error &caught) {
             core::logCaught(lcExchangeClassio, QStringLiteral("writePp3OnlineWorkbook"), caught);
-            throw WriteError(path, failed);
+            throw formats::WriteError(path, failed);
         }
         return;
     }
-    XlsxFile out(path);
+    formats::XlsxFile out(path);
     if (!out.book())
-        throw WriteError(path, failed);
-    XlsxSheet sheet(out, QStringLiteral("Sheet1"));
+        throw formats::WriteError(path, failed);
+    formats::XlsxSheet sheet(out, QStringLiteral("Sheet1"));
     const auto style = [&](bool header, quint32 colour, bool centre) {
-        XlsxStyle look;
+        formats::XlsxStyle look;
         look.font = QStringLiteral("TH SarabunPSK");
         look.points = 11;
-        look.lines = XlsxStyle::AllSides;
-        look.down = XlsxStyle::Down::Centre;
-        look.across = header || centre ? XlsxStyle::Across::Centre : XlsxStyle::Across::Left;
+        look.lines = formats::XlsxStyle::AllSides;
+        look.down = formats::XlsxStyle::Down::Centre;
+        look.across = header || centre ? formats::XlsxStyle::Across::Centre : formats::XlsxStyle::Across::Left;
         if (header) {
             look.fill = colour;
             look.wrap = true;
         }
         return sheet.style(look);
     };
-    const XlsxSheet::Style body = style(false, 0, false);
-    const XlsxSheet::Style mid = style(false, 0, true);
+    const formats::XlsxSheet::Style body = style(false, 0, false);
+    const formats::XlsxSheet::Style mid = style(false, 0, true);
     for (int c = 0; c < widths.size(); ++c)
         sheet.setColumnPixels(c, widths[c]);
     sheet.setRowPixels(0, 76);
@@ -412,7 +412,7 @@ void writePp3OnlineWorkbook(const QString &path, const QString &levelCode, const
             sheet.writeText(r + 1, c, file.rows[r][c], c == centred ? mid : body);
     }
     if (!out.commit().isEmpty())
-        throw WriteError(path, failed);
+        throw formats::WriteError(path, failed);
 }
 
 } // namespace exchange

@@ -274,7 +274,7 @@ QString subjectTableSuffix(const Cohort &cohort, const QString &classText, const
     return sheet->subjectSuffix(t);
 }
 
-ScoreImportOutcome importScores(db::Database &db, const Cohort &cohort, const StringGrid &grid,
+ScoreImportOutcome importScores(db::Database &db, const Cohort &cohort, const formats::StringGrid &grid,
                                 const ScoreImportSettings &settings, core::Progress *progress)
 {
     ScoreImportOutcome out;

@@ -77,7 +77,7 @@ QString overFullMarkMessage(const QString &student, const QString &score, double
 // every data row whose student is found (the number, then "0" + the number). One transaction:
 // on error nothing is written and the error reaches the caller. Without a student-number
 // column nothing is written (studentNumberFound false).
-ScoreImportOutcome importScores(db::Database &db, const curriculum::Cohort &cohort, const StringGrid &grid,
+ScoreImportOutcome importScores(db::Database &db, const curriculum::Cohort &cohort, const formats::StringGrid &grid,
                                 const ScoreImportSettings &settings, core::Progress *progress = nullptr);
 
 // The subject table of a template row's class and term ("Edu_3A", "Edu_2A1"); empty when the

@@ -90,7 +90,7 @@ QString dateNote(int sheetRow, const QString &number, const QString &what, const
     return QStringLiteral("แถว %1 (%2) %3: %4").arg(sheetRow).arg(number.trimmed(), what, text.trimmed());
 }
 
-Staged stageRegisRow(const SheetCells &s, int row, QString &classText, QStringList &badDates)
+Staged stageRegisRow(const formats::SheetCells &s, int row, QString &classText, QStringList &badDates)
 {
     Staged v;
     const auto cell = [&](int col) { return s.at(col - 1, row); };
@@ -134,7 +134,7 @@ Staged stageRegisRow(const SheetCells &s, int row, QString &classText, QStringLi
     return v;
 }
 
-Staged stageDataCenterRow(const SheetCells &s, int row, QString &classText, QStringList &badDates)
+Staged stageDataCenterRow(const formats::SheetCells &s, int row, QString &classText, QStringList &badDates)
 {
     Staged v;
     const auto cell = [&](int col) { return s.at(col - 1, row); };
@@ -265,7 +265,7 @@ bool isNoStudentNumber(const QString &number)
     return zeros.match(number.trimmed()).hasMatch();
 }
 
-void checkListLayout(StudentList kind, const SheetCells &sheet)
+void checkListLayout(StudentList kind, const formats::SheetCells &sheet)
 {
     const bool regis = kind == StudentList::Regis;
     const int headingRow = regis ? 1 : 0;
@@ -278,7 +278,7 @@ void checkListLayout(StudentList kind, const SheetCells &sheet)
         return;
     const QString what = regis ? QStringLiteral("แฟ้มรายละเอียดนักเรียนจาก Regis") : QStringLiteral("แฟ้ม 25XX-1-studentInSchoolList.xlsx จาก Data Center");
     const QStringList captions = stagingCaptions(kind);
-    throw ReadError(QString(), QStringLiteral("แฟ้มนี้ไม่ใช่%1\nแถวที่ %2 ต้องเป็นหัวคอลัมน์ %3 คอลัมน์ (%4 … %5) แต่พบ %6 คอลัมน์\n"
+    throw formats::ReadError(QString(), QStringLiteral("แฟ้มนี้ไม่ใช่%1\nแถวที่ %2 ต้องเป็นหัวคอลัมน์ %3 คอลัมน์ (%4 … %5) แต่พบ %6 คอลัมน์\n"
                                               "ไม่มีข้อมูลใดถูกนำเข้า")
                                    .arg(what)
                                    .arg(headingRow + 1)
@@ -325,7 +325,7 @@ std::optional<ThaiDateParts> parseListDate(const QString &text)
     return ThaiDateParts{QString::number(day), core::thaiMonthName(month), QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'))};
 }
 
-StagingResult stageStudentList(db::Database &db, StudentList kind, int academicYear, const SheetCells &sheet,
+StagingResult stageStudentList(db::Database &db, StudentList kind, int academicYear, const formats::SheetCells &sheet,
                                core::Progress *progress)
 {
     checkListLayout(kind, sheet);

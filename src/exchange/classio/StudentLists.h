@@ -31,7 +31,7 @@ QStringList stagingCaptions(StudentList kind);
 // Whether the sheet has the list's heading row: the registration system's 46 captions in sheet
 // row 2, the Data Center's 83 in row 1. Throws ReadError with a Thai message naming the layout
 // expected otherwise.
-void checkListLayout(StudentList kind, const SheetCells &sheet);
+void checkListLayout(StudentList kind, const formats::SheetCells &sheet);
 
 // A student number that names nobody: empty, or zeros only ("00000", and "0" as a spreadsheet
 // leaves it).
@@ -54,7 +54,7 @@ struct StagingResult {
 // row holds only what the list supplies (every other column NULL). A composed particular (the
 // address of the registration system's list, its date of entry) whose parts are all empty is
 // not supplied.
-StagingResult stageStudentList(db::Database &db, StudentList kind, int academicYear, const SheetCells &sheet,
+StagingResult stageStudentList(db::Database &db, StudentList kind, int academicYear, const formats::SheetCells &sheet,
                                core::Progress *progress = nullptr);
 
 // The number of rooms of every class (the largest room number staged for it, 0 when none) into

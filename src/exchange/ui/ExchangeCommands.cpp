@@ -333,10 +333,10 @@ void ExchangeCommands::importScores(bool schoolMis)
     const QStringList files = openFiles(several);
     bool loaded = false;
     for (const QString &file : files) {
-        StringGrid grid;
+        formats::StringGrid grid;
         try {
             loadImportFile(grid, file);
-        } catch (const ReadError &e) {
+        } catch (const formats::ReadError &e) {
             core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::importScores"), e);
             m_w.prompter().warn(e.message());
             break;
@@ -355,7 +355,7 @@ void ExchangeCommands::importScores(bool schoolMis)
         }
         if (!several && !m_w.prompter().confirm(kImportQuestion))
             break;
-        const StringGrid mapped = dialog.grid();
+        const formats::StringGrid mapped = dialog.grid();
         if (studentNumberColumn(mapped) < 0) {
             m_w.prompter().warn(kNoStudentNumberMessage);
             if (several)
@@ -403,10 +403,10 @@ void ExchangeCommands::importONet(const curriculum::ONetImportItem &item)
         const QStringList files = openFiles(false);
         if (files.isEmpty())
             return false;
-        StringGrid grid;
+        formats::StringGrid grid;
         try {
             loadImportFile(grid, files.first());
-        } catch (const ReadError &e) {
+        } catch (const formats::ReadError &e) {
             core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::importONet"), e);
             m_w.prompter().warn(e.message());
             return true;
@@ -418,7 +418,7 @@ void ExchangeCommands::importONet(const curriculum::ONetImportItem &item)
         dialog.setGrid(grid);
         if (!showMapping(dialog) || !m_w.prompter().confirm(kImportQuestion))
             return true;
-        const StringGrid rows = dialog.grid();
+        const formats::StringGrid rows = dialog.grid();
         curriculum::ONetImportOutcome out;
         if (runImport(m_w, [&](core::Progress *p) { out = curriculum::importONet(db, cohort, rows, item.layout, p); })) {
             try {
@@ -453,7 +453,7 @@ bool ExchangeCommands::writeRegisFile(const QString &path, int kind, const excha
     }
     try {
         exchange::writeRegisWorkbook(path, exchange::RegisFileKind(kind), m_w.cohort().level, file);
-    } catch (const exchange::FileError &e) {
+    } catch (const formats::FileError &e) {
         core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::writeRegisFile"), e);
         skipped << e.message();
         return false;
@@ -602,7 +602,7 @@ void ExchangeCommands::exportPp3Online()
             try {
                 exchange::writePp3OnlineWorkbook(path, cohort.level, file, xls);
                 written << QDir::toNativeSeparators(path);
-            } catch (const exchange::FileError &e) {
+            } catch (const formats::FileError &e) {
                 core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::exportPp3Online"), e);
                 skipped << e.message();
             }
@@ -675,10 +675,10 @@ void ExchangeCommands::importParticulars()
     const QStringList files = openFiles(false);
     if (files.isEmpty())
         return;
-    StringGrid grid;
+    formats::StringGrid grid;
     try {
         loadImportFile(grid, files.first());
-    } catch (const ReadError &e) {
+    } catch (const formats::ReadError &e) {
         core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::importParticulars"), e);
         m_w.prompter().warn(e.message());
         return;
@@ -687,7 +687,7 @@ void ExchangeCommands::importParticulars()
     dialog.setGrid(grid);
     if (!showMapping(dialog) || !m_w.prompter().confirm(kImportQuestion))
         return;
-    const StringGrid mapped = dialog.grid();
+    const formats::StringGrid mapped = dialog.grid();
     if (studentNumberColumn(mapped) < 0) {
         m_w.prompter().warn(kNoStudentNumberMessage);
         return;
@@ -746,7 +746,7 @@ void ExchangeCommands::exportParticulars()
         list.checkBrowseMode();
         writeCsvFile(list, target);
         m_w.prompter().inform(exportedMessage(target));
-    } catch (const FileError &e) {
+    } catch (const formats::FileError &e) {
         core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::exportParticulars"), e);
         m_w.prompter().warn(e.message());
     } catch (const db::Error &e) {
@@ -770,7 +770,7 @@ void ExchangeCommands::exportClass(const ClassExportItem &item)
             m_w.prompter().inform(kNoData);
         else
             m_w.prompter().inform(exportedMessage(target));
-    } catch (const FileError &e) {
+    } catch (const formats::FileError &e) {
         core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::exportClass"), e);
         m_w.prompter().warn(e.message());
     } catch (const db::Error &e) {

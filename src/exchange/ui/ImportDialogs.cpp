@@ -181,7 +181,7 @@ ImportDataDialog::ImportDataDialog(const curriculum::Cohort &cohort, TargetChoos
         resize(866, 458);
 }
 
-void ImportDataDialog::setGrid(const StringGrid &grid)
+void ImportDataDialog::setGrid(const formats::StringGrid &grid)
 {
     m_filling = true;
     m_table->clear();
@@ -201,9 +201,9 @@ void ImportDataDialog::setGrid(const StringGrid &grid)
     m_filling = false;
 }
 
-StringGrid ImportDataDialog::grid() const
+formats::StringGrid ImportDataDialog::grid() const
 {
-    StringGrid g(m_table->columnCount(), m_table->rowCount());
+    formats::StringGrid g(m_table->columnCount(), m_table->rowCount());
     for (int r = 0; r < m_table->rowCount(); ++r)
         for (int c = 0; c < m_table->columnCount(); ++c)
             if (const QTableWidgetItem *it = m_table->item(r, c))

@@ -55,8 +55,8 @@ public:
     ImportDataDialog(const curriculum::Cohort &cohort, TargetChooser &chooser, QWidget *owner = nullptr);
 
     // The grid shown (targets in row 0) and the grid as the user left it.
-    void setGrid(const StringGrid &grid);
-    StringGrid grid() const;
+    void setGrid(const formats::StringGrid &grid);
+    formats::StringGrid grid() const;
     // Hides the options panel (the particulars imports).
     void hideOptions();
     // The chosen score and full marks of the options panel.

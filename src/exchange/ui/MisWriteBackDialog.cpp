@@ -100,7 +100,7 @@ bool MisWriteBackDialog::loadFile(int row)
     const QString file = m_folder + item->text();
     try {
         m_grid = readMisFile(file);
-    } catch (const ReadError &e) {
+    } catch (const formats::ReadError &e) {
         core::logCaught(lcExchangeUi, QStringLiteral("MisWriteBackDialog::loadFile"), e);
         m_prompter.warn(e.message());
         m_grid = {};
@@ -154,7 +154,7 @@ bool MisWriteBackDialog::save()
     const QString out = misOutputName(m_loaded);
     try {
         writeMisFile(m_grid, out);
-    } catch (const WriteError &e) {
+    } catch (const formats::WriteError &e) {
         core::logCaught(lcExchangeUi, QStringLiteral("MisWriteBackDialog::save"), e);
         m_prompter.warn(e.message());
         return false;

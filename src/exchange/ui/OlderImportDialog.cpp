@@ -78,7 +78,7 @@ void showRichText(QTextEdit *view, const QString &fieldValue)
     QFont base(QStringLiteral("Segoe UI"));
     base.setPointSizeF(QFont().pointSizeF() * kRichTextZoom);
     doc.setDefaultFont(base);
-    setRichText(doc, fieldValue);
+    formats::setRichText(doc, fieldValue);
     struct Run { int position, length; double size; };
     QList<Run> sized; // fragments with a size of their own, found before any is changed
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
@@ -211,8 +211,8 @@ void OlderImportDialog::preview()
     if (dbf.isEmpty())
         return;
     try {
-        const DbfTable t = readDbf(dbf);
-        const QList<DbfRecord> live = t.liveRecords();
+        const formats::DbfTable t = formats::readDbf(dbf);
+        const QList<formats::DbfRecord> live = t.liveRecords();
         const char *names[] = {"SNAME", "FNAME", "LNAME"};
         for (int i = 0; i < 3; ++i) {
             const int f = t.fieldIndex(QLatin1String(names[i]));
@@ -220,7 +220,7 @@ void OlderImportDialog::preview()
             m_preview[i]->setText(raw);
             m_preview[i + 3]->setText(core::redecodeAsCp874(raw));
         }
-    } catch (const ReadError &caught) {
+    } catch (const formats::ReadError &caught) {
         core::logCaught(lcExchangeUi, QStringLiteral("OlderImportDialog::preview"), caught);
         // A table the preview cannot read is told by the import's log.
     }

@@ -38,7 +38,7 @@ QString counted(int n)
 // kept beside it. Shown re-read as UTF-8 after "Decode".
 class StudentListModel : public QAbstractTableModel {
 public:
-    StudentListModel(const SheetCells &sheet, StudentList kind, QObject *parent)
+    StudentListModel(const formats::SheetCells &sheet, StudentList kind, QObject *parent)
         : QAbstractTableModel(parent), m_sheet(sheet), m_captions(stagingCaptions(kind))
     {
     }
@@ -84,13 +84,13 @@ public:
 
 private:
     static qint64 key(int row, int col) { return qint64(row) << 20 | col; }
-    const SheetCells &m_sheet;
+    const formats::SheetCells &m_sheet;
     QStringList m_captions;
     QHash<qint64, QString> m_edited;
     bool m_decoded = false;
 };
 
-StudentListDialog::StudentListDialog(const SheetCells &sheet, StudentList kind, const StagingResult &staged, QWidget *parent)
+StudentListDialog::StudentListDialog(const formats::SheetCells &sheet, StudentList kind, const StagingResult &staged, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(kind == StudentList::Regis ? QStringLiteral("นำเข้าข้อมูลจาก Regis") : QStringLiteral("ImportDataFromSmisOnline"));
@@ -163,16 +163,16 @@ void importStudentList(db::Database &db, StudentList kind, int academicYear, cor
     const QString file = run.chooseFile ? run.chooseFile() : QFileDialog::getOpenFileName(owner);
     if (file.isEmpty())
         return;
-    SheetCells sheet;
+    formats::SheetCells sheet;
     StagingResult staged;
     {
         // From the start of reading: a large list takes a while to read and stage.
         ::ui::PleaseWait reading(owner);
         reading.begin(QString(), 0);
         try {
-            sheet = readWorkbook(file, &reading);
+            sheet = formats::readWorkbook(file, &reading);
             staged = stageStudentList(db, kind, academicYear, sheet, &reading);
-        } catch (const ReadError &e) {
+        } catch (const formats::ReadError &e) {
             core::logCaught(lcExchangeUi, QStringLiteral("importStudentList"), e);
             reading.end();
             prompter.warn(e.message());

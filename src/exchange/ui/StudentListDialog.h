@@ -21,7 +21,7 @@ class StudentListModel;
 class StudentListDialog : public QDialog {
     Q_OBJECT
 public:
-    StudentListDialog(const SheetCells &sheet, StudentList kind, const StagingResult &staged, QWidget *parent = nullptr);
+    StudentListDialog(const formats::SheetCells &sheet, StudentList kind, const StagingResult &staged, QWidget *parent = nullptr);
 
     QList<QCheckBox *> classBoxes() const { return m_boxes; }
     QCheckBox *allBox() const { return m_all; }

@@ -376,10 +376,10 @@ SummaryWindow::SummaryWindow(school::AppContext &app, bool characteristics, core
         m_note->setMinimumHeight(220);
         try {
             if (QFile::exists(noteFile()))
-                exchange::readRtfFile(noteFile(), *m_note->document());
+                formats::readRtfFile(noteFile(), *m_note->document());
             else
                 m_note->setPlainText(characteristicsNoteText());
-        } catch (const exchange::ReadError &caught) {
+        } catch (const formats::ReadError &caught) {
             core::logCaught(lcPrintingUi, QStringLiteral("SummaryWindow::SummaryWindow"), caught);
             m_note->setPlainText(characteristicsNoteText());
         }
@@ -435,7 +435,7 @@ void SummaryWindow::closeEvent(QCloseEvent *event)
     if (m_note) {
         QDir().mkpath(m_app.appPath() + QStringLiteral("Report"));
         try {
-            exchange::writeRtfFile(noteFile(), *m_note->document());
+            formats::writeRtfFile(noteFile(), *m_note->document());
         } catch (const std::exception &caught) {
             core::logCaught(lcPrintingUi, QStringLiteral("SummaryWindow::closeEvent"), caught);
             m_prompter.warn(QStringLiteral("บันทึกเกณฑ์การประเมินลงแฟ้ม %1 ไม่ได้").arg(noteFile()));

@@ -314,7 +314,7 @@ void RemarkEditor::loadFromField()
     if (m_open.student && m_open.student->isOpen() && m_open.student->row() >= 0 && !m_field.isEmpty())
         value = m_open.student->field(m_field).asString();
     QTextDocument *doc = m_editor->document();
-    exchange::setRichText(*doc, value);
+    formats::setRichText(*doc, value);
     scaleSizes(*doc, m_zoom / 100.0);
     doc->clearUndoRedoStacks();
     m_fieldInSync = true;
@@ -325,7 +325,7 @@ QString RemarkEditor::storedRtf() const
 {
     std::unique_ptr<QTextDocument> copy(m_editor->document()->clone());
     scaleSizes(*copy, 100.0 / m_zoom);
-    return exchange::documentToRtf(*copy);
+    return formats::documentToRtf(*copy);
 }
 
 void RemarkEditor::showEvent(QShowEvent *event)

@@ -88,7 +88,7 @@ void RemarksPanel::showTexts(db::Dataset &students)
     const char *fields[2] = {"STUDY", "MEMO"};
     for (int i = 0; i < 2; ++i) {
         const db::Field f = row ? students.findField(QLatin1String(fields[i])) : db::Field();
-        exchange::setRichText(*m_remarks[i]->document(), f.isValid() ? f.asString() : QString());
+        formats::setRichText(*m_remarks[i]->document(), f.isValid() ? f.asString() : QString());
     }
 }
 
