@@ -14,7 +14,6 @@
 
 #include <QElapsedTimer>
 
-#include <sqlite3.h>
 
 #include <stdexcept>
 
@@ -37,9 +36,6 @@ QDate today()
     }
     return date;
 }
-
-// Rows inserted, changed or deleted through the connection since it was opened.
-qint64 writtenThrough(db::Database &db) { return db.handle() ? sqlite3_total_changes64(db.handle()) : 0; }
 
 std::unique_ptr<db::Dataset> makeDataset(db::Database &db, const QString &name)
 {
@@ -416,7 +412,7 @@ void ClassRecord::applyFilter()
     db::Dataset &ds = *m_students;
     ds.checkBrowseMode();
     const bool on = filterSwitchedOn(m_filter);
-    const qint64 written = writtenThrough(m_app.database());
+    const qint64 written = m_app.database().totalChanges();
     if (!ds.isOpen() || written != m_writtenAtFilter) {
         // Something was written since the last filter (by the list or any other command): the
         // rows are read again.
@@ -429,7 +425,7 @@ void ClassRecord::applyFilter()
     } else {
         ds.setFiltered(on);
     }
-    m_writtenAtFilter = writtenThrough(m_app.database());
+    m_writtenAtFilter = m_app.database().totalChanges();
     recount();
 }
 

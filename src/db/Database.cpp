@@ -139,6 +139,7 @@ QList<QVariantList> Database::rows(const QString &sql, const QVariantList &value
 
 qint64 Database::lastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
 int Database::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+qint64 Database::totalChanges() const { return m_db ? sqlite3_total_changes64(m_db) : 0; }
 bool Database::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
 
 bool Database::tableExists(const QString &name)
@@ -361,6 +362,55 @@ QVariant Statement::value(const QString &name) const
 
 bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 int Statement::parameterCount() const { return sqlite3_bind_parameter_count(m_stmt); }
+
+static_assert(int(Statement::Kind::Integer) == SQLITE_INTEGER && int(Statement::Kind::Real) == SQLITE_FLOAT
+              && int(Statement::Kind::Text) == SQLITE_TEXT && int(Statement::Kind::Blob) == SQLITE_BLOB
+              && int(Statement::Kind::Null) == SQLITE_NULL);
+
+Statement::Kind Statement::kind(int column) const { return Kind(sqlite3_column_type(m_stmt, column)); }
+qint64 Statement::integerAt(int column) const { return sqlite3_column_int64(m_stmt, column); }
+double Statement::realAt(int column) const { return sqlite3_column_double(m_stmt, column); }
+
+QByteArrayView Statement::bytesAt(int column) const
+{
+    // The pointer first, then the size: the order SQLite asks for.
+    const char *bytes = sqlite3_column_type(m_stmt, column) == SQLITE_BLOB
+                            ? static_cast<const char *>(sqlite3_column_blob(m_stmt, column))
+                            : reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return QByteArrayView(bytes, sqlite3_column_bytes(m_stmt, column));
+}
+
+QString Statement::textAt(int column) const
+{
+    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)) : QString();
+}
+
+namespace {
+
+void checkBound(Database *db, sqlite3_stmt *st, int rc)
+{
+    if (rc != SQLITE_OK)
+        throw failed(db ? db->lastErrorMessage() : QString(), rc, QString::fromUtf8(sqlite3_sql(st)));
+}
+
+} // namespace
+
+void Statement::bindNull(int position) { checkBound(m_db, m_stmt, sqlite3_bind_null(m_stmt, position)); }
+void Statement::bindInteger(int position, qint64 value)
+{
+    checkBound(m_db, m_stmt, sqlite3_bind_int64(m_stmt, position, value));
+}
+void Statement::bindReal(int position, double value)
+{
+    checkBound(m_db, m_stmt, sqlite3_bind_double(m_stmt, position, value));
+}
+void Statement::bindUtf8View(int position, QByteArrayView utf8)
+{
+    checkBound(m_db, m_stmt,
+               sqlite3_bind_text64(m_stmt, position, utf8.isNull() ? "" : utf8.data(), sqlite3_uint64(utf8.size()),
+                                   SQLITE_STATIC, SQLITE_UTF8));
+}
 QString Statement::sql() const { return m_stmt ? QString::fromUtf8(sqlite3_sql(m_stmt)) : QString(); }
 
 // ---------------------------------------------------------------------------------------------

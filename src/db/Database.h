@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QStringList>
+#include <QByteArrayView>
 #include <functional>
 #include <stdexcept>
 #include <memory>
@@ -67,6 +68,8 @@ public:
 
     qint64 lastInsertRowId() const;
     int changes() const;
+    // Rows inserted, changed or deleted since the connection was opened (0 when closed).
+    qint64 totalChanges() const;
     bool inTransaction() const;
 
     // A non-temporary table of this name exists, the name compared without regard to case.
@@ -119,6 +122,23 @@ public:
     QVariant value(const QString &columnName) const;
     bool isNull(int column) const;
     int parameterCount() const;
+
+    // Fast paths for bulk work: values without a QVariant each. The storage class of a column
+    // of the current row, and its value as SQLite gives it in that class.
+    enum class Kind { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
+    Kind kind(int column) const;
+    qint64 integerAt(int column) const;
+    double realAt(int column) const;
+    // The bytes of a text (UTF-8) or blob value, valid until the next step or reset.
+    QByteArrayView bytesAt(int column) const;
+    // A text value decoded from UTF-8 (empty for NULL; other classes as SQLite converts them).
+    QString textAt(int column) const;
+    // Binding without a QVariant; db::Error when SQLite refuses the value. bindUtf8View does not
+    // copy: the bytes must stay unchanged until the statement has run.
+    void bindNull(int position);
+    void bindInteger(int position, qint64 value);
+    void bindReal(int position, double value);
+    void bindUtf8View(int position, QByteArrayView utf8);
     sqlite3_stmt *handle() const { return m_stmt; }
     QString sql() const;
 

@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -63,23 +62,15 @@ bool truthy(const QVariant &v)
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-// Throws the connection's message when SQLite refuses a value.
-void checkBind(db::Database &db, int rc)
-{
-    if (rc != SQLITE_OK)
-        throw db::Error(db.lastErrorMessage(), rc);
-}
-
 // A column of the current row of a statement, read as the build reads a value: its text is what
 // the program shows of the value, its number that text's number (0 and not ok when it is none).
 QString textAt(const db::Statement &st, int column)
 {
-    sqlite3_stmt *h = st.handle();
-    switch (sqlite3_column_type(h, column)) {
-    case SQLITE_NULL:
+    switch (st.kind(column)) {
+    case db::Statement::Kind::Null:
         return QString();
-    case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(h, column)), sqlite3_column_bytes(h, column));
+    case db::Statement::Kind::Text:
+        return st.textAt(column);
     default:
         return st.value(column).toString();
     }
@@ -87,17 +78,16 @@ QString textAt(const db::Statement &st, int column)
 
 double numberAt(const db::Statement &st, int column, bool *ok)
 {
-    sqlite3_stmt *h = st.handle();
-    switch (sqlite3_column_type(h, column)) {
-    case SQLITE_NULL:
+    switch (st.kind(column)) {
+    case db::Statement::Kind::Null:
         *ok = false;
         return 0;
-    case SQLITE_INTEGER:
+    case db::Statement::Kind::Integer:
         *ok = true;
-        return double(sqlite3_column_int64(h, column));
-    case SQLITE_FLOAT:
+        return double(st.integerAt(column));
+    case db::Statement::Kind::Real:
         *ok = true;
-        return sqlite3_column_double(h, column);
+        return st.realAt(column);
     default: {
         const double d = textAt(st, column).trimmed().toDouble(ok);
         return *ok ? d : 0;
@@ -112,17 +102,17 @@ public:
     explicit Cell(const QByteArray &utf8) : m_kind(Text), m_text(utf8) {}
     explicit Cell(const QString &text) : m_kind(Text), m_text(text.toUtf8()) {}
     explicit Cell(double number) : m_kind(Number), m_number(number) {}
-    void bind(db::Database &db, sqlite3_stmt *st, int position) const
+    void bind(db::Statement &st, int position) const
     {
         switch (m_kind) {
         case Null:
-            checkBind(db, sqlite3_bind_null(st, position));
+            st.bindNull(position);
             break;
         case Text: // the line outlives the insert that reads the text
-            checkBind(db, sqlite3_bind_text(st, position, m_text.isNull() ? "" : m_text.constData(), int(m_text.size()), SQLITE_STATIC));
+            st.bindUtf8View(position, m_text);
             break;
         case Number:
-            checkBind(db, sqlite3_bind_double(st, position, m_number));
+            st.bindReal(position, m_number);
             break;
         }
     }
@@ -161,26 +151,23 @@ private:
 class SortValue {
 public:
     SortValue() = default;
-    SortValue(sqlite3_stmt *st, int column)
+    SortValue(const db::Statement &st, int column)
     {
-        switch (sqlite3_column_type(st, column)) {
-        case SQLITE_NULL:
+        switch (st.kind(column)) {
+        case db::Statement::Kind::Null:
             break;
-        case SQLITE_INTEGER:
+        case db::Statement::Kind::Integer:
             m_kind = Integer;
-            m_integer = sqlite3_column_int64(st, column);
+            m_integer = st.integerAt(column);
             break;
-        case SQLITE_FLOAT:
+        case db::Statement::Kind::Real:
             m_kind = Real;
-            m_real = sqlite3_column_double(st, column);
+            m_real = st.realAt(column);
             break;
-        default: {
-            m_kind = sqlite3_column_type(st, column) == SQLITE_TEXT ? Text : Blob;
-            const char *bytes = m_kind == Text ? reinterpret_cast<const char *>(sqlite3_column_text(st, column))
-                                               : static_cast<const char *>(sqlite3_column_blob(st, column));
-            m_bytes = QByteArray(bytes, sqlite3_column_bytes(st, column));
+        default:
+            m_kind = st.kind(column) == db::Statement::Kind::Text ? Text : Blob;
+            m_bytes = st.bytesAt(column).toByteArray();
             break;
-        }
         }
     }
     // Negative, zero or positive as this value sorts before, with or after `o`.
@@ -316,20 +303,26 @@ private:
     // their values empty: those a batch before used are emptied).
     void run(Insert &ins, int from, int to)
     {
-        sqlite3_stmt *st = ins.st->handle();
+        db::Statement &st = *ins.st;
         constexpr int Width = cCount + 3;
         int position = 0;
         for (int i = from; i < to; ++i) {
             const Waiting &w = m_waiting[size_t(i)];
-            checkBind(m_db, sqlite3_bind_int(st, ++position, 1));
-            checkBind(m_db, m_next ? sqlite3_bind_int64(st, ++position, m_next++) : sqlite3_bind_null(st, ++position));
-            checkBind(m_db, w.sourced ? sqlite3_bind_int64(st, ++position, w.rowid) : sqlite3_bind_null(st, ++position));
+            st.bindInteger(++position, 1);
+            if (m_next)
+                st.bindInteger(++position, m_next++);
+            else
+                st.bindNull(++position);
+            if (w.sourced)
+                st.bindInteger(++position, w.rowid);
+            else
+                st.bindNull(++position);
             for (int c = 0; c < cCount; ++c)
-                w.line[c].bind(m_db, st, ++position);
+                w.line[c].bind(st, ++position);
         }
         const int used = to - from;
         for (; position < ins.usedRows * Width; ++position)
-            checkBind(m_db, sqlite3_bind_null(st, position + 1));
+            st.bindNull(position + 1);
         ins.usedRows = used;
         ins.st->exec();
         qint64 rowid = m_next ? m_next - used : m_db.lastInsertRowId();
@@ -506,9 +499,9 @@ private:
             const db::Statement &st = *m_st;
             const int at = 3; // the read columns follow the two rowids and EduSort
             SourceRow r;
-            m_pendingPosition = sqlite3_column_int64(st.handle(), 0);
-            r.rowid = sqlite3_column_int64(st.handle(), 1);
-            r.eduSort = SortValue(st.handle(), 2);
+            m_pendingPosition = st.integerAt(0);
+            r.rowid = st.integerAt(1);
+            r.eduSort = SortValue(st, 2);
             bool ok = false;
             r.unit = numberAt(st, at + rUnit, &ok);
             r.gp = numberAt(st, at + rGp, &r.gpOk);

@@ -144,3 +144,77 @@ TEST(BatchInsert, FailedStatementWritesNoneOfItsRows)
     blank.add({});
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM d WHERE b = 'x'")).toInt(), 2);
 }
+
+TEST(Database, RawReadsAndBindsKeepEveryStorageClass)
+{
+    Database d(QStringLiteral(":memory:"));
+    d.execScript(QStringLiteral("CREATE TABLE t(v)"));
+    const QByteArray thai = QStringLiteral("สมชาย O'Brien").toUtf8();
+    const QByteArray blob("\x00\xff\x10jpeg", 8);
+    {
+        auto ins = d.prepare(QStringLiteral("INSERT INTO t VALUES(?)"));
+        ins.bindInteger(1, Q_INT64_C(9007199254740993)); // beyond a double's exact integers
+        ins.exec();
+        ins.bindReal(1, 2.5);
+        ins.exec();
+        ins.bindUtf8View(1, thai);
+        ins.exec();
+        ins.bindUtf8View(1, QByteArrayView()); // no bytes: an empty text, not NULL
+        ins.exec();
+        ins.bindNull(1);
+        ins.exec();
+        ins.bind(1, blob);
+        ins.exec();
+    }
+    using Kind = db::Statement::Kind;
+    const struct {
+        Kind kind;
+        qint64 integer;
+        double real;
+        QByteArray bytes;
+    } expected[] = {
+        {Kind::Integer, Q_INT64_C(9007199254740993), 9007199254740992.0, "9007199254740993"},
+        {Kind::Real, 2, 2.5, "2.5"},
+        {Kind::Text, 0, 0, thai},
+        {Kind::Text, 0, 0, ""},
+        {Kind::Null, 0, 0, ""},
+        {Kind::Blob, 0, 0, blob},
+    };
+    auto st = d.prepare(QStringLiteral("SELECT v FROM t ORDER BY rowid"));
+    for (const auto &e : expected) {
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.kind(0), e.kind);
+        if (e.kind == Kind::Text || e.kind == Kind::Blob) {
+            EXPECT_EQ(st.bytesAt(0).toByteArray(), e.bytes);
+            continue;
+        }
+        EXPECT_EQ(st.integerAt(0), e.integer);
+        EXPECT_DOUBLE_EQ(st.realAt(0), e.real);
+        EXPECT_EQ(st.textAt(0).toUtf8(), e.bytes);
+    }
+    EXPECT_FALSE(st.step());
+    st.reset();
+    st.step();
+    st.step();
+    st.step();
+    EXPECT_EQ(st.textAt(0), QString::fromUtf8(thai));
+}
+
+TEST(Database, RawBindOutsideTheParametersFailsAndTotalChangesCountsEveryWrite)
+{
+    Database d(QStringLiteral(":memory:"));
+    d.execScript(QStringLiteral("CREATE TABLE t(v)"));
+    const qint64 before = d.totalChanges();
+    d.exec(QStringLiteral("INSERT INTO t VALUES(1), (2), (3)"));
+    d.exec(QStringLiteral("UPDATE t SET v = v + 1 WHERE v > 1"));
+    EXPECT_EQ(d.totalChanges() - before, 5);
+    d.rows(QStringLiteral("SELECT * FROM t")); // reading writes nothing
+    EXPECT_EQ(d.totalChanges() - before, 5);
+
+    auto ins = d.prepare(QStringLiteral("INSERT INTO t VALUES(?)"));
+    EXPECT_THROW(ins.bindInteger(2, 1), db::Error);
+    EXPECT_THROW(ins.bindReal(0, 1), db::Error);
+    EXPECT_THROW(ins.bindNull(2), db::Error);
+    EXPECT_THROW(ins.bindUtf8View(2, "x"), db::Error);
+    EXPECT_EQ(Database().totalChanges(), 0); // a closed connection
+}
