@@ -1,4 +1,5 @@
 #include "platform/Camera.h"
+#include "platform/Log.h"
 
 #ifdef ZORV_HAVE_MULTIMEDIA
 #include <QCamera>
@@ -83,6 +84,7 @@ bool Camera::open(const QByteArray &deviceId)
     d->camera->start();
     if (d->camera->error() != QCamera::NoError) {
         m_error = CameraOpenFailedMessage + QStringLiteral(": ") + d->camera->errorString();
+        qCWarning(lcPlatform).noquote() << "camera" << chosen.description() << "cannot start:" << d->camera->errorString();
         close();
         return false;
     }

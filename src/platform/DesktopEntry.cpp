@@ -1,4 +1,5 @@
 #include "platform/DesktopEntry.h"
+#include "platform/Log.h"
 #include "core/MachineInfo.h"
 
 #include <QDir>
@@ -100,8 +101,11 @@ QString createShortcut(const QString &sourceFileName, ShortcutType location, con
     text += QStringLiteral("Terminal=false\n");
 
     QFile f(full);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return full; // a failure to save is not reported: the name is still the one meant
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // not reported to the caller: the name is still the one meant
+        qCWarning(lcPlatform).noquote() << "shortcut" << full << "cannot be written:" << f.errorString();
+        return full;
+    }
     f.write(text.toUtf8());
     f.close();
     // Desktops start only entries that are marked executable.

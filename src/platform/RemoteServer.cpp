@@ -1,4 +1,5 @@
 #include "platform/RemoteServer.h"
+#include "platform/Log.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -110,6 +111,7 @@ bool MysqlRemoteServer::open()
         return true;
     if (!driverAvailable()) {
         m_error = QStringLiteral("ไม่พบตัวเชื่อมต่อฐานข้อมูล MySQL (QMYSQL)");
+        qCWarning(lcPlatform) << "remote server: no QMYSQL driver";
         return false;
     }
     {
@@ -129,6 +131,7 @@ bool MysqlRemoteServer::open()
         db.setConnectOptions(options.join(QLatin1Char(';')));
         if (!db.open()) {
             m_error = db.lastError().text();
+            qCWarning(lcPlatform).noquote() << "remote server" << m_config.host << "cannot be opened:" << m_error;
             return false;
         }
         QSqlQuery q(db);
@@ -158,14 +161,18 @@ QSqlQuery run(const QString &connection, const QString &sql, const QVariantMap &
         throw RemoteError(QStringLiteral("ยังไม่ได้เชื่อมต่อเซิร์ฟเวอร์"));
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
+    if (!q.prepare(sql)) {
+        qCWarning(lcPlatform).noquote() << "remote statement refused:" << q.lastError().text();
         throw RemoteError(q.lastError().text());
+    }
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const QString name = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
         q.bindValue(name, it.value());
     }
-    if (!q.exec())
+    if (!q.exec()) {
+        qCWarning(lcPlatform).noquote() << "remote statement failed:" << q.lastError().text();
         throw RemoteError(q.lastError().text());
+    }
     return q;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/ShellOpen.h"
+#include "platform/Log.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -11,12 +12,18 @@ bool openWithShell(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!opened)
+        qCWarning(lcPlatform).noquote() << "no program opens" << path;
+    return opened;
 }
 
 bool startDetached(const QString &program, const QStringList &arguments, const QString &workingDir)
 {
-    return QProcess::startDetached(program, arguments, workingDir);
+    const bool started = QProcess::startDetached(program, arguments, workingDir);
+    if (!started)
+        qCWarning(lcPlatform).noquote() << "cannot start" << program;
+    return started;
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "report/PrintQueue.h"
+#include "report/Log.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -29,6 +30,7 @@ QueueState queueState(const QString &printer)
                            ? QueueState::Unreachable
                            : QueueState::Missing;
         state.detail = QString::fromUtf8(cupsLastErrorString());
+        qCInfo(lcReport).noquote() << "print queue" << printer << "not found:" << state.detail;
         return state;
     }
     const QString accepting = option(dest, "printer-is-accepting-jobs");

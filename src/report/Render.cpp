@@ -1,4 +1,5 @@
 #include "report/Render.h"
+#include "report/Log.h"
 
 #include "report/BoundedCache.h"
 #include "report/Report.h"
@@ -478,6 +479,7 @@ struct PdfFile::Impl {
         PaintCache cache;
         QSizeF pageSize;
         auto fail = [this](const QString &message) {
+            qCWarning(lcReport).noquote() << message;
             std::lock_guard lock(mutex);
             if (error.isEmpty())
                 error = message;
