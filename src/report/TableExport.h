@@ -1,5 +1,5 @@
 #pragma once
-// Table exports of prepared pages: XLSX (libxlsxwriter), XLS (our BIFF8 writer), CSV and HTML.
+// Table exports of prepared pages: XLSX (formats::XlsxFile), XLS (our BIFF8 writer), CSV and HTML.
 // All four read one table derived from the pages' text views: columns start at the views' left
 // edges and rows at their top edges (edges closer than half a millimetre are one), so every view
 // starts in a cell of its own and columns never overlap; a view spans the columns and rows its

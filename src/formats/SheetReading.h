@@ -1,0 +1,109 @@
+#pragma once
+// What the spreadsheet readers share (not part of the library's interface): the size limit of a
+// sheet, whole-file reading, the cell layout built while reading and the reading progress.
+
+#include "formats/ReadError.h"
+#include "formats/Spreadsheet.h"
+
+#include "core/Feedback.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace formats::sheetreading {
+
+// Beyond this a sheet is refused rather than laid out cell by cell (about 120 MB of text cells).
+constexpr qint64 kMaxCells = 5'000'000;
+// The largest sheet of either workbook format.
+constexpr int kMaxXlsxRows = 1'048'576;
+constexpr int kMaxXlsxCols = 16'384;
+
+inline QString tooLarge() { return QStringLiteral("แผ่นงานมีขนาดใหญ่เกินไป"); }
+
+inline QByteArray readWholeFile(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ReadError::cannotOpen(fileName);
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw ReadError::cannotRead(fileName, f.errorString());
+    return data;
+}
+
+// Lays cells out as the used range while they are read, so that no cell is held twice; a sheet
+// whose used range grows beyond kMaxCells is refused as soon as it does.
+class SheetBuilder {
+public:
+    explicit SheetBuilder(const QString &fileName) : m_file(fileName) {}
+
+    void put(int row, int col, QString text)
+    {
+        if (row >= m_sheet.rows || col >= m_sheet.cols) {
+            const int rows = qMax(m_sheet.rows, row + 1);
+            const int cols = qMax(m_sheet.cols, col + 1);
+            if (qint64(rows) * cols > kMaxCells)
+                throw ReadError::cannotRead(m_file, tooLarge());
+            m_sheet.rows = rows;
+            m_sheet.cols = cols;
+            if (m_sheet.cells.size() < rows)
+                m_sheet.cells.resize(rows);
+        }
+        QStringList &r = m_sheet.cells[row];
+        if (r.size() <= col)
+            r.resize(col + 1);
+        r[col] = std::move(text);
+    }
+
+    // Every row as wide as the widest.
+    SheetCells take()
+    {
+        for (QStringList &r : m_sheet.cells)
+            r.resize(m_sheet.cols);
+        return std::move(m_sheet);
+    }
+
+private:
+    QString m_file;
+    SheetCells m_sheet;
+};
+
+// Progress of reading: a busy bar until the rows are known, then row by row.
+class ReadProgress {
+public:
+    ReadProgress(core::Progress *progress, const QString &fileName) : m_progress(progress)
+    {
+        if (m_progress)
+            m_progress->begin(QStringLiteral("กำลังอ่านแฟ้ม %1").arg(QFileInfo(fileName).fileName()), 0);
+    }
+    ~ReadProgress()
+    {
+        if (m_progress)
+            m_progress->end();
+    }
+    ReadProgress(const ReadProgress &) = delete;
+    ReadProgress &operator=(const ReadProgress &) = delete;
+    void rows(int count)
+    {
+        m_count = count;
+        if (m_progress)
+            m_progress->begin(QStringLiteral("กำลังอ่านแฟ้ม"), count);
+    }
+    // Lets the busy bar move (and the window repaint) while the rows are not known yet.
+    void tick()
+    {
+        if (m_progress)
+            m_progress->setValue(0);
+    }
+    void row(int done)
+    {
+        if (m_progress && (done % 64 == 0 || done == m_count))
+            m_progress->setValue(done);
+    }
+
+private:
+    core::Progress *m_progress;
+    int m_count = 0;
+};
+
+} // namespace formats::sheetreading

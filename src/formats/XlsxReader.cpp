@@ -1,0 +1,484 @@
+// Reading .xlsx workbooks (Office Open XML): the package is opened in memory with libzip, its
+// parts parsed with pugixml; parts that unpack beyond a sane size or ratio are refused.
+
+#include "formats/SheetReading.h"
+#include "formats/Spreadsheet.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QTime>
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <cstring>
+#include <memory>
+
+namespace formats {
+
+using namespace sheetreading;
+
+namespace {
+
+// The largest part of a workbook package read into memory.
+constexpr qint64 kMaxPartBytes = 256LL * 1024 * 1024;
+
+// Sheets of real workbooks pack to about a tenth of their size, at most a few hundredth parts
+// for long runs of empty formatted cells; a zip bomb packs a thousandfold.
+constexpr zip_uint64_t kMaxPackingRatio = 250;
+// Below this a part is read whatever its packing (small parts cost nothing).
+constexpr zip_uint64_t kRatioFreeBytes = 4 * 1024 * 1024;
+
+bool declaredSizeAcceptable(zip_uint64_t size, zip_uint64_t packed)
+{
+    if (size > zip_uint64_t(kMaxPartBytes))
+        return false;
+    return size <= kRatioFreeBytes || (packed > 0 && size / packed <= kMaxPackingRatio);
+}
+
+struct ZipCloser {
+    void operator()(zip_t *z) const { zip_discard(z); }
+};
+
+class Package {
+public:
+    Package(const QByteArray &data, const QString &fileName) : m_data(data), m_file(fileName)
+    {
+        zip_error_t err;
+        zip_error_init(&err);
+        zip_source_t *src = zip_source_buffer_create(m_data.constData(), zip_uint64_t(m_data.size()), 0, &err);
+        if (!src) {
+            zip_error_fini(&err);
+            throw ReadError::cannotRead(m_file, QStringLiteral("ไม่ใช่แฟ้ม Excel (.xlsx)"));
+        }
+        zip_t *z = zip_open_from_source(src, ZIP_RDONLY, &err);
+        if (!z) {
+            zip_source_free(src);
+            zip_error_fini(&err);
+            throw ReadError::cannotRead(m_file, QStringLiteral("ไม่ใช่แฟ้ม Excel (.xlsx) หรือแฟ้มเสียหาย"));
+        }
+        zip_error_fini(&err);
+        m_zip.reset(z);
+    }
+
+    bool has(const QString &name) const { return locate(name) >= 0; }
+
+    // The part's bytes; a missing part gives nothing when optional, an error otherwise.
+    QByteArray part(const QString &name, bool optional = false) const
+    {
+        const zip_int64_t idx = locate(name);
+        if (idx < 0) {
+            if (optional)
+                return {};
+            throw ReadError::cannotRead(m_file, QStringLiteral("ไม่พบส่วน %1 ในแฟ้ม").arg(name));
+        }
+        // The sizes the package declares decide before anything is inflated: a part too large,
+        // or packed far tighter than any sheet packs (a "zip bomb" of a few hundred kilobytes
+        // that inflates to gigabytes), is refused at once.
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(m_zip.get(), zip_uint64_t(idx), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            throw corrupt();
+        const zip_uint64_t packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+        if (!declaredSizeAcceptable(st.size, packed))
+            throw ReadError::cannotRead(m_file, tooLarge());
+        zip_file_t *zf = zip_fopen_index(m_zip.get(), zip_uint64_t(idx), 0);
+        if (!zf)
+            throw corrupt();
+        QByteArray out;
+        out.reserve(qsizetype(st.size));
+        char buf[65536];
+        for (;;) {
+            const zip_int64_t n = zip_fread(zf, buf, sizeof buf);
+            if (n < 0) {
+                zip_fclose(zf);
+                throw corrupt();
+            }
+            if (n == 0)
+                break;
+            // A part that inflates beyond what it declared is damaged (or lies about its size).
+            if (zip_uint64_t(out.size() + n) > st.size) {
+                zip_fclose(zf);
+                throw corrupt();
+            }
+            out.append(buf, qsizetype(n));
+        }
+        if (zip_fclose(zf) != 0)
+            throw corrupt();
+        return out;
+    }
+
+    ReadError corrupt() const { return ReadError::cannotRead(m_file, QStringLiteral("แฟ้มเสียหายหรือไม่สมบูรณ์")); }
+
+private:
+    zip_int64_t locate(const QString &name) const
+    {
+        const QByteArray n = name.toUtf8();
+        return zip_name_locate(m_zip.get(), n.constData(), ZIP_FL_NOCASE);
+    }
+
+    QByteArray m_data;
+    QString m_file;
+    std::unique_ptr<zip_t, ZipCloser> m_zip;
+};
+
+pugi::xml_document parseXml(const QByteArray &bytes, const Package &pkg)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(bytes.constData(), size_t(bytes.size())))
+        throw pkg.corrupt();
+    return doc;
+}
+
+// Element names without their namespace prefix.
+const char *localName(const pugi::xml_node &n)
+{
+    const char *name = n.name();
+    const char *colon = std::strrchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+pugi::xml_node child(const pugi::xml_node &n, const char *local)
+{
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element && std::strcmp(localName(c), local) == 0)
+            return c;
+    return {};
+}
+
+// The attribute "id" of the relationships namespace, whatever its prefix.
+QString relId(const pugi::xml_node &n)
+{
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+        const char *name = a.name();
+        const char *colon = std::strrchr(name, ':');
+        if (colon && std::strcmp(colon + 1, "id") == 0)
+            return QString::fromUtf8(a.value());
+    }
+    return {};
+}
+
+// Resolves a relationship target against the folder of the part that holds it.
+QString resolveTarget(const QString &base, QString target)
+{
+    target.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (target.startsWith(QLatin1Char('/')))
+        return target.mid(1);
+    QString folder = base.left(base.lastIndexOf(QLatin1Char('/')) + 1);
+    QStringList parts = (folder + target).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList out;
+    for (const QString &p : parts) {
+        if (p == QLatin1String(".."))
+        {
+            if (!out.isEmpty())
+                out.removeLast();
+        } else if (p != QLatin1String(".")) {
+            out << p;
+        }
+    }
+    return out.join(QLatin1Char('/'));
+}
+
+struct Relationship {
+    QString type;
+    QString target;
+};
+
+QHash<QString, Relationship> readRels(const Package &pkg, const QString &part)
+{
+    QHash<QString, Relationship> rels;
+    const int slash = part.lastIndexOf(QLatin1Char('/'));
+    const QString relsName = part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+    const QByteArray bytes = pkg.part(relsName, true);
+    if (bytes.isEmpty())
+        return rels;
+    const pugi::xml_document doc = parseXml(bytes, pkg);
+    const pugi::xml_node root = doc.document_element();
+    for (pugi::xml_node r = root.first_child(); r; r = r.next_sibling()) {
+        if (std::strcmp(localName(r), "Relationship") != 0)
+            continue;
+        rels.insert(QString::fromUtf8(r.attribute("Id").value()),
+                    {QString::fromUtf8(r.attribute("Type").value()),
+                     resolveTarget(part, QString::fromUtf8(r.attribute("Target").value()))});
+    }
+    return rels;
+}
+
+QString findRelTarget(const QHash<QString, Relationship> &rels, const char *typeSuffix)
+{
+    for (const auto &r : rels)
+        if (r.type.endsWith(QLatin1String(typeSuffix)))
+            return r.target;
+    return {};
+}
+
+// The text of a string item: <t> directly or inside runs <r>; phonetic runs are not text.
+QString itemText(const pugi::xml_node &si)
+{
+    QString out;
+    for (pugi::xml_node c = si.first_child(); c; c = c.next_sibling()) {
+        const char *n = localName(c);
+        if (std::strcmp(n, "t") == 0) {
+            out += QString::fromUtf8(c.text().get());
+        } else if (std::strcmp(n, "r") == 0) {
+            if (pugi::xml_node t = child(c, "t"))
+                out += QString::fromUtf8(t.text().get());
+        }
+    }
+    return out;
+}
+
+bool isBuiltinDateFormat(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+}
+
+// A custom format shows a date or time when it has a date/time letter outside quotes, escapes and
+// brackets ([Red], [$-41E] ...; elapsed time [h] counts as time). The word "General" (LibreOffice
+// writes it as a custom format) and the exponent of a scientific format (E+, E-) are no dates.
+bool isDateFormatCode(const QString &code)
+{
+    static const QLatin1String general("General");
+    bool quoted = false;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (quoted) {
+            if (c == QLatin1Char('"'))
+                quoted = false;
+            continue;
+        }
+        if (QStringView(code).mid(i, general.size()).compare(general, Qt::CaseInsensitive) == 0) {
+            i += int(general.size()) - 1;
+        } else if (c.toLower() == QLatin1Char('e') && i + 1 < code.size()
+                   && (code[i + 1] == QLatin1Char('+') || code[i + 1] == QLatin1Char('-'))) {
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;
+        } else if (c == QLatin1Char('[')) {
+            const int end = code.indexOf(QLatin1Char(']'), i);
+            if (end < 0)
+                return false;
+            const QString inner = code.mid(i + 1, end - i - 1).toLower();
+            if (inner == QLatin1String("h") || inner == QLatin1String("hh") || inner == QLatin1String("m")
+                || inner == QLatin1String("mm") || inner == QLatin1String("s") || inner == QLatin1String("ss"))
+                return true;
+            i = end;
+        } else if (c == QLatin1Char(';')) {
+            return false; // only the first section decides
+        } else {
+            switch (c.toLower().unicode()) {
+            case 'd': case 'm': case 'y': case 'h': case 's': case 'e': case 'b':
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+// Zero-based column and row of a reference such as "AB12"; false when it is not one.
+bool parseRef(const char *ref, int &col, int &row)
+{
+    col = 0;
+    row = 0;
+    const char *p = ref;
+    int letters = 0;
+    while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')) {
+        col = col * 26 + ((*p | 0x20) - 'a' + 1);
+        if (++letters > 3)
+            return false;
+        ++p;
+    }
+    int digits = 0;
+    while (*p >= '0' && *p <= '9') {
+        row = row * 10 + (*p - '0');
+        if (++digits > 7)
+            return false;
+        ++p;
+    }
+    if (*p != 0 || letters == 0 || digits == 0 || row == 0 || col > kMaxXlsxCols || row > kMaxXlsxRows)
+        return false;
+    --col;
+    --row;
+    return true;
+}
+
+
+} // namespace
+
+namespace {
+
+SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadProgress *progress)
+{
+    const Package pkg(data, fileName);
+
+    // The workbook part from the package relationships.
+    QString workbook = findRelTarget(readRels(pkg, QString()), "/officeDocument");
+    if (workbook.isEmpty())
+        workbook = QStringLiteral("xl/workbook.xml");
+    const pugi::xml_document wb = parseXml(pkg.part(workbook), pkg);
+    const pugi::xml_node wbRoot = wb.document_element();
+    if (std::strcmp(localName(wbRoot), "workbook") != 0)
+        throw pkg.corrupt();
+    bool date1904 = false;
+    if (pugi::xml_node pr = child(wbRoot, "workbookPr")) {
+        const QString v = QString::fromUtf8(pr.attribute("date1904").value()).toLower();
+        date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+    }
+    const auto wbRels = readRels(pkg, workbook);
+
+    QString sheetPart;
+    if (pugi::xml_node sheets = child(wbRoot, "sheets")) {
+        if (pugi::xml_node first = child(sheets, "sheet"))
+            sheetPart = wbRels.value(relId(first)).target;
+    }
+    if (sheetPart.isEmpty()) {
+        // A workbook without sheets reads as an empty sheet.
+        if (!child(child(wbRoot, "sheets"), "sheet"))
+            return {};
+        throw pkg.corrupt();
+    }
+
+    // Shared strings.
+    QStringList shared;
+    {
+        QString ssPart = findRelTarget(wbRels, "/sharedStrings");
+        const QByteArray bytes = ssPart.isEmpty() ? QByteArray() : pkg.part(ssPart, true);
+        if (!bytes.isEmpty()) {
+            const pugi::xml_document ss = parseXml(bytes, pkg);
+            for (pugi::xml_node si = ss.document_element().first_child(); si; si = si.next_sibling())
+                if (std::strcmp(localName(si), "si") == 0)
+                    shared << itemText(si);
+        }
+    }
+
+    // Which cell styles show dates.
+    QList<bool> dateStyle;
+    {
+        QString stPart = findRelTarget(wbRels, "/styles");
+        const QByteArray bytes = stPart.isEmpty() ? QByteArray() : pkg.part(stPart, true);
+        if (!bytes.isEmpty()) {
+            const pugi::xml_document st = parseXml(bytes, pkg);
+            const pugi::xml_node root = st.document_element();
+            QHash<int, bool> customDate;
+            for (pugi::xml_node f = child(child(root, "numFmts"), "numFmt"); f; f = f.next_sibling())
+                customDate.insert(f.attribute("numFmtId").as_int(),
+                                  isDateFormatCode(QString::fromUtf8(f.attribute("formatCode").value())));
+            for (pugi::xml_node xf = child(child(root, "cellXfs"), "xf"); xf; xf = xf.next_sibling()) {
+                if (std::strcmp(localName(xf), "xf") != 0)
+                    continue;
+                const int id = xf.attribute("numFmtId").as_int();
+                dateStyle << customDate.value(id, isBuiltinDateFormat(id));
+            }
+        }
+    }
+
+    // The sheet's XML is parsed where it lies: the document points into these bytes.
+    QByteArray sheetXml = pkg.part(sheetPart);
+    pugi::xml_document sh;
+    if (!sh.load_buffer_inplace(sheetXml.data(), size_t(sheetXml.size())))
+        throw pkg.corrupt();
+    const pugi::xml_node shRoot = sh.document_element();
+    if (std::strcmp(localName(shRoot), "worksheet") != 0)
+        throw pkg.corrupt();
+    if (progress) {
+        progress->tick();
+        int rows = 0;
+        for (pugi::xml_node row = child(child(shRoot, "sheetData"), "row"); row; row = row.next_sibling())
+            ++rows;
+        progress->rows(rows);
+    }
+
+    SheetBuilder cells(fileName);
+    int nextRow = 0;
+    int rowsDone = 0;
+    for (pugi::xml_node row = child(child(shRoot, "sheetData"), "row"); row; row = row.next_sibling()) {
+        if (progress)
+            progress->row(++rowsDone);
+        if (std::strcmp(localName(row), "row") != 0)
+            continue;
+        int r = nextRow;
+        if (pugi::xml_attribute ra = row.attribute("r")) {
+            r = ra.as_int() - 1;
+            if (r < 0 || r >= kMaxXlsxRows)
+                throw pkg.corrupt();
+        }
+        nextRow = r + 1;
+        int nextCol = 0;
+        for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
+            if (std::strcmp(localName(c), "c") != 0)
+                continue;
+            int col = nextCol;
+            if (pugi::xml_attribute ref = c.attribute("r")) {
+                int refRow = 0;
+                if (!parseRef(ref.value(), col, refRow))
+                    throw pkg.corrupt();
+            }
+            if (col >= kMaxXlsxCols)
+                throw pkg.corrupt();
+            nextCol = col + 1;
+
+            const QString type = QString::fromUtf8(c.attribute("t").value());
+            const pugi::xml_node v = child(c, "v");
+            const QString raw = QString::fromUtf8(v.text().get());
+            QString text;
+            bool used = bool(v);
+            if (type == QLatin1String("s")) {
+                bool ok = false;
+                const int idx = raw.trimmed().toInt(&ok);
+                if (!ok || idx < 0 || idx >= shared.size())
+                    throw pkg.corrupt();
+                text = shared[idx];
+            } else if (type == QLatin1String("inlineStr")) {
+                const pugi::xml_node is = child(c, "is");
+                used = bool(is);
+                text = itemText(is);
+            } else if (type == QLatin1String("b")) {
+                text = raw.trimmed() == QLatin1String("1") || raw.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                           ? QStringLiteral("1") : QStringLiteral("0");
+            } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+                text = raw;
+            } else if (type == QLatin1String("d")) {
+                // An ISO 8601 date written as text.
+                const QDateTime dt = QDateTime::fromString(raw.trimmed(), Qt::ISODate);
+                const QDate d = dt.isValid() ? dt.date() : QDate::fromString(raw.trimmed(), Qt::ISODate);
+                if (d.isValid()) {
+                    text = d.toString(QStringLiteral("d/M/yyyy"));
+                    if (dt.isValid() && dt.time() != QTime(0, 0))
+                        text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("H:mm:ss"));
+                } else {
+                    text = raw;
+                }
+            } else if (used) {
+                bool ok = false;
+                const double num = raw.trimmed().toDouble(&ok);
+                if (!ok) {
+                    text = raw;
+                } else {
+                    const int s = c.attribute("s").as_int();
+                    text = (s >= 0 && s < dateStyle.size() && dateStyle[s]) ? dateSerialText(num, date1904) : numberText(num);
+                }
+            }
+            if (used)
+                cells.put(r, col, std::move(text));
+        }
+    }
+    return cells.take();
+}
+
+} // namespace
+
+SheetCells readXlsxData(const QByteArray &data, const QString &fileName) { return readXlsxCells(data, fileName, nullptr); }
+
+SheetCells readXlsx(const QString &fileName, core::Progress *progress)
+{
+    ReadProgress reading(progress, fileName);
+    return readXlsxCells(readWholeFile(fileName), fileName, &reading);
+}
+
+} // namespace formats
