@@ -11,12 +11,6 @@ using namespace core;
 
 namespace {
 
-void touch(const QString &path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-}
 
 } // namespace
 
@@ -24,10 +18,10 @@ TEST(FileLookup, FindsEachComponentWhateverItsCase)
 {
     QTemporaryDir dir;
     const QString root = dir.path();
-    touch(root + "/Report/PP1Std1/Front.FR3");
-    touch(root + "/old/STUDENT.DBF");
-    touch(root + "/old/student.dbf");
-    touch(root + "/old/MEMOA.Rtf");
+    testsupport::writeFile(root + "/Report/PP1Std1/Front.FR3");
+    testsupport::writeFile(root + "/old/STUDENT.DBF");
+    testsupport::writeFile(root + "/old/student.dbf");
+    testsupport::writeFile(root + "/old/MEMOA.Rtf");
 
     EXPECT_EQ(findPathNoCase(root, "report/pp1std1/front.fr3"), root + "/Report/PP1Std1/Front.FR3");
     EXPECT_EQ(findPathNoCase(root + "/", "REPORT\\PP1STD1\\FRONT.fr3"), root + "/Report/PP1Std1/Front.FR3");
@@ -46,10 +40,10 @@ TEST(FileLookup, ListFileDirLeavesOutPlainFolders)
 {
     QTemporaryDir dir;
     const QString root = dir.path();
-    touch(root + "/a.txt");
-    touch(root + "/.hidden");
-    touch(root + "/sub/inner.txt");
-    touch(root + "/.hiddendir/inner.txt");
+    testsupport::writeFile(root + "/a.txt");
+    testsupport::writeFile(root + "/.hidden");
+    testsupport::writeFile(root + "/sub/inner.txt");
+    testsupport::writeFile(root + "/.hiddendir/inner.txt");
 
     QStringList list{"kept"};
     listFolderEntries(root + "/", list);

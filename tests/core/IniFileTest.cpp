@@ -9,18 +9,7 @@ using namespace core;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 class IniFileTest : public ::testing::Test {
 protected:
@@ -32,7 +21,7 @@ protected:
 
 TEST_F(IniFileTest, ReadsLikeTheOriginal)
 {
-    writeAll(path, "; comment=not a key\n"
+    testsupport::writeFile(path, "; comment=not a key\n"
                    "[Style]\n"
                    "  StyleName  =  Windows10 Dark  \n"
                    "Quoted=\" padded \"\n"
@@ -69,12 +58,12 @@ TEST_F(IniFileTest, ReadsLikeTheOriginal)
 
 TEST_F(IniFileTest, WritesChangeOnlyTheirOwnLine)
 {
-    writeAll(path, "\xEF\xBB\xBF; kept\r\n[Style]\r\nStyleName=Windows\r\nOther = 1\r\n\r\n[Backup]\r\nLastBackup=2024-01-02\r\n");
+    testsupport::writeFile(path, "\xEF\xBB\xBF; kept\r\n[Style]\r\nStyleName=Windows\r\nOther = 1\r\n\r\n[Backup]\r\nLastBackup=2024-01-02\r\n");
     IniFile ini(path);
     ini.writeString("style", "STYLENAME", "Sky");
     ini.writeString("Style", "New", "x");
     ini.writeString("Extra", "Key", "ค่า");
-    EXPECT_EQ(readAll(path), QByteArray("\xEF\xBB\xBF; kept\r\n[Style]\r\nStyleName=Sky\r\nOther = 1\r\nNew=x\r\n\r\n"
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("\xEF\xBB\xBF; kept\r\n[Style]\r\nStyleName=Sky\r\nOther = 1\r\nNew=x\r\n\r\n"
                                         "[Backup]\r\nLastBackup=2024-01-02\r\n[Extra]\r\nKey=") + QStringLiteral("ค่า").toUtf8() + "\r\n");
 
     ini.deleteKey("STYLE", "other");
@@ -89,7 +78,7 @@ TEST_F(IniFileTest, CreatesFileAndFailsLoudly)
     IniFile ini(path);
     ini.writeInteger("Backup", "Days", 3);
     ini.writeDate("Backup", "LastBackup", QDate(2024, 6, 5));
-    EXPECT_EQ(readAll(path), QByteArray("[Backup]\nDays=3\nLastBackup=2024-06-05\n"));
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("[Backup]\nDays=3\nLastBackup=2024-06-05\n"));
     EXPECT_EQ(ini.readDate("Backup", "LastBackup"), QDate(2024, 6, 5));
     EXPECT_EQ(ini.readInteger("backup", "days", 0), 3);
 
@@ -99,7 +88,7 @@ TEST_F(IniFileTest, CreatesFileAndFailsLoudly)
 
 TEST_F(IniFileTest, ReadsDatesInEitherForm)
 {
-    writeAll(path, "[Backup]\nIso=2024-06-05\nThai=5/6/2567\nGregorian=05/06/2024\nJunk=yesterday\n");
+    testsupport::writeFile(path, "[Backup]\nIso=2024-06-05\nThai=5/6/2567\nGregorian=05/06/2024\nJunk=yesterday\n");
     IniFile ini(path);
     const QDate fallback(2000, 1, 1);
     EXPECT_EQ(ini.readDate("Backup", "Iso", fallback), QDate(2024, 6, 5));
@@ -114,8 +103,8 @@ TEST_F(IniFileTest, TextLines)
     const QString years = dir.filePath("Year.ini");
     EXPECT_TRUE(readTextLines(years).isEmpty());
     ASSERT_TRUE(writeTextLines(years, {"2565", "2566"}));
-    EXPECT_EQ(readAll(years), QByteArray("2565\n2566\n"));
-    writeAll(years, "2565\r\n2566\r\n\r\n2567");
+    EXPECT_EQ(testsupport::readFile(years), QByteArray("2565\n2566\n"));
+    testsupport::writeFile(years, "2565\r\n2566\r\n\r\n2567");
     EXPECT_EQ(readTextLines(years), (QStringList{"2565", "2566", "", "2567"}));
     EXPECT_FALSE(writeTextLines(dir.filePath("no/such/Year.ini"), {"1"}));
 }

@@ -52,19 +52,7 @@ const QList<QStringList> kThaiSheet = {
 };
 
 
-void writeText(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
 
-QByteArray readWhole(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 struct ExchangeUiFixture : MainWindowHost<ExchangeUiPrompter> {
     ExchangeUiFixture() : MainWindowHost(QStringLiteral("2564")) { exchange::ui::installExchangeCommands(); }
@@ -225,7 +213,7 @@ TEST(ExchangeCommands, LevelAImportsFromTheMenu)
     // Particulars: a number not on record adds a student whom the list shows at once.
     const int listed = f.cw->students().rowCount();
     const QString csv = f.dir.filePath(QStringLiteral("นักเรียน.csv"));
-    writeText(csv, "\xEF\xBB\xBF" + QStringLiteral("เลขประจำตัวนักเรียน,ชื่อ,ชื่อสกุล\r\n77777,มานี,มีนา\r\n").toUtf8());
+    testsupport::writeFile(csv, "\xEF\xBB\xBF" + QStringLiteral("เลขประจำตัวนักเรียน,ชื่อ,ชื่อสกุล\r\n77777,มานี,มีนา\r\n").toUtf8());
     f.cmds->openFiles = [&](bool) { return QStringList{csv}; };
     f.cmds->showMapping = [](ImportDataDialog &d) {
         EXPECT_FALSE(d.optionsPanel()->isVisibleTo(&d));
@@ -297,7 +285,7 @@ TEST(ExchangeCommands, LevelASchoolMisTakesSeveralFiles)
                 .arg(f.table(QStringLiteral("Edu_00"))));
     const QString first = f.dir.filePath(QStringLiteral("ไทย.csv"));
     const QString second = f.dir.filePath(QStringLiteral("คณิต.xlsx"));
-    writeText(first, "\xEF\xBB\xBF" + QStringLiteral("รหัสนักเรียน,ท19901 ภาษาไทย\r\n'01234,4\r\n").toUtf8());
+    testsupport::writeFile(first, "\xEF\xBB\xBF" + QStringLiteral("รหัสนักเรียน,ท19901 ภาษาไทย\r\n'01234,4\r\n").toUtf8());
     writeXlsx(second, {{QStringLiteral("รหัสนักเรียน"), QStringLiteral("ค19901 คณิตศาสตร์")}, {QStringLiteral("'01234"), QStringLiteral("3")}});
     f.cmds->openFiles = [&](bool several) {
         EXPECT_TRUE(several);
@@ -323,7 +311,7 @@ TEST(ExchangeCommands, LevelBRecomputesAfterAnyLoadedFile)
     ExchangeUiFixture f;
     f.openClass(QStringLiteral("ม.1"));
     const QString csv = f.dir.filePath(QStringLiteral("scores.csv"));
-    writeText(csv, "a,b\r\n1,2\r\n");
+    testsupport::writeFile(csv, "a,b\r\n1,2\r\n");
     f.cmds->openFiles = [&](bool) { return QStringList{csv}; };
     f.cmds->showMapping = [](ImportDataDialog &) { return false; };
     f.prompter.asked.clear();
@@ -359,35 +347,35 @@ TEST(ExchangeCommands, CsvExports)
     // Done, and where.
     EXPECT_EQ(f.prompter.told, QStringList{exchange::ui::exportedMessage(chosen + QStringLiteral(".csv"))});
     EXPECT_TRUE(f.prompter.told.value(0).contains(QDir::toNativeSeparators(chosen + QStringLiteral(".csv"))));
-    const QByteArray first = readWhole(chosen + QStringLiteral(".csv"));
+    const QByteArray first = testsupport::readFile(chosen + QStringLiteral(".csv"));
     EXPECT_TRUE(formats::decodeTextFile(first).contains(kStudentNumberTarget));
     EXPECT_TRUE(formats::decodeTextFile(first).contains(QStringLiteral("01234")));
 
     // A name ending in ".xlsx" (even an existing file's) gets the CSV file's own extension.
     const QString sheet = f.dir.filePath(QStringLiteral("รายชื่อ2.xlsx"));
-    writeText(sheet, "a workbook");
+    testsupport::writeFile(sheet, "a workbook");
     f.cmds->saveFile = [&](const QString &) { return sheet; };
     f.prompter.told.clear();
     f.trigger(menu.particularsItem);
     EXPECT_EQ(f.prompter.told, QStringList{exchange::ui::exportedMessage(f.dir.filePath(QStringLiteral("รายชื่อ2.csv")))});
-    EXPECT_EQ(readWhole(sheet), QByteArray("a workbook"));
+    EXPECT_EQ(testsupport::readFile(sheet), QByteArray("a workbook"));
     EXPECT_FALSE(QFile::exists(sheet + QStringLiteral(".csv")));
     EXPECT_EQ(exchange::ui::ExchangeCommands::saveFilter(QStringLiteral("BookPP2568.xlsx")), QStringLiteral("Excel (*.xlsx);;ทุกแฟ้ม (*)"));
     f.cmds->saveFile = [&](const QString &) { return chosen; };
 
-    writeText(chosen + QStringLiteral(".csv"), "keep");
+    testsupport::writeFile(chosen + QStringLiteral(".csv"), "keep");
     f.prompter.answer = false;
     f.prompter.asked.clear();
     f.trigger(menu.particularsItem);
     EXPECT_EQ(f.prompter.asked, QStringList{QStringLiteral("ต้องการบันทึกทับข้อมูลเดิม")});
-    EXPECT_EQ(readWhole(chosen + QStringLiteral(".csv")), QByteArray("keep"));
+    EXPECT_EQ(testsupport::readFile(chosen + QStringLiteral(".csv")), QByteArray("keep"));
 
     f.prompter.answer = true;
     const QString results = f.dir.filePath(QStringLiteral("ผล"));
     f.cmds->saveFile = [&](const QString &) { return results; };
     f.prompter.told.clear();
     f.trigger(menu.results[1].name); // ป.2
-    EXPECT_TRUE(formats::decodeTextFile(readWhole(results + QStringLiteral(".csv"))).startsWith(QStringLiteral("SCLINK,เลขประจำตัวนักเรียน")));
+    EXPECT_TRUE(formats::decodeTextFile(testsupport::readFile(results + QStringLiteral(".csv"))).startsWith(QStringLiteral("SCLINK,เลขประจำตัวนักเรียน")));
     EXPECT_EQ(f.prompter.told, QStringList{exchange::ui::exportedMessage(results + QStringLiteral(".csv"))});
 
     f.db().exec(QStringLiteral("UPDATE %1 SET Status = 'ออกก่อน'").arg(f.table(QStringLiteral("Student"))));

@@ -4,6 +4,7 @@
 #include "ExchangeCohort.h"
 #include "core/Cp874.h"
 #include "exchange/classio/GpaxFiles.h"
+#include "support/TestSupport.h"
 #include "school/Settings.h"
 
 #include <QDir>
@@ -32,11 +33,6 @@ int fieldCount(const QString &line)
     return n;
 }
 
-QByteArray readFileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // A level-C cohort of 2566: student 1001 with 43 grade points over 13 credits in the five
 // terms, 100 activity hours and a ม.6/2 subject; student 1002 with a quote and a comma in his
@@ -247,7 +243,7 @@ TEST(GpaxJob, WritesSevenFilesOrNoneAndListsBadBirthDates)
     EXPECT_EQ(out.written, (QStringList{QStringLiteral("GPADE61.TXT"), QStringLiteral("MASTER61.TXT"), QStringLiteral("SCHOOL61.TXT"),
                                         QStringLiteral("SSBRANCH61.TXT"), QStringLiteral("STUDENT61.TXT"), QStringLiteral("SUBJECT61.TXT"),
                                         QStringLiteral("TYPE61.TXT")}));
-    const QByteArray student = readFileBytes(folder + QStringLiteral("STUDENT61.TXT"));
+    const QByteArray student = testsupport::readFile(folder + QStringLiteral("STUDENT61.TXT"));
     EXPECT_TRUE(student.endsWith(core::encodeCp874(u(kLine1001)) + "\r\n"));
     EXPECT_EQ(student.count("\r\n"), 2);
     EXPECT_TRUE(out.message(folder).contains(u("1002 นายก\"ข ค,ง")));
@@ -258,15 +254,15 @@ TEST(GpaxJob, WritesSevenFilesOrNoneAndListsBadBirthDates)
     EXPECT_FALSE(out.ok);
     EXPECT_TRUE(out.written.isEmpty());
     EXPECT_FALSE(out.error.isEmpty());
-    EXPECT_EQ(readFileBytes(folder + QStringLiteral("STUDENT61.TXT")), student);
+    EXPECT_EQ(testsupport::readFile(folder + QStringLiteral("STUDENT61.TXT")), student);
 
     // A cohort without students: empty student, master and subject files.
     CohortDb empty("3", "2566");
     empty.db.exec(QStringLiteral("DELETE FROM %1").arg(empty.t(QStringLiteral("Edu_00"))));
     ASSERT_TRUE(writeGpaxFiles(empty.db, empty.c, folder, {}).ok);
     for (const char *name : {"STUDENT61.TXT", "MASTER61.TXT", "SUBJECT61.TXT"})
-        EXPECT_TRUE(readFileBytes(folder + QLatin1String(name)).isEmpty()) << name;
-    EXPECT_EQ(readFileBytes(folder + QStringLiteral("TYPE61.TXT")).size(), 64 * 54);
+        EXPECT_TRUE(testsupport::readFile(folder + QLatin1String(name)).isEmpty()) << name;
+    EXPECT_EQ(testsupport::readFile(folder + QStringLiteral("TYPE61.TXT")).size(), 64 * 54);
 }
 
 // The files are CP874: a name holding a character the code page lacks is written with "?", and
@@ -281,7 +277,7 @@ TEST(GpaxJob, NamesTheStudentsWhoseNamesTheCodePageAltered)
     const GpaxOutcome out = writeGpaxFiles(t.db, t.c, folder, {});
     ASSERT_TRUE(out.ok) << out.error.toStdString();
     EXPECT_EQ(out.alteredNames, QStringList{QStringLiteral("1001 นายก Zoëก")});
-    EXPECT_TRUE(readFileBytes(folder + QStringLiteral("STUDENT61.TXT")).contains("\"Zo?\xA1\""));
+    EXPECT_TRUE(testsupport::readFile(folder + QStringLiteral("STUDENT61.TXT")).contains("\"Zo?\xA1\""));
     const QString message = out.message(folder);
     EXPECT_TRUE(message.contains(QStringLiteral("\"?\""))) << message.toStdString();
     EXPECT_TRUE(message.endsWith(QStringLiteral("\n1001 นายก Zoëก"))) << message.toStdString();

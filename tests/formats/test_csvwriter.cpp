@@ -9,11 +9,6 @@ using namespace formats;
 
 namespace {
 
-QByteArray readAll(const QString &p)
-{
-    QFile f(p);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 MemoryRowSource sampleRows()
 {
@@ -57,7 +52,7 @@ TEST(CsvWriter, MatchesTheGoldenFileByteForByte)
     old.close();
     MemoryRowSource rows = sampleRows();
     writeCsvFile(rows, out);
-    EXPECT_EQ(readAll(out), readAll(testsupport::fixture(QStringLiteral("exchange/export-golden.csv"))));
+    EXPECT_EQ(testsupport::readFile(out), testsupport::readFile(testsupport::fixture(QStringLiteral("exchange/export-golden.csv"))));
     EXPECT_FALSE(rows.atEnd()); // back on the first row
 }
 
@@ -74,7 +69,7 @@ TEST(CsvWriter, EmptySourceGivesTheHeaderOnly)
     QTemporaryDir dir;
     MemoryRowSource rows({QStringLiteral("a"), QStringLiteral("b,c")}, {});
     writeCsvFile(rows, dir.filePath(QStringLiteral("e.csv")));
-    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("e.csv"))), QByteArray("a,\"b,c\"\r\n"));
+    EXPECT_EQ(testsupport::readFile(dir.filePath(QStringLiteral("e.csv"))), QByteArray("a,\"b,c\"\r\n"));
 }
 
 TEST(CsvWriter, FailuresReachTheCaller)
@@ -84,7 +79,7 @@ TEST(CsvWriter, FailuresReachTheCaller)
     FailingSource failing;
     const QString out = dir.filePath(QStringLiteral("f.csv"));
     EXPECT_THROW(writeCsvFile(failing, out), std::runtime_error);
-    EXPECT_EQ(readAll(out), QByteArray("n\r\n1\r\n"));
+    EXPECT_EQ(testsupport::readFile(out), QByteArray("n\r\n1\r\n"));
     EXPECT_GE(failing.firstCalls, 2);
     // A folder that does not exist.
     MemoryRowSource rows = sampleRows();

@@ -17,14 +17,6 @@ const QList<QStringList> kSheet = {
     {QStringLiteral("Ann, \"B\""), QStringLiteral("3100700123456"), QStringLiteral("31/12/2009"), QStringLiteral("0"), QStringLiteral("0.1")},
 };
 
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString p = dir.filePath(name);
-    QFile f(p);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return p;
-}
 
 } // namespace
 
@@ -88,7 +80,7 @@ TEST(SpreadsheetReader, CellTexts)
 TEST(CsvReader, QuotedFieldsAndWidth)
 {
     QTemporaryDir dir;
-    const QString p = writeFile(dir, QStringLiteral("q.csv"),
+    const QString p = testsupport::writeFile(dir.filePath(QStringLiteral("q.csv")),
                                 "h1,h2\r\n"
                                 "x,\"a,b\",y,\"\"\r\n"
                                 "\"say \"\"hi\"\"\",\"two\nlines\",\r\n"
@@ -115,14 +107,14 @@ TEST(CsvReader, ShortFilesAndFirstLine)
     QTemporaryDir dir;
     StringGrid g;
     // A header-only file loads with no data rows; a one-line file is not an error.
-    ASSERT_TRUE(loadCsvIntoGrid(g, writeFile(dir, QStringLiteral("h.csv"), "a,b,c\r\n")));
+    ASSERT_TRUE(loadCsvIntoGrid(g, testsupport::writeFile(dir.filePath(QStringLiteral("h.csv")), "a,b,c\r\n")));
     EXPECT_EQ(g.rowCount(), 2);
     EXPECT_EQ(g.colCount(), 4);
     EXPECT_EQ(g.cell(3, 1), QStringLiteral("c"));
     // An empty file, or one holding only a byte-order mark, is refused naming the file; the
     // grid keeps what it had.
     for (const QByteArray &empty : {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE")}) {
-        const QString file = writeFile(dir, QStringLiteral("e.csv"), empty);
+        const QString file = testsupport::writeFile(dir.filePath(QStringLiteral("e.csv")), empty);
         try {
             loadCsvIntoGrid(g, file);
             ADD_FAILURE() << "no error for " << empty.toHex().constData();
@@ -132,11 +124,11 @@ TEST(CsvReader, ShortFilesAndFirstLine)
         EXPECT_EQ(g.rowCount(), 2);
         EXPECT_EQ(g.cell(3, 1), QStringLiteral("c"));
     }
-    ASSERT_TRUE(loadCsvIntoGrid(g, writeFile(dir, QStringLiteral("f.csv"), "skip\r\nkeep,1\r\n"), 1));
+    ASSERT_TRUE(loadCsvIntoGrid(g, testsupport::writeFile(dir.filePath(QStringLiteral("f.csv")), "skip\r\nkeep,1\r\n"), 1));
     EXPECT_EQ(g.rowCount(), 2);
     EXPECT_EQ(g.cell(1, 1), QStringLiteral("keep"));
     // Without a byte-order mark the text is CP874.
-    ASSERT_TRUE(loadCsvIntoGrid(g, writeFile(dir, QStringLiteral("t.csv"), "\xA1\xD2\xC3")));
+    ASSERT_TRUE(loadCsvIntoGrid(g, testsupport::writeFile(dir.filePath(QStringLiteral("t.csv")), "\xA1\xD2\xC3")));
     EXPECT_EQ(g.cell(1, 1), QStringLiteral("การ"));
 }
 

@@ -43,11 +43,6 @@ QStringList offered(classwin::ClassWindow &w)
     return items;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
-}
 
 } // namespace
 
@@ -94,7 +89,7 @@ TEST(OtherReportCommands, SpecialAbilitiesEditedSavedAndOfferedInThePp7View)
                 return s.result;
             });
             EXPECT_EQ(shown, s.shown);
-            EXPECT_EQ(fileBytes(file), s.file);
+            EXPECT_EQ(testsupport::readFile(file), s.file);
             EXPECT_EQ(offered(w), s.offered);
         }
     }

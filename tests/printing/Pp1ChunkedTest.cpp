@@ -16,15 +16,6 @@ using printingtest::Pp1Cohort;
 
 namespace {
 
-// What a page shows: each item's name, place and text.
-QStringList pageContent(const report::PreparedPage &p)
-{
-    QStringList out;
-    for (const report::DisplayItem &it : p.items)
-        out << QStringLiteral("%1@%2,%3:%4").arg(it.name).arg(it.rect.left(), 0, 'f', 2).arg(it.rect.top(), 0, 'f', 2).arg(it.plainText());
-    return out;
-}
-
 // Rebinds the details as the whole tables held in memory, each row found through the engine's
 // own index of the master's key: what the pages must equal.
 void bindWhole(report::Report &r, Pp1Cohort &c)
@@ -87,7 +78,7 @@ TEST(Pp1Chunked, AClassReadAFewStudentsAtATimePrintsAsTheWholeOneWithNoLinesOfAn
     const report::PreparedReport made = chunked->prepare();
     ASSERT_EQ(made.pages.size(), expected.pages.size());
     for (int p = 0; p < made.pages.size(); ++p) {
-        EXPECT_EQ(pageContent(made.pages[p]), pageContent(expected.pages[p])) << "page " << p + 1;
+        EXPECT_EQ(testsupport::pageContent(made.pages[p]), testsupport::pageContent(expected.pages[p])) << "page " << p + 1;
         // Student k (staged k-th) prints pages 2k and 2k + 1, with his own lines only.
         const QString sc = QStringLiteral("%1").arg(kStudents - p / 2, 5, 10, QLatin1Char('0'));
         int own = 0;
@@ -111,5 +102,5 @@ TEST(Pp1Chunked, AClassReadAFewStudentsAtATimePrintsAsTheWholeOneWithNoLinesOfAn
     ASSERT_TRUE(pages.open());
     ASSERT_EQ(pages.pageCount(), expected.pages.size());
     for (int p = pages.pageCount() - 1; p >= 0; --p)
-        EXPECT_EQ(pageContent(pages.page(p)), pageContent(expected.pages[p])) << "page " << p + 1;
+        EXPECT_EQ(testsupport::pageContent(pages.page(p)), testsupport::pageContent(expected.pages[p])) << "page " << p + 1;
 }

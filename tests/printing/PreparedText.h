@@ -3,6 +3,7 @@
 
 #include "report/Prepared.h"
 #include "report/Render.h"
+#include "support/PageItems.h"
 
 #include <QList>
 #include <QProcess>
@@ -13,14 +14,7 @@
 namespace printingtest {
 
 // Every item printed for the named object on the page, in order.
-inline QList<const report::DisplayItem *> named(const report::PreparedPage &page, const QString &name)
-{
-    QList<const report::DisplayItem *> out;
-    for (const auto &it : page.items)
-        if (it.name == name)
-            out << &it;
-    return out;
-}
+inline constexpr auto &named = testsupport::itemsNamed;
 
 // The first item's text, or `missing` when the object did not print.
 inline QString printedText(const report::PreparedPage &page, const QString &name, const QString &missing = {})

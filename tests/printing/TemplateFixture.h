@@ -33,12 +33,7 @@ inline QString memoText(const QByteArray &xml)
     return r.find(QStringLiteral("Memo1"))->text();
 }
 
-inline void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using testsupport::writeFile;
 
 // A school database in memory with the global tables, in a private data folder.
 class StoreFixture : public ::testing::Test {

@@ -1,6 +1,7 @@
 #pragma once
 #include "report/Prepared.h"
 #include "report/Report.h"
+#include "support/PageItems.h"
 
 #include <QProcess>
 
@@ -8,15 +9,7 @@ namespace reporttest {
 
 constexpr double kUnit = 25.4 / 96.0; // mm per report unit
 
-// Items of one name on one page.
-inline QList<const report::DisplayItem *> itemsNamed(const report::PreparedPage &page, const QString &name)
-{
-    QList<const report::DisplayItem *> out;
-    for (const auto &it : page.items)
-        if (it.name == name)
-            out << &it;
-    return out;
-}
+using testsupport::itemsNamed;
 
 // A script as the value of the `ScriptText.Text` attribute.
 inline QString scriptAttribute(const QString &script)

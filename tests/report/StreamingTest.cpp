@@ -56,25 +56,11 @@ struct TwoReports {
     }
 };
 
-// What a page shows: each item's name, place and text.
-QStringList pageContent(const PreparedPage &p)
-{
-    QStringList out;
-    for (const DisplayItem &it : p.items)
-        out << QStringLiteral("%1@%2,%3:%4").arg(it.name).arg(it.rect.left(), 0, 'f', 2).arg(it.rect.top(), 0, 'f', 2).arg(it.plainText());
-    return out;
-}
-
 struct CollectingSink : PageSink {
     QVector<PreparedPage> pages;
     void addPage(PreparedPage &&page) override { pages.append(std::move(page)); }
 };
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -103,7 +89,7 @@ TEST(ReportStreaming, EachStudentsPagesReachTheSinkBeforeTheNextStudentStarts)
         EXPECT_EQ(title[0]->plainText(), QStringLiteral("ชื่อ นักเรียน %1").arg(s + 1));
     }
     for (int p = 0; p < expected.pages.size(); ++p)
-        EXPECT_EQ(pageContent(sink.pages[p]), pageContent(expected.pages[p])) << "page " << p + 1;
+        EXPECT_EQ(testsupport::pageContent(sink.pages[p]), testsupport::pageContent(expected.pages[p])) << "page " << p + 1;
 }
 
 TEST(ReportStreaming, PreviewPagesAreMadeAgainAChunkAtATimeAndEqualTheWholeReport)
@@ -124,7 +110,7 @@ TEST(ReportStreaming, PreviewPagesAreMadeAgainAChunkAtATimeAndEqualTheWholeRepor
     for (int pass = 0; pass < 2; ++pass)
         for (int i = 0; i < pages.pageCount(); ++i) {
             const int p = pass == 0 ? pages.pageCount() - 1 - i : i;
-            EXPECT_EQ(pageContent(pages.page(p)), pageContent(expected.pages[p])) << "page " << p + 1;
+            EXPECT_EQ(testsupport::pageContent(pages.page(p)), testsupport::pageContent(expected.pages[p])) << "page " << p + 1;
             mostHeld = std::max(mostHeld, pages.pagesHeld());
         }
     EXPECT_GT(pages.chunksRemade(), 6);
@@ -157,9 +143,9 @@ TEST(ReportStreaming, FilesWrittenFromRemadePagesEqualThoseOfTheWholeReport)
     for (const auto &w : writers) {
         w.fromWhole(path(QStringLiteral("whole.") + w.name));
         w.fromChunks(path(QStringLiteral("chunks.") + w.name));
-        const QByteArray bytes = fileBytes(path(QStringLiteral("whole.") + w.name));
+        const QByteArray bytes = testsupport::readFile(path(QStringLiteral("whole.") + w.name));
         EXPECT_GT(bytes.size(), 1000) << w.name;
-        EXPECT_EQ(fileBytes(path(QStringLiteral("chunks.") + w.name)), bytes) << w.name;
+        EXPECT_EQ(testsupport::readFile(path(QStringLiteral("chunks.") + w.name)), bytes) << w.name;
     }
 }
 
@@ -243,9 +229,9 @@ TEST(ReportStreaming, DetailsReadAFewKeysAtATimeGiveTheWholeReportsPagesAndOnlyE
     const PreparedReport made = r.prepare();
     ASSERT_EQ(made.pages.size(), two.expected.pages.size());
     for (int p = 0; p < made.pages.size(); ++p)
-        EXPECT_EQ(pageContent(made.pages[p]), pageContent(two.expected.pages[p])) << "page " << p + 1;
+        EXPECT_EQ(testsupport::pageContent(made.pages[p]), testsupport::pageContent(two.expected.pages[p])) << "page " << p + 1;
     ReportPages pages(r, 4);
     ASSERT_TRUE(pages.open());
     for (int p = pages.pageCount() - 1; p >= 0; --p)
-        EXPECT_EQ(pageContent(pages.page(p)), pageContent(two.expected.pages[p])) << "page " << p + 1;
+        EXPECT_EQ(testsupport::pageContent(pages.page(p)), testsupport::pageContent(two.expected.pages[p])) << "page " << p + 1;
 }

@@ -19,6 +19,9 @@ QString sourceDir();
 // A file's bytes; "<unreadable: PATH>" when it cannot be read, so that a missing file never
 // compares equal to an empty one.
 QByteArray readFile(const QString &path);
+// Writes a file (making its folder when missing) and returns its path; a file that cannot be
+// written fails the test.
+QString writeFile(const QString &path, const QByteArray &bytes = {});
 
 // A private data folder for one test: sets ZORV_HOME to it while it lives.
 class TempHome {
