@@ -3,8 +3,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <gtest/gtest.h>
 #include <QTimer>
 
 namespace testsupport {
@@ -35,15 +33,6 @@ QByteArray readFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return "<unreadable: " + path.toUtf8() + '>';
     return f.readAll();
-}
-
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        ADD_FAILURE() << "cannot write " << path.toStdString();
-    return path;
 }
 
 TempHome::TempHome() : m_hadHome(qEnvironmentVariableIsSet("ZORV_HOME"))
