@@ -119,8 +119,27 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
     auto *body = new QHBoxLayout;
     body->setContentsMargins(4, 4, 4, 4);
     outer->addLayout(body, 1);
+    body->addLayout(buildStudentList(), 0);
+    body->addLayout(buildSources(), 0);
+    body->addLayout(buildWorkArea(), 1);
+    outer->addWidget(buildStatusBar());
 
-    // Left: the student list.
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(250);
+    connect(m_timer, &QTimer::timeout, this, &PhotoDialog::connectCamera);
+    for (auto signal : {&db::Dataset::currentChanged, &db::Dataset::rowChanged})
+        connect(&m_photo, signal, this, [this] { showStored(); });
+    connect(&m_photo, &db::Dataset::reset, this, [this] { showStored(); });
+
+    setFolder(QDir::currentPath());
+    buildFrame();
+    showStored();
+}
+
+// Left: the navigator, the two-row headings and the student list.
+QVBoxLayout *PhotoDialog::buildStudentList()
+{
     auto *left = new QVBoxLayout;
     auto *nav = new QHBoxLayout;
     nav->setSpacing(1);
@@ -172,9 +191,12 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(grid, &ui::DataGrid::errorOccurred, this, [this](const QString &m) { m_prompter.warn(m); });
     left->addWidget(grid, 1);
-    body->addLayout(left, 0);
+    return left;
+}
 
-    // Middle: the stored photo and the picture sources.
+// Middle: the stored photo above the two picture sources, a folder's files and the camera.
+QVBoxLayout *PhotoDialog::buildSources()
+{
     auto *middle = new QVBoxLayout;
     auto *panel3 = new QLabel(QStringLiteral("ไม่มีรูป"));
     keep(panel3, photoids::StoredPhotoFrame);
@@ -192,6 +214,16 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
 
     m_pages = new QTabWidget;
     keep(m_pages, photoids::SourcePages);
+    m_pages->addTab(buildFilePage(), QStringLiteral("ภาพ"));
+    m_pages->addTab(buildCameraPage(), QStringLiteral("วีดิโอ"));
+    m_pages->setFixedWidth(220);
+    middle->addWidget(m_pages, 1);
+    connect(m_pages, &QTabWidget::currentChanged, this, &PhotoDialog::showPage);
+    return middle;
+}
+
+QWidget *PhotoDialog::buildFilePage()
+{
     auto *files = new QWidget;
     auto *fl = new QVBoxLayout(files);
     auto *folderLine = new QHBoxLayout;
@@ -209,7 +241,19 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
     keep(m_files, photoids::FileList);
     m_files->setStyleSheet(QStringLiteral("background: #FFFFE1;"));
     fl->addWidget(m_files, 1);
-    m_pages->addTab(files, QStringLiteral("ภาพ"));
+    connect(folderButton, &QPushButton::clicked, this, [this] {
+        const QString dir = QFileDialog::getExistingDirectory(this, QString(), folder());
+        if (!dir.isEmpty())
+            setFolder(dir);
+    });
+    connect(m_files, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        loadPictureFile(QDir(folder()).filePath(item->text()));
+    });
+    return files;
+}
+
+QWidget *PhotoDialog::buildCameraPage()
+{
     auto *video = new QWidget;
     auto *vl = new QVBoxLayout(video);
     m_source = toolButton(QStringLiteral("ภาพจาก"));
@@ -228,12 +272,15 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
     m_videoMessage->setWordWrap(true);
     vl->addWidget(m_videoMessage);
     vl->addStretch();
-    m_pages->addTab(video, QStringLiteral("วีดิโอ"));
-    m_pages->setFixedWidth(220);
-    middle->addWidget(m_pages, 1);
-    body->addLayout(middle, 0);
+    connect(m_source, &QToolButton::clicked, this, &PhotoDialog::chooseCamera);
+    connect(m_size, &QToolButton::clicked, this, &PhotoDialog::chooseSize);
+    return video;
+}
 
-    // Right: toolbar and work area.
+// Right: the frame's tools above the work area with the picture, the camera's preview and the
+// crop frame.
+QVBoxLayout *PhotoDialog::buildWorkArea()
+{
     auto *right = new QVBoxLayout;
     auto *tools = new QHBoxLayout;
     m_grow = toolButton(QStringLiteral("+"), QStringLiteral("ขยายกรอบ"));
@@ -274,9 +321,19 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
     if (m_cameraStore->icon().isNull())
         m_cameraStore->setText(QStringLiteral("●"));
     right->addWidget(m_scroll, 1);
-    body->addLayout(right, 1);
 
-    // Status bar: progress (panel 0) and text (panel 1).
+    connect(m_grow, &QToolButton::clicked, this, &PhotoDialog::growFrame);
+    connect(m_shrink, &QToolButton::clicked, this, &PhotoDialog::shrinkFrame);
+    connect(m_store, &QToolButton::clicked, this, [this] { storeFramed(); });
+    connect(m_cameraStore, &QToolButton::clicked, this, [this] { storeFramed(); });
+    connect(remove, &QToolButton::clicked, this, &PhotoDialog::removeStored);
+    connect(close, &QToolButton::clicked, this, &QDialog::accept);
+    return right;
+}
+
+// The status bar: progress (panel 0) and text (panel 1).
+QStatusBar *PhotoDialog::buildStatusBar()
+{
     auto *status = new QStatusBar;
     keep(status, photoids::StatusBar);
     m_progress = new QProgressBar;
@@ -287,37 +344,7 @@ PhotoDialog::PhotoDialog(classwin::ClassWindow &classWindow, QWidget *parent)
     m_status->setMinimumWidth(200);
     status->addWidget(m_progress);
     status->addWidget(m_status, 1);
-    outer->addWidget(status);
-
-    m_timer = new QTimer(this);
-    m_timer->setSingleShot(true);
-    m_timer->setInterval(250);
-    connect(m_timer, &QTimer::timeout, this, &PhotoDialog::connectCamera);
-
-    connect(m_grow, &QToolButton::clicked, this, &PhotoDialog::growFrame);
-    connect(m_shrink, &QToolButton::clicked, this, &PhotoDialog::shrinkFrame);
-    connect(m_store, &QToolButton::clicked, this, [this] { storeFramed(); });
-    connect(m_cameraStore, &QToolButton::clicked, this, [this] { storeFramed(); });
-    connect(remove, &QToolButton::clicked, this, &PhotoDialog::removeStored);
-    connect(close, &QToolButton::clicked, this, &QDialog::accept);
-    connect(folderButton, &QPushButton::clicked, this, [this] {
-        const QString dir = QFileDialog::getExistingDirectory(this, QString(), folder());
-        if (!dir.isEmpty())
-            setFolder(dir);
-    });
-    connect(m_files, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        loadPictureFile(QDir(folder()).filePath(item->text()));
-    });
-    connect(m_pages, &QTabWidget::currentChanged, this, &PhotoDialog::showPage);
-    connect(m_source, &QToolButton::clicked, this, &PhotoDialog::chooseCamera);
-    connect(m_size, &QToolButton::clicked, this, &PhotoDialog::chooseSize);
-    for (auto signal : {&db::Dataset::currentChanged, &db::Dataset::rowChanged})
-        connect(&m_photo, signal, this, [this] { showStored(); });
-    connect(&m_photo, &db::Dataset::reset, this, [this] { showStored(); });
-
-    setFolder(QDir::currentPath());
-    buildFrame();
-    showStored();
+    return status;
 }
 
 PhotoDialog::~PhotoDialog() = default;

@@ -19,9 +19,11 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QScrollArea;
+class QStatusBar;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class QVBoxLayout;
 
 namespace classwin {
 class ClassWindow;
@@ -87,6 +89,12 @@ protected:
     void done(int result) override;
 
 private:
+    QVBoxLayout *buildStudentList();
+    QVBoxLayout *buildSources();
+    QWidget *buildFilePage();
+    QWidget *buildCameraPage();
+    QVBoxLayout *buildWorkArea();
+    QStatusBar *buildStatusBar();
     void buildFrame();
     void layOutPicture();
     void setPicture(const QImage &picture);

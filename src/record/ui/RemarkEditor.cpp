@@ -97,7 +97,23 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
     top->setContentsMargins(0, 0, 4, 0);
     top->addWidget(bar, 1);
     v->addLayout(top);
+    addZoomTools(bar);
+    addFontTools(bar);
+    addStyleTools(bar);
+    QToolButton *undo = addParagraphTools(bar);
+    addCommandButtons(top);
+    v->addWidget(buildRuler());
+    v->addWidget(buildEditor(), 1);
+    connect(undo, &QToolButton::clicked, m_editor, &QTextEdit::undo);
+    v->addWidget(buildStatusBar());
+    connectEditor();
 
+    loadFromField();
+    selectionChanged();
+}
+
+void RemarkEditor::addZoomTools(QToolBar *bar)
+{
     bar->addWidget(new QLabel(QStringLiteral("  Zoom")));
     QToolButton *minus = toolButton(bar, remarkids::ZoomOutButton, QStringLiteral("−"), QStringLiteral("ZoomIn"));
     m_zoomBox = new QComboBox;
@@ -116,7 +132,10 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
             zoomStep(0);
     });
     bar->addSeparator();
+}
 
+void RemarkEditor::addFontTools(QToolBar *bar)
+{
     m_fontName = new QComboBox;
     m_fontName->setObjectName(remarkids::FontNameBox);
     m_fontName->setFixedWidth(137);
@@ -141,7 +160,11 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
         applyFormat(f);
     });
     bar->addSeparator();
+}
 
+// Bold, italic, underline and strikeout, each a checkable button drawn in its own style.
+void RemarkEditor::addStyleTools(QToolBar *bar)
+{
     struct Style {
         QLatin1String name;
         const char *text, *hint;
@@ -177,6 +200,11 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
         });
     }
     bar->addSeparator();
+}
+
+// Alignment, bullets, the two script buttons (not offered) and undo, which it returns.
+QToolButton *RemarkEditor::addParagraphTools(QToolBar *bar)
+{
     const struct {
         QLatin1String name;
         const char *text;
@@ -209,6 +237,12 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
     QToolButton *undo = toolButton(bar, remarkids::UndoButton, QStringLiteral("↶"), QStringLiteral("Undo"));
     undo->setShortcut(QKeySequence::Undo);
     bar->addSeparator();
+    return undo;
+}
+
+// "&New", "Save" and "C&lose" at the right of the tool bar.
+void RemarkEditor::addCommandButtons(QHBoxLayout *top)
+{
     auto *newButton = new QToolButton;
     newButton->setObjectName(remarkids::NewButton);
     newButton->setText(QStringLiteral("&New"));
@@ -227,8 +261,11 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
     top->addWidget(close);
     connect(save, &QPushButton::clicked, this, &RemarkEditor::saveCommand);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
+}
 
-    // Ruler: the right-indent marker of the current paragraph (the markers are not dragged).
+// The ruler: the right-indent marker of the current paragraph (the markers are not dragged).
+QFrame *RemarkEditor::buildRuler()
+{
     m_ruler = new QFrame;
     m_ruler->setObjectName(remarkids::Ruler);
     m_ruler->setFixedHeight(26);
@@ -240,8 +277,11 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
     m_rightInd = new QLabel(QStringLiteral("▲"), m_ruler);
     m_rightInd->setObjectName(remarkids::RightIndentMarker);
     m_rightInd->setGeometry(0, 13, 10, 12);
-    v->addWidget(m_ruler);
+    return m_ruler;
+}
 
+QTextEdit *RemarkEditor::buildEditor()
+{
     m_editor = new QTextEdit;
     m_editor->setObjectName(remarkids::Editor);
     QFont editorFont(QStringLiteral("Segoe UI"));
@@ -252,9 +292,12 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
     m_editor->setTabChangesFocus(false);
     m_editor->setAcceptRichText(true);
     m_editor->setTabStopDistance(m_editor->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 4);
-    v->addWidget(m_editor, 1);
-    connect(undo, &QToolButton::clicked, m_editor, &QTextEdit::undo);
+    return m_editor;
+}
 
+// Line and column, scroll position, "Modified", the level letter and the field's title.
+QStatusBar *RemarkEditor::buildStatusBar()
+{
     auto *status = new QStatusBar;
     status->setObjectName(remarkids::StatusBar);
     status->setSizeGripEnabled(false);
@@ -266,10 +309,13 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
             m_panels[i]->setAlignment(Qt::AlignCenter);
         status->addWidget(m_panels[i], i == 4 ? 1 : 0);
     }
-    m_panels[3]->setText(opening.letter);
-    m_panels[4]->setText(opening.title);
-    v->addWidget(status);
+    m_panels[3]->setText(m_open.letter);
+    m_panels[4]->setText(m_open.title);
+    return status;
+}
 
+void RemarkEditor::connectEditor()
+{
     connect(m_editor, &QTextEdit::cursorPositionChanged, this, &RemarkEditor::selectionChanged);
     connect(m_editor, &QTextEdit::selectionChanged, this, &RemarkEditor::selectionChanged);
     connect(m_editor->document(), &QTextDocument::modificationChanged, this, [this](bool on) {
@@ -283,9 +329,6 @@ RemarkEditor::RemarkEditor(const Opening &opening, core::Prompter &prompter, QWi
     });
     connect(m_editor->horizontalScrollBar(), &QScrollBar::valueChanged, this, &RemarkEditor::updateCursorPos);
     connect(m_editor->verticalScrollBar(), &QScrollBar::valueChanged, this, &RemarkEditor::updateCursorPos);
-
-    loadFromField();
-    selectionChanged();
 }
 
 void RemarkEditor::edit(const Opening &opening, core::Prompter &prompter, QWidget *owner)

@@ -12,10 +12,13 @@
 class QAction;
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QSpinBox;
+class QStatusBar;
 class QTextCharFormat;
 class QTextEdit;
+class QToolBar;
 class QToolButton;
 
 namespace core {
@@ -62,6 +65,15 @@ protected:
     void reject() override;
 
 private:
+    void addZoomTools(QToolBar *bar);
+    void addFontTools(QToolBar *bar);
+    void addStyleTools(QToolBar *bar);
+    QToolButton *addParagraphTools(QToolBar *bar);
+    void addCommandButtons(QHBoxLayout *top);
+    QFrame *buildRuler();
+    QTextEdit *buildEditor();
+    QStatusBar *buildStatusBar();
+    void connectEditor();
     void loadFromField();
     void writeAndPost();
     void selectionChanged();
