@@ -92,13 +92,30 @@ QList<curriculum::ui::HeaderColumn> headerColumns(const ScoreColumn (&columns)[N
 ScoreWindow::ScoreWindow(RecordWindow &record, QWidget *parent) : QDialog(parent ? parent : &record), m_record(record)
 {
     const RecordLevel &level = record.level();
-    RecordData &data = record.data();
-    db::Dataset *students = &data.students();
     setObjectName(scoreids::windowName(level.letter()));
     setWindowTitle(QStringLiteral("บันทึกข้อมูลแบบคะแนน"));
     auto *v = new QVBoxLayout(this);
+    v->addLayout(buildStudentStrip());
+    auto *group = new QButtonGroup(this);
+    v->addLayout(buildChoiceBar(group));
 
-    // The student: previous, particulars, next.
+    auto *caption = new QLabel;
+    caption->setObjectName(scoreids::ChoiceCaption);
+    v->addWidget(caption);
+    connect(group, &QButtonGroup::idClicked, caption, [caption, group](int id) { caption->setText(group->button(id)->text()); });
+    addGrids(v);
+    // Every column whole at the opening size, as far as the screen allows.
+    const int frame = 2 * layout()->contentsMargins().left() + gridFrameWidth();
+    ::ui::resizeToScreen(this, QSize(m_headers[0]->sizeHint().width() + frame, level.isPrimary() ? 620 : 560));
+    m_choices[0]->setChecked(true);
+    choose(0);
+}
+
+// The student: previous, particulars, next.
+QHBoxLayout *ScoreWindow::buildStudentStrip()
+{
+    const RecordLevel &level = m_record.level();
+    db::Dataset *students = &m_record.data().students();
     auto *strip = new QHBoxLayout;
     auto *prior = new QToolButton;
     prior->setObjectName(scoreids::PriorStudentButton);
@@ -141,11 +158,14 @@ ScoreWindow::ScoreWindow(RecordWindow &record, QWidget *parent) : QDialog(parent
     }
     strip->addStretch(1);
     strip->addWidget(next);
-    v->addLayout(strip);
+    return strip;
+}
 
-    // The class-term (grade) buttons and "ออก".
+// The class-term (grade) buttons of `group` and "ออก".
+QHBoxLayout *ScoreWindow::buildChoiceBar(QButtonGroup *group)
+{
+    const RecordLevel &level = m_record.level();
     auto *bar = new QHBoxLayout;
-    auto *group = new QButtonGroup(this);
     const QList<int> subjects = level.subjectViews();
     for (int i = 0; i < 6; ++i) {
         auto *b = new QToolButton;
@@ -164,14 +184,13 @@ ScoreWindow::ScoreWindow(RecordWindow &record, QWidget *parent) : QDialog(parent
     exit->setAutoDefault(false);
     connect(exit, &QPushButton::clicked, this, [this] { done(1); });
     bar->addWidget(exit);
-    v->addLayout(bar);
+    return bar;
+}
 
-    auto *caption = new QLabel;
-    caption->setObjectName(scoreids::ChoiceCaption);
-    v->addWidget(caption);
-    connect(group, &QButtonGroup::idClicked, caption, [caption, group](int id) { caption->setText(group->button(id)->text()); });
-
-    // The grids: one on levels B and C, basic and additional subjects on level A.
+// The grids: one on levels B and C, basic and additional subjects on level A.
+void ScoreWindow::addGrids(QVBoxLayout *v)
+{
+    const RecordLevel &level = m_record.level();
     const int gridCount = level.isPrimary() ? 2 : 1;
     m_columns = level.isPrimary() ? headerColumns(kYearColumns, this) : headerColumns(kTermColumns, this);
     for (int k = 0; k < gridCount; ++k) {
@@ -199,11 +218,6 @@ ScoreWindow::ScoreWindow(RecordWindow &record, QWidget *parent) : QDialog(parent
         v->addWidget(new QLabel(QStringLiteral("ตัวอักษรช่องกลุ่มสาระ  ต้องตรงกับ กลุ่มสาระการเรียนรู้ที่คำนวณผลการเรียนเฉลี่ย")));
         v->addWidget(new QLabel(QStringLiteral("ตัวอักษรช่องประเภท A = รายวิชาพื้นฐาน B = รายวิชาเพิ่มเติม")));
     }
-    // Every column whole at the opening size, as far as the screen allows.
-    const int frame = 2 * layout()->contentsMargins().left() + gridFrameWidth();
-    ::ui::resizeToScreen(this, QSize(m_headers[0]->sizeHint().width() + frame, level.isPrimary() ? 620 : 560));
-    m_choices[0]->setChecked(true);
-    choose(0);
 }
 
 int ScoreWindow::viewOf(int k) const

@@ -14,7 +14,10 @@
 #include <QDialog>
 #include <QList>
 
+class QButtonGroup;
+class QHBoxLayout;
 class QToolButton;
+class QVBoxLayout;
 
 namespace record {
 
@@ -36,6 +39,9 @@ public:
     int viewOf(int k = 0) const;
 
 private:
+    QHBoxLayout *buildStudentStrip();
+    QHBoxLayout *buildChoiceBar(QButtonGroup *group);
+    void addGrids(QVBoxLayout *v);
     void enterIn(int k);
     // Grid k over the view of the chosen class-term, with the score columns.
     void showView(int k);
