@@ -97,12 +97,10 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const school::Level &leve
                                      const QString &academicYear, QWidget *parent)
     : QDialog(parent), m_db(db), m_level(level), m_year(cohortYear), m_academicYear(academicYear)
 {
-    const bool a = isA(level);
     setObjectName(ids::pp1settings::dialog(level.letter()));
     const QString family = level == school::Level::A() ? QStringLiteral("ปพ.1 : ป")
                          : level == school::Level::B() ? QStringLiteral("ปพ.1 : บ") : QStringLiteral("ปพ.1 : พ");
     setWindowTitle(family);
-    const Pp1Settings d = designedPp1Settings(level);
     // The settings scroll inside the dialog when the screen is lower than they are; the bar of
     // buttons stays below them.
     auto *outer = new QVBoxLayout(this);
@@ -113,8 +111,28 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const school::Level &leve
     auto *content = new QWidget(scroll);
     auto *top = new QVBoxLayout(content);
     top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(buildHeaderGroup(family));
+    top->addWidget(buildComputationGroup());
+    auto *pages = new QHBoxLayout;
+    pages->addWidget(buildFrontPageGroup());
+    pages->addWidget(buildBackPageGroup());
+    top->addLayout(pages);
+    QHBoxLayout *bar = buildButtonBar();
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    outer->addLayout(bar);
+    fitToScreen(this, content, scroll);
 
-    // header texts
+    Pp1Settings designed = designedPp1Settings(level);
+    display(designed);
+    display(loadPp1Settings(db, level, cohortYear));
+}
+
+// The header texts: two sample lines with their sizes, the font and its reset.
+QGroupBox *Pp1SettingsDialog::buildHeaderGroup(const QString &family)
+{
+    const bool a = isA(m_level);
+    const Pp1Settings d = designedPp1Settings(m_level);
     auto *header = new QGroupBox(a ? QStringLiteral("ข้อความส่วนหัว") : QStringLiteral("รูปแบบตัวอักษร"), this);
     auto *hl = new QFormLayout(header);
     auto *sampleTitle = new QLabel(QStringLiteral("ระเบียนแสดงผลการเรียนหลักสูตรแกนกลางการศึกษาขั้นพื้นฐาน...."), header);
@@ -139,9 +157,14 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const school::Level &leve
     auto *resetHeaderButton = new QPushButton(QStringLiteral("Reset"), header);
     resetHeaderButton->setObjectName(ids::pp1settings::ResetHeader);
     hl->addRow(QString(), resetHeaderButton);
-    top->addWidget(header);
+    connect(resetHeaderButton, &QPushButton::clicked, this, &Pp1SettingsDialog::resetHeaderGroup);
+    return header;
+}
 
-    // grade computation
+// Grade computation: the GPA, on level A over which grades.
+QGroupBox *Pp1SettingsDialog::buildComputationGroup()
+{
+    const bool a = isA(m_level);
     auto *calc = new QGroupBox(a ? QStringLiteral("การคำนวณผลการเรียน") : QStringLiteral("คำนวณ"), this);
     auto *cl = new QHBoxLayout(calc);
     m_calGpa = new QCheckBox(QStringLiteral("คำนวณผลการเรียนเฉลี่ย(GPA)"), calc);
@@ -157,52 +180,68 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const school::Level &leve
         cl->addWidget(m_gpa16);
         cl->addWidget(m_gpa46);
     }
-    top->addWidget(calc);
+    return calc;
+}
 
-    const QStringList layouts = QStringList{QStringLiteral("ต่อเนื่อง"), QStringLiteral("แถวละ 1 ปี"), QStringLiteral("แถวละ 2 ปี")}.mid(0, layoutItems(level));
-    const QString classCaption = a ? QStringLiteral("แสดง \"ชั้นประถมศึกษาปีที่...\" ต่อท้ายปีการศึกษา...")
-                                   : QStringLiteral("แสดง \"มัธยมศึกษาปีที่...\" ต่อท้ายปีการศึกษา...");
-    const QString yearCaption = a ? QStringLiteral("ข้อความ ปีการศึกษา") : QStringLiteral("แสดง");
-    auto *pages = new QHBoxLayout;
-    // front page
+// The captions both page groups share: the layouts of the level, the class and the year texts.
+Pp1SettingsDialog::PageCaptions Pp1SettingsDialog::pageCaptions() const
+{
+    const bool a = isA(m_level);
+    PageCaptions c;
+    c.layouts = QStringList{QStringLiteral("ต่อเนื่อง"), QStringLiteral("แถวละ 1 ปี"), QStringLiteral("แถวละ 2 ปี")}.mid(0, layoutItems(m_level));
+    c.classText = a ? QStringLiteral("แสดง \"ชั้นประถมศึกษาปีที่...\" ต่อท้ายปีการศึกษา...")
+                    : QStringLiteral("แสดง \"มัธยมศึกษาปีที่...\" ต่อท้ายปีการศึกษา...");
+    c.yearText = a ? QStringLiteral("ข้อความ ปีการศึกษา") : QStringLiteral("แสดง");
+    return c;
+}
+
+// Levels B and C: the two sample prints of a page (object name, caption, pages, copys) before
+// the page's reset button, on a row of their own.
+void Pp1SettingsDialog::addSampleRow(QWidget *box, QFormLayout *form, std::initializer_list<SampleButton> items,
+                                     QPushButton *reset)
+{
+    auto *row = new QHBoxLayout;
+    if (!isA(m_level))
+        for (const SampleButton &it : items) {
+            auto *b = new QPushButton(QString::fromUtf8(it.caption), box);
+            b->setObjectName(it.name);
+            const QString pages = QString::fromUtf8(it.pages), copys = QString::fromUtf8(it.copys);
+            connect(b, &QPushButton::clicked, this, [this, pages, copys] { printSample(pages, copys); });
+            row->addWidget(b);
+        }
+    row->addWidget(reset);
+    form->addRow(row);
+}
+
+// The front page: its page group, the rounding of the GPA, the samples and the reset.
+QGroupBox *Pp1SettingsDialog::buildFrontPageGroup()
+{
+    const bool a = isA(m_level);
+    const PageCaptions c = pageCaptions();
     auto *front = new QGroupBox(QStringLiteral("หน้าแรก"), this);
     QFormLayout *fl = pageGroup(front, QStringLiteral("ขนาดตัวอักษร "),
-                                a ? QStringLiteral("การพิมพ์ รายวิชาพื้นฐาน/รายวิชาเพิ่มเติม") : QStringLiteral("การพิมพ์ รายวิชา"), layouts,
-                                classCaption, yearCaption,
-                                ids::pp1settings::FrontPage, m_front);
+                                a ? QStringLiteral("การพิมพ์ รายวิชาพื้นฐาน/รายวิชาเพิ่มเติม") : QStringLiteral("การพิมพ์ รายวิชา"),
+                                c.layouts, c.classText, c.yearText, ids::pp1settings::FrontPage, m_front);
     auto *cut = new QGroupBox(QStringLiteral("เศษผลการเรียนเฉลี่ย"), front);
     m_cutAv = radioGroup(cut, {QStringLiteral("ปัดเศษ (2.999  = 3.00, 2.991 = 2.99)"), QStringLiteral("ปัดทิ้ง (2.999  = 2.99, 2.991 = 2.99)")},
                          ids::pp1settings::RoundingPrefix);
     fl->addRow(cut);
     auto *resetFrontButton = new QPushButton(QStringLiteral("Reset หน้าแรก"), front);
     resetFrontButton->setObjectName(ids::pp1settings::ResetFront);
-    // The sample prints of levels B and C: object name, caption, pages, copys.
-    struct Sample {
-        const QString &name;
-        const char *caption, *pages, *copys;
-    };
-    auto samples = [this, a](QWidget *box, QFormLayout *form, std::initializer_list<Sample> items, QPushButton *reset) {
-        auto *row = new QHBoxLayout;
-        if (!a)
-            for (const Sample &it : items) {
-                auto *b = new QPushButton(QString::fromUtf8(it.caption), box);
-                b->setObjectName(it.name);
-                const QString pages = QString::fromUtf8(it.pages), copys = QString::fromUtf8(it.copys);
-                connect(b, &QPushButton::clicked, this, [this, pages, copys] { printSample(pages, copys); });
-                row->addWidget(b);
-            }
-        row->addWidget(reset);
-        form->addRow(row);
-    };
-    samples(front, fl, {{ids::pp1settings::SampleOriginalFront, "ตัวอย่าง ต้นฉบับหน้าแรก", "หน้าแรก", "ต้นฉบับ"}, {ids::pp1settings::SampleCopyFront, "ตัวอย่าง สำเนาหน้าแรก", "หน้าแรก", "สำเนา"}},
-            resetFrontButton);
-    pages->addWidget(front);
+    addSampleRow(front, fl, {{ids::pp1settings::SampleOriginalFront, "ตัวอย่าง ต้นฉบับหน้าแรก", "หน้าแรก", "ต้นฉบับ"}, {ids::pp1settings::SampleCopyFront, "ตัวอย่าง สำเนาหน้าแรก", "หน้าแรก", "สำเนา"}},
+                 resetFrontButton);
+    connect(resetFrontButton, &QPushButton::clicked, this, &Pp1SettingsDialog::resetFrontPage);
+    return front;
+}
 
-    // back page
+// The back page: its page group, the O-NET box, the original's names, the samples and the reset.
+QGroupBox *Pp1SettingsDialog::buildBackPageGroup()
+{
+    const bool a = isA(m_level);
+    const PageCaptions c = pageCaptions();
     auto *back = new QGroupBox(QStringLiteral("หน้าหลัง"), this);
     QFormLayout *bl = pageGroup(back, QStringLiteral("รูปแบบตัวอักษร รายละเอียดนักเรียน"), QStringLiteral("การพิมพ์ กิจกรรมพัฒนาผู้เรียน"),
-                                layouts, classCaption, yearCaption,
-                                ids::pp1settings::BackPage, m_back);
+                                c.layouts, c.classText, c.yearText, ids::pp1settings::BackPage, m_back);
     auto *onetBox = new QGroupBox(a ? QStringLiteral("ผลการประเมินระดับชาติ") : QStringLiteral("O-NET"), back);
     auto *ol = new QVBoxLayout(onetBox);
     m_onet = new QCheckBox(QStringLiteral("แสดง ผลการประเมินระดับชาติ (O-NET)"), onetBox);
@@ -226,12 +265,15 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const school::Level &leve
     bl->addRow(original);
     auto *resetBackButton = new QPushButton(QStringLiteral("Reset หน้าหลัง"), back);
     resetBackButton->setObjectName(ids::pp1settings::ResetBack);
-    samples(back, bl, {{ids::pp1settings::SampleOriginalBack, "ตัวอย่าง ต้นฉบับหน้าหลัง", "หน้าหลัง", "ต้นฉบับ"}, {ids::pp1settings::SampleCopyBack, "ตัวอย่าง สำเนาหน้าหลัง", "หน้าหลัง", "สำเนา"}},
-            resetBackButton);
-    pages->addWidget(back);
-    top->addLayout(pages);
+    addSampleRow(back, bl, {{ids::pp1settings::SampleOriginalBack, "ตัวอย่าง ต้นฉบับหน้าหลัง", "หน้าหลัง", "ต้นฉบับ"}, {ids::pp1settings::SampleCopyBack, "ตัวอย่าง สำเนาหน้าหลัง", "หน้าหลัง", "สำเนา"}},
+                 resetBackButton);
+    connect(resetBackButton, &QPushButton::clicked, this, &Pp1SettingsDialog::resetBackPage);
+    return back;
+}
 
-    // bottom bar
+// The bottom bar: "บันทึก" at the left, OK and Cancel at the right.
+QHBoxLayout *Pp1SettingsDialog::buildButtonBar()
+{
     auto *bar = new QHBoxLayout;
     auto *saveButton = new QPushButton(QStringLiteral("บันทึก"), this);
     saveButton->setObjectName(ids::pp1settings::Save);
@@ -243,21 +285,10 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const school::Level &leve
     bar->addStretch();
     bar->addWidget(ok);
     bar->addWidget(cancel);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
-    outer->addLayout(bar);
-
-    connect(resetHeaderButton, &QPushButton::clicked, this, &Pp1SettingsDialog::resetHeaderGroup);
-    connect(resetFrontButton, &QPushButton::clicked, this, &Pp1SettingsDialog::resetFrontPage);
-    connect(resetBackButton, &QPushButton::clicked, this, &Pp1SettingsDialog::resetBackPage);
     connect(saveButton, &QPushButton::clicked, this, &Pp1SettingsDialog::save);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    fitToScreen(this, content, scroll);
-
-    Pp1Settings designed = designedPp1Settings(level);
-    display(designed);
-    display(loadPp1Settings(db, level, cohortYear));
+    return bar;
 }
 
 QFormLayout *Pp1SettingsDialog::pageGroup(QGroupBox *box, const QString &particulars, const QString &layoutCaption,

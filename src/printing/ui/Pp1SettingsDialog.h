@@ -10,12 +10,15 @@
 
 #include <QDialog>
 #include <functional>
+#include <initializer_list>
 
 class QButtonGroup;
 class QCheckBox;
 class QDoubleSpinBox;
 class QFontComboBox;
 class QFormLayout;
+class QHBoxLayout;
+class QPushButton;
 class QLabel;
 class QGroupBox;
 class QRadioButton;
@@ -60,6 +63,22 @@ private:
         QButtonGroup *layout;
         QCheckBox *classText;
     };
+    // The sample buttons of a page: object name, caption, pages, copys.
+    struct SampleButton {
+        const QString &name;
+        const char *caption, *pages, *copys;
+    };
+    struct PageCaptions {
+        QStringList layouts;
+        QString classText, yearText;
+    };
+    QGroupBox *buildHeaderGroup(const QString &family);
+    QGroupBox *buildComputationGroup();
+    PageCaptions pageCaptions() const;
+    QGroupBox *buildFrontPageGroup();
+    QGroupBox *buildBackPageGroup();
+    void addSampleRow(QWidget *box, QFormLayout *form, std::initializer_list<SampleButton> items, QPushButton *reset);
+    QHBoxLayout *buildButtonBar();
     QSpinBox *spin(int value);
     QDoubleSpinBox *marginBox(double value);
     // A page group: margins, sizes, row height, layout and class text, under their `names`.

@@ -75,10 +75,24 @@ DistributionWindow::DistributionWindow(school::AppContext &app, bool primary, co
 {
     setObjectName(primary ? ids::distribution::WindowA : ids::distribution::Window);
     setAttribute(Qt::WA_DeleteOnClose);
+    buildMenus();
+    auto *central = new QWidget(this);
+    auto *v = new QVBoxLayout(central);
+    v->addLayout(buildChoiceRow(central));
+    v->addWidget(buildGrid(central));
+    setCentralWidget(central);
+
+    m_chooseFile = [this](const QString &proposed, const QString &filter) {
+        return QFileDialog::getSaveFileName(this, QString(), proposed, filter);
+    };
+}
+
+void DistributionWindow::buildMenus()
+{
     QMenu *file = menuBar()->addMenu(QStringLiteral("แฟ้ม"));
     file->addAction(QStringLiteral("แก้ไขแบบพิมพ์"), this, [this] { print(true); })->setObjectName(ids::distribution::Design);
     file->addAction(QStringLiteral("พิมพ์"), this, [this] { print(false); })->setObjectName(ids::distribution::Print);
-    if (!primary) {
+    if (!m_primary) {
         // Levels B and C: the result saved as a workbook, a PDF of the printout or a CSV file,
         // and a workbook with a sheet for each room.
         QMenu *saveAs = file->addMenu(QStringLiteral("บันทึกเป็น"));
@@ -89,21 +103,23 @@ DistributionWindow::DistributionWindow(school::AppContext &app, bool primary, co
     }
     file->addSeparator();
     file->addAction(QStringLiteral("ออก"), this, &QWidget::close)->setObjectName(ids::distribution::Close);
-    if (!primary) {
+    if (!m_primary) {
         QMenu *tools = menuBar()->addMenu(QStringLiteral("Tools"));
         tools->addAction(QStringLiteral("ส่งออกเป็น Excel ทุกห้องเรียน"), this, [this] { saveResult(SaveKind::WorkbookPerRoom); })
             ->setObjectName(ids::distribution::ExportRooms);
     }
+}
 
-    auto *central = new QWidget(this);
-    auto *v = new QVBoxLayout(central);
+// The class, the term (levels B and C), the extra filter and the commands.
+QHBoxLayout *DistributionWindow::buildChoiceRow(QWidget *central)
+{
     auto *top = new QHBoxLayout;
     auto *classGroup = new QGroupBox(QStringLiteral("ชั้น"), central);
     auto *cg = new QHBoxLayout(classGroup);
     m_class = new QComboBox(classGroup);
     m_class->setObjectName(ids::distribution::ClassBox);
     for (int g = 1; g <= 6; ++g)
-        m_class->addItem((primary ? QStringLiteral("ป.%1") : QStringLiteral("ม.%1")).arg(g));
+        m_class->addItem((m_primary ? QStringLiteral("ป.%1") : QStringLiteral("ม.%1")).arg(g));
     cg->addWidget(m_class);
     top->addWidget(classGroup);
 
@@ -116,7 +132,7 @@ DistributionWindow::DistributionWindow(school::AppContext &app, bool primary, co
     tg->addWidget(m_term1);
     tg->addWidget(m_term2);
     top->addWidget(m_termGroup);
-    m_termGroup->setVisible(!primary);
+    m_termGroup->setVisible(!m_primary);
 
     m_filterGroup = new QGroupBox(QStringLiteral("ตัวกรอง Extra"), central);
     m_filterGroup->setObjectName(ids::distribution::FilterGroup);
@@ -138,8 +154,19 @@ DistributionWindow::DistributionWindow(school::AppContext &app, bool primary, co
     top->addWidget(printButton);
     top->addWidget(closeButton);
     top->addStretch();
-    v->addLayout(top);
+    connect(ok, &QPushButton::clicked, this, &DistributionWindow::compute);
+    connect(printButton, &QPushButton::clicked, this, [this] { print(false); });
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_class, qOverload<int>(&QComboBox::activated), this, &DistributionWindow::compute);
+    if (!m_primary) {
+        connect(m_term1, &QRadioButton::clicked, this, &DistributionWindow::compute);
+        connect(m_term2, &QRadioButton::clicked, this, &DistributionWindow::compute);
+    }
+    return top;
+}
 
+QTableWidget *DistributionWindow::buildGrid(QWidget *central)
+{
     m_grid = new QTableWidget(central);
     m_grid->setObjectName(ids::distribution::Grid);
     const DistributionTable empty = distributionTable({});
@@ -156,20 +183,7 @@ DistributionWindow::DistributionWindow(school::AppContext &app, bool primary, co
     m_grid->verticalHeader()->setDefaultSectionSize(24);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    v->addWidget(m_grid);
-    setCentralWidget(central);
-
-    m_chooseFile = [this](const QString &proposed, const QString &filter) {
-        return QFileDialog::getSaveFileName(this, QString(), proposed, filter);
-    };
-    connect(ok, &QPushButton::clicked, this, &DistributionWindow::compute);
-    connect(printButton, &QPushButton::clicked, this, [this] { print(false); });
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_class, qOverload<int>(&QComboBox::activated), this, &DistributionWindow::compute);
-    if (!primary) {
-        connect(m_term1, &QRadioButton::clicked, this, &DistributionWindow::compute);
-        connect(m_term2, &QRadioButton::clicked, this, &DistributionWindow::compute);
-    }
+    return m_grid;
 }
 
 void DistributionWindow::compute()

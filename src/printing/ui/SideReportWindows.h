@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QRadioButton;
 class QTableWidget;
@@ -62,6 +63,9 @@ public:
     const DistributionResult &result() const { return m_result; }
 
 private:
+    void buildMenus();
+    QHBoxLayout *buildChoiceRow(QWidget *central);
+    QTableWidget *buildGrid(QWidget *central);
     void fillGrid();
     QList<QVariantList> shownRows() const;
     void loadBuiltIn(report::Report &rep) const;
