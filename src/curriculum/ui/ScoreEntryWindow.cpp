@@ -73,7 +73,31 @@ ScoreEntryWindow::ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidg
     setWindowTitle(QStringLiteral("บันทึกผลการเรียน"));
     m_table->setObjectName(ids::scores::Table);
     auto *lay = new QVBoxLayout(this);
+    lay->addLayout(buildLabels());
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("LeftOutHint"));
+    m_hint->setWordWrap(true);
+    m_hint->setStyleSheet(QStringLiteral("color: #8a4b00;"));
+    m_hint->hide();
+    lay->addWidget(m_hint);
 
+    m_grid = new ::ui::DataGrid(this);
+    m_grid->setObjectName(ids::scores::Grid);
+    m_header = new HeaderBand(m_grid, this);
+    lay->addWidget(m_header);
+    lay->addWidget(m_grid, 1);
+    lay->addLayout(buildButtons());
+    connect(m_room, &QComboBox::currentTextChanged, this, [this](const QString &t) { setRoomFilter(t); });
+    connect(m_grid, &::ui::DataGrid::errorOccurred, this, [this](const QString &m) { Navigator::guarded(this, [&] { throw db::Error(m); }); });
+
+    addFullMarkEdits();
+    openTable();
+    ::ui::resizeToScreen(this, QSize(m_header->totalWidth() + 70, 560));
+}
+
+// The class, room filter, year, subject, study time and (levels B and C) term at the top.
+QGridLayout *ScoreEntryWindow::buildLabels()
+{
     auto *labels = new QGridLayout;
     const auto label = [this](const QString &name) {
         auto *l = new QLabel(this);
@@ -103,26 +127,18 @@ ScoreEntryWindow::ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidg
     labels->addWidget(m_subject, 1, 1, 1, 3);
     labels->addWidget(new QLabel(QStringLiteral("เวลาเรียน :"), this), 1, 4);
     labels->addWidget(m_time, 1, 5);
-    if (!cohort.isA()) {
+    if (!m_cohort.isA()) {
         m_term = label(ids::scores::TermLabel);
         labels->addWidget(new QLabel(QStringLiteral("เทอม :"), this), 0, 6);
         labels->addWidget(m_term, 0, 7);
     }
     labels->setColumnStretch(8, 1);
-    lay->addLayout(labels);
-    m_hint = new QLabel(this);
-    m_hint->setObjectName(QStringLiteral("LeftOutHint"));
-    m_hint->setWordWrap(true);
-    m_hint->setStyleSheet(QStringLiteral("color: #8a4b00;"));
-    m_hint->hide();
-    lay->addWidget(m_hint);
+    return labels;
+}
 
-    m_grid = new ::ui::DataGrid(this);
-    m_grid->setObjectName(ids::scores::Grid);
-    m_header = new HeaderBand(m_grid, this);
-    lay->addWidget(m_header);
-    lay->addWidget(m_grid, 1);
-
+// "พิมพ์" and "แบบพิมพ์" (enabled once a print handler is set), "บันทึก" and "ออก".
+QHBoxLayout *ScoreEntryWindow::buildButtons()
+{
     auto *buttons = new QHBoxLayout;
     m_print = new QPushButton(QStringLiteral("พิมพ์"), this);
     m_print->setObjectName(ids::scores::Print);
@@ -137,20 +153,21 @@ ScoreEntryWindow::ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidg
     buttons->addStretch();
     buttons->addWidget(saveButton);
     buttons->addWidget(leave);
-    lay->addLayout(buttons);
     m_print->setEnabled(false);
     m_design->setEnabled(false);
     connect(m_print, &QPushButton::clicked, this, [this] { if (m_printHandler) m_printHandler(false); });
     connect(m_design, &QPushButton::clicked, this, [this] { if (m_printHandler) m_printHandler(true); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(leave, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    connect(m_room, &QComboBox::currentTextChanged, this, [this](const QString &t) { setRoomFilter(t); });
-    connect(m_grid, &::ui::DataGrid::errorOccurred, this, [this](const QString &m) { Navigator::guarded(this, [&] { throw db::Error(m); }); });
+    return buttons;
+}
 
-    // Full-mark edits under their columns' titles.
-    const int parts = cohort.isA() ? 4 : 3;
+// Full-mark edits under their columns' titles.
+void ScoreEntryWindow::addFullMarkEdits()
+{
+    const int parts = m_cohort.isA() ? 4 : 3;
     const char *const fields[2][4] = {{"SY1", "SY2", "SY3", "SY4"}, {"SYP", "SYS", "SYF", nullptr}};
-    m_header->setColumns(sheetColumns(cohort.isA()));
+    m_header->setColumns(sheetColumns(m_cohort.isA()));
     for (int i = 0; i < parts; ++i) {
         auto *e = new QLineEdit(this);
         e->setObjectName(ids::scores::fullMark(i + 1));
@@ -159,13 +176,17 @@ ScoreEntryWindow::ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidg
         v->setNotation(QDoubleValidator::StandardNotation);
         e->setValidator(v);
         m_edits[i] = e;
-        m_header->setCellWidget(QLatin1String(fields[cohort.isA() ? 0 : 1][i]), e);
+        m_header->setCellWidget(QLatin1String(fields[m_cohort.isA() ? 0 : 1][i]), e);
         connect(e, &QLineEdit::textEdited, this, [this] {
             if (!m_settingMarks)
                 recomputeAll();
         });
     }
+}
 
+// The subject rows of the sheet: only the fill adds rows; what is typed is checked and scored.
+void ScoreEntryWindow::openTable()
+{
     m_table->setTable(QStringLiteral("EDU"));
     m_table->events.beforeInsert = [this](db::Dataset &) {
         if (!m_filling)
@@ -193,7 +214,6 @@ ScoreEntryWindow::ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidg
                 if (hint == QAbstractItemDelegate::SubmitModelCache)
                     QMetaObject::invokeMethod(this, [this] { enterPressed(); }, Qt::QueuedConnection);
             });
-    ::ui::resizeToScreen(this, QSize(m_header->totalWidth() + 70, 560));
 }
 
 ScoreEntryWindow::~ScoreEntryWindow() { delete m_grid; }

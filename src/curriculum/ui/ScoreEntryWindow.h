@@ -10,6 +10,8 @@
 #include <QDialog>
 
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -67,6 +69,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QGridLayout *buildLabels();
+    QHBoxLayout *buildButtons();
+    void addFullMarkEdits();
+    void openTable();
     bool computationOn() const;
     // Enter: posts a pending edit and moves down the column (the cursor stays on the last row).
     void enterPressed();

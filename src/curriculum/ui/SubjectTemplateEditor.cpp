@@ -80,7 +80,29 @@ SubjectTemplateEditor::SubjectTemplateEditor(db::Database &db, const Cohort &coh
         setWindowTitle(QStringLiteral("มัธยมศึกษาตอนปลาย"));
     m_query->setObjectName(ids::editor::Query);
     auto *lay = new QVBoxLayout(this);
+    lay->addLayout(buildCommandRow());
+    lay->addLayout(buildFilterRow());
 
+    m_grid = new ::ui::DataGrid(this);
+    m_grid->setObjectName(ids::editor::Grid);
+    m_header = new HeaderBand(m_grid, this);
+    m_header->setColumns(columnsOf(cohort));
+    lay->addWidget(m_header);
+    lay->addWidget(m_grid, 1);
+    if (!cohort.isA()) {
+        auto *note = new QLabel(QStringLiteral("หมายเหตุ ตัวอักษรช่องประเภท A = รายวิชาพื้นฐาน , B = รายวิชาเพิ่มเติม"), this);
+        lay->addWidget(note);
+    }
+    connectGrid();
+    setUpNewRows();
+    m_nav->setDataset(m_query);
+    setChooser(false);
+    resize(m_header->totalWidth() + 80, 520);
+}
+
+// The navigator, "ใหม่", "เลือก" and "ออก".
+QHBoxLayout *SubjectTemplateEditor::buildCommandRow()
+{
     auto *top = new QHBoxLayout;
     m_nav = new Navigator(this);
     top->addWidget(m_nav, 1);
@@ -93,8 +115,15 @@ SubjectTemplateEditor::SubjectTemplateEditor(db::Database &db, const Cohort &coh
     top->addWidget(m_new);
     top->addWidget(m_choose);
     top->addWidget(leave);
-    lay->addLayout(top);
+    connect(m_choose, &QPushButton::clicked, this, [this] { done(1); });
+    connect(leave, &QPushButton::clicked, this, [this] { done(2); });
+    connect(m_new, &QPushButton::clicked, this, [this] { renewCatalogue(true); });
+    return top;
+}
 
+// The plan shown (with its chooser and "every plan"), the class filter, the search and the group.
+QHBoxLayout *SubjectTemplateEditor::buildFilterRow()
+{
     auto *filters = new QHBoxLayout;
     auto *planCaption = new QLabel(QStringLiteral(" แผน"), this);
     planCaption->setObjectName(ids::editor::PlanLabel);
@@ -103,14 +132,14 @@ SubjectTemplateEditor::SubjectTemplateEditor(db::Database &db, const Cohort &coh
     m_planName = new QLabel(kAllPlans, this);
     m_planName->setObjectName(ids::editor::PlanName);
     m_planButton = new QToolButton(this);
-    m_planButton->setObjectName(cohort.isA() ? ids::editor::ChoosePlanA : ids::editor::ChoosePlan);
+    m_planButton->setObjectName(m_cohort.isA() ? ids::editor::ChoosePlanA : ids::editor::ChoosePlan);
     m_planButton->setText(QStringLiteral("…"));
     m_all = new QPushButton(kAllPlans, this);
     m_all->setObjectName(ids::editor::AllPlans);
     m_class = new QComboBox(this);
     m_class->setObjectName(ids::editor::ClassFilter);
     m_class->setEditable(true);
-    m_class->addItems(classFilterItems(cohort));
+    m_class->addItems(classFilterItems(m_cohort));
     m_class->setCurrentText(kAllClasses);
     m_search = new QLineEdit(this);
     m_search->setObjectName(ids::editor::SearchText);
@@ -134,22 +163,6 @@ SubjectTemplateEditor::SubjectTemplateEditor(db::Database &db, const Cohort &coh
     filters->addWidget(m_searchButton);
     filters->addStretch();
     filters->addWidget(m_groupLabel);
-    lay->addLayout(filters);
-
-    m_grid = new ::ui::DataGrid(this);
-    m_grid->setObjectName(ids::editor::Grid);
-    m_header = new HeaderBand(m_grid, this);
-    m_header->setColumns(columnsOf(cohort));
-    lay->addWidget(m_header);
-    lay->addWidget(m_grid, 1);
-    if (!cohort.isA()) {
-        auto *note = new QLabel(QStringLiteral("หมายเหตุ ตัวอักษรช่องประเภท A = รายวิชาพื้นฐาน , B = รายวิชาเพิ่มเติม"), this);
-        lay->addWidget(note);
-    }
-
-    connect(m_choose, &QPushButton::clicked, this, [this] { done(1); });
-    connect(leave, &QPushButton::clicked, this, [this] { done(2); });
-    connect(m_new, &QPushButton::clicked, this, [this] { renewCatalogue(true); });
     connect(m_all, &QPushButton::clicked, this, [this] { showAllPlans(); });
     connect(m_planButton, &QToolButton::clicked, this, [this] { choosePlan(); });
     connect(m_searchButton, &QToolButton::clicked, this, [this] { refresh(); });
@@ -158,6 +171,13 @@ SubjectTemplateEditor::SubjectTemplateEditor(db::Database &db, const Cohort &coh
         if (m_query->isOpen())
             refresh();
     });
+    return filters;
+}
+
+// A double-click chooses the area of a row or, as a chooser, the row; level A renumbers the
+// order from the grid's menu.
+void SubjectTemplateEditor::connectGrid()
+{
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         const QList<HeaderColumn> &cols = m_header->columns();
         const bool areaColumn = index.column() >= 0 && index.column() < cols.size() &&
@@ -170,7 +190,7 @@ SubjectTemplateEditor::SubjectTemplateEditor(db::Database &db, const Cohort &coh
             done(1);
     });
     connect(m_grid, &::ui::DataGrid::errorOccurred, this, [this](const QString &m) { warn(m); });
-    if (cohort.isA()) {
+    if (m_cohort.isA()) {
         m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
         auto *popup = new QMenu(this);
         popup->setObjectName(ids::editor::Popup);
@@ -180,8 +200,11 @@ SubjectTemplateEditor::SubjectTemplateEditor(db::Database &db, const Cohort &coh
         connect(m_grid, &QWidget::customContextMenuRequested, this,
                 [this, popup](const QPoint &pos) { popup->popup(m_grid->viewport()->mapToGlobal(pos)); });
     }
+}
 
-    // New rows belong to the shown plan and the group; every plan shown leaves no plan to give.
+// New rows belong to the shown plan and the group; every plan shown leaves no plan to give.
+void SubjectTemplateEditor::setUpNewRows()
+{
     m_query->events.beforeInsert = [this](db::Dataset &) {
         if (plan() == kAllPlans || plan().trimmed().isEmpty()) {
             warn(choosePlanFirstMessage());
@@ -194,9 +217,6 @@ SubjectTemplateEditor::SubjectTemplateEditor(db::Database &db, const Cohort &coh
         d.setValue(QStringLiteral("Status"), status);
         d.setValue(QStringLiteral("PLLINK"), plan());
     };
-    m_nav->setDataset(m_query);
-    setChooser(false);
-    resize(m_header->totalWidth() + 80, 520);
 }
 
 SubjectTemplateEditor::~SubjectTemplateEditor() { delete m_grid; }

@@ -25,6 +25,7 @@
 #include <optional>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -107,6 +108,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QHBoxLayout *buildCommandRow();
+    QHBoxLayout *buildFilterRow();
+    void connectGrid();
+    void setUpNewRows();
     void layoutColumns();
     void warn(const QString &message);
     void dropActivityColumns();
