@@ -186,6 +186,23 @@ MakerToolsMonitor::MakerToolsMonitor(db::Database &db, core::Prompter &prompter,
     file->addAction(QStringLiteral("ออก"), this, &QWidget::close);
 
     auto *split = new QSplitter(Qt::Horizontal);
+    QWidget *left = buildTablePanel();
+    auto *right = new QSplitter(Qt::Vertical);
+    right->addWidget(buildSqlPanel());
+    right->addWidget(buildResultPanel());
+    right->setStretchFactor(1, 3);
+
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setStretchFactor(1, 4);
+    setCentralWidget(split);
+    m_list->clear();
+    m_sql->clear();
+}
+
+// The table search above the list of tables with its commands (browse, modify, delete, CSV).
+QWidget *MakerToolsMonitor::buildTablePanel()
+{
     auto *left = new QWidget;
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
@@ -206,7 +223,17 @@ MakerToolsMonitor::MakerToolsMonitor(db::Database &db, core::Prompter &prompter,
     leftLayout->addLayout(searchRow);
     leftLayout->addWidget(m_list, 1);
 
-    auto *right = new QSplitter(Qt::Vertical);
+    connect(find, &QPushButton::clicked, this, &MakerToolsMonitor::searchTable);
+    connect(m_search, &QLineEdit::returnPressed, this, &MakerToolsMonitor::searchTable);
+    connect(browse, &QAction::triggered, this, &MakerToolsMonitor::browseTable);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &MakerToolsMonitor::browseTable);
+    connect(drop, &QAction::triggered, this, &MakerToolsMonitor::deleteTables);
+    return left;
+}
+
+// Open, save and run above the SQL text.
+QWidget *MakerToolsMonitor::buildSqlPanel()
+{
     auto *top = new QWidget;
     auto *topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
@@ -226,15 +253,39 @@ MakerToolsMonitor::MakerToolsMonitor(db::Database &db, core::Prompter &prompter,
     topLayout->addLayout(buttons);
     topLayout->addWidget(m_sql, 1);
 
+    connect(openButton, &QPushButton::clicked, this, &MakerToolsMonitor::openSqlFile);
+    connect(saveButton, &QPushButton::clicked, this, &MakerToolsMonitor::saveSqlFile);
+    connect(runButton, &QPushButton::clicked, this, &MakerToolsMonitor::runSql);
+    return top;
+}
+
+// The result grid above its navigator, the status and "ออก".
+QWidget *MakerToolsMonitor::buildResultPanel()
+{
     auto *bottom = new QWidget;
     auto *bottomLayout = new QVBoxLayout(bottom);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
-    m_model = new MonitorResultModel(db, this);
+    m_model = new MonitorResultModel(m_db, this);
     m_grid = new QTableView;
     m_grid->setModel(m_model);
-    auto *nav = new QToolBar;
+    QToolBar *nav = buildNavigator();
     auto *closeButton = new QPushButton(QStringLiteral("ออก"));
     m_status = new QLabel;
+    auto *navRow = new QHBoxLayout;
+    navRow->addWidget(nav);
+    navRow->addWidget(m_status, 1);
+    navRow->addWidget(closeButton);
+    bottomLayout->addWidget(m_grid, 1);
+    bottomLayout->addLayout(navRow);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateStatus(); });
+    return bottom;
+}
+
+// First, prior, next, last; add and delete a row, edit a cell; refresh (runs the SQL again).
+QToolBar *MakerToolsMonitor::buildNavigator()
+{
+    auto *nav = new QToolBar;
     auto move = [this](int to) {
         const int n = m_model->rowCount();
         if (n > 0)
@@ -270,33 +321,7 @@ MakerToolsMonitor::MakerToolsMonitor(db::Database &db, core::Prompter &prompter,
             m_grid->edit(m_grid->currentIndex());
     });
     nav->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Refresh"), this, [this] { runSql(); });
-    auto *navRow = new QHBoxLayout;
-    navRow->addWidget(nav);
-    navRow->addWidget(m_status, 1);
-    navRow->addWidget(closeButton);
-    bottomLayout->addWidget(m_grid, 1);
-    bottomLayout->addLayout(navRow);
-    right->addWidget(top);
-    right->addWidget(bottom);
-    right->setStretchFactor(1, 3);
-
-    split->addWidget(left);
-    split->addWidget(right);
-    split->setStretchFactor(1, 4);
-    setCentralWidget(split);
-
-    connect(find, &QPushButton::clicked, this, &MakerToolsMonitor::searchTable);
-    connect(m_search, &QLineEdit::returnPressed, this, &MakerToolsMonitor::searchTable);
-    connect(browse, &QAction::triggered, this, &MakerToolsMonitor::browseTable);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &MakerToolsMonitor::browseTable);
-    connect(drop, &QAction::triggered, this, &MakerToolsMonitor::deleteTables);
-    connect(openButton, &QPushButton::clicked, this, &MakerToolsMonitor::openSqlFile);
-    connect(saveButton, &QPushButton::clicked, this, &MakerToolsMonitor::saveSqlFile);
-    connect(runButton, &QPushButton::clicked, this, &MakerToolsMonitor::runSql);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateStatus(); });
-    m_list->clear();
-    m_sql->clear();
+    return nav;
 }
 
 void MakerToolsMonitor::showEvent(QShowEvent *event)

@@ -12,6 +12,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QTableView;
+class QToolBar;
 
 namespace core {
 class Prompter;
@@ -77,6 +78,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QWidget *buildTablePanel();
+    QWidget *buildSqlPanel();
+    QWidget *buildResultPanel();
+    QToolBar *buildNavigator();
     void updateStatus();
     void openSqlFile();
     void saveSqlFile();

@@ -93,12 +93,45 @@ RestoreWindow::RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget 
     howTo->setObjectName(QStringLiteral("HowTo"));
     howTo->setWordWrap(true);
     outer->addWidget(howTo);
+    outer->addLayout(buildSourcePanel());
+    outer->addLayout(buildSelectionRow());
+    outer->addWidget(buildScriptPanel(), 1);
+    outer->addLayout(buildBottomRow());
+    setCentralWidget(central);
 
-    // Top panel: server, database, work folder and the two pickers.
+    for (int i = 0; i < 6; ++i) {
+        auto *l = new QLabel;
+        l->setMinimumWidth(i == 4 ? 300 : 80);
+        statusBar()->addWidget(l, i == 4 ? 1 : 0);
+        m_panels << l;
+    }
+
+    m_text->clear();
+    m_save->setEnabled(false);
+
+    chooseArchive = [this](const QString &start) {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("ReStore data ") + m_ctx.database().path(), start,
+                                            QStringLiteral("Zip (*.zip*)"));
+    };
+    chooseFolder = [this](const QString &start) { return QFileDialog::getExistingDirectory(this, QString(), start); };
+
+    connect(m_save, &QPushButton::clicked, this, &RestoreWindow::saveScript);
+    connect(m_list, &QListWidget::itemClicked, this, [this] { loadScript(); });
+    connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_loading)
+            m_save->setEnabled(true);
+    });
+    for (QCheckBox *box : {m_all, m_std, m_equal, m_atLeast})
+        connect(box, &QCheckBox::toggled, this, [this, box] { applySelector(box); });
+}
+
+// Server, database, work folder and the two pickers (an archive to unpack, an unpacked folder).
+QGridLayout *RestoreWindow::buildSourcePanel()
+{
     auto *top = new QGridLayout;
-    m_server = new QLineEdit(ctx.computerName());
+    m_server = new QLineEdit(m_ctx.computerName());
     m_server->setReadOnly(true);
-    m_database = new QLineEdit(ctx.database().path());
+    m_database = new QLineEdit(m_ctx.database().path());
     m_tempFolder = new QLineEdit;
     auto *archiveButton = new QPushButton(style()->standardIcon(QStyle::SP_DriveFDIcon), QString());
     archiveButton->setObjectName(ids::restore::ChooseArchive);
@@ -114,9 +147,14 @@ RestoreWindow::RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget 
     top->addWidget(m_tempFolder, 2, 1);
     top->addWidget(archiveButton, 2, 2);
     top->addWidget(folderButton, 2, 3);
-    outer->addLayout(top);
+    connect(archiveButton, &QPushButton::clicked, this, &RestoreWindow::openArchive);
+    connect(folderButton, &QPushButton::clicked, this, &RestoreWindow::openFolder);
+    return top;
+}
 
-    // Selection row.
+// The selectors of tables ("All", "Std", the academic year) and "go on after an error".
+QHBoxLayout *RestoreWindow::buildSelectionRow()
+{
     auto *select = new QHBoxLayout;
     m_all = new QCheckBox(QStringLiteral("All"));
     m_all->setToolTip(QStringLiteral("ติ๊กทุกตาราง"));
@@ -142,9 +180,12 @@ RestoreWindow::RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget 
     select->addWidget(yearGroup);
     select->addStretch();
     select->addWidget(m_continue);
-    outer->addLayout(select);
+    return select;
+}
 
-    // Script list | text area with "Save".
+// The script list beside the script's text with "Save".
+QSplitter *RestoreWindow::buildScriptPanel()
+{
     auto *split = new QSplitter(Qt::Horizontal);
     m_list = new QListWidget;
     auto *right = new QWidget;
@@ -163,9 +204,12 @@ RestoreWindow::RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget 
     split->addWidget(m_list);
     split->addWidget(right);
     split->setStretchFactor(1, 3);
-    outer->addWidget(split, 1);
+    return split;
+}
 
-    // Bottom row.
+// Delete the work folder, the progress, "เริ่ม Restore database" and "ออก".
+QHBoxLayout *RestoreWindow::buildBottomRow()
+{
     auto *bottom = new QHBoxLayout;
     auto *deleteButton = new QPushButton(kDeleteCaption);
     deleteButton->setObjectName(ids::restore::DeleteScripts);
@@ -183,38 +227,10 @@ RestoreWindow::RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget 
     bottom->addWidget(m_bar, 1);
     bottom->addWidget(restoreButton);
     bottom->addWidget(closeButton);
-    outer->addLayout(bottom);
-    setCentralWidget(central);
-
-    for (int i = 0; i < 6; ++i) {
-        auto *l = new QLabel;
-        l->setMinimumWidth(i == 4 ? 300 : 80);
-        statusBar()->addWidget(l, i == 4 ? 1 : 0);
-        m_panels << l;
-    }
-
-    m_text->clear();
-    m_save->setEnabled(false);
-
-    chooseArchive = [this](const QString &start) {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("ReStore data ") + m_ctx.database().path(), start,
-                                            QStringLiteral("Zip (*.zip*)"));
-    };
-    chooseFolder = [this](const QString &start) { return QFileDialog::getExistingDirectory(this, QString(), start); };
-
-    connect(archiveButton, &QPushButton::clicked, this, &RestoreWindow::openArchive);
-    connect(folderButton, &QPushButton::clicked, this, &RestoreWindow::openFolder);
     connect(restoreButton, &QPushButton::clicked, this, &RestoreWindow::startRestore);
     connect(deleteButton, &QPushButton::clicked, this, &RestoreWindow::deleteTemporaryFolder);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_save, &QPushButton::clicked, this, &RestoreWindow::saveScript);
-    connect(m_list, &QListWidget::itemClicked, this, [this] { loadScript(); });
-    connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_loading)
-            m_save->setEnabled(true);
-    });
-    for (QCheckBox *box : {m_all, m_std, m_equal, m_atLeast})
-        connect(box, &QCheckBox::toggled, this, [this, box] { applySelector(box); });
+    return bottom;
 }
 
 RestoreWindow::~RestoreWindow() = default;

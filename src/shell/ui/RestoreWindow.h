@@ -8,12 +8,15 @@
 #include <functional>
 
 class QCheckBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QSplitter;
 
 namespace core {
 class Prompter;
@@ -71,6 +74,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QGridLayout *buildSourcePanel();
+    QHBoxLayout *buildSelectionRow();
+    QSplitter *buildScriptPanel();
+    QHBoxLayout *buildBottomRow();
     void listFolder(const QString &folder, bool fromArchive);
     void applySelector(QCheckBox *box);
     void loadScript();

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QHash>
 
+class QGridLayout;
+class QPlainTextEdit;
 class QWidget;
 
 namespace core { class Prompter; }
@@ -28,6 +30,9 @@ public:
     void save();
 
 private:
+    void addFields(QGridLayout *grid);
+    QPlainTextEdit *multiLineBox(const QString &column, const QString &value);
+
     school::AppContext &m_ctx;
     QHash<QString, QWidget *> m_editors;
 };

@@ -43,7 +43,13 @@ YearDialog::YearDialog(AppContext &ctx, const YearDialogRequest &request, core::
     m_caption->setFrameShape(QFrame::StyledPanel);
     m_caption->setMinimumHeight(48);
     layout->addWidget(m_caption);
+    layout->addWidget(buildPages(), 1);
+    layout->addLayout(buildCommandRow());
+}
 
+// The program's news when online, else the offline page.
+QStackedWidget *YearDialog::buildPages()
+{
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(ids::year::Pages);
     m_pages->setFrameShape(QFrame::StyledPanel);
@@ -59,10 +65,14 @@ YearDialog::YearDialog(AppContext &ctx, const YearDialogRequest &request, core::
     m_pages->addWidget(m_news);
     m_pages->addWidget(offline);
     m_pages->setCurrentIndex(1);
-    layout->addWidget(m_pages, 1);
+    return m_pages;
+}
 
+// The version, the busy bar, "Update Program", remote support, the year and "เปิด", "ปิด".
+QHBoxLayout *YearDialog::buildCommandRow()
+{
     auto *row = new QHBoxLayout;
-    m_versionLabel = new QLabel(request.versionLabel, this);
+    m_versionLabel = new QLabel(m_request.versionLabel, this);
     m_versionLabel->setObjectName(ids::year::Version);
     row->addWidget(m_versionLabel);
     m_busy = new QProgressBar(this);
@@ -92,8 +102,8 @@ YearDialog::YearDialog(AppContext &ctx, const YearDialogRequest &request, core::
     m_yearBox->setEditable(true);
     m_yearBox->setInsertPolicy(QComboBox::NoInsert);
     m_yearBox->setMinimumWidth(110);
-    m_yearBox->addItems(request.years);
-    m_yearBox->setCurrentText(request.initialText);
+    m_yearBox->addItems(m_request.years);
+    m_yearBox->setCurrentText(m_request.initialText);
     row->addWidget(m_yearBox);
     m_openButton = new QPushButton(QStringLiteral("เปิด"), this);
     m_openButton->setObjectName(ids::year::Open);
@@ -105,8 +115,6 @@ YearDialog::YearDialog(AppContext &ctx, const YearDialogRequest &request, core::
     m_closeButton->setAutoDefault(false);
     setIcon(m_closeButton, QStringLiteral("close"));
     row->addWidget(m_closeButton);
-    layout->addLayout(row);
-
     connect(m_openButton, &QPushButton::clicked, this, &YearDialog::acceptYear);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
     // The update starts when the mouse button is released on the button (no click handler).
@@ -119,6 +127,7 @@ YearDialog::YearDialog(AppContext &ctx, const YearDialogRequest &request, core::
     });
     connect(m_supportButton, &QPushButton::pressed, this, [this] { m_busy->show(); });
     connect(m_supportButton, &QPushButton::clicked, this, &YearDialog::runSupportTool);
+    return row;
 }
 
 int YearDialog::page() const

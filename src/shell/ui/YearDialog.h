@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -44,6 +45,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QStackedWidget *buildPages();
+    QHBoxLayout *buildCommandRow();
+
     school::AppContext &m_ctx;
     core::Prompter &m_prompter;
     YearDialogRequest m_request;
