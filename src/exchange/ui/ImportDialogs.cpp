@@ -107,7 +107,7 @@ ImportDataDialog::ImportDataDialog(const curriculum::Cohort &cohort, TargetChoos
     m_table->setObjectName(ids::mapping::Table);
     m_table->horizontalHeader()->hide();
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setDefaultSectionSize(a ? 100 : 100);
+    m_table->horizontalHeader()->setDefaultSectionSize(100);
     m_table->verticalHeader()->setDefaultSectionSize(21);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
@@ -117,7 +117,29 @@ ImportDataDialog::ImportDataDialog(const curriculum::Cohort &cohort, TargetChoos
     panel->setObjectName(ids::mapping::BottomPanel);
     panel->setFrameShape(QFrame::StyledPanel);
     auto *bottom = new QHBoxLayout(panel);
+    bottom->addWidget(buildScoreOptions(panel, cohort));
+    bottom->addStretch(1);
+    bottom->addLayout(buildStatusAndButtons(panel));
+    lay->addWidget(panel);
 
+    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
+        if (row >= 0 && col >= 0)
+            m_status->setText(mappingStatus(col, row, m_table->item(0, col) ? m_table->item(0, col)->text() : QString()));
+    });
+    connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int col) { selectCell(col, row); });
+    connect(m_table, &QTableWidget::cellChanged, this, [this](int row, int) {
+        if (row == 0 && !m_filling)
+            styleTargetRow();
+    });
+    if (a)
+        resize(876, 664);
+    else
+        resize(866, 458);
+}
+
+// What the score import writes: the kind of score and its full marks (hidden for other imports).
+QWidget *ImportDataDialog::buildScoreOptions(QFrame *panel, const curriculum::Cohort &cohort)
+{
     m_options = new QFrame(panel);
     m_options->setObjectName(ids::mapping::Options);
     auto *opts = new QGridLayout(m_options);
@@ -126,7 +148,7 @@ ImportDataDialog::ImportDataDialog(const curriculum::Cohort &cohort, TargetChoos
     into->setObjectName(ids::mapping::IntoLabel);
     opts->addWidget(into, 0, 0);
     const QList<ScoreOption> options = scoreOptions(cohort);
-    const int perRow = a ? 3 : 3;
+    const int perRow = 3;
     for (int i = 0; i < options.size(); ++i) {
         auto *rb = new QRadioButton(options[i].caption, m_options);
         const bool grade = options[i].kind == ScoreKind::Grade;
@@ -144,9 +166,12 @@ ImportDataDialog::ImportDataDialog(const curriculum::Cohort &cohort, TargetChoos
     m_fullMarks->setValue(100);
     opts->addWidget(marks, 0, 1 + perRow);
     opts->addWidget(m_fullMarks, 1, 1 + perRow);
-    bottom->addWidget(m_options);
-    bottom->addStretch(1);
+    return m_options;
+}
 
+// The status of the current cell above "ตกลง" and "ยกเลิก".
+QVBoxLayout *ImportDataDialog::buildStatusAndButtons(QFrame *panel)
+{
     auto *right = new QVBoxLayout;
     m_status = new QLabel(panel);
     m_status->setObjectName(ids::mapping::Status);
@@ -163,22 +188,7 @@ ImportDataDialog::ImportDataDialog(const curriculum::Cohort &cohort, TargetChoos
     buttons->addWidget(m_ok);
     buttons->addWidget(cancel);
     right->addLayout(buttons);
-    bottom->addLayout(right);
-    lay->addWidget(panel);
-
-    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
-        if (row >= 0 && col >= 0)
-            m_status->setText(mappingStatus(col, row, m_table->item(0, col) ? m_table->item(0, col)->text() : QString()));
-    });
-    connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int col) { selectCell(col, row); });
-    connect(m_table, &QTableWidget::cellChanged, this, [this](int row, int) {
-        if (row == 0 && !m_filling)
-            styleTargetRow();
-    });
-    if (a)
-        resize(876, 664);
-    else
-        resize(866, 458);
+    return right;
 }
 
 void ImportDataDialog::setGrid(const formats::StringGrid &grid)

@@ -14,10 +14,12 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace exchange::ui {
@@ -76,6 +78,8 @@ public:
     QPushButton *okButton() const { return m_ok; }
 
 private:
+    QWidget *buildScoreOptions(QFrame *panel, const curriculum::Cohort &cohort);
+    QVBoxLayout *buildStatusAndButtons(QFrame *panel);
     void styleTargetRow();
 
     QTableWidget *m_table;

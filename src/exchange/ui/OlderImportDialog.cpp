@@ -118,29 +118,7 @@ OlderImportDialog::OlderImportDialog(db::Database &db, QString appPath, QString 
     auto *middle = new QHBoxLayout;
     m_folders = new QListWidget(this);
     middle->addWidget(m_folders, 2);
-    auto *side = new QVBoxLayout;
-    m_plain = new QRadioButton(QStringLiteral("Not Encoding"), this);
-    m_recode = new QRadioButton(QStringLiteral("Encoding"), this);
-    m_plain->setChecked(true);
-    side->addWidget(m_plain);
-    side->addWidget(m_recode);
-    m_data = new QCheckBox(QStringLiteral("ข้อมูล"), this);
-    m_templates = new QCheckBox(QStringLiteral("แบบพิมพ์"), this);
-    m_data->setChecked(true);
-    m_templates->setChecked(true);
-    side->addWidget(m_data);
-    side->addWidget(m_templates);
-    auto *previewBox = new QGroupBox(this);
-    auto *grid = new QGridLayout(previewBox);
-    for (int i = 0; i < 6; ++i) {
-        auto *e = new QLineEdit(previewBox);
-        e->setReadOnly(true);
-        m_preview << e;
-        grid->addWidget(e, i / 3, i % 3);
-    }
-    side->addWidget(previewBox);
-    side->addStretch();
-    middle->addLayout(side, 3);
+    middle->addLayout(buildOptions(), 3);
     top->addLayout(middle, 2);
 
     auto *rich = new QHBoxLayout;
@@ -183,6 +161,34 @@ OlderImportDialog::OlderImportDialog(db::Database &db, QString appPath, QString 
     connect(m_start, &QPushButton::clicked, this, &OlderImportDialog::startImport);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     m_root->setText(QDir::homePath());
+}
+
+// The text's encoding, what is imported, and the preview of the folder's first students.
+QVBoxLayout *OlderImportDialog::buildOptions()
+{
+    auto *side = new QVBoxLayout;
+    m_plain = new QRadioButton(QStringLiteral("Not Encoding"), this);
+    m_recode = new QRadioButton(QStringLiteral("Encoding"), this);
+    m_plain->setChecked(true);
+    side->addWidget(m_plain);
+    side->addWidget(m_recode);
+    m_data = new QCheckBox(QStringLiteral("ข้อมูล"), this);
+    m_templates = new QCheckBox(QStringLiteral("แบบพิมพ์"), this);
+    m_data->setChecked(true);
+    m_templates->setChecked(true);
+    side->addWidget(m_data);
+    side->addWidget(m_templates);
+    auto *previewBox = new QGroupBox(this);
+    auto *grid = new QGridLayout(previewBox);
+    for (int i = 0; i < 6; ++i) {
+        auto *e = new QLineEdit(previewBox);
+        e->setReadOnly(true);
+        m_preview << e;
+        grid->addWidget(e, i / 3, i % 3);
+    }
+    side->addWidget(previewBox);
+    side->addStretch();
+    return side;
 }
 
 void OlderImportDialog::setRoot(const QString &root)

@@ -21,6 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTextEdit;
+class QVBoxLayout;
 
 namespace core { class Prompter; }
 namespace db { class Database; }
@@ -44,6 +45,7 @@ public:
     QString previewText(int which) const; // 0-2 raw, 3-5 re-decoded
 
 private:
+    QVBoxLayout *buildOptions();
     void preview();
     QList<OlderFolder> lines() const;
     OlderImportOptions options() const;
