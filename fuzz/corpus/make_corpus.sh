@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Makes the seed corpus of each fuzzer (fuzz/corpus/<target>/) from the test fixtures. The DBF
-# fuzzer's inputs start with two bytes (little-endian) giving the table's length, then the table
-# and its memo file.
+# Makes the seed corpus of each fuzzer (fuzz/corpus/<target>/) from the test fixtures; those of
+# the importers come from make_importer_corpus.py. The DBF fuzzer's inputs start with two bytes
+# (little-endian) giving the table's length, then the table and its memo file.
 set -euo pipefail
 cd "$(dirname "$0")"
 fx=../../tests/fixtures/exchange
@@ -22,3 +22,5 @@ PY
 with_memo "$fx"/Student.dbf "$fx"/Student.DBT fuzz_dbf/student-with-memo
 with_memo "$fx"/longchar.dbf "" fuzz_dbf/longchar
 with_memo "$fx"/wrongcount.dbf "" fuzz_dbf/wrongcount
+# The importers' seeds.
+./make_importer_corpus.py
