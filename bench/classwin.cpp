@@ -1,12 +1,15 @@
-// Class window figures for a class of 500 and of 5,000 students (ม.1, filled like a real
-// cohort): the first opening (which seeds plans, subjects and defaults), later openings of the
-// data side (ClassRecord::open) and of the whole window offscreen (ClassWindow::openClass,
-// shown), and a filter keystroke: the search bar's filter applied to the data side, a digit typed
+// Class window figures for a class of 500 and of 5,000 students (ม.1, filled like a school's
+// cohort: every column of the student rows, a photo each, English and national-test rows): the
+// first opening (which seeds plans, subjects and defaults), later openings of the data side
+// (ClassRecord::open) and of the whole window offscreen (ClassWindow::openClass, shown), and a
+// filter keystroke: the search bar's filter applied to the data side, a digit typed
 // into a room box of the room view with the grid redrawn, and the search bar of the window.
 //
 //   bench_classwin [students [rounds=15]]   (both sizes without arguments; QT_QPA_PLATFORM=offscreen
 //                                            is set if missing)
-// Targets: an opening under 300 ms, a filter keystroke under 30 ms.
+// Targets: an opening under 100 ms at 500 students (300 ms at 5,000), a filter keystroke under 30 ms.
+
+#include "SchoolCohort.h"
 
 #include "classwin/ClassWindowIds.h"
 #include "classwin/ClassRecord.h"
@@ -30,37 +33,6 @@
 using namespace classwin;
 
 namespace {
-
-void addStudents(db::Database &db, const QString &table, int n)
-{
-    const char *const months[] = {"มกราคม", "กุมภาพันธ์", "มีนาคม", "เมษายน", "พฤษภาคม", "มิถุนายน",
-                                  "กรกฎาคม", "สิงหาคม", "กันยายน", "ตุลาคม", "พฤศจิกายน", "ธันวาคม"};
-    const char *const first[] = {"สมชาย", "มาลี", "วิชัย", "สุดา", "ประเสริฐ", "กนกวรรณ", "ธนากร", "พิมพ์ชนก"};
-    const char *const last[] = {"ใจดี", "รักเรียน", "ศรีสุข", "ทองคำ", "บุญมา", "แก้วประเสริฐ"};
-    db::Transaction tx(db);
-    db::Statement st = db.prepare(
-        QStringLiteral("INSERT INTO %1 (SCLINK, SEX, SNAME, FNAME, LNAME, STATUS, ROOM01, NO_01, BDate, BMONTH, BYEAR,"
-                       " IDCODE, LICENSE, Nation, Religion, FSNAME, FFNAME, FLNAME, MSNAME, MFNAME, MLNAME, MAdd1, MAdd2,"
-                       " MAdd3, LeTPERCENT, Finish, AN11, QU11, AN12, QU12, STMEMO)"
-                       " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-            .arg(db::quoteIdent(table)));
-    for (int i = 1; i <= n; ++i) {
-        const bool boy = i % 2;
-        st.reset();
-        st.bindAll({QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), boy ? QStringLiteral("ชาย") : QStringLiteral("หญิง"),
-                    boy ? QStringLiteral("ด.ช.") : QStringLiteral("ด.ญ."), QString::fromUtf8(first[i % 8]) + QString::number(i),
-                    QString::fromUtf8(last[i % 6]), i % 50 == 0 ? QStringLiteral("ออกก่อน") : QStringLiteral("นักเรียน"),
-                    QString::number(1 + i % 12), 1 + i / 12, QString::number(1 + i % 28), QString::fromUtf8(months[i % 12]),
-                    QStringLiteral("2556"), QStringLiteral("1%1").arg(i, 12, 10, QLatin1Char('0')),
-                    QStringLiteral("%1").arg(60000 + i), QStringLiteral("ไทย"), QStringLiteral("พุทธ"), QStringLiteral("นาย"),
-                    QStringLiteral("บิดา%1").arg(i), QString::fromUtf8(last[i % 6]), QStringLiteral("นาง"),
-                    QStringLiteral("มารดา%1").arg(i), QString::fromUtf8(last[i % 6]), QStringLiteral("%1 หมู่ %2").arg(i).arg(i % 9),
-                    QStringLiteral("ตำบลในเมือง"), QStringLiteral("อำเภอเมือง"), 80 + i % 20, QStringLiteral("15 มีนาคม พ.ศ. 2570"),
-                    3, 3, 2, 3, QString()});
-        st.exec();
-    }
-    tx.commit();
-}
 
 double threadCpuMs()
 {
@@ -122,11 +94,11 @@ static void run(int students, int rounds)
     core::FixedPrompter prompter(true);
     auto enter = [&] { app.enterClass(*school::classInfo(classText)); };
     enter();
-    school::ensureCohortTables(db, *ctx.level, ctx.cohortYear.toInt());
-    addStudents(db, ctx.level->tableName(ctx.cohortYear, QStringLiteral("Student")), students);
+    bench::fillCohort(db, *ctx.level, ctx.cohortYear.toInt(), students);
     app.leaveClass();
     std::printf("class %s, cohort %s, %d students\n", qPrintable(classText), qPrintable(ctx.cohortYear), students);
 
+    const double openTarget = students <= 500 ? 100 : 300;
     // The first opening seeds the cohort (plans, default subjects, settings).
     const Figures first = timeIt(1, [&] {
         enter();
@@ -144,7 +116,7 @@ static void run(int students, int rounds)
               r.close();
               app.leaveClass();
           }),
-          300);
+          openTarget);
 
     print("opening, window shown (ClassWindow::openClass)", timeIt(rounds, [&] {
               enter();
@@ -156,7 +128,7 @@ static void run(int students, int rounds)
               delete w; // closes the datasets and leaves the class
               QApplication::processEvents();
           }),
-          300);
+          openTarget);
 
     // Filter keystrokes on an open class.
     enter();

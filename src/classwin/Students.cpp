@@ -243,26 +243,28 @@ bool deleteStudentRow(db::Database &db, const curriculum::Cohort &cohort, qint64
     return true;
 }
 
-void keepDetailRows(db::Database &db, const curriculum::Cohort &cohort, const QString &sclink)
+bool keepDetailRows(db::Database &db, const curriculum::Cohort &cohort, const QString &sclink)
 {
     if (sclink.isEmpty())
-        return;
+        return false;
     db::Savepoint sp(db);
-    curriculum::ensureONetRow(db, cohort, sclink, curriculum::readONetSet(db, cohort));
+    bool changed = curriculum::ensureONetRow(db, cohort, sclink, curriculum::readONetSet(db, cohort));
     if (cohort.level == QLatin1String("2")) {
         const QString eng = cohort.quoted(QStringLiteral("StudentEng"));
         const QList<QVariantList> ids =
             db.rows(QStringLiteral("SELECT STD_ID FROM %1 WHERE SCLINK = ? ORDER BY STD_ID").arg(eng), {sclink});
         if (ids.isEmpty()) {
-            db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, IDCODE, LICENSE) SELECT SCLINK, IDCODE, LICENSE FROM %2 "
-                                   "WHERE SCLINK = ? ORDER BY STD_ID LIMIT 1")
-                        .arg(eng, cohort.quoted(QStringLiteral("Student"))),
-                    {sclink});
+            changed |= db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, IDCODE, LICENSE) SELECT SCLINK, IDCODE, LICENSE FROM %2 "
+                                              "WHERE SCLINK = ? ORDER BY STD_ID LIMIT 1")
+                                   .arg(eng, cohort.quoted(QStringLiteral("Student"))),
+                               {sclink}) > 0;
         } else if (ids.size() > 1) {
             db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ? AND STD_ID <> ?").arg(eng), {sclink, ids.first().first()});
+            changed = true;
         }
     }
     sp.commit();
+    return changed;
 }
 
 } // namespace classwin

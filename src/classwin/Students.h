@@ -93,7 +93,8 @@ QStringList studentRowTables(db::Database &db, const curriculum::Cohort &cohort)
 
 // The one-per-student detail rows a student has once the list passes over him: exactly one
 // national-test row, and on level B exactly one English-particulars row (the first kept; a new
-// one carries the student's SCLINK, IDCODE and LICENSE). One savepoint.
-void keepDetailRows(db::Database &db, const curriculum::Cohort &cohort, const QString &sclink);
+// one carries the student's SCLINK, IDCODE and LICENSE). One savepoint. Returns whether a row was
+// added or removed.
+bool keepDetailRows(db::Database &db, const curriculum::Cohort &cohort, const QString &sclink);
 
 } // namespace classwin

@@ -85,8 +85,10 @@ void fillRow(db::Database &db, const Cohort &cohort, qint64 rowid, const QString
             values);
 }
 
-// The student's O-NET row, made when missing; surplus rows removed.
-qint64 oneRow(db::Database &db, const Cohort &cohort, const QString &sclink, const QString &onet58, bool *made = nullptr)
+// The student's O-NET row, made when missing; surplus rows removed. `changed` tells whether a row
+// was made or removed.
+qint64 oneRow(db::Database &db, const Cohort &cohort, const QString &sclink, const QString &onet58, bool *made = nullptr,
+              bool *changed = nullptr)
 {
     const QString table = cohort.quoted(QStringLiteral("Edu_O_NET"));
     const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT rowid FROM %1 WHERE SCLINK = ? ORDER BY rowid").arg(table), {sclink});
@@ -94,6 +96,8 @@ qint64 oneRow(db::Database &db, const Cohort &cohort, const QString &sclink, con
         db.exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table), {rows[i].value(0)});
     if (made)
         *made = rows.isEmpty();
+    if (changed)
+        *changed = rows.size() != 1;
     if (!rows.isEmpty())
         return rows.first().value(0).toLongLong();
     db.exec(QStringLiteral("INSERT INTO %1 (SCLINK) VALUES (?)").arg(table), {sclink});
@@ -104,11 +108,13 @@ qint64 oneRow(db::Database &db, const Cohort &cohort, const QString &sclink, con
 
 } // namespace
 
-void ensureONetRow(db::Database &db, const Cohort &cohort, const QString &sclink, const QString &onet58)
+bool ensureONetRow(db::Database &db, const Cohort &cohort, const QString &sclink, const QString &onet58)
 {
     db::Savepoint sp(db);
-    oneRow(db, cohort, sclink, onet58);
+    bool changed = false;
+    oneRow(db, cohort, sclink, onet58, nullptr, &changed);
     sp.commit();
+    return changed;
 }
 
 BulkOutcome switchONetSet(db::Database &db, const Cohort &cohort, const QString &onet58, const QStringList &sclinks,

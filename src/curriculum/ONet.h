@@ -35,7 +35,8 @@ QString readONetSet(db::Database &db, const Cohort &cohort);
 
 // Keeps exactly one O-NET row for the student: surplus rows go (the first stays); when there is
 // none, one is appended with the student's identity and the slots of the set. One savepoint.
-void ensureONetRow(db::Database &db, const Cohort &cohort, const QString &sclink, const QString &onet58);
+// Returns whether a row was added or removed.
+bool ensureONetRow(db::Database &db, const Cohort &cohort, const QString &sclink, const QString &onet58);
 
 // A set command's work on the rows of the listed students (the class window's list, in order):
 // identity copied, slots of the set get code, name and full marks "100" with the score kept;

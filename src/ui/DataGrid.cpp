@@ -15,12 +15,12 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 }
 
-void DataGrid::setDataset(db::Dataset *dataset)
+void DataGrid::setDataset(db::Dataset *dataset, const QList<DatasetModel::Column> &columns)
 {
     auto *old = m_model;
     if (old && old->dataset())
         disconnect(old->dataset(), nullptr, this, nullptr);
-    m_model = new DatasetModel(dataset, this);
+    m_model = columns.isEmpty() ? new DatasetModel(dataset, this) : new DatasetModel(dataset, columns, this);
     m_model->setReadOnly(m_readOnly);
     // While the dataset adds or removes a row the view moves its cursor by itself; those moves
     // must not scroll the dataset in the middle of its own change (connected before the view's

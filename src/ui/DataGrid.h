@@ -17,8 +17,9 @@ class DataGrid : public QTableView {
 public:
     explicit DataGrid(QWidget *parent = nullptr);
 
-    // Binds the grid to a dataset (the grid owns the model it makes).
-    void setDataset(db::Dataset *dataset);
+    // Binds the grid to a dataset (the grid owns the model it makes), showing every field or,
+    // when given, only these columns.
+    void setDataset(db::Dataset *dataset, const QList<DatasetModel::Column> &columns = {});
     db::Dataset *dataset() const { return m_model ? m_model->dataset() : nullptr; }
     DatasetModel *datasetModel() const { return m_model; }
     void setColumns(const QList<DatasetModel::Column> &columns);

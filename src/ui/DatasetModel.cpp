@@ -3,7 +3,14 @@
 
 namespace ui {
 
-DatasetModel::DatasetModel(db::Dataset *dataset, QObject *parent) : QAbstractTableModel(parent), m_ds(dataset)
+DatasetModel::DatasetModel(db::Dataset *dataset, QObject *parent) : DatasetModel(dataset, {}, parent)
+{
+    m_allFields = true;
+    resolveColumns();
+}
+
+DatasetModel::DatasetModel(db::Dataset *dataset, const QList<Column> &columns, QObject *parent)
+    : QAbstractTableModel(parent), m_ds(dataset), m_columns(columns), m_allFields(false)
 {
     m_rows = m_ds->rowCount();
     resolveColumns();

@@ -19,6 +19,9 @@ public:
     };
 
     explicit DatasetModel(db::Dataset *dataset, QObject *parent = nullptr);
+    // A model showing only these columns from the start (as setColumns, without a first
+    // model of every field that views would lay out and then throw away).
+    DatasetModel(db::Dataset *dataset, const QList<Column> &columns, QObject *parent = nullptr);
 
     db::Dataset *dataset() const { return m_ds; }
     // The columns shown, in order; without a call every field of the dataset is shown.

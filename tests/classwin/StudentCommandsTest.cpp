@@ -118,7 +118,10 @@ TEST(StudentCommands, NewEditDeleteAndDetailRows)
         EXPECT_EQ(f.count(QStringLiteral("Y_2565_Std_2_StudentEng"), QStringLiteral("SCLINK = ?"), {key}), 1) << key.toStdString();
     }
     EXPECT_EQ(f.count(QStringLiteral("Y_2565_Std_2_StudentEng"), QStringLiteral("SCLINK = '00003' AND LICENSE = '77' AND IDCODE = '3'")), 1);
+    // The current student's details show the rows just made or thinned out for him.
     EXPECT_EQ(w->record().onet().rowCount(), 1);
+    ASSERT_NE(w->record().english(), nullptr);
+    EXPECT_EQ(w->record().english()->rowCount(), 1);
     // An English row appended by hand carries the student's identity.
     ASSERT_TRUE(w->locateStudent(QStringLiteral("00003")));
     db::Dataset *eng = w->record().english();

@@ -266,9 +266,11 @@ TEST(DetailRows, ExactlyOneNationalTestRowAndOnLevelBOneEnglishRow)
             t.exec(QStringLiteral("INSERT INTO %1 (SCLINK, FNAME) VALUES ('00002', ?)"), QStringLiteral("Edu_O_NET"), {QString::number(i)});
             t.exec(QStringLiteral("INSERT INTO %1 (SCLINK, FNAME) VALUES ('00002', ?)"), QStringLiteral("StudentEng"), {QString::number(i)});
         }
+        // A row made or removed is told (the window then reads its details again); a second
+        // pass finds nothing to do.
         for (int pass = 0; pass < 2; ++pass)
             for (const QString &key : {QStringLiteral("00001"), QStringLiteral("00002")})
-                keepDetailRows(t.db, t.c, key);
+                EXPECT_EQ(keepDetailRows(t.db, t.c, key), pass == 0) << qPrintable(key) << " pass " << pass;
         const bool b = QLatin1String(level) == QLatin1String("2");
         EXPECT_EQ(t.count(QStringLiteral("Edu_O_NET"), QStringLiteral("00001")), 1);
         EXPECT_EQ(t.count(QStringLiteral("Edu_O_NET"), QStringLiteral("00002")), 1);

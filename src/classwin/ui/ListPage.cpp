@@ -82,9 +82,12 @@ private:
 namespace {
 
 // The row indicator: a mark at the current row, no row numbers (they would not fit its width).
+// Its width is fixed, so the grid need not measure the numbers of a few hundred rows whenever its
+// rows change (what a header does to find its size).
 class RowIndicator : public QHeaderView {
 public:
-    explicit RowIndicator(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
+    RowIndicator(int width, QWidget *parent) : QHeaderView(Qt::Vertical, parent) { setFixedWidth(width); }
+    QSize sizeHint() const override { return {width(), defaultSectionSize()}; }
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
@@ -200,16 +203,15 @@ ListPage::ListPage(const ListView &view, db::Dataset *students, QWidget *parent)
     m_grid->setObjectName(view.grid);
     // The indicator goes in before the model, so that it follows a reset of the list before the
     // grid puts the selection back.
-    auto *indicator = new RowIndicator(m_grid);
+    auto *indicator = new RowIndicator(view.cells.first().width, m_grid);
     indicator->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->setVerticalHeader(indicator);
-    m_grid->setDataset(students);
     QList<const HeaderCell *> cells;
     leaves(m_view.cells, cells);
     QList<ui::DatasetModel::Column> columns;
     for (const HeaderCell *c : std::as_const(cells))
         columns.append({c->field, c->text, c->readOnly});
-    m_grid->setColumns(columns);
+    m_grid->setDataset(students, columns);
     m_delegate = new ColumnDelegate(cells, m_grid);
     m_grid->setItemDelegate(m_delegate);
     m_grid->horizontalHeader()->hide();
@@ -217,7 +219,6 @@ ListPage::ListPage(const ListView &view, db::Dataset *students, QWidget *parent)
     m_grid->setFrameShape(QFrame::NoFrame);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, m_grid->verticalHeader(),
             [h = m_grid->verticalHeader()] { h->viewport()->update(); });
-    m_grid->verticalHeader()->setFixedWidth(view.cells.first().width);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);

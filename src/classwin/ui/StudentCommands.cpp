@@ -412,10 +412,13 @@ void StudentCommands::keepDetailRows()
         return;
     m_keeping = true;
     try {
-        classwin::keepDetailRows(m_w.app().database(), m_w.cohort(), key);
-        for (db::Dataset *d : {&m_w.record().onet(), m_w.record().english()})
-            if (d && d->isOpen() && !d->isEditing())
-                d->refresh();
+        // The details follow the list by themselves; they are read again only when a row of
+        // theirs was just added or removed.
+        if (classwin::keepDetailRows(m_w.app().database(), m_w.cohort(), key)) {
+            for (db::Dataset *d : {&m_w.record().onet(), m_w.record().english()})
+                if (d && d->isOpen() && !d->isEditing())
+                    d->refresh();
+        }
     } catch (const db::Error &e) {
         core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::keepDetailRows"), e);
         m_w.prompter().warn(e.message());
