@@ -36,6 +36,18 @@ if(ZORV_UNITY)
   endif()
 endif()
 
+# Programs are linked with lld when the compiler can use it (scripts/setup installs it): each test
+# and benchmark program pulls in most of the libraries, and lld links them in a fraction of the
+# system linker's time. ZORV_LLD=OFF keeps the system linker.
+option(ZORV_LLD "Link with lld when available" ON)
+if(ZORV_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" ZORV_HAVE_LLD)
+  if(ZORV_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # One precompiled header per kind, shared by every target of that kind (a header of its own per
 # target cost about 300 MB each and a third of the build's time in the system). With GCC a
 # compilation unit still spends about 2 s of system time loading a header of 130-300 MB, about what
@@ -45,8 +57,34 @@ function(_zorv_pch_carrier name)
   set(src ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
   file(WRITE ${src} "namespace { [[maybe_unused]] int ${name}_carrier = 0; }\n")
   add_library(${name} STATIC ${src})
+  # Nothing to moc: no unit that would load the header for nothing.
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
   target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+# The moc output of a target is compiled inside one of its unity batches rather than as a unit of
+# its own: that unit (AUTOMOC's mocs_compilation.cpp, often empty) would load the precompiled
+# header of 200-300 MB for a few lines. The file is left out of the compile and included by a
+# one-line source of the target instead. Called after the target's sources are known.
+function(_zorv_batch_mocs name)
+  if(NOT ZORV_UNITY)
+    return()
+  endif()
+  set(mocs ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp)
+  set_source_files_properties(${mocs} PROPERTIES HEADER_FILE_ONLY ON)
+  set(carrier ${CMAKE_CURRENT_BINARY_DIR}/${name}_mocs.cpp)
+  file(CONFIGURE OUTPUT ${carrier} CONTENT "// The moc output of ${name} (cmake/Zorv.cmake).\n#include \"${mocs}\"\n" @ONLY)
+  # One more file must not open a batch of its own: with a full last batch the batches grow by one.
+  get_target_property(srcs ${name} SOURCES)
+  list(FILTER srcs INCLUDE REGEX "\\.(cpp|cxx|cc)$")
+  list(LENGTH srcs count)
+  math(EXPR rest "${count} % ${ZORV_UNITY_BATCH}")
+  if(count GREATER 0 AND rest EQUAL 0)
+    math(EXPR size "${ZORV_UNITY_BATCH} + 1")
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${size})
+  endif()
+  target_sources(${name} PRIVATE ${carrier})
 endfunction()
 if(ZORV_PCH)
   _zorv_pch_carrier(zorv_pch_core Qt6::Core)
@@ -79,6 +117,7 @@ function(zorv_library name)
   file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_files.h CONTENT "// ${listing}\n" @ONLY)
   list(APPEND srcs ${CMAKE_CURRENT_BINARY_DIR}/${name}_files.h)
   add_library(${name} STATIC ${srcs})
+  _zorv_batch_mocs(${name})
   set_property(GLOBAL APPEND PROPERTY ZORV_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
@@ -100,6 +139,11 @@ function(zorv_library name)
   endif()
 endfunction()
 
+# The test programs' own code (cases, fixtures, matchers) is compiled with light optimisation: it
+# is mostly templates of the test framework that take long to optimise and run once. The code
+# under test is in the libraries and keeps the build type's optimisation.
+set(ZORV_TEST_OPTIMIZE "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>")
+
 # zorv_test(NAME LINK libs...)
 #   One test executable per src/ folder: every .cpp of tests/<folder>/.
 function(zorv_test name)
@@ -109,12 +153,15 @@ function(zorv_test name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
+  _zorv_batch_mocs(${name})
+  target_compile_options(${name} PRIVATE ${ZORV_WARNINGS} ${ZORV_TEST_OPTIMIZE})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${Z_LINK} zorv_testsupport GTest::gtest GTest::gmock)
   if(ZORV_PCH)
     if(NOT TARGET zorv_pch_test)
       _zorv_pch_carrier(zorv_pch_test Qt6::Core GTest::gtest GTest::gmock)
+      # The header is used with the test programs' own options, so it is made with them.
+      target_compile_options(zorv_pch_test PRIVATE ${ZORV_TEST_OPTIMIZE})
       target_precompile_headers(zorv_pch_test PRIVATE <gtest/gtest.h> <QtCore>)
     endif()
     target_precompile_headers(${name} REUSE_FROM zorv_pch_test)
