@@ -8,11 +8,19 @@
 //     and of all threads;
 //   - the peak resident memory of a whole print job to PDF at 500 and at 5,000 students, each
 //     in a process of its own;
-//   - as its last line "ratio N.NN": raw time ÷ engine time at the given number of students
-//     (higher is better; 1 would be the engine as fast as drawing alone).
+//   - two raw sides: "raw drawing" shapes every text again wherever it comes (as a routine that
+//     calls drawText would), "raw, shaped once" shapes each distinct text of a font once and draws
+//     its glyphs wherever it comes (the least our PDF path can do for these pages);
+//   - as its last line "ratio N.NN": raw time shaped once ÷ engine time at the given number of
+//     students (higher is better; 1 would be the engine as fast as drawing alone).
+// Every student has a photo (a JPEG of about 20 kB, each a different one), as a school's have.
 //
-//   bench_pp1 [students=500] [level=A] [rounds=3] [--no-peak]
+//   bench_pp1 [students=500] [level=A] [rounds=3] [--no-peak] [--two-cores]
+//   --two-cores                     the process (and its children) pinned to two processors, as
+//                                   `taskset -c` would: the goal of a whole school's transcripts is
+//                                   set for a two-core machine
 //   bench_pp1 --peak N [level]      one print job of N students; prints its peak memory and times
+//                                   (ZORV_BENCH_PERF: see profiler() below)
 //   bench_pp1 --lines N [level] [rounds=5]   only staging and the work-table lines with the
 //                                   binding of the datasets, N students: each round (the first on
 //                                   empty work tables, the later ones staging over the lines of the
@@ -30,6 +38,7 @@
 #include "report/Report.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -38,9 +47,13 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QTextLayout>
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
+#include <sched.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -67,6 +80,39 @@ double processSeconds()
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
+// A photo: a JPEG of 240 × 320 pixels, about 20 kB (a face on a coloured ground, a number, and
+// grain as a camera's). Students have 64 different ones in turn; the print job decodes and
+// embeds each student's own copy all the same.
+QByteArray studentPhoto(int i)
+{
+    QImage img(240, 320, QImage::Format_RGB32);
+    img.fill(QColor::fromHsv(i * 37 % 360, 60, 220));
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromHsv(25, 90, 170 + i % 40));
+        p.drawEllipse(QRectF(60, 50, 120, 150));
+        p.setBrush(QColor(30, 40, 90));
+        p.drawRoundedRect(QRectF(20, 220, 200, 120), 40, 40);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 280, 240, 30), Qt::AlignCenter, QString::number(i + 1));
+    }
+    QRandomGenerator grain(quint32(i + 1));
+    for (int y = 0; y < img.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int d = int(grain.bounded(17)) - 8;
+            line[x] = qRgb(qBound(0, qRed(line[x]) + d, 255), qBound(0, qGreen(line[x]) + d, 255), qBound(0, qBlue(line[x]) + d, 255));
+        }
+    }
+    QByteArray jpeg;
+    QBuffer out(&jpeg);
+    out.open(QIODevice::WriteOnly);
+    img.save(&out, "JPEG", 80);
+    return jpeg;
+}
+
 // A cohort of `students`, each with 13 subjects and 5 activities in every class of the level.
 void fillCohort(printingtest::Pp1Cohort &c, int students, QList<qint64> &ids)
 {
@@ -78,6 +124,9 @@ void fillCohort(printingtest::Pp1Cohort &c, int students, QList<qint64> &ids)
     const QString letters = QString::fromUtf8(codes);
     static const char *grades[] = {"4", "3.5", "3", "2.5", "2", "1.5", "1"};
     const bool primary = !c.level.perTerm();
+    QList<QByteArray> photos;
+    for (int i = 0; i < 64; ++i)
+        photos << studentPhoto(i);
     db::Transaction tx(c.db());
     for (int i = 0; i < students; ++i) {
         const QString sc = QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0'));
@@ -107,11 +156,18 @@ void fillCohort(printingtest::Pp1Cohort &c, int students, QList<qint64> &ids)
         c.addArea(sc, "61", "ภาษาไทย", 1200, "3.75", 1, 1200, 0);
         c.addArea(sc, "62", "คณิตศาสตร์", 1200, "3.50", 2, 1200, 0);
         c.addONet(sc, {55.5, 40, 30, 38.25, 61, 0, 0, 0});
+        c.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, %2) VALUES (?, ?)")
+                        .arg(db::quoteIdent(c.table(QStringLiteral("Student_SubPicture"))), c.level.photoColumn()),
+                    {sc, photos[i % photos.size()]});
     }
     tx.commit();
     c.set(c.level.settingsZone("A"), "TypeColum", primary ? "2" : "1");
     c.set(c.level.settingsZone("B"), "DisplayO-NET", "True");
     c.set(c.level.settingsZone(QStringLiteral("A") + c.year), "ONET_5_8", "4");
+    // The photos are printed: the transcript's page setup (its own settings file) says so.
+    QFile setup(c.app.appPath() + QStringLiteral("Startup.set"));
+    if (setup.open(QIODevice::WriteOnly))
+        setup.write(QStringLiteral("[%1]\r\nPicStudent=True\r\n").arg(c.level.settingsZone(QStringLiteral("PP1B"))).toUtf8());
 }
 
 std::unique_ptr<report::Report> transcript(printingtest::Pp1Cohort &c)
@@ -294,6 +350,89 @@ void drawRaw(const RawDocument &doc, const QString &path)
     p.end();
 }
 
+// The same drawing with each distinct text of a font shaped once and its glyphs drawn wherever
+// it comes again: what is left is the PDF writer's own work (the floor of our PDF path).
+void drawRawShaped(const RawDocument &doc, const QString &path)
+{
+    QPdfWriter w(path);
+    w.setResolution(int(kDpi));
+    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    if (!doc.pages.empty())
+        w.setPageSize(QPageSize(doc.pages.front().size, QPageSize::Millimeter));
+    QPainter p(&w);
+    std::vector<QFont> fonts;
+    std::vector<double> ascents;
+    for (const QFont &f : doc.fonts) {
+        fonts.emplace_back(f, &w);
+        ascents.push_back(QFontMetricsF(fonts.back()).ascent());
+    }
+    std::vector<std::unordered_map<QString, std::unique_ptr<QTextLayout>>> shaped(doc.fonts.size());
+    auto layoutOf = [&](int font, const QString &text) -> const QTextLayout & {
+        std::unique_ptr<QTextLayout> &l = shaped[font][text];
+        if (!l) {
+            l = std::make_unique<QTextLayout>(text, fonts[font]);
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            l->setTextOption(option);
+            l->setCacheEnabled(true);
+            l->beginLayout();
+            l->createLine().setPosition(QPointF(0, 0));
+            l->endLayout();
+        }
+        return *l;
+    };
+    for (size_t i = 0; i < doc.pages.size(); ++i) {
+        if (i)
+            w.newPage();
+        int font = -1, pen = -1;
+        for (const RawOp &op : doc.pages[i].ops) {
+            switch (op.kind) {
+            case RawOp::Text:
+            case RawOp::TurnedText: {
+                if (op.font != font)
+                    p.setFont(doc.fonts[font = op.font]);
+                if (pen != -2)
+                    p.setPen(QColor(Qt::black)), pen = -2;
+                if (op.text.isEmpty())
+                    break;
+                const QTextLayout &l = layoutOf(op.font, op.text);
+                if (op.kind == RawOp::Text) {
+                    l.draw(&p, QPointF(op.a.x(), op.a.y() - ascents[op.font]));
+                } else {
+                    p.save();
+                    p.translate(op.a);
+                    p.rotate(-90);
+                    l.draw(&p, QPointF(op.b.x(), op.b.y() - ascents[op.font]));
+                    p.restore();
+                }
+                break;
+            }
+            case RawOp::Line:
+                if (op.pen != pen)
+                    p.setPen(doc.pens[pen = op.pen]);
+                p.drawLine(op.a, op.b);
+                break;
+            case RawOp::Rect:
+                if (op.pen != pen)
+                    p.setPen(doc.pens[pen = op.pen]);
+                p.drawRect(QRectF(op.a, op.b));
+                break;
+            case RawOp::Image:
+                p.drawImage(QRectF(op.a, op.b), doc.images[op.image]);
+                break;
+            case RawOp::Clip:
+                p.save();
+                p.setClipRect(QRectF(op.a, op.b));
+                break;
+            case RawOp::Unclip:
+                p.restore();
+                break;
+            }
+        }
+    }
+    p.end();
+}
+
 // ---------------------------------------------------------------- the runs
 
 struct JobTimes {
@@ -334,6 +473,26 @@ JobTimes printJob(printingtest::Pp1Cohort &c, const QList<qint64> &ids, const QS
     return t;
 }
 
+// Pins this process to the first two processors it may run on; returns them (none on failure).
+std::vector<int> pinToTwoProcessors()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return {};
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &two);
+            cpus.push_back(cpu);
+        }
+    if (cpus.size() < 2 || sched_setaffinity(0, sizeof two, &two) != 0)
+        return {};
+    return cpus;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -346,6 +505,18 @@ const school::Level &levelOf(const QString &letter)
         if (l->letter() == letter.toUpper())
             return *l;
     return school::Level::A();
+}
+
+// Under `perf record -D -1 --control fifo:FIFO` with ZORV_BENCH_PERF=FIFO, profiles the print
+// job alone (not the making of the cohort): "enable" and "disable" are written to the fifo.
+void profiler(const char *command)
+{
+    const QString fifo = qEnvironmentVariable("ZORV_BENCH_PERF");
+    if (fifo.isEmpty())
+        return;
+    QFile f(fifo);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        f.write(QByteArray(command) + '\n');
 }
 
 int peakRun(int students, const QString &letter)
@@ -362,11 +533,18 @@ int peakRun(int students, const QString &letter)
     // The peak from here on is the print job's: staging, the lines, binding the datasets, the
     // engine and the PDF (what stays resident of making the cohort counts in it as well).
     resetPeak();
+    profiler("enable");
+    const double mainCpu = threadSeconds(), allCpu = processSeconds();
     const JobTimes t = printJob(c, ids, c.app.appPath() + QStringLiteral("pp1.pdf"));
+    const double jobMainCpu = threadSeconds() - mainCpu, jobAllCpu = processSeconds() - allCpu;
+    profiler("disable");
     std::printf("peak %ld kB (resident %ld kB before the print job, %ld kB at most while the cohort was made in %.1f s)\n",
                 statusKb("VmHWM:"), before, cohortPeak, filling);
     std::printf("job %.2f s: staging %.2f s, lines and binding %.2f s, engine to PDF %.2f s; %d pages, PDF %.1f MB\n",
                 t.staging + t.lines + t.engine, t.staging, t.lines, t.engine, t.pages, t.pdfBytes / 1e6);
+    // Unlike wall time, processor time hardly grows while other programs share the processors.
+    std::printf("processor time of the job %.2f s: main thread %.2f s, other threads (the PDF file's writer) %.2f s\n", jobAllCpu,
+                jobMainCpu, jobAllCpu - jobMainCpu);
     return 0;
 }
 
@@ -398,9 +576,23 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Pinned before any thread starts, so that every thread (and every child) keeps to the two.
+    std::vector<int> pinned;
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--two-cores") == 0)
+            pinned = pinToTwoProcessors();
     QApplication qapp(argc, argv);
     db::keepFreedMemory(); // as the program does at start
     QStringList args = qapp.arguments().mid(1);
+    const bool twoCores = args.removeAll(QStringLiteral("--two-cores"));
+    if (twoCores && pinned.size() != 2) {
+        std::fprintf(stderr, "cannot pin to two processors\n");
+        return 1;
+    }
+    if (const qsizetype at = args.indexOf(QStringLiteral("--students")); at >= 0 && at + 1 < args.size()) {
+        args.prepend(args.takeAt(at + 1)); // --students N: the same as N first
+        args.removeAt(at + 1);
+    }
     if (args.value(0) == QLatin1String("--peak"))
         return peakRun(args.value(1).toInt(), args.value(2, QStringLiteral("A")));
     if (args.value(0) == QLatin1String("--lines"))
@@ -418,12 +610,14 @@ int main(int argc, char **argv)
         std::fclose(load);
     }
     std::printf("machine load (1, 5, 15 min): %.*s\n", int(qstrlen(loadText)) > 0 ? int(qstrlen(loadText)) - 1 : 0, loadText);
+    if (twoCores)
+        std::printf("pinned to processors %d and %d\n", pinned[0], pinned[1]);
 
     if (peaks) {
         for (int n : {500, 5000}) {
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(qapp.applicationFilePath(), {QStringLiteral("--peak"), QString::number(n), letter});
+            child.start(qapp.applicationFilePath(), {QStringLiteral("--peak"), QString::number(n), letter}); // keeps the pinning
             child.waitForFinished(-1);
             const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
             for (const QByteArray &l : lines)
@@ -435,7 +629,8 @@ int main(int argc, char **argv)
     classwin::writeDigitPictures(c.app.appPath());
     QList<qint64> ids;
     fillCohort(c, students, ids);
-    const QString enginePdf = c.app.appPath() + QStringLiteral("engine.pdf"), rawPdf = c.app.appPath() + QStringLiteral("raw.pdf");
+    const QString enginePdf = c.app.appPath() + QStringLiteral("engine.pdf"), rawPdf = c.app.appPath() + QStringLiteral("raw.pdf"),
+                  shapedPdf = c.app.appPath() + QStringLiteral("shaped.pdf");
 
     // A first job warms fonts and caches and records the pages for the raw runs.
     RawDocument raw;
@@ -443,7 +638,7 @@ int main(int argc, char **argv)
     const JobTimes first = printJob(c, ids, enginePdf, &recorder);
     std::printf("level %s, %d students, %d pages, PDF %.1f MB; staging %.2f s, lines and binding %.2f s\n",
                 qPrintable(letter.toUpper()), students, first.pages, first.pdfBytes / 1e6, first.staging, first.lines);
-    std::vector<double> engine, drawing, layout, engineCpu, drawingCpu, layoutCpu, engineAllCpu;
+    std::vector<double> engine, drawing, shapedOnce, layout, engineCpu, drawingCpu, shapedCpu, layoutCpu, engineAllCpu;
     for (int i = 0; i < rounds; ++i) {
         {
             // The layout alone (pages made and dropped): the engine's part besides drawing.
@@ -474,24 +669,35 @@ int main(int argc, char **argv)
         drawRaw(raw, rawPdf);
         drawing.push_back(seconds(t));
         drawingCpu.push_back(threadSeconds() - cpu);
-        std::printf("round %d: engine %.3f s (layout alone %.3f s), raw drawing %.3f s\n", i + 1, engine.back(), layout.back(),
-                    drawing.back());
+        t.restart();
+        cpu = threadSeconds();
+        drawRawShaped(raw, shapedPdf);
+        shapedOnce.push_back(seconds(t));
+        shapedCpu.push_back(threadSeconds() - cpu);
+        std::printf("round %d: engine %.3f s (layout alone %.3f s), raw drawing %.3f s, raw shaped once %.3f s\n", i + 1,
+                    engine.back(), layout.back(), drawing.back(), shapedOnce.back());
     }
-    const double e = median(engine), d = median(drawing);
-    std::printf("engine %.3f s = %.0f pages/s (layout alone %.3f s), raw drawing %.3f s = %.0f pages/s (medians of %d rounds)\n", e,
-                first.pages / e, median(layout), d, first.pages / d, rounds);
-    std::printf("processor time of the main thread: engine %.3f s (layout alone %.3f s), raw drawing %.3f s, raw / engine %.2f\n",
-                median(engineCpu), median(layoutCpu), median(drawingCpu), median(drawingCpu) / median(engineCpu));
-    std::printf("processor time of all threads: engine %.3f s (layout and the PDF file's writer), raw drawing %.3f s, raw / engine %.2f\n",
-                median(engineAllCpu), median(drawingCpu), median(drawingCpu) / median(engineAllCpu));
-    std::printf("PDF files: engine %.2f MB, raw drawing %.2f MB\n", QFileInfo(enginePdf).size() / 1e6, QFileInfo(rawPdf).size() / 1e6);
-    if (qEnvironmentVariableIsSet("ZORV_BENCH_KEEP")) { // the two files, to compare them
+    const double e = median(engine), d = median(drawing), o = median(shapedOnce);
+    std::printf("engine %.3f s = %.0f pages/s (layout alone %.3f s), raw drawing %.3f s = %.0f pages/s, raw shaped once %.3f s = "
+                "%.0f pages/s (medians of %d rounds)\n",
+                e, first.pages / e, median(layout), d, first.pages / d, o, first.pages / o, rounds);
+    std::printf("processor time of the main thread: engine %.3f s (layout alone %.3f s), raw drawing %.3f s, raw shaped once %.3f s\n",
+                median(engineCpu), median(layoutCpu), median(drawingCpu), median(shapedCpu));
+    std::printf("processor time of all threads: engine %.3f s (layout and the PDF file's writer); raw / engine %.2f, "
+                "raw shaped once / engine %.2f\n",
+                median(engineAllCpu), median(drawingCpu) / median(engineAllCpu), median(shapedCpu) / median(engineAllCpu));
+    std::printf("PDF files: engine %.2f MB, raw drawing %.2f MB, raw shaped once %.2f MB\n", QFileInfo(enginePdf).size() / 1e6,
+                QFileInfo(rawPdf).size() / 1e6, QFileInfo(shapedPdf).size() / 1e6);
+    std::printf("raw drawing / engine %.2f (shapes every text on every page: no floor)\n", d / e);
+    if (qEnvironmentVariableIsSet("ZORV_BENCH_KEEP")) { // the files, to compare them
         const QString keep = qEnvironmentVariable("ZORV_BENCH_KEEP");
         QFile::remove(keep + QStringLiteral("engine.pdf"));
         QFile::remove(keep + QStringLiteral("raw.pdf"));
         QFile::copy(enginePdf, keep + QStringLiteral("engine.pdf"));
         QFile::copy(rawPdf, keep + QStringLiteral("raw.pdf"));
+        QFile::remove(keep + QStringLiteral("shaped.pdf"));
+        QFile::copy(shapedPdf, keep + QStringLiteral("shaped.pdf"));
     }
-    std::printf("ratio %.2f\n", d / e);
+    std::printf("ratio %.2f\n", o / e); // against the raw side that shapes each text once
     return 0;
 }
