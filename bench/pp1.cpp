@@ -460,9 +460,10 @@ JobTimes printJob(printingtest::Pp1Cohort &c, const QList<qint64> &ids, const QS
         Both(report::PdfFile &f, report::PageSink *a) : file(f), also(a) {}
         void addPage(report::PreparedPage &&page) override
         {
+            if (!also)
+                return file.addPage(std::move(page)); // as a print job hands its pages on
             file.write(page);
-            if (also)
-                also->addPage(std::move(page));
+            also->addPage(std::move(page));
         }
     } sink(file, also);
     r->prepareTo(sink);
