@@ -1,6 +1,7 @@
 #include "report/DataSource.h"
 
 #include "db/Database.h"
+#include "db/HeldRows.h"
 
 #include <algorithm>
 #include <optional>
@@ -47,6 +48,7 @@ public:
                     m_keyField = i;
             }
         }
+        m_held = db::HeldRows(int(m_fields.size()) + 1); // the key is read last
         if (spans) {
             m_spans = std::move(*spans);
         } else {
@@ -65,9 +67,10 @@ public:
     {
         if (row < 0 || row >= m_total)
             return {};
-        if (row < m_heldFirst || row >= m_heldFirst + int(m_held.size()))
+        if (row < m_heldFirst || row >= m_heldFirst + int(m_heldAt.size()))
             read(int(std::upper_bound(m_first.begin(), m_first.end(), row) - m_first.begin()) - 1);
-        return m_held.value(row - m_heldFirst).value(field);
+        const int at = m_heldAt[size_t(row - m_heldFirst)];
+        return at < 0 || field >= m_fields.size() ? QVariant() : m_held.value(at, field);
     }
     bool findsRowsBy(int field) const override { return field >= 0 && field == m_keyField; }
     QList<int> rowsWith(int field, const QString &key) override
@@ -102,6 +105,7 @@ private:
     {
         const int from = position - position % m_perRead, to = std::min(int(m_keys.size()), from + m_perRead);
         m_held.clear();
+        m_heldAt.clear();
         m_heldFirst = m_first[from];
         QStringList keys;
         qint64 low = 0, high = -1;
@@ -122,20 +126,18 @@ private:
                                    .arg(m_columns, m_key, m_table, QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(',')),
                                         m_orderBy));
         st.bindAll(values);
-        const int width = int(m_fields.size());
-        QHash<QString, QList<QVariantList>> byKey;
+        // The rows are held as read; each key's rows are then listed in the order of the keys.
+        QHash<QString, std::vector<int>> byKey;
         while (st.step()) {
-            QVariantList row;
-            row.reserve(width);
-            for (int i = 0; i < width; ++i)
-                row << st.value(i);
-            byKey[st.value(width).toString()] << std::move(row);
+            m_held.append(st);
+            byKey[m_held.value(m_held.rowCount() - 1, int(m_fields.size())).toString()].push_back(m_held.rowCount() - 1);
         }
         for (int p = from; p < to; ++p) {
             // As many rows as the key was counted with, should the table have changed since.
-            QList<QVariantList> rows = byKey.value(m_keys[p]);
-            rows.resize(m_spans.value(m_keys[p]).count);
-            m_held << rows;
+            const auto rows = byKey.constFind(m_keys[p]);
+            const size_t count = size_t(m_spans.value(m_keys[p]).count), found = rows == byKey.cend() ? 0 : rows->size();
+            for (size_t i = 0; i < count; ++i)
+                m_heldAt.push_back(i < found ? (*rows)[i] : -1);
         }
     }
 
@@ -149,7 +151,8 @@ private:
     QList<int> m_first;          // first row of each position
     QHash<QString, int> m_position; // a key's first position
     int m_total = 0;
-    mutable QList<QVariantList> m_held;
+    mutable db::HeldRows m_held;      // the rows of the keys held, as read
+    mutable std::vector<int> m_heldAt; // held row → its row in m_held, or -1 for a row gone since
     mutable int m_heldFirst = 0;
 };
 

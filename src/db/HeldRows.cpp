@@ -1,0 +1,71 @@
+#include "db/HeldRows.h"
+
+#include "db/Database.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+void HeldRows::append(const Statement &st)
+{
+    sqlite3_stmt *h = st.handle();
+    for (int c = 0; c < m_width; ++c) {
+        Cell cell;
+        cell.integer = 0;
+        switch (sqlite3_column_type(h, c)) {
+        case SQLITE_INTEGER:
+            cell.type = Integer;
+            cell.integer = sqlite3_column_int64(h, c);
+            break;
+        case SQLITE_FLOAT:
+            cell.type = Real;
+            cell.real = sqlite3_column_double(h, c);
+            break;
+        case SQLITE_TEXT: {
+            cell.type = Text;
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(h, c)); // before its size
+            keep(cell, text, sqlite3_column_bytes(h, c));
+            break;
+        }
+        case SQLITE_BLOB: {
+            cell.type = Blob;
+            const auto *blob = static_cast<const char *>(sqlite3_column_blob(h, c));
+            keep(cell, blob, sqlite3_column_bytes(h, c));
+            break;
+        }
+        default: break;
+        }
+        m_cells.push_back(cell);
+    }
+}
+
+void HeldRows::keep(Cell &cell, const char *bytes, int size)
+{
+    cell.size = size;
+    cell.offset = m_bytes.size();
+    m_bytes.append(bytes, size);
+}
+
+QVariant HeldRows::value(int row, int column) const
+{
+    if (row < 0 || column < 0 || column >= m_width || size_t(row) * size_t(m_width) >= m_cells.size())
+        return {};
+    const Cell &cell = m_cells[size_t(row) * size_t(m_width) + size_t(column)];
+    switch (cell.type) {
+    case Integer: return QVariant(qlonglong(cell.integer));
+    case Real: return QVariant(cell.real);
+    case Text: return QVariant(QString::fromUtf8(m_bytes.constData() + cell.offset, cell.size));
+    case Blob: // SQLite gives no bytes at all for an empty blob: a null QByteArray, as Statement::value
+        return QVariant(cell.size ? QByteArray(m_bytes.constData() + cell.offset, cell.size) : QByteArray());
+    case Null: break;
+    }
+    return {};
+}
+
+void HeldRows::clear()
+{
+    m_cells.clear();
+    m_bytes.resize(0); // the room stays for the next rows
+}
+
+} // namespace db
