@@ -195,6 +195,7 @@ function digits(first, count, set, text) {
 
 // ---------------------------------------------------------------- front page
 function Page1OnBeforePrint(sender) {
+  readLineSettings();
   if (Picture1.Visible) {
     digits(2, 5, 'A', val('DBStudent', 'NOBOOK'));
     digits(7, 6, 'B', val('DBStudent', 'NOBILL'));
@@ -258,25 +259,45 @@ function Page1OnBeforePrint(sender) {
   Line8.Left = MaSt6.Left; Line8.Width = Math.floor(338 - Line8.Left);
 }
 
-// Line style: header lines bold, sub-headers bold and indented, plain lines regular.
-function styleCell(cell, style) {
-  if (style === 'B') { cell.Font.Style = Memo88.Font.Style; cell.GapX = 2; }
-  else if (style === 'BB') { cell.Font.Style = Memo88.Font.Style; cell.GapX = 20; }
-  else { cell.Font.Style = P1PageHeaderBand_FontName.Font.Style; cell.GapX = 2; }
+// What every line of a page asks: set by the print job and the dialog before the run, read
+// once a page rather than on each of its lines.
+var lines = { breaksA: false, breaksB: false, headerStyle: 0, plainStyle: 0, codes: false };
+function columnBreaks(layoutMemo) {
+  var t = whole(layoutMemo.Text, 0);
+  return t === 1 || t === 2;
+}
+function readLineSettings() {
+  lines.breaksA = columnBreaks(TypeColumA);
+  lines.breaksB = columnBreaks(TypeColumB);
+  lines.headerStyle = Memo88.Font.Style;
+  lines.plainStyle = P1PageHeaderBand_FontName.Font.Style;
+  lines.codes = CheckBox2.Checked;
 }
 
-function breaks(layoutMemo, marker) {
-  var t = whole(layoutMemo.Text, 0);
-  return (t === 1 || t === 2) && String(marker).charAt(0).trim() !== '';
+// Line style: header lines bold, sub-headers bold and indented, plain lines regular. A cell is
+// styled only when its line's style differs from the one it was last given.
+var cellStyles = {};
+function styleCell(cell, key, style) {
+  var header = style === 'B' || style === 'BB';
+  var given = (header ? 'H' : 'P') + (style === 'BB' ? 20 : 2) + ':' + (header ? lines.headerStyle : lines.plainStyle);
+  if (cellStyles[key] === given) return;
+  cellStyles[key] = given;
+  cell.Font.Style = header ? lines.headerStyle : lines.plainStyle;
+  cell.GapX = style === 'BB' ? 20 : 2;
+}
+
+function breaks(layoutBreaks, marker) {
+  return layoutBreaks && String(marker).charAt(0).trim() !== '';
 }
 
 function MasterData1OnBeforePrint(sender) {
-  if (breaks(TypeColumA, val('DBTableGP', 'COL50'))) Engine.NewColumn();
-  styleCell(DBTableGPCOL10, val('DBTableGP', 'COL40'));
+  if (breaks(lines.breaksA, val('DBTableGP', 'COL50'))) Engine.NewColumn();
+  styleCell(DBTableGPCOL10, 'A', val('DBTableGP', 'COL40'));
 }
 
 // ---------------------------------------------------------------- back page
 function Page2OnBeforePrint(sender) {
+  readLineSettings();
   if (Picture13.Visible) {
     digits(13, 5, 'A', val('DBStudent', 'NOBOOK'));
     digits(18, 6, 'B', val('DBStudent', 'NOBILL'));
@@ -329,10 +350,10 @@ function Page2OnBeforePrint(sender) {
 
 function MasterData2OnBeforePrint(sender) {
   var style = val('DBTableGPExp', 'COL40');
-  if (breaks(TypeColumB, val('DBTableGPExp', 'COL50'))) Engine.NewColumn();
-  styleCell(DBTableGPExpCOL00, style);
+  if (breaks(lines.breaksB, val('DBTableGPExp', 'COL50'))) Engine.NewColumn();
+  styleCell(DBTableGPExpCOL00, 'B', style);
   var header = style === 'B' || style === 'BB';
-  DBTableGPExpCOL00.Text = (header || CheckBox2.Checked) ? val('DBTableGPExp', 'COL00') : val('DBTableGPExp', 'DEST');
+  DBTableGPExpCOL00.Text = (header || lines.codes) ? val('DBTableGPExp', 'COL00') : val('DBTableGPExp', 'DEST');
 }
 
 // The date line is centred unless it is the bare word "วันที่".
