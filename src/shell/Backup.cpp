@@ -355,9 +355,9 @@ QString zipOpenError(int err)
     return msg;
 }
 
-// Deflate level of the members. Level 1 takes about a fifth less processor time for the whole
-// backup than gzip's level 6 and leaves the archive 2 % larger (still smaller than
-// `sqlite3 .dump | gzip -6`, since photos are deflated with Huffman coding alone).
+// Deflate level of the members. Level 1 deflates text several times faster than gzip's level
+// 6 and leaves the archive about 2 % larger (still smaller than `sqlite3 .dump | gzip -6`,
+// since photos are deflated with Huffman coding alone); most of a backup's time is the dump.
 constexpr int kDeflateLevel = 1;
 // Dump text waiting for the compressing threads at most; the dump waits while there is more.
 constexpr size_t kQueueBudget = size_t(64) << 20;
