@@ -86,7 +86,7 @@ inline void refusalsAllowed(const std::function<void()> &work)
 {
     try {
         work();
-    } catch (const exchange::FileError &) {
+    } catch (const formats::FileError &) {
     } catch (const db::Error &e) {
         checkDbError(e);
     } catch (const core::UserError &) {

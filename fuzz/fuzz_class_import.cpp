@@ -57,9 +57,9 @@ fuzzscratch::Template &cohorts()
     return made;
 }
 
-exchange::StringGrid loaded(const QString &path)
+formats::StringGrid loaded(const QString &path)
 {
-    exchange::StringGrid grid;
+    formats::StringGrid grid;
     exchange::loadImportFile(grid, path);
     return grid;
 }
@@ -68,7 +68,7 @@ void importScores(db::Database &db, const curriculum::Cohort &c, const QString &
 {
     const QList<exchange::ScoreOption> options = exchange::scoreOptions(c);
     const QStringList targets = exchange::scoreTargets(db, c);
-    exchange::StringGrid grid = loaded(path);
+    formats::StringGrid grid = loaded(path);
     grid.setCell(0, 0, exchange::kChooseTargetCaption);
     if (mis)
         exchange::proposeMisTargets(grid, targets);
@@ -81,7 +81,7 @@ void importScores(db::Database &db, const curriculum::Cohort &c, const QString &
 void importParticulars(db::Database &db, const curriculum::Cohort &c, const QString &path)
 {
     const QList<exchange::ParticularField> fields = exchange::particularFields(db, c);
-    exchange::StringGrid grid = loaded(path);
+    formats::StringGrid grid = loaded(path);
     exchange::proposeParticulars(grid, fields);
     exchange::newStudentCount(db, c, grid);
     const classwin::PlanChooser first = [](const QList<classwin::StudyPlan> &plans) {
@@ -96,7 +96,7 @@ void importONet(db::Database &db, const curriculum::Cohort &c, const QString &pa
     if (items.isEmpty())
         return; // level A has none
     const curriculum::ONetLayout layout = items[option % items.size()].layout;
-    exchange::StringGrid grid = loaded(path);
+    formats::StringGrid grid = loaded(path);
     if (curriculum::isMapped(layout))
         curriculum::labelMappedLayout(grid, c, layout);
     else

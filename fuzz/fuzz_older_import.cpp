@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString home = fuzzscratch::folder();
     const int level = (data[0] & 0x7f) % 3 + 1;
     const auto steps = exchange::OlderImport::tableSteps(level);
-    const QPair<QString, QString> step = steps[((data[0] & 0x7f) / 3) % steps.size()];
+    const QPair<QString, QString> &step = steps[((data[0] & 0x7f) / 3) % steps.size()];
     const QString source = step.first;
     const QString target = QStringLiteral("Y_%1_Std_%2_%3").arg(kYear).arg(level).arg(step.second);
     if (source == QLatin1String("PICTURE"))

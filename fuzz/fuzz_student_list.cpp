@@ -15,10 +15,10 @@ namespace {
 
 const int kYear = 2569;
 
-exchange::SheetCells sheetOfCsv(const QByteArray &bytes)
+formats::SheetCells sheetOfCsv(const QByteArray &bytes)
 {
-    exchange::SheetCells sheet;
-    sheet.cells = exchange::parseCsvData(bytes, QStringLiteral("list.csv"));
+    formats::SheetCells sheet;
+    sheet.cells = formats::parseCsvData(bytes, QStringLiteral("list.csv"));
     sheet.rows = int(sheet.cells.size());
     for (const QStringList &row : std::as_const(sheet.cells))
         sheet.cols = std::max(sheet.cols, int(row.size()));
@@ -68,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool noOverwrite = data[1] & 1, roomAndNumber = data[1] & 2;
     const QString cls = movedClasses().value((data[1] >> 2) % movedClasses().size());
     const QByteArray bytes = fuzzscratch::rest(data, size, 2);
-    exchange::SheetCells sheet;
+    formats::SheetCells sheet;
     try {
-        sheet = workbook ? exchange::readWorkbook(fuzzscratch::writeFile(QStringLiteral("list.xlsx"), bytes)) : sheetOfCsv(bytes);
-    } catch (const exchange::ReadError &) {
+        sheet = workbook ? formats::readWorkbook(fuzzscratch::writeFile(QStringLiteral("list.xlsx"), bytes)) : sheetOfCsv(bytes);
+    } catch (const formats::ReadError &) {
         return 0;
     }
     schoolWithCohorts().run([&](db::Database &db) {

@@ -8,15 +8,17 @@
 #include <QString>
 #include <QStringList>
 
-namespace exchange {
-
+namespace formats {
 class StringGrid;
+}
+
+namespace exchange {
 
 // Whether text decoded as CP874 holds bytes that are well-formed UTF-8 with Thai or other
 // non-ASCII characters in it: the CP874 bytes of the text form valid UTF-8 sequences only.
 bool looksLikeMisreadUtf8(const QString &text);
 bool looksLikeMisreadUtf8(const QList<QStringList> &rows);
-bool looksLikeMisreadUtf8(const StringGrid &grid);
+bool looksLikeMisreadUtf8(const formats::StringGrid &grid);
 
 // Most of the identifiers looked up matched nothing.
 bool mostlyUnmatched(int unmatched, int total);
