@@ -235,6 +235,52 @@ TEST(ScoreImport, FailureLeavesNothingWritten)
     EXPECT_FALSE(t.db.inTransaction());
 }
 
+// School MIS, level A, a whole year's list: the rows added for the students without one go in
+// many a statement, in the file's order, one for a student the file lists twice (his later cell
+// written); one the database refuses late in the list leaves every row unwritten, those of the
+// statements before it and the grades of the students who had rows included.
+TEST(ScoreImport, SchoolMisAddedRowsAreAllOrNothing)
+{
+    CohortDb t("1");
+    t.subject(QStringLiteral("ป.1"), {}, QStringLiteral("B"), QStringLiteral("ท11201"));
+    const int students = 700;
+    QList<QStringList> cells;
+    for (int s = 1; s <= students; ++s) {
+        const QString key = QStringLiteral("%1").arg(s, 5, 10, QLatin1Char('0'));
+        t.student(key, QString::number(5000 + s));
+        cells << QStringList{QString::number(5000 + s), QString::number(s % 4 + 1)};
+    }
+    t.row(QStringLiteral("Edu_1A"), QStringLiteral("00002"), QStringLiteral("ท11201"), QStringLiteral("0"));
+    cells << QStringList{QStringLiteral("5003"), QStringLiteral("ร")};
+    formats::StringGrid g = grid({}, {QStringLiteral("รหัสนักเรียน"), QStringLiteral("ท11201 ภาษาไทยเพิ่มเติม")}, cells);
+    proposeMisTargets(g, scoreTargets(t.db, t.c));
+    const QString before = t.dump(QStringLiteral("Edu_1A"));
+    t.db.execScript(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN NEW.SCLINK = '00690' "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                        .arg(t.t(QStringLiteral("Edu_1A"))));
+    EXPECT_THROW(importScores(t.db, t.c, g, {ScoreKind::Grade, 100, true}), db::Error);
+    EXPECT_EQ(t.dump(QStringLiteral("Edu_1A")), before);
+    EXPECT_FALSE(t.db.inTransaction());
+
+    t.db.execScript(QStringLiteral("DROP TRIGGER refuse"));
+    const ScoreImportOutcome out = importScores(t.db, t.c, g, {ScoreKind::Grade, 100, true});
+    EXPECT_EQ(out.rowsAdded, students - 1);
+    EXPECT_EQ(out.cellsWritten, students + 1);
+    const QList<QVariantList> rows =
+        t.db.rows(QStringLiteral("SELECT SCLINK, GP, DEST, Class FROM %1 ORDER BY STD_ID").arg(t.t(QStringLiteral("Edu_1A"))));
+    ASSERT_EQ(rows.size(), students);
+    // The student who had a row keeps it, first; the others follow in the file's order.
+    EXPECT_EQ(rows[0].value(0).toString(), QStringLiteral("00002"));
+    EXPECT_EQ(rows[0].value(1).toString(), QStringLiteral("3"));
+    EXPECT_EQ(rows[1].value(0).toString(), QStringLiteral("00001"));
+    EXPECT_EQ(rows[2].value(0).toString(), QStringLiteral("00003"));
+    EXPECT_EQ(rows[2].value(1).toString(), QStringLiteral("ร"));
+    EXPECT_EQ(rows.last().value(0).toString(), QStringLiteral("00700"));
+    EXPECT_EQ(rows.last().value(1).toString(), QStringLiteral("1"));
+    EXPECT_EQ(rows.last().value(2).toString(), QStringLiteral("ภาษาไทยเพิ่มเติม"));
+    EXPECT_EQ(rows.last().value(3).toString(), QStringLiteral("ป.1"));
+}
+
 // A score above its full marks is not written and is listed; students the file names but the
 // cohort lacks are listed too; the summary tells both.
 TEST(ScoreImport, ScoresAboveFullMarksAndUnknownStudentsAreListed)

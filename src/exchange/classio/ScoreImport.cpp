@@ -5,6 +5,7 @@
 #include "core/Trim.h"
 #include "curriculum/GradeEntry.h"
 #include "curriculum/GradePoints.h"
+#include "db/BatchInsert.h"
 #include "db/Database.h"
 #include "exchange/ColumnMapping.h"
 #include "school/Level.h"
@@ -29,6 +30,15 @@ std::optional<QVariant> numberOf(const QString &cell)
     if (!ok)
         return std::nullopt;
     return QVariant(d);
+}
+
+// A key as SQLite's NOCASE compares it: ASCII letters folded, nothing else.
+QString nocaseKey(QString text)
+{
+    for (QChar &ch : text)
+        if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
+            ch = QChar(ch.unicode() + ('a' - 'A'));
+    return text;
 }
 
 double num(const QVariant &v)
@@ -307,6 +317,11 @@ ScoreImportOutcome importScores(db::Database &db, const Cohort &cohort, const fo
     if (progress)
         progress->begin(kImportProgressCaption, grid.colCount() - 1);
     db::Transaction tx(db);
+    // Each student's plan, for the subject rows the import adds.
+    QHash<qint64, QVariant> planOf;
+    if (settings.addMissingRows)
+        for (const QVariantList &r : db.rows(QStringLiteral("SELECT STD_ID, PLLINK FROM %1").arg(cohort.quoted(QStringLiteral("Student")))))
+            planOf.insert(r.value(0).toLongLong(), r.value(1));
     Writer writer(db, cohort, settings);
     const QString tplTable = cohort.quoted(QStringLiteral("Edu_00"));
     for (int c = 1; c < grid.colCount(); ++c) {
@@ -333,28 +348,51 @@ ScoreImportOutcome importScores(db::Database &db, const Cohort &cohort, const fo
         // The subject's name in a School MIS heading: what follows the code.
         const QString heading = core::trimControl(grid.cell(c, 1));
         const QString name = core::trimControl(heading.mid(code.size()).left(100));
-        for (int r = kFirstDataRow; r < grid.rowCount(); ++r) {
-            const auto &student = rowStudent[r - kFirstDataRow];
-            if (!student)
+        // Every student's row of the subject, found first; the rows still missing are then
+        // added together (in the file's order, one for a student the file lists twice) before
+        // any cell is written.
+        db::Statement find = db.prepare(QStringLiteral("SELECT STD_ID FROM %1 WHERE SCLINK = ? COLLATE NOCASE "
+                                                       "AND trim(EDCODE) = ? COLLATE NOCASE ORDER BY STD_ID LIMIT 1")
+                                            .arg(db::quoteIdent(table)));
+        const auto rowOf = [&](const QString &sclink) {
+            find.reset();
+            find.bindAll({sclink, code});
+            return find.step() ? find.value(0).toLongLong() : qint64(0);
+        };
+        QList<qint64> subjectRow(rowStudent.size(), 0);
+        QHash<QString, qsizetype> added; // key as NOCASE compares it → the data row that adds it
+        QList<qsizetype> adding;
+        for (qsizetype i = 0; i < rowStudent.size(); ++i) {
+            if (!rowStudent[i])
                 continue;
-            const auto rows = db.rows(QStringLiteral("SELECT STD_ID FROM %1 WHERE SCLINK = ? COLLATE NOCASE "
-                                                     "AND trim(EDCODE) = ? COLLATE NOCASE ORDER BY STD_ID LIMIT 1")
-                                          .arg(db::quoteIdent(table)),
-                                      {student->sclink, code});
-            qint64 row = rows.isEmpty() ? 0 : rows.first().first().toLongLong();
-            if (!row) {
-                if (!settings.addMissingRows)
-                    continue;
-                // A row the record window lists and the averages count: the subject's class,
-                // status and credits come from the template, the plan from the student.
-                db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Class, Term, Status, DESCODE, EDCODE, DEST, EduSort, EDUNIT) "
-                                       "SELECT ?, PLLINK, ?, ?, ?, ?, ?, ?, ?, ? FROM %2 WHERE STD_ID = ?")
-                            .arg(db::quoteIdent(table), cohort.quoted(QStringLiteral("Student"))),
-                        {student->sclink, tpl.classText, tpl.term, tpl.status, tpl.descode, code, name, tpl.eduSort, tpl.unit,
-                         student->id});
-                row = db.lastInsertRowId();
-                ++out.rowsAdded;
+            subjectRow[i] = rowOf(rowStudent[i]->sclink);
+            if (!subjectRow[i] && settings.addMissingRows && !added.contains(nocaseKey(rowStudent[i]->sclink))) {
+                added.insert(nocaseKey(rowStudent[i]->sclink), i);
+                adding << i;
             }
+        }
+        if (!adding.isEmpty()) {
+            // A row the record window lists and the averages count: the subject's class,
+            // status and credits from the template, the plan from the student.
+            db::BatchInsert add(db, table,
+                                {QStringLiteral("SCLINK"), QStringLiteral("PLLINK"), QStringLiteral("Class"), QStringLiteral("Term"),
+                                 QStringLiteral("Status"), QStringLiteral("DESCODE"), QStringLiteral("EDCODE"), QStringLiteral("DEST"),
+                                 QStringLiteral("EduSort"), QStringLiteral("EDUNIT")});
+            for (const qsizetype i : std::as_const(adding)) {
+                const StudentIndex::Student &student = *rowStudent[i];
+                add.add({student.sclink, planOf.value(student.id), tpl.classText, tpl.term, tpl.status, tpl.descode, code, name,
+                         tpl.eduSort, tpl.unit});
+            }
+            add.flush();
+            out.rowsAdded += int(adding.size());
+            for (qsizetype i = 0; i < rowStudent.size(); ++i)
+                if (rowStudent[i] && !subjectRow[i] && added.contains(nocaseKey(rowStudent[i]->sclink)))
+                    subjectRow[i] = rowOf(rowStudent[i]->sclink);
+        }
+        for (int r = kFirstDataRow; r < grid.rowCount(); ++r) {
+            const qint64 row = subjectRow[r - kFirstDataRow];
+            if (!row)
+                continue;
             const QString cell = core::trimControl(grid.cell(c, r));
             if (!writer.write(row, cell, out)) {
                 out.overFullMarks << QStringLiteral("%1 %2 %3 (คะแนนเต็ม %4)")
