@@ -166,6 +166,54 @@ TEST_F(StudentListTest, CopyFromPreviousLevel)
     EXPECT_EQ(count(QStringLiteral("Y_2568_Std_2_Student")), 3);
 }
 
+// A whole level: the new students go in many a statement, numbered in the list's order; a
+// number the list gives twice is one student with the later row's particulars. A student the
+// database refuses late in the list leaves the level as it was, those of the statements before
+// him and the particulars written over a known student included.
+TEST_F(StudentListTest, CopyFromPreviousLevelWritesTheWholeLevelOrNothing)
+{
+    school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_1_"), QStringLiteral("2565"));
+    school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_2_"), QStringLiteral("2568"));
+    const int students = 700;
+    {
+        db::Transaction tx(db);
+        for (int s = 1; s <= students; ++s)
+            db.exec(QStringLiteral("INSERT INTO Y_2565_Std_1_Student (SCLINK, LICENSE, Status, FNAME) VALUES (?, ?, 'นักเรียน', ?)"),
+                    {QStringLiteral("%1").arg(s, 5, 10, QLatin1Char('0')), QString::number(1000 + s), QStringLiteral("ชื่อ%1").arg(s)});
+        db.exec(QStringLiteral("INSERT INTO Y_2565_Std_1_Student (SCLINK, LICENSE, Status, FNAME) VALUES ('00999', '1002', 'นักเรียน', 'ซ้ำ')"));
+        db.exec(QStringLiteral("INSERT INTO Y_2568_Std_2_Student (SCLINK, LICENSE, FNAME) VALUES ('00001', '1001', 'เดิม')"));
+        tx.commit();
+    }
+    const auto dump = [&] {
+        QString out;
+        for (const QVariantList &r : db.rows(QStringLiteral("SELECT * FROM Y_2568_Std_2_Student ORDER BY STD_ID")))
+            for (const QVariant &v : r)
+                out += (v.isNull() ? QStringLiteral("<null>") : v.toString()) + QLatin1Char('|');
+        return out;
+    };
+    const QString before = dump();
+    db.execScript(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Y_2568_Std_2_Student WHEN NEW.LICENSE = '1690' "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_THROW(exchange::copyFromPreviousLevel(db, QStringLiteral("2"), QStringLiteral("2568"), 2566, {}), db::Error);
+    EXPECT_EQ(dump(), before);
+    EXPECT_FALSE(db.inTransaction());
+
+    db.execScript(QStringLiteral("DROP TRIGGER refuse"));
+    const exchange::CopyOutcome out = exchange::copyFromPreviousLevel(db, QStringLiteral("2"), QStringLiteral("2568"), 2566, {});
+    EXPECT_EQ(out.added, students - 1);
+    EXPECT_EQ(out.updated, 2);
+    const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT SCLINK, LICENSE, FNAME, Status FROM Y_2568_Std_2_Student ORDER BY STD_ID"));
+    ASSERT_EQ(rows.size(), students);
+    EXPECT_EQ(rows[0].value(2).toString(), QStringLiteral("ชื่อ1"));
+    EXPECT_EQ(rows[1].value(0).toString(), QStringLiteral("00002"));
+    EXPECT_EQ(rows[1].value(1).toString(), QStringLiteral("1002"));
+    EXPECT_EQ(rows[1].value(2).toString(), QStringLiteral("ซ้ำ"));
+    EXPECT_EQ(rows.last().value(0).toString(), QStringLiteral("00700"));
+    EXPECT_EQ(rows.last().value(1).toString(), QStringLiteral("1700"));
+    for (const QVariantList &r : rows)
+        EXPECT_EQ(r.value(3).toString(), QStringLiteral("นักเรียน"));
+}
+
 TEST_F(StudentListTest, CopyFromPreviousLevelIntoUpperSecondaryTakesGraduatesNotThoseWhoLeft)
 {
     // ม.3 of 2565 (the level-B table of 2565) into ม.4 of 2566 (level C cohort 2568).

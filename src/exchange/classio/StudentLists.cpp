@@ -617,13 +617,30 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, co
     const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT s.LICENSE, s.Status%1 FROM %2 s ORDER BY s.STD_ID")
                                                  .arg(selectList.isEmpty() ? QString() : u',' + selectList.join(u','),
                                                       db::quoteIdent(sourceTable)));
-    db::Statement add = db.prepare(QStringLiteral("INSERT INTO %1 (SCLINK) VALUES (?)").arg(t));
     QStringList sets;
     for (const QString &c : std::as_const(copied))
         sets << db::quoteIdent(c) + QStringLiteral(" = ?");
     for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
         sets << db::quoteIdent(it.key()) + QStringLiteral(" = ?");
     db::Statement update = db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?").arg(t, sets.join(u',')));
+    // New students are written at the end, many rows a statement, with the values the update
+    // gives a known student (where a fixed value and a copied column share a name, the fixed one,
+    // as the update's later assignment does).
+    QStringList newColumns{QStringLiteral("SCLINK")};
+    QList<int> newCopied; // the copied columns a new row takes, by their index in `copied`
+    for (int i = 0; i < copied.size(); ++i) {
+        bool isFixed = false;
+        for (auto it = fixed.cbegin(); it != fixed.cend() && !isFixed; ++it)
+            isFixed = it.key().compare(copied[i], Qt::CaseInsensitive) == 0;
+        if (!isFixed) {
+            newColumns << copied[i];
+            newCopied << i;
+        }
+    }
+    for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
+        newColumns << it.key();
+    QList<QVariantList> newRows;
+    QHash<QString, qsizetype> newRowOf; // a new student's number → his row in newRows
     if (progress)
         progress->begin(QStringLiteral("กำลังนำเข้าข้อมูล"), int(rows.size()));
     int done = 0;
@@ -644,17 +661,28 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, co
             continue;
         }
         const QString license = r.value(0).toString();
-        qint64 id = byLicense.value(license, -1);
+        const qint64 id = byLicense.value(license, -1);
         if (id < 0) {
-            add.reset();
-            add.bind(1, QStringLiteral("%1").arg(next++, 5, 10, QLatin1Char('0')));
-            add.exec();
-            id = db.lastInsertRowId();
-            byLicense.insert(license, id);
-            ++out.added;
-        } else {
-            ++out.updated;
+            // A number the source lists twice: its later row's values are the ones kept.
+            auto at = newRowOf.constFind(license);
+            if (at == newRowOf.cend()) {
+                at = newRowOf.insert(license, newRows.size());
+                newRows.append(QVariantList{QStringLiteral("%1").arg(next++, 5, 10, QLatin1Char('0'))});
+                ++out.added;
+            } else {
+                ++out.updated;
+            }
+            QVariantList &values = newRows[*at];
+            values.resize(1);
+            for (int i : std::as_const(newCopied)) {
+                const QVariant v = r.value(i + 2);
+                values << (v.isNull() ? QVariant() : v);
+            }
+            for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
+                values << it.value();
+            continue;
         }
+        ++out.updated;
         update.reset();
         int p = 0;
         for (int i = 0; i < copied.size(); ++i) {
@@ -666,6 +694,10 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, co
         update.bind(++p, id);
         update.exec();
     }
+    db::BatchInsert add(db, targetTable, newColumns);
+    for (const QVariantList &values : std::as_const(newRows))
+        add.add(values);
+    add.flush();
     tx.commit();
     if (progress)
         progress->end();
