@@ -279,6 +279,47 @@ TEST_F(OlderImportTest, FailingTableIsRolledBackWhole)
     EXPECT_EQ(dumpAll(), before);
 }
 
+// A whole level's pictures go in many a statement, in the student list's order; a key the list
+// holds twice has one picture. A picture the database refuses late in the list leaves
+// the pictures as they were, is logged, and the import goes on.
+TEST_F(OlderImportTest, PicturesOfAWholeLevelAreAllOrNothing)
+{
+    school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_1_"), QStringLiteral("2563"));
+    const QString students = QStringLiteral("Y_2563_Std_1_Student"), pictures = QStringLiteral("Y_2563_Std_1_Student_SubPicture");
+    const QString folder = home.path() + QStringLiteral("PICTURE/");
+    QDir().mkpath(folder);
+    const int count = 600;
+    const auto key = [](int s) { return QStringLiteral("%1").arg(s, 5, 10, QLatin1Char('0')); };
+    {
+        db::Transaction tx(db);
+        for (int s = 1; s <= count; ++s) {
+            db.exec(QStringLiteral("INSERT INTO %1 (SCLINK) VALUES (?)").arg(students), {key(s)});
+            QImage(1 + s % 5, 1, QImage::Format_RGB32).save(folder + key(s) + QStringLiteral("P.JPG"), "JPEG");
+        }
+        db.exec(QStringLiteral("INSERT INTO %1 (SCLINK) VALUES ('00003')").arg(students));
+        db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, Pic6) VALUES ('00001', x'00')").arg(pictures));
+        tx.commit();
+    }
+    const QString before = dumpAll();
+    db.execScript(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN NEW.SCLINK = '00590' "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                      .arg(pictures));
+    exchange::OlderImport job(db, home.path(), QString());
+    job.importPictures(folder, students, pictures, log);
+    EXPECT_EQ(log.filter(QStringLiteral("refused")).size(), 1);
+    EXPECT_EQ(dumpAll(), before);
+    EXPECT_FALSE(db.inTransaction());
+
+    db.execScript(QStringLiteral("DROP TRIGGER refuse"));
+    job.importPictures(folder, students, pictures, log);
+    const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT SCLINK, Pic6 FROM %1 ORDER BY STD_ID").arg(pictures));
+    ASSERT_EQ(rows.size(), count);
+    for (int s = 1; s <= count; ++s) {
+        EXPECT_EQ(rows[s - 1].value(0).toString(), key(s));
+        EXPECT_EQ(QImage::fromData(rows[s - 1].value(1).toByteArray()).width(), 1 + s % 5) << s;
+    }
+}
+
 TEST_F(OlderImportTest, DialogListsPreviewsAndSavesTheLogTwiceOver)
 {
     core::FixedPrompter prompter;

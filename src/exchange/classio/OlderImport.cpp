@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <map>
 #include <memory>
@@ -628,7 +629,9 @@ void OlderImport::importPictures(const QString &pictureDir, const QString &stude
         db::Transaction tx(m_db);
         m_db.exec(QStringLiteral("DELETE FROM ") + db::quoteIdent(pictureTable));
         db::Statement update = m_db.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE SCLINK = ?").arg(db::quoteIdent(pictureTable), column));
-        db::Statement insert = m_db.prepare(QStringLiteral("INSERT INTO %1 (SCLINK, %2) VALUES (?, ?)").arg(db::quoteIdent(pictureTable), column));
+        // Many pictures a statement; a key the student list holds twice gets its later picture.
+        db::BatchInsert insert(m_db, pictureTable, {QStringLiteral("SCLINK"), column});
+        QSet<QString> added;
         const QHash<QString, QString> pictures = filesByLowerName(pictureDir);
         int done = 0;
         for (const QVariantList &s : students) {
@@ -648,14 +651,17 @@ void OlderImport::importPictures(const QString &pictureDir, const QString &stude
             QBuffer buffer(&jpeg);
             buffer.open(QIODevice::WriteOnly);
             image.convertToFormat(QImage::Format_RGB888).save(&buffer, "JPEG");
-            update.reset();
-            update.bindAll({jpeg, sclink});
-            if (update.exec() == 0) {
-                insert.reset();
-                insert.bindAll({sclink, jpeg});
-                insert.exec();
+            if (added.contains(sclink)) {
+                insert.flush();
+                update.reset();
+                update.bindAll({jpeg, sclink});
+                update.exec();
+            } else {
+                added.insert(sclink);
+                insert.add({sclink, jpeg});
             }
         }
+        insert.flush();
         tx.commit();
     } catch (const db::Error &e) {
         core::logCaught(lcExchangeClassio, QStringLiteral("OlderImport::importPictures"), e);
