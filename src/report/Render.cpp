@@ -24,11 +24,20 @@
 #include <thread>
 #include <vector>
 
+#include <zlib.h>
+
 namespace report {
 
 namespace {
 
 constexpr int kPdfDpi = 600;
+
+// Set on a PDF file's writer thread: QPdfWriter deflates every page's drawing at zlib's default
+// level, and for the text operators of a form (one glyph and its advance a line) that was the
+// larger part of writing the file. Level 3 makes the same drawing a quarter of the work for a
+// file about a quarter larger; what the pages show does not change.
+thread_local bool t_quickDeflate = false;
+constexpr int kQuickDeflateLevel = 3;
 
 QPen makePen(const DisplayItem &it, double k)
 {
@@ -469,6 +478,7 @@ struct PdfFile::Impl {
 #if defined(__GLIBC__)
         pthread_setname_np(pthread_self(), "zorv-pdf");
 #endif
+        t_quickDeflate = true;
         QPdfWriter writer(path);
         writer.setResolution(kPdfDpi);
         writer.setCreator(QStringLiteral("Zorv"));
@@ -626,6 +636,16 @@ QStringList exportJpeg(const PreparedReport &report, const QString &pathPattern,
 }
 
 } // namespace report
+
+// zlib's deflateInit (a macro for deflateInit_), as QPdfWriter calls it for each page: found here
+// before the library's own, so that the PDF writer thread asks for a quicker level. Elsewhere
+// the level asked for is kept. deflateInit_ is deflateInit2_ with zlib's defaults.
+extern "C" __attribute__((visibility("default"))) int deflateInit_(z_streamp stream, int level, const char *version, int streamSize)
+{
+    if (report::t_quickDeflate && level == Z_DEFAULT_COMPRESSION)
+        level = report::kQuickDeflateLevel;
+    return deflateInit2_(stream, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY, version, streamSize);
+}
 
 namespace report {
 
