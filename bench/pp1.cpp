@@ -281,7 +281,7 @@ public:
                 raw.ops.push_back({RawOp::Rect, 0, pen(it), r.topLeft(), r.bottomRight(), {}, 0});
                 break;
             case report::DisplayItem::Image:
-                raw.ops.push_back({RawOp::Image, 0, 0, r.topLeft(), r.bottomRight(), {}, m_doc.imageOf(it.image)});
+                raw.ops.push_back({RawOp::Image, 0, 0, r.topLeft(), r.bottomRight(), {}, m_doc.imageOf(it.picture())});
                 break;
             default: break;
             }

@@ -7,11 +7,30 @@
 #include "report/LayoutText.h"
 #include "formats/Rtf.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
 
 namespace report {
+
+namespace {
+
+// The size of a JPEG picture as its header gives it, without decoding it (photos are JPEG files
+// of tens of kilobytes that decode to hundreds); invalid for any other file.
+QSize pictureSize(const QByteArray &file)
+{
+    if (!file.startsWith("\xFF\xD8\xFF"))
+        return {};
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    return reader.size();
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- views
 
@@ -306,12 +325,20 @@ std::optional<DisplayItem> Layout::makeMemo(Object *m, double x, double y, const
 void Layout::emitPicture(Object *pic, double x, double y)
 {
     QImage img;
+    QByteArray file; // a picture of a field, decoded only when the page is drawn
+    QSize size;
     if (pic->runtimePictureSet) {
         img = pic->runtimePicture;
     } else if (!pic->dataField().isEmpty()) {
         const QVariant v = fieldValue(pic->dataSet(), pic->dataField());
-        if (v.typeId() == QMetaType::QByteArray)
-            img.loadFromData(v.toByteArray());
+        if (v.typeId() == QMetaType::QByteArray) {
+            file = v.toByteArray();
+            size = pictureSize(file);
+            if (!size.isValid()) { // not a picture a reader knows the size of without decoding it
+                img.loadFromData(file);
+                file.clear();
+            }
+        }
     } else {
         const QString hex = pic->attr(QStringLiteral("Picture.PropData"));
         if (!hex.isEmpty())
@@ -323,7 +350,13 @@ void Layout::emitPicture(Object *pic, double x, double y)
     it.frameSides = pic->frameSides();
     it.penColor = fromDelphiColor(pic->frameColor());
     it.penWidth = pic->frameWidth() * detail::kMm;
-    if (img.isNull()) {
+    if (!file.isEmpty()) {
+        it.imageFile = file;
+    } else {
+        it.image = img;
+        size = img.isNull() ? QSize() : img.size();
+    }
+    if (!size.isValid()) {
         if (!it.frameSides)
             return;
         it.type = DisplayItem::Rect;
@@ -332,13 +365,12 @@ void Layout::emitPicture(Object *pic, double x, double y)
         return;
     }
     it.type = DisplayItem::Image;
-    it.image = img;
     QRectF r = box;
     const bool stretched = pic->stretched(true);
     if (!stretched) {
-        r.setSize(QSizeF(img.width() * detail::kMm, img.height() * detail::kMm));
+        r.setSize(QSizeF(size.width() * detail::kMm, size.height() * detail::kMm));
     } else if (pic->flag(QStringLiteral("KeepAspectRatio"), true)) {
-        QSizeF s = QSizeF(img.size()).scaled(box.size(), Qt::KeepAspectRatio);
+        QSizeF s = QSizeF(size).scaled(box.size(), Qt::KeepAspectRatio);
         r = QRectF(box.topLeft(), s);
         if (pic->flag(QStringLiteral("Center")))
             r.moveCenter(box.center());

@@ -54,6 +54,9 @@ struct DisplayItem {
     QVector<TextLine> lines;
     // Image (scaled to rect) and rich text (HTML of the rich-text object, at the item's width)
     QImage image;
+    // Or the picture as its file's bytes (a photo read from a dataset): decoded where it is
+    // drawn, so that the thread that writes a PDF decodes it, not the one that lays out pages.
+    QByteArray imageFile;
     QString html;
     // Bars (barcode): rectangles in mm relative to rect
     QVector<QRectF> bars;
@@ -63,6 +66,8 @@ struct DisplayItem {
 
     // All the text of the item, lines joined by "\n".
     QString plainText() const;
+    // The picture of an Image item: `image`, or `imageFile` decoded.
+    QImage picture() const;
 };
 
 } // namespace report

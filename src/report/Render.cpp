@@ -21,6 +21,7 @@
 #endif
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -331,7 +332,7 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi, PaintCache &ca
             p.setBrush(Qt::NoBrush);
             break;
         case DisplayItem::Image:
-            p.drawImage(r, it.image);
+            p.drawImage(r, it.picture());
             drawFrame(p, it, r, k);
             break;
         case DisplayItem::Rich: {
@@ -403,11 +404,22 @@ struct PdfFile::Impl {
     // ---- the caller's side
     void put(PreparedPage &&page)
     {
+        // Pictures kept as files are decoded by whichever side has time: here while the writer
+        // has pages waiting (this side would wait for it anyway), else by the writer.
+        bool writerBehind = false;
+        {
+            std::lock_guard lock(mutex);
+            writerBehind = queue.size() >= kQueued / 2;
+        }
         for (DisplayItem &it : page.items) {
             if (it.type == DisplayItem::Text)
                 alignLines(it);
             if (it.type == DisplayItem::Text || it.type == DisplayItem::Bars)
                 it.font = writerFont(it.font);
+            if (writerBehind && !it.imageFile.isEmpty()) {
+                it.image = it.picture();
+                it.imageFile.clear();
+            }
         }
         std::deque<PreparedPage> drawn;
         {
@@ -448,14 +460,21 @@ struct PdfFile::Impl {
     }
     QFont writerFont(const QFont &font)
     {
-        if (const auto f = fonts.constFind(font); f != fonts.cend())
+        // Items of a page mostly come in runs of one font: the last one is compared first.
+        if (lastFont && font == lastFont->first)
+            return lastFont->second;
+        lastFont.reset();
+        if (const auto f = fonts.constFind(font); f != fonts.cend()) {
+            lastFont.emplace(font, *f);
             return *f;
+        }
         if (fonts.size() >= 256)
             fonts.clear(); // the queued pages keep the copies they use
         // A copy for another resolution gets data of its own; the second step makes sure of it
         // whatever the font's resolution was, and ends at the PDF's.
         const QFont own(QFont(font, &otherResolution), &pdfResolution);
         fonts.insert(font, own);
+        lastFont.emplace(font, own);
         return own;
     }
 
@@ -548,6 +567,7 @@ struct PdfFile::Impl {
 
     const QString path, title;
     QHash<QFont, QFont> fonts; // the caller's font → the writer's copy
+    std::optional<std::pair<QFont, QFont>> lastFont; // the last one asked for
     PaintCache measures; // the caller's, for the aligned lines
     QImage pdfResolution = deviceAt(kPdfDpi), otherResolution = deviceAt(kPdfDpi + 1);
     std::mutex mutex;
@@ -656,5 +676,7 @@ QString DisplayItem::plainText() const
         parts << l.text;
     return parts.join(QLatin1Char('\n'));
 }
+
+QImage DisplayItem::picture() const { return imageFile.isEmpty() ? image : QImage::fromData(imageFile); }
 
 } // namespace report

@@ -254,8 +254,8 @@ TEST(Certificate, LevelBPrintsThePhotoFileOfThePictureFolder)
     ASSERT_EQ(out.pages.size(), 2);
     auto photo = [](const report::PreparedPage &p) {
         for (const auto &it : p.items)
-            if (it.name == "STPicture" && it.type == report::DisplayItem::Image && !it.image.isNull())
-                return it.image.pixelColor(it.image.width() / 2, it.image.height() / 2).red() > 200;
+            if (const QImage img = it.picture(); it.name == "STPicture" && it.type == report::DisplayItem::Image && !img.isNull())
+                return img.pixelColor(img.width() / 2, img.height() / 2).red() > 200;
         return false;
     };
     EXPECT_TRUE(photo(out.pages[0]));

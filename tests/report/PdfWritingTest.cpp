@@ -8,6 +8,7 @@
 #include "report/Render.h"
 #include "report/Report.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -36,12 +37,12 @@ DisplayItem textItem(const QString &text, const QRectF &rect, int align = Qt::Al
     return it;
 }
 
-// The first page of a PDF as a grey image at `dpi`, through pdftoppm.
-QImage pdfPage(const QString &pdf, int dpi)
+// A page of a PDF (the first by default) as a grey image at `dpi`, through pdftoppm.
+QImage pdfPage(const QString &pdf, int dpi, int page = 1)
 {
     QProcess p;
     p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-f"),
-                                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf});
+                                         QString::number(page), QStringLiteral("-l"), QString::number(page), pdf});
     p.waitForFinished(30000);
     return QImage::fromData(p.readAllStandardOutput());
 }
@@ -198,4 +199,41 @@ TEST(ReportPdf, AFileThatCannotBeWrittenIsReportedAndADroppedOneWaitsForNothing)
     }
     EXPECT_EQ(reporttest::pdfText(some).count(QStringLiteral("ก11904")), 30);
     EXPECT_FALSE(QFileInfo::exists(none));
+}
+
+TEST(ReportPdf, PhotosKeptAsTheirFilesPrintAsTheirDecodedPictures)
+{
+    // A photo kept as its JPEG file is decoded by whichever side of the file's writer has time;
+    // on every page it prints as the picture decoded beforehand does.
+    QImage photo(120, 160, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x * 2, y, (x * y) % 256));
+    QByteArray jpeg;
+    QBuffer out(&jpeg);
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&out, "JPEG", 85));
+    PreparedReport asFile, decoded;
+    for (int p = 0; p < 24; ++p) {
+        PreparedPage page;
+        page.size = QSizeF(210, 297);
+        DisplayItem it;
+        it.type = DisplayItem::Image;
+        it.rect = QRectF(20 + p, 30, 30, 40);
+        page.items << textItem(QStringLiteral("หน้า %1").arg(p + 1), QRectF(20, 10, 100, 8)) << it;
+        page.items.last().imageFile = jpeg;
+        asFile.pages << page;
+        page.items.last().imageFile.clear();
+        page.items.last().image = QImage::fromData(jpeg);
+        decoded.pages << page;
+    }
+    QTemporaryDir dir;
+    exportPdf(asFile, dir.filePath(QStringLiteral("file.pdf")));
+    exportPdf(decoded, dir.filePath(QStringLiteral("decoded.pdf")));
+    for (const int page : {1, 13, 24}) {
+        const QImage got = pdfPage(dir.filePath(QStringLiteral("file.pdf")), 50, page);
+        ASSERT_FALSE(got.isNull()) << page;
+        EXPECT_EQ(got, pdfPage(dir.filePath(QStringLiteral("decoded.pdf")), 50, page)) << "page " << page;
+        EXPECT_LT(qGray(got.pixel(int((21 + page + 15) / 25.4 * 50), int(50 / 25.4 * 50))), 250) << "page " << page << ": the photo is drawn";
+    }
 }
