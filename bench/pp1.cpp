@@ -10,7 +10,9 @@
 //     in a process of its own;
 //   - two raw sides: "raw drawing" shapes every text again wherever it comes (as a routine that
 //     calls drawText would), "raw, shaped once" shapes each distinct text of a font once and draws
-//     its glyphs wherever it comes (the least our PDF path can do for these pages);
+//     its glyphs wherever it comes (the least our PDF path can do for these pages); both compress
+//     their pages at the deflate level of the engine's PDF file, and draw the photos decoded
+//     beforehand;
 //   - as its last line "ratio N.NN": raw time shaped once ÷ engine time at the given number of
 //     students (higher is better; 1 would be the engine as fast as drawing alone).
 // Every student has a photo (a JPEG of about 20 kB, each a different one), as a school's have.
@@ -296,6 +298,7 @@ private:
 
 void drawRaw(const RawDocument &doc, const QString &path)
 {
+    const report::PdfFileDeflate deflate; // pages compressed as the engine's PDF file compresses them
     QPdfWriter w(path);
     w.setResolution(int(kDpi));
     w.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -354,6 +357,7 @@ void drawRaw(const RawDocument &doc, const QString &path)
 // it comes again: what is left is the PDF writer's own work (the floor of our PDF path).
 void drawRawShaped(const RawDocument &doc, const QString &path)
 {
+    const report::PdfFileDeflate deflate; // pages compressed as the engine's PDF file compresses them
     QPdfWriter w(path);
     w.setResolution(int(kDpi));
     w.setPageMargins(QMarginsF(0, 0, 0, 0));

@@ -497,7 +497,7 @@ struct PdfFile::Impl {
 #if defined(__GLIBC__)
         pthread_setname_np(pthread_self(), "zorv-pdf");
 #endif
-        t_quickDeflate = true;
+        const PdfFileDeflate deflate;
         QPdfWriter writer(path);
         writer.setResolution(kPdfDpi);
         writer.setCreator(QStringLiteral("Zorv"));
@@ -587,6 +587,9 @@ private:
         return i;
     }
 };
+
+PdfFileDeflate::PdfFileDeflate() : m_before(t_quickDeflate) { t_quickDeflate = true; }
+PdfFileDeflate::~PdfFileDeflate() { t_quickDeflate = m_before; }
 
 PdfFile::PdfFile(const QString &path, const QString &title) : d(std::make_unique<Impl>(path, title)), m_path(path) {}
 

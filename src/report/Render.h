@@ -65,6 +65,20 @@ private:
     QString m_path;
     int m_pages = 0;
 };
+// While one lives, the QPdfWriters of the thread that made it compress their pages as a
+// PdfFile's writer does (a quicker deflate level than zlib's default); for drawing that is to be
+// compared with a PdfFile's.
+class PdfFileDeflate {
+public:
+    PdfFileDeflate();
+    ~PdfFileDeflate();
+    PdfFileDeflate(const PdfFileDeflate &) = delete;
+    PdfFileDeflate &operator=(const PdfFileDeflate &) = delete;
+
+private:
+    bool m_before;
+};
+
 // Writes each page as a JPEG: `pathPattern` holds "%1" for the page number (1, 2, ...);
 // without it the number is put before the extension from the second page on. Returns the files.
 QStringList exportJpeg(const PreparedReport &report, const QString &pathPattern, double dpi = 150, int quality = 90);
