@@ -36,6 +36,11 @@ if(ZORV_UNITY)
   endif()
 endif()
 
+# A target's moc step waits only for its own files, not for every library it links to be built
+# first (CMake's default): no library here generates a header that another one's moc reads, and
+# the wait made the libraries of a build compile one after another, a core standing idle.
+set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
+
 # Programs are linked with lld when the compiler can use it (scripts/setup installs it): each test
 # and benchmark program pulls in most of the libraries, and lld links them in a fraction of the
 # system linker's time. ZORV_LLD=OFF keeps the system linker.
@@ -48,11 +53,12 @@ if(ZORV_LLD)
   endif()
 endif()
 
-# One precompiled header per kind, shared by every target of that kind (a header of its own per
-# target cost about 300 MB each and a third of the build's time in the system). With GCC a
-# compilation unit still spends about 2 s of system time loading a header of 130-300 MB, about what
-# the header saves it; ZORV_PCH=OFF builds without them (ccache then caches every unit alone).
-option(ZORV_PCH "Precompiled headers shared per kind of target" ON)
+# Precompiled headers are off by default. With the unity batches each unit reads the Qt headers
+# once anyway; with GCC a unit then spends 2-4 s of system time loading a header of 130-300 MB,
+# about what the header saves it, and making the four headers cost another 100 s of a clean
+# two-core build (with clang they save nothing measurable either). Without them ccache caches
+# every unit alone. ZORV_PCH=ON uses one header per kind, shared by every target of that kind.
+option(ZORV_PCH "Precompiled headers shared per kind of target" OFF)
 function(_zorv_pch_carrier name)
   set(src ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
   file(WRITE ${src} "namespace { [[maybe_unused]] int ${name}_carrier = 0; }\n")
