@@ -143,6 +143,7 @@ qint64 Database::lastInsertRowId() const { return m_db ? sqlite3_last_insert_row
 int Database::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
 qint64 Database::totalChanges() const { return m_db ? sqlite3_total_changes64(m_db) : 0; }
 bool Database::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+int Database::variableLimit() const { return m_db ? sqlite3_limit(m_db, SQLITE_LIMIT_VARIABLE_NUMBER, -1) : 0; }
 
 bool Database::tableExists(const QString &name)
 {
@@ -413,7 +414,25 @@ void Statement::bindUtf8View(int position, QByteArrayView utf8)
                sqlite3_bind_text64(m_stmt, position, utf8.isNull() ? "" : utf8.data(), sqlite3_uint64(utf8.size()),
                                    SQLITE_STATIC, SQLITE_UTF8));
 }
+void Statement::bindBlobView(int position, QByteArrayView bytes)
+{
+    checkBound(m_db, m_stmt,
+               sqlite3_bind_blob64(m_stmt, position, bytes.isNull() ? "" : bytes.data(), sqlite3_uint64(bytes.size()),
+                                   SQLITE_STATIC));
+}
 QString Statement::sql() const { return m_stmt ? QString::fromUtf8(sqlite3_sql(m_stmt)) : QString(); }
+
+RealReader::RealReader(Database &db) : m_cast(db, QStringLiteral("SELECT CAST(?1 AS REAL)")) {}
+
+double RealReader::read(QByteArrayView decimal)
+{
+    m_cast.bindUtf8View(1, decimal);
+    if (!m_cast.step())
+        throw failed(QStringLiteral("no value"), 0, m_cast.sql());
+    const double value = m_cast.realAt(0);
+    m_cast.reset();
+    return value;
+}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -71,6 +71,8 @@ public:
     // Rows inserted, changed or deleted since the connection was opened (0 when closed).
     qint64 totalChanges() const;
     bool inTransaction() const;
+    // The most values that one statement may take (SQLite's limit of this connection).
+    int variableLimit() const;
 
     // A non-temporary table of this name exists, the name compared without regard to case.
     bool tableExists(const QString &name);
@@ -139,12 +141,28 @@ public:
     void bindInteger(int position, qint64 value);
     void bindReal(int position, double value);
     void bindUtf8View(int position, QByteArrayView utf8);
+    void bindBlobView(int position, QByteArrayView bytes);
     sqlite3_stmt *handle() const { return m_stmt; }
     QString sql() const;
 
 private:
+    friend struct ScriptStatement;
+    Statement(Database *db, sqlite3_stmt *stmt) : m_db(db), m_stmt(stmt) {}
     Database *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
+};
+
+// Decimal text read as SQLite reads it (`CAST(text AS REAL)`). SQLite's reader (3.40) is not
+// correctly rounded for every value, so code that writes or reads REAL literals of SQL text and
+// must agree with SQLite to the bit asks SQLite itself.
+class RealReader {
+public:
+    explicit RealReader(Database &db);
+    // The value of a decimal literal ("12.5", "-3e-7"); db::Error when SQLite fails.
+    double read(QByteArrayView decimal);
+
+private:
+    Statement m_cast;
 };
 
 // Rolls back everything since its creation unless commit() was called. Nested guards use

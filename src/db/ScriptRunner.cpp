@@ -22,45 +22,23 @@ const char *endOfBrokenStatement(const char *start, const char *end)
     return end;
 }
 
-struct Piece {
-    const char *begin;
-    const char *end;
-    sqlite3_stmt *stmt; // null when preparing failed or the piece is empty
-    int rc;
-    QString error;
-};
-
-// Prepares the next statement from `pos`; returns false at the end of the text.
-bool nextPiece(sqlite3 *h, const char *&pos, const char *end, Piece &out)
+QString statementText(const ScriptStatement &s)
 {
-    pos = skipBlanksAndComments(pos, end);
-    while (pos < end) {
-        const char *tail = nullptr;
-        sqlite3_stmt *st = nullptr;
-        const int rc = sqlite3_prepare_v2(h, pos, int(end - pos), &st, &tail);
-        if (rc == SQLITE_OK && !st) {
-            // Only blanks or comments were left.
-            pos = end;
-            return false;
-        }
-        out.begin = pos;
-        out.stmt = st;
-        out.rc = rc;
-        if (rc != SQLITE_OK) {
-            out.error = QString::fromUtf8(sqlite3_errmsg(h));
-            out.end = endOfBrokenStatement(pos, end);
-        } else {
-            out.end = tail ? tail : end;
-        }
-        pos = out.end;
-        return true;
-    }
-    return false;
+    return QString::fromUtf8(s.begin, int(s.end - s.begin)).trimmed();
 }
 
-QString pieceText(const Piece &p)
+// Steps a prepared statement to its end; false with SQLite's message and code when it fails.
+bool runStatement(Statement &st, QString &message, int &code)
 {
-    return QString::fromUtf8(p.begin, int(p.end - p.begin)).trimmed();
+    int rc;
+    while ((rc = sqlite3_step(st.handle())) == SQLITE_ROW) {
+    }
+    if (rc == SQLITE_DONE)
+        return true;
+    message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st.handle())));
+    code = rc;
+    sqlite3_reset(st.handle());
+    return false;
 }
 
 } // namespace
@@ -86,36 +64,57 @@ const char *skipBlanksAndComments(const char *p, const char *end)
     return p;
 }
 
+bool ScriptStatement::next(Database &db, const char *&pos, const char *end)
+{
+    statement = Statement();
+    error.clear();
+    code = 0;
+    pos = skipBlanksAndComments(pos, end);
+    if (pos >= end)
+        return false;
+    sqlite3 *h = db.handle();
+    const char *tail = nullptr;
+    sqlite3_stmt *st = nullptr;
+    // With the terminating NUL counted SQLite reads the text in place.
+    const int rc = sqlite3_prepare_v2(h, pos, int(end - pos) + 1, &st, &tail);
+    if (rc == SQLITE_OK && !st) {
+        pos = end; // only blanks or comments were left
+        return false;
+    }
+    begin = pos;
+    code = rc;
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        error = QString::fromUtf8(sqlite3_errmsg(h));
+        this->end = endOfBrokenStatement(pos, end);
+    } else {
+        statement = Statement(&db, st);
+        this->end = tail && tail <= end ? tail : end;
+    }
+    pos = this->end;
+    return true;
+}
 
 ScriptResult ScriptRunner::run(const QString &script, Mode mode)
 {
     if (!m_db.isOpen())
         throw Error(QStringLiteral("database is not open"));
-    sqlite3 *h = m_db.handle();
     ScriptResult result;
     const QByteArray text = script.toUtf8();
     const char *pos = text.constData();
     const char *end = pos + text.size();
-    Piece piece{};
+    ScriptStatement piece;
     int index = 0;
-    while (nextPiece(h, pos, end, piece)) {
-        const QString statement = pieceText(piece);
+    while (piece.next(m_db, pos, end)) {
+        const QString statement = statementText(piece);
         if (onStatement)
             onStatement(index, statement);
         ++index;
-        int rc = piece.rc;
+        int rc = piece.code;
         QString message = piece.error;
-        if (piece.stmt) {
-            while ((rc = sqlite3_step(piece.stmt)) == SQLITE_ROW) {
-            }
-            if (rc == SQLITE_DONE)
-                rc = SQLITE_OK;
-            else
-                message = QString::fromUtf8(sqlite3_errmsg(h));
-            sqlite3_finalize(piece.stmt);
-            piece.stmt = nullptr;
-        }
-        if (rc == SQLITE_OK) {
+        if (!piece.statement.handle()) {
+            // not prepared: reported below
+        } else if (runStatement(piece.statement, message, rc)) {
             ++result.executed;
             continue;
         }

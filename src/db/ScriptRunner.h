@@ -40,6 +40,23 @@ private:
     Database &m_db;
 };
 
+// One statement of SQL text, prepared. `statement` is empty when SQLite could not prepare it;
+// `error` says why, and `end` is then the first ';' after which the text is a complete statement
+// (so that ';' inside quotes, comments and trigger bodies does not count), or the text's end.
+struct ScriptStatement {
+    const char *begin = nullptr; // the statement's first character
+    const char *end = nullptr;   // after its ';'
+    Statement statement;
+    QString error;
+    int code = 0;
+
+    // Prepares the statement at pos (after blanks and comments) and moves pos to its end; false
+    // when only blanks and comments were left. The text must be NUL-terminated at `end` (as a
+    // QByteArray's is): SQLite then reads it in place instead of copying the rest of the text
+    // for every statement.
+    bool next(Database &db, const char *&pos, const char *end);
+};
+
 // Skips blanks and SQL comments, so that a statement's text starts with the statement itself.
 const char *skipBlanksAndComments(const char *p, const char *end);
 

@@ -3,7 +3,7 @@
 
 #include "db/Database.h"
 
-#include <sqlite3.h>
+#include <QByteArrayView>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,20 +31,6 @@ std::string nextWord(const char *&p, const char *end)
     return w;
 }
 
-// The end of the statement that starts at p (after its ';'), found with SQLite's own notion of
-// a complete statement, so that ';' inside quotes does not count.
-const char *statementEnd(const char *p, const char *end)
-{
-    const char *q = p;
-    while ((q = static_cast<const char *>(std::memchr(q, ';', size_t(end - q))))) {
-        ++q;
-        const std::string piece(p, q);
-        if (sqlite3_complete(piece.c_str()))
-            return q;
-    }
-    return end;
-}
-
 QString statementText(const char *p, const char *e)
 {
     constexpr int kShown = 4000;
@@ -55,52 +42,63 @@ QString statementText(const char *p, const char *e)
 
 class ScriptSavepoint {
 public:
-    explicit ScriptSavepoint(sqlite3 *h) : m_h(h)
+    explicit ScriptSavepoint(db::Database &db) : m_db(db)
     {
         static std::atomic<int> counter{0};
-        m_name = "zorv_restore_" + std::to_string(++counter);
+        m_name = QStringLiteral("zorv_restore_%1").arg(++counter);
         open();
     }
-    bool open() { return m_open = exec("SAVEPOINT " + m_name); }
+    bool open() { return m_open = exec(QStringLiteral("SAVEPOINT ") + m_name); }
     bool isOpen() const { return m_open; }
     // SQLite drops the whole transaction on some errors; the savepoint is gone then.
     void noteLost()
     {
-        if (m_open && sqlite3_get_autocommit(m_h))
+        if (m_open && !m_db.inTransaction())
             m_open = false;
     }
     void rollback()
     {
         noteLost();
         if (m_open)
-            exec("ROLLBACK TO " + m_name);
+            exec(QStringLiteral("ROLLBACK TO ") + m_name);
     }
     QString release()
     {
         noteLost();
         if (!m_open)
             return {};
-        if (exec("RELEASE " + m_name)) {
+        if (exec(QStringLiteral("RELEASE ") + m_name)) {
             m_open = false;
             return {};
         }
-        const QString err = QString::fromUtf8(sqlite3_errmsg(m_h));
+        const QString err = m_error;
         rollback();
-        exec("RELEASE " + m_name);
+        exec(QStringLiteral("RELEASE ") + m_name);
         m_open = false;
         return err;
     }
+    QString error() const { return m_error; }
     ~ScriptSavepoint()
     {
         if (m_open) {
             rollback();
-            exec("RELEASE " + m_name);
+            exec(QStringLiteral("RELEASE ") + m_name);
         }
     }
 private:
-    bool exec(const std::string &sql) { return sqlite3_exec(m_h, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
-    sqlite3 *m_h;
-    std::string m_name;
+    bool exec(const QString &sql)
+    {
+        try {
+            m_db.execScript(sql);
+            return true;
+        } catch (const db::Error &e) {
+            m_error = e.message();
+            return false;
+        }
+    }
+    db::Database &m_db;
+    QString m_name;
+    QString m_error;
     bool m_open = false;
 };
 
@@ -117,7 +115,7 @@ const char *skipSpace(const char *p, const char *end)
 const char *keyword(const char *p, const char *end, const char *word)
 {
     const size_t n = std::strlen(word);
-    if (size_t(end - p) < n || sqlite3_strnicmp(p, word, int(n)) != 0)
+    if (size_t(end - p) < n || qstrnicmp(p, qsizetype(n), word, qsizetype(n)) != 0)
         return nullptr;
     p += n;
     return p < end && isWordChar(*p) ? nullptr : p;
@@ -170,13 +168,8 @@ public:
     // Called for a row SQLite refused (its text, SQLite's message); false stops the script.
     using Fail = std::function<bool(const char *from, const char *to, const QString &error)>;
 
-    RowInserts(sqlite3 *h, Fail fail, int &done) : m_h(h), m_fail(std::move(fail)), m_done(done) {}
-    ~RowInserts()
-    {
-        for (auto &s : m_statements)
-            sqlite3_finalize(s.second);
-        sqlite3_finalize(m_real);
-    }
+    RowInserts(db::Database &db, Fail fail, int &done) : m_db(db), m_fail(std::move(fail)), m_done(done) {}
+    ~RowInserts() = default;
     RowInserts(const RowInserts &) = delete;
     RowInserts &operator=(const RowInserts &) = delete;
 
@@ -241,11 +234,11 @@ public:
             return true;
         bool go = true;
         if (m_rows.size() > 1) {
-            sqlite3_stmt *st = statement(m_rows.size());
-            const bool ok = st && runRows(st, 0, m_rows.size());
+            db::Statement *st = statement(m_rows.size());
+            const bool ok = st && runRows(*st, 0, m_rows.size());
             if (ok) {
                 m_done += int(m_rows.size());
-            } else if (st && sqlite3_get_autocommit(m_h)) {
+            } else if (st && !m_db.inTransaction()) {
                 // SQLite dropped the whole transaction (a full disk and the like): the rows
                 // are gone with the rest of the script's work.
                 go = m_fail(m_rows.front().from, m_rows.back().to, m_error);
@@ -264,7 +257,7 @@ public:
 private:
     struct Value {
         enum Kind { Null, Integer, Real, Text, Blob } kind = Null;
-        sqlite3_int64 integer = 0;
+        qint64 integer = 0;
         double real = 0;
         const char *from = nullptr; // text without doubled quotes, in the script itself
         size_t length = 0;
@@ -297,6 +290,12 @@ private:
         return p < end && *p == '(' ? p + 1 : nullptr;
     }
 
+    QByteArrayView ownedBytes(const Value &v) const
+    {
+        const std::string &b = m_buffers[size_t(v.owned)];
+        return QByteArrayView(b.data(), qsizetype(b.size()));
+    }
+
     std::string &buffer()
     {
         if (m_usedBuffers == m_buffers.size())
@@ -309,13 +308,13 @@ private:
     // Rows per statement: at most kBatchRows, and no more values than SQLite takes in one.
     size_t batchRows(size_t columns) const
     {
-        const int limit = sqlite3_limit(m_h, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+        const int limit = m_db.variableLimit();
         return std::clamp<size_t>(size_t(std::max(limit, 1)) / columns, 1, kBatchRows);
     }
 
     // The statement for `rows` rows of the pending table and columns; full batches and single
     // rows are kept for the next run, others are made for the one use.
-    sqlite3_stmt *statement(size_t rows)
+    db::Statement *statement(size_t rows)
     {
         const bool keep = rows == 1 || rows == m_batchRows;
         std::string &key = m_key;
@@ -326,7 +325,7 @@ private:
         key += std::to_string(rows);
         if (keep)
             if (auto it = m_statements.find(key); it != m_statements.end())
-                return it->second;
+                return it->second.handle() ? &it->second : nullptr;
         std::string tuple = "?";
         for (size_t i = 1; i < m_columns; ++i)
             tuple += ",?";
@@ -338,76 +337,80 @@ private:
             sql += tuple;
         }
         sql += ')';
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(m_h, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(st);
-            st = nullptr; // SQLite reports the fault when it reads the row itself
+        db::Statement st;
+        try {
+            st = m_db.prepare(QString::fromUtf8(sql.data(), qsizetype(sql.size())));
+        } catch (const db::Error &) {
+            // SQLite reports the fault when it reads the row itself
         }
-        if (keep)
-            m_statements.emplace(key, st);
-        else
-            m_oneUse.reset(st);
-        return st;
+        db::Statement &kept = keep ? m_statements.insert_or_assign(key, std::move(st)).first->second
+                                   : (m_oneUse = std::move(st));
+        return kept.handle() ? &kept : nullptr;
     }
 
     // Binds rows [first, first + count) of the pending ones to st and runs it.
-    bool runRows(sqlite3_stmt *st, size_t first, size_t count)
+    bool runRows(db::Statement &st, size_t first, size_t count)
+    {
+        try {
+            bindRows(st, first, count);
+            st.exec();
+            st.clearBindings();
+            return true;
+        } catch (const db::Error &e) {
+            m_error = e.message();
+            st.reset();
+            st.clearBindings();
+            return false;
+        }
+    }
+
+    void bindRows(db::Statement &st, size_t first, size_t count)
     {
         int at = 1;
         for (size_t i = first * m_columns; i < (first + count) * m_columns; ++i, ++at) {
             const Value &v = m_values[i];
             switch (v.kind) {
             case Value::Null:
-                sqlite3_bind_null(st, at);
+                st.bindNull(at);
                 break;
             case Value::Integer:
-                sqlite3_bind_int64(st, at, v.integer);
+                st.bindInteger(at, v.integer);
                 break;
             case Value::Real:
-                sqlite3_bind_double(st, at, v.real);
+                st.bindReal(at, v.real);
                 break;
             case Value::Text:
                 if (v.owned < 0)
-                    sqlite3_bind_text(st, at, v.from, int(v.length), SQLITE_STATIC);
+                    st.bindUtf8View(at, QByteArrayView(v.from, qsizetype(v.length)));
                 else
-                    sqlite3_bind_text(st, at, m_buffers[size_t(v.owned)].data(), int(m_buffers[size_t(v.owned)].size()),
-                                      SQLITE_STATIC);
+                    st.bindUtf8View(at, ownedBytes(v));
                 break;
             case Value::Blob:
-                sqlite3_bind_blob(st, at, m_buffers[size_t(v.owned)].data(), int(m_buffers[size_t(v.owned)].size()),
-                                  SQLITE_STATIC);
+                st.bindBlobView(at, ownedBytes(v));
                 break;
             }
         }
-        const int rc = sqlite3_step(st);
-        const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
-        if (!ok)
-            m_error = QString::fromUtf8(sqlite3_errmsg(m_h));
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        return ok;
     }
 
     // The pending rows one statement each; a row that cannot be prepared goes to SQLite as it
     // is written, so that SQLite's own message names its fault.
     bool runSingly()
     {
-        sqlite3_stmt *st = statement(1);
+        db::Statement *st = statement(1);
         for (size_t r = 0; r < m_rows.size(); ++r) {
             if (st) {
-                if (runRows(st, r, 1)) {
+                if (runRows(*st, r, 1)) {
                     ++m_done;
                     continue;
                 }
             } else {
-                const std::string text(m_rows[r].from, m_rows[r].to);
-                char *msg = nullptr;
-                if (sqlite3_exec(m_h, text.c_str(), nullptr, nullptr, &msg) == SQLITE_OK) {
+                try {
+                    m_db.execScript(QString::fromUtf8(m_rows[r].from, qsizetype(m_rows[r].to - m_rows[r].from)));
                     ++m_done;
                     continue;
+                } catch (const db::Error &e) {
+                    m_error = e.message();
                 }
-                m_error = QString::fromUtf8(msg ? msg : sqlite3_errmsg(m_h));
-                sqlite3_free(msg);
             }
             if (!m_fail(m_rows[r].from, m_rows[r].to, m_error))
                 return false;
@@ -421,7 +424,7 @@ private:
         m_values.clear();
         m_usedBuffers = 0;
         m_pendingBytes = 0;
-        m_oneUse.reset();
+        m_oneUse = db::Statement();
     }
 
     // The literals up to ")" and ";", appended to m_values: the position after the ';', or null
@@ -540,21 +543,18 @@ private:
             if (n > 9223372036854775807ull)
                 return nullptr;
             v.kind = Value::Integer;
-            v.integer = negative ? -sqlite3_int64(n) : sqlite3_int64(n);
+            v.integer = negative ? -qint64(n) : qint64(n);
             return p;
         }
         // SQLite's own conversion, so that every real comes back with the bits SQLite gives it.
-        if (!m_real && sqlite3_prepare_v2(m_h, "SELECT CAST(?1 AS REAL)", -1, &m_real, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(m_real);
-            m_real = nullptr;
-            return nullptr;
+        double d = 0;
+        try {
+            if (!m_real)
+                m_real.emplace(m_db);
+            d = m_real->read(QByteArrayView(start, p - start));
+        } catch (const db::Error &) {
+            return nullptr; // left to SQLite
         }
-        sqlite3_bind_text(m_real, 1, start, int(p - start), SQLITE_STATIC);
-        const bool ok = sqlite3_step(m_real) == SQLITE_ROW;
-        const double d = ok ? sqlite3_column_double(m_real, 0) : 0;
-        sqlite3_reset(m_real);
-        if (!ok)
-            return nullptr;
         v.kind = Value::Real;
         v.real = negative ? -d : d;
         return p;
@@ -564,19 +564,16 @@ private:
         const char *from;
         const char *to;
     };
-    struct Finalize {
-        void operator()(sqlite3_stmt *st) const { sqlite3_finalize(st); }
-    };
     static constexpr size_t kBatchRows = 500;
     // Bytes of decoded BLOBs and texts waiting at most; large pictures go in smaller batches.
     static constexpr size_t kBatchBytes = size_t(16) << 20;
 
-    sqlite3 *m_h;
+    db::Database &m_db;
     Fail m_fail;
     int &m_done;
-    sqlite3_stmt *m_real = nullptr;
-    std::unordered_map<std::string, sqlite3_stmt *> m_statements;
-    std::unique_ptr<sqlite3_stmt, Finalize> m_oneUse;
+    std::optional<db::RealReader> m_real;
+    std::unordered_map<std::string, db::Statement> m_statements;
+    db::Statement m_oneUse;
     // The rows taken and not yet run: one table and column list, their values row after row.
     std::string m_prefix;
     size_t m_columns = 0;
@@ -615,14 +612,13 @@ ScriptOutcome runRestoreScript(db::Database &db, const QString &name, const QByt
 {
     ScriptOutcome out;
     out.name = name;
-    sqlite3 *h = db.handle();
-    if (!h) {
+    if (!db.isOpen()) {
         out.failures.append({QString(), QStringLiteral("database is not open")});
         return out;
     }
-    ScriptSavepoint sp(h);
+    ScriptSavepoint sp(db);
     if (!sp.isOpen()) {
-        out.failures.append({QString(), QString::fromUtf8(sqlite3_errmsg(h))});
+        out.failures.append({QString(), sp.error()});
         return out;
     }
 
@@ -645,7 +641,8 @@ ScriptOutcome runRestoreScript(db::Database &db, const QString &name, const QByt
         return true;
     };
 
-    RowInserts rows(h, [&](const char *from, const char *to, const QString &error) { return fail(from, to, error); },
+    db::ScriptStatement next;
+    RowInserts rows(db, [&](const char *from, const char *to, const QString &error) { return fail(from, to, error); },
                     out.statements);
     while (p < end) {
         p = db::skipBlanksAndComments(p, end);
@@ -663,50 +660,33 @@ ScriptOutcome runRestoreScript(db::Database &db, const QString &name, const QByt
         }
         if (!rows.flush())
             return out;
-        sqlite3_stmt *st = nullptr;
-        const char *tail = nullptr;
-        if (sqlite3_prepare_v2(h, p, -1, &st, &tail) != SQLITE_OK) {
-            const QString err = QString::fromUtf8(sqlite3_errmsg(h));
-            sqlite3_finalize(st);
-            const char *e = statementEnd(p, end);
-            if (!fail(p, e, err))
+        if (!next.next(db, p, end))
+            break; // only comments were left
+        if (!next.statement.handle()) {
+            if (!fail(next.begin, next.end, next.error))
                 return out;
-            p = e;
             continue;
         }
-        if (!st) { // only comments were left
-            p = tail && tail > p ? tail : end;
-            continue;
-        }
-        const char *e = tail ? tail : end;
-        switch (transactionWord(p, int(e - p))) {
+        switch (transactionWord(next.begin, int(next.end - next.begin))) {
         case TransactionWord::Begin:
         case TransactionWord::Commit:
-            sqlite3_finalize(st);
-            p = e;
             continue;
         case TransactionWord::Rollback:
-            sqlite3_finalize(st);
+            next.statement = db::Statement(); // not running while the work is undone
             sp.rollback();
             out.rolledBack = true;
-            p = e;
             continue;
         case TransactionWord::None:
             break;
         }
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE) {
-            const QString err = QString::fromUtf8(sqlite3_errmsg(h));
-            sqlite3_finalize(st);
-            if (!fail(p, e, err))
-                return out;
-        } else {
-            sqlite3_finalize(st);
+        try {
+            next.statement.exec();
             ++out.statements;
+        } catch (const db::Error &e) {
+            next.statement = db::Statement();
+            if (!fail(next.begin, next.end, e.message()))
+                return out;
         }
-        p = e;
     }
     if (!rows.flush())
         return out;

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include <QTemporaryDir>
 #include <QFile>
+#include <bit>
 
 using db::Database;
 
@@ -163,7 +164,9 @@ TEST(Database, RawReadsAndBindsKeepEveryStorageClass)
         ins.exec();
         ins.bindNull(1);
         ins.exec();
-        ins.bind(1, blob);
+        ins.bindBlobView(1, blob);
+        ins.exec();
+        ins.bindBlobView(1, QByteArrayView()); // no bytes: an empty blob, not NULL
         ins.exec();
     }
     using Kind = db::Statement::Kind;
@@ -179,6 +182,7 @@ TEST(Database, RawReadsAndBindsKeepEveryStorageClass)
         {Kind::Text, 0, 0, ""},
         {Kind::Null, 0, 0, ""},
         {Kind::Blob, 0, 0, blob},
+        {Kind::Blob, 0, 0, ""},
     };
     auto st = d.prepare(QStringLiteral("SELECT v FROM t ORDER BY rowid"));
     for (const auto &e : expected) {
@@ -216,5 +220,21 @@ TEST(Database, RawBindOutsideTheParametersFailsAndTotalChangesCountsEveryWrite)
     EXPECT_THROW(ins.bindReal(0, 1), db::Error);
     EXPECT_THROW(ins.bindNull(2), db::Error);
     EXPECT_THROW(ins.bindUtf8View(2, "x"), db::Error);
+    EXPECT_THROW(ins.bindBlobView(2, "x"), db::Error);
     EXPECT_EQ(Database().totalChanges(), 0); // a closed connection
+}
+
+TEST(Database, RealReaderGivesTheBitsSQLiteGivesALiteral)
+{
+    Database d(QStringLiteral(":memory:"));
+    db::RealReader reader(d);
+    // Each literal also as SQLite reads it inside a statement: the two must agree to the bit.
+    for (const char *literal : {"0.1", "-2.5", "1e-7", "12345678901234567890", "4.35", "2.2250738585072014e-308",
+                                "1.7976931348623157e308", "0.30000000000000004", "1e999", "99.99"}) {
+        const double read = reader.read(literal);
+        const double sqlite = d.scalar(QStringLiteral("SELECT ") + QLatin1String(literal)).toDouble();
+        EXPECT_EQ(std::bit_cast<quint64>(read), std::bit_cast<quint64>(sqlite)) << literal;
+    }
+    EXPECT_GT(d.variableLimit(), 998);
+    EXPECT_EQ(Database().variableLimit(), 0);
 }

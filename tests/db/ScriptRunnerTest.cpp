@@ -60,3 +60,31 @@ TEST(ScriptRunner, ASyntaxErrorSkipsOnlyItsOwnStatement)
     EXPECT_EQ(result.errors[1].statement, QStringLiteral("SELEC 1;"));
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT group_concat(a) FROM t")).toString(), QStringLiteral("2,3"));
 }
+
+TEST(ScriptStatement, StatementsOneByOneWithTheirTextAndBrokenOnesToTheirEnd)
+{
+    Database d(QStringLiteral(":memory:"));
+    const QByteArray text = QByteArrayLiteral("  -- a comment\nCREATE TABLE t(a);\n"
+                                              "INSERT INTO t VALUES('a;b');"
+                                              "INSERT INTO t VALUES('c;d' 'e');"
+                                              "\n/* end */ SELECT count(*) FROM t; -- done\n");
+    const char *pos = text.constData();
+    const char *end = pos + text.size();
+    db::ScriptStatement s;
+    QList<QByteArray> texts;
+    QList<bool> prepared;
+    while (s.next(d, pos, end)) {
+        texts << QByteArray(s.begin, int(s.end - s.begin));
+        prepared << bool(s.statement.handle());
+        if (s.statement.handle())
+            s.statement.exec();
+        else
+            EXPECT_FALSE(s.error.isEmpty());
+    }
+    EXPECT_EQ(pos, end);
+    const QList<QByteArray> expected = {"CREATE TABLE t(a);", "INSERT INTO t VALUES('a;b');",
+                                        "INSERT INTO t VALUES('c;d' 'e');", "SELECT count(*) FROM t;"};
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(prepared, (QList<bool>{true, true, false, true}));
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT a FROM t")).toString(), QStringLiteral("a;b"));
+}
