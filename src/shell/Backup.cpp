@@ -7,44 +7,95 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
 
-#include <sqlite3.h>
-#include <zip.h>
 #include <zlib.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace shell {
 
 namespace {
 
-const char kHex[] = "0123456789ABCDEF";
+// Spare pieces of dump text: the compressing threads hand each piece back once it is deflated,
+// so that the dump writes into memory it has used before instead of fresh pages.
+class PieceStore {
+public:
+    static constexpr size_t kPiece = 1 << 20;
+    std::string take()
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (!m_free.empty()) {
+                std::string s = std::move(m_free.back());
+                m_free.pop_back();
+                s.clear();
+                return s;
+            }
+        }
+        std::string s;
+        s.reserve(kPiece + 4096);
+        return s;
+    }
+    void give(std::string &&s)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_free.size() < kKept && s.capacity() >= kPiece)
+            m_free.push_back(std::move(s));
+    }
+private:
+    static constexpr size_t kKept = 24;
+    QMutex m_mutex;
+    std::vector<std::string> m_free;
+};
+
+// The two hex digits of every byte value.
+struct HexPairs {
+    char pair[256][2];
+    constexpr HexPairs() : pair()
+    {
+        constexpr char digits[] = "0123456789ABCDEF";
+        for (int i = 0; i < 256; ++i) {
+            pair[i][0] = digits[i >> 4];
+            pair[i][1] = digits[i & 15];
+        }
+    }
+};
+constexpr HexPairs kHexPairs;
 
 // Output gathered in pieces of about 1 MB, each handed to a sink with the count of its bytes
 // that are hex digits of BLOBs; the dump of a photo table runs to many megabytes.
 class DumpWriter {
 public:
     using Sink = std::function<void(std::string &piece, size_t hexBytes)>;
-    explicit DumpWriter(Sink sink) : m_sink(std::move(sink)) { m_buf.reserve(kChunk + 4096); }
+    // With a store, the sink may take each piece's memory; the next piece comes from the store.
+    explicit DumpWriter(Sink sink, PieceStore *store = nullptr) : m_sink(std::move(sink)), m_store(store)
+    {
+        renew();
+    }
     void put(const char *s, size_t n)
     {
         m_buf.append(s, n);
-        if (m_buf.size() >= kChunk)
+        if (m_buf.size() >= PieceStore::kPiece)
             flush();
     }
     void put(const std::string &s) { put(s.data(), s.size()); }
     template <size_t N> void put(const char (&s)[N]) { put(s, N - 1); }
     void put(const QByteArray &s) { put(s.constData(), size_t(s.size())); }
+    void put(QByteArrayView s) { put(s.data(), size_t(s.size())); }
     void put(const QString &s) = delete;
     void put(char c) { m_buf.push_back(c); }
     void hex(const unsigned char *p, size_t n)
@@ -53,11 +104,9 @@ public:
         const size_t at = m_buf.size();
         m_buf.resize(at + 2 * n);
         char *o = m_buf.data() + at;
-        for (size_t i = 0; i < n; ++i) {
-            *o++ = kHex[p[i] >> 4];
-            *o++ = kHex[p[i] & 15];
-        }
-        if (m_buf.size() >= kChunk)
+        for (size_t i = 0; i < n; ++i, o += 2)
+            std::memcpy(o, kHexPairs.pair[p[i]], 2);
+        if (m_buf.size() >= PieceStore::kPiece)
             flush();
     }
     void flush()
@@ -68,31 +117,46 @@ public:
         m_hex = 0;
         m_sink(m_buf, hex); // may take the piece's memory
         m_buf.clear();
-        if (m_buf.capacity() < kChunk)
-            m_buf.reserve(kChunk + 4096);
+        if (m_buf.capacity() < PieceStore::kPiece)
+            renew();
     }
 private:
-    static constexpr size_t kChunk = 1 << 20;
+    void renew()
+    {
+        if (m_store) {
+            m_buf = m_store->take();
+        } else {
+            m_buf.reserve(PieceStore::kPiece + 4096);
+        }
+    }
     Sink m_sink;
+    PieceStore *m_store;
     std::string m_buf;
     size_t m_hex = 0;
 };
 
 // Literals for REAL values. SQLite's own decimal reader (3.40) is not correctly rounded for
 // every value, so a literal is accepted only when SQLite reads it back to the same bits;
-// otherwise the value is written as an exact product of integers and powers of two.
+// otherwise the value is written as an exact product of integers and powers of two. A school's
+// reals (scores, credits, grades) repeat a great deal, so each value's literal is kept.
 class RealWriter {
 public:
-    explicit RealWriter(sqlite3 *h)
-    {
-        if (sqlite3_prepare_v2(h, "SELECT CAST(?1 AS REAL)", -1, &m_check, nullptr) != SQLITE_OK)
-            m_check = nullptr;
-    }
-    ~RealWriter() { sqlite3_finalize(m_check); }
-    RealWriter(const RealWriter &) = delete;
-    RealWriter &operator=(const RealWriter &) = delete;
+    explicit RealWriter(db::Database &db) : m_reader(db) {}
 
-    std::string literal(double d)
+    const std::string &literal(double d)
+    {
+        const auto bits = std::bit_cast<quint64>(d);
+        if (auto it = m_known.find(bits); it != m_known.end())
+            return it->second;
+        std::string s = make(d);
+        if (m_known.size() >= kKnown)
+            m_known.clear();
+        return m_known.emplace(bits, std::move(s)).first->second;
+    }
+
+private:
+    static constexpr size_t kKnown = size_t(1) << 16;
+    std::string make(double d)
     {
         if (std::isnan(d))
             return "NULL";
@@ -103,22 +167,10 @@ public:
         std::string s(buf, r.ptr);
         if (s.find_first_of(".e") == std::string::npos)
             s += ".0";
-        if (readsBack(s, d))
+        const double back = m_reader.read(QByteArrayView(s.data(), qsizetype(s.size())));
+        if (std::bit_cast<quint64>(back) == std::bit_cast<quint64>(d))
             return s;
         return exact(d);
-    }
-
-private:
-    bool readsBack(const std::string &s, double d)
-    {
-        if (!m_check)
-            return false;
-        sqlite3_reset(m_check);
-        sqlite3_bind_text(m_check, 1, s.data(), int(s.size()), SQLITE_STATIC);
-        if (sqlite3_step(m_check) != SQLITE_ROW)
-            return false;
-        const double back = sqlite3_column_double(m_check, 0);
-        return std::memcmp(&back, &d, sizeof d) == 0;
     }
     // d = m * 2^e with m an integer of at most 53 bits: "(m.0 * 2^k ...)" or "(m.0 / 2^k ...)",
     // each step a power of two of at most 2^60, so every step is exact.
@@ -145,38 +197,9 @@ private:
         *o++ = ')';
         return std::string(buf, o);
     }
-    sqlite3_stmt *m_check = nullptr;
+    db::RealReader m_reader;
+    std::unordered_map<quint64, std::string> m_known;
 };
-
-class Stmt {
-public:
-    Stmt(sqlite3 *h, const QString &sql)
-    {
-        const QByteArray s = sql.toUtf8();
-        if (sqlite3_prepare_v2(h, s.constData(), int(s.size()), &m_stmt, nullptr) != SQLITE_OK)
-            throw BackupError(QStringLiteral("อ่านข้อมูลไม่ได้: %1").arg(QString::fromUtf8(sqlite3_errmsg(h))));
-    }
-    ~Stmt() { sqlite3_finalize(m_stmt); }
-    Stmt(const Stmt &) = delete;
-    Stmt &operator=(const Stmt &) = delete;
-    sqlite3_stmt *get() const { return m_stmt; }
-    bool step(sqlite3 *h)
-    {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc == SQLITE_DONE)
-            return false;
-        throw BackupError(QStringLiteral("อ่านข้อมูลไม่ได้: %1").arg(QString::fromUtf8(sqlite3_errmsg(h))));
-    }
-private:
-    sqlite3_stmt *m_stmt = nullptr;
-};
-
-QByteArray textOf(sqlite3_stmt *st, int col)
-{
-    return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
-}
 
 void writeText(DumpWriter &w, const char *p, size_t n)
 {
@@ -225,80 +248,63 @@ QStringList backupTables(db::Database &db)
 
 namespace {
 
-qint64 dumpTable(db::Database &db, const QString &table, DumpWriter &w)
+qint64 dumpRows(db::Database &db, const QString &table, DumpWriter &w, RealWriter &reals)
 {
-    sqlite3 *h = db.handle();
     const QString quoted = db::quoteIdent(table);
-
-    QByteArray createSql;
-    {
-        Stmt st(h, QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?1"));
-        const QByteArray n = table.toUtf8();
-        sqlite3_bind_text(st.get(), 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-        if (!st.step(h))
-            throw BackupError(QStringLiteral("ไม่พบแฟ้มข้อมูล %1").arg(table));
-        createSql = textOf(st.get(), 0);
-    }
+    const QVariant createSql =
+        db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?1"), {table});
+    if (!createSql.isValid())
+        throw BackupError(QStringLiteral("ไม่พบแฟ้มข้อมูล %1").arg(table));
     w.put("-- Zorv table dump: ");
     w.put(table.toUtf8());
     w.put("\nDROP TABLE IF EXISTS ");
     w.put(quoted.toUtf8());
     w.put(";\n");
-    w.put(createSql);
+    w.put(createSql.toString().toUtf8());
     w.put(";\n");
 
     // Stored columns only: generated columns are computed again by the table itself.
-    QStringList cols;
-    {
-        Stmt st(h, QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?1)"));
-        const QByteArray n = table.toUtf8();
-        sqlite3_bind_text(st.get(), 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-        while (st.step(h))
-            if (sqlite3_column_int(st.get(), 1) == 0)
-                cols << QString::fromUtf8(textOf(st.get(), 0));
-    }
     QStringList quotedCols;
-    for (const QString &c : cols)
-        quotedCols << db::quoteIdent(c);
+    for (const QVariantList &c : db.rows(QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?1)"), {table}))
+        if (c[1].toInt() == 0)
+            quotedCols << db::quoteIdent(c[0].toString());
     const QByteArray prefix =
         (QStringLiteral("INSERT INTO ") + quoted + QStringLiteral(" (") + quotedCols.join(QLatin1Char(','))
          + QStringLiteral(") VALUES("))
             .toUtf8();
 
     qint64 rows = 0;
-    RealWriter reals(h);
-    Stmt sel(h, QStringLiteral("SELECT ") + quotedCols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + quoted);
-    const int n = int(cols.size());
+    db::Statement sel =
+        db.prepare(QStringLiteral("SELECT ") + quotedCols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + quoted);
+    const int n = int(quotedCols.size());
     char num[32];
-    while (sel.step(h)) {
-        sqlite3_stmt *st = sel.get();
+    while (sel.step()) {
         w.put(prefix);
         for (int i = 0; i < n; ++i) {
             if (i)
                 w.put(',');
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER: {
-                auto r = std::to_chars(num, num + sizeof num, sqlite3_column_int64(st, i));
+            switch (sel.kind(i)) {
+            case db::Statement::Kind::Integer: {
+                auto r = std::to_chars(num, num + sizeof num, sel.integerAt(i));
                 w.put(num, size_t(r.ptr - num));
                 break;
             }
-            case SQLITE_FLOAT:
-                w.put(reals.literal(sqlite3_column_double(st, i)));
+            case db::Statement::Kind::Real:
+                w.put(reals.literal(sel.realAt(i)));
                 break;
-            case SQLITE_TEXT: {
-                const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-                writeText(w, p, size_t(sqlite3_column_bytes(st, i)));
+            case db::Statement::Kind::Text: {
+                const QByteArrayView text = sel.bytesAt(i);
+                writeText(w, text.data(), size_t(text.size()));
                 break;
             }
-            case SQLITE_BLOB: {
-                const void *p = sqlite3_column_blob(st, i);
-                const int len = sqlite3_column_bytes(st, i);
+            case db::Statement::Kind::Blob: {
+                const QByteArrayView bytes = sel.bytesAt(i);
                 w.put("X'", 2);
-                w.hex(static_cast<const unsigned char *>(p), size_t(len));
+                w.hex(reinterpret_cast<const unsigned char *>(bytes.data()), size_t(bytes.size()));
                 w.put('\'');
                 break;
             }
-            default:
+            case db::Statement::Kind::Null:
                 w.put("NULL", 4);
                 break;
             }
@@ -308,15 +314,12 @@ qint64 dumpTable(db::Database &db, const QString &table, DumpWriter &w)
     }
 
     // Indexes and triggers of the table, after its rows.
-    {
-        Stmt st(h, QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('index','trigger') AND tbl_name=?1 "
-                                  "AND sql IS NOT NULL ORDER BY type, rowid"));
-        const QByteArray t = table.toUtf8();
-        sqlite3_bind_text(st.get(), 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        while (st.step(h)) {
-            w.put(textOf(st.get(), 0));
-            w.put(";\n");
-        }
+    for (const QVariantList &r :
+         db.rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('index','trigger') AND tbl_name=?1 "
+                                "AND sql IS NOT NULL ORDER BY type, rowid"),
+                 {table})) {
+        w.put(r[0].toString().toUtf8());
+        w.put(";\n");
     }
     // The AUTOINCREMENT counter, so that new rows keep numbering where they did.
     if (db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='sqlite_sequence'")).isValid()) {
@@ -333,6 +336,16 @@ qint64 dumpTable(db::Database &db, const QString &table, DumpWriter &w)
     return rows;
 }
 
+// One table's script; a failure of the database is the backup's failure.
+qint64 dumpTable(db::Database &db, const QString &table, DumpWriter &w, RealWriter &reals)
+{
+    try {
+        return dumpRows(db, table, w, reals);
+    } catch (const db::Error &e) {
+        throw BackupError(QStringLiteral("อ่านข้อมูลไม่ได้: %1").arg(e.message()));
+    }
+}
+
 } // namespace
 
 qint64 writeTableDump(db::Database &db, const QString &table, QIODevice &out)
@@ -341,26 +354,22 @@ qint64 writeTableDump(db::Database &db, const QString &table, QIODevice &out)
         if (out.write(piece.data(), qint64(piece.size())) != qint64(piece.size()))
             throw BackupError(QStringLiteral("เขียนแฟ้มสำรองข้อมูลไม่ได้: %1").arg(out.errorString()));
     });
-    return dumpTable(db, table, w);
+    try {
+        RealWriter reals(db);
+        return dumpTable(db, table, w, reals);
+    } catch (const db::Error &e) {
+        throw BackupError(QStringLiteral("อ่านข้อมูลไม่ได้: %1").arg(e.message()));
+    }
 }
 
 namespace {
-
-QString zipOpenError(int err)
-{
-    zip_error_t ze;
-    zip_error_init_with_code(&ze, err);
-    const QString msg = QString::fromUtf8(zip_error_strerror(&ze));
-    zip_error_fini(&ze);
-    return msg;
-}
 
 // Deflate level of the members. Level 1 deflates text several times faster than gzip's level
 // 6 and leaves the archive about 2 % larger (still smaller than `sqlite3 .dump | gzip -6`,
 // since photos are deflated with Huffman coding alone); most of a backup's time is the dump.
 constexpr int kDeflateLevel = 1;
 // Dump text waiting for the compressing threads at most; the dump waits while there is more.
-constexpr size_t kQueueBudget = size_t(64) << 20;
+constexpr size_t kQueueBudget = size_t(16) << 20;
 
 void putLe16(unsigned char *p, unsigned v)
 {
@@ -390,15 +399,22 @@ struct MemberQueue {
 };
 
 // Deflates the scripts of an archive on a private thread pool while the dump goes on, each into
-// a zip of its own holding one member (the final archive copies the compressed data as it is).
+// a part file of its own (a zip local header and the member's compressed data). As soon as a
+// member and all before it are done, their parts are appended to the archive in order, so that
+// at the end only the central directory is left to write.
 // Pieces that are mostly hex digits of BLOBs (photos) are deflated with Huffman coding alone:
 // hex digits of JPEG data have almost no repeats worth matching, so this is several times faster
 // and even a little smaller; it stays plain deflate, read back like any other member.
 class PartPacker {
 public:
-    PartPacker(int count, const QDateTime &when) : m_errors(count), m_when(when)
+    PartPacker(int count, const QDateTime &when, QFileDevice &archive)
+        : m_members(size_t(count)), m_errors(count), m_when(when), m_archive(archive)
     {
         m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        const QDate d = when.date();
+        const QTime t = when.time();
+        m_dosTime = unsigned(t.hour() << 11 | t.minute() << 5 | t.second() / 2);
+        m_dosDate = unsigned(std::max(0, d.year() - 1980) << 9 | d.month() << 5 | d.day());
     }
     ~PartPacker()
     {
@@ -412,15 +428,22 @@ public:
     std::shared_ptr<MemberQueue> open(int index, const QString &member, const QString &part)
     {
         auto q = std::make_shared<MemberQueue>();
-        m_pool.start([this, q, index, member, part] {
-            const QString err = deflateMember(*q, member, part);
-            QMutexLocker lock(&m_mutex);
-            m_errors[index] = err;
-            // A member that failed drops what is still queued for it.
-            for (const MemberQueue::Piece &p : q->pieces)
-                m_queued -= p.text.size();
-            q->pieces.clear();
-            m_cond.wakeAll();
+        Member &m = m_members[size_t(index)];
+        m.name = member.toUtf8();
+        m.part = part;
+        m_pool.start([this, q, index] {
+            const QString err = deflateMember(*q, m_members[size_t(index)]);
+            {
+                QMutexLocker lock(&m_mutex);
+                m_errors[index] = err;
+                m_members[size_t(index)].done = true;
+                // A member that failed drops what is still queued for it.
+                for (const MemberQueue::Piece &p : q->pieces)
+                    m_queued -= p.text.size();
+                q->pieces.clear();
+                m_cond.wakeAll();
+            }
+            appendReady();
         });
         return q;
     }
@@ -453,16 +476,85 @@ public:
             if (progress)
                 progress->setValue(value);
     }
+    PieceStore &store() { return m_store; }
     QString firstError() const
     {
         QMutexLocker lock(&m_mutex);
         for (const QString &e : m_errors)
             if (!e.isEmpty())
                 return e;
+        return m_archiveError;
+    }
+    // After wait(): the archive's central directory and end records, behind every member.
+    QString writeDirectory()
+    {
+        appendReady();
+        QMutexLocker archiveLock(&m_archiveMutex);
+        if (!m_archiveError.isEmpty())
+            return m_archiveError;
+        if (m_appended != m_members.size())
+            return QStringLiteral("หยุด");
+        QByteArray cd;
+        for (const Member &m : m_members) {
+            unsigned char central[46] = {};
+            putLe32(central, 0x02014b50);
+            putLe16(central + 4, 3 << 8 | 45); // made on Unix
+            std::memcpy(central + 6, m.local + 4, 24); // version needed, flags, method, time, date, crc, sizes
+            putLe16(central + 28, unsigned(m.name.size()));
+            putLe16(central + 30, 28);
+            putLe32(central + 38, quint32(0100644) << 16);
+            putLe32(central + 42, 0xFFFFFFFF);
+            unsigned char extra[28] = {};
+            putLe16(extra, 0x0001);
+            putLe16(extra + 2, 24);
+            putLe64(extra + 4, m.size);
+            putLe64(extra + 12, m.compressed);
+            putLe64(extra + 20, m.offset);
+            cd.append(reinterpret_cast<const char *>(central), 46);
+            cd.append(m.name);
+            cd.append(reinterpret_cast<const char *>(extra), 28);
+        }
+        const quint64 cdOffset = m_offset;
+        const quint64 cdSize = quint64(cd.size());
+        const quint64 count = m_members.size();
+        // End records: the ZIP64 ones, then the classic one pointing to them.
+        unsigned char end64[56 + 20 + 22] = {};
+        unsigned char *r = end64;
+        putLe32(r, 0x06064b50);
+        putLe64(r + 4, 44);
+        putLe16(r + 12, 3 << 8 | 45);
+        putLe16(r + 14, 45);
+        putLe64(r + 24, count);
+        putLe64(r + 32, count);
+        putLe64(r + 40, cdSize);
+        putLe64(r + 48, cdOffset);
+        r += 56;
+        putLe32(r, 0x07064b50);
+        putLe64(r + 8, cdOffset + cdSize);
+        putLe32(r + 16, 1);
+        r += 20;
+        putLe32(r, 0x06054b50);
+        putLe16(r + 8, unsigned(std::min<quint64>(count, 0xFFFF)));
+        putLe16(r + 10, unsigned(std::min<quint64>(count, 0xFFFF)));
+        putLe32(r + 12, quint32(std::min<quint64>(cdSize, 0xFFFFFFFF)));
+        putLe32(r + 16, quint32(std::min<quint64>(cdOffset, 0xFFFFFFFF)));
+        cd.append(reinterpret_cast<const char *>(end64), sizeof end64);
+        if (m_archive.write(cd) != cd.size())
+            return m_archive.errorString();
         return {};
     }
 
 private:
+    struct Member {
+        QByteArray name;
+        QString part;
+        unsigned char local[30] = {}; // its local header, as written
+        quint64 size = 0;
+        quint64 compressed = 0;
+        quint64 offset = 0; // of its local header in the archive
+        bool done = false;
+    };
+
     // The next piece of q; false at its end (or when the dump failed).
     bool take(MemberQueue &q, MemberQueue::Piece &out)
     {
@@ -483,27 +575,64 @@ private:
         return m_aborted;
     }
 
-    // Writes part: a zip with the one member, its sizes in ZIP64 fields so that no script is
-    // too large for it.
-    QString deflateMember(MemberQueue &q, const QString &member, const QString &part)
+    // Appends the parts of the members done, in order from the first not yet appended.
+    void appendReady()
     {
-        QFile out(part);
+        QMutexLocker archiveLock(&m_archiveMutex);
+        std::unique_ptr<char[]> buf;
+        constexpr qint64 kBuf = 1 << 20;
+        while (m_archiveError.isEmpty() && m_appended < m_members.size()) {
+            {
+                QMutexLocker lock(&m_mutex);
+                if (!m_members[m_appended].done || !m_errors[int(m_appended)].isEmpty())
+                    return;
+            }
+            Member &m = m_members[m_appended];
+            QFile part(m.part);
+            if (!part.open(QIODevice::ReadOnly)) {
+                m_archiveError = part.errorString();
+                return;
+            }
+            if (!buf)
+                buf.reset(new char[kBuf]);
+            m.offset = m_offset;
+            for (;;) {
+                const qint64 got = part.read(buf.get(), kBuf);
+                if (got < 0) {
+                    m_archiveError = part.errorString();
+                    return;
+                }
+                if (got == 0)
+                    break;
+                if (m_archive.write(buf.get(), got) != got) {
+                    m_archiveError = m_archive.errorString();
+                    return;
+                }
+                m_offset += quint64(got);
+            }
+            part.close();
+            part.remove();
+            ++m_appended;
+        }
+    }
+
+    // Writes the member's part: its local header, with its sizes in a ZIP64 field so that no
+    // script is too large for it, and its deflated script.
+    QString deflateMember(MemberQueue &q, Member &m)
+    {
+        QFile out(m.part);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return out.errorString();
-        const QByteArray name = member.toUtf8();
-        const QDate d = m_when.date();
-        const QTime t = m_when.time();
-        const unsigned dosTime = unsigned(t.hour() << 11 | t.minute() << 5 | t.second() / 2);
-        const unsigned dosDate = unsigned(std::max(0, d.year() - 1980) << 9 | d.month() << 5 | d.day());
+        const QByteArray &name = m.name;
 
         // Local header with its ZIP64 field: sizes filled in at the end.
-        unsigned char local[30 + 20] = {};
+        unsigned char *local = m.local;
         putLe32(local, 0x04034b50);
         putLe16(local + 4, 45);
         putLe16(local + 6, 0x0800); // the name is UTF-8
         putLe16(local + 8, 8);      // deflate
-        putLe16(local + 10, dosTime);
-        putLe16(local + 12, dosDate);
+        putLe16(local + 10, m_dosTime);
+        putLe16(local + 12, m_dosDate);
         putLe32(local + 18, 0xFFFFFFFF);
         putLe32(local + 22, 0xFFFFFFFF);
         putLe16(local + 26, unsigned(name.size()));
@@ -515,7 +644,6 @@ private:
         putLe16(extra + 2, 16);
         if (out.write(reinterpret_cast<const char *>(extra), 20) != 20)
             return out.errorString();
-
         z_stream z{};
         bool huffman = false;
         if (deflateInit2(&z, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -577,6 +705,7 @@ private:
                 left -= n;
                 size += n;
             }
+            m_store.give(std::move(piece.text));
         }
         if (aborted())
             return QStringLiteral("หยุด");
@@ -588,44 +717,10 @@ private:
         putLe32(local + 14, quint32(crc));
         putLe64(extra + 4, size);
         putLe64(extra + 12, compressed);
-        const qint64 cdOffset = out.pos();
+        m.size = size;
+        m.compressed = compressed;
         if (!out.seek(14) || out.write(reinterpret_cast<const char *>(local + 14), 4) != 4
-            || !out.seek(30 + name.size()) || out.write(reinterpret_cast<const char *>(extra), 20) != 20
-            || !out.seek(cdOffset))
-            return out.errorString();
-
-        unsigned char central[46] = {};
-        putLe32(central, 0x02014b50);
-        putLe16(central + 4, 3 << 8 | 45); // made on Unix
-        std::memcpy(central + 6, local + 4, 24); // version needed, flags, method, time, date, crc, sizes
-        putLe16(central + 28, unsigned(name.size()));
-        putLe16(central + 30, 20);
-        putLe32(central + 38, quint32(0100644) << 16);
-        const qint64 cdSize = 46 + name.size() + 20;
-        // End records: the ZIP64 ones, then the classic one pointing to them.
-        unsigned char end64[56 + 20 + 22] = {};
-        unsigned char *r = end64;
-        putLe32(r, 0x06064b50);
-        putLe64(r + 4, 44);
-        putLe16(r + 12, 3 << 8 | 45);
-        putLe16(r + 14, 45);
-        putLe64(r + 24, 1);
-        putLe64(r + 32, 1);
-        putLe64(r + 40, quint64(cdSize));
-        putLe64(r + 48, quint64(cdOffset));
-        r += 56;
-        putLe32(r, 0x07064b50);
-        putLe64(r + 8, quint64(cdOffset + cdSize));
-        putLe32(r + 16, 1);
-        r += 20;
-        putLe32(r, 0x06054b50);
-        putLe16(r + 8, 1);
-        putLe16(r + 10, 1);
-        putLe32(r + 12, quint32(cdSize));
-        putLe32(r + 16, cdOffset >= 0xFFFFFFFFLL ? 0xFFFFFFFF : quint32(cdOffset));
-        if (out.write(reinterpret_cast<const char *>(central), 46) != 46 || out.write(name) != name.size()
-            || out.write(reinterpret_cast<const char *>(extra), 20) != 20
-            || out.write(reinterpret_cast<const char *>(end64), sizeof end64) != qint64(sizeof end64))
+            || !out.seek(30 + name.size()) || out.write(reinterpret_cast<const char *>(extra), 20) != 20)
             return out.errorString();
         out.close();
         if (out.error() != QFileDevice::NoError)
@@ -633,12 +728,22 @@ private:
         return {};
     }
 
+    std::vector<Member> m_members;
+    PieceStore m_store;
     mutable QMutex m_mutex;
     QWaitCondition m_cond;
     size_t m_queued = 0;
     bool m_aborted = false;
     QStringList m_errors;
     QDateTime m_when;
+    unsigned m_dosTime = 0;
+    unsigned m_dosDate = 0;
+    // The archive and the members appended to it so far (under m_archiveMutex).
+    QMutex m_archiveMutex;
+    QFileDevice &m_archive;
+    size_t m_appended = 0;
+    quint64 m_offset = 0;
+    QString m_archiveError;
     QThreadPool m_pool; // last: destroyed (and waited for) first
 };
 
@@ -671,12 +776,17 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
             throw BackupError(QStringLiteral("สร้างโฟลเดอร์ทำงานไม่ได้: %1").arg(workRoot));
         const QString partPath = work.path() + QLatin1Char('/');
 
+        // Written beside its final name and renamed when complete: a failed backup leaves none.
+        QSaveFile archive(result.archivePath);
+        if (!archive.open(QIODevice::WriteOnly))
+            throw BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, archive.errorString()));
         QStringList files;
         {
             db::Transaction snapshot(db); // one read transaction: every script shows the same moment
             const QStringList tables = backupTables(db);
             const int last = std::max<int>(0, int(tables.size()) - 1);
-            PartPacker packer(int(tables.size()), when);
+            PartPacker packer(int(tables.size()), when, archive);
+            RealWriter reals(db);
             if (progress)
                 progress->begin(QString(), last);
             // The scripts are dumped here, one table after another, and deflated on the packer's
@@ -688,57 +798,24 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
                     progress->setValue(i);
                 }
                 const QString file = t + QStringLiteral(".sql");
-                std::shared_ptr<MemberQueue> q = packer.open(i, file, partPath + QString::number(i) + QStringLiteral(".zip"));
+                std::shared_ptr<MemberQueue> q = packer.open(i, file, partPath + QString::number(i) + QStringLiteral(".part"));
                 DumpWriter w([&packer, &q](std::string &piece, size_t hexBytes) {
                     packer.push(*q, piece, hexBytes * 2 >= piece.size());
-                });
-                dumpTable(db, t, w); // a failure aborts the packer as it goes
+                }, &packer.store());
+                dumpTable(db, t, w, reals); // a failure aborts the packer as it goes
                 packer.finish(*q);
                 files << file;
             }
             snapshot.commit();
             packer.wait(progress, last);
-            if (const QString err = packer.firstError(); !err.isEmpty())
+            QString err = packer.firstError();
+            if (err.isEmpty())
+                err = packer.writeDirectory();
+            if (!err.isEmpty())
                 throw BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, err));
         }
-
-        int err = 0;
-        zip_t *za = zip_open(QFile::encodeName(result.archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-        if (!za)
-            throw BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, zipOpenError(err)));
-        QList<zip_t *> parts;
-        auto closeParts = [&parts] {
-            for (zip_t *p : parts)
-                zip_discard(p);
-        };
-        QString failure;
-        for (int i = 0; i < files.size() && failure.isEmpty(); ++i) {
-            zip_t *part = zip_open(QFile::encodeName(partPath + QString::number(i) + QStringLiteral(".zip")).constData(),
-                                   ZIP_RDONLY | ZIP_CHECKCONS, &err);
-            if (!part) {
-                failure = zipOpenError(err);
-                break;
-            }
-            parts << part;
-            zip_source_t *src = zip_source_zip(za, part, 0, 0, 0, -1); // compressed data copied as it is
-            const zip_int64_t idx = src ? zip_file_add(za, files[i].toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
-            if (idx < 0) {
-                if (src)
-                    zip_source_free(src);
-                failure = QString::fromUtf8(zip_strerror(za));
-            }
-        }
-        if (failure.isEmpty() && zip_close(za) < 0)
-            failure = QString::fromUtf8(zip_strerror(za));
-        else if (failure.isEmpty())
-            za = nullptr;
-        if (za)
-            zip_discard(za);
-        closeParts();
-        if (!failure.isEmpty()) {
-            QFile::remove(result.archivePath);
-            throw BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, failure));
-        }
+        if (!archive.commit())
+            throw BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, archive.errorString()));
         result.members = files;
     }
     if (progress)
