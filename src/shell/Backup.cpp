@@ -1,4 +1,5 @@
 #include "shell/Backup.h"
+#include "shell/HuffmanBlocks.h"
 #include "shell/Log.h"
 
 #include "core/Feedback.h"
@@ -402,9 +403,10 @@ struct MemberQueue {
 // a part file of its own (a zip local header and the member's compressed data). As soon as a
 // member and all before it are done, their parts are appended to the archive in order, so that
 // at the end only the central directory is left to write.
-// Pieces that are mostly hex digits of BLOBs (photos) are deflated with Huffman coding alone:
-// hex digits of JPEG data have almost no repeats worth matching, so this is several times faster
-// and even a little smaller; it stays plain deflate, read back like any other member.
+// Pieces that are mostly hex digits of BLOBs (photos) are coded with a Huffman code alone, in
+// blocks of our own (shell/HuffmanBlocks.h): hex digits of JPEG data have almost no repeats worth
+// matching, so this is several times faster and even a little smaller; it stays plain deflate,
+// read back like any other member.
 class PartPacker {
 public:
     PartPacker(int count, const QDateTime &when, QFileDevice &archive)
@@ -645,7 +647,6 @@ private:
         if (out.write(reinterpret_cast<const char *>(extra), 20) != 20)
             return out.errorString();
         z_stream z{};
-        bool huffman = false;
         if (deflateInit2(&z, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             return QStringLiteral("deflate");
         struct End {
@@ -672,47 +673,62 @@ private:
             } while (z.avail_out == 0);
             return rc;
         };
+        auto failure = [&out] {
+            return out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("deflate");
+        };
+        // zlib's stream is flushed to a byte boundary before blocks of our own follow it, and
+        // starts afresh after them (its matches must not reach back past them).
+        bool zlibPending = false;
+        bool zlibStale = false;
+        std::string coded;
         MemberQueue::Piece piece;
         while (take(q, piece)) {
-            if (piece.mostlyHex != huffman) {
-                huffman = piece.mostlyHex;
-                int rc;
-                z.next_in = nullptr;
-                z.avail_in = 0;
-                do {
-                    z.next_out = buf.get();
-                    z.avail_out = kOut;
-                    rc = deflateParams(&z, kDeflateLevel, huffman ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY);
-                    const qint64 have = qint64(kOut - z.avail_out);
-                    if (have > 0 && out.write(reinterpret_cast<const char *>(buf.get()), have) != have)
-                        return out.errorString();
-                    compressed += quint64(have);
-                } while (rc == Z_BUF_ERROR);
-                if (rc != Z_OK)
-                    return QStringLiteral("deflate");
-            }
-            // Pieces are about 1 MB; a single BLOB can make one larger than uInt allows in one go.
             const char *p = piece.text.data();
             size_t left = piece.text.size();
-            while (left > 0) {
-                const uInt n = uInt(std::min<size_t>(left, size_t(1) << 30));
-                crc = crc32(crc, reinterpret_cast<const Bytef *>(p), n);
-                z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(p));
-                z.avail_in = n;
-                if (drain(Z_NO_FLUSH) != Z_OK)
-                    return out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("deflate");
-                p += n;
-                left -= n;
-                size += n;
+            size += left;
+            if (piece.mostlyHex) {
+                if (zlibPending) {
+                    z.next_in = nullptr;
+                    z.avail_in = 0;
+                    const int rc = drain(Z_SYNC_FLUSH);
+                    if (rc != Z_OK && rc != Z_BUF_ERROR)
+                        return failure();
+                    zlibPending = false;
+                }
+                crc = crc32_z(crc, reinterpret_cast<const Bytef *>(p), left);
+                coded.clear();
+                appendHuffmanBlock(reinterpret_cast<const unsigned char *>(p), left, coded);
+                if (out.write(coded.data(), qint64(coded.size())) != qint64(coded.size()))
+                    return out.errorString();
+                compressed += coded.size();
+                zlibStale = true;
+            } else {
+                if (zlibStale && deflateReset(&z) != Z_OK)
+                    return QStringLiteral("deflate");
+                zlibStale = false;
+                // Pieces are about 1 MB; a single text can make one larger than uInt allows.
+                while (left > 0) {
+                    const uInt n = uInt(std::min<size_t>(left, size_t(1) << 30));
+                    crc = crc32(crc, reinterpret_cast<const Bytef *>(p), n);
+                    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(p));
+                    z.avail_in = n;
+                    if (drain(Z_NO_FLUSH) != Z_OK)
+                        return failure();
+                    p += n;
+                    left -= n;
+                }
+                zlibPending = true;
             }
             m_store.give(std::move(piece.text));
         }
+        if (zlibStale && deflateReset(&z) != Z_OK)
+            return QStringLiteral("deflate");
         if (aborted())
             return QStringLiteral("หยุด");
         z.next_in = nullptr;
         z.avail_in = 0;
         if (drain(Z_FINISH) != Z_STREAM_END)
-            return out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("deflate");
+            return failure();
 
         putLe32(local + 14, quint32(crc));
         putLe64(extra + 4, size);

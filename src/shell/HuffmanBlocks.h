@@ -1,0 +1,17 @@
+#pragma once
+// Deflate blocks (RFC 1951) that code single bytes with a Huffman code of their own counts and
+// no back-references: for text with almost no repeats worth matching, such as the hex digits of
+// photos, this is several times faster than zlib's Huffman-only mode and as small.
+
+#include <cstddef>
+#include <string>
+
+namespace shell {
+
+// Appends one block of the n bytes at data to out, followed by an empty stored block, so that
+// out ends on a byte boundary and another deflate stream's blocks may follow (a deflater
+// continuing after them must not refer back to data before them). Never the last block of a
+// stream. Nothing is appended for n == 0.
+void appendHuffmanBlock(const unsigned char *data, size_t n, std::string &out);
+
+} // namespace shell
