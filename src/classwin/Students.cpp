@@ -1,6 +1,7 @@
 #include "Students.h"
 #include "curriculum/ONet.h"
 #include "curriculum/SubjectTemplate.h"
+#include "db/BatchInsert.h"
 #include "db/Database.h"
 #include "school/Keys.h"
 #include "school/Level.h"
@@ -52,6 +53,46 @@ std::optional<qulonglong> billNumber(const QString &raw)
     return v.mid(first).toULongLong();
 }
 
+// NOBILL is the highest digit-only number plus one, written with at least six digits: a large
+// number typed by mistake widens it but never stops enrolment. The book comes from the first row
+// holding that highest number.
+struct BillCounter {
+    std::optional<qulonglong> highest;
+    QString book;
+
+    void see(const QString &nobill, const QString &nobook)
+    {
+        const std::optional<qulonglong> n = billNumber(nobill);
+        if (n && (!highest || *n > *highest)) {
+            highest = n;
+            book = nobook;
+        }
+    }
+    QString next() const { return QString::number(highest.value_or(0) + 1).rightJustified(kNobillFormat.size(), QLatin1Char('0')); }
+};
+
+BillCounter readBills(db::Database &db, const curriculum::Cohort &cohort)
+{
+    BillCounter bills;
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT NOBILL, NOBOOK FROM %1 WHERE NOBILL IS NOT NULL ORDER BY rowid")
+                                             .arg(cohort.quoted(QStringLiteral("Student")))))
+        bills.see(r.at(0).toString(), r.at(1).toString());
+    return bills;
+}
+
+// A new student's subject and learning-area rows; `tables` are the cohort's student-row tables.
+void giveRows(db::Database &db, const curriculum::Cohort &cohort, const QString &sclink, const QString &plan,
+              const QStringList &tables)
+{
+    db::Savepoint sp(db);
+    // Rows left under a freed key (by a student deleted before his rows were) are nobody's: the
+    // new student starts without them.
+    for (const QString &t : tables)
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(db::quoteIdent(t)), {sclink});
+    curriculum::applyTemplateToNewStudent(db, cohort, sclink, plan.trimmed());
+    sp.commit();
+}
+
 } // namespace
 
 StudentKeys nextStudentKeys(db::Database &db, const curriculum::Cohort &cohort)
@@ -59,21 +100,9 @@ StudentKeys nextStudentKeys(db::Database &db, const curriculum::Cohort &cohort)
     StudentKeys keys;
     keys.sclink = school::nextKeyInTable(db, cohort.table(QStringLiteral("Student")), kSclinkFormat, QString(),
                                     QStringLiteral("SCLINK"));
-
-    // NOBILL is the highest digit-only number plus one, written with at least six digits: a
-    // large number typed by mistake widens it but never stops enrolment. The book comes from the
-    // first row holding that highest number.
-    const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT NOBILL, NOBOOK FROM %1 WHERE NOBILL IS NOT NULL ORDER BY rowid")
-                                                 .arg(cohort.quoted(QStringLiteral("Student"))));
-    std::optional<qulonglong> highest;
-    for (const QVariantList &r : rows) {
-        const std::optional<qulonglong> n = billNumber(r.at(0).toString());
-        if (n && (!highest || *n > *highest)) {
-            highest = n;
-            keys.nobook = r.at(1).toString();
-        }
-    }
-    keys.nobill = QString::number(highest.value_or(0) + 1).rightJustified(kNobillFormat.size(), QLatin1Char('0'));
+    const BillCounter bills = readBills(db, cohort);
+    keys.nobill = bills.next();
+    keys.nobook = bills.book;
     return keys;
 }
 
@@ -141,33 +170,54 @@ QList<QPair<QString, QVariant>> cohortDefaultValues(db::Database &db, const curr
 
 void giveNewStudentRows(db::Database &db, const curriculum::Cohort &cohort, const QString &sclink, const QString &plan)
 {
-    db::Savepoint sp(db);
-    // Rows left under a freed key (by a student deleted before his rows were) are nobody's: the
-    // new student starts without them.
-    for (const QString &t : studentRowTables(db, cohort))
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(db::quoteIdent(t)), {sclink});
-    curriculum::applyTemplateToNewStudent(db, cohort, sclink, plan.trimmed());
-    sp.commit();
+    giveRows(db, cohort, sclink, plan, studentRowTables(db, cohort));
+}
+
+QList<NewStudent> addStudents(db::Database &db, const curriculum::Cohort &cohort, const StudyPlan &plan, int count)
+{
+    QList<NewStudent> out;
+    if (count <= 0)
+        return out;
+    db::Transaction tx(db);
+    QList<QPair<QString, QVariant>> values = newStudentValues(db, cohort, plan);
+    const QString table = cohort.table(QStringLiteral("Student"));
+    // Each student's keys are those nextStudentKeys gives once the one before is written.
+    BillCounter bills = readBills(db, cohort);
+    QStringList columns;
+    QVariantList bound;
+    for (const auto &v : values) {
+        columns << v.first;
+        bound << v.second;
+    }
+    const qint64 lastBefore = db.scalar(QStringLiteral("SELECT ifnull(max(STD_ID), 0) FROM %1").arg(db::quoteIdent(table))).toLongLong();
+    db::BatchInsert insert(db, table, columns);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            bills.see(bound[1].toString(), bound[2].toString());
+            bound[0] = school::nextKey({bound[0].toString()}, kSclinkFormat, QString());
+            bound[1] = bills.next();
+            bound[2] = bills.book;
+        }
+        insert.add(bound);
+        out.append({0, bound[0].toString()});
+    }
+    insert.flush();
+    const QList<QVariantList> ids =
+        db.rows(QStringLiteral("SELECT STD_ID FROM %1 WHERE STD_ID > ? ORDER BY STD_ID").arg(db::quoteIdent(table)), {lastBefore});
+    if (ids.size() != out.size())
+        throw db::Error(QStringLiteral("%1 new students read back, %2 added").arg(ids.size()).arg(out.size()));
+    for (qsizetype i = 0; i < out.size(); ++i)
+        out[i].id = ids[i].value(0).toLongLong();
+    const QStringList tables = studentRowTables(db, cohort);
+    for (const NewStudent &s : std::as_const(out))
+        giveRows(db, cohort, s.sclink, plan.code, tables);
+    tx.commit();
+    return out;
 }
 
 QString addStudent(db::Database &db, const curriculum::Cohort &cohort, const StudyPlan &plan)
 {
-    db::Transaction tx(db);
-    const QList<QPair<QString, QVariant>> values = newStudentValues(db, cohort, plan);
-    QStringList quoted;
-    QVariantList bound;
-    for (const auto &v : values) {
-        quoted << db::quoteIdent(v.first);
-        bound << v.second;
-    }
-    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(cohort.quoted(QStringLiteral("Student")), quoted.join(QLatin1String(", ")),
-                     QStringList(quoted.size(), QStringLiteral("?")).join(QLatin1String(", "))),
-            bound);
-    const QString key = values.first().second.toString();
-    giveNewStudentRows(db, cohort, key, plan.code);
-    tx.commit();
-    return key;
+    return addStudents(db, cohort, plan, 1).first().sclink;
 }
 
 std::optional<NumberHolder> studentNumberHolder(db::Database &db, const curriculum::Cohort &cohort, const QString &license,

@@ -50,6 +50,15 @@ StudyPlan choosePlan(const QList<StudyPlan> &plans, const PlanChooser &chooser);
 // and the error reaches the caller.
 QString addStudent(db::Database &db, const curriculum::Cohort &cohort, const StudyPlan &plan);
 
+// `count` new students of `plan` as addStudent adds them one after another (the keys of each
+// following from the one before), their rows written many a statement. One transaction. Returns
+// their row ids and keys in order.
+struct NewStudent {
+    qint64 id = 0; // STD_ID
+    QString sclink;
+};
+QList<NewStudent> addStudents(db::Database &db, const curriculum::Cohort &cohort, const StudyPlan &plan, int count);
+
 // The columns of a new student's row as addStudent writes them (SCLINK first).
 QList<QPair<QString, QVariant>> newStudentValues(db::Database &db, const curriculum::Cohort &cohort, const StudyPlan &plan);
 // The cohort defaults every new student starts with (date of entry, previous school, class

@@ -135,3 +135,55 @@ TEST(ParticularsImport, NoStudentNumberColumnOrAFailureWritesNothing)
     EXPECT_EQ(t.dump(QStringLiteral("Student")), before);
     EXPECT_FALSE(t.db.inTransaction());
 }
+
+// A class of new students goes in many a statement: each gets the keys adding him alone would
+// give (SCLINK and NOBILL one after the other, the book of the highest NOBILL), his subject rows
+// and his particulars, exactly as adding them one by one and writing their particulars does. A
+// student the database refuses late in the list leaves nothing written.
+TEST(ParticularsImport, ManyNewStudentsAreAddedAsOneByOneOrNotAtAll)
+{
+    const int count = 300;
+    const auto setUp = [](CohortDb &t) {
+        t.student(QStringLiteral("00007"), QStringLiteral("7"));
+        t.exec(QStringLiteral("UPDATE %1 SET NOBILL = '000041', NOBOOK = 'B2'"), QStringLiteral("Student"));
+        t.subject(QStringLiteral("ม.1"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ท21101"));
+        t.subject(QStringLiteral("ม.1"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ท21102"), 2);
+    };
+    const auto dump = [](CohortDb &t) { return t.dump(QStringLiteral("Student")) + t.dump(QStringLiteral("Edu_1A1")); };
+    QList<QStringList> cells;
+    for (int i = 1; i <= count; ++i)
+        cells << QStringList{QString::number(9000 + i), QStringLiteral("ชื่อ%1").arg(i)};
+    cells << QStringList{QStringLiteral("9001"), QStringLiteral("ซ้ำ")} << QStringList{QStringLiteral("7"), QStringLiteral("เดิม")};
+    const formats::StringGrid g = grid({kNo, QStringLiteral("ชื่อ")}, {kNo, QStringLiteral("ชื่อ")}, cells);
+
+    CohortDb oneByOne("2");
+    setUp(oneByOne);
+    const classwin::StudyPlan plan = classwin::studyPlans(oneByOne.db, oneByOne.c).first();
+    for (const QStringList &r : cells) {
+        const QVariant found = oneByOne.value(QStringLiteral("Student"), QStringLiteral("SCLINK"), QStringLiteral("LICENSE = ?"), {r[0]});
+        const QString key = found.isNull() ? classwin::addStudent(oneByOne.db, oneByOne.c, plan) : found.toString();
+        oneByOne.exec(QStringLiteral("UPDATE %1 SET LICENSE = ?, FNAME = ? WHERE SCLINK = ?"), QStringLiteral("Student"), {r[0], r[1], key});
+    }
+
+    CohortDb t("2");
+    setUp(t);
+    const QString before = dump(t);
+    t.db.execScript(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN NEW.SCLINK = '00290' "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                        .arg(t.t(QStringLiteral("Student"))));
+    EXPECT_THROW(importParticulars(t.db, t.c, g, noChooser()), db::Error);
+    EXPECT_EQ(dump(t), before);
+    EXPECT_FALSE(t.db.inTransaction());
+
+    t.db.execScript(QStringLiteral("DROP TRIGGER refuse"));
+    const ParticularsOutcome out = importParticulars(t.db, t.c, g, noChooser());
+    EXPECT_EQ(out.added, count);
+    EXPECT_EQ(out.updated, 2);
+    EXPECT_EQ(students(t), count + 1);
+    EXPECT_EQ(dump(t), dump(oneByOne));
+    const QVariantList last = studentRow(t, QString::number(9000 + count), QStringLiteral("SCLINK, NOBILL, NOBOOK"));
+    EXPECT_EQ(last.value(0).toString(), QStringLiteral("00307"));
+    EXPECT_EQ(last.value(1).toString(), QStringLiteral("000341"));
+    EXPECT_EQ(last.value(2).toString(), QStringLiteral("B2"));
+    EXPECT_EQ(out.lastSclink, QStringLiteral("00007"));
+}

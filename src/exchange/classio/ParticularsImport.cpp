@@ -105,15 +105,60 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
         }
     }
 
+    // The new students go in together, many a statement, before the rows are written. When the
+    // file writes the numbers a new student's keys follow, each row is written before the next
+    // student is made, as those keys depend on it.
+    bool writesKeys = false;
+    for (const QString &column : std::as_const(target))
+        writesKeys |= column.compare(QLatin1String("NOBILL"), Qt::CaseInsensitive) == 0
+                      || column.compare(QLatin1String("NOBOOK"), Qt::CaseInsensitive) == 0;
+
     const QString table = cohort.table(QStringLiteral("Student"));
     if (progress)
         progress->begin(kImportProgressCaption, grid.rowCount() - 1);
     db::Transaction tx(db);
     StudentIndex students(db, table);
     std::optional<classwin::StudyPlan> plan;
+    // A student still to be made is in the index under -1 - his place in `made`.
+    QList<classwin::NewStudent> made;
+    int toMake = 0;
+    struct Write {
+        int row;
+        qint64 id;
+        QString sclink;
+    };
+    QList<Write> writes;
+    const auto writeRows = [&] {
+        if (toMake > 0)
+            made.append(classwin::addStudents(db, cohort, *plan, toMake));
+        toMake = 0;
+        for (const Write &w : std::as_const(writes)) {
+            if (progress)
+                progress->setValue(w.row);
+            const classwin::NewStudent student = w.id >= 0 ? classwin::NewStudent{w.id, w.sclink} : made[-1 - w.id];
+            db::Dataset row(db);
+            row.setQuery(QStringLiteral("SELECT * FROM %1 WHERE STD_ID = ?").arg(db::quoteIdent(table)), {student.id});
+            row.open();
+            if (row.isEmpty())
+                continue;
+            row.edit();
+            for (int c = 1; c < grid.colCount(); ++c) {
+                if (target[c].isEmpty())
+                    continue;
+                const QString value = trim ? core::trimControl(grid.cell(c, w.row)) : grid.cell(c, w.row);
+                try {
+                    row.setValue(target[c], value);
+                } catch (const db::Error &caught) {
+                    core::logCaught(lcExchangeClassio, QStringLiteral("importParticulars"), caught);
+                    ++out.refusedValues; // the field keeps its value
+                }
+            }
+            row.post();
+            out.lastSclink = student.sclink;
+        }
+        writes.clear();
+    };
     for (int r = kFirstDataRow; r < grid.rowCount(); ++r) {
-        if (progress)
-            progress->setValue(r);
         const QString number = core::trimControl(grid.cell(idCol, r));
         if (number.isEmpty())
             continue;
@@ -121,11 +166,7 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
         if (!student) {
             if (!plan)
                 plan = classwin::choosePlan(classwin::studyPlans(db, cohort), chooser);
-            const QString sclink = classwin::addStudent(db, cohort, *plan);
-            const qint64 id =
-                db.scalar(QStringLiteral("SELECT max(STD_ID) FROM %1 WHERE SCLINK = ?").arg(db::quoteIdent(table)), {sclink})
-                    .toLongLong();
-            student = StudentIndex::Student{id, sclink};
+            student = StudentIndex::Student{-1 - qint64(made.size() + toMake++), QString()};
             students.add(number, *student);
             ++out.added;
             out.addedNumbers << number;
@@ -134,26 +175,11 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
             if (!out.updatedNumbers.contains(number))
                 out.updatedNumbers << number;
         }
-        db::Dataset row(db);
-        row.setQuery(QStringLiteral("SELECT * FROM %1 WHERE STD_ID = ?").arg(db::quoteIdent(table)), {student->id});
-        row.open();
-        if (row.isEmpty())
-            continue;
-        row.edit();
-        for (int c = 1; c < grid.colCount(); ++c) {
-            if (target[c].isEmpty())
-                continue;
-            const QString value = trim ? core::trimControl(grid.cell(c, r)) : grid.cell(c, r);
-            try {
-                row.setValue(target[c], value);
-            } catch (const db::Error &caught) {
-                core::logCaught(lcExchangeClassio, QStringLiteral("importParticulars"), caught);
-                ++out.refusedValues; // the field keeps its value
-            }
-        }
-        row.post();
-        out.lastSclink = student->sclink;
+        writes.append({r, student->id, student->sclink});
+        if (writesKeys)
+            writeRows();
     }
+    writeRows();
     tx.commit();
     out.textMayBeUtf8 = !out.addedNumbers.isEmpty() && looksLikeMisreadUtf8(grid);
     if (progress)
