@@ -348,47 +348,53 @@ ScoreImportOutcome importScores(db::Database &db, const Cohort &cohort, const fo
         // The subject's name in a School MIS heading: what follows the code.
         const QString heading = core::trimControl(grid.cell(c, 1));
         const QString name = core::trimControl(heading.mid(code.size()).left(100));
-        // Every student's row of the subject, found first; the rows still missing are then
-        // added together (in the file's order, one for a student the file lists twice) before
-        // any cell is written.
-        db::Statement find = db.prepare(QStringLiteral("SELECT STD_ID FROM %1 WHERE SCLINK = ? COLLATE NOCASE "
-                                                       "AND trim(EDCODE) = ? COLLATE NOCASE ORDER BY STD_ID LIMIT 1")
-                                            .arg(db::quoteIdent(table)));
-        const auto rowOf = [&](const QString &sclink) {
-            find.reset();
-            find.bindAll({sclink, code});
-            return find.step() ? find.value(0).toLongLong() : qint64(0);
-        };
-        QList<qint64> subjectRow(rowStudent.size(), 0);
-        QHash<QString, qsizetype> added; // key as NOCASE compares it → the data row that adds it
-        QList<qsizetype> adding;
-        for (qsizetype i = 0; i < rowStudent.size(); ++i) {
-            if (!rowStudent[i])
-                continue;
-            subjectRow[i] = rowOf(rowStudent[i]->sclink);
-            if (!subjectRow[i] && settings.addMissingRows && !added.contains(nocaseKey(rowStudent[i]->sclink))) {
-                added.insert(nocaseKey(rowStudent[i]->sclink), i);
-                adding << i;
+        // The subject's rows by their student's key as NOCASE compares it (a key's first row),
+        // read once; the rows still missing are then added together (in the file's order, one
+        // for a student the file lists twice) before any cell is written.
+        const QString quotedTable = db::quoteIdent(table);
+        QHash<QString, qint64> rowOfKey;
+        for (const QVariantList &r : db.rows(QStringLiteral("SELECT STD_ID, SCLINK FROM %1 WHERE trim(EDCODE) = ? COLLATE NOCASE "
+                                                            "AND SCLINK IS NOT NULL ORDER BY STD_ID")
+                                                 .arg(quotedTable),
+                                             {code})) {
+            const QString key = nocaseKey(r.value(1).toString());
+            if (!rowOfKey.contains(key))
+                rowOfKey.insert(key, r.value(0).toLongLong());
+        }
+        QStringList adding; // keys of the rows to add, in the file's order
+        QList<const StudentIndex::Student *> addingStudents;
+        for (const auto &student : std::as_const(rowStudent)) {
+            const QString key = student ? nocaseKey(student->sclink) : QString();
+            if (student && settings.addMissingRows && !rowOfKey.contains(key) && !adding.contains(key)) {
+                adding << key;
+                addingStudents << &*student;
             }
         }
         if (!adding.isEmpty()) {
             // A row the record window lists and the averages count: the subject's class,
             // status and credits from the template, the plan from the student.
+            const qint64 lastBefore = db.scalar(QStringLiteral("SELECT ifnull(max(STD_ID), 0) FROM %1").arg(quotedTable)).toLongLong();
             db::BatchInsert add(db, table,
                                 {QStringLiteral("SCLINK"), QStringLiteral("PLLINK"), QStringLiteral("Class"), QStringLiteral("Term"),
                                  QStringLiteral("Status"), QStringLiteral("DESCODE"), QStringLiteral("EDCODE"), QStringLiteral("DEST"),
                                  QStringLiteral("EduSort"), QStringLiteral("EDUNIT")});
-            for (const qsizetype i : std::as_const(adding)) {
-                const StudentIndex::Student &student = *rowStudent[i];
-                add.add({student.sclink, planOf.value(student.id), tpl.classText, tpl.term, tpl.status, tpl.descode, code, name,
+            for (const StudentIndex::Student *student : std::as_const(addingStudents))
+                add.add({student->sclink, planOf.value(student->id), tpl.classText, tpl.term, tpl.status, tpl.descode, code, name,
                          tpl.eduSort, tpl.unit});
-            }
             add.flush();
+            // The new rows in the order they were added (AUTOINCREMENT numbers them upwards).
+            const QList<QVariantList> ids =
+                db.rows(QStringLiteral("SELECT STD_ID FROM %1 WHERE STD_ID > ? ORDER BY STD_ID").arg(quotedTable), {lastBefore});
+            if (ids.size() != adding.size())
+                throw db::Error(QStringLiteral("%1 new rows read back, %2 added").arg(ids.size()).arg(adding.size()));
+            for (qsizetype i = 0; i < adding.size(); ++i)
+                rowOfKey.insert(adding[i], ids[i].value(0).toLongLong());
             out.rowsAdded += int(adding.size());
-            for (qsizetype i = 0; i < rowStudent.size(); ++i)
-                if (rowStudent[i] && !subjectRow[i] && added.contains(nocaseKey(rowStudent[i]->sclink)))
-                    subjectRow[i] = rowOf(rowStudent[i]->sclink);
         }
+        QList<qint64> subjectRow(rowStudent.size(), 0);
+        for (qsizetype i = 0; i < rowStudent.size(); ++i)
+            if (rowStudent[i])
+                subjectRow[i] = rowOfKey.value(nocaseKey(rowStudent[i]->sclink), 0);
         for (int r = kFirstDataRow; r < grid.rowCount(); ++r) {
             const qint64 row = subjectRow[r - kFirstDataRow];
             if (!row)
