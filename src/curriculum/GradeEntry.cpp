@@ -3,7 +3,7 @@
 #include "core/Feedback.h"
 #include "core/NumberPattern.h"
 #include "db/Dataset.h"
-#include "school/AppContext.h"
+#include "school/SchoolRecord.h"
 #include "school/Level.h"
 #include "school/Settings.h"
 
@@ -436,14 +436,15 @@ QString classInWords(const QString &classText)
            QString::number(c->number);
 }
 
-SheetHeader scoreSheetHeader(school::AppContext &app, const Cohort &cohort, const QString &classText, const QString &subject,
-                             const QString &studyTime, const FullMarks &marks)
+SheetHeader scoreSheetHeader(db::Database &db, const school::SchoolRecord &school, const QString &academicYear,
+                             const Cohort &cohort, const QString &classText, const QString &subject, const QString &studyTime,
+                             const FullMarks &marks)
 {
     // The English particulars are read from the school record; a database without it leaves them empty.
     QVariantList eng = {QString(), QString(), QString(), QString()};
     try {
         const QList<QVariantList> rows =
-            app.database().rows(QStringLiteral("SELECT MaStNAME_Eng, MaSt3_Eng, MaSt4_Eng, MaSt5_Eng FROM std_Station_ini LIMIT 1"));
+            db.rows(QStringLiteral("SELECT MaStNAME_Eng, MaSt3_Eng, MaSt4_Eng, MaSt5_Eng FROM std_Station_ini LIMIT 1"));
         if (!rows.isEmpty())
             for (int i = 0; i < 4; ++i)
                 eng[i] = rows.first().at(i).toString();
@@ -456,20 +457,20 @@ SheetHeader scoreSheetHeader(school::AppContext &app, const Cohort &cohort, cons
         h.fields << field;
         h.values << value;
     };
-    add(QStringLiteral("รหัสโรงเรียน"), app.particulars().code);
+    add(QStringLiteral("รหัสโรงเรียน"), school.code);
     add(QStringLiteral("ชั้น"), classInWords(classText));
-    add(QStringLiteral("ปีการศึกษา"), app.academicYear().trimmed());
-    add(QStringLiteral("ชื่อสถานศึกษา"), app.particulars().name.trimmed());
-    add(QStringLiteral("รร.สังกัด"), app.particulars().st[2]);
-    add(QStringLiteral("รร.ที่อยู่"), app.particulars().st[1]);
-    add(QStringLiteral("รร.ตำบล"), app.particulars().st[3]);
-    add(QStringLiteral("รร.อำเภอ"), app.particulars().st[4]);
-    add(QStringLiteral("รร.จังหวัด"), app.particulars().st[5]);
-    add(QStringLiteral("เขตพื้นที่"), app.particulars().st[6]);
-    add(QStringLiteral("ชื่อผู้บริหาร"), app.particulars().st[7]);
-    add(QStringLiteral("ตำแหน่งผู้บริหาร"), app.particulars().st[9]);
-    add(QStringLiteral("ชื่อนายทะเบียน"), app.particulars().st[8]);
-    add(QStringLiteral("ตำแหน่งนายทะเบียน"), app.particulars().st[10]);
+    add(QStringLiteral("ปีการศึกษา"), academicYear.trimmed());
+    add(QStringLiteral("ชื่อสถานศึกษา"), school.name.trimmed());
+    add(QStringLiteral("รร.สังกัด"), school.st[2]);
+    add(QStringLiteral("รร.ที่อยู่"), school.st[1]);
+    add(QStringLiteral("รร.ตำบล"), school.st[3]);
+    add(QStringLiteral("รร.อำเภอ"), school.st[4]);
+    add(QStringLiteral("รร.จังหวัด"), school.st[5]);
+    add(QStringLiteral("เขตพื้นที่"), school.st[6]);
+    add(QStringLiteral("ชื่อผู้บริหาร"), school.st[7]);
+    add(QStringLiteral("ตำแหน่งผู้บริหาร"), school.st[9]);
+    add(QStringLiteral("ชื่อนายทะเบียน"), school.st[8]);
+    add(QStringLiteral("ตำแหน่งนายทะเบียน"), school.st[10]);
     add(QStringLiteral("SchoolName"), eng[0]);
     add(QStringLiteral("School Add1"), eng[1]);
     add(QStringLiteral("School Add2"), eng[2]);

@@ -16,7 +16,7 @@
 
 namespace db { class Database; class Dataset; }
 namespace core { class Progress; }
-namespace school { class AppContext; }
+namespace school { struct SchoolRecord; }
 
 namespace curriculum {
 
@@ -129,7 +129,9 @@ struct SheetHeader {
     QStringList fields;
     QVariantList values;
 };
-SheetHeader scoreSheetHeader(school::AppContext &app, const Cohort &cohort, const QString &classText, const QString &subject,
-                             const QString &studyTime, const FullMarks &marks);
+// `school` holds the particulars; the English ones are read from `db`.
+SheetHeader scoreSheetHeader(db::Database &db, const school::SchoolRecord &school, const QString &academicYear,
+                             const Cohort &cohort, const QString &classText, const QString &subject, const QString &studyTime,
+                             const FullMarks &marks);
 
 } // namespace curriculum

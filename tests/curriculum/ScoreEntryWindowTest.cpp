@@ -7,11 +7,17 @@
 #include "curriculum/ui/GradeEntryCommand.h"
 #include "curriculum/ui/ScoreEntryWindow.h"
 #include "db/Dataset.h"
+#include "printing/TemplateStore.h"
+#include "printing/ui/PrintJob.h"
 #include "report/Prepared.h"
+#include "report/Render.h"
 #include "report/Report.h"
+#include "report/ui/PreviewWindow.h"
 #include "school/AppContext.h"
 #include "school/Settings.h"
 #include "school/TableEngine.h"
+#include "support/DialogAnswers.h"
+#include "support/PdfPages.h"
 #include "support/TestSupport.h"
 #include "ui/DataGrid.h"
 
@@ -222,7 +228,8 @@ TEST_F(GradeEntry, TheBuiltInSheetPrintsHeaderAndRows)
         score(w, QStringLiteral("00001"), {15, 25});
         report::Report rep;
         rep.loadXml(builtInScoreSheet(c));
-        const SheetHeader h = scoreSheetHeader(app, c, QStringLiteral("ป.5"), w.subjectText(), w.studyTimeText(), w.fullMarks());
+        const SheetHeader h = scoreSheetHeader(db(), app.particulars(), w.yearText(), c, QStringLiteral("ป.5"), w.subjectText(),
+                                               w.studyTimeText(), w.fullMarks());
         bindScoreSheet(rep, h, w.table());
         const report::PreparedReport out = rep.prepare();
         QStringList texts;
@@ -236,6 +243,61 @@ TEST_F(GradeEntry, TheBuiltInSheetPrintsHeaderAndRows)
         EXPECT_TRUE(all.contains(QStringLiteral("(50)"))); // the two full marks of term 1 added up
         EXPECT_TRUE(all.contains(QStringLiteral("ด.ช.สมชาย ใจดี")));
         EXPECT_TRUE(all.contains(QStringLiteral("80.00")));
+        return int(QDialog::Rejected);
+    });
+}
+
+// The score sheet is a print job: the template is chosen before a score being typed is posted
+// (a cancelled library leaves it being typed, nothing shown), and the sheet the preview exports
+// is the built-in sheet bound with the window's header and rows.
+TEST_F(GradeEntry, ScoreSheetIsChosenThenPostedThenPreviewed)
+{
+    school::ensureGlobalTables(db()); // the template store
+    printing::saveReportAsBase(db(), scoreSheetFamily(c), scoreSheetFamily(c), builtInScoreSheet(c));
+    run([this](ScoreEntryWindow &w) {
+        typeMark(w, 0, QStringLiteral("20"));
+        typeMark(w, 1, QStringLiteral("30"));
+        score(w, QStringLiteral("00001"), {15, 25});
+        EXPECT_TRUE(w.table().locate(QStringLiteral("SCLINK"), QStringLiteral("00002")));
+        w.table().edit();
+        w.table().setValue(QStringLiteral("SY1"), 9);
+        const printing::ui::PrintSite site{app, &w, &prompter, printing::ui::PrintAction::Preview};
+
+        bool shown = true;
+        testsupport::answerDialogs([&] { shown = printScoreSheet(site, c, QStringLiteral("ป.5"), w); },
+                                   {[](QDialog *library) { library->reject(); }});
+        EXPECT_FALSE(shown);
+        EXPECT_TRUE(w.table().isEditing()) << "nothing is posted before a template is chosen";
+
+        const QString printed = home.path() + QStringLiteral("printed.pdf");
+        QStringList dialogs;
+        testsupport::answerDialogs([&] { shown = printScoreSheet(site, c, QStringLiteral("ป.5"), w); },
+                                   {[&](QDialog *library) {
+                                        dialogs << library->metaObject()->className();
+                                        library->accept();
+                                    },
+                                    [&](QDialog *preview) {
+                                        dialogs << preview->metaObject()->className();
+                                        if (auto *p = qobject_cast<report::ui::PreviewWindow *>(preview))
+                                            p->exportPdfTo(printed);
+                                        preview->reject();
+                                    }});
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(dialogs, (QStringList{"printing::ui::TemplateLibraryDialog", "report::ui::PreviewWindow"}));
+        EXPECT_FALSE(w.table().isEditing());
+        EXPECT_TRUE(prompter.told.isEmpty()) << prompter.told.join(QLatin1Char('\n')).toStdString();
+
+        report::Report rep;
+        rep.loadXml(builtInScoreSheet(c));
+        bindScoreSheet(rep,
+                       scoreSheetHeader(db(), app.particulars(), w.yearText(), c, QStringLiteral("ป.5"), w.subjectText(),
+                                        w.studyTimeText(), w.fullMarks()),
+                       w.table());
+        const QString direct = home.path() + QStringLiteral("direct.pdf");
+        report::exportPdf(rep.prepare(), direct);
+        const QString text = testsupport::pdfText(printed);
+        EXPECT_TRUE(text.contains(QStringLiteral("บ้านหนองบัว"))) << text.toStdString();
+        EXPECT_EQ(text, testsupport::pdfText(direct));
         return int(QDialog::Rejected);
     });
 }

@@ -2,7 +2,7 @@
 // the template's own dialog and the preview.
 #include "classwin/ClassWindowIds.h"
 #include "printing/ui/PrintingIds.h"
-#include "DialogAnswers.h"
+#include "support/DialogAnswers.h"
 #include "FormsFixture.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-using printingtest::answerDialogs;
+using testsupport::answerDialogs;
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST(CertificateCommands, PrintsTheSelectionOfTheViewShowingWithAPendingEditAndT
     // A failure is told with the level's message, not swallowed.
     w.showView(classwin::ids::Pp7Page);
     c.db().exec("DROP TABLE FrxGP");
-    const QString told = printingtest::failureTold([&] { w.action(printing::ui::ids::certificates::Pp7Print.of(w.level()))->trigger(); });
+    const QString told = testsupport::failureTold([&] { w.action(printing::ui::ids::certificates::Pp7Print.of(w.level()))->trigger(); });
     EXPECT_TRUE(told.startsWith("แฟ้มปพ.7 : บไม่สามารถเปิดได้")) << qPrintable(told);
     c.app.leaveClass();
 }

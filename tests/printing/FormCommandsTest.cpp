@@ -2,7 +2,7 @@
 // each level, and the sort dialog's results.
 #include "classwin/ClassWindowIds.h"
 #include "printing/ui/PrintingIds.h"
-#include "DialogAnswers.h"
+#include "support/DialogAnswers.h"
 #include "FormsFixture.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
@@ -180,7 +180,7 @@ TEST(FormCommands, HiddenItemsKeepTheirCommands)
         EXPECT_FALSE(settings->isEnabled());
         settings->setEnabled(true);
         QString mode, title;
-        EXPECT_EQ(printingtest::answerDialogs([&] { settings->trigger(); },
+        EXPECT_EQ(testsupport::answerDialogs([&] { settings->trigger(); },
                                               {[&](QDialog *d) {
                                                   if (auto *l = d->findChild<QLabel *>("ModeSet"))
                                                       mode = l->text();
@@ -251,7 +251,7 @@ TEST(FormCommands, ReportCardOfLevelBFindsNobodyInTheAddressView)
             ASSERT_EQ(w.selectedIds().size(), 1);
             QString message;
             int pages = 0;
-            printingtest::answerDialogs([&] { namedItem(w, classwin::ids::PrintMenu, printing::ui::ids::pp6::CardsTerm1)->trigger(); },
+            testsupport::answerDialogs([&] { namedItem(w, classwin::ids::PrintMenu, printing::ui::ids::pp6::CardsTerm1)->trigger(); },
                                         {[](QDialog *library) { library->accept(); },
                                          [&](QDialog *d) {
                                              if (auto *preview = qobject_cast<report::ui::PreviewWindow *>(d))

@@ -2,7 +2,7 @@
 // the PP7 view's special-ability column offers.
 #include "classwin/ClassWindowIds.h"
 #include "printing/ui/PrintingIds.h"
-#include "DialogAnswers.h"
+#include "support/DialogAnswers.h"
 #include "FormsFixture.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
@@ -46,7 +46,7 @@ QStringList offered(classwin::ClassWindow &w)
 
 } // namespace
 
-using printingtest::answerDialogs;
+using testsupport::answerDialogs;
 
 TEST(OtherReportCommands, SpecialAbilitiesEditedSavedAndOfferedInThePp7View)
 {
@@ -145,7 +145,7 @@ TEST(OtherReportCommands, PrintItemShowsTheCardsOfTheSelectedStudentsWithAPendin
 
     // A failure is told, not swallowed.
     c.db().exec("DROP TABLE FrxStudent");
-    const QString told = printingtest::failureTold([&] { w.action(printing::ui::ids::other::PrintItem.of(w.level()))->trigger(); });
+    const QString told = testsupport::failureTold([&] { w.action(printing::ui::ids::other::PrintItem.of(w.level()))->trigger(); });
     EXPECT_TRUE(told.startsWith("พิมพ์ไม่สำเร็จ")) << qPrintable(told);
     c.app.leaveClass();
 }

@@ -1,6 +1,6 @@
 // The print-job runner every form goes through: the template is chosen before the form asks or
 // writes anything, and a choice that comes to nothing ends the job with nothing written.
-#include "DialogAnswers.h"
+#include "support/DialogAnswers.h"
 #include "Pp1Fixture.h"
 #include "TemplateFixture.h"
 #include "core/Feedback.h"
@@ -100,7 +100,7 @@ TEST(PrintJob, TemplateIsChosenBeforeTheFormAsksOrWritesAnything)
             shown << dialogKind(d);
             d->reject();
         };
-        printingtest::answerDialogs(
+        testsupport::answerDialogs(
             [&] { shownResult = printing::ui::runPrintJob(form, {c.app, nullptr, &failures, printing::ui::PrintAction::Preview}); },
             {[&](QDialog *d) {
                  auto *library = qobject_cast<printing::ui::TemplateLibraryDialog *>(d);
@@ -141,7 +141,7 @@ TEST(PrintJob, TranscriptOffersTheStoreBeforeStagingAnyStudent)
             shown << dialogKind(d);
             shown.last() == "preview" ? d->reject() : d->accept();
         };
-        printingtest::answerDialogs(
+        testsupport::answerDialogs(
             [&] { printing::ui::printPp1(c.app, c.level, c.year, {id}, QStringLiteral("AB"), QStringLiteral("สำเนา"), nullptr); },
             {[&](QDialog *d) {
                  ASSERT_NE(qobject_cast<printing::ui::TemplateLibraryDialog *>(d), nullptr);

@@ -7,9 +7,13 @@
 #include "curriculum/Cohort.h"
 #include "db/Database.h"
 #include "printing/SideReports.h"
+#include "printing/TemplateStore.h"
 #include "printing/ui/SideReportWindows.h"
+#include "report/ui/PreviewWindow.h"
 #include "school/AppContext.h"
 #include "school/TableEngine.h"
+#include "support/DialogAnswers.h"
+#include "support/PdfPages.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -18,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -299,11 +304,26 @@ TEST(GradeDistribution, GridSortsByColumnAndThePrintoutTotalsEachRoom)
     EXPECT_TRUE(lines[1].startsWith("2,")) << "the rows as sorted last";
     EXPECT_TRUE(lines[5].startsWith("ทั้งหมด,")) << lines[5].toStdString();
     EXPECT_TRUE(lines[6].startsWith("รวม,")) << lines[6].toStdString();
-    QProcess p;
-    p.start("pdftotext", {"-layout", "-enc", "UTF-8", s.app.appPath() + asked[3], "-"});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString pdf = QString::fromUtf8(p.readAllStandardOutput());
+    const QString pdf = testsupport::pdfText(s.app.appPath() + asked[3]);
     EXPECT_EQ(pdf.count("รวม"), 3 + 3) << pdf.toStdString(); // a header "รวม" and a footer "รวม" per room
+    // "พิมพ์" runs the family's print job: its one stored template straight into the preview, whose
+    // export holds the printout of the saved PDF.
+    QFile builtIn(QStringLiteral(":/printing/GradeDistribution.fr3"));
+    ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
+    saveReportAsBase(s.db(), distributionFamily(false), distributionFamily(false), builtIn.readAll());
+    const QString printed = s.app.appPath() + QStringLiteral("printed.pdf");
+    QStringList dialogs;
+    testsupport::answerDialogs([&] { w.print(false); }, {[&](QDialog *preview) {
+                                   dialogs << preview->metaObject()->className();
+                                   if (auto *p = qobject_cast<report::ui::PreviewWindow *>(preview))
+                                       p->exportPdfTo(printed);
+                                   preview->reject();
+                               }});
+    EXPECT_EQ(dialogs, QStringList{"report::ui::PreviewWindow"});
+    // The same texts in the same order (the page number's line may break otherwise).
+    const auto words = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    EXPECT_EQ(words(testsupport::pdfText(printed)), words(pdf));
+    EXPECT_EQ(prompter.told.size(), 4) << prompter.told.join('\n').toStdString();
     // Before any result nothing is saved.
     ui::DistributionWindow fresh(s.app, false, prompter);
     fresh.setFileChooser([&](const QString &proposed, const QString &) { asked << proposed; return proposed; });

@@ -1,7 +1,7 @@
 #pragma once
 // The pages of a PDF file as a viewer or printer shows them, read with pdfinfo: size in points
 // with the page's turn (/Rotate) applied, so a legal sheet printed landscape reads 1008 × 612
-// however the file stores it.
+// however the file stores it; and its text.
 
 #include <QList>
 #include <QProcess>
@@ -54,6 +54,15 @@ inline QList<PdfPage> pdfPages(const QString &path)
 inline QString pointsText(const QSizeF &points)
 {
     return QStringLiteral("%1×%2").arg(qRound(points.width())).arg(qRound(points.height()));
+}
+
+// The text of a PDF file as pdftotext lays it out, pages parted by form feeds.
+inline QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace testsupport

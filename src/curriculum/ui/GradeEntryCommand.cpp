@@ -4,7 +4,7 @@
 #include "curriculum/GradeEntry.h"
 #include "curriculum/ui/ScoreEntryWindow.h"
 #include "db/Dataset.h"
-#include "printing/ui/PrintCall.h"
+#include "printing/ui/PrintJob.h"
 #include "report/DataSource.h"
 #include "report/Report.h"
 #include "school/AppContext.h"
@@ -71,7 +71,10 @@ GradeEntryResult runGradeEntry(QWidget *owner, school::AppContext &app, const Co
         }
         w.table().setOrderBy(sheetOrderBy());
         w.table().first();
-        w.setPrintHandler([owner, &app, cohort, classText, &w](bool design) { printScoreSheet(owner, app, cohort, classText, w, design); });
+        w.setPrintHandler([owner, &app, cohort, classText, &w](bool design) {
+            const auto action = design ? printing::ui::PrintAction::Design : printing::ui::PrintAction::Preview;
+            printScoreSheet({app, owner, nullptr, action}, cohort, classText, w);
+        });
 
         const int result = hooks.show ? hooks.show(w) : w.exec();
         if (result != QDialog::Accepted)
@@ -106,28 +109,53 @@ void bindScoreSheet(report::Report &rep, const SheetHeader &h, db::Dataset &t)
     rep.bindDataset(QStringLiteral("คะแนนนักเรียน"), std::make_shared<report::MemoryDataSource>(t.fieldNames(), rows));
 }
 
-void printScoreSheet(QWidget *owner, school::AppContext &app, const Cohort &cohort, const QString &classText,
-                     ScoreEntryWindow &w, bool design)
-{
-    db::Database &db = app.database();
-    printing::ui::PrintRequest req = printing::ui::printRequest(app, scoreSheetFamily(cohort));
-    req.action = design ? printing::ui::PrintAction::Design : printing::ui::PrintAction::Preview;
-    req.title = QStringLiteral("บันทึกผลการเรียน");
-    report::Report rep;
-    try {
-        rep.loadXml(builtInScoreSheet(cohort));
-    } catch (const std::exception &caught) {
-        core::logCaught(lcCurriculumUi, QStringLiteral("printScoreSheet"), caught);
-        // The store still offers the family's stored templates.
+namespace {
+
+// The score sheet of an open score entry window: its rows as the window shows them under the
+// level's sheet header.
+class ScoreSheetForm : public printing::ui::PrintForm {
+public:
+    ScoreSheetForm(const Cohort &cohort, const QString &classText, ScoreEntryWindow &window)
+        : m_cohort(cohort), m_classText(classText), m_window(window)
+    {
     }
-    const printing::LoadOutcome loaded = printing::ui::loadTemplate(db, req, rep, owner);
-    if (!loaded.loaded)
-        return;
-    if (!postPending(&w, w.table()))
-        return;
-    const SheetHeader h = scoreSheetHeader(app, cohort, classText, w.subjectText(), w.studyTimeText(), w.fullMarks());
-    bindScoreSheet(rep, h, w.table());
-    printing::ui::showOrDesign(db, req, rep, owner, loaded);
+
+    printing::TemplateFamily family() const override
+    {
+        const QString code = scoreSheetFamily(m_cohort);
+        const printing::TemplateFamily *known = printing::findTemplateFamily(code);
+        return known ? *known : printing::TemplateFamily{code, QStringLiteral("Report/%1/").arg(code)};
+    }
+    QByteArray builtInTemplate() const override { return builtInScoreSheet(m_cohort); }
+    void shapeRequest(printing::ui::PrintRequest &request) const override { request.title = QStringLiteral("บันทึกผลการเรียน"); }
+
+    // A score being typed is posted (or the user keeps editing: nothing is printed).
+    bool stage(printing::ui::PrintJob &job) override
+    {
+        (void)job;
+        return postPending(&m_window, m_window.table());
+    }
+    report::Report &bind(printing::ui::PrintJob &job) override
+    {
+        const SheetHeader h = scoreSheetHeader(job.context.database(), job.context.particulars(), m_window.yearText(), m_cohort,
+                                               m_classText, m_window.subjectText(), m_window.studyTimeText(), m_window.fullMarks());
+        bindScoreSheet(job.report, h, m_window.table());
+        return job.report;
+    }
+
+private:
+    const Cohort &m_cohort;
+    const QString &m_classText;
+    ScoreEntryWindow &m_window;
+};
+
+} // namespace
+
+bool printScoreSheet(const printing::ui::PrintSite &site, const Cohort &cohort, const QString &classText,
+                     ScoreEntryWindow &window)
+{
+    ScoreSheetForm form(cohort, classText, window);
+    return printing::ui::runPrintJob(form, site);
 }
 
 } // namespace curriculum::ui

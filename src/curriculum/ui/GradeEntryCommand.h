@@ -18,6 +18,7 @@ namespace core { class Prompter; }
 namespace school { class AppContext; }
 namespace report { class Report; }
 namespace db { class Dataset; }
+namespace printing::ui { struct PrintSite; }
 
 namespace curriculum::ui {
 
@@ -39,10 +40,11 @@ struct GradeEntryHooks {
 GradeEntryResult runGradeEntry(QWidget *owner, school::AppContext &app, const Cohort &cohort, const QString &classText,
                                const QString &code, const GradeEntryHooks &hooks = {});
 
-// The score sheet of the window: the level's family from the template store (seeded from the
-// sheet built into the program), the preview or (design) the report designer.
-void printScoreSheet(QWidget *owner, school::AppContext &app, const Cohort &cohort, const QString &classText,
-                     ScoreEntryWindow &window, bool design);
+// The score sheet of the window, run as a print job at `site`: the level's family from the
+// template store (seeded from the sheet built into the program), chosen before a pending score
+// is posted; the preview or (Design) the report designer. True when one was shown.
+bool printScoreSheet(const printing::ui::PrintSite &site, const Cohort &cohort, const QString &classText,
+                     ScoreEntryWindow &window);
 
 // Binds the sheet's two datasets: the header row and the rows the dataset presents.
 void bindScoreSheet(report::Report &report, const SheetHeader &header, db::Dataset &rows);

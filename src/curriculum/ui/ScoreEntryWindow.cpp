@@ -239,6 +239,7 @@ QString ScoreEntryWindow::hintText() const { return m_hint->text(); }
 
 QString ScoreEntryWindow::subjectText() const { return m_subject->text(); }
 QString ScoreEntryWindow::studyTimeText() const { return m_time->text(); }
+QString ScoreEntryWindow::yearText() const { return m_year->text(); }
 QString ScoreEntryWindow::classText() const { return m_class->text(); }
 
 bool ScoreEntryWindow::computationOn() const { return !levelA() || levelAScoresOn(m_db); }

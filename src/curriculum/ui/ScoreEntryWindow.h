@@ -39,6 +39,7 @@ public:
     QString subjectText() const;
     QString studyTimeText() const;
     QString classText() const;
+    QString yearText() const;
     // F1 … F4 (levels B and C three). Setting them recomputes every row.
     void setFullMarks(const FullMarks &marks);
     // A line above the grid (the students the sheet leaves out and why); hidden when empty.

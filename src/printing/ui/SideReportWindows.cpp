@@ -8,7 +8,7 @@
 #include "curriculum/MakerScript.h"
 #include "db/Database.h"
 #include "formats/Rtf.h"
-#include "printing/ui/PrintCall.h"
+#include "printing/ui/PrintJob.h"
 #include "report/Render.h"
 #include "report/Report.h"
 #include "school/AppContext.h"
@@ -65,6 +65,59 @@ QTableWidgetItem *cell(const QString &text, bool centred = true)
         it->setTextAlignment(Qt::AlignCenter);
     return it;
 }
+
+QByteArray distributionBuiltInTemplate()
+{
+    QFile f(QStringLiteral(":/printing/GradeDistribution.fr3"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The printout's two datasets: the counted rows with each room's sums, and the heading.
+void bindDistributionPrintout(report::Report &rep, const PrintContext &ctx, bool primary, const DistributionResult &result,
+                              const DistributionRequest &request)
+{
+    const DistributionPrintRows rows = distributionPrintRows(result);
+    const school::SchoolRecord &school = ctx.particulars();
+    rep.bindDataset(QStringLiteral("ข้อมูลผลการเรียนรวมทุกวิชา"), std::make_shared<report::MemoryDataSource>(rows.fields, rows.rows));
+    rep.bindDataset(QStringLiteral("หัวตาราง"),
+                    std::make_shared<report::MemoryDataSource>(
+                        QStringList{QStringLiteral("ปีการศึกษา"), QStringLiteral("ชื่อสถานศึกษา"), QStringLiteral("ตำแหน่งผู้บริหาร"),
+                                    QStringLiteral("ชื่อผู้บริหาร"), QStringLiteral("ภาคเรียนที่"), QStringLiteral("ชั้น")},
+                        QList<QVariantList>{{request.academicYear, school.name.trimmed(), school.st[9], school.st[7],
+                                             primary ? QString() : QString::number(request.term),
+                                             distributionTables(request).classCaption}}));
+    rep.setAppPath(ctx.appPath());
+}
+
+// The distribution last counted in a window, printed from its family (the level's own; the
+// library shows only when the family has several templates).
+class DistributionForm : public PrintForm {
+public:
+    DistributionForm(bool primary, const DistributionResult &result, const DistributionRequest &request)
+        : m_primary(primary), m_result(result), m_request(request)
+    {
+    }
+
+    TemplateFamily family() const override { return {distributionFamily(m_primary), distributionFolder(m_primary)}; }
+    QByteArray builtInTemplate() const override { return distributionBuiltInTemplate(); }
+    void shapeRequest(PrintRequest &request) const override { request.pickAlways = false; }
+    // The rows were counted when the window computed them.
+    bool stage(PrintJob &job) override
+    {
+        (void)job;
+        return true;
+    }
+    report::Report &bind(PrintJob &job) override
+    {
+        bindDistributionPrintout(job.report, job.context, m_primary, m_result, m_request);
+        return job.report;
+    }
+
+private:
+    bool m_primary;
+    const DistributionResult &m_result;
+    const DistributionRequest &m_request;
+};
 
 } // namespace
 
@@ -259,7 +312,6 @@ void DistributionWindow::saveResult(SaveKind kind)
         m_prompter.inform(QStringLiteral("ยังไม่ได้คำนวณ: กด ตกลง เพื่อคำนวณก่อน"));
         return;
     }
-    const DistributionTables tables = distributionTables(m_request);
     QString name = QStringLiteral("สรุปเกรด %1").arg(m_request.classText);
     if (!m_primary)
         name += QStringLiteral(" เทอม %1").arg(m_request.term);
@@ -286,8 +338,8 @@ void DistributionWindow::saveResult(SaveKind kind)
             break;
         case SaveKind::Pdf: {
             report::Report rep;
-            loadBuiltIn(rep);
-            bindPrintout(rep, tables);
+            rep.loadXml(distributionBuiltInTemplate());
+            bindDistributionPrintout(rep, m_app, m_primary, m_result, m_request);
             report::exportPdf(rep.prepare(), path);
             break;
         }
@@ -296,45 +348,12 @@ void DistributionWindow::saveResult(SaveKind kind)
     });
 }
 
-void DistributionWindow::loadBuiltIn(report::Report &rep) const
-{
-    QFile f(QStringLiteral(":/printing/GradeDistribution.fr3"));
-    if (f.open(QIODevice::ReadOnly))
-        rep.loadXml(f.readAll());
-}
-
-void DistributionWindow::bindPrintout(report::Report &rep, const DistributionTables &tables) const
-{
-    const DistributionPrintRows rows = distributionPrintRows(m_result);
-    rep.bindDataset(QStringLiteral("ข้อมูลผลการเรียนรวมทุกวิชา"), std::make_shared<report::MemoryDataSource>(rows.fields, rows.rows));
-    rep.bindDataset(QStringLiteral("หัวตาราง"),
-                    std::make_shared<report::MemoryDataSource>(
-                        QStringList{QStringLiteral("ปีการศึกษา"), QStringLiteral("ชื่อสถานศึกษา"), QStringLiteral("ตำแหน่งผู้บริหาร"),
-                                    QStringLiteral("ชื่อผู้บริหาร"), QStringLiteral("ภาคเรียนที่"), QStringLiteral("ชั้น")},
-                        QList<QVariantList>{{m_request.academicYear, m_app.particulars().name.trimmed(), m_app.particulars().st[9], m_app.particulars().st[7],
-                                             m_primary ? QString() : QString::number(m_request.term), tables.classCaption}}));
-    rep.setAppPath(m_app.appPath());
-}
-
 void DistributionWindow::print(bool design)
 {
     if (!m_computed)
         return;
-    // The family of this window, set now (never left over from another window).
-    PrintRequest request = printRequest(m_app, distributionFamily(m_primary));
-    request.templates.folder = distributionFolder(m_primary);
-    request.action = design ? PrintAction::Design : PrintAction::Preview;
-    request.pickAlways = false;
-    const DistributionTables tables = distributionTables(m_request);
-    tellFailure(m_prompter, "DistributionWindow::print", [&] {
-        report::Report rep;
-        loadBuiltIn(rep);
-        const LoadOutcome loaded = loadTemplate(m_app.database(), request, rep, this);
-        if (!loaded.loaded)
-            return;
-        bindPrintout(rep, tables);
-        showOrDesign(m_app.database(), request, rep, this, loaded);
-    });
+    DistributionForm form(m_primary, m_result, m_request);
+    runPrintJob(form, {m_app, this, &m_prompter, design ? PrintAction::Design : PrintAction::Preview});
 }
 
 SummaryWindow::SummaryWindow(school::AppContext &app, bool characteristics, core::Prompter &prompter, QWidget *parent)

@@ -18,7 +18,6 @@ class QTableWidget;
 class QTextEdit;
 
 namespace core { class Prompter; }
-namespace report { class Report; }
 namespace school {
 class AppContext;
 }
@@ -41,7 +40,8 @@ public:
     // Counts the chosen class (and term); "ไม่พบแฟ้มข้อมูล" when its subject table
     // is missing (the grid keeps the last result).
     void compute();
-    // The preview (design: the designer) of the last result; nothing before one.
+    // The last result as a print job of its level's family (PrintJob.h): the preview (design: the
+    // designer); nothing before one.
     void print(bool design);
     // A click on a grid heading: the rows in that column's order, the other way round when it
     // is clicked again; the totals row stays last.
@@ -68,8 +68,6 @@ private:
     QTableWidget *buildGrid(QWidget *central);
     void fillGrid();
     QList<QVariantList> shownRows() const;
-    void loadBuiltIn(report::Report &rep) const;
-    void bindPrintout(report::Report &rep, const DistributionTables &tables) const;
 
     school::AppContext &m_app;
     core::Prompter &m_prompter;

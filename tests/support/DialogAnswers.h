@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <functional>
 
-namespace printingtest {
+namespace testsupport {
 
 // Runs `command`; the modal dialogs it shows are handed to `handlers`, one a dialog in the order
 // they show; a dialog beyond the handlers is cancelled. Returns the number of dialogs answered.
@@ -49,4 +49,4 @@ inline QString failureTold(const std::function<void()> &command)
     return shown == 2 ? told : QStringLiteral("(not told)");
 }
 
-} // namespace printingtest
+} // namespace testsupport
