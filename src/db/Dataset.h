@@ -279,6 +279,10 @@ private:
     void rebuildView();
     void sortView();
     void setState(State s);
+    // Takes the row at `pos` out of the view and the rows, telling views before and after.
+    void dropRow(int pos);
+    // The end of a cancel or a delete: no backup, nothing modified, browsing at the current row.
+    void backToBrowse();
     void moveTo(int row, bool scrollEvents);
     void beginInsert(bool append);
     void writeRow();

@@ -195,32 +195,41 @@ void Dataset::post()
     fire(events.afterPost);
 }
 
-void Dataset::cancel()
+void Dataset::dropRow(int pos)
 {
-    if (!isEditing())
-        return;
-    fire(events.beforeCancel);
-    if (m_state == State::Insert) {
-        const int pos = m_cur;
-        Row *row = m_view[pos];
-        if (!quiet())
-            emit aboutToRemoveRow(pos);
-        m_view.erase(m_view.begin() + pos);
-        m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(), [row](const auto &p) { return p.get() == row; }));
-        if (!quiet())
-            emit rowRemoved(pos);
-        m_cur = m_view.empty() ? -1 : std::clamp(m_rowBeforeInsert, 0, int(m_view.size()) - 1);
-    } else {
-        *m_view[m_cur] = m_backup;
-        if (!quiet())
-            emit rowChanged(m_cur);
-    }
+    Row *row = m_view[pos];
+    if (!quiet())
+        emit aboutToRemoveRow(pos);
+    m_view.erase(m_view.begin() + pos);
+    m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(), [row](const auto &p) { return p.get() == row; }));
+    if (!quiet())
+        emit rowRemoved(pos);
+}
+
+void Dataset::backToBrowse()
+{
     m_backup.clear();
     m_modified = false;
     setState(State::Browse);
     if (!quiet())
         emit currentChanged(m_cur);
     notifyDetails(false);
+}
+
+void Dataset::cancel()
+{
+    if (!isEditing())
+        return;
+    fire(events.beforeCancel);
+    if (m_state == State::Insert) {
+        dropRow(m_cur);
+        m_cur = m_view.empty() ? -1 : std::clamp(m_rowBeforeInsert, 0, int(m_view.size()) - 1);
+    } else {
+        *m_view[m_cur] = m_backup;
+        if (!quiet())
+            emit rowChanged(m_cur);
+    }
+    backToBrowse();
     fire(events.afterCancel);
 }
 
@@ -239,25 +248,14 @@ void Dataset::remove()
     fire(events.beforeDelete);
     fire(events.beforeScroll);
     const int pos = m_cur;
-    Row *row = m_view[pos];
-    const QVariant id = m_state == State::Edit ? m_backup[m_idField] : row->at(m_idField);
+    const QVariant id = m_state == State::Edit ? m_backup[m_idField] : m_view[pos]->at(m_idField);
     m_db.exec(QStringLiteral("DELETE FROM ") + quoteIdent(m_updateTable) + QStringLiteral(" WHERE ") +
                   quoteIdent(m_fields[m_idField].origin) + QStringLiteral(" = ?"),
               {id});
-    if (!quiet())
-        emit aboutToRemoveRow(pos);
-    m_view.erase(m_view.begin() + pos);
-    m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(), [row](const auto &p) { return p.get() == row; }));
-    if (!quiet())
-        emit rowRemoved(pos);
+    dropRow(pos);
     m_cur = m_view.empty() ? -1 : std::min(pos, int(m_view.size()) - 1);
     m_bof = m_eof = m_view.empty();
-    m_backup.clear();
-    m_modified = false;
-    setState(State::Browse);
-    if (!quiet())
-        emit currentChanged(m_cur);
-    notifyDetails(false);
+    backToBrowse();
     fire(events.afterDelete);
     fire(events.afterScroll);
 }

@@ -1,15 +1,17 @@
 #pragma once
 // A main window started in a private data folder with the class menu installed, for the tests
-// of class windows; the prompter answers the questions.
+// of class windows; the prompter answers the questions. Its class windows close with it.
 
 #include "classwin/ui/ClassWindow.h"
 #include "shell/YearChoice.h"
 #include "shell/ui/MainWindow.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 template <class PrompterType>
 struct MainWindowHost {
@@ -17,6 +19,7 @@ struct MainWindowHost {
     QTemporaryDir desktop;
     PrompterType prompter;
     shell::MainWindow w;
+    classwin::ClassWindow *cw = nullptr;
 
     // Starts the main window in the academic year `year`.
     explicit MainWindowHost(const QString &year)
@@ -32,7 +35,21 @@ struct MainWindowHost {
         w.start();
         classwin::installClassWindow(w);
     }
-    classwin::ClassWindow *open(const QString &cls) { return qobject_cast<classwin::ClassWindow *>(w.openClass(cls)); }
+    ~MainWindowHost() { closeAll(); }
+    // Opens the class's window; it is `cw` from then on.
+    classwin::ClassWindow *open(const QString &cls)
+    {
+        cw = qobject_cast<classwin::ClassWindow *>(w.openClass(cls));
+        return cw;
+    }
+    // Runs a command of the open class window, which must be there and enabled.
+    void trigger(const QString &item)
+    {
+        QAction *a = cw ? cw->action(item) : nullptr;
+        ASSERT_TRUE(a) << item.toStdString();
+        ASSERT_TRUE(a->isEnabled()) << item.toStdString();
+        a->trigger();
+    }
     void closeAll()
     {
         w.mdiArea()->closeAllSubWindows();

@@ -39,7 +39,6 @@ struct StudentCommandsPrompter : core::Prompter {
 
 struct StudentCommandsFixture : MainWindowHost<StudentCommandsPrompter> {
     StudentCommandsFixture() : MainWindowHost(QStringLiteral("2564")) {}
-    ~StudentCommandsFixture() { closeAll(); }
     ClassWindow *open(const QString &cls)
     {
         ClassWindow *cw = MainWindowHost::open(cls);

@@ -38,7 +38,6 @@ namespace {
 // The class window with the curriculum commands attached.
 struct Main : MainWindowHost<core::FixedPrompter> {
     Main() : MainWindowHost(QStringLiteral("2567")) {}
-    ~Main() { closeAll(); }
     ClassWindow *open(const QString &cls)
     {
         ClassWindow *cw = MainWindowHost::open(cls);

@@ -49,15 +49,12 @@ struct Fixture : MainWindowHost<Prompter> {
             installed = true;
         }
     }
-    ~Fixture() { closeAll(); }
-    classwin::ClassWindow *cw = nullptr;
     exchange::ui::ExchangeCommands *cmds = nullptr;
     QTemporaryDir dir;
 
     void openClass(const QString &cls)
     {
-        cw = open(cls);
-        ASSERT_TRUE(cw);
+        ASSERT_TRUE(open(cls));
         cmds = cw->findChild<exchange::ui::ExchangeCommands *>(QStringLiteral("ExchangeCommands"));
         ASSERT_TRUE(cmds);
         prompter.asked.clear();
@@ -80,13 +77,6 @@ struct Fixture : MainWindowHost<Prompter> {
     {
         return db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = ?").arg(QLatin1String(column), table(QLatin1String(suffix))),
                            {QLatin1String(sclink)});
-    }
-    void trigger(const QString &item)
-    {
-        QAction *a = cw->action(item);
-        ASSERT_TRUE(a) << item.toStdString();
-        ASSERT_TRUE(a->isEnabled()) << item.toStdString();
-        a->trigger();
     }
 };
 

@@ -56,15 +56,12 @@ const QList<QStringList> kThaiSheet = {
 
 struct ExchangeUiFixture : MainWindowHost<ExchangeUiPrompter> {
     ExchangeUiFixture() : MainWindowHost(QStringLiteral("2564")) { exchange::ui::installExchangeCommands(); }
-    ~ExchangeUiFixture() { closeAll(); }
-    classwin::ClassWindow *cw = nullptr;
     ExchangeCommands *cmds = nullptr;
     QTemporaryDir dir;
 
     void openClass(const QString &cls)
     {
-        cw = open(cls);
-        ASSERT_TRUE(cw);
+        ASSERT_TRUE(open(cls));
         cmds = cw->findChild<ExchangeCommands *>(QStringLiteral("ExchangeCommands"));
         ASSERT_TRUE(cmds);
     }
@@ -75,13 +72,6 @@ struct ExchangeUiFixture : MainWindowHost<ExchangeUiPrompter> {
                       .arg(table(QStringLiteral("Student"))),
                   {sclink, license});
         cw->students().refresh();
-    }
-    void trigger(const QString &item)
-    {
-        QAction *a = cw->action(item);
-        ASSERT_TRUE(a) << item.toStdString();
-        ASSERT_TRUE(a->isEnabled()) << item.toStdString();
-        a->trigger();
     }
 };
 

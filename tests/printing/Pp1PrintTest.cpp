@@ -1,6 +1,7 @@
 // The transcript print job on the built-in template: the prepared pages of a few students
 // (page count, named objects' texts, columns), copy and original, the O-NET layouts, the
 // digit pictures, the page-setup file, and the PDF's text.
+#include "DialogPageAnswer.h"
 #include "Pp1Fixture.h"
 #include "PreparedText.h"
 #include "classwin/DigitPictures.h"
@@ -276,27 +277,8 @@ TEST(Pp1Print, PagesLayoutsAndCaptionsFollowTheSettings)
 namespace {
 
 // Answers the page-setup dialog: sets boxes and switches, presses buttons, then OK or Cancel.
-class Answer : public report::DialogRunner {
-public:
-    std::function<void(report::Object *page, report::DialogEvents &)> fill;
-    bool accept = true;
-    bool run(report::Object *page, report::DialogEvents &events) override
-    {
-        if (fill)
-            fill(page, events);
-        return accept;
-    }
-};
-
-report::Object *control(report::Object *page, const QString &name)
-{
-    report::Object *found = nullptr;
-    page->forEach([&](report::Object *o) {
-        if (o->name() == name)
-            found = o;
-    });
-    return found;
-}
+using Answer = printingtest::DialogPageAnswer;
+using printingtest::pageControl;
 
 } // namespace
 
@@ -307,12 +289,12 @@ TEST(Pp1Print, PageSetupDialogKeepsItsOwnFileAndAppliesMarginsNotes)
     Answer save;
     save.accept = false;
     save.fill = [](report::Object *page, report::DialogEvents &ev) {
-        EXPECT_EQ(control(page, "Edit3")->attr("Text"), "7.9375"); // the page's own margin
-        control(page, "Edit3")->setAttr("Text", "30");             // top: the print settings' key
-        control(page, "Edit4")->setAttr("Text", "20");
-        control(page, "CheckBox1")->setFlag("Checked", true);
-        control(page, "CheckBox2")->setFlag("Checked", false);
-        ev.fire("Button5OnClick", control(page, "Button5"));
+        EXPECT_EQ(pageControl(page, "Edit3")->attr("Text"), "7.9375"); // the page's own margin
+        pageControl(page, "Edit3")->setAttr("Text", "30");             // top: the print settings' key
+        pageControl(page, "Edit4")->setAttr("Text", "20");
+        pageControl(page, "CheckBox1")->setFlag("Checked", true);
+        pageControl(page, "CheckBox2")->setFlag("Checked", false);
+        ev.fire("Button5OnClick", pageControl(page, "Button5"));
     };
     stagePp1(c.db(), c.level, c.year, c.ids);
     EXPECT_TRUE(pp1Report(pp1BuiltInTemplate(), c.app, c.level, c.year, "AB", "ต้นฉบับ")->prepare(&save).cancelled);
@@ -330,9 +312,9 @@ TEST(Pp1Print, PageSetupDialogKeepsItsOwnFileAndAppliesMarginsNotes)
     c.set("SetFrom_1_PP1A", "Topmargin", "20");
     Answer look;
     look.fill = [](report::Object *page, report::DialogEvents &ev) {
-        EXPECT_EQ(control(page, "Edit3")->attr("Text"), "20");
-        EXPECT_EQ(control(page, "Edit4")->attr("Text"), "20");
-        ev.fire("Button1OnClick", control(page, "Button1"));
+        EXPECT_EQ(pageControl(page, "Edit3")->attr("Text"), "20");
+        EXPECT_EQ(pageControl(page, "Edit4")->attr("Text"), "20");
+        ev.fire("Button1OnClick", pageControl(page, "Button1"));
     };
     auto r = pp1Report(pp1BuiltInTemplate(), c.app, c.level, c.year, "AB", "ต้นฉบับ");
     const report::PreparedReport out = r->prepare(&look);

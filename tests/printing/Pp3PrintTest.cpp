@@ -1,6 +1,7 @@
 // The graduates list and the certificate issuance report: the built-in templates of each level
 // with a class of 25, the memos the program fills, the style pass on a print-time copy, and what
 // a template without some memos still gets.
+#include "DialogPageAnswer.h"
 #include "FormsFixture.h"
 #include "printing/Pp3Print.h"
 #include "report/Dialog.h"
@@ -201,29 +202,9 @@ TEST(Pp3Print, IssuanceReportListsEveryEnrolledStudentWithoutBlankRows)
 
 namespace {
 
-class Pp3DialogAnswer : public report::DialogRunner {
-public:
-    std::function<void(report::Object *page, report::DialogEvents &)> fill;
-    bool accept = true;
-    bool run(report::Object *page, report::DialogEvents &events) override
-    {
-        if (fill)
-            fill(page, events);
-        return accept;
-    }
-};
+using Pp3DialogAnswer = printingtest::DialogPageAnswer;
 
-report::Object *dialogControl(report::Object *page, const char *name)
-{
-    report::Object *found = nullptr;
-    page->forEach([&](report::Object *o) {
-        if (o->name() == QLatin1String(name))
-            found = o;
-    });
-    return found;
-}
-
-QString edit(report::Object *page, const char *name) { return dialogControl(page, name)->attr("Text"); }
+QString edit(report::Object *page, const char *name) { return printingtest::pageControl(page, name)->attr("Text"); }
 
 } // namespace
 
@@ -247,17 +228,17 @@ TEST(Pp3Print, PageSetupDialogKeepsItsSettingsShiftsResetsAndMirrorsTheBackPage)
         EXPECT_EQ(edit(page, "Edit6"), "25.4");
         EXPECT_EQ(edit(page, "Edit1"), "2");
         EXPECT_EQ(edit(page, "Edit2"), "2567") << "the school header's year when the template has none";
-        ev.fire("Button5OnClick", dialogControl(page, "Button5"));
-        ev.fire("Button5OnClick", dialogControl(page, "Button5"));
+        ev.fire("Button5OnClick", printingtest::pageControl(page, "Button5"));
+        ev.fire("Button5OnClick", printingtest::pageControl(page, "Button5"));
         EXPECT_EQ(edit(page, "Edit4"), "8.70");
         EXPECT_EQ(edit(page, "Edit6"), "29.40");
         // The picker proposes today; a date picked there rewrites the date text.
-        EXPECT_EQ(dialogControl(page, "DateEdit1")->attr("Date"), QDate::currentDate().toString(Qt::ISODate));
-        dialogControl(page, "DateEdit1")->setAttr("Date", "2024-03-31");
-        ev.fire("DateEdit1OnChange", dialogControl(page, "DateEdit1"));
+        EXPECT_EQ(printingtest::pageControl(page, "DateEdit1")->attr("Date"), QDate::currentDate().toString(Qt::ISODate));
+        printingtest::pageControl(page, "DateEdit1")->setAttr("Date", "2024-03-31");
+        ev.fire("DateEdit1OnChange", printingtest::pageControl(page, "DateEdit1"));
         EXPECT_EQ(edit(page, "Edit7"), "31 มีนาคม  2567");
-        dialogControl(page, "CheckBox1")->setFlag("Checked", true);
-        ev.fire("Button3OnClick", dialogControl(page, "Button3"));
+        printingtest::pageControl(page, "CheckBox1")->setFlag("Checked", true);
+        ev.fire("Button3OnClick", printingtest::pageControl(page, "Button3"));
     };
     EXPECT_TRUE(print(save).cancelled);
     QFile f(c.app.appPath() + "Startup.set");
@@ -271,8 +252,8 @@ TEST(Pp3Print, PageSetupDialogKeepsItsSettingsShiftsResetsAndMirrorsTheBackPage)
     Pp3DialogAnswer go;
     go.fill = [](report::Object *page, report::DialogEvents &ev) {
         EXPECT_EQ(edit(page, "Edit4"), "8.70");
-        EXPECT_TRUE(dialogControl(page, "CheckBox1")->flag("Checked"));
-        ev.fire("Button1OnClick", dialogControl(page, "Button1"));
+        EXPECT_TRUE(printingtest::pageControl(page, "CheckBox1")->flag("Checked"));
+        ev.fire("Button1OnClick", printingtest::pageControl(page, "Button1"));
     };
     const report::PreparedReport out = print(go);
     ASSERT_EQ(out.pages.size(), 2);
@@ -290,10 +271,10 @@ TEST(Pp3Print, PageSetupDialogKeepsItsSettingsShiftsResetsAndMirrorsTheBackPage)
     Pp3DialogAnswer reset;
     reset.accept = false;
     reset.fill = [](report::Object *page, report::DialogEvents &ev) {
-        ev.fire("Button4OnClick", dialogControl(page, "Button4"));
+        ev.fire("Button4OnClick", printingtest::pageControl(page, "Button4"));
         EXPECT_EQ((QStringList{edit(page, "Edit3"), edit(page, "Edit4"), edit(page, "Edit5"), edit(page, "Edit6"), edit(page, "Edit2")}),
                   (QStringList{"12.7", "24.7", "21.17", "13.4", "2567"}));
-        EXPECT_FALSE(dialogControl(page, "CheckBox1")->flag("Checked"));
+        EXPECT_FALSE(printingtest::pageControl(page, "CheckBox1")->flag("Checked"));
     };
     print(reset);
 }

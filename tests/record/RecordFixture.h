@@ -3,6 +3,7 @@
 // students, subject rows and learning areas of the first one, and a record data or window on it.
 // Given a class of level B or C (ม.2, ม.5) the same three students get term rows instead: ม.x
 // term 1 three subjects (one without credits), term 2 one subject, term 1 two activities.
+#include "classwin/MainWindowHost.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
 #include "curriculum/GradePoints.h"
@@ -139,29 +140,13 @@ QStringList cutNames(Window &win, int lastGrid)
     return out;
 }
 
-struct Fixture {
-    testsupport::TempHome home;
-    QTemporaryDir desktop;
-    core::FixedPrompter prompter{true};
-    shell::MainWindow w;
-    classwin::ClassWindow *cw = nullptr;
-
+struct Fixture : MainWindowHost<core::FixedPrompter> {
     // The class of the academic year `year` (the cohort year follows the class).
-    explicit Fixture(const QString &classText = QStringLiteral("ป.6"), const QString &year = Year)
+    explicit Fixture(const QString &classText = QStringLiteral("ป.6"), const QString &year = Year) : MainWindowHost(year)
     {
-        shell::StartupEnvironment env = w.environment();
-        env.desktopFolder = desktop.path();
-        env.today = QDate(2024, 6, 20);
-        w.setEnvironment(env);
-        w.setPrompter(&prompter);
-        w.setYearChooser([this, year](const shell::YearDialogRequest &) {
-            return shell::confirmYear(w.context().database(), year).value_or(QString());
-        });
-        w.start();
         w.context().particulars().name = QStringLiteral("โรงเรียนบ้านหนองบัว");
         w.context().particulars().st[2] = QStringLiteral("สำนักงานคณะกรรมการการศึกษาขั้นพื้นฐาน");
-        classwin::installClassWindow(w);
-        cw = qobject_cast<classwin::ClassWindow *>(w.openClass(classText));
+        open(classText);
         if (cw->cohort().isA())
             seed();
         else
@@ -169,12 +154,6 @@ struct Fixture {
         cw->students().refresh();
         cw->students().first();
     }
-    ~Fixture()
-    {
-        w.mdiArea()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    db::Database &db() { return w.context().database(); }
     QVariant scalar(const QString &sql, const QVariantList &values = {}) { return db().scalar(sql, values); }
     // After a student's record was written: the school's particulars the pages show, the
     // student's totals computed, and the class window's student and photo rows read again.

@@ -6,7 +6,6 @@
 #include "record/ui/RecordForm.h"
 #include "record/ui/RecordGrid.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -77,14 +76,7 @@ QWidget *GradePages::gradeBlock(RecordForm &form, int g)
     // "ไม่คำนวณ" and "ไม่พิมพ์".
     auto *flags = new QHBoxLayout;
     flags->setContentsMargins(4, 0, 4, 0);
-    auto *noCalc = new QCheckBox(QStringLiteral("ไม่คำนวณ"));
-    auto *noPrint = new QCheckBox(QStringLiteral("ไม่พิมพ์"));
-    form.keep(noCalc, ids::NoCalculationBoxes[g - 1]);
-    form.keep(noPrint, ids::NoPrintBoxes[g - 1]);
-    form.bindField(noCalc, QStringLiteral("CGPA%1").arg(g, 2, 10, QLatin1Char('0')));
-    form.bindField(noPrint, QStringLiteral("PGPA%1").arg(g, 2, 10, QLatin1Char('0')));
-    flags->addWidget(noCalc);
-    flags->addWidget(noPrint);
+    form.addViewFlags(flags, g);
     flags->addStretch(1);
     v->addLayout(flags);
     for (int k = 0; k < 2; ++k) {

@@ -13,6 +13,29 @@ namespace record {
 
 namespace ids = recordwindow;
 
+namespace {
+
+struct TotalBox {
+    QLatin1String name;
+    int width;
+};
+
+// The caption, then the units and the grade average (LETUNIT, LETGP) centred in their boxes.
+QHBoxLayout *totalsRow(RecordForm &form, QLabel *caption, TotalBox units, TotalBox grade)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(caption);
+    for (const auto &[box, field] : {std::pair{units, QStringLiteral("LETUNIT")}, std::pair{grade, QStringLiteral("LETGP")}}) {
+        QLineEdit *edit = form.edit(box.name, field, box.width);
+        edit->setAlignment(Qt::AlignCenter);
+        row->addWidget(edit);
+    }
+    return row;
+}
+
+} // namespace
+
 LearningAreasPanel::LearningAreasPanel(RecordForm &form, bool front)
 {
     auto *v = new QVBoxLayout(this);
@@ -38,17 +61,8 @@ void LearningAreasPanel::buildFront(RecordForm &form)
     v->addLayout(h);
     form.setHeads(QStringLiteral("AF"), heads);
     v->addWidget(form.makeGrid(20), 1);
-    auto *totals = new QHBoxLayout;
-    totals->setSpacing(0);
-    QLabel *sum = form.cell(QStringLiteral("รวม / เฉลี่ย (ป.4 - ป.6)"), ids::FrontAreasTotalCaption, 204);
-    totals->addWidget(sum);
-    QLineEdit *units = form.edit(ids::FrontTotalUnitsBox, QStringLiteral("LETUNIT"), 50);
-    QLineEdit *gpa = form.edit(ids::FrontTotalGradeBox, QStringLiteral("LETGP"), 74);
-    units->setAlignment(Qt::AlignCenter);
-    gpa->setAlignment(Qt::AlignCenter);
-    totals->addWidget(units);
-    totals->addWidget(gpa);
-    v->addLayout(totals);
+    v->addLayout(totalsRow(form, form.cell(QStringLiteral("รวม / เฉลี่ย (ป.4 - ป.6)"), ids::FrontAreasTotalCaption, 204),
+                           {ids::FrontTotalUnitsBox, 50}, {ids::FrontTotalGradeBox, 74}));
     // Why the totals stay "-": grades whose year is not filled in are not counted.
     m_emptyYearHint = new QLabel;
     m_emptyYearHint->setObjectName(QStringLiteral("EmptyYearHint"));
@@ -77,16 +91,8 @@ void LearningAreasPanel::buildBack(RecordForm &form)
     g->setFixedWidth(form.px(56 + 200 + 86 + 100) + 2);
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     v->addWidget(g, 1);
-    auto *totals = new QHBoxLayout;
-    totals->setSpacing(0);
-    QLabel *sum = form.cell(QStringLiteral("ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"), ids::BackAreasTotalCaption);
-    totals->addWidget(sum);
-    QLineEdit *units = form.edit(ids::BackTotalUnitsBox, QStringLiteral("LETUNIT"), 86);
-    QLineEdit *gpa = form.edit(ids::BackTotalGradeBox, QStringLiteral("LETGP"), 100);
-    units->setAlignment(Qt::AlignCenter);
-    gpa->setAlignment(Qt::AlignCenter);
-    totals->addWidget(units);
-    totals->addWidget(gpa);
+    QHBoxLayout *totals = totalsRow(form, form.cell(QStringLiteral("ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"), ids::BackAreasTotalCaption),
+                                    {ids::BackTotalUnitsBox, 86}, {ids::BackTotalGradeBox, 100});
     totals->addStretch(1);
     v->addLayout(totals);
 }

@@ -5,6 +5,7 @@
 #include "record/ui/FormParts.h"
 #include "record/ui/RecordGrid.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +36,18 @@ void RecordForm::keep(QWidget *w, const QString &name)
 {
     w->setObjectName(name);
     m_controls.insert(name, w);
+}
+
+void RecordForm::addViewFlags(QHBoxLayout *row, int view)
+{
+    auto *noCalc = new QCheckBox(QStringLiteral("ไม่คำนวณ"));
+    auto *noPrint = new QCheckBox(QStringLiteral("ไม่พิมพ์"));
+    keep(noCalc, recordwindow::NoCalculationBoxes[view - 1]);
+    keep(noPrint, recordwindow::NoPrintBoxes[view - 1]);
+    bindField(noCalc, QStringLiteral("CGPA%1").arg(view, 2, 10, QLatin1Char('0')));
+    bindField(noPrint, QStringLiteral("PGPA%1").arg(view, 2, 10, QLatin1Char('0')));
+    row->addWidget(noCalc);
+    row->addWidget(noPrint);
 }
 
 QLabel *RecordForm::label(const QString &text, const QString &name)

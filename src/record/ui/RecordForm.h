@@ -53,6 +53,8 @@ public:
     // An editable combo box bound to a student field.
     QComboBox *combo(const QString &name, const QString &field, const QStringList &items, int width);
     QToolButton *speedButton(const QString &name, const QString &text);
+    // The view's "ไม่คำนวณ" and "ไม่พิมพ์" boxes (fields CGPAnn and PGPAnn), added to `row`.
+    void addViewFlags(QHBoxLayout *row, int view);
 
     // Grid n (1 … 20), made and kept on the first call.
     RecordGrid *makeGrid(int n);

@@ -134,8 +134,11 @@ private:
 
     bool isSubjectGridOf(int grid) const;
     int nextGrid(int grid) const;
-    // A result of the grid menu of levels B and C on the view.
-    void termGridCommand(int view, int result);
+    // The grid menu's choice `result` on the grid of `view` (each level's own "from the defaults").
+    void gridCommand(int view, int result);
+    void recreatePrimaryGrid(int view);
+    void recreateTermGrid(int view);
+    void deleteStudentTermRowsAfterAsking(int view);
     // The grid menu's deletions, each after a question standing on No that says how many rows go.
     bool confirmGridDeletion(const QString &what, const GridDeletion &d);
     void deleteSubjectAfterAsking(int view);

@@ -192,57 +192,19 @@ void RecordWindow::gridMenu(int n)
                            : ChoiceDialog::choose(this, title, QStringLiteral("ต้องการ สร้างรายวิชาจากค่าเริ่มต้น"),
                                                   QStringLiteral("ต้องการ ลบเฉพาะวิชา  ") + name +
                                                       QStringLiteral(" ของนักเรียนทุกคน ออก"));
-    if (!level().isPrimary()) {
-        guarded([&] { termGridCommand(view, result); });
-        showLinkedTexts();
-        return;
-    }
-    guarded([&] {
-        switch (result) {
-        case ToDefault: {
-            const auto plan = curriculum::ui::PlanWindow::choose(this, m_data->database(), m_data->cohort(), true);
-            if (!plan || s.row() < 0 || s.field(QStringLiteral("SCLINK")).asString().trimmed().isEmpty())
-                return;
-            if (plan->code.trimmed() != s.field(QStringLiteral("PLLINK")).asString().trimmed() &&
-                m_class.prompter().ask(planChangeQuestion(s.field(QStringLiteral("DEST")).asString(), plan->name)))
-                m_data->setPlan(plan->code, plan->name);
-            recreateGridRows(*m_data, view);
-            break;
-        }
-        case ToAll:
-            deleteSubjectAfterAsking(view);
-            break;
-        case ToSamePlanEmpty:
-            renumberGrid(*m_data, view);
-            break;
-        default:
-            break;
-        }
-    });
+    guarded([&] { gridCommand(view, result); });
     showLinkedTexts();
 }
 
-void RecordWindow::termGridCommand(int view, int result)
+void RecordWindow::gridCommand(int view, int result)
 {
-    db::Dataset &s = m_data->students();
     switch (result) {
-    case ToDefault: {
-        // Level B asks whether the old rows go first and keeps the chosen plan; level C always
-        // replaces and leaves the student's plan as it is.
-        bool deleteOld = true;
-        if (!level().deletesTermRows())
-            deleteOld = m_class.prompter().ask(QStringLiteral("ต้องการ \"ลบ\"  รายวิชาเดิมทั้งหมดในชั้นปีนี้ก่อนสร้างรายวิชาจากค่าเริ่มต้น"));
-        const auto plan = curriculum::ui::PlanWindow::choose(this, m_data->database(), m_data->cohort(), false);
-        if (!plan || s.row() < 0 || s.field(QStringLiteral("SCLINK")).asString().trimmed().isEmpty())
-            return;
-        if (level().deletesTermRows()) {
-            recreateGridRows(*m_data, view, deleteOld, plan->code);
-        } else {
-            m_data->setPlan(plan->code, plan->name);
-            recreateGridRows(*m_data, view, deleteOld);
-        }
+    case ToDefault:
+        if (level().isPrimary())
+            recreatePrimaryGrid(view);
+        else
+            recreateTermGrid(view);
         break;
-    }
     case ToAll:
         deleteSubjectAfterAsking(view);
         break;
@@ -250,18 +212,58 @@ void RecordWindow::termGridCommand(int view, int result)
         renumberGrid(*m_data, view);
         break;
     case Other50:
-        if (level().deletesTermRows() && s.row() >= 0) {
-            const QString who = (s.field(QStringLiteral("SNAME")).asString() + s.field(QStringLiteral("FNAME")).asString() +
-                                 QLatin1Char(' ') + s.field(QStringLiteral("LNAME")).asString())
-                                    .trimmed();
-            if (confirmGridDeletion(QStringLiteral("ลบรายวิชาทั้งหมดของ %1 ของ %2 ออก").arg(level().classTermCaption(view), who),
-                                    studentRowsDeletion(*m_data, view)))
-                deleteStudentRows(*m_data, view);
-        }
+        if (level().deletesTermRows())
+            deleteStudentTermRowsAfterAsking(view);
         break;
     default:
         break;
     }
+}
+
+// Level A: the rows again from the plan chosen (the student's plan changed after a question).
+void RecordWindow::recreatePrimaryGrid(int view)
+{
+    db::Dataset &s = m_data->students();
+    const auto plan = curriculum::ui::PlanWindow::choose(this, m_data->database(), m_data->cohort(), true);
+    if (!plan || s.row() < 0 || s.field(QStringLiteral("SCLINK")).asString().trimmed().isEmpty())
+        return;
+    if (plan->code.trimmed() != s.field(QStringLiteral("PLLINK")).asString().trimmed() &&
+        m_class.prompter().ask(planChangeQuestion(s.field(QStringLiteral("DEST")).asString(), plan->name)))
+        m_data->setPlan(plan->code, plan->name);
+    recreateGridRows(*m_data, view);
+}
+
+// Level B asks whether the old rows go first and keeps the chosen plan; level C always replaces
+// and leaves the student's plan as it is.
+void RecordWindow::recreateTermGrid(int view)
+{
+    db::Dataset &s = m_data->students();
+    bool deleteOld = true;
+    if (!level().deletesTermRows())
+        deleteOld = m_class.prompter().ask(QStringLiteral("ต้องการ \"ลบ\"  รายวิชาเดิมทั้งหมดในชั้นปีนี้ก่อนสร้างรายวิชาจากค่าเริ่มต้น"));
+    const auto plan = curriculum::ui::PlanWindow::choose(this, m_data->database(), m_data->cohort(), false);
+    if (!plan || s.row() < 0 || s.field(QStringLiteral("SCLINK")).asString().trimmed().isEmpty())
+        return;
+    if (level().deletesTermRows()) {
+        recreateGridRows(*m_data, view, deleteOld, plan->code);
+    } else {
+        m_data->setPlan(plan->code, plan->name);
+        recreateGridRows(*m_data, view, deleteOld);
+    }
+}
+
+// Level C: every subject row of the student in the grid's class and term.
+void RecordWindow::deleteStudentTermRowsAfterAsking(int view)
+{
+    db::Dataset &s = m_data->students();
+    if (s.row() < 0)
+        return;
+    const QString who = (s.field(QStringLiteral("SNAME")).asString() + s.field(QStringLiteral("FNAME")).asString() + QLatin1Char(' ') +
+                         s.field(QStringLiteral("LNAME")).asString())
+                            .trimmed();
+    if (confirmGridDeletion(QStringLiteral("ลบรายวิชาทั้งหมดของ %1 ของ %2 ออก").arg(level().classTermCaption(view), who),
+                            studentRowsDeletion(*m_data, view)))
+        deleteStudentRows(*m_data, view);
 }
 
 bool RecordWindow::confirmGridDeletion(const QString &what, const GridDeletion &d)

@@ -14,7 +14,6 @@
 #include "record/ui/RemarksPanel.h"
 #include "record/ui/WeightsPanel.h"
 
-#include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -125,15 +124,8 @@ QWidget *TermFrontPage::classColumn(int g)
         RecordGrid *grid = m_f.makeGrid(view);
         auto *flags = new QHBoxLayout;
         flags->setContentsMargins(4, 0, 0, 0);
-        auto *noCalc = new QCheckBox(QStringLiteral("ไม่คำนวณ"));
-        auto *noPrint = new QCheckBox(QStringLiteral("ไม่พิมพ์"));
-        m_f.keep(noCalc, ids::NoCalculationBoxes[view - 1]);
-        m_f.keep(noPrint, ids::NoPrintBoxes[view - 1]);
-        m_f.bindField(noCalc, QStringLiteral("CGPA%1").arg(view, 2, 10, QLatin1Char('0')));
-        m_f.bindField(noPrint, QStringLiteral("PGPA%1").arg(view, 2, 10, QLatin1Char('0')));
         flags->addWidget(m_f.label(m_level.classTermCaption(view)));
-        flags->addWidget(noCalc);
-        flags->addWidget(noPrint);
+        m_f.addViewFlags(flags, view);
         flags->addStretch(1);
         flags->addWidget(m_f.gridNavigator(grid));
         pv->addLayout(flags);
