@@ -21,8 +21,8 @@
 #include "report/DesignDocument.h"
 #include "report/Prepared.h"
 
-#include <QGraphicsScene>
-#include <QGraphicsView>
+#include "report/ui/DesignScene.h"
+
 #include <QMainWindow>
 
 class QComboBox;
@@ -38,9 +38,6 @@ class Report;
 }
 
 namespace report::ui {
-
-class DesignScene;
-class DesignView;
 
 class ReportDesigner : public QMainWindow {
     Q_OBJECT
@@ -122,46 +119,6 @@ private:
     QLabel *m_status;
     bool m_filling = false;
     bool m_refreshQueued = false;
-};
-
-// The sheet of one report page: paper, margins, bands and their views.
-class DesignScene : public QGraphicsScene {
-    Q_OBJECT
-public:
-    DesignScene(ReportDesigner *designer, QObject *parent = nullptr);
-    void rebuild(report::Object *page);
-    // The canvas item of an object, or nullptr.
-    QGraphicsItem *itemFor(report::Object *o) const { return m_items.value(o); }
-    // The band whose area holds the scene point, or nullptr.
-    report::Object *bandAt(const QPointF &scenePos) const;
-    // Scene position of a band's top left corner.
-    QPointF bandOrigin(report::Object *band) const;
-    ReportDesigner *designer() const { return m_designer; }
-
-protected:
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
-
-private:
-    ReportDesigner *m_designer;
-    report::Object *m_page = nullptr;
-    QHash<report::Object *, QGraphicsItem *> m_items;
-};
-
-// The canvas: arrow keys move (Shift: resize, Ctrl: by one unit), Delete removes, fields dropped
-// from the data tree become memos.
-class DesignView : public QGraphicsView {
-    Q_OBJECT
-public:
-    DesignView(ReportDesigner *designer, DesignScene *scene);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-
-private:
-    ReportDesigner *m_designer;
 };
 
 } // namespace report::ui
