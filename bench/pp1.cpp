@@ -55,6 +55,7 @@
 #include <ctime>
 #include <cstdio>
 #include <sched.h>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -296,7 +297,11 @@ private:
     QPdfWriter m_pdf{QStringLiteral("/dev/null")}; // measures as the PDF's device does
 };
 
-void drawRaw(const RawDocument &doc, const QString &path)
+// The raw pages drawn on a PDF file: texts by the drawing that `textDrawer` makes for the
+// writer (a callable taking the painter, the font index, the text and its baseline point), the
+// rest as the engine draws it.
+template <typename TextDrawer>
+void drawRawPages(const RawDocument &doc, const QString &path, TextDrawer textDrawer)
 {
     const report::PdfFileDeflate deflate; // pages compressed as the engine's PDF file compresses them
     QPdfWriter w(path);
@@ -305,6 +310,7 @@ void drawRaw(const RawDocument &doc, const QString &path)
     if (!doc.pages.empty())
         w.setPageSize(QPageSize(doc.pages.front().size, QPageSize::Millimeter));
     QPainter p(&w);
+    auto drawText = textDrawer(w);
     for (size_t i = 0; i < doc.pages.size(); ++i) {
         if (i)
             w.newPage();
@@ -318,12 +324,12 @@ void drawRaw(const RawDocument &doc, const QString &path)
                 if (pen != -2)
                     p.setPen(QColor(Qt::black)), pen = -2;
                 if (op.kind == RawOp::Text) {
-                    p.drawText(op.a, op.text);
+                    drawText(p, op.font, op.text, op.a);
                 } else {
                     p.save();
                     p.translate(op.a);
                     p.rotate(-90);
-                    p.drawText(op.b, op.text);
+                    drawText(p, op.font, op.text, op.b);
                     p.restore();
                 }
                 break;
@@ -353,88 +359,47 @@ void drawRaw(const RawDocument &doc, const QString &path)
     p.end();
 }
 
+// Every text shaped again wherever it is drawn, as the engine's own drawing does.
+void drawRaw(const RawDocument &doc, const QString &path)
+{
+    drawRawPages(doc, path, [](QPdfWriter &) {
+        return [](QPainter &p, int, const QString &text, QPointF at) { p.drawText(at, text); };
+    });
+}
+
 // The same drawing with each distinct text of a font shaped once and its glyphs drawn wherever
 // it comes again: what is left is the PDF writer's own work (the floor of our PDF path).
 void drawRawShaped(const RawDocument &doc, const QString &path)
 {
-    const report::PdfFileDeflate deflate; // pages compressed as the engine's PDF file compresses them
-    QPdfWriter w(path);
-    w.setResolution(int(kDpi));
-    w.setPageMargins(QMarginsF(0, 0, 0, 0));
-    if (!doc.pages.empty())
-        w.setPageSize(QPageSize(doc.pages.front().size, QPageSize::Millimeter));
-    QPainter p(&w);
-    std::vector<QFont> fonts;
-    std::vector<double> ascents;
-    for (const QFont &f : doc.fonts) {
-        fonts.emplace_back(f, &w);
-        ascents.push_back(QFontMetricsF(fonts.back()).ascent());
-    }
-    std::vector<std::unordered_map<QString, std::unique_ptr<QTextLayout>>> shaped(doc.fonts.size());
-    auto layoutOf = [&](int font, const QString &text) -> const QTextLayout & {
-        std::unique_ptr<QTextLayout> &l = shaped[font][text];
-        if (!l) {
-            l = std::make_unique<QTextLayout>(text, fonts[font]);
-            QTextOption option;
-            option.setWrapMode(QTextOption::NoWrap);
-            l->setTextOption(option);
-            l->setCacheEnabled(true);
-            l->beginLayout();
-            l->createLine().setPosition(QPointF(0, 0));
-            l->endLayout();
+    drawRawPages(doc, path, [&doc](QPdfWriter &w) {
+        struct Shaped {
+            std::vector<QFont> fonts;
+            std::vector<double> ascents;
+            std::vector<std::unordered_map<QString, std::unique_ptr<QTextLayout>>> layouts;
+        };
+        auto shaped = std::make_shared<Shaped>();
+        for (const QFont &f : doc.fonts) {
+            shaped->fonts.emplace_back(f, &w);
+            shaped->ascents.push_back(QFontMetricsF(shaped->fonts.back()).ascent());
         }
-        return *l;
-    };
-    for (size_t i = 0; i < doc.pages.size(); ++i) {
-        if (i)
-            w.newPage();
-        int font = -1, pen = -1;
-        for (const RawOp &op : doc.pages[i].ops) {
-            switch (op.kind) {
-            case RawOp::Text:
-            case RawOp::TurnedText: {
-                if (op.font != font)
-                    p.setFont(doc.fonts[font = op.font]);
-                if (pen != -2)
-                    p.setPen(QColor(Qt::black)), pen = -2;
-                if (op.text.isEmpty())
-                    break;
-                const QTextLayout &l = layoutOf(op.font, op.text);
-                if (op.kind == RawOp::Text) {
-                    l.draw(&p, QPointF(op.a.x(), op.a.y() - ascents[op.font]));
-                } else {
-                    p.save();
-                    p.translate(op.a);
-                    p.rotate(-90);
-                    l.draw(&p, QPointF(op.b.x(), op.b.y() - ascents[op.font]));
-                    p.restore();
-                }
-                break;
+        shaped->layouts.resize(doc.fonts.size());
+        return [shaped](QPainter &p, int font, const QString &text, QPointF at) {
+            if (text.isEmpty())
+                return;
+            std::unique_ptr<QTextLayout> &l = shaped->layouts[size_t(font)][text];
+            if (!l) {
+                l = std::make_unique<QTextLayout>(text, shaped->fonts[size_t(font)]);
+                QTextOption option;
+                option.setWrapMode(QTextOption::NoWrap);
+                l->setTextOption(option);
+                l->setCacheEnabled(true);
+                l->beginLayout();
+                l->createLine().setPosition(QPointF(0, 0));
+                l->endLayout();
             }
-            case RawOp::Line:
-                if (op.pen != pen)
-                    p.setPen(doc.pens[pen = op.pen]);
-                p.drawLine(op.a, op.b);
-                break;
-            case RawOp::Rect:
-                if (op.pen != pen)
-                    p.setPen(doc.pens[pen = op.pen]);
-                p.drawRect(QRectF(op.a, op.b));
-                break;
-            case RawOp::Image:
-                p.drawImage(QRectF(op.a, op.b), doc.images[op.image]);
-                break;
-            case RawOp::Clip:
-                p.save();
-                p.setClipRect(QRectF(op.a, op.b));
-                break;
-            case RawOp::Unclip:
-                p.restore();
-                break;
-            }
-        }
-    }
-    p.end();
+            l->draw(&p, QPointF(at.x(), at.y() - shaped->ascents[size_t(font)]));
+        };
+    });
 }
 
 // ---------------------------------------------------------------- the runs
