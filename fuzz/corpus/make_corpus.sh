@@ -9,7 +9,7 @@ rm -rf fuzz_csv fuzz_dbf fuzz_rtf fuzz_xls fuzz_xlsx
 mkdir -p fuzz_csv fuzz_dbf fuzz_rtf fuzz_xls fuzz_xlsx
 cp "$fx"/sheet-*.csv "$fx"/export-golden.csv fuzz_csv/
 cp "$fx"/remark.rtf fuzz_rtf/
-cp "$fx"/sheet.xls "$fx"/lo-formats.xls fuzz_xls/
+cp "$fx"/sheet.xls "$fx"/lo-formats.xls "$fx"/damaged/looping-chain.xls fuzz_xls/
 cp "$fx"/sheet.xlsx "$fx"/sheet-shared.xlsx "$fx"/lo-formats.xlsx fuzz_xlsx/
 with_memo() { # table memo out
   python3 - "$1" "$2" "$3" <<'PY'

@@ -22,7 +22,9 @@ quint32 u32(const QByteArray &b, qsizetype at)
     return at >= 0 && at + 4 <= b.size() ? qFromLittleEndian<quint32>(b.constData() + at) : 0;
 }
 
-// A compound file: its sectors, allocation table and directory.
+// A compound file: its sectors, allocation table and directory. Every chain is walked at most
+// once through each sector: a chain that comes back to a sector it passed, or that is longer
+// than the file has sectors, marks the file damaged and ends.
 class CompoundFile {
 public:
     explicit CompoundFile(const QByteArray &file) : m_file(file)
@@ -35,26 +37,37 @@ public:
         if ((shift != 9 && shift != 12) || miniShift != 6)
             return;
         m_sectorSize = qsizetype(1) << shift;
+        m_sectors = quint32(qMax<qsizetype>(0, file.size() / m_sectorSize - 1));
         m_miniCutoff = u32(file, 0x38);
 
         // The allocation table's sectors: 109 in the header, then the chain of DIFAT sectors.
+        // There are never more of them than the file has sectors.
         std::vector<quint32> fatSectors;
-        for (int i = 0; i < 109; ++i) {
-            const quint32 s = u32(file, 0x4C + 4 * i);
-            if (s < EndOfChain)
-                fatSectors.push_back(s);
-        }
-        quint32 difat = u32(file, 0x44);
-        const qsizetype perDifat = m_sectorSize / 4 - 1;
-        for (int guard = 0; difat < EndOfChain && guard < 1 << 16; ++guard) {
-            const qsizetype at = offset(difat);
-            if (at < 0)
-                break;
-            for (qsizetype i = 0; i < perDifat; ++i) {
-                const quint32 s = u32(file, at + 4 * i);
-                if (s < EndOfChain)
-                    fatSectors.push_back(s);
+        const auto addFatSector = [&](quint32 s) {
+            if (s >= m_sectors) // free, a special mark, or past the end of a cut file
+                return true;
+            if (fatSectors.size() >= m_sectors) {
+                m_damaged = true;
+                return false;
             }
+            fatSectors.push_back(s);
+            return true;
+        };
+        for (int i = 0; i < 109; ++i)
+            if (!addFatSector(u32(file, 0x4C + 4 * i)))
+                return;
+        const qsizetype perDifat = m_sectorSize / 4 - 1;
+        std::vector<bool> seen(m_sectors, false);
+        for (quint32 difat = u32(file, 0x44); difat < EndOfChain;) {
+            const qsizetype at = offset(difat);
+            if (at < 0 || seen[difat]) {
+                m_damaged = m_damaged || at >= 0;
+                break;
+            }
+            seen[difat] = true;
+            for (qsizetype i = 0; i < perDifat; ++i)
+                if (!addFatSector(u32(file, at + 4 * i)))
+                    return;
             difat = u32(file, at + 4 * perDifat);
         }
         for (quint32 s : fatSectors) {
@@ -74,6 +87,9 @@ public:
                 m_miniFat.push_back(u32(miniFat, i));
         }
     }
+
+    // Whether a chain of the file loops or runs past the file's sectors.
+    bool damaged() const { return m_damaged; }
 
     // The stream of that name (compared without regard to case); empty when there is none.
     QByteArray stream(const QStringList &names) const
@@ -103,36 +119,49 @@ private:
         const qsizetype at = (qsizetype(sector) + 1) * m_sectorSize;
         return sector < EndOfChain && at + m_sectorSize <= m_file.size() ? at : -1;
     }
-    QByteArray chain(quint32 start) const
+    // The units of one chain appended from `data` (`unit` bytes each, `count` of them), following
+    // `next`; a unit met twice ends the chain and marks the file damaged.
+    template<typename Data, typename Next>
+    QByteArray walk(quint32 start, quint32 count, qsizetype unit, Data data, Next next) const
     {
         QByteArray out;
-        for (size_t guard = 0; start < EndOfChain && start != NoSector && guard <= m_fat.size(); ++guard) {
-            const qsizetype at = offset(start);
-            if (at < 0)
+        std::vector<bool> seen(count, false);
+        for (quint32 s = start; s < EndOfChain;) {
+            const char *p = s < count ? data(s) : nullptr;
+            if (!p)
                 break;
-            out.append(m_file.constData() + at, m_sectorSize);
-            start = start < m_fat.size() ? m_fat[start] : EndOfChain;
+            if (seen[s]) {
+                m_damaged = true;
+                break;
+            }
+            seen[s] = true;
+            out.append(p, unit);
+            s = next(s);
         }
         return out;
     }
+    QByteArray chain(quint32 start) const
+    {
+        return walk(
+            start, m_sectors, m_sectorSize,
+            [this](quint32 s) { return offset(s) < 0 ? nullptr : m_file.constData() + offset(s); },
+            [this](quint32 s) { return s < m_fat.size() ? m_fat[s] : EndOfChain; });
+    }
     QByteArray miniChain(quint32 start) const
     {
-        QByteArray out;
-        for (size_t guard = 0; start < EndOfChain && guard <= m_miniFat.size(); ++guard) {
-            const qsizetype at = qsizetype(start) * 64;
-            if (at + 64 > m_miniStream.size())
-                break;
-            out.append(m_miniStream.constData() + at, 64);
-            start = start < m_miniFat.size() ? m_miniFat[start] : EndOfChain;
-        }
-        return out;
+        return walk(
+            start, quint32(m_miniStream.size() / 64), 64,
+            [this](quint32 s) { return m_miniStream.constData() + qsizetype(s) * 64; },
+            [this](quint32 s) { return s < m_miniFat.size() ? m_miniFat[s] : EndOfChain; });
     }
 
     const QByteArray &m_file;
     qsizetype m_sectorSize = 512;
+    quint32 m_sectors = 0; // whole sectors after the header
     quint32 m_miniCutoff = 4096;
     std::vector<quint32> m_fat, m_miniFat;
     QByteArray m_directory, m_miniStream;
+    mutable bool m_damaged = false;
 };
 
 constexpr quint16 RecBof = 0x0809, RecEof = 0x000A, RecBoundSheet = 0x0085, RecFormula = 0x0006,
@@ -157,11 +186,13 @@ QString stringRecord(const QByteArray &data)
 
 } // namespace
 
-QList<XlsFormulaResult> xlsFormulaResults(const QByteArray &file)
+std::optional<QList<XlsFormulaResult>> xlsFormulaResults(const QByteArray &file)
 {
     QList<XlsFormulaResult> out;
     const CompoundFile cf(file);
     const QByteArray book = cf.stream({QStringLiteral("Workbook"), QStringLiteral("Book")});
+    if (cf.damaged())
+        return std::nullopt;
     if (book.size() < 4 || u16(book, 0) != RecBof)
         return out;
 

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace formats {
 
 struct XlsFormulaResult {
@@ -20,8 +22,9 @@ struct XlsFormulaResult {
 };
 
 // The stored results of the formula cells of the workbook's first sheet, in file order. An error
-// result is left out. Damaged or foreign bytes give what could be read (possibly nothing); the
-// reader never reads outside `file` and never throws.
-QList<XlsFormulaResult> xlsFormulaResults(const QByteArray &file);
+// result is left out. Foreign bytes give what could be read (possibly nothing); a compound file
+// whose sector chains loop gives nothing at all (std::nullopt), in time and memory bounded by the
+// file's size. The reader never reads outside `file` and never throws.
+std::optional<QList<XlsFormulaResult>> xlsFormulaResults(const QByteArray &file);
 
 } // namespace formats

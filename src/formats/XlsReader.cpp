@@ -283,8 +283,11 @@ SheetCells readXls(const QString &fileName, core::Progress *progress)
     // Formula cells come with the results stored when the workbook was last calculated (a TRUE
     // cell of LibreOffice is one): the cell reader passes them over, so a result is taken where
     // the reader gave no cell.
+    const std::optional<QList<XlsFormulaResult>> formulas = xlsFormulaResults(readWholeFile(fileName));
+    if (!formulas)
+        throw ReadError::cannotRead(fileName, corrupt);
     QHash<qint64, QString> formulaResults;
-    for (const XlsFormulaResult &f : xlsFormulaResults(readWholeFile(fileName))) {
+    for (const XlsFormulaResult &f : *formulas) {
         if (f.row >= kMaxXlsxRows || f.col >= kMaxXlsxCols)
             continue;
         const qint64 at = qint64(f.row) << 16 | f.col;

@@ -4,12 +4,14 @@
 #include "formats/Dbf.h"
 #include "formats/Rtf.h"
 #include "formats/Spreadsheet.h"
+#include "formats/XlsFormulas.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -75,10 +77,13 @@ TEST(DamagedFiles, EveryReaderOnEveryDamagedFile)
 
     // Files of a reader's own kind that it must refuse.
     const QList<QPair<const char *, const char *>> mustReject = {
-        {"truncated.xlsx", "workbook"}, {"garbage.xlsx", "workbook"}, {"bad-sheet-xml.xlsx", "workbook"},
-        {"bad-shared-index.xlsx", "workbook"}, {"truncated.xls", "workbook"}, {"garbage.xls", "workbook"},
-        {"empty.xls", "workbook"}, {"truncated.dbf", "dbf"}, {"cut-header.dbf", "dbf"}, {"zero-field.dbf", "dbf"},
-        {"bad-version.dbf", "dbf"}, {"open-quote.csv", "csv"},
+        {"truncated.xlsx", "workbook"},     {"garbage.xlsx", "workbook"},
+        {"bad-sheet-xml.xlsx", "workbook"}, {"bad-shared-index.xlsx", "workbook"},
+        {"truncated.xls", "workbook"},      {"garbage.xls", "workbook"},
+        {"empty.xls", "workbook"},          {"truncated.dbf", "dbf"},
+        {"cut-header.dbf", "dbf"},          {"zero-field.dbf", "dbf"},
+        {"bad-version.dbf", "dbf"},         {"open-quote.csv", "csv"},
+        {"looping-chain.xls", "workbook"},  {"looping-chain.xls", "xls"},
     };
     for (const auto &[file, name] : mustReject)
         EXPECT_TRUE(rejects(reader(name), dir.filePath(QLatin1String(file)))) << name << " accepted " << file;
@@ -98,6 +103,48 @@ TEST(DamagedFiles, PartsDeclaredTooLargeOrPackedTooTightAreRefusedUnread)
         }
     }
     EXPECT_EQ(readWorkbook(fx(QStringLiteral("sheet-shared.xlsx"))).rows, 3);
+}
+
+// A compound file whose sector chains loop gives the read error, not an allocation table or a
+// stream of gigabytes: the index of the allocation table (the committed fixture), the directory's
+// chain, and the workbook stream's chain each sent round in a loop.
+TEST(DamagedFiles, LoopingSectorChainsOfAnXlsAreRefused)
+{
+    const QByteArray good = testsupport::readFile(fx(QStringLiteral("sheet.xls")));
+    ASSERT_EQ(good.size(), 5632);
+    ASSERT_TRUE(xlsFormulaResults(good).has_value());
+    // The allocation table is sector 8 (at 9 * 512); entry n of it is the sector after n.
+    const auto withNext = [&](int sector, quint32 next) {
+        QByteArray b = good;
+        qToLittleEndian(next, b.data() + 9 * 512 + 4 * sector);
+        return b;
+    };
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"index of the allocation table", testsupport::readFile(fx(QStringLiteral("damaged/looping-chain.xls")))},
+        {"directory", withNext(9, 9)},
+        {"workbook stream", withNext(6, 2)},
+    };
+    QTemporaryDir tmp;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(xlsFormulaResults(c.bytes).has_value());
+        const QString path = tmp.filePath(QStringLiteral("loop.xls"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        try {
+            readWorkbook(path);
+            ADD_FAILURE() << "read";
+        } catch (const ReadError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("ไม่ใช่แฟ้ม Excel (.xls) หรือแฟ้มเสียหาย")))
+                << e.message().toStdString();
+        }
+    }
 }
 
 TEST(DamagedFiles, TruncationsAndByteFlipsOfGoodFixtures)
