@@ -2,12 +2,14 @@
 // the leavers of the previous level carried into ม.1 / ม.4.
 #include "core/Feedback.h"
 #include "db/Database.h"
-#include "formats/Spreadsheet.h"
 #include "exchange/classio/StudentLists.h"
+#include "exchange/ui/StudentListDialog.h"
+#include "formats/Spreadsheet.h"
 #include "school/Level.h"
 #include "school/TableEngine.h"
 #include "support/TestSupport.h"
 
+#include <QCheckBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -237,6 +239,9 @@ TEST_F(StudentListTest, CopyFromPreviousLevelIntoUpperSecondaryTakesGraduatesNot
 
 // A file of another layout is refused by the staging itself, before the staging table is
 // touched, with a message naming the layout expected.
+// The layout is told by the headings of the columns the import reads, not by their number: a
+// sheet with the headings in another order is refused before anything is staged, a column of the
+// school's own after the last one does no harm.
 TEST_F(StudentListTest, ListsOfAnotherLayoutAreRefusedBeforeAnythingIsStaged)
 {
     stage(StudentList::Regis, "regis.xlsx");
@@ -244,23 +249,36 @@ TEST_F(StudentListTest, ListsOfAnotherLayoutAreRefusedBeforeAnythingIsStaged)
     ASSERT_EQ(staged(), 6);
     struct Case {
         StudentList kind;
-        const char *file, *names;
+        const char *file, *names, *wrong;
     };
-    for (const Case &c : {Case{StudentList::Regis, "five-columns.xlsx", "Regis"}, Case{StudentList::Regis, "datacenter.xlsx", "Regis"},
-                          Case{StudentList::DataCenter, "regis.xlsx", "Data Center"},
-                          Case{StudentList::DataCenter, "five-columns.xlsx", "Data Center"}}) {
+    for (const Case &c :
+         {Case{StudentList::Regis, "five-columns.xlsx", "Regis", "คอลัมน์ B ต้องเป็น \"IDCODE\" แต่พบ \"ง\""},
+          Case{StudentList::Regis, "datacenter.xlsx", "Regis", "คอลัมน์ B ต้องเป็น \"IDCODE\" แต่พบ \"โรงเรียน\""},
+          Case{StudentList::Regis, "regis-reordered.xlsx", "Regis", "คอลัมน์ F ต้องเป็น \"BirthDAY\" แต่พบ \"Sex\""},
+          Case{StudentList::DataCenter, "regis.xlsx", "Data Center", "คอลัมน์ C ต้องเป็น \"IDCODE\" แต่พบ \"\""},
+          Case{StudentList::DataCenter, "five-columns.xlsx", "Data Center", "คอลัมน์ C ต้องเป็น \"IDCODE\" แต่พบ \"ชื่อ\""},
+          Case{StudentList::DataCenter, "datacenter-reordered.xlsx", "Data Center",
+               "คอลัมน์ H ต้องเป็น \"SNAME\" แต่พบ \"FNAME\"\nคอลัมน์ I ต้องเป็น \"FNAME\" แต่พบ \"SNAME\""}}) {
         try {
             stage(c.kind, c.file);
             ADD_FAILURE() << c.file << " was staged";
         } catch (const formats::ReadError &e) {
-            EXPECT_TRUE(e.message().contains(QLatin1String(c.names))) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(c.kind == StudentList::Regis ? QStringLiteral("แถวที่ 2 ต้องเป็นหัวคอลัมน์ 46 คอลัมน์")
-                                                                           : QStringLiteral("แถวที่ 1 ต้องเป็นหัวคอลัมน์ 83 คอลัมน์")))
-                << e.message().toStdString();
+            const QString m = e.message();
+            EXPECT_TRUE(m.contains(QLatin1String(c.names))) << m.toStdString();
+            EXPECT_TRUE(m.contains(c.kind == StudentList::Regis ? QStringLiteral("แถวที่ 2 ต้องเป็นหัวคอลัมน์ 46 คอลัมน์")
+                                                                : QStringLiteral("แถวที่ 1 ต้องเป็นหัวคอลัมน์ 83 คอลัมน์")))
+                << m.toStdString();
+            EXPECT_TRUE(m.contains(QString::fromUtf8(c.wrong))) << c.file << ": " << m.toStdString();
+            EXPECT_TRUE(m.contains(QStringLiteral("โปรแกรมอ่านเฉพาะแผ่นงาน (sheet) แรกของแฟ้ม"))) << m.toStdString();
         }
         EXPECT_EQ(staged(), 6) << c.file;
     }
     EXPECT_FALSE(school::hasTable(db, QStringLiteral("Y_2566_DMC")));
+
+    const auto extra = stage(StudentList::Regis, "regis-extra-column.xlsx");
+    EXPECT_EQ(extra.rows, 1);
+    EXPECT_EQ(row(QStringLiteral("SELECT FNAME, BMONTH, Sex FROM Y_2566_Regis")),
+              (QVariantList{QStringLiteral("สมชาย"), QStringLiteral("มกราคม"), QStringLiteral("ชาย")}));
 }
 
 // Address and date of entry left empty by the list: a re-import leaves every stored value.
@@ -292,7 +310,6 @@ TEST_F(StudentListTest, ChangedAndRepeatedNumbers)
     EXPECT_EQ(staged.duplicates[0].first, QStringLiteral("1001"));
     EXPECT_EQ(staged.duplicates[0].second, (QList<int>{6, 7}));
     const QString notes = staged.notes().join(u'\n');
-    EXPECT_TRUE(notes.contains(QStringLiteral("1001 (แถว 6, 7)"))) << notes.toStdString();
     EXPECT_TRUE(notes.contains(QStringLiteral("แถว 7 (1001) วันเกิด: 31 xx 55"))) << notes.toStdString();
 
     const exchange::MoveOutcome m = exchange::moveStagedClass(db, QStringLiteral("Y_2566_Regis"), QStringLiteral("ม.1"), 2566, false, true);
@@ -366,6 +383,145 @@ TEST_F(StudentListTest, ReadingAndStagingReportProgressFromTheStart)
     EXPECT_EQ(xls.events.last(), QStringLiteral("end"));
 }
 
+// Every column of a table, row by row, by column name.
+QList<QVariantMap> tableRows(db::Database &db, const QString &table)
+{
+    QStringList names;
+    for (const QVariantList &c : db.rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))
+        names << c.value(0).toString();
+    QList<QVariantMap> out;
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY STD_ID").arg(table))) {
+        QVariantMap m;
+        for (int i = 0; i < names.size(); ++i)
+            m.insert(names[i], r.value(i));
+        out << m;
+    }
+    return out;
+}
+
+// Dates as schools write them, in the workbook as made and as LibreOffice saves it (.xlsx and
+// .xls): month names without dots, Thai digits and date cells are read as the dates they are; a
+// date that cannot be read writes none of its parts, and the summary lists exactly those cells.
+TEST_F(StudentListTest, RegisDatesAreReadWholeOrNotAtAll)
+{
+    const QString table = QStringLiteral("Y_2568_Std_2_Student");
+    for (const char *file : {"regis-dates.xlsx", "regis-dates-lo.xlsx", "regis-dates-lo.xls"}) {
+        SCOPED_TRACE(file);
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + table);
+        stage(StudentList::Regis, file);
+        exchange::moveStagedClass(db, QStringLiteral("Y_2566_Regis"), QStringLiteral("ม.1"), 2566, false, true);
+        // The dates the school had before this list.
+        db.exec(
+            QStringLiteral("UPDATE %1 SET BDate = '16', BMONTH = 'พฤษภาคม', BYEAR = '2556', Start = '1 มิถุนายน 2565'")
+                .arg(table));
+        QList<QVariantMap> expected = tableRows(db, table);
+        ASSERT_EQ(expected.size(), 5);
+
+        const exchange::StagingResult staged = stage(StudentList::Regis, file);
+        const exchange::MoveOutcome m =
+            exchange::moveStagedClass(db, QStringLiteral("Y_2566_Regis"), QStringLiteral("ม.1"), 2566, false, true);
+        EXPECT_EQ(m.updated, 5);
+        const QStringList starts{QStringLiteral("16 พฤษภาคม 2566"), QStringLiteral("16 พฤษภาคม 2566"),
+                                 QStringLiteral("16 พฤษภาคม 2566"), QStringLiteral("16 พฤษภาคม 66")};
+        for (int i = 0; i < 4; ++i) { // 1001 … 1004; 1005 keeps every date it had
+            expected[i][QStringLiteral("BDate")] = QStringLiteral("7");
+            expected[i][QStringLiteral("BMONTH")] = QStringLiteral("มีนาคม");
+            expected[i][QStringLiteral("BYEAR")] = QStringLiteral("2555");
+            expected[i][QStringLiteral("Start")] = starts[i];
+        }
+        EXPECT_EQ(tableRows(db, table), expected);
+        EXPECT_EQ(staged.notes(),
+                  QStringList{QStringLiteral("วันที่ที่อ่านไม่ได้ 2 ช่อง ไม่ได้นำเข้า (วันที่เดิมในเครื่องคงไว้):\n"
+                                             "แถว 7 (1005) วันเกิด: 31 ก.พ. 55\n"
+                                             "แถว 7 (1005) วันที่เข้าเรียน: 16 xx 2566")});
+    }
+}
+
+// A one-student re-import recounts the rooms of every class from the file (the largest room of
+// each class, in Arabic or Thai digits; 0 for a class not in the file), and the summary says
+// which counts changed. Its other paragraphs each stand under their own heading.
+TEST_F(StudentListTest, RoomCountsThatChangeAreInTheSummary)
+{
+    core::FixedPrompter prompter;
+    exchange::ui::StudentListRun run;
+    QString file = QStringLiteral("regis.xlsx");
+    run.chooseFile = [&] { return testsupport::fixture(QStringLiteral("exchange/lists/") + file); };
+    run.showChooser = [](exchange::ui::StudentListDialog &) { return true; };
+    const auto counts = [&] {
+        return row(
+            QStringLiteral("SELECT COUNT01, COUNT02, COUNT03, COUNTA1, COUNTA2, COUNTA3, COUNTA4, COUNTA5, COUNTA6, "
+                           "COUNTB1, COUNTB2, COUNTB3, COUNTC1, COUNTC2, COUNTC3 FROM Std_StRoom"));
+    };
+    const auto withCounts = [](QList<int> changed) {
+        QVariantList v;
+        for (int n : changed)
+            v << n;
+        return v;
+    };
+    exchange::ui::importStudentList(db, StudentList::Regis, 2566, prompter, nullptr, run);
+    EXPECT_EQ(counts(), withCounts({0, 0, 0, 0, 0, 0, 0, 0, 1, 10, 0, 0, 2, 0, 0}));
+    ASSERT_EQ(prompter.told.size(), 1);
+    EXPECT_TRUE(prompter.told[0].contains(
+        QStringLiteral("\n\nจำนวนห้องเรียนที่เปลี่ยน (นับจากห้องสูงสุดของแต่ละชั้นในแฟ้ม ชั้นที่ไม่มีในแฟ้มเป็น 0): "
+                       "ป.6 จาก 0 เป็น 1 ห้อง, ม.1 จาก 0 เป็น 10 ห้อง, ม.4 จาก 0 เป็น 2 ห้อง")))
+        << prompter.told[0].toStdString();
+
+    file = QStringLiteral("regis-one.xlsx");
+    exchange::ui::importStudentList(db, StudentList::Regis, 2566, prompter, nullptr, run);
+    EXPECT_EQ(counts(), withCounts({0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0}));
+    ASSERT_EQ(prompter.told.size(), 2);
+    EXPECT_EQ(prompter.told[1],
+              QStringLiteral("ชั้น ม.1: เพิ่ม 0 คน ปรับปรุง 1 คน ไม่เปลี่ยน 0 คน ไม่มีเลขประจำตัว 0 แถว\n\n"
+                             "จำนวนห้องเรียนที่เปลี่ยน (นับจากห้องสูงสุดของแต่ละชั้นในแฟ้ม ชั้นที่ไม่มีในแฟ้มเป็น 0): "
+                             "ป.6 จาก 1 เป็น 0 ห้อง, ม.1 จาก 10 เป็น 9 ห้อง, ม.4 จาก 2 เป็น 0 ห้อง"));
+
+    // Rooms written in Thai digits count as their values: ม.1/๑๒ gives 12 rooms.
+    file = QStringLiteral("regis-dates.xlsx");
+    exchange::ui::importStudentList(db, StudentList::Regis, 2566, prompter, nullptr, run);
+    EXPECT_EQ(counts(), withCounts({0, 0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 0, 0, 0, 0}));
+    ASSERT_EQ(prompter.told.size(), 3);
+    EXPECT_TRUE(prompter.told[2].contains(QStringLiteral("ม.1 จาก 9 เป็น 12 ห้อง"))) << prompter.told[2].toStdString();
+}
+
+// One number on lines of two classes goes to two cohorts, and both students are added; on two
+// lines of one class the later line writes over the earlier one. The summary says, under a
+// heading of its own, what was done with each of those lines.
+TEST_F(StudentListTest, NumbersGivenTwiceAreToldLineByLine)
+{
+    core::FixedPrompter prompter;
+    exchange::ui::StudentListRun run;
+    run.chooseFile = [] { return testsupport::fixture(QStringLiteral("exchange/lists/regis-two-cohorts.xlsx")); };
+    run.showChooser = [](exchange::ui::StudentListDialog &d) {
+        d.classBoxes()[int(exchange::listClasses().indexOf(QStringLiteral("ป.6")))]->setChecked(false);
+        return true;
+    };
+    exchange::ui::importStudentList(db, StudentList::Regis, 2566, prompter, nullptr, run);
+    const auto students = [&](const char *table) {
+        QStringList out;
+        for (const QVariantList &r :
+             db.rows(QStringLiteral("SELECT LICENSE, FNAME, ROOM01 FROM %1 ORDER BY STD_ID").arg(QLatin1String(table))))
+            out << r.value(0).toString() + u' ' + r.value(1).toString() + u' ' + r.value(2).toString();
+        return out;
+    };
+    EXPECT_EQ(students("Y_2568_Std_2_Student"),
+              (QStringList{QStringLiteral("5001 ต้น 1"), QStringLiteral("5002 คนหลัง 2")}));
+    EXPECT_EQ(students("Y_2568_Std_3_Student"), QStringList{QStringLiteral("5001 ปลาย 1")});
+    EXPECT_FALSE(school::hasTable(db, QStringLiteral("Y_2566_Std_1_Student"))); // ป.6 was not moved
+    ASSERT_EQ(prompter.told.size(), 1);
+    EXPECT_EQ(prompter.told[0].section(QStringLiteral("\n\n"), 2),
+              QStringLiteral("เลขประจำตัวซ้ำกันในแฟ้ม 2 เลข สิ่งที่ทำกับแต่ละแถว:\n"
+                             "  เลข 5001 แถว 3 (ม.1/1): เพิ่มเป็นนักเรียนใหม่\n"
+                             "  เลข 5001 แถว 5 (ม.4/1): เพิ่มเป็นนักเรียนใหม่\n"
+                             "  เลข 5001 แถว 7 (ป.6/1): ไม่ได้นำเข้า (ไม่ได้เลือกชั้น ป.6)\n"
+                             "  เลข 5002 แถว 4 (ม.1/1): เพิ่มเป็นนักเรียนใหม่\n"
+                             "  เลข 5002 แถว 6 (ม.1/2): เขียนทับข้อมูลที่แถว 4 เขียนไว้ (นักเรียนคนเดียวกัน)"))
+        << prompter.told[0].toStdString();
+    EXPECT_TRUE(
+        prompter.told[0].startsWith(QStringLiteral("ชั้น ม.1: เพิ่ม 2 คน ปรับปรุง 0 คน ไม่เปลี่ยน 0 คน ไม่มีเลขประจำตัว 0 แถว "
+                                                   "เลขประจำตัวซ้ำ 1 แถว (5002)\nชั้น ม.4: เพิ่ม 1 คน")))
+        << prompter.told[0].toStdString();
+}
+
 TEST(StudentListDates, SplitAndParse)
 {
     struct Case {
@@ -390,14 +546,28 @@ TEST(StudentListDates, SplitAndParse)
     EXPECT_FALSE(exchange::parseListDate(QStringLiteral("ไม่ทราบ")));
 }
 
-} // namespace
-
-#include "core/Feedback.h"
-#include "exchange/ui/StudentListDialog.h"
-
-#include <QCheckBox>
-
-namespace {
+TEST(StudentListDates, RegisDatesAsSchoolsTypeThem)
+{
+    using exchange::DateYear;
+    struct Case {
+        const char *text;
+        DateYear year;
+        const char *read; // day, month and year; nullptr when the text is no date
+    };
+    for (const Case &c :
+         {Case{"7 มีค 55", DateYear::Buddhist, "7 มีนาคม 2555"}, Case{"16 พค 66", DateYear::AsWritten, "16 พฤษภาคม 66"},
+          Case{"๗ มี.ค. ๒๕๕๕", DateYear::Buddhist, "7 มีนาคม 2555"},
+          Case{" 7/3/2012 ", DateYear::AsWritten, "7 มีนาคม 2555"},
+          Case{"7 มี.ค. 2012", DateYear::Buddhist, "7 มีนาคม 2555"},
+          Case{"7 มีนาคม พ.ศ. 2555", DateYear::Buddhist, "7 มีนาคม 2555"},
+          Case{"2023-05-16 00:00:00", DateYear::AsWritten, "16 พฤษภาคม 2566"},
+          Case{"29 ก.พ. 55", DateYear::Buddhist, "29 กุมภาพันธ์ 2555"}, Case{"31 ก.พ. 55", DateYear::Buddhist, nullptr},
+          Case{"16 xx 2566", DateYear::AsWritten, nullptr}, Case{"7 มีค", DateYear::Buddhist, nullptr},
+          Case{"", DateYear::Buddhist, nullptr}, Case{"7 มีค 555", DateYear::Buddhist, nullptr}}) {
+        const auto p = exchange::readThaiDate(QString::fromUtf8(c.text), c.year);
+        EXPECT_EQ(p ? p->day + u' ' + p->month + u' ' + p->year : QString(), QString::fromUtf8(c.read)) << c.text;
+    }
+}
 
 TEST_F(StudentListTest, ChooserCountsTicksAndMovesTheTickedClasses)
 {

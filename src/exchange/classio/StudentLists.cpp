@@ -2,6 +2,7 @@
 
 #include "classwin/Students.h"
 #include "core/Feedback.h"
+#include "core/TextNumber.h"
 #include "core/ThaiDate.h"
 #include "curriculum/Cohort.h"
 #include "db/BatchInsert.h"
@@ -90,6 +91,22 @@ QString dateNote(int sheetRow, const QString &number, const QString &what, const
     return QStringLiteral("แถว %1 (%2) %3: %4").arg(sheetRow).arg(number.trimmed(), what, text.trimmed());
 }
 
+// A month name as lists write it: the full name or its abbreviation, also without its dots
+// ("มีค", "พค"), as the month is commonly typed.
+int listMonth(const QString &text)
+{
+    if (const int m = core::monthOfThaiName(text))
+        return m;
+    QString bare = text;
+    bare.remove(u'.').remove(u' ');
+    if (bare.isEmpty())
+        return 0;
+    for (int m = 1; m <= 12; ++m)
+        if (bare == core::thaiMonthAbbreviation(m).remove(u'.') || bare == core::thaiMonthName(m))
+            return m;
+    return 0;
+}
+
 Staged stageRegisRow(const formats::SheetCells &s, int row, QString &classText, QStringList &badDates)
 {
     Staged v;
@@ -108,15 +125,15 @@ Staged stageRegisRow(const formats::SheetCells &s, int row, QString &classText, 
     v.insert(QStringLiteral("SNAME"), title);
     v.insert(QStringLiteral("FNAME"), first);
     v.insert(QStringLiteral("LNAME"), last);
-    const ThaiDateParts birth = splitThaiDate(cell(6));
-    const auto unreadable = [&](const QString &text, const ThaiDateParts &parts) {
-        return !text.trimmed().isEmpty() && parts.month.isEmpty();
-    };
-    if (unreadable(cell(6), birth))
+    // A date that cannot be read is noted and none of its parts is staged, so that the student's
+    // stored date stays whole.
+    if (const auto birth = readThaiDate(cell(6), DateYear::Buddhist)) {
+        v.insert(QStringLiteral("BDATE"), birth->day);
+        v.insert(QStringLiteral("BMONTH"), birth->month);
+        v.insert(QStringLiteral("BYEAR"), birth->year);
+    } else if (!trimmed(6).isEmpty()) {
         badDates << dateNote(row + 1, cell(3), QStringLiteral("วันเกิด"), cell(6));
-    v.insert(QStringLiteral("BDATE"), birth.day);
-    v.insert(QStringLiteral("BMONTH"), birth.month);
-    v.insert(QStringLiteral("BYEAR"), birth.year);
+    }
     for (const auto &[col, name] : std::initializer_list<std::pair<int, const char *>>{
              {7, "SEX"}, {8, "NATION"}, {9, "RELIGION"}, {10, "STATUS"}, {13, "MID"}, {18, "MADD1"}, {19, "MADD2"},
              {20, "MADD3"}, {21, "MPOST"}, {22, "MTEL"}, {25, "FSNAME"}, {26, "FFNAME"}, {27, "FLNAME"}, {31, "MSNAME"},
@@ -125,12 +142,10 @@ Staged stageRegisRow(const formats::SheetCells &s, int row, QString &classText, 
     v.insert(QStringLiteral("MADD0"), composed({trimmed(14), trimmed(15), trimmed(16), trimmed(17)},
                                                {QStringLiteral(" หมู่ที่ "), QStringLiteral(" "), QStringLiteral(" ")}));
     // The date of entry keeps its year as written.
-    const auto [day, monthAndYear] = cutAtBlank(cell(23));
-    const auto [month, year] = cutAtBlank(monthAndYear);
-    const QString monthName = core::thaiMonthName(core::monthOfThaiName(month));
-    if (unreadable(cell(23), ThaiDateParts{day, monthName, year}))
+    if (const auto start = readThaiDate(cell(23), DateYear::AsWritten))
+        v.insert(QStringLiteral("START"), start->day + u' ' + start->month + u' ' + start->year);
+    else if (!trimmed(23).isEmpty())
         badDates << dateNote(row + 1, cell(3), QStringLiteral("วันที่เข้าเรียน"), cell(23));
-    v.insert(QStringLiteral("START"), composed({day, monthName, year}, {QStringLiteral(" "), QStringLiteral(" ")}));
     return v;
 }
 
@@ -211,25 +226,56 @@ int StagingResult::total() const
     return t;
 }
 
-QStringList StagingResult::notes() const
+namespace {
+
+// What the move did with a line of the list (`fate` null: the line was not moved), in the words
+// of the summary; `sheetRowOf` turns a staged row's number into its sheet row.
+template<typename SheetRowOf> QString fateText(const RowFate *fate, const QString &classCell, SheetRowOf sheetRowOf)
 {
-    QStringList lines;
+    if (!fate) {
+        const QString classText = classCell.section(u'/', 0, 0).trimmed();
+        return listClasses().contains(classText) ? QStringLiteral("ไม่ได้นำเข้า (ไม่ได้เลือกชั้น %1)").arg(classText)
+                                                 : QStringLiteral("ไม่ได้นำเข้า (ชั้นเรียนไม่ถูกต้อง)");
+    }
+    switch (fate->kind) {
+    case RowFate::Added:
+        return QStringLiteral("เพิ่มเป็นนักเรียนใหม่");
+    case RowFate::Updated:
+        return QStringLiteral("ปรับปรุงข้อมูลนักเรียนที่มีอยู่แล้ว");
+    case RowFate::Overwrote:
+        return QStringLiteral("เขียนทับข้อมูลที่แถว %1 เขียนไว้ (นักเรียนคนเดียวกัน)").arg(sheetRowOf(fate->earlier));
+    case RowFate::Kept:
+        return QStringLiteral("ไม่เปลี่ยน (มีข้อมูลในเครื่องอยู่แล้ว)");
+    case RowFate::Skipped:
+        break;
+    }
+    return QStringLiteral("ไม่ได้นำเข้า (ไม่มีเลขประจำตัว)");
+}
+
+} // namespace
+
+QStringList StagingResult::notes(const QHash<int, RowFate> &fates) const
+{
+    QStringList paragraphs;
     if (!duplicates.isEmpty()) {
-        QStringList each;
-        for (const auto &[number, rows] : duplicates) {
-            QStringList at;
-            for (int r : rows)
-                at << QString::number(r);
-            each << QStringLiteral("%1 (แถว %2)").arg(number, at.join(QStringLiteral(", ")));
-        }
-        lines << QStringLiteral("เลขประจำตัวซ้ำกันในแฟ้ม %1 เลข แถวหลังเขียนทับแถวก่อน: %2")
-                     .arg(duplicates.size())
-                     .arg(each.join(QStringLiteral(", ")));
+        const auto sheetRowOf = [this](int staged) { return staged + firstSheetRow - 1; };
+        QStringList lines{QStringLiteral("เลขประจำตัวซ้ำกันในแฟ้ม %1 เลข สิ่งที่ทำกับแต่ละแถว:").arg(duplicates.size())};
+        for (const auto &[number, rows] : duplicates)
+            for (int r : rows) {
+                const auto fate = fates.constFind(r - firstSheetRow + 1);
+                const QString cls = duplicateClasses.value(r);
+                lines << QStringLiteral("  เลข %1 แถว %2 (%3): %4")
+                             .arg(number)
+                             .arg(r)
+                             .arg(cls, fateText(fate == fates.cend() ? nullptr : &*fate, cls, sheetRowOf));
+            }
+        paragraphs << lines.join(u'\n');
     }
     if (!unreadableDates.isEmpty())
-        lines << QStringLiteral("วันที่ที่อ่านไม่ได้ %1 ช่อง (ไม่ได้นำเข้า):\n").arg(unreadableDates.size())
-                     + unreadableDates.join(u'\n');
-    return lines;
+        paragraphs
+            << QStringLiteral("วันที่ที่อ่านไม่ได้ %1 ช่อง ไม่ได้นำเข้า (วันที่เดิมในเครื่องคงไว้):\n").arg(unreadableDates.size()) +
+                unreadableDates.join(u'\n');
+    return paragraphs;
 }
 
 QString MoveOutcome::summary(const QString &classText) const
@@ -265,26 +311,66 @@ bool isNoStudentNumber(const QString &number)
     return zeros.match(number.trimmed()).hasMatch();
 }
 
+namespace {
+
+// The sheet columns (from 1) each list's import reads.
+QList<int> readColumns(StudentList kind)
+{
+    if (kind == StudentList::Regis)
+        return {2,  3,  4,  5,  6,  7,  8,  9,  10, 13, 14, 15, 16, 17, 18,
+                19, 20, 21, 22, 23, 25, 26, 27, 31, 32, 33, 44, 45, 46};
+    return {3, 4, 5, 6, 7, 8, 9, 10, 13, 16, 18, 19, 27, 28, 29, 31, 33, 34, 35, 37, 80, 81, 82};
+}
+
+// A column's letters: 1 → "A", 27 → "AA".
+QString columnLetters(int column)
+{
+    QString out;
+    for (; column > 0; column = (column - 1) / 26)
+        out.prepend(QChar(u'A' + (column - 1) % 26));
+    return out;
+}
+
+// A heading compared without regard to case and blanks.
+QString headingKey(const QString &text)
+{
+    QString key = text.toCaseFolded();
+    key.removeIf([](QChar c) { return c.isSpace(); });
+    return key;
+}
+
+} // namespace
+
 void checkListLayout(StudentList kind, const formats::SheetCells &sheet)
 {
     const bool regis = kind == StudentList::Regis;
     const int headingRow = regis ? 1 : 0;
-    const int expected = regis ? 46 : 83;
-    int width = 0;
-    for (int c = sheet.cols - 1; c >= 0 && width == 0; --c)
-        if (!sheet.at(c, headingRow).trimmed().isEmpty())
-            width = c + 1;
-    if (width == expected)
-        return;
-    const QString what = regis ? QStringLiteral("แฟ้มรายละเอียดนักเรียนจาก Regis") : QStringLiteral("แฟ้ม 25XX-1-studentInSchoolList.xlsx จาก Data Center");
     const QStringList captions = stagingCaptions(kind);
-    throw formats::ReadError(QString(), QStringLiteral("แฟ้มนี้ไม่ใช่%1\nแถวที่ %2 ต้องเป็นหัวคอลัมน์ %3 คอลัมน์ (%4 … %5) แต่พบ %6 คอลัมน์\n"
-                                              "ไม่มีข้อมูลใดถูกนำเข้า")
-                                   .arg(what)
-                                   .arg(headingRow + 1)
-                                   .arg(expected)
-                                   .arg(captions.mid(0, 3).join(QStringLiteral(", ")), captions.last())
-                                   .arg(width));
+    // Every column the import reads has its heading in place; columns after the list's last
+    // one (a school's own notes) do no harm.
+    QStringList wrong;
+    int wrongCount = 0;
+    for (int col : readColumns(kind)) {
+        const QString found = sheet.at(col - 1, headingRow).trimmed();
+        if (headingKey(found) == headingKey(captions[col - 1]))
+            continue;
+        if (++wrongCount <= 3)
+            wrong << QStringLiteral("คอลัมน์ %1 ต้องเป็น \"%2\" แต่พบ \"%3\"")
+                         .arg(columnLetters(col), captions[col - 1], found);
+    }
+    if (wrongCount == 0)
+        return;
+    if (wrongCount > 3)
+        wrong << QStringLiteral("และอีก %1 คอลัมน์").arg(wrongCount - 3);
+    const QString what = regis ? QStringLiteral("แฟ้มรายละเอียดนักเรียนจาก Regis") : QStringLiteral("แฟ้ม 25XX-1-studentInSchoolList.xlsx จาก Data Center");
+    throw formats::ReadError(
+        QString(),
+        QStringLiteral("แฟ้มนี้ไม่ใช่%1\nแถวที่ %2 ต้องเป็นหัวคอลัมน์ %3 คอลัมน์ (%4 … %5) ตามลำดับ\n%6\n"
+                       "โปรแกรมอ่านเฉพาะแผ่นงาน (sheet) แรกของแฟ้ม\nไม่มีข้อมูลใดถูกนำเข้า")
+            .arg(what)
+            .arg(headingRow + 1)
+            .arg(captions.size())
+            .arg(captions.mid(0, 3).join(QStringLiteral(", ")), captions.last(), wrong.join(u'\n')));
 }
 
 ThaiDateParts splitThaiDate(const QString &text)
@@ -325,6 +411,35 @@ std::optional<ThaiDateParts> parseListDate(const QString &text)
     return ThaiDateParts{QString::number(day), core::thaiMonthName(month), QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'))};
 }
 
+std::optional<ThaiDateParts> readThaiDate(const QString &text, DateYear year)
+{
+    const QString t = core::arabicDigits(text).simplified();
+    if (t.isEmpty())
+        return std::nullopt;
+    // A date cell, or a date typed with slashes or dashes: always a Buddhist year in full.
+    if (const QString head = t.section(u' ', 0, 0); head.contains(u'/') || head.contains(u'-') || !t.contains(u' '))
+        return parseListDate(t);
+    QStringList parts = t.split(u' ');
+    parts.removeAll(QStringLiteral("พ.ศ."));
+    if (parts.size() != 3)
+        return std::nullopt;
+    static const QRegularExpression dayDigits(QStringLiteral("^[0-9]{1,2}$"));
+    static const QRegularExpression yearDigits(QStringLiteral("^([0-9]{2}|[0-9]{4})$"));
+    const int month = listMonth(parts[1]);
+    if (!dayDigits.match(parts[0]).hasMatch() || month == 0 || !yearDigits.match(parts[2]).hasMatch())
+        return std::nullopt;
+    const int day = parts[0].toInt();
+    int full = parts[2].toInt();
+    if (parts[2].size() == 2)
+        full += 2500;
+    else if (full < 2400) // a Christian year
+        full += 543;
+    if (!QDate(full - 543, month, day).isValid())
+        return std::nullopt;
+    const QString yearText = year == DateYear::AsWritten && parts[2].size() == 2 ? parts[2] : QString::number(full);
+    return ThaiDateParts{QString::number(day), core::thaiMonthName(month), yearText};
+}
+
 StagingResult stageStudentList(db::Database &db, StudentList kind, int academicYear, const formats::SheetCells &sheet,
                                core::Progress *progress)
 {
@@ -341,6 +456,7 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
     db::BatchInsert insert(db, table, columns);
     QVariantList values(columns.size());
     const int first = kind == StudentList::Regis ? 2 : 1; // after the heading rows
+    result.firstSheetRow = first + 1;
     // Sheet rows of every student number, to tell the numbers the list gives twice.
     QHash<QString, QList<int>> rowsOfNumber;
     QStringList numberOrder;
@@ -369,39 +485,76 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
     }
     insert.flush();
     tx.commit();
+    // Column D holds the class and room of the registration system's list, the class of the Data
+    // Center's (its room in E).
+    const auto classCell = [&](int sheetRow) {
+        const QString cls = sheet.at(3, sheetRow - 1).trimmed();
+        return kind == StudentList::Regis ? cls : cls + u'/' + sheet.at(4, sheetRow - 1).trimmed();
+    };
     for (const QString &number : std::as_const(numberOrder))
-        if (const QList<int> &rows = rowsOfNumber[number.toCaseFolded()]; rows.size() > 1)
+        if (const QList<int> &rows = rowsOfNumber[number.toCaseFolded()]; rows.size() > 1) {
             result.duplicates.append({number, rows});
+            for (int r : rows)
+                result.duplicateClasses.insert(r, classCell(r));
+        }
     if (progress)
         progress->end();
     return result;
 }
 
-void writeRoomCounts(db::Database &db, const QString &stagingTable)
+QList<RoomCountChange> writeRoomCounts(db::Database &db, const QString &stagingTable)
 {
-    // The largest room as a number: rooms 9 and 10 give 10.
     const QStringList targets = QStringLiteral("COUNT01 COUNT02 COUNT03 COUNTA1 COUNTA2 COUNTA3 COUNTA4 COUNTA5 COUNTA6 "
                                                "COUNTB1 COUNTB2 COUNTB3 COUNTC1 COUNTC2 COUNTC3")
                                     .split(u' ');
-    QStringList parts;
-    QVariantList binds;
-    for (const QString &cls : listClasses()) {
-        parts << QStringLiteral("coalesce(max(CASE WHEN SCYEAR = ? THEN CAST(%1 AS INTEGER) END), 0)").arg(db::quoteIdent(classColumns(cls).room));
-        binds << cls;
+    // The largest room as a number, written in Arabic or Thai digits: rooms 9 and 10 give 10.
+    QStringList roomColumns;
+    for (const QString &cls : listClasses())
+        if (!roomColumns.contains(classColumns(cls).room))
+            roomColumns << classColumns(cls).room;
+    QStringList selectList{QStringLiteral("SCYEAR")};
+    for (const QString &c : std::as_const(roomColumns))
+        selectList << db::quoteIdent(c);
+    QList<int> counts(listClasses().size(), 0);
+    static const QRegularExpression leadingNumber(QStringLiteral("^[0-9]+"));
+    for (const QVariantList &r :
+         db.rows(QStringLiteral("SELECT %1 FROM %2").arg(selectList.join(u','), db::quoteIdent(stagingTable)))) {
+        const int at = int(listClasses().indexOf(r.value(0).toString()));
+        if (at < 0)
+            continue;
+        const QString room = core::arabicDigits(
+            r.value(1 + int(roomColumns.indexOf(classColumns(listClasses()[at]).room))).toString().trimmed());
+        counts[at] = qMax(counts[at], leadingNumber.match(room).captured().left(9).toInt());
     }
-    const QList<QVariantList> counts = db.rows(QStringLiteral("SELECT %1 FROM %2").arg(parts.join(u','), db::quoteIdent(stagingTable)), binds);
-    const QVariantList row = counts.value(0);
     db::Transaction tx(db);
     if (db.scalar(QStringLiteral("SELECT count(*) FROM Std_StRoom")).toInt() == 0)
         db.exec(QStringLiteral("INSERT INTO Std_StRoom DEFAULT VALUES"));
+    const QString firstRow = QStringLiteral(" WHERE STD_ID = (SELECT min(STD_ID) FROM Std_StRoom)");
+    const QVariantList before =
+        db.rows(QStringLiteral("SELECT %1 FROM Std_StRoom").arg(targets.join(u',')) + firstRow).value(0);
     QStringList sets;
     QVariantList values;
+    QList<RoomCountChange> changes;
     for (int i = 0; i < targets.size(); ++i) {
         sets << targets[i] + QStringLiteral(" = ?");
-        values << row.value(i).toInt();
+        values << counts[i];
+        if (before.value(i).toInt() != counts[i])
+            changes.append({listClasses()[i], before.value(i).toInt(), counts[i]});
     }
-    db.exec(QStringLiteral("UPDATE Std_StRoom SET %1 WHERE STD_ID = (SELECT min(STD_ID) FROM Std_StRoom)").arg(sets.join(u',')), values);
+    db.exec(QStringLiteral("UPDATE Std_StRoom SET %1").arg(sets.join(u',')) + firstRow, values);
     tx.commit();
+    return changes;
+}
+
+QString roomCountSummary(const QList<RoomCountChange> &changes)
+{
+    if (changes.isEmpty())
+        return QStringLiteral("จำนวนห้องเรียนของทุกชั้นคงเดิม");
+    QStringList each;
+    for (const RoomCountChange &c : changes)
+        each << QStringLiteral("%1 จาก %2 เป็น %3 ห้อง").arg(c.classText).arg(c.before).arg(c.after);
+    return QStringLiteral("จำนวนห้องเรียนที่เปลี่ยน (นับจากห้องสูงสุดของแต่ละชั้นในแฟ้ม ชั้นที่ไม่มีในแฟ้มเป็น 0): ") +
+        each.join(QStringLiteral(", "));
 }
 
 MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const QString &classText, int academicYear,
@@ -425,6 +578,8 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
     QStringList selectList;
     for (const QString &c : std::as_const(wanted))
         selectList << db::quoteIdent(stagedByUpper.value(c, c));
+    const int stagedIdAt = int(wanted.size()); // the staged row's own number, after the columns taken
+    selectList << QStringLiteral("STD_ID");
     const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE SCYEAR = ? ORDER BY STD_ID")
                                                  .arg(selectList.join(u','), db::quoteIdent(stagingTable)),
                                              {classText});
@@ -473,7 +628,7 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
         QByteArray mask;
     };
     QList<Write> writes;
-    QSet<qint64> written; // students a row of this class has written
+    QHash<qint64, int> written; // students a row of this class has written → that row's staged number
     if (progress)
         progress->begin(QStringLiteral("นำเข้าข้อมูล ชั้น ") + classText, int(rows.size()));
     int done = 0;
@@ -482,10 +637,12 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
         if (progress)
             progress->setValue(++done);
         const QString license = row.value(0).toString().trimmed();
+        const int stagedId = row.value(stagedIdAt).toInt();
         // A line without a number names nobody: it is never matched nor added. A spreadsheet
         // turns "00000" into "0".
         if (isNoStudentNumber(license)) {
             ++out.skipped;
+            out.fates.insert(stagedId, {RowFate::Skipped});
             continue;
         }
         qint64 id = byLicense.value(license.toLower(), -1);
@@ -506,15 +663,19 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
             id = -1 - qint64(newKeys.size());
             byLicense.insert(license.toLower(), id);
             ++out.added;
+            out.fates.insert(stagedId, {RowFate::Added});
         } else if (noOverwrite) {
             ++out.kept;
+            out.fates.insert(stagedId, {RowFate::Kept});
             continue;
-        } else if (written.contains(id)) {
+        } else if (const auto earlier = written.constFind(id); earlier != written.cend()) {
             out.repeated << license;
+            out.fates.insert(stagedId, {RowFate::Overwrote, *earlier});
         } else {
             ++out.updated;
+            out.fates.insert(stagedId, {RowFate::Updated});
         }
-        written.insert(id);
+        written.insert(id, stagedId);
         // Non-empty values only; the room and number only when asked for.
         QByteArray mask(wanted.size(), '0');
         const int last = roomAndNumber ? int(wanted.size()) : roomAt;

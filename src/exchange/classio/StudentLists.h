@@ -7,6 +7,7 @@
 
 #include "formats/Spreadsheet.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,25 +29,36 @@ QString stagingTableName(StudentList kind, int academicYear);
 // The captions the chooser shows over the workbook's columns (index 0 = sheet column 1).
 QStringList stagingCaptions(StudentList kind);
 
-// Whether the sheet has the list's heading row: the registration system's 46 captions in sheet
-// row 2, the Data Center's 83 in row 1. Throws ReadError with a Thai message naming the layout
-// expected otherwise.
+// Whether the sheet (the workbook's first) has the list's heading row: the registration system's
+// captions in sheet row 2, the Data Center's in row 1, each column the import reads under its own
+// caption (compared without regard to case and blanks; columns after the last are allowed).
+// Throws ReadError with a Thai message naming the captions that differ otherwise.
 void checkListLayout(StudentList kind, const formats::SheetCells &sheet);
 
 // A student number that names nobody: empty, or zeros only ("00000", and "0" as a spreadsheet
 // leaves it).
 bool isNoStudentNumber(const QString &number);
 
+// What the move did with one staged row.
+struct RowFate {
+    enum Kind { Added, Updated, Overwrote, Kept, Skipped } kind = Skipped;
+    int earlier = 0; // Overwrote: the staged row (its number) that wrote the student before
+};
+
 struct StagingResult {
     int rows = 0;             // staged rows
     QList<int> classCounts;   // per class of listClasses()
     int total() const;
+    int firstSheetRow = 0; // the sheet row (from 1) of staged row 1; staged row n is sheet row n - 1 + this
     // Student numbers found on more than one line: the number and its sheet rows (from 1).
     QList<QPair<QString, QList<int>>> duplicates;
+    QHash<int, QString> duplicateClasses; // the class cell of each of those sheet rows
     // Date cells that could not be read: "แถว 7 (1003) วันเกิด: 31 xx 55".
     QStringList unreadableDates;
-    // The lines the import's summary adds about the file (duplicates, unreadable dates).
-    QStringList notes() const;
+    // The paragraphs the import's summary adds about the file, each under its own heading: the
+    // numbers given twice with what the move did with each of their rows (`fates`, by staged
+    // row, from every class moved; a row without one was not moved), and the unreadable dates.
+    QStringList notes(const QHash<int, RowFate> &fates = {}) const;
 };
 
 // Checks the layout (checkListLayout, before anything is touched), then drops and makes the
@@ -57,9 +69,16 @@ struct StagingResult {
 StagingResult stageStudentList(db::Database &db, StudentList kind, int academicYear, const formats::SheetCells &sheet,
                                core::Progress *progress = nullptr);
 
-// The number of rooms of every class (the largest room number staged for it, 0 when none) into
-// Std_StRoom's one row.
-void writeRoomCounts(db::Database &db, const QString &stagingTable);
+// The number of rooms of every class (the largest room number staged for it, in Arabic or Thai
+// digits; 0 when none) into Std_StRoom's one row. Returns the counts that changed.
+struct RoomCountChange {
+    QString classText;
+    int before = 0;
+    int after = 0;
+};
+QList<RoomCountChange> writeRoomCounts(db::Database &db, const QString &stagingTable);
+// The summary's line on them: which counts changed, from what to what.
+QString roomCountSummary(const QList<RoomCountChange> &changes);
 
 struct MoveOutcome {
     bool found = false;   // the class had staged rows ("ไม่พบข้อมูล" otherwise)
@@ -69,6 +88,7 @@ struct MoveOutcome {
     int kept = 0;         // found students left as they were (no-overwrite)
     int skipped = 0;      // rows without a student number
     QStringList repeated; // numbers of rows that met a student an earlier row of the class wrote
+    QHash<int, RowFate> fates; // what was done with each staged row of the class, by its number
     // "ชั้น ม.1: เพิ่ม … คน ปรับปรุง … คน …" and the numbers given twice.
     QString summary(const QString &classText) const;
 };
@@ -111,5 +131,12 @@ ThaiDateParts splitThaiDate(const QString &text);
 // A Data Center date "d/M/yyyy" or "yyyy-MM-dd" (Christian or Buddhist era, a time after it
 // ignored); nothing when it is no date.
 std::optional<ThaiDateParts> parseListDate(const QString &text);
+// A date of the registration system's list: day, Thai month name (full, abbreviated, or
+// abbreviated without its dots: "มีค") and year, separated by blanks, with Arabic or Thai digits;
+// or a date cell or typed date as parseListDate reads it. The month comes back as its full name;
+// a Christian year becomes a Buddhist one; a two-digit year is written in full ("25" before it)
+// unless `year` keeps it as written. Nothing when the text is no real date.
+enum class DateYear { Buddhist, AsWritten };
+std::optional<ThaiDateParts> readThaiDate(const QString &text, DateYear year);
 
 } // namespace exchange

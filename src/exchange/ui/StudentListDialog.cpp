@@ -190,9 +190,11 @@ void importStudentList(db::Database &db, StudentList kind, int academicYear, cor
         return;
     const QString table = stagingTableName(kind, academicYear);
     QStringList summary;
+    QString rooms;
+    QHash<int, RowFate> fates;
     ::ui::PleaseWait wait(owner);
     try {
-        writeRoomCounts(db, table);
+        rooms = roomCountSummary(writeRoomCounts(db, table));
         for (int i = 0; i < chooser.classBoxes().size(); ++i) {
             if (!chooser.classBoxes()[i]->isChecked())
                 continue;
@@ -204,6 +206,7 @@ void importStudentList(db::Database &db, StudentList kind, int academicYear, cor
                 continue;
             }
             summary << m.summary(cls);
+            fates.insert(m.fates);
         }
     } catch (const db::Error &e) {
         core::logCaught(lcExchangeUi, QStringLiteral("importStudentList"), e);
@@ -211,10 +214,14 @@ void importStudentList(db::Database &db, StudentList kind, int academicYear, cor
         summary << QStringLiteral("ย้ายข้อมูลไม่สำเร็จ ชั้นที่ค้างอยู่ไม่มีข้อมูลใดถูกบันทึก\n") + e.message();
     }
     wait.end();
+    // The classes' lines, then the room counts and each note as a paragraph of its own.
+    QStringList paragraphs;
     if (!summary.isEmpty())
-        summary << staged.notes();
-    if (!summary.isEmpty())
-        prompter.inform(summary.join(u'\n'));
+        paragraphs << summary.join(u'\n');
+    if (!rooms.isEmpty())
+        paragraphs << rooms;
+    paragraphs << staged.notes(fates);
+    prompter.inform(paragraphs.join(QStringLiteral("\n\n")));
 }
 
 } // namespace exchange::ui
