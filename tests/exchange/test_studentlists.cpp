@@ -452,7 +452,7 @@ TEST_F(StudentListTest, RoomCountsThatChangeAreInTheSummary)
             QStringLiteral("SELECT COUNT01, COUNT02, COUNT03, COUNTA1, COUNTA2, COUNTA3, COUNTA4, COUNTA5, COUNTA6, "
                            "COUNTB1, COUNTB2, COUNTB3, COUNTC1, COUNTC2, COUNTC3 FROM Std_StRoom"));
     };
-    const auto withCounts = [](QList<int> changed) {
+    const auto withCounts = [](const QList<int> &changed) {
         QVariantList v;
         for (int n : changed)
             v << n;
