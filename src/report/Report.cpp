@@ -52,6 +52,7 @@ void Report::loadXml(const QByteArray &xml)
     auto root = std::make_unique<Object>(QStringLiteral("TfrxReport"), nullptr);
     readElement(top, root.get());
     m_root = std::move(root);
+    m_missingNames.clear();
     rebuildIndex();
 }
 
@@ -93,7 +94,18 @@ void Report::rebuildIndex()
 
 Object *Report::find(const QString &name) const
 {
-    return m_byName.value(name.trimmed().toCaseFolded(), nullptr);
+    const QString key = name.trimmed();
+    Object *o = m_byName.value(key.toCaseFolded(), nullptr);
+    if (!o)
+        m_missingNames.insert(key);
+    return o;
+}
+
+QStringList Report::missingNames() const
+{
+    QStringList out(m_missingNames.cbegin(), m_missingNames.cend());
+    out.sort();
+    return out;
 }
 
 bool Report::setMemoText(const QString &name, const QString &text)

@@ -87,6 +87,9 @@ public:
     // Replaces the text of a memo with the single line `text`; a missing name or an object that
     // is not a text view is ignored. Returns whether a memo was changed.
     bool setMemoText(const QString &name, const QString &text);
+    // The names find() (and so setMemoText) was asked for since the template was loaded that it
+    // does not hold, sorted: what a form's filling looked for in vain.
+    QStringList missingNames() const;
     // Every view and dialog control, in template order.
     QList<ViewInfo> views() const;
     // The report pages (`TfrxReportPage`) in order.
@@ -149,6 +152,7 @@ private:
 
     std::unique_ptr<Object> m_root;
     QHash<QString, Object *> m_byName; // case-folded name → object
+    mutable QSet<QString> m_missingNames;
     QHash<QString, DatasetBinding> m_datasets; // case-folded name → binding
     QHash<QString, QString> m_datasetNames;
     QString m_mainDataset;

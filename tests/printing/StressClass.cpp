@@ -84,10 +84,12 @@ public:
     }
 };
 
-StressForm rendered(const QString &name, report::Report &r, int students)
+StressForm rendered(const QString &name, report::Report &r, int students, const QStringList &missingBefore = {})
 {
+    QStringList missing = missingBefore + r.missingNames(); // before the script looks anything up
+    missing.removeDuplicates();
     StartButton start;
-    StressForm f{name, r.prepare(&start), {}, students};
+    StressForm f{name, r.prepare(&start), {}, students, missing};
     f.overflows = r.overflows();
     return f;
 }
@@ -260,7 +262,7 @@ StressForm stressPp3(StressClass &c)
     auto print = printing::pp3PrintCopy(stored, c.db(), c.level);
     printing::fillPp3(*print, c.app, c.level, c.year, n, printing::Pp3Entry::PrintButton, QDate(2025, 3, 31),
                       printing::schoolHeader(c.app, c.lastClass(), c.year));
-    return rendered(QStringLiteral("pp3"), *print, n.all);
+    return rendered(QStringLiteral("pp3"), *print, n.all, stored.missingNames());
 }
 
 StressForm stressPp2Issuance(StressClass &c)
@@ -270,7 +272,7 @@ StressForm stressPp2Issuance(StressClass &c)
     stored.loadXml(printing::pp2IssueBuiltInTemplate(c.level));
     auto print = printing::pp2IssuePrintCopy(stored, c.db(), c.level);
     printing::fillPp2Issue(*print, c.app, c.year, n, QDate(2025, 3, 31), printing::schoolHeader(c.app, c.lastClass(), c.year));
-    return rendered(QStringLiteral("pp2-issuance"), *print, n.all);
+    return rendered(QStringLiteral("pp2-issuance"), *print, n.all, stored.missingNames());
 }
 
 StressForm stressPp6(StressClass &c)

@@ -38,12 +38,14 @@ struct StressClass : Pp1Cohort {
 };
 
 // One form of the stress class rendered: its name ("pp1", "pp3", …), the pages, the overflow
-// records the engine made, and how many students it was for.
+// records the engine made, how many students it was for, and the names the form's filling looked
+// up that its built-in template does not hold.
 struct StressForm {
     QString name;
     report::PreparedReport pages;
     QVector<report::Overflow> overflows;
     int students = 0;
+    QStringList missingNames;
 };
 
 enum class StressCopy { Original, Copy };

@@ -1,7 +1,7 @@
 // Every form of every level printed for a class as hard on them as a real school's (StressClass):
 // no text overflows its box, each student gets the pages his form has, the padding rows of the
-// graduates list are empty, a switched-off O-NET box shows no captions and every identity card
-// has its barcode. Disabled, the writer of the committed stress samples (scripts/stress-samples).
+// graduates list are empty, a switched-off O-NET box shows no captions, every identity card
+// has its barcode and every object a form fills is in its built-in template. Disabled, the writer of the committed stress samples (scripts/stress-samples).
 #include "StressClass.h"
 
 #include "printing/CertificatePrint.h"
@@ -133,6 +133,33 @@ TEST(StressForms, EveryFormOfEveryLevelFitsALargeClassWithLongNames)
                             captions << it.name;
                 EXPECT_EQ(captions, QStringList());
             }
+        }
+    }
+}
+
+// Every name a form's staging and binding look up (memos filled, objects shown or hidden, pages)
+// is an object of the form's built-in template: an object renamed in a template, or a name
+// mistyped in the code, would otherwise be passed over without a word. The certificates also
+// fill the memos of the school's lines that templates kept from the older program carry (the
+// built-in ones print those lines from the school dataset), and look for the subject cells that
+// only the certificate of results has; those may be absent.
+TEST(StressForms, EveryObjectAFormFillsIsInItsBuiltInTemplate)
+{
+    const QStringList schoolLines{"St3", "St4", "St5", "St6", "St7", "St8"};
+    const QHash<QString, QStringList> mayBeAbsent{
+        {"pp7", {"StGrade", "Stname2", "Memo7", "Memo8", "Register", "Possessed"}},
+        {"pp2", QStringList{"StGrade", "Stname", "Stname2", "Memo7", "Memo8", "Description"} + schoolLines},
+        {"assessment", schoolLines}};
+    for (const school::Level *level : {&school::Level::A(), &school::Level::B(), &school::Level::C()}) {
+        SCOPED_TRACE("level " + level->code().toStdString());
+        StressClass c(*level, 8);
+        for (const StressForm &f : printingtest::stressForms(c)) {
+            QStringList absent;
+            for (const QString &name : f.missingNames)
+                if (!mayBeAbsent.value(f.name).contains(name))
+                    absent << name;
+            EXPECT_EQ(absent, QStringList())
+                << f.name.toStdString() << " fills objects its built-in template does not have";
         }
     }
 }
