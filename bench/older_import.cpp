@@ -107,7 +107,7 @@ void plainInsert(db::Database &d, const QString &table, const QStringList &colum
         const int n = int(std::min<qsizetype>(perStatement, rows.size() - at));
         db::Statement part;
         db::Statement &st = n == perStatement ? full : part;
-        if (!st.handle())
+        if (!st.isPrepared())
             st = statement(n);
         st.reset();
         int p = 0;

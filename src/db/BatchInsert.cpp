@@ -1,4 +1,5 @@
 #include "db/BatchInsert.h"
+#include "db/RawHandles.h"
 
 #include <sqlite3.h>
 
@@ -16,8 +17,8 @@ constexpr int kMaxRows = 500;
 BatchInsert::BatchInsert(Database &db, const QString &table, const QStringList &columns)
     : m_db(db), m_table(table), m_columns(columns)
 {
-    if (!m_columns.isEmpty() && db.handle()) {
-        const int limit = sqlite3_limit(db.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    if (!m_columns.isEmpty() && db.isOpen()) {
+        const int limit = sqlite3_limit(RawHandles::of(db), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
         m_batchRows = std::clamp(std::max(limit, 1) / int(m_columns.size()), 1, kMaxRows);
     }
     m_pending.reserve(qsizetype(m_batchRows) * std::max<qsizetype>(1, m_columns.size()));
@@ -55,7 +56,7 @@ void BatchInsert::write(int rows)
     Statement partial;
     Statement *st = &m_full;
     if (rows == m_batchRows) {
-        if (!m_full.handle())
+        if (!m_full.isPrepared())
             m_full = make(rows);
     } else {
         partial = make(rows);

@@ -1,5 +1,6 @@
 #include "db/Database.h"
 #include "db/Log.h"
+#include "db/RawHandles.h"
 
 #include <sqlite3.h>
 #include <algorithm>
@@ -186,11 +187,11 @@ QString Database::lastErrorMessage() const
 
 Statement::Statement(Database &db, const QString &sql) : m_db(&db)
 {
-    if (!db.handle())
+    if (!db.isOpen())
         throw failed(QStringLiteral("database is not open"), 0, sql);
     const QByteArray s = sql.toUtf8();
     const char *tail = nullptr;
-    int rc = sqlite3_prepare_v2(db.handle(), s.constData(), int(s.size()), &m_stmt, &tail);
+    int rc = sqlite3_prepare_v2(RawHandles::of(db), s.constData(), int(s.size()), &m_stmt, &tail);
     if (rc != SQLITE_OK)
         throw failed(db.lastErrorMessage(), rc, sql);
     if (!m_stmt)
@@ -472,9 +473,9 @@ void Transaction::rollback()
 
 void copyDatabase(Database &from, Database &to, const std::function<void(int, int)> &pages)
 {
-    sqlite3_backup *b = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+    sqlite3_backup *b = sqlite3_backup_init(RawHandles::of(to), "main", RawHandles::of(from), "main");
     if (!b)
-        throw Error(to.lastErrorMessage(), sqlite3_errcode(to.handle()));
+        throw Error(to.lastErrorMessage(), sqlite3_errcode(RawHandles::of(to)));
     int rc = SQLITE_OK;
     int chunk = 1; // the first step tells the size; then about a hundred steps
     int busy = 0;

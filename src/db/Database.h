@@ -54,7 +54,6 @@ public:
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
-    sqlite3 *handle() const { return m_db; }
 
     Statement prepare(const QString &sql);
     // Runs one statement with positional values and returns the number of changed rows.
@@ -86,6 +85,7 @@ public:
     QString lastErrorMessage() const;
 
 private:
+    friend struct RawHandles;
     sqlite3 *m_db = nullptr;
     QString m_path;
 };
@@ -142,11 +142,13 @@ public:
     void bindReal(int position, double value);
     void bindUtf8View(int position, QByteArrayView utf8);
     void bindBlobView(int position, QByteArrayView bytes);
-    sqlite3_stmt *handle() const { return m_stmt; }
+    // A statement was prepared (false for a default-made one or one whose SQL was refused).
+    bool isPrepared() const { return m_stmt != nullptr; }
     QString sql() const;
 
 private:
     friend struct ScriptStatement;
+    friend struct RawHandles;
     Statement(Database *db, sqlite3_stmt *stmt) : m_db(db), m_stmt(stmt) {}
     Database *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;

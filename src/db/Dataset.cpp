@@ -1,4 +1,5 @@
 #include "db/Dataset.h"
+#include "db/RawHandles.h"
 
 #include "db/FieldValues.h"
 
@@ -247,7 +248,7 @@ void Dataset::fetch()
     // repeat status, sex, plan, years and rooms on row after row.
     std::vector<std::string> lastText(n);
     std::vector<QVariant> lastValue(n);
-    sqlite3_stmt *h = st.handle();
+    sqlite3_stmt *h = RawHandles::of(st);
     while (st.step()) {
         auto row = std::make_unique<Row>(total);
         QVariant *v = row->data();

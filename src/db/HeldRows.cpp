@@ -1,4 +1,5 @@
 #include "db/HeldRows.h"
+#include "db/RawHandles.h"
 
 #include "db/Database.h"
 
@@ -8,7 +9,7 @@ namespace db {
 
 void HeldRows::append(const Statement &st)
 {
-    sqlite3_stmt *h = st.handle();
+    sqlite3_stmt *h = RawHandles::of(st);
     for (int c = 0; c < m_width; ++c) {
         Cell cell;
         cell.integer = 0;

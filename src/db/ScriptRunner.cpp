@@ -1,4 +1,5 @@
 #include "db/ScriptRunner.h"
+#include "db/RawHandles.h"
 
 #include <sqlite3.h>
 
@@ -31,13 +32,12 @@ QString statementText(const ScriptStatement &s)
 bool runStatement(Statement &st, QString &message, int &code)
 {
     int rc;
-    while ((rc = sqlite3_step(st.handle())) == SQLITE_ROW) {
-    }
+    while ((rc = sqlite3_step(RawHandles::of(st))) == SQLITE_ROW) {}
     if (rc == SQLITE_DONE)
         return true;
-    message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st.handle())));
+    message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(RawHandles::of(st))));
     code = rc;
-    sqlite3_reset(st.handle());
+    sqlite3_reset(RawHandles::of(st));
     return false;
 }
 
@@ -72,7 +72,7 @@ bool ScriptStatement::next(Database &db, const char *&pos, const char *end)
     pos = skipBlanksAndComments(pos, end);
     if (pos >= end)
         return false;
-    sqlite3 *h = db.handle();
+    sqlite3 *h = RawHandles::of(db);
     const char *tail = nullptr;
     sqlite3_stmt *st = nullptr;
     // With the terminating NUL counted SQLite reads the text in place.
@@ -112,7 +112,7 @@ ScriptResult ScriptRunner::run(const QString &script, Mode mode)
         ++index;
         int rc = piece.code;
         QString message = piece.error;
-        if (!piece.statement.handle()) {
+        if (!piece.statement.isPrepared()) {
             // not prepared: reported below
         } else if (runStatement(piece.statement, message, rc)) {
             ++result.executed;

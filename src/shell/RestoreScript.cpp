@@ -325,7 +325,7 @@ private:
         key += std::to_string(rows);
         if (keep)
             if (auto it = m_statements.find(key); it != m_statements.end())
-                return it->second.handle() ? &it->second : nullptr;
+                return it->second.isPrepared() ? &it->second : nullptr;
         std::string tuple = "?";
         for (size_t i = 1; i < m_columns; ++i)
             tuple += ",?";
@@ -345,7 +345,7 @@ private:
         }
         db::Statement &kept = keep ? m_statements.insert_or_assign(key, std::move(st)).first->second
                                    : (m_oneUse = std::move(st));
-        return kept.handle() ? &kept : nullptr;
+        return kept.isPrepared() ? &kept : nullptr;
     }
 
     // Binds rows [first, first + count) of the pending ones to st and runs it.
@@ -662,7 +662,7 @@ ScriptOutcome runRestoreScript(db::Database &db, const QString &name, const QByt
             return out;
         if (!next.next(db, p, end))
             break; // only comments were left
-        if (!next.statement.handle()) {
+        if (!next.statement.isPrepared()) {
             if (!fail(next.begin, next.end, next.error))
                 return out;
             continue;

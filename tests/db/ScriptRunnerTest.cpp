@@ -75,8 +75,8 @@ TEST(ScriptStatement, StatementsOneByOneWithTheirTextAndBrokenOnesToTheirEnd)
     QList<bool> prepared;
     while (s.next(d, pos, end)) {
         texts << QByteArray(s.begin, int(s.end - s.begin));
-        prepared << bool(s.statement.handle());
-        if (s.statement.handle())
+        prepared << s.statement.isPrepared();
+        if (s.statement.isPrepared())
             s.statement.exec();
         else
             EXPECT_FALSE(s.error.isEmpty());

@@ -2,6 +2,7 @@
 
 #include "core/Feedback.h"
 #include "db/Database.h"
+#include "db/RawHandles.h"
 #include "shell/Backup.h"
 #include "shell/Restore.h"
 #include "support/TestSupport.h"
@@ -93,7 +94,8 @@ QByteArray content(db::Database &d, const QString &table)
     QByteArray out;
     const QByteArray sql = ("SELECT * FROM " + db::quoteIdent(table) + " ORDER BY rowid").toUtf8();
     sqlite3_stmt *st = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(d.handle(), sql.constData(), -1, &st, nullptr), SQLITE_OK) << sql.constData();
+    EXPECT_EQ(sqlite3_prepare_v2(db::RawHandles::of(d), sql.constData(), -1, &st, nullptr), SQLITE_OK)
+        << sql.constData();
     while (sqlite3_step(st) == SQLITE_ROW) {
         for (int i = 0; i < sqlite3_column_count(st); ++i) {
             const int t = sqlite3_column_type(st, i);
@@ -288,13 +290,13 @@ TEST_F(BackupRestore, ReadFailureMidwayWritesNoArchive)
         auto *s = static_cast<Steps *>(p);
         return ++s->count == s->stopAt ? 1 : 0;
     };
-    sqlite3_progress_handler(d.handle(), 1, handler, &steps);
+    sqlite3_progress_handler(db::RawHandles::of(d), 1, handler, &steps);
     shell::writeBackup(d, backups, app, when);
     QDir(backups).removeRecursively();
     QDir().mkpath(backups);
     steps = {0, steps.count / 2};
     EXPECT_THROW(shell::writeBackup(d, backups, app, when), shell::BackupError);
-    sqlite3_progress_handler(d.handle(), 0, nullptr, nullptr);
+    sqlite3_progress_handler(db::RawHandles::of(d), 0, nullptr, nullptr);
     EXPECT_GE(steps.count, steps.stopAt);
     EXPECT_TRUE(QDir(backups).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(app + "TempPath")); // the private folder is gone, the work folder too
