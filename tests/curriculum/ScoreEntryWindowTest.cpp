@@ -295,9 +295,9 @@ TEST_F(GradeEntry, ScoreSheetIsChosenThenPostedThenPreviewed)
                        w.table());
         const QString direct = home.path() + QStringLiteral("direct.pdf");
         report::exportPdf(rep.prepare(), direct);
-        const QString text = testsupport::pdfText(printed);
+        const QString text = testsupport::pdfLayoutText(printed);
         EXPECT_TRUE(text.contains(QStringLiteral("บ้านหนองบัว"))) << text.toStdString();
-        EXPECT_EQ(text, testsupport::pdfText(direct));
+        EXPECT_EQ(text, testsupport::pdfLayoutText(direct));
         return int(QDialog::Rejected);
     });
 }

@@ -1,9 +1,8 @@
 // The graduates list, issuance report, report card and assessment-sheet items on class windows of
 // each level, and the sort dialog's results.
-#include "classwin/ClassWindowIds.h"
-#include "printing/ui/PrintingIds.h"
-#include "support/DialogAnswers.h"
+#include "ClassWindowFixture.h"
 #include "FormsFixture.h"
+#include "classwin/ClassWindowIds.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
 #include "printing/AssessmentSheet.h"
@@ -12,7 +11,9 @@
 #include "printing/ui/OtherReportCommands.h"
 #include "printing/ui/Pp3Commands.h"
 #include "printing/ui/Pp6Commands.h"
+#include "printing/ui/PrintingIds.h"
 #include "report/ui/PreviewWindow.h"
+#include "support/DialogAnswers.h"
 
 #include <QAction>
 #include <QDialog>
@@ -25,20 +26,8 @@
 
 namespace {
 
-// "caption=objectName" of the named items under a menu, depth first, with "(hidden)" for items
-// that do not show.
-QStringList items(QMenu *menu, const QString &path = {})
-{
-    QStringList out;
-    for (QAction *a : menu->actions()) {
-        const QString here = (path.isEmpty() ? a->text() : path + "/" + a->text()) + (a->isVisible() ? "" : "(hidden)");
-        if (a->menu())
-            out << items(a->menu(), here);
-        else if (a->objectName().startsWith('N'))
-            out << here + "=" + a->objectName();
-    }
-    return out;
-}
+using printingtest::HiddenItems;
+using printingtest::menuItems;
 
 void installFormCommands()
 {
@@ -93,20 +82,19 @@ TEST(FormCommands, ClassWindowsGetTheItemsOfTheirLevel)
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.cls);
-        const classwin::ClassContext ctx = classwin::classContext(QString::fromUtf8(k.cls), "2567");
-        school::ensureCohortTables(c.db(), *ctx.level, ctx.cohortYear.toInt());
-        c.app.enterClass(*school::classInfo(QString::fromUtf8(k.cls)));
-        classwin::ClassWindow w(c.app, ctx, prompter);
-        ASSERT_TRUE(w.openClass());
-        const QStringList settings = items(w.menu(classwin::ids::PrintSettingsMenu)), print = items(w.menu(classwin::ids::PrintMenu)),
-                          button = items(w.menu(classwin::ids::PrintDropDown));
+        const auto window = printingtest::openClassWindow(c.app, QString::fromUtf8(k.cls), prompter);
+        ASSERT_TRUE(window);
+        classwin::ClassWindow &w = *window;
+        const QStringList settings = menuItems(w.menu(classwin::ids::PrintSettingsMenu), HiddenItems::Marked),
+                          print = menuItems(w.menu(classwin::ids::PrintMenu), HiddenItems::Marked),
+                          button = menuItems(w.menu(classwin::ids::PrintDropDown), HiddenItems::Marked);
         for (const QString &i : k.settings)
             EXPECT_TRUE(settings.contains(i)) << qPrintable(i) << " in " << qPrintable(settings.join(", "));
         for (const QString &i : k.print)
             EXPECT_EQ(print.contains(QString(i).remove("(none)")), !i.endsWith("(none)")) << qPrintable(i) << " in " << qPrintable(print.join(", "));
         for (const QString &i : k.button)
             EXPECT_EQ(button.contains(QString(i).remove("(none)")), !i.endsWith("(none)")) << qPrintable(i);
-        const QStringList tools = items(w.menu(classwin::ids::ToolsMenu));
+        const QStringList tools = menuItems(w.menu(classwin::ids::ToolsMenu), HiddenItems::Marked);
         for (const QString &i : k.tools)
             EXPECT_EQ(tools.contains(QString(i).remove("(none)")), !i.endsWith("(none)")) << qPrintable(i);
         if (QString::fromUtf8(k.cls) == "ม.6") {
@@ -114,8 +102,8 @@ TEST(FormCommands, ClassWindowsGetTheItemsOfTheirLevel)
         }
         // The certificates' reset items stay hidden.
         const QString letter = QString::fromUtf8(k.cls) == "ม.3" ? "บ" : "พ";
-        if (ctx.level->perTerm()) {
-            const QStringList reset = items(w.menu(classwin::ids::ResetFormsMenu));
+        if (w.level().perTerm()) {
+            const QStringList reset = menuItems(w.menu(classwin::ids::ResetFormsMenu), HiddenItems::Marked);
             const QString pp2 = QStringLiteral("ปพ.2 : %1(hidden)=%2").arg(letter, letter == "บ" ? "N224" : "N220");
             EXPECT_TRUE(reset.contains(pp2)) << qPrintable(reset.join(", "));
             EXPECT_TRUE(reset.contains(QStringLiteral("ปพ.7 : %1(hidden)=N711").arg(letter))) << qPrintable(reset.join(", "));
@@ -155,13 +143,11 @@ TEST(FormCommands, HiddenItemsKeepTheirCommands)
     for (const char *cls : {"ม.3", "ม.6"}) {
         SCOPED_TRACE(cls);
         const bool upper = QString::fromUtf8(cls) == "ม.6";
-        const classwin::ClassContext ctx = classwin::classContext(QString::fromUtf8(cls), "2567");
-        school::ensureCohortTables(c.db(), *ctx.level, ctx.cohortYear.toInt());
-        c.app.enterClass(*school::classInfo(QString::fromUtf8(cls)));
-        classwin::ClassWindow w(c.app, ctx, prompter);
-        ASSERT_TRUE(w.openClass());
+        const auto window = printingtest::openClassWindow(c.app, QString::fromUtf8(cls), prompter);
+        ASSERT_TRUE(window);
+        classwin::ClassWindow &w = *window;
 
-        const QStringList print = items(w.menu(classwin::ids::PrintMenu));
+        const QStringList print = menuItems(w.menu(classwin::ids::PrintMenu), HiddenItems::Marked);
         const QString first = upper ? "ม.4" : "ม.1", second = upper ? "ม.5" : "ม.2";
         for (const QString &i : {"แบบรายงานผลการเรียน/" + first + " เทอม 1(hidden)=N114", "แบบรายงานผลการเรียน/" + first + " เทอม 2(hidden)=N122",
                                  "แบบรายงานผลการเรียน/" + second + " เทอม 1(hidden)=N215", "แบบรายงานผลการเรียน/" + second + " เทอม 2(hidden)=N222"})
@@ -239,9 +225,9 @@ TEST(FormCommands, ReportCardOfLevelBFindsNobodyInTheAddressView)
         printingtest::FormsCohort c(*level, "2569");
         c.addStudent("00001", "สมชาย", {{"YEAR01", "2567"}, {"NO_01", 1}, {"ROOM01", "1"}});
         core::FixedPrompter prompter(false);
-        c.app.enterClass(*school::classInfo(cls));
-        classwin::ClassWindow w(c.app, classwin::classContext(cls, "2567"), prompter);
-        ASSERT_TRUE(w.openClass());
+        const auto window = printingtest::openClassWindow(c.app, cls, prompter);
+        ASSERT_TRUE(window);
+        classwin::ClassWindow &w = *window;
         // Level B's window puts the assessment sheet's template files in place.
         EXPECT_EQ(QFile::exists(printing::assessmentTemplatePath(c.app.appPath(), true)), b);
         for (const QString &view : {classwin::ids::AddressPage, classwin::ids::Pp3Page}) {

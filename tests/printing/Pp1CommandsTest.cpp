@@ -1,33 +1,18 @@
 // The transcript's commands on a class window: the print items under "พิมพ์" and the drop-down,
 // the print-settings item per level.
-#include "classwin/ClassWindowIds.h"
-#include "printing/ui/PrintingIds.h"
+#include "printing/ui/Pp1Commands.h"
+#include "ClassWindowFixture.h"
 #include "Pp1Fixture.h"
+#include "classwin/ClassWindowIds.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
-#include "printing/ui/Pp1Commands.h"
+#include "printing/ui/PrintingIds.h"
 
 #include <QAction>
 #include <QMenu>
 #include <gtest/gtest.h>
 
-namespace {
-
-// Item captions under a menu, depth first ("ปพ.1 : ป/ต้นฉบับ/หน้าแรก=N24").
-QStringList menuItems(QMenu *menu, const QString &path = {})
-{
-    QStringList out;
-    for (QAction *a : menu->actions()) {
-        const QString here = path.isEmpty() ? a->text() : path + "/" + a->text();
-        if (a->menu())
-            out << menuItems(a->menu(), here);
-        else if (!a->objectName().isEmpty() && a->objectName().startsWith('N'))
-            out << here + "=" + a->objectName();
-    }
-    return out;
-}
-
-} // namespace
+using printingtest::menuItems;
 
 TEST(Pp1Commands, ClassWindowsGetThePrintAndSettingsItemsOfTheirLevel)
 {
@@ -60,11 +45,9 @@ TEST(Pp1Commands, ClassWindowsGetThePrintAndSettingsItemsOfTheirLevel)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.cls);
-        const classwin::ClassContext ctx = classwin::classContext(QString::fromUtf8(k.cls), "2567");
-        school::ensureCohortTables(c.db(), *ctx.level, ctx.cohortYear.toInt());
-        c.app.enterClass(*school::classInfo(QString::fromUtf8(k.cls)));
-        classwin::ClassWindow w(c.app, ctx, prompter);
-        ASSERT_TRUE(w.openClass());
+        const auto window = printingtest::openClassWindow(c.app, QString::fromUtf8(k.cls), prompter);
+        ASSERT_TRUE(window);
+        classwin::ClassWindow &w = *window;
         const QString family = QString::fromUtf8(k.family);
         const QStringList settings = menuItems(w.menu(classwin::ids::PrintSettingsMenu));
         EXPECT_TRUE(settings.contains(family + "=N35")) << settings.join(", ").toStdString();

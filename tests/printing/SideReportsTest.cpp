@@ -304,7 +304,7 @@ TEST(GradeDistribution, GridSortsByColumnAndThePrintoutTotalsEachRoom)
     EXPECT_TRUE(lines[1].startsWith("2,")) << "the rows as sorted last";
     EXPECT_TRUE(lines[5].startsWith("ทั้งหมด,")) << lines[5].toStdString();
     EXPECT_TRUE(lines[6].startsWith("รวม,")) << lines[6].toStdString();
-    const QString pdf = testsupport::pdfText(s.app.appPath() + asked[3]);
+    const QString pdf = testsupport::pdfLayoutText(s.app.appPath() + asked[3]);
     EXPECT_EQ(pdf.count("รวม"), 3 + 3) << pdf.toStdString(); // a header "รวม" and a footer "รวม" per room
     // "พิมพ์" runs the family's print job: its one stored template straight into the preview, whose
     // export holds the printout of the saved PDF.
@@ -322,7 +322,7 @@ TEST(GradeDistribution, GridSortsByColumnAndThePrintoutTotalsEachRoom)
     EXPECT_EQ(dialogs, QStringList{"report::ui::PreviewWindow"});
     // The same texts in the same order (the page number's line may break otherwise).
     const auto words = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
-    EXPECT_EQ(words(testsupport::pdfText(printed)), words(pdf));
+    EXPECT_EQ(words(testsupport::pdfLayoutText(printed)), words(pdf));
     EXPECT_EQ(prompter.told.size(), 4) << prompter.told.join('\n').toStdString();
     // Before any result nothing is saved.
     ui::DistributionWindow fresh(s.app, false, prompter);

@@ -197,7 +197,7 @@ TEST(ReportPdf, AFileThatCannotBeWrittenIsReportedAndADroppedOneWaitsForNothing)
             withPages.write(page);
         PdfFile without(none);
     }
-    EXPECT_EQ(reporttest::pdfText(some).count(QStringLiteral("ก11904")), 30);
+    EXPECT_EQ(reporttest::pdfRawText(some).count(QStringLiteral("ก11904")), 30);
     EXPECT_FALSE(QFileInfo::exists(none));
 }
 

@@ -2,14 +2,14 @@
 #include "report/Prepared.h"
 #include "report/Report.h"
 #include "support/PageItems.h"
-
-#include <QProcess>
+#include "support/PdfPages.h"
 
 namespace reporttest {
 
 constexpr double kUnit = 25.4 / 96.0; // mm per report unit
 
 using testsupport::itemsNamed;
+using testsupport::pdfRawText;
 
 // A script as the value of the `ScriptText.Text` attribute.
 inline QString scriptAttribute(const QString &script)
@@ -31,15 +31,6 @@ inline QByteArray smallTemplate(const QString &views, const QString &script = {}
                "</TfrxReportPage></TfrxReport>")
         .arg(lang, s, views)
         .toUtf8();
-}
-
-// Text of a PDF through pdftotext, in the order it was drawn.
-inline QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace reporttest

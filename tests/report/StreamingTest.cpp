@@ -129,9 +129,9 @@ TEST(ReportStreaming, FilesWrittenFromRemadePagesEqualThoseOfTheWholeReport)
 
     exportPdf(expected, path("whole.pdf"));
     exportPdf(pages, path("chunks.pdf"));
-    const QString text = reporttest::pdfText(path("whole.pdf"));
+    const QString text = reporttest::pdfRawText(path("whole.pdf"));
     EXPECT_TRUE(text.contains(QStringLiteral("นักเรียน %1").arg(kStudents))) << text.toStdString();
-    EXPECT_EQ(reporttest::pdfText(path("chunks.pdf")), text);
+    EXPECT_EQ(reporttest::pdfRawText(path("chunks.pdf")), text);
 
     const struct {
         const char *name;
@@ -175,7 +175,9 @@ TEST(ReportStreaming, ThaiMarksAreMendedFarIntoALongPdf)
     file.write(page);
     file.finish();
     ASSERT_GT(QFileInfo(pdf).size(), 2 << 20); // past the first blocks the mending reads
-    const QString got = reporttest::pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s"))).normalized(QString::NormalizationForm_D);
+    const QString got = reporttest::pdfRawText(pdf)
+                            .remove(QRegularExpression(QStringLiteral("\\s")))
+                            .normalized(QString::NormalizationForm_D);
     EXPECT_TRUE(got.contains(QStringLiteral("ผู้ใหญ่ที่นี่ชื่นชม").normalized(QString::NormalizationForm_D))) << got.toStdString();
 }
 

@@ -155,7 +155,7 @@ TEST(ReportRender, ThaiTextInThePdfIsWholeAndInOrder)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("thai.pdf"));
     exportPdf(out, pdf);
-    QString text = reporttest::pdfText(pdf);
+    QString text = reporttest::pdfRawText(pdf);
     // Compared in canonical order: marks of one cluster (ู and ้ of "รู้") may come out of the
     // shaper in either order, which is the same text.
     auto squeeze = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))).normalized(QString::NormalizationForm_D); };

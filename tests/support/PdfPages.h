@@ -56,13 +56,18 @@ inline QString pointsText(const QSizeF &points)
     return QStringLiteral("%1×%2").arg(qRound(points.width())).arg(qRound(points.height()));
 }
 
-// The text of a PDF file as pdftotext lays it out, pages parted by form feeds.
-inline QString pdfText(const QString &path)
+// The text of a PDF file through pdftotext, pages parted by form feeds: laid out as the page
+// shows it (pdfLayoutText; lines of a row joined with blanks between columns) or in the order it
+// was drawn (pdfRawText).
+inline QString pdftotext(const QString &path, const QString &mode)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"),
+            {mode, QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
+inline QString pdfLayoutText(const QString &path) { return pdftotext(path, QStringLiteral("-layout")); }
+inline QString pdfRawText(const QString &path) { return pdftotext(path, QStringLiteral("-raw")); }
 
 } // namespace testsupport
