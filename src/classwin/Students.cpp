@@ -93,6 +93,35 @@ void giveRows(db::Database &db, const curriculum::Cohort &cohort, const QString 
     sp.commit();
 }
 
+// The rows of a student are found by his key, but the cohort's subject tables are indexed by plan
+// first: a look-up by key alone reads the whole table, and adding a class of students one after
+// another would read each table once per student. For many students at once every such table gets
+// an index by key for the length of the work; it is dropped before the work ends, so the schema
+// stays as it was (and a rollback takes it away with everything else).
+class KeyIndexes {
+public:
+    static constexpr int kWorthFrom = 8; // students; fewer read the tables faster than indexing them
+
+    KeyIndexes(db::Database &db, const QStringList &tables) : m_db(db)
+    {
+        for (const QString &t : tables) {
+            const QString name = QStringLiteral("zorv_bulk_key_") + t;
+            m_db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (SCLINK)").arg(db::quoteIdent(name), db::quoteIdent(t)));
+            m_names << name;
+        }
+    }
+    void drop()
+    {
+        for (const QString &name : std::as_const(m_names))
+            m_db.exec(QStringLiteral("DROP INDEX %1").arg(db::quoteIdent(name)));
+        m_names.clear();
+    }
+
+private:
+    db::Database &m_db;
+    QStringList m_names;
+};
+
 } // namespace
 
 StudentKeys nextStudentKeys(db::Database &db, const curriculum::Cohort &cohort)
@@ -209,8 +238,13 @@ QList<NewStudent> addStudents(db::Database &db, const curriculum::Cohort &cohort
     for (qsizetype i = 0; i < out.size(); ++i)
         out[i].id = ids[i].value(0).toLongLong();
     const QStringList tables = studentRowTables(db, cohort);
+    std::optional<KeyIndexes> byKey;
+    if (count >= KeyIndexes::kWorthFrom)
+        byKey.emplace(db, tables);
     for (const NewStudent &s : std::as_const(out))
         giveRows(db, cohort, s.sclink, plan.code, tables);
+    if (byKey)
+        byKey->drop();
     tx.commit();
     return out;
 }
