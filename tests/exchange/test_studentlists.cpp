@@ -237,6 +237,42 @@ TEST_F(StudentListTest, CopyFromPreviousLevelIntoUpperSecondaryTakesGraduatesNot
     }
 }
 
+// A status typed with blanks around it is the status it names: "นักเรียน " and " จบการศึกษา"
+// come on, "ย้าย " is counted with "ย้าย" under one heading; the summary's figures are the rows
+// written.
+TEST_F(StudentListTest, CopyFromPreviousLevelReadsAStatusWithoutItsBlanks)
+{
+    school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_1_"), QStringLiteral("2565"));
+    school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_2_"), QStringLiteral("2568"));
+    const struct {
+        const char *license, *status;
+        bool copied;
+    } cases[] = {{"301", "นักเรียน ", true}, {"302", " จบการศึกษา", true}, {"303", "ย้าย ", false},
+                 {"304", "ย้าย", false},    {"305", "นักเรียน\t", true},   {"306", "ออกกลางคัน  ", false}};
+    QStringList expected;
+    for (const auto &c : cases) {
+        db.exec(
+            QStringLiteral("INSERT INTO Y_2565_Std_1_Student (SCLINK, LICENSE, Status, FNAME) VALUES (?, ?, ?, 'ชื่อ')"),
+            {QString::fromLatin1(c.license), QString::fromLatin1(c.license), QString::fromUtf8(c.status)});
+        if (c.copied)
+            expected << QString::fromLatin1(c.license);
+    }
+    const exchange::CopyOutcome out =
+        exchange::copyFromPreviousLevel(db, QStringLiteral("2"), QStringLiteral("2568"), 2566, {});
+    QStringList written;
+    for (const QVariantList &r :
+         db.rows(QStringLiteral("SELECT LICENSE, Status FROM Y_2568_Std_2_Student ORDER BY LICENSE"))) {
+        written << r.value(0).toString();
+        EXPECT_EQ(r.value(1).toString(), QStringLiteral("นักเรียน"));
+    }
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(out.added, int(expected.size()));
+    EXPECT_EQ(out.summary(),
+              QStringLiteral("นำเข้าข้อมูล 3 คน (เพิ่ม 3 คน ปรับปรุง 0 คน)\n"
+                             "ไม่นำเข้า 3 คน เพราะสถานะไม่ใช่ \"นักเรียน\" หรือ \"จบการศึกษา\" (ออกหรือย้ายก่อนจบชั้น): "
+                             "ย้าย 2 คน, ออกกลางคัน 1 คน"));
+}
+
 // A file of another layout is refused by the staging itself, before the staging table is
 // touched, with a message naming the layout expected.
 // The layout is told by the headings of the columns the import reads, not by their number: a

@@ -308,7 +308,7 @@ QString CopyOutcome::summary() const
 bool isNoStudentNumber(const QString &number)
 {
     static const QRegularExpression zeros(QStringLiteral("^0*$"));
-    return zeros.match(number.trimmed()).hasMatch();
+    return zeros.match(core::arabicDigits(number.trimmed())).hasMatch();
 }
 
 namespace {
@@ -808,7 +808,8 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, co
     for (const QVariantList &r : rows) {
         if (progress)
             progress->setValue(++done);
-        const QString status = r.value(1).toString();
+        // A status typed with a blank after it is the status it names.
+        const QString status = r.value(1).toString().trimmed();
         // Students who left before the end of the previous level do not come on; its current
         // students and those who finished it (how schools mark ป.6 and ม.3 at the year's end) do.
         if (status != curriculum::kEnrolled && status != kGraduated) {

@@ -35,8 +35,8 @@ QStringList stagingCaptions(StudentList kind);
 // Throws ReadError with a Thai message naming the captions that differ otherwise.
 void checkListLayout(StudentList kind, const formats::SheetCells &sheet);
 
-// A student number that names nobody: empty, or zeros only ("00000", and "0" as a spreadsheet
-// leaves it).
+// A student number that names nobody: empty, or zeros only ("00000", "๐๐๐๐๐", and "0" as a
+// spreadsheet leaves it).
 bool isNoStudentNumber(const QString &number);
 
 // What the move did with one staged row.
