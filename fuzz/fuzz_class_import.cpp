@@ -82,8 +82,8 @@ void importParticulars(db::Database &db, const curriculum::Cohort &c, const QStr
 {
     const QList<exchange::ParticularField> fields = exchange::particularFields(db, c);
     formats::StringGrid grid = loaded(path);
-    exchange::proposeParticulars(grid, fields);
-    exchange::newStudentCount(db, c, grid);
+    exchange::proposeParticulars(grid, fields, QStringLiteral("ป.1 เลขที่"));
+    exchange::particularsQuestion(exchange::countParticulars(db, c, grid));
     const classwin::PlanChooser first = [](const QList<classwin::StudyPlan> &plans) {
         return plans.isEmpty() ? std::nullopt : std::optional<classwin::StudyPlan>(plans.first());
     };

@@ -115,11 +115,23 @@ QList<QPair<QString, QString>> studentFieldCaptions(const school::Level &level)
 {
     auto p = [](const char *f, const char *c) { return qMakePair(QString::fromUtf8(f), QString::fromUtf8(c)); };
     QList<QPair<QString, QString>> list = {
-        p("NoBook", "เล่มที่"), p("NoBill", "เลขที่"), p("Start", "วันเข้าเรียน"), p("FromSc", "โรงเรียนเดิม"),
-        p("FromJun", "จังหวัด"), p("FiClass", "ชั้นเรียนสุดท้าย"), p("SNAME", "หน้าชื่อ"), p("FNAME", "ชื่อ"),
-        p("LNAME", "ชื่อสกุล"), p("LICENSE", "เลขประจำตัวนักเรียน"), p("IDCODE", "เลขประจำตัวประชาชน"),
-        p("BDate", "วันเกิด"), p("BMONTH", "เดือนเกิด"), p("BYEAR", "ปีเกิด"), p("Sex", "เพศ"),
-        p("Nation", "สัญชาติ"), p("Religion", "ศาสนา"),
+        p("NoBook", "ปพ.1 เล่มที่"),
+        p("NoBill", "ปพ.1 เลขที่"),
+        p("Start", "วันเข้าเรียน"),
+        p("FromSc", "โรงเรียนเดิม"),
+        p("FromJun", "จังหวัด"),
+        p("FiClass", "ชั้นเรียนสุดท้าย"),
+        p("SNAME", "หน้าชื่อ"),
+        p("FNAME", "ชื่อ"),
+        p("LNAME", "ชื่อสกุล"),
+        p("LICENSE", "เลขประจำตัวนักเรียน"),
+        p("IDCODE", "เลขประจำตัวประชาชน"),
+        p("BDate", "วันเกิด"),
+        p("BMONTH", "เดือนเกิด"),
+        p("BYEAR", "ปีเกิด"),
+        p("Sex", "เพศ"),
+        p("Nation", "สัญชาติ"),
+        p("Religion", "ศาสนา"),
     };
     const auto grades = [&](const QStringList &classes) {
         for (int g = 0; g < classes.size(); ++g) {

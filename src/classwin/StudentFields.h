@@ -39,6 +39,8 @@ struct FinishParts {
 FinishParts splitFinish(const QString &finish, int yearSize);
 
 // The captions of the list's particulars in position order (45 on level B, 43 on C, 65 on A).
+// The PP1's book and number say they are the PP1's ("ปพ.1 เลขที่"): a class list's "เลขที่" is
+// a roll number.
 QList<QPair<QString, QString>> studentFieldCaptions(const school::Level &level);
 // Gives a dataset's fields those captions and puts them first, in that order, after the first
 // declared field; the other fields follow in declared order. Returns the field names in their

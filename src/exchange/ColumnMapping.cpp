@@ -1,10 +1,12 @@
 #include "exchange/ColumnMapping.h"
 
+#include "core/TextNumber.h"
 #include "core/Trim.h"
 #include "db/Database.h"
 #include "formats/Spreadsheet.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace exchange {
 
@@ -73,11 +75,18 @@ QString chooserLabel(const formats::StringGrid &grid, int col)
     return grid.cell(col, 1) + QStringLiteral(" ->>");
 }
 
+namespace {
+
+// The key a student number is filed under: Thai digits as Arabic ones, letter case folded.
+QString numberKey(const QString &number) { return core::arabicDigits(number).toCaseFolded(); }
+
+} // namespace
+
 StudentIndex::StudentIndex(db::Database &db, const QString &studentTable)
 {
     const auto rows = db.rows(QStringLiteral("SELECT LICENSE, SCLINK, STD_ID FROM %1 ORDER BY STD_ID").arg(db::quoteIdent(studentTable)));
     for (const QVariantList &r : rows) {
-        const QString key = r[0].toString().toCaseFolded();
+        const QString key = numberKey(r[0].toString());
         if (key.isEmpty() || m_byNumber.contains(key))
             continue;
         m_byNumber.insert(key, Student{r[2].toLongLong(), r[1].toString().trimmed()});
@@ -88,9 +97,13 @@ std::optional<StudentIndex::Student> StudentIndex::find(const QString &number, b
 {
     if (number.isEmpty())
         return std::nullopt;
-    auto it = m_byNumber.constFind(number.toCaseFolded());
+    const QString key = numberKey(number);
+    auto it = m_byNumber.constFind(key);
     if (it == m_byNumber.constEnd() && retryWithZero)
-        it = m_byNumber.constFind((QLatin1Char('0') + number).toCaseFolded());
+        it = m_byNumber.constFind(QLatin1Char('0') + key);
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
+    if (it == m_byNumber.constEnd() && retryWithZero && digits.match(key).hasMatch())
+        it = m_byNumber.constFind(key.rightJustified(5, QLatin1Char('0')));
     if (it == m_byNumber.constEnd())
         return std::nullopt;
     return *it;
@@ -98,7 +111,7 @@ std::optional<StudentIndex::Student> StudentIndex::find(const QString &number, b
 
 void StudentIndex::add(const QString &number, const Student &student)
 {
-    const QString key = number.toCaseFolded();
+    const QString key = numberKey(number);
     if (!key.isEmpty() && !m_byNumber.contains(key))
         m_byNumber.insert(key, student);
 }

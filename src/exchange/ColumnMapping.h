@@ -53,7 +53,8 @@ QString cellStatusText(const formats::StringGrid &grid, int col, int row);
 QString chooserLabel(const formats::StringGrid &grid, int col);
 
 // The students of one Student table by student number (LICENSE compared whole, without regard
-// to case; the first row of the table wins when two share a number).
+// to case, Thai digits as the digits they are; the first row of the table wins when two share a
+// number).
 class StudentIndex {
 public:
     struct Student {
@@ -62,7 +63,8 @@ public:
     };
     StudentIndex(db::Database &db, const QString &studentTable);
     // With retryWithZero, a number not found is tried again with a "0" in front (1234 finds
-    // 01234). Empty numbers find nobody.
+    // 01234), then a number of digits written with five (1 finds 00001): a spreadsheet drops
+    // the zeros a number starts with. Empty numbers find nobody.
     std::optional<Student> find(const QString &number, bool retryWithZero) const;
     // Records a student added during an import.
     void add(const QString &number, const Student &student);

@@ -1,15 +1,18 @@
 // The mapping dialog and the class window's import and export commands, offscreen.
 
 #include "ExchangeCohort.h"
-#include "classwin/ui/ClassWindow.h"
-#include "classwin/ProblemFixer.h"
 #include "classwin/MainWindowHost.h"
+#include "classwin/ProblemFixer.h"
+#include "classwin/Students.h"
+#include "classwin/ui/ClassWindow.h"
 #include "exchange/ColumnMapping.h"
-#include "formats/Spreadsheet.h"
+#include "exchange/classio/MisreadText.h"
+#include "exchange/classio/ParticularsImport.h"
 #include "exchange/classio/ScoreImport.h"
 #include "exchange/ui/ExchangeCommands.h"
 #include "exchange/ui/ExchangeIds.h"
 #include "exchange/ui/ImportDialogs.h"
+#include "formats/Spreadsheet.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -375,6 +378,123 @@ TEST(ExchangeCommands, CsvExports)
     f.trigger(menu.averages.name);
     EXPECT_EQ(f.prompter.told, QStringList{QStringLiteral("ไม่มีข้อมูล")});
     EXPECT_FALSE(QFile::exists(none + QStringLiteral(".csv")));
+}
+
+// Every row of every table of the open class's cohort, for "the class is as it was" checks.
+QString cohortDump(db::Database &db, const curriculum::Cohort &cohort)
+{
+    QString out;
+    const QString prefix = cohort.table(QString());
+    for (const QString &t : db.tables()) {
+        if (!t.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        out += t + QLatin1Char('\n');
+        for (const QVariantList &r :
+             db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(db::quoteIdent(t)))) {
+            for (const QVariant &v : r)
+                out += (v.isNull() ? QStringLiteral("<null>") : v.toString()) + QLatin1Char('|');
+            out += QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
+// The particulars of a class exported, opened in LibreOffice and saved as a workbook (which
+// turns "02001" into 2001, a telephone number into a number without its first zero and an
+// identity number into a number), then imported again: the question says every student will be
+// updated and none added, and the class is exactly as it was. particulars-p2.csv is the export of
+// this class (checked here; ZORV_REMAKE_FIXTURES=1 writes it anew) and
+// particulars-p2-libreoffice.xlsx its LibreOffice copy (tests/fixtures/exchange/roundtrip/make_roundtrip.sh).
+TEST(ExchangeCommands, ParticularsRoundTripThroughLibreOfficeLeavesTheClassAsItWas)
+{
+    ExchangeUiFixture f;
+    f.openClass(QStringLiteral("ป.2"));
+    db::Database &db = f.db();
+    const curriculum::Cohort cohort = f.cw->cohort();
+    db.exec(QStringLiteral("DELETE FROM %1").arg(f.table(QStringLiteral("Student_Default"))));
+    db.exec(QStringLiteral("INSERT INTO %1 (YEAR01, YEAR02, NATION, RELIGION, START) VALUES ('2563', '2564', 'ไทย', "
+                           "'พุทธ', '16 พฤษภาคม 2563')")
+                .arg(f.table(QStringLiteral("Student_Default"))));
+    const classwin::StudyPlan plan = classwin::studyPlans(db, cohort).first();
+    const struct {
+        const char *license, *sname, *fname, *lname, *idcode, *ftel, *bdate, *bmonth, *byear, *no;
+    } students[] = {
+        {"02001", "เด็กชาย", "ศุภวิชญ์พัฒนาการณ์", "ศรีสุวรรณวัฒนาเจริญกิจกุล", "1103700012345", "0812345678", "5", "เมษายน",
+         "2556", "1"},
+        {"02002", "เด็กหญิง", "ปวีณ์ธิดารัตนาภรณ์", "เจริญรุ่งเรืองศรีสวัสดิ์วงศ์", "1103700012346", "021234567", "19", "ธันวาคม",
+         "2556", "2"},
+        {"00417", "เด็กชาย", "ธนกฤต", "ใจดี", "3100600123457", "", "1", "มกราคม", "2557", "3"},
+    };
+    for (const auto &s : students) {
+        const QString key = classwin::addStudent(db, cohort, plan);
+        db.exec(QStringLiteral("UPDATE %1 SET LICENSE = ?, SNAME = ?, FNAME = ?, LNAME = ?, IDCODE = ?, FTEL = ?, "
+                               "BDate = ?, BMONTH = ?, "
+                               "BYEAR = ?, No_02 = ?, Room02 = '1', Sex = 'ชาย' WHERE SCLINK = ?")
+                    .arg(f.table(QStringLiteral("Student"))),
+                {QString::fromUtf8(s.license), QString::fromUtf8(s.sname), QString::fromUtf8(s.fname),
+                 QString::fromUtf8(s.lname), QString::fromUtf8(s.idcode),
+                 *s.ftel ? QVariant(QString::fromUtf8(s.ftel)) : QVariant(), QString::fromUtf8(s.bdate),
+                 QString::fromUtf8(s.bmonth), QString::fromUtf8(s.byear), QString::fromUtf8(s.no).toInt(), key});
+    }
+    f.cw->students().refresh();
+
+    // The export is the file the fixture was made from.
+    const QString exported = f.dir.filePath(QStringLiteral("particulars.csv"));
+    f.cmds->saveFile = [&](const QString &) { return exported; };
+    f.trigger(exchange::classExportMenu(cohort).particularsItem);
+    const QString csvFixture = testsupport::fixture(QStringLiteral("exchange/roundtrip/particulars-p2.csv"));
+    if (qEnvironmentVariableIsSet("ZORV_REMAKE_FIXTURES")) {
+        QFile::remove(csvFixture);
+        ASSERT_TRUE(QFile::copy(exported, csvFixture));
+    }
+    ASSERT_EQ(testsupport::readFile(exported), testsupport::readFile(csvFixture))
+        << "the export changed: remake the round-trip fixtures (tests/fixtures/exchange/roundtrip/make_roundtrip.sh)";
+
+    const QString before = cohortDump(db, cohort);
+    f.cmds->openFiles = [&](bool) {
+        return QStringList{testsupport::fixture(QStringLiteral("exchange/roundtrip/particulars-p2-libreoffice.xlsx"))};
+    };
+    f.cmds->showMapping = [](ImportDataDialog &) { return true; };
+    f.prompter.asked.clear();
+    f.prompter.told.clear();
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].particulars));
+    EXPECT_EQ(f.prompter.asked, QStringList{exchange::particularsQuestion({3, 0})});
+    EXPECT_EQ(f.prompter.told, QStringList{QStringLiteral("นำเข้าข้อมูลเสร็จ\nปรับปรุงข้อมูลนักเรียน 3 คน: 2001, 2002, 417")});
+    EXPECT_EQ(cohortDump(db, cohort), before);
+}
+
+// A CSV file saved as UTF-8 without a byte-order mark is read as Thai ANSI and its headings come
+// out garbled: every import that reads CSV says so, with the remedy, before the mapping dialog,
+// and writes nothing.
+TEST(ExchangeCommands, CsvInUtf8WithoutMarkIsToldBeforeAnythingIsWritten)
+{
+    const struct {
+        const char *cls;
+        QString item;
+    } imports[] = {{"ป.1", QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].particulars)},
+                   {"ป.1", QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].scores)},
+                   {"ม.1", QLatin1String(exchange::ui::ids::ImportItemsByLevel[1].misScores)},
+                   {"ม.6", QStringLiteral("N25581")}}; // O-NET, five subjects
+    for (const auto &k : imports) {
+        SCOPED_TRACE(k.item.toStdString());
+        ExchangeUiFixture f;
+        f.openClass(QString::fromUtf8(k.cls));
+        f.student(QStringLiteral("90001"), QStringLiteral("01234"));
+        const QString csv = f.dir.filePath(QStringLiteral("utf8.csv"));
+        testsupport::writeFile(csv, QStringLiteral("เลขประจำตัวนักเรียน,ชื่อ,รหัสนักเรียน\r\n01234,สมชาย,'01234\r\n").toUtf8());
+        f.cmds->openFiles = [&](bool) { return QStringList{csv}; };
+        int shown = 0;
+        f.cmds->showMapping = [&](ImportDataDialog &) { return ++shown > 0; };
+        const QString before = cohortDump(f.db(), f.cw->cohort());
+        f.prompter.told.clear();
+        f.prompter.answer = false; // the O-NET subject set and the recomputation are not the file's
+        f.trigger(k.item);
+        EXPECT_EQ(shown, 0);
+        ASSERT_EQ(f.prompter.told.size(), 1);
+        EXPECT_EQ(f.prompter.told[0],
+                  QStringLiteral("ไม่ได้นำเข้าข้อมูลจากแฟ้ม utf8.csv ไม่มีข้อมูลใดถูกบันทึก\n") + exchange::misreadUtf8Advice());
+        EXPECT_EQ(cohortDump(f.db(), f.cw->cohort()), before);
+    }
 }
 
 // The registration system's files of level B: the chosen class-terms name the files; a subject

@@ -38,7 +38,7 @@ TEST(ParticularsImport, TargetsAndProposal)
     CohortDb t("3");
     const QList<ParticularField> fields = particularFields(t.db, t.c);
     const QStringList targets = particularTargets(fields);
-    EXPECT_EQ(targets.first(), QStringLiteral("เล่มที่"));
+    EXPECT_EQ(targets.first(), QStringLiteral("ปพ.1 เล่มที่"));
     EXPECT_TRUE(targets.contains(QStringLiteral("ม.4 ห้อง")));
     EXPECT_FALSE(targets.contains(QStringLiteral("หมายเหตุ"))); // level C has no STUDY and MEMO captions
     EXPECT_FALSE(targets.contains(QStringLiteral("SCLINK")));
@@ -63,20 +63,23 @@ TEST(ParticularsImport, UpdatesFoundStudentsAndAddsNewOnes)
     t.subject(QStringLiteral("ป.1"), {}, QStringLiteral("A"), QStringLiteral("ท11101"));
     // Columns: number, first name, last name, SCLINK (never changes a key), a cleared target,
     // ป.1 เลขที่ (a number field), identity number (an empty cell empties it).
-    const formats::StringGrid g = grid({kNo, QStringLiteral("ชื่อ"), QStringLiteral(" ชื่อสกุล"), QStringLiteral("SCLINK"), QString(),
-                               QStringLiteral("ป.1 เลขที่"), QStringLiteral("เลขประจำตัวประชาชน")},
-                              {kNo, QStringLiteral("ชื่อ"), QStringLiteral("ชื่อสกุล"), QStringLiteral("SCLINK"), QStringLiteral("ศาสนา"),
-                               QStringLiteral("เลขที่"), QStringLiteral("บัตร")},
-                              {{QStringLiteral("01234"), QStringLiteral("  สมชาย "), QStringLiteral("ใจดี"), QStringLiteral("99999"),
-                                QStringLiteral("คริสต์"), QStringLiteral("สิบ"), QString()},
-                               {QStringLiteral("1234"), QStringLiteral("สมหญิง"), QStringLiteral("รักเรียน"), QStringLiteral("88888"),
-                                QStringLiteral("คริสต์"), QStringLiteral("12"), QStringLiteral("1100000000002")},
-                               {QString(), QStringLiteral("ไม่มีเลข"), QString(), QString(), QString(), QString(), QString()}});
-    EXPECT_EQ(newStudentCount(t.db, t.c, g), 1);
+    const formats::StringGrid g =
+        grid({kNo, QStringLiteral("ชื่อ"), QStringLiteral(" ชื่อสกุล"), QStringLiteral("SCLINK"), QString(),
+              QStringLiteral("ป.1 เลขที่"), QStringLiteral("เลขประจำตัวประชาชน")},
+             {kNo, QStringLiteral("ชื่อ"), QStringLiteral("ชื่อสกุล"), QStringLiteral("SCLINK"), QStringLiteral("ศาสนา"),
+              QStringLiteral("เลขที่"), QStringLiteral("บัตร")},
+             {{QStringLiteral("01234"), QStringLiteral("  สมชาย "), QStringLiteral("ใจดี"), QStringLiteral("99999"),
+               QStringLiteral("คริสต์"), QStringLiteral("สิบ"), QString()},
+              {QStringLiteral("5678"), QStringLiteral("สมหญิง"), QStringLiteral("รักเรียน"), QStringLiteral("88888"),
+               QStringLiteral("คริสต์"), QStringLiteral("12"), QStringLiteral("1100000000002")},
+              {QString(), QStringLiteral("ไม่มีเลข"), QString(), QString(), QString(), QString(), QString()}});
+    EXPECT_EQ(countParticulars(t.db, t.c, g).added, 1);
+    EXPECT_EQ(countParticulars(t.db, t.c, g).updated, 1);
     const ParticularsOutcome out = importParticulars(t.db, t.c, g, noChooser());
-    EXPECT_EQ(newStudentCount(t.db, t.c, g), 0);
+    EXPECT_EQ(countParticulars(t.db, t.c, g).added, 0);
+    EXPECT_EQ(countParticulars(t.db, t.c, g).updated, 2);
     EXPECT_EQ(out.updated, 1);
-    EXPECT_EQ(out.added, 1); // 1234 is not 01234 here: a second student
+    EXPECT_EQ(out.added, 1);
     EXPECT_EQ(out.refusedValues, 1);
     EXPECT_EQ(students(t), 2);
 
@@ -88,7 +91,8 @@ TEST(ParticularsImport, UpdatesFoundStudentsAndAddsNewOnes)
     EXPECT_EQ(first[4].toDouble(), 7.0);                    // "สิบ" is no number: kept
     EXPECT_TRUE(first[5].toString().isEmpty());             // empty cell empties the field
 
-    const QVariantList added = studentRow(t, QStringLiteral("1234"), QStringLiteral("SCLINK, FNAME, LNAME, Status, Nation, No_01, PLLINK"));
+    const QVariantList added =
+        studentRow(t, QStringLiteral("5678"), QStringLiteral("SCLINK, FNAME, LNAME, Status, Nation, No_01, PLLINK"));
     EXPECT_EQ(added[0].toString(), QStringLiteral("00002"));
     EXPECT_EQ(added[1].toString(), QStringLiteral("สมหญิง"));
     EXPECT_EQ(added[2].toString(), QStringLiteral("รักเรียน"));
@@ -168,12 +172,17 @@ TEST(ParticularsImport, ManyNewStudentsAreAddedAsOneByOneOrNotAtAll)
     CohortDb t("2");
     setUp(t);
     const QString before = dump(t);
+    const auto schema = [&t] {
+        return t.db.rows(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
+    };
+    const QList<QVariantList> schemaBefore = schema();
     t.db.execScript(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN NEW.SCLINK = '00290' "
                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END")
                         .arg(t.t(QStringLiteral("Student"))));
     EXPECT_THROW(importParticulars(t.db, t.c, g, noChooser()), db::Error);
     EXPECT_EQ(dump(t), before);
     EXPECT_FALSE(t.db.inTransaction());
+    EXPECT_EQ(schema().size(), schemaBefore.size() + 1); // the trigger; nothing the work made stays
 
     t.db.execScript(QStringLiteral("DROP TRIGGER refuse"));
     const ParticularsOutcome out = importParticulars(t.db, t.c, g, noChooser());
@@ -186,4 +195,134 @@ TEST(ParticularsImport, ManyNewStudentsAreAddedAsOneByOneOrNotAtAll)
     EXPECT_EQ(last.value(1).toString(), QStringLiteral("000341"));
     EXPECT_EQ(last.value(2).toString(), QStringLiteral("B2"));
     EXPECT_EQ(out.lastSclink, QStringLiteral("00007"));
+    EXPECT_EQ(schema(), schemaBefore);
+}
+
+// A spreadsheet drops the zeros a number starts with, Thai digits are the digits they are, and a
+// number of zeros only names nobody: each row finds the student it means, the question before
+// the import says what it will do, and the import does exactly that.
+TEST(ParticularsImport, NumbersAreFoundAsTheStudentsTheyMean)
+{
+    CohortDb t("1");
+    t.student(QStringLiteral("00001"), QStringLiteral("02001"));
+    t.student(QStringLiteral("00002"), QStringLiteral("00017"));
+    t.student(QStringLiteral("00003"), QStringLiteral("๓๐๐๑"));
+    const struct {
+        const char *number;
+        const char *sclink; // the student the row writes; "new": one added; nullptr: nobody
+    } cases[] = {{"2001", "00001"},  {"17", "00002"}, {"๐๒๐๐๑", "00001"}, {"3001", "00003"},
+                 {"๐๐๐๐๐", nullptr}, {"0", nullptr},  {"00000", nullptr}, {"9999", "new"}};
+    QList<QStringList> rows;
+    for (const auto &c : cases)
+        rows << QStringList{QString::fromUtf8(c.number), QStringLiteral("ชื่อ%1").arg(rows.size())};
+    const formats::StringGrid g = grid({kNo, QStringLiteral("ชื่อ")}, {kNo, QStringLiteral("ชื่อ")}, rows);
+    const ParticularsCount count = countParticulars(t.db, t.c, g);
+    EXPECT_EQ(count.updated, 3);
+    EXPECT_EQ(count.added, 1);
+    EXPECT_EQ(particularsQuestion(count),
+              QStringLiteral("ต้องการนำเข้าข้อมูล\nปรับปรุงข้อมูลนักเรียนเดิม 3 คน เพิ่มนักเรียนใหม่ 1 คน"));
+
+    const ParticularsOutcome out = importParticulars(t.db, t.c, g, noChooser());
+    EXPECT_EQ(students(t), 4);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].number);
+        const QString name = QStringLiteral("ชื่อ%1").arg(i);
+        const QVariant holder = t.value(QStringLiteral("Student"), QStringLiteral("group_concat(SCLINK)"),
+                                        QStringLiteral("FNAME = ?"), {name});
+        if (!cases[i].sclink) {
+            EXPECT_TRUE(holder.isNull());
+        } else if (QLatin1String(cases[i].sclink) == QLatin1String("new")) {
+            EXPECT_EQ(holder.toString(), QStringLiteral("00004"));
+        } else if (i != 0) { // the row of 2001 was written over by that of ๐๒๐๐๑
+            EXPECT_EQ(holder.toString(), QLatin1String(cases[i].sclink));
+        }
+    }
+    // The stored numbers keep their zeros and digits.
+    EXPECT_EQ(t.value(QStringLiteral("Student"), QStringLiteral("group_concat(LICENSE, ' ')"),
+                      QStringLiteral("SCLINK < '00004'"))
+                  .toString(),
+              QStringLiteral("02001 00017 ๓๐๐๑"));
+    EXPECT_EQ(out.summary(),
+              QStringLiteral("นำเข้าข้อมูลเสร็จ\nปรับปรุงข้อมูลนักเรียน 3 คน: 2001, 17, 3001\nเพิ่มนักเรียนใหม่ 1 คน: 9999"));
+}
+
+// A whole birth date in the birth day's column fills the day, the month's name and the Buddhist
+// year; a day alone is the day; what is no date is listed with its row and leaves the student's
+// birth date as it was.
+TEST(ParticularsImport, AWholeBirthDateFillsItsThreeParts)
+{
+    const struct {
+        const char *cell;
+        const char *day, *month, *year; // what the student holds afterwards
+    } cases[] = {
+        {"19/04/2558", "19", "เมษายน", "2558"},
+        {"19/4/2015", "19", "เมษายน", "2558"},
+        {"2015-04-19", "19", "เมษายน", "2558"},
+        {"๑๙/๐๔/๒๕๕๘", "19", "เมษายน", "2558"},
+        {"19 เม.ย. 58", "19", "เมษายน", "2558"},
+        {"1 มกราคม 2560", "1", "มกราคม", "2560"},
+        {"19 เมย 2558", "19", "เมษายน", "2558"},
+        {"5", "5", "มีนาคม", "2550"},
+        {"", "", "มีนาคม", "2550"},
+        {"31/02/2558", "9", "มีนาคม", "2550"},
+        {"ไม่ทราบ", "9", "มีนาคม", "2550"},
+        {"19/04", "9", "มีนาคม", "2550"},
+    };
+    CohortDb t("1");
+    QList<QStringList> rows;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QString number = QString::number(101 + i);
+        t.student(QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0')), number);
+        rows << QStringList{number, QString::fromUtf8(cases[i].cell)};
+    }
+    t.exec(QStringLiteral("UPDATE %1 SET BDate = '9', BMONTH = 'มีนาคม', BYEAR = '2550'"), QStringLiteral("Student"));
+    const formats::StringGrid g = grid({kNo, QStringLiteral("วันเกิด")}, {kNo, QStringLiteral("วันเกิด")}, rows);
+    const ParticularsOutcome out = importParticulars(t.db, t.c, g, noChooser());
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].cell);
+        const QVariantList r =
+            studentRow(t, QString::number(101 + i), QStringLiteral("ifnull(BDate, ''), BMONTH, BYEAR"));
+        EXPECT_EQ(r.value(0).toString(), QString::fromUtf8(cases[i].day));
+        EXPECT_EQ(r.value(1).toString(), QString::fromUtf8(cases[i].month));
+        EXPECT_EQ(r.value(2).toString(), QString::fromUtf8(cases[i].year));
+    }
+    EXPECT_EQ(out.unreadableDates,
+              (QStringList{QStringLiteral("แถว 11: 31/02/2558"), QStringLiteral("แถว 12: ไม่ทราบ"),
+                           QStringLiteral("แถว 13: 19/04")}));
+    EXPECT_TRUE(out.summary().endsWith(QStringLiteral("\nวันเกิดที่อ่านไม่ได้ 3 แถว (ไม่ได้บันทึกวันเกิดของแถวนั้น): "
+                                                      "แถว 11: 31/02/2558, แถว 12: ไม่ทราบ, แถว 13: 19/04")))
+        << out.summary().toStdString();
+}
+
+// "เลขที่" alone heads a class list's roll numbers: it is proposed as the open class's roll
+// number unless the file names that field itself, never as the PP1's document number, whose
+// targets say they are the PP1's.
+TEST(ParticularsImport, RollNumberHeadingIsNotThePp1Number)
+{
+    CohortDb t("1");
+    const QList<ParticularField> fields = particularFields(t.db, t.c);
+    const QStringList targets = particularTargets(fields);
+    EXPECT_TRUE(targets.contains(QStringLiteral("ปพ.1 เล่มที่")));
+    EXPECT_TRUE(targets.contains(QStringLiteral("ปพ.1 เลขที่")));
+    EXPECT_FALSE(targets.contains(QStringLiteral("เลขที่")));
+    const QString roll = QStringLiteral("ป.2 เลขที่");
+    const struct {
+        QStringList headings;
+        QString rollLabel;
+        QStringList proposed;
+    } cases[] = {
+        {{kNo, QStringLiteral("เลขที่"), QStringLiteral("ชื่อ")}, roll, {kNo, roll, QStringLiteral("ชื่อ")}},
+        {{kNo, QStringLiteral("เลขที่"), roll}, roll, {kNo, QString(), roll}},
+        {{kNo, QStringLiteral("เลขที่")}, QString(), {kNo, QString()}},
+        {{kNo, QStringLiteral("ปพ.1 เลขที่"), QStringLiteral("เลขที่")}, roll, {kNo, QStringLiteral("ปพ.1 เลขที่"), roll}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.headings.join(u',').toStdString());
+        formats::StringGrid g = grid({}, c.headings, {});
+        proposeParticulars(g, fields, c.rollLabel);
+        QStringList proposed;
+        for (int col = 1; col < g.colCount(); ++col)
+            proposed << g.cell(col, 0);
+        EXPECT_EQ(proposed, c.proposed);
+    }
 }

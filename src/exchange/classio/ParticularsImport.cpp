@@ -1,13 +1,17 @@
 #include "exchange/classio/ParticularsImport.h"
 #include "exchange/classio/Log.h"
 #include "exchange/classio/MisreadText.h"
+#include "exchange/classio/StudentLists.h"
 
 #include "classwin/StudentFields.h"
 #include "core/Feedback.h"
+#include "core/TextNumber.h"
+#include "core/ThaiDate.h"
 #include "core/Trim.h"
 #include "db/Dataset.h"
 #include "exchange/ColumnMapping.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <optional>
@@ -40,27 +44,144 @@ QStringList particularTargets(const QList<ParticularField> &fields)
     return out;
 }
 
-void proposeParticulars(formats::StringGrid &grid, const QList<ParticularField> &fields)
+void proposeParticulars(formats::StringGrid &grid, const QList<ParticularField> &fields, const QString &rollNumberLabel)
 {
     QStringList labels;
     for (const ParticularField &f : fields)
         labels << f.label;
     proposeTargets(grid, labels);
+    if (rollNumberLabel.isEmpty() || !labels.contains(rollNumberLabel))
+        return;
+    for (int c = 0; c < grid.colCount(); ++c)
+        if (core::trimControl(grid.cell(c, 0)) == rollNumberLabel)
+            return; // the file names the roll number's field itself
+    for (int c = 0; c < grid.colCount(); ++c)
+        if (core::trimControl(grid.cell(c, 1)) == kRollNumberHeading) {
+            grid.setCell(c, 0, rollNumberLabel);
+            return;
+        }
 }
 
-int newStudentCount(db::Database &db, const curriculum::Cohort &cohort, const formats::StringGrid &grid)
+namespace {
+
+// The month of a Thai month name, its abbreviation, or the abbreviation typed without its dots
+// ("เมย").
+int monthOfName(const QString &name)
 {
+    if (const int m = core::monthOfThaiName(name))
+        return m;
+    QString bare = name;
+    bare.remove(QLatin1Char('.'));
+    for (int m = 1; m <= 12 && !bare.isEmpty(); ++m)
+        if (core::thaiMonthAbbreviation(m).remove(QLatin1Char('.')) == bare)
+            return m;
+    return 0;
+}
+
+// The student number of a data row; empty when the row names nobody (no number, or zeros only).
+QString rowNumber(const formats::StringGrid &grid, int idCol, int row)
+{
+    const QString number = core::trimControl(grid.cell(idCol, row));
+    return isNoStudentNumber(number) ? QString() : number;
+}
+
+// The student each data row writes, found as the import finds him: a student on record (his row
+// id) or the n-th student the file adds (id -1 - n), whom a later row of his number finds again.
+struct RowStudent {
+    int row = 0;
+    QString number;
+    StudentIndex::Student student;
+    bool adds = false; // the row that adds him
+};
+
+QList<RowStudent> rowStudents(StudentIndex students, const formats::StringGrid &grid, int idCol)
+{
+    QList<RowStudent> out;
+    qint64 added = 0;
+    for (int r = kFirstDataRow; r < grid.rowCount(); ++r) {
+        const QString number = rowNumber(grid, idCol, r);
+        if (number.isEmpty())
+            continue;
+        if (const std::optional<StudentIndex::Student> found = students.find(number, true)) {
+            out.append({r, number, *found, false});
+            continue;
+        }
+        const StudentIndex::Student made{-1 - added++, QString()};
+        students.add(number, made);
+        out.append({r, number, made, true});
+    }
+    return out;
+}
+
+// A cell that says what the field holds leaves it as it is: the same text, the same digits in the
+// other script ("3001" for "๓๐๐๑"), or a text that a spreadsheet turned into a number and so lost
+// the zeros it started with ("0812345678" comes back as 812345678); an empty cell leaves an empty
+// field.
+bool keepsStoredText(const QVariant &stored, const QString &value)
+{
+    const QString text = core::arabicDigits(stored.isNull() ? QString() : stored.toString());
+    const QString cell = core::arabicDigits(value);
+    if (text == cell)
+        return true;
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (!text.startsWith(QLatin1Char('0')) || !digits.match(text).hasMatch() || !digits.match(cell).hasMatch())
+        return false;
+    qsizetype zeros = 0;
+    while (zeros < text.size() - 1 && text[zeros] == QLatin1Char('0'))
+        ++zeros;
+    return QStringView(text).mid(zeros) == cell;
+}
+
+bool isColumn(const QString &column, const char *name)
+{
+    return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+std::optional<BirthDate> readBirthDate(const QString &text)
+{
+    const QString t = core::arabicDigits(core::trimControl(text));
+    if (const std::optional<ThaiDateParts> d = parseListDate(t))
+        return BirthDate{d->day, d->month, d->year};
+    static const QRegularExpression written(
+        QStringLiteral("^([0-9]{1,2})\\s+(\\S+)\\s+(?:พ\\.ศ\\.\\s*)?([0-9]{2}|[0-9]{4})$"));
+    const QRegularExpressionMatch m = written.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int day = m.captured(1).toInt();
+    const int month = monthOfName(m.captured(2));
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() == 2)
+        year += 2500;
+    else if (year < 2400)
+        year = core::buddhistYear(year);
+    if (month == 0 || !QDate(year - 543, month, day).isValid())
+        return std::nullopt;
+    return BirthDate{QString::number(day), core::thaiMonthName(month), QString::number(year)};
+}
+
+ParticularsCount countParticulars(db::Database &db, const curriculum::Cohort &cohort, const formats::StringGrid &grid)
+{
+    ParticularsCount out;
     const int idCol = studentNumberColumn(grid);
     if (idCol < 0)
-        return 0;
-    const StudentIndex students(db, cohort.table(QStringLiteral("Student")));
-    QSet<QString> unknown;
-    for (int r = kFirstDataRow; r < grid.rowCount(); ++r) {
-        const QString number = core::trimControl(grid.cell(idCol, r));
-        if (!number.isEmpty() && !students.find(number, false))
-            unknown.insert(number.toCaseFolded());
+        return out;
+    QSet<qint64> onRecord;
+    for (const RowStudent &s : rowStudents(StudentIndex(db, cohort.table(QStringLiteral("Student"))), grid, idCol)) {
+        if (s.adds)
+            ++out.added;
+        else if (s.student.id >= 0)
+            onRecord.insert(s.student.id);
     }
-    return int(unknown.size());
+    out.updated = int(onRecord.size());
+    return out;
+}
+
+QString particularsQuestion(const ParticularsCount &count)
+{
+    return kImportQuestion +
+        QStringLiteral("\nปรับปรุงข้อมูลนักเรียนเดิม %1 คน เพิ่มนักเรียนใหม่ %2 คน").arg(count.updated).arg(count.added);
 }
 
 QString ParticularsOutcome::summary() const
@@ -75,6 +196,10 @@ QString ParticularsOutcome::summary() const
         lines << QStringLiteral("เพิ่มนักเรียนใหม่ %1 คน: %2").arg(addedNumbers.size()).arg(addedNumbers.join(QStringLiteral(", ")));
     if (refusedValues > 0)
         lines << QStringLiteral("ค่าที่บันทึกไม่ได้ %1 ช่อง").arg(refusedValues);
+    if (!unreadableDates.isEmpty())
+        lines << QStringLiteral("วันเกิดที่อ่านไม่ได้ %1 แถว (ไม่ได้บันทึกวันเกิดของแถวนั้น): %2")
+                     .arg(unreadableDates.size())
+                     .arg(unreadableDates.join(QStringLiteral(", ")));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -98,8 +223,7 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
         for (const ParticularField &f : fields) {
             if ((trim ? core::trimControl(f.label) : f.label) != label)
                 continue;
-            const QString key = f.column.toUpper();
-            if (key != QLatin1String("SCLINK") && key != QLatin1String("STD_ID"))
+            if (!isColumn(f.column, "SCLINK") && !isColumn(f.column, "STD_ID"))
                 target[c] = f.column;
             break;
         }
@@ -110,76 +234,102 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
     // student is made, as those keys depend on it.
     bool writesKeys = false;
     for (const QString &column : std::as_const(target))
-        writesKeys |= column.compare(QLatin1String("NOBILL"), Qt::CaseInsensitive) == 0
-                      || column.compare(QLatin1String("NOBOOK"), Qt::CaseInsensitive) == 0;
+        writesKeys |= isColumn(column, "NOBILL") || isColumn(column, "NOBOOK");
+    // The birth date's parts, which a whole date in the birth day's column fills.
+    QString dayColumn, monthColumn, yearColumn;
+    for (const ParticularField &f : fields) {
+        if (isColumn(f.column, "BDATE"))
+            dayColumn = f.column;
+        else if (isColumn(f.column, "BMONTH"))
+            monthColumn = f.column;
+        else if (isColumn(f.column, "BYEAR"))
+            yearColumn = f.column;
+    }
 
     const QString table = cohort.table(QStringLiteral("Student"));
     if (progress)
         progress->begin(kImportProgressCaption, grid.rowCount() - 1);
     db::Transaction tx(db);
-    StudentIndex students(db, table);
+    const QList<RowStudent> rows = rowStudents(StudentIndex(db, table), grid, idCol);
     std::optional<classwin::StudyPlan> plan;
-    // A student still to be made is in the index under -1 - his place in `made`.
+    // The students made so far, in the order the file adds them.
     QList<classwin::NewStudent> made;
     int toMake = 0;
-    struct Write {
-        int row;
-        qint64 id;
-        QString sclink;
+    QSet<qint64> onRecord;
+    const QString select = QStringLiteral("SELECT * FROM %1 WHERE STD_ID = ?").arg(db::quoteIdent(table));
+    const auto writeRow = [&](const RowStudent &w) {
+        if (progress)
+            progress->setValue(w.row);
+        const classwin::NewStudent student =
+            w.student.id >= 0 ? classwin::NewStudent{w.student.id, w.student.sclink} : made[-1 - w.student.id];
+        db::Dataset row(db);
+        row.setQuery(select, {student.id});
+        row.open();
+        if (row.isEmpty())
+            return;
+        row.edit();
+        std::optional<BirthDate> birth;
+        for (int c = 1; c < grid.colCount(); ++c) {
+            if (target[c].isEmpty())
+                continue;
+            const QString value = trim ? core::trimControl(grid.cell(c, w.row)) : grid.cell(c, w.row);
+            if (isColumn(target[c], "BDATE")) {
+                // A day alone is the day; a whole date fills the three parts; other text is
+                // no birth date and leaves the student's as it was.
+                static const QRegularExpression day(QStringLiteral("^[0-9]{1,2}$"));
+                const QString bare = core::arabicDigits(core::trimControl(value));
+                if (!bare.isEmpty() && !day.match(bare).hasMatch()) {
+                    birth = readBirthDate(value);
+                    if (!birth)
+                        out.unreadableDates << QStringLiteral("แถว %1: %2").arg(w.row).arg(core::trimControl(value));
+                    continue;
+                }
+            }
+            if (keepsStoredText(row.value(target[c]), value))
+                continue;
+            try {
+                row.setValue(target[c], value);
+            } catch (const db::Error &caught) {
+                core::logCaught(lcExchangeClassio, QStringLiteral("importParticulars"), caught);
+                ++out.refusedValues; // the field keeps its value
+            }
+        }
+        if (birth) {
+            for (const auto &[column, value] : {std::pair{dayColumn, birth->day}, std::pair{monthColumn, birth->month},
+                                                std::pair{yearColumn, birth->year}})
+                if (!column.isEmpty())
+                    row.setValue(column, value);
+        }
+        row.post();
+        out.lastSclink = student.sclink;
     };
-    QList<Write> writes;
-    const auto writeRows = [&] {
+    int written = 0;
+    const auto writeRows = [&](qsizetype upTo) {
         if (toMake > 0)
             made.append(classwin::addStudents(db, cohort, *plan, toMake));
         toMake = 0;
-        for (const Write &w : std::as_const(writes)) {
-            if (progress)
-                progress->setValue(w.row);
-            const classwin::NewStudent student = w.id >= 0 ? classwin::NewStudent{w.id, w.sclink} : made[-1 - w.id];
-            db::Dataset row(db);
-            row.setQuery(QStringLiteral("SELECT * FROM %1 WHERE STD_ID = ?").arg(db::quoteIdent(table)), {student.id});
-            row.open();
-            if (row.isEmpty())
-                continue;
-            row.edit();
-            for (int c = 1; c < grid.colCount(); ++c) {
-                if (target[c].isEmpty())
-                    continue;
-                const QString value = trim ? core::trimControl(grid.cell(c, w.row)) : grid.cell(c, w.row);
-                try {
-                    row.setValue(target[c], value);
-                } catch (const db::Error &caught) {
-                    core::logCaught(lcExchangeClassio, QStringLiteral("importParticulars"), caught);
-                    ++out.refusedValues; // the field keeps its value
-                }
-            }
-            row.post();
-            out.lastSclink = student.sclink;
-        }
-        writes.clear();
+        for (; written < upTo; ++written)
+            writeRow(rows[written]);
     };
-    for (int r = kFirstDataRow; r < grid.rowCount(); ++r) {
-        const QString number = core::trimControl(grid.cell(idCol, r));
-        if (number.isEmpty())
-            continue;
-        std::optional<StudentIndex::Student> student = students.find(number, false);
-        if (!student) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const RowStudent &s = rows[i];
+        if (s.adds) {
             if (!plan)
                 plan = classwin::choosePlan(classwin::studyPlans(db, cohort), chooser);
-            student = StudentIndex::Student{-1 - qint64(made.size() + toMake++), QString()};
-            students.add(number, *student);
+            ++toMake;
             ++out.added;
-            out.addedNumbers << number;
+            out.addedNumbers << s.number;
         } else {
             ++out.updated;
-            if (!out.updatedNumbers.contains(number))
-                out.updatedNumbers << number;
+            if (s.student.id >= 0 && !onRecord.contains(s.student.id)) {
+                onRecord.insert(s.student.id);
+                out.updatedNumbers << s.number;
+            }
         }
-        writes.append({r, student->id, student->sclink});
         if (writesKeys)
-            writeRows();
+            writeRows(i + 1);
     }
-    writeRows();
+    writeRows(rows.size());
     tx.commit();
     out.textMayBeUtf8 = !out.addedNumbers.isEmpty() && looksLikeMisreadUtf8(grid);
     if (progress)

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace core {
 class Progress;
 }
@@ -31,8 +33,35 @@ struct ParticularField {
 QList<ParticularField> particularFields(db::Database &db, const curriculum::Cohort &cohort);
 // The chooser's list: the labels that differ from their column's name.
 QStringList particularTargets(const QList<ParticularField> &fields);
-// Every label is a candidate of the proposal ("SCLINK" and "DEST" map to their columns too).
-void proposeParticulars(formats::StringGrid &grid, const QList<ParticularField> &fields);
+// Every label is a candidate of the proposal ("SCLINK" and "DEST" map to their columns too). A
+// heading "เลขที่" alone is a class list's roll number: it is proposed as `rollNumberLabel` (the
+// open class's "ป.2 เลขที่") when no heading names that field already, else as nothing; never
+// as the PP1 document number.
+void proposeParticulars(formats::StringGrid &grid, const QList<ParticularField> &fields,
+                        const QString &rollNumberLabel = {});
+
+// The heading of a class list's roll-number column.
+inline const QString kRollNumberHeading = QStringLiteral("เลขที่");
+
+// A birth date in one cell, mapped to the birth day: the day, the Thai month name and the
+// Buddhist year it writes.
+struct BirthDate {
+    QString day, month, year;
+};
+// A whole date: "19/04/2558" or "19/4/2015" (day/month/year, Buddhist or Christian era, as a
+// date cell of a workbook is read), "2015-04-19", or "19 เมษายน 2558", "19 เม.ย. 58"; Thai digits
+// count as the digits they are. Nothing for any other text, and for a day that is no date.
+std::optional<BirthDate> readBirthDate(const QString &text);
+
+// What an import of the grid would do: the students on record it updates and those it adds (each
+// different student number once; rows without a number, or with zeros only, name nobody).
+struct ParticularsCount {
+    int updated = 0;
+    int added = 0;
+};
+ParticularsCount countParticulars(db::Database &db, const curriculum::Cohort &cohort, const formats::StringGrid &grid);
+// The question before the import: "ต้องการนำเข้าข้อมูล" and what it will do.
+QString particularsQuestion(const ParticularsCount &count);
 
 struct ParticularsOutcome {
     bool studentNumberFound = false;
@@ -42,21 +71,21 @@ struct ParticularsOutcome {
     QString lastSclink;    // the student written last
     QStringList updatedNumbers; // student numbers of the students on record written, in file order
     QStringList addedNumbers;   // student numbers of the students added
+    QStringList unreadableDates; // "แถว 5: 31/02/2558": birth dates not written
     bool textMayBeUtf8 = false; // the file's text looks like UTF-8 read as CP874
     // The Thai summary shown when the import ends.
     QString summary() const;
 };
 
-// How many different student numbers of the data rows are not on record (students the import
-// would add); 0 without a student-number column.
-int newStudentCount(db::Database &db, const curriculum::Cohort &cohort, const formats::StringGrid &grid);
-
-// Writes every data row: the student of that number (compared whole, without regard to case)
-// is updated, or a new student is added (classwin::addStudent with the plan `chooser` picks,
-// asked once) and then updated. Every mapped column is written, an empty cell empties the field;
-// a key (SCLINK, STD_ID) is never changed. Level A trims the targets and the values; levels B and
-// C take them as they are. One transaction: on error nothing is written and the error reaches
-// the caller.
+// Writes every data row: the student of that number (compared whole, without regard to case;
+// then with the zeros a spreadsheet drops, as the score import does) is updated, or a new student
+// is added (classwin::addStudents with the plan `chooser` picks, asked once) and then updated.
+// Every mapped column is written, an empty cell empties the field; a key (SCLINK, STD_ID) is
+// never changed, nor a stored text that the cell gives without its leading zeros ("812345678"
+// for "0812345678"). A whole date mapped to the birth day fills day, month and year; one that
+// cannot be read is listed and not written. Level A trims the targets and the values; levels B
+// and C take them as they are. One transaction: on error nothing is written and the error
+// reaches the caller.
 ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort &cohort, const formats::StringGrid &grid,
                                      const classwin::PlanChooser &chooser, core::Progress *progress = nullptr);
 

@@ -1,21 +1,22 @@
 #include "exchange/ui/ExchangeCommands.h"
 #include "exchange/ui/Log.h"
 
-#include "classwin/ProblemFixer.h"
 #include "classwin/ClassWindowIds.h"
+#include "classwin/ProblemFixer.h"
 #include "classwin/ui/ClassWindow.h"
-#include "curriculum/ui/CurriculumCommands.h"
 #include "classwin/ui/StudentCommands.h"
 #include "curriculum/GradePoints.h"
 #include "curriculum/MakerScript.h"
 #include "curriculum/ONetImport.h"
+#include "curriculum/ui/CurriculumCommands.h"
 #include "exchange/ColumnMapping.h"
 #include "exchange/CsvDataset.h"
 #include "exchange/classio/GpaxFiles.h"
+#include "exchange/classio/MisreadText.h"
 #include "exchange/classio/ParticularsImport.h"
+#include "exchange/classio/RegisExports.h"
 #include "exchange/classio/ScoreImport.h"
 #include "exchange/classio/StudentLists.h"
-#include "exchange/classio/RegisExports.h"
 #include "exchange/ui/ExchangeIds.h"
 #include "exchange/ui/ImportDialogs.h"
 #include "exchange/ui/MisWriteBackDialog.h"
@@ -341,6 +342,11 @@ void ExchangeCommands::importScores(bool schoolMis)
             m_w.prompter().warn(e.message());
             break;
         }
+        if (refusedAsMisreadUtf8(file, grid)) {
+            if (several)
+                continue;
+            break;
+        }
         loaded = true;
         grid.setCell(0, 0, kChooseTargetCaption);
         if (schoolMis)
@@ -411,6 +417,8 @@ void ExchangeCommands::importONet(const curriculum::ONetImportItem &item)
             m_w.prompter().warn(e.message());
             return true;
         }
+        if (refusedAsMisreadUtf8(files.first(), grid))
+            return true;
         if (mapped)
             curriculum::labelMappedLayout(grid, cohort, item.layout);
         else
@@ -661,6 +669,15 @@ void ExchangeCommands::recomputeStudents(const QStringList &sclinks)
         m_w.students().refresh();
 }
 
+bool ExchangeCommands::refusedAsMisreadUtf8(const QString &file, const formats::StringGrid &grid)
+{
+    if (!isCsvFile(file) || !looksLikeMisreadUtf8(grid))
+        return false;
+    m_w.prompter().warn(QStringLiteral("ไม่ได้นำเข้าข้อมูลจากแฟ้ม %1 ไม่มีข้อมูลใดถูกบันทึก\n").arg(QFileInfo(file).fileName()) +
+                        misreadUtf8Advice());
+    return true;
+}
+
 void ExchangeCommands::importParticulars()
 {
     db::Database &db = m_w.app().database();
@@ -683,18 +700,31 @@ void ExchangeCommands::importParticulars()
         m_w.prompter().warn(e.message());
         return;
     }
-    proposeParticulars(grid, fields);
+    if (refusedAsMisreadUtf8(files.first(), grid))
+        return;
+    proposeParticulars(grid, fields, m_w.classText() + QLatin1Char(' ') + kRollNumberHeading);
     dialog.setGrid(grid);
-    if (!showMapping(dialog) || !m_w.prompter().confirm(kImportQuestion))
+    if (!showMapping(dialog))
         return;
     const formats::StringGrid mapped = dialog.grid();
     if (studentNumberColumn(mapped) < 0) {
         m_w.prompter().warn(kNoStudentNumberMessage);
         return;
     }
+    // The question says what the import will do.
+    ParticularsCount count;
+    try {
+        count = countParticulars(db, cohort, mapped);
+    } catch (const db::Error &e) {
+        core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::importParticulars"), e);
+        m_w.prompter().warn(kImportFailed + e.message());
+        return;
+    }
+    if (!m_w.prompter().confirm(particularsQuestion(count)))
+        return;
     // The plan of the students the file adds is chosen before the work starts.
     classwin::PlanChooser planChooser;
-    if (newStudentCount(db, cohort, mapped) > 0) {
+    if (count.added > 0) {
         classwin::PlanChooser ask;
         if (auto *sc = m_w.findChild<classwin::StudentCommands *>(QStringLiteral("StudentCommands"), Qt::FindDirectChildrenOnly))
             ask = sc->planChooser;

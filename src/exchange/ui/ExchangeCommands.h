@@ -30,6 +30,10 @@ namespace curriculum {
 struct ONetImportItem;
 }
 
+namespace formats {
+class StringGrid;
+}
+
 namespace exchange::ui {
 
 class ImportDataDialog;
@@ -82,6 +86,11 @@ public:
     void exportGpax();
     // The PP3-online list as BookPP<year>.xlsx and .xls.
     void exportPp3Online();
+
+    // A CSV file saved as UTF-8 without a byte-order mark is read as Thai ANSI: its headings and
+    // texts come out garbled and match nothing. Such a file is told with the remedy, before the
+    // mapping dialog and before anything is written, and not imported; true then.
+    bool refusedAsMisreadUtf8(const QString &file, const formats::StringGrid &grid);
 
     // The file dialog's filter of the imports.
     static QString importFilter();
