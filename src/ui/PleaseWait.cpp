@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -29,14 +30,16 @@ PleaseWait::PleaseWait(QWidget *owner)
     m_sinceEvents.start();
 }
 
-PleaseWait::~PleaseWait() = default;
+PleaseWait::~PleaseWait() { watchQuestions(false); }
 
 void PleaseWait::begin(const QString &caption, int maximum)
 {
     setWindowTitle(caption.isEmpty() ? defaultCaption() : caption);
     m_bar->setRange(0, std::max(0, maximum));
     m_bar->setValue(0);
-    if (!isVisible()) {
+    m_working = true;
+    watchQuestions(true);
+    if (!isVisible() && !isSteppedAside()) {
         adjustSize();
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
@@ -58,13 +61,59 @@ void PleaseWait::setCaption(const QString &caption)
     keepResponsive(false);
 }
 
-void PleaseWait::end() { hide(); }
+void PleaseWait::end()
+{
+    m_working = false;
+    watchQuestions(false);
+    m_questions.clear();
+    hide();
+}
 
 void PleaseWait::setMaximum(int maximum) { m_bar->setMaximum(std::max(0, maximum)); }
 int PleaseWait::maximum() const { return m_bar->maximum(); }
 int PleaseWait::value() const { return m_bar->value(); }
 
 void PleaseWait::closeEvent(QCloseEvent *event) { event->ignore(); }
+
+void PleaseWait::watchQuestions(bool on)
+{
+    if (!qApp)
+        return;
+    qApp->removeEventFilter(this); // never twice
+    if (on)
+        qApp->installEventFilter(this);
+}
+
+bool PleaseWait::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::Hide)
+        return false;
+    auto *dialog = qobject_cast<QDialog *>(watched);
+    if (!dialog || !dialog->isWindow())
+        return false;
+    if (type == QEvent::Show) {
+        // exec() marks the dialog modal before showing it; open() makes it window modal.
+        const bool modal = dialog->testAttribute(Qt::WA_ShowModal) || dialog->windowModality() != Qt::NonModal;
+        if (m_working && modal && !m_questions.contains(dialog)) {
+            m_questions.append(dialog);
+            hide();
+        }
+    } else {
+        questionClosed(dialog);
+    }
+    return false;
+}
+
+void PleaseWait::questionClosed(QWidget *question)
+{
+    m_questions.removeAll(question);
+    m_questions.removeAll(nullptr);
+    if (m_working && m_questions.isEmpty() && !isVisible()) {
+        show();
+        raise();
+    }
+}
 
 void PleaseWait::keepResponsive(bool now)
 {

@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -72,6 +73,24 @@ void whenModalShows(std::function<void(QWidget *)> act)
         }
         act(w);
     });
+}
+
+QStringList questionHindrances(QWidget *question)
+{
+    QStringList out;
+    if (QApplication::activeWindow() != question)
+        out << QStringLiteral("not the active window");
+    for (QAbstractButton *b : question->findChildren<QAbstractButton *>())
+        if (!b->isVisible())
+            out << QStringLiteral("button hidden: ") + b->text();
+    const bool onTop = question->windowFlags() & Qt::WindowStaysOnTopHint;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == question || !w->isVisible() || onTop || !(w->windowFlags() & Qt::WindowStaysOnTopHint))
+            continue;
+        if (w->frameGeometry().intersects(question->frameGeometry()))
+            out << QStringLiteral("covered by ") + w->windowTitle();
+    }
+    return out;
 }
 
 } // namespace testsupport

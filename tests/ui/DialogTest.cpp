@@ -81,6 +81,48 @@ TEST(PleaseWait, ShowsOneBarOnTopAndCannotBeClosed)
     EXPECT_FALSE(wait.isVisible());
 }
 
+TEST(PleaseWait, AQuestionAskedDuringTheWorkIsWholeOnTopAndActive)
+{
+    // Every way the program asks or tells while long work runs.
+    ui::MessagePrompter prompter;
+    const struct {
+        const char *way;
+        std::function<void()> ask;
+    } ways[] = {
+        {"confirmation", [&] { prompter.confirm(QStringLiteral("ต้องการสร้างข้อมูลใหม่")); }},
+        {"question standing on No", [&] { prompter.askDefaultNo(QStringLiteral("ต้องการลบข้อมูล")); }},
+        {"message", [&] { prompter.inform(QStringLiteral("บันทึกแล้ว")); }},
+        {"platform question box",
+         [] { QMessageBox::question(nullptr, QStringLiteral("Zorv"), QStringLiteral("ต้องการ Save Script")); }},
+    };
+    for (const auto &w : ways) {
+        ui::PleaseWait wait;
+        wait.begin(QStringLiteral("กำลังตรวจสอบรายวิชา"), 8);
+        ASSERT_TRUE(wait.isVisible());
+        QStringList hindrances{QStringLiteral("never shown")};
+        whenModalShows([&](QWidget *question) {
+            QApplication::processEvents();
+            hindrances = testsupport::questionHindrances(question);
+            QTest::keyClick(question, Qt::Key_Return);
+        });
+        w.ask();
+        EXPECT_EQ(hindrances, QStringList()) << w.way;
+        // The work goes on under the bar again, and the bar goes when it ends.
+        EXPECT_TRUE(wait.isVisible()) << w.way;
+        wait.setValue(5);
+        EXPECT_EQ(wait.bar()->value(), 5);
+        wait.end();
+        EXPECT_FALSE(wait.isVisible()) << w.way;
+    }
+    // After the work a question leaves the hidden bar alone.
+    ui::PleaseWait wait;
+    wait.begin(QString(), 1);
+    wait.end();
+    whenModalShows([](QWidget *question) { QTest::keyClick(question, Qt::Key_Return); });
+    prompter.inform(QStringLiteral("เสร็จแล้ว"));
+    EXPECT_FALSE(wait.isVisible());
+}
+
 TEST(DatePicker, KeysMoveTheDateEnterChoosesEscCancels)
 {
     const QDate start(2024, 6, 5);
