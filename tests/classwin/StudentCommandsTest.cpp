@@ -1,28 +1,32 @@
 // The student commands of a class window, offscreen: new, edit, delete, detail rows, status,
 // repeating a class, selected students and a repair through its menu item.
 
+#include "classwin/ui/StudentCommands.h"
+#include "MainWindowHost.h"
 #include "classwin/ClassWindowIds.h"
 #include "classwin/ui/ClassWindow.h"
-#include "classwin/ui/StudentCommands.h"
 #include "classwin/ui/StudentDialogs.h"
 #include "core/Feedback.h"
 #include "school/Settings.h"
 #include "school/TableEngine.h"
 #include "shell/YearChoice.h"
 #include "shell/ui/MainWindow.h"
+#include "support/DatabaseContents.h"
 #include "support/TestSupport.h"
-#include "MainWindowHost.h"
 #include "ui/DataGrid.h"
 
-#include <gtest/gtest.h>
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
-#include <QRadioButton>
-#include <QLineEdit>
-#include <QTemporaryDir>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
 
 using namespace classwin;
 
@@ -55,6 +59,40 @@ struct StudentCommandsFixture : MainWindowHost<StudentCommandsPrompter> {
         return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(db::quoteIdent(table), where), v).toInt();
     }
     int planQuestions = 0;
+};
+
+// The program's own question boxes once `onScreen` is set; before that every question is
+// answered yes and kept, as the opening of a class asks some.
+struct ScreenPrompter : shell::WidgetPrompter {
+    bool onScreen = false;
+    QStringList asked;
+    bool ask(const QString &q) override
+    {
+        asked << q;
+        return !onScreen || WidgetPrompter::ask(q);
+    }
+    bool askDefaultNo(const QString &q) override
+    {
+        asked << q;
+        return !onScreen || WidgetPrompter::askDefaultNo(q);
+    }
+    bool confirm(const QString &q) override
+    {
+        asked << q;
+        return !onScreen || WidgetPrompter::confirm(q);
+    }
+    void inform(const QString &m) override
+    {
+        asked << m;
+        if (onScreen)
+            WidgetPrompter::inform(m);
+    }
+    void warn(const QString &m) override
+    {
+        asked << m;
+        if (onScreen)
+            WidgetPrompter::warn(m);
+    }
 };
 
 void addNumberedStudents(db::Database &db, const QString &table, int n)
@@ -149,6 +187,31 @@ TEST(StudentCommands, NewEditDeleteAndDetailRows)
         if (t.startsWith(QLatin1String("Y_2565_Std_2_")) && f.db().columns(t).contains(QStringLiteral("SCLINK"), Qt::CaseInsensitive)) {
             EXPECT_EQ(f.count(t, QStringLiteral("SCLINK = '00002'")), 0) << t.toStdString();
         }
+}
+
+TEST(StudentCommands, EnterOnTheDeleteQuestionKeepsTheStudent)
+{
+    MainWindowHost<ScreenPrompter> f(QStringLiteral("2564"));
+    ClassWindow *w = f.open(QStringLiteral("ม.2"));
+    ASSERT_NE(w, nullptr);
+    addNumberedStudents(f.db(), QStringLiteral("Y_2565_Std_2_Student"), 2);
+    w->students().refresh();
+    ASSERT_TRUE(w->locateStudent(QStringLiteral("00002")));
+    const auto before = testsupport::databaseContents(f.db());
+    f.prompter.onScreen = true;
+    bool standsOnNo = false;
+    testsupport::whenModalShows([&](QWidget *question) {
+        if (auto *box = qobject_cast<QMessageBox *>(question))
+            standsOnNo = box->defaultButton() && box->standardButton(box->defaultButton()) == QMessageBox::No;
+        QTest::keyClick(question, Qt::Key_Return);
+    });
+    w->action(ids::DeleteStudent)->trigger();
+    EXPECT_TRUE(f.prompter.asked.last().startsWith(QStringLiteral("ต้องการลบข้อมูล")))
+        << f.prompter.asked.last().toStdString();
+    EXPECT_TRUE(standsOnNo);
+    EXPECT_EQ(testsupport::changedTables(before, testsupport::databaseContents(f.db())), QStringList());
+    EXPECT_EQ(w->students().rowCount(), 2);
+    f.prompter.onScreen = false;
 }
 
 TEST(StudentCommands, StatusPopupAndRepeatClass)

@@ -4,14 +4,18 @@
 #include "school/AppContext.h"
 #include "school/Level.h"
 #include "shell/Backup.h"
+#include "shell/ui/MainWindow.h"
 #include "shell/ui/RestoreWindow.h"
+#include "support/DatabaseContents.h"
+#include "support/DialogAnswers.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QProgressBar>
-
+#include <QTest>
 
 namespace {
 
@@ -85,6 +89,32 @@ TEST_F(RestoreWindowTest, UnpacksChoosesAndRestoresOnlyTheCheckedScripts)
     EXPECT_EQ(value("SELECT Fname FROM Y_2566_Std_1_Student"), "สมชาย");
     EXPECT_EQ(value("SELECT Value FROM Std_Startup_set"), "ใหม่"); // not checked: untouched
     EXPECT_TRUE(yes.told.last().startsWith("Complete data restore")) << yes.told.last().toStdString();
+}
+
+TEST_F(RestoreWindowTest, EnterOnTheRestoreQuestionRestoresNothing)
+{
+    shell::WidgetPrompter screen; // the program's own question boxes
+    shell::RestoreWindow w(ctx, screen);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.chooseArchive = [&](const QString &) { return archive; };
+    w.openArchive();
+    w.setChecked("Std_Startup_set.sql", true);
+    w.setChecked("Y_2566_Std_1_Student.sql", true);
+    ASSERT_EQ(w.checkedScripts().size(), 2);
+    const auto before = testsupport::databaseContents(ctx.database());
+    QString question;
+    // Enter on the question; a message after it (a restore that ran) is closed and counted.
+    const int shown = testsupport::answerDialogs([&] { w.startRestore(); }, {[&](QDialog *box) {
+                                                     if (auto *m = qobject_cast<QMessageBox *>(box))
+                                                         question = m->text();
+                                                     QTest::keyClick(box, Qt::Key_Return);
+                                                 }});
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(question, shell::restoreQuestion(ctx.database().path(), 2));
+    EXPECT_EQ(testsupport::changedTables(before, testsupport::databaseContents(ctx.database())), QStringList());
+    EXPECT_EQ(value("SELECT Fname FROM Y_2566_Std_1_Student"), "ใหม่");
+    // Closing asks whether to delete the work folder; Esc keeps it.
+    testsupport::answerDialogs([&] { w.close(); }, {});
 }
 
 TEST_F(RestoreWindowTest, FailingScriptIsListedAndEditedScriptsAreSaved)

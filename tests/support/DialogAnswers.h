@@ -16,13 +16,14 @@ namespace testsupport {
 inline int answerDialogs(const std::function<void()> &command, QList<std::function<void(QDialog *)>> handlers)
 {
     int answered = 0;
-    QDialog *last = nullptr;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!d || d == last || !d->isVisible())
+        // Marked rather than remembered by address: the next message box may be made where the
+        // last one was.
+        if (!d || d->property("answeredByTest").toBool() || !d->isVisible())
             return;
-        last = d;
+        d->setProperty("answeredByTest", true);
         if (answered < handlers.size())
             handlers[answered](d);
         else

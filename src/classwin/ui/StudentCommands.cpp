@@ -356,7 +356,7 @@ void StudentCommands::deleteStudent()
         return;
     const QString name = list.field(QStringLiteral("SNAME")).asString() + list.field(QStringLiteral("FNAME")).asString() +
                          QLatin1Char(' ') + list.field(QStringLiteral("LNAME")).asString();
-    if (!m_w.prompter().ask(deleteStudentQuestion(list.field(QStringLiteral("LICENSE")).asString(), name)))
+    if (!m_w.prompter().askDefaultNo(deleteStudentQuestion(list.field(QStringLiteral("LICENSE")).asString(), name)))
         return;
     try {
         list.checkBrowseMode();

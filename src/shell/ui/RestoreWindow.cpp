@@ -352,7 +352,7 @@ void RestoreWindow::startRestore()
         m_prompter.warn(restoreBlockedByClassWindowMessage());
         return;
     }
-    if (!m_prompter.ask(restoreQuestion(m_ctx.database().path(), checkedScripts().size())))
+    if (!m_prompter.askDefaultNo(restoreQuestion(m_ctx.database().path(), checkedScripts().size())))
         return;
     const QString folder = m_tempFolder->text();
     BarProgress progress(m_bar, [this](const QString &name) { setStatus(4, name); });
