@@ -1,5 +1,6 @@
 #include "record/RecordMenus.h"
 
+#include "classwin/StudentFields.h"
 #include "curriculum/GradePoints.h"
 #include "curriculum/SubjectTemplate.h"
 #include "db/Database.h"
@@ -189,19 +190,58 @@ void copyFieldToDefault(const WiredField &w, db::Dataset &student, db::Dataset &
     postIfEditing(defaults);
 }
 
-QString fieldMenuQuestion(int result, db::Dataset &student)
+QString fieldCaption(const RecordLevel &level, const WiredField &w)
 {
-    const QString head = QStringLiteral("ต้องการ กำหนดข้อมูลของ ") + studentName(student);
+    for (const auto &c : classwin::studentFieldCaptions(level.level()))
+        if (c.first.compare(w.field, Qt::CaseInsensitive) == 0)
+            return c.second;
+    if (w.kind == WiredField::CheckBox) {
+        const int view = w.field.right(2).toInt();
+        const QString what =
+            w.field.startsWith(QLatin1String("CGPA")) ? QStringLiteral("ไม่คำนวณ") : QStringLiteral("ไม่พิมพ์");
+        return view >= 1 && view <= level.viewCount() ? what + QLatin1Char(' ') + level.classTermCaption(view) : what;
+    }
+    if (w.field == QLatin1String("LETPERCENT"))
+        return QStringLiteral("ร้อยละของผลการเรียนเฉลี่ย");
+    return w.field;
+}
+
+QString fieldMenuQuestion(int result, db::Dataset &student, const QString &caption, const WiredField &w,
+                          const QString &text)
+{
+    QString who;
     switch (result) {
     case ToAll:
-        return head + QStringLiteral(" ใช้กับนักเรียนทุกคน");
+        who = QStringLiteral("ใช้กับนักเรียนทุกคน");
+        break;
     case ToSamePlan:
-        return head + QStringLiteral(" ใช้กับนักเรียนที่มีแผนการศึกษาเดียวกัน");
+        who = QStringLiteral("ใช้กับนักเรียนที่มีแผนการศึกษาเดียวกัน");
+        break;
     case ToSamePlanEmpty:
-        return head + QStringLiteral(" ใช้กับนักเรียน ทุกคนที่ยังไม่มีข้อมูล");
+        who = QStringLiteral("ใช้กับนักเรียน ทุกคนที่ยังไม่มีข้อมูล");
+        break;
     default:
         return {};
     }
+    const QString name = studentName(student);
+    QString value;
+    if (w.kind == WiredField::Rich)
+        return QStringLiteral("ต้องการ กำหนด \"%1\" ตามข้อมูลของ %2 %3").arg(caption, name, who);
+    if (w.kind == WiredField::CheckBox)
+        value = text == QLatin1String("1") ? QStringLiteral("ติ๊ก") : QStringLiteral("ไม่ติ๊ก");
+    else if (text.trimmed().isEmpty())
+        value = QStringLiteral("ค่าว่าง");
+    else
+        value = QLatin1Char('"') + text + QLatin1Char('"');
+    return QStringLiteral("ต้องการ กำหนด \"%1\" เป็น %2 %3\n(ค่าจากข้อมูลของ %4)").arg(caption, value, who, name);
+}
+
+QString fieldAppliedMessage(const QString &caption, int changed)
+{
+    // The current student holds the value already (his edits are saved before the menu).
+    if (changed <= 0)
+        return QStringLiteral("ไม่มีนักเรียนคนอื่นถูกเปลี่ยน \"%1\"").arg(caption);
+    return QStringLiteral("กำหนด \"%1\" ให้นักเรียนอีก %2 คนแล้ว").arg(caption).arg(changed);
 }
 
 int applyFieldToStudents(RecordData &data, const WiredField &w, int result, const QString &text)
@@ -225,7 +265,9 @@ int applyFieldToStudents(RecordData &data, const WiredField &w, int result, cons
     }
     QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE STATUS = ?")
                       .arg(data.cohort().quoted(QStringLiteral("Student")), db::quoteIdent(w.field));
-    QVariantList values{value, curriculum::kEnrolled};
+    // Students who hold the value already are left alone, so the count says who changed.
+    sql += QStringLiteral(" AND %1 IS NOT ?").arg(db::quoteIdent(w.field));
+    QVariantList values{value, curriculum::kEnrolled, value};
     if (result != ToAll) {
         sql += QStringLiteral(" AND PLLINK = ?");
         values << student.field(QStringLiteral("PLLINK")).asString();

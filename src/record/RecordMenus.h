@@ -56,14 +56,23 @@ std::optional<WiredField> wiredTermField(const QString &field);
 // field only post the default row.
 void copyFieldToDefault(const WiredField &w, db::Dataset &student, db::Dataset &defaults);
 
-// The question of results 6, 30 and 40 for the current student.
-QString fieldMenuQuestion(int result, db::Dataset &student);
+// The field's caption as the registrar reads it ("ป.2 ปีการศึกษา", "สัญชาติ", "ไม่คำนวณ ป.3").
+QString fieldCaption(const RecordLevel &level, const WiredField &w);
+// The question of results 6, 30 and 40 for the current student: the field's caption, the value
+// `text` (what the control shows; "1"/"0" for a check box), who gets it and whose value it is:
+// "ต้องการ กำหนด "ป.2 ปีการศึกษา" เป็น "2567" ใช้กับนักเรียนทุกคน\n(ค่าจากข้อมูลของ …)".
+QString fieldMenuQuestion(int result, db::Dataset &student, const QString &caption, const WiredField &w,
+                          const QString &text);
+// What the bulk write did to the other students: "กำหนด "ป.2 ปีการศึกษา" ให้นักเรียนอีก 44 คนแล้ว",
+// or that nobody changed.
+QString fieldAppliedMessage(const QString &caption, int changed);
 
 // Results 6, 30 and 40: `text` (what the control shows; "1"/"0" for a check box) into the same
 // field of every enrolled student (STATUS "นักเรียน") of the cohort, of those with the
 // student's plan (30, 40), and for 40 only where the field is still empty (NULL or ''). One transaction
 // with the recomputation of the class's averages where the field asks for it. Returns the
-// number of students changed; nothing is run when the control sets nothing.
+// number of students whose value changed (those who held it already are not counted); nothing
+// is run when the control sets nothing.
 int applyFieldToStudents(RecordData &data, const WiredField &w, int result, const QString &text);
 
 // ---------------------------------------------------------------- grid menu

@@ -419,19 +419,64 @@ TEST(RecordWindowMenus, ARightClickOnAFieldShowsTheMenuAndResultOneFillsTheDefau
     EXPECT_EQ(f.scalar(QStringLiteral("SELECT NATION FROM %1").arg(db::quoteIdent(t("Student_Default")))).toString(), QStringLiteral("ลาว"));
 }
 
-TEST(RecordWindowMenus, FieldMenuAsksBeforeABulkWriteWithTheStudentsName)
+TEST(RecordWindowMenus, FieldMenuNamesTheFieldAndValueAndTellsHowManyChanged)
 {
     WindowMenus f;
-    auto *from = qobject_cast<QLineEdit *>(f.win->control(ids::FormerSchoolBox));
-    from->setText(QStringLiteral("โรงเรียน'เดิม"));
-    emit from->textEdited(from->text());
-    f.prompter.asked.clear();
-    testsupport::answerNextDialog(ToAll);
-    f.win->fieldMenu(ids::FormerSchoolBox);
-    EXPECT_EQ(f.prompter.asked, QStringList{QStringLiteral("ต้องการ กำหนดข้อมูลของ เด็กชายสมชาย ใจดี ใช้กับนักเรียนทุกคน")});
-    EXPECT_EQ(f.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE FROMSC = ?").arg(db::quoteIdent(t("Student"))),
-                       {QStringLiteral("โรงเรียน'เดิม")}).toInt(),
-              3);
+    const struct {
+        QLatin1String box;
+        const char *column;
+        const char *typed;
+        const char *question; // after "ต้องการ กำหนด "
+        const char *told;
+        int changed; // students whose value the command changed, the one typed into not counted
+    } cases[] = {
+        {ids::FrontYearBoxes[1], "YEAR02", "2568", "\"ป.2 ปีการศึกษา\" เป็น \"2568\" ใช้กับนักเรียนทุกคน",
+         "กำหนด \"ป.2 ปีการศึกษา\" ให้นักเรียนอีก 2 คนแล้ว", 2},
+        // Again: everybody holds it already.
+        {ids::FrontYearBoxes[1], "YEAR02", "2568", "\"ป.2 ปีการศึกษา\" เป็น \"2568\" ใช้กับนักเรียนทุกคน",
+         "ไม่มีนักเรียนคนอื่นถูกเปลี่ยน \"ป.2 ปีการศึกษา\"", 0},
+        {ids::FormerSchoolBox, "FROMSC", "โรงเรียน'เดิม", "\"โรงเรียนเดิม\" เป็น \"โรงเรียน'เดิม\" ใช้กับนักเรียนทุกคน",
+         "กำหนด \"โรงเรียนเดิม\" ให้นักเรียนอีก 2 คนแล้ว", 2},
+        {ids::FormerSchoolBox, "FROMSC", "", "\"โรงเรียนเดิม\" เป็น ค่าว่าง ใช้กับนักเรียนทุกคน",
+         "กำหนด \"โรงเรียนเดิม\" ให้นักเรียนอีก 2 คนแล้ว", 2},
+    };
+    const QString students = db::quoteIdent(t("Student"));
+    for (const auto &c : cases) {
+        const QString column = QLatin1String(c.column);
+        const auto values = [&] {
+            QStringList v;
+            for (const QVariantList &r :
+                 f.db().rows(QStringLiteral("SELECT SCLINK, %1 FROM %2 ORDER BY SCLINK").arg(column, students)))
+                v << r.value(0).toString() + QLatin1Char('=') + r.value(1).toString();
+            return v;
+        };
+        const QStringList before = values();
+        // Typed into the box as a registrar does, then the box's menu.
+        auto *box = qobject_cast<QLineEdit *>(f.win->control(c.box));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        recordtest::typeText(box, QString::fromUtf8(c.typed)); // Thai too, key by key
+        f.prompter.asked.clear();
+        f.prompter.told.clear();
+        QTest::mouseClick(box, Qt::RightButton);
+        testsupport::answerNextDialog(ToAll);
+        QTest::qWait(100);
+        EXPECT_EQ(f.prompter.asked,
+                  QStringList{QStringLiteral("ต้องการ กำหนด ") + QString::fromUtf8(c.question) +
+                              QStringLiteral("\n(ค่าจากข้อมูลของ เด็กชายสมชาย ใจดี)")});
+        EXPECT_EQ(f.prompter.told, QStringList{QString::fromUtf8(c.told)});
+        // The database: the typed student and exactly as many others as told.
+        const QStringList after = values();
+        int others = 0;
+        for (int i = 0; i < after.size(); ++i)
+            if (after[i] != before.value(i) && !after[i].startsWith(QLatin1String("00001=")))
+                ++others;
+        EXPECT_EQ(others, c.changed) << c.column << " " << c.typed;
+        for (const QString &v : after)
+            EXPECT_TRUE(v.endsWith(QLatin1Char('=') + QString::fromUtf8(c.typed))) << v.toStdString();
+    }
 }
 
 TEST(RecordWindowMenus, GridMenuOnRightButtonOnlyWithTheGridsTitleAndDeleteCaption)

@@ -161,9 +161,12 @@ void RecordWindow::fieldMenu(const QString &name)
         } else if (result == ToAll || result == ToSamePlan || (result == ToSamePlanEmpty && level().isPrimary())) {
             // Level B writes without a question, level C asks before writing to every student.
             const bool ask = level().isPrimary() || (result == ToAll && level().deletesTermRows());
-            if (ask && !m_class.prompter().ask(fieldMenuQuestion(result, s)))
+            const QString caption = fieldCaption(level(), *wf);
+            if (ask && !m_class.prompter().ask(fieldMenuQuestion(result, s, caption, *wf, text)))
                 return;
-            applyFieldToStudents(*m_data, *wf, result, text);
+            const int changed = applyFieldToStudents(*m_data, *wf, result, text);
+            if (wf->kind != WiredField::None)
+                m_class.prompter().inform(fieldAppliedMessage(caption, changed));
         }
     });
     showLinkedTexts();
