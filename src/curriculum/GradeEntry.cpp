@@ -221,7 +221,10 @@ QString leftOutHint(const LeftOut &leftOut, const QString &classText)
 {
     QStringList parts;
     if (leftOut.withoutYear > 0)
-        parts << QStringLiteral("%1 คน ยังไม่ได้กรอกปีการศึกษาของชั้น %2 (กรอกได้ในระเบียนนักเรียน)")
+        // The way to fill the year for the whole class at once, not one student at a time.
+        parts << QStringLiteral("%1 คน ยังไม่ได้กรอกปีการศึกษาของชั้น %2 (กรอกให้ทั้งชั้นได้ในหน้าต่างชั้นเรียน: "
+                                "เปิดระเบียนนักเรียนคนใดก็ได้ คลิกขวาที่ช่องปีการศึกษาของชั้น %2 "
+                                "แล้วเลือก \"ใช้กับนักเรียนทุกคน\")")
                      .arg(leftOut.withoutYear)
                      .arg(classText);
     if (leftOut.withoutSubject > 0)

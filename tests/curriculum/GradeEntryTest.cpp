@@ -200,7 +200,8 @@ protected:
         EXPECT_EQ(leftOut.withoutYear, 1);
         EXPECT_EQ(leftOut.withoutSubject, 1);
         EXPECT_EQ(leftOutHint(leftOut, QStringLiteral("ป.4")),
-                  QStringLiteral("ไม่แสดงนักเรียน 1 คน ยังไม่ได้กรอกปีการศึกษาของชั้น ป.4 (กรอกได้ในระเบียนนักเรียน) "
+                  QStringLiteral("ไม่แสดงนักเรียน 1 คน ยังไม่ได้กรอกปีการศึกษาของชั้น ป.4 (กรอกให้ทั้งชั้นได้ในหน้าต่างชั้นเรียน: "
+                                 "เปิดระเบียนนักเรียนคนใดก็ได้ คลิกขวาที่ช่องปีการศึกษาของชั้น ป.4 แล้วเลือก \"ใช้กับนักเรียนทุกคน\") "
                                  "และ 1 คน ไม่มีรายวิชานี้ในแผนการเรียนที่เลือก"));
         EXPECT_TRUE(leftOutHint(LeftOut{}, QStringLiteral("ป.4")).isEmpty());
         edu->setOrderBy(sheetOrderBy());
