@@ -42,7 +42,7 @@ QByteArray readFile(const QString &fileName)
     return data;
 }
 
-// The text of one memo; an empty QString when the block lies outside the file.
+// The text of one memo; false when the block lies outside the file or the file ends inside it.
 bool readMemo(const QByteArray &memo, qint64 block, QString &out)
 {
     if (block <= 0)
@@ -73,7 +73,10 @@ bool readMemo(const QByteArray &memo, qint64 block, QString &out)
         const char *nul = static_cast<const char *>(memchr(p, 0, size_t(end ? end - p : left)));
         if (nul)
             end = nul;
-        bytes = QByteArray(p, end ? qsizetype(end - p) : qsizetype(left));
+        // Neither mark nor padding before the end of the file: the file was cut inside the text.
+        if (!end)
+            return false;
+        bytes = QByteArray(p, qsizetype(end - p));
     }
     out = core::decodeCp874(bytes);
     return true;
@@ -240,8 +243,13 @@ DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QStrin
                     break;
                 }
                 QString text;
-                if (haveMemo && !readMemo(memo, block, text))
-                    badMemos << i + 1;
+                if (!haveMemo || !readMemo(memo, block, text)) {
+                    if (haveMemo)
+                        badMemos << i + 1;
+                    r.unreadableMemos << k;
+                    r.values << QVariant();
+                    break;
+                }
                 r.values << QVariant(text);
                 break;
             }

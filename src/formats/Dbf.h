@@ -28,6 +28,9 @@ struct DbfRecord {
     // field has no decimals and the value is whole, otherwise double; D → QDate; L → bool; a blank
     // N, F, D or L value → null QVariant.
     QVariantList values;
+    // The memo fields (their indices) whose text could not be read: no memo file, a block outside
+    // it, or a file that ends inside the text. Their values are null, never an empty or cut text.
+    QList<int> unreadableMemos;
 };
 
 struct DbfTable {

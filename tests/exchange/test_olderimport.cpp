@@ -25,9 +25,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QRegularExpression>
-#include <QTextEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -223,7 +227,12 @@ TEST_F(OlderImportTest, ReaderWarningsAreLoggedAndAYearWithLostRecordsStaysAsItW
     ASSERT_EQ(years.size(), 2);
     EXPECT_EQ(years[0], (QVariantList{QStringLiteral("2560"), QString(), QStringLiteral("2562")}));
     EXPECT_EQ(years[1], (QVariantList{QString(), QString(), QString()}));
-    EXPECT_TRUE(log.value(log.size() - 2).startsWith(QStringLiteral("นักเรียน 1 คนไม่มีผลการเรียนรายชั้น"))) << text.toStdString();
+    EXPECT_TRUE(log.value(log.size() - 3).startsWith(QStringLiteral("นักเรียน 1 คนไม่มีผลการเรียนรายชั้น")))
+        << text.toStdString();
+    // The run closes with how many tables had warnings and which years were stopped.
+    EXPECT_EQ(log.value(log.size() - 2),
+              QStringLiteral("สรุป: ตารางที่มีคำเตือนหรือนำเข้าไม่ได้ 3 ตาราง หยุดนำเข้าปี 2566, 2567 "
+                             "(ข้อมูลทุกตารางของปีนั้นคงเดิม รายละเอียดอยู่ในบันทึกด้านบนและแฟ้ม Import.txt)"));
     EXPECT_EQ(log.last(), exchange::OlderImportEndLine);
 
     // That student's average from the older program stays through the recompute an edit of his
@@ -235,6 +244,51 @@ TEST_F(OlderImportTest, ReaderWarningsAreLoggedAndAYearWithLostRecordsStaysAsItW
     EXPECT_DOUBLE_EQ(db.scalar(letgp).toDouble(), 3.25);
     ASSERT_TRUE(curriculum::calGapAllStored(db, cohort, curriculum::kAllStudents).ok);
     EXPECT_TRUE(db.scalar(letgp).isNull());
+}
+
+// A year imported again from a folder whose memo file was cut short or is missing: the students'
+// memos that could not be read keep the text the earlier import stored; everything else of the
+// table is taken over, and the log says how many memos were kept.
+TEST_F(OlderImportTest, UnreadableMemosNeverReplaceStoredOnes)
+{
+    const auto run = [&](const char *variant) {
+        const QString root =
+            testsupport::fixture(QStringLiteral("exchange/older/Memo/%1/E0000").arg(QLatin1String(variant)));
+        log.clear();
+        exchange::OlderImport job(db, home.path(), QString());
+        job.run(root, exchange::listOlderFolders(root), {}, log);
+        return log.join(u'\n');
+    };
+    const auto students = [&] {
+        return rows(QStringLiteral("SELECT SCLINK, FNAME, STMEMO FROM Y_2568_Std_1_Student ORDER BY SCLINK"));
+    };
+    run("Good");
+    const QList<QVariantList> good = students();
+    ASSERT_EQ(good.size(), 3);
+    for (const QVariantList &s : good)
+        EXPECT_TRUE(s.value(2).toString().size() >= 220 && s.value(2).toString().size() <= 260)
+            << s.value(2).toString().size();
+    const QString before = dumpAll();
+
+    // Cut at 1,124 bytes: the first memo is whole, the second cut inside its text, the third gone.
+    QString text = run("Cut");
+    QList<QVariantList> expected = good;
+    expected[0][1] = QStringLiteral("สมใจใหม่");
+    EXPECT_EQ(students(), expected);
+    EXPECT_EQ(dumpAll(), QString(before).replace(QStringLiteral("|สมใจ|"), QStringLiteral("|สมใจใหม่|")));
+    EXPECT_TRUE(text.contains(QStringLiteral("คำเตือน: บันทึกช่วยจำเสียหาย 2 ระเบียน (ระเบียนที่ 2, 3)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("คำเตือน: บันทึกช่วยจำที่อ่านไม่ได้ของนักเรียน 2 คน คงข้อความเดิมในเครื่องไว้")))
+        << text.toStdString();
+    EXPECT_EQ(log.value(log.size() - 2),
+              QStringLiteral("สรุป: ตารางที่มีคำเตือนหรือนำเข้าไม่ได้ 1 ตาราง ไม่มีปีที่หยุดนำเข้า "
+                             "(รายละเอียดอยู่ในบันทึกด้านบนและแฟ้ม Import.txt)"));
+
+    // No memo file at all.
+    text = run("Missing");
+    EXPECT_EQ(students(), good);
+    EXPECT_EQ(dumpAll(), before);
+    EXPECT_TRUE(text.contains(QStringLiteral("คำเตือน: บันทึกช่วยจำที่อ่านไม่ได้ของนักเรียน 3 คน คงข้อความเดิมในเครื่องไว้")))
+        << text.toStdString();
 }
 
 TEST_F(OlderImportTest, EachStudentsRichTextsAreShownAsTheRowIsWritten)
@@ -373,6 +427,54 @@ TEST_F(OlderImportTest, EnterInTheFolderBoxListsOnlyAndStartAsksFirst)
     EXPECT_TRUE(yes.asked[0].contains(QStringLiteral("ปี 2563 ใน"))) << yes.asked[0].toStdString();
     EXPECT_TRUE(second.findChild<QTextEdit *>(QStringLiteral("memoView"))->toPlainText().contains(QStringLiteral("บันทึก")));
     EXPECT_TRUE(second.findChild<QTextEdit *>(QStringLiteral("studyView"))->toPlainText().isEmpty());
+}
+
+// Long folder paths in the list keep their end (the year, "Form") in sight at the dialog's size
+// on a 1366 x 768 screen; after a run the bar stands full, and what went wrong is told in the
+// closing message.
+TEST_F(OlderImportTest, DialogKeepsTheYearInSightAndTellsTheOutcomeAtTheEnd)
+{
+    QTemporaryDir tmp;
+    const QString root =
+        tmp.path() + QStringLiteral("/ข้อมูลโรงเรียนบ้านหนองหญ้าปล้องวิทยาคม สำนักงานเขตพื้นที่การศึกษามัธยมศึกษานครราชสีมา/E0000");
+    for (const char *sub : {"2563", "2564", "Form"})
+        ASSERT_TRUE(QDir().mkpath(root + u'/' + QLatin1String(sub)));
+    core::FixedPrompter prompter;
+    exchange::ui::OlderImportDialog dialog(db, home.path(), QString(), prompter);
+    dialog.show();
+    dialog.setRoot(root);
+    QListWidget *list = dialog.folders();
+    ASSERT_EQ(list->count(), 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "lines run past the list's edge";
+    for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem *item = list->item(i);
+        const QString end = item->text().right(4);
+        // What the list draws: the line elided to the width it has.
+        EXPECT_LE(list->visualItemRect(item).right(), list->viewport()->width());
+        const int width =
+            list->visualItemRect(item).width() - 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) - 24;
+        ASSERT_GT(list->fontMetrics().horizontalAdvance(item->text()), width) << "the line fits: nothing to see";
+        const QString shown = list->fontMetrics().elidedText(item->text(), list->textElideMode(), width);
+        EXPECT_TRUE(shown.endsWith(end)) << shown.toStdString();
+        EXPECT_EQ(item->toolTip(), item->text());
+    }
+
+    // A run over the faulty folder: the bar is full, and the closing message says what the log says.
+    core::FixedPrompter yes;
+    exchange::ui::OlderImportDialog second(db, home.path(), QString(), yes);
+    second.show();
+    second.setRoot(testsupport::fixture(QStringLiteral("exchange/older/Faulty/E0000")));
+    ASSERT_TRUE(second.startImport());
+    const QProgressBar *bar = second.findChild<QProgressBar *>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    ASSERT_EQ(yes.told.size(), 1);
+    EXPECT_EQ(yes.told[0],
+              QStringLiteral("สรุป: ตารางที่มีคำเตือนหรือนำเข้าไม่ได้ 3 ตาราง หยุดนำเข้าปี 2566, 2567 "
+                             "(ข้อมูลทุกตารางของปีนั้นคงเดิม รายละเอียดอยู่ในบันทึกด้านบนและแฟ้ม Import.txt)"));
+    EXPECT_TRUE(second.logLines().contains(yes.told[0]));
 }
 
 // Not a check: the dialog after importing the older fixture's first year, with its remark views

@@ -167,4 +167,18 @@ TEST(DbfReader, DamagedMemosAreToldInOneLine)
     EXPECT_TRUE(t.complete);
     EXPECT_EQ(t.records[0].values[0].toString(), QStringLiteral("kept"));
     EXPECT_EQ(t.warnings, QStringList{QStringLiteral("บันทึกช่วยจำเสียหาย 11 ระเบียน (ระเบียนที่ 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 …)")});
+    // A memo that could not be read is null and marked, never an empty text.
+    EXPECT_TRUE(t.records[0].unreadableMemos.isEmpty());
+    EXPECT_TRUE(t.records[1].values[0].isNull());
+    EXPECT_EQ(t.records[1].unreadableMemos, QList<int>{0});
+
+    // The memo file cut inside the text (no end mark, no padding): the text is not read, not cut.
+    const DbfTable cut = readDbfData(dbf, memo.left(512 + 3), QStringLiteral("m.dbf"), true);
+    EXPECT_TRUE(cut.records[0].values[0].isNull());
+    EXPECT_EQ(cut.records[0].unreadableMemos, QList<int>{0});
+    EXPECT_TRUE(cut.warnings.value(0).startsWith(QStringLiteral("บันทึกช่วยจำเสียหาย 12 ระเบียน (ระเบียนที่ 1, 2,")));
+    // No memo file at all: every memo is unreadable.
+    const DbfTable none = readDbfData(dbf, {}, QStringLiteral("m.dbf"), false);
+    EXPECT_TRUE(none.records[0].values[0].isNull());
+    EXPECT_EQ(none.records[0].unreadableMemos, QList<int>{0});
 }

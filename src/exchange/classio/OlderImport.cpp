@@ -329,6 +329,53 @@ QString olderYearStoppedLine(int year)
 
 namespace {
 QString warningLine(const QString &warning) { return QStringLiteral("    คำเตือน: ") + warning; }
+
+// The students' stored memos (by trimmed SCLINK), read when records of a student table hold memos
+// that could not be read, so that those keep the text the student has.
+struct StoredMemos {
+    QList<int> columns; // target columns, in the order of each key's values
+    QHash<QString, QVariantList> byKey;
+
+    // Puts the stored texts of the record's unreadable memos into `row`; 1 when it kept any.
+    int restore(const formats::DbfRecord &rec, const QString &sclink, const QList<int> &fieldColumn,
+                RowValues &row) const
+    {
+        const auto it = byKey.constFind(sclink);
+        if (rec.unreadableMemos.isEmpty() || it == byKey.cend())
+            return 0;
+        int kept = 0;
+        for (int f : rec.unreadableMemos) {
+            const int column = fieldColumn.value(f, -1);
+            const QVariant v = it->value(columns.indexOf(column));
+            if (column >= 0 && !v.isNull()) {
+                row.set(column, v.toString());
+                kept = 1;
+            }
+        }
+        return kept;
+    }
+};
+
+StoredMemos storedMemos(db::Database &db, const QString &target, const formats::DbfTable &dbf,
+                        const QList<int> &fieldColumn, const TargetColumns &cols)
+{
+    StoredMemos out;
+    bool any = false;
+    for (const formats::DbfRecord &r : dbf.records)
+        any = any || (!r.deleted && !r.unreadableMemos.isEmpty());
+    if (!any || cols.find(QStringLiteral("SCLINK")) < 0)
+        return out;
+    QStringList select{QStringLiteral("SCLINK")};
+    for (int f = 0; f < dbf.fields.size(); ++f)
+        if (dbf.fields[f].type == 'M' && fieldColumn[f] >= 0 && !out.columns.contains(fieldColumn[f])) {
+            out.columns << fieldColumn[f];
+            select << db::quoteIdent(cols.names[fieldColumn[f]]);
+        }
+    for (const QVariantList &r :
+         db.rows(QStringLiteral("SELECT %1 FROM %2").arg(select.join(u','), db::quoteIdent(target))))
+        out.byKey.insert(r.value(0).toString().trimmed(), r.mid(1));
+    return out;
+}
 } // namespace
 
 OlderImport::OlderImport(db::Database &db, QString appPath, QString userGroup, core::Progress *progress)
@@ -368,6 +415,8 @@ void OlderImport::run(const QString &root, const QList<OlderFolder> &lines, cons
 {
     school::checkTables(m_db, school::CheckHeader, QStringLiteral("0"), QStringLiteral("std"), QStringLiteral("0000"), m_progress);
     m_studentsWithoutYears = 0;
+    m_tablesWarned = 0;
+    m_stoppedYears.clear();
     importStation(root, options.recode, log);
     for (const OlderFolder &line : lines) {
         switch (lineWork(line, options)) {
@@ -386,7 +435,25 @@ void OlderImport::run(const QString &root, const QList<OlderFolder> &lines, cons
                                   "ผลการเรียนเฉลี่ยที่นำเข้าคงไว้ตามแฟ้มเดิม จนกว่าจะสั่งคำนวณผลการเรียนใหม่ "
                                   "(การคำนวณใหม่จะนับเฉพาะชั้นที่กรอกปีการศึกษาไว้)")
                        .arg(m_studentsWithoutYears));
+    log.append(closingSummary());
     log.append(OlderImportEndLine);
+}
+
+bool OlderImport::hadProblems() const { return m_tablesWarned > 0 || !m_stoppedYears.isEmpty(); }
+
+QString OlderImport::closingSummary() const
+{
+    if (!hadProblems())
+        return QStringLiteral("สรุป: นำเข้าครบทุกตาราง ไม่มีคำเตือน");
+    QString text = QStringLiteral("สรุป: ตารางที่มีคำเตือนหรือนำเข้าไม่ได้ %1 ตาราง").arg(m_tablesWarned);
+    if (m_stoppedYears.isEmpty())
+        return text + QStringLiteral(" ไม่มีปีที่หยุดนำเข้า (รายละเอียดอยู่ในบันทึกด้านบนและแฟ้ม Import.txt)");
+    QStringList years;
+    for (int y : m_stoppedYears)
+        years << QString::number(y);
+    return text +
+        QStringLiteral(" หยุดนำเข้าปี %1 (ข้อมูลทุกตารางของปีนั้นคงเดิม รายละเอียดอยู่ในบันทึกด้านบนและแฟ้ม Import.txt)")
+            .arg(years.join(QStringLiteral(", ")));
 }
 
 void OlderImport::importYear(const QString &yearDir, int year, bool recode, QStringList &log)
@@ -413,6 +480,7 @@ void OlderImport::importYear(const QString &yearDir, int year, bool recode, QStr
             if (copyTable(levelDir, source, table(suffix), yyyy, recode, log) == TableResult::Incomplete) {
                 whole.rollback();
                 log.append(olderYearStoppedLine(year));
+                m_stoppedYears << year;
                 return;
             }
         }
@@ -468,6 +536,7 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
         qCWarning(lcOlder).noquote() << "cannot read" << file << e.message();
         log.append(olderTableFailedLine(wanted));
         log.append(warningLine(e.message()));
+        ++m_tablesWarned;
         // The level's other tables belong to its students: without them nothing of the year goes in.
         return kind == StepKind::Student ? TableResult::Incomplete : TableResult::Failed;
     }
@@ -478,6 +547,7 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
         log.append(olderTableIncompleteLine(wanted));
         for (const QString &w : std::as_const(dbf.warnings))
             log.append(warningLine(w));
+        ++m_tablesWarned;
         return TableResult::Incomplete;
     }
     QStringList warnings = dbf.warnings;
@@ -491,6 +561,15 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
     try {
         db::Transaction tx(m_db);
         const QString t = db::quoteIdent(target);
+        const TargetColumns cols = targetColumns(m_db, target);
+        QList<int> fieldColumn;
+        for (const formats::DbfField &f : dbf.fields)
+            fieldColumn << cols.find(f.name);
+        // A memo that could not be read never replaces a stored one: the students' stored memos
+        // are read before the table is replaced.
+        const StoredMemos stored =
+            kind == StepKind::Student ? storedMemos(m_db, target, dbf, fieldColumn, cols) : StoredMemos{};
+        int memosKept = 0;
         // What the source replaces: a level-A subject table holds the rows of two sources, told
         // apart by status; every other table has one source and is replaced whole.
         QString clear = QStringLiteral("DELETE FROM ") + t;
@@ -499,11 +578,7 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
             clear += QStringLiteral(" WHERE STatus = '%1'").arg(last);
         m_db.exec(clear);
 
-        const TargetColumns cols = targetColumns(m_db, target);
         Inserter inserter(m_db, target, cols);
-        QList<int> fieldColumn;
-        for (const formats::DbfField &f : dbf.fields)
-            fieldColumn << cols.find(f.name);
         RowValues row(cols);
         QHash<QString, QString> studyFiles, memoFiles;
         if (kind == StepKind::Student) {
@@ -550,6 +625,7 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
                 copy("SYT", "SyT");
             } else if (kind == StepKind::Student) {
                 const QString sclink = fieldValue(rec, "Sclink").value_or(QString()).trimmed();
+                memosKept += stored.restore(rec, sclink, fieldColumn, row);
                 for (const char *field : {"STUDY", "MEMO"}) {
                     const QString rtf = lookUp(field[0] == 'S' ? studyFiles : memoFiles, sclink + QStringLiteral(".Rtf"));
                     if (sclink.isEmpty() || rtf.isEmpty())
@@ -575,6 +651,8 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
                 m_progress->setValue(done);
         }
         inserter.flush();
+        if (memosKept > 0)
+            warnings << QStringLiteral("บันทึกช่วยจำที่อ่านไม่ได้ของนักเรียน %1 คน คงข้อความเดิมในเครื่องไว้").arg(memosKept);
 
         if (kind == StepKind::Catalogue || kind == StepKind::Subject) {
             // Subject order 1 … n per plan, class and term (status on level A) in the catalogue,
@@ -598,6 +676,7 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
         if (warnings.isEmpty()) {
             log.append(olderTableOkLine(wanted, liveCount));
         } else {
+            ++m_tablesWarned;
             log.append(olderTableWarnedLine(wanted, liveCount));
             for (const QString &w : std::as_const(warnings))
                 log.append(warningLine(w));
@@ -607,6 +686,7 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
         qCWarning(lcOlder).noquote() << "table step failed" << file << "→" << target << e.message() << e.sql();
         log.append(olderTableFailedLine(wanted));
         result = TableResult::Failed;
+        ++m_tablesWarned;
     }
     if (m_progress)
         m_progress->end();

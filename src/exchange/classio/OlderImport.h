@@ -91,6 +91,11 @@ public:
     // Names of the table steps of one level, as pairs of source table and target suffix.
     static QList<QPair<QString, QString>> tableSteps(int level);
 
+    // The line that closes a run's log (before OlderImportEndLine): how many tables had warnings
+    // or could not be taken over, and which years were stopped; and whether there were any.
+    QString closingSummary() const;
+    bool hadProblems() const;
+
     // Told the rich texts STUDY and MEMO of each student row as it is written (the dialog's views).
     std::function<void(const QString &study, const QString &memo)> studentRowShown;
 
@@ -100,6 +105,8 @@ private:
     int setClassYears(int year, int level);
 
     int m_studentsWithoutYears = 0;
+    int m_tablesWarned = 0;
+    QList<int> m_stoppedYears;
 
     db::Database &m_db;
     QString m_appPath;

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QStyledItemDelegate>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -53,10 +54,24 @@ public:
         m_bar->setValue(value);
         QCoreApplication::processEvents();
     }
-    void end() override { m_bar->setValue(0); }
+    // A table done shows full; the bar is never left at 0 % after the work.
+    void end() override { m_bar->setValue(m_bar->maximum()); }
 
 private:
     QProgressBar *m_bar;
+};
+
+// Lines no wider than the list: a long line is elided (by the view's elide mode) instead of
+// running past the list's right edge behind a scroll bar.
+class ListWidthDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(1);
+        return size;
+    }
 };
 
 constexpr double kRichTextZoom = 0.6;
@@ -117,6 +132,11 @@ OlderImportDialog::OlderImportDialog(db::Database &db, QString appPath, QString 
 
     auto *middle = new QHBoxLayout;
     m_folders = new QListWidget(this);
+    // Lines are full paths: a line too long for the list loses its middle, never the year or
+    // "Form" at its end; the whole path is its tip.
+    m_folders->setTextElideMode(Qt::ElideMiddle);
+    m_folders->setItemDelegate(new ListWidthDelegate(m_folders));
+    m_folders->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     middle->addWidget(m_folders, 2);
     middle->addLayout(buildOptions(), 3);
     top->addLayout(middle, 2);
@@ -197,6 +217,7 @@ void OlderImportDialog::setRoot(const QString &root)
     m_folders->clear();
     for (const OlderFolder &f : listOlderFolders(root)) {
         auto *item = new QListWidgetItem(QDir::toNativeSeparators(f.path), m_folders);
+        item->setToolTip(item->text());
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(f.ticked ? Qt::Checked : Qt::Unchecked);
         item->setData(Qt::UserRole, f.path);
@@ -274,6 +295,8 @@ void OlderImportDialog::runImport()
     }
     for (const QString &l : std::as_const(log))
         m_log->appendPlainText(l);
+    m_bar->setMaximum(std::max(1, m_bar->maximum()));
+    m_bar->setValue(m_bar->maximum());
     // The log as the school can send it: CP874, CR LF after every line.
     QByteArray bytes;
     for (const QString &l : logLines())
@@ -283,6 +306,9 @@ void OlderImportDialog::runImport()
         m_log->appendPlainText(QStringLiteral("บันทึกแฟ้ม Import.txt ไม่ได้"));
     m_start->setEnabled(true);
     m_close->setEnabled(true);
+    // What went wrong is told at the end, not only in lines that scrolled by.
+    if (job.hadProblems())
+        m_prompter.inform(job.closingSummary());
 }
 
 QStringList OlderImportDialog::logLines() const
