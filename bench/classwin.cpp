@@ -7,12 +7,15 @@
 //
 //   bench_classwin [students [rounds=15]]   (both sizes without arguments; QT_QPA_PLATFORM=offscreen
 //                                            is set if missing)
-// Targets: an opening under 100 ms at 500 students (300 ms at 5,000), a filter keystroke under 30 ms.
+// The class window is opened as the program opens it, with every subsystem's commands on it.
+// Targets: an opening under 100 ms at 500 students (300 ms at 5,000), a filter keystroke under
+// 16 ms (one frame) with the window redrawn.
 
 #include "SchoolCohort.h"
 
-#include "classwin/ClassWindowIds.h"
+#include "app/ClassWindowExtensions.h"
 #include "classwin/ClassRecord.h"
+#include "classwin/ClassWindowIds.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
@@ -136,14 +139,16 @@ static void run(int students, int rounds)
     r.open();
     const char *const texts[] = {"ส", "สม", "สมช", "สมชา", "สมชาย", "สมชาย1"};
     int k = 0;
-    print("filter keystroke, data side (ClassRecord::applyFilter)", timeIt(rounds * 2, [&] {
-              FilterInput in;
-              in.firstText = QString::fromUtf8(texts[k++ % 6]);
-              in.status = QStringLiteral("นักเรียน");
-              r.setFilterInput(in);
-              r.applyFilter();
-          }),
-          30);
+    print("filter keystroke, data side (ClassRecord::applyFilter)",
+          timeIt(rounds * 2,
+                 [&] {
+                     FilterInput in;
+                     in.firstText = QString::fromUtf8(texts[k++ % 6]);
+                     in.status = QStringLiteral("นักเรียน");
+                     r.setFilterInput(in);
+                     r.applyFilter();
+                 }),
+          16);
     r.close();
     app.leaveClass();
 
@@ -157,21 +162,25 @@ static void run(int students, int rounds)
     QLineEdit *room = w->roomEdit(ids::roomEdits(w->level()).first());
     const char *const rooms[] = {"1", "", "1", "12", "1", ""};
     k = 0;
-    print("filter keystroke, room box of the window (redrawn)", timeIt(rounds * 2, [&] {
-              room->setText(QString::fromUtf8(rooms[k++ % 6]));
-              w->repaint();
-              QApplication::processEvents();
-          }),
-          30);
+    print("filter keystroke, room box of the window (redrawn)",
+          timeIt(rounds * 2,
+                 [&] {
+                     room->setText(QString::fromUtf8(rooms[k++ % 6]));
+                     w->repaint();
+                     QApplication::processEvents();
+                 }),
+          16);
     w->firstSearchText()->setText(QStringLiteral("สมชาย"));
     k = 0;
-    print("filter, search bar of the window (redrawn)", timeIt(rounds * 2, [&] {
-              w->firstSearchText()->setText(QString::fromUtf8(texts[k++ % 6]));
-              w->applyFilter();
-              w->repaint();
-              QApplication::processEvents();
-          }),
-          30);
+    print("filter, search bar of the window (redrawn)",
+          timeIt(rounds * 2,
+                 [&] {
+                     w->firstSearchText()->setText(QString::fromUtf8(texts[k++ % 6]));
+                     w->applyFilter();
+                     w->repaint();
+                     QApplication::processEvents();
+                 }),
+          16);
     delete w;
 }
 
@@ -182,6 +191,8 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("ZORV_HOME", home.path().toLocal8Bit());
     QApplication qapp(argc, argv);
+    // The class window as the program opens it: with every subsystem's commands on it.
+    app::installClassWindowExtensions();
     if (argc > 1) {
         run(std::max(1, atoi(argv[1])), argc > 2 ? std::max(1, atoi(argv[2])) : 15);
         return 0;

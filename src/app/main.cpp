@@ -1,23 +1,16 @@
-#include "shell/PreferencesFile.h"
-#include "shell/Startup.h"
-#include "shell/ui/MainWindow.h"
-#include "shell/ui/BackupCommands.h"
+#include "app/ClassWindowExtensions.h"
 #include "classwin/ui/ClassWindow.h"
-#include "curriculum/ui/CurriculumCommands.h"
-#include "record/ui/RecordWindow.h"
-#include "printing/ui/DesignerOpener.h"
-#include "printing/ui/Pp1Commands.h"
-#include "printing/ui/Pp3Commands.h"
-#include "printing/ui/OtherReportCommands.h"
-#include "printing/ui/CertificateCommands.h"
-#include "printing/ui/Pp6Commands.h"
-#include "printing/ui/GpaxCommands.h"
-#include "printing/ui/SideReportWindows.h"
 #include "exchange/ui/ExchangeCommands.h"
 #include "exchange/ui/OlderImportDialog.h"
 #include "platform/SingleCopy.h"
 #include "platform/System.h"
+#include "printing/ui/DesignerOpener.h"
+#include "printing/ui/SideReportWindows.h"
 #include "report/ui/ReportPrinter.h"
+#include "shell/PreferencesFile.h"
+#include "shell/Startup.h"
+#include "shell/ui/BackupCommands.h"
+#include "shell/ui/MainWindow.h"
 #include "ui/QtThai.h"
 #include "ui/ShownMessageLog.h"
 
@@ -51,17 +44,9 @@ int main(int argc, char *argv[])
     // MainWindow::setClassWindowFactory).
     shell::installBackupAndToolCommands(main);
     classwin::installClassWindow(main);
-    curriculum::ui::installCurriculumCommands();
-    record::installRecordWindow();
-    printing::ui::installPp1Commands();
-    printing::ui::installPp3Commands();
-    printing::ui::installPp6Commands();
-    printing::ui::installOtherReportCommands();
-    printing::ui::installCertificateCommands();
-    printing::ui::installGpaxCommands();
+    app::installClassWindowExtensions();
     printing::ui::installSideReports(main);
     printing::ui::installReportDesigner();
-    exchange::ui::installExchangeCommands();
     exchange::ui::installMainWindowImports({
         [&main](const QString &item, std::function<void()> fn) { main.setCommand(item, std::move(fn)); },
         [&main]() -> db::Database & { return main.context().database(); },

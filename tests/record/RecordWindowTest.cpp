@@ -241,22 +241,31 @@ TEST(RecordWindow, StudentActivatedShowsTheWindowModally)
 {
     recordtest::Fixture f;
     installRecordWindow();
-    // A class window opened after the install has its record window.
+    // A class window opened after the install builds its record window only when a student is
+    // first opened, and keeps that one for the next student.
     f.w.mdiArea()->closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto *cw = qobject_cast<classwin::ClassWindow *>(f.w.openClass(QStringLiteral("ป.6")));
     ASSERT_NE(cw, nullptr);
-    auto *win = cw->findChild<RecordWindow *>();
-    ASSERT_NE(win, nullptr);
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-        shown = win->isVisible() && win->isModal();
-        static_cast<QPushButton *>(win->control(ids::SaveAndCloseButton))->click();
-    });
-    emit cw->studentActivated(cw->currentSclink());
-    EXPECT_TRUE(shown);
-    EXPECT_FALSE(win->isVisible());
-    EXPECT_EQ(win->result(), QDialog::Accepted);
+    EXPECT_EQ(cw->findChild<RecordWindow *>(), nullptr);
+    QList<RecordWindow *> windows;
+    for (int round = 0; round < 2; ++round) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto *win = cw->findChild<RecordWindow *>();
+            ASSERT_NE(win, nullptr);
+            windows << win;
+            shown = win->isVisible() && win->isModal();
+            static_cast<QPushButton *>(win->control(ids::SaveAndCloseButton))->click();
+        });
+        emit cw->studentActivated(cw->currentSclink());
+        EXPECT_TRUE(shown);
+        ASSERT_EQ(windows.size(), round + 1);
+        EXPECT_FALSE(windows.last()->isVisible());
+        EXPECT_EQ(windows.last()->result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(windows.first(), windows.last());
+    EXPECT_EQ(cw->findChildren<RecordWindow *>().size(), 1);
 }
 
 TEST(RecordWindow, DoubleClicksPickFromTheCatalogue)

@@ -672,16 +672,19 @@ void installRecordWindow()
         return;
     installed = true;
     classwin::ClassWindow::addExtension([](classwin::ClassWindow &cw) {
-        QPointer<RecordWindow> window = new RecordWindow(cw, &cw);
-        window->setWindowModality(Qt::ApplicationModal);
-        QObject::connect(&cw, &classwin::ClassWindow::studentActivated, window, [window, &cw] {
-            if (!window || window->isVisible())
-                return;
+        // The record window is built when the first student is opened, not with the class
+        // window: it was most of a class's opening time, for a window that may never show.
+        QObject::connect(&cw, &classwin::ClassWindow::studentActivated, &cw, [&cw] {
             // One record window per class window: a student added from an open one stays there.
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *open = qobject_cast<RecordWindow *>(w); open && open->isVisible() && &open->classWindow() == &cw)
                     return;
             try {
+                auto *window = cw.findChild<RecordWindow *>(QString(), Qt::FindDirectChildrenOnly);
+                if (!window) {
+                    window = new RecordWindow(cw, &cw);
+                    window->setWindowModality(Qt::ApplicationModal);
+                }
                 if (window->showFor() == QDialog::Accepted && cw.students().isEditing())
                     cw.students().post();
             } catch (const db::Error &e) {
@@ -690,7 +693,8 @@ void installRecordWindow()
             }
         });
         // The record window goes before the class window's datasets do.
-        QObject::connect(&cw, &classwin::ClassWindow::closing, &cw, [window] { delete window.data(); });
+        QObject::connect(&cw, &classwin::ClassWindow::closing, &cw,
+                         [&cw] { delete cw.findChild<RecordWindow *>(QString(), Qt::FindDirectChildrenOnly); });
     });
 }
 
