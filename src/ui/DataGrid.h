@@ -35,6 +35,10 @@ public:
     // being closed calls it before its datasets post).
     void commitPendingEdit();
 
+    // The whole text of the cell at a point of the viewport when the cell is too narrow to show
+    // it (what hovering there shows as a tip); empty when the text shows whole.
+    QString cutTextAt(const QPoint &pos) const;
+
 signals:
     // A database or value error that a window should show (the grid shows none itself).
     void errorOccurred(const QString &message);
@@ -42,6 +46,7 @@ signals:
     void cellEdited(const QModelIndex &index);
 
 protected:
+    bool viewportEvent(QEvent *event) override;
     void commitData(QWidget *editor) override;
     void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 
 using db::Dataset;
 
@@ -144,4 +146,37 @@ TEST_F(GridTest, BoundControlsFollowTheRowAndWriteBack)
     ds->close();
     EXPECT_TRUE(name.text().isEmpty());
     EXPECT_TRUE(name.isReadOnly());
+}
+
+TEST_F(GridTest, HoveringACutNameShowsItWhole)
+{
+    // A first name of 56 letters, a short one and an empty cell.
+    const QString longName = QStringLiteral("เด็กหญิงกัญญาณัฐพัชราภรณ์ศิริวัฒนาสกุลวงศ์ประเสริฐยิ่งยศ");
+    d.exec(QStringLiteral("UPDATE Student SET FNAME = ? WHERE SCLINK = '00001'"), {longName});
+    d.exec(QStringLiteral("UPDATE Student SET FNAME = '' WHERE SCLINK = '00003'"));
+    ds->refresh();
+    ui::DataGrid grid;
+    grid.setDataset(ds.get());
+    grid.setColumns({{QStringLiteral("SCLINK"), {}, false}, {QStringLiteral("FNAME"), {}, false}});
+    grid.resize(400, 200);
+    grid.setColumnWidth(0, 80);
+    grid.setColumnWidth(1, 120);
+    grid.show();
+    QApplication::processEvents();
+    const auto at = [&](int row, int column) { return grid.visualRect(grid.model()->index(row, column)).center(); };
+    const struct {
+        int row, column;
+        QString tip;
+    } cases[] = {{0, 1, longName}, {1, 1, QString()}, {2, 1, QString()}, {0, 0, QString()}};
+    for (const auto &c : cases)
+        EXPECT_EQ(grid.cutTextAt(at(c.row, c.column)), c.tip) << c.row << "," << c.column;
+    // The mouse resting on the cut name shows it in a tip.
+    QHelpEvent hover(QEvent::ToolTip, at(0, 1), grid.viewport()->mapToGlobal(at(0, 1)));
+    QApplication::sendEvent(grid.viewport(), &hover);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), longName);
+    QToolTip::hideText();
+    // Wide enough, the long name needs no tip.
+    grid.setColumnWidth(1, grid.fontMetrics().horizontalAdvance(longName) + 20);
+    EXPECT_EQ(grid.cutTextAt(at(0, 1)), QString());
 }
