@@ -10,7 +10,7 @@
 #include "db/Database.h"
 #include "record/RecordData.h"
 #include "record/RecordWindowIds.h"
-#include "record/RecordWindowIds.h"
+#include "record/ui/RecordGrid.h"
 #include "school/Settings.h"
 #include "shell/YearChoice.h"
 #include "shell/ui/MainWindow.h"
@@ -90,15 +90,20 @@ inline QByteArray passportPhoto()
     return jpeg;
 }
 
-// Both pages of a record window on a 1366 × 768 screen and at its smallest size: nothing may
-// reach past the right edge. With ZORV_SCREENSHOTS set each is saved there as stem +
-// "-front.png", "-back.png", "-front-smallest.png", "-back-smallest.png".
+// The free area of a school laptop's 1366 × 768 screen.
+inline const QRect LaptopScreen(0, 0, 1366, 768);
+
+// Both pages of a record window at the size it opens at on a 1366 × 768 screen and at its
+// smallest size: nothing may reach past the right edge. With ZORV_SCREENSHOTS set each is saved
+// there as stem + "-front.png", "-back.png", "-front-smallest.png", "-back-smallest.png".
+template<class Grid, class Window> QStringList cutNames(Window &win, int lastGrid);
+
 template <class Window>
 void checkPages(Window &win, const QString &stem)
 {
     const QString folder = qEnvironmentVariable("ZORV_SCREENSHOTS");
     for (const bool smallest : {false, true}) {
-        win.resize(smallest ? win.minimumSize() : QSize(1366, 768));
+        win.resize(smallest ? win.minimumSize() : win.openingSize(LaptopScreen));
         win.show();
         for (int page = 0; page < 2; ++page) {
             win.showPage(page);
@@ -106,7 +111,12 @@ void checkPages(Window &win, const QString &stem)
             QApplication::processEvents();
             win.computeLayout();
             QApplication::processEvents();
-            EXPECT_EQ(clippedControls(win), QStringList()) << (smallest ? "smallest" : "1400x900") << " page " << page;
+            EXPECT_EQ(clippedControls(win), QStringList())
+                << (smallest ? "smallest" : "opening size") << " page " << page;
+            // At the opening size every subject and activity name shows whole.
+            if (!smallest) {
+                EXPECT_EQ(cutNames<record::RecordGrid>(win, 18), QStringList()) << "page " << page;
+            }
             const QPixmap shot = win.grab();
             EXPECT_FALSE(shot.isNull());
             if (!folder.isEmpty())
@@ -117,7 +127,8 @@ void checkPages(Window &win, const QString &stem)
 }
 
 // The subject and activity names of the window's visible grids (numbers up to `lastGrid`) that
-// do not show whole in their column ("name (shown of needed pixels)").
+// do not show whole in their cell, over as many lines as the grid wraps them to ("name (shown of
+// needed pixels)").
 template <class Grid, class Window>
 QStringList cutNames(Window &win, int lastGrid)
 {
@@ -128,13 +139,20 @@ QStringList cutNames(Window &win, int lastGrid)
         const int column = g->datasetModel()->columnOf(QStringLiteral("DEST"));
         if (column < 0)
             continue;
+        // The cell's margins on both sides, as the item delegate draws them.
+        const int margins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+        const int room = g->columnWidth(column) - margins;
         for (int r = 0; r < g->model()->rowCount(); ++r) {
             const QString name = g->model()->data(g->model()->index(r, column)).toString();
-            // The text and the cell's margins on both sides, as the item delegate draws them.
-            const int needed = g->fontMetrics().horizontalAdvance(name) +
-                               2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
-            if (needed > g->columnWidth(column))
-                out << QStringLiteral("%1 (%2 of %3)").arg(name).arg(g->columnWidth(column)).arg(needed);
+            const QRect needed = g->fontMetrics().boundingRect(QRect(0, 0, room, 10000),
+                                                               g->wordWrap() ? int(Qt::TextWordWrap) : 0, name);
+            if (needed.width() > room || needed.height() > g->rowHeight(r))
+                out << QStringLiteral("%1 (%2x%3 of %4x%5)")
+                           .arg(name)
+                           .arg(room)
+                           .arg(g->rowHeight(r))
+                           .arg(needed.width())
+                           .arg(needed.height());
         }
     }
     return out;

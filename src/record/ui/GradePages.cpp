@@ -62,7 +62,8 @@ QWidget *GradePages::gradeBlock(RecordForm &form, int g)
     QLabel *head = gradeBlockHeading(form, block, v, heads, g, ids::FrontYearBoxes[g - 1]);
     // Heading cells: "เรียง", "กลุ่มสาระ", the block heading with its year box, hours, result.
     QLabel *sort = form.cell(QStringLiteral("เรียง"), {}, 30);
-    QLabel *area = form.cell(QStringLiteral("กลุ่มสาระ"), {}, 58);
+    // The area is one letter: its heading goes over two lines and leaves the room to the names.
+    QLabel *area = form.cell(QStringLiteral("กลุ่ม\nสาระ"), {}, 36);
     QLabel *hours = form.cell(QStringLiteral("เวลา\n(ชั่วโมง)"), {}, 50);
     QLabel *result = form.cell(QStringLiteral("ผลการเรียน"), {}, 48);
     result->setWordWrap(true);

@@ -101,7 +101,8 @@ RecordWindow::RecordWindow(classwin::ClassWindow &classWindow, QWidget *parent)
     // Design sizes are for 96 pixels per inch.
     const double scale = screen() ? screen()->logicalDotsPerInch() / 96.0 : 1.0;
     m_form = std::make_unique<RecordForm>(this, scale, [this](int n) { return createGrid(n); });
-    m_codeWidth = m_form->px(60);
+    // A subject code ("ค21101") and the cell's margins; the rest of a row is the name's.
+    m_codeWidth = qMin(m_form->px(60), fontMetrics().horizontalAdvance(QStringLiteral("ค21101")) + 12);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     ClassData cd;
     cd.students = &classWindow.students();
@@ -149,10 +150,15 @@ RecordWindow::RecordWindow(classwin::ClassWindow &classWindow, QWidget *parent)
 
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
-    const int width = qMax(1208, m_form->px(1208));
-    ::ui::resizeToScreen(this, QSize(width, m_form->px(860)));
     // The smallest size shows both pages without cutting a column off.
     setMinimumSize(1208, 680);
+    m_wanted = QSize(qMax(1366, m_form->px(1366)), m_form->px(860));
+    ::ui::resizeToScreen(this, m_wanted);
+}
+
+QSize RecordWindow::openingSize(const QRect &freeArea) const
+{
+    return ::ui::fitWithin(m_wanted, freeArea).expandedTo(minimumSize());
 }
 
 RecordWindow::~RecordWindow()
@@ -249,6 +255,12 @@ RecordGrid *RecordWindow::createGrid(int n)
         cols.append({f, QString(), false});
     g->setColumns(cols);
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 4);
+    // A name wider than its column goes on over a second line rather than being cut; the narrow
+    // learning areas beside the terms keep one line (a hover shows a cut name whole).
+    if (level().isPrimary() || n != 20) {
+        g->setWordWrap(true);
+        g->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
     connect(g, &RecordGrid::enterPressed, this, [this, n] { gridEnter(n); });
     connect(g, &ui::DataGrid::errorOccurred, this, &RecordWindow::showError);
     if (n <= 18)

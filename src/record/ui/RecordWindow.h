@@ -61,6 +61,9 @@ public:
     QWidget *control(const QString &name) const;
     RecordGrid *grid(int n) const;
     RecordForm &form() const { return *m_form; }
+    // The size the window opens at on a screen with this free area: the whole width of a school
+    // laptop's 1366 × 768 screen, so that subject names have the room.
+    QSize openingSize(const QRect &freeArea) const;
 
     // Each showing: prepares the window for the class window's current student (views opened,
     // captions, O-NET layout, front page, focus in NOBOOK). Errors reach the caller.
@@ -184,6 +187,7 @@ private:
     QScrollArea *m_scroll[2] = {nullptr, nullptr};
     QList<int> m_onetLayout;
     int m_codeWidth = 60;
+    QSize m_wanted;
     bool m_closing = false;
 };
 
