@@ -13,6 +13,40 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// The program's own question boxes once `onScreen` is set; before that every question is
+// answered yes and kept (the start of the main window and the opening of a class ask some).
+struct ScreenPrompter : shell::WidgetPrompter {
+    bool onScreen = false;
+    QStringList asked;
+    bool ask(const QString &q) override
+    {
+        asked << q;
+        return !onScreen || WidgetPrompter::ask(q);
+    }
+    bool askDefaultNo(const QString &q) override
+    {
+        asked << q;
+        return !onScreen || WidgetPrompter::askDefaultNo(q);
+    }
+    bool confirm(const QString &q) override
+    {
+        asked << q;
+        return !onScreen || WidgetPrompter::confirm(q);
+    }
+    void inform(const QString &m) override
+    {
+        asked << m;
+        if (onScreen)
+            WidgetPrompter::inform(m);
+    }
+    void warn(const QString &m) override
+    {
+        asked << m;
+        if (onScreen)
+            WidgetPrompter::warn(m);
+    }
+};
+
 template <class PrompterType>
 struct MainWindowHost {
     testsupport::TempHome home;

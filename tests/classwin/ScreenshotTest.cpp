@@ -1,16 +1,22 @@
 // Pictures of the class window's PP1 and evaluation views over a class of 40 students, for the
 // documentation; not part of the suite (disabled): scripts/screenshots runs it under xvfb-run
 // with ZORV_SCREENSHOTS set.
+#include "MainWindowHost.h"
+#include "classwin/ClassRecord.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
 #include "school/AppContext.h"
 #include "school/TableEngine.h"
+#include "support/DialogAnswers.h"
 #include "support/TestSupport.h"
 
-#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
 
 using namespace classwin;
 
@@ -84,4 +90,37 @@ TEST(Screenshot, DISABLED_ClassWindowPP1AndEvaluationViews)
         settle(400);
         EXPECT_TRUE(w.grab().save(out + QLatin1Char('/') + QLatin1String(file)));
     }
+}
+
+// The first opening of a level-A class asks "ต้องการสร้างข้อมูลใหม่" for each empty kind of subject, while the
+// please-wait window of the opening is up: each question is whole, on top and active, and Enter
+// answers it. With ZORV_SCREENSHOTS set under a display the first is pictured on a 1366 × 768
+// screen.
+TEST(Screenshot, FirstOpeningOfALevelAClassAsksOnTopOfThePleaseWaitWindow)
+{
+    MainWindowHost<ScreenPrompter> host(QStringLiteral("2567"));
+    host.prompter.onScreen = true;
+    // The whole screen, as maximised (a virtual display has no window manager to do it).
+    host.w.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    host.w.show();
+    QApplication::processEvents();
+    const QString out = qEnvironmentVariable("ZORV_SCREENSHOTS");
+    const bool picture = !out.isEmpty() && QGuiApplication::platformName() != QLatin1String("offscreen");
+    QStringList asked, hindrances;
+    const int shown = testsupport::answerDialogs(
+        [&] { host.open(QStringLiteral("ป.1")); },
+        {3, [&](QDialog *question) {
+             settle(picture ? 300 : 20);
+             if (auto *box = qobject_cast<QMessageBox *>(question))
+                 asked << box->text();
+             hindrances << testsupport::questionHindrances(question);
+             if (picture && asked.size() == 1)
+                 question->screen()->grabWindow(0).save(out + QStringLiteral("/class-first-opening-question.png"));
+             QTest::keyClick(question, Qt::Key_Return);
+         }});
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(asked, QStringList(3, classwin::NewDataQuestion));
+    EXPECT_EQ(hindrances, QStringList());
+    ASSERT_NE(host.cw, nullptr);
+    host.prompter.onScreen = false;
 }

@@ -61,40 +61,6 @@ struct StudentCommandsFixture : MainWindowHost<StudentCommandsPrompter> {
     int planQuestions = 0;
 };
 
-// The program's own question boxes once `onScreen` is set; before that every question is
-// answered yes and kept, as the opening of a class asks some.
-struct ScreenPrompter : shell::WidgetPrompter {
-    bool onScreen = false;
-    QStringList asked;
-    bool ask(const QString &q) override
-    {
-        asked << q;
-        return !onScreen || WidgetPrompter::ask(q);
-    }
-    bool askDefaultNo(const QString &q) override
-    {
-        asked << q;
-        return !onScreen || WidgetPrompter::askDefaultNo(q);
-    }
-    bool confirm(const QString &q) override
-    {
-        asked << q;
-        return !onScreen || WidgetPrompter::confirm(q);
-    }
-    void inform(const QString &m) override
-    {
-        asked << m;
-        if (onScreen)
-            WidgetPrompter::inform(m);
-    }
-    void warn(const QString &m) override
-    {
-        asked << m;
-        if (onScreen)
-            WidgetPrompter::warn(m);
-    }
-};
-
 void addNumberedStudents(db::Database &db, const QString &table, int n)
 {
     for (int i = 1; i <= n; ++i)
