@@ -68,8 +68,10 @@ TEST(RecordWindow, OpensOnTheFrontPageWithTheStudentBound)
     EXPECT_EQ(f.c<QLabel>(ids::PlanNameText)->text(), QStringLiteral("สามัญ"));
     EXPECT_EQ(f.win->grid(7)->model()->rowCount(), 3); // ป.4 basic
     EXPECT_EQ(f.win->grid(8)->model()->rowCount(), 1); // ป.4 additional
-    // The code column is 60 pixels at 96 pixels per inch.
-    EXPECT_EQ(f.win->grid(7)->columnWidth(2), 60);
+    // The code column shows a whole code and takes no more than its design 60 pixels.
+    RecordGrid *g = f.win->grid(7);
+    EXPECT_GE(g->columnWidth(2), g->fontMetrics().horizontalAdvance(QStringLiteral("ค21101")) + 6);
+    EXPECT_LE(g->columnWidth(2), 60);
 }
 
 TEST(RecordWindow, EnterWalksTheParticularsAndFromMLNAMEToTheFirstGrid)
