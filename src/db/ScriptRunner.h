@@ -50,12 +50,16 @@ struct ScriptStatement {
     QString error;
     int code = 0;
 
-    // Prepares the statement at pos (after blanks and comments) and moves pos to its end; false
-    // when only blanks and comments were left. The text must be NUL-terminated at `end` (as a
-    // QByteArray's is): SQLite then reads it in place instead of copying the rest of the text
-    // for every statement.
+    // Prepares the statement at pos (after blanks, comments and empty statements) and moves pos
+    // to its end; false when only those were left. Text after a NUL byte is a statement that
+    // could not be prepared (nulByteMessage()), reaching to the text's end. The text must be
+    // NUL-terminated at `end` (as a QByteArray's is): SQLite then reads it in place instead of
+    // copying the rest of the text for every statement.
     bool next(Database &db, const char *&pos, const char *end);
 };
+
+// The message of a script that holds a NUL byte outside comments: SQLite reads no further.
+QString nulByteMessage();
 
 // Skips blanks and SQL comments, so that a statement's text starts with the statement itself.
 const char *skipBlanksAndComments(const char *p, const char *end);

@@ -177,7 +177,7 @@ QString RestoreSummary::failureReport() const
         out += QStringLiteral("%1: อ่านแฟ้มไม่ได้\n\n").arg(f);
     for (const ScriptOutcome &o : outcomes) {
         for (const StatementFailure &f : o.failures)
-            out += QStringLiteral("%1: %2\n\n%3\n\n").arg(o.name, f.error, f.statement);
+            out += failureText(o.name, f) + QStringLiteral("\n\n");
         if (o.rolledBack)
             out += QStringLiteral("%1: ย้อนกลับ ข้อมูลเดิมของตารางยังอยู่\n\n").arg(o.name);
     }

@@ -40,6 +40,27 @@ QString statementText(const char *p, const char *e)
     return s;
 }
 
+// The line of each position of a text, counted as the positions move on through it.
+class LineCounter {
+public:
+    explicit LineCounter(const char *start) : m_start(start), m_at(start) {}
+    int lineOf(const char *p)
+    {
+        if (p < m_at) {
+            m_at = m_start;
+            m_line = 1;
+        }
+        m_line += int(std::count(m_at, p, '\n'));
+        m_at = p;
+        return m_line;
+    }
+
+private:
+    const char *m_start;
+    const char *m_at;
+    int m_line = 1;
+};
+
 class ScriptSavepoint {
 public:
     explicit ScriptSavepoint(db::Database &db) : m_db(db)
@@ -451,6 +472,9 @@ private:
                     }
                     break;
                 }
+                // SQLite reads no text past a NUL byte: such a row is left to SQLite to refuse.
+                if (std::memchr(p, '\0', size_t(q - p)))
+                    return nullptr;
                 v.kind = Value::Text;
                 if (doubled) {
                     std::string &b = buffer();
@@ -589,6 +613,12 @@ private:
 
 } // namespace
 
+QString failureText(const QString &script, const StatementFailure &failure)
+{
+    const QString where = failure.line > 0 ? QStringLiteral(" บรรทัด %1").arg(failure.line) : QString();
+    return script + where + QStringLiteral(": ") + failure.error + QStringLiteral("\n\n") + failure.statement;
+}
+
 TransactionWord transactionWord(const char *sql, int length)
 {
     const char *p = sql;
@@ -626,8 +656,9 @@ ScriptOutcome runRestoreScript(db::Database &db, const QString &name, const QByt
     // copying the rest of the script.
     const char *p = sql.constData();
     const char *end = p + sql.size();
+    LineCounter lines(p);
     auto fail = [&](const char *from, const char *to, const QString &error) {
-        out.failures.append({statementText(from, to), error});
+        out.failures.append({statementText(from, to), error, lines.lineOf(from)});
         sp.noteLost();
         if (mode == RestoreMode::RollbackOnError) {
             sp.rollback();

@@ -23,7 +23,11 @@ enum class RestoreMode {
 struct StatementFailure {
     QString statement;
     QString error;
+    int line = 0; // the script's line where the statement starts, from 1 (0: not in the script)
 };
+
+// A failure as the restore lists it: the script's name, the line, the error and the statement.
+QString failureText(const QString &script, const StatementFailure &failure);
 
 struct ScriptOutcome {
     QString name;

@@ -187,6 +187,17 @@ protected:
         makeSchool(d);
         QDir().mkpath(backups);
     }
+    // Restores the script as Y_2567_Std_2_Student.sql from the work folder.
+    shell::RestoreSummary restoreStudents(const QByteArray &script, shell::RestoreMode mode)
+    {
+        const QString work = shell::restoreWorkFolder(app);
+        QDir().mkpath(work);
+        QFile f(work + "Y_2567_Std_2_Student.sql");
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(script);
+        f.close();
+        return shell::runRestore(d, work, {"Y_2567_Std_2_Student.sql"}, mode);
+    }
     // Backs up, unpacks into the work folder and returns the unpacked script names.
     QStringList backupAndUnpack()
     {
@@ -355,6 +366,95 @@ TEST_F(BackupRestore, FailingStatementRollsItsTableBackAndIsReported)
     EXPECT_EQ(d.rows("SELECT SCLINK FROM Y_2567_Std_2_Student ORDER BY rowid"),
               (QList<QVariantList>{{QString("a;b")}, {QString("c")}}));
     EXPECT_FALSE(d.inTransaction());
+}
+
+namespace {
+
+// A dump of Y_2567_Std_2_Student as the backup writes it: `students` students, `fault` put in
+// front of the row of student 150 (on line 153, after the comment, DROP and CREATE lines).
+QByteArray studentDump(const QByteArray &fault, int students = 300)
+{
+    QByteArray s = "-- Zorv table dump: Y_2567_Std_2_Student\n"
+                   "DROP TABLE IF EXISTS \"Y_2567_Std_2_Student\";\n"
+                   "CREATE TABLE \"Y_2567_Std_2_Student\" (SCLINK varchar(20), Fname varchar(50), Lname varchar(50),"
+                   " STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);\n";
+    for (int i = 1; i <= students; ++i) {
+        if (i == 150)
+            s += fault;
+        s += QStringLiteral("INSERT INTO \"Y_2567_Std_2_Student\" (\"SCLINK\",\"Fname\",\"Lname\",\"STD_ID\") "
+                            "VALUES('%1','สมหญิง%1','รักเรียน O''Brien',%1);\n")
+                 .arg(i, 5, 10, QChar('0'))
+                 .toUtf8();
+    }
+    return s;
+}
+
+QByteArray withNul(const char *before, const char *after)
+{
+    return QByteArray(before) + QByteArray(1, '\0') + QByteArray(after);
+}
+
+} // namespace
+
+TEST_F(BackupRestore, ScriptThatCannotBeReadWholeFailsAndLeavesItsTableAsItWas)
+{
+    // SQLite reads no further than a NUL byte; whatever follows it must not be taken as the
+    // script's end. A NUL inside a comment, and empty statements, hide nothing.
+    const struct {
+        const char *name;
+        QByteArray fault;
+        bool readWhole;
+    } cases[] = {
+        {"NUL between two rows", withNul("", ""), false},
+        {"NUL and a line between two rows", withNul("", "\n"), false},
+        {"NUL inside a text", withNul("INSERT INTO \"Y_2567_Std_2_Student\" (\"SCLINK\") VALUES('a", "b');\n"), false},
+        {"NUL before a row's ';'", withNul("INSERT INTO \"Y_2567_Std_2_Student\" (\"SCLINK\") VALUES('ab')", ";\n"), false},
+        {"NUL after a comment", withNul("/* note */ ", "\n"), false},
+        {"NUL in a comment", withNul("-- note", " more\n"), true},
+        {"empty statements", ";\n ; ;\n", true},
+    };
+    const QMap<QString, QByteArray> before = snapshot(d);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const shell::RestoreSummary s = restoreStudents(studentDump(c.fault), shell::RestoreMode::RollbackOnError);
+        if (c.readWhole) {
+            EXPECT_TRUE(s.complete()) << s.failureReport().toStdString();
+            EXPECT_EQ(d.scalar("SELECT count(*) FROM Y_2567_Std_2_Student").toInt(), 300);
+            continue;
+        }
+        EXPECT_FALSE(s.complete());
+        EXPECT_EQ(s.failed(), 1);
+        EXPECT_FALSE(s.message().contains("Complete"));
+        EXPECT_TRUE(s.failureReport().contains("Y_2567_Std_2_Student.sql บรรทัด 153:"))
+            << s.failureReport().toStdString();
+        EXPECT_TRUE(snapshot(d) == before);
+    }
+}
+
+TEST_F(BackupRestore, BrokenQuoteInALargeScriptIsReportedAtItsLine)
+{
+    // A quote left open on line 153 pairs with the next row's quotes: every ';' after it lies
+    // inside a text, up to the end of a script of about 2 MB.
+    const QByteArray script = studentDump("INSERT INTO \"Y_2567_Std_2_Student\" (\"SCLINK\") VALUES('open);\n", 16000);
+    ASSERT_GT(script.size(), 2 << 20);
+    const QMap<QString, QByteArray> before = snapshot(d);
+    for (shell::RestoreMode mode : {shell::RestoreMode::RollbackOnError, shell::RestoreMode::ContinueOnError}) {
+        SCOPED_TRACE(int(mode));
+        const shell::RestoreSummary s = restoreStudents(script, mode);
+        EXPECT_EQ(s.failed(), 1);
+        ASSERT_EQ(s.outcomes.size(), 1);
+        ASSERT_EQ(s.outcomes[0].failures.size(), 1);
+        EXPECT_TRUE(s.outcomes[0].failures[0].statement.startsWith(
+            "INSERT INTO \"Y_2567_Std_2_Student\" (\"SCLINK\") VALUES('open);"));
+        EXPECT_TRUE(s.failureReport().contains("Y_2567_Std_2_Student.sql บรรทัด 153:"))
+            << s.failureReport().left(300).toStdString();
+        if (mode == shell::RestoreMode::RollbackOnError) {
+            EXPECT_TRUE(snapshot(d) == before);
+        } else {
+            // The rows before the broken statement stay; nothing after it can be told apart.
+            EXPECT_EQ(d.scalar("SELECT count(*) FROM Y_2567_Std_2_Student").toInt(), 149);
+        }
+    }
 }
 
 namespace {

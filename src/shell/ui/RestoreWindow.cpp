@@ -361,8 +361,7 @@ void RestoreWindow::startRestore()
     const RestoreSummary summary = runRestore(m_ctx.database(), folder, chosen, mode, &progress,
                                               [this](const ScriptOutcome &o) {
                                                   for (const StatementFailure &f : o.failures)
-                                                      m_text->appendPlainText(o.name + QStringLiteral(": ") + f.error
-                                                                              + QStringLiteral("\n\n") + f.statement);
+                                                      m_text->appendPlainText(failureText(o.name, f));
                                                   if (o.rolledBack)
                                                       m_text->appendPlainText(
                                                           o.name + QStringLiteral(": ย้อนกลับ ข้อมูลเดิมของตารางยังอยู่"));
