@@ -3,6 +3,7 @@
 
 #include "formats/SheetReading.h"
 #include "formats/Spreadsheet.h"
+#include "formats/UnpackLimits.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -22,21 +23,10 @@ using namespace sheetreading;
 
 namespace {
 
-// The largest part of a workbook package read into memory.
-constexpr qint64 kMaxPartBytes = 256LL * 1024 * 1024;
-
-// Sheets of real workbooks pack to about a tenth of their size, at most a few hundredth parts
-// for long runs of empty formatted cells; a zip bomb packs a thousandfold.
-constexpr zip_uint64_t kMaxPackingRatio = 250;
-// Below this a part is read whatever its packing (small parts cost nothing).
-constexpr zip_uint64_t kRatioFreeBytes = 4 * 1024 * 1024;
-
-bool declaredSizeAcceptable(zip_uint64_t size, zip_uint64_t packed)
-{
-    if (size > zip_uint64_t(kMaxPartBytes))
-        return false;
-    return size <= kRatioFreeBytes || (packed > 0 && size / packed <= kMaxPackingRatio);
-}
+// The largest part of a workbook package read into memory; sheets of real workbooks pack to
+// about a tenth of their size, at most a few hundredth parts for long runs of empty formatted
+// cells.
+constexpr UnpackLimits kPartLimits{256ULL * 1024 * 1024};
 
 struct ZipCloser {
     void operator()(zip_t *z) const { zip_discard(z); }
@@ -82,7 +72,7 @@ public:
         if (zip_stat_index(m_zip.get(), zip_uint64_t(idx), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
             throw corrupt();
         const zip_uint64_t packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
-        if (!declaredSizeAcceptable(st.size, packed))
+        if (!declaredSizeAcceptable(st.size, packed, kPartLimits))
             throw ReadError::cannotRead(m_file, tooLarge());
         zip_file_t *zf = zip_fopen_index(m_zip.get(), zip_uint64_t(idx), 0);
         if (!zf)

@@ -1,6 +1,7 @@
 #include "shell/Backup.h"
 #include "shell/HuffmanBlocks.h"
 #include "shell/Log.h"
+#include "shell/PrivateWorkFolder.h"
 
 #include "core/Feedback.h"
 #include "db/Database.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QMutex>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
@@ -388,6 +388,37 @@ void putLe64(unsigned char *p, quint64 v)
     putLe32(p + 4, quint32(v >> 32));
 }
 
+// Writes all n bytes. A disk that fills up takes part of a write without an error; the rest,
+// written again, then fails with the system's reason.
+bool writeAll(QFileDevice &out, const char *p, qint64 n)
+{
+    while (n > 0) {
+        const qint64 w = out.write(p, n);
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= w;
+    }
+    return true;
+}
+
+// The failure of a file that could not be written: its folder and the system's reason.
+QString writeFailure(const QFileDevice &file)
+{
+    const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("เขียนได้ไม่ครบ");
+    return QStringLiteral("เขียนลงโฟลเดอร์ %1 ไม่ได้: %2")
+        .arg(QFileInfo(file.fileName()).absolutePath() + QLatin1Char('/'), reason);
+}
+
+// A failure of zlib itself (not of the disk).
+QString compressorFailure(const z_stream &z)
+{
+    return QStringLiteral("บีบอัดข้อมูลไม่ได้: zlib %1").arg(QString::fromLatin1(z.msg ? z.msg : "error"));
+}
+
+// What a member says when another one's failure stopped it.
+const QString kStopped = QStringLiteral("หยุด");
+
 // The dump script of one table on its way from the dumping thread to the thread that deflates
 // it: pieces in order, then the end.
 struct MemberQueue {
@@ -439,6 +470,9 @@ public:
                 QMutexLocker lock(&m_mutex);
                 m_errors[index] = err;
                 m_members[size_t(index)].done = true;
+                // The first failure stops the whole archive: the dump and every other member.
+                if (!err.isEmpty() && err != kStopped)
+                    failLocked(err);
                 // A member that failed drops what is still queued for it.
                 for (const MemberQueue::Piece &p : q->pieces)
                     m_queued -= p.text.size();
@@ -449,14 +483,18 @@ public:
         });
         return q;
     }
-    void push(MemberQueue &q, std::string &text, bool mostlyHex)
+    // Queues a piece of the member's script; false (the piece dropped) once the archive failed.
+    bool push(MemberQueue &q, std::string &text, bool mostlyHex)
     {
         QMutexLocker lock(&m_mutex);
         while (m_queued > kQueueBudget && !m_aborted)
             m_cond.wait(&m_mutex);
+        if (m_aborted)
+            return false;
         m_queued += text.size();
         q.pieces.push_back({std::move(text), mostlyHex});
         m_cond.wakeAll();
+        return true;
     }
     void finish(MemberQueue &q)
     {
@@ -479,9 +517,18 @@ public:
                 progress->setValue(value);
     }
     PieceStore &store() { return m_store; }
+    // True once a failure (or abort()) stopped the archive.
+    bool aborted() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_aborted;
+    }
+    // The failure that stopped the archive, else any member's.
     QString firstError() const
     {
         QMutexLocker lock(&m_mutex);
+        if (!m_failure.isEmpty())
+            return m_failure;
         for (const QString &e : m_errors)
             if (!e.isEmpty())
                 return e;
@@ -495,7 +542,7 @@ public:
         if (!m_archiveError.isEmpty())
             return m_archiveError;
         if (m_appended != m_members.size())
-            return QStringLiteral("หยุด");
+            return kStopped;
         QByteArray cd;
         for (const Member &m : m_members) {
             unsigned char central[46] = {};
@@ -541,8 +588,8 @@ public:
         putLe32(r + 12, quint32(std::min<quint64>(cdSize, 0xFFFFFFFF)));
         putLe32(r + 16, quint32(std::min<quint64>(cdOffset, 0xFFFFFFFF)));
         cd.append(reinterpret_cast<const char *>(end64), sizeof end64);
-        if (m_archive.write(cd) != cd.size())
-            return m_archive.errorString();
+        if (!writeAll(m_archive, cd.constData(), cd.size()))
+            return writeFailure(m_archive);
         return {};
     }
 
@@ -571,10 +618,20 @@ private:
         m_cond.wakeAll();
         return true;
     }
-    bool aborted() const
+    // Under m_mutex: records the first failure and stops everything else.
+    void failLocked(const QString &error)
     {
+        if (m_failure.isEmpty())
+            m_failure = error;
+        m_aborted = true;
+        m_cond.wakeAll();
+    }
+    // appendReady()'s failure (under m_archiveMutex).
+    void failArchive(const QString &error)
+    {
+        m_archiveError = error;
         QMutexLocker lock(&m_mutex);
-        return m_aborted;
+        failLocked(error);
     }
 
     // Appends the parts of the members done, in order from the first not yet appended.
@@ -592,7 +649,7 @@ private:
             Member &m = m_members[m_appended];
             QFile part(m.part);
             if (!part.open(QIODevice::ReadOnly)) {
-                m_archiveError = part.errorString();
+                failArchive(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้: %2").arg(m.part, part.errorString()));
                 return;
             }
             if (!buf)
@@ -601,13 +658,13 @@ private:
             for (;;) {
                 const qint64 got = part.read(buf.get(), kBuf);
                 if (got < 0) {
-                    m_archiveError = part.errorString();
+                    failArchive(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้: %2").arg(m.part, part.errorString()));
                     return;
                 }
                 if (got == 0)
                     break;
-                if (m_archive.write(buf.get(), got) != got) {
-                    m_archiveError = m_archive.errorString();
+                if (!writeAll(m_archive, buf.get(), got)) {
+                    failArchive(writeFailure(m_archive));
                     return;
                 }
                 m_offset += quint64(got);
@@ -624,7 +681,7 @@ private:
     {
         QFile out(m.part);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return out.errorString();
+            return writeFailure(out);
         const QByteArray &name = m.name;
 
         // Local header with its ZIP64 field: sizes filled in at the end.
@@ -639,16 +696,16 @@ private:
         putLe32(local + 22, 0xFFFFFFFF);
         putLe16(local + 26, unsigned(name.size()));
         putLe16(local + 28, 20);
-        if (out.write(reinterpret_cast<const char *>(local), 30) != 30 || out.write(name) != name.size())
-            return out.errorString();
+        if (!writeAll(out, reinterpret_cast<const char *>(local), 30) || !writeAll(out, name.constData(), name.size()))
+            return writeFailure(out);
         unsigned char extra[20] = {};
         putLe16(extra, 0x0001);
         putLe16(extra + 2, 16);
-        if (out.write(reinterpret_cast<const char *>(extra), 20) != 20)
-            return out.errorString();
+        if (!writeAll(out, reinterpret_cast<const char *>(extra), 20))
+            return writeFailure(out);
         z_stream z{};
         if (deflateInit2(&z, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            return QStringLiteral("deflate");
+            return compressorFailure(z);
         struct End {
             z_stream *z;
             ~End() { deflateEnd(z); }
@@ -658,6 +715,7 @@ private:
         uLong crc = crc32(0L, Z_NULL, 0);
         quint64 compressed = 0;
         quint64 size = 0;
+        bool writeFailed = false;
         auto drain = [&](int flush) -> int {
             int rc = Z_OK;
             do {
@@ -667,15 +725,16 @@ private:
                 if (rc == Z_STREAM_ERROR)
                     return rc;
                 const qint64 have = qint64(kOut - z.avail_out);
-                if (have > 0 && out.write(reinterpret_cast<const char *>(buf.get()), have) != have)
+                if (have > 0 && !writeAll(out, reinterpret_cast<const char *>(buf.get()), have)) {
+                    writeFailed = true;
                     return Z_ERRNO;
+                }
                 compressed += quint64(have);
             } while (z.avail_out == 0);
             return rc;
         };
-        auto failure = [&out] {
-            return out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("deflate");
-        };
+        // A write that failed is named with its folder; anything else is zlib's own failure.
+        auto failure = [&] { return writeFailed ? writeFailure(out) : compressorFailure(z); };
         // zlib's stream is flushed to a byte boundary before blocks of our own follow it, and
         // starts afresh after them (its matches must not reach back past them).
         bool zlibPending = false;
@@ -698,13 +757,13 @@ private:
                 crc = crc32_z(crc, reinterpret_cast<const Bytef *>(p), left);
                 coded.clear();
                 appendHuffmanBlock(reinterpret_cast<const unsigned char *>(p), left, coded);
-                if (out.write(coded.data(), qint64(coded.size())) != qint64(coded.size()))
-                    return out.errorString();
+                if (!writeAll(out, coded.data(), qint64(coded.size())))
+                    return writeFailure(out);
                 compressed += coded.size();
                 zlibStale = true;
             } else {
                 if (zlibStale && deflateReset(&z) != Z_OK)
-                    return QStringLiteral("deflate");
+                    return compressorFailure(z);
                 zlibStale = false;
                 // Pieces are about 1 MB; a single text can make one larger than uInt allows.
                 while (left > 0) {
@@ -722,9 +781,9 @@ private:
             m_store.give(std::move(piece.text));
         }
         if (zlibStale && deflateReset(&z) != Z_OK)
-            return QStringLiteral("deflate");
+            return compressorFailure(z);
         if (aborted())
-            return QStringLiteral("หยุด");
+            return kStopped;
         z.next_in = nullptr;
         z.avail_in = 0;
         if (drain(Z_FINISH) != Z_STREAM_END)
@@ -735,12 +794,12 @@ private:
         putLe64(extra + 12, compressed);
         m.size = size;
         m.compressed = compressed;
-        if (!out.seek(14) || out.write(reinterpret_cast<const char *>(local + 14), 4) != 4
-            || !out.seek(30 + name.size()) || out.write(reinterpret_cast<const char *>(extra), 20) != 20)
-            return out.errorString();
+        if (!out.seek(14) || !writeAll(out, reinterpret_cast<const char *>(local + 14), 4) ||
+            !out.seek(30 + name.size()) || !writeAll(out, reinterpret_cast<const char *>(extra), 20))
+            return writeFailure(out);
         out.close();
         if (out.error() != QFileDevice::NoError)
-            return out.errorString();
+            return writeFailure(out);
         return {};
     }
 
@@ -760,6 +819,7 @@ private:
     size_t m_appended = 0;
     quint64 m_offset = 0;
     QString m_archiveError;
+    QString m_failure;  // the first failure, which stopped everything (under m_mutex)
     QThreadPool m_pool; // last: destroyed (and waited for) first
 };
 
@@ -779,6 +839,7 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
 
     const QString workRoot = appPath + QStringLiteral("TempPath/");
     QDir().mkpath(workRoot);
+    removeStaleWorkFolders(workRoot); // left by a backup or a restore that was killed
     struct RemoveWhenEmpty { // after the private folder is gone, also when the backup fails
         QString path;
         ~RemoveWhenEmpty() { QDir().rmdir(path); }
@@ -787,15 +848,18 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
     result.archivePath = dest + backupArchiveName(when);
     {
         // A private folder of this backup: nothing else that lies in the work folder is packed.
-        QTemporaryDir work(workRoot + QStringLiteral("backup-XXXXXX"));
+        PrivateWorkFolder work(workRoot, PrivateWorkFolder::backupPrefix());
         if (!work.isValid())
-            throw BackupError(QStringLiteral("สร้างโฟลเดอร์ทำงานไม่ได้: %1").arg(workRoot));
-        const QString partPath = work.path() + QLatin1Char('/');
+            throw BackupError(QStringLiteral("สร้างโฟลเดอร์ทำงานใน %1 ไม่ได้: %2").arg(workRoot, work.error()));
+        const QString partPath = work.path();
 
         // Written beside its final name and renamed when complete: a failed backup leaves none.
         QSaveFile archive(result.archivePath);
+        auto failed = [&result](const QString &why) {
+            return BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, why));
+        };
         if (!archive.open(QIODevice::WriteOnly))
-            throw BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, archive.errorString()));
+            throw failed(writeFailure(archive));
         QStringList files;
         {
             db::Transaction snapshot(db); // one read transaction: every script shows the same moment
@@ -815,12 +879,18 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
                 }
                 const QString file = t + QStringLiteral(".sql");
                 std::shared_ptr<MemberQueue> q = packer.open(i, file, partPath + QString::number(i) + QStringLiteral(".part"));
-                DumpWriter w([&packer, &q](std::string &piece, size_t hexBytes) {
-                    packer.push(*q, piece, hexBytes * 2 >= piece.size());
-                }, &packer.store());
+                DumpWriter w(
+                    [&packer, &q, &failed](std::string &piece, size_t hexBytes) {
+                        // A disk that is full ends the dump at once.
+                        if (!packer.push(*q, piece, hexBytes * 2 >= piece.size()))
+                            throw failed(packer.firstError());
+                    },
+                    &packer.store());
                 dumpTable(db, t, w, reals); // a failure aborts the packer as it goes
                 packer.finish(*q);
                 files << file;
+                if (packer.aborted())
+                    throw failed(packer.firstError());
             }
             snapshot.commit();
             packer.wait(progress, last);
@@ -828,10 +898,10 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
             if (err.isEmpty())
                 err = packer.writeDirectory();
             if (!err.isEmpty())
-                throw BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, err));
+                throw failed(err);
         }
         if (!archive.commit())
-            throw BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, archive.errorString()));
+            throw failed(writeFailure(archive));
         result.members = files;
     }
     if (progress)

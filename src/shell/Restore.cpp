@@ -1,5 +1,6 @@
 #include "shell/Restore.h"
 #include "shell/Log.h"
+#include "shell/PrivateWorkFolder.h"
 
 #include "core/Feedback.h"
 #include "db/Database.h"
@@ -7,8 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <zip.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace shell {
 
@@ -28,12 +35,108 @@ bool plainFileName(const QString &name)
 
 } // namespace
 
+namespace {
+
+struct ZipDiscard {
+    void operator()(zip_t *z) const { zip_discard(z); }
+};
+
+struct MemberToUnpack {
+    zip_uint64_t index = 0;
+    QString name;
+    quint64 size = 0;
+};
+
+QString megabytes(quint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1); }
+
+// The members to unpack, after the checks made before anything is written: a member whose
+// declared size is too large or packed tighter than scripts pack is refused (error set), and
+// so is an archive whose members do not fit on the disk.
+QList<MemberToUnpack> membersToUnpack(zip_t *za, const QString &archive, const QString &dir, UnpackResult &r)
+{
+    QList<MemberToUnpack> out;
+    quint64 total = 0;
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+            continue;
+        const QString name = QString::fromUtf8(st.name);
+        if (name.endsWith(QLatin1Char('/')) && st.size == 0)
+            continue; // a folder entry: nothing to write
+        if (!plainFileName(name)) {
+            r.refused << name;
+            continue;
+        }
+        const quint64 packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+        if (!(st.valid & ZIP_STAT_SIZE) || !formats::declaredSizeAcceptable(st.size, packed, restoreUnpackLimits())) {
+            r.error = QStringLiteral("ไม่แตกแฟ้ม %1: %2 ในแฟ้มจะขยายเป็น %3 MB จาก %4 MB ซึ่งเกินกว่าสคริปต์ใดจะเป็นได้ "
+                                     "(แฟ้มเสียหายหรือไม่ใช่แฟ้มสำรองข้อมูล) ไม่ได้เขียนแฟ้มใดลงดิสก์")
+                          .arg(archive, name, megabytes(st.size), megabytes(packed));
+            return {};
+        }
+        total += st.size;
+        out.append({zip_uint64_t(i), name, st.size});
+    }
+    const QStorageInfo disk(dir);
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && total > quint64(disk.bytesAvailable())) {
+        r.error = QStringLiteral("ไม่แตกแฟ้ม %1: ต้องใช้พื้นที่ %2 MB แต่ดิสก์ของ %3 ว่างเพียง %4 MB ไม่ได้เขียนแฟ้มใดลงดิสก์")
+                      .arg(archive, megabytes(total), dir, megabytes(quint64(disk.bytesAvailable())));
+        return {};
+    }
+    return out;
+}
+
+// Unpacks one member into `file`; an error message, empty when it was written whole. A member
+// that inflates beyond its declared size is refused there.
+QString unpackMember(zip_t *za, const MemberToUnpack &m, const QString &file, QByteArray &buf,
+                     const std::function<void(const QString &, int)> &memberProgress)
+{
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> zf(zip_fopen_index(za, m.index, 0), zip_fclose);
+    if (!zf)
+        return QString::fromUtf8(zip_strerror(za));
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return out.errorString();
+    quint64 done = 0;
+    if (memberProgress)
+        memberProgress(m.name, 0);
+    for (;;) {
+        const zip_int64_t n = zip_fread(zf.get(), buf.data(), zip_uint64_t(buf.size()));
+        if (n < 0)
+            return QString::fromUtf8(zip_file_strerror(zf.get()));
+        if (n == 0)
+            break;
+        if (done + quint64(n) > m.size)
+            return QStringLiteral("ขยายได้มากกว่า %1 MB ที่แฟ้มระบุไว้ (แฟ้มเสียหาย)").arg(megabytes(m.size));
+        if (out.write(buf.constData(), n) != n)
+            return out.errorString();
+        done += quint64(n);
+        if (memberProgress)
+            memberProgress(m.name, m.size ? int(done * 100 / m.size) : 0);
+    }
+    if (!out.flush())
+        return out.errorString();
+    out.close();
+    return out.error() == QFileDevice::NoError ? QString() : out.errorString();
+}
+
+} // namespace
+
+formats::UnpackLimits restoreUnpackLimits()
+{
+    // A script is read whole into memory. One table's script is far smaller: a cohort's photos
+    // come to tens of megabytes.
+    return formats::UnpackLimits{1024ULL * 1024 * 1024};
+}
+
 UnpackResult unpackArchive(const QString &archive, const QString &folder,
                            const std::function<void(const QString &, int)> &memberProgress)
 {
     UnpackResult r;
     int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    std::unique_ptr<zip_t, ZipDiscard> za(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err));
     if (!za) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, err);
@@ -45,52 +148,36 @@ UnpackResult unpackArchive(const QString &archive, const QString &folder,
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     QDir().mkpath(dir);
-    const zip_int64_t count = zip_get_num_entries(za, 0);
-    QByteArray buf(1 << 16, Qt::Uninitialized);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
-        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
-            continue;
-        const QString name = QString::fromUtf8(st.name);
-        if (name.endsWith(QLatin1Char('/')) && st.size == 0)
-            continue; // a folder entry: nothing to write
-        if (!plainFileName(name)) {
-            r.refused << name;
-            continue;
-        }
-        zip_file_t *zf = zip_fopen_index(za, zip_uint64_t(i), 0);
-        QFile out(dir + name);
-        if (!zf || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            r.error = QStringLiteral("แตกแฟ้ม %1 ไม่ได้: %2").arg(name, zf ? out.errorString() : QString::fromUtf8(zip_strerror(za)));
-            if (zf)
-                zip_fclose(zf);
-            break;
-        }
-        const quint64 size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
-        quint64 done = 0;
-        if (memberProgress)
-            memberProgress(name, 0);
-        zip_int64_t n;
-        bool written = true;
-        while ((n = zip_fread(zf, buf.data(), zip_uint64_t(buf.size()))) > 0) {
-            if (out.write(buf.constData(), n) != n) {
-                written = false;
-                break;
-            }
-            done += quint64(n);
-            if (memberProgress)
-                memberProgress(name, size ? int(done * 100 / size) : 0);
-        }
-        zip_fclose(zf);
-        out.close();
-        if (n < 0 || !written || out.error() != QFileDevice::NoError) {
-            r.error = QStringLiteral("แตกแฟ้ม %1 ไม่ได้").arg(name);
-            out.remove();
-            break;
-        }
-        r.files << name;
+    const QList<MemberToUnpack> members = membersToUnpack(za.get(), archive, dir, r);
+    if (!r.ok())
+        return r;
+
+    // Every member goes into a private folder first and takes its place in the work folder only
+    // when all of them are whole: an archive that fails halfway changes nothing there.
+    PrivateWorkFolder work(dir, PrivateWorkFolder::unpackPrefix());
+    if (!work.isValid()) {
+        r.error = QStringLiteral("แตกแฟ้มใน %1 ไม่ได้: %2").arg(dir, work.error());
+        return r;
     }
-    zip_discard(za);
+    QByteArray buf(1 << 16, Qt::Uninitialized);
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const QString error = unpackMember(za.get(), members[i], work.path() + QString::number(i), buf, memberProgress);
+        if (!error.isEmpty()) {
+            r.error = QStringLiteral("แตกแฟ้ม %1 ไม่ได้: %2 ไม่ได้เขียนแฟ้มใดลงในโฟลเดอร์ทำงาน").arg(members[i].name, error);
+            return r;
+        }
+    }
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        // rename() replaces a file of the same name in one step.
+        const QByteArray from = QFile::encodeName(work.path() + QString::number(i));
+        const QByteArray to = QFile::encodeName(dir + members[i].name);
+        if (std::rename(from.constData(), to.constData()) != 0) {
+            r.error = QStringLiteral("วางแฟ้ม %1 ใน %2 ไม่ได้: %3")
+                          .arg(members[i].name, dir, QString::fromLocal8Bit(std::strerror(errno)));
+            return r;
+        }
+        r.files << members[i].name;
+    }
     return r;
 }
 

@@ -2,6 +2,7 @@
 // Restore from a backup archive: unpacking into the work folder, choosing scripts and running
 // them against the open database.
 
+#include "formats/UnpackLimits.h"
 #include "shell/RestoreScript.h"
 
 #include <QList>
@@ -29,10 +30,17 @@ struct UnpackResult {
 };
 
 // Unpacks every member of the archive into folder (made when missing), replacing files of the
-// same name. A member whose name would land anywhere but directly in folder is refused.
+// same name. A member whose name would land anywhere but directly in folder is refused. The
+// archive is refused before anything is written when a member declares a size beyond
+// restoreUnpackLimits() or the members do not fit on the disk; a member that fails to unpack
+// (one that inflates beyond its declared size among them) leaves the folder as it was.
 // memberProgress gets the member's name and its percentage (bytes done × 100 ÷ size).
 UnpackResult unpackArchive(const QString &archive, const QString &folder,
                            const std::function<void(const QString &, int)> &memberProgress = {});
+
+// How large a member of a backup archive may unpack (the checks of the workbook reader, with a
+// script's largest size).
+formats::UnpackLimits restoreUnpackLimits();
 
 // The files of folder (no folders), sorted by name.
 QStringList listWorkFolder(const QString &folder);

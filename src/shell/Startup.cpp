@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 #include "shell/Log.h"
+#include "shell/PrivateWorkFolder.h"
 #include "shell/Restore.h"
 #include "school/AppContext.h"
 #include "shell/PreferencesFile.h"
@@ -109,6 +110,9 @@ StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &pro
 
     // A restore broken off leaves its copy of the database behind; the database itself is whole.
     removeRestoreCopy(ctx.databasePath());
+    // So does a backup or an unpacking killed midway: its folder under the work folder.
+    if (removeStaleWorkFolders(restoreWorkFolder(ctx.appPath())) > 0)
+        QDir().rmdir(restoreWorkFolder(ctx.appPath())); // only when nothing else is left there
     if (!ctx.openDatabase()) {
         prompter.warn(DatabaseUnavailableMessage);
         return StartupResult::DatabaseUnavailable;

@@ -6,6 +6,7 @@
 #include "shell/Backup.h"
 #include "shell/Restore.h"
 #include "support/TestSupport.h"
+#include "BackupInChild.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <cmath>
 #include <cstdlib>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstring>
@@ -646,6 +648,75 @@ TEST(RestoreArchive, MembersOutsideTheWorkFolderAreRefused)
     EXPECT_FALSE(shell::unpackArchive(tmp.path() + "/missing.zip", work).ok());
 }
 
+namespace {
+
+// Sets the unpacked size that the archive declares for `member`, in its local and central
+// headers.
+void declareSize(const QString &zip, const QByteArray &member, quint32 size)
+{
+    QFile f(zip);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    int patched = 0;
+    for (qsizetype at = bytes.indexOf(member); at >= 0; at = bytes.indexOf(member, at + 1)) {
+        qsizetype field = -1;
+        if (at >= 30 && bytes.mid(at - 30, 4) == QByteArray("PK\x03\x04", 4))
+            field = at - 30 + 22;
+        else if (at >= 46 && bytes.mid(at - 46, 4) == QByteArray("PK\x01\x02", 4))
+            field = at - 46 + 24;
+        if (field < 0)
+            continue;
+        for (int i = 0; i < 4; ++i)
+            bytes[field + i] = char((size >> (8 * i)) & 0xFF);
+        ++patched;
+    }
+    ASSERT_EQ(patched, 2);
+    f.seek(0);
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(RestoreArchive, MemberUnpackingBeyondTheLimitsIsRefusedAndNothingIsWritten)
+{
+    QByteArray text;
+    for (int i = 0; text.size() < 65536; ++i)
+        text += QStringLiteral("INSERT INTO \"Y_2566_Std_1_Student\" (\"SCLINK\") VALUES('%1');\n").arg(i).toUtf8();
+    const struct {
+        const char *name;
+        QByteArray content;
+        quint32 declared; // 0: as written
+    } cases[] = {
+        {"packed a thousandfold", QByteArray(8 << 20, ' '), 0},
+        {"declared larger than any script", "SELECT 1;", 0xC0000000u},
+        {"inflating beyond its declared size", text, 1000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir tmp;
+        const QString work = tmp.path() + "/TempPath/";
+        QDir().mkpath(work);
+        QFile old(work + "Std_Startup_set.sql");
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("-- kept");
+        old.close();
+        const QString zip = tmp.path() + "/Zorv_20240605_143012.zip";
+        writeZip(zip, {{"Std_Startup_set.sql", "-- from the archive"}, {"Y_2566_Std_1_Student.sql", c.content}});
+        if (c.declared)
+            declareSize(zip, "Y_2566_Std_1_Student.sql", c.declared);
+
+        const shell::UnpackResult u = shell::unpackArchive(zip, work);
+        EXPECT_FALSE(u.ok());
+        EXPECT_TRUE(u.error.contains("Y_2566_Std_1_Student.sql")) << u.error.toStdString();
+        EXPECT_TRUE(u.files.isEmpty());
+        EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"Std_Startup_set.sql"});
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "-- kept");
+        old.close();
+    }
+}
+
 TEST(RestoreSelection, Selectors)
 {
     const QStringList n = {"Std_Startup_set.sql", "Y_2565_Std_1_Student.sql", "Y_2566_Std_2_Edu_00.sql",
@@ -774,4 +845,98 @@ TEST_F(BackupRestore, KilledRestoreLeavesTheDatabaseAsItWasAndItsCopyGoesAtTheNe
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM Y_2567_Std_2_Student")).toInt(), 1);
     EXPECT_FALSE(QFileInfo::exists(shell::restoreCopyPath(path)));
     EXPECT_EQ(d.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+TEST_F(BackupRestore, FoldersOfKilledBackupsGoAtTheNextBackupButNotThoseOfRunningOnes)
+{
+    // Folders that are not a backup's own stay whatever they hold.
+    const QString temp = app + "TempPath/";
+    for (const QString &other : {QString("backup-notes1"), QString("backup-x"), QString("Other")}) {
+        QDir().mkpath(temp + other);
+        QFile f(temp + other + (other == "backup-notes1" ? "/notes.txt" : "/0.part"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString path = d.path();
+    d.close();
+    backupchild::StoppedBackup running(path, app); // a backup running now
+    const QStringList whileRunning = backupchild::workFolders(app);
+    backupchild::runUntil(path, app, SIGKILL);
+    const QStringList afterKill = backupchild::workFolders(app);
+    d.open(path);
+    EXPECT_EQ(whileRunning.size(), 3); // the running one's, backup-notes1 and backup-x
+    ASSERT_EQ(afterKill.size(), 4);
+
+    shell::writeBackup(d, backups, app, when);
+    EXPECT_EQ(backupchild::workFolders(app), whileRunning);
+    running.kill();
+    shell::writeBackup(d, backups, app, when);
+    EXPECT_EQ(backupchild::workFolders(app), (QStringList{"backup-notes1", "backup-x"}));
+    QStringList left = QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"Other", "backup-notes1", "backup-x"}));
+    EXPECT_TRUE(QFile::exists(temp + "backup-notes1/notes.txt"));
+}
+
+namespace {
+
+// A file system of `kilobytes` mounted on folder while it lives (made when missing); needs root.
+class SmallDisk {
+public:
+    SmallDisk(const QString &folder, int kilobytes) : m_folder(QFile::encodeName(folder))
+    {
+        QDir().mkpath(folder);
+        const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
+        m_mounted = geteuid() == 0 && mount("tmpfs", m_folder.constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            umount2(m_folder.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+    bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+TEST_F(BackupRestore, BackupOntoAFullDiskNamesTheFolderAndTheSystemsReason)
+{
+    // A photo table larger than the small disk, of bytes that do not pack.
+    QByteArray photo(600000, Qt::Uninitialized);
+    quint32 seed = 11;
+    for (char &c : photo)
+        c = char((seed = seed * 1103515245u + 12345u) >> 24);
+    d.exec("INSERT INTO Y_2567_Std_2_Student_SubPicture (SCLINK, Picture) VALUES ('big', ?)", {photo});
+    const QString full = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    const struct {
+        const char *name;
+        QString folder; // the full one
+    } cases[] = {
+        {"backup folder", backups},
+        {"work folder", app + "TempPath/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallDisk disk(c.folder, 256);
+        if (!disk.mounted())
+            GTEST_SKIP() << "mounting a small file system needs root";
+        QString message;
+        try {
+            shell::writeBackup(d, backups, app, when);
+            ADD_FAILURE() << "the backup did not fail";
+        } catch (const shell::BackupError &e) {
+            message = e.message();
+        }
+        EXPECT_TRUE(message.contains(c.folder)) << message.toStdString();
+        EXPECT_TRUE(message.contains(full)) << message.toStdString();
+        EXPECT_FALSE(message.contains("deflate")) << message.toStdString();
+        EXPECT_TRUE(QDir(backups).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(backupchild::workFolders(app).isEmpty());
+        EXPECT_FALSE(d.inTransaction());
+    }
 }

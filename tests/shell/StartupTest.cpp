@@ -9,10 +9,12 @@
 #include "db/Database.h"
 #include "platform/SingleCopy.h"
 #include "support/TestSupport.h"
+#include "BackupInChild.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace shell;
@@ -122,6 +124,24 @@ TEST(Startup, FirstStartInAnEmptyFolderBuildsTheDatabase)
     EXPECT_EQ(again.backups, 1);
     EXPECT_FALSE(second.told.contains(ShortcutMessage));
     EXPECT_EQ(ctx.year(), QStringLiteral("2566"));
+}
+
+TEST(Startup, WorkFolderOfAKilledBackupGoesAtTheNextStart)
+{
+    testsupport::TempHome home;
+    {
+        db::Database d(home.path() + QStringLiteral("F0000.db"));
+        d.execScript(QStringLiteral("CREATE TABLE Std_A(a); CREATE TABLE Std_B(b); INSERT INTO Std_B VALUES(1)"));
+    }
+    backupchild::runUntil(home.path() + QStringLiteral("F0000.db"), home.path(), SIGKILL);
+    ASSERT_EQ(backupchild::workFolders(home.path()).size(), 1);
+
+    AppContext ctx;
+    TestHost host(ctx);
+    core::FixedPrompter prompter(false);
+    ASSERT_EQ(runStartup(ctx, host, prompter, testEnvironment()), StartupResult::Ready);
+    EXPECT_TRUE(backupchild::workFolders(home.path()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("TempPath"))); // nothing else was there
 }
 
 TEST(Startup, CancellingTheYearDialogEndsBeforeTheDatabaseCheck)
