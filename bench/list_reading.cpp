@@ -1,6 +1,7 @@
 // A large student list and a zip bomb through the student-list import's first steps.
 //
-// List: a registration-system workbook of N student lines (default 20,000; --rows N) is read,
+// List: a full-width registration-system workbook of N student lines (default 20,000; --rows N;
+// every column filled as the registration system fills it) is read,
 // staged and shown in the class chooser (not on screen). Prints the time and the peak resident
 // memory of each step and the number of progress reports the reading and the staging gave.
 // Bomb: a workbook of 290-odd kB whose sheet inflates to 300 MB is read; prints how long the
@@ -21,6 +22,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 
 namespace {
 
@@ -114,7 +116,9 @@ int main(int argc, char **argv)
             rows = QByteArray(argv[i + 1]).toInt();
     QTemporaryDir dir;
     const QString list = dir.filePath(QStringLiteral("regis.xlsx"));
-    bench::writeRegisList(list, rows);
+    bench::writeRegisList(list, rows, true);
+    // What writing the list took goes back to the system: the figures below are the reading's.
+    malloc_trim(0);
     db::Database db(dir.filePath(QStringLiteral("import.db")));
     school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("std"), QStringLiteral("0000"));
 

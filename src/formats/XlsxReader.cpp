@@ -303,6 +303,70 @@ bool parseRef(const char *ref, int &col, int &row)
 
 namespace {
 
+// Where the rows of a sheet lie in its XML: from the end of the sheetData start tag to the start
+// of its end tag (an empty span when the sheet has no rows), and the namespace prefix of the
+// sheet's elements ("" or, say, "x:").
+struct SheetRowsSpan {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    QByteArray prefix;
+};
+
+bool isNameEnd(char c) { return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The first start tag of `name` (with the prefix) from `from`; -1 when there is none.
+qsizetype findStartTag(const QByteArray &xml, const QByteArray &name, qsizetype from)
+{
+    const QByteArray open = '<' + name;
+    for (qsizetype at = xml.indexOf(open, from); at >= 0; at = xml.indexOf(open, at + 1))
+        if (at + open.size() < xml.size() && isNameEnd(xml[at + open.size()]))
+            return at;
+    return -1;
+}
+
+SheetRowsSpan findSheetRows(const QByteArray &xml, const Package &pkg)
+{
+    // The root element: the first tag that is no declaration, comment or processing instruction.
+    qsizetype at = xml.indexOf('<');
+    while (at >= 0 && at + 1 < xml.size() && (xml[at + 1] == '?' || xml[at + 1] == '!'))
+        at = xml.indexOf('<', at + 1);
+    if (at < 0)
+        throw pkg.corrupt();
+    qsizetype nameEnd = at + 1;
+    while (nameEnd < xml.size() && !isNameEnd(xml[nameEnd]))
+        ++nameEnd;
+    const QByteArray root = xml.mid(at + 1, nameEnd - at - 1);
+    SheetRowsSpan span;
+    span.prefix = root.left(root.lastIndexOf(':') + 1);
+    if (root.mid(span.prefix.size()) != "worksheet")
+        throw pkg.corrupt();
+    const qsizetype data = findStartTag(xml, span.prefix + "sheetData", nameEnd);
+    if (data < 0)
+        return span;
+    const qsizetype close = xml.indexOf('>', data);
+    if (close < 0)
+        throw pkg.corrupt();
+    if (xml[close - 1] == '/')
+        return span;
+    span.begin = close + 1;
+    span.end = xml.indexOf("</" + span.prefix + "sheetData", span.begin);
+    if (span.end < 0)
+        throw pkg.corrupt();
+    return span;
+}
+
+int countRows(const QByteArray &xml, const SheetRowsSpan &span)
+{
+    int rows = 0;
+    for (qsizetype at = findStartTag(xml, span.prefix + "row", span.begin); at >= 0 && at < span.end;
+         at = findStartTag(xml, span.prefix + "row", at + 1))
+        ++rows;
+    return rows;
+}
+
+// About this many bytes of rows are parsed at a time.
+constexpr qsizetype kRowsStretch = 1 << 20;
+
 SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadProgress *progress)
 {
     const Package pkg(data, fileName);
@@ -368,94 +432,102 @@ SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadPr
         }
     }
 
-    // The sheet's XML is parsed where it lies: the document points into these bytes.
+    // The sheet's XML is parsed where it lies, a stretch of rows at a time: the document of a whole
+    // large sheet would take several times the sheet's own size.
     QByteArray sheetXml = pkg.part(sheetPart);
-    pugi::xml_document sh;
-    if (!sh.load_buffer_inplace(sheetXml.data(), size_t(sheetXml.size())))
-        throw pkg.corrupt();
-    const pugi::xml_node shRoot = sh.document_element();
-    if (std::strcmp(localName(shRoot), "worksheet") != 0)
-        throw pkg.corrupt();
+    const SheetRowsSpan span = findSheetRows(sheetXml, pkg);
     if (progress) {
         progress->tick();
-        int rows = 0;
-        for (pugi::xml_node row = child(child(shRoot, "sheetData"), "row"); row; row = row.next_sibling())
-            ++rows;
-        progress->rows(rows);
+        progress->rows(countRows(sheetXml, span));
     }
 
     SheetBuilder cells(fileName);
     int nextRow = 0;
     int rowsDone = 0;
-    for (pugi::xml_node row = child(child(shRoot, "sheetData"), "row"); row; row = row.next_sibling()) {
-        if (progress)
-            progress->row(++rowsDone);
-        if (std::strcmp(localName(row), "row") != 0)
-            continue;
-        int r = nextRow;
-        if (pugi::xml_attribute ra = row.attribute("r")) {
-            r = ra.as_int() - 1;
-            if (r < 0 || r >= kMaxXlsxRows)
-                throw pkg.corrupt();
-        }
-        nextRow = r + 1;
-        int nextCol = 0;
-        for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
-            if (std::strcmp(localName(c), "c") != 0)
+    const QByteArray rowEnd = "</" + span.prefix + "row>";
+    for (qsizetype pos = span.begin; pos < span.end;) {
+        qsizetype cut = pos + kRowsStretch < span.end ? sheetXml.indexOf(rowEnd, pos + kRowsStretch) : -1;
+        cut = cut < 0 || cut + rowEnd.size() > span.end ? span.end : cut + rowEnd.size();
+        pugi::xml_document stretch;
+        if (!stretch.load_buffer_inplace(sheetXml.data() + pos, size_t(cut - pos),
+                                         pugi::parse_default | pugi::parse_fragment))
+            throw pkg.corrupt();
+        pos = cut;
+        for (pugi::xml_node row = stretch.first_child(); row; row = row.next_sibling()) {
+            if (row.type() != pugi::node_element)
                 continue;
-            int col = nextCol;
-            if (pugi::xml_attribute ref = c.attribute("r")) {
-                int refRow = 0;
-                if (!parseRef(ref.value(), col, refRow))
+            if (progress)
+                progress->row(++rowsDone);
+            if (std::strcmp(localName(row), "row") != 0)
+                continue;
+            int r = nextRow;
+            if (pugi::xml_attribute ra = row.attribute("r")) {
+                r = ra.as_int() - 1;
+                if (r < 0 || r >= kMaxXlsxRows)
                     throw pkg.corrupt();
             }
-            if (col >= kMaxXlsxCols)
-                throw pkg.corrupt();
-            nextCol = col + 1;
+            nextRow = r + 1;
+            int nextCol = 0;
+            for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
+                if (std::strcmp(localName(c), "c") != 0)
+                    continue;
+                int col = nextCol;
+                if (pugi::xml_attribute ref = c.attribute("r")) {
+                    int refRow = 0;
+                    if (!parseRef(ref.value(), col, refRow))
+                        throw pkg.corrupt();
+                }
+                if (col >= kMaxXlsxCols)
+                    throw pkg.corrupt();
+                nextCol = col + 1;
 
-            const QString type = QString::fromUtf8(c.attribute("t").value());
-            const pugi::xml_node v = child(c, "v");
-            const QString raw = QString::fromUtf8(v.text().get());
-            QString text;
-            bool used = bool(v);
-            if (type == QLatin1String("s")) {
-                bool ok = false;
-                const int idx = raw.trimmed().toInt(&ok);
-                if (!ok || idx < 0 || idx >= shared.size())
-                    throw pkg.corrupt();
-                text = shared[idx];
-            } else if (type == QLatin1String("inlineStr")) {
-                const pugi::xml_node is = child(c, "is");
-                used = bool(is);
-                text = itemText(is);
-            } else if (type == QLatin1String("b")) {
-                text = raw.trimmed() == QLatin1String("1") || raw.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-                           ? QStringLiteral("1") : QStringLiteral("0");
-            } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
-                text = raw;
-            } else if (type == QLatin1String("d")) {
-                // An ISO 8601 date written as text.
-                const QDateTime dt = QDateTime::fromString(raw.trimmed(), Qt::ISODate);
-                const QDate d = dt.isValid() ? dt.date() : QDate::fromString(raw.trimmed(), Qt::ISODate);
-                if (d.isValid()) {
-                    text = d.toString(QStringLiteral("d/M/yyyy"));
-                    if (dt.isValid() && dt.time() != QTime(0, 0))
-                        text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("H:mm:ss"));
-                } else {
+                const QString type = QString::fromUtf8(c.attribute("t").value());
+                const pugi::xml_node v = child(c, "v");
+                const QString raw = QString::fromUtf8(v.text().get());
+                QString text;
+                bool used = bool(v);
+                if (type == QLatin1String("s")) {
+                    bool ok = false;
+                    const int idx = raw.trimmed().toInt(&ok);
+                    if (!ok || idx < 0 || idx >= shared.size())
+                        throw pkg.corrupt();
+                    text = shared[idx];
+                } else if (type == QLatin1String("inlineStr")) {
+                    const pugi::xml_node is = child(c, "is");
+                    used = bool(is);
+                    text = itemText(is);
+                } else if (type == QLatin1String("b")) {
+                    text = raw.trimmed() == QLatin1String("1") ||
+                            raw.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                        ? QStringLiteral("1")
+                        : QStringLiteral("0");
+                } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
                     text = raw;
+                } else if (type == QLatin1String("d")) {
+                    // An ISO 8601 date written as text.
+                    const QDateTime dt = QDateTime::fromString(raw.trimmed(), Qt::ISODate);
+                    const QDate d = dt.isValid() ? dt.date() : QDate::fromString(raw.trimmed(), Qt::ISODate);
+                    if (d.isValid()) {
+                        text = d.toString(QStringLiteral("d/M/yyyy"));
+                        if (dt.isValid() && dt.time() != QTime(0, 0))
+                            text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("H:mm:ss"));
+                    } else {
+                        text = raw;
+                    }
+                } else if (used) {
+                    bool ok = false;
+                    const double num = raw.trimmed().toDouble(&ok);
+                    if (!ok) {
+                        text = raw;
+                    } else {
+                        const int s = c.attribute("s").as_int();
+                        text = (s >= 0 && s < dateStyle.size() && dateStyle[s]) ? dateSerialText(num, date1904)
+                                                                                : numberText(num);
+                    }
                 }
-            } else if (used) {
-                bool ok = false;
-                const double num = raw.trimmed().toDouble(&ok);
-                if (!ok) {
-                    text = raw;
-                } else {
-                    const int s = c.attribute("s").as_int();
-                    text = (s >= 0 && s < dateStyle.size() && dateStyle[s]) ? dateSerialText(num, date1904) : numberText(num);
-                }
+                if (used)
+                    cells.put(r, col, std::move(text));
             }
-            if (used)
-                cells.put(r, col, std::move(text));
         }
     }
     return cells.take();

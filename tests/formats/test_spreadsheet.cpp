@@ -1,4 +1,6 @@
 #include "formats/Spreadsheet.h"
+#include "formats/XlsxFile.h"
+#include "formats/XlsxSheet.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -177,4 +179,39 @@ TEST(SpreadsheetReader, WorkbooksSavedByLibreOffice)
             for (int c = 0; c < want[r].size(); ++c)
                 EXPECT_EQ(g.cell(c + 1, r + 1), want[r][c]) << "row " << r + 1 << " column " << c + 1;
     }
+}
+
+// A sheet of many megabytes is parsed a stretch of rows at a time; every cell comes through
+// whole across the stretches' seams, with its row and column, numbers and gaps included.
+TEST(SpreadsheetReader, ALargeSheetReadsWholeAcrossItsStretches)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.xlsx"));
+    const int rows = 12000, cols = 9; // a sheet part of about 3 MB, packed to under 1 MB
+    const auto text = [](int r, int c) { return QStringLiteral("แถว%1 คอลัมน์%2 นักเรียนชื่อยาวพอสมควร").arg(r).arg(c); };
+    {
+        XlsxFile book(path);
+        XlsxSheet sheet(book, QString());
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                if (c == 4 && r % 7 == 0)
+                    continue; // a gap
+                if (c == 8)
+                    sheet.writeNumber(r, c, r + 0.5);
+                else
+                    sheet.writeText(r, c, text(r, c));
+            }
+        ASSERT_TRUE(book.commit().isEmpty());
+    }
+    const SheetCells s = readWorkbook(path);
+    ASSERT_EQ(s.rows, rows);
+    ASSERT_EQ(s.cols, cols);
+    int wrong = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const QString expected = c == 4 && r % 7 == 0 ? QString() : c == 8 ? QString::number(r + 0.5) : text(r, c);
+            if (s.at(c, r) != expected && ++wrong <= 3)
+                ADD_FAILURE() << r << "," << c << ": " << s.at(c, r).toStdString();
+        }
+    EXPECT_EQ(wrong, 0);
 }
