@@ -17,9 +17,11 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,19 +126,38 @@ int main(int argc, char **argv)
         return d;
     };
     QElapsedTimer t;
+    double stepMs[2] = {}; // staging; room counts and the moves (of the last run)
+    // The processor time of a run besides its wall time: on a busy machine the wall time also
+    // holds the waits for the disk and for other work.
+    double cpuMs = 0;
+    const auto cpuNow = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    };
+    double cpuStart = 0;
     const auto runImport = [&](db::Database &a, double *readMs) {
         t.restart();
+        cpuStart = cpuNow();
         const formats::SheetCells sheet = formats::readWorkbook(file);
         if (readMs)
             *readMs = double(t.nsecsElapsed()) / 1e6;
+        QElapsedTimer step;
+        step.start();
+        db::Transaction write(a); // as the import's window writes them: staging and move in one transaction
         exchange::stageStudentList(a, exchange::StudentList::Regis, 2566, sheet);
-        exchange::writeRoomCounts(a, QStringLiteral("Y_2566_Regis"));
-        for (const char *cls : {"ม.1", "ม.4"})
-            exchange::moveStagedClass(a, QStringLiteral("Y_2566_Regis"), QString::fromUtf8(cls), 2566, false, true);
+        stepMs[0] = double(step.nsecsElapsed()) / 1e6;
+        step.restart();
+        exchange::moveStagedClasses(a, QStringLiteral("Y_2566_Regis"), {QStringLiteral("ม.1"), QStringLiteral("ม.4")},
+                                    2566, false, true);
+        write.commit();
+        stepMs[1] = double(step.nsecsElapsed()) / 1e6;
+        cpuMs = cpuNow() - cpuStart;
         return double(t.nsecsElapsed()) / 1e6;
     };
     const auto runPlain = [&](db::Database &b, double *readMs) {
         t.restart();
+        cpuStart = cpuNow();
         const std::vector<std::vector<std::string>> grid = plainSheet(file);
         if (readMs)
             *readMs = double(t.nsecsElapsed()) / 1e6;
@@ -165,6 +186,7 @@ int main(int argc, char **argv)
             st.exec();
         }
         tx.commit();
+        cpuMs = cpuNow() - cpuStart;
         return double(t.nsecsElapsed()) / 1e6;
     };
 
@@ -181,13 +203,34 @@ int main(int argc, char **argv)
     }
     std::printf("per row, 20 years ÷ 1 year: import %.2f, plain floor %.2f\n", perRow[1][0] / perRow[0][0], perRow[1][1] / perRow[0][1]);
 
-    const auto a = prepare(1), b = prepare(1);
-    double readMs = 0, plainReadMs = 0;
-    const double importMs = runImport(*a, &readMs);
-    const double plainMs = runPlain(*b, &plainReadMs);
-    std::printf("rows %d\n", rows);
-    std::printf("import %.1f ms (reading the workbook %.1f ms, staging, room counts, the move of two classes)\n", importMs, readMs);
+    // The best of five fresh runs of each, taken in turn, so that a busy machine's disk flushes
+    // and other work weigh on neither side alone.
+    const int runs = 5;
+    double importMs = 1e300, plainMs = 1e300, readMs = 0, plainReadMs = 0, bestSteps[2] = {};
+    double importCpu = 1e300, plainCpu = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto a = prepare(1), b = prepare(1);
+        double read = 0, plainRead = 0;
+        if (const double ms = runImport(*a, &read); ms < importMs) {
+            importMs = ms;
+            readMs = read;
+            bestSteps[0] = stepMs[0];
+            bestSteps[1] = stepMs[1];
+        }
+        importCpu = std::min(importCpu, cpuMs);
+        if (const double ms = runPlain(*b, &plainRead); ms < plainMs) {
+            plainMs = ms;
+            plainReadMs = plainRead;
+        }
+        plainCpu = std::min(plainCpu, cpuMs);
+    }
+    std::printf("rows %d, best of %d runs each\n", rows, runs);
+    std::printf("import %.1f ms (reading the workbook %.1f ms, staging %.1f ms, room counts and the move of two "
+                "classes %.1f ms)\n",
+                importMs, readMs, bestSteps[0], bestSteps[1]);
     std::printf("plain floor %.1f ms (zip + XML parse %.1f ms, prepared inserts of the texts)\n", plainMs, plainReadMs);
+    std::printf("processor time: import %.1f ms, plain floor %.1f ms, ratio %.2f\n", importCpu, plainCpu,
+                importCpu / plainCpu);
     std::printf("ratio %.2f\n", importMs / plainMs);
     return 0;
 }

@@ -11,6 +11,10 @@ namespace db {
 namespace {
 
 constexpr int kMaxRows = 500;
+// Values per statement: SQLite's parser takes disproportionately long over statements of tens of
+// thousands of values (a student row has over a hundred columns), while a few rows a statement
+// already spread the counter table's cost thin.
+constexpr int kMaxValues = 999;
 
 } // namespace
 
@@ -18,7 +22,7 @@ BatchInsert::BatchInsert(Database &db, const QString &table, const QStringList &
     : m_db(db), m_table(table), m_columns(columns)
 {
     if (!m_columns.isEmpty() && db.isOpen()) {
-        const int limit = sqlite3_limit(RawHandles::of(db), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+        const int limit = std::min(kMaxValues, sqlite3_limit(RawHandles::of(db), SQLITE_LIMIT_VARIABLE_NUMBER, -1));
         m_batchRows = std::clamp(std::max(limit, 1) / int(m_columns.size()), 1, kMaxRows);
     }
     m_pending.reserve(qsizetype(m_batchRows) * std::max<qsizetype>(1, m_columns.size()));

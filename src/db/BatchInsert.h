@@ -30,7 +30,7 @@ public:
     void flush();
 
     int columnCount() const { return int(m_columns.size()); }
-    // Rows per statement (at most 500, fewer when SQLite's limit on values asks for it).
+    // Rows per statement (at most 500, and at most 999 values a statement).
     int rowsPerStatement() const { return m_batchRows; }
 
 private:

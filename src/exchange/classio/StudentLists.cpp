@@ -57,8 +57,26 @@ QStringList columnsOf(db::Database &db, const QString &table)
     return names;
 }
 
-// A staged row: only the columns written (upper-case name → value).
-using Staged = QHash<QString, QVariant>;
+// A staged row: one value per column of the staging table (named in upper case), null where the
+// list supplies nothing.
+class Staged {
+public:
+    explicit Staged(const QHash<QString, int> &columnAt) : m_columnAt(columnAt), m_values(columnAt.size()) {}
+    void insert(const QString &column, const QVariant &value)
+    {
+        const auto it = m_columnAt.constFind(column);
+        Q_ASSERT_X(it != m_columnAt.cend(), "Staged::insert", "a column listColumns does not name");
+        if (it != m_columnAt.cend())
+            m_values[*it] = value;
+    }
+    QVariant value(const QString &column) const { return m_values.value(m_columnAt.value(column, -1)); }
+    const QVariantList &values() const { return m_values; }
+    void clear() { m_values.fill(QVariant()); }
+
+private:
+    const QHash<QString, int> &m_columnAt;
+    QVariantList m_values;
+};
 
 // The 30 particulars the mover takes over.
 const QStringList &movedColumns()
@@ -107,9 +125,27 @@ int listMonth(const QString &text)
     return 0;
 }
 
-Staged stageRegisRow(const formats::SheetCells &s, int row, QString &classText, QStringList &badDates)
+// The columns (in upper case) that a list's rows may write.
+const QStringList &listColumns(StudentList kind)
 {
-    Staged v;
+    static const QStringList rooms =
+        QStringLiteral("ROOMB1 ROOMB2 ROOMB3 ROOM01 ROOM02 ROOM03 ROOM04 ROOM05 ROOM06").split(u' ');
+    static const QStringList regis =
+        QStringLiteral("IDCODE LICENSE SCYEAR SNAME FNAME LNAME BDATE BMONTH BYEAR SEX NATION RELIGION "
+                       "STATUS MID MADD0 MADD1 MADD2 MADD3 MPOST MTEL FSNAME FFNAME FLNAME MSNAME MFNAME "
+                       "MLNAME FROMSC FROMJUN FICLASS START")
+            .split(u' ') +
+        rooms;
+    static const QStringList dataCenter =
+        QStringLiteral("IDCODE SCYEAR LICENSE SEX SNAME FNAME LNAME BDATE BMONTH BYEAR BLOOD NATION "
+                       "RELIGION FSNAME FFNAME FLNAME FTEL MSNAME MFNAME MLNAME MTEL BADD3 FOCCU MOCCU")
+            .split(u' ') +
+        rooms;
+    return kind == StudentList::Regis ? regis : dataCenter;
+}
+
+void stageRegisRow(const formats::SheetCells &s, int row, Staged &v, QString &classText, QStringList &badDates)
+{
     const auto cell = [&](int col) { return s.at(col - 1, row); };
     const auto trimmed = [&](int col) { return cell(col).trimmed(); };
     v.insert(QStringLiteral("IDCODE"), cell(2));
@@ -146,12 +182,10 @@ Staged stageRegisRow(const formats::SheetCells &s, int row, QString &classText, 
         v.insert(QStringLiteral("START"), start->day + u' ' + start->month + u' ' + start->year);
     else if (!trimmed(23).isEmpty())
         badDates << dateNote(row + 1, cell(3), QStringLiteral("วันที่เข้าเรียน"), cell(23));
-    return v;
 }
 
-Staged stageDataCenterRow(const formats::SheetCells &s, int row, QString &classText, QStringList &badDates)
+void stageDataCenterRow(const formats::SheetCells &s, int row, Staged &v, QString &classText, QStringList &badDates)
 {
-    Staged v;
     const auto cell = [&](int col) { return s.at(col - 1, row); };
     const auto trimmed = [&](int col) { return cell(col).trimmed(); };
     v.insert(QStringLiteral("IDCODE"), cell(3));
@@ -180,7 +214,6 @@ Staged stageDataCenterRow(const formats::SheetCells &s, int row, QString &classT
              {33, "MSNAME"}, {34, "MFNAME"}, {35, "MLNAME"}, {37, "MTEL"}, {80, "BADD3"}, {81, "FOCCU"}, {82, "MOCCU"}})
         if (!cell(col).isEmpty())
             v.insert(QLatin1String(name), cell(col));
-    return v;
 }
 
 } // namespace
@@ -450,11 +483,23 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
     db::Transaction tx(db);
     db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + db::quoteIdent(table));
     school::makeTable(db, school::TableKind::Student, table, school::Mode::Check);
-    // Every column named, so that nothing but what the list supplies is filled in.
-    QStringList columns = columnsOf(db, table);
-    columns.removeIf([](const QString &c) { return c.compare(QLatin1String("STD_ID"), Qt::CaseInsensitive) == 0; });
+    // The rows name only the columns a list can write; every other column with a default is set
+    // to NULL afterwards in one statement, so that nothing but what the list supplies is filled in.
+    QStringList columns;
+    QStringList defaulted;
+    for (const QVariantList &c :
+         db.rows(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?)"), {table})) {
+        const QString name = c.value(0).toString();
+        if (listColumns(kind).contains(name.toUpper()))
+            columns << name;
+        else if (!c.value(1).isNull() && c.value(1).toString().compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0)
+            defaulted << db::quoteIdent(name) + QStringLiteral(" = NULL");
+    }
     db::BatchInsert insert(db, table, columns);
-    QVariantList values(columns.size());
+    QHash<QString, int> columnAt;
+    for (int c = 0; c < columns.size(); ++c)
+        columnAt.insert(columns[c].toUpper(), c);
+    Staged v(columnAt);
     const int first = kind == StudentList::Regis ? 2 : 1; // after the heading rows
     result.firstSheetRow = first + 1;
     // Sheet rows of every student number, to tell the numbers the list gives twice.
@@ -466,8 +511,11 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
         if (progress)
             progress->setValue(r - first + 1);
         QString classText;
-        const Staged v = kind == StudentList::Regis ? stageRegisRow(sheet, r, classText, result.unreadableDates)
-                                                    : stageDataCenterRow(sheet, r, classText, result.unreadableDates);
+        v.clear();
+        if (kind == StudentList::Regis)
+            stageRegisRow(sheet, r, v, classText, result.unreadableDates);
+        else
+            stageDataCenterRow(sheet, r, v, classText, result.unreadableDates);
         const QString number = v.value(QStringLiteral("LICENSE")).toString().trimmed();
         if (!isNoStudentNumber(number)) {
             QList<int> &rows = rowsOfNumber[number.toCaseFolded()];
@@ -475,15 +523,15 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
                 numberOrder << number;
             rows << r + 1;
         }
-        for (int c = 0; c < columns.size(); ++c)
-            values[c] = v.value(columns[c].toUpper());
-        insert.add(values);
+        insert.add(v.values());
         ++result.rows;
         const int at = int(listClasses().indexOf(classText));
         if (at >= 0)
             ++result.classCounts[at];
     }
     insert.flush();
+    if (!defaulted.isEmpty())
+        db.exec(QStringLiteral("UPDATE %1 SET %2").arg(db::quoteIdent(table), defaulted.join(u',')));
     tx.commit();
     // Column D holds the class and room of the registration system's list, the class of the Data
     // Center's (its room in E).
@@ -593,10 +641,20 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
     const school::Level *level = school::Level::byCode(info->levelCode);
     const QString table = level->tableName(cohortYear, QStringLiteral("Student"));
     const QString t = db::quoteIdent(table);
-    QStringList targetColumns = columnsOf(db, table);
     QHash<QString, QString> targetByUpper;
-    for (const QString &c : std::as_const(targetColumns))
-        targetByUpper.insert(c.toUpper(), c);
+    QHash<QString, QVariant> schemaDefault; // by upper-case name: what a row gets when the column is not named
+    for (const QVariantList &c :
+         db.rows(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?)"), {table})) {
+        const QString name = c.value(0).toString();
+        targetByUpper.insert(name.toUpper(), name);
+        const QString d = c.value(1).toString();
+        schemaDefault.insert(name.toUpper(),
+                             c.value(1).isNull() || d.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0
+                                 ? QVariant()
+                                 : d.startsWith(u'\'')
+                                 ? QVariant(d.mid(1, d.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")))
+                                 : QVariant(d));
+    }
 
     db::Transaction tx(db);
     QString next = school::nextKeyInTable(db, table, QStringLiteral("00000"), QString(), QStringLiteral("SCLINK"));
@@ -610,15 +668,30 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
             newColumns << targetByUpper.value(column.toUpper());
             newValues << value;
         }
-    QStringList newQuoted;
-    for (const QString &c : std::as_const(newColumns))
-        newQuoted << db::quoteIdent(c);
+    // A new student's row is written whole in one statement: the defaults above, then every
+    // column the move may write (its value from the list when the list gives one, else the
+    // default the row would have had).
+    const int last = roomAndNumber ? int(wanted.size()) : roomAt;
+    QList<int> newAt(last, -1); // the insert's column of each wanted column, -1 when the table has none
+    for (int i = 0; i < last; ++i) {
+        if (!targetByUpper.contains(wanted[i]))
+            continue;
+        for (int c = 0; c < newColumns.size() && newAt[i] < 0; ++c)
+            if (newColumns[c].compare(wanted[i], Qt::CaseInsensitive) == 0)
+                newAt[i] = c;
+        if (newAt[i] < 0) {
+            newAt[i] = int(newColumns.size());
+            newColumns << targetByUpper.value(wanted[i]);
+            newValues << schemaDefault.value(wanted[i]);
+        }
+    }
     // Students by number (case-insensitive), read once.
     QHash<QString, qint64> byLicense;
     for (const QVariantList &r : db.rows(QStringLiteral("SELECT STD_ID, LICENSE FROM %1 ORDER BY STD_ID DESC").arg(t)))
         byLicense.insert(r.value(1).toString().toLower(), r.value(0).toLongLong());
-    // New students go in many rows a statement; their row ids are read back afterwards, and
-    // every row's values are then written in the list's order.
+    // New students go in whole, many rows a statement; their row ids are read back afterwards for
+    // a later line that names one of them again, and the rows of found students are then written
+    // in the list's order.
     db::BatchInsert add(db, table, newColumns);
     const qint64 lastBefore = db.scalar(QStringLiteral("SELECT ifnull(max(STD_ID), 0) FROM %1").arg(t)).toLongLong();
     QStringList newKeys;
@@ -657,13 +730,19 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
         }
         const bool isNew = id == -1;
         if (isNew) {
-            newValues[0] = QStringLiteral("%1").arg(nextNumber++, 5, 10, QLatin1Char('0'));
-            add.add(newValues);
-            newKeys << newValues[0].toString();
+            QVariantList values = newValues;
+            values[0] = QStringLiteral("%1").arg(nextNumber++, 5, 10, QLatin1Char('0'));
+            for (int i = 0; i < last; ++i)
+                if (const QVariant &v = row.value(i); newAt[i] >= 0 && !v.isNull() && !v.toString().isEmpty())
+                    values[newAt[i]] = v;
+            add.add(values);
+            newKeys << values[0].toString();
             id = -1 - qint64(newKeys.size());
             byLicense.insert(license.toLower(), id);
             ++out.added;
             out.fates.insert(stagedId, {RowFate::Added});
+            written.insert(id, stagedId);
+            continue;
         } else if (noOverwrite) {
             ++out.kept;
             out.fates.insert(stagedId, {RowFate::Kept});
@@ -678,7 +757,6 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
         written.insert(id, stagedId);
         // Non-empty values only; the room and number only when asked for.
         QByteArray mask(wanted.size(), '0');
-        const int last = roomAndNumber ? int(wanted.size()) : roomAt;
         for (int i = keepNumber ? 1 : 0; i < last; ++i) {
             const QVariant &v = row.value(i);
             if (!v.isNull() && !v.toString().isEmpty() && targetByUpper.contains(wanted[i]))
@@ -720,6 +798,19 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
     tx.commit();
     if (progress)
         progress->end();
+    return out;
+}
+
+ListMove moveStagedClasses(db::Database &db, const QString &stagingTable, const QStringList &classes, int academicYear,
+                           bool noOverwrite, bool roomAndNumber, core::Progress *progress)
+{
+    ListMove out;
+    db::Transaction tx(db);
+    out.rooms = writeRoomCounts(db, stagingTable);
+    for (const QString &cls : classes)
+        out.classes.append(
+            {cls, moveStagedClass(db, stagingTable, cls, academicYear, noOverwrite, roomAndNumber, progress)});
+    tx.commit();
     return out;
 }
 

@@ -102,6 +102,15 @@ struct MoveOutcome {
 MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const QString &classText, int academicYear,
                             bool noOverwrite, bool roomAndNumber, core::Progress *progress = nullptr);
 
+// The room counts (writeRoomCounts) and the move of each of `classes` (moveStagedClass, in the
+// order given) in one transaction: a failure leaves the counts and every cohort as they were.
+struct ListMove {
+    QList<RoomCountChange> rooms;
+    QList<QPair<QString, MoveOutcome>> classes;
+};
+ListMove moveStagedClasses(db::Database &db, const QString &stagingTable, const QStringList &classes, int academicYear,
+                           bool noOverwrite, bool roomAndNumber, core::Progress *progress = nullptr);
+
 struct CopyOutcome {
     bool sourceFound = false; // "ไม่พบแฟ้มข้อมูลเดิม" otherwise
     int added = 0;

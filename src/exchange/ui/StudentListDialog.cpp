@@ -165,6 +165,9 @@ void importStudentList(db::Database &db, StudentList kind, int academicYear, cor
         return;
     formats::SheetCells sheet;
     StagingResult staged;
+    // The staging and the move are written in one transaction, flushed to disk once; a cancelled
+    // chooser commits the staging alone.
+    db::Transaction write(db);
     {
         // From the start of reading: a large list takes a while to read and stage.
         ::ui::PleaseWait reading(owner);
@@ -186,21 +189,29 @@ void importStudentList(db::Database &db, StudentList kind, int academicYear, cor
     }
     StudentListDialog chooser(sheet, kind, staged, owner);
     const bool ok = run.showChooser ? run.showChooser(chooser) : chooser.exec() == QDialog::Accepted;
-    if (!ok)
+    if (!ok) {
+        try {
+            write.commit();
+        } catch (const db::Error &e) {
+            core::logCaught(lcExchangeUi, QStringLiteral("importStudentList"), e);
+        }
         return;
+    }
     const QString table = stagingTableName(kind, academicYear);
+    QStringList ticked;
+    for (int i = 0; i < chooser.classBoxes().size(); ++i)
+        if (chooser.classBoxes()[i]->isChecked())
+            ticked << listClasses()[i];
     QStringList summary;
     QString rooms;
     QHash<int, RowFate> fates;
     ::ui::PleaseWait wait(owner);
     try {
-        rooms = roomCountSummary(writeRoomCounts(db, table));
-        for (int i = 0; i < chooser.classBoxes().size(); ++i) {
-            if (!chooser.classBoxes()[i]->isChecked())
-                continue;
-            const QString cls = listClasses()[i];
-            const MoveOutcome m = moveStagedClass(db, table, cls, academicYear, chooser.noOverwriteBox()->isChecked(),
-                                                  chooser.roomAndNumberBox()->isChecked(), &wait);
+        const ListMove moved = moveStagedClasses(db, table, ticked, academicYear, chooser.noOverwriteBox()->isChecked(),
+                                                 chooser.roomAndNumberBox()->isChecked(), &wait);
+        write.commit();
+        rooms = roomCountSummary(moved.rooms);
+        for (const auto &[cls, m] : moved.classes) {
             if (!m.found) {
                 prompter.inform(QStringLiteral("ไม่พบข้อมูล"));
                 continue;
@@ -211,7 +222,7 @@ void importStudentList(db::Database &db, StudentList kind, int academicYear, cor
     } catch (const db::Error &e) {
         core::logCaught(lcExchangeUi, QStringLiteral("importStudentList"), e);
         wait.end();
-        summary << QStringLiteral("ย้ายข้อมูลไม่สำเร็จ ชั้นที่ค้างอยู่ไม่มีข้อมูลใดถูกบันทึก\n") + e.message();
+        summary << QStringLiteral("ย้ายข้อมูลไม่สำเร็จ ไม่มีข้อมูลใดถูกบันทึก (จำนวนห้องเรียนและนักเรียนทุกชั้นคงเดิม)\n") + e.message();
     }
     wait.end();
     // The classes' lines, then the room counts and each note as a paragraph of its own.
