@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "school/Keys.h"
 #include "school/Level.h"
+#include "school/TableEngine.h"
 
 #include <optional>
 
@@ -349,6 +350,24 @@ bool keepDetailRows(db::Database &db, const curriculum::Cohort &cohort, const QS
     }
     sp.commit();
     return changed;
+}
+
+void keepDetailRows(db::Database &db, const curriculum::Cohort &cohort, const QStringList &sclinks)
+{
+    db::Savepoint sp(db);
+    std::optional<KeyIndexes> byKey;
+    if (sclinks.size() >= KeyIndexes::kWorthFrom) {
+        QStringList tables;
+        for (const char *suffix : {"Student", "Edu_O_NET", "StudentEng"})
+            if (school::hasTable(db, cohort.table(QLatin1String(suffix))))
+                tables << cohort.table(QLatin1String(suffix));
+        byKey.emplace(db, tables);
+    }
+    for (const QString &sclink : sclinks)
+        keepDetailRows(db, cohort, sclink);
+    if (byKey)
+        byKey->drop();
+    sp.commit();
 }
 
 } // namespace classwin

@@ -105,5 +105,8 @@ QStringList studentRowTables(db::Database &db, const curriculum::Cohort &cohort)
 // one carries the student's SCLINK, IDCODE and LICENSE). One savepoint. Returns whether a row was
 // added or removed.
 bool keepDetailRows(db::Database &db, const curriculum::Cohort &cohort, const QString &sclink);
+// The same for many students at once (a class an import adds), without reading the tables once
+// per student. One savepoint.
+void keepDetailRows(db::Database &db, const curriculum::Cohort &cohort, const QStringList &sclinks);
 
 } // namespace classwin

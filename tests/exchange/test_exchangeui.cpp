@@ -1,6 +1,7 @@
 // The mapping dialog and the class window's import and export commands, offscreen.
 
 #include "ExchangeCohort.h"
+#include "classwin/ClassWindowIds.h"
 #include "classwin/MainWindowHost.h"
 #include "classwin/ProblemFixer.h"
 #include "classwin/Students.h"
@@ -461,6 +462,62 @@ TEST(ExchangeCommands, ParticularsRoundTripThroughLibreOfficeLeavesTheClassAsItW
     EXPECT_EQ(f.prompter.asked, QStringList{exchange::particularsQuestion({3, 0})});
     EXPECT_EQ(f.prompter.told, QStringList{QStringLiteral("นำเข้าข้อมูลเสร็จ\nปรับปรุงข้อมูลนักเรียน 3 คน: 2001, 2002, 417")});
     EXPECT_EQ(cohortDump(db, cohort), before);
+}
+
+// The students a particulars file adds are the students the class window's own "เพิ่ม" makes:
+// the same row of defaults (the cohort's default particulars and class years included), the same
+// subject rows and the same detail rows (national test, English particulars on level B), apart
+// from their keys and what the file gives.
+TEST(ExchangeCommands, ParticularsImportAddsStudentsAsTheClassWindowDoes)
+{
+    for (const char *cls : {"ป.2", "ม.1"}) {
+        SCOPED_TRACE(cls);
+        ExchangeUiFixture f;
+        f.openClass(QString::fromUtf8(cls));
+        db::Database &db = f.db();
+        const curriculum::Cohort cohort = f.cw->cohort();
+        db.exec(QStringLiteral("UPDATE %1 SET YEAR01 = '2564', NATION = 'ไทย', RELIGION = 'พุทธ', START = '17 พฤษภาคม "
+                               "2564', FROMSC = 'โรงเรียนเดิม'")
+                    .arg(f.table(QStringLiteral("Student_Default"))));
+        f.trigger(classwin::ids::NewStudent);
+        ASSERT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(f.table(QStringLiteral("Student")))).toInt(),
+                  1);
+        const QString csv = f.dir.filePath(QStringLiteral("ใหม่.csv"));
+        testsupport::writeFile(
+            csv, "\xEF\xBB\xBF" + QStringLiteral("เลขประจำตัวนักเรียน,ชื่อ\r\n22222,ข\r\n33333,ค\r\n").toUtf8());
+        f.cmds->openFiles = [&](bool) { return QStringList{csv}; };
+        f.cmds->showMapping = [](ImportDataDialog &) { return true; };
+        f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[cohort.isA() ? 0 : 1].particulars));
+        // Every column but the keys and what the file wrote.
+        const auto row = [&](const QString &sclink) {
+            QStringList out;
+            const QList<QVariantList> rows = db.rows(
+                QStringLiteral("SELECT * FROM %1 WHERE SCLINK = ?").arg(f.table(QStringLiteral("Student"))), {sclink});
+            const QStringList columns = db.columns(cohort.table(QStringLiteral("Student")));
+            for (int c = 0; rows.size() == 1 && c < columns.size(); ++c)
+                if (!QStringList{QStringLiteral("STD_ID"), QStringLiteral("SCLINK"), QStringLiteral("NOBILL"),
+                                 QStringLiteral("LICENSE"), QStringLiteral("FNAME")}
+                         .contains(columns[c], Qt::CaseInsensitive))
+                    out << columns[c] + QLatin1Char('=') +
+                            (rows[0][c].isNull() ? QStringLiteral("<null>") : rows[0][c].toString());
+            return out;
+        };
+        const QStringList made = row(QStringLiteral("00001"));
+        ASSERT_FALSE(made.isEmpty());
+        EXPECT_TRUE(made.contains(QStringLiteral("Year01=2564"))) << made.join(u' ').toStdString();
+        for (const QString &added : {QStringLiteral("00002"), QStringLiteral("00003")}) {
+            SCOPED_TRACE(added.toStdString());
+            EXPECT_EQ(row(added), made);
+            for (const QString &t : classwin::studentRowTables(db, cohort))
+                EXPECT_EQ(
+                    db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SCLINK = ?").arg(db::quoteIdent(t)),
+                              {added})
+                        .toInt(),
+                    db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(t)))
+                        .toInt())
+                    << t.toStdString();
+        }
+    }
 }
 
 // A CSV file saved as UTF-8 without a byte-order mark is read as Thai ANSI and its headings come

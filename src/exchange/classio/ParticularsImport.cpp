@@ -330,6 +330,12 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
             writeRows(i + 1);
     }
     writeRows(rows.size());
+    // As the class window's list gives a student it appends: his national-test row (and on level
+    // B his English-particulars row), here with the particulars just written.
+    QStringList madeKeys;
+    for (const classwin::NewStudent &s : std::as_const(made))
+        madeKeys << s.sclink;
+    classwin::keepDetailRows(db, cohort, madeKeys);
     tx.commit();
     out.textMayBeUtf8 = !out.addedNumbers.isEmpty() && looksLikeMisreadUtf8(grid);
     if (progress)

@@ -79,7 +79,8 @@ struct ParticularsOutcome {
 
 // Writes every data row: the student of that number (compared whole, without regard to case;
 // then with the zeros a spreadsheet drops, as the score import does) is updated, or a new student
-// is added (classwin::addStudents with the plan `chooser` picks, asked once) and then updated.
+// is added (classwin::addStudents with the plan `chooser` picks, asked once), updated, and given
+// the detail rows the class window's list gives a new student (classwin::keepDetailRows).
 // Every mapped column is written, an empty cell empties the field; a key (SCLINK, STD_ID) is
 // never changed, nor a stored text that the cell gives without its leading zeros ("812345678"
 // for "0812345678"). A whole date mapped to the birth day fills day, month and year; one that
