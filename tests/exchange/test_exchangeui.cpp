@@ -520,6 +520,69 @@ TEST(ExchangeCommands, ParticularsImportAddsStudentsAsTheClassWindowDoes)
     }
 }
 
+// A class list saved by LibreOffice (tests/fixtures/exchange/birthdates/make_birthdates.sh): its
+// "เลขที่" column is the open class's roll number, not the PP1's number; its birth dates (date
+// cells, a Thai date typed as text) fill day, month name and Buddhist year, a day alone is the
+// day, and the one that is no date is listed with its row and leaves the student's as it was.
+// The summary says exactly that, and nothing else of the class changes.
+TEST(ExchangeCommands, ClassListWithRollNumbersAndBirthDatesFromLibreOffice)
+{
+    ExchangeUiFixture f;
+    f.openClass(QStringLiteral("ป.2"));
+    db::Database &db = f.db();
+    const QString student = f.table(QStringLiteral("Student"));
+    const char *names[] = {"ศุภวิชญ์", "ปวีณ์ธิดา", "ธนกฤต", "มานี", "มานะ"};
+    for (int i = 0; i < 5; ++i)
+        db.exec(QStringLiteral(
+                    "INSERT INTO %1 (SCLINK, LICENSE, Status, FNAME, PLLINK, NOBILL, No_02, BDate, BMONTH, BYEAR) "
+                    "VALUES (?, ?, 'นักเรียน', ?, '0001', ?, 0, '9', 'มีนาคม', '2550')")
+                    .arg(student),
+                {QStringLiteral("0000%1").arg(i + 1), QStringLiteral("0200%1").arg(i + 1), QString::fromUtf8(names[i]),
+                 QStringLiteral("00004%1").arg(i + 1)});
+    // Their detail rows, as the list gives them when it passes over them.
+    classwin::keepDetailRows(db, f.cw->cohort(),
+                             QStringList{QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003"),
+                                         QStringLiteral("00004"), QStringLiteral("00005")});
+    f.cw->students().refresh();
+    const QString before = cohortDump(db, f.cw->cohort());
+    f.cmds->openFiles = [](bool) {
+        return QStringList{testsupport::fixture(QStringLiteral("exchange/birthdates/birth-dates-libreoffice.xlsx"))};
+    };
+    QStringList proposed;
+    f.cmds->showMapping = [&](ImportDataDialog &d) {
+        for (int c = 1; c < d.grid().colCount(); ++c)
+            proposed << d.grid().cell(c, 0);
+        return true;
+    };
+    f.prompter.asked.clear();
+    f.prompter.told.clear();
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].particulars));
+    EXPECT_EQ(
+        proposed,
+        (QStringList{QStringLiteral("ป.2 เลขที่"), kStudentNumberTarget, QStringLiteral("ชื่อ"), QStringLiteral("วันเกิด")}));
+    EXPECT_EQ(f.prompter.asked, QStringList{exchange::particularsQuestion({5, 0})});
+    EXPECT_EQ(f.prompter.told,
+              QStringList{QStringLiteral("นำเข้าข้อมูลเสร็จ\nปรับปรุงข้อมูลนักเรียน 5 คน: 02001, 02002, 02003, 02004, 02005\n"
+                                         "วันเกิดที่อ่านไม่ได้ 1 แถว (ไม่ได้บันทึกวันเกิดของแถวนั้น): แถว 5: 31/02/2558")});
+    const QStringList expected = {
+        QStringLiteral("02001 1 19 เมษายน 2558 000041"), QStringLiteral("02002 2 29 กุมภาพันธ์ 2559 000042"),
+        QStringLiteral("02003 3 5 ธันวาคม 2558 000043"), QStringLiteral("02004 4 9 มีนาคม 2550 000044"),
+        QStringLiteral("02005 5 7 มีนาคม 2550 000045")};
+    QStringList written;
+    for (const QVariantList &r :
+         db.rows(QStringLiteral("SELECT LICENSE, No_02, BDate, BMONTH, BYEAR, NOBILL FROM %1 ORDER BY LICENSE")
+                     .arg(student))) {
+        QStringList cells;
+        for (const QVariant &v : r)
+            cells << v.toString();
+        written << cells.join(u' ');
+    }
+    EXPECT_EQ(written, expected);
+    // Nothing else changed.
+    db.exec(QStringLiteral("UPDATE %1 SET No_02 = 0, BDate = '9', BMONTH = 'มีนาคม', BYEAR = '2550'").arg(student));
+    EXPECT_EQ(cohortDump(db, f.cw->cohort()), before);
+}
+
 // A CSV file saved as UTF-8 without a byte-order mark is read as Thai ANSI and its headings come
 // out garbled: every import that reads CSV says so, with the remedy, before the mapping dialog,
 // and writes nothing.

@@ -1,17 +1,18 @@
 // The older program's data folder into an empty data folder, and the School MIS write-back.
+#include "ExchangeCohort.h"
+#include "core/Cp874.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
-#include "formats/ReadError.h"
 #include "exchange/classio/MisWriteBack.h"
+#include "exchange/classio/MisreadText.h"
 #include "exchange/classio/OlderImport.h"
 #include "exchange/ui/MisWriteBackDialog.h"
 #include "exchange/ui/OlderImportDialog.h"
-#include "core/Cp874.h"
+#include "formats/ReadError.h"
 #include "printing/TemplateStore.h"
 #include "school/SchoolRecord.h"
 #include "school/TableEngine.h"
 #include "support/TestSupport.h"
-#include "ExchangeCohort.h"
 
 #include "curriculum/GradePoints.h"
 #include "formats/Rtf.h"
@@ -601,6 +602,32 @@ TEST_F(MisTest, DialogSaveWithoutFileSaysSoAndAutoWritesEveryFile)
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("two_Out.csv"))));
     // The second file's output holds only its own five fields.
     EXPECT_EQ(read(dir.filePath(QStringLiteral("two_Out.csv"))), QByteArray("\xEF\xBB\xBF" "a,b,c,d,e\r\n"));
+}
+
+// A School MIS file saved as UTF-8 without a byte-order mark is told with the remedy when it is
+// read: its garbled texts are neither filled nor written back; the other files of the folder are.
+TEST_F(MisTest, DialogRefusesAFileInUtf8WithoutMark)
+{
+    exchangetest::CohortDb a("1");
+    core::FixedPrompter prompter;
+    write(QStringLiteral("a-utf8.csv"),
+          QStringLiteral("no,name,id,x,y,ท13101 ภาษาไทย\r\n1,สมชาย,X12345,,,\r\n").toUtf8());
+    write(QStringLiteral("b-bom.csv"),
+          "\xEF\xBB\xBF" + QStringLiteral("no,name,id,x,y,ท13101 ภาษาไทย\r\n1,สมชาย,X12345,,,\r\n").toUtf8());
+    exchange::ui::MisWriteBackDialog dialog(a.db, a.c, QStringLiteral("ป.3"), dir.path() + u'/', prompter);
+    dialog.setFolder(dir.path());
+    ASSERT_EQ(dialog.files()->count(), 2);
+    const QString refused = QStringLiteral("ไม่ได้อ่านแฟ้ม a-utf8.csv ไม่มีแฟ้มใดถูกบันทึก\n") + exchange::misreadUtf8Advice();
+    EXPECT_FALSE(dialog.loadFile(0));
+    EXPECT_EQ(prompter.told, QStringList{refused});
+    EXPECT_FALSE(dialog.save());
+    prompter.told.clear();
+    dialog.saveAll();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("a-utf8_Out.csv"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("b-bom_Out.csv"))));
+    ASSERT_EQ(prompter.told.size(), 2);
+    EXPECT_EQ(prompter.told[0], refused);
+    EXPECT_TRUE(prompter.told[1].contains(QStringLiteral("b-bom_Out.csv"))) << prompter.told[1].toStdString();
 }
 
 // The fill tells the students it could not find apart from the known students who have no

@@ -1,4 +1,5 @@
 #include "exchange/ui/MisWriteBackDialog.h"
+#include "exchange/classio/MisreadText.h"
 #include "exchange/ui/Log.h"
 
 #include "core/Feedback.h"
@@ -103,6 +104,15 @@ bool MisWriteBackDialog::loadFile(int row)
     } catch (const formats::ReadError &e) {
         core::logCaught(lcExchangeUi, QStringLiteral("MisWriteBackDialog::loadFile"), e);
         m_prompter.warn(e.message());
+        m_grid = {};
+        m_loaded.clear();
+        showGrid();
+        return false;
+    }
+    // UTF-8 without a byte-order mark comes out garbled; written back, every Thai text of the
+    // file would stay garbled. Told with the remedy; nothing is filled or written.
+    if (looksLikeMisreadUtf8(m_grid.rows)) {
+        m_prompter.warn(QStringLiteral("ไม่ได้อ่านแฟ้ม %1 ไม่มีแฟ้มใดถูกบันทึก\n").arg(item->text()) + misreadUtf8Advice());
         m_grid = {};
         m_loaded.clear();
         showGrid();
