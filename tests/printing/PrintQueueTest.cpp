@@ -7,8 +7,10 @@
 #include "Pp1SampleClass.h"
 #include "printing/Pp1Print.h"
 #include "report/Report.h"
+#include "report/ui/PreviewWindow.h"
 #include "report/ui/ReportPrinter.h"
 #include "support/PdfPages.h"
+#include "support/PrintDialogKeys.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -336,6 +338,48 @@ TEST(PrintQueue, AQueueThatTakesNoJobIsToldAndGetsNone)
             EXPECT_TRUE(cupsCommand("lpadmin", {"-x", queue}));
         }
     }
+}
+
+TEST(PrintQueue, PagesTypedInTheDialogsPageBoxArePrintedAndNoOthers)
+{
+    SKIP_WITHOUT_PRINT_SERVER();
+    // Pages 1-3 on A4, 4-6 on legal landscape: two jobs, each holding only the pages typed (a
+    // range left to the server would count each job's pages from 1).
+    report::PreparedReport six;
+    for (int i = 1; i <= 6; ++i) {
+        const QSizeF mm = i <= 3 ? QSizeF(210, 297) : QSizeF(355.6, 215.9);
+        // The printer's PDF keeps no text to read back: page i carries a black bar i × 20 mm long.
+        report::PreparedPage page{mm, {}};
+        report::DisplayItem bar;
+        bar.type = report::DisplayItem::Rect;
+        bar.fill = Qt::black;
+        bar.rect = QRectF(20, 20, 20.0 * i, 15);
+        page.items << bar;
+        six.pages << page;
+    }
+    report::ui::PrintChoices::session().clear();
+    report::ui::PreviewWindow preview(six, QStringLiteral("ทดสอบช่วงหน้า"));
+    const QString title = uniqueJob(QStringLiteral("ช่วงหน้า"));
+    preview.setJobName(title);
+    preview.show();
+    const testsupport::PrintDialogRun run =
+        testsupport::runWithPrintDialog([&] { preview.print(); }, {testQueue(), {}, QStringLiteral("1,3-5"), {}});
+    ASSERT_TRUE(run.dialogShown);
+    EXPECT_EQ(run.told, QStringList());
+    QList<QList<int>> printed;
+    for (const QString &pdf : spooledFiles(testQueue(), report::ui::printJobName(title, 4), 2)) {
+        QList<int> numbers;
+        const QList<testsupport::PdfPage> pages = testsupport::pdfPages(pdf);
+        for (int p = 1; p <= pages.size(); ++p) {
+            // The bar's length, however the sheet is turned.
+            const QSizeF sheetMm = pages[p - 1].points * (25.4 / 72);
+            const QRectF ink = inkOnSheet(pdf, p);
+            numbers << qRound(std::max(ink.width() * sheetMm.width(), ink.height() * sheetMm.height()) / 20);
+        }
+        printed << numbers;
+    }
+    EXPECT_EQ(printed, (QList<QList<int>>{{1, 3}, {4, 5}}));
+    report::ui::PrintChoices::session().clear();
 }
 
 // Not a test: prints the level-B transcript and graduates list through the test queue (default

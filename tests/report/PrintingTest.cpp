@@ -5,13 +5,16 @@
 
 #include "report/Paper.h"
 #include "report/Report.h"
+#include "report/ui/PreviewWindow.h"
 #include "report/ui/ReportPrinter.h"
 #include "support/PdfPages.h"
+#include "support/PrintDialogKeys.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
 #include <QPageSize>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -175,6 +178,66 @@ TEST(ReportPrinting, PagesComeFromTheRangeTheDialogLeft)
     EXPECT_FALSE(out.printed);
     EXPECT_EQ(out.message, QStringLiteral("ไม่มีหน้าที่จะพิมพ์ในช่วงหน้าที่เลือก"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.pdf"))));
+}
+
+// A report whose pages say which they are ("PAGE-3").
+PreparedReport numberedPages(int count)
+{
+    PreparedReport r;
+    for (int i = 1; i <= count; ++i)
+        r.pages << pageOf(A4Portrait, QStringLiteral("PAGE-%1").arg(i));
+    return r;
+}
+
+// The page numbers a PDF printed of numberedPages() shows, in order.
+QList<int> numbersPrinted(const QString &pdf)
+{
+    QList<int> numbers;
+    static const QRegularExpression mark(QStringLiteral("PAGE-(\\d+)"));
+    for (const QString &page : testsupport::pdfLayoutText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts))
+        if (const QRegularExpressionMatch m = mark.match(page); m.hasMatch())
+            numbers << m.captured(1).toInt();
+    return numbers;
+}
+
+TEST(ReportPrinting, PagesTypedInTheDialogsPageBoxArePrintedToAFile)
+{
+    struct Case {
+        QString typed;
+        QList<int> printed; // empty: refused
+        QString told;       // start of the message shown
+    };
+    const Case cases[] = {
+        {QStringLiteral("2"), {2}, {}},
+        {QStringLiteral("1,3"), {1, 3}, {}},
+        {QStringLiteral("1,3-5"), {1, 3, 4, 5}, {}},
+        {QStringLiteral(" 6 , 1 - 2 "), {1, 2, 6}, {}},
+        {QStringLiteral("๒-๓"), {2, 3}, {}},
+        {QStringLiteral("7"), {}, QStringLiteral("รายงานนี้มี 6 หน้า ไม่มีหน้าที่ 7")},
+        {QStringLiteral("5-3"), {}, QStringLiteral("ช่วงหน้า \"5-3\" เขียนไม่ถูกรูปแบบ")},
+        {QStringLiteral("1,,2"), {}, QStringLiteral("ช่วงหน้า \"1,,2\" เขียนไม่ถูกรูปแบบ")},
+    };
+    QTemporaryDir dir;
+    ui::PrintChoices::session().clear();
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ui::PreviewWindow preview(numberedPages(6), QStringLiteral("ทดสอบช่วงหน้า"));
+        preview.show();
+        const QString pdf = dir.filePath(QStringLiteral("range-%1.pdf").arg(++n));
+        const testsupport::PrintDialogRun run =
+            testsupport::runWithPrintDialog([&] { preview.print(); }, {{}, pdf, c.typed, {}});
+        ASSERT_TRUE(run.dialogShown);
+        if (c.printed.isEmpty()) {
+            ASSERT_EQ(run.told.size(), 1);
+            EXPECT_TRUE(run.told.first().startsWith(c.told)) << run.told.first().toStdString();
+            EXPECT_FALSE(QFile::exists(pdf));
+        } else {
+            EXPECT_EQ(run.told, QStringList());
+            EXPECT_EQ(numbersPrinted(pdf), c.printed);
+        }
+    }
+    ui::PrintChoices::session().clear();
 }
 
 TEST(ReportPrinting, FailuresAreToldNotCalledPrinted)

@@ -5,29 +5,29 @@
 #include "report/Render.h"
 #include "report/Report.h"
 #include "report/ReportPages.h"
+#include "report/ui/PrintDialog.h"
 #include "report/ui/QtDialogRunner.h"
 #include "report/ui/ReportPrinter.h"
 #include "report/ui/TableExportMenu.h"
 #include "ui/PleaseWait.h"
 #include "ui/ScreenFit.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
-#include <QStandardPaths>
-#include <QRegularExpression>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
-#include <QMenu>
 #include <QVBoxLayout>
 
 namespace report::ui {
@@ -245,10 +245,7 @@ void PreviewWindow::print()
     choices.prepare(printer, form, pageCount());
     // The dialog shows the form's own paper; it is set again page by page when printing.
     printer.setPageLayout(report::paperLayout(pageAt(m_page).size));
-    QPrintDialog dialog(&printer, this);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
-    dialog.setMinMax(1, pageCount());
+    PrintDialog dialog(&printer, pageCount(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     choices.keep(printer, form);

@@ -1,0 +1,91 @@
+#include "support/PrintDialogKeys.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+namespace testsupport {
+
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+PrintDialogRun runWithPrintDialog(const std::function<void()> &command, const PrintDialogKeys &keys)
+{
+    PrintDialogRun run;
+    QPointer<QDialog> dialog;
+    // Two timers: Qt does not fire a timer again while its slot runs, and a message box shows
+    // while the dialog's slot is still pressing Enter.
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        run.told << box->text();
+        if (!(keys.answer && keys.answer(box))) {
+            if (QPushButton *b = box->defaultButton())
+                b->click();
+            else
+                box->reject();
+        }
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    });
+    QTimer dialogs;
+    QObject::connect(&dialogs, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *d = qobject_cast<QDialog *>(modal);
+        if (!d || !d->inherits("QPrintDialog") || d == dialog || !d->isVisible())
+            return;
+        dialog = d;
+        run.dialogShown = true;
+        auto *printers = d->findChild<QComboBox *>(QStringLiteral("printers"));
+        if (!keys.file.isEmpty()) {
+            // "Print to File (PDF)" is the list's last entry.
+            QTest::keyClick(printers, Qt::Key_End);
+            auto *name = d->findChild<QLineEdit *>(QStringLiteral("filename"));
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            typeText(name, keys.file);
+            // The name's completer offers the folder's files; the name typed stands.
+            if (name->completer() && name->completer()->popup() && name->completer()->popup()->isVisible())
+                QTest::keyClick(name->completer()->popup(), Qt::Key_Escape);
+        } else if (!keys.printer.isEmpty()) {
+            QTest::keyClick(printers, Qt::Key_Home);
+            QTest::keyClicks(printers, keys.printer);
+        }
+        if (!keys.pages.isEmpty()) {
+            for (QPushButton *b : d->findChildren<QPushButton *>())
+                if (b->text().contains(QLatin1String(">>")))
+                    QTest::mouseClick(b, Qt::LeftButton);
+            auto *typed = d->findChild<QRadioButton *>(QStringLiteral("pagesRadioButton"));
+            QTest::mouseClick(typed, Qt::LeftButton);
+            auto *box = d->findChild<QLineEdit *>(QStringLiteral("pagesLineEdit"));
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            typeText(box, keys.pages);
+            QTest::keyClick(box, Qt::Key_Return);
+        } else {
+            QTest::keyClick(printers, Qt::Key_Return);
+        }
+    });
+    boxes.start(20);
+    dialogs.start(20);
+    command();
+    return run;
+}
+
+} // namespace testsupport
