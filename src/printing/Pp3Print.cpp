@@ -69,6 +69,11 @@ TemplateFamily pp2IssueFamily(const school::Level &level)
             QStringLiteral("Report/PP2Std%1_Report/").arg(level.code())};
 }
 
+QString pp2IssueTitle(const school::Level &level)
+{
+    return QStringLiteral("แบบรายงานการออกประกาศนียบัตร (ปพ.2 : %1)").arg(level.formLetter());
+}
+
 QByteArray pp3BuiltInTemplate(const school::Level &level)
 {
     return resource(QStringLiteral("PP3Std%1.fr3").arg(level.code()));

@@ -27,6 +27,9 @@ namespace printing {
 TemplateFamily pp3Family(const school::Level &level);
 // Levels B and C only.
 TemplateFamily pp2IssueFamily(const school::Level &level);
+// The report's title as the registrar reads it, in the preview and the printer's queue:
+// "แบบรายงานการออกประกาศนียบัตร (ปพ.2 : บ)" (the family's code is a stored name with underscores).
+QString pp2IssueTitle(const school::Level &level);
 
 QByteArray pp3BuiltInTemplate(const school::Level &level);
 QByteArray pp2IssueBuiltInTemplate(const school::Level &level);

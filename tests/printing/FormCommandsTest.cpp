@@ -253,3 +253,42 @@ TEST(FormCommands, ReportCardOfLevelBFindsNobodyInTheAddressView)
         c.app.leaveClass();
     }
 }
+
+// The certificate issuance report names its job in the printer's queue as the registrar reads it,
+// not by the stored family code ("แบบรายงานการออกประกาศนียบัตร_ปพ_2_บ").
+TEST(FormCommands, CertificateIssuanceReportCarriesAReadableJobName)
+{
+    installFormCommands();
+    for (const school::Level *level : {&school::Level::B(), &school::Level::C()}) {
+        const bool b = level == &school::Level::B();
+        const QString cls = b ? "ม.3" : "ม.6";
+        SCOPED_TRACE(cls.toStdString());
+        printingtest::FormsCohort c(*level, "2569");
+        c.addStudent("00001", "สมชาย", {{"YEAR01", "2567"}, {"NO_01", 1}, {"ROOM01", "1"}});
+        core::FixedPrompter prompter(true);
+        const auto window = printingtest::openClassWindow(c.app, cls, prompter, "2569");
+        ASSERT_TRUE(window);
+        classwin::ClassWindow &w = *window;
+        QString job, title;
+        // The library, the approval date, then the preview.
+        auto answer = [&](QDialog *d) {
+            if (auto *preview = qobject_cast<report::ui::PreviewWindow *>(d)) {
+                job = preview->jobName();
+                title = preview->windowTitle();
+                d->reject();
+            } else {
+                d->accept();
+            }
+        };
+        testsupport::answerDialogs(
+            [&] {
+                namedItem(w, classwin::ids::PrintMenu, printing::ui::ids::pp3::Pp2IssuePrintItem.of(*level))->trigger();
+            },
+            {answer, answer, answer, answer});
+        const QString form = b ? "แบบรายงานการออกประกาศนียบัตร (ปพ.2 : บ)" : "แบบรายงานการออกประกาศนียบัตร (ปพ.2 : พ)";
+        // The class follows when the context names it.
+        EXPECT_TRUE(job == form || job == form + " " + cls) << qPrintable(job);
+        EXPECT_EQ(title, "ตัวอย่างก่อนพิมพ์ - " + form);
+        c.app.leaveClass();
+    }
+}

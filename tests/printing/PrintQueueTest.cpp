@@ -193,6 +193,37 @@ QString printThroughQueue(const report::PreparedReport &prepared, const QString 
     return out.printed ? spooledFiles(testQueue(), title).value(0) : QString();
 }
 
+// A queue a test adds to the shared server, removed with its jobs when the test leaves it.
+struct OwnQueue {
+    QString name;
+    ~OwnQueue() { cupsCommand("lpadmin", {"-x", name}); }
+};
+
+// A report of one A4 page, for the tests that print through the dialog.
+report::PreparedReport onePage()
+{
+    report::PreparedReport r;
+    report::PreparedPage page{QSizeF(210, 297), {}};
+    report::DisplayItem bar;
+    bar.type = report::DisplayItem::Rect;
+    bar.fill = Qt::black;
+    bar.rect = QRectF(20, 20, 40, 15);
+    page.items << bar;
+    r.pages << page;
+    return r;
+}
+
+// The device of `queue` as the server has it ("zorv-fail:/").
+QString deviceOf(const QString &queue)
+{
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), nullptr);
+    if (!dest)
+        return {};
+    const QString uri = QString::fromUtf8(cupsGetOption("device-uri", dest->num_options, dest->options));
+    cupsFreeDests(1, dest);
+    return uri;
+}
+
 } // namespace
 
 TEST(PrintQueue, TranscriptAndGraduatesListComeOutOnTheirOwnPaperFromALetterQueue)
@@ -380,6 +411,101 @@ TEST(PrintQueue, PagesTypedInTheDialogsPageBoxArePrintedAndNoOthers)
     }
     EXPECT_EQ(printed, (QList<QList<int>>{{1, 3}, {4, 5}}));
     report::ui::PrintChoices::session().clear();
+}
+
+TEST(PrintQueue, APrinterThatFailsAfterTakingTheJobIsToldAndTheNextPrintHearsOfIt)
+{
+    SKIP_WITHOUT_PRINT_SERVER();
+    const QString failing = qEnvironmentVariable("ZORV_TEST_CUPS_FAILING_QUEUE");
+    if (failing.isEmpty())
+        GTEST_SKIP() << "no failing test printer (scripts/services/cups)";
+    const QString device = deviceOf(failing);
+    ASSERT_FALSE(device.isEmpty());
+    // What the server does with a job whose printer failed: stop the queue (the job waits on
+    // it), hold the job for a retry, or drop it. "%1" is the queue.
+    struct Case {
+        const char *policy;
+        QString told;     // start of what the first print tells
+        QString nextTold; // start of what the next print tells; empty: no next print
+    };
+    const QString jam = QStringLiteral("(Paper jam in tray 2)");
+    const Case cases[] = {
+        {"stop-printer", QStringLiteral("เครื่องพิมพ์ \"%1\" รับงานพิมพ์ไว้แล้ว แต่พิมพ์ไม่สำเร็จและหยุดทำงาน ") + jam,
+         QStringLiteral("เครื่องพิมพ์ \"%1\" หยุดทำงานอยู่")},
+        {"retry-job",
+         QStringLiteral("เครื่องพิมพ์ \"%1\" รับงานพิมพ์ไว้แล้ว แต่พิมพ์ไม่สำเร็จ %2\nระบบการพิมพ์พักงานนี้ไว้ในคิวพิมพ์")
+             .arg(QStringLiteral("%1"), jam),
+         QStringLiteral("งานพิมพ์ก่อนหน้านี้ 1 งานยังค้างอยู่ในคิวของเครื่องพิมพ์ \"%1\"")},
+        {"abort-job", QStringLiteral("เครื่องพิมพ์ \"%1\" รับงานพิมพ์ไว้แล้ว แต่พิมพ์ไม่สำเร็จ และระบบการพิมพ์ยกเลิกงานนี้ ") + jam, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.policy);
+        const QString queue =
+            QStringLiteral("zorv-fail-%1-%2").arg(QCoreApplication::applicationPid()).arg(QLatin1String(c.policy));
+        const OwnQueue own{queue};
+        ASSERT_TRUE(cupsCommand("lpadmin",
+                                {"-p", queue, "-E", "-v", device, "-o",
+                                 QStringLiteral("printer-error-policy=%1").arg(QLatin1String(c.policy))}));
+        report::ui::PrintChoices::session().clear();
+        report::ui::PreviewWindow preview(onePage(), QStringLiteral("ทดสอบ"));
+        const QString title = uniqueJob(QStringLiteral("ปพ.1 : บ"));
+        preview.setJobName(title);
+        preview.show();
+        const testsupport::PrintDialogRun first =
+            testsupport::runWithPrintDialog([&] { preview.print(); }, {queue, {}, {}, {}});
+        ASSERT_EQ(first.told.size(), 1) << "the fault is told";
+        EXPECT_TRUE(first.told[0].startsWith(c.told.arg(queue))) << first.told[0].toStdString();
+        if (!c.nextTold.isEmpty()) {
+            // The next print hears of the job still waiting, named; asked whether to go on, the
+            // default answer sends nothing more.
+            const testsupport::PrintDialogRun next =
+                testsupport::runWithPrintDialog([&] { preview.print(); }, {queue, {}, {}, {}});
+            ASSERT_EQ(next.told.size(), 1);
+            EXPECT_TRUE(next.told[0].contains(c.nextTold.arg(queue))) << next.told[0].toStdString();
+            EXPECT_TRUE(next.told[0].contains(QStringLiteral("- %1 %2").arg(report::ui::printJobName(title, 1), jam)))
+                << next.told[0].toStdString();
+            EXPECT_EQ(jobsNamed(queue, report::ui::printJobName(title, 1)).size(), 1) << "no second job";
+        }
+    }
+    report::ui::PrintChoices::session().clear();
+}
+
+TEST(PrintQueue, AQueueThatRefusedTheJobIsNotRememberedAsThePrinter)
+{
+    SKIP_WITHOUT_PRINT_SERVER();
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("PPWork.ini"));
+    report::ui::PrintChoices &choices = report::ui::PrintChoices::session();
+    choices.clear();
+    choices.setSettingsFile(ini);
+    const QString refusing = QStringLiteral("zorv-refusing-%1").arg(QCoreApplication::applicationPid());
+    const OwnQueue own{refusing};
+    ASSERT_TRUE(cupsCommand("lpadmin", {"-p", refusing, "-E", "-v", "file:///dev/null"}));
+    ASSERT_TRUE(cupsCommand("cupsreject", {refusing}));
+    report::ui::PreviewWindow preview(onePage(), QStringLiteral("ทดสอบ"));
+    preview.setJobName(uniqueJob(QStringLiteral("ปพ.1 : บ")));
+    preview.show();
+    const testsupport::PrintDialogRun refused =
+        testsupport::runWithPrintDialog([&] { preview.print(); }, {refusing, {}, {}, {}});
+    ASSERT_EQ(refused.told.size(), 1);
+    EXPECT_TRUE(refused.told[0].startsWith(QStringLiteral("เครื่องพิมพ์ \"%1\" ไม่รับงานพิมพ์").arg(refusing)))
+        << refused.told[0].toStdString();
+    EXPECT_EQ(choices.printerName(), QString());
+    {
+        report::ui::PrintChoices later;
+        later.setSettingsFile(ini);
+        EXPECT_EQ(later.printerName(), QString()) << "kept for the next session";
+    }
+    // A queue that takes the job is the one offered next time, in this session and the next.
+    const testsupport::PrintDialogRun taken =
+        testsupport::runWithPrintDialog([&] { preview.print(); }, {testQueue(), {}, {}, {}});
+    EXPECT_EQ(taken.told, QStringList());
+    EXPECT_EQ(choices.printerName(), testQueue());
+    report::ui::PrintChoices next;
+    next.setSettingsFile(ini);
+    EXPECT_EQ(next.printerName(), testQueue());
+    choices.clear();
+    choices.setSettingsFile({});
 }
 
 // Not a test: prints the level-B transcript and graduates list through the test queue (default

@@ -3,16 +3,19 @@
 #include "ReportTestSupport.h"
 #include "report/ui/PreviewWindow.h"
 #include "report/ui/QtDialogRunner.h"
+#include "support/PrintDialogKeys.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace report;
 
@@ -100,4 +103,23 @@ TEST(ReportPreview, OpensWithinTheScreenAndProposesFileNamesFromItsTitle)
         << w.proposedFileName(QStringLiteral(".pdf")).toStdString();
     ui::PreviewWindow untitled(thaiReport(r), QString());
     EXPECT_TRUE(untitled.proposedFileName(QStringLiteral(".jpg")).endsWith(QStringLiteral("/ตัวอย่างก่อนพิมพ์.jpg")));
+}
+
+// A report without pages (nobody chosen) says so when its print button is pressed, and offers no
+// print dialog.
+TEST(ReportPreview, PrintingAReportWithoutPagesSaysSo)
+{
+    ui::PreviewWindow w(PreparedReport{}, QStringLiteral("รายงานอื่นๆ"));
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(w.pageCount(), 0);
+    QToolButton *print = nullptr;
+    for (QToolButton *b : w.findChildren<QToolButton *>())
+        if (b->text() == QStringLiteral("พิมพ์"))
+            print = b;
+    ASSERT_NE(print, nullptr);
+    const testsupport::PrintDialogRun run =
+        testsupport::runWithPrintDialog([&] { QTest::mouseClick(print, Qt::LeftButton); }, {});
+    EXPECT_FALSE(run.dialogShown);
+    EXPECT_EQ(run.told, QStringList{QStringLiteral("รายงานนี้ไม่มีหน้าที่จะพิมพ์ (0 หน้า) จึงไม่ได้พิมพ์")});
 }

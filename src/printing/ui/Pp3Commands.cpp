@@ -94,6 +94,7 @@ public:
 
     TemplateFamily family() const override { return pp2IssueFamily(m_w.level()); }
     QByteArray builtInTemplate() const override { return pp2IssueBuiltInTemplate(m_w.level()); }
+    void shapeRequest(PrintRequest &request) const override { request.title = pp2IssueTitle(m_w.level()); }
 
     bool prepare(PrintJob &) override
     {

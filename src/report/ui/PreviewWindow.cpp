@@ -237,8 +237,10 @@ QString PreviewWindow::jobName() const
 
 void PreviewWindow::print()
 {
-    if (m_count == 0)
+    if (m_count == 0) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("รายงานนี้ไม่มีหน้าที่จะพิมพ์ (0 หน้า) จึงไม่ได้พิมพ์"));
         return;
+    }
     const QString form = jobName();
     QPrinter printer(QPrinter::HighResolution);
     PrintChoices &choices = PrintChoices::session();
@@ -248,9 +250,16 @@ void PreviewWindow::print()
     PrintDialog dialog(&printer, pageCount(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    choices.keep(printer, form);
+    choices.keepRange(printer, form);
+    // Jobs still waiting on the queue print later beside this one.
+    if (const QString waiting = earlierJobsWaiting(printer); !waiting.isEmpty() &&
+        QMessageBox::question(this, windowTitle(), waiting + QStringLiteral("\n\nต้องการพิมพ์งานนี้ต่อหรือไม่"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
     printer.setDocName(printJobName(form, int(pagesToPrint(printer, pageCount(), m_page).size())));
     const PrintOutcome outcome = printPages(printer, *m_pages, m_page);
+    if (outcome.taken)
+        choices.keepPrinter(printer);
     if (!outcome.printed)
         QMessageBox::warning(this, windowTitle(), outcome.message);
     refresh();

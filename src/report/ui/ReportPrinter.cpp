@@ -3,11 +3,14 @@
 
 #include "core/IniFile.h"
 #include "report/Paper.h"
+#include "report/PrintJobs.h"
 #include "report/PrintQueue.h"
 #include "report/Render.h"
 #include "report/Report.h"
 
+#include <QCursor>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrinterInfo>
 
@@ -119,8 +122,15 @@ PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int curren
     const bool queue = printsToQueue(printer);
     if (queue) {
         const QueueState state = queueState(printer.printerName());
-        if (state.status != QueueState::Ready)
-            return fail(queueProblemText(state, printer.printerName()), state.detail);
+        if (state.status != QueueState::Ready) {
+            QString message = queueProblemText(state, printer.printerName());
+            // A stopped queue holds the jobs sent before: they print when it starts again.
+            if (state.status == QueueState::Stopped)
+                if (const QString waiting = waitingJobsText(waitingJobs(printer.printerName()), where);
+                    !waiting.isEmpty())
+                    message += QLatin1Char('\n') + waiting;
+            return fail(message, state.detail);
+        }
     }
 
     printer.setFullPage(true);
@@ -146,6 +156,7 @@ PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int curren
     // Ends the job: here it is handed to the print server (or the file is closed). Empty when
     // it was taken; `detail` gets the server's or the printer's words.
     QString detail;
+    QList<int> jobIds; // the jobs the queue took, to be watched
     auto handOver = [&]() -> QString {
         const bool ended = painter.end();
         if (!ended || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
@@ -165,6 +176,10 @@ PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int curren
         } else if (QFileInfo(where).size() <= 0) {
             return QStringLiteral("เขียนไฟล์ \"%1\" ไม่สำเร็จ").arg(where);
         }
+        out.taken = true;
+        if (queue)
+            if (const int id = newestJob(printer.printerName(), printer.docName()); id > 0)
+                jobIds << id;
         return {};
     };
     // What is told when a later job fails: the earlier ones are on their way to the printer.
@@ -218,9 +233,27 @@ PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int curren
     }
     if (const QString failed = handOver(); !failed.isEmpty())
         return fail(partly(failed), detail);
+    // A printer may take the job and fail afterwards: the job then waits on the server (held
+    // for a retry, or on a queue the server stopped) or is dropped. Watched for a short while.
+    QueueJob job;
+    if (queue && !jobIds.isEmpty()) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        job = watchJobs(printer.printerName(), jobIds, JobWatchMs);
+        QGuiApplication::restoreOverrideCursor();
+        if (job.failed())
+            return fail(jobProblemText(job, where), QStringLiteral("job %1: %2").arg(job.id).arg(job.reason));
+    }
     out.printed = true;
-    qCInfo(lcReportUi).noquote() << "printed" << printer.docName() << ":" << out.pages << "pages in" << jobs << "job(s) to" << where;
+    qCInfo(lcReportUi).noquote() << (queue && job.status != QueueJob::Done ? "handed over" : "printed")
+                                 << printer.docName() << ":" << out.pages << "pages in" << jobs << "job(s) to" << where;
     return out;
+}
+
+QString earlierJobsWaiting(const QPrinter &printer)
+{
+    if (!printsToQueue(printer) || queueState(printer.printerName()).status != QueueState::Ready)
+        return {};
+    return waitingJobsText(waitingJobs(printer.printerName()), printer.printerName());
 }
 
 QString printJobName(const QString &form, int pages)
@@ -267,7 +300,17 @@ void PrintChoices::prepare(QPrinter &printer, const QString &form, int pageCount
 
 void PrintChoices::keep(const QPrinter &printer, const QString &form)
 {
+    keepRange(printer, form);
+    keepPrinter(printer);
+}
+
+void PrintChoices::keepRange(const QPrinter &printer, const QString &form)
+{
     m_ranges[form] = Range{printer.printRange(), printer.pageRanges()};
+}
+
+void PrintChoices::keepPrinter(const QPrinter &printer)
+{
     if (!printsToQueue(printer) || printer.printerName() == printerName())
         return;
     m_printer = printer.printerName();

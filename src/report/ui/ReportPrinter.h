@@ -5,9 +5,10 @@
 //   QPrinter printer(QPrinter::HighResolution);
 //   report::ui::PrintChoices::session().prepare(printer, form, pages.pageCount());
 //   if (QPrintDialog(&printer, parent).exec() != QDialog::Accepted) return;
-//   report::ui::PrintChoices::session().keep(printer, form);
+//   report::ui::PrintChoices::session().keepRange(printer, form);
 //   printer.setDocName(report::ui::printJobName(form, pageCount));
 //   const report::ui::PrintOutcome out = report::ui::printPages(printer, pages, currentPage);
+//   if (out.taken) report::ui::PrintChoices::session().keepPrinter(printer);
 //   if (!out.printed) QMessageBox::warning(parent, title, out.message);
 
 #include <QList>
@@ -24,6 +25,7 @@ namespace report::ui {
 
 struct PrintOutcome {
     bool printed = false; // every chosen page was handed to the printer's queue (or written to the file)
+    bool taken = false;   // the queue took a job (or the file was written), whatever became of it
     int pages = 0;        // pages drawn
     QString message;      // Thai, for the user, when not printed
 };
@@ -41,9 +43,17 @@ QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage)
 // a queue each run of pages on one paper goes as a job of its own (same name); a file holds
 // every page on its own paper.
 // Nothing counts as printed that the queue did not take: before the job the queue must be there,
-// take jobs and run; after it, QPainter::end(), the printer's state and the print server's answer
-// must all be good. Every failure is logged and told (PrintOutcome::message); nothing is shown.
+// take jobs and run (a stopped queue is told with the earlier jobs waiting on it); after it,
+// QPainter::end(), the printer's state and the print server's answer must all be good. The jobs
+// taken are then watched for a few seconds (report::watchJobs): a job the printer failed, left
+// held, waiting on a queue the server stopped or dropped, is told with the queue's own reason.
+// Every failure is logged and told (PrintOutcome::message); nothing is shown.
 PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int currentPage = 0);
+
+// For a print to a queue that runs: the Thai text telling of this user's earlier jobs that still
+// wait on it without printing (held, stopped), which may come out later beside a new print;
+// empty for none.
+QString earlierJobsWaiting(const QPrinter &printer);
 
 // A print job's name as the registrar sees it in the printer's queue: the form (and class, as
 // the caller names it) and the number of pages.
@@ -68,6 +78,10 @@ public:
     // Keeps the printer and page range that the dialog left in `printer`. A print to a file
     // keeps the range only.
     void keep(const QPrinter &printer, const QString &form);
+    // The two halves of keep(): the range as soon as the dialog closes, the printer once its
+    // queue took the job (a queue that refused it is not offered again).
+    void keepRange(const QPrinter &printer, const QString &form);
+    void keepPrinter(const QPrinter &printer);
     // Forgets everything (the settings file stays as it is).
     void clear();
 
