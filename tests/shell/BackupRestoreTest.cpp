@@ -940,3 +940,25 @@ TEST_F(BackupRestore, BackupOntoAFullDiskNamesTheFolderAndTheSystemsReason)
         EXPECT_FALSE(d.inTransaction());
     }
 }
+
+TEST(RestoreArchive, ArchiveThatDoesNotFitOnTheDiskIsRefusedBeforeUnpacking)
+{
+    QTemporaryDir tmp;
+    const QString work = tmp.path() + "/TempPath/";
+    SmallDisk disk(work, 256);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    // Two photo tables of bytes that do not pack, together larger than the disk.
+    QByteArray photos(200000, Qt::Uninitialized);
+    quint32 seed = 5;
+    for (char &c : photos)
+        c = char((seed = seed * 1103515245u + 12345u) >> 24);
+    const QString zip = tmp.path() + "/Zorv_20240605_143012.zip";
+    writeZip(zip, {{"Y_2566_Std_1_Student_SubPicture.sql", photos}, {"Y_2567_Std_1_Student_SubPicture.sql", photos}});
+
+    const shell::UnpackResult u = shell::unpackArchive(zip, work);
+    EXPECT_FALSE(u.ok());
+    EXPECT_TRUE(u.error.contains(work)) << u.error.toStdString();
+    EXPECT_TRUE(u.files.isEmpty());
+    EXPECT_TRUE(QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
