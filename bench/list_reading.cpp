@@ -4,6 +4,8 @@
 // every column filled as the registration system fills it) is read,
 // staged and shown in the class chooser (not on screen). Prints the time and the peak resident
 // memory of each step and the number of progress reports the reading and the staging gave.
+// `--list FILE` reads that workbook instead (bench/full-width-lists.sh gives it the list as
+// openpyxl and LibreOffice save it); `--write FILE` only writes the list.
 // Bomb: a workbook of 290-odd kB whose sheet inflates to 300 MB is read; prints how long the
 // refusal took and the peak memory it cost.
 #include "BenchSupport.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <zip.h>
 
@@ -111,14 +114,27 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int rows = 20000;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (QByteArray(argv[i]) == "--rows")
+    QString list, write;
+    for (int i = 1; i + 1 < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--rows")
             rows = QByteArray(argv[i + 1]).toInt();
+        else if (arg == "--list")
+            list = QString::fromLocal8Bit(argv[i + 1]);
+        else if (arg == "--write")
+            write = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    if (!write.isEmpty()) {
+        bench::writeRegisList(write, rows, true);
+        return 0;
+    }
     QTemporaryDir dir;
-    const QString list = dir.filePath(QStringLiteral("regis.xlsx"));
-    bench::writeRegisList(list, rows, true);
-    // What writing the list took goes back to the system: the figures below are the reading's.
-    malloc_trim(0);
+    if (list.isEmpty()) {
+        list = dir.filePath(QStringLiteral("regis.xlsx"));
+        bench::writeRegisList(list, rows, true);
+        // What writing the list took goes back to the system: the figures below are the reading's.
+        malloc_trim(0);
+    }
     db::Database db(dir.filePath(QStringLiteral("import.db")));
     school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("std"), QStringLiteral("0000"));
 
@@ -140,7 +156,8 @@ int main(int argc, char **argv)
         (void)chooser.cellText(3, 100);
     }
     const double chooserMs = t.nsecsElapsed() / 1e6;
-    std::printf("list of %d lines, %lld kB\n", rows, QFile(list).size() / 1024);
+    std::printf("list %s: %d lines, %lld kB\n", qPrintable(QFileInfo(list).fileName()), sheet.rows - 2,
+                QFile(list).size() / 1024);
     std::printf("read %.0f ms (%d progress reports), stage %.0f ms (%d progress reports), chooser %.0f ms\n", readMs, reading.reports,
                 stageMs, staging.reports, chooserMs);
     std::printf("resident before %ld MB, peak while reading %ld MB, peak to the chooser %ld MB\n", base / 1024, readPeak / 1024,
