@@ -47,7 +47,7 @@ QString emptyYearHint(const Cohort &cohort, const GpaSettings &settings, const s
 {
     QStringList missing;
     for (int g : countedGrades(cohort, settings))
-        if (yearOf(g).trimmed().isEmpty())
+        if (yearOf(g).isEmpty())
             missing << cohort.classText(g);
     if (missing.isEmpty())
         return {};
@@ -83,6 +83,11 @@ enum class Scope { All, One, Listed };
 
 const QString kListed = QStringLiteral("(SELECT SCLINK FROM temp.Tmp_Table_Keys)");
 
+// A student's class year of a grade is entered: not NULL and not the empty text (a blank is a
+// year, as score entry takes it). The one test both for the grades that count and for the
+// student a one-student run leaves alone, so that both runs count the same rows.
+QString yearFilled(int grade) { return QStringLiteral("ifnull(Year0%1,'') <> ''").arg(grade); }
+
 // The statements of one run. The counted subject rows of the level's tables are read once, in
 // one UNION ALL, and summed per student and learning area into Tmp_Table_Area; the student
 // totals are the sums of his areas' sums, so no subject row is copied or read twice.
@@ -96,11 +101,14 @@ QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
     const QString student = c.quoted(QStringLiteral("Student"));
     const QString eduAB = c.quoted(QStringLiteral("Edu_AB"));
     const QString w = a ? QStringLiteral("ifnull(a.EDUNIT,0)*1.0/40.0") : QStringLiteral("ifnull(a.EDUNIT,0)*1.0");
-    // Averages are cut to two decimals (the multiplier keeps 2.3 from becoming 2.29) or rounded.
-    const auto average = [&](const QString &x) {
+    // An average is taken from whole numbers: units and grades in hundredths, so that points ÷
+    // weights is the average × 100 exactly (level A's hours ÷ 40 cancel out), whatever the order
+    // of the rows. It is cut to two decimals (integer division) or rounded half up; NULL when
+    // the weights are 0.
+    const auto average = [&](const QString &points, const QString &weights) {
         return s.cutAv == QLatin1String("1")
-                   ? QStringLiteral("ROUND(floor((%1)*100.00000000000001)/100.0,2)").arg(x)
-                   : QStringLiteral("ROUND(%1,2)").arg(x);
+            ? QStringLiteral("ROUND((%1)/(%2)/100.0,2)").arg(points, weights)
+            : QStringLiteral("ROUND((2*(%1)+(%2))/(2*(%2))/100.0,2)").arg(points, weights);
     };
 
     QStringList sql;
@@ -125,10 +133,15 @@ QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
     const QString area = QStringLiteral("CASE WHEN ifnull(a.DESCODE,'') <> '' THEN a.DESCODE ELSE substr(a.EDCODE,1,1) END");
     QStringList rows;
     for (const Source &src : sources) {
-        QString students = QStringLiteral("SELECT SCLINK FROM %1 WHERE CGPA0%2 <> '1' AND Year0%3 <> ''").arg(student).arg(src.flag).arg(src.grade);
+        QString students = QStringLiteral("SELECT SCLINK FROM %1 WHERE CGPA0%2 <> '1' AND %3")
+                               .arg(student)
+                               .arg(src.flag)
+                               .arg(yearFilled(src.grade));
         students += all ? QStringLiteral(" AND STATUS = 'นักเรียน'") : QStringLiteral(" AND ") + who(QStringLiteral("SCLINK"));
-        rows << QStringLiteral("SELECT a.SCLINK AS SCLINK, %1 AS AREA, a.Status AS STATUS, %2 AS GP, %3 AS EDUNIT, %4 AS W "
-                               "FROM %5 a NOT INDEXED WHERE ifnull(a.GP,'') <> 'ร' AND a.SCLINK IN (%6)")
+        rows << QStringLiteral(
+                    "SELECT a.SCLINK AS SCLINK, %1 AS AREA, a.Status AS STATUS, %2 AS GP, %3 AS EDUNIT, %4 AS W, "
+                    "CAST(round(ifnull(a.EDUNIT,0)*100) AS INTEGER) AS H "
+                    "FROM %5 a NOT INDEXED WHERE ifnull(a.GP,'') <> 'ร' AND a.SCLINK IN (%6)")
                     .arg(area, gp, unit, w, c.quoted(src.suffix), students);
     }
 
@@ -137,7 +150,8 @@ QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
     // 40 (36 hours: 0.9) the last bit of a sum depends on the order of its terms. A grade compares as a number where it reads as one
     // (CAST(.. AS NUMERIC) lends the comparison numeric affinity), as text otherwise. At levels B
     // and C the credits of status A and B (UA, UB) are the units themselves.
-    QString areaSums = QStringLiteral("sum(CASE WHEN a.GP <> 'ท' THEN a.W*a.GP END) AS P, sum(CASE WHEN a.GP <> 'ท' THEN a.W END) AS W, "
+    QString areaSums = QStringLiteral("sum(CASE WHEN a.GP <> 'ท' THEN a.H*CAST(round(a.GP*100) AS INTEGER) END) AS P, "
+                                      "sum(CASE WHEN a.GP <> 'ท' THEN a.H END) AS W, "
                                       "sum(a.W) AS U, sum(CASE WHEN a.STATUS = 'A' THEN a.W END) AS UA, "
                                       "sum(CASE WHEN a.STATUS = 'B' THEN a.W END) AS UB");
     if (!a) {
@@ -156,22 +170,25 @@ QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
     // elsewhere (the older program's import). The recompute-all command computes him.
     QStringList yearSet;
     for (int g = 1; g <= (a ? 6 : 3); ++g)
-        yearSet << QStringLiteral("ifnull(trim(Year0%1),'') <> ''").arg(g);
+        yearSet << yearFilled(g);
     const QString hasYear = QStringLiteral("(") + yearSet.join(QStringLiteral(" OR ")) + QStringLiteral(")");
     const QString abCond = all ? QStringLiteral("SCLINK IN (SELECT SCLINK FROM %1 WHERE STATUS = 'นักเรียน')").arg(student)
                                : who(QStringLiteral("SCLINK")) + QStringLiteral(" AND SCLINK IN (SELECT SCLINK FROM %1 WHERE %2)").arg(student, hasYear);
     // An area row without counted subjects gets "-" and empty units: the one-row aggregate
     // below reads NULL for them.
-    sql << QStringLiteral("UPDATE %1 SET (GP, EDUNIT, SYT1, SYT2) = (SELECT "
-                          "ifnull(max(CASE WHEN ifnull(s.U,0) = 0 THEN '-' ELSE printf('%.2f', ifnull(%2,'0.00')) END), '-'), "
-                          "max(s.U), max(s.UA), max(s.UB) FROM Tmp_Table_Area s WHERE s.SCLINK = %1.SCLINK AND s.AREA = %1.EDCODE) "
-                          "WHERE %3")
-               .arg(eduAB, average(QStringLiteral("s.P/s.W")), abCond);
+    sql << QStringLiteral(
+               "UPDATE %1 SET (GP, EDUNIT, SYT1, SYT2) = (SELECT "
+               "ifnull(max(CASE WHEN ifnull(s.U,0) = 0 THEN '-' ELSE printf('%.2f', ifnull(%2,'0.00')) END), '-'), "
+               "max(s.U), max(s.UA), max(s.UB) FROM Tmp_Table_Area s WHERE s.SCLINK = %1.SCLINK AND s.AREA = "
+               "%1.EDCODE) "
+               "WHERE %3")
+               .arg(eduAB, average(QStringLiteral("s.P"), QStringLiteral("s.W")), abCond);
 
     // Student totals: the sums of his areas (no row: every total empty).
     const QString stuCond = all ? QStringLiteral("STATUS = 'นักเรียน'") : who(QStringLiteral("SCLINK")) + QStringLiteral(" AND ") + hasYear;
     QString totals = QStringLiteral("(LeTGP, LETUNIT");
-    QString values = QStringLiteral("%1, ROUND(sum(s.U),2)").arg(average(QStringLiteral("sum(s.P)/sum(s.W)")));
+    QString values =
+        QStringLiteral("%1, ROUND(sum(s.U),2)").arg(average(QStringLiteral("sum(s.P)"), QStringLiteral("sum(s.W)")));
     if (!a) {
         totals += QStringLiteral(", LEAUNIT, LEBUNIT, LEAPASS, LEBPASS");
         values += QStringLiteral(", sum(s.UA), sum(s.UB), sum(s.PA), sum(s.PB)");

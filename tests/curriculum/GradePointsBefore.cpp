@@ -79,10 +79,11 @@ QStringList statementsBefore(const Cohort &c, Scope scope, const GpaSettings &s)
 
     // A run for one or some students (after an edit, a re-applied template) leaves a student
     // without any class year as he is: no grade of his counts, and the totals he holds came from
-    // elsewhere (the older program's import). The recompute-all command computes him.
+    // elsewhere (the older program's import). The recompute-all command computes him. A year is
+    // entered when it is not empty, a blank too, as for the grades that count.
     QStringList yearSet;
     for (int g = 1; g <= (a ? 6 : 3); ++g)
-        yearSet << QStringLiteral("ifnull(trim(Year0%1),'') <> ''").arg(g);
+        yearSet << QStringLiteral("ifnull(Year0%1,'') <> ''").arg(g);
     const QString hasYear = QStringLiteral("(") + yearSet.join(QStringLiteral(" OR ")) + QStringLiteral(")");
     const QString abCond = all ? QStringLiteral("SCLINK IN (SELECT SCLINK FROM %1 WHERE STATUS = 'นักเรียน')").arg(student)
                                : who(QStringLiteral("SCLINK")) + QStringLiteral(" AND SCLINK IN (SELECT SCLINK FROM %1 WHERE %2)").arg(student, hasYear);

@@ -78,6 +78,121 @@ TEST_P(EveryLevel, AverageOfExactlyTwoPointThreeStaysWhenCut)
     EXPECT_EQ(area(QStringLiteral("GP"), QStringLiteral("ค")).toString(), QStringLiteral("2.30"));
 }
 
+// Level A with hours that are no exact binary fraction of 40 (36, 44, 52): the averages are the
+// exact ones (0.5, 2.0 …, and each area's), whatever order the subject rows were stored in.
+TEST(GradePoints, LevelAAveragesOfOddHoursAreExactInAnyRowOrder)
+{
+    struct Row {
+        const char *area;
+        int hours;
+        const char *grade;
+    };
+    struct Case {
+        QList<Row> rows;
+        double average;
+        QList<std::pair<const char *, const char *>> areas; // area, its stored GP (cut)
+    };
+    const Case cases[] = {
+        {{{"ท", 36, "0"}, {"ค", 44, "1.5"}, {"ว", 52, "0"}}, 0.5, {{"ท", "0.00"}, {"ค", "1.50"}, {"ว", "0.00"}}},
+        {{{"ว", 52, "1.5"}, {"ท", 36, "1"}, {"ท", 44, "0"}, {"ท", 36, "1"}, {"ค", 36, "1.5"}},
+         1.0,
+         {{"ท", "0.62"}, {"ค", "1.50"}, {"ว", "1.50"}}},
+        {{{"ค", 52, "0"}, {"ท", 52, "1"}, {"ค", 52, "3.5"}, {"ว", 36, "1.5"}},
+         1.5,
+         {{"ท", "1.00"}, {"ค", "1.75"}, {"ว", "1.50"}}},
+        {{{"ค", 52, "3.5"}, {"ว", 52, "0"}, {"ว", 36, "2"}, {"ค", 52, "2.5"}}, 2.0, {{"ค", "3.00"}, {"ว", "0.81"}}},
+        {{{"ค", 44, "2"}, {"ว", 36, "3.5"}, {"ค", 52, "2.5"}, {"ท", 44, "1"}, {"ว", 52, "3.5"}},
+         2.5,
+         {{"ท", "1.00"}, {"ค", "2.27"}, {"ว", "3.50"}}},
+        {{{"ว", 52, "2.5"}, {"ท", 52, "4"}, {"ท", 36, "2.5"}, {"ว", 36, "4"}, {"ท", 44, "1.5"}, {"ว", 44, "3.5"}},
+         3.0,
+         {{"ท", "2.75"}, {"ว", "3.24"}}},
+    };
+    for (const Case &k : cases) {
+        // Every rotation of the rows, forwards and backwards.
+        for (int start = 0; start < k.rows.size(); ++start)
+            for (bool backwards : {false, true})
+                for (const char *cut : {"1", "0"}) {
+                    CohortDb t(QStringLiteral("1"));
+                    t.addStudent(QStringLiteral("00001"));
+                    for (const auto &[code, gp] : k.areas)
+                        t.addArea(QStringLiteral("00001"), QString::fromUtf8(code));
+                    for (int i = 0; i < k.rows.size(); ++i) {
+                        const int at = (start + (backwards ? k.rows.size() - 1 - i : i)) % k.rows.size();
+                        const Row &r = k.rows.at(at);
+                        t.addSubject(t.firstCounted(), QStringLiteral("00001"),
+                                     QString::fromUtf8(r.area) + QString::number(21100 + at),
+                                     QString::fromLatin1(r.grade), r.hours);
+                    }
+                    GpaSettings settings;
+                    settings.cutAv = QString::fromLatin1(cut);
+                    const std::string context = QStringLiteral("average %1 from row %2%3 cut %4")
+                                                    .arg(k.average)
+                                                    .arg(start)
+                                                    .arg(backwards ? QStringLiteral(" backwards") : QString())
+                                                    .arg(QLatin1String(cut))
+                                                    .toStdString();
+                    ASSERT_TRUE(calGapAll(t.db, t.c, QStringLiteral("00001"), settings)) << context;
+                    EXPECT_EQ(t.value(QStringLiteral("SELECT LeTGP FROM %1").arg(t.c.quoted(QStringLiteral("Student"))))
+                                  .toDouble(),
+                              k.average)
+                        << context;
+                    for (const auto &[code, gp] : k.areas) { // cut to two decimals
+                        if (QLatin1String(cut) != QLatin1String("1"))
+                            continue;
+                        EXPECT_EQ(t.value(QStringLiteral("SELECT GP FROM %1 WHERE EDCODE = ?")
+                                              .arg(t.c.quoted(QStringLiteral("Edu_AB"))),
+                                          {QString::fromUtf8(code)})
+                                      .toString(),
+                                  QString::fromLatin1(gp))
+                            << context << " area " << code;
+                    }
+                }
+    }
+}
+
+// A class year holding a blank is a year for both runs: one student's recompute counts what the
+// whole class's recompute counts, for a student whose only year is that one and for one whose
+// other years are filled.
+TEST_P(EveryLevel, OneStudentAndWholeClassCountABlankYearAlike)
+{
+    const int years = t.c.isA() ? 6 : 3;
+    const int counted = t.c.isA() ? 4 : 1;
+    QString onlyBlank;
+    for (int g = 1; g <= years; ++g)
+        onlyBlank += QStringLiteral("%1Year0%2 = %3")
+                         .arg(g > 1 ? QStringLiteral(", ") : QString())
+                         .arg(g)
+                         .arg(g == counted ? QStringLiteral("' '") : QStringLiteral("''"));
+    const struct {
+        const char *name;
+        QString years;
+    } cases[] = {{"only year a blank", onlyBlank}, {"one year a blank", QStringLiteral("Year0%1 = ' '").arg(counted)}};
+    for (const auto &k : cases) {
+        QString after[2];
+        for (int whole = 0; whole < 2; ++whole) {
+            CohortDb d(QString::fromLatin1(GetParam()));
+            for (const char *s : {"00001", "00002"}) {
+                d.addStudent(QString::fromLatin1(s));
+                d.addArea(QString::fromLatin1(s), QStringLiteral("ท"));
+                d.addSubject(d.firstCounted(), QString::fromLatin1(s), QStringLiteral("ท1"), QStringLiteral("3"),
+                             units(d, 1));
+            }
+            d.set(QStringLiteral("Student"), QStringLiteral("LETGP = 1.11, LETUNIT = 9"));
+            d.set(QStringLiteral("Student"), k.years + QStringLiteral(" WHERE SCLINK = '00001'"));
+            ASSERT_TRUE(calGapAll(d.db, d.c, whole ? kAllStudents : QStringLiteral("00001"), {}));
+            after[whole] =
+                d.value(QStringLiteral(
+                            "SELECT ifnull(s.LeTGP,'-') || '/' || ifnull(s.LETUNIT,'-') || '/' || ifnull(a.GP,'-') "
+                            "FROM %1 s JOIN %2 a ON a.SCLINK = s.SCLINK WHERE s.SCLINK = '00001'")
+                            .arg(d.c.quoted(QStringLiteral("Student")), d.c.quoted(QStringLiteral("Edu_AB"))))
+                    .toString();
+        }
+        EXPECT_EQ(after[0], after[1]) << k.name;
+        EXPECT_TRUE(after[1].startsWith(QStringLiteral("3/"))) << k.name << ": " << after[1].toStdString();
+    }
+}
+
 TEST_P(EveryLevel, LetterGradesCountAsTheRulesSay)
 {
     // "ร" nowhere, "ท" in units only, "มส" in units and as 0; a missing grade in units only at
@@ -326,7 +441,7 @@ TEST(GradePoints, EmptyYearHintNamesTheCountedGradesWithoutAYear)
     };
     const Case cases[] = {
         {a, from4, {"", "", "", "2567", "2568", "2569"}, ""},
-        {a, from4, {"2564", "2565", "2566", "2567", "", " "}, "ป.5, ป.6"},
+        {a, from4, {"2564", "2565", "2566", "2567", "", " "}, "ป.5"}, // a blank is a year the computation counts
         {a, from1, {"", "2565", "2566", "2567", "2568", "2569"}, "ป.1"},
         {b, from4, {"2567", "", "2569"}, "ม.2"},
     };
