@@ -191,5 +191,7 @@ inline const QString Header = QStringLiteral("UniQueryHeader");
 // The two items of the student numbers submenu (every level).
 inline const QString StudentNumbersPlain = QStringLiteral("N000042");
 inline const QString StudentNumbersFiveDigits = QStringLiteral("N0000051");
+// The check item "เลขที่ ปพ.๑ อัตโนมัติ" of the PP1 numbers submenu, every level.
+inline const QString AutomaticPp1NumbersItem = QStringLiteral("N9");
 
 } // namespace classwin::ids

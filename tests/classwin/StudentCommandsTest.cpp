@@ -322,3 +322,47 @@ TEST(StudentCommands, LevelAItemsAndTheFixerDialog)
     w->action(QLatin1String(items.problemFixer))->trigger();
     EXPECT_EQ(f.count(w->record().table(QStringLiteral("Edu_2A"))), 0);
 }
+
+// "เลขที่ ปพ.๑ อัตโนมัติ" stands in the PP1 numbers submenu of every level with its check mark on;
+// each choice turns the mark off or on and writes nothing.
+TEST(StudentCommands, AutomaticPp1NumberItemIsACheckMarkEachChoiceTurns)
+{
+    const struct {
+        const char *cls;
+        int level;
+    } cases[] = {{"ป.3", 0}, {"ม.2", 1}, {"ม.5", 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cls);
+        StudentCommandsFixture f;
+        ClassWindow *w = f.open(QString::fromUtf8(c.cls));
+        ASSERT_NE(w, nullptr);
+        QMenu *pp1 = w->menu(QLatin1String(ids::StudentItemsByLevel[c.level].pp1NumbersMenu));
+        ASSERT_NE(pp1, nullptr);
+        QAction *automatic = w->action(ids::AutomaticPp1NumbersItem);
+        ASSERT_NE(automatic, nullptr);
+        EXPECT_TRUE(pp1->actions().contains(automatic));
+        EXPECT_EQ(automatic->text(), QStringLiteral("เลขที่ ปพ.๑ อัตโนมัติ"));
+        EXPECT_TRUE(automatic->isEnabled());
+        EXPECT_TRUE(automatic->isCheckable());
+        EXPECT_TRUE(automatic->isChecked());
+        const QString table = w->cohort().table(QStringLiteral("Student"));
+        addNumberedStudents(f.db(), table, 2);
+        w->students().refresh();
+        const auto students = [&] {
+            QString out;
+            for (const QVariantList &r : f.db().rows(QStringLiteral("SELECT * FROM %1").arg(db::quoteIdent(table))))
+                for (const QVariant &v : r)
+                    out += v.toString() + QLatin1Char('|');
+            return out;
+        };
+        const QString before = students();
+        const int questions = f.prompter.asked.size();
+        for (bool expected : {false, true, false}) {
+            automatic->trigger();
+            EXPECT_EQ(automatic->isChecked(), expected);
+        }
+        EXPECT_EQ(students(), before);
+        EXPECT_EQ(f.prompter.asked.size(), questions);
+        f.closeAll();
+    }
+}

@@ -192,6 +192,12 @@ void StudentCommands::addRepairItems()
                                       : pp1All + QStringLiteral(" เฉพาะนักเรียนที่ไม่มีข้อมูล");
     item(pp1, n.pp1NumbersAll, pp1All, [this, pp1All] { renumberPp1(pp1All, false); });
     item(pp1, n.pp1NumbersEmpty, pp1Empty, [this, pp1Empty] { renumberPp1(pp1Empty, true); });
+    // A check mark, on at first, that each choice turns off or on; nothing reads it.
+    if (QAction *automatic = m_w.addItem(pp1, ids::AutomaticPp1NumbersItem, QStringLiteral("เลขที่ ปพ.๑ อัตโนมัติ"))) {
+        automatic->setCheckable(true);
+        automatic->setChecked(true);
+        automatic->setEnabled(true);
+    }
     if (n.pp2NumbersMenu) {
         const QString pp2 = QLatin1String(n.pp2NumbersMenu);
         m_w.addSubmenu(tools, pp2, QStringLiteral("เลขที่ ปพ.2"));
