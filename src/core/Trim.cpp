@@ -13,4 +13,14 @@ QString trimControl(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+bool isBlankText(const QString &text)
+{
+    for (const QChar c : text) {
+        const QChar::Category kind = c.category();
+        if (c.unicode() > 0x20 && !c.isSpace() && kind != QChar::Other_Format && kind != QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
 } // namespace core

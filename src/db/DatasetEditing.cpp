@@ -1,4 +1,5 @@
 // Editing a dataset's rows: edit, insert, post, cancel and delete.
+#include "core/Trim.h"
 #include "db/Dataset.h"
 
 #include "db/FieldValues.h"
@@ -169,7 +170,7 @@ bool Dataset::isModified() const
         const QVariant &v = r[int(i)];
         if (v.isNull())
             continue;
-        if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
+        if (v.typeId() == QMetaType::QString && core::isBlankText(v.toString()))
             continue;
         return true;
     }
