@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QStyle>
 #include <QToolTip>
 
@@ -184,6 +185,20 @@ void DataGrid::commitData(QWidget *editor)
         emit cellEdited(index);
 }
 
+bool DataGrid::handlesEnter() const { return isSignalConnected(QMetaMethod::fromSignal(&DataGrid::enterPressed)); }
+
+void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // A delegate closes its editor with this hint for Enter only, after it wrote the value into
+    // the editor's row; the view's own moves call closeEditor directly, not through a delegate.
+    const bool enter = hint == QAbstractItemDelegate::SubmitModelCache &&
+        qobject_cast<QAbstractItemDelegate *>(sender()) && editor &&
+        indexWidget(indexAt(editor->geometry().center())) == editor;
+    QTableView::closeEditor(editor, hint);
+    if (enter && handlesEnter())
+        emit enterPressed();
+}
+
 void DataGrid::commitPendingEdit()
 {
     if (state() != QAbstractItemView::EditingState)
@@ -196,6 +211,13 @@ void DataGrid::commitPendingEdit()
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && handlesEnter()) {
+        // In a cell being typed this is the editor's Enter passed on: the delegate writes the
+        // value and closes the editor after it, and closeEditor goes on from there.
+        if (state() != QAbstractItemView::EditingState)
+            emit enterPressed();
+        return;
+    }
     db::Dataset *ds = dataset();
     if (ds && ds->isOpen() && !m_readOnly && state() != QAbstractItemView::EditingState) {
         const bool plain = event->modifiers() == Qt::NoModifier;

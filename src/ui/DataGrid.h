@@ -3,7 +3,9 @@
 // grid scrolls the dataset (which posts a pending edit), and moving the dataset moves the grid.
 // A modified row is also posted when the cursor leaves a cell for another column. Down on the
 // last row appends a row, Esc cancels a pending edit. Selected rows are kept by STD_ID when the
-// dataset reads its rows again.
+// dataset reads its rows again. A window that gives Enter a meaning (down the column, on to the
+// next grid, open the student) connects enterPressed: the grid then keeps Enter to itself and
+// emits it once per key, after what an open editor held went into its own row.
 
 #include "ui/DatasetModel.h"
 
@@ -44,16 +46,20 @@ signals:
     void errorOccurred(const QString &message);
     // The user left a cell whose editor wrote into the field (after the model took the value).
     void cellEdited(const QModelIndex &index);
+    // Enter on a cell; with an editor open, once its value is in its row and it has closed.
+    void enterPressed();
 
 protected:
     bool viewportEvent(QEvent *event) override;
     void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     void followDataset(int row);
     bool run(const std::function<void()> &work);
+    bool handlesEnter() const;
 
     DatasetModel *m_model = nullptr;
     QList<qint64> m_keptIds;

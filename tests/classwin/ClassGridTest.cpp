@@ -5,10 +5,11 @@
 #include "ui/DataGrid.h"
 #include "MainWindowHost.h"
 
-#include <gtest/gtest.h>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
 
 using namespace classwin;
 
@@ -99,20 +100,26 @@ TEST(ClassGrid, DownOnTheLastRowMakesAStudentOnlyWhenSomethingIsTyped)
     EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Y_2565_Std_2_Edu_1A1\"")).toInt(), 0);
     EXPECT_EQ(f.prompter.asked.size(), questions);
 
-    // Down and only blanks typed, left by Up, by Tab to the next column or by Return: the row is
-    // dropped as an untouched one.
-    for (int key : {int(Qt::Key_Up), int(Qt::Key_Tab), int(Qt::Key_Return)}) {
-        SCOPED_TRACE(key);
-        w->students().last();
-        g->setCurrentIndex(g->datasetModel()->index(w->students().row(), g->datasetModel()->columnOf(QStringLiteral("FNAME"))));
-        press(g, Qt::Key_Down);
-        ASSERT_EQ(w->students().rowCount(), 2);
-        ASSERT_NE(type(g, QStringLiteral("   "), key), nullptr);
-        w->students().checkBrowseMode();
-        EXPECT_EQ(w->students().rowCount(), 1);
-        EXPECT_EQ(f.count(), 1);
-        EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Y_2565_Std_2_Edu_1A1\"")).toInt(), 0);
-    }
+    // Down and only blanks typed or pasted (invisible ones too: zero-width space, byte-order mark,
+    // zero-width joiner), left by Up, by Tab to the next column or by Return: the row is dropped
+    // as an untouched one.
+    const QString blanks[] = {QStringLiteral("   "), QStringLiteral("\u200B"), QStringLiteral("\uFEFF"),
+                              QStringLiteral("\u200D"), QStringLiteral(" \u200B\u200C\u2060 ")};
+    for (const QString &blank : blanks)
+        for (int key : {int(Qt::Key_Up), int(Qt::Key_Tab), int(Qt::Key_Return)}) {
+            SCOPED_TRACE(key);
+            SCOPED_TRACE(blank.toUcs4().value(blank.startsWith(QLatin1Char(' ')) ? 1 : 0));
+            w->students().last();
+            g->setCurrentIndex(
+                g->datasetModel()->index(w->students().row(), g->datasetModel()->columnOf(QStringLiteral("FNAME"))));
+            press(g, Qt::Key_Down);
+            ASSERT_EQ(w->students().rowCount(), 2);
+            ASSERT_NE(type(g, blank, key), nullptr);
+            w->students().checkBrowseMode();
+            EXPECT_EQ(w->students().rowCount(), 1);
+            EXPECT_EQ(f.count(), 1);
+            EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Y_2565_Std_2_Edu_1A1\"")).toInt(), 0);
+        }
     w->students().last();
     g->setCurrentIndex(g->datasetModel()->index(w->students().row(), g->datasetModel()->columnOf(QStringLiteral("FNAME"))));
 
@@ -178,4 +185,41 @@ TEST(ClassGrid, TypedCellsPostWithoutEditorWarningsAndATakenNumberIsTold)
     QCoreApplication::processEvents();
     EXPECT_EQ(f.count(QStringLiteral("SCLINK = '00002' AND LICENSE = '777'")), 1);
     EXPECT_TRUE(warnings.list.filter(QStringLiteral("editor")).isEmpty()) << warnings.list.join('\n').toStdString();
+}
+
+// Enter in a cell being typed, in a list whose Enter opens the student: the value is stored on
+// that student first, then the student opens, once; the cursor stays on him.
+TEST(ClassGrid, EnterInATypedCellStoresTheValueThenOpensTheStudentOnce)
+{
+    Fixture f;
+    ClassWindow *w = f.open(QStringLiteral("ม.2"));
+    ASSERT_NE(w, nullptr);
+    for (int i = 1; i <= 3; ++i)
+        f.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE, SNAME, FNAME, LNAME, STATUS) VALUES (?, ?, "
+                                   "'เด็กชาย', ?, 'ใจดี', 'นักเรียน')")
+                        .arg(f.student),
+                    {QStringLiteral("0000%1").arg(i), QString::number(100 + i), QStringLiteral("ชื่อ%1").arg(i)});
+    w->students().refresh();
+    ui::DataGrid *g = gridWith(w, QStringLiteral("LICENSE"));
+    ASSERT_NE(g, nullptr);
+    w->locateStudent(QStringLiteral("00002"));
+    QStringList opened; // the student opened, and his number as stored at that moment
+    QObject::connect(w, &ClassWindow::studentActivated, w, [&](const QString &sclink) {
+        opened << sclink + QLatin1Char('=') +
+                f.db()
+                    .scalar(QStringLiteral("SELECT LICENSE FROM %1 WHERE SCLINK = ?").arg(f.student), {sclink})
+                    .toString();
+    });
+    Warnings warnings;
+    g->edit(g->currentIndex());
+    auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("777"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("00002=777")});
+    EXPECT_EQ(w->currentSclink(), QStringLiteral("00002"));
+    EXPECT_TRUE(warnings.list.filter(QStringLiteral("commitData")).isEmpty()) << warnings.list.join('\n').toStdString();
 }

@@ -21,11 +21,13 @@
 #include "support/TestSupport.h"
 #include "ui/DataGrid.h"
 
+#include "support/GridKeys.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace curriculum;
@@ -321,3 +323,132 @@ TEST_F(GradeEntry, EnterPostsAndMovesDownTheColumn)
         return int(QDialog::Rejected);
     });
 }
+
+namespace {
+
+// A class of each level with four students in one room, numbered 1 to 4, and one subject.
+struct SheetLevel {
+    const char *level;
+    const char *cohortYear;
+    const char *cls;
+    const char *code;
+    const char *firstPart; // the first score column: SY1 at level A, SYP at levels B and C
+};
+
+class SheetOfLevel : public ::testing::TestWithParam<SheetLevel> {
+protected:
+    testsupport::TempHome home;
+    school::AppContext app;
+    core::FixedPrompter prompter{true};
+    Cohort c{QString::fromLatin1(GetParam().level), QString::fromLatin1(GetParam().cohortYear)};
+    QString subjectTable;
+
+    void SetUp() override
+    {
+        const SheetLevel &p = GetParam();
+        const school::ClassInfo *info = school::classInfo(QString::fromUtf8(p.cls));
+        ASSERT_NE(info, nullptr);
+        app.setAppPath(home.path());
+        ASSERT_TRUE(app.openDatabase());
+        app.setAcademicYear(QStringLiteral("2567"));
+        app.enterClass(*info, c.year.toInt());
+        school::ensureStartupTables(db());
+        school::ensureCohortTables(db(), c.shellLevel(), c.year.toInt());
+        const int g = info->gradeInLevel;
+        subjectTable = c.subjectSuffix(g, c.isA() ? 0 : 1, false);
+        db().exec(QStringLiteral("INSERT INTO %1 (PLLINK, DEST) VALUES ('0001', 'สามัญ')")
+                      .arg(c.quoted(QStringLiteral("Edu_Plan"))));
+        db().exec(QStringLiteral("INSERT INTO %1 (PLLINK, Class, Term, Status, EDCODE, DEST, EDUNIT) VALUES ('0001', "
+                                 "?, ?, 'A', ?, 'คณิตศาสตร์', ?)")
+                      .arg(c.quoted(QStringLiteral("Edu_00"))),
+                  {QString::fromUtf8(p.cls), c.isA() ? QString() : QStringLiteral("1"), QString::fromUtf8(p.code),
+                   c.isA() ? 160 : 1.5});
+        for (int i = 1; i <= 4; ++i) {
+            const QString sc = QStringLiteral("0000%1").arg(i);
+            db().exec(
+                QStringLiteral(
+                    "INSERT INTO %1 (SCLINK, LICENSE, Status, PLLINK, SNAME, FNAME, LNAME, Year0%2, Room0%2, No_0%2) "
+                    "VALUES (?, ?, 'นักเรียน', '0001', 'ด.ช.', ?, 'ใจดี', '2567', '1', ?)")
+                    .arg(c.quoted(QStringLiteral("Student")))
+                    .arg(g),
+                {sc, QStringLiteral("10%1").arg(i), QStringLiteral("นักเรียน%1").arg(i), QString::number(i)});
+            db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Status, EDCODE, DEST, EDUNIT) VALUES (?, '0001', "
+                                     "'A', ?, 'คณิตศาสตร์', 1)")
+                          .arg(c.quoted(subjectTable)),
+                      {sc, QString::fromUtf8(p.code)});
+        }
+    }
+    db::Database &db() { return app.database(); }
+    GradeEntryResult run(const std::function<int(ScoreEntryWindow &)> &show)
+    {
+        GradeEntryHooks hooks;
+        hooks.show = show;
+        hooks.prompter = &prompter;
+        return runGradeEntry(nullptr, app, c, QString::fromUtf8(GetParam().cls), QString::fromUtf8(GetParam().code),
+                             hooks);
+    }
+    // The window shown and active, the keyboard in the first score column of the first row.
+    static void openAtFirstScore(ScoreEntryWindow &w)
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        ::ui::DataGrid *g = w.grid();
+        g->setFocus();
+        g->setCurrentIndex(
+            g->model()->index(0, g->datasetModel()->columnOf(QString::fromLatin1(GetParam().firstPart))));
+    }
+    // The full mark of the first part, typed into its box.
+    static void typeFullMark(ScoreEntryWindow &w, const QString &text)
+    {
+        QLineEdit *e = w.fullMarkEdit(0);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    QStringList stored(const QString &column)
+    {
+        QStringList out;
+        for (const QVariantList &r : db().rows(
+                 QStringLiteral("SELECT ifnull(%1, '-') FROM %2 ORDER BY SCLINK").arg(column, c.quoted(subjectTable))))
+            out << r.at(0).toString();
+        return out;
+    }
+};
+
+} // namespace
+
+// A column of scores typed with Enter after each, as a registrar types them: each score lands on
+// its own student and the cursor goes down one row at a time (and stays on the last), at every
+// level; Qt is never handed an editor the grid has already let go.
+TEST_P(SheetOfLevel, EnterTypesAColumnOfScoresOnTheirOwnRows)
+{
+    testsupport::QtWarnings warnings;
+    const GradeEntryResult r = run([](ScoreEntryWindow &w) {
+        typeFullMark(w, QStringLiteral("30"));
+        openAtFirstScore(w);
+        ::ui::DataGrid *g = w.grid();
+        const int column = g->currentIndex().column();
+        const char *const scores[] = {"20", "14", "0", "30"};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(testsupport::typeAndEnter(QLatin1String(scores[i]))) << i;
+            EXPECT_EQ(g->currentIndex().row(), qMin(i + 1, 3)) << "after the score of row " << i;
+            EXPECT_EQ(g->currentIndex().column(), column);
+        }
+        EXPECT_FALSE(w.table().isEditing());
+        return int(QDialog::Accepted);
+    });
+    ASSERT_EQ(r, GradeEntryResult::Saved) << prompter.told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored(QString::fromLatin1(GetParam().firstPart)), (QStringList{"20", "14", "0", "30"}));
+    EXPECT_TRUE(prompter.told.isEmpty()) << prompter.told.join(QLatin1Char('\n')).toStdString();
+    for (const QString &m : testsupport::QtWarnings::list)
+        EXPECT_FALSE(m.contains(QStringLiteral("commitData"))) << m.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SheetOfLevel,
+                         ::testing::Values(SheetLevel{"1", "2569", "ป.5", "ค15101", "SY1"},
+                                           SheetLevel{"2", "2566", "ม.2", "ค22101", "SYP"},
+                                           SheetLevel{"3", "2566", "ม.5", "ค32101", "SYP"}),
+                         [](const ::testing::TestParamInfo<SheetLevel> &info) {
+                             return std::string("Level") + info.param.level;
+                         });

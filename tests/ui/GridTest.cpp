@@ -1,6 +1,8 @@
-#include <gtest/gtest.h>
+#include "support/GridKeys.h"
+#include "support/TestSupport.h"
 #include "ui/DataGrid.h"
 #include "ui/FieldLink.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -179,4 +181,35 @@ TEST_F(GridTest, HoveringACutNameShowsItWhole)
     // Wide enough, the long name needs no tip.
     grid.setColumnWidth(1, grid.fontMetrics().horizontalAdvance(longName) + 20);
     EXPECT_EQ(grid.cutTextAt(at(0, 1)), QString());
+}
+
+// A window that gives Enter its meaning (here: post and go down the column) gets it once per key,
+// typed into a cell's editor or pressed on a cell, and only after the editor's value went into
+// its own row.
+TEST_F(GridTest, EnterComesOncePerKeyAfterTheEditorsValueIsInItsRow)
+{
+    ui::DataGrid grid;
+    grid.setDataset(ds.get());
+    grid.setColumns({{QStringLiteral("SCLINK"), {}, true}, {QStringLiteral("FNAME"), {}, false}});
+    QStringList seen; // the row and its name at each Enter
+    QObject::connect(&grid, &ui::DataGrid::enterPressed, &grid, [&] {
+        const QModelIndex at = grid.currentIndex();
+        seen << QStringLiteral("%1:%2").arg(at.row()).arg(ds->field(QStringLiteral("FNAME")).asString());
+        ds->post();
+        grid.setCurrentIndex(grid.model()->index(qMin(at.row() + 1, grid.model()->rowCount() - 1), at.column()));
+    });
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(1, 1));
+    testsupport::QtWarnings warnings;
+    for (const char *name : {"ขวัญ", "", "งาม"})
+        EXPECT_TRUE(testsupport::typeAndEnter(QString::fromUtf8(name)));
+    EXPECT_EQ(seen, (QStringList{"1:ขวัญ", "2:ค", "3:งาม"}));
+    EXPECT_EQ(stored(QStringLiteral("00002")), QStringLiteral("ขวัญ"));
+    EXPECT_EQ(stored(QStringLiteral("00003")), QStringLiteral("ค"));
+    EXPECT_EQ(stored(QStringLiteral("00004")), QStringLiteral("งาม"));
+    EXPECT_TRUE(warnings.list.filter(QStringLiteral("commitData")).isEmpty())
+        << warnings.list.join(QLatin1Char('\n')).toStdString();
 }

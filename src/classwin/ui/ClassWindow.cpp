@@ -363,8 +363,11 @@ void ClassWindow::buildPages()
         ui::DataGrid *g = page->grid();
         g->installEventFilter(this);
         g->viewport()->installEventFilter(this);
-        if (v.doubleClickOpens)
+        if (v.doubleClickOpens) {
             connect(g, &QAbstractItemView::doubleClicked, this, [this] { activateCurrent(); });
+            // Enter opens the student too; typed into a cell, once the value is in its row.
+            connect(g, &ui::DataGrid::enterPressed, this, [this] { activateCurrent(); });
+        }
         connect(g, &ui::DataGrid::errorOccurred, this, [this](const QString &m) { m_prompter.warn(m); });
         watchParticulars(g, app().database(), cohort(), m_prompter);
         for (QLineEdit *e : page->header()->roomEdits()) {
@@ -594,16 +597,6 @@ bool ClassWindow::eventFilter(QObject *watched, QEvent *event)
             if (key->key() == Qt::Key_A && (key->modifiers() & Qt::ControlModifier)) {
                 selectAll();
                 return true;
-            }
-        } else if (event->type() == QEvent::KeyPress && watched == g) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            // While a cell is edited its editor has the keys, not the grid.
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                auto *page = qobject_cast<ListPage *>(m_stack->currentWidget());
-                if (page && page->view().doubleClickOpens) {
-                    activateCurrent();
-                    return true;
-                }
             }
         } else if (event->type() == QEvent::MouseButtonRelease && watched == g->viewport()) {
             auto *mouse = static_cast<QMouseEvent *>(event);

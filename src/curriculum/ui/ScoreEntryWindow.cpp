@@ -13,7 +13,6 @@
 #include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -207,13 +206,8 @@ void ScoreEntryWindow::openTable()
     for (const char *f : {"SY1", "SY2", "SY3", "SY4", "SYP", "SYS", "SYF", "SYT"})
         if (db::Field fld = m_table->findField(QLatin1String(f)); fld.isValid())
             fld.setDisplayFormat(QStringLiteral("0.##"));
-    m_grid->installEventFilter(this);
-    // Enter in a cell editor also posts the row and goes down the column.
-    connect(m_grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
-                if (hint == QAbstractItemDelegate::SubmitModelCache)
-                    QMetaObject::invokeMethod(this, [this] { enterPressed(); }, Qt::QueuedConnection);
-            });
+    // Enter, on a cell or in its editor, posts the row and goes down the column.
+    connect(m_grid, &::ui::DataGrid::enterPressed, this, &ScoreEntryWindow::enterPressed);
 }
 
 ScoreEntryWindow::~ScoreEntryWindow() { delete m_grid; }
@@ -341,26 +335,15 @@ void ScoreEntryWindow::resizeEvent(QResizeEvent *event)
     m_header->relayout();
 }
 
-bool ScoreEntryWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter posts and moves down in the same column; past the last row the cursor stays.
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            enterPressed();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void ScoreEntryWindow::enterPressed()
 {
     const QModelIndex cur = m_grid->currentIndex();
-    Navigator::guarded(this, [&] {
-        if (m_table->isEditing())
-            m_table->post();
-    });
+    // A refused row keeps the cursor for the correction.
+    if (!Navigator::guarded(this, [&] {
+            if (m_table->isEditing())
+                m_table->post();
+        }))
+        return;
     if (cur.isValid() && cur.row() + 1 < m_grid->model()->rowCount())
         m_grid->setCurrentIndex(m_grid->model()->index(cur.row() + 1, cur.column()));
 }

@@ -3,7 +3,6 @@
 #include "record/RecordWindowIds.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 
 namespace record {
 
@@ -32,23 +31,6 @@ void RecordGrid::selectColumn(int column)
 int RecordGrid::currentColumn() const
 {
     return currentIndex().isValid() ? currentIndex().column() : 0;
-}
-
-void RecordGrid::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != QAbstractItemView::EditingState) {
-        emit enterPressed();
-        return;
-    }
-    ui::DataGrid::keyPressEvent(event);
-}
-
-void RecordGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
-{
-    ui::DataGrid::closeEditor(editor, hint);
-    // Enter in a cell being typed: the value is in, the chain goes on as from the cell.
-    if (hint == QAbstractItemDelegate::SubmitModelCache)
-        emit enterPressed();
 }
 
 } // namespace record

@@ -1,6 +1,7 @@
 #pragma once
-// A grid of the record window: a data grid without title row or row indicator whose Enter key,
-// typed in a cell or on a cell, is handed to the window's Enter chain.
+// A grid of the record window: a data grid without title row or row indicator. Its Enter key,
+// typed in a cell or on a cell, is the data grid's enterPressed, which the window's Enter chain
+// takes.
 
 #include "ui/DataGrid.h"
 
@@ -14,13 +15,6 @@ public:
     // Selects a column of the current row (the first row when there is no current row).
     void selectColumn(int column);
     int currentColumn() const;
-
-signals:
-    void enterPressed();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     int m_number;
