@@ -92,25 +92,30 @@ void applyScoreRule(bool levelA, bool calGpa, const FullMarks &m, ScoreRow &r)
         r.gp = grade(sum);
 }
 
-std::optional<QString> scoreAboveFullMarks(bool levelA, const FullMarks &marks, const ScoreRow &row,
-                                           const QString &student, const QString &subject)
+std::optional<QString> scoreOutsideFullMarks(bool levelA, const FullMarks &marks, const ScoreRow &row,
+                                             const QString &student, const QString &subject)
 {
     const double scores[4] = {levelA ? row.sy[0] : row.syp, levelA ? row.sy[1] : row.sys, levelA ? row.sy[2] : row.syf,
                               levelA ? row.sy[3] : 0};
+    QString whose = student.trimmed();
+    if (!subject.trimmed().isEmpty())
+        whose += QStringLiteral(" วิชา ") + subject.trimmed();
+    whose = whose.trimmed();
     for (int i = 0; i < (levelA ? 4 : 3); ++i) {
-        if (marks.f[i] > 0 && scores[i] > marks.f[i]) {
-            QString whose = student.trimmed();
-            if (!subject.trimmed().isEmpty())
-                whose += QStringLiteral(" วิชา ") + subject.trimmed();
-            return QStringLiteral("คะแนน %1 ของ %2 เกินคะแนนเต็ม %3")
-                .arg(QString::number(scores[i]), whose.trimmed(), QString::number(marks.f[i]));
-        }
+        const QString score = QString::number(scores[i]);
+        const QString full = QString::number(marks.f[i]);
+        if (scores[i] < 0)
+            return marks.f[i] > 0
+                ? QStringLiteral("คะแนน %1 ของ %2 ติดลบ คะแนนต้องอยู่ระหว่าง 0 ถึงคะแนนเต็ม %3").arg(score, whose, full)
+                : QStringLiteral("คะแนน %1 ของ %2 ติดลบ คะแนนต้องไม่ต่ำกว่า 0").arg(score, whose);
+        if (marks.f[i] > 0 && scores[i] > marks.f[i])
+            return QStringLiteral("คะแนน %1 ของ %2 เกินคะแนนเต็ม %3").arg(score, whose, full);
     }
     return std::nullopt;
 }
 
-void refuseScoreAboveFullMarks(bool levelA, const std::optional<FullMarks> &marks, db::Dataset &ds,
-                               const QString &student)
+void refuseScoreOutsideFullMarks(bool levelA, const std::optional<FullMarks> &marks, db::Dataset &ds,
+                                 const QString &student)
 {
     const auto num = [&ds](const QString &name) {
         const db::Field f = ds.findField(name);
@@ -131,7 +136,7 @@ void refuseScoreAboveFullMarks(bool levelA, const std::optional<FullMarks> &mark
     };
     const QString name = student.isEmpty() ? text(QStringLiteral("CalNAME")) : student;
     const QString subject = (text(QStringLiteral("EDCODE")) + QLatin1Char(' ') + text(QStringLiteral("DEST"))).trimmed();
-    if (const std::optional<QString> message = scoreAboveFullMarks(levelA, marks.value_or(stored), r, name, subject))
+    if (const std::optional<QString> message = scoreOutsideFullMarks(levelA, marks.value_or(stored), r, name, subject))
         throw db::Error(*message);
 }
 

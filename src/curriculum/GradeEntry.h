@@ -59,18 +59,18 @@ void applyScoreRule(bool levelA, bool calGpa, const FullMarks &marks, ScoreRow &
 // state): reads the columns, applies the rule, writes the results back.
 void applyScoreRule(bool levelA, bool calGpa, const FullMarks &marks, db::Dataset &row);
 
-// The first score above its full marks (full marks of 0 limit nothing): level A SY1 … SY4, levels
-// B and C SYP, SYS, SYF. The Thai message names the score, the student, the subject (when given)
-// and the full marks: "คะแนน 150 ของ ด.ช.ก ข วิชา ท21101 ภาษาไทย เกินคะแนนเต็ม 50"; nothing when
-// every score is within its full marks.
-std::optional<QString> scoreAboveFullMarks(bool levelA, const FullMarks &marks, const ScoreRow &row,
-                                           const QString &student, const QString &subject = {});
+// The first score below 0 or above its full marks (full marks of 0 limit nothing above): level A
+// SY1 … SY4, levels B and C SYP, SYS, SYF. The Thai message names the score, the student, the
+// subject (when given) and the full marks: "คะแนน 150 ของ ด.ช.ก ข วิชา ท21101 ภาษาไทย เกินคะแนนเต็ม 50",
+// "คะแนน -5 ของ … ติดลบ คะแนนต้องอยู่ระหว่าง 0 ถึงคะแนนเต็ม 50"; nothing when every score is within.
+std::optional<QString> scoreOutsideFullMarks(bool levelA, const FullMarks &marks, const ScoreRow &row,
+                                             const QString &student, const QString &subject = {});
 // The same check on a dataset's current row (before it is posted), with the full marks given or,
 // without them, those stored on the row (SYT1 … SYT4); throws db::Error with the message. The
 // student's name is the row's CalNAME unless given; the subject is the row's EDCODE and DEST.
 // Every level's record window and the class-wide score entry refuse through this one check.
-void refuseScoreAboveFullMarks(bool levelA, const std::optional<FullMarks> &marks, db::Dataset &row,
-                               const QString &student = {});
+void refuseScoreOutsideFullMarks(bool levelA, const std::optional<FullMarks> &marks, db::Dataset &row,
+                                 const QString &student = {});
 // Whether the level-A computation is on: CalGPA of zone SetFrom_1_A is not exactly "False".
 bool levelAScoresOn(db::Database &db);
 

@@ -95,7 +95,7 @@ TEST(ScoreRule, LevelsBAndCSumTheTypedScores)
     EXPECT_EQ(r.gp, QStringLiteral("0"));
 }
 
-TEST(ScoreRule, ScoresAboveTheirFullMarksAreFound)
+TEST(ScoreRule, ScoresBelowZeroOrAboveTheirFullMarksAreFound)
 {
     struct Case {
         const char *name;
@@ -111,24 +111,44 @@ TEST(ScoreRule, ScoresAboveTheirFullMarksAreFound)
     ScoreRow within;
     within.sy[0] = 20;
     within.syp = 80; // not a level-A part
+    ScoreRow negativeA;
+    negativeA.sy[1] = -5;
+    ScoreRow negativeB;
+    negativeB.sys = -0.5;
     const Case cases[] = {
         {"level A third part", true, {{20, 30, 20, 30}}, a, "คะแนน 21 ของ ก ข เกินคะแนนเต็ม 20"},
         {"no full mark limits nothing", true, {{20, 30, 0, 30}}, a, nullptr},
         {"level B final", false, {{20, 40, 40, 0}}, b, "คะแนน 41 ของ ก ข เกินคะแนนเต็ม 40"},
         {"the full mark itself", true, {{20, 30, 20, 30}}, within, nullptr},
+        {"level A below zero",
+         true,
+         {{20, 30, 20, 30}},
+         negativeA,
+         "คะแนน -5 ของ ก ข ติดลบ คะแนนต้องอยู่ระหว่าง 0 ถึงคะแนนเต็ม 30"},
+        {"below zero without a full mark",
+         true,
+         {{20, 0, 20, 30}},
+         negativeA,
+         "คะแนน -5 ของ ก ข ติดลบ คะแนนต้องไม่ต่ำกว่า 0"},
+        {"level B midterm below zero",
+         false,
+         {{20, 40, 40, 0}},
+         negativeB,
+         "คะแนน -0.5 ของ ก ข ติดลบ คะแนนต้องอยู่ระหว่าง 0 ถึงคะแนนเต็ม 40"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<QString> m = scoreAboveFullMarks(c.levelA, c.marks, c.row, QStringLiteral(" ก ข "));
+        const std::optional<QString> m = scoreOutsideFullMarks(c.levelA, c.marks, c.row, QStringLiteral(" ก ข "));
         if (c.found)
             EXPECT_EQ(m.value_or(QString()), QString::fromUtf8(c.found));
         else
             EXPECT_FALSE(m.has_value()) << m->toStdString();
     }
     // With the subject: the message names it after the student.
-    EXPECT_EQ(scoreAboveFullMarks(false, {{20, 40, 40, 0}}, b, QStringLiteral("ก ข"), QStringLiteral(" ท21101 ภาษาไทย "))
-                  .value_or(QString()),
-              QStringLiteral("คะแนน 41 ของ ก ข วิชา ท21101 ภาษาไทย เกินคะแนนเต็ม 40"));
+    EXPECT_EQ(
+        scoreOutsideFullMarks(false, {{20, 40, 40, 0}}, b, QStringLiteral("ก ข"), QStringLiteral(" ท21101 ภาษาไทย "))
+            .value_or(QString()),
+        QStringLiteral("คะแนน 41 ของ ก ข วิชา ท21101 ภาษาไทย เกินคะแนนเต็ม 40"));
 }
 
 TEST(SheetClass, TwelveClassesOnly)

@@ -2,6 +2,8 @@
 // remark editor opened over pending edits.
 #include "RecordFixture.h"
 
+#include "curriculum/GradePoints.h"
+#include "curriculum/ui/GridParts.h"
 #include "record/RecordMenus.h"
 #include "record/RecordWindowIds.h"
 #include "record/ui/ChoiceDialog.h"
@@ -9,10 +11,9 @@
 #include "record/ui/RecordGrid.h"
 #include "record/ui/RecordWindow.h"
 #include "record/ui/ScoreWindow.h"
-#include "curriculum/GradePoints.h"
-#include "curriculum/ui/GridParts.h"
-#include "ui/ScreenFit.h"
 #include "school/Settings.h"
+#include "support/GridKeys.h"
+#include "ui/ScreenFit.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -199,7 +200,7 @@ void typeThroughEditor(RecordGrid *g, int column, const QString &text, int key)
     auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(cell));
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
-    editor->insert(text);
+    QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key(key));
     QTest::qWait(50); // the queued refusal
 }
@@ -222,17 +223,99 @@ TEST(ScoreWindow, AScoreAboveItsFullMarkIsRefusedOnceAndTheCorrectionIsSaved)
         g->setFocus();
         f.prompter.told.clear();
         testsupport::QtWarnings warnings;
-        for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Return)}) {
-            SCOPED_TRACE(key);
-            f.prompter.told.clear();
-            typeThroughEditor(g, 6, QStringLiteral("150"), key); // SYP over its 50
-            ASSERT_EQ(f.prompter.told.size(), 1) << f.prompter.told.join(QLatin1Char('\n')).toStdString();
-            EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("วิชา ท21101 ภาษาไทย เกินคะแนนเต็ม 50")));
-            typeThroughEditor(g, 6, QStringLiteral("40"), key); // corrected: saved, nothing told
-            EXPECT_EQ(f.prompter.told.size(), 1) << f.prompter.told.join(QLatin1Char('\n')).toStdString();
-            EXPECT_DOUBLE_EQ(f.value("Edu_1A1", QStringLiteral("SYP"), QStringLiteral("SCLINK = '00001' AND EDCODE = 'ท21101'")).toDouble(), 40);
-        }
+        // SYP over its 50, and below 0, the same way.
+        const struct {
+            const char *typed;
+            const char *told;
+        } refused[] = {{"150", "วิชา ท21101 ภาษาไทย เกินคะแนนเต็ม 50"},
+                       {"-5", "วิชา ท21101 ภาษาไทย ติดลบ คะแนนต้องอยู่ระหว่าง 0 ถึงคะแนนเต็ม 50"}};
+        for (const auto &r : refused)
+            for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Return)}) {
+                SCOPED_TRACE(key);
+                SCOPED_TRACE(r.typed);
+                f.prompter.told.clear();
+                typeThroughEditor(g, 6, QLatin1String(r.typed), key);
+                ASSERT_EQ(f.prompter.told.size(), 1) << f.prompter.told.join(QLatin1Char('\n')).toStdString();
+                EXPECT_TRUE(f.prompter.told[0].contains(QString::fromUtf8(r.told))) << f.prompter.told[0].toStdString();
+                EXPECT_DOUBLE_EQ(
+                    f.value("Edu_1A1", QStringLiteral("SYP"), QStringLiteral("SCLINK = '00001' AND EDCODE = 'ท21101'"))
+                        .toDouble(),
+                    &r == refused && key == Qt::Key_Tab ? 0 : 40);
+                typeThroughEditor(g, 6, QStringLiteral("40"), key); // corrected: saved, nothing told
+                EXPECT_EQ(f.prompter.told.size(), 1) << f.prompter.told.join(QLatin1Char('\n')).toStdString();
+                EXPECT_DOUBLE_EQ(
+                    f.value("Edu_1A1", QStringLiteral("SYP"), QStringLiteral("SCLINK = '00001' AND EDCODE = 'ท21101'"))
+                        .toDouble(),
+                    40);
+            }
         EXPECT_TRUE(warnings.list.filter(QStringLiteral("commitData")).isEmpty()) << warnings.list.join(QLatin1Char('\n')).toStdString();
+        scores.reject();
+    }
+}
+
+// A column of scores typed with Enter after each, as a registrar types them, at every level: each
+// score lands on its own subject, the cursor goes down one subject with credits at a time (the
+// one without is passed over), and Qt is never handed an editor the grid has let go.
+TEST(ScoreWindow, EnterTypesAColumnOfScoresOnTheirOwnRows)
+{
+    const struct {
+        const char *cls;
+        const char *table;
+        int choice; // the class-term button
+        const char *score;
+    } cases[] = {{"ม.2", "Edu_1A1", 0, "SYP"}, {"ม.5", "Edu_1A1", 0, "SYP"}, {"ป.6", "Edu_4A", 3, "SY1"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cls);
+        TermWindow f(c.cls);
+        const bool a = f.cw->cohort().isA();
+        // Five subjects of the student, the second without credits, each at 5 of 50.
+        const QString table = f.table(c.table);
+        f.db().exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(table)));
+        const double units[] = {1.5, 0, 1.5, 1, 2};
+        for (int i = 0; i < 5; ++i)
+            f.db().exec(
+                QStringLiteral(
+                    "INSERT INTO %1 (SCLINK, PLLINK, Class, Status, EduSort, DESCODE, EDCODE, DEST, EDUNIT, SYT1, %2) "
+                    "VALUES ('00001', '0001', ?, 'A', ?, 'ค', ?, ?, ?, 50, 5)")
+                    .arg(db::quoteIdent(table), QLatin1String(c.score)),
+                {f.cw->cohort().classText(a ? 4 : 1), i + 1, QStringLiteral("ค2110%1").arg(i),
+                 QStringLiteral("วิชาที่ %1").arg(i + 1), a ? units[i] * 40 : units[i]});
+        for (int v = 1; v <= f.win->data().tableCount(); ++v)
+            f.win->data().table(v).refresh();
+        ScoreWindow scores(*f.win);
+        scores.show();
+        QApplication::setActiveWindow(&scores);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scores));
+        if (c.choice)
+            scores.choose(c.choice);
+        RecordGrid *g = scores.grid();
+        ASSERT_EQ(g->model()->rowCount(), 5);
+        const int column = g->datasetModel()->columnOf(QLatin1String(c.score));
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, column));
+        f.prompter.told.clear();
+        testsupport::QtWarnings warnings;
+        const struct {
+            const char *typed;
+            int rowAfter;
+        } keys[] = {{"18", 2}, {"12", 3}, {"0", 4}, {"50", -1}};
+        for (const auto &k : keys) {
+            SCOPED_TRACE(k.typed);
+            EXPECT_TRUE(testsupport::typeAndEnter(QLatin1String(k.typed)));
+            if (k.rowAfter >= 0) {
+                EXPECT_EQ(g->currentIndex().row(), k.rowAfter);
+                EXPECT_EQ(g->currentIndex().column(), column);
+            }
+        }
+        QStringList stored;
+        for (const QVariantList &r :
+             f.db().rows(QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = '00001' ORDER BY EduSort")
+                             .arg(QLatin1String(c.score), db::quoteIdent(table))))
+            stored << r.at(0).toString();
+        EXPECT_EQ(stored, (QStringList{"18", "5", "12", "0", "50"}));
+        EXPECT_TRUE(f.prompter.told.isEmpty()) << f.prompter.told.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(warnings.list.filter(QStringLiteral("commitData")).isEmpty())
+            << warnings.list.join(QLatin1Char('\n')).toStdString();
         scores.reject();
     }
 }

@@ -194,7 +194,7 @@ void ScoreEntryWindow::openTable()
     m_table->events.beforePost = [this](db::Dataset &d) {
         // What is typed is checked; the rows as stored are listed as they are.
         if (!m_filling)
-            refuseScoreAboveFullMarks(levelA(), fullMarks(), d);
+            refuseScoreOutsideFullMarks(levelA(), fullMarks(), d);
         applyScoreRule(levelA(), computationOn(), fullMarks(), d);
     };
     m_table->events.filterRecord = [this](db::Dataset &d) {
