@@ -238,8 +238,11 @@ bool RecordData::subjectsSaved()
     // What is typed into the student row goes in first, or re-reading it would drop it.
     saveStudent();
     curriculum::MakerScript script{m_app.appPath(), m_app.userGroup()};
-    if (!curriculum::calGapAllStored(m_db, m_cohort, sclink, script))
+    if (const curriculum::GpaOutcome out = curriculum::calGapAllStored(m_db, m_cohort, sclink, script); !out) {
+        if (!out.error.isEmpty() && m_level.tellsRecomputeErrors())
+            m_prompter.warn(out.error);
         return false;
+    }
     db::Dataset &areas = table(m_level.areaView());
     if (areas.isOpen() && !areas.isEditing())
         areas.refresh();

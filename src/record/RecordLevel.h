@@ -74,6 +74,9 @@ public:
     bool sortsPerStudent() const { return !isPrimary(); }
     // Level C's grid menu deletes the student's rows of a class-term.
     bool deletesTermRows() const { return m_level->code() == QLatin1String("3"); }
+    // Level C tells why the recompute of a student's averages failed; levels A and B keep
+    // quiet (the saved row stays saved either way).
+    bool tellsRecomputeErrors() const { return m_level->code() == QLatin1String("3"); }
 
     // Texts of the window.
     QString windowCaption() const;

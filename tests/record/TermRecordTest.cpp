@@ -184,6 +184,44 @@ TEST(TermRecord, AScoreAboveItsFullMarkIsRefusedNamingTheSubject)
     }
 }
 
+// A recompute that fails after a subject row was saved: level C tells why, level B keeps quiet;
+// the saved row stays saved at both.
+TEST(TermRecord, RecomputeErrorsAreToldAtLevelCOnly)
+{
+    const struct {
+        const char *cls;
+        bool told;
+    } cases[] = {{"ม.2", false}, {"ม.5", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cls);
+        TermFixture f(c.cls);
+        f.db().exec(
+            QStringLiteral(
+                "CREATE TRIGGER StopAverages BEFORE UPDATE OF LeTGP ON %1 BEGIN SELECT RAISE(ABORT, 'ดิสก์เต็ม'); END")
+                .arg(db::quoteIdent(f.table("Student"))));
+        const QString before =
+            f.value("Student", QStringLiteral("ifnull(LeTGP, '-')"), QStringLiteral("SCLINK = '00001'")).toString();
+        f.prompter.told.clear();
+        f.typeScores(1, {20, 30, 50}, {18, 27, 40});
+        EXPECT_DOUBLE_EQ(
+            f.value("Edu_1A1", QStringLiteral("SYT"), QStringLiteral("EDCODE = 'ท21101' AND SCLINK = '00001'"))
+                .toDouble(),
+            85);
+        EXPECT_EQ(
+            f.value("Student", QStringLiteral("ifnull(LeTGP, '-')"), QStringLiteral("SCLINK = '00001'")).toString(),
+            before);
+        if (c.told) {
+            ASSERT_EQ(f.prompter.told.size(), 1);
+            EXPECT_TRUE(f.prompter.told.first().startsWith(QStringLiteral("คำนวณผลการเรียนไม่สำเร็จ")))
+                << f.prompter.told.first().toStdString();
+            EXPECT_TRUE(f.prompter.told.first().contains(QStringLiteral("ดิสก์เต็ม")))
+                << f.prompter.told.first().toStdString();
+        } else {
+            EXPECT_TRUE(f.prompter.told.isEmpty()) << f.prompter.told.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
 TEST(TermRecord, OnlyTheExactFalseSwitchesTheRulesOff)
 {
     const struct {
