@@ -225,8 +225,11 @@ void ClassRecord::openStudents()
             const db::Field f = d.findField(column);
             return f.isValid() ? f.value() : QVariant();
         };
-        const qint64 id = d.idField() >= 0 ? d.field(d.idField()).asInteger() : 0;
-        return acceptRow(*lvl, m_filter, row, [&] { return m_searchTexts.text(id, [&] { return searchText(*lvl, row); }); });
+        // The row's id is read only when its search text is wanted.
+        return acceptRow(*lvl, m_filter, row, [&] {
+            const qint64 id = d.idField() >= 0 ? d.field(d.idField()).asInteger() : 0;
+            return m_searchTexts.text(id, [&] { return searchText(*lvl, row); });
+        });
     };
     ds.events.afterPost = [this](db::Dataset &) { recount(); };
     ds.events.afterDelete = [this](db::Dataset &) { recount(); };

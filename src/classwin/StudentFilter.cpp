@@ -77,12 +77,17 @@ const QStringList &statusEntries()
 
 QStringList roomFilterColumns(const school::Level &level)
 {
-    QStringList columns;
-    if (isLevelA(level))
-        columns << QStringLiteral("RoomB1") << QStringLiteral("RoomB2") << QStringLiteral("RoomB3");
-    for (int g = 1; g <= level.gradeCount(); ++g)
-        columns << QStringLiteral("Room") + two(g);
-    return columns;
+    // Asked for once a row whenever a list is filtered: each level's names are built once.
+    static const auto build = [](const school::Level &lvl) {
+        QStringList columns;
+        if (isLevelA(lvl))
+            columns << QStringLiteral("RoomB1") << QStringLiteral("RoomB2") << QStringLiteral("RoomB3");
+        for (int g = 1; g <= lvl.gradeCount(); ++g)
+            columns << QStringLiteral("Room") + two(g);
+        return columns;
+    };
+    static const QStringList a = build(school::Level::A()), b = build(school::Level::B()), c = build(school::Level::C());
+    return isLevelA(level) ? a : isLevelC(level) ? c : b;
 }
 
 bool textTestPasses(const FilterInput &input, const QString &searchText)

@@ -416,15 +416,22 @@ void StudentCommands::keepDetailRows()
     const QString key = m_w.currentSclink();
     if (key.isEmpty())
         return;
+    // The same student again with nothing written since his rows were kept (a filter keystroke
+    // that leaves him first, a redraw): his rows are as they were.
+    db::Database &db = m_w.app().database();
+    if (key == m_keptKey && db.totalChanges() == m_keptAtChanges)
+        return;
     m_keeping = true;
     try {
         // The details follow the list by themselves; they are read again only when a row of
         // theirs was just added or removed.
-        if (classwin::keepDetailRows(m_w.app().database(), m_w.cohort(), key)) {
+        if (classwin::keepDetailRows(db, m_w.cohort(), key)) {
             for (db::Dataset *d : {&m_w.record().onet(), m_w.record().english()})
                 if (d && d->isOpen() && !d->isEditing())
                     d->refresh();
         }
+        m_keptKey = key;
+        m_keptAtChanges = db.totalChanges();
     } catch (const db::Error &e) {
         core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::keepDetailRows"), e);
         m_w.prompter().warn(e.message());

@@ -98,6 +98,9 @@ private:
 
     ClassWindow &m_w;
     bool m_keeping = false;
+    // The student whose detail rows were last kept, and the database's change count just after.
+    QString m_keptKey;
+    qint64 m_keptAtChanges = -1;
     QString m_appendedKey, m_appendedPlan; // an appended row being posted, until it gets its rows
 };
 
