@@ -17,6 +17,11 @@ QString gradeFromPercent(double p)
     return QStringLiteral("0");
 }
 
+QString gradedSql(const QString &column)
+{
+    return QStringLiteral("trim(%1) IN ('0', '1', '1.5', '2', '2.5', '3', '3.5', '4')").arg(column);
+}
+
 float scorePercent(double score, double full)
 {
     return full != 0 ? float(score / full * 100.0) : 0.0f;

@@ -17,6 +17,11 @@ namespace curriculum {
 // Grade text of a percentage: each band's lower bound belongs to it (50 → "1", 80 → "4").
 QString gradeFromPercent(double percent);
 
+// An SQL condition that holds when `column` (an expression of a subject row) holds a grade "0"
+// to "4" ("1.5", "2.5" and "3.5" included), blanks around it ignored: a row graded, whatever its
+// score. Not graded yet (blank), "ร", "มส" and the other texts do not hold it.
+QString gradedSql(const QString &column);
+
 // Percentage of a score over its full mark, held in single precision; 0 without a full mark.
 float scorePercent(double score, double full);
 // A term's percentage from its two parts: only the parts whose full mark is not 0 count; 0

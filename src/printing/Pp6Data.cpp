@@ -1,9 +1,10 @@
 #include "printing/Pp6Data.h"
 
 #include "core/Feedback.h"
-#include "curriculum/Cohort.h"
 #include "core/NumberPattern.h"
 #include "core/ThaiDate.h"
+#include "curriculum/Cohort.h"
+#include "curriculum/GradePoints.h"
 #include "db/Database.h"
 #include "printing/RowWriter.h"
 #include "school/TableEngine.h"
@@ -42,9 +43,9 @@ QString fullName(const db::Statement &st, const char *title, const char *first, 
     return text(st, title) + text(st, first) + QStringLiteral("  ") + text(st, last);
 }
 
-// Highest, lowest and average of a score over the enrolled students who have that score, by
-// subject code and by name. A score of zero (or none) is a student not graded yet: counted, he
-// would make every card of the class read 0 as the lowest score and pull the average down.
+// Highest, lowest and average of a score over the enrolled students whose row of the subject
+// holds a grade in the matching grade column ("0" to "4"); a score of 0 so graded counts. A row
+// not graded yet (its 0 is no score), "ร" and "มส" stay out. Nobody graded: no statistics.
 struct Stat {
     double max = 0, min = 0, avg = 0;
 };
@@ -57,11 +58,22 @@ struct Stats {
     }
 };
 
-Stats classStats(db::Database &db, const QString &subjects, const QString &students, const QStringList &scores, bool byName)
+// A score column and the grade column that grades it.
+struct GradedScore {
+    const char *score;
+    const char *grade;
+};
+
+Stats classStats(db::Database &db, const QString &subjects, const QString &students, const QList<GradedScore> &scores,
+                 bool byName)
 {
     QStringList agg;
-    for (const QString &s : scores)
-        agg << QStringLiteral("MAX(NULLIF(edu.%1,0)), MIN(NULLIF(edu.%1,0)), AVG(NULLIF(edu.%1,0))").arg(s);
+    for (const GradedScore &s : scores) {
+        const QString score =
+            QStringLiteral("CASE WHEN %1 THEN edu.%2 END")
+                .arg(curriculum::gradedSql(QStringLiteral("edu.") + QLatin1String(s.grade)), QLatin1String(s.score));
+        agg << QStringLiteral("MAX(%1), MIN(%1), AVG(%1)").arg(score);
+    }
     Stats out;
     for (const char *key : {"EDCODE", "DEST"}) {
         const bool code = QLatin1String(key) == QLatin1String("EDCODE");
@@ -192,7 +204,8 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
     const bool hasTables = !cols.subjects.isEmpty();
     const QString subjectTable = hasTables ? level.tableName(cohortYear, cols.subjects) : QString();
     const QString activityTable = hasTables ? level.tableName(cohortYear, cols.activities) : QString();
-    const QStringList scores = a ? QStringList{"SYP", "SYS", "SYT"} : QStringList{"SYT"};
+    const QList<GradedScore> scores =
+        a ? QList<GradedScore>{{"SYP", "GPP"}, {"SYS", "GPS"}, {"SYT", "GP"}} : QList<GradedScore>{{"SYT", "GP"}};
     const Stats stats = hasTables ? classStats(db, subjectTable, studentTable, scores, a) : Stats{};
 
     db::Statement student(db, QStringLiteral("SELECT * FROM %1 WHERE STD_ID = ?").arg(db::quoteIdent(studentTable)));

@@ -54,8 +54,9 @@ void makePp6Tables(db::Database &db);
 
 // Gathers the students of these STD_IDs (in that order; ids without a row are passed over) into
 // the four work tables, ages taken on `today`. Statistics of a subject cover every enrolled
-// student of the cohort (STATUS "นักเรียน") who has that score (not zero), whatever was selected;
-// 0 when nobody has it yet. One transaction; returns the
+// student of the cohort (STATUS "นักเรียน") whose row of it is graded "0" to "4" (a score of 0
+// included), whatever was selected; 0 (the format's zero) while nobody is graded. One
+// transaction; returns the
 // number of students gathered; db::Error when a cohort table cannot be read (nothing is kept).
 int gatherPp6(db::Database &db, const school::Level &level, const QString &cohortYear, const Pp6Columns &columns,
               const QList<qint64> &studentIds, const QDate &today, const QString &schoolName,

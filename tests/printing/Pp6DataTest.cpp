@@ -156,8 +156,9 @@ TEST(Pp6Data, LevelAAveragesAndHours)
               QStringList{"3|340|2.65|โรงเรียนบ้านหนองบัว"});
     EXPECT_EQ(c.column("Student002", "Col11||'|'||Col12||'|'||Col13||'|'||Col45", "WHERE SCLINK = '00001' AND Col01 = 'ท16101'"),
               QStringList{"90|60|75|A"});
+    // "ร" and a row not graded yet: nobody graded in the subject, no statistics.
     EXPECT_EQ(c.column("Student002", "Col11||'|'||Col12||'|'||Col13", "WHERE SCLINK = '00001' AND Col01 = 'ค16101'"),
-              QStringList{"40|40|40"});
+              QStringList{"0|0|0"});
     EXPECT_EQ(c.column("Student003", "Col45"), QStringList{"B"});
     EXPECT_EQ(c.column("Student004", "Col40||Col45||Col50"), QStringList{"ผCP"});
 
@@ -167,4 +168,76 @@ TEST(Pp6Data, LevelAAveragesAndHours)
     makePp6Tables(k.db());
     gatherPp6(k.db(), k.level, k.year, *pp6Columns(k.level, "อ.2"), {1}, QDate(2024, 3, 5), {});
     EXPECT_EQ(k.column("Student001", "coalesce(Col00,'')||'|'||Col20||'|'||Col21||Col22||Col23"), QStringList{"| |---"});
+}
+
+// A score of 0 is a score once its row is graded "0": the class's lowest is 0 and the average
+// takes it in. Rows not graded yet, "ร" and "มส" stay out; a subject nobody is graded in yet
+// prints the format's zero (level C: a blank) for all three.
+TEST(Pp6Data, StatisticsTakeGradedZeroScoresAndLeaveOutUngradedRows)
+{
+    const struct {
+        const school::Level *level;
+        QString term;
+        QString subjects;
+        QString statistics; // highest|lowest|average of the graded subject
+        QString ownZero;    // the zero-scorer's own total
+        QString nobody;     // highest|lowest|average of the subject nobody is graded in
+    } cases[] = {
+        {&school::Level::A(), "ป.6", "Edu_6A", "70|0|45", "0", "0|0|0"},
+        {&school::Level::B(), "ม.2-2", "Edu_2A2", "70|0|45", "0", "0|0|0"},
+        {&school::Level::C(), "ม.5-2", "Edu_2A2", "70| |45", " ", " | | "},
+    };
+    const struct {
+        const char *sclink;
+        double score;
+        const char *grade;
+    } rows[] = {{"00001", 0, "0"},  {"00002", 70, "3"},  {"00003", 65, " 2.5"}, {"00004", 0, ""},
+                {"00005", 40, "ร"}, {"00006", 30, "มส"}, {"00007", 90, "4"}};
+    for (const auto &k : cases) {
+        FormsCohort c(*k.level);
+        const bool a = k.level == &school::Level::A();
+        const QString year = a ? "Year06" : "YEAR02";
+        for (const auto &r : rows) {
+            // The last one left the school: his 90 is no one's statistics.
+            c.addStudent(r.sclink, "ก",
+                         {{year, "2567"}, {"STATUS", QString(r.sclink) == "00007" ? "ออกก่อน" : "นักเรียน"}});
+            for (const char *code : {"ท32102", "ค32102"}) {
+                const bool graded = QString(code) == "ท32102";
+                const QString gp = graded ? QString::fromUtf8(r.grade) : QString();
+                c.insert(k.subjects,
+                         {{"SCLINK", r.sclink},
+                          {"Status", "A"},
+                          {"EDCODE", code},
+                          {"DEST", code},
+                          {"EdUnit", 1},
+                          {"SYT", graded ? r.score : 0},
+                          {"SYP", graded ? r.score : 0},
+                          {"SYS", graded ? r.score : 0},
+                          {"SYF", 0},
+                          {"GP", gp},
+                          {"GPP", gp},
+                          {"GPS", gp},
+                          {"EduSort", 1}});
+            }
+        }
+        makePp6Tables(c.db());
+        gatherPp6(c.db(), c.level, c.year, *pp6Columns(c.level, k.term), {1, 2}, QDate(2024, 3, 5), {});
+        // Level A prints the three statistics of the during-term, mid and total scores.
+        const QString stats = a ? "Col11||'|'||Col12||'|'||Col13" : "Col05||'|'||Col06||'|'||Col07";
+        const QString own = a ? "Col27" : "Col11";
+        for (const char *sclink : {"00001", "00002"}) {
+            EXPECT_EQ(c.column("Student002", stats, "WHERE SCLINK = ? AND Col01 = 'ท32102'", {QString(sclink)}),
+                      QStringList{k.statistics})
+                << qPrintable(k.term);
+        }
+        if (a) {
+            EXPECT_EQ(c.column("Student002", "Col05||'|'||Col06||'|'||Col07||'|'||Col08||'|'||Col09||'|'||Col10",
+                               "WHERE SCLINK = '00001' AND Col01 = 'ท32102'"),
+                      QStringList{k.statistics + "|" + k.statistics});
+        }
+        EXPECT_EQ(c.column("Student002", own, "WHERE SCLINK = '00001' AND Col01 = 'ท32102'"), QStringList{k.ownZero})
+            << qPrintable(k.term);
+        EXPECT_EQ(c.column("Student002", stats, "WHERE SCLINK = '00001' AND Col01 = 'ค32102'"), QStringList{k.nobody})
+            << qPrintable(k.term);
+    }
 }
