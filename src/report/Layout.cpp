@@ -471,17 +471,68 @@ void Layout::printBand(Object *band, bool fullWidth)
         return;
     }
     const double h = bandHeight(band);
-    if (!fullWidth && m_curY + h > bottomLimit() + 0.01 && m_curY > m_columnTop + 0.01)
-        newColumn();
-    else if (fullWidth && !m_inPageBands && m_curY + h > bottomLimit() + 0.01 && m_curY > m_columnTop + 0.01)
-        newPage();
-    const double x = fullWidth ? m_marginL : m_marginL + m_colPos.value(m_column);
+    if ((!fullWidth || !m_inPageBands) && m_curY + h > bottomLimit() + 0.01 && m_curY > m_columnTop + 0.01)
+        breakBefore(fullWidth);
+    const double x = columnLeft(fullWidth);
     const double w = fullWidth ? m_paperW * kUnitsPerMm - m_marginL - m_marginR : m_colWidth;
     const double y = m_curY;
     m_curY += h;
     printBandAt(band, x, y, w);
     call(band->onAfterPrint(), band);
     printChild(band);
+}
+
+double Layout::columnLeft(bool fullWidth) const { return fullWidth ? m_marginL : m_marginL + m_colPos.value(m_column); }
+
+Layout::Keep Layout::keepHere(Object *header) const
+{
+    return Keep{header,   int(m_out.pages.size()) - 1, m_out.pages.last().items.size(), m_curY,
+                m_column, m_report.overflows().size()};
+}
+
+// The next band does not fit: a new column (a new page for a band across the page). A group kept
+// together that began lower down in this column goes along, its items moved to the new column's
+// top, unless it began at a column's top (then it is longer than a column and runs on).
+void Layout::breakBefore(bool fullWidth)
+{
+    const int page = int(m_out.pages.size()) - 1;
+    if (!m_keep || m_keep->page != page || m_keep->column != m_column || m_keep->y <= m_columnTop + 0.01) {
+        fullWidth ? newPage() : newColumn();
+        return;
+    }
+    QVector<DisplayItem> &from = m_out.pages[page].items;
+    QVector<DisplayItem> moved(std::make_move_iterator(from.begin() + m_keep->item),
+                               std::make_move_iterator(from.end()));
+    from.erase(from.begin() + m_keep->item, from.end());
+    QList<qsizetype> totals; // moved items that wait for the page total
+    for (auto it = m_totalRefs.begin(); it != m_totalRefs.end();) {
+        if (it->first == page && it->second >= m_keep->item) {
+            totals << it->second - m_keep->item;
+            it = m_totalRefs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const double fromX = columnLeft(fullWidth), fromY = m_keep->y, endY = m_curY;
+    fullWidth ? newPage() : newColumn();
+    const QPointF shift((columnLeft(fullWidth) - fromX) * detail::kMm, (m_columnTop - fromY) * detail::kMm);
+    QVector<DisplayItem> &to = m_out.pages.last().items;
+    const qsizetype at = to.size();
+    for (DisplayItem &d : moved) {
+        d.rect.translate(shift);
+        for (QPointF &p : d.points)
+            p += shift;
+        to.append(std::move(d));
+    }
+    for (qsizetype t : totals)
+        m_totalRefs.append({int(m_out.pages.size()) - 1, int(at + t)});
+    m_report.moveOverflows(m_keep->overflows, pagesMade());
+    m_curY = endY + m_columnTop - fromY;
+    Keep kept = keepHere(m_keep->header);
+    kept.item = at;
+    kept.y = m_columnTop;
+    kept.overflows = m_keep->overflows;
+    m_keep = kept;
 }
 
 void Layout::printChild(Object *band)
@@ -551,9 +602,11 @@ void Layout::printData(Group &g)
             if (changed < 0 && (first || keys[i] != groupValues[i]))
                 changed = i;
         groupValues = keys;
-        if (changed >= 0)
+        if (changed >= 0) {
+            endKeep(g.groupHeaders.mid(changed));
             for (int i = changed; i < g.groupHeaders.size(); ++i)
-                printBand(g.groupHeaders[i]);
+                openGroup(g.groupHeaders[i], first);
+        }
         if (g.band->flag(QStringLiteral("StartNewPage")) && !first)
             newPage();
         printBand(g.band);
@@ -574,14 +627,35 @@ void Layout::printData(Group &g)
                 if (next[i] != keys[i])
                     closing = i;
         }
-        if (closing >= 0)
+        if (closing >= 0) {
             closeGroups(closing);
+            endKeep(g.groupHeaders.mid(closing));
+        }
         if (cur)
             cur->next();
     }
+    endKeep(g.groupHeaders);
     if (g.footer)
         printBand(g.footer);
     m_lineNo = savedLine;
+}
+
+// A group header that prints again: the group it opens starts a new page when the header asks
+// to (not the first group), and is kept together when it asks to (inside an outer kept group
+// it goes with that one).
+void Layout::openGroup(Object *header, bool first)
+{
+    if (!first && header->flag(QStringLiteral("StartNewPage")))
+        newPage();
+    if (!m_keep && header->flag(QStringLiteral("KeepTogether")))
+        m_keep = keepHere(header);
+    printBand(header);
+}
+
+void Layout::endKeep(const QList<Object *> &closed)
+{
+    if (m_keep && closed.contains(m_keep->header))
+        m_keep.reset();
 }
 
 } // namespace report

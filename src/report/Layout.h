@@ -83,8 +83,12 @@ private:
     void startColumn();
     void endColumn();
     void printBand(Object *band, bool fullWidth = false);
+    void breakBefore(bool fullWidth);
+    double columnLeft(bool fullWidth) const;
     void printBandAt(Object *band, double x, double y, double width);
     void printData(Group &g);
+    void openGroup(Object *header, bool first);
+    void endKeep(const QList<Object *> &closed);
     void printChild(Object *band);
     double bandHeight(Object *band);
     double contentHeight(Object *view);
@@ -162,6 +166,19 @@ private:
     bool m_designMode = false;
     int m_pageRunFirst = 0;
     int m_pageBase = 0; // pages made before those held in m_out
+    // A group whose header asks to keep it together: where it began (index into m_out.pages, its
+    // first item, its top and column) and the overflow records made before it. A group that
+    // does not fit where it began moves whole to the next column or page.
+    struct Keep {
+        Object *header = nullptr;
+        int page = 0;
+        qsizetype item = 0;
+        double y = 0;
+        int column = 0;
+        qsizetype overflows = 0;
+    };
+    std::optional<Keep> m_keep;
+    Keep keepHere(Object *header) const;
 };
 
 } // namespace report

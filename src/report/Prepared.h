@@ -90,6 +90,10 @@ struct Overflow {
     bool operator==(const Overflow &o) const { return page == o.page && object == o.object && text == o.text; }
 };
 
+// What the user is told of texts that do not fit: how many, on which pages and the first few
+// texts, and that they print cut or over the lines beside them (empty when there are none).
+QString overflowNote(const QVector<Overflow> &overflows);
+
 struct PreparedReport {
     QVector<PreparedPage> pages;
     // Notes for the user (for example a skipped script); the preview shows them.

@@ -3,6 +3,7 @@
 #include "report/Layout.h"
 
 #include <QFile>
+#include <algorithm>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -117,6 +118,16 @@ bool Report::setMemoText(const QString &name, const QString &text)
     return true;
 }
 
+bool Report::setFittedMemoText(const QString &name, const QString &text)
+{
+    if (!setMemoText(name, text))
+        return false;
+    Object *o = find(name);
+    if (!o->hasAttr(QStringLiteral("AutoShrink")))
+        o->setAttr(QStringLiteral("AutoShrink"), QStringLiteral("FontSize"));
+    return true;
+}
+
 QList<ViewInfo> Report::views() const
 {
     QList<ViewInfo> out;
@@ -172,14 +183,63 @@ bool Report::scriptRuns() const
         || lang.compare(QLatin1String("JScript"), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+QString overflowKey(const Overflow &o)
+{
+    return QString::number(o.page) + QLatin1Char('\x1f') + o.object + QLatin1Char('\x1f') + o.text;
+}
+
+} // namespace
+
+QString overflowNote(const QVector<Overflow> &overflows)
+{
+    if (overflows.isEmpty())
+        return {};
+    constexpr int kPagesShown = 10, kTextsShown = 3;
+    QList<int> pages;
+    QStringList texts;
+    for (const Overflow &o : overflows) {
+        if (!pages.contains(o.page))
+            pages << o.page;
+        const QString text = o.text.simplified();
+        if (texts.size() < kTextsShown && !texts.contains(text))
+            texts << text;
+    }
+    std::sort(pages.begin(), pages.end());
+    QStringList pageTexts;
+    for (int i = 0; i < pages.size() && i < kPagesShown; ++i)
+        pageTexts << QString::number(pages[i]);
+    if (pages.size() > kPagesShown)
+        pageTexts << QStringLiteral("…");
+    for (QString &t : texts)
+        t = QStringLiteral("\u201C%1\u201D").arg(t);
+    return QStringLiteral("ข้อความ %1 รายการยาวเกินช่องของแบบฟอร์ม จะพิมพ์ถูกตัดหรือทับเส้นและข้อความข้างเคียง "
+                          "(หน้า %2) เช่น %3\nแบบฟอร์มที่เลือกอาจเป็นแบบที่เก็บไว้ก่อนมีการย่อตัวอักษรให้พอดีช่อง "
+                          "ควรเลือกแบบฟอร์มของโปรแกรม หรือแก้ไขแบบฟอร์มให้ย่อตัวอักษรก่อนพิมพ์")
+        .arg(overflows.size())
+        .arg(pageTexts.join(QStringLiteral(", ")), texts.join(QStringLiteral(" ")));
+}
+
 void Report::noteOverflow(const Overflow &o)
 {
     // A page laid out again (the page-total pass, a preview chunk made anew) is noted once.
-    const QString key = QString::number(o.page) + QLatin1Char('\x1f') + o.object + QLatin1Char('\x1f') + o.text;
+    const QString key = overflowKey(o);
     if (m_overflowKeys.contains(key))
         return;
     m_overflowKeys.insert(key);
     m_overflows.append(o);
+}
+
+void Report::moveOverflows(qsizetype from, int page)
+{
+    QVector<Overflow> moved = m_overflows.mid(from);
+    m_overflows.resize(std::min(from, m_overflows.size()));
+    for (Overflow &o : moved) {
+        m_overflowKeys.remove(overflowKey(o));
+        o.page = page;
+        noteOverflow(o);
+    }
 }
 
 PreparedReport Report::prepare(DialogRunner *dialogs)

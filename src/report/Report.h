@@ -90,6 +90,10 @@ public:
     // The names find() (and so setMemoText) was asked for since the template was loaded that it
     // does not hold, sorted: what a form's filling looked for in vain.
     QStringList missingNames() const;
+    // The same for a text the template's author could not foresee the length of (the school's
+    // particulars): the memo's font shrinks until the text fits its box, as the name memos of
+    // the built-in templates do, unless the template sets its own shrinking.
+    bool setFittedMemoText(const QString &name, const QString &text);
     // Every view and dialog control, in template order.
     QList<ViewInfo> views() const;
     // The report pages (`TfrxReportPage`) in order.
@@ -146,6 +150,9 @@ public:
     const QVector<Overflow> &overflows() const { return m_overflows; }
     void clearOverflows() { m_overflows.clear(); m_overflowKeys.clear(); }
     void noteOverflow(const Overflow &o);
+    // The records from the `from`th on are of texts layout moved onto `page` (a group kept
+    // together that went on to the next page).
+    void moveOverflows(qsizetype from, int page);
 
 private:
     void rebuildIndex();

@@ -368,3 +368,66 @@ TEST(Screenshot, DISABLED_GradeDistributionWindow)
     QDir().mkpath(out);
     EXPECT_TRUE(w.grab().save(out + QStringLiteral("/grade-distribution.png")));
 }
+
+// Three rooms of twelve subjects and the totals: the printout starts each on a page of its own
+// with the school line, the title and the column heads, and no room runs onto a second page;
+// "บันทึกเป็น ▸ PDF" writes the same pages, the page number on one line as printed.
+TEST(GradeDistribution, EachRoomPrintsOnAPageOfItsOwnWithItsHeads)
+{
+    School s;
+    const curriculum::Cohort c = s.cohort("2", 2568); // ม.2 of 2567
+    const QString t = QStringLiteral("Edu_2A1");
+    static const char *grades[] = {"4", "3.5", "3", "2.5", "2", "1.5", "1", "0"};
+    int n = 0;
+    for (const char *room : {"1", "2", "3"})
+        for (int k = 0; k < 3; ++k) {
+            const QByteArray sclink = QByteArray::number(10001 + n++);
+            s.student(c, sclink.constData(), room);
+            for (int subject = 1; subject <= 12; ++subject)
+                s.grade(c, t, sclink.constData(),
+                        QStringLiteral("ท2210%1").arg(subject, 2, 10, QLatin1Char('0')).toUtf8().constData(),
+                        QLatin1String(grades[(n + subject) % 8]), 1, subject);
+        }
+    core::FixedPrompter prompter;
+    ui::DistributionWindow w(s.app, false, prompter);
+    w.classBox()->setCurrentIndex(1);
+    w.termButton(1)->setChecked(true);
+    w.compute();
+    ASSERT_EQ(w.result().rows.size(), 4 * 12);
+
+    const QString saved = s.app.appPath() + QStringLiteral("saved.pdf"),
+                  printed = s.app.appPath() + QStringLiteral("printed.pdf");
+    w.setFileChooser([&](const QString &, const QString &) { return saved; });
+    w.saveResult(ui::DistributionWindow::SaveKind::Pdf);
+    QFile builtIn(QStringLiteral(":/printing/GradeDistribution.fr3"));
+    ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
+    saveReportAsBase(s.db(), distributionFamily(false), distributionFamily(false), builtIn.readAll());
+    testsupport::answerDialogs([&] { w.print(false); }, {[&](QDialog *preview) {
+                                   if (auto *p = qobject_cast<report::ui::PreviewWindow *>(preview))
+                                       p->exportPdfTo(printed);
+                                   preview->reject();
+                               }});
+    // (pdftotext gives "ทั้งหมด" broken into pieces.)
+    const QStringList rooms{"1\\s", "2\\s", "3\\s", "ทั"};
+    for (const QString &pdf : {saved, printed}) {
+        SCOPED_TRACE(QFileInfo(pdf).fileName().toStdString());
+        QStringList pages = testsupport::pdfLayoutText(pdf).split(QLatin1Char('\f'));
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        ASSERT_EQ(pages.size(), 4) << testsupport::pdfLayoutText(pdf).toStdString();
+        for (int p = 0; p < pages.size(); ++p) {
+            SCOPED_TRACE("page " + std::to_string(p + 1));
+            const QString &text = pages[p];
+            EXPECT_EQ(text.count(QStringLiteral("สรุปเกรดสาระการเรียน")), 1);
+            EXPECT_EQ(text.count(QStringLiteral("ระดับเกรด")), 1);
+            for (int r = 0; r < rooms.size(); ++r)
+                EXPECT_EQ(text.contains(QRegularExpression(QStringLiteral("ห้อง\\s+") + rooms[r])), r == p)
+                    << text.toStdString();
+            // Every subject of the room under its heads, and its sums.
+            EXPECT_EQ(text.count(QStringLiteral("ท2210")), 12) << text.toStdString();
+            EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("หน้า %1/4\\s*$").arg(p + 1))))
+                << text.toStdString();
+        }
+    }
+    EXPECT_EQ(testsupport::pdfLayoutText(saved), testsupport::pdfLayoutText(printed));
+}

@@ -403,6 +403,102 @@ TEST(ReportLayout, GroupFooterPrintsWithTheGroupsLastRow)
     EXPECT_EQ(order, (QStringList{"ห้อง 1", "ก", "ข", "รวม 1 5", "ห้อง 2", "ค", "รวม 2 7", "ห้อง ทั้งหมด", "ง", "รวม ทั้งหมด 12"}));
 }
 
+// Rooms of a list grouped by room, with the group header's flags: the header's KeepTogether moves a
+// room that would not fit below the one before to the next page whole (a room longer than a page
+// starts a page and runs on), StartNewPage begins every room after the first on a page of its own.
+// For each room: the pages of its head, of its lines and of its sum.
+TEST(ReportLayout, GroupHeadersKeepTheirGroupTogetherAndStartNewPages)
+{
+    const struct {
+        const char *keep, *newPage;
+        QStringList rooms; // "head pages|line pages|sum pages" of rooms 1 … 4
+        int pages;
+    } cases[] = {
+        {"False", "False", {"1|1|1", "1|1,2|2", "2|2|2", "2|2,3|3"}, 3},
+        {"True", "False", {"1|1|1", "2|2|2", "2|2|2", "3|3,4|4"}, 4},
+        {"False", "True", {"1|1|1", "2|2|2", "3|3|3", "4|4,5|5"}, 5},
+        {"True", "True", {"1|1|1", "2|2|2", "3|3|3", "4|4,5|5"}, 5},
+    };
+    // Rows of 30 units under a head of 40 and over a sum of 20: 1027 units fit on a page above
+    // the footer, rooms 1 and 2 take 660 each, room 3 210, room 4 1260.
+    QList<QVariantList> rows;
+    for (const auto &[room, count] : {std::pair{1, 20}, {2, 20}, {3, 5}, {4, 40}})
+        for (int i = 1; i <= count; ++i)
+            rows << QVariantList{room, QStringLiteral("%1:%2").arg(room).arg(i)};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string("KeepTogether ") + k.keep + ", StartNewPage " + k.newPage);
+        Report r;
+        r.loadXml(
+            QStringLiteral(
+                "<TfrxReport><TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"10\" "
+                "RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">"
+                "<TfrxGroupHeader Name=\"GroupHeader1\" Top=\"0\" Height=\"40\" Width=\"700\" "
+                "Condition=\"Rows.&quot;Room&quot;\" "
+                "KeepTogether=\"%1\" StartNewPage=\"%2\">"
+                "<TfrxMemoView Name=\"Head\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"40\" "
+                "Text=\"[Rows.&quot;Room&quot;]\"/>"
+                "</TfrxGroupHeader>"
+                "<TfrxMasterData Name=\"MasterData1\" Top=\"60\" Height=\"30\" Width=\"700\" DataSet=\"Rows\" "
+                "DataSetName=\"Rows\">"
+                "<TfrxMemoView Name=\"Line\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"30\" "
+                "Text=\"[Rows.&quot;Name&quot;]\"/>"
+                "</TfrxMasterData>"
+                "<TfrxGroupFooter Name=\"GroupFooter1\" Top=\"100\" Height=\"20\" Width=\"700\">"
+                "<TfrxMemoView Name=\"Sum\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" "
+                "Text=\"[Rows.&quot;Room&quot;]\"/>"
+                "</TfrxGroupFooter>"
+                "<TfrxPageFooter Name=\"PageFooter1\" Top=\"200\" Height=\"20\" Width=\"700\">"
+                "<TfrxMemoView Name=\"Page\" Left=\"600\" Top=\"0\" Width=\"100\" Height=\"20\" Font.Name=\"TH "
+                "SarabunPSK\" "
+                "Font.Height=\"-15\" WordWrap=\"True\" HAlign=\"haRight\" Text=\"หน้า [Page#]/[TotalPages#]\"/>"
+                "</TfrxPageFooter>"
+                "</TfrxReportPage></TfrxReport>")
+                .arg(QLatin1String(k.keep), QLatin1String(k.newPage))
+                .toUtf8());
+        r.bindDataset(QStringLiteral("Rows"), std::make_shared<MemoryDataSource>(QStringList{"Room", "Name"}, rows));
+        // As the preview and the printer take them: the page total known before the footer prints.
+        struct Collected : PageSink {
+            PreparedReport report;
+            void addPage(PreparedPage &&p) override { report.pages.append(std::move(p)); }
+        } sink;
+        r.prepareTo(sink);
+        const PreparedReport &out = sink.report;
+        ASSERT_EQ(out.pages.size(), k.pages);
+        QStringList rooms;
+        for (int room = 1; room <= 4; ++room) {
+            QStringList parts;
+            for (const char *name : {"Head", "Line", "Sum"}) {
+                QStringList pages;
+                for (int p = 0; p < out.pages.size(); ++p)
+                    for (const DisplayItem *it : itemsNamed(out.pages[p], QLatin1String(name)))
+                        if (it->plainText().section(':', 0, 0) == QString::number(room) &&
+                            !pages.contains(QString::number(p + 1)))
+                            pages << QString::number(p + 1);
+                parts << pages.join(',');
+            }
+            rooms << parts.join('|');
+        }
+        EXPECT_EQ(rooms, k.rooms);
+        for (int p = 0; p < out.pages.size(); ++p) {
+            // A head starting a page stands at the top margin; lines follow it without a gap.
+            const QList<const DisplayItem *> heads = itemsNamed(out.pages[p], QStringLiteral("Head"));
+            const QList<const DisplayItem *> lines = itemsNamed(out.pages[p], QStringLiteral("Line"));
+            if (!heads.isEmpty() && !lines.isEmpty() && lines.first()->plainText().endsWith(":1")) {
+                EXPECT_NEAR(lines.first()->rect.top() - heads.first()->rect.top(), 40 * kUnit, 0.01)
+                    << "page " << p + 1;
+            }
+            if (heads.size() == 1 && p > 0 && std::string(k.keep) == "True") {
+                EXPECT_NEAR(heads.first()->rect.top(), 10, 0.01) << "page " << p + 1;
+            }
+            // The page number in the footer is one line, as wide as the number itself.
+            const QList<const DisplayItem *> footer = itemsNamed(out.pages[p], QStringLiteral("Page"));
+            ASSERT_EQ(footer.size(), 1);
+            EXPECT_EQ(footer.first()->lines.size(), 1) << footer.first()->plainText().toStdString();
+            EXPECT_EQ(footer.first()->plainText(), QStringLiteral("หน้า %1/%2").arg(p + 1).arg(k.pages));
+        }
+    }
+}
+
 // Every text that does not fit its box after the shrinking or wrapping its memo allows is recorded
 // with its memo, page and text; a memo marked to shrink, a wrapping memo with room for its lines
 // and an auto-width memo stopped by the next column keep their text whole inside their box.

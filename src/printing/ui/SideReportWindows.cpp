@@ -11,9 +11,10 @@
 #include "printing/ui/PrintJob.h"
 #include "report/Render.h"
 #include "report/Report.h"
+#include "report/ReportPages.h"
 #include "school/AppContext.h"
-#include "shell/ui/MainWindow.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/MainWindow.h"
 #include "ui/MessageDialog.h"
 #include "ui/PleaseWait.h"
 
@@ -340,7 +341,10 @@ void DistributionWindow::saveResult(SaveKind kind)
             report::Report rep;
             rep.loadXml(distributionBuiltInTemplate());
             bindDistributionPrintout(rep, m_app, m_primary, m_result, m_request);
-            report::exportPdf(rep.prepare(), path);
+            // Laid out as the printout is, the page total known before the footer is.
+            report::ReportPages pages(rep);
+            pages.open();
+            report::exportPdf(pages, path);
             break;
         }
         }
