@@ -205,8 +205,13 @@ void bindAssessmentSheet(report::Report &r, db::Database &db, const QString &tit
                                                     {"St6", s.area}, {"St7", s.director}, {"St8", s.registrar},
                                                     {"St9", s.directorTitle}, {"St10", s.registrarTitle},
                                                     {"Register", s.registrar}, {"Possessed", s.director}};
-    for (const auto &[name, text] : memos)
-        r.setMemoText(QLatin1String(name), text);
+    // The title is the program's; the school's particulars shrink to fit their memos.
+    for (const auto &[name, text] : memos) {
+        if (qstrcmp(name, "Memo1") == 0)
+            r.setMemoText(QLatin1String(name), text);
+        else
+            r.setFittedMemoText(QLatin1String(name), text);
+    }
 }
 
 } // namespace printing

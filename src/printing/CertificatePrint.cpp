@@ -184,8 +184,15 @@ void fillCertificateMemos(report::Report &report, const PrintContext &ctx, const
         else if (v.kind == report::Kind::Memo)
             v.object->setAttr(QStringLiteral("ParagraphGap"), QStringLiteral("1"));
     }
-    for (const auto &[memo, text] : values)
-        report.setMemoText(memo, text);
+    // The school's particulars shrink to fit their memos; the other values are the program's own.
+    static const QStringList particulars{"Stname", "Stname2", "Memo8", "Memo7", "St3",  "St4",      "St5",
+                                         "St6",    "St7",     "St8",   "St9",   "St10", "Register", "Possessed"};
+    for (const auto &[memo, text] : values) {
+        if (particulars.contains(memo))
+            report.setFittedMemoText(memo, text);
+        else
+            report.setMemoText(memo, text);
+    }
 }
 
 QList<CertificateDataset> certificateDatasets(const school::Level &level)

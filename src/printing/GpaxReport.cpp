@@ -55,9 +55,9 @@ void prepareGpaxReport(report::Report &report, const PrintContext &ctx, const cu
                                        QStringLiteral("เขตพื้นที่"), QStringLiteral("ปีการศึกษา")},
                            QList<QVariantList>{{ctx.particulars().name.trimmed(), ctx.particulars().st[3].trimmed(), ctx.particulars().st[4].trimmed(), ctx.particulars().st[5].trimmed(),
                                                 ctx.particulars().st[6].trimmed(), cohort.year}}));
-    report.setMemoText(QStringLiteral("HLine_1"), QStringLiteral("โรงเรียน") + ctx.particulars().name);
-    report.setMemoText(QStringLiteral("HLine_2"), place);
-    report.setMemoText(QStringLiteral("HLine_3"), area);
+    report.setFittedMemoText(QStringLiteral("HLine_1"), QStringLiteral("โรงเรียน") + ctx.particulars().name);
+    report.setFittedMemoText(QStringLiteral("HLine_2"), place);
+    report.setFittedMemoText(QStringLiteral("HLine_3"), area);
     report.setMemoText(QStringLiteral("HLine_4"),
                        QStringLiteral("นักเรียนที่จบปีการศึกษา %1  ภาคเรียนที่นับ ม.4/1 ม.4/2 ม.5/1 ม.5/2 ม.6/1").arg(cohort.year));
     report.setMemoText(QStringLiteral("GCount"), QStringLiteral("สรุปจำนวนนักเรียน %1 คน").arg(count));

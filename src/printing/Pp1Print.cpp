@@ -239,13 +239,15 @@ void signatures(report::Report &r, Store &s, const PrintContext &ctx, const scho
     auto person = [&](const QString &name) {
         return (!names || name.isEmpty()) ? EmptyName : QStringLiteral("( ") + name + QStringLiteral(" )");
     };
-    r.setMemoText(QStringLiteral("Memo126"), person(ctx.particulars().st[8]));
-    r.setMemoText(QStringLiteral("Memo127"), person(ctx.particulars().st[8]));
+    r.setFittedMemoText(QStringLiteral("Memo126"), person(ctx.particulars().st[8]));
+    r.setFittedMemoText(QStringLiteral("Memo127"), person(ctx.particulars().st[8]));
     const QString registrar = ctx.particulars().st[10].isEmpty() ? QStringLiteral("นายทะเบียน") : ctx.particulars().st[10];
-    r.setMemoText(QStringLiteral("Memo123"), registrar);
-    r.setMemoText(QStringLiteral("Memo95"), registrar);
-    r.setMemoText(QStringLiteral("Memo128"), person(ctx.particulars().st[7]));
-    r.setMemoText(QStringLiteral("Memo108"), ctx.particulars().st[9].isEmpty() ? QStringLiteral("ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่") : ctx.particulars().st[9]);
+    r.setFittedMemoText(QStringLiteral("Memo123"), registrar);
+    r.setFittedMemoText(QStringLiteral("Memo95"), registrar);
+    r.setFittedMemoText(QStringLiteral("Memo128"), person(ctx.particulars().st[7]));
+    r.setFittedMemoText(QStringLiteral("Memo108"),
+                        ctx.particulars().st[9].isEmpty() ? QStringLiteral("ผู้อำนวยการ/อาจารย์ใหญ่/ครูใหญ่")
+                                                          : ctx.particulars().st[9]);
     QString date = DateLine;
     if (names) {
         const QString stored = s.read(level.settingsZone(year), QStringLiteral("Label32"));
@@ -429,14 +431,14 @@ void preparePp1(report::Report &r, const PrintContext &ctx, const school::Level 
     r.setPageVisible(QStringLiteral("Page1"), which != Pp1Pages::Back);
     r.setPageVisible(QStringLiteral("Page2"), which != Pp1Pages::Front);
 
-    r.setMemoText(QStringLiteral("MaStNAME"), ctx.particulars().name);
-    r.setMemoText(QStringLiteral("MaSt2"), ctx.particulars().st[2]);
-    r.setMemoText(QStringLiteral("MaSt3"), ctx.particulars().st[3]);
-    r.setMemoText(QStringLiteral("MaSt4"), ctx.particulars().st[4]);
-    r.setMemoText(QStringLiteral("MaSt5"), ctx.particulars().st[5]);
-    r.setMemoText(QStringLiteral("MaSt6"), ctx.particulars().st[6]);
+    r.setFittedMemoText(QStringLiteral("MaStNAME"), ctx.particulars().name);
+    r.setFittedMemoText(QStringLiteral("MaSt2"), ctx.particulars().st[2]);
+    r.setFittedMemoText(QStringLiteral("MaSt3"), ctx.particulars().st[3]);
+    r.setFittedMemoText(QStringLiteral("MaSt4"), ctx.particulars().st[4]);
+    r.setFittedMemoText(QStringLiteral("MaSt5"), ctx.particulars().st[5]);
+    r.setFittedMemoText(QStringLiteral("MaSt6"), ctx.particulars().st[6]);
     r.setMemoText(QStringLiteral("Memo86"), ctx.appPath());
-    r.setMemoText(QStringLiteral("Memo10"), school::serviceAreaCaption(ctx.particulars().st[12]));
+    r.setFittedMemoText(QStringLiteral("Memo10"), school::serviceAreaCaption(ctx.particulars().st[12]));
 
     LineSpans spans;
     createBeforePrint(db, level, cohortYear, BuildMode::PP1, readBuildSettings(db, level, cohortYear), progress, &spans);

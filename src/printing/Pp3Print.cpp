@@ -53,7 +53,7 @@ void setFirstLine(report::Report &r, const QString &name, const QString &text)
         return;
     QString rest = o->text();
     const int nl = rest.indexOf(QLatin1Char('\n'));
-    r.setMemoText(name, nl < 0 ? text : text + rest.mid(nl));
+    r.setFittedMemoText(name, nl < 0 ? text : text + rest.mid(nl));
 }
 
 } // namespace
@@ -134,17 +134,20 @@ void fillPp3(report::Report &r, const PrintContext &ctx, const school::Level &le
             if (report::Object *o = r.find(QLatin1String(m)))
                 o->setVisible(entry != Pp3Entry::PrintMenu);
     }
-    r.setMemoText(QStringLiteral("Memo20"), ctx.particulars().name);
-    r.setMemoText(QStringLiteral("Memo16"), ctx.particulars().st[3]);
-    r.setMemoText(QStringLiteral("Memo17"), ctx.particulars().st[4]);
-    r.setMemoText(QStringLiteral("Memo18"), ctx.particulars().st[5]);
-    r.setMemoText(QStringLiteral("Memo19"), ctx.particulars().st[6]);
+    r.setFittedMemoText(QStringLiteral("Memo20"), ctx.particulars().name);
+    r.setFittedMemoText(QStringLiteral("Memo16"), ctx.particulars().st[3]);
+    r.setFittedMemoText(QStringLiteral("Memo17"), ctx.particulars().st[4]);
+    r.setFittedMemoText(QStringLiteral("Memo18"), ctx.particulars().st[5]);
+    r.setFittedMemoText(QStringLiteral("Memo19"), ctx.particulars().st[6]);
     r.setMemoText(QStringLiteral("Memo62"), count(counts.boys));
     r.setMemoText(QStringLiteral("Memo63"), count(counts.girls));
     r.setMemoText(QStringLiteral("Memo64"), count(counts.all));
-    r.setMemoText(QStringLiteral("Memo43"), ctx.particulars().st[7].isEmpty() ? QStringLiteral(" ") : ctx.particulars().st[7]);
-    r.setMemoText(QStringLiteral("Memo44"), ctx.particulars().st[9].isEmpty() ? Director : ctx.particulars().st[9]);
-    r.setMemoText(QStringLiteral("Memo10"), ctx.particulars().st[12].isEmpty() ? AreaOffice : ctx.particulars().st[12]);
+    r.setFittedMemoText(QStringLiteral("Memo43"),
+                        ctx.particulars().st[7].isEmpty() ? QStringLiteral(" ") : ctx.particulars().st[7]);
+    r.setFittedMemoText(QStringLiteral("Memo44"),
+                        ctx.particulars().st[9].isEmpty() ? Director : ctx.particulars().st[9]);
+    r.setFittedMemoText(QStringLiteral("Memo10"),
+                        ctx.particulars().st[12].isEmpty() ? AreaOffice : ctx.particulars().st[12]);
     r.setMemoText(QStringLiteral("Memo45"), QStringLiteral("วันที่ ") + core::thaiLongDate(today));
     const char *pathMemo = code == QLatin1String("1") ? "Memo49" : code == QLatin1String("2") ? "Memo54" : "Memo48";
     r.setMemoText(QLatin1String(pathMemo), ctx.appPath());
@@ -194,12 +197,13 @@ void fillPp2Issue(report::Report &r, const PrintContext &ctx, const QString &coh
     r.setMemoText(QStringLiteral("Memo64"), count(counts.all));
     r.setMemoText(QStringLiteral("Memo15"), cohortYear);
     r.setMemoText(QStringLiteral("Memo25"), cohortYear);
-    r.setMemoText(QStringLiteral("Memo20"), ctx.particulars().name);
-    r.setMemoText(QStringLiteral("Memo16"), ctx.particulars().st[3]);
-    r.setMemoText(QStringLiteral("Memo17"), ctx.particulars().st[4]);
-    r.setMemoText(QStringLiteral("Memo18"), ctx.particulars().st[5]);
-    r.setMemoText(QStringLiteral("Memo2"), ctx.particulars().st[12].isEmpty() ? AreaOffice : ctx.particulars().st[12]);
-    r.setMemoText(QStringLiteral("Memo14"), ctx.particulars().st[6]);
+    r.setFittedMemoText(QStringLiteral("Memo20"), ctx.particulars().name);
+    r.setFittedMemoText(QStringLiteral("Memo16"), ctx.particulars().st[3]);
+    r.setFittedMemoText(QStringLiteral("Memo17"), ctx.particulars().st[4]);
+    r.setFittedMemoText(QStringLiteral("Memo18"), ctx.particulars().st[5]);
+    r.setFittedMemoText(QStringLiteral("Memo2"),
+                        ctx.particulars().st[12].isEmpty() ? AreaOffice : ctx.particulars().st[12]);
+    r.setFittedMemoText(QStringLiteral("Memo14"), ctx.particulars().st[6]);
     bindStaged(r, ctx.database(), std::move(header));
     r.setAppPath(ctx.appPath());
 }

@@ -110,7 +110,7 @@ void bindPp6(report::Report &r, const PrintContext &ctx, const school::Level &le
              std::shared_ptr<report::DataSource> header)
 {
     db::Database &db = ctx.database();
-    r.setMemoText(QStringLiteral("HLine_1"), QStringLiteral("โรงเรียน") + ctx.particulars().name);
+    r.setFittedMemoText(QStringLiteral("HLine_1"), QStringLiteral("โรงเรียน") + ctx.particulars().name);
     const QStringList names = pp6DatasetNames(level);
     const bool a = !level.perTerm();
     const ColumnAliases *lists[4] = {a ? &StudentsA : &StudentsBC, a ? &SubjectsA : &SubjectsBC, a ? &SubjectsA : &ActivitiesBC,

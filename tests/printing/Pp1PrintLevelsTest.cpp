@@ -345,3 +345,46 @@ TEST(Pp1PrintLevels, PageSetupDialogOffersThreeOrFourColumns)
         EXPECT_EQ(named(out.pages[0], "Memo37").size(), 1) << "the fourth column's header";
     }
 }
+
+// A school's own particulars as long as a real school's: the registrar's name of 47 characters,
+// the director's of 56, the positions and the area office; on every level, as a copy and as an
+// original with names, each prints whole inside its box (no overflow record) on both pages.
+TEST(Pp1PrintLevels, LongSchoolParticularsShrinkIntoTheirBoxes)
+{
+    const QString registrar = "นางสาวจันทร์เพ็ญพรรณ ศรีสุวรรณวงศ์ไพบูลย์ทรัพย์";
+    const QString director = "ว่าที่ร้อยตรีสมศักดิ์ศรีวัฒนา รักเรียนยิ่งชีพประเสริฐกุล";
+    ASSERT_EQ(registrar.size(), 47);
+    ASSERT_EQ(director.size(), 56);
+    for (const school::Level *level : {&school::Level::A(), &school::Level::B(), &school::Level::C()}) {
+        Pp1Cohort c(*level);
+        classwin::writeDigitPictures(c.app.appPath());
+        const QList<qint64> ids{c.addStudent("00001", "สมชาย", {"2562", "2563", "2564", "2565", "2566", "2567"})};
+        if (*level == school::Level::A())
+            c.addClass(6, "00001");
+        else
+            c.addGrade(3, "00001");
+        school::SchoolRecord &p = c.app.particulars();
+        p.name = "บ้านหนองบัวประชาสามัคคีวิทยาคารเฉลิมพระเกียรติพระชนมพรรษา";
+        p.st[2] = "สำนักงานคณะกรรมการการศึกษาขั้นพื้นฐาน กระทรวงศึกษาธิการ";
+        p.st[6] = "มัธยมศึกษาอุดรธานี หนองบัวลำภู เขต 20";
+        p.st[7] = director;
+        p.st[8] = registrar;
+        p.st[9] = "ผู้อำนวยการโรงเรียนบ้านหนองบัวประชาสามัคคีวิทยา";
+        p.st[10] = "ครูชำนาญการพิเศษ ปฏิบัติหน้าที่นายทะเบียน";
+        p.st[12] = "สำนักงานเขตพื้นที่การศึกษามัธยมศึกษา";
+        c.set(level->settingsZone("B"), "PrintPA", "True");
+        for (const char *copys : {"สำเนา", "ต้นฉบับ"}) {
+            SCOPED_TRACE(level->code().toStdString() + " " + copys);
+            stagePp1(c.db(), c.level, c.year, ids);
+            auto r = pp1Report(pp1BuiltInTemplate(c.level), c.app, c.level, c.year, "AB", QString::fromUtf8(copys));
+            const report::PreparedReport out = r->prepare();
+            ASSERT_EQ(out.pages.size(), 2);
+            QStringList overflows;
+            for (const report::Overflow &o : r->overflows())
+                overflows << QStringLiteral("%1 p%2: %3").arg(o.object).arg(o.page).arg(o.text);
+            EXPECT_EQ(overflows, QStringList());
+            EXPECT_EQ(printed(out.pages[1], "Memo127"), "( " + registrar + " )");
+            EXPECT_EQ(printed(out.pages[1], "Memo128"), "( " + director + " )");
+        }
+    }
+}

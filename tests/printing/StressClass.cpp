@@ -186,8 +186,9 @@ StressClass::StressClass(const school::Level &lvl, int students) : Pp1Cohort(lvl
                 if (s < 0 || s == kUngraded)
                     continue;
                 ++k;
-                // From 42 % to 99 %: every grade appears, a few 0s among them.
-                const double percent = 42 + (k * 7 + s * 13 + g * 5 + t * 3) % 58;
+                // From 42 % to 99 %: every grade appears, a few 0s among them; the student of
+                // zero scores has nothing at all in every third subject (graded "0").
+                const double percent = s == kZeroScores && k % 3 == 1 ? 0 : 42 + (k * 7 + s * 13 + g * 5 + t * 3) % 58;
                 curriculum::ScoreRow r;
                 if (primary)
                     for (int p = 0; p < 4; ++p)
@@ -220,9 +221,17 @@ StressClass::StressClass(const school::Level &lvl, int students) : Pp1Cohort(lvl
     set(level.settingsZone("B"), "DisplayClass", "True");
     set(level.settingsZone(QStringLiteral("A") + year), "ONET_5_8", primary ? "4" : "5");
     set(level.settingsZone(year), "Label32", "วันที่ 31 มีนาคม 2568");
-    app.particulars().name = QStringLiteral("บ้านหนองบัวประชาสามัคคีวิทยา");
-    app.particulars().st[7] = QStringLiteral("นายสมศักดิ์ศรี รักเรียนยิ่งชีพประเสริฐ");
-    app.particulars().st[8] = QStringLiteral("นางสาวจันทร์เพ็ญ ศรีสุวรรณวงศ์ไพบูลย์");
+    school::SchoolRecord &p = app.particulars();
+    p.name = QStringLiteral("บ้านหนองบัวประชาสามัคคีวิทยาคารเฉลิมพระเกียรติพระชนมพรรษา");
+    p.st[2] = QStringLiteral("สำนักงานคณะกรรมการการศึกษาขั้นพื้นฐาน กระทรวงศึกษาธิการ");
+    p.st[3] = QStringLiteral("หนองบัวประชาสามัคคีพัฒนา");
+    p.st[4] = QStringLiteral("เมืองอุดรธานี");
+    p.st[6] = QStringLiteral("มัธยมศึกษาอุดรธานี หนองบัวลำภู เขต 20");
+    p.st[7] = QStringLiteral("ว่าที่ร้อยตรีสมศักดิ์ศรีวัฒนา รักเรียนยิ่งชีพประเสริฐกุล");
+    p.st[8] = QStringLiteral("นางสาวจันทร์เพ็ญพรรณ ศรีสุวรรณวงศ์ไพบูลย์ทรัพย์");
+    p.st[9] = QStringLiteral("ผู้อำนวยการโรงเรียนบ้านหนองบัวประชาสามัคคีวิทยา");
+    p.st[10] = QStringLiteral("ครูชำนาญการพิเศษ ปฏิบัติหน้าที่นายทะเบียน");
+    p.st[12] = QStringLiteral("สำนักงานเขตพื้นที่การศึกษามัธยมศึกษา");
 }
 
 QString StressClass::lastClass() const { return level.classTexts().constLast(); }

@@ -4,7 +4,9 @@
 // class window adds them with the plan's subject rows, scores whose grades, averages and credits the program computes,
 // names and parents' names of 40-50 Thai characters, and the students the forms stumble on: one
 // without any grade, one with Thai digits in his numbers, one with an empty year, one with a
-// grade not printed (PGPA), one with "ร" and "มส". The stress test renders every form of every
+// grade not printed (PGPA), one with "ร" and "มส", one with real scores of 0 (graded "0") in a few
+// subjects; and school particulars as long as a real school's (staff names of 47-56 characters, a
+// school name of 57, a long area office and affiliation). The stress test renders every form of every
 // level from it and scripts/stress-samples writes the committed samples from the same classes.
 
 #include "Pp1Fixture.h"
@@ -23,7 +25,8 @@ namespace printingtest {
 struct StressClass : Pp1Cohort {
     static constexpr int kStudents = 46;
     // The students the forms stumble on (positions in `ids`).
-    static constexpr int kUngraded = 1, kThaiDigits = 2, kEmptyYear = 3, kNotPrinted = 4, kSpecialGrades = 5;
+    static constexpr int kUngraded = 1, kThaiDigits = 2, kEmptyYear = 3, kNotPrinted = 4, kSpecialGrades = 5,
+                         kZeroScores = 6;
 
     QList<qint64> ids;    // STD_IDs in the order added
     QStringList sclinks;  // their keys
