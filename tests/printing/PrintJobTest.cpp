@@ -1,15 +1,18 @@
 // The print-job runner every form goes through: the template is chosen before the form asks or
 // writes anything, and a choice that comes to nothing ends the job with nothing written.
-#include "support/DialogAnswers.h"
+#include "printing/ui/PrintJob.h"
+#include "FormsFixture.h"
 #include "Pp1Fixture.h"
 #include "TemplateFixture.h"
 #include "core/Feedback.h"
 #include "printing/Pp1Print.h"
+#include "printing/Pp6Data.h"
+#include "printing/Pp6Print.h"
 #include "printing/TemplateStore.h"
 #include "printing/ui/Pp1Commands.h"
-#include "printing/ui/PrintJob.h"
 #include "printing/ui/TemplateLibraryDialog.h"
 #include "report/ui/PreviewWindow.h"
+#include "support/DialogAnswers.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -153,4 +156,128 @@ TEST(PrintJob, TranscriptOffersTheStoreBeforeStagingAnyStudent)
         EXPECT_EQ(shown.value(shown.size() - 1), "preview") << "after the template's own dialog";
         EXPECT_EQ(c.db().scalar(QStringLiteral("SELECT COUNT(*) FROM FrxStudent")).toInt(), 1);
     }
+}
+
+namespace {
+
+// The report card of the chosen students, printed from whichever template of its family the
+// library gives.
+class CardForm : public printing::ui::PrintForm {
+public:
+    CardForm(printingtest::FormsCohort &c, QList<qint64> ids) : m_c(c), m_ids(std::move(ids)) {}
+    printing::TemplateFamily family() const override { return printing::pp6Family(m_c.level); }
+    QByteArray builtInTemplate() const override { return printing::pp6BuiltInTemplate(m_c.level); }
+    bool stage(PrintJob &job) override
+    {
+        printing::makePp6Tables(job.context.database());
+        return printing::gatherPp6(job.context.database(), m_c.level, m_c.year,
+                                   *printing::pp6Columns(m_c.level, "ม.5-2"), m_ids, QDate(2025, 3, 31),
+                                   m_c.app.particulars().name) > 0;
+    }
+    report::Report &bind(PrintJob &job) override
+    {
+        printing::bindPp6(job.report, job.context, m_c.level, m_c.year,
+                          printing::schoolHeader(job.context, "ม.5", m_c.year));
+        return job.report;
+    }
+
+private:
+    printingtest::FormsCohort &m_c;
+    QList<qint64> m_ids;
+};
+
+} // namespace
+
+// The library's row of the school's own template of the card.
+void chooseSchoolTemplate(QDialog *d)
+{
+    auto *library = qobject_cast<printing::ui::TemplateLibraryDialog *>(d);
+    ASSERT_NE(library, nullptr);
+    for (int i = 0; i < library->rows().size(); ++i)
+        if (library->rows()[i].name == QStringLiteral("แบบของโรงเรียน"))
+            library->setCurrentRow(i);
+    ASSERT_EQ(library->currentRow().value_or(printing::StoredTemplate{}).name, QStringLiteral("แบบของโรงเรียน"));
+    library->accept();
+}
+
+// A report card template the school stored before the names shrank to fit their boxes: its
+// student's long name does not fit. The preview says so as it opens (how many, on which page,
+// the text), the log has the record by then, printing asks first and "ไม่ใช่" prints nothing;
+// the stored template is left as it was.
+TEST(PrintJob, AnOldStoredTemplateWhoseTextsDoNotFitIsToldBeforePrinting)
+{
+    printingtest::FormsCohort c(school::Level::C());
+    const QString given = "วรวิทย์ศักดิ์สิทธิ์ชัยปัณณวัฒน์ธนากร", family = "ศรีสุวรรณวงศ์ไพบูลย์ทรัพย์";
+    const QList<qint64> ids{c.addStudent("00001", given, {{"YEAR02", "2566"}, {"LNAME", family}, {"SNAME", "เด็กชาย"}})};
+    const QString name = "เด็กชาย" + given + "  " + family;
+    ASSERT_GE(name.size(), 56);
+    QByteArray old = printing::pp6BuiltInTemplate(c.level);
+    old.replace(" AutoShrink=\"FontSize\"", "");
+    ASSERT_FALSE(old.contains("AutoShrink"));
+    const QString code = printing::pp6Family(c.level).code;
+    printing::saveReportAsBase(c.db(), code, "แบบของโรงเรียน", old);
+    const auto stored = [&] {
+        for (const printing::StoredTemplate &t : printing::listTemplates(c.db(), code))
+            if (t.name == QStringLiteral("แบบของโรงเรียน"))
+                return t.data;
+        return QByteArray();
+    };
+    const QByteArray storedBefore = stored();
+
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
+            if (QLatin1String(context.category) == QLatin1String("zorv.printing"))
+                logged << message;
+        });
+    CardForm form(c, ids);
+    core::FixedPrompter failures;
+    QString note, asked;
+    bool noteShown = false;
+    int loggedAtOpening = -1, overflows = 0;
+    testsupport::answerDialogs(
+        [&] {
+            printing::ui::runPrintJob(form, {c.app, nullptr, &failures, printing::ui::PrintAction::Preview});
+        },
+        {chooseSchoolTemplate, [&](QDialog *d) {
+             auto *preview = qobject_cast<report::ui::PreviewWindow *>(d);
+             ASSERT_NE(preview, nullptr) << d->metaObject()->className() << " " << dialogKind(d).toStdString();
+             loggedAtOpening = int(logged.size());
+             overflows = preview->overflowCount();
+             if (auto *label = preview->findChild<QLabel *>("overflowNote")) {
+                 note = label->text();
+                 noteShown = !label->isHidden();
+             }
+             // Printing asks first; "ไม่ใช่" ends it before the print dialog.
+             testsupport::answerDialogs([&] { preview->print(); }, {[&](QDialog *question) {
+                                            asked = dialogKind(question);
+                                            question->reject();
+                                        }});
+             preview->reject();
+         }});
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(failures.told, QStringList());
+    EXPECT_EQ(overflows, 1);
+    EXPECT_TRUE(noteShown);
+    EXPECT_TRUE(note.startsWith("ข้อความ 1 รายการยาวเกินช่องของแบบฟอร์ม")) << note.toStdString();
+    EXPECT_TRUE(note.contains("(หน้า 1)")) << note.toStdString();
+    EXPECT_TRUE(note.contains(name.simplified())) << note.toStdString();
+    EXPECT_EQ(loggedAtOpening, 1) << "logged when the preview opens";
+    EXPECT_TRUE(asked.contains("พิมพ์ต่อหรือไม่")) << asked.toStdString();
+    EXPECT_EQ(stored(), storedBefore);
+
+    // The program's own template stored in its place: nothing to tell, printing does not ask.
+    printing::saveReportAsBase(c.db(), code, "แบบของโรงเรียน", printing::pp6BuiltInTemplate(c.level));
+    overflows = -1;
+    testsupport::answerDialogs(
+        [&] {
+            printing::ui::runPrintJob(form, {c.app, nullptr, &failures, printing::ui::PrintAction::Preview});
+        },
+        {chooseSchoolTemplate, [&](QDialog *d) {
+             if (auto *preview = qobject_cast<report::ui::PreviewWindow *>(d))
+                 overflows = preview->overflowCount();
+             d->reject();
+         }});
+    EXPECT_EQ(overflows, 0);
 }

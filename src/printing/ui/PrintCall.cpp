@@ -97,9 +97,7 @@ bool showOrDesign(db::Database &db, const PrintRequest &request, report::Report 
     const QString title = request.title.isEmpty() ? request.templates.family : request.title;
     // The job in the printer's queue names the form and its class.
     const QString job = request.className.isEmpty() || title.contains(request.className) ? title : title + QLatin1Char(' ') + request.className;
-    const bool shown = report::ui::showReport(report, parent, title, job);
-    logOverflows(report, title);
-    return shown;
+    return report::ui::showReport(report, parent, title, job, [&] { logOverflows(report, title); });
 }
 
 bool printReport(db::Database &db, const PrintRequest &request, report::Report &report, QWidget *parent)

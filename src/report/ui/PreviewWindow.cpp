@@ -9,6 +9,7 @@
 #include "report/ui/QtDialogRunner.h"
 #include "report/ui/ReportPrinter.h"
 #include "report/ui/TableExportMenu.h"
+#include "ui/MessageDialog.h"
 #include "ui/PleaseWait.h"
 #include "ui/ScreenFit.h"
 
@@ -131,6 +132,12 @@ PreviewWindow::PreviewWindow(std::unique_ptr<report::PageSource> pages, const QS
         note->setStyleSheet(QStringLiteral("background:#fff4c2; color:#5a4500; padding:6px;"));
         layout->addWidget(note);
     }
+    m_overflowNote = new QLabel(this);
+    m_overflowNote->setObjectName(QStringLiteral("overflowNote"));
+    m_overflowNote->setWordWrap(true);
+    m_overflowNote->setStyleSheet(QStringLiteral("background:#ffd9d0; color:#6b1400; padding:6px;"));
+    m_overflowNote->hide();
+    layout->addWidget(m_overflowNote);
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);
@@ -144,6 +151,13 @@ PreviewWindow::PreviewWindow(std::unique_ptr<report::PageSource> pages, const QS
         layout->addWidget(empty);
     }
     refresh();
+}
+
+void PreviewWindow::setOverflows(const QVector<report::Overflow> &overflows)
+{
+    m_overflows = int(overflows.size());
+    m_overflowNote->setText(report::overflowNote(overflows));
+    m_overflowNote->setVisible(m_overflows > 0);
 }
 
 void PreviewWindow::setPage(int page)
@@ -241,6 +255,13 @@ void PreviewWindow::print()
         QMessageBox::information(this, windowTitle(), QStringLiteral("รายงานนี้ไม่มีหน้าที่จะพิมพ์ (0 หน้า) จึงไม่ได้พิมพ์"));
         return;
     }
+    if (m_overflows > 0) {
+        const QString question =
+            QStringLiteral("ข้อความ %1 รายการยาวเกินช่องของแบบฟอร์ม จะพิมพ์ถูกตัดหรือทับกัน\nพิมพ์ต่อหรือไม่").arg(m_overflows);
+        if (::ui::showMessageDialog(question, ::ui::DialogType::Warning, ::ui::BtnYes | ::ui::BtnNo,
+                                    {QStringLiteral("ใช่"), QStringLiteral("ไม่ใช่")}, this, ::ui::BtnNo) != ::ui::mrYes)
+            return;
+    }
     const QString form = jobName();
     QPrinter printer(QPrinter::HighResolution);
     PrintChoices &choices = PrintChoices::session();
@@ -327,7 +348,8 @@ void PreviewWindow::exportJpegAsk()
         exportJpegTo(path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".jpg"));
 }
 
-bool showReport(report::Report &report, QWidget *parent, const QString &title, const QString &jobName)
+bool showReport(report::Report &report, QWidget *parent, const QString &title, const QString &jobName,
+                const std::function<void()> &laidOut)
 {
     auto pages = std::make_unique<report::ReportPages>(report);
     try {
@@ -350,8 +372,11 @@ bool showReport(report::Report &report, QWidget *parent, const QString &title, c
         QMessageBox::warning(parent, title.isEmpty() ? QStringLiteral("รายงาน") : title, e.message());
         return false;
     }
+    if (laidOut)
+        laidOut();
     PreviewWindow preview(std::move(pages), title, parent);
     preview.setJobName(jobName);
+    preview.setOverflows(report.overflows());
     preview.exec();
     return true;
 }

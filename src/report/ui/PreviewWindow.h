@@ -11,6 +11,7 @@
 #include "report/Prepared.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -46,6 +47,10 @@ public:
     // The name of the print job in the printer's queue, before its page count (the form, its
     // class ...); the window's title when none is set.
     void setJobName(const QString &name) { m_jobName = name; }
+    // The texts of the layout that do not fit their boxes: told above the page from the start
+    // (report::overflowNote), and printing asks first whether to print them so.
+    void setOverflows(const QVector<report::Overflow> &overflows);
+    int overflowCount() const { return m_overflows; }
     QString jobName() const;
     // The print dialog, then report::ui::printPages; a failure is told in a message box.
     void print();
@@ -81,12 +86,17 @@ private:
     QLineEdit *m_find;
     QString m_title;
     QString m_jobName;
+    int m_overflows = 0;
+    QLabel *m_overflowNote = nullptr;
 };
 
 // Runs the dialog pages, lays the report out (report::ReportPages, with a progress window for a
 // long one) and shows the preview modally. Errors of the template or its
 // script are shown to the user (Thai) and false returned; false also when the template's own
 // dialog was cancelled. `jobName` names the print job in the queue (PreviewWindow::setJobName).
-bool showReport(report::Report &report, QWidget *parent, const QString &title = {}, const QString &jobName = {});
+// `laidOut` runs once the pages are laid out, before the preview shows (the print job logs the
+// texts that do not fit then).
+bool showReport(report::Report &report, QWidget *parent, const QString &title = {}, const QString &jobName = {},
+                const std::function<void()> &laidOut = {});
 
 } // namespace report::ui
