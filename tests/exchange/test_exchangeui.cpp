@@ -39,8 +39,13 @@ namespace {
 
 struct ExchangeUiPrompter : core::Prompter {
     bool answer = true;
-    QStringList asked, told;
+    QStringList asked, told, standingOnNo;
     bool ask(const QString &q) override { asked << q; return answer; }
+    bool askDefaultNo(const QString &q) override
+    {
+        standingOnNo << q;
+        return ask(q);
+    }
     void inform(const QString &m) override { told << m; }
 };
 
@@ -683,4 +688,62 @@ TEST(ExchangeCommands, Pp3OnlineWorkbooks)
     }
     ASSERT_EQ(f.prompter.told.size(), 1);
     EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("BookPP2567.xls")));
+}
+
+// Level A's PP3-online list writes "ผ่านทุกรายวิชา" for every student: before it is written the
+// students whose subjects of a class they studied hold a failing grade or none are named and the
+// question stands on "ไม่ใช่"; declining writes nothing, going on keeps the list's text.
+TEST(ExchangeCommands, Pp3OnlineAsksAboutStudentsWhoDidNotPassEverySubject)
+{
+    ExchangeUiFixture f;
+    f.openClass(QStringLiteral("ป.6"));
+    const QString name = QStringLiteral("วรวิทย์ศักดิ์สิทธิ์ชัยปัณณวัฒน์ธนากรเกียรติภูมิ");
+    const struct {
+        const char *sclink, *license, *year05, *grade5, *grade6;
+    } students[] = {
+        {"01", "101", "2563", "4", "3.5"}, // passed everything
+        {"02", "102", "2563", "0", "4"},   // a real 0 in ป.5
+        {"03", "103", "2563", "3", ""},    // not graded yet in ป.6
+        {"04", "104", "", "ร", "มส"},      // ป.5 not studied here: only ป.6's "มส" counts
+        {"05", "105", "2563", "0", "0"},   // left the school: not on the list
+    };
+    for (const auto &k : students) {
+        f.student(QLatin1String(k.sclink), QLatin1String(k.license));
+        f.db().exec(QStringLiteral("UPDATE %1 SET SNAME = 'เด็กชาย', FNAME = ?, LNAME = 'ใจดี', Year05 = ?, Year06 = "
+                                   "'2564' WHERE SCLINK = ?")
+                        .arg(f.table(QStringLiteral("Student"))),
+                    {name, QString::fromUtf8(k.year05), QLatin1String(k.sclink)});
+        for (const auto &[cls, grade] : {std::pair{5, k.grade5}, {6, k.grade6}})
+            f.db().exec(
+                QStringLiteral(
+                    "INSERT INTO %1 (SCLINK, Status, EDCODE, DEST, GP, EduSort) VALUES (?, 'A', ?, 'คณิตศาสตร์', ?, 1)")
+                    .arg(f.table(QStringLiteral("Edu_%1A").arg(cls))),
+                {QLatin1String(k.sclink), "ค1" + QString::number(cls) + "101", QString::fromUtf8(grade)});
+    }
+    f.db().exec(
+        QStringLiteral("UPDATE %1 SET Status = 'ย้าย' WHERE SCLINK = '05'").arg(f.table(QStringLiteral("Student"))));
+    const QString who = "เด็กชาย" + name + " ใจดี";
+    const QStringList named{"102 " + who + ": ค15101 0", "103 " + who + ": ค16101 ไม่มีผลการเรียน",
+                            "104 " + who + ": ค16101 มส"};
+    EXPECT_EQ(exchange::pp3OnlineNotPassed(f.db(), f.cw->cohort()), named);
+
+    const QString xlsx = f.dir.filePath(QStringLiteral("BookPP2565.xlsx"));
+    f.cmds->saveFile = [&](const QString &) { return xlsx; };
+    for (const bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn ? "go on" : "declined");
+        f.prompter.standingOnNo.clear();
+        f.prompter.told.clear();
+        f.prompter.answer = goOn;
+        f.trigger(QLatin1String(exchange::ui::ids::Pp3OnlineByLevel[0]));
+        ASSERT_EQ(f.prompter.standingOnNo.size(), 1) << (f.prompter.told + f.prompter.asked).join('\n').toStdString();
+        for (const QString &line : named)
+            EXPECT_TRUE(f.prompter.standingOnNo[0].contains(line)) << f.prompter.standingOnNo[0].toStdString();
+        EXPECT_FALSE(f.prompter.standingOnNo[0].contains("\n101 ")) << "a student who passed is not named";
+        EXPECT_EQ(QFile::exists(xlsx), goOn);
+        EXPECT_EQ(f.prompter.told.size(), goOn ? 1 : 0);
+    }
+    const formats::SheetCells s = formats::readXlsx(xlsx);
+    ASSERT_EQ(s.rows, 5);
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(s.at(18, r), QStringLiteral("ผ่านทุกรายวิชา"));
 }

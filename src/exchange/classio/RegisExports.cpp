@@ -332,6 +332,65 @@ RegisFile pp3OnlineFile(db::Database &db, const curriculum::Cohort &cohort)
     return f;
 }
 
+QStringList pp3OnlineNotPassed(db::Database &db, const curriculum::Cohort &cohort)
+{
+    if (!cohort.isA())
+        return {};
+    const QString students = cohort.quoted(QStringLiteral("Student"));
+    QStringList parts;
+    for (int g = 1; g <= 6; ++g) {
+        const QString table = cohort.table(cohort.subjectSuffix(g, 1, false));
+        if (!db.tableExists(table))
+            continue;
+        parts << QStringLiteral(
+                     "SELECT e.SCLINK, %1 AS Class, e.EduSort, e.rowid AS Row, trim(ifnull(e.EDCODE, '')) AS Code, "
+                     "trim(ifnull(e.GP, '')) AS Grade FROM %2 AS e INNER JOIN %3 AS s ON s.SCLINK = e.SCLINK "
+                     "WHERE e.Status IN ('A', 'B') AND trim(ifnull(e.EDCODE, '')) <> '' AND trim(ifnull(s.Year0%1, "
+                     "'')) <> '' "
+                     "AND trim(ifnull(e.GP, '')) IN ('', '0', 'ร', 'มส')")
+                     .arg(g)
+                     .arg(db::quoteIdent(table), students);
+    }
+    if (parts.isEmpty())
+        return {};
+    const QString sql =
+        QStringLiteral("SELECT trim(ifnull(s.License, '')), ifnull(s.SNAME, '') || ifnull(s.FNAME, '') || ' ' || "
+                       "ifnull(s.LNAME, ''), f.Code, f.Grade FROM (%1) AS f INNER JOIN %2 AS s ON s.SCLINK = f.SCLINK "
+                       "WHERE s.Status = ? ORDER BY length(s.License), s.License, s.SCLINK, f.Class, f.EduSort, f.Row")
+            .arg(parts.join(QStringLiteral(" UNION ALL ")), students);
+    QStringList out;
+    QString last, line;
+    for (const QVariantList &r : db.rows(sql, {curriculum::kEnrolled})) {
+        const QString who =
+            QStringLiteral("%1 %2").arg(r.value(0).toString(), r.value(1).toString().trimmed()).trimmed();
+        const QString grade = r.value(3).toString().isEmpty() ? QStringLiteral("ไม่มีผลการเรียน") : r.value(3).toString();
+        const QString subject = QStringLiteral("%1 %2").arg(r.value(2).toString(), grade).trimmed();
+        if (who != last) {
+            if (!line.isEmpty())
+                out << line;
+            last = who;
+            line = who + QStringLiteral(": ") + subject;
+        } else {
+            line += QStringLiteral(", ") + subject;
+        }
+    }
+    if (!line.isEmpty())
+        out << line;
+    return out;
+}
+
+QString pp3OnlineNotPassedQuestion(const QStringList &students)
+{
+    constexpr int kShown = 20;
+    QStringList lines = students.mid(0, kShown);
+    if (students.size() > kShown)
+        lines << QStringLiteral("และอีก %1 คน").arg(students.size() - kShown);
+    return QStringLiteral(
+               "แฟ้มนี้เขียนว่า \"ผ่านทุกรายวิชา\" ให้นักเรียนทุกคน แต่นักเรียน %1 คนต่อไปนี้มีผลการเรียนไม่ผ่านหรือยังไม่มีผลการเรียน\n")
+               .arg(students.size()) +
+        lines.join(QLatin1Char('\n')) + QStringLiteral("\n\nต้องการบันทึกแฟ้มต่อหรือไม่");
+}
+
 void writePp3OnlineWorkbook(const QString &path, const QString &levelCode, const RegisFile &file, bool xls)
 {
     const bool a = levelCode == QLatin1String("1");

@@ -56,6 +56,13 @@ QString regisClassTermSuffix(const curriculum::Cohort &cohort, const QList<Class
 // the document numbers, names, birth date, parents and results; level A without the PP2 number
 // and credits, with "ผ่านทุกรายวิชา". Column 0 is the running number.
 RegisFile pp3OnlineFile(db::Database &db, const curriculum::Cohort &cohort);
+// Level A's list says "ผ่านทุกรายวิชา" of every student. The current students (in the list's order)
+// whose subject rows (basic and additional) of a class they studied (its year set) hold a
+// failing grade ("0", "ร", "มส") or no grade yet: each as the student number, the name and the
+// subjects with their grade ("ท16101 0", "ค16101 ไม่มีผลการเรียน"). Empty on levels B and C.
+QStringList pp3OnlineNotPassed(db::Database &db, const curriculum::Cohort &cohort);
+// The question asked before writing the list when there are such students, naming at most twenty.
+QString pp3OnlineNotPassedQuestion(const QStringList &students);
 // "BookPP" + the cohort year + 1.
 QString pp3OnlineName(const curriculum::Cohort &cohort);
 // The chosen name without a workbook ending the user typed ("BookPP2568.xlsx" → "BookPP2568").

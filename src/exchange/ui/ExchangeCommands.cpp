@@ -600,6 +600,9 @@ void ExchangeCommands::exportPp3Online()
             m_w.prompter().inform(kNoData);
             return;
         }
+        const QStringList notPassed = exchange::pp3OnlineNotPassed(m_w.app().database(), cohort);
+        if (!notPassed.isEmpty() && !m_w.prompter().askDefaultNo(exchange::pp3OnlineNotPassedQuestion(notPassed)))
+            return;
         QStringList written, skipped;
         for (bool xls : {false, true}) {
             const QString path = base + (xls ? QStringLiteral(".xls") : QStringLiteral(".xlsx"));
