@@ -210,26 +210,26 @@ TEST(StressForms, DISABLED_WriteSamples)
         printingtest::stressPp2Issuance, printingtest::stressPp3, printingtest::stressPp6, printingtest::stressPp7;
     const QString dir = testsupport::sourceDir() + QStringLiteral("/docs/samples/");
     // The stress samples: the whole class of 46 on the class lists; on the forms of one student
-    // each, the first and the five the forms stumble on (no grades, Thai digits, an empty year, a
-    // grade not printed, ร and มส).
-    const QList<int> six{0, StressClass::kUngraded, StressClass::kThaiDigits, StressClass::kEmptyYear, StressClass::kNotPrinted,
-                         StressClass::kSpecialGrades};
+    // each, the first and the six the forms stumble on (no grades, Thai digits, an empty year, a
+    // grade not printed, ร and มส, real scores of 0).
+    const QList<int> stumbling{0, StressClass::kUngraded, StressClass::kThaiDigits, StressClass::kEmptyYear, StressClass::kNotPrinted,
+                         StressClass::kSpecialGrades, StressClass::kZeroScores};
     {
         StressClass c(school::Level::A());
         writeSamples(c, dir + QStringLiteral("stress/"),
-                     {{"pp1-a", six, pp1Copy}, {"pp3-a", {}, stressPp3}, {"pp6-a", six, stressPp6}, {"pp7-a", six, stressPp7},
-                      {"id-card-a", six, stressIdCards}});
+                     {{"pp1-a", stumbling, pp1Copy}, {"pp3-a", {}, stressPp3}, {"pp6-a", stumbling, stressPp6}, {"pp7-a", stumbling, stressPp7},
+                      {"id-card-a", stumbling, stressIdCards}});
     }
     for (const school::Level *level : {&school::Level::B(), &school::Level::C()}) {
         StressClass c(*level);
         const bool b = *level == school::Level::B();
-        QList<Sample> samples{{b ? "pp1-b" : "pp1-c", six, pp1Copy},
+        QList<Sample> samples{{b ? "pp1-b" : "pp1-c", stumbling, pp1Copy},
                               {b ? "pp3-b" : "pp3-c", {}, stressPp3},
-                              {b ? "pp6-b" : "pp6-c", six, stressPp6},
-                              {b ? "pp7-b" : "pp7-c", six, stressPp7},
+                              {b ? "pp6-b" : "pp6-c", stumbling, stressPp6},
+                              {b ? "pp7-b" : "pp7-c", stumbling, stressPp7},
                               {b ? "pp2-issuance-b" : "pp2-issuance-c", {}, stressPp2Issuance}};
         if (b)
-            samples.append({"pp1-b-onet-off", six, pp1CopyOnetOff});
+            samples.append({"pp1-b-onet-off", stumbling, pp1CopyOnetOff});
         writeSamples(c, dir + QStringLiteral("stress/"), samples);
     }
     // The samples beside them: a class of 14 of each level (the same kinds of students), two or
