@@ -374,8 +374,8 @@ TEST(PrintQueue, AQueueThatTakesNoJobIsToldAndGetsNone)
 TEST(PrintQueue, PagesTypedInTheDialogsPageBoxArePrintedAndNoOthers)
 {
     SKIP_WITHOUT_PRINT_SERVER();
-    // Pages 1-3 on A4, 4-6 on legal landscape: two jobs, each holding only the pages typed (a
-    // range left to the server would count each job's pages from 1).
+    // Pages 1-3 on A4, 4-6 on legal landscape: two jobs, each holding only the pages chosen (a
+    // choice left to the server would count each job's pages from 1).
     report::PreparedReport six;
     for (int i = 1; i <= 6; ++i) {
         const QSizeF mm = i <= 3 ? QSizeF(210, 297) : QSizeF(355.6, 215.9);
@@ -388,28 +388,46 @@ TEST(PrintQueue, PagesTypedInTheDialogsPageBoxArePrintedAndNoOthers)
         page.items << bar;
         six.pages << page;
     }
+    // Odd or even pages are the report's page numbers, not each job's.
+    struct Case {
+        QString typed;
+        int everyOther; // steps down the dialog's page set: 1 odd, 2 even
+        QList<QList<int>> jobs;
+    };
+    const Case cases[] = {
+        {QStringLiteral("1,3-5"), 0, {{1, 3}, {4, 5}}},
+        {{}, 1, {{1, 3}, {5}}},
+        {QStringLiteral("2-6"), 2, {{2}, {4, 6}}},
+    };
     report::ui::PrintChoices::session().clear();
-    report::ui::PreviewWindow preview(six, QStringLiteral("ทดสอบช่วงหน้า"));
-    const QString title = uniqueJob(QStringLiteral("ช่วงหน้า"));
-    preview.setJobName(title);
-    preview.show();
-    const testsupport::PrintDialogRun run =
-        testsupport::runWithPrintDialog([&] { preview.print(); }, {testQueue(), {}, QStringLiteral("1,3-5"), {}});
-    ASSERT_TRUE(run.dialogShown);
-    EXPECT_EQ(run.told, QStringList());
-    QList<QList<int>> printed;
-    for (const QString &pdf : spooledFiles(testQueue(), report::ui::printJobName(title, 4), 2)) {
-        QList<int> numbers;
-        const QList<testsupport::PdfPage> pages = testsupport::pdfPages(pdf);
-        for (int p = 1; p <= pages.size(); ++p) {
-            // The bar's length, however the sheet is turned.
-            const QSizeF sheetMm = pages[p - 1].points * (25.4 / 72);
-            const QRectF ink = inkOnSheet(pdf, p);
-            numbers << qRound(std::max(ink.width() * sheetMm.width(), ink.height() * sheetMm.height()) / 20);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 / %2").arg(c.typed).arg(c.everyOther).toStdString());
+        report::ui::PreviewWindow preview(six, QStringLiteral("ทดสอบช่วงหน้า"));
+        const QString title = uniqueJob(QStringLiteral("ช่วงหน้า"));
+        preview.setJobName(title);
+        preview.show();
+        const testsupport::PrintDialogRun run =
+            testsupport::runWithPrintDialog([&] { preview.print(); }, {testQueue(), {}, c.typed, c.everyOther, {}});
+        ASSERT_TRUE(run.dialogShown);
+        EXPECT_EQ(run.told, QStringList());
+        int count = 0;
+        for (const QList<int> &job : c.jobs)
+            count += int(job.size());
+        QList<QList<int>> printed;
+        for (const QString &pdf :
+             spooledFiles(testQueue(), report::ui::printJobName(title, count), int(c.jobs.size()))) {
+            QList<int> numbers;
+            const QList<testsupport::PdfPage> pages = testsupport::pdfPages(pdf);
+            for (int p = 1; p <= pages.size(); ++p) {
+                // The bar's length, however the sheet is turned.
+                const QSizeF sheetMm = pages[p - 1].points * (25.4 / 72);
+                const QRectF ink = inkOnSheet(pdf, p);
+                numbers << qRound(std::max(ink.width() * sheetMm.width(), ink.height() * sheetMm.height()) / 20);
+            }
+            printed << numbers;
         }
-        printed << numbers;
+        EXPECT_EQ(printed, c.jobs);
     }
-    EXPECT_EQ(printed, (QList<QList<int>>{{1, 3}, {4, 5}}));
     report::ui::PrintChoices::session().clear();
 }
 
@@ -452,14 +470,14 @@ TEST(PrintQueue, APrinterThatFailsAfterTakingTheJobIsToldAndTheNextPrintHearsOfI
         preview.setJobName(title);
         preview.show();
         const testsupport::PrintDialogRun first =
-            testsupport::runWithPrintDialog([&] { preview.print(); }, {queue, {}, {}, {}});
+            testsupport::runWithPrintDialog([&] { preview.print(); }, {queue, {}, {}, 0, {}});
         ASSERT_EQ(first.told.size(), 1) << "the fault is told";
         EXPECT_TRUE(first.told[0].startsWith(c.told.arg(queue))) << first.told[0].toStdString();
         if (!c.nextTold.isEmpty()) {
             // The next print hears of the job still waiting, named; asked whether to go on, the
             // default answer sends nothing more.
             const testsupport::PrintDialogRun next =
-                testsupport::runWithPrintDialog([&] { preview.print(); }, {queue, {}, {}, {}});
+                testsupport::runWithPrintDialog([&] { preview.print(); }, {queue, {}, {}, 0, {}});
             ASSERT_EQ(next.told.size(), 1);
             EXPECT_TRUE(next.told[0].contains(c.nextTold.arg(queue))) << next.told[0].toStdString();
             EXPECT_TRUE(next.told[0].contains(QStringLiteral("- %1 %2").arg(report::ui::printJobName(title, 1), jam)))
@@ -486,7 +504,7 @@ TEST(PrintQueue, AQueueThatRefusedTheJobIsNotRememberedAsThePrinter)
     preview.setJobName(uniqueJob(QStringLiteral("ปพ.1 : บ")));
     preview.show();
     const testsupport::PrintDialogRun refused =
-        testsupport::runWithPrintDialog([&] { preview.print(); }, {refusing, {}, {}, {}});
+        testsupport::runWithPrintDialog([&] { preview.print(); }, {refusing, {}, {}, 0, {}});
     ASSERT_EQ(refused.told.size(), 1);
     EXPECT_TRUE(refused.told[0].startsWith(QStringLiteral("เครื่องพิมพ์ \"%1\" ไม่รับงานพิมพ์").arg(refusing)))
         << refused.told[0].toStdString();
@@ -498,7 +516,7 @@ TEST(PrintQueue, AQueueThatRefusedTheJobIsNotRememberedAsThePrinter)
     }
     // A queue that takes the job is the one offered next time, in this session and the next.
     const testsupport::PrintDialogRun taken =
-        testsupport::runWithPrintDialog([&] { preview.print(); }, {testQueue(), {}, {}, {}});
+        testsupport::runWithPrintDialog([&] { preview.print(); }, {testQueue(), {}, {}, 0, {}});
     EXPECT_EQ(taken.told, QStringList());
     EXPECT_EQ(choices.printerName(), testQueue());
     report::ui::PrintChoices next;

@@ -226,7 +226,7 @@ TEST(ReportPrinting, PagesTypedInTheDialogsPageBoxArePrintedToAFile)
         preview.show();
         const QString pdf = dir.filePath(QStringLiteral("range-%1.pdf").arg(++n));
         const testsupport::PrintDialogRun run =
-            testsupport::runWithPrintDialog([&] { preview.print(); }, {{}, pdf, c.typed, {}});
+            testsupport::runWithPrintDialog([&] { preview.print(); }, {{}, pdf, c.typed, 0, {}});
         ASSERT_TRUE(run.dialogShown);
         if (c.printed.isEmpty()) {
             ASSERT_EQ(run.told.size(), 1);

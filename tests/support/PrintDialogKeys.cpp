@@ -68,19 +68,27 @@ PrintDialogRun runWithPrintDialog(const std::function<void()> &command, const Pr
             QTest::keyClick(printers, Qt::Key_Home);
             QTest::keyClicks(printers, keys.printer);
         }
-        if (!keys.pages.isEmpty()) {
+        QWidget *enter = printers;
+        if (!keys.pages.isEmpty() || keys.everyOther > 0) {
             for (QPushButton *b : d->findChildren<QPushButton *>())
                 if (b->text().contains(QLatin1String(">>")))
                     QTest::mouseClick(b, Qt::LeftButton);
+        }
+        if (keys.everyOther > 0) {
+            auto *pageSet = d->findChild<QComboBox *>(QStringLiteral("pageSetCombo"));
+            QTest::keyClick(pageSet, Qt::Key_Home);
+            for (int i = 0; i < keys.everyOther; ++i)
+                QTest::keyClick(pageSet, Qt::Key_Down);
+        }
+        if (!keys.pages.isEmpty()) {
             auto *typed = d->findChild<QRadioButton *>(QStringLiteral("pagesRadioButton"));
             QTest::mouseClick(typed, Qt::LeftButton);
             auto *box = d->findChild<QLineEdit *>(QStringLiteral("pagesLineEdit"));
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
             typeText(box, keys.pages);
-            QTest::keyClick(box, Qt::Key_Return);
-        } else {
-            QTest::keyClick(printers, Qt::Key_Return);
+            enter = box;
         }
+        QTest::keyClick(enter, Qt::Key_Return);
     });
     boxes.start(20);
     dialogs.start(20);

@@ -21,6 +21,7 @@ struct PrintDialogKeys {
     QString printer; // a queue's name, typed into the printer list; empty: as the dialog offers
     QString file;    // print to this file instead of a queue
     QString pages;   // typed into the "หน้า" box; empty: all pages
+    int everyOther = 0; // the options' page set, steps down its list: 1 odd pages, 2 even pages
     // Answers a message box (clicks a button); unset or false: its default button is pressed.
     std::function<bool(QMessageBox *)> answer;
 };

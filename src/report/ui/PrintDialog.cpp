@@ -2,6 +2,7 @@
 #include "report/ui/Log.h"
 
 #include "core/TextNumber.h"
+#include "report/ui/ReportPrinter.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -9,6 +10,8 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace report::ui {
 
@@ -96,28 +99,55 @@ void PrintDialog::showEvent(QShowEvent *event)
 void PrintDialog::accept()
 {
     const PageWidgets w = pageWidgets(*this);
-    if (!w.found() || !w.typed->isChecked()) {
-        QPrintDialog::accept();
-        return;
+    const bool typedChosen = w.found() && w.typed->isChecked();
+    TypedPages typed;
+    if (typedChosen) {
+        typed = readTypedPages(w.text->text(), m_pageCount);
+        if (typed.ranges.isEmpty()) {
+            QMessageBox::warning(this, QStringLiteral("ช่วงหน้าไม่ถูกต้อง"), typed.error);
+            w.text->setFocus();
+            w.text->selectAll();
+            return;
+        }
+        // Qt's dialog is left to take the rest of its choices as for every page; the pages are
+        // the program's to choose.
+        w.all->setChecked(true);
     }
-    const TypedPages typed = readTypedPages(w.text->text(), m_pageCount);
-    if (typed.ranges.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("ช่วงหน้าไม่ถูกต้อง"), typed.error);
-        w.text->setFocus();
-        w.text->selectAll();
-        return;
-    }
-    // Qt's dialog is left to take the rest of its choices as for every page; the pages are the
-    // program's to choose.
-    w.all->setChecked(true);
+    // "Odd/even pages" would go to the print server too, which counts each job's pages from 1.
+    auto *pageSet = findChild<QComboBox *>(QStringLiteral("pageSetCombo"));
+    const int parity = pageSet && pageSet->isEnabled() ? pageSet->currentIndex() : 0; // all, odd, even
+    if (parity != 0)
+        pageSet->setCurrentIndex(0);
     QPrintDialog::accept();
     if (result() != QDialog::Accepted) {
-        w.typed->setChecked(true);
+        if (typedChosen)
+            w.typed->setChecked(true);
+        if (parity != 0)
+            pageSet->setCurrentIndex(parity);
         return;
     }
+    if (typedChosen) {
+        printer()->setPrintRange(QPrinter::PageRange);
+        printer()->setPageRanges(typed.ranges);
+        qCInfo(lcReportUi).noquote() << "pages typed in the print dialog:" << typed.ranges.toString();
+    }
+    if (parity != 0 && printer()->printRange() != QPrinter::CurrentPage)
+        keepEvery(parity == 1 ? 1 : 0);
+}
+
+void PrintDialog::keepEvery(int remainder)
+{
+    QList<int> pages = pagesToPrint(*printer(), m_pageCount, 0);
+    std::sort(pages.begin(), pages.end());
+    QPageRanges kept;
+    for (int page : pages)
+        if ((page + 1) % 2 == remainder)
+            kept.addPage(page + 1);
+    // None left: a page past the end, which printing tells as a range without pages.
+    if (kept.isEmpty())
+        kept.addPage(m_pageCount + 1);
     printer()->setPrintRange(QPrinter::PageRange);
-    printer()->setPageRanges(typed.ranges);
-    qCInfo(lcReportUi).noquote() << "pages typed in the print dialog:" << typed.ranges.toString();
+    printer()->setPageRanges(kept);
 }
 
 } // namespace report::ui

@@ -10,7 +10,8 @@
 // Qt's own check of the box refuses every entry, and an entry it took would go to the print
 // server as a range of each job's pages, out of reach of report::ui::pagesToPrint (and of a
 // file). Here the typed range is checked against the report's pages and put on the printer as
-// its print range; the server gets no range.
+// its print range; the server gets no range. The "odd/even pages" choice, which Qt also leaves
+// to the server, becomes the odd or even page numbers of the report in the same way.
 
 #include <QPageRanges>
 #include <QPrintDialog>
@@ -37,6 +38,8 @@ protected:
 
 private:
     void offerPagesBox();
+    // Keeps of the pages chosen the odd (remainder 1) or even (0) page numbers of the report.
+    void keepEvery(int remainder);
 
     int m_pageCount;
 };
