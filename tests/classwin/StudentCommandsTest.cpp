@@ -133,6 +133,15 @@ TEST(StudentCommands, NewEditDeleteAndDetailRows)
     EXPECT_EQ(eng->value(QStringLiteral("LICENSE")).toString(), QStringLiteral("77"));
     EXPECT_EQ(eng->value(QStringLiteral("SCLINK")).toString(), QStringLiteral("00003"));
     eng->cancel();
+    // A filter keystroke that leaves the same student first still makes the rows another
+    // command removed from him meanwhile.
+    w->applyFilter();
+    const QString first = w->currentSclink();
+    f.db().exec(QStringLiteral("DELETE FROM Y_2565_Std_2_Edu_O_NET WHERE SCLINK = ?"), {first});
+    w->applyFilter();
+    ASSERT_EQ(w->currentSclink(), first);
+    EXPECT_EQ(f.count(QStringLiteral("Y_2565_Std_2_Edu_O_NET"), QStringLiteral("SCLINK = ?"), {first}), 1);
+    EXPECT_EQ(w->record().onet().rowCount(), 1);
 
     // Delete: "No" keeps everything; "Yes" removes the current student from every table. The
     // question names him by number and name.
