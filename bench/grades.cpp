@@ -41,7 +41,7 @@ void RecomputeClass(benchmark::State &state)
 {
     auto &t = cohort();
     for (auto _ : state) {
-        const GpaOutcome out = calGapAll(t.db, t.c, kAllStudents, {});
+        const GpaOutcome out = recomputeResultsWith(t.db, t.c, kAllStudents, {});
         if (!out.ok)
             state.SkipWithError(out.error.toUtf8().constData());
     }
@@ -52,7 +52,7 @@ void RecomputeOneStudent(benchmark::State &state)
 {
     auto &t = cohort();
     for (auto _ : state)
-        calGapAll(t.db, t.c, QStringLiteral("00250"), {});
+        recomputeResultsWith(t.db, t.c, QStringLiteral("00250"), {});
 }
 BENCHMARK(RecomputeOneStudent)->Unit(benchmark::kMillisecond);
 

@@ -62,7 +62,7 @@ FixerReport runProblemFixer(db::Database &db, const curriculum::Cohort &cohort, 
                 report.errors << out.error;
         }
         if (prompter.confirm(RecomputeQuestion)) {
-            const curriculum::GpaOutcome out = curriculum::calGapAllStored(db, cohort, curriculum::kAllStudents);
+            const curriculum::GpaOutcome out = curriculum::recomputeResults(db, cohort, curriculum::kAllStudents);
             if (!out && !out.error.isEmpty())
                 report.errors << out.error;
         }

@@ -239,8 +239,8 @@ QString leftOutHint(const LeftOut &leftOut, const QString &classText)
     return QStringLiteral("ไม่แสดงนักเรียน ") + parts.join(QStringLiteral(" และ "));
 }
 
-int searchStudent(db::Database &db, const SheetClass &sheet, const QString &term, const QString &edcode,
-                  const QString &plan, db::Dataset &table, core::Progress *progress, LeftOut *leftOut)
+int appendSheetStudents(db::Database &db, const SheetClass &sheet, const QString &term, const QString &edcode,
+                        const QString &plan, db::Dataset &table, core::Progress *progress, LeftOut *leftOut)
 {
     LeftOut ignored;
     LeftOut &out = leftOut ? *leftOut : ignored;
@@ -290,7 +290,7 @@ int searchStudent(db::Database &db, const SheetClass &sheet, const QString &term
                 if (f.isValid())
                     f.setValue(value);
             } catch (const db::Error &caught) {
-                core::logCaught(lcCurriculum, QStringLiteral("searchStudent"), caught);
+                core::logCaught(lcCurriculum, QStringLiteral("appendSheetStudents"), caught);
             }
         };
         const auto copyNamed = [&table](const QString &field, const QVariant &value) {
@@ -299,7 +299,7 @@ int searchStudent(db::Database &db, const SheetClass &sheet, const QString &term
                 if (f.isValid())
                     f.setValue(value);
             } catch (const db::Error &caught) {
-                core::logCaught(lcCurriculum, QStringLiteral("searchStudent"), caught);
+                core::logCaught(lcCurriculum, QStringLiteral("appendSheetStudents"), caught);
             }
         };
         copy("Room", s.at(5).toString());
@@ -412,7 +412,7 @@ BulkOutcome saveGradeEntry(db::Database &db, const GradeSave &save, db::Dataset 
         const GpaSettings settings = readGpaSettings(db, c);
         for (const QString &sclink : std::as_const(saved)) {
             current = sclink;
-            const GpaOutcome g = calGapAll(db, c, sclink, settings);
+            const GpaOutcome g = recomputeResultsWith(db, c, sclink, settings);
             if (!g && !g.error.isEmpty())
                 throw db::Error(g.error);
         }

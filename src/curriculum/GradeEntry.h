@@ -3,7 +3,7 @@
 // from the students' subject rows of one subject, written back on saving) and the template row
 // of the subject whose full marks the sheet uses.
 //
-// One grade-entry command: makeWorkTable(EDU), findTemplateRow, searchStudent into a dataset on
+// One grade-entry command: makeWorkTable(EDU), findTemplateRow, appendSheetStudents into a dataset on
 // EDU (its beforePost hook runs applyScoreRule), the user edits, saveGradeEntry on "บันทึก".
 
 #include "curriculum/BulkRun.h"
@@ -93,8 +93,9 @@ struct LeftOut {
     int withoutYear = 0;    // no year for the grade yet
     int withoutSubject = 0; // no row of the subject in the plan
 };
-int searchStudent(db::Database &db, const SheetClass &sheet, const QString &term, const QString &edcode,
-                  const QString &plan, db::Dataset &table, core::Progress *progress = nullptr, LeftOut *leftOut = nullptr);
+int appendSheetStudents(db::Database &db, const SheetClass &sheet, const QString &term, const QString &edcode,
+                        const QString &plan, db::Dataset &table, core::Progress *progress = nullptr,
+                        LeftOut *leftOut = nullptr);
 // The score window's line on the students it leaves out and why; empty when none is left out.
 QString leftOutHint(const LeftOut &leftOut, const QString &classText);
 
@@ -109,7 +110,7 @@ struct GradeSave {
 // The save of a sheet, in one transaction: the full marks into the template row, every row that
 // `table` presents (its filter limits them) back into the student's row of the subject (the row
 // of the sheet's plan, else the student's first row of that code) with the student's room,
-// number and student number, and each saved student's derived values recomputed (calGapAll with
+// number and student number, and each saved student's derived values recomputed (recomputeResultsWith with
 // the stored settings; nothing is recomputed when CalGPA is off). On error nothing has changed
 // and the outcome says why.
 BulkOutcome saveGradeEntry(db::Database &db, const GradeSave &save, db::Dataset &table, core::Progress *progress = nullptr);

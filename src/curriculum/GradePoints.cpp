@@ -70,12 +70,12 @@ GpaSettings readGpaSettings(db::Database &db, const Cohort &cohort)
     return s;
 }
 
-GpaOutcome calGapAllStored(db::Database &db, const Cohort &cohort, const QString &scLink, const MakerScript &script)
+GpaOutcome recomputeResults(db::Database &db, const Cohort &cohort, const QString &scLink, const MakerScript &script)
 {
-    return calGapAll(db, cohort, scLink, readGpaSettings(db, cohort), script);
+    return recomputeResultsWith(db, cohort, scLink, readGpaSettings(db, cohort), script);
 }
 
-QString calGapAllScriptName(const Cohort &cohort)
+QString recomputeScriptName(const Cohort &cohort)
 {
     return cohort.isA() ? QStringLiteral("คำนวณผลการเรียนทั้งหมด") : QStringLiteral("คำนวณใหม่ทั้งหมด");
 }
@@ -214,7 +214,7 @@ QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
 
 } // namespace
 
-QString calGapAllScript(const Cohort &cohort, const QString &scLink, const GpaSettings &settings)
+QString recomputeScript(const Cohort &cohort, const QString &scLink, const GpaSettings &settings)
 {
     const bool all = scLink == kAllStudents;
     QString text;
@@ -261,18 +261,19 @@ GpaOutcome runStatements(db::Database &db, const QStringList &sql, const QString
 
 } // namespace
 
-GpaOutcome calGapAll(db::Database &db, const Cohort &cohort, const QString &scLink, const GpaSettings &settings,
-                     const MakerScript &script)
+GpaOutcome recomputeResultsWith(db::Database &db, const Cohort &cohort, const QString &scLink,
+                                const GpaSettings &settings, const MakerScript &script)
 {
     if (settings.calGpa == QLatin1String("False"))
         return {};
     const bool all = scLink == kAllStudents;
     if (script.enabled())
-        script.save(cohort.componentName(), calGapAllScriptName(cohort), calGapAllScript(cohort, scLink, settings));
+        script.save(cohort.componentName(), recomputeScriptName(cohort), recomputeScript(cohort, scLink, settings));
     return runStatements(db, statements(cohort, all ? Scope::All : Scope::One, settings), scLink);
 }
 
-GpaOutcome calGapAllFor(db::Database &db, const Cohort &cohort, const QStringList &scLinks, const GpaSettings &settings)
+GpaOutcome recomputeResultsOf(db::Database &db, const Cohort &cohort, const QStringList &scLinks,
+                              const GpaSettings &settings)
 {
     if (settings.calGpa == QLatin1String("False"))
         return {};

@@ -56,21 +56,23 @@ QString emptyYearHint(const Cohort &cohort, const GpaSettings &settings, const s
 // carries the message. Returns not-ok without touching anything when CalGPA reads "False".
 // The script is kept for the maker's group first (see MakerScript); failing to keep it never
 // stops the computation.
-GpaOutcome calGapAll(db::Database &db, const Cohort &cohort, const QString &scLink,
-                     const GpaSettings &settings, const MakerScript &script = {});
+GpaOutcome recomputeResultsWith(db::Database &db, const Cohort &cohort, const QString &scLink,
+                                const GpaSettings &settings, const MakerScript &script = {});
 
 // The same for the listed students (whatever their status), in one transaction; what a bulk
 // change of their subject rows runs afterwards. Nothing is kept for the maker's group.
-GpaOutcome calGapAllFor(db::Database &db, const Cohort &cohort, const QStringList &scLinks, const GpaSettings &settings);
+GpaOutcome recomputeResultsOf(db::Database &db, const Cohort &cohort, const QStringList &scLinks,
+                              const GpaSettings &settings);
 
 // The same with the level's stored settings: what the record windows and the recompute-all
 // command run.
-GpaOutcome calGapAllStored(db::Database &db, const Cohort &cohort, const QString &scLink, const MakerScript &script = {});
+GpaOutcome recomputeResults(db::Database &db, const Cohort &cohort, const QString &scLink,
+                            const MakerScript &script = {});
 
-// The script calGapAll runs, as text (the student key written in as a literal).
-QString calGapAllScript(const Cohort &cohort, const QString &scLink, const GpaSettings &settings);
+// The script recomputeResultsWith runs, as text (the student key written in as a literal).
+QString recomputeScript(const Cohort &cohort, const QString &scLink, const GpaSettings &settings);
 
 // Name of the kept script: "คำนวณผลการเรียนทั้งหมด" (level A) or "คำนวณใหม่ทั้งหมด".
-QString calGapAllScriptName(const Cohort &cohort);
+QString recomputeScriptName(const Cohort &cohort);
 
 } // namespace curriculum

@@ -7,7 +7,7 @@
 
 namespace curriculum {
 
-QString eduSortSubTableSql(const Cohort &cohort, const QString &table)
+QString renumberSubjectRowsSql(const Cohort &cohort, const QString &table)
 {
     const QString t = cohort.quoted(table);
     const QString tpl = cohort.quoted(QStringLiteral("Edu_00"));
@@ -19,7 +19,10 @@ QString eduSortSubTableSql(const Cohort &cohort, const QString &table)
         .arg(t, tpl, cohort.quoted(QStringLiteral("Student")));
 }
 
-void eduSortSubTable(db::Database &db, const Cohort &cohort, const QString &table) { db.exec(eduSortSubTableSql(cohort, table)); }
+void renumberSubjectRows(db::Database &db, const Cohort &cohort, const QString &table)
+{
+    db.exec(renumberSubjectRowsSql(cohort, table));
+}
 
 OrderOutcome subjectOrderFromTemplate(db::Database &db, const Cohort &cohort, const bool (&ticked)[6], const QString &errorFolder,
                                       core::Progress *progress)
@@ -36,9 +39,9 @@ OrderOutcome subjectOrderFromTemplate(db::Database &db, const Cohort &cohort, co
                 if (ticked[k - 1]) {
                     current = reapplyTable(cohort, k, activities);
                     if (cohort.isA()) {
-                        eduSortSubTable(db, cohort, current);
+                        renumberSubjectRows(db, cohort, current);
                     } else {
-                        const QString sql = eduSortSubTableSql(cohort, current);
+                        const QString sql = renumberSubjectRowsSql(cohort, current);
                         try {
                             db::Savepoint sp(db);
                             db.exec(sql);

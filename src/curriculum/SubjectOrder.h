@@ -19,8 +19,8 @@ inline const QString kNamesCaption = QStringLiteral("เปลี่ยน ช�
 // The UPDATE that renumbers one student table (suffix) from the template: level A by the plan
 // stored on the row, level C by the student's current plan. A row whose code has no template
 // row gets no sort number.
-QString eduSortSubTableSql(const Cohort &cohort, const QString &table);
-void eduSortSubTable(db::Database &db, const Cohort &cohort, const QString &table);
+QString renumberSubjectRowsSql(const Cohort &cohort, const QString &table);
+void renumberSubjectRows(db::Database &db, const Cohort &cohort, const QString &table);
 
 struct OrderOutcome : BulkOutcome {
     QStringList failedTables; // level C: tables that could not be renumbered (the others were)

@@ -87,7 +87,7 @@ QVariant number(const QVariant &v) { return v.isNull() ? QVariant(0.0) : QVarian
 
 } // namespace
 
-void copyRecordSubTable(db::Database &db, const Cohort &cohort, const Application &app, QList<LostResult> *lost)
+void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application &app, QList<LostResult> *lost)
 {
     const QString level = cohort.level;
     const bool a = cohort.isA(), b = level == QLatin1String("2"), c = level == QLatin1String("3");
@@ -240,7 +240,7 @@ void copyRecordSubTable(db::Database &db, const Cohort &cohort, const Applicatio
     tx.commit();
 }
 
-void copyRecordSubTableReplace(db::Database &db, const Cohort &cohort, const Application &app)
+void replaceTemplateRows(db::Database &db, const Cohort &cohort, const Application &app)
 {
     const QString n1 = cohort.quoted(QStringLiteral("Edu_00"));
     const QString n2 = cohort.quoted(app.target);
@@ -287,15 +287,15 @@ void applyTemplateToNewStudent(db::Database &db, const Cohort &cohort, const QSt
             const Application app{reapplyTable(cohort, k, kind == QLatin1String("C")), reapplyClass(cohort, k), kind, sclink, false,
                                   QString(), plan};
             if (cohort.isA())
-                copyRecordSubTableReplace(db, cohort, app);
+                replaceTemplateRows(db, cohort, app);
             else
-                copyRecordSubTable(db, cohort, app);
+                mergeTemplateRows(db, cohort, app);
         }
     const Application areas{QStringLiteral("Edu_AB"), QString(), QStringLiteral("AV"), sclink, false, QString(), plan};
     if (cohort.isA())
-        copyRecordSubTableReplace(db, cohort, areas);
+        replaceTemplateRows(db, cohort, areas);
     else
-        copyRecordSubTable(db, cohort, areas);
+        mergeTemplateRows(db, cohort, areas);
     sp.commit();
 }
 
@@ -339,7 +339,7 @@ BulkOutcome reapplyRows(db::Database &db, const Cohort &cohort, ReapplyItem item
             Application app{reapplyTable(cohort, k, activities), reapplyClass(cohort, k), kind, sclink.trimmed(), true,
                             activities && rows[k - 1].passGrade ? QStringLiteral("ผ") : QString(),
                             trimPlan ? plan.trimmed() : plan};
-            copyRecordSubTable(db, cohort, app, lost);
+            mergeTemplateRows(db, cohort, app, lost);
         }
     });
 }
@@ -357,7 +357,7 @@ BulkOutcome withRecompute(db::Database &db, const Cohort &cohort, const std::fun
         tx.commit(); // nobody's rows changed: nothing to compute again
         return out;
     }
-    const GpaOutcome gpa = calGapAllFor(db, cohort, touched, readGpaSettings(db, cohort));
+    const GpaOutcome gpa = recomputeResultsOf(db, cohort, touched, readGpaSettings(db, cohort));
     if (!gpa.ok && !gpa.error.isEmpty()) {
         out.ok = false;
         out.error = gpa.error + QStringLiteral("\nจึงไม่ได้เปลี่ยนแปลงข้อมูลใด ๆ");
@@ -402,9 +402,9 @@ BulkOutcome learningAreasToAll(db::Database &db, const Cohort &cohort, core::Pro
             const Application app{QStringLiteral("Edu_AB"), QString(), QStringLiteral("AV"), sclink.trimmed(), true, QString(),
                                   plan.trimmed()};
             if (cohort.isA())
-                copyRecordSubTableReplace(db, cohort, app);
+                replaceTemplateRows(db, cohort, app);
             else
-                copyRecordSubTable(db, cohort, app);
+                mergeTemplateRows(db, cohort, app);
         });
     });
 }

@@ -35,13 +35,14 @@ struct LostResult {
     QString sclink, table; // the student and the target table suffix
     QString code, name, grade;
 };
-void copyRecordSubTable(db::Database &db, const Cohort &cohort, const Application &app, QList<LostResult> *lost = nullptr);
+void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application &app,
+                       QList<LostResult> *lost = nullptr);
 
 // Level A's replacing application (new students, learning areas): the student's rows of the
 // kind (all his Edu_AB rows for "AV") are deleted and inserted afresh from the template;
 // scores are not kept. Delete and insert run in one savepoint; on error nothing has changed
 // and the db::Error reaches the caller.
-void copyRecordSubTableReplace(db::Database &db, const Cohort &cohort, const Application &app);
+void replaceTemplateRows(db::Database &db, const Cohort &cohort, const Application &app);
 
 // A new student's rows: every class (and term) and kind of the level from the plan's template,
 // and his learning areas (level A through the replacing application, levels B and C through the

@@ -460,7 +460,7 @@ void Dataset::refresh()
     fire(events.afterRefresh);
 }
 
-void Dataset::refreshRecord()
+void Dataset::refreshCurrentRow()
 {
     requireOpen();
     if (m_cur < 0 || m_idField < 0)

@@ -170,7 +170,7 @@ public:
     // Reads every row again and stands on the row with the same STD_ID (or the same position).
     void refresh();
     // Reads the current row again.
-    void refreshRecord();
+    void refreshCurrentRow();
 
     // ---- fields
     int fieldCount() const { return int(m_fields.size()); }

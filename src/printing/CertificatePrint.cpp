@@ -310,7 +310,7 @@ void bindCertificate(report::Report &r, const PrintContext &ctx, const school::L
                      std::shared_ptr<report::DataSource> header, core::Progress *progress)
 {
     db::Database &db = ctx.database();
-    createBeforePrint(db, level, cohortYear, BuildMode::PP7, progress);
+    buildLineTables(db, level, cohortYear, BuildMode::PP7, progress);
     const QList<CertificateDataset> sets = certificateDatasets(level);
     const QString master = sets[1].name, key = QStringLiteral("SCLINK");
     auto detail = [&](const QString &sql, const Aliases &aliases) {

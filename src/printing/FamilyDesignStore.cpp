@@ -42,7 +42,10 @@ QByteArray FamilyDesignStore::load(const QString &name)
 
 void FamilyDesignStore::save(const QString &name, const QByteArray &xml)
 {
-    guarded([&] { saveReportAsBase(m_db, m_family, name, xml); return 0; });
+    guarded([&] {
+        storeTemplate(m_db, m_family, name, xml);
+        return 0;
+    });
 }
 
 QString FamilyDesignStore::saveAs(const QString &typedName, const report::Report &report)

@@ -85,7 +85,7 @@ QByteArray otherReportsBuiltInTemplate(const school::Level &level)
 int stageOtherReports(db::Database &db, const school::Level &level, const QString &cohortYear, const QList<qint64> &studentIds)
 {
     clearWorkTables(db);
-    return copyData(db, level, cohortYear, studentIds);
+    return stageStudents(db, level, cohortYear, studentIds);
 }
 
 void bindOtherReports(report::Report &r, db::Database &db, const school::Level &level, const QString &cohortYear,

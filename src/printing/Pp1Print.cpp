@@ -324,7 +324,7 @@ QString pp1CopyHint(const QString &copys)
 int stagePp1(db::Database &db, const school::Level &level, const QString &cohortYear, const QList<qint64> &studentIds)
 {
     clearWorkTables(db);
-    return copyData(db, level, cohortYear, studentIds);
+    return stageStudents(db, level, cohortYear, studentIds);
 }
 
 std::shared_ptr<report::DataSource> datasetSource(db::Dataset &ds)
@@ -441,7 +441,7 @@ void preparePp1(report::Report &r, const PrintContext &ctx, const school::Level 
     r.setFittedMemoText(QStringLiteral("Memo10"), school::serviceAreaCaption(ctx.particulars().st[12]));
 
     LineSpans spans;
-    createBeforePrint(db, level, cohortYear, BuildMode::PP1, readBuildSettings(db, level, cohortYear), progress, &spans);
+    buildLineTables(db, level, cohortYear, BuildMode::PP1, readBuildSettings(db, level, cohortYear), progress, &spans);
 
     r.clearDatasets();
     if (header)

@@ -804,7 +804,8 @@ QString sharedStudentColumns(db::Database &db, const school::Level &level, const
     return cols.join(QLatin1Char(','));
 }
 
-int copyData(db::Database &db, const school::Level &level, const QString &cohortYear, const QList<qint64> &studentIds)
+int stageStudents(db::Database &db, const school::Level &level, const QString &cohortYear,
+                  const QList<qint64> &studentIds)
 {
     QVariantList keys;
     for (qint64 id : studentIds)
@@ -812,7 +813,8 @@ int copyData(db::Database &db, const school::Level &level, const QString &cohort
     return copyWhere(db, level, cohortYear, QStringLiteral("STD_ID"), keys);
 }
 
-int copyDataBySclink(db::Database &db, const school::Level &level, const QString &cohortYear, const QStringList &sclinks)
+int stageStudentsByKey(db::Database &db, const school::Level &level, const QString &cohortYear,
+                       const QStringList &sclinks)
 {
     QVariantList keys;
     for (const QString &s : sclinks)
@@ -846,14 +848,14 @@ BuildSettings readBuildSettings(db::Database &db, const school::Level &level, co
     return s;
 }
 
-void createBeforePrint(db::Database &db, const school::Level &level, const QString &cohortYear, BuildMode mode,
-                       core::Progress *progress)
+void buildLineTables(db::Database &db, const school::Level &level, const QString &cohortYear, BuildMode mode,
+                     core::Progress *progress)
 {
-    createBeforePrint(db, level, cohortYear, mode, readBuildSettings(db, level, cohortYear), progress);
+    buildLineTables(db, level, cohortYear, mode, readBuildSettings(db, level, cohortYear), progress);
 }
 
-void createBeforePrint(db::Database &db, const school::Level &level, const QString &cohortYear, BuildMode mode,
-                       const BuildSettings &settings, core::Progress *progress, LineSpans *spans)
+void buildLineTables(db::Database &db, const school::Level &level, const QString &cohortYear, BuildMode mode,
+                     const BuildSettings &settings, core::Progress *progress, LineSpans *spans)
 {
     const QList<StagedStudent> students = stagedStudents(db);
     core::Progress quiet;

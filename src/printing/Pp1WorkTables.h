@@ -6,8 +6,8 @@
 // tables when it opens; nothing of the school's data is written here.
 //
 //   printing::clearWorkTables(db);
-//   printing::copyData(db, level, cohortYear, {stdId1, stdId2});    // in the order given
-//   printing::createBeforePrint(db, level, cohortYear, printing::BuildMode::PP1, &progress);
+//   printing::stageStudents(db, level, cohortYear, {stdId1, stdId2});    // in the order given
+//   printing::buildLineTables(db, level, cohortYear, printing::BuildMode::PP1, &progress);
 //
 // Line columns: Col00 the printed text, Col10 hours, Col18 class label, Col19 learning-area
 // code, Col20 result, Col30 code of a learning-area line, Col40 style ("B" header, "BB"
@@ -35,16 +35,18 @@ inline const QString FrxGPExp = QStringLiteral("FrxGPExp");
 // Empties the four work tables (lines never mix between print runs).
 void clearWorkTables(db::Database &db);
 
-// CopyData: appends the students of these STD_IDs of the cohort's `Student` table to
+// Appends the students of these STD_IDs of the cohort's `Student` table to
 // `FrxStudent`, in the order given (the grid's selection order), copying every column the two
 // tables share. The work table numbers its rows itself, so its order is the order of staging.
 // Ids without a row are passed over. Returns the number of students staged.
-int copyData(db::Database &db, const school::Level &level, const QString &cohortYear, const QList<qint64> &studentIds);
+int stageStudents(db::Database &db, const school::Level &level, const QString &cohortYear,
+                  const QList<qint64> &studentIds);
 // The columns of FrxStudent that the cohort's Student table also has (STD_ID left out), quoted and
 // joined by commas: what a copy into the work table copies.
 QString sharedStudentColumns(db::Database &db, const school::Level &level, const QString &cohortYear);
 // The same for students given by SCLINK (the record window's one student).
-int copyDataBySclink(db::Database &db, const school::Level &level, const QString &cohortYear, const QStringList &sclinks);
+int stageStudentsByKey(db::Database &db, const school::Level &level, const QString &cohortYear,
+                       const QStringList &sclinks);
 
 enum class BuildMode { PP1, PP7 };
 
@@ -61,17 +63,17 @@ struct BuildSettings {
 // Reads them from the settings store; a TypeColum that is not a whole number counts as 0.
 BuildSettings readBuildSettings(db::Database &db, const school::Level &level, const QString &cohortYear);
 
-// CreateBeforePrint of level A: builds the lines of every staged student (FrxStudent in table
+// Builds, on level A, the lines of every staged student (FrxStudent in table
 // order) for the classes ป.1 … ป.6 whose year field is set and whose "ไม่พิมพ์" flag is off.
 // The line tables are emptied first. Mode PP7 adds the class and overall average lines. Column breaks ("L") are worked out per
 // student afresh, so each student's layout never depends on the students staged before him.
 // A cohort table that cannot be read throws db::Error; the lines then stay unwritten.
-void createBeforePrint(db::Database &db, const school::Level &level, const QString &cohortYear, BuildMode mode,
-                       core::Progress *progress = nullptr);
+void buildLineTables(db::Database &db, const school::Level &level, const QString &cohortYear, BuildMode mode,
+                     core::Progress *progress = nullptr);
 // Where each student's lines lie in the line tables after a build: by table, then by SCLINK.
 using LineSpans = QHash<QString, QHash<QString, report::KeySpan>>;
-void createBeforePrint(db::Database &db, const school::Level &level, const QString &cohortYear, BuildMode mode,
-                       const BuildSettings &settings, core::Progress *progress = nullptr, LineSpans *spans = nullptr);
+void buildLineTables(db::Database &db, const school::Level &level, const QString &cohortYear, BuildMode mode,
+                     const BuildSettings &settings, core::Progress *progress = nullptr, LineSpans *spans = nullptr);
 
 // The columns the build writes into a line table (line columns, then the source row's).
 QStringList workTableLineColumns();

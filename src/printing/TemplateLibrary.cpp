@@ -214,7 +214,7 @@ LibraryResetResult resetFromServer(db::Database &db, const TemplateRequest &requ
 
     if (fromServer.isEmpty()) {
         // An empty template never replaces a stored one: without the folder nothing is stored.
-        result.seed = resetReport(db, request, QByteArray(), prompter);
+        result.seed = reseedFamily(db, request, QByteArray(), prompter);
         return result;
     }
 

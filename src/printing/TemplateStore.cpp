@@ -93,7 +93,7 @@ std::optional<StoredTemplate> findTemplate(db::Database &db, qint64 id)
     return storedTemplateRow(st);
 }
 
-void saveReportAsBase(db::Database &db, const QString &family, const QString &name, const QByteArray &xml)
+void storeTemplate(db::Database &db, const QString &family, const QString &name, const QByteArray &xml)
 {
     const QVariant id = db.scalar(QStringLiteral("SELECT STD_ID FROM \"%1\" WHERE FormCODE = ? AND FormNAME = ? "
                                                  "ORDER BY STD_ID LIMIT 1").arg(kTable),
@@ -105,15 +105,15 @@ void saveReportAsBase(db::Database &db, const QString &family, const QString &na
                 {family, name, xml});
 }
 
-void saveReportAsBase(db::Database &db, const QString &family, const QString &name, const report::Report &report)
+void storeTemplate(db::Database &db, const QString &family, const QString &name, const report::Report &report)
 {
-    saveReportAsBase(db, family, name, report.toXml());
+    storeTemplate(db, family, name, report.toXml());
 }
 
 QString saveReportAs(db::Database &db, const QString &family, const QString &typedName, const report::Report &report)
 {
     const QString name = typedName.trimmed();
-    saveReportAsBase(db, family, name, report);
+    storeTemplate(db, family, name, report);
     return name;
 }
 
@@ -149,8 +149,8 @@ QStringList seedFiles(QString folder)
 
 } // namespace
 
-SeedResult resetReport(db::Database &db, const TemplateRequest &request, const QByteArray &builtInXml,
-                       core::Prompter &prompter)
+SeedResult reseedFamily(db::Database &db, const TemplateRequest &request, const QByteArray &builtInXml,
+                        core::Prompter &prompter)
 {
     SeedResult result;
     if (!prompter.ask(QStringLiteral("ต้องการ Reset แบบพิพม์ ") + request.family))
@@ -173,18 +173,18 @@ SeedResult resetReport(db::Database &db, const TemplateRequest &request, const Q
             try {
                 scratch.loadFile(folder + entry);
             } catch (const report::Error &e) {
-                core::logCaught(lcPrinting, QStringLiteral("resetReport"), e);
+                core::logCaught(lcPrinting, QStringLiteral("reseedFamily"), e);
                 const QString message = QStringLiteral("แฟ้มแบบพิมพ์ \"%1\" ของ %2 เสียหาย อ่านไม่ได้ จึงข้ามไป").arg(entry, request.family);
                 result.skipped << message;
                 prompter.warn(message);
                 continue;
             }
             const QString name = seedName(entry);
-            saveReportAsBase(db, request.family, name, scratch);
+            storeTemplate(db, request.family, name, scratch);
             result.stored << name;
         }
     } else if (!builtIn.isEmpty()) {
-        saveReportAsBase(db, request.family, request.family, builtIn);
+        storeTemplate(db, request.family, request.family, builtIn);
         result.stored << request.family;
     } else {
         prompter.inform(QStringLiteral("ยังไม่มีแบบพิมพ์ในโฟลเดอร์ %1").arg(request.appPath + request.folder));
@@ -202,13 +202,13 @@ QList<StoredTemplate> prepareFamily(db::Database &db, const TemplateRequest &req
     const QByteArray builtIn = builtInXml.isEmpty() ? request.builtInXml : builtInXml;
     const QString folder = core::findPathNoCase(request.appPath, request.folder);
     if (!seedFiles(folder).isEmpty() || builtIn.isEmpty()) {
-        resetReport(db, request, builtIn, prompter);
+        reseedFamily(db, request, builtIn, prompter);
         rows = listTemplates(db, request.family);
     } else {
         QDir().mkpath(request.appPath + request.folder);
     }
     if (rows.isEmpty() && !builtIn.isEmpty()) {
-        saveReportAsBase(db, request.family, request.family, builtIn);
+        storeTemplate(db, request.family, request.family, builtIn);
         rows = listTemplates(db, request.family);
     }
     return rows;

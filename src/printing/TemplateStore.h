@@ -66,8 +66,8 @@ std::optional<StoredTemplate> findTemplate(db::Database &db, qint64 id);
 
 // Writes a template under (family, name): updates the first row of that pair, else appends one.
 // Values are bound, so any name (apostrophes included) round-trips. Database errors: db::Error.
-void saveReportAsBase(db::Database &db, const QString &family, const QString &name, const QByteArray &xml);
-void saveReportAsBase(db::Database &db, const QString &family, const QString &name, const report::Report &report);
+void storeTemplate(db::Database &db, const QString &family, const QString &name, const QByteArray &xml);
+void storeTemplate(db::Database &db, const QString &family, const QString &name, const report::Report &report);
 
 // The designer's save-as: stores under the typed name with blanks around it removed and
 // returns that trimmed name, which the caller gives the report as its file name.
@@ -93,8 +93,8 @@ struct SeedResult {
 // and the user is told. A missing seed folder is made, for templates to be put there.
 // Rows of other names stay. One transaction: a database error stores nothing (db::Error).
 // The caller's report is never touched.
-SeedResult resetReport(db::Database &db, const TemplateRequest &request, const QByteArray &builtInXml,
-                       core::Prompter &prompter);
+SeedResult reseedFamily(db::Database &db, const TemplateRequest &request, const QByteArray &builtInXml,
+                        core::Prompter &prompter);
 
 // The rows of the request's family. A family that has none is seeded first: from its seed files
 // after the question, and otherwise (no seed file, or the question declined) with the built-in

@@ -174,9 +174,9 @@ void RecordData::studentScrolled()
     a.deleteOld = true;
     a.plan = students().field(QStringLiteral("PLLINK")).asString().trimmed();
     if (m_level.isPrimary())
-        curriculum::copyRecordSubTableReplace(m_db, m_cohort, a);
+        curriculum::replaceTemplateRows(m_db, m_cohort, a);
     else
-        curriculum::copyRecordSubTable(m_db, m_cohort, a);
+        curriculum::mergeTemplateRows(m_db, m_cohort, a);
     subjectsSaved();
     if (!areas.isEditing())
         areas.refresh();
@@ -238,7 +238,7 @@ bool RecordData::subjectsSaved()
     // What is typed into the student row goes in first, or re-reading it would drop it.
     saveStudent();
     curriculum::MakerScript script{m_app.appPath(), m_app.userGroup()};
-    if (const curriculum::GpaOutcome out = curriculum::calGapAllStored(m_db, m_cohort, sclink, script); !out) {
+    if (const curriculum::GpaOutcome out = curriculum::recomputeResults(m_db, m_cohort, sclink, script); !out) {
         if (!out.error.isEmpty() && m_level.tellsRecomputeErrors())
             m_prompter.warn(out.error);
         return false;
@@ -247,7 +247,7 @@ bool RecordData::subjectsSaved()
     if (areas.isOpen() && !areas.isEditing())
         areas.refresh();
     if (students().row() >= 0)
-        students().refreshRecord();
+        students().refreshCurrentRow();
     emit refreshed();
     return true;
 }

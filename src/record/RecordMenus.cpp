@@ -100,7 +100,8 @@ curriculum::MakerScript makerScript(RecordData &data)
 // The averages of the class again inside the caller's transaction: a failure undoes the whole.
 void recomputeClass(RecordData &data)
 {
-    const auto outcome = curriculum::calGapAllStored(data.database(), data.cohort(), curriculum::kAllStudents, makerScript(data));
+    const auto outcome =
+        curriculum::recomputeResults(data.database(), data.cohort(), curriculum::kAllStudents, makerScript(data));
     if (!outcome && !outcome.error.isEmpty())
         throw db::Error(QStringLiteral("คำนวณผลการเรียนไม่สำเร็จ: ") + outcome.error);
 }
@@ -324,7 +325,7 @@ void recreateGridRows(RecordData &data, int grid, bool deleteOld, const QString 
         db::Transaction tx(db);
         if (target->status == QLatin1String("AV"))
             db.exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = ?").arg(data.cohort().quoted(target->suffix)), {sclink});
-        curriculum::copyRecordSubTable(db, data.cohort(), a);
+        curriculum::mergeTemplateRows(db, data.cohort(), a);
         tx.commit();
     }
     if (!view.isEditing())
@@ -455,7 +456,7 @@ void renumberGrid(RecordData &data, int grid)
         tx.rollback();
         view.enableControls();
         view.refresh();
-        data.students().refreshRecord();
+        data.students().refreshCurrentRow();
         throw;
     }
     view.enableControls();

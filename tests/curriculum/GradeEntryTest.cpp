@@ -215,7 +215,8 @@ protected:
     void fill()
     {
         LeftOut leftOut;
-        ASSERT_EQ(searchStudent(t.db, sheet, QString(), code, QStringLiteral("0001"), *edu, nullptr, &leftOut), 4);
+        ASSERT_EQ(appendSheetStudents(t.db, sheet, QString(), code, QStringLiteral("0001"), *edu, nullptr, &leftOut),
+                  4);
         // The student who has left is not counted; the other two are, each with the reason.
         EXPECT_EQ(leftOut.withoutYear, 1);
         EXPECT_EQ(leftOut.withoutSubject, 1);
@@ -356,7 +357,7 @@ TEST(SheetB, TermTableAndSumRule)
     edu.setTable(QStringLiteral("EDU"));
     edu.events.beforePost = [&](db::Dataset &d) { applyScoreRule(false, true, row.marks, d); };
     edu.open();
-    ASSERT_EQ(searchStudent(t.db, sheet, row.term, row.edcode, row.plan, edu), 1);
+    ASSERT_EQ(appendSheetStudents(t.db, sheet, row.term, row.edcode, row.plan, edu), 1);
     edu.edit();
     edu.setValue(QStringLiteral("SYP"), 45);
     edu.setValue(QStringLiteral("SYS"), 15);

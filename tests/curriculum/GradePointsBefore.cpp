@@ -130,8 +130,8 @@ QStringList statementsBefore(const Cohort &c, Scope scope, const GpaSettings &s)
 
 } // namespace
 
-void calGapAllBefore(db::Database &db, const Cohort &cohort, Scope scope, const GpaSettings &settings,
-                     const QString &scLink, const QStringList &listed)
+void recomputeResultsBefore(db::Database &db, const Cohort &cohort, Scope scope, const GpaSettings &settings,
+                            const QString &scLink, const QStringList &listed)
 {
     db::Transaction tx(db);
     if (scope == Scope::Listed) {

@@ -13,7 +13,8 @@ namespace curriculumtest {
 enum class Scope { All, One, Listed };
 
 // Runs the former statements in one transaction; throws db::Error.
-void calGapAllBefore(db::Database &db, const curriculum::Cohort &cohort, Scope scope, const curriculum::GpaSettings &settings,
-                     const QString &scLink = {}, const QStringList &listed = {});
+void recomputeResultsBefore(db::Database &db, const curriculum::Cohort &cohort, Scope scope,
+                            const curriculum::GpaSettings &settings, const QString &scLink = {},
+                            const QStringList &listed = {});
 
 } // namespace curriculumtest

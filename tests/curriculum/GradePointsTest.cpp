@@ -39,7 +39,10 @@ protected:
         return t.value(QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = ? AND EDCODE = ?").arg(column, t.c.quoted(QStringLiteral("Edu_AB"))),
                        {sclink, code});
     }
-    GpaOutcome run(const QString &who = QStringLiteral("00001"), GpaSettings s = {}) { return calGapAll(t.db, t.c, who, s); }
+    GpaOutcome run(const QString &who = QStringLiteral("00001"), const GpaSettings &s = {})
+    {
+        return recomputeResultsWith(t.db, t.c, who, s);
+    }
 };
 
 } // namespace
@@ -132,7 +135,7 @@ TEST(GradePoints, LevelAAveragesOfOddHoursAreExactInAnyRowOrder)
                                                     .arg(backwards ? QStringLiteral(" backwards") : QString())
                                                     .arg(QLatin1String(cut))
                                                     .toStdString();
-                    ASSERT_TRUE(calGapAll(t.db, t.c, QStringLiteral("00001"), settings)) << context;
+                    ASSERT_TRUE(recomputeResultsWith(t.db, t.c, QStringLiteral("00001"), settings)) << context;
                     EXPECT_EQ(t.value(QStringLiteral("SELECT LeTGP FROM %1").arg(t.c.quoted(QStringLiteral("Student"))))
                                   .toDouble(),
                               k.average)
@@ -180,7 +183,7 @@ TEST_P(EveryLevel, OneStudentAndWholeClassCountABlankYearAlike)
             }
             d.set(QStringLiteral("Student"), QStringLiteral("LETGP = 1.11, LETUNIT = 9"));
             d.set(QStringLiteral("Student"), k.years + QStringLiteral(" WHERE SCLINK = '00001'"));
-            ASSERT_TRUE(calGapAll(d.db, d.c, whole ? kAllStudents : QStringLiteral("00001"), {}));
+            ASSERT_TRUE(recomputeResultsWith(d.db, d.c, whole ? kAllStudents : QStringLiteral("00001"), {}));
             after[whole] =
                 d.value(QStringLiteral(
                             "SELECT ifnull(s.LeTGP,'-') || '/' || ifnull(s.LETUNIT,'-') || '/' || ifnull(a.GP,'-') "
@@ -345,7 +348,7 @@ TEST(GradePoints, PassedCreditsAtLevelsBAndC)
     t.addSubject(QStringLiteral("Edu_1A2"), QStringLiteral("00001"), QStringLiteral("ท3"), QStringLiteral("มส"), 1.0);
     t.addSubject(QStringLiteral("Edu_3A2"), QStringLiteral("00001"), QStringLiteral("ค1"), QStringLiteral("4"), 0.5, QStringLiteral("B"));
     t.addSubject(QStringLiteral("Edu_3A2"), QStringLiteral("00001"), QStringLiteral("ค2"), QVariant(), QVariant(), QStringLiteral("B"));
-    ASSERT_TRUE(calGapAll(t.db, t.c, QStringLiteral("00001"), {}));
+    ASSERT_TRUE(recomputeResultsWith(t.db, t.c, QStringLiteral("00001"), {}));
     const auto col = [&](const char *c) {
         return t.value(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(c), t.c.quoted(QStringLiteral("Student")))).toDouble();
     };
@@ -363,10 +366,10 @@ TEST(GradePoints, LevelAGradesCountedBySetting)
     t.addSubject(QStringLiteral("Edu_6A"), QStringLiteral("00001"), QStringLiteral("ท6"), QStringLiteral("4"), 40);
     const auto gpa = [&] { return t.value(QStringLiteral("SELECT LeTGP FROM %1").arg(t.c.quoted(QStringLiteral("Student")))).toDouble(); };
     GpaSettings s;
-    ASSERT_TRUE(calGapAll(t.db, t.c, QStringLiteral("00001"), s));
+    ASSERT_TRUE(recomputeResultsWith(t.db, t.c, QStringLiteral("00001"), s));
     EXPECT_DOUBLE_EQ(gpa(), 4);
     s.calGpa16 = QStringLiteral(" 16 ");
-    ASSERT_TRUE(calGapAll(t.db, t.c, QStringLiteral("00001"), s));
+    ASSERT_TRUE(recomputeResultsWith(t.db, t.c, QStringLiteral("00001"), s));
     EXPECT_DOUBLE_EQ(gpa(), 2.5);
 }
 
@@ -378,12 +381,12 @@ TEST(GradePoints, SwitchedOffOnlyByExactFalse)
     const auto gpa = [&] { return t.value(QStringLiteral("SELECT LeTGP FROM %1").arg(t.c.quoted(QStringLiteral("Student")))).toDouble(); };
     GpaSettings s;
     s.calGpa = QStringLiteral("False");
-    const GpaOutcome off = calGapAll(t.db, t.c, QStringLiteral("00'1"), s);
+    const GpaOutcome off = recomputeResultsWith(t.db, t.c, QStringLiteral("00'1"), s);
     EXPECT_FALSE(off.ok);
     EXPECT_TRUE(off.error.isEmpty());
     EXPECT_DOUBLE_EQ(gpa(), 0);
     s.calGpa = QStringLiteral("false");
-    ASSERT_TRUE(calGapAll(t.db, t.c, QStringLiteral("00'1"), s)); // a key with an apostrophe works
+    ASSERT_TRUE(recomputeResultsWith(t.db, t.c, QStringLiteral("00'1"), s)); // a key with an apostrophe works
     EXPECT_DOUBLE_EQ(gpa(), 3);
 }
 
@@ -394,7 +397,7 @@ TEST(GradePoints, MakerScriptIsKeptButNeverBlocks)
     t.addStudent(QStringLiteral("00001"));
     t.addSubject(QStringLiteral("Edu_4A"), QStringLiteral("00001"), QStringLiteral("ท1"), QStringLiteral("3"), 40);
     MakerScript maker{home.path(), QStringLiteral("^^^^^^")};
-    ASSERT_TRUE(calGapAll(t.db, t.c, QStringLiteral("00001"), {}, maker));
+    ASSERT_TRUE(recomputeResultsWith(t.db, t.c, QStringLiteral("00001"), {}, maker));
     QFile f(home.path() + QStringLiteral("SQLScript/ED_PP1_A_คำนวณผลการเรียนทั้งหมด.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QStringLiteral("'00001'")));
@@ -405,7 +408,7 @@ TEST(GradePoints, MakerScriptIsKeptButNeverBlocks)
     blocker.close();
     t.set(QStringLiteral("Student"), QStringLiteral("LETGP = 0"));
     MakerScript stuck{home.path() + QStringLiteral("blocked/"), QStringLiteral("^^^^^^")};
-    EXPECT_TRUE(calGapAll(t.db, t.c, QStringLiteral("00001"), {}, stuck));
+    EXPECT_TRUE(recomputeResultsWith(t.db, t.c, QStringLiteral("00001"), {}, stuck));
     EXPECT_DOUBLE_EQ(t.value(QStringLiteral("SELECT LeTGP FROM %1").arg(t.c.quoted(QStringLiteral("Student")))).toDouble(), 3);
 }
 
@@ -417,14 +420,14 @@ TEST(GradePoints, StoredSettingsOfTheLevelZone)
     t.addSubject(QStringLiteral("Edu_1A1"), QStringLiteral("00001"), QStringLiteral("ท2"), QStringLiteral("2.5"), 1.0);
     t.addSubject(QStringLiteral("Edu_1A1"), QStringLiteral("00001"), QStringLiteral("ท3"), QStringLiteral("4"), 1.5);
     const auto gpa = [&] { return t.value(QStringLiteral("SELECT LeTGP FROM %1").arg(t.c.quoted(QStringLiteral("Student")))).toDouble(); };
-    ASSERT_TRUE(calGapAllStored(t.db, t.c, QStringLiteral("00001"))); // nothing stored: "Nil" computes and rounds
+    ASSERT_TRUE(recomputeResults(t.db, t.c, QStringLiteral("00001"))); // nothing stored: "Nil" computes and rounds
     EXPECT_DOUBLE_EQ(gpa(), 3.29);
     school::writeSetting(t.db, QStringLiteral("SetFrom_2_A"), QStringLiteral("CutAV"), QStringLiteral("1"));
     school::writeSetting(t.db, QStringLiteral("SetFrom_3_A"), QStringLiteral("CalGPA"), QStringLiteral("False")); // another level
-    ASSERT_TRUE(calGapAllStored(t.db, t.c, QStringLiteral("00001")));
+    ASSERT_TRUE(recomputeResults(t.db, t.c, QStringLiteral("00001")));
     EXPECT_DOUBLE_EQ(gpa(), 3.28);
     school::writeSetting(t.db, QStringLiteral("SetFrom_2_A"), QStringLiteral("CalGPA"), QStringLiteral("False"));
-    EXPECT_FALSE(calGapAllStored(t.db, t.c, QStringLiteral("00001")).ok);
+    EXPECT_FALSE(recomputeResults(t.db, t.c, QStringLiteral("00001")).ok);
 }
 
 TEST(GradePoints, EmptyYearHintNamesTheCountedGradesWithoutAYear)
@@ -535,10 +538,11 @@ TEST(GradePoints, OnePassMatchesTheFormerComputation)
                     fillClass(before, 42);
                     fillClass(after, 42);
                     ASSERT_EQ(before.dump(QStringLiteral("Student")), after.dump(QStringLiteral("Student")));
-                    curriculumtest::calGapAllBefore(before.db, before.c, scope, s, one, listed);
-                    const GpaOutcome out = scope == Scope::All   ? calGapAll(after.db, after.c, kAllStudents, s)
-                                           : scope == Scope::One ? calGapAll(after.db, after.c, one, s)
-                                                                 : calGapAllFor(after.db, after.c, listed, s);
+                    curriculumtest::recomputeResultsBefore(before.db, before.c, scope, s, one, listed);
+                    const GpaOutcome out = scope == Scope::All
+                        ? recomputeResultsWith(after.db, after.c, kAllStudents, s)
+                        : scope == Scope::One ? recomputeResultsWith(after.db, after.c, one, s)
+                                              : recomputeResultsOf(after.db, after.c, listed, s);
                     ASSERT_TRUE(out) << out.error.toStdString();
                     const auto typed = [](CohortDb &t, const QString &table, const QString &columns) {
                         QString text;

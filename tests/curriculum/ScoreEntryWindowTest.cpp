@@ -255,7 +255,7 @@ TEST_F(GradeEntry, TheBuiltInSheetPrintsHeaderAndRows)
 TEST_F(GradeEntry, ScoreSheetIsChosenThenPostedThenPreviewed)
 {
     school::ensureGlobalTables(db()); // the template store
-    printing::saveReportAsBase(db(), scoreSheetFamily(c), scoreSheetFamily(c), builtInScoreSheet(c));
+    printing::storeTemplate(db(), scoreSheetFamily(c), scoreSheetFamily(c), builtInScoreSheet(c));
     run([this](ScoreEntryWindow &w) {
         typeMark(w, 0, QStringLiteral("20"));
         typeMark(w, 1, QStringLiteral("30"));

@@ -81,11 +81,11 @@ TEST_P(Template, NewStudentGetsEveryTemplateRow)
     tplRow(QStringLiteral("A"), QStringLiteral("ท101"), QStringLiteral("ภาษาไทย"), 1.5, 1);
     tplRow(QStringLiteral("A"), QStringLiteral("ค101"), QStringLiteral("คณิตศาสตร์"), 1.0, 2);
     tplRow(QStringLiteral("A"), QStringLiteral("ท201"), QStringLiteral("ภาษาไทย"), 1.0, 1, QStringLiteral("0002")); // other plan
-    copyRecordSubTable(t.db, t.c, app(QStringLiteral("A"), false));
+    mergeTemplateRows(t.db, t.c, app(QStringLiteral("A"), false));
     EXPECT_EQ(rows(table()), QStringList({QStringLiteral("ท101|ภาษาไทย|A|-|0|") + newMarks(),
                                           QStringLiteral("ค101|คณิตศาสตร์|A|-|0|") + newMarks()}));
     if (levelA()) { // the replacing variant gives the same rows, full marks from the template
-        copyRecordSubTableReplace(t.db, t.c, app(QStringLiteral("A"), false));
+        replaceTemplateRows(t.db, t.c, app(QStringLiteral("A"), false));
         EXPECT_EQ(rows(table()), QStringList({QStringLiteral("ท101|ภาษาไทย|A|-|0|70"), QStringLiteral("ค101|คณิตศาสตร์|A|-|0|70")}));
     }
 }
@@ -103,7 +103,7 @@ TEST_P(Template, ScoresFollowCodeOrNameAcrossChanges)
     entered(table(), QStringLiteral("A"), QStringLiteral("ท101"), QStringLiteral("ภาษาไทย"), QStringLiteral("1"), QStringLiteral("00002"));
     const QStringList other = rows(table(), QStringLiteral("00002"));
 
-    copyRecordSubTable(t.db, t.c, app(QStringLiteral("A"), true));
+    mergeTemplateRows(t.db, t.c, app(QStringLiteral("A"), true));
     QStringList expected{QStringLiteral("ท101|ภาษาไทยใหม่|A|3|33|") + keptMarks(),
                          QStringLiteral("ค102|คณิตศาสตร์|A|2.5|33|") + keptMarks(),
                          QStringLiteral("ว109|วิทย์ใหม่|A|-|0|") + newMarks()};
@@ -119,7 +119,7 @@ TEST_P(Template, MergeModeKeepsOtherRowsAndIgnoresCase)
     tplRow(QStringLiteral("A"), QStringLiteral("ท101"), QStringLiteral("ภาษาไทย"), 1.0, 2);
     entered(table(), QStringLiteral("A"), QStringLiteral("en101"), QStringLiteral("english old"), QStringLiteral("3.5"));
     entered(table(), QStringLiteral("A"), QStringLiteral("X1"), QStringLiteral("ชุมนุม'พิเศษ"), QStringLiteral("4"));
-    copyRecordSubTable(t.db, t.c, app(QStringLiteral("A"), false));
+    mergeTemplateRows(t.db, t.c, app(QStringLiteral("A"), false));
     EXPECT_EQ(rows(table()), QStringList({QStringLiteral("EN101|English|A|3.5|33|") + keptMarks(),
                                           QStringLiteral("X1|ชุมนุม'พิเศษ|A|4|33|44"),
                                           QStringLiteral("ท101|ภาษาไทย|A|-|0|") + newMarks()}));
@@ -130,12 +130,12 @@ TEST_P(Template, ActivitiesAreMadeAfreshWithOrWithoutPassGrade)
     tplRow(QStringLiteral("C"), QStringLiteral("ก901"), QStringLiteral("แนะแนว"), 40, 1);
     tplRow(QStringLiteral("C"), QStringLiteral("ก902"), QStringLiteral("ชุมนุม"), 0, 2);
     entered(QString::fromUtf8(p.activities), QStringLiteral("C"), QStringLiteral("ก901"), QStringLiteral("แนะแนว"), QStringLiteral("มผ"));
-    copyRecordSubTable(t.db, t.c, app(QStringLiteral("C"), true, QStringLiteral("ผ")));
+    mergeTemplateRows(t.db, t.c, app(QStringLiteral("C"), true, QStringLiteral("ผ")));
     const QString marks = t.c.level == QLatin1String("2") ? QStringLiteral("60") : QStringLiteral("0");
     EXPECT_EQ(rows(QString::fromUtf8(p.activities)),
               QStringList({QStringLiteral("ก901|แนะแนว|C|ผ|0|") + marks,
                            QStringLiteral("ก902|ชุมนุม|C|") + (levelA() ? QStringLiteral("-") : QStringLiteral("ผ")) + QStringLiteral("|0|") + marks}));
-    copyRecordSubTable(t.db, t.c, app(QStringLiteral("C"), true));
+    mergeTemplateRows(t.db, t.c, app(QStringLiteral("C"), true));
     EXPECT_EQ(rows(QString::fromUtf8(p.activities)),
               QStringList({QStringLiteral("ก901|แนะแนว|C|-|0|") + marks, QStringLiteral("ก902|ชุมนุม|C|-|0|") + marks}));
 }
@@ -146,7 +146,7 @@ TEST_P(Template, LearningAreasIgnoreTheClass)
     tplRow(QStringLiteral("AV"), QStringLiteral("ค"), QStringLiteral("คณิตศาสตร์"), 4, 2);
     Application a = app(QStringLiteral("AV"), true);
     a.classText = QString::fromUtf8(p.classText);
-    copyRecordSubTable(t.db, t.c, a);
+    mergeTemplateRows(t.db, t.c, a);
     EXPECT_EQ(rows(QStringLiteral("Edu_AB")).size(), 2);
     EXPECT_EQ(t.value(QStringLiteral("SELECT count(*) FROM %1 WHERE Status = 'AV'").arg(t.c.quoted(QStringLiteral("Edu_AB")))).toInt(), 2);
 }
@@ -159,10 +159,10 @@ TEST_P(Template, FailureLeavesTheRowsAsTheyWere)
     const QString before = t.dump(table());
     t.db.execScript(QStringLiteral("CREATE TRIGGER stop BEFORE INSERT ON %1 WHEN NEW.EDCODE = 'ค101' BEGIN SELECT RAISE(ABORT, 'stop'); END")
                         .arg(t.c.quoted(table())));
-    EXPECT_THROW(copyRecordSubTable(t.db, t.c, app(QStringLiteral("A"), true)), db::Error);
+    EXPECT_THROW(mergeTemplateRows(t.db, t.c, app(QStringLiteral("A"), true)), db::Error);
     EXPECT_EQ(t.dump(table()), before);
     if (levelA()) {
-        EXPECT_THROW(copyRecordSubTableReplace(t.db, t.c, app(QStringLiteral("A"), true)), db::Error);
+        EXPECT_THROW(replaceTemplateRows(t.db, t.c, app(QStringLiteral("A"), true)), db::Error);
         EXPECT_EQ(t.dump(table()), before);
     }
     EXPECT_FALSE(t.db.inTransaction());
@@ -186,7 +186,7 @@ TEST(TemplateLevelA, KindsOfOneTableAreAppliedSeparately)
     t.db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, Status, EDCODE, DEST, GP, SY1) VALUES ('00001', 'B', 'ท9', 'ภาษาไทย', '4', 80)")
                   .arg(t.c.quoted(QStringLiteral("Edu_2A"))));
     const Application basic{QStringLiteral("Edu_2A"), QStringLiteral("ป.2"), QStringLiteral("A"), QStringLiteral("00001"), true, {}, QStringLiteral("0001")};
-    copyRecordSubTable(t.db, t.c, basic);
+    mergeTemplateRows(t.db, t.c, basic);
     // The basic rows come in sort-number order; the old additional row is untouched by kind "A".
     EXPECT_EQ(t.db.rows(QStringLiteral("SELECT EDCODE, GP FROM %1 ORDER BY rowid").arg(t.c.quoted(QStringLiteral("Edu_2A")))),
               QList<QVariantList>({{QStringLiteral("ท9"), QStringLiteral("4")},
@@ -194,7 +194,7 @@ TEST(TemplateLevelA, KindsOfOneTableAreAppliedSeparately)
                                    {QStringLiteral("ท12101"), QVariant()}}));
     Application additional = basic;
     additional.kind = QStringLiteral("B");
-    copyRecordSubTable(t.db, t.c, additional);
+    mergeTemplateRows(t.db, t.c, additional);
     EXPECT_EQ(t.db.rows(QStringLiteral("SELECT EDCODE, Status, GP, SY1 FROM %1 ORDER BY rowid").arg(t.c.quoted(QStringLiteral("Edu_2A")))),
               QList<QVariantList>({{QStringLiteral("ค12101"), QStringLiteral("A"), QVariant(), 0},
                                    {QStringLiteral("ท12101"), QStringLiteral("A"), QStringLiteral("4"), 80},
@@ -209,7 +209,14 @@ TEST(TemplateLevelA, ReplacingOrdersBySortNumberAsTextNumber)
                       .arg(t.c.quoted(QStringLiteral("Edu_00"))),
                   {QStringLiteral("ก") + QString::fromLatin1(sort), QString::fromLatin1(sort)});
     t.db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, Status, EDCODE, GP) VALUES ('00001', 'C', 'old', 'ผ')").arg(t.c.quoted(QStringLiteral("Edu_1C"))));
-    copyRecordSubTableReplace(t.db, t.c, {QStringLiteral("Edu_1C"), QStringLiteral("ป.1"), QStringLiteral(" C "), QStringLiteral("00001"), false, {}, QStringLiteral("0001")});
+    replaceTemplateRows(t.db, t.c,
+                        {QStringLiteral("Edu_1C"),
+                         QStringLiteral("ป.1"),
+                         QStringLiteral(" C "),
+                         QStringLiteral("00001"),
+                         false,
+                         {},
+                         QStringLiteral("0001")});
     EXPECT_EQ(t.db.rows(QStringLiteral("SELECT EDCODE, Class FROM %1 ORDER BY rowid").arg(t.c.quoted(QStringLiteral("Edu_1C")))),
               QList<QVariantList>({{QStringLiteral("ก2"), QStringLiteral("ป.1")},
                                    {QStringLiteral("ก9"), QStringLiteral("ป.1")},
@@ -351,7 +358,8 @@ TEST(Reapply, CountsTheResultsItWouldRemoveAndRecomputesTheAverages)
 
         // The averages stand as a fresh computation gives them, for both students.
         const QString computed = t.dump(QStringLiteral("Student"));
-        ASSERT_TRUE(calGapAllFor(t.db, t.c, {QStringLiteral("00001"), QStringLiteral("00002")}, readGpaSettings(t.db, t.c)));
+        ASSERT_TRUE(recomputeResultsOf(t.db, t.c, {QStringLiteral("00001"), QStringLiteral("00002")},
+                                       readGpaSettings(t.db, t.c)));
         EXPECT_EQ(t.dump(QStringLiteral("Student")), computed);
         EXPECT_NE(t.value(QStringLiteral("SELECT LeTGP FROM %1 WHERE SCLINK = '00001'").arg(t.c.quoted(QStringLiteral("Student")))),
                   QVariant(0.16));

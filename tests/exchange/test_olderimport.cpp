@@ -174,7 +174,7 @@ TEST_F(OlderImportTest, ClassYearsComeFromTheGradeTablesSoARecomputeKeepsTheAver
 
     // A recompute counts the imported grades: (3 × 1 + 4 × 1.5) / 2.5.
     const curriculum::Cohort cohort{QStringLiteral("2"), QStringLiteral("2564")};
-    ASSERT_TRUE(curriculum::calGapAllStored(db, cohort, QStringLiteral("00001")).ok);
+    ASSERT_TRUE(curriculum::recomputeResults(db, cohort, QStringLiteral("00001")).ok);
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT LeTGP FROM Y_2564_Std_2_Student")).toDouble(), 3.6);
 }
 
@@ -241,9 +241,9 @@ TEST_F(OlderImportTest, ReaderWarningsAreLoggedAndAYearWithLostRecordsStaysAsItW
     const curriculum::Cohort cohort{QStringLiteral("1"), QStringLiteral("2565")};
     const QString letgp = QStringLiteral("SELECT LeTGP FROM Y_2565_Std_1_Student WHERE SCLINK = '00002'");
     ASSERT_DOUBLE_EQ(db.scalar(letgp).toDouble(), 3.25);
-    ASSERT_TRUE(curriculum::calGapAllStored(db, cohort, QStringLiteral("00002")).ok);
+    ASSERT_TRUE(curriculum::recomputeResults(db, cohort, QStringLiteral("00002")).ok);
     EXPECT_DOUBLE_EQ(db.scalar(letgp).toDouble(), 3.25);
-    ASSERT_TRUE(curriculum::calGapAllStored(db, cohort, curriculum::kAllStudents).ok);
+    ASSERT_TRUE(curriculum::recomputeResults(db, cohort, curriculum::kAllStudents).ok);
     EXPECT_TRUE(db.scalar(letgp).isNull());
 }
 

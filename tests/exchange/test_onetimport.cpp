@@ -186,7 +186,7 @@ TEST(ONetImport, FourSubjectsFromAWorkbookSetsThePercentageAndRecomputes)
     t.db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE, GP, EDUNIT, Status) VALUES ('00001', 'ท21101', '3.5', 1.5, 'A'), "
                              "('00001', 'ค21101', '3', 1, 'A')")
                   .arg(t.t(QStringLiteral("Edu_1A1"))));
-    ASSERT_TRUE(calGapAllStored(t.db, t.c, kAllStudents));
+    ASSERT_TRUE(recomputeResults(t.db, t.c, kAllStudents));
     EXPECT_DOUBLE_EQ(t.studentValue("00001", "LETGP").toDouble(), 3.3);
     EXPECT_DOUBLE_EQ(t.studentValue("00001", "LETGP80").toDouble(), 2.31);
     EXPECT_DOUBLE_EQ(t.studentValue("00001", "LEGP").toDouble(), 2.31 + 0.65);

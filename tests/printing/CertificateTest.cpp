@@ -144,8 +144,8 @@ TEST(Certificate, AClassWithoutHoursHasAnEmptyAverageAtEveryClass)
         years[n - 1] = "2562";
         const qint64 id = c.addStudent("00001", "ก", years);
         c.addSubject(n, "00001", "A", "ท1101", "ภาษาไทย", 0, "4", 1);
-        copyData(c.db(), c.level, c.year, {id});
-        createBeforePrint(c.db(), c.level, c.year, BuildMode::PP7);
+        stageStudents(c.db(), c.level, c.year, {id});
+        buildLineTables(c.db(), c.level, c.year, BuildMode::PP7);
         QStringList classAverage;
         for (const QVariantList &r : c.db().rows("SELECT Col10, Col20 FROM FrxGP WHERE Col00 LIKE '%มีผลการเรียนเฉลี่ย' ORDER BY rowid"))
             classAverage << r[0].toString() + "|" + r[1].toString();
@@ -287,7 +287,7 @@ TEST(Certificate, DialogSavesTheLineSizesIntoTheTemplateStore)
     const TemplateFamily family = certificateFamily(c.level, CertificateForm::Pp7);
     report::Report r;
     r.setSaveHandler([&](const report::Report &rep) {
-        saveReportAsBase(c.db(), family.code, "ของโรงเรียน", rep);
+        storeTemplate(c.db(), family.code, "ของโรงเรียน", rep);
         return true;
     });
     PressButtons dialog({"Button3"}, "20", "12");

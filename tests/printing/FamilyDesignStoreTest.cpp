@@ -23,8 +23,8 @@ TEST(FamilyDesignStore, DesignerOpensSavesBackIdenticalAndSavesAsTrimmed)
                               "<TfrxReportTitle Name=\"ReportTitle1\" Top=\"18.89\" Height=\"60\" Width=\"718\">"
                               "<TfrxMemoView Name=\"Memo1\" Left=\"10\" Top=\"10\" Width=\"200\" Height=\"24\" Text=\"บัญชีรายชื่อ\"/>"
                               "</TfrxReportTitle></TfrxReportPage>\r\n</TfrxReport>\r\n";
-    printing::saveReportAsBase(db, family, QStringLiteral("แบบ ก"), stored);
-    printing::saveReportAsBase(db, family, QStringLiteral("แบบ ข"), stored);
+    printing::storeTemplate(db, family, QStringLiteral("แบบ ก"), stored);
+    printing::storeTemplate(db, family, QStringLiteral("แบบ ข"), stored);
 
     printing::FamilyDesignStore store(db, family);
     EXPECT_EQ(store.names(), (QStringList{"แบบ ก", "แบบ ข"}));

@@ -131,7 +131,7 @@ TEST(GpaxReport, CommandTellsWhenNobodyIsEnrolled)
     GpaxClass t;
     t.db().exec(QStringLiteral("UPDATE %1 SET Status = 'จบการศึกษา'").arg(t.c.quoted(QStringLiteral("Student"))));
     // One stored template of the family: it prints without the library.
-    printing::saveReportAsBase(t.db(), printing::GpaxFamily, QStringLiteral("GPAX"), printing::gpaxBuiltInTemplate());
+    printing::storeTemplate(t.db(), printing::GpaxFamily, QStringLiteral("GPAX"), printing::gpaxBuiltInTemplate());
     core::FixedPrompter prompter;
     EXPECT_FALSE(printing::ui::printGpax(t.app, t.c, false, prompter, nullptr));
     EXPECT_EQ(prompter.told, QStringList{QStringLiteral("ไม่พบข้อมูลที่ต้องการ")});

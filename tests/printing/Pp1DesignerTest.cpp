@@ -29,7 +29,7 @@ TEST(Pp1Designer, DesignerGroupGetsTheDesignerAndItsSaveStoresTheTemplate)
     c.app.setUserGroup(QStringLiteral("vuzede3"));
     // The family holds the built-in template under its own name.
     const QString family = QStringLiteral("ปพ.1 : พ");
-    printing::saveReportAsBase(c.db(), family, family, printing::pp1BuiltInTemplate(c.level));
+    printing::storeTemplate(c.db(), family, family, printing::pp1BuiltInTemplate(c.level));
 
     printing::ui::installReportDesigner();
     bool libraryShown = false, designerShown = false, previewShown = false;
@@ -75,7 +75,7 @@ TEST(Pp1Designer, TheLibrarysEditOpensTheDesignerOnTheStoredTemplate)
 {
     Pp1Cohort c(school::Level::B());
     const QString family = QStringLiteral("ปพ.1 : บ");
-    printing::saveReportAsBase(c.db(), family, QStringLiteral("แบบโรงเรียน"), printing::pp1BuiltInTemplate(c.level));
+    printing::storeTemplate(c.db(), family, QStringLiteral("แบบโรงเรียน"), printing::pp1BuiltInTemplate(c.level));
     printing::ui::installReportDesigner();
     printing::ui::TemplateLibraryDialog::Options options;
     options.online = false;

@@ -80,8 +80,8 @@ TEST(Pp1PerTermLines, YearAndTermHeadings)
             c.db().exec(QStringLiteral("UPDATE %1 SET PGPA0%2 = 1").arg(db::quoteIdent(c.table("Student"))).arg(flag));
         for (const char *zone : {"A", "B"})
             c.set(k.level.settingsZone(QLatin1String(zone)), "DisplayClass", k.displayClass ? "True" : "False");
-        copyData(c.db(), c.level, c.year, {id});
-        createBeforePrint(c.db(), c.level, c.year, BuildMode::PP1);
+        stageStudents(c.db(), c.level, c.year, {id});
+        buildLineTables(c.db(), c.level, c.year, BuildMode::PP1);
         int subjects = 0, activities = 0;
         // A student's first heading never starts a column; the markers per layout are checked
         // below.
@@ -100,8 +100,8 @@ TEST(Pp1PerTermLines, TermCaptionsComeFromTheRecordWindowOnTheFrontOnly)
     c.addGrade(1, "00001");
     c.set("SetFrom_3_2567", "Panel10", "  ภาคเรียนแรก ");
     c.set("SetFrom_3_2567", "Panel5", "ภาคเรียนหลัง");
-    copyData(c.db(), c.level, c.year, {id});
-    createBeforePrint(c.db(), c.level, c.year, BuildMode::PP1);
+    stageStudents(c.db(), c.level, c.year, {id});
+    buildLineTables(c.db(), c.level, c.year, BuildMode::PP1);
     EXPECT_EQ(headings(c, FrxGP, "00001"), (QStringList{Y1 + "|B|", "ภาคเรียนแรก|BB|", "ภาคเรียนหลัง|BB|"}));
     // Activities: the first term always reads "ภาคเรียนที่ 1".
     EXPECT_EQ(headings(c, FrxGPExp, "00001"), (QStringList{Y1 + "|B|", T1, "ภาคเรียนหลัง|BB|"}));
@@ -133,8 +133,8 @@ TEST(Pp1PerTermLines, ColumnMarkersPerLayoutRestartForEveryStudent)
             }
             c.set(k.level.settingsZone("A"), "TypeColum", QString::number(k.typeColum));
             c.set(k.level.settingsZone("B"), "TypeColum", QString::number(k.typeColum));
-            copyData(c.db(), c.level, c.year, ids);
-            createBeforePrint(c.db(), c.level, c.year, BuildMode::PP1);
+            stageStudents(c.db(), c.level, c.year, ids);
+            buildLineTables(c.db(), c.level, c.year, BuildMode::PP1);
             for (int s = 1; s <= students; ++s) {
                 const QString sclink = QStringLiteral("0000%1").arg(s);
                 EXPECT_EQ(termBreaks(c, FrxGP, sclink), k.front) << "student " << s;
@@ -171,8 +171,8 @@ TEST(Pp1PerTermLines, SubjectAndActivityLineTexts)
     int sort = 0;
     for (const Row &r : rows)
         c.addTermSubject(1, 1, r.activity, "00001", r.code, r.name, r.credits, r.grade, ++sort);
-    copyData(c.db(), c.level, c.year, {id});
-    createBeforePrint(c.db(), c.level, c.year, BuildMode::PP1);
+    stageStudents(c.db(), c.level, c.year, {id});
+    buildLineTables(c.db(), c.level, c.year, BuildMode::PP1);
     QList<QVariantList> got =
         c.db().rows("SELECT Col00, Col10, Col20, Edu04, EDCODE FROM FrxGP WHERE Col40 IS NULL OR Col40 = '' ORDER BY rowid");
     got << c.db().rows("SELECT Col00, Col10, Col20, Edu04, EDCODE FROM FrxGPExp WHERE Col40 IS NULL OR Col40 = '' ORDER BY rowid");
@@ -197,8 +197,8 @@ TEST(Pp1PerTermLines, LearningAreasFollowEachStudent)
     const qint64 b = c.addStudent("00002", "ข", {"2565", "2566", "2567"});
     c.addArea("00002", "61", "ภาษาไทย", 6, "3.5", 1);
     c.addArea("00001", "62", "คณิตศาสตร์", 0, "", 1);
-    copyData(c.db(), c.level, c.year, {b, a});
-    createBeforePrint(c.db(), c.level, c.year, BuildMode::PP1);
+    stageStudents(c.db(), c.level, c.year, {b, a});
+    buildLineTables(c.db(), c.level, c.year, BuildMode::PP1);
     const QList<QVariantList> rows = c.db().rows("SELECT SCLINK, Col00, Col10, Col20 FROM FrxGPT ORDER BY rowid");
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0], (QVariantList{"00002", "ภาษาไทย", "6.0", "3.5"}));

@@ -159,7 +159,7 @@ TEST(Pp1Print, StagedStudentsReadInAnyOrderGiveEachTheirOwnShownValues)
         ids << c.addStudent(QStringLiteral("0000%1").arg(i + 1), QStringLiteral("นักเรียน%1").arg(i + 1), SixYears);
         c.db().exec(QStringLiteral("UPDATE %1 SET LeTGP = ? WHERE rowid = ?").arg(db::quoteIdent(c.table("Student"))), {gpas[i], ids.last()});
     }
-    copyData(c.db(), c.level, c.year, {ids[2], ids[0], ids[1]});
+    stageStudents(c.db(), c.level, c.year, {ids[2], ids[0], ids[1]});
     const auto students = stagedStudentsSource(c.db(), c.level);
     const int gpa = int(students->fieldNames().indexOf("LeTGP")), name = int(students->fieldNames().indexOf("FNAME"));
     ASSERT_GE(gpa, 0);

@@ -2,7 +2,7 @@
 // A class of a level as a school would hold it, for the transcript's samples and read-back
 // tests: whole students with scores in every subject, the grades computed from the scores by the
 // program's grade rule, and the averages, credits and learning areas computed by the program's
-// recomputation (calGapAll), never typed in.
+// recomputation (recomputeResultsWith), never typed in.
 
 #include "Pp1Fixture.h"
 #include "classwin/DigitPictures.h"
@@ -49,7 +49,8 @@ struct Pp1SampleClass : Pp1Cohort {
         // The averages, credits and learning areas, as the record window's save computes them.
         const curriculum::Cohort cohort{level.code(), year};
         for (int i = 0; i < students; ++i) {
-            const curriculum::GpaOutcome out = curriculum::calGapAllStored(db(), cohort, QStringLiteral("0000%1").arg(i + 1));
+            const curriculum::GpaOutcome out =
+                curriculum::recomputeResults(db(), cohort, QStringLiteral("0000%1").arg(i + 1));
             if (!out.ok)
                 throw std::runtime_error(out.error.toStdString());
         }

@@ -38,10 +38,10 @@ TEST(Pp1WorkTables, StagingKeepsTheOrderGivenAndEmptiesEarlierRuns)
     const qint64 a = c.addStudent("00001", "ก", Years);
     const qint64 b = c.addStudent("00002", "ข", Years);
     const qint64 d = c.addStudent("00003", "ค", Years);
-    EXPECT_EQ(copyData(c.db(), c.level, c.year, {a, b}), 2);
+    EXPECT_EQ(stageStudents(c.db(), c.level, c.year, {a, b}), 2);
     clearWorkTables(c.db());
-    EXPECT_EQ(copyData(c.db(), c.level, c.year, {d, 999, a}), 2);
-    EXPECT_EQ(copyDataBySclink(c.db(), c.level, c.year, {"00002"}), 1);
+    EXPECT_EQ(stageStudents(c.db(), c.level, c.year, {d, 999, a}), 2);
+    EXPECT_EQ(stageStudentsByKey(c.db(), c.level, c.year, {"00002"}), 1);
     QStringList order;
     for (const QVariantList &r : c.db().rows("SELECT SCLINK, FNAME, NOBOOK FROM FrxStudent ORDER BY rowid"))
         order << r[0].toString() + r[1].toString() + r[2].toString();
@@ -64,8 +64,8 @@ TEST(Pp1WorkTables, SubjectLinesOfAStudent)
     c.set("SetFrom_1_A", "TypeColum", "1");
     c.set("SetFrom_1_A", "DisplayClass", "True");
     c.set("SetFrom_1_2567", "Panel29", "  พื้นฐาน ป.2 ");
-    copyData(c.db(), c.level, c.year, {id});
-    createBeforePrint(c.db(), c.level, c.year, BuildMode::PP1);
+    stageStudents(c.db(), c.level, c.year, {id});
+    buildLineTables(c.db(), c.level, c.year, BuildMode::PP1);
 
     EXPECT_EQ(frontLines(c, "00001"),
               (QStringList{"ปีการศึกษา 2562 ชั้นประถมศึกษาปีที่ 1|B|",
@@ -103,8 +103,8 @@ TEST(Pp1WorkTables, LearningAreaLines)
     const qint64 id = c.addStudent("00001", "ก", Years);
     c.addArea("00001", "62", "คณิตศาสตร์", 1200, "3.25", 2, 1000, 200);
     c.addArea("00001", "61", "ภาษาไทย", 0, " ", 1);
-    copyData(c.db(), c.level, c.year, {id});
-    createBeforePrint(c.db(), c.level, c.year, BuildMode::PP1);
+    stageStudents(c.db(), c.level, c.year, {id});
+    buildLineTables(c.db(), c.level, c.year, BuildMode::PP1);
     const QList<QVariantList> rows = c.db().rows("SELECT Col00, Col10, Col20, Col30, Col40, Col50 FROM FrxGPT ORDER BY rowid");
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0], (QVariantList{"ภาษาไทย", "-", "-", "61", " ", " "}));
@@ -134,8 +134,8 @@ TEST(Pp1WorkTables, ColumnBreaksPerLayoutAndAfreshForEveryStudent)
                 c.addClass(n, s);
         c.set("SetFrom_1_A", "TypeColum", QString::number(k.typeColum));
         c.set("SetFrom_1_B", "TypeColum", "1");
-        copyData(c.db(), c.level, c.year, ids);
-        createBeforePrint(c.db(), c.level, c.year, BuildMode::PP1);
+        stageStudents(c.db(), c.level, c.year, ids);
+        buildLineTables(c.db(), c.level, c.year, BuildMode::PP1);
 
         EXPECT_EQ(breaks(c, "FrxGP", "00001"), k.front);
         EXPECT_EQ(breaks(c, "FrxGP", "00003"), k.front);
@@ -161,8 +161,8 @@ TEST(Pp1WorkTables, ActivityLinesAndTheirYearHeaders)
     c.addClass(1, "00001");
     c.addClass(2, "00001");
     c.set("SetFrom_1_B", "TypeColum", "2");
-    copyData(c.db(), c.level, c.year, {id});
-    createBeforePrint(c.db(), c.level, c.year, BuildMode::PP1);
+    stageStudents(c.db(), c.level, c.year, {id});
+    buildLineTables(c.db(), c.level, c.year, BuildMode::PP1);
     EXPECT_EQ(c.column("FrxGPExp", "Col00", "00001"),
               (QStringList{"ปีการศึกษา 2562", "ก11901 กิจกรรมแนะแนว", "ก11902 ลูกเสือ-เนตรนารี", "ปีการศึกษา 2563",
                            "ก12901 กิจกรรมแนะแนว", "ก12902 ลูกเสือ-เนตรนารี"}));
@@ -182,8 +182,8 @@ TEST(Pp1WorkTables, CertificateModeAddsClassAndOverallAverages)
     c.addSubject(2, "00001", "A", "ค12101", "คณิตศาสตร์", 100, "ร", 2);
     c.addSubject(3, "00001", "A", "ท13101", "ภาษาไทย", 200, "1", 1);
     c.db().exec(QStringLiteral("UPDATE %1 SET CGPA03 = 1").arg(db::quoteIdent(c.table("Student"))));
-    copyData(c.db(), c.level, c.year, {id});
-    createBeforePrint(c.db(), c.level, c.year, BuildMode::PP7);
+    stageStudents(c.db(), c.level, c.year, {id});
+    buildLineTables(c.db(), c.level, c.year, BuildMode::PP7);
     QStringList averages;
     for (const QVariantList &r : c.db().rows("SELECT Col00, Col10, Col20 FROM FrxGP WHERE Col00 LIKE '%เฉลี่ย%' ORDER BY rowid"))
         averages << r[0].toString().trimmed() + "|" + r[1].toString() + "|" + r[2].toString();
@@ -212,9 +212,9 @@ TEST(Pp1WorkTables, AClassOfManySubjectsKeepsTheirOrderAndEachLineItsOwnRow)
     for (const QVariantList &r : c.db().rows(QStringLiteral("SELECT EDCODE, GPP FROM %1 WHERE SCLINK = '00001' ORDER BY EduSort, rowid")
                                                  .arg(db::quoteIdent(c.table("Edu_1A")))))
         expected << r[0].toString() + " วิชา|" + r[0].toString() + "|" + r[1].toString();
-    copyData(c.db(), c.level, c.year, {second, first});
+    stageStudents(c.db(), c.level, c.year, {second, first});
     for (int build = 0; build < 2; ++build) { // a second build of the same staging writes the same lines
-        createBeforePrint(c.db(), c.level, c.year, BuildMode::PP1);
+        buildLineTables(c.db(), c.level, c.year, BuildMode::PP1);
         QStringList lines;
         for (const QVariantList &r : c.db().rows("SELECT Col00, EDCODE, GPP FROM FrxGP WHERE SCLINK = '00001' AND EDCODE IS NOT NULL ORDER BY rowid"))
             lines << r[0].toString() + "|" + r[1].toString() + "|" + r[2].toString();
@@ -236,9 +236,10 @@ TEST(Pp1WorkTables, TheBuildTellsWhereEachStudentsLinesLieAsTheTablesHoldThem)
                 level->perTerm() ? c.addGrade(n, sclink) : c.addClass(n, sclink);
             c.addArea(sclink, "61", "ภาษาไทย", 1200, "3.75", 1);
         }
-        copyData(c.db(), c.level, c.year, {ids[2], ids[0], ids[1], ids[2]}); // one of them twice
+        stageStudents(c.db(), c.level, c.year, {ids[2], ids[0], ids[1], ids[2]}); // one of them twice
         LineSpans spans;
-        createBeforePrint(c.db(), c.level, c.year, BuildMode::PP1, readBuildSettings(c.db(), c.level, c.year), nullptr, &spans);
+        buildLineTables(c.db(), c.level, c.year, BuildMode::PP1, readBuildSettings(c.db(), c.level, c.year), nullptr,
+                        &spans);
         for (const QString &table : {FrxGP, FrxGPT, FrxGPExp}) {
             QStringList read, told;
             for (const QVariantList &r : c.db().rows(QStringLiteral("SELECT SCLINK, COUNT(*), MIN(rowid), MAX(rowid) FROM %1 GROUP BY SCLINK").arg(table)))
@@ -255,6 +256,6 @@ TEST(Pp1WorkTables, TheBuildTellsWhereEachStudentsLinesLieAsTheTablesHoldThem)
 TEST(Pp1WorkTables, NoStudentStagedLeavesTheTablesEmpty)
 {
     Pp1Cohort c;
-    createBeforePrint(c.db(), c.level, c.year, BuildMode::PP1);
+    buildLineTables(c.db(), c.level, c.year, BuildMode::PP1);
     EXPECT_EQ(c.db().scalar("SELECT (SELECT COUNT(*) FROM FrxGP) + (SELECT COUNT(*) FROM FrxGPT) + (SELECT COUNT(*) FROM FrxGPExp)").toInt(), 0);
 }

@@ -70,8 +70,8 @@ TEST(PrintJob, TemplateIsChosenBeforeTheFormAsksOrWritesAnything)
 {
     printingtest::Pp1Cohort c;
     c.db().exec(QStringLiteral("CREATE TABLE Probe (n INTEGER)"));
-    printing::saveReportAsBase(c.db(), ProbeFamily, QStringLiteral("ดี"), printingtest::templateXml(QStringLiteral("ดี")));
-    printing::saveReportAsBase(c.db(), ProbeFamily, QStringLiteral("เสีย"), QByteArray("garbage"));
+    printing::storeTemplate(c.db(), ProbeFamily, QStringLiteral("ดี"), printingtest::templateXml(QStringLiteral("ดี")));
+    printing::storeTemplate(c.db(), ProbeFamily, QStringLiteral("เสีย"), QByteArray("garbage"));
     const QString damaged = printing::damagedTemplateMessage({0, QStringLiteral("เสีย"), {}, ProbeFamily});
 
     const struct {
@@ -132,7 +132,7 @@ TEST(PrintJob, TranscriptOffersTheStoreBeforeStagingAnyStudent)
     const qint64 id = c.addStudent("00001", "สมชาย", {"2562", "2563", "2564", "2565", "2566", "2567"});
     c.app.setUserGroup(QStringLiteral("VuzeDE3"));
     const QString family = QStringLiteral("ปพ.1 : ป");
-    printing::saveReportAsBase(c.db(), family, family, printing::pp1BuiltInTemplate(c.level));
+    printing::storeTemplate(c.db(), family, family, printing::pp1BuiltInTemplate(c.level));
     printing::ui::setDesignerOpener({});
     for (const bool choose : {true, false}) {
         SCOPED_TRACE(choose ? "chosen" : "library cancelled");
@@ -215,7 +215,7 @@ TEST(PrintJob, AnOldStoredTemplateWhoseTextsDoNotFitIsToldBeforePrinting)
     old.replace(" AutoShrink=\"FontSize\"", "");
     ASSERT_FALSE(old.contains("AutoShrink"));
     const QString code = printing::pp6Family(c.level).code;
-    printing::saveReportAsBase(c.db(), code, "แบบของโรงเรียน", old);
+    printing::storeTemplate(c.db(), code, "แบบของโรงเรียน", old);
     const auto stored = [&] {
         for (const printing::StoredTemplate &t : printing::listTemplates(c.db(), code))
             if (t.name == QStringLiteral("แบบของโรงเรียน"))
@@ -268,7 +268,7 @@ TEST(PrintJob, AnOldStoredTemplateWhoseTextsDoNotFitIsToldBeforePrinting)
     EXPECT_EQ(stored(), storedBefore);
 
     // The program's own template stored in its place: nothing to tell, printing does not ask.
-    printing::saveReportAsBase(c.db(), code, "แบบของโรงเรียน", printing::pp6BuiltInTemplate(c.level));
+    printing::storeTemplate(c.db(), code, "แบบของโรงเรียน", printing::pp6BuiltInTemplate(c.level));
     overflows = -1;
     testsupport::answerDialogs(
         [&] {

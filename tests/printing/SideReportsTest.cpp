@@ -310,7 +310,7 @@ TEST(GradeDistribution, GridSortsByColumnAndThePrintoutTotalsEachRoom)
     // export holds the printout of the saved PDF.
     QFile builtIn(QStringLiteral(":/printing/GradeDistribution.fr3"));
     ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
-    saveReportAsBase(s.db(), distributionFamily(false), distributionFamily(false), builtIn.readAll());
+    storeTemplate(s.db(), distributionFamily(false), distributionFamily(false), builtIn.readAll());
     const QString printed = s.app.appPath() + QStringLiteral("printed.pdf");
     QStringList dialogs;
     testsupport::answerDialogs([&] { w.print(false); }, {[&](QDialog *preview) {
@@ -401,7 +401,7 @@ TEST(GradeDistribution, EachRoomPrintsOnAPageOfItsOwnWithItsHeads)
     w.saveResult(ui::DistributionWindow::SaveKind::Pdf);
     QFile builtIn(QStringLiteral(":/printing/GradeDistribution.fr3"));
     ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
-    saveReportAsBase(s.db(), distributionFamily(false), distributionFamily(false), builtIn.readAll());
+    storeTemplate(s.db(), distributionFamily(false), distributionFamily(false), builtIn.readAll());
     testsupport::answerDialogs([&] { w.print(false); }, {[&](QDialog *preview) {
                                    if (auto *p = qobject_cast<report::ui::PreviewWindow *>(preview))
                                        p->exportPdfTo(printed);

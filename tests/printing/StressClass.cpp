@@ -213,7 +213,7 @@ StressClass::StressClass(const school::Level &lvl, int students) : Pp1Cohort(lvl
     tx.commit();
     // The averages, credits and learning areas, as the record window's save computes them.
     for (const QString &sc : sclinks) {
-        const curriculum::GpaOutcome out = curriculum::calGapAllStored(d, cohort, sc);
+        const curriculum::GpaOutcome out = curriculum::recomputeResults(d, cohort, sc);
         if (!out.ok && !out.error.isEmpty())
             throw std::runtime_error(out.error.toStdString());
     }

@@ -27,9 +27,9 @@ protected:
     void SetUp() override
     {
         StoreFixture::SetUp();
-        saveReportAsBase(db, pp3.code, QStringLiteral("แบบที่ 1"), templateXml("one"));
-        saveReportAsBase(db, pp3.code, QStringLiteral("แบบที่ 2"), templateXml("two"));
-        saveReportAsBase(db, QStringLiteral("ปพ.6 : ป"), QStringLiteral("อื่น"), templateXml("other"));
+        storeTemplate(db, pp3.code, QStringLiteral("แบบที่ 1"), templateXml("one"));
+        storeTemplate(db, pp3.code, QStringLiteral("แบบที่ 2"), templateXml("two"));
+        storeTemplate(db, QStringLiteral("ปพ.6 : ป"), QStringLiteral("อื่น"), templateXml("other"));
     }
     TemplateRequest request() { return templateRequest(home.path(), pp3); }
     core::FixedPrompter prompter{true};

@@ -37,10 +37,10 @@ void putOnServer(platform::RemoteServer &server, const QString &family, const QS
 
 TEST_F(TemplateLibraryTest, SearchTakesTypedTextLiterallyAndAllOrdersByFamily)
 {
-    saveReportAsBase(db, pp3.code, QStringLiteral("แบบ 2"), templateXml("a"));
-    saveReportAsBase(db, pp3.code, QStringLiteral("แบบ 1"), templateXml("b"));
-    saveReportAsBase(db, pp3.code, QStringLiteral("100% Form"), templateXml("c"));
-    saveReportAsBase(db, QStringLiteral("ปพ.3 : บ"), QStringLiteral("แบบ 0"), templateXml("d"));
+    storeTemplate(db, pp3.code, QStringLiteral("แบบ 2"), templateXml("a"));
+    storeTemplate(db, pp3.code, QStringLiteral("แบบ 1"), templateXml("b"));
+    storeTemplate(db, pp3.code, QStringLiteral("100% Form"), templateXml("c"));
+    storeTemplate(db, QStringLiteral("ปพ.3 : บ"), QStringLiteral("แบบ 0"), templateXml("d"));
 
     EXPECT_EQ(namesOf(searchTemplates(db, pp3.code, {})), (QStringList{"แบบ 2", "แบบ 1", "100% Form"})); // table order
     EXPECT_EQ(namesOf(searchTemplates(db, pp3.code, "2")), (QStringList{"แบบ 2"}));
@@ -104,7 +104,7 @@ TEST_F(TemplateLibraryTest, UnreachableServerIsToldAndResetFallsBackToFolder)
     const QString folder = home.path() + pp3.folder;
     ASSERT_TRUE(QDir().mkpath(folder));
     writeFile(folder + "A.fr3", templateXml("folder A"));
-    saveReportAsBase(db, pp3.code, QStringLiteral("C"), templateXml("local C"));
+    storeTemplate(db, pp3.code, QStringLiteral("C"), templateXml("local C"));
 
     platform::RemoteConfig nowhere;
     nowhere.host = QStringLiteral("127.0.0.1");
@@ -146,8 +146,8 @@ TEST_F(TemplateLibraryTest, ResetImportUpdateAndPushAgainstMariaDb)
     putOnServer(server, "ปพ.3 : บ", "Z", templateXml("other family"));
     server.close();
 
-    saveReportAsBase(db, pp3.code, QStringLiteral("A"), templateXml("local A"));
-    saveReportAsBase(db, pp3.code, QStringLiteral("C"), templateXml("local C"));
+    storeTemplate(db, pp3.code, QStringLiteral("A"), templateXml("local A"));
+    storeTemplate(db, pp3.code, QStringLiteral("C"), templateXml("local C"));
     core::FixedPrompter yes(true);
     const LibraryResetResult r = resetFromServer(db, templateRequest(home.path(), pp3), &server, yes);
     EXPECT_TRUE(r.fromServer);
@@ -182,11 +182,11 @@ TEST_F(TemplateLibraryTest, ResetImportUpdateAndPushAgainstMariaDb)
 
     // Push a name with an apostrophe twice: one server row, updated, with the school's name.
     const QString quoted = QStringLiteral("ครู' OR '1'='1");
-    saveReportAsBase(db, pp3.code, quoted, templateXml("v1"));
+    storeTemplate(db, pp3.code, quoted, templateXml("v1"));
     StoredTemplate mine = searchTemplates(db, pp3.code, quoted).first();
     core::FixedPrompter admin(true);
     EXPECT_EQ(pushTemplates(server, {mine}, QStringLiteral("โรงเรียนทดสอบ"), admin), QStringList{quoted});
-    saveReportAsBase(db, pp3.code, quoted, templateXml("v2"));
+    storeTemplate(db, pp3.code, quoted, templateXml("v2"));
     mine = searchTemplates(db, pp3.code, quoted).first();
     EXPECT_EQ(pushTemplates(server, {mine}, QStringLiteral("โรงเรียนทดสอบ"), admin), QStringList{quoted});
     EXPECT_TRUE(admin.told.isEmpty());

@@ -76,12 +76,12 @@ TEST_F(TemplateStoreTest, SeedsFromFolderSkipsDamagedAndKeepsUserRows)
     writeFile(folder + "X.fr3.bak", templateXml("backup"));
     writeFile(folder + "broken.fr3", "<TfrxReport><unclosed");
 
-    saveReportAsBase(db, pp3.code, QStringLiteral("A"), templateXml("old A"));
-    saveReportAsBase(db, pp3.code, QStringLiteral("Mine"), templateXml("user's"));
-    saveReportAsBase(db, QStringLiteral("ปพ.3 : บ"), QStringLiteral("B"), templateXml("other family"));
+    storeTemplate(db, pp3.code, QStringLiteral("A"), templateXml("old A"));
+    storeTemplate(db, pp3.code, QStringLiteral("Mine"), templateXml("user's"));
+    storeTemplate(db, QStringLiteral("ปพ.3 : บ"), QStringLiteral("B"), templateXml("other family"));
 
     core::FixedPrompter prompter(true);
-    const SeedResult r = resetReport(db, templateRequest(home.path(), pp3), templateXml("built-in"), prompter);
+    const SeedResult r = reseedFamily(db, templateRequest(home.path(), pp3), templateXml("built-in"), prompter);
 
     EXPECT_EQ(prompter.asked, QStringList{QStringLiteral("ต้องการ Reset แบบพิพม์ ปพ.3 : ป")});
     EXPECT_TRUE(r.folderFound);
@@ -98,19 +98,19 @@ TEST_F(TemplateStoreTest, SeedsFromFolderSkipsDamagedAndKeepsUserRows)
 TEST_F(TemplateStoreTest, MissingFolderStoresBuiltInUnderFamilyName)
 {
     core::FixedPrompter no(false);
-    EXPECT_FALSE(resetReport(db, templateRequest(home.path(), pp3), templateXml("built-in"), no).confirmed);
+    EXPECT_FALSE(reseedFamily(db, templateRequest(home.path(), pp3), templateXml("built-in"), no).confirmed);
     EXPECT_TRUE(listTemplates(db, pp3.code).isEmpty());
 
     core::FixedPrompter yes(true);
     // Without a built-in template nothing is stored and the user is told of the missing folder.
-    EXPECT_TRUE(resetReport(db, templateRequest(home.path(), pp3), QByteArray(), yes).stored.isEmpty());
+    EXPECT_TRUE(reseedFamily(db, templateRequest(home.path(), pp3), QByteArray(), yes).stored.isEmpty());
     EXPECT_TRUE(listTemplates(db, pp3.code).isEmpty());
     ASSERT_EQ(yes.told.size(), 1);
     EXPECT_TRUE(yes.told[0].contains(QStringLiteral("PP3Std1")));
 
     // The missing folder was made by that reset, for templates to be put there later.
     EXPECT_TRUE(QFileInfo(home.path() + pp3.folder).isDir());
-    const SeedResult r = resetReport(db, templateRequest(home.path(), pp3), templateXml("built-in"), yes);
+    const SeedResult r = reseedFamily(db, templateRequest(home.path(), pp3), templateXml("built-in"), yes);
     EXPECT_EQ(rowsOf(pp3.code), (QMap<QString, QString>{{pp3.code, "built-in"}}));
 }
 
@@ -157,14 +157,14 @@ TEST_F(TemplateStoreTest, NamesAreBoundAndSaveAsTrims)
     const QString quoted = QStringLiteral("ครู' OR '1'='1");
     report::Report r;
     r.loadXml(templateXml("first"));
-    saveReportAsBase(db, pp3.code, quoted, r);
-    saveReportAsBase(db, pp3.code, quoted, templateXml("second"));
+    storeTemplate(db, pp3.code, quoted, r);
+    storeTemplate(db, pp3.code, quoted, templateXml("second"));
     EXPECT_EQ(rowsOf(pp3.code), (QMap<QString, QString>{{quoted, "second"}}));
 
     // Save-as stores, and a later plain save under the returned name finds, the trimmed name.
     const QString name = saveReportAs(db, pp3.code, QStringLiteral("  แบบใหม่ \t"), r);
     EXPECT_EQ(name, QStringLiteral("แบบใหม่"));
-    saveReportAsBase(db, pp3.code, name, templateXml("again"));
+    storeTemplate(db, pp3.code, name, templateXml("again"));
     EXPECT_EQ(rowsOf(pp3.code), (QMap<QString, QString>{{quoted, "second"}, {name, "again"}}));
 }
 
@@ -220,7 +220,7 @@ TEST_F(TemplateStoreTest, LoadSeedsThroughScratchAndCancelKeepsBuiltIn)
 TEST_F(TemplateStoreTest, LoadTakesSingleRowOrToldDamagedOne)
 {
     const TemplateRequest req = templateRequest(home.path(), pp3);
-    saveReportAsBase(db, pp3.code, QStringLiteral("only"), templateXml("stored"));
+    storeTemplate(db, pp3.code, QStringLiteral("only"), templateXml("stored"));
     report::Report r;
     r.loadXml(templateXml("built-in"));
     core::FixedPrompter yes(true);

@@ -159,7 +159,7 @@ TEST(RecordData, SavingALearningAreaWeighsTheFinalGrade)
 {
     DataFixture f;
     f.db().exec(QStringLiteral("UPDATE %1 SET LETGP = 3, LETGP20 = 0.5, LETPERCENT = 70 WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Student"))));
-    f.students().refreshRecord();
+    f.students().refreshCurrentRow();
     f.db().exec(QStringLiteral("UPDATE %1 SET SYT1 = 4, SYT3 = 3 WHERE EDCODE = 'ท'").arg(db::quoteIdent(t("Edu_AB"))));
     f.db().exec(QStringLiteral("UPDATE %1 SET SYT1 = 2, SYT3 = 1.5 WHERE EDCODE = 'ค'").arg(db::quoteIdent(t("Edu_AB"))));
     db::Dataset &areas = f.data->table(19);
@@ -176,7 +176,7 @@ TEST(RecordData, SavingALearningAreaWeighsTheFinalGrade)
     f.cw->locateStudent(QStringLiteral("00003"));
     f.db().exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = '00003'").arg(db::quoteIdent(t("Edu_AB"))));
     f.db().exec(QStringLiteral("UPDATE %1 SET LETGP = 3.5, LETGP20 = 0, SYT1 = 9 WHERE SCLINK = '00003'").arg(db::quoteIdent(t("Student"))));
-    f.students().refreshRecord();
+    f.students().refreshCurrentRow();
     school::writeSetting(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CutAV"), QStringLiteral("0"));
     ASSERT_TRUE(f.data->areasSaved());
     EXPECT_EQ(f.student("SYT1", "00003").toDouble(), 0);

@@ -186,7 +186,7 @@ struct Fixture : MainWindowHost<core::FixedPrompter> {
         p.st[8] = QStringLiteral("นางสาวกานดา ตั้งใจ");
         p.st[9] = QStringLiteral("ผู้อำนวยการโรงเรียน");
         p.st[10] = QStringLiteral("นายทะเบียน");
-        curriculum::calGapAllStored(db(), cw->cohort(), QStringLiteral("00001"));
+        curriculum::recomputeResults(db(), cw->cohort(), QStringLiteral("00001"));
         cw->students().refresh();
         cw->dataset(QStringLiteral("TableSubPicture"))->refresh();
     }

@@ -150,7 +150,7 @@ TEST(RemarkEditor, ZoomChangesOnlyTheViewNotTheStoredSizes)
     RemarkFixture f;
     f.db().exec(QStringLiteral("UPDATE %1 SET STUDY = ? WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Student"))),
                 {QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}\\f0\\fs32 abc}")});
-    f.student().refreshRecord();
+    f.student().refreshCurrentRow();
     RemarkEditor ed(f.opening(StudyTitle), f.prompter);
     ed.show();
     EXPECT_EQ(ed.zoom(), 120);
@@ -172,7 +172,7 @@ TEST(RemarkEditor, CloseAfterTypingAsksAndNoDiscardsTheTyping)
 {
     RemarkFixture f;
     f.db().exec(QStringLiteral("UPDATE %1 SET STUDY = 'เดิม' WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Student"))));
-    f.student().refreshRecord();
+    f.student().refreshCurrentRow();
     // New on a student is dropped too when the answer to the closing question is No.
     f.defaults.edit();
     f.defaults.setValue(QStringLiteral("STUDY"), QStringLiteral("แม่แบบ"));
@@ -247,7 +247,7 @@ TEST(RemarkEditor, ShowsFormattedThaiRemarks)
     c.insertText(QStringLiteral("2. ผู้เรียนต้องมีผลการประเมินรายวิชาพื้นฐานผ่านทุกรายวิชา"), normal);
     f.db().exec(QStringLiteral("UPDATE %1 SET STUDY = ? WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Student"))),
                 {formats::documentToRtf(doc)});
-    f.student().refreshRecord();
+    f.student().refreshCurrentRow();
     RemarkEditor ed(f.opening(StudyTitle), f.prompter);
     ed.show();
     QApplication::processEvents();

@@ -514,8 +514,8 @@ void StudentCommands::writeToSelected(const QVariantMap &values, bool recompute)
                 QStringList keys;
                 for (const StudentRow &r : readStudents(db, m_w.cohort(), {QStringLiteral("SCLINK")}, &ids))
                     keys << r.text(QStringLiteral("SCLINK")).trimmed();
-                const curriculum::GpaOutcome out =
-                    curriculum::calGapAllFor(db, m_w.cohort(), keys, curriculum::readGpaSettings(db, m_w.cohort()));
+                const curriculum::GpaOutcome out = curriculum::recomputeResultsOf(
+                    db, m_w.cohort(), keys, curriculum::readGpaSettings(db, m_w.cohort()));
                 if (!out.ok && !out.error.isEmpty())
                     throw db::Error(out.error);
             }

@@ -149,7 +149,7 @@ bool recomputeAll(ClassWindow &w)
     {
         ::ui::PleaseWait wait(&w);
         wait.begin(RecomputeQuestion, 0);
-        out = curriculum::calGapAllStored(w.app().database(), w.cohort(), curriculum::kAllStudents, script);
+        out = curriculum::recomputeResults(w.app().database(), w.cohort(), curriculum::kAllStudents, script);
         wait.end();
     }
     if (!out) {

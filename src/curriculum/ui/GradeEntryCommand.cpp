@@ -65,7 +65,7 @@ GradeEntryResult runGradeEntry(QWidget *owner, school::AppContext &app, const Co
                 wait = std::make_unique<::ui::PleaseWait>(owner);
             w.setFilling(true);
             LeftOut leftOut;
-            searchStudent(db, *sheet, term, row->edcode, plan->code, w.table(), wait.get(), &leftOut);
+            appendSheetStudents(db, *sheet, term, row->edcode, plan->code, w.table(), wait.get(), &leftOut);
             w.setFilling(false);
             w.setHint(leftOutHint(leftOut, row->cls));
         }

@@ -826,7 +826,8 @@ void OlderImport::importTemplates(const QString &formDir, QStringList &log)
             if (!in.open(QIODevice::ReadOnly))
                 continue;
             try {
-                printing::saveReportAsBase(m_db, family->code, printing::seedName(QStringLiteral("Ulvo_") + name), in.readAll());
+                printing::storeTemplate(m_db, family->code, printing::seedName(QStringLiteral("Ulvo_") + name),
+                                        in.readAll());
             } catch (const db::Error &e) {
                 core::logCaught(lcExchangeClassio, QStringLiteral("OlderImport::importTemplates"), e);
                 qCWarning(lcOlder).noquote() << "cannot store template" << name << e.message();

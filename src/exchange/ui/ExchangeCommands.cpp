@@ -662,7 +662,8 @@ void ExchangeCommands::recomputeStudents(const QStringList &sclinks)
 {
     const curriculum::MakerScript script{m_w.app().appPath(), m_w.app().userGroup()};
     for (const QString &sclink : sclinks) {
-        const curriculum::GpaOutcome out = curriculum::calGapAllStored(m_w.app().database(), m_w.cohort(), sclink, script);
+        const curriculum::GpaOutcome out =
+            curriculum::recomputeResults(m_w.app().database(), m_w.cohort(), sclink, script);
         if (!out && !out.error.isEmpty()) {
             m_w.prompter().warn(out.error);
             break;

@@ -90,8 +90,9 @@ public:
         job.report.setSaveHandler([&db = job.context.database(), parent = job.parent, code = family().code,
                                    name = job.loaded.name](const report::Report &rep) {
             ::ui::MessagePrompter prompter(parent);
-            return tellFailures(prompter, [] { return QStringLiteral("บันทึกแบบพิมพ์ไม่สำเร็จ"); },
-                                [&] { saveReportAsBase(db, code, name, rep); });
+            return tellFailures(
+                prompter, [] { return QStringLiteral("บันทึกแบบพิมพ์ไม่สำเร็จ"); },
+                [&] { storeTemplate(db, code, name, rep); });
         });
         return job.report;
     }

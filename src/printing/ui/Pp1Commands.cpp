@@ -146,7 +146,7 @@ bool printPp1Student(const PrintContext &ctx, const school::Level &level, const 
 {
     return run(ctx, level, cohortYear, pages, copys, parent, templateXml, [&] {
         clearWorkTables(ctx.database());
-        return copyDataBySclink(ctx.database(), level, cohortYear, {sclink});
+        return stageStudentsByKey(ctx.database(), level, cohortYear, {sclink});
     });
 }
 

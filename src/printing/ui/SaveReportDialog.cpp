@@ -52,7 +52,7 @@ std::optional<QString> saveDesignedTemplate(db::Database &db, const QString &fam
     try {
         if (saveAs)
             return saveReportAs(db, family, typed, report);
-        saveReportAsBase(db, family, name, report);
+        storeTemplate(db, family, name, report);
         return name;
     } catch (const db::Error &e) {
         core::logCaught(lcPrintingUi, QStringLiteral("saveDesignedTemplate"), e);
