@@ -87,6 +87,7 @@ QVariant number(const QVariant &v) { return v.isNull() ? QVariant(0.0) : QVarian
 
 } // namespace
 
+// NOLINTNEXTLINE(readability-function-size): the merging rules of the three levels side by side
 void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application &app, QList<LostResult> *lost)
 {
     const QString level = cohort.level;

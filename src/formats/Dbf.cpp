@@ -118,6 +118,7 @@ QList<DbfRecord> DbfTable::liveRecords() const
     return out;
 }
 
+// NOLINTNEXTLINE(readability-function-size): the DBF reader's checks, one field type after another
 DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QString &fileName, bool haveMemo)
 {
     auto corrupt = [&](const QString &why) { return ReadError::cannotRead(fileName, why); };

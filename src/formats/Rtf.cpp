@@ -277,6 +277,7 @@ private:
         return -1;
     }
 
+    // NOLINTNEXTLINE(readability-function-size): one switch over the RTF control words
     void word_(const QString &w, bool hasParam, int p, bool firstInGroup)
     {
         const bool ignorable = m_ignorable;

@@ -171,6 +171,7 @@ void makePp6Tables(db::Database &db)
         school::makeWorkTable(db, t);
 }
 
+// NOLINTNEXTLINE(readability-function-size): the report card's gathering, one pass over each student's rows
 int gatherPp6(db::Database &db, const school::Level &level, const QString &cohortYear, const Pp6Columns &cols,
               const QList<qint64> &studentIds, const QDate &today, const QString &schoolName, core::Progress *progress)
 {

@@ -174,6 +174,7 @@ Sheet &Workbook::addSheet(const QString &name)
     return m_sheets.last();
 }
 
+// NOLINTNEXTLINE(readability-function-size): the workbook's BIFF records, written in the order the format fixes
 QByteArray Workbook::workbookStream() const
 {
     // Shared strings, in order of first use.

@@ -73,6 +73,7 @@ QList<ColumnDef> subjectHead()
     });
 }
 
+// NOLINTNEXTLINE(readability-function-size): the column catalogue as data, one table kind after another
 QList<TableSpec> buildCatalogue()
 {
     QList<TableSpec> c;

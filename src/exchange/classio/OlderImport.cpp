@@ -520,6 +520,7 @@ int OlderImport::setClassYears(int year, int level)
     return m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(db::quoteIdent(student), yearColumns.join(QStringLiteral(" AND ")))).toInt();
 }
 
+// NOLINTNEXTLINE(readability-function-size): one DBF table into its cohort table, the checks of each field in turn
 OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const QString &source, const QString &target,
                                                 const QString &year, bool recode, QStringList &log)
 {

@@ -605,6 +605,7 @@ QString roomCountSummary(const QList<RoomCountChange> &changes)
         each.join(QStringLiteral(", "));
 }
 
+// NOLINTNEXTLINE(readability-function-size): the staged class's move, one savepoint over its steps
 MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const QString &classText, int academicYear,
                             bool noOverwrite, bool roomAndNumber, core::Progress *progress)
 {
