@@ -60,7 +60,7 @@ struct GpaxCohort : CohortDb {
         result("Edu_3A2", "I33201", "0", 10, "A", "I", 90); // ม.6/2: written, never averaged
     }
     void result(const char *table, const char *code, const char *gp, double unit, const char *status, const char *descode,
-                QVariant syt = {})
+                const QVariant &syt = {})
     {
         db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE, GP, EDUNIT, Status, DESCODE, SYT) VALUES ('00001', ?, ?, ?, ?, ?, ?)")
                     .arg(t(QLatin1String(table))),
