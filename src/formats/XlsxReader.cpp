@@ -367,6 +367,7 @@ int countRows(const QByteArray &xml, const SheetRowsSpan &span)
 // About this many bytes of rows are parsed at a time.
 constexpr qsizetype kRowsStretch = 1 << 20;
 
+// NOLINTNEXTLINE(readability-function-size): the sheet's XML read in one streaming pass
 SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadProgress *progress)
 {
     const Package pkg(data, fileName);

@@ -91,6 +91,7 @@ QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage)
     return pages;
 }
 
+// NOLINTNEXTLINE(readability-function-size): the print loop's pages, copies and cancel points in one place
 PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int currentPage)
 {
     PrintOutcome out;
