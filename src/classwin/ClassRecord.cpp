@@ -9,6 +9,7 @@
 #include "curriculum/ONet.h"
 #include "school/AppContext.h"
 #include "school/CohortSeed.h"
+#include "school/Level.h"
 #include "school/Settings.h"
 #include "school/TableEngine.h"
 
@@ -52,7 +53,7 @@ QString classInWords(const QString &classText)
         return {};
     if (c->kindergarten)
         return QStringLiteral("อนุบาล %1").arg(c->number);
-    if (c->levelCode == QLatin1String("1"))
+    if (c->levelCode == school::Level::A().code())
         return QStringLiteral("ประถมศึกษาปีที่ %1").arg(c->number);
     return QStringLiteral("มัธยมศึกษาปีที่ %1").arg(c->number);
 }
@@ -80,7 +81,7 @@ ClassRecord::ClassRecord(school::AppContext &app, ClassContext context, core::Pr
     m_defaults = makeDataset(db, ids::data::Defaults);
     m_photo = makeDataset(db, ids::data::Photos);
     m_onet = makeDataset(db, ids::data::ONet);
-    if (m_ctx.level->code() == QLatin1String("2"))
+    if (*m_ctx.level == school::Level::B())
         m_english = makeDataset(db, ids::data::English);
     m_printStudent = makeDataset(db, ids::data::PrintStudent);
     m_printGP = makeDataset(db, ids::data::PrintGP);

@@ -53,7 +53,7 @@ inline const QString CloseWindow = QStringLiteral("N4");        // ออก
 
 inline const QString &gradeEntryMenu(const school::Level &level)
 {
-    return level.code() == QLatin1String("1") ? GradeEntryMenuA : GradeEntryMenu;
+    return level == school::Level::A() ? GradeEntryMenuA : GradeEntryMenu;
 }
 
 // ---- the tools menu
@@ -84,11 +84,11 @@ inline const QString CountValues[3] = {QStringLiteral("Label12"), QStringLiteral
 // kindergarten 1-3 and primary 1-6, level B secondary 1-3, level C secondary 4-6.
 inline QStringList roomEdits(const school::Level &level)
 {
-    if (level.code() == QLatin1String("1"))
+    if (level == school::Level::A())
         return {QStringLiteral("Edit_A1"), QStringLiteral("Edit_A2"), QStringLiteral("Edit_A3"),
                 QStringLiteral("Edit_P1"), QStringLiteral("Edit_P2"), QStringLiteral("Edit_P3"),
                 QStringLiteral("Edit_P4"), QStringLiteral("Edit_P5"), QStringLiteral("Edit_P6")};
-    if (level.code() == QLatin1String("2"))
+    if (level == school::Level::B())
         return {QStringLiteral("Edit_M1"), QStringLiteral("Edit_M2"), QStringLiteral("Edit_M3")};
     return {QStringLiteral("Edit_M4"), QStringLiteral("Edit_M5"), QStringLiteral("Edit_M6")};
 }

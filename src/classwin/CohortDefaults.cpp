@@ -67,7 +67,7 @@ const QString ONet = QStringLiteral("ONET_5_8");
 
 void writeEarlyDefaults(db::Database &db, const school::Level &level)
 {
-    if (level.code() == QLatin1String("1"))
+    if (level == school::Level::A())
         return;
     const QString zoneA = level.settingsZone(QStringLiteral("A"));
     if (school::readSetting(db, zoneA, CalGPA) == school::Nil)
@@ -80,7 +80,7 @@ void writeCohortDefaults(db::Database &db, const school::Level &level, int cohor
     const QString zoneB = level.settingsZone(QStringLiteral("B"));
     const QString zoneCohort = zoneA + school::yearText(cohortYear);
     const QString four = QStringLiteral("4");
-    const bool levelA = level.code() == QLatin1String("1");
+    const bool levelA = level == school::Level::A();
     // A block is written whole or not at all: a guard stored without the rest of its block would
     // keep the missing keys from ever being written.
     db::Transaction transaction(db);
@@ -107,7 +107,7 @@ void writeCohortDefaults(db::Database &db, const school::Level &level, int cohor
     }
 
     // The cohort's national-test count; level C has none of its own.
-    if (level.code() != QLatin1String("3") && absent(db, zoneCohort, ONet)) {
+    if (level != school::Level::C() && absent(db, zoneCohort, ONet)) {
         school::writeSetting(db, zoneB, QStringLiteral("DisplayO-NET"), True);
         school::writeSetting(db, zoneCohort, ONet, four);
     }

@@ -1,6 +1,7 @@
 #include "classwin/ListViews.h"
 
 #include "classwin/ClassWindowIds.h"
+#include "school/Level.h"
 
 #include <cmath>
 #include <functional>
@@ -69,9 +70,9 @@ HeaderCell licence(bool readOnly = false) { return cell("เลขประจ�
 
 QStringList gradeTexts(const school::Level &level)
 {
-    if (level.code() == QLatin1String("3"))
+    if (level == school::Level::C())
         return {QStringLiteral("ม.4"), QStringLiteral("ม.5"), QStringLiteral("ม.6")};
-    if (level.code() == QLatin1String("2"))
+    if (level == school::Level::B())
         return {QStringLiteral("ม.1"), QStringLiteral("ม.2"), QStringLiteral("ม.3")};
     return {QStringLiteral("อ.1"), QStringLiteral("อ.2"), QStringLiteral("อ.3"), QStringLiteral("ป.1"),
             QStringLiteral("ป.2"),  QStringLiteral("ป.3"),  QStringLiteral("ป.4"),  QStringLiteral("ป.5"),
@@ -87,7 +88,7 @@ HeaderCell memoCell()
 
 ListView pp3View(const school::Level &level, const QString &letter)
 {
-    const bool a = level.code() == QLatin1String("1");
+    const bool a = level == school::Level::A();
     ListView v{QStringLiteral("pp3"), QStringLiteral("แบบ ปพ.3 : ") + letter, ids::Pp3ViewItem,
                a ? ids::Pp3DropItemA : ids::Pp3DropItem, ids::Pp3Page, ids::Pp3Grid,
                a ? 92 : 80, {}, {}};
@@ -109,8 +110,8 @@ ListView pp3View(const school::Level &level, const QString &letter)
 
 ListView roomView(const school::Level &level)
 {
-    const bool a = level.code() == QLatin1String("1");
-    const bool c = level.code() == QLatin1String("3");
+    const bool a = level == school::Level::A();
+    const bool c = level == school::Level::C();
     ListView v{QStringLiteral("rooms"), QStringLiteral("แบบ ห้องเรียน-เลขที่"), ids::RoomViewItem,
                a ? ids::RoomDropItemA : ids::RoomDropItem, ids::RoomPage, ids::RoomGrid,
                c ? 92 : 60, {}, {}};
@@ -160,8 +161,8 @@ ListView roomView(const school::Level &level)
 
 ListView pp1View(const school::Level &level, const QString &letter)
 {
-    const bool a = level.code() == QLatin1String("1");
-    const bool c = level.code() == QLatin1String("3");
+    const bool a = level == school::Level::A();
+    const bool c = level == school::Level::C();
     ListView v{QStringLiteral("pp1"),
                a ? QStringLiteral("แบบ ปพ.1 : ") + letter
                  : QStringLiteral("แบบ ปพ.1 : %1 / ปพ.2 : %1").arg(letter),
@@ -180,8 +181,8 @@ ListView pp1View(const school::Level &level, const QString &letter)
 
 ListView pp7View(const school::Level &level, const QString &letter)
 {
-    const bool a = level.code() == QLatin1String("1");
-    const bool c = level.code() == QLatin1String("3");
+    const bool a = level == school::Level::A();
+    const bool c = level == school::Level::C();
     ListView v{QStringLiteral("pp7"), QStringLiteral("แบบ ปพ.7 : ") + letter, ids::Pp7ViewItem,
                a ? ids::Pp7DropItemA : ids::Pp7DropItem, ids::Pp7Page, ids::Pp7Grid,
                a ? 60 : (c ? 80 : 74), {}, {}};
@@ -197,8 +198,8 @@ ListView pp7View(const school::Level &level, const QString &letter)
 
 ListView addressView(const school::Level &level)
 {
-    const bool a = level.code() == QLatin1String("1");
-    const bool c = level.code() == QLatin1String("3");
+    const bool a = level == school::Level::A();
+    const bool c = level == school::Level::C();
     ListView v{QStringLiteral("address"),
                a ? QStringLiteral("แบบ ที่อยู่นักเรียน") : QStringLiteral("แบบที่อยู่นักเรียน"),
                a ? ids::AddressViewItemA : ids::AddressViewItem, a ? ids::AddressDropItemA : ids::AddressDropItem,
@@ -230,7 +231,7 @@ ListView addressView(const school::Level &level)
 
 ListView evaluationView(const school::Level &level)
 {
-    const bool c = level.code() == QLatin1String("3");
+    const bool c = level == school::Level::C();
     ListView v{QStringLiteral("evaluation"),
                QStringLiteral("อ่าน คิด วิเคราะห์และเขียน ,คุณลักษณะอันพึงประสงค์"),
                c ? ids::EvaluationViewItemC : ids::EvaluationViewItemB, ids::EvaluationDropItem, ids::EvaluationPage,
@@ -324,7 +325,7 @@ QList<ListView> listViews(const school::Level &level)
     const QString letter = level.formLetter();
     QList<ListView> views{pp1View(level, letter), pp3View(level, letter), pp7View(level, letter), roomView(level),
                           addressView(level)};
-    if (level.code() != QLatin1String("1"))
+    if (level != school::Level::A())
         views << evaluationView(level);
     else
         views[2].doubleClickOpens = false; // level A: only the PP3, PP1 and room views open a student

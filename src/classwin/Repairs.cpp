@@ -375,7 +375,7 @@ QStringList subjectCodeTables(const curriculum::Cohort &cohort)
                 out << lvl.subjectSuffix(g, t, activity);
         if (!activity) {
             out << QStringLiteral("Edu_AB");
-            if (cohort.level == QLatin1String("3"))
+            if (cohort.is(school::Level::C()))
                 for (int g = 1; g <= 6; ++g)
                     out << QStringLiteral("Edu_%1B").arg(g);
         }

@@ -2,12 +2,13 @@
 #include "classwin/Particulars.h"
 
 #include "core/ThaiDate.h"
+#include "school/Level.h"
 
 namespace classwin {
 
 namespace {
 
-bool isB(const school::Level &level) { return level.code() == QLatin1String("2"); }
+bool isB(const school::Level &level) { return level == school::Level::B(); }
 
 QString text(db::Dataset &ds, const char *name)
 {
@@ -171,7 +172,7 @@ QList<QPair<QString, QString>> studentFieldCaptions(const school::Level &level)
     }
     parents();
     list << p("MSNAME", "หน้าชื่อมารดา") << p("MFNAME", "ชื่อมารดา") << p("MLNAME", "ชื่อสกุลมารดา");
-    const bool c = level.code() == QLatin1String("3");
+    const bool c = level == school::Level::C();
     grades(c ? QStringList{QStringLiteral("ม.4"), QStringLiteral("ม.5"), QStringLiteral("ม.6")}
              : QStringList{QStringLiteral("ม.1"), QStringLiteral("ม.2"), QStringLiteral("ม.3")});
     list << p("AnSUCCESS", "สรุปผลการประเมิน การอ่าน คิดวิเคราะห์และเขียน")

@@ -2,6 +2,7 @@
 
 #include "core/Trim.h"
 #include "db/Database.h"
+#include "school/Level.h"
 #include "school/Settings.h"
 
 #include <QLocale>
@@ -15,8 +16,8 @@ namespace {
 const QString Boy = QStringLiteral("ชาย");
 const QString Girl = QStringLiteral("หญิง");
 
-bool isLevelA(const school::Level &level) { return level.code() == QLatin1String("1"); }
-bool isLevelC(const school::Level &level) { return level.code() == QLatin1String("3"); }
+bool isLevelA(const school::Level &level) { return level == school::Level::A(); }
+bool isLevelC(const school::Level &level) { return level == school::Level::C(); }
 
 // Pos(x, s) > 0: an empty x is never found.
 bool found(const QString &needle, const QString &haystack)

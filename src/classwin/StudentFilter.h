@@ -95,7 +95,7 @@ struct Counts {
 };
 class Counter {
 public:
-    explicit Counter(const school::Level &level) : m_kindergartenLevel(level.code() == QLatin1String("1")) {}
+    explicit Counter(const school::Level &level) : m_kindergartenLevel(level == school::Level::A()) {}
     void add(const QString &sex);
     Counts counts() const;
 private:

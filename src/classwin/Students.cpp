@@ -334,7 +334,7 @@ bool keepDetailRows(db::Database &db, const curriculum::Cohort &cohort, const QS
         return false;
     db::Savepoint sp(db);
     bool changed = curriculum::ensureONetRow(db, cohort, sclink, curriculum::readONetSet(db, cohort));
-    if (cohort.level == QLatin1String("2")) {
+    if (cohort.is(school::Level::B())) {
         const QString eng = cohort.quoted(QStringLiteral("StudentEng"));
         const QList<QVariantList> ids =
             db.rows(QStringLiteral("SELECT STD_ID FROM %1 WHERE SCLINK = ? ORDER BY STD_ID").arg(eng), {sclink});

@@ -4,6 +4,10 @@
 
 namespace curriculum {
 
+bool Cohort::isA() const { return is(school::Level::A()); }
+
+bool Cohort::is(const school::Level &other) const { return level == other.code(); }
+
 QString Cohort::table(const QString &suffix) const
 {
     return shellLevel().tableName(year, suffix);
@@ -25,7 +29,7 @@ QString Cohort::classText(int grade) const
 {
     if (isA())
         return QStringLiteral("ป.") + QString::number(grade);
-    return QStringLiteral("ม.") + QString::number(level == QLatin1String("3") ? grade + 3 : grade);
+    return QStringLiteral("ม.") + QString::number(is(school::Level::C()) ? grade + 3 : grade);
 }
 
 QString Cohort::zone(const QString &part) const { return shellLevel().settingsZone(part); }

@@ -12,7 +12,9 @@ struct Cohort {
     QString level; // "1" (A), "2" (B), "3" (C)
     QString year;  // cohort year, four digits ("2569")
 
-    bool isA() const { return level == QLatin1String("1"); }
+    bool isA() const;
+    // The cohort is of that level.
+    bool is(const school::Level &other) const;
     // "Y_" + year + "_Std_" + level + "_" + suffix.
     QString table(const QString &suffix) const;
     // The same, quoted for SQL.

@@ -1,5 +1,6 @@
 #include "curriculum/DefaultCatalogue.h"
 #include "db/Database.h"
+#include "school/Level.h"
 
 namespace curriculum {
 
@@ -179,7 +180,7 @@ QList<CatalogueRow> defaultCatalogue(const Cohort &cohort, const QString &group,
         }
         return out;
     }
-    const bool c = cohort.level == QLatin1String("3");
+    const bool c = cohort.is(school::Level::C());
     const QList<Line> ls = activities ? (c ? lines(kActivitiesC) : lines(kActivitiesB))
                          : group == kGroupSubjects ? (c ? lines(kSubjectsC) : lines(kSubjectsB)) : QList<Line>{};
     int n = 0, kk = 0;

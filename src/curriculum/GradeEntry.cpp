@@ -440,8 +440,9 @@ QString classInWords(const QString &classText)
         return classText;
     if (c->kindergarten)
         return QStringLiteral("อนุบาล ") + QString::number(c->number);
-    return (c->levelCode == QLatin1String("1") ? QStringLiteral("ประถมศึกษาปีที่ ") : QStringLiteral("มัธยมศึกษาปีที่ ")) +
-           QString::number(c->number);
+    return (c->levelCode == school::Level::A().code() ? QStringLiteral("ประถมศึกษาปีที่ ")
+                                                      : QStringLiteral("มัธยมศึกษาปีที่ ")) +
+        QString::number(c->number);
 }
 
 SheetHeader scoreSheetHeader(db::Database &db, const school::SchoolRecord &school, const QString &academicYear,

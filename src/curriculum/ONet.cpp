@@ -1,7 +1,8 @@
 #include "curriculum/ONet.h"
-#include "curriculum/Log.h"
 #include "core/Feedback.h"
+#include "curriculum/Log.h"
 #include "db/Database.h"
+#include "school/Level.h"
 #include "school/Settings.h"
 
 namespace curriculum {
@@ -10,11 +11,13 @@ QList<ONetSlot> onetSlots(const Cohort &cohort)
 {
     static const char *const names[] = {"ภาษาไทย", "สังคมศึกษา ศาสนาและวัฒนธรรม", "ภาษาอังกฤษ", "คณิตศาสตร์",
                                         "วิทยาศาสตร์", "สุขศึกษาและพลศึกษา", "ศิลปะ", "การงานอาชีพและเทคโนโลยี"};
-    const QString first = cohort.isA() ? QStringLiteral("6") : cohort.level == QLatin1String("2") ? QStringLiteral("9") : QStringLiteral("0");
+    const QString first = cohort.isA()  ? QStringLiteral("6")
+        : cohort.is(school::Level::B()) ? QStringLiteral("9")
+                                        : QStringLiteral("0");
     QList<ONetSlot> out;
     for (int k = 1; k <= 8; ++k)
         out.append({first + QString::number(k), QString::fromUtf8(names[k - 1])});
-    if (cohort.level == QLatin1String("3"))
+    if (cohort.is(school::Level::C()))
         out[1].name = QStringLiteral("สังคมศึกษาฯ");
     return out;
 }
@@ -60,7 +63,7 @@ QString slotAssignments(const Cohort &cohort, const QString &onet58, bool newRow
         parts << QStringLiteral("EDCODE%1 = ?").arg(k) << QStringLiteral("DEST%1 = ?").arg(k) << QStringLiteral("SYT%1 = ?").arg(k);
         values << (in ? layout[k - 1].code : QString()) << (in ? layout[k - 1].name : QString())
                << (in ? QStringLiteral("100") : QStringLiteral("0"));
-        if (newRow || (!in && cohort.level != QLatin1String("3"))) {
+        if (newRow || (!in && !cohort.is(school::Level::C()))) {
             parts << QStringLiteral("SYE%1 = ?").arg(k);
             values << QStringLiteral("0");
         }

@@ -3,6 +3,7 @@
 #include "core/Feedback.h"
 #include "curriculum/ONet.h"
 #include "db/Database.h"
+#include "school/Level.h"
 
 #include <QHash>
 #include <QLocale>
@@ -12,7 +13,7 @@ namespace curriculum {
 
 namespace {
 
-bool levelC(const Cohort &c) { return c.level == QLatin1String("3"); }
+bool levelC(const Cohort &c) { return c.is(school::Level::C()); }
 
 // Widths of the O-NET row's text fields: a longer value is refused and the field kept.
 int fieldWidth(const QString &field)
@@ -73,7 +74,7 @@ ONetColumns onetColumns(ONetLayout layout, const Cohort &cohort)
 QList<ONetImportItem> onetImportItems(const Cohort &cohort)
 {
     const QString y2554 = QStringLiteral("แบบปีการศึกษา 2554");
-    if (cohort.level == QLatin1String("2"))
+    if (cohort.is(school::Level::B()))
         return {
             {QStringLiteral("N25541"), QStringLiteral("แบบ 1"), y2554, ONetLayout::Mapped2554First},
             {QStringLiteral("N214"), QStringLiteral("แบบ 2"), y2554, ONetLayout::Mapped2554Second},

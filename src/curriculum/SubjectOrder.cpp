@@ -1,7 +1,8 @@
 #include "curriculum/SubjectOrder.h"
-#include "curriculum/Log.h"
 #include "core/Feedback.h"
+#include "curriculum/Log.h"
 #include "db/Database.h"
+#include "school/Level.h"
 #include <QDir>
 #include <QFile>
 
@@ -79,7 +80,7 @@ QStringList subjectNamesSql(const Cohort &cohort)
     QStringList out;
     const QString tpl = cohort.quoted(QStringLiteral("Edu_00"));
     const QString stu = cohort.quoted(QStringLiteral("Student"));
-    const bool b = cohort.level == QLatin1String("2");
+    const bool b = cohort.is(school::Level::B());
     for (int k = 1; k <= 6; ++k) {
         const QString t = cohort.quoted(reapplyTable(cohort, k, false));
         const QString fromTemplate = QStringLiteral("(SELECT edu.DEST FROM %1 edu INNER JOIN %2 stu ON stu.PLLINK = edu.PLLINK "

@@ -3,6 +3,7 @@
 #include "curriculum/GradePoints.h"
 #include "curriculum/Results.h"
 #include "db/Database.h"
+#include "school/Level.h"
 #include <QHash>
 #include <QSet>
 #include <QVariantMap>
@@ -91,7 +92,7 @@ QVariant number(const QVariant &v) { return v.isNull() ? QVariant(0.0) : QVarian
 void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application &app, QList<LostResult> *lost)
 {
     const QString level = cohort.level;
-    const bool a = cohort.isA(), b = level == QLatin1String("2"), c = level == QLatin1String("3");
+    const bool a = cohort.isA(), b = cohort.is(school::Level::B()), c = cohort.is(school::Level::C());
     const QString n1 = cohort.quoted(QStringLiteral("Edu_00"));
     const QString n2 = cohort.quoted(app.target);
     const QString student = app.sclink.trimmed();
@@ -327,10 +328,10 @@ BulkOutcome reapplyRows(db::Database &db, const Cohort &cohort, ReapplyItem item
     const bool activities = item == ReapplyItem::Activities;
     const QString kind = activities ? QStringLiteral("C") : item == ReapplyItem::Additional ? QStringLiteral("B") : QStringLiteral("A");
     QString sql = QStringLiteral("SELECT SCLINK, PLLINK FROM %1").arg(cohort.quoted(QStringLiteral("Student")));
-    if (cohort.level == QLatin1String("3"))
+    if (cohort.is(school::Level::C()))
         sql += QStringLiteral(" WHERE STATUS = 'นักเรียน'");
     // The plan key is trimmed on level A and for level B's subjects, passed as stored otherwise.
-    const bool trimPlan = cohort.isA() || (cohort.level == QLatin1String("2") && !activities);
+    const bool trimPlan = cohort.isA() || (cohort.is(school::Level::B()) && !activities);
     return forEachStudent(db, sql + QStringLiteral(" ORDER BY rowid"), progress, [&](const QString &sclink, const QString &plan) {
         for (int k = 1; k <= 6; ++k) {
             if (!rows[k - 1].apply)

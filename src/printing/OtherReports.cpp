@@ -4,6 +4,7 @@
 #include "printing/Pp1Print.h"
 #include "printing/Pp1WorkTables.h"
 #include "report/Report.h"
+#include "school/Level.h"
 
 #include <QFile>
 
@@ -24,8 +25,8 @@ const char EmptyReport[] = R"(<?xml version="1.0" encoding="utf-8"?>
 TemplateFamily otherReportsFamily(const school::Level &level)
 {
     const QString code = level == school::Level::A() ? QStringLiteral("รายงานอื่นๆ_ประถมศึกษา")
-                         : level.code() == QLatin1String("2") ? QStringLiteral("รายงานอื่นๆ_มัธยมศึกษาตอนต้น")
-                                                               : QStringLiteral("รายงานอื่นๆ_มัธยมศึกษาตอนปลาย");
+        : level == school::Level::B() ? QStringLiteral("รายงานอื่นๆ_มัธยมศึกษาตอนต้น")
+                                      : QStringLiteral("รายงานอื่นๆ_มัธยมศึกษาตอนปลาย");
     const TemplateFamily *f = findTemplateFamily(code);
     return f ? *f : TemplateFamily{code, QStringLiteral("Report/PPOtherStd%1/").arg(level.code())};
 }

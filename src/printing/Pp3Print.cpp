@@ -7,6 +7,7 @@
 #include "printing/BandFonts.h"
 #include "printing/Pp1WorkTables.h"
 #include "report/Report.h"
+#include "school/Level.h"
 
 #include <QFile>
 
@@ -112,9 +113,10 @@ Pp3Counts stagePp3(db::Database &db, const school::Level &level, const QString &
 std::unique_ptr<report::Report> pp3PrintCopy(const report::Report &stored, db::Database &db, const school::Level &level)
 {
     auto r = copyOf(stored);
-    const bool a = level.code() == QLatin1String("1");
-    const TopMemoHeight top = a ? TopMemoHeight::Exactly24
-                                : level.code() == QLatin1String("2") ? TopMemoHeight::Grow10 : TopMemoHeight::Exactly36;
+    const bool a = level == school::Level::A();
+    const TopMemoHeight top = a       ? TopMemoHeight::Exactly24
+        : level == school::Level::B() ? TopMemoHeight::Grow10
+                                      : TopMemoHeight::Exactly36;
     bandFontPass(*r, readBandFonts(db, pp3Zone(level)), top,
                  a ? QStringList{QStringLiteral("Memo1"), QStringLiteral("Memo46")} : QStringList{});
     return r;

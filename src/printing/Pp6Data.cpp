@@ -7,6 +7,7 @@
 #include "curriculum/GradePoints.h"
 #include "db/Database.h"
 #include "printing/RowWriter.h"
+#include "school/Level.h"
 #include "school/TableEngine.h"
 
 #include <QHash>
@@ -178,7 +179,7 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
     core::Progress quiet;
     core::Progress &p = progress ? *progress : quiet;
     const bool a = !level.perTerm();
-    const bool c = level.code() == QLatin1String("3");
+    const bool c = level == school::Level::C();
     const QString studentTable = level.tableName(cohortYear, QStringLiteral("Student"));
     const QString classTerm = a ? cols.classText : cols.classText + QStringLiteral("-") + QString::number(cols.term);
     p.begin(a ? QStringLiteral("กำลังคำนวณ ชั้น %1 ห้อง ทั้งหมด").arg(classTerm)

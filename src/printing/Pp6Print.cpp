@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "printing/Pp1Print.h"
 #include "report/Report.h"
+#include "school/Level.h"
 
 #include <QFile>
 
@@ -81,7 +82,7 @@ QString pp6SettingsClassTerm(const school::Level &level, const QString &classTex
 {
     if (!level.perTerm())
         return classText.trimmed();
-    if (level.code() == QLatin1String("3"))
+    if (level == school::Level::C())
         return QStringLiteral("ม.6-2");
     return classText.trimmed() + QStringLiteral("-2");
 }
@@ -90,7 +91,7 @@ QList<Pp6FixedItem> pp6FixedItems(const school::Level &level)
 {
     if (!level.perTerm())
         return {};
-    const int first = level.code() == QLatin1String("3") ? 4 : 1;
+    const int first = level == school::Level::C() ? 4 : 1;
     const char *names[4] = {"N114", "N122", "N215", "N222"};
     QList<Pp6FixedItem> items;
     for (int i = 0; i < 4; ++i) {
@@ -103,7 +104,7 @@ QList<Pp6FixedItem> pp6FixedItems(const school::Level &level)
 
 bool pp6GathersFrom(const school::Level &level, const QString &gridName)
 {
-    return !(level.code() == QLatin1String("2") && gridName == classwin::ids::AddressGrid);
+    return !(level == school::Level::B() && gridName == classwin::ids::AddressGrid);
 }
 
 void bindPp6(report::Report &r, const PrintContext &ctx, const school::Level &level, const QString &cohortYear,

@@ -5,6 +5,7 @@
 #include "curriculum/Cohort.h"
 #include "curriculum/TermAverage.h"
 #include "db/Database.h"
+#include "school/Level.h"
 
 #include "core/TextNumber.h"
 #include "core/UserError.h"
@@ -61,14 +62,14 @@ DistributionTables distributionTables(const DistributionRequest &r)
     DistributionTables t;
     if (p.grade == 0)
         return t;
-    const bool a = p.level == QLatin1String("1");
+    const bool a = p.level == school::Level::A().code();
     const int offset = a ? 6 - p.grade : 3 - p.grade;
     t.cohortYear = QStringLiteral("%1").arg(r.academicYear.trimmed().toInt() + offset, 4, 10, QLatin1Char('0'));
     const curriculum::Cohort c{p.level, t.cohortYear};
     t.subject = c.table(a ? QStringLiteral("Edu_%1A").arg(p.grade) : QStringLiteral("Edu_%1A%2").arg(p.grade).arg(r.term == 2 ? 2 : 1));
     t.student = c.table(QStringLiteral("Student"));
     t.roomColumn = QStringLiteral("Room0%1").arg(p.grade);
-    const int shown = a ? p.grade : (p.level == QLatin1String("2") ? p.grade : p.grade + 3);
+    const int shown = a ? p.grade : (p.level == school::Level::B().code() ? p.grade : p.grade + 3);
     t.classCaption = (a ? QStringLiteral("ประถมศึกษาปีที่ %1") : QStringLiteral("มัธยมศึกษาปีที่ %1")).arg(shown);
     return t;
 }

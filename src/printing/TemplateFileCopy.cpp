@@ -1,6 +1,7 @@
 #include "printing/TemplateFileCopy.h"
 
 #include "core/FileLookup.h"
+#include "school/Level.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,7 @@ namespace printing {
 
 std::optional<TemplateFileCopy> templateFileCopy(const school::Level &level, const QString &item)
 {
-    if (level.code() != QLatin1String("3"))
+    if (level != school::Level::C())
         return std::nullopt;
     if (item == QLatin1String("N220"))
         return TemplateFileCopy{QStringLiteral("ปพ.2 : พ"), QStringLiteral("Form/PP2/Std_3/"),

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "record/RecordWindowIds.h"
 #include "school/AppContext.h"
+#include "school/Level.h"
 #include "school/SchoolRecord.h"
 #include "school/Settings.h"
 
@@ -64,7 +65,7 @@ Targets levelTargets(int level)
 const Targets &targets(const QString &levelCode)
 {
     static const Targets byLevel[3] = {levelTargets(1), levelTargets(2), levelTargets(3)};
-    const int i = levelCode == QLatin1String("3") ? 2 : levelCode == QLatin1String("2") ? 1 : 0;
+    const int i = levelCode == school::Level::C().code() ? 2 : levelCode == school::Level::B().code() ? 1 : 0;
     return byLevel[i];
 }
 

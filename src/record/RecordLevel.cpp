@@ -56,19 +56,19 @@ const RecordLevel &RecordLevel::C()
 
 const RecordLevel &RecordLevel::of(const QString &code)
 {
-    const QString c = code.trimmed();
-    if (c == QLatin1String("1"))
+    const school::Level *level = school::Level::byCode(code);
+    if (level == &school::Level::A())
         return A();
-    if (c == QLatin1String("2"))
+    if (level == &school::Level::B())
         return B();
-    if (c == QLatin1String("3"))
+    if (level == &school::Level::C())
         return C();
     throw db::Error(QStringLiteral("ไม่รู้จักระดับชั้น ") + code);
 }
 
 QString RecordLevel::code() const { return m_level->code(); }
 QString RecordLevel::letter() const { return m_level->letter(); }
-bool RecordLevel::isPrimary() const { return m_level->code() == QLatin1String("1"); }
+bool RecordLevel::isPrimary() const { return *m_level == school::Level::A(); }
 
 curriculum::Cohort RecordLevel::cohort(const QString &year) const
 {
@@ -201,14 +201,14 @@ QString RecordLevel::windowCaption() const
 {
     if (isPrimary())
         return QStringLiteral("ประถมศึกษา");
-    return code() == QLatin1String("2") ? QStringLiteral("มัธยมศึกษาตอนต้น") : QStringLiteral("มัธยมศึกษาตอนปลาย");
+    return *m_level == school::Level::B() ? QStringLiteral("มัธยมศึกษาตอนต้น") : QStringLiteral("มัธยมศึกษาตอนปลาย");
 }
 
 QString RecordLevel::formHead() const
 {
     if (isPrimary())
         return QStringLiteral("ปพ.1 : ป");
-    return code() == QLatin1String("2") ? QStringLiteral("ปพ.1 : บ") : QStringLiteral("ปพ.1 : พ");
+    return *m_level == school::Level::B() ? QStringLiteral("ปพ.1 : บ") : QStringLiteral("ปพ.1 : พ");
 }
 
 QString RecordLevel::formTitle() const
@@ -216,21 +216,22 @@ QString RecordLevel::formTitle() const
     const QString head = QStringLiteral("ระเบียนแสดงผลการเรียนหลักสูตรแกนกลางการศึกษาขั้นพื้นฐาน ระดับ");
     if (isPrimary())
         return head + QStringLiteral("ประถมศึกษา");
-    return head + (code() == QLatin1String("2") ? QStringLiteral("มัธยมศึกษาตอนต้น") : QStringLiteral("มัธยมศึกษาตอนปลาย"));
+    return head +
+        (*m_level == school::Level::B() ? QStringLiteral("มัธยมศึกษาตอนต้น") : QStringLiteral("มัธยมศึกษาตอนปลาย"));
 }
 
 QString RecordLevel::onetHeading() const
 {
     if (isPrimary())
         return QStringLiteral("O-NET (ชั้นประถมศึกษาปีที่ 6)");
-    return code() == QLatin1String("2") ? QStringLiteral("O-NET (ชั้นมัธยมศึกษาปีที่ 3)")
-                                        : QStringLiteral("O-NET (ชั้นมัธยมศึกษาปีที่ 6)");
+    return *m_level == school::Level::B() ? QStringLiteral("O-NET (ชั้นมัธยมศึกษาปีที่ 3)")
+                                          : QStringLiteral("O-NET (ชั้นมัธยมศึกษาปีที่ 6)");
 }
 
 QString RecordLevel::criteriaHeading() const
 {
-    return code() == QLatin1String("2") ? QStringLiteral("เกณฑ์การประเมินของสถานศึกษา")
-                                        : QStringLiteral("คำอธิบายเกณฑ์การประเมินของสถานศึกษา");
+    return *m_level == school::Level::B() ? QStringLiteral("เกณฑ์การประเมินของสถานศึกษา")
+                                          : QStringLiteral("คำอธิบายเกณฑ์การประเมินของสถานศึกษา");
 }
 
 QStringList RecordLevel::titles() const

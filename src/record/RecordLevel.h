@@ -73,10 +73,10 @@ public:
     // largest of the student's rows + 1.
     bool sortsPerStudent() const { return !isPrimary(); }
     // Level C's grid menu deletes the student's rows of a class-term.
-    bool deletesTermRows() const { return m_level->code() == QLatin1String("3"); }
+    bool deletesTermRows() const { return *m_level == school::Level::C(); }
     // Level C tells why the recompute of a student's averages failed; levels A and B keep
     // quiet (the saved row stays saved either way).
-    bool tellsRecomputeErrors() const { return m_level->code() == QLatin1String("3"); }
+    bool tellsRecomputeErrors() const { return *m_level == school::Level::C(); }
 
     // Texts of the window.
     QString windowCaption() const;

@@ -7,6 +7,7 @@
 #include "classwin/ui/StudentCommands.h"
 #include "core/Feedback.h"
 #include "school/AppContext.h"
+#include "school/Level.h"
 #include "shell/ui/MainWindow.h"
 #include "ui/Commands.h"
 #include "ui/DataGrid.h"
@@ -39,7 +40,7 @@ QList<ClassWindow::Extension> &extensions()
     return list;
 }
 
-bool isA(const school::Level &level) { return level.code() == QLatin1String("1"); }
+bool isA(const school::Level &level) { return level == school::Level::A(); }
 
 // Exactly one of the two toggles may be down; pressing a down one lets it up.
 void exclusiveToggles(QToolButton *a, QToolButton *b)
@@ -215,8 +216,8 @@ void ClassWindow::buildMenus()
         if (entry) {
             const int previous = academicYear().toInt() - 1;
             takeOver->setText(QStringLiteral("นำเข้าข้อมูลจาก ชั้น %1 ปีการศึกษา %2")
-                              .arg(lvl.code() == QLatin1String("2") ? QStringLiteral("ป.6") : QStringLiteral("ม.3"),
-                                   school::yearText(previous)));
+                                  .arg(lvl == school::Level::B() ? QStringLiteral("ป.6") : QStringLiteral("ม.3"),
+                                       school::yearText(previous)));
         }
     }
     QMenu *help = addMenu(nullptr, ids::HelpMenu, QStringLiteral("Help"));

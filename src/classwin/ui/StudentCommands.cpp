@@ -10,6 +10,7 @@
 #include "core/UserError.h"
 #include "curriculum/GradePoints.h"
 #include "school/AppContext.h"
+#include "school/Level.h"
 #include "ui/DataGrid.h"
 #include "ui/DatePicker.h"
 #include "ui/PleaseWait.h"
@@ -28,7 +29,7 @@ enum LevelIndex { LA, LB, LC };
 
 LevelIndex levelIndex(const curriculum::Cohort &c)
 {
-    return c.level == QLatin1String("1") ? LA : c.level == QLatin1String("2") ? LB : LC;
+    return c.is(school::Level::A()) ? LA : c.is(school::Level::B()) ? LB : LC;
 }
 
 const ids::StudentItems &itemsOf(LevelIndex level) { return ids::StudentItemsByLevel[level]; }

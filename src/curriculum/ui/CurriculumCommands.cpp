@@ -1,8 +1,7 @@
 #include "curriculum/ui/CurriculumCommands.h"
-#include "curriculum/ui/Log.h"
 #include "classwin/ClassWindowIds.h"
-#include "classwin/ui/ClassWindow.h"
 #include "classwin/ProblemFixer.h"
+#include "classwin/ui/ClassWindow.h"
 #include "classwin/ui/StudentCommands.h"
 #include "core/Feedback.h"
 #include "curriculum/DefaultCatalogue.h"
@@ -13,11 +12,13 @@
 #include "curriculum/SubjectTemplate.h"
 #include "curriculum/ui/CurriculumIds.h"
 #include "curriculum/ui/GradeEntryCommand.h"
+#include "curriculum/ui/Log.h"
 #include "curriculum/ui/PlanWindows.h"
 #include "curriculum/ui/ReapplyDialog.h"
 #include "curriculum/ui/SubjectTemplateEditor.h"
 #include "db/Dataset.h"
 #include "school/AppContext.h"
+#include "school/Level.h"
 #include "ui/PleaseWait.h"
 
 #include <QAction>
@@ -263,7 +264,7 @@ void attachCurriculumCommands(ClassWindow &w)
     item(w, change, ids::ReapplyActivitiesItem.of(c), cui::reapplyCaption(c, ReapplyItem::Activities), [win] { reapply(*win, ReapplyItem::Activities); });
     item(w, change, ids::LearningAreasToAllItem.of(c),
          QStringLiteral("เปลี่ยน รายวิชากลุ่มสาระการเรียนรู้ จากค่าเริ่มต้นให้นักเรียนทุกคน"), [win] { learningAreasToAll(*win); });
-    if (c.level == QLatin1String("2"))
+    if (c.is(school::Level::B()))
         w.addItem(change, ids::SubjectOrderItem.of(c), curriculum::kOrderCaption); // level B shows it without a command
     else
         item(w, change, ids::SubjectOrderItem.of(c), curriculum::kOrderCaption, [win] { subjectOrder(*win); });

@@ -1,13 +1,14 @@
 #include "curriculum/ui/GradeEntryCommand.h"
-#include "curriculum/ui/Log.h"
 #include "core/NumberPattern.h"
 #include "curriculum/GradeEntry.h"
+#include "curriculum/ui/Log.h"
 #include "curriculum/ui/ScoreEntryWindow.h"
 #include "db/Dataset.h"
 #include "printing/ui/PrintJob.h"
 #include "report/DataSource.h"
 #include "report/Report.h"
 #include "school/AppContext.h"
+#include "school/Level.h"
 #include "school/TableEngine.h"
 #include "ui/MessageDialog.h"
 #include "ui/PleaseWait.h"
@@ -23,8 +24,8 @@ QString scoreSheetFamily(const Cohort &cohort)
 {
     if (cohort.isA())
         return QStringLiteral("บันทึกผลการเรียน_ประถมศึกษา");
-    return cohort.level == QLatin1String("2") ? QStringLiteral("บันทึกผลการเรียน_มัธมยมศึกษาตอนต้น")
-                                              : QStringLiteral("บันทึกผลการเรียน_มัธมยมศึกษาตอนปลาย");
+    return cohort.is(school::Level::B()) ? QStringLiteral("บันทึกผลการเรียน_มัธมยมศึกษาตอนต้น")
+                                         : QStringLiteral("บันทึกผลการเรียน_มัธมยมศึกษาตอนปลาย");
 }
 
 QByteArray builtInScoreSheet(const Cohort &cohort)

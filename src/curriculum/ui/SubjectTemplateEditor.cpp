@@ -76,7 +76,7 @@ SubjectTemplateEditor::SubjectTemplateEditor(db::Database &db, const Cohort &coh
     : QDialog(owner), m_db(db), m_cohort(cohort), m_query(new db::Dataset(db, this))
 {
     setObjectName(ids::editor::window(cohort.shellLevel().letter()));
-    if (cohort.level == QLatin1String("3"))
+    if (cohort.is(school::Level::C()))
         setWindowTitle(QStringLiteral("มัธยมศึกษาตอนปลาย"));
     m_query->setObjectName(ids::editor::Query);
     auto *lay = new QVBoxLayout(this);

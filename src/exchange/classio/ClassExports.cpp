@@ -23,7 +23,7 @@ ClassExportMenu classExportMenu(const Cohort &cohort)
         m.averages = {QStringLiteral("N162"), avg, true, 0, 0};
         return m;
     }
-    const bool b = cohort.level == QLatin1String("2");
+    const bool b = cohort.is(school::Level::B());
     m.particularsItem = b ? QStringLiteral("N154") : QStringLiteral("N153");
     m.resultsMenuName = QStringLiteral("N_export_csv");
     m.resultsMenuCaption = QStringLiteral("ผลการประเมินรายวิชาพื้นฐาน");
@@ -48,7 +48,7 @@ QString particularsFileName(const Cohort &cohort, const QString &title)
 
 QString exportFileName(const Cohort &cohort, const QString &academicYear, const ClassExportItem &item)
 {
-    const bool b = cohort.level == QLatin1String("2");
+    const bool b = cohort.is(school::Level::B());
     if (item.averages) {
         if (cohort.isA())
             return cohort.year + QStringLiteral("_ผลการเรียนเฉลี่ยกลุ่มสาระการเรียนรู้_ประถมศึกษา");

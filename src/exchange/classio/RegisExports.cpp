@@ -7,6 +7,7 @@
 #include "formats/XlsxSheet.h"
 #include "report/Report.h"
 #include "report/XlsWriter.h"
+#include "school/Level.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -89,9 +90,9 @@ QString areaCase()
 
 QString regisLevelWord(const QString &levelCode)
 {
-    if (levelCode == QLatin1String("1"))
+    if (levelCode == school::Level::A().code())
         return QStringLiteral("primary");
-    if (levelCode == QLatin1String("2"))
+    if (levelCode == school::Level::B().code())
         return QStringLiteral("lowersecondary");
     return QStringLiteral("uppersecondary");
 }
@@ -102,19 +103,20 @@ QString regisScriptName(RegisFileKind kind, const QString &levelCode, const QStr
     case RegisFileKind::Family:
         return itemCaption;
     case RegisFileKind::Subject:
-        return levelCode == QLatin1String("3") ? QString() : itemCaption;
+        return levelCode == school::Level::C().code() ? QString() : itemCaption;
     case RegisFileKind::Grade:
         break;
     }
-    if (levelCode == QLatin1String("1"))
+    if (levelCode == school::Level::A().code())
         return QStringLiteral("ImportSubject_primary");
-    return levelCode == QLatin1String("2") ? QStringLiteral("ImportGrade_Lowersecondary") : QStringLiteral("ImportGrade_uppersecondary");
+    return levelCode == school::Level::B().code() ? QStringLiteral("ImportGrade_Lowersecondary")
+                                                  : QStringLiteral("ImportGrade_uppersecondary");
 }
 
 QString regisClassTermSuffix(const curriculum::Cohort &cohort, const QList<ClassTerm> &classTerms)
 {
     QString s;
-    const int base = cohort.level == QLatin1String("3") ? 3 : 0;
+    const int base = cohort.is(school::Level::C()) ? 3 : 0;
     for (const ClassTerm &ct : classTerms)
         s += QStringLiteral("_%1%2").arg(ct.first + base).arg(ct.second);
     return s;
@@ -153,8 +155,9 @@ RegisFile regisSubjectFile(db::Database &db, const curriculum::Cohort &cohort, c
         level = QStringLiteral("ประถมศึกษา");
     } else {
         credits = perWeek = QStringLiteral("e.EdUnit");
-        hours = cohort.level == QLatin1String("2") ? QStringLiteral("printf('%.0f', round(e.EdUnit*1.0 * 40.0))") : QStringLiteral("round(e.EdUnit * 40)");
-        level = cohort.level == QLatin1String("2") ? QStringLiteral("มัธยมศึกษาตอนต้น") : QStringLiteral("มัธยมศึกษาตอนปลาย");
+        hours = cohort.is(school::Level::B()) ? QStringLiteral("printf('%.0f', round(e.EdUnit*1.0 * 40.0))")
+                                              : QStringLiteral("round(e.EdUnit * 40)");
+        level = cohort.is(school::Level::B()) ? QStringLiteral("มัธยมศึกษาตอนต้น") : QStringLiteral("มัธยมศึกษาตอนปลาย");
     }
     const QStringList tables = subjectTables(cohort, classTerms, 6, nullptr);
     for (int i = 0; i < tables.size(); ++i) {
@@ -237,8 +240,8 @@ void writeRegisWorkbook(const QString &path, RegisFileKind kind, const QString &
         yellow = true;
         break;
     case RegisFileKind::Subject: {
-        const bool c = levelCode == QLatin1String("3");
-        const bool b = levelCode == QLatin1String("2");
+        const bool c = levelCode == school::Level::C().code();
+        const bool b = levelCode == school::Level::B().code();
         widths = {c ? 84 : 124, c ? 156 : 188, c ? 160 : 192, c ? 152 : b ? 136 : 88, b ? 136 : 152, 176, 144, 136, 232};
         break;
     }
@@ -393,7 +396,7 @@ QString pp3OnlineNotPassedQuestion(const QStringList &students)
 
 void writePp3OnlineWorkbook(const QString &path, const QString &levelCode, const RegisFile &file, bool xls)
 {
-    const bool a = levelCode == QLatin1String("1");
+    const bool a = levelCode == school::Level::A().code();
     QList<int> widths = a ? QList<int>{36, 56, 108, 72, 72, 76, 148, 160, 68, 132, 64, 76, 160, 160, 76, 160, 160, 160, 64, 60, 60, 60, 140, 124}
                           : QList<int>{36, 56, 108, 72, 72, 72, 76, 148, 160, 68, 132, 64, 76, 160, 160, 76, 160, 160, 44, 56, 60, 60, 60, 60, 140, 124};
     const int fatherAt = a ? 11 : 12;

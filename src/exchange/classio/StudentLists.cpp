@@ -835,7 +835,7 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, co
     static const QRegularExpression perClass(QStringLiteral("^(ROOMB?\\d+|NO_B?\\d+|YEARB?\\d+|CGPA\\d+|PGPA\\d+|AN\\d\\d|QU\\d\\d)$"),
                                              QRegularExpression::CaseInsensitiveOption);
     QStringList excluded{QStringLiteral("STD_ID"), QStringLiteral("SCLINK")};
-    if (levelCode == QLatin1String("3"))
+    if (levelCode == school::Level::C().code())
         excluded << QStringLiteral("LETGP") << QStringLiteral("EXSUCCESS") << QStringLiteral("ANSUCCESS") << QStringLiteral("QUSUCCESS")
                  << QStringLiteral("STMEMO");
     const QStringList sourceColumns = columnsOf(db, sourceTable);

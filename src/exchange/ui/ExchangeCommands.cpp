@@ -21,6 +21,7 @@
 #include "exchange/ui/ImportDialogs.h"
 #include "exchange/ui/MisWriteBackDialog.h"
 #include "school/AppContext.h"
+#include "school/Level.h"
 #include "ui/Commands.h"
 #include "ui/MenuItemColours.h"
 #include "ui/PleaseWait.h"
@@ -202,7 +203,7 @@ void ExchangeCommands::install()
     }
 
     // The grade write-back into School MIS files (levels A and B), under the tools menu.
-    if (cohort.level != QLatin1String("3")) {
+    if (!cohort.is(school::Level::C())) {
         const QString &tools = ids::MisToolsMenu;
         if (!m_w.menu(tools))
             m_w.addSubmenu(classwin::ids::ToolsMenu, tools, QStringLiteral("School MIS (Quellan)"));
@@ -262,7 +263,7 @@ void ExchangeCommands::install()
         const QString &onetMenu = ids::ONetMenu;
         QMenu *onetItems = m_w.addSubmenu(classwin::ids::ToolsMenu, onetMenu, QStringLiteral("นำเข้าผลการสอบ O-NET แฟ้ม Excel จาก สทศ."));
         // Level B draws the submenu's item in yellow (blue while selected) so that it stands out.
-        if (onetItems && cohort.level == QLatin1String("2"))
+        if (onetItems && cohort.is(school::Level::B()))
             ::ui::setItemColours(onetItems->menuAction(), {QColor(255, 255, 0), QColor(0, 0, 255), QColor(0, 0, 255), QColor(255, 255, 255)});
         for (const curriculum::ONetImportItem &i : onet) {
             QString menu = onetMenu;
@@ -277,7 +278,7 @@ void ExchangeCommands::install()
     }
 
     // Level C: the files of the university admission system, an item kept hidden.
-    if (cohort.level == QLatin1String("3")) {
+    if (cohort.is(school::Level::C())) {
         QAction *gpax = m_w.addItem(exports, ids::GpaxExport, QStringLiteral("ส่งออกข้อมูล GPAX"));
         m_w.setCommand(ids::GpaxExport, [this] { exportGpax(); });
         gpax->setVisible(false);

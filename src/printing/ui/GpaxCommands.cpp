@@ -2,11 +2,12 @@
 #include "printing/ui/PrintingIds.h"
 
 #include "classwin/ui/ClassWindow.h"
+#include "core/Feedback.h"
 #include "db/Database.h"
 #include "printing/GpaxReport.h"
 #include "printing/ui/PrintJob.h"
 #include "report/Report.h"
-#include "core/Feedback.h"
+#include "school/Level.h"
 #include "ui/PleaseWait.h"
 
 #include <QAction>
@@ -18,7 +19,7 @@ namespace {
 
 void attachGpaxCommands(classwin::ClassWindow &w)
 {
-    if (w.cohort().level != QLatin1String("3"))
+    if (!w.cohort().is(school::Level::C()))
         return;
     const struct { const QString &menu, &item; bool design; } items[] = {
         {classwin::ids::PrintSettingsMenu, ids::gpax::SettingsItem, true}, {classwin::ids::PrintMenu, ids::gpax::PrintItem, false}};

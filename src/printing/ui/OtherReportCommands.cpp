@@ -17,6 +17,7 @@
 #include "printing/ui/PrintJob.h"
 #include "report/Report.h"
 #include "school/AppContext.h"
+#include "school/Level.h"
 
 #include <QDialogButtonBox>
 #include <QMenu>
@@ -212,7 +213,7 @@ void addHiddenGroups(classwin::ClassWindow &w)
 void attachOtherReportCommands(classwin::ClassWindow &w)
 {
     const school::Level &level = w.level();
-    const bool a = level.code() == QLatin1String("1");
+    const bool a = level == school::Level::A();
     const QString caption = QStringLiteral("รายงานอื่นๆ");
     const QString settingsItem = ids::other::SettingsItem.of(level);
     const QString printItem = ids::other::PrintItem.of(level);

@@ -2,6 +2,7 @@
 #include "printing/ui/PrintingIds.h"
 
 #include "report/FontResolver.h"
+#include "school/Level.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,7 +26,7 @@ namespace printing::ui {
 
 namespace {
 
-bool isA(const school::Level &level) { return level.code() == QLatin1String("1"); }
+bool isA(const school::Level &level) { return level == school::Level::A(); }
 
 // "TH SarabunPSK" counts as installed only under exactly that name.
 bool sarabunInstalled() { return QFontDatabase::families().contains(QStringLiteral("TH SarabunPSK"), Qt::CaseSensitive); }

@@ -7,6 +7,7 @@
 #include "printing/UngradedStudents.h"
 #include "printing/ui/PrintJob.h"
 #include "report/Report.h"
+#include "school/Level.h"
 #include "ui/DatePicker.h"
 #include "ui/PleaseWait.h"
 
@@ -150,14 +151,14 @@ void addAction(classwin::ClassWindow &w, const QString &menu, const QString &nam
 void attachPp3Commands(classwin::ClassWindow &w)
 {
     const school::Level &level = w.level();
-    const bool a = level.code() == QLatin1String("1");
+    const bool a = level == school::Level::A();
     const QString pp3 = pp3Family(level).code;
     addAction(w, classwin::ids::PrintSettingsMenu, ids::pp3::SettingsItem.of(level), pp3, [&w] { printPp3(w, Pp3Entry::Settings); });
     addAction(w, classwin::ids::PrintMenu, ids::pp3::PrintItem.of(level), pp3, [&w] { printPp3(w, Pp3Entry::PrintMenu); });
     addAction(w, classwin::ids::PrintDropDown, ids::pp3::DropItem.of(level), pp3, [&w] { printPp3(w, Pp3Entry::PrintButton); });
     if (a)
         return;
-    const bool b = level.code() == QLatin1String("2");
+    const bool b = level == school::Level::B();
     const QString form = b ? QStringLiteral("(ปพ.2 : บ)") : QStringLiteral("(ปพ.2 : พ)");
     addAction(w, classwin::ids::PrintSettingsMenu, ids::pp3::Pp2IssueSettingsItem.of(level),
               (b ? QStringLiteral("แบบรายงานการออกประกาศนียบัตรฯ ") : QStringLiteral("แบบการออกประกาศนียบัตร ")) + form,

@@ -12,6 +12,7 @@
 #include "report/Report.h"
 #include "report/ui/PreviewWindow.h"
 #include "school/AppContext.h"
+#include "school/Level.h"
 #include "ui/DataGrid.h"
 #include "ui/PleaseWait.h"
 
@@ -113,7 +114,7 @@ void attachPp6Commands(classwin::ClassWindow &w)
             addAction(button, ids::pp6::DropItemA, caption, &w, [run] { run(false); });
         return;
     }
-    const bool b = level.code() == QLatin1String("2");
+    const bool b = level == school::Level::B();
     const QString caption = QStringLiteral("แบบรายงานผลการเรียน");
     if (settings)
         addAction(settings, ids::pp6::SettingsItem.of(level), caption, &w,

@@ -5,6 +5,7 @@
 #include "record/RecordLevel.h"
 #include "record/RecordWindowIds.h"
 #include "record/ui/RecordForm.h"
+#include "school/Level.h"
 #include "ui/FieldLink.h"
 
 #include <QGridLayout>
@@ -22,7 +23,7 @@ NationalTestPanel::NationalTestPanel(RecordForm &form, const RecordLevel &level)
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
-    const bool b = level.code() == QLatin1String("2");
+    const bool b = level.level() == school::Level::B();
     QLabel *onetTitle = level.isPrimary() ? form.label(QStringLiteral("ผลการทดสอบระดับชาติ"), ids::OnetTitle)
                                           : form.label(QStringLiteral("ผลการประเมินระดับชาติ"), b ? QString(ids::TermOnetTitle) : QString());
     onetTitle->setProperty("title", true);

@@ -5,6 +5,7 @@
 #include "record/RecordLevel.h"
 #include "record/RecordWindowIds.h"
 #include "record/ui/RecordForm.h"
+#include "school/Level.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ RemarksPanel::RemarksPanel(RecordForm &form, const RecordLevel &level)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     // Level B's criteria and remarks headings are edited like level A's criteria title.
-    const bool b = level.code() == QLatin1String("2");
+    const bool b = level.level() == school::Level::B();
     QLabel *studyTitle = form.label(level.criteriaHeading(), level.isPrimary() ? QString(ids::CriteriaTitle)
                                                              : b                 ? QString(ids::TermCriteriaTitle)
                                                                                  : QString());

@@ -4,6 +4,7 @@
 #include "record/RecordWindowIds.h"
 #include "record/ui/FormParts.h"
 #include "record/ui/RecordForm.h"
+#include "school/Level.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,9 +21,9 @@ WeightsPanel::WeightsPanel(RecordForm &form, const RecordLevel &level)
     auto *wg = new QVBoxLayout(this);
     wg->setContentsMargins(6, 4, 6, 4);
     wg->setSpacing(2);
-    const QLatin1String weightName = level.isPrimary()                     ? ids::WeightingTitle
-                                     : level.code() == QLatin1String("2") ? ids::WeightingTitleB
-                                                                           : ids::WeightingTitleC;
+    const QLatin1String weightName = level.isPrimary() ? ids::WeightingTitle
+        : level.level() == school::Level::B()          ? ids::WeightingTitleB
+                                                       : ids::WeightingTitleC;
     QLabel *weightTitle = form.label(QStringLiteral("สัดส่วนผลการเรียนและผลการทดสอบระดับชาติ"), weightName);
     weightTitle->setProperty("title", true);
     wg->addWidget(weightTitle);
