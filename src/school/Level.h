@@ -84,6 +84,23 @@ private:
     QString m_letter;
 };
 
+// Three values, one per level, in the order A, B, C: the home of a rule that is only a value
+// that differs by level (a caption, a file name, a height). PerLevel<int>{36, 28, 36}.of(level)
+template<typename T> struct PerLevel {
+    T a;
+    T b;
+    T c;
+
+    const T &of(const Level &level) const
+    {
+        if (level == Level::A())
+            return a;
+        return level == Level::B() ? b : c;
+    }
+};
+
+template<typename T, typename... Rest> PerLevel(T, Rest...) -> PerLevel<T>;
+
 // The class of a text, blanks around ignored; nullptr for an unknown text.
 const ClassInfo *classInfo(const QString &classText);
 // Every class, อ.1 … ม.6.

@@ -54,3 +54,16 @@ TEST(Level, TwentyCohortTablesPerLevel)
     EXPECT_EQ(gradeColumnEnding(QStringLiteral("อ.3")), QStringLiteral("B3"));
     EXPECT_EQ(gradeColumnEnding(QStringLiteral("ม.5")), QStringLiteral("02"));
 }
+
+TEST(Level, PerLevelValueOfEachLevel)
+{
+    const PerLevel<QString> captions{QStringLiteral("ป"), QStringLiteral("บ"), QStringLiteral("พ")};
+    for (const Level *level : Level::all())
+        EXPECT_EQ(captions.of(*level), level->formLetter()) << level->code().toStdString();
+    constexpr int heights[] = {36, 28, 30};
+    const PerLevel rows{heights[0], heights[1], heights[2]};
+    EXPECT_EQ(rows.of(Level::A()), 36);
+    EXPECT_EQ(rows.of(Level::B()), 28);
+    EXPECT_EQ(rows.of(Level::C()), 30);
+    EXPECT_EQ(&rows.of(Level::C()), &rows.c);
+}
