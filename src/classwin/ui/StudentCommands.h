@@ -3,6 +3,17 @@
 // move, the status pop-up with repeating a class, the bulk status and plan of selected
 // students, and the repair commands of the Tools menu. One object per window (a child named
 // "StudentCommands"); its choosers can be replaced, so the commands run without dialogs too.
+//
+// Each menu's items and commands are in the file named after the menu (StudentCommands.cpp
+// holds what they share and registers them in order; the item names are in ClassWindowIds.h):
+//   FileMenuStudents.cpp    แฟ้ม: new, edit and delete a student
+//   StatusPopup.cpp         the grids' status pop-up: the statuses and ซ้ำชั้น
+//   ChangeMenuStudents.cpp  เครื่องมือ → เปลี่ยน: the status and plan of the selected students
+//   ToolsMenuStudents.cpp   เครื่องมือ: เล่มที่ เลขที่ ปพ.1, เลขที่ ปพ.2, the duplicates, level A's
+//                           problem fixer
+//   AdjustMenuStudents.cpp  เครื่องมือ → ปรับ: student and identity numbers, enrolment and birth
+//                           years, sexes, subject codes
+//   CalcMenuStudents.cpp    เครื่องมือ → คำนวณ: the name titles from the students' ages
 
 #include "classwin/ProblemFixer.h"
 #include "classwin/Repairs.h"
@@ -29,50 +40,62 @@ public:
     std::function<std::optional<QDate>()> datePicker;
     std::function<std::optional<FixerChoice>()> fixerDialog;
 
-    // A new student of the chosen plan, saved at once; the list stands on him and the
-    // record window is asked for him (studentActivated). Returns his key (empty on failure).
+    // แฟ้ม (FileMenuStudents.cpp). A new student of the chosen plan, saved at once; the list
+    // stands on him and the record window is asked for him (studentActivated). Returns his key
+    // (empty on failure).
     QString newStudent();
     // Edit (or double-click): the current student, or a new one when the list is empty.
     void editStudent();
     // Delete: after the question that names him, the current student with his rows of every cohort table.
     void deleteStudent();
+
     // Keeps the current student's one-per-student detail rows (run on every move of the list).
     void keepDetailRows();
 
-    // Status pop-up: writes the value into the current student (nothing on an empty list).
+    // Status pop-up (StatusPopup.cpp): writes the value into the current student (nothing on an
+    // empty list).
     void setStatus(const QString &value);
     // "ซ้ำชั้น": copies the current student into the next cohort after the question.
     void repeatClass();
 
-    // Bulk status and plan of the rows selected in the grid of the page showing.
+    // เปลี่ยน (ChangeMenuStudents.cpp): bulk status and plan of the rows selected in the grid of
+    // the page showing.
     void setSelectedStatus(const QString &value);
     void setSelectedPlan();
     // The rows the bulk commands act on: the grid selection of the page showing, none on the
     // evaluation page.
     QList<qint64> selectedRows() const;
 
-    // Repairs.
+    // Repairs in เครื่องมือ (ToolsMenuStudents.cpp).
     void renumberPp1(const QString &caption, bool onlyEmpty);
     void renumberPp2(const QString &caption, bool onlyEmpty);
+    void removeDuplicates(const QString &question);
+    void fixCommonProblems();
+    // Repairs in ปรับ (AdjustMenuStudents.cpp); level A has the subject codes in เครื่องมือ.
     void formatLicenses(const QString &caption, bool fiveDigits);
     void idCodesToDigits();
-    void removeDuplicates(const QString &question);
     void repairEnrolmentDates(const QString &caption);
     void repairBirthYears(const QString &caption);
     void sexFromTitles();
-    void titlesFromAge();
     void removeBlanksFromCodes(const QString &caption);
-    void fixCommonProblems();
+    // คำนวณ (CalcMenuStudents.cpp).
+    void titlesFromAge();
 
 protected:
     // A double-click on the empty list of a grid that opens students.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Registers the menus below in order, each in its own file, and hooks the list.
     void install();
+    void addFileMenuItems();
     void addStatusItems();
     void addChangeItems();
-    void addRepairItems();
+    void addToolsItems();
+    void addAdjustItems();
+    void addCalcItems();
+    // An item of `menu` running `fn`.
+    void addCommand(const QString &menu, const QString &name, const QString &caption, std::function<void()> fn);
     // Runs work under the please-wait window; a db::Error or core::UserError is shown and
     // gives false.
     bool run(const std::function<void(core::Progress *)> &work);

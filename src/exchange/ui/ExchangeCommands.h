@@ -1,13 +1,21 @@
 #pragma once
 // The class window's imports and exports of files: the score import, the particulars import,
-// the School MIS results import (levels A and B) and the CSV exports of the class. Attached to
-// every class window when it opens (installExchangeCommands, called from main()).
+// the School MIS results import (levels A and B) and the CSV exports of the class, and the
+// registration system's, PP3-online and O-NET files of the tools menu. Attached to every class
+// window when it opens (installExchangeCommands, called from main()).
 //
-// Menus (inside the class window's "นำเข้า / ส่งออกข้อมูล"; the names are in ExchangeIds.h):
-//   ids::ImportMenu นำเข้าข้อมูล        the score item and the particulars item
-//   ids::MisImportMenu School MIS (Quellan) levels A and B: "นำเข้าผลการเรียน" and the
-//                                     particulars item, which has no command
-//   ids::ExportMenu ส่งออกข้อมูล        particulars, the results submenu, the averages
+// Each menu's items and commands are in the file named after the menu (the names are in
+// ExchangeIds.h; ExchangeCommands.cpp registers them in order):
+//   ImportMenu.cpp       นำเข้า / ส่งออกข้อมูล → นำเข้าข้อมูล: the score item and the particulars
+//                        item; and นำเข้าข้อมูลจาก ชั้น ป.6 / ม.3 beside it (levels B and C)
+//   SchoolMisMenus.cpp   School MIS (Quellan), levels A and B: in นำเข้า / ส่งออกข้อมูล
+//                        "นำเข้าผลการเรียน" and the particulars item, which has no command; in
+//                        เครื่องมือ the grades written back into the School MIS files
+//   RegisExportsMenu.cpp เครื่องมือ → Regis Exports: ImportFamily, ImportSubject and ImportGrade
+//   Pp3OnlineItem.cpp    เครื่องมือ → บันทึก ปพ.3 ลงแฟ้ม BookPPxxxx.xlsx (ปพ.3 Online)
+//   ExportMenu.cpp       นำเข้า / ส่งออกข้อมูล → ส่งออกข้อมูล: particulars, the results submenu,
+//                        the averages; level C's hidden GPAX item
+//   ONetImportMenu.cpp   เครื่องมือ → นำเข้าผลการสอบ O-NET แฟ้ม Excel จาก สทศ. (levels B and C)
 
 #include "exchange/classio/ClassExports.h"
 #include "exchange/classio/RegisExports.h"
@@ -70,22 +78,25 @@ public:
     // Shows the folder and class-term dialog of levels B and C; true on OK.
     std::function<bool(RegisExportDialog &)> showRegisDialog;
 
-    // The score import; with schoolMis the School MIS results import of the level.
+    // นำเข้าข้อมูล (ImportMenu.cpp). The score import; with schoolMis the School MIS results
+    // import of the level.
     void importScores(bool schoolMis);
     void importParticulars();
-    void exportParticulars();
-    void exportClass(const exchange::ClassExportItem &item);
     // Levels B and C: the previous level's leavers into the open entry class.
     void copyFromPreviousLevel();
-    // The registration system's family file, and its subject and grade files.
-    void exportRegisFamily();
-    void exportRegisSubjectsAndGrades();
-    // Levels B and C: an O-NET result file of the layout of one menu entry.
-    void importONet(const curriculum::ONetImportItem &item);
+    // ส่งออกข้อมูล (ExportMenu.cpp).
+    void exportParticulars();
+    void exportClass(const exchange::ClassExportItem &item);
     // Level C: the seven cumulative-grade files into GPAX/ (the hidden item GPAX1).
     void exportGpax();
-    // The PP3-online list as BookPP<year>.xlsx and .xls.
+    // Regis Exports (RegisExportsMenu.cpp): the registration system's family file, and its
+    // subject and grade files.
+    void exportRegisFamily();
+    void exportRegisSubjectsAndGrades();
+    // The PP3-online list as BookPP<year>.xlsx and .xls (Pp3OnlineItem.cpp).
     void exportPp3Online();
+    // Levels B and C: an O-NET result file of the layout of one menu entry (ONetImportMenu.cpp).
+    void importONet(const curriculum::ONetImportItem &item);
 
     // A CSV file saved as UTF-8 without a byte-order mark is read as Thai ANSI: its headings and
     // texts come out garbled and match nothing. Such a file is told with the remedy, before the
@@ -100,7 +111,17 @@ public:
 
 private:
     struct ScriptKeeper;
+    // Registers the menus below in order, each in its own file.
     void install();
+    void addImportMenu();
+    void addSchoolMisMenus();
+    void addRegisExportsMenu();
+    void addPp3OnlineItem();
+    void addTakeOverLeavers();
+    void addExportMenu();
+    void addONetImportMenu();
+    // An item of `menu` running `fn` (none when `fn` is empty).
+    void addCommand(const QString &menu, const char *name, const QString &caption, std::function<void()> fn);
     // The file an export writes into, after the overwrite question; empty to stop.
     QString exportTarget(const QString &chosen, bool chosenAsIs);
     void recomputeAll();
