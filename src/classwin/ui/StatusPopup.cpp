@@ -22,7 +22,7 @@ void StudentCommands::addStatusItems()
     const ids::StudentItems &n = itemsOf(levelIndex(m_w.cohort()));
     const QStringList values = statusValues();
     for (int i = 0; i < 4; ++i) {
-        const QString value = values[i];
+        const QString &value = values[i];
         m_w.addItem(ids::StatusPopup, QLatin1String(n.status[i]), value);
         m_w.setCommand(QLatin1String(n.status[i]), [this, value] { setStatus(value); });
     }

@@ -12,6 +12,8 @@
 #include "exchange/ColumnMapping.h"
 #include "exchange/ui/ExchangeIds.h"
 #include "exchange/ui/ImportDialogs.h"
+#include "formats/ReadError.h"
+#include "school/AppContext.h"
 #include "school/Level.h"
 #include "ui/MenuItemColours.h"
 

@@ -7,6 +7,7 @@
 #include "classwin/ClassWindowIds.h"
 #include "classwin/ui/ClassWindow.h"
 #include "exchange/classio/RegisExports.h"
+#include "formats/ReadError.h"
 #include "exchange/ui/ExchangeIds.h"
 #include "school/AppContext.h"
 

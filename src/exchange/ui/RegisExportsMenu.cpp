@@ -5,9 +5,11 @@
 #include "exchange/ui/CommandSupport.h"
 #include "exchange/ui/ExchangeCommands.h"
 
+#include "classwin/ClassWindowIds.h"
 #include "classwin/ui/ClassWindow.h"
 #include "curriculum/MakerScript.h"
 #include "exchange/classio/RegisExports.h"
+#include "formats/ReadError.h"
 #include "exchange/ui/ExchangeIds.h"
 #include "school/AppContext.h"
 
