@@ -11,9 +11,6 @@
 
 namespace {
 
-// Templates the program carries that no generator writes (they are kept as files).
-const QStringList KeptByHand{QStringLiteral("GpaxC.fr3"), QStringLiteral("GradeDistribution.fr3")};
-
 // Where two texts first differ: the byte offset and a little of each text from a few bytes before.
 std::string firstDifference(const QByteArray &committed, const QByteArray &generated)
 {
@@ -50,10 +47,6 @@ TEST(TemplateGenerators, EachBuiltInTemplateIsWhatItsGeneratorWrites)
     const QStringList committed = source.entryList({QStringLiteral("*.fr3")}, QDir::Files);
     for (const QString &name : committed) {
         SCOPED_TRACE(name.toStdString());
-        if (KeptByHand.contains(name)) {
-            EXPECT_FALSE(generated.contains(name)) << "written by a generator now: take it off the list kept by hand";
-            continue;
-        }
         ASSERT_TRUE(generated.contains(name)) << "no generator writes it";
         const QByteArray want = testsupport::readFile(source.filePath(name));
         const QByteArray got = testsupport::readFile(scratch.filePath(name));
