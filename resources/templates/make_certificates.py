@@ -85,6 +85,12 @@ def data_page(level, pp7):
                       (side + "PageHeaderBand_FontSize", "10", "ขนาดอักษรหัวกระดาษ"),
                       (side + "DetailBand_FontName", FONT, "แบบอักษรรายวิชา"), (side + "DetailBand_FontSize", "10", "ขนาดอักษรรายวิชา")]
         memos.append(("TypeColumB", "0", "การขึ้นแถวใหม่ หน้าหลัง"))
+    if not pp7:
+        # The school's lines the program fills on every certificate: the certificate of results
+        # prints them, the certificate of completion keeps them here for a school's own layout
+        # (it prints the school's name and place from the school dataset).
+        memos += [("Stname", "", "ชื่อโรงเรียน"), ("St3", "", "ตำบล/แขวง"), ("St4", "", "อำเภอ/เขต"), ("St5", "", "จังหวัด"),
+                  ("St6", "", "สำนักงานเขตพื้นที่การศึกษา"), ("St7", "", "ชื่อผู้บริหาร"), ("St8", "", "ชื่อนายทะเบียน")]
     v = []
     for i, (name, text, label) in enumerate(memos):
         v.append(memo("DataLabel%d" % i, 10, 10 + 24 * i, 260, 22, label, 11, va="vaTop"))

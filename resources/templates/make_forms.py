@@ -373,10 +373,11 @@ def pp6(level):
         p = "D%d" % (b + 1)
         d = ds[b + 1]
         f = fields[b]
+        subjects = level == "A" or b < 2     # levels B and C: the third band lists assessments, which have no code
         v = [shape(p + "Frame", 0, 0, W, 22),
-             memo(p + "Code", 2, 0, 78, 22, field_text(d, "รหัส"), S - 1, ds=d, clip=True),
-             memo(p + "Name", 80, 0, NAMEW, 22, field_text(d, "รายวิชา" if level == "A" or b < 2 else "รายละเอียด"), S - 1,
-                  ds=d, clip=True)]
+             memo(p + "Code", 2, 0, 78, 22, field_text(d, "รหัส") if subjects else "", S - 1, ds=d if subjects else None,
+                  clip=True),
+             memo(p + "Name", 80, 0, NAMEW, 22, field_text(d, "รายวิชา" if subjects else "รายละเอียด"), S - 1, ds=d, clip=True)]
         for k, cell in enumerate(("Credits", "Full", "High", "Low", "Avg", "Own", "Result")):
             fld = f[k]
             w = RES if cell == "Result" else CW

@@ -73,26 +73,22 @@ PreparedReport Layout::run()
 
 bool Layout::start()
 {
-    // Cursors under every name a template may use: the bound name and, through the report's
-    // dataset list, the dataset's other name (component name ↔ user name).
+    // Cursors under every name a template may use for a bound dataset.
     const auto &bindings = m_report.datasets();
     for (auto it = bindings.constBegin(); it != bindings.constEnd(); ++it)
         m_cursors.insert(it.key(), std::make_shared<Cursor>(it.key(), it.value()));
+    const QHash<QString, QString> names = m_report.boundDatasetNames();
+    for (auto it = names.constBegin(); it != names.constEnd(); ++it)
+        if (!m_cursors.contains(it.key()))
+            m_cursors.insert(it.key(), m_cursors.value(it.value()));
     for (const auto &c : m_report.root()->children()) {
         if (c->type() != QLatin1String("Datasets"))
             continue;
-        for (const auto &item : c->children()) {
-            const QString a = item->attr(QStringLiteral("DataSet")).toCaseFolded();
-            const QString b = item->attr(QStringLiteral("DataSetName")).toCaseFolded();
+        for (const auto &item : c->children())
             if (item->hasAttr(QStringLiteral("OnAfterScroll")))
-                for (const QString &n : {a, b})
-                    if (!n.isEmpty())
+                for (const QString &attr : {QStringLiteral("DataSet"), QStringLiteral("DataSetName")})
+                    if (const QString n = item->attr(attr).toCaseFolded(); !n.isEmpty())
                         m_scrollHandlers.insert(n, item.get());
-            if (m_cursors.contains(a) && !m_cursors.contains(b) && !b.isEmpty())
-                m_cursors.insert(b, m_cursors.value(a));
-            else if (m_cursors.contains(b) && !m_cursors.contains(a) && !a.isEmpty())
-                m_cursors.insert(a, m_cursors.value(b));
-        }
     }
     for (auto it = bindings.constBegin(); it != bindings.constEnd(); ++it)
         if (!it->master.isEmpty())

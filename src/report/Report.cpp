@@ -102,6 +102,26 @@ Object *Report::find(const QString &name) const
     return o;
 }
 
+QHash<QString, QString> Report::boundDatasetNames() const
+{
+    QHash<QString, QString> names;
+    for (auto it = m_datasets.constBegin(); it != m_datasets.constEnd(); ++it)
+        names.insert(it.key(), it.key());
+    for (const auto &c : m_root->children()) {
+        if (c->type() != QLatin1String("Datasets"))
+            continue;
+        for (const auto &item : c->children()) {
+            const QString a = item->attr(QStringLiteral("DataSet")).toCaseFolded();
+            const QString b = item->attr(QStringLiteral("DataSetName")).toCaseFolded();
+            if (names.contains(a) && !names.contains(b) && !b.isEmpty())
+                names.insert(b, names.value(a));
+            else if (names.contains(b) && !names.contains(a) && !a.isEmpty())
+                names.insert(a, names.value(b));
+        }
+    }
+    return names;
+}
+
 QStringList Report::missingNames() const
 {
     QStringList out(m_missingNames.cbegin(), m_missingNames.cend());

@@ -108,6 +108,10 @@ public:
     void clearDatasets();
     // Case-folded name → the name as bound.
     const QHash<QString, QString> &datasetNames() const { return m_datasetNames; }
+    // Every name the template may use for a bound dataset → the name it was bound under, both
+    // case-folded: the bound names and, through the template's list of datasets, each one's
+    // other name (component name ↔ user name).
+    QHash<QString, QString> boundDatasetNames() const;
     const QHash<QString, DatasetBinding> &datasets() const { return m_datasets; }
     // The dataset over which the whole report repeats (every page, once per row).
     void setMainDataset(const QString &name) { m_mainDataset = name; }

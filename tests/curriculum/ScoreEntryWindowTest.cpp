@@ -18,6 +18,7 @@
 #include "school/TableEngine.h"
 #include "support/DialogAnswers.h"
 #include "support/PdfPages.h"
+#include "support/TemplateFields.h"
 #include "support/TestSupport.h"
 #include "ui/DataGrid.h"
 
@@ -443,6 +444,24 @@ TEST_P(SheetOfLevel, EnterTypesAColumnOfScoresOnTheirOwnRows)
     EXPECT_TRUE(prompter.told.isEmpty()) << prompter.told.join(QLatin1Char('\n')).toStdString();
     for (const QString &m : testsupport::QtWarnings::list)
         EXPECT_FALSE(m.contains(QStringLiteral("commitData"))) << m.toStdString();
+}
+
+// The level's built-in score sheet, bound as the print job binds it from the open window, reads
+// only fields the binding gives it (the school header's and the rows'), and the binding fills no
+// object by name that the sheet lacks: a field renamed on either side would print an empty box.
+TEST_P(SheetOfLevel, BuiltInSheetReadsOnlyFieldsItsBindingGives)
+{
+    run([this](ScoreEntryWindow &w) {
+        report::Report rep;
+        rep.loadXml(builtInScoreSheet(c));
+        const SheetHeader h =
+            scoreSheetHeader(db(), app.particulars(), w.yearText(), c, QString::fromUtf8(GetParam().cls),
+                             w.subjectText(), w.studyTimeText(), w.fullMarks());
+        bindScoreSheet(rep, h, w.table());
+        EXPECT_EQ(testsupport::unboundFields(rep), QStringList());
+        EXPECT_EQ(rep.missingNames(), QStringList());
+        return int(QDialog::Rejected);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SheetOfLevel,

@@ -1,5 +1,6 @@
 #include "StressClass.h"
 
+#include "classwin/ClassWindowIds.h"
 #include "classwin/DigitPictures.h"
 #include "classwin/Students.h"
 #include "curriculum/Cohort.h"
@@ -16,10 +17,10 @@
 #include "printing/Pp6Data.h"
 #include "printing/Pp6Print.h"
 #include "printing/SideReports.h"
-#include "classwin/ClassWindowIds.h"
 #include "report/DataSource.h"
 #include "report/Dialog.h"
 #include "school/CohortSeed.h"
+#include "support/TemplateFields.h"
 
 #include <QDate>
 #include <QFile>
@@ -88,8 +89,9 @@ StressForm rendered(const QString &name, report::Report &r, int students, const 
 {
     QStringList missing = missingBefore + r.missingNames(); // before the script looks anything up
     missing.removeDuplicates();
+    const QStringList unbound = testsupport::unboundFields(r);
     StartButton start;
-    StressForm f{name, r.prepare(&start), {}, students, missing};
+    StressForm f{name, r.prepare(&start), {}, students, missing, unbound};
     f.overflows = r.overflows();
     return f;
 }
@@ -295,19 +297,25 @@ StressForm stressPp6(StressClass &c)
     return rendered(QStringLiteral("pp6"), r, n);
 }
 
-StressForm stressAssessment(StressClass &c)
+namespace {
+// The sheet as the class window prints it: through the template file the program put into the
+// Report folder.
+StressForm assessment(StressClass &c, bool landscape)
 {
     printing::buildAssessmentSheet(c.db(), c.year, 3, 2);
+    printing::installAssessmentTemplates(c.app.appPath());
     report::Report r;
-    QFile f(testsupport::sourceDir() + QStringLiteral("/resources/templates/AssessmentStd2.fr3"));
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("no assessment template");
-    r.loadXml(f.readAll());
+    r.loadFile(printing::assessmentTemplatePath(c.app.appPath(), landscape));
     const auto &p = c.app.particulars();
     printing::bindAssessmentSheet(r, c.db(), printing::assessmentTitle(3, 2),
                                   {p.name, p.st[3], p.st[4], p.st[5], p.st[6], p.st[7], p.st[8], p.st[9], p.st[10]});
-    return rendered(QStringLiteral("assessment"), r, int(c.ids.size()));
+    return rendered(landscape ? QStringLiteral("assessment-landscape") : QStringLiteral("assessment"), r,
+                    int(c.ids.size()));
 }
+} // namespace
+
+StressForm stressAssessment(StressClass &c) { return assessment(c, false); }
+StressForm stressAssessmentLandscape(StressClass &c) { return assessment(c, true); }
 
 StressForm stressIdCards(StressClass &c)
 {
@@ -369,7 +377,7 @@ QList<StressForm> stressForms(StressClass &c)
         out << stressPp2Issuance(c);
     out << stressPp6(c);
     if (b)
-        out << stressAssessment(c);
+        out << stressAssessment(c) << stressAssessmentLandscape(c);
     if (a)
         out << stressIdCards(c);
     if (upper)

@@ -41,14 +41,16 @@ struct StressClass : Pp1Cohort {
 };
 
 // One form of the stress class rendered: its name ("pp1", "pp3", …), the pages, the overflow
-// records the engine made, how many students it was for, and the names the form's filling looked
-// up that its built-in template does not hold.
+// records the engine made, how many students it was for, the names the form's filling looked up
+// that its built-in template does not hold, and the dataset fields the template prints that the
+// form's binding did not give it (testsupport::unboundFields).
 struct StressForm {
     QString name;
     report::PreparedReport pages;
     QVector<report::Overflow> overflows;
     int students = 0;
     QStringList missingNames;
+    QStringList unboundFields;
 };
 
 enum class StressCopy { Original, Copy };
@@ -63,9 +65,11 @@ StressForm stressPp3(StressClass &c);
 StressForm stressPp2Issuance(StressClass &c);
 // The report card of the last class-term, a card per student.
 StressForm stressPp6(StressClass &c);
-// The assessment sheet of level B's last term, the identity cards of level A, the GPAX report of
-// level C, the grade distribution of the last class (and term).
+// The assessment sheet of level B's last term (the portrait template of 15 subjects, or the
+// landscape one of 25), the identity cards of level A, the GPAX report of level C, the grade
+// distribution of the last class (and term).
 StressForm stressAssessment(StressClass &c);
+StressForm stressAssessmentLandscape(StressClass &c);
 StressForm stressIdCards(StressClass &c);
 StressForm stressGpax(StressClass &c);
 StressForm stressGradeDistribution(StressClass &c);

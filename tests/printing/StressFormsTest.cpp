@@ -137,29 +137,62 @@ TEST(StressForms, EveryFormOfEveryLevelFitsALargeClassWithLongNames)
     }
 }
 
+namespace {
+
+// The names a form fills that its built-in template leaves out on purpose, one a line with the
+// forms it may be absent from and why: the fills serve the layouts schools bring from the older
+// program.
+struct AbsentOnPurpose {
+    const char *name;
+    QStringList forms;
+    const char *why;
+};
+const QStringList Certificates{"pp7", "pp2"}, Results{"pp7"}, Completion{"pp2"};
+const QStringList Sheets{"assessment", "assessment-landscape"};
+const AbsentOnPurpose kAbsentOnPurpose[] = {
+    {"StGrade", Certificates, "a school's own line of class and year; the built-in certificates print none"},
+    {"Stname2", Certificates, "level B's older certificates: \"โรงเรียน\" and the name; built-in: Stname"},
+    {"Memo7", Certificates, "the province on older ones, where it was the student's name; built-in: StudentName"},
+    {"Memo8", Certificates, "the affiliation on older ones, where it was the number's label; built-in: NumberCaption"},
+    {"Register", Results, "the registrar on older certificates of results; the built-in one signs with St8"},
+    {"Possessed", Results, "the head on older certificates of results; the built-in one signs with St7"},
+    {"Description", Completion, "the subject cells the lines are fitted by; a certificate of completion has none"},
+    {"St3", Sheets, "the sub-district on a school's own sheet; the built-in sheets omit it"},
+    {"St4", Sheets, "the district on a school's own sheet; the built-in sheets omit it"},
+    {"St5", Sheets, "the province on a school's own sheet; the built-in sheets omit it"},
+    {"St6", Sheets, "the service area on a school's own sheet; the built-in sheets omit it"},
+    {"St7", Sheets, "the head of school on a school's own sheet; the built-in sheets sign with Possessed"},
+    {"St8", Sheets, "the registrar on a school's own sheet; the built-in sheets sign with Register"},
+};
+
+bool absentOnPurpose(const QString &form, const QString &name)
+{
+    return std::any_of(std::begin(kAbsentOnPurpose), std::end(kAbsentOnPurpose), [&](const AbsentOnPurpose &a) {
+        return name == QLatin1String(a.name) && a.forms.contains(form);
+    });
+}
+
+} // namespace
+
 // Every name a form's staging and binding look up (memos filled, objects shown or hidden, pages)
-// is an object of the form's built-in template: an object renamed in a template, or a name
-// mistyped in the code, would otherwise be passed over without a word. The certificates also
-// fill the memos of the school's lines that templates kept from the older program carry (the
-// built-in ones print those lines from the school dataset), and look for the subject cells that
-// only the certificate of results has; those may be absent.
+// is an object of the form's built-in template, but for those left out on purpose above; and
+// every dataset field the template prints is one the form's binding gives it. An object or a
+// field renamed in a template, or a name mistyped in the code, would otherwise be passed over
+// without a word.
 TEST(StressForms, EveryObjectAFormFillsIsInItsBuiltInTemplate)
 {
-    const QStringList schoolLines{"St3", "St4", "St5", "St6", "St7", "St8"};
-    const QHash<QString, QStringList> mayBeAbsent{
-        {"pp7", {"StGrade", "Stname2", "Memo7", "Memo8", "Register", "Possessed"}},
-        {"pp2", QStringList{"StGrade", "Stname", "Stname2", "Memo7", "Memo8", "Description"} + schoolLines},
-        {"assessment", schoolLines}};
     for (const school::Level *level : {&school::Level::A(), &school::Level::B(), &school::Level::C()}) {
         SCOPED_TRACE("level " + level->code().toStdString());
         StressClass c(*level, 8);
         for (const StressForm &f : printingtest::stressForms(c)) {
             QStringList absent;
             for (const QString &name : f.missingNames)
-                if (!mayBeAbsent.value(f.name).contains(name))
+                if (!absentOnPurpose(f.name, name))
                     absent << name;
             EXPECT_EQ(absent, QStringList())
                 << f.name.toStdString() << " fills objects its built-in template does not have";
+            EXPECT_EQ(f.unboundFields, QStringList())
+                << f.name.toStdString() << " prints dataset fields its binding does not give it";
         }
     }
 }
