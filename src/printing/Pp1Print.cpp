@@ -262,14 +262,7 @@ void signatures(report::Report &r, Store &s, const PrintContext &ctx, const scho
 
 } // namespace
 
-QString pp1Family(const school::Level &level)
-{
-    if (level == school::Level::B())
-        return QStringLiteral("ปพ.1 : บ");
-    if (level == school::Level::C())
-        return QStringLiteral("ปพ.1 : พ");
-    return Pp1FamilyA;
-}
+QString pp1Family(const school::Level &level) { return level.transcriptFamily(); }
 
 QString pp1Folder(const school::Level &level)
 {

@@ -197,27 +197,13 @@ QStringList RecordLevel::defaultTextFields() const
     return f;
 }
 
-QString RecordLevel::windowCaption() const
-{
-    if (isPrimary())
-        return QStringLiteral("ประถมศึกษา");
-    return *m_level == school::Level::B() ? QStringLiteral("มัธยมศึกษาตอนต้น") : QStringLiteral("มัธยมศึกษาตอนปลาย");
-}
+QString RecordLevel::windowCaption() const { return m_level->name(); }
 
-QString RecordLevel::formHead() const
-{
-    if (isPrimary())
-        return QStringLiteral("ปพ.1 : ป");
-    return *m_level == school::Level::B() ? QStringLiteral("ปพ.1 : บ") : QStringLiteral("ปพ.1 : พ");
-}
+QString RecordLevel::formHead() const { return m_level->transcriptFamily(); }
 
 QString RecordLevel::formTitle() const
 {
-    const QString head = QStringLiteral("ระเบียนแสดงผลการเรียนหลักสูตรแกนกลางการศึกษาขั้นพื้นฐาน ระดับ");
-    if (isPrimary())
-        return head + QStringLiteral("ประถมศึกษา");
-    return head +
-        (*m_level == school::Level::B() ? QStringLiteral("มัธยมศึกษาตอนต้น") : QStringLiteral("มัธยมศึกษาตอนปลาย"));
+    return QStringLiteral("ระเบียนแสดงผลการเรียนหลักสูตรแกนกลางการศึกษาขั้นพื้นฐาน ระดับ") + m_level->name();
 }
 
 QString RecordLevel::onetHeading() const

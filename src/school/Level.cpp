@@ -74,6 +74,15 @@ const Level *Level::ofClass(const QString &classText)
     return c ? byCode(c->levelCode) : nullptr;
 }
 
+QString Level::name() const
+{
+    if (*this == A())
+        return QStringLiteral("ประถมศึกษา");
+    return *this == B() ? QStringLiteral("มัธยมศึกษาตอนต้น") : QStringLiteral("มัธยมศึกษาตอนปลาย");
+}
+
+QString Level::transcriptFamily() const { return QStringLiteral("ปพ.1 : ") + formLetter(); }
+
 QList<ClassInfo> Level::classes() const
 {
     QList<ClassInfo> out;

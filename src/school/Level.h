@@ -49,6 +49,15 @@ public:
     // Terms with a table of their own: 1 on level A (a year table), 2 on levels B and C.
     int termTables() const { return m_code == QLatin1String("1") ? 1 : 2; }
     bool perTerm() const { return termTables() == 2; }
+    // Level A: the kindergarten classes and ป.1-ป.6.
+    bool isPrimary() const { return *this == A(); }
+    // The level's name in captions, titles and file names: "ประถมศึกษา", "มัธยมศึกษาตอนต้น",
+    // "มัธยมศึกษาตอนปลาย".
+    QString name() const;
+    // The family of the level's transcript: "ปพ.1 : ป", "ปพ.1 : บ", "ปพ.1 : พ".
+    QString transcriptFamily() const;
+    // The number of the level's first graded class as captions write it: 1 (ป.1, ม.1) or 4 (ม.4).
+    int firstClassNumber() const { return *this == C() ? 4 : 1; }
 
     // "_Std_" + code + "_".
     QString infix() const;

@@ -67,3 +67,24 @@ TEST(Level, PerLevelValueOfEachLevel)
     EXPECT_EQ(rows.of(Level::C()), 30);
     EXPECT_EQ(&rows.of(Level::C()), &rows.c);
 }
+
+// The rules named on the level agree with its classes: the first graded class's number and the
+// level's kind of classes.
+TEST(Level, NamedRulesAgreeWithTheClasses)
+{
+    for (const Level *level : Level::all()) {
+        SCOPED_TRACE(level->code().toStdString());
+        int first = 0;
+        bool kindergarten = false;
+        for (const ClassInfo &c : level->classes()) {
+            kindergarten = kindergarten || c.kindergarten;
+            if (!c.kindergarten && first == 0)
+                first = c.number;
+        }
+        EXPECT_EQ(level->firstClassNumber(), first);
+        EXPECT_EQ(level->isPrimary(), kindergarten);
+        EXPECT_EQ(level->perTerm(), !level->isPrimary());
+    }
+    EXPECT_EQ(Level::C().name(), QStringLiteral("มัธยมศึกษาตอนปลาย"));
+    EXPECT_EQ(Level::B().transcriptFamily(), QStringLiteral("ปพ.1 : บ"));
+}

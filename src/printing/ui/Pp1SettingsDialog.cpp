@@ -99,9 +99,7 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const school::Level &leve
     : QDialog(parent), m_db(db), m_level(level), m_year(cohortYear), m_academicYear(academicYear)
 {
     setObjectName(ids::pp1settings::dialog(level.letter()));
-    const QString family = level == school::Level::A() ? QStringLiteral("ปพ.1 : ป")
-                         : level == school::Level::B() ? QStringLiteral("ปพ.1 : บ") : QStringLiteral("ปพ.1 : พ");
-    setWindowTitle(family);
+    setWindowTitle(level.transcriptFamily());
     // The settings scroll inside the dialog when the screen is lower than they are; the bar of
     // buttons stays below them.
     auto *outer = new QVBoxLayout(this);
@@ -112,7 +110,7 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const school::Level &leve
     auto *content = new QWidget(scroll);
     auto *top = new QVBoxLayout(content);
     top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(buildHeaderGroup(family));
+    top->addWidget(buildHeaderGroup(level.transcriptFamily()));
     top->addWidget(buildComputationGroup());
     auto *pages = new QHBoxLayout;
     pages->addWidget(buildFrontPageGroup());
