@@ -1,3 +1,7 @@
+// The student commands of a class window: what their menus share (the hooks of the list, the
+// please-wait run, reading the list again), and the menus registered in order. Each menu's
+// items and commands are in the file named after the menu (listed in StudentCommands.h).
+
 #include "classwin/ui/StudentCommands.h"
 #include "classwin/ui/Log.h"
 #include "classwin/ui/StudentCommandSupport.h"
@@ -10,10 +14,6 @@
 #include "ui/DataGrid.h"
 #include "ui/DatePicker.h"
 #include "ui/PleaseWait.h"
-
-// The student commands of a class window: what their menus share (the hooks of the list, the
-// please-wait run, reading the list again), and the menus registered in order. Each menu's
-// items and commands are in the file named after the menu (listed in StudentCommands.h).
 
 namespace classwin {
 

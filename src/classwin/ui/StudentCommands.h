@@ -96,28 +96,33 @@ private:
     void addCalcItems();
     // An item of `menu` running `fn`.
     void addCommand(const QString &menu, const QString &name, const QString &caption, std::function<void()> fn);
+    // Shared by the menus (StudentCommands.cpp).
     // Runs work under the please-wait window; a db::Error or core::UserError is shown and
     // gives false.
     bool run(const std::function<void(core::Progress *)> &work);
+    // Reads the list again, standing on the student of `stdId` when given, else on the same row.
+    void reread(qint64 stdId = 0);
     // Warns when the number of the student row (by STD_ID; 0: the row being added) is held by
     // another student of the cohort.
     void checkStudentNumber(qint64 stdId);
-    // Gives a row appended in a grid, about to be posted, a new student's keys and values.
+    // แฟ้ม (FileMenuStudents.cpp): gives a row appended in a grid, about to be posted, a new
+    // student's keys and values.
     void completeAppendedStudent(db::Dataset &row);
-    // Writes the values into every selected row (one transaction), then reads the list again;
-    // with recompute the averages of those students follow.
+    // เปลี่ยน (ChangeMenuStudents.cpp): writes the values into every selected row (one
+    // transaction), then reads the list again; with recompute the averages of those students follow.
     void writeToSelected(const QVariantMap &values, bool recompute = false);
-    // Asks the question, then writes rule(value of readColumn) into writeColumn of the listed
-    // rows (listedOnly) or of the whole cohort, where the rule gives a value.
+    // เครื่องมือ (ToolsMenuStudents.cpp): the list rows from the current one to the last, with the
+    // named columns.
+    QList<StudentRow> rowsFromCurrent(const QStringList &columns) const;
+    // ปรับ (AdjustMenuStudents.cpp): asks the question, then writes rule(value of readColumn) into
+    // writeColumn of the listed rows (listedOnly) or of the whole cohort, where the rule gives a
+    // value.
     using ValueRule = std::function<std::optional<QString>(const QString &)>;
     // `okCancel`: the question has "ตกลง" and "ยกเลิก" rather than Yes and No.
     void repairColumn(const QString &question, const QString &readColumn, const QString &writeColumn, bool listedOnly,
                       const QString &caption, const ValueRule &rule, bool okCancel = false);
-    // The list rows from the current one to the last, with the named columns.
-    QList<StudentRow> rowsFromCurrent(const QStringList &columns) const;
+    // The list's rows, as filtered, with the named columns.
     QList<StudentRow> listedRows(const QStringList &columns) const;
-    // Reads the list again, standing on the student of `stdId` when given, else on the same row.
-    void reread(qint64 stdId = 0);
 
     ClassWindow &m_w;
     bool m_keeping = false;

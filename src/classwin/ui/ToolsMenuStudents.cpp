@@ -1,5 +1,5 @@
 // The student items straight in the class window's menu เครื่องมือ (ids::ToolsMenu): the
-// submenus เล่มที่ เลขที่ ปพ.1 and เลขที่ ปพ.2 (levels B and C), the search for duplicated
+// submenu เล่มที่ เลขที่ ปพ.1, on levels B and C the submenu เลขที่ ปพ.2, the search for duplicated
 // students, and on level A แก้ไขปัญหาที่พบบ่อย and ปรับรหัสวิชา เอาช่องว่างออก (which levels B and C
 // have in ปรับ, AdjustMenuStudents.cpp).
 

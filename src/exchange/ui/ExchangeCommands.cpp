@@ -1,3 +1,7 @@
+// The exchange commands of a class window: what their menus share, and the menus registered in
+// order. Each menu's items and commands are in the file named after the menu (listed in
+// ExchangeCommands.h).
+
 #include "exchange/ui/ExchangeCommands.h"
 #include "exchange/ui/CommandSupport.h"
 
@@ -11,10 +15,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-
-// The exchange commands of a class window: what their menus share, and the menus registered in
-// order. Each menu's items and commands are in the file named after the menu (listed in
-// ExchangeCommands.h).
 
 namespace exchange::ui {
 

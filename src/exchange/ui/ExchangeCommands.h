@@ -46,7 +46,8 @@ namespace exchange::ui {
 
 class ImportDataDialog;
 
-// The folder and class-terms of the registration-system subject and grade files (levels B, C).
+// The folder and class-terms of the registration-system subject and grade files (levels B, C;
+// RegisExportsMenu.cpp).
 class RegisExportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -122,12 +123,18 @@ private:
     void addONetImportMenu();
     // An item of `menu` running `fn` (none when `fn` is empty).
     void addCommand(const QString &menu, const char *name, const QString &caption, std::function<void()> fn);
-    // The file an export writes into, after the overwrite question; empty to stop.
-    QString exportTarget(const QString &chosen, bool chosenAsIs);
+    // Shared by the menus (ExchangeCommands.cpp): the recomputation of the whole class after an
+    // import, and what an export of several workbooks tells at its end.
     void recomputeAll();
-    bool writeRegisFile(const QString &path, int kind, const exchange::RegisFile &file, QStringList &written, QStringList &skipped, bool ask);
     void reportRegisFiles(const QStringList &written, const QStringList &skipped);
+    // นำเข้าข้อมูล (ImportMenu.cpp): each imported student's averages and GPA (level A).
     void recomputeStudents(const QStringList &sclinks);
+    // ส่งออกข้อมูล (ExportMenu.cpp): the file an export writes into, after the overwrite question;
+    // empty to stop.
+    QString exportTarget(const QString &chosen, bool chosenAsIs);
+    // Regis Exports (RegisExportsMenu.cpp): one workbook, after the overwrite question when `ask`.
+    bool writeRegisFile(const QString &path, int kind, const exchange::RegisFile &file, QStringList &written,
+                        QStringList &skipped, bool ask);
 
     classwin::ClassWindow &m_w;
 };
