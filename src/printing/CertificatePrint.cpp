@@ -25,21 +25,52 @@ using Aliases = QList<QPair<QString, QString>>;
 
 // What the certificates of a level do differently.
 struct CertificateRules {
-    QString letter;          // "ป", "บ", "พ"
     bool layoutMemos;        // the eight layout memos of the transcript's front page (level A)
     bool schoolName2;        // `Stname2` = "โรงเรียน" + the school's name (level B)
     bool signatureMemos;     // `Memo7`, `Memo8`, `Register`, `Possessed` (levels B and C)
     bool photoFromFolder;    // the photo from the cohort's picture folder (level B)
     bool failureNamesFile;   // the failure message names the template (all but level C)
     QString hoursAlias;      // the subject lines' hours or credits: "เวลา" / "หน่วยกิต"
+    // Level A's forms: every dataset offers SCLINK, the subject lines their class (COL18) and
+    // area (COL19); the area lines have no COL50.
+    bool studentLinkFields;
+    // The PP1 book and number, the PP2 number, the approval and leaving dates (levels B and C).
+    bool bookAndDateFields;
+    // After the captions of the total credits and the overall average: level A's count ป.4-ป.6.
+    QString totalsSpan;
 };
 
-const CertificateRules &rules(const school::Level &level)
+const CertificateRules &certificateRules(const school::Level &level)
 {
-    static const CertificateRules a{QStringLiteral("ป"), true, false, false, false, true, QStringLiteral("เวลา")};
-    static const CertificateRules b{QStringLiteral("บ"), false, true, true, true, true, QStringLiteral("หน่วยกิต")};
-    static const CertificateRules c{QStringLiteral("พ"), false, false, true, false, false, QStringLiteral("หน่วยกิต")};
-    return level == school::Level::A() ? a : level == school::Level::B() ? b : c;
+    static const CertificateRules a{.layoutMemos = true,
+                                    .schoolName2 = false,
+                                    .signatureMemos = false,
+                                    .photoFromFolder = false,
+                                    .failureNamesFile = true,
+                                    .hoursAlias = QStringLiteral("เวลา"),
+                                    .studentLinkFields = true,
+                                    .bookAndDateFields = false,
+                                    .totalsSpan = QStringLiteral(" (ป.4-6)")};
+    static const CertificateRules b{.layoutMemos = false,
+                                    .schoolName2 = true,
+                                    .signatureMemos = true,
+                                    .photoFromFolder = true,
+                                    .failureNamesFile = true,
+                                    .hoursAlias = QStringLiteral("หน่วยกิต"),
+                                    .studentLinkFields = false,
+                                    .bookAndDateFields = true,
+                                    .totalsSpan = {}};
+    static const CertificateRules c{.layoutMemos = false,
+                                    .schoolName2 = false,
+                                    .signatureMemos = true,
+                                    .photoFromFolder = false,
+                                    .failureNamesFile = false,
+                                    .hoursAlias = QStringLiteral("หน่วยกิต"),
+                                    .studentLinkFields = false,
+                                    .bookAndDateFields = true,
+                                    .totalsSpan = {}};
+    static const school::PerLevel<CertificateRules> table{a, b, c};
+    return table.of(level);
 }
 
 Aliases plain(std::initializer_list<const char *> columns)
@@ -52,13 +83,13 @@ Aliases plain(std::initializer_list<const char *> columns)
 
 Aliases studentAliases(const school::Level &level)
 {
-    const bool a = level == school::Level::A();
+    const CertificateRules &r = certificateRules(level);
     Aliases out{{QStringLiteral("ชื่อ-นามสกุล"), QStringLiteral("CalName")},
                 {QStringLiteral("ชื่อ-นามสกุล บิดา"), QStringLiteral("CalFname")},
                 {QStringLiteral("ชื่อ-นามสกุล มารดา"), QStringLiteral("CalMname")}};
-    if (a)
+    if (r.studentLinkFields)
         out.append({QStringLiteral("SCLINK"), QStringLiteral("SCLINK")});
-    else
+    if (r.bookAndDateFields)
         out << QPair<QString, QString>{QStringLiteral("ปพ.1 เล่มที่"), QStringLiteral("NOBOOK")}
             << QPair<QString, QString>{QStringLiteral("ปพ.1 เลขที่"), QStringLiteral("NOBILL")}
             << QPair<QString, QString>{QStringLiteral("ปพ.2 เลขที่"), QStringLiteral("NOPP2")};
@@ -79,12 +110,11 @@ Aliases studentAliases(const school::Level &level)
         << QPair<QString, QString>{QStringLiteral("หน้าชื่อ มารดา"), QStringLiteral("MSNAME")}
         << QPair<QString, QString>{QStringLiteral("ชื่อ มารดา"), QStringLiteral("MFNAME")}
         << QPair<QString, QString>{QStringLiteral("นามสกุล มารดา"), QStringLiteral("MLNAME")};
-    if (!a)
+    if (r.bookAndDateFields)
         out << QPair<QString, QString>{QStringLiteral("วันอนุมัติการจบ"), QStringLiteral("FINISH")}
             << QPair<QString, QString>{QStringLiteral("วันออกจากโรงเรียน"), QStringLiteral("OUTDATE")};
-    out << QPair<QString, QString>{a ? QStringLiteral("หน่วยกิตรวม (ป.4-6)") : QStringLiteral("หน่วยกิตรวม"), QStringLiteral("LETUNIT")}
-        << QPair<QString, QString>{a ? QStringLiteral("ผลการเรียนเฉลี่ยรวม (ป.4-6)") : QStringLiteral("ผลการเรียนเฉลี่ยรวม"),
-                                   QStringLiteral("LETGP")}
+    out << QPair<QString, QString>{QStringLiteral("หน่วยกิตรวม") + r.totalsSpan, QStringLiteral("LETUNIT")}
+        << QPair<QString, QString>{QStringLiteral("ผลการเรียนเฉลี่ยรวม") + r.totalsSpan, QStringLiteral("LETGP")}
         << QPair<QString, QString>{QStringLiteral("หมู่เลือด"), QStringLiteral("BLOOD")}
         << QPair<QString, QString>{QStringLiteral("เลขที่ ปพ.7"), QStringLiteral("PP7NO")}
         << QPair<QString, QString>{QStringLiteral("วันที่ ปพ.7"), QStringLiteral("PP7DATE")}
@@ -107,7 +137,7 @@ bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::Case
 TemplateFamily certificateFamily(const school::Level &level, CertificateForm form)
 {
     const bool pp7 = form == CertificateForm::Pp7;
-    return {(pp7 ? QStringLiteral("ปพ.7 : ") : QStringLiteral("ปพ.2 : ")) + rules(level).letter,
+    return {(pp7 ? QStringLiteral("ปพ.7 : ") : QStringLiteral("ปพ.2 : ")) + level.formLetter(),
             QStringLiteral("Report/%1Std%2/").arg(pp7 ? QStringLiteral("PP7") : QStringLiteral("PP2"), level.code())};
 }
 
@@ -154,7 +184,7 @@ QList<QPair<QString, QString>> certificateLayoutMemos(db::Database &db, const sc
 QList<QPair<QString, QString>> certificateMemoValues(const PrintContext &ctx, const school::Level &level,
                                                      const QString &templateName, const QString &classTitle)
 {
-    const CertificateRules &r = rules(level);
+    const CertificateRules &r = certificateRules(level);
     QList<QPair<QString, QString>> out{{QStringLiteral("StFilename"), templateName},
                                        {QStringLiteral("StGrade"), classTitle},
                                        {QStringLiteral("Stname"), ctx.particulars().name}};
@@ -176,7 +206,7 @@ void fillCertificateMemos(report::Report &report, const PrintContext &ctx, const
                           const QString &classTitle)
 {
     QList<QPair<QString, QString>> values = certificateMemoValues(ctx, level, templateName, classTitle);
-    if (rules(level).layoutMemos)
+    if (certificateRules(level).layoutMemos)
         values += certificateLayoutMemos(ctx.database(), level);
     for (const report::ViewInfo &v : report.views()) {
         if (v.kind == report::Kind::Line)
@@ -197,8 +227,8 @@ void fillCertificateMemos(report::Report &report, const PrintContext &ctx, const
 
 QList<CertificateDataset> certificateDatasets(const school::Level &level)
 {
-    const bool a = level == school::Level::A();
-    const QString hours = rules(level).hoursAlias;
+    const CertificateRules &r = certificateRules(level);
+    const QString &hours = r.hoursAlias;
     Aliases gp{{QStringLiteral("รหัส/รายวิชา"), QStringLiteral("COL00")}, {hours, QStringLiteral("COL10")},
                {QStringLiteral("ผลการเรียน"), QStringLiteral("COL20")}};
     gp += plain({"COL30", "COL40", "COL50"});
@@ -208,7 +238,7 @@ QList<CertificateDataset> certificateDatasets(const school::Level &level)
     Aliases exp{{QStringLiteral("กิจกรรม"), QStringLiteral("COL10")}, {QStringLiteral("เวลา"), QStringLiteral("COL20")},
                 {QStringLiteral("ผลการประเมิน"), QStringLiteral("COL30")}};
     exp += plain({"COL40", "COL50"});
-    if (a) {
+    if (r.studentLinkFields) {
         gp.prepend({QStringLiteral("SCLINK"), QStringLiteral("SCLINK")});
         gp << QPair<QString, QString>{QStringLiteral("ชั้น"), QStringLiteral("COL18")}
            << QPair<QString, QString>{QStringLiteral("กลุ่มสาระ"), QStringLiteral("COL19")};
@@ -335,7 +365,7 @@ void bindCertificate(report::Report &r, const PrintContext &ctx, const school::L
     r.setAppPath(ctx.appPath());
     fitSubjectLines(r, db);
 
-    if (!rules(level).photoFromFolder)
+    if (!certificateRules(level).photoFromFolder)
         return;
     // Each student's photo file goes into STPicture as his certificate is built; a student
     // without one gets an empty frame.
@@ -360,7 +390,7 @@ void bindCertificate(report::Report &r, const PrintContext &ctx, const school::L
 
 QString certificateFailure(const school::Level &level, const QString &templateName)
 {
-    if (!rules(level).failureNamesFile)
+    if (!certificateRules(level).failureNamesFile)
         return QStringLiteral("แฟ้ม ไม่สามารถเปิดได้");
     return QStringLiteral("แฟ้ม") + templateName + QStringLiteral("ไม่สามารถเปิดได้");
 }

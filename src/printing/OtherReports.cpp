@@ -20,19 +20,41 @@ const char EmptyReport[] = R"(<?xml version="1.0" encoding="utf-8"?>
 <TfrxReport Version="4.9.32" DotMatrixReport="False" ScriptLanguage="JavaScript" ScriptText.Text=""><Datasets><item DataSet="รายละเอียดโรงเรียน" DataSetName="รายละเอียดโรงเรียน"/><item DataSet="ข้อมูลนักเรียน_อื่นๆ" DataSetName="ข้อมูลนักเรียน_อื่นๆ"/><item DataSet="StudentSubPicture" DataSetName="StudentSubPicture"/></Datasets></TfrxReport>
 )";
 
+// What the other reports of a level offer.
+struct OtherReportRules {
+    QString seed;     // the built-in template's resource; none: the empty report
+    bool age;         // "อายุ" (levels B and C; level C's students have no age: it reads empty)
+    bool studentLink; // "SCLINK" (level A)
+    bool studyAndMemo; // "คำอธิบายเกณฑ์การประเมิน" and "หมายเหตุ" (level A)
+    bool classList; // the class list "ข้อมูลนักเรียน" besides the selected students (level A)
+};
+
+const OtherReportRules &otherReportRules(const school::Level &level)
+{
+    // Level A's seed is the identity card; levels B and C seed the empty report.
+    static const school::PerLevel<OtherReportRules> table{
+        {.seed = QStringLiteral(":/forms/OtherStd1.fr3"),
+         .age = false,
+         .studentLink = true,
+         .studyAndMemo = true,
+         .classList = true},
+        {.seed = {}, .age = true, .studentLink = false, .studyAndMemo = false, .classList = false},
+        {.seed = {}, .age = true, .studentLink = false, .studyAndMemo = false, .classList = false}};
+    return table.of(level);
+}
+
 } // namespace
 
 TemplateFamily otherReportsFamily(const school::Level &level)
 {
-    const QString code = level == school::Level::A() ? QStringLiteral("รายงานอื่นๆ_ประถมศึกษา")
-        : level == school::Level::B() ? QStringLiteral("รายงานอื่นๆ_มัธยมศึกษาตอนต้น")
-                                      : QStringLiteral("รายงานอื่นๆ_มัธยมศึกษาตอนปลาย");
+    const QString code = QStringLiteral("รายงานอื่นๆ_") + level.name();
     const TemplateFamily *f = findTemplateFamily(code);
     return f ? *f : TemplateFamily{code, QStringLiteral("Report/PPOtherStd%1/").arg(level.code())};
 }
 
 QList<QPair<QString, QString>> otherStudentAliases(const school::Level &level)
 {
+    const OtherReportRules &r = otherReportRules(level);
     QList<QPair<QString, QString>> out;
     auto add = [&out](const QString &alias, const QString &column) { out.append({alias, column}); };
     auto addAll = [&add](std::initializer_list<std::pair<const char *, const char *>> list) {
@@ -40,11 +62,11 @@ QList<QPair<QString, QString>> otherStudentAliases(const school::Level &level)
             add(QString::fromUtf8(alias), QLatin1String(column));
     };
     addAll({{"หน้าชื่อ ชื่อ นามสกุล", "CalName"}});
-    if (level != school::Level::A())
-        addAll({{"อายุ", "CalOld"}}); // level C's students have no age: the field reads empty
+    if (r.age)
+        addAll({{"อายุ", "CalOld"}});
     addAll({{"หน้าชื่อ ชื่อ นามสกุล บิดา", "CalFname"}, {"หน้าชื่อ ชื่อ นามสกุล มารดา", "CalMname"}, {"หน้าชื่อ ชื่อ", "CalSname"},
             {"จบ วันที่", "CalD"}, {"จบ ปีที่", "CalY"}, {"จบ เดือนที่", "CalM"}});
-    if (level == school::Level::A())
+    if (r.studentLink)
         addAll({{"SCLINK", "SCLINK"}});
     addAll({{"สถานะ", "STATUS"}, {"ปพ.1 เล่มที่", "NOBOOK"}, {"ปพ.1 เลขที่", "NOBILL"}, {"ปพ.2 เลขที่", "NOPP2"}});
     QStringList classes;
@@ -69,17 +91,18 @@ QList<QPair<QString, QString>> otherStudentAliases(const school::Level &level)
             {"กรุ๊ฟเลือด", "BLOOD"}, {"บิดาอาชีพ", "FOCCU"}, {"สถานที่เกิด", "BADD3"}, {"ที่อยู่ เลขที่", "MADD0"},
             {"ที่อยู่ ตำบล", "MADD1"}, {"ที่อยู่ อำเภอ", "MADD2"}, {"ที่อยู่ จังหวัด", "MADD3"}, {"ที่อยู่ ปณ.", "MPOST"},
             {"ที่อยู่ โทรศัพท์", "MTEL"}, {"มารดา อาชีพ", "MOCCU"}});
-    if (level == school::Level::A())
+    if (r.studyAndMemo)
         addAll({{"คำอธิบายเกณฑ์การประเมิน", "STUDY"}, {"หมายเหตุ", "MEMO"}});
     return out;
 }
 
 QByteArray otherReportsBuiltInTemplate(const school::Level &level)
 {
-    if (level != school::Level::A())
+    const QString &seed = otherReportRules(level).seed;
+    if (seed.isEmpty())
         return QByteArray(EmptyReport);
     initOtherReportResources();
-    QFile f(QStringLiteral(":/forms/OtherStd1.fr3"));
+    QFile f(seed);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
@@ -99,7 +122,7 @@ void bindOtherReports(report::Report &r, db::Database &db, const school::Level &
     for (const auto &[alias, column] : otherStudentAliases(level))
         aliases.insert(alias, column);
     r.bindDataset(OtherStudentsDataset, stagedStudentsSource(db, level), aliases);
-    if (classList && level == school::Level::A())
+    if (classList && otherReportRules(level).classList)
         r.bindDataset(QStringLiteral("ข้อมูลนักเรียน"), std::move(classList), aliases);
     if (auto photos = studentPhotos(db, level, cohortYear, OtherStudentsDataset))
         r.bindDataset(QStringLiteral("StudentSubPicture"), std::move(*photos));

@@ -71,6 +71,8 @@ void stylePass(report::Report &r, Store &s, const school::Level &level, const QS
     const auto detB = s.size(zB, QStringLiteral("DetailBand_FontSize"));
     const auto plus2 = [](std::optional<int> v) { return v ? std::optional<int>(*v + 2) : std::nullopt; };
     const bool six = s.read(zA, QStringLiteral("CalGPA16")).trimmed() == QLatin1String("16");
+    // The height of the memos at the top of their band (level B's grids are lower).
+    static const school::PerLevel<int> topMemoHeight{36, 28, 36};
 
     for (const report::ViewInfo &v : r.views()) {
         report::Object *o = v.object;
@@ -102,7 +104,7 @@ void stylePass(report::Report &r, Store &s, const school::Level &level, const QS
             if (o->hAlign() == report::HAlign::Left && !dataBand && o->frameSides() == 0)
                 o->setAutoWidth(true);
             if (o->vAlign() == report::VAlign::Top)
-                o->setHeight(level == school::Level::B() ? 28 : 36);
+                o->setHeight(topMemoHeight.of(level));
         }
         if (!turned) {
             const QString page = v.page;
@@ -131,14 +133,14 @@ void stylePass(report::Report &r, Store &s, const school::Level &level, const QS
         }
         // By name, on any page.
         auto named = [&](const char *n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
-        const bool primary = level == school::Level::A();
-        if (primary && named("Memo61"))
+        const bool spanChosen = level.choosesAverageSpan();
+        if (spanChosen && named("Memo61"))
             o->setText(six ? QStringLiteral("หน่วยน้ำหนัก รวม(ป.1-6)") : QStringLiteral("หน่วยน้ำหนัก รวม(ป.4-6)"));
-        else if (primary && named("Memo63"))
+        else if (spanChosen && named("Memo63"))
             o->setText(six ? QStringLiteral("ผลการเรียนเฉลี่ย เฉลี่ย(ป.1-6)") : QStringLiteral("ผลการเรียนเฉลี่ย เฉลี่ย(ป.4-6)"));
-        else if (primary && named("Memo98"))
+        else if (spanChosen && named("Memo98"))
             o->setText(six ? QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)") : QStringLiteral("ของผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
-        else if (primary && named("Memo91"))
+        else if (spanChosen && named("Memo91"))
             o->setText(six ? QStringLiteral("ผลการเรียนเฉลี่ยตลอด 6 ปี (ป.1-6)") : QStringLiteral("ผลการเรียนเฉลี่ยตลอด 3 ปี (ป.4-6)"));
         else if (named("Memo126") || named("Memo127"))
             setSize(o, s.size(zFS, QStringLiteral("Label53")));

@@ -7,6 +7,54 @@ namespace printing {
 
 namespace {
 
+// What the transcript's settings do differently at each level.
+struct TranscriptSettingsRules {
+    QString frontMargins, backMargins; // zone parts of the pages' margins (level B: with the pages' other keys)
+    int layouts; // layout items: "ต่อเนื่อง", "แถวละ 1 ปี" and at level A "แถวละ 2 ปี"
+    int designedLayout;     // the layout the dialog shows before it loads: level A two years, else continuous
+    bool calGpaUnlessFalse; // level A computes unless "False" is stored; B and C on "True" or a missing key
+    int cutAv;              // CutAV when no whole number is stored: level A rounds, B and C cut
+    bool resetShowsONet;    // a back-page reset shows the O-NET block (levels A and C; B leaves it)
+    QString (*resetONetSet)(const QString &academicYear); // the O-NET subjects a back-page reset gives
+};
+
+const TranscriptSettingsRules &transcriptSettingsRules(const school::Level &level)
+{
+    static const school::PerLevel<TranscriptSettingsRules> table{
+        {.frontMargins = QStringLiteral("PP1A"),
+         .backMargins = QStringLiteral("PP1B"),
+         .layouts = 3,
+         .designedLayout = 2,
+         .calGpaUnlessFalse = true,
+         .cutAv = 0,
+         .resetShowsONet = true,
+         .resetONetSet = [](const QString &) { return QStringLiteral("4"); }},
+        {.frontMargins = QStringLiteral("A"),
+         .backMargins = QStringLiteral("B"),
+         .layouts = 2,
+         .designedLayout = 0,
+         .calGpaUnlessFalse = false,
+         .cutAv = 1,
+         .resetShowsONet = false,
+         .resetONetSet =
+             [](const QString &year) {
+                 return year >= QLatin1String("2560")                                   ? QStringLiteral("4")
+                     : (year == QLatin1String("2558") || year == QLatin1String("2559")) ? QStringLiteral("5")
+                                                                                        : QStringLiteral("8");
+             }},
+        {.frontMargins = QStringLiteral("PP1A"),
+         .backMargins = QStringLiteral("PP1B"),
+         .layouts = 2,
+         .designedLayout = 0,
+         .calGpaUnlessFalse = false,
+         .cutAv = 1,
+         .resetShowsONet = true,
+         .resetONetSet = [](const QString &year) {
+             return year < QLatin1String("2558") ? QStringLiteral("8") : QStringLiteral("5");
+         }}};
+    return table.of(level);
+}
+
 struct Zones {
     QString a, b, frontMargins, backMargins, onet, signatures;
 };
@@ -83,7 +131,7 @@ void resetPage(Pp1PageSettings &p, const school::Level &level, bool sarabun)
     p.detail = sarabun ? 11 : 10;
     p.height = 16;
     p.top = p.bottom = 7.94;
-    p.layout = level == school::Level::A() ? 2 : 1;
+    p.layout = transcriptSettingsRules(level).layouts - 1; // the widest: two years a row at level A, one at B and C
     p.classText = true;
 }
 
@@ -91,20 +139,16 @@ void resetPage(Pp1PageSettings &p, const school::Level &level, bool sarabun)
 
 QString pp1MarginZone(const school::Level &level, bool front)
 {
-    if (level == school::Level::B())
-        return level.settingsZone(front ? QStringLiteral("A") : QStringLiteral("B"));
-    return level.settingsZone(front ? QStringLiteral("PP1A") : QStringLiteral("PP1B"));
+    const TranscriptSettingsRules &r = transcriptSettingsRules(level);
+    return level.settingsZone(front ? r.frontMargins : r.backMargins);
 }
 
-int layoutItems(const school::Level &level) { return level == school::Level::A() ? 3 : 2; }
+int layoutItems(const school::Level &level) { return transcriptSettingsRules(level).layouts; }
 
 Pp1Settings designedPp1Settings(const school::Level &level)
 {
     Pp1Settings s;
-    if (level != school::Level::A()) {
-        s.front.layout = 0;
-        s.back.layout = 0;
-    }
+    s.front.layout = s.back.layout = transcriptSettingsRules(level).designedLayout;
     return s;
 }
 
@@ -113,14 +157,15 @@ Pp1Settings loadPp1Settings(db::Database &db, const school::Level &level, const 
     const Zones z = zones(level, cohortYear);
     auto read = [&db](const QString &zone, const char *key) { return school::readSetting(db, zone, QLatin1String(key)); };
     Pp1Settings s = designedPp1Settings(level);
-    const bool a = level == school::Level::A();
-    if (a)
+    const TranscriptSettingsRules &r = transcriptSettingsRules(level);
+    if (level.choosesAverageSpan())
         s.gpa16 = read(z.a, "CalGPA16").trimmed() == QLatin1String("16");
     const QString onet = read(z.onet, "ONET_5_8").trimmed();
     s.onetSet = (onet == QLatin1String("4") || onet == QLatin1String("5")) ? onet : QStringLiteral("8");
     const QString calGpa = read(z.a, "CalGPA");
-    s.calGpa = a ? calGpa.trimmed() != QLatin1String("False") : (calGpa == QLatin1String("True") || calGpa == school::Nil);
-    s.cutAv = whole(read(z.a, "CutAV")).value_or(a ? 0 : 1);
+    s.calGpa = r.calGpaUnlessFalse ? calGpa.trimmed() != QLatin1String("False")
+                                   : (calGpa == QLatin1String("True") || calGpa == school::Nil);
+    s.cutAv = whole(read(z.a, "CutAV")).value_or(r.cutAv);
     size(read(z.a, "PageHeaderBand_FontSizeTop1"), s.titleSize);
     size(read(z.a, "PageHeaderBand_FontSizeTop2"), s.formSize);
     if (const QString f = read(z.a, "PageHeaderBand_FontName"); f != school::Nil)
@@ -135,10 +180,11 @@ Pp1Settings loadPp1Settings(db::Database &db, const school::Level &level, const 
 void storePp1Settings(db::Database &db, const school::Level &level, const QString &cohortYear, const Pp1Settings &s)
 {
     const Zones z = zones(level, cohortYear);
-    auto write = [&db](const QString &zone, const char *key, const QString &value) { school::writeSetting(db, zone, QLatin1String(key), value); };
-    const bool a = level == school::Level::A();
+    auto write = [&db](const QString &zone, const char *key, const QString &value) {
+        school::writeSetting(db, zone, QLatin1String(key), value);
+    };
     write(z.onet, "ONET_5_8", s.onetSet);
-    if (a)
+    if (level.choosesAverageSpan())
         write(z.a, "CalGPA16", s.gpa16 ? QStringLiteral("16") : QStringLiteral("46"));
     write(z.a, "CalGPA", flag(s.calGpa));
     write(z.a, "CutAV", QString::number(s.cutAv));
@@ -176,17 +222,10 @@ void resetBack(Pp1Settings &s, const school::Level &level, bool sarabun, const Q
     resetPage(s.back, level, sarabun);
     s.signatureSize = sarabun ? 13 : 12;
     s.printNames = false;
-    if (level == school::Level::A()) {
+    const TranscriptSettingsRules &r = transcriptSettingsRules(level);
+    if (r.resetShowsONet)
         s.onet = true;
-        s.onetSet = QStringLiteral("4");
-    } else if (level == school::Level::C()) {
-        s.onet = true;
-        s.onetSet = academicYear.trimmed() < QLatin1String("2558") ? QStringLiteral("8") : QStringLiteral("5");
-    } else {
-        const QString y = academicYear.trimmed();
-        s.onetSet = y >= QLatin1String("2560") ? QStringLiteral("4")
-                  : (y == QLatin1String("2558") || y == QLatin1String("2559")) ? QStringLiteral("5") : QStringLiteral("8");
-    }
+    s.onetSet = r.resetONetSet(academicYear.trimmed());
 }
 
 } // namespace printing

@@ -29,6 +29,28 @@ QByteArray resource(const QString &name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// What the graduates list of a level does differently.
+struct GraduatesListRules {
+    TopMemoHeight top;     // the height of the memos at the top of their band
+    QStringList keepShape; // memos that keep their width and height (level A's title and remarks)
+    // Memo14 and Memo24 say "2", Memo15 and Memo25 the cohort year (levels A and B); level C's
+    // list instead hides its heading (Memo1, Memo11, Memo21, Picture1) when printed from the menu.
+    bool cohortMemos;
+    QString pathMemo; // the memo that holds the data folder
+};
+
+const GraduatesListRules &graduatesListRules(const school::Level &level)
+{
+    static const school::PerLevel<GraduatesListRules> table{
+        {.top = TopMemoHeight::Exactly24,
+         .keepShape = {QStringLiteral("Memo1"), QStringLiteral("Memo46")},
+         .cohortMemos = true,
+         .pathMemo = QStringLiteral("Memo49")},
+        {.top = TopMemoHeight::Grow10, .keepShape = {}, .cohortMemos = true, .pathMemo = QStringLiteral("Memo54")},
+        {.top = TopMemoHeight::Exactly36, .keepShape = {}, .cohortMemos = false, .pathMemo = QStringLiteral("Memo48")}};
+    return table.of(level);
+}
+
 QString count(int n) { return core::formatNumberPattern(QStringLiteral(",0"), n); }
 
 std::unique_ptr<report::Report> copyOf(const report::Report &stored)
@@ -113,20 +135,16 @@ Pp3Counts stagePp3(db::Database &db, const school::Level &level, const QString &
 std::unique_ptr<report::Report> pp3PrintCopy(const report::Report &stored, db::Database &db, const school::Level &level)
 {
     auto r = copyOf(stored);
-    const bool a = level == school::Level::A();
-    const TopMemoHeight top = a       ? TopMemoHeight::Exactly24
-        : level == school::Level::B() ? TopMemoHeight::Grow10
-                                      : TopMemoHeight::Exactly36;
-    bandFontPass(*r, readBandFonts(db, pp3Zone(level)), top,
-                 a ? QStringList{QStringLiteral("Memo1"), QStringLiteral("Memo46")} : QStringList{});
+    const GraduatesListRules &rules = graduatesListRules(level);
+    bandFontPass(*r, readBandFonts(db, pp3Zone(level)), rules.top, rules.keepShape);
     return r;
 }
 
 void fillPp3(report::Report &r, const PrintContext &ctx, const school::Level &level, const QString &cohortYear,
              const Pp3Counts &counts, Pp3Entry entry, const QDate &today, std::shared_ptr<report::DataSource> header)
 {
-    const QString code = level.code();
-    if (code != QLatin1String("3")) {
+    const GraduatesListRules &rules = graduatesListRules(level);
+    if (rules.cohortMemos) {
         for (const char *m : {"Memo14", "Memo24"})
             r.setMemoText(QLatin1String(m), QStringLiteral("2"));
         for (const char *m : {"Memo15", "Memo25"})
@@ -151,8 +169,7 @@ void fillPp3(report::Report &r, const PrintContext &ctx, const school::Level &le
     r.setFittedMemoText(QStringLiteral("Memo10"),
                         ctx.particulars().st[12].isEmpty() ? AreaOffice : ctx.particulars().st[12]);
     r.setMemoText(QStringLiteral("Memo45"), QStringLiteral("วันที่ ") + core::thaiLongDate(today));
-    const char *pathMemo = code == QLatin1String("1") ? "Memo49" : code == QLatin1String("2") ? "Memo54" : "Memo48";
-    r.setMemoText(QLatin1String(pathMemo), ctx.appPath());
+    r.setMemoText(rules.pathMemo, ctx.appPath());
     bindStaged(r, ctx.database(), std::move(header));
     r.setAppPath(ctx.appPath());
 }

@@ -37,6 +37,38 @@ double cellNumber(const QVariant &v)
     return ok ? d : 0;
 }
 
+// How the report card of a level writes its lines.
+struct CardLines {
+    QString credits;       // number pattern of the subjects' credits (hours at level A)
+    QString scores;        // number pattern of the scores and statistics
+    QString subjectOrder;  // how a student's subject rows are read: level A by part, then sort number
+    QString activityOrder; // and his activity rows: level C by sort number, the others as stored
+    // The two assessments also for a student without a year in the class (level B); level C
+    // writes them only with the year set, level A has none.
+    bool assessesWithoutYear;
+};
+
+const CardLines &cardLines(const school::Level &level)
+{
+    static const school::PerLevel<CardLines> table{
+        {.credits = QStringLiteral("0.##"),
+         .scores = QStringLiteral("0.##"),
+         .subjectOrder = QStringLiteral(" AND Status = ? ORDER BY length(EDUSort), EDUSort"),
+         .activityOrder = QStringLiteral(" ORDER BY rowid"),
+         .assessesWithoutYear = false},
+        {.credits = QStringLiteral("0.0#"),
+         .scores = QStringLiteral("0.##"),
+         .subjectOrder = QStringLiteral(" ORDER BY rowid"),
+         .activityOrder = QStringLiteral(" ORDER BY rowid"),
+         .assessesWithoutYear = true},
+        {.credits = QStringLiteral("0.0#;(0.0#); "),
+         .scores = QStringLiteral("0.##;(0.##); "),
+         .subjectOrder = QStringLiteral(" ORDER BY EduSort"),
+         .activityOrder = QStringLiteral(" ORDER BY EduSort"),
+         .assessesWithoutYear = false}};
+    return table.of(level);
+}
+
 QString text(const db::Statement &st, const char *column) { return st.value(QLatin1String(column)).toString(); }
 
 QString fullName(const db::Statement &st, const char *title, const char *first, const char *last)
@@ -179,7 +211,7 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
     core::Progress quiet;
     core::Progress &p = progress ? *progress : quiet;
     const bool a = !level.perTerm();
-    const bool c = level == school::Level::C();
+    const CardLines &card = cardLines(level);
     const QString studentTable = level.tableName(cohortYear, QStringLiteral("Student"));
     const QString classTerm = a ? cols.classText : cols.classText + QStringLiteral("-") + QString::number(cols.term);
     p.begin(a ? QStringLiteral("กำลังคำนวณ ชั้น %1 ห้อง ทั้งหมด").arg(classTerm)
@@ -187,8 +219,8 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
             int(studentIds.size()));
 
     // Number formats of the lines.
-    const QString credits = a ? QStringLiteral("0.##") : c ? QStringLiteral("0.0#;(0.0#); ") : QStringLiteral("0.0#");
-    const QString score = c ? QStringLiteral("0.##;(0.##); ") : QStringLiteral("0.##");
+    const QString &credits = card.credits;
+    const QString &score = card.scores;
     const QString hours = QStringLiteral("0.##;(0.##); ");
     auto fmt = [](const QString &f, double v) { return core::formatNumberPattern(f, v); };
 
@@ -213,12 +245,9 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
     db::Statement student(db, QStringLiteral("SELECT * FROM %1 WHERE STD_ID = ?").arg(db::quoteIdent(studentTable)));
     db::Statement subjects, activities;
     if (hasTables) {
-        const QString order = a ? QStringLiteral(" AND Status = ? ORDER BY length(EDUSort), EDUSort")
-                                : c ? QStringLiteral(" ORDER BY EduSort") : QStringLiteral(" ORDER BY rowid");
-        subjects = db::Statement(db, QStringLiteral("SELECT * FROM %1 WHERE Sclink = ?%2").arg(db::quoteIdent(subjectTable), order));
-        activities = db::Statement(db, QStringLiteral("SELECT * FROM %1 WHERE Sclink = ?%2")
-                                           .arg(db::quoteIdent(activityTable), c ? QStringLiteral(" ORDER BY EduSort")
-                                                                                  : QStringLiteral(" ORDER BY rowid")));
+        const QString rowsOf = QStringLiteral("SELECT * FROM %1 WHERE Sclink = ?%2");
+        subjects = db::Statement(db, rowsOf.arg(db::quoteIdent(subjectTable), card.subjectOrder));
+        activities = db::Statement(db, rowsOf.arg(db::quoteIdent(activityTable), card.activityOrder));
     }
 
     int gathered = 0, done = 0;
@@ -338,8 +367,8 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
                               {"Col03", fmt(hours, cellNumber(activities.value(QStringLiteral("EDUNIT"))))},
                               {"Col20", text(activities, "GP")}, {"Col21", text(activities, "GPSTR")}, {"Col50", QStringLiteral("C")}});
         }
-        // The two assessments: level B writes them for every student, level C with the year set.
-        if (!a && (studied || !c)) {
+        // The two assessments of levels B and C.
+        if (!a && (studied || card.assessesWithoutYear)) {
             lines4.write({{"SCLINK", sclink}, {"Col02", QStringLiteral("อ่าน คิด วิเคราะห์และเขียน")},
                           {"Col03", assessmentText(student.value(cols.reading))}, {"Col50", QStringLiteral("E")}});
             lines4.write({{"SCLINK", sclink}, {"Col02", QStringLiteral("คุณลักษณะอันพึงประสงค์")},

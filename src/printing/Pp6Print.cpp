@@ -82,16 +82,17 @@ QString pp6SettingsClassTerm(const school::Level &level, const QString &classTex
 {
     if (!level.perTerm())
         return classText.trimmed();
-    if (level == school::Level::C())
-        return QStringLiteral("ม.6-2");
-    return classText.trimmed() + QStringLiteral("-2");
+    // Level C designs on its last class whatever class is open.
+    static const school::PerLevel<QString> designedClass{{}, {}, QStringLiteral("ม.6")};
+    const QString &fixed = designedClass.of(level);
+    return (fixed.isEmpty() ? classText.trimmed() : fixed) + QStringLiteral("-2");
 }
 
 QList<Pp6FixedItem> pp6FixedItems(const school::Level &level)
 {
     if (!level.perTerm())
         return {};
-    const int first = level == school::Level::C() ? 4 : 1;
+    const int first = level.firstClassNumber();
     const char *names[4] = {"N114", "N122", "N215", "N222"};
     QList<Pp6FixedItem> items;
     for (int i = 0; i < 4; ++i) {
@@ -104,7 +105,9 @@ QList<Pp6FixedItem> pp6FixedItems(const school::Level &level)
 
 bool pp6GathersFrom(const school::Level &level, const QString &gridName)
 {
-    return !(level == school::Level::B() && gridName == classwin::ids::AddressGrid);
+    // Level B leaves its address view out.
+    static const school::PerLevel<bool> fromAddressGrid{true, false, true};
+    return gridName != classwin::ids::AddressGrid || fromAddressGrid.of(level);
 }
 
 void bindPp6(report::Report &r, const PrintContext &ctx, const school::Level &level, const QString &cohortYear,

@@ -2,7 +2,7 @@
 
 #include "core/Feedback.h"
 #include "core/NumberPattern.h"
-#include "curriculum/Cohort.h"
+#include "curriculum/GradeEntry.h"
 #include "curriculum/TermAverage.h"
 #include "db/Database.h"
 #include "school/Level.h"
@@ -23,22 +23,11 @@ namespace printing {
 
 namespace {
 
-// Grade within the level (1-6 at level A, 1-3 at B and C) and the level of a class text.
-struct ClassPlace {
-    QString level;
-    int grade = 0;
-};
-ClassPlace place(const QString &classText)
+// The graded class of a text (ป.1 … ป.6, ม.1 … ม.6), blanks around ignored; nullptr for any other.
+const school::ClassInfo *gradedClass(const QString &classText)
 {
-    const QString t = classText.trimmed();
-    if (t.size() != 3 || t[1] != QLatin1Char('.'))
-        return {};
-    const int n = t.mid(2).toInt();
-    if (t.startsWith(QStringLiteral("ป")) && n >= 1 && n <= 6)
-        return {QStringLiteral("1"), n};
-    if (t.startsWith(QStringLiteral("ม")) && n >= 1 && n <= 6)
-        return {n <= 3 ? QStringLiteral("2") : QStringLiteral("3"), n <= 3 ? n : n - 3};
-    return {};
+    const school::ClassInfo *c = school::classInfo(classText);
+    return c && !c->kindergarten ? c : nullptr;
 }
 
 const char *const kGrades[] = {"0", "1", "1.5", "2", "2.5", "3", "3.5", "4", "ร", "มส"};
@@ -58,19 +47,16 @@ QString distributionFolder(bool primary)
 
 DistributionTables distributionTables(const DistributionRequest &r)
 {
-    const ClassPlace p = place(r.classText);
     DistributionTables t;
-    if (p.grade == 0)
+    const school::ClassInfo *c = gradedClass(r.classText);
+    if (!c)
         return t;
-    const bool a = p.level == school::Level::A().code();
-    const int offset = a ? 6 - p.grade : 3 - p.grade;
-    t.cohortYear = QStringLiteral("%1").arg(r.academicYear.trimmed().toInt() + offset, 4, 10, QLatin1Char('0'));
-    const curriculum::Cohort c{p.level, t.cohortYear};
-    t.subject = c.table(a ? QStringLiteral("Edu_%1A").arg(p.grade) : QStringLiteral("Edu_%1A%2").arg(p.grade).arg(r.term == 2 ? 2 : 1));
-    t.student = c.table(QStringLiteral("Student"));
-    t.roomColumn = QStringLiteral("Room0%1").arg(p.grade);
-    const int shown = a ? p.grade : (p.level == school::Level::B().code() ? p.grade : p.grade + 3);
-    t.classCaption = (a ? QStringLiteral("ประถมศึกษาปีที่ %1") : QStringLiteral("มัธยมศึกษาปีที่ %1")).arg(shown);
+    const school::Level &level = *school::Level::ofClass(c->text);
+    t.cohortYear = school::yearText(r.academicYear.trimmed().toInt() + c->offset);
+    t.subject = level.tableName(t.cohortYear, level.subjectSuffix(c->gradeInLevel, r.term == 2 ? 2 : 1, false));
+    t.student = level.tableName(t.cohortYear, QStringLiteral("Student"));
+    t.roomColumn = QStringLiteral("Room0%1").arg(c->gradeInLevel);
+    t.classCaption = curriculum::classInWords(c->text);
     return t;
 }
 
@@ -349,20 +335,19 @@ void writeDistributionCsv(const QString &path, const QList<QVariantList> &rows)
 
 QList<ClassSlot> classSlots(bool primary, bool lowerSecondary, bool upperSecondary)
 {
+    const school::PerLevel<bool> ticked{primary, lowerSecondary, upperSecondary};
     QList<ClassSlot> out;
-    if (primary)
-        for (int g = 1; g <= 6; ++g)
-            out.append({QStringLiteral("ประถมศึกษาปีที่ %1").arg(g), QStringLiteral("ป.%1").arg(g), QStringLiteral("1"), 6 - g,
-                        QStringLiteral("Edu_%1A").arg(g)});
-    for (int level = 2; level <= 3; ++level) {
-        if ((level == 2 && !lowerSecondary) || (level == 3 && !upperSecondary))
+    for (const school::Level *level : school::Level::all()) {
+        if (!ticked.of(*level))
             continue;
-        for (int g = 1; g <= 3; ++g)
-            for (int term = 1; term <= 2; ++term) {
-                const int shown = level == 2 ? g : g + 3;
-                out.append({QStringLiteral("มัธยมศึกษาปีที่ %1 เทอม %2 ").arg(shown).arg(term), QStringLiteral("ม.%1").arg(shown),
-                            QString::number(level), 3 - g, QStringLiteral("Edu_%1A%2").arg(g).arg(term)});
-            }
+        for (const school::ClassInfo &c : level->classes()) {
+            if (c.kindergarten)
+                continue;
+            const QString caption = curriculum::classInWords(c.text);
+            for (int term = 1; term <= level->termTables(); ++term)
+                out.append({level->perTerm() ? QStringLiteral("%1 เทอม %2 ").arg(caption).arg(term) : caption, c.text,
+                            level, c.offset, level->subjectSuffix(c.gradeInLevel, term, false)});
+        }
     }
     return out;
 }
@@ -386,13 +371,19 @@ QString countText(int count) { return core::formatNumberPattern(QStringLiteral("
 
 namespace {
 
+// A table of the slot's cohort in that academic year.
+QString slotTable(int academicYear, const ClassSlot &s, const QString &suffix)
+{
+    return s.level->tableName(academicYear + s.offset, suffix);
+}
+
 // The student keys of a slot's student table in table order; nothing when it does not exist.
 std::optional<QList<QVariantList>> slotStudents(db::Database &db, int year, const ClassSlot &s, const QString &columns)
 {
-    const curriculum::Cohort c{s.level, QStringLiteral("%1").arg(year + s.offset, 4, 10, QLatin1Char('0'))};
-    if (!db.tableExists(c.table(QStringLiteral("Student"))))
+    const QString table = slotTable(year, s, QStringLiteral("Student"));
+    if (!db.tableExists(table))
         return std::nullopt;
-    return db.rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns, c.quoted(QStringLiteral("Student"))));
+    return db.rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns, db::quoteIdent(table)));
 }
 
 } // namespace
@@ -406,11 +397,12 @@ QList<SlotRow> gpaBands(db::Database &db, int academicYear, const QList<ClassSlo
             continue;
         if (progress)
             progress->begin(QStringLiteral("กำลังคำนวณ ชั้น ") + s.classText, int(students->size()));
-        const curriculum::Cohort c{s.level, QStringLiteral("%1").arg(academicYear + s.offset, 4, 10, QLatin1Char('0'))};
+        const QString subjects = slotTable(academicYear, s, s.subject);
         // Units and weighted grades of every student of the slot's subject table, in one pass.
         QHash<QString, std::pair<double, double>> sums;
-        if (db.tableExists(c.table(s.subject)))
-            for (const QVariantList &r : db.rows(QStringLiteral("SELECT SCLINK, EDCODE, EDUNIT, GP FROM %1").arg(c.quoted(s.subject)))) {
+        if (db.tableExists(subjects))
+            for (const QVariantList &r :
+                 db.rows(QStringLiteral("SELECT SCLINK, EDCODE, EDUNIT, GP FROM %1").arg(db::quoteIdent(subjects)))) {
                 if (r.value(1).toString().isEmpty())
                     continue;
                 auto &sum = sums[r.value(0).toString()];

@@ -6,6 +6,8 @@
 //     0.00-1.50, 1.51-2.50, 2.51-3.50, 3.51-4.00;
 //   - desirable characteristics: per class, the share of students with a pass decision.
 
+#include "school/Level.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -90,7 +92,7 @@ void writeDistributionCsv(const QString &path, const QList<QVariantList> &rows);
 struct ClassSlot {
     QString label;     // "ประถมศึกษาปีที่ 1", "มัธยมศึกษาปีที่ 1 เทอม 1 ", …
     QString classText; // "ป.1", "ม.1", …
-    QString level;     // "1", "2", "3"
+    const school::Level *level = nullptr; // the class's level
     int offset = 0;    // cohort year = academic year + offset
     QString subject;   // subject-table suffix ("Edu_1A", "Edu_2A1", …)
 };

@@ -10,18 +10,26 @@ namespace printing {
 
 std::optional<TemplateFileCopy> templateFileCopy(const school::Level &level, const QString &item)
 {
-    if (level != school::Level::C())
-        return std::nullopt;
-    if (item == QLatin1String("N220"))
-        return TemplateFileCopy{QStringLiteral("ปพ.2 : พ"), QStringLiteral("Form/PP2/Std_3/"),
-                                {QStringLiteral("ใบประกาศนียบัตร หลักสูตรแกนกลางการศึกษาขั้นพื้นฐาน.fr3"),
-                                 QStringLiteral("ใบประกาศนียบัตร หลักสูตรการศึกษาขั้นพื้นฐาน.fr3")}};
-    if (item == QLatin1String("N711"))
-        return TemplateFileCopy{QStringLiteral("ปพ.7 : พ"), QStringLiteral("Form/PP7/Std_3/"),
-                                {QStringLiteral("ใบรับรองนักเรียน ครุฑกลาง.fr3"), QStringLiteral("ใบรับรองนักเรียน ครุฑกลาง ตัวเลขไทย.fr3"),
-                                 QStringLiteral("ใบรับรองนักเรียน ผลการเรียนมัธยมศึกษาตอนปลาย.fr3")}};
-    if (item == QLatin1String("N140"))
-        return TemplateFileCopy{QStringLiteral("รายงานผลการเรียน"), QStringLiteral("Form/"), {QStringLiteral("รายงานผลการเรียน_M46.fr3")}};
+    // Only the upper-secondary class window has items that copy files; the same items of the
+    // other levels copy nothing.
+    static const school::PerLevel<QList<std::pair<QString, TemplateFileCopy>>> copies{
+        {},
+        {},
+        {{QStringLiteral("N220"),
+          {QStringLiteral("ปพ.2 : พ"),
+           QStringLiteral("Form/PP2/Std_3/"),
+           {QStringLiteral("ใบประกาศนียบัตร หลักสูตรแกนกลางการศึกษาขั้นพื้นฐาน.fr3"),
+            QStringLiteral("ใบประกาศนียบัตร หลักสูตรการศึกษาขั้นพื้นฐาน.fr3")}}},
+         {QStringLiteral("N711"),
+          {QStringLiteral("ปพ.7 : พ"),
+           QStringLiteral("Form/PP7/Std_3/"),
+           {QStringLiteral("ใบรับรองนักเรียน ครุฑกลาง.fr3"), QStringLiteral("ใบรับรองนักเรียน ครุฑกลาง ตัวเลขไทย.fr3"),
+            QStringLiteral("ใบรับรองนักเรียน ผลการเรียนมัธยมศึกษาตอนปลาย.fr3")}}},
+         {QStringLiteral("N140"),
+          {QStringLiteral("รายงานผลการเรียน"), QStringLiteral("Form/"), {QStringLiteral("รายงานผลการเรียน_M46.fr3")}}}}};
+    for (const auto &[name, copy] : copies.of(level))
+        if (name == item)
+            return copy;
     return std::nullopt;
 }
 

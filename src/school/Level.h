@@ -59,6 +59,10 @@ public:
     // The number of the level's first graded class as captions write it: 1 (ป.1, ม.1) or 4 (ม.4).
     int firstClassNumber() const { return *this == C() ? 4 : 1; }
 
+    // Rules of the printed forms.
+    // Level A: the school chooses whether the overall averages span ป.1-ป.6 or ป.4-ป.6 (CalGPA16).
+    bool choosesAverageSpan() const { return isPrimary(); }
+
     // "_Std_" + code + "_".
     QString infix() const;
     // "Y_" + cohort year (4 digits) + "_Std_" + code + "_" + suffix.
