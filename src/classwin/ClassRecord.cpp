@@ -1,4 +1,5 @@
 #include "classwin/ClassRecord.h"
+#include "classwin/ClassLevel.h"
 #include "classwin/ClassWindowIds.h"
 
 #include "classwin/CohortDefaults.h"
@@ -53,9 +54,7 @@ QString classInWords(const QString &classText)
         return {};
     if (c->kindergarten)
         return QStringLiteral("อนุบาล %1").arg(c->number);
-    if (c->levelCode == school::Level::A().code())
-        return QStringLiteral("ประถมศึกษาปีที่ %1").arg(c->number);
-    return QStringLiteral("มัธยมศึกษาปีที่ %1").arg(c->number);
+    return QStringLiteral("%1 %2").arg(school::Level::byCode(c->levelCode)->classWord()).arg(c->number);
 }
 
 } // namespace
@@ -81,7 +80,7 @@ ClassRecord::ClassRecord(school::AppContext &app, ClassContext context, core::Pr
     m_defaults = makeDataset(db, ids::data::Defaults);
     m_photo = makeDataset(db, ids::data::Photos);
     m_onet = makeDataset(db, ids::data::ONet);
-    if (*m_ctx.level == school::Level::B())
+    if (m_ctx.level->hasEnglishTest())
         m_english = makeDataset(db, ids::data::English);
     m_printStudent = makeDataset(db, ids::data::PrintStudent);
     m_printGP = makeDataset(db, ids::data::PrintGP);
@@ -137,8 +136,7 @@ void ClassRecord::open(core::Progress *progress)
         ~End() { if (p) p->end(); }
     } end{progress};
 
-    if (lvl != school::Level::A())
-        writeEarlyDefaults(db, lvl);
+    writeEarlyDefaults(db, lvl);
     writeDigitPictures(m_app.appPath());
     step(QStringLiteral("กำลังเปิดข้อมูลนักเรียน"), 1);
     ensureDefaultRow();
@@ -236,7 +234,7 @@ void ClassRecord::openStudents()
     ds.events.afterDelete = [this](db::Dataset &) { recount(); };
     ds.open();
     setStudentFieldFormats(ds);
-    if (level() != school::Level::A())
+    if (ClassLevel::of(level()).seedsRegularPlan)
         seedRegularPlan();
 }
 
@@ -324,7 +322,7 @@ void ClassRecord::makePrintTables()
 void ClassRecord::firstShow()
 {
     db::Database &db = m_app.database();
-    if (level() == school::Level::A()) {
+    if (ClassLevel::of(level()).checksOnFirstShow) {
         const curriculum::Cohort c = cohort();
         const QString stored = curriculum::readONetSet(db, c);
         if (curriculum::offerFourSubjects(c, stored))

@@ -19,8 +19,7 @@ struct ByLevel {
     const char *a, *b, *c;
     QString of(const school::Level &level) const
     {
-        const QString code = level.code();
-        return QLatin1String(code == QLatin1String("1") ? a : code == QLatin1String("2") ? b : c);
+        return QLatin1String(school::PerLevel<const char *>{a, b, c}.of(level));
     }
     QString of(const curriculum::Cohort &cohort) const { return of(cohort.shellLevel()); }
 };
@@ -51,9 +50,9 @@ inline const QString ResetFormsMenu = QStringLiteral("Reset1"); // Reset แบ�
 inline const QString PrintMenu = QStringLiteral("N11");         // พิมพ์
 inline const QString CloseWindow = QStringLiteral("N4");        // ออก
 
-inline const QString &gradeEntryMenu(const school::Level &level)
+inline QString gradeEntryMenu(const school::Level &level)
 {
-    return level == school::Level::A() ? GradeEntryMenuA : GradeEntryMenu;
+    return school::PerLevel<QString>{GradeEntryMenuA, GradeEntryMenu, GradeEntryMenu}.of(level);
 }
 
 // ---- the tools menu
@@ -84,13 +83,13 @@ inline const QString CountValues[3] = {QStringLiteral("Label12"), QStringLiteral
 // kindergarten 1-3 and primary 1-6, level B secondary 1-3, level C secondary 4-6.
 inline QStringList roomEdits(const school::Level &level)
 {
-    if (level == school::Level::A())
-        return {QStringLiteral("Edit_A1"), QStringLiteral("Edit_A2"), QStringLiteral("Edit_A3"),
-                QStringLiteral("Edit_P1"), QStringLiteral("Edit_P2"), QStringLiteral("Edit_P3"),
-                QStringLiteral("Edit_P4"), QStringLiteral("Edit_P5"), QStringLiteral("Edit_P6")};
-    if (level == school::Level::B())
-        return {QStringLiteral("Edit_M1"), QStringLiteral("Edit_M2"), QStringLiteral("Edit_M3")};
-    return {QStringLiteral("Edit_M4"), QStringLiteral("Edit_M5"), QStringLiteral("Edit_M6")};
+    return school::PerLevel<QStringList>{
+        {QStringLiteral("Edit_A1"), QStringLiteral("Edit_A2"), QStringLiteral("Edit_A3"), QStringLiteral("Edit_P1"),
+         QStringLiteral("Edit_P2"), QStringLiteral("Edit_P3"), QStringLiteral("Edit_P4"), QStringLiteral("Edit_P5"),
+         QStringLiteral("Edit_P6")},
+        {QStringLiteral("Edit_M1"), QStringLiteral("Edit_M2"), QStringLiteral("Edit_M3")},
+        {QStringLiteral("Edit_M4"), QStringLiteral("Edit_M5"), QStringLiteral("Edit_M6")}}
+        .of(level);
 }
 
 // ---- the list views: the item in the view menu, the item in the view drop-down, the page

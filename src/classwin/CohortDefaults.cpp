@@ -1,5 +1,6 @@
 #include "classwin/CohortDefaults.h"
 
+#include "classwin/ClassLevel.h"
 #include "db/Database.h"
 #include "school/Level.h"
 #include "school/Settings.h"
@@ -67,7 +68,7 @@ const QString ONet = QStringLiteral("ONET_5_8");
 
 void writeEarlyDefaults(db::Database &db, const school::Level &level)
 {
-    if (level == school::Level::A())
+    if (!ClassLevel::of(level).writesGradeSwitchEarly)
         return;
     const QString zoneA = level.settingsZone(QStringLiteral("A"));
     if (school::readSetting(db, zoneA, CalGPA) == school::Nil)
@@ -80,12 +81,13 @@ void writeCohortDefaults(db::Database &db, const school::Level &level, int cohor
     const QString zoneB = level.settingsZone(QStringLiteral("B"));
     const QString zoneCohort = zoneA + school::yearText(cohortYear);
     const QString four = QStringLiteral("4");
-    const bool levelA = level == school::Level::A();
     // A block is written whole or not at all: a guard stored without the rest of its block would
     // keep the missing keys from ever being written.
     db::Transaction transaction(db);
 
-    if (levelA) {
+    // Level A's transcript has two years a column and the choice of the grades its average
+    // counts; the secondary levels' a year a column.
+    if (level.isPrimary()) {
         if (absent(db, zoneA, QStringLiteral("CalGPA16")))
             writeAll(db, zoneA, {{"CalGPA16", "46"}, {"CalGPA", "True"}, {"DisplayClass", "True"}});
         if (absent(db, zoneA, CutAV)) {
@@ -107,7 +109,7 @@ void writeCohortDefaults(db::Database &db, const school::Level &level, int cohor
     }
 
     // The cohort's national-test count; level C has none of its own.
-    if (level != school::Level::C() && absent(db, zoneCohort, ONet)) {
+    if (ClassLevel::of(level).defaultsNationalTest && absent(db, zoneCohort, ONet)) {
         school::writeSetting(db, zoneB, QStringLiteral("DisplayO-NET"), True);
         school::writeSetting(db, zoneCohort, ONet, four);
     }

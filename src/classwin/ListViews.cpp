@@ -1,16 +1,19 @@
 #include "classwin/ListViews.h"
 
+#include "classwin/ClassLevel.h"
 #include "classwin/ClassWindowIds.h"
 #include "school/Level.h"
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace classwin {
 
 namespace {
 
 using Size = HeaderCell::Size;
+template<typename T> using PerLevel = school::PerLevel<T>;
 
 HeaderCell cell(const char *text, int width, const char *field = "", bool readOnly = false)
 {
@@ -68,15 +71,11 @@ HeaderCell nameGroup(int width, int titleWidth)
 
 HeaderCell licence(bool readOnly = false) { return cell("เลขประจำตัว / นักเรียน", 90, "LICENSE", readOnly); }
 
-QStringList gradeTexts(const school::Level &level)
+// Ends a row of cells with a filling cell unless one of them fills already.
+void endRow(QList<HeaderCell> &cells)
 {
-    if (level == school::Level::C())
-        return {QStringLiteral("ม.4"), QStringLiteral("ม.5"), QStringLiteral("ม.6")};
-    if (level == school::Level::B())
-        return {QStringLiteral("ม.1"), QStringLiteral("ม.2"), QStringLiteral("ม.3")};
-    return {QStringLiteral("อ.1"), QStringLiteral("อ.2"), QStringLiteral("อ.3"), QStringLiteral("ป.1"),
-            QStringLiteral("ป.2"),  QStringLiteral("ป.3"),  QStringLiteral("ป.4"),  QStringLiteral("ป.5"),
-            QStringLiteral("ป.6")};
+    if (std::none_of(cells.cbegin(), cells.cend(), [](const HeaderCell &c) { return c.size == Size::Fills; }))
+        cells << fills("");
 }
 
 HeaderCell memoCell()
@@ -88,21 +87,27 @@ HeaderCell memoCell()
 
 ListView pp3View(const school::Level &level, const QString &letter)
 {
-    const bool a = level == school::Level::A();
-    ListView v{QStringLiteral("pp3"), QStringLiteral("แบบ ปพ.3 : ") + letter, ids::Pp3ViewItem,
-               a ? ids::Pp3DropItemA : ids::Pp3DropItem, ids::Pp3Page, ids::Pp3Grid,
-               a ? 92 : 80, {}, {}};
-    v.cells << blank(12) << cell("สถานะ", 80, "Status") << nameGroup(a ? 500 : 526, a ? 72 : 70) << licence();
-    if (a) {
-        v.cells << cell("ผลการประเมิน / รายวิชาพื้นฐาน", 100, "leSUCCESS")
-                << cell("ผลการประเมิน / การอ่าน / คิดวิเคราะห์ / และเขียน", 100, "AnSUCCESS")
-                << cell("ผลการ / ประเมิน / คุณลักษณะ / อันพึงประสงค์", 100, "QuSUCCESS")
-                << cell("ผลการประเมิน / กิจกรรมพัฒนา / ผู้เรียน", 100, "ExSUCCESS");
-    } else {
+    ListView v{QStringLiteral("pp3"),
+               QStringLiteral("แบบ ปพ.3 : ") + letter,
+               ids::Pp3ViewItem,
+               PerLevel<QString>{ids::Pp3DropItemA, ids::Pp3DropItem, ids::Pp3DropItem}.of(level),
+               ids::Pp3Page,
+               ids::Pp3Grid,
+               PerLevel<int>{92, 80, 80}.of(level),
+               {},
+               {}};
+    v.cells << blank(12) << cell("สถานะ", 80, "Status")
+            << nameGroup(PerLevel<int>{500, 526, 526}.of(level), PerLevel<int>{72, 70, 70}.of(level)) << licence();
+    if (ClassLevel::of(level).listsGradeAverage) {
         v.cells << cell("ผลการเรียน / เฉลี่ย", 90, "LeTGP")
                 << cell("ผลการประเมิน / กิจกรรมพัฒนา / ผู้เรียน", 90, "ExSUCCESS")
                 << cell("ผลการประเมิน / การอ่าน / คิดวิเคราะห์ / และเขียน", 88, "AnSUCCESS")
                 << cell("ผลการ / ประเมิน / คุณลักษณะ / อันพึงประสงค์", 90, "QuSUCCESS");
+    } else {
+        v.cells << cell("ผลการประเมิน / รายวิชาพื้นฐาน", 100, "leSUCCESS")
+                << cell("ผลการประเมิน / การอ่าน / คิดวิเคราะห์ / และเขียน", 100, "AnSUCCESS")
+                << cell("ผลการ / ประเมิน / คุณลักษณะ / อันพึงประสงค์", 100, "QuSUCCESS")
+                << cell("ผลการประเมิน / กิจกรรมพัฒนา / ผู้เรียน", 100, "ExSUCCESS");
     }
     v.cells << memoCell() << blank(20);
     return v;
@@ -110,87 +115,104 @@ ListView pp3View(const school::Level &level, const QString &letter)
 
 ListView roomView(const school::Level &level)
 {
-    const bool a = level == school::Level::A();
-    const bool c = level == school::Level::C();
-    ListView v{QStringLiteral("rooms"), QStringLiteral("แบบ ห้องเรียน-เลขที่"), ids::RoomViewItem,
-               a ? ids::RoomDropItemA : ids::RoomDropItem, ids::RoomPage, ids::RoomGrid,
-               c ? 92 : 60, {}, {}};
+    ListView v{QStringLiteral("rooms"),
+               QStringLiteral("แบบ ห้องเรียน-เลขที่"),
+               ids::RoomViewItem,
+               PerLevel<QString>{ids::RoomDropItemA, ids::RoomDropItem, ids::RoomDropItem}.of(level),
+               ids::RoomPage,
+               ids::RoomGrid,
+               PerLevel<int>{60, 60, 92}.of(level),
+               {},
+               {}};
     v.roomView = true;
     v.cells << blank(13) << grey(cell("สถานะ", 80, "Status")) << grey(cell("ชื่อ-นามสกุล", 300, "CalName"))
-            << grey(a ? cell("เลข / ประจำตัว / นักเรียน", 90, "LICENSE") : licence());
-    const QStringList grades = gradeTexts(level);
-    static const QColor aColours[9] = {QColor(230, 240, 230), QColor(221, 236, 221), QColor(211, 231, 211),
-                                       QColor(),              QColor(184, 216, 184), QColor(159, 202, 159),
-                                       QColor(143, 192, 143), QColor(131, 188, 131), QColor(109, 173, 109)};
+            << grey(cell(
+                   PerLevel<const char *>{"เลข / ประจำตัว / นักเรียน", "เลขประจำตัว / นักเรียน", "เลขประจำตัว / นักเรียน"}.of(
+                       level),
+                   90, "LICENSE"));
+    // Level A's grade groups are shaded from light (อ.1) to dark (ป.6).
+    static const QList<QColor> primaryShades = {
+        QColor(230, 240, 230), QColor(221, 236, 221), QColor(211, 231, 211), QColor(),
+        QColor(184, 216, 184), QColor(159, 202, 159), QColor(143, 192, 143), QColor(131, 188, 131),
+        QColor(109, 173, 109)};
+    const QList<QColor> shades = PerLevel<QList<QColor>>{primaryShades, {}, {}}.of(level);
     const QStringList roomEdits = ids::roomEdits(level);
-    for (int g = 0; g < grades.size(); ++g) {
-        QString end;
-        if (a)
-            end = g < 3 ? QStringLiteral("B%1").arg(g + 1) : QStringLiteral("%1").arg(g - 2, 2, 10, QLatin1Char('0'));
-        else
-            end = QStringLiteral("%1").arg(g + 1, 2, 10, QLatin1Char('0'));
-        HeaderCell year = cell("ปี", a ? 40 : 56), room = cell("ห้อง", a ? 29 : 52), no = cell("เลขที่", a ? 29 : 0);
+    const QList<school::ClassInfo> classes = level.classes();
+    for (int g = 0; g < classes.size(); ++g) {
+        const QString end = school::gradeColumnEnding(classes[g].text);
+        HeaderCell year = cell("ปี", PerLevel<int>{40, 56, 56}.of(level)),
+                   room = cell("ห้อง", PerLevel<int>{29, 52, 52}.of(level)), no = fills("เลขที่");
         year.field = QStringLiteral("Year") + end;
         room.field = QStringLiteral("Room") + end;
         no.field = QStringLiteral("No_") + end;
-        if (!a)
-            no.size = Size::Fills;
-        HeaderCell grp = group(grades[g] + QLatin1Char('/'), a ? 98 : 156, {year, room, no});
-        if (a) {
-            grp.colour = aColours[g];
-            for (HeaderCell &ch : grp.children)
-                ch.colour = aColours[g];
-            no.size = Size::Fills;
-            grp.children[2].size = Size::Fills;
-        }
+        HeaderCell grp =
+            group(classes[g].text + QLatin1Char('/'), PerLevel<int>{98, 156, 156}.of(level), {year, room, no});
+        grp.colour = shades.value(g);
+        for (HeaderCell &ch : grp.children)
+            ch.colour = grp.colour;
         grp.editName = roomEdits.value(g);
         v.cells << grp;
     }
-    if (a) {
-        v.cells << fills("");
-    } else if (c) {
-        v.cells << group(QStringLiteral("แผนการศึกษา"), 179, {cell("รหัส", 77, "PLLINK"), fills("แผน", "DEST")}) << fills("");
-    } else {
-        HeaderCell plan = group(QStringLiteral("แผนการศึกษา"), 0, {cell("รหัส", 77, "PLLINK"), fills("แผน", "DEST")});
-        plan.size = Size::Fills;
+    // The study plan: filling the rest on level B, of its own width on level C, none on level A.
+    if (const std::optional<int> planWidth = PerLevel<std::optional<int>>{std::nullopt, 0, 179}.of(level)) {
+        HeaderCell plan =
+            group(QStringLiteral("แผนการศึกษา"), *planWidth, {cell("รหัส", 77, "PLLINK"), fills("แผน", "DEST")});
+        if (*planWidth == 0)
+            plan.size = Size::Fills;
         v.cells << plan;
     }
+    endRow(v.cells);
     v.cells << blank(20);
     return v;
 }
 
 ListView pp1View(const school::Level &level, const QString &letter)
 {
-    const bool a = level == school::Level::A();
-    const bool c = level == school::Level::C();
+    // Levels B and C list the certificate (ปพ.2) beside the transcript.
+    const bool certificate = level.issuesCertificate();
     ListView v{QStringLiteral("pp1"),
-               a ? QStringLiteral("แบบ ปพ.1 : ") + letter
-                 : QStringLiteral("แบบ ปพ.1 : %1 / ปพ.2 : %1").arg(letter),
-               ids::Pp1ViewItem, a ? ids::Pp1DropItemA : ids::Pp1DropItem, ids::Pp1Page, ids::Pp1Grid, 60, {}, {}};
-    v.cells << blank(12) << grey(cell("สถานะ", 80, "Status")) << nameGroup(a ? 500 : 526, a ? 72 : 70) << licence()
+               certificate ? QStringLiteral("แบบ ปพ.1 : %1 / ปพ.2 : %1").arg(letter)
+                           : QStringLiteral("แบบ ปพ.1 : ") + letter,
+               ids::Pp1ViewItem,
+               PerLevel<QString>{ids::Pp1DropItemA, ids::Pp1DropItem, ids::Pp1DropItem}.of(level),
+               ids::Pp1Page,
+               ids::Pp1Grid,
+               60,
+               {},
+               {}};
+    v.cells << blank(12) << grey(cell("สถานะ", 80, "Status"))
+            << nameGroup(PerLevel<int>{500, 526, 526}.of(level), PerLevel<int>{72, 70, 70}.of(level)) << licence()
             << cell("เลขประจำตัว / ประชาชน", 120, "IDCODE")
-            << group(QStringLiteral("ปพ.๑"), c ? 180 : 138,
-                     {cell("เล่มที่", c ? 85 : 61, "NoBook"), fills("เลขที่", "NoBill")});
-    if (a)
-        v.cells << group(QStringLiteral("แผนการศึกษา"), 231, {cell("รหัส", 57, "PLLINK"), fills("แผน", "DEST")});
-    else
+            << group(QStringLiteral("ปพ.๑"), PerLevel<int>{138, 138, 180}.of(level),
+                     {cell("เล่มที่", PerLevel<int>{61, 61, 85}.of(level), "NoBook"), fills("เลขที่", "NoBill")});
+    if (certificate)
         v.cells << cell("ปพ.๒ / เลขที่", 77, "NoPP2");
+    else
+        v.cells << group(QStringLiteral("แผนการศึกษา"), 231, {cell("รหัส", 57, "PLLINK"), fills("แผน", "DEST")});
     v.cells << fills("") << blank(20);
     return v;
 }
 
 ListView pp7View(const school::Level &level, const QString &letter)
 {
-    const bool a = level == school::Level::A();
-    const bool c = level == school::Level::C();
-    ListView v{QStringLiteral("pp7"), QStringLiteral("แบบ ปพ.7 : ") + letter, ids::Pp7ViewItem,
-               a ? ids::Pp7DropItemA : ids::Pp7DropItem, ids::Pp7Page, ids::Pp7Grid,
-               a ? 60 : (c ? 80 : 74), {}, {}};
+    ListView v{QStringLiteral("pp7"),
+               QStringLiteral("แบบ ปพ.7 : ") + letter,
+               ids::Pp7ViewItem,
+               PerLevel<QString>{ids::Pp7DropItemA, ids::Pp7DropItem, ids::Pp7DropItem}.of(level),
+               ids::Pp7Page,
+               ids::Pp7Grid,
+               PerLevel<int>{60, 74, 80}.of(level),
+               {},
+               {}};
+    // Level A's list does not open a student from this view.
+    v.doubleClickOpens = PerLevel<bool>{false, true, true}.of(level);
     HeaderCell extra = fills("ความสามารถพิเศษ", "PP7Extra");
     v.cells << blank(12) << grey(cell("สถานะ", 60, "Status")) << grey(cell("ชื่อ-นามสกุล", 300, "CalName"))
             << grey(licence(true))
-            << group(a ? QStringLiteral("ปพ.7") : v.caption, 283,
-                     {a ? cell("เลขที่หนังสือ", 149, "PP7No") : cell("เลขที่หนังสือ / รับรอง", 100, "PP7No"),
+            << group(PerLevel<QString>{QStringLiteral("ปพ.7"), v.caption, v.caption}.of(level), 283,
+                     {PerLevel<HeaderCell>{cell("เลขที่หนังสือ", 149, "PP7No"), cell("เลขที่หนังสือ / รับรอง", 100, "PP7No"),
+                                           cell("เลขที่หนังสือ / รับรอง", 100, "PP7No")}
+                          .of(level),
                       fills("ออกให้ ณ วันที่", "PP7Date")})
             << extra << blank(20);
     return v;
@@ -198,49 +220,55 @@ ListView pp7View(const school::Level &level, const QString &letter)
 
 ListView addressView(const school::Level &level)
 {
-    const bool a = level == school::Level::A();
-    const bool c = level == school::Level::C();
     ListView v{QStringLiteral("address"),
-               a ? QStringLiteral("แบบ ที่อยู่นักเรียน") : QStringLiteral("แบบที่อยู่นักเรียน"),
-               a ? ids::AddressViewItemA : ids::AddressViewItem, a ? ids::AddressDropItemA : ids::AddressDropItem,
-               ids::AddressPage, ids::AddressGrid, 60, {}, {}};
+               PerLevel<QString>{QStringLiteral("แบบ ที่อยู่นักเรียน"), QStringLiteral("แบบที่อยู่นักเรียน"),
+                                 QStringLiteral("แบบที่อยู่นักเรียน")}
+                   .of(level),
+               PerLevel<QString>{ids::AddressViewItemA, ids::AddressViewItem, ids::AddressViewItem}.of(level),
+               PerLevel<QString>{ids::AddressDropItemA, ids::AddressDropItem, ids::AddressDropItem}.of(level),
+               ids::AddressPage,
+               ids::AddressGrid,
+               60,
+               {},
+               {}};
     v.doubleClickOpens = false;
     v.cells << blank(12) << grey(cell("สถานะ", 80, "Status")) << grey(cell("ชื่อ-นามสกุล", 240, "CalName")) << licence();
-    if (a) {
-        HeaderCell address = group(QStringLiteral("ที่อยู่ปัจจุบัน"), 0,
-                                   {fills("เลขที่", "MAdd0"), sized(cell("ตำบล", 0, "MAdd1"), Size::FifthOfGroup),
-                                    sized(cell("อำเภอ", 0, "MAdd2"), Size::FifthOfGroup),
-                                    sized(cell("จังหวัด", 0, "MAdd3"), Size::FifthOfGroup),
-                                    sized(cell("รหัส ปณ.", 0, "MPost"), Size::FifthOfGroup)});
-        address.size = Size::Fills;
-        v.cells << address << cell("สถานที่เกิด", 122, "BADD3") << cell("หมู่โลหิต", 51, "BLOOD");
-    } else if (c) {
-        v.cells << group(QStringLiteral("ที่อยู่ปัจจุบัน"), 615,
-                         {fills("เลขที่", "MAdd0"), cell("ตำบล", 160, "MAdd1"), cell("อำเภอ", 160, "MAdd2"),
-                          cell("จังหวัด", 160, "MAdd3"), cell("รหัส ปณ.", 76, "MPost")})
-                << cell("สถานที่เกิด", 122, "BADD3") << cell("หมู่โลหิต", 62, "BLOOD") << fills("");
-    } else {
-        v.cells << group(QStringLiteral("ที่อยู่ปัจจุบัน"), 529,
-                         {cell("เลขที่", 133, "MAdd0"), cell("ตำบล", 100, "MAdd1"), cell("อำเภอ", 101, "MAdd2"),
-                          fills("จังหวัด", "MAdd3"), cell("รหัส ปณ.", 62, "MPost")})
-                << cell("สถานที่เกิด", 122, "BADD3") << cell("หมู่โลหิต", 62, "BLOOD") << fills("");
-    }
+    // The current address: filling the row in fifths on level A, of a fixed width on levels B and C.
+    HeaderCell primary = group(QStringLiteral("ที่อยู่ปัจจุบัน"), 0,
+                               {fills("เลขที่", "MAdd0"), sized(cell("ตำบล", 0, "MAdd1"), Size::FifthOfGroup),
+                                sized(cell("อำเภอ", 0, "MAdd2"), Size::FifthOfGroup),
+                                sized(cell("จังหวัด", 0, "MAdd3"), Size::FifthOfGroup),
+                                sized(cell("รหัส ปณ.", 0, "MPost"), Size::FifthOfGroup)});
+    primary.size = Size::Fills;
+    const HeaderCell lower = group(QStringLiteral("ที่อยู่ปัจจุบัน"), 529,
+                                   {cell("เลขที่", 133, "MAdd0"), cell("ตำบล", 100, "MAdd1"), cell("อำเภอ", 101, "MAdd2"),
+                                    fills("จังหวัด", "MAdd3"), cell("รหัส ปณ.", 62, "MPost")});
+    const HeaderCell upper = group(QStringLiteral("ที่อยู่ปัจจุบัน"), 615,
+                                   {fills("เลขที่", "MAdd0"), cell("ตำบล", 160, "MAdd1"), cell("อำเภอ", 160, "MAdd2"),
+                                    cell("จังหวัด", 160, "MAdd3"), cell("รหัส ปณ.", 76, "MPost")});
+    v.cells << PerLevel<HeaderCell>{primary, lower, upper}.of(level) << cell("สถานที่เกิด", 122, "BADD3")
+            << cell("หมู่โลหิต", PerLevel<int>{51, 62, 62}.of(level), "BLOOD");
+    endRow(v.cells);
     v.cells << blank(20);
     return v;
 }
 
 ListView evaluationView(const school::Level &level)
 {
-    const bool c = level == school::Level::C();
     ListView v{QStringLiteral("evaluation"),
                QStringLiteral("อ่าน คิด วิเคราะห์และเขียน ,คุณลักษณะอันพึงประสงค์"),
-               c ? ids::EvaluationViewItemC : ids::EvaluationViewItemB, ids::EvaluationDropItem, ids::EvaluationPage,
-               ids::EvaluationGrid, 140, {}, {}};
+               PerLevel<QString>{QString(), ids::EvaluationViewItemB, ids::EvaluationViewItemC}.of(level),
+               ids::EvaluationDropItem,
+               ids::EvaluationPage,
+               ids::EvaluationGrid,
+               140,
+               {},
+               {}};
     v.evaluationView = true;
     v.statusPopup = false;
     v.cells << blank(12) << grey(cell("สถานะ", 60, "Status")) << grey(cell("ชื่อ-นามสกุล", 280, "CalName")) << licence();
-    const QStringList grades = gradeTexts(level);
-    for (int g = 1; g <= 3; ++g) {
+    const QStringList grades = level.classTexts();
+    for (int g = 1; g <= level.gradeCount(); ++g) {
         QList<HeaderCell> terms;
         for (int t = 1; t <= 2; ++t) {
             HeaderCell an = cell("อ่าน คิด วิเคราะห์ / และเขียน", 50);
@@ -257,8 +285,9 @@ ListView evaluationView(const school::Level &level)
                      {cell("อ่าน คิด วิเคราะห์ / และเขียน / (ดีเยี่ยม,ดี,ผ่าน,ไม่ผ่าน)", 120, "AnSUCCESS"),
                       cell("คุณลักษณะ / อันพึงประสงค์ / (ดีเยี่ยม,ดี,ผ่าน,ไม่ผ่าน)", 120, "QuSUCCESS")})
             << fills("") << blank(20);
-    if (!c)
-        v.note = QStringLiteral("  หมายเหตุ ให้ใส่  0 , 1 , 2 , 3  โดยที่ 3 = 'ดีเยี่ยม' , 2 = 'ดี' , 1 = 'ผ่าน' , 0 = 'ไม่ผ่าน'");
+    const QString codes =
+        QStringLiteral("  หมายเหตุ ให้ใส่  0 , 1 , 2 , 3  โดยที่ 3 = 'ดีเยี่ยม' , 2 = 'ดี' , 1 = 'ผ่าน' , 0 = 'ไม่ผ่าน'");
+    v.note = PerLevel<QString>{codes, codes, QString()}.of(level);
     return v;
 }
 
@@ -325,10 +354,9 @@ QList<ListView> listViews(const school::Level &level)
     const QString letter = level.formLetter();
     QList<ListView> views{pp1View(level, letter), pp3View(level, letter), pp7View(level, letter), roomView(level),
                           addressView(level)};
-    if (level != school::Level::A())
+    // The assessments of reading and of the desirable traits term by term.
+    if (level.perTerm())
         views << evaluationView(level);
-    else
-        views[2].doubleClickOpens = false; // level A: only the PP3, PP1 and room views open a student
     return views;
 }
 

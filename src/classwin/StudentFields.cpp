@@ -1,4 +1,5 @@
 #include "classwin/StudentFields.h"
+#include "classwin/ClassLevel.h"
 #include "classwin/Particulars.h"
 
 #include "core/ThaiDate.h"
@@ -7,8 +8,6 @@
 namespace classwin {
 
 namespace {
-
-bool isB(const school::Level &level) { return level == school::Level::B(); }
 
 QString text(db::Dataset &ds, const char *name)
 {
@@ -47,7 +46,7 @@ QList<QPair<QString, db::FieldType>> studentCalculatedFields(const school::Level
         {QStringLiteral("CalY"), T::Text},     {QStringLiteral("CalLETUNIT"), T::Text},
         {QStringLiteral("CalEXTUNIT"), T::Text},
     };
-    if (isB(level))
+    if (ClassLevel::of(level).showsAge)
         f.append({QStringLiteral("CalOld"), T::Text});
     return f;
 }
@@ -104,11 +103,12 @@ void calcStudentFields(db::Dataset &ds, const school::Level &level, const QDate 
     const db::Field letPercent = ds.findField(QStringLiteral("LeTPERCENT"));
     const double lp = letPercent.isValid() ? letPercent.asFloat() : 0.0;
     set(ds, "CalLETPERCENT", lp == 0.0 ? 0.0 : 100.0 - lp);
-    const FinishParts parts = splitFinish(text(ds, "Finish"), isB(level) ? 40 : 4);
+    const ClassLevel &rules = ClassLevel::of(level);
+    const FinishParts parts = splitFinish(text(ds, "Finish"), rules.finishYearLength);
     set(ds, "CalD", parts.day);
     set(ds, "CalM", parts.month);
     set(ds, "CalY", parts.year);
-    if (isB(level))
+    if (rules.showsAge)
         set(ds, "CalOld", studentAge(text(ds, "BDate"), text(ds, "BMONTH"), text(ds, "BYEAR"), today));
 }
 
@@ -134,6 +134,11 @@ QList<QPair<QString, QString>> studentFieldCaptions(const school::Level &level)
         p("Nation", "สัญชาติ"),
         p("Religion", "ศาสนา"),
     };
+    // The classes with a year, room and number column: ป.1-ป.6, ม.1-ม.3, ม.4-ม.6.
+    QStringList gradeClasses;
+    for (const school::ClassInfo &c : level.classes())
+        if (!c.kindergarten)
+            gradeClasses << c.text;
     const auto grades = [&](const QStringList &classes) {
         for (int g = 0; g < classes.size(); ++g) {
             const QString n = QStringLiteral("%1").arg(g + 1, 2, 10, QLatin1Char('0'));
@@ -151,7 +156,7 @@ QList<QPair<QString, QString>> studentFieldCaptions(const school::Level &level)
     const auto parents = [&]() {
         list << p("FSNAME", "หน้าชื่อบิดา") << p("FFNAME", "ชื่อบิดา") << p("FLNAME", "ชื่อสกุลบิดา");
     };
-    if (level == school::Level::A()) {
+    if (level.isPrimary()) {
         list << p("BLOOD", "หมู่เลือด") << p("BADD3", "สถานที่เกิด") << p("MAdd0", "ที่อยู่")
              << p("MAdd1", "ที่อยู่ ตำบล") << p("MAdd2", "ที่อยู่ อำเภอ") << p("MAdd3", "ที่อยู่ จังหวัด")
              << p("MPost", "ปณ.");
@@ -159,28 +164,25 @@ QList<QPair<QString, QString>> studentFieldCaptions(const school::Level &level)
         list << p("FTEL", "โทรบิดา") << p("FOCCU", "อาชีพบิดา") << p("MSNAME", "หน้าชื่อมารดา")
              << p("MFNAME", "ชื่อมารดา") << p("MLNAME", "ชื่อสกุลมารดา") << p("MTEL", "โทรมารดา")
              << p("MOCCU", "อาชีพมารดา");
-        grades({QStringLiteral("ป.1"), QStringLiteral("ป.2"), QStringLiteral("ป.3"), QStringLiteral("ป.4"),
-                QStringLiteral("ป.5"), QStringLiteral("ป.6")});
+        grades(gradeClasses);
         list << p("leSUCCESS", "สรุปผลการประเมิน สาระการเรียนรู้")
              << p("AnSUCCESS", "สรุปผลการประเมิน การอ่าน คิดวิเคราะห์และเขียน")
              << p("QuSUCCESS", "สรุปผลการประเมิน คุณลักษณะอันพึงประสงค์")
              << p("ExSUCCESS", "สรุปผลการประเมิน กิจกรรม") << p("leDecide", "ผลการตัดสิน สาระการเรียนรู้")
              << p("AnDecide", "ผลการตัดสิน การอ่าน คิดวิเคราะห์และเขียน")
              << p("QuDecide", "ผลการตัดสิน คุณลักษณะอันพึงประสงค์") << p("ExDecide", "ผลการตัดสิน กิจกรรม");
-        tail(true);
+        tail(ClassLevel::of(level).captionsRemarks);
         return list;
     }
     parents();
     list << p("MSNAME", "หน้าชื่อมารดา") << p("MFNAME", "ชื่อมารดา") << p("MLNAME", "ชื่อสกุลมารดา");
-    const bool c = level == school::Level::C();
-    grades(c ? QStringList{QStringLiteral("ม.4"), QStringLiteral("ม.5"), QStringLiteral("ม.6")}
-             : QStringList{QStringLiteral("ม.1"), QStringLiteral("ม.2"), QStringLiteral("ม.3")});
+    grades(gradeClasses);
     list << p("AnSUCCESS", "สรุปผลการประเมิน การอ่าน คิดวิเคราะห์และเขียน")
          << p("QuSUCCESS", "สรุปผลการประเมิน คุณลักษณะอันพึงประสงค์") << p("ExSUCCESS", "สรุปผลการประเมิน กิจกรรม")
          << p("leADecide", "ผลการตัดสิน สาระสาระพื้นฐาน") << p("leBDecide", "ผลการตัดสิน สาระสาระเพิ่มเติม")
          << p("AnDecide", "ผลการตัดสิน การอ่าน คิดวิเคราะห์และเขียน")
          << p("QuDecide", "ผลการตัดสิน คุณลักษณะอันพึงประสงค์") << p("ExDecide", "ผลการตัดสิน กิจกรรม");
-    tail(!c);
+    tail(ClassLevel::of(level).captionsRemarks);
     return list;
 }
 

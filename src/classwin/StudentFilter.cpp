@@ -1,5 +1,6 @@
 #include "classwin/StudentFilter.h"
 
+#include "classwin/ClassLevel.h"
 #include "core/Trim.h"
 #include "db/Database.h"
 #include "school/Level.h"
@@ -15,9 +16,6 @@ namespace {
 
 const QString Boy = QStringLiteral("ชาย");
 const QString Girl = QStringLiteral("หญิง");
-
-bool isLevelA(const school::Level &level) { return level == school::Level::A(); }
-bool isLevelC(const school::Level &level) { return level == school::Level::C(); }
 
 // Pos(x, s) > 0: an empty x is never found.
 bool found(const QString &needle, const QString &haystack)
@@ -51,10 +49,8 @@ QString searchText(const school::Level &level, const RowReader &row)
     static const char *const tail[] = {"LICENSE", "IDCODE", "SNAME",  "FNAME", "LNAME",  "FSNAME",   "FFNAME",
                                        "FLNAME",  "MSNAME", "MFNAME", "MLNAME", "SEX",  "NATION", "RELIGION"};
     QString text;
-    const bool c = isLevelC(level);
-    const int grades = c ? 3 : 6;
-    const int firstGrade = c ? 4 : 1;
-    for (int g = 1; g <= grades; ++g) {
+    const int firstGrade = level.firstClassNumber();
+    for (int g = 1; g <= ClassLevel::of(level).searchedRooms; ++g) {
         text += QString::number(firstGrade + g - 1) + QLatin1Char('/');
         text += searchFieldText(row(QStringLiteral("ROOM") + two(g)));
         text += QLatin1Char('-');
@@ -81,14 +77,13 @@ QStringList roomFilterColumns(const school::Level &level)
     // Asked for once a row whenever a list is filtered: each level's names are built once.
     static const auto build = [](const school::Level &lvl) {
         QStringList columns;
-        if (isLevelA(lvl))
-            columns << QStringLiteral("RoomB1") << QStringLiteral("RoomB2") << QStringLiteral("RoomB3");
-        for (int g = 1; g <= lvl.gradeCount(); ++g)
-            columns << QStringLiteral("Room") + two(g);
+        for (const school::ClassInfo &c : lvl.classes())
+            columns << QStringLiteral("Room") + school::gradeColumnEnding(c.text);
         return columns;
     };
-    static const QStringList a = build(school::Level::A()), b = build(school::Level::B()), c = build(school::Level::C());
-    return isLevelA(level) ? a : isLevelC(level) ? c : b;
+    static const school::PerLevel<QStringList> columns{build(school::Level::A()), build(school::Level::B()),
+                                                       build(school::Level::C())};
+    return columns.of(level);
 }
 
 bool textTestPasses(const FilterInput &input, const QString &searchText)
@@ -152,6 +147,8 @@ bool filterSwitchedOn(const FilterInput &input)
     return !(input.firstText.isEmpty() && input.secondText.isEmpty() && input.status == StatusAll);
 }
 
+Counter::Counter(const school::Level &level) : m_everyRowInTotal(ClassLevel::of(level).totalCountsEveryRow) {}
+
 void Counter::add(const QString &sex)
 {
     ++m_rows;
@@ -161,10 +158,7 @@ void Counter::add(const QString &sex)
         ++m_girls;
 }
 
-Counts Counter::counts() const
-{
-    return Counts{m_boys, m_girls, m_kindergartenLevel ? m_rows : m_boys + m_girls};
-}
+Counts Counter::counts() const { return Counts{m_boys, m_girls, m_everyRowInTotal ? m_rows : m_boys + m_girls}; }
 
 QString countText(int count)
 {
@@ -181,15 +175,15 @@ QList<SortEntry> sortEntries(const school::Level &level)
     const QString plan = QStringLiteral("PLLINK , ") + license;
     QList<SortEntry> list;
     list << e(QStringLiteral("สถานะ"), QStringLiteral("STATUS")) << e(QStringLiteral("เพศ"), QStringLiteral("SEX "));
-    if (isLevelA(level)) {
+    if (level.isPrimary()) {
         list << e(QStringLiteral("เพศ,เลขประจำตัวนักเรียน"), QStringLiteral("SEX , ") + license)
              << e(QStringLiteral("ชื่อ"), QStringLiteral("SNAME ,FNAME ,LNAME"))
              << e(QStringLiteral("ชื่อสกุล"), QStringLiteral("FNAME ,LNAME "))
              << e(QStringLiteral("เลขประจำตัวนักเรียน"), license)
              << e(QStringLiteral("เล่มที่/เลขที่ ปพ.1"), QStringLiteral("NOBOOK ,NOBILL "));
-        for (int g = 1; g <= 6; ++g)
+        for (int g = 1; g <= level.gradeCount(); ++g)
             list << e(QStringLiteral("ห้องเรียน/เลขที่  ป.%1").arg(g), room.arg(two(g)));
-        for (int g = 1; g <= 6; ++g)
+        for (int g = 1; g <= level.gradeCount(); ++g)
             list << e(QStringLiteral("ห้องเรียน ป.%1/เลขประจำตัวนักเรียน").arg(g),
                       QStringLiteral("Length(ROOM%1) ,ROOM%1 ,").arg(two(g)) + license);
         list << e(QStringLiteral("แผนการศึกษา , เลขประจำตัวนักเรียน"), plan) << e(QStringLiteral("ไม่เรียง"), QString());
@@ -198,13 +192,12 @@ QList<SortEntry> sortEntries(const school::Level &level)
     list << e(QStringLiteral("ชื่อ"), QStringLiteral("SNAME ,FNAME ,LNAME"))
          << e(QStringLiteral("ชื่อสกุล"), QStringLiteral("FNAME ,LNAME "))
          << e(QStringLiteral("เลขประจำตัวนักเรียน"), license);
-    if (!isLevelC(level))
+    if (ClassLevel::of(level).sortsByIdCode)
         list << e(QStringLiteral("เลขประจำตัวประชาชน"), QStringLiteral("Length(IDCODE) ,IDCODE  "));
     list << e(QStringLiteral("เล่มที่/เลขที่ ปพ.1"), QStringLiteral("NOBOOK ,NOBILL "))
          << e(QStringLiteral("เลขที่ ปพ.2"), QStringLiteral("Length(NOPP2) ,NOPP2 "));
-    const int first = isLevelC(level) ? 4 : 1;
-    for (int g = 1; g <= 3; ++g)
-        list << e(QStringLiteral("ห้องเรียน/เลขที่  ม.%1").arg(first + g - 1), room.arg(two(g)));
+    for (int g = 1; g <= level.gradeCount(); ++g)
+        list << e(QStringLiteral("ห้องเรียน/เลขที่  ม.%1").arg(level.firstClassNumber() + g - 1), room.arg(two(g)));
     list << e(QStringLiteral("แผนการศึกษา , เลขประจำตัวนักเรียน"), plan);
     return list;
 }

@@ -95,11 +95,11 @@ struct Counts {
 };
 class Counter {
 public:
-    explicit Counter(const school::Level &level) : m_kindergartenLevel(level == school::Level::A()) {}
+    explicit Counter(const school::Level &level);
     void add(const QString &sex);
     Counts counts() const;
 private:
-    bool m_kindergartenLevel;
+    bool m_everyRowInTotal;
     int m_boys = 0;
     int m_girls = 0;
     int m_rows = 0;

@@ -1,6 +1,7 @@
 #include "record/CaptionStore.h"
 
 #include "db/Database.h"
+#include "record/RecordLevel.h"
 #include "record/RecordWindowIds.h"
 #include "school/AppContext.h"
 #include "school/Level.h"
@@ -24,8 +25,14 @@ void add(Targets &h, QLatin1String name, CaptionTarget::Kind kind, const char *t
     h.insert(name, CaptionTarget{kind, QString::fromUtf8(title)});
 }
 
+void addNamed(Targets &h, const QString &name, CaptionTarget::Kind kind)
+{
+    if (!name.isEmpty())
+        h.insert(name, CaptionTarget{kind, QString()});
+}
+
 // The controls every level has, then each level's own.
-Targets levelTargets(int level)
+Targets levelTargets(const RecordLevel &level)
 {
     Targets h;
     add(h, ids::Affiliation, CaptionTarget::School, "สังกัด");
@@ -38,35 +45,32 @@ Targets levelTargets(int level)
     add(h, ids::SignatureDate, CaptionTarget::DateLine, "วันที่ผู้บริหารลงนาม");
     add(h, ids::RegistrarCaption, CaptionTarget::Free, "");
     add(h, ids::DirectorCaption, CaptionTarget::Free, "");
-    switch (level) {
-    case 1:
+    if (level.isPrimary()) {
         for (int g = 0; g < 6; ++g) {
             add(h, ids::BasicSubjectsHeadings[g], CaptionTarget::Heading, "");
             add(h, ids::AdditionalSubjectsHeadings[g], CaptionTarget::Heading, "");
         }
-        add(h, ids::WeightingTitle, CaptionTarget::Title, "");
-        add(h, ids::CriteriaTitle, CaptionTarget::Title, "");
-        add(h, ids::OnetTitle, CaptionTarget::None, "");
         add(h, ids::BackAreasTotalCaption, CaptionTarget::None, "");
-        break;
-    case 2:
-        add(h, ids::TermOnetTitle, CaptionTarget::Title, "");
-        add(h, ids::TermCriteriaTitle, CaptionTarget::Title, "");
-        add(h, ids::TermMemoTitle, CaptionTarget::Title, "");
-        add(h, ids::WeightingTitleB, CaptionTarget::None, "");
-        break;
-    default:
-        add(h, ids::WeightingTitleC, CaptionTarget::None, "");
-        break;
     }
+    // The back page's headings: the criteria and remarks headings open the title dialog, and so
+    // do level A's weighting title and level B's national-test heading; level A's national-test
+    // title and the weighting headings of levels B and C have none.
+    const CaptionTarget::Kind primaryOnly = level.isPrimary() ? CaptionTarget::Title : CaptionTarget::None;
+    const CaptionTarget::Kind secondaryOnly = level.isPrimary() ? CaptionTarget::None : CaptionTarget::Title;
+    addNamed(h, level.weightingTitleName(), primaryOnly);
+    addNamed(h, level.criteriaTitleName(), CaptionTarget::Title);
+    addNamed(h, level.memoTitleName(), CaptionTarget::Title);
+    addNamed(h, level.onetTitleName(), secondaryOnly);
     return h;
 }
 
 const Targets &targets(const QString &levelCode)
 {
-    static const Targets byLevel[3] = {levelTargets(1), levelTargets(2), levelTargets(3)};
-    const int i = levelCode == school::Level::C().code() ? 2 : levelCode == school::Level::B().code() ? 1 : 0;
-    return byLevel[i];
+    static const school::PerLevel<Targets> byLevel{levelTargets(RecordLevel::A()), levelTargets(RecordLevel::B()),
+                                                   levelTargets(RecordLevel::C())};
+    // An unknown code is taken as level A's.
+    const school::Level *level = school::Level::byCode(levelCode);
+    return byLevel.of(level ? *level : school::Level::A());
 }
 
 int wholeNumber(const QString &text)

@@ -1,6 +1,7 @@
 #include "record/RecordLevel.h"
 
 #include "db/Database.h"
+#include "record/RecordWindowIds.h"
 #include "school/Level.h"
 
 namespace record {
@@ -57,18 +58,16 @@ const RecordLevel &RecordLevel::C()
 const RecordLevel &RecordLevel::of(const QString &code)
 {
     const school::Level *level = school::Level::byCode(code);
-    if (level == &school::Level::A())
-        return A();
-    if (level == &school::Level::B())
-        return B();
-    if (level == &school::Level::C())
-        return C();
-    throw db::Error(QStringLiteral("ไม่รู้จักระดับชั้น ") + code);
+    if (!level)
+        throw db::Error(QStringLiteral("ไม่รู้จักระดับชั้น ") + code);
+    return *school::PerLevel<const RecordLevel *>{&A(), &B(), &C()}.of(*level);
 }
 
 QString RecordLevel::code() const { return m_level->code(); }
 QString RecordLevel::letter() const { return m_level->letter(); }
-bool RecordLevel::isPrimary() const { return *m_level == school::Level::A(); }
+bool RecordLevel::isPrimary() const { return m_level->isPrimary(); }
+bool RecordLevel::deletesTermRows() const { return school::PerLevel<bool>{false, false, true}.of(*m_level); }
+bool RecordLevel::tellsRecomputeErrors() const { return school::PerLevel<bool>{false, false, true}.of(*m_level); }
 
 curriculum::Cohort RecordLevel::cohort(const QString &year) const
 {
@@ -159,7 +158,7 @@ QString RecordLevel::pickerCaption(int n) const
     if (c.isEmpty())
         return {};
     const QString number = c.mid(2);
-    return (isPrimary() ? QStringLiteral("ประถมศึกษาปีที่ ") : QStringLiteral("มัธยมศึกษาปีที่ ")) + number;
+    return m_level->classWord() + QLatin1Char(' ') + number;
 }
 
 QList<std::pair<QString, QString>> RecordLevel::assessmentFills() const
@@ -208,16 +207,44 @@ QString RecordLevel::formTitle() const
 
 QString RecordLevel::onetHeading() const
 {
-    if (isPrimary())
-        return QStringLiteral("O-NET (ชั้นประถมศึกษาปีที่ 6)");
-    return *m_level == school::Level::B() ? QStringLiteral("O-NET (ชั้นมัธยมศึกษาปีที่ 3)")
-                                          : QStringLiteral("O-NET (ชั้นมัธยมศึกษาปีที่ 6)");
+    // The test of the level's last class: "O-NET (ชั้นประถมศึกษาปีที่ 6)".
+    return QStringLiteral("O-NET (ชั้น%1 %2)").arg(m_level->classWord()).arg(m_level->classes().constLast().number);
 }
 
 QString RecordLevel::criteriaHeading() const
 {
-    return *m_level == school::Level::B() ? QStringLiteral("เกณฑ์การประเมินของสถานศึกษา")
-                                          : QStringLiteral("คำอธิบายเกณฑ์การประเมินของสถานศึกษา");
+    return school::PerLevel<QString>{QStringLiteral("คำอธิบายเกณฑ์การประเมินของสถานศึกษา"),
+                                     QStringLiteral("เกณฑ์การประเมินของสถานศึกษา"),
+                                     QStringLiteral("คำอธิบายเกณฑ์การประเมินของสถานศึกษา")}
+        .of(*m_level);
+}
+
+QString RecordLevel::onetTitle() const
+{
+    return isPrimary() ? QStringLiteral("ผลการทดสอบระดับชาติ") : QStringLiteral("ผลการประเมินระดับชาติ");
+}
+
+QString RecordLevel::onetTitleName() const
+{
+    return school::PerLevel<QString>{recordwindow::OnetTitle, recordwindow::TermOnetTitle, QString()}.of(*m_level);
+}
+
+QString RecordLevel::criteriaTitleName() const
+{
+    return school::PerLevel<QString>{recordwindow::CriteriaTitle, recordwindow::TermCriteriaTitle, QString()}.of(
+        *m_level);
+}
+
+QString RecordLevel::memoTitleName() const
+{
+    return school::PerLevel<QString>{QString(), recordwindow::TermMemoTitle, QString()}.of(*m_level);
+}
+
+QString RecordLevel::weightingTitleName() const
+{
+    return school::PerLevel<QString>{recordwindow::WeightingTitle, recordwindow::WeightingTitleB,
+                                     recordwindow::WeightingTitleC}
+        .of(*m_level);
 }
 
 QStringList RecordLevel::titles() const

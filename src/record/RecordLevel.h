@@ -73,10 +73,10 @@ public:
     // largest of the student's rows + 1.
     bool sortsPerStudent() const { return !isPrimary(); }
     // Level C's grid menu deletes the student's rows of a class-term.
-    bool deletesTermRows() const { return *m_level == school::Level::C(); }
+    bool deletesTermRows() const;
     // Level C tells why the recompute of a student's averages failed; levels A and B keep
     // quiet (the saved row stays saved either way).
-    bool tellsRecomputeErrors() const { return *m_level == school::Level::C(); }
+    bool tellsRecomputeErrors() const;
 
     // Texts of the window.
     QString windowCaption() const;
@@ -84,6 +84,14 @@ public:
     QString formTitle() const; // the heading of the front page
     QString onetHeading() const;
     QString criteriaHeading() const;
+    QString onetTitle() const; // "ผลการทดสอบระดับชาติ" (A), "ผลการประเมินระดับชาติ" (B, C)
+    // The object names of the back page's headings, by which the caption editor finds them; empty
+    // where the level's heading has no name of its own: the national test's and the criteria's
+    // (A, B), the remarks' (B), the weighting's (every level).
+    QString onetTitleName() const;
+    QString criteriaTitleName() const;
+    QString memoTitleName() const;
+    QString weightingTitleName() const;
     QStringList titles() const; // the name titles of the title box
 
     static const RecordLevel &A();

@@ -156,6 +156,14 @@ QString Level::photoColumn() const
     return m_code == QLatin1String("1") ? QStringLiteral("Pic6") : QStringLiteral("Pic3");
 }
 
+QString Level::classWord() const { return isPrimary() ? QStringLiteral("ประถมศึกษาปีที่") : QStringLiteral("มัธยมศึกษาปีที่"); }
+
+bool Level::issuesCertificate() const { return !isPrimary(); }
+
+bool Level::hasEnglishTest() const { return *this == B(); }
+
+const Level *Level::levelBelow() const { return PerLevel<const Level *>{nullptr, &A(), &B()}.of(*this); }
+
 QString Level::settingsZone(const QString &part) const
 {
     return QStringLiteral("SetFrom_") + m_code + QLatin1Char('_') + part;
@@ -208,13 +216,9 @@ QString classCaption(const QString &classText, const QString &academicYear)
     const ClassInfo *c = classInfo(classText);
     if (!c)
         return {};
-    QString head;
-    if (c->kindergarten)
-        head = QStringLiteral("ชั้นอนุบาล ");
-    else if (c->levelCode == QLatin1String("1"))
-        head = QStringLiteral("ชั้นประถมศึกษาปีที่ ");
-    else
-        head = QStringLiteral("ชั้นมัธยมศึกษาปีที่ ");
+    const QString head = c->kindergarten
+        ? QStringLiteral("ชั้นอนุบาล ")
+        : QStringLiteral("ชั้น") + Level::byCode(c->levelCode)->classWord() + QLatin1Char(' ');
     return head + QString::number(c->number) + QStringLiteral(" ปีการศึกษา ") + academicYear;
 }
 

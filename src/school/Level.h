@@ -80,6 +80,17 @@ public:
     // Settings zone of the level's class window: "SetFrom_" + code + "_" + part ("A", "B", "FN").
     QString settingsZone(const QString &part) const;
 
+    // ---- rules of the class and record windows
+    // A class in words is this and its number: "ประถมศึกษาปีที่" (A), "มัธยมศึกษาปีที่" (B, C).
+    QString classWord() const;
+    // Levels B and C end in a certificate (ปพ.2) besides the transcript; the class window keeps
+    // its numbers.
+    bool issuesCertificate() const;
+    // Level B keeps an English-test row of each student (cohort table "StudentEng").
+    bool hasEnglishTest() const;
+    // The level whose leavers enter this one (A for B, B for C); nullptr for level A.
+    const Level *levelBelow() const;
+
     bool operator==(const Level &other) const { return m_code == other.m_code; }
 
     static const Level &A();

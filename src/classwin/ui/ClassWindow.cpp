@@ -1,6 +1,7 @@
 #include "classwin/ui/ClassWindow.h"
 #include "classwin/ui/Log.h"
 
+#include "classwin/ClassLevel.h"
 #include "classwin/ClassWindowIds.h"
 #include "classwin/ui/ListPage.h"
 #include "classwin/ui/ParticularWatch.h"
@@ -39,8 +40,6 @@ QList<ClassWindow::Extension> &extensions()
     static QList<ClassWindow::Extension> list;
     return list;
 }
-
-bool isA(const school::Level &level) { return level == school::Level::A(); }
 
 // Exactly one of the two toggles may be down; pressing a down one lets it up.
 void exclusiveToggles(QToolButton *a, QToolButton *b)
@@ -162,7 +161,6 @@ void ClassWindow::setCommand(const QString &itemName, std::function<void()> hand
 void ClassWindow::buildMenus()
 {
     const school::Level &lvl = level();
-    const bool a = isA(lvl);
     QMenu *file = addMenu(nullptr, ids::FileMenu, QStringLiteral("แฟ้ม"));
     addItem(ids::FileMenu, ids::NewStudent, QStringLiteral("เพิ่ม"))->setShortcut(Qt::Key_F4);
     addItem(ids::FileMenu, ids::EditStudent, QStringLiteral("แก้ไข"))->setShortcut(Qt::Key_F3);
@@ -207,8 +205,8 @@ void ClassWindow::buildMenus()
     addMenu(tools, ids::AdjustMenu, QStringLiteral("ปรับ"));
     tools->addSeparator();
     addMenu(tools, ids::ExchangeMenu, QStringLiteral("นำเข้า / ส่งออกข้อมูล"));
-    if (!a) {
-        // Taking over the leavers of the previous level: only in the level's entry class.
+    if (const school::Level *below = lvl.levelBelow()) {
+        // Taking over the leavers of the level below: only in the level's entry class.
         const school::ClassInfo *c = school::classInfo(classText());
         QAction *takeOver = addItem(ids::ExchangeMenu, ids::TakeOverLeavers, QString());
         const bool entry = c && c->gradeInLevel == 1;
@@ -216,8 +214,7 @@ void ClassWindow::buildMenus()
         if (entry) {
             const int previous = academicYear().toInt() - 1;
             takeOver->setText(QStringLiteral("นำเข้าข้อมูลจาก ชั้น %1 ปีการศึกษา %2")
-                                  .arg(lvl == school::Level::B() ? QStringLiteral("ป.6") : QStringLiteral("ม.3"),
-                                       school::yearText(previous)));
+                                  .arg(below->classTexts().constLast(), school::yearText(previous)));
         }
     }
     QMenu *help = addMenu(nullptr, ids::HelpMenu, QStringLiteral("Help"));
@@ -563,7 +560,7 @@ void ClassWindow::activateCurrent()
 
 void ClassWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F10 && !isA(level())) {
+    if (event->key() == Qt::Key_F10 && ClassLevel::of(level()).hasSearchBarKeys) {
         m_firstText->setFocus();
         m_firstText->selectAll();
         return;
@@ -578,7 +575,7 @@ bool ClassWindow::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             if (!m_firstText->text().isEmpty())
                 applyFilter();
-            else if (!isA(level()))
+            else if (ClassLevel::of(level()).hasSearchBarKeys)
                 activateCurrent();
             return true;
         }

@@ -23,9 +23,7 @@ NationalTestPanel::NationalTestPanel(RecordForm &form, const RecordLevel &level)
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
-    const bool b = level.level() == school::Level::B();
-    QLabel *onetTitle = level.isPrimary() ? form.label(QStringLiteral("ผลการทดสอบระดับชาติ"), ids::OnetTitle)
-                                          : form.label(QStringLiteral("ผลการประเมินระดับชาติ"), b ? QString(ids::TermOnetTitle) : QString());
+    QLabel *onetTitle = form.label(level.onetTitle(), level.onetTitleName());
     onetTitle->setProperty("title", true);
     v->addWidget(onetTitle);
     auto *onetLine = new QHBoxLayout;

@@ -23,15 +23,12 @@ RemarksPanel::RemarksPanel(RecordForm &form, const RecordLevel &level)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     // Level B's criteria and remarks headings are edited like level A's criteria title.
-    const bool b = level.level() == school::Level::B();
-    QLabel *studyTitle = form.label(level.criteriaHeading(), level.isPrimary() ? QString(ids::CriteriaTitle)
-                                                             : b                 ? QString(ids::TermCriteriaTitle)
-                                                                                 : QString());
+    QLabel *studyTitle = form.label(level.criteriaHeading(), level.criteriaTitleName());
     studyTitle->setProperty("title", true);
     column->addWidget(studyTitle);
     for (int i = 0; i < 2; ++i) {
         if (i == 1) {
-            QLabel *memoTitle = form.label(QStringLiteral("หมายเหตุ"), b ? QString(ids::TermMemoTitle) : QString());
+            QLabel *memoTitle = form.label(QStringLiteral("หมายเหตุ"), level.memoTitleName());
             memoTitle->setProperty("title", true);
             column->addWidget(memoTitle);
         }

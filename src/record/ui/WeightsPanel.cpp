@@ -21,10 +21,7 @@ WeightsPanel::WeightsPanel(RecordForm &form, const RecordLevel &level)
     auto *wg = new QVBoxLayout(this);
     wg->setContentsMargins(6, 4, 6, 4);
     wg->setSpacing(2);
-    const QLatin1String weightName = level.isPrimary() ? ids::WeightingTitle
-        : level.level() == school::Level::B()          ? ids::WeightingTitleB
-                                                       : ids::WeightingTitleC;
-    QLabel *weightTitle = form.label(QStringLiteral("สัดส่วนผลการเรียนและผลการทดสอบระดับชาติ"), weightName);
+    QLabel *weightTitle = form.label(QStringLiteral("สัดส่วนผลการเรียนและผลการทดสอบระดับชาติ"), level.weightingTitleName());
     weightTitle->setProperty("title", true);
     wg->addWidget(weightTitle);
     wg->addWidget(row({form.label(QStringLiteral("1. ร้อยละ")), form.edit(ids::SchoolPercentBox, QStringLiteral("LETPERCENT"), 40),
