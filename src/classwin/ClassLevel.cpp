@@ -12,7 +12,10 @@ const ClassLevel &ClassLevel::of(const school::Level &level)
                    .seedsRegularPlan = false,
                    .checksOnFirstShow = true},
         ClassLevel{.showsAge = true, .finishYearLength = 40, .sortsByIdCode = true},
-        ClassLevel{.searchedRooms = 3, .captionsRemarks = false, .defaultsNationalTest = false},
+        ClassLevel{.searchedRooms = 3,
+                   .captionsRemarks = false,
+                   .defaultsNationalTest = false,
+                   .cleansOlderSubjectTables = true},
     };
     return levels.of(level);
 }

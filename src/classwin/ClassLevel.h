@@ -39,6 +39,9 @@ struct ClassLevel {
     // At the first showing of the window, the offer to switch to the four O-NET subjects and the
     // upgrade of the stored subject order: level A.
     bool checksOnFirstShow = false;
+    // Removing the blanks from subject codes also cleans the older program's tables Edu_1B …
+    // Edu_6B where the cohort still holds them: level C.
+    bool cleansOlderSubjectTables = false;
 
     static const ClassLevel &of(const school::Level &level);
 };

@@ -1,9 +1,10 @@
 #include "Repairs.h"
 
+#include "classwin/ClassLevel.h"
 #include "classwin/Students.h"
 #include "core/Feedback.h"
-#include "core/ThaiDate.h"
 #include "core/TextNumber.h"
+#include "core/ThaiDate.h"
 #include "core/Trim.h"
 #include "curriculum/Results.h"
 #include "db/Database.h"
@@ -375,7 +376,7 @@ QStringList subjectCodeTables(const curriculum::Cohort &cohort)
                 out << lvl.subjectSuffix(g, t, activity);
         if (!activity) {
             out << QStringLiteral("Edu_AB");
-            if (cohort.is(school::Level::C()))
+            if (ClassLevel::of(lvl).cleansOlderSubjectTables)
                 for (int g = 1; g <= 6; ++g)
                     out << QStringLiteral("Edu_%1B").arg(g);
         }

@@ -22,13 +22,10 @@ QStringList defaultColumns(const curriculum::Cohort &cohort)
 {
     QStringList cols = {QStringLiteral("START"),    QStringLiteral("FROMSC"),   QStringLiteral("FROMJUN"),
                         QStringLiteral("FICLASS"),  QStringLiteral("NATION"),   QStringLiteral("RELIGION")};
-    const int years = cohort.isA() ? 6 : 3;
-    for (int y = 1; y <= years; ++y)
+    const school::Level &level = cohort.shellLevel();
+    for (int y = 1; y <= level.gradeCount(); ++y)
         cols << QStringLiteral("YEAR%1").arg(y, 2, 10, QLatin1Char('0'));
-    if (cohort.isA())
-        cols << QStringLiteral("LESUCCESS") << QStringLiteral("LEDECIDE");
-    else
-        cols << QStringLiteral("LEADECIDE") << QStringLiteral("LEBDECIDE");
+    cols << level.learningResultColumns();
     cols << QStringLiteral("ANSUCCESS") << QStringLiteral("ANDECIDE") << QStringLiteral("QUSUCCESS")
          << QStringLiteral("QUDECIDE") << QStringLiteral("EXSUCCESS") << QStringLiteral("EXDECIDE")
          << QStringLiteral("FINISH") << QStringLiteral("OUTDATE") << QStringLiteral("OUTPROB")
@@ -334,7 +331,7 @@ bool keepDetailRows(db::Database &db, const curriculum::Cohort &cohort, const QS
         return false;
     db::Savepoint sp(db);
     bool changed = curriculum::ensureONetRow(db, cohort, sclink, curriculum::readONetSet(db, cohort));
-    if (cohort.is(school::Level::B())) {
+    if (cohort.shellLevel().hasEnglishTest()) {
         const QString eng = cohort.quoted(QStringLiteral("StudentEng"));
         const QList<QVariantList> ids =
             db.rows(QStringLiteral("SELECT STD_ID FROM %1 WHERE SCLINK = ? ORDER BY STD_ID").arg(eng), {sclink});

@@ -185,11 +185,7 @@ QStringList RecordLevel::defaultTextFields() const
     QStringList f{QStringLiteral("START"), QStringLiteral("FROMSC"), QStringLiteral("FROMJUN"), QStringLiteral("FICLASS")};
     for (int g = 1; g <= m_level->gradeCount(); ++g)
         f << QStringLiteral("YEAR%1").arg(g, 2, 10, QLatin1Char('0'));
-    f << QStringLiteral("NATION") << QStringLiteral("RELIGION");
-    if (isPrimary())
-        f << QStringLiteral("LESUCCESS") << QStringLiteral("LEDECIDE");
-    else
-        f << QStringLiteral("LEADECIDE") << QStringLiteral("LEBDECIDE");
+    f << QStringLiteral("NATION") << QStringLiteral("RELIGION") << m_level->learningResultColumns();
     f << QStringLiteral("ANSUCCESS") << QStringLiteral("ANDECIDE") << QStringLiteral("QUSUCCESS") << QStringLiteral("QUDECIDE")
       << QStringLiteral("EXSUCCESS") << QStringLiteral("EXDECIDE") << QStringLiteral("FINISH") << QStringLiteral("OUTDATE")
       << QStringLiteral("OUTPROB");

@@ -164,6 +164,13 @@ bool Level::hasEnglishTest() const { return *this == B(); }
 
 const Level *Level::levelBelow() const { return PerLevel<const Level *>{nullptr, &A(), &B()}.of(*this); }
 
+QStringList Level::learningResultColumns() const
+{
+    if (isPrimary())
+        return {QStringLiteral("LESUCCESS"), QStringLiteral("LEDECIDE")};
+    return {QStringLiteral("LEADECIDE"), QStringLiteral("LEBDECIDE")};
+}
+
 QString Level::settingsZone(const QString &part) const
 {
     return QStringLiteral("SetFrom_") + m_code + QLatin1Char('_') + part;

@@ -90,6 +90,9 @@ public:
     bool hasEnglishTest() const;
     // The level whose leavers enter this one (A for B, B for C); nullptr for level A.
     const Level *levelBelow() const;
+    // The student's columns of the learning result: "LESUCCESS", "LEDECIDE" on level A;
+    // "LEADECIDE", "LEBDECIDE" (basic and additional subjects decided apart) on levels B and C.
+    QStringList learningResultColumns() const;
 
     bool operator==(const Level &other) const { return m_code == other.m_code; }
 
