@@ -42,6 +42,13 @@ struct ClassLevel {
     // Removing the blanks from subject codes also cleans the older program's tables Edu_1B …
     // Edu_6B where the cohort still holds them: level C.
     bool cleansOlderSubjectTables = false;
+    // The command that removes the blanks from subject codes stands in the tools menu (level A),
+    // else in the adjust menu.
+    bool codesInToolsMenu = false;
+    // Renumbering the PP1 numbers of only the students without one looks at the book ("NOBOOK")
+    // and numbers those students one after another: level A. Levels B and C look at the number
+    // ("NOBILL") and leave the numbers of the students passed over free.
+    bool renumbersPp1ByBook = false;
 
     static const ClassLevel &of(const school::Level &level);
 };

@@ -140,7 +140,7 @@ int repairRows(db::Database &db, const curriculum::Cohort &cohort, const QList<S
     return int(changes.size());
 }
 
-QList<RowChange> renumberPp1(const QList<StudentRow> &rows, bool onlyEmpty, bool levelA)
+QList<RowChange> renumberPp1(const QList<StudentRow> &rows, bool onlyEmpty, bool byBook)
 {
     QList<RowChange> out;
     if (rows.isEmpty())
@@ -148,11 +148,11 @@ QList<RowChange> renumberPp1(const QList<StudentRow> &rows, bool onlyEmpty, bool
     const QString book = rows.first().text(QStringLiteral("NOBOOK"));
     qint64 n = wholeNumber(rows.first().text(QStringLiteral("NOBILL"))).value_or(0);
     for (const StudentRow &r : rows) {
-        const QString tested = r.text(levelA ? QStringLiteral("NOBOOK") : QStringLiteral("NOBILL"));
+        const QString tested = r.text(byBook ? QStringLiteral("NOBOOK") : QStringLiteral("NOBILL"));
         const bool fill = !onlyEmpty || tested.isEmpty();
         if (fill)
             out << RowChange{r.id, {{QStringLiteral("NOBOOK"), book}, {QStringLiteral("NOBILL"), padded(n, 6)}}};
-        if (fill || !(levelA && onlyEmpty))
+        if (fill || !(byBook && onlyEmpty))
             ++n;
     }
     return out;

@@ -59,10 +59,10 @@ int repairRows(db::Database &db, const curriculum::Cohort &cohort, const QList<S
 
 // ---- PP1 and PP2 numbers, walked from the selected student (rows[0]) to the end of the list
 // PP1: every row walked gets the selected student's book and the next number ("000000"); with
-// onlyEmpty only rows without a number (level A: without a book) are filled. The count starts
-// at the selected student's number (0 when not a whole number) and advances per row walked
-// (level A with onlyEmpty: per row filled).
-QList<RowChange> renumberPp1(const QList<StudentRow> &rows, bool onlyEmpty, bool levelA);
+// onlyEmpty only rows without a number (byBook, level A's way: without a book) are filled. The
+// count starts at the selected student's number (0 when not a whole number) and advances per
+// row walked (byBook with onlyEmpty: per row filled).
+QList<RowChange> renumberPp1(const QList<StudentRow> &rows, bool onlyEmpty, bool byBook);
 // PP2: only enrolled students ("นักเรียน") are numbered ("0" format), from the selected
 // student's number (1 when not a whole number); with onlyEmpty only those without a number,
 // and the count advances per row numbered.

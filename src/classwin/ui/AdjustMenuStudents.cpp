@@ -24,8 +24,7 @@ const QString kFive = QStringLiteral("Format('00000',xxx)  5 หลัก");
 
 void StudentCommands::addAdjustItems()
 {
-    const LevelIndex li = levelIndex(m_w.cohort());
-    const ids::StudentItems &n = itemsOf(li);
+    const ids::StudentItems &n = itemsOf(m_w.cohort());
     const QString &adjust = ids::AdjustMenu;
 
     // The "ปรับ" submenu: student and identity numbers, enrolment and birth years, sex, codes.
@@ -35,12 +34,12 @@ void StudentCommands::addAdjustItems()
     addCommand(license, ids::StudentNumbersFiveDigits, kFive, [this] { formatLicenses(kFive, true); });
     addCommand(adjust, n.idCodesToDigits, kIdCaption, [this] { idCodesToDigits(); });
     addCommand(adjust, n.enrolmentYears, kEnrolmentCaption, [this] { repairEnrolmentDates(kEnrolmentCaption); });
-    if (li == LA) {
+    if (n.birthYears)
         addCommand(adjust, n.birthYears, kBirthCaption, [this] { repairBirthYears(kBirthCaption); });
+    if (n.sexFromTitles)
         addCommand(adjust, n.sexFromTitles, QStringLiteral("ปรับเพศ"), [this] { sexFromTitles(); });
-    } else {
+    if (!ClassLevel::of(m_w.level()).codesInToolsMenu)
         addCommand(adjust, n.subjectCodes, kCodesCaption, [this] { removeBlanksFromCodes(kCodesCaption); });
-    }
 }
 
 QList<StudentRow> StudentCommands::listedRows(const QStringList &columns) const

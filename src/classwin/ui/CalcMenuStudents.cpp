@@ -11,9 +11,8 @@ namespace classwin {
 
 void StudentCommands::addCalcItems()
 {
-    const LevelIndex li = levelIndex(m_w.cohort());
-    const ids::StudentItems &n = itemsOf(li);
-    if (li != LA)
+    const ids::StudentItems &n = itemsOf(m_w.cohort());
+    if (n.titlesFromAge)
         addCommand(ids::CalcMenu, n.titlesFromAge, QStringLiteral("คำนวณคำนำหน้าชื่อ(นาย,นางสาว)"),
                    [this] { titlesFromAge(); });
 }

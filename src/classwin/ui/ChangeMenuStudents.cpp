@@ -17,7 +17,7 @@ namespace classwin {
 
 void StudentCommands::addChangeItems()
 {
-    const ids::StudentItems &n = itemsOf(levelIndex(m_w.cohort()));
+    const ids::StudentItems &n = itemsOf(m_w.cohort());
     const QString sub = QLatin1String(n.bulkStatusMenu);
     m_w.addSubmenu(ids::ChangeMenu, sub, QStringLiteral("เปลี่ยน สถานะ ให้กับนักเรียนที่เลือกไว้"));
     QStringList values = statusValues();

@@ -19,7 +19,7 @@ namespace classwin {
 
 void StudentCommands::addStatusItems()
 {
-    const ids::StudentItems &n = itemsOf(levelIndex(m_w.cohort()));
+    const ids::StudentItems &n = itemsOf(m_w.cohort());
     const QStringList values = statusValues();
     for (int i = 0; i < 4; ++i) {
         const QString &value = values[i];

@@ -20,23 +20,27 @@ namespace classwin {
 namespace {
 
 // The caption of the duplicates command differs by level.
-const char *const kDuplicatesCaption[3] = {"ค้นหาชื่อนักเรียนซ้ำ", "ค้นหาข้อมูลซ้ำ", "ค้นหานักเรียก ชื่อซ้ำ"};
+const school::PerLevel<const char *> kDuplicatesCaption{"ค้นหาชื่อนักเรียนซ้ำ", "ค้นหาข้อมูลซ้ำ", "ค้นหานักเรียก ชื่อซ้ำ"};
 
 } // namespace
 
 void StudentCommands::addToolsItems()
 {
-    const LevelIndex li = levelIndex(m_w.cohort());
-    const ids::StudentItems &n = itemsOf(li);
+    const school::Level &level = m_w.level();
+    const ids::StudentItems &n = itemsOf(m_w.cohort());
     const QString &tools = ids::ToolsMenu;
 
     // PP1 and PP2 numbers.
     const QString pp1 = QLatin1String(n.pp1NumbersMenu);
     m_w.addSubmenu(tools, pp1, QStringLiteral("เล่มที่ เลขที่ ปพ.1"));
-    const QString pp1All = li == LA ? QStringLiteral("คำนวณเลข ปพ.1 ใหม่ เพิ่มค่าจากนักเรียนที่เลือกอยู่")
-                                    : QStringLiteral("คำนวณเลข ปพ.1 ใหม่ เพิ่มค่าจากนักเรียนที่เลือก");
-    const QString pp1Empty = li == LA ? pp1All + QStringLiteral("  เฉพาะนักเรียนที่ไม่มีข้อมูล")
-                                      : pp1All + QStringLiteral(" เฉพาะนักเรียนที่ไม่มีข้อมูล");
+    const QString pp1All = school::PerLevel<QString>{QStringLiteral("คำนวณเลข ปพ.1 ใหม่ เพิ่มค่าจากนักเรียนที่เลือกอยู่"),
+                                                     QStringLiteral("คำนวณเลข ปพ.1 ใหม่ เพิ่มค่าจากนักเรียนที่เลือก"),
+                                                     QStringLiteral("คำนวณเลข ปพ.1 ใหม่ เพิ่มค่าจากนักเรียนที่เลือก")}
+                               .of(level);
+    const QString pp1Empty = pp1All +
+        school::PerLevel<QString>{QStringLiteral("  เฉพาะนักเรียนที่ไม่มีข้อมูล"), QStringLiteral(" เฉพาะนักเรียนที่ไม่มีข้อมูล"),
+                                  QStringLiteral(" เฉพาะนักเรียนที่ไม่มีข้อมูล")}
+            .of(level);
     addCommand(pp1, n.pp1NumbersAll, pp1All, [this, pp1All] { renumberPp1(pp1All, false); });
     addCommand(pp1, n.pp1NumbersEmpty, pp1Empty, [this, pp1Empty] { renumberPp1(pp1Empty, true); });
     // A check mark, on at first, that each choice turns off or on; nothing reads it.
@@ -55,13 +59,13 @@ void StudentCommands::addToolsItems()
     }
 
     // Straight in the Tools menu: duplicates; level A also the fixer and the subject codes.
-    const QString dup = QString::fromUtf8(kDuplicatesCaption[li]);
+    const QString dup = QString::fromUtf8(kDuplicatesCaption.of(level));
     m_w.menu(tools)->addSeparator();
     addCommand(tools, n.removeDuplicates, dup, [this, dup] { removeDuplicates(dup); });
-    if (li == LA) {
+    if (n.problemFixer)
         addCommand(tools, n.problemFixer, QStringLiteral("แก้ไขปัญหาที่พบบ่อย"), [this] { fixCommonProblems(); });
+    if (ClassLevel::of(level).codesInToolsMenu)
         addCommand(tools, n.subjectCodes, kCodesCaption, [this] { removeBlanksFromCodes(kCodesCaption); });
-    }
 }
 
 QList<StudentRow> StudentCommands::rowsFromCurrent(const QStringList &columns) const
@@ -77,14 +81,18 @@ QList<StudentRow> StudentCommands::rowsFromCurrent(const QStringList &columns) c
 
 void StudentCommands::renumberPp1(const QString &caption, bool onlyEmpty)
 {
-    const bool a = m_w.cohort().isA();
-    if (!m_w.prompter().confirm((a ? QStringLiteral("ต้องการ คำนวณ เล่มที่ เลขที่ ปพ.1 ") : QStringLiteral("ต้องการ ")) + caption))
+    const school::Level &level = m_w.level();
+    const QString ask = school::PerLevel<QString>{QStringLiteral("ต้องการ คำนวณ เล่มที่ เลขที่ ปพ.1 "),
+                                                  QStringLiteral("ต้องการ "), QStringLiteral("ต้องการ ")}
+                            .of(level);
+    if (!m_w.prompter().confirm(ask + caption))
         return;
     const qint64 current = m_w.students().currentId();
     if (run([&](core::Progress *p) {
             m_w.students().checkBrowseMode();
             const QList<StudentRow> rows = rowsFromCurrent({QStringLiteral("NOBOOK"), QStringLiteral("NOBILL")});
-            applyChanges(m_w.app().database(), m_w.cohort(), classwin::renumberPp1(rows, onlyEmpty, a), kWorking, p);
+            applyChanges(m_w.app().database(), m_w.cohort(),
+                         classwin::renumberPp1(rows, onlyEmpty, ClassLevel::of(level).renumbersPp1ByBook), kWorking, p);
         }))
         reread(current);
 }
