@@ -7,6 +7,7 @@
 #include "classwin/StudentFields.h"
 #include "core/Feedback.h"
 #include "curriculum/DefaultCatalogue.h"
+#include "curriculum/GradeEntry.h"
 #include "curriculum/ONet.h"
 #include "school/AppContext.h"
 #include "school/CohortSeed.h"
@@ -44,17 +45,6 @@ std::unique_ptr<db::Dataset> makeDataset(db::Database &db, const QString &name)
     auto ds = std::make_unique<db::Dataset>(db);
     ds->setObjectName(name);
     return ds;
-}
-
-// The class in the words of the school header: "อนุบาล 1", "ประถมศึกษาปีที่ 3", "มัธยมศึกษาปีที่ 5".
-QString classInWords(const QString &classText)
-{
-    const school::ClassInfo *c = school::classInfo(classText);
-    if (!c)
-        return {};
-    if (c->kindergarten)
-        return QStringLiteral("อนุบาล %1").arg(c->number);
-    return QStringLiteral("%1 %2").arg(school::Level::byCode(c->levelCode)->classWord()).arg(c->number);
 }
 
 } // namespace
@@ -383,7 +373,7 @@ void ClassRecord::subjectOrderUpgrade()
 
 QString ClassRecord::headerSql(QVariantList &values) const
 {
-    values = {classInWords(m_ctx.classText), m_ctx.academicYear.trimmed(), m_app.particulars().name.trimmed()};
+    values = {curriculum::classInWords(m_ctx.classText), m_ctx.academicYear.trimmed(), m_app.particulars().name.trimmed()};
     return QStringLiteral(
         "SELECT MaStCode AS `รหัสโรงเรียน`, ? AS `ชั้น`, ? AS `ปีการศึกษา`, ? AS `ชื่อสถานศึกษา`,"
         " MaSt2 AS `รร.สังกัด`, MaSt1 AS `รร.ที่อยู่`, MaSt3 AS `รร.ตำบล`, MaSt4 AS `รร.อำเภอ`,"
