@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the two plain table reports: GpaxC.fr3, the five-term GPAX of level C's sixth year (page
-header, one row a student, a summary with the count and three signatures), and
-GradeDistribution.fr3, the grades of each subject of a class counted by grade with a page a room
-and the room's totals. They carry no script and no dialog; their objects are written one a line,
-indented. Run it after changing a layout; the .fr3 files are what the program loads."""
+"""Writes the plain table reports: GpaxC.fr3, the five-term GPAX of level C's sixth year (page
+header, one row a student, a summary with the count and three signatures); GradeDistribution.fr3,
+the grades of each subject of a class counted by grade with a page a room and the room's totals;
+and the score sheets of the score entry window, ScoreSheetA.fr3 (level A, two terms) and
+ScoreSheetBC.fr3 (levels B and C, one term). They carry no script and no dialog; their objects are
+written one a line, indented. Run it after changing a layout; the .fr3 files are what the program
+loads."""
 from make_pp1std1 import font_attrs
 from make_forms import write
 
@@ -12,7 +14,10 @@ HEADER_TOP = 18.89765    # where the designer puts the first band
 
 
 def esc(value):
-    return str(value).replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&#34;")
+    out = str(value).replace("&", "&amp;")
+    for ch in '"<>\r\n':
+        out = out.replace(ch, "&#%d;" % ord(ch))
+    return out
 
 
 def el(tag, attrs, children=()):
@@ -26,6 +31,11 @@ def el(tag, attrs, children=()):
     return lines + ["</%s>" % tag]
 
 
+# A number with two decimals; the two families of files give its attributes in either order.
+TWO_DECIMALS = [("DisplayFormat.Kind", "fkNumeric"), ("DisplayFormat.FormatStr", "%2.2f")]
+TWO_DECIMALS_FORMAT_FIRST = TWO_DECIMALS[::-1]
+
+
 def memo(name, l, t, w, h, text, size, bold=False, ha="haCenter", frame=False, color=None, fmt=None, shrink=False):
     a = [("Name", name)]
     if shrink:
@@ -37,7 +47,7 @@ def memo(name, l, t, w, h, text, size, bold=False, ha="haCenter", frame=False, c
     if color:
         a.append(("Color", color))
     if fmt:
-        a += [("DisplayFormat.Kind", "fkNumeric"), ("DisplayFormat.FormatStr", fmt)]
+        a += fmt
     a.append(("Text", text))
     return el("TfrxMemoView", a)
 
@@ -52,12 +62,14 @@ def master_data(top, width, height, dataset, children):
                 ("DataSet", dataset[0]), ("DataSetName", dataset[1]), ("RowCount", "0"))
 
 
-def report(datasets, margin, bands):
-    """A report of one A4 page with the same margin on every side; datasets are (object, alias) pairs."""
+def report(datasets, margins, bands):
+    """A report of one A4 page; datasets are (object, alias) pairs, margins one for every side or
+    (left, right, top, bottom)."""
+    left, right, top, bottom = margins if isinstance(margins, tuple) else (margins,) * 4
     items = [el("item", [("DataSet", obj), ("DataSetName", alias)]) for obj, alias in datasets]
     pg = el("TfrxReportPage", [("Name", "Page1"), ("PaperWidth", 210), ("PaperHeight", 297), ("PaperSize", 9),
-                               ("LeftMargin", margin), ("RightMargin", margin), ("TopMargin", margin),
-                               ("BottomMargin", margin)], bands)
+                               ("LeftMargin", left), ("RightMargin", right), ("TopMargin", top),
+                               ("BottomMargin", bottom)], bands)
     root = el("TfrxReport", [("Version", "4.9.32"), ("ScriptLanguage", "JavaScript"), ("ScriptText.Text", ""),
                              ("EngineOptions.IgnoreDevByZero", "True"), ("EngineOptions.IgnoreExprError", "True")],
               [el("Datasets", [], items), pg])
@@ -80,9 +92,9 @@ def gpax():
             ("License", 36, 60, "รหัสประจำตัว", field(G[1], "เลขทะเบียน"), 14, False, "haCenter", False, None),
             ("Id", 96, 100, "เลขประจำตัวประชาชน", field(G[1], "เลข ปชช"), 14, False, "haCenter", True, None),
             ("Name", 196, 168, "ชื่อ - ชื่อสกุล", field(G[1], "ชื่อ-นามสกุล"), 14, False, "haLeft", True, None),
-            ("Gpax", 364, 45, "GPAX", field(G[1], "EDUAV"), 14, True, "haCenter", False, "%2.2f")]
+            ("Gpax", 364, 45, "GPAX", field(G[1], "EDUAV"), 14, True, "haCenter", False, TWO_DECIMALS)]
     cols += [("Edu%02d" % (i + 1), AX + AW * i, AW, None, field(G[1], "EDU%02d" % (i + 1)), 13, False, "haCenter",
-              False, "%2.2f") for i in range(len(AREAS))]
+              False, TWO_DECIMALS) for i in range(len(AREAS))]
 
     hv = [memo("HPage", W - 120, 0, 120, 20, "หน้า [Page#]/[TotalPages#]", 12, ha="haRight"),
           memo("HTitle", 0, 18, W, 30, "รายงานคะแนนเรียนเฉลี่ย 5 ภาคเรียน (GPAX) นักเรียนชั้นมัธยมศึกษาปีที่ 6", 18, True),
@@ -168,9 +180,67 @@ def grade_distribution():
     return report([H, D], 9.906, bands)
 
 
+# ================================================================ the score sheets
+def score_sheet(level_a):
+    """The score entry window's sheet: level A's two terms of two parts and their sums, or the
+    three parts of levels B and C; the full marks stand in the heads."""
+    H = ("frxDBHeader", "รายละเอียดโรงเรียน")
+    D = ("frxDBDataset1", "คะแนนนักเรียน")
+    W = 663
+    NW = 190 if level_a else 230         # the name's column
+    # (name, left, width, head, full mark under it in a group's head, format)
+    if level_a:
+        def total(term):
+            return "[Number(<%s.\"ระหว่างเรียน_%d\">) + Number(<%s.\"ปลายภาค_%d\">)]" % (H[1], term, H[1], term)
+        cols = [("SY1", 250, 50, "ระหว่างเรียน", field(H[1], "ระหว่างเรียน_1"), None),
+                ("SY2", 300, 50, "ปลายภาค", field(H[1], "ปลายภาค_1"), None),
+                ("SYP", 350, 50, "รวม", total(1), TWO_DECIMALS_FORMAT_FIRST),
+                ("SY3", 400, 50, "ระหว่างเรียน", field(H[1], "ระหว่างเรียน_2"), None),
+                ("SY4", 450, 50, "ปลายภาค", field(H[1], "ปลายภาค_2"), None),
+                ("SYS", 500, 50, "รวม", total(2), TWO_DECIMALS_FORMAT_FIRST),
+                ("SYT", 550, 55, "รวม\r\n(100)", None, TWO_DECIMALS_FORMAT_FIRST),
+                ("GP", 605, 55, "ผลการ\r\nประเมิน", None, None)]
+    else:
+        cols = [("SYP", 290, 75, "ระหว่างเรียน", field(H[1], "ระหว่างเรียน"), None),
+                ("SYS", 365, 75, "กลางภาค", field(H[1], "กลางภาค"), None),
+                ("SYF", 440, 75, "ปลายภาค", field(H[1], "ปลายภาค"), None),
+                ("SYT", 515, 70, "รวม", None, None),
+                ("GP", 585, 70, "ผลการ\r\nประเมิน", None, None)]
+
+    hv = [memo("Title", 0, 0, W, 28, "โรงเรียน" + field(H[1], "ชื่อสถานศึกษา"), 18, True),
+          memo("ClassText", 0, 30, 220, 24, "ชั้น " + field(H[1], "ชั้น"), 14, ha="haLeft"),
+          memo("SubjectText", 150, 30, 363, 24, "วิชา " + field(H[1], "วิชา"), 14),
+          memo("TimeText", 443, 30, 220, 24, field(H[1], "เวลาเรียน"), 14, ha="haRight"),
+          memo("HRoom", 0, 60, 30, 66, "ห้อง", 13, True, frame=True),
+          memo("HNo", 30, 60, 30, 66, "เลขที่", 13, True, frame=True),
+          memo("HName", 60, 60, NW, 66, "ชื่อ-นามสกุล", 13, True, frame=True)]
+    # the heads over two rows: a group's caption over its parts, each with its full mark
+    groups = [("HTerm1", "ภาคเรียนที่ 1", ("SY1", "SY2", "SYP")), ("HTerm2", "ภาคเรียนที่ 2", ("SY3", "SY4", "SYS"))] \
+        if level_a else [("HScore", "คะแนน", ("SYP", "SYS", "SYF"))]
+    grouped = set()
+    for gname, caption, names in groups:
+        under = [c for c in cols if c[0] in names]
+        hv.append(memo(gname, under[0][1], 60, sum(c[2] for c in under), 22, caption, 13, True, frame=True))
+        for name, l, w, head, full, _ in under:
+            hv.append(memo("H" + name, l, 82, w, 44, "%s\r\n(%s)" % (head, full), 11, True, frame=True))
+        grouped.update(names)
+    for name, l, w, head, _, _ in cols:
+        if name not in grouped:
+            hv.append(memo("H" + name, l, 60, w, 66, head, 13, True, frame=True))
+
+    rows = [("Room", 0, 30, "haCenter"), ("No", 30, 30, "haCenter"), ("Name", 60, NW, "haLeft")]
+    dv = [memo("D" + name, l, 0, w, 22, field(D[1], "CalNAME" if name == "Name" else name), 14, ha=ha, frame=True)
+          for name, l, w, ha in rows]
+    dv += [memo("D" + name, l, 0, w, 22, field(D[1], name), 14, frame=True, fmt=fmt) for name, l, w, _, _, fmt in cols]
+    bands = [band("TfrxPageHeader", "PageHeader1", HEADER_TOP, W, 126, hv), master_data(166, W, 22, D, dv)]
+    return report([H, D], (24.34, 10, 10, 10), bands)
+
+
 def main():
     write("GpaxC.fr3", gpax())
     write("GradeDistribution.fr3", grade_distribution())
+    write("ScoreSheetA.fr3", score_sheet(True))
+    write("ScoreSheetBC.fr3", score_sheet(False))
 
 
 if __name__ == "__main__":

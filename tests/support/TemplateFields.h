@@ -16,10 +16,10 @@ namespace testsupport {
 
 // What the template reads that no dataset bound to `r` holds, sorted and each once: a dataset
 // nobody bound as its name, a field a bound dataset lacks as `dataset."field"`. Read are each
-// `[dataset."field"]` of a memo's text, the DataSet and DataField of a view and the DataSet of a
-// band. Datasets and fields are found as the engine finds them: a dataset by the name it was
-// bound under or, through the template's list of datasets, by its other name; a field by its
-// name or an alias, without regard to case.
+// `[dataset."field"]` and `<dataset."field">` of a memo's text, the DataSet and DataField of a
+// view and the DataSet of a band. Datasets and fields are found as the engine finds them: a
+// dataset by the name it was bound under or, through the template's list of datasets, by its
+// other name; a field by its name or an alias, without regard to case.
 inline QStringList unboundFields(const report::Report &r)
 {
     QHash<QString, std::shared_ptr<report::Cursor>> bound;
@@ -37,15 +37,17 @@ inline QStringList unboundFields(const report::Report &r)
         else if (!field.isEmpty() && !(*cursor)->hasField(field))
             out.insert(QStringLiteral("%1.\"%2\"").arg(dataset.trimmed(), field));
     };
-    static const QRegularExpression fieldRe(
-        QStringLiteral("\\[\\s*<?\\s*([^<>\"\\[\\]]+?)\\s*\\.\\s*\"([^\"]+)\"\\s*>?\\s*\\]"));
+    // `[dataset."field"]` as a memo's whole expression, `<dataset."field">` inside a longer one.
+    static const QRegularExpression fieldRe(QStringLiteral(
+        "\\[\\s*([^<>\"\\[\\]]+?)\\s*\\.\\s*\"([^\"]+)\"\\s*\\]|<\\s*([^<>\"\\[\\]]+?)\\s*\\.\\s*\"([^\"]+)\"\\s*>"));
     r.root()->forEach([&](report::Object *o) {
         if ((o->isView() || o->kind() == report::Kind::Band) && !o->dataSet().isEmpty())
             read(o->dataSet(), o->isView() ? o->dataField() : QString());
         if (o->kind() == report::Kind::Memo)
             for (auto m = fieldRe.globalMatch(o->text()); m.hasNext();) {
                 const QRegularExpressionMatch f = m.next();
-                read(f.captured(1), f.captured(2));
+                const int whole = f.capturedStart(1) >= 0 ? 1 : 3;
+                read(f.captured(whole), f.captured(whole + 1));
             }
     });
     QStringList sorted(out.cbegin(), out.cend());
