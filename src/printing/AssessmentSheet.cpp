@@ -68,6 +68,8 @@ QStringList installAssessmentTemplates(const QString &appPath)
     return written;
 }
 
+bool hasAssessmentSheet(const school::Level &level) { return school::PerLevel<bool>{false, true, false}.of(level); }
+
 QString cutAverage(double value, const QString &cutAV)
 {
     if (cutAV.trimmed() == QLatin1String("0"))

@@ -8,6 +8,8 @@
 // The sheet prints through a template file of the Report folder (portrait for up to 15 subjects,
 // landscape for up to 25); without the file there is no sheet.
 
+#include "school/Level.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,9 @@ namespace db { class Database; }
 namespace report { class Report; }
 
 namespace printing {
+
+// Whether the level's report-card menu has the sheet: level B only.
+bool hasAssessmentSheet(const school::Level &level);
 
 // "ผลการประเมินรายวิชาพื้นฐาน/เพิ่มเติม ชั้น ม.3 เทอมที่ 1".
 QString assessmentTitle(int grade, int term);

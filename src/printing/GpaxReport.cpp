@@ -4,11 +4,14 @@
 #include "curriculum/TermAverage.h"
 #include "db/Database.h"
 #include "report/Report.h"
+#include "school/Level.h"
 #include "school/TableEngine.h"
 
 #include <QFile>
 
 namespace printing {
+
+bool hasGpaxReport(const school::Level &level) { return school::PerLevel<bool>{false, false, true}.of(level); }
 
 QByteArray gpaxBuiltInTemplate()
 {

@@ -6,6 +6,7 @@
 
 #include "curriculum/Cohort.h"
 #include "printing/PrintContext.h"
+#include "school/Level.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,6 +21,9 @@ namespace printing {
 inline const QString GpaxFamily = QStringLiteral("แบบรายงานคะแนนเรียนเฉลี่ย 5 ภาคเรียน GPAX");
 // The report dataset's name.
 inline const QString GpaxDataset = QStringLiteral("รายงานคะแนนเฉลี่ย");
+
+// Whether the level's class window offers the report: level C only, whose five terms it covers.
+bool hasGpaxReport(const school::Level &level);
 
 // The built-in template (the seed of an empty family when its folder is missing).
 QByteArray gpaxBuiltInTemplate();

@@ -86,6 +86,8 @@ TemplateFamily pp3Family(const school::Level &level)
     return {QStringLiteral("ปพ.3 : ") + level.formLetter(), QStringLiteral("Report/PP3Std%1/").arg(level.code())};
 }
 
+bool hasPp2IssueReport(const school::Level &level) { return school::PerLevel<bool>{false, true, true}.of(level); }
+
 TemplateFamily pp2IssueFamily(const school::Level &level)
 {
     return {QStringLiteral("แบบรายงานการออกประกาศนียบัตร_ปพ_2_") + level.formLetter(),

@@ -25,7 +25,8 @@ namespace printing {
 
 // The family of a form of a level in the template store ("ปพ.3 : บ" in "Report/PP3Std2/", ...).
 TemplateFamily pp3Family(const school::Level &level);
-// Levels B and C only.
+// The issuance report is of levels B and C only.
+bool hasPp2IssueReport(const school::Level &level);
 TemplateFamily pp2IssueFamily(const school::Level &level);
 // The report's title as the registrar reads it, in the preview and the printer's queue:
 // "แบบรายงานการออกประกาศนียบัตร (ปพ.2 : บ)" (the family's code is a stored name with underscores).

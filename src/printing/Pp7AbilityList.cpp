@@ -4,11 +4,18 @@
 #include "core/FileLookup.h"
 #include "core/UserError.h"
 
+#include "school/Level.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 
 namespace printing {
+
+bool keepsSpecialAbilityList(const school::Level &level)
+{
+    return school::PerLevel<bool>{true, false, false}.of(level);
+}
 
 QStringList defaultSpecialAbilities()
 {

@@ -7,11 +7,17 @@
 //   QStringList lines = printing::ensureSpecialAbilities(app.appPath());   // for the editor
 //   printing::saveSpecialAbilities(app.appPath(), edited);                  // on "บันทึก"
 
+#include "school/Level.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace printing {
+
+// Whether the level's class window keeps the list (the tools item that edits it, the pick list
+// of the PP7 view): level A only.
+bool keepsSpecialAbilityList(const school::Level &level);
 
 inline const QString SpecialAbilitiesFile = QStringLiteral("PP7ExTra.ini");
 

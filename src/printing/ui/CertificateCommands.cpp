@@ -44,9 +44,6 @@ const CertificateItem Items[] = {
 
 void attachCertificateCommands(classwin::ClassWindow &w)
 {
-    const int level = w.level().code().toInt() - 1;
-    if (level < 0 || level > 2)
-        return;
     for (const CertificateItem &it : Items) {
         const QString name = it.name.of(w.level());
         if (name.isEmpty() || !w.addItem(ids::menuName(it.menu), name, certificateFamily(w.level(), it.form).code))

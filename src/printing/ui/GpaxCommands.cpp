@@ -19,7 +19,7 @@ namespace {
 
 void attachGpaxCommands(classwin::ClassWindow &w)
 {
-    if (!w.cohort().is(school::Level::C()))
+    if (!hasGpaxReport(w.level()))
         return;
     const struct { const QString &menu, &item; bool design; } items[] = {
         {classwin::ids::PrintSettingsMenu, ids::gpax::SettingsItem, true}, {classwin::ids::PrintMenu, ids::gpax::PrintItem, false}};

@@ -213,7 +213,6 @@ void addHiddenGroups(classwin::ClassWindow &w)
 void attachOtherReportCommands(classwin::ClassWindow &w)
 {
     const school::Level &level = w.level();
-    const bool a = level == school::Level::A();
     const QString caption = QStringLiteral("รายงานอื่นๆ");
     const QString settingsItem = ids::other::SettingsItem.of(level);
     const QString printItem = ids::other::PrintItem.of(level);
@@ -221,7 +220,7 @@ void attachOtherReportCommands(classwin::ClassWindow &w)
         w.setCommand(settingsItem, [&w] { printOtherReport(w, true); });
     if (w.addItem(classwin::ids::PrintMenu, printItem, caption))
         w.setCommand(printItem, [&w] { printOtherReport(w, false); });
-    if (a) {
+    if (keepsSpecialAbilityList(level)) {
         if (w.addItem(classwin::ids::ToolsMenu, ids::other::SpecialAbilities, QStringLiteral("ความสามารถพิเศษ")))
             w.setCommand(ids::other::SpecialAbilities, [&w] { editSpecialAbilities(w); });
         // The list kept from an earlier session is offered from the start.

@@ -26,7 +26,43 @@ namespace printing::ui {
 
 namespace {
 
-bool isA(const school::Level &level) { return level == school::Level::A(); }
+// What the dialog shows differently at each level: level A has wording and object names of its
+// own; levels B and C show the form's year and a row of sample prints on each page.
+struct DialogWording {
+    QString headerTitle;        // the header group's title
+    QString computationTitle;   // the grade computation group's title
+    QString frontLayoutCaption; // the caption of the front page's layouts
+    QString classText;          // the page groups' class check box
+    QString yearText;           // the page groups' year caption
+    QString onetTitle;          // the O-NET group's title
+    QString onetFourName;       // the object name of the four-subject choice
+    bool formYear;              // "แบบพิมพ์ปี" in the header group
+    bool samplePrints;          // the sample prints before each page's reset
+};
+
+const DialogWording &wording(const school::Level &level)
+{
+    static const DialogWording primary{QStringLiteral("ข้อความส่วนหัว"),
+                                       QStringLiteral("การคำนวณผลการเรียน"),
+                                       QStringLiteral("การพิมพ์ รายวิชาพื้นฐาน/รายวิชาเพิ่มเติม"),
+                                       QStringLiteral("แสดง \"ชั้นประถมศึกษาปีที่...\" ต่อท้ายปีการศึกษา..."),
+                                       QStringLiteral("ข้อความ ปีการศึกษา"),
+                                       QStringLiteral("ผลการประเมินระดับชาติ"),
+                                       ids::pp1settings::ONetFourA,
+                                       false,
+                                       false};
+    static const DialogWording secondary{QStringLiteral("รูปแบบตัวอักษร"),
+                                         QStringLiteral("คำนวณ"),
+                                         QStringLiteral("การพิมพ์ รายวิชา"),
+                                         QStringLiteral("แสดง \"มัธยมศึกษาปีที่...\" ต่อท้ายปีการศึกษา..."),
+                                         QStringLiteral("แสดง"),
+                                         QStringLiteral("O-NET"),
+                                         ids::pp1settings::ONetFour,
+                                         true,
+                                         true};
+    static const school::PerLevel<DialogWording> table{primary, secondary, secondary};
+    return table.of(level);
+}
 
 // "TH SarabunPSK" counts as installed only under exactly that name.
 bool sarabunInstalled() { return QFontDatabase::families().contains(QStringLiteral("TH SarabunPSK"), Qt::CaseSensitive); }
@@ -130,9 +166,9 @@ Pp1SettingsDialog::Pp1SettingsDialog(db::Database &db, const school::Level &leve
 // The header texts: two sample lines with their sizes, the font and its reset.
 QGroupBox *Pp1SettingsDialog::buildHeaderGroup(const QString &family)
 {
-    const bool a = isA(m_level);
+    const DialogWording &w = wording(m_level);
     const Pp1Settings d = designedPp1Settings(m_level);
-    auto *header = new QGroupBox(a ? QStringLiteral("ข้อความส่วนหัว") : QStringLiteral("รูปแบบตัวอักษร"), this);
+    auto *header = new QGroupBox(w.headerTitle, this);
     auto *hl = new QFormLayout(header);
     auto *sampleTitle = new QLabel(QStringLiteral("ระเบียนแสดงผลการเรียนหลักสูตรแกนกลางการศึกษาขั้นพื้นฐาน...."), header);
     auto *sampleForm = new QLabel(QLatin1Char(' ') + family + QStringLiteral(" ,ชุดที่ ,เลขที่"), header);
@@ -140,8 +176,8 @@ QGroupBox *Pp1SettingsDialog::buildHeaderGroup(const QString &family)
         l->setFont(report::FontResolver::font(QStringLiteral("FreesiaUPC"), 14));
     m_modeSet = new QLabel(QStringLiteral("2555"), header);
     m_modeSet->setObjectName(QStringLiteral("ModeSet"));
-    m_modeSet->setVisible(!a);
-    if (!a)
+    m_modeSet->setVisible(w.formYear);
+    if (w.formYear)
         hl->addRow(QStringLiteral("แบบพิมพ์ปี"), m_modeSet);
     hl->addRow(sampleTitle, m_title = spin(d.titleSize));
     hl->addRow(sampleForm, m_form = spin(d.formSize));
@@ -163,14 +199,13 @@ QGroupBox *Pp1SettingsDialog::buildHeaderGroup(const QString &family)
 // Grade computation: the GPA, on level A over which grades.
 QGroupBox *Pp1SettingsDialog::buildComputationGroup()
 {
-    const bool a = isA(m_level);
-    auto *calc = new QGroupBox(a ? QStringLiteral("การคำนวณผลการเรียน") : QStringLiteral("คำนวณ"), this);
+    auto *calc = new QGroupBox(wording(m_level).computationTitle, this);
     auto *cl = new QHBoxLayout(calc);
     m_calGpa = new QCheckBox(QStringLiteral("คำนวณผลการเรียนเฉลี่ย(GPA)"), calc);
     m_calGpa->setObjectName(ids::pp1settings::ComputeGpa);
     m_calGpa->setChecked(true);
     cl->addWidget(m_calGpa);
-    if (a) {
+    if (m_level.choosesAverageSpan()) {
         m_gpa16 = new QRadioButton(QStringLiteral("ป.1 - ป.6"), calc);
         m_gpa46 = new QRadioButton(QStringLiteral("ป.4 - ป.6"), calc);
         m_gpa16->setObjectName(ids::pp1settings::GpaOneToSix);
@@ -185,12 +220,11 @@ QGroupBox *Pp1SettingsDialog::buildComputationGroup()
 // The captions both page groups share: the layouts of the level, the class and the year texts.
 Pp1SettingsDialog::PageCaptions Pp1SettingsDialog::pageCaptions() const
 {
-    const bool a = isA(m_level);
+    const DialogWording &w = wording(m_level);
     PageCaptions c;
     c.layouts = QStringList{QStringLiteral("ต่อเนื่อง"), QStringLiteral("แถวละ 1 ปี"), QStringLiteral("แถวละ 2 ปี")}.mid(0, layoutItems(m_level));
-    c.classText = a ? QStringLiteral("แสดง \"ชั้นประถมศึกษาปีที่...\" ต่อท้ายปีการศึกษา...")
-                    : QStringLiteral("แสดง \"มัธยมศึกษาปีที่...\" ต่อท้ายปีการศึกษา...");
-    c.yearText = a ? QStringLiteral("ข้อความ ปีการศึกษา") : QStringLiteral("แสดง");
+    c.classText = w.classText;
+    c.yearText = w.yearText;
     return c;
 }
 
@@ -200,7 +234,7 @@ void Pp1SettingsDialog::addSampleRow(QWidget *box, QFormLayout *form, std::initi
                                      QPushButton *reset)
 {
     auto *row = new QHBoxLayout;
-    if (!isA(m_level))
+    if (wording(m_level).samplePrints)
         for (const SampleButton &it : items) {
             auto *b = new QPushButton(QString::fromUtf8(it.caption), box);
             b->setObjectName(it.name);
@@ -215,12 +249,10 @@ void Pp1SettingsDialog::addSampleRow(QWidget *box, QFormLayout *form, std::initi
 // The front page: its page group, the rounding of the GPA, the samples and the reset.
 QGroupBox *Pp1SettingsDialog::buildFrontPageGroup()
 {
-    const bool a = isA(m_level);
     const PageCaptions c = pageCaptions();
     auto *front = new QGroupBox(QStringLiteral("หน้าแรก"), this);
-    QFormLayout *fl = pageGroup(front, QStringLiteral("ขนาดตัวอักษร "),
-                                a ? QStringLiteral("การพิมพ์ รายวิชาพื้นฐาน/รายวิชาเพิ่มเติม") : QStringLiteral("การพิมพ์ รายวิชา"),
-                                c.layouts, c.classText, c.yearText, ids::pp1settings::FrontPage, m_front);
+    QFormLayout *fl = pageGroup(front, QStringLiteral("ขนาดตัวอักษร "), wording(m_level).frontLayoutCaption, c.layouts,
+                                c.classText, c.yearText, ids::pp1settings::FrontPage, m_front);
     auto *cut = new QGroupBox(QStringLiteral("เศษผลการเรียนเฉลี่ย"), front);
     m_cutAv = radioGroup(cut, {QStringLiteral("ปัดเศษ (2.999  = 3.00, 2.991 = 2.99)"), QStringLiteral("ปัดทิ้ง (2.999  = 2.99, 2.991 = 2.99)")},
                          ids::pp1settings::RoundingPrefix);
@@ -236,12 +268,12 @@ QGroupBox *Pp1SettingsDialog::buildFrontPageGroup()
 // The back page: its page group, the O-NET box, the original's names, the samples and the reset.
 QGroupBox *Pp1SettingsDialog::buildBackPageGroup()
 {
-    const bool a = isA(m_level);
+    const DialogWording &w = wording(m_level);
     const PageCaptions c = pageCaptions();
     auto *back = new QGroupBox(QStringLiteral("หน้าหลัง"), this);
     QFormLayout *bl = pageGroup(back, QStringLiteral("รูปแบบตัวอักษร รายละเอียดนักเรียน"), QStringLiteral("การพิมพ์ กิจกรรมพัฒนาผู้เรียน"),
                                 c.layouts, c.classText, c.yearText, ids::pp1settings::BackPage, m_back);
-    auto *onetBox = new QGroupBox(a ? QStringLiteral("ผลการประเมินระดับชาติ") : QStringLiteral("O-NET"), back);
+    auto *onetBox = new QGroupBox(w.onetTitle, back);
     auto *ol = new QVBoxLayout(onetBox);
     m_onet = new QCheckBox(QStringLiteral("แสดง ผลการประเมินระดับชาติ (O-NET)"), onetBox);
     m_onet->setObjectName(ids::pp1settings::ShowONet);
@@ -250,7 +282,7 @@ QGroupBox *Pp1SettingsDialog::buildBackPageGroup()
     m_onet4 = new QRadioButton(QStringLiteral("4 วิชา"), onetBox);
     m_onet5 = new QRadioButton(QStringLiteral("5 วิชา"), onetBox);
     m_onet8 = new QRadioButton(QStringLiteral("8 วิชา"), onetBox);
-    m_onet4->setObjectName(a ? ids::pp1settings::ONetFourA : ids::pp1settings::ONetFour);
+    m_onet4->setObjectName(w.onetFourName);
     m_onet5->setObjectName(ids::pp1settings::ONetFive);
     m_onet8->setObjectName(ids::pp1settings::ONetEight);
     for (QRadioButton *r : {m_onet4, m_onet5, m_onet8})

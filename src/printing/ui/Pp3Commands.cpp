@@ -151,18 +151,18 @@ void addAction(classwin::ClassWindow &w, const QString &menu, const QString &nam
 void attachPp3Commands(classwin::ClassWindow &w)
 {
     const school::Level &level = w.level();
-    const bool a = level == school::Level::A();
     const QString pp3 = pp3Family(level).code;
     addAction(w, classwin::ids::PrintSettingsMenu, ids::pp3::SettingsItem.of(level), pp3, [&w] { printPp3(w, Pp3Entry::Settings); });
     addAction(w, classwin::ids::PrintMenu, ids::pp3::PrintItem.of(level), pp3, [&w] { printPp3(w, Pp3Entry::PrintMenu); });
     addAction(w, classwin::ids::PrintDropDown, ids::pp3::DropItem.of(level), pp3, [&w] { printPp3(w, Pp3Entry::PrintButton); });
-    if (a)
+    if (!hasPp2IssueReport(level))
         return;
-    const bool b = level == school::Level::B();
-    const QString form = b ? QStringLiteral("(ปพ.2 : บ)") : QStringLiteral("(ปพ.2 : พ)");
+    const QString form = QStringLiteral("(ปพ.2 : %1)").arg(level.formLetter());
+    // The designer's item is worded its own way on level B.
+    static const school::PerLevel<QString> designCaption{
+        {}, QStringLiteral("แบบรายงานการออกประกาศนียบัตรฯ "), QStringLiteral("แบบการออกประกาศนียบัตร ")};
     addAction(w, classwin::ids::PrintSettingsMenu, ids::pp3::Pp2IssueSettingsItem.of(level),
-              (b ? QStringLiteral("แบบรายงานการออกประกาศนียบัตรฯ ") : QStringLiteral("แบบการออกประกาศนียบัตร ")) + form,
-              [&w] { printPp2Issue(w, true); });
+              designCaption.of(level) + form, [&w] { printPp2Issue(w, true); });
     addAction(w, classwin::ids::PrintMenu, ids::pp3::Pp2IssuePrintItem.of(level), QStringLiteral("แบบการออกประกาศนียบัตร ") + form, [&w] { printPp2Issue(w, false); });
 }
 

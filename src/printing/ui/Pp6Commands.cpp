@@ -114,7 +114,6 @@ void attachPp6Commands(classwin::ClassWindow &w)
             addAction(button, ids::pp6::DropItemA, caption, &w, [run] { run(false); });
         return;
     }
-    const bool b = level == school::Level::B();
     const QString caption = QStringLiteral("แบบรายงานผลการเรียน");
     if (settings)
         addAction(settings, ids::pp6::SettingsItem.of(level), caption, &w,
@@ -130,7 +129,7 @@ void attachPp6Commands(classwin::ClassWindow &w)
             a->setVisible(false);
             a->setEnabled(false);
         }
-        if (b) {
+        if (hasAssessmentSheet(level)) {
             // The assessment sheet's group is kept hidden; its template files are put in place.
             installAssessmentTemplates(w.app().appPath());
             QMenu *group = print->addMenu(QStringLiteral("ผลการประเมินรายวิชาพื้นฐาน/เพิ่มเติม"));
