@@ -64,13 +64,16 @@ Targets levelTargets(const RecordLevel &level)
     return h;
 }
 
-const Targets &targets(const QString &levelCode)
+const Targets &targets(const RecordLevel &level)
 {
     static const school::PerLevel<Targets> byLevel{levelTargets(RecordLevel::A()), levelTargets(RecordLevel::B()),
                                                    levelTargets(RecordLevel::C())};
-    // An unknown code is taken as level A's.
-    const school::Level *level = school::Level::byCode(levelCode);
-    return byLevel.of(level ? *level : school::Level::A());
+    return byLevel.of(level.level());
+}
+
+const RecordLevel &levelOfCode(const QString &levelCode)
+{
+    return school::Level::byCode(levelCode) ? RecordLevel::of(levelCode) : RecordLevel::A();
 }
 
 int wholeNumber(const QString &text)
@@ -86,23 +89,27 @@ int wholeNumber(const QString &text)
 
 std::optional<CaptionTarget> captionTarget(const QString &control, const QString &levelCode)
 {
-    const Targets &t = targets(levelCode);
+    return captionTarget(control, levelOfCode(levelCode));
+}
+
+QStringList captionControls(const QString &levelCode) { return captionControls(levelOfCode(levelCode)); }
+
+std::optional<CaptionTarget> captionTarget(const QString &control, const RecordLevel &level)
+{
+    const Targets &t = targets(level);
     const auto it = t.constFind(control);
     if (it == t.cend())
         return std::nullopt;
     return *it;
 }
 
-QStringList captionControls(const QString &levelCode)
-{
-    return targets(levelCode).keys();
-}
+QStringList captionControls(const RecordLevel &level) { return targets(level).keys(); }
 
 QHash<QString, QString> storedHeadings(db::Database &db, const curriculum::Cohort &cohort)
 {
     QHash<QString, QString> out;
     const QString zone = cohort.zone(cohort.year);
-    const Targets &t = targets(cohort.level);
+    const Targets &t = targets(levelOfCode(cohort.level));
     for (auto it = t.cbegin(); it != t.cend(); ++it) {
         if (it->kind != CaptionTarget::Heading && it->kind != CaptionTarget::Title)
             continue;

@@ -17,6 +17,9 @@
 namespace db {
 class Database;
 }
+namespace record {
+class RecordLevel;
+}
 namespace school {
 class AppContext;
 }
@@ -40,8 +43,10 @@ struct CaptionTarget {
     bool takesFont() const { return kind == Signature || kind == DateLine || kind == Free || kind == Title; }
 };
 
-// The caption control of that name on the level ("1", "2", "3"); nothing for a control without
-// the handler.
+// The caption control of that name on the level; nothing for a control without the handler.
+std::optional<CaptionTarget> captionTarget(const QString &control, const RecordLevel &level);
+QStringList captionControls(const RecordLevel &level);
+// The same by the level's stored code ("1", "2", "3"; another code is taken as level A's).
 std::optional<CaptionTarget> captionTarget(const QString &control, const QString &levelCode = QStringLiteral("1"));
 QStringList captionControls(const QString &levelCode = QStringLiteral("1"));
 

@@ -229,7 +229,7 @@ void RecordWindow::watchControls()
         if (grid(n) && (n != 19 || !level().isPrimary()))
             grid(n)->viewport()->installEventFilter(this);
     // The caption editor on the form's own texts.
-    for (const QString &name : captionControls(level().code()))
+    for (const QString &name : captionControls(level()))
         if (QWidget *w = control(name))
             w->installEventFilter(this);
 }

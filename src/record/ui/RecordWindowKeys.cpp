@@ -119,7 +119,7 @@ bool RecordWindow::controlPressed(QWidget *w, Qt::MouseButton button)
             return true;
         }
     }
-    if (captionTarget(w->objectName(), level().code())) {
+    if (captionTarget(w->objectName(), level())) {
         const QString name = w->objectName();
         QTimer::singleShot(0, this, [this, name, button] { captionPressed(name, button); });
         return true;

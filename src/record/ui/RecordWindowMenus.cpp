@@ -73,7 +73,7 @@ Pickers &pickers()
 void RecordWindow::captionPressed(const QString &name, Qt::MouseButton button)
 {
     auto *target = qobject_cast<QLabel *>(control(name));
-    const auto kind = captionTarget(name, level().code());
+    const auto kind = captionTarget(name, level());
     if (!target || !kind)
         return;
     const curriculum::Cohort cohort = m_data->cohort();
