@@ -213,7 +213,8 @@ void prepare(History &h, const QString &folder, int years, int students, const Q
     const school::Level &a = school::Level::A(), &b = school::Level::B(), &c = school::Level::C();
     for (const auto &[level, year] : QList<QPair<const school::Level *, int>>{{&a, w}, {&b, w + 1}, {&c, w + 1}, {&a, w + 2}, {&b, w + 3}, {&c, w + 3}})
         school::ensureCohortTables(d, *level, year);
-    const curriculum::Cohort first{QStringLiteral("1"), QString::number(w)}, upper{QStringLiteral("3"), QString::number(w + 1)};
+    const curriculum::Cohort first{&school::Level::A(), QString::number(w)},
+        upper{&school::Level::C(), QString::number(w + 1)};
     // The new cohort's students and its subject templates (ป.1; ม.4 both terms).
     {
         db::Transaction tx(d);
@@ -271,12 +272,19 @@ void prepare(History &h, const QString &folder, int years, int students, const Q
     }
 
     h.jobs = {
-        {"score import, rows added", {{&a, w}},
-         [&h, first] { exchange::importScores(h.d, first, h.scores, {exchange::ScoreKind::Grade, 100, true}); }},
-        {"particulars, new students", {{&c, w + 1}}, [&h, upper] { exchange::importParticulars(h.d, upper, h.particulars, {}); }},
-        {"copy from previous level", {{&b, w + 1}},
-         [&h, w] { exchange::copyFromPreviousLevel(h.d, QStringLiteral("2"), QString::number(w + 1), w + 1, {}); }},
-        {"picture import", {{&a, w}},
+        {"score import, rows added",
+         {{&a, w}},
+         [&h, first] {
+             exchange::importScores(h.d, first, h.scores, {exchange::ScoreKind::Grade, 100, true});
+         }},
+        {"particulars, new students",
+         {{&c, w + 1}},
+         [&h, upper] { exchange::importParticulars(h.d, upper, h.particulars, {}); }},
+        {"copy from previous level",
+         {{&b, w + 1}},
+         [&h, w] { exchange::copyFromPreviousLevel(h.d, school::Level::B(), QString::number(w + 1), w + 1, {}); }},
+        {"picture import",
+         {{&a, w}},
          [&h, w, folder, pictures] {
              QStringList log;
              const school::Level &level = school::Level::A();

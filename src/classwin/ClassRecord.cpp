@@ -57,7 +57,7 @@ ClassContext classContext(const QString &classText, const QString &academicYear)
     const QString cohort = school::cohortYearText(c->text, academicYear);
     if (cohort.isEmpty())
         throw std::invalid_argument("the academic year is not a whole number");
-    return {school::Level::byCode(c->levelCode), c->text, cohort, academicYear.trimmed()};
+    return {c->level, c->text, cohort, academicYear.trimmed()};
 }
 
 ClassRecord::ClassRecord(school::AppContext &app, ClassContext context, core::Prompter &prompter, QObject *parent)

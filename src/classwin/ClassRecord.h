@@ -47,7 +47,7 @@ struct ClassContext {
     QString cohortYear;
     QString academicYear;
 
-    curriculum::Cohort cohort() const { return {level->code(), cohortYear}; }
+    curriculum::Cohort cohort() const { return {level, cohortYear}; }
 };
 
 // The context of a class opened from the class menu in an academic year; throws

@@ -6,7 +6,7 @@ namespace curriculum {
 
 bool Cohort::isA() const { return is(school::Level::A()); }
 
-bool Cohort::is(const school::Level &other) const { return level == other.code(); }
+bool Cohort::is(const school::Level &other) const { return level && *level == other; }
 
 QString Cohort::table(const QString &suffix) const
 {
@@ -36,10 +36,9 @@ QString Cohort::zone(const QString &part) const { return shellLevel().settingsZo
 
 const school::Level &Cohort::shellLevel() const
 {
-    const school::Level *l = school::Level::byCode(level);
-    if (!l)
-        throw db::Error(QStringLiteral("ไม่รู้จักระดับชั้น ") + level);
-    return *l;
+    if (!level)
+        throw db::Error(QStringLiteral("ไม่รู้จักระดับชั้น"));
+    return *level;
 }
 
 } // namespace curriculum

@@ -1,21 +1,21 @@
 #pragma once
 // One cohort of one level: the key every curriculum routine works on. Table names are built
-// only from the level code, the four-digit cohort year and fixed suffixes.
+// only from the level's code, the four-digit cohort year and fixed suffixes.
+
+#include "school/Level.h"
 
 #include <QString>
-
-namespace school { class Level; }
 
 namespace curriculum {
 
 struct Cohort {
-    QString level; // "1" (A), "2" (B), "3" (C)
+    const school::Level *level = nullptr;
     QString year;  // cohort year, four digits ("2569")
 
     bool isA() const;
     // The cohort is of that level.
     bool is(const school::Level &other) const;
-    // "Y_" + year + "_Std_" + level + "_" + suffix.
+    // "Y_" + year + "_Std_" + level code + "_" + suffix.
     QString table(const QString &suffix) const;
     // The same, quoted for SQL.
     QString quoted(const QString &suffix) const;
@@ -26,9 +26,9 @@ struct Cohort {
     QString componentName() const;
     // Class text of grade g within the level: "ป.g"; "ม.g" (B) or "ม.(g+3)" (C).
     QString classText(int grade) const;
-    // Settings zone "SetFrom_" + level + "_" + part.
+    // Settings zone "SetFrom_" + level code + "_" + part.
     QString zone(const QString &part) const;
-    // The level's description; throws db::Error for an unknown level code.
+    // The level; throws db::Error when the cohort has none.
     const school::Level &shellLevel() const;
 };
 

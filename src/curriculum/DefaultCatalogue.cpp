@@ -165,7 +165,7 @@ QList<CatalogueRow> defaultCatalogue(const Cohort &cohort, const QString &group,
             if (classFilter != kAllClasses && classFilter != cls)
                 continue;
             for (const Line &l : ls) {
-                CatalogueRow r = make(l, {cohort.level, g, 0, 0, 0}, cls, QString());
+                CatalogueRow r = make(l, {cohort.shellLevel().code(), g, 0, 0, 0}, cls, QString());
                 if (group == kGroupBasic && before2563 && l.sort == 3) {
                     r.dest = QStringLiteral("วิทยาศาสตร์");
                     r.dese = QStringLiteral("Science");
@@ -193,7 +193,8 @@ QList<CatalogueRow> defaultCatalogue(const Cohort &cohort, const QString &group,
                 continue;
             }
             for (const Line &l : ls)
-                out.append(make(l, {cohort.level, g, t, n, activities ? ++kk : 0}, cohort.classText(g), QString::number(t)));
+                out.append(make(l, {cohort.shellLevel().code(), g, t, n, activities ? ++kk : 0}, cohort.classText(g),
+                                QString::number(t)));
         }
     return out;
 }

@@ -55,7 +55,7 @@ std::optional<SheetClass> sheetClass(const QString &cohortYear, const QString &c
     if (!c || c->kindergarten)
         return std::nullopt;
     SheetClass s;
-    s.cohort = Cohort{c->levelCode, cohortYear};
+    s.cohort = Cohort{c->level, cohortYear};
     s.text = c->text;
     s.grade = c->gradeInLevel;
     s.ending = school::gradeColumnEnding(c->text);
@@ -440,8 +440,7 @@ QString classInWords(const QString &classText)
         return classText;
     if (c->kindergarten)
         return QStringLiteral("อนุบาล ") + QString::number(c->number);
-    return (c->levelCode == school::Level::A().code() ? QStringLiteral("ประถมศึกษาปีที่ ")
-                                                      : QStringLiteral("มัธยมศึกษาปีที่ ")) +
+    return (*c->level == school::Level::A() ? QStringLiteral("ประถมศึกษาปีที่ ") : QStringLiteral("มัธยมศึกษาปีที่ ")) +
         QString::number(c->number);
 }
 

@@ -91,7 +91,6 @@ QVariant number(const QVariant &v) { return v.isNull() ? QVariant(0.0) : QVarian
 // NOLINTNEXTLINE(readability-function-size): the merging rules of the three levels side by side
 void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application &app, QList<LostResult> *lost)
 {
-    const QString level = cohort.level;
     const bool a = cohort.isA(), b = cohort.is(school::Level::B()), c = cohort.is(school::Level::C());
     const QString n1 = cohort.quoted(QStringLiteral("Edu_00"));
     const QString n2 = cohort.quoted(app.target);

@@ -133,7 +133,7 @@ std::optional<Pp6Columns> pp6Columns(const school::Level &level, const QString &
     Pp6Columns c;
     if (!level.perTerm()) {
         const school::ClassInfo *info = school::classInfo(t);
-        if (!info || info->levelCode != level.code())
+        if (!info || *info->level != level)
             return std::nullopt;
         c.classText = info->text;
         if (info->kindergarten)
@@ -150,7 +150,7 @@ std::optional<Pp6Columns> pp6Columns(const school::Level &level, const QString &
         return std::nullopt;
     const school::ClassInfo *info = school::classInfo(t.left(3));
     const int term = t.mid(4).toInt();
-    if (!info || info->levelCode != level.code() || (term != 1 && term != 2))
+    if (!info || *info->level != level || (term != 1 && term != 2))
         return std::nullopt;
     const int g = info->gradeInLevel;
     c.classText = info->text;

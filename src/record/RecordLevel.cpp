@@ -55,11 +55,10 @@ const RecordLevel &RecordLevel::C()
     return l;
 }
 
-const RecordLevel &RecordLevel::of(const QString &code)
+const RecordLevel &RecordLevel::of(const school::Level *level)
 {
-    const school::Level *level = school::Level::byCode(code);
     if (!level)
-        throw db::Error(QStringLiteral("ไม่รู้จักระดับชั้น ") + code);
+        throw db::Error(QStringLiteral("ไม่รู้จักระดับชั้น"));
     return *school::PerLevel<const RecordLevel *>{&A(), &B(), &C()}.of(*level);
 }
 
@@ -69,10 +68,7 @@ bool RecordLevel::isPrimary() const { return m_level->isPrimary(); }
 bool RecordLevel::deletesTermRows() const { return school::PerLevel<bool>{false, false, true}.of(*m_level); }
 bool RecordLevel::tellsRecomputeErrors() const { return school::PerLevel<bool>{false, false, true}.of(*m_level); }
 
-curriculum::Cohort RecordLevel::cohort(const QString &year) const
-{
-    return curriculum::Cohort{code(), year};
-}
+curriculum::Cohort RecordLevel::cohort(const QString &year) const { return curriculum::Cohort{m_level, year}; }
 
 QList<int> RecordLevel::subjectViews() const
 {

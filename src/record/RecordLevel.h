@@ -97,8 +97,8 @@ public:
     static const RecordLevel &A();
     static const RecordLevel &B();
     static const RecordLevel &C();
-    // The description of a level code "1", "2", "3"; throws db::Error for another.
-    static const RecordLevel &of(const QString &code);
+    // The description of a level; throws db::Error for none.
+    static const RecordLevel &of(const school::Level *level);
 
 private:
     explicit RecordLevel(const school::Level &level);

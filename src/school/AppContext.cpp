@@ -11,7 +11,7 @@ void AppContext::setAcademicYear(const QString &year)
     m_year = year;
     m_academicYear.clear();
     m_classText.clear();
-    m_levelCode.clear();
+    m_level = nullptr;
 }
 
 bool AppContext::openDatabase()
@@ -53,7 +53,7 @@ QString AppContext::enterClass(const ClassInfo &cls, int cohortYear)
     m_academicYear = academicYear();
     m_classText.clear();
     m_year = yearText(cohortYear);
-    m_levelCode = cls.levelCode;
+    m_level = cls.level;
     return m_year;
 }
 

@@ -12,6 +12,7 @@
 namespace school {
 
 struct ClassInfo;
+class Level;
 
 // The school's particulars as last loaded from Std_Station_Ini (loadSchoolRecord): code, name and the
 // fields MaSt1 … MaSt12 (st[1] … st[12]).
@@ -48,10 +49,10 @@ public:
     // A class window is open (the working year is a cohort year).
     bool classOpen() const { return !m_academicYear.isEmpty(); }
     // The class of the open class window ("อ.1" … "ม.6"), set once the window is made, and the
-    // level code ("1", "2", "3") of the class entered.
+    // level of the class entered (nullptr while no class is open).
     const QString &classText() const { return m_classText; }
     void setClassText(const QString &text) { m_classText = text; }
-    const QString &levelCode() const { return m_levelCode; }
+    const Level *level() const { return m_level; }
 
     // This computer's name, trimmed, and the user group ("SCHOOL", the maker's "^^^^^^", the
     // designer's "VuzeDE3" or any text given as the first argument).
@@ -81,7 +82,7 @@ private:
     QString m_year;         // the working year
     QString m_academicYear; // the academic year while a class is open, else empty
     QString m_classText;
-    QString m_levelCode;
+    const Level *m_level = nullptr;
     QString m_computerName;
     QString m_userGroup;
     SchoolParticulars m_particulars;

@@ -6,9 +6,9 @@ namespace school {
 
 namespace {
 
-ClassInfo makeClass(const char *text, const char *code, int number, int offset, bool kg, int grade)
+ClassInfo makeClass(const char *text, const Level &level, int number, int offset, bool kg, int grade)
 {
-    return ClassInfo{QString::fromUtf8(text), QLatin1String(code), number, offset, kg, grade};
+    return ClassInfo{QString::fromUtf8(text), &level, number, offset, kg, grade};
 }
 
 } // namespace
@@ -16,21 +16,14 @@ ClassInfo makeClass(const char *text, const char *code, int number, int offset, 
 const QList<ClassInfo> &allClasses()
 {
     static const QList<ClassInfo> classes = {
-        makeClass("อ.1", "1", 1, 8, true, 1),
-        makeClass("อ.2", "1", 2, 7, true, 2),
-        makeClass("อ.3", "1", 3, 6, true, 3),
-        makeClass("ป.1", "1", 1, 5, false, 1),
-        makeClass("ป.2", "1", 2, 4, false, 2),
-        makeClass("ป.3", "1", 3, 3, false, 3),
-        makeClass("ป.4", "1", 4, 2, false, 4),
-        makeClass("ป.5", "1", 5, 1, false, 5),
-        makeClass("ป.6", "1", 6, 0, false, 6),
-        makeClass("ม.1", "2", 1, 2, false, 1),
-        makeClass("ม.2", "2", 2, 1, false, 2),
-        makeClass("ม.3", "2", 3, 0, false, 3),
-        makeClass("ม.4", "3", 4, 2, false, 1),
-        makeClass("ม.5", "3", 5, 1, false, 2),
-        makeClass("ม.6", "3", 6, 0, false, 3),
+        makeClass("อ.1", Level::A(), 1, 8, true, 1),  makeClass("อ.2", Level::A(), 2, 7, true, 2),
+        makeClass("อ.3", Level::A(), 3, 6, true, 3),  makeClass("ป.1", Level::A(), 1, 5, false, 1),
+        makeClass("ป.2", Level::A(), 2, 4, false, 2), makeClass("ป.3", Level::A(), 3, 3, false, 3),
+        makeClass("ป.4", Level::A(), 4, 2, false, 4), makeClass("ป.5", Level::A(), 5, 1, false, 5),
+        makeClass("ป.6", Level::A(), 6, 0, false, 6), makeClass("ม.1", Level::B(), 1, 2, false, 1),
+        makeClass("ม.2", Level::B(), 2, 1, false, 2), makeClass("ม.3", Level::B(), 3, 0, false, 3),
+        makeClass("ม.4", Level::C(), 4, 2, false, 1), makeClass("ม.5", Level::C(), 5, 1, false, 2),
+        makeClass("ม.6", Level::C(), 6, 0, false, 3),
     };
     return classes;
 }
@@ -71,7 +64,7 @@ const Level *Level::byCode(const QString &code)
 const Level *Level::ofClass(const QString &classText)
 {
     const ClassInfo *c = classInfo(classText);
-    return c ? byCode(c->levelCode) : nullptr;
+    return c ? c->level : nullptr;
 }
 
 QString Level::name() const
@@ -87,7 +80,7 @@ QList<ClassInfo> Level::classes() const
 {
     QList<ClassInfo> out;
     for (const ClassInfo &c : allClasses())
-        if (c.levelCode == m_code)
+        if (*c.level == *this)
             out << c;
     return out;
 }
@@ -183,7 +176,7 @@ QString levelInfix(const QString &classText)
         return {};
     if (c->kindergarten && classText != c->text)
         return {};
-    return Level::byCode(c->levelCode)->infix();
+    return c->level->infix();
 }
 
 int cohortYear(const QString &classText, int academicYear)
@@ -223,9 +216,8 @@ QString classCaption(const QString &classText, const QString &academicYear)
     const ClassInfo *c = classInfo(classText);
     if (!c)
         return {};
-    const QString head = c->kindergarten
-        ? QStringLiteral("ชั้นอนุบาล ")
-        : QStringLiteral("ชั้น") + Level::byCode(c->levelCode)->classWord() + QLatin1Char(' ');
+    const QString head =
+        c->kindergarten ? QStringLiteral("ชั้นอนุบาล ") : QStringLiteral("ชั้น") + c->level->classWord() + QLatin1Char(' ');
     return head + QString::number(c->number) + QStringLiteral(" ปีการศึกษา ") + academicYear;
 }
 

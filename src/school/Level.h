@@ -24,9 +24,11 @@ struct CohortTableDef {
     CohortKind kind;
 };
 
+class Level;
+
 struct ClassInfo {
     QString text;        // "อ.1" … "ม.6"
-    QString levelCode;   // "1", "2", "3"
+    const Level *level;  // the class's level, never null
     int number;          // class number as written in captions: อ.n → n, ป.n → n, ม.n → n
     int offset;          // cohort year − academic year
     bool kindergarten;   // อ.1-อ.3

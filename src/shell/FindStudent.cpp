@@ -25,12 +25,9 @@ const QString kCreate = QStringLiteral(
 
 } // namespace
 
-CohortClass cohortClassIn(const QString &levelCode, int cohortYear, int academicYear)
+CohortClass cohortClassIn(const Level &level, int cohortYear, int academicYear)
 {
-    const Level *level = Level::byCode(levelCode);
-    if (!level)
-        return {};
-    const QList<ClassInfo> classes = level->classes();
+    const QList<ClassInfo> classes = level.classes();
     for (const ClassInfo &c : classes) {
         if (c.offset == cohortYear - academicYear) {
             const QString ending = gradeColumnEnding(c.text);
@@ -57,7 +54,7 @@ int searchStudents(db::Database &db, const QString &text, int academicYear)
         auto col = [&](const QString &name) {
             return have.contains(name.toUpper()) ? db::quoteIdent(name) : QStringLiteral("NULL");
         };
-        const CohortClass cls = cohortClassIn(cohort.level->code(), cohort.year, academicYear);
+        const CohortClass cls = cohortClassIn(*cohort.level, cohort.year, academicYear);
         const QString room = cls.roomColumn.isEmpty() ? QStringLiteral("'-'") : col(cls.roomColumn);
         const QString number = cls.numberColumn.isEmpty() ? QStringLiteral("NULL") : col(cls.numberColumn);
         QStringList where;

@@ -8,6 +8,9 @@
 namespace db {
 class Database;
 }
+namespace school {
+class Level;
+}
 
 namespace shell {
 
@@ -31,7 +34,7 @@ struct CohortClass {
     QString roomColumn;
     QString numberColumn;
 };
-CohortClass cohortClassIn(const QString &levelCode, int cohortYear, int academicYear);
+CohortClass cohortClassIn(const school::Level &level, int cohortYear, int academicYear);
 
 // Searches the student table of every cohort of every level for `text` (trimmed) in LICENSE,
 // IDCODE, Sname, Fname or Lname and rebuilds the temporary table TempStudent with the matches:

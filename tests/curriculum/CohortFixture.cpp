@@ -4,7 +4,8 @@
 
 namespace curriculumtest {
 
-CohortDb::CohortDb(const QString &level, const QString &year) : db(QStringLiteral(":memory:")), c{level, year}
+CohortDb::CohortDb(const QString &level, const QString &year)
+    : db(QStringLiteral(":memory:")), c{school::Level::byCode(level), year}
 {
     school::ensureStartupTables(db);
     school::ensureCohortTables(db, c.shellLevel(), year.toInt());

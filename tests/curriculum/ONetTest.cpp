@@ -27,8 +27,8 @@ TEST(ONet, SetsAndLayouts)
     EXPECT_EQ(onetSet(QStringLiteral(" 4 ")), QList<int>({1, 3, 4, 5}));
     EXPECT_EQ(onetSet(QStringLiteral("5")), QList<int>({1, 2, 3, 4, 5}));
     EXPECT_EQ(onetSet(QStringLiteral("Nil")).size(), 8);
-    const Cohort a{QStringLiteral("1"), QStringLiteral("2561")}, b{QStringLiteral("2"), QStringLiteral("2563")},
-        c{QStringLiteral("3"), QStringLiteral("2563")};
+    const Cohort a{&school::Level::A(), QStringLiteral("2561")}, b{&school::Level::B(), QStringLiteral("2563")},
+        c{&school::Level::C(), QStringLiteral("2563")};
     EXPECT_EQ(onetSlots(a)[0].code, QStringLiteral("61"));
     EXPECT_EQ(onetSlots(b)[7].code, QStringLiteral("98"));
     EXPECT_EQ(onetSlots(c)[1].code + onetSlots(c)[1].name, QStringLiteral("02สังคมศึกษาฯ"));
@@ -37,8 +37,8 @@ TEST(ONet, SetsAndLayouts)
     EXPECT_EQ(onetQuestion(QStringLiteral("8")), QStringLiteral("ต้องการ เปลี่ยน รายวิชาการทดสอบระดับชาติ เป็น 8 วิชา"));
     EXPECT_TRUE(offerFourSubjects(a, QStringLiteral("5")));
     EXPECT_FALSE(offerFourSubjects(a, QStringLiteral(" 4")));
-    EXPECT_FALSE(offerFourSubjects({QStringLiteral("1"), QStringLiteral("2559")}, QStringLiteral("8")));
-    EXPECT_FALSE(offerFourSubjects({QStringLiteral("1"), QStringLiteral("2563")}, QStringLiteral("8")));
+    EXPECT_FALSE(offerFourSubjects({&school::Level::A(), QStringLiteral("2559")}, QStringLiteral("8")));
+    EXPECT_FALSE(offerFourSubjects({&school::Level::A(), QStringLiteral("2563")}, QStringLiteral("8")));
 }
 
 TEST(ONet, NewRowTakesIdentityAndTheSet)
@@ -68,14 +68,16 @@ TEST(ONet, SwitchingSetsKeepsScoresOfTheSetAndLevelCKeepsAll)
         ensureONetRow(t.db, t.c, QStringLiteral("00001"), QStringLiteral("8"));
         t.set(QStringLiteral("Edu_O_NET"), QStringLiteral("SYE1 = '45.5', SYE2 = '30', SYE6 = '20', SYE9 = 'x'"));
         ASSERT_TRUE(switchONetSet(t.db, t.c, QStringLiteral("4"), {QStringLiteral("00001"), QStringLiteral("00002")}));
-        const QString first = t.c.level == QLatin1String("2") ? QStringLiteral("9") : QStringLiteral("0");
+        const QString first = *t.c.level == school::Level::B() ? QStringLiteral("9") : QStringLiteral("0");
         EXPECT_EQ(slot(t, 1), first + QStringLiteral("1|ภาษาไทย|100|45.5"));
-        EXPECT_EQ(slot(t, 2), t.c.level == QLatin1String("2") ? QStringLiteral("||0|0") : QStringLiteral("||0|30"));
+        EXPECT_EQ(slot(t, 2), *t.c.level == school::Level::B() ? QStringLiteral("||0|0") : QStringLiteral("||0|30"));
         EXPECT_EQ(slot(t, 9), QStringLiteral("<null>|<null>|<null>|x"));
         EXPECT_EQ(slot(t, 5, "00002"), first + QStringLiteral("5|วิทยาศาสตร์|100|0")); // a row made on the way
         ASSERT_TRUE(switchONetSet(t.db, t.c, QStringLiteral("8"), {QStringLiteral("00001")}));
-        EXPECT_EQ(slot(t, 6), first + (t.c.level == QLatin1String("2") ? QStringLiteral("6|สุขศึกษาและพลศึกษา|100|0")
-                                                                          : QStringLiteral("6|สุขศึกษาและพลศึกษา|100|20")));
+        EXPECT_EQ(slot(t, 6),
+                  first +
+                      (*t.c.level == school::Level::B() ? QStringLiteral("6|สุขศึกษาและพลศึกษา|100|0")
+                                                        : QStringLiteral("6|สุขศึกษาและพลศึกษา|100|20")));
     }
 }
 

@@ -70,8 +70,8 @@ protected:
     QString table() const { return QString::fromUtf8(p.table); }
     // Full marks a row matched with an entered one ends with: the template's SYP on level B,
     // the old row's otherwise.
-    QString keptMarks() const { return t.c.level == QLatin1String("2") ? QStringLiteral("60") : QStringLiteral("44"); }
-    QString newMarks() const { return t.c.level == QLatin1String("2") ? QStringLiteral("60") : QStringLiteral("0"); }
+    QString keptMarks() const { return *t.c.level == school::Level::B() ? QStringLiteral("60") : QStringLiteral("44"); }
+    QString newMarks() const { return *t.c.level == school::Level::B() ? QStringLiteral("60") : QStringLiteral("0"); }
 };
 
 } // namespace
@@ -107,7 +107,7 @@ TEST_P(Template, ScoresFollowCodeOrNameAcrossChanges)
     QStringList expected{QStringLiteral("ท101|ภาษาไทยใหม่|A|3|33|") + keptMarks(),
                          QStringLiteral("ค102|คณิตศาสตร์|A|2.5|33|") + keptMarks(),
                          QStringLiteral("ว109|วิทย์ใหม่|A|-|0|") + newMarks()};
-    if (t.c.level == QLatin1String("3")) // level C keeps the graded subject the template lost
+    if (*t.c.level == school::Level::C()) // level C keeps the graded subject the template lost
         expected << QStringLiteral("ว101|วิทยาศาสตร์|A|4|33|44");
     EXPECT_EQ(rows(table()), expected);
     EXPECT_EQ(rows(table(), QStringLiteral("00002")), other);
@@ -131,7 +131,7 @@ TEST_P(Template, ActivitiesAreMadeAfreshWithOrWithoutPassGrade)
     tplRow(QStringLiteral("C"), QStringLiteral("ก902"), QStringLiteral("ชุมนุม"), 0, 2);
     entered(QString::fromUtf8(p.activities), QStringLiteral("C"), QStringLiteral("ก901"), QStringLiteral("แนะแนว"), QStringLiteral("มผ"));
     mergeTemplateRows(t.db, t.c, app(QStringLiteral("C"), true, QStringLiteral("ผ")));
-    const QString marks = t.c.level == QLatin1String("2") ? QStringLiteral("60") : QStringLiteral("0");
+    const QString marks = *t.c.level == school::Level::B() ? QStringLiteral("60") : QStringLiteral("0");
     EXPECT_EQ(rows(QString::fromUtf8(p.activities)),
               QStringList({QStringLiteral("ก901|แนะแนว|C|ผ|0|") + marks,
                            QStringLiteral("ก902|ชุมนุม|C|") + (levelA() ? QStringLiteral("-") : QStringLiteral("ผ")) + QStringLiteral("|0|") + marks}));

@@ -91,7 +91,7 @@ TEST(ImportDialog, TargetRowChooserStatusAndEdits)
     TargetChooser chooser;
     chooser.setTargets({kStudentNumberTarget, QStringLiteral("ท11101")});
     EXPECT_EQ(chooser.targets().size(), 2);
-    ImportDataDialog d({QStringLiteral("1"), QStringLiteral("2569")}, chooser);
+    ImportDataDialog d({&school::Level::A(), QStringLiteral("2569")}, chooser);
     EXPECT_EQ(d.objectName(), exchange::ui::ids::mapping::DialogA);
     formats::StringGrid g(4, 8);
     g.setCell(1, 0, kStudentNumberTarget);
@@ -126,7 +126,7 @@ TEST(ImportDialog, TargetRowChooserStatusAndEdits)
     EXPECT_EQ(d.scoreKind(), ScoreKind::Grade);
     EXPECT_EQ(d.fullMarks(), 100.0);
 
-    ImportDataDialog b({QStringLiteral("2"), QStringLiteral("2569")}, chooser);
+    ImportDataDialog b({&school::Level::B(), QStringLiteral("2569")}, chooser);
     EXPECT_EQ(b.objectName(), exchange::ui::ids::mapping::Dialog);
     EXPECT_EQ(b.findChildren<QRadioButton *>().size(), 5);
     b.setScoreKind(ScoreKind::Final);
@@ -166,7 +166,7 @@ TEST(ImportDialog, ShowsALoadedThaiWorkbook)
     g.setCell(0, 0, kChooseTargetCaption);
     proposeTargets(g, {kStudentNumberTarget, QStringLiteral("ท11101"), QStringLiteral("ค11101")});
     TargetChooser chooser;
-    ImportDataDialog d({QStringLiteral("1"), QStringLiteral("2569")}, chooser);
+    ImportDataDialog d({&school::Level::A(), QStringLiteral("2569")}, chooser);
     d.setGrid(g);
     d.show();
     d.table()->setCurrentCell(2, 4);
@@ -203,7 +203,7 @@ TEST(ExchangeCommands, LevelAImportsFromTheMenu)
         EXPECT_EQ(d.grid().cell(0, 0), kChooseTargetCaption);
         return true;
     };
-    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].scores));
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel.a.scores));
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(f.prompter.asked.contains(kImportQuestion));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT GP FROM %1 WHERE SCLINK = '90001'").arg(f.table(QStringLiteral("Edu_1A")))).toString(),
@@ -218,7 +218,7 @@ TEST(ExchangeCommands, LevelAImportsFromTheMenu)
         EXPECT_FALSE(d.optionsPanel()->isVisibleTo(&d));
         return true;
     };
-    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].particulars));
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel.a.particulars));
     EXPECT_EQ(f.cw->students().rowCount(), listed + 1);
     EXPECT_EQ(f.cw->students().value(QStringLiteral("LICENSE")).toString(), QStringLiteral("77777"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT FNAME || LNAME FROM %1 WHERE LICENSE = '77777'").arg(f.table(QStringLiteral("Student")))).toString(),
@@ -228,7 +228,7 @@ TEST(ExchangeCommands, LevelAImportsFromTheMenu)
     f.cmds->openFiles = [&](bool) { return QStringList{f.dir.filePath(QStringLiteral("ไม่มี.xlsx"))}; };
     shown = 0;
     f.prompter.told.clear();
-    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].scores));
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel.a.scores));
     EXPECT_EQ(shown, 0);
     ASSERT_EQ(f.prompter.told.size(), 1);
     EXPECT_TRUE(f.prompter.told.first().contains(QStringLiteral("ไม่มี.xlsx")));
@@ -256,7 +256,7 @@ TEST(ExchangeCommands, ScoreImportEndsWithItsSummaryAndLevelAAverages)
                        {QStringLiteral("5553"), QStringLiteral("3")}});
     f.cmds->openFiles = [&](bool) { return QStringList{nobody}; };
     f.prompter.told.clear();
-    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].scores));
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel.a.scores));
     ASSERT_EQ(f.prompter.told.size(), 1);
     EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("บันทึก 0 คน"))) << f.prompter.told[0].toStdString();
     EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("ไม่พบนักเรียน 3 คน: 5551, 5552, 5553"))) << f.prompter.told[0].toStdString();
@@ -265,7 +265,7 @@ TEST(ExchangeCommands, ScoreImportEndsWithItsSummaryAndLevelAAverages)
     writeXlsx(one, {{kStudentNumberTarget, QStringLiteral("ท19901")}, {QStringLiteral("1234"), QStringLiteral("3")}});
     f.cmds->openFiles = [&](bool) { return QStringList{one}; };
     f.prompter.told.clear();
-    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].scores));
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel.a.scores));
     ASSERT_EQ(f.prompter.told.size(), 1);
     EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("บันทึก 1 คน: 1234"))) << f.prompter.told[0].toStdString();
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT LETGP FROM %1 WHERE SCLINK = '90001'").arg(f.table(QStringLiteral("Student")))).toDouble(),
@@ -293,7 +293,7 @@ TEST(ExchangeCommands, LevelASchoolMisTakesSeveralFiles)
     int shown = 0;
     f.cmds->showMapping = [&](ImportDataDialog &) { return ++shown == 2; };
     f.prompter.asked.clear();
-    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].misScores));
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel.a.misScores));
     EXPECT_EQ(shown, 2);
     EXPECT_TRUE(f.prompter.asked.isEmpty());
     const auto grades = db.rows(QStringLiteral("SELECT EDCODE, DEST, GP FROM %1 WHERE SCLINK = '90001' ORDER BY EDCODE").arg(f.table(QStringLiteral("Edu_1A"))));
@@ -314,13 +314,13 @@ TEST(ExchangeCommands, LevelBRecomputesAfterAnyLoadedFile)
     f.cmds->openFiles = [&](bool) { return QStringList{csv}; };
     f.cmds->showMapping = [](ImportDataDialog &) { return false; };
     f.prompter.asked.clear();
-    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[1].scores));
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel.b.scores));
     EXPECT_EQ(f.prompter.asked, QStringList{classwin::RecomputeQuestion});
 
     f.cmds->showMapping = [](ImportDataDialog &) { return true; };
     f.prompter.asked.clear();
     f.prompter.told.clear();
-    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[1].misScores)); // School MIS: no "รหัสนักเรียน" heading
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel.b.misScores)); // School MIS: no "รหัสนักเรียน" heading
     EXPECT_EQ(f.prompter.asked, (QStringList{kImportQuestion, classwin::RecomputeQuestion}));
     EXPECT_EQ(f.prompter.told, QStringList{kNoStudentNumberMessage});
 }
@@ -463,7 +463,7 @@ TEST(ExchangeCommands, ParticularsRoundTripThroughLibreOfficeLeavesTheClassAsItW
     f.cmds->showMapping = [](ImportDataDialog &) { return true; };
     f.prompter.asked.clear();
     f.prompter.told.clear();
-    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].particulars));
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel.a.particulars));
     EXPECT_EQ(f.prompter.asked, QStringList{exchange::particularsQuestion({3, 0})});
     EXPECT_EQ(f.prompter.told, QStringList{QStringLiteral("นำเข้าข้อมูลเสร็จ\nปรับปรุงข้อมูลนักเรียน 3 คน: 2001, 2002, 417")});
     EXPECT_EQ(cohortDump(db, cohort), before);
@@ -492,7 +492,9 @@ TEST(ExchangeCommands, ParticularsImportAddsStudentsAsTheClassWindowDoes)
             csv, "\xEF\xBB\xBF" + QStringLiteral("เลขประจำตัวนักเรียน,ชื่อ\r\n22222,ข\r\n33333,ค\r\n").toUtf8());
         f.cmds->openFiles = [&](bool) { return QStringList{csv}; };
         f.cmds->showMapping = [](ImportDataDialog &) { return true; };
-        f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[cohort.isA() ? 0 : 1].particulars));
+        f.trigger(QLatin1String(
+            (cohort.isA() ? exchange::ui::ids::ImportItemsByLevel.a : exchange::ui::ids::ImportItemsByLevel.b)
+                .particulars));
         // Every column but the keys and what the file wrote.
         const auto row = [&](const QString &sclink) {
             QStringList out;
@@ -561,7 +563,7 @@ TEST(ExchangeCommands, ClassListWithRollNumbersAndBirthDatesFromLibreOffice)
     };
     f.prompter.asked.clear();
     f.prompter.told.clear();
-    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].particulars));
+    f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel.a.particulars));
     EXPECT_EQ(
         proposed,
         (QStringList{QStringLiteral("ป.2 เลขที่"), kStudentNumberTarget, QStringLiteral("ชื่อ"), QStringLiteral("วันเกิด")}));
@@ -596,9 +598,9 @@ TEST(ExchangeCommands, CsvInUtf8WithoutMarkIsToldBeforeAnythingIsWritten)
     const struct {
         const char *cls;
         QString item;
-    } imports[] = {{"ป.1", QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].particulars)},
-                   {"ป.1", QLatin1String(exchange::ui::ids::ImportItemsByLevel[0].scores)},
-                   {"ม.1", QLatin1String(exchange::ui::ids::ImportItemsByLevel[1].misScores)},
+    } imports[] = {{"ป.1", QLatin1String(exchange::ui::ids::ImportItemsByLevel.a.particulars)},
+                   {"ป.1", QLatin1String(exchange::ui::ids::ImportItemsByLevel.a.scores)},
+                   {"ม.1", QLatin1String(exchange::ui::ids::ImportItemsByLevel.b.misScores)},
                    {"ม.6", QStringLiteral("N25581")}}; // O-NET, five subjects
     for (const auto &k : imports) {
         SCOPED_TRACE(k.item.toStdString());
@@ -673,7 +675,7 @@ TEST(ExchangeCommands, Pp3OnlineWorkbooks)
         return f.dir.filePath(QStringLiteral("BookPP2567.xlsx"));
     };
     f.prompter.told.clear();
-    f.trigger(QLatin1String(exchange::ui::ids::Pp3OnlineByLevel[1]));
+    f.trigger(QLatin1String(exchange::ui::ids::Pp3OnlineByLevel.b));
     EXPECT_TRUE(proposed.endsWith(QStringLiteral("BookPP2567"))); // cohort 2566 + 1
     const QString xlsx = f.dir.filePath(QStringLiteral("BookPP2567.xlsx"));
     const QString xls = f.dir.filePath(QStringLiteral("BookPP2567.xls"));
@@ -734,7 +736,7 @@ TEST(ExchangeCommands, Pp3OnlineAsksAboutStudentsWhoDidNotPassEverySubject)
         f.prompter.standingOnNo.clear();
         f.prompter.told.clear();
         f.prompter.answer = goOn;
-        f.trigger(QLatin1String(exchange::ui::ids::Pp3OnlineByLevel[0]));
+        f.trigger(QLatin1String(exchange::ui::ids::Pp3OnlineByLevel.a));
         ASSERT_EQ(f.prompter.standingOnNo.size(), 1) << (f.prompter.told + f.prompter.asked).join('\n').toStdString();
         for (const QString &line : named)
             EXPECT_TRUE(f.prompter.standingOnNo[0].contains(line)) << f.prompter.standingOnNo[0].toStdString();

@@ -67,7 +67,7 @@ TEST_F(RegisExportTest, FamilySubjectAndGradeFilesReadBack)
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ImportGrade_primary_6.xlsx"));
-    exchange::writeRegisWorkbook(path, exchange::RegisFileKind::Grade, QStringLiteral("1"), six);
+    exchange::writeRegisWorkbook(path, exchange::RegisFileKind::Grade, school::Level::A(), six);
     const formats::SheetCells back = formats::readXlsx(path);
     ASSERT_EQ(back.rows, 11);
     EXPECT_EQ(back.at(0, 0), QStringLiteral("ปีการศึกษา *"));
@@ -77,8 +77,8 @@ TEST_F(RegisExportTest, FamilySubjectAndGradeFilesReadBack)
 
 TEST_F(RegisExportTest, ClassTermSuffixes)
 {
-    const curriculum::Cohort b{QStringLiteral("2"), QStringLiteral("2568")};
-    const curriculum::Cohort c{QStringLiteral("3"), QStringLiteral("2568")};
+    const curriculum::Cohort b{&school::Level::B(), QStringLiteral("2568")};
+    const curriculum::Cohort c{&school::Level::C(), QStringLiteral("2568")};
     EXPECT_EQ(exchange::regisClassTermSuffix(b, {{1, 1}, {3, 2}}), QStringLiteral("_11_32"));
     EXPECT_EQ(exchange::regisClassTermSuffix(c, {{1, 1}, {3, 2}}), QStringLiteral("_41_62"));
 }

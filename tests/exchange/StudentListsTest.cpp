@@ -138,8 +138,10 @@ TEST_F(StudentListTest, CopyFromPreviousLevel)
     p6("00005", "557", "ออกกลางคัน");
     p6("00006", "558", "ย้าย");
     const QVariantMap defaults{{QStringLiteral("YEAR01"), QStringLiteral("2566")}, {QStringLiteral("FINISH"), QStringLiteral("จบ")}};
-    EXPECT_FALSE(exchange::copyFromPreviousLevel(db, QStringLiteral("2"), QStringLiteral("2568"), 2500, defaults).sourceFound);
-    const exchange::CopyOutcome out = exchange::copyFromPreviousLevel(db, QStringLiteral("2"), QStringLiteral("2568"), 2566, defaults);
+    EXPECT_FALSE(
+        exchange::copyFromPreviousLevel(db, school::Level::B(), QStringLiteral("2568"), 2500, defaults).sourceFound);
+    const exchange::CopyOutcome out =
+        exchange::copyFromPreviousLevel(db, school::Level::B(), QStringLiteral("2568"), 2566, defaults);
     EXPECT_TRUE(out.sourceFound);
     EXPECT_EQ(out.added, 3);
     EXPECT_EQ(out.skipped, 3);
@@ -162,7 +164,8 @@ TEST_F(StudentListTest, CopyFromPreviousLevel)
     EXPECT_EQ(rows[0].value(7).toString(), QStringLiteral("จบ"));
     EXPECT_EQ(rows[0].value(9).toString(), QStringLiteral("บันทึก"));
     // Twice: everybody found, keys kept, nothing added.
-    const exchange::CopyOutcome second = exchange::copyFromPreviousLevel(db, QStringLiteral("2"), QStringLiteral("2568"), 2566, defaults);
+    const exchange::CopyOutcome second =
+        exchange::copyFromPreviousLevel(db, school::Level::B(), QStringLiteral("2568"), 2566, defaults);
     EXPECT_EQ(second.added, 0);
     EXPECT_EQ(second.updated, 3);
     EXPECT_EQ(count(QStringLiteral("Y_2568_Std_2_Student")), 3);
@@ -196,12 +199,13 @@ TEST_F(StudentListTest, CopyFromPreviousLevelWritesTheWholeLevelOrNothing)
     const QString before = dump();
     db.execScript(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Y_2568_Std_2_Student WHEN NEW.LICENSE = '1690' "
                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    EXPECT_THROW(exchange::copyFromPreviousLevel(db, QStringLiteral("2"), QStringLiteral("2568"), 2566, {}), db::Error);
+    EXPECT_THROW(exchange::copyFromPreviousLevel(db, school::Level::B(), QStringLiteral("2568"), 2566, {}), db::Error);
     EXPECT_EQ(dump(), before);
     EXPECT_FALSE(db.inTransaction());
 
     db.execScript(QStringLiteral("DROP TRIGGER refuse"));
-    const exchange::CopyOutcome out = exchange::copyFromPreviousLevel(db, QStringLiteral("2"), QStringLiteral("2568"), 2566, {});
+    const exchange::CopyOutcome out =
+        exchange::copyFromPreviousLevel(db, school::Level::B(), QStringLiteral("2568"), 2566, {});
     EXPECT_EQ(out.added, students - 1);
     EXPECT_EQ(out.updated, 2);
     const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT SCLINK, LICENSE, FNAME, Status FROM Y_2568_Std_2_Student ORDER BY STD_ID"));
@@ -224,7 +228,8 @@ TEST_F(StudentListTest, CopyFromPreviousLevelIntoUpperSecondaryTakesGraduatesNot
     for (const auto &[license, status] : {std::pair{"201", "จบการศึกษา"}, std::pair{"202", "ออกก่อน"}, std::pair{"203", "นักเรียน"}})
         db.exec(QStringLiteral("INSERT INTO Y_2565_Std_2_Student (SCLINK, LICENSE, Status, FNAME, LETGP) VALUES (?, ?, ?, 'ชื่อ', 3.2)"),
                 {QString::fromLatin1(license), QString::fromLatin1(license), QString::fromUtf8(status)});
-    const exchange::CopyOutcome out = exchange::copyFromPreviousLevel(db, QStringLiteral("3"), QStringLiteral("2568"), 2566, {});
+    const exchange::CopyOutcome out =
+        exchange::copyFromPreviousLevel(db, school::Level::C(), QStringLiteral("2568"), 2566, {});
     EXPECT_EQ(out.added, 2);
     EXPECT_EQ(out.skipped, 1);
     const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT LICENSE, Status, LETGP FROM Y_2568_Std_3_Student ORDER BY LICENSE"));
@@ -258,7 +263,7 @@ TEST_F(StudentListTest, CopyFromPreviousLevelReadsAStatusWithoutItsBlanks)
             expected << QString::fromLatin1(c.license);
     }
     const exchange::CopyOutcome out =
-        exchange::copyFromPreviousLevel(db, QStringLiteral("2"), QStringLiteral("2568"), 2566, {});
+        exchange::copyFromPreviousLevel(db, school::Level::B(), QStringLiteral("2568"), 2566, {});
     QStringList written;
     for (const QVariantList &r :
          db.rows(QStringLiteral("SELECT LICENSE, Status FROM Y_2568_Std_2_Student ORDER BY LICENSE"))) {

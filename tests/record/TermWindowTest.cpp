@@ -424,7 +424,7 @@ void fillTermRecord(recordtest::Fixture &f)
                                   {"ง", "", "การงานอาชีพ"}, {"ว", "", "วิทยาการคำนวณ"}};
     const char *grades[8] = {"4", "3.5", "3", "4", "2.5", "4", "3", "3.5"};
     const char *acts[4] = {"แนะแนว", "ลูกเสือ-เนตรนารี", "ชุมนุม", "กิจกรรมเพื่อสังคม"};
-    const bool upper = !f.cw->cohort().isA() && f.cw->cohort().level == QLatin1String("3");
+    const bool upper = !f.cw->cohort().isA() && *f.cw->cohort().level == school::Level::C();
     for (int g = 1; g <= 3; ++g) {
         const int classNumber = upper ? g + 3 : g;
         for (int term = 1; term <= 2; ++term) {

@@ -29,7 +29,7 @@ TEST(AppContext, EnteringAndLeavingAClassKeepTheYearsConsistent)
         EXPECT_TRUE(ctx.classOpen());
         EXPECT_EQ(ctx.year(), QLatin1String(k.year));
         EXPECT_EQ(ctx.academicYear(), QStringLiteral("2567"));
-        EXPECT_EQ(ctx.levelCode(), QLatin1String(k.level));
+        EXPECT_EQ(ctx.level(), Level::byCode(QLatin1String(k.level)));
         EXPECT_TRUE(ctx.classText().isEmpty()); // set once the window is made
         ctx.leaveClass();
         EXPECT_FALSE(ctx.classOpen());
@@ -54,5 +54,5 @@ TEST(AppContext, AYearThatIsNoNumberOpensNoClassAndChoosingAYearLeavesTheClass)
     ctx.setAcademicYear(QStringLiteral("2566"));
     EXPECT_FALSE(ctx.classOpen());
     EXPECT_EQ(ctx.year(), QStringLiteral("2566"));
-    EXPECT_TRUE(ctx.levelCode().isEmpty());
+    EXPECT_EQ(ctx.level(), nullptr);
 }

@@ -88,3 +88,15 @@ TEST(Level, NamedRulesAgreeWithTheClasses)
     EXPECT_EQ(Level::C().name(), QStringLiteral("มัธยมศึกษาตอนปลาย"));
     EXPECT_EQ(Level::B().transcriptFamily(), QStringLiteral("ปพ.1 : บ"));
 }
+
+TEST(Level, PreviousLevelAndTheLevelOfEveryClass)
+{
+    EXPECT_EQ(Level::A().levelBelow(), nullptr);
+    EXPECT_EQ(Level::B().levelBelow(), &Level::A());
+    EXPECT_EQ(Level::C().levelBelow(), &Level::B());
+    for (const Level *level : Level::all())
+        for (const ClassInfo &c : level->classes())
+            EXPECT_EQ(c.level, level) << c.text.toStdString();
+    EXPECT_EQ(Level::A().classes().size() + Level::B().classes().size() + Level::C().classes().size(),
+              allClasses().size());
+}

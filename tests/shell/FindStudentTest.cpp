@@ -111,7 +111,8 @@ TEST(FindStudentClass, ClassOfACohort)
         {"3", 2570, 2567, "ม.6", ""},
     };
     for (const auto &c : cases) {
-        const shell::CohortClass k = shell::cohortClassIn(c.level, c.cohort, c.year);
+        const shell::CohortClass k =
+            shell::cohortClassIn(*school::Level::byCode(QLatin1String(c.level)), c.cohort, c.year);
         EXPECT_EQ(k.className, c.cls) << c.level << " " << c.cohort;
         EXPECT_EQ(k.roomColumn, c.room) << c.level << " " << c.cohort;
     }

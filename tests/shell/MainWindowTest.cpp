@@ -145,7 +145,7 @@ TEST(MainWindow, ClassRoadOpensAChildWhoseMenuReplacesTheMainMenu)
     t.w.setClassWindowFactory([&](MainWindow &m, const ClassInfo &cls, const QString &caption) -> QWidget * {
         seenYear = m.context().year();
         seenClass = m.context().classText();
-        seenBill = m.context().levelCode();
+        seenBill = m.context().level()->code();
         auto *win = new QMainWindow;
         win->menuBar()->addMenu(QStringLiteral("นักเรียน ") + cls.text);
         m.openChild(win);

@@ -643,7 +643,7 @@ void installClassWindow(shell::MainWindow &main)
 {
     main.setClassWindowFactory([](shell::MainWindow &m, const school::ClassInfo &cls, const QString &caption) -> QWidget * {
         school::AppContext &ctx = m.context();
-        ClassContext context{school::Level::byCode(cls.levelCode), cls.text, ctx.year(), ctx.academicYear()};
+        ClassContext context{cls.level, cls.text, ctx.year(), ctx.academicYear()};
         auto *w = new ClassWindow(ctx, context, m.prompter());
         w->setWindowTitle(caption);
         w->setTitleText(caption);

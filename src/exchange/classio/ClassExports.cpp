@@ -93,7 +93,7 @@ ExportStatement classExportStatement(db::Database &db, const Cohort &cohort, con
                      QStringLiteral("Stu.SNAME AS \"หน้าชื่อ\""), QStringLiteral("Stu.FNAME AS \"ชื่อ\""),
                      QStringLiteral("Stu.LNAME AS \"ชื่อสกุล\"")};
     const school::ClassInfo *info = school::classInfo(classText);
-    if (info && !info->kindergarten && info->levelCode == cohort.level) {
+    if (info && !info->kindergarten && info->level == cohort.level) {
         const QString n = QStringLiteral("%1").arg(info->gradeInLevel, 2, 10, QLatin1Char('0'));
         cols << QStringLiteral("Stu.ROOM%1 AS \"ROOM\"").arg(n) << QStringLiteral("Stu.NO_%1 AS \"No\"").arg(n);
     }

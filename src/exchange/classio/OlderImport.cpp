@@ -12,6 +12,7 @@
 #include "formats/Rtf.h"
 #include "formats/Spreadsheet.h"
 #include "printing/TemplateStore.h"
+#include "school/Level.h"
 #include "school/SchoolRecord.h"
 #include "school/TableEngine.h"
 
@@ -383,7 +384,7 @@ OlderImport::OlderImport(db::Database &db, QString appPath, QString userGroup, c
 {
 }
 
-QList<QPair<QString, QString>> OlderImport::tableSteps(int level)
+QList<QPair<QString, QString>> OlderImport::tableSteps(const school::Level &level)
 {
     QList<QPair<QString, QString>> steps;
     const auto add = [&](const QString &s, const QString &t) { steps.append({s, t}); };
@@ -393,20 +394,21 @@ QList<QPair<QString, QString>> OlderImport::tableSteps(int level)
     add(QStringLiteral("Edu_Plan"), QStringLiteral("Edu_Plan"));
     add(QStringLiteral("Edu_00"), QStringLiteral("Edu_00"));
     // Level A keeps a table per grade; levels B and C one per grade and term, the older program's
-    // six tables being the six terms in order.
-    const auto target = [level](int n, QChar kind) {
-        if (level == 1)
-            return QStringLiteral("Edu_%1%2").arg(n).arg(kind);
-        return QStringLiteral("Edu_%1%2%3").arg((n + 1) / 2).arg(kind).arg(n % 2 == 1 ? 1 : 2);
+    // six tables being the six terms in order. Only on level A did the older program keep a
+    // second subject table per grade ("Edu_nB"), which joins the grade's table.
+    const auto target = [&level](int n, bool activity) {
+        if (!level.perTerm())
+            return level.subjectSuffix(n, 0, activity);
+        return level.subjectSuffix((n + 1) / 2, n % 2 == 1 ? 1 : 2, activity);
     };
     for (int n = 1; n <= 6; ++n)
-        add(QStringLiteral("Edu_%1A").arg(n), target(n, u'A'));
-    if (level == 1)
+        add(QStringLiteral("Edu_%1A").arg(n), target(n, false));
+    if (!level.perTerm())
         for (int n = 1; n <= 6; ++n)
-            add(QStringLiteral("Edu_%1B").arg(n), target(n, u'A'));
+            add(QStringLiteral("Edu_%1B").arg(n), target(n, false));
     add(QStringLiteral("Edu_AB"), QStringLiteral("Edu_AB"));
     for (int n = 1; n <= 6; ++n)
-        add(QStringLiteral("Edu_%1C").arg(n), target(n, u'C'));
+        add(QStringLiteral("Edu_%1C").arg(n), target(n, true));
     return steps;
 }
 
@@ -464,13 +466,14 @@ void OlderImport::importYear(const QString &yearDir, int year, bool recode, QStr
     // The whole year or nothing of it, when a table of it was not read whole.
     db::Savepoint whole(m_db);
     int withoutYears = 0;
-    for (int level = 1; level <= 3; ++level) {
-        const QString studentDbf = core::findPathNoCase(yearDir, QStringLiteral("Std_%1/Student.dbf").arg(level));
+    for (const school::Level *level : school::Level::all()) {
+        const QString studentDbf =
+            core::findPathNoCase(yearDir, QStringLiteral("Std_%1/Student.dbf").arg(level->code()));
         if (studentDbf.isEmpty())
             continue;
         const QString levelDir = withSlash(QFileInfo(studentDbf).absolutePath());
-        const auto table = [&](const QString &suffix) { return QStringLiteral("Y_%1_Std_%2_%3").arg(yyyy).arg(level).arg(suffix); };
-        for (const auto &[source, suffix] : tableSteps(level)) {
+        const auto table = [&](const QString &suffix) { return level->tableName(year, suffix); };
+        for (const auto &[source, suffix] : tableSteps(*level)) {
             if (source == QLatin1String("PICTURE")) {
                 const QString pictures = core::findPathNoCase(levelDir, QStringLiteral("PICTURE"));
                 importPictures(pictures.isEmpty() ? levelDir + QStringLiteral("PICTURE/") : withSlash(pictures),
@@ -484,29 +487,29 @@ void OlderImport::importYear(const QString &yearDir, int year, bool recode, QStr
                 return;
             }
         }
-        withoutYears += setClassYears(year, level);
+        withoutYears += setClassYears(year, *level);
     }
     whole.commit();
     m_studentsWithoutYears += withoutYears;
 }
 
-int OlderImport::setClassYears(int year, int level)
+int OlderImport::setClassYears(int year, const school::Level &level)
 {
     // The older student tables keep no class years; each grade's (or grade-term's) subject and
     // activity tables tell which grades a student took, and the cohort year tells when: the last
     // grade of the level in the cohort year, each earlier one a year before.
-    const curriculum::Cohort cohort{QString::number(level), QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'))};
+    const curriculum::Cohort cohort{&level, school::yearText(year)};
     const QString student = cohort.table(QStringLiteral("Student"));
     if (!school::hasTable(m_db, student))
         return 0;
-    const int grades = cohort.isA() ? 6 : 3;
+    const int grades = level.gradeCount();
     QStringList yearColumns;
     for (int g = 1; g <= grades; ++g) {
         const QString column = QStringLiteral("Year0%1").arg(g);
         yearColumns << QStringLiteral("ifnull(trim(%1),'') = ''").arg(column);
         QStringList taken;
         for (bool activity : {false, true})
-            for (int term : cohort.isA() ? QList<int>{0} : QList<int>{1, 2}) {
+            for (int term = 1; term <= level.termTables(); ++term) {
                 const QString t = cohort.table(cohort.subjectSuffix(g, term, activity));
                 if (school::hasTable(m_db, t))
                     taken << QStringLiteral("SELECT SCLINK FROM ") + db::quoteIdent(t);

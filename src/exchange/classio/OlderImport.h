@@ -18,6 +18,9 @@
 
 namespace core { class Progress; }
 namespace db { class Database; }
+namespace school {
+class Level;
+}
 
 namespace exchange {
 
@@ -89,7 +92,7 @@ public:
     void importTemplates(const QString &formDir, QStringList &log);
 
     // Names of the table steps of one level, as pairs of source table and target suffix.
-    static QList<QPair<QString, QString>> tableSteps(int level);
+    static QList<QPair<QString, QString>> tableSteps(const school::Level &level);
 
     // The line that closes a run's log (before OlderImportEndLine): how many tables had warnings
     // or could not be taken over, and which years were stopped; and whether there were any.
@@ -102,7 +105,7 @@ public:
 private:
     void importYear(const QString &yearDir, int year, bool recode, QStringList &log);
     // Fills the class years the source left empty; returns how many students still have none.
-    int setClassYears(int year, int level);
+    int setClassYears(int year, const school::Level &level);
 
     int m_studentsWithoutYears = 0;
     int m_tablesWarned = 0;

@@ -88,29 +88,29 @@ QString areaCase()
 
 } // namespace
 
-QString regisLevelWord(const QString &levelCode)
+QString regisLevelWord(const school::Level &level)
 {
-    if (levelCode == school::Level::A().code())
+    if (level == school::Level::A())
         return QStringLiteral("primary");
-    if (levelCode == school::Level::B().code())
+    if (level == school::Level::B())
         return QStringLiteral("lowersecondary");
     return QStringLiteral("uppersecondary");
 }
 
-QString regisScriptName(RegisFileKind kind, const QString &levelCode, const QString &itemCaption)
+QString regisScriptName(RegisFileKind kind, const school::Level &level, const QString &itemCaption)
 {
     switch (kind) {
     case RegisFileKind::Family:
         return itemCaption;
     case RegisFileKind::Subject:
-        return levelCode == school::Level::C().code() ? QString() : itemCaption;
+        return level == school::Level::C() ? QString() : itemCaption;
     case RegisFileKind::Grade:
         break;
     }
-    if (levelCode == school::Level::A().code())
+    if (level == school::Level::A())
         return QStringLiteral("ImportSubject_primary");
-    return levelCode == school::Level::B().code() ? QStringLiteral("ImportGrade_Lowersecondary")
-                                                  : QStringLiteral("ImportGrade_uppersecondary");
+    return level == school::Level::B() ? QStringLiteral("ImportGrade_Lowersecondary")
+                                       : QStringLiteral("ImportGrade_uppersecondary");
 }
 
 QString regisClassTermSuffix(const curriculum::Cohort &cohort, const QList<ClassTerm> &classTerms)
@@ -226,7 +226,7 @@ RegisFile regisGradeFile(db::Database &db, const curriculum::Cohort &cohort, con
     return f;
 }
 
-void writeRegisWorkbook(const QString &path, RegisFileKind kind, const QString &levelCode, const RegisFile &file)
+void writeRegisWorkbook(const QString &path, RegisFileKind kind, const school::Level &level, const RegisFile &file)
 {
     // Layouts: widths in pixels, heights in pixels, points, header fill.
     QList<int> widths;
@@ -240,8 +240,8 @@ void writeRegisWorkbook(const QString &path, RegisFileKind kind, const QString &
         yellow = true;
         break;
     case RegisFileKind::Subject: {
-        const bool c = levelCode == school::Level::C().code();
-        const bool b = levelCode == school::Level::B().code();
+        const bool c = level == school::Level::C();
+        const bool b = level == school::Level::B();
         widths = {c ? 84 : 124, c ? 156 : 188, c ? 160 : 192, c ? 152 : b ? 136 : 88, b ? 136 : 152, 176, 144, 136, 232};
         break;
     }
@@ -394,9 +394,9 @@ QString pp3OnlineNotPassedQuestion(const QStringList &students)
         lines.join(QLatin1Char('\n')) + QStringLiteral("\n\nต้องการบันทึกแฟ้มต่อหรือไม่");
 }
 
-void writePp3OnlineWorkbook(const QString &path, const QString &levelCode, const RegisFile &file, bool xls)
+void writePp3OnlineWorkbook(const QString &path, const school::Level &level, const RegisFile &file, bool xls)
 {
-    const bool a = levelCode == school::Level::A().code();
+    const bool a = level == school::Level::A();
     QList<int> widths = a ? QList<int>{36, 56, 108, 72, 72, 76, 148, 160, 68, 132, 64, 76, 160, 160, 76, 160, 160, 160, 64, 60, 60, 60, 140, 124}
                           : QList<int>{36, 56, 108, 72, 72, 72, 76, 148, 160, 68, 132, 64, 76, 160, 160, 76, 160, 160, 44, 56, 60, 60, 60, 60, 140, 124};
     const int fatherAt = a ? 11 : 12;

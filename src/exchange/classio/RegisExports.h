@@ -12,6 +12,9 @@
 #include <QStringList>
 
 namespace db { class Database; }
+namespace school {
+class Level;
+}
 
 namespace exchange {
 
@@ -43,13 +46,13 @@ enum class RegisFileKind { Family, Subject, Grade };
 // component name: the family and (levels A and B) subject commands by the clicked item's
 // caption, the grade files "ImportSubject_primary", "ImportGrade_Lowersecondary",
 // "ImportGrade_uppersecondary"; level C's subject command keeps none (empty).
-QString regisScriptName(RegisFileKind kind, const QString &levelCode, const QString &itemCaption);
+QString regisScriptName(RegisFileKind kind, const school::Level &level, const QString &itemCaption);
 // Writes the workbook with the file kind's layout (header, widths, heights, fonts, frames).
 // Throws WriteError.
-void writeRegisWorkbook(const QString &path, RegisFileKind kind, const QString &levelCode, const RegisFile &file);
+void writeRegisWorkbook(const QString &path, RegisFileKind kind, const school::Level &level, const RegisFile &file);
 
 // File names: "ImportFamily_primary.xlsx" …; the class-term suffix "_11_12…" of levels B and C.
-QString regisLevelWord(const QString &levelCode); // primary, lowersecondary, uppersecondary
+QString regisLevelWord(const school::Level &level); // primary, lowersecondary, uppersecondary
 QString regisClassTermSuffix(const curriculum::Cohort &cohort, const QList<ClassTerm> &classTerms);
 
 // The PP3-online list: one row per current student (numbers ordered by length, then text) with
@@ -69,6 +72,6 @@ QString pp3OnlineName(const curriculum::Cohort &cohort);
 QString pp3OnlineBase(const QString &chosen);
 // Writes base + ".xlsx" and base + ".xls" with the form's header colours and widths. Throws
 // WriteError.
-void writePp3OnlineWorkbook(const QString &path, const QString &levelCode, const RegisFile &file, bool xls);
+void writePp3OnlineWorkbook(const QString &path, const school::Level &level, const RegisFile &file, bool xls);
 
 } // namespace exchange

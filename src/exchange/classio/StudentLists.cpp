@@ -639,7 +639,7 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
     out.cohortYear = QStringLiteral("%1").arg(cohortYear, 4, 10, QLatin1Char('0'));
     for (const char *group : {"_std_1_", "_std_2_", "_std_3_"})
         school::checkTables(db, school::CheckHeader, QStringLiteral("0"), QLatin1String(group), out.cohortYear);
-    const school::Level *level = school::Level::byCode(info->levelCode);
+    const school::Level *level = info->level;
     const QString table = level->tableName(cohortYear, QStringLiteral("Student"));
     const QString t = db::quoteIdent(table);
     QHash<QString, QString> targetByUpper;
@@ -664,7 +664,8 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
     // the list's particulars then replace those it supplies.
     QStringList newColumns{QStringLiteral("SCLINK"), QStringLiteral("Status"), QStringLiteral("PLLINK"), QStringLiteral("DEST")};
     QVariantList newValues{QVariant(), curriculum::kEnrolled, QStringLiteral("0001"), QStringLiteral("สามัญ")};
-    for (const auto &[column, value] : classwin::cohortDefaultValues(db, curriculum::Cohort{info->levelCode, out.cohortYear}))
+    for (const auto &[column, value] :
+         classwin::cohortDefaultValues(db, curriculum::Cohort{info->level, out.cohortYear}))
         if (!value.isNull() && targetByUpper.contains(column.toUpper())) {
             newColumns << targetByUpper.value(column.toUpper());
             newValues << value;
@@ -815,13 +816,13 @@ ListMove moveStagedClasses(db::Database &db, const QString &stagingTable, const 
     return out;
 }
 
-CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, const QString &cohortYear, int academicYear,
-                                  const QVariantMap &defaults, core::Progress *progress)
+CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, const QString &cohortYear,
+                                  int academicYear, const QVariantMap &defaults, core::Progress *progress)
 {
     CopyOutcome out;
-    const school::Level *target = school::Level::byCode(levelCode);
-    const school::Level *source = school::Level::byCode(QString::number(levelCode.toInt() - 1));
-    if (!target || !source || target == &school::Level::A())
+    const school::Level *target = &level;
+    const school::Level *source = level.levelBelow();
+    if (!source)
         return out;
     const QString sourceTable = source->tableName(academicYear - 1, QStringLiteral("Student"));
     if (!school::hasTable(db, sourceTable))
@@ -835,7 +836,7 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, co
     static const QRegularExpression perClass(QStringLiteral("^(ROOMB?\\d+|NO_B?\\d+|YEARB?\\d+|CGPA\\d+|PGPA\\d+|AN\\d\\d|QU\\d\\d)$"),
                                              QRegularExpression::CaseInsensitiveOption);
     QStringList excluded{QStringLiteral("STD_ID"), QStringLiteral("SCLINK")};
-    if (levelCode == school::Level::C().code())
+    if (level == school::Level::C())
         excluded << QStringLiteral("LETGP") << QStringLiteral("EXSUCCESS") << QStringLiteral("ANSUCCESS") << QStringLiteral("QUSUCCESS")
                  << QStringLiteral("STMEMO");
     const QStringList sourceColumns = columnsOf(db, sourceTable);

@@ -17,6 +17,9 @@
 
 namespace core { class Progress; }
 namespace db { class Database; }
+namespace school {
+class Level;
+}
 
 namespace exchange {
 
@@ -122,14 +125,14 @@ struct CopyOutcome {
 };
 inline const QString NoFormerDataMessage = QStringLiteral("ไม่พบแฟ้มข้อมูลเดิม");
 
-// Copies the previous level's leavers (ป.6 for level "2", ม.3 for level "3", of the academic year
+// Copies the previous level's leavers (ป.6 for level B, ม.3 for level C, of the academic year
 // before) into the entry cohort's student table, matched by LICENSE, then sets the cohort's
 // defaults (`defaults`: the one row of Student_Default), "นักเรียน" and an empty LeTGP. Only
 // students whose status is "นักเรียน" or "จบการศึกษา" come on (those who left or moved are
 // skipped); the previous level's per-class columns (rooms, numbers, years, per-term assessments)
 // are not taken. One transaction.
-CopyOutcome copyFromPreviousLevel(db::Database &db, const QString &levelCode, const QString &cohortYear, int academicYear,
-                                  const QVariantMap &defaults, core::Progress *progress = nullptr);
+CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, const QString &cohortYear,
+                                  int academicYear, const QVariantMap &defaults, core::Progress *progress = nullptr);
 
 // The date parts a list writes: "5 ม.ค. 55" → day "5", "มกราคม", year "2555" (a four-digit year
 // kept as it is).

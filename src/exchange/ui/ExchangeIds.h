@@ -4,6 +4,8 @@
 // controls have always had: tests and other commands find them by them. The export and O-NET
 // items of the class come with their lists (ClassExportMenu, onetImportItems).
 
+#include "school/Level.h"
+
 #include <QString>
 
 namespace exchange::ui::ids {
@@ -22,11 +24,12 @@ struct ImportItems {
     const char *misScores;      // School MIS → นำเข้าผลการเรียน
     const char *misParticulars; // School MIS → นำเข้าข้อมูลรายละเอียด (no command)
 };
-inline const ImportItems ImportItemsByLevel[3] = {
+inline const school::PerLevel<ImportItems> ImportItemsByLevel{
     {"CSV1", "นำเข้าผลการเรียนจากแฟ้ม CSV", "csv2", "นำเข้ารายละเอียดของนักเรียน จากแฟ้ม CSV", "N138", "N137"},
-    {"XlsDbf1", "นำเข้าผลการเรียนจากแฟ้ม  (*.Xls)", "DbaseIIIDbf1", "นำเข้ารายละเอียดของนักเรียน จากแฟ้ม (*.Xls)", "N141", "N140"},
-    {"XlsDbf1", "นำเข้าผลการเรียนจากแฟ้ม  (*.Xls.*.Dbf)", "DbaseIIIDbf1", "นำเข้ารายละเอียดของนักเรียน จากแฟ้ม (*.Xls.*.Dbf)", nullptr,
-     nullptr},
+    {"XlsDbf1", "นำเข้าผลการเรียนจากแฟ้ม  (*.Xls)", "DbaseIIIDbf1", "นำเข้ารายละเอียดของนักเรียน จากแฟ้ม (*.Xls)", "N141",
+     "N140"},
+    {"XlsDbf1", "นำเข้าผลการเรียนจากแฟ้ม  (*.Xls.*.Dbf)", "DbaseIIIDbf1", "นำเข้ารายละเอียดของนักเรียน จากแฟ้ม (*.Xls.*.Dbf)",
+     nullptr, nullptr},
 };
 
 // In เครื่องมือ.
@@ -38,7 +41,7 @@ inline const QString RegisMenu = QStringLiteral("RegisExports1");      //   leve
 inline const QString RegisFamily = QStringLiteral("ImportFamily1");
 inline const QString RegisSubjectsAndGrades = QStringLiteral("ImportSubject1");
 // บันทึก ปพ.3 ลงแฟ้ม BookPPxxxx.xlsx, by level.
-inline const char *const Pp3OnlineByLevel[3] = {"N3BookPPxxxxXlsx1", "N3Excel1", "N128"};
+inline const school::PerLevel<const char *> Pp3OnlineByLevel{"N3BookPPxxxxXlsx1", "N3Excel1", "N128"};
 // นำเข้าผลการสอบ O-NET แฟ้ม Excel จาก สทศ. and its submenu of the older years.
 inline const QString ONetMenu = QStringLiteral("ONETExcel1");
 inline const QString ONetOlderMenu = QStringLiteral("ONET2554");

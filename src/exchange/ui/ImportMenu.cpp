@@ -32,7 +32,7 @@ const QString kNoSubjectColumn = QStringLiteral("ไม่พบคอลัม�
 void ExchangeCommands::addImportMenu()
 {
     const curriculum::Cohort cohort = m_w.cohort();
-    const ids::ImportItems &n = ids::ImportItemsByLevel[cohort.level.toInt() - 1];
+    const ids::ImportItems &n = ids::ImportItemsByLevel.of(*cohort.level);
     const QString &imports = ids::ImportMenu;
     m_w.addSubmenu(classwin::ids::ExchangeMenu, imports, QStringLiteral("นำเข้าข้อมูล"));
     addCommand(imports, n.scores, QString::fromUtf8(n.scoresCaption), [this] { importScores(false); });
@@ -227,7 +227,7 @@ void ExchangeCommands::copyFromPreviousLevel()
     }
     exchange::CopyOutcome out;
     const bool done = runImport(m_w, [&](core::Progress *p) {
-        out = exchange::copyFromPreviousLevel(db, cohort.level, cohort.year, m_w.academicYear().toInt(), defaults, p);
+        out = exchange::copyFromPreviousLevel(db, *cohort.level, cohort.year, m_w.academicYear().toInt(), defaults, p);
     });
     if (!done)
         return;

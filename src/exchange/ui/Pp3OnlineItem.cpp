@@ -19,7 +19,7 @@ namespace exchange::ui {
 void ExchangeCommands::addPp3OnlineItem()
 {
     const curriculum::Cohort cohort = m_w.cohort();
-    const QString item = QLatin1String(ids::Pp3OnlineByLevel[cohort.level.toInt() - 1]);
+    const QString item = QLatin1String(ids::Pp3OnlineByLevel.of(*cohort.level));
     m_w.addItem(classwin::ids::ToolsMenu, item,
                 cohort.isA() ? QStringLiteral("บันทึก ปพ.3 ลงแฟ้ม BookPPxxxx.Xlsx (ปพ.3 Online)")
                              : QStringLiteral("บันทึก ปพ.3 ลงแฟ้ม BookPPxxxx.xlsx (ปพ.3 Online)"));
@@ -50,7 +50,7 @@ void ExchangeCommands::exportPp3Online()
                 continue;
             }
             try {
-                exchange::writePp3OnlineWorkbook(path, cohort.level, file, xls);
+                exchange::writePp3OnlineWorkbook(path, *cohort.level, file, xls);
                 written << QDir::toNativeSeparators(path);
             } catch (const formats::FileError &e) {
                 core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::exportPp3Online"), e);

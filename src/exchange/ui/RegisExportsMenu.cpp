@@ -116,7 +116,7 @@ bool ExchangeCommands::writeRegisFile(const QString &path, int kind, const excha
         return false;
     }
     try {
-        exchange::writeRegisWorkbook(path, exchange::RegisFileKind(kind), m_w.cohort().level, file);
+        exchange::writeRegisWorkbook(path, exchange::RegisFileKind(kind), *m_w.cohort().level, file);
     } catch (const formats::FileError &e) {
         core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::writeRegisFile"), e);
         skipped << e.message();
@@ -135,7 +135,8 @@ struct ExchangeCommands::ScriptKeeper {
     {
         const school::AppContext &app = commands.m_w.app();
         const QAction *clicked = commands.m_w.action(item);
-        const QString name = exchange::regisScriptName(kind, commands.m_w.cohort().level, clicked ? clicked->text() : QString());
+        const QString name =
+            exchange::regisScriptName(kind, *commands.m_w.cohort().level, clicked ? clicked->text() : QString());
         if (!name.isEmpty() && !script.isEmpty())
             curriculum::MakerScript{app.appPath(), app.userGroup()}.save(commands.m_w.cohort().componentName(), name, script);
     }
@@ -148,7 +149,7 @@ struct ExchangeCommands::ScriptKeeper {
 void ExchangeCommands::exportRegisFamily()
 {
     const curriculum::Cohort cohort = m_w.cohort();
-    const QString name = QStringLiteral("ImportFamily_%1.xlsx").arg(exchange::regisLevelWord(cohort.level));
+    const QString name = QStringLiteral("ImportFamily_%1.xlsx").arg(exchange::regisLevelWord(*cohort.level));
     QString path = saveFile(m_w.app().appPath() + name);
     if (path.isEmpty())
         return;
@@ -194,7 +195,7 @@ void ExchangeCommands::exportRegisSubjectsAndGrades()
         return;
     }
     db::Database &db = m_w.app().database();
-    const QString word = exchange::regisLevelWord(cohort.level);
+    const QString word = exchange::regisLevelWord(*cohort.level);
     const QString suffix = exchange::regisClassTermSuffix(cohort, terms);
     QStringList written, skipped;
     QString subjectScript, gradeScript;

@@ -17,7 +17,7 @@ namespace exchange::ui {
 void ExchangeCommands::addSchoolMisMenus()
 {
     const curriculum::Cohort cohort = m_w.cohort();
-    const ids::ImportItems &n = ids::ImportItemsByLevel[cohort.level.toInt() - 1];
+    const ids::ImportItems &n = ids::ImportItemsByLevel.of(*cohort.level);
     if (n.misScores) {
         const QString &mis = ids::MisImportMenu;
         if (!m_w.menu(mis))

@@ -277,8 +277,8 @@ QWidget *MainWindow::openClass(const QString &classText, int cohortYear)
     const QString academicYear = cohortYear > 0 ? yearText(cohortYear - cls->offset) : m_ctx.year();
     try {
         const QString cohort = cohortYear > 0 ? m_ctx.enterClass(*cls, cohortYear) : m_ctx.enterClass(*cls);
-        checkTables(m_ctx.database(), CheckHeader, QStringLiteral("0"), QStringLiteral("_std_%1_").arg(cls->levelCode),
-                     cohort, progress());
+        checkTables(m_ctx.database(), CheckHeader, QStringLiteral("0"),
+                    QStringLiteral("_std_%1_").arg(cls->level->code()), cohort, progress());
     } catch (const std::invalid_argument &caught) {
         core::logCaught(lcShellUi, QStringLiteral("MainWindow::openClass"), caught);
         prompter().warn(QStringLiteral("ปีการศึกษา \"%1\" ไม่ใช่ตัวเลข").arg(academicYear));
