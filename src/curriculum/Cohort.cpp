@@ -4,7 +4,7 @@
 
 namespace curriculum {
 
-bool Cohort::isA() const { return is(school::Level::A()); }
+bool Cohort::isA() const { return level && level->isPrimary(); }
 
 bool Cohort::is(const school::Level &other) const { return level && *level == other; }
 
@@ -27,9 +27,9 @@ QString Cohort::componentName() const
 
 QString Cohort::classText(int grade) const
 {
-    if (isA())
-        return QStringLiteral("ป.") + QString::number(grade);
-    return QStringLiteral("ม.") + QString::number(is(school::Level::C()) ? grade + 3 : grade);
+    const school::Level &l = shellLevel();
+    return (l.isPrimary() ? QStringLiteral("ป.") : QStringLiteral("ม.")) +
+        QString::number(l.firstClassNumber() + grade - 1);
 }
 
 QString Cohort::zone(const QString &part) const { return shellLevel().settingsZone(part); }

@@ -180,9 +180,12 @@ QList<CatalogueRow> defaultCatalogue(const Cohort &cohort, const QString &group,
         }
         return out;
     }
-    const bool c = cohort.is(school::Level::C());
-    const QList<Line> ls = activities ? (c ? lines(kActivitiesC) : lines(kActivitiesB))
-                         : group == kGroupSubjects ? (c ? lines(kSubjectsC) : lines(kSubjectsB)) : QList<Line>{};
+    // Levels B and C each have their own subjects and activities (level A's are above).
+    const school::Level &level = cohort.shellLevel();
+    const QList<Line> ls = activities
+        ? school::PerLevel<QList<Line>>{{}, lines(kActivitiesB), lines(kActivitiesC)}.of(level)
+        : group == kGroupSubjects ? school::PerLevel<QList<Line>>{{}, lines(kSubjectsB), lines(kSubjectsC)}.of(level)
+                                  : QList<Line>{};
     int n = 0, kk = 0;
     for (int g = 1; g <= 3; ++g)
         for (int t = 1; t <= 2; ++t) {

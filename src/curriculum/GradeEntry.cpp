@@ -440,8 +440,7 @@ QString classInWords(const QString &classText)
         return classText;
     if (c->kindergarten)
         return QStringLiteral("อนุบาล ") + QString::number(c->number);
-    return (*c->level == school::Level::A() ? QStringLiteral("ประถมศึกษาปีที่ ") : QStringLiteral("มัธยมศึกษาปีที่ ")) +
-        QString::number(c->number);
+    return c->level->classWord() + QLatin1Char(' ') + QString::number(c->number);
 }
 
 SheetHeader scoreSheetHeader(db::Database &db, const school::SchoolRecord &school, const QString &academicYear,

@@ -11,14 +11,15 @@ QList<ONetSlot> onetSlots(const Cohort &cohort)
 {
     static const char *const names[] = {"ภาษาไทย", "สังคมศึกษา ศาสนาและวัฒนธรรม", "ภาษาอังกฤษ", "คณิตศาสตร์",
                                         "วิทยาศาสตร์", "สุขศึกษาและพลศึกษา", "ศิลปะ", "การงานอาชีพและเทคโนโลยี"};
-    const QString first = cohort.isA()  ? QStringLiteral("6")
-        : cohort.is(school::Level::B()) ? QStringLiteral("9")
-                                        : QStringLiteral("0");
+    const school::Level &level = cohort.shellLevel();
+    // The first digit of the slot codes: "6" (ป.6), "9" (ม.3), "0" (ม.6).
+    const QString first =
+        school::PerLevel<QString>{QStringLiteral("6"), QStringLiteral("9"), QStringLiteral("0")}.of(level);
     QList<ONetSlot> out;
     for (int k = 1; k <= 8; ++k)
         out.append({first + QString::number(k), QString::fromUtf8(names[k - 1])});
-    if (cohort.is(school::Level::C()))
-        out[1].name = QStringLiteral("สังคมศึกษาฯ");
+    // Level C writes the social-studies subject short.
+    out[1].name = school::PerLevel<QString>{out[1].name, out[1].name, QStringLiteral("สังคมศึกษาฯ")}.of(level);
     return out;
 }
 
@@ -55,6 +56,7 @@ const char *const kIdentity[] = {"SCLINK", "IDCODE", "LICENSE", "SNAME", "FNAME"
 // row keeps the scores of the set's slots (level C keeps every score).
 QString slotAssignments(const Cohort &cohort, const QString &onet58, bool newRow, QVariantList &values)
 {
+    const bool keepsEveryScore = school::PerLevel<bool>{false, false, true}.of(cohort.shellLevel());
     const QList<ONetSlot> layout = onetSlots(cohort);
     const QList<int> set = onetSet(onet58);
     QStringList parts;
@@ -63,7 +65,7 @@ QString slotAssignments(const Cohort &cohort, const QString &onet58, bool newRow
         parts << QStringLiteral("EDCODE%1 = ?").arg(k) << QStringLiteral("DEST%1 = ?").arg(k) << QStringLiteral("SYT%1 = ?").arg(k);
         values << (in ? layout[k - 1].code : QString()) << (in ? layout[k - 1].name : QString())
                << (in ? QStringLiteral("100") : QStringLiteral("0"));
-        if (newRow || (!in && !cohort.is(school::Level::C()))) {
+        if (newRow || (!in && !keepsEveryScore)) {
             parts << QStringLiteral("SYE%1 = ?").arg(k);
             values << QStringLiteral("0");
         }

@@ -13,7 +13,11 @@ namespace curriculum {
 
 namespace {
 
-bool levelC(const Cohort &c) { return c.is(school::Level::C()); }
+// Level C's five-subject results file holds its scores as bare digits.
+bool fiveSubjectScoresAreDigits(const Cohort &c)
+{
+    return school::PerLevel<bool>{false, false, true}.of(c.shellLevel());
+}
 
 // Widths of the O-NET row's text fields: a longer value is refused and the field kept.
 int fieldWidth(const QString &field)
@@ -56,7 +60,7 @@ ONetColumns onetColumns(ONetLayout layout, const Cohort &cohort)
     case ONetLayout::FiveSubjects:
         setColumns({5, 8, 9, 6, 7, 0, 0, 0});
         c.letgp20 = 15;
-        c.digitsOnly = levelC(cohort);
+        c.digitsOnly = fiveSubjectScoresAreDigits(cohort);
         c.setFirst = QStringLiteral("5");
         break;
     case ONetLayout::FourSubjects:
@@ -74,8 +78,10 @@ ONetColumns onetColumns(ONetLayout layout, const Cohort &cohort)
 QList<ONetImportItem> onetImportItems(const Cohort &cohort)
 {
     const QString y2554 = QStringLiteral("แบบปีการศึกษา 2554");
-    if (cohort.is(school::Level::B()))
-        return {
+    // Level A takes no O-NET results file; levels B and C each have their years' layouts.
+    const school::PerLevel<QList<ONetImportItem>> items{
+        {},
+        {
             {QStringLiteral("N25541"), QStringLiteral("แบบ 1"), y2554, ONetLayout::Mapped2554First},
             {QStringLiteral("N214"), QStringLiteral("แบบ 2"), y2554, ONetLayout::Mapped2554Second},
             {QStringLiteral("N25551"), QStringLiteral("แบบปีการศึกษา 2555"), {}, ONetLayout::Years2555To2557},
@@ -85,18 +91,21 @@ QList<ONetImportItem> onetImportItems(const Cohort &cohort)
             {QStringLiteral("N256041"), QStringLiteral("แบบปีการศึกษา 2560 (4 วิชา)"), {}, ONetLayout::FourSubjects},
             {QStringLiteral("N256141"), QStringLiteral("แบบปีการศึกษา 2561 (4 วิชา)"), {}, ONetLayout::FourSubjects},
             {QStringLiteral("N256241"), QStringLiteral("แบบปีการศึกษา 2562 (4 วิชา)"), {}, ONetLayout::FourSubjects},
-        };
-    if (levelC(cohort))
-        return {
+        },
+        {
             {QStringLiteral("N25541"), QStringLiteral("แบบที่ 1"), y2554, ONetLayout::Mapped2554First},
             {QStringLiteral("N214"), QStringLiteral("แบบที่ 2"), y2554, ONetLayout::Mapped2554Second},
             {QStringLiteral("N25551"), QStringLiteral("แบบปีการศึกษา 2555"), {}, ONetLayout::Years2555To2557},
             {QStringLiteral("N25561"), QStringLiteral("แบบปีการศึกษา 2556"), {}, ONetLayout::Years2555To2557},
             {QStringLiteral("N25571"), QStringLiteral("แบบปีการศึกษา 2557"), {}, ONetLayout::Years2555To2557},
-            {QStringLiteral("N25581"), QStringLiteral("แบบปีการศึกษา 2558,2559,2560,2561 (5 วิชา)"), {}, ONetLayout::FiveSubjects},
+            {QStringLiteral("N25581"),
+             QStringLiteral("แบบปีการศึกษา 2558,2559,2560,2561 (5 วิชา)"),
+             {},
+             ONetLayout::FiveSubjects},
             {QStringLiteral("N25621"), QStringLiteral("แบบปีการศึกษา 2562 (5 วิชา)"), {}, ONetLayout::FiveSubjects},
-        };
-    return {};
+        },
+    };
+    return items.of(cohort.shellLevel());
 }
 
 QList<std::pair<QString, QString>> onetFieldLabels(const Cohort &cohort)

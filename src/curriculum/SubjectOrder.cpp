@@ -80,13 +80,14 @@ QStringList subjectNamesSql(const Cohort &cohort)
     QStringList out;
     const QString tpl = cohort.quoted(QStringLiteral("Edu_00"));
     const QString stu = cohort.quoted(QStringLiteral("Student"));
-    const bool b = cohort.is(school::Level::B());
+    // Level B only fills empty names, from the template and then from the learning areas (Edu_AB).
+    const bool fillsEmptyNamesOnly = school::PerLevel<bool>{false, true, false}.of(cohort.shellLevel());
     for (int k = 1; k <= 6; ++k) {
         const QString t = cohort.quoted(reapplyTable(cohort, k, false));
         const QString fromTemplate = QStringLiteral("(SELECT edu.DEST FROM %1 edu INNER JOIN %2 stu ON stu.PLLINK = edu.PLLINK "
                                                     "WHERE edu.EDCODE = %3.EDCODE AND stu.SCLINK = %3.SCLINK LIMIT 1)")
                                          .arg(tpl, stu, t);
-        if (!b) {
+        if (!fillsEmptyNamesOnly) {
             // A row whose code has no template row keeps its name.
             out << QStringLiteral("UPDATE %1 SET DEST = coalesce(%2, DEST)").arg(t, fromTemplate);
         } else {

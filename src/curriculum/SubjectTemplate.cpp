@@ -91,7 +91,12 @@ QVariant number(const QVariant &v) { return v.isNull() ? QVariant(0.0) : QVarian
 // NOLINTNEXTLINE(readability-function-size): the merging rules of the three levels side by side
 void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application &app, QList<LostResult> *lost)
 {
-    const bool a = cohort.isA(), b = cohort.is(school::Level::B()), c = cohort.is(school::Level::C());
+    const school::Level &level = cohort.shellLevel();
+    const bool a = level.isPrimary();
+    // Level B's full marks (SYT1-SYT3) come from the template, not from the old rows.
+    const bool fullMarksFromTemplate = school::PerLevel<bool>{false, true, false}.of(level);
+    // Level C keeps a graded row whose subject the template no longer has.
+    const bool keepsGradedLeftovers = school::PerLevel<bool>{false, false, true}.of(level);
     const QString n1 = cohort.quoted(QStringLiteral("Edu_00"));
     const QString n2 = cohort.quoted(app.target);
     const QString student = app.sclink.trimmed();
@@ -173,7 +178,7 @@ void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application
               << qMakePair(QStringLiteral("ENCODE"), t.value(QStringLiteral("ENCODE")))
               << qMakePair(QStringLiteral("DESE"), t.value(QStringLiteral("DESE")));
         }
-        if (b) {
+        if (fullMarksFromTemplate) {
             v << qMakePair(QStringLiteral("SYT1"), t.value(QStringLiteral("SYP")))
               << qMakePair(QStringLiteral("SYT2"), t.value(QStringLiteral("SYS")))
               << qMakePair(QStringLiteral("SYT3"), t.value(QStringLiteral("SYF")));
@@ -199,8 +204,8 @@ void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application
     // Scores follow their subject: by code, else by name; level C keeps graded leftovers.
     if (!activity) {
         QStringList copied = kScoreColumns;
-        if (b)
-            copied = copied.mid(4); // level B's full marks come from the template
+        if (fullMarksFromTemplate)
+            copied = copied.mid(4);
         for (const Row &o : old) {
             const QString code = str(o, "EDCODE").trimmed();
             const StudentRows::Entry *hit = code.isEmpty() ? nullptr : rows.find(code, nullptr, false);
@@ -210,7 +215,7 @@ void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application
             QList<QPair<QString, QVariant>> v;
             if (!hit) {
                 const QString gp = str(o, "GP");
-                if (!c || gp == QLatin1String("0") || gp.isEmpty()) {
+                if (!keepsGradedLeftovers || gp == QLatin1String("0") || gp.isEmpty()) {
                     noteLost(o);
                     continue;
                 }
@@ -327,10 +332,12 @@ BulkOutcome reapplyRows(db::Database &db, const Cohort &cohort, ReapplyItem item
     const bool activities = item == ReapplyItem::Activities;
     const QString kind = activities ? QStringLiteral("C") : item == ReapplyItem::Additional ? QStringLiteral("B") : QStringLiteral("A");
     QString sql = QStringLiteral("SELECT SCLINK, PLLINK FROM %1").arg(cohort.quoted(QStringLiteral("Student")));
-    if (cohort.is(school::Level::C()))
+    const school::Level &level = cohort.shellLevel();
+    const bool enrolledOnly = school::PerLevel<bool>{false, false, true}.of(level); // level C
+    if (enrolledOnly)
         sql += QStringLiteral(" WHERE STATUS = 'นักเรียน'");
     // The plan key is trimmed on level A and for level B's subjects, passed as stored otherwise.
-    const bool trimPlan = cohort.isA() || (cohort.is(school::Level::B()) && !activities);
+    const bool trimPlan = school::PerLevel<bool>{true, !activities, false}.of(level);
     return forEachStudent(db, sql + QStringLiteral(" ORDER BY rowid"), progress, [&](const QString &sclink, const QString &plan) {
         for (int k = 1; k <= 6; ++k) {
             if (!rows[k - 1].apply)

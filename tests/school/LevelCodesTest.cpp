@@ -65,7 +65,8 @@ TEST(LevelCodes, NoSourceOutsideTheLevelComparesACodeWithALiteral)
 // default argument) stay.
 TEST(LevelCodes, FoldersAskTheirLevelsRulesByName)
 {
-    const QString named = QStringLiteral(R"(school::Level::[ABC]\(\)(?:\.code\(\))?)");
+    // school::Level::B(), or Level::B() inside namespace school; not RecordLevel::B().
+    const QString named = QStringLiteral(R"((?:school::)?\bLevel::[ABC]\(\)(?:\.code\(\))?)");
     const QRegularExpression compared(QStringLiteral(R"([!=]=\s*&?)") + named + QLatin1Char('|') + named +
                                       QStringLiteral(R"(\s*[!=]=|\bis\()") + named);
     const struct {
@@ -76,6 +77,11 @@ TEST(LevelCodes, FoldersAskTheirLevelsRulesByName)
         {"classwin", {QStringLiteral("classwin/ClassLevel.cpp")}, 20},
         {"record", {QStringLiteral("record/RecordLevel.cpp")}, 20},
         {"printing", {}, 40},
+        {"curriculum", {}, 40},
+        {"exchange", {}, 40},
+        {"shell", {}, 40},
+        {"school", {QStringLiteral("school/Level.h"), QStringLiteral("school/Level.cpp")}, 15},
+        {"app", {}, 1},
     };
     for (const auto &k : folders) {
         SCOPED_TRACE(k.folder);

@@ -264,8 +264,10 @@ void attachCurriculumCommands(ClassWindow &w)
     item(w, change, ids::ReapplyActivitiesItem.of(c), cui::reapplyCaption(c, ReapplyItem::Activities), [win] { reapply(*win, ReapplyItem::Activities); });
     item(w, change, ids::LearningAreasToAllItem.of(c),
          QStringLiteral("เปลี่ยน รายวิชากลุ่มสาระการเรียนรู้ จากค่าเริ่มต้นให้นักเรียนทุกคน"), [win] { learningAreasToAll(*win); });
-    if (c.is(school::Level::B()))
-        w.addItem(change, ids::SubjectOrderItem.of(c), curriculum::kOrderCaption); // level B shows it without a command
+    // Level B shows the subject order item without a command.
+    const bool ordersSubjects = school::PerLevel<bool>{true, false, true}.of(c.shellLevel());
+    if (!ordersSubjects)
+        w.addItem(change, ids::SubjectOrderItem.of(c), curriculum::kOrderCaption);
     else
         item(w, change, ids::SubjectOrderItem.of(c), curriculum::kOrderCaption, [win] { subjectOrder(*win); });
     item(w, change, ids::SubjectNamesItem.of(c), curriculum::kNamesCaption, [win] { subjectNames(*win); });

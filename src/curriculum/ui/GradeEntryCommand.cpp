@@ -22,10 +22,10 @@ namespace curriculum::ui {
 
 QString scoreSheetFamily(const Cohort &cohort)
 {
-    if (cohort.isA())
-        return QStringLiteral("บันทึกผลการเรียน_ประถมศึกษา");
-    return cohort.is(school::Level::B()) ? QStringLiteral("บันทึกผลการเรียน_มัธมยมศึกษาตอนต้น")
-                                         : QStringLiteral("บันทึกผลการเรียน_มัธมยมศึกษาตอนปลาย");
+    static const school::PerLevel<QString> families{QStringLiteral("บันทึกผลการเรียน_ประถมศึกษา"),
+                                                    QStringLiteral("บันทึกผลการเรียน_มัธมยมศึกษาตอนต้น"),
+                                                    QStringLiteral("บันทึกผลการเรียน_มัธมยมศึกษาตอนปลาย")};
+    return families.of(cohort.shellLevel());
 }
 
 QByteArray builtInScoreSheet(const Cohort &cohort)

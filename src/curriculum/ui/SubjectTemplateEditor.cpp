@@ -76,8 +76,10 @@ SubjectTemplateEditor::SubjectTemplateEditor(db::Database &db, const Cohort &coh
     : QDialog(owner), m_db(db), m_cohort(cohort), m_query(new db::Dataset(db, this))
 {
     setObjectName(ids::editor::window(cohort.shellLevel().letter()));
-    if (cohort.is(school::Level::C()))
-        setWindowTitle(QStringLiteral("มัธยมศึกษาตอนปลาย"));
+    // Only level C's editor names its level in the title.
+    const QString title = school::PerLevel<QString>{{}, {}, cohort.shellLevel().name()}.of(cohort.shellLevel());
+    if (!title.isEmpty())
+        setWindowTitle(title);
     m_query->setObjectName(ids::editor::Query);
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(buildCommandRow());

@@ -23,19 +23,24 @@ ClassExportMenu classExportMenu(const Cohort &cohort)
         m.averages = {QStringLiteral("N162"), avg, true, 0, 0};
         return m;
     }
-    const bool b = cohort.is(school::Level::B());
-    m.particularsItem = b ? QStringLiteral("N154") : QStringLiteral("N153");
+    // The item names of levels B and C.
+    const school::Level &level = cohort.shellLevel();
+    m.particularsItem = school::PerLevel<QString>{{}, QStringLiteral("N154"), QStringLiteral("N153")}.of(level);
     m.resultsMenuName = QStringLiteral("N_export_csv");
     m.resultsMenuCaption = QStringLiteral("ผลการประเมินรายวิชาพื้นฐาน");
-    static const char *namesB[] = {"N3110", "N324", "N2111", "N226", "N1110", "N1210"};
-    static const char *namesC[] = {"N612", "N621", "N514", "N521", "N416", "N421"};
+    static const char *const namesB[] = {"N3110", "N324", "N2111", "N226", "N1110", "N1210"};
+    static const char *const namesC[] = {"N612", "N621", "N514", "N521", "N416", "N421"};
+    const char *const *names = school::PerLevel<const char *const *>{nullptr, namesB, namesC}.of(level);
     int i = 0;
     for (int g = 3; g >= 1; --g)
         for (int t = 1; t <= 2; ++t, ++i)
-            m.results << ClassExportItem{QLatin1String(b ? namesB[i] : namesC[i]),
+            m.results << ClassExportItem{QLatin1String(names[i]),
                                          QStringLiteral("%1 เทอม %2").arg(cohort.classText(g)).arg(t), false, g, t};
-    m.results << ClassExportItem{b ? QStringLiteral("N153") : QStringLiteral("N152"), QStringLiteral("ทุกรายวิชา"), false, 0, 0};
-    m.averages = {b ? QStringLiteral("N151") : QStringLiteral("N150"), avg, true, 0, 0};
+    m.results << ClassExportItem{
+        school::PerLevel<QString>{{}, QStringLiteral("N153"), QStringLiteral("N152")}.of(level),
+        QStringLiteral("ทุกรายวิชา"), false, 0, 0};
+    m.averages = {school::PerLevel<QString>{{}, QStringLiteral("N151"), QStringLiteral("N150")}.of(level), avg, true, 0,
+                  0};
     return m;
 }
 
@@ -48,21 +53,19 @@ QString particularsFileName(const Cohort &cohort, const QString &title)
 
 QString exportFileName(const Cohort &cohort, const QString &academicYear, const ClassExportItem &item)
 {
-    const bool b = cohort.is(school::Level::B());
+    const school::Level &level = cohort.shellLevel();
     if (item.averages) {
-        if (cohort.isA())
-            return cohort.year + QStringLiteral("_ผลการเรียนเฉลี่ยกลุ่มสาระการเรียนรู้_ประถมศึกษา");
-        if (b)
-            return cohort.year + QStringLiteral("_ผลการเรียนเฉลี่ยกลุ่มสาระการเรียนรู้_มัธยมศึกษาตอนต้น");
-        return academicYear + QStringLiteral("_ผลการเรียนเฉลี่ยกลุ่มสาระการเรียนรู้_มัธยมศึกษาตอนปลาย");
+        // Level C names the averages by the academic year, levels A and B by the cohort year.
+        const QString year = school::PerLevel<QString>{cohort.year, cohort.year, academicYear}.of(level);
+        return year + QStringLiteral("_ผลการเรียนเฉลี่ยกลุ่มสาระการเรียนรู้_") + level.name();
     }
     if (cohort.isA())
         return item.grade ? cohort.year + QStringLiteral("_ผลการเรียนสาระการเรียนรู้ชั้น_ป_%1").arg(item.grade)
                           : cohort.year + QStringLiteral("_ผลการเรียนสาระการเรียนรู้");
     const QString base = academicYear + QStringLiteral("_รายวิชาพื้นฐาน_รายวิชาเพิ่มเติม");
     if (!item.grade)
-        return base + (b ? QStringLiteral("_ม_3_ALL") : QStringLiteral("_ALL"));
-    return base + QStringLiteral("_ม_%1_%2").arg(item.grade + (b ? 0 : 3)).arg(item.term);
+        return base + school::PerLevel<QString>{{}, QStringLiteral("_ม_3_ALL"), QStringLiteral("_ALL")}.of(level);
+    return base + QStringLiteral("_ม_%1_%2").arg(item.grade + level.firstClassNumber() - 1).arg(item.term);
 }
 
 ExportStatement classExportStatement(db::Database &db, const Cohort &cohort, const QString &classText,

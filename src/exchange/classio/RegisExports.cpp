@@ -90,11 +90,9 @@ QString areaCase()
 
 QString regisLevelWord(const school::Level &level)
 {
-    if (level == school::Level::A())
-        return QStringLiteral("primary");
-    if (level == school::Level::B())
-        return QStringLiteral("lowersecondary");
-    return QStringLiteral("uppersecondary");
+    static const school::PerLevel<QString> words{QStringLiteral("primary"), QStringLiteral("lowersecondary"),
+                                                 QStringLiteral("uppersecondary")};
+    return words.of(level);
 }
 
 QString regisScriptName(RegisFileKind kind, const school::Level &level, const QString &itemCaption)
@@ -103,20 +101,21 @@ QString regisScriptName(RegisFileKind kind, const school::Level &level, const QS
     case RegisFileKind::Family:
         return itemCaption;
     case RegisFileKind::Subject:
-        return level == school::Level::C() ? QString() : itemCaption;
+        // Level C's subject command keeps no script.
+        return school::PerLevel<QString>{itemCaption, itemCaption, QString()}.of(level);
     case RegisFileKind::Grade:
         break;
     }
-    if (level == school::Level::A())
-        return QStringLiteral("ImportSubject_primary");
-    return level == school::Level::B() ? QStringLiteral("ImportGrade_Lowersecondary")
-                                       : QStringLiteral("ImportGrade_uppersecondary");
+    static const school::PerLevel<QString> gradeScripts{QStringLiteral("ImportSubject_primary"),
+                                                        QStringLiteral("ImportGrade_Lowersecondary"),
+                                                        QStringLiteral("ImportGrade_uppersecondary")};
+    return gradeScripts.of(level);
 }
 
 QString regisClassTermSuffix(const curriculum::Cohort &cohort, const QList<ClassTerm> &classTerms)
 {
     QString s;
-    const int base = cohort.is(school::Level::C()) ? 3 : 0;
+    const int base = cohort.shellLevel().firstClassNumber() - 1;
     for (const ClassTerm &ct : classTerms)
         s += QStringLiteral("_%1%2").arg(ct.first + base).arg(ct.second);
     return s;
@@ -152,13 +151,15 @@ RegisFile regisSubjectFile(db::Database &db, const curriculum::Cohort &cohort, c
     if (cohort.isA()) {
         credits = perWeek = QStringLiteral("ifnull(e.EdUnit,0)*1.0 / 40.0");
         hours = QStringLiteral("e.EdUnit");
-        level = QStringLiteral("ประถมศึกษา");
     } else {
         credits = perWeek = QStringLiteral("e.EdUnit");
-        hours = cohort.is(school::Level::B()) ? QStringLiteral("printf('%.0f', round(e.EdUnit*1.0 * 40.0))")
-                                              : QStringLiteral("round(e.EdUnit * 40)");
-        level = cohort.is(school::Level::B()) ? QStringLiteral("มัธยมศึกษาตอนต้น") : QStringLiteral("มัธยมศึกษาตอนปลาย");
+        // Level B writes the hours as a whole number, level C as SQLite's rounded real.
+        hours = school::PerLevel<QString>{{},
+                                          QStringLiteral("printf('%.0f', round(e.EdUnit*1.0 * 40.0))"),
+                                          QStringLiteral("round(e.EdUnit * 40)")}
+                    .of(cohort.shellLevel());
     }
+    level = cohort.shellLevel().name();
     const QStringList tables = subjectTables(cohort, classTerms, 6, nullptr);
     for (int i = 0; i < tables.size(); ++i) {
         const bool activity = i % 2 == 1;
@@ -239,12 +240,13 @@ void writeRegisWorkbook(const QString &path, RegisFileKind kind, const school::L
         headerPx = 52;
         yellow = true;
         break;
-    case RegisFileKind::Subject: {
-        const bool c = level == school::Level::C();
-        const bool b = level == school::Level::B();
-        widths = {c ? 84 : 124, c ? 156 : 188, c ? 160 : 192, c ? 152 : b ? 136 : 88, b ? 136 : 152, 176, 144, 136, 232};
+    case RegisFileKind::Subject:
+        widths = school::PerLevel<QList<int>>{
+            {124, 188, 192, 88, 152, 176, 144, 136, 232},
+            {124, 188, 192, 136, 136, 176, 144, 136, 232},
+            {84, 156, 160, 152, 152, 176, 144, 136,
+             232}}.of(level);
         break;
-    }
     case RegisFileKind::Grade:
         widths = {80, 72, 108, 124, 88, 92};
         headerPx = rowPx = 24;
@@ -396,10 +398,13 @@ QString pp3OnlineNotPassedQuestion(const QStringList &students)
 
 void writePp3OnlineWorkbook(const QString &path, const school::Level &level, const RegisFile &file, bool xls)
 {
-    const bool a = level == school::Level::A();
-    QList<int> widths = a ? QList<int>{36, 56, 108, 72, 72, 76, 148, 160, 68, 132, 64, 76, 160, 160, 76, 160, 160, 160, 64, 60, 60, 60, 140, 124}
-                          : QList<int>{36, 56, 108, 72, 72, 72, 76, 148, 160, 68, 132, 64, 76, 160, 160, 76, 160, 160, 44, 56, 60, 60, 60, 60, 140, 124};
-    const int fatherAt = a ? 11 : 12;
+    // Level A's list has neither the PP2 number nor the credits, and says "ผ่านทุกรายวิชา".
+    const bool withoutCertificate = !level.issuesCertificate();
+    QList<int> widths = withoutCertificate ? QList<int>{36,  56,  108, 72,  72,  76,  148, 160, 68, 132, 64,  76,
+                                                        160, 160, 76,  160, 160, 160, 64,  60,  60, 60,  140, 124}
+                                           : QList<int>{36,  56,  108, 72,  72,  72, 76, 148, 160, 68, 132, 64,  76,
+                                                        160, 160, 76,  160, 160, 44, 56, 60,  60,  60, 60,  140, 124};
+    const int fatherAt = withoutCertificate ? 11 : 12;
     const auto fill = [&](int c) -> quint32 {
         if (c >= fatherAt && c < fatherAt + 3)
             return 0xA6E3B7;
@@ -407,7 +412,7 @@ void writePp3OnlineWorkbook(const QString &path, const school::Level &level, con
             return 0xFFC599;
         return 0xFEF2CD;
     };
-    const int centred = a ? 18 : -1; // "ผ่านทุกรายวิชา"
+    const int centred = withoutCertificate ? 18 : -1; // "ผ่านทุกรายวิชา"
     const QString failed = QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(path).fileName());
     if (xls) {
         report::xls::Workbook book;

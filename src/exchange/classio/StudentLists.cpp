@@ -836,7 +836,7 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, 
     static const QRegularExpression perClass(QStringLiteral("^(ROOMB?\\d+|NO_B?\\d+|YEARB?\\d+|CGPA\\d+|PGPA\\d+|AN\\d\\d|QU\\d\\d)$"),
                                              QRegularExpression::CaseInsensitiveOption);
     QStringList excluded{QStringLiteral("STD_ID"), QStringLiteral("SCLINK")};
-    if (level == school::Level::C())
+    if (school::PerLevel<bool>{false, false, true}.of(level)) // ม.4 starts without ม.3's results
         excluded << QStringLiteral("LETGP") << QStringLiteral("EXSUCCESS") << QStringLiteral("ANSUCCESS") << QStringLiteral("QUSUCCESS")
                  << QStringLiteral("STMEMO");
     const QStringList sourceColumns = columnsOf(db, sourceTable);

@@ -41,7 +41,8 @@ void ExchangeCommands::addExportMenu()
     m_w.setCommand(avg.name, [this, avg] { exportClass(avg); });
 
     // Level C: the files of the university admission system, an item kept hidden.
-    if (cohort.is(school::Level::C())) {
+    const bool exportsGpax = school::PerLevel<bool>{false, false, true}.of(cohort.shellLevel());
+    if (exportsGpax) {
         QAction *gpax = m_w.addItem(exports, ids::GpaxExport, QStringLiteral("ส่งออกข้อมูล GPAX"));
         m_w.setCommand(ids::GpaxExport, [this] { exportGpax(); });
         gpax->setVisible(false);

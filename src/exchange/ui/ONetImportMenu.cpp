@@ -30,7 +30,8 @@ void ExchangeCommands::addONetImportMenu()
         const QString &onetMenu = ids::ONetMenu;
         QMenu *onetItems = m_w.addSubmenu(classwin::ids::ToolsMenu, onetMenu, QStringLiteral("นำเข้าผลการสอบ O-NET แฟ้ม Excel จาก สทศ."));
         // Level B draws the submenu's item in yellow (blue while selected) so that it stands out.
-        if (onetItems && cohort.is(school::Level::B()))
+        const bool highlighted = school::PerLevel<bool>{false, true, false}.of(cohort.shellLevel());
+        if (onetItems && highlighted)
             ::ui::setItemColours(onetItems->menuAction(), {QColor(255, 255, 0), QColor(0, 0, 255), QColor(0, 0, 255), QColor(255, 255, 255)});
         for (const curriculum::ONetImportItem &i : onet) {
             QString menu = onetMenu;

@@ -26,8 +26,9 @@ void ExchangeCommands::addSchoolMisMenus()
         addCommand(mis, n.misParticulars, QStringLiteral("นำเข้าข้อมูลรายละเอียด"), nullptr);
     }
 
-    // The grade write-back into School MIS files (levels A and B), under the tools menu.
-    if (!cohort.is(school::Level::C())) {
+    // The grade write-back into School MIS files (levels A and B, those with School MIS items),
+    // under the tools menu.
+    if (n.misScores) {
         const QString &tools = ids::MisToolsMenu;
         if (!m_w.menu(tools))
             m_w.addSubmenu(classwin::ids::ToolsMenu, tools, QStringLiteral("School MIS (Quellan)"));

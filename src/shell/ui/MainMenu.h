@@ -28,9 +28,9 @@ inline const QString Exit = QStringLiteral("P19");
 // The item of a class in its level's menu: "N_Anuban_1", "N_P_6", "N_M_1" …
 inline QString classItem(const school::ClassInfo &info)
 {
-    return info.kindergarten                ? QStringLiteral("N_Anuban_%1").arg(info.number)
-        : *info.level == school::Level::A() ? QStringLiteral("N_P_%1").arg(info.number)
-                                            : QStringLiteral("N_M_%1").arg(info.number);
+    return info.kindergarten      ? QStringLiteral("N_Anuban_%1").arg(info.number)
+        : info.level->isPrimary() ? QStringLiteral("N_P_%1").arg(info.number)
+                                  : QStringLiteral("N_M_%1").arg(info.number);
 }
 
 // "รายงาน".
