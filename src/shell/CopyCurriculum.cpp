@@ -29,9 +29,9 @@ void copyTable(db::Database &db, const QString &source, const QString &target)
 void copyRow(db::Database &db, CurriculumCopyResult &r)
 {
     static const QRegularExpression year(QStringLiteral("^[0-9]{4}$"));
-    const Level *level = Level::byCode(r.levelCode);
+    const Level *level = r.level;
     if (!level) {
-        r.error = QStringLiteral("ไม่รู้จักระดับชั้น %1").arg(r.levelCode);
+        r.error = QStringLiteral("ไม่รู้จักระดับชั้น");
         return;
     }
     for (const QString &y : {r.sourceYear, r.targetYear}) {
@@ -83,7 +83,7 @@ QList<CurriculumCopyResult> copyCurriculum(db::Database &db, const QList<Curricu
     QList<CurriculumCopyResult> out;
     for (const CurriculumCopyRow &row : rows) {
         CurriculumCopyResult r;
-        r.levelCode = row.levelCode;
+        r.level = row.level;
         r.sourceYear = row.sourceYear.trimmed();
         r.targetYear = row.targetYear.trimmed();
         copyRow(db, r);
@@ -98,8 +98,7 @@ QString curriculumCopyMessage(const QList<CurriculumCopyResult> &results)
     for (const CurriculumCopyResult &r : results) {
         if (r.status != CurriculumCopyResult::Failed)
             continue;
-        const Level *level = Level::byCode(r.levelCode);
-        const QString cls = level ? level->classTexts().last() : r.levelCode;
+        const QString cls = r.level ? r.level->classTexts().last() : QString();
         failed << QStringLiteral("ชั้น %1 รุ่น %2 ไป รุ่น %3: %4").arg(cls, r.sourceYear, r.targetYear, r.error);
     }
     if (failed.isEmpty())

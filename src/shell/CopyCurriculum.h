@@ -8,18 +8,21 @@
 namespace db {
 class Database;
 }
+namespace school {
+class Level;
+}
 
 namespace shell {
 
 struct CurriculumCopyRow {
-    QString levelCode;  // "1", "2", "3"
+    const school::Level *level = nullptr;
     QString sourceYear; // blanks around are ignored
     QString targetYear;
 };
 
 struct CurriculumCopyResult {
     enum Status { Copied, SameCohort, Failed };
-    QString levelCode;
+    const school::Level *level = nullptr;
     QString sourceYear;
     QString targetYear;
     Status status = Failed;

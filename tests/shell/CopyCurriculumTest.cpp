@@ -35,7 +35,7 @@ protected:
 
 TEST_F(CopyCurriculum, TargetBecomesAnExactCopyWithinTheLevel)
 {
-    const auto r = shell::copyCurriculum(d, {{"1", " 2566 ", "2567"}});
+    const auto r = shell::copyCurriculum(d, {{&school::Level::A(), " 2566 ", "2567"}});
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(r[0].status, CurriculumCopyResult::Copied);
     EXPECT_EQ(rowsOf(d, A.tableName(2567, "Edu_Plan")), rowsOf(d, A.tableName(2566, "Edu_Plan")));
@@ -46,8 +46,11 @@ TEST_F(CopyCurriculum, TargetBecomesAnExactCopyWithinTheLevel)
 TEST_F(CopyCurriculum, AMissingCohortChangesNothingAndIsReported)
 {
     const auto before = rowsOf(d, school::Level::B().tableName(2567, "Edu_Plan"));
-    // Level 2 has no cohort 2566: the target keeps its plans. Same years copy nothing quietly.
-    const auto r = shell::copyCurriculum(d, {{"2", "2566", "2567"}, {"1", "2567", "2567"}, {"3", "25x6", "2567"}});
+    // Level B has no cohort 2566: the target keeps its plans. Same years copy nothing quietly.
+    const auto r = shell::copyCurriculum(d,
+                                         {{&school::Level::B(), "2566", "2567"},
+                                          {&school::Level::A(), "2567", "2567"},
+                                          {&school::Level::C(), "25x6", "2567"}});
     ASSERT_EQ(r.size(), 3);
     EXPECT_EQ(r[0].status, CurriculumCopyResult::Failed);
     EXPECT_TRUE(r[0].error.contains("Y_2566_Std_2_Edu_00"));
@@ -68,7 +71,7 @@ TEST_F(CopyCurriculum, AFailingInsertLeavesTheTargetAsItWas)
                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const auto before = rowsOf(d, target);
     const auto before00 = rowsOf(d, A.tableName(2567, "Edu_00"));
-    const auto r = shell::copyCurriculum(d, {{"1", "2566", "2567"}});
+    const auto r = shell::copyCurriculum(d, {{&school::Level::A(), "2566", "2567"}});
     EXPECT_EQ(r[0].status, CurriculumCopyResult::Failed);
     EXPECT_EQ(r[0].error, "refused");
     EXPECT_EQ(rowsOf(d, target), before);
@@ -90,7 +93,7 @@ TEST_F(CopyCurriculum, ASourceWithoutPlansOrTemplatesIsRefusedAndTheTargetKept)
     } cases[] = {{"2564", "แผนการเรียน"}, {"2565", "รายวิชาต้นแบบ"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.source);
-        const auto r = shell::copyCurriculum(d, {{"1", c.source, "2567"}});
+        const auto r = shell::copyCurriculum(d, {{&school::Level::A(), c.source, "2567"}});
         ASSERT_EQ(r.size(), 1);
         EXPECT_EQ(r[0].status, CurriculumCopyResult::Failed);
         EXPECT_TRUE(r[0].error.contains(c.source)) << r[0].error.toStdString();

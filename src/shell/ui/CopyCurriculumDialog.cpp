@@ -2,6 +2,7 @@
 #include "shell/ui/ShellIds.h"
 
 #include "core/Feedback.h"
+#include "school/Level.h"
 #include "shell/CopyCurriculum.h"
 
 #include <QCheckBox>
@@ -22,10 +23,10 @@ CopyCurriculumDialog::CopyCurriculumDialog(db::Database &db, const QString &star
     setWindowTitle(QStringLiteral("คัดลอก ค่าเริมต้น รายวิชา(หลักสูตร)"));
     auto *outer = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
-    const char *classes[3] = {"ป.6", "ม.3", "ม.6"};
     const QStringList years = curriculumCopyYears();
     for (int r = 0; r < 3; ++r) {
-        const QString cls = QString::fromUtf8(classes[r]);
+        // One row per level, named by its last class: ป.6, ม.3, ม.6.
+        const QString cls = school::Level::all().at(r)->classTexts().last();
         m_check[r] = new QCheckBox(QStringLiteral("คัดลอกค่าเริ่มต้น รายวิชา(หลักสูตร) ชั้น %1 รุ่นปีการศึกษา").arg(cls));
         m_check[r]->setObjectName(ids::copycurriculum::rowBox(r));
         m_source[r] = new QComboBox;
@@ -63,7 +64,7 @@ void CopyCurriculumDialog::start()
     QList<CurriculumCopyRow> rows;
     for (int r = 0; r < 3; ++r)
         if (m_check[r]->isChecked())
-            rows.append({QString::number(r + 1), m_source[r]->currentText(), m_target[r]->currentText()});
+            rows.append({school::Level::all().at(r), m_source[r]->currentText(), m_target[r]->currentText()});
     const QList<CurriculumCopyResult> results = copyCurriculum(m_db, rows);
     const QString message = curriculumCopyMessage(results);
     bool failed = false;
