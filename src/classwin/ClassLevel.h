@@ -9,11 +9,12 @@
 namespace classwin {
 
 struct ClassLevel {
-    // The total beside the boys and girls counts every listed row (level A, whose kindergarten
-    // and primary rows may carry no sex); levels B and C add up boys and girls.
+    // The total beside the boys and girls counts every listed row: level A. Levels B and C add
+    // up boys and girls, so a row of neither sex counts in no label.
     bool totalCountsEveryRow = false;
     // Room-and-number pieces at the head of a row's search text ("1/" ROOM01 "-" NO_01 …): six
-    // on levels A and B, three on level C ("4/" … "6/").
+    // on levels A and B (level B's last three are its unused Room04-Room06), three on level C
+    // ("4/" … "6/").
     int searchedRooms = 6;
     // The list shows the student's age ("CalOld", from the birth date): level B.
     bool showsAge = false;
