@@ -50,6 +50,9 @@ struct ClassLevel {
     // and numbers those students one after another: level A. Levels B and C look at the number
     // ("NOBILL") and leave the numbers of the students passed over free.
     bool renumbersPp1ByBook = false;
+    // A repeating student's copy in the next cohort is set to "นักเรียน": levels B and C; level
+    // A's copy keeps the status the student had.
+    bool enrolsRepeatersCopy = true;
 
     static const ClassLevel &of(const school::Level &level);
 };

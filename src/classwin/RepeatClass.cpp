@@ -1,4 +1,5 @@
 #include "RepeatClass.h"
+#include "classwin/ClassLevel.h"
 #include "classwin/Log.h"
 
 #include "core/Feedback.h"
@@ -72,7 +73,9 @@ QList<RepeatStep> repeatSteps(const curriculum::Cohort &cohort, const QString &c
                           "Student_readthinkwrite", "Student_subcomment", "Student_subdetail"})
         steps << RepeatStep{kStep + QLatin1String(t), {QLatin1String(t)}};
     steps << RepeatStep{kStep + QStringLiteral("Student_subpicture"), {QStringLiteral("Student_SubPicture")}};
-    if (cohort.isA()) {
+    // Level A keeps a table a year (and the older program's Edu_<g>B), the repeated class's own
+    // left out; levels B and C a table a class and term, every one copied.
+    if (!cohort.shellLevel().perTerm()) {
         const school::ClassInfo *c = school::classInfo(classText);
         const int repeated = c && !c->kindergarten ? c->number : 0;
         for (int g = 1; g <= 6; ++g) {
@@ -173,7 +176,7 @@ RepeatOutcome repeatClass(db::Database &db, const curriculum::Cohort &cohort, co
                     continue;
                 copyRows(db, source, target, key, newKey,
                          suffix.compare(kDaytime, Qt::CaseInsensitive) == 0 ? notYear : QString());
-                if (suffix == QLatin1String("Student") && !cohort.isA())
+                if (suffix == QLatin1String("Student") && ClassLevel::of(cohort.shellLevel()).enrolsRepeatersCopy)
                     db.exec(QStringLiteral("UPDATE %1 SET Status = ? WHERE SCLINK = ?").arg(next.quoted(suffix)),
                             {curriculum::kEnrolled, newKey});
             }

@@ -218,7 +218,7 @@ void RecordData::beforeSubjectPost(db::Dataset &ds, int n)
         const QString name = (students().field(QStringLiteral("SNAME")).asString() + students().field(QStringLiteral("FNAME")).asString()
                               + QLatin1Char(' ') + students().field(QStringLiteral("LNAME")).asString())
                                  .trimmed();
-        curriculum::refuseScoreOutsideFullMarks(m_cohort.isA(), std::nullopt, ds, name);
+        curriculum::refuseScoreOutsideFullMarks(m_level.isPrimary(), std::nullopt, ds, name);
     }
     if (!m_level.isPrimary()) {
         applyTermGradeRule(ds, calGpa);
