@@ -41,8 +41,9 @@ float termPercent(double a, double b, double fullA, double fullB)
 QList<int> countedGrades(const Cohort &cohort, const GpaSettings &settings)
 {
     QList<int> grades;
-    const int first = cohort.isA() ? (settings.calGpa16.trimmed() == QLatin1String("16") ? 1 : 4) : 1;
-    const int last = cohort.isA() ? 6 : 3;
+    const school::Level &level = cohort.shellLevel();
+    const int first = level.choosesAverageSpan() && settings.calGpa16.trimmed() != QLatin1String("16") ? 4 : 1;
+    const int last = level.gradeCount();
     for (int g = first; g <= last; ++g)
         grades << g;
     return grades;

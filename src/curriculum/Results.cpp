@@ -47,8 +47,8 @@ QString holdsResultSql(db::Database &db, const QString &table)
 
 QStringList resultTables(db::Database &db, const Cohort &cohort)
 {
-    const int grades = cohort.isA() ? 6 : 3;
-    const int terms = cohort.isA() ? 1 : 2;
+    const int grades = cohort.shellLevel().gradeCount();
+    const int terms = cohort.shellLevel().termTables();
     QStringList out;
     for (bool activity : {false, true})
         for (int g = 1; g <= grades; ++g)

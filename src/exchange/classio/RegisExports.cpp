@@ -200,7 +200,7 @@ RegisFile regisGradeFile(db::Database &db, const curriculum::Cohort &cohort, con
     db.execScript(make);
     QList<QPair<int, int>> gradeTerm;
     const QStringList tables = subjectTables(cohort, classTerms, lastGrade, &gradeTerm);
-    const int yearsBefore = cohort.isA() ? 6 : 3;
+    const int yearsBefore = cohort.shellLevel().gradeCount();
     for (int i = 0; i < tables.size(); ++i) {
         const auto [g, t] = gradeTerm[i];
         const QString year = QStringLiteral("%1").arg(cohort.year.toInt() - yearsBefore + g, 4, 10, QLatin1Char('0'));
