@@ -18,7 +18,7 @@ SqlText templateListSql(const Cohort &cohort, const TemplateFilter &f, bool with
             out.values << st;
     }
     if (f.classFilter != kAllClasses) {
-        if (cohort.isA()) {
+        if (!cohort.shellLevel().perTerm()) {
             s += QStringLiteral(" AND Class = ?");
             out.values << f.classFilter;
         } else {
@@ -39,8 +39,8 @@ SqlText templateListSql(const Cohort &cohort, const TemplateFilter &f, bool with
         for (int i = 0; i < 5; ++i)
             out.values << like;
     }
-    s += cohort.isA() ? QStringLiteral(" ORDER BY Class, length(EduSort), EduSort")
-                      : QStringLiteral(" ORDER BY Class, Term, length(EduSort), EduSort");
+    s += !cohort.shellLevel().perTerm() ? QStringLiteral(" ORDER BY Class, length(EduSort), EduSort")
+                                        : QStringLiteral(" ORDER BY Class, Term, length(EduSort), EduSort");
     return out;
 }
 

@@ -137,7 +137,7 @@ CatalogueRow make(const Line &l, const Vars &v, const QString &cls, const QStrin
 
 QStringList catalogueGroups(const Cohort &cohort)
 {
-    if (cohort.isA())
+    if (cohort.shellLevel().isPrimary())
         return {kGroupBasic, kGroupAdditional, kGroupActivities};
     return {kGroupSubjects, kGroupActivities};
 }
@@ -146,7 +146,7 @@ QStringList groupStatuses(const Cohort &cohort, const QString &group)
 {
     if (group == kGroupActivities)
         return {QStringLiteral("C")};
-    if (cohort.isA())
+    if (cohort.shellLevel().isPrimary())
         return group == kGroupBasic ? QStringList{QStringLiteral("A")}
                : group == kGroupAdditional ? QStringList{QStringLiteral("B")} : QStringList{};
     return group == kGroupSubjects ? QStringList{QStringLiteral("A"), QStringLiteral("B")} : QStringList{};
@@ -156,7 +156,7 @@ QList<CatalogueRow> defaultCatalogue(const Cohort &cohort, const QString &group,
 {
     QList<CatalogueRow> out;
     const bool activities = group == kGroupActivities;
-    if (cohort.isA()) {
+    if (cohort.shellLevel().isPrimary()) {
         QList<Line> ls = group == kGroupBasic ? lines(kBasicA) : group == kGroupAdditional ? lines(kAdditionalA)
                        : activities ? lines(kActivitiesA) : QList<Line>{};
         const bool before2563 = cohort.year < QLatin1String("2563");

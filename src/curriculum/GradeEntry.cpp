@@ -198,7 +198,8 @@ std::optional<TemplateRow> findTemplateRow(db::Database &db, const Cohort &cohor
 {
     const QString sql = QStringLiteral("SELECT STD_ID, Class, Term, EDCODE, DEST, PLLINK, EDUNIT, %1 FROM %2 "
                                        "WHERE EDCODE = ? AND PLLINK = ? ORDER BY rowid LIMIT 1")
-                            .arg(cohort.isA() ? QStringLiteral("SY1, SY2, SY3, SY4") : QStringLiteral("SYP, SYS, SYF, 0"),
+                            .arg(cohort.shellLevel().isPrimary() ? QStringLiteral("SY1, SY2, SY3, SY4")
+                                                                 : QStringLiteral("SYP, SYS, SYF, 0"),
                                  cohort.quoted(QStringLiteral("Edu_00")));
     const QList<QVariantList> rows = db.rows(sql, {edcode, plan});
     if (rows.isEmpty())
@@ -336,7 +337,7 @@ BulkOutcome saveGradeEntry(db::Database &db, const GradeSave &save, db::Dataset 
         table.checkBrowseMode();
         db::Transaction tx(db);
         const FullMarks &m = save.marks;
-        if (c.isA())
+        if (c.shellLevel().isPrimary())
             db.exec(QStringLiteral("UPDATE %1 SET SY1 = ?, SY2 = ?, SY3 = ?, SY4 = ? WHERE STD_ID = ?").arg(c.quoted(QStringLiteral("Edu_00"))),
                     {m.f[0], m.f[1], m.f[2], m.f[3], save.subject.id});
         else
@@ -484,7 +485,7 @@ SheetHeader scoreSheetHeader(db::Database &db, const school::SchoolRecord &schoo
     add(QStringLiteral("School Add3"), eng[3]);
     add(QStringLiteral("วิชา"), subject);
     add(QStringLiteral("เวลาเรียน"), studyTime);
-    if (cohort.isA()) {
+    if (cohort.shellLevel().isPrimary()) {
         add(QStringLiteral("ระหว่างเรียน_1"), mark(marks.f[0]));
         add(QStringLiteral("ปลายภาค_1"), mark(marks.f[1]));
         add(QStringLiteral("ระหว่างเรียน_2"), mark(marks.f[2]));

@@ -9,7 +9,7 @@ namespace curriculum {
 
 QString gradeMenuName(const Cohort &cohort, int grade, int term)
 {
-    if (cohort.isA())
+    if (!cohort.shellLevel().perTerm())
         return QStringLiteral("N0%1").arg(grade) + QLatin1Char('1');
     static const char *const names[3][2] = {{"N112", "N121"}, {"N213", "N221"}, {"N312", "N321"}};
     return QLatin1String(names[grade - 1][term - 1]);
@@ -18,7 +18,7 @@ QString gradeMenuName(const Cohort &cohort, int grade, int term)
 QList<GradeMenuParent> gradeMenuParents(const Cohort &cohort)
 {
     QList<GradeMenuParent> out;
-    if (cohort.isA()) {
+    if (!cohort.shellLevel().perTerm()) {
         for (int j = 6; j >= 1; --j) {
             const QString cls = cohort.classText(j);
             out << GradeMenuParent{gradeMenuName(cohort, j), cls, cls, QString(), {}};
@@ -42,7 +42,7 @@ QList<GradeMenuParent> buildGradeMenus(db::Database &db, const Cohort &cohort)
         byClass.insert(p.classText + QLatin1Char('|') + p.term, &p);
     const QString t = cohort.quoted(QStringLiteral("Edu_00"));
     db::Transaction tx(db);
-    if (cohort.isA()) {
+    if (cohort.shellLevel().isPrimary()) {
         db::Statement stamp = db.prepare(QStringLiteral("UPDATE %1 SET Sclink = ? WHERE EDCODE = ?").arg(t));
         db::Statement names = db.prepare(
             QStringLiteral("SELECT DEST FROM %1 WHERE EDCODE = ? GROUP BY DEST ORDER BY min(rowid)").arg(t));

@@ -78,7 +78,7 @@ GpaOutcome recomputeResults(db::Database &db, const Cohort &cohort, const QStrin
 
 QString recomputeScriptName(const Cohort &cohort)
 {
-    return cohort.isA() ? QStringLiteral("คำนวณผลการเรียนทั้งหมด") : QStringLiteral("คำนวณใหม่ทั้งหมด");
+    return cohort.shellLevel().isPrimary() ? QStringLiteral("คำนวณผลการเรียนทั้งหมด") : QStringLiteral("คำนวณใหม่ทั้งหมด");
 }
 
 namespace {
@@ -103,7 +103,7 @@ QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
     const auto who = [scope](const QString &column) {
         return scope == Scope::One ? column + QStringLiteral(" = :sclink") : column + QStringLiteral(" IN ") + kListed;
     };
-    const bool a = c.isA();
+    const bool a = c.shellLevel().isPrimary();
     const QString student = c.quoted(QStringLiteral("Student"));
     const QString eduAB = c.quoted(QStringLiteral("Edu_AB"));
     const QString w = a ? QStringLiteral("ifnull(a.EDUNIT,0)*1.0/40.0") : QStringLiteral("ifnull(a.EDUNIT,0)*1.0");

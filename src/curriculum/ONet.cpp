@@ -44,8 +44,8 @@ QString readONetSet(db::Database &db, const Cohort &cohort) { return school::rea
 
 bool offerFourSubjects(const Cohort &cohort, const QString &storedOnet58)
 {
-    return cohort.isA() && storedOnet58.trimmed() != QLatin1String("4") && cohort.year >= QLatin1String("2560") &&
-           cohort.year < QLatin1String("2563");
+    return cohort.shellLevel().isPrimary() && storedOnet58.trimmed() != QLatin1String("4") &&
+        cohort.year >= QLatin1String("2560") && cohort.year < QLatin1String("2563");
 }
 
 namespace {

@@ -12,7 +12,7 @@ QString renumberSubjectRowsSql(const Cohort &cohort, const QString &table)
 {
     const QString t = cohort.quoted(table);
     const QString tpl = cohort.quoted(QStringLiteral("Edu_00"));
-    if (cohort.isA())
+    if (cohort.shellLevel().isPrimary())
         return QStringLiteral("UPDATE %1 SET EDUSort = (SELECT EDUSort FROM %2 WHERE EDCODE = %1.EDCODE AND PLLINK = %1.PLLINK LIMIT 1)")
             .arg(t, tpl);
     return QStringLiteral("UPDATE %1 SET EDUSort = (SELECT N1.EDUSort FROM %2 AS N1 INNER JOIN %3 AS stu ON stu.SCLINK = %1.SCLINK "
@@ -39,7 +39,7 @@ OrderOutcome subjectOrderFromTemplate(db::Database &db, const Cohort &cohort, co
             for (int k = 1; k <= 6; ++k) {
                 if (ticked[k - 1]) {
                     current = reapplyTable(cohort, k, activities);
-                    if (cohort.isA()) {
+                    if (cohort.shellLevel().isPrimary()) {
                         renumberSubjectRows(db, cohort, current);
                     } else {
                         const QString sql = renumberSubjectRowsSql(cohort, current);

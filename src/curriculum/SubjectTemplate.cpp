@@ -273,32 +273,34 @@ void replaceTemplateRows(db::Database &db, const Cohort &cohort, const Applicati
 
 QString reapplyClass(const Cohort &cohort, int k)
 {
-    if (cohort.isA())
+    if (!cohort.shellLevel().perTerm())
         return cohort.classText(k);
     return cohort.classText((k + 1) / 2) + QLatin1Char('-') + QString::number(2 - k % 2);
 }
 
 QString reapplyTable(const Cohort &cohort, int k, bool activities)
 {
-    return cohort.isA() ? cohort.subjectSuffix(k, 0, activities) : cohort.subjectSuffix((k + 1) / 2, 2 - k % 2, activities);
+    return !cohort.shellLevel().perTerm() ? cohort.subjectSuffix(k, 0, activities)
+                                          : cohort.subjectSuffix((k + 1) / 2, 2 - k % 2, activities);
 }
 
 void applyTemplateToNewStudent(db::Database &db, const Cohort &cohort, const QString &sclink, const QString &plan)
 {
     db::Savepoint sp(db);
-    const QStringList kinds = cohort.isA() ? QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}
-                                           : QStringList{QStringLiteral("A"), QStringLiteral("C")};
+    const QStringList kinds = cohort.shellLevel().isPrimary()
+        ? QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}
+        : QStringList{QStringLiteral("A"), QStringLiteral("C")};
     for (int k = 1; k <= 6; ++k)
         for (const QString &kind : kinds) {
             const Application app{reapplyTable(cohort, k, kind == QLatin1String("C")), reapplyClass(cohort, k), kind, sclink, false,
                                   QString(), plan};
-            if (cohort.isA())
+            if (cohort.shellLevel().isPrimary())
                 replaceTemplateRows(db, cohort, app);
             else
                 mergeTemplateRows(db, cohort, app);
         }
     const Application areas{QStringLiteral("Edu_AB"), QString(), QStringLiteral("AV"), sclink, false, QString(), plan};
-    if (cohort.isA())
+    if (cohort.shellLevel().isPrimary())
         replaceTemplateRows(db, cohort, areas);
     else
         mergeTemplateRows(db, cohort, areas);
@@ -409,7 +411,7 @@ BulkOutcome learningAreasToAll(db::Database &db, const Cohort &cohort, core::Pro
             touched << sclink.trimmed();
             const Application app{QStringLiteral("Edu_AB"), QString(), QStringLiteral("AV"), sclink.trimmed(), true, QString(),
                                   plan.trimmed()};
-            if (cohort.isA())
+            if (cohort.shellLevel().isPrimary())
                 replaceTemplateRows(db, cohort, app);
             else
                 mergeTemplateRows(db, cohort, app);
