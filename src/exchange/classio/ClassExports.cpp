@@ -13,7 +13,7 @@ ClassExportMenu classExportMenu(const Cohort &cohort)
 {
     ClassExportMenu m;
     const QString avg = QStringLiteral("ผลการเรียนเฉลี่ยกลุ่มสาระการเรียนรู้");
-    if (cohort.isA()) {
+    if (cohort.shellLevel().isPrimary()) {
         m.particularsItem = QStringLiteral("N166");
         m.resultsMenuName = QStringLiteral("N_export_csv");
         m.resultsMenuCaption = QStringLiteral("ผลการเรียนสาระการเรียนรู้");
@@ -46,7 +46,7 @@ ClassExportMenu classExportMenu(const Cohort &cohort)
 
 QString particularsFileName(const Cohort &cohort, const QString &title)
 {
-    if (cohort.isA())
+    if (cohort.shellLevel().isPrimary())
         return cohort.year + QStringLiteral("_รายละเอียดของนักเรียน_") + title;
     return title;
 }
@@ -59,7 +59,7 @@ QString exportFileName(const Cohort &cohort, const QString &academicYear, const 
         const QString year = school::PerLevel<QString>{cohort.year, cohort.year, academicYear}.of(level);
         return year + QStringLiteral("_ผลการเรียนเฉลี่ยกลุ่มสาระการเรียนรู้_") + level.name();
     }
-    if (cohort.isA())
+    if (cohort.shellLevel().isPrimary())
         return item.grade ? cohort.year + QStringLiteral("_ผลการเรียนสาระการเรียนรู้ชั้น_ป_%1").arg(item.grade)
                           : cohort.year + QStringLiteral("_ผลการเรียนสาระการเรียนรู้");
     const QString base = academicYear + QStringLiteral("_รายวิชาพื้นฐาน_รายวิชาเพิ่มเติม");
@@ -76,7 +76,7 @@ ExportStatement classExportStatement(db::Database &db, const Cohort &cohort, con
     QVariantList listValues;
     if (item.averages) {
         listSql = QStringLiteral("SELECT EDCODE, DEST, CLASS, '' FROM %1 WHERE Status = 'AV' GROUP BY EDCODE ORDER BY EDUSORT").arg(tpl);
-    } else if (cohort.isA()) {
+    } else if (cohort.shellLevel().isPrimary()) {
         listSql = QStringLiteral("SELECT EDCODE, DEST, CLASS, '' FROM %1 WHERE (Status = 'A' OR Status = 'B')%2 "
                                  "GROUP BY EDCODE ORDER BY CLASS, Status, EduSort")
                       .arg(tpl, item.grade ? QStringLiteral(" AND CLASS = ?") : QString());
@@ -108,7 +108,9 @@ ExportStatement classExportStatement(db::Database &db, const Cohort &cohort, con
         if (item.averages) {
             const QString name = s[1].toString().trimmed();
             cols << QStringLiteral("(SELECT GP FROM %1 AS Edu WHERE Edu.SCLINK = Stu.SCLINK AND %2 = ? LIMIT 1) AS %3")
-                        .arg(areas, cohort.isA() ? QStringLiteral("trim(Edu.EDCODE)") : QStringLiteral("Edu.EDCODE"),
+                        .arg(areas,
+                             cohort.shellLevel().isPrimary() ? QStringLiteral("trim(Edu.EDCODE)")
+                                                             : QStringLiteral("Edu.EDCODE"),
                              db::quoteIdent(name));
             st.values << code;
         } else {
@@ -126,7 +128,7 @@ ExportStatement classExportStatement(db::Database &db, const Cohort &cohort, con
     }
     st.sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral("\n      ,")) + QStringLiteral("\nFROM %1 AS Stu\n")
                                                                                      .arg(cohort.quoted(QStringLiteral("Student")));
-    if (cohort.isA()) {
+    if (cohort.shellLevel().isPrimary()) {
         st.sql += QStringLiteral("WHERE Stu.Status IN (?, ?)");
         st.values << curriculum::kEnrolled << QStringLiteral("จบการศึกษา");
     } else {

@@ -55,7 +55,7 @@ void MisGrid::setCell(int col, int row, const QString &text)
 QList<MisClassBox> misClassBoxes(const curriculum::Cohort &cohort)
 {
     QList<MisClassBox> boxes;
-    if (cohort.isA()) {
+    if (!cohort.shellLevel().perTerm()) {
         for (int g = 1; g <= 6; ++g)
             boxes.append({QStringLiteral("ป.%1").arg(g), g, 0});
     } else {
@@ -132,13 +132,13 @@ MisFillOutcome fillMisGrades(db::Database &db, const curriculum::Cohort &cohort,
         const QString cls = catalogue.value(0).toString().trimmed();
         const QString term = catalogue.value(1).toString().trimmed();
         const QString status = catalogue.value(2).toString().trimmed();
-        if (!cohort.isA() && status != u"A" && status != u"B" && status != u"C")
+        if (!cohort.shellLevel().isPrimary() && status != u"A" && status != u"B" && status != u"C")
             continue;
         const MisClassBox *box = nullptr;
         for (int i = 0; i < boxes.size() && !box; ++i) {
             if (!ticked.value(i) || cohort.classText(boxes[i].grade) != cls)
                 continue;
-            if (!cohort.isA() && QString::number(boxes[i].term) != term)
+            if (cohort.shellLevel().perTerm() && QString::number(boxes[i].term) != term)
                 continue;
             box = &boxes[i];
         }

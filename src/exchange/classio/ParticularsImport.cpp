@@ -211,7 +211,7 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
     if (idCol < 0)
         return out;
     out.studentNumberFound = true;
-    const bool trim = cohort.isA();
+    const bool trim = cohort.shellLevel().isPrimary();
     const QList<ParticularField> fields = particularFields(db, cohort);
 
     // The column each grid column writes (empty: none).

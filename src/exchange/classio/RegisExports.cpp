@@ -67,7 +67,7 @@ QStringList subjectTables(const curriculum::Cohort &cohort, const QList<ClassTer
                 gradeTerm->append({g, t});
         }
     };
-    if (cohort.isA())
+    if (!cohort.shellLevel().perTerm())
         for (int g = 1; g <= lastGrade; ++g)
             add(g, 0);
     else
@@ -148,7 +148,7 @@ RegisFile regisSubjectFile(db::Database &db, const curriculum::Cohort &cohort, c
     keep(script, make);
     db.execScript(make);
     QString credits, hours, perWeek, level;
-    if (cohort.isA()) {
+    if (cohort.shellLevel().isPrimary()) {
         credits = perWeek = QStringLiteral("ifnull(e.EdUnit,0)*1.0 / 40.0");
         hours = QStringLiteral("e.EdUnit");
     } else {
@@ -205,19 +205,21 @@ RegisFile regisGradeFile(db::Database &db, const curriculum::Cohort &cohort, con
         const auto [g, t] = gradeTerm[i];
         const QString year = QStringLiteral("%1").arg(cohort.year.toInt() - yearsBefore + g, 4, 10, QLatin1Char('0'));
         run(db, script,
-            QStringLiteral("INSERT INTO ImportGrade (LICENSE, STDYEAR, TERM, EDCODE, Dest, EDUnit, SYT, GP, EduSort, Status) "
-                           "SELECT s.LICENSE, ?, ?, e.EDCODE, e.DEST, e.EdUnit, e.SYT, e.GP, e.EduSort, e.Status FROM %1 e "
-                           "INNER JOIN %2 s ON e.SCLINK = s.SCLINK WHERE s.Status = ? AND ifnull(e.EDCODE, '') <> ''")
+            QStringLiteral(
+                "INSERT INTO ImportGrade (LICENSE, STDYEAR, TERM, EDCODE, Dest, EDUnit, SYT, GP, EduSort, Status) "
+                "SELECT s.LICENSE, ?, ?, e.EDCODE, e.DEST, e.EdUnit, e.SYT, e.GP, e.EduSort, e.Status FROM %1 e "
+                "INNER JOIN %2 s ON e.SCLINK = s.SCLINK WHERE s.Status = ? AND ifnull(e.EDCODE, '') <> ''")
                 .arg(tables[i], cohort.quoted(QStringLiteral("Student"))),
-            {year, cohort.isA() ? QStringLiteral("2") : QString::number(t), curriculum::kEnrolled});
+            {year, !cohort.shellLevel().perTerm() ? QStringLiteral("2") : QString::number(t), curriculum::kEnrolled});
     }
-    const QString unit = cohort.isA() ? QStringLiteral("EdUnitFull") : QStringLiteral("EdUnit");
+    const QString unit = cohort.shellLevel().isPrimary() ? QStringLiteral("EdUnitFull") : QStringLiteral("EdUnit");
     run(db, script,
         QStringLiteral("UPDATE ImportGrade SET RegisCODE = (SELECT q.Regiscode FROM QueryExport q WHERE trim(q.Edcode) = trim(ImportGrade.EDCODE) "
                        "AND trim(q.DesT) = trim(ImportGrade.Dest) AND trim(q.%1) = trim(ImportGrade.EDUnit) ORDER BY q.STD_ID LIMIT 1)")
             .arg(unit));
-    const QString order = cohort.isA() ? QStringLiteral("CASE Status WHEN 'A' THEN 0 WHEN 'B' THEN 1 ELSE 2 END, EduSort")
-                                       : QStringLiteral("TERM, CASE WHEN Status = 'C' THEN 1 ELSE 0 END, EduSort");
+    const QString order = cohort.shellLevel().isPrimary()
+        ? QStringLiteral("CASE Status WHEN 'A' THEN 0 WHEN 'B' THEN 1 ELSE 2 END, EduSort")
+        : QStringLiteral("TERM, CASE WHEN Status = 'C' THEN 1 ELSE 0 END, EduSort");
     RegisFile f;
     f.headers = QStringList{"ปีการศึกษา *", "ภาคเรียน *", "รหัสวิชา *", "รหัสนักเรียน *", "คะแนนรวม", "ผลการเรียน *"};
     f.rows = textRows(db, QStringLiteral("SELECT STDYEAR, TERM, CASE WHEN ifnull(RegisCODE, '') <> '' THEN RegisCODE ELSE EDCODE END, "
@@ -307,7 +309,7 @@ QString pp3OnlineBase(const QString &chosen)
 
 RegisFile pp3OnlineFile(db::Database &db, const curriculum::Cohort &cohort)
 {
-    const bool a = cohort.isA();
+    const bool a = cohort.shellLevel().isPrimary();
     RegisFile f;
     f.headers << QStringLiteral("ลำดับที่") << QStringLiteral("เลขประจำตัวนักเรียน") << QStringLiteral("เลขประจำตัวประชาชน")
               << QStringLiteral("ชุดที่ ปพ.1") << QStringLiteral("เลขที่ ปพ.1");
@@ -339,7 +341,7 @@ RegisFile pp3OnlineFile(db::Database &db, const curriculum::Cohort &cohort)
 
 QStringList pp3OnlineNotPassed(db::Database &db, const curriculum::Cohort &cohort)
 {
-    if (!cohort.isA())
+    if (!cohort.shellLevel().isPrimary())
         return {};
     const QString students = cohort.quoted(QStringLiteral("Student"));
     QStringList parts;

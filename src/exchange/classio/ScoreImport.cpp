@@ -84,7 +84,7 @@ public:
         if (m_s.fullMarks > 0)
             return m_s.fullMarks;
         QString column;
-        if (m_c.isA())
+        if (m_c.shellLevel().isPrimary())
             column = QStringLiteral("SY%1").arg(int(m_s.kind) - int(ScoreKind::Assessment1) + 1);
         else
             column = m_s.kind == ScoreKind::During ? QStringLiteral("SYP")
@@ -106,7 +106,7 @@ public:
         const double limit = fullMarks();
         if (value && !value->isNull() && limit > 0 && value->toDouble() > limit)
             return false;
-        if (m_c.isA())
+        if (m_c.shellLevel().isPrimary())
             writeA(row, value);
         else
             writeBC(row, value);
@@ -232,7 +232,7 @@ QString overFullMarkMessage(const QString &student, const QString &score, double
 
 QList<ScoreOption> scoreOptions(const Cohort &cohort)
 {
-    if (cohort.isA())
+    if (cohort.shellLevel().isPrimary())
         return {{ScoreKind::Assessment1, QStringLiteral("กลางภาคการศึกษาที่ 1")},
                 {ScoreKind::Assessment2, QStringLiteral("ปลายภาคการศึกษาที่ 1")},
                 {ScoreKind::Assessment3, QStringLiteral("กลางภาคการศึกษาที่ 2")},
@@ -258,7 +258,7 @@ QStringList scoreTargets(db::Database &db, const Cohort &cohort)
     const school::Level &level = cohort.shellLevel();
     for (int g = 1; g <= level.gradeCount(); ++g) {
         const QString cls = cohort.classText(g);
-        if (cohort.isA()) {
+        if (cohort.shellLevel().isPrimary()) {
             add(db.rows(QStringLiteral("SELECT EDCODE FROM %1 WHERE (Status = 'A' OR Status = 'B') AND Class = ? GROUP BY EDCODE")
                             .arg(tpl),
                         {cls}));
@@ -279,7 +279,7 @@ QString subjectTableSuffix(const Cohort &cohort, const QString &classText, const
     if (!sheet || sheet->cohort.level != cohort.level)
         return {};
     const QString t = term.trimmed();
-    if (!cohort.isA() && t != QLatin1String("1") && t != QLatin1String("2"))
+    if (cohort.shellLevel().perTerm() && t != QLatin1String("1") && t != QLatin1String("2"))
         return {};
     return sheet->subjectSuffix(t);
 }
