@@ -24,7 +24,7 @@ void addCohort(db::Database &db, const char *code)
 {
     const curriculum::Cohort c{QLatin1String(code), QStringLiteral("2569")};
     school::ensureCohortTables(db, c.shellLevel(), c.year.toInt());
-    const bool a = c.isA();
+    const bool a = c.shellLevel().isPrimary();
     const QString cls = a ? QStringLiteral("ป.1") : QStringLiteral("ม.1");
     const QString rows = a ? QStringLiteral("Edu_1A") : QStringLiteral("Edu_1A1");
     const QString term = a ? QString() : QStringLiteral("1");
@@ -74,7 +74,8 @@ void importScores(db::Database &db, const curriculum::Cohort &c, const QString &
         exchange::proposeMisTargets(grid, targets);
     else
         exchange::proposeTargets(grid, targets);
-    const exchange::ScoreImportSettings settings{options[option % options.size()].kind, option % 2 ? 100.0 : 20.0, mis && c.isA()};
+    const exchange::ScoreImportSettings settings{options[option % options.size()].kind, option % 2 ? 100.0 : 20.0,
+                                                 mis && c.shellLevel().isPrimary()};
     exchange::importScores(db, c, grid, settings).summary();
 }
 
@@ -106,7 +107,7 @@ void importONet(db::Database &db, const curriculum::Cohort &c, const QString &pa
 
 void writeBackMis(db::Database &db, const curriculum::Cohort &c, const QString &path)
 {
-    if (!c.isA() && c.level != QLatin1String("2"))
+    if (!c.shellLevel().isPrimary() && c.level != QLatin1String("2"))
         return; // levels A and B only
     exchange::MisGrid grid = exchange::readMisFile(path);
     const QList<exchange::MisClassBox> boxes = exchange::misClassBoxes(c);

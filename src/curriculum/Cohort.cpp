@@ -4,8 +4,6 @@
 
 namespace curriculum {
 
-bool Cohort::isA() const { return level && level->isPrimary(); }
-
 bool Cohort::is(const school::Level &other) const { return level && *level == other; }
 
 QString Cohort::table(const QString &suffix) const

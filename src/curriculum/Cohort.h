@@ -12,7 +12,6 @@ struct Cohort {
     const school::Level *level = nullptr;
     QString year;  // cohort year, four digits ("2569")
 
-    bool isA() const;
     // The cohort is of that level.
     bool is(const school::Level &other) const;
     // "Y_" + year + "_Std_" + level code + "_" + suffix.

@@ -33,7 +33,10 @@ void CohortDb::addArea(const QString &sclink, const QString &code)
             {sclink, code});
 }
 
-QString CohortDb::firstCounted() const { return c.isA() ? QStringLiteral("Edu_4A") : QStringLiteral("Edu_1A1"); }
+QString CohortDb::firstCounted() const
+{
+    return c.shellLevel().isPrimary() ? QStringLiteral("Edu_4A") : QStringLiteral("Edu_1A1");
+}
 
 QVariant CohortDb::value(const QString &sql, const QVariantList &values) { return db.scalar(sql, values); }
 

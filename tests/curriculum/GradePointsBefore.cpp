@@ -19,7 +19,7 @@ QStringList statementsBefore(const Cohort &c, Scope scope, const GpaSettings &s)
     const auto who = [scope](const QString &column) {
         return scope == Scope::One ? column + QStringLiteral(" = :sclink") : column + QStringLiteral(" IN ") + kListed;
     };
-    const bool a = c.isA();
+    const bool a = c.shellLevel().isPrimary();
     const QString student = c.quoted(QStringLiteral("Student"));
     const QString eduAB = c.quoted(QStringLiteral("Edu_AB"));
     const QString w = a ? QStringLiteral("(ifnull(a.EDUNIT,0)*1.0/40.0)") : QStringLiteral("(ifnull(a.EDUNIT,0)*1.0)");

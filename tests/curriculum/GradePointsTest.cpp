@@ -25,7 +25,7 @@ TEST(GradeBands, LowerBoundBelongsToTheBand)
 namespace {
 
 // Credits of levels B and C; hours (credits × 40) at level A.
-QVariant units(const CohortDb &t, double credits) { return t.c.isA() ? credits * 40 : credits; }
+QVariant units(const CohortDb &t, double credits) { return t.c.shellLevel().isPrimary() ? credits * 40 : credits; }
 
 class EveryLevel : public ::testing::TestWithParam<const char *> {
 protected:
@@ -159,8 +159,8 @@ TEST(GradePoints, LevelAAveragesOfOddHoursAreExactInAnyRowOrder)
 // other years are filled.
 TEST_P(EveryLevel, OneStudentAndWholeClassCountABlankYearAlike)
 {
-    const int years = t.c.isA() ? 6 : 3;
-    const int counted = t.c.isA() ? 4 : 1;
+    const int years = t.c.shellLevel().isPrimary() ? 6 : 3;
+    const int counted = t.c.shellLevel().isPrimary() ? 4 : 1;
     QString onlyBlank;
     for (int g = 1; g <= years; ++g)
         onlyBlank += QStringLiteral("%1Year0%2 = %3")
@@ -213,7 +213,7 @@ TEST_P(EveryLevel, LetterGradesCountAsTheRulesSay)
     EXPECT_DOUBLE_EQ(student(QStringLiteral("LETUNIT")).toDouble(), 4);
     EXPECT_DOUBLE_EQ(area(QStringLiteral("EDUNIT"), QStringLiteral("ว")).toDouble(), 3);
     EXPECT_EQ(area(QStringLiteral("GP"), QStringLiteral("ว")).toString(), QStringLiteral("2.00"));
-    if (t.c.isA()) {
+    if (t.c.shellLevel().isPrimary()) {
         EXPECT_DOUBLE_EQ(student(QStringLiteral("LeTGP")).toDouble(), 2.0);
         EXPECT_EQ(area(QStringLiteral("GP"), QStringLiteral("ศ")).toString(), QStringLiteral("0.00")); // units, no average
     } else {
@@ -243,7 +243,7 @@ TEST_P(EveryLevel, AreasWithoutSubjectsAndStudentsWithout)
     EXPECT_TRUE(student(QStringLiteral("LETUNIT"), QStringLiteral("00002")).isNull());
     EXPECT_DOUBLE_EQ(student(QStringLiteral("LETGP80"), QStringLiteral("00002")).toDouble(), 0);
     EXPECT_DOUBLE_EQ(student(QStringLiteral("LEGP"), QStringLiteral("00002")).toDouble(), 7.5);
-    if (!t.c.isA()) {
+    if (!t.c.shellLevel().isPrimary()) {
         EXPECT_TRUE(student(QStringLiteral("LEAUNIT"), QStringLiteral("00002")).isNull());
     }
 }
@@ -279,14 +279,16 @@ TEST_P(EveryLevel, LeaveOutFlagsYearsAndStatusLimitTheRun)
     t.addStudent(QStringLiteral("00003"), QStringLiteral("0001"), QStringLiteral("จบการศึกษา"));
     for (const char *s : {"00001", "00002", "00003"}) {
         t.addSubject(t.firstCounted(), QString::fromLatin1(s), QStringLiteral("ท1"), QStringLiteral("4"), units(t, 1));
-        t.addSubject(t.c.isA() ? QStringLiteral("Edu_5A") : QStringLiteral("Edu_2A1"), QString::fromLatin1(s),
-                     QStringLiteral("ท2"), QStringLiteral("2"), units(t, 1));
+        t.addSubject(t.c.shellLevel().isPrimary() ? QStringLiteral("Edu_5A") : QStringLiteral("Edu_2A1"),
+                     QString::fromLatin1(s), QStringLiteral("ท2"), QStringLiteral("2"), units(t, 1));
     }
     // Student 1 leaves the second source out by its flag, student 2 by an empty year.
-    t.set(QStringLiteral("Student"), t.c.isA() ? QStringLiteral("CGPA05 = 1 WHERE SCLINK = '00001'")
-                                               : QStringLiteral("CGPA03 = 1 WHERE SCLINK = '00001'"));
-    t.set(QStringLiteral("Student"), t.c.isA() ? QStringLiteral("Year05 = NULL WHERE SCLINK = '00002'")
-                                               : QStringLiteral("Year02 = '' WHERE SCLINK = '00002'"));
+    t.set(QStringLiteral("Student"),
+          t.c.shellLevel().isPrimary() ? QStringLiteral("CGPA05 = 1 WHERE SCLINK = '00001'")
+                                       : QStringLiteral("CGPA03 = 1 WHERE SCLINK = '00001'"));
+    t.set(QStringLiteral("Student"),
+          t.c.shellLevel().isPrimary() ? QStringLiteral("Year05 = NULL WHERE SCLINK = '00002'")
+                                       : QStringLiteral("Year02 = '' WHERE SCLINK = '00002'"));
     t.set(QStringLiteral("Student"), QStringLiteral("LETGP = 1.11 WHERE SCLINK = '00003'"));
     ASSERT_TRUE(run(kAllStudents));
     EXPECT_DOUBLE_EQ(student(QStringLiteral("LeTGP"), QStringLiteral("00001")).toDouble(), 4);
@@ -475,7 +477,7 @@ void fillClass(CohortDb &t, quint32 seed)
     const char *areas[] = {"ท", "ค", "ว", "ส", "พ", "ศ", "ง", "อ", "I"};
     const QVariant unitsA[] = {40, 80, 120, 160, 20, 60, 30, 10, 0, QVariant()};
     const QVariant unitsB[] = {0.5, 1.0, 1.5, 2.0, 3, 0, QVariant()};
-    const int years = t.c.isA() ? 6 : 3;
+    const int years = t.c.shellLevel().isPrimary() ? 6 : 3;
     db::Transaction tx(t.db);
     for (int n = 1; n <= 60; ++n) {
         const QString key = QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
@@ -498,14 +500,16 @@ void fillClass(CohortDb &t, quint32 seed)
             continue; // no subject row at all
         QStringList tables;
         for (int g = 1; g <= years; ++g)
-            for (int term = t.c.isA() ? 0 : 1; term <= (t.c.isA() ? 0 : 2); ++term)
+            for (int term = t.c.shellLevel().isPrimary() ? 0 : 1; term <= (t.c.shellLevel().isPrimary() ? 0 : 2);
+                 ++term)
                 tables << t.c.subjectSuffix(g, term, false);
         for (const QString &table : tables)
             for (int k = 0; k < 8; ++k) {
                 const int g = int(rng.bounded(int(std::size(grades)) + 3));
                 const QVariant grade = g < int(std::size(grades)) ? QVariant(QString::fromUtf8(grades[g]))
                                                                    : g == int(std::size(grades)) ? QVariant() : QVariant(QStringLiteral("3"));
-                const QVariant unit = t.c.isA() ? unitsA[rng.bounded(int(std::size(unitsA)))] : unitsB[rng.bounded(int(std::size(unitsB)))];
+                const QVariant unit = t.c.shellLevel().isPrimary() ? unitsA[rng.bounded(int(std::size(unitsA)))]
+                                                                   : unitsB[rng.bounded(int(std::size(unitsB)))];
                 const QString code = QString::fromUtf8(areas[rng.bounded(9)]) + QString::number(21100 + k);
                 const QString descode = rng.bounded(5) == 0 ? QString::fromUtf8(areas[rng.bounded(9)]) : QString();
                 t.addSubject(table, key, code, grade, unit, rng.bounded(4) ? QStringLiteral("A") : QStringLiteral("B"), descode);
@@ -556,9 +560,11 @@ TEST(GradePoints, OnePassMatchesTheFormerComputation)
                     EXPECT_EQ(before.dump(QStringLiteral("Student")), after.dump(QStringLiteral("Student"))) << context.toStdString();
                     EXPECT_EQ(before.dump(QStringLiteral("Edu_AB")), after.dump(QStringLiteral("Edu_AB"))) << context.toStdString();
                     // Types too: a total that became text or an integer that became real would read the same above.
-                    const QString totals = QStringLiteral("typeof(LeTGP), typeof(LETUNIT), typeof(LETGP80), typeof(LEGP)")
-                                           + (after.c.isA() ? QString()
-                                                            : QStringLiteral(", typeof(LEAUNIT), typeof(LEBUNIT), typeof(LEAPASS), typeof(LEBPASS)"));
+                    const QString totals =
+                        QStringLiteral("typeof(LeTGP), typeof(LETUNIT), typeof(LETGP80), typeof(LEGP)") +
+                        (after.c.shellLevel().isPrimary()
+                             ? QString()
+                             : QStringLiteral(", typeof(LEAUNIT), typeof(LEBUNIT), typeof(LEAPASS), typeof(LEBPASS)"));
                     const QString areaTypes = QStringLiteral("typeof(GP), typeof(EDUNIT), typeof(SYT1), typeof(SYT2)");
                     EXPECT_EQ(typed(before, QStringLiteral("Student"), totals), typed(after, QStringLiteral("Student"), totals)) << context.toStdString();
                     EXPECT_EQ(typed(before, QStringLiteral("Edu_AB"), areaTypes), typed(after, QStringLiteral("Edu_AB"), areaTypes))

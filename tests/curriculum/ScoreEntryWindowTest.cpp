@@ -356,14 +356,14 @@ protected:
         school::ensureStartupTables(db());
         school::ensureCohortTables(db(), c.shellLevel(), c.year.toInt());
         const int g = info->gradeInLevel;
-        subjectTable = c.subjectSuffix(g, c.isA() ? 0 : 1, false);
+        subjectTable = c.subjectSuffix(g, c.shellLevel().isPrimary() ? 0 : 1, false);
         db().exec(QStringLiteral("INSERT INTO %1 (PLLINK, DEST) VALUES ('0001', 'สามัญ')")
                       .arg(c.quoted(QStringLiteral("Edu_Plan"))));
         db().exec(QStringLiteral("INSERT INTO %1 (PLLINK, Class, Term, Status, EDCODE, DEST, EDUNIT) VALUES ('0001', "
                                  "?, ?, 'A', ?, 'คณิตศาสตร์', ?)")
                       .arg(c.quoted(QStringLiteral("Edu_00"))),
-                  {QString::fromUtf8(p.cls), c.isA() ? QString() : QStringLiteral("1"), QString::fromUtf8(p.code),
-                   c.isA() ? 160 : 1.5});
+                  {QString::fromUtf8(p.cls), c.shellLevel().isPrimary() ? QString() : QStringLiteral("1"),
+                   QString::fromUtf8(p.code), c.shellLevel().isPrimary() ? 160 : 1.5});
         for (int i = 1; i <= 4; ++i) {
             const QString sc = QStringLiteral("0000%1").arg(i);
             db().exec(

@@ -73,8 +73,8 @@ TEST(SubjectNames, LevelsAAndCTakeTheTemplateNameAndKeepUnmatched)
 {
     for (const char *level : {"1", "3"}) {
         CohortDb t(QString::fromLatin1(level));
-        const QString subj = t.c.isA() ? QStringLiteral("Edu_3A") : QStringLiteral("Edu_2A2");
-        const QString act = t.c.isA() ? QStringLiteral("Edu_3C") : QStringLiteral("Edu_2C2");
+        const QString subj = t.c.shellLevel().isPrimary() ? QStringLiteral("Edu_3A") : QStringLiteral("Edu_2A2");
+        const QString act = t.c.shellLevel().isPrimary() ? QStringLiteral("Edu_3C") : QStringLiteral("Edu_2C2");
         t.addStudent(QStringLiteral("00001"), QStringLiteral("0002"));
         tpl(t, "0001", "ท101", "ภาษาไทย เก่า", 1);
         tpl(t, "0002", "ท101", "ภาษาไทย's", 1);

@@ -27,7 +27,7 @@ class Template : public ::testing::TestWithParam<LevelCase> {
 protected:
     const LevelCase &p = GetParam();
     CohortDb t{QString::fromLatin1(p.level)};
-    bool levelA() const { return t.c.isA(); }
+    bool levelA() const { return t.c.shellLevel().isPrimary(); }
 
     void tplRow(const QString &status, const QString &code, const QString &name, double unit, int sort,
                 const QString &plan = QStringLiteral("0001"))

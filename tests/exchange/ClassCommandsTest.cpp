@@ -68,9 +68,12 @@ struct Fixture : MainWindowHost<Prompter> {
                                  "BYEAR) VALUES (?, ?, ?, 'นักเรียน', 'ชื่อ', '0001', '2564', '2566', '1', 'มกราคม', '2549')")
                       .arg(table(QStringLiteral("Student"))),
                   {QLatin1String(sclink), QLatin1String(sclink), QString::fromUtf8(id)});
-        db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE, GP, EDUNIT, Status, DESCODE) VALUES (?, 'ท31101', ?, 1.5, 'A', 'ท')")
-                      .arg(table(cw->cohort().isA() ? QStringLiteral("Edu_4A") : QStringLiteral("Edu_1A1"))),
-                  {QLatin1String(sclink), QLatin1String(gp)});
+        db().exec(
+            QStringLiteral(
+                "INSERT INTO %1 (SCLINK, EDCODE, GP, EDUNIT, Status, DESCODE) VALUES (?, 'ท31101', ?, 1.5, 'A', 'ท')")
+                .arg(table(cw->cohort().shellLevel().isPrimary() ? QStringLiteral("Edu_4A")
+                                                                 : QStringLiteral("Edu_1A1"))),
+            {QLatin1String(sclink), QLatin1String(gp)});
         cw->students().refresh();
     }
     QVariant value(const char *column, const char *sclink, const char *suffix = "Student")

@@ -492,9 +492,9 @@ TEST(ExchangeCommands, ParticularsImportAddsStudentsAsTheClassWindowDoes)
             csv, "\xEF\xBB\xBF" + QStringLiteral("เลขประจำตัวนักเรียน,ชื่อ\r\n22222,ข\r\n33333,ค\r\n").toUtf8());
         f.cmds->openFiles = [&](bool) { return QStringList{csv}; };
         f.cmds->showMapping = [](ImportDataDialog &) { return true; };
-        f.trigger(QLatin1String(
-            (cohort.isA() ? exchange::ui::ids::ImportItemsByLevel.a : exchange::ui::ids::ImportItemsByLevel.b)
-                .particulars));
+        f.trigger(QLatin1String((cohort.shellLevel().isPrimary() ? exchange::ui::ids::ImportItemsByLevel.a
+                                                                 : exchange::ui::ids::ImportItemsByLevel.b)
+                                    .particulars));
         // Every column but the keys and what the file wrote.
         const auto row = [&](const QString &sclink) {
             QStringList out;

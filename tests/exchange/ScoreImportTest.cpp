@@ -302,7 +302,7 @@ TEST(ScoreImport, ScoresAboveFullMarksAndUnknownStudentsAreListed)
         CohortDb t(c.level);
         t.student(QStringLiteral("00001"), QStringLiteral("1001"));
         t.student(QStringLiteral("00002"), QStringLiteral("1002"));
-        const bool a = t.c.isA();
+        const bool a = t.c.shellLevel().isPrimary();
         const QString cls = t.c.classText(1);
         t.subject(cls, a ? QString() : QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ว21101"));
         const QString table = a ? QStringLiteral("Edu_1A") : QStringLiteral("Edu_1A1");

@@ -165,7 +165,7 @@ struct Fixture : MainWindowHost<core::FixedPrompter> {
         w.context().particulars().name = QStringLiteral("โรงเรียนบ้านหนองบัว");
         w.context().particulars().st[2] = QStringLiteral("สำนักงานคณะกรรมการการศึกษาขั้นพื้นฐาน");
         open(classText);
-        if (cw->cohort().isA())
+        if (cw->cohort().shellLevel().isPrimary())
             seed();
         else
             seedTerms();

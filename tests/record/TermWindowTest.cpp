@@ -267,7 +267,7 @@ TEST(ScoreWindow, EnterTypesAColumnOfScoresOnTheirOwnRows)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.cls);
         TermWindow f(c.cls);
-        const bool a = f.cw->cohort().isA();
+        const bool a = f.cw->cohort().shellLevel().isPrimary();
         // Five subjects of the student, the second without credits, each at 5 of 50.
         const QString table = f.table(c.table);
         f.db().exec(QStringLiteral("DELETE FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(table)));
@@ -352,7 +352,9 @@ TEST(ScoreWindow, FullMarksAreTintedAndEveryHeadingShowsWholeAtTheOpeningSize)
         }
         const QString shots = qEnvironmentVariable("ZORV_SCREENSHOTS");
         if (!shots.isEmpty())
-            scores.grab().save(shots + QStringLiteral("/score-window-%1.png").arg(f.cw->cohort().isA() ? QLatin1Char('a') : QLatin1Char('b')));
+            scores.grab().save(shots +
+                               QStringLiteral("/score-window-%1.png")
+                                   .arg(f.cw->cohort().shellLevel().isPrimary() ? QLatin1Char('a') : QLatin1Char('b')));
         scores.reject();
     }
 }
@@ -424,7 +426,7 @@ void fillTermRecord(recordtest::Fixture &f)
                                   {"ง", "", "การงานอาชีพ"}, {"ว", "", "วิทยาการคำนวณ"}};
     const char *grades[8] = {"4", "3.5", "3", "4", "2.5", "4", "3", "3.5"};
     const char *acts[4] = {"แนะแนว", "ลูกเสือ-เนตรนารี", "ชุมนุม", "กิจกรรมเพื่อสังคม"};
-    const bool upper = !f.cw->cohort().isA() && *f.cw->cohort().level == school::Level::C();
+    const bool upper = !f.cw->cohort().shellLevel().isPrimary() && *f.cw->cohort().level == school::Level::C();
     for (int g = 1; g <= 3; ++g) {
         const int classNumber = upper ? g + 3 : g;
         for (int term = 1; term <= 2; ++term) {

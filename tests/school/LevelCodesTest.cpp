@@ -61,34 +61,32 @@ TEST(LevelCodes, NoSourceOutsideTheLevelComparesACodeWithALiteral)
 // In the folders listed, each rule that differs by level is asked by its name (school::Level, the
 // folder's own description of a level such as record::RecordLevel, or a school::PerLevel table
 // where the rule is used): outside the homes listed no line compares a level with
-// school::Level::A(), B() or C() (==, !=, Cohort::is), and the class and record windows ask no
-// cohort isA(). Identity uses (a level passed on, a default argument) stay.
+// school::Level::A(), B() or C() (==, !=, Cohort::is) nor asks a cohort isA(). Identity uses (a
+// level passed on, a default argument) stay.
 TEST(LevelCodes, FoldersAskTheirLevelsRulesByName)
 {
     // school::Level::B(), or Level::B() inside namespace school; not RecordLevel::B().
     const QString named = QStringLiteral(R"((?:school::)?\bLevel::[ABC]\(\)(?:\.code\(\))?)");
     const QRegularExpression compared(QStringLiteral(R"([!=]=\s*&?)") + named + QLatin1Char('|') + named +
-                                      QStringLiteral(R"(\s*[!=]=|\bis\()") + named);
-    const QRegularExpression comparedOrIsA(compared.pattern() + QStringLiteral(R"(|\bisA\(\))"));
+                                      QStringLiteral(R"(\s*[!=]=|\bis\()") + named + QStringLiteral(R"(|\bisA\(\))"));
     const struct {
         const char *folder;
         QStringList homes; // paths under src/
         int leastFiles;    // the scan reads the folder
-        const QRegularExpression &pattern;
     } folders[] = {
-        {"classwin", {QStringLiteral("classwin/ClassLevel.cpp")}, 20, comparedOrIsA},
-        {"record", {QStringLiteral("record/RecordLevel.cpp")}, 20, comparedOrIsA},
-        {"printing", {}, 40, compared},
-        {"curriculum", {}, 40, compared},
-        {"exchange", {}, 40, compared},
-        {"shell", {}, 40, compared},
-        {"school", {QStringLiteral("school/Level.h"), QStringLiteral("school/Level.cpp")}, 15, compared},
-        {"app", {}, 1, compared},
+        {"classwin", {QStringLiteral("classwin/ClassLevel.cpp")}, 20},
+        {"record", {QStringLiteral("record/RecordLevel.cpp")}, 20},
+        {"printing", {}, 40},
+        {"curriculum", {}, 40},
+        {"exchange", {}, 40},
+        {"shell", {}, 40},
+        {"school", {QStringLiteral("school/Level.h"), QStringLiteral("school/Level.cpp")}, 15},
+        {"app", {}, 1},
     };
     for (const auto &k : folders) {
         SCOPED_TRACE(k.folder);
         int files = 0;
-        const QStringList found = matchingLines(QLatin1String(k.folder), k.pattern, k.homes, files);
+        const QStringList found = matchingLines(QLatin1String(k.folder), compared, k.homes, files);
         EXPECT_GE(files, k.leastFiles);
         EXPECT_TRUE(found.isEmpty()) << found.size() << " comparisons:\n"
                                      << found.join(QLatin1Char('\n')).toStdString();

@@ -34,8 +34,6 @@ namespace cui = curriculum::ui;
 using classwin::ClassWindow;
 using classwin::RecomputeQuestion;
 
-bool levelA(const Cohort &c) { return c.isA(); }
-
 void tell(ClassWindow &w, const curriculum::BulkOutcome &out)
 {
     if (!out)
@@ -219,7 +217,8 @@ void rebuildGradeMenus(ClassWindow &w)
 void attachCurriculumCommands(ClassWindow &w)
 {
     const Cohort c = w.cohort();
-    const bool a = levelA(c);
+    // Level A keeps its basic and additional subjects apart, each with a menu item of its own.
+    const bool subjectsApart = c.shellLevel().isPrimary();
     ClassWindow *win = &w;
     // A new student's plan is chosen in the plan window.
     if (auto *students = w.findChild<classwin::StudentCommands *>(QStringLiteral("StudentCommands"), Qt::FindDirectChildrenOnly)) {
@@ -240,7 +239,7 @@ void attachCurriculumCommands(ClassWindow &w)
         if (const std::optional<cui::PlanRef> plan = editorPlan(*win))
             cui::LearningAreaWindow::edit(win, win->app().database(), win->cohort(), *plan);
     });
-    if (a) {
+    if (subjectsApart) {
         item(w, tools, ids::SubjectsItem.of(c), curriculum::kGroupBasic, [win] { openSubjects(*win, curriculum::kGroupBasic, curriculum::kGroupBasic); });
         item(w, tools, ids::AdditionalSubjectsItem.of(c), curriculum::kGroupAdditional,
              [win] { openSubjects(*win, curriculum::kGroupAdditional, curriculum::kGroupAdditional); });
@@ -255,10 +254,11 @@ void attachCurriculumCommands(ClassWindow &w)
 
     const QString &change = classwin::ids::ChangeMenu;
     item(w, change, ids::ReapplyBasicItem.of(c), cui::reapplyCaption(c, ReapplyItem::Basic), [win] { reapply(*win, ReapplyItem::Basic); });
-    if (a) {
+    if (subjectsApart) {
         item(w, change, ids::ReapplyAdditionalItem.of(c), cui::reapplyCaption(c, ReapplyItem::Additional),
              [win] { reapply(*win, ReapplyItem::Additional); });
-    } else if (QAction *hidden = w.addItem(change, ids::ReapplyAdditionalItem.of(c), QStringLiteral("เปลี่ยน รายวิชาเพิ่ม จากค่าเริ่มต้นให้นักเรียนทุกคน"))) {
+    } else if (QAction *hidden = w.addItem(change, ids::ReapplyAdditionalItem.of(c),
+                                           QStringLiteral("เปลี่ยน รายวิชาเพิ่ม จากค่าเริ่มต้นให้นักเรียนทุกคน"))) {
         hidden->setVisible(false);
     }
     item(w, change, ids::ReapplyActivitiesItem.of(c), cui::reapplyCaption(c, ReapplyItem::Activities), [win] { reapply(*win, ReapplyItem::Activities); });
@@ -281,8 +281,8 @@ void attachCurriculumCommands(ClassWindow &w)
         item(w, onet, ids::ONetSetItems[i].of(c), set + QStringLiteral(" วิชา"), [win, set] { switchONetSet(*win, set); });
     }
 
-    // Recompute all.
-    item(w, a ? tools : classwin::ids::CalcMenu, ids::RecomputeItem.of(c), RecomputeQuestion,
+    // Recompute all: on level A in the tools menu, on levels B and C in the calculation menu.
+    item(w, c.shellLevel().isPrimary() ? tools : classwin::ids::CalcMenu, ids::RecomputeItem.of(c), RecomputeQuestion,
          [win] { recomputeAll(*win); });
 
     rebuildGradeMenus(w);

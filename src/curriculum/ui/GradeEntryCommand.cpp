@@ -31,7 +31,8 @@ QString scoreSheetFamily(const Cohort &cohort)
 QByteArray builtInScoreSheet(const Cohort &cohort)
 {
     initScoreSheets();
-    QFile f(cohort.isA() ? QStringLiteral(":/curriculum/sheets/ScoreSheetA.fr3") : QStringLiteral(":/curriculum/sheets/ScoreSheetBC.fr3"));
+    QFile f(cohort.shellLevel().isPrimary() ? QStringLiteral(":/curriculum/sheets/ScoreSheetA.fr3")
+                                            : QStringLiteral(":/curriculum/sheets/ScoreSheetBC.fr3"));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
@@ -51,13 +52,14 @@ GradeEntryResult runGradeEntry(QWidget *owner, school::AppContext &app, const Co
         std::optional<SheetClass> sheet = sheetClass(cohort.year, row->cls);
         if (!sheet || sheet->cohort.level != cohort.level)
             return GradeEntryResult::NoSubject;
-        const QString term = cohort.isA() ? QString() : row->term.trimmed();
+        const QString term = !cohort.shellLevel().perTerm() ? QString() : row->term.trimmed();
 
         school::makeWorkTable(db, QStringLiteral("EDU"));
         ScoreEntryWindow w(db, cohort, owner);
         const QString unit = core::generalNumberText(row->unit);
         w.setLabels(row->cls, row->edcode + QLatin1Char(' ') + row->dest,
-                    cohort.isA() ? unit + QStringLiteral(" ชั่วโมง แผน ") + plan->name : unit + QStringLiteral(" หน่วยกิต"),
+                    cohort.shellLevel().isPrimary() ? unit + QStringLiteral(" ชั่วโมง แผน ") + plan->name
+                                                    : unit + QStringLiteral(" หน่วยกิต"),
                     app.academicYear(), term);
         w.setFullMarks(row->marks);
         {

@@ -17,7 +17,8 @@ namespace {
 QString itemWords(const Cohort &c, ReapplyItem item)
 {
     switch (item) {
-    case ReapplyItem::Basic: return c.isA() ? QStringLiteral("รายวิชาพื้นฐาน") : QStringLiteral("รายวิชาพื้นฐาน/รายวิชาเพิ่มเติม");
+    case ReapplyItem::Basic:
+        return c.shellLevel().isPrimary() ? QStringLiteral("รายวิชาพื้นฐาน") : QStringLiteral("รายวิชาพื้นฐาน/รายวิชาเพิ่มเติม");
     case ReapplyItem::Additional: return QStringLiteral("รายวิชาเพิ่มเติม");
     case ReapplyItem::Activities: return QStringLiteral("รายวิชากิจกรรมพัฒนาผู้เรียน");
     }
@@ -40,11 +41,11 @@ QString reapplyWarning(const Cohort &cohort, ReapplyItem item)
     lines << QStringLiteral("-  การ \"เปลี่ยน") + itemWords(cohort, item) +
                  QStringLiteral(" จากค่าเริ่มต้นให้นักเรียนทุกคน\"  จะทำให้เฉพาะที่เลือกไว้เท่านั้น");
     lines << kDeleteLine;
-    if (cohort.isA() && item == ReapplyItem::Basic)
+    if (cohort.shellLevel().isPrimary() && item == ReapplyItem::Basic)
         lines << QStringLiteral("-  ถ้ามีการเปลี่ยนรหัสรายวิชาหรือชื่อวิชา ต้องทำอย่างใดอย่างหนี่งก่อน แล้วค่อยทำซ้ำอีกครั้ง")
               << QStringLiteral("   เช่น ท11101 ภาษาไทย เปลี่ยนเป็น ท22001 ภาษาไทยเสริม ให้เปลี่ยน ท22001 ภาษาไทย ก่อน")
               << QStringLiteral("   แล้วค่อยเปลี่ยนเป็น ท22001 ภาษาไทยเสริม");
-    else if (cohort.isA())
+    else if (cohort.shellLevel().isPrimary())
         lines << QStringLiteral("-  ถ้ามีการเปลี่ยนรหัสรายวิชาหรือชื่อวิชา ต้องทำอย่างใดอย่างหนี่งก่อน แล้วค่อยทำซ้ำอีกครั้ง เช่น ท11101 ภาษาไทย เปลี่ยนเป็น ท22001 ภาษาไทยเสริม")
               << QStringLiteral("   ให้เปลี่ยน ท22001 ภาษาไทย ก่อน แล้วค่อยเปลี่ยนเป็น ท22001 ภาษาไทยเสริม");
     lines << kBackupLine;
@@ -79,7 +80,7 @@ ReapplyDialog::ReapplyDialog(const Cohort &cohort, QWidget *owner) : QDialog(own
     grid->addWidget(m_boxes[20], 0, 3);
     for (int k = 1; k <= 6; ++k) {
         QString text;
-        if (cohort.isA()) {
+        if (!cohort.shellLevel().perTerm()) {
             text = cohort.classText(k);
         } else {
             const int g = (k + 1) / 2, t = 2 - k % 2;
@@ -134,7 +135,8 @@ void ReapplyDialog::setOrderMode(const QString &caption)
                                    kDeleteLine, kBackupLine}
                            .join(QLatin1Char('\n')));
     for (int k = 1; k <= 6; ++k) {
-        m_boxes[k]->setText(m_cohort.isA() ? QStringLiteral("รายวิชา") : QStringLiteral("รายวิชา ") + reapplyClass(m_cohort, k));
+        m_boxes[k]->setText(!m_cohort.shellLevel().perTerm() ? QStringLiteral("รายวิชา")
+                                                             : QStringLiteral("รายวิชา ") + reapplyClass(m_cohort, k));
         m_boxes[k + 12]->hide();
     }
     m_boxes[8]->hide();

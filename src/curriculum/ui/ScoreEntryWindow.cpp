@@ -126,7 +126,7 @@ QGridLayout *ScoreEntryWindow::buildLabels()
     labels->addWidget(m_subject, 1, 1, 1, 3);
     labels->addWidget(new QLabel(QStringLiteral("เวลาเรียน :"), this), 1, 4);
     labels->addWidget(m_time, 1, 5);
-    if (!m_cohort.isA()) {
+    if (m_cohort.shellLevel().perTerm()) {
         m_term = label(ids::scores::TermLabel);
         labels->addWidget(new QLabel(QStringLiteral("เทอม :"), this), 0, 6);
         labels->addWidget(m_term, 0, 7);
@@ -164,9 +164,9 @@ QHBoxLayout *ScoreEntryWindow::buildButtons()
 // Full-mark edits under their columns' titles.
 void ScoreEntryWindow::addFullMarkEdits()
 {
-    const int parts = m_cohort.isA() ? 4 : 3;
+    const int parts = m_cohort.shellLevel().isPrimary() ? 4 : 3;
     const char *const fields[2][4] = {{"SY1", "SY2", "SY3", "SY4"}, {"SYP", "SYS", "SYF", nullptr}};
-    m_header->setColumns(sheetColumns(m_cohort.isA()));
+    m_header->setColumns(sheetColumns(m_cohort.shellLevel().isPrimary()));
     for (int i = 0; i < parts; ++i) {
         auto *e = new QLineEdit(this);
         e->setObjectName(ids::scores::fullMark(i + 1));
@@ -175,7 +175,7 @@ void ScoreEntryWindow::addFullMarkEdits()
         v->setNotation(QDoubleValidator::StandardNotation);
         e->setValidator(v);
         m_edits[i] = e;
-        m_header->setCellWidget(QLatin1String(fields[m_cohort.isA() ? 0 : 1][i]), e);
+        m_header->setCellWidget(QLatin1String(fields[m_cohort.shellLevel().isPrimary() ? 0 : 1][i]), e);
         connect(e, &QLineEdit::textEdited, this, [this] {
             if (!m_settingMarks)
                 recomputeAll();

@@ -31,7 +31,7 @@ public:
     ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidget *owner = nullptr);
     ~ScoreEntryWindow() override;
 
-    bool levelA() const { return m_cohort.isA(); }
+    bool levelA() const { return m_cohort.shellLevel().isPrimary(); }
     // The labels: class, subject "code name", study time, academic year and, on levels B and C,
     // the term.
     void setLabels(const QString &cls, const QString &subject, const QString &studyTime, const QString &year,

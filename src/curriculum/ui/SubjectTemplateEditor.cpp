@@ -23,8 +23,9 @@ namespace {
 
 QList<HeaderColumn> columnsOf(const Cohort &c)
 {
-    const QStringList classes = c.shellLevel().classTexts().filter(c.isA() ? QStringLiteral("ป.") : QStringLiteral("ม."));
-    if (c.isA()) {
+    const QStringList classes =
+        c.shellLevel().classTexts().filter(c.shellLevel().isPrimary() ? QStringLiteral("ป.") : QStringLiteral("ม."));
+    if (c.shellLevel().isPrimary()) {
         const QString t1 = QStringLiteral("ภาคเรียนที่ 1"), t2 = QStringLiteral("ภาคเรียนที่ 2");
         return {{QStringLiteral("PLLINK"), {QStringLiteral("แผน")}, 44},
                 {QStringLiteral("CLASS"), {QStringLiteral("ชั้น")}, 44, {}, false, classes},
@@ -58,7 +59,7 @@ QList<HeaderColumn> columnsOf(const Cohort &c)
 QStringList classFilterItems(const Cohort &c)
 {
     QStringList items{kAllClasses};
-    if (c.isA()) {
+    if (!c.shellLevel().perTerm()) {
         for (int g = 1; g <= 6; ++g)
             items << c.classText(g);
         return items;
@@ -91,7 +92,7 @@ SubjectTemplateEditor::SubjectTemplateEditor(db::Database &db, const Cohort &coh
     m_header->setColumns(columnsOf(cohort));
     lay->addWidget(m_header);
     lay->addWidget(m_grid, 1);
-    if (!cohort.isA()) {
+    if (!cohort.shellLevel().isPrimary()) {
         auto *note = new QLabel(QStringLiteral("หมายเหตุ ตัวอักษรช่องประเภท A = รายวิชาพื้นฐาน , B = รายวิชาเพิ่มเติม"), this);
         lay->addWidget(note);
     }
@@ -134,7 +135,7 @@ QHBoxLayout *SubjectTemplateEditor::buildFilterRow()
     m_planName = new QLabel(kAllPlans, this);
     m_planName->setObjectName(ids::editor::PlanName);
     m_planButton = new QToolButton(this);
-    m_planButton->setObjectName(m_cohort.isA() ? ids::editor::ChoosePlanA : ids::editor::ChoosePlan);
+    m_planButton->setObjectName(m_cohort.shellLevel().isPrimary() ? ids::editor::ChoosePlanA : ids::editor::ChoosePlan);
     m_planButton->setText(QStringLiteral("…"));
     m_all = new QPushButton(kAllPlans, this);
     m_all->setObjectName(ids::editor::AllPlans);
@@ -192,7 +193,7 @@ void SubjectTemplateEditor::connectGrid()
             done(1);
     });
     connect(m_grid, &::ui::DataGrid::errorOccurred, this, [this](const QString &m) { warn(m); });
-    if (m_cohort.isA()) {
+    if (m_cohort.shellLevel().isPrimary()) {
         m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
         auto *popup = new QMenu(this);
         popup->setObjectName(ids::editor::Popup);
@@ -275,16 +276,17 @@ void SubjectTemplateEditor::dropActivityColumns()
         return;
     m_activityLayout = true;
     const int before = m_header->totalWidth();
-    m_header->removeColumns(m_cohort.isA() ? QStringList{QStringLiteral("DESCODE"), QStringLiteral("SY1"), QStringLiteral("SY2"),
-                                                          QStringLiteral("SY3"), QStringLiteral("SY4")}
-                                           : QStringList{QStringLiteral("STATUS"), QStringLiteral("DESCODE"), QStringLiteral("SYP"),
-                                                         QStringLiteral("SYS"), QStringLiteral("SYF")});
+    m_header->removeColumns(m_cohort.shellLevel().isPrimary()
+                                ? QStringList{QStringLiteral("DESCODE"), QStringLiteral("SY1"), QStringLiteral("SY2"),
+                                              QStringLiteral("SY3"), QStringLiteral("SY4")}
+                                : QStringList{QStringLiteral("STATUS"), QStringLiteral("DESCODE"),
+                                              QStringLiteral("SYP"), QStringLiteral("SYS"), QStringLiteral("SYF")});
     resize(width() - (before - m_header->totalWidth()), height());
 }
 
 void SubjectTemplateEditor::layoutColumns()
 {
-    if (!m_cohort.isA())
+    if (!m_cohort.shellLevel().isPrimary())
         m_header->setTitle(QStringLiteral("EDUNIT"), {group() == kGroupActivities ? QStringLiteral("ชั่วโมง") : QStringLiteral("หน่วยกิต")});
     m_header->relayout();
 }
@@ -381,7 +383,7 @@ void SubjectTemplateEditor::choosePlan()
     const std::optional<PlanRef> p = PlanWindow::choose(this, m_db, m_cohort, false);
     if (!p)
         return;
-    setPlan(p->code, m_cohort.isA() ? p->name : QStringLiteral("แผนการศึกษา ") + p->name);
+    setPlan(p->code, m_cohort.shellLevel().isPrimary() ? p->name : QStringLiteral("แผนการศึกษา ") + p->name);
     refresh();
 }
 
@@ -445,7 +447,7 @@ void SubjectTemplateEditor::edit(QWidget *owner, db::Database &db, const Cohort 
     SubjectTemplateEditor w(db, cohort, owner);
     w.setWindowTitle(caption);
     w.setGroup(group);
-    w.setPlan(plan.code, cohort.isA() ? plan.name : QStringLiteral("แผนการศึกษา ") + plan.name);
+    w.setPlan(plan.code, cohort.shellLevel().isPrimary() ? plan.name : QStringLiteral("แผนการศึกษา ") + plan.name);
     w.setClassFilter(kAllClasses);
     w.setChooser(false);
     w.refresh();

@@ -91,7 +91,7 @@ QString mappingStatus(int column, int row, const QString &target)
 ImportDataDialog::ImportDataDialog(const curriculum::Cohort &cohort, TargetChooser &chooser, QWidget *owner)
     : QDialog(owner)
 {
-    const bool a = cohort.isA();
+    const bool a = cohort.shellLevel().isPrimary();
     setObjectName(a ? ids::mapping::DialogA : ids::mapping::Dialog);
     setWindowTitle(QStringLiteral("จับคู่คอลัมน์ของแฟ้มกับข้อมูลที่จะนำเข้า"));
     chooseTarget = [&chooser](const QString &label) { return chooser.choose(label); };

@@ -43,7 +43,8 @@ void ExchangeCommands::addTakeOverLeavers()
 {
     const curriculum::Cohort cohort = m_w.cohort();
     // The previous level's leavers into the entry class of levels B and C.
-    if (!cohort.isA() && m_w.action(classwin::ids::TakeOverLeavers) && m_w.action(classwin::ids::TakeOverLeavers)->isVisible())
+    if (cohort.shellLevel().levelBelow() && m_w.action(classwin::ids::TakeOverLeavers) &&
+        m_w.action(classwin::ids::TakeOverLeavers)->isVisible())
         m_w.setCommand(classwin::ids::TakeOverLeavers, [this] { copyFromPreviousLevel(); });
 }
 
@@ -52,7 +53,7 @@ void ExchangeCommands::importScores(bool schoolMis)
     db::Database &db = m_w.app().database();
     const curriculum::Cohort cohort = m_w.cohort();
     // The School MIS import of level A takes several files, each without the question.
-    const bool several = schoolMis && cohort.isA();
+    const bool several = schoolMis && cohort.shellLevel().isPrimary();
     if (m_w.students().isOpen())
         m_w.students().checkBrowseMode();
 
@@ -114,11 +115,11 @@ void ExchangeCommands::importScores(bool schoolMis)
         }
         // Level A: every imported student's averages and GPA as the record window leaves them
         // after a post.
-        if (cohort.isA())
+        if (cohort.shellLevel().isPrimary())
             recomputeStudents(out.writtenKeys);
         m_w.prompter().inform(out.summary());
     }
-    if (loaded && !cohort.isA())
+    if (loaded && !cohort.shellLevel().isPrimary())
         recomputeAll();
 }
 

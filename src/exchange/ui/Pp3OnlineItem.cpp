@@ -21,8 +21,8 @@ void ExchangeCommands::addPp3OnlineItem()
     const curriculum::Cohort cohort = m_w.cohort();
     const QString item = QLatin1String(ids::Pp3OnlineByLevel.of(*cohort.level));
     m_w.addItem(classwin::ids::ToolsMenu, item,
-                cohort.isA() ? QStringLiteral("บันทึก ปพ.3 ลงแฟ้ม BookPPxxxx.Xlsx (ปพ.3 Online)")
-                             : QStringLiteral("บันทึก ปพ.3 ลงแฟ้ม BookPPxxxx.xlsx (ปพ.3 Online)"));
+                cohort.shellLevel().isPrimary() ? QStringLiteral("บันทึก ปพ.3 ลงแฟ้ม BookPPxxxx.Xlsx (ปพ.3 Online)")
+                                                : QStringLiteral("บันทึก ปพ.3 ลงแฟ้ม BookPPxxxx.xlsx (ปพ.3 Online)"));
     m_w.setCommand(item, [this] { exportPp3Online(); });
 }
 

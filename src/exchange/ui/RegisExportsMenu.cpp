@@ -32,13 +32,14 @@ namespace exchange::ui {
 void ExchangeCommands::addRegisExportsMenu()
 {
     const curriculum::Cohort cohort = m_w.cohort();
-    const QString &regis = cohort.isA() ? ids::RegisMenuA : ids::RegisMenu;
+    const QString &regis = cohort.shellLevel().isPrimary() ? ids::RegisMenuA : ids::RegisMenu;
     if (!m_w.menu(regis))
         m_w.addSubmenu(classwin::ids::ToolsMenu, regis, QStringLiteral("Regis Exports"));
     m_w.addItem(regis, ids::RegisFamily, QStringLiteral("ส่งออก ImportFamily"));
     m_w.setCommand(ids::RegisFamily, [this] { exportRegisFamily(); });
     m_w.addItem(regis, ids::RegisSubjectsAndGrades,
-                cohort.isA() ? QStringLiteral("ส่งออก ImportSubject , ImportGrade ") : QStringLiteral("ส่งออก ImportSubject , ImportGrade"));
+                cohort.shellLevel().isPrimary() ? QStringLiteral("ส่งออก ImportSubject , ImportGrade ")
+                                                : QStringLiteral("ส่งออก ImportSubject , ImportGrade"));
     m_w.setCommand(ids::RegisSubjectsAndGrades, [this] { exportRegisSubjectsAndGrades(); });
 }
 
@@ -177,7 +178,7 @@ void ExchangeCommands::exportRegisSubjectsAndGrades()
     const curriculum::Cohort cohort = m_w.cohort();
     QString folder;
     QList<exchange::ClassTerm> terms;
-    if (cohort.isA()) {
+    if (cohort.shellLevel().isPrimary()) {
         folder = chooseFolder(m_w.app().appPath());
         if (folder.isEmpty())
             return;
@@ -223,7 +224,7 @@ void ExchangeCommands::exportRegisSubjectsAndGrades()
             }
             writeRegisFile(folder + name, int(exchange::RegisFileKind::Grade), g, written, skipped, ask);
         };
-        if (cohort.isA()) {
+        if (cohort.shellLevel().isPrimary()) {
             grades(QStringLiteral("ImportGrade_primary_5.xlsx"), 5, false);
             grades(QStringLiteral("ImportGrade_primary_6.xlsx"), 6, false);
         } else {

@@ -32,7 +32,7 @@ void ExchangeCommands::addSchoolMisMenus()
         const QString &tools = ids::MisToolsMenu;
         if (!m_w.menu(tools))
             m_w.addSubmenu(classwin::ids::ToolsMenu, tools, QStringLiteral("School MIS (Quellan)"));
-        const QString &name = cohort.isA() ? ids::MisWriteBackA : ids::MisWriteBack;
+        const QString &name = cohort.shellLevel().isPrimary() ? ids::MisWriteBackA : ids::MisWriteBack;
         const QString caption = QStringLiteral("บันทึกข้อมูล ผลการเรียน ลงแฟ้ม Quellan");
         m_w.addItem(tools, name, caption);
         m_w.setCommand(name, [this, caption] {
