@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QString home = fuzzscratch::folder();
     const int level = (data[0] & 0x7f) % 3 + 1;
-    const auto steps = exchange::OlderImport::tableSteps(level);
+    const auto steps = exchange::OlderImport::tableSteps(*school::Level::all().at(level - 1));
     const QPair<QString, QString> &step = steps[((data[0] & 0x7f) / 3) % steps.size()];
     const QString source = step.first;
     const QString target = QStringLiteral("Y_%1_Std_%2_%3").arg(kYear).arg(level).arg(step.second);
