@@ -213,8 +213,8 @@ void prepare(History &h, const QString &folder, int years, int students, const Q
     const school::Level &a = school::Level::A(), &b = school::Level::B(), &c = school::Level::C();
     for (const auto &[level, year] : QList<QPair<const school::Level *, int>>{{&a, w}, {&b, w + 1}, {&c, w + 1}, {&a, w + 2}, {&b, w + 3}, {&c, w + 3}})
         school::ensureCohortTables(d, *level, year);
-    const curriculum::Cohort first{&school::Level::A(), QString::number(w)},
-        upper{&school::Level::C(), QString::number(w + 1)};
+    const curriculum::Cohort first{school::Level::A(), QString::number(w)},
+        upper{school::Level::C(), QString::number(w + 1)};
     // The new cohort's students and its subject templates (ป.1; ม.4 both terms).
     {
         db::Transaction tx(d);

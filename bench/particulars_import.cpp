@@ -67,7 +67,7 @@ formats::StringGrid classFile(int students)
 // Milliseconds of one import of `students` new students into a fresh cohort.
 double importMs(const QString &folder, int students)
 {
-    const curriculum::Cohort cohort{&school::Level::A(), QStringLiteral("2568")};
+    const curriculum::Cohort cohort{school::Level::A(), QStringLiteral("2568")};
     db::Database db(folder + QStringLiteral("/F%1.db").arg(students));
     school::ensureStartupTables(db);
     school::ensureCohortTables(db, cohort.shellLevel(), cohort.year.toInt());

@@ -22,7 +22,7 @@ const char *const kLevels[] = {"1", "2", "3"};
 // first class in the template and in the students' subject rows.
 void addCohort(db::Database &db, const char *code)
 {
-    const curriculum::Cohort c{school::Level::byCode(QLatin1String(code)), QStringLiteral("2569")};
+    const curriculum::Cohort c{*school::Level::byCode(QLatin1String(code)), QStringLiteral("2569")};
     school::ensureCohortTables(db, c.shellLevel(), c.year.toInt());
     const bool a = c.shellLevel().isPrimary();
     const QString cls = a ? QStringLiteral("ป.1") : QStringLiteral("ม.1");
@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int import = data[0] % 5;
     const int level = data[1] % 3;
     const int option = data[1] / 3;
-    const curriculum::Cohort c{school::Level::byCode(QLatin1String(kLevels[level])), QStringLiteral("2569")};
+    const curriculum::Cohort c{*school::Level::all().at(level), QStringLiteral("2569")};
     const QString path = fuzzscratch::writeFile(QStringLiteral("import.csv"), fuzzscratch::rest(data, size, 2));
     cohorts().run([&](db::Database &db) {
         fuzzscratch::refusalsAllowed([&] {

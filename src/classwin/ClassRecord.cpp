@@ -63,8 +63,6 @@ ClassContext classContext(const QString &classText, const QString &academicYear)
 ClassRecord::ClassRecord(school::AppContext &app, ClassContext context, core::Prompter &prompter, QObject *parent)
     : QObject(parent), m_app(app), m_ctx(std::move(context)), m_prompter(prompter)
 {
-    if (!m_ctx.level)
-        throw std::invalid_argument("a class record needs a level");
     db::Database &db = m_app.database();
     m_students = makeDataset(db, ids::data::Students);
     m_defaults = makeDataset(db, ids::data::Defaults);
@@ -188,7 +186,7 @@ void ClassRecord::ensureDefaultRow()
 void ClassRecord::addCalculatedFields(db::Dataset &ds)
 {
     addStudentCalculatedFields(ds, level());
-    const school::Level *lvl = m_ctx.level;
+    const school::LevelRef lvl = m_ctx.level;
     ds.events.onCalcFields = [lvl](db::Dataset &d) { calcStudentFields(d, *lvl, today()); };
 }
 
@@ -202,7 +200,7 @@ void ClassRecord::openStudents()
     if (order.trimmed().compare(QStringLiteral("nil"), Qt::CaseInsensitive) == 0)
         order.clear();
     ds.setOrderBy(order.trimmed().isEmpty() ? QString() : order);
-    const school::Level *lvl = m_ctx.level;
+    const school::LevelRef lvl = m_ctx.level;
     // A row read or changed is computed again: its search text is built again when next asked for.
     ds.events.onCalcFields = [this, lvl](db::Dataset &d) {
         calcStudentFields(d, *lvl, today());

@@ -42,7 +42,7 @@ namespace classwin {
 // What an opened class is: the level, the class text ("ป.3"), the cohort year (4 digits) and the
 // academic year the user chose.
 struct ClassContext {
-    const school::Level *level = nullptr;
+    school::LevelRef level;
     QString classText;
     QString cohortYear;
     QString academicYear;

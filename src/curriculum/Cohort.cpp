@@ -4,7 +4,7 @@
 
 namespace curriculum {
 
-bool Cohort::is(const school::Level &other) const { return level && *level == other; }
+bool Cohort::is(const school::Level &other) const { return *level == other; }
 
 QString Cohort::table(const QString &suffix) const
 {
@@ -31,12 +31,5 @@ QString Cohort::classText(int grade) const
 }
 
 QString Cohort::zone(const QString &part) const { return shellLevel().settingsZone(part); }
-
-const school::Level &Cohort::shellLevel() const
-{
-    if (!level)
-        throw db::Error(QStringLiteral("ไม่รู้จักระดับชั้น"));
-    return *level;
-}
 
 } // namespace curriculum

@@ -8,8 +8,10 @@
 
 namespace curriculum {
 
+// Built from its level and year: Cohort{school::Level::B(), "2569"}; there is no cohort without
+// a level.
 struct Cohort {
-    const school::Level *level = nullptr;
+    school::LevelRef level;
     QString year;  // cohort year, four digits ("2569")
 
     // The cohort is of that level.
@@ -27,8 +29,8 @@ struct Cohort {
     QString classText(int grade) const;
     // Settings zone "SetFrom_" + level code + "_" + part.
     QString zone(const QString &part) const;
-    // The level; throws db::Error when the cohort has none.
-    const school::Level &shellLevel() const;
+    // The level.
+    const school::Level &shellLevel() const { return *level; }
 };
 
 // Student status of an enrolled student.

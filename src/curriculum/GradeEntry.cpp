@@ -54,12 +54,7 @@ std::optional<SheetClass> sheetClass(const QString &cohortYear, const QString &c
     const school::ClassInfo *c = school::classInfo(classText);
     if (!c || c->kindergarten)
         return std::nullopt;
-    SheetClass s;
-    s.cohort = Cohort{c->level, cohortYear};
-    s.text = c->text;
-    s.grade = c->gradeInLevel;
-    s.ending = school::gradeColumnEnding(c->text);
-    return s;
+    return SheetClass{Cohort{c->level, cohortYear}, c->text, c->gradeInLevel, school::gradeColumnEnding(c->text)};
 }
 
 void applyScoreRule(bool levelA, bool calGpa, const FullMarks &m, ScoreRow &r)

@@ -72,7 +72,7 @@ const Targets &targets(const RecordLevel &level)
 }
 
 // The record's description of a level; level A's for none.
-const RecordLevel &levelOf(const school::Level *level) { return level ? RecordLevel::of(level) : RecordLevel::A(); }
+const RecordLevel &levelOf(const school::Level *level) { return level ? RecordLevel::of(*level) : RecordLevel::A(); }
 
 const RecordLevel &levelOfCode(const QString &levelCode) { return levelOf(school::Level::byCode(levelCode)); }
 
@@ -109,7 +109,7 @@ QHash<QString, QString> storedHeadings(db::Database &db, const curriculum::Cohor
 {
     QHash<QString, QString> out;
     const QString zone = cohort.zone(cohort.year);
-    const Targets &t = targets(levelOf(cohort.level));
+    const Targets &t = targets(RecordLevel::of(cohort.level));
     for (auto it = t.cbegin(); it != t.cend(); ++it) {
         if (it->kind != CaptionTarget::Heading && it->kind != CaptionTarget::Title)
             continue;
@@ -123,7 +123,7 @@ QHash<QString, QString> storedHeadings(db::Database &db, const curriculum::Cohor
 StoredFont storedCaptionFont(db::Database &db, const curriculum::Cohort &cohort, const QString &control)
 {
     StoredFont f;
-    const auto t = captionTarget(control, levelOf(cohort.level));
+    const auto t = captionTarget(control, RecordLevel::of(cohort.level));
     if (!t)
         return f;
     QString family, size;
@@ -146,7 +146,7 @@ StoredFont storedCaptionFont(db::Database &db, const curriculum::Cohort &cohort,
 void storeCaption(db::Database &db, const curriculum::Cohort &cohort, const QString &control, const QString &text,
                   const QFont &font)
 {
-    const auto t = captionTarget(control, levelOf(cohort.level));
+    const auto t = captionTarget(control, RecordLevel::of(cohort.level));
     if (!t)
         return;
     const QString size = QString::number(std::lround(font.pointSizeF() > 0 ? font.pointSizeF() : font.pointSize()));

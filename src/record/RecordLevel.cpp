@@ -55,11 +55,9 @@ const RecordLevel &RecordLevel::C()
     return l;
 }
 
-const RecordLevel &RecordLevel::of(const school::Level *level)
+const RecordLevel &RecordLevel::of(const school::Level &level)
 {
-    if (!level)
-        throw db::Error(QStringLiteral("ไม่รู้จักระดับชั้น"));
-    return *school::PerLevel<const RecordLevel *>{&A(), &B(), &C()}.of(*level);
+    return *school::PerLevel<const RecordLevel *>{&A(), &B(), &C()}.of(level);
 }
 
 QString RecordLevel::code() const { return m_level->code(); }
@@ -68,7 +66,7 @@ bool RecordLevel::isPrimary() const { return m_level->isPrimary(); }
 bool RecordLevel::deletesTermRows() const { return school::PerLevel<bool>{false, false, true}.of(*m_level); }
 bool RecordLevel::tellsRecomputeErrors() const { return school::PerLevel<bool>{false, false, true}.of(*m_level); }
 
-curriculum::Cohort RecordLevel::cohort(const QString &year) const { return curriculum::Cohort{m_level, year}; }
+curriculum::Cohort RecordLevel::cohort(const QString &year) const { return curriculum::Cohort{*m_level, year}; }
 
 QList<int> RecordLevel::subjectViews() const
 {

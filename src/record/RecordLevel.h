@@ -98,7 +98,7 @@ public:
     static const RecordLevel &B();
     static const RecordLevel &C();
     // The description of a level; throws db::Error for none.
-    static const RecordLevel &of(const school::Level *level);
+    static const RecordLevel &of(const school::Level &level);
 
 private:
     explicit RecordLevel(const school::Level &level);

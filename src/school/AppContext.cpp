@@ -53,7 +53,7 @@ QString AppContext::enterClass(const ClassInfo &cls, int cohortYear)
     m_academicYear = academicYear();
     m_classText.clear();
     m_year = yearText(cohortYear);
-    m_level = cls.level;
+    m_level = cls.level.get();
     return m_year;
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 ClassInfo makeClass(const char *text, const Level &level, int number, int offset, bool kg, int grade)
 {
-    return ClassInfo{QString::fromUtf8(text), &level, number, offset, kg, grade};
+    return ClassInfo{QString::fromUtf8(text), level, number, offset, kg, grade};
 }
 
 } // namespace
@@ -64,7 +64,7 @@ const Level *Level::byCode(const QString &code)
 const Level *Level::ofClass(const QString &classText)
 {
     const ClassInfo *c = classInfo(classText);
-    return c ? c->level : nullptr;
+    return c ? c->level.get() : nullptr;
 }
 
 QString Level::name() const

@@ -26,9 +26,29 @@ struct CohortTableDef {
 
 class Level;
 
+// A level that is always there: what a cohort, a class and an opened class hold. It is made
+// only from a level itself (no default, no pointer, no null), so code that would build one
+// without a level does not compile. It reads like a pointer to the level (`ref->code()`,
+// `*ref`) and passes where a `const Level &` is asked.
+class LevelRef {
+public:
+    // NOLINTNEXTLINE(google-explicit-constructor): a level is its own reference
+    LevelRef(const Level &level) : m_level(&level) {}
+
+    const Level *operator->() const { return m_level; }
+    const Level &operator*() const { return *m_level; }
+    // NOLINTNEXTLINE(google-explicit-constructor): passes where a level is asked
+    operator const Level &() const { return *m_level; }
+    // The level's address, for code that keeps levels by address (never null).
+    const Level *get() const { return m_level; }
+
+private:
+    const Level *m_level;
+};
+
 struct ClassInfo {
     QString text;        // "อ.1" … "ม.6"
-    const Level *level;  // the class's level, never null
+    LevelRef level;      // the class's level
     int number;          // class number as written in captions: อ.n → n, ป.n → n, ม.n → n
     int offset;          // cohort year − academic year
     bool kindergarten;   // อ.1-อ.3
@@ -112,6 +132,9 @@ private:
     QString m_code;
     QString m_letter;
 };
+
+inline bool operator==(LevelRef a, LevelRef b) { return *a == *b; }
+inline bool operator==(LevelRef a, const Level &b) { return *a == b; }
 
 // Three values, one per level, in the order A, B, C: the home of a rule that is only a value
 // that differs by level (a caption, a file name, a height). PerLevel<int>{36, 28, 36}.of(level)

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <type_traits>
 
 using namespace classwin;
 using school::Level;
@@ -133,6 +134,29 @@ TEST(ClassRecordOpening, CancelledSubjectQuestionLeavesTheKindEmptyAndAsksAgain)
     o.app.leaveClass();
     o.enter(QStringLiteral("ม.2"));
     EXPECT_EQ(o.prompter.asked.count(NewDataQuestion), 4);
+}
+
+// A cohort and an opened class are made only with their level: the compiler refuses one without
+// it, so no routine has to check for a missing level.
+TEST(ClassRecordOpening, CohortAndClassCannotBeMadeWithoutALevel)
+{
+    const struct {
+        const char *what;
+        bool buildable;
+    } cases[] = {
+        {"Cohort{}", std::is_default_constructible_v<curriculum::Cohort>},
+        {"Cohort{nullptr, year}", std::is_constructible_v<curriculum::Cohort, std::nullptr_t, QString>},
+        {"Cohort{const Level *, year}", std::is_constructible_v<curriculum::Cohort, const Level *, QString>},
+        {"ClassContext{}", std::is_default_constructible_v<ClassContext>},
+        {"ClassContext{nullptr, class}", std::is_constructible_v<ClassContext, std::nullptr_t, QString>},
+        {"ClassContext{const Level *, class}", std::is_constructible_v<ClassContext, const Level *, QString>},
+    };
+    for (const auto &k : cases)
+        EXPECT_FALSE(k.buildable) << k.what;
+    const curriculum::Cohort c{Level::C(), QStringLiteral("2569")};
+    EXPECT_EQ(c.table(QStringLiteral("Student")), QStringLiteral("Y_2569_Std_3_Student"));
+    EXPECT_EQ(classContext(QStringLiteral("ม.5"), QStringLiteral("2567")).cohort().table(QStringLiteral("Student")),
+              QStringLiteral("Y_2568_Std_3_Student"));
 }
 
 TEST(DigitPictures, TwentyEightBitPicturesOfTheStatedSizesNeverOverwritten)

@@ -79,7 +79,7 @@ TEST(Particulars, FaultsNameTheFieldAndWhatIsWrong)
 TEST(Particulars, AnIdHeldByAnotherStudentOfTheCohort)
 {
     db::Database db(QStringLiteral(":memory:"));
-    const curriculum::Cohort cohort{&school::Level::A(), QStringLiteral("2567")};
+    const curriculum::Cohort cohort{school::Level::A(), QStringLiteral("2567")};
     db.exec(QStringLiteral("CREATE TABLE %1 (SCLINK TEXT, LICENSE TEXT, SNAME TEXT, FNAME TEXT, LNAME TEXT, IDCODE TEXT)")
                 .arg(cohort.quoted(QStringLiteral("Student"))));
     db.exec(QStringLiteral("INSERT INTO %1 VALUES ('0001', '101', 'เด็กชาย', 'สมชาย', 'ใจดี', '1-2345-67890-12-1'), "

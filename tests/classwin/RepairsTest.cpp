@@ -17,7 +17,7 @@ namespace {
 struct RepairDb {
     db::Database db{QStringLiteral(":memory:")};
     curriculum::Cohort c;
-    explicit RepairDb(const char *level = "2") : c{school::Level::byCode(QLatin1String(level)), QStringLiteral("2565")}
+    explicit RepairDb(const char *level = "2") : c{*school::Level::byCode(QLatin1String(level)), QStringLiteral("2565")}
     {
         school::ensureStartupTables(db);
         school::ensureCohortTables(db, c.shellLevel(), 2565);

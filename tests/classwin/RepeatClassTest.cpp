@@ -17,7 +17,7 @@ struct RepeatDb {
     RepeatDb() { school::ensureStartupTables(db); }
     curriculum::Cohort cohort(const char *level, const char *year, bool make = true)
     {
-        curriculum::Cohort c{school::Level::byCode(QLatin1String(level)), QLatin1String(year)};
+        curriculum::Cohort c{*school::Level::byCode(QLatin1String(level)), QLatin1String(year)};
         if (make)
             school::ensureCohortTables(db, c.shellLevel(), c.year.toInt());
         return c;
@@ -75,11 +75,11 @@ void levelBStudent(RepeatDb &d, const curriculum::Cohort &c, const QString &lice
 
 TEST(RepeatClass, StepsQuestionAndYears)
 {
-    const curriculum::Cohort b{&school::Level::B(), QStringLiteral("2565")};
+    const curriculum::Cohort b{school::Level::B(), QStringLiteral("2565")};
     EXPECT_EQ(classAcademicYear(b, QStringLiteral("ม.2")), 2564);
     EXPECT_EQ(repeatQuestion(b, QStringLiteral("ม.2")),
               QStringLiteral("นักเรียนซ้ำชั้น จะคัดลอกข้อมูลจากชั้น ม.2 ปีการศึกษา 2564 ไปชั้น ม.2 ปีการศึกษา 2565"));
-    const curriculum::Cohort a{&school::Level::A(), QStringLiteral("2570")};
+    const curriculum::Cohort a{school::Level::A(), QStringLiteral("2570")};
     const struct {
         const curriculum::Cohort *cohort;
         const char *cls;
@@ -113,7 +113,7 @@ TEST(RepeatClass, LevelBCopiesIntoTheNextCohortUnderANewKey)
     const curriculum::Cohort c = d.cohort("2", "2565");
     levelBStudent(d, c);
     // The next cohort does not exist yet: its tables are made by the copy.
-    const curriculum::Cohort next{&school::Level::B(), QStringLiteral("2566")};
+    const curriculum::Cohort next{school::Level::B(), QStringLiteral("2566")};
     // A table the program never makes, present in both cohorts, with the repeated year's rows.
     for (const curriculum::Cohort *k : {&c, &next})
         d.db.exec(QStringLiteral("CREATE TABLE %1 (SCLINK varchar(20), STDYEAR varchar(4), NOTE varchar(20), STD_ID INTEGER PRIMARY KEY AUTOINCREMENT)")
@@ -212,7 +212,7 @@ TEST(RepeatClass, LevelALeavesTheRepeatedGradeAndKeepsTheStatus)
     }
     const RepeatOutcome out = repeatClass(d.db, c, QStringLiteral("ป.3"), QStringLiteral("00001"), QString());
     ASSERT_EQ(out.result, RepeatOutcome::Copied) << out.message.toStdString();
-    const curriculum::Cohort next{&school::Level::A(), QStringLiteral("2569")};
+    const curriculum::Cohort next{school::Level::A(), QStringLiteral("2569")};
     for (int g = 1; g <= 6; ++g) {
         EXPECT_EQ(d.count(next, QStringLiteral("Edu_%1A").arg(g)), g == 3 ? 0 : 1) << g;
         EXPECT_EQ(d.count(next, QStringLiteral("Edu_%1C").arg(g)), g == 3 ? 0 : 1) << g;

@@ -14,7 +14,7 @@ namespace {
 class Cohort {
 public:
     explicit Cohort(const char *level, const char *year = "2565")
-        : db(QStringLiteral(":memory:")), c{school::Level::byCode(QLatin1String(level)), QLatin1String(year)}
+        : db(QStringLiteral(":memory:")), c{*school::Level::byCode(QLatin1String(level)), QLatin1String(year)}
     {
         school::ensureStartupTables(db);
         school::ensureCohortTables(db, c.shellLevel(), c.year.toInt());

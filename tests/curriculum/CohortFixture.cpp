@@ -5,7 +5,7 @@
 namespace curriculumtest {
 
 CohortDb::CohortDb(const QString &level, const QString &year)
-    : db(QStringLiteral(":memory:")), c{school::Level::byCode(level), year}
+    : db(QStringLiteral(":memory:")), c{*school::Level::byCode(level), year}
 {
     school::ensureStartupTables(db);
     school::ensureCohortTables(db, c.shellLevel(), year.toInt());

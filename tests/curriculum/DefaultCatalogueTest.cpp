@@ -48,7 +48,7 @@ TEST(DefaultCatalogue, FirstOpeningFillsEveryEmptyGroupOnce)
 
 TEST(DefaultCatalogue, WorkedExamplesOfLevelsBAndC)
 {
-    const Cohort b{&school::Level::B(), QStringLiteral("2569")};
+    const Cohort b{school::Level::B(), QStringLiteral("2569")};
     EXPECT_EQ(codesAndNames(defaultCatalogue(b, kGroupSubjects), QStringLiteral("ม.2"), QStringLiteral("1")),
               QStringLiteral("ท22101 ภาษาไทย 3,ค22101 คณิตศาสตร์ 3,ค20203 คณิตศาสตร์เสริม 3,ว22101 วิทยาศาสตร์ 3,"
                              "ว20203 สนุกกับอิเล็กทรอนิกส์ 1,ส22101 สังคมศึกษา3,ส22102 ประวัติศาสตร์ 3,พ22101 สุขศึกษา 3,"
@@ -64,7 +64,7 @@ TEST(DefaultCatalogue, WorkedExamplesOfLevelsBAndC)
     EXPECT_EQ(bSub[8].encode, QStringLiteral("HP21102"));
     EXPECT_EQ(bSub[5 * 15 + 8].dese + bSub[5 * 15 + 8].dest, QStringLiteral("Basketballบาสเกตบอล 2"));
 
-    const Cohort c{&school::Level::C(), QStringLiteral("2569")};
+    const Cohort c{school::Level::C(), QStringLiteral("2569")};
     EXPECT_EQ(codesAndNames(defaultCatalogue(c, kGroupSubjects), QStringLiteral("ม.6"), QStringLiteral("2")),
               QStringLiteral("ท33102 ภาษาไทย 6,ค33102 คณิตศาสตร์ 6,ค30206 คณิตศาสตร์เพิ่มเติม 6,ว33102 วิทยาศาสตร์ 6,"
                              "ว33206 ฟิสิกส์ ,ว33226 เคมี ,ว33246 ชีววิทยา,ส33103 สังคมศึกษา6,ส33104 ประวัติศาสตร์ 6,"
@@ -81,7 +81,7 @@ TEST(DefaultCatalogue, LevelANamesFollowYearAndClass)
 {
     const auto names = [](const char *year, const QString &group, const char *cls) {
         return codesAndNames(
-            defaultCatalogue({&school::Level::A(), QString::fromLatin1(year)}, group, QString::fromUtf8(cls)),
+            defaultCatalogue({school::Level::A(), QString::fromLatin1(year)}, group, QString::fromUtf8(cls)),
             QString::fromUtf8(cls), QString());
     };
     EXPECT_EQ(names("2562", kGroupBasic, "ป.3")[2], QStringLiteral("ว13101 วิทยาศาสตร์"));

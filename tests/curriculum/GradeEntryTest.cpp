@@ -161,7 +161,7 @@ TEST(SheetClass, TwelveClassesOnly)
     EXPECT_EQ(b->ending, QStringLiteral("02"));
     const auto c = sheetClass(QStringLiteral("2569"), QStringLiteral("ม.6"));
     ASSERT_TRUE(c);
-    EXPECT_EQ(c->cohort.level, &school::Level::C());
+    EXPECT_EQ(c->cohort.level.get(), &school::Level::C());
     EXPECT_EQ(c->subjectSuffix(QStringLiteral("1")), QStringLiteral("Edu_3A1"));
 }
 

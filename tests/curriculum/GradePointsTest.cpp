@@ -434,8 +434,8 @@ TEST(GradePoints, StoredSettingsOfTheLevelZone)
 
 TEST(GradePoints, EmptyYearHintNamesTheCountedGradesWithoutAYear)
 {
-    const Cohort a{&school::Level::A(), QStringLiteral("2564")};
-    const Cohort b{&school::Level::B(), QStringLiteral("2567")};
+    const Cohort a{school::Level::A(), QStringLiteral("2564")};
+    const Cohort b{school::Level::B(), QStringLiteral("2567")};
     GpaSettings from4, from1;
     from1.calGpa16 = QStringLiteral(" 16 ");
     struct Case {

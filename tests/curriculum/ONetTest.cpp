@@ -27,8 +27,8 @@ TEST(ONet, SetsAndLayouts)
     EXPECT_EQ(onetSet(QStringLiteral(" 4 ")), QList<int>({1, 3, 4, 5}));
     EXPECT_EQ(onetSet(QStringLiteral("5")), QList<int>({1, 2, 3, 4, 5}));
     EXPECT_EQ(onetSet(QStringLiteral("Nil")).size(), 8);
-    const Cohort a{&school::Level::A(), QStringLiteral("2561")}, b{&school::Level::B(), QStringLiteral("2563")},
-        c{&school::Level::C(), QStringLiteral("2563")};
+    const Cohort a{school::Level::A(), QStringLiteral("2561")}, b{school::Level::B(), QStringLiteral("2563")},
+        c{school::Level::C(), QStringLiteral("2563")};
     EXPECT_EQ(onetSlots(a)[0].code, QStringLiteral("61"));
     EXPECT_EQ(onetSlots(b)[7].code, QStringLiteral("98"));
     EXPECT_EQ(onetSlots(c)[1].code + onetSlots(c)[1].name, QStringLiteral("02สังคมศึกษาฯ"));
@@ -37,8 +37,8 @@ TEST(ONet, SetsAndLayouts)
     EXPECT_EQ(onetQuestion(QStringLiteral("8")), QStringLiteral("ต้องการ เปลี่ยน รายวิชาการทดสอบระดับชาติ เป็น 8 วิชา"));
     EXPECT_TRUE(offerFourSubjects(a, QStringLiteral("5")));
     EXPECT_FALSE(offerFourSubjects(a, QStringLiteral(" 4")));
-    EXPECT_FALSE(offerFourSubjects({&school::Level::A(), QStringLiteral("2559")}, QStringLiteral("8")));
-    EXPECT_FALSE(offerFourSubjects({&school::Level::A(), QStringLiteral("2563")}, QStringLiteral("8")));
+    EXPECT_FALSE(offerFourSubjects({school::Level::A(), QStringLiteral("2559")}, QStringLiteral("8")));
+    EXPECT_FALSE(offerFourSubjects({school::Level::A(), QStringLiteral("2563")}, QStringLiteral("8")));
 }
 
 TEST(ONet, NewRowTakesIdentityAndTheSet)

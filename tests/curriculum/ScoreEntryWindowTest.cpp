@@ -41,7 +41,7 @@ protected:
     testsupport::TempHome home;
     school::AppContext app;
     core::FixedPrompter prompter{true};
-    Cohort c{&school::Level::A(), QStringLiteral("2569")};
+    Cohort c{school::Level::A(), QStringLiteral("2569")};
 
     void SetUp() override
     {
@@ -341,7 +341,7 @@ protected:
     testsupport::TempHome home;
     school::AppContext app;
     core::FixedPrompter prompter{true};
-    Cohort c{school::Level::byCode(QString::fromLatin1(GetParam().level)), QString::fromLatin1(GetParam().cohortYear)};
+    Cohort c{*school::Level::byCode(QString::fromLatin1(GetParam().level)), QString::fromLatin1(GetParam().cohortYear)};
     QString subjectTable;
 
     void SetUp() override

@@ -87,7 +87,7 @@ TEST_F(TermAverage, ReportRowsOfEnrolledStudentsByLicense)
     EXPECT_EQ(all[0].fullName, QStringLiteral("นายก  ข"));
     EXPECT_DOUBLE_EQ(all[1].overall, 0);
     EXPECT_EQ(cohortGpaxRows(t.db, t.c, QStringLiteral("ศิลป์"), reportTermFlags(), QStringLiteral("1")).size(), 1);
-    EXPECT_TRUE(cohortGpaxRows(t.db, {&school::Level::C(), QStringLiteral("2400")}, QString(), reportTermFlags(),
+    EXPECT_TRUE(cohortGpaxRows(t.db, {school::Level::C(), QStringLiteral("2400")}, QString(), reportTermFlags(),
                                QStringLiteral("1"))
                     .isEmpty());
 }

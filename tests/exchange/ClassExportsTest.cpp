@@ -129,9 +129,9 @@ TEST(ClassExports, NoStudentWritesNoFile)
 
 TEST(ClassExports, NamesOfFiles)
 {
-    const curriculum::Cohort a{&school::Level::A(), QStringLiteral("2570")};
-    const curriculum::Cohort b{&school::Level::B(), QStringLiteral("2569")};
-    const curriculum::Cohort c{&school::Level::C(), QStringLiteral("2569")};
+    const curriculum::Cohort a{school::Level::A(), QStringLiteral("2570")};
+    const curriculum::Cohort b{school::Level::B(), QStringLiteral("2569")};
+    const curriculum::Cohort c{school::Level::C(), QStringLiteral("2569")};
     const QString year = QStringLiteral("2567");
     EXPECT_EQ(exportFileName(a, year, item(a, 3, 0)), QStringLiteral("2570_ผลการเรียนสาระการเรียนรู้ชั้น_ป_3"));
     EXPECT_EQ(exportFileName(b, year, item(b, 1, 2)), QStringLiteral("2567_รายวิชาพื้นฐาน_รายวิชาเพิ่มเติม_ม_1_2"));

@@ -16,7 +16,7 @@ namespace exchangetest {
 
 struct CohortDb {
     explicit CohortDb(const char *level, const char *year = "2569")
-        : db(QStringLiteral(":memory:")), c{school::Level::byCode(QLatin1String(level)), QLatin1String(year)}
+        : db(QStringLiteral(":memory:")), c{*school::Level::byCode(QLatin1String(level)), QLatin1String(year)}
     {
         school::ensureStartupTables(db);
         school::ensureCohortTables(db, c.shellLevel(), c.year.toInt());

@@ -91,7 +91,7 @@ TEST(ImportDialog, TargetRowChooserStatusAndEdits)
     TargetChooser chooser;
     chooser.setTargets({kStudentNumberTarget, QStringLiteral("ท11101")});
     EXPECT_EQ(chooser.targets().size(), 2);
-    ImportDataDialog d({&school::Level::A(), QStringLiteral("2569")}, chooser);
+    ImportDataDialog d({school::Level::A(), QStringLiteral("2569")}, chooser);
     EXPECT_EQ(d.objectName(), exchange::ui::ids::mapping::DialogA);
     formats::StringGrid g(4, 8);
     g.setCell(1, 0, kStudentNumberTarget);
@@ -126,7 +126,7 @@ TEST(ImportDialog, TargetRowChooserStatusAndEdits)
     EXPECT_EQ(d.scoreKind(), ScoreKind::Grade);
     EXPECT_EQ(d.fullMarks(), 100.0);
 
-    ImportDataDialog b({&school::Level::B(), QStringLiteral("2569")}, chooser);
+    ImportDataDialog b({school::Level::B(), QStringLiteral("2569")}, chooser);
     EXPECT_EQ(b.objectName(), exchange::ui::ids::mapping::Dialog);
     EXPECT_EQ(b.findChildren<QRadioButton *>().size(), 5);
     b.setScoreKind(ScoreKind::Final);
@@ -166,7 +166,7 @@ TEST(ImportDialog, ShowsALoadedThaiWorkbook)
     g.setCell(0, 0, kChooseTargetCaption);
     proposeTargets(g, {kStudentNumberTarget, QStringLiteral("ท11101"), QStringLiteral("ค11101")});
     TargetChooser chooser;
-    ImportDataDialog d({&school::Level::A(), QStringLiteral("2569")}, chooser);
+    ImportDataDialog d({school::Level::A(), QStringLiteral("2569")}, chooser);
     d.setGrid(g);
     d.show();
     d.table()->setCurrentCell(2, 4);

@@ -81,7 +81,7 @@ struct ONetCohort : CohortDb {
 
 TEST(ONetImport, LayoutsAndMenus)
 {
-    const Cohort b{&school::Level::B(), QStringLiteral("2566")}, c{&school::Level::C(), QStringLiteral("2566")};
+    const Cohort b{school::Level::B(), QStringLiteral("2566")}, c{school::Level::C(), QStringLiteral("2566")};
     const struct { ONetLayout layout; const Cohort *cohort; int id, first, letgp20; bool digits, p70; const char *set; int slotColumns[8]; } cases[] = {
         {ONetLayout::Years2555To2557, &b, 3, 9, 21, false, false, "", {5, 8, 12, 6, 7, 9, 10, 11}},
         {ONetLayout::FiveSubjects, &b, 3, 9, 15, false, false, "5", {5, 8, 9, 6, 7, 0, 0, 0}},
@@ -103,7 +103,7 @@ TEST(ONetImport, LayoutsAndMenus)
     }
     EXPECT_EQ(onetImportItems(b).size(), 9);
     EXPECT_EQ(onetImportItems(c).size(), 7);
-    EXPECT_TRUE(onetImportItems({&school::Level::A(), QStringLiteral("2566")}).isEmpty());
+    EXPECT_TRUE(onetImportItems({school::Level::A(), QStringLiteral("2566")}).isEmpty());
     EXPECT_EQ(cropDigits(utf8(" 1-2345 ๖๗ ab ")), utf8("12345๖๗"));
 }
 

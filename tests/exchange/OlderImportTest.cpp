@@ -173,7 +173,7 @@ TEST_F(OlderImportTest, ClassYearsComeFromTheGradeTablesSoARecomputeKeepsTheAver
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Y_2563_Std_1_Student WHERE Year01 = '2558'")).toInt(), 2);
 
     // A recompute counts the imported grades: (3 × 1 + 4 × 1.5) / 2.5.
-    const curriculum::Cohort cohort{&school::Level::B(), QStringLiteral("2564")};
+    const curriculum::Cohort cohort{school::Level::B(), QStringLiteral("2564")};
     ASSERT_TRUE(curriculum::recomputeResults(db, cohort, QStringLiteral("00001")).ok);
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT LeTGP FROM Y_2564_Std_2_Student")).toDouble(), 3.6);
 }
@@ -238,7 +238,7 @@ TEST_F(OlderImportTest, ReaderWarningsAreLoggedAndAYearWithLostRecordsStaysAsItW
 
     // That student's average from the older program stays through the recompute an edit of his
     // record runs, and goes only with the recompute-all command.
-    const curriculum::Cohort cohort{&school::Level::A(), QStringLiteral("2565")};
+    const curriculum::Cohort cohort{school::Level::A(), QStringLiteral("2565")};
     const QString letgp = QStringLiteral("SELECT LeTGP FROM Y_2565_Std_1_Student WHERE SCLINK = '00002'");
     ASSERT_DOUBLE_EQ(db.scalar(letgp).toDouble(), 3.25);
     ASSERT_TRUE(curriculum::recomputeResults(db, cohort, QStringLiteral("00002")).ok);

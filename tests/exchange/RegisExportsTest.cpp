@@ -77,8 +77,8 @@ TEST_F(RegisExportTest, FamilySubjectAndGradeFilesReadBack)
 
 TEST_F(RegisExportTest, ClassTermSuffixes)
 {
-    const curriculum::Cohort b{&school::Level::B(), QStringLiteral("2568")};
-    const curriculum::Cohort c{&school::Level::C(), QStringLiteral("2568")};
+    const curriculum::Cohort b{school::Level::B(), QStringLiteral("2568")};
+    const curriculum::Cohort c{school::Level::C(), QStringLiteral("2568")};
     EXPECT_EQ(exchange::regisClassTermSuffix(b, {{1, 1}, {3, 2}}), QStringLiteral("_11_32"));
     EXPECT_EQ(exchange::regisClassTermSuffix(c, {{1, 1}, {3, 2}}), QStringLiteral("_41_62"));
 }

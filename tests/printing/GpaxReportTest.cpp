@@ -25,7 +25,7 @@ namespace {
 struct GpaxClass {
     testsupport::TempHome home;
     school::AppContext app;
-    curriculum::Cohort c{&school::Level::C(), QStringLiteral("2566")};
+    curriculum::Cohort c{school::Level::C(), QStringLiteral("2566")};
 
     GpaxClass()
     {

@@ -47,7 +47,7 @@ struct Pp1SampleClass : Pp1Cohort {
         }
         tx.commit();
         // The averages, credits and learning areas, as the record window's save computes them.
-        const curriculum::Cohort cohort{&level, year};
+        const curriculum::Cohort cohort{level, year};
         for (int i = 0; i < students; ++i) {
             const curriculum::GpaOutcome out =
                 curriculum::recomputeResults(db(), cohort, QStringLiteral("0000%1").arg(i + 1));

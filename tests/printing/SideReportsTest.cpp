@@ -49,7 +49,7 @@ struct School {
     db::Database &db() { return app.database(); }
     curriculum::Cohort cohort(const char *level, int year)
     {
-        const curriculum::Cohort c{school::Level::byCode(QLatin1String(level)), QString::number(year)};
+        const curriculum::Cohort c{*school::Level::byCode(QLatin1String(level)), QString::number(year)};
         school::ensureCohortTables(db(), c.shellLevel(), year);
         return c;
     }

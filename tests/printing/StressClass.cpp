@@ -101,7 +101,7 @@ StressForm rendered(const QString &name, report::Report &r, int students, const 
 StressClass::StressClass(const school::Level &lvl, int students) : Pp1Cohort(lvl)
 {
     classwin::writeDigitPictures(app.appPath());
-    const curriculum::Cohort cohort{&level, year};
+    const curriculum::Cohort cohort{level, year};
     db::Database &d = db();
     // The level's learning areas and default plan as the class window seeds them on its first
     // opening.
@@ -329,7 +329,7 @@ StressForm stressIdCards(StressClass &c)
 
 StressForm stressGpax(StressClass &c)
 {
-    const curriculum::Cohort cohort{&c.level, c.year};
+    const curriculum::Cohort cohort{c.level, c.year};
     report::Report r;
     r.loadXml(printing::gpaxBuiltInTemplate());
     const int n = printing::stageGpax(c.db(), cohort);

@@ -342,6 +342,6 @@ TEST(RecordData, CaptionsFollowTheSpanAndTheStoredTexts)
     EXPECT_TRUE(f.data->printable());
     // Cohorts up to 2554 print nothing.
     ClassData cd{&f.cw->students(), nullptr, nullptr};
-    EXPECT_FALSE(RecordData(f.w.context(), {&school::Level::A(), QStringLiteral("2554")}, cd, f.answers).printable());
-    EXPECT_TRUE(RecordData(f.w.context(), {&school::Level::A(), QStringLiteral("2555")}, cd, f.answers).printable());
+    EXPECT_FALSE(RecordData(f.w.context(), {school::Level::A(), QStringLiteral("2554")}, cd, f.answers).printable());
+    EXPECT_TRUE(RecordData(f.w.context(), {school::Level::A(), QStringLiteral("2555")}, cd, f.answers).printable());
 }

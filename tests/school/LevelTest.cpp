@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "school/Level.h"
 
+#include <type_traits>
+
 using namespace school;
 
 TEST(Level, CohortYearOfEveryClassIn2567)
@@ -96,7 +98,33 @@ TEST(Level, PreviousLevelAndTheLevelOfEveryClass)
     EXPECT_EQ(Level::C().levelBelow(), &Level::B());
     for (const Level *level : Level::all())
         for (const ClassInfo &c : level->classes())
-            EXPECT_EQ(c.level, level) << c.text.toStdString();
+            EXPECT_EQ(c.level.get(), level) << c.text.toStdString();
     EXPECT_EQ(Level::A().classes().size() + Level::B().classes().size() + Level::C().classes().size(),
               allClasses().size());
+}
+
+// A class and a level reference are made only from a level: no default, no pointer, no null. What
+// would build one without a level does not compile, so nothing has to check for a missing level
+// at run time.
+TEST(Level, ClassAndLevelReferenceCannotBeMadeWithoutALevel)
+{
+    const struct {
+        const char *what;
+        bool buildable;
+    } cases[] = {
+        {"LevelRef{}", std::is_default_constructible_v<LevelRef>},
+        {"LevelRef{nullptr}", std::is_constructible_v<LevelRef, std::nullptr_t>},
+        {"LevelRef{const Level *}", std::is_constructible_v<LevelRef, const Level *>},
+        {"ClassInfo{}", std::is_default_constructible_v<ClassInfo>},
+        {"ClassInfo{text, const Level *}", std::is_constructible_v<ClassInfo, QString, const Level *>},
+        {"ClassInfo{text, nullptr}", std::is_constructible_v<ClassInfo, QString, std::nullptr_t>},
+    };
+    for (const auto &k : cases)
+        EXPECT_FALSE(k.buildable) << k.what;
+    // What a level reference is made from reads as the level.
+    const LevelRef b = Level::B();
+    EXPECT_EQ(b->code(), QStringLiteral("2"));
+    EXPECT_TRUE(b == Level::B());
+    EXPECT_FALSE(b == LevelRef(Level::C()));
+    EXPECT_EQ(&static_cast<const Level &>(b), &Level::B());
 }

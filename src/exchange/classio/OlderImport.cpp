@@ -498,7 +498,7 @@ int OlderImport::setClassYears(int year, const school::Level &level)
     // The older student tables keep no class years; each grade's (or grade-term's) subject and
     // activity tables tell which grades a student took, and the cohort year tells when: the last
     // grade of the level in the cohort year, each earlier one a year before.
-    const curriculum::Cohort cohort{&level, school::yearText(year)};
+    const curriculum::Cohort cohort{level, school::yearText(year)};
     const QString student = cohort.table(QStringLiteral("Student"));
     if (!school::hasTable(m_db, student))
         return 0;

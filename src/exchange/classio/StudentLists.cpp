@@ -639,7 +639,7 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
     out.cohortYear = QStringLiteral("%1").arg(cohortYear, 4, 10, QLatin1Char('0'));
     for (const char *group : {"_std_1_", "_std_2_", "_std_3_"})
         school::checkTables(db, school::CheckHeader, QStringLiteral("0"), QLatin1String(group), out.cohortYear);
-    const school::Level *level = info->level;
+    const school::LevelRef level = info->level;
     const QString table = level->tableName(cohortYear, QStringLiteral("Student"));
     const QString t = db::quoteIdent(table);
     QHash<QString, QString> targetByUpper;
