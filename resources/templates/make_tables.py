@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the plain table reports: GpaxC.fr3, the five-term GPAX of level C's sixth year (page
 header, one row a student, a summary with the count and three signatures); GradeDistribution.fr3,
-the grades of each subject of a class counted by grade with a page a room and the room's totals;
+the grades of each subject of a class counted by grade with a page a room and the room's totals
+(a room longer than a page has its heads again on each page);
 and the score sheets of the score entry window, ScoreSheetA.fr3 (level A, two terms) and
 ScoreSheetBC.fr3 (levels B and C, one term). They carry no script and no dialog; their objects are
 written one a line, indented. Run it after changing a layout; the .fr3 files are what the program
@@ -173,7 +174,7 @@ def grade_distribution():
           memo("FPage", W - 100, 0, 100, 22, "หน้า [Page#]/[TotalPages#]", 11, ha="haRight")]
 
     bands = [band("TfrxGroupHeader", "GroupHeader1", HEADER_TOP, W, 140, hv, ("Condition", '%s."Room"' % D[1]),
-                  ("KeepTogether", "True"), ("StartNewPage", "True")),
+                  ("KeepTogether", "True"), ("StartNewPage", "True"), ("ReprintOnNewPage", "True")),
              master_data(180, W, 24, D, dv),
              band("TfrxGroupFooter", "GroupFooter1", 214, W, 24, fv),
              band("TfrxPageFooter", "PageFooter1", 250, W, 24, pv)]

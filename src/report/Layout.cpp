@@ -342,10 +342,23 @@ void Layout::startPage()
     startColumn();
 }
 
+// A column's heads: the column headers, then the headers of the groups that run on into it. None
+// of them breaks to a new column, however little room is left.
 void Layout::startColumn()
 {
+    m_bodyTop = std::numeric_limits<double>::max();
     for (Object *b : bandsOf(m_page, BandType::ColumnHeader))
         printBand(b);
+    printHeadersAgain();
+    m_bodyTop = m_curY;
+}
+
+void Layout::printHeadersAgain()
+{
+    const qsizetype count = m_reprintLimit < 0 ? m_reprinted.size() : std::min(m_reprintLimit, m_reprinted.size());
+    const QList<Object *> headers = m_reprinted.mid(0, count);
+    for (Object *header : headers)
+        printBand(header);
 }
 
 // Column footers sit at the bottom of the column they close, just above the page footer.
@@ -467,7 +480,7 @@ void Layout::printBand(Object *band, bool fullWidth)
         return;
     }
     const double h = bandHeight(band);
-    if ((!fullWidth || !m_inPageBands) && m_curY + h > bottomLimit() + 0.01 && m_curY > m_columnTop + 0.01)
+    if ((!fullWidth || !m_inPageBands) && m_curY + h > bottomLimit() + 0.01 && m_curY > m_bodyTop + 0.01)
         breakBefore(fullWidth);
     const double x = columnLeft(fullWidth);
     const double w = fullWidth ? m_paperW * kUnitsPerMm - m_marginL - m_marginR : m_colWidth;
@@ -482,17 +495,22 @@ double Layout::columnLeft(bool fullWidth) const { return fullWidth ? m_marginL :
 
 Layout::Keep Layout::keepHere(Object *header) const
 {
-    return Keep{header,   int(m_out.pages.size()) - 1, m_out.pages.last().items.size(), m_curY,
-                m_column, m_report.overflows().size()};
+    return Keep{header,
+                int(m_out.pages.size()) - 1,
+                m_out.pages.last().items.size(),
+                m_curY,
+                m_column,
+                m_report.overflows().size(),
+                m_reprinted.size()};
 }
 
 // The next band does not fit: a new column (a new page for a band across the page). A group kept
-// together that began lower down in this column goes along, its items moved to the new column's
-// top, unless it began at a column's top (then it is longer than a column and runs on).
+// together that began lower down in this column goes along, its items moved below the new
+// column's heads, unless it began right below them (then it is longer than a column and runs on).
 void Layout::breakBefore(bool fullWidth)
 {
     const int page = int(m_out.pages.size()) - 1;
-    if (!m_keep || m_keep->page != page || m_keep->column != m_column || m_keep->y <= m_columnTop + 0.01) {
+    if (!m_keep || m_keep->page != page || m_keep->column != m_column || m_keep->y <= m_bodyTop + 0.01) {
         fullWidth ? newPage() : newColumn();
         return;
     }
@@ -510,8 +528,11 @@ void Layout::breakBefore(bool fullWidth)
         }
     }
     const double fromX = columnLeft(fullWidth), fromY = m_keep->y, endY = m_curY;
+    // The kept group's own headers move with it; only those of the groups around it print again.
+    m_reprintLimit = m_keep->reprinted;
     fullWidth ? newPage() : newColumn();
-    const QPointF shift((columnLeft(fullWidth) - fromX) * detail::kMm, (m_columnTop - fromY) * detail::kMm);
+    m_reprintLimit = -1;
+    const QPointF shift((columnLeft(fullWidth) - fromX) * detail::kMm, (m_bodyTop - fromY) * detail::kMm);
     QVector<DisplayItem> &to = m_out.pages.last().items;
     const qsizetype at = to.size();
     for (DisplayItem &d : moved) {
@@ -523,11 +544,12 @@ void Layout::breakBefore(bool fullWidth)
     for (qsizetype t : totals)
         m_totalRefs.append({int(m_out.pages.size()) - 1, int(at + t)});
     m_report.moveOverflows(m_keep->overflows, pagesMade());
-    m_curY = endY + m_columnTop - fromY;
+    m_curY = endY + m_bodyTop - fromY;
     Keep kept = keepHere(m_keep->header);
     kept.item = at;
-    kept.y = m_columnTop;
+    kept.y = m_bodyTop;
     kept.overflows = m_keep->overflows;
+    kept.reprinted = m_keep->reprinted;
     m_keep = kept;
 }
 
@@ -561,8 +583,11 @@ void Layout::printData(Group &g)
         rows = int(g.band->number(QStringLiteral("RowCount"), 1));
     if (rows <= 0)
         return;
-    if (g.header)
+    if (g.header) {
         printBand(g.header);
+        if (g.header->flag(QStringLiteral("ReprintOnNewPage")))
+            m_reprinted << g.header;
+    }
     // The values of the group conditions on the current row.
     auto groupKeys = [&] {
         QVector<QString> keys(g.groupHeaders.size());
@@ -600,6 +625,7 @@ void Layout::printData(Group &g)
         groupValues = keys;
         if (changed >= 0) {
             endKeep(g.groupHeaders.mid(changed));
+            closeHeaders(g.groupHeaders.mid(changed));
             for (int i = changed; i < g.groupHeaders.size(); ++i)
                 openGroup(g.groupHeaders[i], first);
         }
@@ -626,19 +652,24 @@ void Layout::printData(Group &g)
         if (closing >= 0) {
             closeGroups(closing);
             endKeep(g.groupHeaders.mid(closing));
+            closeHeaders(g.groupHeaders.mid(closing));
         }
         if (cur)
             cur->next();
     }
     endKeep(g.groupHeaders);
+    closeHeaders(g.groupHeaders);
     if (g.footer)
         printBand(g.footer);
+    if (g.header)
+        closeHeaders({g.header});
     m_lineNo = savedLine;
 }
 
 // A group header that prints again: the group it opens starts a new page when the header asks
 // to (not the first group), and is kept together when it asks to (inside an outer kept group
-// it goes with that one).
+// it goes with that one). A header marked `ReprintOnNewPage` prints again at the top of every
+// page or column its group runs onto, until the group closes.
 void Layout::openGroup(Object *header, bool first)
 {
     if (!first && header->flag(QStringLiteral("StartNewPage")))
@@ -646,6 +677,13 @@ void Layout::openGroup(Object *header, bool first)
     if (!m_keep && header->flag(QStringLiteral("KeepTogether")))
         m_keep = keepHere(header);
     printBand(header);
+    if (header->flag(QStringLiteral("ReprintOnNewPage")))
+        m_reprinted << header;
+}
+
+void Layout::closeHeaders(const QList<Object *> &closed)
+{
+    m_reprinted.removeIf([&closed](Object *h) { return closed.contains(h); });
 }
 
 void Layout::endKeep(const QList<Object *> &closed)

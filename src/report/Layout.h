@@ -89,6 +89,8 @@ private:
     void printData(Group &g);
     void openGroup(Object *header, bool first);
     void endKeep(const QList<Object *> &closed);
+    void closeHeaders(const QList<Object *> &closed);
+    void printHeadersAgain();
     void printChild(Object *band);
     double bandHeight(Object *band);
     double contentHeight(Object *view);
@@ -134,6 +136,14 @@ private:
     double m_colWidth = 0;
     int m_column = 0;
     double m_curY = 0, m_columnTop = 0;
+    // Where the column's room for data begins: below its column headers and the headers printed
+    // again. A band that does not fit there runs on instead of breaking again and again.
+    double m_bodyTop = 0;
+    // Headers of the groups and data bands now open that print again at the top of each page or
+    // column their group runs onto (`ReprintOnNewPage`), outermost first; a break that carries a
+    // kept group along prints only the first m_reprintLimit of them (the rest move with it).
+    QList<Object *> m_reprinted;
+    qsizetype m_reprintLimit = -1;
     bool m_pageOpen = false;
     // Items on the last page made from each template page: the next such page reserves as many.
     QHash<Object *, qsizetype> m_itemsPerPage;
@@ -176,6 +186,7 @@ private:
         double y = 0;
         int column = 0;
         qsizetype overflows = 0;
+        qsizetype reprinted = 0; // headers printed again that were open before the group began
     };
     std::optional<Keep> m_keep;
     Keep keepHere(Object *header) const;

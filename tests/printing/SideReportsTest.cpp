@@ -77,6 +77,25 @@ QString rowText(const QVariantList &r)
     return f.join(QLatin1Char('|'));
 }
 
+// The printout of a computed distribution saved through "บันทึกเป็น ▸ PDF" and, on the built-in
+// template stored as the form's, through the preview's "ไฟล์ PDF...": the two files.
+std::pair<QString, QString> savedAndPrintedPdfs(School &s, ui::DistributionWindow &w)
+{
+    const QString saved = s.app.appPath() + QStringLiteral("saved.pdf"),
+                  printed = s.app.appPath() + QStringLiteral("printed.pdf");
+    w.setFileChooser([&](const QString &, const QString &) { return saved; });
+    w.saveResult(ui::DistributionWindow::SaveKind::Pdf);
+    QFile builtIn(QStringLiteral(":/printing/GradeDistribution.fr3"));
+    EXPECT_TRUE(builtIn.open(QIODevice::ReadOnly));
+    storeTemplate(s.db(), distributionFamily(false), distributionFamily(false), builtIn.readAll());
+    testsupport::answerDialogs([&] { w.print(false); }, {[&](QDialog *preview) {
+                                   if (auto *p = qobject_cast<report::ui::PreviewWindow *>(preview))
+                                       p->exportPdfTo(printed);
+                                   preview->reject();
+                               }});
+    return {saved, printed};
+}
+
 } // namespace
 
 TEST(GradeDistribution, RoomsThenTotalsOfCurrentStudents)
@@ -395,18 +414,7 @@ TEST(GradeDistribution, EachRoomPrintsOnAPageOfItsOwnWithItsHeads)
     w.compute();
     ASSERT_EQ(w.result().rows.size(), 4 * 12);
 
-    const QString saved = s.app.appPath() + QStringLiteral("saved.pdf"),
-                  printed = s.app.appPath() + QStringLiteral("printed.pdf");
-    w.setFileChooser([&](const QString &, const QString &) { return saved; });
-    w.saveResult(ui::DistributionWindow::SaveKind::Pdf);
-    QFile builtIn(QStringLiteral(":/printing/GradeDistribution.fr3"));
-    ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
-    storeTemplate(s.db(), distributionFamily(false), distributionFamily(false), builtIn.readAll());
-    testsupport::answerDialogs([&] { w.print(false); }, {[&](QDialog *preview) {
-                                   if (auto *p = qobject_cast<report::ui::PreviewWindow *>(preview))
-                                       p->exportPdfTo(printed);
-                                   preview->reject();
-                               }});
+    const auto [saved, printed] = savedAndPrintedPdfs(s, w);
     // (pdftotext gives "ทั้งหมด" broken into pieces.)
     const QStringList rooms{"1\\s", "2\\s", "3\\s", "ทั"};
     for (const QString &pdf : {saved, printed}) {
@@ -430,4 +438,53 @@ TEST(GradeDistribution, EachRoomPrintsOnAPageOfItsOwnWithItsHeads)
         }
     }
     EXPECT_EQ(testsupport::pdfLayoutText(saved), testsupport::pdfLayoutText(printed));
+}
+
+// A room of 56 subjects runs onto a second page: that page starts with the school line, the
+// title naming the room and the column heads again, its subjects under them; the same for the
+// totals of the class ("ทั้งหมด"). Saved through "บันทึกเป็น ▸ PDF" and through the preview.
+TEST(GradeDistribution, ARoomLongerThanAPageHasItsHeadsOnEachPage)
+{
+    School s;
+    const curriculum::Cohort c = s.cohort("2", 2568); // ม.2 of 2567
+    const QString t = QStringLiteral("Edu_2A1");
+    for (int k = 0; k < 2; ++k) {
+        const QByteArray sclink = QByteArray::number(10001 + k);
+        s.student(c, sclink.constData(), "1");
+        for (int subject = 1; subject <= 56; ++subject)
+            s.grade(c, t, sclink.constData(),
+                    QStringLiteral("ท22%1").arg(subject, 3, 10, QLatin1Char('0')).toUtf8().constData(),
+                    QLatin1String(k ? "4" : "2.5"), 1, subject);
+    }
+    core::FixedPrompter prompter;
+    ui::DistributionWindow w(s.app, false, prompter);
+    w.classBox()->setCurrentIndex(1);
+    w.termButton(1)->setChecked(true);
+    w.compute();
+    ASSERT_EQ(w.result().rows.size(), 2 * 56);
+
+    const auto [saved, printed] = savedAndPrintedPdfs(s, w);
+    for (const QString &pdf : {saved, printed}) {
+        SCOPED_TRACE(QFileInfo(pdf).fileName().toStdString());
+        QStringList pages = testsupport::pdfLayoutText(pdf).split(QLatin1Char('\f'));
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        ASSERT_EQ(pages.size(), 4) << testsupport::pdfLayoutText(pdf).toStdString();
+        int subjects = 0;
+        for (int p = 0; p < pages.size(); ++p) {
+            SCOPED_TRACE("page " + std::to_string(p + 1));
+            const QString &text = pages[p];
+            EXPECT_EQ(text.count(QStringLiteral("สรุปเกรดสาระการเรียน")), 1) << text.toStdString();
+            EXPECT_EQ(text.count(QStringLiteral("ระดับเกรด")), 1);
+            // Rooms 1 and 1 again, then the class's totals ("ทั้งหมด" comes out of pdftotext in pieces).
+            EXPECT_TRUE(
+                text.contains(QRegularExpression(p < 2 ? QStringLiteral("ห้อง\\s+1\\s") : QStringLiteral("ห้อง\\s+ทั"))))
+                << text.toStdString();
+            // The heads stand above the page's first subject.
+            EXPECT_LT(text.indexOf(QStringLiteral("ระดับเกรด")), text.indexOf(QStringLiteral("ท22")))
+                << text.toStdString();
+            subjects += int(text.count(QStringLiteral("ท22")));
+        }
+        EXPECT_EQ(subjects, 2 * 56);
+    }
 }

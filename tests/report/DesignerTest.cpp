@@ -5,6 +5,7 @@
 #include "report/DesignDocument.h"
 #include "report/DesignStore.h"
 #include "report/ui/ReportDesigner.h"
+#include "support/PrintDialogKeys.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -12,7 +13,10 @@
 #include <QGraphicsItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
 
 using namespace report;
 using reporttest::itemsNamed;
@@ -258,4 +262,57 @@ TEST(ReportDesigner, ScreenshotOfAThaiTemplate)
         QDir().mkpath(dir);
         shot.save(dir + QStringLiteral("/report-designer.png"));
     }
+}
+
+// A group header's own switches are listed for it, and a switch typed into the property grid is
+// stored as the templates write it ("true" becomes "True"); a value that is no switch ("ใช่") is
+// refused with its reason and the switch stays as it was. The saved template carries it.
+TEST(ReportDesigner, GroupHeaderSwitchesAreTypedIntoThePropertyGrid)
+{
+    Report r;
+    r.loadXml(DesignDocument::blankTemplate());
+    bindStudents(r);
+    MemoryStore store;
+    ui::ReportDesigner d(r, &store, QStringLiteral("ใบรายชื่อ"));
+    d.resize(1366, 768);
+    d.show();
+    QApplication::processEvents();
+    Object *header = d.addBand(QStringLiteral("TfrxGroupHeader"));
+    ASSERT_TRUE(header);
+    d.select({header});
+    QApplication::processEvents();
+    auto *grid = d.findChild<QTableWidget *>();
+    ASSERT_TRUE(grid);
+    auto rowOf = [grid](const QString &key) {
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (grid->item(row, 0) && grid->item(row, 0)->text() == key)
+                return row;
+        return -1;
+    };
+    for (const char *key : {"Condition", "KeepTogether", "ReprintOnNewPage"})
+        EXPECT_GE(rowOf(QLatin1String(key)), 0) << key;
+    auto type = [&](const QString &key, const QString &text) {
+        const int row = rowOf(key);
+        ASSERT_GE(row, 0);
+        grid->setCurrentCell(row, 1);
+        grid->editItem(grid->item(row, 1));
+        QApplication::processEvents();
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        if (!editor)
+            editor = grid->viewport()->findChild<QLineEdit *>();
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        testsupport::typeText(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    type(QStringLiteral("ReprintOnNewPage"), QStringLiteral("true"));
+    EXPECT_EQ(header->attr(QStringLiteral("ReprintOnNewPage")), QStringLiteral("True"));
+    EXPECT_TRUE(header->flag(QStringLiteral("ReprintOnNewPage")));
+    QString error;
+    EXPECT_FALSE(d.setProperty(header, QStringLiteral("ReprintOnNewPage"), QStringLiteral("ใช่"), &error));
+    EXPECT_EQ(error, QStringLiteral("ค่าของ ReprintOnNewPage ต้องเป็น True หรือ False"));
+    EXPECT_EQ(header->attr(QStringLiteral("ReprintOnNewPage")), QStringLiteral("True"));
+    ASSERT_TRUE(d.save());
+    EXPECT_TRUE(store.rows.value(QStringLiteral("ใบรายชื่อ")).contains("ReprintOnNewPage=\"True\""));
 }

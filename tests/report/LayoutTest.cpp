@@ -499,6 +499,137 @@ TEST(ReportLayout, GroupHeadersKeepTheirGroupTogetherAndStartNewPages)
     }
 }
 
+// A group header marked `ReprintOnNewPage` prints again at the top of each page or column its
+// group runs onto (under the column header), right above the group's next line; one kept together
+// and moved whole is not printed twice; the data band's own header does the same for a list
+// longer than a page. Rooms as above (rows of 30 units, heads of 40, sums of 20, 1027 units a
+// page). For each room: the pages (":column" with two) of its head, of its lines and of its sum.
+TEST(ReportLayout, HeadersMarkedToReprintStandAtTheTopOfEachPageTheirGroupRunsOnto)
+{
+    const struct {
+        const char *what;
+        QString bands; // between the page's tag and its footer
+        int columns;
+        QStringList rooms; // "head pages|line pages|sum pages" of rooms 1 … 4
+        int pages;
+    } cases[] = {
+        {"group header", "GH", 1, {"1|1|1", "1,2|1,2|2", "2|2|2", "2,3|2,3|3"}, 3},
+        {"group header kept together", "GH KeepTogether=\"True\"", 1, {"1|1|1", "2|2|2", "2|2|2", "3,4|3,4|4"}, 4},
+        {"group header on a page of its own",
+         "GH StartNewPage=\"True\"",
+         1,
+         {"1|1|1", "2|2|2", "3|3|3", "4,5|4,5|5"},
+         5},
+        {"two columns under a column header",
+         "CH GH",
+         2,
+         {"1:1|1:1|1:1", "1:1,1:2|1:1,1:2|1:2", "1:2|1:2|1:2", "1:2,2:1|1:2,2:1|2:1"},
+         2},
+        {"data header of a list", "DH", 1, {"1|1|", "2|1,2|", "|2|", "3|2,3|"}, 3},
+    };
+    QList<QVariantList> rows;
+    for (const auto &[room, count] : {std::pair{1, 20}, {2, 20}, {3, 5}, {4, 40}})
+        for (int i = 1; i <= count; ++i)
+            rows << QVariantList{room, QStringLiteral("%1:%2").arg(room).arg(i)};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        QString bands = k.bands;
+        bands.replace(
+            QStringLiteral("CH"),
+            QStringLiteral("<TfrxColumnHeader Name=\"ColumnHeader1\" Top=\"0\" Height=\"20\" Width=\"340\">"
+                           "<TfrxMemoView Name=\"Cols\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" Text=\"ชื่อ\"/>"
+                           "</TfrxColumnHeader>"));
+        // A list under the data band's header (no groups): the head prints the room of the row it
+        // stands above.
+        bands.replace(
+            QStringLiteral("DH"),
+            QStringLiteral(
+                "<TfrxHeader Name=\"Header1\" Top=\"50\" Height=\"40\" Width=\"340\" ReprintOnNewPage=\"True\">"
+                "<TfrxMemoView Name=\"Head\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"40\" "
+                "Text=\"[Rows.&quot;Room&quot;]\"/>"
+                "</TfrxHeader>"));
+        bands.replace(QStringLiteral("GH"),
+                      QStringLiteral("<TfrxGroupHeader Name=\"GroupHeader1\" Top=\"30\" Height=\"40\" Width=\"340\" "
+                                     "Condition=\"Rows.&quot;Room&quot;\" ReprintOnNewPage=\"True\""));
+        if (!k.bands.contains(QLatin1String("DH")))
+            bands += QStringLiteral("><TfrxMemoView Name=\"Head\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"40\" "
+                                    "Text=\"[Rows.&quot;Room&quot;]\"/></TfrxGroupHeader>");
+        Report r;
+        r.loadXml(
+            QStringLiteral(
+                "<TfrxReport><TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"10\" "
+                "RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\" Columns=\"%1\" ColumnWidth=\"95\">%2"
+                "<TfrxMasterData Name=\"Rows\" Top=\"100\" Height=\"30\" Width=\"340\" DataSet=\"Rows\" "
+                "DataSetName=\"Rows\">"
+                "<TfrxMemoView Name=\"Line\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"30\" "
+                "Text=\"[Rows.&quot;Name&quot;]\"/>"
+                "</TfrxMasterData>"
+                "<TfrxGroupFooter Name=\"GroupFooter1\" Top=\"140\" Height=\"20\" Width=\"340\">"
+                "<TfrxMemoView Name=\"Sum\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" "
+                "Text=\"[Rows.&quot;Room&quot;]\"/>"
+                "</TfrxGroupFooter>"
+                "<TfrxPageFooter Name=\"PageFooter1\" Top=\"200\" Height=\"20\" Width=\"700\"/>"
+                "</TfrxReportPage></TfrxReport>")
+                .arg(k.columns)
+                .arg(bands)
+                .toUtf8());
+        r.bindDataset(QStringLiteral("Rows"), std::make_shared<MemoryDataSource>(QStringList{"Room", "Name"}, rows));
+        const PreparedReport out = r.prepare();
+        ASSERT_EQ(out.pages.size(), k.pages);
+        // Where an item stands: its page and, with two columns, its column.
+        auto place = [&](int p, const DisplayItem *it) {
+            const QString page = QString::number(p + 1);
+            return k.columns == 1 ? page : page + QStringLiteral(":") + QString::number(it->rect.left() < 100 ? 1 : 2);
+        };
+        QStringList rooms;
+        for (int room = 1; room <= 4; ++room) {
+            QStringList parts;
+            for (const char *name : {"Head", "Line", "Sum"}) {
+                QStringList places;
+                for (int p = 0; p < out.pages.size(); ++p)
+                    for (const DisplayItem *it : itemsNamed(out.pages[p], QLatin1String(name)))
+                        if (it->plainText().section(':', 0, 0) == QString::number(room) &&
+                            !places.contains(place(p, it)))
+                            places << place(p, it);
+                parts << places.join(',');
+            }
+            rooms << parts.join('|');
+        }
+        EXPECT_EQ(rooms, k.rooms);
+        // In every column the first line stands right below the head of its room, and that head
+        // right below the column header (or at the top margin); nothing is drawn over anything.
+        for (int p = 0; p < out.pages.size(); ++p) {
+            SCOPED_TRACE("page " + std::to_string(p + 1));
+            QList<const DisplayItem *> all;
+            for (const char *name : {"Cols", "Head", "Line", "Sum"})
+                all += itemsNamed(out.pages[p], QLatin1String(name));
+            for (int a = 0; a < all.size(); ++a)
+                for (int b = a + 1; b < all.size(); ++b)
+                    EXPECT_FALSE(all[a]->rect.intersected(all[b]->rect).height() > 0.01)
+                        << all[a]->plainText().toStdString() << " over " << all[b]->plainText().toStdString();
+            for (int column = 1; column <= k.columns; ++column) {
+                auto inColumn = [&](const char *name) {
+                    QList<const DisplayItem *> found;
+                    for (const DisplayItem *it : itemsNamed(out.pages[p], QLatin1String(name)))
+                        if (k.columns == 1 || place(p, it).endsWith(QString::number(column)))
+                            found << it;
+                    std::sort(found.begin(), found.end(),
+                              [](const DisplayItem *x, const DisplayItem *y) { return x->rect.top() < y->rect.top(); });
+                    return found;
+                };
+                const QList<const DisplayItem *> heads = inColumn("Head"), lineItems = inColumn("Line");
+                if (lineItems.isEmpty())
+                    continue;
+                ASSERT_FALSE(heads.isEmpty()) << "column " << column;
+                EXPECT_EQ(heads.first()->plainText(), lineItems.first()->plainText().section(':', 0, 0));
+                EXPECT_NEAR(lineItems.first()->rect.top(), heads.first()->rect.bottom(), 0.01);
+                EXPECT_NEAR(heads.first()->rect.top(), 10 + (k.columns == 2 ? 20 * kUnit : 0), 0.01)
+                    << "column " << column;
+            }
+        }
+    }
+}
+
 // Every text that does not fit its box after the shrinking or wrapping its memo allows is recorded
 // with its memo, page and text; a memo marked to shrink, a wrapping memo with room for its lines
 // and an auto-width memo stopped by the next column keep their text whole inside their box.

@@ -59,9 +59,20 @@ QStringList commonKeys(Object *o)
         return {"Name", "Left", "Top", "Width", "Height", "Text", "DataSet", "DataField", "Font.Name", "Font.Size", "Font.Style",
                 "HAlign", "VAlign", "WordWrap", "AutoWidth", "Rotation", "Frame.Typ", "Frame.Style", "Frame.Width", "Color",
                 "DisplayFormat.Kind", "DisplayFormat.FormatStr", "StretchMode", "Visible", "OnBeforePrint"};
-    case Kind::Band:
-        return {"Name", "Top", "Height", "DataSet", "Stretched", "StartNewPage", "Child", "PrintChildIfInvisible", "Visible",
-                "OnBeforePrint", "OnAfterPrint"};
+    case Kind::Band: {
+        QStringList keys{"Name",      "Top",           "Height",      "DataSet",
+                         "Stretched", "StartNewPage",  "Child",       "PrintChildIfInvisible",
+                         "Visible",   "OnBeforePrint", "OnAfterPrint"};
+        // A group's head: what groups the rows, whether the group is kept on one page and whether
+        // the head prints again on each page the group runs onto (a data band's head too).
+        if (o->bandType() == BandType::GroupHeader)
+            keys << "Condition"
+                 << "KeepTogether"
+                 << "ReprintOnNewPage";
+        else if (o->bandType() == BandType::Header)
+            keys << "ReprintOnNewPage";
+        return keys;
+    }
     case Kind::Page:
         return {"Name", "PaperWidth", "PaperHeight", "LeftMargin", "RightMargin", "TopMargin", "BottomMargin", "Columns",
                 "ColumnWidth", "DataSet", "Visible", "OnBeforePrint"};
@@ -329,6 +340,19 @@ bool ReportDesigner::setProperty(Object *o, const QString &key, const QString &v
             return true;
         }
         value = formatNumber(d);
+    }
+    static const QStringList switches = {"Stretched", "StartNewPage", "PrintChildIfInvisible",
+                                         "Visible",   "KeepTogether", "ReprintOnNewPage",
+                                         "WordWrap",  "AutoWidth"};
+    if (switches.contains(key)) {
+        // A switch is "True" or "False" as the templates write it; anything else would read as off.
+        const QString typed = value.trimmed();
+        if (typed.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            value = QStringLiteral("True");
+        else if (typed.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            value = QStringLiteral("False");
+        else
+            return fail(QStringLiteral("ค่าของ %1 ต้องเป็น True หรือ False").arg(key));
     }
     m_doc.setAttribute(o, key, value);
     return true;
