@@ -119,6 +119,13 @@ public:
     virtual const PreparedPage &page(int index) = 0;
     // Notes for the user (for example a skipped script).
     virtual QStringList messages() const = 0;
+    // A PDF file of these very pages titled `title`, written already (waited for when it is
+    // still being written); empty when there is none. report::exportPdf copies it.
+    virtual QString writtenPdf(const QString &title)
+    {
+        Q_UNUSED(title);
+        return {};
+    }
 };
 
 // The pages of a report held in memory.

@@ -612,6 +612,31 @@ void PdfFile::finish()
     mendThaiToUnicode(m_path);
 }
 
+namespace {
+// Copies a finished PDF file to `path` as a new file there (made as PdfFile makes its files, not
+// with the temporary file's permissions); what a failing write left is removed.
+void copyPdf(const QString &from, const QString &path)
+{
+    QFile in(from), out(path);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Error(QStringLiteral("สร้างไฟล์ PDF ไม่ได้: %1").arg(path));
+    constexpr qint64 kBlock = 1 << 20;
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(kBlock);
+        if (block.isEmpty() || out.write(block) != block.size()) {
+            out.close();
+            out.remove();
+            throw Error(QStringLiteral("เขียนไฟล์ PDF ไม่สำเร็จ: %1").arg(path));
+        }
+    }
+    if (!out.flush()) {
+        out.close();
+        out.remove();
+        throw Error(QStringLiteral("เขียนไฟล์ PDF ไม่สำเร็จ: %1").arg(path));
+    }
+}
+} // namespace
+
 void exportPdf(const PreparedReport &report, const QString &path, const QString &title)
 {
     PdfFile pdf(path, title);
@@ -622,6 +647,11 @@ void exportPdf(const PreparedReport &report, const QString &path, const QString 
 
 void exportPdf(PageSource &pages, const QString &path, const QString &title)
 {
+    // Pages written to a PDF already, as they were laid out: that file is copied.
+    if (const QString written = pages.writtenPdf(title); !written.isEmpty()) {
+        copyPdf(written, path);
+        return;
+    }
     PdfFile pdf(path, title);
     for (int i = 0; i < pages.pageCount(); ++i)
         pdf.write(pages.page(i));

@@ -1,43 +1,185 @@
 #include "report/ReportPages.h"
 
 #include "report/Layout.h"
+#include "report/Log.h"
+#include "report/Render.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace report {
 
+// The PDF file written alongside: a thread reads each chunk back from the file of laid-out pages
+// as soon as it is there and hands its pages to a report::PdfFile (whose own thread draws them).
+struct ReportPages::Alongside {
+    Alongside(PageStore &store, const QString &title) : store(store), title(title)
+    {
+        path = dir.isValid() ? dir.filePath(QStringLiteral("pages.pdf")) : QString();
+        thread = std::thread([this] { write(); });
+    }
+    ~Alongside() { drop(); }
+
+    // More chunks are in the store.
+    void more(int count)
+    {
+        {
+            std::lock_guard lock(mutex);
+            stored = count;
+        }
+        changed.notify_one();
+    }
+    // No more chunks come: the thread finishes the file on its own time.
+    void finishLater()
+    {
+        {
+            std::lock_guard lock(mutex);
+            finished = true;
+        }
+        changed.notify_one();
+    }
+    // The file is not wanted (the layout stopped, or the pages are going).
+    void drop()
+    {
+        {
+            std::lock_guard lock(mutex);
+            finished = dropped = true;
+        }
+        changed.notify_one();
+        if (thread.joinable())
+            thread.join();
+    }
+    // The finished file, waited for; empty when it could not be written whole.
+    QString file()
+    {
+        if (thread.joinable())
+            thread.join();
+        return written ? path : QString();
+    }
+
+    void write()
+    {
+        if (path.isEmpty())
+            return;
+        try {
+            PdfFile pdf(path, title);
+            for (int chunk = 0;; ++chunk) {
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return chunk < stored || finished; });
+                    if (dropped)
+                        return;
+                    if (chunk >= stored)
+                        break;
+                }
+                std::optional<QVector<PreparedPage>> pages = store.read(chunk);
+                if (!pages)
+                    return;
+                for (PreparedPage &page : *pages)
+                    pdf.addPage(std::move(page));
+            }
+            pdf.finish();
+            written = true;
+        } catch (const Error &e) {
+            qCWarning(lcReport).noquote() << "the PDF file written alongside the preview failed:" << e.message();
+        }
+    }
+
+    PageStore &store;
+    const QString title;
+    QTemporaryDir dir;
+    QString path;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int stored = 0;
+    bool finished = false, dropped = false;
+    bool written = false; // by the thread; read after it has ended
+    std::thread thread;
+};
+
 ReportPages::ReportPages(Report &report, int rowsPerChunk) : m_report(report), m_rowsPerChunk(std::max(1, rowsPerChunk)) {}
 
-ReportPages::~ReportPages() = default;
+ReportPages::~ReportPages() = default; // the file written alongside is dropped first (declared last)
+
+void ReportPages::writePdfAlongside(const QString &title) { m_pdfTitle = title.isNull() ? QStringLiteral("") : title; }
+
+QString ReportPages::writtenPdf(const QString &title)
+{
+    if (!m_alongside || !m_complete || title != m_alongside->title)
+        return {};
+    return m_alongside->file();
+}
 
 bool ReportPages::open(DialogRunner *dialogs, const std::function<void(int, int)> &progress)
 {
     m_held.clear();
     m_chunkFirstPage.clear();
+    m_stored.clear();
     m_remade = 0;
+    m_read = 0;
+    m_rowsLaidOut = 0;
+    m_alongside.reset();
+    m_complete = false;
+    m_store = std::make_unique<PageStore>();
+    if (!m_pdfTitle.isNull())
+        m_alongside = std::make_unique<Alongside>(*m_store, m_pdfTitle);
     m_layout = std::make_unique<Layout>(m_report, dialogs);
     const bool started = m_layout->start();
     m_messages = m_layout->notes().messages;
-    if (!started)
+    if (!started) {
+        m_alongside.reset();
         return false;
+    }
     m_rows = m_layout->mainRows();
-    const bool total = m_layout->printsTotal();
-    for (int from = 0; from < m_rows; from += m_rowsPerChunk) {
-        m_chunkFirstPage << m_layout->pagesMade();
-        m_layout->layRows(from, std::min(m_rows, from + m_rowsPerChunk), nullptr);
-        QVector<PreparedPage> pages = m_layout->takePages();
-        // The first chunk is what the preview shows first; with a page total it is made again
-        // once the total is known.
-        if (from == 0 && !total)
-            m_held.push_back({0, std::move(pages)});
-        if (progress)
-            progress(std::min(m_rows, from + m_rowsPerChunk), m_rows);
+    const int chunks = (m_rows + m_rowsPerChunk - 1) / m_rowsPerChunk;
+    // Counted first when the pages print their total: every page is laid out knowing it.
+    const bool counted = m_layout->printsTotal();
+    const int steps = counted ? 2 * m_rows : m_rows;
+    for (int pass = counted ? 0 : 1; pass < 2; ++pass) {
+        if (pass == 1 && counted)
+            m_layout->restartAt(0, m_layout->pagesMade());
+        m_chunkFirstPage.clear();
+        for (int c = 0; c < chunks; ++c) {
+            m_chunkFirstPage << m_layout->pagesMade();
+            layChunk(c, pass == 1);
+            if (progress)
+                progress(std::min(m_rows, (c + 1) * m_rowsPerChunk) + (pass == 1 && counted ? m_rows : 0), steps);
+        }
     }
     m_pageCount = m_layout->pagesMade();
     m_layout->stop();
     if (!m_pageCount)
         m_held.clear();
+    // Every chunk is in the file: the layout (and its script engine) is not needed again.
+    if (!m_store->failed())
+        m_layout.reset();
+    if (m_alongside && m_store->failed())
+        m_alongside.reset();
+    else if (m_alongside)
+        m_alongside->finishLater();
+    m_complete = true;
     return true;
+}
+
+// Lays out the rows of chunk `index`; with `keep` its pages go to the file (and the first chunk,
+// which the preview shows first, stays held), else they are only counted.
+void ReportPages::layChunk(int index, bool keep)
+{
+    const int from = index * m_rowsPerChunk, to = std::min(m_rows, from + m_rowsPerChunk);
+    m_layout->layRows(from, to, nullptr);
+    m_rowsLaidOut += to - from;
+    QVector<PreparedPage> pages = m_layout->takePages();
+    if (!keep)
+        return;
+    m_stored << m_store->append(pages);
+    if (m_alongside)
+        m_alongside->more(m_store->chunkCount());
+    if (index == 0)
+        m_held.push_back({0, std::move(pages)});
 }
 
 const ReportPages::Chunk &ReportPages::chunk(int index)
@@ -54,9 +196,18 @@ const ReportPages::Chunk &ReportPages::chunk(int index)
     // Dropped first, so that no more than the chunks held are ever in memory.
     while (int(m_held.size()) >= kChunksHeld)
         m_held.pop_back();
+    if (std::optional<QVector<PreparedPage>> stored = m_store->read(m_stored.value(index, -1))) {
+        m_held.push_front({index, std::move(*stored)});
+        ++m_read;
+        return m_held.front();
+    }
+    if (!m_layout)
+        throw Error(QStringLiteral("อ่านหน้ารายงานที่จัดไว้แล้วไม่ได้ กรุณาเปิดตัวอย่างก่อนพิมพ์ใหม่"),
+                    QStringLiteral("the file of laid-out pages lost chunk %1").arg(index));
     const int from = index * m_rowsPerChunk;
     m_layout->restartAt(m_chunkFirstPage[index], m_pageCount);
     m_layout->layRows(from, std::min(m_rows, from + m_rowsPerChunk), nullptr);
+    m_rowsLaidOut += std::min(m_rows, from + m_rowsPerChunk) - from;
     m_held.push_front({index, m_layout->takePages()});
     ++m_remade;
     return m_held.front();

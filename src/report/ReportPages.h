@@ -1,18 +1,27 @@
 #pragma once
-// The pages of a report for the preview, made a chunk of main-dataset rows (students) at a time.
-// open() lays the report out once through, noting where each chunk's pages start and how many
-// pages there are; afterwards a page that is asked for is taken from the chunks held (the last
-// few asked for) or its chunk is laid out again. A report of thousands of students so holds a
-// few dozen pages, not thousands; printing and exporting read the pages in order, a chunk at a
-// time.
+// The pages of a report for the preview, printing and the exports, laid out once a chunk of
+// main-dataset rows (students) at a time. open() lays the report out once through, noting where
+// each chunk's pages start, and keeps every chunk's pages in a file of laid-out pages
+// (report::PageStore); afterwards a page that is asked for is taken from the chunks held (the
+// last few asked for) or read back from that file. A report of thousands of students so holds a
+// few dozen pages in memory, not thousands; printing and exporting read the pages in order, a
+// chunk at a time, and never lay them out again.
 //
 //   report::ReportPages pages(report);
 //   if (pages.open(&dialogs)) { show pages.page(0) ... }      // throws report::Error
 //
-// A chunk is made again by the same running script (its variables stay as the dialog pages and
-// the rows before left them) with the page numbers and page total of the first pass.
+// Asked before open(), the pages also go to a PDF file of their own as they are laid out, written
+// in the background while the preview is shown (pages.writePdfAlongside(title)); "ไฟล์ PDF..."
+// then copies that file (report::exportPdf) instead of writing the pages once more.
+//
+// A template that prints the page total is laid out twice in open(), the first time only to
+// count, as Report::prepareTo does. Should the file not take the pages (a full disk), a chunk is
+// made again when it is asked for, by the same running script (its variables as the dialog
+// pages and the rows before left them) with the page numbers and page total of the first pass.
 
 #include "report/Prepared.h"
+
+#include "report/PageStore.h"
 
 #include <deque>
 #include <functional>
@@ -41,10 +50,19 @@ public:
     // Throws report::Error when the chunk's script fails when made again.
     const PreparedPage &page(int index) override;
     QStringList messages() const override { return m_messages; }
+    // Before open(): the pages are also written, as they are laid out, to a PDF file titled
+    // `title` by a thread of their own (nothing is written when the file of laid-out pages
+    // cannot be made).
+    void writePdfAlongside(const QString &title);
+    QString writtenPdf(const QString &title) override;
 
-    // Pages held in memory now, and chunks laid out again since open().
+    // Pages held in memory now, chunks laid out again since open() and chunks read back from
+    // the file of laid-out pages.
     int pagesHeld() const;
     int chunksRemade() const { return m_remade; }
+    int chunksRead() const { return m_read; }
+    // Main rows laid out since open() began (each row once when nothing was made again).
+    int rowsLaidOut() const { return m_rowsLaidOut; }
 
 private:
     struct Chunk {
@@ -52,6 +70,8 @@ private:
         QVector<PreparedPage> pages;
     };
     const Chunk &chunk(int index);
+    void layChunk(int index, bool keep);
+    struct Alongside;
 
     Report &m_report;
     std::unique_ptr<Layout> m_layout;
@@ -62,7 +82,15 @@ private:
     std::deque<Chunk> m_held;      // most recently asked for first
     QStringList m_messages;
     int m_remade = 0;
+    int m_read = 0;
+    int m_rowsLaidOut = 0;
+    std::unique_ptr<PageStore> m_store;
+    QVector<int> m_stored;   // each chunk's number in m_store (-1: not stored)
+    QString m_pdfTitle;      // of the PDF file written alongside; null when none is asked for
+    bool m_complete = false; // open() laid every page out
     PreparedPage m_blank;
+    // Last: dropped (its thread stopped) before the store it reads.
+    std::unique_ptr<Alongside> m_alongside;
 };
 
 } // namespace report

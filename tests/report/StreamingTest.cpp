@@ -9,12 +9,14 @@
 #include "report/Render.h"
 #include "report/ReportPages.h"
 #include "report/TableExport.h"
+#include "report/ui/ReportPrinter.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -98,13 +100,14 @@ TEST(ReportStreaming, PreviewPagesAreMadeAgainAChunkAtATimeAndEqualTheWholeRepor
     const PreparedReport &expected = two.expected;
     ReportPages pages(two.parts, 4);
     QList<int> progress;
+    // The page total is counted first, then every row is laid out knowing it.
     ASSERT_TRUE(pages.open(nullptr, [&](int done, int rows) {
-        EXPECT_EQ(rows, kStudents);
+        EXPECT_EQ(rows, 2 * kStudents);
         progress << done;
     }));
-    EXPECT_EQ(progress, (QList<int>{4, 8, 12, 16, 20, 23}));
+    EXPECT_EQ(progress, (QList<int>{4, 8, 12, 16, 20, 23, 27, 31, 35, 39, 43, 46}));
     ASSERT_EQ(pages.pageCount(), expected.pages.size());
-    // Backwards, then forwards: chunks are made again, with the page numbers and the total of
+    // Backwards, then forwards: chunks are read back, with the page numbers and the total of
     // the whole report ("n / total"), and no more than two chunks are ever held.
     int mostHeld = 0;
     for (int pass = 0; pass < 2; ++pass)
@@ -113,7 +116,7 @@ TEST(ReportStreaming, PreviewPagesAreMadeAgainAChunkAtATimeAndEqualTheWholeRepor
             EXPECT_EQ(testsupport::pageContent(pages.page(p)), testsupport::pageContent(expected.pages[p])) << "page " << p + 1;
             mostHeld = std::max(mostHeld, pages.pagesHeld());
         }
-    EXPECT_GT(pages.chunksRemade(), 6);
+    EXPECT_GT(pages.chunksRead(), 6);
     EXPECT_LE(mostHeld, 2 * 4 * 2); // two chunks of four students of at most two pages
     EXPECT_EQ(pages.page(pages.pageCount()).items.size(), 0); // past the end: a blank page
 }
@@ -146,6 +149,75 @@ TEST(ReportStreaming, FilesWrittenFromRemadePagesEqualThoseOfTheWholeReport)
         const QByteArray bytes = testsupport::readFile(path(QStringLiteral("whole.") + w.name));
         EXPECT_GT(bytes.size(), 1000) << w.name;
         EXPECT_EQ(testsupport::readFile(path(QStringLiteral("chunks.") + w.name)), bytes) << w.name;
+    }
+}
+
+// The preview's pages are laid out once: browsing them, printing them and writing them to PDF,
+// JPEG and CSV lays out no row again, and every output equals the report made whole; the PDF
+// file written alongside the layout is what an export of the same title gives. Should the file
+// of laid-out pages not be made (no room for it), chunks are made again instead, with the same
+// pages, and nothing is written alongside.
+TEST(ReportStreaming, PagesLaidOutOnceServeThePreviewThePrinterAndEveryExport)
+{
+    const struct {
+        const char *name;
+        bool fileMade;
+    } cases[] = {{"file of laid-out pages", true}, {"no file can be made", false}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        TwoReports two;
+        int rowsStarted = 0;
+        two.parts.setMainRowHandler([&rowsStarted](int) { ++rowsStarted; });
+        QTemporaryDir dir;
+        const QByteArray tmp = qgetenv("TMPDIR");
+        if (!k.fileMade) {
+            // The temporary folder is a file: no file can be made in it.
+            QFile blocker(dir.filePath(QStringLiteral("not-a-folder")));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            qputenv("TMPDIR", blocker.fileName().toUtf8());
+        }
+        ReportPages pages(two.parts, 4);
+        pages.writePdfAlongside(QStringLiteral("ตัวอย่าง"));
+        const bool opened = pages.open();
+        qputenv("TMPDIR", tmp);
+        ASSERT_TRUE(opened);
+        // Counted, then laid out: each row twice (the page total is printed), and not again.
+        EXPECT_EQ(rowsStarted, 2 * kStudents);
+        EXPECT_EQ(pages.rowsLaidOut(), 2 * kStudents);
+        ASSERT_EQ(pages.pageCount(), two.expected.pages.size());
+        for (int p = pages.pageCount() - 1; p >= 0; --p)
+            EXPECT_EQ(testsupport::pageContent(pages.page(p)), testsupport::pageContent(two.expected.pages[p]))
+                << "page " << p + 1;
+
+        auto path = [&dir](const QString &name) { return dir.filePath(name); };
+        exportPdf(two.expected, path("whole.pdf"));
+        exportPdf(pages, path("preview.pdf"));
+        // The file written alongside the layout serves an export of the same title only.
+        EXPECT_EQ(pages.writtenPdf(QStringLiteral("ตัวอย่าง")).isEmpty(), !k.fileMade);
+        EXPECT_TRUE(pages.writtenPdf(QString()).isEmpty());
+        exportPdf(pages, path("alongside.pdf"), QStringLiteral("ตัวอย่าง"));
+        exportCsv(two.expected, path("whole.csv"));
+        exportCsv(pages, path("preview.csv"));
+        const QStringList images = exportJpeg(pages, path("page.jpg"), 30);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path("printed.pdf"));
+        const ui::PrintOutcome printed = ui::printPages(printer, pages);
+        EXPECT_TRUE(printed.printed) << printed.message.toStdString();
+
+        EXPECT_EQ(reporttest::pdfRawText(path("preview.pdf")), reporttest::pdfRawText(path("whole.pdf")));
+        EXPECT_EQ(reporttest::pdfRawText(path("alongside.pdf")), reporttest::pdfRawText(path("whole.pdf")));
+        EXPECT_EQ(testsupport::readFile(path("preview.csv")), testsupport::readFile(path("whole.csv")));
+        EXPECT_EQ(images.size(), two.expected.pages.size());
+        EXPECT_EQ(reporttest::pdfRawText(path("printed.pdf")).count(QStringLiteral("ชื่อ นักเรียน")), kStudents);
+        if (k.fileMade) {
+            EXPECT_EQ(rowsStarted, 2 * kStudents);
+            EXPECT_EQ(pages.chunksRemade(), 0);
+            EXPECT_GT(pages.chunksRead(), 0);
+        } else {
+            EXPECT_GT(pages.chunksRemade(), 0);
+            EXPECT_GT(rowsStarted, 2 * kStudents);
+        }
     }
 }
 

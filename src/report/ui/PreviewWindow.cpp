@@ -69,6 +69,11 @@ private:
     double m_zoom = 1;
 };
 
+QString PreviewWindow::windowTitleFor(const QString &title)
+{
+    return title.isEmpty() ? QStringLiteral("ตัวอย่างก่อนพิมพ์") : QStringLiteral("ตัวอย่างก่อนพิมพ์ - %1").arg(title);
+}
+
 PreviewWindow::PreviewWindow(report::PreparedReport pages, const QString &title, QWidget *parent)
     : PreviewWindow(std::make_unique<report::HeldPages>(std::move(pages)), title, parent)
 {
@@ -77,7 +82,7 @@ PreviewWindow::PreviewWindow(report::PreparedReport pages, const QString &title,
 PreviewWindow::PreviewWindow(std::unique_ptr<report::PageSource> pages, const QString &title, QWidget *parent)
     : QDialog(parent), m_pages(std::move(pages)), m_count(m_pages->pageCount()), m_title(title)
 {
-    setWindowTitle(title.isEmpty() ? QStringLiteral("ตัวอย่างก่อนพิมพ์") : QStringLiteral("ตัวอย่างก่อนพิมพ์ - %1").arg(title));
+    setWindowTitle(windowTitleFor(title));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     ::ui::resizeToScreen(this, QSize(900, 1000));
 
@@ -352,6 +357,9 @@ bool showReport(report::Report &report, QWidget *parent, const QString &title, c
                 const std::function<void()> &laidOut)
 {
     auto pages = std::make_unique<report::ReportPages>(report);
+    // While the preview is looked at, its pages are written to PDF in the background: "ไฟล์ PDF..."
+    // copies that file.
+    pages->writePdfAlongside(PreviewWindow::windowTitleFor(title));
     try {
         QtDialogRunner dialogs(parent);
         // Shown from the end of the first chunk on, after the template's own dialogs.

@@ -35,6 +35,9 @@ public:
     // only a few of a long report and makes the rest again when asked).
     PreviewWindow(std::unique_ptr<report::PageSource> pages, const QString &title, QWidget *parent = nullptr);
 
+    // The window's title for a report titled `title` (the title of the PDF files it writes).
+    static QString windowTitleFor(const QString &title);
+
     int pageCount() const { return m_count; }
     int currentPage() const { return m_page; } // from 0
     double zoom() const { return m_zoom; }
