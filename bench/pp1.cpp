@@ -1,6 +1,10 @@
 // The transcript (PP1) of a cohort to PDF on the program's own template, every student with a full
 // year of subjects in each class (13 subjects and 5 activities a year). Prints:
 //   - the steps of one print job (staging, work-table lines and binding, engine, PDF size);
+//   - the program's path of a registrar who previews and then saves "ไฟล์ PDF...": staging, the
+//     lines and binding, the preview's layout (report::ReportPages::open) and the PDF export from
+//     the preview's pages, beside the engine's one pass (the same staging and binding, then the
+//     layout streamed into the PDF file) and beside the raw floor ("raw, shaped once" below);
 //   - the engine (layout with the template's script, pages written to the PDF as they are made, by
 //     the PDF file's own thread) against raw QPdfWriter drawing of the same page content (texts,
 //     cut where the page cuts them, lines, frames, pictures at the places the engine put them),
@@ -38,6 +42,7 @@
 #include "printing/Pp1WorkTables.h"
 #include "report/Render.h"
 #include "report/Report.h"
+#include "report/ReportPages.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -443,6 +448,35 @@ JobTimes printJob(printingtest::Pp1Cohort &c, const QList<qint64> &ids, const QS
     return t;
 }
 
+// The program's path: staging, lines and binding, the preview's layout, then "ไฟล์ PDF..." from
+// the preview's pages.
+struct ProgramTimes {
+    double staging = 0, lines = 0, preview = 0, pdf = 0, cpu = 0;
+    double total() const { return staging + lines + preview + pdf; }
+};
+
+ProgramTimes previewThenPdf(printingtest::Pp1Cohort &c, const QList<qint64> &ids, const QString &pdf)
+{
+    ProgramTimes t;
+    const double cpu = processSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    printing::stagePp1(c.db(), c.level, c.year, ids);
+    t.staging = seconds(timer);
+    timer.restart();
+    auto r = transcript(c);
+    t.lines = seconds(timer);
+    timer.restart();
+    report::ReportPages pages(*r);
+    pages.open();
+    t.preview = seconds(timer);
+    timer.restart();
+    report::exportPdf(pages, pdf);
+    t.pdf = seconds(timer);
+    t.cpu = processSeconds() - cpu;
+    return t;
+}
+
 // Pins this process to the first two processors it may run on; returns them (none on failure).
 std::vector<int> pinToTwoProcessors()
 {
@@ -609,7 +643,21 @@ int main(int argc, char **argv)
     std::printf("level %s, %d students, %d pages, PDF %.1f MB; staging %.2f s, lines and binding %.2f s\n",
                 qPrintable(letter.toUpper()), students, first.pages, first.pdfBytes / 1e6, first.staging, first.lines);
     std::vector<double> engine, drawing, shapedOnce, layout, engineCpu, drawingCpu, shapedCpu, layoutCpu, engineAllCpu;
+    std::vector<double> program, programPreview, programPdf, programCpu, onePass, onePassCpu;
+    const QString programFile = c.app.appPath() + QStringLiteral("program.pdf");
     for (int i = 0; i < rounds; ++i) {
+        {
+            // The program's path and the engine's one pass, each from staging on.
+            const ProgramTimes p = previewThenPdf(c, ids, programFile);
+            program.push_back(p.total());
+            programPreview.push_back(p.preview);
+            programPdf.push_back(p.pdf);
+            programCpu.push_back(p.cpu);
+            const double cpu = processSeconds();
+            const JobTimes one = printJob(c, ids, enginePdf);
+            onePass.push_back(one.staging + one.lines + one.engine);
+            onePassCpu.push_back(processSeconds() - cpu);
+        }
         {
             // The layout alone (pages made and dropped): the engine's part besides drawing.
             struct Drop : report::PageSink {
@@ -659,6 +707,16 @@ int main(int argc, char **argv)
     std::printf("PDF files: engine %.2f MB, raw drawing %.2f MB, raw shaped once %.2f MB\n", QFileInfo(enginePdf).size() / 1e6,
                 QFileInfo(rawPdf).size() / 1e6, QFileInfo(shapedPdf).size() / 1e6);
     std::printf("raw drawing / engine %.2f (shapes every text on every page: no floor)\n", d / e);
+    const double path = median(program), one = median(onePass);
+    std::printf(
+        "program's path (staging, lines and binding, the preview's layout %.3f s, then the PDF export %.3f s) %.3f s, "
+        "processor time %.3f s; engine's one pass (staging on) %.3f s, processor time %.3f s; raw shaped once %.3f s, "
+        "processor time %.3f s\n",
+        median(programPreview), median(programPdf), path, median(programCpu), one, median(onePassCpu), o,
+        median(shapedCpu));
+    std::printf("program's path / one pass %.2f (goal <= 1.10); engine's processor time: raw shaped once / engine %.2f "
+                "(goal >= 0.60)\n",
+                path / one, median(shapedCpu) / median(engineAllCpu));
     if (qEnvironmentVariableIsSet("ZORV_BENCH_KEEP")) { // the files, to compare them
         const QString keep = qEnvironmentVariable("ZORV_BENCH_KEEP");
         QFile::remove(keep + QStringLiteral("engine.pdf"));
