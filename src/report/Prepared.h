@@ -91,8 +91,10 @@ struct Overflow {
 };
 
 // What the user is told of texts that do not fit: how many, on which pages and the first few
-// texts, and that they print cut or over the lines beside them (empty when there are none).
-QString overflowNote(const QVector<Overflow> &overflows);
+// texts, and that they print cut or over the lines beside them (empty when there are none). For
+// a template of the school's store (`storedTemplate`) it adds that the template may be one stored
+// before the texts shrank to fit; the program's own templates are never blamed so.
+QString overflowNote(const QVector<Overflow> &overflows, bool storedTemplate);
 
 struct PreparedReport {
     QVector<PreparedPage> pages;

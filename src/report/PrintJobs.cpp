@@ -1,12 +1,11 @@
 #include "report/PrintJobs.h"
 #include "report/Log.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
-#include <QThread>
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <iterator>
 
 namespace report {
@@ -27,22 +26,35 @@ ipp_t *jobRequest(ipp_op_t op, const QString &printer, int id)
         ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     static const char *const wanted[] = {"job-id", "job-name", "job-state", "job-state-reasons",
-                                         "job-printer-state-message"};
+                                         "job-printer-state-message", "time-at-processing"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
                   wanted);
     return request;
 }
 
-// The printer's own message (why it stopped), for a job that carries none.
-QString printerMessage(const QString &printer)
+// What the printer of a queue says of itself now.
+struct PrinterNow {
+    QString message; // why it stopped, what it is doing
+    bool silent = false; // it does not answer (offline, timed out)
+};
+
+PrinterNow printerNow(const QString &printer)
 {
+    PrinterNow now;
     cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queueName(printer).constData(), nullptr);
     if (!dest)
-        return {};
-    const QString message = QString::fromUtf8(cupsGetOption("printer-state-message", dest->num_options, dest->options));
+        return now;
+    now.message = QString::fromUtf8(cupsGetOption("printer-state-message", dest->num_options, dest->options)).trimmed();
+    const QStringList reasons = QString::fromUtf8(cupsGetOption("printer-state-reasons", dest->num_options, dest->options))
+                                    .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &reason : reasons) {
+        const QString r = reason.trimmed();
+        now.silent = now.silent || r.startsWith(QLatin1String("offline")) || r.startsWith(QLatin1String("timed-out"));
+    }
     cupsFreeDests(1, dest);
-    return message;
+    return now;
 }
+
 
 QueueJob::Status statusOf(int state, const QStringList &reasons)
 {
@@ -55,6 +67,7 @@ QueueJob::Status statusOf(int state, const QStringList &reasons)
     case IPP_JSTATE_STOPPED:
         return QueueJob::Stopped;
     case IPP_JSTATE_CANCELED:
+        return QueueJob::Cancelled;
     case IPP_JSTATE_ABORTED:
         return QueueJob::Dropped;
     case IPP_JSTATE_COMPLETED:
@@ -103,6 +116,8 @@ QList<QueueJob> jobsOf(ipp_t *response)
                 reasons << QString::fromUtf8(ippGetString(a, i, nullptr));
         else if (key == "job-printer-state-message")
             job.reason = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
+        else if (key == "time-at-processing" && ippGetValueTag(a) == IPP_TAG_INTEGER)
+            job.startedAt = ippGetInteger(a, 0);
     }
     flush();
     ippDelete(response);
@@ -117,16 +132,28 @@ QList<QueueJob> listJobs(const QString &printer, const char *which)
     return jobsOf(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
 }
 
+} // namespace
+
 QueueJob askJob(const QString &printer, int id)
 {
     const QList<QueueJob> jobs =
         jobsOf(cupsDoRequest(CUPS_HTTP_DEFAULT, jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, id), "/"));
     QueueJob job = jobs.value(0);
     job.id = id;
+    // The server no longer knows the job (its queue was removed with its jobs): it will not print.
+    if (jobs.isEmpty() && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
+        job.status = QueueJob::Cancelled;
+        job.reason = QString::fromUtf8(cupsLastErrorString());
+        return job;
+    }
+    if (job.failed() || job.status == QueueJob::Queued) {
+        const PrinterNow now = printerNow(printer);
+        if (job.reason.isEmpty())
+            job.reason = now.message;
+        job.printerSilent = job.status == QueueJob::Queued && now.silent;
+    }
     return job;
 }
-
-} // namespace
 
 int newestJob(const QString &printer, const QString &title)
 {
@@ -137,38 +164,19 @@ int newestJob(const QString &printer, const QString &title)
     return newest;
 }
 
-QueueJob watchJobs(const QString &printer, const QList<int> &ids, int waitMs)
-{
-    QueueJob last;
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        bool allDone = true;
-        for (int id : ids) {
-            last = askJob(printer, id);
-            if (last.failed()) {
-                if (last.reason.isEmpty())
-                    last.reason = printerMessage(printer);
-                qCWarning(lcReport).noquote()
-                    << "print job" << id << "on" << printer << "did not print:" << int(last.status) << last.reason;
-                return last;
-            }
-            allDone = allDone && last.status == QueueJob::Done;
-        }
-        if (allDone || ids.isEmpty() || clock.elapsed() >= waitMs)
-            return last;
-        QThread::msleep(200);
-    }
-}
-
 QList<QueueJob> waitingJobs(const QString &printer)
 {
     QList<QueueJob> waiting;
-    for (QueueJob &job : listJobs(printer, "not-completed")) {
-        if (!job.failed())
+    const QList<QueueJob> jobs = listJobs(printer, "not-completed");
+    if (jobs.isEmpty())
+        return waiting;
+    const PrinterNow now = printerNow(printer);
+    for (QueueJob job : jobs) {
+        job.printerSilent = job.status == QueueJob::Queued && now.silent;
+        if (!job.failed() && !job.printerSilent)
             continue;
         if (job.reason.isEmpty())
-            job.reason = printerMessage(printer);
+            job.reason = now.message;
         waiting << job;
     }
     return waiting;
@@ -194,6 +202,10 @@ QString jobProblemText(const QueueJob &job, const QString &printer)
         text = QStringLiteral("เครื่องพิมพ์ \"%1\" รับงานพิมพ์ไว้แล้ว แต่พิมพ์ไม่สำเร็จ และระบบการพิมพ์ยกเลิกงานนี้ (%2)\n"
                               "กรุณาตรวจสอบเครื่องพิมพ์ แล้วพิมพ์อีกครั้ง");
         break;
+    case QueueJob::Cancelled:
+        text = QStringLiteral("งานพิมพ์นี้ถูกยกเลิกที่คิวของเครื่องพิมพ์ \"%1\" ก่อนพิมพ์เสร็จ (%2)\n"
+                              "หากยังต้องการเอกสารนี้ กรุณาพิมพ์อีกครั้ง");
+        break;
     default:
         return {};
     }
@@ -211,9 +223,79 @@ QString waitingJobsText(const QList<QueueJob> &jobs, const QString &printer)
     for (const QueueJob &job : jobs)
         lines << QStringLiteral("- %1 (%2)")
                      .arg(job.title, job.reason.isEmpty() ? QStringLiteral("ไม่ทราบสาเหตุ") : job.reason);
+    if (std::any_of(jobs.begin(), jobs.end(), [](const QueueJob &job) { return job.printerSilent; }))
+        lines << QStringLiteral("เครื่องพิมพ์ไม่ตอบสนอง งานที่สั่งพิมพ์ใหม่จะต่อคิวอยู่หลังงานเหล่านี้และยังไม่ได้พิมพ์ "
+                                "กรุณาตรวจสอบเครื่องพิมพ์ (เปิดเครื่อง ต่อสาย) หรือเลือกเครื่องพิมพ์อื่น");
     lines << QStringLiteral("งานเหล่านี้จะพิมพ์ออกมาเมื่อเครื่องพิมพ์กลับมาทำงาน หากสั่งพิมพ์อีกอาจได้เอกสารซ้ำ "
                             "(ยกเลิกงานที่ไม่ต้องการได้ที่คิวพิมพ์ของเครื่อง)");
     return lines.join(QLatin1Char('\n'));
+}
+
+QString jobNewsText(const WatchedJob &job, const QueueJob &state, bool retried)
+{
+    const QString reason = state.reason.isEmpty() ? QStringLiteral("ไม่ทราบสาเหตุ") : state.reason;
+    QString what;
+    if (state.failed())
+        what = jobProblemText(state, job.printer);
+    else if (state.printerSilent)
+        what = QStringLiteral("เครื่องพิมพ์ \"%1\" ไม่ตอบสนอง (%2) งานนี้ค้างอยู่ในคิวพิมพ์และยังไม่ได้พิมพ์\n"
+                              "กรุณาตรวจสอบเครื่องพิมพ์ (เปิดเครื่อง ต่อสาย) งานจะพิมพ์ต่อเมื่อเครื่องตอบสนอง "
+                              "หากไม่ต้องการแล้ว ให้ยกเลิกงานนี้ที่คิวพิมพ์ของเครื่อง")
+                   .arg(job.printer, reason);
+    else if (retried)
+        what = QStringLiteral("เครื่องพิมพ์ \"%1\" พิมพ์งานนี้ไม่สำเร็จ และระบบการพิมพ์กำลังส่งงานนี้ให้เครื่องพิมพ์ซ้ำ (%2)\n"
+                              "กรุณาตรวจสอบเครื่องพิมพ์ หากไม่ต้องการแล้ว ให้ยกเลิกงานนี้ที่คิวพิมพ์ของเครื่อง")
+                   .arg(job.printer, reason);
+    if (what.isEmpty())
+        return {};
+    return QStringLiteral("งานพิมพ์ \"%1\" หน้า %2\n%3").arg(job.name, job.pages, what);
+}
+
+void JobWatch::add(const WatchedJob &job)
+{
+    if (job.id > 0)
+        m_jobs << Followed{job};
+}
+
+QList<JobNews> JobWatch::poll()
+{
+    QList<JobNews> news;
+    for (auto it = m_jobs.begin(); it != m_jobs.end();) {
+        const QueueJob state = askJob(it->job.printer, it->job.id);
+        if (state.status == QueueJob::Unknown) { // the server does not answer now: asked again later
+            ++it;
+            continue;
+        }
+        // The printer began the job again after it had begun it: it failed and is tried again.
+        // (A job already told held or stopped is begun again when it is released: nothing new.)
+        const bool retried = state.status == QueueJob::Queued && it->startedAt > 0 && state.startedAt > 0 &&
+                             state.startedAt != it->startedAt && !it->retryTold && it->told == 0;
+        if (state.startedAt > 0 && it->startedAt == 0)
+            it->startedAt = state.startedAt;
+        const unsigned bit = 1U << unsigned(state.status);
+        const bool turned = state.failed() && (it->told & bit) == 0;
+        const bool silent = state.printerSilent && !it->silentTold;
+        if (turned || silent || retried || state.ended()) {
+            const QString text = jobNewsText(it->job, state, retried);
+            news << JobNews{it->job, state, text};
+            if (state.status == QueueJob::Done)
+                qCInfo(lcReport).noquote() << "print job" << it->job.id << it->job.name << "on" << it->job.printer << "printed";
+            else
+                qCWarning(lcReport).noquote() << "print job" << it->job.id << it->job.name << "on" << it->job.printer
+                                              << (state.ended() ? "ended without printing:" : "not printing:") << int(state.status)
+                                              << (retried ? "tried again;" : state.printerSilent ? "printer not answering;" : "")
+                                              << state.reason;
+        }
+        if (state.failed())
+            it->told |= bit;
+        it->silentTold = it->silentTold || state.printerSilent;
+        it->retryTold = it->retryTold || retried;
+        if (state.ended())
+            it = m_jobs.erase(it);
+        else
+            ++it;
+    }
+    return news;
 }
 
 } // namespace report

@@ -54,6 +54,7 @@ void Report::loadXml(const QByteArray &xml)
     readElement(top, root.get());
     m_root = std::move(root);
     m_missingNames.clear();
+    m_storedTemplate = false;
     rebuildIndex();
 }
 
@@ -212,7 +213,7 @@ QString overflowKey(const Overflow &o)
 
 } // namespace
 
-QString overflowNote(const QVector<Overflow> &overflows)
+QString overflowNote(const QVector<Overflow> &overflows, bool storedTemplate)
 {
     if (overflows.isEmpty())
         return {};
@@ -234,11 +235,14 @@ QString overflowNote(const QVector<Overflow> &overflows)
         pageTexts << QStringLiteral("…");
     for (QString &t : texts)
         t = QStringLiteral("\u201C%1\u201D").arg(t);
-    return QStringLiteral("ข้อความ %1 รายการยาวเกินช่องของแบบฟอร์ม จะพิมพ์ถูกตัดหรือทับเส้นและข้อความข้างเคียง "
-                          "(หน้า %2) เช่น %3\nแบบฟอร์มที่เลือกอาจเป็นแบบที่เก็บไว้ก่อนมีการย่อตัวอักษรให้พอดีช่อง "
-                          "ควรเลือกแบบฟอร์มของโปรแกรม หรือแก้ไขแบบฟอร์มให้ย่อตัวอักษรก่อนพิมพ์")
-        .arg(overflows.size())
-        .arg(pageTexts.join(QStringLiteral(", ")), texts.join(QStringLiteral(" ")));
+    const QString note = QStringLiteral("ข้อความ %1 รายการยาวเกินช่องของแบบฟอร์ม จะพิมพ์ถูกตัดหรือทับเส้นและข้อความข้างเคียง "
+                                        "(หน้า %2) เช่น %3")
+                             .arg(overflows.size())
+                             .arg(pageTexts.join(QStringLiteral(", ")), texts.join(QStringLiteral(" ")));
+    if (!storedTemplate)
+        return note;
+    return note + QStringLiteral("\nแบบฟอร์มที่เลือกอาจเป็นแบบที่เก็บไว้ก่อนมีการย่อตัวอักษรให้พอดีช่อง "
+                                 "ควรเลือกแบบฟอร์มของโปรแกรม หรือแก้ไขแบบฟอร์มให้ย่อตัวอักษรก่อนพิมพ์");
 }
 
 void Report::noteOverflow(const Overflow &o)

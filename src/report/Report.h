@@ -76,6 +76,11 @@ public:
 
     void loadXml(const QByteArray &xml);
     void loadFile(const QString &path);
+    // The template came from the school's store and is not the program's own (set by whoever
+    // loads it from the store; a new load clears it): what the preview may blame for texts that
+    // do not fit (overflowNote).
+    void setStoredTemplate(bool stored) { m_storedTemplate = stored; }
+    bool storedTemplate() const { return m_storedTemplate; }
     QByteArray toXml() const;
     void saveFile(const QString &path) const;
 
@@ -173,6 +178,7 @@ private:
     int m_scriptTimeLimit = 10000;
     QVector<Overflow> m_overflows;
     QSet<QString> m_overflowKeys;
+    bool m_storedTemplate = false;
 };
 
 } // namespace report

@@ -164,9 +164,16 @@ namespace {
 // library gives.
 class CardForm : public printing::ui::PrintForm {
 public:
-    CardForm(printingtest::FormsCohort &c, QList<qint64> ids) : m_c(c), m_ids(std::move(ids)) {}
+    // `builtIn`: the template the program carries in place of the card's own (empty: its own).
+    CardForm(printingtest::FormsCohort &c, QList<qint64> ids, QByteArray builtIn = {})
+        : m_c(c), m_ids(std::move(ids)), m_builtIn(std::move(builtIn))
+    {
+    }
     printing::TemplateFamily family() const override { return printing::pp6Family(m_c.level); }
-    QByteArray builtInTemplate() const override { return printing::pp6BuiltInTemplate(m_c.level); }
+    QByteArray builtInTemplate() const override
+    {
+        return m_builtIn.isEmpty() ? printing::pp6BuiltInTemplate(m_c.level) : m_builtIn;
+    }
     bool stage(PrintJob &job) override
     {
         printing::makePp6Tables(job.context.database());
@@ -184,6 +191,7 @@ public:
 private:
     printingtest::FormsCohort &m_c;
     QList<qint64> m_ids;
+    QByteArray m_builtIn;
 };
 
 } // namespace
@@ -280,4 +288,47 @@ TEST(PrintJob, AnOldStoredTemplateWhoseTextsDoNotFitIsToldBeforePrinting)
              d->reject();
          }});
     EXPECT_EQ(overflows, 0);
+}
+
+// The note on texts that do not fit blames a template stored before the texts shrank only when
+// the template printed is the school's own, never when it is the program's (a stored copy of it
+// included): a name too long for the program's own box is the name's length, not an old template.
+TEST(PrintJob, TheOverflowNoteBlamesAStoredTemplateOnlyWhenItIsTheSchoolsOwn)
+{
+    const QString sentence = QStringLiteral("แบบฟอร์มที่เลือกอาจเป็นแบบที่เก็บไว้ก่อนมีการย่อตัวอักษร");
+    printingtest::FormsCohort c(school::Level::C());
+    const QString given = "วรวิทย์ศักดิ์สิทธิ์ชัยปัณณวัฒน์ธนากร", family = "ศรีสุวรรณวงศ์ไพบูลย์ทรัพย์";
+    const QList<qint64> ids{c.addStudent("00001", given, {{"YEAR02", "2566"}, {"LNAME", family}, {"SNAME", "เด็กชาย"}})};
+    // Without shrinking the name does not fit its box.
+    QByteArray unshrunk = printing::pp6BuiltInTemplate(c.level);
+    unshrunk.replace(" AutoShrink=\"FontSize\"", "");
+    const struct {
+        const char *what;
+        QByteArray builtIn; // the program's own template
+        QByteArray stored;  // the template of the store the library gives
+        bool blamed;
+    } cases[] = {
+        {"the program's own template, stored as it is", unshrunk, unshrunk, false},
+        {"the school's own template", printing::pp6BuiltInTemplate(c.level), unshrunk, true},
+    };
+    const QString code = printing::pp6Family(c.level).code;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        printing::storeTemplate(c.db(), code, "แบบของโรงเรียน", k.stored);
+        CardForm form(c, ids, k.builtIn);
+        core::FixedPrompter failures;
+        QString note;
+        testsupport::answerDialogs(
+            [&] {
+                printing::ui::runPrintJob(form, {c.app, nullptr, &failures, printing::ui::PrintAction::Preview});
+            },
+            {chooseSchoolTemplate, [&](QDialog *d) {
+                 if (auto *label = d->findChild<QLabel *>("overflowNote"); label && !label->isHidden())
+                     note = label->text();
+                 d->reject();
+             }});
+        EXPECT_EQ(failures.told, QStringList());
+        EXPECT_TRUE(note.startsWith("ข้อความ 1 รายการยาวเกินช่องของแบบฟอร์ม")) << note.toStdString();
+        EXPECT_EQ(note.contains(sentence), k.blamed) << note.toStdString();
+    }
 }

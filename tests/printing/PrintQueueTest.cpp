@@ -12,17 +12,21 @@
 #include "support/PdfPages.h"
 #include "support/PrintDialogKeys.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QImage>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -224,6 +228,50 @@ QString deviceOf(const QString &queue)
     return uri;
 }
 
+// Pages 1-3 on A4, 4-6 on legal landscape (or all on A4): the printer's PDF keeps no text to
+// read back, so page i carries a black bar i × 20 mm long.
+report::PreparedReport sixBarPages(bool mixedPapers)
+{
+    report::PreparedReport six;
+    for (int i = 1; i <= 6; ++i) {
+        const QSizeF mm = i <= 3 || !mixedPapers ? QSizeF(210, 297) : QSizeF(355.6, 215.9);
+        report::PreparedPage page{mm, {}};
+        report::DisplayItem bar;
+        bar.type = report::DisplayItem::Rect;
+        bar.fill = Qt::black;
+        bar.rect = QRectF(20, 20, 20.0 * i, 15);
+        page.items << bar;
+        six.pages << page;
+    }
+    return six;
+}
+
+// The page numbers (read from the bars' lengths) of each of the `jobs` jobs named `title` the
+// queue printed.
+QList<QList<int>> barPagesPrinted(const QString &title, int jobs)
+{
+    QList<QList<int>> printed;
+    for (const QString &pdf : spooledFiles(testQueue(), title, jobs)) {
+        QList<int> numbers;
+        const QList<testsupport::PdfPage> pages = testsupport::pdfPages(pdf);
+        for (int p = 1; p <= pages.size(); ++p) {
+            // The bar's length, however the sheet is turned.
+            const QSizeF sheetMm = pages[p - 1].points * (25.4 / 72);
+            const QRectF ink = inkOnSheet(pdf, p);
+            numbers << qRound(std::max(ink.width() * sheetMm.width(), ink.height() * sheetMm.height()) / 20);
+        }
+        printed << numbers;
+    }
+    return printed;
+}
+
+// The state of the one job named `title` on `queue` (0 when there is not exactly one).
+int jobState(const QString &queue, const QString &title)
+{
+    const QList<Job> jobs = jobsNamed(queue, title);
+    return jobs.size() == 1 ? jobs.first().state : 0;
+}
+
 } // namespace
 
 TEST(PrintQueue, TranscriptAndGraduatesListComeOutOnTheirOwnPaperFromALetterQueue)
@@ -376,18 +424,7 @@ TEST(PrintQueue, PagesTypedInTheDialogsPageBoxArePrintedAndNoOthers)
     SKIP_WITHOUT_PRINT_SERVER();
     // Pages 1-3 on A4, 4-6 on legal landscape: two jobs, each holding only the pages chosen (a
     // choice left to the server would count each job's pages from 1).
-    report::PreparedReport six;
-    for (int i = 1; i <= 6; ++i) {
-        const QSizeF mm = i <= 3 ? QSizeF(210, 297) : QSizeF(355.6, 215.9);
-        // The printer's PDF keeps no text to read back: page i carries a black bar i × 20 mm long.
-        report::PreparedPage page{mm, {}};
-        report::DisplayItem bar;
-        bar.type = report::DisplayItem::Rect;
-        bar.fill = Qt::black;
-        bar.rect = QRectF(20, 20, 20.0 * i, 15);
-        page.items << bar;
-        six.pages << page;
-    }
+    const report::PreparedReport six = sixBarPages(true);
     // Odd or even pages are the report's page numbers, not each job's.
     struct Case {
         QString typed;
@@ -413,19 +450,7 @@ TEST(PrintQueue, PagesTypedInTheDialogsPageBoxArePrintedAndNoOthers)
         int count = 0;
         for (const QList<int> &job : c.jobs)
             count += int(job.size());
-        QList<QList<int>> printed;
-        for (const QString &pdf :
-             spooledFiles(testQueue(), report::ui::printJobName(title, count), int(c.jobs.size()))) {
-            QList<int> numbers;
-            const QList<testsupport::PdfPage> pages = testsupport::pdfPages(pdf);
-            for (int p = 1; p <= pages.size(); ++p) {
-                // The bar's length, however the sheet is turned.
-                const QSizeF sheetMm = pages[p - 1].points * (25.4 / 72);
-                const QRectF ink = inkOnSheet(pdf, p);
-                numbers << qRound(std::max(ink.width() * sheetMm.width(), ink.height() * sheetMm.height()) / 20);
-            }
-            printed << numbers;
-        }
+        const QList<QList<int>> printed = barPagesPrinted(report::ui::printJobName(title, count), int(c.jobs.size()));
         EXPECT_EQ(printed, c.jobs);
     }
     report::ui::PrintChoices::session().clear();
@@ -471,8 +496,12 @@ TEST(PrintQueue, APrinterThatFailsAfterTakingTheJobIsToldAndTheNextPrintHearsOfI
         preview.show();
         const testsupport::PrintDialogRun first =
             testsupport::runWithPrintDialog([&] { preview.print(); }, {queue, {}, {}, 0, {}});
-        ASSERT_EQ(first.told.size(), 1) << "the fault is told";
-        EXPECT_TRUE(first.told[0].startsWith(c.told.arg(queue))) << first.told[0].toStdString();
+        EXPECT_EQ(first.told, QStringList()) << "the queue took the job";
+        // The fault is told as it comes, the form and its pages named.
+        const QString news = testsupport::nextPrintJobNews();
+        EXPECT_TRUE(news.startsWith(QStringLiteral("งานพิมพ์ \"%1\" หน้า 1\n").arg(report::ui::printJobName(title, 1))))
+            << news.toStdString();
+        EXPECT_TRUE(news.contains(c.told.arg(queue))) << news.toStdString();
         if (!c.nextTold.isEmpty()) {
             // The next print hears of the job still waiting, named; asked whether to go on, the
             // default answer sends nothing more.
@@ -483,6 +512,141 @@ TEST(PrintQueue, APrinterThatFailsAfterTakingTheJobIsToldAndTheNextPrintHearsOfI
             EXPECT_TRUE(next.told[0].contains(QStringLiteral("- %1 %2").arg(report::ui::printJobName(title, 1), jam)))
                 << next.told[0].toStdString();
             EXPECT_EQ(jobsNamed(queue, report::ui::printJobName(title, 1)).size(), 1) << "no second job";
+        }
+    }
+    report::ui::PrintChoices::session().clear();
+}
+
+// Two-sided by hand: the odd pages, the sheets turned over, then the even pages; the next plain
+// print gives every page again. Odd or even is the choice of one print, never a range the form
+// keeps; a range the form does keep shows in the dialog's opened options.
+TEST(PrintQueue, OddPagesThenEvenPagesThenEveryPage)
+{
+    SKIP_WITHOUT_PRINT_SERVER();
+    report::ui::PrintChoices::session().clear();
+    report::ui::PreviewWindow preview(sixBarPages(false), QStringLiteral("ทดสอบสองหน้า"));
+    const QString title = uniqueJob(QStringLiteral("ปพ.1 : บ ม.3"));
+    preview.setJobName(title);
+    preview.show();
+    struct Pass {
+        const char *name;
+        int everyOther;
+        QString typed;
+        QList<int> pages;
+    };
+    const Pass passes[] = {
+        {"odd", 1, {}, {1, 3, 5}},
+        {"even", 2, {}, {2, 4, 6}},
+        {"every page, the dialog left as it opens", 0, {}, {1, 2, 3, 4, 5, 6}},
+        {"a range typed", 0, QStringLiteral("2-5"), {2, 3, 4, 5}},
+        {"odd of the range", 1, QStringLiteral("2-5"), {3, 5}},
+    };
+    for (const Pass &pass : passes) {
+        SCOPED_TRACE(pass.name);
+        const QString job = uniqueJob(title);
+        preview.setJobName(job);
+        const testsupport::PrintDialogRun run =
+            testsupport::runWithPrintDialog([&] { preview.print(); }, {testQueue(), {}, pass.typed, pass.everyOther, {}});
+        ASSERT_TRUE(run.dialogShown);
+        EXPECT_EQ(run.told, QStringList());
+        EXPECT_EQ(barPagesPrinted(report::ui::printJobName(job, int(pass.pages.size())), 1), QList<QList<int>>{pass.pages});
+    }
+    // The range kept from the last print shows as the dialog opens.
+    bool rangeShown = false;
+    QString rangeText;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d || !d->inherits("QPrintDialog") || !d->isVisible())
+            return;
+        auto *box = d->findChild<QLineEdit *>(QStringLiteral("pagesLineEdit"));
+        auto *typed = d->findChild<QRadioButton *>(QStringLiteral("pagesRadioButton"));
+        rangeShown = box && typed && box->isVisible() && typed->isChecked();
+        rangeText = box ? box->text() : QString();
+        d->reject();
+    });
+    look.start(20);
+    preview.print();
+    look.stop();
+    EXPECT_TRUE(rangeShown);
+    EXPECT_EQ(rangeText, QStringLiteral("2-5"));
+    report::ui::PrintChoices::session().clear();
+}
+
+// Each job is watched in the background until it ends: the print returns as soon as the queue
+// took the job (the job still on its way then), and whatever the job comes to later is told in a
+// box that blocks no window, the form, its pages and the printer's reason named. Each case on a
+// queue of its own whose printer fails its own way (the zorv-fail device, scripts/services/cups).
+TEST(PrintQueue, AJobIsWatchedToItsEndAndEachBadTurnIsTold)
+{
+    SKIP_WITHOUT_PRINT_SERVER();
+    const QString failing = qEnvironmentVariable("ZORV_TEST_CUPS_FAILING_QUEUE");
+    if (failing.isEmpty())
+        GTEST_SKIP() << "no failing test printer (scripts/services/cups)";
+    const QString jam = QStringLiteral("(Paper jam in tray 2)");
+    struct Case {
+        const char *name;
+        QString device;
+        QString policy;
+        QList<QString> told; // in turn, each after `between` ran; "%1" is the queue
+        std::function<void(const QString &queue, int job)> between;
+    };
+    const Case cases[] = {
+        {"fails after 12 seconds", "zorv-fail:/after/12", "abort-job",
+         {QStringLiteral("เครื่องพิมพ์ \"%1\" รับงานพิมพ์ไว้แล้ว แต่พิมพ์ไม่สำเร็จ และระบบการพิมพ์ยกเลิกงานนี้ ") + jam},
+         {}},
+        {"held for a retry, aborted later", "zorv-fail:/", "retry-job",
+         {QStringLiteral("เครื่องพิมพ์ \"%1\" รับงานพิมพ์ไว้แล้ว แต่พิมพ์ไม่สำเร็จ %2\nระบบการพิมพ์พักงานนี้ไว้ในคิวพิมพ์").arg("%1", jam),
+          QStringLiteral("เครื่องพิมพ์ \"%1\" รับงานพิมพ์ไว้แล้ว แต่พิมพ์ไม่สำเร็จ และระบบการพิมพ์ยกเลิกงานนี้ ") + jam},
+         // The server gives up on the held job at its next try (as it does after its last retry).
+         [](const QString &queue, int job) {
+             EXPECT_TRUE(cupsCommand("lpadmin", {"-p", queue, "-o", "printer-error-policy=abort-job"}));
+             EXPECT_TRUE(cupsCommand("lp", {"-i", QString::number(job), "-H", "resume"}));
+         }},
+        {"a printer that does not answer, the job cancelled at the queue", "zorv-fail:/silent", "abort-job",
+         {QStringLiteral("เครื่องพิมพ์ \"%1\" ไม่ตอบสนอง (The printer is not responding.)"),
+          QStringLiteral("งานพิมพ์นี้ถูกยกเลิกที่คิวของเครื่องพิมพ์ \"%1\"")},
+         [](const QString &, int job) { EXPECT_TRUE(cupsCommand("cancel", {QString::number(job)})); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString queue = QStringLiteral("zorv-watch-%1-%2").arg(QCoreApplication::applicationPid()).arg(&c - cases);
+        const OwnQueue own{queue};
+        ASSERT_TRUE(cupsCommand("lpadmin", {"-p", queue, "-E", "-v", c.device, "-o",
+                                            QStringLiteral("printer-error-policy=%1").arg(c.policy)}));
+        report::ui::PrintChoices::session().clear();
+        report::ui::PreviewWindow preview(sixBarPages(false), QStringLiteral("ทดสอบ"));
+        const QString title = uniqueJob(QStringLiteral("ปพ.1 : บ ม.3"));
+        preview.setJobName(title);
+        preview.show();
+        const testsupport::PrintDialogRun run =
+            testsupport::runWithPrintDialog([&] { preview.print(); }, {queue, {}, QStringLiteral("2-3"), 0, {}});
+        EXPECT_EQ(run.told, QStringList()) << "the queue took the job";
+        const QString job = report::ui::printJobName(title, 2);
+        const QList<Job> jobs = jobsNamed(queue, job);
+        ASSERT_EQ(jobs.size(), 1);
+        // The print did not wait for the printer: the job is still on its way.
+        EXPECT_LT(jobState(queue, job), int(IPP_JSTATE_STOPPED));
+        EXPECT_FALSE(testsupport::printJobNewsShowing());
+        for (qsizetype i = 0; i < c.told.size(); ++i) {
+            SCOPED_TRACE(i);
+            if (i > 0 && c.between)
+                c.between(queue, jobs.first().id);
+            const QString news = testsupport::nextPrintJobNews();
+            EXPECT_TRUE(news.startsWith(QStringLiteral("งานพิมพ์ \"%1\" หน้า 2-3\n").arg(job))) << news.toStdString();
+            EXPECT_TRUE(news.contains(c.told[i].arg(queue))) << news.toStdString();
+            if (i == 0 && c.device.endsWith("silent")) {
+                // Before a second job goes to the printer that does not answer, the registrar hears
+                // that it would queue behind the first; the default answer sends nothing.
+                const testsupport::PrintDialogRun second =
+                    testsupport::runWithPrintDialog([&] { preview.print(); }, {queue, {}, {}, 0, {}});
+                ASSERT_EQ(second.told.size(), 1);
+                EXPECT_TRUE(second.told[0].contains(QStringLiteral("- %1 (The printer is not responding.)").arg(job)))
+                    << second.told[0].toStdString();
+                EXPECT_TRUE(second.told[0].contains(QStringLiteral("งานที่สั่งพิมพ์ใหม่จะต่อคิวอยู่หลังงานเหล่านี้")))
+                    << second.told[0].toStdString();
+                EXPECT_TRUE(jobsNamed(queue, report::ui::printJobName(title, 6)).isEmpty()) << "no second job";
+            }
         }
     }
     report::ui::PrintChoices::session().clear();

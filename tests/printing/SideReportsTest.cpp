@@ -315,6 +315,8 @@ TEST(GradeDistribution, GridSortsByColumnAndThePrintoutTotalsEachRoom)
     ASSERT_EQ(prompter.told.size(), 4) << prompter.told.join('\n').toStdString();
     for (const QString &f : asked)
         EXPECT_TRUE(QFileInfo(s.app.appPath() + f).size() > 0) << f.toStdString();
+    // The PDF carries its document's title, as a viewer shows it.
+    EXPECT_EQ(testsupport::pdfTitle(s.app.appPath() + asked[3]), QStringLiteral("สรุปเกรด ม.2 เทอม 1 2567"));
     QFile csv(s.app.appPath() + asked[0]);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QStringList lines = core::decodeCp874(csv.readAll()).split("\r\n", Qt::SkipEmptyParts);

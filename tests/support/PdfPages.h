@@ -67,6 +67,16 @@ inline QString pdftotext(const QString &path, const QString &mode)
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
+// The document's title as a viewer shows it (pdfinfo's "Title"); empty for none.
+inline QString pdfTitle(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path});
+    p.waitForFinished(60000);
+    static const QRegularExpression title(QStringLiteral("^Title:[ \\t]*(.*)$"), QRegularExpression::MultilineOption);
+    return title.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).trimmed();
+}
+
 inline QString pdfLayoutText(const QString &path) { return pdftotext(path, QStringLiteral("-layout")); }
 inline QString pdfRawText(const QString &path) { return pdftotext(path, QStringLiteral("-raw")); }
 

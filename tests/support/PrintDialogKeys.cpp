@@ -96,4 +96,30 @@ PrintDialogRun runWithPrintDialog(const std::function<void()> &command, const Pr
     return run;
 }
 
+namespace {
+QMessageBox *shownJobNews()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w);
+            box && box->isVisible() && !box->isModal() && box->objectName() == QLatin1String("printJobNews"))
+            return box;
+    return nullptr;
+}
+} // namespace
+
+QString nextPrintJobNews(int timeoutMs)
+{
+    QMessageBox *box = nullptr;
+    if (!QTest::qWaitFor([&] { return (box = shownJobNews()) != nullptr; }, timeoutMs))
+        return {};
+    if (!box)
+        return {};
+    const QString text = box->text();
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return text;
+}
+
+bool printJobNewsShowing() { return shownJobNews() != nullptr; }
+
 } // namespace testsupport

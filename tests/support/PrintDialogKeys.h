@@ -35,4 +35,11 @@ struct PrintDialogRun {
 // while the dialog is still open (a refused entry) is read, closed, and the dialog cancelled.
 PrintDialogRun runWithPrintDialog(const std::function<void()> &command, const PrintDialogKeys &keys);
 
+// Waits (the window's events running) for the next message box that tells what became of a print
+// job handed over earlier, reads and closes it; empty when none shows within `timeoutMs`. Such a
+// box blocks no window: the program shows it whatever the registrar is doing.
+QString nextPrintJobNews(int timeoutMs = 90000);
+// Whether such a box is showing now (none is closed).
+bool printJobNewsShowing();
+
 } // namespace testsupport

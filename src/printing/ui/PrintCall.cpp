@@ -69,6 +69,8 @@ LoadOutcome loadTemplate(db::Database &db, const PrintRequest &request, report::
 {
     if (request.source == TemplateSource::BuiltIn && !request.designerGroup())
         return {true, 0, {}};
+    // The program's own template the report holds, to tell a stored copy of it from the school's own.
+    const QByteArray builtIn = report.root() ? report.toXml() : QByteArray();
     TemplateLibraryDialog::Options options;
     options.makerGroup = request.makerGroup();
     options.online = platform::isConnectedToInternet();
@@ -83,6 +85,7 @@ LoadOutcome loadTemplate(db::Database &db, const PrintRequest &request, report::
     // The transcript prints what its report holds, whether a stored template was chosen or not.
     if (request.source == TemplateSource::BuiltIn)
         outcome.loaded = true;
+    report.setStoredTemplate(!outcome.name.isEmpty() && report.root() && report.toXml() != builtIn);
     return outcome;
 }
 

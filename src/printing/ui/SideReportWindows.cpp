@@ -344,7 +344,7 @@ void DistributionWindow::saveResult(SaveKind kind)
             // Laid out as the printout is, the page total known before the footer is.
             report::ReportPages pages(rep);
             pages.open();
-            report::exportPdf(pages, path);
+            report::exportPdf(pages, path, name);
             break;
         }
         }

@@ -158,10 +158,10 @@ PreviewWindow::PreviewWindow(std::unique_ptr<report::PageSource> pages, const QS
     refresh();
 }
 
-void PreviewWindow::setOverflows(const QVector<report::Overflow> &overflows)
+void PreviewWindow::setOverflows(const QVector<report::Overflow> &overflows, bool storedTemplate)
 {
     m_overflows = int(overflows.size());
-    m_overflowNote->setText(report::overflowNote(overflows));
+    m_overflowNote->setText(report::overflowNote(overflows, storedTemplate));
     m_overflowNote->setVisible(m_overflows > 0);
 }
 
@@ -282,8 +282,8 @@ void PreviewWindow::print()
         QMessageBox::question(this, windowTitle(), waiting + QStringLiteral("\n\nต้องการพิมพ์งานนี้ต่อหรือไม่"),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
-    printer.setDocName(printJobName(form, int(pagesToPrint(printer, pageCount(), m_page).size())));
-    const PrintOutcome outcome = printPages(printer, *m_pages, m_page);
+    printer.setDocName(printJobName(form, int(pagesToPrint(printer, pageCount(), m_page, dialog.parity()).size())));
+    const PrintOutcome outcome = printPages(printer, *m_pages, m_page, dialog.parity());
     if (outcome.taken)
         choices.keepPrinter(printer);
     if (!outcome.printed)
@@ -384,7 +384,7 @@ bool showReport(report::Report &report, QWidget *parent, const QString &title, c
         laidOut();
     PreviewWindow preview(std::move(pages), title, parent);
     preview.setJobName(jobName);
-    preview.setOverflows(report.overflows());
+    preview.setOverflows(report.overflows(), report.storedTemplate());
     preview.exec();
     return true;
 }

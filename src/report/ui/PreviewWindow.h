@@ -52,7 +52,8 @@ public:
     void setJobName(const QString &name) { m_jobName = name; }
     // The texts of the layout that do not fit their boxes: told above the page from the start
     // (report::overflowNote), and printing asks first whether to print them so.
-    void setOverflows(const QVector<report::Overflow> &overflows);
+    // `storedTemplate`: the template is one of the school's store, not the program's own.
+    void setOverflows(const QVector<report::Overflow> &overflows, bool storedTemplate);
     int overflowCount() const { return m_overflows; }
     QString jobName() const;
     // The print dialog, then report::ui::printPages; a failure is told in a message box.

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -86,6 +87,14 @@ void PrintDialog::showEvent(QShowEvent *event)
 {
     QPrintDialog::showEvent(event);
     offerPagesBox();
+    // A range kept from the last print of the form is never out of sight: the options that show
+    // it are opened.
+    if (printer()->printRange() != QPrinter::AllPages)
+        for (QPushButton *button : findChildren<QPushButton *>())
+            if (button->text().contains(QLatin1String(">>")) && button->isVisible()) {
+                button->click();
+                break;
+            }
     // Qt shows a range kept from the last print as "from the first to the last page": a range
     // with gaps goes back into the box as it was typed.
     const PageWidgets w = pageWidgets(*this);
@@ -131,23 +140,10 @@ void PrintDialog::accept()
         printer()->setPageRanges(typed.ranges);
         qCInfo(lcReportUi).noquote() << "pages typed in the print dialog:" << typed.ranges.toString();
     }
-    if (parity != 0 && printer()->printRange() != QPrinter::CurrentPage)
-        keepEvery(parity == 1 ? 1 : 0);
-}
-
-void PrintDialog::keepEvery(int remainder)
-{
-    QList<int> pages = pagesToPrint(*printer(), m_pageCount, 0);
-    std::sort(pages.begin(), pages.end());
-    QPageRanges kept;
-    for (int page : pages)
-        if ((page + 1) % 2 == remainder)
-            kept.addPage(page + 1);
-    // None left: a page past the end, which printing tells as a range without pages.
-    if (kept.isEmpty())
-        kept.addPage(m_pageCount + 1);
-    printer()->setPrintRange(QPrinter::PageRange);
-    printer()->setPageRanges(kept);
+    // Odd or even pages are chosen for this print alone; the range stays as the user left it.
+    m_parity = parity == 1 ? PageParity::Odd : parity == 2 ? PageParity::Even : PageParity::All;
+    if (m_parity != PageParity::All)
+        qCInfo(lcReportUi).noquote() << "print dialog:" << (m_parity == PageParity::Odd ? "odd" : "even") << "pages";
 }
 
 } // namespace report::ui

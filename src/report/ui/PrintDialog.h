@@ -11,7 +11,11 @@
 // server as a range of each job's pages, out of reach of report::ui::pagesToPrint (and of a
 // file). Here the typed range is checked against the report's pages and put on the printer as
 // its print range; the server gets no range. The "odd/even pages" choice, which Qt also leaves
-// to the server, becomes the odd or even page numbers of the report in the same way.
+// to the server, is the dialog's parity(): the odd or even page numbers of the report, chosen for
+// this print alone and never put on the printer as a range (which the form would then keep).
+// A range other than every page, kept from the last print, shows with the options open.
+
+#include "report/ui/ReportPrinter.h"
 
 #include <QPageRanges>
 #include <QPrintDialog>
@@ -32,16 +36,17 @@ public:
     PrintDialog(QPrinter *printer, int pageCount, QWidget *parent = nullptr);
 
     void accept() override;
+    // Odd or even pages only, as chosen in the options (for the accepted dialog).
+    PageParity parity() const { return m_parity; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void offerPagesBox();
-    // Keeps of the pages chosen the odd (remainder 1) or even (0) page numbers of the report.
-    void keepEvery(int remainder);
 
     int m_pageCount;
+    PageParity m_parity = PageParity::All;
 };
 
 } // namespace report::ui

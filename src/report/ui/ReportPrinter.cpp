@@ -3,14 +3,15 @@
 
 #include "core/IniFile.h"
 #include "report/Paper.h"
+#include "report/JobWatcher.h"
 #include "report/PrintJobs.h"
 #include "report/PrintQueue.h"
 #include "report/Render.h"
 #include "report/Report.h"
 
-#include <QCursor>
+#include <QApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrinterInfo>
 
@@ -61,9 +62,41 @@ bool setPaper(QPrinter &printer, const QPageLayout &want)
     return hasPaper(printer, want);
 }
 
+// Hands the job the queue just took (named as the printer's document, holding `pages`) to the
+// session's watcher; its news are shown once the job turns.
+void watchJob(const QPrinter &printer, const QList<int> &pages)
+{
+    const int id = newestJob(printer.printerName(), printer.docName());
+    if (id <= 0) {
+        qCWarning(lcReportUi).noquote() << "print job" << printer.docName() << "not found on" << printer.printerName() << "to watch";
+        return;
+    }
+    QPageRanges ranges;
+    for (int page : pages)
+        ranges.addPage(page + 1);
+    showPrintJobNews();
+    JobWatcher::session().watch({printer.printerName(), id, printer.docName(), ranges.toString()});
+}
+
 } // namespace
 
-QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage)
+void showPrintJobNews()
+{
+    static bool connected = false;
+    if (connected)
+        return;
+    connected = true;
+    QObject::connect(&JobWatcher::session(), &JobWatcher::news, qApp, [](const QString &text) {
+        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("งานพิมพ์"), text, QMessageBox::Ok,
+                                    nullptr);
+        box->setObjectName(QStringLiteral("printJobNews"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+    });
+}
+
+QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage, PageParity parity)
 {
     QList<int> pages;
     if (pageCount <= 0)
@@ -86,13 +119,17 @@ QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage)
             pages << i;
         break;
     }
+    if (parity != PageParity::All && printer.printRange() != QPrinter::CurrentPage) {
+        const int remainder = parity == PageParity::Odd ? 1 : 0;
+        pages.removeIf([remainder](int page) { return (page + 1) % 2 != remainder; });
+    }
     if (printer.pageOrder() == QPrinter::LastPageFirst)
         std::reverse(pages.begin(), pages.end());
     return pages;
 }
 
 // NOLINTNEXTLINE(readability-function-size): the print loop's pages, copies and cancel points in one place
-PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int currentPage)
+PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int currentPage, PageParity parity)
 {
     PrintOutcome out;
     const QString where = destination(printer);
@@ -104,7 +141,7 @@ PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int curren
         return out;
     };
 
-    QList<int> chosen = pagesToPrint(printer, pages.pageCount(), currentPage);
+    QList<int> chosen = pagesToPrint(printer, pages.pageCount(), currentPage, parity);
     if (chosen.isEmpty())
         return fail(QStringLiteral("ไม่มีหน้าที่จะพิมพ์ในช่วงหน้าที่เลือก"), {});
     // A printer that cannot make copies itself (a file) gets each page as many times as asked.
@@ -157,7 +194,7 @@ PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int curren
     // Ends the job: here it is handed to the print server (or the file is closed). Empty when
     // it was taken; `detail` gets the server's or the printer's words.
     QString detail;
-    QList<int> jobIds; // the jobs the queue took, to be watched
+    QList<int> jobPages; // the pages (from 0) of the job being made
     auto handOver = [&]() -> QString {
         const bool ended = painter.end();
         if (!ended || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
@@ -179,8 +216,8 @@ PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int curren
         }
         out.taken = true;
         if (queue)
-            if (const int id = newestJob(printer.printerName(), printer.docName()); id > 0)
-                jobIds << id;
+            watchJob(printer, jobPages);
+        jobPages.clear();
         return {};
     };
     // What is told when a later job fails: the earlier ones are on their way to the printer.
@@ -223,6 +260,7 @@ PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int curren
                 }
             }
             report::paintPage(painter, *page, printer.resolution(), fonts);
+            jobPages << chosen[i];
             ++out.pages;
         }
     } catch (const report::Error &e) {
@@ -234,19 +272,11 @@ PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int curren
     }
     if (const QString failed = handOver(); !failed.isEmpty())
         return fail(partly(failed), detail);
-    // A printer may take the job and fail afterwards: the job then waits on the server (held
-    // for a retry, or on a queue the server stopped) or is dropped. Watched for a short while.
-    QueueJob job;
-    if (queue && !jobIds.isEmpty()) {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        job = watchJobs(printer.printerName(), jobIds, JobWatchMs);
-        QGuiApplication::restoreOverrideCursor();
-        if (job.failed())
-            return fail(jobProblemText(job, where), QStringLiteral("job %1: %2").arg(job.id).arg(job.reason));
-    }
     out.printed = true;
-    qCInfo(lcReportUi).noquote() << (queue && job.status != QueueJob::Done ? "handed over" : "printed")
-                                 << printer.docName() << ":" << out.pages << "pages in" << jobs << "job(s) to" << where;
+    // A printer may take the job and fail afterwards, late or never: each job is watched in the
+    // background until it ends (report::JobWatcher), and what becomes of it is told then.
+    qCInfo(lcReportUi).noquote() << (queue ? "handed over" : "printed") << printer.docName() << ":" << out.pages << "pages in"
+                                 << jobs << "job(s) to" << where;
     return out;
 }
 

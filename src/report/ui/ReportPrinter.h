@@ -4,10 +4,11 @@
 //
 //   QPrinter printer(QPrinter::HighResolution);
 //   report::ui::PrintChoices::session().prepare(printer, form, pages.pageCount());
-//   if (QPrintDialog(&printer, parent).exec() != QDialog::Accepted) return;
+//   report::ui::PrintDialog dialog(&printer, pages.pageCount(), parent);
+//   if (dialog.exec() != QDialog::Accepted) return;
 //   report::ui::PrintChoices::session().keepRange(printer, form);
 //   printer.setDocName(report::ui::printJobName(form, pageCount));
-//   const report::ui::PrintOutcome out = report::ui::printPages(printer, pages, currentPage);
+//   const report::ui::PrintOutcome out = report::ui::printPages(printer, pages, currentPage, dialog.parity());
 //   if (out.taken) report::ui::PrintChoices::session().keepPrinter(printer);
 //   if (!out.printed) QMessageBox::warning(parent, title, out.message);
 
@@ -30,10 +31,15 @@ struct PrintOutcome {
     QString message;      // Thai, for the user, when not printed
 };
 
+// Odd or even pages only: a choice of its own in the print dialog, made for one print and never
+// kept as a page range (the next print of the form starts from every page again).
+enum class PageParity { All, Odd, Even };
+
 // The pages (from 0) that `printer`'s print range names out of `pageCount`: all pages, the
-// current page, or the page ranges typed in the print dialog ("1-2,5"); last page first when
-// the printer asks for that order.
-QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage);
+// current page, or the page ranges typed in the print dialog ("1-2,5"); of those the odd or even
+// page numbers of the report when `parity` asks (not for the current page); last page first
+// when the printer asks for that order.
+QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage, PageParity parity = PageParity::All);
 
 // Prints the pages `printer` names (pagesToPrint) on it as the user set it up (printer or file,
 // copies). Each page goes on its own paper in its own orientation (report::paperLayout: A4
@@ -44,15 +50,23 @@ QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage)
 // every page on its own paper.
 // Nothing counts as printed that the queue did not take: before the job the queue must be there,
 // take jobs and run (a stopped queue is told with the earlier jobs waiting on it); after it,
-// QPainter::end(), the printer's state and the print server's answer must all be good. The jobs
-// taken are then watched for a few seconds (report::watchJobs): a job the printer failed, left
-// held, waiting on a queue the server stopped or dropped, is told with the queue's own reason.
-// Every failure is logged and told (PrintOutcome::message); nothing is shown.
-PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int currentPage = 0);
+// QPainter::end(), the printer's state and the print server's answer must all be good. Each job
+// taken is then watched in the background until it ends (report::JobWatcher): a job the printer
+// fails (now or much later), that is held, tried again, left waiting on a queue the server
+// stopped, stuck on a printer that does not answer, dropped or cancelled is told in a message box
+// of its own (showPrintJobNews) with the form, its pages and the queue's own reason, whatever
+// window is open then. Every failure of the hand-over is logged and told (PrintOutcome::message);
+// nothing of it is shown here.
+PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int currentPage = 0,
+                        PageParity parity = PageParity::All);
+
+// Shows what the session's print job watcher tells (report::JobWatcher::news) in message boxes
+// that block no window; connected once, on the first job handed over.
+void showPrintJobNews();
 
 // For a print to a queue that runs: the Thai text telling of this user's earlier jobs that still
-// wait on it without printing (held, stopped), which may come out later beside a new print;
-// empty for none.
+// wait on it without printing (held, stopped, stuck on a printer that does not answer), which
+// may come out later beside a new print or hold it up; empty for none.
 QString earlierJobsWaiting(const QPrinter &printer);
 
 // A print job's name as the registrar sees it in the printer's queue: the form (and class, as
