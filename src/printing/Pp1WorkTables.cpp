@@ -813,6 +813,25 @@ int stageStudents(db::Database &db, const school::Level &level, const QString &c
     return copyWhere(db, level, cohortYear, QStringLiteral("STD_ID"), keys);
 }
 
+QString stagedStudentCaption(db::Database &db)
+{
+    // The work table has the columns of the school's Student table: any of these may be missing.
+    const QStringList have = db.columns(FrxStudent);
+    QStringList read;
+    for (const char *name : {"SCLINK", "SNAME", "FNAME", "LNAME"})
+        read << (have.contains(QLatin1String(name), Qt::CaseInsensitive) ? db::quoteIdent(QLatin1String(name))
+                                                                         : QStringLiteral("''"));
+    const QList<QVariantList> rows =
+        db.rows(QStringLiteral("SELECT %1 FROM %2 LIMIT 2").arg(read.join(QLatin1Char(',')), db::quoteIdent(FrxStudent)));
+    if (rows.size() != 1)
+        return {};
+    const QVariantList &r = rows.first();
+    return QStringLiteral("%1 %2%3 %4")
+        .arg(r.value(0).toString().trimmed(), r.value(1).toString().trimmed(), r.value(2).toString().trimmed(),
+             r.value(3).toString().trimmed())
+        .simplified();
+}
+
 int stageStudentsByKey(db::Database &db, const school::Level &level, const QString &cohortYear,
                        const QStringList &sclinks)
 {

@@ -48,6 +48,10 @@ QString sharedStudentColumns(db::Database &db, const school::Level &level, const
 int stageStudentsByKey(db::Database &db, const school::Level &level, const QString &cohortYear,
                        const QStringList &sclinks);
 
+// The one student staged in `FrxStudent` as the registrar names them ("17001 เด็กชายสมชาย ใจดี");
+// empty unless exactly one is staged.
+QString stagedStudentCaption(db::Database &db);
+
 enum class BuildMode { PP1, PP7 };
 
 // The settings that steer the build (zone SetFrom_1_A for the front page, SetFrom_1_B for the

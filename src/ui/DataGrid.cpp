@@ -75,8 +75,9 @@ QList<int> DataGrid::selectedRows() const
     for (const QModelIndex &i : selectionModel()->selectedRows())
         rows << i.row();
     std::sort(rows.begin(), rows.end());
-    if (rows.isEmpty() && dataset() && dataset()->row() >= 0)
-        rows << dataset()->row();
+    // One row picked is the current one: what a command does goes to the student the pointer names.
+    if (rows.size() <= 1 && dataset() && dataset()->row() >= 0)
+        rows = {dataset()->row()};
     return rows;
 }
 
@@ -104,6 +105,27 @@ void DataGrid::selectIds(const QList<qint64> &ids)
     m_syncing = true;
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     m_syncing = false;
+}
+
+void DataGrid::selectCurrentAlone()
+{
+    if (!m_model || !selectionModel())
+        return;
+    const QModelIndex cur = currentIndex();
+    if (!cur.isValid())
+        return;
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    if (rows.size() > 1 || (rows.size() == 1 && rows.first().row() == cur.row()))
+        return;
+    m_syncing = true;
+    selectionModel()->select(cur, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_syncing = false;
+}
+
+void DataGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    selectCurrentAlone();
 }
 
 void DataGrid::followDataset(int row)
@@ -237,6 +259,8 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         }
     }
     QTableView::keyPressEvent(event);
+    // Ctrl with an arrow moves the cursor alone in Qt's grid: the single highlight follows it.
+    selectCurrentAlone();
 }
 
 QString DataGrid::cutTextAt(const QPoint &pos) const

@@ -6,6 +6,9 @@
 // dataset reads its rows again. A window that gives Enter a meaning (down the column, on to the
 // next grid, open the student) connects enterPressed: the grid then keeps Enter to itself and
 // emits it once per key, after what an open editor held went into its own row.
+// The grid shows one current row: a selection of one row is always the current row (the row
+// pointer and the highlight never name different rows, whether the cursor moved by keys, the
+// mouse or the dataset); several rows picked stay picked.
 
 #include "ui/DatasetModel.h"
 
@@ -28,7 +31,8 @@ public:
     // Without editing the grid only browses and selects.
     void setReadOnly(bool on);
 
-    // STD_IDs of the selected rows in grid order (the current row when nothing is selected).
+    // STD_IDs of the selected rows in grid order (the current row when nothing or a single row
+    // is selected).
     QList<qint64> selectedIds() const;
     QList<int> selectedRows() const;
     void selectIds(const QList<qint64> &ids);
@@ -54,10 +58,13 @@ protected:
     void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     void followDataset(int row);
+    // A selection of one row (or none) becomes the current row.
+    void selectCurrentAlone();
     bool run(const std::function<void()> &work);
     bool handlesEnter() const;
 

@@ -6,10 +6,16 @@
 #include "classwin/ClassWindowIds.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
+#include "FormsFixture.h"
 #include "printing/ui/PrintingIds.h"
+#include "support/DialogAnswers.h"
+#include "report/ui/PreviewWindow.h"
+#include "ui/DataGrid.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using printingtest::menuItems;
@@ -57,4 +63,55 @@ TEST(Pp1Commands, ClassWindowsGetThePrintAndSettingsItemsOfTheirLevel)
         for (const QString &i : k.drop)
             EXPECT_TRUE(drop.contains(family + "/" + i)) << i.toStdString();
     }
+}
+
+// The class window shows one current student: the cursor moved by keys alone (Ctrl with an
+// arrow, which moves Qt's cursor without the highlight) takes the highlight along, and the
+// transcript printed then is that student's, named in the preview's title.
+TEST(Pp1Commands, TheTranscriptOfOneStudentIsTheCurrentOneAndNamesThem)
+{
+    static bool installed = false;
+    if (!installed)
+        printing::ui::installPp1Commands();
+    installed = true;
+    // The cohort that finishes level B in 2569 is in ม.1 in 2567.
+    printingtest::FormsCohort c(school::Level::B(), "2569");
+    const qint64 first = c.addStudent("17001", "สมชาย", {{"YEAR01", "2567"}, {"NO_01", 1}, {"ROOM01", "1"}});
+    c.addStudent("17002", "สมศักดิ์", {{"YEAR01", "2567"}, {"NO_01", 2}, {"ROOM01", "1"}});
+    c.addStudent("17011", "สมปอง", {{"YEAR01", "2567"}, {"NO_01", 3}, {"ROOM01", "1"}});
+    core::FixedPrompter prompter(false);
+    const auto window = printingtest::openClassWindow(c.app, "ม.1", prompter);
+    ASSERT_TRUE(window);
+    classwin::ClassWindow &w = *window;
+    w.resize(1366, 768);
+    w.show();
+    ::ui::DataGrid *grid = w.currentGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    // The registrar clicks the last student, then goes up the list with Ctrl held.
+    const QRect last = grid->visualRect(grid->model()->index(2, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, last.center());
+    ASSERT_EQ(w.currentSclink(), "17011");
+    QTest::keyClick(grid, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(w.currentSclink(), "17001");
+    QList<int> highlighted;
+    for (const QModelIndex &i : grid->selectionModel()->selectedRows())
+        highlighted << i.row();
+    EXPECT_EQ(highlighted, QList<int>{grid->currentIndex().row()}) << "the highlight is the row pointer's";
+    EXPECT_EQ(w.selectedIds(), QList<qint64>{first});
+
+    QString title;
+    QAction *item = w.menu(classwin::ids::PrintMenu)->findChild<QAction *>("N25");
+    ASSERT_NE(item, nullptr);
+    // The template's own dialog (its margins) is accepted as it comes; then the preview.
+    auto answer = [&](QDialog *d) {
+        if (!qobject_cast<report::ui::PreviewWindow *>(d))
+            return d->accept();
+        title = d->windowTitle();
+        d->reject();
+    };
+    testsupport::answerDialogs([&] { item->trigger(); }, {answer, answer});
+    EXPECT_TRUE(title.contains("17001 นายสมชาย ใจดี")) << title.toStdString();
+    c.app.leaveClass();
 }

@@ -50,9 +50,12 @@ public:
             m_xml = job.report.toXml();
         return true;
     }
-    bool stage(PrintJob &) override
+    bool stage(PrintJob &job) override
     {
         m_stage();
+        // A transcript of one student names that student, so the registrar sees whose it is.
+        if (const QString who = stagedStudentCaption(job.context.database()); !who.isEmpty())
+            job.request.title = QStringLiteral("%1 - %2").arg(job.request.title, who);
         return true;
     }
     report::Report &bind(PrintJob &job) override
