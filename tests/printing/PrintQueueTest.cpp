@@ -498,7 +498,7 @@ TEST(PrintQueue, APrinterThatFailsAfterTakingTheJobIsToldAndTheNextPrintHearsOfI
             testsupport::runWithPrintDialog([&] { preview.print(); }, {queue, {}, {}, 0, {}});
         EXPECT_EQ(first.told, QStringList()) << "the queue took the job";
         // The fault is told as it comes, the form and its pages named.
-        const QString news = testsupport::nextPrintJobNews();
+        const QString news = testsupport::nextPrintJobNews(report::ui::printJobName(title, 1));
         EXPECT_TRUE(news.startsWith(QStringLiteral("งานพิมพ์ \"%1\" หน้า 1\n").arg(report::ui::printJobName(title, 1))))
             << news.toStdString();
         EXPECT_TRUE(news.contains(c.told.arg(queue))) << news.toStdString();
@@ -627,12 +627,12 @@ TEST(PrintQueue, AJobIsWatchedToItsEndAndEachBadTurnIsTold)
         ASSERT_EQ(jobs.size(), 1);
         // The print did not wait for the printer: the job is still on its way.
         EXPECT_LT(jobState(queue, job), int(IPP_JSTATE_STOPPED));
-        EXPECT_FALSE(testsupport::printJobNewsShowing());
+        EXPECT_FALSE(testsupport::printJobNewsShowing(job));
         for (qsizetype i = 0; i < c.told.size(); ++i) {
             SCOPED_TRACE(i);
             if (i > 0 && c.between)
                 c.between(queue, jobs.first().id);
-            const QString news = testsupport::nextPrintJobNews();
+            const QString news = testsupport::nextPrintJobNews(job);
             EXPECT_TRUE(news.startsWith(QStringLiteral("งานพิมพ์ \"%1\" หน้า 2-3\n").arg(job))) << news.toStdString();
             EXPECT_TRUE(news.contains(c.told[i].arg(queue))) << news.toStdString();
             if (i == 0 && c.device.endsWith("silent")) {

@@ -67,6 +67,10 @@ PrintDialogRun runWithPrintDialog(const std::function<void()> &command, const Pr
         } else if (!keys.printer.isEmpty()) {
             QTest::keyClick(printers, Qt::Key_Home);
             QTest::keyClicks(printers, keys.printer);
+            // The list's search by typed letters starts again after a pause between keys (a busy
+            // machine makes one): the name is then picked from the list, as with the mouse.
+            if (printers->currentText() != keys.printer && printers->findText(keys.printer) >= 0)
+                printers->setCurrentIndex(printers->findText(keys.printer));
         }
         QWidget *enter = printers;
         if (!keys.pages.isEmpty() || keys.everyOther > 0) {
@@ -97,22 +101,27 @@ PrintDialogRun runWithPrintDialog(const std::function<void()> &command, const Pr
 }
 
 namespace {
-QMessageBox *shownJobNews()
+// A box telling of the job named `job`; boxes of other jobs are closed when `closeOthers`.
+QMessageBox *shownJobNews(const QString &job, bool closeOthers)
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *box = qobject_cast<QMessageBox *>(w);
-            box && box->isVisible() && !box->isModal() && box->objectName() == QLatin1String("printJobNews"))
+    const QString named = QStringLiteral("\"%1\"").arg(job);
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box || !box->isVisible() || box->isModal() || box->objectName() != QLatin1String("printJobNews"))
+            continue;
+        if (box->text().contains(named))
             return box;
+        if (closeOthers)
+            box->close();
+    }
     return nullptr;
 }
 } // namespace
 
-QString nextPrintJobNews(int timeoutMs)
+QString nextPrintJobNews(const QString &job, int timeoutMs)
 {
     QMessageBox *box = nullptr;
-    if (!QTest::qWaitFor([&] { return (box = shownJobNews()) != nullptr; }, timeoutMs))
-        return {};
-    if (!box)
+    if (!QTest::qWaitFor([&] { return (box = shownJobNews(job, true)) != nullptr; }, timeoutMs))
         return {};
     const QString text = box->text();
     box->close();
@@ -120,6 +129,6 @@ QString nextPrintJobNews(int timeoutMs)
     return text;
 }
 
-bool printJobNewsShowing() { return shownJobNews() != nullptr; }
+bool printJobNewsShowing(const QString &job) { return shownJobNews(job, false) != nullptr; }
 
 } // namespace testsupport

@@ -35,11 +35,12 @@ struct PrintDialogRun {
 // while the dialog is still open (a refused entry) is read, closed, and the dialog cancelled.
 PrintDialogRun runWithPrintDialog(const std::function<void()> &command, const PrintDialogKeys &keys);
 
-// Waits (the window's events running) for the next message box that tells what became of a print
-// job handed over earlier, reads and closes it; empty when none shows within `timeoutMs`. Such a
-// box blocks no window: the program shows it whatever the registrar is doing.
-QString nextPrintJobNews(int timeoutMs = 90000);
-// Whether such a box is showing now (none is closed).
-bool printJobNewsShowing();
+// Waits (the window's events running) for the next message box that tells what became of the
+// print job named `job` (handed over earlier), reads and closes it; empty when none shows within
+// `timeoutMs`. Boxes of other jobs (of earlier prints) are closed as they come. Such a box blocks
+// no window: the program shows it whatever the registrar is doing.
+QString nextPrintJobNews(const QString &job, int timeoutMs = 90000);
+// Whether a box telling of the job named `job` is showing now (none is closed).
+bool printJobNewsShowing(const QString &job);
 
 } // namespace testsupport

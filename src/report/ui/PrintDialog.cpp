@@ -87,22 +87,22 @@ void PrintDialog::showEvent(QShowEvent *event)
 {
     QPrintDialog::showEvent(event);
     offerPagesBox();
-    // A range kept from the last print of the form is never out of sight: the options that show
-    // it are opened.
-    if (printer()->printRange() != QPrinter::AllPages)
-        for (QPushButton *button : findChildren<QPushButton *>())
-            if (button->text().contains(QLatin1String(">>")) && button->isVisible()) {
-                button->click();
-                break;
-            }
-    // Qt shows a range kept from the last print as "from the first to the last page": a range
-    // with gaps goes back into the box as it was typed.
+    // Qt leaves a range kept from the last print out of its "หน้า" box (or shows one with gaps as
+    // "from the first to the last page"): the range goes back into the box as it was typed, and
+    // the options that hold the box are opened, so that a kept range is never out of sight.
     const PageWidgets w = pageWidgets(*this);
     const QPageRanges kept = printer()->pageRanges();
-    if (w.found() && printer()->printRange() == QPrinter::PageRange && kept.toRangeList().size() > 1) {
+    if (w.found() && printer()->printRange() == QPrinter::PageRange && !kept.isEmpty()) {
         w.typed->setChecked(true);
         w.text->setText(kept.toString());
     }
+    if (printer()->printRange() == QPrinter::AllPages)
+        return;
+    for (QPushButton *button : findChildren<QPushButton *>())
+        if (button->text().contains(QLatin1String(">>")) && !button->isHidden()) {
+            button->click();
+            break;
+        }
 }
 
 void PrintDialog::accept()
