@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace formats {
 
 namespace {
@@ -42,11 +44,19 @@ QByteArray readFile(const QString &fileName)
     return data;
 }
 
-// The text of one memo; false when the block lies outside the file or the file ends inside it.
-bool readMemo(const QByteArray &memo, qint64 block, QString &out)
+// How one memo reads.
+enum class MemoRead {
+    Unreadable, // no block there, a file cut inside the text, or a block of zeros
+    Marked,     // ended by the end-of-file mark 0x1A (or a dBASE IV block's length)
+    NulEnded,   // ended by a NUL without the mark
+};
+
+// The text of one memo. A block that begins with NUL is zeros, what an interrupted copy leaves
+// at the end of a file that has its full size: there is no text to read.
+MemoRead readMemo(const QByteArray &memo, qint64 block, QString &out)
 {
     if (block <= 0)
-        return false;
+        return MemoRead::Unreadable;
     int blockSize = kMemoBlock;
     // dBASE IV files keep their block size in the header; dBASE III ones use 512.
     if (memo.size() >= 22) {
@@ -56,30 +66,38 @@ bool readMemo(const QByteArray &memo, qint64 block, QString &out)
     }
     const qint64 start = block * blockSize;
     if (start >= memo.size())
-        return false;
+        return MemoRead::Unreadable;
     const char *p = memo.constData() + start;
     const qint64 left = memo.size() - start;
+    if (p[0] == '\0')
+        return MemoRead::Unreadable;
     QByteArray bytes;
+    MemoRead how = MemoRead::Marked;
     if (left >= 8 && quint8(p[0]) == 0xFF && quint8(p[1]) == 0xFF && p[2] == 0x08 && p[3] == 0x00) {
-        // dBASE IV block: the length counts the 8-byte block header.
+        // dBASE IV block: the length counts the 8-byte block header. Zeros inside the text are
+        // what is left of a text overwritten by zeros.
         const quint32 len = le32(p + 4);
         if (len < 8 || len - 8 > quint64(left - 8))
-            return false;
+            return MemoRead::Unreadable;
         bytes = QByteArray(p + 8, qsizetype(len - 8));
+        if (bytes.contains('\0'))
+            return MemoRead::Unreadable;
     } else {
         // dBASE III: the text runs to the end-of-file mark 0x1A (normally two of them); a block
         // written without the mark ends at its padding, the first NUL.
         const char *end = static_cast<const char *>(memchr(p, 0x1A, size_t(left)));
         const char *nul = static_cast<const char *>(memchr(p, 0, size_t(end ? end - p : left)));
-        if (nul)
+        if (nul) {
             end = nul;
+            how = MemoRead::NulEnded;
+        }
         // Neither mark nor padding before the end of the file: the file was cut inside the text.
         if (!end)
-            return false;
+            return MemoRead::Unreadable;
         bytes = QByteArray(p, qsizetype(end - p));
     }
     out = core::decodeCp874(bytes);
-    return true;
+    return how;
 }
 
 QVariant numberValue(const QByteArray &raw, int decimals)
@@ -193,7 +211,10 @@ DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QStrin
     const qint64 available = dataBytes / recordLen;
     qint64 read = 0;
     bool endMark = false;
-    QList<qint64> badMemos; // record numbers (from 1) whose memo lies outside the memo file
+    QList<qint64> badMemos; // record numbers (from 1) whose memo could not be read
+    // Memos ended by NUL without the end mark (record, field), and whether any memo has the mark.
+    QList<QPair<int, int>> nulEnded;
+    bool anyMarked = false;
     for (qint64 i = 0; i < available; ++i) {
         const char *rec = dbf.constData() + headerLen + i * recordLen;
         if (rec[0] == 0x1A) {
@@ -244,13 +265,17 @@ DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QStrin
                     break;
                 }
                 QString text;
-                if (!haveMemo || !readMemo(memo, block, text)) {
+                const MemoRead how = haveMemo ? readMemo(memo, block, text) : MemoRead::Unreadable;
+                if (how == MemoRead::Unreadable) {
                     if (haveMemo)
                         badMemos << i + 1;
                     r.unreadableMemos << k;
                     r.values << QVariant();
                     break;
                 }
+                anyMarked |= how == MemoRead::Marked;
+                if (how == MemoRead::NulEnded)
+                    nulEnded.append({int(table.records.size()), k});
                 r.values << QVariant(text);
                 break;
             }
@@ -260,6 +285,20 @@ DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QStrin
             }
         }
         table.records << r;
+    }
+    // A writer that never writes the end mark ends each text at its padding. In a file whose
+    // texts carry the mark, a text ended by NUL was overwritten by zeros after that point (the
+    // zero-filled tail of an interrupted copy): what is left of it is no text to take.
+    if (anyMarked) {
+        for (const auto &[recordIndex, field] : std::as_const(nulEnded)) {
+            DbfRecord &r = table.records[recordIndex];
+            r.values[field] = QVariant();
+            r.unreadableMemos << field;
+            std::sort(r.unreadableMemos.begin(), r.unreadableMemos.end());
+            if (!badMemos.contains(recordIndex + 1))
+                badMemos << recordIndex + 1;
+        }
+        std::sort(badMemos.begin(), badMemos.end());
     }
     // One line for the damaged memos, however many: a memo file of another table damages them all.
     if (!badMemos.isEmpty()) {

@@ -29,7 +29,9 @@ struct DbfRecord {
     // N, F, D or L value → null QVariant.
     QVariantList values;
     // The memo fields (their indices) whose text could not be read: no memo file, a block outside
-    // it, or a file that ends inside the text. Their values are null, never an empty or cut text.
+    // it, a file that ends inside the text, a block of zeros, or (in a file whose texts carry the
+    // end mark) a text ended by NUL, what is left of a text overwritten by zeros. Their values
+    // are null, never an empty or cut text.
     QList<int> unreadableMemos;
 };
 

@@ -290,6 +290,19 @@ TEST_F(OlderImportTest, UnreadableMemosNeverReplaceStoredOnes)
     EXPECT_EQ(dumpAll(), before);
     EXPECT_TRUE(text.contains(QStringLiteral("คำเตือน: บันทึกช่วยจำที่อ่านไม่ได้ของนักเรียน 3 คน คงข้อความเดิมในเครื่องไว้")))
         << text.toStdString();
+
+    // An interrupted copy: the memo file has its full size, its end is zeros from 100 bytes into
+    // the second remark on. The first remark carries its end mark, so the second, ended by NUL,
+    // is cut and the third is a block of zeros: both keep the stored text, the table is not
+    // "Ok" and the run does not end without warnings. Only the changed name is written.
+    text = run("ZeroTail");
+    EXPECT_EQ(students(), expected);
+    EXPECT_EQ(dumpAll(), QString(before).replace(QStringLiteral("|สมใจ|"), QStringLiteral("|สมใจใหม่|")));
+    EXPECT_TRUE(text.contains(QStringLiteral("คำเตือน: บันทึกช่วยจำเสียหาย 2 ระเบียน (ระเบียนที่ 2, 3)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("คำเตือน: บันทึกช่วยจำที่อ่านไม่ได้ของนักเรียน 2 คน คงข้อความเดิมในเครื่องไว้")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral(".dbf Ok "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("ไม่มีคำเตือน"))) << text.toStdString();
 }
 
 TEST_F(OlderImportTest, EachStudentsRichTextsAreShownAsTheRowIsWritten)

@@ -182,3 +182,78 @@ TEST(DbfReader, DamagedMemosAreToldInOneLine)
     EXPECT_TRUE(none.records[0].values[0].isNull());
     EXPECT_EQ(none.records[0].unreadableMemos, QList<int>{0});
 }
+
+// What an interrupted copy leaves: a memo file of its full size whose end is zeros. A memo block
+// that begins with NUL holds no text, and in a file whose texts carry the end mark a text ended
+// by NUL is what is left of a longer one: both are unreadable (null, marked and warned of),
+// never an empty or cut text. A file whose writer never writes the mark still ends its texts at
+// their padding.
+TEST(DbfReader, ZeroFilledMemosAreUnreadable)
+{
+    // Three records, one memo field each, pointing at blocks 1, 2 and 3.
+    const int headerLen = 32 + 32 + 1;
+    const int recordLen = 1 + 10;
+    QByteArray dbf;
+    dbf += char(0x83);
+    dbf += QByteArray("\x7c\x01\x02", 3);
+    dbf += char(3) + QByteArray(3, '\0');
+    dbf += char(headerLen) + QByteArray(1, '\0') + char(recordLen) + QByteArray(1, '\0');
+    dbf += QByteArray(20, '\0');
+    dbf += QByteArray("MEMO").leftJustified(11, '\0') + 'M' + QByteArray(4, '\0') + char(10) + char(0) + QByteArray(14, '\0');
+    dbf += char(0x0D);
+    for (int i = 1; i <= 3; ++i)
+        dbf += ' ' + QByteArray::number(i).rightJustified(10, ' ');
+    dbf += char(0x1A);
+    const auto memoFile = [](const QList<QByteArray> &blocks) {
+        QByteArray memo(512, '\0');
+        memo[16] = 0x03;
+        for (const QByteArray &b : blocks)
+            memo += b.leftJustified(512, '\0');
+        return memo;
+    };
+    // A dBASE IV block: its header, then the text; the length counts the header.
+    const auto dbase4 = [](const QByteArray &text) {
+        const int len = int(text.size()) + 8;
+        return QByteArray("\xFF\xFF\x08\x00", 4) + char(len & 0xFF) + char(len >> 8) + QByteArray(2, '\0') + text;
+    };
+    const QByteArray zeros(512, '\0');
+    struct Case {
+        const char *what;
+        QByteArray memo;
+        QList<QVariant> values; // null: unreadable
+        const char *warning;    // empty: none
+    };
+    const QVariant unreadable;
+    const Case cases[] = {
+        {"marked texts, then a text cut by zeros, then a block of zeros",
+         memoFile({"first\x1A\x1A", "seco", zeros}), {QStringLiteral("first"), unreadable, unreadable},
+         "บันทึกช่วยจำเสียหาย 2 ระเบียน (ระเบียนที่ 2, 3)"},
+        {"the first text cut by zeros, the later ones marked",
+         memoFile({"fir", "second\x1A\x1A", "third\x1A\x1A"}), {unreadable, QStringLiteral("second"), QStringLiteral("third")},
+         "บันทึกช่วยจำเสียหาย 1 ระเบียน (ระเบียนที่ 1)"},
+        {"a writer that never writes the mark", memoFile({"first", "second", "third"}),
+         {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}, ""},
+        {"no mark anywhere, the last block zeros", memoFile({"first", "second", zeros}),
+         {QStringLiteral("first"), QStringLiteral("second"), unreadable}, "บันทึกช่วยจำเสียหาย 1 ระเบียน (ระเบียนที่ 3)"},
+        {"an empty text carries its mark", memoFile({"\x1A\x1A", "second\x1A\x1A", zeros}),
+         {QString(), QStringLiteral("second"), unreadable}, "บันทึกช่วยจำเสียหาย 1 ระเบียน (ระเบียนที่ 3)"},
+        {"a dBASE IV text with zeros where its text was", memoFile({dbase4("first"), dbase4(QByteArray("se\0\0\0\0", 6)), zeros}),
+         {QStringLiteral("first"), unreadable, unreadable}, "บันทึกช่วยจำเสียหาย 2 ระเบียน (ระเบียนที่ 2, 3)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const DbfTable t = readDbfData(dbf, c.memo, QStringLiteral("m.dbf"), true);
+        ASSERT_EQ(t.records.size(), 3);
+        EXPECT_TRUE(t.complete);
+        for (int r = 0; r < 3; ++r) {
+            SCOPED_TRACE(r);
+            const QVariant &v = t.records[r].values[0];
+            EXPECT_EQ(v.isNull(), c.values[r].isNull());
+            if (!c.values[r].isNull()) {
+                EXPECT_EQ(v.toString(), c.values[r].toString());
+            }
+            EXPECT_EQ(t.records[r].unreadableMemos, c.values[r].isNull() ? QList<int>{0} : QList<int>{});
+        }
+        EXPECT_EQ(t.warnings, *c.warning ? QStringList{QString::fromUtf8(c.warning)} : QStringList{});
+    }
+}
