@@ -1,6 +1,7 @@
 #include "curriculum/GradePoints.h"
 #include "curriculum/Log.h"
 #include "db/Database.h"
+#include "school/ClassYear.h"
 #include "school/Settings.h"
 
 #include <functional>
@@ -53,7 +54,7 @@ QString emptyYearHint(const Cohort &cohort, const GpaSettings &settings, const s
 {
     QStringList missing;
     for (int g : countedGrades(cohort, settings))
-        if (yearOf(g).isEmpty())
+        if (!school::classYearEntered(yearOf(g)))
             missing << cohort.classText(g);
     if (missing.isEmpty())
         return {};
@@ -89,10 +90,10 @@ enum class Scope { All, One, Listed };
 
 const QString kListed = QStringLiteral("(SELECT SCLINK FROM temp.Tmp_Table_Keys)");
 
-// A student's class year of a grade is entered: not NULL and not the empty text (a blank is a
-// year, as score entry takes it). The one test both for the grades that count and for the
-// student a one-student run leaves alone, so that both runs count the same rows.
-QString yearFilled(int grade) { return QStringLiteral("ifnull(Year0%1,'') <> ''").arg(grade); }
+// A student's class year of a grade is entered (NULL, "" and blanks are no year). The one test
+// both for the grades that count and for the student a one-student run leaves alone, so that
+// both runs count the same rows.
+QString yearFilled(int grade) { return school::classYearEnteredSql(QStringLiteral("Year0%1").arg(grade)); }
 
 // The statements of one run. The counted subject rows of the level's tables are read once, in
 // one UNION ALL, and summed per student and learning area into Tmp_Table_Area; the student

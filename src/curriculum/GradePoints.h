@@ -48,7 +48,8 @@ GpaSettings readGpaSettings(db::Database &db, const Cohort &cohort);
 // or ป.1-ป.6 with CalGPA16 "16"; levels B and C all three.
 QList<int> countedGrades(const Cohort &cohort, const GpaSettings &settings);
 // The summary's hint on counted grades left out because the student's year field of the grade
-// (Year01 …, read through `yearOf`) is empty; empty when every counted grade has its year.
+// (Year01 …, read through `yearOf`) is not entered (school::classYearEntered); empty when every
+// counted grade has its year.
 QString emptyYearHint(const Cohort &cohort, const GpaSettings &settings, const std::function<QString(int grade)> &yearOf);
 
 // Recomputes the derived values of one student (scLink) or of every enrolled student

@@ -6,11 +6,9 @@ namespace exchange {
 
 int DatasetRowSource::columnCount() const { return m_ds.fieldCount(); }
 QString DatasetRowSource::label(int column) const { return m_ds.field(column).displayLabel(); }
-bool DatasetRowSource::isBlob(int column) const
-{
-    const db::FieldType t = m_ds.field(column).type();
-    return t == db::FieldType::Memo || t == db::FieldType::Blob;
-}
+bool writtenAsPlaceholder(db::FieldType type) { return type == db::FieldType::Memo || type == db::FieldType::Blob; }
+
+bool DatasetRowSource::isBlob(int column) const { return writtenAsPlaceholder(m_ds.field(column).type()); }
 void DatasetRowSource::first() { m_ds.first(); }
 bool DatasetRowSource::atEnd() const { return m_ds.eof(); }
 void DatasetRowSource::next() { m_ds.next(); }

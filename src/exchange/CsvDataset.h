@@ -7,9 +7,15 @@
 
 namespace db {
 class Dataset;
+enum class FieldType;
 }
 
 namespace exchange {
+
+// Whether the export writes a field of this type as the placeholder " " whatever it holds:
+// memos (rich texts) and large objects (pictures). An import never reads that placeholder back
+// as the field's value.
+bool writtenAsPlaceholder(db::FieldType type);
 
 class DatasetRowSource : public formats::CsvRowSource {
 public:

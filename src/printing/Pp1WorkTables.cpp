@@ -3,6 +3,7 @@
 #include "core/Feedback.h"
 #include "core/NumberPattern.h"
 #include "db/Database.h"
+#include "school/ClassYear.h"
 #include "school/Settings.h"
 
 #include <QHash>
@@ -572,7 +573,7 @@ int writeBlock(LineWriter &out, SourceReader &in, const QString &table, const QS
     report::KeySpan &lines = out.linesOf(student.sclink);
     const Cell sclink(student.sclinkText), label(classLabel);
     int written = 0;
-    if (!yearText.trimmed().isEmpty()) {
+    if (school::classYearEntered(yearText)) {
         Line l;
         l[cSCLINK] = sclink;
         l[cCol00] = Cell(yearText.trimmed());
@@ -721,7 +722,7 @@ void buildPerTerm(LineWriter &gp, LineWriter &gpt, LineWriter &gpexp, SourceRead
             p.setValue(++done);
             Pairing pairing(activity ? settings.typeColumB : settings.typeColumA);
             for (int g = 1; g <= level.gradeCount(); ++g) {
-                if (s.year[g - 1].trimmed().isEmpty())
+                if (!school::classYearEntered(s.year[g - 1]))
                     continue;
                 const bool breakBefore = pairing.nextClass();
                 const QString year = heading(s.year[g - 1], g, activity ? settings.displayClassB : settings.displayClassA);
@@ -908,7 +909,7 @@ void buildLineTables(db::Database &db, const school::Level &level, const QString
         finish();
         return;
     }
-    auto included = [](const StagedStudent &s, int i) { return !s.year[i].trimmed().isEmpty() && !s.notPrinted[i]; };
+    auto included = [](const StagedStudent &s, int i) { return school::classYearEntered(s.year[i]) && !s.notPrinted[i]; };
     const QString learningAreas = level.tableName(cohortYear, QStringLiteral("Edu_AB"));
 
     int done = 0;

@@ -7,6 +7,7 @@
 #include "curriculum/GradePoints.h"
 #include "db/Database.h"
 #include "printing/RowWriter.h"
+#include "school/ClassYear.h"
 #include "school/Level.h"
 #include "school/TableEngine.h"
 
@@ -290,7 +291,7 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
         s[QStringLiteral("Col16")] = text(student, "NATION");
         s[QStringLiteral("Col17")] = text(student, "RELIGION");
 
-        const bool studied = hasTables && !yearText.isEmpty();
+        const bool studied = hasTables && school::classYearEntered(yearText);
         double hourTotal = 0, points[3] = {0, 0, 0};
         if (studied && a) {
             for (const char *part : {"A", "B"}) {

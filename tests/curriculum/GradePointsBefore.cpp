@@ -4,6 +4,7 @@
 
 #include "GradePointsBefore.h"
 #include "db/Database.h"
+#include "school/ClassYear.h"
 
 namespace curriculumtest {
 
@@ -57,8 +58,9 @@ QStringList statementsBefore(const Cohort &c, Scope scope, const GpaSettings &s)
         QString q = QStringLiteral("INSERT INTO Tmp_Table (SCLINK, Status, YEAR, GP, EDUNIT, EDCODE, DESCODE) "
                                    "SELECT a.SCLINK, a.Status, stu.Year0%1, %2, %3, a.EDCODE, a.DESCODE "
                                    "FROM %4 a INNER JOIN %5 stu ON stu.SCLINK = a.SCLINK "
-                                   "WHERE stu.CGPA0%6 <> '1' AND stu.Year0%1 <> '' AND ifnull(a.GP,'') <> 'ร'")
-                        .arg(src.grade).arg(gp, unit, c.quoted(src.suffix), student).arg(src.flag);
+                                   "WHERE stu.CGPA0%6 <> '1' AND %7 AND ifnull(a.GP,'') <> 'ร'")
+                        .arg(src.grade).arg(gp, unit, c.quoted(src.suffix), student).arg(src.flag)
+                        .arg(school::classYearEnteredSql(QStringLiteral("stu.Year0%1").arg(src.grade)));
         if (!all)
             q += QStringLiteral(" AND ") + who(QStringLiteral("stu.SCLINK"));
         sql << q;
@@ -79,11 +81,11 @@ QStringList statementsBefore(const Cohort &c, Scope scope, const GpaSettings &s)
 
     // A run for one or some students (after an edit, a re-applied template) leaves a student
     // without any class year as he is: no grade of his counts, and the totals he holds came from
-    // elsewhere (the older program's import). The recompute-all command computes him. A year is
-    // entered when it is not empty, a blank too, as for the grades that count.
+    // elsewhere (the older program's import). The recompute-all command computes him. A year of
+    // blanks is no year, as for the grades that count.
     QStringList yearSet;
     for (int g = 1; g <= (a ? 6 : 3); ++g)
-        yearSet << QStringLiteral("ifnull(Year0%1,'') <> ''").arg(g);
+        yearSet << school::classYearEnteredSql(QStringLiteral("Year0%1").arg(g));
     const QString hasYear = QStringLiteral("(") + yearSet.join(QStringLiteral(" OR ")) + QStringLiteral(")");
     const QString abCond = all ? QStringLiteral("SCLINK IN (SELECT SCLINK FROM %1 WHERE STATUS = 'นักเรียน')").arg(student)
                                : who(QStringLiteral("SCLINK")) + QStringLiteral(" AND SCLINK IN (SELECT SCLINK FROM %1 WHERE %2)").arg(student, hasYear);

@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace curriculum;
 using curriculumtest::CohortDb;
 
@@ -154,46 +156,52 @@ TEST(GradePoints, LevelAAveragesOfOddHoursAreExactInAnyRowOrder)
     }
 }
 
-// A class year holding a blank is a year for both runs: one student's recompute counts what the
-// whole class's recompute counts, for a student whose only year is that one and for one whose
-// other years are filled.
-TEST_P(EveryLevel, OneStudentAndWholeClassCountABlankYearAlike)
+// A class year of blanks (what a spreadsheet's blank cell leaves) is no year, exactly as an
+// empty one, for one student's recompute and for the whole class's: for a student whose only
+// year it is and for one whose other years are filled.
+TEST_P(EveryLevel, ABlankClassYearCountsAsAnEmptyOne)
 {
     const int years = t.c.shellLevel().isPrimary() ? 6 : 3;
     const int counted = t.c.shellLevel().isPrimary() ? 4 : 1;
-    QString onlyBlank;
-    for (int g = 1; g <= years; ++g)
-        onlyBlank += QStringLiteral("%1Year0%2 = %3")
-                         .arg(g > 1 ? QStringLiteral(", ") : QString())
-                         .arg(g)
-                         .arg(g == counted ? QStringLiteral("' '") : QStringLiteral("''"));
+    const auto onlyYear = [&](const QString &value) {
+        QString out;
+        for (int g = 1; g <= years; ++g)
+            out += QStringLiteral("%1Year0%2 = %3")
+                       .arg(g > 1 ? QStringLiteral(", ") : QString())
+                       .arg(g)
+                       .arg(g == counted ? value : QStringLiteral("''"));
+        return out;
+    };
+    const auto oneYear = [&](const QString &value) { return QStringLiteral("Year0%1 = %2").arg(counted).arg(value); };
     const struct {
         const char *name;
-        QString years;
-    } cases[] = {{"only year a blank", onlyBlank}, {"one year a blank", QStringLiteral("Year0%1 = ' '").arg(counted)}};
-    for (const auto &k : cases) {
-        QString after[2];
+        std::function<QString(const QString &)> years;
+    } cases[] = {{"only year", onlyYear}, {"one year", oneYear}};
+    for (const auto &k : cases)
         for (int whole = 0; whole < 2; ++whole) {
-            CohortDb d(QString::fromLatin1(GetParam()));
-            for (const char *s : {"00001", "00002"}) {
-                d.addStudent(QString::fromLatin1(s));
-                d.addArea(QString::fromLatin1(s), QStringLiteral("ท"));
-                d.addSubject(d.firstCounted(), QString::fromLatin1(s), QStringLiteral("ท1"), QStringLiteral("3"),
-                             units(d, 1));
+            QString after[2]; // the year empty, the year blanks
+            for (int blank = 0; blank < 2; ++blank) {
+                CohortDb d(QString::fromLatin1(GetParam()));
+                for (const char *s : {"00001", "00002"}) {
+                    d.addStudent(QString::fromLatin1(s));
+                    d.addArea(QString::fromLatin1(s), QStringLiteral("ท"));
+                    d.addSubject(d.firstCounted(), QString::fromLatin1(s), QStringLiteral("ท1"), QStringLiteral("3"),
+                                 units(d, 1));
+                }
+                d.set(QStringLiteral("Student"), QStringLiteral("LETGP = 1.11, LETUNIT = 9"));
+                d.set(QStringLiteral("Student"),
+                      k.years(blank ? QStringLiteral("'  '") : QStringLiteral("''")) + QStringLiteral(" WHERE SCLINK = '00001'"));
+                ASSERT_TRUE(recomputeResultsWith(d.db, d.c, whole ? kAllStudents : QStringLiteral("00001"), {}));
+                after[blank] =
+                    d.value(QStringLiteral(
+                                "SELECT ifnull(s.LeTGP,'-') || '/' || ifnull(s.LETUNIT,'-') || '/' || ifnull(a.GP,'-') "
+                                "FROM %1 s JOIN %2 a ON a.SCLINK = s.SCLINK WHERE s.SCLINK = '00001'")
+                                .arg(d.c.quoted(QStringLiteral("Student")), d.c.quoted(QStringLiteral("Edu_AB"))))
+                        .toString();
             }
-            d.set(QStringLiteral("Student"), QStringLiteral("LETGP = 1.11, LETUNIT = 9"));
-            d.set(QStringLiteral("Student"), k.years + QStringLiteral(" WHERE SCLINK = '00001'"));
-            ASSERT_TRUE(recomputeResultsWith(d.db, d.c, whole ? kAllStudents : QStringLiteral("00001"), {}));
-            after[whole] =
-                d.value(QStringLiteral(
-                            "SELECT ifnull(s.LeTGP,'-') || '/' || ifnull(s.LETUNIT,'-') || '/' || ifnull(a.GP,'-') "
-                            "FROM %1 s JOIN %2 a ON a.SCLINK = s.SCLINK WHERE s.SCLINK = '00001'")
-                            .arg(d.c.quoted(QStringLiteral("Student")), d.c.quoted(QStringLiteral("Edu_AB"))))
-                    .toString();
+            EXPECT_EQ(after[1], after[0]) << k.name << (whole ? " whole class" : " one student");
+            EXPECT_FALSE(after[1].startsWith(QStringLiteral("3/"))) << k.name << ": " << after[1].toStdString();
         }
-        EXPECT_EQ(after[0], after[1]) << k.name;
-        EXPECT_TRUE(after[1].startsWith(QStringLiteral("3/"))) << k.name << ": " << after[1].toStdString();
-    }
 }
 
 TEST_P(EveryLevel, LetterGradesCountAsTheRulesSay)
@@ -446,7 +454,7 @@ TEST(GradePoints, EmptyYearHintNamesTheCountedGradesWithoutAYear)
     };
     const Case cases[] = {
         {a, from4, {"", "", "", "2567", "2568", "2569"}, ""},
-        {a, from4, {"2564", "2565", "2566", "2567", "", " "}, "ป.5"}, // a blank is a year the computation counts
+        {a, from4, {"2564", "2565", "2566", "2567", "", " "}, "ป.5, ป.6"}, // blanks are no year
         {a, from1, {"", "2565", "2566", "2567", "2568", "2569"}, "ป.1"},
         {b, from4, {"2567", "", "2569"}, "ม.2"},
     };

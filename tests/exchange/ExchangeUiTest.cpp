@@ -465,7 +465,8 @@ TEST(ExchangeCommands, ParticularsRoundTripThroughLibreOfficeLeavesTheClassAsItW
     f.prompter.told.clear();
     f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel.a.particulars));
     EXPECT_EQ(f.prompter.asked, QStringList{exchange::particularsQuestion({3, 0})});
-    EXPECT_EQ(f.prompter.told, QStringList{QStringLiteral("นำเข้าข้อมูลเสร็จ\nปรับปรุงข้อมูลนักเรียน 3 คน: 2001, 2002, 417")});
+    EXPECT_EQ(f.prompter.told, QStringList{QStringLiteral("นำเข้าข้อมูลเสร็จ\nปรับปรุงข้อมูลนักเรียน 0 คน\n"
+                                                          "ข้อมูลในแฟ้มตรงกับที่มีอยู่แล้ว 3 คน (ไม่ได้เปลี่ยน)")});
     EXPECT_EQ(cohortDump(db, cohort), before);
 }
 

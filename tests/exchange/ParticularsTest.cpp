@@ -247,8 +247,8 @@ TEST(ParticularsImport, NumbersAreFoundAsTheStudentsTheyMean)
 }
 
 // A whole birth date in the birth day's column fills the day, the month's name and the Buddhist
-// year; a day alone is the day; what is no date is listed with its row and leaves the student's
-// birth date as it was.
+// year; a day alone is the day; an empty cell leaves the whole date as it was; what is no date
+// is listed with its row and leaves the student's birth date as it was.
 TEST(ParticularsImport, AWholeBirthDateFillsItsThreeParts)
 {
     const struct {
@@ -263,7 +263,7 @@ TEST(ParticularsImport, AWholeBirthDateFillsItsThreeParts)
         {"1 มกราคม 2560", "1", "มกราคม", "2560"},
         {"19 เมย 2558", "19", "เมษายน", "2558"},
         {"5", "5", "มีนาคม", "2550"},
-        {"", "", "มีนาคม", "2550"},
+        {"", "9", "มีนาคม", "2550"},
         {"31/02/2558", "9", "มีนาคม", "2550"},
         {"ไม่ทราบ", "9", "มีนาคม", "2550"},
         {"19/04", "9", "มีนาคม", "2550"},
@@ -289,8 +289,11 @@ TEST(ParticularsImport, AWholeBirthDateFillsItsThreeParts)
     EXPECT_EQ(out.unreadableDates,
               (QStringList{QStringLiteral("แถว 11: 31/02/2558"), QStringLiteral("แถว 12: ไม่ทราบ"),
                            QStringLiteral("แถว 13: 19/04")}));
-    EXPECT_TRUE(out.summary().endsWith(QStringLiteral("\nวันเกิดที่อ่านไม่ได้ 3 แถว (ไม่ได้บันทึกวันเกิดของแถวนั้น): "
-                                                      "แถว 11: 31/02/2558, แถว 12: ไม่ทราบ, แถว 13: 19/04")))
+    const QStringList lines = out.summary().split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("วันเกิดที่อ่านไม่ได้ 3 แถว (ไม่ได้บันทึกวันเกิดของแถวนั้น): "
+                                              "แถว 11: 31/02/2558, แถว 12: ไม่ทราบ, แถว 13: 19/04")))
+        << out.summary().toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("วันเกิดในแฟ้มไม่ครบ 1 แถว (คงวัน เดือน ปีเกิดเดิมไว้ทั้งหมด): แถว 10")))
         << out.summary().toStdString();
 }
 
@@ -325,4 +328,126 @@ TEST(ParticularsImport, RollNumberHeadingIsNotThePp1Number)
             proposed << g.cell(col, 0);
         EXPECT_EQ(proposed, c.proposed);
     }
+}
+
+namespace {
+
+// The label a level gives a Student column (its caption, or the column name).
+QString labelOf(CohortDb &t, const QString &column)
+{
+    for (const ParticularField &f : particularFields(t.db, t.c))
+        if (f.column.compare(column, Qt::CaseInsensitive) == 0)
+            return f.label;
+    return {};
+}
+
+} // namespace
+
+// The particulars export writes a memo (STUDY, MEMO) as one blank and an empty field (NULL or
+// "") as one blank; a spreadsheet may give a stored blank back as an empty cell. None of these
+// is a value: at every level a blank cell leaves a memo and an empty field as they are, so the
+// file the export wrote changes nothing, and the summary says no student changed. A memo cell
+// with a text still writes it.
+TEST(ParticularsImport, BlankCellsNeverTurnIntoValues)
+{
+    for (const char *level : {"1", "2", "3"}) {
+        SCOPED_TRACE(level);
+        CohortDb t(level);
+        t.student(QStringLiteral("00001"), QStringLiteral("01234"));
+        t.student(QStringLiteral("00002"), QStringLiteral("01235"));
+        t.exec(QStringLiteral("UPDATE %1 SET STUDY = '{\\rtf1\\ansi เกณฑ์การประเมิน\\par}', MEMO = '{\\rtf1\\ansi หมายเหตุเดิม\\par}', "
+                              "Room01 = NULL, NoBook = '', OutDate = ' ', PP7No = NULL, Year01 = NULL"),
+               QStringLiteral("Student"));
+        const QStringList columns{QStringLiteral("LICENSE"), QStringLiteral("STUDY"), QStringLiteral("MEMO"),
+                                  QStringLiteral("Room01"),  QStringLiteral("NoBook"), QStringLiteral("OutDate"),
+                                  QStringLiteral("PP7No"),   QStringLiteral("Year01")};
+        QStringList labels;
+        for (const QString &c : columns)
+            labels << labelOf(t, c);
+        const QString before = t.dump(QStringLiteral("Student"));
+        // The export's blanks, and the empty cells a spreadsheet makes of them.
+        const QList<QStringList> files[] = {
+            {{QStringLiteral("01234"), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
+              QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")}},
+            {{QStringLiteral("01234"), QString(), QString(), QString(), QString(), QString(), QString(), QString()},
+             {QStringLiteral("01235"), QStringLiteral("  "), QStringLiteral("\t"), QString(), QStringLiteral("   "), QString(),
+              QStringLiteral(" "), QStringLiteral("  ")}},
+        };
+        for (const QList<QStringList> &rows : files) {
+            const ParticularsOutcome out = importParticulars(t.db, t.c, grid(labels, labels, rows), noChooser());
+            EXPECT_EQ(t.dump(QStringLiteral("Student")), before);
+            EXPECT_EQ(out.summary(), QStringLiteral("นำเข้าข้อมูลเสร็จ\nปรับปรุงข้อมูลนักเรียน 0 คน\n"
+                                                    "ข้อมูลในแฟ้มตรงกับที่มีอยู่แล้ว %1 คน (ไม่ได้เปลี่ยน)")
+                                         .arg(rows.size()));
+        }
+        // A text in a memo's column is the memo the file gives.
+        const ParticularsOutcome out = importParticulars(
+            t.db, t.c,
+            grid(labels, labels,
+                 {{QStringLiteral("01235"), QString(), QStringLiteral("ย้ายมาจากโรงเรียนอื่น"), QString(), QString(), QString(),
+                   QString(), QString()}}),
+            noChooser());
+        EXPECT_EQ(t.value(QStringLiteral("Student"), QStringLiteral("MEMO"), QStringLiteral("SCLINK = '00002'")).toString(),
+                  QStringLiteral("ย้ายมาจากโรงเรียนอื่น"));
+        EXPECT_EQ(t.value(QStringLiteral("Student"), QStringLiteral("STUDY"), QStringLiteral("SCLINK = '00002'")).toString(),
+                  QStringLiteral("{\\rtf1\\ansi เกณฑ์การประเมิน\\par}"));
+        EXPECT_EQ(out.summary(), QStringLiteral("นำเข้าข้อมูลเสร็จ\nปรับปรุงข้อมูลนักเรียน 1 คน: 01235"));
+    }
+}
+
+// The birth date's day, month and year are one value. A row whose mapped birth-date cells leave
+// a part empty writes none of the three (the summary lists the row when the file says something
+// else of the date); a whole date in the day's column writes all three; a filled day, month and
+// year write all three; a date that is no date is listed and writes nothing.
+TEST(ParticularsImport, BirthDateIsOneValue)
+{
+    const QString dayL = QStringLiteral("วันเกิด"), monthL = QStringLiteral("เดือนเกิด"), yearL = QStringLiteral("ปีเกิด");
+    const QString kept = QStringLiteral("วันเกิดในแฟ้มไม่ครบ 1 แถว (คงวัน เดือน ปีเกิดเดิมไว้ทั้งหมด): แถว 2");
+    const QString unreadable = QStringLiteral("วันเกิดที่อ่านไม่ได้ 1 แถว (ไม่ได้บันทึกวันเกิดของแถวนั้น): แถว 2: 31/02/2558");
+    struct Case {
+        const char *what;
+        QVariantList stored;  // BDate, BMONTH, BYEAR
+        QStringList headings; // after the student number
+        QStringList cells;
+        QStringList expected; // the three parts afterwards ("<null>" for NULL)
+        QString line;         // the summary's line of the birth date; empty for none
+    };
+    const QVariant null;
+    const Case cases[] = {
+        {"the day's column alone, empty", {"5", "เมษายน", "2556"}, {dayL}, {""}, {"5", "เมษายน", "2556"}, kept},
+        {"the day empty, month and year given", {"5", "เมษายน", "2556"}, {dayL, monthL, yearL}, {" ", "เมษายน", "2556"},
+         {"5", "เมษายน", "2556"}, kept},
+        {"the year empty", {"5", "เมษายน", "2556"}, {dayL, monthL, yearL}, {"5", "เมษายน", ""}, {"5", "เมษายน", "2556"}, kept},
+        {"no date on record, none in the file", {null, null, null}, {dayL}, {""}, {"<null>", "<null>", "<null>"}, {}},
+        {"a date without its day on record, the same in the file", {null, "มีนาคม", "2550"}, {dayL, monthL, yearL},
+         {" ", "มีนาคม", "2550"}, {"<null>", "มีนาคม", "2550"}, {}},
+        {"three parts given", {"5", "เมษายน", "2556"}, {dayL, monthL, yearL}, {"7", "พฤษภาคม", "2557"},
+         {"7", "พฤษภาคม", "2557"}, {}},
+        {"a whole date in the day's column", {"5", "เมษายน", "2556"}, {dayL}, {"19/04/2558"}, {"19", "เมษายน", "2558"}, {}},
+        {"no date", {"5", "เมษายน", "2556"}, {dayL}, {"31/02/2558"}, {"5", "เมษายน", "2556"}, unreadable},
+    };
+    for (const char *level : {"1", "2"})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(level) + " " + c.what);
+            CohortDb t(level);
+            t.student(QStringLiteral("00001"), QStringLiteral("01234"));
+            t.exec(QStringLiteral("UPDATE %1 SET BDate = ?, BMONTH = ?, BYEAR = ?"), QStringLiteral("Student"), c.stored);
+            const QString before = t.dump(QStringLiteral("Student"));
+            const ParticularsOutcome out = importParticulars(
+                t.db, t.c, grid(QStringList{kNo} + c.headings, QStringList{kNo} + c.headings, {QStringList{QStringLiteral("01234")} + c.cells}),
+                noChooser());
+            const QVariantList parts = studentRow(t, QStringLiteral("01234"), QStringLiteral("BDate, BMONTH, BYEAR"));
+            QStringList got;
+            for (const QVariant &v : parts)
+                got << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            EXPECT_EQ(got, c.expected);
+            const QStringList lines = out.summary().split(QLatin1Char('\n'));
+            if (c.line.isEmpty()) {
+                EXPECT_FALSE(out.summary().contains(QStringLiteral("วันเกิด"))) << out.summary().toStdString();
+            } else {
+                EXPECT_TRUE(lines.contains(c.line)) << out.summary().toStdString();
+            }
+            // The summary counts the student as changed exactly when he was.
+            EXPECT_EQ(out.updatedNumbers.size(), before != t.dump(QStringLiteral("Student")) ? 1 : 0);
+        }
 }

@@ -12,6 +12,7 @@
 #include "formats/Rtf.h"
 #include "formats/Spreadsheet.h"
 #include "printing/TemplateStore.h"
+#include "school/ClassYear.h"
 #include "school/Level.h"
 #include "school/SchoolRecord.h"
 #include "school/TableEngine.h"
@@ -506,7 +507,8 @@ int OlderImport::setClassYears(int year, const school::Level &level)
     QStringList yearColumns;
     for (int g = 1; g <= grades; ++g) {
         const QString column = QStringLiteral("Year0%1").arg(g);
-        yearColumns << QStringLiteral("ifnull(trim(%1),'') = ''").arg(column);
+        const QString noYear = QStringLiteral("NOT (%1)").arg(school::classYearEnteredSql(column));
+        yearColumns << noYear;
         QStringList taken;
         for (bool activity : {false, true})
             for (int term = 1; term <= level.termTables(); ++term) {
@@ -516,8 +518,8 @@ int OlderImport::setClassYears(int year, const school::Level &level)
             }
         if (taken.isEmpty())
             continue;
-        m_db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ifnull(trim(%2),'') = '' AND SCLINK IN (%3)")
-                      .arg(db::quoteIdent(student), column, taken.join(QStringLiteral(" UNION "))),
+        m_db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 AND SCLINK IN (%4)")
+                      .arg(db::quoteIdent(student), column, noYear, taken.join(QStringLiteral(" UNION "))),
                   {QStringLiteral("%1").arg(year - grades + g, 4, 10, QLatin1Char('0'))});
     }
     return m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(db::quoteIdent(student), yearColumns.join(QStringLiteral(" AND ")))).toInt();

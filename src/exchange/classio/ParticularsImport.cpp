@@ -10,6 +10,7 @@
 #include "core/Trim.h"
 #include "db/Dataset.h"
 #include "exchange/ColumnMapping.h"
+#include "exchange/CsvDataset.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -113,13 +114,18 @@ QList<RowStudent> rowStudents(StudentIndex students, const formats::StringGrid &
     return out;
 }
 
-// A cell that says what the field holds leaves it as it is: the same text, the same digits in the
-// other script ("3001" for "๓๐๐๑"), or a text that a spreadsheet turned into a number and so lost
-// the zeros it started with ("0812345678" comes back as 812345678); an empty cell leaves an empty
-// field.
-bool keepsStoredText(const QVariant &stored, const QString &value)
+// A cell that says what the field holds leaves it as it is: the same text (level A: the same
+// text without its surrounding blanks), the same digits in the other script ("3001" for
+// "๓๐๐๑"), or a text that a spreadsheet turned into a number and so lost the zeros it started
+// with ("0812345678" comes back as 812345678). A blank cell says nothing of an empty field: NULL,
+// "" and blanks are all no value, so the " " the export writes for an empty field (and a
+// spreadsheet's empty cell for a stored blank) never changes it.
+bool keepsStoredText(const QVariant &stored, const QString &value, bool trim)
 {
-    const QString text = core::arabicDigits(stored.isNull() ? QString() : stored.toString());
+    const QString storedText = stored.isNull() ? QString() : stored.toString();
+    if (core::isBlankText(storedText) && core::isBlankText(value))
+        return true;
+    const QString text = core::arabicDigits(trim ? core::trimControl(storedText) : storedText);
     const QString cell = core::arabicDigits(value);
     if (text == cell)
         return true;
@@ -136,6 +142,54 @@ bool isColumn(const QString &column, const char *name)
 {
     return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
+
+// The cells of one row that give the birth date's day, month and year: one value, written
+// whole or not at all.
+class BirthCells {
+public:
+    enum Reading {
+        None,       // the file maps no part of the birth date
+        WholeDate,  // the day's cell holds a whole date ("19/04/2558", "19 เมษายน 2558")
+        Parts,      // every mapped part has its cell filled
+        Incomplete, // a mapped part's cell is empty: the date on record stays whole
+    };
+    // Takes the cell when the column is a part of the birth date.
+    bool take(const QString &column, const QString &value)
+    {
+        const int part = isColumn(column, "BDATE") ? 0 : isColumn(column, "BMONTH") ? 1 : isColumn(column, "BYEAR") ? 2 : -1;
+        if (part < 0)
+            return false;
+        m_parts[part] = {column, value};
+        return true;
+    }
+    Reading reading() const
+    {
+        static const QRegularExpression dayAlone(QStringLiteral("^[0-9]{1,2}$"));
+        const QString day = core::arabicDigits(core::trimControl(m_parts[0].second));
+        if (!m_parts[0].first.isEmpty() && !core::isBlankText(day) && !dayAlone.match(day).hasMatch())
+            return WholeDate;
+        const QList<std::pair<QString, QString>> mapped = parts();
+        if (mapped.isEmpty())
+            return None;
+        for (const auto &part : mapped)
+            if (core::isBlankText(part.second))
+                return Incomplete;
+        return Parts;
+    }
+    QString day() const { return m_parts[0].second; }
+    // The mapped parts (column, cell) in the order day, month, year.
+    QList<std::pair<QString, QString>> parts() const
+    {
+        QList<std::pair<QString, QString>> out;
+        for (const auto &p : m_parts)
+            if (!p.first.isEmpty())
+                out << p;
+        return out;
+    }
+
+private:
+    std::pair<QString, QString> m_parts[3];
+};
 
 } // namespace
 
@@ -189,7 +243,9 @@ QString ParticularsOutcome::summary() const
     QStringList lines{QStringLiteral("นำเข้าข้อมูลเสร็จ")};
     lines << QStringLiteral("ปรับปรุงข้อมูลนักเรียน %1 คน").arg(updatedNumbers.size())
                  + (updatedNumbers.isEmpty() ? QString() : QStringLiteral(": ") + updatedNumbers.join(QStringLiteral(", ")));
-    const int numbers = int(updatedNumbers.size() + addedNumbers.size());
+    if (unchanged > 0)
+        lines << QStringLiteral("ข้อมูลในแฟ้มตรงกับที่มีอยู่แล้ว %1 คน (ไม่ได้เปลี่ยน)").arg(unchanged);
+    const int numbers = int(updatedNumbers.size() + addedNumbers.size()) + unchanged;
     if (!addedNumbers.isEmpty() && textMayBeUtf8 && mostlyUnmatched(int(addedNumbers.size()), numbers))
         lines << QStringLiteral("เพิ่มนักเรียนใหม่ %1 คน").arg(addedNumbers.size()) << misreadUtf8Note(int(addedNumbers.size()), numbers);
     else if (!addedNumbers.isEmpty())
@@ -200,6 +256,10 @@ QString ParticularsOutcome::summary() const
         lines << QStringLiteral("วันเกิดที่อ่านไม่ได้ %1 แถว (ไม่ได้บันทึกวันเกิดของแถวนั้น): %2")
                      .arg(unreadableDates.size())
                      .arg(unreadableDates.join(QStringLiteral(", ")));
+    if (!keptBirthDates.isEmpty())
+        lines << QStringLiteral("วันเกิดในแฟ้มไม่ครบ %1 แถว (คงวัน เดือน ปีเกิดเดิมไว้ทั้งหมด): %2")
+                     .arg(keptBirthDates.size())
+                     .arg(keptBirthDates.join(QStringLiteral(", ")));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -247,6 +307,16 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
     }
 
     const QString table = cohort.table(QStringLiteral("Student"));
+    // The columns whose export is a placeholder (memos, pictures).
+    QList<bool> placeholder(grid.colCount(), false);
+    {
+        db::Dataset types(db);
+        types.setQuery(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(db::quoteIdent(table)));
+        types.open();
+        for (int c = 1; c < grid.colCount(); ++c)
+            if (!target[c].isEmpty())
+                placeholder[c] = writtenAsPlaceholder(types.field(target[c]).type());
+    }
     if (progress)
         progress->begin(kImportProgressCaption, grid.rowCount() - 1);
     db::Transaction tx(db);
@@ -255,7 +325,7 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
     // The students made so far, in the order the file adds them.
     QList<classwin::NewStudent> made;
     int toMake = 0;
-    QSet<qint64> onRecord;
+    QSet<qint64> onRecord, changedOnRecord;
     const QString select = QStringLiteral("SELECT * FROM %1 WHERE STD_ID = ?").arg(db::quoteIdent(table));
     const auto writeRow = [&](const RowStudent &w) {
         if (progress)
@@ -268,40 +338,67 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
         if (row.isEmpty())
             return;
         row.edit();
-        std::optional<BirthDate> birth;
-        for (int c = 1; c < grid.colCount(); ++c) {
-            if (target[c].isEmpty())
-                continue;
-            const QString value = trim ? core::trimControl(grid.cell(c, w.row)) : grid.cell(c, w.row);
-            if (isColumn(target[c], "BDATE")) {
-                // A day alone is the day; a whole date fills the three parts; other text is
-                // no birth date and leaves the student's as it was.
-                static const QRegularExpression day(QStringLiteral("^[0-9]{1,2}$"));
-                const QString bare = core::arabicDigits(core::trimControl(value));
-                if (!bare.isEmpty() && !day.match(bare).hasMatch()) {
-                    birth = readBirthDate(value);
-                    if (!birth)
-                        out.unreadableDates << QStringLiteral("แถว %1: %2").arg(w.row).arg(core::trimControl(value));
-                    continue;
-                }
-            }
-            if (keepsStoredText(row.value(target[c]), value))
-                continue;
+        bool changed = false;
+        const auto write = [&](const QString &column, const QString &value) {
+            if (keepsStoredText(row.value(column), value, trim))
+                return;
             try {
-                row.setValue(target[c], value);
+                row.setValue(column, value);
+                changed = true;
             } catch (const db::Error &caught) {
                 core::logCaught(lcExchangeClassio, QStringLiteral("importParticulars"), caught);
                 ++out.refusedValues; // the field keeps its value
             }
+        };
+        BirthCells birth;
+        for (int c = 1; c < grid.colCount(); ++c) {
+            if (target[c].isEmpty())
+                continue;
+            const QString value = trim ? core::trimControl(grid.cell(c, w.row)) : grid.cell(c, w.row);
+            if (birth.take(target[c], value))
+                continue;
+            // The export's placeholder of a memo or a picture is no value of it.
+            if (placeholder[c] && core::isBlankText(value))
+                continue;
+            write(target[c], value);
         }
-        if (birth) {
-            for (const auto &[column, value] : {std::pair{dayColumn, birth->day}, std::pair{monthColumn, birth->month},
-                                                std::pair{yearColumn, birth->year}})
-                if (!column.isEmpty())
-                    row.setValue(column, value);
+        switch (birth.reading()) {
+        case BirthCells::None:
+            break;
+        case BirthCells::WholeDate:
+            if (const std::optional<BirthDate> date = readBirthDate(birth.day())) {
+                write(dayColumn, date->day);
+                write(monthColumn, date->month);
+                write(yearColumn, date->year);
+            } else {
+                out.unreadableDates << QStringLiteral("แถว %1: %2").arg(w.row).arg(core::trimControl(birth.day()));
+            }
+            break;
+        case BirthCells::Parts:
+            for (const auto &[column, value] : birth.parts())
+                write(column, value);
+            break;
+        case BirthCells::Incomplete:
+            // One of the date's cells is empty: the date is left whole as it is on record. Told
+            // when the file says something else of it.
+            for (const auto &[column, value] : birth.parts())
+                if (!keepsStoredText(row.value(column), value, trim)) {
+                    out.keptBirthDates << QStringLiteral("แถว %1").arg(w.row);
+                    break;
+                }
+            break;
+        }
+        if (!changed) {
+            row.cancel();
+            out.lastSclink = student.sclink;
+            return;
         }
         row.post();
         out.lastSclink = student.sclink;
+        if (w.student.id >= 0 && !changedOnRecord.contains(w.student.id)) {
+            changedOnRecord.insert(w.student.id);
+            out.updatedNumbers << w.number;
+        }
     };
     int written = 0;
     const auto writeRows = [&](qsizetype upTo) {
@@ -321,15 +418,14 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
             out.addedNumbers << s.number;
         } else {
             ++out.updated;
-            if (s.student.id >= 0 && !onRecord.contains(s.student.id)) {
+            if (s.student.id >= 0)
                 onRecord.insert(s.student.id);
-                out.updatedNumbers << s.number;
-            }
         }
         if (writesKeys)
             writeRows(i + 1);
     }
     writeRows(rows.size());
+    out.unchanged = int(onRecord.size() - changedOnRecord.size());
     // As the class window's list gives a student it appends: his national-test row (and on level
     // B his English-particulars row), here with the particulars just written.
     QStringList madeKeys;

@@ -69,7 +69,9 @@ struct ParticularsOutcome {
     int added = 0;
     int refusedValues = 0; // cells a field could not take (no number for a number field)
     QString lastSclink;    // the student written last
-    QStringList updatedNumbers; // student numbers of the students on record written, in file order
+    QStringList updatedNumbers; // student numbers of the students on record changed, in file order
+    int unchanged = 0;          // students on record the file gives as they are
+    QStringList keptBirthDates; // "แถว 5": rows whose birth date lacks a part, not written
     QStringList addedNumbers;   // student numbers of the students added
     QStringList unreadableDates; // "แถว 5: 31/02/2558": birth dates not written
     bool textMayBeUtf8 = false; // the file's text looks like UTF-8 read as CP874
@@ -83,10 +85,14 @@ struct ParticularsOutcome {
 // the detail rows the class window's list gives a new student (classwin::keepDetailRows).
 // Every mapped column is written, an empty cell empties the field; a key (SCLINK, STD_ID) is
 // never changed, nor a stored text that the cell gives without its leading zeros ("812345678"
-// for "0812345678"). A whole date mapped to the birth day fills day, month and year; one that
-// cannot be read is listed and not written. Level A trims the targets and the values; levels B
-// and C take them as they are. One transaction: on error nothing is written and the error
-// reaches the caller.
+// for "0812345678"), nor an empty field by a blank cell (NULL, "" and blanks are no value
+// alike), nor a memo or a picture by a blank cell (the export's placeholder " "). The birth
+// date's day, month and year are one value: a whole date mapped to the birth day fills all
+// three (one that cannot be read is listed and not written); a row that leaves one of the mapped
+// parts empty writes none of them and is listed when it says something else of the date.
+// Level A trims the targets and the values (and compares the stored text trimmed); levels B
+// and C take them as they are. Only the students the file changes are written and counted as
+// updated. One transaction: on error nothing is written and the error reaches the caller.
 ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort &cohort, const formats::StringGrid &grid,
                                      const classwin::PlanChooser &chooser, core::Progress *progress = nullptr);
 

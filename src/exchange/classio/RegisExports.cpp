@@ -7,6 +7,7 @@
 #include "formats/XlsxSheet.h"
 #include "report/Report.h"
 #include "report/XlsWriter.h"
+#include "school/ClassYear.h"
 #include "school/Level.h"
 
 #include <QFile>
@@ -352,11 +353,10 @@ QStringList pp3OnlineNotPassed(db::Database &db, const curriculum::Cohort &cohor
         parts << QStringLiteral(
                      "SELECT e.SCLINK, %1 AS Class, e.EduSort, e.rowid AS Row, trim(ifnull(e.EDCODE, '')) AS Code, "
                      "trim(ifnull(e.GP, '')) AS Grade FROM %2 AS e INNER JOIN %3 AS s ON s.SCLINK = e.SCLINK "
-                     "WHERE e.Status IN ('A', 'B') AND trim(ifnull(e.EDCODE, '')) <> '' AND trim(ifnull(s.Year0%1, "
-                     "'')) <> '' "
+                     "WHERE e.Status IN ('A', 'B') AND trim(ifnull(e.EDCODE, '')) <> '' AND %4 "
                      "AND trim(ifnull(e.GP, '')) IN ('', '0', 'ร', 'มส')")
                      .arg(g)
-                     .arg(db::quoteIdent(table), students);
+                     .arg(db::quoteIdent(table), students, school::classYearEnteredSql(QStringLiteral("s.Year0%1").arg(g)));
     }
     if (parts.isEmpty())
         return {};
