@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QThread>
 
+class QTimer;
+
 namespace report {
 
 class JobPoller;
@@ -52,7 +54,7 @@ private:
     void poll();
 
     JobWatch m_watch;
-    class QTimer *m_timer = nullptr;
+    QTimer *m_timer = nullptr;
 };
 
 } // namespace report
