@@ -603,6 +603,10 @@ TEST(PrintQueue, AJobIsWatchedToItsEndAndEachBadTurnIsTold)
              EXPECT_TRUE(cupsCommand("lpadmin", {"-p", queue, "-o", "printer-error-policy=abort-job"}));
              EXPECT_TRUE(cupsCommand("lp", {"-i", QString::number(job), "-H", "resume"}));
          }},
+        {"tried again and again, the job cancelled at the queue", "zorv-fail:/", "retry-current-job",
+         {QStringLiteral("เครื่องพิมพ์ \"%1\" พิมพ์งานนี้ไม่สำเร็จ และระบบการพิมพ์กำลังส่งงานนี้ให้เครื่องพิมพ์ซ้ำ"),
+          QStringLiteral("งานพิมพ์นี้ถูกยกเลิกที่คิวของเครื่องพิมพ์ \"%1\"")},
+         [](const QString &, int job) { EXPECT_TRUE(cupsCommand("cancel", {QString::number(job)})); }},
         {"a printer that does not answer, the job cancelled at the queue", "zorv-fail:/silent", "abort-job",
          {QStringLiteral("เครื่องพิมพ์ \"%1\" ไม่ตอบสนอง (The printer is not responding.)"),
           QStringLiteral("งานพิมพ์นี้ถูกยกเลิกที่คิวของเครื่องพิมพ์ \"%1\"")},
