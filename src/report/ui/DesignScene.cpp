@@ -6,7 +6,6 @@
 #include "report/Layout.h"
 #include "report/Render.h"
 #include "report/Report.h"
-#include "report/ui/ReportDesigner.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -126,7 +125,7 @@ protected:
     {
         QGraphicsRectItem::mouseReleaseEvent(e);
         if (m_resizing && std::abs(rect().height() - m_band->height()) > 1e-6)
-            m_scene->designer()->document().setGeometry(m_band, QRectF(0, m_band->top(), rect().width(), rect().height()));
+            m_scene->document().setGeometry(m_band, QRectF(0, m_band->top(), rect().width(), rect().height()));
         m_resizing = false;
     }
 
@@ -146,7 +145,7 @@ public:
         setData(kObjectRole, QVariant::fromValue<void *>(view));
         setPos(view->left(), view->top());
         m_size = QSizeF(view->width(), view->height());
-        Layout layout(scene->designer()->document().report(), nullptr);
+        Layout layout(scene->document().report(), nullptr);
         m_page.size = QSizeF(view->width() / kUnitsPerMm, view->height() / kUnitsPerMm);
         m_page.items = layout.designItems(view);
         setOpacity(view->visible() ? 1.0 : 0.45);
@@ -223,7 +222,7 @@ protected:
         if (m_resizing) {
             m_resizing = false;
             if (m_size != QSizeF(m_view->width(), m_view->height()))
-                m_scene->designer()->document().setGeometry(m_view, QRectF(m_view->left(), m_view->top(), m_size.width(), m_size.height()));
+                m_scene->document().setGeometry(m_view, QRectF(m_view->left(), m_view->top(), m_size.width(), m_size.height()));
             update();
             return;
         }
@@ -247,7 +246,7 @@ Object *DesignScene::objectOf(const QGraphicsItem *item)
 
 // ---------------------------------------------------------------- scene
 
-DesignScene::DesignScene(ReportDesigner *designer, QObject *parent) : QGraphicsScene(parent), m_designer(designer) {}
+DesignScene::DesignScene(DesignDocument &document, QObject *parent) : QGraphicsScene(parent), m_document(document) {}
 
 void DesignScene::rebuild(Object *page)
 {
@@ -264,7 +263,7 @@ void DesignScene::rebuild(Object *page)
         return;
     }
     const Sheet s(page);
-    DesignDocument &doc = m_designer->document();
+    DesignDocument &doc = m_document;
     // Bands stack at their design places; the sheet grows to hold them.
     double bottom = s.height;
     for (Object *b : doc.bands(page))
@@ -299,7 +298,7 @@ Object *DesignScene::bandAt(const QPointF &scenePos) const
 {
     if (!m_page)
         return nullptr;
-    for (Object *b : m_designer->document().bands(m_page)) {
+    for (Object *b : m_document.bands(m_page)) {
         const QGraphicsItem *i = m_items.value(b);
         if (i && i->sceneBoundingRect().adjusted(0, captionSpace(), 0, 0).contains(scenePos))
             return b;
@@ -322,16 +321,16 @@ void DesignScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     }
     if (moved.isEmpty())
         return;
-    QUndoStack &stack = m_designer->document().undoStack();
+    QUndoStack &stack = m_document.undoStack();
     stack.beginMacro(QStringLiteral("ย้าย"));
     for (const auto &m : moved)
-        m_designer->document().setGeometry(m.first, m.second);
+        m_document.setGeometry(m.first, m.second);
     stack.endMacro();
 }
 
 // ---------------------------------------------------------------- view
 
-DesignView::DesignView(ReportDesigner *designer, DesignScene *scene) : QGraphicsView(scene), m_designer(designer)
+DesignView::DesignView(DesignCommands &commands, DesignScene *scene) : QGraphicsView(scene), m_commands(commands)
 {
     setAcceptDrops(true);
     setDragMode(QGraphicsView::RubberBandDrag);
@@ -350,16 +349,16 @@ void DesignView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Up: dy = -step; break;
     case Qt::Key_Down: dy = step; break;
     case Qt::Key_Delete:
-        m_designer->deleteSelected();
+        m_commands.deleteSelected();
         return;
     default:
         QGraphicsView::keyPressEvent(event);
         return;
     }
     if (event->modifiers() & Qt::ShiftModifier)
-        m_designer->resizeSelectedBy(dx, dy);
+        m_commands.resizeSelectedBy(dx, dy);
     else
-        m_designer->moveSelectedBy(dx, dy);
+        m_commands.moveSelectedBy(dx, dy);
 }
 
 void DesignView::dragEnterEvent(QDragEnterEvent *event)
@@ -378,7 +377,7 @@ void DesignView::dropEvent(QDropEvent *event)
 {
     if (!event->mimeData()->hasText())
         return;
-    if (m_designer->dropField(event->mimeData()->text(), mapToScene(event->position().toPoint())))
+    if (m_commands.dropField(event->mimeData()->text(), mapToScene(event->position().toPoint())))
         event->acceptProposedAction();
 }
 

@@ -6,17 +6,19 @@
 #include <QGraphicsView>
 #include <QHash>
 
-namespace report { class Object; }
+namespace report {
+class DesignDocument;
+class Object;
+}
 
 namespace report::ui {
 
-class ReportDesigner;
-
-// The sheet of one report page: paper, margins, bands and their views.
+// The sheet of one report page: paper, margins, bands and their views, drawn from the document
+// it edits (items dragged or resized on it change the document).
 class DesignScene : public QGraphicsScene {
     Q_OBJECT
 public:
-    DesignScene(ReportDesigner *designer, QObject *parent = nullptr);
+    explicit DesignScene(report::DesignDocument &document, QObject *parent = nullptr);
     void rebuild(report::Object *page);
     // The canvas item of an object, or nullptr.
     QGraphicsItem *itemFor(report::Object *o) const { return m_items.value(o); }
@@ -24,7 +26,7 @@ public:
     report::Object *bandAt(const QPointF &scenePos) const;
     // Scene position of a band's top left corner.
     QPointF bandOrigin(report::Object *band) const;
-    ReportDesigner *designer() const { return m_designer; }
+    report::DesignDocument &document() const { return m_document; }
     // The object a canvas item draws (a band or a view), or nullptr.
     static report::Object *objectOf(const QGraphicsItem *item);
 
@@ -32,17 +34,30 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
-    ReportDesigner *m_designer;
+    report::DesignDocument &m_document;
     report::Object *m_page = nullptr;
     QHash<report::Object *, QGraphicsItem *> m_items;
 };
 
+// What the canvas asks of the window that holds it (the designer): the commands of its keys and
+// drops on the selection.
+class DesignCommands {
+public:
+    virtual ~DesignCommands() = default;
+    // A memo printing a field, dropped at a point of the sheet (scene coordinates); nullptr when
+    // nothing took it.
+    virtual report::Object *dropField(const QString &expression, const QPointF &scenePos) = 0;
+    virtual void deleteSelected() = 0;
+    virtual void moveSelectedBy(double dx, double dy) = 0;
+    virtual void resizeSelectedBy(double dw, double dh) = 0;
+};
+
 // The canvas: arrow keys move (Shift: resize, Ctrl: by one unit), Delete removes, fields dropped
-// from the data tree become memos.
+// from the data tree become memos; each through the commands it is given.
 class DesignView : public QGraphicsView {
     Q_OBJECT
 public:
-    DesignView(ReportDesigner *designer, DesignScene *scene);
+    DesignView(DesignCommands &commands, DesignScene *scene);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -51,7 +66,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    ReportDesigner *m_designer;
+    DesignCommands &m_commands;
 };
 
 } // namespace report::ui

@@ -107,8 +107,8 @@ ReportDesigner::ReportDesigner(Report &report, DesignStore *store, const QString
     : QMainWindow(parent), m_report(report), m_doc(report, storedXml), m_store(store), m_name(name)
 {
     ::ui::resizeToScreen(this, QSize(1400, 900));
-    m_scene = new DesignScene(this, this);
-    m_view = new DesignView(this, m_scene);
+    m_scene = new DesignScene(m_doc, this);
+    m_view = new DesignView(*this, m_scene);
 
     m_script = new QPlainTextEdit;
     m_script->setObjectName(QStringLiteral("ScriptEditor"));

@@ -39,7 +39,7 @@ class Report;
 
 namespace report::ui {
 
-class ReportDesigner : public QMainWindow {
+class ReportDesigner : public QMainWindow, public DesignCommands {
     Q_OBJECT
 public:
     // `report` is edited in place; `storedXml` is the template as stored under `name` (empty:
@@ -66,10 +66,10 @@ public:
     report::Object *addView(const QString &type, QPointF pos = QPointF(8, 4), const QString &text = {});
     // A memo printing a field, dropped at a point of the sheet (scene coordinates): it goes into
     // the band under the point, or sets the text of the memo there.
-    report::Object *dropField(const QString &expression, const QPointF &scenePos);
-    void deleteSelected();
-    void moveSelectedBy(double dx, double dy);
-    void resizeSelectedBy(double dw, double dh);
+    report::Object *dropField(const QString &expression, const QPointF &scenePos) override;
+    void deleteSelected() override;
+    void moveSelectedBy(double dx, double dy) override;
+    void resizeSelectedBy(double dw, double dh) override;
     void undo();
     void redo();
     // Sets a property of the selected object through the property panel's rules (a name must
