@@ -289,7 +289,7 @@ void prepare(History &h, const QString &folder, int years, int students, const Q
              QStringList log;
              const school::Level &level = school::Level::A();
              exchange::OlderImport(h.d, folder + u'/', QString())
-                 .importPictures(pictures, level.tableName(w, QStringLiteral("Student")),
+                 .importPictures(pictures, level, level.tableName(w, QStringLiteral("Student")),
                                  level.tableName(w, QStringLiteral("Student_SubPicture")), log);
          }},
     };

@@ -186,7 +186,8 @@ void applyScoreRule(bool levelA, bool calGpa, const FullMarks &marks, db::Datase
 
 bool levelAScoresOn(db::Database &db)
 {
-    return school::readSetting(db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA")) != QLatin1String("False");
+    return school::readSetting(db, school::Level::A().settingsZone(QStringLiteral("A")), QStringLiteral("CalGPA")) !=
+        QLatin1String("False");
 }
 
 std::optional<TemplateRow> findTemplateRow(db::Database &db, const Cohort &cohort, const QString &edcode, const QString &plan)

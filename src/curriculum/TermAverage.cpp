@@ -1,6 +1,7 @@
 #include "curriculum/TermAverage.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
+#include "school/Level.h"
 #include "school/Settings.h"
 #include <QLocale>
 #include <algorithm>
@@ -30,7 +31,11 @@ double GpaSums::average(const QString &cutAv) const
     return double(q) / 100.0;
 }
 
-QString termAverageCutAv(db::Database &db) { return school::readSetting(db, QStringLiteral("SetFrom_3_A"), QStringLiteral("CutAV")); }
+// The GPAX lists and files of every level are cut by level C's setting.
+QString termAverageCutAv(db::Database &db)
+{
+    return school::readSetting(db, school::Level::C().settingsZone(QStringLiteral("A")), QStringLiteral("CutAV"));
+}
 
 QStringList reportTermFlags()
 {

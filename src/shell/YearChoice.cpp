@@ -26,9 +26,11 @@ QStringList loadYearList(const QString &appPath)
     return years;
 }
 
+QString storedStartYear(db::Database &db) { return readSetting(db, StartYear, StartYear); }
+
 QString initialYear(db::Database &db, const QDate &today)
 {
-    const QString stored = readSetting(db, StartYear, StartYear);
+    const QString stored = storedStartYear(db);
     if (stored == Nil)
         return QString::number(today.year() + 543).rightJustified(4, QLatin1Char('0'));
     return stored;

@@ -15,6 +15,8 @@ namespace shell {
 // 2600 are written into it (one per line) and returned.
 QStringList loadYearList(const QString &appPath);
 
+// The setting "StartYear"/"StartYear" as stored ("Nil" when it was never written).
+QString storedStartYear(db::Database &db);
 // The text the year box starts with: the setting "StartYear"/"StartYear", or, when it reads "Nil",
 // the current Buddhist-era year of `today`.
 QString initialYear(db::Database &db, const QDate &today);

@@ -373,13 +373,13 @@ TEST_F(OlderImportTest, PicturesOfAWholeLevelAreAllOrNothing)
                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")
                       .arg(pictures));
     exchange::OlderImport job(db, home.path(), QString());
-    job.importPictures(folder, students, pictures, log);
+    job.importPictures(folder, school::Level::A(), students, pictures, log);
     EXPECT_EQ(log.filter(QStringLiteral("refused")).size(), 1);
     EXPECT_EQ(dumpAll(), before);
     EXPECT_FALSE(db.inTransaction());
 
     db.execScript(QStringLiteral("DROP TRIGGER refuse"));
-    job.importPictures(folder, students, pictures, log);
+    job.importPictures(folder, school::Level::A(), students, pictures, log);
     const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT SCLINK, Pic6 FROM %1 ORDER BY STD_ID").arg(pictures));
     ASSERT_EQ(rows.size(), count);
     for (int s = 1; s <= count; ++s) {

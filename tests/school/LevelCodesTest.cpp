@@ -2,11 +2,13 @@
 // rule of its own such as perTerm()), never a code decoded from a literal. No source file outside
 // the type compares a level code with "1", "2" or "3"; and the folders whose rules have their
 // homes ask each rule that differs by level by its name instead of comparing the level with
-// school::Level::A(), B() or C().
+// school::Level::A(), B() or C(). No settings zone is written by hand outside the routine that
+// makes it.
 #include "support/TestSupport.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -41,19 +43,139 @@ QStringList matchingLines(const QString &folder, const QRegularExpression &patte
     return found;
 }
 
+// The operand next to a comparison operator: read from `from` away from the operator (leftwards
+// when `left`) up to the first comma, semicolon, logical operator, assignment, `?`, `:` or
+// opening bracket outside the brackets it holds.
+QString operand(const QString &line, int from, bool left)
+{
+    const int step = left ? -1 : 1;
+    int depth = 0;
+    int i = from;
+    for (; i >= 0 && i < line.size(); i += step) {
+        const QChar c = line.at(i);
+        const bool opens = left ? (c == u')' || c == u']') : (c == u'(' || c == u'[');
+        const bool closes = left ? (c == u'(' || c == u'[') : (c == u')' || c == u']');
+        if (opens) {
+            ++depth;
+        } else if (closes) {
+            if (depth == 0)
+                break;
+            --depth;
+        } else if (depth == 0) {
+            const bool scope = c == u':' && ((i > 0 && line.at(i - 1) == u':') ||
+                                             (i + 1 < line.size() && line.at(i + 1) == u':'));
+            if (QStringLiteral(",;{}?&|=!").contains(c) || (c == u':' && !scope))
+                break;
+        }
+    }
+    return left ? line.mid(i + 1, from - i) : line.mid(from, i - from);
+}
+
+// Where a line compares a level code or a level digit with a literal "1", "2" or "3" (also
+// QLatin1String("2"), u"2", QLatin1Char('2')): the compared expression names a level, a level
+// code or a table (`lvl == "2"`, `level.code() != QLatin1String("3")`,
+// `table.mid(at + 5, 1) == QLatin1String("1")`), or it is a name that one of the ten lines before
+// sets from one (`const QString digit = table.mid(at, 1);` … `digit == "1"`). Empty when it does
+// not. Comments are not read.
+QString levelLiteralCompare(const QStringList &lines, int index)
+{
+    static const QString literal = QStringLiteral(
+        R"((?:QLatin1String|QStringLiteral|QStringView|QString|QLatin1Char|QChar)?\(?\s*u?(?:"[123]"|'[123]')\s*\)?)");
+    static const QRegularExpression literalThenOperator(literal + QStringLiteral(R"(\s*[!=]=\s*)"));
+    static const QRegularExpression operatorThenLiteral(QStringLiteral(R"(\s*[!=]=\s*)") + literal +
+                                                        QStringLiteral(R"((?![\w.(]))"));
+    static const QRegularExpression levelWord(QStringLiteral(R"(level|lvl|\bcode\b|code\(\)|Code\b|table|Table|_Std_|_std_|infix|Infix)"));
+    static const QRegularExpression plainName(QStringLiteral(R"(^\s*(\w+)\s*$)"));
+    const auto strip = [](const QString &line) {
+        const int comment = line.indexOf(QLatin1String("//"));
+        return comment < 0 ? line : line.left(comment);
+    };
+    const QString line = strip(lines.at(index));
+    const auto namesALevel = [&](const QString &expr) {
+        if (levelWord.match(expr).hasMatch())
+            return true;
+        const QRegularExpressionMatch name = plainName.match(expr);
+        if (!name.hasMatch())
+            return false;
+        const QRegularExpression setting(QStringLiteral(R"(\b%1\s*(?:=[^=]|\(|\{))").arg(name.captured(1)));
+        for (int i = index - 1; i >= 0 && i >= index - 10; --i) {
+            const QString before = strip(lines.at(i));
+            const QRegularExpressionMatch set = setting.match(before);
+            if (set.hasMatch() && levelWord.match(before.mid(set.capturedEnd())).hasMatch())
+                return true;
+        }
+        return false;
+    };
+    for (auto it = operatorThenLiteral.globalMatch(line); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (namesALevel(operand(line, int(m.capturedStart()) - 1, true)))
+            return line.trimmed();
+    }
+    for (auto it = literalThenOperator.globalMatch(line); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (namesALevel(operand(line, int(m.capturedEnd()), false)))
+            return line.trimmed();
+    }
+    return QString();
+}
+
 } // namespace
+
+// The check below finds each way a level digit has been compared with a literal, and passes over
+// the comparisons of other numbers that stand near a level (a term, a count).
+TEST(LevelCodes, TheLiteralCompareCheckKnowsALevelFromOtherNumbers)
+{
+    const struct {
+        const char *lines;
+        bool found;
+    } cases[] = {
+        {R"(if (level.code() == QLatin1String("2")))", true},
+        {R"(if (cohort.level != "3"))", true},
+        {R"(return code != QLatin1String("3") ? a : b;)", true},
+        {R"(if ("1" == levelCode))", true},
+        {R"(if (lvl == "2"))", true},
+        {R"(const bool upper = u"3" == row.levelCode();)", true},
+        {R"(const QString column = pictureTable.mid(at + 5, 1) == QLatin1String("1") ? QStringLiteral("Pic6") : QStringLiteral("Pic3");)", true},
+        {R"(x = name.section(QLatin1Char('_'), 3, 3) == QLatin1Char('2');)", false},
+        {"const QString digit = table.mid(at + 5, 1);\nint n = 0;\nif (digit == QLatin1String(\"1\"))", true},
+        {"const QString digit = studentTable.mid(at, 1);\nif (QStringLiteral(\"3\") != digit)", true},
+        {R"(if (cohort.shellLevel().perTerm() && t != QLatin1String("1") && t != QLatin1String("2")))", false},
+        {R"(if (term == "1" && level.perTerm()))", false},
+        {R"(const bool first = cohort.year == QLatin1String("2"); // level "1")", false},
+        {"const QString term = row.value(2);\nif (term == \"2\")", false},
+        {R"(// if (level.code() == "2"))", false},
+        {R"(if (level.code() == QLatin1String("12")))", false},
+    };
+    for (const auto &k : cases) {
+        const QStringList lines = QString::fromUtf8(k.lines).split(QLatin1Char('\n'));
+        EXPECT_EQ(!levelLiteralCompare(lines, int(lines.size()) - 1).isEmpty(), k.found) << k.lines;
+    }
+}
 
 TEST(LevelCodes, NoSourceOutsideTheLevelComparesACodeWithALiteral)
 {
-    // `level.code() == QLatin1String("2")`, `cohort.level != "3"`, `code != QLatin1String("3")`,
-    // `"1" == levelCode`, …
-    const QString code = QStringLiteral(R"((?:code\(\)|\blevel\b|\blevelCode\b|\bcode\b))");
-    const QString literal = QStringLiteral(R"((?:QLatin1String|QStringLiteral|QString)?\(?u?"[123]"\)?)");
-    const QRegularExpression compared(code + QStringLiteral(R"(\s*[!=]=\s*)") + literal + QLatin1Char('|') + literal +
-                                      QStringLiteral(R"(\s*[!=]=\s*[\w.>()-]*)") + code);
+    // Every comparison of a level code, a level digit or the digit of a table name with "1", "2"
+    // or "3" (see levelLiteralCompare).
+    const QString src = testsupport::sourceDir() + QStringLiteral("/src");
+    const QStringList homes{QStringLiteral("school/Level.h"), QStringLiteral("school/Level.cpp")};
+    QStringList found;
     int files = 0;
-    const QStringList found =
-        matchingLines({}, compared, {QStringLiteral("school/Level.h"), QStringLiteral("school/Level.cpp")}, files);
+    QDirIterator it(src, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = path.mid(src.size() + 1);
+        if (homes.contains(relative))
+            continue;
+        ++files;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString compare = levelLiteralCompare(lines, i);
+            if (!compare.isEmpty())
+                found << QStringLiteral("%1:%2: %3").arg(relative).arg(i + 1).arg(compare);
+        }
+    }
     EXPECT_GT(files, 100);
     EXPECT_EQ(found, QStringList());
 }
@@ -91,4 +213,33 @@ TEST(LevelCodes, FoldersAskTheirLevelsRulesByName)
         EXPECT_TRUE(found.isEmpty()) << found.size() << " comparisons:\n"
                                      << found.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// A settings zone is made by its routine: the level zones by school::Level::settingsZone (and
+// Cohort::zone, which asks it), the graduates list's by printing::pp3Zone, the class windows'
+// sort order by classwin's sortZone. No other line writes a "SetFrom…" text, and a zone given to
+// the settings store as a literal stands only in the code the glossary names as its owner.
+TEST(LevelCodes, NoSettingsZoneIsWrittenByHandOutsideItsRoutine)
+{
+    const QStringList homes{QStringLiteral("school/Level.cpp"), QStringLiteral("printing/Pp3Print.cpp"),
+                            QStringLiteral("classwin/StudentFilter.cpp")};
+    const QRegularExpression levelZone(QStringLiteral(R"(^(?:(?!//).)*"SetFrom)"));
+    const QRegularExpression literalZone(
+        QStringLiteral(R"(\b(?:readSetting|writeSetting|readOrWriteDefault)\(\s*[\w.>()-]+,\s*)"
+                       R"re((?:QStringLiteral|QLatin1String|QString)?\(?\s*u?"([^"]*)")re"));
+    // The zones with a fixed name and the one file that reads and writes each.
+    const QHash<QString, QString> owners{{QStringLiteral("Backup"), QStringLiteral("shell/ui/BackupCommands.cpp")}};
+    int files = 0;
+    QStringList found = matchingLines({}, levelZone, homes, files);
+    EXPECT_GT(files, 100);
+    files = 0;
+    for (const QString &line : matchingLines({}, literalZone, {}, files)) {
+        const QString file = line.section(QLatin1Char(':'), 0, 0);
+        const QString zone = literalZone.match(line).captured(1);
+        if (owners.value(zone) != file)
+            found << line;
+    }
+    found.removeDuplicates();
+    EXPECT_TRUE(found.isEmpty()) << found.size() << " zones written by hand:\n"
+                                 << found.join(QLatin1Char('\n')).toStdString();
 }

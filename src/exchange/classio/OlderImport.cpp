@@ -477,7 +477,7 @@ void OlderImport::importYear(const QString &yearDir, int year, bool recode, QStr
         for (const auto &[source, suffix] : tableSteps(*level)) {
             if (source == QLatin1String("PICTURE")) {
                 const QString pictures = core::findPathNoCase(levelDir, QStringLiteral("PICTURE"));
-                importPictures(pictures.isEmpty() ? levelDir + QStringLiteral("PICTURE/") : withSlash(pictures),
+                importPictures(pictures.isEmpty() ? levelDir + QStringLiteral("PICTURE/") : withSlash(pictures), *level,
                                table(QStringLiteral("Student")), table(suffix), log);
                 continue;
             }
@@ -699,16 +699,15 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
     return result;
 }
 
-void OlderImport::importPictures(const QString &pictureDir, const QString &studentTable, const QString &pictureTable,
-                                 QStringList &log)
+void OlderImport::importPictures(const QString &pictureDir, const school::Level &level, const QString &studentTable,
+                                 const QString &pictureTable, QStringList &log)
 {
     if (!school::hasTable(m_db, studentTable))
         return;
     try {
         if (!school::hasTable(m_db, pictureTable))
             school::makeTable(m_db, school::TableKind::Photo, pictureTable, school::Mode::Index);
-        const int at = pictureTable.indexOf(QLatin1String("_Std_"));
-        const QString column = pictureTable.mid(at + 5, 1) == QLatin1String("1") ? QStringLiteral("Pic6") : QStringLiteral("Pic3");
+        const QString column = level.photoColumn();
         const QList<QVariantList> students = m_db.rows(QStringLiteral("SELECT SCLINK FROM %1 ORDER BY STD_ID").arg(db::quoteIdent(studentTable)));
         if (m_progress)
             m_progress->begin(QString(), int(students.size()));

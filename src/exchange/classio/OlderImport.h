@@ -82,8 +82,8 @@ public:
     // The students' pictures <SCLINK>P.JPG of `pictureDir` as JPEG into the level's photo column
     // of the cohort's picture table (emptied first). A picture that cannot be read is skipped
     // and logged.
-    void importPictures(const QString &pictureDir, const QString &studentTable, const QString &pictureTable,
-                        QStringList &log);
+    void importPictures(const QString &pictureDir, const school::Level &level, const QString &studentTable,
+                        const QString &pictureTable, QStringList &log);
     // Lines 2 … 13 of Station.ini into the school record (a shorter file writes the lines it has).
     // False when there is no such file.
     bool importStation(const QString &root, bool recode, QStringList &log);

@@ -13,6 +13,7 @@
 #include "shell/ui/MakerToolsDialogs.h"
 #include "shell/ui/MakerToolsMonitor.h"
 #include "shell/ui/RestoreWindow.h"
+#include "shell/YearChoice.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MainMenu.h"
 
@@ -131,7 +132,7 @@ void installBackupAndToolCommands(MainWindow &main)
     main.setCommand(menu::FindStudent, [m] { findStudentAndOpenClass(*m); });
     main.setCommand(menu::CopyCurriculum, [m] {
         db::Database &db = m->context().database();
-        CopyCurriculumDialog dlg(db, readSetting(db, QStringLiteral("StartYear"), QStringLiteral("StartYear")), m->prompter(), m);
+        CopyCurriculumDialog dlg(db, storedStartYear(db), m->prompter(), m);
         dlg.exec();
     });
     main.setCommand(menu::DatabaseMonitor, [m] {
