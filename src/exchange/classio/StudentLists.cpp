@@ -17,25 +17,15 @@
 
 #include <map>
 
+#include "exchange/classio/StudentListColumns.h"
+
 namespace exchange {
 
+using studentlist::ClassColumns;
+using studentlist::classColumns;
+using studentlist::columnsOf;
+
 namespace {
-
-const QString kGraduated = QStringLiteral("จบการศึกษา");
-
-struct ClassColumns {
-    QString room, number;
-};
-
-ClassColumns classColumns(const QString &classText)
-{
-    const school::ClassInfo *c = school::classInfo(classText);
-    if (!c)
-        return {};
-    if (c->kindergarten)
-        return {QStringLiteral("ROOMB%1").arg(c->number), QStringLiteral("NO_B%1").arg(c->number)};
-    return {QStringLiteral("ROOM0%1").arg(c->gradeInLevel), QStringLiteral("NO_0%1").arg(c->gradeInLevel)};
-}
 
 // Text before the first blank (empty when there is none) and the trimmed rest (the whole text
 // when there is no blank), the way the lists' combined cells are cut.
@@ -47,14 +37,6 @@ QPair<QString, QString> cutAtBlank(const QString &text, int restLimit = -1)
     if (restLimit >= 0)
         rest = rest.left(restLimit);
     return {head, rest.trimmed()};
-}
-
-QStringList columnsOf(db::Database &db, const QString &table)
-{
-    QStringList names;
-    for (const QVariantList &r : db.rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))
-        names << r.value(0).toString();
-    return names;
 }
 
 // A staged row: one value per column of the staging table (named in upper case), null where the
@@ -218,6 +200,28 @@ void stageDataCenterRow(const formats::SheetCells &s, int row, Staged &v, QStrin
 
 } // namespace
 
+namespace studentlist {
+
+ClassColumns classColumns(const QString &classText)
+{
+    const school::ClassInfo *c = school::classInfo(classText);
+    if (!c)
+        return {};
+    if (c->kindergarten)
+        return {QStringLiteral("ROOMB%1").arg(c->number), QStringLiteral("NO_B%1").arg(c->number)};
+    return {QStringLiteral("ROOM0%1").arg(c->gradeInLevel), QStringLiteral("NO_0%1").arg(c->gradeInLevel)};
+}
+
+QStringList columnsOf(db::Database &db, const QString &table)
+{
+    QStringList names;
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))
+        names << r.value(0).toString();
+    return names;
+}
+
+} // namespace studentlist
+
 const QStringList &listClasses()
 {
     static const QStringList c = QStringLiteral("อ.1 อ.2 อ.3 ป.1 ป.2 ป.3 ป.4 ป.5 ป.6 ม.1 ม.2 ม.3 ม.4 ม.5 ม.6").split(u' ');
@@ -257,85 +261,6 @@ int StagingResult::total() const
     for (int n : classCounts)
         t += n;
     return t;
-}
-
-namespace {
-
-// What the move did with a line of the list (`fate` null: the line was not moved), in the words
-// of the summary; `sheetRowOf` turns a staged row's number into its sheet row.
-template<typename SheetRowOf> QString fateText(const RowFate *fate, const QString &classCell, SheetRowOf sheetRowOf)
-{
-    if (!fate) {
-        const QString classText = classCell.section(u'/', 0, 0).trimmed();
-        return listClasses().contains(classText) ? QStringLiteral("ไม่ได้นำเข้า (ไม่ได้เลือกชั้น %1)").arg(classText)
-                                                 : QStringLiteral("ไม่ได้นำเข้า (ชั้นเรียนไม่ถูกต้อง)");
-    }
-    switch (fate->kind) {
-    case RowFate::Added:
-        return QStringLiteral("เพิ่มเป็นนักเรียนใหม่");
-    case RowFate::Updated:
-        return QStringLiteral("ปรับปรุงข้อมูลนักเรียนที่มีอยู่แล้ว");
-    case RowFate::Overwrote:
-        return QStringLiteral("เขียนทับข้อมูลที่แถว %1 เขียนไว้ (นักเรียนคนเดียวกัน)").arg(sheetRowOf(fate->earlier));
-    case RowFate::Kept:
-        return QStringLiteral("ไม่เปลี่ยน (มีข้อมูลในเครื่องอยู่แล้ว)");
-    case RowFate::Skipped:
-        break;
-    }
-    return QStringLiteral("ไม่ได้นำเข้า (ไม่มีเลขประจำตัว)");
-}
-
-} // namespace
-
-QStringList StagingResult::notes(const QHash<int, RowFate> &fates) const
-{
-    QStringList paragraphs;
-    if (!duplicates.isEmpty()) {
-        const auto sheetRowOf = [this](int staged) { return staged + firstSheetRow - 1; };
-        QStringList lines{QStringLiteral("เลขประจำตัวซ้ำกันในแฟ้ม %1 เลข สิ่งที่ทำกับแต่ละแถว:").arg(duplicates.size())};
-        for (const auto &[number, rows] : duplicates)
-            for (int r : rows) {
-                const auto fate = fates.constFind(r - firstSheetRow + 1);
-                const QString cls = duplicateClasses.value(r);
-                lines << QStringLiteral("  เลข %1 แถว %2 (%3): %4")
-                             .arg(number)
-                             .arg(r)
-                             .arg(cls, fateText(fate == fates.cend() ? nullptr : &*fate, cls, sheetRowOf));
-            }
-        paragraphs << lines.join(u'\n');
-    }
-    if (!unreadableDates.isEmpty())
-        paragraphs
-            << QStringLiteral("วันที่ที่อ่านไม่ได้ %1 ช่อง ไม่ได้นำเข้า (วันที่เดิมในเครื่องคงไว้):\n").arg(unreadableDates.size()) +
-                unreadableDates.join(u'\n');
-    return paragraphs;
-}
-
-QString MoveOutcome::summary(const QString &classText) const
-{
-    QString line = QStringLiteral("ชั้น %1: เพิ่ม %2 คน ปรับปรุง %3 คน ไม่เปลี่ยน %4 คน ไม่มีเลขประจำตัว %5 แถว")
-                       .arg(classText)
-                       .arg(added)
-                       .arg(updated)
-                       .arg(kept)
-                       .arg(skipped);
-    if (!repeated.isEmpty())
-        line += QStringLiteral(" เลขประจำตัวซ้ำ %1 แถว (%2)").arg(repeated.size()).arg(repeated.join(QStringLiteral(", ")));
-    return line;
-}
-
-QString CopyOutcome::summary() const
-{
-    QString text = QStringLiteral("นำเข้าข้อมูล %1 คน (เพิ่ม %2 คน ปรับปรุง %3 คน)").arg(added + updated).arg(added).arg(updated);
-    if (skipped > 0) {
-        QStringList each;
-        for (const auto &[status, n] : skippedByStatus)
-            each << QStringLiteral("%1 %2 คน").arg(status.trimmed().isEmpty() ? QStringLiteral("ไม่มีสถานะ") : status.trimmed()).arg(n);
-        text += QStringLiteral("\nไม่นำเข้า %1 คน เพราะสถานะไม่ใช่ \"นักเรียน\" หรือ \"จบการศึกษา\" (ออกหรือย้ายก่อนจบชั้น): %2")
-                    .arg(skipped)
-                    .arg(each.join(QStringLiteral(", ")));
-    }
-    return text;
 }
 
 bool isNoStudentNumber(const QString &number)
@@ -550,61 +475,6 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
     return result;
 }
 
-QList<RoomCountChange> writeRoomCounts(db::Database &db, const QString &stagingTable)
-{
-    const QStringList targets = QStringLiteral("COUNT01 COUNT02 COUNT03 COUNTA1 COUNTA2 COUNTA3 COUNTA4 COUNTA5 COUNTA6 "
-                                               "COUNTB1 COUNTB2 COUNTB3 COUNTC1 COUNTC2 COUNTC3")
-                                    .split(u' ');
-    // The largest room as a number, written in Arabic or Thai digits: rooms 9 and 10 give 10.
-    QStringList roomColumns;
-    for (const QString &cls : listClasses())
-        if (!roomColumns.contains(classColumns(cls).room))
-            roomColumns << classColumns(cls).room;
-    QStringList selectList{QStringLiteral("SCYEAR")};
-    for (const QString &c : std::as_const(roomColumns))
-        selectList << db::quoteIdent(c);
-    QList<int> counts(listClasses().size(), 0);
-    static const QRegularExpression leadingNumber(QStringLiteral("^[0-9]+"));
-    for (const QVariantList &r :
-         db.rows(QStringLiteral("SELECT %1 FROM %2").arg(selectList.join(u','), db::quoteIdent(stagingTable)))) {
-        const int at = int(listClasses().indexOf(r.value(0).toString()));
-        if (at < 0)
-            continue;
-        const QString room = core::arabicDigits(
-            r.value(1 + int(roomColumns.indexOf(classColumns(listClasses()[at]).room))).toString().trimmed());
-        counts[at] = qMax(counts[at], leadingNumber.match(room).captured().left(9).toInt());
-    }
-    db::Transaction tx(db);
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM Std_StRoom")).toInt() == 0)
-        db.exec(QStringLiteral("INSERT INTO Std_StRoom DEFAULT VALUES"));
-    const QString firstRow = QStringLiteral(" WHERE STD_ID = (SELECT min(STD_ID) FROM Std_StRoom)");
-    const QVariantList before =
-        db.rows(QStringLiteral("SELECT %1 FROM Std_StRoom").arg(targets.join(u',')) + firstRow).value(0);
-    QStringList sets;
-    QVariantList values;
-    QList<RoomCountChange> changes;
-    for (int i = 0; i < targets.size(); ++i) {
-        sets << targets[i] + QStringLiteral(" = ?");
-        values << counts[i];
-        if (before.value(i).toInt() != counts[i])
-            changes.append({listClasses()[i], before.value(i).toInt(), counts[i]});
-    }
-    db.exec(QStringLiteral("UPDATE Std_StRoom SET %1").arg(sets.join(u',')) + firstRow, values);
-    tx.commit();
-    return changes;
-}
-
-QString roomCountSummary(const QList<RoomCountChange> &changes)
-{
-    if (changes.isEmpty())
-        return QStringLiteral("จำนวนห้องเรียนของทุกชั้นคงเดิม");
-    QStringList each;
-    for (const RoomCountChange &c : changes)
-        each << QStringLiteral("%1 จาก %2 เป็น %3 ห้อง").arg(c.classText).arg(c.before).arg(c.after);
-    return QStringLiteral("จำนวนห้องเรียนที่เปลี่ยน (นับจากห้องสูงสุดของแต่ละชั้นในแฟ้ม ชั้นที่ไม่มีในแฟ้มเป็น 0): ") +
-        each.join(QStringLiteral(", "));
-}
-
 // NOLINTNEXTLINE(readability-function-size): the staged class's move, one savepoint over its steps
 MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const QString &classText, int academicYear,
                             bool noOverwrite, bool roomAndNumber, core::Progress *progress)
@@ -813,149 +683,6 @@ ListMove moveStagedClasses(db::Database &db, const QString &stagingTable, const 
         out.classes.append(
             {cls, moveStagedClass(db, stagingTable, cls, academicYear, noOverwrite, roomAndNumber, progress)});
     tx.commit();
-    return out;
-}
-
-CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, const QString &cohortYear,
-                                  int academicYear, const QVariantMap &defaults, core::Progress *progress)
-{
-    CopyOutcome out;
-    const school::Level *target = &level;
-    const school::Level *source = level.levelBelow();
-    if (!source)
-        return out;
-    const QString sourceTable = source->tableName(academicYear - 1, QStringLiteral("Student"));
-    if (!school::hasTable(db, sourceTable))
-        return out;
-    out.sourceFound = true;
-    const QString targetTable = target->tableName(cohortYear, QStringLiteral("Student"));
-    const QString t = db::quoteIdent(targetTable);
-
-    // What is not carried over: keys, the previous level's per-class rooms, numbers, years,
-    // assessments and GPA flags, and (from ม.3) the level's results.
-    static const QRegularExpression perClass(QStringLiteral("^(ROOMB?\\d+|NO_B?\\d+|YEARB?\\d+|CGPA\\d+|PGPA\\d+|AN\\d\\d|QU\\d\\d)$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    QStringList excluded{QStringLiteral("STD_ID"), QStringLiteral("SCLINK")};
-    if (school::PerLevel<bool>{false, false, true}.of(level)) // ม.4 starts without ม.3's results
-        excluded << QStringLiteral("LETGP") << QStringLiteral("EXSUCCESS") << QStringLiteral("ANSUCCESS") << QStringLiteral("QUSUCCESS")
-                 << QStringLiteral("STMEMO");
-    const QStringList sourceColumns = columnsOf(db, sourceTable);
-    QStringList copied;
-    for (const QString &c : columnsOf(db, targetTable)) {
-        if (excluded.contains(c, Qt::CaseInsensitive) || perClass.match(c).hasMatch())
-            continue;
-        if (sourceColumns.contains(c, Qt::CaseInsensitive))
-            copied << c;
-    }
-    // The defaults of the cohort, and the fixed values.
-    QVariantMap fixed;
-    for (const char *c : {"YEAR01", "YEAR02", "YEAR03", "LEADECIDE", "LEBDECIDE", "ANSUCCESS", "ANDECIDE", "QUSUCCESS", "QUDECIDE",
-                          "EXSUCCESS", "EXDECIDE", "FINISH", "OUTDATE", "OUTPROB"}) {
-        const QVariant v = defaults.value(QLatin1String(c));
-        fixed.insert(QLatin1String(c), v.isNull() ? QVariant() : QVariant(v.toString()));
-    }
-    for (const char *c : {"LETPERCENT", "STUDY", "MEMO"})
-        fixed.insert(QLatin1String(c), defaults.value(QLatin1String(c)));
-    fixed.insert(QStringLiteral("Status"), curriculum::kEnrolled);
-    fixed.insert(QStringLiteral("LeTGP"), QVariant());
-
-    db::Transaction tx(db);
-    const QString firstKey = school::nextKeyInTable(db, targetTable, QStringLiteral("00000"), QString(), QStringLiteral("SCLINK"));
-    int next = firstKey.toInt();
-    QHash<QString, qint64> byLicense;
-    for (const QVariantList &r : db.rows(QStringLiteral("SELECT STD_ID, LICENSE FROM %1 ORDER BY STD_ID DESC").arg(t)))
-        byLicense.insert(r.value(1).toString(), r.value(0).toLongLong());
-    QStringList selectList;
-    for (const QString &c : std::as_const(copied))
-        selectList << QStringLiteral("s.") + db::quoteIdent(c);
-    const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT s.LICENSE, s.Status%1 FROM %2 s ORDER BY s.STD_ID")
-                                                 .arg(selectList.isEmpty() ? QString() : u',' + selectList.join(u','),
-                                                      db::quoteIdent(sourceTable)));
-    QStringList sets;
-    for (const QString &c : std::as_const(copied))
-        sets << db::quoteIdent(c) + QStringLiteral(" = ?");
-    for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
-        sets << db::quoteIdent(it.key()) + QStringLiteral(" = ?");
-    db::Statement update = db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?").arg(t, sets.join(u',')));
-    // New students are written at the end, many rows a statement, with the values the update
-    // gives a known student (where a fixed value and a copied column share a name, the fixed one,
-    // as the update's later assignment does).
-    QStringList newColumns{QStringLiteral("SCLINK")};
-    QList<int> newCopied; // the copied columns a new row takes, by their index in `copied`
-    for (int i = 0; i < copied.size(); ++i) {
-        bool isFixed = false;
-        for (auto it = fixed.cbegin(); it != fixed.cend() && !isFixed; ++it)
-            isFixed = it.key().compare(copied[i], Qt::CaseInsensitive) == 0;
-        if (!isFixed) {
-            newColumns << copied[i];
-            newCopied << i;
-        }
-    }
-    for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
-        newColumns << it.key();
-    QList<QVariantList> newRows;
-    QHash<QString, qsizetype> newRowOf; // a new student's number → his row in newRows
-    if (progress)
-        progress->begin(QStringLiteral("กำลังนำเข้าข้อมูล"), int(rows.size()));
-    int done = 0;
-    for (const QVariantList &r : rows) {
-        if (progress)
-            progress->setValue(++done);
-        // A status typed with a blank after it is the status it names.
-        const QString status = r.value(1).toString().trimmed();
-        // Students who left before the end of the previous level do not come on; its current
-        // students and those who finished it (how schools mark ป.6 and ม.3 at the year's end) do.
-        if (status != curriculum::kEnrolled && status != kGraduated) {
-            ++out.skipped;
-            auto it = std::find_if(out.skippedByStatus.begin(), out.skippedByStatus.end(),
-                                   [&](const QPair<QString, int> &p) { return p.first == status; });
-            if (it == out.skippedByStatus.end())
-                out.skippedByStatus.append({status, 1});
-            else
-                ++it->second;
-            continue;
-        }
-        const QString license = r.value(0).toString();
-        const qint64 id = byLicense.value(license, -1);
-        if (id < 0) {
-            // A number the source lists twice: its later row's values are the ones kept.
-            auto at = newRowOf.constFind(license);
-            if (at == newRowOf.cend()) {
-                at = newRowOf.insert(license, newRows.size());
-                newRows.append(QVariantList{QStringLiteral("%1").arg(next++, 5, 10, QLatin1Char('0'))});
-                ++out.added;
-            } else {
-                ++out.updated;
-            }
-            QVariantList &values = newRows[*at];
-            values.resize(1);
-            for (int i : std::as_const(newCopied)) {
-                const QVariant v = r.value(i + 2);
-                values << (v.isNull() ? QVariant() : v);
-            }
-            for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
-                values << it.value();
-            continue;
-        }
-        ++out.updated;
-        update.reset();
-        int p = 0;
-        for (int i = 0; i < copied.size(); ++i) {
-            const QVariant v = r.value(i + 2);
-            update.bind(++p, v.isNull() ? QVariant() : v);
-        }
-        for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
-            update.bind(++p, it.value());
-        update.bind(++p, id);
-        update.exec();
-    }
-    db::BatchInsert add(db, targetTable, newColumns);
-    for (const QVariantList &values : std::as_const(newRows))
-        add.add(values);
-    add.flush();
-    tx.commit();
-    if (progress)
-        progress->end();
     return out;
 }
 

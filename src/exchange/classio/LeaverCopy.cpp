@@ -1,0 +1,184 @@
+// The previous level's leavers (ป.6, ม.3) carried into the entry class of levels B and C.
+#include "exchange/classio/StudentLists.h"
+
+#include "core/Feedback.h"
+#include "curriculum/Cohort.h"
+#include "db/BatchInsert.h"
+#include "db/Database.h"
+#include "exchange/classio/StudentListColumns.h"
+#include "school/Keys.h"
+#include "school/Level.h"
+#include "school/TableEngine.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace exchange {
+
+using studentlist::columnsOf;
+
+namespace {
+
+const QString kGraduated = QStringLiteral("จบการศึกษา");
+
+} // namespace
+
+QString CopyOutcome::summary() const
+{
+    QString text = QStringLiteral("นำเข้าข้อมูล %1 คน (เพิ่ม %2 คน ปรับปรุง %3 คน)").arg(added + updated).arg(added).arg(updated);
+    if (skipped > 0) {
+        QStringList each;
+        for (const auto &[status, n] : skippedByStatus)
+            each << QStringLiteral("%1 %2 คน").arg(status.trimmed().isEmpty() ? QStringLiteral("ไม่มีสถานะ") : status.trimmed()).arg(n);
+        text += QStringLiteral("\nไม่นำเข้า %1 คน เพราะสถานะไม่ใช่ \"นักเรียน\" หรือ \"จบการศึกษา\" (ออกหรือย้ายก่อนจบชั้น): %2")
+                    .arg(skipped)
+                    .arg(each.join(QStringLiteral(", ")));
+    }
+    return text;
+}
+
+CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, const QString &cohortYear,
+                                  int academicYear, const QVariantMap &defaults, core::Progress *progress)
+{
+    CopyOutcome out;
+    const school::Level *target = &level;
+    const school::Level *source = level.levelBelow();
+    if (!source)
+        return out;
+    const QString sourceTable = source->tableName(academicYear - 1, QStringLiteral("Student"));
+    if (!school::hasTable(db, sourceTable))
+        return out;
+    out.sourceFound = true;
+    const QString targetTable = target->tableName(cohortYear, QStringLiteral("Student"));
+    const QString t = db::quoteIdent(targetTable);
+
+    // What is not carried over: keys, the previous level's per-class rooms, numbers, years,
+    // assessments and GPA flags, and (from ม.3) the level's results.
+    static const QRegularExpression perClass(QStringLiteral("^(ROOMB?\\d+|NO_B?\\d+|YEARB?\\d+|CGPA\\d+|PGPA\\d+|AN\\d\\d|QU\\d\\d)$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QStringList excluded{QStringLiteral("STD_ID"), QStringLiteral("SCLINK")};
+    if (school::PerLevel<bool>{false, false, true}.of(level)) // ม.4 starts without ม.3's results
+        excluded << QStringLiteral("LETGP") << QStringLiteral("EXSUCCESS") << QStringLiteral("ANSUCCESS") << QStringLiteral("QUSUCCESS")
+                 << QStringLiteral("STMEMO");
+    const QStringList sourceColumns = columnsOf(db, sourceTable);
+    QStringList copied;
+    for (const QString &c : columnsOf(db, targetTable)) {
+        if (excluded.contains(c, Qt::CaseInsensitive) || perClass.match(c).hasMatch())
+            continue;
+        if (sourceColumns.contains(c, Qt::CaseInsensitive))
+            copied << c;
+    }
+    // The defaults of the cohort, and the fixed values.
+    QVariantMap fixed;
+    for (const char *c : {"YEAR01", "YEAR02", "YEAR03", "LEADECIDE", "LEBDECIDE", "ANSUCCESS", "ANDECIDE", "QUSUCCESS", "QUDECIDE",
+                          "EXSUCCESS", "EXDECIDE", "FINISH", "OUTDATE", "OUTPROB"}) {
+        const QVariant v = defaults.value(QLatin1String(c));
+        fixed.insert(QLatin1String(c), v.isNull() ? QVariant() : QVariant(v.toString()));
+    }
+    for (const char *c : {"LETPERCENT", "STUDY", "MEMO"})
+        fixed.insert(QLatin1String(c), defaults.value(QLatin1String(c)));
+    fixed.insert(QStringLiteral("Status"), curriculum::kEnrolled);
+    fixed.insert(QStringLiteral("LeTGP"), QVariant());
+
+    db::Transaction tx(db);
+    const QString firstKey = school::nextKeyInTable(db, targetTable, QStringLiteral("00000"), QString(), QStringLiteral("SCLINK"));
+    int next = firstKey.toInt();
+    QHash<QString, qint64> byLicense;
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT STD_ID, LICENSE FROM %1 ORDER BY STD_ID DESC").arg(t)))
+        byLicense.insert(r.value(1).toString(), r.value(0).toLongLong());
+    QStringList selectList;
+    for (const QString &c : std::as_const(copied))
+        selectList << QStringLiteral("s.") + db::quoteIdent(c);
+    const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT s.LICENSE, s.Status%1 FROM %2 s ORDER BY s.STD_ID")
+                                                 .arg(selectList.isEmpty() ? QString() : u',' + selectList.join(u','),
+                                                      db::quoteIdent(sourceTable)));
+    QStringList sets;
+    for (const QString &c : std::as_const(copied))
+        sets << db::quoteIdent(c) + QStringLiteral(" = ?");
+    for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
+        sets << db::quoteIdent(it.key()) + QStringLiteral(" = ?");
+    db::Statement update = db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?").arg(t, sets.join(u',')));
+    // New students are written at the end, many rows a statement, with the values the update
+    // gives a known student (where a fixed value and a copied column share a name, the fixed one,
+    // as the update's later assignment does).
+    QStringList newColumns{QStringLiteral("SCLINK")};
+    QList<int> newCopied; // the copied columns a new row takes, by their index in `copied`
+    for (int i = 0; i < copied.size(); ++i) {
+        bool isFixed = false;
+        for (auto it = fixed.cbegin(); it != fixed.cend() && !isFixed; ++it)
+            isFixed = it.key().compare(copied[i], Qt::CaseInsensitive) == 0;
+        if (!isFixed) {
+            newColumns << copied[i];
+            newCopied << i;
+        }
+    }
+    for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
+        newColumns << it.key();
+    QList<QVariantList> newRows;
+    QHash<QString, qsizetype> newRowOf; // a new student's number → his row in newRows
+    if (progress)
+        progress->begin(QStringLiteral("กำลังนำเข้าข้อมูล"), int(rows.size()));
+    int done = 0;
+    for (const QVariantList &r : rows) {
+        if (progress)
+            progress->setValue(++done);
+        // A status typed with a blank after it is the status it names.
+        const QString status = r.value(1).toString().trimmed();
+        // Students who left before the end of the previous level do not come on; its current
+        // students and those who finished it (how schools mark ป.6 and ม.3 at the year's end) do.
+        if (status != curriculum::kEnrolled && status != kGraduated) {
+            ++out.skipped;
+            auto it = std::find_if(out.skippedByStatus.begin(), out.skippedByStatus.end(),
+                                   [&](const QPair<QString, int> &p) { return p.first == status; });
+            if (it == out.skippedByStatus.end())
+                out.skippedByStatus.append({status, 1});
+            else
+                ++it->second;
+            continue;
+        }
+        const QString license = r.value(0).toString();
+        const qint64 id = byLicense.value(license, -1);
+        if (id < 0) {
+            // A number the source lists twice: its later row's values are the ones kept.
+            auto at = newRowOf.constFind(license);
+            if (at == newRowOf.cend()) {
+                at = newRowOf.insert(license, newRows.size());
+                newRows.append(QVariantList{QStringLiteral("%1").arg(next++, 5, 10, QLatin1Char('0'))});
+                ++out.added;
+            } else {
+                ++out.updated;
+            }
+            QVariantList &values = newRows[*at];
+            values.resize(1);
+            for (int i : std::as_const(newCopied)) {
+                const QVariant v = r.value(i + 2);
+                values << (v.isNull() ? QVariant() : v);
+            }
+            for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
+                values << it.value();
+            continue;
+        }
+        ++out.updated;
+        update.reset();
+        int p = 0;
+        for (int i = 0; i < copied.size(); ++i) {
+            const QVariant v = r.value(i + 2);
+            update.bind(++p, v.isNull() ? QVariant() : v);
+        }
+        for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
+            update.bind(++p, it.value());
+        update.bind(++p, id);
+        update.exec();
+    }
+    db::BatchInsert add(db, targetTable, newColumns);
+    for (const QVariantList &values : std::as_const(newRows))
+        add.add(values);
+    add.flush();
+    tx.commit();
+    if (progress)
+        progress->end();
+    return out;
+}
+
+} // namespace exchange

@@ -1,0 +1,72 @@
+// The summaries of a student list's import: what the move did with each line that shares its
+// student number with another, the dates that could not be read, and each class's counts.
+#include "exchange/classio/StudentLists.h"
+
+namespace exchange {
+
+namespace {
+
+// What the move did with a line of the list (`fate` null: the line was not moved), in the words
+// of the summary; `sheetRowOf` turns a staged row's number into its sheet row.
+template<typename SheetRowOf> QString fateText(const RowFate *fate, const QString &classCell, SheetRowOf sheetRowOf)
+{
+    if (!fate) {
+        const QString classText = classCell.section(u'/', 0, 0).trimmed();
+        return listClasses().contains(classText) ? QStringLiteral("ไม่ได้นำเข้า (ไม่ได้เลือกชั้น %1)").arg(classText)
+                                                 : QStringLiteral("ไม่ได้นำเข้า (ชั้นเรียนไม่ถูกต้อง)");
+    }
+    switch (fate->kind) {
+    case RowFate::Added:
+        return QStringLiteral("เพิ่มเป็นนักเรียนใหม่");
+    case RowFate::Updated:
+        return QStringLiteral("ปรับปรุงข้อมูลนักเรียนที่มีอยู่แล้ว");
+    case RowFate::Overwrote:
+        return QStringLiteral("เขียนทับข้อมูลที่แถว %1 เขียนไว้ (นักเรียนคนเดียวกัน)").arg(sheetRowOf(fate->earlier));
+    case RowFate::Kept:
+        return QStringLiteral("ไม่เปลี่ยน (มีข้อมูลในเครื่องอยู่แล้ว)");
+    case RowFate::Skipped:
+        break;
+    }
+    return QStringLiteral("ไม่ได้นำเข้า (ไม่มีเลขประจำตัว)");
+}
+
+} // namespace
+
+QStringList StagingResult::notes(const QHash<int, RowFate> &fates) const
+{
+    QStringList paragraphs;
+    if (!duplicates.isEmpty()) {
+        const auto sheetRowOf = [this](int staged) { return staged + firstSheetRow - 1; };
+        QStringList lines{QStringLiteral("เลขประจำตัวซ้ำกันในแฟ้ม %1 เลข สิ่งที่ทำกับแต่ละแถว:").arg(duplicates.size())};
+        for (const auto &[number, rows] : duplicates)
+            for (int r : rows) {
+                const auto fate = fates.constFind(r - firstSheetRow + 1);
+                const QString cls = duplicateClasses.value(r);
+                lines << QStringLiteral("  เลข %1 แถว %2 (%3): %4")
+                             .arg(number)
+                             .arg(r)
+                             .arg(cls, fateText(fate == fates.cend() ? nullptr : &*fate, cls, sheetRowOf));
+            }
+        paragraphs << lines.join(u'\n');
+    }
+    if (!unreadableDates.isEmpty())
+        paragraphs
+            << QStringLiteral("วันที่ที่อ่านไม่ได้ %1 ช่อง ไม่ได้นำเข้า (วันที่เดิมในเครื่องคงไว้):\n").arg(unreadableDates.size()) +
+                unreadableDates.join(u'\n');
+    return paragraphs;
+}
+
+QString MoveOutcome::summary(const QString &classText) const
+{
+    QString line = QStringLiteral("ชั้น %1: เพิ่ม %2 คน ปรับปรุง %3 คน ไม่เปลี่ยน %4 คน ไม่มีเลขประจำตัว %5 แถว")
+                       .arg(classText)
+                       .arg(added)
+                       .arg(updated)
+                       .arg(kept)
+                       .arg(skipped);
+    if (!repeated.isEmpty())
+        line += QStringLiteral(" เลขประจำตัวซ้ำ %1 แถว (%2)").arg(repeated.size()).arg(repeated.join(QStringLiteral(", ")));
+    return line;
+}
+
+} // namespace exchange
