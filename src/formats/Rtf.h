@@ -15,6 +15,9 @@ class QTextDocument;
 
 namespace formats {
 
+// Layout units of QTextDocument are pixels at 96 per inch; RTF measures in twips (1440 per inch).
+inline constexpr double kTwipsPerPixel = 15.0;
+
 // True when text starts (after blanks) with "{\rtf".
 bool isRtf(const QString &text);
 
