@@ -10,15 +10,17 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Every line of the sources under src/<folder> (all of src/ for an empty folder) that matches,
-// as "path:line: text", the files in `skipped` (paths under src/) left out. `files` counts the
-// files read.
-QStringList matchingLines(const QString &folder, const QRegularExpression &pattern, const QStringList &skipped,
-                          int &files)
+// Every line of the sources under src/<folder> (all of src/ for an empty folder) that `check`
+// reports (it is given the file's lines and the index of one, and returns the text to report or
+// nothing), as "path:line: text", the files in `skipped` (paths under src/) left out. `files`
+// counts the files read.
+using LineCheck = std::function<QString(const QStringList &lines, int index)>;
+QStringList matchingLines(const QString &folder, const LineCheck &check, const QStringList &skipped, int &files)
 {
     const QString src = testsupport::sourceDir() + QStringLiteral("/src");
     QStringList found;
@@ -32,15 +34,24 @@ QStringList matchingLines(const QString &folder, const QRegularExpression &patte
         ++files;
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-        int number = 0;
-        for (const QByteArray &line : f.readAll().split('\n')) {
-            ++number;
-            const QString text = QString::fromUtf8(line);
-            if (pattern.match(text).hasMatch())
-                found << QStringLiteral("%1:%2: %3").arg(relative).arg(number).arg(text.trimmed());
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        for (int i = 0; i < int(lines.size()); ++i) {
+            const QString hit = check(lines, i);
+            if (!hit.isEmpty())
+                found << QStringLiteral("%1:%2: %3").arg(relative).arg(i + 1).arg(hit);
         }
     }
     return found;
+}
+
+// The lines that match the pattern.
+QStringList matchingLines(const QString &folder, const QRegularExpression &pattern, const QStringList &skipped,
+                          int &files)
+{
+    const auto matches = [&pattern](const QStringList &lines, int i) {
+        return pattern.match(lines.at(i)).hasMatch() ? lines.at(i).trimmed() : QString();
+    };
+    return matchingLines(folder, matches, skipped, files);
 }
 
 // The operand next to a comparison operator: read from `from` away from the operator (leftwards
@@ -156,26 +167,9 @@ TEST(LevelCodes, NoSourceOutsideTheLevelComparesACodeWithALiteral)
 {
     // Every comparison of a level code, a level digit or the digit of a table name with "1", "2"
     // or "3" (see levelLiteralCompare).
-    const QString src = testsupport::sourceDir() + QStringLiteral("/src");
-    const QStringList homes{QStringLiteral("school/Level.h"), QStringLiteral("school/Level.cpp")};
-    QStringList found;
     int files = 0;
-    QDirIterator it(src, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = path.mid(src.size() + 1);
-        if (homes.contains(relative))
-            continue;
-        ++files;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-        for (int i = 0; i < lines.size(); ++i) {
-            const QString compare = levelLiteralCompare(lines, i);
-            if (!compare.isEmpty())
-                found << QStringLiteral("%1:%2: %3").arg(relative).arg(i + 1).arg(compare);
-        }
-    }
+    const QStringList found =
+        matchingLines({}, levelLiteralCompare, {QStringLiteral("school/Level.h"), QStringLiteral("school/Level.cpp")}, files);
     EXPECT_GT(files, 100);
     EXPECT_EQ(found, QStringList());
 }
