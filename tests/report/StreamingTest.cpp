@@ -7,6 +7,7 @@
 #include "ReportTestSupport.h"
 #include "db/Database.h"
 #include "report/Render.h"
+#include "report/PageStore.h"
 #include "report/ReportPages.h"
 #include "report/TableExport.h"
 #include "report/ui/ReportPrinter.h"
@@ -219,6 +220,124 @@ TEST(ReportStreaming, PagesLaidOutOnceServeThePreviewThePrinterAndEveryExport)
             EXPECT_GT(rowsStarted, 2 * kStudents);
         }
     }
+}
+
+// Pages read back from the file of laid-out pages are the pages written, every part of every
+// item: texts with their lines, fonts, colours (and none), frames, turned and cut texts, texts
+// that overflow, pictures kept once and pictures written with their page (past the pictures
+// kept, each student's own), photo files, rich text, bars and polygons; a chunk of no pages too.
+TEST(ReportStreaming, PagesReadBackFromTheirFileAreThePagesWritten)
+{
+    auto picture = [](int seed, QImage::Format format) {
+        QImage img(7 + seed % 5, 5, format);
+        if (format == QImage::Format_Indexed8) {
+            img.setColorTable({qRgb(0, 0, 0), qRgb(200, 10, 30), qRgba(1, 2, 3, 4)});
+            img.fill(seed % 3);
+        } else {
+            img.fill(QColor::fromHsv(seed * 13 % 360, 200, 200, 100 + seed % 100));
+        }
+        img.setDotsPerMeterX(3780 + seed);
+        return img;
+    };
+    const QImage logo = picture(0, QImage::Format_ARGB32);
+    QVector<QVector<PreparedPage>> chunks;
+    for (int c = 0; c < 3; ++c) {
+        QVector<PreparedPage> pages;
+        for (int p = 0; p < (c == 1 ? 0 : 20); ++p) {
+            PreparedPage page;
+            page.size = p % 2 ? QSizeF(210, 297) : QSizeF(215.9, 279.4);
+            DisplayItem text;
+            text.name = QStringLiteral("ชื่อ%1").arg(p % 3);
+            text.rect = QRectF(10.125 + p, 20.5, 80.25, 9.75);
+            text.fill = p % 2 ? QColor() : QColor(250, 240, 230);
+            text.frameSides = p % 16;
+            text.penColor = QColor(10, 20, 30, 128);
+            text.penWidth = 0.35;
+            text.penStyle = Qt::DashDotLine;
+            text.font = QFont(QStringLiteral("TH SarabunPSK"), 14 + p % 3, p % 2 ? QFont::Bold : QFont::Normal, p % 4 == 1);
+            text.textColor = p % 3 ? QColor(Qt::black) : QColor();
+            text.hAlign = p % 2 ? Qt::AlignRight : Qt::AlignHCenter;
+            text.rotation = p % 5 ? 0 : 90;
+            text.clip = p % 2;
+            text.overflows = p % 3 == 0;
+            text.overflowText = text.overflows ? QStringLiteral("นายวรเชษฐ์ศักดิ์สิทธิ์ %1").arg(p) : QString();
+            text.lines = {TextLine{QStringLiteral("เด็กชายสมชาย %1").arg(p), QRectF(0.5, 0.25, 79, 5)},
+                          TextLine{QString(), QRectF(0.5, 5.25, 79, 5)}, TextLine{QStringLiteral("๑๒๓ ก.ข."), QRectF(1, 10, 2, 3)}};
+            page.items << text;
+            DisplayItem image;
+            image.type = DisplayItem::Image;
+            image.name = QStringLiteral("Picture1");
+            image.rect = QRectF(150, 10, 30, 40);
+            image.image = p % 2 ? logo : picture(c * 20 + p + 1, p % 4 ? QImage::Format_RGB32 : QImage::Format_Indexed8);
+            page.items << image;
+            DisplayItem photo;
+            photo.type = DisplayItem::Image;
+            photo.imageFile = QByteArray("\xff\xd8 photo of ") + QByteArray::number(p);
+            photo.rect = QRectF(150, 60, 30, 40);
+            DisplayItem rich;
+            rich.type = DisplayItem::Rich;
+            rich.html = QStringLiteral("<b>หมายเหตุ</b> %1").arg(p);
+            DisplayItem bars;
+            bars.type = DisplayItem::Bars;
+            bars.bars = {QRectF(0, 0, 0.5, 10), QRectF(1, 0, 0.25, 10)};
+            bars.lines = {TextLine{QStringLiteral("12345"), QRectF(0, 10, 20, 3)}};
+            DisplayItem shape;
+            shape.type = p % 2 ? DisplayItem::Polygon : DisplayItem::RoundRect;
+            shape.points = {QPointF(1, 2), QPointF(3.5, 4.25), QPointF(5, 0)};
+            shape.radius = 2.5;
+            DisplayItem line;
+            line.type = DisplayItem::Line;
+            line.rect = QRectF(QPointF(10, 100), QPointF(200, 100.5));
+            page.items << photo << rich << bars << shape << line;
+            pages << page;
+        }
+        chunks << pages;
+    }
+    // Everything a renderer reads of an item.
+    auto describe = [](const DisplayItem &it) {
+        QStringList lines;
+        for (const TextLine &l : it.lines)
+            lines << QStringLiteral("%1@%2,%3,%4,%5").arg(l.text).arg(l.box.x()).arg(l.box.y()).arg(l.box.width()).arg(l.box.height());
+        QStringList geometry;
+        for (const QRectF &b : it.bars)
+            geometry << QStringLiteral("%1,%2,%3,%4").arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
+        for (const QPointF &pt : it.points)
+            geometry << QStringLiteral("%1,%2").arg(pt.x()).arg(pt.y());
+        const QImage img = it.image;
+        return QStringList{QString::number(it.type), it.name,
+                           QStringLiteral("%1,%2,%3,%4").arg(it.rect.x(), 0, 'g', 17).arg(it.rect.y(), 0, 'g', 17)
+                               .arg(it.rect.width(), 0, 'g', 17).arg(it.rect.height(), 0, 'g', 17),
+                           it.fill.isValid() ? it.fill.name(QColor::HexArgb) : QStringLiteral("none"), QString::number(it.frameSides),
+                           it.penColor.name(QColor::HexArgb), QString::number(it.penWidth, 'g', 17), QString::number(it.penStyle),
+                           it.font.toString(), it.textColor.isValid() ? it.textColor.name(QColor::HexArgb) : QStringLiteral("none"),
+                           QString::number(it.hAlign), QString::number(it.rotation), QString::number(it.clip), QString::number(it.overflows),
+                           it.overflowText, lines.join('|'), QString::fromLatin1(it.imageFile.toHex()), it.html, geometry.join('|'),
+                           QString::number(it.radius),
+                           QStringLiteral("%1 %2x%3 %4 %5 %6").arg(img.format()).arg(img.width()).arg(img.height()).arg(img.dotsPerMeterX())
+                               .arg(img.colorCount()).arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(img.constBits()),
+                                                                                     img.isNull() ? 0 : img.sizeInBytes()).toHex()))}
+            .join(QLatin1Char('\n'));
+    };
+    PageStore store;
+    QList<int> numbers;
+    for (const auto &pages : chunks)
+        numbers << store.append(pages);
+    ASSERT_EQ(numbers, (QList<int>{0, 1, 2}));
+    for (int c : {2, 0, 1, 2}) { // out of order, and again
+        SCOPED_TRACE("chunk " + std::to_string(c));
+        const std::optional<QVector<PreparedPage>> back = store.read(c);
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->size(), chunks[c].size());
+        for (int p = 0; p < back->size(); ++p) {
+            EXPECT_EQ((*back)[p].size, chunks[c][p].size);
+            ASSERT_EQ((*back)[p].items.size(), chunks[c][p].items.size());
+            for (int i = 0; i < chunks[c][p].items.size(); ++i)
+                EXPECT_EQ(describe((*back)[p].items[i]).toStdString(), describe(chunks[c][p].items[i]).toStdString())
+                    << "page " << p << " item " << i;
+        }
+    }
+    EXPECT_FALSE(store.read(3));
+    EXPECT_FALSE(store.failed());
 }
 
 // The Thai marks are mended in the PDF's font tables, which a long report puts megabytes into
