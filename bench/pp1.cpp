@@ -25,7 +25,9 @@
 //   --two-cores                     the process (and its children) pinned to two processors, as
 //                                   `taskset -c` would: the goal of a whole school's transcripts is
 //                                   set for a two-core machine
-//   bench_pp1 --peak N [level]      one print job of N students; prints its peak memory and times
+//   bench_pp1 --peak N [level] [--preview]   one print job of N students; prints its peak memory
+//                                   and times; with --preview the program's path instead (the
+//                                   preview's layout, then its PDF)
 //                                   (ZORV_BENCH_PERF: see profiler() below)
 //   bench_pp1 --lines N [level] [rounds=5]   only staging and the work-table lines with the
 //                                   binding of the datasets, N students: each round (the first on
@@ -467,11 +469,15 @@ ProgramTimes previewThenPdf(printingtest::Pp1Cohort &c, const QList<qint64> &ids
     auto r = transcript(c);
     t.lines = seconds(timer);
     timer.restart();
+    // As the preview does: its pages go to PDF in the background while it is looked at, and
+    // "ไฟล์ PDF..." (with the preview's title) takes that file.
+    const QString title = QStringLiteral("ปพ.1");
     report::ReportPages pages(*r);
+    pages.writePdfAlongside(title);
     pages.open();
     t.preview = seconds(timer);
     timer.restart();
-    report::exportPdf(pages, pdf);
+    report::exportPdf(pages, pdf, title);
     t.pdf = seconds(timer);
     t.cpu = processSeconds() - cpu;
     return t;
@@ -523,7 +529,7 @@ void profiler(const char *command)
         f.write(QByteArray(command) + '\n');
 }
 
-int peakRun(int students, const QString &letter)
+int peakRun(int students, const QString &letter, bool preview)
 {
     printingtest::Pp1Cohort c(levelOf(letter));
     classwin::writeDigitPictures(c.app.appPath());
@@ -539,6 +545,14 @@ int peakRun(int students, const QString &letter)
     resetPeak();
     profiler("enable");
     const double mainCpu = threadSeconds(), allCpu = processSeconds();
+    if (preview) {
+        const ProgramTimes p = previewThenPdf(c, ids, c.app.appPath() + QStringLiteral("pp1.pdf"));
+        profiler("disable");
+        std::printf("program's path: peak %ld kB (resident %ld kB before), %.2f s: staging %.2f s, lines and binding %.2f s, "
+                    "the preview's layout %.2f s, PDF export %.2f s; processor time %.2f s\n",
+                    statusKb("VmHWM:"), before, p.total(), p.staging, p.lines, p.preview, p.pdf, p.cpu);
+        return 0;
+    }
     const JobTimes t = printJob(c, ids, c.app.appPath() + QStringLiteral("pp1.pdf"));
     const double jobMainCpu = threadSeconds() - mainCpu, jobAllCpu = processSeconds() - allCpu;
     profiler("disable");
@@ -597,8 +611,10 @@ int main(int argc, char **argv)
         args.prepend(args.takeAt(at + 1)); // --students N: the same as N first
         args.removeAt(at + 1);
     }
-    if (args.value(0) == QLatin1String("--peak"))
-        return peakRun(args.value(1).toInt(), args.value(2, QStringLiteral("A")));
+    if (args.value(0) == QLatin1String("--peak")) {
+        const bool preview = args.removeAll(QStringLiteral("--preview"));
+        return peakRun(args.value(1).toInt(), args.value(2, QStringLiteral("A")), preview);
+    }
     if (args.value(0) == QLatin1String("--lines"))
         return linesRun(args.value(1).toInt(), args.value(2, QStringLiteral("A")), args.value(3, QStringLiteral("5")).toInt());
     const bool peaks = !args.removeAll(QStringLiteral("--no-peak"));
@@ -618,15 +634,19 @@ int main(int argc, char **argv)
         std::printf("pinned to processors %d and %d\n", pinned[0], pinned[1]);
 
     if (peaks) {
-        for (int n : {500, 5000}) {
-            QProcess child;
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(qapp.applicationFilePath(), {QStringLiteral("--peak"), QString::number(n), letter}); // keeps the pinning
-            child.waitForFinished(-1);
-            const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
-            for (const QByteArray &l : lines)
-                std::printf("%d students: %s\n", n, l.constData());
-        }
+        for (int n : {500, 5000})
+            for (const bool preview : {false, true}) {
+                QProcess child;
+                child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                QStringList childArgs{QStringLiteral("--peak"), QString::number(n), letter};
+                if (preview)
+                    childArgs << QStringLiteral("--preview");
+                child.start(qapp.applicationFilePath(), childArgs); // keeps the pinning
+                child.waitForFinished(-1);
+                const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+                for (const QByteArray &l : lines)
+                    std::printf("%d students: %s\n", n, l.constData());
+            }
     }
 
     printingtest::Pp1Cohort c(levelOf(letter));
@@ -725,6 +745,8 @@ int main(int argc, char **argv)
         QFile::copy(rawPdf, keep + QStringLiteral("raw.pdf"));
         QFile::remove(keep + QStringLiteral("shaped.pdf"));
         QFile::copy(shapedPdf, keep + QStringLiteral("shaped.pdf"));
+        QFile::remove(keep + QStringLiteral("program.pdf"));
+        QFile::copy(programFile, keep + QStringLiteral("program.pdf"));
     }
     std::printf("ratio %.2f\n", o / e); // against the raw side that shapes each text once
     return 0;
