@@ -13,15 +13,22 @@
 #include "exchange/ui/ExchangeCommands.h"
 #include "exchange/ui/ExchangeIds.h"
 #include "exchange/ui/ImportDialogs.h"
+#include "core/Cp874.h"
+#include "core/TextNumber.h"
+#include "core/ThaiDate.h"
 #include "formats/Spreadsheet.h"
+#include "support/DatabaseContents.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QComboBox>
 #include <QTemporaryDir>
@@ -749,4 +756,265 @@ TEST(ExchangeCommands, Pp3OnlineAsksAboutStudentsWhoDidNotPassEverySubject)
     ASSERT_EQ(s.rows, 5);
     for (int r = 1; r <= 4; ++r)
         EXPECT_EQ(s.at(18, r), QStringLiteral("ผ่านทุกรายวิชา"));
+}
+
+namespace {
+
+QString thaiDigits(QString text)
+{
+    for (QChar &c : text)
+        if (c >= u'0' && c <= u'9')
+            c = QChar(0x0E50 + (c.unicode() - u'0'));
+    return text;
+}
+
+// Random values of every kind a column of a student table can hold, the same for the same seed:
+// texts (long Thai names, Thai digits, commas and quotes, line breaks, blanks around, a
+// telephone number and an identity number that a spreadsheet reads as numbers, Thai dates),
+// NULL, "" and one blank; RTF memos; numbers with and without decimals and 0; flags; pictures.
+struct StudentValues {
+    QRandomGenerator rng;
+    explicit StudentValues(quint32 seed) : rng(seed) {}
+
+    QVariant text()
+    {
+        static const char *const names[] = {"ศุภวิชญ์พัฒนาการณ์ศรีสุวรรณวัฒนาเจริญกิจกุล", "ปวีณ์ธิดารัตนาภรณ์", "ธนกฤต", "โรงเรียนบ้านหนองน้ำใสวิทยาคม"};
+        switch (rng.bounded(12)) {
+        case 0: return {};
+        case 1: return QString(QLatin1String(""));
+        case 2: return QStringLiteral(" ");
+        case 3: return QString::fromUtf8(names[rng.bounded(4)]) + QString::number(rng.bounded(100));
+        case 4: return thaiDigits(QString::number(rng.bounded(1000, 99999)));
+        case 5: return QStringLiteral("บ้านเลขที่ %1, \"หมู่ %2\"").arg(rng.bounded(1, 300)).arg(rng.bounded(1, 12));
+        case 6: return QStringLiteral("บรรทัดหนึ่ง\nบรรทัดสอง %1").arg(rng.bounded(100));
+        case 7: return QStringLiteral("  ") + QString::fromUtf8(names[rng.bounded(4)]) + QStringLiteral(" ");
+        case 8: return QStringLiteral("08%1").arg(rng.bounded(10000000, 99999999));
+        case 9: return QStringLiteral("1%1").arg(rng.bounded(100000000, 999999999)) + QStringLiteral("123");
+        case 10: return QStringLiteral("%1 %2 %3").arg(rng.bounded(1, 29)).arg(core::thaiMonthName(rng.bounded(1, 13))).arg(rng.bounded(2540, 2570));
+        default: return QStringLiteral("ข้อความ %1").arg(rng.bounded(1000));
+        }
+    }
+    QVariant memo()
+    {
+        switch (rng.bounded(3)) {
+        case 0: return {};
+        case 1: return QString(QLatin1String(""));
+        default:
+            return QStringLiteral("{\\rtf1\\ansi\\ansicpg874{\\fonttbl{\\f0 Tahoma;}}\\f0 ") + text().toString() +
+                QStringLiteral(", บันทึก\\par ๑๒๓}");
+        }
+    }
+    QVariant number()
+    {
+        switch (rng.bounded(4)) {
+        case 0: return {};
+        case 1: return 0;
+        case 2: return int(rng.bounded(1, 60));
+        default: return rng.bounded(1, 400) + 0.5;
+        }
+    }
+    QVariant of(db::FieldType type)
+    {
+        switch (type) {
+        case db::FieldType::Memo: return memo();
+        case db::FieldType::Integer:
+        case db::FieldType::Float: return number();
+        case db::FieldType::Boolean: return rng.bounded(3) == 0 ? QVariant() : QVariant(int(rng.bounded(2)));
+        case db::FieldType::Blob: {
+            QByteArray b(int(rng.bounded(1, 300)), '\0');
+            for (char &c : b)
+                c = char(rng.bounded(256));
+            return b;
+        }
+        default: return text();
+        }
+    }
+    // A birth date: whole, none, or without its day.
+    QVariantList birthDate()
+    {
+        switch (rng.bounded(3)) {
+        case 0: return {QVariant(), QVariant(), QVariant()};
+        case 1: return {QVariant(), core::thaiMonthName(int(rng.bounded(1, 13))), QString::number(rng.bounded(2545, 2560))};
+        default:
+            return {QString::number(rng.bounded(1, 29)), core::thaiMonthName(int(rng.bounded(1, 13))),
+                    QString::number(rng.bounded(2545, 2560))};
+        }
+    }
+    QVariant classYear()
+    {
+        const int k = int(rng.bounded(4));
+        return k == 0 ? QVariant() : k == 1 ? QVariant(QStringLiteral(" ")) : QVariant(QString::number(rng.bounded(2560, 2570)));
+    }
+};
+
+// Every column of `table` but the ones kept, set to a random value of its kind in every row.
+void fillEveryColumn(db::Database &db, const QString &table, StudentValues &values, const QStringList &kept)
+{
+    const QList<QVariantList> info = db.rows(QStringLiteral("PRAGMA table_info(%1)").arg(db::quoteIdent(table)));
+    const QList<QVariantList> ids = db.rows(QStringLiteral("SELECT STD_ID FROM %1 ORDER BY STD_ID").arg(db::quoteIdent(table)));
+    for (const QVariantList &id : ids)
+        for (const QVariantList &column : info) {
+            const QString name = column.value(1).toString();
+            if (kept.contains(name, Qt::CaseInsensitive) || name.compare(QLatin1String("STD_ID"), Qt::CaseInsensitive) == 0)
+                continue;
+            db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE STD_ID = ?").arg(db::quoteIdent(table), db::quoteIdent(name)),
+                    {values.of(db::fieldTypeFromDeclaration(column.value(2).toString())), id.value(0)});
+        }
+}
+
+// LibreOffice opening each CSV file as a registrar does (Thai, Windows-874; every column
+// "Standard", so digits become numbers) and saving it in `format` ("xlsx:…", "csv:…") into
+// `outDir`. Empty when it ran; else why not.
+QString saveWithLibreOffice(const QString &soffice, const QString &profile, const QStringList &files, const QString &format,
+                            const QString &outDir)
+{
+    QProcess p;
+    p.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://%1").arg(profile), QStringLiteral("--headless"),
+                                 QStringLiteral("--norestore"),
+                                 QStringLiteral("--infilter=Text - txt - csv (StarCalc):44,34,32,1"),
+                                 QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir} +
+                         files);
+    if (!p.waitForFinished(600000))
+        return QStringLiteral("LibreOffice did not finish");
+    if (p.exitCode() != 0)
+        return QString::fromLocal8Bit(p.readAllStandardError());
+    return {};
+}
+
+} // namespace
+
+// The particulars of a class of every level, every column of every student table filled with
+// random values of each kind it can hold, exported; one student's first name changed in the file
+// on purpose; the file opened in LibreOffice and saved as .xlsx, .xls, Thai CSV (Windows-874)
+// and UTF-8 CSV with a byte-order mark; each imported in turn. After each import the database is
+// the one before, table by table, but for that first name, and the summary says exactly that:
+// one student changed, the others given as they are. No memo, no empty field, no birth date and
+// no class year changes on the way.
+TEST(ExchangeCommands, ParticularsRoundTripOfEveryKindOfValueThroughLibreOffice)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    ExchangeUiFixture f;
+    db::Database &db = f.db();
+    StudentValues values(20261214);
+    const int perClass = 8;
+    const QString changedNumber = QStringLiteral("12345");
+    const QString oldName = QStringLiteral("ชื่อเดิมก่อนแก้ในแฟ้ม"), newName = QStringLiteral("ชื่อใหม่ที่แก้ในแฟ้ม");
+    struct ClassFile {
+        QString cls, file;
+    };
+    const QList<ClassFile> classes{{QStringLiteral("ป.2"), QStringLiteral("A")},
+                                   {QStringLiteral("ม.2"), QStringLiteral("B")},
+                                   {QStringLiteral("ม.5"), QStringLiteral("C")}};
+    QStringList exported;
+    for (const ClassFile &k : classes) {
+        SCOPED_TRACE(k.cls.toStdString());
+        f.closeAll();
+        f.openClass(k.cls);
+        const curriculum::Cohort cohort = f.cw->cohort();
+        const classwin::StudyPlan plan = classwin::studyPlans(db, cohort).first();
+        for (int i = 0; i < perClass; ++i)
+            classwin::addStudent(db, cohort, plan);
+        QStringList keys;
+        for (const QVariantList &r :
+             db.rows(QStringLiteral("SELECT SCLINK FROM %1 ORDER BY STD_ID").arg(f.table(QStringLiteral("Student")))))
+            keys << r.value(0).toString();
+        classwin::keepDetailRows(db, cohort, keys);
+        db::Transaction fill(db);
+        // Every student table of the class, and the cohort's defaults.
+        for (const QString &t : QStringList{cohort.table(QStringLiteral("Student")), cohort.table(QStringLiteral("Student_Default"))} +
+                 classwin::studentRowTables(db, cohort))
+            fillEveryColumn(db, t, values, {QStringLiteral("SCLINK"), QStringLiteral("PLLINK"), QStringLiteral("Status"),
+                                            QStringLiteral("LICENSE")});
+        // Each student's number (one with a leading zero, one in Thai digits, the one the file
+        // changes), birth date and class years.
+        const QString student = f.table(QStringLiteral("Student"));
+        for (int i = 0; i < keys.size(); ++i) {
+            const QString number = i == 0 ? changedNumber
+                : i == 1                  ? thaiDigits(QStringLiteral("0%1").arg(k.file == u'A' ? 3004 : 3005))
+                                          : QStringLiteral("0%1%2").arg(int(k.file.at(0).unicode())).arg(i, 2, 10, QLatin1Char('0'));
+            const QVariantList birth = values.birthDate();
+            db.exec(QStringLiteral("UPDATE %1 SET LICENSE = ?, Status = 'นักเรียน', BDate = ?, BMONTH = ?, BYEAR = ? WHERE SCLINK = ?")
+                        .arg(student),
+                    {number, birth[0], birth[1], birth[2], keys[i]});
+            for (const QString &column : db.columns(cohort.table(QStringLiteral("Student"))))
+                if (column.startsWith(QLatin1String("Year"), Qt::CaseInsensitive))
+                    db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE SCLINK = ?").arg(student, db::quoteIdent(column)),
+                            {values.classYear(), keys[i]});
+        }
+        db.exec(QStringLiteral("UPDATE %1 SET FNAME = ? WHERE LICENSE = ?").arg(student), {oldName, changedNumber});
+        fill.commit();
+        f.cw->students().refresh();
+
+        // The export, with the one name changed in it.
+        const QString file = f.dir.filePath(k.file + QStringLiteral(".csv"));
+        f.cmds->saveFile = [&](const QString &) { return file; };
+        f.trigger(exchange::classExportMenu(cohort).particularsItem);
+        const QString text = core::decodeCp874(testsupport::readFile(file));
+        ASSERT_TRUE(text.contains(oldName)); // in its column and in the list's full name
+        testsupport::writeFile(file, core::encodeCp874(QString(text).replace(oldName, newName)));
+        exported << file;
+    }
+
+    // LibreOffice 7.4 writes no byte-order mark in UTF-8: the mark is put in front of its file,
+    // as a spreadsheet program that writes one saves it.
+    const QString profile = f.dir.filePath(QStringLiteral("profile"));
+    const struct {
+        const char *folder, *format, *extension;
+        bool mark;
+    } saves[] = {
+        {"xlsx", "xlsx:Calc MS Excel 2007 XML", "xlsx", false},
+        {"xls", "xls:MS Excel 97", "xls", false},
+        {"thai", "csv:Text - txt - csv (StarCalc):44,34,32,1,,0,false,true,true,false,false", "csv", false},
+        {"utf8", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false", "csv", true},
+    };
+    for (const auto &s : saves) {
+        const QString out = f.dir.filePath(QLatin1String(s.folder));
+        ASSERT_EQ(saveWithLibreOffice(soffice, profile, exported, QLatin1String(s.format), out), QString()) << s.folder;
+        for (const ClassFile &k : classes) {
+            const QString saved = QStringLiteral("%1/%2.%3").arg(out, k.file, QLatin1String(s.extension));
+            ASSERT_TRUE(QFile::exists(saved)) << saved.toStdString();
+            if (s.mark)
+                testsupport::writeFile(saved, "\xEF\xBB\xBF" + testsupport::readFile(saved));
+        }
+    }
+
+    for (const ClassFile &k : classes) {
+        f.closeAll();
+        f.openClass(k.cls);
+        const QString student = f.table(QStringLiteral("Student"));
+        const auto contents = testsupport::databaseContents(db);
+        db.exec(QStringLiteral("UPDATE %1 SET FNAME = ? WHERE LICENSE = ?").arg(student), {newName, changedNumber});
+        const auto expected = testsupport::databaseContents(db);
+        db.exec(QStringLiteral("UPDATE %1 SET FNAME = ? WHERE LICENSE = ?").arg(student), {oldName, changedNumber});
+        ASSERT_EQ(testsupport::databaseContents(db), contents);
+        const QString item = QLatin1String(exchange::ui::ids::ImportItemsByLevel.of(f.cw->cohort().shellLevel()).particulars);
+        for (const auto &s : saves) {
+            const QString file = QStringLiteral("%1/%2.%3").arg(f.dir.filePath(QLatin1String(s.folder)), k.file, QLatin1String(s.extension));
+            SCOPED_TRACE((k.cls + QLatin1Char(' ') + file).toStdString());
+            f.cmds->openFiles = [&](bool) { return QStringList{file}; };
+            f.cmds->showMapping = [](ImportDataDialog &) { return true; };
+            f.prompter.asked.clear();
+            f.prompter.told.clear();
+            f.trigger(item);
+            EXPECT_EQ(f.prompter.asked, QStringList{exchange::particularsQuestion({perClass, 0})});
+            EXPECT_EQ(f.prompter.told,
+                      QStringList{QStringLiteral("นำเข้าข้อมูลเสร็จ\nปรับปรุงข้อมูลนักเรียน 1 คน: %1\n"
+                                                 "ข้อมูลในแฟ้มตรงกับที่มีอยู่แล้ว %2 คน (ไม่ได้เปลี่ยน)")
+                                      .arg(changedNumber)
+                                      .arg(perClass - 1)});
+            const auto after = testsupport::databaseContents(db);
+            EXPECT_EQ(testsupport::changedTables(expected, after), QStringList());
+            for (const QString &t : expected.keys())
+                if (expected.value(t) != after.value(t))
+                    for (int r = 0; r < expected.value(t).size(); ++r)
+                        if (expected.value(t).value(r) != after.value(t).value(r)) {
+                            ADD_FAILURE() << t.toStdString() << "\n was " << expected.value(t).value(r).toStdString()
+                                          << "\n now " << after.value(t).value(r).toStdString();
+                            break;
+                        }
+            db.exec(QStringLiteral("UPDATE %1 SET FNAME = ? WHERE LICENSE = ?").arg(student), {oldName, changedNumber});
+        }
+    }
 }

@@ -342,13 +342,23 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
         const auto write = [&](const QString &column, const QString &value) {
             if (keepsStoredText(row.value(column), value, trim))
                 return;
+            const db::Field field = row.field(column);
+            const QVariant before = field.value();
+            const QString beforeText = field.asString();
             try {
-                row.setValue(column, value);
-                changed = true;
+                field.setValue(value);
             } catch (const db::Error &caught) {
                 core::logCaught(lcExchangeClassio, QStringLiteral("importParticulars"), caught);
                 ++out.refusedValues; // the field keeps its value
+                return;
             }
+            // The field's own reading of the cell may be what it holds ("TRUE" for a flag that is
+            // set, "12.50" for 12.5): then it keeps its value as it was stored.
+            if (field.asString() == beforeText) {
+                field.setValue(before);
+                return;
+            }
+            changed = true;
         };
         BirthCells birth;
         for (int c = 1; c < grid.colCount(); ++c) {
