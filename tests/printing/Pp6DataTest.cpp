@@ -241,3 +241,30 @@ TEST(Pp6Data, StatisticsTakeGradedZeroScoresAndLeaveOutUngradedRows)
             << qPrintable(k.term);
     }
 }
+
+// A class year of blanks is no year: the student has no lines of that class, exactly as with an
+// empty year, at every level.
+TEST(Pp6Data, AClassYearOfBlanksPrintsNoSubjects)
+{
+    const struct {
+        const school::Level *level;
+        const char *cls, *year, *subjects;
+    } levels[] = {{&school::Level::A(), "ป.6", "Year06", "Edu_6A"},
+                  {&school::Level::B(), "ม.2-2", "YEAR02", "Edu_2A2"},
+                  {&school::Level::C(), "ม.5-2", "YEAR02", "Edu_2A2"}};
+    const struct {
+        QVariant year;
+        int lines;
+    } years[] = {{"2567", 1}, {"", 0}, {QVariant(), 0}, {" ", 0}, {"   ", 0}};
+    for (const auto &l : levels)
+        for (const auto &y : years) {
+            SCOPED_TRACE(std::string(l.cls) + " '" + y.year.toString().toStdString() + "'");
+            FormsCohort c(*l.level);
+            c.addStudent("00001", "ก", {{l.year, y.year}});
+            c.insert(l.subjects, {{"SCLINK", "00001"}, {"Status", "A"}, {"EDCODE", "ท32102"}, {"DEST", "ไทย"}, {"EdUnit", 1},
+                                  {"SYT", 70}, {"GP", "3"}, {"EduSort", 1}});
+            makePp6Tables(c.db());
+            gatherPp6(c.db(), c.level, c.year, *pp6Columns(c.level, QString::fromUtf8(l.cls)), {1}, QDate(2024, 3, 5), {});
+            EXPECT_EQ(c.column("Student002", "Col01", "WHERE SCLINK = '00001'").size(), y.lines);
+        }
+}
