@@ -205,9 +205,14 @@ QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
                .arg(student, totals, values, stuCond);
 
     // Share of the average in the final score, cut or rounded to two decimals, and the score.
+    // Both factors are two-decimal values, so the cut takes them in whole hundredths: their
+    // product is the share in millionths exactly (the floating product of 2.30 and 100 lies just
+    // below 230 and would be cut to 2.29).
     const QString share = s.cutAv == QLatin1String("1")
-                              ? QStringLiteral("ROUND(floor(ifnull(LETGP,0)*ifnull(LETPERCENT,0))/100.0,2)")
-                              : QStringLiteral("ROUND(ifnull(LETGP,0)*ifnull(LETPERCENT,0)/100.0,2)");
+        ? QStringLiteral(
+              "ROUND((CAST(round(ifnull(LETGP,0)*100) AS INTEGER)*CAST(round(ifnull(LETPERCENT,0)*100) AS INTEGER))"
+              "/10000/100.0,2)")
+        : QStringLiteral("ROUND(ifnull(LETGP,0)*ifnull(LETPERCENT,0)/100.0,2)");
     sql << QStringLiteral("UPDATE %1 SET LETGP80 = %2, LEGP = %2 + ifnull(LETGP20,0) WHERE %3").arg(student, share, stuCond);
 
     sql << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Area");

@@ -280,6 +280,36 @@ TEST_P(EveryLevel, ShareOfTheAverageAndFinalScore)
     EXPECT_DOUBLE_EQ(student(QStringLiteral("LEGP")).toDouble(), 12.93);
 }
 
+// The share is the two-decimal average times the percent, cut: averages whose floating product
+// with the percent lies just below the exact value keep their last hundredth.
+TEST_P(EveryLevel, ShareOfTheAverageIsCutFromTheDecimalValues)
+{
+    const struct {
+        double fourUnits; // units of a "4" beside a "0" of 100 − fourUnits units: the average is fourUnits / 25
+        double percent;
+        double share;
+    } cases[] = {{57.5, 100, 2.30}, {28.75, 100, 1.15}, {7.25, 100, 0.29}, {14.5, 50, 0.29}, {17.5, 90, 0.63},
+                 {35, 85, 1.19},    {86.75, 70, 2.42},  {100, 100, 4},     {0, 100, 0}};
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString sclink = QStringLiteral("%1").arg(++n, 5, 10, QLatin1Char('0'));
+        t.addStudent(sclink);
+        t.addSubject(t.firstCounted(), sclink, QStringLiteral("ท1"), QStringLiteral("4"), units(t, c.fourUnits));
+        t.addSubject(t.firstCounted(), sclink, QStringLiteral("ค1"), QStringLiteral("0"), units(t, 100 - c.fourUnits));
+        t.set(QStringLiteral("Student"), QStringLiteral("LETGP20 = 1, LETPERCENT = ? WHERE SCLINK = '%1'").arg(sclink),
+              {c.percent});
+    }
+    ASSERT_TRUE(run(kAllStudents));
+    n = 0;
+    for (const auto &c : cases) {
+        const QString sclink = QStringLiteral("%1").arg(++n, 5, 10, QLatin1Char('0'));
+        EXPECT_DOUBLE_EQ(student(QStringLiteral("LeTGP"), sclink).toDouble(), c.fourUnits / 25) << c.fourUnits;
+        EXPECT_DOUBLE_EQ(student(QStringLiteral("LETGP80"), sclink).toDouble(), c.share)
+            << c.fourUnits << " " << c.percent;
+        EXPECT_DOUBLE_EQ(student(QStringLiteral("LEGP"), sclink).toDouble(), c.share + 1) << c.fourUnits;
+    }
+}
+
 TEST_P(EveryLevel, LeaveOutFlagsYearsAndStatusLimitTheRun)
 {
     t.addStudent(QStringLiteral("00001"));
