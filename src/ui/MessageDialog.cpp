@@ -1,8 +1,15 @@
 #include "ui/MessageDialog.h"
+#include "ui/ScreenFit.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -64,12 +71,68 @@ QMessageBox::Icon iconOf(DialogType type)
     return QMessageBox::NoIcon;
 }
 
+// The width a long message is wrapped to inside its box.
+constexpr int kLongMessageWidth = 560;
+// What a box takes besides its text: margins, the question line's spacing and the buttons.
+constexpr int kBoxChrome = 150;
+// The least height of a message that scrolls.
+constexpr int kLeastScrolledHeight = 90;
+
+// A message taller than the screen allows scrolls inside its box: its last paragraph (the
+// question) stands below the scrolled part, and the buttons below that, so both stay in sight.
+void fitToScreen(QMessageBox &box, QWidget *parent)
+{
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!label || !grid || grid->indexOf(label) < 0)
+        return;
+    const QRect area = freeScreenArea(parent ? parent->window() : nullptr);
+    const int width = std::min(kLongMessageWidth, std::max(200, area.width() - 200));
+    const QFontMetrics metrics(label->font());
+    const auto heightOf = [&](const QString &text) {
+        return metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height();
+    };
+    const QString whole = box.text();
+    QString body = whole;
+    QString question = box.informativeText();
+    const int breakAt = whole.lastIndexOf(QStringLiteral("\n\n"));
+    if (question.isEmpty() && breakAt > 0) {
+        body = whole.left(breakAt);
+        question = whole.mid(breakAt + 2).trimmed();
+    }
+    const int room = fitWithin(QSize(width, area.height()), area).height() - kBoxChrome - heightOf(question);
+    const int bodyHeight = heightOf(body);
+    if (bodyHeight <= room)
+        return;
+    box.setText(body);
+    box.setInformativeText(question);
+    label->setWordWrap(true);
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto *scroll = new QScrollArea(&box);
+    scroll->setObjectName(QStringLiteral("LongMessage"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(label);
+    const int bar = scroll->verticalScrollBar()->sizeHint().width();
+    scroll->setFixedSize(width + bar, std::max(kLeastScrolledHeight, room));
+    grid->addWidget(scroll, row, column, rows, columns);
+}
+
 } // namespace
 
 int showMessageDialog(const QString &message, DialogType type, unsigned buttons, const QStringList &captions,
                     QWidget *parent, unsigned defaultButton)
 {
-    QMessageBox box(iconOf(type), titleOf(type), message, QMessageBox::NoButton, parent);
+    return showTitledMessage(titleOf(type), message, type, buttons, captions, parent, defaultButton);
+}
+
+int showTitledMessage(const QString &title, const QString &message, DialogType type, unsigned buttons,
+                      const QStringList &captions, QWidget *parent, unsigned defaultButton)
+{
+    QMessageBox box(iconOf(type), title, message, QMessageBox::NoButton, parent);
     QList<QPair<QAbstractButton *, int>> made;
     QPushButton *standing = nullptr;
     int caption = 0;
@@ -96,6 +159,7 @@ int showMessageDialog(const QString &message, DialogType type, unsigned buttons,
         }
     }
     box.setDefaultButton(standing ? standing : qobject_cast<QPushButton *>(made.first().first));
+    fitToScreen(box, parent);
     box.exec();
     QAbstractButton *clicked = box.clickedButton();
     if (!clicked)
@@ -136,12 +200,12 @@ bool MessagePrompter::askDefaultNo(const QString &question)
 
 void MessagePrompter::inform(const QString &message)
 {
-    QMessageBox::information(m_parent, QApplication::applicationDisplayName(), message);
+    showTitledMessage(QApplication::applicationDisplayName(), message, DialogType::Information, BtnOK, {}, m_parent);
 }
 
 void MessagePrompter::warn(const QString &message)
 {
-    QMessageBox::warning(m_parent, QApplication::applicationDisplayName(), message);
+    showTitledMessage(QApplication::applicationDisplayName(), message, DialogType::Warning, BtnOK, {}, m_parent);
 }
 
 } // namespace ui

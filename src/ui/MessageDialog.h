@@ -40,6 +40,12 @@ enum ModalResult {
 int showMessageDialog(const QString &message, DialogType type, unsigned buttons, const QStringList &captions,
                     QWidget *parent = nullptr, unsigned defaultButton = 0);
 
+// The same with a title of the caller's. Every message box of the program fits the screen: a
+// message too tall for it scrolls inside the box, its last paragraph (the question) and the
+// buttons stay in sight below.
+int showTitledMessage(const QString &title, const QString &message, DialogType type, unsigned buttons,
+                      const QStringList &captions, QWidget *parent = nullptr, unsigned defaultButton = 0);
+
 // The program's confirmation: the question with "ตกลง" and "ยกเลิก"; true only for "ตกลง".
 bool confirm(const QString &question, QWidget *parent = nullptr);
 

@@ -5,12 +5,17 @@
 #include "ui/PleaseWait.h"
 #include "support/TestSupport.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QFile>
+#include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -164,4 +169,91 @@ TEST(ScreenFit, AWindowTakesNoMoreThanTheScreensFreeAreaLessItsFrame)
     EXPECT_LE(w.height() + 48, area.height());
     EXPECT_GE(w.y(), area.top());
     EXPECT_LE(w.x() + w.width(), area.right() + 1);
+}
+
+namespace {
+
+// A question shaped like the one before the PP3-online export: a lead line, twenty students each
+// with the subjects they have not passed, a count of the rest, then the question itself.
+QString longQuestion()
+{
+    QStringList lines;
+    for (int i = 1; i <= 20; ++i) {
+        QStringList subjects;
+        for (int s = 1; s <= 9; ++s)
+            subjects << QStringLiteral("ค%1 คณิตศาสตร์เพิ่มเติม 0").arg(33100 + s);
+        lines << QStringLiteral("%1. ด.ช.สมชาย นามสกุลยาวมากเป็นพิเศษ%1 ห้อง 2 : ").arg(i) +
+                subjects.join(QStringLiteral(", "));
+    }
+    lines << QStringLiteral("และอีก 41 คน");
+    return QStringLiteral("แฟ้มนี้เขียนว่า \"ผ่านทุกรายวิชา\" ให้นักเรียนทุกคน แต่นักเรียน 61 คนต่อไปนี้มีผลการเรียนไม่ผ่าน\n") +
+        lines.join(QLatin1Char('\n')) + QStringLiteral("\n\nต้องการบันทึกแฟ้มต่อหรือไม่");
+}
+
+// Asks the long question on the screen the program has and checks, while it stands, that its
+// frame, its buttons and the question line lie inside the screen's free area; answers No.
+void askLongQuestionWithinScreen()
+{
+    bool checked = false;
+    whenModalShows([&](QWidget *w) {
+        checked = true;
+        const QRect area = ui::freeScreenArea(w);
+        EXPECT_LE(w->height() + 48, area.height()) << w->width() << "x" << w->height();
+        EXPECT_LE(w->width() + 16, area.width()) << w->width() << "x" << w->height();
+        for (QWidget *part : w->findChildren<QWidget *>()) {
+            const bool isButton = qobject_cast<QAbstractButton *>(part) != nullptr;
+            const auto *label = qobject_cast<QLabel *>(part);
+            const bool isQuestion = label && label->text() == QStringLiteral("ต้องการบันทึกแฟ้มต่อหรือไม่");
+            if (!isButton && !isQuestion)
+                continue;
+            const QRect onScreen(part->mapToGlobal(QPoint(0, 0)), part->size());
+            EXPECT_TRUE(part->isVisible()) << part->objectName().toStdString();
+            EXPECT_TRUE(area.contains(onScreen))
+                << (isButton ? "button " : "question ") << onScreen.y() << " of " << area.height();
+            EXPECT_TRUE(w->rect().contains(QRect(part->mapTo(w, QPoint(0, 0)), part->size())));
+        }
+        // The whole list is there, to be scrolled to.
+        QString shown;
+        for (const QLabel *l : w->findChildren<QLabel *>())
+            shown += l->text();
+        EXPECT_TRUE(shown.contains(QStringLiteral("และอีก 41 คน")));
+        buttonNamed(w, QStringLiteral("&No")) ? buttonNamed(w, QStringLiteral("&No"))->click()
+                                              : QTest::keyClick(w, Qt::Key_Escape);
+    });
+    ui::MessagePrompter prompter;
+    EXPECT_FALSE(prompter.askDefaultNo(longQuestion()));
+    EXPECT_TRUE(checked);
+}
+
+} // namespace
+
+// A question with a long list of students fits the screen: the list scrolls inside the box, the
+// question line and the buttons stay inside the screen. Asked on the screen the tests have, then
+// again in a run of this program on a 1366 x 768 screen.
+TEST(MessageDialog, ALongQuestionKeepsItsButtonsOnTheScreen)
+{
+    askLongQuestionWithinScreen();
+    if (qEnvironmentVariableIsSet("ZORV_LAPTOP_SCREEN")) {
+        EXPECT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1366, 768));
+        return;
+    }
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
+                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QStringLiteral("ZORV_LAPTOP_SCREEN"), QStringLiteral("1"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=MessageDialog.ALongQuestionKeepsItsButtonsOnTheScreen")});
+    ASSERT_TRUE(run.waitForFinished(-1));
+    const QString output = QString::fromUtf8(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }

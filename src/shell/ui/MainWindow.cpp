@@ -22,7 +22,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QStackedWidget>
@@ -39,19 +38,20 @@ const int PanelWidths[] = {120, 120, 200, 120, 120, 80};
 
 bool WidgetPrompter::ask(const QString &question)
 {
-    return QMessageBox::question(parentWidget(), QApplication::applicationDisplayName(), question,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+    return ::ui::showTitledMessage(QApplication::applicationDisplayName(), question, ::ui::DialogType::Confirmation,
+                                   ::ui::BtnYes | ::ui::BtnNo, {}, parentWidget(), ::ui::BtnYes) == ::ui::mrYes;
 }
 
 bool WidgetPrompter::askDefaultNo(const QString &question)
 {
-    return QMessageBox::question(parentWidget(), QApplication::applicationDisplayName(), question,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return ::ui::showTitledMessage(QApplication::applicationDisplayName(), question, ::ui::DialogType::Confirmation,
+                                   ::ui::BtnYes | ::ui::BtnNo, {}, parentWidget(), ::ui::BtnNo) == ::ui::mrYes;
 }
 
 void WidgetPrompter::warn(const QString &message)
 {
-    QMessageBox::critical(parentWidget(), QApplication::applicationDisplayName(), message);
+    ::ui::showTitledMessage(QApplication::applicationDisplayName(), message, ::ui::DialogType::Error, ::ui::BtnOK, {},
+                            parentWidget());
 }
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
