@@ -7,7 +7,10 @@
 #include "school/Level.h"
 #include "school/Settings.h"
 
+#include <QScopeGuard>
 #include <QSet>
+
+#include <algorithm>
 
 namespace curriculum {
 
@@ -25,6 +28,19 @@ const QStringList kNumberColumns = {QStringLiteral("SY1"),  QStringLiteral("SY2"
 const QStringList kGradeColumns = {QStringLiteral("GPP"), QStringLiteral("GPS"), QStringLiteral("GP")};
 
 QString grade(float p) { return gradeFromPercent(double(p)); }
+
+// The scores typed into a sheet row, and what the rule makes of them (percentages, total).
+QStringList typedScoreColumns(bool levelA)
+{
+    return levelA
+        ? QStringList{QStringLiteral("SY1"), QStringLiteral("SY2"), QStringLiteral("SY3"), QStringLiteral("SY4")}
+        : QStringList{QStringLiteral("SYP"), QStringLiteral("SYS"), QStringLiteral("SYF")};
+}
+QStringList derivedScoreColumns(bool levelA)
+{
+    return levelA ? QStringList{QStringLiteral("SYP"), QStringLiteral("SYS"), QStringLiteral("SYT")}
+                  : QStringList{QStringLiteral("SYT")};
+}
 
 // A student's room or number written back as text: whole numbers without decimals.
 QString numberText(const QVariant &v)
@@ -139,6 +155,23 @@ void applyScoreRule(bool levelA, bool calGpa, const FullMarks &marks, db::Datase
 {
     if (levelA && !calGpa)
         return;
+    // A row without any score typed takes the full marks and keeps its grades (none): no
+    // percentage, no total, no grade of 0 for a student not scored yet.
+    const QStringList typed = typedScoreColumns(levelA);
+    const bool scored = std::any_of(typed.begin(), typed.end(), [&ds](const QString &name) {
+        const db::Field f = ds.findField(name);
+        return f.isValid() && !f.isNull() && !f.asString().trimmed().isEmpty();
+    });
+    if (!scored) {
+        for (int i = 0; i < (levelA ? 4 : 3); ++i)
+            if (const db::Field f = ds.findField(QLatin1String(kFullColumns[i]));
+                f.isValid() && (f.isNull() || f.asFloat() != marks.f[i]))
+                f.setValue(marks.f[i]);
+        for (const QString &name : derivedScoreColumns(levelA))
+            if (const db::Field f = ds.findField(name); f.isValid() && !f.isNull())
+                f.setValue(QVariant());
+        return;
+    }
     const auto num = [&ds](const QString &name) {
         const db::Field f = ds.findField(name);
         return f.isValid() ? f.asFloat() : 0.0;
@@ -243,6 +276,7 @@ int appendSheetStudents(db::Database &db, const SheetClass &sheet, const QString
     LeftOut &out = leftOut ? *leftOut : ignored;
     out = {};
     const Cohort &c = sheet.cohort;
+    const bool levelA = c.shellLevel().isPrimary();
     const QString studentTable = c.table(QStringLiteral("Student"));
     if (!db.tableExists(studentTable))
         return 0;
@@ -307,9 +341,19 @@ int appendSheetStudents(db::Database &db, const SheetClass &sheet, const QString
         copy("FNAME", s.at(3).toString());
         copy("LNAME", s.at(4).toString());
         copy("CalNAME", s.at(2).toString() + s.at(3).toString() + QLatin1Char(' ') + s.at(4).toString());
+        // A subject row never scored (every score 0, no grade) comes with blank scores, so that
+        // a score of 0 typed later is told from none.
+        bool neverScored = true;
+        for (const QString &col : typedScoreColumns(levelA))
+            if (subjectColumns.contains(col.toUpper()) && subject.value(col).toDouble() != 0)
+                neverScored = false;
+        for (const QString &col : kGradeColumns)
+            if (subjectColumns.contains(col.toUpper()) && !subject.value(col).toString().trimmed().isEmpty())
+                neverScored = false;
+        const QStringList blank = neverScored ? typedScoreColumns(levelA) + derivedScoreColumns(levelA) : QStringList();
         for (const QString &col : kNumberColumns)
             if (subjectColumns.contains(col.toUpper()))
-                copyNamed(col, subject.value(col).toDouble());
+                copyNamed(col, blank.contains(col) ? QVariant() : QVariant(subject.value(col).toDouble()));
         for (const QString &col : kGradeColumns)
             if (subjectColumns.contains(col.toUpper()))
                 copyNamed(col, subject.value(col).toString());
@@ -329,8 +373,21 @@ BulkOutcome saveGradeEntry(db::Database &db, const GradeSave &save, db::Dataset 
     if (!db.tableExists(studentTable))
         return out;
     QString current; // the student being written, for the message
+    // Every row is written, whatever room the sheet shows: the filter is lifted while the rows
+    // are read and put back after.
+    const bool filtered = table.isFiltered();
+    const auto refilter = qScopeGuard([&table, filtered] {
+        if (filtered && table.isOpen() && !table.isFiltered()) {
+            try {
+                table.setFiltered(true);
+            } catch (const db::Error &caught) {
+                core::logCaught(lcCurriculum, QStringLiteral("saveGradeEntry"), caught);
+            }
+        }
+    });
     try {
         table.checkBrowseMode();
+        table.setFiltered(false);
         db::Transaction tx(db);
         const FullMarks &m = save.marks;
         if (c.shellLevel().isPrimary())

@@ -56,7 +56,10 @@ struct ScoreRow {
 void applyScoreRule(bool levelA, bool calGpa, const FullMarks &marks, ScoreRow &row);
 
 // The same rule on the current row of a dataset over EDU (which must be in edit or insert
-// state): reads the columns, applies the rule, writes the results back.
+// state): reads the columns, applies the rule, writes the results back. A row with no score
+// typed in any column (level A SY1 … SY4, levels B and C SYP, SYS, SYF all blank) takes the
+// full marks only: its percentages and total are blank and its grades stay as they are, so a
+// student not scored yet gets no grade of 0 (and stays out of the class's statistics).
 void applyScoreRule(bool levelA, bool calGpa, const FullMarks &marks, db::Dataset &row);
 
 // The first score below 0 or above its full marks (full marks of 0 limit nothing above): level A
@@ -85,7 +88,8 @@ std::optional<TemplateRow> findTemplateRow(db::Database &db, const Cohort &cohor
 
 // SearchStudent: appends to `table` (open, on EDU) through the dataset, so its hooks run on every
 // row, one row per enrolled student of the class who has a year for the grade and a row of the
-// subject in the plan: room, number, identity and name, the score columns and grades. Students
+// subject in the plan: room, number, identity and name, the score columns and grades; a subject
+// row never scored (every score 0 and no grade) comes with blank scores. Students
 // in the order of their room and number. A column an older table lacks is left at its default.
 // Returns the rows appended; a missing student table appends nothing.
 // `leftOut`, when given, counts the enrolled students of the class who were not appended.
@@ -107,8 +111,9 @@ struct GradeSave {
     FullMarks marks; // the full marks as they stand in the window
 };
 
-// The save of a sheet, in one transaction: the full marks into the template row, every row that
-// `table` presents (its filter limits them) back into the student's row of the subject (the row
+// The save of a sheet, in one transaction: the full marks into the template row, every row of
+// `table` (whatever its filter shows: scores typed in a room no longer shown are written too;
+// the filter is on again after) back into the student's row of the subject (the row
 // of the sheet's plan, else the student's first row of that code) with the student's room,
 // number and student number, and each saved student's derived values recomputed (recomputeResultsWith with
 // the stored settings; nothing is recomputed when CalGPA is off). On error nothing has changed

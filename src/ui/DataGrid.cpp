@@ -1,14 +1,42 @@
 #include "ui/DataGrid.h"
 #include "ui/Log.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 
+#include <memory>
+#include <utility>
+
 namespace ui {
+
+namespace {
+
+// The line edit that takes an editor's keys: the editor itself or the edit of an editable
+// combo box.
+QLineEdit *textOf(QWidget *editor)
+{
+    if (!editor)
+        return nullptr;
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        return line;
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        return combo->lineEdit();
+    return editor->findChild<QLineEdit *>();
+}
+
+// How long a refused cell waits, each time, for the message of the refusal to be answered.
+constexpr int kRefusalPollMs = 50;
+
+} // namespace
 
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
 {
@@ -37,6 +65,7 @@ void DataGrid::setDataset(db::Dataset *dataset, const QList<DatasetModel::Column
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, changed);
     setModel(m_model);
     delete old;
+    connect(m_model, &DatasetModel::errorOccurred, this, [this] { m_valueRefused = true; });
     connect(m_model, &DatasetModel::errorOccurred, this, &DataGrid::errorOccurred);
     connect(dataset, &db::Dataset::currentChanged, this, &DataGrid::followDataset);
     // Selected rows survive a re-read by their STD_ID.
@@ -167,6 +196,7 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         return;
     m_syncing = true;
     bool ok;
+    bool refusedInRow = false;
     if (current.row() != ds->row()) {
         ok = run([&] { ds->setRow(current.row()); }); // posts a pending edit first
         m_refusedInRow = false;
@@ -176,12 +206,14 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
             if (ds->isEditing() && ds->isModified() && previous.isValid() && previous.column() != current.column())
                 ds->post();
         });
-        m_refusedInRow = !ok;
-        ok = true; // the cursor goes where it was moved; the row stays in edit for the correction
+        m_refusedInRow = refusedInRow = !ok;
+        ok = true; // the row stays in edit for the correction, in the cell that was refused
     } else {
         ok = true;
     }
     m_syncing = false;
+    if (refusedInRow)
+        reopenRefused(refusedCell());
     if (!ok || current.row() != ds->row()) {
         // The move was refused (or an unmodified new row vanished): show where the dataset is.
         const int row = ds->row();
@@ -190,8 +222,123 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
             selectionModel()->setCurrentIndex(m_model->index(row, current.column()),
                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             m_syncing = false;
+            if (!ok)
+                reopenRefused(refusedCell());
         }
     }
+}
+
+QModelIndex DataGrid::refusedCell() const
+{
+    const db::Dataset *ds = dataset();
+    if (!m_model || !ds || ds->row() < 0 || ds->row() >= m_model->rowCount())
+        return {};
+    if (m_lastTyped.isValid() && m_lastTyped.row() == ds->row())
+        return m_lastTyped;
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    return m_model->index(ds->row(), column);
+}
+
+void DataGrid::reopenRefused(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    const QPersistentModelIndex cell(index);
+    const QPointer<DataGrid> self(this);
+    // Waits while a message of the refusal stands over the window (a modal box of its own).
+    auto attempt = std::make_shared<std::function<void()>>();
+    *attempt = [self, cell, weak = std::weak_ptr<std::function<void()>>(attempt)] {
+        if (!self || !cell.isValid() || !self->isVisible())
+            return;
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != self->window()) {
+            if (auto again = weak.lock())
+                QTimer::singleShot(kRefusalPollMs, self, [again] { (*again)(); });
+            return;
+        }
+        self->openRefused(cell);
+    };
+    QTimer::singleShot(0, this, [attempt] { (*attempt)(); });
+}
+
+void DataGrid::openRefused(const QModelIndex &cell)
+{
+    if (state() == QAbstractItemView::EditingState)
+        if (QWidget *open = indexWidget(currentIndex()))
+            QTableView::closeEditor(open, QAbstractItemDelegate::RevertModelCache);
+    m_syncing = true;
+    selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_syncing = false;
+    scrollTo(cell);
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+    if (QTableView::edit(cell, QAbstractItemView::AllEditTriggers, nullptr))
+        if (QLineEdit *text = textOf(indexWidget(cell))) {
+            text->setFocus(Qt::OtherFocusReason);
+            text->selectAll();
+        }
+}
+
+bool DataGrid::postRow()
+{
+    commitPendingEdit();
+    db::Dataset *ds = dataset();
+    if (!ds || !ds->isOpen() || !ds->isEditing())
+        return true;
+    if (run([&] { ds->checkBrowseMode(); })) // an unmodified row is let go
+        return true;
+    reopenRefused(refusedCell());
+    return false;
+}
+
+void DataGrid::setTabColumns(const QStringList &fields)
+{
+    m_tabColumns.clear();
+    if (!m_model)
+        return;
+    for (const QString &f : fields)
+        if (const int c = m_model->columnOf(f); c >= 0)
+            m_tabColumns << c;
+    std::sort(m_tabColumns.begin(), m_tabColumns.end());
+}
+
+QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if (m_tabColumns.isEmpty() || !m_model || (cursorAction != MoveNext && cursorAction != MovePrevious))
+        return QTableView::moveCursor(cursorAction, modifiers);
+    const QModelIndex cur = currentIndex();
+    const int row = cur.isValid() ? cur.row() : 0;
+    const int column = cur.isValid() ? cur.column() : -1;
+    // The next typed column of the row, else the first of the next row (backwards alike); the
+    // last cell of the sheet stays.
+    if (cursorAction == MoveNext) {
+        const auto next = std::upper_bound(m_tabColumns.begin(), m_tabColumns.end(), column);
+        if (next != m_tabColumns.end())
+            return m_model->index(row, *next);
+        return row + 1 < m_model->rowCount() ? m_model->index(row + 1, m_tabColumns.first()) : cur;
+    }
+    const auto before = std::lower_bound(m_tabColumns.begin(), m_tabColumns.end(), column);
+    if (before != m_tabColumns.begin())
+        return m_model->index(row, *std::prev(before));
+    return row > 0 ? m_model->index(row - 1, m_tabColumns.last()) : cur;
+}
+
+bool DataGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // The first key typed on a cell opens its editor with the text selected and goes into it:
+    // typing replaces what the cell holds, whatever editor the column has (a drop-down too).
+    auto *key = event && event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
+    if (trigger != AnyKeyPressed || !key || key->text().isEmpty() || indexWidget(index))
+        return QTableView::edit(index, trigger, event);
+    if (!QTableView::edit(index, trigger, nullptr))
+        return false;
+    QLineEdit *text = textOf(indexWidget(index));
+    if (!text)
+        return true;
+    text->selectAll();
+    QKeyEvent typed(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
+    QApplication::sendEvent(text, &typed);
+    return true;
 }
 
 void DataGrid::commitData(QWidget *editor)
@@ -199,10 +346,19 @@ void DataGrid::commitData(QWidget *editor)
     // The editor stands on its cell; the cursor may already have left it.
     const QModelIndex index = indexAt(editor->geometry().center());
     const QVariant before = index.isValid() ? index.data(Qt::EditRole) : QVariant();
+    m_valueRefused = false;
     QTableView::commitData(editor);
     // A new value: the row may be saved again.
     if (index.isValid() && index.data(Qt::EditRole) != before)
         m_refusedInRow = false;
+    if (index.isValid())
+        m_lastTyped = index;
+    if (m_valueRefused && index.isValid()) {
+        // Told already (errorOccurred); the cell opens again for the correction, and the Enter
+        // that closes the editor goes no further.
+        reopenRefused(index);
+        return;
+    }
     if (index.isValid())
         emit cellEdited(index);
 }
@@ -216,8 +372,9 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
     const bool enter = hint == QAbstractItemDelegate::SubmitModelCache &&
         qobject_cast<QAbstractItemDelegate *>(sender()) && editor &&
         indexWidget(indexAt(editor->geometry().center())) == editor;
+    const bool refused = std::exchange(m_valueRefused, false);
     QTableView::closeEditor(editor, hint);
-    if (enter && handlesEnter())
+    if (enter && handlesEnter() && !refused)
         emit enterPressed();
 }
 
@@ -233,11 +390,18 @@ void DataGrid::commitPendingEdit()
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && handlesEnter()) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && handlesEnter()) {
         // In a cell being typed this is the editor's Enter passed on: the delegate writes the
         // value and closes the editor after it, and closeEditor goes on from there.
         if (state() != QAbstractItemView::EditingState)
             emit enterPressed();
+        return;
+    }
+    if (enter) {
+        // The view's own Enter; it never goes on to the window's default button.
+        QTableView::keyPressEvent(event);
+        event->accept();
         return;
     }
     db::Dataset *ds = dataset();

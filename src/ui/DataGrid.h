@@ -5,7 +5,10 @@
 // last row appends a row, Esc cancels a pending edit. Selected rows are kept by STD_ID when the
 // dataset reads its rows again. A window that gives Enter a meaning (down the column, on to the
 // next grid, open the student) connects enterPressed: the grid then keeps Enter to itself and
-// emits it once per key, after what an open editor held went into its own row.
+// emits it once per key, after what an open editor held went into its own row. Enter never
+// leaves the grid for a window's default button. A value or a row the dataset refuses is told
+// (errorOccurred) and then the refused cell's editor is open again with the keyboard in it, so
+// the next keys correct it. Typing over a cell replaces what it holds, whatever its editor.
 // The grid shows one current row: a selection of one row is always the current row (the row
 // pointer and the highlight never name different rows, whether the cursor moved by keys, the
 // mouse or the dataset); several rows picked stay picked.
@@ -41,6 +44,17 @@ public:
     // being closed calls it before its datasets post).
     void commitPendingEdit();
 
+    using QTableView::edit; // edit(index) stays public beside the override below
+
+    // Writes an open editor into its row and posts the row's pending edit (as a window's Enter
+    // or save does; an unmodified row is let go): a refusal is told
+    // and the cell last typed into is opened again. False when refused.
+    bool postRow();
+
+    // The columns (fields) Tab and Shift+Tab walk through, row after row; empty: every column.
+    // Set after setDataset.
+    void setTabColumns(const QStringList &fields);
+
     // The whole text of the cell at a point of the viewport when the cell is too narrow to show
     // it (what hovering there shows as a tip); empty when the text shows whole.
     QString cutTextAt(const QPoint &pos) const;
@@ -60,8 +74,17 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    // Opens the editor of a refused cell again once the refusal has been told (a message box
+    // of it answered) and gives it the keyboard, its text selected.
+    void reopenRefused(const QModelIndex &index);
+    void openRefused(const QModelIndex &cell);
+    // The cell to open after the current row was refused: the one last typed into on that row,
+    // else the current one.
+    QModelIndex refusedCell() const;
     void followDataset(int row);
     // A selection of one row (or none) becomes the current row.
     void selectCurrentAlone();
@@ -76,6 +99,10 @@ private:
     // Saving the row on leaving a column was refused: moving within the row does not try (and
     // tell) again until something more is typed into it.
     bool m_refusedInRow = false;
+    // The cell whose editor last wrote into the row, and whether the model refused its value.
+    QPersistentModelIndex m_lastTyped;
+    bool m_valueRefused = false;
+    QList<int> m_tabColumns; // model columns Tab walks through
 };
 
 } // namespace ui

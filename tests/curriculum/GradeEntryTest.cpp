@@ -310,16 +310,21 @@ TEST_F(Sheet, RoomAndNumberChangesReachTheStudent)
     EXPECT_EQ(student(QStringLiteral("No_04"), QStringLiteral("00003")).toString(), QStringLiteral("7"));
 }
 
-TEST_F(Sheet, RoomFilterLimitsTheWriteBack)
+// The room the sheet shows limits no write: the rows of the other rooms, typed before the room
+// was chosen, are written too, and the sheet shows the same room after.
+TEST_F(Sheet, RoomFilterDoesNotLimitTheWriteBack)
 {
     fill();
     for (int r = 0; r < 4; ++r)
         score(r, 20, 30, 20, 30);
     edu->events.filterRecord = [](db::Dataset &d) { return d.value(QStringLiteral("Room")).toString() == QLatin1String("2"); };
     edu->setFiltered(true);
+    const int shown = edu->rowCount();
     { const BulkOutcome o = saveGradeEntry(t.db, save(), *edu); ASSERT_TRUE(o) << o.error.toStdString(); }
     EXPECT_EQ(subject(QStringLiteral("GP"), QStringLiteral("00006")).toString(), QStringLiteral("4"));
-    EXPECT_EQ(subject(QStringLiteral("GP"), QStringLiteral("00001")).toString(), QStringLiteral("ร"));
+    EXPECT_EQ(subject(QStringLiteral("GP"), QStringLiteral("00001")).toString(), QStringLiteral("4"));
+    EXPECT_TRUE(edu->isFiltered());
+    EXPECT_EQ(edu->rowCount(), shown);
 }
 
 TEST_F(Sheet, AFailedSaveChangesNothing)

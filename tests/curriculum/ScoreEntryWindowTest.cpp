@@ -22,6 +22,7 @@
 #include "support/TestSupport.h"
 #include "ui/DataGrid.h"
 
+#include "printing/Pp6Data.h"
 #include "support/GridKeys.h"
 #include <QApplication>
 #include <QComboBox>
@@ -189,9 +190,9 @@ TEST_F(GradeEntry, AFullMarkChangeRecomputesEveryRowHiddenOnesToo)
         w.setRoomFilter(QStringLiteral("1"));
         return int(QDialog::Accepted);
     });
-    // Saving under the room filter writes only that room.
+    // Saving under the room filter writes every room: the hidden row's score is not lost.
     EXPECT_EQ(subject(QStringLiteral("GP"), QStringLiteral("00001")).toString(), QStringLiteral("4"));
-    EXPECT_TRUE(subject(QStringLiteral("GP"), QStringLiteral("00003")).toString().isEmpty());
+    EXPECT_EQ(subject(QStringLiteral("GP"), QStringLiteral("00003")).toString(), QStringLiteral("4"));
 }
 
 TEST_F(GradeEntry, WithTheComputationOffTypedGradesStay)
@@ -327,7 +328,8 @@ TEST_F(GradeEntry, EnterPostsAndMovesDownTheColumn)
 
 namespace {
 
-// A class of each level with four students in one room, numbered 1 to 4, and one subject.
+// A class of each level with four students, numbered 1 to 4 (1 and 2 in room 1, 3 and 4 in
+// room 2), and one subject.
 struct SheetLevel {
     const char *level;
     const char *cohortYear;
@@ -369,10 +371,11 @@ protected:
             db().exec(
                 QStringLiteral(
                     "INSERT INTO %1 (SCLINK, LICENSE, Status, PLLINK, SNAME, FNAME, LNAME, Year0%2, Room0%2, No_0%2) "
-                    "VALUES (?, ?, 'นักเรียน', '0001', 'ด.ช.', ?, 'ใจดี', '2567', '1', ?)")
+                    "VALUES (?, ?, 'นักเรียน', '0001', 'ด.ช.', ?, 'ใจดี', '2567', ?, ?)")
                     .arg(c.quoted(QStringLiteral("Student")))
                     .arg(g),
-                {sc, QStringLiteral("10%1").arg(i), QStringLiteral("นักเรียน%1").arg(i), QString::number(i)});
+                {sc, QStringLiteral("10%1").arg(i), QStringLiteral("นักเรียน%1").arg(i),
+                 i <= 2 ? QStringLiteral("1") : QStringLiteral("2"), QString::number(i)});
             db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Status, EDCODE, DEST, EDUNIT) VALUES (?, '0001', "
                                      "'A', ?, 'คณิตศาสตร์', 1)")
                           .arg(c.quoted(subjectTable)),
@@ -406,6 +409,48 @@ protected:
         e->setFocus();
         e->selectAll();
         QTest::keyClicks(e, text);
+    }
+    // The first score column, as the grid has it.
+    static int firstScoreColumn(ScoreEntryWindow &w)
+    {
+        return w.grid()->datasetModel()->columnOf(QString::fromLatin1(GetParam().firstPart));
+    }
+    // Types into the editor that has the keyboard (a cell's editor opened again after a
+    // refusal) and presses Enter there.
+    static void typeIntoOpenEditor(const QString &text)
+    {
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        testsupport::typeText(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        testsupport::runQueued();
+    }
+    // Runs what is queued until `done` holds (a refused cell opens again after its message).
+    static bool settles(const std::function<bool()> &done)
+    {
+        for (int i = 0; i < 200 && !done(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+    // The editor open on a cell of the grid that has the keyboard: the cell, else invalid.
+    static QModelIndex editedCell(ScoreEntryWindow &w)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        ::ui::DataGrid *g = w.grid();
+        QWidget *editor = g->indexWidget(g->currentIndex());
+        if (!focus || !editor || (focus != editor && !editor->isAncestorOf(focus)))
+            return {};
+        return g->currentIndex();
+    }
+    QString dumpSubjects()
+    {
+        QString out;
+        for (const QVariantList &r :
+             db().rows(QStringLiteral("SELECT SCLINK, %1, GP, SYT FROM %2 ORDER BY SCLINK")
+                           .arg(QString::fromLatin1(GetParam().firstPart), c.quoted(subjectTable))))
+            for (const QVariant &v : r)
+                out += v.toString() + QLatin1Char('|');
+        return out;
     }
     QStringList stored(const QString &column)
     {
@@ -462,6 +507,201 @@ TEST_P(SheetOfLevel, BuiltInSheetReadsOnlyFieldsItsBindingGives)
         EXPECT_EQ(rep.missingNames(), QStringList());
         return int(QDialog::Rejected);
     });
+}
+
+// After a refusal (a score over its full mark, below zero, not a number) the keyboard is back in
+// the refused cell's editor: the next keys correct it and Enter goes on down the column. Neither
+// the refusal's Enter nor the next keys reach the room box or a button of the window.
+TEST_P(SheetOfLevel, ARefusalLeavesTheKeyboardInTheRefusedCell)
+{
+    const struct {
+        const char *typed;
+        const char *told; // a part of the message
+    } refusals[] = {{"45", "เกินคะแนนเต็ม 30"}, {"-5", "ติดลบ"}, {"ก", "ไม่ใช่ตัวเลข"}};
+    for (const auto &refusal : refusals) {
+        const QString typed = QString::fromUtf8(refusal.typed);
+        int printed = 0;
+        QString told;
+        const GradeEntryResult r = run([&](ScoreEntryWindow &w) {
+            w.setPrintHandler([&printed](bool) { ++printed; });
+            typeFullMark(w, QStringLiteral("30"));
+            openAtFirstScore(w);
+            const int column = firstScoreColumn(w);
+            // The message is answered as a registrar does: Enter on its button.
+            testsupport::whenModalShows([&told](QWidget *box) {
+                for (const QLabel *l : box->findChildren<QLabel *>())
+                    told += l->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            EXPECT_TRUE(testsupport::typeAndEnter(typed));
+            EXPECT_TRUE(settles([&] { return editedCell(w).isValid(); })) << refusal.typed;
+            EXPECT_EQ(editedCell(w).row(), 0) << refusal.typed;
+            EXPECT_EQ(editedCell(w).column(), column) << refusal.typed;
+            typeIntoOpenEditor(QStringLiteral("25"));
+            EXPECT_EQ(w.grid()->currentIndex().row(), 1) << refusal.typed;
+            EXPECT_EQ(w.grid()->currentIndex().column(), column);
+            EXPECT_EQ(w.findChild<QComboBox *>(curriculum::ui::ids::scores::RoomFilter)->currentText(),
+                      QStringLiteral("ทั้งหมด"));
+            EXPECT_EQ(w.table().rowCount(), 4);
+            return int(QDialog::Accepted);
+        });
+        ASSERT_EQ(r, GradeEntryResult::Saved) << refusal.typed;
+        EXPECT_TRUE(told.contains(QString::fromUtf8(refusal.told))) << refusal.typed << ": " << told.toStdString();
+        EXPECT_EQ(printed, 0) << refusal.typed;
+        EXPECT_EQ(stored(QString::fromLatin1(GetParam().firstPart)).value(0), QStringLiteral("25")) << refusal.typed;
+    }
+}
+
+// Scores typed in every room, then another room chosen in the room box: the question comes
+// (standing on "ใช่"); "ใช่" writes every typed row at once, "ไม่ใช่" writes nothing yet and
+// "บันทึก" later writes them all, the rooms not shown included.
+TEST_P(SheetOfLevel, ARoomChangeWithTypedScoresAsksAndEverySaveWritesEveryRoom)
+{
+    const QString column = QString::fromLatin1(GetParam().firstPart);
+    const auto typeColumn = [](ScoreEntryWindow &w, const QStringList &scores) {
+        typeFullMark(w, QStringLiteral("30"));
+        openAtFirstScore(w);
+        for (const QString &s : scores)
+            EXPECT_TRUE(testsupport::typeAndEnter(s));
+    };
+    const auto chooseRoomByKeys = [](ScoreEntryWindow &w, const QString &room) {
+        auto *box = w.findChild<QComboBox *>(curriculum::ui::ids::scores::RoomFilter);
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), room);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        testsupport::runQueued();
+    };
+
+    // "ไม่ใช่": nothing written at the question; "บันทึก" with room 1 shown writes room 2 too.
+    prompter.setAnswer(false);
+    QString atQuestion;
+    const QString before = dumpSubjects();
+    GradeEntryResult r = run([&](ScoreEntryWindow &w) {
+        typeColumn(w, {QStringLiteral("20"), QStringLiteral("14"), QStringLiteral("0"), QStringLiteral("30")});
+        chooseRoomByKeys(w, QStringLiteral("1"));
+        atQuestion = dumpSubjects();
+        EXPECT_EQ(w.table().rowCount(), 2);
+        return int(QDialog::Accepted);
+    });
+    ASSERT_EQ(r, GradeEntryResult::Saved);
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_TRUE(prompter.asked.first().contains(QStringLiteral("ยังไม่ได้บันทึก"))) << prompter.asked.first().toStdString();
+    EXPECT_TRUE(prompter.standingOnNo.isEmpty()); // the question stands on "ใช่"
+    EXPECT_EQ(atQuestion, before);
+    EXPECT_EQ(stored(column), (QStringList{"20", "14", "0", "30"}));
+
+    // "ใช่": every typed row written at the question; leaving afterwards keeps them.
+    prompter.asked.clear();
+    prompter.setAnswer(true);
+    r = run([&](ScoreEntryWindow &w) {
+        typeColumn(w, {QStringLiteral("21"), QStringLiteral("15"), QStringLiteral("1"), QStringLiteral("29")});
+        chooseRoomByKeys(w, QStringLiteral("2"));
+        atQuestion = dumpSubjects();
+        EXPECT_EQ(w.table().rowCount(), 2);
+        // Nothing typed since: another room asks nothing.
+        chooseRoomByKeys(w, QStringLiteral("1"));
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(r, GradeEntryResult::Left);
+    EXPECT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(stored(column), (QStringList{"21", "15", "1", "29"}));
+    EXPECT_EQ(atQuestion, dumpSubjects());
+}
+
+// Two students of four scored (one of them 0), then saved: the two get their grades, the two not
+// scored get none, and the report card's class statistics take the two scored only.
+TEST_P(SheetOfLevel, APartlyTypedClassGradesOnlyTheTypedRows)
+{
+    const GradeEntryResult r = run([](ScoreEntryWindow &w) {
+        typeFullMark(w, QStringLiteral("100"));
+        openAtFirstScore(w);
+        EXPECT_TRUE(testsupport::typeAndEnter(QStringLiteral("75")));
+        EXPECT_TRUE(testsupport::typeAndEnter(QString())); // passed over
+        EXPECT_TRUE(testsupport::typeAndEnter(QStringLiteral("0")));
+        return int(QDialog::Accepted);
+    });
+    ASSERT_EQ(r, GradeEntryResult::Saved) << prompter.told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored(QStringLiteral("ifnull(GP, '')")), (QStringList{"3.5", "", "0", ""}));
+
+    const school::Level &level = c.shellLevel();
+    const QString card =
+        level.perTerm() ? QString::fromUtf8(GetParam().cls) + QStringLiteral("-1") : QString::fromUtf8(GetParam().cls);
+    const std::optional<printing::Pp6Columns> columns = printing::pp6Columns(level, card);
+    ASSERT_TRUE(columns);
+    printing::makePp6Tables(db());
+    QList<qint64> ids;
+    for (const QVariantList &row :
+         db().rows(QStringLiteral("SELECT STD_ID FROM %1 ORDER BY SCLINK").arg(c.quoted(QStringLiteral("Student")))))
+        ids << row.at(0).toLongLong();
+    ASSERT_EQ(printing::gatherPp6(db(), level, c.year, *columns, ids, QDate(2025, 3, 1), QStringLiteral("บ้านหนองบัว")),
+              4);
+    // The average of the total: level A's third statistic (Col13), levels B and C's only (Col07).
+    const QString average = level.isPrimary() ? QStringLiteral("Col13") : QStringLiteral("Col07");
+    const QString highest = level.isPrimary() ? QStringLiteral("Col11") : QStringLiteral("Col05");
+    const QString lowest = level.isPrimary() ? QStringLiteral("Col12") : QStringLiteral("Col06");
+    const QVariantList stats =
+        db().rows(QStringLiteral("SELECT %1, %2, %3 FROM Student002 WHERE SCLINK = '00002' AND Col01 = ?")
+                      .arg(average, highest, lowest),
+                  {QString::fromUtf8(GetParam().code)})
+            .value(0);
+    ASSERT_EQ(stats.size(), 3);
+    EXPECT_DOUBLE_EQ(stats.at(0).toString().remove(QLatin1Char(',')).toDouble(), 37.5)
+        << stats.at(0).toString().toStdString();
+    EXPECT_DOUBLE_EQ(stats.at(1).toString().remove(QLatin1Char(',')).toDouble(), 75);
+    EXPECT_DOUBLE_EQ(stats.at(2).toString().remove(QLatin1Char(',')).toDouble(), 0);
+}
+
+// Tab walks the cells scores are typed into, row after row, with an editor open or not; the
+// room and number cells stay editable by a click; Enter in the room box or a full-mark box
+// presses no button of the window.
+TEST_P(SheetOfLevel, TabWalksTheScoreCellsAndEnterPressesNoButton)
+{
+    int printed = 0;
+    run([&](ScoreEntryWindow &w) {
+        w.setPrintHandler([&printed](bool) { ++printed; });
+        openAtFirstScore(w);
+        typeFullMark(w, QStringLiteral("30"));
+        QTest::keyClick(w.fullMarkEdit(0), Qt::Key_Return);
+        auto *room = w.findChild<QComboBox *>(curriculum::ui::ids::scores::RoomFilter);
+        room->setFocus();
+        QTest::keyClick(room->lineEdit(), Qt::Key_Return);
+        testsupport::runQueued();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(printed, 0);
+
+        openAtFirstScore(w);
+        ::ui::DataGrid *g = w.grid();
+        const QStringList parts = GetParam().level == std::string("1")
+            ? QStringList{QStringLiteral("SY1"), QStringLiteral("SY2"), QStringLiteral("SY3"), QStringLiteral("SY4")}
+            : QStringList{QStringLiteral("SYP"), QStringLiteral("SYS"), QStringLiteral("SYF")};
+        QStringList walked;
+        for (int i = 0; i < parts.size() + 1; ++i) {
+            const QModelIndex at = g->currentIndex();
+            walked << QStringLiteral("%1:%2").arg(at.row()).arg(g->datasetModel()->columns().value(at.column()).field);
+            if (i == 1) { // typed, then Tab from the open editor
+                testsupport::typeCharacter(g, QLatin1Char('7'));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            } else {
+                QTest::keyClick(g, Qt::Key_Tab);
+            }
+            testsupport::runQueued();
+        }
+        QStringList expected;
+        for (const QString &p : parts)
+            expected << QStringLiteral("0:") + p;
+        expected << QStringLiteral("1:") + parts.first();
+        EXPECT_EQ(walked, expected);
+        // Room and number: a double-click opens their editors.
+        for (const char *field : {"ROOM", "NO"}) {
+            const QModelIndex cell = g->model()->index(2, g->datasetModel()->columnOf(QLatin1String(field)));
+            EXPECT_TRUE(g->model()->flags(cell) & Qt::ItemIsEditable) << field;
+        }
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(printed, 0);
+    EXPECT_EQ(stored(QString::fromLatin1(GetParam().level == std::string("1") ? "SY2" : "SYS")).value(0),
+              QStringLiteral("7"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SheetOfLevel,

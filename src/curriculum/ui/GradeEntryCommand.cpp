@@ -79,18 +79,25 @@ GradeEntryResult runGradeEntry(QWidget *owner, school::AppContext &app, const Co
             printScoreSheet({app, owner, nullptr, action}, cohort, classText, w);
         });
 
+        // The save, on "บันทึก" and when the room shown changes with typed scores unsaved.
+        const auto saveSheet = [&] {
+            std::unique_ptr<::ui::PleaseWait> wait;
+            if (!hooks.show)
+                wait = std::make_unique<::ui::PleaseWait>(w.isVisible() ? &w : owner);
+            const BulkOutcome out =
+                saveGradeEntry(db, GradeSave{*sheet, term, *row, w.fullMarks()}, w.table(), wait.get());
+            if (!out)
+                prompter.warn(out.error);
+            return bool(out);
+        };
+        w.setSaveHandler(saveSheet);
+        if (hooks.prompter)
+            w.setPrompter(hooks.prompter);
+
         const int result = hooks.show ? hooks.show(w) : w.exec();
         if (result != QDialog::Accepted)
             return GradeEntryResult::Left;
-        std::unique_ptr<::ui::PleaseWait> wait;
-        if (!hooks.show)
-            wait = std::make_unique<::ui::PleaseWait>(owner);
-        const BulkOutcome out = saveGradeEntry(db, GradeSave{*sheet, term, *row, w.fullMarks()}, w.table(), wait.get());
-        if (!out) {
-            prompter.warn(out.error);
-            return GradeEntryResult::Failed;
-        }
-        return GradeEntryResult::Saved;
+        return saveSheet() ? GradeEntryResult::Saved : GradeEntryResult::Failed;
     } catch (const db::Error &e) {
         core::logCaught(lcCurriculumUi, QStringLiteral("runGradeEntry"), e);
         prompter.warn(e.message());

@@ -1,11 +1,12 @@
 #include "curriculum/ui/ScoreEntryWindow.h"
-#include "curriculum/ui/CurriculumIds.h"
 #include "core/NumberPattern.h"
+#include "curriculum/ui/CurriculumIds.h"
 #include "curriculum/ui/GridParts.h"
 #include "curriculum/ui/PlanWindows.h"
 #include "db/Dataset.h"
-#include "ui/DataGrid.h"
 #include "school/Level.h"
+#include "ui/DataGrid.h"
+#include "ui/MessageDialog.h"
 #include "ui/PleaseWait.h"
 #include "ui/ScreenFit.h"
 
@@ -86,7 +87,7 @@ ScoreEntryWindow::ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidg
     lay->addWidget(m_header);
     lay->addWidget(m_grid, 1);
     lay->addLayout(buildButtons());
-    connect(m_room, &QComboBox::currentTextChanged, this, [this](const QString &t) { setRoomFilter(t); });
+    connect(m_room, &QComboBox::currentTextChanged, this, [this](const QString &t) { chooseRoom(t); });
     connect(m_grid, &::ui::DataGrid::errorOccurred, this, [this](const QString &m) { Navigator::guarded(this, [&] { throw db::Error(m); }); });
 
     addFullMarkEdits();
@@ -154,6 +155,12 @@ QHBoxLayout *ScoreEntryWindow::buildButtons()
     buttons->addWidget(leave);
     m_print->setEnabled(false);
     m_design->setEnabled(false);
+    // Enter in the room box or a full-mark box presses no button (it opened the template
+    // library); the buttons are pressed by a click or the space bar.
+    for (QPushButton *b : {m_print, m_design, saveButton, leave}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     connect(m_print, &QPushButton::clicked, this, [this] { if (m_printHandler) m_printHandler(false); });
     connect(m_design, &QPushButton::clicked, this, [this] { if (m_printHandler) m_printHandler(true); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
@@ -197,6 +204,10 @@ void ScoreEntryWindow::openTable()
             refuseScoreOutsideFullMarks(levelA(), fullMarks(), d);
         applyScoreRule(levelA(), computationOn(), fullMarks(), d);
     };
+    m_table->events.afterPost = [this](db::Dataset &) {
+        if (!m_filling)
+            m_typedSinceSave = true;
+    };
     m_table->events.filterRecord = [this](db::Dataset &d) {
         return d.value(QStringLiteral("Room")).toString().trimmed() == m_roomShown;
     };
@@ -206,8 +217,12 @@ void ScoreEntryWindow::openTable()
     for (const char *f : {"SY1", "SY2", "SY3", "SY4", "SYP", "SYS", "SYF", "SYT"})
         if (db::Field fld = m_table->findField(QLatin1String(f)); fld.isValid())
             fld.setDisplayFormat(QStringLiteral("0.##"));
-    // Enter, on a cell or in its editor, posts the row and goes down the column.
+    // Enter, on a cell or in its editor, posts the row and goes down the column; Tab walks the
+    // score cells, row after row (room and number are changed by a click).
     connect(m_grid, &::ui::DataGrid::enterPressed, this, &ScoreEntryWindow::enterPressed);
+    m_grid->setTabColumns(levelA() ? QStringList{QStringLiteral("SY1"), QStringLiteral("SY2"), QStringLiteral("SY3"),
+                                                 QStringLiteral("SY4")}
+                                   : QStringList{QStringLiteral("SYP"), QStringLiteral("SYS"), QStringLiteral("SYF")});
 }
 
 ScoreEntryWindow::~ScoreEntryWindow() { delete m_grid; }
@@ -273,6 +288,38 @@ void ScoreEntryWindow::setRoomFilter(const QString &room)
     });
 }
 
+bool ScoreEntryWindow::hasUnsavedScores() const
+{
+    return m_typedSinceSave || (m_table->isEditing() && m_table->isModified());
+}
+
+void ScoreEntryWindow::chooseRoom(const QString &room)
+{
+    const auto rows = [](const QString &text) {
+        const QString t = text.trimmed();
+        return t == QStringLiteral("ทั้งหมด") ? QString() : t;
+    };
+    if (rows(room) != rows(m_roomShown) && hasUnsavedScores() && m_saveHandler) {
+        ::ui::MessagePrompter boxes(this);
+        core::Prompter &ask = m_prompter ? *m_prompter : boxes;
+        if (ask.ask(QStringLiteral("คะแนนที่พิมพ์ไว้ยังไม่ได้บันทึก ต้องการบันทึกก่อนเปลี่ยนห้องหรือไม่"))) {
+            bool saved = m_grid->postRow();
+            if (saved) {
+                recomputeAll();
+                saved = m_saveHandler();
+            }
+            if (!saved) {
+                // The room shown stays; the scores stay typed.
+                const QSignalBlocker block(m_room);
+                m_room->setCurrentText(m_roomShown.isEmpty() ? QStringLiteral("ทั้งหมด") : m_roomShown);
+                return;
+            }
+            m_typedSinceSave = false;
+        }
+    }
+    setRoomFilter(room);
+}
+
 void ScoreEntryWindow::recomputeAll()
 {
     if (!computationOn() || !m_table->isOpen())
@@ -303,7 +350,7 @@ void ScoreEntryWindow::recomputeAll()
 
 void ScoreEntryWindow::save()
 {
-    if (!postPending(this, *m_table))
+    if (!m_grid->postRow())
         return;
     recomputeAll();
     QDialog::done(QDialog::Accepted);
@@ -338,11 +385,8 @@ void ScoreEntryWindow::resizeEvent(QResizeEvent *event)
 void ScoreEntryWindow::enterPressed()
 {
     const QModelIndex cur = m_grid->currentIndex();
-    // A refused row keeps the cursor for the correction.
-    if (!Navigator::guarded(this, [&] {
-            if (m_table->isEditing())
-                m_table->post();
-        }))
+    // A refused row keeps the cursor, and the keyboard, in the refused cell for the correction.
+    if (!m_grid->postRow())
         return;
     if (cur.isValid() && cur.row() + 1 < m_grid->model()->rowCount())
         m_grid->setCurrentIndex(m_grid->model()->index(cur.row() + 1, cur.column()));

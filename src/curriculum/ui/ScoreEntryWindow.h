@@ -3,6 +3,9 @@
 // class (and term) over the work table EDU, with the full marks above the grid, the per-row rule
 // on every post, all rows recomputed when a full mark changes, a room filter and the score
 // sheet print. "บันทึก" recomputes and closes with 1; the caller then saves (GradeEntryCommand).
+// Tab and Enter walk the score cells; a change of room while typed scores are unsaved asks to
+// save them first (through the save handler), and every save writes every row, whatever room
+// is shown.
 
 #include "curriculum/Cohort.h"
 #include "curriculum/GradeEntry.h"
@@ -15,6 +18,10 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace core {
+class Prompter;
+}
 
 namespace db { class Database; class Dataset; }
 namespace ui { class DataGrid; }
@@ -49,6 +56,16 @@ public:
     QLineEdit *fullMarkEdit(int i) const { return m_edits[i]; }
     // The room filter: "ทั้งหมด" or empty shows every room.
     void setRoomFilter(const QString &room);
+    // A room chosen in the room box: with typed scores not yet saved, first the question
+    // whether to save them ("ใช่" saves them through the save handler; a failed save keeps the
+    // room shown), then the filter.
+    void chooseRoom(const QString &room);
+    // Whether scores were typed since the sheet was filled or last saved.
+    bool hasUnsavedScores() const;
+    // Writes the sheet's rows and full marks to the students (the command's save); true when saved.
+    void setSaveHandler(std::function<bool()> handler) { m_saveHandler = std::move(handler); }
+    // Questions and messages of the window; by default message boxes over it.
+    void setPrompter(core::Prompter *prompter) { m_prompter = prompter; }
 
     db::Dataset &table() const { return *m_table; }
     ::ui::DataGrid *grid() const { return m_grid; }
@@ -89,8 +106,11 @@ private:
     QPushButton *m_print, *m_design;
     std::function<void(bool)> m_printHandler;
     QString m_roomShown; // the room the filter lets through
+    std::function<bool()> m_saveHandler;
+    core::Prompter *m_prompter = nullptr;
     bool m_filling = false;
     bool m_settingMarks = false;
+    bool m_typedSinceSave = false;
 };
 
 // The format of the full marks and of the sheet's header: 0 shows as a blank.
