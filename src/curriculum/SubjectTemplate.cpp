@@ -493,4 +493,52 @@ void stdEduGroupNew(db::Database &db, const Cohort &cohort)
     tx.commit();
 }
 
+QString subjectTypeCode(const QString &typed)
+{
+    const QString code = typed.trimmed().toUpper();
+    return code == QLatin1String("A") || code == QLatin1String("B") ? code : QString();
+}
+
+QString templateRowFault(db::Database &db, const Cohort &cohort, const TemplateRowEntry &row, bool typeChecked)
+{
+    if (typeChecked && subjectTypeCode(row.status).isEmpty())
+        return QStringLiteral("ประเภท \"%1\" ไม่ถูกต้อง ต้องเป็น A (รายวิชาพื้นฐาน) หรือ B (รายวิชาเพิ่มเติม)")
+            .arg(row.status.trimmed());
+    const QString code = row.edcode.trimmed();
+    if (code.isEmpty())
+        return {};
+    const bool perTerm = cohort.shellLevel().perTerm();
+    // A stored row whose code, plan, class and term stay as they are is not asked again.
+    if (row.id != 0) {
+        const QList<QVariantList> stored =
+            db.rows(QStringLiteral("SELECT trim(ifnull(PLLINK,'')), trim(ifnull(Class,'')), trim(ifnull(Term,'')), "
+                                   "trim(ifnull(EDCODE,'')) "
+                                   "FROM %1 WHERE STD_ID = ?")
+                        .arg(cohort.quoted(QStringLiteral("Edu_00"))),
+                    {row.id});
+        if (!stored.isEmpty() && stored.first().value(0).toString() == row.plan.trimmed() &&
+            stored.first().value(1).toString() == row.cls.trimmed() &&
+            (!perTerm || stored.first().value(2).toString() == row.term.trimmed()) &&
+            stored.first().value(3).toString().compare(code, Qt::CaseInsensitive) == 0)
+            return {};
+    }
+    const QString sql =
+        QStringLiteral("SELECT DEST FROM %1 WHERE STD_ID <> ? AND trim(ifnull(PLLINK,'')) = ? "
+                       "AND trim(ifnull(Class,'')) = ? %2 AND trim(ifnull(EDCODE,'')) = ? COLLATE NOCASE "
+                       "AND ifnull(Status,'') <> 'AV' ORDER BY rowid LIMIT 1")
+            .arg(cohort.quoted(QStringLiteral("Edu_00")),
+                 perTerm ? QStringLiteral("AND trim(ifnull(Term,'')) = ?") : QString());
+    QVariantList values{row.id, row.plan.trimmed(), row.cls.trimmed()};
+    if (perTerm)
+        values << row.term.trimmed();
+    values << code;
+    const QList<QVariantList> found = db.rows(sql, values);
+    if (found.isEmpty())
+        return {};
+    const QString where = perTerm ? QStringLiteral("ชั้น %1 ภาคเรียนที่ %2").arg(row.cls.trimmed(), row.term.trimmed())
+                                  : QStringLiteral("ชั้น %1").arg(row.cls.trimmed());
+    return QStringLiteral("รหัสวิชา %1 มีอยู่แล้วใน%2 ของแผนนี้ (%3) แก้รหัสวิชา หรือกด Esc เพื่อยกเลิกแถวนี้")
+        .arg(code, where, found.first().value(0).toString().trimmed());
+}
+
 } // namespace curriculum

@@ -84,6 +84,22 @@ BulkOutcome learningAreasToAll(db::Database &db, const Cohort &cohort, core::Pro
 // One transaction; a db::Error reaches the caller with nothing changed.
 void stdEduGroupNew(db::Database &db, const Cohort &cohort);
 
+// A subject row of the template as the editor is about to save it.
+struct TemplateRowEntry {
+    qint64 id = 0; // STD_ID; 0 for a new row
+    QString plan, cls, term, edcode, status;
+};
+// The type ("ประเภท") a row of the basic or additional subjects may take, trimmed and in capitals:
+// the codes the editor's footnote lists, "A" (รายวิชาพื้นฐาน) and "B" (รายวิชาเพิ่มเติม); empty
+// when the text is neither.
+QString subjectTypeCode(const QString &typed);
+// Why the row cannot be saved, empty when it can: with `typeChecked` a type other than "A" or
+// "B" ("ประเภท "AB" ไม่ถูกต้อง ..."); a code that another row of the same plan, class and
+// term already holds (letter case and blanks ignored) is told with that row's name, when the row
+// is new or one of these four changed. A
+// db::Error reaches the caller.
+QString templateRowFault(db::Database &db, const Cohort &cohort, const TemplateRowEntry &row, bool typeChecked);
+
 // Class text of row k (1-6) of the re-apply dialog: "ป.k"; "ม.g-t" (B), "ม.(g+3)-t" (C).
 QString reapplyClass(const Cohort &cohort, int k);
 // Target table of row k for subjects or activities.

@@ -1,14 +1,15 @@
 // The plan, learning-area and subject template windows offscreen: their lists, new-row defaults,
 // the refusals while every plan is shown, renumbering, the activities layout and the chooser.
 
-#include "curriculum/ui/CurriculumIds.h"
 #include "CohortFixture.h"
 #include "core/Feedback.h"
 #include "curriculum/DefaultCatalogue.h"
+#include "curriculum/ui/CurriculumIds.h"
 #include "curriculum/ui/GridParts.h"
 #include "curriculum/ui/PlanWindows.h"
 #include "curriculum/ui/SubjectTemplateEditor.h"
 #include "db/Dataset.h"
+#include "support/GridKeys.h"
 #include "support/TestSupport.h"
 #include "ui/DataGrid.h"
 
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -246,4 +248,110 @@ TEST_F(TemplateEditor, ChooserOpensOnTheCodeAndAnswersTheRow)
     EXPECT_GT(c->unit, 0);
     answerNextDialog(2);
     EXPECT_FALSE(SubjectTemplateEditor::choose(nullptr, t.db, t.c, pick));
+}
+
+namespace {
+
+// Types into the cell the grid stands on, or into the editor a refusal opened again on it, and
+// presses Enter; then runs what that queued.
+void typeIntoCell(::ui::DataGrid *g, const QString &text)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus == g) {
+        EXPECT_TRUE(testsupport::typeAndEnter(text)) << text.toStdString();
+    } else {
+        testsupport::typeText(focus, text);
+        QTest::keyClick(focus, Qt::Key_Return);
+    }
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// The subject editor of levels B and C, typed as a registrar types: a letter typed over the
+// preset type replaces it; a type the footnote does not list is refused and the row stays
+// unsaved; a second subject with a code the class and term already have is told, not saved.
+TEST(TemplateEditorKeys, TypeReplacesTakesTheListedCodesAndACodeIsNotSavedTwice)
+{
+    for (const char *level : {"2", "3"}) {
+        CohortDb d{QLatin1String(level)};
+        fillEmptyTemplate(d.db, d.c);
+        core::FixedPrompter told{true};
+        SubjectTemplateEditor w(d.db, d.c);
+        w.setPrompter(&told);
+        w.setGroup(kGroupSubjects);
+        w.setPlan(QStringLiteral("0001"), QStringLiteral("สามัญ"));
+        w.refresh();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ::ui::DataGrid *g = w.grid();
+        const QString edu00 = d.c.quoted(QStringLiteral("Edu_00"));
+        const QVariantList taken = d.db.rows(QStringLiteral("SELECT Class, Term, EDCODE FROM %1 WHERE PLLINK = '0001' "
+                                                            "AND Status = 'A' ORDER BY rowid LIMIT 1")
+                                                 .arg(edu00))
+                                       .value(0);
+        ASSERT_EQ(taken.size(), 3) << level;
+        const int rowsBefore = countSubjectRows(d, QStringLiteral("1 = 1"));
+
+        w.list().append(); // the new row stands on the preset type "A"
+        w.list().setValue(QStringLiteral("Class"), taken.at(0));
+        w.list().setValue(QStringLiteral("Term"), taken.at(1));
+        w.list().setValue(QStringLiteral("EDCODE"), QStringLiteral("ท99901"));
+        const int status = g->datasetModel()->columnOf(QStringLiteral("STATUS"));
+        ASSERT_GE(status, 0);
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(w.list().row(), status));
+        const struct {
+            const char *typed;
+            const char *held;
+            bool saved;
+        } steps[] = {{"B", "B", true}, {"B", "B", true}, {"AB", "AB", false}, {"ข", "ข", false}, {"b", "B", true}};
+        for (const auto &s : steps) {
+            told.told.clear();
+            typeIntoCell(g, QString::fromUtf8(s.typed));
+            EXPECT_EQ(w.list()
+                          .value(QStringLiteral("Status"))
+                          .toString()
+                          .compare(QString::fromUtf8(s.typed), Qt::CaseInsensitive),
+                      0)
+                << level << " " << s.typed;
+            EXPECT_EQ(g->postRow(), s.saved) << level << " " << s.typed;
+            if (!s.saved) {
+                ASSERT_EQ(told.told.size(), 1) << s.typed;
+                EXPECT_TRUE(told.told.first().contains(QStringLiteral("A (รายวิชาพื้นฐาน) หรือ B (รายวิชาเพิ่มเติม)")))
+                    << told.told.first().toStdString();
+                EXPECT_EQ(d.value(QStringLiteral(
+                                      "SELECT count(*) FROM %1 WHERE EDCODE = 'ท99901' AND Status NOT IN ('A', 'B')")
+                                      .arg(edu00))
+                              .toInt(),
+                          0);
+            } else {
+                EXPECT_EQ(
+                    d.value(QStringLiteral("SELECT Status FROM %1 WHERE EDCODE = 'ท99901'").arg(edu00)).toString(),
+                    QString::fromUtf8(s.held))
+                    << level << " " << s.typed;
+            }
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(countSubjectRows(d, QStringLiteral("1 = 1")), rowsBefore + 1);
+
+        // A second subject with a code the class and term already have (the new row is saved
+        // as the cursor leaves its first cells; the code is what is refused).
+        told.told.clear();
+        w.list().append();
+        w.list().setValue(QStringLiteral("Class"), taken.at(0));
+        w.list().setValue(QStringLiteral("Term"), taken.at(1));
+        const int code = g->datasetModel()->columnOf(QStringLiteral("EDCODE"));
+        g->setCurrentIndex(g->model()->index(w.list().row(), code));
+        typeIntoCell(g, taken.at(2).toString());
+        EXPECT_FALSE(g->postRow()) << level;
+        ASSERT_EQ(told.told.size(), 1) << level;
+        EXPECT_TRUE(told.told.first().contains(QStringLiteral("มีอยู่แล้ว"))) << told.told.first().toStdString();
+        EXPECT_EQ(d.value(QStringLiteral("SELECT count(*) FROM %1 WHERE EDCODE = ?").arg(edu00), {taken.at(2)}).toInt(),
+                  1)
+            << level;
+        w.list().cancel();
+        w.close();
+    }
 }

@@ -1,8 +1,9 @@
 #include "curriculum/ui/SubjectTemplateEditor.h"
-#include "curriculum/ui/CurriculumIds.h"
-#include "curriculum/ui/Log.h"
 #include "curriculum/DefaultCatalogue.h"
+#include "curriculum/SubjectTemplate.h"
+#include "curriculum/ui/CurriculumIds.h"
 #include "curriculum/ui/GridParts.h"
+#include "curriculum/ui/Log.h"
 #include "db/Dataset.h"
 #include "school/Level.h"
 #include "ui/DataGrid.h"
@@ -213,6 +214,21 @@ void SubjectTemplateEditor::setUpNewRows()
             warn(choosePlanFirstMessage());
             throw db::Abort();
         }
+    };
+    // What is typed is checked before it is saved: the type takes only the footnote's codes and
+    // a code the class and term already have in the plan is told.
+    m_query->events.beforePost = [this](db::Dataset &d) {
+        const auto text = [&d](const char *field) {
+            const db::Field f = d.findField(QLatin1String(field));
+            return f.isValid() ? f.asString() : QString();
+        };
+        const bool typeChecked = !m_cohort.shellLevel().isPrimary() && group() != kGroupActivities;
+        TemplateRowEntry row{d.currentId(), text("PLLINK"), text("Class"),
+                             text("Term"),  text("EDCODE"), text("Status")};
+        if (const QString fault = templateRowFault(m_db, m_cohort, row, typeChecked); !fault.isEmpty())
+            throw db::Error(fault);
+        if (typeChecked && subjectTypeCode(row.status) != row.status)
+            d.setValue(QStringLiteral("Status"), subjectTypeCode(row.status));
     };
     m_query->events.onNewRecord = [this](db::Dataset &d) {
         const QString g = group();
