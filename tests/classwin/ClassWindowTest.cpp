@@ -1,15 +1,16 @@
 // The class window offscreen, opened from the main window's class menu.
-#include "classwin/ClassWindowIds.h"
 #include "classwin/ui/ClassWindow.h"
+#include "MainWindowHost.h"
+#include "classwin/ClassWindowIds.h"
+#include "core/Feedback.h"
+#include "school/Settings.h"
+#include "school/TableEngine.h"
+#include "shell/YearChoice.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/MainWindow.h"
-#include "school/TableEngine.h"
-#include "school/Settings.h"
-#include "shell/YearChoice.h"
-#include "core/Feedback.h"
-#include "ui/DataGrid.h"
+#include "support/GridKeys.h"
 #include "support/TestSupport.h"
-#include "MainWindowHost.h"
+#include "ui/DataGrid.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -197,5 +198,36 @@ TEST(ClassWindow, ImpossibleParticularsInTheGridsAreToldAndKept)
                                     .arg(QString::fromLatin1(c.field))).toString(),
                   QString::fromUtf8(c.value));
     }
+    t.closeAll();
+}
+
+// A title typed over the one a student has, in the class list's title column (a drop-down of
+// titles), replaces it: the typed text never runs on after the old one ("เด็กชายนาย").
+TEST(ClassWindow, TypingOverAPickListCellReplacesWhatItHolds)
+{
+    TestMain t;
+    school::ensureCohortTables(t.db(), school::Level::B(), 2569);
+    addStudents(t.db(), QStringLiteral("Y_2569_Std_2_Student"), 2);
+    t.db().exec(QStringLiteral("UPDATE Y_2569_Std_2_Student SET SNAME = 'เด็กชาย'"));
+    ClassWindow *w = t.open(QStringLiteral("ม.1"));
+    ASSERT_NE(w, nullptr);
+    w->showView(QStringLiteral("pp1"));
+    ui::DataGrid *g = w->currentGrid();
+    ASSERT_NE(g, nullptr);
+    w->locateStudent(QStringLiteral("00001"));
+    const int column = g->datasetModel()->columnOf(QStringLiteral("SNAME"));
+    ASSERT_GE(column, 0);
+    QApplication::setActiveWindow(g->window());
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(g->currentIndex().row(), column));
+    const QString typed = QStringLiteral("นาย");
+    testsupport::typeCharacter(g, typed.at(0));
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, g);
+    testsupport::typeText(editor, typed.mid(1));
+    g->commitPendingEdit();
+    w->students().post();
+    EXPECT_EQ(t.db().scalar(QStringLiteral("SELECT SNAME FROM Y_2569_Std_2_Student WHERE SCLINK = '00001'")).toString(),
+              typed);
     t.closeAll();
 }
