@@ -2,9 +2,13 @@
 #include "db/Log.h"
 #include "db/RawHandles.h"
 
-#include <sqlite3.h>
+#include "core/SystemReason.h"
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <sqlite3.h>
 
 namespace db {
 
@@ -23,9 +27,59 @@ Error failed(const QString &message, int code = 0, const QString &sql = {})
 
 } // namespace
 
-Error::Error(const QString &message, int code, const QString &sql)
-    : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql), m_code(code)
+Error::Error(const QString &message, int code, const QString &sql, bool endedTransaction)
+    : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql), m_code(code),
+      m_endedTransaction(endedTransaction)
 {
+}
+
+bool Error::stopsBulkWork() const
+{
+    switch (m_code & 0xFF) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_NOMEM:
+    case SQLITE_CANTOPEN:
+        return true;
+    default:
+        return m_endedTransaction;
+    }
+}
+
+QString failureMessage(int code, const QString &sqliteMessage, int systemError)
+{
+    const auto with = [&](const QString &words) { return words + QStringLiteral(": ") + sqliteMessage; };
+    switch (code & 0xFF) {
+    case SQLITE_FULL:
+        return with(core::systemReasonWords(ENOSPC));
+    case SQLITE_IOERR: {
+        if (systemError == 0)
+            return with(QStringLiteral("อ่านหรือเขียนแฟ้มฐานข้อมูลไม่ได้"));
+        const QString words = core::systemReasonWords(systemError);
+        return (words.isEmpty() ? QStringLiteral("อ่านหรือเขียนแฟ้มฐานข้อมูลไม่ได้") : words) + QStringLiteral(": ") +
+            sqliteMessage + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(systemError)) +
+            QLatin1Char(')');
+    }
+    case SQLITE_READONLY:
+        return with(QStringLiteral("ฐานข้อมูลเขียนไม่ได้ (แฟ้มหรือดิสก์เปิดให้อ่านอย่างเดียว)"));
+    case SQLITE_PERM:
+        return with(QStringLiteral("ไม่มีสิทธิ์เขียนฐานข้อมูล"));
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return with(QStringLiteral("โปรแกรมอื่นกำลังใช้ฐานข้อมูลอยู่"));
+    case SQLITE_NOMEM:
+        return with(QStringLiteral("หน่วยความจำไม่พอ"));
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return with(QStringLiteral("แฟ้มฐานข้อมูลเสียหาย"));
+    case SQLITE_CANTOPEN:
+        return with(QStringLiteral("เปิดแฟ้มฐานข้อมูลไม่ได้"));
+    default:
+        return sqliteMessage;
+    }
 }
 
 QString quoteIdent(const QString &name)
@@ -68,8 +122,9 @@ void Database::open(const QString &path)
     int rc = sqlite3_open_v2(p.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
+        const int system = h ? sqlite3_system_errno(h) : 0;
         sqlite3_close(h);
-        throw failed(msg, rc);
+        throw failed(failureMessage(rc, msg, system), rc);
     }
     m_db = h;
     m_path = path;
@@ -105,14 +160,40 @@ void Database::execScript(const QString &sql)
 {
     if (!m_db)
         throw failed(QStringLiteral("database is not open"));
+    if (transactionLost())
+        throw lostTransaction(sql);
     char *err = nullptr;
     const QByteArray s = sql.toUtf8();
     int rc = sqlite3_exec(m_db, s.constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
         QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(err);
-        throw failed(msg, rc, sql);
+        throw failure(rc, sql, msg);
     }
+}
+
+Error Database::failure(int rc, const QString &sql, const QString &message)
+{
+    const QString text = message.isEmpty() ? lastErrorMessage() : message;
+    const int system = m_db && (rc & 0xFF) == SQLITE_IOERR ? sqlite3_system_errno(m_db) : 0;
+    const QString shown = failureMessage(rc, text, system);
+    const bool ended = transactionLost();
+    if (ended && m_lostMessage.isEmpty()) {
+        m_lostMessage = shown;
+        m_lostCode = rc;
+        qCWarning(lcDb).noquote() << "the failure ended the transaction; everything since its start is undone";
+    }
+    failed(shown, rc, sql);
+    return Error(shown, rc, sql, ended);
+}
+
+bool Database::transactionLost() const { return m_guards > 0 && m_db && sqlite3_get_autocommit(m_db); }
+
+Error Database::lostTransaction(const QString &sql) const
+{
+    return Error(m_lostMessage.isEmpty() ? QStringLiteral("ธุรกรรมของงานนี้สิ้นสุดไปแล้ว งานที่ทำไว้ถูกยกเลิกทั้งหมด")
+                                         : m_lostMessage,
+                 m_lostCode, sql, true);
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &values)
@@ -292,6 +373,9 @@ void Statement::clearBindings() { sqlite3_clear_bindings(m_stmt); }
 
 bool Statement::step()
 {
+    // A write after the guards' transaction was ended by SQLite would go in on its own.
+    if (m_db->m_guards > 0 && !sqlite3_stmt_busy(m_stmt) && m_db->transactionLost() && !sqlite3_stmt_readonly(m_stmt))
+        throw m_db->lostTransaction(sql());
     int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -299,7 +383,7 @@ bool Statement::step()
         return false;
     QString msg = m_db->lastErrorMessage();
     sqlite3_reset(m_stmt);
-    throw failed(msg, rc, sql());
+    throw m_db->failure(rc, sql(), msg);
 }
 
 int Statement::exec()
@@ -441,7 +525,11 @@ Transaction::Transaction(Database &db) : m_db(db)
 {
     static std::atomic<int> counter{0};
     m_name = QStringLiteral("zorv_sp_%1").arg(++counter);
+    // execScript refuses it while the guards' transaction is lost.
+    const bool outermost = !m_db.inTransaction();
     m_db.execScript(QStringLiteral("SAVEPOINT ") + m_name);
+    m_outermost = outermost;
+    ++m_db.m_guards;
 }
 
 Transaction::~Transaction()
@@ -455,20 +543,48 @@ Transaction::~Transaction()
     }
 }
 
+void Transaction::close()
+{
+    m_open = false;
+    if (--m_db.m_guards == 0) {
+        m_db.m_lostMessage.clear();
+        m_db.m_lostCode = 0;
+    }
+}
+
 void Transaction::commit()
 {
     if (!m_open)
         return;
-    m_db.execScript(QStringLiteral("RELEASE ") + m_name);
-    m_open = false;
+    if (m_db.transactionLost()) {
+        const Error lost = m_db.lostTransaction(QStringLiteral("RELEASE ") + m_name);
+        close();
+        throw lost;
+    }
+    try {
+        m_db.execScript(QStringLiteral("RELEASE ") + m_name);
+    } catch (...) {
+        // The commit of the outermost guard failed (the disk filled while the journal was
+        // written): what is still open goes back whole.
+        rollback();
+        throw;
+    }
+    close();
 }
 
 void Transaction::rollback()
 {
     if (!m_open)
         return;
-    m_open = false;
-    m_db.execScript(QStringLiteral("ROLLBACK TO ") + m_name + QStringLiteral("; RELEASE ") + m_name);
+    if (m_db.transactionLost()) {
+        close(); // SQLite has undone it all already
+        return;
+    }
+    close();
+    if (m_outermost)
+        m_db.execScript(QStringLiteral("ROLLBACK"));
+    else
+        m_db.execScript(QStringLiteral("ROLLBACK TO ") + m_name + QStringLiteral("; RELEASE ") + m_name);
 }
 
 void copyDatabase(Database &from, Database &to, const std::function<void(int, int)> &pages)

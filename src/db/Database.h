@@ -17,15 +17,29 @@ namespace db {
 
 class Error : public std::runtime_error {
 public:
-    Error(const QString &message, int code = 0, const QString &sql = {});
+    Error(const QString &message, int code = 0, const QString &sql = {}, bool endedTransaction = false);
     QString message() const { return m_message; }
     QString sql() const { return m_sql; }
     int code() const { return m_code; }
+    // SQLite ended the whole transaction with this failure (a full disk, an I/O error): every
+    // guard that was open is gone, and nothing more can be written until the outermost one
+    // has ended. Work that catches failures of its units stops on such an error.
+    bool endedTransaction() const { return m_endedTransaction; }
+    // The failure is the disk's or the database file's (full, unreadable, read-only, damaged),
+    // not one row's: bulk work stops instead of going on with its next unit.
+    bool stopsBulkWork() const;
+
 private:
     QString m_message;
     QString m_sql;
     int m_code;
+    bool m_endedTransaction;
 };
+
+// The message of a failure of SQLite as the user reads it: the cause in Thai words first for
+// the failures of the disk and of the file ("ดิสก์เต็ม: database or disk is full"), SQLite's own
+// text alone for the others. `systemError` is the errno behind an I/O error, 0 when none.
+QString failureMessage(int code, const QString &sqliteMessage, int systemError = 0);
 
 // Quotes an identifier for SQL ("name" with inner quotes doubled).
 QString quoteIdent(const QString &name);
@@ -86,8 +100,20 @@ public:
 
 private:
     friend struct RawHandles;
+    friend class Statement;
+    friend class Transaction;
+    // The error of a failure SQLite reported for `sql` (its code `rc`), logged; it tells whether
+    // the failure ended the transaction that guards had open, and keeps that failure.
+    Error failure(int rc, const QString &sql, const QString &message = {});
+    // The failure that ended the guards' transaction, thrown again by every write tried after it.
+    Error lostTransaction(const QString &sql) const;
+    // Guards are open but SQLite has ended their transaction.
+    bool transactionLost() const;
     sqlite3 *m_db = nullptr;
     QString m_path;
+    int m_guards = 0;
+    QString m_lostMessage;
+    int m_lostCode = 0;
 };
 
 class Statement {
@@ -169,6 +195,10 @@ private:
 
 // Rolls back everything since its creation unless commit() was called. Nested guards use
 // savepoints, so a guard may be opened inside another's work.
+// When a failure ends the whole transaction (SQLite rolls it back on a full disk and on some
+// I/O errors), rolling back is done already, commit() throws that failure, and so does opening
+// a guard or running a write before the outermost guard has ended: no write goes on outside
+// the transaction the work believes it is in.
 class Transaction {
 public:
     explicit Transaction(Database &db);
@@ -178,8 +208,10 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 private:
+    void close();
     Database &m_db;
     QString m_name;
+    bool m_outermost = false;
     bool m_open = true;
 };
 

@@ -116,16 +116,19 @@ QString statementText(const ScriptStatement &s)
 }
 
 // Steps a prepared statement to its end; false with SQLite's message and code when it fails.
+// A failure that ended the transaction the script runs in is thrown: nothing after it may run.
 bool runStatement(Statement &st, QString &message, int &code)
 {
-    int rc;
-    while ((rc = sqlite3_step(RawHandles::of(st))) == SQLITE_ROW) {}
-    if (rc == SQLITE_DONE)
+    try {
+        while (st.step()) {}
         return true;
-    message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(RawHandles::of(st))));
-    code = rc;
-    sqlite3_reset(RawHandles::of(st));
-    return false;
+    } catch (const Error &e) {
+        if (e.endedTransaction())
+            throw;
+        message = e.message();
+        code = e.code();
+        return false;
+    }
 }
 
 } // namespace

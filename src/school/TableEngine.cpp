@@ -173,6 +173,8 @@ void runIndex(db::Database &db, const TableSpec &spec, const QString &name, Mode
             schema->addIndex(name, index);
     } catch (const db::Error &caught) {
         core::logCaught(lcSchool, QStringLiteral("runIndex"), caught);
+        if (caught.endedTransaction())
+            throw; // the work around it is undone and must stop
         // A table without its index still works; the next check tries again.
     }
 }
@@ -311,7 +313,8 @@ void globalTables(db::Database &db, Mode mode, Steps &steps)
             makeTableIn(db, kind, name, mode, &schema);
         } catch (const db::Error &e) {
             core::logCaught(lcSchool, QStringLiteral("globalTables"), e);
-            throw db::Error(QStringLiteral("แฟ้มข้อมูล %1: %2").arg(name, e.message()));
+            throw db::Error(QStringLiteral("แฟ้มข้อมูล %1: %2").arg(name, e.message()), e.code(), e.sql(),
+                            e.endedTransaction());
         }
     };
     for (const auto &t : tables) {
