@@ -4,6 +4,7 @@
 #include "shell/PrivateWorkFolder.h"
 
 #include "core/Feedback.h"
+#include "core/SystemReason.h"
 #include "db/Database.h"
 
 #include <QDir>
@@ -353,7 +354,7 @@ qint64 writeTableDump(db::Database &db, const QString &table, QIODevice &out)
 {
     DumpWriter w([&out](std::string &piece, size_t) {
         if (out.write(piece.data(), qint64(piece.size())) != qint64(piece.size()))
-            throw BackupError(QStringLiteral("เขียนแฟ้มสำรองข้อมูลไม่ได้: %1").arg(out.errorString()));
+            throw BackupError(QStringLiteral("เขียนแฟ้มสำรองข้อมูลไม่ได้: %1").arg(core::systemReason(out.errorString())));
     });
     try {
         RealWriter reals(db);
@@ -388,26 +389,13 @@ void putLe64(unsigned char *p, quint64 v)
     putLe32(p + 4, quint32(v >> 32));
 }
 
-// Writes all n bytes. A disk that fills up takes part of a write without an error; the rest,
-// written again, then fails with the system's reason.
-bool writeAll(QFileDevice &out, const char *p, qint64 n)
-{
-    while (n > 0) {
-        const qint64 w = out.write(p, n);
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= w;
-    }
-    return true;
-}
+using core::writeAll;
 
 // The failure of a file that could not be written: its folder and the system's reason.
 QString writeFailure(const QFileDevice &file)
 {
-    const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("เขียนได้ไม่ครบ");
     return QStringLiteral("เขียนลงโฟลเดอร์ %1 ไม่ได้: %2")
-        .arg(QFileInfo(file.fileName()).absolutePath() + QLatin1Char('/'), reason);
+        .arg(QFileInfo(file.fileName()).absolutePath() + QLatin1Char('/'), core::writeFailureReason(file));
 }
 
 // A failure of zlib itself (not of the disk).

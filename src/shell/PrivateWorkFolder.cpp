@@ -1,10 +1,15 @@
 #include "shell/PrivateWorkFolder.h"
 #include "shell/Log.h"
 
+#include "core/SystemReason.h"
+
 #include <QDir>
+#include <QFile>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace shell {
 
@@ -52,6 +57,29 @@ void removeHeldFolder(const QString &path, QLockFile &lock)
     dir.removeRecursively();
 }
 
+// Why the lock of `folder` could not be taken. Only a lock another process holds means the
+// folder is in use; otherwise the lock file could not be written, and writing a file of the
+// same size there tells the system's reason (a full disk, a folder that is read-only, ...).
+QString lockFailure(const QString &folder, QLockFile::LockError error)
+{
+    if (error == QLockFile::LockFailedError)
+        return QStringLiteral("โปรแกรมอื่นใช้โฟลเดอร์ %1 อยู่").arg(folder);
+    QFile probe(folder + kLockName + QStringLiteral(".probe"));
+    QString reason;
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        reason = core::systemReason(probe.errorString());
+    } else {
+        const QByteArray lockSized(64, 'x');
+        if (!core::writeAll(probe, lockSized.constData(), lockSized.size()) || !probe.flush())
+            reason = core::writeFailureReason(probe);
+        probe.close();
+        probe.remove();
+    }
+    if (reason.isEmpty())
+        reason = error == QLockFile::PermissionError ? core::systemReason(EACCES) : QStringLiteral("เขียนแฟ้มล็อกไม่ได้");
+    return QStringLiteral("เขียนลงโฟลเดอร์ %1 ไม่ได้: %2").arg(folder, reason);
+}
+
 } // namespace
 
 PrivateWorkFolder::PrivateWorkFolder(const QString &root, const QString &prefix)
@@ -60,14 +88,15 @@ PrivateWorkFolder::PrivateWorkFolder(const QString &root, const QString &prefix)
     QDir().mkpath(base);
     QTemporaryDir dir(base + prefix + QStringLiteral("-XXXXXX"));
     if (!dir.isValid()) {
-        m_error = dir.errorString();
+        m_error = core::systemReason(dir.errorString());
         return;
     }
     const QString path = withSlash(dir.path());
     auto lock = lockOf(path);
     if (!lock->tryLock(0)) {
-        // Another process took the folder for its own between its making and its lock.
-        m_error = QStringLiteral("โปรแกรมอื่นใช้โฟลเดอร์ %1 อยู่").arg(path);
+        // Another process took the folder for its own between its making and its lock, or
+        // the lock could not be written.
+        m_error = lockFailure(path, lock->error());
         return;
     }
     dir.setAutoRemove(false);

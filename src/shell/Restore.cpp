@@ -3,6 +3,7 @@
 #include "shell/PrivateWorkFolder.h"
 
 #include "core/Feedback.h"
+#include "core/SystemReason.h"
 #include "db/Database.h"
 
 #include <QDir>
@@ -98,7 +99,7 @@ QString unpackMember(zip_t *za, const MemberToUnpack &m, const QString &file, QB
         return QString::fromUtf8(zip_strerror(za));
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return out.errorString();
+        return core::systemReason(out.errorString());
     quint64 done = 0;
     if (memberProgress)
         memberProgress(m.name, 0);
@@ -110,16 +111,16 @@ QString unpackMember(zip_t *za, const MemberToUnpack &m, const QString &file, QB
             break;
         if (done + quint64(n) > m.size)
             return QStringLiteral("ขยายได้มากกว่า %1 MB ที่แฟ้มระบุไว้ (แฟ้มเสียหาย)").arg(megabytes(m.size));
-        if (out.write(buf.constData(), n) != n)
-            return out.errorString();
+        if (!core::writeAll(out, buf.constData(), n))
+            return core::writeFailureReason(out);
         done += quint64(n);
         if (memberProgress)
             memberProgress(m.name, m.size ? int(done * 100 / m.size) : 0);
     }
     if (!out.flush())
-        return out.errorString();
+        return core::writeFailureReason(out);
     out.close();
-    return out.error() == QFileDevice::NoError ? QString() : out.errorString();
+    return out.error() == QFileDevice::NoError ? QString() : core::writeFailureReason(out);
 }
 
 } // namespace
@@ -172,8 +173,7 @@ UnpackResult unpackArchive(const QString &archive, const QString &folder,
         const QByteArray from = QFile::encodeName(work.path() + QString::number(i));
         const QByteArray to = QFile::encodeName(dir + members[i].name);
         if (std::rename(from.constData(), to.constData()) != 0) {
-            r.error = QStringLiteral("วางแฟ้ม %1 ใน %2 ไม่ได้: %3")
-                          .arg(members[i].name, dir, QString::fromLocal8Bit(std::strerror(errno)));
+            r.error = QStringLiteral("วางแฟ้ม %1 ใน %2 ไม่ได้: %3").arg(members[i].name, dir, core::systemReason(errno));
             return r;
         }
         r.files << members[i].name;

@@ -666,8 +666,10 @@ ScriptOutcome runRestoreScript(db::Database &db, const QString &name, const QByt
             return false;
         }
         if (!sp.isOpen()) {
-            out.rolledBack = true; // SQLite undid the script's work itself
-            sp.open();
+            // SQLite undid the script's work itself (a full disk and the like): the rest of it
+            // alone would leave the table partly restored, so the script stops here.
+            out.rolledBack = true;
+            return false;
         }
         return true;
     };

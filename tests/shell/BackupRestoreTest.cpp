@@ -14,18 +14,20 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QStorageInfo>
 
 #include <sqlite3.h>
 #include <zip.h>
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <cstring>
-#include <limits>
+#include <utility>
 
 using testsupport::TempHome;
 
@@ -961,4 +963,92 @@ TEST(RestoreArchive, ArchiveThatDoesNotFitOnTheDiskIsRefusedBeforeUnpacking)
     EXPECT_TRUE(u.error.contains(work)) << u.error.toStdString();
     EXPECT_TRUE(u.files.isEmpty());
     EXPECT_TRUE(QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+namespace {
+
+// Fills the disk of `folder` with a file of its own, leaving `spare` bytes free.
+void fillDisk(const QString &folder, qint64 spare)
+{
+    QFile filler(folder + "filler");
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'f');
+    for (qint64 left = QStorageInfo(folder).bytesAvailable() - spare; left > 0; left -= block.size())
+        if (filler.write(block.constData(), std::min<qint64>(left, block.size())) <= 0 || !filler.flush())
+            break;
+    filler.close();
+}
+
+} // namespace
+
+TEST_F(BackupRestore, WorkFolderDiskWithoutRoomIsToldAsAFullDiskNotAsAFolderInUse)
+{
+    const QString work = app + "TempPath/";
+    SmallDisk disk(work, 256);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    fillDisk(work, 0);
+    ASSERT_LT(QStorageInfo(work).bytesAvailable(), 4096);
+    QString message;
+    try {
+        shell::writeBackup(d, backups, app, when);
+        ADD_FAILURE() << "the backup did not fail";
+    } catch (const shell::BackupError &e) {
+        message = e.message();
+    }
+    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("ดิสก์เต็ม"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("โปรแกรมอื่นใช้"))) << message.toStdString();
+    EXPECT_TRUE(QDir(backups).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(RestoreArchive, DiskThatFillsWhileAMemberIsUnpackedIsToldWithTheSystemsReason)
+{
+    QTemporaryDir tmp;
+    const QString work = tmp.path() + "/TempPath/";
+    SmallDisk disk(work, 512);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    QByteArray photos(200000, Qt::Uninitialized);
+    quint32 seed = 7;
+    for (char &c : photos)
+        c = char((seed = seed * 1103515245u + 12345u) >> 24);
+    const QString zip = tmp.path() + "/Zorv_20240605_143012.zip";
+    writeZip(zip, {{"Y_2566_Std_1_Student_SubPicture.sql", photos}});
+    // The archive fits when it is checked; then another program takes the room but a little.
+    bool filled = false;
+    const shell::UnpackResult u = shell::unpackArchive(zip, work, [&](const QString &, int) {
+        if (!std::exchange(filled, true))
+            fillDisk(work, 10000);
+    });
+    ASSERT_TRUE(filled);
+    EXPECT_FALSE(u.ok());
+    EXPECT_TRUE(u.error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << u.error.toStdString();
+    EXPECT_TRUE(u.error.contains(QStringLiteral("ดิสก์เต็ม"))) << u.error.toStdString();
+    EXPECT_FALSE(u.error.contains(QStringLiteral("Unknown error"))) << u.error.toStdString();
+    EXPECT_TRUE(u.files.isEmpty());
+    EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"filler"});
+}
+
+TEST_F(BackupRestore, ScriptWhoseDiskFillsLeavesItsTableAsItWasAndSaysTheDiskIsFull)
+{
+    const auto rows = [&] { return d.rows("SELECT * FROM Y_2567_Std_2_Student ORDER BY STD_ID"); };
+    const auto before = rows();
+    // The copy the scripts run on is as large as the database; the script lets it grow a little.
+    const int pages = d.scalar("PRAGMA page_count").toInt();
+    QByteArray script = "PRAGMA max_page_count = " + QByteArray::number(pages + 4) +
+        ";\n"
+        "DELETE FROM Y_2567_Std_2_Student;\n";
+    for (int i = 0; i < 60; ++i)
+        script += "INSERT INTO Y_2567_Std_2_Student (SCLINK, FNAME) VALUES ('" + QByteArray::number(90000 + i) +
+            "', '" + QByteArray(1500, 'n') + "');\n";
+    for (const shell::RestoreMode mode : {shell::RestoreMode::RollbackOnError, shell::RestoreMode::ContinueOnError}) {
+        SCOPED_TRACE(int(mode));
+        const shell::RestoreSummary s = restoreStudents(script, mode);
+        ASSERT_EQ(s.outcomes.size(), 1);
+        EXPECT_TRUE(s.outcomes[0].rolledBack);
+        EXPECT_EQ(rows(), before);
+        EXPECT_TRUE(s.failureReport().contains(QStringLiteral("ดิสก์เต็ม"))) << s.failureReport().toStdString();
+        EXPECT_FALSE(s.complete());
+    }
 }

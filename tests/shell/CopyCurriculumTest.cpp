@@ -103,3 +103,23 @@ TEST_F(CopyCurriculum, ASourceWithoutPlansOrTemplatesIsRefusedAndTheTargetKept)
         EXPECT_EQ(rowsOf(d, A.tableName(2567, "Edu_00")), templates);
     }
 }
+
+TEST_F(CopyCurriculum, ADiskThatFillsMidwayLeavesTheTargetAsItWasAndSaysSo)
+{
+    // A source large enough that its copy needs pages the disk no longer has.
+    d.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+           "INSERT INTO " +
+           A.tableName(2566, "Edu_00") + " (PLLINK, EDCODE, DESE) SELECT '0001', 'ท' || i, printf('%0200d', i) FROM n");
+    const auto plans = rowsOf(d, A.tableName(2567, "Edu_Plan"));
+    const auto subjects = rowsOf(d, A.tableName(2567, "Edu_00"));
+    d.scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(d.scalar("PRAGMA page_count").toInt() + 3));
+    const auto r = shell::copyCurriculum(d, {{&school::Level::A(), "2566", "2567"}});
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].status, CurriculumCopyResult::Failed);
+    const QString message = shell::curriculumCopyMessage(r);
+    EXPECT_TRUE(message.contains("ดิสก์เต็ม")) << message.toStdString();
+    EXPECT_TRUE(message.startsWith("คัดลอกไม่สมบูรณ์ ข้อมูลของรุ่นปลายทางยังคงเดิม")) << message.toStdString();
+    EXPECT_EQ(rowsOf(d, A.tableName(2567, "Edu_Plan")), plans);
+    EXPECT_EQ(rowsOf(d, A.tableName(2567, "Edu_00")), subjects);
+    EXPECT_FALSE(d.inTransaction());
+}
