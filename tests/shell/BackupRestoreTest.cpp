@@ -165,6 +165,15 @@ QStringList names(const QList<ZipMember> &ms)
     return n;
 }
 
+// Bytes that do not pack (a small generator of their own, the same for the same seed).
+QByteArray bytesThatDoNotPack(qsizetype size, quint32 seed)
+{
+    QByteArray out(size, Qt::Uninitialized);
+    for (char &c : out)
+        c = char((seed = seed * 1103515245u + 12345u) >> 24);
+    return out;
+}
+
 void writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &members)
 {
     zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
@@ -909,10 +918,7 @@ private:
 TEST_F(BackupRestore, BackupOntoAFullDiskNamesTheFolderAndTheSystemsReason)
 {
     // A photo table larger than the small disk, of bytes that do not pack.
-    QByteArray photo(600000, Qt::Uninitialized);
-    quint32 seed = 11;
-    for (char &c : photo)
-        c = char((seed = seed * 1103515245u + 12345u) >> 24);
+    const QByteArray photo = bytesThatDoNotPack(600000, 11);
     d.exec("INSERT INTO Y_2567_Std_2_Student_SubPicture (SCLINK, Picture) VALUES ('big', ?)", {photo});
     const QString full = QString::fromLocal8Bit(std::strerror(ENOSPC));
     const struct {
@@ -951,10 +957,7 @@ TEST(RestoreArchive, ArchiveThatDoesNotFitOnTheDiskIsRefusedBeforeUnpacking)
     if (!disk.mounted())
         GTEST_SKIP() << "mounting a small file system needs root";
     // Two photo tables of bytes that do not pack, together larger than the disk.
-    QByteArray photos(200000, Qt::Uninitialized);
-    quint32 seed = 5;
-    for (char &c : photos)
-        c = char((seed = seed * 1103515245u + 12345u) >> 24);
+    const QByteArray photos = bytesThatDoNotPack(200000, 5);
     const QString zip = tmp.path() + "/Zorv_20240605_143012.zip";
     writeZip(zip, {{"Y_2566_Std_1_Student_SubPicture.sql", photos}, {"Y_2567_Std_1_Student_SubPicture.sql", photos}});
 
@@ -1009,10 +1012,7 @@ TEST(RestoreArchive, DiskThatFillsWhileAMemberIsUnpackedIsToldWithTheSystemsReas
     SmallDisk disk(work, 512);
     if (!disk.mounted())
         GTEST_SKIP() << "mounting a small file system needs root";
-    QByteArray photos(200000, Qt::Uninitialized);
-    quint32 seed = 7;
-    for (char &c : photos)
-        c = char((seed = seed * 1103515245u + 12345u) >> 24);
+    const QByteArray photos = bytesThatDoNotPack(200000, 7);
     const QString zip = tmp.path() + "/Zorv_20240605_143012.zip";
     writeZip(zip, {{"Y_2566_Std_1_Student_SubPicture.sql", photos}});
     // The archive fits when it is checked; then another program takes the room but a little.
