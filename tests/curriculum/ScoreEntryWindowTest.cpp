@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace curriculum;
@@ -408,7 +409,7 @@ protected:
         QLineEdit *e = w.fullMarkEdit(0);
         e->setFocus();
         e->selectAll();
-        QTest::keyClicks(e, text);
+        testsupport::typeText(e, text);
     }
     // The first score column, as the grid has it.
     static int firstScoreColumn(ScoreEntryWindow &w)
@@ -702,6 +703,25 @@ TEST_P(SheetOfLevel, TabWalksTheScoreCellsAndEnterPressesNoButton)
     EXPECT_EQ(printed, 0);
     EXPECT_EQ(stored(QString::fromLatin1(GetParam().level == std::string("1") ? "SY2" : "SYS")).value(0),
               QStringLiteral("7"));
+}
+
+// A full mark typed in Thai digits, as a Thai keyboard gives them, is taken as its number: the
+// scores are checked against it and it is kept as the subject's full mark.
+TEST_P(SheetOfLevel, AFullMarkTypedInThaiDigitsIsItsNumber)
+{
+    const GradeEntryResult r = run([](ScoreEntryWindow &w) {
+        typeFullMark(w, QStringLiteral("๔๐"));
+        EXPECT_EQ(w.fullMarkEdit(0)->text(), QStringLiteral("40"));
+        openAtFirstScore(w);
+        for (const char *s : {"38", "14", "0", "40"})
+            EXPECT_TRUE(testsupport::typeAndEnter(QLatin1String(s))) << s;
+        return int(QDialog::Accepted);
+    });
+    ASSERT_EQ(r, GradeEntryResult::Saved) << prompter.told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompter.told.isEmpty()) << prompter.told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored(QString::fromLatin1(GetParam().firstPart)), (QStringList{"38", "14", "0", "40"}));
+    EXPECT_EQ(stored(QStringLiteral("SYT1")), (QStringList{"40", "40", "40", "40"}));
+    EXPECT_EQ(findTemplateRow(db(), c, QString::fromUtf8(GetParam().code), QStringLiteral("0001"))->marks.f[0], 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SheetOfLevel,

@@ -1,5 +1,6 @@
 #include "curriculum/ui/ScoreEntryWindow.h"
 #include "core/NumberPattern.h"
+#include "core/TextNumber.h"
 #include "curriculum/ui/CurriculumIds.h"
 #include "curriculum/ui/GridParts.h"
 #include "curriculum/ui/PlanWindows.h"
@@ -61,6 +62,18 @@ double editValue(const QLineEdit *e)
     t.remove(QLatin1Char(','));
     return t.isEmpty() ? 0.0 : t.toDouble();
 }
+
+// A full mark as a Thai keyboard types it: its Thai digits go into the box as Arabic ones (one
+// for one, so the cursor stays), then the box takes numbers only.
+class FullMarkValidator : public QDoubleValidator {
+public:
+    using QDoubleValidator::QDoubleValidator;
+    State validate(QString &input, int &pos) const override
+    {
+        input = core::arabicDigits(input);
+        return QDoubleValidator::validate(input, pos);
+    }
+};
 
 } // namespace
 
@@ -178,7 +191,7 @@ void ScoreEntryWindow::addFullMarkEdits()
         auto *e = new QLineEdit(this);
         e->setObjectName(ids::scores::fullMark(i + 1));
         e->setAlignment(Qt::AlignRight);
-        auto *v = new QDoubleValidator(0, 99999, 2, e);
+        auto *v = new FullMarkValidator(0, 99999, 2, e);
         v->setNotation(QDoubleValidator::StandardNotation);
         e->setValidator(v);
         m_edits[i] = e;
