@@ -3,6 +3,7 @@
 #include "curriculum/SubjectTemplate.h"
 #include "db/BatchInsert.h"
 #include "db/Database.h"
+#include "school/Catalogue.h"
 #include "school/Keys.h"
 #include "school/Level.h"
 #include "school/TableEngine.h"
@@ -176,6 +177,7 @@ QList<QPair<QString, QVariant>> newStudentValues(db::Database &db, const curricu
         out.append({QStringLiteral("PGPA%1").arg(i, 2, 10, QLatin1Char('0')), false});
     }
     out.append(cohortDefaultValues(db, cohort));
+    out.append(school::unassessedValues(db.columns(cohort.table(QStringLiteral("Student")))));
     return out;
 }
 

@@ -436,13 +436,18 @@ QList<SlotRow> characteristics(db::Database &db, int academicYear, const QList<C
             continue;
         if (progress)
             progress->begin(QStringLiteral("กำลังคำนวณ ชั้น ") + s.classText, int(students->size()));
-        int passed = 0;
-        for (const QVariantList &st : *students)
-            if (st.value(0).toString().trimmed() == QStringLiteral("ผ่าน"))
-                ++passed;
+        // The share of the students assessed: a student without a decision was never assessed and
+        // has not failed. Nobody assessed gives the format's zero (a blank).
+        int passed = 0, decided = 0;
+        for (const QVariantList &st : *students) {
+            const QString decision = st.value(0).toString().trimmed();
+            decided += !decision.isEmpty();
+            passed += decision == QStringLiteral("ผ่าน");
+        }
         const QString pct = students->isEmpty()
-                                ? QString()
-                                : core::formatNumberPattern(QStringLiteral(",0.00;(,0.00); "), passed * 100.0 / double(students->size()));
+            ? QString()
+            : core::formatNumberPattern(QStringLiteral(",0.00;(,0.00); "),
+                                        decided == 0 ? 0 : passed * 100.0 / double(decided));
         out.append({s.label, {pct}});
     }
     if (progress)

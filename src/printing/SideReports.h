@@ -4,7 +4,8 @@
 //     students got each grade, with a total row per subject ("ทั้งหมด", last);
 //   - GPA bands: per class (and term) of one academic year, students by their average in
 //     0.00-1.50, 1.51-2.50, 2.51-3.50, 3.51-4.00;
-//   - desirable characteristics: per class, the share of students with a pass decision.
+//   - desirable characteristics: per class, the share of the students with a decision whose
+//     decision is a pass (a student never assessed is left out, not counted as failed).
 
 #include "school/Level.h"
 

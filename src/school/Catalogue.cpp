@@ -223,7 +223,8 @@ QList<TableSpec> buildCatalogue()
                        {"PP7Date PP7Extra", TEXT(60)},
                        {"STMEMO", TEXT(100)},
                        {"STUDY MEMO", "text"},
-                       {"AN{1..6}{1..2} QU{1..6}{1..2}", NUM(7, 2)},
+                       // A term's assessment holds a code 0-3 once made: no value until then.
+                       {"AN{1..6}{1..2} QU{1..6}{1..2}", "decimal(7,2) DEFAULT NULL"},
                    }),
                    IndexDef{QStringLiteral("_index"),
                             {QStringLiteral("PLLINK"), QStringLiteral("SCLINK"), QStringLiteral("LICENSE"),
@@ -288,6 +289,22 @@ const TableSpec &tableSpec(TableKind kind)
         if (s.kind == kind)
             return s;
     Q_UNREACHABLE();
+}
+
+const QStringList &assessmentColumns()
+{
+    static const QStringList names =
+        expand(QStringLiteral("AN{1..6}{1..2}")) + expand(QStringLiteral("QU{1..6}{1..2}"));
+    return names;
+}
+
+QList<QPair<QString, QVariant>> unassessedValues(const QStringList &tableColumns)
+{
+    QList<QPair<QString, QVariant>> out;
+    for (const QString &c : tableColumns)
+        if (assessmentColumns().contains(c, Qt::CaseInsensitive))
+            out.append({c, QVariant()});
+    return out;
 }
 
 const QList<TableKind> &allTableKinds()

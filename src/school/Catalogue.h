@@ -7,9 +7,11 @@
 // A column list never holds STD_ID: the engine adds it as the last column of every table.
 
 #include "school/Level.h"
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
-#include <QList>
+#include <QVariant>
 #include <optional>
 
 namespace school {
@@ -57,6 +59,15 @@ const TableSpec &tableSpec(TableKind kind);
 const QList<TableKind> &allTableKinds();
 // The column set of a cohort table kind.
 TableKind tableKind(CohortKind kind);
+
+// The per-term assessment columns of a student row: AN11 … AN62 (reading, thinking and writing)
+// and QU11 … QU62 (desirable characteristics). Each holds the code 0-3 a teacher entered, or no
+// value while the assessment was never made; 0 is a fail, so a new row must not hold it.
+const QStringList &assessmentColumns();
+// The assessment columns among `tableColumns` (spelt as given), each paired with no value: what a
+// new student row writes, so that a table made when these columns defaulted to 0 gets no fail
+// that nobody gave.
+QList<QPair<QString, QVariant>> unassessedValues(const QStringList &tableColumns);
 
 // Global table names as first created on a new database.
 namespace global {

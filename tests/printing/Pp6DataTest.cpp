@@ -71,7 +71,7 @@ void cohort(FormsCohort &c)
 {
     const QString t = "Edu_2A2";
     c.addStudent("00001", "ก", {{"YEAR02", "2566"}, {"NO_02", 7}, {"ROOM02", "1"}, {"AN22", 3}, {"QU22", 0}});
-    // Assessments not made yet (no value; a new row holds 0, which is "ไม่ผ่าน").
+    // Assessments not made yet: no value, as a new row holds.
     c.addStudent("00002", "ข", {{"YEAR02", "2566"}, {"BDATE", ""}, {"AN22", QVariant()}, {"QU22", QVariant()}});
     c.addStudent("00003", "ค", {{"YEAR02", "2566"}, {"STATUS", QStringLiteral("ออกก่อน")}});
     c.addStudent("00004", "ง", {});

@@ -223,6 +223,13 @@ TEST(Characteristics, PassDecisionsOnlyAndEmptyClasses)
     EXPECT_EQ(rows[0].label, QStringLiteral("ประถมศึกษาปีที่ 5"));
     EXPECT_EQ(rows[0].values, QStringList{QString()});
     EXPECT_EQ(rows[1].values, QStringList{QStringLiteral("66.67")});
+    // Students never assessed (no decision, or a blank one) are left out, not counted as failed.
+    s.student(p6, "00004", "1", "นักเรียน", "");
+    s.student(p6, "00005", "1", "นักเรียน", " ");
+    s.db().exec(QStringLiteral("UPDATE %1 SET QUDECIDE = NULL WHERE SCLINK = '00005'")
+                    .arg(p6.quoted(QStringLiteral("Student"))));
+    EXPECT_EQ(characteristics(s.db(), 2567, classSlots(true, false, false))[1].values,
+              QStringList{QStringLiteral("66.67")});
     s.db().exec(QStringLiteral("UPDATE %1 SET QUDECIDE = ''").arg(p6.quoted(QStringLiteral("Student"))));
     EXPECT_EQ(characteristics(s.db(), 2567, classSlots(true, false, false))[1].values, QStringList{QStringLiteral(" ")});
 }

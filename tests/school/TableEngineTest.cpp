@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"IDCODE", "varchar(40)", "NULL"}, {"MAdd3", "varchar(80)", "NULL"}, {"leAPass", "decimal(5,2)", "0"},
                   {"QuSUCCESS", "varchar(30)", "NULL"}, {"LeGP", "decimal(7,2)", "0"}, {"PP7FDate", "varchar(60)", "NULL"},
                   {"STMEMO", "varchar(100)", "NULL"}, {"STUDY", "text", "<none>"}, {"MEMO", "text", "<none>"},
-                  {"AN62", "decimal(7,2)", "0"}},
+                  {"AN62", "decimal(7,2)", "NULL"}},
                  {"AN13", "Col00"}},
         KindCase{"Y_2569_Std_2_Student_Default", 146, "PLLINK", "QU62", "Y_2569_Std_2_Student_Default_index",
                  "PLLINK,SCLINK,LICENSE,IDCODE", {}, {}},

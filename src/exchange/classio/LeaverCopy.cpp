@@ -6,6 +6,7 @@
 #include "db/BatchInsert.h"
 #include "db/Database.h"
 #include "exchange/classio/StudentListColumns.h"
+#include "school/Catalogue.h"
 #include "school/Keys.h"
 #include "school/Level.h"
 #include "school/TableEngine.h"
@@ -115,6 +116,10 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, 
     }
     for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
         newColumns << it.key();
+    // A new student has no assessment of a term yet (a found one keeps his).
+    const QList<QPair<QString, QVariant>> unassessed = school::unassessedValues(columnsOf(db, targetTable));
+    for (const auto &u : unassessed)
+        newColumns << u.first;
     QList<QVariantList> newRows;
     QHash<QString, qsizetype> newRowOf; // a new student's number → his row in newRows
     if (progress)
@@ -157,6 +162,8 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, 
             }
             for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
                 values << it.value();
+            for (const auto &u : unassessed)
+                values << u.second;
             continue;
         }
         ++out.updated;

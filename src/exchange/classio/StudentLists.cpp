@@ -7,6 +7,7 @@
 #include "curriculum/Cohort.h"
 #include "db/BatchInsert.h"
 #include "db/Database.h"
+#include "school/Catalogue.h"
 #include "school/Keys.h"
 #include "school/Level.h"
 #include "school/TableEngine.h"
@@ -540,6 +541,11 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
             newColumns << targetByUpper.value(column.toUpper());
             newValues << value;
         }
+    // No assessment of a term is made yet.
+    for (const auto &[column, value] : school::unassessedValues(targetByUpper.values())) {
+        newColumns << column;
+        newValues << value;
+    }
     // A new student's row is written whole in one statement: the defaults above, then every
     // column the move may write (its value from the list when the list gives one, else the
     // default the row would have had).
