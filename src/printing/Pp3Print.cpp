@@ -143,7 +143,7 @@ std::unique_ptr<report::Report> pp3PrintCopy(const report::Report &stored, db::D
 }
 
 void fillPp3(report::Report &r, const PrintContext &ctx, const school::Level &level, const QString &cohortYear,
-             const Pp3Counts &counts, Pp3Entry entry, const QDate &today, std::shared_ptr<report::DataSource> header)
+             const Pp3Counts &counts, Pp3Entry entry, const QDate &approval, std::shared_ptr<report::DataSource> header)
 {
     const GraduatesListRules &rules = graduatesListRules(level);
     if (rules.cohortMemos) {
@@ -170,7 +170,10 @@ void fillPp3(report::Report &r, const PrintContext &ctx, const school::Level &le
                         ctx.particulars().st[9].isEmpty() ? Director : ctx.particulars().st[9]);
     r.setFittedMemoText(QStringLiteral("Memo10"),
                         ctx.particulars().st[12].isEmpty() ? AreaOffice : ctx.particulars().st[12]);
-    r.setMemoText(QStringLiteral("Memo45"), QStringLiteral("วันที่ ") + core::thaiLongDate(today));
+    r.setMemoText(QStringLiteral("Memo45"), QStringLiteral("วันที่ ") + core::thaiLongDate(approval));
+    // The page-setup dialog's picker proposes the same date.
+    if (report::Object *picker = r.find(QStringLiteral("DateEdit1")))
+        picker->setAttr(QStringLiteral("Date"), approval.toString(Qt::ISODate));
     r.setMemoText(rules.pathMemo, ctx.appPath());
     bindStaged(r, ctx.database(), std::move(header));
     r.setAppPath(ctx.appPath());

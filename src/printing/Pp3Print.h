@@ -56,9 +56,12 @@ std::unique_ptr<report::Report> pp3PrintCopy(const report::Report &stored, db::D
 enum class Pp3Entry { Settings, PrintMenu, PrintButton };
 
 // Fills the memos (a memo the template lacks is passed over; the others are still filled) and
-// binds "รายละเอียดโรงเรียน" and "frxDBDatasetPP3" (FrxStudent in staging order).
+// binds "รายละเอียดโรงเรียน" and "frxDBDatasetPP3" (FrxStudent in staging order). `approval` is the
+// date of the approval line and the one the page-setup dialog's picker proposes: the class's
+// stored approval date (stagedApprovalDate) when it has one, else today.
 void fillPp3(report::Report &report, const PrintContext &ctx, const school::Level &level, const QString &cohortYear,
-             const Pp3Counts &counts, Pp3Entry entry, const QDate &today, std::shared_ptr<report::DataSource> header);
+             const Pp3Counts &counts, Pp3Entry entry, const QDate &approval,
+             std::shared_ptr<report::DataSource> header);
 
 // ---- the issuance report
 

@@ -1,9 +1,14 @@
 #include "printing/Pp3Staging.h"
 
 #include "core/Feedback.h"
+#include "core/TextNumber.h"
+#include "core/ThaiDate.h"
 #include "curriculum/Cohort.h"
 #include "db/Database.h"
 #include "printing/Pp1WorkTables.h"
+
+#include <QMap>
+#include <QRegularExpression>
 
 namespace printing {
 
@@ -59,6 +64,61 @@ Pp3Counts stagePp3Students(db::Database &db, const school::Level &level, const Q
     tx.commit();
     p.end();
     return n;
+}
+
+QList<LeftOutStudent> pp3LeftOut(db::Database &db, const school::Level &level, const QString &cohortYear)
+{
+    QList<LeftOutStudent> out;
+    const QString source = db::quoteIdent(level.tableName(cohortYear, QStringLiteral("Student")));
+    for (const QVariantList &r :
+         db.rows(QStringLiteral(
+                     "SELECT ifnull(SNAME, ''), ifnull(FNAME, ''), ifnull(LNAME, ''), trim(ifnull(LICENSE, '')), "
+                     "ifnull(STATUS, '') FROM %1 WHERE STATUS IS NULL OR STATUS <> ? "
+                     "ORDER BY length(License), License, rowid")
+                     .arg(source),
+                 {curriculum::kEnrolled})) {
+        QString name =
+            (r.value(0).toString() + r.value(1).toString() + QLatin1Char(' ') + r.value(2).toString()).trimmed();
+        if (!r.value(3).toString().isEmpty())
+            name += QStringLiteral(" (") + r.value(3).toString() + QLatin1Char(')');
+        const QString status = r.value(4).toString();
+        out.append({name, status.trimmed().isEmpty() ? QStringLiteral("(ว่าง)") : status});
+    }
+    return out;
+}
+
+std::optional<QDate> approvalDateOfText(const QString &text)
+{
+    QString t = core::arabicDigits(text).simplified();
+    t.remove(QStringLiteral("พ.ศ."));
+    t.remove(QStringLiteral("วันที่"));
+    const QStringList parts = t.split(QRegularExpression(QStringLiteral("[\\s/]+")), Qt::SkipEmptyParts);
+    if (parts.size() != 3)
+        return std::nullopt;
+    bool okDay = false, okYear = false, okMonth = false;
+    const int day = parts[0].toInt(&okDay);
+    const int year = parts[2].toInt(&okYear);
+    int month = parts[1].toInt(&okMonth);
+    if (!okMonth)
+        month = core::monthOfThaiName(parts[1]);
+    if (!okDay || !okYear || month < 1 || month > 12 || year < 2400)
+        return std::nullopt;
+    const QDate d(year - 543, month, day);
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+std::optional<QDate> stagedApprovalDate(db::Database &db)
+{
+    QMap<QDate, int> held;
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT Finish FROM %1 WHERE trim(ifnull(SCLINK, '')) <> ''")
+                                             .arg(db::quoteIdent(FrxStudent))))
+        if (const std::optional<QDate> d = approvalDateOfText(r.value(0).toString()))
+            ++held[*d];
+    std::optional<QDate> best;
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        if (!best || it.value() >= held.value(*best))
+            best = it.key();
+    return best;
 }
 
 int pp3Padding(int count)

@@ -9,7 +9,10 @@
 
 #include "school/Level.h"
 
+#include <QDate>
+#include <QList>
 #include <QString>
+#include <optional>
 
 namespace core { class Progress; }
 namespace db { class Database; }
@@ -40,6 +43,22 @@ struct Pp3Counts {
 // the student table cannot be read.
 Pp3Counts stagePp3Students(db::Database &db, const school::Level &level, const QString &cohortYear, const QString &sortBy,
                      const QString &finish = QStringLiteral("All"), core::Progress *progress = nullptr);
+
+// A student of the cohort that the list leaves out, and why: his STATUS is not "นักเรียน".
+struct LeftOutStudent {
+    QString name;   // title, first and last name, then the student number in parentheses
+    QString status; // as stored (blanks and all); "(ว่าง)" when blank
+};
+// The cohort's students whose STATUS is not exactly "นักเรียน", in student-number order.
+QList<LeftOutStudent> pp3LeftOut(db::Database &db, const school::Level &level, const QString &cohortYear);
+
+// The approval date ("วันอนุมัติการจบช่วงชั้น", FINISH) the staged students hold: the date most of
+// those with a readable one hold (the latest of equals); nothing when none holds one. FINISH is
+// text as the record window writes it ("31 มีนาคม 2567") or as a list brings it ("31 มี.ค. 2567",
+// "31/03/2567", "พ.ศ." allowed before the year).
+std::optional<QDate> stagedApprovalDate(db::Database &db);
+// One FINISH text read as a date; nothing for text that is no date.
+std::optional<QDate> approvalDateOfText(const QString &text);
 
 // Blank rows that fill `count` students up to whole sheets: 0 → 0, 23 → 1, 24 → 0, 25 → 23.
 int pp3Padding(int count);

@@ -1,14 +1,34 @@
 #include "printing/UngradedStudents.h"
 
 #include "core/Feedback.h"
+#include "curriculum/Cohort.h"
 #include "db/Database.h"
 #include "printing/Pp1WorkTables.h"
+#include "printing/Pp3Staging.h"
+
+#include <QMap>
 
 namespace printing {
 
 namespace {
 
 constexpr int kNamesShown = 20;
+
+// At most twenty names, one a line, then how many more.
+QString namesShown(const QStringList &names)
+{
+    QStringList lines = names.mid(0, kNamesShown);
+    if (names.size() > kNamesShown)
+        lines << QStringLiteral("และอีก %1 คน").arg(names.size() - kNamesShown);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString ungradedParagraph(const QStringList &names)
+{
+    return QStringLiteral("นักเรียน %1 คนต่อไปนี้ยังไม่มีผลการเรียนเลย\n").arg(names.size()) + namesShown(names);
+}
+
+QString goOnLine(const QString &form) { return QStringLiteral("\n\nต้องการพิมพ์ ") + form + QStringLiteral(" ต่อหรือไม่"); }
 
 } // namespace
 
@@ -42,11 +62,47 @@ bool goOnWithUngraded(core::Prompter &prompter, const QString &form, const QStri
 {
     if (names.isEmpty())
         return true;
-    QStringList lines = names.mid(0, kNamesShown);
-    if (names.size() > kNamesShown)
-        lines << QStringLiteral("และอีก %1 คน").arg(names.size() - kNamesShown);
-    return prompter.confirm(QStringLiteral("นักเรียน %1 คนต่อไปนี้ยังไม่มีผลการเรียนเลย\n").arg(names.size()) + lines.join(QLatin1Char('\n'))
-                            + QStringLiteral("\n\nต้องการพิมพ์ ") + form + QStringLiteral(" ต่อหรือไม่"));
+    return prompter.confirm(ungradedParagraph(names) + goOnLine(form));
+}
+
+QString pp3Question(const QString &form, const QList<LeftOutStudent> &leftOut, const QStringList &ungraded)
+{
+    const QString graduated = QStringLiteral("จบการศึกษา");
+    QStringList graduates;
+    QMap<QString, int> others;
+    for (const LeftOutStudent &s : leftOut) {
+        if (s.status.trimmed() == graduated)
+            graduates << s.name;
+        else
+            ++others[s.status];
+    }
+    if (graduates.isEmpty() && ungraded.isEmpty())
+        return {};
+    QStringList paragraphs;
+    if (!graduates.isEmpty()) {
+        QString p = QStringLiteral("%1 มีเฉพาะนักเรียนที่มีสถานะ \"นักเรียน\" นักเรียน %2 คนต่อไปนี้มีสถานะ \"จบการศึกษา\" "
+                                   "จึงไม่อยู่ในรายชื่อ\n")
+                        .arg(form)
+                        .arg(graduates.size()) +
+            namesShown(graduates);
+        if (!others.isEmpty()) {
+            QStringList counts;
+            for (auto it = others.cbegin(); it != others.cend(); ++it)
+                counts << QStringLiteral("\"%1\" %2 คน").arg(it.key()).arg(it.value());
+            p += QStringLiteral("\nไม่อยู่ในรายชื่อด้วย เพราะสถานะอื่น: ") + counts.join(QStringLiteral(", "));
+        }
+        paragraphs << p;
+    }
+    if (!ungraded.isEmpty())
+        paragraphs << ungradedParagraph(ungraded);
+    return paragraphs.join(QStringLiteral("\n\n")) + goOnLine(form);
+}
+
+bool goOnWithPp3(core::Prompter &prompter, const QString &form, const QList<LeftOutStudent> &leftOut,
+                 const QStringList &ungraded)
+{
+    const QString question = pp3Question(form, leftOut, ungraded);
+    return question.isEmpty() || prompter.confirm(question);
 }
 
 } // namespace printing

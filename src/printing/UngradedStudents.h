@@ -8,6 +8,7 @@
 //   if (!printing::goOnWithUngraded(prompter, QStringLiteral("ปพ.3 : บ"), names))
 //       return;
 
+#include "printing/Pp3Staging.h"
 #include "school/Level.h"
 
 #include <QString>
@@ -27,5 +28,15 @@ QStringList ungradedStaged(db::Database &db, const school::Level &level, const Q
 // Asks once whether to print `form` for these students anyway ("ตกลง" / "ยกเลิก"), naming at most
 // twenty of them; true when the user goes on or when there is nobody to ask about.
 bool goOnWithUngraded(core::Prompter &prompter, const QString &form, const QStringList &names);
+
+// The question before the graduates list: names the students it leaves out because their STATUS
+// is "จบการศึกษา" (a registrar who marks the graduates first finds them missing otherwise; the
+// number of those left out for another status follows) and the staged students without any
+// result; true when the user goes on or when there is nobody of either kind to ask about (students
+// who moved or left alone are no reason to ask).
+bool goOnWithPp3(core::Prompter &prompter, const QString &form, const QList<LeftOutStudent> &leftOut,
+                 const QStringList &ungraded);
+// Its text; empty when there is nothing to ask.
+QString pp3Question(const QString &form, const QList<LeftOutStudent> &leftOut, const QStringList &ungraded);
 
 } // namespace printing

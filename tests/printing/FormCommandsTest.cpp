@@ -6,6 +6,7 @@
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
 #include "printing/AssessmentSheet.h"
+#include "printing/Pp3Print.h"
 #include "printing/Pp3Staging.h"
 #include "printing/ui/CertificateCommands.h"
 #include "printing/ui/OtherReportCommands.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -289,6 +291,60 @@ TEST(FormCommands, CertificateIssuanceReportCarriesAReadableJobName)
         // The class follows when the context names it.
         EXPECT_TRUE(job == form || job == form + " " + cls) << qPrintable(job);
         EXPECT_EQ(title, "ตัวอย่างก่อนพิมพ์ - " + form);
+        c.app.leaveClass();
+    }
+}
+
+// A registrar marks the graduates first and then prints the graduates list: the question before
+// it names those it leaves out for their status, and the list's approval date is the one the
+// class holds, not today.
+TEST(FormCommands, GraduatesListNamesWhomItLeavesOutAndProposesTheStoredApprovalDate)
+{
+    installFormCommands();
+    for (const school::Level *level : {&school::Level::B(), &school::Level::C()}) {
+        const bool b = level == &school::Level::B();
+        const QString cls = b ? "ม.3" : "ม.6";
+        SCOPED_TRACE(cls.toStdString());
+        printingtest::FormsCohort c(*level, "2569");
+        const QString finish = "31 มีนาคม 2569";
+        c.addStudent("00001", "สมชาย", {{"FINISH", finish}});
+        c.addStudent("00002", "สมหญิง", {{"STATUS", "จบการศึกษา"}, {"FINISH", finish}});
+        c.addStudent("00003", "สมปอง", {{"STATUS", "ย้าย"}});
+        c.addStudent("00004", "สมศรี", {{"FINISH", finish}});
+        for (const char *sclink : {"00001", "00004"})
+            c.insert(level->subjectSuffix(1, 1, false),
+                     {{"SCLINK", sclink}, {"Status", "A"}, {"EDCODE", "ท1"}, {"SYT", 70}, {"GP", "3"}});
+        core::FixedPrompter prompter(true);
+        const auto window = printingtest::openClassWindow(c.app, cls, prompter, "2569");
+        ASSERT_TRUE(window);
+        QString proposed;
+        int pages = 0;
+        auto answer = [&](QDialog *d) {
+            if (auto *preview = qobject_cast<report::ui::PreviewWindow *>(d)) {
+                pages = preview->pageCount();
+                d->reject();
+            } else if (auto *date = d->findChild<QLineEdit *>("Edit7")) {
+                proposed = date->text();
+                d->findChild<QPushButton *>("Button1")->click();
+            } else {
+                d->accept();
+            }
+        };
+        testsupport::answerDialogs(
+            [&] {
+                namedItem(*window, classwin::ids::PrintMenu, printing::ui::ids::pp3::PrintItem.of(*level))->trigger();
+            },
+            {answer, answer, answer, answer});
+        // The question before the list (opening the new class asked its own).
+        const QStringList asked = prompter.confirmed.filter(printing::pp3Family(*level).code);
+        ASSERT_EQ(asked.size(), 1) << qPrintable(prompter.confirmed.join("\n----\n"));
+        const QString question = asked[0];
+        EXPECT_TRUE(question.contains("นักเรียน 1 คนต่อไปนี้มีสถานะ \"จบการศึกษา\" จึงไม่อยู่ในรายชื่อ\nนายสมหญิง ใจดี (002)"))
+            << qPrintable(question);
+        EXPECT_TRUE(question.contains("สถานะอื่น: \"ย้าย\" 1 คน")) << qPrintable(question);
+        EXPECT_FALSE(question.contains("สมชาย")) << "listed, graded";
+        EXPECT_EQ(proposed, "31 มีนาคม  2569");
+        EXPECT_EQ(pages, 2);
         c.app.leaveClass();
     }
 }

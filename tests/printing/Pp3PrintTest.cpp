@@ -232,8 +232,9 @@ TEST(Pp3Print, PageSetupDialogKeepsItsSettingsShiftsResetsAndMirrorsTheBackPage)
         ev.fire("Button5OnClick", printingtest::pageControl(page, "Button5"));
         EXPECT_EQ(edit(page, "Edit4"), "8.70");
         EXPECT_EQ(edit(page, "Edit6"), "29.40");
-        // The picker proposes today; a date picked there rewrites the date text.
-        EXPECT_EQ(printingtest::pageControl(page, "DateEdit1")->attr("Date"), QDate::currentDate().toString(Qt::ISODate));
+        // The picker proposes the approval date the list was filled with; a date picked there
+        // rewrites the date text.
+        EXPECT_EQ(printingtest::pageControl(page, "DateEdit1")->attr("Date"), Today.toString(Qt::ISODate));
         printingtest::pageControl(page, "DateEdit1")->setAttr("Date", "2024-03-31");
         ev.fire("DateEdit1OnChange", printingtest::pageControl(page, "DateEdit1"));
         EXPECT_EQ(edit(page, "Edit7"), "31 มีนาคม  2567");
@@ -300,4 +301,48 @@ TEST(Pp3Print, DatePickedInTheDialogBecomesTheApprovalDateLine)
     const report::PreparedReport out = r->prepare(&runner);
     ASSERT_FALSE(out.cancelled);
     EXPECT_EQ(texts(out.pages[0], "Memo45"), QStringList{"31 มีนาคม  2567"});
+}
+
+// The approval date the class holds (FINISH, as the record window writes it or a list brings it)
+// is the list's approval line and the date its dialog proposes.
+TEST(Pp3Print, ApprovalDateIsTheOneTheClassHolds)
+{
+    const struct {
+        const char *text;
+        QDate date;
+    } texts[] = {{"31 มีนาคม 2567", QDate(2024, 3, 31)},
+                 {" 31 มี.ค. 2567 ", QDate(2024, 3, 31)},
+                 {"๓๑ มีนาคม ๒๕๖๗", QDate(2024, 3, 31)},
+                 {"31/03/2567", QDate(2024, 3, 31)},
+                 {"วันที่ 1 เมษายน พ.ศ. 2568", QDate(2025, 4, 1)},
+                 {"", QDate()},
+                 {"-", QDate()},
+                 {"30 กุมภาพันธ์ 2567", QDate()},
+                 {"31 March 2567", QDate()},
+                 {"31 มีนาคม 2024", QDate()}};
+    for (const auto &t : texts)
+        EXPECT_EQ(approvalDateOfText(QString::fromUtf8(t.text)).value_or(QDate()), t.date) << t.text;
+
+    FormsCohort c(school::Level::B());
+    const auto staged = [&] {
+        stagePp3(c.db(), c.level, c.year, {});
+        return stagedApprovalDate(c.db());
+    };
+    c.addStudent("00001", "ก", {{"FINISH", "-"}});
+    EXPECT_FALSE(staged()) << "nobody holds a date";
+    // The date most students hold, also when one was typed another way; a student who left
+    // is not on the list and does not count.
+    c.addStudent("00002", "ข", {{"FINISH", "31 มีนาคม 2567"}});
+    c.addStudent("00003", "ค", {{"FINISH", "31 มี.ค. 2567"}});
+    c.addStudent("00004", "ง", {{"FINISH", "1 เมษายน 2567"}});
+    c.addStudent("00005", "จ", {{"FINISH", "2 เมษายน 2567"}, {"STATUS", "ย้าย"}});
+    c.addStudent("00006", "ฉ", {{"FINISH", "2 เมษายน 2567"}, {"STATUS", "ย้าย"}});
+    const std::optional<QDate> approval = staged();
+    EXPECT_EQ(approval.value_or(QDate()), QDate(2024, 3, 31));
+
+    report::Report r;
+    r.loadXml(pp3BuiltInTemplate(c.level));
+    fillPp3(r, c.app, c.level, c.year, {}, Pp3Entry::PrintMenu, *approval, {});
+    EXPECT_EQ(r.find("Memo45")->text(), "วันที่ 31 มีนาคม พ.ศ. 2567");
+    EXPECT_EQ(r.find("DateEdit1")->attr("Date"), "2024-03-31");
 }

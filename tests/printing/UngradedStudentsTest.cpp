@@ -73,3 +73,46 @@ TEST(UngradedStudents, AskedOnceNamingThem)
     EXPECT_FALSE(lines.contains("นักเรียน21"));
     EXPECT_TRUE(lines.contains("และอีก 5 คน"));
 }
+
+// The graduates list asks when it leaves out students marked "จบการศึกษา" or finds students
+// without results; those who moved or left alone are no reason to ask.
+TEST(UngradedStudents, GraduatesListAsksAboutTheGraduatesItLeavesOut)
+{
+    const LeftOutStudent graduate{"นายก ใจดี (101)", "จบการศึกษา"}, moved{"นายข ใจดี (102)", "ย้าย"},
+        blank{"นายค ใจดี", "(ว่าง)"};
+    const struct {
+        QList<LeftOutStudent> leftOut;
+        QStringList ungraded;
+        QString question;
+    } cases[] = {
+        {{}, {}, ""},
+        {{moved, blank}, {}, ""},
+        {{graduate},
+         {},
+         "ปพ.3 : บ มีเฉพาะนักเรียนที่มีสถานะ \"นักเรียน\" นักเรียน 1 คนต่อไปนี้มีสถานะ \"จบการศึกษา\" จึงไม่อยู่ในรายชื่อ\n"
+         "นายก ใจดี (101)\n\nต้องการพิมพ์ ปพ.3 : บ ต่อหรือไม่"},
+        {{moved, graduate, blank},
+         {"นายง ใจดี"},
+         "ปพ.3 : บ มีเฉพาะนักเรียนที่มีสถานะ \"นักเรียน\" นักเรียน 1 คนต่อไปนี้มีสถานะ \"จบการศึกษา\" จึงไม่อยู่ในรายชื่อ\n"
+         "นายก ใจดี (101)\nไม่อยู่ในรายชื่อด้วย เพราะสถานะอื่น: \"(ว่าง)\" 1 คน, \"ย้าย\" 1 คน\n\n"
+         "นักเรียน 1 คนต่อไปนี้ยังไม่มีผลการเรียนเลย\nนายง ใจดี\n\nต้องการพิมพ์ ปพ.3 : บ ต่อหรือไม่"},
+        {{moved}, {"นายง ใจดี"}, "นักเรียน 1 คนต่อไปนี้ยังไม่มีผลการเรียนเลย\nนายง ใจดี\n\nต้องการพิมพ์ ปพ.3 : บ ต่อหรือไม่"},
+    };
+    for (const auto &k : cases) {
+        EXPECT_EQ(pp3Question("ปพ.3 : บ", k.leftOut, k.ungraded), k.question);
+        core::FixedPrompter no(false);
+        EXPECT_EQ(goOnWithPp3(no, "ปพ.3 : บ", k.leftOut, k.ungraded), k.question.isEmpty());
+        EXPECT_EQ(no.confirmed, k.question.isEmpty() ? QStringList() : QStringList{k.question});
+    }
+
+    // Read from the cohort: every status but "นักเรียน", in student-number order.
+    FormsCohort c(school::Level::C());
+    c.addStudent("00001", "ก", {{"LICENSE", "10"}});
+    c.addStudent("00002", "ข", {{"LICENSE", "9"}, {"STATUS", "จบการศึกษา"}});
+    c.addStudent("00003", "ค", {{"LICENSE", "11"}, {"STATUS", QVariant()}});
+    c.addStudent("00004", "ง", {{"LICENSE", "8"}, {"STATUS", "นักเรียน "}});
+    QStringList read;
+    for (const LeftOutStudent &s : pp3LeftOut(c.db(), c.level, c.year))
+        read << s.name + "|" + s.status;
+    EXPECT_EQ(read, (QStringList{"นายง ใจดี (8)|นักเรียน ", "นายข ใจดี (9)|จบการศึกษา", "นายค ใจดี (11)|(ว่าง)"}));
+}

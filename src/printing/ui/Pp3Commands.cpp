@@ -66,8 +66,10 @@ public:
         ::ui::PleaseWait wait(&m_w);
         m_counts = stagePp3(db, m_w.level(), m_w.cohortYear(), m_order, &wait);
         wait.end();
+        m_approval = stagedApprovalDate(db).value_or(QDate::currentDate());
         return job.toDesigner() ||
-               goOnWithUngraded(m_w.prompter(), family().code, ungradedStaged(db, m_w.level(), m_w.cohortYear()));
+            goOnWithPp3(m_w.prompter(), family().code, pp3LeftOut(db, m_w.level(), m_w.cohortYear()),
+                        ungradedStaged(db, m_w.level(), m_w.cohortYear()));
     }
     report::Report &bind(PrintJob &job) override
     {
@@ -75,7 +77,7 @@ public:
         if (!job.toDesigner())
             m_copy = pp3PrintCopy(job.report, job.context.database(), m_w.level());
         report::Report &target = m_copy ? *m_copy : job.report;
-        fillPp3(target, job.context, m_w.level(), m_w.cohortYear(), m_counts, m_entry, QDate::currentDate(),
+        fillPp3(target, job.context, m_w.level(), m_w.cohortYear(), m_counts, m_entry, m_approval,
                 schoolHeader(job.context, m_w.classText(), m_w.academicYear()));
         return target;
     }
@@ -85,6 +87,7 @@ private:
     Pp3Entry m_entry;
     QString m_order;
     Pp3Counts m_counts;
+    QDate m_approval;
     std::unique_ptr<report::Report> m_copy;
 };
 
