@@ -28,7 +28,10 @@ struct CertificateRules {
     bool layoutMemos;        // the eight layout memos of the transcript's front page (level A)
     bool schoolName2;        // `Stname2` = "โรงเรียน" + the school's name (level B)
     bool signatureMemos;     // `Memo7`, `Memo8`, `Register`, `Possessed` (levels B and C)
-    bool photoFromFolder;    // the photo from the cohort's picture folder (level B)
+    // Where the photo box STPicture takes the student's photo from: the cohort's picture folder
+    // (level B), else the photo stored in the cohort's picture table, when the box does not
+    // name a field of its own (level C's box names none, level A's names Pic6).
+    bool photoFromFolder;
     bool failureNamesFile;   // the failure message names the template (all but level C)
     QString hoursAlias;      // the subject lines' hours or credits: "เวลา" / "หน่วยกิต"
     // Level A's forms: every dataset offers SCLINK, the subject lines their class (COL18) and
@@ -365,24 +368,41 @@ void bindCertificate(report::Report &r, const PrintContext &ctx, const school::L
     r.setAppPath(ctx.appPath());
     fitSubjectLines(r, db);
 
-    if (!certificateRules(level).photoFromFolder)
+    // Each student's photo goes into STPicture as his certificate is built; a student without one
+    // gets an empty frame.
+    const bool fromFolder = certificateRules(level).photoFromFolder;
+    const report::Object *box = r.find(QStringLiteral("STPicture"));
+    if (!fromFolder && (!box || box->kind() != report::Kind::Picture || !box->dataField().isEmpty()))
         return;
-    // Each student's photo file goes into STPicture as his certificate is built; a student
-    // without one gets an empty frame.
+    const QString photoTable = level.tableName(cohortYear, QStringLiteral("Student_SubPicture"));
+    std::shared_ptr<db::Statement> stored;
+    if (!fromFolder && db.tableExists(photoTable))
+        stored = std::make_shared<db::Statement>(
+            db,
+            QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = ? AND %1 IS NOT NULL ORDER BY STD_ID LIMIT 1")
+                .arg(db::quoteIdent(level.photoColumn()), db::quoteIdent(photoTable)));
     int sc = -1;
     const QStringList fields = students->fieldNames();
     for (int i = 0; i < fields.size() && sc < 0; ++i)
         if (sameName(fields[i], key))
             sc = i;
     const QString &appPath = ctx.appPath();
-    r.setMainRowHandler([&r, students, sc, appPath, &level, cohortYear](int row) {
+    r.setMainRowHandler([&r, students, sc, appPath, &level, cohortYear, fromFolder, stored](int row) {
         report::Object *picture = r.find(QStringLiteral("STPicture"));
         if (!picture || picture->kind() != report::Kind::Picture)
             return;
         QImage image;
-        const QString file = sc >= 0 ? certificatePhotoFile(appPath, level, cohortYear, students->value(row, sc).toString()) : QString();
-        if (!file.isEmpty())
-            image.load(file);
+        const QString sclink = sc >= 0 ? students->value(row, sc).toString().trimmed() : QString();
+        if (fromFolder) {
+            const QString file = certificatePhotoFile(appPath, level, cohortYear, sclink);
+            if (!file.isEmpty())
+                image.load(file);
+        } else if (stored && !sclink.isEmpty()) {
+            stored->reset();
+            stored->bind(1, sclink);
+            if (stored->step())
+                image.loadFromData(stored->value(0).toByteArray());
+        }
         picture->runtimePicture = image;
         picture->runtimePictureSet = true;
     });

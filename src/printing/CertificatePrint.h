@@ -71,7 +71,9 @@ QList<CertificateDataset> certificateDatasets(const school::Level &level);
 // Builds the subject, learning-area and activity lines of the staged students, binds the six
 // datasets (the three line tables and the photos as details of the students by SCLINK; the
 // students are the main dataset, so each gets a certificate of his own) and sets the photo of
-// level B from the cohort's picture folder. db::Error when a cohort table cannot be read.
+// level B from the cohort's picture folder, of the other levels (when the photo box names no field
+// of its own) from the photo stored in the cohort's picture table. db::Error when a cohort table
+// cannot be read.
 void bindCertificate(report::Report &report, const PrintContext &ctx, const school::Level &level, const QString &cohortYear,
                      std::shared_ptr<report::DataSource> header, core::Progress *progress = nullptr);
 

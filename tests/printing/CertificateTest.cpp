@@ -262,6 +262,41 @@ TEST(Certificate, LevelBPrintsThePhotoFileOfThePictureFolder)
     EXPECT_FALSE(photo(out.pages[1])) << "the second student has no file: an empty frame";
 }
 
+// A photo stored through the record window's photo dialog (the cohort's picture table) is on the
+// certificate of results of level A (its box names the field) and of level C (its box names
+// none: the program fills it); a student without one gets an empty frame.
+TEST(Certificate, StoredPhotoIsOnTheCertificateOfLevelsAAndC)
+{
+    for (const school::Level *level : {&school::Level::A(), &school::Level::C()}) {
+        SCOPED_TRACE(level->code().toStdString());
+        Pp1SampleClass c(*level, 2);
+        QImage blue(60, 80, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(blue.save(&buffer, "JPG"));
+        const QString photos = c.level.tableName(c.year, "Student_SubPicture");
+        c.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, %2) VALUES ('00001', ?)")
+                        .arg(db::quoteIdent(photos), c.level.photoColumn()),
+                    {jpeg});
+        c.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK) VALUES ('00002')").arg(db::quoteIdent(photos)));
+
+        report::Report r;
+        const report::PreparedReport out = certificatePages(c, CertificateForm::Pp7, 2, r);
+        ASSERT_EQ(out.pages.size(), 2);
+        auto photo = [](const report::PreparedPage &p) {
+            for (const auto &it : p.items)
+                if (const QImage img = it.picture();
+                    it.name == "STPicture" && it.type == report::DisplayItem::Image && !img.isNull())
+                    return img.pixelColor(img.width() / 2, img.height() / 2).blue() > 200;
+            return false;
+        };
+        EXPECT_TRUE(photo(out.pages[0]));
+        EXPECT_FALSE(photo(out.pages[1])) << "the second student has no photo: an empty frame";
+    }
+}
+
 TEST(Certificate, FailuresAreToldWithTheLevelsMessage)
 {
     EXPECT_EQ(certificateFailure(school::Level::B(), "ใบรับรอง"), "แฟ้มใบรับรองไม่สามารถเปิดได้");
