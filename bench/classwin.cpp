@@ -2,8 +2,9 @@
 // cohort: every column of the student rows, a photo each, English and national-test rows): the
 // first opening (which seeds plans, subjects and defaults), later openings of the data side
 // (ClassRecord::open) and of the whole window offscreen (ClassWindow::openClass, shown), and a
-// filter keystroke: the search bar's filter applied to the data side, a digit typed
-// into a room box of the room view with the grid redrawn, and the search bar of the window.
+// filter keystroke: the search bar's filter applied to the data side, a key event typed into the
+// focused room box of the room view timed until the grid has painted, and the search bar of the
+// window.
 //
 //   bench_classwin [students [rounds=15]]   (both sizes without arguments; QT_QPA_PLATFORM=offscreen
 //                                            is set if missing)
@@ -21,9 +22,11 @@
 #include "db/Database.h"
 #include "school/AppContext.h"
 #include "school/TableEngine.h"
+#include "ui/DataGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -71,6 +74,18 @@ Figures timeIt(int rounds, const std::function<void()> &run)
     }
     return f;
 }
+
+// Notes that a widget painted (installed on the grid's viewport).
+class PaintWatch : public QObject {
+public:
+    bool seen = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen = true;
+        return false;
+    }
+};
 
 void print(const char *what, const Figures &f, double target)
 {
@@ -160,16 +175,38 @@ static void run(int students, int rounds)
     w->showView(QStringLiteral("rooms"));
     QApplication::processEvents();
     QLineEdit *room = w->roomEdit(ids::roomEdits(w->level()).first());
-    const char *const rooms[] = {"1", "", "1", "12", "1", ""};
+    room->setFocus();
+    QApplication::processEvents();
+    // The registrar's keys in the focused room box ("1", "", "1", "12", "1", ""), each timed from
+    // the key event until the grid has painted the filtered rows: the window paints as it does
+    // on screen, only what changed, when the event loop comes to it.
+    ::ui::DataGrid *grid = w->currentGrid();
+    PaintWatch painted;
+    grid->viewport()->installEventFilter(&painted);
+    const int keys[] = {Qt::Key_1, Qt::Key_Backspace, Qt::Key_1, Qt::Key_2, Qt::Key_Backspace, Qt::Key_Backspace};
     k = 0;
-    print("filter keystroke, room box of the window (redrawn)",
+    int unpainted = 0;
+    print("key typed into the room box, until the grid has painted",
           timeIt(rounds * 2,
                  [&] {
-                     room->setText(QString::fromUtf8(rooms[k++ % 6]));
-                     w->repaint();
-                     QApplication::processEvents();
+                     const int key = keys[k++ % 6];
+                     const QString text =
+                         key == Qt::Key_Backspace ? QString() : QString(QChar(u'0' + (key - Qt::Key_0)));
+                     painted.seen = false;
+                     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+                     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+                     QApplication::sendEvent(room, &press);
+                     QApplication::sendEvent(room, &release);
+                     QElapsedTimer cap;
+                     cap.start();
+                     while (!painted.seen && cap.elapsed() < 1000)
+                         QApplication::processEvents(QEventLoop::AllEvents, 5);
+                     unpainted += !painted.seen;
                  }),
           16);
+    grid->viewport()->removeEventFilter(&painted);
+    if (unpainted)
+        std::printf("  (%d keys without a paint of the grid within a second)\n", unpainted);
     w->firstSearchText()->setText(QStringLiteral("สมชาย"));
     k = 0;
     print("filter, search bar of the window (redrawn)",
