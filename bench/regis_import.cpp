@@ -2,8 +2,11 @@
 // cohorts (ม.1 and ม.4, 1,000 each), against the plain floor of the same work: the workbook's
 // sheet and shared strings unpacked with libzip and parsed with pugixml, and the rows' texts
 // inserted into the same student tables through prepared statements in one transaction. First
-// both again in files that hold 1 and 20 cohort years, per row. Prints the times and, last,
-// "ratio N.NN" = import time ÷ plain time (1 cohort year).
+// both again in files that hold 1 and 20 cohort years, per row. Then the thin list (number,
+// identity, name, birth date, address, entry date, parents) and the full-width list a school's
+// export is (every column filled), each against the plain floor of the same file. Prints the
+// times, "ratio full-width N.NN" and, last, "ratio N.NN" = import time ÷ plain time of the thin
+// list (1 cohort year).
 #include "BenchSupport.h"
 #include "db/Database.h"
 #include "formats/Spreadsheet.h"
@@ -11,6 +14,7 @@
 #include "school/TableEngine.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -204,33 +208,44 @@ int main(int argc, char **argv)
     std::printf("per row, 20 years ÷ 1 year: import %.2f, plain floor %.2f\n", perRow[1][0] / perRow[0][0], perRow[1][1] / perRow[0][1]);
 
     // The best of five fresh runs of each, taken in turn, so that a busy machine's disk flushes
-    // and other work weigh on neither side alone.
-    const int runs = 5;
-    double importMs = 1e300, plainMs = 1e300, readMs = 0, plainReadMs = 0, bestSteps[2] = {};
-    double importCpu = 1e300, plainCpu = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto a = prepare(1), b = prepare(1);
-        double read = 0, plainRead = 0;
-        if (const double ms = runImport(*a, &read); ms < importMs) {
-            importMs = ms;
-            readMs = read;
-            bestSteps[0] = stepMs[0];
-            bestSteps[1] = stepMs[1];
+    // and other work weigh on neither side alone. First the thin list, then the full-width one
+    // (every column filled as a school's export fills it), each against the plain floor of the
+    // same file.
+    const auto bestOfFive = [&](const char *which) {
+        const int runs = 5;
+        double importMs = 1e300, plainMs = 1e300, readMs = 0, plainReadMs = 0, bestSteps[2] = {};
+        double importCpu = 1e300, plainCpu = 1e300;
+        for (int i = 0; i < runs; ++i) {
+            const auto a = prepare(1), b = prepare(1);
+            double read = 0, plainRead = 0;
+            if (const double ms = runImport(*a, &read); ms < importMs) {
+                importMs = ms;
+                readMs = read;
+                bestSteps[0] = stepMs[0];
+                bestSteps[1] = stepMs[1];
+            }
+            importCpu = std::min(importCpu, cpuMs);
+            if (const double ms = runPlain(*b, &plainRead); ms < plainMs) {
+                plainMs = ms;
+                plainReadMs = plainRead;
+            }
+            plainCpu = std::min(plainCpu, cpuMs);
         }
-        importCpu = std::min(importCpu, cpuMs);
-        if (const double ms = runPlain(*b, &plainRead); ms < plainMs) {
-            plainMs = ms;
-            plainReadMs = plainRead;
-        }
-        plainCpu = std::min(plainCpu, cpuMs);
-    }
-    std::printf("rows %d, best of %d runs each\n", rows, runs);
-    std::printf("import %.1f ms (reading the workbook %.1f ms, staging %.1f ms, room counts and the move of two "
-                "classes %.1f ms)\n",
-                importMs, readMs, bestSteps[0], bestSteps[1]);
-    std::printf("plain floor %.1f ms (zip + XML parse %.1f ms, prepared inserts of the texts)\n", plainMs, plainReadMs);
-    std::printf("processor time: import %.1f ms, plain floor %.1f ms, ratio %.2f\n", importCpu, plainCpu,
-                importCpu / plainCpu);
-    std::printf("ratio %.2f\n", importMs / plainMs);
+        std::printf("%s list, %lld bytes: rows %d, best of %d runs each\n", which, qlonglong(QFileInfo(file).size()),
+                    rows, runs);
+        std::printf("  import %.1f ms (reading the workbook %.1f ms, staging %.1f ms, room counts and the move of two "
+                    "classes %.1f ms)\n",
+                    importMs, readMs, bestSteps[0], bestSteps[1]);
+        std::printf("  plain floor %.1f ms (zip + XML parse %.1f ms, prepared inserts of the texts)\n", plainMs,
+                    plainReadMs);
+        std::printf("  processor time: import %.1f ms, plain floor %.1f ms, ratio %.2f\n", importCpu, plainCpu,
+                    importCpu / plainCpu);
+        return importMs / plainMs;
+    };
+    const double thin = bestOfFive("thin");
+    bench::writeRegisList(file, rows, true);
+    const double full = bestOfFive("full-width");
+    std::printf("ratio full-width %.2f\n", full);
+    std::printf("ratio %.2f\n", thin);
     return 0;
 }
