@@ -301,10 +301,13 @@ TEST(FormCommands, CertificateIssuanceReportCarriesAReadableJobName)
 TEST(FormCommands, GraduatesListNamesWhomItLeavesOutAndProposesTheStoredApprovalDate)
 {
     installFormCommands();
-    for (const school::Level *level : {&school::Level::B(), &school::Level::C()}) {
-        const bool b = level == &school::Level::B();
-        const QString cls = b ? "ม.3" : "ม.6";
-        SCOPED_TRACE(cls.toStdString());
+    const struct {
+        const school::Level *level;
+        const char *finalClass;
+    } levels[] = {{&school::Level::B(), "ม.3"}, {&school::Level::C(), "ม.6"}};
+    for (const auto &[level, finalClass] : levels) {
+        const QString cls = QString::fromUtf8(finalClass);
+        SCOPED_TRACE(finalClass);
         printingtest::FormsCohort c(*level, "2569");
         const QString finish = "31 มีนาคม 2569";
         c.addStudent("00001", "สมชาย", {{"FINISH", finish}});
