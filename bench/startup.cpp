@@ -81,7 +81,7 @@ int main(int argc, char **argv)
                 for (const school::Level *l : school::Level::all())
                     school::ensureCohortTables(ctx.database(), *l, y);
         }
-        std::vector<double> whole, firstStatement;
+        std::vector<double> whole, firstStatement, rest;
         qlonglong tables = 0;
         for (int r = 0; r < rounds; ++r) {
             {
@@ -100,6 +100,7 @@ int main(int argc, char **argv)
             t.start();
             const shell::StartupResult result = shell::runStartup(ctx, host, prompter, environment());
             whole.push_back(double(t.nsecsElapsed()) / 1e6);
+            rest.push_back(whole.back() - firstStatement.back());
             if (result != shell::StartupResult::Ready) {
                 std::printf("start %d failed\n", r + 1);
                 return 1;
@@ -108,7 +109,7 @@ int main(int argc, char **argv)
         std::printf(
             "%2d cohort year(s), %lld tables: start %.1f ms (median of %d); opening and reading the schema %.1f ms; "
             "the rest %.1f ms\n",
-            years, tables, median(whole), rounds, median(firstStatement), median(whole) - median(firstStatement));
+            years, tables, median(whole), rounds, median(firstStatement), median(rest));
     }
     return 0;
 }
