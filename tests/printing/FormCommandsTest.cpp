@@ -305,7 +305,11 @@ TEST(FormCommands, GraduatesListNamesWhomItLeavesOutAndProposesTheStoredApproval
         const school::Level *level;
         const char *finalClass;
     } levels[] = {{&school::Level::B(), "ม.3"}, {&school::Level::C(), "ม.6"}};
-    for (const auto &[level, finalClass] : levels) {
+    for (const auto &row : levels) {
+        // Named copies: the lambdas below capture them (a structured binding cannot be captured
+        // before C++20 in clang 14).
+        const school::Level *const level = row.level;
+        const char *const finalClass = row.finalClass;
         const QString cls = QString::fromUtf8(finalClass);
         SCOPED_TRACE(finalClass);
         printingtest::FormsCohort c(*level, "2569");
@@ -341,7 +345,7 @@ TEST(FormCommands, GraduatesListNamesWhomItLeavesOutAndProposesTheStoredApproval
         // The question before the list (opening the new class asked its own).
         const QStringList asked = prompter.confirmed.filter(printing::pp3Family(*level).code);
         ASSERT_EQ(asked.size(), 1) << qPrintable(prompter.confirmed.join("\n----\n"));
-        const QString question = asked[0];
+        const QString &question = asked[0];
         EXPECT_TRUE(question.contains("นักเรียน 1 คนต่อไปนี้มีสถานะ \"จบการศึกษา\" จึงไม่อยู่ในรายชื่อ\nนายสมหญิง ใจดี (002)"))
             << qPrintable(question);
         EXPECT_TRUE(question.contains("สถานะอื่น: \"ย้าย\" 1 คน")) << qPrintable(question);
