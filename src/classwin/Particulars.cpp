@@ -1,6 +1,6 @@
 #include "classwin/Particulars.h"
 
-#include "core/ThaiDate.h"
+#include "core/ValueReaders.h"
 #include "curriculum/Cohort.h"
 #include "db/Database.h"
 #include "db/Dataset.h"
@@ -26,35 +26,15 @@ bool allDigits(const QString &text)
 
 QString quoted(const QString &value) { return QLatin1Char('"') + value + QLatin1Char('"'); }
 
-QString dayFault(const QString &bdate)
+// The message naming a birth part and why its reader refuses it; empty when read or blank.
+QString partFault(const QString &what, const core::ReadValue &read, const QString &text)
 {
-    const QString day = bdate.trimmed();
-    if (day.isEmpty())
-        return {};
-    if (!allDigits(day) || day.toInt() < 1 || day.toInt() > 31)
-        return QStringLiteral("วันเกิด %1 ไม่ถูกต้อง: วันที่ต้องเป็นตัวเลข 1 ถึง 31").arg(quoted(day));
-    return {};
+    return read.ok() ? QString() : QStringLiteral("%1 %2 ไม่ถูกต้อง: %3").arg(what, quoted(text.trimmed()), read.refusal);
 }
 
-QString monthFault(const QString &bmonth)
-{
-    const QString month = bmonth.trimmed();
-    if (month.isEmpty() || core::monthOfThaiName(month) != 0)
-        return {};
-    return QStringLiteral("เดือนเกิด %1 ไม่ถูกต้อง: ต้องเป็นชื่อเดือนภาษาไทย เช่น มกราคม").arg(quoted(month));
-}
-
-QString yearFault(const QString &byear)
-{
-    const QString year = byear.trimmed();
-    if (year.isEmpty())
-        return {};
-    if (!allDigits(year) || year.size() != 4)
-        return QStringLiteral("ปีเกิด %1 ไม่ถูกต้อง: ต้องเป็นปี พ.ศ. ตัวเลข 4 หลัก เช่น 2555").arg(quoted(year));
-    if (year.toInt() < 2400)
-        return QStringLiteral("ปีเกิด %1 ไม่ถูกต้อง: ต้องเป็นปี พ.ศ. (ค.ศ. + 543)").arg(quoted(year));
-    return {};
-}
+QString dayFault(const QString &bdate) { return partFault(QStringLiteral("วันเกิด"), core::readDay(bdate), bdate); }
+QString monthFault(const QString &bmonth) { return partFault(QStringLiteral("เดือนเกิด"), core::readMonth(bmonth), bmonth); }
+QString yearFault(const QString &byear) { return partFault(QStringLiteral("ปีเกิด"), core::readBuddhistYear(byear), byear); }
 
 // A fault of the whole date once every part is there and each looks right by itself
 // (31 เมษายน, 29 กุมภาพันธ์ of a common year).
@@ -73,16 +53,7 @@ QString dateFault(const StudentParticulars &p)
 
 std::optional<QDate> birthDateOf(const QString &bdate, const QString &bmonth, const QString &byear)
 {
-    bool okDay = false, okYear = false;
-    const int day = bdate.trimmed().toInt(&okDay);
-    const int month = core::monthOfThaiName(bmonth);
-    const int year = byear.trimmed().toInt(&okYear) - 543;
-    if (!okDay || !okYear || month == 0)
-        return std::nullopt;
-    const QDate birth(year, month, day);
-    if (!birth.isValid())
-        return std::nullopt;
-    return birth;
+    return core::dateOfParts(bdate, bmonth, byear);
 }
 
 bool thaiIdCheckDigitRight(const QString &id)

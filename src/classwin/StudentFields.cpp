@@ -3,6 +3,8 @@
 #include "classwin/Particulars.h"
 
 #include "core/ThaiDate.h"
+
+#include <QRegularExpression>
 #include "school/Level.h"
 
 namespace classwin {
@@ -204,6 +206,23 @@ QStringList applyStudentFieldCaptions(db::Dataset &ds, const school::Level &leve
             order << name;
     }
     return order;
+}
+
+std::optional<core::ReadValue> readStudentValue(const QString &column, const QString &text)
+{
+    const QString c = column.trimmed().toUpper();
+    if (c == QLatin1String("LICENSE"))
+        return core::readStudentNumber(text);
+    if (c == QLatin1String("BDATE"))
+        return core::readDay(text);
+    if (c == QLatin1String("BMONTH"))
+        return core::readMonth(text);
+    if (c == QLatin1String("BYEAR"))
+        return core::readBuddhistYear(text);
+    static const QRegularExpression room(QStringLiteral("^ROOM(B[1-3]|0[1-6])?$"));
+    if (room.match(c).hasMatch())
+        return core::readRoom(text);
+    return std::nullopt;
 }
 
 } // namespace classwin

@@ -3,6 +3,7 @@
 // graduation date split in three, the age) and the Thai captions the list gives its columns.
 // Shared by the class window's list, its print copy and the CSV export of the particulars.
 
+#include "core/ValueReaders.h"
 #include "db/Dataset.h"
 #include "school/Level.h"
 
@@ -10,6 +11,8 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+
+#include <optional>
 
 namespace classwin {
 
@@ -46,5 +49,11 @@ QList<QPair<QString, QString>> studentFieldCaptions(const school::Level &level);
 // declared field; the other fields follow in declared order. Returns the field names in their
 // new order (what the particulars export writes).
 QStringList applyStudentFieldCaptions(db::Dataset &ds, const school::Level &level);
+
+// The reader of a student column that holds a kind of value typed or imported alike: the
+// student number (LICENSE), the birth day, month and year (BDATE, BMONTH, BYEAR) and the rooms
+// (Room, RoomB1 … RoomB3, Room01 … Room06), each as core's reader gives it; nothing for another
+// column (its text is taken as it is). Every window and import that writes these asks here.
+std::optional<core::ReadValue> readStudentValue(const QString &column, const QString &text);
 
 } // namespace classwin

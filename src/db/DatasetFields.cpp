@@ -3,6 +3,8 @@
 
 #include "db/FieldValues.h"
 
+#include "core/TextNumber.h"
+
 #include <cmath>
 
 namespace db {
@@ -161,7 +163,7 @@ QVariant Dataset::convert(const FieldInfo &f, const QVariant &value) const
         if (value.typeId() == QMetaType::Bool)
             return qlonglong(value.toBool() ? 1 : 0);
         bool ok = false;
-        const qint64 i = isText ? text.trimmed().toLongLong(&ok) : 0;
+        const qint64 i = isText ? core::arabicDigits(text.trimmed()).toLongLong(&ok) : 0;
         if (ok)
             return qlonglong(i);
         const double d = detail::doubleOf(value, &ok);

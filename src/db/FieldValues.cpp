@@ -1,6 +1,7 @@
 #include "db/FieldValues.h"
 
 #include "core/TextNumber.h"
+#include "core/ValueReaders.h"
 
 #include <QLocale>
 #include <cmath>
@@ -80,6 +81,9 @@ double doubleOf(const QVariant &v, bool *ok)
         return 0;
     if (isNumber(v))
         return v.toDouble();
+    // A number typed or read in Thai digits is the same number.
+    if (const core::ReadValue read = core::readNumber(v.toString()); read.ok() && !read.blank)
+        return read.number;
     bool good = false;
     const QString s = v.toString().trimmed();
     double d = s.toDouble(&good);

@@ -1,12 +1,11 @@
 #include "exchange/ColumnMapping.h"
 
-#include "core/TextNumber.h"
+#include "core/ValueReaders.h"
 #include "core/Trim.h"
 #include "db/Database.h"
 #include "formats/Spreadsheet.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace exchange {
 
@@ -75,18 +74,11 @@ QString chooserLabel(const formats::StringGrid &grid, int col)
     return grid.cell(col, 1) + QStringLiteral(" ->>");
 }
 
-namespace {
-
-// The key a student number is filed under: Thai digits as Arabic ones, letter case folded.
-QString numberKey(const QString &number) { return core::arabicDigits(number).toCaseFolded(); }
-
-} // namespace
-
 StudentIndex::StudentIndex(db::Database &db, const QString &studentTable)
 {
     const auto rows = db.rows(QStringLiteral("SELECT LICENSE, SCLINK, STD_ID FROM %1 ORDER BY STD_ID").arg(db::quoteIdent(studentTable)));
     for (const QVariantList &r : rows) {
-        const QString key = numberKey(r[0].toString());
+        const QString key = core::studentNumberKeys(r[0].toString()).value(0);
         if (key.isEmpty() || m_byNumber.contains(key))
             continue;
         m_byNumber.insert(key, Student{r[2].toLongLong(), r[1].toString().trimmed()});
@@ -95,23 +87,16 @@ StudentIndex::StudentIndex(db::Database &db, const QString &studentTable)
 
 std::optional<StudentIndex::Student> StudentIndex::find(const QString &number, bool retryWithZero) const
 {
-    if (number.isEmpty())
-        return std::nullopt;
-    const QString key = numberKey(number);
-    auto it = m_byNumber.constFind(key);
-    if (it == m_byNumber.constEnd() && retryWithZero)
-        it = m_byNumber.constFind(QLatin1Char('0') + key);
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
-    if (it == m_byNumber.constEnd() && retryWithZero && digits.match(key).hasMatch())
-        it = m_byNumber.constFind(key.rightJustified(5, QLatin1Char('0')));
-    if (it == m_byNumber.constEnd())
-        return std::nullopt;
-    return *it;
+    const QStringList keys = core::studentNumberKeys(number);
+    for (qsizetype i = 0; i < (retryWithZero ? keys.size() : qMin<qsizetype>(keys.size(), 1)); ++i)
+        if (const auto it = m_byNumber.constFind(keys[i]); it != m_byNumber.constEnd())
+            return *it;
+    return std::nullopt;
 }
 
 void StudentIndex::add(const QString &number, const Student &student)
 {
-    const QString key = numberKey(number);
+    const QString key = core::studentNumberKeys(number).value(0);
     if (!key.isEmpty() && !m_byNumber.contains(key))
         m_byNumber.insert(key, student);
 }

@@ -451,3 +451,39 @@ TEST(ParticularsImport, BirthDateIsOneValue)
             EXPECT_EQ(out.updatedNumbers.size(), before != t.dump(QStringLiteral("Student")) ? 1 : 0);
         }
 }
+
+// Numbers, birth parts and rooms read in Thai digits are stored in Arabic digits, as the record
+// windows store them; a cell their reader refuses leaves its field as it was and is counted.
+TEST(ParticularsImport, ThaiDigitsAreStoredAsArabicAndRefusedCellsAreKept)
+{
+    CohortDb t("2");
+    t.student(QStringLiteral("00001"), QStringLiteral("03004"));
+    t.student(QStringLiteral("00002"), QStringLiteral("03006"));
+    t.exec(QStringLiteral("UPDATE %1 SET BDate = '9', BMONTH = 'มีนาคม', BYEAR = '2550', Room01 = '1'"), QStringLiteral("Student"));
+    const QStringList targets{kNo, QStringLiteral("วันเกิด"), QStringLiteral("เดือนเกิด"), QStringLiteral("ปีเกิด"),
+                              QStringLiteral("ม.1 ห้อง")};
+    const formats::StringGrid g = grid(targets, targets,
+                                       {{QStringLiteral("๐๓๐๐๔"), QStringLiteral("๑๕"), QStringLiteral("มิ.ย."),
+                                         QStringLiteral("๒๕๕๕"), QStringLiteral("๒")},
+                                        {QStringLiteral("๒๐๑๐๕"), QStringLiteral("๗"), QStringLiteral("๔"),
+                                         QStringLiteral("๒๕๕๔"), QStringLiteral("๑๐")},
+                                        {QStringLiteral("03006"), QStringLiteral("45"), QStringLiteral("เดือนห้า"),
+                                         QStringLiteral("2012"), QStringLiteral("2/1")}});
+    const QString columns = QStringLiteral("SCLINK, LICENSE, BDate, BMONTH, BYEAR, Room01");
+    const auto rowText = [&](const QString &license) {
+        QStringList out;
+        for (const QVariant &v : studentRow(t, license, columns))
+            out << v.toString();
+        return out.join(u'|');
+    };
+    const QString keptBefore = rowText(QStringLiteral("03006"));
+    const ParticularsOutcome out = importParticulars(t.db, t.c, g, noChooser());
+    EXPECT_EQ(students(t), 3);
+    EXPECT_EQ(rowText(QStringLiteral("03004")), QStringLiteral("00001|03004|15|มิถุนายน|2555|2"));
+    EXPECT_EQ(rowText(QStringLiteral("20105")), QStringLiteral("00003|20105|7|เมษายน|2554|10"));
+    EXPECT_EQ(rowText(QStringLiteral("03006")), keptBefore); // every cell of its row refused
+    EXPECT_EQ(out.summary(), QStringLiteral("นำเข้าข้อมูลเสร็จ\nปรับปรุงข้อมูลนักเรียน 1 คน: ๐๓๐๐๔\n"
+                                            "ข้อมูลในแฟ้มตรงกับที่มีอยู่แล้ว 1 คน (ไม่ได้เปลี่ยน)\n"
+                                            "เพิ่มนักเรียนใหม่ 1 คน: ๒๐๑๐๕\nค่าที่บันทึกไม่ได้ 4 ช่อง"))
+        << out.summary().toStdString();
+}

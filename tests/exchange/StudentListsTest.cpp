@@ -55,6 +55,39 @@ TEST_F(StudentListTest, RegisRowsAreStagedWithOnlyWhatTheListSupplies)
     EXPECT_EQ(rooms.value(3).toInt(), 0);
 }
 
+TEST_F(StudentListTest, ThaiDigitNumbersFindTheStoredStudentAndLandInArabicDigits)
+{
+    // 03004 and 03005 are on record; the list writes "๐๓๐๐๔", "๓๐๐๕" (its zero lost) and a new
+    // "๒๐๑๐๕", rooms in Thai digits.
+    stage(StudentList::Regis, "regis-thai-number.xlsx");
+    school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_2_"), QStringLiteral("2568"));
+    db.exec(QStringLiteral("INSERT INTO Y_2568_Std_2_Student (SCLINK, LICENSE, FNAME, IDCODE, MEMO) VALUES "
+                           "('00001', '03004', 'เดิม', '1-1234-00001', 'บันทึกเดิม'), "
+                           "('00002', '03005', 'เดิมสอง', '1-1234-00002', NULL)"));
+    const auto dump = [&] {
+        return db.rows(QStringLiteral("SELECT SCLINK, LICENSE, FNAME, LNAME, ROOM01, BDATE, BMONTH, BYEAR, IDCODE, MEMO "
+                                      "FROM Y_2568_Std_2_Student ORDER BY STD_ID"));
+    };
+    const QList<QVariantList> before = dump();
+    const exchange::MoveOutcome m =
+        exchange::moveStagedClass(db, QStringLiteral("Y_2566_Regis"), QStringLiteral("ม.1"), 2566, false, true);
+    EXPECT_EQ(m.summary(QStringLiteral("ม.1")),
+              QStringLiteral("ชั้น ม.1: เพิ่ม 1 คน ปรับปรุง 2 คน ไม่เปลี่ยน 0 คน ไม่มีเลขประจำตัว 0 แถว"));
+    const QList<QVariantList> after = dump();
+    // What the summary says, row by row: two updated under their stored numbers, one added.
+    ASSERT_EQ(before.size(), 2);
+    ASSERT_EQ(after.size(), 3);
+    const auto text = [](const QVariantList &r) {
+        QStringList t;
+        for (const QVariant &v : r)
+            t << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+        return t.join(u'|');
+    };
+    EXPECT_EQ(text(after[0]), QStringLiteral("00001|03004|เลข|ไทย|2|5|มกราคม|2555|1-1234-00001|บันทึกเดิม"));
+    EXPECT_EQ(text(after[1]), QStringLiteral("00002|03005|ศูนย์|หาย|2|6|มกราคม|2555|1-1234-00002|NULL"));
+    EXPECT_EQ(text(after[2]), QStringLiteral("00003|20105|คน|ใหม่|3|7|มกราคม|2555|1-1234-00003|NULL"));
+}
+
 TEST_F(StudentListTest, DataCenterSexDatesAndIfSetColumns)
 {
     const auto staged = stage(StudentList::DataCenter, "datacenter.xlsx");
@@ -561,53 +594,6 @@ TEST_F(StudentListTest, NumbersGivenTwiceAreToldLineByLine)
         prompter.told[0].startsWith(QStringLiteral("ชั้น ม.1: เพิ่ม 2 คน ปรับปรุง 0 คน ไม่เปลี่ยน 0 คน ไม่มีเลขประจำตัว 0 แถว "
                                                    "เลขประจำตัวซ้ำ 1 แถว (5002)\nชั้น ม.4: เพิ่ม 1 คน")))
         << prompter.told[0].toStdString();
-}
-
-TEST(StudentListDates, SplitAndParse)
-{
-    struct Case {
-        const char *text, *day, *month, *year;
-    };
-    for (const Case &c : {Case{"5 ม.ค. 55", "5", "มกราคม", "2555"}, Case{"12 กุมภาพันธ์ 2555", "12", "กุมภาพันธ์", "2555"},
-                          Case{"1 xx 55", "1", "", "2555"}}) {
-        const exchange::ThaiDateParts p = exchange::splitThaiDate(QString::fromUtf8(c.text));
-        EXPECT_EQ(p.day, QString::fromUtf8(c.day)) << c.text;
-        EXPECT_EQ(p.month, QString::fromUtf8(c.month)) << c.text;
-        EXPECT_EQ(p.year, QString::fromUtf8(c.year)) << c.text;
-    }
-    EXPECT_EQ(exchange::parseListDate(QStringLiteral("5/1/2012"))->year, QStringLiteral("2555"));
-    EXPECT_EQ(exchange::parseListDate(QStringLiteral("5/1/2555"))->year, QStringLiteral("2555"));
-    EXPECT_FALSE(exchange::parseListDate(QStringLiteral("31/2/2555")));
-    for (const char *iso : {"2012-01-05", "2012-1-5", "2555-01-05", "2012-01-05T00:00:00", "2012-01-05 08:30:00"}) {
-        const auto p = exchange::parseListDate(QLatin1String(iso));
-        ASSERT_TRUE(p) << iso;
-        EXPECT_EQ(p->day + u' ' + p->month + u' ' + p->year, QStringLiteral("5 มกราคม 2555")) << iso;
-    }
-    EXPECT_FALSE(exchange::parseListDate(QStringLiteral("2012-02-30")));
-    EXPECT_FALSE(exchange::parseListDate(QStringLiteral("ไม่ทราบ")));
-}
-
-TEST(StudentListDates, RegisDatesAsSchoolsTypeThem)
-{
-    using exchange::DateYear;
-    struct Case {
-        const char *text;
-        DateYear year;
-        const char *read; // day, month and year; nullptr when the text is no date
-    };
-    for (const Case &c :
-         {Case{"7 มีค 55", DateYear::Buddhist, "7 มีนาคม 2555"}, Case{"16 พค 66", DateYear::AsWritten, "16 พฤษภาคม 66"},
-          Case{"๗ มี.ค. ๒๕๕๕", DateYear::Buddhist, "7 มีนาคม 2555"},
-          Case{" 7/3/2012 ", DateYear::AsWritten, "7 มีนาคม 2555"},
-          Case{"7 มี.ค. 2012", DateYear::Buddhist, "7 มีนาคม 2555"},
-          Case{"7 มีนาคม พ.ศ. 2555", DateYear::Buddhist, "7 มีนาคม 2555"},
-          Case{"2023-05-16 00:00:00", DateYear::AsWritten, "16 พฤษภาคม 2566"},
-          Case{"29 ก.พ. 55", DateYear::Buddhist, "29 กุมภาพันธ์ 2555"}, Case{"31 ก.พ. 55", DateYear::Buddhist, nullptr},
-          Case{"16 xx 2566", DateYear::AsWritten, nullptr}, Case{"7 มีค", DateYear::Buddhist, nullptr},
-          Case{"", DateYear::Buddhist, nullptr}, Case{"7 มีค 555", DateYear::Buddhist, nullptr}}) {
-        const auto p = exchange::readThaiDate(QString::fromUtf8(c.text), c.year);
-        EXPECT_EQ(p ? p->day + u' ' + p->month + u' ' + p->year : QString(), QString::fromUtf8(c.read)) << c.text;
-    }
 }
 
 TEST_F(StudentListTest, ChooserCountsTicksAndMovesTheTickedClasses)

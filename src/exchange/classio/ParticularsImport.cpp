@@ -6,7 +6,7 @@
 #include "classwin/StudentFields.h"
 #include "core/Feedback.h"
 #include "core/TextNumber.h"
-#include "core/ThaiDate.h"
+#include "core/ValueReaders.h"
 #include "core/Trim.h"
 #include "db/Dataset.h"
 #include "exchange/ColumnMapping.h"
@@ -64,20 +64,6 @@ void proposeParticulars(formats::StringGrid &grid, const QList<ParticularField> 
 }
 
 namespace {
-
-// The month of a Thai month name, its abbreviation, or the abbreviation typed without its dots
-// ("เมย").
-int monthOfName(const QString &name)
-{
-    if (const int m = core::monthOfThaiName(name))
-        return m;
-    QString bare = name;
-    bare.remove(QLatin1Char('.'));
-    for (int m = 1; m <= 12 && !bare.isEmpty(); ++m)
-        if (core::thaiMonthAbbreviation(m).remove(QLatin1Char('.')) == bare)
-            return m;
-    return 0;
-}
 
 // The student number of a data row; empty when the row names nobody (no number, or zeros only).
 QString rowNumber(const formats::StringGrid &grid, int idCol, int row)
@@ -195,24 +181,7 @@ private:
 
 std::optional<BirthDate> readBirthDate(const QString &text)
 {
-    const QString t = core::arabicDigits(core::trimControl(text));
-    if (const std::optional<ThaiDateParts> d = parseListDate(t))
-        return BirthDate{d->day, d->month, d->year};
-    static const QRegularExpression written(
-        QStringLiteral("^([0-9]{1,2})\\s+(\\S+)\\s+(?:พ\\.ศ\\.\\s*)?([0-9]{2}|[0-9]{4})$"));
-    const QRegularExpressionMatch m = written.match(t);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const int day = m.captured(1).toInt();
-    const int month = monthOfName(m.captured(2));
-    int year = m.captured(3).toInt();
-    if (m.captured(3).size() == 2)
-        year += 2500;
-    else if (year < 2400)
-        year = core::buddhistYear(year);
-    if (month == 0 || !QDate(year - 543, month, day).isValid())
-        return std::nullopt;
-    return BirthDate{QString::number(day), core::thaiMonthName(month), QString::number(year)};
+    return core::readWrittenDate(text, core::DateYear::Buddhist);
 }
 
 ParticularsCount countParticulars(db::Database &db, const curriculum::Cohort &cohort, const formats::StringGrid &grid)
@@ -339,7 +308,18 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
             return;
         row.edit();
         bool changed = false;
-        const auto write = [&](const QString &column, const QString &value) {
+        const auto write = [&](const QString &column, const QString &cell) {
+            // A number, date part or room is stored as its reader gives it (Arabic digits); a
+            // value its reader refuses leaves the field as it was.
+            QString value = cell;
+            if (const std::optional<core::ReadValue> read = classwin::readStudentValue(column, value)) {
+                if (!read->ok()) {
+                    ++out.refusedValues;
+                    return;
+                }
+                if (!read->blank)
+                    value = read->text;
+            }
             if (keepsStoredText(row.value(column), value, trim))
                 return;
             const db::Field field = row.field(column);
@@ -384,10 +364,19 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
                 out.unreadableDates << QStringLiteral("แถว %1: %2").arg(w.row).arg(core::trimControl(birth.day()));
             }
             break;
-        case BirthCells::Parts:
+        case BirthCells::Parts: {
+            // The parts are one value: written together as their readers read them or, when one
+            // is refused, none of them.
+            int refused = 0;
             for (const auto &[column, value] : birth.parts())
-                write(column, value);
+                if (const std::optional<core::ReadValue> read = classwin::readStudentValue(column, value); read && !read->ok())
+                    ++refused;
+            out.refusedValues += refused;
+            if (refused == 0)
+                for (const auto &[column, value] : birth.parts())
+                    write(column, value);
             break;
+        }
         case BirthCells::Incomplete:
             // One of the date's cells is empty: the date is left whole as it is on record. Told
             // when the file says something else of it.

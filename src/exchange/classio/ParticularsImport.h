@@ -5,6 +5,7 @@
 // labels (the Thai captions of the particulars, the column name of every other field).
 
 #include "classwin/Students.h"
+#include "core/ValueReaders.h"
 #include "curriculum/Cohort.h"
 #include "formats/StringGrid.h"
 
@@ -45,9 +46,7 @@ inline const QString kRollNumberHeading = QStringLiteral("เลขที่");
 
 // A birth date in one cell, mapped to the birth day: the day, the Thai month name and the
 // Buddhist year it writes.
-struct BirthDate {
-    QString day, month, year;
-};
+using BirthDate = core::ThaiDateParts;
 // A whole date: "19/04/2558" or "19/4/2015" (day/month/year, Buddhist or Christian era, as a
 // date cell of a workbook is read), "2015-04-19", or "19 เมษายน 2558", "19 เม.ย. 58"; Thai digits
 // count as the digits they are. Nothing for any other text, and for a day that is no date.

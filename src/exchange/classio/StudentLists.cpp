@@ -3,7 +3,7 @@
 #include "classwin/Students.h"
 #include "core/Feedback.h"
 #include "core/TextNumber.h"
-#include "core/ThaiDate.h"
+#include "core/ValueReaders.h"
 #include "curriculum/Cohort.h"
 #include "db/BatchInsert.h"
 #include "db/Database.h"
@@ -86,26 +86,17 @@ QString composed(const QStringList &parts, const QStringList &separators)
     return out;
 }
 
+// A room of a list: its digits as Arabic ones; a room that is no number stays as written.
+QString listRoom(const QString &text)
+{
+    const core::ReadValue room = core::readRoom(text);
+    return room.ok() ? room.text : text.trimmed();
+}
+
 // A row's note on a date cell it could not read.
 QString dateNote(int sheetRow, const QString &number, const QString &what, const QString &text)
 {
     return QStringLiteral("แถว %1 (%2) %3: %4").arg(sheetRow).arg(number.trimmed(), what, text.trimmed());
-}
-
-// A month name as lists write it: the full name or its abbreviation, also without its dots
-// ("มีค", "พค"), as the month is commonly typed.
-int listMonth(const QString &text)
-{
-    if (const int m = core::monthOfThaiName(text))
-        return m;
-    QString bare = text;
-    bare.remove(u'.').remove(u' ');
-    if (bare.isEmpty())
-        return 0;
-    for (int m = 1; m <= 12; ++m)
-        if (bare == core::thaiMonthAbbreviation(m).remove(u'.') || bare == core::thaiMonthName(m))
-            return m;
-    return 0;
 }
 
 // The columns (in upper case) that a list's rows may write.
@@ -132,13 +123,13 @@ void stageRegisRow(const formats::SheetCells &s, int row, Staged &v, QString &cl
     const auto cell = [&](int col) { return s.at(col - 1, row); };
     const auto trimmed = [&](int col) { return cell(col).trimmed(); };
     v.insert(QStringLiteral("IDCODE"), cell(2));
-    v.insert(QStringLiteral("LICENSE"), cell(3));
+    v.insert(QStringLiteral("LICENSE"), core::readStudentNumber(cell(3)).text);
     const QString t = trimmed(4);
     const int slash = int(t.indexOf(u'/'));
     classText = slash < 0 ? QString() : t.left(slash);
     v.insert(QStringLiteral("SCYEAR"), classText);
     if (slash >= 0 && listClasses().contains(classText))
-        v.insert(classColumns(classText).room, t.mid(slash + 1).trimmed().left(10));
+        v.insert(classColumns(classText).room, listRoom(t.mid(slash + 1).left(10)));
     const auto [title, rest] = cutAtBlank(cell(5), 100);
     const auto [first, last] = cutAtBlank(rest);
     v.insert(QStringLiteral("SNAME"), title);
@@ -146,7 +137,7 @@ void stageRegisRow(const formats::SheetCells &s, int row, Staged &v, QString &cl
     v.insert(QStringLiteral("LNAME"), last);
     // A date that cannot be read is noted and none of its parts is staged, so that the student's
     // stored date stays whole.
-    if (const auto birth = readThaiDate(cell(6), DateYear::Buddhist)) {
+    if (const auto birth = core::readWrittenDate(cell(6), core::DateYear::Buddhist)) {
         v.insert(QStringLiteral("BDATE"), birth->day);
         v.insert(QStringLiteral("BMONTH"), birth->month);
         v.insert(QStringLiteral("BYEAR"), birth->year);
@@ -161,7 +152,7 @@ void stageRegisRow(const formats::SheetCells &s, int row, Staged &v, QString &cl
     v.insert(QStringLiteral("MADD0"), composed({trimmed(14), trimmed(15), trimmed(16), trimmed(17)},
                                                {QStringLiteral(" หมู่ที่ "), QStringLiteral(" "), QStringLiteral(" ")}));
     // The date of entry keeps its year as written.
-    if (const auto start = readThaiDate(cell(23), DateYear::AsWritten))
+    if (const auto start = core::readWrittenDate(cell(23), core::DateYear::AsWritten))
         v.insert(QStringLiteral("START"), start->day + u' ' + start->month + u' ' + start->year);
     else if (!trimmed(23).isEmpty())
         badDates << dateNote(row + 1, cell(3), QStringLiteral("วันที่เข้าเรียน"), cell(23));
@@ -175,8 +166,8 @@ void stageDataCenterRow(const formats::SheetCells &s, int row, Staged &v, QStrin
     classText = trimmed(4);
     v.insert(QStringLiteral("SCYEAR"), classText);
     if (listClasses().contains(classText))
-        v.insert(classColumns(classText).room, trimmed(5));
-    v.insert(QStringLiteral("LICENSE"), cell(6));
+        v.insert(classColumns(classText).room, listRoom(cell(5)));
+    v.insert(QStringLiteral("LICENSE"), core::readStudentNumber(cell(6)).text);
     const QString sex = trimmed(7);
     if (sex == QStringLiteral("ช"))
         v.insert(QStringLiteral("SEX"), QStringLiteral("ชาย"));
@@ -185,7 +176,7 @@ void stageDataCenterRow(const formats::SheetCells &s, int row, Staged &v, QStrin
     v.insert(QStringLiteral("SNAME"), cell(8));
     v.insert(QStringLiteral("FNAME"), cell(9));
     v.insert(QStringLiteral("LNAME"), cell(10));
-    if (const auto birth = parseListDate(trimmed(13))) {
+    if (const auto birth = core::readListDate(trimmed(13))) {
         v.insert(QStringLiteral("BDATE"), birth->day);
         v.insert(QStringLiteral("BMONTH"), birth->month);
         v.insert(QStringLiteral("BYEAR"), birth->year);
@@ -330,73 +321,6 @@ void checkListLayout(StudentList kind, const formats::SheetCells &sheet)
             .arg(headingRow + 1)
             .arg(captions.size())
             .arg(captions.mid(0, 3).join(QStringLiteral(", ")), captions.last(), wrong.join(u'\n')));
-}
-
-ThaiDateParts splitThaiDate(const QString &text)
-{
-    const auto [day, rest] = cutAtBlank(text);
-    const auto [month, year] = cutAtBlank(rest);
-    ThaiDateParts p{day, core::thaiMonthName(core::monthOfThaiName(month)), year};
-    // A two-digit Buddhist year is written in full; a full year is kept.
-    static const QRegularExpression twoDigits(QStringLiteral("^[0-9]{2}$"));
-    if (twoDigits.match(year).hasMatch())
-        p.year = QStringLiteral("25") + year;
-    return p;
-}
-
-std::optional<ThaiDateParts> parseListDate(const QString &text)
-{
-    static const QRegularExpression dmy(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})(\\s.*)?$"));
-    static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})([T\\s].*)?$"));
-    int day = 0, month = 0, year = 0;
-    if (const QRegularExpressionMatch m = dmy.match(text.trimmed()); m.hasMatch()) {
-        day = m.captured(1).toInt();
-        month = m.captured(2).toInt();
-        year = m.captured(3).toInt();
-    } else if (const QRegularExpressionMatch i = iso.match(text.trimmed()); i.hasMatch()) {
-        year = i.captured(1).toInt();
-        month = i.captured(2).toInt();
-        day = i.captured(3).toInt();
-    } else {
-        return std::nullopt;
-    }
-    if (year < 2400)
-        year += 543;
-    // The same day in either era must be a real date.
-    if (!QDate(year > 2400 ? year - 543 : year, month, day).isValid())
-        return std::nullopt;
-    if (year > 2600)
-        year -= 543;
-    return ThaiDateParts{QString::number(day), core::thaiMonthName(month), QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'))};
-}
-
-std::optional<ThaiDateParts> readThaiDate(const QString &text, DateYear year)
-{
-    const QString t = core::arabicDigits(text).simplified();
-    if (t.isEmpty())
-        return std::nullopt;
-    // A date cell, or a date typed with slashes or dashes: always a Buddhist year in full.
-    if (const QString head = t.section(u' ', 0, 0); head.contains(u'/') || head.contains(u'-') || !t.contains(u' '))
-        return parseListDate(t);
-    QStringList parts = t.split(u' ');
-    parts.removeAll(QStringLiteral("พ.ศ."));
-    if (parts.size() != 3)
-        return std::nullopt;
-    static const QRegularExpression dayDigits(QStringLiteral("^[0-9]{1,2}$"));
-    static const QRegularExpression yearDigits(QStringLiteral("^([0-9]{2}|[0-9]{4})$"));
-    const int month = listMonth(parts[1]);
-    if (!dayDigits.match(parts[0]).hasMatch() || month == 0 || !yearDigits.match(parts[2]).hasMatch())
-        return std::nullopt;
-    const int day = parts[0].toInt();
-    int full = parts[2].toInt();
-    if (parts[2].size() == 2)
-        full += 2500;
-    else if (full < 2400) // a Christian year
-        full += 543;
-    if (!QDate(full - 543, month, day).isValid())
-        return std::nullopt;
-    const QString yearText = year == DateYear::AsWritten && parts[2].size() == 2 ? parts[2] : QString::number(full);
-    return ThaiDateParts{QString::number(day), core::thaiMonthName(month), yearText};
 }
 
 StagingResult stageStudentList(db::Database &db, StudentList kind, int academicYear, const formats::SheetCells &sheet,
@@ -563,10 +487,10 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
             newValues << schemaDefault.value(wanted[i]);
         }
     }
-    // Students by number (case-insensitive), read once.
+    // Students by the key of their number, read once.
     QHash<QString, qint64> byLicense;
     for (const QVariantList &r : db.rows(QStringLiteral("SELECT STD_ID, LICENSE FROM %1 ORDER BY STD_ID DESC").arg(t)))
-        byLicense.insert(r.value(1).toString().toLower(), r.value(0).toLongLong());
+        byLicense.insert(core::studentNumberKeys(r.value(1).toString()).value(0), r.value(0).toLongLong());
     // New students go in whole, many rows a statement; their row ids are read back afterwards for
     // a later line that names one of them again, and the rows of found students are then written
     // in the list's order.
@@ -596,15 +520,14 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
             out.fates.insert(stagedId, {RowFate::Skipped});
             continue;
         }
-        qint64 id = byLicense.value(license.toLower(), -1);
-        // Found under the number with its leading zeros: the stored number stays as it is.
+        // Found under another form of the number (leading zeros the list lost): the stored
+        // number stays as it is.
+        const QStringList keys = core::studentNumberKeys(license);
+        qint64 id = -1;
         bool keepNumber = false;
-        if (id == -1) {
-            bool ok = false;
-            const qlonglong n = license.toLongLong(&ok);
-            const QString padded = ok ? QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')) : license;
-            id = byLicense.value(padded.toLower(), -1);
-            keepNumber = id != -1;
+        for (qsizetype k = 0; k < keys.size() && id == -1; ++k) {
+            id = byLicense.value(keys[k], -1);
+            keepNumber = id != -1 && k > 0;
         }
         const bool isNew = id == -1;
         if (isNew) {
@@ -616,7 +539,7 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
             add.add(values);
             newKeys << values[0].toString();
             id = -1 - qint64(newKeys.size());
-            byLicense.insert(license.toLower(), id);
+            byLicense.insert(keys.value(0), id);
             ++out.added;
             out.fates.insert(stagedId, {RowFate::Added});
             written.insert(id, stagedId);

@@ -134,21 +134,4 @@ inline const QString NoFormerDataMessage = QStringLiteral("ไม่พบแฟ
 CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, const QString &cohortYear,
                                   int academicYear, const QVariantMap &defaults, core::Progress *progress = nullptr);
 
-// The date parts a list writes: "5 ม.ค. 55" → day "5", "มกราคม", year "2555" (a four-digit year
-// kept as it is).
-struct ThaiDateParts {
-    QString day, month, year;
-};
-ThaiDateParts splitThaiDate(const QString &text);
-// A Data Center date "d/M/yyyy" or "yyyy-MM-dd" (Christian or Buddhist era, a time after it
-// ignored); nothing when it is no date.
-std::optional<ThaiDateParts> parseListDate(const QString &text);
-// A date of the registration system's list: day, Thai month name (full, abbreviated, or
-// abbreviated without its dots: "มีค") and year, separated by blanks, with Arabic or Thai digits;
-// or a date cell or typed date as parseListDate reads it. The month comes back as its full name;
-// a Christian year becomes a Buddhist one; a two-digit year is written in full ("25" before it)
-// unless `year` keeps it as written. Nothing when the text is no real date.
-enum class DateYear { Buddhist, AsWritten };
-std::optional<ThaiDateParts> readThaiDate(const QString &text, DateYear year);
-
 } // namespace exchange

@@ -1,0 +1,308 @@
+#include "core/ValueReaders.h"
+
+#include "core/TextNumber.h"
+#include "core/ThaiDate.h"
+#include "core/Trim.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace core {
+
+namespace {
+
+// The text as every reader sees it: trimmed, Thai digits as Arabic ones.
+QString plain(const QString &text) { return arabicDigits(trimControl(text)); }
+
+ReadValue blankValue()
+{
+    ReadValue v;
+    v.blank = true;
+    return v;
+}
+
+ReadValue refused(const QString &message)
+{
+    ReadValue v;
+    v.refusal = message;
+    return v;
+}
+
+bool allDigits(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return digits.match(text).hasMatch();
+}
+
+// A number as the program writes it: no exponent, no trailing zeros ("38", "38.5", "-5").
+QString numberText(double value) { return QString::number(value, 'g', 15); }
+
+// The month of a full Thai name, an abbreviation with or without its dots, or a number 1 … 12.
+int monthOf(const QString &text)
+{
+    if (const int m = monthOfThaiName(text))
+        return m;
+    QString bare = text;
+    bare.remove(u'.').remove(u' ');
+    if (bare.isEmpty())
+        return 0;
+    for (int m = 1; m <= 12; ++m)
+        if (bare == thaiMonthAbbreviation(m).remove(u'.') || bare == thaiMonthName(m))
+            return m;
+    return 0;
+}
+
+} // namespace
+
+ReadValue readNumber(const QString &text)
+{
+    const QString t = plain(text);
+    if (t.isEmpty())
+        return blankValue();
+    static const QRegularExpression number(QStringLiteral(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)$)"));
+    bool ok = false;
+    const double value = number.match(t).hasMatch() ? t.toDouble(&ok) : 0.0;
+    if (!ok || !std::isfinite(value))
+        return refused(QStringLiteral("'%1' ไม่ใช่ตัวเลข").arg(trimControl(text)));
+    ReadValue v;
+    v.number = value == 0 ? 0.0 : value; // never "-0"
+    v.text = numberText(v.number);
+    return v;
+}
+
+QString scoreFault(double score, double fullMark, const QString &whose)
+{
+    const QString s = numberText(score);
+    const QString full = numberText(fullMark);
+    const QString of = whose.trimmed().isEmpty() ? QString() : QStringLiteral(" ของ ") + whose.trimmed();
+    if (score < 0)
+        return fullMark > 0 ? QStringLiteral("คะแนน %1%2 ติดลบ คะแนนต้องอยู่ระหว่าง 0 ถึงคะแนนเต็ม %3").arg(s, of, full)
+                            : QStringLiteral("คะแนน %1%2 ติดลบ คะแนนต้องไม่ต่ำกว่า 0").arg(s, of);
+    if (fullMark > 0 && score > fullMark)
+        return QStringLiteral("คะแนน %1%2 เกินคะแนนเต็ม %3").arg(s, of, full);
+    return {};
+}
+
+ReadValue readScore(const QString &text, double fullMark, const QString &whose)
+{
+    ReadValue v = readNumber(text);
+    if (v.ok() && !v.blank)
+        if (const QString fault = scoreFault(v.number, fullMark, whose); !fault.isEmpty())
+            return refused(fault);
+    return v;
+}
+
+QString fullMarkFault(double fullMark)
+{
+    if (fullMark < 0)
+        return QStringLiteral("คะแนนเต็ม %1 ติดลบ คะแนนเต็มต้องไม่ต่ำกว่า 0").arg(numberText(fullMark));
+    return {};
+}
+
+ReadValue readFullMark(const QString &text)
+{
+    ReadValue v = readNumber(text);
+    if (v.ok() && !v.blank)
+        if (const QString fault = fullMarkFault(v.number); !fault.isEmpty())
+            return refused(fault);
+    return v;
+}
+
+ReadValue readDay(const QString &text)
+{
+    const QString t = plain(text);
+    if (t.isEmpty())
+        return blankValue();
+    if (!allDigits(t) || t.size() > 2 || t.toInt() < 1 || t.toInt() > 31)
+        return refused(QStringLiteral("วันที่ต้องเป็นตัวเลข 1 ถึง 31"));
+    ReadValue v;
+    v.number = t.toInt();
+    v.text = QString::number(t.toInt());
+    return v;
+}
+
+ReadValue readMonth(const QString &text)
+{
+    const QString t = plain(text);
+    if (t.isEmpty())
+        return blankValue();
+    int month = monthOf(t);
+    if (month == 0 && allDigits(t) && t.size() <= 2 && t.toInt() >= 1 && t.toInt() <= 12)
+        month = t.toInt();
+    if (month == 0)
+        return refused(QStringLiteral("ต้องเป็นชื่อเดือนภาษาไทย เช่น มกราคม"));
+    ReadValue v;
+    v.number = month;
+    v.text = thaiMonthName(month);
+    return v;
+}
+
+ReadValue readBuddhistYear(const QString &text)
+{
+    const QString t = plain(text);
+    if (t.isEmpty())
+        return blankValue();
+    if (!allDigits(t) || t.size() != 4)
+        return refused(QStringLiteral("ต้องเป็นปี พ.ศ. ตัวเลข 4 หลัก เช่น 2555"));
+    if (t.toInt() < 2400)
+        return refused(QStringLiteral("ต้องเป็นปี พ.ศ. (ค.ศ. + 543)"));
+    ReadValue v;
+    v.number = t.toInt();
+    v.text = t;
+    return v;
+}
+
+std::optional<ThaiDateParts> readDateParts(const QString &day, const QString &month, const QString &year)
+{
+    const ReadValue d = readDay(day);
+    const ReadValue m = readMonth(month);
+    const ReadValue y = readBuddhistYear(year);
+    for (const ReadValue *part : {&d, &m, &y})
+        if (!part->ok() || part->blank)
+            return std::nullopt;
+    if (!QDate(int(y.number) - 543, int(m.number), int(d.number)).isValid())
+        return std::nullopt;
+    return ThaiDateParts{d.text, m.text, y.text};
+}
+
+std::optional<QDate> dateOfParts(const QString &day, const QString &month, const QString &year)
+{
+    const std::optional<ThaiDateParts> parts = readDateParts(day, month, year);
+    if (!parts)
+        return std::nullopt;
+    return QDate(parts->year.toInt() - 543, monthOfThaiName(parts->month), parts->day.toInt());
+}
+
+std::optional<ThaiDateParts> readListDate(const QString &text)
+{
+    static const QRegularExpression dmy(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})(\\s.*)?$"));
+    static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})([T\\s].*)?$"));
+    const QString t = plain(text);
+    int day = 0, month = 0, year = 0;
+    if (const QRegularExpressionMatch m = dmy.match(t); m.hasMatch()) {
+        day = m.captured(1).toInt();
+        month = m.captured(2).toInt();
+        year = m.captured(3).toInt();
+    } else if (const QRegularExpressionMatch i = iso.match(t); i.hasMatch()) {
+        year = i.captured(1).toInt();
+        month = i.captured(2).toInt();
+        day = i.captured(3).toInt();
+    } else {
+        return std::nullopt;
+    }
+    if (year < 2400)
+        year += 543;
+    // The same day in either era must be a real date.
+    if (!QDate(year > 2400 ? year - 543 : year, month, day).isValid())
+        return std::nullopt;
+    if (year > 2600)
+        year -= 543;
+    return ThaiDateParts{QString::number(day), thaiMonthName(month), QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'))};
+}
+
+std::optional<ThaiDateParts> readWrittenDate(const QString &text, DateYear year)
+{
+    const QString t = arabicDigits(text).simplified();
+    if (t.isEmpty())
+        return std::nullopt;
+    // A date cell, or a date typed with slashes or dashes: always a Buddhist year in full.
+    if (const QString head = t.section(u' ', 0, 0); head.contains(u'/') || head.contains(u'-') || !t.contains(u' '))
+        return readListDate(t);
+    QStringList parts = t.split(u' ');
+    parts.removeAll(QStringLiteral("พ.ศ."));
+    if (parts.size() != 3)
+        return std::nullopt;
+    static const QRegularExpression dayDigits(QStringLiteral("^[0-9]{1,2}$"));
+    static const QRegularExpression yearDigits(QStringLiteral("^([0-9]{2}|[0-9]{4})$"));
+    const int month = monthOf(parts[1]);
+    if (!dayDigits.match(parts[0]).hasMatch() || month == 0 || !yearDigits.match(parts[2]).hasMatch())
+        return std::nullopt;
+    const int day = parts[0].toInt();
+    int full = parts[2].toInt();
+    if (parts[2].size() == 2)
+        full += 2500;
+    else if (full < 2400) // a Christian year
+        full += 543;
+    if (!QDate(full - 543, month, day).isValid())
+        return std::nullopt;
+    const QString yearText = year == DateYear::AsWritten && parts[2].size() == 2 ? parts[2] : QString::number(full);
+    return ThaiDateParts{QString::number(day), thaiMonthName(month), yearText};
+}
+
+ThaiDateParts splitThaiDate(const QString &text)
+{
+    const auto cut = [](const QString &t) -> std::pair<QString, QString> {
+        const qsizetype at = t.indexOf(u' ');
+        return {at < 0 ? QString() : t.left(at), (at < 0 ? t : t.mid(at)).trimmed()};
+    };
+    const auto [day, rest] = cut(text);
+    const auto [month, year] = cut(rest);
+    ThaiDateParts p{day, thaiMonthName(monthOfThaiName(month)), year};
+    // A two-digit Buddhist year is written in full; a full year is kept.
+    static const QRegularExpression twoDigits(QStringLiteral("^[0-9]{2}$"));
+    if (twoDigits.match(year).hasMatch())
+        p.year = QStringLiteral("25") + year;
+    return p;
+}
+
+ReadValue readStudentNumber(const QString &text)
+{
+    const QString t = plain(text);
+    if (t.isEmpty())
+        return blankValue();
+    ReadValue v;
+    v.text = t;
+    return v;
+}
+
+QStringList studentNumberKeys(const QString &text)
+{
+    const ReadValue number = readStudentNumber(text);
+    if (number.blank)
+        return {};
+    const QString key = number.text.toCaseFolded();
+    QStringList keys{key, QLatin1Char('0') + key};
+    if (allDigits(key) && key.size() <= 4)
+        keys << key.rightJustified(5, QLatin1Char('0'));
+    keys.removeDuplicates();
+    return keys;
+}
+
+ReadValue readRoom(const QString &text)
+{
+    const QString t = plain(text);
+    if (t.isEmpty())
+        return blankValue();
+    if (!allDigits(t))
+        return refused(QStringLiteral("ห้องต้องเป็นตัวเลข"));
+    ReadValue v;
+    v.text = t;
+    v.number = t.toDouble();
+    return v;
+}
+
+ReadValue readGrade(const QString &text)
+{
+    const QString t = plain(text);
+    if (t.isEmpty())
+        return blankValue();
+    static const QStringList letters{QStringLiteral("ร"), QStringLiteral("ท"), QStringLiteral("มส"), QStringLiteral("ขส")};
+    ReadValue v;
+    if (letters.contains(t)) {
+        v.text = t;
+        return v;
+    }
+    const ReadValue n = readNumber(t);
+    // Numbers of the eight bands only: 0, 1, 1.5 … 4.
+    const double twice = n.number * 2;
+    if (n.ok() && n.number >= 0 && n.number <= 4 && n.number != 0.5 && twice == std::floor(twice) && !t.startsWith(u'-')
+        && !t.startsWith(u'+')) {
+        v.number = n.number;
+        v.text = n.text;
+        return v;
+    }
+    return refused(QStringLiteral("ผลการเรียนต้องเป็น 0, 1, 1.5, 2, 2.5, 3, 3.5, 4, ร, ท, มส หรือ ขส"));
+}
+
+} // namespace core

@@ -1,0 +1,93 @@
+#pragma once
+// One reader for each kind of value a registrar types or a file brings: a number, a score
+// against its full mark, a full mark, a day, a month, a Buddhist-era year, a whole date, a
+// student number, a room and a grade. Every window editor and every import reads through these,
+// so that a value means the same wherever it comes from. Each reader takes Thai digits "๐"-"๙"
+// as the Arabic ones, trims blanks and control characters, and gives the value as the program
+// stores it (Arabic digits) or the one Thai message that refuses it.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace core {
+
+// What a reader made of a text.
+struct ReadValue {
+    QString text;        // the value as stored: Arabic digits, trimmed; empty when blank or refused
+    double number = 0;   // the value of a number (score, full mark, day, year, room)
+    bool blank = false;  // the text held nothing but blanks: no value (the caller clears or keeps)
+    QString refusal;     // the Thai message when the text is refused; empty when it was read
+    bool ok() const { return refusal.isEmpty(); }
+};
+
+// A number: optional sign, digits, optional decimal point ("๓๘", " 38.5 ", "-5"). Refused:
+// "'abc' ไม่ใช่ตัวเลข" (the text as given, trimmed).
+ReadValue readNumber(const QString &text);
+
+// A score out of fullMark (0: no upper limit). Refused: not a number, below 0, above the full mark,
+// with the score windows' messages; whose (student and subject) is named when given.
+ReadValue readScore(const QString &text, double fullMark, const QString &whose = {});
+// The message refusing a score below 0 or above its full mark (0: no upper limit); empty when
+// the score is within. readScore and the score rules of every window ask this one check.
+QString scoreFault(double score, double fullMark, const QString &whose = {});
+
+// A full mark: a number, 0 or more (0: the part is not used). Refused: not a number, below 0.
+ReadValue readFullMark(const QString &text);
+// The message refusing a full mark below 0; empty for 0 or more.
+QString fullMarkFault(double fullMark);
+
+// A day of a month: 1 … 31, written without leading zeros ("๐๕" → "5"). Refused:
+// "วันที่ต้องเป็นตัวเลข 1 ถึง 31".
+ReadValue readDay(const QString &text);
+// A month: its full Thai name, its abbreviation (with or without dots: "มี.ค.", "มีค") or its
+// number 1 … 12; the text is the full name. Refused: "ต้องเป็นชื่อเดือนภาษาไทย เช่น มกราคม".
+ReadValue readMonth(const QString &text);
+// A Buddhist-era year: four digits, 2400 or later ("๒๕๕๕" → "2555"). Refused:
+// "ต้องเป็นปี พ.ศ. ตัวเลข 4 หลัก เช่น 2555", or "ต้องเป็นปี พ.ศ. (ค.ศ. + 543)" for an earlier year.
+ReadValue readBuddhistYear(const QString &text);
+
+// A date as three stored parts: day "5", the full Thai month name, Buddhist year "2555".
+struct ThaiDateParts {
+    QString day, month, year;
+};
+// The calendar date of day, month and Buddhist year as the readers above read them; nothing
+// when a part is refused or blank, or the three make no date (31 เมษายน).
+std::optional<QDate> dateOfParts(const QString &day, const QString &month, const QString &year);
+// The parts read and stored whole: each part as its reader gives it; nothing when a part is
+// refused or blank or the three make no date.
+std::optional<ThaiDateParts> readDateParts(const QString &day, const QString &month, const QString &year);
+
+// A date cell of a list: "d/M/yyyy" or "yyyy-MM-dd" (Christian or Buddhist era, Thai or Arabic
+// digits, a time after it ignored); nothing when it is no real date.
+std::optional<ThaiDateParts> readListDate(const QString &text);
+// A date written out: day, Thai month name (full, abbreviated, or abbreviated without its dots)
+// and year, separated by blanks ("พ.ศ." before the year allowed), or a date cell as readListDate
+// reads it. A Christian year becomes a Buddhist one; a two-digit year is written in full ("25"
+// before it) unless `year` keeps it as written. Nothing when the text is no real date.
+enum class DateYear { Buddhist, AsWritten };
+std::optional<ThaiDateParts> readWrittenDate(const QString &text, DateYear year);
+// "5 ม.ค. 55" split at its blanks: day "5", "มกราคม", year "2555" (a four-digit year kept as it
+// is); no part is checked.
+ThaiDateParts splitThaiDate(const QString &text);
+
+// A student number: trimmed, Thai digits as Arabic ones, otherwise as written ("๐๓๐๐๔" →
+// "03004"). A blank number is blank (it names nobody); nothing is refused.
+ReadValue readStudentNumber(const QString &text);
+// The keys a student number finds a stored student by, in the order to try: the number read
+// (letter case folded), then, as a spreadsheet drops leading zeros, "0" + it and, for one to four
+// digits, the number padded to the five digits the program writes ("3004" → "03004"). Empty for
+// a blank number. A stored number is filed under studentNumberKeys(stored).first().
+QStringList studentNumberKeys(const QString &text);
+
+// A room: digits only ("๒" → "2"). Refused: "ห้องต้องเป็นตัวเลข".
+ReadValue readRoom(const QString &text);
+
+// A grade of a subject: "0", "1", "1.5", "2", "2.5", "3", "3.5", "4" (Thai digits, "4.0" and
+// "4.00" read as "4") or the letters "ร", "ท", "มส", "ขส". Refused:
+// "ผลการเรียนต้องเป็น 0, 1, 1.5, 2, 2.5, 3, 3.5, 4, ร, ท, มส หรือ ขส".
+ReadValue readGrade(const QString &text);
+
+} // namespace core

@@ -1,0 +1,182 @@
+#include "core/ValueReaders.h"
+
+#include <gtest/gtest.h>
+
+using namespace core;
+
+namespace readers {
+
+// One case of a reader: the text given, what is stored ("" for blank) and the refusal ("" when read).
+struct ReaderCase {
+    const char *text;
+    const char *stored;
+    const char *refusal;
+};
+
+void checkReader(const char *kind, ReadValue (*reader)(const QString &), std::initializer_list<ReaderCase> cases)
+{
+    for (const ReaderCase &c : cases) {
+        const ReadValue v = reader(QString::fromUtf8(c.text));
+        EXPECT_EQ(v.text, QString::fromUtf8(c.stored)) << kind << " \"" << c.text << '"';
+        EXPECT_EQ(v.refusal, QString::fromUtf8(c.refusal)) << kind << " \"" << c.text << '"';
+        EXPECT_EQ(v.blank, QString::fromUtf8(c.text).trimmed().isEmpty()) << kind << " \"" << c.text << '"';
+    }
+}
+
+} // namespace readers
+
+
+TEST(ValueReaders, Numbers)
+{
+    readers::checkReader("number", readNumber,
+          {{"38", "38", ""}, {"๓๘", "38", ""}, {" ๘๐ ", "80", ""}, {"\t12.5\r", "12.5", ""}, {"-5", "-5", ""},
+           {"+4", "4", ""}, {"-0", "0", ""}, {".5", "0.5", ""}, {"๓.๕", "3.5", ""}, {"", "", ""}, {"   ", "", ""},
+           {"abc", "", "'abc' ไม่ใช่ตัวเลข"}, {"3,5", "", "'3,5' ไม่ใช่ตัวเลข"}, {"1 2", "", "'1 2' ไม่ใช่ตัวเลข"},
+           {"๓๘ก", "", "'๓๘ก' ไม่ใช่ตัวเลข"}, {"-", "", "'-' ไม่ใช่ตัวเลข"}, {"1e3", "", "'1e3' ไม่ใช่ตัวเลข"}});
+    EXPECT_EQ(readNumber(QStringLiteral("๑๒.๕")).number, 12.5);
+}
+
+TEST(ValueReaders, ScoresAgainstTheirFullMark)
+{
+    struct ScoreCase {
+        const char *text;
+        double full;
+        const char *stored, *refusal;
+    };
+    for (const ScoreCase &c : {
+             ScoreCase{"๓๘", 50, "38", ""}, ScoreCase{"50", 50, "50", ""}, ScoreCase{"0", 50, "0", ""},
+             ScoreCase{"", 50, "", ""}, ScoreCase{"๘๐", 0, "80", ""},
+             ScoreCase{"50.5", 50, "", "คะแนน 50.5 เกินคะแนนเต็ม 50"},
+             ScoreCase{"-5", 50, "", "คะแนน -5 ติดลบ คะแนนต้องอยู่ระหว่าง 0 ถึงคะแนนเต็ม 50"},
+             ScoreCase{"-5", 0, "", "คะแนน -5 ติดลบ คะแนนต้องไม่ต่ำกว่า 0"},
+             ScoreCase{"๓๘x", 50, "", "'๓๘x' ไม่ใช่ตัวเลข"}}) {
+        const ReadValue v = readScore(QString::fromUtf8(c.text), c.full);
+        EXPECT_EQ(v.text, QString::fromUtf8(c.stored)) << c.text << " of " << c.full;
+        EXPECT_EQ(v.refusal, QString::fromUtf8(c.refusal)) << c.text << " of " << c.full;
+    }
+    EXPECT_EQ(readScore(QStringLiteral("60"), 50, QStringLiteral("ด.ช.ก ข")).refusal,
+              QStringLiteral("คะแนน 60 ของ ด.ช.ก ข เกินคะแนนเต็ม 50"));
+    EXPECT_EQ(scoreFault(12, 20), QString());
+}
+
+TEST(ValueReaders, FullMarks)
+{
+    readers::checkReader("full mark", readFullMark,
+          {{"20", "20", ""}, {"๒๐", "20", ""}, {"0", "0", ""}, {"", "", ""}, {"12.5", "12.5", ""},
+           {"-20", "", "คะแนนเต็ม -20 ติดลบ คะแนนเต็มต้องไม่ต่ำกว่า 0"},
+           {"-๐.๕", "", "คะแนนเต็ม -0.5 ติดลบ คะแนนเต็มต้องไม่ต่ำกว่า 0"}, {"ยี่สิบ", "", "'ยี่สิบ' ไม่ใช่ตัวเลข"}});
+}
+
+TEST(ValueReaders, DaysMonthsAndBuddhistYears)
+{
+    const char *day = "วันที่ต้องเป็นตัวเลข 1 ถึง 31";
+    readers::checkReader("day", readDay,
+          {{"15", "15", ""}, {"๑๕", "15", ""}, {"๐๕", "5", ""}, {" 1 ", "1", ""}, {"31", "31", ""}, {"", "", ""},
+           {"45", "", day}, {"0", "", day}, {"32", "", day}, {"1.5", "", day}, {"-1", "", day}, {"๑๕ก", "", day},
+           {"015", "", day}});
+    const char *month = "ต้องเป็นชื่อเดือนภาษาไทย เช่น มกราคม";
+    readers::checkReader("month", readMonth,
+          {{"มกราคม", "มกราคม", ""}, {"ม.ค.", "มกราคม", ""}, {"มีค", "มีนาคม", ""}, {" ธันวาคม ", "ธันวาคม", ""},
+           {"๔", "เมษายน", ""}, {"12", "ธันวาคม", ""}, {"", "", ""}, {"13", "", month}, {"0", "", month},
+           {"January", "", month}});
+    const char *digits = "ต้องเป็นปี พ.ศ. ตัวเลข 4 หลัก เช่น 2555";
+    readers::checkReader("year", readBuddhistYear,
+          {{"2555", "2555", ""}, {"๒๕๕๕", "2555", ""}, {" ๒๕๖๗\t", "2567", ""}, {"", "", ""}, {"55", "", digits},
+           {"25555", "", digits}, {"๒๕๕๕ก", "", digits}, {"2012", "", "ต้องเป็นปี พ.ศ. (ค.ศ. + 543)"}});
+}
+
+TEST(ValueReaders, WholeDates)
+{
+    struct DateCase {
+        const char *day, *month, *year;
+        const char *read; // "" when the three make no date
+    };
+    for (const DateCase &c : {DateCase{"๑๕", "มิถุนายน", "๒๕๕๕", "15 มิถุนายน 2555"},
+                              DateCase{"29", "ก.พ.", "2555", "29 กุมภาพันธ์ 2555"}, DateCase{"29", "กุมภาพันธ์", "2556", ""},
+                              DateCase{"31", "เมษายน", "2555", ""}, DateCase{"45", "มกราคม", "2555", ""},
+                              DateCase{"", "มกราคม", "2555", ""}, DateCase{"1", "มกราคม", "2012", ""}}) {
+        const auto p = readDateParts(QString::fromUtf8(c.day), QString::fromUtf8(c.month), QString::fromUtf8(c.year));
+        EXPECT_EQ(p ? p->day + u' ' + p->month + u' ' + p->year : QString(), QString::fromUtf8(c.read)) << c.day << c.month;
+        EXPECT_EQ(dateOfParts(QString::fromUtf8(c.day), QString::fromUtf8(c.month), QString::fromUtf8(c.year)).has_value(),
+                  p.has_value());
+    }
+    EXPECT_EQ(dateOfParts(QStringLiteral("๑๕"), QStringLiteral("มิถุนายน"), QStringLiteral("๒๕๕๕")), QDate(2012, 6, 15));
+}
+
+TEST(ValueReaders, DatesOfListsSplitAndRead)
+{
+    struct SplitCase {
+        const char *text, *day, *month, *year;
+    };
+    for (const SplitCase &c : {SplitCase{"5 ม.ค. 55", "5", "มกราคม", "2555"},
+                               SplitCase{"12 กุมภาพันธ์ 2555", "12", "กุมภาพันธ์", "2555"}, SplitCase{"1 xx 55", "1", "", "2555"}}) {
+        const ThaiDateParts p = splitThaiDate(QString::fromUtf8(c.text));
+        EXPECT_EQ(p.day, QString::fromUtf8(c.day)) << c.text;
+        EXPECT_EQ(p.month, QString::fromUtf8(c.month)) << c.text;
+        EXPECT_EQ(p.year, QString::fromUtf8(c.year)) << c.text;
+    }
+    struct ListCase {
+        const char *text;
+        const char *read; // day, month and year; "" when the text is no date
+    };
+    for (const ListCase &c : {ListCase{"5/1/2012", "5 มกราคม 2555"}, ListCase{"5/1/2555", "5 มกราคม 2555"},
+                              ListCase{"๕/๑/๒๕๕๕", "5 มกราคม 2555"}, ListCase{"31/2/2555", ""},
+                              ListCase{"2012-01-05", "5 มกราคม 2555"}, ListCase{"2012-1-5", "5 มกราคม 2555"},
+                              ListCase{"2555-01-05", "5 มกราคม 2555"}, ListCase{"2012-01-05T00:00:00", "5 มกราคม 2555"},
+                              ListCase{"2012-01-05 08:30:00", "5 มกราคม 2555"}, ListCase{"2012-02-30", ""},
+                              ListCase{"ไม่ทราบ", ""}}) {
+        const auto p = readListDate(QString::fromUtf8(c.text));
+        EXPECT_EQ(p ? p->day + u' ' + p->month + u' ' + p->year : QString(), QString::fromUtf8(c.read)) << c.text;
+    }
+}
+
+TEST(ValueReaders, DatesWrittenOutAsSchoolsTypeThem)
+{
+    struct WrittenCase {
+        const char *text;
+        DateYear year;
+        const char *read; // day, month and year; "" when the text is no date
+    };
+    for (const WrittenCase &c :
+         {WrittenCase{"7 มีค 55", DateYear::Buddhist, "7 มีนาคม 2555"}, WrittenCase{"16 พค 66", DateYear::AsWritten, "16 พฤษภาคม 66"},
+          WrittenCase{"๗ มี.ค. ๒๕๕๕", DateYear::Buddhist, "7 มีนาคม 2555"},
+          WrittenCase{" 7/3/2012 ", DateYear::AsWritten, "7 มีนาคม 2555"},
+          WrittenCase{"7 มี.ค. 2012", DateYear::Buddhist, "7 มีนาคม 2555"},
+          WrittenCase{"7 มีนาคม พ.ศ. 2555", DateYear::Buddhist, "7 มีนาคม 2555"},
+          WrittenCase{"2023-05-16 00:00:00", DateYear::AsWritten, "16 พฤษภาคม 2566"},
+          WrittenCase{"29 ก.พ. 55", DateYear::Buddhist, "29 กุมภาพันธ์ 2555"}, WrittenCase{"31 ก.พ. 55", DateYear::Buddhist, ""},
+          WrittenCase{"16 xx 2566", DateYear::AsWritten, ""}, WrittenCase{"7 มีค", DateYear::Buddhist, ""},
+          WrittenCase{"", DateYear::Buddhist, ""}, WrittenCase{"7 มีค 555", DateYear::Buddhist, ""}}) {
+        const auto p = readWrittenDate(QString::fromUtf8(c.text), c.year);
+        EXPECT_EQ(p ? p->day + u' ' + p->month + u' ' + p->year : QString(), QString::fromUtf8(c.read)) << c.text;
+    }
+}
+
+TEST(ValueReaders, StudentNumbersAndTheKeysThatFindThem)
+{
+    readers::checkReader("student number", readStudentNumber,
+          {{"03004", "03004", ""}, {"๐๓๐๐๔", "03004", ""}, {" ๒๐๑๐๕\t", "20105", ""}, {"A-12", "A-12", ""}, {"", "", ""}});
+    struct KeyCase {
+        const char *text;
+        QStringList keys;
+    };
+    for (const KeyCase &c : {KeyCase{"๐๓๐๐๔", {"03004", "003004"}}, KeyCase{"3004", {"3004", "03004"}},
+                             KeyCase{"๓๐๐๔", {"3004", "03004"}}, KeyCase{"7", {"7", "07", "00007"}},
+                             KeyCase{"AB12", {"ab12", "0ab12"}}, KeyCase{" ", {}}})
+        EXPECT_EQ(studentNumberKeys(QString::fromUtf8(c.text)), c.keys) << c.text;
+    // A stored number and the same number typed in the other digits or with its zeros lost meet.
+    const QString stored = studentNumberKeys(QStringLiteral("03004")).first();
+    for (const char *typed : {"๐๓๐๐๔", "3004", "๓๐๐๔", " 03004 "})
+        EXPECT_TRUE(studentNumberKeys(QString::fromUtf8(typed)).contains(stored)) << typed;
+}
+
+TEST(ValueReaders, RoomsAndGrades)
+{
+    readers::checkReader("room", readRoom, {{"2", "2", ""}, {"๒", "2", ""}, {" ๑๐ ", "10", ""}, {"", "", ""}, {"2/1", "", "ห้องต้องเป็นตัวเลข"},
+                             {"ก", "", "ห้องต้องเป็นตัวเลข"}});
+    const char *grade = "ผลการเรียนต้องเป็น 0, 1, 1.5, 2, 2.5, 3, 3.5, 4, ร, ท, มส หรือ ขส";
+    readers::checkReader("grade", readGrade,
+          {{"4", "4", ""}, {"๔", "4", ""}, {"๓.๕", "3.5", ""}, {"0", "0", ""}, {"4.00", "4", ""}, {"1", "1", ""},
+           {"ร", "ร", ""}, {" มส ", "มส", ""}, {"ขส", "ขส", ""}, {"ท", "ท", ""}, {"", "", ""}, {"5", "", grade},
+           {"-1", "", grade}, {"0.5", "", grade}, {"3.7", "", grade}, {"ผ", "", grade}, {"A", "", grade}, {"+4", "", grade}});
+}
