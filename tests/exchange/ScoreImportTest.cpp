@@ -8,6 +8,7 @@
 #include "exchange/classio/ScoreImport.h"
 #include "exchange/classio/MisreadText.h"
 #include "core/Cp874.h"
+#include "support/TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -83,8 +84,9 @@ TEST(ScoreImport, LevelAAssessmentsAndTotals)
          {"<null>", "40", "<null>", "<null>", "0"}, {"<null>", "20", "<null>", "<null>", "0", "40", "0", "0", "50", "0", "50"}, "1"},
         {"full marks 0 keep the stored ones", ScoreKind::Assessment3, 0, "40", {10, 10, 50, 50}, {10, 10, n, 40, n, n},
          {"10", "10", "50", "50", "0"}, {"10", "10", "40", "40", "10", "10", "50", "50", "100", "80", "83.3333"}, "4"},
-        {"a text that is no number keeps the score", ScoreKind::Assessment1, 50, "ขาด", {n, 50, n, n}, {30, 25, n, n, n, n},
-         {"50", "50", "<null>", "<null>", "0"}, {"30", "25", "<null>", "<null>", "50", "50", "0", "0", "55", "0", "55"}, "1.5"},
+        {"a text that is no number leaves the row as it was", ScoreKind::Assessment1, 50, "ขาด", {n, 50, n, n},
+         {30, 25, n, n, n, n}, {"<null>", "50", "<null>", "<null>", "0"},
+         {"30", "25", "<null>", "<null>", "0", "0", "0", "0", "<null>", "<null>", "0"}, ""},
         {"an empty cell empties the score", ScoreKind::Assessment1, 50, "", {n, 50, n, n}, {30, 25, n, n, n, n},
          {"50", "50", "<null>", "<null>", "0"}, {"<null>", "25", "<null>", "<null>", "50", "50", "0", "0", "25", "0", "25"}, "0"},
         {"exam total", ScoreKind::ExamTotal, 40, "85", {10, 10, n, n}, {n, n, n, n, 12, 13},
@@ -99,7 +101,7 @@ TEST(ScoreImport, LevelAAssessmentsAndTotals)
         t.row(QStringLiteral("Edu_3A"), kStudent, QStringLiteral("ท13101"));
         t.exec(QStringLiteral("UPDATE %1 SET SY1 = ?, SY2 = ?, SY3 = ?, SY4 = ?, SYP = ?, SYS = ?"), QStringLiteral("Edu_3A"), c.before);
         const ScoreImportOutcome out = run(t, QStringLiteral("ท13101"), QString::fromUtf8(c.cell), c.kind, c.fullMarks);
-        EXPECT_EQ(out.cellsWritten, 1);
+        EXPECT_EQ(out.cellsWritten, QLatin1String(c.cell) == QLatin1String("ขาด") ? 0 : 1);
         QStringList tplAfter, after;
         const QVariantList tpl = t.db.rows(QStringLiteral("SELECT SY1, SY2, SY3, SY4, SYT FROM %1").arg(t.t(QStringLiteral("Edu_00")))).first();
         for (const QVariant &v : tpl)
@@ -360,4 +362,88 @@ TEST(ScoreImport, MostlyUnmatchedMisreadUtf8FileIsNamed)
     // Thai text read right as CP874 is not taken for UTF-8.
     EXPECT_FALSE(looksLikeMisreadUtf8(QStringLiteral("สมชาย ใจดี เลขประจำตัว ๑๐๐๒")));
     EXPECT_TRUE(looksLikeMisreadUtf8(core::decodeCp874(QStringLiteral("สมชาย ใจดี").toUtf8())));
+}
+
+namespace {
+
+// A teacher's sheet of ว22101 (ม.2 term 1, level B) imported as the class window does: the file
+// read, its headings proposed as targets, the option and full marks of the mapping dialog.
+struct SheetImport {
+    CohortDb t{"2"};
+    SheetImport(const QStringList &numbers, const QString &gp)
+    {
+        t.subject(t.c.classText(2), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ว22101"));
+        for (int i = 0; i < numbers.size(); ++i) {
+            const QString sclink = QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+            t.student(sclink, numbers[i]);
+            t.row(QStringLiteral("Edu_2A1"), sclink, QStringLiteral("ว22101"), gp);
+        }
+        t.exec(QStringLiteral("UPDATE %1 SET SYP = 10, SYS = 5, SYT = 15"), QStringLiteral("Edu_2A1"));
+    }
+    ScoreImportOutcome run(const char *file, ScoreKind kind, double fullMarks)
+    {
+        formats::StringGrid g;
+        loadImportFile(g, testsupport::fixture(QStringLiteral("exchange/scores/") + QLatin1String(file)));
+        proposeTargets(g, scoreTargets(t.db, t.c));
+        return importScores(t.db, t.c, g, {kind, fullMarks, false});
+    }
+    // Each student's subject row as "number: SYF SYT SYT3 GP".
+    QStringList rows()
+    {
+        QStringList out;
+        for (const QVariantList &r : t.db.rows(QStringLiteral("SELECT s.LICENSE, e.SYF, e.SYT, e.SYT3, e.GP FROM %1 e JOIN %2 s "
+                                                              "ON s.SCLINK = e.SCLINK ORDER BY s.LICENSE")
+                                                   .arg(t.t(QStringLiteral("Edu_2A1")), t.t(QStringLiteral("Student"))))) {
+            QStringList cells;
+            for (const QVariant &v : r.mid(1))
+                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            out << r.value(0).toString() + QStringLiteral(": ") + cells.join(u' ');
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+// Scores in Thai digits are the numbers they are; a negative score or a word is refused: its
+// row keeps its scores, full marks and grade ("ร" too) and is listed. The database afterwards
+// differs from before in exactly the rows the summary names as written.
+TEST(ScoreImport, ThaiDigitScoresAreReadAndARefusedCellLeavesItsRowAsItWas)
+{
+    SheetImport s({QStringLiteral("01234"), QStringLiteral("01235"), QStringLiteral("01236"), QStringLiteral("01237"),
+                   QStringLiteral("01238")},
+                  QStringLiteral("ร"));
+    const QStringList before = s.rows();
+    const ScoreImportOutcome out = s.run("scores-thai.xlsx", ScoreKind::Final, 100);
+    EXPECT_EQ(out.summary(), QStringLiteral("นำเข้าข้อมูลเสร็จ\nบันทึก 3 คน: ๐๑๒๓๔, 01237, 01238\n"
+                                            "ไม่บันทึก ค่าที่รับไม่ได้ 2 รายการ (คงข้อมูลเดิมของแถวนั้นไว้):\n"
+                                            "01235 ว22101 -5 (คะแนน -5 ติดลบ คะแนนต้องอยู่ระหว่าง 0 ถึงคะแนนเต็ม 100)\n"
+                                            "01236 ว22101 ขาด ('ขาด' ไม่ใช่ตัวเลข)"))
+        << out.summary().toStdString();
+    const QStringList after = s.rows();
+    EXPECT_EQ(after, (QStringList{QStringLiteral("01234: 80 95 100 4"), before[1], before[2], QStringLiteral("01237: 50 65 100 2.5"),
+                                  QStringLiteral("01238: <null> 15 100 0")}));
+    EXPECT_EQ(before[1], QStringLiteral("01235: 0 15 0 ร"));
+    EXPECT_EQ(s.t.value(QStringLiteral("Edu_00"), QStringLiteral("SYF"), QStringLiteral("1")).toDouble(), 100.0);
+}
+
+// The grade option takes only the grades a subject can have, Thai digits read as numbers; any
+// other text leaves the stored grade and is listed.
+TEST(ScoreImport, TheGradeOptionTakesOnlyTheGradesOfTheLevel)
+{
+    SheetImport s({QStringLiteral("01234"), QStringLiteral("01235"), QStringLiteral("01236"), QStringLiteral("01237"),
+                   QStringLiteral("01238"), QStringLiteral("01239")},
+                  QStringLiteral("1"));
+    const QString templateBefore = s.t.dump(QStringLiteral("Edu_00"));
+    const ScoreImportOutcome out = s.run("grades.xlsx", ScoreKind::Grade, 100);
+    const QString refusal = QStringLiteral("ผลการเรียนต้องเป็น 0, 1, 1.5, 2, 2.5, 3, 3.5, 4, ร, ท, มส หรือ ขส");
+    EXPECT_EQ(out.summary(), QStringLiteral("นำเข้าข้อมูลเสร็จ\nบันทึก 3 คน: 01234, 01238, 01239\n"
+                                            "ไม่บันทึก ค่าที่รับไม่ได้ 3 รายการ (คงข้อมูลเดิมของแถวนั้นไว้):\n"
+                                            "01235 ว22101 5 (%1)\n01236 ว22101 -1 (%1)\n01237 ว22101 ผ (%1)")
+                                 .arg(refusal))
+        << out.summary().toStdString();
+    EXPECT_EQ(s.rows(), (QStringList{QStringLiteral("01234: 0 15 0 4"), QStringLiteral("01235: 0 15 0 1"),
+                                     QStringLiteral("01236: 0 15 0 1"), QStringLiteral("01237: 0 15 0 1"),
+                                     QStringLiteral("01238: 0 15 0 ร"), QStringLiteral("01239: 0 15 0 3.5")}));
+    EXPECT_EQ(s.t.dump(QStringLiteral("Edu_00")), templateBefore);
 }

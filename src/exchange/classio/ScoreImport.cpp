@@ -3,6 +3,7 @@
 
 #include "core/Feedback.h"
 #include "core/Trim.h"
+#include "core/ValueReaders.h"
 #include "curriculum/GradeEntry.h"
 #include "curriculum/GradePoints.h"
 #include "db/BatchInsert.h"
@@ -19,18 +20,6 @@ namespace exchange {
 namespace {
 
 using curriculum::Cohort;
-
-// A cell for a number field: empty gives NULL, a number gives itself, anything else nothing.
-std::optional<QVariant> numberOf(const QString &cell)
-{
-    if (cell.isEmpty())
-        return QVariant();
-    bool ok = false;
-    const double d = cell.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return QVariant(d);
-}
 
 // A key as SQLite's NOCASE compares it: ASCII letters folded, nothing else.
 QString nocaseKey(QString text)
@@ -92,25 +81,27 @@ public:
         return num(read(m_c.quoted(QStringLiteral("Edu_00")), column, m_tpl.id).value(0));
     }
 
-    // Writes one cell into the student's row (id); counts refused values. A score above its
-    // full marks is not written: false.
-    bool write(qint64 row, const QString &v, ScoreImportOutcome &out)
+    // Writes one cell into the student's row (id): a grade of the level, or a score read
+    // against its full marks (an empty cell empties the field). A cell its reader refuses leaves
+    // the row as it was (no full marks, no grade worked out): the refusal comes back.
+    std::optional<QString> write(qint64 row, const QString &v)
     {
         if (m_s.kind == ScoreKind::Grade) {
-            m_db.exec(QStringLiteral("UPDATE %1 SET GP = ? WHERE STD_ID = ?").arg(m_table), {v, row});
-            return true;
+            const core::ReadValue grade = core::readGrade(v);
+            if (!grade.ok())
+                return grade.refusal;
+            m_db.exec(QStringLiteral("UPDATE %1 SET GP = ? WHERE STD_ID = ?").arg(m_table), {grade.blank ? v : grade.text, row});
+            return std::nullopt;
         }
-        const std::optional<QVariant> value = numberOf(v);
-        if (!value)
-            ++out.refusedValues;
-        const double limit = fullMarks();
-        if (value && !value->isNull() && limit > 0 && value->toDouble() > limit)
-            return false;
+        const core::ReadValue score = core::readScore(v, fullMarks());
+        if (!score.ok())
+            return score.refusal;
+        const QVariant value = score.blank ? QVariant() : QVariant(score.number);
         if (m_c.shellLevel().isPrimary())
             writeA(row, value);
         else
             writeBC(row, value);
-        return true;
+        return std::nullopt;
     }
 
 private:
@@ -129,7 +120,7 @@ private:
         return rows.isEmpty() ? QVariantList() : rows.first();
     }
 
-    void writeA(qint64 row, const std::optional<QVariant> &value)
+    void writeA(qint64 row, const QVariant &value)
     {
         const bool exam = m_s.kind == ScoreKind::ExamTotal;
         const int m = exam ? 0 : int(m_s.kind) - int(ScoreKind::Assessment1) + 1;
@@ -140,8 +131,7 @@ private:
                 setTemplate(QStringLiteral("SY%1").arg(m), m_s.fullMarks);
             m_templateWritten = true;
         }
-        if (value)
-            setStudent(row, exam ? QStringLiteral("SYT") : QStringLiteral("SY%1").arg(m), *value);
+        setStudent(row, exam ? QStringLiteral("SYT") : QStringLiteral("SY%1").arg(m), value);
         const QVariantList f = read(m_c.quoted(QStringLiteral("Edu_00")), QStringLiteral("SY1, SY2, SY3, SY4"), m_tpl.id);
         const QVariantList s = read(m_table, QStringLiteral("SY1, SY2, SY3, SY4, SYT"), row);
         double F[4], S[4];
@@ -162,7 +152,7 @@ private:
                   {F[0], F[1], F[2], F[3], p1, p2, p, band(p), row});
     }
 
-    void writeBC(qint64 row, const std::optional<QVariant> &value)
+    void writeBC(qint64 row, const QVariant &value)
     {
         struct Place {
             ScoreKind kind;
@@ -186,8 +176,7 @@ private:
         }
         if (p->fullMarks)
             setStudent(row, QLatin1String(p->fullMarks), m_s.fullMarks);
-        if (value)
-            setStudent(row, score, *value);
+        setStudent(row, score, value);
         if (m_s.kind != ScoreKind::Total)
             m_db.exec(QStringLiteral("UPDATE %1 SET SYT = coalesce(SYP, 0) + coalesce(SYS, 0) + coalesce(SYF, 0) WHERE STD_ID = ?")
                           .arg(m_table),
@@ -220,8 +209,8 @@ QString ScoreImportOutcome::summary() const
     }
     if (!overFullMarks.isEmpty())
         lines << QStringLiteral("ไม่บันทึก คะแนนเกินคะแนนเต็ม %1 รายการ:").arg(overFullMarks.size()) << overFullMarks;
-    if (refusedValues > 0)
-        lines << QStringLiteral("ค่าที่ไม่ใช่ตัวเลข %1 ช่อง").arg(refusedValues);
+    if (!refusedCells.isEmpty())
+        lines << QStringLiteral("ไม่บันทึก ค่าที่รับไม่ได้ %1 รายการ (คงข้อมูลเดิมของแถวนั้นไว้):").arg(refusedCells.size()) << refusedCells;
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -400,9 +389,14 @@ ScoreImportOutcome importScores(db::Database &db, const Cohort &cohort, const fo
             if (!row)
                 continue;
             const QString cell = core::trimControl(grid.cell(c, r));
-            if (!writer.write(row, cell, out)) {
-                out.overFullMarks << QStringLiteral("%1 %2 %3 (คะแนนเต็ม %4)")
-                                         .arg(rowNumber[r - kFirstDataRow], code, cell, QString::number(writer.fullMarks()));
+            if (const std::optional<QString> refusal = writer.write(row, cell)) {
+                const core::ReadValue number = core::readNumber(cell);
+                const double full = writer.fullMarks();
+                if (settings.kind != ScoreKind::Grade && number.ok() && full > 0 && number.number > full)
+                    out.overFullMarks << QStringLiteral("%1 %2 %3 (คะแนนเต็ม %4)")
+                                             .arg(rowNumber[r - kFirstDataRow], code, cell, QString::number(full));
+                else
+                    out.refusedCells << QStringLiteral("%1 %2 %3 (%4)").arg(rowNumber[r - kFirstDataRow], code, cell, *refusal);
                 continue;
             }
             ++out.cellsWritten;

@@ -57,13 +57,15 @@ struct ScoreImportOutcome {
     int cellsWritten = 0;     // subject rows written
     int rowsAdded = 0;        // subject rows added (School MIS, level A)
     int unknownStudents = 0;  // data rows whose student number matches nobody
-    int refusedValues = 0;    // cells that were no number for a number field
     QStringList writtenNumbers;   // student numbers with at least one cell written, in file order
     QStringList writtenKeys;      // their SCLINKs
     QStringList unknownNumbers;   // student numbers of the file that match nobody
     int numbersLookedUp = 0;      // different student numbers of the data rows
     bool textMayBeUtf8 = false;   // the file's text looks like UTF-8 read as CP874
     QStringList overFullMarks;    // cells not written: "<number> <code> <score> (คะแนนเต็ม <full>)"
+    // cells refused by their reader (no number, a score below 0, no grade of the level), whose
+    // rows stay as they were: "<number> <code> <cell> (<refusal>)"
+    QStringList refusedCells;
     // The Thai summary shown when the import ends: written, added, not found (or, when most are
     // not found and the text looks like UTF-8 read as CP874, that the file may be UTF-8), not
     // written.
