@@ -1,4 +1,5 @@
 #include "classwin/Particulars.h"
+#include "classwin/StudentFields.h"
 
 #include "core/ValueReaders.h"
 #include "curriculum/Cohort.h"
@@ -27,14 +28,14 @@ bool allDigits(const QString &text)
 QString quoted(const QString &value) { return QLatin1Char('"') + value + QLatin1Char('"'); }
 
 // The message naming a birth part and why its reader refuses it; empty when read or blank.
-QString partFault(const QString &what, const core::ReadValue &read, const QString &text)
+QString partFault(const char *column, const QString &text)
 {
-    return read.ok() ? QString() : QStringLiteral("%1 %2 ไม่ถูกต้อง: %3").arg(what, quoted(text.trimmed()), read.refusal);
+    return readStudentValue(QLatin1String(column), text).value_or(core::ReadValue()).refusal;
 }
 
-QString dayFault(const QString &bdate) { return partFault(QStringLiteral("วันเกิด"), core::readDay(bdate), bdate); }
-QString monthFault(const QString &bmonth) { return partFault(QStringLiteral("เดือนเกิด"), core::readMonth(bmonth), bmonth); }
-QString yearFault(const QString &byear) { return partFault(QStringLiteral("ปีเกิด"), core::readBuddhistYear(byear), byear); }
+QString dayFault(const QString &bdate) { return partFault("BDATE", bdate); }
+QString monthFault(const QString &bmonth) { return partFault("BMONTH", bmonth); }
+QString yearFault(const QString &byear) { return partFault("BYEAR", byear); }
 
 // A fault of the whole date once every part is there and each looks right by itself
 // (31 เมษายน, 29 กุมภาพันธ์ of a common year).

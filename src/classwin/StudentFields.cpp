@@ -3,6 +3,7 @@
 #include "classwin/Particulars.h"
 
 #include "core/ThaiDate.h"
+#include "core/Trim.h"
 
 #include <QRegularExpression>
 #include "school/Level.h"
@@ -211,18 +212,30 @@ QStringList applyStudentFieldCaptions(db::Dataset &ds, const school::Level &leve
 std::optional<core::ReadValue> readStudentValue(const QString &column, const QString &text)
 {
     const QString c = column.trimmed().toUpper();
-    if (c == QLatin1String("LICENSE"))
-        return core::readStudentNumber(text);
-    if (c == QLatin1String("BDATE"))
-        return core::readDay(text);
-    if (c == QLatin1String("BMONTH"))
-        return core::readMonth(text);
-    if (c == QLatin1String("BYEAR"))
-        return core::readBuddhistYear(text);
     static const QRegularExpression room(QStringLiteral("^ROOM(B[1-3]|0[1-6])?$"));
-    if (room.match(c).hasMatch())
-        return core::readRoom(text);
-    return std::nullopt;
+    core::ReadValue read;
+    QString what;
+    if (c == QLatin1String("LICENSE")) {
+        read = core::readStudentNumber(text);
+        what = QStringLiteral("เลขประจำตัวนักเรียน");
+    } else if (c == QLatin1String("BDATE")) {
+        read = core::readDay(text);
+        what = QStringLiteral("วันเกิด");
+    } else if (c == QLatin1String("BMONTH")) {
+        read = core::readMonth(text);
+        what = QStringLiteral("เดือนเกิด");
+    } else if (c == QLatin1String("BYEAR")) {
+        read = core::readBuddhistYear(text);
+        what = QStringLiteral("ปีเกิด");
+    } else if (room.match(c).hasMatch()) {
+        read = core::readRoom(text);
+        what = QStringLiteral("ห้อง");
+    } else {
+        return std::nullopt;
+    }
+    if (!read.ok())
+        read.refusal = QStringLiteral("%1 \"%2\" ไม่ถูกต้อง: %3").arg(what, core::trimControl(text), read.refusal);
+    return read;
 }
 
 } // namespace classwin

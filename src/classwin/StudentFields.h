@@ -52,8 +52,9 @@ QStringList applyStudentFieldCaptions(db::Dataset &ds, const school::Level &leve
 
 // The reader of a student column that holds a kind of value typed or imported alike: the
 // student number (LICENSE), the birth day, month and year (BDATE, BMONTH, BYEAR) and the rooms
-// (Room, RoomB1 … RoomB3, Room01 … Room06), each as core's reader gives it; nothing for another
-// column (its text is taken as it is). Every window and import that writes these asks here.
+// (Room, RoomB1 … RoomB3, Room01 … Room06), each as core's reader gives it, its refusal naming
+// the field ("วันเกิด "45" ไม่ถูกต้อง: วันที่ต้องเป็นตัวเลข 1 ถึง 31"); nothing for another column
+// (its text is taken as it is). Every window and import that writes these asks here.
 std::optional<core::ReadValue> readStudentValue(const QString &column, const QString &text);
 
 } // namespace classwin

@@ -2,6 +2,7 @@
 #include "curriculum/Log.h"
 #include "core/Feedback.h"
 #include "core/NumberPattern.h"
+#include "core/ValueReaders.h"
 #include "db/Dataset.h"
 #include "school/SchoolRecord.h"
 #include "school/Level.h"
@@ -112,16 +113,13 @@ std::optional<QString> scoreOutsideFullMarks(bool levelA, const FullMarks &marks
     if (!subject.trimmed().isEmpty())
         whose += QStringLiteral(" วิชา ") + subject.trimmed();
     whose = whose.trimmed();
-    for (int i = 0; i < (levelA ? 4 : 3); ++i) {
-        const QString score = QString::number(scores[i]);
-        const QString full = QString::number(marks.f[i]);
-        if (scores[i] < 0)
-            return marks.f[i] > 0
-                ? QStringLiteral("คะแนน %1 ของ %2 ติดลบ คะแนนต้องอยู่ระหว่าง 0 ถึงคะแนนเต็ม %3").arg(score, whose, full)
-                : QStringLiteral("คะแนน %1 ของ %2 ติดลบ คะแนนต้องไม่ต่ำกว่า 0").arg(score, whose);
-        if (marks.f[i] > 0 && scores[i] > marks.f[i])
-            return QStringLiteral("คะแนน %1 ของ %2 เกินคะแนนเต็ม %3").arg(score, whose, full);
-    }
+    const int parts = levelA ? 4 : 3;
+    for (int i = 0; i < parts; ++i)
+        if (const QString fault = core::fullMarkFault(marks.f[i]); !fault.isEmpty())
+            return fault;
+    for (int i = 0; i < parts; ++i)
+        if (const QString fault = core::scoreFault(scores[i], marks.f[i], whose); !fault.isEmpty())
+            return fault;
     return std::nullopt;
 }
 

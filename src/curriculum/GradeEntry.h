@@ -62,10 +62,12 @@ void applyScoreRule(bool levelA, bool calGpa, const FullMarks &marks, ScoreRow &
 // student not scored yet gets no grade of 0 (and stays out of the class's statistics).
 void applyScoreRule(bool levelA, bool calGpa, const FullMarks &marks, db::Dataset &row);
 
-// The first score below 0 or above its full marks (full marks of 0 limit nothing above): level A
-// SY1 … SY4, levels B and C SYP, SYS, SYF. The Thai message names the score, the student, the
-// subject (when given) and the full marks: "คะแนน 150 ของ ด.ช.ก ข วิชา ท21101 ภาษาไทย เกินคะแนนเต็ม 50",
-// "คะแนน -5 ของ … ติดลบ คะแนนต้องอยู่ระหว่าง 0 ถึงคะแนนเต็ม 50"; nothing when every score is within.
+// The first full mark below 0 ("คะแนนเต็ม -20 ติดลบ คะแนนเต็มต้องไม่ต่ำกว่า 0"), else the first score
+// below 0 or above its full marks (full marks of 0 limit nothing above): level A SY1 … SY4,
+// levels B and C SYP, SYS, SYF, as core::fullMarkFault and core::scoreFault judge them. The Thai
+// message names the score, the student, the subject (when given) and the full marks: "คะแนน 150
+// ของ ด.ช.ก ข วิชา ท21101 ภาษาไทย เกินคะแนนเต็ม 50", "คะแนน -5 ของ … ติดลบ คะแนนต้องอยู่ระหว่าง 0 ถึง
+// คะแนนเต็ม 50"; nothing when every full mark and score is within.
 std::optional<QString> scoreOutsideFullMarks(bool levelA, const FullMarks &marks, const ScoreRow &row,
                                              const QString &student, const QString &subject = {});
 // The same check on a dataset's current row (before it is posted), with the full marks given or,

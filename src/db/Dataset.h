@@ -217,7 +217,11 @@ public:
     void edit();
     void append();
     void insert();
+    // Throws Abort, writing nothing, when a bound control refused its typed value during the
+    // updateRecord signal (refuseTypedValue): the row stays in edit for the correction.
     void post();
+    // Called by a bound control, within updateRecord, whose typed value its reader refused.
+    void refuseTypedValue() { m_typedRefused = true; }
     void cancel();
     void remove();
     // A value was set since edit began; in a new row, one that is not blank (values set while
@@ -330,6 +334,7 @@ private:
     std::vector<bool> m_changed; // fields changed since edit/insert began
     std::vector<bool> m_typed;   // fields set since edit began or the new row was made
     bool m_modified = false;
+    bool m_typedRefused = false;
     int m_rowBeforeInsert = -1;
     Row *m_examined = nullptr; // row under onCalcFields/filterRecord
     bool m_inCalc = false;

@@ -5,6 +5,7 @@
 #include "db/FieldValues.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace db {
 
@@ -182,7 +183,11 @@ void Dataset::post()
     requireOpen();
     if (!isEditing())
         return;
+    m_typedRefused = false;
     emit updateRecord();
+    // A control whose typed value was refused keeps the row in edit for the correction.
+    if (std::exchange(m_typedRefused, false))
+        throw Abort();
     fire(events.beforePost);
     writeRow();
     m_modified = false;

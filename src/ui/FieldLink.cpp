@@ -43,7 +43,11 @@ void FieldLink::load()
     m_changed = false;
 }
 
-void FieldLink::markChanged() { m_changed = true; }
+void FieldLink::markChanged()
+{
+    m_changed = true;
+    m_refusedText.clear();
+}
 
 bool FieldLink::beginEdit()
 {
@@ -67,16 +71,48 @@ bool FieldLink::store()
 {
     if (!m_changed || !m_ds || !m_ds->isEditing())
         return true;
+    QVariant typed = value();
+    bool reread = false;
+    if (m_reader) {
+        const core::ReadValue read = m_reader(typed.toString());
+        if (!read.ok()) {
+            // Told once; the control keeps the text and the focus for its correction.
+            const bool told = m_refusedText == typed.toString();
+            m_refusedText = typed.toString();
+            if (!told)
+                emit errorOccurred(read.refusal);
+            m_ds->refuseTypedValue(); // a post under way stops
+            if (m_control) {
+                m_control->setFocus();
+                if (auto *edit = qobject_cast<QLineEdit *>(m_control.data()))
+                    edit->selectAll();
+            }
+            return false;
+        }
+        reread = !read.blank && read.text != typed.toString();
+        if (!read.blank)
+            typed = read.text;
+    }
     m_changed = false;
     try {
-        field().setValue(value());
+        field().setValue(typed);
     } catch (const db::Error &e) {
         core::logCaught(lcUi, QStringLiteral("FieldLink::store"), e);
         emit errorOccurred(e.message());
         load();
         return false;
     }
+    if (reread)
+        load(); // shows the value as stored ("15" for "๑๕")
     emit stored();
+    return true;
+}
+
+bool storeTypedFields(QWidget *root)
+{
+    for (FieldLink *link : root->findChildren<FieldLink *>())
+        if (!link->store())
+            return false;
     return true;
 }
 

@@ -4,10 +4,13 @@
 // the field when the control is left or the dataset posts. Each bind function returns the link,
 // owned by the control.
 
+#include "core/ValueReaders.h"
 #include "db/Dataset.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QLineEdit;
 class QCheckBox;
@@ -24,8 +27,14 @@ public:
     QString fieldName() const { return m_field; }
     // Shows the field's value in the control.
     void load();
-    // Writes the control's pending value into the field; false when the field refused it.
+    // Writes the control's pending value into the field; false when the field or the reader
+    // refused it.
     bool store();
+    // The reader of the kind of value the field holds: the typed text is written as it reads it
+    // (Thai digits as Arabic ones). A text it refuses is never written: the control keeps it,
+    // errorOccurred tells the refusal once and the control has the focus again.
+    using Reader = std::function<core::ReadValue(const QString &)>;
+    void setReader(Reader reader) { m_reader = std::move(reader); }
 
 signals:
     void errorOccurred(const QString &message);
@@ -49,7 +58,13 @@ protected:
 private:
     QString m_field;
     bool m_changed = false;
+    Reader m_reader;
+    QString m_refusedText; // the text last refused, told once until it is typed again
 };
+
+// Writes every bound control's pending value under root into its field; false at the first one
+// that is refused (that control has the focus). A window calls it before it saves and closes.
+bool storeTypedFields(QWidget *root);
 
 FieldLink *bindLineEdit(QLineEdit *edit, db::Dataset *dataset, const QString &field);
 FieldLink *bindCheckBox(QCheckBox *box, db::Dataset *dataset, const QString &field);

@@ -27,7 +27,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QStyle>
+#include <QTest>
 #include <QTemporaryDir>
 
 namespace recordtest {
@@ -277,24 +279,55 @@ struct Fixture : MainWindowHost<core::FixedPrompter> {
     }
 };
 
-// Types an impossible birth day into the window's day edit and leaves it: the user is told once
-// and, keeping the value, finds it saved.
+// Birth parts typed with keys into the open window: Thai digits are stored as Arabic ones; a
+// day its reader refuses is told while the window stays open after "บันทึกออก", with the focus
+// in the day box, and nothing of it is stored; the next keys correct it and the window closes.
 template <class WindowFixture>
-void expectImpossibleBirthDayToldAndKept(WindowFixture &f)
+void expectBirthPartsReadOrRefusedAsTyped(WindowFixture &f)
 {
     auto *day = qobject_cast<QLineEdit *>(f.win->control(ids::BirthDayBox));
+    auto *year = qobject_cast<QLineEdit *>(f.win->control(ids::BirthYearBox));
+    auto *saveAndClose = qobject_cast<QPushButton *>(f.win->control(ids::SaveAndCloseButton));
     ASSERT_NE(day, nullptr);
+    ASSERT_NE(year, nullptr);
+    ASSERT_NE(saveAndClose, nullptr);
+    const auto stored = [&f](const char *column) {
+        return f.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = '00001'")
+                            .arg(QLatin1String(column), db::quoteIdent(f.table("Student"))))
+            .toString();
+    };
+    const auto typeInto = [](QLineEdit *box, const QString &text) {
+        box->setFocus();
+        box->selectAll();
+        typeText(box, text);
+    };
+    const QString dayBefore = stored("BDATE");
     f.prompter.told.clear();
-    day->setFocus();
-    day->setText(QStringLiteral("32"));
-    emit day->textEdited(day->text());
-    emit day->editingFinished();
+
+    // "45" then "บันทึกออก": refused, told once, the window stays with the focus on the day.
+    typeInto(day, QStringLiteral("45"));
+    QTest::mouseClick(saveAndClose, Qt::LeftButton);
     QApplication::processEvents();
-    ASSERT_EQ(f.prompter.told.size(), 1);
-    EXPECT_TRUE(f.prompter.told.first().startsWith(QStringLiteral("วันเกิด \"32\" ไม่ถูกต้อง"))) << f.prompter.told.first().toStdString();
-    f.win->reject();
-    EXPECT_EQ(f.scalar(QStringLiteral("SELECT BDATE FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(f.table("Student")))).toString(),
-              QStringLiteral("32"));
+    EXPECT_TRUE(f.win->isVisible());
+    ASSERT_EQ(f.prompter.told.size(), 1) << f.prompter.told.join(u'\n').toStdString();
+    EXPECT_EQ(f.prompter.told.first(), QStringLiteral("วันเกิด \"45\" ไม่ถูกต้อง: วันที่ต้องเป็นตัวเลข 1 ถึง 31"));
+    EXPECT_EQ(QApplication::focusWidget(), day);
+    EXPECT_EQ(stored("BDATE"), dayBefore);
+
+    // The next keys replace it; the year in Thai digits too; "บันทึกออก" closes and stores both
+    // in Arabic digits.
+    typeText(day, QStringLiteral("๑๕"));
+    QTest::keyClick(day, Qt::Key_Return);
+    typeInto(year, QStringLiteral("๒๕๕๕"));
+    QTest::keyClick(year, Qt::Key_Return);
+    EXPECT_EQ(day->text(), QStringLiteral("15"));
+    EXPECT_EQ(year->text(), QStringLiteral("2555"));
+    QTest::mouseClick(saveAndClose, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.win->isVisible());
+    EXPECT_EQ(f.prompter.told.size(), 1) << f.prompter.told.join(u'\n').toStdString();
+    EXPECT_EQ(stored("BDATE"), QStringLiteral("15"));
+    EXPECT_EQ(stored("BYEAR"), QStringLiteral("2555"));
 }
 
 // Types the number another student of the class holds into the student-number box and leaves

@@ -424,10 +424,10 @@ TEST(RecordWindow, PrintItemsSaveTheStudentAndPrintHisPages)
     RecordWindow::setPrintFunction(saved);
 }
 
-TEST(RecordWindow, ImpossibleParticularsAreToldOnLeavingTheFieldAndKept)
+TEST(RecordWindow, BirthPartsInThaiDigitsAreStoredAndARefusedDayKeepsTheWindowOpen)
 {
     WindowFixture f;
-    recordtest::expectImpossibleBirthDayToldAndKept(f);
+    recordtest::expectBirthPartsReadOrRefusedAsTyped(f);
 }
 
 TEST(RecordWindow, ANumberAnotherStudentHoldsIsTold)

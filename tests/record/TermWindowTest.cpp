@@ -590,12 +590,12 @@ TEST(TermWindow, GridMenuDeletionsAskFirstStandingOnNo)
     }
 }
 
-TEST(TermWindow, ImpossibleParticularsAreToldOnLeavingTheFieldAndKept)
+TEST(TermWindow, BirthPartsInThaiDigitsAreStoredAndARefusedDayKeepsTheWindowOpen)
 {
     for (const char *cls : {"ม.2", "ม.5"}) {
         SCOPED_TRACE(cls);
         TermWindow f(cls);
-        recordtest::expectImpossibleBirthDayToldAndKept(f);
+        recordtest::expectBirthPartsReadOrRefusedAsTyped(f);
     }
 }
 

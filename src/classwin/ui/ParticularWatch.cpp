@@ -2,6 +2,7 @@
 #include "classwin/ui/Log.h"
 
 #include "classwin/Particulars.h"
+#include "classwin/StudentFields.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
 #include "ui/DataGrid.h"
@@ -53,7 +54,12 @@ void watchParticulars(ui::DataGrid *grid, db::Database &db, const curriculum::Co
 void watchParticular(ui::FieldLink *link, QWidget *control, db::Database &db, const curriculum::Cohort &cohort,
                      core::Prompter &prompter)
 {
-    if (!link || !isCheckedParticular(link->fieldName()))
+    if (!link)
+        return;
+    // A number, birth part or room is written as its reader reads it, or refused.
+    if (const QString field = link->fieldName(); readStudentValue(field, QString()))
+        link->setReader([field](const QString &text) { return *readStudentValue(field, text); });
+    if (!isCheckedParticular(link->fieldName()))
         return;
     QObject::connect(link, &ui::FieldLink::stored, link, [link, control, &db, cohort, &prompter] {
         const QString fault = faultOf(*link->dataset(), link->fieldName(), db, cohort);

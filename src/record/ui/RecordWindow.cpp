@@ -452,6 +452,9 @@ int RecordWindow::showFor()
 
 void RecordWindow::done(int result)
 {
+    // A typed value that is refused keeps the window open with the focus on its field.
+    if (m_data->isOpen() && !ui::storeTypedFields(this))
+        return;
     m_closing = true;
     // Closing by any way saves the student and every view; a save that fails keeps the window.
     if (m_data->isOpen() && !guarded([this] { m_data->close(); })) {
