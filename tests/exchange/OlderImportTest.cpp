@@ -707,10 +707,13 @@ TEST_F(MisTest, MisreadUtf8FileIsNamedNotListed)
     ASSERT_EQ(numbers.unknownStudents.size(), 2);
     EXPECT_TRUE(numbers.report().contains(QStringLiteral("ไม่พบนักเรียน 2 คน จาก 3 คน: แฟ้มอาจเป็น UTF-8"))) << numbers.report().toStdString();
     EXPECT_FALSE(numbers.report().contains(numbers.unknownStudents[0])) << numbers.report().toStdString();
-    // The same file with its byte-order mark reads right: the numbers are listed as they are.
+    // The same file with its byte-order mark reads right: "๑๒๓๔๕" is the student 12345, as every
+    // import finds him; the number nobody holds is listed as it is.
     const exchange::MisFillOutcome plain = fill(write(QStringLiteral("bom.csv"), "\xEF\xBB\xBF" + read(latinCode)));
     EXPECT_FALSE(plain.textMayBeUtf8);
-    EXPECT_TRUE(plain.report().contains(QStringLiteral("๑๒๓๔๕, ๒๓๔๕๖"))) << plain.report().toStdString();
+    EXPECT_EQ(plain.unknownStudents, QStringList{QStringLiteral("๒๓๔๕๖")});
+    EXPECT_TRUE(plain.report().contains(QStringLiteral("ไม่พบนักเรียน 1 คน"))) << plain.report().toStdString();
+    EXPECT_TRUE(plain.report().contains(QStringLiteral("๒๓๔๕๖"))) << plain.report().toStdString();
 }
 
 TEST_F(MisTest, UnreadableFileIsToldByName)

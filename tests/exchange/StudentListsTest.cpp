@@ -202,6 +202,12 @@ TEST_F(StudentListTest, CopyFromPreviousLevel)
     EXPECT_EQ(second.added, 0);
     EXPECT_EQ(second.updated, 3);
     EXPECT_EQ(count(QStringLiteral("Y_2568_Std_2_Student")), 3);
+    // A number on record in Thai digits is the same number: found, not added a second time.
+    db.exec(QStringLiteral("UPDATE Y_2568_Std_2_Student SET LICENSE = '๕๕๖' WHERE LICENSE = '556'"));
+    const exchange::CopyOutcome third =
+        exchange::copyFromPreviousLevel(db, school::Level::B(), QStringLiteral("2568"), 2566, defaults);
+    EXPECT_EQ(third.summary(), second.summary());
+    EXPECT_EQ(count(QStringLiteral("Y_2568_Std_2_Student")), 3);
 }
 
 // A whole level: the new students go in many a statement, numbered in the list's order; a

@@ -200,7 +200,7 @@ void typeThroughEditor(RecordGrid *g, int column, const QString &text, int key)
     auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(cell));
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
-    QTest::keyClicks(editor, text);
+    recordtest::typeText(editor, text); // Thai digits too, as a Thai keyboard sends them
     QTest::keyClick(editor, Qt::Key(key));
     QTest::qWait(50); // the queued refusal
 }
@@ -256,6 +256,49 @@ TEST(ScoreWindow, AScoreAboveItsFullMarkIsRefusedOnceAndTheCorrectionIsSaved)
 // A column of scores typed with Enter after each, as a registrar types them, at every level: each
 // score lands on its own subject, the cursor goes down one subject with credits at a time (the
 // one without is passed over), and Qt is never handed an editor the grid has let go.
+// Full marks and scores typed with keys into the score window of every level: a full mark below
+// 0 is refused with the score checks' message and nothing of it is stored; Thai digits are the
+// numbers they are.
+TEST(ScoreWindow, NegativeFullMarksAreRefusedAndThaiDigitsLandAtEveryLevel)
+{
+    const struct {
+        const char *cls, *table, *code;
+        int choice;                   // the class-term or grade chosen, -1 for the first
+        int full1, full2, score;      // columns: two full marks of one term and the first score
+        const char *full2Column, *scoreColumn;
+    } cases[] = {{"ป.6", "Edu_4A", "ท14101", 3, 3, 5, 4, "SYT2", "SY1"},
+                 {"ม.2", "Edu_1A1", "ท21101", -1, 5, 7, 6, "SYT2", "SYP"},
+                 {"ม.5", "Edu_1A1", "ท21101", -1, 5, 7, 6, "SYT2", "SYP"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cls);
+        TermWindow f(c.cls);
+        ScoreWindow scores(*f.win);
+        scores.show();
+        QApplication::setActiveWindow(&scores);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scores));
+        if (c.choice >= 0)
+            scores.choose(c.choice);
+        RecordGrid *g = scores.grid();
+        g->setFocus();
+        const QString where = QStringLiteral("SCLINK = '00001' AND EDCODE = '%1'").arg(QString::fromUtf8(c.code));
+        const auto stored = [&](const char *column) { return f.value(c.table, QLatin1String(column), where); };
+        const QVariant before = stored(c.full2Column);
+        f.prompter.told.clear();
+        typeThroughEditor(g, c.full1, QStringLiteral("20"), Qt::Key_Return);
+        typeThroughEditor(g, c.full2, QStringLiteral("-20"), Qt::Key_Return);
+        ASSERT_EQ(f.prompter.told.size(), 1) << f.prompter.told.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(f.prompter.told[0], QStringLiteral("คะแนนเต็ม -20 ติดลบ คะแนนเต็มต้องไม่ต่ำกว่า 0"));
+        EXPECT_EQ(stored(c.full2Column), before);
+        typeThroughEditor(g, c.full2, QStringLiteral("๒๐"), Qt::Key_Return);
+        typeThroughEditor(g, c.score, QStringLiteral("๑๕"), Qt::Key_Return);
+        EXPECT_EQ(f.prompter.told.size(), 1) << f.prompter.told.join(QLatin1Char('\n')).toStdString();
+        EXPECT_DOUBLE_EQ(stored("SYT1").toDouble(), 20);
+        EXPECT_DOUBLE_EQ(stored(c.full2Column).toDouble(), 20);
+        EXPECT_DOUBLE_EQ(stored(c.scoreColumn).toDouble(), 15);
+        scores.reject();
+    }
+}
+
 TEST(ScoreWindow, EnterTypesAColumnOfScoresOnTheirOwnRows)
 {
     const struct {

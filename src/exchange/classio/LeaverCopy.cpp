@@ -2,6 +2,7 @@
 #include "exchange/classio/StudentLists.h"
 
 #include "core/Feedback.h"
+#include "core/ValueReaders.h"
 #include "curriculum/Cohort.h"
 #include "db/BatchInsert.h"
 #include "db/Database.h"
@@ -85,9 +86,19 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, 
     db::Transaction tx(db);
     const QString firstKey = school::nextKeyInTable(db, targetTable, QStringLiteral("00000"), QString(), QStringLiteral("SCLINK"));
     int next = firstKey.toInt();
+    // Students on record by the key of their number; a leaver is found under any form of his.
     QHash<QString, qint64> byLicense;
     for (const QVariantList &r : db.rows(QStringLiteral("SELECT STD_ID, LICENSE FROM %1 ORDER BY STD_ID DESC").arg(t)))
-        byLicense.insert(r.value(1).toString(), r.value(0).toLongLong());
+        byLicense.insert(core::studentNumberKeys(r.value(1).toString()).value(0), r.value(0).toLongLong());
+    const auto onRecord = [&byLicense](const QString &license) {
+        const QStringList keys = core::studentNumberKeys(license);
+        if (keys.isEmpty())
+            return byLicense.value(QString(), -1); // a blank number meets a blank one
+        for (const QString &key : keys)
+            if (const auto it = byLicense.constFind(key); it != byLicense.cend())
+                return *it;
+        return qint64(-1);
+    };
     QStringList selectList;
     for (const QString &c : std::as_const(copied))
         selectList << QStringLiteral("s.") + db::quoteIdent(c);
@@ -143,12 +154,13 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, 
             continue;
         }
         const QString license = r.value(0).toString();
-        const qint64 id = byLicense.value(license, -1);
+        const qint64 id = onRecord(license);
         if (id < 0) {
             // A number the source lists twice: its later row's values are the ones kept.
-            auto at = newRowOf.constFind(license);
+            const QString key = core::studentNumberKeys(license).value(0);
+            auto at = newRowOf.constFind(key);
             if (at == newRowOf.cend()) {
-                at = newRowOf.insert(license, newRows.size());
+                at = newRowOf.insert(key, newRows.size());
                 newRows.append(QVariantList{QStringLiteral("%1").arg(next++, 5, 10, QLatin1Char('0'))});
                 ++out.added;
             } else {

@@ -1,4 +1,5 @@
 #include "exchange/classio/MisWriteBack.h"
+#include "exchange/ColumnMapping.h"
 
 #include "core/Feedback.h"
 #include "db/Database.h"
@@ -100,13 +101,15 @@ MisFillOutcome fillMisGrades(db::Database &db, const curriculum::Cohort &cohort,
         progress->begin(QString(), grid.columns);
     db::Statement catalogue = db.prepare(QStringLiteral("SELECT Class, Term, Status FROM %1 WHERE EDCode = ? ORDER BY STD_ID LIMIT 1")
                                              .arg(cohort.quoted(QStringLiteral("Edu_00"))));
-    // Whether a number names a student of the cohort at all, to tell unknown students from
-    // students without a grade.
-    db::Statement known = db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE License = ? LIMIT 1").arg(cohort.quoted(QStringLiteral("Student"))));
-    const auto isKnown = [&](const QString &number) {
-        known.reset();
-        known.bind(1, number);
-        return known.step();
+    // The student a number names, found by the one student-number key of the imports (Thai
+    // digits, zeros a spreadsheet dropped), then without a leading zero the school's list does
+    // not have; nothing when it names nobody of the cohort.
+    const StudentIndex students(db, cohort.table(QStringLiteral("Student")));
+    const auto studentOf = [&students](const QString &number) {
+        std::optional<StudentIndex::Student> found = students.find(number, true);
+        if (!found && number.startsWith(u'0'))
+            found = students.find(number.mid(1).trimmed(), true);
+        return found;
     };
     QSet<QString> unknown, lookedUp;
     QMap<QString, QStringList> missing; // number → subject codes without a grade
@@ -145,14 +148,12 @@ MisFillOutcome fillMisGrades(db::Database &db, const curriculum::Cohort &cohort,
         if (!box)
             continue;
         ++out.columnsFilled;
-        db::Statement grade = db.prepare(QStringLiteral("SELECT EDU.GP FROM %1 EDU INNER JOIN %2 Std ON EDU.SCLINK = Std.SCLINK "
-                                                        "AND EDU.EDCode = ? AND Std.License = ?")
-                                             .arg(cohort.quoted(cohort.subjectSuffix(box->grade, box->term, false)),
-                                                  cohort.quoted(QStringLiteral("Student"))));
-        const auto lookUp = [&](const QString &number) -> std::optional<QString> {
+        db::Statement grade = db.prepare(QStringLiteral("SELECT GP FROM %1 WHERE EDCode = ? AND SCLINK = ? ORDER BY STD_ID LIMIT 1")
+                                             .arg(cohort.quoted(cohort.subjectSuffix(box->grade, box->term, false))));
+        const auto lookUp = [&](const StudentIndex::Student &student) -> std::optional<QString> {
             grade.reset();
             grade.bind(1, code);
-            grade.bind(2, number);
+            grade.bind(2, student.sclink);
             if (!grade.step())
                 return std::nullopt;
             return grade.value(0).toString().trimmed();
@@ -164,14 +165,12 @@ MisFillOutcome fillMisGrades(db::Database &db, const curriculum::Cohort &cohort,
             if (progress)
                 progress->setCaption(number);
             lookedUp.insert(number);
-            std::optional<QString> gp = lookUp(number);
-            // A number written with a leading zero that the school's list does not have.
-            if (!gp && number.startsWith(u'0'))
-                gp = lookUp(number.mid(1).trimmed());
+            const std::optional<StudentIndex::Student> student = studentOf(number);
+            const std::optional<QString> gp = student ? lookUp(*student) : std::nullopt;
             if (gp && !gp->isEmpty()) {
                 grid.setCell(c, r, *gp);
                 ++out.cellsFilled;
-            } else if (gp || isKnown(number) || (number.startsWith(u'0') && isKnown(number.mid(1).trimmed()))) {
+            } else if (student) {
                 missing[number] << code;
             } else {
                 unknown.insert(number);
