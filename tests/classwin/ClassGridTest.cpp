@@ -223,3 +223,42 @@ TEST(ClassGrid, EnterInATypedCellStoresTheValueThenOpensTheStudentOnce)
     EXPECT_EQ(w->currentSclink(), QStringLiteral("00002"));
     EXPECT_TRUE(warnings.list.filter(QStringLiteral("commitData")).isEmpty()) << warnings.list.join('\n').toStdString();
 }
+
+// A student number and rooms typed with keys in Thai digits into the class list's cells are
+// stored in Arabic digits, as the record windows and the imports store them.
+TEST(ClassGrid, ThaiDigitsTypedIntoTheListAreStoredAsArabic)
+{
+    Fixture f;
+    ClassWindow *w = f.open(QStringLiteral("ม.2"));
+    ASSERT_NE(w, nullptr);
+    f.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE, SNAME, FNAME, LNAME, STATUS) VALUES "
+                               "('00001', '100', 'เด็กชาย', 'ชื่อ', 'ใจดี', 'นักเรียน')")
+                    .arg(f.student));
+    w->students().refresh();
+    const struct {
+        const char *field, *typed, *stored;
+    } cases[] = {{"LICENSE", "๐๓๐๐๔", "03004"}, {"Room01", "๓", "3"}, {"Room02", "๑๒", "12"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        ui::DataGrid *g = gridWith(w, QLatin1String(c.field));
+        ASSERT_NE(g, nullptr);
+        w->locateStudent(QStringLiteral("00001"));
+        g->setCurrentIndex(g->datasetModel()->index(w->students().row(), g->datasetModel()->columnOf(QLatin1String(c.field))));
+        g->edit(g->currentIndex());
+        auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        for (const QChar ch : QString::fromUtf8(c.typed)) {
+            QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(editor, &down);
+            QKeyEvent up(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(editor, &up);
+        }
+        press(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        w->students().checkBrowseMode();
+        EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = '00001'").arg(QLatin1String(c.field), f.student)).toString(),
+                  QLatin1String(c.stored));
+    }
+    EXPECT_TRUE(f.prompter.told.filter(QStringLiteral("ไม่ถูกต้อง")).isEmpty()) << f.prompter.told.join(QLatin1Char('\n')).toStdString();
+}

@@ -36,6 +36,12 @@ void watchParticulars(ui::DataGrid *grid, db::Database &db, const curriculum::Co
     ui::DatasetModel *model = grid->datasetModel();
     QObject::connect(model, &ui::DatasetModel::fieldEdited, grid,
                      [grid, &db, cohort, &prompter](const QModelIndex &index, const QString &field) {
+                         // A number, birth part or room typed in Thai digits is stored in Arabic ones.
+                         if (const db::Field f = grid->dataset()->findField(field); f.isValid()) {
+                             const std::optional<core::ReadValue> read = readStudentValue(field, f.asString());
+                             if (read && read->ok() && !read->blank && read->text != f.asString())
+                                 f.setValue(read->text);
+                         }
                          const QString fault = faultOf(*grid->dataset(), field, db, cohort);
                          if (fault.isEmpty())
                              return;
