@@ -311,6 +311,9 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
         const auto write = [&](const QString &column, const QString &cell) {
             // A number, date part or room is stored as its reader gives it (Arabic digits); a
             // value its reader refuses leaves the field as it was.
+            // A cell that says what the field holds leaves it, whatever its reader makes of it.
+            if (keepsStoredText(row.value(column), cell, trim))
+                return;
             QString value = cell;
             if (const std::optional<core::ReadValue> read = classwin::readStudentValue(column, value)) {
                 if (!read->ok()) {
@@ -369,7 +372,8 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
             // is refused, none of them.
             int refused = 0;
             for (const auto &[column, value] : birth.parts())
-                if (const std::optional<core::ReadValue> read = classwin::readStudentValue(column, value); read && !read->ok())
+                if (const std::optional<core::ReadValue> read = classwin::readStudentValue(column, value);
+                    read && !read->ok() && !keepsStoredText(row.value(column), value, trim))
                     ++refused;
             out.refusedValues += refused;
             if (refused == 0)
