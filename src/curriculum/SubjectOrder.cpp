@@ -48,6 +48,8 @@ OrderOutcome subjectOrderFromTemplate(db::Database &db, const Cohort &cohort, co
                             db.exec(sql);
                             sp.commit();
                         } catch (const db::Error &e) {
+                            if (e.stopsBulkWork())
+                                throw; // a full disk fails every table: nothing is changed
                             core::logCaught(lcCurriculum, QStringLiteral("subjectOrderFromTemplate"), e);
                             out.failedTables << cohort.table(current);
                             out.error += e.message() + QLatin1Char('\n');

@@ -342,7 +342,8 @@ TEST_F(OlderImportTest, FailingTableIsRolledBackWhole)
     job.copyTable(olderRoot() + QStringLiteral("/2563/Std_1/"), QStringLiteral("Edu_00"), QStringLiteral("Y_2563_Std_1_Edu_00"),
                   QStringLiteral("2563"), false, log);
     EXPECT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].endsWith(QStringLiteral("Edu_00.dbf เปิดไม่ได้")));
+    // The table was read; what failed was its writing, told with the cause.
+    EXPECT_TRUE(log[0].endsWith(QStringLiteral("Edu_00.dbf นำเข้าไม่ได้: stop"))) << log[0].toStdString();
     db.exec(QStringLiteral("DROP TRIGGER stop"));
     EXPECT_EQ(dumpAll(), before);
 }

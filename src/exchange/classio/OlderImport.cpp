@@ -314,6 +314,11 @@ QString olderTableFailedLine(const QString &dbfPath)
     return QStringLiteral("แฟ้ม %1 เปิดไม่ได้").arg(dbfPath);
 }
 
+QString olderTableNotWrittenLine(const QString &dbfPath, const QString &cause)
+{
+    return QStringLiteral("แฟ้ม %1 นำเข้าไม่ได้: %2").arg(dbfPath, cause);
+}
+
 QString olderTableWarnedLine(const QString &dbfPath, int records)
 {
     return QStringLiteral("แฟ้ม %1 นำเข้า %2 ระเบียน มีคำเตือน:").arg(dbfPath).arg(records);
@@ -464,33 +469,44 @@ void OlderImport::importYear(const QString &yearDir, int year, bool recode, QStr
     const QString yyyy = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
     for (const char *group : {"_std_1_", "_std_2_", "_std_3_"})
         school::checkTables(m_db, school::CheckHeader, QStringLiteral("0"), QLatin1String(group), yyyy, m_progress);
-    // The whole year or nothing of it, when a table of it was not read whole.
+    // The whole year or nothing of it, when a table of it was not read whole or not written.
     db::Savepoint whole(m_db);
+    const auto stop = [&](const QString &cause) {
+        whole.rollback();
+        if (!cause.isEmpty())
+            log.append(QStringLiteral("บันทึกข้อมูลปี %1 ไม่ได้: %2").arg(year).arg(cause));
+        log.append(olderYearStoppedLine(year));
+        m_stoppedYears << year;
+    };
     int withoutYears = 0;
-    for (const school::Level *level : school::Level::all()) {
-        const QString studentDbf =
-            core::findPathNoCase(yearDir, QStringLiteral("Std_%1/Student.dbf").arg(level->code()));
-        if (studentDbf.isEmpty())
-            continue;
-        const QString levelDir = withSlash(QFileInfo(studentDbf).absolutePath());
-        const auto table = [&](const QString &suffix) { return level->tableName(year, suffix); };
-        for (const auto &[source, suffix] : tableSteps(*level)) {
-            if (source == QLatin1String("PICTURE")) {
-                const QString pictures = core::findPathNoCase(levelDir, QStringLiteral("PICTURE"));
-                importPictures(pictures.isEmpty() ? levelDir + QStringLiteral("PICTURE/") : withSlash(pictures), *level,
-                               table(QStringLiteral("Student")), table(suffix), log);
+    try {
+        for (const school::Level *level : school::Level::all()) {
+            const QString studentDbf =
+                core::findPathNoCase(yearDir, QStringLiteral("Std_%1/Student.dbf").arg(level->code()));
+            if (studentDbf.isEmpty())
                 continue;
+            const QString levelDir = withSlash(QFileInfo(studentDbf).absolutePath());
+            const auto table = [&](const QString &suffix) { return level->tableName(year, suffix); };
+            for (const auto &[source, suffix] : tableSteps(*level)) {
+                if (source == QLatin1String("PICTURE")) {
+                    const QString pictures = core::findPathNoCase(levelDir, QStringLiteral("PICTURE"));
+                    if (!importPictures(pictures.isEmpty() ? levelDir + QStringLiteral("PICTURE/")
+                                                           : withSlash(pictures),
+                                        *level, table(QStringLiteral("Student")), table(suffix), log))
+                        return stop({});
+                    continue;
+                }
+                if (copyTable(levelDir, source, table(suffix), yyyy, recode, log) == TableResult::Incomplete)
+                    return stop({});
             }
-            if (copyTable(levelDir, source, table(suffix), yyyy, recode, log) == TableResult::Incomplete) {
-                whole.rollback();
-                log.append(olderYearStoppedLine(year));
-                m_stoppedYears << year;
-                return;
-            }
+            withoutYears += setClassYears(year, *level);
         }
-        withoutYears += setClassYears(year, *level);
+        whole.commit();
+    } catch (const db::Error &e) {
+        // The disk failed while the class years were set or the year was committed.
+        core::logCaught(lcExchangeClassio, QStringLiteral("OlderImport::importYear"), e);
+        return stop(e.message());
     }
-    whole.commit();
     m_studentsWithoutYears += withoutYears;
 }
 
@@ -690,8 +706,10 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
     } catch (const db::Error &e) {
         core::logCaught(lcExchangeClassio, QStringLiteral("OlderImport::copyTable"), e);
         qCWarning(lcOlder).noquote() << "table step failed" << file << "→" << target << e.message() << e.sql();
-        log.append(olderTableFailedLine(wanted));
-        result = TableResult::Failed;
+        log.append(olderTableNotWrittenLine(wanted, e.message()));
+        // A full disk (or the like) fails every table after it, and may have ended the year's
+        // transaction: the year stops whole.
+        result = e.stopsBulkWork() ? TableResult::Incomplete : TableResult::Failed;
         ++m_tablesWarned;
     }
     if (m_progress)
@@ -699,11 +717,12 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
     return result;
 }
 
-void OlderImport::importPictures(const QString &pictureDir, const school::Level &level, const QString &studentTable,
+bool OlderImport::importPictures(const QString &pictureDir, const school::Level &level, const QString &studentTable,
                                  const QString &pictureTable, QStringList &log)
 {
     if (!school::hasTable(m_db, studentTable))
-        return;
+        return true;
+    bool go = true;
     try {
         if (!school::hasTable(m_db, pictureTable))
             school::makeTable(m_db, school::TableKind::Photo, pictureTable, school::Mode::Index);
@@ -752,9 +771,11 @@ void OlderImport::importPictures(const QString &pictureDir, const school::Level 
         core::logCaught(lcExchangeClassio, QStringLiteral("OlderImport::importPictures"), e);
         qCWarning(lcOlder).noquote() << "picture step failed" << pictureTable << e.message();
         log.append(QStringLiteral("รูปภาพ %1 นำเข้าไม่ได้: %2").arg(pictureDir, e.message()));
+        go = !e.stopsBulkWork();
     }
     if (m_progress)
         m_progress->end();
+    return go;
 }
 
 bool OlderImport::importStation(const QString &root, bool recode, QStringList &log)
@@ -836,7 +857,7 @@ void OlderImport::importTemplates(const QString &formDir, QStringList &log)
             } catch (const db::Error &e) {
                 core::logCaught(lcExchangeClassio, QStringLiteral("OlderImport::importTemplates"), e);
                 qCWarning(lcOlder).noquote() << "cannot store template" << name << e.message();
-                log.append(QStringLiteral("เก็บแบบพิมพ์ %1 ไม่ได้").arg(name));
+                log.append(QStringLiteral("เก็บแบบพิมพ์ %1 ไม่ได้: %2").arg(name, e.message()));
             }
         }
     }

@@ -55,6 +55,8 @@ QString olderStartQuestion(const QList<OlderFolder> &lines, const OlderImportOpt
 // Log lines of one source table.
 QString olderTableOkLine(const QString &dbfPath, int records);
 QString olderTableFailedLine(const QString &dbfPath);
+// A table that could not be written, with the cause (a full disk, …).
+QString olderTableNotWrittenLine(const QString &dbfPath, const QString &cause);
 // A table imported whole whose reader had to read around something (the warnings follow it).
 QString olderTableWarnedLine(const QString &dbfPath, int records);
 // A table of which records were lost: nothing of its year is imported.
@@ -74,15 +76,16 @@ public:
         Skipped,    // no DBF file or no target table: nothing done, nothing logged
         Copied,     // logged "Ok", or with the reader's warnings
         Failed,     // could not be opened or written: the target is as it was, logged
-        Incomplete, // the reader lost records (or a student table cannot be opened): nothing written, logged
+        Incomplete, // the reader lost records, a student table cannot be opened or the disk failed
+                    // (full, …): nothing of the year is written, logged
     };
     // One DBF table `source` of the level folder `levelDir` into the cohort table `target`.
     TableResult copyTable(const QString &levelDir, const QString &source, const QString &target, const QString &year,
                    bool recode, QStringList &log);
     // The students' pictures <SCLINK>P.JPG of `pictureDir` as JPEG into the level's photo column
     // of the cohort's picture table (emptied first). A picture that cannot be read is skipped
-    // and logged.
-    void importPictures(const QString &pictureDir, const school::Level &level, const QString &studentTable,
+    // and logged. False when the disk failed (the year then stops).
+    bool importPictures(const QString &pictureDir, const school::Level &level, const QString &studentTable,
                         const QString &pictureTable, QStringList &log);
     // Lines 2 … 13 of Station.ini into the school record (a shorter file writes the lines it has).
     // False when there is no such file.

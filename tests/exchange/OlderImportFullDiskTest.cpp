@@ -1,0 +1,126 @@
+// The older program's data folder imported onto a database whose disk fills midway: each year
+// comes in whole or stays as it was, and the log says why a year stopped.
+#include "db/Database.h"
+#include "exchange/classio/OlderImport.h"
+#include "school/TableEngine.h"
+#include "support/TestSupport.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace olderfulldisk {
+
+const QList<int> kYears{2563, 2564};
+
+QString olderRoot() { return testsupport::fixture(QStringLiteral("exchange/older/Many/E0000")); }
+
+// The rows of one cohort year's tables, without their row keys, table by table.
+QString yearRows(db::Database &db, int year)
+{
+    QString out;
+    const QString prefix = QStringLiteral("Y_%1_").arg(year);
+    for (const QString &t : db.tables()) {
+        if (!t.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const int key = int(db.columns(t).indexOf(QStringLiteral("STD_ID")));
+        for (const QVariantList &r :
+             db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY STD_ID").arg(db::quoteIdent(t)))) {
+            out += t + u':';
+            for (int i = 0; i < r.size(); ++i)
+                if (i != key)
+                    out += (r[i].isNull() ? QStringLiteral("<null>") : r[i].toString()) + u'|';
+            out += u'\n';
+        }
+    }
+    return out;
+}
+
+// A data folder whose cohorts of the imported years exist and hold a row of their own.
+struct FullDiskHome {
+    testsupport::TempHome home;
+    db::Database db{home.path() + QStringLiteral("F0000.db")};
+    FullDiskHome()
+    {
+        school::ensureStartupTables(db);
+        school::checkTables(db, school::CheckHeader, QStringLiteral("0"), QStringLiteral("std"),
+                            QStringLiteral("0000"));
+        for (int year : kYears)
+            for (const char *group : {"_std_1_", "_std_2_", "_std_3_"})
+                school::checkTables(db, school::CheckHeader, QStringLiteral("0"), QLatin1String(group),
+                                    QString::number(year));
+        for (int year : kYears)
+            db.exec(QStringLiteral("INSERT INTO Y_%1_Std_1_Student (SCLINK, FNAME) VALUES ('00009', 'เดิม')").arg(year));
+        // No free pages: what the import writes needs pages the disk must give.
+        db.execScript(QStringLiteral("VACUUM"));
+    }
+    // Runs the import; the message of a failure that ended the whole run, empty when none.
+    QString run(QStringList &log)
+    {
+        try {
+            exchange::OlderImport job(db, home.path(), QString());
+            job.run(olderRoot(), exchange::listOlderFolders(olderRoot()), {}, log);
+        } catch (const db::Error &e) {
+            return e.message();
+        }
+        return {};
+    }
+};
+
+} // namespace olderfulldisk
+
+using namespace olderfulldisk;
+
+TEST(OlderImportFullDisk, EachYearComesInWholeOrStaysAsItWasAndTheLogSaysWhy)
+{
+    // What each year holds before and after an import with room enough.
+    std::map<int, QString> before, after;
+    int pagesBefore = 0, pagesAfter = 0;
+    {
+        FullDiskHome s;
+        for (int year : kYears)
+            before[year] = yearRows(s.db, year);
+        pagesBefore = s.db.scalar(QStringLiteral("PRAGMA page_count")).toInt();
+        QStringList log;
+        ASSERT_EQ(s.run(log), QString());
+        for (int year : kYears) {
+            after[year] = yearRows(s.db, year);
+            ASSERT_NE(after[year], before[year]);
+        }
+        pagesAfter = s.db.scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    }
+    ASSERT_GT(pagesAfter, pagesBefore + 2);
+
+    // The disk fills at every point of the import in turn.
+    int stopped = 0;
+    const int steps = std::min(24, pagesAfter - pagesBefore - 1);
+    for (int i = 0; i < steps; ++i) {
+        const int limit = pagesBefore + 1 + (pagesAfter - pagesBefore - 1) * i / steps;
+        SCOPED_TRACE(QStringLiteral("disk full at page %1").arg(limit).toStdString());
+        FullDiskHome s;
+        s.db.scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(limit));
+        QStringList log;
+        const QString failure = s.run(log);
+        const QString text = log.join(u'\n');
+        EXPECT_FALSE(text.contains(QStringLiteral("savepoint"))) << text.toStdString();
+        if (!failure.isEmpty()) {
+            EXPECT_TRUE(failure.contains(QStringLiteral("ดิสก์เต็ม"))) << failure.toStdString();
+        }
+        for (int year : kYears) {
+            const QString rows = yearRows(s.db, year);
+            const bool whole = rows == after[year];
+            EXPECT_TRUE(whole || rows == before[year]) << year << " is partly imported:\n" << rows.toStdString();
+            const bool toldStopped = log.contains(exchange::olderYearStoppedLine(year));
+            if (!whole && failure.isEmpty()) {
+                // Told, with the cause.
+                EXPECT_TRUE(toldStopped) << year << "\n" << text.toStdString();
+                EXPECT_TRUE(text.contains(QStringLiteral("ดิสก์เต็ม"))) << text.toStdString();
+            }
+            EXPECT_FALSE(whole && toldStopped) << year << "\n" << text.toStdString();
+            stopped += toldStopped ? 1 : 0;
+        }
+        EXPECT_FALSE(s.db.inTransaction());
+    }
+    EXPECT_GT(stopped, 0);
+}
