@@ -1,5 +1,6 @@
 // The older program's data folder imported onto a database whose disk fills midway: each year
 // comes in whole or stays as it was, and the log says why a year stopped.
+#include "CohortRows.h"
 #include "db/Database.h"
 #include "exchange/classio/OlderImport.h"
 #include "school/TableEngine.h"
@@ -19,22 +20,7 @@ QString olderRoot() { return testsupport::fixture(QStringLiteral("exchange/older
 // The rows of one cohort year's tables, without their row keys, table by table.
 QString yearRows(db::Database &db, int year)
 {
-    QString out;
-    const QString prefix = QStringLiteral("Y_%1_").arg(year);
-    for (const QString &t : db.tables()) {
-        if (!t.startsWith(prefix, Qt::CaseInsensitive))
-            continue;
-        const int key = int(db.columns(t).indexOf(QStringLiteral("STD_ID")));
-        for (const QVariantList &r :
-             db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY STD_ID").arg(db::quoteIdent(t)))) {
-            out += t + u':';
-            for (int i = 0; i < r.size(); ++i)
-                if (i != key)
-                    out += (r[i].isNull() ? QStringLiteral("<null>") : r[i].toString()) + u'|';
-            out += u'\n';
-        }
-    }
-    return out;
+    return exchangetest::cohortRows(db, QStringLiteral("Y_%1_").arg(year));
 }
 
 // A data folder whose cohorts of the imported years exist and hold a row of their own.

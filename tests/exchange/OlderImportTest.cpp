@@ -1,4 +1,5 @@
 // The older program's data folder into an empty data folder, and the School MIS write-back.
+#include "CohortRows.h"
 #include "ExchangeCohort.h"
 #include "core/Cp874.h"
 #include "core/Feedback.h"
@@ -55,23 +56,7 @@ struct OlderImportTest : ::testing::Test {
     }
     QList<QVariantList> rows(const QString &sql) { return db.rows(sql); }
     // Every cohort row without its row key, in key order.
-    QString dumpAll()
-    {
-        QString out;
-        for (const QString &t : db.tables()) {
-            if (!t.startsWith(QLatin1String("Y_")))
-                continue;
-            const int key = int(db.columns(t).indexOf(QStringLiteral("STD_ID")));
-            for (const QVariantList &r : db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY STD_ID").arg(db::quoteIdent(t)))) {
-                out += t + u':';
-                for (int i = 0; i < r.size(); ++i)
-                    if (i != key)
-                        out += (r[i].isNull() ? QStringLiteral("<null>") : r[i].toString()) + u'|';
-                out += u'\n';
-            }
-        }
-        return out;
-    }
+    QString dumpAll() { return exchangetest::cohortRows(db, QStringLiteral("Y_")); }
 };
 
 TEST_F(OlderImportTest, FolderListTicksYearsAndTemplateFoldersOnly)
