@@ -14,7 +14,7 @@ OnlineState onlineStateFromRoutes(const QString &routeTable)
         const QStringList f = lines.at(i).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         if (f.size() < 4)
             continue;
-        const QString iface = f.at(0);
+        const QString &iface = f.at(0);
         bool ok = false;
         const uint flags = f.at(3).toUInt(&ok, 16);
         const bool up = ok && (flags & 0x1);

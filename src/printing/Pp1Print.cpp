@@ -440,7 +440,7 @@ void preparePp1(report::Report &r, const PrintContext &ctx, const school::Level 
 
     r.clearDatasets();
     if (header)
-        r.bindDataset(QStringLiteral("รายละเอียดโรงเรียน"), header);
+        r.bindDataset(QStringLiteral("รายละเอียดโรงเรียน"), std::move(header));
     r.bindDataset(QStringLiteral("DBStudent"), stagedStudentsSource(db, level));
     // The details are read a few students at a time as the pages are made, so that a whole
     // school's lines are never held at once.

@@ -179,7 +179,7 @@ void Report::setPageVisible(const QString &name, bool visible)
 
 void Report::bindDataset(const QString &name, DatasetBinding binding)
 {
-    m_datasets.insert(name.trimmed().toCaseFolded(), std::move(binding));
+    m_datasets.emplace(name.trimmed().toCaseFolded(), std::move(binding));
     m_datasetNames.insert(name.trimmed().toCaseFolded(), name.trimmed());
 }
 

@@ -63,7 +63,7 @@ void answerNextDialog(int result, const std::function<void(QDialog *)> &before)
     });
 }
 
-void whenModalShows(std::function<void(QWidget *)> act)
+void whenModalShows(const std::function<void(QWidget *)> &act)
 {
     QTimer::singleShot(0, [act] {
         QWidget *w = QApplication::activeModalWidget();

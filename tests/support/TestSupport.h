@@ -39,7 +39,7 @@ private:
 // commands that show a dialog modally).
 void answerNextDialog(int result, const std::function<void(QDialog *)> &before = {});
 // Runs `act` on the modal widget once one shows (waiting through the event loop until then).
-void whenModalShows(std::function<void(QWidget *)> act);
+void whenModalShows(const std::function<void(QWidget *)> &act);
 // What keeps a registrar from answering a question on the screen: it is not the active window,
 // a button of it is hidden, or a window that stays on top (as the please-wait window does) lies
 // over it ("covered by <title>"). Empty when the question is whole, on top and active.

@@ -193,7 +193,7 @@ void ClassWindow::buildMenus()
     QMenu *sort = addMenu(tools, ids::SortMenu, QStringLiteral("เรียงข้อมูล"));
     const QList<SortEntry> entries = sortEntries(lvl);
     for (int i = 0; i < entries.size(); ++i) {
-        const SortEntry e = entries[i];
+        const SortEntry &e = entries[i];
         QAction *act = registerAction(sort->addAction(e.caption), ids::sortItem(i + 1));
         connect(act, &QAction::triggered, this, [this, e] {
             if (m_prompter.confirm(sortQuestion(e)))

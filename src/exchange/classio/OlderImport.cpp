@@ -385,7 +385,7 @@ StoredMemos storedMemos(db::Database &db, const QString &target, const formats::
 }
 } // namespace
 
-OlderImport::OlderImport(db::Database &db, QString appPath, QString userGroup, core::Progress *progress)
+OlderImport::OlderImport(db::Database &db, const QString &appPath, QString userGroup, core::Progress *progress)
     : m_db(db), m_appPath(withSlash(appPath)), m_userGroup(std::move(userGroup)), m_progress(progress)
 {
 }

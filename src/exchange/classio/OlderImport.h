@@ -66,7 +66,7 @@ inline const QString OlderImportEndLine = QStringLiteral("สิ้นสุด�
 
 class OlderImport {
 public:
-    OlderImport(db::Database &db, QString appPath, QString userGroup, core::Progress *progress = nullptr);
+    OlderImport(db::Database &db, const QString &appPath, QString userGroup, core::Progress *progress = nullptr);
 
     // The whole job over the ticked lines, top to bottom; log lines are appended to `log`.
     // Writes nothing to Import.txt (the caller saves the log it shows).

@@ -232,6 +232,9 @@ QString ParticularsOutcome::summary() const
     return lines.join(QLatin1Char('\n'));
 }
 
+// Kept whole: every row is read, checked and written inside one transaction, and the refusals
+// listed in the outcome must be exactly the rows that transaction left as they were.
+// NOLINTNEXTLINE(readability-function-size)
 ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort &cohort, const formats::StringGrid &grid,
                                      const classwin::PlanChooser &chooser, core::Progress *progress)
 {

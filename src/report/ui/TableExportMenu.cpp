@@ -13,7 +13,7 @@ namespace report::ui {
 
 namespace {
 void addItem(QMenu *menu, QWidget *parent, const QString &caption, const QString &dialogTitle, const QString &filter,
-             const QString &suffix, std::function<void(const QString &path)> write)
+             const QString &suffix, const std::function<void(const QString &path)> &write)
 {
     menu->addAction(caption, parent, [=] {
         QString path = QFileDialog::getSaveFileName(parent, dialogTitle, QString(), filter);

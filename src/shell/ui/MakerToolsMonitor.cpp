@@ -299,7 +299,7 @@ QToolBar *MakerToolsMonitor::buildNavigator()
                    [this, move] { move(m_grid->currentIndex().row() + 1); });
     nav->addAction(style()->standardIcon(QStyle::SP_MediaSkipForward), QStringLiteral("Last"), this,
                    [this, move] { move(m_model->rowCount() - 1); });
-    auto guarded = [this](std::function<void()> f) {
+    auto guarded = [this](const std::function<void()> &f) {
         try {
             f();
         } catch (const db::Error &e) {
