@@ -6,6 +6,7 @@
 #     include path of theirs, or of what they reach, is a folder of QtWidgets or QtPrintSupport.
 #   - No other logic library reaches zorv_shell (backup, update, maker's tools): what the
 #     subsystems share lives in zorv_school.
+#   - No source of a logic library includes a header of Qt Widgets or Qt PrintSupport.
 #   - Every `#include "folder/..."` of a library's sources names a header of the library itself or
 #     of one it reaches through its links, so headers cannot close a cycle the links do not show.
 #
@@ -100,6 +101,38 @@ function(_zorv_window_includes lib reach out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# The headers of Qt Widgets or Qt PrintSupport that the source file `s` includes
+# (<QtWidgets/QWidget>, or <QWidget> when that is a header of theirs).
+function(_zorv_window_header_includes s out)
+  set(found)
+  set(window_dirs)
+  foreach(t Qt6::Widgets Qt6::PrintSupport)
+    if(TARGET ${t})
+      get_target_property(dirs ${t} INTERFACE_INCLUDE_DIRECTORIES)
+      foreach(d IN LISTS dirs)
+        if(d MATCHES "Qt(Widgets|PrintSupport)$")
+          list(APPEND window_dirs ${d})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  file(STRINGS ${s} lines REGEX "^[ \t]*#[ \t]*include[ \t]*<Q")
+  foreach(l IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>.*" "\\1" inc "${l}")
+    if(inc MATCHES "^Qt(Widgets|PrintSupport)/")
+      list(APPEND found ${inc})
+      continue()
+    endif()
+    foreach(d IN LISTS window_dirs)
+      if(EXISTS ${d}/${inc})
+        list(APPEND found ${inc})
+        break()
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 function(zorv_check_layers)
   get_property(libs GLOBAL PROPERTY ZORV_LIBRARIES)
   set(problems)
@@ -135,6 +168,13 @@ function(zorv_check_layers)
       endif()
       if(NOT EXISTS ${s} OR s MATCHES "^${CMAKE_BINARY_DIR}/")
         continue()
+      endif()
+      if(NOT is_ui)
+        _zorv_window_header_includes(${s} window_headers)
+        foreach(h IN LISTS window_headers)
+          file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${s})
+          list(APPEND problems "${rel} (logic library ${lib}) includes the window header <${h}>")
+        endforeach()
       endif()
       file(STRINGS ${s} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z]+/")
       foreach(l IN LISTS lines)

@@ -1,0 +1,2 @@
+// A logic source that includes a Widgets header (the layering check must say so).
+#include <QWidget>
