@@ -127,6 +127,29 @@ QString levelLiteralCompare(const QStringList &lines, int index)
         if (namesALevel(operand(line, int(m.capturedEnd()), false)))
             return line.trimmed();
     }
+    // A code decoded to its number (`level.code().toInt() == 2`, `3 != table.mid(at, 1).toInt()`).
+    static const QRegularExpression decoded(QStringLiteral(R"(\.(?:toInt|toUInt|digitValue)\(\)|\bunicode\(\))"));
+    static const QRegularExpression numberThenOperator(QStringLiteral(R"((?<![\w.'"])[123]\s*[!=]=\s*)"));
+    static const QRegularExpression operatorThenNumber(QStringLiteral(R"(\s*[!=]=\s*[123](?![\w.'"]))"));
+    const auto decodesALevel = [&](const QString &expr) { return decoded.match(expr).hasMatch() && namesALevel(expr); };
+    for (auto it = operatorThenNumber.globalMatch(line); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (decodesALevel(operand(line, int(m.capturedStart()) - 1, true)))
+            return line.trimmed();
+    }
+    for (auto it = numberThenOperator.globalMatch(line); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (decodesALevel(operand(line, int(m.capturedEnd()), false)))
+            return line.trimmed();
+    }
+    // A code's first or last character asked for a level digit (`code.startsWith('3')`).
+    static const QRegularExpression endAsked(QStringLiteral(R"(\.(?:startsWith|endsWith)\(\s*)") + literal +
+                                             QStringLiteral(R"(\s*\))"));
+    for (auto it = endAsked.globalMatch(line); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (namesALevel(operand(line, int(m.capturedStart()) - 1, true)))
+            return line.trimmed();
+    }
     return QString();
 }
 
@@ -156,6 +179,15 @@ TEST(LevelCodes, TheLiteralCompareCheckKnowsALevelFromOtherNumbers)
         {"const QString term = row.value(2);\nif (term == \"2\")", false},
         {R"(// if (level.code() == "2"))", false},
         {R"(if (level.code() == QLatin1String("12")))", false},
+        {R"(if (level.code().toInt() == 2))", true},
+        {R"(const bool upper = 3 == cohort.levelCode.toInt();)", true},
+        {R"(if (table.mid(at + 5, 1).toInt() != 1))", true},
+        {R"(if (term.toInt() == 2))", false},
+        {R"(if (tables.size() == 3))", false},
+        {R"(if (level.code().startsWith('3')))", true},
+        {R"(if (levelCode.endsWith(QLatin1Char('1'))))", true},
+        {R"(if (name.startsWith(u"2")))", false},
+        {R"(if (level.code().startsWith(QLatin1String("12"))))", false},
     };
     for (const auto &k : cases) {
         const QStringList lines = QString::fromUtf8(k.lines).split(QLatin1Char('\n'));
@@ -213,27 +245,66 @@ TEST(LevelCodes, FoldersAskTheirLevelsRulesByName)
 // Cohort::zone, which asks it), the graduates list's by printing::pp3Zone, the class windows'
 // sort order by classwin's sortZone. No other line writes a "SetFrom…" text, and a zone given to
 // the settings store as a literal stands only in the code the glossary names as its owner.
-TEST(LevelCodes, NoSettingsZoneIsWrittenByHandOutsideItsRoutine)
+namespace {
+
+const QStringList &zoneHomes()
 {
-    const QStringList homes{QStringLiteral("school/Level.cpp"), QStringLiteral("printing/Pp3Print.cpp"),
-                            QStringLiteral("classwin/StudentFilter.cpp")};
-    const QRegularExpression levelZone(QStringLiteral(R"(^(?:(?!//).)*"SetFrom)"));
-    const QRegularExpression literalZone(
+    static const QStringList homes{QStringLiteral("school/Level.cpp"), QStringLiteral("printing/Pp3Print.cpp"),
+                                   QStringLiteral("classwin/StudentFilter.cpp")};
+    return homes;
+}
+
+// Whether `line` of `file` (a path under src/) writes a settings zone by hand.
+bool writesAZoneByHand(const QString &file, const QString &line)
+{
+    static const QRegularExpression levelZone(QStringLiteral(R"(^(?:(?!//).)*"SetFrom)"));
+    static const QRegularExpression literalZone(
         QStringLiteral(R"(\b(?:readSetting|writeSetting|readOrWriteDefault)\(\s*[\w.>()-]+,\s*)"
                        R"re((?:QStringLiteral|QLatin1String|QString)?\(?\s*u?"([^"]*)")re"));
     // The zones with a fixed name and the one file that reads and writes each.
-    const QHash<QString, QString> owners{{QStringLiteral("Backup"), QStringLiteral("shell/ui/BackupCommands.cpp")}};
+    static const QHash<QString, QString> owners{
+        {QStringLiteral("Backup"), QStringLiteral("shell/ui/BackupCommands.cpp")}};
+    if (levelZone.match(line).hasMatch() && !zoneHomes().contains(file))
+        return true;
+    const QRegularExpressionMatch literal = literalZone.match(line);
+    return literal.hasMatch() && owners.value(literal.captured(1)) != file;
+}
+
+} // namespace
+
+TEST(LevelCodes, TheZoneCheckFindsAZoneWrittenByHand)
+{
+    const struct {
+        const char *file;
+        const char *line;
+        bool found;
+    } cases[] = {
+        {"printing/Pp6Print.cpp", R"(const QString zone = QStringLiteral("SetFrom_") + code + "_A";)", true},
+        {"school/Level.cpp", R"(return QStringLiteral("SetFrom_%1_%2").arg(m_code, part);)", false},
+        {"printing/Pp6Print.cpp", R"(// "SetFrom_1_A" is the zone of level A)", false},
+        {"shell/ui/MainWindow.cpp", R"(school::readSetting(db, QStringLiteral("Backup"), QStringLiteral("Path"));)", true},
+        {"shell/ui/BackupCommands.cpp", R"(school::readSetting(db, QStringLiteral("Backup"), QStringLiteral("Path"));)", false},
+        {"printing/Pp1Settings.cpp", R"(school::writeSetting(ctx.db, QLatin1String("PP1"), key, value);)", true},
+        {"printing/Pp1Settings.cpp", R"(school::writeSetting(ctx.db, level.settingsZone(part), key, value);)", false},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(writesAZoneByHand(QString::fromUtf8(k.file), QString::fromUtf8(k.line)), k.found) << k.line;
+}
+
+TEST(LevelCodes, NoSettingsZoneIsWrittenByHandOutsideItsRoutine)
+{
     int files = 0;
-    QStringList found = matchingLines({}, levelZone, homes, files);
+    QStringList found = matchingLines(
+        {},
+        [](const QStringList &lines, int i) { return lines.at(i).trimmed(); }, {}, files);
     EXPECT_GT(files, 100);
-    files = 0;
-    for (const QString &line : matchingLines({}, literalZone, {}, files)) {
-        const QString file = line.section(QLatin1Char(':'), 0, 0);
-        const QString zone = literalZone.match(line).captured(1);
-        if (owners.value(zone) != file)
-            found << line;
+    QStringList byHand;
+    for (const QString &hit : found) {
+        const QString file = hit.section(QLatin1Char(':'), 0, 0);
+        const QString line = hit.section(QLatin1Char(':'), 2).trimmed();
+        if (writesAZoneByHand(file, line))
+            byHand << hit;
     }
-    found.removeDuplicates();
-    EXPECT_TRUE(found.isEmpty()) << found.size() << " zones written by hand:\n"
-                                 << found.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(byHand.isEmpty()) << byHand.size() << " zones written by hand:\n"
+                                  << byHand.join(QLatin1Char('\n')).toStdString();
 }
