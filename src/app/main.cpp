@@ -1,4 +1,5 @@
 #include "app/ClassWindowExtensions.h"
+#include "app/Log.h"
 #include "classwin/ui/ClassWindow.h"
 #include "exchange/ui/ExchangeCommands.h"
 #include "exchange/ui/OlderImportDialog.h"
@@ -35,8 +36,10 @@ int main(int argc, char *argv[])
     platform::SingleCopyLock lock(platform::programFileName());
     {
         shell::WidgetPrompter prompter;
-        if (!shell::acquireSingleCopy(lock, prompter))
+        if (!shell::acquireSingleCopy(lock, prompter)) {
+            qCInfo(lcApp) << "not started: the single-copy lock was not taken";
             return 1;
+        }
     }
 
     shell::MainWindow main;
@@ -60,12 +63,16 @@ int main(int argc, char *argv[])
     case shell::StartupResult::Ready:
         break;
     case shell::StartupResult::Cancelled:
+        qCInfo(lcApp) << "start cancelled by the user";
         return 0;
     default:
+        qCWarning(lcApp) << "the start did not end well; the program ends";
         return 1;
     }
     // The printer chosen last time is offered first; a new choice is kept in PPWork.ini.
     report::ui::PrintChoices::session().setSettingsFile(shell::PreferencesFile(main.context().appPath()).path());
     main.show();
-    return app.exec();
+    const int status = app.exec();
+    qCInfo(lcApp) << "the program ends with status" << status;
+    return status;
 }

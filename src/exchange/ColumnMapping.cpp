@@ -3,6 +3,7 @@
 #include "core/ValueReaders.h"
 #include "core/Trim.h"
 #include "db/Database.h"
+#include "exchange/Log.h"
 #include "formats/Spreadsheet.h"
 
 #include <QFileInfo>
@@ -16,10 +17,16 @@ bool isCsvFile(const QString &fileName)
 
 void loadImportFile(formats::StringGrid &grid, const QString &fileName)
 {
-    if (isCsvFile(fileName))
-        formats::loadCsvIntoGrid(grid, fileName, 0);
-    else
-        formats::loadWorkbookIntoGrid(grid, fileName);
+    try {
+        if (isCsvFile(fileName))
+            formats::loadCsvIntoGrid(grid, fileName, 0);
+        else
+            formats::loadWorkbookIntoGrid(grid, fileName);
+    } catch (const std::exception &e) {
+        core::logCaught(lcExchange, QStringLiteral("reading the import file %1").arg(fileName), e);
+        throw;
+    }
+    qCInfo(lcExchange) << "read" << grid.rowCount() << "rows of" << fileName;
 }
 
 void proposeTargets(formats::StringGrid &grid, const QStringList &candidates)
