@@ -417,10 +417,10 @@ struct JobTimes {
     qint64 pdfBytes = 0;
 };
 
-// One print job of the whole cohort to a PDF file: staging, lines and binding, the engine.
-JobTimes printJob(printingtest::Pp1Cohort &c, const QList<qint64> &ids, const QString &pdf, report::PageSink *also = nullptr)
+// The first two steps of every run: staging, then lines and binding, each timed into `t`.
+template <class Times>
+auto stageAndBind(printingtest::Pp1Cohort &c, const QList<qint64> &ids, Times &t)
 {
-    JobTimes t;
     QElapsedTimer timer;
     timer.start();
     printing::stagePp1(c.db(), c.level, c.year, ids);
@@ -428,7 +428,16 @@ JobTimes printJob(printingtest::Pp1Cohort &c, const QList<qint64> &ids, const QS
     timer.restart();
     auto r = transcript(c);
     t.lines = seconds(timer);
-    timer.restart();
+    return r;
+}
+
+// One print job of the whole cohort to a PDF file: staging, lines and binding, the engine.
+JobTimes printJob(printingtest::Pp1Cohort &c, const QList<qint64> &ids, const QString &pdf, report::PageSink *also = nullptr)
+{
+    JobTimes t;
+    auto r = stageAndBind(c, ids, t);
+    QElapsedTimer timer;
+    timer.start();
     report::PdfFile file(pdf);
     struct Both : report::PageSink {
         report::PdfFile &file;
@@ -461,14 +470,9 @@ ProgramTimes previewThenPdf(printingtest::Pp1Cohort &c, const QList<qint64> &ids
 {
     ProgramTimes t;
     const double cpu = processSeconds();
+    auto r = stageAndBind(c, ids, t);
     QElapsedTimer timer;
     timer.start();
-    printing::stagePp1(c.db(), c.level, c.year, ids);
-    t.staging = seconds(timer);
-    timer.restart();
-    auto r = transcript(c);
-    t.lines = seconds(timer);
-    timer.restart();
     // As the preview does: its pages go to PDF in the background while it is looked at, and
     // "ไฟล์ PDF..." (with the preview's title) takes that file.
     const QString title = QStringLiteral("ปพ.1");
