@@ -86,9 +86,12 @@ function DialogPage1OnActivate(sender) {
   var year = BRead(ZONE, 'PP3YEAR');
   // A template without a year of its own proposes the academic year of the school header.
   Edit2.Text = year !== 'Nil' ? year : Memo15.Text !== '' ? Memo15.Text : val('รายละเอียดโรงเรียน', 'ปีการศึกษา');
-  if (pickerDate() === null) DateEdit1.setAttr('Date', isoDate(new Date()));
+  // The program proposes the approval date through the picker. Without one (the class holds none
+  // it can read) the date line stays blank; the picker starts at today for the user to choose.
+  var proposed = pickerDate();
+  if (proposed === null) DateEdit1.setAttr('Date', isoDate(new Date()));
   var date = BRead(ZONE, 'PP3Date');
-  Edit7.Text = date === 'Nil' ? dateLine(pickerDate()) : date;
+  Edit7.Text = date !== 'Nil' ? date : proposed !== null ? dateLine(proposed) : '';
   CheckBox1.Checked = BRead(ZONE, 'MirrorMargins') === 'True';
 }
 

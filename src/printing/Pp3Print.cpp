@@ -143,7 +143,8 @@ std::unique_ptr<report::Report> pp3PrintCopy(const report::Report &stored, db::D
 }
 
 void fillPp3(report::Report &r, const PrintContext &ctx, const school::Level &level, const QString &cohortYear,
-             const Pp3Counts &counts, Pp3Entry entry, const QDate &approval, std::shared_ptr<report::DataSource> header)
+             const Pp3Counts &counts, Pp3Entry entry, const Pp3Approval &approval,
+             std::shared_ptr<report::DataSource> header)
 {
     const GraduatesListRules &rules = graduatesListRules(level);
     if (rules.cohortMemos) {
@@ -170,10 +171,13 @@ void fillPp3(report::Report &r, const PrintContext &ctx, const school::Level &le
                         ctx.particulars().st[9].isEmpty() ? Director : ctx.particulars().st[9]);
     r.setFittedMemoText(QStringLiteral("Memo10"),
                         ctx.particulars().st[12].isEmpty() ? AreaOffice : ctx.particulars().st[12]);
-    r.setMemoText(QStringLiteral("Memo45"), QStringLiteral("วันที่ ") + core::thaiLongDate(approval));
-    // The page-setup dialog's picker proposes the same date.
+    r.setMemoText(QStringLiteral("Memo45"), approvalDateLine(approval.date));
+    // The page-setup dialog's picker proposes the same date (none: the date line stays blank).
     if (report::Object *picker = r.find(QStringLiteral("DateEdit1")))
-        picker->setAttr(QStringLiteral("Date"), approval.toString(Qt::ISODate));
+        picker->setAttr(QStringLiteral("Date"),
+                        approval.date.isValid() ? approval.date.toString(Qt::ISODate) : QString());
+    for (const QString &note : approval.notes)
+        r.addNote(note);
     r.setMemoText(rules.pathMemo, ctx.appPath());
     bindStaged(r, ctx.database(), std::move(header));
     r.setAppPath(ctx.appPath());

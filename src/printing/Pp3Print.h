@@ -7,7 +7,7 @@
 //   ...load the family's template into it...
 //   const printing::Pp3Counts n = printing::stagePp3(db, level, year, printing::pp3OrderText(result, listOrder));
 //   auto print = printing::pp3PrintCopy(stored, db, level);   // restyled copy for the preview
-//   printing::fillPp3(*print, ctx, level, year, n, printing::Pp3Entry::PrintMenu, today, header);
+//   printing::fillPp3(*print, ctx, level, year, n, printing::Pp3Entry::PrintMenu, printing::pp3Approval(db, today), header);
 
 #include "printing/Pp3Staging.h"
 #include "printing/PrintContext.h"
@@ -57,10 +57,11 @@ enum class Pp3Entry { Settings, PrintMenu, PrintButton };
 
 // Fills the memos (a memo the template lacks is passed over; the others are still filled) and
 // binds "รายละเอียดโรงเรียน" and "frxDBDatasetPP3" (FrxStudent in staging order). `approval` is the
-// date of the approval line and the one the page-setup dialog's picker proposes: the class's
-// stored approval date (stagedApprovalDate) when it has one, else today.
+// date of the approval line and the one the page-setup dialog's picker proposes (pp3Approval);
+// without a date the line prints blank and the picker proposes nothing. Its notes go to the
+// preview (report::Report::addNote).
 void fillPp3(report::Report &report, const PrintContext &ctx, const school::Level &level, const QString &cohortYear,
-             const Pp3Counts &counts, Pp3Entry entry, const QDate &approval,
+             const Pp3Counts &counts, Pp3Entry entry, const Pp3Approval &approval,
              std::shared_ptr<report::DataSource> header);
 
 // ---- the issuance report

@@ -3,12 +3,14 @@
 #include "core/Feedback.h"
 #include "core/TextNumber.h"
 #include "core/ThaiDate.h"
+#include "core/Trim.h"
+#include "core/ValueReaders.h"
 #include "curriculum/Cohort.h"
 #include "db/Database.h"
 #include "printing/Pp1WorkTables.h"
+#include "school/StoredValueNote.h"
 
 #include <QMap>
-#include <QRegularExpression>
 
 namespace printing {
 
@@ -77,10 +79,8 @@ QList<LeftOutStudent> pp3LeftOut(db::Database &db, const school::Level &level, c
                      "ORDER BY length(License), License, rowid")
                      .arg(source),
                  {curriculum::kEnrolled})) {
-        QString name =
-            (r.value(0).toString() + r.value(1).toString() + QLatin1Char(' ') + r.value(2).toString()).trimmed();
-        if (!r.value(3).toString().isEmpty())
-            name += QStringLiteral(" (") + r.value(3).toString() + QLatin1Char(')');
+        const QString name = school::studentLabel(r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                                                  r.value(3).toString());
         const QString status = r.value(4).toString();
         out.append({name, status.trimmed().isEmpty() ? QStringLiteral("(ว่าง)") : status});
     }
@@ -89,36 +89,47 @@ QList<LeftOutStudent> pp3LeftOut(db::Database &db, const school::Level &level, c
 
 std::optional<QDate> approvalDateOfText(const QString &text)
 {
-    QString t = core::arabicDigits(text).simplified();
-    t.remove(QStringLiteral("พ.ศ."));
-    t.remove(QStringLiteral("วันที่"));
-    const QStringList parts = t.split(QRegularExpression(QStringLiteral("[\\s/]+")), Qt::SkipEmptyParts);
-    if (parts.size() != 3)
+    QString t = core::trimControl(text);
+    if (t.startsWith(QStringLiteral("วันที่")))
+        t = t.mid(6);
+    const std::optional<core::ThaiDateParts> parts = core::readWrittenDate(t, core::DateYear::Buddhist);
+    if (!parts)
         return std::nullopt;
-    bool okDay = false, okYear = false, okMonth = false;
-    const int day = parts[0].toInt(&okDay);
-    const int year = parts[2].toInt(&okYear);
-    int month = parts[1].toInt(&okMonth);
-    if (!okMonth)
-        month = core::monthOfThaiName(parts[1]);
-    if (!okDay || !okYear || month < 1 || month > 12 || year < 2400)
-        return std::nullopt;
-    const QDate d(year - 543, month, day);
-    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+    return core::dateOfParts(parts->day, parts->month, parts->year);
 }
 
-std::optional<QDate> stagedApprovalDate(db::Database &db)
+Pp3Approval pp3Approval(db::Database &db, const QDate &today)
 {
+    Pp3Approval out;
     QMap<QDate, int> held;
-    for (const QVariantList &r : db.rows(QStringLiteral("SELECT Finish FROM %1 WHERE trim(ifnull(SCLINK, '')) <> ''")
-                                             .arg(db::quoteIdent(FrxStudent))))
-        if (const std::optional<QDate> d = approvalDateOfText(r.value(0).toString()))
+    for (const QVariantList &r :
+         db.rows(QStringLiteral("SELECT ifnull(Finish, ''), ifnull(SNAME, ''), ifnull(FNAME, ''), ifnull(LNAME, ''), "
+                                "ifnull(LICENSE, '') FROM %1 WHERE trim(ifnull(SCLINK, '')) <> '' ORDER BY rowid")
+                     .arg(db::quoteIdent(FrxStudent)))) {
+        const QString finish = r.value(0).toString();
+        if (core::isBlankText(finish))
+            continue;
+        if (const std::optional<QDate> d = approvalDateOfText(finish)) {
             ++held[*d];
+            continue;
+        }
+        out.notes << school::storedValueNote(school::studentLabel(r.value(1).toString(), r.value(2).toString(),
+                                                                  r.value(3).toString(), r.value(4).toString()),
+                                             QStringLiteral("วันอนุมัติการจบ"), finish.trimmed(),
+                                             QStringLiteral("ไม่ใช่วันที่ที่มีจริง เช่น 31 มีนาคม 2567"),
+                                             QStringLiteral("ไม่นำมาใช้เป็นวันอนุมัติของรายงาน"));
+    }
     std::optional<QDate> best;
     for (auto it = held.cbegin(); it != held.cend(); ++it)
         if (!best || it.value() >= held.value(*best))
             best = it.key();
-    return best;
+    if (best)
+        out.date = *best;
+    else if (out.notes.isEmpty())
+        out.date = today;
+    else
+        out.notes << QStringLiteral("ไม่มีนักเรียนคนใดมีวันอนุมัติการจบที่อ่านได้ จึงเว้นวันที่อนุมัติว่างไว้");
+    return out;
 }
 
 int pp3Padding(int count)

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace core { class Progress; }
@@ -52,12 +53,21 @@ struct LeftOutStudent {
 // The cohort's students whose STATUS is not exactly "นักเรียน", in student-number order.
 QList<LeftOutStudent> pp3LeftOut(db::Database &db, const school::Level &level, const QString &cohortYear);
 
-// The approval date ("วันอนุมัติการจบช่วงชั้น", FINISH) the staged students hold: the date most of
-// those with a readable one hold (the latest of equals); nothing when none holds one. FINISH is
-// text as the record window writes it ("31 มีนาคม 2567") or as a list brings it ("31 มี.ค. 2567",
-// "31/03/2567", "พ.ศ." allowed before the year).
-std::optional<QDate> stagedApprovalDate(db::Database &db);
-// One FINISH text read as a date; nothing for text that is no date.
+// The approval date of the list, from the approval dates ("วันอนุมัติการจบช่วงชั้น", FINISH) the
+// staged students hold, each read as core::readWrittenDate reads a date ("31 มีนาคม 2567",
+// "31 มี.ค. 69", "31/03/2567", "2024-03-31", "วันที่" and "พ.ศ." allowed): the date most of them
+// hold (the latest of equals). A FINISH that holds something the reader refuses is noted (who,
+// what it holds); when nobody holds a date and somebody holds such a text, the list has no date
+// (its line prints blank: a guess would print a wrong approval). Nobody holding anything: `today`.
+struct Pp3Approval {
+    // A date alone is an approval without notes.
+    // NOLINTNEXTLINE(google-explicit-constructor)
+    Pp3Approval(const QDate &d = {}, const QStringList &n = {}) : date(d), notes(n) {}
+    QDate date;        // invalid: the approval line prints blank
+    QStringList notes; // one per refused FINISH, for the preview
+};
+Pp3Approval pp3Approval(db::Database &db, const QDate &today);
+// One FINISH text read as a date; nothing for text that is no date (or blank).
 std::optional<QDate> approvalDateOfText(const QString &text);
 
 // Blank rows that fill `count` students up to whole sheets: 0 → 0, 23 → 1, 24 → 0, 25 → 23.

@@ -73,6 +73,7 @@ PreparedReport Layout::run()
 
 bool Layout::start()
 {
+    m_out.messages = m_report.notes();
     // Cursors under every name a template may use for a bound dataset.
     const auto &bindings = m_report.datasets();
     for (auto it = bindings.constBegin(); it != bindings.constEnd(); ++it)

@@ -159,6 +159,11 @@ public:
     const QVector<Overflow> &overflows() const { return m_overflows; }
     void clearOverflows() { m_overflows.clear(); m_overflowKeys.clear(); }
     void noteOverflow(const Overflow &o);
+    // Notes of the program on what it filled in (a stored value it could not read and so left
+    // blank, naming whose and which): every layout starts its notes (PreparedReport::messages,
+    // shown above the preview's pages) with them. Kept when another template is loaded.
+    void addNote(const QString &note) { m_notes << note; }
+    const QStringList &notes() const { return m_notes; }
     // The records from the `from`th on are of texts layout moved onto `page` (a group kept
     // together that went on to the next page).
     void moveOverflows(qsizetype from, int page);
@@ -178,6 +183,7 @@ private:
     int m_scriptTimeLimit = 10000;
     QVector<Overflow> m_overflows;
     QSet<QString> m_overflowKeys;
+    QStringList m_notes;
     bool m_storedTemplate = false;
 };
 

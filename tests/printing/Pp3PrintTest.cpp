@@ -304,45 +304,87 @@ TEST(Pp3Print, DatePickedInTheDialogBecomesTheApprovalDateLine)
 }
 
 // The approval date the class holds (FINISH, as the record window writes it or a list brings it)
-// is the list's approval line and the date its dialog proposes.
-TEST(Pp3Print, ApprovalDateIsTheOneTheClassHolds)
+// is read as the date readers read it: the list's approval line, the date its dialog proposes and
+// prints. A text the reader refuses prints no date (never today's) and the preview names whose
+// and what it is.
+TEST(Pp3Print, ApprovalDateIsReadAsTheReadersReadIt)
 {
     const struct {
-        const char *text;
-        QDate date;
-    } texts[] = {{"31 มีนาคม 2567", QDate(2024, 3, 31)},
-                 {" 31 มี.ค. 2567 ", QDate(2024, 3, 31)},
-                 {"๓๑ มีนาคม ๒๕๖๗", QDate(2024, 3, 31)},
-                 {"31/03/2567", QDate(2024, 3, 31)},
-                 {"วันที่ 1 เมษายน พ.ศ. 2568", QDate(2025, 4, 1)},
-                 {"", QDate()},
-                 {"-", QDate()},
-                 {"30 กุมภาพันธ์ 2567", QDate()},
-                 {"31 March 2567", QDate()},
-                 {"31 มีนาคม 2024", QDate()}};
-    for (const auto &t : texts)
-        EXPECT_EQ(approvalDateOfText(QString::fromUtf8(t.text)).value_or(QDate()), t.date) << t.text;
-
+        const char *finish;
+        const char *printed; // the approval line as printed (the dialog's date line); "" blank
+        bool noted;
+    } cases[] = {{"31 มีนาคม 2567", "31 มีนาคม  2567", false},
+                 {" 31 มี.ค. 2567 ", "31 มีนาคม  2567", false},
+                 {"31 มี.ค. 69", "31 มีนาคม  2569", false},
+                 {"16 พ.ค. 52", "16 พฤษภาคม  2552", false},
+                 {"2026-03-31", "31 มีนาคม  2569", false},
+                 {"31/03/2026", "31 มีนาคม  2569", false},
+                 {"31/03/2567", "31 มีนาคม  2567", false},
+                 {"๓๑ มีนาคม ๒๕๖๗", "31 มีนาคม  2567", false},
+                 {"วันที่ 1 เมษายน พ.ศ. 2568", "1 เมษายน  2568", false},
+                 {"31 มีนาคม 2024", "31 มีนาคม  2567", false},
+                 {"", "15 มีนาคม  2567", false}, // nobody holds one: today
+                 {"   ", "15 มีนาคม  2567", false},
+                 {"-", "", true},
+                 {"30 กุมภาพันธ์ 2567", "", true},
+                 {"31 March 2567", "", true},
+                 {"31/13/2567", "", true},
+                 {"จบแล้ว", "", true}};
     FormsCohort c(school::Level::B());
-    const auto staged = [&] {
+    c.addStudent("00001", "ก");
+    for (const auto &t : cases) {
+        const QString finish = QString::fromUtf8(t.finish);
+        c.db().exec(QStringLiteral("UPDATE %1 SET FINISH = ?").arg(db::quoteIdent(c.table("Student"))), {finish});
+        const Pp3Counts n = stagePp3(c.db(), c.level, c.year, {});
+        const Pp3Approval approval = pp3Approval(c.db(), Today);
+        report::Report stored;
+        stored.loadXml(pp3BuiltInTemplate(c.level));
+        auto print = pp3PrintCopy(stored, c.db(), c.level);
+        fillPp3(*print, c.app, c.level, c.year, n, Pp3Entry::PrintButton, approval, {});
+        const report::PreparedReport out = print->prepare();
+        ASSERT_FALSE(out.pages.isEmpty()) << t.finish;
+        EXPECT_EQ(texts(out.pages[0], "Memo45").join(QString()), QString::fromUtf8(t.printed)) << t.finish;
+        EXPECT_EQ(approval.date.isValid(), !t.noted) << t.finish;
+        if (t.noted) {
+            // The student, what he holds, and that the list has no date.
+            ASSERT_EQ(out.messages.size(), 2) << t.finish;
+            EXPECT_TRUE(out.messages[0].contains("นายก ใจดี (001)")) << qPrintable(out.messages[0]);
+            EXPECT_TRUE(out.messages[0].contains(QStringLiteral("\"%1\"").arg(finish.trimmed())))
+                << qPrintable(out.messages[0]);
+            EXPECT_TRUE(out.messages[1].contains("เว้นวันที่อนุมัติว่าง")) << qPrintable(out.messages[1]);
+            EXPECT_EQ(print->find("Memo45")->text().trimmed(), "วันที่") << "the designer shows the blank line too";
+        } else {
+            EXPECT_TRUE(out.messages.isEmpty()) << t.finish << qPrintable(out.messages.join('\n'));
+        }
+    }
+}
+
+// The list's date is the one most students hold, also when one typed it another way; a student
+// who left is not on the list and does not count; a refused text beside them is still noted.
+TEST(Pp3Print, ApprovalDateIsTheOneMostStudentsHold)
+{
+    FormsCohort c(school::Level::B());
+    const auto approval = [&] {
         stagePp3(c.db(), c.level, c.year, {});
-        return stagedApprovalDate(c.db());
+        return pp3Approval(c.db(), Today);
     };
-    c.addStudent("00001", "ก", {{"FINISH", "-"}});
-    EXPECT_FALSE(staged()) << "nobody holds a date";
-    // The date most students hold, also when one was typed another way; a student who left
-    // is not on the list and does not count.
+    c.addStudent("00001", "ก", {{"FINISH", "31 มี.ค."}});
+    EXPECT_FALSE(approval().date.isValid()) << "nobody holds a date";
     c.addStudent("00002", "ข", {{"FINISH", "31 มีนาคม 2567"}});
-    c.addStudent("00003", "ค", {{"FINISH", "31 มี.ค. 2567"}});
+    c.addStudent("00003", "ค", {{"FINISH", "31 มี.ค. 67"}});
     c.addStudent("00004", "ง", {{"FINISH", "1 เมษายน 2567"}});
     c.addStudent("00005", "จ", {{"FINISH", "2 เมษายน 2567"}, {"STATUS", "ย้าย"}});
     c.addStudent("00006", "ฉ", {{"FINISH", "2 เมษายน 2567"}, {"STATUS", "ย้าย"}});
-    const std::optional<QDate> approval = staged();
-    EXPECT_EQ(approval.value_or(QDate()), QDate(2024, 3, 31));
+    const Pp3Approval held = approval();
+    EXPECT_EQ(held.date, QDate(2024, 3, 31));
+    ASSERT_EQ(held.notes.size(), 1);
+    EXPECT_TRUE(held.notes[0].contains("นายก ใจดี (001)") && held.notes[0].contains("\"31 มี.ค.\""))
+        << qPrintable(held.notes[0]);
 
     report::Report r;
     r.loadXml(pp3BuiltInTemplate(c.level));
-    fillPp3(r, c.app, c.level, c.year, {}, Pp3Entry::PrintMenu, *approval, {});
+    fillPp3(r, c.app, c.level, c.year, {}, Pp3Entry::PrintMenu, held, {});
     EXPECT_EQ(r.find("Memo45")->text(), "วันที่ 31 มีนาคม พ.ศ. 2567");
     EXPECT_EQ(r.find("DateEdit1")->attr("Date"), "2024-03-31");
+    EXPECT_EQ(r.notes(), held.notes);
 }

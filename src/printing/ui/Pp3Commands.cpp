@@ -66,7 +66,7 @@ public:
         ::ui::PleaseWait wait(&m_w);
         m_counts = stagePp3(db, m_w.level(), m_w.cohortYear(), m_order, &wait);
         wait.end();
-        m_approval = stagedApprovalDate(db).value_or(QDate::currentDate());
+        m_approval = pp3Approval(db, QDate::currentDate());
         return job.toDesigner() ||
             goOnWithPp3(m_w.prompter(), family().code, pp3LeftOut(db, m_w.level(), m_w.cohortYear()),
                         ungradedStaged(db, m_w.level(), m_w.cohortYear()));
@@ -87,7 +87,7 @@ private:
     Pp3Entry m_entry;
     QString m_order;
     Pp3Counts m_counts;
-    QDate m_approval;
+    Pp3Approval m_approval;
     std::unique_ptr<report::Report> m_copy;
 };
 
