@@ -1,8 +1,11 @@
 #include "curriculum/GradePoints.h"
+#include "core/Trim.h"
+#include "core/ValueReaders.h"
 #include "curriculum/Log.h"
 #include "db/Database.h"
 #include "school/ClassYear.h"
 #include "school/Settings.h"
+#include "school/StoredValueNote.h"
 
 #include <functional>
 
@@ -16,6 +19,33 @@ QString gradeFromPercent(double p)
         if (p >= b.bound)
             return QString::fromLatin1(b.grade);
     return QStringLiteral("0");
+}
+
+AveragedGrade averagedGrade(const QString &stored)
+{
+    const core::ReadValue read = core::readGrade(stored);
+    AveragedGrade g;
+    if (read.blank)
+        return g;
+    if (!read.ok()) {
+        g.kind = AveragedGrade::Kind::Refused;
+        g.text = core::trimControl(stored);
+        g.refusal = read.refusal;
+        return g;
+    }
+    g.text = read.text;
+    bool number = false;
+    g.value = read.text.toDouble(&number);
+    g.kind = number ? AveragedGrade::Kind::Number : AveragedGrade::Kind::Letter;
+    if (!number)
+        g.value = 0;
+    return g;
+}
+
+QString refusedGradeNote(const QString &whose, const QString &subject, const AveragedGrade &grade)
+{
+    return school::storedValueNote(whose, QStringLiteral("ผลการเรียนวิชา %1 ").arg(subject.trimmed()), grade.text,
+                                   grade.refusal, QStringLiteral("ไม่นับในผลการเรียนเฉลี่ย"));
 }
 
 QString gradedSql(const QString &column)
@@ -98,7 +128,14 @@ QString yearFilled(int grade) { return school::classYearEnteredSql(QStringLitera
 // The statements of one run. The counted subject rows of the level's tables are read once, in
 // one UNION ALL, and summed per student and learning area into Tmp_Table_Area; the student
 // totals are the sums of his areas' sums, so no subject row is copied or read twice.
-QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
+// The run's statements and what reads the grades they leave out (see refusedRowsSql).
+struct RunSql {
+    QStringList statements;
+    QString refusedRows; // SCLINK, EDCODE, DEST, GP of the counted rows whose grade is refused
+    QStringList sources; // the subject tables read
+};
+
+RunSql statements(const Cohort &c, Scope scope, const GpaSettings &s)
 {
     const bool all = scope == Scope::All;
     const auto who = [scope](const QString &column) {
@@ -138,31 +175,46 @@ QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
     const QString gp = a ? QStringLiteral("a.GP") : QStringLiteral("ifnull(a.GP,'0')");
     const QString unit = a ? QStringLiteral("a.EDUNIT") : QStringLiteral("ifnull(a.EDUNIT,0)");
     const QString area = QStringLiteral("CASE WHEN ifnull(a.DESCODE,'') <> '' THEN a.DESCODE ELSE substr(a.EDCODE,1,1) END");
-    QStringList rows;
+    QStringList rows, refused;
+    RunSql out;
     for (const Source &src : sources) {
+        out.sources << c.quoted(src.suffix);
         QString students = QStringLiteral("SELECT SCLINK FROM %1 WHERE CGPA0%2 <> '1' AND %3")
                                .arg(student)
                                .arg(src.flag)
                                .arg(yearFilled(src.grade));
         students += all ? QStringLiteral(" AND STATUS = 'นักเรียน'") : QStringLiteral(" AND ") + who(QStringLiteral("SCLINK"));
+        // K and V: the grade as the grade reader reads it (temp.Tmp_Grade_Read, filled by the run).
         rows << QStringLiteral(
                     "SELECT a.SCLINK AS SCLINK, %1 AS AREA, a.Status AS STATUS, %2 AS GP, %3 AS EDUNIT, %4 AS W, "
-                    "CAST(round(ifnull(a.EDUNIT,0)*100) AS INTEGER) AS H "
-                    "FROM %5 a NOT INDEXED WHERE ifnull(a.GP,'') <> 'ร' AND a.SCLINK IN (%6)")
+                    "CAST(round(ifnull(a.EDUNIT,0)*100) AS INTEGER) AS H, g.K AS K, ifnull(g.V,0) AS V "
+                    "FROM %5 a NOT INDEXED LEFT JOIN temp.Tmp_Grade_Read g ON g.GP = a.GP "
+                    "WHERE ifnull(g.K,'') <> 'ร' AND a.SCLINK IN (%6)")
                     .arg(area, gp, unit, w, c.quoted(src.suffix), students);
+        refused << QStringLiteral("SELECT a.SCLINK AS SCLINK, a.EDCODE AS EDCODE, a.DEST AS DEST, a.GP AS GP FROM %1 a "
+                                  "JOIN temp.Tmp_Grade_Read g ON g.GP = a.GP WHERE g.K = 'X' AND a.SCLINK IN (%2)")
+                       .arg(c.quoted(src.suffix), students);
     }
+    out.refusedRows = QStringLiteral("SELECT ifnull(s.SNAME,''), ifnull(s.FNAME,''), ifnull(s.LNAME,''), "
+                                     "ifnull(s.LICENSE,''), ifnull(r.EDCODE,''), ifnull(r.DEST,''), r.GP FROM (%1) r "
+                                     "JOIN %2 s ON s.SCLINK = r.SCLINK ORDER BY length(s.LICENSE), s.LICENSE")
+                          .arg(refused.join(QStringLiteral(" UNION ALL ")), student);
 
     // Sums per student and learning area. Each table is read in the order its rows were stored
     // (NOT INDEXED), whatever indexes it has: with hours that make no exact binary fraction of
-    // 40 (36 hours: 0.9) the last bit of a sum depends on the order of its terms. A grade compares as a number where it reads as one
-    // (CAST(.. AS NUMERIC) lends the comparison numeric affinity), as text otherwise. At levels B
-    // and C the credits of status A and B (UA, UB) are the units themselves.
-    QString areaSums = QStringLiteral("sum(CASE WHEN a.GP <> 'ท' THEN a.H*CAST(round(a.GP*100) AS INTEGER) END) AS P, "
-                                      "sum(CASE WHEN a.GP <> 'ท' THEN a.H END) AS W, "
+    // 40 (36 hours: 0.9) the last bit of a sum depends on the order of its terms. A grade counts
+    // in the averages with the value the grade reader gives it (a letter or a blank as 0), except
+    // "ท" and a grade the reader refuses ("5", "มผ"), which count in the units only; at level A
+    // a row without a grade (NULL) counts in the units only too. At levels B and C the credits of
+    // status A and B (UA, UB) are the units themselves, passed when the grade is a number above 0.
+    const QString averaged = QStringLiteral("a.GP IS NOT NULL AND ifnull(a.K,'') NOT IN ('ท','X')");
+    QString areaSums = QStringLiteral("sum(CASE WHEN %1 THEN a.H*CAST(round(a.V*100) AS INTEGER) END) AS P, "
+                                      "sum(CASE WHEN %1 THEN a.H END) AS W, "
                                       "sum(a.W) AS U, sum(CASE WHEN a.STATUS = 'A' THEN a.W END) AS UA, "
-                                      "sum(CASE WHEN a.STATUS = 'B' THEN a.W END) AS UB");
+                                      "sum(CASE WHEN a.STATUS = 'B' THEN a.W END) AS UB")
+                           .arg(averaged);
     if (!a) {
-        const QString pass = QStringLiteral("ifnull(a.GP,0) > CAST(0 AS NUMERIC) AND ifnull(a.GP,0) <= CAST(4 AS NUMERIC)");
+        const QString pass = QStringLiteral("a.K = 'N' AND a.V > 0 AND a.V <= 4");
         areaSums += QStringLiteral(", sum(CASE WHEN a.STATUS = 'A' AND %1 THEN a.EDUNIT END) AS PA"
                                    ", sum(CASE WHEN a.STATUS = 'B' AND %1 THEN a.EDUNIT END) AS PB")
                         .arg(pass);
@@ -216,7 +268,49 @@ QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
     sql << QStringLiteral("UPDATE %1 SET LETGP80 = %2, LEGP = %2 + ifnull(LETGP20,0) WHERE %3").arg(student, share, stuCond);
 
     sql << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Area");
-    return sql;
+    out.statements = sql;
+    return out;
+}
+
+// Reads every grade text of the sources once (core::readGrade) into temp.Tmp_Grade_Read: GP the
+// text as stored, K "N" a number (V its value), "B" blank, "X" refused, or the letter as read
+// ("ร", "ท", "มส", "ขส"). Returns whether a text was refused. The table stays after the run (the
+// statements of recomputeScript read it), made afresh by the next.
+bool readGrades(db::Database &db, const QStringList &sources)
+{
+    db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Grade_Read; "
+                                 "CREATE TEMPORARY TABLE Tmp_Grade_Read (GP TEXT PRIMARY KEY, K TEXT, V REAL)"));
+    db::Statement add =
+        db.prepare(QStringLiteral("INSERT OR IGNORE INTO temp.Tmp_Grade_Read (GP, K, V) VALUES (?, ?, ?)"));
+    bool refused = false;
+    for (const QString &table : sources)
+        for (const QVariantList &r :
+             db.rows(QStringLiteral("SELECT DISTINCT GP FROM %1 WHERE GP IS NOT NULL").arg(table))) {
+            const QString text = r.value(0).toString();
+            const AveragedGrade g = averagedGrade(text);
+            QString kind;
+            switch (g.kind) {
+            case AveragedGrade::Kind::Number:
+                kind = QStringLiteral("N");
+                break;
+            case AveragedGrade::Kind::Blank:
+                kind = QStringLiteral("B");
+                break;
+            case AveragedGrade::Kind::Refused:
+                kind = QStringLiteral("X");
+                break;
+            case AveragedGrade::Kind::Letter:
+                kind = g.text;
+                break;
+            }
+            refused = refused || g.kind == AveragedGrade::Kind::Refused;
+            add.reset();
+            add.bind(1, text);
+            add.bind(2, kind);
+            add.bind(3, g.value);
+            add.exec();
+        }
+    return refused;
 }
 
 } // namespace
@@ -224,8 +318,9 @@ QStringList statements(const Cohort &c, Scope scope, const GpaSettings &s)
 QString recomputeScript(const Cohort &cohort, const QString &scLink, const GpaSettings &settings)
 {
     const bool all = scLink == kAllStudents;
+    // The grades as read (temp.Tmp_Grade_Read) are filled by the run first.
     QString text;
-    for (QString s : statements(cohort, all ? Scope::All : Scope::One, settings)) {
+    for (QString s : statements(cohort, all ? Scope::All : Scope::One, settings).statements) {
         if (!all)
             s.replace(QStringLiteral(":sclink"), db::quoteLiteral(scLink));
         text += s + QStringLiteral(" ;\n");
@@ -235,9 +330,9 @@ QString recomputeScript(const Cohort &cohort, const QString &scLink, const GpaSe
 
 namespace {
 
-// Runs the statements in one transaction, `prepare` first; on error nothing is changed and the
-// work tables are dropped.
-GpaOutcome runStatements(db::Database &db, const QStringList &sql, const QString &scLink,
+// Runs the statements in one transaction, `prepare` first and the grades read; on error nothing
+// is changed and the work tables are dropped. The grades left out are told in the outcome's notes.
+GpaOutcome runStatements(db::Database &db, const RunSql &sql, const QString &scLink,
                          const std::function<void()> &prepare = {})
 {
     GpaOutcome out;
@@ -245,11 +340,22 @@ GpaOutcome runStatements(db::Database &db, const QStringList &sql, const QString
         db::Transaction tx(db);
         if (prepare)
             prepare();
-        for (const QString &s : sql) {
+        const bool refused = readGrades(db, sql.sources);
+        const auto bound = [&](const QString &s) {
             db::Statement st = db.prepare(s);
             if (st.parameterCount() > 0)
                 st.bind(QStringLiteral(":sclink"), scLink);
-            st.exec();
+            return st;
+        };
+        for (const QString &s : sql.statements)
+            bound(s).exec();
+        if (refused) {
+            db::Statement rows = bound(sql.refusedRows);
+            while (rows.step())
+                out.notes << refusedGradeNote(school::studentLabel(rows.value(0).toString(), rows.value(1).toString(),
+                                                                   rows.value(2).toString(), rows.value(3).toString()),
+                                              rows.value(4).toString() + QLatin1Char(' ') + rows.value(5).toString(),
+                                              averagedGrade(rows.value(6).toString()));
         }
         tx.commit();
         out.ok = true;
@@ -284,8 +390,8 @@ GpaOutcome recomputeResultsOf(db::Database &db, const Cohort &cohort, const QStr
 {
     if (settings.calGpa == QLatin1String("False"))
         return {};
-    QStringList sql = statements(cohort, Scope::Listed, settings);
-    sql << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Keys");
+    RunSql sql = statements(cohort, Scope::Listed, settings);
+    sql.statements << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Keys");
     return runStatements(db, sql, QString(), [&] {
         db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Keys; "
                                      "CREATE TEMPORARY TABLE Tmp_Table_Keys (SCLINK VARCHAR(20) PRIMARY KEY)"));

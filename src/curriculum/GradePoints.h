@@ -17,6 +17,23 @@ namespace curriculum {
 // Grade text of a percentage: each band's lower bound belongs to it (50 → "1", 80 → "4").
 QString gradeFromPercent(double percent);
 
+// A stored grade as every average reads it (core::readGrade: Thai digits, "4.0" and blanks around
+// it read as the grade they show): a number of the eight bands, a letter ("ร", "ท", "มส", "ขส"),
+// blank, or a text the reader refuses ("5", "-1", "มผ"). Each average keeps its own rule for the
+// letters and the blank; a refused text no average counts (not as its number, not as 0), and
+// the average tells whose it is (refusedGradeNote) where it has a place to.
+struct AveragedGrade {
+    enum class Kind { Number, Letter, Blank, Refused };
+    Kind kind = Kind::Blank;
+    double value = 0; // the number; 0 for the other kinds
+    QString text;     // as read ("4", "ร"); refused: the stored text, trimmed
+    QString refusal;  // the reader's message when refused
+};
+AveragedGrade averagedGrade(const QString &stored);
+// What an average tells of a grade it left out: the student (school::studentLabel), the subject
+// ("ค21101 คณิตศาสตร์") and the stored text.
+QString refusedGradeNote(const QString &whose, const QString &subject, const AveragedGrade &grade);
+
 // An SQL condition that holds when `column` (an expression of a subject row) holds a grade "0"
 // to "4" ("1.5", "2.5" and "3.5" included), blanks around it ignored: a row graded, whatever its
 // score. Not graded yet (blank), "ร", "มส" and the other texts do not hold it.
@@ -38,6 +55,9 @@ struct GpaSettings {
 struct GpaOutcome {
     bool ok = false;
     QString error; // why it failed (empty when switched off by CalGPA)
+    // The counted grades the grade reader refuses ("5", "-1", "มผ"), left out of the averages
+    // (their units still count): each names the student, the subject and the text.
+    QStringList notes;
     explicit operator bool() const { return ok; }
 };
 

@@ -1,21 +1,17 @@
 #include "curriculum/TermAverage.h"
 #include "core/Feedback.h"
+#include "curriculum/GradePoints.h"
 #include "db/Database.h"
 #include "school/Level.h"
 #include "school/Settings.h"
-#include <QLocale>
+#include "school/StoredValueNote.h"
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
 namespace curriculum {
 
-double gradeValue(const QString &text)
-{
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok ? v : 0.0;
-}
+double gradeValue(const QString &text) { return averagedGrade(text).value; }
 
 double GpaSums::average(const QString &cutAv) const
 {
@@ -50,20 +46,32 @@ QStringList gpaxAreas()
 
 namespace {
 
-struct Subject { QString code, area; qint64 unit, grade; };
+struct Subject {
+    QString code, area;
+    qint64 unit, grade;
+    bool refused; // a grade the reader refuses: counted nowhere
+};
 
-// The student's subjects of the flagged terms.
-QList<Subject> subjects(db::Database &db, const Cohort &cohort, const QString &sclink, const QStringList &flags)
+// The student's subjects of the flagged terms; the grades the reader refuses go to leftOut too.
+QList<Subject> subjects(db::Database &db, const Cohort &cohort, const QString &sclink, const QStringList &flags,
+                        QList<LeftOutGrade> *leftOut)
 {
     QList<Subject> out;
     for (int k = 1; k <= 6; ++k) {
         if (flags.value(k - 1) != QLatin1String("*"))
             continue;
         const QString table = cohort.quoted(cohort.subjectSuffix((k + 1) / 2, 2 - k % 2, false));
-        for (const QVariantList &r : db.rows(QStringLiteral("SELECT EDCODE, DESCODE, EDUNIT, GP FROM %1 WHERE SCLINK = ? ORDER BY rowid").arg(table),
-                                             {sclink}))
+        for (const QVariantList &r :
+             db.rows(QStringLiteral("SELECT EDCODE, DESCODE, EDUNIT, GP, DEST FROM %1 WHERE SCLINK = ? ORDER BY rowid")
+                         .arg(table),
+                     {sclink})) {
+            const AveragedGrade grade = averagedGrade(r.value(3).toString());
+            const bool refused = grade.kind == AveragedGrade::Kind::Refused;
             out.append({r.value(0).toString(), r.value(1).toString().trimmed(), qRound64(r.value(2).toDouble() * 1e4),
-                        qRound64(gradeValue(r.value(3).toString()) * 1e4)});
+                        qRound64(grade.value * 1e4), refused});
+            if (refused && leftOut && !r.value(0).toString().isEmpty())
+                leftOut->append({(r.value(0).toString() + QLatin1Char(' ') + r.value(4).toString()).trimmed(), grade});
+        }
     }
     return out;
 }
@@ -73,7 +81,7 @@ double average(const QList<Subject> &subjects, const QString &area, GpaSums &sum
 {
     GpaSums own;
     for (const Subject &s : subjects) {
-        if (s.code.isEmpty())
+        if (s.code.isEmpty() || s.refused)
             continue;
         const QString byArea = s.area.left(area.size());
         if (!(byArea.isEmpty() ? s.code.left(area.size()) == area : byArea == area))
@@ -91,14 +99,14 @@ double average(const QList<Subject> &subjects, const QString &area, GpaSums &sum
 double subjectAreaAverage(db::Database &db, const Cohort &cohort, const QString &sclink, const QString &area, const QStringList &flags,
                   GpaSums &sums, const QString &cutAv)
 {
-    return average(subjects(db, cohort, sclink, flags), area, sums, cutAv);
+    return average(subjects(db, cohort, sclink, flags, nullptr), area, sums, cutAv);
 }
 
 StudentAverages studentAverages(db::Database &db, const Cohort &cohort, const QString &sclink, const QStringList &flags,
                                 const QString &cutAv)
 {
     StudentAverages out;
-    const QList<Subject> subj = subjects(db, cohort, sclink, flags);
+    const QList<Subject> subj = subjects(db, cohort, sclink, flags, &out.leftOut);
     const QStringList areas = gpaxAreas();
     GpaSums sums;
     for (int i = 0; i < areas.size(); ++i)
@@ -130,6 +138,10 @@ QList<GpaxRow> cohortGpaxRows(db::Database &db, const Cohort &cohort, const QStr
         row.fullName = s.value(2).toString() + s.value(3).toString() + QStringLiteral("  ") + s.value(4).toString();
         row.idcode = s.value(5).toString();
         const StudentAverages a = studentAverages(db, cohort, row.sclink, flags, cutAv);
+        for (const LeftOutGrade &g : a.leftOut)
+            row.notes << refusedGradeNote(
+                school::studentLabel(s.value(2).toString(), s.value(3).toString(), s.value(4).toString(), row.license),
+                g.subject, g.grade);
         std::copy(std::begin(a.areas), std::end(a.areas), std::begin(row.areas));
         row.overall = a.overall;
         out.append(row);

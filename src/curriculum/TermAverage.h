@@ -1,11 +1,14 @@
 #pragma once
 // Level C's five-term cumulative averages (GPAX): per learning area and overall, from the grades
-// of the flagged term tables. Independent of the grade point computation: every grade text that
-// is not a number counts as 0 with its credits, and leave-out flags and years do not matter.
+// of the flagged term tables, read as the grade reader reads them (averagedGrade). Independent of
+// the grade point computation: every grade that is not a number (a letter, blank) counts as 0
+// with its credits, and leave-out flags and years do not matter; a grade the reader refuses
+// ("5", "มผ") counts nowhere, credits included, and is told.
 // Sums are kept in exact decimals (credits and grades to four places), so an average is cut to
 // two decimals without floating-point error (11.5 / 5 gives 2.30) and without any locale.
 
 #include "curriculum/Cohort.h"
+#include "curriculum/GradePoints.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,8 +18,8 @@ namespace core { class Progress; }
 
 namespace curriculum {
 
-// A grade text as a number, "." as the decimal separator whatever the locale; 0 for anything
-// that is not a number ("ร", "มส", the empty text).
+// A grade text as a number as the grade reader reads it ("๔" is 4), whatever the locale; 0 for
+// anything that is no grade number ("ร", "มส", the empty text, and a text the reader refuses).
 double gradeValue(const QString &text);
 
 // Running sums of credits and credit-weighted grades, exact (credits × 10^4, points × 10^8).
@@ -45,6 +48,13 @@ struct GpaxRow {
     QString sclink, license, fullName, idcode; // SCLink, Col01, Col02, Col05
     double areas[9] = {};                      // EDU01 … EDU09: ท ค ว ส พ ศ ง อ I
     double overall = 0;                        // EDUAV
+    QStringList notes;                         // the grades left out, each told (refusedGradeNote)
+};
+
+// A grade an average left out because the grade reader refuses it, and its subject ("code name").
+struct LeftOutGrade {
+    QString subject;
+    AveragedGrade grade;
 };
 
 // The area letters in report order.
@@ -55,6 +65,7 @@ QStringList gpaxAreas();
 struct StudentAverages {
     double areas[9] = {};
     double overall = 0;
+    QList<LeftOutGrade> leftOut;
 };
 StudentAverages studentAverages(db::Database &db, const Cohort &cohort, const QString &sclink, const QStringList &flags,
                                 const QString &cutAv);

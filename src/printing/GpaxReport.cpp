@@ -19,10 +19,13 @@ QByteArray gpaxBuiltInTemplate()
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int stageGpax(db::Database &db, const curriculum::Cohort &cohort, core::Progress *progress)
+int stageGpax(db::Database &db, const curriculum::Cohort &cohort, core::Progress *progress, QStringList *notes)
 {
     const QList<curriculum::GpaxRow> rows = curriculum::cohortGpaxRows(db, cohort, QString(), curriculum::reportTermFlags(),
                                                                          curriculum::termAverageCutAv(db), progress);
+    if (notes)
+        for (const curriculum::GpaxRow &r : rows)
+            *notes << r.notes;
     db::Transaction tx(db);
     school::makeWorkTable(db, QStringLiteral("Student001"));
     db::Statement insert(db, QStringLiteral("INSERT INTO Student001 (SCLINK, Col01, Col02, Col05, EDU01, EDU02, EDU03, EDU04, EDU05, "

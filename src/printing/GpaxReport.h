@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace db { class Database; }
 namespace core { class Progress; }
@@ -32,7 +33,9 @@ QByteArray gpaxBuiltInTemplate();
 // student of the cohort, by student number: SCLINK, Col01 number, Col02 name, Col05 identity
 // number, EDU01 … EDU09 the areas ท ค ว ส พ ศ ง อ I, EDU10 0, EDUAV the overall average (each
 // cut to two decimals unless CutAV of SetFrom_3_A is "0"). One transaction. Returns the rows.
-int stageGpax(db::Database &db, const curriculum::Cohort &cohort, core::Progress *progress = nullptr);
+// The grades the averages leave out (refused by the grade reader) are told in `notes`.
+int stageGpax(db::Database &db, const curriculum::Cohort &cohort, core::Progress *progress = nullptr,
+              QStringList *notes = nullptr);
 
 // Binds the staged rows ("รายงานคะแนนเฉลี่ย", with the aliases เลขทะเบียน, ชื่อ-นามสกุล, เลข ปชช)
 // and the school header ("รายละเอียดโรงเรียน") and fills the title memos HLine_1 … HLine_4 and

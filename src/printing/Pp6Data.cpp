@@ -3,12 +3,15 @@
 #include "core/Feedback.h"
 #include "core/NumberPattern.h"
 #include "core/ThaiDate.h"
+#include "core/Trim.h"
+#include "core/ValueReaders.h"
 #include "curriculum/Cohort.h"
 #include "curriculum/GradePoints.h"
 #include "db/Database.h"
 #include "printing/RowWriter.h"
 #include "school/ClassYear.h"
 #include "school/Level.h"
+#include "school/StoredValueNote.h"
 #include "school/TableEngine.h"
 
 #include <QHash>
@@ -185,18 +188,36 @@ QString assessmentText(const QVariant &code)
     return {};
 }
 
+BirthRead readBirthDate(const QString &day, const QString &month, const QString &buddhistYear)
+{
+    const struct {
+        core::ReadValue value;
+        const char *name;
+        const QString &stored;
+    } parts[] = {{core::readDay(day), "วันที่", day},
+                 {core::readMonth(month), "เดือน", month},
+                 {core::readBuddhistYear(buddhistYear), "ปีเกิด", buddhistYear}};
+    BirthRead out;
+    bool blank = false;
+    for (const auto &p : parts) {
+        if (!p.value.ok()) {
+            out.fault = QStringLiteral("%1 \"%2\" %3")
+                            .arg(QString::fromUtf8(p.name), core::trimControl(p.stored), p.value.refusal);
+            return out;
+        }
+        blank = blank || p.value.blank;
+    }
+    if (blank)
+        return out;
+    out.date = core::dateOfParts(day, month, buddhistYear);
+    if (!out.date)
+        out.fault = QStringLiteral("ไม่มีวันที่นี้ในปฏิทิน");
+    return out;
+}
+
 std::optional<QDate> birthDate(const QString &day, const QString &month, const QString &buddhistYear)
 {
-    bool okDay = false, okYear = false;
-    const int d = day.trimmed().toInt(&okDay);
-    const int y = buddhistYear.trimmed().toInt(&okYear);
-    const int m = core::monthOfThaiName(month);
-    if (!okDay || !okYear || m == 0)
-        return std::nullopt;
-    const QDate date(y - 543, m, d);
-    if (!date.isValid() || y - 543 < 1)
-        return std::nullopt;
-    return date;
+    return readBirthDate(day, month, buddhistYear).date;
 }
 
 void makePp6Tables(db::Database &db)
@@ -207,7 +228,8 @@ void makePp6Tables(db::Database &db)
 
 // NOLINTNEXTLINE(readability-function-size): the report card's gathering, one pass over each student's rows
 int gatherPp6(db::Database &db, const school::Level &level, const QString &cohortYear, const Pp6Columns &cols,
-              const QList<qint64> &studentIds, const QDate &today, const QString &schoolName, core::Progress *progress)
+              const QList<qint64> &studentIds, const QDate &today, const QString &schoolName, core::Progress *progress,
+              QStringList *notes)
 {
     core::Progress quiet;
     core::Progress &p = progress ? *progress : quiet;
@@ -251,6 +273,13 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
         activities = db::Statement(db, rowsOf.arg(db::quoteIdent(activityTable), card.activityOrder));
     }
 
+    const auto note = [notes](const QString &n) {
+        if (notes)
+            notes->append(n);
+    };
+    const auto whose = [](const db::Statement &st) {
+        return school::studentLabel(text(st, "SNAME"), text(st, "FNAME"), text(st, "LNAME"), text(st, "LICENSE"));
+    };
     int gathered = 0, done = 0;
     for (qint64 id : studentIds) {
         p.setValue(++done);
@@ -276,12 +305,20 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
         }
         s[QStringLiteral("Col01")] = text(student, "LICENSE");
         s[QStringLiteral("Col02")] = fullName(student, "SNAME", "FNAME", "LNAME");
-        if (const auto born = birthDate(text(student, "BDATE"), text(student, "BMONTH"), text(student, "BYEAR"))) {
-            s[QStringLiteral("Col03")] = core::thaiNumericDate(*born);
-            s[QStringLiteral("Col04")] = core::ageText(*born, today);
-        } else {
+        const QString bdate = text(student, "BDATE"), bmonth = text(student, "BMONTH"), byear = text(student, "BYEAR");
+        if (const BirthRead born = readBirthDate(bdate, bmonth, byear); born.date) {
+            s[QStringLiteral("Col03")] = core::thaiNumericDate(*born.date);
+            s[QStringLiteral("Col04")] = core::ageText(*born.date, today);
+        } else if (born.fault.isEmpty()) {
             s[QStringLiteral("Col03")] = NoInformation;
             s[QStringLiteral("Col04")] = NoInformation;
+        } else {
+            s[QStringLiteral("Col03")] = QString();
+            s[QStringLiteral("Col04")] = QString();
+            note(school::storedValueNote(
+                whose(student), QStringLiteral("วันเกิด"),
+                QStringList{bdate.trimmed(), bmonth.trimmed(), byear.trimmed()}.join(QLatin1Char(' ')), born.fault,
+                QStringLiteral("เว้นวันเกิดและอายุว่างไว้")));
         }
         s[QStringLiteral("Col05")] = text(student, "IDCODE");
         s[QStringLiteral("Col10")] = fullName(student, "FSNAME", "FFNAME", "FLNAME");
@@ -292,7 +329,7 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
         s[QStringLiteral("Col17")] = text(student, "RELIGION");
 
         const bool studied = hasTables && school::classYearEntered(yearText);
-        double hourTotal = 0, points[3] = {0, 0, 0};
+        double hourTotal = 0, points[3] = {0, 0, 0}, leftOut[3] = {0, 0, 0};
         if (studied && a) {
             for (const char *part : {"A", "B"}) {
                 subjects.reset();
@@ -314,14 +351,19 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
                     const char *own[] = {"SY1", "SY2", "SY3", "SY4", "SYP", "SYS", "SYT"};
                     for (int k = 0; k < 7; ++k)
                         r[QStringLiteral("Col%1").arg(21 + k)] = fmt(score, cellNumber(subjects.value(QLatin1String(own[k]))));
+                    // A grade that is no number adds nothing to its average; one the grade reader
+                    // refuses is left out of it whole, hours too, and told.
                     const char *grades[] = {"GPP", "GPS", "GP"};
                     for (int k = 0; k < 3; ++k) {
                         const QString g = text(subjects, grades[k]);
                         r[QStringLiteral("Col%1").arg(28 + k)] = g;
-                        bool ok = false;
-                        const double v = g.trimmed().toDouble(&ok);
-                        if (ok)
-                            points[k] += v * unit;
+                        const curriculum::AveragedGrade read = curriculum::averagedGrade(g);
+                        if (read.kind == curriculum::AveragedGrade::Kind::Refused) {
+                            leftOut[k] += unit;
+                            note(curriculum::refusedGradeNote(whose(student), code + QLatin1Char(' ') + name, read));
+                        } else {
+                            points[k] += read.value * unit;
+                        }
                     }
                     for (int k = 0; k < 4; ++k)
                         r[QStringLiteral("Col%1").arg(31 + k)] = fmt(score, cellNumber(subjects.value(QStringLiteral("SYT%1").arg(k + 1))));
@@ -377,9 +419,11 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
         }
         if (a) {
             s[QStringLiteral("Col20")] = fmt(hours, hourTotal);
-            for (int k = 0; k < 3; ++k)
-                s[QStringLiteral("Col%1").arg(21 + k)] = hourTotal != 0 ? fmt(QStringLiteral("0.00;(0.00); "), points[k] / hourTotal)
-                                                                        : QStringLiteral("-");
+            for (int k = 0; k < 3; ++k) {
+                const double weights = hourTotal - leftOut[k];
+                s[QStringLiteral("Col%1").arg(21 + k)] =
+                    weights != 0 ? fmt(QStringLiteral("0.00;(0.00); "), points[k] / weights) : QStringLiteral("-");
+            }
         }
         students.write(s);
         ++gathered;

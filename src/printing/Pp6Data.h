@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace core { class Progress; }
@@ -45,8 +46,17 @@ std::optional<Pp6Columns> pp6Columns(const school::Level &level, const QString &
 // assessment not made yet (no value), empty text.
 QString assessmentText(const QVariant &code);
 
-// The birth date from the day, the Thai month name (full or abbreviated) and the Buddhist year,
-// all read as numbers; nothing when they make no date.
+// The birth date of the three stored parts, each read by its reader (core::readDay, readMonth,
+// readBuddhistYear: Thai digits, abbreviated months; a Christian year is refused, never turned
+// into one): the date; or, when a part is blank, that the data is incomplete (the card prints
+// NoInformation); or why a part given cannot be read or the three make no date (the card prints
+// the date and the age blank and notes `fault`).
+struct BirthRead {
+    std::optional<QDate> date;
+    QString fault; // empty when read or incomplete
+};
+BirthRead readBirthDate(const QString &day, const QString &month, const QString &buddhistYear);
+// The date alone; nothing when the parts make none.
 std::optional<QDate> birthDate(const QString &day, const QString &month, const QString &buddhistYear);
 
 // Makes the four work tables empty (temporary tables of the connection).
@@ -58,8 +68,10 @@ void makePp6Tables(db::Database &db);
 // included), whatever was selected; 0 (the format's zero) while nobody is graded. One
 // transaction; returns the
 // number of students gathered; db::Error when a cohort table cannot be read (nothing is kept).
+// A stored value the card cannot read (a birth date, a grade) prints blank and is told in `notes`
+// (for the preview), naming the student and the value.
 int gatherPp6(db::Database &db, const school::Level &level, const QString &cohortYear, const Pp6Columns &columns,
               const QList<qint64> &studentIds, const QDate &today, const QString &schoolName,
-              core::Progress *progress = nullptr);
+              core::Progress *progress = nullptr, QStringList *notes = nullptr);
 
 } // namespace printing

@@ -230,6 +230,46 @@ TEST_P(EveryLevel, LetterGradesCountAsTheRulesSay)
     }
 }
 
+// A stored grade counts as the grade reader reads it: Thai digits and "4.0" are the grade they
+// show; a text the reader refuses ("5", "-1", "มผ") is not counted as 5, -1 or 0 in the average
+// (its units still count) and the run tells whose and which.
+TEST_P(EveryLevel, StoredGradesCountAsTheGradeReaderReadsThem)
+{
+    const struct {
+        QVariant grade;
+        const char *average; // of "4" (1 unit) with this grade (1 unit); "4.00": left out
+    } cases[] = {{"2", "3.00"},  {"๒", "3.00"},  {" 2.0 ", "3.00"}, {"มส", "2.00"}, {"5", "4.00"},
+                 {"-1", "4.00"}, {"มผ", "4.00"}, {"1.7", "4.00"},   {"ผ", "4.00"}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.grade.toString().toStdString());
+        CohortDb u{QString::fromLatin1(GetParam())};
+        u.addStudent(QStringLiteral("00001"));
+        u.addArea(QStringLiteral("00001"), QStringLiteral("ค"));
+        u.addSubject(u.firstCounted(), QStringLiteral("00001"), QStringLiteral("ค1"), QStringLiteral("4"), units(u, 1));
+        u.addSubject(u.firstCounted(), QStringLiteral("00001"), QStringLiteral("ค2"), k.grade, units(u, 1));
+        const GpaOutcome out = recomputeResultsWith(u.db, u.c, QStringLiteral("00001"), {});
+        ASSERT_TRUE(out) << out.error.toStdString();
+        EXPECT_EQ(
+            u.value(QStringLiteral("SELECT printf('%.2f', LeTGP) FROM %1").arg(u.c.quoted(QStringLiteral("Student"))))
+                .toString(),
+            QString::fromLatin1(k.average));
+        EXPECT_EQ(u.value(QStringLiteral("SELECT GP FROM %1").arg(u.c.quoted(QStringLiteral("Edu_AB")))).toString(),
+                  QString::fromLatin1(k.average));
+        EXPECT_DOUBLE_EQ(
+            u.value(QStringLiteral("SELECT LETUNIT FROM %1").arg(u.c.quoted(QStringLiteral("Student")))).toDouble(), 2);
+        const bool refused = QString::fromLatin1(k.average) == QStringLiteral("4.00");
+        ASSERT_EQ(out.notes.size(), refused ? 1 : 0) << out.notes.join('\n').toStdString();
+        if (refused) {
+            EXPECT_TRUE(out.notes[0].contains(QStringLiteral("ค2"))) << out.notes[0].toStdString();
+            EXPECT_TRUE(out.notes[0].contains(QStringLiteral("\"%1\"").arg(k.grade.toString().trimmed())))
+                << out.notes[0].toStdString();
+        }
+        // Every student's run says the same.
+        const GpaOutcome all = recomputeResultsWith(u.db, u.c, kAllStudents, {});
+        EXPECT_EQ(all.notes, out.notes);
+    }
+}
+
 TEST_P(EveryLevel, AreasWithoutSubjectsAndStudentsWithout)
 {
     t.addStudent(QStringLiteral("00001"));

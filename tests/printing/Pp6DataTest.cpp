@@ -1,7 +1,8 @@
 // The report card's data: the columns and tables of a class-term, the assessment texts, birth
 // dates, and the lines gathered for a small cohort with the class statistics.
-#include "FormsFixture.h"
 #include "printing/Pp6Data.h"
+#include "FormsFixture.h"
+#include "printing/Pp6Print.h"
 
 #include <gtest/gtest.h>
 
@@ -267,4 +268,120 @@ TEST(Pp6Data, AClassYearOfBlanksPrintsNoSubjects)
             gatherPp6(c.db(), c.level, c.year, *pp6Columns(c.level, QString::fromUtf8(l.cls)), {1}, QDate(2024, 3, 5), {});
             EXPECT_EQ(c.column("Student002", "Col01", "WHERE SCLINK = '00001'").size(), y.lines);
         }
+}
+
+// The birth date and age of the card read the three stored parts as the readers read them: Thai
+// digits and abbreviations are dates; a blank part is "ข้อมูลไม่ครบ"; a part the reader refuses (a
+// Christian year, a word) or a day the calendar lacks prints the date and the age blank, never a
+// guess, and the preview is told whose and what. Printed through a school's template that shows
+// the two fields.
+TEST(Pp6Data, BirthDateAndAgeReadTheStoredPartsAsTheReadersDo)
+{
+    const struct {
+        const char *day, *month, *year;
+        const char *born, *age; // as printed; "" blank
+        bool noted;
+    } cases[] = {
+        {"5", "มีนาคม", "2552", "05/03/2552", "15 ปี 0 เดือน 0 วัน", false},
+        {"๕", "มี.ค.", "๒๕๕๒", "05/03/2552", "15 ปี 0 เดือน 0 วัน", false},
+        {" 05 ", "มีค", "2552", "05/03/2552", "15 ปี 0 เดือน 0 วัน", false},
+        {"29", "2", "2551", "29/02/2551", "16 ปี 0 เดือน 5 วัน", false},
+        {"", "มีนาคม", "2552", "ข้อมูลไม่ครบ", "ข้อมูลไม่ครบ", false},
+        {"5", "มีนาคม", " ", "ข้อมูลไม่ครบ", "ข้อมูลไม่ครบ", false},
+        {"5", "มีนาคม", "2012", "", "", true}, // a Christian year: not 1469, not 2555
+        {"5", "มีนาคม", "52", "", "", true},
+        {"5", "March", "2552", "", "", true},
+        {"x", "มีนาคม", "2552", "", "", true},
+        {"32", "มีนาคม", "2552", "", "", true},
+        {"29", "กุมภาพันธ์", "2552", "", "", true},
+        {"5", "มีนาคม", "๒๐๑๒", "", "", true},
+    };
+    for (const school::Level *level : school::Level::all()) {
+        FormsCohort c(*level);
+        QList<qint64> ids;
+        int i = 0;
+        for (const auto &k : cases) {
+            ++i;
+            ids << c.addStudent(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("ชื่อ%1").arg(i),
+                                {{"BDATE", QString::fromUtf8(k.day)},
+                                 {"BMONTH", QString::fromUtf8(k.month)},
+                                 {"BYEAR", QString::fromUtf8(k.year)}});
+        }
+        makePp6Tables(c.db());
+        QStringList notes;
+        const QString classTerm = level->perTerm() ? (level->code() == "2" ? "ม.2-2" : "ม.5-2") : "ป.6";
+        ASSERT_EQ(gatherPp6(c.db(), *level, c.year, *pp6Columns(*level, classTerm), ids, QDate(2567 - 543, 3, 5), {},
+                            nullptr, &notes),
+                  int(ids.size()));
+
+        report::Report r;
+        r.loadXml(
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport><TfrxReportPage Name=\"Page1\" "
+                           "PaperWidth=\"210\" PaperHeight=\"297\"><TfrxReportTitle Name=\"Title\" Height=\"100\" "
+                           "Width=\"700\"><TfrxMemoView Name=\"Born\" Left=\"0\" Top=\"0\" Width=\"600\" Height=\"20\" "
+                           "Text=\"[%1.&#34;วันเกิด&#34;]|[%1.&#34;อายุ&#34;]\"/></TfrxReportTitle></TfrxReportPage>"
+                           "</TfrxReport>")
+                .arg(pp6DatasetNames(*level).first())
+                .toUtf8());
+        bindPp6(r, c.app, *level, c.year, {});
+        for (const QString &n : notes)
+            r.addNote(n);
+        const report::PreparedReport out = r.prepare();
+        ASSERT_EQ(out.pages.size(), ids.size()) << qPrintable(level->code());
+        int notedAt = 0;
+        i = 0;
+        for (const auto &k : cases) {
+            SCOPED_TRACE(std::string(k.day) + "|" + k.month + "|" + k.year + " level " + level->code().toStdString());
+            QString printed;
+            for (const report::DisplayItem &it : out.pages[i].items)
+                if (it.name == "Born")
+                    printed = it.plainText().trimmed();
+            EXPECT_EQ(printed, QString::fromUtf8(k.born) + "|" + QString::fromUtf8(k.age));
+            ++i;
+            if (!k.noted)
+                continue;
+            // Whose, and what he holds.
+            ASSERT_LT(notedAt, out.messages.size());
+            const QString note = out.messages[notedAt++];
+            EXPECT_TRUE(note.contains(QStringLiteral("นายชื่อ%1 ใจดี").arg(i))) << qPrintable(note);
+            EXPECT_TRUE(note.contains(QStringLiteral("\"%1 %2 %3\"")
+                                          .arg(QString::fromUtf8(k.day).trimmed(), QString::fromUtf8(k.month).trimmed(),
+                                               QString::fromUtf8(k.year).trimmed())))
+                << qPrintable(note);
+        }
+        EXPECT_EQ(notedAt, out.messages.size()) << qPrintable(out.messages.join('\n'));
+    }
+}
+
+// Level A's card averages read each grade as the grade reader does: "๓" is 3; a grade it refuses
+// ("5") is not counted as 5 nor as 0 (its hours leave the divisor, not the total hours) and is
+// told with the student and the subject.
+TEST(Pp6Data, LevelAAveragesLeaveOutGradesTheReaderRefuses)
+{
+    FormsCohort c(school::Level::A(), "2567");
+    c.addStudent("00001", "ก", {{"Year06", "2567"}});
+    const auto add = [&](const QString &code, double unit, const QString &gp) {
+        c.insert("Edu_6A",
+                 {{"SCLINK", "00001"},
+                  {"Status", "A"},
+                  {"EDCODE", code},
+                  {"DEST", "วิชา" + code},
+                  {"EdUnit", unit},
+                  {"GP", gp},
+                  {"GPP", gp},
+                  {"GPS", gp},
+                  {"SYT", 50},
+                  {"EduSort", 1}});
+    };
+    add("ท16101", 200, "4");
+    add("ค16101", 100, "5");
+    add("ว16101", 40, "๓");
+    makePp6Tables(c.db());
+    QStringList notes;
+    gatherPp6(c.db(), c.level, c.year, *pp6Columns(c.level, "ป.6"), {1}, QDate(2024, 3, 5), {}, nullptr, &notes);
+    // (4×200 + 3×40) / 240; all 340 hours studied.
+    EXPECT_EQ(c.column("Student001", "Col20||'|'||Col21||'|'||Col22||'|'||Col23"), QStringList{"340|3.83|3.83|3.83"});
+    ASSERT_EQ(notes.size(), 3) << qPrintable(notes.join('\n')); // term 1, term 2 and the year
+    for (const QString &n : notes)
+        EXPECT_TRUE(n.contains("นายก ใจดี (001)") && n.contains("ค16101") && n.contains("\"5\"")) << qPrintable(n);
 }

@@ -156,6 +156,9 @@ bool recomputeAll(ClassWindow &w)
             w.prompter().warn(QStringLiteral("คำนวณผลการเรียนไม่สำเร็จ ไม่มีข้อมูลใดถูกเปลี่ยน\n") + out.error);
         return false;
     }
+    if (!out.notes.isEmpty())
+        w.prompter().inform(QStringLiteral("คำนวณผลการเรียนแล้ว แต่ไม่ได้นับผลการเรียนต่อไปนี้ในผลการเรียนเฉลี่ย\n") +
+                            out.notes.join(QLatin1Char('\n')));
     try {
         w.students().refresh();
     } catch (const db::Error &e) {

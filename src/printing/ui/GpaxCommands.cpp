@@ -47,7 +47,7 @@ public:
     bool stage(PrintJob &job) override
     {
         ::ui::PleaseWait wait(job.parent);
-        const int count = stageGpax(job.context.database(), m_cohort, &wait);
+        const int count = stageGpax(job.context.database(), m_cohort, &wait, &m_notes);
         wait.end();
         if (count == 0)
             m_prompter.inform(QStringLiteral("ไม่พบข้อมูลที่ต้องการ"));
@@ -56,12 +56,15 @@ public:
     report::Report &bind(PrintJob &job) override
     {
         prepareGpaxReport(job.report, job.context, m_cohort);
+        for (const QString &note : m_notes)
+            job.report.addNote(note);
         return job.report;
     }
 
 private:
     const curriculum::Cohort &m_cohort;
     core::Prompter &m_prompter;
+    QStringList m_notes; // the grades the averages left out, for the preview
 };
 
 } // namespace

@@ -45,7 +45,7 @@ public:
         if (cols && grid && pp6GathersFrom(level, grid->objectName())) {
             ::ui::PleaseWait wait(&m_w);
             gathered = gatherPp6(db, level, m_w.cohortYear(), *cols, m_w.selectedIds(), QDate::currentDate(),
-                                 job.context.particulars().name, &wait);
+                                 job.context.particulars().name, &wait, &m_notes);
             wait.end();
         }
         if (gathered == 0)
@@ -55,12 +55,15 @@ public:
     report::Report &bind(PrintJob &job) override
     {
         bindPp6(job.report, job.context, m_w.level(), m_w.cohortYear(), schoolHeader(job.context, m_w.classText(), m_w.academicYear()));
+        for (const QString &note : m_notes)
+            job.report.addNote(note);
         return job.report;
     }
 
 private:
     classwin::ClassWindow &m_w;
     QString m_classTerm;
+    QStringList m_notes; // the values the gathering could not read, for the preview
 };
 
 void printPp6(classwin::ClassWindow &w, const QString &classTerm, bool design)
