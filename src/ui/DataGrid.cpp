@@ -212,6 +212,7 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         ok = true;
     }
     m_syncing = false;
+    m_moveRefused = refusedInRow || !ok;
     if (refusedInRow)
         reopenRefused(refusedCell());
     if (!ok || current.row() != ds->row()) {
@@ -373,6 +374,23 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
         qobject_cast<QAbstractItemDelegate *>(sender()) && editor &&
         indexWidget(indexAt(editor->geometry().center())) == editor;
     const bool refused = std::exchange(m_valueRefused, false);
+    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
+        // Tab and Shift+Tab out of an editor. The view would open the next cell's editor even
+        // when the move was refused, and the keys would then go on in a cell of another column
+        // or row while the refused cell waits: the next cell opens only once the move is made.
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (refused)
+            return; // the refused cell opens again for the correction
+        const QPersistentModelIndex next(
+            moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier));
+        if (!next.isValid() || next == currentIndex())
+            return;
+        m_moveRefused = false;
+        setCurrentIndex(next); // posts the row it leaves; a refusal goes back to the refused cell
+        if (!m_moveRefused && next.isValid() && currentIndex() == next && (next.flags() & Qt::ItemIsEditable))
+            edit(next);
+        return;
+    }
     QTableView::closeEditor(editor, hint);
     if (enter && handlesEnter() && !refused)
         emit enterPressed();

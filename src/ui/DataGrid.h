@@ -99,6 +99,8 @@ private:
     // Saving the row on leaving a column was refused: moving within the row does not try (and
     // tell) again until something more is typed into it.
     bool m_refusedInRow = false;
+    // The last move of the cursor was refused (the row it left could not be saved).
+    bool m_moveRefused = false;
     // The cell whose editor last wrote into the row, and whether the model refused its value.
     QPersistentModelIndex m_lastTyped;
     bool m_valueRefused = false;

@@ -313,9 +313,7 @@ void ScoreEntryWindow::chooseRoom(const QString &room)
         return t == QStringLiteral("ทั้งหมด") ? QString() : t;
     };
     if (rows(room) != rows(m_roomShown) && hasUnsavedScores() && m_saveHandler) {
-        ::ui::MessagePrompter boxes(this);
-        core::Prompter &ask = m_prompter ? *m_prompter : boxes;
-        if (ask.ask(QStringLiteral("คะแนนที่พิมพ์ไว้ยังไม่ได้บันทึก ต้องการบันทึกก่อนเปลี่ยนห้องหรือไม่"))) {
+        if (askToSaveTyped(QStringLiteral("เปลี่ยนห้อง"))) {
             bool saved = m_grid->postRow();
             if (saved) {
                 recomputeAll();
@@ -376,10 +374,25 @@ void ScoreEntryWindow::setPrintHandler(std::function<void(bool)> handler)
     m_design->setEnabled(bool(m_printHandler));
 }
 
+bool ScoreEntryWindow::askToSaveTyped(const QString &before)
+{
+    ::ui::MessagePrompter boxes(this);
+    core::Prompter &ask = m_prompter ? *m_prompter : boxes;
+    return ask.ask(QStringLiteral("คะแนนที่พิมพ์ไว้ยังไม่ได้บันทึก ต้องการบันทึกก่อน%1หรือไม่").arg(before));
+}
+
 void ScoreEntryWindow::done(int result)
 {
-    if (result != QDialog::Accepted && m_table->isEditing())
-        m_table->cancel(); // leaving drops the sheet's edits anyway
+    if (result != QDialog::Accepted) {
+        // "ออก", Escape or the frame with typed scores: asked first, standing on keeping them.
+        m_grid->commitPendingEdit();
+        if (hasUnsavedScores() && askToSaveTyped(QStringLiteral("ออก"))) {
+            save();
+            return;
+        }
+        if (m_table->isEditing())
+            m_table->cancel(); // leaving drops the sheet's edits
+    }
     QDialog::done(result);
 }
 

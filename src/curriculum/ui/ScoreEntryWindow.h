@@ -4,8 +4,8 @@
 // on every post, all rows recomputed when a full mark changes, a room filter and the score
 // sheet print. "บันทึก" recomputes and closes with 1; the caller then saves (GradeEntryCommand).
 // Tab and Enter walk the score cells; a change of room while typed scores are unsaved asks to
-// save them first (through the save handler), and every save writes every row, whatever room
-// is shown.
+// save them first (through the save handler), and so does leaving ("ออก", Escape: "ใช่" saves as
+// "บันทึก" does); every save writes every row, whatever room is shown.
 
 #include "curriculum/Cohort.h"
 #include "curriculum/GradeEntry.h"
@@ -91,6 +91,9 @@ private:
     void addFullMarkEdits();
     void openTable();
     bool computationOn() const;
+    // The one question of typed scores not yet saved, before `before` ("เปลี่ยนห้อง", "ออก"),
+    // standing on "ใช่" (keep them): true to save them.
+    bool askToSaveTyped(const QString &before);
     // Enter: posts a pending edit and moves down the column (the cursor stays on the last row).
     void enterPressed();
 
