@@ -210,11 +210,15 @@ TEST_P(ScoreKeys, ARefusalFromAnyKeyReturnsToTheRefusedCellOnce)
             goTo(w, l.over);
             typeIntoCell(w, QStringLiteral("๔๕")); // over every full mark
             leave(w, l);
-            ASSERT_TRUE(settles([&] { return editedCell(w).isValid() && told.size() == 1; }))
-                << "told " << told.size() << " times";
+            const bool back = settles([&] { return editedCell(w).isValid() && told.size() == 1; });
+            EXPECT_TRUE(back) << "told " << told.size() << " times";
+            if (!back)
+                return int(QDialog::Rejected);
             EXPECT_EQ(editedCell(w), index(w, l.over)) << "the keys are back in the refused cell";
             auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-            ASSERT_NE(editor, nullptr);
+            EXPECT_NE(editor, nullptr);
+            if (!editor)
+                return int(QDialog::Rejected);
             EXPECT_EQ(editor->selectedText(), editor->text());
             EXPECT_EQ(editor->text(), QStringLiteral("45"));
             // The correction goes into the refused cell; the same key then goes on as it would.
@@ -268,8 +272,9 @@ TEST_P(ScoreKeys, LeavingWithTypedScoresAsksFirst)
         const GradeEntryResult r = run([&](ScoreEntryWindow &w) {
             typeFullMarks(w);
             openAtFirstScore(w);
-            if (k.typed)
+            if (k.typed) {
                 EXPECT_TRUE(testsupport::typeAndEnter(QStringLiteral("12")));
+            }
             if (k.pending)
                 typeIntoCell(w, QStringLiteral("๑๒"));
             if (k.escape) {
