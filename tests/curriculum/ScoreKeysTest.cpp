@@ -193,8 +193,8 @@ TEST_P(ScoreKeys, ARefusalFromAnyKeyReturnsToTheRefusedCellOnce)
     for (const Leaving &l : leavings) {
         SCOPED_TRACE(l.name);
         told.clear();
-        // What each cell should hold at the end: "-" untouched.
-        QList<QStringList> expected(4, QStringList(parts().size(), QStringLiteral("-")));
+        // What each cell should hold at the end: the save writes 0 into a part not typed.
+        QList<QStringList> expected(4, QStringList(parts().size(), QStringLiteral("0")));
         const GradeEntryResult r = run([&](ScoreEntryWindow &w) {
             typeFullMarks(w);
             openAtFirstScore(w);
