@@ -819,7 +819,8 @@ QString stagedStudentCaption(db::Database &db)
     // The work table has the columns of the school's Student table: any of these may be missing.
     const QStringList have = db.columns(FrxStudent);
     QStringList read;
-    for (const char *name : {"SCLINK", "SNAME", "FNAME", "LNAME"})
+    // The student's number (never the internal key) and name.
+    for (const char *name : {"LICENSE", "SNAME", "FNAME", "LNAME"})
         read << (have.contains(QLatin1String(name), Qt::CaseInsensitive) ? db::quoteIdent(QLatin1String(name))
                                                                          : QStringLiteral("''"));
     const QList<QVariantList> rows =

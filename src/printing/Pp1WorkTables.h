@@ -48,8 +48,9 @@ QString sharedStudentColumns(db::Database &db, const school::Level &level, const
 int stageStudentsByKey(db::Database &db, const school::Level &level, const QString &cohortYear,
                        const QStringList &sclinks);
 
-// The one student staged in `FrxStudent` as the registrar names them ("17001 เด็กชายสมชาย ใจดี");
-// empty unless exactly one is staged.
+// The one student staged in `FrxStudent` as the registrar names them: the student number
+// (`LICENSE`) and the name ("17001 เด็กชายสมชาย ใจดี"), never the internal key; empty unless
+// exactly one is staged.
 QString stagedStudentCaption(db::Database &db);
 
 enum class BuildMode { PP1, PP7 };

@@ -76,7 +76,7 @@ TEST(Pp1Commands, TheTranscriptOfOneStudentIsTheCurrentOneAndNamesThem)
     installed = true;
     // The cohort that finishes level B in 2569 is in ม.1 in 2567.
     printingtest::FormsCohort c(school::Level::B(), "2569");
-    const qint64 first = c.addStudent("17001", "สมชาย", {{"YEAR01", "2567"}, {"NO_01", 1}, {"ROOM01", "1"}});
+    const qint64 first = c.addStudent("17001", "สมชาย", {{"YEAR01", "2567"}, {"NO_01", 1}, {"ROOM01", "1"}, {"LICENSE", "6601"}});
     c.addStudent("17002", "สมศักดิ์", {{"YEAR01", "2567"}, {"NO_01", 2}, {"ROOM01", "1"}});
     c.addStudent("17011", "สมปอง", {{"YEAR01", "2567"}, {"NO_01", 3}, {"ROOM01", "1"}});
     core::FixedPrompter prompter(false);
@@ -112,6 +112,8 @@ TEST(Pp1Commands, TheTranscriptOfOneStudentIsTheCurrentOneAndNamesThem)
         d->reject();
     };
     testsupport::answerDialogs([&] { item->trigger(); }, {answer, answer});
-    EXPECT_TRUE(title.contains("17001 นายสมชาย ใจดี")) << title.toStdString();
+    // Named by the student number, never the internal key.
+    EXPECT_TRUE(title.contains("6601 นายสมชาย ใจดี")) << title.toStdString();
+    EXPECT_FALSE(title.contains("17001")) << title.toStdString();
     c.app.leaveClass();
 }

@@ -48,6 +48,22 @@ TEST(Pp1WorkTables, StagingKeepsTheOrderGivenAndEmptiesEarlierRuns)
     EXPECT_EQ(order, (QStringList{"00003ค12345", "00001ก12345", "00002ข12345"}));
 }
 
+// A transcript of one student is titled (preview, print job, PDF) with the student's number and
+// name, never the internal key.
+TEST(Pp1WorkTables, TheOneStudentStagedIsNamedByNumberAndName)
+{
+    Pp1Cohort c;
+    const qint64 a = c.addStudent("00008", "สมชาย", Years);
+    c.addStudent("00009", "สมหญิง", Years);
+    c.db().exec(QStringLiteral("UPDATE %1 SET LICENSE = '17001' WHERE SCLINK = '00008'")
+                    .arg(db::quoteIdent(c.table("Student"))));
+    stageStudents(c.db(), c.level, c.year, {a});
+    EXPECT_EQ(stagedStudentCaption(c.db()), QStringLiteral("17001 เด็กชายสมชาย ใจดี"));
+    clearWorkTables(c.db());
+    stageStudentsByKey(c.db(), c.level, c.year, {"00008", "00009"});
+    EXPECT_EQ(stagedStudentCaption(c.db()), QString()) << "two staged";
+}
+
 TEST(Pp1WorkTables, SubjectLinesOfAStudent)
 {
     Pp1Cohort c;

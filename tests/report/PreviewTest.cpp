@@ -3,6 +3,7 @@
 #include "ReportTestSupport.h"
 #include "report/ui/PreviewWindow.h"
 #include "report/ui/QtDialogRunner.h"
+#include "support/PdfPages.h"
 #include "support/PrintDialogKeys.h"
 #include "support/TestSupport.h"
 
@@ -103,6 +104,24 @@ TEST(ReportPreview, OpensWithinTheScreenAndProposesFileNamesFromItsTitle)
         << w.proposedFileName(QStringLiteral(".pdf")).toStdString();
     ui::PreviewWindow untitled(thaiReport(r), QString());
     EXPECT_TRUE(untitled.proposedFileName(QStringLiteral(".jpg")).endsWith(QStringLiteral("/ตัวอย่างก่อนพิมพ์.jpg")));
+}
+
+// "ไฟล์ PDF..." titles the file with the form and its class or student (the print job's name),
+// never with the window's caption ("ตัวอย่างก่อนพิมพ์ - ...").
+TEST(ReportPreview, ThePdfIsTitledWithTheFormAndItsClass)
+{
+    Report r;
+    ui::PreviewWindow w(thaiReport(r), QStringLiteral("ปพ.1 : บ - 17001 เด็กชายสมชาย ใจดี"));
+    w.setJobName(QStringLiteral("ปพ.1 : บ - 17001 เด็กชายสมชาย ใจดี ม.3/1"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("a.pdf"));
+    ASSERT_TRUE(w.exportPdfTo(pdf));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Title:          ปพ.1 : บ - 17001 เด็กชายสมชาย ใจดี ม.3/1\n")))
+        << text.toStdString();
 }
 
 // A report without pages (nobody chosen) says so when its print button is pressed, and offers no

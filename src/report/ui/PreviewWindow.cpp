@@ -306,7 +306,8 @@ const report::PreparedPage &PreviewWindow::pageAt(int index)
 bool PreviewWindow::exportPdfTo(const QString &path)
 {
     try {
-        report::exportPdf(*m_pages, path, windowTitle());
+        // The file is titled with the form and its class or student, not the window's caption.
+        report::exportPdf(*m_pages, path, jobName());
         return true;
     } catch (const report::Error &e) {
         core::logCaught(lcReportUi, QStringLiteral("PreviewWindow::exportPdfTo"), e);
