@@ -1,5 +1,6 @@
 #include "app/ClassWindowExtensions.h"
 #include "app/Log.h"
+#include "app/JobNewsHook.h"
 #include "classwin/ui/ClassWindow.h"
 #include "exchange/ui/ExchangeCommands.h"
 #include "exchange/ui/OlderImportDialog.h"
@@ -7,6 +8,8 @@
 #include "platform/System.h"
 #include "printing/ui/DesignerOpener.h"
 #include "printing/ui/SideReportWindows.h"
+#include "report/JobWatcher.h"
+#include "report/ui/JobNewsWindow.h"
 #include "report/ui/ReportPrinter.h"
 #include "shell/PreferencesFile.h"
 #include "shell/Startup.h"
@@ -59,6 +62,10 @@ int main(int argc, char *argv[])
         [&main]() -> core::Prompter & { return main.prompter(); },
         &main,
     });
+    // The news of print jobs belongs to the main window: it closes with it.
+    report::ui::JobNewsWindow::setOwner(&main);
+    if (app::jobNewsHookAsked())
+        return app::runJobNewsHook(main);
     switch (main.start()) {
     case shell::StartupResult::Ready:
         break;
@@ -71,6 +78,10 @@ int main(int argc, char *argv[])
     }
     // The printer chosen last time is offered first; a new choice is kept in PPWork.ini.
     report::ui::PrintChoices::session().setSettingsFile(shell::PreferencesFile(main.context().appPath()).path());
+    // Jobs handed over in an earlier session and not ended then are followed again; what became of
+    // them while the program was closed is told once.
+    report::ui::showPrintJobNews();
+    report::JobWatcher::session().remember(main.context().appPath() + QStringLiteral("PrintJobs.txt"));
     main.show();
     const int status = app.exec();
     qCInfo(lcApp) << "the program ends with status" << status;

@@ -1,6 +1,10 @@
 #include "report/PrintJobs.h"
 #include "report/Log.h"
 
+#include "core/IniFile.h"
+
+#include <QDateTime>
+#include <QMap>
 #include <QStringList>
 
 #include <cups/cups.h>
@@ -11,6 +15,13 @@
 namespace report {
 
 namespace {
+
+// The connection of this thread's ServerLink, when one lives.
+thread_local http_t *threadLink = nullptr;
+http_t *link() { return threadLink ? threadLink : CUPS_HTTP_DEFAULT; }
+
+// Called by libcups while a question waits on the server: 1 waits on.
+int keepWaiting(http_t *, void *user) { return static_cast<const ServerLink *>(user)->givesUp() ? 0 : 1; }
 
 QByteArray queueName(const QString &printer) { return printer.section(QLatin1Char('/'), 0, 0).toUtf8(); }
 
@@ -25,8 +36,14 @@ ipp_t *jobRequest(ipp_op_t op, const QString &printer, int id)
     if (id > 0)
         ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    static const char *const wanted[] = {"job-id", "job-name", "job-state", "job-state-reasons",
-                                         "job-printer-state-message", "time-at-processing"};
+    static const char *const wanted[] = {"job-id",
+                                         "job-name",
+                                         "job-state",
+                                         "job-state-reasons",
+                                         "job-printer-state-message",
+                                         "time-at-processing",
+                                         "job-hold-until",
+                                         "job-media-sheets-completed"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
                   wanted);
     return request;
@@ -41,7 +58,7 @@ struct PrinterNow {
 PrinterNow printerNow(const QString &printer)
 {
     PrinterNow now;
-    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queueName(printer).constData(), nullptr);
+    cups_dest_t *dest = cupsGetNamedDest(link(), queueName(printer).constData(), nullptr);
     if (!dest)
         return now;
     now.message = QString::fromUtf8(cupsGetOption("printer-state-message", dest->num_options, dest->options)).trimmed();
@@ -86,17 +103,25 @@ QList<QueueJob> jobsOf(ipp_t *response)
     QueueJob job;
     int state = 0;
     QStringList reasons;
+    QString holdUntil;
     auto flush = [&] {
         if (job.id > 0) {
             job.status = statusOf(state, reasons);
-            reasons.removeAll(QStringLiteral("none"));
+            job.processing = state == IPP_JSTATE_PROCESSING && job.status == QueueJob::Queued;
+            // Held until a time or until released (asked for, or by the printer's driver), not
+            // held for a retry after a fault (that hold says "no-hold": the server retries).
+            job.heldOnPurpose = job.status == QueueJob::Held &&
+                reasons.contains(QLatin1String("job-hold-until-specified")) && !holdUntil.isEmpty() &&
+                holdUntil != QLatin1String("no-hold");
+            job.printerSaid = !job.reason.isEmpty();
             if (job.reason.isEmpty())
-                job.reason = reasons.join(QStringLiteral(", "));
+                job.reason = jobReasonsText(reasons);
             jobs << job;
         }
         job = {};
         state = 0;
         reasons.clear();
+        holdUntil.clear();
     };
     for (ipp_attribute_t *a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
         const char *name = ippGetName(a);
@@ -118,6 +143,10 @@ QList<QueueJob> jobsOf(ipp_t *response)
             job.reason = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
         else if (key == "time-at-processing" && ippGetValueTag(a) == IPP_TAG_INTEGER)
             job.startedAt = ippGetInteger(a, 0);
+        else if (key == "job-hold-until")
+            holdUntil = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        else if (key == "job-media-sheets-completed" && ippGetValueTag(a) == IPP_TAG_INTEGER)
+            job.sheets = ippGetInteger(a, 0);
     }
     flush();
     ippDelete(response);
@@ -129,21 +158,118 @@ QList<QueueJob> listJobs(const QString &printer, const char *which)
     ipp_t *request = jobRequest(IPP_OP_GET_JOBS, printer, 0);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
     ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
-    return jobsOf(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    return jobsOf(cupsDoRequest(link(), request, "/"));
 }
 
 } // namespace
 
+ServerLink::ServerLink(int limitMs, std::function<bool()> giveUp)
+    : m_before(threadLink), m_deadline(QDateTime::currentMSecsSinceEpoch() + limitMs), m_abort(std::move(giveUp))
+{
+    int cancel = m_abort && m_abort() ? 1 : 0;
+    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                std::min(limitMs, 1000), &cancel);
+    if (!http) {
+        qCWarning(lcReport).noquote() << "print server" << cupsServer() << "does not answer:" << cupsLastErrorString();
+        return;
+    }
+    // Each wait on the server is cut into short ones, so that a question gives up in time.
+    httpSetTimeout(http, 0.2, keepWaiting, this);
+    m_http = http;
+    threadLink = http;
+}
+
+ServerLink::~ServerLink()
+{
+    if (m_http) {
+        threadLink = static_cast<http_t *>(m_before);
+        httpClose(static_cast<http_t *>(m_http));
+    }
+}
+
+bool ServerLink::givesUp() const { return QDateTime::currentMSecsSinceEpoch() >= m_deadline || (m_abort && m_abort()); }
+
+QString jobReasonsText(const QStringList &keywords)
+{
+    static const QMap<QString, QString> thai = {
+        {QStringLiteral("job-printing"), QStringLiteral("กำลังพิมพ์")},
+        {QStringLiteral("job-queued"), QStringLiteral("รอคิวพิมพ์")},
+        {QStringLiteral("job-incoming"), QStringLiteral("กำลังรับงานพิมพ์")},
+        {QStringLiteral("job-hold-until-specified"), QStringLiteral("ตั้งให้พักงานไว้จนกว่าจะสั่งปล่อยงาน")},
+        {QStringLiteral("printer-stopped"), QStringLiteral("เครื่องพิมพ์หยุดทำงาน")},
+        {QStringLiteral("printer-stopped-partly"), QStringLiteral("เครื่องพิมพ์หยุดทำงานบางส่วน")},
+        {QStringLiteral("resources-are-not-ready"), QStringLiteral("เครื่องพิมพ์ยังไม่พร้อม")},
+        {QStringLiteral("processing-to-stop-point"), QStringLiteral("กำลังหยุดงาน")},
+        {QStringLiteral("job-restartable"), QStringLiteral("พิมพ์ใหม่ได้")},
+        {QStringLiteral("job-canceled-by-user"), QStringLiteral("ผู้สั่งพิมพ์ยกเลิกงาน")},
+        {QStringLiteral("job-canceled-by-operator"), QStringLiteral("ผู้ดูแลเครื่องพิมพ์ยกเลิกงาน")},
+        {QStringLiteral("job-canceled-at-device"), QStringLiteral("ยกเลิกที่ตัวเครื่องพิมพ์")},
+        {QStringLiteral("aborted-by-system"), QStringLiteral("ระบบการพิมพ์ยกเลิกงาน")},
+        {QStringLiteral("job-aborted-by-system"), QStringLiteral("ระบบการพิมพ์ยกเลิกงาน")},
+        {QStringLiteral("job-completed-with-errors"), QStringLiteral("พิมพ์เสร็จแต่มีข้อผิดพลาด")},
+        {QStringLiteral("job-completed-with-warnings"), QStringLiteral("พิมพ์เสร็จแต่มีคำเตือน")},
+        {QStringLiteral("job-completed-successfully"), QStringLiteral("พิมพ์เสร็จแล้ว")},
+        {QStringLiteral("document-format-error"), QStringLiteral("รูปแบบเอกสารไม่ถูกต้อง")},
+        {QStringLiteral("document-unprintable-error"), QStringLiteral("เอกสารพิมพ์ไม่ได้")},
+        {QStringLiteral("job-data-insufficient"), QStringLiteral("ข้อมูลงานพิมพ์ไม่ครบ")},
+        {QStringLiteral("compression-error"), QStringLiteral("ข้อมูลงานพิมพ์เสียหาย")},
+        {QStringLiteral("job-fetchable"), QStringLiteral("รอให้เครื่องพิมพ์มารับงาน")},
+        {QStringLiteral("job-transforming"), QStringLiteral("กำลังแปลงเอกสารเพื่อพิมพ์")},
+        {QStringLiteral("job-stopped"), QStringLiteral("งานหยุดอยู่")},
+    };
+    QStringList said;
+    bool unknown = false;
+    for (const QString &keyword : keywords) {
+        if (keyword == QLatin1String("none") || keyword.isEmpty())
+            continue;
+        const auto it = thai.constFind(keyword);
+        if (it == thai.constEnd()) {
+            qCInfo(lcReport).noquote() << "job state reason without Thai words:" << keyword;
+            unknown = true;
+        } else if (!said.contains(*it)) {
+            said << *it;
+        }
+    }
+    if (unknown && said.isEmpty())
+        said << QStringLiteral("ไม่ทราบสาเหตุ");
+    return said.join(QStringLiteral(", "));
+}
+
+QString jobStateText(const QueueJob &job)
+{
+    switch (job.status) {
+    case QueueJob::Queued:
+        if (job.printerSilent)
+            return QStringLiteral("เครื่องพิมพ์ไม่ตอบ งานค้างอยู่");
+        return job.processing ? QStringLiteral("กำลังพิมพ์") : QStringLiteral("รอคิวพิมพ์");
+    case QueueJob::Done:
+        return QStringLiteral("พิมพ์เสร็จแล้ว");
+    case QueueJob::Waiting:
+        return QStringLiteral("ค้างในคิว เครื่องพิมพ์หยุดทำงาน");
+    case QueueJob::Held:
+        return job.heldOnPurpose ? QStringLiteral("พักงานไว้ รอผู้สั่งปล่อยงาน") : QStringLiteral("พิมพ์ไม่สำเร็จ พักไว้พิมพ์ใหม่");
+    case QueueJob::Stopped:
+        return QStringLiteral("หยุดอยู่");
+    case QueueJob::Dropped:
+        return QStringLiteral("พิมพ์ไม่สำเร็จ ยกเลิกแล้ว");
+    case QueueJob::Cancelled:
+        return QStringLiteral("ถูกยกเลิก");
+    case QueueJob::Unknown:
+        break;
+    }
+    return QStringLiteral("ไม่ทราบสถานะ");
+}
+
 QueueJob askJob(const QString &printer, int id)
 {
-    const QList<QueueJob> jobs =
-        jobsOf(cupsDoRequest(CUPS_HTTP_DEFAULT, jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, id), "/"));
+    const QList<QueueJob> jobs = jobsOf(cupsDoRequest(link(), jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, id), "/"));
     QueueJob job = jobs.value(0);
     job.id = id;
     // The server no longer knows the job (its queue was removed with its jobs): it will not print.
     if (jobs.isEmpty() && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
+        qCInfo(lcReport).noquote() << "print job" << id << "on" << printer << "not found:" << cupsLastErrorString();
         job.status = QueueJob::Cancelled;
-        job.reason = QString::fromUtf8(cupsLastErrorString());
+        job.reason = QStringLiteral("ระบบการพิมพ์ไม่มีงานนี้แล้ว");
         return job;
     }
     if (job.failed() || job.status == QueueJob::Queued) {
@@ -193,6 +319,13 @@ QString jobProblemText(const QueueJob &job, const QString &printer)
                               "หากไม่ต้องการแล้ว ให้ยกเลิกงานนี้ที่คิวพิมพ์ของเครื่อง");
         break;
     case QueueJob::Held:
+        if (job.heldOnPurpose) {
+            text = QStringLiteral("งานพิมพ์นี้ถูกพักไว้ในคิวของเครื่องพิมพ์ \"%1\" (%2) และจะไม่พิมพ์ออกมาจนกว่าจะมีผู้สั่งปล่อยงาน\n"
+                                  "ผู้ดูแลเครื่องพิมพ์ (หรือผู้ที่ตั้งให้คิวนี้พักงาน) ต้องสั่งปล่อยงานนี้ที่คิวพิมพ์ของเครื่องก่อน "
+                                  "หากไม่ต้องการแล้ว ให้ยกเลิกงานนี้ที่คิวพิมพ์ของเครื่อง");
+            break;
+        }
+        [[fallthrough]];
     case QueueJob::Stopped:
         text = QStringLiteral("เครื่องพิมพ์ \"%1\" รับงานพิมพ์ไว้แล้ว แต่พิมพ์ไม่สำเร็จ (%2)\n"
                               "ระบบการพิมพ์พักงานนี้ไว้ในคิวพิมพ์ และจะพิมพ์ใหม่ภายหลัง จึงไม่ต้องสั่งพิมพ์ซ้ำ "
@@ -231,14 +364,14 @@ QString waitingJobsText(const QList<QueueJob> &jobs, const QString &printer)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString jobNewsText(const WatchedJob &job, const QueueJob &state, bool retried)
+QString jobNewsText(const WatchedJob &job, const QueueJob &state, bool retried, bool earlier)
 {
     const QString reason = state.reason.isEmpty() ? QStringLiteral("ไม่ทราบสาเหตุ") : state.reason;
     QString what;
-    if (state.failed())
+    if (state.failed() || state.status == QueueJob::Stopped)
         what = jobProblemText(state, job.printer);
     else if (state.printerSilent)
-        what = QStringLiteral("เครื่องพิมพ์ \"%1\" ไม่ตอบสนอง (%2) งานนี้ค้างอยู่ในคิวพิมพ์และยังไม่ได้พิมพ์\n"
+        what = QStringLiteral("เครื่องพิมพ์ \"%1\" ไม่ตอบ (%2) งานนี้ค้างอยู่ในคิวพิมพ์และยังไม่ได้พิมพ์\n"
                               "กรุณาตรวจสอบเครื่องพิมพ์ (เปิดเครื่อง ต่อสาย) งานจะพิมพ์ต่อเมื่อเครื่องตอบสนอง "
                               "หากไม่ต้องการแล้ว ให้ยกเลิกงานนี้ที่คิวพิมพ์ของเครื่อง")
                    .arg(job.printer, reason);
@@ -248,53 +381,162 @@ QString jobNewsText(const WatchedJob &job, const QueueJob &state, bool retried)
                    .arg(job.printer, reason);
     if (what.isEmpty())
         return {};
+    if (earlier)
+        return QStringLiteral("งานพิมพ์ \"%1\" หน้า %2 ที่สั่งพิมพ์ไว้ก่อนปิดโปรแกรมครั้งก่อน\n%3").arg(job.name, job.pages, what);
     return QStringLiteral("งานพิมพ์ \"%1\" หน้า %2\n%3").arg(job.name, job.pages, what);
 }
 
+JobWatch::JobWatch() : m_ask(askJob) {}
+
 void JobWatch::add(const WatchedJob &job)
 {
-    if (job.id > 0)
-        m_jobs << Followed{job};
+    if (job.id <= 0)
+        return;
+    Followed f;
+    f.job = job;
+    f.progressAt = QDateTime::currentMSecsSinceEpoch();
+    m_jobs << f;
+    save();
 }
 
+namespace {
+// What the printer shows of a job's progress: any change of it is progress.
+QString progressOf(const QueueJob &job)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(int(job.status))
+        .arg(job.processing)
+        .arg(job.startedAt)
+        .arg(job.sheets)
+        .arg(job.reason);
+}
+
+// A line of the memory file: printer, job id, failed states told, pages, name (tabs apart).
+QString memoryLine(const WatchedJob &job, unsigned told)
+{
+    QString name = job.name;
+    name.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return QStringList{job.printer, QString::number(job.id), QString::number(told), job.pages, name}.join(
+        QLatin1Char('\t'));
+}
+} // namespace
+
+bool JobWatch::remember(const QString &path)
+{
+    m_memory = path;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const QString &line : core::readTextLines(path)) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        bool ok = false;
+        const int id = f.value(1).toInt(&ok);
+        if (f.size() < 5 || !ok || id <= 0 || f[0].isEmpty())
+            continue;
+        const bool known = std::any_of(m_jobs.begin(), m_jobs.end(),
+                                       [&](const Followed &j) { return j.job.printer == f[0] && j.job.id == id; });
+        if (known)
+            continue;
+        Followed earlier;
+        earlier.job = {f[0], id, f[4], f[3]};
+        earlier.told = f[2].toUInt();
+        earlier.earlier = true;
+        earlier.progressAt = now;
+        m_jobs << earlier;
+    }
+    return save();
+}
+
+bool JobWatch::save()
+{
+    if (m_memory.isEmpty())
+        return true;
+    QStringList lines;
+    for (const Followed &f : std::as_const(m_jobs))
+        lines << memoryLine(f.job, f.told);
+    return core::writeTextLines(m_memory, lines);
+}
+
+QMap<QString, QList<QueueJob>> JobWatch::silentJobs() const
+{
+    QMap<QString, QList<QueueJob>> silent;
+    for (const Followed &f : m_jobs)
+        if (f.silentTold && f.last.printerSilent && !f.last.ended()) {
+            QueueJob job = f.last;
+            job.title = f.job.name;
+            silent[f.job.printer] << job;
+        }
+    return silent;
+}
+
+// NOLINTNEXTLINE(readability-function-size): each turn of a job and how it is told, in one place
 QList<JobNews> JobWatch::poll()
 {
     QList<JobNews> news;
+    bool changed = false;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (auto it = m_jobs.begin(); it != m_jobs.end();) {
-        const QueueJob state = askJob(it->job.printer, it->job.id);
+        QueueJob state = m_ask(it->job.printer, it->job.id);
         if (state.status == QueueJob::Unknown) { // the server does not answer now: asked again later
             ++it;
             continue;
         }
-        // The printer began the job again after it had begun it: it failed and is tried again.
-        // (A job already told held or stopped is begun again when it is released: nothing new.)
+        // No progress for a while: a job printing (or stopped) that the printer shows nothing
+        // new of, a printer switched off that says nothing of itself.
+        const QString progress = progressOf(state);
+        if (progress != it->progress) {
+            it->progress = progress;
+            it->progressAt = now;
+        }
+        const bool stuck = now - it->progressAt >= m_noProgressMs;
+        if (state.processing && stuck && !state.printerSilent) {
+            state.printerSilent = true;
+            if (!state.printerSaid)
+                state.reason =
+                    QStringLiteral("ไม่มีความคืบหน้าเลยนาน %1 วินาที เครื่องพิมพ์อาจปิดอยู่หรือสายหลุด").arg(m_noProgressMs / 1000);
+        }
+        // The printer began the job again after it had begun it, after a fault it reported: it
+        // failed and is tried again. A job begun again without a fault (the print server was
+        // restarted) is no news; nor is a job told held or stopped that is begun again when released.
         const bool retried = state.status == QueueJob::Queued && it->startedAt > 0 && state.startedAt > 0 &&
-                             state.startedAt != it->startedAt && !it->retryTold && it->told == 0;
+            state.startedAt != it->startedAt && state.printerSaid && !it->retryTold && it->told == 0;
         if (state.startedAt > 0 && it->startedAt == 0)
             it->startedAt = state.startedAt;
+        // A job stopped by the server for a moment (as when it shuts down) is told only once it
+        // stays stopped.
+        const bool failed = state.failed() || (state.status == QueueJob::Stopped && stuck);
         const unsigned bit = 1U << unsigned(state.status);
-        const bool turned = state.failed() && (it->told & bit) == 0;
+        const bool turned = failed && (it->told & bit) == 0;
         const bool silent = state.printerSilent && !it->silentTold;
+        const bool endedBadly = state.ended() && state.status != QueueJob::Done;
         if (turned || silent || retried || state.ended()) {
-            const QString text = jobNewsText(it->job, state, retried);
+            const QString text = jobNewsText(it->job, state, retried, it->earlier);
             news << JobNews{it->job, state, text};
             if (state.status == QueueJob::Done)
                 qCInfo(lcReport).noquote() << "print job" << it->job.id << it->job.name << "on" << it->job.printer << "printed";
             else
-                qCWarning(lcReport).noquote() << "print job" << it->job.id << it->job.name << "on" << it->job.printer
-                                              << (state.ended() ? "ended without printing:" : "not printing:") << int(state.status)
-                                              << (retried ? "tried again;" : state.printerSilent ? "printer not answering;" : "")
-                                              << state.reason;
+                qCWarning(lcReport).noquote()
+                    << "print job" << it->job.id << it->job.name << "on" << it->job.printer
+                    << (endedBadly ? "ended without printing:" : "not printing:") << int(state.status)
+                    << (retried                   ? "tried again;"
+                            : state.printerSilent ? "printer not answering;"
+                                                  : "")
+                    << state.reason;
         }
-        if (state.failed())
+        if (failed && (it->told & bit) == 0) {
             it->told |= bit;
+            changed = true;
+        }
         it->silentTold = it->silentTold || state.printerSilent;
         it->retryTold = it->retryTold || retried;
-        if (state.ended())
+        it->last = state;
+        if (state.ended()) {
             it = m_jobs.erase(it);
-        else
+            changed = true;
+        } else {
             ++it;
+        }
     }
+    if (changed)
+        save();
     return news;
 }
 

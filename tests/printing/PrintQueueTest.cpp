@@ -6,7 +6,9 @@
 #include "FormsFixture.h"
 #include "Pp1SampleClass.h"
 #include "printing/Pp1Print.h"
+#include "report/JobWatcher.h"
 #include "report/Report.h"
+#include "report/ui/JobNewsWindow.h"
 #include "report/ui/PreviewWindow.h"
 #include "report/ui/ReportPrinter.h"
 #include "support/PdfPages.h"
@@ -17,16 +19,18 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QRadioButton>
-#include <QImage>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -263,6 +267,16 @@ QList<QList<int>> barPagesPrinted(const QString &title, int jobs)
         printed << numbers;
     }
     return printed;
+}
+
+// The line of the job named `job` in the session's job news window; null when it has none.
+const QTreeWidgetItem *newsLine(const QString &job)
+{
+    const report::ui::JobNewsWindow *window = report::ui::JobNewsWindow::existing();
+    for (int i = 0; window && i < window->list()->topLevelItemCount(); ++i)
+        if (window->list()->topLevelItem(i)->text(report::ui::JobNewsWindow::JobColumn) == job)
+            return window->list()->topLevelItem(i);
+    return nullptr;
 }
 
 // The state of the one job named `title` on `queue` (0 when there is not exactly one).
@@ -592,10 +606,14 @@ TEST(PrintQueue, AJobIsWatchedToItsEndAndEachBadTurnIsTold)
         std::function<void(const QString &queue, int job)> between;
     };
     const Case cases[] = {
-        {"fails after 12 seconds", "zorv-fail:/after/12", "abort-job",
+        {"fails after 12 seconds",
+         "zorv-fail:/after/12",
+         "abort-job",
          {QStringLiteral("เครื่องพิมพ์ \"%1\" รับงานพิมพ์ไว้แล้ว แต่พิมพ์ไม่สำเร็จ และระบบการพิมพ์ยกเลิกงานนี้ ") + jam},
          {}},
-        {"held for a retry, aborted later", "zorv-fail:/", "retry-job",
+        {"held for a retry, aborted later",
+         "zorv-fail:/",
+         "retry-job",
          {QStringLiteral("เครื่องพิมพ์ \"%1\" รับงานพิมพ์ไว้แล้ว แต่พิมพ์ไม่สำเร็จ %2\nระบบการพิมพ์พักงานนี้ไว้ในคิวพิมพ์").arg("%1", jam),
           QStringLiteral("เครื่องพิมพ์ \"%1\" รับงานพิมพ์ไว้แล้ว แต่พิมพ์ไม่สำเร็จ และระบบการพิมพ์ยกเลิกงานนี้ ") + jam},
          // The server gives up on the held job at its next try (as it does after its last retry).
@@ -603,12 +621,16 @@ TEST(PrintQueue, AJobIsWatchedToItsEndAndEachBadTurnIsTold)
              EXPECT_TRUE(cupsCommand("lpadmin", {"-p", queue, "-o", "printer-error-policy=abort-job"}));
              EXPECT_TRUE(cupsCommand("lp", {"-i", QString::number(job), "-H", "resume"}));
          }},
-        {"tried again and again, the job cancelled at the queue", "zorv-fail:/", "retry-current-job",
+        {"tried again and again, the job cancelled at the queue",
+         "zorv-fail:/",
+         "retry-current-job",
          {QStringLiteral("เครื่องพิมพ์ \"%1\" พิมพ์งานนี้ไม่สำเร็จ และระบบการพิมพ์กำลังส่งงานนี้ให้เครื่องพิมพ์ซ้ำ"),
           QStringLiteral("งานพิมพ์นี้ถูกยกเลิกที่คิวของเครื่องพิมพ์ \"%1\"")},
          [](const QString &, int job) { EXPECT_TRUE(cupsCommand("cancel", {QString::number(job)})); }},
-        {"a printer that does not answer, the job cancelled at the queue", "zorv-fail:/silent", "abort-job",
-         {QStringLiteral("เครื่องพิมพ์ \"%1\" ไม่ตอบสนอง (The printer is not responding.)"),
+        {"a printer that does not answer, the job cancelled at the queue",
+         "zorv-fail:/silent",
+         "abort-job",
+         {QStringLiteral("เครื่องพิมพ์ \"%1\" ไม่ตอบ (The printer is not responding.)"),
           QStringLiteral("งานพิมพ์นี้ถูกยกเลิกที่คิวของเครื่องพิมพ์ \"%1\"")},
          [](const QString &, int job) { EXPECT_TRUE(cupsCommand("cancel", {QString::number(job)})); }},
     };
@@ -653,6 +675,101 @@ TEST(PrintQueue, AJobIsWatchedToItsEndAndEachBadTurnIsTold)
             }
         }
     }
+    report::ui::PrintChoices::session().clear();
+}
+
+// Printers that hold a job until it is released, stop their queue or never answer nor say why
+// (socket-like), through the real print queue: each job is told truly on its line of the news
+// window, its state and reason in Thai, with its whole text; a held job is no failure and prints
+// once released; the next print to a printer that does not answer asks first.
+TEST(PrintQueue, HeldStoppedAndSilentPrintersAreToldAsTheyAre)
+{
+    SKIP_WITHOUT_PRINT_SERVER();
+    const QString releaseText = QStringLiteral("งานพิมพ์นี้ถูกพักไว้ในคิวของเครื่องพิมพ์ \"%1\" (ตั้งให้พักงานไว้จนกว่าจะสั่งปล่อยงาน) "
+                                               "และจะไม่พิมพ์ออกมาจนกว่าจะมีผู้สั่งปล่อยงาน\n"
+                                               "ผู้ดูแลเครื่องพิมพ์ (หรือผู้ที่ตั้งให้คิวนี้พักงาน) ต้องสั่งปล่อยงานนี้ที่คิวพิมพ์ของเครื่องก่อน "
+                                               "หากไม่ต้องการแล้ว ให้ยกเลิกงานนี้ที่คิวพิมพ์ของเครื่อง");
+    const QString stalled = QStringLiteral("ไม่มีความคืบหน้าเลยนาน 3 วินาที เครื่องพิมพ์อาจปิดอยู่หรือสายหลุด");
+    struct Case {
+        const char *name;
+        const char *queueVariable;
+        QString option;
+        QString state;
+        QString reason;
+        QString told;  // after the line "งานพิมพ์ ... หน้า 1"; "%1" is the queue
+        bool released; // printed once released at the queue
+    };
+    const Case cases[] = {
+        {"a queue that holds every job", "ZORV_TEST_CUPS_HOLDING_QUEUE",
+         QStringLiteral("job-hold-until-default=indefinite"), QStringLiteral("พักงานไว้ รอผู้สั่งปล่อยงาน"),
+         QStringLiteral("ตั้งให้พักงานไว้จนกว่าจะสั่งปล่อยงาน"), releaseText, true},
+        {"a printer that has the job held", "ZORV_TEST_CUPS_HOLD_QUEUE",
+         QStringLiteral("printer-error-policy=abort-job"), QStringLiteral("พักงานไว้ รอผู้สั่งปล่อยงาน"),
+         QStringLiteral("ตั้งให้พักงานไว้จนกว่าจะสั่งปล่อยงาน"), releaseText, false},
+        {"a printer that stops its queue", "ZORV_TEST_CUPS_STOP_QUEUE",
+         QStringLiteral("printer-error-policy=abort-job"), QStringLiteral("ค้างในคิว เครื่องพิมพ์หยุดทำงาน"),
+         QStringLiteral("Printer cover open"),
+         QStringLiteral("เครื่องพิมพ์ \"%1\" รับงานพิมพ์ไว้แล้ว แต่พิมพ์ไม่สำเร็จและหยุดทำงาน (Printer cover open)\n"
+                        "งานนี้ค้างอยู่ในคิวพิมพ์ และจะพิมพ์ออกมาเมื่อเครื่องพิมพ์กลับมาทำงาน จึงไม่ต้องสั่งพิมพ์ซ้ำ "
+                        "หากไม่ต้องการแล้ว ให้ยกเลิกงานนี้ที่คิวพิมพ์ของเครื่อง"),
+         false},
+        {"a printer that never answers nor says why", "ZORV_TEST_CUPS_MUTE_QUEUE",
+         QStringLiteral("printer-error-policy=abort-job"), QStringLiteral("เครื่องพิมพ์ไม่ตอบ งานค้างอยู่"), stalled,
+         QStringLiteral("เครื่องพิมพ์ \"%1\" ไม่ตอบ (%2) งานนี้ค้างอยู่ในคิวพิมพ์และยังไม่ได้พิมพ์\n"
+                        "กรุณาตรวจสอบเครื่องพิมพ์ (เปิดเครื่อง ต่อสาย) งานจะพิมพ์ต่อเมื่อเครื่องตอบสนอง "
+                        "หากไม่ต้องการแล้ว ให้ยกเลิกงานนี้ที่คิวพิมพ์ของเครื่อง")
+             .arg(QStringLiteral("%1"), stalled),
+         false},
+    };
+    report::JobWatcher::session().setNoProgressTime(3000);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString made = qEnvironmentVariable(c.queueVariable);
+        if (made.isEmpty())
+            GTEST_SKIP() << "no test printer " << c.queueVariable << " (scripts/services/cups)";
+        const QString queue = QStringLiteral("zorv-odd-%1-%2").arg(QCoreApplication::applicationPid()).arg(&c - cases);
+        const OwnQueue own{queue};
+        ASSERT_TRUE(cupsCommand("lpadmin", {"-p", queue, "-E", "-v", deviceOf(made), "-o", c.option}));
+        report::ui::PrintChoices::session().clear();
+        report::ui::PreviewWindow preview(onePage(), QStringLiteral("ทดสอบ"));
+        const QString title = uniqueJob(QStringLiteral("ปพ.1 : 12345 นายสมชาย ใจดี"));
+        preview.setJobName(title);
+        preview.show();
+        const testsupport::PrintDialogRun run =
+            testsupport::runWithPrintDialog([&] { preview.print(); }, {queue, {}, {}, 0, {}});
+        EXPECT_EQ(run.told, QStringList()) << "the queue took the job";
+        const QString job = report::ui::printJobName(title, 1);
+        const QList<Job> jobs = jobsNamed(queue, job);
+        ASSERT_EQ(jobs.size(), 1);
+        const QString news = testsupport::nextPrintJobNews(job, 60000);
+        EXPECT_EQ(news, QStringLiteral("งานพิมพ์ \"%1\" หน้า 1\n").arg(job) + c.told.arg(queue));
+        EXPECT_FALSE(news.contains(QStringLiteral("จะพิมพ์ใหม่ภายหลัง")));
+        const QTreeWidgetItem *line = newsLine(job);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->text(report::ui::JobNewsWindow::PagesColumn), QStringLiteral("1"));
+        EXPECT_EQ(line->text(report::ui::JobNewsWindow::PrinterColumn), queue);
+        EXPECT_EQ(line->text(report::ui::JobNewsWindow::StateColumn), c.state);
+        EXPECT_EQ(line->text(report::ui::JobNewsWindow::ReasonColumn), c.reason);
+        if (c.released) {
+            EXPECT_TRUE(cupsCommand("lp", {"-i", QString::number(jobs.first().id), "-H", "resume"}));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return line->text(report::ui::JobNewsWindow::StateColumn) == QStringLiteral("พิมพ์เสร็จแล้ว"); },
+                30000))
+                << line->text(report::ui::JobNewsWindow::StateColumn).toStdString();
+        }
+        if (QLatin1String(c.queueVariable).contains(QLatin1String("MUTE"))) {
+            // The next print to it asks first; the default answer sends nothing.
+            const testsupport::PrintDialogRun second =
+                testsupport::runWithPrintDialog([&] { preview.print(); }, {queue, {}, {}, 0, {}});
+            ASSERT_EQ(second.told.size(), 1);
+            EXPECT_TRUE(second.told[0].contains(QStringLiteral("- %1 (%2)").arg(job, stalled)))
+                << second.told[0].toStdString();
+            EXPECT_TRUE(second.told[0].contains(QStringLiteral("งานที่สั่งพิมพ์ใหม่จะต่อคิวอยู่หลังงานเหล่านี้")))
+                << second.told[0].toStdString();
+            EXPECT_EQ(jobsNamed(queue, job).size(), 1) << "no second job";
+        }
+    }
+    report::JobWatcher::session().setNoProgressTime(report::NoProgressSeconds * 1000LL);
     report::ui::PrintChoices::session().clear();
 }
 

@@ -6,12 +6,14 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace testsupport {
 
@@ -101,34 +103,36 @@ PrintDialogRun runWithPrintDialog(const std::function<void()> &command, const Pr
 }
 
 namespace {
-// A box telling of the job named `job`; boxes of other jobs are closed when `closeOthers`.
-QMessageBox *shownJobNews(const QString &job, bool closeOthers)
+// The line of the job named `job` in the session's job news window when the window shows it and
+// the line holds news not read yet (turn above the last read); `read` marks it read.
+QString unreadJobNews(const QString &job, bool read)
 {
-    const QString named = QStringLiteral("\"%1\"").arg(job);
+    static QMap<QString, int> turnsRead;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        auto *box = qobject_cast<QMessageBox *>(w);
-        if (!box || !box->isVisible() || box->isModal() || box->objectName() != QLatin1String("printJobNews"))
+        if (!w->isVisible() || w->objectName() != QLatin1String("printJobNews"))
             continue;
-        if (box->text().contains(named))
-            return box;
-        if (closeOthers)
-            box->close();
+        auto *list = w->findChild<QTreeWidget *>(QStringLiteral("printJobNewsList"));
+        for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *line = list->topLevelItem(i);
+            const int turn = line->data(0, Qt::UserRole + 1).toInt();
+            if (line->text(0) != job || turn <= turnsRead.value(job))
+                continue;
+            if (read)
+                turnsRead[job] = turn;
+            return line->data(0, Qt::UserRole).toString();
+        }
     }
-    return nullptr;
+    return {};
 }
 } // namespace
 
 QString nextPrintJobNews(const QString &job, int timeoutMs)
 {
-    QMessageBox *box = nullptr;
-    if (!QTest::qWaitFor([&] { return (box = shownJobNews(job, true)) != nullptr; }, timeoutMs))
-        return {};
-    const QString text = box->text();
-    box->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QString text;
+    (void)QTest::qWaitFor([&] { return !(text = unreadJobNews(job, true)).isEmpty(); }, timeoutMs);
     return text;
 }
 
-bool printJobNewsShowing(const QString &job) { return shownJobNews(job, false) != nullptr; }
+bool printJobNewsShowing(const QString &job) { return !unreadJobNews(job, false).isEmpty(); }
 
 } // namespace testsupport

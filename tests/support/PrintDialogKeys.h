@@ -35,12 +35,11 @@ struct PrintDialogRun {
 // while the dialog is still open (a refused entry) is read, closed, and the dialog cancelled.
 PrintDialogRun runWithPrintDialog(const std::function<void()> &command, const PrintDialogKeys &keys);
 
-// Waits (the window's events running) for the next message box that tells what became of the
-// print job named `job` (handed over earlier), reads and closes it; empty when none shows within
-// `timeoutMs`. Boxes of other jobs (of earlier prints) are closed as they come. Such a box blocks
-// no window: the program shows it whatever the registrar is doing.
+// Waits (the window's events running) for the next news of the print job named `job` (handed
+// over earlier) on its line of the job news window (shown, blocking no window), and reads it (the
+// whole text told); empty when none shows within `timeoutMs`.
 QString nextPrintJobNews(const QString &job, int timeoutMs = 90000);
-// Whether a box telling of the job named `job` is showing now (none is closed).
+// Whether the job news window shows news of the job named `job` not read yet.
 bool printJobNewsShowing(const QString &job);
 
 } // namespace testsupport

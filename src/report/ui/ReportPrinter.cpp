@@ -1,4 +1,5 @@
 #include "report/ui/ReportPrinter.h"
+#include "report/ui/JobNewsWindow.h"
 #include "report/ui/Log.h"
 
 #include "core/IniFile.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrinterInfo>
 
@@ -86,14 +86,8 @@ void showPrintJobNews()
     if (connected)
         return;
     connected = true;
-    QObject::connect(&JobWatcher::session(), &JobWatcher::news, qApp, [](const QString &text) {
-        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("งานพิมพ์"), text, QMessageBox::Ok,
-                                    nullptr);
-        box->setObjectName(QStringLiteral("printJobNews"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::NonModal);
-        box->show();
-    });
+    QObject::connect(&JobWatcher::session(), &JobWatcher::news, qApp,
+                     [](const report::JobNews &news) { JobNewsWindow::session().tell(news); });
 }
 
 QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage, PageParity parity)
@@ -284,7 +278,16 @@ QString earlierJobsWaiting(const QPrinter &printer)
 {
     if (!printsToQueue(printer) || queueState(printer.printerName()).status != QueueState::Ready)
         return {};
-    return waitingJobsText(waitingJobs(printer.printerName()), printer.printerName());
+    QList<QueueJob> waiting = waitingJobs(printer.printerName());
+    // Jobs the watch found stuck on this printer, which the server tells nothing wrong of.
+    for (const QueueJob &silent : JobWatcher::session().silentJobs(printer.printerName())) {
+        auto same = std::find_if(waiting.begin(), waiting.end(), [&](const QueueJob &j) { return j.id == silent.id; });
+        if (same == waiting.end())
+            waiting << silent;
+        else
+            same->printerSilent = true;
+    }
+    return waitingJobsText(waiting, printer.printerName());
 }
 
 QString printJobName(const QString &form, int pages)

@@ -53,19 +53,20 @@ QList<int> pagesToPrint(const QPrinter &printer, int pageCount, int currentPage,
 // QPainter::end(), the printer's state and the print server's answer must all be good. Each job
 // taken is then watched in the background until it ends (report::JobWatcher): a job the printer
 // fails (now or much later), that is held, tried again, left waiting on a queue the server
-// stopped, stuck on a printer that does not answer, dropped or cancelled is told in a message box
-// of its own (showPrintJobNews) with the form, its pages and the queue's own reason, whatever
-// window is open then. Every failure of the hand-over is logged and told (PrintOutcome::message);
+// stopped, stuck on a printer that does not answer, dropped or cancelled is told on its line of
+// the session's job news window (showPrintJobNews, JobNewsWindow) with the form, its pages and the
+// reason, whatever window is open then. Every failure of the hand-over is logged and told (PrintOutcome::message);
 // nothing of it is shown here.
 PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int currentPage = 0,
                         PageParity parity = PageParity::All);
 
-// Shows what the session's print job watcher tells (report::JobWatcher::news) in message boxes
-// that block no window; connected once, on the first job handed over.
+// Shows what the session's print job watcher tells (report::JobWatcher::news) in the job news
+// window, which blocks no window; connected once (at start, or on the first job handed over).
 void showPrintJobNews();
 
 // For a print to a queue that runs: the Thai text telling of this user's earlier jobs that still
-// wait on it without printing (held, stopped, stuck on a printer that does not answer), which
+// wait on it without printing (held, stopped, stuck on a printer that does not answer, as the
+// server says or as the session's watch found them making no progress), which
 // may come out later beside a new print or hold it up; empty for none.
 QString earlierJobsWaiting(const QPrinter &printer);
 
