@@ -1,5 +1,5 @@
 // The end of the program with job news open, tried on the program itself: "บันทึก ▸ ออก" ends it
-// at once though the news window shows eleven lines and the print job watch waits on a print
+// at once though the news window shows a line of each kind of news and the print job watch waits on a print
 // server that takes the connection and never answers.
 #include <QElapsedTimer>
 #include <QProcess>

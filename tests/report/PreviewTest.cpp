@@ -116,12 +116,7 @@ TEST(ReportPreview, ThePdfIsTitledWithTheFormAndItsClass)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("a.pdf"));
     ASSERT_TRUE(w.exportPdfTo(pdf));
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    ASSERT_TRUE(info.waitForFinished(30000));
-    const QString text = QString::fromUtf8(info.readAllStandardOutput());
-    EXPECT_TRUE(text.contains(QStringLiteral("Title:          ปพ.1 : บ - 17001 เด็กชายสมชาย ใจดี ม.3/1\n")))
-        << text.toStdString();
+    EXPECT_EQ(testsupport::pdfTitle(pdf), QStringLiteral("ปพ.1 : บ - 17001 เด็กชายสมชาย ใจดี ม.3/1"));
 }
 
 // A report without pages (nobody chosen) says so when its print button is pressed, and offers no
