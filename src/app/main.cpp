@@ -1,6 +1,6 @@
 #include "app/ClassWindowExtensions.h"
-#include "app/Log.h"
 #include "app/JobNewsHook.h"
+#include "app/Log.h"
 #include "classwin/ui/ClassWindow.h"
 #include "exchange/ui/ExchangeCommands.h"
 #include "exchange/ui/OlderImportDialog.h"
