@@ -1,0 +1,562 @@
+#include "shell/Backup.h"
+#include "shell/BackupDump.h"
+#include "shell/HuffmanBlocks.h"
+#include "shell/PrivateWorkFolder.h"
+
+#include "core/Feedback.h"
+#include "core/SystemReason.h"
+#include "db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QMutex>
+#include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
+
+#include <zlib.h>
+
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+namespace {
+
+// Deflate level of the members. Level 1 deflates text several times faster than gzip's level
+// 6 and leaves the archive about 2 % larger (still smaller than `sqlite3 .dump | gzip -6`,
+// since photos are deflated with Huffman coding alone); most of a backup's time is the dump.
+constexpr int kDeflateLevel = 1;
+// Dump text waiting for the compressing threads at most; the dump waits while there is more.
+constexpr size_t kQueueBudget = size_t(16) << 20;
+
+void putLe16(unsigned char *p, unsigned v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+void putLe32(unsigned char *p, quint32 v)
+{
+    putLe16(p, v & 0xFFFF);
+    putLe16(p + 2, v >> 16);
+}
+void putLe64(unsigned char *p, quint64 v)
+{
+    putLe32(p, quint32(v));
+    putLe32(p + 4, quint32(v >> 32));
+}
+
+using core::writeAll;
+
+// The failure of a file that could not be written: its folder and the system's reason.
+QString writeFailure(const QFileDevice &file)
+{
+    return QStringLiteral("เขียนลงโฟลเดอร์ %1 ไม่ได้: %2")
+        .arg(QFileInfo(file.fileName()).absolutePath() + QLatin1Char('/'), core::writeFailureReason(file));
+}
+
+// A failure of zlib itself (not of the disk).
+QString compressorFailure(const z_stream &z)
+{
+    return QStringLiteral("บีบอัดข้อมูลไม่ได้: zlib %1").arg(QString::fromLatin1(z.msg ? z.msg : "error"));
+}
+
+// What a member says when another one's failure stopped it.
+const QString kStopped = QStringLiteral("หยุด");
+
+// The dump script of one table on its way from the dumping thread to the thread that deflates
+// it: pieces in order, then the end.
+struct MemberQueue {
+    struct Piece {
+        std::string text;
+        bool mostlyHex = false;
+    };
+    std::deque<Piece> pieces;
+    bool finished = false;
+};
+
+// Deflates the scripts of an archive on a private thread pool while the dump goes on, each into
+// a part file of its own (a zip local header and the member's compressed data). As soon as a
+// member and all before it are done, their parts are appended to the archive in order, so that
+// at the end only the central directory is left to write.
+// Pieces that are mostly hex digits of BLOBs (photos) are coded with a Huffman code alone, in
+// blocks of our own (shell/HuffmanBlocks.h): hex digits of JPEG data have almost no repeats worth
+// matching, so this is several times faster and even a little smaller; it stays plain deflate,
+// read back like any other member.
+class PartPacker {
+public:
+    PartPacker(int count, const QDateTime &when, QFileDevice &archive)
+        : m_members(size_t(count)), m_errors(count), m_when(when), m_archive(archive)
+    {
+        m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        const QDate d = when.date();
+        const QTime t = when.time();
+        m_dosTime = unsigned(t.hour() << 11 | t.minute() << 5 | t.second() / 2);
+        m_dosDate = unsigned(std::max(0, d.year() - 1980) << 9 | d.month() << 5 | d.day());
+    }
+    ~PartPacker()
+    {
+        abort();
+        m_pool.waitForDone();
+    }
+    PartPacker(const PartPacker &) = delete;
+    PartPacker &operator=(const PartPacker &) = delete;
+
+    // Starts the member `index`; its pieces follow through push() and end with finish().
+    std::shared_ptr<MemberQueue> open(int index, const QString &member, const QString &part)
+    {
+        auto q = std::make_shared<MemberQueue>();
+        Member &m = m_members[size_t(index)];
+        m.name = member.toUtf8();
+        m.part = part;
+        m_pool.start([this, q, index] {
+            const QString err = deflateMember(*q, m_members[size_t(index)]);
+            {
+                QMutexLocker lock(&m_mutex);
+                m_errors[index] = err;
+                m_members[size_t(index)].done = true;
+                // The first failure stops the whole archive: the dump and every other member.
+                if (!err.isEmpty() && err != kStopped)
+                    failLocked(err);
+                // A member that failed drops what is still queued for it.
+                for (const MemberQueue::Piece &p : q->pieces)
+                    m_queued -= p.text.size();
+                q->pieces.clear();
+                m_cond.wakeAll();
+            }
+            appendReady();
+        });
+        return q;
+    }
+    // Queues a piece of the member's script; false (the piece dropped) once the archive failed.
+    bool push(MemberQueue &q, std::string &text, bool mostlyHex)
+    {
+        QMutexLocker lock(&m_mutex);
+        while (m_queued > kQueueBudget && !m_aborted)
+            m_cond.wait(&m_mutex);
+        if (m_aborted)
+            return false;
+        m_queued += text.size();
+        q.pieces.push_back({std::move(text), mostlyHex});
+        m_cond.wakeAll();
+        return true;
+    }
+    void finish(MemberQueue &q)
+    {
+        QMutexLocker lock(&m_mutex);
+        q.finished = true;
+        m_cond.wakeAll();
+    }
+    // Stops every member that is still waiting for pieces (a failed dump).
+    void abort()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_aborted = true;
+        m_cond.wakeAll();
+    }
+    // Waits for every member, letting the caller's window repaint meanwhile.
+    void wait(core::Progress *progress, int value)
+    {
+        while (!m_pool.waitForDone(50))
+            if (progress)
+                progress->setValue(value);
+    }
+    PieceStore &store() { return m_store; }
+    // True once a failure (or abort()) stopped the archive.
+    bool aborted() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_aborted;
+    }
+    // The failure that stopped the archive, else any member's.
+    QString firstError() const
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_failure.isEmpty())
+            return m_failure;
+        for (const QString &e : m_errors)
+            if (!e.isEmpty())
+                return e;
+        return m_archiveError;
+    }
+    // After wait(): the archive's central directory and end records, behind every member.
+    QString writeDirectory()
+    {
+        appendReady();
+        QMutexLocker archiveLock(&m_archiveMutex);
+        if (!m_archiveError.isEmpty())
+            return m_archiveError;
+        if (m_appended != m_members.size())
+            return kStopped;
+        QByteArray cd;
+        for (const Member &m : m_members) {
+            unsigned char central[46] = {};
+            putLe32(central, 0x02014b50);
+            putLe16(central + 4, 3 << 8 | 45); // made on Unix
+            std::memcpy(central + 6, m.local + 4, 24); // version needed, flags, method, time, date, crc, sizes
+            putLe16(central + 28, unsigned(m.name.size()));
+            putLe16(central + 30, 28);
+            putLe32(central + 38, quint32(0100644) << 16);
+            putLe32(central + 42, 0xFFFFFFFF);
+            unsigned char extra[28] = {};
+            putLe16(extra, 0x0001);
+            putLe16(extra + 2, 24);
+            putLe64(extra + 4, m.size);
+            putLe64(extra + 12, m.compressed);
+            putLe64(extra + 20, m.offset);
+            cd.append(reinterpret_cast<const char *>(central), 46);
+            cd.append(m.name);
+            cd.append(reinterpret_cast<const char *>(extra), 28);
+        }
+        const quint64 cdOffset = m_offset;
+        const quint64 cdSize = quint64(cd.size());
+        const quint64 count = m_members.size();
+        // End records: the ZIP64 ones, then the classic one pointing to them.
+        unsigned char end64[56 + 20 + 22] = {};
+        unsigned char *r = end64;
+        putLe32(r, 0x06064b50);
+        putLe64(r + 4, 44);
+        putLe16(r + 12, 3 << 8 | 45);
+        putLe16(r + 14, 45);
+        putLe64(r + 24, count);
+        putLe64(r + 32, count);
+        putLe64(r + 40, cdSize);
+        putLe64(r + 48, cdOffset);
+        r += 56;
+        putLe32(r, 0x07064b50);
+        putLe64(r + 8, cdOffset + cdSize);
+        putLe32(r + 16, 1);
+        r += 20;
+        putLe32(r, 0x06054b50);
+        putLe16(r + 8, unsigned(std::min<quint64>(count, 0xFFFF)));
+        putLe16(r + 10, unsigned(std::min<quint64>(count, 0xFFFF)));
+        putLe32(r + 12, quint32(std::min<quint64>(cdSize, 0xFFFFFFFF)));
+        putLe32(r + 16, quint32(std::min<quint64>(cdOffset, 0xFFFFFFFF)));
+        cd.append(reinterpret_cast<const char *>(end64), sizeof end64);
+        if (!writeAll(m_archive, cd.constData(), cd.size()))
+            return writeFailure(m_archive);
+        return {};
+    }
+
+private:
+    struct Member {
+        QByteArray name;
+        QString part;
+        unsigned char local[30] = {}; // its local header, as written
+        quint64 size = 0;
+        quint64 compressed = 0;
+        quint64 offset = 0; // of its local header in the archive
+        bool done = false;
+    };
+
+    // The next piece of q; false at its end (or when the dump failed).
+    bool take(MemberQueue &q, MemberQueue::Piece &out)
+    {
+        QMutexLocker lock(&m_mutex);
+        while (q.pieces.empty() && !q.finished && !m_aborted)
+            m_cond.wait(&m_mutex);
+        if (q.pieces.empty())
+            return false;
+        out = std::move(q.pieces.front());
+        q.pieces.pop_front();
+        m_queued -= out.text.size();
+        m_cond.wakeAll();
+        return true;
+    }
+    // Under m_mutex: records the first failure and stops everything else.
+    void failLocked(const QString &error)
+    {
+        if (m_failure.isEmpty())
+            m_failure = error;
+        m_aborted = true;
+        m_cond.wakeAll();
+    }
+    // appendReady()'s failure (under m_archiveMutex).
+    void failArchive(const QString &error)
+    {
+        m_archiveError = error;
+        QMutexLocker lock(&m_mutex);
+        failLocked(error);
+    }
+
+    // Appends the parts of the members done, in order from the first not yet appended.
+    void appendReady()
+    {
+        QMutexLocker archiveLock(&m_archiveMutex);
+        std::unique_ptr<char[]> buf;
+        constexpr qint64 kBuf = 1 << 20;
+        while (m_archiveError.isEmpty() && m_appended < m_members.size()) {
+            {
+                QMutexLocker lock(&m_mutex);
+                if (!m_members[m_appended].done || !m_errors[int(m_appended)].isEmpty())
+                    return;
+            }
+            Member &m = m_members[m_appended];
+            QFile part(m.part);
+            if (!part.open(QIODevice::ReadOnly)) {
+                failArchive(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้: %2").arg(m.part, part.errorString()));
+                return;
+            }
+            if (!buf)
+                buf.reset(new char[kBuf]);
+            m.offset = m_offset;
+            for (;;) {
+                const qint64 got = part.read(buf.get(), kBuf);
+                if (got < 0) {
+                    failArchive(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้: %2").arg(m.part, part.errorString()));
+                    return;
+                }
+                if (got == 0)
+                    break;
+                if (!writeAll(m_archive, buf.get(), got)) {
+                    failArchive(writeFailure(m_archive));
+                    return;
+                }
+                m_offset += quint64(got);
+            }
+            part.close();
+            part.remove();
+            ++m_appended;
+        }
+    }
+
+    // Writes the member's part: its local header, with its sizes in a ZIP64 field so that no
+    // script is too large for it, and its deflated script.
+    QString deflateMember(MemberQueue &q, Member &m)
+    {
+        QFile out(m.part);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return writeFailure(out);
+        const QByteArray &name = m.name;
+
+        // Local header with its ZIP64 field: sizes filled in at the end.
+        unsigned char *local = m.local;
+        putLe32(local, 0x04034b50);
+        putLe16(local + 4, 45);
+        putLe16(local + 6, 0x0800); // the name is UTF-8
+        putLe16(local + 8, 8);      // deflate
+        putLe16(local + 10, m_dosTime);
+        putLe16(local + 12, m_dosDate);
+        putLe32(local + 18, 0xFFFFFFFF);
+        putLe32(local + 22, 0xFFFFFFFF);
+        putLe16(local + 26, unsigned(name.size()));
+        putLe16(local + 28, 20);
+        if (!writeAll(out, reinterpret_cast<const char *>(local), 30) || !writeAll(out, name.constData(), name.size()))
+            return writeFailure(out);
+        unsigned char extra[20] = {};
+        putLe16(extra, 0x0001);
+        putLe16(extra + 2, 16);
+        if (!writeAll(out, reinterpret_cast<const char *>(extra), 20))
+            return writeFailure(out);
+        z_stream z{};
+        if (deflateInit2(&z, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            return compressorFailure(z);
+        struct End {
+            z_stream *z;
+            ~End() { deflateEnd(z); }
+        } end{&z};
+        constexpr uInt kOut = 1 << 18;
+        std::unique_ptr<Bytef[]> buf(new Bytef[kOut]);
+        uLong crc = crc32(0L, Z_NULL, 0);
+        quint64 compressed = 0;
+        quint64 size = 0;
+        bool writeFailed = false;
+        auto drain = [&](int flush) -> int {
+            int rc = Z_OK;
+            do {
+                z.next_out = buf.get();
+                z.avail_out = kOut;
+                rc = deflate(&z, flush);
+                if (rc == Z_STREAM_ERROR)
+                    return rc;
+                const qint64 have = qint64(kOut - z.avail_out);
+                if (have > 0 && !writeAll(out, reinterpret_cast<const char *>(buf.get()), have)) {
+                    writeFailed = true;
+                    return Z_ERRNO;
+                }
+                compressed += quint64(have);
+            } while (z.avail_out == 0);
+            return rc;
+        };
+        // A write that failed is named with its folder; anything else is zlib's own failure.
+        auto failure = [&] { return writeFailed ? writeFailure(out) : compressorFailure(z); };
+        // zlib's stream is flushed to a byte boundary before blocks of our own follow it, and
+        // starts afresh after them (its matches must not reach back past them).
+        bool zlibPending = false;
+        bool zlibStale = false;
+        std::string coded;
+        MemberQueue::Piece piece;
+        while (take(q, piece)) {
+            const char *p = piece.text.data();
+            size_t left = piece.text.size();
+            size += left;
+            if (piece.mostlyHex) {
+                if (zlibPending) {
+                    z.next_in = nullptr;
+                    z.avail_in = 0;
+                    const int rc = drain(Z_SYNC_FLUSH);
+                    if (rc != Z_OK && rc != Z_BUF_ERROR)
+                        return failure();
+                    zlibPending = false;
+                }
+                crc = crc32_z(crc, reinterpret_cast<const Bytef *>(p), left);
+                coded.clear();
+                appendHuffmanBlock(reinterpret_cast<const unsigned char *>(p), left, coded);
+                if (!writeAll(out, coded.data(), qint64(coded.size())))
+                    return writeFailure(out);
+                compressed += coded.size();
+                zlibStale = true;
+            } else {
+                if (zlibStale && deflateReset(&z) != Z_OK)
+                    return compressorFailure(z);
+                zlibStale = false;
+                // Pieces are about 1 MB; a single text can make one larger than uInt allows.
+                while (left > 0) {
+                    const uInt n = uInt(std::min<size_t>(left, size_t(1) << 30));
+                    crc = crc32(crc, reinterpret_cast<const Bytef *>(p), n);
+                    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(p));
+                    z.avail_in = n;
+                    if (drain(Z_NO_FLUSH) != Z_OK)
+                        return failure();
+                    p += n;
+                    left -= n;
+                }
+                zlibPending = true;
+            }
+            m_store.give(std::move(piece.text));
+        }
+        if (zlibStale && deflateReset(&z) != Z_OK)
+            return compressorFailure(z);
+        if (aborted())
+            return kStopped;
+        z.next_in = nullptr;
+        z.avail_in = 0;
+        if (drain(Z_FINISH) != Z_STREAM_END)
+            return failure();
+
+        putLe32(local + 14, quint32(crc));
+        putLe64(extra + 4, size);
+        putLe64(extra + 12, compressed);
+        m.size = size;
+        m.compressed = compressed;
+        if (!out.seek(14) || !writeAll(out, reinterpret_cast<const char *>(local + 14), 4) ||
+            !out.seek(30 + name.size()) || !writeAll(out, reinterpret_cast<const char *>(extra), 20))
+            return writeFailure(out);
+        out.close();
+        if (out.error() != QFileDevice::NoError)
+            return writeFailure(out);
+        return {};
+    }
+
+    std::vector<Member> m_members;
+    PieceStore m_store;
+    mutable QMutex m_mutex;
+    QWaitCondition m_cond;
+    size_t m_queued = 0;
+    bool m_aborted = false;
+    QStringList m_errors;
+    QDateTime m_when;
+    unsigned m_dosTime = 0;
+    unsigned m_dosDate = 0;
+    // The archive and the members appended to it so far (under m_archiveMutex).
+    QMutex m_archiveMutex;
+    QFileDevice &m_archive;
+    size_t m_appended = 0;
+    quint64 m_offset = 0;
+    QString m_archiveError;
+    QString m_failure;  // the first failure, which stopped everything (under m_mutex)
+    QThreadPool m_pool; // last: destroyed (and waited for) first
+};
+
+} // namespace
+
+BackupResult writeBackup(db::Database &db, const QString &folder, const QString &appPath, const QDateTime &when,
+                         core::Progress *progress)
+{
+    if (!db.isOpen())
+        throw BackupError(QStringLiteral("ติดต่อแฟ้มข้อมูลไม่ได้"));
+    QString dest = folder;
+    dest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!dest.endsWith(QLatin1Char('/')))
+        dest += QLatin1Char('/');
+    if (!QFileInfo(dest).isDir())
+        throw BackupError(QStringLiteral("ไม่พบโฟลเดอร์ %1").arg(folder));
+
+    const QString workRoot = appPath + QStringLiteral("TempPath/");
+    QDir().mkpath(workRoot);
+    removeStaleWorkFolders(workRoot); // left by a backup or a restore that was killed
+    struct RemoveWhenEmpty { // after the private folder is gone, also when the backup fails
+        QString path;
+        ~RemoveWhenEmpty() { QDir().rmdir(path); }
+    } removeWorkRoot{workRoot};
+    BackupResult result;
+    result.archivePath = dest + backupArchiveName(when);
+    {
+        // A private folder of this backup: nothing else that lies in the work folder is packed.
+        PrivateWorkFolder work(workRoot, PrivateWorkFolder::backupPrefix());
+        if (!work.isValid())
+            throw BackupError(QStringLiteral("สร้างโฟลเดอร์ทำงานใน %1 ไม่ได้: %2").arg(workRoot, work.error()));
+        const QString partPath = work.path();
+
+        // Written beside its final name and renamed when complete: a failed backup leaves none.
+        QSaveFile archive(result.archivePath);
+        auto failed = [&result](const QString &why) {
+            return BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, why));
+        };
+        if (!archive.open(QIODevice::WriteOnly))
+            throw failed(writeFailure(archive));
+        QStringList files;
+        {
+            db::Transaction snapshot(db); // one read transaction: every script shows the same moment
+            const QStringList tables = backupTables(db);
+            const int last = std::max<int>(0, int(tables.size()) - 1);
+            PartPacker packer(int(tables.size()), when, archive);
+            RealWriter reals(db);
+            if (progress)
+                progress->begin(QString(), last);
+            // The scripts are dumped here, one table after another, and deflated on the packer's
+            // threads meanwhile.
+            for (const QString &t : tables) {
+                const int i = int(files.size());
+                if (progress) {
+                    progress->setCaption(t);
+                    progress->setValue(i);
+                }
+                const QString file = t + QStringLiteral(".sql");
+                std::shared_ptr<MemberQueue> q = packer.open(i, file, partPath + QString::number(i) + QStringLiteral(".part"));
+                DumpWriter w(
+                    [&packer, &q, &failed](std::string &piece, size_t hexBytes) {
+                        // A disk that is full ends the dump at once.
+                        if (!packer.push(*q, piece, hexBytes * 2 >= piece.size()))
+                            throw failed(packer.firstError());
+                    },
+                    &packer.store());
+                dumpTable(db, t, w, reals); // a failure aborts the packer as it goes
+                packer.finish(*q);
+                files << file;
+                if (packer.aborted())
+                    throw failed(packer.firstError());
+            }
+            snapshot.commit();
+            packer.wait(progress, last);
+            QString err = packer.firstError();
+            if (err.isEmpty())
+                err = packer.writeDirectory();
+            if (!err.isEmpty())
+                throw failed(err);
+        }
+        if (!archive.commit())
+            throw failed(writeFailure(archive));
+        result.members = files;
+    }
+    if (progress)
+        progress->end();
+    return result;
+}
+
+} // namespace shell

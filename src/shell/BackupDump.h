@@ -1,0 +1,196 @@
+#pragma once
+// The dump scripts of a backup (internal to the backup): the text of one table's script as it is
+// made, in pieces handed to a sink, and the literals of its values.
+
+#include "db/Database.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QMutex>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace shell {
+
+// Spare pieces of dump text: the compressing threads hand each piece back once it is deflated,
+// so that the dump writes into memory it has used before instead of fresh pages.
+class PieceStore {
+public:
+    static constexpr size_t kPiece = 1 << 20;
+    std::string take()
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (!m_free.empty()) {
+                std::string s = std::move(m_free.back());
+                m_free.pop_back();
+                s.clear();
+                return s;
+            }
+        }
+        std::string s;
+        s.reserve(kPiece + 4096);
+        return s;
+    }
+    void give(std::string &&s)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_free.size() < kKept && s.capacity() >= kPiece)
+            m_free.push_back(std::move(s));
+    }
+private:
+    static constexpr size_t kKept = 24;
+    QMutex m_mutex;
+    std::vector<std::string> m_free;
+};
+
+// The two hex digits of every byte value.
+struct HexPairs {
+    char pair[256][2];
+    constexpr HexPairs() : pair()
+    {
+        constexpr char digits[] = "0123456789ABCDEF";
+        for (int i = 0; i < 256; ++i) {
+            pair[i][0] = digits[i >> 4];
+            pair[i][1] = digits[i & 15];
+        }
+    }
+};
+inline constexpr HexPairs kHexPairs;
+
+// Output gathered in pieces of about 1 MB, each handed to a sink with the count of its bytes
+// that are hex digits of BLOBs; the dump of a photo table runs to many megabytes.
+class DumpWriter {
+public:
+    using Sink = std::function<void(std::string &piece, size_t hexBytes)>;
+    // With a store, the sink may take each piece's memory; the next piece comes from the store.
+    explicit DumpWriter(Sink sink, PieceStore *store = nullptr) : m_sink(std::move(sink)), m_store(store)
+    {
+        renew();
+    }
+    void put(const char *s, size_t n)
+    {
+        m_buf.append(s, n);
+        if (m_buf.size() >= PieceStore::kPiece)
+            flush();
+    }
+    void put(const std::string &s) { put(s.data(), s.size()); }
+    template <size_t N> void put(const char (&s)[N]) { put(s, N - 1); }
+    void put(const QByteArray &s) { put(s.constData(), size_t(s.size())); }
+    void put(QByteArrayView s) { put(s.data(), size_t(s.size())); }
+    void put(const QString &s) = delete;
+    void put(char c) { m_buf.push_back(c); }
+    void hex(const unsigned char *p, size_t n)
+    {
+        m_hex += 2 * n;
+        const size_t at = m_buf.size();
+        m_buf.resize(at + 2 * n);
+        char *o = m_buf.data() + at;
+        for (size_t i = 0; i < n; ++i, o += 2)
+            std::memcpy(o, kHexPairs.pair[p[i]], 2);
+        if (m_buf.size() >= PieceStore::kPiece)
+            flush();
+    }
+    void flush()
+    {
+        if (m_buf.empty())
+            return;
+        const size_t hex = m_hex;
+        m_hex = 0;
+        m_sink(m_buf, hex); // may take the piece's memory
+        m_buf.clear();
+        if (m_buf.capacity() < PieceStore::kPiece)
+            renew();
+    }
+private:
+    void renew()
+    {
+        if (m_store) {
+            m_buf = m_store->take();
+        } else {
+            m_buf.reserve(PieceStore::kPiece + 4096);
+        }
+    }
+    Sink m_sink;
+    PieceStore *m_store;
+    std::string m_buf;
+    size_t m_hex = 0;
+};
+
+// Literals for REAL values. SQLite's own decimal reader (3.40) is not correctly rounded for
+// every value, so a literal is accepted only when SQLite reads it back to the same bits;
+// otherwise the value is written as an exact product of integers and powers of two. A school's
+// reals (scores, credits, grades) repeat a great deal, so each value's literal is kept.
+class RealWriter {
+public:
+    explicit RealWriter(db::Database &db) : m_reader(db) {}
+
+    const std::string &literal(double d)
+    {
+        const auto bits = std::bit_cast<quint64>(d);
+        if (auto it = m_known.find(bits); it != m_known.end())
+            return it->second;
+        std::string s = make(d);
+        if (m_known.size() >= kKnown)
+            m_known.clear();
+        return m_known.emplace(bits, std::move(s)).first->second;
+    }
+
+private:
+    static constexpr size_t kKnown = size_t(1) << 16;
+    std::string make(double d)
+    {
+        if (std::isnan(d))
+            return "NULL";
+        if (std::isinf(d))
+            return d > 0 ? "1e999" : "-1e999";
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf - 3, d);
+        std::string s(buf, r.ptr);
+        if (s.find_first_of(".e") == std::string::npos)
+            s += ".0";
+        const double back = m_reader.read(QByteArrayView(s.data(), qsizetype(s.size())));
+        if (std::bit_cast<quint64>(back) == std::bit_cast<quint64>(d))
+            return s;
+        return exact(d);
+    }
+    // d = m * 2^e with m an integer of at most 53 bits: "(m.0 * 2^k ...)" or "(m.0 / 2^k ...)",
+    // each step a power of two of at most 2^60, so every step is exact.
+    static std::string exact(double d)
+    {
+        int e = 0;
+        const double f = std::frexp(d, &e); // d = f * 2^e, 0.5 <= |f| < 1
+        const long long m = static_cast<long long>(std::ldexp(f, 53));
+        e -= 53;
+        char buf[512];
+        char *o = buf;
+        *o++ = '(';
+        o = std::to_chars(o, buf + 40, m).ptr;
+        *o++ = '.';
+        *o++ = '0';
+        while (e != 0) {
+            const int step = e > 0 ? std::min(e, 60) : std::max(e, -60);
+            *o++ = ' ';
+            *o++ = step > 0 ? '*' : '/';
+            *o++ = ' ';
+            o = std::to_chars(o, o + 24, 1LL << std::abs(step)).ptr;
+            e -= step;
+        }
+        *o++ = ')';
+        return std::string(buf, o);
+    }
+    db::RealReader m_reader;
+    std::unordered_map<quint64, std::string> m_known;
+};
+
+// One table's script into w; a failure of the database is the backup's failure (BackupError).
+qint64 dumpTable(db::Database &db, const QString &table, DumpWriter &w, RealWriter &reals);
+
+} // namespace shell
