@@ -1,6 +1,7 @@
 #include "db/Database.h"
 #include "db/Log.h"
 #include "db/RawHandles.h"
+#include "db/ScriptRestrictions.h"
 
 #include "core/SystemReason.h"
 
@@ -174,7 +175,7 @@ void Database::execScript(const QString &sql)
 
 Error Database::failure(int rc, const QString &sql, const QString &message)
 {
-    const QString text = message.isEmpty() ? lastErrorMessage() : message;
+    const QString text = message.isEmpty() ? lastErrorMessage() : explainedFailure(m_db, rc, message);
     const int system = m_db && (rc & 0xFF) == SQLITE_IOERR ? sqlite3_system_errno(m_db) : 0;
     const QString shown = failureMessage(rc, text, system);
     const bool ended = transactionLost();
@@ -261,7 +262,7 @@ QStringList Database::tables()
 
 QString Database::lastErrorMessage() const
 {
-    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+    return m_db ? explainedFailure(m_db, sqlite3_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))) : QString();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -618,10 +619,16 @@ void copyDatabase(Database &from, Database &to, const std::function<void(int, in
         throw;
     }
     const int finished = sqlite3_backup_finish(b);
+    // The cause in the words of every other failure of the database (a full disk: "ดิสก์เต็ม").
+    const auto failure = [&](int code) {
+        sqlite3 *h = RawHandles::of(to);
+        const int system = (code & 0xFF) == SQLITE_IOERR ? sqlite3_system_errno(h) : 0;
+        return failed(failureMessage(code, QString::fromUtf8(sqlite3_errstr(code)), system), code);
+    };
     if (rc != SQLITE_DONE)
-        throw Error(QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(": ") + to.lastErrorMessage(), rc);
+        throw failure(rc);
     if (finished != SQLITE_OK)
-        throw Error(to.lastErrorMessage(), finished);
+        throw failure(finished);
 }
 
 } // namespace db

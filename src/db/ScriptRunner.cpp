@@ -1,5 +1,6 @@
 #include "db/ScriptRunner.h"
 #include "db/RawHandles.h"
+#include "db/ScriptRestrictions.h"
 
 #include <sqlite3.h>
 
@@ -185,7 +186,7 @@ bool ScriptStatement::next(Database &db, const char *&pos, const char *end)
         this->end = end;
     } else if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
-        error = QString::fromUtf8(sqlite3_errmsg(h));
+        error = explainedFailure(h, rc, QString::fromUtf8(sqlite3_errmsg(h)));
         this->end = endOfBrokenStatement(pos, end);
         if (this->end == end && std::memchr(pos, '\0', size_t(end - pos)))
             error += QStringLiteral("; ") + nulByteMessage();
