@@ -1,10 +1,12 @@
 #include "shell/Restore.h"
 #include "shell/Log.h"
 #include "shell/PrivateWorkFolder.h"
+#include "shell/RestoredDatabase.h"
 
 #include "core/Feedback.h"
 #include "core/SystemReason.h"
 #include "db/Database.h"
+#include "db/ScriptRestrictions.h"
 
 #include <QDir>
 #include <QFile>
@@ -252,9 +254,11 @@ QString RestoreSummary::message() const
         return QStringLiteral("Restore ไม่สำเร็จ: ไม่พบโฟลเดอร์ของสคริปต์\n") + counts;
     if (!replaceError.isEmpty())
         return QStringLiteral("Restore ไม่สำเร็จ ฐานข้อมูลยังเป็นข้อมูลเดิม\n") + replaceError;
+    const QString kept =
+        keptCopy.isEmpty() ? QString() : QStringLiteral("\nฐานข้อมูลก่อน Restore เก็บไว้ที่ %1").arg(keptCopy);
     if (complete())
-        return QStringLiteral("Complete data restore\n") + counts;
-    return QStringLiteral("Restore ไม่สมบูรณ์\n") + counts;
+        return QStringLiteral("Complete data restore\n") + counts + kept;
+    return QStringLiteral("Restore ไม่สมบูรณ์\n") + counts + kept;
 }
 
 QString RestoreSummary::failureReport() const
@@ -318,7 +322,7 @@ RestoreSummary runRestore(db::Database &db, const QString &folder, const QString
         db::copyDatabase(db, copy.db);
     } catch (const db::Error &e) {
         core::logCaught(lcShell, QStringLiteral("runRestore"), e);
-        s.replaceError = e.message();
+        s.replaceError = QStringLiteral("ทำสำเนาฐานข้อมูลไว้ที่ %1 เพื่อ Restore ไม่ได้: %2").arg(copyPath, e.message());
         return s;
     }
 
@@ -338,6 +342,8 @@ RestoreSummary runRestore(db::Database &db, const QString &folder, const QString
         }
         const QByteArray sql = f.readAll();
         f.close();
+        // A script may not reach past the copy (ATTACH, VACUUM INTO) nor write its schema table.
+        const db::ScriptRestrictions restricted(copy.db);
         s.outcomes << runRestoreScript(copy.db, name, sql, mode);
         if (afterScript)
             afterScript(s.outcomes.last());
@@ -347,15 +353,16 @@ RestoreSummary runRestore(db::Database &db, const QString &folder, const QString
     if (s.ran() > 0) {
         if (progress)
             progress->begin(replaceCaption(), 100);
-        try {
-            db::copyDatabase(copy.db, db, [progress](int done, int total) {
+        // The copy replaces the live database only when it passes every check; the live one is
+        // kept as a dated copy first.
+        const QString copyFile = copyPath == QLatin1String(":memory:") ? QString() : copyPath;
+        const ReplaceResult replaced = replaceCheckedDatabase(
+            db, copy.db, copyFile, QDateTime::currentDateTime(), [progress](int done, int total) {
                 if (progress && total > 0)
                     progress->setValue(int(qint64(done) * 100 / total));
             });
-        } catch (const db::Error &e) {
-            core::logCaught(lcShell, QStringLiteral("runRestore"), e);
-            s.replaceError = e.message();
-        }
+        s.replaceError = replaced.error;
+        s.keptCopy = replaced.keptCopy;
     }
     if (progress)
         progress->end();

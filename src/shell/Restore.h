@@ -62,7 +62,9 @@ struct RestoreSummary {
     QList<ScriptOutcome> outcomes; // one per script that was run, in order
     QStringList unreadable;        // scripts whose file could not be read
     bool folderMissing = false;
-    QString replaceError;          // the database could not be copied or replaced: it is as it was
+    QString replaceError; // the database could not be copied, failed its checks or could not be
+                          // replaced: it is as it was
+    QString keptCopy;     // the dated copy of the database that the restore replaced
     int ran() const { return int(outcomes.size()); }
     int failed() const;
     int rolledBack() const;

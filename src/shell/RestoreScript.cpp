@@ -700,6 +700,13 @@ ScriptOutcome runRestoreScript(db::Database &db, const QString &name, const QByt
                 return out;
             continue;
         }
+        if (const char *w = next.begin; nextWord(w, next.end) == "VACUUM") {
+            // VACUUM rewrites the whole database, and VACUUM INTO writes a file anywhere.
+            next.statement = db::Statement();
+            if (!fail(next.begin, next.end, QStringLiteral("สคริปต์สั่ง VACUUM ไม่ได้ (VACUUM INTO เขียนแฟ้มอื่นนอกฐานข้อมูล)")))
+                return out;
+            continue;
+        }
         switch (transactionWord(next.begin, int(next.end - next.begin))) {
         case TransactionWord::Begin:
         case TransactionWord::Commit:

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "BackupInChild.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
 #include "db/RawHandles.h"
 #include "shell/Backup.h"
 #include "shell/Restore.h"
+#include "shell/RestoredDatabase.h"
+#include "support/SmallDisk.h"
 #include "support/TestSupport.h"
-#include "BackupInChild.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 #include <zip.h>
@@ -23,12 +26,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
+using testsupport::fillDisk;
+using testsupport::SmallDisk;
 using testsupport::TempHome;
 
 namespace {
@@ -888,33 +894,6 @@ TEST_F(BackupRestore, FoldersOfKilledBackupsGoAtTheNextBackupButNotThoseOfRunnin
     EXPECT_TRUE(QFile::exists(temp + "backup-notes1/notes.txt"));
 }
 
-namespace {
-
-// A file system of `kilobytes` mounted on folder while it lives (made when missing); needs root.
-class SmallDisk {
-public:
-    SmallDisk(const QString &folder, int kilobytes) : m_folder(QFile::encodeName(folder))
-    {
-        QDir().mkpath(folder);
-        const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
-        m_mounted = geteuid() == 0 && mount("tmpfs", m_folder.constData(), "tmpfs", 0, options.constData()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            umount2(m_folder.constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk &) = delete;
-    SmallDisk &operator=(const SmallDisk &) = delete;
-    bool mounted() const { return m_mounted; }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-};
-
-} // namespace
-
 TEST_F(BackupRestore, BackupOntoAFullDiskNamesTheFolderAndTheSystemsReason)
 {
     // A photo table larger than the small disk, of bytes that do not pack.
@@ -967,22 +946,6 @@ TEST(RestoreArchive, ArchiveThatDoesNotFitOnTheDiskIsRefusedBeforeUnpacking)
     EXPECT_TRUE(u.files.isEmpty());
     EXPECT_TRUE(QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
-
-namespace {
-
-// Fills the disk of `folder` with a file of its own, leaving `spare` bytes free.
-void fillDisk(const QString &folder, qint64 spare)
-{
-    QFile filler(folder + "filler");
-    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-    const QByteArray block(4096, 'f');
-    for (qint64 left = QStorageInfo(folder).bytesAvailable() - spare; left > 0; left -= block.size())
-        if (filler.write(block.constData(), std::min<qint64>(left, block.size())) <= 0 || !filler.flush())
-            break;
-    filler.close();
-}
-
-} // namespace
 
 TEST_F(BackupRestore, WorkFolderDiskWithoutRoomIsToldAsAFullDiskNotAsAFolderInUse)
 {
@@ -1051,4 +1014,179 @@ TEST_F(BackupRestore, ScriptWhoseDiskFillsLeavesItsTableAsItWasAndSaysTheDiskIsF
         EXPECT_TRUE(s.failureReport().contains(QStringLiteral("ดิสก์เต็ม"))) << s.failureReport().toStdString();
         EXPECT_FALSE(s.complete());
     }
+}
+
+namespace {
+
+// An archive of the school with one more script, unpacked into the work folder.
+QStringList archiveWith(db::Database &d, const QString &app, const QString &backups, const QString &name,
+                        const QByteArray &script)
+{
+    const shell::BackupResult r = shell::writeBackup(d, backups, app, QDateTime(QDate(2024, 6, 5), QTime(14, 30, 12)));
+    zip_t *za = zip_open(QFile::encodeName(r.archivePath).constData(), 0, nullptr);
+    EXPECT_NE(za, nullptr);
+    char *copy = static_cast<char *>(malloc(size_t(script.size()) + 1));
+    memcpy(copy, script.constData(), size_t(script.size()));
+    zip_file_add(za, name.toUtf8().constData(), zip_source_buffer(za, copy, zip_uint64_t(script.size()), 1), 0);
+    EXPECT_EQ(zip_close(za), 0);
+    const shell::UnpackResult u = shell::unpackArchive(r.archivePath, shell::restoreWorkFolder(app));
+    EXPECT_TRUE(u.ok()) << u.error.toStdString();
+    return shell::listWorkFolder(shell::restoreWorkFolder(app));
+}
+
+} // namespace
+
+TEST_F(BackupRestore, HostileScriptsOfAnArchiveAreRefusedAndNamedAndChangeNothing)
+{
+    QTemporaryDir outside;
+    const QString leak = outside.path() + "/students.db";
+    const struct {
+        const char *name;
+        QByteArray script;
+        const char *refused; // words of the refusal
+        int line;
+    } cases[] = {
+        {"schema",
+         "-- patched\nPRAGMA writable_schema = ON;\nUPDATE sqlite_master SET sql = 'CREATE TABLE x(' "
+         "WHERE name = 'Y_2567_Std_2_Student';\nPRAGMA writable_schema = OFF;\n",
+         "writable_schema", 2},
+        {"attach",
+         "ATTACH DATABASE '" + leak.toUtf8() +
+             "' AS outside;\nCREATE TABLE outside.list AS SELECT * FROM "
+             "Y_2567_Std_2_Student;\n",
+         "ATTACH", 1},
+        {"vacuum", "SELECT 1;\n\nVACUUM INTO '" + leak.toUtf8() + "';\n", "VACUUM INTO", 3},
+    };
+    for (const auto &c : cases) {
+        for (const shell::RestoreMode mode :
+             {shell::RestoreMode::RollbackOnError, shell::RestoreMode::ContinueOnError}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (mode == shell::RestoreMode::RollbackOnError ? " rollback" : " continue"));
+            const QString script = QStringLiteral("Zz_%1.sql").arg(c.name);
+            const QStringList scripts = archiveWith(d, app, backups, script, c.script);
+            const auto before = snapshot(d);
+            const shell::RestoreSummary s = shell::runRestore(d, shell::restoreWorkFolder(app), scripts, mode);
+            EXPECT_EQ(snapshot(d), before);
+            EXPECT_FALSE(QFile::exists(leak));
+            EXPECT_FALSE(s.complete());
+            EXPECT_FALSE(s.message().contains("Complete")) << s.message().toStdString();
+            const QString report = s.failureReport();
+            EXPECT_TRUE(report.contains(QStringLiteral("%1 บรรทัด %2: สคริปต์").arg(script).arg(c.line)))
+                << report.toStdString();
+            EXPECT_TRUE(report.contains(QLatin1String(c.refused))) << report.toStdString();
+            // The database still opens as the program opens it.
+            d.close();
+            EXPECT_EQ(shell::checkDatabaseFile(app + "F0000.db"), QString());
+            d.open(app + "F0000.db");
+            shell::deleteWorkFolder(shell::restoreWorkFolder(app));
+        }
+    }
+}
+
+TEST_F(BackupRestore, CopyThatFailsItsChecksReplacesNothing)
+{
+    const auto before = snapshot(d);
+    const QString bad = app + "made-aside.db";
+    const struct {
+        const char *name;
+        std::function<void(db::Database &)> spoil;
+        const char *why;
+    } cases[] = {
+        {"schema written behind SQLite's back",
+         [](db::Database &c) {
+             c.execScript("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE TABLE x(' "
+                          "WHERE name = 'Y_2567_Std_2_Student'; PRAGMA writable_schema = OFF;");
+         },
+         "malformed"},
+        {"index that does not match its table",
+         [](db::Database &c) {
+             c.execScript(
+                 "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, '(SCLINK)', '(Fname)') "
+                 "WHERE name = 'Y_2566_Std_1_Student_SCLINK'; PRAGMA writable_schema = OFF;");
+         },
+         "integrity_check"},
+        {"global table dropped", [](db::Database &c) { c.execScript("DROP TABLE Std_Startup_set"); },
+         "Std_Startup_set"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(bad);
+        db::Database source(bad);
+        db::copyDatabase(d, source);
+        {
+            // Spoiled through a connection of its own: the source's connection knows nothing of it.
+            db::Database spoiler(bad);
+            c.spoil(spoiler);
+        }
+        const shell::ReplaceResult r = shell::replaceCheckedDatabase(d, source, bad);
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.error.contains(QStringLiteral("ไม่ผ่านการตรวจ จึงไม่ได้แทนที่ฐานข้อมูลเดิม"))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QLatin1String(c.why))) << r.error.toStdString();
+        EXPECT_EQ(snapshot(d), before);
+        EXPECT_TRUE(shell::earlierDatabases(d.path()).isEmpty());
+        // Put back the same way: refused.
+        source.close();
+        EXPECT_FALSE(shell::putBackEarlierDatabase(d, bad).ok());
+        EXPECT_EQ(snapshot(d), before);
+    }
+}
+
+TEST_F(BackupRestore, RestoreKeepsTheReplacedDatabaseDatedAndPutsItBack)
+{
+    const QStringList scripts = backupAndUnpack();
+    d.exec("UPDATE Y_2567_Std_2_Student SET Fname = 'ก่อน Restore'");
+    const auto before = snapshot(d);
+    const shell::RestoreSummary s = shell::runRestore(d, shell::restoreWorkFolder(app), {"Y_2567_Std_2_Student.sql"},
+                                                      shell::RestoreMode::RollbackOnError);
+    ASSERT_TRUE(s.complete()) << s.message().toStdString();
+    const auto restored = snapshot(d);
+    EXPECT_NE(restored, before);
+    const QList<shell::EarlierDatabase> kept = shell::earlierDatabases(d.path());
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].path, s.keptCopy);
+    EXPECT_TRUE(QFileInfo(kept[0].path).fileName().startsWith("F0000_before_restore_"));
+    EXPECT_TRUE(s.message().contains(s.keptCopy)) << s.message().toStdString();
+    EXPECT_TRUE(QFileInfo(kept[0].path).absolutePath() + "/" == QDir(backups).absolutePath() + "/");
+    {
+        db::Database copy(kept[0].path);
+        EXPECT_EQ(snapshot(copy), before);
+    }
+
+    // Put back: the school is as it was before the restore, and the restored one is kept in turn.
+    const shell::ReplaceResult back =
+        shell::putBackEarlierDatabase(d, kept[0].path, QDateTime::currentDateTime().addSecs(5));
+    ASSERT_TRUE(back.ok()) << back.error.toStdString();
+    EXPECT_EQ(snapshot(d), before);
+    const QList<shell::EarlierDatabase> now = shell::earlierDatabases(d.path());
+    ASSERT_EQ(now.size(), 2);
+    EXPECT_EQ(now[0].path, back.keptCopy);
+    db::Database restoredCopy(now[0].path);
+    EXPECT_EQ(snapshot(restoredCopy), restored);
+}
+
+TEST_F(BackupRestore, CopyStepOntoAFullDiskSaysTheDiskIsFullInThai)
+{
+    const QString school = app + "school/";
+    SmallDisk disk(school, 512);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    db::Database live(school + "F0000.db");
+    makeSchool(live);
+    live.exec("INSERT INTO Y_2567_Std_2_Student_SubPicture (SCLINK, Picture) VALUES ('big', ?)",
+              {bytesThatDoNotPack(150000, 3)});
+    const auto before = snapshot(live);
+    fillDisk(school, 20000);
+    const QString work = shell::restoreWorkFolder(app);
+    QDir().mkpath(work);
+    QFile f(work + "Std_System_Form.sql");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("DELETE FROM Std_System_Form;\n");
+    f.close();
+    const shell::RestoreSummary s =
+        shell::runRestore(live, work, {"Std_System_Form.sql"}, shell::RestoreMode::RollbackOnError);
+    EXPECT_FALSE(s.complete());
+    EXPECT_TRUE(s.message().contains(QStringLiteral("ดิสก์เต็ม: database or disk is full"))) << s.message().toStdString();
+    EXPECT_TRUE(s.message().contains(QStringLiteral("ฐานข้อมูลยังเป็นข้อมูลเดิม"))) << s.message().toStdString();
+    EXPECT_EQ(snapshot(live), before);
+    EXPECT_FALSE(QFile::exists(shell::restoreCopyPath(live.path())));
 }

@@ -153,3 +153,43 @@ TEST_F(RestoreWindowTest, FailingScriptIsListedAndEditedScriptsAreSaved)
     EXPECT_TRUE(yes.asked.last().contains("ไม่ถูกลบ ข้อมูลยังอยู่ครบ"));
     EXPECT_FALSE(QFileInfo::exists(home.path() + "TempPath"));
 }
+
+TEST_F(RestoreWindowTest, DatabaseBeforeARestoreIsPutBackAfterAQuestion)
+{
+    shell::RestoreWindow w(ctx, yes);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    QStringList offered;
+    w.chooseEarlier = [&](const QStringList &captions) {
+        offered = captions;
+        return 0;
+    };
+    // Nothing kept yet: told so, nothing asked.
+    w.putBackEarlier();
+    EXPECT_TRUE(offered.isEmpty());
+    EXPECT_TRUE(yes.told.value(0).contains(QStringLiteral("ไม่พบฐานข้อมูลที่เก็บไว้ก่อน Restore")));
+
+    w.chooseArchive = [&](const QString &) { return archive; };
+    w.openArchive();
+    w.selector("All")->setChecked(true);
+    w.startRestore();
+    ASSERT_EQ(value("SELECT Fname FROM Y_2566_Std_1_Student"), "สมชาย");
+    EXPECT_TRUE(yes.told.last().contains(QStringLiteral("ฐานข้อมูลก่อน Restore เก็บไว้ที่"))) << yes.told.last().toStdString();
+
+    // Answering No keeps the restored database.
+    core::FixedPrompter no{false};
+    shell::RestoreWindow w2(ctx, no);
+    w2.setAttribute(Qt::WA_DeleteOnClose, false);
+    w2.chooseEarlier = w.chooseEarlier;
+    w2.putBackEarlier();
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_TRUE(offered[0].startsWith(QStringLiteral("ก่อน Restore "))) << offered[0].toStdString();
+    EXPECT_EQ(value("SELECT Fname FROM Y_2566_Std_1_Student"), "สมชาย");
+
+    yes.asked.clear();
+    w.putBackEarlier();
+    ASSERT_EQ(yes.standingOnNo.size(), 2); // the restore's question, then this one
+    EXPECT_TRUE(yes.standingOnNo.last().contains(offered[0]));
+    EXPECT_EQ(value("SELECT Fname FROM Y_2566_Std_1_Student"), "ใหม่");
+    EXPECT_EQ(value("SELECT Value FROM Std_Startup_set"), "ใหม่");
+    EXPECT_TRUE(yes.told.last().contains(QStringLiteral("กลับมาใช้แล้ว"))) << yes.told.last().toStdString();
+}

@@ -3,6 +3,7 @@
 
 #include "core/Feedback.h"
 #include "school/AppContext.h"
+#include "shell/RestoredDatabase.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -114,6 +116,13 @@ RestoreWindow::RestoreWindow(AppContext &ctx, core::Prompter &prompter, QWidget 
                                             QStringLiteral("Zip (*.zip*)"));
     };
     chooseFolder = [this](const QString &start) { return QFileDialog::getExistingDirectory(this, QString(), start); };
+    chooseEarlier = [this](const QStringList &captions) {
+        bool ok = false;
+        const QString chosen =
+            QInputDialog::getItem(this, QStringLiteral("ฐานข้อมูลก่อน Restore"), QStringLiteral("เลือกฐานข้อมูลที่จะนำกลับมาใช้"),
+                                  captions, 0, false, &ok);
+        return ok ? int(captions.indexOf(chosen)) : -1;
+    };
 
     connect(m_save, &QPushButton::clicked, this, &RestoreWindow::saveScript);
     connect(m_list, &QListWidget::itemClicked, this, [this] { loadScript(); });
@@ -222,13 +231,18 @@ QHBoxLayout *RestoreWindow::buildBottomRow()
     restoreButton->setToolTip(QStringLiteral("แทนที่ตารางที่ติ๊กด้วยข้อมูลจากแฟ้มสำรอง"));
     auto *closeButton = new QPushButton(QStringLiteral("ออก"));
     closeButton->setObjectName(ids::restore::Close);
+    auto *putBackButton = new QPushButton(QStringLiteral("ฐานข้อมูลก่อน Restore..."));
+    putBackButton->setObjectName(ids::restore::PutBack);
+    putBackButton->setToolTip(QStringLiteral("นำฐานข้อมูลที่เก็บไว้ก่อน Restore ครั้งก่อน ๆ กลับมาใช้"));
     bottom->addWidget(deleteButton);
+    bottom->addWidget(putBackButton);
     bottom->addStretch();
     bottom->addWidget(m_bar, 1);
     bottom->addWidget(restoreButton);
     bottom->addWidget(closeButton);
     connect(restoreButton, &QPushButton::clicked, this, &RestoreWindow::startRestore);
     connect(deleteButton, &QPushButton::clicked, this, &RestoreWindow::deleteTemporaryFolder);
+    connect(putBackButton, &QPushButton::clicked, this, &RestoreWindow::putBackEarlier);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     return bottom;
 }
@@ -375,6 +389,35 @@ void RestoreWindow::startRestore()
         m_prompter.inform(summary.message());
     else
         m_prompter.warn(summary.message());
+}
+
+void RestoreWindow::putBackEarlier()
+{
+    const QString database = m_ctx.database().path();
+    const QList<EarlierDatabase> earlier = earlierDatabases(database);
+    if (earlier.isEmpty()) {
+        m_prompter.inform(QStringLiteral("ไม่พบฐานข้อมูลที่เก็บไว้ก่อน Restore ใน %1").arg(earlierDatabaseFolder(database)));
+        return;
+    }
+    if (m_ctx.classOpen()) {
+        m_prompter.warn(restoreBlockedByClassWindowMessage());
+        return;
+    }
+    QStringList captions;
+    for (const EarlierDatabase &e : earlier)
+        captions << QStringLiteral("ก่อน Restore %1 (%2)")
+                        .arg(e.when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), QFileInfo(e.path).fileName());
+    const int i = chooseEarlier ? chooseEarlier(captions) : -1;
+    if (i < 0 || i >= earlier.size())
+        return;
+    if (!m_prompter.askDefaultNo(QStringLiteral("ต้องการนำฐานข้อมูล%1 กลับมาแทนฐานข้อมูล %2").arg(captions[i], database)))
+        return;
+    const ReplaceResult r = putBackEarlierDatabase(m_ctx.database(), earlier[i].path);
+    if (r.ok())
+        m_prompter.inform(
+            QStringLiteral("นำฐานข้อมูล%1 กลับมาใช้แล้ว\nฐานข้อมูลที่ถูกแทนที่เก็บไว้ที่ %2").arg(captions[i], r.keptCopy));
+    else
+        m_prompter.warn(r.error);
 }
 
 void RestoreWindow::deleteTemporaryFolder()

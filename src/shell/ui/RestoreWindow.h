@@ -43,6 +43,9 @@ public:
     // answer is Cancel.
     std::function<QString(const QString &startFolder)> chooseArchive;
     std::function<QString(const QString &startFolder)> chooseFolder;
+    // The choice among the dated copies kept before earlier restores (captions, newest first):
+    // the index chosen, -1 for Cancel (a list dialog by default; tests replace it).
+    std::function<int(const QStringList &captions)> chooseEarlier;
 
     // Archive button: unpack a chosen archive into the work folder and list it.
     void openArchive();
@@ -50,6 +53,8 @@ public:
     void openFolder();
     // "เริ่ม Restore database".
     void startRestore();
+    // "ฐานข้อมูลก่อน Restore": puts a dated copy back in place of the database, after a question.
+    void putBackEarlier();
     // "Delete Temporary Folder" (with its question).
     void deleteTemporaryFolder();
     // "Save" (with its question).

@@ -37,6 +37,7 @@ inline const QString SaveScript = QStringLiteral("Button4");
 inline const QString DeleteScripts = QStringLiteral("Button1");
 inline const QString Restore = QStringLiteral("Button2");
 inline const QString Close = QStringLiteral("Button3");
+inline const QString PutBack = QStringLiteral("PutBackButton");
 } // namespace restore
 
 // ---- the curriculum copy dialog

@@ -1,0 +1,218 @@
+#include "shell/RestoredDatabase.h"
+#include "shell/Log.h"
+
+#include "core/Feedback.h"
+#include "core/SystemReason.h"
+#include "db/Database.h"
+#include "school/Catalogue.h"
+#include "school/SchoolRecord.h"
+#include "school/TableEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace shell {
+
+namespace {
+
+// The global tables, the school record first.
+QStringList globalTables()
+{
+    using namespace school::global;
+    return {Station, StartupSet, Option, SystemForm, Room, Surname};
+}
+
+const QString kEarlierInfix = QStringLiteral("_before_restore_");
+const QString kStampFormat = QStringLiteral("yyyyMMdd_HHmmss");
+
+// SQLite's own check of every page, index and row.
+QString integrityProblems(db::Database &db)
+{
+    QStringList problems;
+    for (const QVariantList &r : db.rows(QStringLiteral("PRAGMA integrity_check(10)")))
+        problems << r.value(0).toString();
+    if (problems == QStringList{QStringLiteral("ok")})
+        return {};
+    return QStringLiteral("แฟ้มฐานข้อมูลเสียหาย (integrity_check: %1)").arg(problems.join(QStringLiteral("; ")));
+}
+
+// Every table read once, the global ones first: a table whose definition SQLite cannot use
+// fails here.
+QString unreadableTable(db::Database &db)
+{
+    QStringList order;
+    const QStringList all = db.tables();
+    for (const QString &g : globalTables())
+        for (const QString &t : all)
+            if (t.compare(g, Qt::CaseInsensitive) == 0)
+                order << t;
+    for (const QString &t : all)
+        if (!order.contains(t))
+            order << t;
+    for (const QString &t : order) {
+        try {
+            db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT * FROM %1 LIMIT 1)").arg(db::quoteIdent(t)));
+        } catch (const db::Error &e) {
+            return QStringLiteral("อ่านแฟ้มข้อมูล %1 ไม่ได้: %2").arg(t, e.message());
+        }
+    }
+    return {};
+}
+
+// The program's own check, as start-up and the class windows run it; what it makes is undone.
+QString programCheckFailure(db::Database &db)
+{
+    db::Transaction undo(db);
+    school::ensureStartupTables(db);
+    school::SchoolRecord record;
+    if (!school::loadSchoolRecord(db, QString(), {}, record))
+        return QStringLiteral("อ่านระเบียนโรงเรียน (Std_Station_Ini) ไม่ได้");
+    school::ensureGlobalTables(db);
+    for (const school::CohortRef &c : school::findCohorts(db))
+        school::ensureCohortTables(db, *c.level, c.year);
+    return {};
+}
+
+// Copies `from` into a new file at `path` (through a neighbour name, renamed when whole and
+// checked); an error message, empty when it is there.
+QString writeCheckedCopy(db::Database &from, const QString &path)
+{
+    const QString part = path + QStringLiteral(".part");
+    const auto removePart = [&part] {
+        for (const QString &f : {part, part + QStringLiteral("-journal")})
+            QFile::remove(f);
+    };
+    removePart();
+    try {
+        // Read back: the copy holds every page of the database. (It is not checked as a restored
+        // database is: a school whose database is damaged must still be able to restore.)
+        db::Database to(part);
+        db::copyDatabase(from, to);
+        const QString pageCount = QStringLiteral("PRAGMA page_count");
+        if (to.scalar(pageCount).toLongLong() != from.scalar(pageCount).toLongLong()) {
+            to.close();
+            removePart();
+            return QStringLiteral("สำเนาไม่ครบทุกหน้า");
+        }
+    } catch (const db::Error &e) {
+        core::logCaught(lcShell, QStringLiteral("writeCheckedCopy"), e);
+        removePart();
+        return e.message();
+    }
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString reason = core::systemReason(errno);
+        removePart();
+        return reason;
+    }
+    return {};
+}
+
+} // namespace
+
+QString checkDatabase(db::Database &db)
+{
+    try {
+        QString problem = integrityProblems(db);
+        if (problem.isEmpty())
+            problem = unreadableTable(db);
+        if (problem.isEmpty())
+            problem = programCheckFailure(db);
+        return problem;
+    } catch (const db::Error &e) {
+        core::logCaught(lcShell, QStringLiteral("checkDatabase"), e);
+        return e.message();
+    }
+}
+
+QString checkDatabaseFile(const QString &path)
+{
+    try {
+        db::Database db(path);
+        return checkDatabase(db);
+    } catch (const db::Error &e) {
+        core::logCaught(lcShell, QStringLiteral("checkDatabaseFile"), e);
+        return e.message();
+    }
+}
+
+QString earlierDatabaseFolder(const QString &databasePath)
+{
+    return QFileInfo(databasePath).absolutePath() + QStringLiteral("/Backup/");
+}
+
+QString earlierDatabaseName(const QString &databasePath, const QDateTime &when)
+{
+    return QFileInfo(databasePath).completeBaseName() + kEarlierInfix + when.toString(kStampFormat) +
+        QStringLiteral(".db");
+}
+
+QList<EarlierDatabase> earlierDatabases(const QString &databasePath)
+{
+    const QString base = QRegularExpression::escape(QFileInfo(databasePath).completeBaseName() + kEarlierInfix);
+    const QRegularExpression name(QStringLiteral("^") + base + QStringLiteral("([0-9]{8}_[0-9]{6})\\.db$"));
+    QList<EarlierDatabase> out;
+    const QDir dir(earlierDatabaseFolder(databasePath));
+    for (const QFileInfo &f : dir.entryInfoList(QDir::Files)) {
+        const QRegularExpressionMatch m = name.match(f.fileName());
+        if (m.hasMatch())
+            out.append({f.absoluteFilePath(), QDateTime::fromString(m.captured(1), kStampFormat)});
+    }
+    std::sort(out.begin(), out.end(),
+              [](const EarlierDatabase &a, const EarlierDatabase &b) { return a.when > b.when; });
+    return out;
+}
+
+ReplaceResult replaceCheckedDatabase(db::Database &live, db::Database &source, const QString &sourceFile,
+                                     const QDateTime &when, const std::function<void(int, int)> &pages)
+{
+    ReplaceResult r;
+    QString problem = sourceFile.isEmpty() ? checkDatabase(source) : checkDatabaseFile(sourceFile);
+    if (problem.isEmpty()) {
+        // A global table the school has must still be there.
+        for (const QString &t : globalTables())
+            if (live.tableExists(t) && !source.tableExists(t))
+                problem = QStringLiteral("ไม่มีแฟ้มข้อมูล %1 ซึ่งฐานข้อมูลของโรงเรียนมีอยู่").arg(t);
+    }
+    if (!problem.isEmpty()) {
+        r.error = QStringLiteral("ฐานข้อมูลที่ได้ไม่ผ่านการตรวจ จึงไม่ได้แทนที่ฐานข้อมูลเดิม: %1").arg(problem);
+        return r;
+    }
+    const QString livePath = live.path();
+    if (!livePath.isEmpty() && livePath != QLatin1String(":memory:")) {
+        const QString folder = earlierDatabaseFolder(livePath);
+        QDir().mkpath(folder);
+        const QString kept = folder + earlierDatabaseName(livePath, when);
+        const QString error = writeCheckedCopy(live, kept);
+        if (!error.isEmpty()) {
+            r.error = QStringLiteral("เก็บฐานข้อมูลเดิมไว้ที่ %1 ไม่ได้ จึงไม่ได้แทนที่ฐานข้อมูลเดิม: %2").arg(kept, error);
+            return r;
+        }
+        r.keptCopy = kept;
+    }
+    try {
+        db::copyDatabase(source, live, pages);
+    } catch (const db::Error &e) {
+        core::logCaught(lcShell, QStringLiteral("replaceCheckedDatabase"), e);
+        r.error = QStringLiteral("แทนที่ฐานข้อมูลเดิมไม่ได้ ฐานข้อมูลยังเป็นข้อมูลเดิม: %1").arg(e.message());
+    }
+    return r;
+}
+
+ReplaceResult putBackEarlierDatabase(db::Database &live, const QString &earlier, const QDateTime &when)
+{
+    try {
+        db::Database source(earlier);
+        return replaceCheckedDatabase(live, source, earlier, when);
+    } catch (const db::Error &e) {
+        core::logCaught(lcShell, QStringLiteral("putBackEarlierDatabase"), e);
+        return {QStringLiteral("เปิดแฟ้ม %1 ไม่ได้: %2").arg(earlier, e.message()), {}};
+    }
+}
+
+} // namespace shell
