@@ -1,5 +1,7 @@
 #include "platform/SingleCopy.h"
 
+#include "core/LockFailure.h"
+
 #include <QDir>
 #include <QLockFile>
 
@@ -28,9 +30,21 @@ SingleCopyLock::~SingleCopyLock()
 
 bool SingleCopyLock::acquire()
 {
-    if (!m_held)
-        m_held = m_lock->tryLock(0);
+    if (m_held)
+        return true;
+    m_held = m_lock->tryLock(0);
+    const QLockFile::LockError error = m_lock->error();
+    if (m_held || error == QLockFile::LockFailedError)
+        m_failure.clear();
+    else
+        m_failure = QStringLiteral("เปิดโปรแกรมไม่ได้: เขียนแฟ้มล็อก %1 ไม่ได้: %2")
+                        .arg(QDir::toNativeSeparators(m_path), core::lockWriteFailureReason(m_path, error));
     return m_held;
+}
+
+QString singleCopyRefusal(const SingleCopyLock &lock)
+{
+    return lock.failure().isEmpty() ? secondCopyMessage() : lock.failure();
 }
 
 } // namespace platform

@@ -19,8 +19,12 @@ public:
     SingleCopyLock(const SingleCopyLock &) = delete;
     SingleCopyLock &operator=(const SingleCopyLock &) = delete;
 
-    // True when this process now holds the lock; false when another running copy holds it.
+    // True when this process now holds the lock; false when another running copy holds it or the
+    // lock could not be written (failure() then says why).
     bool acquire();
+    // Why the lock could not be taken when no other copy holds it (a full or read-only disk of
+    // the lock's folder); empty when it was taken or another copy holds it.
+    QString failure() const { return m_failure; }
     bool held() const { return m_held; }
     QString lockPath() const { return m_path; }
 
@@ -28,9 +32,14 @@ private:
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
     bool m_held = false;
+    QString m_failure;
 };
 
 // The message of the second copy.
 inline QString secondCopyMessage() { return QStringLiteral("ไม่สามารถเปิดโปรแกรมพร้อมกันได้"); }
+
+// What the program says when it does not start: the second copy's message when another copy
+// holds the lock, else the lock's failure.
+QString singleCopyRefusal(const SingleCopyLock &lock);
 
 } // namespace platform

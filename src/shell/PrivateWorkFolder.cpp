@@ -1,15 +1,13 @@
 #include "shell/PrivateWorkFolder.h"
 #include "shell/Log.h"
 
-#include "core/SystemReason.h"
+#include "core/LockFailure.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <cerrno>
 
 namespace shell {
 
@@ -58,26 +56,13 @@ void removeHeldFolder(const QString &path, QLockFile &lock)
 }
 
 // Why the lock of `folder` could not be taken. Only a lock another process holds means the
-// folder is in use; otherwise the lock file could not be written, and writing a file of the
-// same size there tells the system's reason (a full disk, a folder that is read-only, ...).
+// folder is in use; otherwise the lock file could not be written, for the system's reason.
 QString lockFailure(const QString &folder, QLockFile::LockError error)
 {
     if (error == QLockFile::LockFailedError)
         return QStringLiteral("โปรแกรมอื่นใช้โฟลเดอร์ %1 อยู่").arg(folder);
-    QFile probe(folder + kLockName + QStringLiteral(".probe"));
-    QString reason;
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        reason = core::systemReason(probe.errorString());
-    } else {
-        const QByteArray lockSized(64, 'x');
-        if (!core::writeAll(probe, lockSized.constData(), lockSized.size()) || !probe.flush())
-            reason = core::writeFailureReason(probe);
-        probe.close();
-        probe.remove();
-    }
-    if (reason.isEmpty())
-        reason = error == QLockFile::PermissionError ? core::systemReason(EACCES) : QStringLiteral("เขียนแฟ้มล็อกไม่ได้");
-    return QStringLiteral("เขียนลงโฟลเดอร์ %1 ไม่ได้: %2").arg(folder, reason);
+    return QStringLiteral("เขียนลงโฟลเดอร์ %1 ไม่ได้: %2")
+        .arg(folder, core::lockWriteFailureReason(folder + kLockName, error));
 }
 
 } // namespace

@@ -53,7 +53,7 @@ bool acquireSingleCopy(platform::SingleCopyLock &lock, core::Prompter &prompter)
 {
     if (lock.acquire())
         return true;
-    prompter.warn(platform::secondCopyMessage());
+    prompter.warn(platform::singleCopyRefusal(lock));
     return false;
 }
 

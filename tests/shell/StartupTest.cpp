@@ -1,15 +1,16 @@
 // The start-up sequence with injected answers, the academic-year choice and PPWork.ini.
-#include "school/AppContext.h"
-#include "shell/PreferencesFile.h"
-#include "school/Settings.h"
 #include "shell/Startup.h"
-#include "school/TableEngine.h"
-#include "shell/YearChoice.h"
+#include "BackupInChild.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
 #include "platform/SingleCopy.h"
+#include "school/AppContext.h"
+#include "school/Settings.h"
+#include "school/TableEngine.h"
+#include "shell/PreferencesFile.h"
+#include "shell/YearChoice.h"
+#include "support/SmallDisk.h"
 #include "support/TestSupport.h"
-#include "BackupInChild.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -358,4 +359,24 @@ TEST(Startup, WindowIsMaximisedOnScreensNotWiderThanTheScaledSize)
         EXPECT_EQ(p.width, c.w);
         EXPECT_EQ(p.height, c.h);
     }
+}
+
+TEST(Startup, LockFolderWithoutRoomIsToldAsTheDiskNotAsASecondCopy)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/run/";
+    testsupport::SmallDisk disk(folder, 64);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    testsupport::fillDisk(folder, 0);
+    platform::SingleCopyLock lock(QStringLiteral("zorv"), folder);
+    core::FixedPrompter p;
+    EXPECT_FALSE(acquireSingleCopy(lock, p));
+    ASSERT_EQ(p.told.size(), 1);
+    const QString told = p.told[0];
+    EXPECT_FALSE(told.contains(QStringLiteral("พร้อมกัน"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("ดิสก์เต็ม"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(lock.lockPath()))) << told.toStdString();
+    // No lock or probe is left behind on the full disk.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"filler"});
 }
