@@ -7,17 +7,22 @@
 #include "core/SystemReason.h"
 #include "db/Database.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QMutex>
 #include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
 
+#include <zip.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -330,7 +335,9 @@ private:
     QString deflateMember(MemberQueue &q, Member &m)
     {
         QFile out(m.part);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // Unbuffered: a disk that fills midway fails the write at hand with the system's reason,
+        // never a buffer flushed later that reports a part written as "Unknown error".
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             return writeFailure(out);
         const QByteArray &name = m.name;
 
@@ -473,6 +480,80 @@ private:
     QThreadPool m_pool; // last: destroyed (and waited for) first
 };
 
+// Why the archive at `path` does not read back as the members `names`, in order: empty when
+// every member is there and inflates whole to its recorded size and CRC.
+QString readBackFailure(const QString &path, const QStringList &names)
+{
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!za) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, err);
+        const QString why = QString::fromUtf8(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        return why;
+    }
+    const std::unique_ptr<zip_t, void (*)(zip_t *)> closer(za, zip_discard);
+    if (zip_get_num_entries(za, 0) != names.size())
+        return QStringLiteral("มี %1 สคริปต์ แทนที่จะเป็น %2").arg(zip_get_num_entries(za, 0)).arg(names.size());
+    QByteArray buf(1 << 16, Qt::Uninitialized);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0)) != names[i])
+            return QStringLiteral("ไม่พบสคริปต์ %1").arg(names[i]);
+        zip_file_t *f = zip_fopen_index(za, zip_uint64_t(i), 0);
+        if (!f)
+            return QStringLiteral("%1: %2").arg(names[i], QString::fromUtf8(zip_strerror(za)));
+        zip_int64_t n = 0;
+        while ((n = zip_fread(f, buf.data(), zip_uint64_t(buf.size()))) > 0) {}
+        const QString why = n < 0 ? QString::fromUtf8(zip_file_strerror(f)) : QString();
+        zip_fclose(f);
+        if (n < 0)
+            return QStringLiteral("%1: %2").arg(names[i], why);
+    }
+    return {};
+}
+
+// The archive under a name of its own beside its final name ("<name>.<pid>.part"), removed
+// unless commit() put it in place.
+class PartFile : public QFile {
+public:
+    explicit PartFile(const QString &finalPath)
+        : QFile(finalPath + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid())), m_final(finalPath)
+    {
+    }
+    ~PartFile() override
+    {
+        if (!m_committed) {
+            close();
+            remove();
+        }
+    }
+    PartFile(const PartFile &) = delete;
+    PartFile &operator=(const PartFile &) = delete;
+    // Writes it to the disk, closes it, reads it back and renames it to its final name; why it
+    // could not, empty when it is in place.
+    QString commit(const QStringList &members)
+    {
+        if (::fsync(handle()) != 0)
+            return QStringLiteral("เขียนลงโฟลเดอร์ %1 ไม่ได้: %2")
+                .arg(QFileInfo(m_final).absolutePath() + QLatin1Char('/'), core::systemReason(errno));
+        close();
+        if (error() != QFileDevice::NoError)
+            return writeFailure(*this);
+        const QString unread = readBackFailure(fileName(), members);
+        if (!unread.isEmpty())
+            return QStringLiteral("อ่านแฟ้มที่เขียนแล้วกลับไม่ได้ (%1) ไม่ได้บันทึกแฟ้มสำรองข้อมูล").arg(unread);
+        if (std::rename(QFile::encodeName(fileName()).constData(), QFile::encodeName(m_final).constData()) != 0)
+            return core::systemReason(errno);
+        m_committed = true;
+        return {};
+    }
+
+private:
+    QString m_final;
+    bool m_committed = false;
+};
+
 } // namespace
 
 BackupResult writeBackup(db::Database &db, const QString &folder, const QString &appPath, const QDateTime &when,
@@ -503,12 +584,13 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
             throw BackupError(QStringLiteral("สร้างโฟลเดอร์ทำงานใน %1 ไม่ได้: %2").arg(workRoot, work.error()));
         const QString partPath = work.path();
 
-        // Written beside its final name and renamed when complete: a failed backup leaves none.
-        QSaveFile archive(result.archivePath);
+        // Written beside its final name, closed, read back whole and only then renamed: a
+        // backup that fails or does not read back leaves nothing under the archive's name.
+        PartFile archive(result.archivePath);
         auto failed = [&result](const QString &why) {
             return BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, why));
         };
-        if (!archive.open(QIODevice::WriteOnly))
+        if (!archive.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             throw failed(writeFailure(archive));
         QStringList files;
         {
@@ -550,8 +632,9 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
             if (!err.isEmpty())
                 throw failed(err);
         }
-        if (!archive.commit())
-            throw failed(writeFailure(archive));
+        const QString error = archive.commit(files);
+        if (!error.isEmpty())
+            throw failed(error);
         result.members = files;
     }
     if (progress)
