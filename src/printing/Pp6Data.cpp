@@ -6,6 +6,7 @@
 #include "core/Trim.h"
 #include "core/ValueReaders.h"
 #include "curriculum/Cohort.h"
+#include "curriculum/Decision.h"
 #include "curriculum/GradePoints.h"
 #include "db/Database.h"
 #include "printing/RowWriter.h"
@@ -167,25 +168,6 @@ std::optional<Pp6Columns> pp6Columns(const school::Level &level, const QString &
     c.reading = QStringLiteral("AN%1%2").arg(g).arg(term);
     c.character = QStringLiteral("QU%1%2").arg(g).arg(term);
     return c;
-}
-
-QString assessmentText(const QVariant &code)
-{
-    if (code.isNull() || code.toString().trimmed().isEmpty())
-        return {};
-    bool ok = false;
-    const float v = code.toString().trimmed().toFloat(&ok);
-    if (!ok)
-        return {};
-    if (v == 3.0f)
-        return QStringLiteral("ดีเยี่ยม");
-    if (v == 2.0f)
-        return QStringLiteral("ดี");
-    if (v == 1.0f)
-        return QStringLiteral("ผ่าน");
-    if (v == 0.0f)
-        return QStringLiteral("ไม่ผ่าน");
-    return {};
 }
 
 BirthRead readBirthDate(const QString &day, const QString &month, const QString &buddhistYear)
@@ -413,9 +395,9 @@ int gatherPp6(db::Database &db, const school::Level &level, const QString &cohor
         // The two assessments of levels B and C.
         if (!a && (studied || card.assessesWithoutYear)) {
             lines4.write({{"SCLINK", sclink}, {"Col02", QStringLiteral("อ่าน คิด วิเคราะห์และเขียน")},
-                          {"Col03", assessmentText(student.value(cols.reading))}, {"Col50", QStringLiteral("E")}});
+                          {"Col03", curriculum::assessmentWord(student.value(cols.reading))}, {"Col50", QStringLiteral("E")}});
             lines4.write({{"SCLINK", sclink}, {"Col02", QStringLiteral("คุณลักษณะอันพึงประสงค์")},
-                          {"Col03", assessmentText(student.value(cols.character))}, {"Col50", QStringLiteral("E")}});
+                          {"Col03", curriculum::assessmentWord(student.value(cols.character))}, {"Col50", QStringLiteral("E")}});
         }
         if (a) {
             s[QStringLiteral("Col20")] = fmt(hours, hourTotal);

@@ -42,10 +42,6 @@ struct Pp6Columns {
 // text that is neither.
 std::optional<Pp6Columns> pp6Columns(const school::Level &level, const QString &classOrTerm);
 
-// The assessment code as text: 3 "ดีเยี่ยม", 2 "ดี", 1 "ผ่าน", 0 "ไม่ผ่าน"; anything else, and an
-// assessment not made yet (no value), empty text.
-QString assessmentText(const QVariant &code);
-
 // The birth date of the three stored parts, each read by its reader (core::readDay, readMonth,
 // readBuddhistYear: Thai digits, abbreviated months; a Christian year is refused, never turned
 // into one): the date; or, when a part is blank, that the data is incomplete (the card prints

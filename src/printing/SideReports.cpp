@@ -2,6 +2,7 @@
 
 #include "core/Feedback.h"
 #include "core/NumberPattern.h"
+#include "curriculum/Decision.h"
 #include "curriculum/GradeEntry.h"
 #include "curriculum/TermAverage.h"
 #include "db/Database.h"
@@ -436,19 +437,26 @@ QList<SlotRow> characteristics(db::Database &db, int academicYear, const QList<C
             continue;
         if (progress)
             progress->begin(QStringLiteral("กำลังคำนวณ ชั้น ") + s.classText, int(students->size()));
-        // The share of the students assessed: a student without a decision was never assessed and
-        // has not failed. Nobody assessed gives the format's zero (a blank).
-        int passed = 0, decided = 0;
+        // The share of passes among the students assessed, and how many of how many were: a student
+        // without a decision was never assessed and has not failed. Nobody assessed gives the
+        // format's zero (a blank).
+        int passed = 0, assessed = 0, unread = 0;
         for (const QVariantList &st : *students) {
-            const QString decision = st.value(0).toString().trimmed();
-            decided += !decision.isEmpty();
-            passed += decision == QStringLiteral("ผ่าน");
+            const curriculum::Decision d = curriculum::decisionOf(st.value(0).toString());
+            assessed += d != curriculum::Decision::NotAssessed;
+            passed += d == curriculum::Decision::Pass;
+            unread += d == curriculum::Decision::Unread;
         }
-        const QString pct = students->isEmpty()
-            ? QString()
-            : core::formatNumberPattern(QStringLiteral(",0.00;(,0.00); "),
-                                        decided == 0 ? 0 : passed * 100.0 / double(decided));
-        out.append({s.label, {pct}});
+        if (students->isEmpty()) {
+            out.append({s.label, {QString(), QString()}});
+            continue;
+        }
+        const QString pct = core::formatNumberPattern(QStringLiteral(",0.00;(,0.00); "),
+                                                      assessed == 0 ? 0 : passed * 100.0 / double(assessed));
+        QString count = QStringLiteral("ประเมินแล้ว %1 จาก %2 คน").arg(assessed).arg(students->size());
+        if (unread > 0)
+            count += QStringLiteral(" (ผลที่อ่านไม่ออก %1 คน ไม่นับว่าผ่าน)").arg(unread);
+        out.append({s.label, {pct, count}});
     }
     if (progress)
         progress->end();

@@ -5,7 +5,8 @@
 //   - GPA bands: per class (and term) of one academic year, students by their average in
 //     0.00-1.50, 1.51-2.50, 2.51-3.50, 3.51-4.00;
 //   - desirable characteristics: per class, the share of the students with a decision whose
-//     decision is a pass (a student never assessed is left out, not counted as failed).
+//     decision is a pass (curriculum::decisionOf; a student never assessed is left out, not
+//     counted as failed), and how many of the class's students were assessed.
 
 #include "school/Level.h"
 
@@ -108,14 +109,16 @@ QString countText(int count);
 
 struct SlotRow {
     QString label;
-    QStringList values; // band counts (4), or the percentage (1)
+    QStringList values; // band counts (4), or the percentage and how many were assessed (2)
 };
 // Per slot whose student table exists: every student of the table (whatever his status) in the
 // band of his units-weighted average of the slot's subject table (grades that are no number
 // count as 0; no units: 0).
 QList<SlotRow> gpaBands(db::Database &db, int academicYear, const QList<ClassSlot> &classList, core::Progress *progress = nullptr);
-// Per slot whose student table exists: the share of the students whose QUDECIDE is the pass
-// decision "ผ่าน", formatted ",0.00" (0 a single blank); empty for a class without students.
+// Per slot whose student table exists: the share of passes (curriculum::decisionOf of QUDECIDE)
+// among the students with a decision, formatted ",0.00" (0 a single blank), and "ประเมินแล้ว a จาก
+// n คน" (with the decisions that say neither pass nor fail, when there are some); both empty for a
+// class without students.
 QList<SlotRow> characteristics(db::Database &db, int academicYear, const QList<ClassSlot> &classList,
                                core::Progress *progress = nullptr);
 

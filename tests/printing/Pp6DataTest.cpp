@@ -1,7 +1,8 @@
 // The report card's data: the columns and tables of a class-term, the assessment texts, birth
 // dates, and the lines gathered for a small cohort with the class statistics.
-#include "printing/Pp6Data.h"
 #include "FormsFixture.h"
+#include "curriculum/Decision.h"
+#include "printing/Pp6Data.h"
 #include "printing/Pp6Print.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ TEST(Pp6Data, AssessmentTextsAndBirthDates)
         QString text;
     } codes[] = {{3, "ดีเยี่ยม"}, {2.0, "ดี"}, {"1", "ผ่าน"}, {0, "ไม่ผ่าน"}, {2.5, ""}, {4, ""}, {QVariant(), ""}, {"", ""}};
     for (const auto &c : codes)
-        EXPECT_EQ(assessmentText(c.code), c.text) << qPrintable(c.code.toString());
+        EXPECT_EQ(curriculum::assessmentWord(c.code), c.text) << qPrintable(c.code.toString());
 
     const struct {
         const char *day, *month, *year;

@@ -221,17 +221,63 @@ TEST(Characteristics, PassDecisionsOnlyAndEmptyClasses)
     const QList<SlotRow> rows = characteristics(s.db(), 2567, classSlots(true, false, false));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].label, QStringLiteral("ประถมศึกษาปีที่ 5"));
-    EXPECT_EQ(rows[0].values, QStringList{QString()});
-    EXPECT_EQ(rows[1].values, QStringList{QStringLiteral("66.67")});
-    // Students never assessed (no decision, or a blank one) are left out, not counted as failed.
+    EXPECT_EQ(rows[0].values, (QStringList{QString(), QString()}));
+    EXPECT_EQ(rows[1].values, (QStringList{QStringLiteral("66.67"), QStringLiteral("ประเมินแล้ว 3 จาก 3 คน")}));
+    // Students never assessed (no decision, or a blank one) are left out, not counted as failed,
+    // and the count says so.
     s.student(p6, "00004", "1", "นักเรียน", "");
     s.student(p6, "00005", "1", "นักเรียน", " ");
     s.db().exec(QStringLiteral("UPDATE %1 SET QUDECIDE = NULL WHERE SCLINK = '00005'")
                     .arg(p6.quoted(QStringLiteral("Student"))));
     EXPECT_EQ(characteristics(s.db(), 2567, classSlots(true, false, false))[1].values,
-              QStringList{QStringLiteral("66.67")});
+              (QStringList{QStringLiteral("66.67"), QStringLiteral("ประเมินแล้ว 3 จาก 5 คน")}));
     s.db().exec(QStringLiteral("UPDATE %1 SET QUDECIDE = ''").arg(p6.quoted(QStringLiteral("Student"))));
-    EXPECT_EQ(characteristics(s.db(), 2567, classSlots(true, false, false))[1].values, QStringList{QStringLiteral(" ")});
+    EXPECT_EQ(characteristics(s.db(), 2567, classSlots(true, false, false))[1].values,
+              (QStringList{QStringLiteral(" "), QStringLiteral("ประเมินแล้ว 0 จาก 5 คน")}));
+}
+
+// The decisions a school types, as the report card reads them (curriculum::decisionOf): the short
+// forms and the criteria's words pass or fail like "ผ่าน" and "ไม่ผ่าน", pasted text with invisible
+// characters and Thai digits too; a text that says neither is assessed but no pass, and told. The
+// window shows the share and the count of each class.
+TEST(Characteristics, EveryWordOfADecisionCountsByTheReportCardsRule)
+{
+    const struct {
+        const char *name;
+        QStringList decisions;
+        QStringList values;
+    } classes[] = {
+        {"eight of ten pass in words of their own",
+         {"ผ", "ผ่านเกณฑ์", "ผ่านเกณฑ์การประเมิน", "ดี", "ดีเยี่ยม", "ผ่าน\u200b", " ผ่าน. ", "๓", "ไม่ผ่าน", "มผ"},
+         {"80.00", "ประเมินแล้ว 10 จาก 10 คน"}},
+        {"one decision among 57", QStringList{"ผ่าน"} + QStringList(56, QString()), {"100.00", "ประเมินแล้ว 1 จาก 57 คน"}},
+        {"fails in words of their own", {"ไม่ผ่านเกณฑ์", "ควรปรับปรุง", "๐", "ผ", ""}, {"25.00", "ประเมินแล้ว 4 จาก 5 คน"}},
+        {"a text that says neither", {"ผ", "ร", "ผ่าน"},
+         {"66.67", "ประเมินแล้ว 3 จาก 3 คน (ผลที่อ่านไม่ออก 1 คน ไม่นับว่าผ่าน)"}},
+    };
+    for (const auto &k : classes) {
+        SCOPED_TRACE(k.name);
+        School s;
+        const curriculum::Cohort p6 = s.cohort("1", 2567);
+        int n = 0;
+        for (const QString &d : k.decisions) {
+            s.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, Status, QUDECIDE) VALUES (?, 'นักเรียน', ?)")
+                            .arg(p6.quoted(QStringLiteral("Student"))),
+                        {QStringLiteral("%1").arg(++n, 5, 10, QLatin1Char('0')), d});
+        }
+        const QList<SlotRow> rows = characteristics(s.db(), 2567, classSlots(true, false, false));
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].values, k.values);
+
+        core::FixedPrompter prompter;
+        auto *w = new ui::SummaryWindow(s.app, true, prompter);
+        w->compute();
+        ASSERT_EQ(w->grid()->rowCount(), 1);
+        EXPECT_EQ(w->grid()->item(0, 1)->text(), k.values[0]);
+        EXPECT_EQ(w->grid()->item(0, 2)->text(), k.values[1]);
+        EXPECT_EQ(w->grid()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("นักเรียนที่ได้รับการประเมิน"));
+        delete w;
+    }
 }
 
 TEST(Characteristics, TheNoteIsKeptWhenTheWindowCloses)

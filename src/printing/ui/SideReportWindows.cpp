@@ -422,9 +422,9 @@ SummaryWindow::SummaryWindow(school::AppContext &app, bool characteristics, core
         }
         v->addWidget(m_note);
         v->addWidget(new QLabel(QString(15, QLatin1Char(' ')) + QStringLiteral("2. ร้อยละของนักเรียนที่ผ่านเกณฑ์การประเมิน"), central));
-        m_grid->setColumnCount(3);
+        m_grid->setColumnCount(4);
         m_grid->setHorizontalHeaderLabels({QStringLiteral("ชั้น"), QStringLiteral("ร้อยละของจำนวนนักเรียนที่ผ่านเกณฑ์การประเมิน"),
-                                           QStringLiteral("หมายเหตุ")});
+                                           QStringLiteral("นักเรียนที่ได้รับการประเมิน"), QStringLiteral("หมายเหตุ")});
     } else {
         m_grid->setColumnCount(5);
         m_grid->setHorizontalHeaderLabels({QStringLiteral("ระดับชั้น"), QStringLiteral("0.00-1.50\n(ควรปรับปรุง)"),
@@ -463,7 +463,7 @@ void SummaryWindow::compute()
         for (int c = 0; c < rows[r].values.size(); ++c)
             m_grid->setItem(r, c + 1, cell(rows[r].values[c]));
         if (m_characteristics)
-            m_grid->setItem(r, 2, cell(QString()));
+            m_grid->setItem(r, 3, cell(QString()));
     }
 }
 
