@@ -5,6 +5,7 @@
 #include "printing/Pp1Print.h"
 #include "report/Report.h"
 #include "school/Level.h"
+#include "school/OldAssessmentZeros.h"
 
 #include <QFile>
 
@@ -134,6 +135,16 @@ void bindPp6(report::Report &r, const PrintContext &ctx, const school::Level &le
         r.bindDataset(QStringLiteral("StudentSubPicture"), std::move(*photos));
     r.setMainDataset(names[0]);
     r.setAppPath(ctx.appPath());
+    // Levels B and C print the term assessments: a row still holding the old default 0 in each
+    // prints "ไม่ผ่าน" though nobody may have assessed the student, which the preview says.
+    r.clearNotes();
+    if (level.perTerm()) {
+        QStringList sclinks;
+        for (const QVariantList &row : db.rows(QStringLiteral("SELECT SCLINK FROM Student001")))
+            sclinks << row.value(0).toString();
+        if (const int n = school::OldAssessmentZeros(db).countAmong(level, cohortYear.toInt(), sclinks); n > 0)
+            r.addNote(school::OldAssessmentZeros::printNote(n));
+    }
 }
 
 } // namespace printing

@@ -27,6 +27,7 @@ Layout::Layout(Report &report, DialogRunner *dialogs)
     : m_report(report), m_dialogs(dialogs), m_cache(std::make_unique<LayoutCache>())
 {
     m_report.clearOverflows();
+    m_out.messages = m_report.notes();
 }
 Layout::~Layout() = default;
 

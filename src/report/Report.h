@@ -80,6 +80,11 @@ public:
     // loads it from the store; a new load clears it): what the preview may blame for texts that
     // do not fit (overflowNote).
     void setStoredTemplate(bool stored) { m_storedTemplate = stored; }
+    // Notes of the program about the data it bound (rows it doubts, say): the preview shows them
+    // above the page, before the engine's own. A new load keeps them; clearNotes() empties them.
+    void addNote(const QString &note) { m_notes << note; }
+    void clearNotes() { m_notes.clear(); }
+    const QStringList &notes() const { return m_notes; }
     bool storedTemplate() const { return m_storedTemplate; }
     QByteArray toXml() const;
     void saveFile(const QString &path) const;
@@ -185,6 +190,7 @@ private:
     QSet<QString> m_overflowKeys;
     QStringList m_notes;
     bool m_storedTemplate = false;
+    QStringList m_notes;
 };
 
 } // namespace report

@@ -3,6 +3,7 @@
 #include "shell/PrivateWorkFolder.h"
 #include "shell/Restore.h"
 #include "school/AppContext.h"
+#include "school/OldAssessmentZeros.h"
 #include "shell/PreferencesFile.h"
 #include "school/SchoolRecord.h"
 #include "shell/StyleNames.h"
@@ -161,6 +162,15 @@ StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &pro
         // Nothing after this can work without the school-wide tables: tell what failed and end.
         prompter.warn(CheckFailedMessage + QStringLiteral("\n") + e.message());
         return StartupResult::CheckFailed;
+    }
+
+    // A database made before the term assessments defaulted to no value: its never-assessed
+    // students hold 0 ("ไม่ผ่าน") in every one; offered once, standing on "ไม่ใช่".
+    try {
+        school::OldAssessmentZeros(db).offerOnce(prompter, ctx.academicYear().toInt());
+    } catch (const db::Error &e) {
+        core::logCaught(lcShell, QStringLiteral("runStartup"), e);
+        prompter.warn(QStringLiteral("ล้างผลประเมินที่เป็นค่าเริ่มต้น 0 ไม่สำเร็จ ข้อมูลยังคงเดิม\n") + e.message());
     }
 
     if (newDatabase && host.importAvailable()

@@ -4,6 +4,9 @@
 #include "curriculum/Decision.h"
 #include "printing/Pp6Data.h"
 #include "printing/Pp6Print.h"
+#include "report/Report.h"
+#include "school/Catalogue.h"
+#include "school/OldAssessmentZeros.h"
 
 #include <gtest/gtest.h>
 
@@ -385,4 +388,34 @@ TEST(Pp6Data, LevelAAveragesLeaveOutGradesTheReaderRefuses)
     ASSERT_EQ(notes.size(), 3) << qPrintable(notes.join('\n')); // term 1, term 2 and the year
     for (const QString &n : notes)
         EXPECT_TRUE(n.contains("นายก ใจดี (001)") && n.contains("ค16101") && n.contains("\"5\"")) << qPrintable(n);
+// A school database made before the assessments defaulted to no value: a never-assessed student's
+// row holds 0 in every assessment column, so his report card prints "ไม่ผ่าน" twice and the
+// preview notes it. Once the registrar has the zeros emptied, the card prints nothing there and
+// the note is gone; a teacher's 0 beside other codes is kept.
+TEST(Pp6Data, OldDefaultZerosAreNotedOnThePreviewUntilEmptied)
+{
+    FormsCohort c(school::Level::C());
+    cohort(c);
+    // What the older program wrote: 0 in each assessment column of every row made then.
+    QStringList zeros;
+    for (const QString &col : school::assessmentColumns())
+        zeros << db::quoteIdent(col) + QStringLiteral(" = 0");
+    c.db().exec(QStringLiteral("UPDATE %1 SET %2 WHERE SCLINK = '00002'").arg(db::quoteIdent(c.table("Student")), zeros.join(',')));
+    c.db().exec(QStringLiteral("UPDATE %1 SET %2, AN22 = 3 WHERE SCLINK = '00001'").arg(db::quoteIdent(c.table("Student")), zeros.join(',')));
+    const auto print = [&c] {
+        makePp6Tables(c.db());
+        gatherPp6(c.db(), c.level, c.year, *pp6Columns(c.level, "ม.5-2"), {1, 2}, QDate(2024, 3, 5), {});
+        report::Report r;
+        r.loadXml(pp6BuiltInTemplate(c.level));
+        bindPp6(r, c.app, c.level, c.year, schoolHeader(c.app, "ม.5", c.year));
+        return r.notes();
+    };
+    EXPECT_EQ(print(), QStringList{school::OldAssessmentZeros::printNote(1)});
+    EXPECT_EQ(c.column("Student004", "Col03", "WHERE SCLINK = '00002'"), (QStringList{"ไม่ผ่าน", "ไม่ผ่าน"}));
+    EXPECT_EQ(c.column("Student004", "Col03", "WHERE SCLINK = '00001'"), (QStringList{"ดีเยี่ยม", "ไม่ผ่าน"}));
+
+    EXPECT_EQ(school::OldAssessmentZeros(c.db()).clear(), 1);
+    EXPECT_EQ(print(), QStringList());
+    EXPECT_EQ(c.column("Student004", "Col03", "WHERE SCLINK = '00002'"), (QStringList{"", ""}));
+    EXPECT_EQ(c.column("Student004", "Col03", "WHERE SCLINK = '00001'"), (QStringList{"ดีเยี่ยม", "ไม่ผ่าน"}));
 }
