@@ -164,7 +164,9 @@ def grade_distribution():
                     cell(prefix + "UpN", UX, UW, field(D[1], "S3" + suffix)),
                     cell(prefix + "UpP", UX + UW, UW, field(D[1], "Pct" + suffix))]
 
-    dv = [memo("DSubject", 0, 0, AW, 24, "%s %s" % (field(D[1], "EDCODE"), field(D[1], "DEST")), 12, ha="haLeft", frame=True)]
+    # a long subject name shrinks within its row rather than running over the next one
+    dv = [memo("DSubject", 0, 0, AW, 24, "%s %s" % (field(D[1], "EDCODE"), field(D[1], "DEST")), 12, ha="haLeft", frame=True,
+               shrink=True)]
     dv += counts("D", "T", lambda name, l, w, text: memo(name, l, 0, w, 24, text, 12, frame=True))
     fv = [shaded("FSubject", 0, 0, AW, 24, "รวม", 12)]
     fv += counts("F", "G", lambda name, l, w, text: shaded(name, l, 0, w, 24, text, 12))

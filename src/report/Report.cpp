@@ -141,9 +141,14 @@ bool Report::setMemoText(const QString &name, const QString &text)
 
 bool Report::setFittedMemoText(const QString &name, const QString &text)
 {
-    if (!setMemoText(name, text))
-        return false;
+    return setMemoText(name, text) && shrinkToFit(name);
+}
+
+bool Report::shrinkToFit(const QString &name)
+{
     Object *o = find(name);
+    if (!o || o->kind() != Kind::Memo)
+        return false;
     if (!o->hasAttr(QStringLiteral("AutoShrink")))
         o->setAttr(QStringLiteral("AutoShrink"), QStringLiteral("FontSize"));
     return true;

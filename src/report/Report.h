@@ -104,6 +104,10 @@ public:
     // particulars): the memo's font shrinks until the text fits its box, as the name memos of
     // the built-in templates do, unless the template sets its own shrinking.
     bool setFittedMemoText(const QString &name, const QString &text);
+    // Lets a memo's font shrink until its text fits its box, unless the template sets its own
+    // shrinking: for data whose length the template's author could not foresee (a subject's
+    // name). Returns whether the memo exists.
+    bool shrinkToFit(const QString &name);
     // Every view and dialog control, in template order.
     QList<ViewInfo> views() const;
     // The report pages (`TfrxReportPage`) in order.

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QGroupBox>
+#include <QLabel>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -541,5 +542,64 @@ TEST(GradeDistribution, ARoomLongerThanAPageHasItsHeadsOnEachPage)
             subjects += int(text.count(QStringLiteral("ท22")));
         }
         EXPECT_EQ(subjects, 2 * 56);
+    }
+}
+
+// A subject name of 56 characters shrinks within its row of the printout: no text runs over the
+// next row (the layout keeps no overflow record and the preview tells none), on the built-in
+// template and on one stored before the built-in template let the name shrink. The next subject
+// is printed whole under it.
+TEST(GradeDistribution, ALongSubjectNameStaysWithinItsRow)
+{
+    School s;
+    const curriculum::Cohort c = s.cohort("2", 2568); // ม.2 of 2567
+    const QString t = QStringLiteral("Edu_2A1");
+    const QString longName = QStringLiteral("การออกแบบและเทคโนโลยีเพื่อพัฒนาผลิตภัณฑ์ชุมชนท้องถิ่นไทย");
+    ASSERT_EQ(longName.size(), 56);
+    for (const char *sclink : {"10001", "10002"}) {
+        s.student(c, sclink, "1");
+        s.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE, DEST, Status, GP, EDUNIT, EduSort) VALUES (?, 'ว22104', ?, 'A', '3', 1, 1)")
+                        .arg(c.quoted(t)),
+                    {QLatin1String(sclink), longName});
+        s.grade(c, t, sclink, "ท22101", "4", 1, 2);
+    }
+    core::FixedPrompter prompter;
+    ui::DistributionWindow w(s.app, false, prompter);
+    w.classBox()->setCurrentIndex(1);
+    w.termButton(1)->setChecked(true);
+    w.compute();
+    ASSERT_EQ(w.result().rows.size(), 4);
+
+    QFile builtIn(QStringLiteral(":/printing/GradeDistribution.fr3"));
+    ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
+    const QByteArray current = builtIn.readAll();
+    QByteArray older = current;
+    older.replace(R"(Name="DSubject" AutoShrink="FontSize")", R"(Name="DSubject")");
+    ASSERT_NE(older, current) << "the built-in subject cell shrinks";
+    const struct {
+        const char *name;
+        QByteArray xml;
+    } templates[] = {{"built-in", current}, {"stored before", older}};
+    for (const auto &k : templates) {
+        SCOPED_TRACE(k.name);
+        s.db().exec(QStringLiteral("DELETE FROM Std_System_Form"));
+        storeTemplate(s.db(), distributionFamily(false), distributionFamily(false), k.xml);
+        const QString pdf = s.app.appPath() + QLatin1String(k.name) + QStringLiteral(".pdf");
+        int overflows = -1;
+        bool noted = true;
+        testsupport::answerDialogs([&] { w.print(false); }, {[&](QDialog *preview) {
+                                       if (auto *p = qobject_cast<report::ui::PreviewWindow *>(preview)) {
+                                           overflows = p->overflowCount();
+                                           const auto *note = p->findChild<QLabel *>("overflowNote");
+                                           noted = note && !note->isHidden();
+                                           p->exportPdfTo(pdf);
+                                       }
+                                       preview->reject();
+                                   }});
+        EXPECT_EQ(overflows, 0);
+        EXPECT_FALSE(noted);
+        const QString text = testsupport::pdfLayoutText(pdf);
+        EXPECT_EQ(text.count(QStringLiteral("ว22104")), 2) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("ท22101")), 2) << text.toStdString();
     }
 }

@@ -87,6 +87,9 @@ void bindDistributionPrintout(report::Report &rep, const PrintContext &ctx, bool
                         QList<QVariantList>{{request.academicYear, school.name.trimmed(), school.st[9], school.st[7],
                                              primary ? QString() : QString::number(request.term),
                                              distributionTables(request).classCaption}}));
+    // A long subject name shrinks within its row, also on a template stored before the built-in
+    // one did so.
+    rep.shrinkToFit(QStringLiteral("DSubject"));
     rep.setAppPath(ctx.appPath());
 }
 
