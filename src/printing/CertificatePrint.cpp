@@ -29,8 +29,9 @@ struct CertificateRules {
     bool schoolName2;        // `Stname2` = "โรงเรียน" + the school's name (level B)
     bool signatureMemos;     // `Memo7`, `Memo8`, `Register`, `Possessed` (levels B and C)
     // Where the photo box STPicture takes the student's photo from: the cohort's picture folder
-    // (level B), else the photo stored in the cohort's picture table, when the box does not
-    // name a field of its own (level C's box names none, level A's names Pic6).
+    // (level B), else, on the certificate of results only, the photo stored in the cohort's
+    // picture table, when the box does not name a field of its own (level C's box names none,
+    // level A's names Pic6).
     bool photoFromFolder;
     bool failureNamesFile;   // the failure message names the template (all but level C)
     QString hoursAlias;      // the subject lines' hours or credits: "เวลา" / "หน่วยกิต"
@@ -339,8 +340,8 @@ void fitSubjectLines(report::Report &r, db::Database &db)
 
 } // namespace
 
-void bindCertificate(report::Report &r, const PrintContext &ctx, const school::Level &level, const QString &cohortYear,
-                     std::shared_ptr<report::DataSource> header, core::Progress *progress)
+void bindCertificate(report::Report &r, const PrintContext &ctx, const school::Level &level, CertificateForm form,
+                     const QString &cohortYear, std::shared_ptr<report::DataSource> header, core::Progress *progress)
 {
     db::Database &db = ctx.database();
     buildLineTables(db, level, cohortYear, BuildMode::PP7, progress);
@@ -372,7 +373,10 @@ void bindCertificate(report::Report &r, const PrintContext &ctx, const school::L
     // gets an empty frame.
     const bool fromFolder = certificateRules(level).photoFromFolder;
     const report::Object *box = r.find(QStringLiteral("STPicture"));
-    if (!fromFolder && (!box || box->kind() != report::Kind::Picture || !box->dataField().isEmpty()))
+    // The certificate of completion of levels A and C loads none: its frame is where the school
+    // puts the photo (a template that wants the stored one binds its picture to the photos).
+    if (!fromFolder && (form != CertificateForm::Pp7 || !box || box->kind() != report::Kind::Picture ||
+                        !box->dataField().isEmpty()))
         return;
     const QString photoTable = level.tableName(cohortYear, QStringLiteral("Student_SubPicture"));
     std::shared_ptr<db::Statement> stored;

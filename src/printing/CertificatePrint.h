@@ -71,11 +71,12 @@ QList<CertificateDataset> certificateDatasets(const school::Level &level);
 // Builds the subject, learning-area and activity lines of the staged students, binds the six
 // datasets (the three line tables and the photos as details of the students by SCLINK; the
 // students are the main dataset, so each gets a certificate of his own) and sets the photo of
-// level B from the cohort's picture folder, of the other levels (when the photo box names no field
-// of its own) from the photo stored in the cohort's picture table. db::Error when a cohort table
-// cannot be read.
-void bindCertificate(report::Report &report, const PrintContext &ctx, const school::Level &level, const QString &cohortYear,
-                     std::shared_ptr<report::DataSource> header, core::Progress *progress = nullptr);
+// level B from the cohort's picture folder; on the certificate of results of the other levels (when
+// the photo box names no field of its own) from the photo stored in the cohort's picture table.
+// Level C's certificate of completion gets none. db::Error when a cohort table cannot be read.
+void bindCertificate(report::Report &report, const PrintContext &ctx, const school::Level &level, CertificateForm form,
+                     const QString &cohortYear, std::shared_ptr<report::DataSource> header,
+                     core::Progress *progress = nullptr);
 
 // The picture file of a level-B student's certificate photo: "Y_<cohort year>_Std_2_PICTURE/"
 // + SCLINK + "P.JPG" in the data folder, found without regard to letter case; empty when none.

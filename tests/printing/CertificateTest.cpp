@@ -50,7 +50,7 @@ report::PreparedReport certificatePages(Pp1SampleClass &c, CertificateForm form,
     r.loadXml(certificateBuiltInTemplate(c.level, form));
     fillCertificateMemos(r, c.app, c.level, certificateFamily(c.level, form).code, QStringLiteral("ชั้นมัธยมศึกษาปีที่ 3 ปีการศึกษา 2567"));
     stageCertificate(c.db(), c.level, c.year, classwin::ids::Pp7Page, c.ids.mid(0, students));
-    bindCertificate(r, c.app, c.level, c.year, schoolHeader(c.app, c.level.classTexts().last(), c.year));
+    bindCertificate(r, c.app, c.level, form, c.year, schoolHeader(c.app, c.level.classTexts().last(), c.year));
     return r.prepare(dialogs);
 }
 
@@ -294,6 +294,34 @@ TEST(Certificate, StoredPhotoIsOnTheCertificateOfLevelsAAndC)
         };
         EXPECT_TRUE(photo(out.pages[0]));
         EXPECT_FALSE(photo(out.pages[1])) << "the second student has no photo: an empty frame";
+    }
+}
+
+// Level C's certificate of completion (PP2) loads no photo into its frame, stored or not: the frame
+// is where the school puts the photo; the certificate of results (PP7) of the same student shows
+// the stored one.
+TEST(Certificate, LevelCsCertificateOfCompletionLoadsNoPhoto)
+{
+    Pp1SampleClass c(school::Level::C(), 1);
+    QImage blue(60, 80, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(blue.save(&buffer, "JPG"));
+    c.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, %2) VALUES ('00001', ?)")
+                    .arg(db::quoteIdent(c.level.tableName(c.year, "Student_SubPicture")), c.level.photoColumn()),
+                {jpeg});
+    for (const CertificateForm form : {CertificateForm::Pp2, CertificateForm::Pp7}) {
+        SCOPED_TRACE(form == CertificateForm::Pp2 ? "PP2" : "PP7");
+        report::Report r;
+        const report::PreparedReport out = certificatePages(c, form, 1, r);
+        ASSERT_FALSE(out.pages.isEmpty());
+        bool photo = false;
+        for (const auto &page : out.pages)
+            for (const auto &it : page.items)
+                photo = photo || (it.name == "STPicture" && !it.picture().isNull());
+        EXPECT_EQ(photo, form == CertificateForm::Pp7);
     }
 }
 

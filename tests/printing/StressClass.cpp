@@ -257,7 +257,7 @@ StressForm certificate(StressClass &c, printing::CertificateForm form, const QSt
     printing::fillCertificateMemos(r, c.app, c.level, printing::certificateFamily(c.level, form).code,
                                    QStringLiteral("ชั้นมัธยมศึกษาปีที่ 6 ปีการศึกษา 2567"));
     printing::stageCertificate(c.db(), c.level, c.year, classwin::ids::Pp7Page, c.ids);
-    printing::bindCertificate(r, c.app, c.level, c.year, printing::schoolHeader(c.app, c.lastClass(), c.year));
+    printing::bindCertificate(r, c.app, c.level, form, c.year, printing::schoolHeader(c.app, c.lastClass(), c.year));
     return rendered(name, r, int(c.ids.size()));
 }
 } // namespace

@@ -80,7 +80,7 @@ public:
     report::Report &bind(PrintJob &job) override
     {
         ::ui::PleaseWait wait(&m_w);
-        bindCertificate(job.report, job.context, m_w.level(), m_w.cohortYear(),
+        bindCertificate(job.report, job.context, m_w.level(), m_form, m_w.cohortYear(),
                         schoolHeader(job.context, m_w.classText(), m_w.academicYear()), &wait);
         wait.end();
         // The template's own "บันทึก" keeps its sizes in the row it was loaded from.
