@@ -168,11 +168,6 @@ public:
     const QVector<Overflow> &overflows() const { return m_overflows; }
     void clearOverflows() { m_overflows.clear(); m_overflowKeys.clear(); }
     void noteOverflow(const Overflow &o);
-    // Notes of the program on what it filled in (a stored value it could not read and so left
-    // blank, naming whose and which): every layout starts its notes (PreparedReport::messages,
-    // shown above the preview's pages) with them. Kept when another template is loaded.
-    void addNote(const QString &note) { m_notes << note; }
-    const QStringList &notes() const { return m_notes; }
     // The records from the `from`th on are of texts layout moved onto `page` (a group kept
     // together that went on to the next page).
     void moveOverflows(qsizetype from, int page);
@@ -194,7 +189,6 @@ private:
     QSet<QString> m_overflowKeys;
     QStringList m_notes;
     bool m_storedTemplate = false;
-    QStringList m_notes;
 };
 
 } // namespace report
