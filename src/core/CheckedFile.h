@@ -1,0 +1,81 @@
+#pragma once
+// The one routine by which the program writes a file the registrar keeps (exports, PDFs, text
+// files, the preview's PDF): the bytes go to a new file beside the target, every write is
+// checked (a disk that fills takes part of a write and then refuses the rest with the system's
+// reason), the file is flushed and synced to the disk, and only then renamed over the target in
+// one step. A failure removes the new file, leaves an older file of the target's name as it was,
+// and tells the system's reason in Thai ("ดิสก์เต็ม (No space left on device)").
+//
+//   core::CheckedFile out(path);
+//   if (!out.open() || !writeEverything(out) || !out.commit())
+//       throw Error(out.failureMessage());
+//
+// A writer that takes a QIODevice (QPdfWriter, QImageWriter) is given the CheckedFile itself;
+// whatever it did not notice is seen by commit().
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+namespace core {
+
+class CheckedFile : public QIODevice {
+public:
+    explicit CheckedFile(QString target);
+    // A file not committed is removed; the target stays as it was.
+    ~CheckedFile() override;
+    CheckedFile(const CheckedFile &) = delete;
+    CheckedFile &operator=(const CheckedFile &) = delete;
+
+    // Makes the new file beside the target and opens this device for writing.
+    bool open();
+    // Writes what is held back, syncs the file to the disk, closes it and renames it over the
+    // target. False (and the new file removed) when anything of that, or any write before, failed.
+    bool commit();
+    // Drops what was written; the target stays as it was.
+    void cancel();
+    // Writes what is held back to the new file, for a routine that mends the new file by its
+    // name (temporaryPath()) before commit().
+    bool flushHeldBytes() { return m_failure.isEmpty() && m_fd >= 0 && flushHeld(); }
+
+    // Why the file could not be written: Thai words with the system's text; empty while nothing
+    // failed.
+    QString failure() const { return m_failure; }
+    // "เขียนแฟ้ม <target> ไม่ได้: <reason>".
+    QString failureMessage() const;
+    const QString &target() const { return m_target; }
+    // Marks the file as failed for a reason its writer found (a library's own error): commit()
+    // then refuses. Keeps the first reason.
+    void setFailure(const QString &reason);
+    // The new file's name, for a library that writes a file by its name (libxlsxwriter): it
+    // writes there after open(), and commit() syncs and renames what it wrote.
+    QString temporaryPath() const;
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    bool flushHeld();
+    bool failWith(int error);
+    void removeTemporary();
+
+    QString m_target;
+    QByteArray m_temporary; // the new file's name, encoded for the system
+    QByteArray m_held;      // small writes gathered into larger ones
+    QString m_failure;
+    int m_fd = -1;
+};
+
+// Writes `bytes` to `path` whole through a CheckedFile. Returns an empty text, or the reason
+// the file could not be written (see CheckedFile::failure()).
+QString writeFileWhole(const QString &path, const QByteArray &bytes);
+// Copies the file `from` to `path` whole through a CheckedFile. Returns an empty text, or the
+// reason.
+QString copyFileWhole(const QString &from, const QString &path);
+// "เขียนแฟ้ม <path> ไม่ได้: <reason>", as CheckedFile::failureMessage() says it.
+QString writeFailureMessage(const QString &path, const QString &reason);
+
+} // namespace core

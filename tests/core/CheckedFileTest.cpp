@@ -1,0 +1,83 @@
+#include "core/CheckedFile.h"
+#include "core/SystemReason.h"
+#include "support/SmallDisk.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+using testsupport::SmallDisk;
+
+// A file that fits replaces the older one whole, keeps its permissions and leaves nothing beside
+// it; small writes gathered and one large write come out in order.
+TEST(CheckedFile, AWholeFileReplacesTheOlderOneAndKeepsItsPermissions)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("รายชื่อ.csv"));
+    testsupport::writeFile(path, "older");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    QByteArray expected;
+    core::CheckedFile out(path);
+    ASSERT_TRUE(out.open()) << out.failure().toStdString();
+    for (int i = 0; i < 1000; ++i) {
+        const QByteArray line = QByteArray::number(i) + ",ชื่อ\r\n";
+        ASSERT_EQ(out.write(line), line.size());
+        expected += line;
+    }
+    const QByteArray large(600 * 1024, 'z');
+    ASSERT_EQ(out.write(large), large.size());
+    expected += large;
+    EXPECT_EQ(testsupport::readFile(path), "older"); // nothing is in place before commit()
+    ASSERT_TRUE(out.commit()) << out.failure().toStdString();
+    EXPECT_EQ(testsupport::readFile(path), expected);
+    EXPECT_EQ(QFile::permissions(path) & 0x7777,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("รายชื่อ.csv")});
+
+    // Dropped without commit(): the target stays as it was and nothing is left.
+    {
+        core::CheckedFile dropped(path);
+        ASSERT_TRUE(dropped.open());
+        dropped.write("half");
+    }
+    EXPECT_EQ(testsupport::readFile(path), expected);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("รายชื่อ.csv")});
+}
+
+// On a full disk nothing is said to be written: the reason is the system's in Thai, an older file
+// of the name stays as it was, a new name gets no file, and no part is left beside them. Whether
+// the disk fills in the middle of the bytes or has no room at all.
+TEST(CheckedFile, AFullDiskLeavesTheOlderFileAndTellsTheSystemsReason)
+{
+    QTemporaryDir dir;
+    SmallDisk disk(dir.filePath(QStringLiteral("disk")), 200);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString older = disk.path() + QStringLiteral("/older.pdf"), fresh = disk.path() + QStringLiteral("/new.pdf");
+    testsupport::writeFile(older, "older file");
+    const QByteArray big(400 * 1024, 'p');
+    for (const QString &path : {older, fresh}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(core::writeFileWhole(path, big), core::systemReason(ENOSPC));
+        EXPECT_EQ(core::writeFailureMessage(path, core::systemReason(ENOSPC)),
+                  QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: ดิสก์เต็ม (No space left on device)").arg(path));
+    }
+    EXPECT_EQ(testsupport::readFile(older), "older file");
+    EXPECT_EQ(disk.names(), QStringList{QStringLiteral("older.pdf")});
+
+    ASSERT_TRUE(disk.fill());
+    core::CheckedFile out(fresh);
+    EXPECT_TRUE(out.open());
+    out.write("a few bytes"); // held back: the disk refuses them at commit()
+    EXPECT_FALSE(out.commit());
+    EXPECT_EQ(out.failure(), core::systemReason(ENOSPC));
+    EXPECT_EQ(disk.names(), QStringList{QStringLiteral("older.pdf")});
+    // A copy onto the full disk says the same.
+    const QString source = testsupport::writeFile(dir.filePath(QStringLiteral("source.pdf")), big);
+    EXPECT_EQ(core::copyFileWhole(source, older), core::systemReason(ENOSPC));
+    EXPECT_EQ(testsupport::readFile(older), "older file");
+}
