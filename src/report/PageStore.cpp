@@ -1,6 +1,8 @@
 #include "report/PageStore.h"
 #include "report/Log.h"
 
+#include "core/SystemReason.h"
+
 #include <QDir>
 
 #include <cstring>
@@ -353,6 +355,12 @@ bool PageStore::failed() const
     return m_failed;
 }
 
+QString PageStore::failure() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_failure;
+}
+
 int PageStore::chunkCount() const
 {
     std::lock_guard lock(m_mutex);
@@ -373,15 +381,16 @@ int PageStore::append(const QVector<PreparedPage> &pages)
     if (!m_file) {
         m_file = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("zorv-pages-XXXXXX")));
         if (!m_file->open()) {
-            qCWarning(lcReport).noquote() << "cannot make the file of laid-out pages:" << m_file->errorString();
+            m_failure = core::systemReason(m_file->errorString());
+            qCWarning(lcReport).noquote() << "cannot make the file of laid-out pages:" << m_failure;
             m_failed = true;
             return -1;
         }
     }
     const QByteArray bytes = encode(pages);
-    m_file->seek(m_end);
-    if (m_file->write(bytes) != bytes.size() || !m_file->flush()) {
-        qCWarning(lcReport).noquote() << "cannot write the file of laid-out pages:" << m_file->errorString();
+    if (!m_file->seek(m_end) || !core::writeAll(*m_file, bytes.constData(), bytes.size()) || !m_file->flush()) {
+        m_failure = core::writeFailureReason(*m_file);
+        qCWarning(lcReport).noquote() << "cannot write the file of laid-out pages:" << m_failure;
         m_failed = true;
         return -1;
     }

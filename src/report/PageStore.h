@@ -39,6 +39,9 @@ public:
     // The pages of a chunk as they were appended; none for an unknown chunk or a failed read.
     std::optional<QVector<PreparedPage>> read(int chunk);
     bool failed() const;
+    // Why the file could not be made or written (the system's reason in Thai); empty while it
+    // takes every chunk.
+    QString failure() const;
     int chunkCount() const;
     // Bytes written to the file.
     qint64 size() const;
@@ -60,6 +63,7 @@ private:
     QVector<Span> m_chunks;
     qint64 m_end = 0;
     bool m_failed = false;
+    QString m_failure;
 
     QList<QFont> m_fonts;
     QHash<QFont, int> m_fontIndex;

@@ -128,6 +128,9 @@ public:
         Q_UNUSED(title);
         return {};
     }
+    // How the pages are kept, when the user should know it (a slower way taken, and why); empty
+    // when all is as usual.
+    virtual QString status() const { return {}; }
 };
 
 // The pages of a report held in memory.

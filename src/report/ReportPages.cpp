@@ -114,6 +114,14 @@ QString ReportPages::writtenPdf(const QString &title)
     return m_alongside->file();
 }
 
+QString ReportPages::status() const
+{
+    if (!m_store || !m_store->failed())
+        return {};
+    return QStringLiteral("เขียนแฟ้มหน้ารายงานชั่วคราวไม่ได้: %1 หน้าที่ดู พิมพ์ และส่งออกจะจัดใหม่ทีละช่วง จึงช้ากว่าปกติ")
+        .arg(m_store->failure());
+}
+
 bool ReportPages::open(DialogRunner *dialogs, const std::function<void(int, int)> &progress)
 {
     m_held.clear();

@@ -55,6 +55,9 @@ public:
     // cannot be made).
     void writePdfAlongside(const QString &title);
     QString writtenPdf(const QString &title) override;
+    // When the file of laid-out pages could not be written: that pages are made again as they are
+    // asked for (slower), with the system's reason.
+    QString status() const override;
 
     // Pages held in memory now, chunks laid out again since open() and chunks read back from
     // the file of laid-out pages.

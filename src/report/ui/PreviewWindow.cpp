@@ -155,6 +155,14 @@ PreviewWindow::PreviewWindow(std::unique_ptr<report::PageSource> pages, const QS
         empty->setAlignment(Qt::AlignCenter);
         layout->addWidget(empty);
     }
+    // The status line: how the pages are kept when that is not as usual (a full temporary disk).
+    if (const QString status = m_pages->status(); !status.isEmpty()) {
+        auto *line = new QLabel(status, this);
+        line->setObjectName(QStringLiteral("statusLine"));
+        line->setWordWrap(true);
+        line->setStyleSheet(QStringLiteral("background:#fff4c2; color:#5a4500; padding:4px;"));
+        layout->addWidget(line);
+    }
     refresh();
 }
 
