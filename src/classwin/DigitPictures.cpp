@@ -1,5 +1,7 @@
 #include "classwin/DigitPictures.h"
 
+#include "core/CheckedFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -69,8 +71,11 @@ QStringList writeDigitPictures(const QString &appPath)
             const QString file = folder + QLatin1Char(style) + QString::number(d) + QStringLiteral(".bmp");
             if (QFileInfo::exists(file))
                 continue;
-            if (!digitPicture(style, d).save(file, "BMP"))
-                throw std::runtime_error(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(file).toStdString());
+            core::CheckedFile out(file);
+            if (out.open() && !digitPicture(style, d).save(&out, "BMP"))
+                out.setFailure({});
+            if (!out.commit())
+                throw std::runtime_error(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้: %2").arg(file, out.failure()).toStdString());
             written << file;
         }
     }

@@ -1,8 +1,8 @@
 #include "core/IniFile.h"
+#include "core/CheckedFile.h"
 #include "core/Log.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <optional>
 
 namespace core {
@@ -44,9 +44,8 @@ void save(const QString &path, const IniText &t)
         bytes = "\xEF\xBB\xBF";
     for (const QString &line : t.lines)
         bytes += (line + t.lineEnd).toUtf8();
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw IniError(("Unable to write to " + path).toStdString());
+    if (const QString reason = writeFileWhole(path, bytes); !reason.isEmpty())
+        throw IniError(("Unable to write to " + path + ": " + reason).toStdString());
 }
 
 // Name of a section header line, or nothing.

@@ -1,4 +1,7 @@
 #include "curriculum/MakerScript.h"
+
+#include "core/CheckedFile.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -20,11 +23,7 @@ bool MakerScript::save(const QString &component, const QString &command, const Q
         return false;
     if (!QDir().mkpath(appPath + QStringLiteral("SQLScript")))
         return false;
-    QFile f(path(component, command));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const QByteArray bytes = sql.toUtf8();
-    return f.write(bytes) == bytes.size();
+    return core::writeFileWhole(path(component, command), sql.toUtf8()).isEmpty();
 }
 
 } // namespace curriculum

@@ -1,4 +1,5 @@
 #include "curriculum/SubjectOrder.h"
+#include "core/CheckedFile.h"
 #include "core/Feedback.h"
 #include "curriculum/Log.h"
 #include "db/Database.h"
@@ -54,10 +55,11 @@ OrderOutcome subjectOrderFromTemplate(db::Database &db, const Cohort &cohort, co
                             out.failedTables << cohort.table(current);
                             out.error += e.message() + QLatin1Char('\n');
                             if (!errorFolder.isEmpty() && QDir().mkpath(errorFolder)) {
-                                QFile f(QDir(errorFolder).filePath(QStringLiteral("Err_EduSortSubTable_") +
-                                                                   cohort.table(QStringLiteral("Edu_00")) + QStringLiteral(".txt")));
-                                if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                                    f.write(sql.toUtf8());
+                                core::writeFileWhole(QDir(errorFolder)
+                                                         .filePath(QStringLiteral("Err_EduSortSubTable_") +
+                                                                   cohort.table(QStringLiteral("Edu_00")) +
+                                                                   QStringLiteral(".txt")),
+                                                     sql.toUtf8());
                             }
                         }
                     }

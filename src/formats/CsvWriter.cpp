@@ -1,12 +1,12 @@
 #include "formats/CsvWriter.h"
 #include "formats/Log.h"
 
+#include "core/CheckedFile.h"
 #include "core/Cp874.h"
 #include "formats/Spreadsheet.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QSaveFile>
 
 namespace formats {
 
@@ -49,9 +49,8 @@ void saveLines(const QStringList &lines, const QString &fileName)
         bytes += core::encodeCp874(l);
         bytes += "\r\n";
     }
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw WriteError(fileName, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้: %2").arg(fileName, f.errorString()));
+    if (const QString reason = core::writeFileWhole(fileName, bytes); !reason.isEmpty())
+        throw WriteError(fileName, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้: %2").arg(fileName, reason));
 }
 
 } // namespace

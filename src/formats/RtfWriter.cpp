@@ -1,10 +1,10 @@
 // The writer of RTF (Rtf.h): a QTextDocument as ANSI RTF with code page 874.
 #include "formats/Rtf.h"
 
+#include "core/CheckedFile.h"
 #include "core/Cp874.h"
 
 #include <QColor>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -163,9 +163,8 @@ QString documentToRtf(const QTextDocument &doc)
 void writeRtfFile(const QString &fileName, const QTextDocument &doc)
 {
     const QByteArray bytes = documentToRtf(doc).toLatin1();
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw WriteError(fileName, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้: %2").arg(fileName, f.errorString()));
+    if (const QString reason = core::writeFileWhole(fileName, bytes); !reason.isEmpty())
+        throw WriteError(fileName, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้: %2").arg(fileName, reason));
 }
 
 } // namespace formats

@@ -1,42 +1,45 @@
 #include "formats/XlsxFile.h"
 
+#include "core/SystemReason.h"
+
 #include <QFile>
 
-#include <cstdio>
+#include <cerrno>
 #include <xlsxwriter.h>
 
 namespace formats {
 
-XlsxFile::XlsxFile(const QString &path) : m_path(path), m_part(path + QStringLiteral(".part"))
+XlsxFile::XlsxFile(const QString &path) : m_out(path)
 {
-    QFile::remove(m_part);
-    m_book = workbook_new(QFile::encodeName(m_part).constData());
+    if (!m_out.open())
+        return;
+    m_book = workbook_new(QFile::encodeName(m_out.temporaryPath()).constData());
+    if (!m_book)
+        m_out.setFailure(QStringLiteral("เริ่มสมุดงานไม่ได้"));
 }
 
 XlsxFile::~XlsxFile()
 {
-    if (m_book) {
-        lxw_workbook_free(m_book); // abandoned: nothing is written
-        QFile::remove(m_part);
-    }
+    if (m_book)
+        lxw_workbook_free(m_book); // abandoned: nothing is written, the new file goes with m_out
 }
 
 QString XlsxFile::commit()
 {
     if (!m_book)
-        return QStringLiteral("workbook not started");
+        return failure().isEmpty() ? QStringLiteral("เริ่มสมุดงานไม่ได้") : failure();
+    errno = 0;
     const lxw_error err = workbook_close(m_book);
+    const int error = errno;
     m_book = nullptr;
     if (err != LXW_NO_ERROR) {
-        QFile::remove(m_part);
-        return QString::fromUtf8(lxw_strerror(err));
+        // The library names its step; the system's reason (a full disk) is the one to tell.
+        m_out.setFailure(error ? core::systemReason(error) : QString::fromUtf8(lxw_strerror(err)));
+        m_out.cancel();
+        return failure();
     }
-    // rename() replaces the target in one step; removing it first could lose it.
-    if (std::rename(QFile::encodeName(m_part).constData(), QFile::encodeName(m_path).constData()) != 0) {
-        QFile::remove(m_part);
-        return QStringLiteral("cannot replace %1").arg(m_path);
-    }
-    return {};
+    // The library wrote the new file by its name; the open file of m_out is the same one.
+    return m_out.commit() ? QString() : failure();
 }
 
 } // namespace formats

@@ -1,5 +1,6 @@
 #include "printing/AssessmentSheet.h"
 
+#include "core/CheckedFile.h"
 #include "core/Feedback.h"
 #include "core/NumberPattern.h"
 #include "db/Database.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
-#include <QSaveFile>
 
 static void initAssessmentResources() { Q_INIT_RESOURCE(forms); }
 
@@ -59,11 +59,10 @@ QStringList installAssessmentTemplates(const QString &appPath)
         if (!shipped.open(QIODevice::ReadOnly))
             continue;
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QSaveFile out(path);
-        if (out.open(QIODevice::WriteOnly) && out.write(shipped.readAll()) >= 0 && out.commit())
+        if (const QString reason = core::writeFileWhole(path, shipped.readAll()); reason.isEmpty())
             written << path;
         else
-            qCWarning(lcPrinting) << "installAssessmentTemplates: not written" << path << out.errorString();
+            qCWarning(lcPrinting) << "installAssessmentTemplates: not written" << path << reason;
     }
     return written;
 }

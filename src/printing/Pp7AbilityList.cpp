@@ -1,5 +1,6 @@
 #include "printing/Pp7AbilityList.h"
 
+#include "core/CheckedFile.h"
 #include "core/Cp874.h"
 #include "core/FileLookup.h"
 #include "core/UserError.h"
@@ -7,7 +8,6 @@
 #include "school/Level.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace printing {
@@ -61,9 +61,8 @@ void saveSpecialAbilities(const QString &appPath, const QStringList &lines)
     for (const QString &line : lines)
         bytes += (line + QStringLiteral("\r\n")).toUtf8();
     const QString path = specialAbilitiesPath(appPath);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw core::UserError(QStringLiteral("บันทึกรายการความสามารถพิเศษไม่สำเร็จ\n%1").arg(path));
+    if (const QString reason = core::writeFileWhole(path, bytes); !reason.isEmpty())
+        throw core::UserError(QStringLiteral("บันทึกรายการความสามารถพิเศษไม่สำเร็จ\n%1\n%2").arg(path, reason));
 }
 
 QStringList ensureSpecialAbilities(const QString &appPath)

@@ -302,7 +302,7 @@ void writeDistributionWorkbook(const QString &path, const QList<QVariantList> &r
 {
     formats::XlsxFile file(path);
     if (!file.book())
-        throw core::UserError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้").arg(path));
+        throw core::UserError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(path, file.failure()));
     if (sheetPerRoom) {
         for (const auto &[room, roomRows] : byRoom(rows))
             writeSheet(file, room == kAllRooms ? room : QStringLiteral("ห้อง ") + room, distributionTable(roomRows));
@@ -329,8 +329,8 @@ void writeDistributionCsv(const QString &path, const QList<QVariantList> &rows)
     formats::MemoryRowSource source(labels, values);
     try {
         formats::writeCsvFile(source, path);
-    } catch (const formats::WriteError &) {
-        throw core::UserError(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(path));
+    } catch (const formats::WriteError &e) {
+        throw core::UserError(e.message()); // "บันทึกแฟ้ม <path> ไม่ได้: <reason>"
     }
 }
 

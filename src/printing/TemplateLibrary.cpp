@@ -1,6 +1,7 @@
 #include "printing/TemplateLibrary.h"
 #include "printing/Log.h"
 
+#include "core/CheckedFile.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
 #include "platform/RemoteServer.h"
@@ -148,9 +149,8 @@ DiskResult saveTemplatesToDisk(const TemplateRequest &request, const QList<Store
         if (takenBy.contains(path))
             result.collisions << QStringLiteral("\"%1\" และ \"%2\" ใช้ไฟล์ %3 เดียวกัน: เก็บของ \"%2\"")
                                      .arg(takenBy.value(path), row.name, file);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(row.data) != row.data.size()) {
-            result.failed << QStringLiteral("เขียนไฟล์ %1 ไม่ได้").arg(path);
+        if (const QString reason = core::writeFileWhole(path, row.data); !reason.isEmpty()) {
+            result.failed << QStringLiteral("เขียนไฟล์ %1 ไม่ได้: %2").arg(path, reason);
             continue;
         }
         takenBy.insert(path, row.name);

@@ -1,6 +1,8 @@
 #include "report/Render.h"
 #include "report/Log.h"
 
+#include "core/CheckedFile.h"
+#include "core/SystemReason.h"
 #include "report/BoundedCache.h"
 #include "report/Report.h"
 
@@ -82,16 +84,19 @@ QImage &richDevice()
 // private-use code points U+F700…U+F71A, and Qt maps those glyphs back to them in the PDF's
 // ToUnicode tables, so copied or searched text lost its marks. The tables are uncompressed and
 // the replacement has the same length, so the file is mended in place, a block at a time (a
-// report of thousands of pages is not read into memory whole).
-void mendThaiToUnicode(const QString &path)
+// report of thousands of pages is not read into memory whole). False with the reason when the
+// file could not be mended.
+bool mendThaiToUnicode(const QString &path, QString &reason)
 {
     static const ushort pua[] = {
         0x0E10, 0x0E34, 0x0E35, 0x0E36, 0x0E37, 0x0E48, 0x0E49, 0x0E4A, 0x0E4B, 0x0E4C, // F700-F709
         0x0E48, 0x0E49, 0x0E4A, 0x0E4B, 0x0E4C, 0x0E0D, 0x0E31, 0x0E4D, 0x0E47, 0x0E48, // F70A-F713
         0x0E49, 0x0E4A, 0x0E4B, 0x0E4C, 0x0E38, 0x0E39, 0x0E3A};                      // F714-F71A
     QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        return;
+    if (!f.open(QIODevice::ReadWrite)) {
+        reason = core::systemReason(f.errorString());
+        return false;
+    }
     constexpr qint64 kBlock = 1 << 20;
     const QByteArray begin("begincmap"), end("endcmap");
     qint64 at = 0;
@@ -126,12 +131,17 @@ void mendThaiToUnicode(const QString &path)
             table.replace(i + 1, 4, QByteArray::number(pua[code - 0xF700], 16).toUpper().rightJustified(4, '0'));
             changed = true;
         }
-        if (changed) {
-            f.seek(start);
-            f.write(table);
+        if (changed && !(f.seek(start) && core::writeAll(f, table.constData(), table.size()))) {
+            reason = core::writeFailureReason(f);
+            return false;
         }
         at = start + close + end.size();
     }
+    if (!f.flush()) {
+        reason = core::writeFailureReason(f);
+        return false;
+    }
+    return true;
 }
 
 // A font on one device: its metrics, and the widths of the texts drawn aligned in it. Forms
@@ -395,7 +405,7 @@ QImage renderPage(const PreparedPage &page, double dpi)
 struct PdfFile::Impl {
     static constexpr size_t kQueued = 8;
 
-    Impl(const QString &path, const QString &title) : path(path), title(title)
+    Impl(const QString &path, const QString &title) : path(path), title(title), out(path)
     {
         thread = std::thread([this] { writePages(); });
     }
@@ -498,7 +508,14 @@ struct PdfFile::Impl {
         pthread_setname_np(pthread_self(), "zorv-pdf");
 #endif
         const PdfFileDeflate deflate;
-        QPdfWriter writer(path);
+        if (!out.open()) {
+            std::lock_guard lock(mutex);
+            error = out.failureMessage();
+            done = true;
+            roomLeft.notify_all();
+            return;
+        }
+        QPdfWriter writer(&out);
         writer.setResolution(kPdfDpi);
         writer.setCreator(QStringLiteral("Zorv"));
         if (!title.isEmpty())
@@ -535,7 +552,7 @@ struct PdfFile::Impl {
             try {
                 if (!painter.isActive()) {
                     if (!begin(page.size)) {
-                        fail(QStringLiteral("สร้างไฟล์ PDF ไม่ได้: %1").arg(path));
+                        fail(writeFailure());
                         return;
                     }
                 } else {
@@ -545,6 +562,11 @@ struct PdfFile::Impl {
                 }
                 pageSize = page.size;
                 paintPage(painter, page, kPdfDpi, cache);
+                if (!out.failure().isEmpty()) { // the disk refused: the pages left are not drawn
+                    fail(out.failureMessage());
+                    painter.end();
+                    return;
+                }
                 std::lock_guard lock(mutex);
                 drawn.push_back(std::move(page));
             } catch (const std::exception &e) {
@@ -555,17 +577,24 @@ struct PdfFile::Impl {
             }
         }
         if (!painter.isActive() && blankPage() && !begin({})) { // an empty report: one blank page
-            fail(QStringLiteral("สร้างไฟล์ PDF ไม่ได้: %1").arg(path));
+            fail(writeFailure());
             return;
         }
-        if (painter.isActive() && !painter.end())
-            fail(QStringLiteral("เขียนไฟล์ PDF ไม่สำเร็จ: %1").arg(path));
+        if ((painter.isActive() && !painter.end()) || !out.failure().isEmpty())
+            fail(writeFailure());
         std::lock_guard lock(mutex);
         done = true;
         roomLeft.notify_all();
     }
 
+    // The reason the file is not written: the disk's, else the writer's own.
+    QString writeFailure() const
+    {
+        return out.failure().isEmpty() ? QStringLiteral("เขียนไฟล์ PDF ไม่สำเร็จ: %1").arg(path) : out.failureMessage();
+    }
+
     const QString path, title;
+    core::CheckedFile out;     // written by the writer's thread; committed by the caller after it ends
     QHash<QFont, QFont> fonts; // the caller's font → the writer's copy
     std::optional<std::pair<QFont, QFont>> lastFont; // the last one asked for
     PaintCache measures; // the caller's, for the aligned lines
@@ -591,7 +620,7 @@ private:
 PdfFileDeflate::PdfFileDeflate() : m_before(t_quickDeflate) { t_quickDeflate = true; }
 PdfFileDeflate::~PdfFileDeflate() { t_quickDeflate = m_before; }
 
-PdfFile::PdfFile(const QString &path, const QString &title) : d(std::make_unique<Impl>(path, title)), m_path(path) {}
+PdfFile::PdfFile(const QString &path, const QString &title) : d(std::make_unique<Impl>(path, title)) {}
 
 PdfFile::~PdfFile() = default;
 
@@ -609,33 +638,13 @@ void PdfFile::finish()
 {
     if (const QString e = d->close(true); !e.isEmpty())
         throw Error(e);
-    mendThaiToUnicode(m_path);
+    // Mended in the new file, before it takes the target's name.
+    QString reason;
+    if (!d->out.flushHeldBytes() || !mendThaiToUnicode(d->out.temporaryPath(), reason))
+        d->out.setFailure(reason);
+    if (!d->out.commit())
+        throw Error(d->out.failureMessage());
 }
-
-namespace {
-// Copies a finished PDF file to `path` as a new file there (made as PdfFile makes its files, not
-// with the temporary file's permissions); what a failing write left is removed.
-void copyPdf(const QString &from, const QString &path)
-{
-    QFile in(from), out(path);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(QStringLiteral("สร้างไฟล์ PDF ไม่ได้: %1").arg(path));
-    constexpr qint64 kBlock = 1 << 20;
-    while (!in.atEnd()) {
-        const QByteArray block = in.read(kBlock);
-        if (block.isEmpty() || out.write(block) != block.size()) {
-            out.close();
-            out.remove();
-            throw Error(QStringLiteral("เขียนไฟล์ PDF ไม่สำเร็จ: %1").arg(path));
-        }
-    }
-    if (!out.flush()) {
-        out.close();
-        out.remove();
-        throw Error(QStringLiteral("เขียนไฟล์ PDF ไม่สำเร็จ: %1").arg(path));
-    }
-}
-} // namespace
 
 void exportPdf(const PreparedReport &report, const QString &path, const QString &title)
 {
@@ -649,7 +658,8 @@ void exportPdf(PageSource &pages, const QString &path, const QString &title)
 {
     // Pages written to a PDF already, as they were laid out: that file is copied.
     if (const QString written = pages.writtenPdf(title); !written.isEmpty()) {
-        copyPdf(written, path);
+        if (const QString reason = core::copyFileWhole(written, path); !reason.isEmpty())
+            throw Error(core::writeFailureMessage(path, reason));
         return;
     }
     PdfFile pdf(path, title);
@@ -675,8 +685,11 @@ QStringList exportJpeg(PageSource &pages, const QString &pathPattern, double dpi
     QStringList files;
     for (int i = 0; i < pages.pageCount(); ++i) {
         const QString path = jpegPath(pathPattern, i);
-        if (!renderPage(pages.page(i), dpi).save(path, "JPEG", quality))
-            throw Error(QStringLiteral("บันทึกภาพหน้ารายงานไม่ได้: %1").arg(path));
+        core::CheckedFile out(path);
+        if (out.open() && !renderPage(pages.page(i), dpi).save(&out, "JPEG", quality))
+            out.setFailure(QStringLiteral("บันทึกภาพหน้ารายงานไม่ได้"));
+        if (!out.commit())
+            throw Error(out.failureMessage());
         files << path;
     }
     return files;

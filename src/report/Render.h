@@ -62,7 +62,6 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
-    QString m_path;
     int m_pages = 0;
 };
 // While one lives, the QPdfWriters of the thread that made it compress their pages as a

@@ -1,5 +1,6 @@
 #include "report/Report.h"
 
+#include "core/CheckedFile.h"
 #include "report/Layout.h"
 
 #include <QFile>
@@ -80,9 +81,8 @@ QByteArray Report::toXml() const
 
 void Report::saveFile(const QString &path) const
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(toXml()) < 0)
-        throw Error(QStringLiteral("บันทึกไฟล์แบบฟอร์มรายงานไม่ได้: %1").arg(path));
+    if (const QString reason = core::writeFileWhole(path, toXml()); !reason.isEmpty())
+        throw Error(QStringLiteral("บันทึกไฟล์แบบฟอร์มรายงานไม่ได้: %1: %2").arg(path, reason));
 }
 
 void Report::rebuildIndex()

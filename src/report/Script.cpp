@@ -1,16 +1,17 @@
 #include "report/Script.h"
 
+#include "core/CheckedFile.h"
 #include "report/Layout.h"
 #include "report/LayoutCache.h"
+#include "report/Log.h"
 #include "report/Report.h"
 #include "report/ScriptProxies.h"
 
 #include <QDir>
-#include <QRegularExpression>
-#include <QSaveFile>
 #include <QFile>
 #include <QFileInfo>
 #include <QJSEngine>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <atomic>
 #include <chrono>
@@ -199,11 +200,11 @@ bool HostProxy::iniWrite(const QString &path, const QString &section, const QStr
     // The folders just made may not be links out of the data folder: checked again before writing.
     if (m_services->confine(path) != p)
         return false;
-    QSaveFile f(p);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    return f.commit();
+    const QString reason =
+        core::writeFileWhole(p, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    if (!reason.isEmpty())
+        qCWarning(lcReport).noquote() << "cannot write" << p << ":" << reason;
+    return reason.isEmpty();
 }
 
 // ---------------------------------------------------------------- host

@@ -1,12 +1,12 @@
 #include "report/TableExport.h"
 
+#include "core/CheckedFile.h"
 #include "formats/CsvWriter.h"
 #include "formats/XlsxSheet.h"
 #include "report/Report.h"
 #include "report/XlsWriter.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -313,7 +313,7 @@ void exportXlsx(PageSource &pages, const QString &path, const QString &title)
     const TableShape shape = tableShape(pages);
     formats::XlsxFile file(path);
     if (!file.book())
-        throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
+        throw Error(core::writeFailureMessage(path, file.failure()));
     QString name = sheetTitle(title);
     for (QChar bad : QStringLiteral("[]:*?/\\"))
         name.replace(bad, QLatin1Char('_'));
@@ -377,7 +377,7 @@ void exportXlsx(PageSource &pages, const QString &path, const QString &title)
         throw *failed; // the workbook is abandoned: nothing is written
     const QString err = file.commit();
     if (!err.isEmpty())
-        throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: %2").arg(path, err));
+        throw Error(core::writeFailureMessage(path, err));
 }
 
 void exportXls(PageSource &pages, const QString &path, const QString &title)
@@ -437,9 +437,9 @@ void exportCsv(PageSource &pages, const QString &path)
 {
     const TableShape shape = tableShape(pages);
     // The file appears whole or not at all: a failed write leaves an existing file as it was.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
+    core::CheckedFile f(path);
+    if (!f.open())
+        throw Error(f.failureMessage());
     bool ok = f.write("\xEF\xBB\xBF") == 3;
     const int cols = int(shape.colStarts.size());
     forEachPageTable(pages, shape, [&](int, int firstRow, const PageTable &t) {
@@ -452,15 +452,15 @@ void exportCsv(PageSource &pages, const QString &path)
         ok = ok && f.write(out) == out.size();
     });
     if (!ok || !f.commit())
-        throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
+        throw Error(f.failureMessage());
 }
 
 void exportHtml(PageSource &pages, const QString &path, const QString &title)
 {
     const TableShape shape = tableShape(pages);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
+    core::CheckedFile f(path);
+    if (!f.open())
+        throw Error(f.failureMessage());
     bool ok = true;
     auto put = [&](const QString &html) {
         const QByteArray bytes = html.toUtf8();
@@ -540,7 +540,7 @@ void exportHtml(PageSource &pages, const QString &path, const QString &title)
     });
     put(QStringLiteral("</body>\n</html>\n"));
     if (!ok || !f.commit())
-        throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
+        throw Error(f.failureMessage());
 }
 
 void exportXlsx(const PreparedReport &report, const QString &path, const QString &title)

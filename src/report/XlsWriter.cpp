@@ -1,9 +1,9 @@
 #include "report/XlsWriter.h"
 
+#include "core/CheckedFile.h"
 #include "report/Report.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QHash>
 #include <QtEndian>
 #include <algorithm>
@@ -401,9 +401,8 @@ void Workbook::save(const QString &path) const
 {
     const QByteArray bytes = toBytes();
     // The file appears whole or not at all: a failed write leaves an existing file as it was.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
+    if (const QString reason = core::writeFileWhole(path, bytes); !reason.isEmpty())
+        throw Error(core::writeFailureMessage(path, reason));
 }
 
 QByteArray compoundFile(const QString &streamName, QByteArray stream)

@@ -1,6 +1,7 @@
 #include "exchange/classio/GpaxFiles.h"
 #include "exchange/classio/Log.h"
 
+#include "core/CheckedFile.h"
 #include "core/Cp874.h"
 #include "core/Feedback.h"
 #include "core/NumberPattern.h"
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QHash>
-#include <QSaveFile>
 
 namespace exchange {
 
@@ -499,10 +499,11 @@ GpaxOutcome writeGpaxFiles(db::Database &db, const curriculum::Cohort &cohort, c
         return out;
     }
     for (const auto &[name, bytes] : files) {
-        QSaveFile f(folder + name);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-            out.error = QStringLiteral("เขียนแฟ้ม %1 ไม่ได้ (%2)\nแฟ้มที่เขียนแล้ว: %3")
-                            .arg(folder + name, f.errorString(), out.written.isEmpty() ? QStringLiteral("ไม่มี") : out.written.join(QStringLiteral(", ")));
+        if (const QString reason = core::writeFileWhole(folder + name, bytes); !reason.isEmpty()) {
+            out.error =
+                QStringLiteral("เขียนแฟ้ม %1 ไม่ได้ (%2)\nแฟ้มที่เขียนแล้ว: %3")
+                    .arg(folder + name, reason,
+                         out.written.isEmpty() ? QStringLiteral("ไม่มี") : out.written.join(QStringLiteral(", ")));
             return out;
         }
         out.written << name;

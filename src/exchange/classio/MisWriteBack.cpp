@@ -1,6 +1,7 @@
 #include "exchange/classio/MisWriteBack.h"
 #include "exchange/ColumnMapping.h"
 
+#include "core/CheckedFile.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
 #include "exchange/classio/MisreadText.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QSaveFile>
 #include <QSet>
 
 #include <optional>
@@ -230,9 +230,9 @@ void writeMisFile(const MisGrid &grid, const QString &outputFile)
         data += fields.join(u',').toUtf8();
         data += "\r\n";
     }
-    QSaveFile f(outputFile);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        throw formats::WriteError(outputFile, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(outputFile).fileName()));
+    if (const QString reason = core::writeFileWhole(outputFile, data); !reason.isEmpty())
+        throw formats::WriteError(outputFile,
+                                  QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้: %2").arg(QFileInfo(outputFile).fileName(), reason));
 }
 
 void fillMisHeaderFromCatalogue(db::Database &db, const curriculum::Cohort &cohort, MisGrid &grid)

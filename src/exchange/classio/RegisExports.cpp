@@ -1,6 +1,6 @@
 #include "exchange/classio/RegisExports.h"
-#include "exchange/classio/Log.h"
 
+#include "core/CheckedFile.h"
 #include "curriculum/Cohort.h"
 #include "db/Database.h"
 #include "formats/ReadError.h"
@@ -259,7 +259,8 @@ void writeRegisWorkbook(const QString &path, RegisFileKind kind, const school::L
     }
     formats::XlsxFile out(path);
     if (!out.book())
-        throw formats::WriteError(path, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(path).fileName()));
+        throw formats::WriteError(path,
+                                  QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้: %2").arg(QFileInfo(path).fileName(), out.failure()));
     formats::XlsxSheet sheet(out, QStringLiteral("Sheet1"));
     const auto style = [&](bool header) {
         formats::XlsxStyle look;
@@ -290,8 +291,8 @@ void writeRegisWorkbook(const QString &path, RegisFileKind kind, const school::L
         for (int c = 0; c < file.rows[r].size(); ++c)
             sheet.writeText(r + 1, c, file.rows[r][c], body);
     }
-    if (!out.commit().isEmpty())
-        throw formats::WriteError(path, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(QFileInfo(path).fileName()));
+    if (const QString reason = out.commit(); !reason.isEmpty())
+        throw formats::WriteError(path, QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้: %2").arg(QFileInfo(path).fileName(), reason));
 }
 
 QString pp3OnlineName(const curriculum::Cohort &cohort)
@@ -443,17 +444,13 @@ void writePp3OnlineWorkbook(const QString &path, const school::Level &level, con
             for (int c = 0; c < file.rows[r].size(); ++c)
                 sheet.setText(r + 1, c, file.rows[r][c], c == centred ? mid : body);
         }
-        try {
-            book.save(path);
-        } catch (const report::Error &caught) {
-            core::logCaught(lcExchangeClassio, QStringLiteral("writePp3OnlineWorkbook"), caught);
-            throw formats::WriteError(path, failed);
-        }
+        if (const QString reason = core::writeFileWhole(path, book.toBytes()); !reason.isEmpty())
+            throw formats::WriteError(path, failed + QStringLiteral(": ") + reason);
         return;
     }
     formats::XlsxFile out(path);
     if (!out.book())
-        throw formats::WriteError(path, failed);
+        throw formats::WriteError(path, failed + QStringLiteral(": ") + out.failure());
     formats::XlsxSheet sheet(out, QStringLiteral("Sheet1"));
     const auto style = [&](bool header, quint32 colour, bool centre) {
         formats::XlsxStyle look;
@@ -480,8 +477,8 @@ void writePp3OnlineWorkbook(const QString &path, const school::Level &level, con
         for (int c = 0; c < file.rows[r].size(); ++c)
             sheet.writeText(r + 1, c, file.rows[r][c], c == centred ? mid : body);
     }
-    if (!out.commit().isEmpty())
-        throw formats::WriteError(path, failed);
+    if (const QString reason = out.commit(); !reason.isEmpty())
+        throw formats::WriteError(path, failed + QStringLiteral(": ") + reason);
 }
 
 } // namespace exchange

@@ -1,0 +1,222 @@
+// The preview's files and the exports on a full disk: the registrar is told the system's reason,
+// no broken file appears under the name chosen (an older file of that name stays as it was), and
+// nothing is said to be done. A temporary folder that fills makes the preview slower, not wrong,
+// and the preview says why.
+
+#include <gtest/gtest.h>
+
+#include "ReportTestSupport.h"
+#include "core/CheckedFile.h"
+#include "core/SystemReason.h"
+#include "report/Render.h"
+#include "report/ReportPages.h"
+#include "report/TableExport.h"
+#include "report/ui/PreviewWindow.h"
+#include "support/SmallDisk.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <sys/statvfs.h>
+#include <functional>
+
+using namespace report;
+using testsupport::SmallDisk;
+
+namespace {
+
+void loadSubjects(Report &r, int rows = 120)
+{
+    r.loadFile(testsupport::fixture(QStringLiteral("report/thai.fr3")));
+    QList<QVariantList> subjects;
+    for (int i = 0; i < rows; ++i)
+        subjects.append(
+            {i % 7 == 3 ? QStringLiteral("คณิตศาสตร์เพิ่มเติม") : QStringLiteral("ภาษาไทย %1").arg(i + 1), 40, 4});
+    r.bindDataset(QStringLiteral("Subjects"),
+                  std::make_shared<MemoryDataSource>(QStringList{"NAME", "HOURS", "GRADE"}, subjects));
+}
+
+QString fullDiskMessage(const QString &path) { return core::writeFailureMessage(path, core::systemReason(ENOSPC)); }
+
+// TMPDIR names `folder` while it lives.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const QString &folder) : m_before(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
+    ~TemporaryFolder() { qputenv("TMPDIR", m_before); }
+    TemporaryFolder(const TemporaryFolder &) = delete;
+    TemporaryFolder &operator=(const TemporaryFolder &) = delete;
+
+private:
+    QByteArray m_before;
+};
+
+// The pages of the preview, with the PDF written alongside as the preview asks for it.
+std::unique_ptr<ReportPages> previewPages(Report &r)
+{
+    auto pages = std::make_unique<ReportPages>(r);
+    pages->writePdfAlongside(ui::PreviewWindow::windowTitleFor(QStringLiteral("ทดสอบ")));
+    EXPECT_TRUE(pages->open());
+    return pages;
+}
+
+} // namespace
+
+// "ไฟล์ PDF..." of the preview onto a full disk: the warning names the file and the disk's
+// reason, the export is not taken as done, an older file of the name is kept and no part is left.
+TEST(FullDisk, ThePreviewsPdfOntoAFullDiskIsRefusedWithTheReason)
+{
+    QTemporaryDir dir;
+    SmallDisk disk(dir.filePath(QStringLiteral("disk")), 200);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString older = disk.path() + QStringLiteral("/ผลการเรียน.pdf"),
+                  fresh = disk.path() + QStringLiteral("/ใหม่.pdf");
+    testsupport::writeFile(older, "older file");
+    ASSERT_TRUE(disk.fill());
+    Report r;
+    loadSubjects(r);
+    ui::PreviewWindow w(previewPages(r), QStringLiteral("ทดสอบ"));
+    for (const QString &path : {older, fresh}) {
+        SCOPED_TRACE(path.toStdString());
+        QString said;
+        testsupport::answerNextDialog(QMessageBox::Ok, [&said](QDialog *d) {
+            if (auto *box = qobject_cast<QMessageBox *>(d))
+                said = box->text();
+        });
+        EXPECT_FALSE(w.exportPdfTo(path));
+        EXPECT_EQ(said, fullDiskMessage(path));
+    }
+    EXPECT_EQ(testsupport::readFile(older), "older file");
+    EXPECT_EQ(disk.names(), QStringList{QStringLiteral("ผลการเรียน.pdf")});
+}
+
+// The PDF the preview writes in the background, in a temporary folder that fills while it is
+// written, is not copied out: the export writes the pages itself and gives the whole file.
+TEST(FullDisk, ABackgroundPdfCutShortByAFullTemporaryFolderIsNotCopiedOut)
+{
+    QTemporaryDir dir;
+    // The sizes of the file of laid-out pages (a file without a name) and of the PDF beside it,
+    // measured on a disk with room.
+    qint64 pageFile = 0, pdf = 0;
+    {
+        SmallDisk probe(dir.filePath(QStringLiteral("probe")), 16384);
+        if (!probe.mounted())
+            GTEST_SKIP() << "mounting a small file system needs root";
+        const TemporaryFolder folder(probe.path());
+        Report r;
+        loadSubjects(r, 400);
+        std::unique_ptr<ReportPages> pages = previewPages(r);
+        pdf = QFileInfo(pages->writtenPdf(ui::PreviewWindow::windowTitleFor(QStringLiteral("ทดสอบ")))).size();
+        struct statvfs disk {};
+        ASSERT_EQ(::statvfs(QFile::encodeName(probe.path()).constData(), &disk), 0);
+        pageFile = qint64(disk.f_blocks - disk.f_bfree) * qint64(disk.f_frsize) - pdf;
+    }
+    // Room for the file of laid-out pages and a third of the PDF: the PDF is cut short.
+    SmallDisk temp(dir.filePath(QStringLiteral("temp")), int((pageFile + pdf / 3) / 1024) + 8);
+    if (!temp.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    Report whole;
+    loadSubjects(whole, 400);
+    const QString expected = dir.filePath(QStringLiteral("whole.pdf"));
+    exportPdf(whole.prepare(), expected, ui::PreviewWindow::windowTitleFor(QStringLiteral("ทดสอบ")));
+
+    Report r;
+    loadSubjects(r, 400);
+    std::unique_ptr<ReportPages> pages;
+    {
+        const TemporaryFolder folder(temp.path());
+        pages = previewPages(r);
+    }
+    ASSERT_TRUE(pages->status().isEmpty()) << "the file of laid-out pages must fit: " << pages->status().toStdString();
+    ui::PreviewWindow w(std::move(pages), QStringLiteral("ทดสอบ"));
+    const QString path = dir.filePath(QStringLiteral("export.pdf"));
+    EXPECT_TRUE(w.exportPdfTo(path));
+    EXPECT_EQ(testsupport::pdfRawText(path), testsupport::pdfRawText(expected));
+    EXPECT_EQ(QFileInfo(path).size(), QFileInfo(expected).size());
+}
+
+// A temporary folder with no room for the file of laid-out pages: the preview's status line says
+// that pages are made again as they are asked for, and why; the export is still whole.
+TEST(FullDisk, ThePreviewTellsWhyItsPagesAreMadeAgain)
+{
+    QTemporaryDir dir;
+    SmallDisk temp(dir.filePath(QStringLiteral("temp")), 64);
+    if (!temp.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    ASSERT_TRUE(temp.fill());
+    Report whole;
+    loadSubjects(whole);
+    const QString expected = dir.filePath(QStringLiteral("whole.pdf"));
+    exportPdf(whole.prepare(), expected, ui::PreviewWindow::windowTitleFor(QStringLiteral("ทดสอบ")));
+
+    Report r;
+    loadSubjects(r);
+    std::unique_ptr<ReportPages> pages;
+    {
+        const TemporaryFolder folder(temp.path());
+        pages = previewPages(r);
+    }
+    const QString status = pages->status();
+    EXPECT_TRUE(status.contains(core::systemReason(ENOSPC))) << status.toStdString();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("เขียนแฟ้มหน้ารายงานชั่วคราวไม่ได้: ดิสก์เต็ม (No space left on device)")))
+        << status.toStdString();
+    ui::PreviewWindow w(std::move(pages), QStringLiteral("ทดสอบ"));
+    const auto *line = w.findChild<QLabel *>(QStringLiteral("statusLine"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), status);
+    const QString path = dir.filePath(QStringLiteral("export.pdf"));
+    EXPECT_TRUE(w.exportPdfTo(path));
+    EXPECT_EQ(testsupport::pdfRawText(path), testsupport::pdfRawText(expected));
+    EXPECT_EQ(temp.names(), QStringList{}); // the temporary files went with the pages
+}
+
+// Every export onto a full disk (the one-pass PDF writer, JPEG, CSV, HTML, XLS, XLSX): the
+// error names the file and the disk's reason, the older file stays whole, nothing is left beside.
+TEST(FullDisk, EveryExportOntoAFullDiskKeepsTheOlderFileAndTellsTheReason)
+{
+    QTemporaryDir dir;
+    SmallDisk disk(dir.filePath(QStringLiteral("disk")), 200);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    Report r;
+    loadSubjects(r);
+    const PreparedReport prepared = r.prepare();
+    HeldPages held(prepared);
+    const struct {
+        const char *name;
+        std::function<void(const QString &)> write;
+    } cases[] = {
+        {"แฟ้ม.pdf", [&](const QString &p) { exportPdf(prepared, p); }},
+        {"แฟ้ม.jpg", [&](const QString &p) { exportJpeg(held, p, 30); }},
+        {"แฟ้ม.csv", [&](const QString &p) { exportCsv(prepared, p); }},
+        {"แฟ้ม.html", [&](const QString &p) { exportHtml(prepared, p); }},
+        {"แฟ้ม.xls", [&](const QString &p) { exportXls(prepared, p); }},
+        {"แฟ้ม.xlsx", [&](const QString &p) { exportXlsx(prepared, p); }},
+    };
+    QStringList olderFiles;
+    for (const auto &c : cases) {
+        olderFiles << QString::fromUtf8(c.name);
+        testsupport::writeFile(disk.path() + QLatin1Char('/') + olderFiles.last(), "older " + QByteArray(c.name));
+    }
+    olderFiles.sort();
+    ASSERT_TRUE(disk.fill());
+    for (const auto &c : cases) {
+        const QString path = disk.path() + QLatin1Char('/') + QString::fromUtf8(c.name);
+        SCOPED_TRACE(c.name);
+        try {
+            c.write(path);
+            ADD_FAILURE() << "written onto a full disk";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), fullDiskMessage(path));
+        }
+        EXPECT_EQ(testsupport::readFile(path), "older " + QByteArray(c.name));
+    }
+    EXPECT_EQ(disk.names(), olderFiles);
+}
