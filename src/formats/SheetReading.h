@@ -9,22 +9,36 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace formats::sheetreading {
 
-// Beyond this a sheet is refused rather than laid out cell by cell (about 120 MB of text cells).
-constexpr qint64 kMaxCells = 5'000'000;
+// Beyond this a sheet is refused rather than laid out cell by cell.
+constexpr qint64 kMaxCells = SheetLimits::kCells;
 // The largest sheet of either workbook format.
 constexpr int kMaxXlsxRows = 1'048'576;
 constexpr int kMaxXlsxCols = 16'384;
 
 inline QString tooLarge() { return QStringLiteral("แผ่นงานมีขนาดใหญ่เกินไป"); }
+// What went beyond the bound: "แผ่นงานมีขนาดใหญ่เกินไป: <what> เกิน <bound>".
+inline QString tooLarge(const QString &what, qint64 bound)
+{
+    return QStringLiteral("%1: %2เกิน %3").arg(tooLarge(), what, QLocale(QLocale::English).toString(bound));
+}
+inline QString tooManyCells(const SheetLimits &limits) { return tooLarge(QStringLiteral("จำนวนเซลล์"), limits.cells); }
+inline QString tooMuchText(const SheetLimits &limits)
+{
+    return tooLarge(QStringLiteral("ข้อความในแฟ้ม (ไบต์)"), limits.textBytes);
+}
 
-inline QByteArray readWholeFile(const QString &fileName)
+// The file's bytes; a file larger than `maxBytes` is refused before it is read.
+inline QByteArray readWholeFile(const QString &fileName, qint64 maxBytes = -1)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw ReadError::cannotOpen(fileName);
+    if (maxBytes >= 0 && f.size() > maxBytes)
+        throw ReadError::cannotRead(fileName, tooLarge(QStringLiteral("ขนาดแฟ้ม (ไบต์)"), maxBytes));
     QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw ReadError::cannotRead(fileName, f.errorString());
@@ -35,15 +49,20 @@ inline QByteArray readWholeFile(const QString &fileName)
 // whose used range grows beyond kMaxCells is refused as soon as it does.
 class SheetBuilder {
 public:
-    explicit SheetBuilder(const QString &fileName) : m_file(fileName) {}
+    explicit SheetBuilder(const QString &fileName, const SheetLimits &limits = {}) : m_file(fileName), m_limits(limits)
+    {
+    }
 
     void put(int row, int col, QString text)
     {
+        m_textBytes += text.size() * qint64(sizeof(QChar));
+        if (m_textBytes > m_limits.textBytes)
+            throw ReadError::cannotRead(m_file, tooMuchText(m_limits));
         if (row >= m_sheet.rows || col >= m_sheet.cols) {
             const int rows = qMax(m_sheet.rows, row + 1);
             const int cols = qMax(m_sheet.cols, col + 1);
-            if (qint64(rows) * cols > kMaxCells)
-                throw ReadError::cannotRead(m_file, tooLarge());
+            if (qint64(rows) * cols > m_limits.cells)
+                throw ReadError::cannotRead(m_file, tooManyCells(m_limits));
             m_sheet.rows = rows;
             m_sheet.cols = cols;
             if (m_sheet.cells.size() < rows)
@@ -65,6 +84,8 @@ public:
 
 private:
     QString m_file;
+    SheetLimits m_limits;
+    qint64 m_textBytes = 0;
     SheetCells m_sheet;
 };
 

@@ -100,9 +100,16 @@ QString decodeTextFile(const QByteArray &data)
     return core::decodeCp874(data);
 }
 
-QList<QStringList> parseCsvData(const QByteArray &data, const QString &fileName)
+QList<QStringList> parseCsvData(const QByteArray &data, const QString &fileName, const SheetLimits &limits)
 {
+    if (data.size() > limits.textBytes)
+        throw ReadError::cannotRead(fileName, tooMuchText(limits));
     const QString text = decodeTextFile(data);
+    qint64 fieldCount = 0;
+    auto countField = [&] {
+        if (++fieldCount > limits.cells)
+            throw ReadError::cannotRead(fileName, tooManyCells(limits));
+    };
     QList<QStringList> records;
     QStringList fields;
     QString field;
@@ -113,8 +120,10 @@ QList<QStringList> parseCsvData(const QByteArray &data, const QString &fileName)
     const qsizetype n = text.size();
     auto endRecord = [&] {
         // A trailing comma adds no field: "a,b," reads as "a,b".
-        if (!(field.isEmpty() && !fieldQuoted && !fields.isEmpty()))
+        if (!(field.isEmpty() && !fieldQuoted && !fields.isEmpty())) {
+            countField();
             fields << field;
+        }
         records << fields;
         fields.clear();
         field.clear();
@@ -149,6 +158,7 @@ QList<QStringList> parseCsvData(const QByteArray &data, const QString &fileName)
             continue;
         }
         if (ch == QLatin1Char(',')) {
+            countField();
             fields << field;
             field.clear();
             fieldQuoted = false;
@@ -168,7 +178,10 @@ QList<QStringList> parseCsvData(const QByteArray &data, const QString &fileName)
     return records;
 }
 
-QList<QStringList> readCsvRecords(const QString &fileName) { return parseCsvData(readWholeFile(fileName), fileName); }
+QList<QStringList> readCsvRecords(const QString &fileName)
+{
+    return parseCsvData(readWholeFile(fileName, SheetLimits::kTextBytes), fileName);
+}
 
 bool loadCsvIntoGrid(StringGrid &grid, const QString &fileName, int firstLine)
 {
@@ -181,7 +194,7 @@ bool loadCsvIntoGrid(StringGrid &grid, const QString &fileName, int firstLine)
     for (const auto &r : records)
         width = qMax(width, int(r.size()));
     if (qint64(width + 1) * (records.size() + 1) > kMaxCells)
-        throw ReadError::cannotRead(fileName, tooLarge());
+        throw ReadError::cannotRead(fileName, tooManyCells({}));
     grid.setColCount(width + 1);
     grid.setRowCount(int(records.size()) + 1);
     grid.fixedCols = 0;

@@ -28,6 +28,18 @@ struct SheetCells {
     QString at(int col, int row) const { return row < cells.size() && col < cells[row].size() ? cells[row][col] : QString(); }
 };
 
+// What one sheet may hold, far above a school's largest real list (a few thousand students of a
+// hundred columns). A file beyond it is refused ("แผ่นงานมีขนาดใหญ่เกินไป: …") as soon as reading
+// finds it out, before its cells or strings are held; tests lower the bounds.
+struct SheetLimits {
+    static constexpr qint64 kCells = 1'000'000;               // cells of the used range, or CSV fields
+    static constexpr qint64 kTextBytes = 200LL * 1024 * 1024; // text of all cells and shared strings
+    static constexpr qint64 kSharedStrings = 1'000'000;       // entries of the shared-string table
+    qint64 cells = kCells;
+    qint64 textBytes = kTextBytes;
+    qint64 sharedStrings = kSharedStrings;
+};
+
 // The first sheet of a workbook. The format is told by the file's content (a zip package is read
 // as Office Open XML, anything else as a BIFF workbook), so a misnamed file still reads.
 // `progress` shows the reading from its start: a busy bar while the file is opened and unpacked,
@@ -35,9 +47,9 @@ struct SheetCells {
 // could be (a zip bomb), is refused before it is inflated.
 SheetCells readWorkbook(const QString &fileName, core::Progress *progress = nullptr);
 SheetCells readXlsx(const QString &fileName, core::Progress *progress = nullptr);
-SheetCells readXls(const QString &fileName, core::Progress *progress = nullptr);
+SheetCells readXls(const QString &fileName, core::Progress *progress = nullptr, const SheetLimits &limits = {});
 // The same from bytes in memory; fileName only names the file in error messages.
-SheetCells readXlsxData(const QByteArray &data, const QString &fileName);
+SheetCells readXlsxData(const QByteArray &data, const QString &fileName, const SheetLimits &limits = {});
 
 // Grid layout of a loaded workbook: row count = used rows + 1, column count = used columns + 1,
 // sheet cell (c, r) in grid cell (c + 1, r + 1), row numbers "1" … in column 0, column letters in
@@ -50,7 +62,7 @@ bool loadWorkbookIntoGrid(StringGrid &grid, const QString &fileName);
 // byte-order mark (UTF-8, UTF-16 LE or BE), otherwise as CP874. A quote left open at the end of
 // the file is an error.
 QList<QStringList> readCsvRecords(const QString &fileName);
-QList<QStringList> parseCsvData(const QByteArray &data, const QString &fileName);
+QList<QStringList> parseCsvData(const QByteArray &data, const QString &fileName, const SheetLimits &limits = {});
 // Decodes a text file's bytes by its byte-order mark, CP874 without one.
 QString decodeTextFile(const QByteArray &data);
 

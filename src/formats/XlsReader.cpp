@@ -107,7 +107,7 @@ void preloadConversions()
 }
 
 // The child's work: plain C calls only (no Qt), answers through fd, result as the exit code.
-int xlsChild(const char *path, int fd)
+int xlsChild(const char *path, int fd, const SheetLimits &limits)
 {
     ChildOut out(fd);
     const void *h = nullptr;
@@ -116,6 +116,8 @@ int xlsChild(const char *path, int fd)
     unsigned int info = 0;
     if (freexl_get_info(h, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
         return XlsPassword;
+    if (freexl_get_info(h, FREEXL_BIFF_STRING_COUNT, &info) == FREEXL_OK && info > limits.sharedStrings)
+        return XlsTooLarge;
     if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK)
         return XlsCorrupt;
     if (info == 0)
@@ -124,7 +126,7 @@ int xlsChild(const char *path, int fd)
     unsigned short cols = 0;
     if (freexl_select_active_worksheet(h, 0) != FREEXL_OK || freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK)
         return XlsCorrupt;
-    if (qint64(rows) * cols > 4 * kMaxCells)
+    if (qint64(rows) * cols > 4 * limits.cells)
         return XlsTooLarge;
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < cols; ++c) {
@@ -224,13 +226,16 @@ QString xlsCellText(quint8 kind, const char *p, quint32 len, double d, qint64 i)
 
 } // namespace
 
-SheetCells readXls(const QString &fileName, core::Progress *progress)
+SheetCells readXls(const QString &fileName, core::Progress *progress, const SheetLimits &limits)
 {
     ReadProgress reading(progress, fileName);
     {
         QFile probe(fileName);
         if (!probe.open(QIODevice::ReadOnly))
             throw ReadError::cannotOpen(fileName);
+        // A workbook holds its text and more: one larger than the text bound is refused unread.
+        if (probe.size() > limits.textBytes)
+            throw ReadError::cannotRead(fileName, tooMuchText(limits));
     }
     const QString corrupt = QStringLiteral("ไม่ใช่แฟ้ม Excel (.xls) หรือแฟ้มเสียหาย");
     const QByteArray path = QFile::encodeName(fileName);
@@ -252,7 +257,7 @@ SheetCells readXls(const QString &fileName, core::Progress *progress)
         __sanitizer_set_death_callback(nullptr);
 #endif
         ::close(fds[0]);
-        const int rc = xlsChild(path.constData(), fds[1]);
+        const int rc = xlsChild(path.constData(), fds[1], limits);
         ::close(fds[1]);
         ::_exit(rc);
     }
@@ -295,7 +300,7 @@ SheetCells readXls(const QString &fileName, core::Progress *progress)
                                       : f.kind == XlsFormulaResult::Number ? numberText(f.number)
                                                                            : f.text);
     }
-    SheetBuilder cells(fileName);
+    SheetBuilder cells(fileName, limits);
     const char *p = stream.constData();
     const char *end = p + stream.size();
     while (p < end) {

@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -368,7 +369,57 @@ int countRows(const QByteArray &xml, const SheetRowsSpan &span)
 constexpr qsizetype kRowsStretch = 1 << 20;
 
 // NOLINTNEXTLINE(readability-function-size): the sheet's XML read in one streaming pass
-SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadProgress *progress)
+// How many elements named `name` (with or without a namespace prefix) the XML text holds, counted
+// up to `stopAt` (the count is only compared with a bound): a scan of the bytes, before any of
+// them is parsed.
+qint64 countElements(const QByteArray &xml, const char *name, qint64 stopAt)
+{
+    const qsizetype nameLength = qsizetype(std::strlen(name));
+    const char *p = xml.constData();
+    const char *const end = p + xml.size();
+    qint64 count = 0;
+    while (count <= stopAt && (p = static_cast<const char *>(std::memchr(p, '<', size_t(end - p))))) {
+        ++p;
+        const char *tag = p;
+        while (tag < end &&
+               (std::isalnum(static_cast<unsigned char>(*tag)) || *tag == '_' || *tag == '-' || *tag == '.'))
+            ++tag;
+        const char *local = tag < end && *tag == ':' ? tag + 1 : p;
+        if (end - local > nameLength && std::memcmp(local, name, size_t(nameLength)) == 0) {
+            const char after = local[nameLength];
+            if (after == '>' || after == '/' || after == ' ' || after == '\t' || after == '\r' || after == '\n')
+                ++count;
+        }
+    }
+    return count;
+}
+
+// The workbook's shared strings, refused beyond the bounds before the table is parsed.
+QStringList readSharedStrings(const QByteArray &bytes, const Package &pkg, const QString &fileName,
+                              const SheetLimits &limits)
+{
+    QStringList shared;
+    if (bytes.isEmpty())
+        return shared;
+    if (bytes.size() > limits.textBytes)
+        throw ReadError::cannotRead(fileName, tooMuchText(limits));
+    if (countElements(bytes, "si", limits.sharedStrings) > limits.sharedStrings)
+        throw ReadError::cannotRead(fileName, tooLarge(QStringLiteral("จำนวนข้อความใช้ร่วม"), limits.sharedStrings));
+    const pugi::xml_document ss = parseXml(bytes, pkg);
+    qint64 textBytes = 0;
+    for (pugi::xml_node si = ss.document_element().first_child(); si; si = si.next_sibling()) {
+        if (std::strcmp(localName(si), "si") != 0)
+            continue;
+        shared << itemText(si);
+        textBytes += shared.constLast().size() * qint64(sizeof(QChar));
+        if (textBytes > limits.textBytes)
+            throw ReadError::cannotRead(fileName, tooMuchText(limits));
+    }
+    return shared;
+}
+
+SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadProgress *progress,
+                         const SheetLimits &limits)
 {
     const Package pkg(data, fileName);
 
@@ -402,14 +453,8 @@ SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadPr
     // Shared strings.
     QStringList shared;
     {
-        QString ssPart = findRelTarget(wbRels, "/sharedStrings");
-        const QByteArray bytes = ssPart.isEmpty() ? QByteArray() : pkg.part(ssPart, true);
-        if (!bytes.isEmpty()) {
-            const pugi::xml_document ss = parseXml(bytes, pkg);
-            for (pugi::xml_node si = ss.document_element().first_child(); si; si = si.next_sibling())
-                if (std::strcmp(localName(si), "si") == 0)
-                    shared << itemText(si);
-        }
+        const QString ssPart = findRelTarget(wbRels, "/sharedStrings");
+        shared = readSharedStrings(ssPart.isEmpty() ? QByteArray() : pkg.part(ssPart, true), pkg, fileName, limits);
     }
 
     // Which cell styles show dates.
@@ -442,7 +487,7 @@ SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadPr
         progress->rows(countRows(sheetXml, span));
     }
 
-    SheetBuilder cells(fileName);
+    SheetBuilder cells(fileName, limits);
     int nextRow = 0;
     int rowsDone = 0;
     const QByteArray rowEnd = "</" + span.prefix + "row>";
@@ -536,12 +581,15 @@ SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadPr
 
 } // namespace
 
-SheetCells readXlsxData(const QByteArray &data, const QString &fileName) { return readXlsxCells(data, fileName, nullptr); }
+SheetCells readXlsxData(const QByteArray &data, const QString &fileName, const SheetLimits &limits)
+{
+    return readXlsxCells(data, fileName, nullptr, limits);
+}
 
 SheetCells readXlsx(const QString &fileName, core::Progress *progress)
 {
     ReadProgress reading(progress, fileName);
-    return readXlsxCells(readWholeFile(fileName), fileName, &reading);
+    return readXlsxCells(readWholeFile(fileName, SheetLimits::kTextBytes), fileName, &reading, {});
 }
 
 } // namespace formats
