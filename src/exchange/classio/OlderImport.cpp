@@ -1,5 +1,6 @@
 #include "exchange/classio/OlderImport.h"
 #include "exchange/classio/Log.h"
+#include "exchange/classio/OlderImportFiles.h"
 
 #include "core/Cp874.h"
 #include "core/Feedback.h"
@@ -11,29 +12,21 @@
 #include "formats/Dbf.h"
 #include "formats/Rtf.h"
 #include "formats/Spreadsheet.h"
-#include "printing/TemplateStore.h"
 #include "school/ClassYear.h"
 #include "school/Level.h"
-#include "school/SchoolRecord.h"
 #include "school/TableEngine.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QImage>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QSet>
 
-#include <map>
 #include <memory>
 
 namespace exchange {
-
-namespace {
 
 Q_LOGGING_CATEGORY(lcOlder, "zorv.exchange.older")
 
@@ -42,6 +35,23 @@ QString withSlash(const QString &path)
     QString p = QDir::fromNativeSeparators(path);
     return p.endsWith(u'/') ? p : p + u'/';
 }
+
+// The files of a folder by their lower-case names (older folders ignore letter case); one
+// listing instead of one per student.
+QHash<QString, QString> filesByLowerName(const QString &folder)
+{
+    QHash<QString, QString> out;
+    if (folder.isEmpty())
+        return out;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::Reversed))
+        out.insert(name.toLower(), dir.filePath(name)); // the exact-case name wins: sorted first, inserted last
+    return out;
+}
+
+QString lookUp(const QHash<QString, QString> &files, const QString &name) { return files.value(name.toLower()); }
+
+namespace {
 
 enum class StepKind { Plain, Catalogue, Subject, Student };
 
@@ -184,33 +194,6 @@ private:
     std::unique_ptr<db::BatchInsert> m_batch;
     QByteArray m_mask;
     QVariantList m_values;
-};
-
-// The files of a folder by their lower-case names (older folders ignore letter case); one
-// listing instead of one per student.
-QHash<QString, QString> filesByLowerName(const QString &folder)
-{
-    QHash<QString, QString> out;
-    if (folder.isEmpty())
-        return out;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::Reversed))
-        out.insert(name.toLower(), dir.filePath(name)); // the exact-case name wins: sorted first, inserted last
-    return out;
-}
-
-QString lookUp(const QHash<QString, QString> &files, const QString &name)
-{
-    return files.value(name.toLower());
-}
-
-struct TemplateTarget {
-    const char *source;
-    const char *target;
-};
-const TemplateTarget kTemplateTargets[] = {
-    {"PP2/Std_2", "Report/PP2STD2/"}, {"PP2/Std_3", "Report/PP2STD3/"}, {"PP7/Std_1", "Report/PP7STD1/"},
-    {"PP7/Std_2", "Report/PP7STD2/"}, {"PP7/Std_3", "Report/PP7STD3/"},
 };
 
 } // namespace
@@ -715,154 +698,6 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
     if (m_progress)
         m_progress->end();
     return result;
-}
-
-bool OlderImport::importPictures(const QString &pictureDir, const school::Level &level, const QString &studentTable,
-                                 const QString &pictureTable, QStringList &log)
-{
-    if (!school::hasTable(m_db, studentTable))
-        return true;
-    bool go = true;
-    try {
-        if (!school::hasTable(m_db, pictureTable))
-            school::makeTable(m_db, school::TableKind::Photo, pictureTable, school::Mode::Index);
-        const QString column = level.photoColumn();
-        const QList<QVariantList> students = m_db.rows(QStringLiteral("SELECT SCLINK FROM %1 ORDER BY STD_ID").arg(db::quoteIdent(studentTable)));
-        if (m_progress)
-            m_progress->begin(QString(), int(students.size()));
-        db::Transaction tx(m_db);
-        m_db.exec(QStringLiteral("DELETE FROM ") + db::quoteIdent(pictureTable));
-        db::Statement update = m_db.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE SCLINK = ?").arg(db::quoteIdent(pictureTable), column));
-        // Many pictures a statement; a key the student list holds twice gets its later picture.
-        db::BatchInsert insert(m_db, pictureTable, {QStringLiteral("SCLINK"), column});
-        QSet<QString> added;
-        const QHash<QString, QString> pictures = filesByLowerName(pictureDir);
-        int done = 0;
-        for (const QVariantList &s : students) {
-            if (m_progress)
-                m_progress->setValue(++done);
-            const QString sclink = s.value(0).toString();
-            const QString file = lookUp(pictures, sclink + QStringLiteral("P.JPG"));
-            if (sclink.isEmpty() || file.isEmpty())
-                continue;
-            const QImage image(file);
-            if (image.isNull()) {
-                qCWarning(lcOlder).noquote() << "unreadable picture" << file;
-                log.append(QStringLiteral("แฟ้มรูป %1 อ่านไม่ได้ ข้ามไป").arg(file));
-                continue;
-            }
-            QByteArray jpeg;
-            QBuffer buffer(&jpeg);
-            buffer.open(QIODevice::WriteOnly);
-            image.convertToFormat(QImage::Format_RGB888).save(&buffer, "JPEG");
-            if (added.contains(sclink)) {
-                insert.flush();
-                update.reset();
-                update.bindAll({jpeg, sclink});
-                update.exec();
-            } else {
-                added.insert(sclink);
-                insert.add({sclink, jpeg});
-            }
-        }
-        insert.flush();
-        tx.commit();
-    } catch (const db::Error &e) {
-        core::logCaught(lcExchangeClassio, QStringLiteral("OlderImport::importPictures"), e);
-        qCWarning(lcOlder).noquote() << "picture step failed" << pictureTable << e.message();
-        log.append(QStringLiteral("รูปภาพ %1 นำเข้าไม่ได้: %2").arg(pictureDir, e.message()));
-        go = !e.stopsBulkWork();
-    }
-    if (m_progress)
-        m_progress->end();
-    return go;
-}
-
-bool OlderImport::importStation(const QString &root, bool recode, QStringList &log)
-{
-    const QString wanted = olderStationPath(root);
-    const QString path = formats::findFileNoCase(wanted);
-    if (path.isEmpty())
-        return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        log.append(formats::ReadError::cannotOpen(path).message());
-        return false;
-    }
-    QString text = formats::decodeTextFile(f.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    if (recode)
-        for (QString &l : lines)
-            l = core::redecodeAsCp874(l);
-    // A short file writes the lines it has; the others keep what the record holds.
-    school::SchoolRecord current;
-    if (!school::loadSchoolRecord(m_db, QStringLiteral("Read"), {}, current))
-        return false;
-    QStringList full{lines.value(0)};
-    for (int i = 1; i <= 12; ++i)
-        full << (i < lines.size() ? lines[i] : current.st[size_t(i)]);
-    school::SchoolRecord written;
-    return school::loadSchoolRecord(m_db, QStringLiteral("Write"), full, written);
-}
-
-void OlderImport::importTemplates(const QString &formDir, QStringList &log)
-{
-    if (m_progress)
-        m_progress->begin(QFileInfo(formDir).fileName(), 23);
-    int position = 0;
-    for (const TemplateTarget &t : kTemplateTargets) {
-        ++position;
-        const QString sourceDir = core::findPathNoCase(formDir, QLatin1String(t.source));
-        if (sourceDir.isEmpty())
-            continue;
-        if (m_progress)
-            m_progress->setValue(position);
-        // The family whose seed folder this is, so that the store gets the template too.
-        const printing::TemplateFamily *family = nullptr;
-        for (const printing::TemplateFamily &f : printing::templateFamilies())
-            if (f.folder.compare(QLatin1String(t.target), Qt::CaseInsensitive) == 0)
-                family = &f;
-        const QString existing = core::findPathNoCase(m_appPath, QLatin1String(t.target));
-        const QString targetDir = withSlash(existing.isEmpty() ? m_appPath + (family ? family->folder : QLatin1String(t.target)) : existing);
-        QDir().mkpath(targetDir);
-        QStringList files;
-        core::listFolderEntries(sourceDir, files);
-        for (const QString &name : std::as_const(files)) {
-            if (!printing::isSeedFile(name))
-                continue;
-            // A backup or a copy the older program left beside its templates ("A.fr3.bak") is
-            // no template: copied, the next reset of the family would store it as one.
-            if (!isOlderTemplateFile(name)) {
-                log.append(QStringLiteral("ข้ามแฟ้ม %1: ไม่ใช่แบบพิมพ์ (ชื่อไม่ได้ลงท้ายด้วย .fr3)").arg(name));
-                continue;
-            }
-            const QString to = targetDir + QStringLiteral("Ulvo_") + name;
-            QFile::remove(to);
-            if (!QFile::copy(withSlash(sourceDir) + name, to)) {
-                qCWarning(lcOlder).noquote() << "cannot copy template" << name << "to" << to;
-                log.append(QStringLiteral("คัดลอกแบบพิมพ์ %1 ไม่ได้").arg(name));
-                continue;
-            }
-            if (!family)
-                continue;
-            QFile in(to);
-            if (!in.open(QIODevice::ReadOnly))
-                continue;
-            try {
-                printing::storeTemplate(m_db, family->code, printing::seedName(QStringLiteral("Ulvo_") + name),
-                                        in.readAll());
-            } catch (const db::Error &e) {
-                core::logCaught(lcExchangeClassio, QStringLiteral("OlderImport::importTemplates"), e);
-                qCWarning(lcOlder).noquote() << "cannot store template" << name << e.message();
-                log.append(QStringLiteral("เก็บแบบพิมพ์ %1 ไม่ได้: %2").arg(name, e.message()));
-            }
-        }
-    }
-    if (m_progress)
-        m_progress->end();
 }
 
 } // namespace exchange
