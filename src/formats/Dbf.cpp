@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 
 namespace formats {
 
@@ -46,25 +47,58 @@ QByteArray readFile(const QString &fileName)
 
 // How one memo reads.
 enum class MemoRead {
-    Unreadable, // no block there, a file cut inside the text, or a block of zeros
+    Unreadable, // no block there, a file cut inside the text, a block of zeros or of no text
     Marked,     // ended by the end-of-file mark 0x1A (or a dBASE IV block's length)
     NulEnded,   // ended by a NUL without the mark
 };
 
-// The text of one memo. A block that begins with NUL is zeros, what an interrupted copy leaves
-// at the end of a file that has its full size: there is no text to read.
-MemoRead readMemo(const QByteArray &memo, qint64 block, QString &out)
+// Whether bytes can be a memo's text: CP874 characters, tabs and line breaks. A block of random
+// bytes, of binary data or a dBASE IV block read without its header holds control bytes or bytes
+// the code page leaves free.
+bool isMemoText(QByteArrayView bytes)
+{
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b == '\t' || b == '\n' || b == '\r')
+            continue;
+        if (b < 0x20 || b == 0x7F)
+            return false;
+        if (b >= 0x80) {
+            const char16_t c = core::cp874ToUnicode(b);
+            if (c < 0xA0 || (c >= 0xF8C1 && c <= 0xF8C8))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The block size of a memo file and whether it is a dBASE IV file (every text after a block
+// header): dBASE IV files keep their block size in the header; dBASE III ones use 512.
+struct MemoFormat {
+    int blockSize = kMemoBlock;
+    bool dbase4 = false;
+};
+
+MemoFormat memoFormat(const QByteArray &memo)
+{
+    MemoFormat f;
+    if (memo.size() >= 22) {
+        const quint16 bs = le16(memo.constData() + 20);
+        if (memo.size() > 16 && memo[16] != 0x03 && bs >= 64 && bs % 64 == 0) {
+            f.blockSize = bs;
+            f.dbase4 = true;
+        }
+    }
+    return f;
+}
+
+// The text of one memo and the blocks it takes. A block that begins with NUL is zeros, what an
+// interrupted copy leaves at the end of a file that has its full size: there is no text to read.
+MemoRead readMemo(const QByteArray &memo, const MemoFormat &format, qint64 block, QString &out, qint64 &blocks)
 {
     if (block <= 0)
         return MemoRead::Unreadable;
-    int blockSize = kMemoBlock;
-    // dBASE IV files keep their block size in the header; dBASE III ones use 512.
-    if (memo.size() >= 22) {
-        const quint16 bs = le16(memo.constData() + 20);
-        if (memo.size() > 16 && memo[16] != 0x03 && bs >= 64 && bs % 64 == 0)
-            blockSize = bs;
-    }
-    const qint64 start = block * blockSize;
+    const qint64 start = block * format.blockSize;
     if (start >= memo.size())
         return MemoRead::Unreadable;
     const char *p = memo.constData() + start;
@@ -73,6 +107,7 @@ MemoRead readMemo(const QByteArray &memo, qint64 block, QString &out)
         return MemoRead::Unreadable;
     QByteArray bytes;
     MemoRead how = MemoRead::Marked;
+    qint64 used = 0;
     if (left >= 8 && quint8(p[0]) == 0xFF && quint8(p[1]) == 0xFF && p[2] == 0x08 && p[3] == 0x00) {
         // dBASE IV block: the length counts the 8-byte block header. Zeros inside the text are
         // what is left of a text overwritten by zeros.
@@ -82,12 +117,22 @@ MemoRead readMemo(const QByteArray &memo, qint64 block, QString &out)
         bytes = QByteArray(p + 8, qsizetype(len - 8));
         if (bytes.contains('\0'))
             return MemoRead::Unreadable;
+        used = len;
     } else {
+        // In a dBASE IV file every text has its block header: a block without it is no text.
+        if (format.dbase4)
+            return MemoRead::Unreadable;
         // dBASE III: the text runs to the end-of-file mark 0x1A (normally two of them); a block
         // written without the mark ends at its padding, the first NUL.
         const char *end = static_cast<const char *>(memchr(p, 0x1A, size_t(left)));
         const char *nul = static_cast<const char *>(memchr(p, 0, size_t(end ? end - p : left)));
         if (nul) {
+            // Padding runs to the end of its block; bytes after the NUL (a dBASE IV text read
+            // without its header, whose length bytes hold NULs) mean the NUL ends no text.
+            const qint64 blockEnd = std::min<qint64>(left, ((nul - p) / format.blockSize + 1) * format.blockSize);
+            for (const char *q = nul; q < p + blockEnd; ++q)
+                if (*q != '\0')
+                    return MemoRead::Unreadable;
             end = nul;
             how = MemoRead::NulEnded;
         }
@@ -95,26 +140,77 @@ MemoRead readMemo(const QByteArray &memo, qint64 block, QString &out)
         if (!end)
             return MemoRead::Unreadable;
         bytes = QByteArray(p, qsizetype(end - p));
+        used = end - p + 1;
     }
+    if (!isMemoText(bytes))
+        return MemoRead::Unreadable;
     out = core::decodeCp874(bytes);
+    blocks = std::max<qint64>(1, (used + format.blockSize - 1) / format.blockSize);
     return how;
 }
 
-QVariant numberValue(const QByteArray &raw, int decimals)
+// A value as it reads: blank (null), a value, or unreadable (null and marked).
+struct FieldRead {
+    QVariant value;
+    bool unreadable = false;
+};
+
+// A number field holds blanks or a number right-aligned in blanks. Anything else (letters,
+// control bytes, the "*" of a value too wide for the field, zeros where the digits were) is no
+// number: it is unreadable, never 0.
+FieldRead numberValue(const QByteArray &raw, int decimals)
 {
     const QByteArray t = raw.trimmed();
-    if (t.isEmpty() || t.contains('*'))
+    if (t.isEmpty())
         return {};
     bool ok = false;
     if (decimals == 0 && !t.contains('.') && !t.contains('e') && !t.contains('E')) {
         const qlonglong v = t.toLongLong(&ok);
         if (ok)
-            return v;
+            return {v};
     }
     const double d = t.toDouble(&ok);
-    if (!ok)
+    if (!ok || !std::isfinite(d))
+        return {{}, true};
+    return {d};
+}
+
+// A date field holds yyyyMMdd, or blanks (or zeros) for no date.
+FieldRead dateValue(const QByteArray &raw)
+{
+    const QByteArray t = raw.trimmed();
+    if (t.isEmpty() || t == "00000000")
         return {};
-    return d;
+    const QDate d = QDate::fromString(QString::fromLatin1(t), QStringLiteral("yyyyMMdd"));
+    if (!d.isValid())
+        return {{}, true};
+    return {d};
+}
+
+// A logical field holds T, t, Y, y, F, f, N or n, or "?" or a blank for no value.
+FieldRead logicalValue(const QByteArray &raw)
+{
+    const char c = raw.isEmpty() ? ' ' : raw[0];
+    if (c == 'T' || c == 't' || c == 'Y' || c == 'y')
+        return {true};
+    if (c == 'F' || c == 'f' || c == 'N' || c == 'n')
+        return {false};
+    if (c == '?' || c == ' ')
+        return {};
+    return {{}, true};
+}
+
+// The block a memo field points at: 0 for a blank pointer, -1 for one that is no block number.
+qint64 memoPointer(const QByteArray &raw)
+{
+    if (raw.size() == 4)
+        return le32(raw.constData());
+    const QByteArray t = raw.trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 block = t.toLongLong(&ok);
+    return ok && block >= 0 ? block : -1;
 }
 
 } // namespace
@@ -211,10 +307,16 @@ DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QStrin
     const qint64 available = dataBytes / recordLen;
     qint64 read = 0;
     bool endMark = false;
-    QList<qint64> badMemos; // record numbers (from 1) whose memo could not be read
+    const MemoFormat format = memoFormat(memo);
     // Memos ended by NUL without the end mark (record, field), and whether any memo has the mark.
     QList<QPair<int, int>> nulEnded;
     bool anyMarked = false;
+    // The blocks each memo read takes: (first block, blocks, record, field).
+    struct MemoSpan {
+        qint64 first, blocks;
+        int record, field;
+    };
+    QList<MemoSpan> spans;
     for (qint64 i = 0; i < available; ++i) {
         const char *rec = dbf.constData() + headerLen + i * recordLen;
         if (rec[0] == 0x1A) {
@@ -228,79 +330,84 @@ DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QStrin
         for (int k = 0; k < table.fields.size(); ++k) {
             const DbfField &f = table.fields[k];
             const QByteArray raw(rec + offsets[k], f.length);
+            FieldRead v;
             switch (f.type) {
             case 'N':
             case 'F':
-                r.values << numberValue(raw, f.decimals);
+                v = numberValue(raw, f.decimals);
                 break;
-            case 'D': {
-                const QDate d = QDate::fromString(QString::fromLatin1(raw.trimmed()), QStringLiteral("yyyyMMdd"));
-                r.values << (d.isValid() ? QVariant(d) : QVariant());
+            case 'D':
+                v = dateValue(raw);
                 break;
-            }
-            case 'L': {
-                const char c = raw.isEmpty() ? ' ' : raw[0];
-                if (c == 'T' || c == 't' || c == 'Y' || c == 'y')
-                    r.values << QVariant(true);
-                else if (c == 'F' || c == 'f' || c == 'N' || c == 'n')
-                    r.values << QVariant(false);
-                else
-                    r.values << QVariant();
+            case 'L':
+                v = logicalValue(raw);
                 break;
-            }
             case 'M': {
-                qint64 block = 0;
-                if (f.length == 4) {
-                    block = le32(raw.constData());
-                } else {
-                    bool ok = false;
-                    const QByteArray t = raw.trimmed();
-                    block = t.isEmpty() ? 0 : t.toLongLong(&ok);
-                    if (!ok)
-                        block = 0;
-                }
-                // A blank pointer is no memo at all: NULL, not an empty text.
-                if (block <= 0) {
-                    r.values << QVariant();
+                // A blank pointer is no memo at all: NULL, not an empty text. A pointer that is no
+                // block number, or a block that holds no text, is unreadable.
+                const qint64 block = memoPointer(raw);
+                if (block == 0)
                     break;
-                }
                 QString text;
-                const MemoRead how = haveMemo ? readMemo(memo, block, text) : MemoRead::Unreadable;
+                qint64 blocks = 0;
+                const MemoRead how =
+                    haveMemo && block > 0 ? readMemo(memo, format, block, text, blocks) : MemoRead::Unreadable;
                 if (how == MemoRead::Unreadable) {
-                    if (haveMemo)
-                        badMemos << i + 1;
-                    r.unreadableMemos << k;
-                    r.values << QVariant();
+                    v.unreadable = true;
                     break;
                 }
                 anyMarked |= how == MemoRead::Marked;
                 if (how == MemoRead::NulEnded)
                     nulEnded.append({int(table.records.size()), k});
-                r.values << QVariant(text);
+                spans.append({block, blocks, int(table.records.size()), k});
+                v.value = text;
                 break;
             }
             default:
-                r.values << QVariant(core::decodeCp874(rtrim(raw)));
+                v.value = core::decodeCp874(rtrim(raw));
                 break;
             }
+            r.values << v.value;
+            if (v.unreadable)
+                r.unreadable << k;
         }
         table.records << r;
     }
+    const auto markUnreadable = [&](int recordIndex, int field) {
+        DbfRecord &r = table.records[recordIndex];
+        if (r.unreadable.contains(field))
+            return;
+        r.values[field] = QVariant();
+        r.unreadable << field;
+        std::sort(r.unreadable.begin(), r.unreadable.end());
+    };
     // A writer that never writes the end mark ends each text at its padding. In a file whose
     // texts carry the mark, a text ended by NUL was overwritten by zeros after that point (the
     // zero-filled tail of an interrupted copy): what is left of it is no text to take.
-    if (anyMarked) {
-        for (const auto &[recordIndex, field] : std::as_const(nulEnded)) {
-            DbfRecord &r = table.records[recordIndex];
-            r.values[field] = QVariant();
-            r.unreadableMemos << field;
-            std::sort(r.unreadableMemos.begin(), r.unreadableMemos.end());
-            if (!badMemos.contains(recordIndex + 1))
-                badMemos << recordIndex + 1;
-        }
-        std::sort(badMemos.begin(), badMemos.end());
+    if (anyMarked)
+        for (const auto &[recordIndex, field] : std::as_const(nulEnded))
+            markUnreadable(recordIndex, field);
+    // Every memo has blocks of its own. A pointer that lands inside another memo's text, or on the
+    // block another record points at, was garbled: the text there is not this record's.
+    std::sort(spans.begin(), spans.end(), [](const MemoSpan &a, const MemoSpan &b) { return a.first < b.first; });
+    for (qsizetype i = 1; i < spans.size(); ++i) {
+        const MemoSpan &before = spans[i - 1];
+        if (spans[i].first == before.first)
+            markUnreadable(before.record, before.field);
+        if (spans[i].first < before.first + before.blocks)
+            markUnreadable(spans[i].record, spans[i].field);
     }
-    // One line for the damaged memos, however many: a memo file of another table damages them all.
+    // One line for the damaged memos and one for the other values, however many: a memo file of
+    // another table damages them all.
+    QList<qint64> badMemos; // record numbers (from 1) whose memo could not be read
+    QStringList badValues;  // record number and field of the other values
+    for (int i = 0; i < table.records.size(); ++i)
+        for (int k : std::as_const(table.records[i].unreadable)) {
+            if (table.fields[k].type != 'M')
+                badValues << QStringLiteral("ระเบียนที่ %1 %2").arg(i + 1).arg(table.fields[k].name);
+            else if (haveMemo && !badMemos.contains(i + 1))
+                badMemos << i + 1;
+        }
     if (!badMemos.isEmpty()) {
         QStringList shown;
         for (qint64 n : badMemos.mid(0, 10))
@@ -309,6 +416,11 @@ DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QStrin
                               .arg(badMemos.size())
                               .arg(shown.join(QStringLiteral(", ")), badMemos.size() > 10 ? QStringLiteral(" …") : QString());
     }
+    if (!badValues.isEmpty())
+        table.warnings << QStringLiteral("ตัวเลข วันที่ หรือค่าจริงเท็จที่อ่านไม่ได้ %1 ค่า (%2%3)")
+                              .arg(badValues.size())
+                              .arg(badValues.mid(0, 10).join(QStringLiteral(", ")),
+                                   badValues.size() > 10 ? QStringLiteral(" …") : QString());
     // Bytes after the last whole record: nothing, the end-of-file mark, or a record cut short.
     const qint64 rest = dataBytes - available * recordLen;
     if (!endMark && rest > 0 && !(rest == 1 && dbf.back() == 0x1A)) {

@@ -1,9 +1,10 @@
 #pragma once
 // dBASE III tables (.dbf) with their memo files (.dbt), as the older transcript program kept its
 // data. Text is CP874. The reader reads the complete records the file holds whatever the header
-// claims, says in `warnings` everything it had to read around (a missing or damaged memo, a
-// header that disagrees with the file) and marks a table of which records were lost as not
-// complete; it throws ReadError for a file it cannot make sense of.
+// claims, says in `warnings` everything it had to read around (a missing or damaged memo, a value
+// that is no number or date, a header that disagrees with the file), marks each value it could
+// not read and a table of which records were lost as not complete; it throws ReadError for a file
+// it cannot make sense of.
 
 #include "formats/ReadError.h"
 
@@ -28,11 +29,14 @@ struct DbfRecord {
     // field has no decimals and the value is whole, otherwise double; D → QDate; L → bool; a blank
     // N, F, D or L value → null QVariant.
     QVariantList values;
-    // The memo fields (their indices) whose text could not be read: no memo file, a block outside
-    // it, a file that ends inside the text, a block of zeros, or (in a file whose texts carry the
-    // end mark) a text ended by NUL, what is left of a text overwritten by zeros. Their values
-    // are null, never an empty or cut text.
-    QList<int> unreadableMemos;
+    // The fields (their indices) whose value could not be read. Their values are null, never an
+    // empty or cut text, a 0 or a guess. A memo: no memo file, a pointer that is no block number,
+    // a block outside the file, a file that ends inside the text, a block of zeros or of bytes
+    // that are no text (control bytes, a dBASE IV block without its header), a pointer into
+    // another memo's text or onto the block another record points at, or (in a file whose texts
+    // carry the end mark) a text ended by NUL, what is left of a text overwritten by zeros. A
+    // number, date or logical value: anything but its form or blanks.
+    QList<int> unreadable;
 };
 
 struct DbfTable {

@@ -217,7 +217,7 @@ TEST_F(OlderImportTest, ReaderWarningsAreLoggedAndAYearWithLostRecordsStaysAsItW
         << text.toStdString();
     // The run closes with how many tables had warnings and which years were stopped.
     EXPECT_EQ(log.value(log.size() - 2),
-              QStringLiteral("สรุป: ตารางที่มีคำเตือนหรือนำเข้าไม่ได้ 3 ตาราง หยุดนำเข้าปี 2566, 2567 "
+              QStringLiteral("สรุป: ตารางที่มีคำเตือนหรือนำเข้าไม่ได้ 3 ตาราง ไม่พบแฟ้มตาราง 20 แฟ้ม หยุดนำเข้าปี 2566, 2567 "
                              "(ข้อมูลทุกตารางของปีนั้นคงเดิม รายละเอียดอยู่ในบันทึกด้านบนและแฟ้ม Import.txt)"));
     EXPECT_EQ(log.last(), exchange::OlderImportEndLine);
 
@@ -263,17 +263,17 @@ TEST_F(OlderImportTest, UnreadableMemosNeverReplaceStoredOnes)
     EXPECT_EQ(students(), expected);
     EXPECT_EQ(dumpAll(), QString(before).replace(QStringLiteral("|สมใจ|"), QStringLiteral("|สมใจใหม่|")));
     EXPECT_TRUE(text.contains(QStringLiteral("คำเตือน: บันทึกช่วยจำเสียหาย 2 ระเบียน (ระเบียนที่ 2, 3)"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("คำเตือน: บันทึกช่วยจำที่อ่านไม่ได้ของนักเรียน 2 คน คงข้อความเดิมในเครื่องไว้")))
+    EXPECT_TRUE(text.contains(QStringLiteral("คำเตือน: ค่าที่อ่านไม่ได้ 2 ค่า: คงค่าเดิมในเครื่องไว้ 2 ค่า ไม่มีค่าเดิม 0 ค่า")))
         << text.toStdString();
     EXPECT_EQ(log.value(log.size() - 2),
-              QStringLiteral("สรุป: ตารางที่มีคำเตือนหรือนำเข้าไม่ได้ 1 ตาราง ไม่มีปีที่หยุดนำเข้า "
-                             "(รายละเอียดอยู่ในบันทึกด้านบนและแฟ้ม Import.txt)"));
+              QStringLiteral("สรุป: ตารางที่มีคำเตือนหรือนำเข้าไม่ได้ 1 ตาราง ค่าที่อ่านไม่ได้ 2 ค่า ไม่พบแฟ้มตาราง 22 แฟ้ม "
+                             "ไม่มีปีที่หยุดนำเข้า (รายละเอียดอยู่ในบันทึกด้านบนและแฟ้ม Import.txt)"));
 
     // No memo file at all.
     text = run("Missing");
     EXPECT_EQ(students(), good);
     EXPECT_EQ(dumpAll(), before);
-    EXPECT_TRUE(text.contains(QStringLiteral("คำเตือน: บันทึกช่วยจำที่อ่านไม่ได้ของนักเรียน 3 คน คงข้อความเดิมในเครื่องไว้")))
+    EXPECT_TRUE(text.contains(QStringLiteral("คำเตือน: ค่าที่อ่านไม่ได้ 3 ค่า: คงค่าเดิมในเครื่องไว้ 3 ค่า ไม่มีค่าเดิม 0 ค่า")))
         << text.toStdString();
 
     // An interrupted copy: the memo file has its full size, its end is zeros from 100 bytes into
@@ -284,10 +284,69 @@ TEST_F(OlderImportTest, UnreadableMemosNeverReplaceStoredOnes)
     EXPECT_EQ(students(), expected);
     EXPECT_EQ(dumpAll(), QString(before).replace(QStringLiteral("|สมใจ|"), QStringLiteral("|สมใจใหม่|")));
     EXPECT_TRUE(text.contains(QStringLiteral("คำเตือน: บันทึกช่วยจำเสียหาย 2 ระเบียน (ระเบียนที่ 2, 3)"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("คำเตือน: บันทึกช่วยจำที่อ่านไม่ได้ของนักเรียน 2 คน คงข้อความเดิมในเครื่องไว้")))
+    EXPECT_TRUE(text.contains(QStringLiteral("คำเตือน: ค่าที่อ่านไม่ได้ 2 ค่า: คงค่าเดิมในเครื่องไว้ 2 ค่า ไม่มีค่าเดิม 0 ค่า")))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral(".dbf Ok "))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("ไม่มีคำเตือน"))) << text.toStdString();
+}
+
+// A year imported again from files damaged as disks and copies damage them (made by
+// tests/fixtures/exchange/older/make_older.py): a garbled memo pointer, memo blocks of no text (a
+// dBASE IV block without its header, random bytes, control bytes), a garbled average and a
+// garbled score, a missing activity table. Each unreadable value keeps the stored one and is
+// named by table, record and field and counted; the tables are not "Ok"; the missing table is
+// named, and the closing line does not say every table was imported.
+TEST_F(OlderImportTest, DamagedValuesKeepTheStoredOnesAndAreNamed)
+{
+    const auto run = [&](const char *variant) {
+        const QString root =
+            testsupport::fixture(QStringLiteral("exchange/older/Damaged/%1/E0000").arg(QLatin1String(variant)));
+        log.clear();
+        exchange::OlderImport job(db, home.path(), QString());
+        job.run(root, exchange::listOlderFolders(root), {}, log);
+        return root;
+    };
+    run("Good");
+    const auto memos = rows(QStringLiteral("SELECT SCLINK, length(STMEMO) FROM Y_2569_Std_1_Student ORDER BY SCLINK"));
+    ASSERT_EQ(memos.size(), 4);
+    EXPECT_EQ(memos[0][1].toInt(), 242);
+    const QString before = dumpAll();
+
+    const QString root = run("Bad");
+    const QString text = log.join(u'\n');
+    // Only the changed name is written: every memo, the average and the score are as before.
+    EXPECT_EQ(dumpAll(), QString(before).replace(QStringLiteral("|สมใจ|"), QStringLiteral("|สมใจใหม่|")));
+    EXPECT_DOUBLE_EQ(
+        db.scalar(QStringLiteral("SELECT LETGP FROM Y_2569_Std_1_Student WHERE SCLINK = '00002'")).toDouble(), 3.25);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT SY1 FROM Y_2569_Std_2_Edu_1A1")).toDouble(), 75.5);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT SYP FROM Y_2569_Std_2_Edu_1A1")).toDouble(), 75.5);
+
+    const QString students = root + QStringLiteral("/2569/Std_1/Student.dbf");
+    EXPECT_FALSE(text.contains(students + QStringLiteral(" Ok"))) << text.toStdString();
+    const qsizetype at = log.indexOf(exchange::olderTableWarnedLine(students, 4));
+    ASSERT_GE(at, 0) << text.toStdString();
+    const QStringList expected{
+        QStringLiteral("    คำเตือน: บันทึกช่วยจำเสียหาย 4 ระเบียน (ระเบียนที่ 1, 2, 3, 4)"),
+        QStringLiteral("    คำเตือน: ตัวเลข วันที่ หรือค่าจริงเท็จที่อ่านไม่ได้ 1 ค่า (ระเบียนที่ 2 LETGP)"),
+        QStringLiteral("    คำเตือน: ระเบียนที่ 1 เขตข้อมูล STMEMO อ่านไม่ได้: คงค่าเดิมในเครื่องไว้"),
+        QStringLiteral("    คำเตือน: ระเบียนที่ 2 เขตข้อมูล LETGP อ่านไม่ได้: คงค่าเดิมในเครื่องไว้"),
+        QStringLiteral("    คำเตือน: ระเบียนที่ 2 เขตข้อมูล STMEMO อ่านไม่ได้: คงค่าเดิมในเครื่องไว้"),
+        QStringLiteral("    คำเตือน: ระเบียนที่ 3 เขตข้อมูล STMEMO อ่านไม่ได้: คงค่าเดิมในเครื่องไว้"),
+        QStringLiteral("    คำเตือน: ระเบียนที่ 4 เขตข้อมูล STMEMO อ่านไม่ได้: คงค่าเดิมในเครื่องไว้"),
+        QStringLiteral("    คำเตือน: ค่าที่อ่านไม่ได้ 5 ค่า: คงค่าเดิมในเครื่องไว้ 5 ค่า ไม่มีค่าเดิม 0 ค่า"),
+    };
+    EXPECT_EQ(log.mid(at + 1, expected.size()), expected) << text.toStdString();
+    EXPECT_TRUE(log.contains(exchange::olderTableWarnedLine(root + QStringLiteral("/2569/Std_2/Edu_1A.dbf"), 1)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ระเบียนที่ 1 เขตข้อมูล SY1 อ่านไม่ได้: คงค่าเดิมในเครื่องไว้"))) << text.toStdString();
+    // The missing activity table is named; its stored rows stay.
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("ไม่พบแฟ้ม 1 แฟ้มใน %1/2569/Std_1/ (ตารางเหล่านี้คงข้อมูลเดิม): Edu_1C.dbf").arg(root)))
+        << text.toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Y_2569_Std_1_Edu_1C")).toInt(), 1);
+    EXPECT_FALSE(text.contains(QStringLiteral("นำเข้าครบทุกตาราง"))) << text.toStdString();
+    EXPECT_TRUE(log.value(log.size() - 2).contains(QStringLiteral("ค่าที่อ่านไม่ได้ 6 ค่า"))) << text.toStdString();
+    EXPECT_TRUE(log.value(log.size() - 2).contains(QStringLiteral("ไม่พบแฟ้มตาราง"))) << text.toStdString();
 }
 
 TEST_F(OlderImportTest, EachStudentsRichTextsAreShownAsTheRowIsWritten)
@@ -472,7 +531,7 @@ TEST_F(OlderImportTest, DialogKeepsTheYearInSightAndTellsTheOutcomeAtTheEnd)
     EXPECT_EQ(bar->value(), bar->maximum());
     ASSERT_EQ(yes.told.size(), 1);
     EXPECT_EQ(yes.told[0],
-              QStringLiteral("สรุป: ตารางที่มีคำเตือนหรือนำเข้าไม่ได้ 3 ตาราง หยุดนำเข้าปี 2566, 2567 "
+              QStringLiteral("สรุป: ตารางที่มีคำเตือนหรือนำเข้าไม่ได้ 3 ตาราง ไม่พบแฟ้มตาราง 20 แฟ้ม หยุดนำเข้าปี 2566, 2567 "
                              "(ข้อมูลทุกตารางของปีนั้นคงเดิม รายละเอียดอยู่ในบันทึกด้านบนและแฟ้ม Import.txt)"));
     EXPECT_TRUE(second.logLines().contains(yes.told[0]));
 }

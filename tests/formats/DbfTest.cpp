@@ -168,19 +168,19 @@ TEST(DbfReader, DamagedMemosAreToldInOneLine)
     EXPECT_EQ(t.records[0].values[0].toString(), QStringLiteral("kept"));
     EXPECT_EQ(t.warnings, QStringList{QStringLiteral("บันทึกช่วยจำเสียหาย 11 ระเบียน (ระเบียนที่ 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 …)")});
     // A memo that could not be read is null and marked, never an empty text.
-    EXPECT_TRUE(t.records[0].unreadableMemos.isEmpty());
+    EXPECT_TRUE(t.records[0].unreadable.isEmpty());
     EXPECT_TRUE(t.records[1].values[0].isNull());
-    EXPECT_EQ(t.records[1].unreadableMemos, QList<int>{0});
+    EXPECT_EQ(t.records[1].unreadable, QList<int>{0});
 
     // The memo file cut inside the text (no end mark, no padding): the text is not read, not cut.
     const DbfTable cut = readDbfData(dbf, memo.left(512 + 3), QStringLiteral("m.dbf"), true);
     EXPECT_TRUE(cut.records[0].values[0].isNull());
-    EXPECT_EQ(cut.records[0].unreadableMemos, QList<int>{0});
+    EXPECT_EQ(cut.records[0].unreadable, QList<int>{0});
     EXPECT_TRUE(cut.warnings.value(0).startsWith(QStringLiteral("บันทึกช่วยจำเสียหาย 12 ระเบียน (ระเบียนที่ 1, 2,")));
     // No memo file at all: every memo is unreadable.
     const DbfTable none = readDbfData(dbf, {}, QStringLiteral("m.dbf"), false);
     EXPECT_TRUE(none.records[0].values[0].isNull());
-    EXPECT_EQ(none.records[0].unreadableMemos, QList<int>{0});
+    EXPECT_EQ(none.records[0].unreadable, QList<int>{0});
 }
 
 // What an interrupted copy leaves: a memo file of its full size whose end is zeros. A memo block
@@ -252,8 +252,119 @@ TEST(DbfReader, ZeroFilledMemosAreUnreadable)
             if (!c.values[r].isNull()) {
                 EXPECT_EQ(v.toString(), c.values[r].toString());
             }
-            EXPECT_EQ(t.records[r].unreadableMemos, c.values[r].isNull() ? QList<int>{0} : QList<int>{});
+            EXPECT_EQ(t.records[r].unreadable, c.values[r].isNull() ? QList<int>{0} : QList<int>{});
         }
         EXPECT_EQ(t.warnings, *c.warning ? QStringList{QString::fromUtf8(c.warning)} : QStringList{});
     }
+}
+
+// What a damaged disk or copy leaves in a value: a memo pointer that is no block number or that
+// lands in another memo's text, a memo block of no text (a dBASE IV text without its block header,
+// random bytes, control bytes), a number, date or logical value of other characters. Each is
+// unreadable (null and marked, told in one line per kind), never an empty text, a 0 or a guess.
+TEST(DbfReader, GarbledValuesAreUnreadable)
+{
+    // Fields: a memo pointer (10 characters), a number N(6,2), a date, a logical.
+    const auto table = [](const QList<QByteArray> &records) {
+        const int headerLen = 32 + 4 * 32 + 1;
+        const int recordLen = 1 + 10 + 6 + 8 + 1;
+        QByteArray dbf;
+        dbf += char(0x83);
+        dbf += QByteArray("\x7c\x01\x02", 3);
+        dbf += char(records.size()) + QByteArray(3, '\0');
+        dbf += char(headerLen & 0xFF) + QByteArray(1, char(headerLen >> 8)) + char(recordLen) + QByteArray(1, '\0');
+        dbf += QByteArray(20, '\0');
+        const auto field = [](const char *name, char type, int length, int decimals) {
+            return QByteArray(name).leftJustified(11, '\0') + type + QByteArray(4, '\0') + char(length) +
+                char(decimals) + QByteArray(14, '\0');
+        };
+        dbf +=
+            field("MEMO", 'M', 10, 0) + field("SCORE", 'N', 6, 2) + field("BORN", 'D', 8, 0) + field("OK", 'L', 1, 0);
+        dbf += char(0x0D);
+        for (const QByteArray &r : records)
+            dbf += ' ' + r;
+        dbf += char(0x1A);
+        return dbf;
+    };
+    const auto record = [](const QByteArray &pointer, const QByteArray &score, const QByteArray &date = "20100507",
+                           char flag = 'T') {
+        return pointer.rightJustified(10, ' ') + score.rightJustified(6, ' ') + date + flag;
+    };
+    // Blocks: 1 a text of two blocks, 3 a dBASE IV text without its header, 4 random bytes, 5
+    // control bytes, 6 a good text.
+    QByteArray memo(512, '\0');
+    memo[16] = 0x03;
+    memo += (QByteArray(600, 'a') + "\x1A\x1A").leftJustified(1024, '\0');
+    memo += (QByteArray("\x14\x00\x00\x00", 4) + "twelve bytes\x1A\x1A").leftJustified(512, '\0');
+    QByteArray random;
+    for (int i = 0; i < 512; ++i)
+        random += char((i * 7919 + 13) % 251 + 2);
+    memo += random;
+    memo += QByteArray("\x01\x02\x03\x1A\x1A").leftJustified(512, '\0');
+    memo += QByteArray("good\x1A\x1A").leftJustified(512, '\0');
+    const QList<QByteArray> records{
+        record("1", "75.50"),                 // 1: good
+        record("1x#", "3#25"),                // 2: pointer and number garbled
+        record("2", "7?.50"),                 // 3: into the first text; score garbled
+        record("3", "*****", "2010x507"),     // 4: dBASE IV text without header; overflow; date
+        record("4", "", "        ", 'Q'),     // 5: random bytes; logical garbled
+        record("5", "12", "00000000", '?'),   // 6: control bytes; no date, no flag
+        record("6", "0.00", "20100507", 'F'), // 7: good
+    };
+    const DbfTable t = readDbfData(table(records), memo, QStringLiteral("g.dbf"), true);
+    ASSERT_EQ(t.records.size(), 7);
+    const QList<QList<int>> unreadable{{}, {0, 1}, {0, 1}, {0, 1, 2}, {0, 3}, {0}, {}};
+    for (int r = 0; r < 7; ++r) {
+        SCOPED_TRACE(r + 1);
+        EXPECT_EQ(t.records[r].unreadable, unreadable[r]);
+        for (int f : unreadable[r])
+            EXPECT_TRUE(t.records[r].values[f].isNull());
+    }
+    EXPECT_EQ(t.records[0].values[0].toString(), QString(600, u'a'));
+    EXPECT_DOUBLE_EQ(t.records[0].values[1].toDouble(), 75.5);
+    EXPECT_TRUE(t.records[4].values[1].isNull()); // a blank number is no value, not unreadable
+    EXPECT_TRUE(t.records[5].values[2].isNull());
+    EXPECT_TRUE(t.records[5].values[3].isNull());
+    EXPECT_EQ(t.records[6].values[0].toString(), QStringLiteral("good"));
+    EXPECT_DOUBLE_EQ(t.records[6].values[1].toDouble(), 0);
+    EXPECT_EQ(t.records[6].values[3], QVariant(false));
+    EXPECT_EQ(t.warnings,
+              (QStringList{QStringLiteral("บันทึกช่วยจำเสียหาย 5 ระเบียน (ระเบียนที่ 2, 3, 4, 5, 6)"),
+                           QStringLiteral("ตัวเลข วันที่ หรือค่าจริงเท็จที่อ่านไม่ได้ 5 ค่า (ระเบียนที่ 2 SCORE, ระเบียนที่ 3 SCORE, "
+                                          "ระเบียนที่ 4 SCORE, ระเบียนที่ 4 BORN, ระเบียนที่ 5 OK)")}));
+
+    // A dBASE IV memo file: a block without its header holds no text; one with it reads.
+    QByteArray dbase4(512, '\0');
+    dbase4[20] = 0x00;
+    dbase4[21] = 0x02; // 512-byte blocks
+    dbase4 += (QByteArray("\xFF\xFF\x08\x00\x0C\x00\x00\x00", 8) + "text").leftJustified(512, '\0');
+    dbase4 += QByteArray("text\x1A\x1A").leftJustified(512, '\0');
+    const DbfTable d4 =
+        readDbfData(table({record("1", "1"), record("2", "1")}), dbase4, QStringLiteral("d4.dbf"), true);
+    EXPECT_EQ(d4.records[0].values[0].toString(), QStringLiteral("text"));
+    EXPECT_EQ(d4.records[1].unreadable, QList<int>{0});
+}
+
+// Two records whose pointers name one block: the text belongs to one of them, and which is not
+// known, so neither takes it.
+TEST(DbfReader, AMemoBlockTwoRecordsPointAtIsNeithers)
+{
+    QByteArray dbf;
+    const int headerLen = 32 + 32 + 1;
+    dbf += char(0x83) + QByteArray("\x7c\x01\x02", 3) + char(3) + QByteArray(3, '\0');
+    dbf += char(headerLen) + QByteArray(1, '\0') + char(11) + QByteArray(1, '\0') + QByteArray(20, '\0');
+    dbf += QByteArray("MEMO").leftJustified(11, '\0') + 'M' + QByteArray(4, '\0') + char(10) + char(0) +
+        QByteArray(14, '\0');
+    dbf += char(0x0D);
+    for (const char *p : {"1", "2", "1"})
+        dbf += ' ' + QByteArray(p).rightJustified(10, ' ');
+    dbf += char(0x1A);
+    QByteArray memo(512, '\0');
+    memo[16] = 0x03;
+    memo += QByteArray("one\x1A\x1A").leftJustified(512, '\0');
+    memo += QByteArray("two\x1A\x1A").leftJustified(512, '\0');
+    const DbfTable t = readDbfData(dbf, memo, QStringLiteral("s.dbf"), true);
+    EXPECT_EQ(t.records[0].unreadable, QList<int>{0});
+    EXPECT_EQ(t.records[1].values[0].toString(), QStringLiteral("two"));
+    EXPECT_EQ(t.records[2].unreadable, QList<int>{0});
 }

@@ -123,23 +123,30 @@ public:
         m_set.fill('0');
     }
     // Sets a column from text the way a field takes text: a number column refuses text that is
-    // no number (the value is then left as it was).
-    void set(int column, const QString &text)
+    // no number (the value is then left as it was, and false returned).
+    bool set(int column, const QString &text)
     {
         if (column < 0)
-            return;
+            return true;
         if (m_cols.numeric[column]) {
             bool ok = false;
             const double d = text.trimmed().toDouble(&ok);
             if (!ok)
-                return;
+                return text.trimmed().isEmpty();
             m_values[column] = d;
         } else {
             m_values[column] = text;
         }
         m_set[column] = '1';
+        return true;
     }
-    void set(const QString &column, const QString &text) { set(m_cols.find(column), text); }
+    bool set(const QString &column, const QString &text) { return set(m_cols.find(column), text); }
+    // A stored value as it is.
+    void setStored(int column, const QVariant &value)
+    {
+        m_values[column] = value;
+        m_set[column] = '1';
+    }
     void set(const QString &column, double number)
     {
         const int c = m_cols.find(column);
@@ -320,50 +327,89 @@ QString olderYearStoppedLine(int year)
 namespace {
 QString warningLine(const QString &warning) { return QStringLiteral("    คำเตือน: ") + warning; }
 
-// The students' stored memos (by trimmed SCLINK), read when records of a student table hold memos
-// that could not be read, so that those keep the text the student has.
-struct StoredMemos {
-    QList<int> columns; // target columns, in the order of each key's values
-    QHash<QString, QVariantList> byKey;
+// The values of a table the source holds unreadable, for the log: each named by record and
+// field (the first ones), and counted.
+struct UnreadValues {
+    int count = 0;
+    int kept = 0;
+    QStringList named;
 
-    // Puts the stored texts of the record's unreadable memos into `row`; 1 when it kept any.
-    int restore(const formats::DbfRecord &rec, const QString &sclink, const QList<int> &fieldColumn,
-                RowValues &row) const
+    void add(int record, const QString &field, bool keptStored)
     {
-        const auto it = byKey.constFind(sclink);
-        if (rec.unreadableMemos.isEmpty() || it == byKey.cend())
-            return 0;
-        int kept = 0;
-        for (int f : rec.unreadableMemos) {
-            const int column = fieldColumn.value(f, -1);
-            const QVariant v = it->value(columns.indexOf(column));
-            if (column >= 0 && !v.isNull()) {
-                row.set(column, v.toString());
-                kept = 1;
-            }
-        }
-        return kept;
+        ++count;
+        kept += keptStored ? 1 : 0;
+        if (named.size() < 10)
+            named << QStringLiteral("ระเบียนที่ %1 เขตข้อมูล %2 อ่านไม่ได้: %3")
+                         .arg(record)
+                         .arg(field,
+                              keptStored ? QStringLiteral("คงค่าเดิมในเครื่องไว้") : QStringLiteral("ไม่มีค่าเดิม จึงเว้นว่างไว้"));
+    }
+    QStringList lines() const
+    {
+        if (count == 0)
+            return {};
+        QStringList out = named;
+        if (count > named.size())
+            out << QStringLiteral("และอีก %1 ค่า").arg(count - named.size());
+        out << QStringLiteral("ค่าที่อ่านไม่ได้ %1 ค่า: คงค่าเดิมในเครื่องไว้ %2 ค่า ไม่มีค่าเดิม %3 ค่า")
+                   .arg(count)
+                   .arg(kept)
+                   .arg(count - kept);
+        return out;
     }
 };
 
-StoredMemos storedMemos(db::Database &db, const QString &target, const formats::DbfTable &dbf,
-                        const QList<int> &fieldColumn, const TargetColumns &cols)
+// The stored rows a table step replaces, by their key (the student, plan, class, term, status
+// and subject fields the source shares with the target), so that a value the source holds
+// unreadable keeps what the row held.
+struct StoredValues {
+    QList<int> keyFields;               // source fields
+    QList<int> keyColumns;              // their target columns
+    QHash<QString, QVariantList> byKey; // every target column, in the target's order
+
+    QString key(const formats::DbfRecord &rec) const
+    {
+        QStringList parts;
+        for (int f : keyFields)
+            parts << rec.values.value(f).toString().trimmed();
+        return parts.join(u'\x1f');
+    }
+    // The stored value of a column for the record, null when there is none.
+    QVariant value(const formats::DbfRecord &rec, int column) const
+    {
+        const auto it = byKey.constFind(key(rec));
+        return it == byKey.cend() ? QVariant() : it->value(column);
+    }
+};
+
+StoredValues storedValues(db::Database &db, const QString &target, const QString &where, bool subject,
+                          const formats::DbfTable &dbf, const QList<int> &fieldColumn, const TargetColumns &cols)
 {
-    StoredMemos out;
-    bool any = false;
-    for (const formats::DbfRecord &r : dbf.records)
-        any = any || (!r.deleted && !r.unreadableMemos.isEmpty());
-    if (!any || cols.find(QStringLiteral("SCLINK")) < 0)
-        return out;
-    QStringList select{QStringLiteral("SCLINK")};
-    for (int f = 0; f < dbf.fields.size(); ++f)
-        if (dbf.fields[f].type == 'M' && fieldColumn[f] >= 0 && !out.columns.contains(fieldColumn[f])) {
-            out.columns << fieldColumn[f];
-            select << db::quoteIdent(cols.names[fieldColumn[f]]);
+    StoredValues out;
+    for (int f = 0; f < dbf.fields.size(); ++f) {
+        const QString name = dbf.fields[f].name.toUpper();
+        const bool key = name == QLatin1String("SCLINK") || name == QLatin1String("PLLINK") ||
+            name == QLatin1String("CLASS") || name == QLatin1String("TERM") || name == QLatin1String("EDCODE") ||
+            (!subject && name == QLatin1String("STATUS"));
+        if (key && fieldColumn[f] >= 0) {
+            out.keyFields << f;
+            out.keyColumns << fieldColumn[f];
         }
-    for (const QVariantList &r :
-         db.rows(QStringLiteral("SELECT %1 FROM %2").arg(select.join(u','), db::quoteIdent(target))))
-        out.byKey.insert(r.value(0).toString().trimmed(), r.mid(1));
+    }
+    if (out.keyFields.isEmpty())
+        return out;
+    QStringList select;
+    for (const QString &c : cols.names)
+        select << db::quoteIdent(c);
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY STD_ID")
+                                             .arg(select.join(u','), db::quoteIdent(target), where))) {
+        QStringList parts;
+        for (int c : std::as_const(out.keyColumns))
+            parts << r.value(c).toString().trimmed();
+        const QString key = parts.join(u'\x1f');
+        if (!out.byKey.contains(key))
+            out.byKey.insert(key, r);
+    }
     return out;
 }
 } // namespace
@@ -407,6 +453,8 @@ void OlderImport::run(const QString &root, const QList<OlderFolder> &lines, cons
     school::checkTables(m_db, school::CheckHeader, QStringLiteral("0"), QStringLiteral("std"), QStringLiteral("0000"), m_progress);
     m_studentsWithoutYears = 0;
     m_tablesWarned = 0;
+    m_tablesMissing = 0;
+    m_valuesUnread = 0;
     m_stoppedYears.clear();
     importStation(root, options.recode, log);
     for (const OlderFolder &line : lines) {
@@ -430,13 +478,17 @@ void OlderImport::run(const QString &root, const QList<OlderFolder> &lines, cons
     log.append(OlderImportEndLine);
 }
 
-bool OlderImport::hadProblems() const { return m_tablesWarned > 0 || !m_stoppedYears.isEmpty(); }
+bool OlderImport::hadProblems() const { return m_tablesWarned > 0 || m_tablesMissing > 0 || !m_stoppedYears.isEmpty(); }
 
 QString OlderImport::closingSummary() const
 {
     if (!hadProblems())
         return QStringLiteral("สรุป: นำเข้าครบทุกตาราง ไม่มีคำเตือน");
     QString text = QStringLiteral("สรุป: ตารางที่มีคำเตือนหรือนำเข้าไม่ได้ %1 ตาราง").arg(m_tablesWarned);
+    if (m_valuesUnread > 0)
+        text += QStringLiteral(" ค่าที่อ่านไม่ได้ %1 ค่า").arg(m_valuesUnread);
+    if (m_tablesMissing > 0)
+        text += QStringLiteral(" ไม่พบแฟ้มตาราง %1 แฟ้ม").arg(m_tablesMissing);
     if (m_stoppedYears.isEmpty())
         return text + QStringLiteral(" ไม่มีปีที่หยุดนำเข้า (รายละเอียดอยู่ในบันทึกด้านบนและแฟ้ม Import.txt)");
     QStringList years;
@@ -462,12 +514,15 @@ void OlderImport::importYear(const QString &yearDir, int year, bool recode, QStr
         m_stoppedYears << year;
     };
     int withoutYears = 0;
+    int levels = 0;
     try {
         for (const school::Level *level : school::Level::all()) {
             const QString studentDbf =
                 core::findPathNoCase(yearDir, QStringLiteral("Std_%1/Student.dbf").arg(level->code()));
             if (studentDbf.isEmpty())
                 continue;
+            ++levels;
+            QStringList missing;
             const QString levelDir = withSlash(QFileInfo(studentDbf).absolutePath());
             const auto table = [&](const QString &suffix) { return level->tableName(year, suffix); };
             for (const auto &[source, suffix] : tableSteps(*level)) {
@@ -479,10 +534,25 @@ void OlderImport::importYear(const QString &yearDir, int year, bool recode, QStr
                         return stop({});
                     continue;
                 }
-                if (copyTable(levelDir, source, table(suffix), yyyy, recode, log) == TableResult::Incomplete)
+                const TableResult result = copyTable(levelDir, source, table(suffix), yyyy, recode, log);
+                if (result == TableResult::Incomplete)
                     return stop({});
+                if (result == TableResult::Missing)
+                    missing << source + QStringLiteral(".dbf");
+            }
+            if (!missing.isEmpty()) {
+                // Their tables keep what they held.
+                log.append(QStringLiteral("ไม่พบแฟ้ม %1 แฟ้มใน %2 (ตารางเหล่านี้คงข้อมูลเดิม): %3")
+                               .arg(missing.size())
+                               .arg(levelDir, missing.join(QStringLiteral(", "))));
+                m_tablesMissing += int(missing.size());
             }
             withoutYears += setClassYears(year, *level);
+        }
+        if (levels == 0) {
+            log.append(QStringLiteral("ไม่พบตารางนักเรียน (Std_1/Student.dbf, Std_2/Student.dbf, Std_3/Student.dbf) ใน %1")
+                           .arg(yearDir));
+            ++m_tablesMissing;
         }
         whole.commit();
     } catch (const db::Error &e) {
@@ -531,7 +601,7 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
     const QString wanted = withSlash(levelDir) + source + QStringLiteral(".dbf");
     const QString file = formats::findFileNoCase(wanted);
     if (file.isEmpty())
-        return TableResult::Skipped;
+        return TableResult::Missing;
     const StepKind kind = stepKind(source);
     formats::DbfTable dbf;
     try {
@@ -570,18 +640,31 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
         QList<int> fieldColumn;
         for (const formats::DbfField &f : dbf.fields)
             fieldColumn << cols.find(f.name);
-        // A memo that could not be read never replaces a stored one: the students' stored memos
-        // are read before the table is replaced.
-        const StoredMemos stored =
-            kind == StepKind::Student ? storedMemos(m_db, target, dbf, fieldColumn, cols) : StoredMemos{};
-        int memosKept = 0;
         // What the source replaces: a level-A subject table holds the rows of two sources, told
         // apart by status; every other table has one source and is replaced whole.
-        QString clear = QStringLiteral("DELETE FROM ") + t;
+        QString where;
         const QChar last = source.isEmpty() ? QChar() : source.back().toUpper();
         if (kind == StepKind::Subject && levelOne && (last == u'A' || last == u'B'))
-            clear += QStringLiteral(" WHERE STatus = '%1'").arg(last);
-        m_db.exec(clear);
+            where = QStringLiteral(" WHERE STatus = '%1'").arg(last);
+        // A value that could not be read never replaces a stored one: the rows the source replaces
+        // are read before they go.
+        bool anyUnreadable = false;
+        for (const formats::DbfRecord &r : std::as_const(dbf.records)) {
+            anyUnreadable = anyUnreadable || (!r.deleted && !r.unreadable.isEmpty());
+            for (int f = 0; f < dbf.fields.size() && !anyUnreadable && !r.deleted; ++f)
+                if (fieldColumn[f] >= 0 && cols.numeric[fieldColumn[f]] &&
+                    r.values.value(f).typeId() == QMetaType::QString) {
+                    const QString text = r.values[f].toString().trimmed();
+                    bool number = text.isEmpty();
+                    text.toDouble(&number);
+                    anyUnreadable = !number && !text.isEmpty();
+                }
+        }
+        const StoredValues stored = anyUnreadable
+            ? storedValues(m_db, target, where, kind == StepKind::Subject, dbf, fieldColumn, cols)
+            : StoredValues{};
+        UnreadValues unread;
+        m_db.exec(QStringLiteral("DELETE FROM ") + t + where);
 
         Inserter inserter(m_db, target, cols);
         RowValues row(cols);
@@ -597,19 +680,32 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
             return valueText(rec.values.value(i));
         };
         int done = 0;
-        for (const formats::DbfRecord &rec : dbf.records) {
+        for (qsizetype index = 0; index < dbf.records.size(); ++index) {
+            const formats::DbfRecord &rec = dbf.records[index];
             if (rec.deleted)
                 continue;
             row.clear();
+            // The columns whose source value could not be read, with the source field's name.
+            QList<QPair<int, QString>> unreadable;
             for (int f = 0; f < dbf.fields.size() && f < rec.values.size(); ++f) {
                 const QVariant &v = rec.values[f];
-                if (fieldColumn[f] < 0 || v.isNull())
+                if (fieldColumn[f] < 0)
+                    continue;
+                if (rec.unreadable.contains(f)) {
+                    unreadable.append({fieldColumn[f], dbf.fields[f].name});
+                    continue;
+                }
+                if (v.isNull())
                     continue;
                 const QString text = valueText(v);
-                row.set(fieldColumn[f], recode ? core::redecodeAsCp874(text) : text);
+                if (!row.set(fieldColumn[f], recode ? core::redecodeAsCp874(text) : text))
+                    unreadable.append({fieldColumn[f], dbf.fields[f].name}); // no number in a number column
             }
             const auto copy = [&](const char *to, const char *from) {
-                if (const auto v = fieldValue(rec, from))
+                const int f = dbf.fieldIndex(QLatin1String(from));
+                if (f >= 0 && rec.unreadable.contains(f))
+                    unreadable.append({cols.find(QLatin1String(to)), dbf.fields[f].name});
+                else if (const auto v = fieldValue(rec, from))
                     row.set(QLatin1String(to), *v);
             };
             if (kind == StepKind::Catalogue && !levelOne) {
@@ -630,7 +726,6 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
                 copy("SYT", "SyT");
             } else if (kind == StepKind::Student) {
                 const QString sclink = fieldValue(rec, "Sclink").value_or(QString()).trimmed();
-                memosKept += stored.restore(rec, sclink, fieldColumn, row);
                 for (const char *field : {"STUDY", "MEMO"}) {
                     const QString rtf = lookUp(field[0] == 'S' ? studyFiles : memoFiles, sclink + QStringLiteral(".Rtf"));
                     if (sclink.isEmpty() || rtf.isEmpty())
@@ -650,14 +745,25 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
                     studentRowShown(text("STUDY"), text("MEMO"));
                 }
             }
+            QStringList told; // a source field that fills two columns is one value
+            for (const auto &[column, field] : std::as_const(unreadable)) {
+                if (column < 0)
+                    continue;
+                const QVariant kept = stored.value(rec, column);
+                if (!kept.isNull())
+                    row.setStored(column, kept);
+                if (!told.contains(field))
+                    unread.add(int(index) + 1, field, !kept.isNull());
+                told << field;
+            }
             row.set(QStringLiteral("STDYEAR"), year);
             inserter.insert(row);
             if (m_progress && (++done % 64 == 0))
                 m_progress->setValue(done);
         }
         inserter.flush();
-        if (memosKept > 0)
-            warnings << QStringLiteral("บันทึกช่วยจำที่อ่านไม่ได้ของนักเรียน %1 คน คงข้อความเดิมในเครื่องไว้").arg(memosKept);
+        warnings << unread.lines();
+        m_valuesUnread += unread.count;
 
         if (kind == StepKind::Catalogue || kind == StepKind::Subject) {
             // Subject order 1 … n per plan, class and term (status on level A) in the catalogue,

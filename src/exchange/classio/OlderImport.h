@@ -7,8 +7,11 @@
 // back whole and logged, and the import goes on with the next one. Each year runs in a savepoint
 // of its own: a table of which the reader lost records, or a student table that cannot be opened,
 // stops that year and leaves every table of it as it was before. The reader's warnings are logged
-// under their table, and such a table is not logged "Ok". The log lines are those the user reads
-// in the dialog and in Import.txt.
+// under their table, and such a table is not logged "Ok". A value the reader could not read (a
+// memo, a number, a date) keeps the value the row it replaces held; the log names its record and
+// field and counts them. The source tables a level folder lacks are named in one line, and the
+// run's closing line counts them. The log lines are those the user reads in the dialog and in
+// Import.txt.
 
 #include <QList>
 #include <QString>
@@ -73,7 +76,8 @@ public:
     void run(const QString &root, const QList<OlderFolder> &lines, const OlderImportOptions &options, QStringList &log);
 
     enum class TableResult {
-        Skipped,    // no DBF file or no target table: nothing done, nothing logged
+        Missing,    // no DBF file: nothing done (the level's line of missing files names it)
+        Skipped,    // no target table: nothing done, nothing logged
         Copied,     // logged "Ok", or with the reader's warnings
         Failed,     // could not be opened or written: the target is as it was, logged
         Incomplete, // the reader lost records, a student table cannot be opened or the disk failed
@@ -112,6 +116,8 @@ private:
 
     int m_studentsWithoutYears = 0;
     int m_tablesWarned = 0;
+    int m_tablesMissing = 0; // source tables of a level (or a year's student tables) not found
+    int m_valuesUnread = 0;  // values the reader could not read (each keeps the stored one)
     QList<int> m_stoppedYears;
 
     db::Database &m_db;
