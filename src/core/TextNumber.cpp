@@ -33,9 +33,14 @@ QString digitsOf(const QString &text)
 
 QString arabicDigits(QString text)
 {
+    // The zero of each script a keyboard or a spreadsheet writes digits in; its nine follow it.
+    static constexpr char16_t zeros[] = {u'\u0E50', u'\uFF10', u'\u0660', u'\u06F0'};
     for (QChar &c : text)
-        if (c.unicode() >= u'\u0E50' && c.unicode() <= u'\u0E59')
-            c = QChar(u'0' + (c.unicode() - u'\u0E50'));
+        for (const char16_t zero : zeros)
+            if (c.unicode() >= zero && c.unicode() <= zero + 9) {
+                c = QChar(u'0' + (c.unicode() - zero));
+                break;
+            }
     return text;
 }
 

@@ -14,7 +14,9 @@ float floatFromText(const QString &text);
 // digits stay Thai). "1-2345 67890-12-3" gives "1234567890123".
 QString digitsOf(const QString &text);
 
-// The text with its Thai digits "๐"-"๙" written as Arabic "0"-"9"; every other character stays.
+// The text with the digits a keyboard or a spreadsheet writes in other scripts as Arabic "0"-"9":
+// Thai "๐"-"๙", full-width "０"-"９", Arabic-Indic "٠"-"٩" and Extended Arabic-Indic "۰"-"۹";
+// every other character stays.
 QString arabicDigits(QString text);
 
 // Order of numbers held as text (student numbers, rooms, sort numbers): shorter text first,

@@ -1,26 +1,28 @@
 #include "core/Trim.h"
 
+#include <algorithm>
+
 namespace core {
+
+bool isBlankChar(QChar c)
+{
+    if (c.unicode() <= 0x20 || c.isSpace())
+        return true;
+    const QChar::Category kind = c.category();
+    return kind == QChar::Other_Format || kind == QChar::Other_Control;
+}
 
 QString trimControl(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
+    while (begin < end && isBlankChar(text.at(begin)))
         ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+    while (end > begin && isBlankChar(text.at(end - 1)))
         --end;
     return text.mid(begin, end - begin);
 }
 
-bool isBlankText(const QString &text)
-{
-    for (const QChar c : text) {
-        const QChar::Category kind = c.category();
-        if (c.unicode() > 0x20 && !c.isSpace() && kind != QChar::Other_Format && kind != QChar::Other_Control)
-            return false;
-    }
-    return true;
-}
+bool isBlankText(const QString &text) { return std::all_of(text.cbegin(), text.cend(), isBlankChar); }
 
 } // namespace core

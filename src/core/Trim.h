@@ -4,12 +4,19 @@
 
 namespace core {
 
-// Trims blanks and control characters (everything up to U+0020) at both ends.
+// Whether a character is nothing a reader sees: a blank (also the no-break space and every other
+// space of Unicode), a control character, or an invisible format character (zero-width space,
+// zero-width joiner and non-joiner, word joiner, byte-order mark, direction marks). The one
+// definition of blank: trimControl trims these and isBlankText calls a text of them blank.
+bool isBlankChar(QChar c);
+
+// Trims blank characters (isBlankChar) at both ends: a cell pasted with a no-break space or a
+// zero-width space around its value is the value.
 QString trimControl(const QString &text);
 
-// Whether a text holds nothing a reader sees: only blanks, control characters and invisible
-// format characters (zero-width space, zero-width joiner and non-joiner, word joiner, byte-order
-// mark). Such a text counts as blank where a typed value decides something (a new row).
+// Whether a text holds nothing but blank characters (isBlankChar); the same as
+// trimControl(text).isEmpty(). Such a text counts as blank where a typed value decides something
+// (a new row).
 bool isBlankText(const QString &text);
 
 } // namespace core

@@ -6,14 +6,32 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace core {
 
 namespace {
 
-// The text as every reader sees it: trimmed, Thai digits as Arabic ones.
+// The text as every reader sees it: trimmed of blanks and invisible characters, digits of other
+// scripts as Arabic ones.
 QString plain(const QString &text) { return arabicDigits(trimControl(text)); }
+
+// A whole number as a spreadsheet writes it in a number cell ("3009.0", "3009.00") as its digits
+// ("3009"); any other text as it is.
+QString wholeNumber(const QString &t)
+{
+    static const QRegularExpression spreadsheetWhole(QStringLiteral("^([0-9]+)\\.0+$"));
+    const QRegularExpressionMatch m = spreadsheetWhole.match(t);
+    return m.hasMatch() ? m.captured(1) : t;
+}
+
+// Whether a text holds an invisible character or a blank other than the plain space: inside a
+// value such a character is refused, never kept.
+bool hasInvisibleInside(const QString &t)
+{
+    return std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c != u' ' && isBlankChar(c); });
+}
 
 ReadValue blankValue()
 {
@@ -111,7 +129,7 @@ ReadValue readFullMark(const QString &text)
 
 ReadValue readDay(const QString &text)
 {
-    const QString t = plain(text);
+    const QString t = wholeNumber(plain(text));
     if (t.isEmpty())
         return blankValue();
     if (!allDigits(t) || t.size() > 2 || t.toInt() < 1 || t.toInt() > 31)
@@ -124,7 +142,7 @@ ReadValue readDay(const QString &text)
 
 ReadValue readMonth(const QString &text)
 {
-    const QString t = plain(text);
+    const QString t = wholeNumber(plain(text));
     if (t.isEmpty())
         return blankValue();
     int month = monthOf(t);
@@ -140,7 +158,7 @@ ReadValue readMonth(const QString &text)
 
 ReadValue readBuddhistYear(const QString &text)
 {
-    const QString t = plain(text);
+    const QString t = wholeNumber(plain(text));
     if (t.isEmpty())
         return blankValue();
     if (!allDigits(t) || t.size() != 4)
@@ -203,7 +221,7 @@ std::optional<ThaiDateParts> readListDate(const QString &text)
 
 std::optional<ThaiDateParts> readWrittenDate(const QString &text, DateYear year)
 {
-    const QString t = arabicDigits(text).simplified();
+    const QString t = plain(text).simplified();
     if (t.isEmpty())
         return std::nullopt;
     // A date cell, or a date typed with slashes or dashes: always a Buddhist year in full.
@@ -248,9 +266,14 @@ ThaiDateParts splitThaiDate(const QString &text)
 
 ReadValue readStudentNumber(const QString &text)
 {
-    const QString t = plain(text);
+    const QString t = wholeNumber(plain(text));
     if (t.isEmpty())
         return blankValue();
+    if (hasInvisibleInside(t))
+        return refused(QStringLiteral("มีอักขระที่มองไม่เห็นอยู่ในเลข"));
+    static const QRegularExpression fraction(QStringLiteral("^[0-9]*\\.[0-9]+$"));
+    if (fraction.match(t).hasMatch())
+        return refused(QStringLiteral("เลขประจำตัวนักเรียนต้องไม่มีทศนิยม"));
     ReadValue v;
     v.text = t;
     return v;
@@ -259,7 +282,7 @@ ReadValue readStudentNumber(const QString &text)
 QStringList studentNumberKeys(const QString &text)
 {
     const ReadValue number = readStudentNumber(text);
-    if (number.blank)
+    if (number.blank || !number.ok())
         return {};
     const QString key = number.text.toCaseFolded();
     QStringList keys{key, QLatin1Char('0') + key};
@@ -269,9 +292,21 @@ QStringList studentNumberKeys(const QString &text)
     return keys;
 }
 
+QString studentNumberKey(const QString &text)
+{
+    const ReadValue number = readStudentNumber(text);
+    if (number.blank || !number.ok())
+        return {};
+    const QString key = number.text.toCaseFolded();
+    if (!allDigits(key))
+        return key;
+    const qsizetype first = key.indexOf(QRegularExpression(QStringLiteral("[1-9]")));
+    return first < 0 ? QStringLiteral("0") : key.mid(first);
+}
+
 ReadValue readRoom(const QString &text)
 {
-    const QString t = plain(text);
+    const QString t = wholeNumber(plain(text));
     if (t.isEmpty())
         return blankValue();
     if (!allDigits(t))

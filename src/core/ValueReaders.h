@@ -2,9 +2,12 @@
 // One reader for each kind of value a registrar types or a file brings: a number, a score
 // against its full mark, a full mark, a day, a month, a Buddhist-era year, a whole date, a
 // student number, a room and a grade. Every window editor and every import reads through these,
-// so that a value means the same wherever it comes from. Each reader takes Thai digits "๐"-"๙"
-// as the Arabic ones, trims blanks and control characters, and gives the value as the program
-// stores it (Arabic digits) or the one Thai message that refuses it.
+// so that a value means the same wherever it comes from. Each reader takes the digits of other
+// scripts (Thai "๐"-"๙", full-width, Arabic-Indic) as the Arabic ones, trims what
+// core::isBlankChar calls blank (also no-break and zero-width spaces and a byte-order mark; a
+// text of only those is blank), and gives the value as the program stores it (Arabic digits) or
+// the one Thai message that refuses it. A spreadsheet's whole number "3009.0" in a cell of a
+// number kind (day, year, room, student number) is that number.
 
 #include <QDate>
 #include <QString>
@@ -73,16 +76,22 @@ std::optional<ThaiDateParts> readWrittenDate(const QString &text, DateYear year)
 // is); no part is checked.
 ThaiDateParts splitThaiDate(const QString &text);
 
-// A student number: trimmed, Thai digits as Arabic ones, otherwise as written ("๐๓๐๐๔" →
-// "03004"). A blank number is blank (it names nobody); nothing is refused.
+// A student number: trimmed, digits of other scripts as Arabic ones, a spreadsheet's whole
+// number without its decimals ("3009.0" → "3009"), otherwise as written ("๐๓๐๐๔" → "03004").
+// A blank number is blank (it names nobody). Refused: a number with decimals ("3009.5":
+// "เลขประจำตัวนักเรียนต้องไม่มีทศนิยม") and one with an invisible character inside it
+// ("มีอักขระที่มองไม่เห็นอยู่ในเลข").
 ReadValue readStudentNumber(const QString &text);
-// The keys a student number finds a stored student by, in the order to try: the number read
-// (letter case folded), then, as a spreadsheet drops leading zeros, "0" + it and, for one to four
-// digits, the number padded to the five digits the program writes ("3004" → "03004"). Empty for
-// a blank number. A stored number is filed under studentNumberKeys(stored).first().
+// The one key a stored student is found by, whatever form of his number a file or a window
+// wrote: the number read as readStudentNumber reads it, letter case folded, and a number of
+// digits only without its leading zeros ("05002", "๐๕๐๐๒", "5002.0" and "5002" all give
+// "5002"; "00000" gives "0"). Empty for a blank or refused number, which finds nobody. Two
+// stored students under one key (stored "5002" and "05002") are one number written twice: an
+// import that meets such a key refuses the row instead of choosing between them.
+QString studentNumberKey(const QString &text);
 QStringList studentNumberKeys(const QString &text);
 
-// A room: digits only ("๒" → "2"). Refused: "ห้องต้องเป็นตัวเลข".
+// A room: digits only ("๒" → "2", "2.0" → "2"). Refused: "ห้องต้องเป็นตัวเลข".
 ReadValue readRoom(const QString &text);
 
 // A grade of a subject: "0", "1", "1.5", "2", "2.5", "3", "3.5", "4" (Thai digits, "4.0" and

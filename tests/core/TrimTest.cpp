@@ -29,3 +29,25 @@ TEST(BlankText, InvisibleCharactersAreBlankAndAnythingVisibleIsNot)
         EXPECT_EQ(core::isBlankText(text), c.blank) << text.toUcs4().value(0);
     }
 }
+
+TEST(BlankText, TrimmingTakesExactlyWhatBlankTextCallsBlank)
+{
+    const struct {
+        const char16_t *text;
+        const char16_t *trimmed;
+    } cases[] = {
+        {u"\u00A03009\u00A0", u"3009"}, // no-break spaces pasted from a web page
+        {u"\uFEFF3009", u"3009"},       // a byte-order mark a CSV file starts with
+        {u"\u200B\u200C\u200D3009\u2060", u"3009"},
+        {u" \t3009\r\n", u"3009"},
+        {u"30\u200B09", u"30\u200B09"}, // inside a value nothing is taken out
+        {u"\u00A0\u200B\uFEFF", u""},
+        {u"\u200Bก ข\u200B", u"ก ข"},
+        {u"\u0E48", u"\u0E48"},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(core::trimControl(text), QString::fromUtf16(c.trimmed)) << text.toUcs4().value(0);
+        EXPECT_EQ(core::isBlankText(text), core::trimControl(text).isEmpty()) << text.toUcs4().value(0);
+    }
+}

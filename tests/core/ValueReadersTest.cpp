@@ -1,5 +1,7 @@
 #include "core/ValueReaders.h"
 
+#include "core/Trim.h"
+
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -19,7 +21,7 @@ void checkReader(const char *kind, ReadValue (*reader)(const QString &), std::in
         const ReadValue v = reader(QString::fromUtf8(c.text));
         EXPECT_EQ(v.text, QString::fromUtf8(c.stored)) << kind << " \"" << c.text << '"';
         EXPECT_EQ(v.refusal, QString::fromUtf8(c.refusal)) << kind << " \"" << c.text << '"';
-        EXPECT_EQ(v.blank, QString::fromUtf8(c.text).trimmed().isEmpty()) << kind << " \"" << c.text << '"';
+        EXPECT_EQ(v.blank, core::isBlankText(QString::fromUtf8(c.text))) << kind << " \"" << c.text << '"';
     }
 }
 
@@ -154,20 +156,128 @@ TEST(ValueReaders, DatesWrittenOutAsSchoolsTypeThem)
 
 TEST(ValueReaders, StudentNumbersAndTheKeysThatFindThem)
 {
+    const char *fraction = "เลขประจำตัวนักเรียนต้องไม่มีทศนิยม";
+    const char *invisible = "มีอักขระที่มองไม่เห็นอยู่ในเลข";
     readers::checkReader("student number", readStudentNumber,
-          {{"03004", "03004", ""}, {"๐๓๐๐๔", "03004", ""}, {" ๒๐๑๐๕\t", "20105", ""}, {"A-12", "A-12", ""}, {"", "", ""}});
+                         {{"03004", "03004", ""},
+                          {"๐๓๐๐๔", "03004", ""},
+                          {" ๒๐๑๐๕\t", "20105", ""},
+                          {"A-12", "A-12", ""},
+                          {"", "", ""},
+                          {"3009.0", "3009", ""},
+                          {"3009.00", "3009", ""},
+                          {"๓๐๐๙.๐", "3009", ""},
+                          {"3009.5", "", fraction},
+                          {".5", "", fraction},
+                          {"\u00A03009\u200B", "3009", ""},
+                          {"\uFEFF3009", "3009", ""},
+                          {"３００９", "3009", ""},
+                          {"٣٠٠٩", "3009", ""},
+                          {"۳۰۰۹", "3009", ""},
+                          {"30\u200B09", "", invisible},
+                          {"30\u00A009", "", invisible},
+                          {"\u200B\u00A0", "", ""}});
     struct KeyCase {
         const char *text;
-        QStringList keys;
+        const char *key;
     };
-    for (const KeyCase &c : {KeyCase{"๐๓๐๐๔", {"03004", "003004"}}, KeyCase{"3004", {"3004", "03004"}},
-                             KeyCase{"๓๐๐๔", {"3004", "03004"}}, KeyCase{"7", {"7", "07", "00007"}},
-                             KeyCase{"AB12", {"ab12", "0ab12"}}, KeyCase{" ", {}}})
-        EXPECT_EQ(studentNumberKeys(QString::fromUtf8(c.text)), c.keys) << c.text;
-    // A stored number and the same number typed in the other digits or with its zeros lost meet.
-    const QString stored = studentNumberKeys(QStringLiteral("03004")).first();
-    for (const char *typed : {"๐๓๐๐๔", "3004", "๓๐๐๔", " 03004 "})
-        EXPECT_TRUE(studentNumberKeys(QString::fromUtf8(typed)).contains(stored)) << typed;
+    // Every form a file writes of one number gives the one key; a blank or refused number none.
+    for (const KeyCase &c :
+         {KeyCase{"5002", "5002"}, KeyCase{"05002", "5002"}, KeyCase{"๐๕๐๐๒", "5002"}, KeyCase{"5002.0", "5002"},
+          KeyCase{"\u00A0０５００２\u200B", "5002"}, KeyCase{"\uFEFF5002", "5002"}, KeyCase{"00000", "0"},
+          KeyCase{"0", "0"}, KeyCase{"AB012", "ab012"}, KeyCase{"ab012", "ab012"}, KeyCase{"A12", "a12"},
+          KeyCase{" ", ""}, KeyCase{"\u200B", ""}, KeyCase{"5002.5", ""}, KeyCase{"50\u200B02", ""},
+          KeyCase{"50020", "50020"}})
+        EXPECT_EQ(studentNumberKey(QString::fromUtf8(c.text)), QString::fromUtf8(c.key)) << c.text;
+}
+
+// Texts a registrar pastes or a spreadsheet writes, through the reader of each number kind: the
+// same text ends the same way everywhere, stored as its Arabic digits or refused, never kept
+// with an invisible character or read as another number.
+TEST(ValueReaders, HostileTextsOfEveryNumberKind)
+{
+    const char *notNumber = "ไม่ใช่ตัวเลข";
+    const char *day = "วันที่ต้องเป็นตัวเลข 1 ถึง 31";
+    const char *year = "ต้องเป็นปี พ.ศ. ตัวเลข 4 หลัก เช่น 2555";
+    const char *room = "ห้องต้องเป็นตัวเลข";
+    const auto number = [&](const char *text) {
+        return QStringLiteral("'%1' %2").arg(trimControl(QString::fromUtf8(text)), QString::fromUtf8(notNumber));
+    };
+    struct NumberCase {
+        const char *text;
+        const char *stored;
+        bool refused;
+    };
+    for (const NumberCase &c : {NumberCase{"\u00A038\u200B", "38", false},
+                                NumberCase{"\uFEFF38", "38", false},
+                                NumberCase{"３８.５", "38.5", false},
+                                NumberCase{"٣٨", "38", false},
+                                NumberCase{"3009.0", "3009", false},
+                                NumberCase{"3\u200B8", "", true},
+                                NumberCase{"3\u00A08", "", true},
+                                NumberCase{"12,5", "", true},
+                                NumberCase{"1,000", "", true},
+                                NumberCase{"1e2", "", true},
+                                NumberCase{"1E2", "", true},
+                                NumberCase{"nan", "", true},
+                                NumberCase{"NaN", "", true},
+                                NumberCase{"inf", "", true},
+                                NumberCase{"-inf", "", true},
+                                NumberCase{"0x10", "", true},
+                                NumberCase{"--5", "", true},
+                                NumberCase{"+-5", "", true},
+                                NumberCase{"\u200B", "", false},
+                                NumberCase{"", "", false}}) {
+        const ReadValue v = readNumber(QString::fromUtf8(c.text));
+        EXPECT_EQ(v.text, QString::fromUtf8(c.stored)) << c.text;
+        EXPECT_EQ(v.refusal, c.refused ? number(c.text) : QString()) << c.text;
+    }
+    readers::checkReader("day", readDay,
+                         {{"\u00A05\u200B", "5", ""},
+                          {"๐๕", "5", ""},
+                          {"５", "5", ""},
+                          {"5.0", "5", ""},
+                          {"5.5", "", day},
+                          {"3\u200B1", "", day},
+                          {"-5", "", day},
+                          {"+5", "", day},
+                          {"1e1", "", day},
+                          {"nan", "", day},
+                          {"\uFEFF", "", ""}});
+    readers::checkReader("year", readBuddhistYear,
+                         {{"\u00A0๒๕๕๗\u200B", "2557", ""},
+                          {"２５５７", "2557", ""},
+                          {"2557.0", "2557", ""},
+                          {"2557.5", "", year},
+                          {"2,557", "", year},
+                          {"25\u200B57", "", year},
+                          {"inf", "", year},
+                          {"-2557", "", year}});
+    readers::checkReader("room", readRoom,
+                         {{"\u200B๒\u00A0", "2", ""},
+                          {"２", "2", ""},
+                          {"٢", "2", ""},
+                          {"2.0", "2", ""},
+                          {"2.5", "", room},
+                          {"1/1", "", room},
+                          {"ก", "", room},
+                          {"-1", "", room},
+                          {"+1", "", room},
+                          {"1e1", "", room},
+                          {"\u00A0", "", ""}});
+    readers::checkReader("month", readMonth,
+                         {{"\u200Bกุมภาพันธ์\u00A0", "กุมภาพันธ์", ""},
+                          {"２", "กุมภาพันธ์", ""},
+                          {"2.0", "กุมภาพันธ์", ""},
+                          {"กุมภา\u200Bพันธ์", "", "ต้องเป็นชื่อเดือนภาษาไทย เช่น มกราคม"}});
+    // An impossible date is no date in whatever digits it is written.
+    EXPECT_FALSE(readDateParts(QStringLiteral("31"), QStringLiteral("กุมภาพันธ์"), QStringLiteral("2557")));
+    EXPECT_FALSE(readDateParts(QStringLiteral("๒๙"), QStringLiteral("๒"), QStringLiteral("๒๕๕๗")));
+    EXPECT_TRUE(readDateParts(QStringLiteral("29.0"), QStringLiteral("2"), QStringLiteral("２５５９")));
+    EXPECT_FALSE(readWrittenDate(QStringLiteral("\u200B31 ก.พ. 2557\u00A0"), DateYear::Buddhist));
+    const auto written = readWrittenDate(QStringLiteral("\u200B28 ก.พ. 2557\u00A0"), DateYear::Buddhist);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->day + u' ' + written->month + u' ' + written->year, QStringLiteral("28 กุมภาพันธ์ 2557"));
 }
 
 TEST(ValueReaders, RoomsAndGrades)
