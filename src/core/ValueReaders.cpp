@@ -279,19 +279,6 @@ ReadValue readStudentNumber(const QString &text)
     return v;
 }
 
-QStringList studentNumberKeys(const QString &text)
-{
-    const ReadValue number = readStudentNumber(text);
-    if (number.blank || !number.ok())
-        return {};
-    const QString key = number.text.toCaseFolded();
-    QStringList keys{key, QLatin1Char('0') + key};
-    if (allDigits(key) && key.size() <= 4)
-        keys << key.rightJustified(5, QLatin1Char('0'));
-    keys.removeDuplicates();
-    return keys;
-}
-
 QString studentNumberKey(const QString &text)
 {
     const ReadValue number = readStudentNumber(text);

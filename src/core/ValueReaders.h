@@ -89,7 +89,6 @@ ReadValue readStudentNumber(const QString &text);
 // stored students under one key (stored "5002" and "05002") are one number written twice: an
 // import that meets such a key refuses the row instead of choosing between them.
 QString studentNumberKey(const QString &text);
-QStringList studentNumberKeys(const QString &text);
 
 // A room: digits only ("๒" → "2", "2.0" → "2"). Refused: "ห้องต้องเป็นตัวเลข".
 ReadValue readRoom(const QString &text);

@@ -85,27 +85,38 @@ StudentIndex::StudentIndex(db::Database &db, const QString &studentTable)
 {
     const auto rows = db.rows(QStringLiteral("SELECT LICENSE, SCLINK, STD_ID FROM %1 ORDER BY STD_ID").arg(db::quoteIdent(studentTable)));
     for (const QVariantList &r : rows) {
-        const QString key = core::studentNumberKeys(r[0].toString()).value(0);
-        if (key.isEmpty() || m_byNumber.contains(key))
+        const QString key = core::studentNumberKey(r[0].toString());
+        if (key.isEmpty())
             continue;
-        m_byNumber.insert(key, Student{r[2].toLongLong(), r[1].toString().trimmed()});
+        if (m_byNumber.contains(key))
+            m_shared.insert(key);
+        else
+            m_byNumber.insert(key, Student{r[2].toLongLong(), r[1].toString().trimmed()});
     }
 }
 
-std::optional<StudentIndex::Student> StudentIndex::find(const QString &number, bool retryWithZero) const
+std::optional<StudentIndex::Student> StudentIndex::find(const QString &number) const
 {
-    const QStringList keys = core::studentNumberKeys(number);
-    for (qsizetype i = 0; i < (retryWithZero ? keys.size() : qMin<qsizetype>(keys.size(), 1)); ++i)
-        if (const auto it = m_byNumber.constFind(keys[i]); it != m_byNumber.constEnd())
-            return *it;
+    const QString key = core::studentNumberKey(number);
+    if (key.isEmpty() || m_shared.contains(key))
+        return std::nullopt;
+    if (const auto it = m_byNumber.constFind(key); it != m_byNumber.constEnd())
+        return *it;
     return std::nullopt;
 }
 
+bool StudentIndex::shared(const QString &number) const { return m_shared.contains(core::studentNumberKey(number)); }
+
 void StudentIndex::add(const QString &number, const Student &student)
 {
-    const QString key = core::studentNumberKeys(number).value(0);
+    const QString key = core::studentNumberKey(number);
     if (!key.isEmpty() && !m_byNumber.contains(key))
         m_byNumber.insert(key, student);
+}
+
+QString sharedNumberNote(int row, const QString &number)
+{
+    return QStringLiteral("แถว %1: เลขประจำตัวนักเรียน %2 ตรงกับนักเรียนมากกว่าหนึ่งคน").arg(row).arg(core::trimControl(number));
 }
 
 } // namespace exchange

@@ -7,6 +7,7 @@
 #include "formats/StringGrid.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -52,9 +53,11 @@ QString cellStatusText(const formats::StringGrid &grid, int col, int row);
 // The chooser's label for a column: its heading + " ->>".
 QString chooserLabel(const formats::StringGrid &grid, int col);
 
-// The students of one Student table by student number (LICENSE compared whole, without regard
-// to case, Thai digits as the digits they are; the first row of the table wins when two share a
-// number).
+// The students of one Student table by student number: the one key of core::studentNumberKey
+// (blanks and invisible characters, digits of other scripts, a spreadsheet's "3009.0" and the
+// leading zeros of a number of digits make no difference; letters compared without regard to
+// case). Two students on record under one key ("5002" and "05002") are not told apart by a guess:
+// their number finds nobody and is shared().
 class StudentIndex {
 public:
     struct Student {
@@ -62,15 +65,22 @@ public:
         QString sclink;  // trimmed
     };
     StudentIndex(db::Database &db, const QString &studentTable);
-    // With retryWithZero, a number not found is tried again with a "0" in front (1234 finds
-    // 01234), then a number of digits written with five (1 finds 00001): a spreadsheet drops
-    // the zeros a number starts with. Empty numbers find nobody.
-    std::optional<Student> find(const QString &number, bool retryWithZero) const;
+    // The one student on record (or added) under the number's key; nothing for a blank or
+    // refused number, one not on record, and one that shared() names.
+    std::optional<Student> find(const QString &number) const;
+    // Whether two or more students on record share the number's key: a row of that number is
+    // refused (sharedNumberNote) instead of being given to one of them or adding a third.
+    bool shared(const QString &number) const;
     // Records a student added during an import.
     void add(const QString &number, const Student &student);
 
 private:
     QHash<QString, Student> m_byNumber;
+    QSet<QString> m_shared;
 };
+
+// The note refusing a row whose number two students on record share: "แถว 5: เลขประจำตัว
+// นักเรียน 05002 ตรงกับนักเรียนมากกว่าหนึ่งคน".
+QString sharedNumberNote(int row, const QString &number);
 
 } // namespace exchange

@@ -66,22 +66,26 @@ TEST(ColumnMapping, StudentLookUp)
     t.student(QStringLiteral("00003"), QString()); // no number: found by nobody
     t.student(QStringLiteral("00004"), QStringLiteral("ab12"));
     const StudentIndex idx(t.db, t.c.table(QStringLiteral("Student")));
+    // One key whatever form of the number: zeros, digit scripts, invisible blanks, "1234.0". "AB12"
+    // and "ab12" are one number written twice: it finds neither student and is shared.
     struct Case {
         const char *number;
-        bool retry;
         const char *sclink; // nullptr: nobody
+        bool shared;
     } cases[] = {
-        {"01234", false, "00001"}, {"1234", true, "00001"}, {"1234", false, nullptr},
-        {"ab12", false, "00002"},  // letter case ignored, the first row wins
-        {"", true, nullptr},       {"9999", true, nullptr},
+        {"01234", "00001", false},  {"1234", "00001", false},       {"001234", "00001", false},
+        {"๑๒๓๔", "00001", false},   {"１２３４.0", "00001", false}, {"\u00A01234\u200B", "00001", false},
+        {"ab12", nullptr, true},    {"AB12", nullptr, true},        {"", nullptr, false},
+        {"\u200B", nullptr, false}, {"9999", nullptr, false},       {"1234.5", nullptr, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.number);
-        const auto s = idx.find(QString::fromUtf8(c.number), c.retry);
+        const auto s = idx.find(QString::fromUtf8(c.number));
         ASSERT_EQ(s.has_value(), c.sclink != nullptr);
         if (s) {
             EXPECT_EQ(s->sclink, QString::fromUtf8(c.sclink));
         }
+        EXPECT_EQ(idx.shared(QString::fromUtf8(c.number)), c.shared);
     }
 }
 

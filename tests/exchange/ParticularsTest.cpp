@@ -404,6 +404,9 @@ TEST(ParticularsImport, BirthDateIsOneValue)
     const QString dayL = QStringLiteral("วันเกิด"), monthL = QStringLiteral("เดือนเกิด"), yearL = QStringLiteral("ปีเกิด");
     const QString kept = QStringLiteral("วันเกิดในแฟ้มไม่ครบ 1 แถว (คงวัน เดือน ปีเกิดเดิมไว้ทั้งหมด): แถว 2");
     const QString unreadable = QStringLiteral("วันเกิดที่อ่านไม่ได้ 1 แถว (ไม่ได้บันทึกวันเกิดของแถวนั้น): แถว 2: 31/02/2558");
+    const auto unreadableParts = [](const char *cells) {
+        return QStringLiteral("วันเกิดที่อ่านไม่ได้ 1 แถว (ไม่ได้บันทึกวันเกิดของแถวนั้น): แถว 2: ") + QString::fromUtf8(cells);
+    };
     struct Case {
         const char *what;
         QVariantList stored;  // BDate, BMONTH, BYEAR
@@ -415,16 +418,68 @@ TEST(ParticularsImport, BirthDateIsOneValue)
     const QVariant null;
     const Case cases[] = {
         {"the day's column alone, empty", {"5", "เมษายน", "2556"}, {dayL}, {""}, {"5", "เมษายน", "2556"}, kept},
-        {"the day empty, month and year given", {"5", "เมษายน", "2556"}, {dayL, monthL, yearL}, {" ", "เมษายน", "2556"},
-         {"5", "เมษายน", "2556"}, kept},
-        {"the year empty", {"5", "เมษายน", "2556"}, {dayL, monthL, yearL}, {"5", "เมษายน", ""}, {"5", "เมษายน", "2556"}, kept},
+        {"the day empty, month and year given",
+         {"5", "เมษายน", "2556"},
+         {dayL, monthL, yearL},
+         {" ", "เมษายน", "2556"},
+         {"5", "เมษายน", "2556"},
+         kept},
+        {"the year empty",
+         {"5", "เมษายน", "2556"},
+         {dayL, monthL, yearL},
+         {"5", "เมษายน", ""},
+         {"5", "เมษายน", "2556"},
+         kept},
         {"no date on record, none in the file", {null, null, null}, {dayL}, {""}, {"<null>", "<null>", "<null>"}, {}},
-        {"a date without its day on record, the same in the file", {null, "มีนาคม", "2550"}, {dayL, monthL, yearL},
-         {" ", "มีนาคม", "2550"}, {"<null>", "มีนาคม", "2550"}, {}},
-        {"three parts given", {"5", "เมษายน", "2556"}, {dayL, monthL, yearL}, {"7", "พฤษภาคม", "2557"},
-         {"7", "พฤษภาคม", "2557"}, {}},
-        {"a whole date in the day's column", {"5", "เมษายน", "2556"}, {dayL}, {"19/04/2558"}, {"19", "เมษายน", "2558"}, {}},
+        {"a date without its day on record, the same in the file",
+         {null, "มีนาคม", "2550"},
+         {dayL, monthL, yearL},
+         {" ", "มีนาคม", "2550"},
+         {"<null>", "มีนาคม", "2550"},
+         {}},
+        {"three parts given",
+         {"5", "เมษายน", "2556"},
+         {dayL, monthL, yearL},
+         {"7", "พฤษภาคม", "2557"},
+         {"7", "พฤษภาคม", "2557"},
+         {}},
+        {"a whole date in the day's column",
+         {"5", "เมษายน", "2556"},
+         {dayL},
+         {"19/04/2558"},
+         {"19", "เมษายน", "2558"},
+         {}},
         {"no date", {"5", "เมษายน", "2556"}, {dayL}, {"31/02/2558"}, {"5", "เมษายน", "2556"}, unreadable},
+        {"three parts that make no date",
+         {"5", "เมษายน", "2556"},
+         {dayL, monthL, yearL},
+         {"31", "กุมภาพันธ์", "2557"},
+         {"5", "เมษายน", "2556"},
+         unreadableParts("31 กุมภาพันธ์ 2557")},
+        {"three parts in Thai digits that make no date",
+         {"5", "เมษายน", "2556"},
+         {dayL, monthL, yearL},
+         {"๒๙", "๒", "๒๕๕๗"},
+         {"5", "เมษายน", "2556"},
+         unreadableParts("๒๙ ๒ ๒๕๕๗")},
+        {"a day that the stored month has not",
+         {"5", "กุมภาพันธ์", "2557"},
+         {dayL},
+         {"30"},
+         {"5", "กุมภาพันธ์", "2557"},
+         unreadableParts("30")},
+        {"a part its reader refuses",
+         {"5", "เมษายน", "2556"},
+         {dayL, monthL, yearL},
+         {"5", "เมษายน", "2012"},
+         {"5", "เมษายน", "2556"},
+         unreadableParts("5 เมษายน 2012")},
+        {"three parts with invisible blanks and a spreadsheet's year",
+         {"5", "เมษายน", "2556"},
+         {dayL, monthL, yearL},
+         {"\u00A029\u200B", "กุมภาพันธ์", "2559.0"},
+         {"29", "กุมภาพันธ์", "2559"},
+         {}},
     };
     for (const char *level : {"1", "2"})
         for (const Case &c : cases) {
@@ -482,8 +537,81 @@ TEST(ParticularsImport, ThaiDigitsAreStoredAsArabicAndRefusedCellsAreKept)
     EXPECT_EQ(rowText(QStringLiteral("03004")), QStringLiteral("00001|03004|15|มิถุนายน|2555|2"));
     EXPECT_EQ(rowText(QStringLiteral("20105")), QStringLiteral("00003|20105|7|เมษายน|2554|10"));
     EXPECT_EQ(rowText(QStringLiteral("03006")), keptBefore); // every cell of its row refused
-    EXPECT_EQ(out.summary(), QStringLiteral("นำเข้าข้อมูลเสร็จ\nปรับปรุงข้อมูลนักเรียน 1 คน: ๐๓๐๐๔\n"
-                                            "ข้อมูลในแฟ้มตรงกับที่มีอยู่แล้ว 1 คน (ไม่ได้เปลี่ยน)\n"
-                                            "เพิ่มนักเรียนใหม่ 1 คน: ๒๐๑๐๕\nค่าที่บันทึกไม่ได้ 4 ช่อง"))
+    EXPECT_EQ(out.summary(),
+              QStringLiteral("นำเข้าข้อมูลเสร็จ\nปรับปรุงข้อมูลนักเรียน 1 คน: ๐๓๐๐๔\n"
+                             "ข้อมูลในแฟ้มตรงกับที่มีอยู่แล้ว 1 คน (ไม่ได้เปลี่ยน)\n"
+                             "เพิ่มนักเรียนใหม่ 1 คน: ๒๐๑๐๕\nค่าที่บันทึกไม่ได้ 1 ช่อง\n"
+                             "แถว 4: ห้อง \"2/1\" ไม่ถูกต้อง: ห้องต้องเป็นตัวเลข\n"
+                             "วันเกิดที่อ่านไม่ได้ 1 แถว (ไม่ได้บันทึกวันเกิดของแถวนั้น): แถว 4: 45 เดือนห้า 2012"))
         << out.summary().toStdString();
+}
+
+// A flag takes only the words the program's export writes ("True", "False"), as a spreadsheet
+// shows ("TRUE") or reads them back ("1", "0"); any other word is refused with its row and the
+// flag stays as it was, never cleared silently.
+TEST(ParticularsImport, FlagsTakeOnlyTheExportsWords)
+{
+    struct Case {
+        const char *cell;
+        int stored;
+        const char *after; // the flag afterwards ("<null>" for NULL)
+        bool refused;
+    };
+    for (const Case &c : {Case{"ใช่", 1, "1", true}, Case{"✓", 1, "1", true}, Case{"-", 1, "1", true},
+                          Case{"yes", 0, "0", true}, Case{"False", 1, "0", false}, Case{"FALSE", 1, "0", false},
+                          Case{"0", 1, "0", false}, Case{"True", 0, "1", false}, Case{"TRUE", 0, "1", false},
+                          Case{"\u00A01\u200B", 0, "1", false}, Case{"True", 1, "1", false}}) {
+        SCOPED_TRACE(c.cell);
+        CohortDb t("2");
+        t.student(QStringLiteral("00001"), QStringLiteral("01234"));
+        t.exec(QStringLiteral("UPDATE %1 SET CGPA01 = ?"), QStringLiteral("Student"), {c.stored});
+        const QString before = t.dump(QStringLiteral("Student"));
+        const QStringList targets{kNo, QStringLiteral("CGPA01")};
+        const ParticularsOutcome out = importParticulars(
+            t.db, t.c, grid(targets, targets, {{QStringLiteral("01234"), QString::fromUtf8(c.cell)}}), noChooser());
+        const QVariant flag = studentRow(t, QStringLiteral("01234"), QStringLiteral("CGPA01")).value(0);
+        EXPECT_EQ(flag.isNull() ? QStringLiteral("<null>") : flag.toString(), QString::fromUtf8(c.after));
+        EXPECT_EQ(out.refusedCells,
+                  c.refused ? QStringList{QStringLiteral("แถว 2 CGPA01 \"%1\": ต้องเป็น True หรือ False")
+                                              .arg(QString::fromUtf8(c.cell))}
+                            : QStringList{});
+        // The summary says exactly what was written.
+        const bool changed = before != t.dump(QStringLiteral("Student"));
+        EXPECT_EQ(out.updatedNumbers, changed ? QStringList{QStringLiteral("01234")} : QStringList{});
+    }
+}
+
+// A number that two students on record share under the one key ("5002" and "05002"), or that its
+// reader refuses, writes nothing and adds nobody; "05002" and "๐๕๐๐๓" find "5002" and "5003".
+TEST(ParticularsImport, OneKeyFindsTheStudentAndASharedNumberIsRefused)
+{
+    CohortDb t("2");
+    t.student(QStringLiteral("00001"), QStringLiteral("5002"));
+    t.student(QStringLiteral("00002"), QStringLiteral("5003"));
+    t.student(QStringLiteral("00003"), QStringLiteral("7001"));
+    t.student(QStringLiteral("00004"), QStringLiteral("07001"));
+    const QStringList targets{kNo, QStringLiteral("ชื่อ")};
+    const QString before = t.dump(QStringLiteral("Student"));
+    const ParticularsOutcome out =
+        importParticulars(t.db, t.c,
+                          grid(targets, targets,
+                               {{QStringLiteral("05002"), QStringLiteral("ห้าสอง")},
+                                {QStringLiteral("๐๕๐๐๓"), QStringLiteral("ห้าสาม")},
+                                {QStringLiteral("7001"), QStringLiteral("ซ้ำ")},
+                                {QStringLiteral("3009.5"), QStringLiteral("ทศนิยม")},
+                                {QStringLiteral("\u00A05003.0\u200B"), QStringLiteral("ห้าสาม")}}),
+                          noChooser());
+    EXPECT_EQ(students(t), 4);
+    EXPECT_EQ(studentRow(t, QStringLiteral("5002"), QStringLiteral("LICENSE, FNAME")),
+              (QVariantList{QStringLiteral("5002"), QStringLiteral("ห้าสอง")}));
+    EXPECT_EQ(studentRow(t, QStringLiteral("5003"), QStringLiteral("LICENSE, FNAME")),
+              (QVariantList{QStringLiteral("5003"), QStringLiteral("ห้าสาม")}));
+    EXPECT_NE(studentRow(t, QStringLiteral("7001"), QStringLiteral("FNAME")).value(0).toString(), QStringLiteral("ซ้ำ"));
+    EXPECT_NE(studentRow(t, QStringLiteral("07001"), QStringLiteral("FNAME")).value(0).toString(),
+              QStringLiteral("ซ้ำ"));
+    EXPECT_EQ(out.refusedRows,
+              (QStringList{QStringLiteral("แถว 4: เลขประจำตัวนักเรียน 7001 ตรงกับนักเรียนมากกว่าหนึ่งคน"),
+                           QStringLiteral("แถว 5: เลขประจำตัวนักเรียน \"3009.5\" เลขประจำตัวนักเรียนต้องไม่มีทศนิยม")}));
+    EXPECT_EQ(out.updatedNumbers, (QStringList{QStringLiteral("05002"), QStringLiteral("๐๕๐๐๓")}));
+    EXPECT_NE(before, t.dump(QStringLiteral("Student")));
 }

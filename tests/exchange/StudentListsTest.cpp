@@ -646,3 +646,62 @@ TEST_F(StudentListTest, ChooserCountsTicksAndMovesTheTickedClasses)
 }
 
 } // namespace
+
+// Numbers as pasted text and spreadsheets write them, in lists saved by LibreOffice: each finds
+// the student on record under its one key and never makes a second one; a number two stored
+// students share, or one its reader refuses, writes nothing.
+TEST_F(StudentListTest, PastedAndSpreadsheetNumbersFindTheStudentOnRecord)
+{
+    school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_2_"), QStringLiteral("2568"));
+    db.exec(
+        QStringLiteral("INSERT INTO Y_2568_Std_2_Student (SCLINK, LICENSE, FNAME) VALUES ('00001', '5002', 'ห้าสอง'), "
+                       "('00002', '05003', 'ห้าสาม'), ('00003', '3009', 'สามเก้า'), ('00004', '7001', 'คนแรก'), "
+                       "('00005', '07001', 'คนที่สอง')"));
+    const auto dump = [&] {
+        QStringList out;
+        for (const QVariantList &r :
+             db.rows(QStringLiteral("SELECT SCLINK, LICENSE, FNAME, LNAME FROM Y_2568_Std_2_Student ORDER BY STD_ID")))
+            out << r.value(0).toString() + u'|' + r.value(1).toString() + u'|' + r.value(2).toString() + u'|' +
+                    r.value(3).toString();
+        return out;
+    };
+    const auto staged = stage(StudentList::Regis, "regis-hostile-lo.xlsx");
+    EXPECT_EQ(staged.refusedNumbers, QStringList{QStringLiteral("แถว 7: \"3009.5\" เลขประจำตัวนักเรียนต้องไม่มีทศนิยม")});
+    const exchange::MoveOutcome m =
+        exchange::moveStagedClass(db, QStringLiteral("Y_2566_Regis"), QStringLiteral("ม.1"), 2566, false, false);
+    EXPECT_EQ(m.summary(QStringLiteral("ม.1")),
+              QStringLiteral("ชั้น ม.1: เพิ่ม 1 คน ปรับปรุง 3 คน ไม่เปลี่ยน 0 คน ไม่มีเลขประจำตัว 1 แถว ไม่ได้นำเข้า "
+                             "เลขประจำตัวตรงกับนักเรียนในเครื่องมากกว่าหนึ่งคน 1 แถว (7001)"));
+    // Found students keep their numbers as stored; the two who share 7001 are left alone; the new
+    // student's number is stored without its byte-order mark.
+    EXPECT_EQ(dump(),
+              (QStringList{QStringLiteral("00001|5002|ช่องว่าง|ล่องหน"), QStringLiteral("00002|05003|เต็ม|ความกว้าง"),
+                           QStringLiteral("00003|3009|ทศนิยม|ศูนย์"), QStringLiteral("00004|7001|คนแรก|"),
+                           QStringLiteral("00005|07001|คนที่สอง|"), QStringLiteral("00006|8001|คน|ใหม่")}));
+    // A second run of the same list adds nobody.
+    stage(StudentList::Regis, "regis-hostile-lo.xlsx");
+    EXPECT_EQ(
+        exchange::moveStagedClass(db, QStringLiteral("Y_2566_Regis"), QStringLiteral("ม.1"), 2566, false, false).added,
+        0);
+    EXPECT_EQ(dump().size(), 6);
+
+    // The Data Center's list: full-width "05002" and Arabic-Indic "8002" (new), "3009.0", and a
+    // number cell holding only a zero-width space (no number).
+    school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_1_"), QStringLiteral("2571"));
+    db.exec(QStringLiteral("INSERT INTO Y_2571_Std_1_Student (SCLINK, LICENSE, FNAME) VALUES ('00001', '5002', 'เดิม'), "
+                           "('00002', '3009', 'เดิม')"));
+    exchange::stageStudentList(
+        db, StudentList::DataCenter, 2566,
+        formats::readWorkbook(testsupport::fixture(QStringLiteral("exchange/lists/datacenter-hostile-lo.xlsx"))));
+    const exchange::MoveOutcome dc =
+        exchange::moveStagedClass(db, QStringLiteral("Y_2566_DMC"), QStringLiteral("ป.1"), 2566, false, false);
+    EXPECT_EQ(dc.summary(QStringLiteral("ป.1")),
+              QStringLiteral("ชั้น ป.1: เพิ่ม 1 คน ปรับปรุง 2 คน ไม่เปลี่ยน 0 คน ไม่มีเลขประจำตัว 1 แถว"));
+    QStringList rows;
+    for (const QVariantList &r :
+         db.rows(QStringLiteral("SELECT SCLINK, LICENSE, FNAME FROM Y_2571_Std_1_Student ORDER BY STD_ID")))
+        rows << r.value(0).toString() + u'|' + r.value(1).toString() + u'|' + r.value(2).toString();
+    EXPECT_EQ(rows,
+              (QStringList{QStringLiteral("00001|5002|ชื่อ０５００２"), QStringLiteral("00002|3009|ชื่อ3009.0"),
+                           QStringLiteral("00003|8002|ชื่อ٨٠٠٢")}));
+}

@@ -2,6 +2,7 @@
 #include "exchange/classio/StudentLists.h"
 
 #include "core/Feedback.h"
+#include "core/Trim.h"
 #include "core/ValueReaders.h"
 #include "curriculum/Cohort.h"
 #include "db/BatchInsert.h"
@@ -24,6 +25,63 @@ namespace {
 
 const QString kGraduated = QStringLiteral("จบการศึกษา");
 
+// The row a student number keeps in a kind of match: the key of core::studentNumberKey, a blank
+// number under the empty key (it meets a blank one), and a number its reader refuses under its
+// own trimmed text (such a number, stored before the readers, still finds itself).
+QString leaverKey(const QString &license)
+{
+    if (core::isBlankText(license))
+        return {};
+    const QString key = core::studentNumberKey(license);
+    return key.isEmpty() ? QStringLiteral("\u0001") + core::trimControl(license).toCaseFolded() : key;
+}
+
+// The target's students by leaverKey: a student on record (his STD_ID), none (-1), or a key two of
+// them share (kSharedKey), which is given to neither of them.
+constexpr qint64 kSharedKey = -2;
+class LeaverMatch {
+public:
+    LeaverMatch(db::Database &db, const QString &quotedTable)
+    {
+        for (const QVariantList &r :
+             db.rows(QStringLiteral("SELECT STD_ID, LICENSE FROM %1 ORDER BY STD_ID").arg(quotedTable))) {
+            const QString key = leaverKey(r.value(1).toString());
+            if (m_byKey.contains(key))
+                m_byKey[key] = kSharedKey;
+            else
+                m_byKey.insert(key, r.value(0).toLongLong());
+        }
+    }
+    qint64 onRecord(const QString &license) const { return m_byKey.value(leaverKey(license), -1); }
+
+private:
+    QHash<QString, qint64> m_byKey;
+};
+
+// The columns the copy takes from the source: those both tables have, but the keys and the
+// previous level's per-class rooms, numbers, years, assessments and GPA flags, and (from ม.3)
+// the level's results.
+QStringList copiedColumns(db::Database &db, const school::Level &level, const QString &sourceTable,
+                          const QString &targetTable)
+{
+    static const QRegularExpression perClass(
+        QStringLiteral("^(ROOMB?\\d+|NO_B?\\d+|YEARB?\\d+|CGPA\\d+|PGPA\\d+|AN\\d\\d|QU\\d\\d)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList excluded{QStringLiteral("STD_ID"), QStringLiteral("SCLINK")};
+    if (school::PerLevel<bool>{false, false, true}.of(level)) // ม.4 starts without ม.3's results
+        excluded << QStringLiteral("LETGP") << QStringLiteral("EXSUCCESS") << QStringLiteral("ANSUCCESS")
+                 << QStringLiteral("QUSUCCESS") << QStringLiteral("STMEMO");
+    const QStringList sourceColumns = columnsOf(db, sourceTable);
+    QStringList copied;
+    for (const QString &c : columnsOf(db, targetTable)) {
+        if (excluded.contains(c, Qt::CaseInsensitive) || perClass.match(c).hasMatch())
+            continue;
+        if (sourceColumns.contains(c, Qt::CaseInsensitive))
+            copied << c;
+    }
+    return copied;
+}
+
 } // namespace
 
 QString CopyOutcome::summary() const
@@ -37,6 +95,10 @@ QString CopyOutcome::summary() const
                     .arg(skipped)
                     .arg(each.join(QStringLiteral(", ")));
     }
+    if (!shared.isEmpty())
+        text += QStringLiteral("\nไม่นำเข้า %1 คน เพราะเลขประจำตัวตรงกับนักเรียนในชั้นมากกว่าหนึ่งคน: %2")
+                    .arg(shared.size())
+                    .arg(shared.join(QStringLiteral(", ")));
     return text;
 }
 
@@ -58,22 +120,7 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, 
     const QString targetTable = target->tableName(cohortYear, QStringLiteral("Student"));
     const QString t = db::quoteIdent(targetTable);
 
-    // What is not carried over: keys, the previous level's per-class rooms, numbers, years,
-    // assessments and GPA flags, and (from ม.3) the level's results.
-    static const QRegularExpression perClass(QStringLiteral("^(ROOMB?\\d+|NO_B?\\d+|YEARB?\\d+|CGPA\\d+|PGPA\\d+|AN\\d\\d|QU\\d\\d)$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    QStringList excluded{QStringLiteral("STD_ID"), QStringLiteral("SCLINK")};
-    if (school::PerLevel<bool>{false, false, true}.of(level)) // ม.4 starts without ม.3's results
-        excluded << QStringLiteral("LETGP") << QStringLiteral("EXSUCCESS") << QStringLiteral("ANSUCCESS") << QStringLiteral("QUSUCCESS")
-                 << QStringLiteral("STMEMO");
-    const QStringList sourceColumns = columnsOf(db, sourceTable);
-    QStringList copied;
-    for (const QString &c : columnsOf(db, targetTable)) {
-        if (excluded.contains(c, Qt::CaseInsensitive) || perClass.match(c).hasMatch())
-            continue;
-        if (sourceColumns.contains(c, Qt::CaseInsensitive))
-            copied << c;
-    }
+    const QStringList copied = copiedColumns(db, level, sourceTable, targetTable);
     // The defaults of the cohort, and the fixed values.
     QVariantMap fixed;
     for (const char *c : {"YEAR01", "YEAR02", "YEAR03", "LEADECIDE", "LEBDECIDE", "ANSUCCESS", "ANDECIDE", "QUSUCCESS", "QUDECIDE",
@@ -90,18 +137,7 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, 
     const QString firstKey = school::nextKeyInTable(db, targetTable, QStringLiteral("00000"), QString(), QStringLiteral("SCLINK"));
     int next = firstKey.toInt();
     // Students on record by the key of their number; a leaver is found under any form of his.
-    QHash<QString, qint64> byLicense;
-    for (const QVariantList &r : db.rows(QStringLiteral("SELECT STD_ID, LICENSE FROM %1 ORDER BY STD_ID DESC").arg(t)))
-        byLicense.insert(core::studentNumberKeys(r.value(1).toString()).value(0), r.value(0).toLongLong());
-    const auto onRecord = [&byLicense](const QString &license) {
-        const QStringList keys = core::studentNumberKeys(license);
-        if (keys.isEmpty())
-            return byLicense.value(QString(), -1); // a blank number meets a blank one
-        for (const QString &key : keys)
-            if (const auto it = byLicense.constFind(key); it != byLicense.cend())
-                return *it;
-        return qint64(-1);
-    };
+    const LeaverMatch match(db, t);
     QStringList selectList;
     for (const QString &c : std::as_const(copied))
         selectList << QStringLiteral("s.") + db::quoteIdent(c);
@@ -157,10 +193,14 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, 
             continue;
         }
         const QString license = r.value(0).toString();
-        const qint64 id = onRecord(license);
+        const qint64 id = match.onRecord(license);
+        if (id == kSharedKey) {
+            out.shared << core::trimControl(license);
+            continue;
+        }
         if (id < 0) {
             // A number the source lists twice: its later row's values are the ones kept.
-            const QString key = core::studentNumberKeys(license).value(0);
+            const QString key = leaverKey(license);
             auto at = newRowOf.constFind(key);
             if (at == newRowOf.cend()) {
                 at = newRowOf.insert(key, newRows.size());

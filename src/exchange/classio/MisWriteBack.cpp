@@ -103,12 +103,12 @@ MisFillOutcome fillMisGrades(db::Database &db, const curriculum::Cohort &cohort,
                                              .arg(cohort.quoted(QStringLiteral("Edu_00"))));
     // The student a number names, found by the one student-number key of the imports (Thai
     // digits, zeros a spreadsheet dropped), then without a leading zero the school's list does
-    // not have; nothing when it names nobody of the cohort.
+    // not have; nothing when it names nobody of the cohort, or a number two students share.
     const StudentIndex students(db, cohort.table(QStringLiteral("Student")));
     const auto studentOf = [&students](const QString &number) {
-        std::optional<StudentIndex::Student> found = students.find(number, true);
-        if (!found && number.startsWith(u'0'))
-            found = students.find(number.mid(1).trimmed(), true);
+        std::optional<StudentIndex::Student> found = students.find(number);
+        if (!found && !students.shared(number) && number.startsWith(u'0'))
+            found = students.find(number.mid(1).trimmed());
         return found;
     };
     QSet<QString> unknown, lookedUp;

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 namespace exchange {
@@ -81,7 +82,11 @@ struct RowStudent {
     bool adds = false; // the row that adds him
 };
 
-QList<RowStudent> rowStudents(StudentIndex students, const formats::StringGrid &grid, int idCol)
+// The rows' students. A row whose number its reader refuses ("3009.5"), or whose number two
+// students on record share ("5002" and "05002"), names nobody: it is listed in `refused` and
+// neither written nor added.
+QList<RowStudent> rowStudents(StudentIndex students, const formats::StringGrid &grid, int idCol,
+                              QStringList *refused = nullptr)
 {
     QList<RowStudent> out;
     qint64 added = 0;
@@ -89,7 +94,17 @@ QList<RowStudent> rowStudents(StudentIndex students, const formats::StringGrid &
         const QString number = rowNumber(grid, idCol, r);
         if (number.isEmpty())
             continue;
-        if (const std::optional<StudentIndex::Student> found = students.find(number, true)) {
+        if (const core::ReadValue read = core::readStudentNumber(number); !read.ok()) {
+            if (refused)
+                *refused << QStringLiteral("แถว %1: เลขประจำตัวนักเรียน \"%2\" %3").arg(r).arg(number, read.refusal);
+            continue;
+        }
+        if (students.shared(number)) {
+            if (refused)
+                *refused << sharedNumberNote(r, number);
+            continue;
+        }
+        if (const std::optional<StudentIndex::Student> found = students.find(number)) {
             out.append({r, number, *found, false});
             continue;
         }
@@ -163,6 +178,9 @@ public:
         return Parts;
     }
     QString day() const { return m_parts[0].second; }
+    // Whether the file maps part 0 (day), 1 (month) or 2 (year), and its cell.
+    bool maps(int part) const { return !m_parts[part].first.isEmpty(); }
+    QString part(int part) const { return m_parts[part].second; }
     // The mapped parts (column, cell) in the order day, month, year.
     QList<std::pair<QString, QString>> parts() const
     {
@@ -219,8 +237,10 @@ QString ParticularsOutcome::summary() const
         lines << QStringLiteral("เพิ่มนักเรียนใหม่ %1 คน").arg(addedNumbers.size()) << misreadUtf8Note(int(addedNumbers.size()), numbers);
     else if (!addedNumbers.isEmpty())
         lines << QStringLiteral("เพิ่มนักเรียนใหม่ %1 คน: %2").arg(addedNumbers.size()).arg(addedNumbers.join(QStringLiteral(", ")));
+    if (!refusedRows.isEmpty())
+        lines << QStringLiteral("ไม่ได้นำเข้า %1 แถว:").arg(refusedRows.size()) << refusedRows;
     if (refusedValues > 0)
-        lines << QStringLiteral("ค่าที่บันทึกไม่ได้ %1 ช่อง").arg(refusedValues);
+        lines << QStringLiteral("ค่าที่บันทึกไม่ได้ %1 ช่อง").arg(refusedValues) << refusedCells;
     if (!unreadableDates.isEmpty())
         lines << QStringLiteral("วันเกิดที่อ่านไม่ได้ %1 แถว (ไม่ได้บันทึกวันเกิดของแถวนั้น): %2")
                      .arg(unreadableDates.size())
@@ -232,21 +252,11 @@ QString ParticularsOutcome::summary() const
     return lines.join(QLatin1Char('\n'));
 }
 
-// Kept whole: every row is read, checked and written inside one transaction, and the refusals
-// listed in the outcome must be exactly the rows that transaction left as they were.
-// NOLINTNEXTLINE(readability-function-size)
-ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort &cohort, const formats::StringGrid &grid,
-                                     const classwin::PlanChooser &chooser, core::Progress *progress)
-{
-    ParticularsOutcome out;
-    const int idCol = studentNumberColumn(grid);
-    if (idCol < 0)
-        return out;
-    out.studentNumberFound = true;
-    const bool trim = cohort.shellLevel().isPrimary();
-    const QList<ParticularField> fields = particularFields(db, cohort);
+namespace {
 
-    // The column each grid column writes (empty: none).
+// The column each grid column writes (empty: none); a key (SCLINK, STD_ID) is never written.
+QStringList columnTargets(const formats::StringGrid &grid, const QList<ParticularField> &fields, bool trim)
+{
     QStringList target(grid.colCount());
     for (int c = 1; c < grid.colCount(); ++c) {
         const QString label = trim ? core::trimControl(grid.cell(c, 0)) : grid.cell(c, 0);
@@ -260,148 +270,262 @@ ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort 
             break;
         }
     }
+    return target;
+}
 
-    // The new students go in together, many a statement, before the rows are written. When the
-    // file writes the numbers a new student's keys follow, each row is written before the next
-    // student is made, as those keys depend on it.
-    bool writesKeys = false;
-    for (const QString &column : std::as_const(target))
-        writesKeys |= isColumn(column, "NOBILL") || isColumn(column, "NOBOOK");
-    // The birth date's parts, which a whole date in the birth day's column fills.
-    QString dayColumn, monthColumn, yearColumn;
-    for (const ParticularField &f : fields) {
-        if (isColumn(f.column, "BDATE"))
-            dayColumn = f.column;
-        else if (isColumn(f.column, "BMONTH"))
-            monthColumn = f.column;
-        else if (isColumn(f.column, "BYEAR"))
-            yearColumn = f.column;
-    }
+// The flag words the program's own export writes ("True", "False"), as a spreadsheet shows them
+// ("TRUE", "FALSE") or reads a flag cell back ("1", "0"): the one text a flag is set or cleared
+// by. Nothing for any other text ("ใช่", "✓", "-").
+std::optional<bool> flagWord(const QString &text)
+{
+    const QString t = core::trimControl(text).toCaseFolded();
+    if (t == QLatin1String("true") || t == QLatin1String("1"))
+        return true;
+    if (t == QLatin1String("false") || t == QLatin1String("0"))
+        return false;
+    return std::nullopt;
+}
 
-    const QString table = cohort.table(QStringLiteral("Student"));
-    // The columns whose export is a placeholder (memos, pictures).
-    QList<bool> placeholder(grid.colCount(), false);
+// Writes the cells of the file's rows into the students' rows, each field through its reader.
+class RowWriter {
+public:
+    RowWriter(db::Database &db, const QString &table, const formats::StringGrid &grid,
+              const QList<ParticularField> &fields, bool trim, ParticularsOutcome &out)
+        : m_db(db), m_grid(grid), m_trim(trim), m_out(out), m_target(columnTargets(grid, fields, trim)),
+          m_select(QStringLiteral("SELECT * FROM %1 WHERE STD_ID = ?").arg(db::quoteIdent(table)))
     {
+        for (const ParticularField &f : fields)
+            for (int part = 0; part < 3; ++part)
+                if (isColumn(f.column, kBirthParts[part]))
+                    m_birthColumns[part] = f.column;
+        // The columns whose export is a placeholder (memos, pictures), and the flags.
+        m_placeholder.fill(false, grid.colCount());
+        m_flag.fill(false, grid.colCount());
         db::Dataset types(db);
         types.setQuery(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(db::quoteIdent(table)));
         types.open();
         for (int c = 1; c < grid.colCount(); ++c)
-            if (!target[c].isEmpty())
-                placeholder[c] = writtenAsPlaceholder(types.field(target[c]).type());
+            if (!m_target[c].isEmpty()) {
+                m_placeholder[c] = writtenAsPlaceholder(types.field(m_target[c]).type());
+                m_flag[c] = types.field(m_target[c]).type() == db::FieldType::Boolean;
+            }
     }
-    if (progress)
-        progress->begin(kImportProgressCaption, grid.rowCount() - 1);
-    db::Transaction tx(db);
-    const QList<RowStudent> rows = rowStudents(StudentIndex(db, table), grid, idCol);
-    std::optional<classwin::StudyPlan> plan;
-    // The students made so far, in the order the file adds them.
-    QList<classwin::NewStudent> made;
-    int toMake = 0;
-    QSet<qint64> onRecord, changedOnRecord;
-    const QString select = QStringLiteral("SELECT * FROM %1 WHERE STD_ID = ?").arg(db::quoteIdent(table));
-    const auto writeRow = [&](const RowStudent &w) {
-        if (progress)
-            progress->setValue(w.row);
-        const classwin::NewStudent student =
-            w.student.id >= 0 ? classwin::NewStudent{w.student.id, w.student.sclink} : made[-1 - w.student.id];
-        db::Dataset row(db);
-        row.setQuery(select, {student.id});
+    // Whether the file writes the document numbers a new student's keys follow.
+    bool writesKeys() const
+    {
+        return std::any_of(m_target.cbegin(), m_target.cend(),
+                           [](const QString &c) { return isColumn(c, "NOBILL") || isColumn(c, "NOBOOK"); });
+    }
+    // Writes grid row `gridRow` into the student's row; whether it changed anything.
+    bool writeRow(qint64 id, int gridRow)
+    {
+        db::Dataset row(m_db);
+        row.setQuery(m_select, {id});
         row.open();
         if (row.isEmpty())
-            return;
+            return false;
         row.edit();
-        bool changed = false;
-        const auto write = [&](const QString &column, const QString &cell) {
-            // A number, date part or room is stored as its reader gives it (Arabic digits); a
-            // value its reader refuses leaves the field as it was.
-            // A cell that says what the field holds leaves it, whatever its reader makes of it.
-            if (keepsStoredText(row.value(column), cell, trim))
-                return;
-            QString value = cell;
-            if (const std::optional<core::ReadValue> read = classwin::readStudentValue(column, value)) {
-                if (!read->ok()) {
-                    ++out.refusedValues;
-                    return;
-                }
-                if (!read->blank)
-                    value = read->text;
-            }
-            if (keepsStoredText(row.value(column), value, trim))
-                return;
-            const db::Field field = row.field(column);
-            const QVariant before = field.value();
-            const QString beforeText = field.asString();
-            try {
-                field.setValue(value);
-            } catch (const db::Error &caught) {
-                core::logCaught(lcExchangeClassio, QStringLiteral("importParticulars"), caught);
-                ++out.refusedValues; // the field keeps its value
-                return;
-            }
-            // The field's own reading of the cell may be what it holds ("TRUE" for a flag that is
-            // set, "12.50" for 12.5): then it keeps its value as it was stored.
-            if (field.asString() == beforeText) {
-                field.setValue(before);
-                return;
-            }
-            changed = true;
-        };
+        m_row = &row;
+        m_gridRow = gridRow;
+        m_changed = false;
         BirthCells birth;
-        for (int c = 1; c < grid.colCount(); ++c) {
-            if (target[c].isEmpty())
+        for (int c = 1; c < m_grid.colCount(); ++c) {
+            if (m_target[c].isEmpty())
                 continue;
-            const QString value = trim ? core::trimControl(grid.cell(c, w.row)) : grid.cell(c, w.row);
-            if (birth.take(target[c], value))
+            const QString value = m_trim ? core::trimControl(m_grid.cell(c, gridRow)) : m_grid.cell(c, gridRow);
+            if (birth.take(m_target[c], value))
                 continue;
             // The export's placeholder of a memo or a picture is no value of it.
-            if (placeholder[c] && core::isBlankText(value))
+            if (m_placeholder[c] && core::isBlankText(value))
                 continue;
-            write(target[c], value);
+            if (m_flag[c] && !core::isBlankText(value)) {
+                // A flag is written as the word read, whatever blanks surround it.
+                if (const std::optional<bool> flag = flagWord(value))
+                    write(m_target[c], *flag ? QStringLiteral("True") : QStringLiteral("False"));
+                else
+                    refuse(m_target[c], value, QStringLiteral("ต้องเป็น True หรือ False"));
+                continue;
+            }
+            write(m_target[c], value);
         }
+        writeBirthDate(birth);
+        m_row = nullptr;
+        if (!m_changed) {
+            row.cancel();
+            return false;
+        }
+        row.post();
+        return true;
+    }
+
+private:
+    static constexpr const char *kBirthParts[3] = {"BDATE", "BMONTH", "BYEAR"};
+
+    void refuse(const QString &column, const QString &value, const QString &why)
+    {
+        ++m_out.refusedValues;
+        m_out.refusedCells
+            << QStringLiteral("แถว %1 %2 \"%3\": %4").arg(m_gridRow).arg(column, core::trimControl(value), why);
+    }
+
+    // One field: a number, date part or room is stored as its reader gives it (Arabic digits); a
+    // value its reader refuses leaves the field as it was and is listed. A cell that says what
+    // the field holds leaves it, whatever its reader makes of it.
+    void write(const QString &column, const QString &cell)
+    {
+        if (keepsStoredText(m_row->value(column), cell, m_trim))
+            return;
+        // The number the student was found by keeps the form it is stored in.
+        if (const QString key = core::studentNumberKey(cell); isColumn(column, "LICENSE") && !key.isEmpty() &&
+            key == core::studentNumberKey(m_row->value(column).toString()))
+            return;
+        QString value = cell;
+        if (const std::optional<core::ReadValue> read = classwin::readStudentValue(column, value)) {
+            if (!read->ok()) {
+                ++m_out.refusedValues;
+                m_out.refusedCells << QStringLiteral("แถว %1: %2").arg(m_gridRow).arg(read->refusal);
+                return;
+            }
+            if (!read->blank)
+                value = read->text;
+        }
+        if (keepsStoredText(m_row->value(column), value, m_trim))
+            return;
+        const db::Field field = m_row->field(column);
+        const QVariant before = field.value();
+        const QString beforeText = field.asString();
+        try {
+            field.setValue(value);
+        } catch (const db::Error &caught) {
+            core::logCaught(lcExchangeClassio, QStringLiteral("importParticulars"), caught);
+            refuse(column, value, caught.message()); // the field keeps its value
+            return;
+        }
+        // The field's own reading of the cell may be what it holds ("TRUE" for a flag that is
+        // set, "12.50" for 12.5): then it keeps its value as it was stored.
+        if (field.asString() == beforeText) {
+            field.setValue(before);
+            return;
+        }
+        m_changed = true;
+    }
+
+    // The birth date's day, month and year: one value, written whole or not at all.
+    void writeBirthDate(const BirthCells &birth)
+    {
         switch (birth.reading()) {
         case BirthCells::None:
             break;
         case BirthCells::WholeDate:
             if (const std::optional<BirthDate> date = readBirthDate(birth.day())) {
-                write(dayColumn, date->day);
-                write(monthColumn, date->month);
-                write(yearColumn, date->year);
+                write(m_birthColumns[0], date->day);
+                write(m_birthColumns[1], date->month);
+                write(m_birthColumns[2], date->year);
             } else {
-                out.unreadableDates << QStringLiteral("แถว %1: %2").arg(w.row).arg(core::trimControl(birth.day()));
+                m_out.unreadableDates
+                    << QStringLiteral("แถว %1: %2").arg(m_gridRow).arg(core::trimControl(birth.day()));
             }
             break;
-        case BirthCells::Parts: {
-            // The parts are one value: written together as their readers read them or, when one
-            // is refused, none of them.
-            int refused = 0;
-            for (const auto &[column, value] : birth.parts())
-                if (const std::optional<core::ReadValue> read = classwin::readStudentValue(column, value);
-                    read && !read->ok() && !keepsStoredText(row.value(column), value, trim))
-                    ++refused;
-            out.refusedValues += refused;
-            if (refused == 0)
-                for (const auto &[column, value] : birth.parts())
-                    write(column, value);
+        case BirthCells::Parts:
+            writeBirthParts(birth);
             break;
-        }
         case BirthCells::Incomplete:
             // One of the date's cells is empty: the date is left whole as it is on record. Told
             // when the file says something else of it.
             for (const auto &[column, value] : birth.parts())
-                if (!keepsStoredText(row.value(column), value, trim)) {
-                    out.keptBirthDates << QStringLiteral("แถว %1").arg(w.row);
+                if (!keepsStoredText(m_row->value(column), value, m_trim)) {
+                    m_out.keptBirthDates << QStringLiteral("แถว %1").arg(m_gridRow);
                     break;
                 }
             break;
         }
-        if (!changed) {
-            row.cancel();
-            out.lastSclink = student.sclink;
+    }
+
+    // The parts in their own cells are read as one date, a part the file does not map taken as
+    // it is stored: a date that is no date (31 กุมภาพันธ์ 2557), or a part its reader refuses, is
+    // listed with its row as a whole date that cannot be read is, and none of the parts is
+    // written. A cell that says what the field holds is no change of it.
+    void writeBirthParts(const BirthCells &birth)
+    {
+        QString cells[3];
+        bool whole = true;
+        QStringList given;
+        bool says = false;
+        for (int part = 0; part < 3; ++part) {
+            const QString value = birth.part(part);
+            const QString column = m_birthColumns[part];
+            if (birth.maps(part)) {
+                cells[part] = value;
+                given << core::trimControl(value);
+                says |= !keepsStoredText(m_row->value(column), value, m_trim);
+            } else {
+                cells[part] = column.isEmpty() ? QString() : m_row->value(column).toString();
+                whole &= !core::isBlankText(cells[part]);
+            }
+        }
+        bool read = whole ? core::readDateParts(cells[0], cells[1], cells[2]).has_value() : true;
+        for (int part = 0; part < 3 && read; ++part)
+            if (const std::optional<core::ReadValue> r =
+                    classwin::readStudentValue(kBirthPartColumn(part), cells[part]);
+                birth.maps(part) && r && !r->ok())
+                read = false;
+        if (!read) {
+            if (says)
+                m_out.unreadableDates << QStringLiteral("แถว %1: %2").arg(m_gridRow).arg(given.join(u' '));
             return;
         }
-        row.post();
+        for (const auto &[column, value] : birth.parts())
+            write(column, value);
+    }
+    static QString kBirthPartColumn(int part) { return QLatin1String(kBirthParts[part]); }
+
+    db::Database &m_db;
+    const formats::StringGrid &m_grid;
+    const bool m_trim;
+    ParticularsOutcome &m_out;
+    const QStringList m_target;
+    const QString m_select;
+    QString m_birthColumns[3];
+    QList<bool> m_placeholder, m_flag;
+    db::Dataset *m_row = nullptr;
+    int m_gridRow = 0;
+    bool m_changed = false;
+};
+
+} // namespace
+
+ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort &cohort,
+                                     const formats::StringGrid &grid, const classwin::PlanChooser &chooser,
+                                     core::Progress *progress)
+{
+    ParticularsOutcome out;
+    const int idCol = studentNumberColumn(grid);
+    if (idCol < 0)
+        return out;
+    out.studentNumberFound = true;
+    const QString table = cohort.table(QStringLiteral("Student"));
+    RowWriter writer(db, table, grid, particularFields(db, cohort), cohort.shellLevel().isPrimary(), out);
+    // The new students go in together, many a statement, before the rows are written. When the
+    // file writes the numbers a new student's keys follow, each row is written before the next
+    // student is made, as those keys depend on it.
+    const bool writesKeys = writer.writesKeys();
+    if (progress)
+        progress->begin(kImportProgressCaption, grid.rowCount() - 1);
+    db::Transaction tx(db);
+    const QList<RowStudent> rows = rowStudents(StudentIndex(db, table), grid, idCol, &out.refusedRows);
+    std::optional<classwin::StudyPlan> plan;
+    // The students made so far, in the order the file adds them.
+    QList<classwin::NewStudent> made;
+    int toMake = 0;
+    QSet<qint64> onRecord, changedOnRecord;
+    const auto writeRow = [&](const RowStudent &w) {
+        if (progress)
+            progress->setValue(w.row);
+        const classwin::NewStudent student =
+            w.student.id >= 0 ? classwin::NewStudent{w.student.id, w.student.sclink} : made[-1 - w.student.id];
+        const bool changed = writer.writeRow(student.id, w.row);
         out.lastSclink = student.sclink;
-        if (w.student.id >= 0 && !changedOnRecord.contains(w.student.id)) {
+        if (changed && w.student.id >= 0 && !changedOnRecord.contains(w.student.id)) {
             changedOnRecord.insert(w.student.id);
             out.updatedNumbers << w.number;
         }

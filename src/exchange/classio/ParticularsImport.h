@@ -67,12 +67,14 @@ struct ParticularsOutcome {
     int updated = 0;
     int added = 0;
     int refusedValues = 0; // cells a field could not take (no number for a number field)
+    QStringList refusedCells; // "แถว 5: …" each of them with its row and why, in file order
     QString lastSclink;    // the student written last
     QStringList updatedNumbers; // student numbers of the students on record changed, in file order
     int unchanged = 0;          // students on record the file gives as they are
     QStringList keptBirthDates; // "แถว 5": rows whose birth date lacks a part, not written
     QStringList addedNumbers;   // student numbers of the students added
     QStringList unreadableDates; // "แถว 5: 31/02/2558": birth dates not written
+    QStringList refusedRows;     // "แถว 5: …": rows not written, their student number refused or shared
     bool textMayBeUtf8 = false; // the file's text looks like UTF-8 read as CP874
     // The Thai summary shown when the import ends.
     QString summary() const;

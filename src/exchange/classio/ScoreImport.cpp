@@ -207,6 +207,8 @@ QString ScoreImportOutcome::summary() const
         else
             lines << QStringLiteral("ไม่พบนักเรียน %1 คน: %2").arg(unknownNumbers.size()).arg(unknownNumbers.join(QStringLiteral(", ")));
     }
+    if (!sharedNumbers.isEmpty())
+        lines << QStringLiteral("ไม่บันทึก เลขประจำตัวนักเรียนซ้ำกันในชั้น %1 แถว:").arg(sharedNumbers.size()) << sharedNumbers;
     if (!overFullMarks.isEmpty())
         lines << QStringLiteral("ไม่บันทึก คะแนนเกินคะแนนเต็ม %1 รายการ:").arg(overFullMarks.size()) << overFullMarks;
     if (!refusedCells.isEmpty())
@@ -289,11 +291,13 @@ ScoreImportOutcome importScores(db::Database &db, const Cohort &cohort, const fo
     QSet<QString> lookedUp;
     for (int r = kFirstDataRow; r < grid.rowCount(); ++r) {
         const QString number = core::trimControl(grid.cell(idCol, r));
-        rowStudent << (number.isEmpty() ? std::nullopt : students.find(number, true));
+        rowStudent << (number.isEmpty() ? std::nullopt : students.find(number));
         rowNumber << number;
         if (!number.isEmpty())
             lookedUp.insert(number);
-        if (!number.isEmpty() && !rowStudent.last()) {
+        if (!number.isEmpty() && students.shared(number)) {
+            out.sharedNumbers << sharedNumberNote(r, number);
+        } else if (!number.isEmpty() && !rowStudent.last()) {
             ++out.unknownStudents;
             if (!out.unknownNumbers.contains(number))
                 out.unknownNumbers << number;

@@ -60,6 +60,7 @@ struct ScoreImportOutcome {
     QStringList writtenNumbers;   // student numbers with at least one cell written, in file order
     QStringList writtenKeys;      // their SCLINKs
     QStringList unknownNumbers;   // student numbers of the file that match nobody
+    QStringList sharedNumbers; // rows not written: their number's key two students on record share (sharedNumberNote)
     int numbersLookedUp = 0;      // different student numbers of the data rows
     bool textMayBeUtf8 = false;   // the file's text looks like UTF-8 read as CP874
     QStringList overFullMarks;    // cells not written: "<number> <code> <score> (คะแนนเต็ม <full>)"

@@ -24,6 +24,8 @@ template<typename SheetRowOf> QString fateText(const RowFate *fate, const QStrin
         return QStringLiteral("เขียนทับข้อมูลที่แถว %1 เขียนไว้ (นักเรียนคนเดียวกัน)").arg(sheetRowOf(fate->earlier));
     case RowFate::Kept:
         return QStringLiteral("ไม่เปลี่ยน (มีข้อมูลในเครื่องอยู่แล้ว)");
+    case RowFate::Shared:
+        return QStringLiteral("ไม่ได้นำเข้า (เลขประจำตัวตรงกับนักเรียนในเครื่องมากกว่าหนึ่งคน)");
     case RowFate::Skipped:
         break;
     }
@@ -49,6 +51,9 @@ QStringList StagingResult::notes(const QHash<int, RowFate> &fates) const
             }
         paragraphs << lines.join(u'\n');
     }
+    if (!refusedNumbers.isEmpty())
+        paragraphs << QStringLiteral("เลขประจำตัวที่อ่านไม่ได้ %1 แถว ไม่ได้นำเข้า:\n").arg(refusedNumbers.size()) +
+                refusedNumbers.join(u'\n');
     if (!unreadableDates.isEmpty())
         paragraphs
             << QStringLiteral("วันที่ที่อ่านไม่ได้ %1 ช่อง ไม่ได้นำเข้า (วันที่เดิมในเครื่องคงไว้):\n").arg(unreadableDates.size()) +
@@ -64,6 +69,10 @@ QString MoveOutcome::summary(const QString &classText) const
                        .arg(updated)
                        .arg(kept)
                        .arg(skipped);
+    if (!shared.isEmpty())
+        line += QStringLiteral(" ไม่ได้นำเข้า เลขประจำตัวตรงกับนักเรียนในเครื่องมากกว่าหนึ่งคน %1 แถว (%2)")
+                    .arg(shared.size())
+                    .arg(shared.join(QStringLiteral(", ")));
     if (!repeated.isEmpty())
         line += QStringLiteral(" เลขประจำตัวซ้ำ %1 แถว (%2)").arg(repeated.size()).arg(repeated.join(QStringLiteral(", ")));
     return line;

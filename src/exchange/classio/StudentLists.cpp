@@ -3,6 +3,7 @@
 #include "classwin/Students.h"
 #include "core/Feedback.h"
 #include "core/TextNumber.h"
+#include "core/Trim.h"
 #include "core/ValueReaders.h"
 #include "curriculum/Cohort.h"
 #include "db/BatchInsert.h"
@@ -118,12 +119,24 @@ const QStringList &listColumns(StudentList kind)
     return kind == StudentList::Regis ? regis : dataCenter;
 }
 
-void stageRegisRow(const formats::SheetCells &s, int row, Staged &v, QString &classText, QStringList &badDates)
+// The student number of a list's line as it is stored; a number its reader refuses ("3009.5",
+// an invisible character inside it) is noted with its sheet row and staged as none, so that the
+// line names nobody.
+QString listNumber(const QString &cell, int row, QStringList &badNumbers)
+{
+    const core::ReadValue number = core::readStudentNumber(cell);
+    if (!number.ok())
+        badNumbers << QStringLiteral("แถว %1: \"%2\" %3").arg(row + 1).arg(core::trimControl(cell), number.refusal);
+    return number.text;
+}
+
+void stageRegisRow(const formats::SheetCells &s, int row, Staged &v, QString &classText, QStringList &badDates,
+                   QStringList &badNumbers)
 {
     const auto cell = [&](int col) { return s.at(col - 1, row); };
     const auto trimmed = [&](int col) { return cell(col).trimmed(); };
     v.insert(QStringLiteral("IDCODE"), cell(2));
-    v.insert(QStringLiteral("LICENSE"), core::readStudentNumber(cell(3)).text);
+    v.insert(QStringLiteral("LICENSE"), listNumber(cell(3), row, badNumbers));
     const QString t = trimmed(4);
     const int slash = int(t.indexOf(u'/'));
     classText = slash < 0 ? QString() : t.left(slash);
@@ -158,7 +171,8 @@ void stageRegisRow(const formats::SheetCells &s, int row, Staged &v, QString &cl
         badDates << dateNote(row + 1, cell(3), QStringLiteral("วันที่เข้าเรียน"), cell(23));
 }
 
-void stageDataCenterRow(const formats::SheetCells &s, int row, Staged &v, QString &classText, QStringList &badDates)
+void stageDataCenterRow(const formats::SheetCells &s, int row, Staged &v, QString &classText, QStringList &badDates,
+                        QStringList &badNumbers)
 {
     const auto cell = [&](int col) { return s.at(col - 1, row); };
     const auto trimmed = [&](int col) { return cell(col).trimmed(); };
@@ -167,7 +181,7 @@ void stageDataCenterRow(const formats::SheetCells &s, int row, Staged &v, QStrin
     v.insert(QStringLiteral("SCYEAR"), classText);
     if (listClasses().contains(classText))
         v.insert(classColumns(classText).room, listRoom(cell(5)));
-    v.insert(QStringLiteral("LICENSE"), core::readStudentNumber(cell(6)).text);
+    v.insert(QStringLiteral("LICENSE"), listNumber(cell(6), row, badNumbers));
     const QString sex = trimmed(7);
     if (sex == QStringLiteral("ช"))
         v.insert(QStringLiteral("SEX"), QStringLiteral("ชาย"));
@@ -363,12 +377,12 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
         QString classText;
         v.clear();
         if (kind == StudentList::Regis)
-            stageRegisRow(sheet, r, v, classText, result.unreadableDates);
+            stageRegisRow(sheet, r, v, classText, result.unreadableDates, result.refusedNumbers);
         else
-            stageDataCenterRow(sheet, r, v, classText, result.unreadableDates);
+            stageDataCenterRow(sheet, r, v, classText, result.unreadableDates, result.refusedNumbers);
         const QString number = v.value(QStringLiteral("LICENSE")).toString().trimmed();
         if (!isNoStudentNumber(number)) {
-            QList<int> &rows = rowsOfNumber[number.toCaseFolded()];
+            QList<int> &rows = rowsOfNumber[core::studentNumberKey(number)];
             if (rows.isEmpty())
                 numberOrder << number;
             rows << r + 1;
@@ -390,7 +404,7 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
         return kind == StudentList::Regis ? cls : cls + u'/' + sheet.at(4, sheetRow - 1).trimmed();
     };
     for (const QString &number : std::as_const(numberOrder))
-        if (const QList<int> &rows = rowsOfNumber[number.toCaseFolded()]; rows.size() > 1) {
+        if (const QList<int> &rows = rowsOfNumber[core::studentNumberKey(number)]; rows.size() > 1) {
             result.duplicates.append({number, rows});
             for (int r : rows)
                 result.duplicateClasses.insert(r, classCell(r));
@@ -487,10 +501,19 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
             newValues << schemaDefault.value(wanted[i]);
         }
     }
-    // Students by the key of their number, read once.
+    // Students by the key of their number, read once; a key two students on record share finds
+    // neither of them.
     QHash<QString, qint64> byLicense;
-    for (const QVariantList &r : db.rows(QStringLiteral("SELECT STD_ID, LICENSE FROM %1 ORDER BY STD_ID DESC").arg(t)))
-        byLicense.insert(core::studentNumberKeys(r.value(1).toString()).value(0), r.value(0).toLongLong());
+    QSet<QString> shared;
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT STD_ID, LICENSE FROM %1 ORDER BY STD_ID").arg(t))) {
+        const QString key = core::studentNumberKey(r.value(1).toString());
+        if (key.isEmpty())
+            continue;
+        if (byLicense.contains(key))
+            shared.insert(key);
+        else
+            byLicense.insert(key, r.value(0).toLongLong());
+    }
     // New students go in whole, many rows a statement; their row ids are read back afterwards for
     // a later line that names one of them again, and the rows of found students are then written
     // in the list's order.
@@ -520,15 +543,18 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
             out.fates.insert(stagedId, {RowFate::Skipped});
             continue;
         }
-        // Found under another form of the number (leading zeros the list lost): the stored
-        // number stays as it is.
-        const QStringList keys = core::studentNumberKeys(license);
-        qint64 id = -1;
-        bool keepNumber = false;
-        for (qsizetype k = 0; k < keys.size() && id == -1; ++k) {
-            id = byLicense.value(keys[k], -1);
-            keepNumber = id != -1 && k > 0;
+        // Two students on record under the number's key ("5002" and "05002"): the line is
+        // given to neither, nor does it add a third.
+        const QString key = core::studentNumberKey(license);
+        if (shared.contains(key)) {
+            out.shared << license;
+            out.fates.insert(stagedId, {RowFate::Shared});
+            continue;
         }
+        // A student found keeps his number as it is stored, whatever form of it the list wrote
+        // (zeros a spreadsheet dropped, other digits).
+        qint64 id = byLicense.value(key, -1);
+        const bool keepNumber = id != -1;
         const bool isNew = id == -1;
         if (isNew) {
             QVariantList values = newValues;
@@ -539,7 +565,7 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
             add.add(values);
             newKeys << values[0].toString();
             id = -1 - qint64(newKeys.size());
-            byLicense.insert(keys.value(0), id);
+            byLicense.insert(key, id);
             ++out.added;
             out.fates.insert(stagedId, {RowFate::Added});
             written.insert(id, stagedId);

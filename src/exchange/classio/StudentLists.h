@@ -44,7 +44,14 @@ bool isNoStudentNumber(const QString &number);
 
 // What the move did with one staged row.
 struct RowFate {
-    enum Kind { Added, Updated, Overwrote, Kept, Skipped } kind = Skipped;
+    enum Kind {
+        Added,
+        Updated,
+        Overwrote,
+        Kept,
+        Skipped,
+        Shared
+    } kind = Skipped; // Shared: two students on record have its number's key
     int earlier = 0; // Overwrote: the staged row (its number) that wrote the student before
 };
 
@@ -58,6 +65,7 @@ struct StagingResult {
     QHash<int, QString> duplicateClasses; // the class cell of each of those sheet rows
     // Date cells that could not be read: "แถว 7 (1003) วันเกิด: 31 xx 55".
     QStringList unreadableDates;
+    QStringList refusedNumbers; // "แถว 5: "3009.5" …": student numbers refused, their lines staged without one
     // The paragraphs the import's summary adds about the file, each under its own heading: the
     // numbers given twice with what the move did with each of their rows (`fates`, by staged
     // row, from every class moved; a row without one was not moved), and the unreadable dates.
@@ -91,14 +99,16 @@ struct MoveOutcome {
     int kept = 0;         // found students left as they were (no-overwrite)
     int skipped = 0;      // rows without a student number
     QStringList repeated; // numbers of rows that met a student an earlier row of the class wrote
+    QStringList shared;   // numbers of rows not moved: two students on record share the number's key
     QHash<int, RowFate> fates; // what was done with each staged row of the class, by its number
     // "ชั้น ม.1: เพิ่ม … คน ปรับปรุง … คน …" and the numbers given twice.
     QString summary(const QString &classText) const;
 };
 
 // Moves the staged students of one class into its cohort's student table in one transaction:
-// matched by LICENSE (also as a five-digit zero-padded number, in which case the stored number
-// is kept), new students get the next key, "นักเรียน", plan "0001", "สามัญ" and the cohort's
+// matched by the key of their number (core::studentNumberKey: "05002", "๐๕๐๐๒" and "5002.0"
+// find a stored "5002", whose number is then kept as stored; a key two students on record share
+// is given to neither, fate Shared), new students get the next key, "นักเรียน", plan "0001", "สามัญ" and the cohort's
 // defaults for new students; non-empty particulars are copied (for found students only without
 // noOverwrite), with roomAndNumber also the class's room and number. Rows without a number
 // (isNoStudentNumber) are skipped. The user's academic year is not changed.
@@ -120,13 +130,15 @@ struct CopyOutcome {
     int updated = 0;
     int skipped = 0; // students who left before the end of the previous level
     QList<QPair<QString, int>> skippedByStatus; // their statuses, each with its count, in order met
+    QStringList shared;                         // numbers not copied: two students of the entry class share their key
     // "นำเข้าข้อมูล N คน (เพิ่ม … ปรับปรุง …)" and who was skipped and why.
     QString summary() const;
 };
 inline const QString NoFormerDataMessage = QStringLiteral("ไม่พบแฟ้มข้อมูลเดิม");
 
 // Copies the previous level's leavers (ป.6 for level B, ม.3 for level C, of the academic year
-// before) into the entry cohort's student table, matched by LICENSE, then sets the cohort's
+// before) into the entry cohort's student table, matched by the key of their number
+// (core::studentNumberKey; a key two students of the entry class share copies nobody), then sets the cohort's
 // defaults (`defaults`: the one row of Student_Default), "นักเรียน" and an empty LeTGP. Only
 // students whose status is "นักเรียน" or "จบการศึกษา" come on (those who left or moved are
 // skipped); the previous level's per-class columns (rooms, numbers, years, per-term assessments)
