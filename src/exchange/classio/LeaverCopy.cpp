@@ -102,9 +102,6 @@ QString CopyOutcome::summary() const
     return text;
 }
 
-// Kept whole: the leavers are read, matched by the one student key, inserted and counted inside
-// one transaction, and the summary it returns must say exactly what that transaction wrote.
-// NOLINTNEXTLINE(readability-function-size)
 CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, const QString &cohortYear,
                                   int academicYear, const QVariantMap &defaults, core::Progress *progress)
 {
