@@ -341,8 +341,9 @@ TEST(Pp3Print, ApprovalDateIsReadAsTheReadersReadIt)
         stored.loadXml(pp3BuiltInTemplate(c.level));
         auto print = pp3PrintCopy(stored, c.db(), c.level);
         fillPp3(*print, c.app, c.level, c.year, n, Pp3Entry::PrintButton, approval, {});
-        if (t.noted) // the designer shows the blank line too
+        if (t.noted) { // the designer shows the blank line too
             EXPECT_EQ(print->find("Memo45")->text().trimmed(), QStringLiteral("วันที่")) << t.finish;
+        }
         const report::PreparedReport out = print->prepare();
         ASSERT_FALSE(out.pages.isEmpty()) << t.finish;
         EXPECT_EQ(texts(out.pages[0], "Memo45").join(QString()), QString::fromUtf8(t.printed)) << t.finish;

@@ -388,6 +388,8 @@ TEST(Pp6Data, LevelAAveragesLeaveOutGradesTheReaderRefuses)
     ASSERT_EQ(notes.size(), 3) << qPrintable(notes.join('\n')); // term 1, term 2 and the year
     for (const QString &n : notes)
         EXPECT_TRUE(n.contains("นายก ใจดี (001)") && n.contains("ค16101") && n.contains("\"5\"")) << qPrintable(n);
+}
+
 // A school database made before the assessments defaulted to no value: a never-assessed student's
 // row holds 0 in every assessment column, so his report card prints "ไม่ผ่าน" twice and the
 // preview notes it. Once the registrar has the zeros emptied, the card prints nothing there and
