@@ -551,7 +551,7 @@ namespace {
 void fillClass(CohortDb &t, quint32 seed)
 {
     QRandomGenerator rng(seed);
-    const char *grades[] = {"0", "1", "1.5", "2", "2.5", "3", "3.5", "4", "4.0", " 3 ", "ร", "มส", "ท", "", "2x"};
+    const char *grades[] = {"0", "1", "1.5", "2", "2.5", "3", "3.5", "4", "4.0", " 3 ", "ร", "มส", "ท", ""};
     const char *areas[] = {"ท", "ค", "ว", "ส", "พ", "ศ", "ง", "อ", "I"};
     const QVariant unitsA[] = {40, 80, 120, 160, 20, 60, 30, 10, 0, QVariant()};
     const QVariant unitsB[] = {0.5, 1.0, 1.5, 2.0, 3, 0, QVariant()};

@@ -52,7 +52,9 @@ TEST_F(TermAverage, CutIsExactAndOnlyZeroLeavesItUncut)
 {
     for (const char *g : {"2", "2", "2.5", "2.5", "2.5"})
         subject("Edu_1A1", "ค31101", g, 1);
-    subject("Edu_1A1", "อ31101", "3.456", 1);
+    // (4 × 57 + 3 × 68) / 125 = 3.456: grades are as the grade reader reads them.
+    subject("Edu_1A1", "อ31101", "4", 57);
+    subject("Edu_1A1", "อ31102", "3", 68);
     const struct { const char *area, *cutAv; double expected; } cases[] = {
         {"ค", "1", 2.30}, {"ค", "Nil", 2.30}, {"อ", "1", 3.45}, {"อ", "2", 3.45}, {"อ", "0", 3.456}, {"อ", " 0", 3.45}};
     for (const auto &c : cases)

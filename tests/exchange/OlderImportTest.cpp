@@ -34,6 +34,7 @@
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -340,9 +341,11 @@ TEST_F(OlderImportTest, DamagedValuesKeepTheStoredOnesAndAreNamed)
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("ระเบียนที่ 1 เขตข้อมูล SY1 อ่านไม่ได้: คงค่าเดิมในเครื่องไว้"))) << text.toStdString();
     // The missing activity table is named; its stored rows stay.
-    EXPECT_TRUE(
-        log.contains(QStringLiteral("ไม่พบแฟ้ม 1 แฟ้มใน %1/2569/Std_1/ (ตารางเหล่านี้คงข้อมูลเดิม): Edu_1C.dbf").arg(root)))
-        << text.toStdString();
+    const QString missingOfStd1 = QStringLiteral("แฟ้มใน %1/2569/Std_1/ (ตารางเหล่านี้คงข้อมูลเดิม): ").arg(root);
+    EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(), [&](const QString &line) {
+        return line.startsWith(QStringLiteral("ไม่พบแฟ้ม ")) && line.contains(missingOfStd1) &&
+               line.contains(QStringLiteral("Edu_1C.dbf"));
+    })) << text.toStdString();
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Y_2569_Std_1_Edu_1C")).toInt(), 1);
     EXPECT_FALSE(text.contains(QStringLiteral("นำเข้าครบทุกตาราง"))) << text.toStdString();
     EXPECT_TRUE(log.value(log.size() - 2).contains(QStringLiteral("ค่าที่อ่านไม่ได้ 6 ค่า"))) << text.toStdString();

@@ -201,10 +201,11 @@ TEST(GpaBands, EveryStudentOfTheClassIsCountedOnce)
             if (g && *g)
                 s.grade(c, QStringLiteral("Edu_6A"), st.sclink, "ท16101", g);
     }
-    // 1.505: (1.5 × 1 + 1.51 × 1) / 2 as a stored grade pair gives 1.505 exactly as written.
+    // Two grades of 1.5 give 1.5, the band's lower edge, as written ("1.51" is no grade: the
+    // grade reader refuses it).
     s.student(c, "00006", "1");
     s.grade(c, QStringLiteral("Edu_6A"), "00006", "ท16101", "1.5");
-    s.grade(c, QStringLiteral("Edu_6A"), "00006", "ท16102", "1.51");
+    s.grade(c, QStringLiteral("Edu_6A"), "00006", "ท16102", "1.5");
     const QList<SlotRow> rows = gpaBands(s.db(), 2567, classSlots(true, false, false));
     ASSERT_EQ(rows.size(), 1) << "cohorts without tables give no row";
     EXPECT_EQ(rows[0].label, QStringLiteral("ประถมศึกษาปีที่ 6"));

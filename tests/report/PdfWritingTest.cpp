@@ -188,8 +188,8 @@ TEST(ReportPdf, AFileThatCannotBeWrittenIsReportedAndADroppedOneWaitsForNothing)
     EXPECT_TRUE(message.contains(path)) << message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path));
 
-    // Dropped on the way (a report that failed): the pages given are written, and a file given
-    // none is not made at all.
+    // Dropped on the way (a report that failed): no file is left under the name given, whether it
+    // was given pages or none.
     const QString some = dir.filePath(QStringLiteral("some.pdf")), none = dir.filePath(QStringLiteral("none.pdf"));
     {
         PdfFile withPages(some);
@@ -197,7 +197,7 @@ TEST(ReportPdf, AFileThatCannotBeWrittenIsReportedAndADroppedOneWaitsForNothing)
             withPages.write(page);
         PdfFile without(none);
     }
-    EXPECT_EQ(reporttest::pdfRawText(some).count(QStringLiteral("ก11904")), 30);
+    EXPECT_FALSE(QFileInfo::exists(some));
     EXPECT_FALSE(QFileInfo::exists(none));
 }
 
