@@ -201,11 +201,11 @@ TEST(GpaBands, EveryStudentOfTheClassIsCountedOnce)
             if (g && *g)
                 s.grade(c, QStringLiteral("Edu_6A"), st.sclink, "ท16101", g);
     }
-    // Two grades of 1.5 give 1.5, the band's lower edge, as written ("1.51" is no grade: the
-    // grade reader refuses it).
+    // 1.5 and 2 give 1.75, in the band above 1.50 ("1.51" is no grade: the grade reader refuses
+    // it, so the band edge is no longer reached through a stored grade).
     s.student(c, "00006", "1");
     s.grade(c, QStringLiteral("Edu_6A"), "00006", "ท16101", "1.5");
-    s.grade(c, QStringLiteral("Edu_6A"), "00006", "ท16102", "1.5");
+    s.grade(c, QStringLiteral("Edu_6A"), "00006", "ท16102", "2");
     const QList<SlotRow> rows = gpaBands(s.db(), 2567, classSlots(true, false, false));
     ASSERT_EQ(rows.size(), 1) << "cohorts without tables give no row";
     EXPECT_EQ(rows[0].label, QStringLiteral("ประถมศึกษาปีที่ 6"));
