@@ -294,36 +294,6 @@ QString olderStartQuestion(const QList<OlderFolder> &lines, const OlderImportOpt
     return q;
 }
 
-QString olderTableOkLine(const QString &dbfPath, int records)
-{
-    return QStringLiteral("แฟ้ม %1 Ok %2").arg(dbfPath).arg(records);
-}
-
-QString olderTableFailedLine(const QString &dbfPath)
-{
-    return QStringLiteral("แฟ้ม %1 เปิดไม่ได้").arg(dbfPath);
-}
-
-QString olderTableNotWrittenLine(const QString &dbfPath, const QString &cause)
-{
-    return QStringLiteral("แฟ้ม %1 นำเข้าไม่ได้: %2").arg(dbfPath, cause);
-}
-
-QString olderTableWarnedLine(const QString &dbfPath, int records)
-{
-    return QStringLiteral("แฟ้ม %1 นำเข้า %2 ระเบียน มีคำเตือน:").arg(dbfPath).arg(records);
-}
-
-QString olderTableIncompleteLine(const QString &dbfPath)
-{
-    return QStringLiteral("แฟ้ม %1 อ่านได้ไม่ครบ:").arg(dbfPath);
-}
-
-QString olderYearStoppedLine(int year)
-{
-    return QStringLiteral("หยุดนำเข้าปี %1: ข้อมูลทุกตารางของปี %1 คงเดิมเหมือนก่อนนำเข้า").arg(year);
-}
-
 namespace {
 QString warningLine(const QString &warning) { return QStringLiteral("    คำเตือน: ") + warning; }
 
