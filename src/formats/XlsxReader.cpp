@@ -418,6 +418,27 @@ QStringList readSharedStrings(const QByteArray &bytes, const Package &pkg, const
     return shared;
 }
 
+// Which cell styles of the styles part `bytes` (by their index) show dates; none without the part.
+QList<bool> dateStyles(const Package &pkg, const QByteArray &bytes)
+{
+    QList<bool> dateStyle;
+    if (bytes.isEmpty())
+        return dateStyle;
+    const pugi::xml_document st = parseXml(bytes, pkg);
+    const pugi::xml_node root = st.document_element();
+    QHash<int, bool> customDate;
+    for (pugi::xml_node f = child(child(root, "numFmts"), "numFmt"); f; f = f.next_sibling())
+        customDate.insert(f.attribute("numFmtId").as_int(),
+                          isDateFormatCode(QString::fromUtf8(f.attribute("formatCode").value())));
+    for (pugi::xml_node xf = child(child(root, "cellXfs"), "xf"); xf; xf = xf.next_sibling()) {
+        if (std::strcmp(localName(xf), "xf") != 0)
+            continue;
+        const int id = xf.attribute("numFmtId").as_int();
+        dateStyle << customDate.value(id, isBuiltinDateFormat(id));
+    }
+    return dateStyle;
+}
+
 SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadProgress *progress,
                          const SheetLimits &limits)
 {
@@ -458,25 +479,8 @@ SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadPr
     }
 
     // Which cell styles show dates.
-    QList<bool> dateStyle;
-    {
-        QString stPart = findRelTarget(wbRels, "/styles");
-        const QByteArray bytes = stPart.isEmpty() ? QByteArray() : pkg.part(stPart, true);
-        if (!bytes.isEmpty()) {
-            const pugi::xml_document st = parseXml(bytes, pkg);
-            const pugi::xml_node root = st.document_element();
-            QHash<int, bool> customDate;
-            for (pugi::xml_node f = child(child(root, "numFmts"), "numFmt"); f; f = f.next_sibling())
-                customDate.insert(f.attribute("numFmtId").as_int(),
-                                  isDateFormatCode(QString::fromUtf8(f.attribute("formatCode").value())));
-            for (pugi::xml_node xf = child(child(root, "cellXfs"), "xf"); xf; xf = xf.next_sibling()) {
-                if (std::strcmp(localName(xf), "xf") != 0)
-                    continue;
-                const int id = xf.attribute("numFmtId").as_int();
-                dateStyle << customDate.value(id, isBuiltinDateFormat(id));
-            }
-        }
-    }
+    const QString stPart = findRelTarget(wbRels, "/styles");
+    const QList<bool> dateStyle = dateStyles(pkg, stPart.isEmpty() ? QByteArray() : pkg.part(stPart, true));
 
     // The sheet's XML is parsed where it lies, a stretch of rows at a time: the document of a whole
     // large sheet would take several times the sheet's own size.
