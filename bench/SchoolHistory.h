@@ -27,7 +27,7 @@ inline QVariant valueFor(const QString &type, int row, int col, QRandomGenerator
     if (t.startsWith(QLatin1String("bool")))
         return int(rng.bounded(2));
     static const QStringList words = {"สมชาย", "ใจดี", "กรุงเทพมหานคร", "รับราชการ", "ไทย", "พุทธ", "ผ่าน", "081-234-5678"};
-    const QString w = words[(row + col) % words.size()];
+    const QString &w = words[(row + col) % words.size()];
     if (t.startsWith(QLatin1String("varchar(")) || t.startsWith(QLatin1String("char("))) {
         const int width = t.mid(t.indexOf('(') + 1).toInt();
         return QString(w + QString::number(row)).left(std::max(1, width));

@@ -594,6 +594,9 @@ int linesRun(int students, const QString &letter, int rounds)
 
 } // namespace
 
+// Kept whole: each mode of the bench reads its own arguments and prints its own figures, one
+// after the other, as the README's benchmark list describes them.
+// NOLINTNEXTLINE(readability-function-size)
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

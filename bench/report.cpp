@@ -41,7 +41,8 @@ QByteArray transcriptTemplate()
                                 "จังหวัด", "วันเข้าเรียน", "โรงเรียนเดิม", "ชั้นเรียนสุดท้าย"};
     front += memo("Title", 0, 0, 718, 28, "ระเบียนแสดงผลการเรียนหลักสูตรแกนกลางการศึกษาขั้นพื้นฐาน ระดับประถมศึกษา", 18, "HAlign=\"haCenter\" Font.Style=\"1\"");
     for (int i = 0; i < labels.size(); ++i) {
-        const double l = (i % 2) * 360, t = 40 + (i / 2) * 22;
+        const int row = i / 2;
+        const double l = (i % 2) * 360, t = 40 + row * 22;
         front += memo(QStringLiteral("L%1").arg(i), l, t, 110, 22, labels[i]);
         front += memo(QStringLiteral("V%1").arg(i), l + 110, t, 240, 22, QStringLiteral("[DBStudent.\"F%1\"]").arg(i % 8));
         front += QStringLiteral("<TfrxLineView Name=\"U%1\" Left=\"%2\" Top=\"%3\" Width=\"240\" Height=\"0\" Frame.Style=\"fsDot\" Frame.Color=\"9868950\" Frame.Typ=\"4\"/>")
@@ -55,9 +56,11 @@ QByteArray transcriptTemplate()
     }
     front += memo("PageNo", 0, 0, 300, 20, "หน้า [Page#] จาก [TotalPages#]", 12);
     // Back page: footer blocks.
-    for (int i = 0; i < 40; ++i)
-        back += memo(QStringLiteral("B%1").arg(i), (i % 2) * 360, 10 + (i / 2) * 22, 350, 22,
+    for (int i = 0; i < 40; ++i) {
+        const int row = i / 2;
+        back += memo(QStringLiteral("B%1").arg(i), (i % 2) * 360, 10 + row * 22, 350, 22,
                      i % 2 ? QStringLiteral("[DBStudent.\"F%1\"]").arg(i % 8) : QStringLiteral("ผลการประเมินกิจกรรมพัฒนาผู้เรียนข้อ %1").arg(i));
+    }
 
     const QString script = QStringLiteral(
         "function MasterData1OnBeforePrint(s) {\n"

@@ -362,7 +362,7 @@ TEST(Pp1Print, PdfHoldsEveryStudentsNamesNumbersSubjectsAndAverages)
     ASSERT_GE(pages.size(), 4);
     for (int s = 0; s < 2; ++s) {
         SCOPED_TRACE(s);
-        const QString front = pages[2 * s], back = pages[2 * s + 1];
+        const QString &front = pages[2 * s], &back = pages[2 * s + 1];
         EXPECT_TRUE(front.contains(s == 0 ? "เด็กชายสมชาย" : "เด็กชายสมหญิง"));
         EXPECT_TRUE(front.contains(QStringLiteral("L0000%1").arg(s + 1)));
         EXPECT_TRUE(front.contains("1100" + QStringLiteral("0000%1").arg(s + 1) + "0001"));

@@ -50,7 +50,7 @@ TEST(Pp1Samples, PdfOfEveryLevelReadsBackWithNamesSubjectsGradesAndAverages)
             const QString sc = QStringLiteral("0000%1").arg(s + 1);
             SCOPED_TRACE(sc.toStdString());
             // Student s's pages: front, then back (one sheet each at these layouts).
-            const QString front = pages[2 * s], back = pages[2 * s + 1];
+            const QString &front = pages[2 * s], &back = pages[2 * s + 1];
             EXPECT_TRUE(front.contains(c.names[s])) << front.toStdString();
             // Every subject line with its grade in the same printed line.
             int checked = 0;

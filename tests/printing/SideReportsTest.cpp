@@ -59,7 +59,7 @@ struct School {
         db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, Room02, Status, QUDECIDE) VALUES (?, ?, ?, ?)").arg(c.quoted(QStringLiteral("Student"))),
                   {QLatin1String(sclink), QString::fromUtf8(room), QString::fromUtf8(status), QString::fromUtf8(decide)});
     }
-    void grade(const curriculum::Cohort &c, const QString &table, const char *sclink, const char *code, QVariant gp, double unit = 1,
+    void grade(const curriculum::Cohort &c, const QString &table, const char *sclink, const char *code, const QVariant &gp, double unit = 1,
                int sort = 1)
     {
         db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE, DEST, Status, GP, EDUNIT, EduSort) VALUES (?, ?, 'วิชา', 'A', ?, ?, ?)")
