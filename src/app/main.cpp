@@ -1,6 +1,7 @@
 #include "app/ClassWindowExtensions.h"
 #include "app/JobNewsHook.h"
 #include "app/Log.h"
+#include "app/StartupProbe.h"
 #include "classwin/ui/ClassWindow.h"
 #include "exchange/ui/ExchangeCommands.h"
 #include "exchange/ui/OlderImportDialog.h"
@@ -34,6 +35,8 @@ int main(int argc, char *argv[])
     // Warnings and errors shown to the user go to the log as well (the log file starts once the
     // data folder is known).
     ui::logShownMessages(app);
+    // Notes the moments of the start for bench_startup when ZORV_STARTUP_PROBE asks.
+    app::installStartupProbe(app);
 
     // One running copy: the second one says so and ends before any window exists.
     platform::SingleCopyLock lock(platform::programFileName());
