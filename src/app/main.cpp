@@ -3,6 +3,8 @@
 #include "app/Log.h"
 #include "app/StartupProbe.h"
 #include "classwin/ui/ClassWindow.h"
+#include "core/AppPath.h"
+#include "db/OpenAhead.h"
 #include "exchange/ui/ExchangeCommands.h"
 #include "exchange/ui/OlderImportDialog.h"
 #include "platform/SingleCopy.h"
@@ -12,6 +14,7 @@
 #include "report/JobWatcher.h"
 #include "report/ui/JobNewsWindow.h"
 #include "report/ui/ReportPrinter.h"
+#include "school/AppContext.h"
 #include "shell/PreferencesFile.h"
 #include "shell/Startup.h"
 #include "shell/ui/BackupCommands.h"
@@ -48,7 +51,12 @@ int main(int argc, char *argv[])
         }
     }
 
+    // SQLite reads the whole schema of the school's file first (some hundred milliseconds with
+    // many cohort years): it does so on a thread of its own while the windows are built.
+    auto ahead = std::make_unique<db::OpenAhead>(
+        school::AppContext::databasePathIn(core::resolveAppPath(platform::programFolder())));
     shell::MainWindow main;
+    main.context().setDatabaseAhead(std::move(ahead));
     // Subsystems that are built later enable their menu items here (MainWindow::setCommand,
     // MainWindow::setClassWindowFactory).
     shell::installBackupAndToolCommands(main);

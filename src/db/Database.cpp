@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sqlite3.h>
+#include <utility>
 
 namespace db {
 
@@ -138,6 +139,16 @@ void Database::open(const QString &path)
         close();
         throw;
     }
+}
+
+void Database::takeOver(Database &other)
+{
+    close();
+    m_db = std::exchange(other.m_db, nullptr);
+    m_path = std::exchange(other.m_path, QString());
+    m_guards = 0;
+    m_lostMessage.clear();
+    m_lostCode = 0;
 }
 
 void Database::close()

@@ -66,6 +66,9 @@ public:
     // Opens or creates the file (":memory:" for a private in-memory database).
     void open(const QString &path);
     void close();
+    // Takes the open connection of `other` (a connection made on another thread that no longer
+    // uses it, none of its transactions open); `other` is left closed.
+    void takeOver(Database &other);
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
 

@@ -17,6 +17,9 @@ void AppContext::setAcademicYear(const QString &year)
 bool AppContext::openDatabase()
 {
     m_db.close();
+    const std::unique_ptr<db::OpenAhead> ahead = std::move(m_ahead);
+    if (ahead && ahead->handTo(m_db, databasePath()))
+        return true;
     try {
         m_db.open(databasePath());
         // A file that is not a database opens lazily; read it once so the failure shows here.

@@ -5,9 +5,12 @@
 // take it in their constructors instead of reaching for globals.
 
 #include "db/Database.h"
+#include "db/OpenAhead.h"
 #include "school/SchoolRecord.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace school {
 
@@ -72,10 +75,14 @@ public:
     // The one connection to the school database.
     db::Database &database() { return m_db; }
     // The data folder + "F0000.db".
-    QString databasePath() const { return m_appPath + QStringLiteral("F0000.db"); }
+    QString databasePath() const { return databasePathIn(m_appPath); }
+    static QString databasePathIn(const QString &appPath) { return appPath + QStringLiteral("F0000.db"); }
     // Closes the connection and opens (creating when missing) the data folder's "F0000.db". True
     // when the connection is open afterwards.
     bool openDatabase();
+    // A database file being opened on a thread of its own (db::OpenAhead): the next openDatabase
+    // takes its connection when it is this data folder's file and opened well.
+    void setDatabaseAhead(std::unique_ptr<db::OpenAhead> ahead) { m_ahead = std::move(ahead); }
 
 private:
     QString m_appPath;
@@ -87,6 +94,7 @@ private:
     QString m_userGroup;
     SchoolParticulars m_particulars;
     db::Database m_db;
+    std::unique_ptr<db::OpenAhead> m_ahead;
 };
 
 } // namespace school

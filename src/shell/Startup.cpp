@@ -114,14 +114,15 @@ StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &pro
     // So does a backup or an unpacking killed midway: its folder under the work folder.
     if (removeStaleWorkFolders(restoreWorkFolder(ctx.appPath())) > 0)
         QDir().rmdir(restoreWorkFolder(ctx.appPath())); // only when nothing else is left there
+    // The style first: the database may still be being opened ahead (AppContext::setDatabaseAhead).
+    const PreferencesFile preferences(ctx.appPath());
+    const qint64 daysSinceBackup = preferences.daysSinceBackup(env.today);
+    host.applyStyle(knownStyleName(preferences.styleName()));
+
     if (!ctx.openDatabase()) {
         prompter.warn(DatabaseUnavailableMessage);
         return StartupResult::DatabaseUnavailable;
     }
-
-    const PreferencesFile preferences(ctx.appPath());
-    const qint64 daysSinceBackup = preferences.daysSinceBackup(env.today);
-    host.applyStyle(knownStyleName(preferences.styleName()));
 
     ensureDesktopEntry(ctx, host, prompter, env);
 
