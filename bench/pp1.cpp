@@ -48,6 +48,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -57,12 +58,13 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTextLayout>
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
-#include <sched.h>
+#include <ctime>
 #include <memory>
+#include <sched.h>
 #include <unordered_map>
 #include <vector>
 
@@ -463,12 +465,19 @@ JobTimes printJob(printingtest::Pp1Cohort &c, const QList<qint64> &ids, const QS
 // the preview's pages.
 struct ProgramTimes {
     double staging = 0, lines = 0, preview = 0, pdf = 0, cpu = 0;
+    // Bytes in the temporary folder while the preview is open (its file of laid-out pages and
+    // the PDF written alongside), and of the PDF exported (the floor: the form itself).
+    qint64 tempBytes = 0, pdfBytes = 0;
     double total() const { return staging + lines + preview + pdf; }
 };
 
 ProgramTimes previewThenPdf(printingtest::Pp1Cohort &c, const QList<qint64> &ids, const QString &pdf)
 {
     ProgramTimes t;
+    // A temporary folder of its own, to count what the preview puts there.
+    QTemporaryDir temp;
+    const QByteArray systemTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
     const double cpu = processSeconds();
     auto r = stageAndBind(c, ids, t);
     QElapsedTimer timer;
@@ -484,6 +493,17 @@ ProgramTimes previewThenPdf(printingtest::Pp1Cohort &c, const QList<qint64> &ids
     report::exportPdf(pages, pdf, title);
     t.pdf = seconds(timer);
     t.cpu = processSeconds() - cpu;
+    // The preview is still open: its files are all there (the file of laid-out pages has no name
+    // in the folder).
+    t.tempBytes = pages.fileBytes();
+    QDirIterator files(temp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        t.tempBytes += files.nextFileInfo().size();
+    t.pdfBytes = QFileInfo(pdf).size();
+    if (systemTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", systemTemp);
     return t;
 }
 
@@ -555,6 +575,9 @@ int peakRun(int students, const QString &letter, bool preview)
         std::printf("program's path: peak %ld kB (resident %ld kB before), %.2f s: staging %.2f s, lines and binding %.2f s, "
                     "the preview's layout %.2f s, PDF export %.2f s; processor time %.2f s\n",
                     statusKb("VmHWM:"), before, p.total(), p.staging, p.lines, p.preview, p.pdf, p.cpu);
+        std::printf("temporary folder while the preview is open: %.1f MB (goal <= 150 MB at 5,000 students); the PDF "
+                    "itself %.1f MB; ratio %.2f\n",
+                    p.tempBytes / 1e6, p.pdfBytes / 1e6, double(p.tempBytes) / double(std::max<qint64>(1, p.pdfBytes)));
         return 0;
     }
     const JobTimes t = printJob(c, ids, c.app.appPath() + QStringLiteral("pp1.pdf"));
@@ -671,6 +694,7 @@ int main(int argc, char **argv)
                 qPrintable(letter.toUpper()), students, first.pages, first.pdfBytes / 1e6, first.staging, first.lines);
     std::vector<double> engine, drawing, shapedOnce, layout, engineCpu, drawingCpu, shapedCpu, layoutCpu, engineAllCpu;
     std::vector<double> program, programPreview, programPdf, programCpu, onePass, onePassCpu;
+    qint64 tempBytes = 0, programPdfBytes = 0;
     const QString programFile = c.app.appPath() + QStringLiteral("program.pdf");
     for (int i = 0; i < rounds; ++i) {
         {
@@ -680,6 +704,8 @@ int main(int argc, char **argv)
             programPreview.push_back(p.preview);
             programPdf.push_back(p.pdf);
             programCpu.push_back(p.cpu);
+            tempBytes = p.tempBytes;
+            programPdfBytes = p.pdfBytes;
             const double cpu = processSeconds();
             const JobTimes one = printJob(c, ids, enginePdf);
             onePass.push_back(one.staging + one.lines + one.engine);
@@ -741,6 +767,10 @@ int main(int argc, char **argv)
         "processor time %.3f s\n",
         median(programPreview), median(programPdf), path, median(programCpu), one, median(onePassCpu), o,
         median(shapedCpu));
+    std::printf("temporary folder while the preview is open: %.1f MB (its file of laid-out pages and the PDF written "
+                "alongside) against the PDF itself %.1f MB (the floor): ratio %.2f\n",
+                tempBytes / 1e6, programPdfBytes / 1e6,
+                double(tempBytes) / double(std::max<qint64>(1, programPdfBytes)));
     std::printf("program's path / one pass %.2f (goal <= 1.10); engine's processor time: raw shaped once / engine %.2f "
                 "(goal >= 0.60)\n",
                 path / one, median(shapedCpu) / median(engineAllCpu));

@@ -3,10 +3,12 @@
 
 #include "core/SystemReason.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace report {
 
@@ -21,8 +23,11 @@ enum Parts : quint8 {
     kBars = 16,
     kPoints = 32,
 };
-// How a picture is written: by its number among the kept ones, or whole.
-enum PictureKind : quint8 { kNoPicture, kKeptPicture, kInlinePicture };
+// Where a picture is: among those kept in memory, or in the file.
+enum PictureKind : quint8 { kNoPicture, kKeptPicture, kStoredPicture };
+// zlib's fastest level: the records are mostly texts and numbers, which it shrinks five- to
+// tenfold even so.
+constexpr int kCompression = 1;
 
 class Writer {
 public:
@@ -36,11 +41,6 @@ public:
     {
         put(qint32(s.size()));
         m_out.append(reinterpret_cast<const char *>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
-    }
-    void put(const QByteArray &b)
-    {
-        put(qint32(b.size()));
-        m_out.append(b);
     }
     void put(const QRectF &r)
     {
@@ -87,15 +87,6 @@ public:
         QString s(reinterpret_cast<const QChar *>(m_in.constData() + m_at), n);
         m_at += n * qsizetype(sizeof(QChar));
         return s;
-    }
-    QByteArray getBytes()
-    {
-        const qint32 n = get<qint32>();
-        if (n < 0 || !room(n))
-            return {};
-        QByteArray b(m_in.constData() + m_at, n);
-        m_at += n;
-        return b;
     }
     QRectF getRect()
     {
@@ -188,6 +179,57 @@ int PageStore::nameIndex(const QString &name)
     return int(m_names.size()) - 1;
 }
 
+int PageStore::storePicture(const QByteArray &record)
+{
+    m_pictures.append({m_end + m_newPictures.size(), record.size()});
+    m_newPictures += record;
+    return int(m_pictures.size()) - 1;
+}
+
+PageStore::PictureRef PageStore::pictureRef(const QImage &image)
+{
+    if (const auto it = m_imageByKey.constFind(image.cacheKey()); it != m_imageByKey.cend())
+        return *it;
+    // Another picture of the same pixels (a photo read again for the student's next page) is
+    // the same picture.
+    QByteArray form;
+    Writer(form).putImage(image);
+    const QByteArray hash = QCryptographicHash::hash(form, QCryptographicHash::Sha256);
+    PictureRef ref;
+    if (const auto it = m_imageByHash.constFind(hash); it != m_imageByHash.cend()) {
+        ref = *it;
+    } else if (m_images.size() < kMaxKeptPictures) {
+        m_images << image;
+        ref = {true, int(m_images.size()) - 1};
+    } else {
+        ref = {false, storePicture(qCompress(form, kCompression))};
+    }
+    m_imageByHash.insert(hash, ref);
+    m_imageByKey.insert(image.cacheKey(), ref);
+    return ref;
+}
+
+int PageStore::fileBytesNumber(const QByteArray &bytes)
+{
+    const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    if (const auto it = m_fileBytesByHash.constFind(hash); it != m_fileBytesByHash.cend())
+        return *it;
+    // A photo's file (a JPEG) is compressed already: written as it is.
+    const int number = storePicture(bytes);
+    m_fileBytesByHash.insert(hash, number);
+    return number;
+}
+
+std::optional<QByteArray> PageStore::readSpan(const Span &span)
+{
+    if (!m_file || !m_file->seek(span.offset))
+        return std::nullopt;
+    QByteArray bytes = m_file->read(span.length);
+    if (bytes.size() != span.length)
+        return std::nullopt;
+    return bytes;
+}
+
 QByteArray PageStore::encode(const QVector<PreparedPage> &pages)
 {
     QByteArray out;
@@ -234,22 +276,12 @@ QByteArray PageStore::encode(const QVector<PreparedPage> &pages)
             if (parts & kOverflowText)
                 w.put(it.overflowText);
             if (parts & kImage) {
-                int kept = int(m_imageIndex.value(it.image.cacheKey(), -1));
-                if (kept < 0 && m_images.size() < kMaxKeptPictures) {
-                    m_images << it.image;
-                    kept = int(m_images.size()) - 1;
-                    m_imageIndex.insert(it.image.cacheKey(), kept);
-                }
-                if (kept >= 0) {
-                    w.put(quint8(kKeptPicture));
-                    w.put(qint32(kept));
-                } else {
-                    w.put(quint8(kInlinePicture));
-                    w.putImage(it.image);
-                }
+                const PictureRef ref = pictureRef(it.image);
+                w.put(quint8(ref.kept ? kKeptPicture : kStoredPicture));
+                w.put(qint32(ref.number));
             }
             if (parts & kImageFile)
-                w.put(it.imageFile);
+                w.put(qint32(fileBytesNumber(it.imageFile)));
             if (parts & kHtml)
                 w.put(it.html);
             if (parts & kBars) {
@@ -269,8 +301,19 @@ QByteArray PageStore::encode(const QVector<PreparedPage> &pages)
     return out;
 }
 
-std::optional<QVector<PreparedPage>> PageStore::decode(const QByteArray &bytes) const
+std::optional<QVector<PreparedPage>> PageStore::decode(const QByteArray &compressed)
 {
+    const QByteArray bytes = qUncompress(compressed);
+    if (bytes.isEmpty())
+        return std::nullopt;
+    // The pictures of the file this chunk shows, each read once.
+    QHash<int, QImage> images;
+    QHash<int, QByteArray> fileBytes;
+    auto stored = [this](qint32 number) -> std::optional<QByteArray> {
+        if (number < 0 || number >= m_pictures.size())
+            return std::nullopt;
+        return readSpan(m_pictures[number]);
+    };
     Reader r(bytes);
     const qint32 count = r.get<qint32>();
     QVector<PreparedPage> pages;
@@ -318,13 +361,35 @@ std::optional<QVector<PreparedPage>> PageStore::decode(const QByteArray &bytes) 
                 it.overflowText = r.getString();
             if (parts & kImage) {
                 const quint8 kind = r.get<quint8>();
-                if (kind == kKeptPicture)
-                    it.image = m_images.value(r.get<qint32>());
-                else if (kind == kInlinePicture)
-                    it.image = r.getImage();
+                const qint32 number = r.get<qint32>();
+                if (kind == kKeptPicture) {
+                    it.image = m_images.value(number);
+                } else if (const auto known = images.constFind(number); known != images.cend()) {
+                    it.image = *known;
+                } else {
+                    const std::optional<QByteArray> record = stored(number);
+                    if (!record)
+                        return std::nullopt;
+                    const QByteArray picture = qUncompress(*record);
+                    Reader pr(picture);
+                    it.image = pr.getImage();
+                    if (!pr.ok() || !pr.atEnd())
+                        return std::nullopt;
+                    images.insert(number, it.image);
+                }
             }
-            if (parts & kImageFile)
-                it.imageFile = r.getBytes();
+            if (parts & kImageFile) {
+                const qint32 number = r.get<qint32>();
+                if (const auto known = fileBytes.constFind(number); known != fileBytes.cend()) {
+                    it.imageFile = *known;
+                } else {
+                    const std::optional<QByteArray> record = stored(number);
+                    if (!record)
+                        return std::nullopt;
+                    it.imageFile = *record;
+                    fileBytes.insert(number, it.imageFile);
+                }
+            }
             if (parts & kHtml)
                 it.html = r.getString();
             if (parts & kBars) {
@@ -387,13 +452,18 @@ int PageStore::append(const QVector<PreparedPage> &pages)
             return -1;
         }
     }
-    const QByteArray bytes = encode(pages);
-    if (!m_file->seek(m_end) || !core::writeAll(*m_file, bytes.constData(), bytes.size()) || !m_file->flush()) {
+    // The pictures first met on these pages, then the pages' records.
+    m_newPictures.clear();
+    const QByteArray bytes = qCompress(encode(pages), kCompression);
+    const QByteArray pictures = std::exchange(m_newPictures, QByteArray());
+    if (!m_file->seek(m_end) || !core::writeAll(*m_file, pictures.constData(), pictures.size()) ||
+        !core::writeAll(*m_file, bytes.constData(), bytes.size()) || !m_file->flush()) {
         m_failure = core::writeFailureReason(*m_file);
         qCWarning(lcReport).noquote() << "cannot write the file of laid-out pages:" << m_failure;
         m_failed = true;
         return -1;
     }
+    m_end += pictures.size();
     m_chunks.append({m_end, bytes.size()});
     m_end += bytes.size();
     return int(m_chunks.size()) - 1;
@@ -404,13 +474,10 @@ std::optional<QVector<PreparedPage>> PageStore::read(int chunk)
     std::lock_guard lock(m_mutex);
     if (chunk < 0 || chunk >= m_chunks.size() || !m_file)
         return std::nullopt;
-    const Span span = m_chunks[chunk];
-    if (!m_file->seek(span.offset))
+    const std::optional<QByteArray> bytes = readSpan(m_chunks[chunk]);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray bytes = m_file->read(span.length);
-    if (bytes.size() != span.length)
-        return std::nullopt;
-    return decode(bytes);
+    return decode(*bytes);
 }
 
 } // namespace report

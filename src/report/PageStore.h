@@ -7,10 +7,12 @@
 //   const int chunk = store.append(pages);     // -1 when the file cannot be written (full disk)
 //   std::optional<QVector<report::PreparedPage>> again = store.read(chunk);
 //
-// Fonts, colours and item names are kept once in memory and named by number in the file;
-// pictures a report repeats on every page (a logo, a seal) are kept once as well, others (each
-// student's photo) are written out with the page. The file is a temporary one, removed with the
-// store. One thread may append while another reads.
+// Fonts, colours and item names are kept once in memory and named by number in the file. Each
+// picture is kept once, named by the hash of its content: the first pictures met (a template's
+// logo and seal, which every page repeats) in memory, every later one (each student's photo, as
+// a picture or as its file's bytes) in the file, written the first time a page shows it. The
+// records of each chunk are compressed. The file is a temporary one, removed with the store. One
+// thread may append while another reads.
 
 #include "report/Prepared.h"
 
@@ -47,19 +49,30 @@ public:
     qint64 size() const;
 
 private:
-    // The bytes of pages and the pages of bytes (with m_mutex held).
-    QByteArray encode(const QVector<PreparedPage> &pages);
-    std::optional<QVector<PreparedPage>> decode(const QByteArray &bytes) const;
-    int fontIndex(const QFont &font);
-    int colorIndex(const QColor &color);
-    int nameIndex(const QString &name);
-
-    mutable std::mutex m_mutex; // over the file and the tables
-    std::unique_ptr<QTemporaryFile> m_file;
+    // A picture kept in memory (`Kept`, by its number in m_images) or in the file (by its number
+    // in m_pictures).
+    struct PictureRef {
+        bool kept = false;
+        int number = 0;
+    };
     struct Span {
         qint64 offset = 0;
         qint64 length = 0;
     };
+    // The bytes of pages and the pages of bytes (with m_mutex held).
+    QByteArray encode(const QVector<PreparedPage> &pages);
+    std::optional<QVector<PreparedPage>> decode(const QByteArray &bytes);
+    int fontIndex(const QFont &font);
+    int colorIndex(const QColor &color);
+    int nameIndex(const QString &name);
+    PictureRef pictureRef(const QImage &image);
+    int fileBytesNumber(const QByteArray &bytes);
+    // Adds a picture's record to those written before the chunk being encoded; its number.
+    int storePicture(const QByteArray &record);
+    std::optional<QByteArray> readSpan(const Span &span);
+
+    mutable std::mutex m_mutex; // over the file and the tables
+    std::unique_ptr<QTemporaryFile> m_file;
     QVector<Span> m_chunks;
     qint64 m_end = 0;
     bool m_failed = false;
@@ -70,11 +83,16 @@ private:
     QList<QColor> m_colors;
     QList<QString> m_names;
     QHash<QString, int> m_nameIndex;
-    // Pictures kept in memory: those met again and again (a template's own); the first
-    // kMaxKeptPictures distinct ones are kept, later ones go to the file with their page.
+    // Pictures kept in memory: the first kMaxKeptPictures distinct ones met.
     static constexpr int kMaxKeptPictures = 32;
     QList<QImage> m_images;
-    QHash<qint64, int> m_imageIndex; // QImage::cacheKey() → index into m_images
+    // Pictures in the file: their records (a compressed picture, or a file's bytes as they are).
+    QVector<Span> m_pictures;
+    // Records of pictures first met by the chunk being encoded; written just before it.
+    QByteArray m_newPictures;
+    QHash<qint64, PictureRef> m_imageByKey;      // QImage::cacheKey() → the picture
+    QHash<QByteArray, PictureRef> m_imageByHash; // hash of a picture's pixels and form → the picture
+    QHash<QByteArray, int> m_fileBytesByHash;    // hash of a file's bytes → its number in m_pictures
 };
 
 } // namespace report

@@ -66,6 +66,8 @@ public:
     int chunksRead() const { return m_read; }
     // Main rows laid out since open() began (each row once when nothing was made again).
     int rowsLaidOut() const { return m_rowsLaidOut; }
+    // Bytes of the file of laid-out pages (a temporary file without a name).
+    qint64 fileBytes() const { return m_store ? m_store->size() : 0; }
 
 private:
     struct Chunk {

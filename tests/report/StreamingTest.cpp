@@ -21,6 +21,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstring>
 #include <functional>
 
 using namespace report;
@@ -338,6 +339,66 @@ TEST(ReportStreaming, PagesReadBackFromTheirFileAreThePagesWritten)
     }
     EXPECT_FALSE(store.read(3));
     EXPECT_FALSE(store.failed());
+}
+
+// A report of photos: every student's photo on each of the student's pages (read again for each,
+// so never the same object twice), more pictures than the store keeps in memory. Each picture is
+// in the file once, the records are compressed, and the pages read back are the pages written.
+TEST(ReportStreaming, EachPictureIsInTheFileOfPagesOnce)
+{
+    QRandomGenerator rng(65);
+    auto noise = [&rng](qsizetype n) {
+        QByteArray b(n, Qt::Uninitialized);
+        for (char &c : b)
+            c = char(rng.bounded(256));
+        return b;
+    };
+    const int students = 40, pagesEach = 3;
+    QList<QByteArray> photos;
+    QList<QImage> pictures;
+    qint64 pictureBytes = 0;
+    for (int s = 0; s < students; ++s) {
+        photos << QByteArray("\xff\xd8") + noise(12000 + s);
+        QImage img(60, 80, QImage::Format_RGB32);
+        const QByteArray pixels = noise(img.sizeInBytes());
+        std::memcpy(img.bits(), pixels.constData(), size_t(pixels.size()));
+        pictures << img;
+        pictureBytes += photos.last().size() + img.sizeInBytes();
+    }
+    QVector<QVector<PreparedPage>> chunks(4);
+    for (int s = 0; s < students; ++s)
+        for (int p = 0; p < pagesEach; ++p) {
+            PreparedPage page;
+            page.size = QSizeF(210, 297);
+            DisplayItem name;
+            name.lines = {
+                TextLine{QStringLiteral("นางสาวกนกวรรณ แก้วประเสริฐ %1 หน้า %2").arg(s).arg(p + 1), QRectF(1, 1, 80, 5)}};
+            DisplayItem photo;
+            photo.type = DisplayItem::Image;
+            photo.imageFile = QByteArray(photos[s].constData(), photos[s].size()); // read again
+            DisplayItem picture;
+            picture.type = DisplayItem::Image;
+            picture.image = pictures[s].copy(); // made again
+            page.items << name << photo << picture;
+            chunks[s * 4 / students] << page;
+        }
+    PageStore store;
+    for (const auto &pages : chunks)
+        ASSERT_GE(store.append(pages), 0);
+    EXPECT_LT(store.size(), pictureBytes + 64 * 1024) << "each picture once: " << pictureBytes << " bytes of pictures";
+    for (int c : {3, 0, 2, 1}) {
+        SCOPED_TRACE("chunk " + std::to_string(c));
+        const std::optional<QVector<PreparedPage>> back = store.read(c);
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->size(), chunks[c].size());
+        for (int p = 0; p < back->size(); ++p) {
+            const QVector<DisplayItem> &items = (*back)[p].items, &written = chunks[c][p].items;
+            ASSERT_EQ(items.size(), 3);
+            EXPECT_EQ(items[0].lines.value(0).text, written[0].lines.value(0).text);
+            EXPECT_EQ(items[1].imageFile, written[1].imageFile) << "page " << p;
+            EXPECT_EQ(items[2].image, written[2].image) << "page " << p;
+        }
+    }
 }
 
 // The Thai marks are mended in the PDF's font tables, which a long report puts megabytes into
