@@ -85,6 +85,11 @@ bool fitsCp874(QStringView text)
     return true;
 }
 
+bool isCp874Substitute(QStringView stored, QStringView written)
+{
+    return !fitsCp874(stored) && decodeCp874(encodeCp874(stored)) == written;
+}
+
 QString redecodeAsCp874(const QString &text)
 {
     QByteArray bytes;

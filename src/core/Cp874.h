@@ -21,6 +21,11 @@ QByteArray encodeCp874(QStringView text);
 // True when encodeCp874 keeps every character of text (none becomes "?").
 bool fitsCp874(QStringView text);
 
+// Whether `written` is what encodeCp874 made of `stored`: the same text but for a "?" in place of
+// each character of `stored` the code page cannot hold, at least one. An import of a CP874 file
+// keeps the stored text then: the "?" stands for a letter the file could not carry.
+bool isCp874Substitute(QStringView stored, QStringView written);
+
 // The character of one CP874 byte.
 char16_t cp874ToUnicode(unsigned char byte);
 // The CP874 byte of one character, or -1 when the code page cannot hold it.

@@ -14,7 +14,7 @@ bool DatasetRowSource::atEnd() const { return m_ds.eof(); }
 void DatasetRowSource::next() { m_ds.next(); }
 QString DatasetRowSource::text(int column) const { return m_ds.field(column).asString(); }
 
-void writeCsvFile(db::Dataset &dataSet, const QString &fileName)
+formats::CsvWritten writeCsvFile(db::Dataset &dataSet, const QString &fileName)
 {
     // Grids bound to the dataset do not follow the rows; they come back on also after a failure.
     struct ControlsOff {
@@ -23,7 +23,7 @@ void writeCsvFile(db::Dataset &dataSet, const QString &fileName)
         ~ControlsOff() { ds.enableControls(); }
     } off(dataSet);
     DatasetRowSource source(dataSet);
-    formats::writeCsvFile(source, fileName);
+    return formats::writeCsvFile(source, fileName);
 }
 
 } // namespace exchange

@@ -32,6 +32,6 @@ private:
     db::Dataset &m_ds;
 };
 
-void writeCsvFile(db::Dataset &dataSet, const QString &fileName);
+formats::CsvWritten writeCsvFile(db::Dataset &dataSet, const QString &fileName);
 
 } // namespace exchange

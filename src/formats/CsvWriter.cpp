@@ -15,18 +15,27 @@ namespace {
 const QChar kDelimiter = QLatin1Char(',');
 const QChar kEnclosure = QLatin1Char('"');
 
-QString addHeader(const CsvRowSource &source)
+// The file's row of the next line: the titles are row 1.
+QString cellName(qsizetype lineIndex, const QString &label)
+{
+    return QStringLiteral("แถว %1 %2").arg(lineIndex + 1).arg(label);
+}
+
+QString addHeader(const CsvRowSource &source, QStringList &unfit)
 {
     QString line;
     for (int c = 0; c < source.columnCount(); ++c) {
         if (c > 0)
             line += kDelimiter;
-        line += escapeCsvField(source.label(c));
+        const QString label = source.label(c);
+        if (!core::fitsCp874(label))
+            unfit << cellName(0, label);
+        line += escapeCsvField(label);
     }
     return line;
 }
 
-QString addRecord(const CsvRowSource &source)
+QString addRecord(const CsvRowSource &source, qsizetype lineIndex, QStringList &unfit)
 {
     QString line;
     for (int c = 0; c < source.columnCount(); ++c) {
@@ -37,16 +46,21 @@ QString addRecord(const CsvRowSource &source)
             continue;
         }
         const QString t = source.text(c);
+        if (!core::fitsCp874(t))
+            unfit << cellName(lineIndex, source.label(c));
         line += t.isEmpty() ? QStringLiteral(" ") : escapeCsvField(t);
     }
     return line;
 }
 
-void saveLines(const QStringList &lines, const QString &fileName)
+// CP874 when every line fits it, else UTF-8 with a byte-order mark.
+void saveLines(const QStringList &lines, const CsvWritten &written, const QString &fileName)
 {
     QByteArray bytes;
+    if (written.utf8)
+        bytes += "\xEF\xBB\xBF";
     for (const QString &l : lines) {
-        bytes += core::encodeCp874(l);
+        bytes += written.utf8 ? l.toUtf8() : core::encodeCp874(l);
         bytes += "\r\n";
     }
     if (const QString reason = core::writeFileWhole(fileName, bytes); !reason.isEmpty())
@@ -91,35 +105,51 @@ QString escapeCsvField(const QString &text)
     return out;
 }
 
+QString CsvWritten::note() const
+{
+    if (!utf8)
+        return {};
+    constexpr qsizetype kListed = 20;
+    QString cells = unfitCells.mid(0, kListed).join(QStringLiteral(", "));
+    if (unfitCells.size() > kListed)
+        cells += QStringLiteral(" และอีก %1 ช่อง").arg(unfitCells.size() - kListed);
+    return QStringLiteral("ข้อมูล %1 ช่องมีอักขระที่แฟ้มภาษาไทย (Windows-874) เก็บไม่ได้ จึงบันทึกแฟ้มเป็น UTF-8 "
+                          "เพื่อให้เก็บได้ครบทุกตัวอักษร: %2")
+        .arg(unfitCells.size())
+        .arg(cells);
+}
+
 namespace {
 
-void collectLines(CsvRowSource &source, QStringList &lines)
+void collectLines(CsvRowSource &source, QStringList &lines, QStringList &unfit)
 {
     source.first();
-    lines << addHeader(source);
+    lines << addHeader(source, unfit);
     for (; !source.atEnd(); source.next())
-        lines << addRecord(source);
+        lines << addRecord(source, lines.size(), unfit);
 }
 
 } // namespace
 
 QStringList csvLines(CsvRowSource &source)
 {
-    QStringList lines;
-    collectLines(source, lines);
+    QStringList lines, unfit;
+    collectLines(source, lines, unfit);
     source.first();
     return lines;
 }
 
-void writeCsvFile(CsvRowSource &source, const QString &fileName)
+CsvWritten writeCsvFile(CsvRowSource &source, const QString &fileName)
 {
     QStringList lines;
+    CsvWritten written;
     try {
-        collectLines(source, lines);
+        collectLines(source, lines, written.unfitCells);
     } catch (...) {
         // What was read so far is still written; the failure goes on to the caller.
+        written.utf8 = !written.unfitCells.isEmpty();
         try {
-            saveLines(lines, fileName);
+            saveLines(lines, written, fileName);
         } catch (...) {
             core::logCaught(lcFormats, QStringLiteral("writeCsvFile"));
         }
@@ -127,7 +157,9 @@ void writeCsvFile(CsvRowSource &source, const QString &fileName)
         throw;
     }
     source.first();
-    saveLines(lines, fileName);
+    written.utf8 = !written.unfitCells.isEmpty();
+    saveLines(lines, written, fileName);
+    return written;
 }
 
 } // namespace formats

@@ -2,8 +2,11 @@
 // The one CSV format of every export: a header line of column titles, one line per row, fields
 // joined by "," and enclosed in double quotes (inner quotes doubled) when they hold a comma, a
 // double quote or a line break; empty values and large objects written as one blank " "; every
-// line ends with CR LF; the file is CP874 without a byte-order mark (characters CP874 cannot hold
-// become "?"); an existing file is replaced.
+// line ends with CR LF; an existing file is replaced. The file is CP874 without a byte-order mark
+// (what Thai spreadsheet programs and outside systems read) when every title and value fits that
+// code page; a title or value with a character CP874 cannot hold (accented Latin, Lao, Khmer)
+// makes the whole file UTF-8 with a byte-order mark, so that it holds what the rows hold, never
+// a "?" in place of a letter.
 
 #include "formats/ReadError.h"
 
@@ -53,6 +56,16 @@ private:
     qsizetype m_pos = 0;
 };
 
+// How a file was written: CP874, or UTF-8 with a byte-order mark because of the cells listed.
+struct CsvWritten {
+    bool utf8 = false;
+    // "แถว 3 ชื่อ": the file's row (the titles are row 1) and the column's title of every
+    // title or value CP874 cannot hold, in file order.
+    QStringList unfitCells;
+    // The words added to the export's message when the file is UTF-8; empty otherwise.
+    QString note() const;
+};
+
 // Escapes one field: inner quotes doubled; enclosed when the text holds ",", '"', CR or LF.
 QString escapeCsvField(const QString &text);
 
@@ -60,9 +73,10 @@ QString escapeCsvField(const QString &text);
 // source is left on its first row.
 QStringList csvLines(CsvRowSource &source);
 
-// Writes every row of source into fileName. A failure while reading rows still writes the header
-// and the rows read so far, then passes the failure on; a file that cannot be written throws
-// WriteError. The source is left on its first row.
-void writeCsvFile(CsvRowSource &source, const QString &fileName);
+// Writes every row of source into fileName and says in which encoding. A failure while reading
+// rows still writes the header and the rows read so far, then passes the failure on; a file that
+// cannot be written throws WriteError (nothing is left under its name then, an older file stays
+// as it was). The source is left on its first row.
+CsvWritten writeCsvFile(CsvRowSource &source, const QString &fileName);
 
 } // namespace formats

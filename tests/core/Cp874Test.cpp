@@ -78,6 +78,34 @@ TEST(Cp874, TextRoundTripAndSubstitution)
         EXPECT_FALSE(core::fitsCp874(lacks));
 }
 
+// A "?" of a CP874 file stands for the stored letter only where the code page lacks that letter,
+// in the same place, one "?" per character (outside the BMP too).
+TEST(Cp874, SubstituteStandsOnlyForLettersTheCodePageLacks)
+{
+    struct Case {
+        const char *stored, *written;
+        bool substitute;
+    };
+    const Case cases[] = {
+        {"José", "Jos?", true},
+        {"ສົມໃຈ ວົງສາ", "????? ?????", true},
+        {"សុខា", "????", true},
+        {"นายJosé ใจดี", "นายJos? ใจดี", true},
+        {"a\U0001F600b", "a?b", true},
+        {"José", "José", false},   // the same text is no substitute (nor a change)
+        {"Jose", "Jos?", false},   // "e" fits: the "?" is the file's own
+        {"สมชาย", "สมช?ย", false}, // Thai fits
+        {"José", "Jos??", false},  // one "?" per letter
+        {"José", "Jo??", false},   // "s" fits
+        {"José", "Josa", false},
+        {"ສົມ", "", false},
+        {"", "", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(core::isCp874Substitute(QString::fromUtf8(c.stored), QString::fromUtf8(c.written)), c.substitute)
+            << c.stored << " / " << c.written;
+}
+
 TEST(Cp874, RedecodeAsCp874RepairsMisreadText)
 {
     // Thai bytes read as Latin-1 become Thai; ASCII passes; Thai already decoded is spoilt.

@@ -862,18 +862,20 @@ void fillEveryColumn(db::Database &db, const QString &table, StudentValues &valu
         }
 }
 
-// LibreOffice opening each CSV file as a registrar does (Thai, Windows-874; every column
-// "Standard", so digits become numbers) and saving it in `format` ("xlsx:…", "csv:…") into
+// LibreOffice opening each CSV file as a registrar does (Thai, Windows-874, or the `charset`
+// LibreOffice numbers another encoding by, 76 for UTF-8; every column "Standard", so digits
+// become numbers) and saving it in `format` ("xlsx:…", "csv:…") into
 // `outDir`. Empty when it ran; else why not.
-QString saveWithLibreOffice(const QString &soffice, const QString &profile, const QStringList &files, const QString &format,
-                            const QString &outDir)
+QString saveWithLibreOffice(const QString &soffice, const QString &profile, const QStringList &files,
+                            const QString &format, const QString &outDir, int charset = 32)
 {
     QProcess p;
-    p.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://%1").arg(profile), QStringLiteral("--headless"),
-                                 QStringLiteral("--norestore"),
-                                 QStringLiteral("--infilter=Text - txt - csv (StarCalc):44,34,32,1"),
-                                 QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir} +
-                         files);
+    p.start(soffice,
+            QStringList{QStringLiteral("-env:UserInstallation=file://%1").arg(profile), QStringLiteral("--headless"),
+                        QStringLiteral("--norestore"),
+                        QStringLiteral("--infilter=Text - txt - csv (StarCalc):44,34,%1,1").arg(charset),
+                        QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir} +
+                files);
     if (!p.waitForFinished(600000))
         return QStringLiteral("LibreOffice did not finish");
     if (p.exitCode() != 0)
@@ -1015,6 +1017,132 @@ TEST(ExchangeCommands, ParticularsRoundTripOfEveryKindOfValueThroughLibreOffice)
                             break;
                         }
             db.exec(QStringLiteral("UPDATE %1 SET FNAME = ? WHERE LICENSE = ?").arg(student), {oldName, changedNumber});
+        }
+    }
+}
+
+// Names in accented Latin, Lao and Khmer (one of 45 letters), every other column of every student
+// table filled: the particulars export writes them as they are (UTF-8 with a byte-order mark,
+// and says so with the cells), and importing that file, or LibreOffice's workbook of it, leaves
+// the database as it was. The Windows-874 file an older export wrote of the same class ("Jos?",
+// "?????") changes nothing either: the summary lists every cell whose "?" kept the stored name.
+TEST(ExchangeCommands, NamesWindows874CannotHoldSurviveTheParticularsRoundTrip)
+{
+    ExchangeUiFixture f;
+    db::Database &db = f.db();
+    StudentValues values(20261215);
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const struct {
+        const char *license, *sname, *fname, *lname;
+    } names[] = {
+        {"05001", "Mr.", "José", "García-Ñúñez Lefèvre"},
+        {"05002", "ທ້າວ", "ສົມໃຈ", "ວົງສາພັນທະວົງສາຄຳມະນີວັນນະສິດສຸລິຍະວົງ"},
+        {"05003", "លោក", "សុខា", "ចាន់ធី"},
+        {"05004", "เด็กชาย", "ธนกฤต", "ใจดี"},
+    };
+    for (const QString &cls : {QStringLiteral("ป.2"), QStringLiteral("ม.2"), QStringLiteral("ม.5")}) {
+        SCOPED_TRACE(cls.toStdString());
+        f.closeAll();
+        f.openClass(cls);
+        const curriculum::Cohort cohort = f.cw->cohort();
+        const classwin::StudyPlan plan = classwin::studyPlans(db, cohort).first();
+        QStringList keys;
+        for (int i = 0; i < 4; ++i)
+            keys << classwin::addStudent(db, cohort, plan);
+        classwin::keepDetailRows(db, cohort, keys);
+        const QString student = f.table(QStringLiteral("Student"));
+        {
+            db::Transaction fill(db);
+            for (const QString &t :
+                 QStringList{cohort.table(QStringLiteral("Student"))} + classwin::studentRowTables(db, cohort))
+                fillEveryColumn(db, t, values,
+                                {QStringLiteral("SCLINK"), QStringLiteral("PLLINK"), QStringLiteral("Status")});
+            for (int i = 0; i < keys.size(); ++i) {
+                const QVariantList birth = values.birthDate();
+                db.exec(QStringLiteral("UPDATE %1 SET LICENSE = ?, SNAME = ?, FNAME = ?, LNAME = ?, Status = 'นักเรียน', "
+                                       "BDate = ?, BMONTH = ?, BYEAR = ? WHERE SCLINK = ?")
+                            .arg(student),
+                        {QString::fromUtf8(names[i].license), QString::fromUtf8(names[i].sname),
+                         QString::fromUtf8(names[i].fname), QString::fromUtf8(names[i].lname), birth[0], birth[1],
+                         birth[2], keys[i]});
+                for (const QString &column : db.columns(cohort.table(QStringLiteral("Student"))))
+                    if (column.startsWith(QLatin1String("Year"), Qt::CaseInsensitive))
+                        db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE SCLINK = ?")
+                                    .arg(student, db::quoteIdent(column)),
+                                {values.classYear(), keys[i]});
+            }
+            fill.commit();
+        }
+        f.cw->students().refresh();
+
+        // The export: UTF-8 with its mark, every name as it is, the cells told.
+        const QString file = f.dir.filePath(cls.right(1) + QStringLiteral(".csv"));
+        f.cmds->saveFile = [&](const QString &) { return file; };
+        f.prompter.told.clear();
+        f.trigger(exchange::classExportMenu(cohort).particularsItem);
+        const QByteArray bytes = testsupport::readFile(file);
+        ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+        const QString text = QString::fromUtf8(bytes.mid(3));
+        for (const auto &n : names)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(n.lname))) << n.lname;
+        // The file's rows of the students, and the cells Windows-874 cannot hold.
+        const QList<QStringList> records = formats::readCsvRecords(file);
+        const QStringList header = records.value(0);
+        QStringList unfit, keptCells;
+        for (int r = 0; r < records.size(); ++r)
+            for (int c = 0; c < records[r].size(); ++c)
+                if (!core::fitsCp874(records[r][c])) {
+                    unfit << QStringLiteral("แถว %1 %2").arg(r + 1).arg(header.value(c));
+                    // The import writes the Student table's own columns; the list's full name is none.
+                    if (r > 0 &&
+                        exchange::particularTargets(exchange::particularFields(db, cohort)).contains(header.value(c)))
+                        keptCells << QStringLiteral("แถว %1 %2").arg(r + 1).arg(header.value(c));
+                }
+        EXPECT_GE(keptCells.size(), 6);
+        formats::CsvWritten written;
+        written.utf8 = true;
+        written.unfitCells = unfit;
+        EXPECT_EQ(f.prompter.told, QStringList{exchange::ui::exportedMessage(file, written)});
+
+        // The Windows-874 file of the same class, as the export wrote it before.
+        const QString old = f.dir.filePath(cls.right(1) + QStringLiteral("-874.csv"));
+        testsupport::writeFile(old, core::encodeCp874(text));
+        QStringList files{file, old};
+        if (!soffice.isEmpty()) {
+            const QString out = f.dir.filePath(QStringLiteral("xlsx"));
+            ASSERT_EQ(saveWithLibreOffice(soffice, f.dir.filePath(QStringLiteral("profile")), {file},
+                                          QStringLiteral("xlsx:Calc MS Excel 2007 XML"), out, 76),
+                      QString());
+            files << out + QLatin1Char('/') + cls.right(1) + QStringLiteral(".xlsx");
+        }
+        const auto contents = testsupport::databaseContents(db);
+        const QString item = QLatin1String(exchange::ui::ids::ImportItemsByLevel.of(cohort.shellLevel()).particulars);
+        for (const QString &in : files) {
+            SCOPED_TRACE(in.toStdString());
+            f.cmds->openFiles = [&](bool) { return QStringList{in}; };
+            f.cmds->showMapping = [](ImportDataDialog &) { return true; };
+            f.prompter.told.clear();
+            f.trigger(item);
+            QString summary = QStringLiteral("นำเข้าข้อมูลเสร็จ\nปรับปรุงข้อมูลนักเรียน 0 คน\n"
+                                             "ข้อมูลในแฟ้มตรงกับที่มีอยู่แล้ว 4 คน (ไม่ได้เปลี่ยน)");
+            if (in == old)
+                summary += QStringLiteral("\nค่าในแฟ้มที่มี \"?\" แทนอักขระที่แฟ้มภาษาไทย (Windows-874) เก็บไม่ได้ %1 ช่อง "
+                                          "(คงค่าเดิมไว้): %2")
+                               .arg(keptCells.size())
+                               .arg(keptCells.join(QStringLiteral(", ")));
+            EXPECT_EQ(f.prompter.told, QStringList{summary});
+            const auto after = testsupport::databaseContents(db);
+            EXPECT_EQ(testsupport::changedTables(contents, after), QStringList());
+            for (const QString &t : contents.keys())
+                for (int r = 0; r < contents.value(t).size(); ++r)
+                    if (contents.value(t).value(r) != after.value(t).value(r)) {
+                        const QStringList was = contents.value(t).value(r).split(u'|'),
+                                          now = after.value(t).value(r).split(u'|');
+                        for (int c = 0; c < was.size(); ++c)
+                            if (was[c] != now.value(c))
+                                ADD_FAILURE() << t.toStdString() << " row " << r << " column " << c << " was "
+                                              << was[c].toStdString() << " now " << now.value(c).toStdString();
+                    }
         }
     }
 }

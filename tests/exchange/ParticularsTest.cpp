@@ -615,3 +615,52 @@ TEST(ParticularsImport, OneKeyFindsTheStudentAndASharedNumberIsRefused)
     EXPECT_EQ(out.updatedNumbers, (QStringList{QStringLiteral("05002"), QStringLiteral("๐๕๐๐๓")}));
     EXPECT_NE(before, t.dump(QStringLiteral("Student")));
 }
+
+// A Windows-874 file carries "?" for each letter the code page lacks: "Jos?" for José, "?????"
+// for a Lao or Khmer name. At every level such a cell leaves the stored text as it is and is
+// listed with its row and field; a cell that says something else ("Zoe" for "Zoë"), a "?" where
+// the stored letter fits the code page ("ใจด?"), and a student the file adds are written as they
+// are.
+TEST(ParticularsImport, QuestionMarksOfACp874FileNeverReplaceTheLettersTheyStandFor)
+{
+    for (const char *level : {"1", "2", "3"}) {
+        SCOPED_TRACE(level);
+        CohortDb t(level);
+        t.student(QStringLiteral("00001"), QStringLiteral("01234"));
+        t.student(QStringLiteral("00002"), QStringLiteral("01235"));
+        t.exec(QStringLiteral("UPDATE %1 SET SNAME = 'Mr.', FNAME = 'José', LNAME = 'ສົມໃຈ ວົງສາ', FFNAME = 'សុខា', "
+                              "MFNAME = 'Zoë' WHERE SCLINK = '00001'"),
+               QStringLiteral("Student"));
+        t.exec(QStringLiteral("UPDATE %1 SET FNAME = 'Noël', LNAME = 'ใจดี' WHERE SCLINK = '00002'"),
+               QStringLiteral("Student"));
+        const QStringList columns{QStringLiteral("LICENSE"), QStringLiteral("SNAME"),  QStringLiteral("FNAME"),
+                                  QStringLiteral("LNAME"),   QStringLiteral("FFNAME"), QStringLiteral("MFNAME")};
+        QStringList labels;
+        for (const QString &c : columns)
+            labels << labelOf(t, c);
+        const formats::StringGrid g = grid(
+            labels, labels,
+            {{QStringLiteral("01234"), QStringLiteral("Mr."), QStringLiteral("Jos?"), QStringLiteral("????? ?????"),
+              QStringLiteral("????"), QStringLiteral("Zoe")},
+             {QStringLiteral("01235"), QString(), QStringLiteral("No?l"), QStringLiteral("ใจด?"), QString(), QString()},
+             {QStringLiteral("07777"), QString(), QStringLiteral("Jos?"), QStringLiteral("ສົມ"), QString(), QString()}});
+        const QString before = t.dump(QStringLiteral("Student"));
+        const ParticularsOutcome out = importParticulars(t.db, t.c, g, noChooser());
+        // Written: the mother's "Zoe" (a letter that fits), "ใจด?" (ี fits CP874), the new student.
+        EXPECT_EQ(studentRow(t, QStringLiteral("01234"), QStringLiteral("SNAME, FNAME, LNAME, FFNAME, MFNAME")),
+                  (QVariantList{QStringLiteral("Mr."), QStringLiteral("José"), QStringLiteral("ສົມໃຈ ວົງສາ"),
+                                QStringLiteral("សុខា"), QStringLiteral("Zoe")}));
+        EXPECT_EQ(studentRow(t, QStringLiteral("01235"), QStringLiteral("FNAME, LNAME")),
+                  (QVariantList{QStringLiteral("Noël"), QStringLiteral("ใจด?")}));
+        EXPECT_EQ(studentRow(t, QStringLiteral("07777"), QStringLiteral("FNAME, LNAME")),
+                  (QVariantList{QStringLiteral("Jos?"), QStringLiteral("ສົມ")}));
+        EXPECT_NE(t.dump(QStringLiteral("Student")), before);
+        EXPECT_EQ(out.summary(),
+                  QStringLiteral("นำเข้าข้อมูลเสร็จ\nปรับปรุงข้อมูลนักเรียน 2 คน: 01234, 01235\n"
+                                 "เพิ่มนักเรียนใหม่ 1 คน: 07777\n"
+                                 "ค่าในแฟ้มที่มี \"?\" แทนอักขระที่แฟ้มภาษาไทย (Windows-874) เก็บไม่ได้ 4 ช่อง (คงค่าเดิมไว้): "
+                                 "แถว 2 %1, แถว 2 %2, แถว 2 %3, แถว 3 %1")
+                      .arg(labelOf(t, QStringLiteral("FNAME")), labelOf(t, QStringLiteral("LNAME")),
+                           labelOf(t, QStringLiteral("FFNAME"))));
+    }
+}

@@ -18,7 +18,7 @@ MemoryRowSource sampleRows()
             {QStringLiteral("a\"b"), QStringLiteral("a,b"), 12.5, QByteArray("jpeg")},
             {QStringLiteral("two\nlines"), QStringLiteral("x;y"), QVariant(), QVariant()},
             {QStringLiteral("   "), QString(), 3, QVariant()},
-            {QStringLiteral("สมชาย 中"), QStringLiteral("ok"), -0.5, QVariant()},
+            {QStringLiteral("สมชาย ?"), QStringLiteral("ok"), -0.5, QVariant()},
         },
         {false, false, false, true});
 }
@@ -51,9 +51,51 @@ TEST(CsvWriter, MatchesTheGoldenFileByteForByte)
     old.write(QByteArray(5000, 'x')); // an existing file is replaced whole
     old.close();
     MemoryRowSource rows = sampleRows();
-    writeCsvFile(rows, out);
+    const CsvWritten written = writeCsvFile(rows, out);
     EXPECT_EQ(testsupport::readFile(out), testsupport::readFile(testsupport::fixture(QStringLiteral("exchange/export-golden.csv"))));
     EXPECT_FALSE(rows.atEnd()); // back on the first row
+    // Every value fits CP874: the file is CP874, nothing is said of it.
+    EXPECT_FALSE(written.utf8);
+    EXPECT_EQ(written.unfitCells, QStringList());
+    EXPECT_EQ(written.note(), QString());
+}
+
+// A title or value with a letter CP874 lacks (accented Latin, Lao, Khmer, a character outside
+// the BMP) makes the whole file UTF-8 with a byte-order mark, every other line unchanged but for
+// its encoding; the cells that did it are named by their file row and column title.
+TEST(CsvWriter, ValuesCp874CannotHoldMakeTheFileUtf8)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("u.csv"));
+    const QStringList lines{
+        QStringLiteral("ชื่อ,ชื่อสกุล,Prénom"),
+        QStringLiteral("สมชาย,ใจดี,x"),
+        QStringLiteral("José,\"García, Ñúñez\",ok"),
+        QStringLiteral("ສົມໃຈ, ,សុខា \U0001F600"),
+    };
+    MemoryRowSource rows({QStringLiteral("ชื่อ"), QStringLiteral("ชื่อสกุล"), QStringLiteral("Prénom")},
+                         {{QStringLiteral("สมชาย"), QStringLiteral("ใจดี"), QStringLiteral("x")},
+                          {QStringLiteral("José"), QStringLiteral("García, Ñúñez"), QStringLiteral("ok")},
+                          {QStringLiteral("ສົມໃຈ"), QVariant(), QStringLiteral("សុខា \U0001F600")}});
+    const CsvWritten written = writeCsvFile(rows, out);
+    EXPECT_TRUE(written.utf8);
+    EXPECT_EQ(written.unfitCells,
+              (QStringList{QStringLiteral("แถว 1 Prénom"), QStringLiteral("แถว 3 ชื่อ"), QStringLiteral("แถว 3 ชื่อสกุล"),
+                           QStringLiteral("แถว 4 ชื่อ"), QStringLiteral("แถว 4 Prénom")}));
+    EXPECT_EQ(testsupport::readFile(out),
+              "\xEF\xBB\xBF" + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    EXPECT_EQ(written.note(),
+              QStringLiteral("ข้อมูล 5 ช่องมีอักขระที่แฟ้มภาษาไทย (Windows-874) เก็บไม่ได้ จึงบันทึกแฟ้มเป็น UTF-8 "
+                             "เพื่อให้เก็บได้ครบทุกตัวอักษร: แถว 1 Prénom, แถว 3 ชื่อ, แถว 3 ชื่อสกุล, "
+                             "แถว 4 ชื่อ, แถว 4 Prénom"));
+    // A long list names its first twenty cells and counts the rest.
+    QList<QVariantList> many;
+    for (int i = 0; i < 23; ++i)
+        many << QVariantList{QStringLiteral("Zoë")};
+    MemoryRowSource manyRows({QStringLiteral("n")}, many);
+    const QString note = writeCsvFile(manyRows, out).note();
+    EXPECT_TRUE(note.startsWith(QStringLiteral("ข้อมูล 23 ช่อง"))) << note.toStdString();
+    EXPECT_TRUE(note.endsWith(QStringLiteral("แถว 21 n และอีก 3 ช่อง"))) << note.toStdString();
 }
 
 TEST(CsvWriter, Escaping)

@@ -140,14 +140,18 @@ ExportStatement classExportStatement(db::Database &db, const Cohort &cohort, con
     return st;
 }
 
-int exportStatementToCsv(db::Database &db, const ExportStatement &statement, const QString &fileName)
+int exportStatementToCsv(db::Database &db, const ExportStatement &statement, const QString &fileName,
+                         formats::CsvWritten *written)
 {
     db::Dataset ds(db);
     ds.setQuery(statement.sql, statement.values);
     ds.open();
     const int rows = ds.rowCount();
-    if (rows > 0)
-        writeCsvFile(ds, fileName);
+    if (rows > 0) {
+        const formats::CsvWritten w = writeCsvFile(ds, fileName);
+        if (written)
+            *written = w;
+    }
     ds.close();
     return rows;
 }

@@ -6,6 +6,7 @@
 // student, in the list's order.
 
 #include "curriculum/Cohort.h"
+#include "formats/CsvWriter.h"
 
 #include <QList>
 #include <QString>
@@ -57,8 +58,9 @@ ExportStatement classExportStatement(db::Database &db, const curriculum::Cohort 
                                      const ClassExportItem &item, const QString &orderBy);
 
 // Writes the statement's rows into fileName through the CSV writer; returns the number of
-// rows. No row: nothing is written and 0 is returned.
-int exportStatementToCsv(db::Database &db, const ExportStatement &statement, const QString &fileName);
+// rows, and in `written` how the file was written. No row: nothing is written and 0 is returned.
+int exportStatementToCsv(db::Database &db, const ExportStatement &statement, const QString &fileName,
+                         formats::CsvWritten *written = nullptr);
 
 // The file a chosen name writes: the name itself when it ends with ".csv" (any case), a
 // spreadsheet's name (".xlsx", ".xls") with ".csv" in place of its extension, otherwise the

@@ -4,14 +4,16 @@
 #include "exchange/classio/StudentLists.h"
 
 #include "classwin/StudentFields.h"
+#include "core/Cp874.h"
 #include "core/Feedback.h"
 #include "core/TextNumber.h"
-#include "core/ValueReaders.h"
 #include "core/Trim.h"
+#include "core/ValueReaders.h"
 #include "db/Dataset.h"
 #include "exchange/ColumnMapping.h"
 #include "exchange/CsvDataset.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -245,6 +247,11 @@ QString ParticularsOutcome::summary() const
         lines << QStringLiteral("วันเกิดที่อ่านไม่ได้ %1 แถว (ไม่ได้บันทึกวันเกิดของแถวนั้น): %2")
                      .arg(unreadableDates.size())
                      .arg(unreadableDates.join(QStringLiteral(", ")));
+    if (!keptUnwritable.isEmpty())
+        lines << QStringLiteral("ค่าในแฟ้มที่มี \"?\" แทนอักขระที่แฟ้มภาษาไทย (Windows-874) เก็บไม่ได้ %1 ช่อง "
+                                "(คงค่าเดิมไว้): %2")
+                     .arg(keptUnwritable.size())
+                     .arg(keptUnwritable.join(QStringLiteral(", ")));
     if (!keptBirthDates.isEmpty())
         lines << QStringLiteral("วันเกิดในแฟ้มไม่ครบ %1 แถว (คงวัน เดือน ปีเกิดเดิมไว้ทั้งหมด): %2")
                      .arg(keptBirthDates.size())
@@ -294,6 +301,8 @@ public:
         : m_db(db), m_grid(grid), m_trim(trim), m_out(out), m_target(columnTargets(grid, fields, trim)),
           m_select(QStringLiteral("SELECT * FROM %1 WHERE STD_ID = ?").arg(db::quoteIdent(table)))
     {
+        for (const ParticularField &f : fields)
+            m_labelOf.insert(f.column, f.label);
         for (const ParticularField &f : fields)
             for (int part = 0; part < 3; ++part)
                 if (isColumn(f.column, kBirthParts[part]))
@@ -375,6 +384,12 @@ private:
     {
         if (keepsStoredText(m_row->value(column), cell, m_trim))
             return;
+        // A CP874 file's "?" for a letter it could not carry is no value of the field.
+        if (const QString stored = m_row->value(column).toString();
+            core::isCp874Substitute(m_trim ? core::trimControl(stored) : stored, cell)) {
+            m_out.keptUnwritable << QStringLiteral("แถว %1 %2").arg(m_gridRow).arg(m_labelOf.value(column, column));
+            return;
+        }
         // The number the student was found by keeps the form it is stored in.
         if (const QString key = core::studentNumberKey(cell); isColumn(column, "LICENSE") && !key.isEmpty() &&
             key == core::studentNumberKey(m_row->value(column).toString()))
@@ -487,6 +502,7 @@ private:
     const QString m_select;
     QString m_birthColumns[3];
     QList<bool> m_placeholder, m_flag;
+    QHash<QString, QString> m_labelOf; // column → its label
     db::Dataset *m_row = nullptr;
     int m_gridRow = 0;
     bool m_changed = false;

@@ -76,6 +76,9 @@ struct ParticularsOutcome {
     QStringList unreadableDates; // "แถว 5: 31/02/2558": birth dates not written
     QStringList refusedRows;     // "แถว 5: …": rows not written, their student number refused or shared
     bool textMayBeUtf8 = false; // the file's text looks like UTF-8 read as CP874
+    // "แถว 5 ชื่อ": cells that give the stored text with "?" for the letters CP874 cannot hold
+    // (a Windows-874 file of a name in Lao, Khmer or accented Latin); the stored text is kept.
+    QStringList keptUnwritable;
     // The Thai summary shown when the import ends.
     QString summary() const;
 };
@@ -86,7 +89,8 @@ struct ParticularsOutcome {
 // the detail rows the class window's list gives a new student (classwin::keepDetailRows).
 // Every mapped column is written, an empty cell empties the field; a key (SCLINK, STD_ID) is
 // never changed, nor a stored text that the cell gives without its leading zeros ("812345678"
-// for "0812345678"), nor an empty field by a blank cell (NULL, "" and blanks are no value
+// for "0812345678") or with "?" for the letters a CP874 file cannot hold ("Jos?" for "José";
+// listed), nor an empty field by a blank cell (NULL, "" and blanks are no value
 // alike), nor a memo or a picture by a blank cell (the export's placeholder " "). The birth
 // date's day, month and year are one value: a whole date mapped to the birth day fills all
 // three (one that cannot be read is listed and not written); a row that leaves one of the mapped

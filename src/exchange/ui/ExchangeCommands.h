@@ -141,7 +141,8 @@ private:
 
 // Registers the commands as a class-window extension.
 void installExchangeCommands();
-// What an export tells when it has written its file: that it is done, and where.
-QString exportedMessage(const QString &path);
+// What an export tells when it has written its file: that it is done, and where; for a file
+// written as UTF-8, also why and which cells made it so.
+QString exportedMessage(const QString &path, const formats::CsvWritten &written = {});
 
 } // namespace exchange::ui

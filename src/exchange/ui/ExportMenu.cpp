@@ -49,9 +49,11 @@ void ExchangeCommands::addExportMenu()
     }
 }
 
-QString exportedMessage(const QString &path)
+QString exportedMessage(const QString &path, const formats::CsvWritten &written)
 {
-    return QStringLiteral("ส่งออกข้อมูลเรียบร้อย ที่แฟ้ม\n") + QDir::toNativeSeparators(path);
+    const QString note = written.note();
+    return QStringLiteral("ส่งออกข้อมูลเรียบร้อย ที่แฟ้ม\n") + QDir::toNativeSeparators(path) +
+        (note.isEmpty() ? QString() : QStringLiteral("\n\n") + note);
 }
 
 QString ExchangeCommands::exportTarget(const QString &chosen, bool chosenAsIs)
@@ -76,8 +78,8 @@ void ExchangeCommands::exportParticulars()
     db::Dataset &list = m_w.students();
     try {
         list.checkBrowseMode();
-        writeCsvFile(list, target);
-        m_w.prompter().inform(exportedMessage(target));
+        const formats::CsvWritten written = writeCsvFile(list, target);
+        m_w.prompter().inform(exportedMessage(target, written));
     } catch (const formats::FileError &e) {
         core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::exportParticulars"), e);
         m_w.prompter().warn(e.message());
@@ -98,10 +100,11 @@ void ExchangeCommands::exportClass(const ClassExportItem &item)
     try {
         const ExportStatement st = classExportStatement(db, cohort, m_w.classText(), item, m_w.students().orderBy());
         curriculum::MakerScript{m_w.app().appPath(), m_w.app().userGroup()}.save(cohort.componentName(), item.caption, st.sql);
-        if (exportStatementToCsv(db, st, target) == 0)
+        formats::CsvWritten written;
+        if (exportStatementToCsv(db, st, target, &written) == 0)
             m_w.prompter().inform(kNoData);
         else
-            m_w.prompter().inform(exportedMessage(target));
+            m_w.prompter().inform(exportedMessage(target, written));
     } catch (const formats::FileError &e) {
         core::logCaught(lcExchangeUi, QStringLiteral("ExchangeCommands::exportClass"), e);
         m_w.prompter().warn(e.message());
