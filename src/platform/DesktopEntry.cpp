@@ -1,6 +1,7 @@
 #include "platform/DesktopEntry.h"
-#include "platform/Log.h"
+#include "core/CheckedFile.h"
 #include "core/MachineInfo.h"
+#include "platform/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,8 @@ QString valueEscape(QString v)
 } // namespace
 
 QString createShortcut(const QString &sourceFileName, ShortcutType location, const QString &subFolder,
-                       const QString &workingDir, const QString &parameters, const QString &description)
+                       const QString &workingDir, const QString &parameters, const QString &description,
+                       QString *failure)
 {
     QString folder;
     switch (location) {
@@ -100,16 +102,15 @@ QString createShortcut(const QString &sourceFileName, ShortcutType location, con
         text += QStringLiteral("Icon=") + valueEscape(icon) + QLatin1Char('\n');
     text += QStringLiteral("Terminal=false\n");
 
-    QFile f(full);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        // not reported to the caller: the name is still the one meant
-        qCWarning(lcPlatform).noquote() << "shortcut" << full << "cannot be written:" << f.errorString();
-        return full;
+    if (const QString reason = core::writeFileWhole(full, text.toUtf8()); !reason.isEmpty()) {
+        const QString message = core::writeFailureMessage(full, reason);
+        qCWarning(lcPlatform).noquote() << message;
+        if (failure)
+            *failure = message;
+        return {};
     }
-    f.write(text.toUtf8());
-    f.close();
     // Desktops start only entries that are marked executable.
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    QFile::setPermissions(full, QFile::permissions(full) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     return full;
 }
 

@@ -18,9 +18,12 @@ QString shortcutFileName(const QString &description);
 // Writes a desktop entry that starts sourceFileName with parameters, in the folder of `location`
 // (desktop, the applications menu, or `subFolder` itself for OtherFolder; quick launch and
 // send-to have no counterpart here and give the empty text). With a working folder the entry
-// starts there and shows workingDir + "icon.ico". Returns the full name of the file written, or
-// the empty text when there is no folder or the file cannot be written.
+// starts there and shows workingDir + "icon.ico". The file is written whole through the checked
+// write or not at all. Returns the full name of the file written, or the empty text when there
+// is no folder or the file cannot be written; then `failure` receives what to tell ("เขียนแฟ้ม …
+// ไม่ได้: ดิสก์เต็ม (…)").
 QString createShortcut(const QString &sourceFileName, ShortcutType location, const QString &subFolder,
-                       const QString &workingDir, const QString &parameters, const QString &description);
+                       const QString &workingDir, const QString &parameters, const QString &description,
+                       QString *failure = nullptr);
 
 } // namespace platform

@@ -1,7 +1,8 @@
 #include "shell/ProgramUpdate.h"
-#include "shell/Log.h"
-#include "school/AppContext.h"
+#include "core/CheckedFile.h"
 #include "platform/ShellOpen.h"
+#include "school/AppContext.h"
+#include "shell/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,24 +102,20 @@ std::optional<Download> fetchDownload(platform::RemoteServer &server, const QStr
 
 void writeFileBlocks(const QString &path, const QByteArray &bytes, const QDateTime &date)
 {
-    if (QFileInfo::exists(path)) {
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-        QFile::remove(path); // a failure shows when the file is opened below
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(QStringLiteral("ไม่สามารถเขียนแฟ้ม %1 ได้").arg(path).toStdString());
+    core::CheckedFile out(path);
+    bool written = out.open();
     constexpr qsizetype block = 1048576;
-    for (qsizetype at = 0; at < bytes.size(); at += block) {
+    for (qsizetype at = 0; written && at < bytes.size(); at += block) {
         const qsizetype n = std::min(block, bytes.size() - at);
-        if (f.write(bytes.constData() + at, n) != n)
-            throw std::runtime_error(QStringLiteral("ไม่สามารถเขียนแฟ้ม %1 ได้").arg(path).toStdString());
+        written = out.write(bytes.constData() + at, n) == n;
     }
-    if (!f.flush())
-        throw std::runtime_error(QStringLiteral("ไม่สามารถเขียนแฟ้ม %1 ได้").arg(path).toStdString());
-    if (date.isValid())
-        f.setFileTime(date, QFileDevice::FileModificationTime);
-    f.close();
+    if (!written || !out.commit())
+        throw std::runtime_error(out.failureMessage().toStdString());
+    if (date.isValid()) {
+        QFile f(path);
+        if (f.open(QIODevice::Append))
+            f.setFileTime(date, QFileDevice::FileModificationTime);
+    }
 }
 
 QString installScriptText(const QString &appPath, const QString &programFolder, const QString &proName, qint64 pid)

@@ -52,9 +52,11 @@ struct Download {
 std::optional<Download> fetchDownload(platform::RemoteServer &server, const QString &applicationId,
                                       const QVersionNumber &running);
 
-// Writes the bytes into `path` in blocks of 1 MiB, replacing any earlier file (its permissions
-// cleared first), and sets its modification date when given. Throws std::runtime_error with a
-// Thai message when the file cannot be written.
+// Writes the bytes into `path` in blocks of 1 MiB through the checked write, replacing any
+// earlier file (also a read-only one) only once the whole file is on the disk, and sets its
+// modification date when given. Throws std::runtime_error with the Thai message and the system's
+// reason ("เขียนแฟ้ม … ไม่ได้: ดิสก์เต็ม (…)") when the file cannot be written; the earlier file
+// then stays as it was and nothing is left under the name.
 void writeFileBlocks(const QString &path, const QByteArray &bytes, const QDateTime &date = {});
 
 // The script that replaces the program file once the program (process `pid`) has ended: it keeps

@@ -88,10 +88,15 @@ void ensureDesktopEntry(const AppContext &ctx, StartupHost &host, core::Prompter
     const QString icon = ctx.appPath() + QStringLiteral("icon.ico");
     QFile::remove(icon); // an error is ignored
     host.saveProgramIcon(icon);
-    prompter.inform(ShortcutMessage);
     // The desktop folder of the environment (the system's desktop unless a test gives its own).
-    platform::createShortcut(env.programFile, platform::ShortcutType::OtherFolder, env.desktopFolder, ctx.appPath(), {},
-                             QStringLiteral("Zorv"));
+    // Made is said only of an entry that was written.
+    QString failure;
+    if (platform::createShortcut(env.programFile, platform::ShortcutType::OtherFolder, env.desktopFolder, ctx.appPath(),
+                                 {}, QStringLiteral("Zorv"), &failure)
+            .isEmpty())
+        prompter.warn(ShortcutFailedMessage + failure);
+    else
+        prompter.inform(ShortcutMessage);
 }
 
 } // namespace

@@ -76,6 +76,8 @@ inline const QStringList MakerWorkstations = {QStringLiteral("LOMP"), QStringLit
                                               QStringLiteral("KOR-TIVE"), QStringLiteral("MX271W5")};
 inline const QString ImportCaption = QStringLiteral("นำเข้าข้อมูลจากโปรแกรม Ulvo");
 inline const QString ShortcutMessage = QStringLiteral("สร้าง Icon Zorv ที่ Desktop");
+// Followed by the cause.
+inline const QString ShortcutFailedMessage = QStringLiteral("สร้าง Icon Zorv ที่ Desktop ไม่ได้\n");
 inline const QString DatabaseUnavailableMessage = QStringLiteral("ติดต่อแฟ้มข้อมูลไม่ได้");
 inline const QString NoDatabaseMessage = QStringLiteral("No DataBase");
 inline const QString CheckFailedMessage = QStringLiteral("ตรวจสอบแฟ้มข้อมูลไม่สำเร็จ โปรแกรมทำงานต่อไม่ได้");

@@ -1,12 +1,15 @@
 // The older program's data folder imported onto a database whose disk fills midway: each year
 // comes in whole or stays as it was, and the log says why a year stopped.
 #include "CohortRows.h"
+#include "core/Cp874.h"
 #include "db/Database.h"
 #include "exchange/classio/OlderImport.h"
 #include "school/TableEngine.h"
+#include "support/SmallDisk.h"
 #include "support/TestSupport.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -109,4 +112,26 @@ TEST(OlderImportFullDisk, EachYearComesInWholeOrStaysAsItWasAndTheLogSaysWhy)
         EXPECT_FALSE(s.db.inTransaction());
     }
     EXPECT_GT(stopped, 0);
+}
+
+// Import.txt on a disk that is full: the log is not saved, the message says so with the
+// system's reason in Thai, the log of an earlier run stays as it was and nothing else is left.
+TEST(OlderImportFullDisk, TheLogOnAFullDiskIsToldAndTheEarlierLogStays)
+{
+    QTemporaryDir dir;
+    testsupport::SmallDisk disk(dir.filePath(QStringLiteral("disk")), 256);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString appPath = disk.path() + QLatin1Char('/');
+    const QStringList lines(5000, QStringLiteral("แฟ้ม E0000/2563/Std_1_Student.DBF Ok 40"));
+    EXPECT_EQ(exchange::saveOlderImportLog(appPath, {QStringLiteral("ครั้งก่อน")}), QString());
+    EXPECT_EQ(testsupport::readFile(appPath + QStringLiteral("Import.txt")),
+              core::encodeCp874(QStringLiteral("ครั้งก่อน")) + "\r\n");
+    ASSERT_TRUE(disk.fill());
+    const QString told = exchange::saveOlderImportLog(appPath, lines);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("เขียนแฟ้ม %1Import.txt ไม่ได้: ดิสก์เต็ม").arg(appPath)))
+        << told.toStdString();
+    EXPECT_EQ(testsupport::readFile(appPath + QStringLiteral("Import.txt")),
+              core::encodeCp874(QStringLiteral("ครั้งก่อน")) + "\r\n");
+    EXPECT_EQ(disk.names(), QStringList{QStringLiteral("Import.txt")});
 }

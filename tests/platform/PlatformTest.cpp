@@ -3,7 +3,9 @@
 #include "platform/RemoteServer.h"
 #include "platform/SingleCopy.h"
 #include "platform/System.h"
+#include "support/SmallDisk.h"
 #include "support/TestMysql.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -59,6 +61,35 @@ TEST(DesktopEntry, WritesAnExecutableEntryWithQuotedPaths)
     EXPECT_EQ(shortcutFileName(QStringLiteral("dir/Zorv.lnk")), QStringLiteral("Zorv.desktop"));
     // No counterpart on this system: no folder, no file.
     EXPECT_TRUE(createShortcut(QStringLiteral("/x"), ShortcutType::SendTo, {}, {}, {}, QStringLiteral("Zorv")).isEmpty());
+}
+
+// An entry that cannot be written is no shortcut: the name is not returned, the cause is told
+// with the system's reason in Thai, and nothing is left in the folder. A full disk needs root
+// (a small tmpfs); a desktop folder that is a file does not.
+TEST(DesktopEntry, AnEntryThatCannotBeWrittenIsToldAndLeavesNothing)
+{
+    QTemporaryDir dir;
+    const QString notAFolder = dir.filePath(QStringLiteral("Desktop"));
+    testsupport::writeFile(notAFolder, "a file");
+    QString failure;
+    EXPECT_EQ(createShortcut(QStringLiteral("/opt/zorv/zorv"), ShortcutType::OtherFolder, notAFolder, {}, {},
+                             QStringLiteral("Zorv"), &failure),
+              QString());
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("เขียนแฟ้ม %1/Zorv.desktop ไม่ได้: ").arg(notAFolder)))
+        << failure.toStdString();
+    EXPECT_EQ(testsupport::readFile(notAFolder), QByteArray("a file"));
+
+    testsupport::SmallDisk disk(dir.filePath(QStringLiteral("disk")), 64);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    ASSERT_TRUE(disk.fill());
+    failure.clear();
+    EXPECT_EQ(createShortcut(QStringLiteral("/opt/zorv/zorv"), ShortcutType::OtherFolder, disk.path(),
+                             disk.path() + u'/', {}, QStringLiteral("Zorv"), &failure),
+              QString());
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("เขียนแฟ้ม %1/Zorv.desktop ไม่ได้: ดิสก์เต็ม").arg(disk.path())))
+        << failure.toStdString();
+    EXPECT_EQ(disk.names(), QStringList());
 }
 
 TEST(DesktopEntry, DesktopFolderFollowsTheOverride)

@@ -1,8 +1,10 @@
 // Version comparison, the update check and download against the test MariaDB server, the install
 // script and the news address.
-#include "school/AppContext.h"
 #include "shell/ProgramUpdate.h"
+#include "school/AppContext.h"
+#include "support/SmallDisk.h"
 #include "support/TestMysql.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -126,6 +128,36 @@ TEST_F(UpdateServer, UnsafeFileNameFromTheServerIsRefused)
     addRow(update::RemoteSupportID, QStringLiteral("1"), "x", QStringLiteral("../../evil"));
     EXPECT_THROW(update::fetchRemoteSupportTool(*server, app.path() + QLatin1Char('/')), platform::RemoteError);
     EXPECT_FALSE(QFile::exists(app.path() + QStringLiteral("/../../evil")));
+}
+
+// The download's file blocks on a disk that fills midway: the system's reason is told in Thai,
+// the earlier file of the name (read-only, as an installed program file may be) stays as it
+// was, and no part of the new file is left. With room, the file replaces it whole.
+TEST(ProgramUpdate, FileBlocksOnAFullDiskLeaveTheEarlierFile)
+{
+    QTemporaryDir dir;
+    testsupport::SmallDisk disk(dir.filePath(QStringLiteral("disk")), 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString path = disk.path() + QStringLiteral("/Temp.tmp");
+    const QDateTime date(QDate(2024, 5, 1), QTime(10, 30));
+    update::writeFileBlocks(path, "earlier", date);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
+    QByteArray bytes(2 * 1048576 + 7, 'p');
+    try {
+        update::writeFileBlocks(path, bytes, date);
+        ADD_FAILURE() << "a file larger than the disk was said to be written";
+    } catch (const std::runtime_error &e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).startsWith(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: ดิสก์เต็ม").arg(path)))
+            << e.what();
+    }
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("earlier"));
+    EXPECT_EQ(disk.names(), QStringList{QStringLiteral("Temp.tmp")});
+    bytes.resize(300000);
+    update::writeFileBlocks(path, bytes, date);
+    EXPECT_EQ(testsupport::readFile(path), bytes);
+    EXPECT_EQ(QFileInfo(path).lastModified(), date);
+    EXPECT_EQ(disk.names(), QStringList{QStringLiteral("Temp.tmp")});
 }
 
 TEST(ProgramUpdate, NoServerMeansOfflineWithoutError)

@@ -127,6 +127,28 @@ TEST(Startup, FirstStartInAnEmptyFolderBuildsTheDatabase)
     EXPECT_EQ(ctx.year(), QStringLiteral("2566"));
 }
 
+// A desktop whose disk is full gets no entry, and start-up says why instead of saying it made one.
+TEST(Startup, ADesktopEntryThatCannotBeWrittenIsToldNotClaimed)
+{
+    testsupport::TempHome home;
+    QTemporaryDir dir;
+    testsupport::SmallDisk desktop(dir.filePath(QStringLiteral("Desktop")), 64);
+    if (!desktop.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    ASSERT_TRUE(desktop.fill());
+    AppContext ctx;
+    TestHost host(ctx);
+    core::FixedPrompter prompter(false);
+    ASSERT_EQ(runStartup(ctx, host, prompter, testEnvironment(desktop.path())), StartupResult::Ready);
+    EXPECT_FALSE(prompter.told.contains(ShortcutMessage));
+    EXPECT_EQ(
+        prompter.told.filter(ShortcutFailedMessage),
+        QStringList{
+            ShortcutFailedMessage +
+            QStringLiteral("เขียนแฟ้ม %1/Zorv.desktop ไม่ได้: ดิสก์เต็ม (No space left on device)").arg(desktop.path())});
+    EXPECT_EQ(desktop.names(), QStringList());
+}
+
 TEST(Startup, WorkFolderOfAKilledBackupGoesAtTheNextStart)
 {
     testsupport::TempHome home;

@@ -67,6 +67,12 @@ QString olderTableIncompleteLine(const QString &dbfPath);
 QString olderYearStoppedLine(int year);
 inline const QString OlderImportEndLine = QStringLiteral("สิ้นสุดการนำเข้า");
 
+// Saves the log shown as appPath + "Import.txt", as the school can send it: CP874, CR LF after
+// every line, through the checked write. Returns the empty text, or what to tell when the file
+// could not be written ("เขียนแฟ้ม …Import.txt ไม่ได้: ดิสก์เต็ม (…)"): an older log then stays
+// as it was, and nothing broken is left under the name.
+QString saveOlderImportLog(const QString &appPath, const QStringList &lines);
+
 class OlderImport {
 public:
     OlderImport(db::Database &db, const QString &appPath, QString userGroup, core::Progress *progress = nullptr);

@@ -1,6 +1,9 @@
 // The lines the older program's import writes to its log (Import.txt and the list on screen).
 #include "exchange/classio/OlderImport.h"
 
+#include "core/CheckedFile.h"
+#include "core/Cp874.h"
+
 namespace exchange {
 
 QString olderTableOkLine(const QString &dbfPath, int records)
@@ -26,6 +29,16 @@ QString olderTableWarnedLine(const QString &dbfPath, int records)
 QString olderTableIncompleteLine(const QString &dbfPath)
 {
     return QStringLiteral("แฟ้ม %1 อ่านได้ไม่ครบ:").arg(dbfPath);
+}
+
+QString saveOlderImportLog(const QString &appPath, const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &l : lines)
+        bytes += core::encodeCp874(l) + "\r\n";
+    const QString path = appPath + QStringLiteral("Import.txt");
+    const QString reason = core::writeFileWhole(path, bytes);
+    return reason.isEmpty() ? QString() : core::writeFailureMessage(path, reason);
 }
 
 QString olderYearStoppedLine(int year)

@@ -26,7 +26,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -297,13 +296,11 @@ void OlderImportDialog::runImport()
         m_log->appendPlainText(l);
     m_bar->setMaximum(std::max(1, m_bar->maximum()));
     m_bar->setValue(m_bar->maximum());
-    // The log as the school can send it: CP874, CR LF after every line.
-    QByteArray bytes;
-    for (const QString &l : logLines())
-        bytes += core::encodeCp874(l) + "\r\n";
-    QSaveFile f(m_appPath + QStringLiteral("Import.txt"));
-    if (!(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit()))
-        m_log->appendPlainText(QStringLiteral("บันทึกแฟ้ม Import.txt ไม่ได้"));
+    // The log as the school can send it; a failure to save it is told, in the log and at once.
+    if (const QString failure = saveOlderImportLog(m_appPath, logLines()); !failure.isEmpty()) {
+        m_log->appendPlainText(failure);
+        m_prompter.warn(failure);
+    }
     m_start->setEnabled(true);
     m_close->setEnabled(true);
     // What went wrong is told at the end, not only in lines that scrolled by.
