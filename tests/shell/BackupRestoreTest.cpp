@@ -28,7 +28,6 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
