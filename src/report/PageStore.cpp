@@ -1,5 +1,6 @@
 #include "report/PageStore.h"
 #include "report/Log.h"
+#include "report/TempFolders.h"
 
 #include "core/SystemReason.h"
 
@@ -444,8 +445,16 @@ int PageStore::append(const QVector<PreparedPage> &pages)
     if (m_failed)
         return -1;
     if (!m_file) {
-        m_file = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("zorv-pages-XXXXXX")));
-        if (!m_file->open()) {
+        // In a folder of this copy of the program, which the next start removes if it is killed.
+        m_folder = makeTempFolder();
+        if (!m_folder->isValid()) {
+            m_failure = m_folder->reason();
+            qCWarning(lcReport).noquote() << "cannot make the folder of laid-out pages:" << m_folder->error();
+            m_failed = true;
+            return -1;
+        }
+        m_file = std::make_unique<QFile>(m_folder->filePath(QStringLiteral("pages")));
+        if (!m_file->open(QIODevice::ReadWrite | QIODevice::Truncate)) {
             m_failure = core::systemReason(m_file->errorString());
             qCWarning(lcReport).noquote() << "cannot make the file of laid-out pages:" << m_failure;
             m_failed = true;

@@ -14,13 +14,14 @@
 // records of each chunk are compressed. The file is a temporary one, removed with the store. One
 // thread may append while another reads.
 
+#include "core/OwnedFolder.h"
 #include "report/Prepared.h"
 
 #include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QList>
-#include <QTemporaryFile>
+#include <QFile>
 #include <QVector>
 #include <memory>
 #include <mutex>
@@ -72,7 +73,8 @@ private:
     std::optional<QByteArray> readSpan(const Span &span);
 
     mutable std::mutex m_mutex; // over the file and the tables
-    std::unique_ptr<QTemporaryFile> m_file;
+    std::unique_ptr<core::OwnedFolder> m_folder; // holds m_file; removed with the store
+    std::unique_ptr<QFile> m_file;
     QVector<Span> m_chunks;
     qint64 m_end = 0;
     bool m_failed = false;

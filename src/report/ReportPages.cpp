@@ -3,9 +3,9 @@
 #include "report/Layout.h"
 #include "report/Log.h"
 #include "report/Render.h"
+#include "report/TempFolders.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <condition_variable>
@@ -19,7 +19,7 @@ namespace report {
 struct ReportPages::Alongside {
     Alongside(PageStore &store, const QString &title) : store(store), title(title)
     {
-        path = dir.isValid() ? dir.filePath(QStringLiteral("pages.pdf")) : QString();
+        path = dir->isValid() ? dir->filePath(QStringLiteral("pages.pdf")) : QString();
         thread = std::thread([this] { write(); });
     }
     ~Alongside() { drop(); }
@@ -91,7 +91,8 @@ struct ReportPages::Alongside {
 
     PageStore &store;
     const QString title;
-    QTemporaryDir dir;
+    // Owned by this copy of the program while it lives; removed at the next start if it is killed.
+    const std::unique_ptr<core::OwnedFolder> dir = makeTempFolder();
     QString path;
     std::mutex mutex;
     std::condition_variable changed;

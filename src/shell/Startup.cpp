@@ -1,21 +1,22 @@
 #include "shell/Startup.h"
-#include "shell/Log.h"
-#include "shell/PrivateWorkFolder.h"
-#include "shell/Restore.h"
-#include "school/AppContext.h"
-#include "school/OldAssessmentZeros.h"
-#include "shell/PreferencesFile.h"
-#include "school/SchoolRecord.h"
-#include "shell/StyleNames.h"
-#include "school/TableEngine.h"
-#include "shell/YearChoice.h"
 #include "core/AppPath.h"
-#include "core/Log.h"
 #include "core/Feedback.h"
+#include "core/Log.h"
 #include "core/MachineInfo.h"
 #include "platform/DesktopEntry.h"
 #include "platform/SingleCopy.h"
 #include "platform/System.h"
+#include "report/TempFolders.h"
+#include "school/AppContext.h"
+#include "school/OldAssessmentZeros.h"
+#include "school/SchoolRecord.h"
+#include "school/TableEngine.h"
+#include "shell/Log.h"
+#include "shell/PreferencesFile.h"
+#include "shell/PrivateWorkFolder.h"
+#include "shell/Restore.h"
+#include "shell/StyleNames.h"
+#include "shell/YearChoice.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,6 +120,9 @@ StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &pro
     // So does a backup or an unpacking killed midway: its folder under the work folder.
     if (removeStaleWorkFolders(restoreWorkFolder(ctx.appPath())) > 0)
         QDir().rmdir(restoreWorkFolder(ctx.appPath())); // only when nothing else is left there
+    // And a preview of a copy of the program that was killed: its folders in the system's
+    // temporary folder (those of copies running now stay).
+    report::removeDeadTempFolders(QDir::tempPath());
     // The style first: the database may still be being opened ahead (AppContext::setDatabaseAhead).
     const PreferencesFile preferences(ctx.appPath());
     const qint64 daysSinceBackup = preferences.daysSinceBackup(env.today);

@@ -4,6 +4,7 @@
 #include "core/Feedback.h"
 #include "db/Database.h"
 #include "platform/SingleCopy.h"
+#include "report/TempFolders.h"
 #include "school/AppContext.h"
 #include "school/Settings.h"
 #include "school/TableEngine.h"
@@ -17,6 +18,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace shell;
 using namespace school;
@@ -165,6 +171,47 @@ TEST(Startup, WorkFolderOfAKilledBackupGoesAtTheNextStart)
     ASSERT_EQ(runStartup(ctx, host, prompter, testEnvironment()), StartupResult::Ready);
     EXPECT_TRUE(backupchild::workFolders(home.path()).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("TempPath"))); // nothing else was there
+}
+
+// A preview of a copy of the program that was killed leaves its folders in the system's temporary
+// folder (the file of laid-out pages, the PDF written alongside): the next start removes them.
+// The folder of a copy running now (this process) and what is not the program's stay.
+TEST(Startup, PreviewFoldersOfAKilledCopyGoAtTheNextStart)
+{
+    testsupport::TempHome home;
+    QTemporaryDir temp;
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const pid_t child = fork();
+    if (child == 0) {
+        const auto pages = report::makeTempFolder(), pdf = report::makeTempFolder();
+        testsupport::writeFile(pages->filePath(QStringLiteral("pages")), "laid-out pages");
+        testsupport::writeFile(pdf->filePath(QStringLiteral("pages.pdf")), "%PDF-1.4 cut short");
+        raise(SIGKILL);
+        std::_Exit(0);
+    }
+    int status = 0;
+    ASSERT_GT(child, 0);
+    waitpid(child, &status, 0);
+    ASSERT_EQ(QDir(temp.path()).entryList({QStringLiteral("zorv-*")}, QDir::Dirs).size(), 2);
+    const auto running = report::makeTempFolder();
+    testsupport::writeFile(running->filePath(QStringLiteral("pages.pdf")), "%PDF-1.4");
+    QDir(temp.path()).mkdir(QStringLiteral("zorv-notes1"));
+    testsupport::writeFile(temp.filePath(QStringLiteral("zorv-notes1/pages.pdf")), "not locked: not ours to judge");
+
+    AppContext ctx;
+    TestHost host(ctx);
+    core::FixedPrompter prompter(false);
+    const StartupResult started = runStartup(ctx, host, prompter, testEnvironment());
+    qputenv("TMPDIR", before);
+    ASSERT_EQ(started, StartupResult::Ready);
+    const QString runningName = QFileInfo(running->path().chopped(1)).fileName();
+    QStringList left = QDir(temp.path()).entryList({QStringLiteral("zorv-*")}, QDir::Dirs);
+    left.sort();
+    QStringList expected{QStringLiteral("zorv-notes1"), runningName};
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(QFile::exists(running->filePath(QStringLiteral("pages.pdf"))));
 }
 
 TEST(Startup, CancellingTheYearDialogEndsBeforeTheDatabaseCheck)

@@ -1,0 +1,146 @@
+#include "core/OwnedFolder.h"
+#include "core/Log.h"
+
+#include "core/LockFailure.h"
+#include "core/SystemReason.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace core {
+
+namespace {
+
+QString withSlash(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+std::unique_ptr<QLockFile> lockOf(const QString &folder)
+{
+    auto lock = std::make_unique<QLockFile>(folder + OwnedFolder::lockName());
+    // Held as long as the work runs: stale only when its process is gone, never by its age.
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+// A real folder of this user, named as OwnedFolder names them with one of the prefixes, that
+// holds its lock file and nothing but files the work writes there.
+bool leftByWork(const QFileInfo &folder, const QStringList &prefixes, const QRegularExpression &files)
+{
+    if (!folder.isDir() || folder.isSymLink())
+        return false;
+    static const QRegularExpression suffix(QStringLiteral("^-[A-Za-z0-9]{6}$"));
+    const QString name = folder.fileName();
+    bool named = false;
+    for (const QString &p : prefixes)
+        named |= name.startsWith(p) && suffix.match(QStringView(name).mid(p.size())).hasMatch();
+    if (!named)
+        return false;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(folder.filePath()).constData(), &st) != 0 || st.st_uid != ::getuid())
+        return false;
+    bool locked = false;
+    const QFileInfoList entries =
+        QDir(folder.filePath()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &e : entries) {
+        if (!e.isFile() || e.isSymLink())
+            return false;
+        if (e.fileName() == OwnedFolder::lockName())
+            locked = true;
+        else if (!files.match(e.fileName()).hasMatch())
+            return false;
+    }
+    return locked;
+}
+
+// Removes a folder whose lock is held here: its files, then the lock, then the folder.
+void removeHeldFolder(const QString &path, QLockFile &lock)
+{
+    QDir dir(path);
+    for (const QString &f : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (f != OwnedFolder::lockName())
+            dir.remove(f);
+    lock.unlock();
+    dir.removeRecursively();
+}
+
+// Why the lock of `folder` could not be taken. Only a lock another process holds means the
+// folder is in use; otherwise the lock file could not be written, for the system's reason.
+QString lockFailureReason(const QString &folder, QLockFile::LockError error)
+{
+    if (error == QLockFile::LockFailedError)
+        return QStringLiteral("โปรแกรมอื่นใช้โฟลเดอร์ %1 อยู่").arg(folder);
+    return lockWriteFailureReason(folder + OwnedFolder::lockName(), error);
+}
+
+QString lockFailure(const QString &folder, QLockFile::LockError error)
+{
+    const QString reason = lockFailureReason(folder, error);
+    return error == QLockFile::LockFailedError ? reason
+                                               : QStringLiteral("เขียนลงโฟลเดอร์ %1 ไม่ได้: %2").arg(folder, reason);
+}
+
+} // namespace
+
+QString OwnedFolder::lockName() { return QStringLiteral("lock"); }
+
+OwnedFolder::OwnedFolder(const QString &root, const QString &prefix)
+{
+    const QString base = withSlash(root);
+    QDir().mkpath(base);
+    QTemporaryDir dir(base + prefix + QStringLiteral("-XXXXXX"));
+    if (!dir.isValid()) {
+        m_error = m_reason = systemReason(dir.errorString());
+        return;
+    }
+    const QString path = withSlash(dir.path());
+    auto lock = lockOf(path);
+    if (!lock->tryLock(0)) {
+        // Another process took the folder for its own between its making and its lock, or
+        // the lock could not be written.
+        m_error = lockFailure(path, lock->error());
+        m_reason = lockFailureReason(path, lock->error());
+        return;
+    }
+    dir.setAutoRemove(false);
+    m_path = path;
+    m_lock = std::move(lock);
+}
+
+OwnedFolder::~OwnedFolder()
+{
+    // The lock goes last, so that the folder never looks abandoned while work fills it.
+    if (!m_path.isEmpty())
+        removeHeldFolder(m_path, *m_lock);
+}
+
+int removeDeadOwnedFolders(const QString &root, const QStringList &prefixes, const QRegularExpression &files)
+{
+    int removed = 0;
+    // Only names of the prefixes are looked at (a shared temporary folder may hold many entries).
+    QStringList names;
+    for (const QString &p : prefixes)
+        names << p + QStringLiteral("-??????");
+    const QFileInfoList folders = QDir(root).entryInfoList(names, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &f : folders) {
+        if (!leftByWork(f, prefixes, files))
+            continue;
+        const QString path = withSlash(f.filePath());
+        auto lock = lockOf(path);
+        // Taken only when no running process holds it (a lock of a process that is gone is stale).
+        if (!lock->tryLock(0))
+            continue;
+        removeHeldFolder(path, *lock);
+        ++removed;
+        qCInfo(lcCore) << "removed the folder a run that ended left behind:" << path;
+    }
+    return removed;
+}
+
+} // namespace core

@@ -1,0 +1,27 @@
+#include "report/TempFolders.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace report {
+
+namespace {
+
+// What the report engine writes in its folders: the file of laid-out pages, the PDF written
+// alongside, and the PDF's new file while it is written (".pages.pdf.123456.part").
+const QString kFiles = QStringLiteral("^(pages|pages\\.pdf|\\.pages\\.pdf\\.[0-9]+\\.part)$");
+
+} // namespace
+
+std::unique_ptr<core::OwnedFolder> makeTempFolder()
+{
+    return std::make_unique<core::OwnedFolder>(QDir::tempPath(), kTempFolderPrefix);
+}
+
+int removeDeadTempFolders(const QString &root)
+{
+    static const QRegularExpression files(kFiles);
+    return core::removeDeadOwnedFolders(root, {kTempFolderPrefix}, files);
+}
+
+} // namespace report

@@ -1,0 +1,27 @@
+#pragma once
+// The report engine's folders in the system's temporary folder: the file of laid-out pages and
+// the PDF the preview writes alongside, each in a folder "zorv-XXXXXX" of its own, owned by the
+// running copy of the program through a lock inside it (core::OwnedFolder). A copy that is
+// killed leaves its folder behind; the next start removes the folders whose owner is gone.
+
+#include "core/OwnedFolder.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace report {
+
+// The name every such folder starts with ("zorv-" and six letters or digits).
+inline const QString kTempFolderPrefix = QStringLiteral("zorv");
+
+// A new folder of its own in the system's temporary folder (QDir::tempPath(), TMPDIR); see
+// core::OwnedFolder::isValid() and error().
+std::unique_ptr<core::OwnedFolder> makeTempFolder();
+
+// Removes the folders of `root` that the report engine of a copy of the program that is no
+// longer running left there: its own name, lock and files only (core::removeDeadOwnedFolders).
+// The folders of copies running now, and everything else, stay. Returns the folders removed.
+int removeDeadTempFolders(const QString &root);
+
+} // namespace report

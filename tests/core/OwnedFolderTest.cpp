@@ -1,0 +1,143 @@
+// Folders owned by a running copy of the program in a folder many copies and other programs share:
+// the folders of a copy that died go at the next start, those of a copy running now stay, and so
+// does everything that is not the program's own.
+#include "core/OwnedFolder.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QRegularExpression kFiles(QStringLiteral("^(pages|pages\\.pdf)$"));
+
+// A child process that makes its own folder under root, writes `file` in it, then raises
+// `signal`: SIGKILL leaves the folder of a process that is gone, SIGSTOP that of a process that
+// lives on. Returns the child's pid once it is dead or stopped; its folder is the one new folder.
+pid_t folderOfAChild(const QString &root, const QString &prefix, const QString &file, int signal)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        core::OwnedFolder folder(root, prefix);
+        QFile f(folder.filePath(file));
+        if (!folder.isValid() || !f.open(QIODevice::WriteOnly) || f.write("%PDF-1.4 cut short") < 0)
+            std::_Exit(1);
+        f.close();
+        raise(signal);
+        std::_Exit(0);
+    }
+    int status = 0;
+    if (child > 0)
+        waitpid(child, &status, signal == SIGSTOP ? WUNTRACED : 0);
+    return child;
+}
+
+QStringList names(const QString &root)
+{
+    return QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The one name of `after` that `before` lacks.
+QString newName(const QStringList &before, const QStringList &after)
+{
+    QStringList added;
+    for (const QString &n : after)
+        if (!before.contains(n))
+            added << n;
+    return added.size() == 1 ? added.first() : QString();
+}
+
+} // namespace
+
+TEST(OwnedFolder, HoldsItsLockWhileItLivesAndGoesWhole)
+{
+    QTemporaryDir root;
+    QString path;
+    {
+        core::OwnedFolder folder(root.path() + QStringLiteral("/new/"), QStringLiteral("zorv"));
+        ASSERT_TRUE(folder.isValid()) << folder.error().toStdString();
+        path = folder.path();
+        EXPECT_TRUE(path.startsWith(root.path() + QStringLiteral("/new/zorv-")));
+        EXPECT_TRUE(path.endsWith(u'/'));
+        EXPECT_TRUE(QFileInfo::exists(path + core::OwnedFolder::lockName()));
+        testsupport::writeFile(folder.filePath(QStringLiteral("pages.pdf")), "pdf");
+        // The folder of this process, which runs: never removed.
+        EXPECT_EQ(core::removeDeadOwnedFolders(root.path() + QStringLiteral("/new"), {QStringLiteral("zorv")}, kFiles),
+                  0);
+        EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("pages.pdf"))));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    // A root that cannot hold a folder (a file): not made, and why.
+    const QString file = root.filePath(QStringLiteral("file"));
+    testsupport::writeFile(file, "x");
+    core::OwnedFolder none(file, QStringLiteral("zorv"));
+    EXPECT_FALSE(none.isValid());
+    EXPECT_FALSE(none.error().isEmpty());
+    EXPECT_FALSE(none.reason().isEmpty());
+}
+
+// The folder of a copy that was killed goes; the folder of a copy that runs (a stopped child, and
+// this process) stays, and goes once that copy has died. Folders that are not the program's own
+// stay whatever they hold: another prefix, a name of another form, no lock, a file the program
+// does not write there, a link to one of its folders, and files.
+TEST(OwnedFolder, OnlyFoldersWhoseOwnerIsGoneAreRemoved)
+{
+    QTemporaryDir temp;
+    const QString root = temp.path();
+    const QStringList prefixes{QStringLiteral("zorv")};
+
+    QStringList before = names(root);
+    ASSERT_GT(folderOfAChild(root, QStringLiteral("zorv"), QStringLiteral("pages.pdf"), SIGKILL), 0);
+    const QString dead = newName(before, names(root));
+    ASSERT_FALSE(dead.isEmpty());
+
+    before = names(root);
+    const pid_t live = folderOfAChild(root, QStringLiteral("zorv"), QStringLiteral("pages"), SIGSTOP);
+    ASSERT_GT(live, 0);
+    const QString living = newName(before, names(root));
+    ASSERT_FALSE(living.isEmpty());
+
+    core::OwnedFolder mine(root, QStringLiteral("zorv"));
+    ASSERT_TRUE(mine.isValid());
+    const QString own = QFileInfo(mine.path().chopped(1)).fileName();
+
+    // Folders of a dead owner that are still not ours to remove.
+    before = names(root);
+    ASSERT_GT(folderOfAChild(root, QStringLiteral("other"), QStringLiteral("pages.pdf"), SIGKILL), 0);
+    const QString otherPrefix = newName(before, names(root));
+    before = names(root);
+    ASSERT_GT(folderOfAChild(root, QStringLiteral("zorv"), QStringLiteral("notes.txt"), SIGKILL), 0);
+    const QString foreignFile = newName(before, names(root));
+    ASSERT_FALSE(otherPrefix.isEmpty());
+    ASSERT_FALSE(foreignFile.isEmpty());
+    QDir(root).mkdir(QStringLiteral("zorv-nolock"));
+    testsupport::writeFile(root + QStringLiteral("/zorv-nolock/pages.pdf"), "pdf");
+    QDir(root).mkdir(QStringLiteral("zorv-abc"));
+    ASSERT_TRUE(QFile::link(root + QLatin1Char('/') + dead, root + QStringLiteral("/zorv-link01")));
+    testsupport::writeFile(root + QStringLiteral("/zorv-file01"), "a file");
+
+    const QStringList all = names(root);
+    EXPECT_EQ(core::removeDeadOwnedFolders(root, prefixes, kFiles), 1);
+    QStringList expected = all;
+    expected.removeAll(dead);
+    EXPECT_EQ(names(root), expected);
+    EXPECT_TRUE(QFileInfo::exists(root + QLatin1Char('/') + living + QStringLiteral("/pages")));
+    EXPECT_TRUE(QFileInfo::exists(root + QLatin1Char('/') + foreignFile + QStringLiteral("/notes.txt")));
+
+    // The stopped copy dies: its folder goes at the next start, the rest stays.
+    ::kill(live, SIGKILL);
+    int status = 0;
+    waitpid(live, &status, 0);
+    EXPECT_EQ(core::removeDeadOwnedFolders(root, prefixes, kFiles), 1);
+    expected.removeAll(living);
+    EXPECT_EQ(names(root), expected);
+    EXPECT_TRUE(expected.contains(own));
+}
