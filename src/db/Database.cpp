@@ -471,6 +471,37 @@ Statement::Kind Statement::kind(int column) const { return Kind(sqlite3_column_t
 qint64 Statement::integerAt(int column) const { return sqlite3_column_int64(m_stmt, column); }
 double Statement::realAt(int column) const { return sqlite3_column_double(m_stmt, column); }
 
+Statement::Cell Statement::cellAt(int column) const
+{
+    // The column's value once (one call that takes the connection's lock); reading it is then
+    // plain memory access.
+    sqlite3_value *value = sqlite3_column_value(m_stmt, column);
+    Cell cell;
+    cell.kind = Kind(sqlite3_value_type(value));
+    switch (cell.kind) {
+    case Kind::Integer:
+        cell.integer = sqlite3_value_int64(value);
+        break;
+    case Kind::Real:
+        cell.real = sqlite3_value_double(value);
+        break;
+    case Kind::Text: {
+        // The pointer first, then the size: the order SQLite asks for.
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        cell.bytes = QByteArrayView(text, sqlite3_value_bytes(value));
+        break;
+    }
+    case Kind::Blob: {
+        const auto *blob = static_cast<const char *>(sqlite3_value_blob(value));
+        cell.bytes = QByteArrayView(blob, sqlite3_value_bytes(value));
+        break;
+    }
+    case Kind::Null:
+        break;
+    }
+    return cell;
+}
+
 QByteArrayView Statement::bytesAt(int column) const
 {
     // The pointer first, then the size: the order SQLite asks for.

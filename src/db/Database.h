@@ -164,6 +164,15 @@ public:
     QByteArrayView bytesAt(int column) const;
     // A text value decoded from UTF-8 (empty for NULL; other classes as SQLite converts them).
     QString textAt(int column) const;
+    // A column of the current row with one call into SQLite: its storage class and its value in
+    // that class (the bytes of a text or blob, valid until the next step or reset).
+    struct Cell {
+        Kind kind = Kind::Null;
+        QByteArrayView bytes;
+        qint64 integer = 0;
+        double real = 0;
+    };
+    Cell cellAt(int column) const;
     // Binding without a QVariant; db::Error when SQLite refuses the value. bindUtf8View does not
     // copy: the bytes must stay unchanged until the statement has run.
     void bindNull(int position);
