@@ -1,14 +1,18 @@
 // Recomputing the grades of a whole class: 500 students of level C, six terms of fifteen subjects
 // each and nine learning areas per student (45,000 subject rows), in a school's database file as
 // the program opens it (its connection's settings: a rollback journal and a synced commit), not
-// in memory. Goal: under 50 ms for the class.
+// in memory. Goal: under 40 ms for the class.
 //
-// First where the time goes: each statement of the run timed alone inside the run's one
-// transaction, the commit, how SQLite reads each statement (EXPLAIN QUERY PLAN: which tables it
-// scans and which indexes it uses) and whether a statement is prepared once; then the program's
-// recompute of the class and of one student, timed by the benchmark library.
+// The program's recompute (recomputeResultsWith, what the registrar waits for after "คำนวณใหม่
+// ทั้งหมด") beside its floor in the same process: one transaction that reads every subject row
+// of the six tables once (the columns the computation needs) and writes the results, each of
+// the 4,500 learning-area rows and 500 student rows by its rowid, then commits. The same for one
+// student (after an edit of his grades): his rows read from the six tables, his nine area rows
+// and his student row written. The two alternate, round by round, so that a busy machine weighs
+// on both; the figures are medians.
 //
-//   bench_grades [benchmark options]
+//   bench_grades [rounds=31]
+// The last lines are "class: ... ratio N.NN" and "one student: ... ratio N.NN" (program ÷ floor).
 
 #include "curriculum/Cohort.h"
 #include "curriculum/GradePoints.h"
@@ -20,11 +24,12 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 using namespace curriculum;
 
@@ -85,94 +90,120 @@ ClassFile &classFile()
     return *f;
 }
 
-// Each statement of the recompute of the class alone (inside one transaction, as the run does),
-// then the commit; and how SQLite reads each.
-void whereTheTimeGoes()
+double median(std::vector<double> v)
 {
-    ClassFile &f = classFile();
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+template<typename F> double msOf(F &&run, std::vector<double> *cpu = nullptr)
+{
+    QElapsedTimer t;
+    const double c0 = threadCpuMs();
+    t.start();
+    run();
+    if (cpu)
+        cpu->push_back(threadCpuMs() - c0);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The floor: every subject row read once (of one student when `one` is given), the results
+// written row by row in one transaction.
+void floorRun(ClassFile &f, const QString &one = {})
+{
     db::Database &db = *f.db;
-    recomputeResultsWith(db, f.c, kAllStudents, {}); // the file's pages read once, as in a working session
-    const QStringList statements =
-        recomputeScript(f.c, kAllStudents, {}).split(QStringLiteral(" ;\n"), Qt::SkipEmptyParts);
-    std::printf("journal mode %s, synchronous %s, page size %s, %d statements each prepared once a run\n",
-                qPrintable(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString()),
-                qPrintable(db.scalar(QStringLiteral("PRAGMA synchronous")).toString()),
-                qPrintable(db.scalar(QStringLiteral("PRAGMA page_size")).toString()), int(statements.size()));
-    const auto runOnce = [&] {
-        QElapsedTimer all;
-        all.start();
-        recomputeResultsWith(db, f.c, kAllStudents, {});
-        return double(all.nsecsElapsed()) / 1e6;
-    };
-    for (const char *setting :
-         {"", "PRAGMA temp_store = MEMORY", "PRAGMA cache_size = -16000", "PRAGMA temp_store = DEFAULT"}) {
-        if (*setting)
-            db.execScript(QString::fromLatin1(setting));
-        double best = 1e300;
-        for (int i = 0; i < 5; ++i)
-            best = std::min(best, runOnce());
-        std::printf("with %s: class %.1f ms (best of 5)\n", *setting ? setting : "the program's settings", best);
-    }
-    db.execScript(QStringLiteral("PRAGMA cache_size = -2000"));
-    for (int round = 0; round < 3; ++round) {
-        QElapsedTimer all;
-        all.start();
-        db.exec(QStringLiteral("BEGIN"));
-        QStringList parts;
-        for (const QString &s : statements) {
-            QElapsedTimer t;
-            t.start();
-            db.execScript(s);
-            parts << QString::number(double(t.nsecsElapsed()) / 1e6, 'f', 1);
+    const Cohort &c = f.c;
+    db::Transaction tx(db);
+    const QString where = one.isEmpty() ? QString() : QStringLiteral(" WHERE SCLINK = ?");
+    qint64 seen = 0;
+    for (int g = 1; g <= 3; ++g)
+        for (int term = 1; term <= 2; ++term) {
+            db::Statement rows =
+                db.prepare(QStringLiteral("SELECT SCLINK, DESCODE, EDCODE, Status, GP, EDUNIT FROM %1%2")
+                               .arg(c.quoted(c.subjectSuffix(g, term, false)), where));
+            if (!one.isEmpty())
+                rows.bind(1, one);
+            while (rows.step())
+                seen += rows.bytesAt(0).size() + rows.bytesAt(2).size() + rows.bytesAt(3).size() +
+                    rows.bytesAt(4).size() + qint64(rows.realAt(5));
         }
-        QElapsedTimer t;
-        t.start();
-        db.exec(QStringLiteral("COMMIT"));
-        const double commit = double(t.nsecsElapsed()) / 1e6;
-        std::printf("round %d: statements %s ms; commit %.1f ms; whole %.1f ms\n", round + 1,
-                    qPrintable(parts.join(QStringLiteral(" | "))), commit, double(all.nsecsElapsed()) / 1e6);
+    db::Statement keys =
+        db.prepare(QStringLiteral("SELECT rowid, 'a' FROM %1%2").arg(c.quoted(QStringLiteral("Edu_AB")), where));
+    db::Statement area =
+        db.prepare(QStringLiteral("UPDATE %1 SET GP = ?, EDUNIT = ?, SYT1 = ?, SYT2 = ? WHERE rowid = ?")
+                       .arg(c.quoted(QStringLiteral("Edu_AB"))));
+    if (!one.isEmpty())
+        keys.bind(1, one);
+    std::vector<qint64> rowids;
+    while (keys.step())
+        rowids.push_back(keys.integerAt(0));
+    for (const qint64 r : rowids) {
+        area.bindAll({QStringLiteral("3.25"), 6.5, 5.0, 1.5, r});
+        area.exec();
+        area.reset();
     }
-    db.exec(QStringLiteral("BEGIN"));
-    for (int i = 0; i < statements.size(); ++i) {
-        const QString s = statements[i].trimmed();
-        if (!s.startsWith(QLatin1String("DROP")) && !s.startsWith(QLatin1String("CREATE INDEX"))) {
-            QStringList plan;
-            for (const QVariantList &r : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + s))
-                plan << r.value(3).toString();
-            std::printf("statement %d reads: %s\n", i + 1, qPrintable(plan.join(QStringLiteral("; "))));
-        }
-        db.execScript(s); // the next statements read what this one made
+    db::Statement students =
+        db.prepare(QStringLiteral("SELECT rowid FROM %1%2").arg(c.quoted(QStringLiteral("Student")), where));
+    db::Statement student =
+        db.prepare(QStringLiteral("UPDATE %1 SET LeTGP = ?, LETUNIT = ?, LEAUNIT = ?, LEBUNIT = ?, LEAPASS = ?, "
+                                  "LEBPASS = ?, LETGP80 = ?, LEGP = ? WHERE rowid = ?")
+                       .arg(c.quoted(QStringLiteral("Student"))));
+    if (!one.isEmpty())
+        students.bind(1, one);
+    rowids.clear();
+    while (students.step())
+        rowids.push_back(students.integerAt(0));
+    for (const qint64 r : rowids) {
+        student.bindAll({3.25, 58.5, 45.0, 13.5, 40.0, 12.0, 2.6, 2.6, r});
+        student.exec();
+        student.reset();
     }
-    db.exec(QStringLiteral("ROLLBACK"));
+    tx.commit();
+    if (seen == 0)
+        std::printf("the floor read nothing\n");
 }
 
-void RecomputeClass(benchmark::State &state)
+void compare(ClassFile &f, int rounds, const char *what, const QString &who)
 {
-    ClassFile &f = classFile();
-    for (auto _ : state) {
-        const GpaOutcome out = recomputeResultsWith(*f.db, f.c, kAllStudents, {});
-        if (!out.ok)
-            state.SkipWithError(out.error.toUtf8().constData());
+    std::vector<double> program, floor, programCpu, floorCpu;
+    for (int i = 0; i < rounds; ++i) {
+        floor.push_back(msOf([&] { floorRun(f, who == kAllStudents ? QString() : who); }, &floorCpu));
+        program.push_back(msOf(
+            [&] {
+                const GpaOutcome out = recomputeResultsWith(*f.db, f.c, who, {});
+                if (!out.ok)
+                    std::printf("recompute failed: %s\n", qPrintable(out.error));
+            },
+            &programCpu));
     }
+    const double p = median(program), fl = median(floor);
+    std::printf(
+        "%s: program %.1f ms (processor %.1f ms), floor %.1f ms (processor %.1f ms), medians of %d, ratio %.2f\n", what,
+        p, median(programCpu), fl, median(floorCpu), rounds, p / fl);
 }
-BENCHMARK(RecomputeClass)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-void RecomputeOneStudent(benchmark::State &state)
-{
-    ClassFile &f = classFile();
-    for (auto _ : state)
-        recomputeResultsWith(*f.db, f.c, QStringLiteral("00250"), {});
-}
-BENCHMARK(RecomputeOneStudent)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    whereTheTimeGoes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
+    ClassFile &f = classFile();
+    // The file's pages read once, as in a working session.
+    recomputeResultsWith(*f.db, f.c, kAllStudents, {});
+    floorRun(f);
+    std::printf("journal mode %s, synchronous %s, page size %s\n",
+                qPrintable(f.db->scalar(QStringLiteral("PRAGMA journal_mode")).toString()),
+                qPrintable(f.db->scalar(QStringLiteral("PRAGMA synchronous")).toString()),
+                qPrintable(f.db->scalar(QStringLiteral("PRAGMA page_size")).toString()));
+    compare(f, rounds, "class of 500 (goal < 40 ms)", kAllStudents);
+    compare(f, rounds, "one student", QStringLiteral("00250"));
     return 0;
 }

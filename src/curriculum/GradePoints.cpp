@@ -3,11 +3,18 @@
 #include "core/ValueReaders.h"
 #include "curriculum/Log.h"
 #include "db/Database.h"
+#include "db/SqlSum.h"
 #include "school/ClassYear.h"
 #include "school/Settings.h"
 #include "school/StoredValueNote.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <vector>
 
 namespace curriculum {
 
@@ -114,203 +121,594 @@ QString recomputeScriptName(const Cohort &cohort)
 
 namespace {
 
-// Whom a run computes: every enrolled student, one student (":sclink"), or the students listed
-// in temp.Tmp_Table_Keys.
+// Whom a run computes: every enrolled student, one student (":sclink"), or the listed ones.
 enum class Scope { All, One, Listed };
-
-const QString kListed = QStringLiteral("(SELECT SCLINK FROM temp.Tmp_Table_Keys)");
 
 // A student's class year of a grade is entered (NULL, "" and blanks are no year). The one test
 // both for the grades that count and for the student a one-student run leaves alone, so that
 // both runs count the same rows.
 QString yearFilled(int grade) { return school::classYearEnteredSql(QStringLiteral("Year0%1").arg(grade)); }
 
-// The statements of one run. The counted subject rows of the level's tables are read once, in
-// one UNION ALL, and summed per student and learning area into Tmp_Table_Area; the student
-// totals are the sums of his areas' sums, so no subject row is copied or read twice.
-// The run's statements and what reads the grades they leave out (see refusedRowsSql).
-struct RunSql {
-    QStringList statements;
-    QString refusedRows; // SCLINK, EDCODE, DEST, GP of the counted rows whose grade is refused
-    QStringList sources; // the subject tables read
+// A subject table the run counts: its grade (1-based) and the number of its leave-out flag CGPA0n.
+struct Source {
+    QString table;
+    int grade;
+    int flag;
 };
+
+// The statements of a run. Each subject row is read once, in the order it was stored, with
+// plain SELECTs (no GROUP BY, no sort); the run works out what a row gives (its learning area,
+// weight and units, as the SQL computation did: rowArea, rowUnits) and sums per student and
+// area in C++ (db::SqlSum: the sums SQL's sum() gave, to the bit), then writes each area row and
+// student row by its rowid. The writing statements still round the averages and the share, so
+// every stored value is the one the SQL computation stored.
+struct RunSql {
+    QList<Source> sources;
+    // rowid, SCLINK, whether the row takes the totals, then one flag a source: it counts for him.
+    QString students;
+    // A source's rows: SCLINK, DESCODE, EDCODE, Status, GP, EDUNIT, rowid.
+    QStringList subjects;
+    // The weight W and hundredths of units H of a source's row (?1 its rowid) as SQLite works them
+    // out, for units that are no plain number (a text, a value beyond 2^43).
+    QStringList subjectUnits;
+    QStringList subjectNames; // EDCODE, DEST of a source's row (?1 its rowid), for the notes
+    QString areas;            // rowid, SCLINK, EDCODE of the learning-area rows
+    QString names;            // SNAME, FNAME, LNAME, LICENSE of the student rows of a key (?1)
+    QString writeArea;        // ?1 U, ?2 P, ?3 W, ?4 UA, ?5 UB, ?6 rowid, ?7 GP (NULL: worked out from P and W)
+    QString writeTotals;      // ?1 P, ?2 W, ?3 U (levels B and C: ?4 UA, ?5 UB, ?6 PA, ?7 PB), last rowid
+};
+
+QList<Source> countedSources(const Cohort &c, const GpaSettings &s)
+{
+    QList<Source> sources;
+    if (c.shellLevel().isPrimary()) {
+        const int first = s.calGpa16.trimmed() == QLatin1String("16") ? 1 : 4;
+        for (int g = first; g <= 6; ++g)
+            sources.append({c.quoted(c.subjectSuffix(g, 0, false)), g, g});
+    } else {
+        for (int g = 1; g <= 3; ++g)
+            for (int t = 1; t <= 2; ++t)
+                sources.append({c.quoted(c.subjectSuffix(g, t, false)), g, 2 * (g - 1) + t});
+    }
+    return sources;
+}
 
 RunSql statements(const Cohort &c, Scope scope, const GpaSettings &s)
 {
     const bool all = scope == Scope::All;
-    const auto who = [scope](const QString &column) {
-        return scope == Scope::One ? column + QStringLiteral(" = :sclink") : column + QStringLiteral(" IN ") + kListed;
-    };
     const bool a = c.shellLevel().isPrimary();
     const QString student = c.quoted(QStringLiteral("Student"));
     const QString eduAB = c.quoted(QStringLiteral("Edu_AB"));
-    const QString w = a ? QStringLiteral("ifnull(a.EDUNIT,0)*1.0/40.0") : QStringLiteral("ifnull(a.EDUNIT,0)*1.0");
+    const QString one = scope == Scope::One ? QStringLiteral(" WHERE SCLINK = :sclink") : QString();
+    RunSql out;
+    out.sources = countedSources(c, s);
+
+    // The students: a source counts for one who took its grade (his class year entered) and did
+    // not leave it out, in all mode an enrolled one; a listed or named student takes his totals
+    // when he has any class year (without one, his totals came from elsewhere: the older
+    // program's import), in all mode every enrolled one does.
+    QStringList yearSet;
+    for (int g = 1; g <= (a ? 6 : 3); ++g)
+        yearSet << yearFilled(g);
+    const QString enrolled = QStringLiteral("STATUS = 'นักเรียน'");
+    QString columns = all ? enrolled : QStringLiteral("(") + yearSet.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    for (const Source &src : std::as_const(out.sources))
+        columns += QStringLiteral(", CGPA0%1 <> '1' AND %2%3")
+                       .arg(src.flag)
+                       .arg(yearFilled(src.grade), all ? QStringLiteral(" AND ") + enrolled : QString());
+    out.students = QStringLiteral("SELECT rowid, SCLINK, %1 FROM %2%3").arg(columns, student, one);
+
+    // A subject row: graded anything but "ร" counts (the grade read in C++), with its learning
+    // area (its DESCODE, else the first letter of its code: rowArea), its weight W (level A:
+    // hours ÷ 40), its units in whole hundredths H (rowUnits) and (levels B and C) its units as
+    // stored, the passed credits. Each table is read in the order its rows were stored (NOT
+    // INDEXED): with hours that make no exact binary fraction of 40 (36 hours: 0.9) the last bit
+    // of a sum depends on the order of its terms.
+    const QString w = a ? QStringLiteral("ifnull(EDUNIT,0)*1.0/40.0") : QStringLiteral("ifnull(EDUNIT,0)*1.0");
+    for (const Source &src : std::as_const(out.sources)) {
+        out.subjects << QStringLiteral(
+                            "SELECT SCLINK, DESCODE, EDCODE, Status, GP, EDUNIT, rowid FROM %1 NOT INDEXED%2")
+                            .arg(src.table, one);
+        out.subjectUnits << QStringLiteral(
+                                "SELECT %1, CAST(round(ifnull(EDUNIT,0)*100) AS INTEGER) FROM %2 WHERE rowid = ?")
+                                .arg(w, src.table);
+        out.subjectNames
+            << QStringLiteral("SELECT ifnull(EDCODE,''), ifnull(DEST,'') FROM %1 WHERE rowid = ?").arg(src.table);
+    }
+    out.areas = QStringLiteral("SELECT rowid, SCLINK, EDCODE FROM %1%2").arg(eduAB, one);
+    out.names =
+        QStringLiteral("SELECT ifnull(SNAME,''), ifnull(FNAME,''), ifnull(LNAME,''), ifnull(LICENSE,''), LICENSE "
+                       "FROM %1 WHERE SCLINK = ? ORDER BY rowid")
+            .arg(student);
+
     // An average is taken from whole numbers: units and grades in hundredths, so that points ÷
     // weights is the average × 100 exactly (level A's hours ÷ 40 cancel out), whatever the order
     // of the rows. It is cut to two decimals (integer division) or rounded half up; NULL when
-    // the weights are 0.
+    // the weights are 0 or there are none.
     const auto average = [&](const QString &points, const QString &weights) {
         return s.cutAv == QLatin1String("1")
             ? QStringLiteral("ROUND((%1)/(%2)/100.0,2)").arg(points, weights)
             : QStringLiteral("ROUND((2*(%1)+(%2))/(2*(%2))/100.0,2)").arg(points, weights);
     };
-
-    QStringList sql;
-    sql << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Area");
-
-    // The counted subject rows: graded anything but "ร", of a student who took the grade and did
-    // not leave it out (in all mode an enrolled one), with their weight W and learning area; a
-    // subject's area is its DESCODE, else the first letter of its code.
-    struct Source { QString suffix; int grade; int flag; };
-    QList<Source> sources;
-    if (a) {
-        const int first = s.calGpa16.trimmed() == QLatin1String("16") ? 1 : 4;
-        for (int g = first; g <= 6; ++g)
-            sources.append({c.subjectSuffix(g, 0, false), g, g});
-    } else {
-        for (int g = 1; g <= 3; ++g)
-            for (int t = 1; t <= 2; ++t)
-                sources.append({c.subjectSuffix(g, t, false), g, 2 * (g - 1) + t});
-    }
-    const QString gp = a ? QStringLiteral("a.GP") : QStringLiteral("ifnull(a.GP,'0')");
-    const QString unit = a ? QStringLiteral("a.EDUNIT") : QStringLiteral("ifnull(a.EDUNIT,0)");
-    const QString area = QStringLiteral("CASE WHEN ifnull(a.DESCODE,'') <> '' THEN a.DESCODE ELSE substr(a.EDCODE,1,1) END");
-    QStringList rows, refused;
-    RunSql out;
-    for (const Source &src : sources) {
-        out.sources << c.quoted(src.suffix);
-        QString students = QStringLiteral("SELECT SCLINK FROM %1 WHERE CGPA0%2 <> '1' AND %3")
-                               .arg(student)
-                               .arg(src.flag)
-                               .arg(yearFilled(src.grade));
-        students += all ? QStringLiteral(" AND STATUS = 'นักเรียน'") : QStringLiteral(" AND ") + who(QStringLiteral("SCLINK"));
-        // K and V: the grade as the grade reader reads it (temp.Tmp_Grade_Read, filled by the run).
-        rows << QStringLiteral(
-                    "SELECT a.SCLINK AS SCLINK, %1 AS AREA, a.Status AS STATUS, %2 AS GP, %3 AS EDUNIT, %4 AS W, "
-                    "CAST(round(ifnull(a.EDUNIT,0)*100) AS INTEGER) AS H, g.K AS K, ifnull(g.V,0) AS V "
-                    "FROM %5 a NOT INDEXED LEFT JOIN temp.Tmp_Grade_Read g ON g.GP = a.GP "
-                    "WHERE ifnull(g.K,'') <> 'ร' AND a.SCLINK IN (%6)")
-                    .arg(area, gp, unit, w, c.quoted(src.suffix), students);
-        refused << QStringLiteral("SELECT a.SCLINK AS SCLINK, a.EDCODE AS EDCODE, a.DEST AS DEST, a.GP AS GP FROM %1 a "
-                                  "JOIN temp.Tmp_Grade_Read g ON g.GP = a.GP WHERE g.K = 'X' AND a.SCLINK IN (%2)")
-                       .arg(c.quoted(src.suffix), students);
-    }
-    out.refusedRows = QStringLiteral("SELECT ifnull(s.SNAME,''), ifnull(s.FNAME,''), ifnull(s.LNAME,''), "
-                                     "ifnull(s.LICENSE,''), ifnull(r.EDCODE,''), ifnull(r.DEST,''), r.GP FROM (%1) r "
-                                     "JOIN %2 s ON s.SCLINK = r.SCLINK ORDER BY length(s.LICENSE), s.LICENSE")
-                          .arg(refused.join(QStringLiteral(" UNION ALL ")), student);
-
-    // Sums per student and learning area. Each table is read in the order its rows were stored
-    // (NOT INDEXED), whatever indexes it has: with hours that make no exact binary fraction of
-    // 40 (36 hours: 0.9) the last bit of a sum depends on the order of its terms. A grade counts
-    // in the averages with the value the grade reader gives it (a letter or a blank as 0), except
-    // "ท" and a grade the reader refuses ("5", "มผ"), which count in the units only; at level A
-    // a row without a grade (NULL) counts in the units only too. At levels B and C the credits of
-    // status A and B (UA, UB) are the units themselves, passed when the grade is a number above 0.
-    const QString averaged = QStringLiteral("a.GP IS NOT NULL AND ifnull(a.K,'') NOT IN ('ท','X')");
-    QString areaSums = QStringLiteral("sum(CASE WHEN %1 THEN a.H*CAST(round(a.V*100) AS INTEGER) END) AS P, "
-                                      "sum(CASE WHEN %1 THEN a.H END) AS W, "
-                                      "sum(a.W) AS U, sum(CASE WHEN a.STATUS = 'A' THEN a.W END) AS UA, "
-                                      "sum(CASE WHEN a.STATUS = 'B' THEN a.W END) AS UB")
-                           .arg(averaged);
-    if (!a) {
-        const QString pass = QStringLiteral("a.K = 'N' AND a.V > 0 AND a.V <= 4");
-        areaSums += QStringLiteral(", sum(CASE WHEN a.STATUS = 'A' AND %1 THEN a.EDUNIT END) AS PA"
-                                   ", sum(CASE WHEN a.STATUS = 'B' AND %1 THEN a.EDUNIT END) AS PB")
-                        .arg(pass);
-    }
-    sql << QStringLiteral("CREATE TEMPORARY TABLE Tmp_Table_Area AS SELECT a.SCLINK AS SCLINK, a.AREA AS AREA, %1 FROM (%2) a "
-                          "GROUP BY a.SCLINK, a.AREA")
-               .arg(areaSums, rows.join(QStringLiteral(" UNION ALL ")));
-    sql << QStringLiteral("CREATE INDEX temp.Tmp_Table_Area_Index ON Tmp_Table_Area (SCLINK, AREA)");
-
-    // A run for one or some students (after an edit, a re-applied template) leaves a student
-    // without any class year as he is: no grade of his counts, and the totals he holds came from
-    // elsewhere (the older program's import). The recompute-all command computes him.
-    QStringList yearSet;
-    for (int g = 1; g <= (a ? 6 : 3); ++g)
-        yearSet << yearFilled(g);
-    const QString hasYear = QStringLiteral("(") + yearSet.join(QStringLiteral(" OR ")) + QStringLiteral(")");
-    const QString abCond = all ? QStringLiteral("SCLINK IN (SELECT SCLINK FROM %1 WHERE STATUS = 'นักเรียน')").arg(student)
-                               : who(QStringLiteral("SCLINK")) + QStringLiteral(" AND SCLINK IN (SELECT SCLINK FROM %1 WHERE %2)").arg(student, hasYear);
-    // An area row without counted subjects gets "-" and empty units: the one-row aggregate
-    // below reads NULL for them.
-    sql << QStringLiteral(
-               "UPDATE %1 SET (GP, EDUNIT, SYT1, SYT2) = (SELECT "
-               "ifnull(max(CASE WHEN ifnull(s.U,0) = 0 THEN '-' ELSE printf('%.2f', ifnull(%2,'0.00')) END), '-'), "
-               "max(s.U), max(s.UA), max(s.UB) FROM Tmp_Table_Area s WHERE s.SCLINK = %1.SCLINK AND s.AREA = "
-               "%1.EDCODE) "
-               "WHERE %3")
-               .arg(eduAB, average(QStringLiteral("s.P"), QStringLiteral("s.W")), abCond);
-
-    // Student totals: the sums of his areas (no row: every total empty).
-    const QString stuCond = all ? QStringLiteral("STATUS = 'นักเรียน'") : who(QStringLiteral("SCLINK")) + QStringLiteral(" AND ") + hasYear;
-    QString totals = QStringLiteral("(LeTGP, LETUNIT");
-    QString values =
-        QStringLiteral("%1, ROUND(sum(s.U),2)").arg(average(QStringLiteral("sum(s.P)"), QStringLiteral("sum(s.W)")));
-    if (!a) {
-        totals += QStringLiteral(", LEAUNIT, LEBUNIT, LEAPASS, LEBPASS");
-        values += QStringLiteral(", sum(s.UA), sum(s.UB), sum(s.PA), sum(s.PB)");
-    }
-    totals += QLatin1Char(')');
-    sql << QStringLiteral("UPDATE %1 SET %2 = (SELECT %3 FROM Tmp_Table_Area s WHERE s.SCLINK = %1.SCLINK) WHERE %4")
-               .arg(student, totals, values, stuCond);
-
-    // Share of the average in the final score, cut or rounded to two decimals, and the score.
-    // Both factors are two-decimal values, so the cut takes them in whole hundredths: their
-    // product is the share in millionths exactly (the floating product of 2.30 and 100 lies just
-    // below 230 and would be cut to 2.29).
+    // An area row without counted subjects (no sums: ?1 NULL) gets "-" and empty units, one
+    // whose subjects all carry "ท" or a refused grade "0.00". The run gives the text of the
+    // average itself where the sums are plain whole numbers (areaGradeText), the expression
+    // works it out where they are not.
+    out.writeArea =
+        QStringLiteral(
+            "UPDATE %1 SET GP = ifnull(?7, CASE WHEN ifnull(?1,0) = 0 THEN '-' "
+            "ELSE printf('%.2f', ifnull(%2,'0.00')) END), EDUNIT = ?1, SYT1 = ?4, SYT2 = ?5 WHERE rowid = ?6")
+            .arg(eduAB, average(QStringLiteral("?2"), QStringLiteral("?3")));
+    // Student totals: the sums of his areas' sums (no area: every total empty). Then the share of
+    // the average in the final score, cut or rounded to two decimals, and the score. Both
+    // factors are two-decimal values, so the cut takes them in whole hundredths: their product
+    // is the share in millionths exactly (the floating product of 2.30 and 100 lies just below
+    // 230 and would be cut to 2.29). The share is taken from the average as computed: the value
+    // the column stores (a whole average stored as an integer is the same number).
+    const QString gpa = average(QStringLiteral("?1"), QStringLiteral("?2"));
     const QString share = s.cutAv == QLatin1String("1")
         ? QStringLiteral(
-              "ROUND((CAST(round(ifnull(LETGP,0)*100) AS INTEGER)*CAST(round(ifnull(LETPERCENT,0)*100) AS INTEGER))"
+              "ROUND((CAST(round(ifnull(%1,0)*100) AS INTEGER)*CAST(round(ifnull(LETPERCENT,0)*100) AS INTEGER))"
               "/10000/100.0,2)")
-        : QStringLiteral("ROUND(ifnull(LETGP,0)*ifnull(LETPERCENT,0)/100.0,2)");
-    sql << QStringLiteral("UPDATE %1 SET LETGP80 = %2, LEGP = %2 + ifnull(LETGP20,0) WHERE %3").arg(student, share, stuCond);
-
-    sql << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Area");
-    out.statements = sql;
+              .arg(gpa)
+        : QStringLiteral("ROUND(ifnull(%1,0)*ifnull(LETPERCENT,0)/100.0,2)").arg(gpa);
+    out.writeTotals =
+        QStringLiteral("UPDATE %1 SET LeTGP = %2, LETUNIT = ROUND(?3,2)%3, LETGP80 = %4, LEGP = %4 + ifnull(LETGP20,0) "
+                       "WHERE rowid = ?%5")
+            .arg(student, gpa,
+                 a ? QString() : QStringLiteral(", LEAUNIT = ?4, LEBUNIT = ?5, LEAPASS = ?6, LEBPASS = ?7"), share)
+            .arg(a ? 4 : 8);
     return out;
 }
 
-// Reads every grade text of the sources once (core::readGrade) into temp.Tmp_Grade_Read: GP the
-// text as stored, K "N" a number (V its value), "B" blank, "X" refused, or the letter as read
-// ("ร", "ท", "มส", "ขส"). Returns whether a text was refused. The table stays after the run (the
-// statements of recomputeScript read it), made afresh by the next.
-bool readGrades(db::Database &db, const QStringList &sources)
+// A stored grade as the sums take it; each distinct text is read once a run.
+struct GradeRead {
+    bool dropped = false;  // "ร": the row does not count at all
+    bool averaged = false; // counts in the averages (else in the units only: "ท", a refused text)
+    bool refused = false;  // the grade reader refuses it: the run tells
+    bool passed = false;   // a number above 0 (levels B and C: passed credits)
+    qint64 hundredths = 0; // the value in hundredths
+};
+
+GradeRead gradeRead(const QString &text)
 {
-    db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Grade_Read; "
-                                 "CREATE TEMPORARY TABLE Tmp_Grade_Read (GP TEXT PRIMARY KEY, K TEXT, V REAL)"));
-    db::Statement add =
-        db.prepare(QStringLiteral("INSERT OR IGNORE INTO temp.Tmp_Grade_Read (GP, K, V) VALUES (?, ?, ?)"));
-    bool refused = false;
-    for (const QString &table : sources)
-        for (const QVariantList &r :
-             db.rows(QStringLiteral("SELECT DISTINCT GP FROM %1 WHERE GP IS NOT NULL").arg(table))) {
-            const QString text = r.value(0).toString();
-            const AveragedGrade g = averagedGrade(text);
-            QString kind;
-            switch (g.kind) {
-            case AveragedGrade::Kind::Number:
-                kind = QStringLiteral("N");
-                break;
-            case AveragedGrade::Kind::Blank:
-                kind = QStringLiteral("B");
-                break;
-            case AveragedGrade::Kind::Refused:
-                kind = QStringLiteral("X");
-                break;
-            case AveragedGrade::Kind::Letter:
-                kind = g.text;
-                break;
-            }
-            refused = refused || g.kind == AveragedGrade::Kind::Refused;
-            add.reset();
-            add.bind(1, text);
-            add.bind(2, kind);
-            add.bind(3, g.value);
-            add.exec();
+    const AveragedGrade g = averagedGrade(text);
+    GradeRead r;
+    r.dropped = g.kind == AveragedGrade::Kind::Letter && g.text == QStringLiteral("ร");
+    r.refused = g.kind == AveragedGrade::Kind::Refused;
+    r.averaged = !r.refused && !(g.kind == AveragedGrade::Kind::Letter && g.text == QStringLiteral("ท"));
+    r.passed = g.kind == AveragedGrade::Kind::Number && g.value > 0 && g.value <= 4;
+    const double h = g.value * 100;
+    r.hundredths = h >= 0 ? qint64(h + 0.5) : -qint64(-h + 0.5); // SQLite's round()
+    return r;
+}
+
+using Kind = db::Statement::Kind;
+
+// A subject row's learning area as SQL had it: CASE WHEN ifnull(DESCODE,'') <> '' THEN DESCODE
+// ELSE substr(EDCODE,1,1) END. NULL (no code at all) counts in the totals only.
+struct Area {
+    Kind kind = Kind::Null; // Null, Text or (stored so by hand) Blob
+    QByteArrayView bytes;
+};
+
+Area rowArea(const db::Statement::Cell &descode, const db::Statement::Cell &edcode)
+{
+    if (descode.kind == Kind::Blob || (descode.kind != Kind::Null && !descode.bytes.isEmpty()))
+        return {descode.kind == Kind::Blob ? Kind::Blob : Kind::Text, descode.bytes};
+    if (edcode.kind == Kind::Null)
+        return {};
+    // substr(…, 1, 1): the first character of a text (a lead byte and its continuation bytes, as
+    // SQLite steps over UTF-8), the first byte of a blob.
+    qsizetype n = edcode.bytes.isEmpty() ? 0 : 1;
+    if (edcode.kind != Kind::Blob && n == 1 && quint8(edcode.bytes[0]) >= 0xc0)
+        while (n < edcode.bytes.size() && (quint8(edcode.bytes[n]) & 0xc0) == 0x80)
+            ++n;
+    return {edcode.kind == Kind::Blob ? Kind::Blob : Kind::Text, edcode.bytes.first(n)};
+}
+
+// A row's weight W (ifnull(EDUNIT,0)*1.0, level A ÷ 40.0) and hundredths of units H
+// (CAST(round(ifnull(EDUNIT,0)*100) AS INTEGER)) as SQLite works them out, for units that are
+// NULL or a plain number; false for the others (a text, a value beyond 2^43), which SQLite
+// works out itself.
+bool rowUnits(const db::Statement::Cell &unit, bool levelA, double &w, qint64 &h)
+{
+    constexpr double kExact = 4503599627370496.0; // 2^52: round() leaves larger values as they are
+    double x = 0;
+    switch (unit.kind) {
+    case Kind::Null:
+        break;
+    case Kind::Integer:
+        if (unit.integer <= -(qint64(1) << 43) || unit.integer >= (qint64(1) << 43))
+            return false;
+        x = double(unit.integer);
+        break;
+    case Kind::Real:
+        if (!(std::fabs(unit.real * 100) < kExact))
+            return false;
+        x = unit.real;
+        break;
+    default:
+        return false;
+    }
+    w = levelA ? x * 1.0 / 40.0 : x * 1.0;
+    const double hundredths = x * 100;
+    h = qint64(hundredths + (hundredths < 0 ? -0.5 : 0.5)); // SQLite's round(), then the cast
+    return true;
+}
+
+// The sums of one learning area of a student (its rows in the order they were read).
+struct AreaSums {
+    Kind kind = Kind::Null;
+    QByteArray area;
+    db::SqlSum p, w, u, ua, ub, pa, pb;
+};
+
+// A student (one key; a key may have several student rows).
+struct StudentSums {
+    quint32 counted = 0;   // the sources that count for him
+    bool computed = false; // his area rows and (some of) his student rows take the results
+    QList<qint64> rows;    // the student rows that take the totals
+    std::vector<AreaSums> areas;
+};
+
+// The text the area row's GP takes, as the writing statement's expression gives it: "-" without
+// units, "0.00" without an average, else printf('%.2f', …) of the average cut or rounded to
+// hundredths, which for whole-number sums is the quotient in hundredths written out. A null
+// QByteArray where the sums are not plain whole numbers (the expression works it out then).
+QByteArray areaGradeText(const AreaSums *a, bool cut)
+{
+    if (!a || a->u.isNull())
+        return QByteArrayLiteral("-");
+    if (a->u.overflowed() || a->p.overflowed() || a->w.overflowed())
+        return {};
+    if (a->u.isInteger() ? a->u.integer() == 0 : a->u.real() == 0.0)
+        return QByteArrayLiteral("-");
+    if (a->p.isNull() || a->w.isNull())
+        return QByteArrayLiteral("0.00");
+    if (!a->p.isInteger() || !a->w.isInteger())
+        return {};
+    const qint64 p = a->p.integer(), w = a->w.integer();
+    constexpr qint64 kLarge = qint64(1) << 60;
+    if (w == 0)
+        return QByteArrayLiteral("0.00");
+    if (p <= -kLarge || p >= kLarge || w <= -kLarge || w >= kLarge)
+        return {};
+    const qint64 q = cut ? p / w : (2 * p + w) / (2 * w); // SQL's integer division
+    if (q <= -1000000000000LL || q >= 1000000000000LL)
+        return {};
+    const qint64 m = q < 0 ? -q : q;
+    return (q < 0 ? QByteArrayLiteral("-") : QByteArray()) + QByteArray::number(m / 100) + '.' +
+        char('0' + m % 100 / 10) + char('0' + m % 10);
+}
+
+// A counted row whose grade the reader refuses.
+struct RefusedRow {
+    int source;
+    qint64 rowid;
+    QByteArray key;
+    QString grade;
+};
+
+class Run {
+public:
+    Run(db::Database &db, const RunSql &sql, bool levelA, bool cut) : m_db(db), m_sql(sql), m_levelA(levelA), m_cut(cut)
+    {
+    }
+    void readStudents(Scope scope, const QString &scLink, const QStringList &listed);
+    void readSubjects(const QString &scLink);
+    void writeAreas(const QString &scLink);
+    void writeStudents();
+    QStringList refusedNotes();
+
+private:
+    int studentOf(QByteArrayView key);
+    AreaSums &areaOf(StudentSums &s, const Area &area);
+    void addRow(int source, const db::Statement &row, AreaSums &sums, const GradeRead &grade);
+    const GradeRead &gradeOf(QByteArrayView text);
+    void bindScope(db::Statement &st, const QString &scLink) const;
+
+    db::Database &m_db;
+    const RunSql &m_sql;
+    bool m_levelA;
+    bool m_cut;
+    QHash<QByteArray, int> m_keys;
+    std::vector<StudentSums> m_students;
+    QHash<QByteArray, GradeRead> m_grades;
+    QByteArray m_lastKey;
+    int m_last = -1;
+    bool m_lastRead = false;
+    QList<RefusedRow> m_refused;
+    std::vector<db::Statement> m_units; // a source's subjectUnits, prepared when needed
+};
+
+void Run::bindScope(db::Statement &st, const QString &scLink) const
+{
+    if (st.parameterCount() > 0)
+        st.bind(QStringLiteral(":sclink"), scLink);
+}
+
+int Run::studentOf(QByteArrayView key)
+{
+    // A class's rows come student by student: the key of the row before is the likely one.
+    if (!m_lastRead || key != m_lastKey) {
+        m_lastKey = key.toByteArray();
+        m_last = m_keys.value(m_lastKey, -1);
+        m_lastRead = true;
+    }
+    return m_last;
+}
+
+void Run::readStudents(Scope scope, const QString &scLink, const QStringList &listed)
+{
+    QSet<QByteArray> keys;
+    for (const QString &k : listed)
+        keys.insert(k.toUtf8());
+    db::Statement st = m_db.prepare(m_sql.students);
+    bindScope(st, scLink);
+    while (st.step()) {
+        if (st.kind(1) != Kind::Text)
+            continue;
+        const QByteArray key = st.bytesAt(1).toByteArray();
+        if (scope == Scope::Listed && !keys.contains(key))
+            continue;
+        auto it = m_keys.find(key);
+        if (it == m_keys.end()) {
+            it = m_keys.insert(key, int(m_students.size()));
+            m_students.emplace_back();
         }
-    return refused;
+        StudentSums &s = m_students[size_t(*it)];
+        if (st.integerAt(2) != 0) { // NULL reads 0: the condition does not hold
+            s.computed = true;
+            s.rows << st.integerAt(0);
+        }
+        for (int k = 0; k < m_sql.sources.size(); ++k)
+            if (st.integerAt(3 + k) != 0)
+                s.counted |= 1u << k;
+    }
+}
+
+const GradeRead &Run::gradeOf(QByteArrayView text)
+{
+    const QByteArray raw = QByteArray::fromRawData(text.data(), text.size());
+    const auto it = m_grades.constFind(raw);
+    if (it != m_grades.cend())
+        return *it;
+    return *m_grades.insert(text.toByteArray(), gradeRead(QString::fromUtf8(text)));
+}
+
+AreaSums &Run::areaOf(StudentSums &s, const Area &area)
+{
+    for (AreaSums &a : s.areas)
+        if (a.kind == area.kind && a.area.size() == area.bytes.size() &&
+            std::equal(a.area.cbegin(), a.area.cend(), area.bytes.cbegin()))
+            return a;
+    s.areas.emplace_back();
+    s.areas.back().kind = area.kind;
+    s.areas.back().area = area.bytes.toByteArray();
+    return s.areas.back();
+}
+
+void Run::addRow(int source, const db::Statement &row, AreaSums &sums, const GradeRead &grade)
+{
+    const db::Statement::Cell unit = row.cellAt(5);
+    double w = 0;
+    qint64 h = 0;
+    if (!rowUnits(unit, m_levelA, w, h)) {
+        db::Statement &units = m_units[size_t(source)];
+        if (!units.isPrepared())
+            units = m_db.prepare(m_sql.subjectUnits[source]);
+        units.bindInteger(1, row.integerAt(6));
+        units.step();
+        w = units.realAt(0);
+        h = units.integerAt(1);
+        units.reset();
+    }
+    const db::Statement::Cell status = row.cellAt(3);
+    const bool text = status.kind == Kind::Text;
+    const bool statusA = text && status.bytes == QByteArrayView("A"),
+               statusB = text && status.bytes == QByteArrayView("B");
+    sums.u.addReal(w);
+    if (statusA)
+        sums.ua.addReal(w);
+    if (statusB)
+        sums.ub.addReal(w);
+    if (grade.averaged) {
+        qint64 points = 0;
+        if (__builtin_mul_overflow(h, grade.hundredths, &points))
+            sums.p.addReal(double(h) * double(grade.hundredths)); // SQLite multiplies in floating point then
+        else
+            sums.p.addInteger(points);
+        sums.w.addInteger(h);
+    }
+    if (m_levelA || !grade.passed || !(statusA || statusB))
+        return;
+    // The passed credits: the units as stored (NULL as 0), as sum() takes them.
+    db::SqlSum &passed = statusA ? sums.pa : sums.pb;
+    if (unit.kind == Kind::Null)
+        passed.addInteger(0);
+    else if (unit.kind == Kind::Integer)
+        passed.addInteger(unit.integer);
+    else if (unit.kind == Kind::Real)
+        passed.addReal(unit.real);
+    else
+        passed.addColumn(row, 5);
+}
+
+void Run::readSubjects(const QString &scLink)
+{
+    GradeRead unGraded; // a row without a grade: level A counts its units only, B and C count it as 0
+    unGraded.averaged = !m_levelA;
+    GradeRead otherGrade; // a blob: no text a grade was read from, counted as 0 wherever a grade is
+    otherGrade.averaged = true;
+    m_units.resize(size_t(m_sql.sources.size()));
+    for (int k = 0; k < m_sql.sources.size(); ++k) {
+        db::Statement row = m_db.prepare(m_sql.subjects[k]);
+        bindScope(row, scLink);
+        while (row.step()) {
+            const db::Statement::Cell key = row.cellAt(0);
+            if (key.kind != Kind::Text)
+                continue;
+            const int who = studentOf(key.bytes);
+            if (who < 0 || !(m_students[size_t(who)].counted & (1u << k)))
+                continue;
+            const db::Statement::Cell gp = row.cellAt(4);
+            const GradeRead &grade = gp.kind == Kind::Null ? unGraded
+                : gp.kind == Kind::Text                    ? gradeOf(gp.bytes)
+                                                           : otherGrade;
+            if (grade.dropped)
+                continue;
+            if (grade.refused)
+                m_refused.append({k, row.integerAt(6), key.bytes.toByteArray(), QString::fromUtf8(gp.bytes)});
+            addRow(k, row, areaOf(m_students[size_t(who)], rowArea(row.cellAt(1), row.cellAt(2))), grade);
+        }
+    }
+}
+
+void Run::writeAreas(const QString &scLink)
+{
+    struct Target {
+        qint64 rowid;
+        int student;
+        const AreaSums *sums;
+    };
+    std::vector<Target> targets;
+    db::Statement rows = m_db.prepare(m_sql.areas);
+    bindScope(rows, scLink);
+    while (rows.step()) {
+        const db::Statement::Cell key = rows.cellAt(1);
+        if (key.kind != Kind::Text)
+            continue;
+        const int who = studentOf(key.bytes);
+        if (who < 0 || !m_students[size_t(who)].computed)
+            continue;
+        // The area rows of his code (s.AREA = EDCODE: a text code matches a text area).
+        const AreaSums *match = nullptr;
+        const db::Statement::Cell code = rows.cellAt(2);
+        if (code.kind == Kind::Text || code.kind == Kind::Blob)
+            for (const AreaSums &a : m_students[size_t(who)].areas)
+                if (a.kind == code.kind && a.area == code.bytes)
+                    match = &a;
+        targets.push_back({rows.integerAt(0), who, match});
+    }
+    db::Statement write = m_db.prepare(m_sql.writeArea);
+    const db::SqlSum none;
+    for (const Target &t : targets) {
+        const AreaSums *a = t.sums;
+        (a ? a->u : none).bindTo(write, 1);
+        (a ? a->p : none).bindTo(write, 2);
+        (a ? a->w : none).bindTo(write, 3);
+        (a ? a->ua : none).bindTo(write, 4);
+        (a ? a->ub : none).bindTo(write, 5);
+        write.bindInteger(6, t.rowid);
+        const QByteArray text = areaGradeText(a, m_cut);
+        if (text.isNull())
+            write.bindNull(7);
+        else
+            write.bindUtf8View(7, text);
+        write.exec();
+        write.reset();
+    }
+}
+
+void Run::writeStudents()
+{
+    db::Statement totals = m_db.prepare(m_sql.writeTotals);
+    for (StudentSums &s : m_students) {
+        if (s.rows.isEmpty())
+            continue;
+        // His areas in the order SQL summed them: the one without a code first, then texts by
+        // their bytes, then blobs.
+        const auto order = [](Kind k) { return k == Kind::Null ? 0 : k == Kind::Text ? 1 : 2; };
+        std::sort(s.areas.begin(), s.areas.end(), [&](const AreaSums &x, const AreaSums &y) {
+            return x.kind != y.kind ? order(x.kind) < order(y.kind) : x.area < y.area;
+        });
+        db::SqlSum p, w, u, ua, ub, pa, pb;
+        for (const AreaSums &a : s.areas) {
+            p.add(a.p);
+            w.add(a.w);
+            u.add(a.u);
+            ua.add(a.ua);
+            ub.add(a.ub);
+            pa.add(a.pa);
+            pb.add(a.pb);
+        }
+        for (const qint64 rowid : std::as_const(s.rows)) {
+            p.bindTo(totals, 1);
+            w.bindTo(totals, 2);
+            u.bindTo(totals, 3);
+            if (!m_levelA) {
+                ua.bindTo(totals, 4);
+                ub.bindTo(totals, 5);
+                pa.bindTo(totals, 6);
+                pb.bindTo(totals, 7);
+            }
+            totals.bindInteger(m_levelA ? 4 : 8, rowid);
+            totals.exec();
+            totals.reset();
+        }
+    }
+}
+
+// The notes of the refused grades: ordered by the student's number (shorter first), one for each
+// student row of the key, in the order the rows were read.
+QStringList Run::refusedNotes()
+{
+    struct Note {
+        bool noNumber;
+        qsizetype length;
+        QByteArray number;
+        QString text;
+    };
+    QList<Note> notes;
+    db::Statement names = m_db.prepare(m_sql.names);
+    for (const RefusedRow &r : std::as_const(m_refused)) {
+        db::Statement subject = m_db.prepare(m_sql.subjectNames[r.source]);
+        subject.bindInteger(1, r.rowid);
+        const QString code = subject.step() ? subject.textAt(0) + QLatin1Char(' ') + subject.textAt(1) : QString();
+        names.bindUtf8View(1, r.key);
+        while (names.step()) {
+            const QByteArrayView number = names.bytesAt(4);
+            notes.append({names.kind(4) == db::Statement::Kind::Null, QString::fromUtf8(number).size(),
+                          number.toByteArray(),
+                          refusedGradeNote(
+                              school::studentLabel(names.textAt(0), names.textAt(1), names.textAt(2), names.textAt(3)),
+                              code, averagedGrade(r.grade))});
+        }
+        names.reset();
+    }
+    std::stable_sort(notes.begin(), notes.end(), [](const Note &x, const Note &y) {
+        if (x.noNumber != y.noNumber)
+            return x.noNumber;
+        return x.length != y.length ? x.length < y.length : x.number < y.number;
+    });
+    QStringList out;
+    for (const Note &n : std::as_const(notes))
+        out << n.text;
+    return out;
+}
+
+// One run in one transaction; on error nothing is changed and the outcome carries the message.
+GpaOutcome runComputation(db::Database &db, const Cohort &cohort, Scope scope, const GpaSettings &settings,
+                          const QString &scLink, const QStringList &listed = {})
+{
+    GpaOutcome out;
+    try {
+        const RunSql sql = statements(cohort, scope, settings);
+        db::Transaction tx(db);
+        Run run(db, sql, cohort.shellLevel().isPrimary(), settings.cutAv == QLatin1String("1"));
+        run.readStudents(scope, scLink, listed);
+        run.readSubjects(scLink);
+        run.writeAreas(scLink);
+        run.writeStudents();
+        out.notes = run.refusedNotes();
+        tx.commit();
+        out.ok = true;
+    } catch (const db::Error &e) {
+        core::logCaught(lcCurriculum, QStringLiteral("runComputation"), e);
+        out.error = QStringLiteral("คำนวณผลการเรียนไม่สำเร็จ: ") + e.message();
+    }
+    return out;
 }
 
 } // namespace
@@ -318,61 +716,17 @@ bool readGrades(db::Database &db, const QStringList &sources)
 QString recomputeScript(const Cohort &cohort, const QString &scLink, const GpaSettings &settings)
 {
     const bool all = scLink == kAllStudents;
-    // The grades as read (temp.Tmp_Grade_Read) are filled by the run first.
+    const RunSql sql = statements(cohort, all ? Scope::All : Scope::One, settings);
+    QStringList parts;
+    parts << sql.students << sql.subjects << sql.areas << sql.writeArea << sql.writeTotals;
     QString text;
-    for (QString s : statements(cohort, all ? Scope::All : Scope::One, settings).statements) {
+    for (QString s : std::as_const(parts)) {
         if (!all)
             s.replace(QStringLiteral(":sclink"), db::quoteLiteral(scLink));
         text += s + QStringLiteral(" ;\n");
     }
     return text;
 }
-
-namespace {
-
-// Runs the statements in one transaction, `prepare` first and the grades read; on error nothing
-// is changed and the work tables are dropped. The grades left out are told in the outcome's notes.
-GpaOutcome runStatements(db::Database &db, const RunSql &sql, const QString &scLink,
-                         const std::function<void()> &prepare = {})
-{
-    GpaOutcome out;
-    try {
-        db::Transaction tx(db);
-        if (prepare)
-            prepare();
-        const bool refused = readGrades(db, sql.sources);
-        const auto bound = [&](const QString &s) {
-            db::Statement st = db.prepare(s);
-            if (st.parameterCount() > 0)
-                st.bind(QStringLiteral(":sclink"), scLink);
-            return st;
-        };
-        for (const QString &s : sql.statements)
-            bound(s).exec();
-        if (refused) {
-            db::Statement rows = bound(sql.refusedRows);
-            while (rows.step())
-                out.notes << refusedGradeNote(school::studentLabel(rows.value(0).toString(), rows.value(1).toString(),
-                                                                   rows.value(2).toString(), rows.value(3).toString()),
-                                              rows.value(4).toString() + QLatin1Char(' ') + rows.value(5).toString(),
-                                              averagedGrade(rows.value(6).toString()));
-        }
-        tx.commit();
-        out.ok = true;
-    } catch (const db::Error &e) {
-        core::logCaught(lcCurriculum, QStringLiteral("runStatements"), e);
-        out.error = QStringLiteral("คำนวณผลการเรียนไม่สำเร็จ: ") + e.message();
-        try {
-            db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Student; DROP TABLE IF EXISTS temp.Tmp_Table_Area; "
-                                         "DROP TABLE IF EXISTS temp.Tmp_Table; DROP TABLE IF EXISTS temp.Tmp_Table_Keys"));
-        } catch (const db::Error &caught) {
-            core::logCaught(lcCurriculum, QStringLiteral("runStatements"), caught);
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 GpaOutcome recomputeResultsWith(db::Database &db, const Cohort &cohort, const QString &scLink,
                                 const GpaSettings &settings, const MakerScript &script)
@@ -382,7 +736,7 @@ GpaOutcome recomputeResultsWith(db::Database &db, const Cohort &cohort, const QS
     const bool all = scLink == kAllStudents;
     if (script.enabled())
         script.save(cohort.componentName(), recomputeScriptName(cohort), recomputeScript(cohort, scLink, settings));
-    return runStatements(db, statements(cohort, all ? Scope::All : Scope::One, settings), scLink);
+    return runComputation(db, cohort, all ? Scope::All : Scope::One, settings, scLink);
 }
 
 GpaOutcome recomputeResultsOf(db::Database &db, const Cohort &cohort, const QStringList &scLinks,
@@ -390,18 +744,7 @@ GpaOutcome recomputeResultsOf(db::Database &db, const Cohort &cohort, const QStr
 {
     if (settings.calGpa == QLatin1String("False"))
         return {};
-    RunSql sql = statements(cohort, Scope::Listed, settings);
-    sql.statements << QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Keys");
-    return runStatements(db, sql, QString(), [&] {
-        db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.Tmp_Table_Keys; "
-                                     "CREATE TEMPORARY TABLE Tmp_Table_Keys (SCLINK VARCHAR(20) PRIMARY KEY)"));
-        db::Statement add = db.prepare(QStringLiteral("INSERT OR IGNORE INTO temp.Tmp_Table_Keys (SCLINK) VALUES (?)"));
-        for (const QString &k : scLinks) {
-            add.reset();
-            add.bind(1, k);
-            add.exec();
-        }
-    });
+    return runComputation(db, cohort, Scope::Listed, settings, QString(), scLinks);
 }
 
 } // namespace curriculum

@@ -12,14 +12,10 @@ using namespace curriculum;
 
 namespace {
 
-const QString kListed = QStringLiteral("(SELECT SCLINK FROM temp.Tmp_Table_Keys)");
-
 QStringList statementsBefore(const Cohort &c, Scope scope, const GpaSettings &s)
 {
     const bool all = scope == Scope::All;
-    const auto who = [scope](const QString &column) {
-        return scope == Scope::One ? column + QStringLiteral(" = :sclink") : column + QStringLiteral(" IN ") + kListed;
-    };
+    const auto who = [scope](const QString &column) { return whoSql(scope, column); };
     const bool a = c.shellLevel().isPrimary();
     const QString student = c.quoted(QStringLiteral("Student"));
     const QString eduAB = c.quoted(QStringLiteral("Edu_AB"));
@@ -41,20 +37,10 @@ QStringList statementsBefore(const Cohort &c, Scope scope, const GpaSettings &s)
 
     // The counted subject rows: graded anything but "ร", in a grade the student took and did
     // not leave out.
-    struct Source { QString suffix; int grade; int flag; };
-    QList<Source> sources;
-    if (a) {
-        const int first = s.calGpa16.trimmed() == QLatin1String("16") ? 1 : 4;
-        for (int g = first; g <= 6; ++g)
-            sources.append({c.subjectSuffix(g, 0, false), g, g});
-    } else {
-        for (int g = 1; g <= 3; ++g)
-            for (int t = 1; t <= 2; ++t)
-                sources.append({c.subjectSuffix(g, t, false), g, 2 * (g - 1) + t});
-    }
+    const QList<CountedTable> sources = countedTables(c, s);
     const QString gp = a ? QStringLiteral("a.GP") : QStringLiteral("ifnull(a.GP,'0')");
     const QString unit = a ? QStringLiteral("a.EDUNIT") : QStringLiteral("ifnull(a.EDUNIT,0)");
-    for (const Source &src : sources) {
+    for (const CountedTable &src : sources) {
         QString q = QStringLiteral("INSERT INTO Tmp_Table (SCLINK, Status, YEAR, GP, EDUNIT, EDCODE, DESCODE) "
                                    "SELECT a.SCLINK, a.Status, stu.Year0%1, %2, %3, a.EDCODE, a.DESCODE "
                                    "FROM %4 a INNER JOIN %5 stu ON stu.SCLINK = a.SCLINK "
@@ -131,6 +117,27 @@ QStringList statementsBefore(const Cohort &c, Scope scope, const GpaSettings &s)
 }
 
 } // namespace
+
+QString whoSql(Scope scope, const QString &column)
+{
+    return scope == Scope::One ? column + QStringLiteral(" = :sclink")
+                               : column + QStringLiteral(" IN (SELECT SCLINK FROM temp.Tmp_Table_Keys)");
+}
+
+QList<CountedTable> countedTables(const Cohort &c, const GpaSettings &s)
+{
+    QList<CountedTable> sources;
+    if (c.shellLevel().isPrimary()) {
+        const int first = s.calGpa16.trimmed() == QLatin1String("16") ? 1 : 4;
+        for (int g = first; g <= 6; ++g)
+            sources.append({c.subjectSuffix(g, 0, false), g, g});
+    } else {
+        for (int g = 1; g <= 3; ++g)
+            for (int t = 1; t <= 2; ++t)
+                sources.append({c.subjectSuffix(g, t, false), g, 2 * (g - 1) + t});
+    }
+    return sources;
+}
 
 void recomputeResultsBefore(db::Database &db, const Cohort &cohort, Scope scope, const GpaSettings &settings,
                             const QString &scLink, const QStringList &listed)

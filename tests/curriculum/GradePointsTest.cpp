@@ -1,9 +1,10 @@
 // Grade point computation: bands, weights, the letter-grade rules, cut versus round, the share
 // of the average in the final score, single and all mode, and what a failure leaves behind.
 
+#include "curriculum/GradePoints.h"
 #include "CohortFixture.h"
 #include "GradePointsBefore.h"
-#include "curriculum/GradePoints.h"
+#include "GradePointsSql.h"
 #include "school/Settings.h"
 #include "support/TestSupport.h"
 #include <QFile>
@@ -648,4 +649,142 @@ TEST(GradePoints, OnePassMatchesTheFormerComputation)
                     EXPECT_EQ(typed(before, QStringLiteral("Edu_AB"), areaTypes), typed(after, QStringLiteral("Edu_AB"), areaTypes))
                         << context.toStdString();
                 }
+}
+
+namespace {
+
+// On top of fillClass, every kind of row whose sums the C++ computation must take as the SQL
+// computation took them: grades the reader refuses ("5", "มผ", "-1", "1.7"), Thai digits, "ร"
+// and "ท" with blanks around them, "ขส", a grade of blanks; scores of 0; units stored as text
+// ("1,5", "abc", ""), negative units, level A's odd hours (36, 44, 52: no exact binary fraction
+// of 40, so the last bit of a sum follows the order of its terms); a subject without a code (no
+// learning area), one with a code "" and one with a DESCODE of blanks; areas of Thai and Latin
+// codes side by side; a row of a student who is not in the class and one without a key; two
+// student rows of one key; students numbered "7", "10" and none (the notes' order); a NULL
+// leave-out flag; an area row without a code; codes, a grade and a status stored as blobs.
+void addEdges(CohortDb &t, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    const char *grades[] = {"5", "มผ", "-1", "1.7", "๓", "๒.๕", " ร ", " ท", "ขส", "  ", "0", "4", "2.5", "มส"};
+    const QVariant unitsA[] = {36, 44, 52, 40, QStringLiteral("1,5"), QStringLiteral("abc"), QString(), -40, 0.5};
+    const QVariant unitsB[] = {0.5, 1.5, QStringLiteral("1,5"), QStringLiteral("abc"), QString(), -1, 1.0 / 3, 2};
+    const char *areas[] = {"ท", "ค", "I", "ส", "X"};
+    const bool a = t.c.shellLevel().isPrimary();
+    const QString stu = t.c.quoted(QStringLiteral("Student"));
+    db::Transaction tx(t.db);
+    t.addStudent(QStringLiteral("00002"), QStringLiteral("0001")); // a second row of student 2
+    t.db.exec(QStringLiteral("UPDATE %1 SET LICENSE = CASE SCLINK WHEN '00004' THEN '7' WHEN '00005' THEN '10' "
+                             "WHEN '00006' THEN NULL ELSE LICENSE END, CGPA0%2 = CASE SCLINK WHEN '00008' THEN NULL "
+                             "ELSE CGPA0%2 END")
+                  .arg(stu)
+                  .arg(a ? 5 : 2));
+    t.addArea(QStringLiteral("00004"), QString());
+    QStringList tables;
+    for (int g = 1; g <= (a ? 6 : 3); ++g)
+        for (int term = a ? 0 : 1; term <= (a ? 0 : 2); ++term)
+            tables << t.c.subjectSuffix(g, term, false);
+    for (const QString &table : tables)
+        for (int n = 1; n <= 10; ++n) {
+            const QString key = n == 9 ? QStringLiteral("99999") : QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+            for (int k = 0; k < 6; ++k) {
+                const QVariant grade = QString::fromUtf8(grades[rng.bounded(int(std::size(grades)))]);
+                const QVariant unit =
+                    a ? unitsA[rng.bounded(int(std::size(unitsA)))] : unitsB[rng.bounded(int(std::size(unitsB)))];
+                const int kind = int(rng.bounded(8));
+                const QVariant code = kind == 0 ? QVariant()
+                    : kind == 1                 ? QVariant(QString())
+                                : QVariant(QString::fromUtf8(areas[rng.bounded(5)]) + QStringLiteral("2110%1").arg(k));
+                const QVariant descode = kind == 2 ? QVariant(QStringLiteral("  ")) : QVariant();
+                t.db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE, DEST, GP, EDUNIT, Status, DESCODE) VALUES "
+                                         "(?, ?, ?, ?, ?, ?, ?)")
+                              .arg(t.c.quoted(table)),
+                          {n == 10 ? QVariant() : QVariant(key), code, QStringLiteral("วิชาที่ %1").arg(k), grade, unit,
+                           rng.bounded(3) ? QStringLiteral("A") : QStringLiteral("B"), descode});
+            }
+        }
+    // Values stored as blobs (what a careless import could leave): a code, a learning area and a grade.
+    for (const QString &table : tables)
+        t.db.exec(
+            QStringLiteral(
+                "INSERT INTO %1 (SCLINK, EDCODE, DESCODE, GP, EDUNIT, Status) VALUES "
+                "('00003', ?, NULL, '3', 1, 'A'), ('00003', 'ท2', ?, '2', 2, 'A'), ('00003', 'ท3', NULL, ?, 1, ?)")
+                .arg(t.c.quoted(table)),
+            {QByteArray("\xe0\xb8\x84x"), QByteArray("I"), QByteArray("4"), QByteArray("A")});
+    t.db.exec(QStringLiteral("INSERT INTO %1 (Status, SCLINK, EDCODE) VALUES ('AV', '00003', ?)")
+                  .arg(t.c.quoted(QStringLiteral("Edu_AB"))),
+              {QByteArray("I")});
+    tx.commit();
+}
+
+// Every value and type stored in the student and learning-area rows, and every note.
+QString results(CohortDb &t, const GpaOutcome &out)
+{
+    QString text = t.dump(QStringLiteral("Student")) + t.dump(QStringLiteral("Edu_AB"));
+    const QString totals = t.c.shellLevel().isPrimary()
+        ? QStringLiteral("typeof(LeTGP), typeof(LETUNIT), typeof(LETGP80), typeof(LEGP)")
+        : QStringLiteral("typeof(LeTGP), typeof(LETUNIT), typeof(LETGP80), typeof(LEGP), typeof(LEAUNIT), "
+                         "typeof(LEBUNIT), typeof(LEAPASS), typeof(LEBPASS)");
+    for (const auto &[table, columns] :
+         {std::pair{QStringLiteral("Student"), totals},
+          std::pair{QStringLiteral("Edu_AB"),
+                    QStringLiteral("typeof(GP), typeof(EDUNIT), typeof(SYT1), typeof(SYT2)")}})
+        for (const QVariantList &r :
+             t.db.rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns, t.c.quoted(table))))
+            for (const QVariant &v : r)
+                text += v.toString() + QLatin1Char('|');
+    // The notes go by the student's number; one student's notes the SQL computation gave in the
+    // order its plan met them, so they are compared as a set, their students as a sequence.
+    QStringList notes = out.notes, whose;
+    for (const QString &n : std::as_const(out.notes))
+        whose << n.section(QStringLiteral(" ของ "), 1).section(QStringLiteral(" คือ "), 0, 0);
+    notes.sort();
+    return text + QLatin1Char('\n') + whose.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+        notes.join(QLatin1Char('\n')) + QLatin1Char('\n') + out.error;
+}
+
+} // namespace
+
+// The computation that sums in C++ stores, value for value (to the last bit) and type for type,
+// what the SQL computation stored, and tells the same refused grades in the same order: on a
+// class with every kind of student and subject row, at each level, cut or rounded, for the
+// whole class, one student and a list of students.
+TEST(GradePoints, SumsInCppMatchTheSqlComputation)
+{
+    using curriculumtest::Scope;
+    const QStringList listed = {QStringLiteral("00002"), QStringLiteral("00004"), QStringLiteral("00006"),
+                                QStringLiteral("00011"), QStringLiteral("00029"), QStringLiteral("00038"),
+                                QStringLiteral("77777")};
+    int refusedNotes = 0;
+    for (const char *level : {"1", "2", "3"})
+        for (const char *cut : {"1", "0"})
+            for (const char *from : {"46", "16"})
+                for (Scope scope : {Scope::All, Scope::One, Scope::Listed})
+                    for (const char *one : {"00002", "00006", "00019"}) {
+                        if ((QLatin1String(level) != QLatin1String("1") &&
+                             QLatin1String(from) == QLatin1String("16")) ||
+                            (scope != Scope::One && QLatin1String(one) != QLatin1String("00002")))
+                            continue;
+                        GpaSettings s;
+                        s.cutAv = QString::fromLatin1(cut);
+                        s.calGpa16 = QString::fromLatin1(from);
+                        CohortDb before(QString::fromLatin1(level)), after(QString::fromLatin1(level));
+                        for (CohortDb *t : {&before, &after}) {
+                            fillClass(*t, 42);
+                            addEdges(*t, 7);
+                        }
+                        const QString key = QString::fromLatin1(one);
+                        const GpaOutcome sql =
+                            curriculumtest::recomputeResultsSql(before.db, before.c, scope, s, key, listed);
+                        const GpaOutcome cpp = scope == Scope::All
+                            ? recomputeResultsWith(after.db, after.c, kAllStudents, s)
+                            : scope == Scope::One ? recomputeResultsWith(after.db, after.c, key, s)
+                                                  : recomputeResultsOf(after.db, after.c, listed, s);
+                        ASSERT_TRUE(sql) << sql.error.toStdString();
+                        ASSERT_TRUE(cpp) << cpp.error.toStdString();
+                        refusedNotes += int(cpp.notes.size());
+                        EXPECT_EQ(results(before, sql).toStdString(), results(after, cpp).toStdString())
+                            << "level " << level << " cut " << cut << " from " << from << " scope " << int(scope) << " "
+                            << one;
+                    }
+    EXPECT_GT(refusedNotes, 20); // the class does hold refused grades
 }
