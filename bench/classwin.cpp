@@ -6,11 +6,16 @@
 // focused room box of the room view timed until the grid has painted, and the search bar of the
 // window.
 //
+// The keystroke's floor, in the same process: the same keys typed into a line edit that filters
+// a bare QTableView (QSortFilterProxyModel over a QStandardItemModel of as many rows and columns
+// as the grid shows, the room column as text), timed the same way from the key event until the
+// view has painted. The program's keys and the floor's alternate, key by key.
+//
 //   bench_classwin [students [rounds=15]]   (both sizes without arguments; QT_QPA_PLATFORM=offscreen
 //                                            is set if missing)
 // The class window is opened as the program opens it, with every subsystem's commands on it.
 // Targets: an opening under 100 ms at 500 students (300 ms at 5,000), a filter keystroke under
-// 16 ms (one frame) with the window redrawn.
+// 16 ms (one frame) with the window redrawn, and under 12 ms at 5,000.
 
 #include "SchoolCohort.h"
 
@@ -28,7 +33,11 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -92,6 +101,73 @@ void print(const char *what, const Figures &f, double target)
     std::printf("%-55s best %6.1f ms  median %6.1f ms  cpu median %6.1f ms  (target < %.0f ms)%s\n", what, f.best(),
                 f.median(), f.cpuMedian(), target, f.median() < target ? "" : "  SLOWER");
 }
+
+// The registrar's keys in a room box ("1", "", "1", "12", "1", ""): the next one typed into
+// `edit`, timed from the key event until `viewport` has painted (the window paints as it does on
+// screen, only what changed, when the event loop comes to it). Counts a key without a paint
+// within a second in `unpainted`.
+struct KeyTyper {
+    QWidget *edit;
+    QWidget *viewport;
+    int next = 0;
+    int unpainted = 0;
+    void typeOne()
+    {
+        static const int keys[] = {Qt::Key_1, Qt::Key_Backspace, Qt::Key_1,
+                                   Qt::Key_2, Qt::Key_Backspace, Qt::Key_Backspace};
+        const int key = keys[next++ % 6];
+        const QString text = key == Qt::Key_Backspace ? QString() : QString(QChar(u'0' + (key - Qt::Key_0)));
+        PaintWatch painted;
+        viewport->installEventFilter(&painted);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(edit, &press);
+        QApplication::sendEvent(edit, &release);
+        QElapsedTimer cap;
+        cap.start();
+        while (!painted.seen && cap.elapsed() < 1000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        unpainted += !painted.seen;
+        viewport->removeEventFilter(&painted);
+    }
+};
+
+// The floor of the keystroke: a bare window of a line edit over a QTableView of the same size
+// as the class window's grid, the view over a QSortFilterProxyModel that keeps the rows whose
+// room column holds the typed text, over a QStandardItemModel of `rows` rows of `columns` texts
+// (Thai names, the room 1-12 as the class is filled).
+class FloorWindow : public QWidget {
+public:
+    FloorWindow(int rows, int columns, QSize gridSize)
+    {
+        auto *layout = new QVBoxLayout(this);
+        m_edit = new QLineEdit(this);
+        m_view = new QTableView(this);
+        layout->addWidget(m_edit);
+        layout->addWidget(m_view);
+        m_model.setColumnCount(columns);
+        m_model.setRowCount(rows);
+        const int room = std::min(2, columns - 1);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                m_model.setItem(r, c,
+                                new QStandardItem(c == room ? QString::number(1 + (r + 1) % 12)
+                                                            : QStringLiteral("สมชาย%1 ใจดี").arg(r + 1)));
+        m_proxy.setSourceModel(&m_model);
+        m_proxy.setFilterKeyColumn(room);
+        m_view->setModel(&m_proxy);
+        connect(m_edit, &QLineEdit::textChanged, this, [this](const QString &t) { m_proxy.setFilterFixedString(t); });
+        resize(gridSize + QSize(0, m_edit->sizeHint().height() + 20));
+    }
+    QLineEdit *edit() const { return m_edit; }
+    QWidget *viewport() const { return m_view->viewport(); }
+
+private:
+    QLineEdit *m_edit;
+    QTableView *m_view;
+    QStandardItemModel m_model;
+    QSortFilterProxyModel m_proxy;
+};
 
 } // namespace
 
@@ -177,36 +253,29 @@ static void run(int students, int rounds)
     QLineEdit *room = w->roomEdit(ids::roomEdits(w->level()).first());
     room->setFocus();
     QApplication::processEvents();
-    // The registrar's keys in the focused room box ("1", "", "1", "12", "1", ""), each timed from
-    // the key event until the grid has painted the filtered rows: the window paints as it does
-    // on screen, only what changed, when the event loop comes to it.
     ::ui::DataGrid *grid = w->currentGrid();
-    PaintWatch painted;
-    grid->viewport()->installEventFilter(&painted);
-    const int keys[] = {Qt::Key_1, Qt::Key_Backspace, Qt::Key_1, Qt::Key_2, Qt::Key_Backspace, Qt::Key_Backspace};
-    k = 0;
-    int unpainted = 0;
-    print("key typed into the room box, until the grid has painted",
-          timeIt(rounds * 2,
-                 [&] {
-                     const int key = keys[k++ % 6];
-                     const QString text =
-                         key == Qt::Key_Backspace ? QString() : QString(QChar(u'0' + (key - Qt::Key_0)));
-                     painted.seen = false;
-                     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-                     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-                     QApplication::sendEvent(room, &press);
-                     QApplication::sendEvent(room, &release);
-                     QElapsedTimer cap;
-                     cap.start();
-                     while (!painted.seen && cap.elapsed() < 1000)
-                         QApplication::processEvents(QEventLoop::AllEvents, 5);
-                     unpainted += !painted.seen;
-                 }),
-          16);
-    grid->viewport()->removeEventFilter(&painted);
-    if (unpainted)
-        std::printf("  (%d keys without a paint of the grid within a second)\n", unpainted);
+    FloorWindow floor(w->students().rowCount(), grid->model()->columnCount(), grid->size());
+    floor.show();
+    floor.edit()->setFocus();
+    QApplication::processEvents();
+    // The program's keys and the floor's in turn, so that a busy machine weighs on both.
+    KeyTyper program{room, grid->viewport()}, bare{floor.edit(), floor.viewport()};
+    Figures keys, floorKeys;
+    for (int i = 0; i < rounds * 2; ++i) {
+        const Figures one = timeIt(1, [&] { program.typeOne(); });
+        const Figures oneFloor = timeIt(1, [&] { bare.typeOne(); });
+        keys.ms.push_back(one.ms.front());
+        keys.cpu.push_back(one.cpu.front());
+        floorKeys.ms.push_back(oneFloor.ms.front());
+        floorKeys.cpu.push_back(oneFloor.cpu.front());
+    }
+    const double keyTarget = students > 500 ? 12 : 16;
+    print("key typed into the room box, until the grid has painted", keys, keyTarget);
+    print("  floor: the key into a bare filtered QTableView", floorKeys, keyTarget);
+    std::printf("%-55s %6.2f\n", "  ratio of the medians (program / floor)", keys.median() / floorKeys.median());
+    if (program.unpainted || bare.unpainted)
+        std::printf("  (%d keys of the program, %d of the floor without a paint within a second)\n", program.unpainted,
+                    bare.unpainted);
     w->firstSearchText()->setText(QStringLiteral("สมชาย"));
     k = 0;
     print("filter, search bar of the window (redrawn)",
