@@ -9,14 +9,19 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
 namespace report {
 
-// The PDF file written alongside: a thread reads each chunk back from the file of laid-out pages
-// as soon as it is there and hands its pages to a report::PdfFile (whose own thread draws them).
+// The PDF file written alongside: a thread takes each chunk as soon as it is laid out and hands its
+// pages to a report::PdfFile (whose own thread draws them). The layout hands over the pages it
+// has just made while the thread keeps up (a few chunks at most wait in memory); a chunk not
+// handed over is read back from the file of laid-out pages.
 struct ReportPages::Alongside {
+    static constexpr size_t kHanded = 2;
+
     Alongside(PageStore &store, const QString &title) : store(store), title(title)
     {
         path = dir->isValid() ? dir->filePath(QStringLiteral("pages.pdf")) : QString();
@@ -24,12 +29,15 @@ struct ReportPages::Alongside {
     }
     ~Alongside() { drop(); }
 
-    // More chunks are in the store.
-    void more(int count)
+    // Chunk `chunk` is in the store, its pages `pages` (taken when few are waiting; else the
+    // thread reads them back from the store).
+    void more(int chunk, QVector<PreparedPage> &pages)
     {
         {
             std::lock_guard lock(mutex);
-            stored = count;
+            stored = chunk + 1;
+            if (handed.size() < kHanded)
+                handed.emplace(chunk, std::move(pages));
         }
         changed.notify_one();
     }
@@ -68,6 +76,7 @@ struct ReportPages::Alongside {
         try {
             PdfFile pdf(path, title);
             for (int chunk = 0;; ++chunk) {
+                std::optional<QVector<PreparedPage>> pages;
                 {
                     std::unique_lock lock(mutex);
                     changed.wait(lock, [&] { return chunk < stored || finished; });
@@ -75,8 +84,13 @@ struct ReportPages::Alongside {
                         return;
                     if (chunk >= stored)
                         break;
+                    if (const auto h = handed.find(chunk); h != handed.end()) {
+                        pages = std::move(h->second);
+                        handed.erase(h);
+                    }
                 }
-                std::optional<QVector<PreparedPage>> pages = store.read(chunk);
+                if (!pages)
+                    pages = store.read(chunk);
                 if (!pages)
                     return;
                 for (PreparedPage &page : *pages)
@@ -97,6 +111,7 @@ struct ReportPages::Alongside {
     std::mutex mutex;
     std::condition_variable changed;
     int stored = 0;
+    std::map<int, QVector<PreparedPage>> handed; // chunks laid out and not read yet
     bool finished = false, dropped = false;
     bool written = false; // by the thread; read after it has ended
     std::thread thread;
@@ -184,11 +199,12 @@ void ReportPages::layChunk(int index, bool keep)
     QVector<PreparedPage> pages = m_layout->takePages();
     if (!keep)
         return;
-    m_stored << m_store->append(pages);
-    if (m_alongside)
-        m_alongside->more(m_store->chunkCount());
+    const int stored = m_store->append(pages);
+    m_stored << stored;
     if (index == 0)
-        m_held.push_back({0, std::move(pages)});
+        m_held.push_back({0, pages}); // shared with the PDF's copy until either changes a page
+    if (m_alongside && stored >= 0)
+        m_alongside->more(stored, pages);
 }
 
 const ReportPages::Chunk &ReportPages::chunk(int index)
