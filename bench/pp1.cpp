@@ -771,9 +771,10 @@ int main(int argc, char **argv)
                 "alongside) against the PDF itself %.1f MB (the floor): ratio %.2f\n",
                 tempBytes / 1e6, programPdfBytes / 1e6,
                 double(tempBytes) / double(std::max<qint64>(1, programPdfBytes)));
-    std::printf("program's path / one pass %.2f (goal <= 1.10); engine's processor time: raw shaped once / engine %.2f "
-                "(goal >= 0.60)\n",
-                path / one, median(shapedCpu) / median(engineAllCpu));
+    // Processor time as well: on a loaded machine it keeps what the path does beyond the one pass.
+    std::printf("program's path / one pass %.2f (goal <= 1.05; processor time %.2f); engine's processor time: raw shaped "
+                "once / engine %.2f (goal >= 0.60)\n",
+                path / one, median(programCpu) / median(onePassCpu), median(shapedCpu) / median(engineAllCpu));
     if (qEnvironmentVariableIsSet("ZORV_BENCH_KEEP")) { // the files, to compare them
         const QString keep = qEnvironmentVariable("ZORV_BENCH_KEEP");
         QFile::remove(keep + QStringLiteral("engine.pdf"));
