@@ -328,3 +328,94 @@ ReadValue readGrade(const QString &text)
 }
 
 } // namespace core
+
+namespace core {
+
+bool nationalIdCheckDigitRight(const QString &digits)
+{
+    if (digits.size() != 13 || !allDigits(digits))
+        return false;
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += digits.at(i).digitValue() * (13 - i);
+    return (11 - sum % 11) % 10 == digits.at(12).digitValue();
+}
+
+ReadValue readNationalId(const QString &text)
+{
+    const QString t = plain(text);
+    if (t.isEmpty())
+        return blankValue();
+    QString digits = t;
+    digits.remove(u'-').remove(u' ');
+    ReadValue v;
+    static const QRegularExpression spreadsheetNumber(QStringLiteral("[.,+]"));
+    if (!allDigits(digits) && !digits.contains(spreadsheetNumber)) {
+        // Letters: a number given to a student without a Thai ID, kept as written.
+        v.text = t;
+        return v;
+    }
+    if (digits.size() != 13)
+        return refused(QStringLiteral("เลขประจำตัวประชาชนต้องเป็นตัวเลข 13 หลัก"));
+    if (!nationalIdCheckDigitRight(digits))
+        return refused(QStringLiteral("เลขหลักสุดท้าย (เลขตรวจสอบ) ไม่ตรงกับ 12 หลักแรก"));
+    v.text = digits;
+    return v;
+}
+
+ReadValue readCredit(const QString &text)
+{
+    ReadValue v = readNumber(text);
+    if (v.ok() && !v.blank && v.number < 0)
+        return refused(QStringLiteral("หน่วยกิต %1 ติดลบ หน่วยกิตต้องไม่ต่ำกว่า 0").arg(v.text));
+    return v;
+}
+
+ReadValue readFlag(const QString &text)
+{
+    const QString t = plain(text).toLower();
+    if (t.isEmpty())
+        return blankValue();
+    ReadValue v;
+    if (t == QLatin1String("1") || t == QLatin1String("true")) {
+        v.text = QStringLiteral("1");
+        v.number = 1;
+        return v;
+    }
+    if (t == QLatin1String("0") || t == QLatin1String("false")) {
+        v.text = QStringLiteral("0");
+        return v;
+    }
+    return refused(QStringLiteral("'%1' ไม่ใช่ค่าที่เลือกได้ (ต้องเป็น True หรือ False)").arg(trimControl(text)));
+}
+
+} // namespace core
+
+namespace core {
+
+ReadValue readDateText(const QString &text)
+{
+    const QString t = plain(text).simplified();
+    if (t.isEmpty())
+        return blankValue();
+    if (!readWrittenDate(t, DateYear::AsWritten))
+        return refused(QStringLiteral("'%1' ไม่ใช่วันที่ที่มีอยู่จริง เช่น 31 มีนาคม 2569").arg(trimControl(text)));
+    ReadValue v;
+    v.text = t;
+    return v;
+}
+
+} // namespace core
+
+namespace core {
+
+bool sameRoom(const QString &a, const QString &b)
+{
+    const ReadValue ra = readRoom(a);
+    const ReadValue rb = readRoom(b);
+    if (ra.ok() && rb.ok() && !ra.blank && !rb.blank)
+        return ra.number == rb.number;
+    return trimControl(a) == trimControl(b);
+}
+
+} // namespace core

@@ -99,3 +99,41 @@ ReadValue readRoom(const QString &text);
 ReadValue readGrade(const QString &text);
 
 } // namespace core
+
+namespace core {
+
+// A national identity number. Thirteen digits (Thai digits read as Arabic ones, blanks and dashes
+// between the groups dropped) are stored bare once their check digit (the 13th) agrees with the
+// first twelve. An ID that holds letters (the numbers given to students without a Thai ID) is
+// kept as written, unless it is a spreadsheet's number ("1.10370001234E+12", "1,103…"). Refused: a number of digits only that is not 13 digits long
+// ("เลขประจำตัวประชาชนต้องเป็นตัวเลข 13 หลัก"), or whose check digit is wrong.
+ReadValue readNationalId(const QString &text);
+// Whether 13 digits end with the check digit of the first twelve.
+bool nationalIdCheckDigitRight(const QString &digits);
+
+// Credits (or study hours): a number, 0 or more. Refused: not a number, below 0.
+ReadValue readCredit(const QString &text);
+
+// A check value as the program stores it: "1", "0", "True", "False" (any letter case); the text
+// is "1" or "0". Refused: any other word ("ใช่", "✓", "-").
+ReadValue readFlag(const QString &text);
+
+} // namespace core
+
+namespace core {
+
+// A date kept as text (entry, graduation, leaving, certificate dates): a date as
+// readWrittenDate reads it ("31 มี.ค. 69", "31 มีนาคม 2569", "31/03/2569", "2026-03-31"), kept as
+// written with Arabic digits and single blanks. Refused: a text that is no real date
+// ("31 ก.พ. 69", "วันนี้").
+ReadValue readDateText(const QString &text);
+
+} // namespace core
+
+namespace core {
+
+// Whether two texts name one room: both read as rooms, the same number ("01", "1" and "๑" are
+// one room); else the same text, trimmed.
+bool sameRoom(const QString &a, const QString &b);
+
+} // namespace core

@@ -1,4 +1,5 @@
 #include "db/BatchInsert.h"
+#include "db/ColumnKinds.h"
 #include "db/RawHandles.h"
 
 #include <sqlite3.h>
@@ -26,6 +27,8 @@ BatchInsert::BatchInsert(Database &db, const QString &table, const QStringList &
         m_batchRows = std::clamp(std::max(limit, 1) / int(m_columns.size()), 1, kMaxRows);
     }
     m_pending.reserve(qsizetype(m_batchRows) * std::max<qsizetype>(1, m_columns.size()));
+    for (const QString &c : m_columns)
+        m_kinds.push_back(columnKindOf(m_table, c));
 }
 
 void BatchInsert::add(const QVariantList &values)
@@ -36,7 +39,16 @@ void BatchInsert::add(const QVariantList &values)
     }
     if (values.size() != m_columns.size())
         throw Error(QStringLiteral("%1 values for %2 columns of %3").arg(values.size()).arg(m_columns.size()).arg(m_table));
-    m_pending.append(values);
+    // The one door of the imports: each value as its column's reader reads it; a refused one
+    // throws before anything of the row is pending.
+    const qsizetype start = m_pending.size();
+    try {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            m_pending.append(readColumnValue(m_kinds[size_t(i)], m_columns[i], values[i]));
+    } catch (const RefusedValue &) {
+        m_pending.resize(start);
+        throw;
+    }
     if (m_pending.size() >= qsizetype(m_batchRows) * m_columns.size())
         write(m_batchRows);
 }

@@ -11,6 +11,11 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "core/ValueKind.h"
+
+#include <optional>
+#include <vector>
+
 namespace db {
 
 class BatchInsert {
@@ -23,8 +28,10 @@ public:
     BatchInsert(const BatchInsert &) = delete;
     BatchInsert &operator=(const BatchInsert &) = delete;
 
-    // One row's values, one per column; written when a statement's worth is pending. Throws
-    // db::Error when a statement fails (the failed statement's rows are not written).
+    // One row's values, one per column, each read by its column's reader (db/ColumnKinds.h);
+    // written when a statement's worth is pending. Throws db::RefusedValue, keeping nothing of
+    // the row, when a reader refuses a value, and db::Error when a statement fails (the failed
+    // statement's rows are not written).
     void add(const QVariantList &values);
     // Writes the pending rows. Throws db::Error.
     void flush();
@@ -42,6 +49,7 @@ private:
     int m_batchRows = 1;
     QVariantList m_pending; // row after row
     Statement m_full;       // the statement of a full batch, made on first use
+    std::vector<std::optional<core::ValueKind>> m_kinds; // of each column (db/ColumnKinds.h)
 };
 
 } // namespace db

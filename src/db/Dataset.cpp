@@ -229,6 +229,7 @@ void Dataset::deriveUpdateTable(Statement &st)
         const QString t = st.columnTableName(i);
         const QString o = st.columnOriginName(i);
         m_fields[i].origin = (!table.isEmpty() && !o.isEmpty() && t.compare(table, Qt::CaseInsensitive) == 0) ? o : QString();
+        m_fields[i].kind = columnKindOf(table, m_fields[i].origin);
     }
 }
 

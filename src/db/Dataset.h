@@ -21,6 +21,8 @@
 
 #include "db/Database.h"
 
+#include "core/ValueKind.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -29,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -87,9 +90,11 @@ public:
     // The text a grid shows: numbers through the display format when set.
     QString displayText() const;
 
-    // Needs edit or insert state (calculated fields: also inside onCalcFields). The value is
-    // converted to the field's type; "" sets a number or date field to NULL; text that is no
-    // number throws db::Error.
+    // Needs edit or insert state (calculated fields: also inside onCalcFields). A field of a
+    // table column is read by the reader of the column's kind (db/ColumnKinds.h): a refused
+    // value throws db::RefusedValue naming the field (its display label) and the value, and
+    // nothing is set. The value is converted to the field's type; "" sets a number or date
+    // field to NULL; text that is no number throws db::Error.
     void setValue(const QVariant &value) const;
     void clear() const { setValue(QVariant()); }
 
@@ -267,6 +272,7 @@ private:
         int size = 0;
         bool calculated = false;
         QString origin; // column in the update table; empty when not written
+        std::optional<core::ValueKind> kind; // of the origin column (db/ColumnKinds.h)
         QString label;
         QString format;
     };

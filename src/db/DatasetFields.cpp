@@ -1,6 +1,7 @@
 // A dataset's fields: the Field handle, finding fields, and converting values written to them.
 #include "db/Dataset.h"
 
+#include "db/ColumnKinds.h"
 #include "db/FieldValues.h"
 
 #include "core/TextNumber.h"
@@ -218,7 +219,8 @@ void Dataset::setFieldValue(int index, const QVariant &value)
     if (!isEditing() || m_cur < 0)
         throw Error(QStringLiteral("ชุดข้อมูลไม่ได้อยู่ในสถานะแก้ไข (ฟิลด์ %1)").arg(f.name));
     Row &r = *m_view[m_cur];
-    r[index] = convert(f, value);
+    // The one door: a column's value is read by its kind's reader, or refused before anything is set.
+    r[index] = convert(f, f.origin.isEmpty() ? value : readColumnValue(f.kind, f.label.isEmpty() ? f.name : f.label, value));
     if (!f.calculated) {
         m_changed[index] = true;
         m_typed[index] = true;

@@ -3,7 +3,6 @@
 #include "core/TextNumber.h"
 #include "core/ValueReaders.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace db::detail {
@@ -81,17 +80,13 @@ double doubleOf(const QVariant &v, bool *ok)
         return 0;
     if (isNumber(v))
         return v.toDouble();
-    // A number typed or read in Thai digits is the same number.
-    if (const core::ReadValue read = core::readNumber(v.toString()); read.ok() && !read.blank)
-        return read.number;
-    bool good = false;
-    const QString s = v.toString().trimmed();
-    double d = s.toDouble(&good);
-    if (!good)
-        d = QLocale().toDouble(s, &good);
+    // A text is a number as the imports read it (Thai digits as Arabic ones); "1e2", "1,000",
+    // "nan" and "inf" are none.
+    const core::ReadValue read = core::readNumber(v.toString());
+    const bool good = read.ok() && !read.blank;
     if (ok)
         *ok = good;
-    return good ? d : 0;
+    return good ? read.number : 0;
 }
 
 QDate dateOf(const QVariant &v)

@@ -1,4 +1,5 @@
 #include "school/AppContext.h"
+#include "school/Catalogue.h"
 #include "school/Log.h"
 #include "school/Level.h"
 
@@ -17,6 +18,7 @@ void AppContext::setAcademicYear(const QString &year)
 bool AppContext::openDatabase()
 {
     m_db.close();
+    installColumnKinds();
     const std::unique_ptr<db::OpenAhead> ahead = std::move(m_ahead);
     if (ahead && ahead->handTo(m_db, databasePath()))
         return true;

@@ -1,5 +1,7 @@
 #include "school/Catalogue.h"
 
+#include "db/ColumnKinds.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -14,7 +16,10 @@ namespace {
 struct Entry {
     const char *names;
     const char *declaration;
+    std::optional<core::ValueKind> kind; // every line names one: a column without is caught by the tests
 };
+
+using K = core::ValueKind;
 
 QStringList expand(const QString &pattern)
 {
@@ -50,7 +55,7 @@ QList<ColumnDef> columns(std::initializer_list<Entry> entries)
         const QStringList names = QString::fromUtf8(e.names).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const QString &n : names)
             for (const QString &name : expand(n))
-                out << ColumnDef{name, QString::fromUtf8(e.declaration)};
+                out << ColumnDef{name, QString::fromUtf8(e.declaration), e.kind};
     }
     return out;
 }
@@ -64,12 +69,14 @@ QList<ColumnDef> columns(std::initializer_list<Entry> entries)
 QList<ColumnDef> subjectHead()
 {
     return columns({
-        {"Status PLLINK SCLINK", TEXT(20)},
-        {"Class", TEXT(10)},
-        {"Term", TEXT(2)},
-        {"OBCODE DESCODE EDCODE ENCODE", TEXT(20)},
-        {"DEST DESE", TEXT(50)},
-        {"SY{1..4} SYT{1..4} SYP SYS SYF SYE SYT", NUM(7, 2)},
+        {"Status PLLINK SCLINK", TEXT(20), K::FreeText},
+        {"Class", TEXT(10), K::FreeText},
+        {"Term", TEXT(2), K::FreeText},
+        {"OBCODE DESCODE EDCODE ENCODE", TEXT(20), K::FreeText},
+        {"DEST DESE", TEXT(50), K::FreeText},
+        {"SY{1..4}", NUM(7, 2), K::Score},
+        {"SYT{1..4}", NUM(7, 2), K::FullMark},
+        {"SYP SYS SYF SYE SYT", NUM(7, 2), K::Score},
     });
 }
 
@@ -79,191 +86,213 @@ QList<TableSpec> buildCatalogue()
     QList<TableSpec> c;
 
     c << TableSpec{TableKind::StartupSet, QStringLiteral("MakeStartup_Set"),
-                   columns({{"ZoneForm BillMode St", V100}}), std::nullopt};
+                   columns({{"ZoneForm BillMode St", V100, K::FreeText}}), std::nullopt};
 
     c << TableSpec{TableKind::Station, QStringLiteral("MakeStation_ini"),
                    columns({
-                       {"MaStCODE", "varchar(10) NULL"},
-                       {"MaStNAME", "Blob NULL"},
-                       {"MaStNAME_Eng MaSt{3..5}_Eng MaSt{1..10}", V100},
-                       {"MaStA8 MaStA10 MaStB8 MaStB10 MaStC8 MaStC10", V100},
-                       {"MaSt11 MaSt12 MaSt{13..20}", V100},
-                       {"SC_Type", V100 " DEFAULT 'Normal'"},
-                       {"SC_Teacher", V100 " DEFAULT 'OFF'"},
-                       {"AnuB1", V100 " DEFAULT 'อ.1'"},
-                       {"AnuB2", V100 " DEFAULT 'อ.2'"},
-                       {"AnuB3", V100 " DEFAULT 'อ.3'"},
-                       {"Mess_Term1", V100 " DEFAULT 'ภาคเรียนที่ 1'"},
-                       {"Mess_sy1", V100 " DEFAULT 'คะแนนเก็บ'"},
-                       {"Mess_sy2", V100 " DEFAULT 'ปลายภาค'"},
-                       {"Mess_Term2", V100 " DEFAULT 'ภาคเรียนที่ 2'"},
-                       {"Mess_sy3", V100 " DEFAULT 'คะแนนเก็บ'"},
-                       {"Mess_sy4", V100 " DEFAULT 'ปลายภาค'"},
-                       {"Mess_B_syP", V100 " DEFAULT 'ระหว่างเรียน'"},
-                       {"Mess_B_syS", V100 " DEFAULT 'กลางภาค'"},
-                       {"Mess_B_syF", V100 " DEFAULT 'ปลายภาค'"},
-                       {"Mess_B_syT", V100 " DEFAULT 'รวม'"},
-                       {"Mess_C_syP", V100 " DEFAULT 'ระหว่างเรียน'"},
-                       {"Mess_C_syS", V100 " DEFAULT 'กลางภาค'"},
-                       {"Mess_C_syF", V100 " DEFAULT 'ปลายภาค'"},
-                       {"Mess_C_syT", V100 " DEFAULT 'รวม'"},
-                       {"MaStLogo", "MEDIUMBLOB NULL"},
-                       {"set_TimeTable_Start", V100 " DEFAULT '8:30'"},
-                       {"set_TimeTable_Interval", V100 " DEFAULT '60'"},
+                       {"MaStCODE", "varchar(10) NULL", K::FreeText},
+                       {"MaStNAME", "Blob NULL", K::FreeText},
+                       {"MaStNAME_Eng MaSt{3..5}_Eng MaSt{1..10}", V100, K::FreeText},
+                       {"MaStA8 MaStA10 MaStB8 MaStB10 MaStC8 MaStC10", V100, K::FreeText},
+                       {"MaSt11 MaSt12 MaSt{13..20}", V100, K::FreeText},
+                       {"SC_Type", V100 " DEFAULT 'Normal'", K::FreeText},
+                       {"SC_Teacher", V100 " DEFAULT 'OFF'", K::FreeText},
+                       {"AnuB1", V100 " DEFAULT 'อ.1'", K::FreeText},
+                       {"AnuB2", V100 " DEFAULT 'อ.2'", K::FreeText},
+                       {"AnuB3", V100 " DEFAULT 'อ.3'", K::FreeText},
+                       {"Mess_Term1", V100 " DEFAULT 'ภาคเรียนที่ 1'", K::FreeText},
+                       {"Mess_sy1", V100 " DEFAULT 'คะแนนเก็บ'", K::FreeText},
+                       {"Mess_sy2", V100 " DEFAULT 'ปลายภาค'", K::FreeText},
+                       {"Mess_Term2", V100 " DEFAULT 'ภาคเรียนที่ 2'", K::FreeText},
+                       {"Mess_sy3", V100 " DEFAULT 'คะแนนเก็บ'", K::FreeText},
+                       {"Mess_sy4", V100 " DEFAULT 'ปลายภาค'", K::FreeText},
+                       {"Mess_B_syP", V100 " DEFAULT 'ระหว่างเรียน'", K::FreeText},
+                       {"Mess_B_syS", V100 " DEFAULT 'กลางภาค'", K::FreeText},
+                       {"Mess_B_syF", V100 " DEFAULT 'ปลายภาค'", K::FreeText},
+                       {"Mess_B_syT", V100 " DEFAULT 'รวม'", K::FreeText},
+                       {"Mess_C_syP", V100 " DEFAULT 'ระหว่างเรียน'", K::FreeText},
+                       {"Mess_C_syS", V100 " DEFAULT 'กลางภาค'", K::FreeText},
+                       {"Mess_C_syF", V100 " DEFAULT 'ปลายภาค'", K::FreeText},
+                       {"Mess_C_syT", V100 " DEFAULT 'รวม'", K::FreeText},
+                       {"MaStLogo", "MEDIUMBLOB NULL", K::Binary},
+                       {"set_TimeTable_Start", V100 " DEFAULT '8:30'", K::FreeText},
+                       {"set_TimeTable_Interval", V100 " DEFAULT '60'", K::FreeText},
                        {"set_Teacher_Room_EDU set_Teacher_Class_EDU set_EDU_Decimal set_REG_Decimal "
                         "set_SYT_Decimal set_Assessor_laq set_Assessor_good set_Assessor_ctc",
-                        "varchar(4) NULL DEFAULT '0'"},
-                       {"set_laq_Type set_laq_TClass", "varchar(1) NULL DEFAULT '0'"},
-                       {"set_laq_Edu_A", "varchar(1) NULL DEFAULT '1'"},
-                       {"set_laq_Edu_B set_laq_Edu_C set_laq_Year_Term", "varchar(1) NULL DEFAULT '0'"},
-                       {"set_good_Type set_good_TClass", "varchar(1) NULL DEFAULT '0'"},
-                       {"set_good_Edu_A", "varchar(1) NULL DEFAULT '1'"},
-                       {"set_good_Edu_B set_good_Edu_C set_good_Year_Term", "varchar(1) NULL DEFAULT '0'"},
-                       {"set_ctc_Type set_ctc_TClass", "varchar(1) NULL DEFAULT '0'"},
-                       {"set_ctc_Edu_A", "varchar(1) NULL DEFAULT '1'"},
-                       {"set_ctc_Edu_B set_ctc_Edu_C set_ctc_Year_Term", "varchar(1) NULL DEFAULT '0'"},
+                        "varchar(4) NULL DEFAULT '0'", K::FreeText},
+                       {"set_laq_Type set_laq_TClass", "varchar(1) NULL DEFAULT '0'", K::FreeText},
+                       {"set_laq_Edu_A", "varchar(1) NULL DEFAULT '1'", K::FreeText},
+                       {"set_laq_Edu_B set_laq_Edu_C set_laq_Year_Term", "varchar(1) NULL DEFAULT '0'", K::FreeText},
+                       {"set_good_Type set_good_TClass", "varchar(1) NULL DEFAULT '0'", K::FreeText},
+                       {"set_good_Edu_A", "varchar(1) NULL DEFAULT '1'", K::FreeText},
+                       {"set_good_Edu_B set_good_Edu_C set_good_Year_Term", "varchar(1) NULL DEFAULT '0'", K::FreeText},
+                       {"set_ctc_Type set_ctc_TClass", "varchar(1) NULL DEFAULT '0'", K::FreeText},
+                       {"set_ctc_Edu_A", "varchar(1) NULL DEFAULT '1'", K::FreeText},
+                       {"set_ctc_Edu_B set_ctc_Edu_C set_ctc_Year_Term", "varchar(1) NULL DEFAULT '0'", K::FreeText},
                    }),
                    std::nullopt};
 
     c << TableSpec{TableKind::Option, QStringLiteral("MakeOption_ini"),
-                   columns({{"ZoneForm Option_Desc", V100}}), std::nullopt};
+                   columns({{"ZoneForm Option_Desc", V100, K::FreeText}}), std::nullopt};
 
     c << TableSpec{TableKind::SystemForm, QStringLiteral("MakeSystem_Form"),
                    columns({
-                       {"FormCODE FormCodeWeb FormNAME", V100},
-                       {"FormDESC", "text NULL"},
-                       {"formData", "MEDIUMBLOB NULL"},
+                       {"FormCODE FormCodeWeb FormNAME", V100, K::FreeText},
+                       {"FormDESC", "text NULL", K::FreeText},
+                       {"formData", "MEDIUMBLOB NULL", K::Binary},
                    }),
                    std::nullopt};
 
     c << TableSpec{TableKind::Room, QStringLiteral("Make_Room"),
-                   columns({{"Count{01..03} CountA{1..6} CountB{1..3} CountC{1..3}", NUM(5, 0)}}), std::nullopt};
-
-    c << TableSpec{TableKind::Surname, QStringLiteral("MakeSurname"),
-                   columns({{"Number surcode", "varchar(10) NULL"}, {"surname", "varchar(200) NULL"}}),
+                   columns({{"Count{01..03} CountA{1..6} CountB{1..3} CountC{1..3}", NUM(5, 0), K::Number}}),
                    std::nullopt};
+
+    c << TableSpec{
+        TableKind::Surname, QStringLiteral("MakeSurname"),
+        columns({{"Number surcode", "varchar(10) NULL", K::FreeText}, {"surname", "varchar(200) NULL", K::FreeText}}),
+        std::nullopt};
 
     c << TableSpec{TableKind::EduEdit, QStringLiteral("Make_EduEdit"),
                    columns({
-                       {"SCLINK Status LICENSE", TEXT(20)},
-                       {"SNAME", TEXT(50)},
-                       {"FNAME", TEXT(80)},
-                       {"LNAME", TEXT(50)},
-                       {"CalNAME", TEXT(160)},
-                       {"Room", TEXT(5)},
-                       {"No", NUM(18, 2)},
-                       {"OBCODE EDCODE", TEXT(20)},
-                       {"SY{1..4} SYT{1..4} SYP SYS SYF SYE SYT EdUnit", NUM(7, 2)},
-                       {"GPP GPS GP", TEXT(5)},
+                       {"SCLINK Status", TEXT(20), K::FreeText},
+                       {"LICENSE", TEXT(20), K::StudentNumber},
+                       {"SNAME", TEXT(50), K::FreeText},
+                       {"FNAME", TEXT(80), K::FreeText},
+                       {"LNAME", TEXT(50), K::FreeText},
+                       {"CalNAME", TEXT(160), K::FreeText},
+                       {"Room", TEXT(5), K::Room},
+                       {"No", NUM(18, 2), K::Number},
+                       {"OBCODE EDCODE", TEXT(20), K::FreeText},
+                       {"SY{1..4}", NUM(7, 2), K::Score},
+                       {"SYT{1..4}", NUM(7, 2), K::FullMark},
+                       {"SYP SYS SYF SYE SYT", NUM(7, 2), K::Score},
+                       {"EdUnit", NUM(7, 2), K::Credit},
+                       {"GPP GPS GP", TEXT(5), K::Grade},
                    }),
                    std::nullopt};
 
     c << TableSpec{TableKind::RepLine, QStringLiteral("Make_Rep_Student00"),
                    columns({
-                       {"SCLINK Status PLLINK", TEXT(20)},
-                       {"Class", TEXT(10)},
-                       {"Term", TEXT(2)},
-                       {"OBCODE DESCODE EDCODE ENCODE", TEXT(20)},
-                       {"DEST DESE", TEXT(50)},
-                       {"SY{1..4} SYT{1..4} SYP SYS SYF SYE SYT EduSort EdUnit", NUM(7, 2)},
-                       {"GPP GPS GP GPSTR", TEXT(5)},
-                       {"Col{00..35} Col40 Col45 Col50", TEXT(80)},
-                       {"Co{000..089}", TEXT(10)},
-                       {"Edu{01..11}", NUM(7, 2)},
-                       {"EduSum", NUM(9, 2)},
-                       {"EduAV", NUM(7, 2)},
+                       {"SCLINK Status PLLINK", TEXT(20), K::FreeText},
+                       {"Class", TEXT(10), K::FreeText},
+                       {"Term", TEXT(2), K::FreeText},
+                       {"OBCODE DESCODE EDCODE ENCODE", TEXT(20), K::FreeText},
+                       {"DEST DESE", TEXT(50), K::FreeText},
+                       {"SY{1..4}", NUM(7, 2), K::Score},
+                       {"SYT{1..4}", NUM(7, 2), K::FullMark},
+                       {"SYP SYS SYF SYE SYT", NUM(7, 2), K::Score},
+                       {"EduSort", NUM(7, 2), K::Number},
+                       {"EdUnit", NUM(7, 2), K::Credit},
+                       {"GPP GPS GP", TEXT(5), K::Grade},
+                       {"GPSTR", TEXT(5), K::FreeText},
+                       {"Col{00..35} Col40 Col45 Col50", TEXT(80), K::FreeText},
+                       {"Co{000..089}", TEXT(10), K::FreeText},
+                       {"Edu{01..11}", NUM(7, 2), K::Number},
+                       {"EduSum", NUM(9, 2), K::Number},
+                       {"EduAV", NUM(7, 2), K::Number},
                    }),
                    std::nullopt};
 
     c << TableSpec{TableKind::Student, QStringLiteral("Make_STUDENT"),
                    columns({
-                       {"PLLINK", TEXT(20)},
-                       {"DEST", TEXT(50)},
-                       {"SCYEAR", TEXT(4)},
-                       {"SCTYPE", TEXT(10)},
-                       {"SCLINK Status NoBook NoBill NoPP2", TEXT(20)},
-                       {"StYear", TEXT(4)},
-                       {"NoPage ClSort Number", NUM(5, 0)},
-                       {"RoomB{1..3} Room{01..06}", TEXT(5)},
-                       {"No_B{1..3} No_{01..06}", NUM(18, 2)},
-                       {"YearB{1..3} Year{01..06}", TEXT(10)},
-                       {"CGPA{01..06} PGPA{01..06}", FLAG},
-                       {"Start", TEXT(60)},
-                       {"FromSc FromJun", TEXT(80)},
-                       {"FiClass", TEXT(40)},
-                       {"SNAME", TEXT(50)},
-                       {"FNAME", TEXT(80)},
-                       {"LNAME", TEXT(50)},
-                       {"LICENSE", TEXT(20)},
-                       {"IDCODE", TEXT(40)},
-                       {"BDate", TEXT(2)},
-                       {"BMONTH", TEXT(40)},
-                       {"BYEAR", TEXT(4)},
-                       {"Sex BLOOD", TEXT(10)},
-                       {"Nation Religion", TEXT(20)},
-                       {"FSNAME", TEXT(50)},
-                       {"FFNAME FLNAME FTEL FOCCU BADD3 MID MAdd{0..3}", TEXT(80)},
-                       {"MPost", TEXT(10)},
-                       {"MSNAME", TEXT(50)},
-                       {"MFNAME MLNAME MTEL MOCCU", TEXT(80)},
-                       {"leAUnit leAPass", NUM(5, 2)},
-                       {"leADecide", TEXT(20)},
-                       {"leBUnit leBPass", NUM(5, 2)},
-                       {"leBDecide leDecide AnDecide QuDecide", TEXT(20)},
-                       {"leSUCCESS AnSUCCESS QuSUCCESS", TEXT(30)},
-                       {"ExUnit", NUM(5, 2)},
-                       {"ExDecide", TEXT(20)},
-                       {"ExSUCCESS", TEXT(30)},
-                       {"Finish OutDate", TEXT(60)},
-                       {"OutProb", TEXT(80)},
-                       {"LeTPERCENT LeTUnit LeTGP SYT{1..4} LeTGP80 LeTGP20 LeGP", NUM(7, 2)},
-                       {"PP7FNo", TEXT(40)},
-                       {"PP7FDate", TEXT(60)},
-                       {"PP7No", TEXT(40)},
-                       {"PP7Date PP7Extra", TEXT(60)},
-                       {"STMEMO", TEXT(100)},
-                       {"STUDY MEMO", "text"},
+                       {"PLLINK", TEXT(20), K::FreeText},
+                       {"DEST", TEXT(50), K::FreeText},
+                       {"SCYEAR", TEXT(4), K::FreeText},
+                       {"SCTYPE", TEXT(10), K::FreeText},
+                       {"SCLINK Status NoBook NoBill NoPP2", TEXT(20), K::FreeText},
+                       {"StYear", TEXT(4), K::FreeText},
+                       {"NoPage ClSort Number", NUM(5, 0), K::Number},
+                       {"RoomB{1..3} Room{01..06}", TEXT(5), K::Room},
+                       {"No_B{1..3} No_{01..06}", NUM(18, 2), K::Number},
+                       {"YearB{1..3} Year{01..06}", TEXT(10), K::BuddhistYear},
+                       {"CGPA{01..06} PGPA{01..06}", FLAG, K::Flag},
+                       {"Start", TEXT(60), K::DateText},
+                       {"FromSc FromJun", TEXT(80), K::FreeText},
+                       {"FiClass", TEXT(40), K::FreeText},
+                       {"SNAME", TEXT(50), K::FreeText},
+                       {"FNAME", TEXT(80), K::FreeText},
+                       {"LNAME", TEXT(50), K::FreeText},
+                       {"LICENSE", TEXT(20), K::StudentNumber},
+                       {"IDCODE", TEXT(40), K::NationalId},
+                       {"BDate", TEXT(2), K::Day},
+                       {"BMONTH", TEXT(40), K::Month},
+                       {"BYEAR", TEXT(4), K::BuddhistYear},
+                       {"Sex BLOOD", TEXT(10), K::FreeText},
+                       {"Nation Religion", TEXT(20), K::FreeText},
+                       {"FSNAME", TEXT(50), K::FreeText},
+                       {"FFNAME FLNAME FTEL FOCCU BADD3 MID MAdd{0..3}", TEXT(80), K::FreeText},
+                       {"MPost", TEXT(10), K::FreeText},
+                       {"MSNAME", TEXT(50), K::FreeText},
+                       {"MFNAME MLNAME MTEL MOCCU", TEXT(80), K::FreeText},
+                       {"leAUnit leAPass", NUM(5, 2), K::Credit},
+                       {"leADecide", TEXT(20), K::FreeText},
+                       {"leBUnit leBPass", NUM(5, 2), K::Credit},
+                       {"leBDecide leDecide AnDecide QuDecide", TEXT(20), K::FreeText},
+                       {"leSUCCESS AnSUCCESS QuSUCCESS", TEXT(30), K::FreeText},
+                       {"ExUnit", NUM(5, 2), K::Credit},
+                       {"ExDecide", TEXT(20), K::FreeText},
+                       {"ExSUCCESS", TEXT(30), K::FreeText},
+                       {"Finish OutDate", TEXT(60), K::DateText},
+                       {"OutProb", TEXT(80), K::FreeText},
+                       {"LeTPERCENT", NUM(7, 2), K::Number},
+                       {"LeTUnit", NUM(7, 2), K::Credit},
+                       {"LeTGP SYT{1..4} LeTGP80 LeTGP20 LeGP", NUM(7, 2), K::Number},
+                       {"PP7FNo", TEXT(40), K::FreeText},
+                       {"PP7FDate", TEXT(60), K::DateText},
+                       {"PP7No", TEXT(40), K::FreeText},
+                       {"PP7Date", TEXT(60), K::DateText},
+                       {"PP7Extra", TEXT(60), K::FreeText},
+                       {"STMEMO", TEXT(100), K::FreeText},
+                       {"STUDY MEMO", "text", K::FreeText},
                        // A term's assessment holds a code 0-3 once made: no value until then.
-                       {"AN{1..6}{1..2} QU{1..6}{1..2}", "decimal(7,2) DEFAULT NULL"},
+                       {"AN{1..6}{1..2} QU{1..6}{1..2}", "decimal(7,2) DEFAULT NULL", K::Number},
                    }),
                    IndexDef{QStringLiteral("_index"),
                             {QStringLiteral("PLLINK"), QStringLiteral("SCLINK"), QStringLiteral("LICENSE"),
                              QStringLiteral("IDCODE")}}};
 
     c << TableSpec{TableKind::Photo, QStringLiteral("Make_STUDENTSubPicture"),
-                   columns({{"SCLINK", "Varchar(20)"}, {"PicB{1..3} Pic{1..6}", "MEDIUMBLOB"}}),
+                   columns({{"SCLINK", "Varchar(20)", K::FreeText}, {"PicB{1..3} Pic{1..6}", "MEDIUMBLOB", K::Binary}}),
                    IndexDef{QStringLiteral("_index"), {QStringLiteral("SCLINK")}}};
 
     QList<ColumnDef> onet = columns({
-        {"SCLINK", TEXT(20)},
-        {"IDCODE", TEXT(40)},
-        {"LICENSE", TEXT(20)},
-        {"SNAME", TEXT(50)},
-        {"FNAME", TEXT(80)},
-        {"LNAME", TEXT(50)},
+        {"SCLINK", TEXT(20), K::FreeText},
+        {"IDCODE", TEXT(40), K::NationalId},
+        {"LICENSE", TEXT(20), K::StudentNumber},
+        {"SNAME", TEXT(50), K::FreeText},
+        {"FNAME", TEXT(80), K::FreeText},
+        {"LNAME", TEXT(50), K::FreeText},
     });
     for (int n = 1; n <= 10; ++n) {
         const QString k = QString::number(n);
-        onet << ColumnDef{QStringLiteral("EDCODE") + k, QStringLiteral(TEXT(20))}
-             << ColumnDef{QStringLiteral("DEST") + k, QStringLiteral(TEXT(50))}
-             << ColumnDef{QStringLiteral("SYT") + k, QStringLiteral(TEXT(7))}
-             << ColumnDef{QStringLiteral("SYE") + k, QStringLiteral(TEXT(7))};
+        onet << ColumnDef{QStringLiteral("EDCODE") + k, QStringLiteral(TEXT(20)), K::FreeText}
+             << ColumnDef{QStringLiteral("DEST") + k, QStringLiteral(TEXT(50)), K::FreeText}
+             << ColumnDef{QStringLiteral("SYT") + k, QStringLiteral(TEXT(7)), K::FullMark}
+             << ColumnDef{QStringLiteral("SYE") + k, QStringLiteral(TEXT(7)), K::Score};
     }
     c << TableSpec{TableKind::ONet, QStringLiteral("Make_Edu_O_NET"), onet,
                    IndexDef{QStringLiteral("_Index"), {QStringLiteral("SCLINK")}}};
 
     c << TableSpec{TableKind::Plan, QStringLiteral("Make_PLAN"),
-                   columns({{"PLLINK", TEXT(20)}, {"DEST DESE", TEXT(50)}}),
+                   columns({{"PLLINK", TEXT(20), K::FreeText}, {"DEST DESE", TEXT(50), K::FreeText}}),
                    IndexDef{QStringLiteral("_Index"), {QStringLiteral("PLLINK")}}};
 
     c << TableSpec{TableKind::Subject, QStringLiteral("Make_EDUCATION"),
-                   subjectHead() + columns({{"EduSort EdUnit", NUM(7, 2)}, {"GPP GPS GP GPSTR", TEXT(5)}}),
+                   subjectHead() +
+                       columns({{"EduSort", NUM(7, 2), K::Number},
+                                {"EdUnit", NUM(7, 2), K::Credit},
+                                {"GPP GPS GP", TEXT(5), K::Grade},
+                                {"GPSTR", TEXT(5), K::FreeText}}),
                    IndexDef{QStringLiteral("_Index"),
                             {QStringLiteral("PLLINK"), QStringLiteral("SCLINK"), QStringLiteral("Status"),
                              QStringLiteral("Edusort"), QStringLiteral("Edcode")}}};
 
     c << TableSpec{TableKind::Group, QStringLiteral("Make_EDUGROUP"),
-                   subjectHead() + columns({{"SGP{0..8} EduSort EdUnit", NUM(7, 2)}, {"GP GPSTR", TEXT(5)}}),
+                   subjectHead() +
+                       columns({{"SGP{0..8} EduSort", NUM(7, 2), K::Number},
+                                {"EdUnit", NUM(7, 2), K::Credit},
+                                {"GP", TEXT(5), K::Grade},
+                                {"GPSTR", TEXT(5), K::FreeText}}),
                    IndexDef{QStringLiteral("_Index"),
                             {QStringLiteral("PLLINK"), QStringLiteral("Status"), QStringLiteral("Edusort"),
                              QStringLiteral("Edcode")}}};
@@ -346,6 +375,103 @@ std::optional<TableKind> workTableKind(const QString &name)
     if (it == kinds.constEnd())
         return std::nullopt;
     return *it;
+}
+
+} // namespace school
+
+namespace school {
+
+namespace {
+
+QString bareName(const QString &table)
+{
+    QString t = table.trimmed();
+    if (t.size() >= 2 && (t.front() == u'"' || t.front() == u'`' || t.front() == u'['))
+        t = t.mid(1, t.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return t.toLower();
+}
+
+// The cohort table's suffix ("edu_1a1"), or the staging list's ("regis"); empty for another name.
+QString cohortSuffix(const QString &lower)
+{
+    static const QRegularExpression cohort(QStringLiteral("^y_[0-9]{4}_std_[123]_(.+)$"));
+    static const QRegularExpression staging(QStringLiteral("^y_[0-9]{4}_(regis|dmc)$"));
+    if (const QRegularExpressionMatch m = cohort.match(lower); m.hasMatch())
+        return m.captured(1);
+    if (const QRegularExpressionMatch m = staging.match(lower); m.hasMatch())
+        return m.captured(1);
+    return {};
+}
+
+const QRegularExpression &subjectSuffix()
+{
+    static const QRegularExpression subject(QStringLiteral("^edu_[1-6]([ac])[12]?$"));
+    return subject;
+}
+
+} // namespace
+
+std::optional<TableKind> tableKindOfName(const QString &table)
+{
+    const QString lower = bareName(table);
+    static const QHash<QString, TableKind> globals = {
+        {global::StartupSet.toLower(), TableKind::StartupSet},
+        {global::Station.toLower(), TableKind::Station},
+        {global::Option.toLower(), TableKind::Option},
+        {global::SystemForm.toLower(), TableKind::SystemForm},
+        {global::Room.toLower(), TableKind::Room},
+        {global::Surname.toLower(), TableKind::Surname},
+    };
+    if (const auto it = globals.constFind(lower); it != globals.constEnd())
+        return *it;
+    if (const std::optional<TableKind> work = workTableKind(lower))
+        return work;
+    const QString suffix = cohortSuffix(lower);
+    if (suffix.isEmpty())
+        return std::nullopt;
+    if (subjectSuffix().match(suffix).hasMatch())
+        return TableKind::Subject;
+    static const QHash<QString, TableKind> suffixes = {
+        {QStringLiteral("student"), TableKind::Student},    {QStringLiteral("student_default"), TableKind::Student},
+        {QStringLiteral("studenteng"), TableKind::Student}, {QStringLiteral("regis"), TableKind::Student},
+        {QStringLiteral("dmc"), TableKind::Student},        {QStringLiteral("student_subpicture"), TableKind::Photo},
+        {QStringLiteral("edu_o_net"), TableKind::ONet},     {QStringLiteral("edu_plan"), TableKind::Plan},
+        {QStringLiteral("edu_00"), TableKind::Group},       {QStringLiteral("edu_ab"), TableKind::Group},
+    };
+    if (const auto it = suffixes.constFind(suffix); it != suffixes.constEnd())
+        return *it;
+    return std::nullopt;
+}
+
+std::optional<core::ValueKind> columnKind(const QString &table, const QString &column)
+{
+    const std::optional<TableKind> kind = tableKindOfName(table);
+    if (!kind)
+        return std::nullopt;
+    const QString name = column.trimmed();
+    for (const ColumnDef &c : tableSpec(*kind).columns) {
+        if (c.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (c.kind != core::ValueKind::Grade)
+            return c.kind;
+        // A grade of a subject or a learning area; elsewhere (activities, templates, work tables)
+        // also an activity's result.
+        const QString suffix = cohortSuffix(bareName(table));
+        const QRegularExpressionMatch subject = subjectSuffix().match(suffix);
+        const bool gradeOnly =
+            (subject.hasMatch() && subject.captured(1) == QLatin1String("a")) || suffix == QLatin1String("edu_ab");
+        return gradeOnly ? core::ValueKind::Grade : core::ValueKind::ActivityGrade;
+    }
+    return std::nullopt;
+}
+
+void installColumnKinds()
+{
+    static const bool done = [] {
+        db::setColumnKindResolver(&columnKind);
+        return true;
+    }();
+    Q_UNUSED(done);
 }
 
 } // namespace school

@@ -6,6 +6,7 @@
 //
 // A column list never holds STD_ID: the engine adds it as the last column of every table.
 
+#include "core/ValueKind.h"
 #include "school/Level.h"
 #include <QList>
 #include <QPair>
@@ -39,6 +40,9 @@ enum class TableKind {
 struct ColumnDef {
     QString name;
     QString declaration; // declared type and options, e.g. "varchar(20) DEFAULT NULL"
+    // The kind of value it holds: whatever writes the column reads the value through the kind's
+    // reader (core/ValueKind.h). Every column declares one; none only for a fault of the catalogue.
+    std::optional<core::ValueKind> kind;
 };
 
 struct IndexDef {
@@ -83,6 +87,22 @@ inline const QString Surname = QStringLiteral("Std_Regis_Surname");
 // FrxGPExp, Student001 … Student004, Achievement, StudentExcel, Sh_ReportG00, Sh_ReportH00
 // (names compared without regard to case). Empty for an unknown name.
 std::optional<TableKind> workTableKind(const QString &name);
+
+// The table kind of a table by its name: the global tables, the cohort tables of every level
+// and suffix ("Y_2569_Std_2_Edu_1A1"), the staging tables of the student lists ("Y_2569_Regis",
+// "Y_2569_DMC") and the work tables; nothing for another table. Case and quotes are ignored.
+std::optional<TableKind> tableKindOfName(const QString &table);
+// The kind of value a column of a table holds, as the catalogue declares it, except that a grade
+// column outside the subject tables of a grade (Edu_1A1, Edu_1A …) and the learning-area
+// summaries (Edu_AB) may also hold an activity's result ("ผ", "มผ"). Nothing for a table that
+// is not the school's, an unknown column, STD_ID.
+std::optional<core::ValueKind> columnKind(const QString &table, const QString &column);
+
+// Installs columnKind as the column-kind resolver of the dataset layer (db/ColumnKinds.h), so that
+// every field write and batch insert into the school's tables reads its values through their
+// kind's reader. Called by the table engine and when the school's database is opened; cheap to
+// call again.
+void installColumnKinds();
 
 // The key line that ends every table's definition.
 inline const QString StdIdDeclaration = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");

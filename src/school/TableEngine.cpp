@@ -181,6 +181,7 @@ void runIndex(db::Database &db, const TableSpec &spec, const QString &name, Mode
 
 void makeTableIn(db::Database &db, TableKind kind, const QString &rawName, Mode mode, Schema *schema)
 {
+    installColumnKinds(); // what a table of the school is written with
     const TableSpec &spec = tableSpec(kind);
     const QString name = rawName.trimmed();
     if (mode == Mode::Temp) {

@@ -259,6 +259,15 @@ TEST_F(DatasetTest, FieldValuesFollowTheDeclaredTypes)
     no.setValue(QStringLiteral(""));
     EXPECT_TRUE(no.isNull());
     EXPECT_THROW(no.setValue(QStringLiteral("สิบ")), db::Error);
+    // A number field reads a text as the imports do: Thai digits yes; exponents, thousands
+    // separators, decimal commas, "nan" and "inf" never (they are refused, the field keeps its value).
+    no.setValue(QStringLiteral(" ๓๘.๕ "));
+    EXPECT_DOUBLE_EQ(no.asFloat(), 38.5);
+    for (const char *text : {"nan", "inf", "-inf", "1e2", "1,000", "12,5", "0x10"}) {
+        EXPECT_THROW(no.setValue(QString::fromLatin1(text)), db::Error) << text;
+        EXPECT_DOUBLE_EQ(no.asFloat(), 38.5) << text;
+    }
+    no.setValue(QStringLiteral(""));
     flag.setValue(true);
     ds.post();
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT CGPA01 FROM Student WHERE SCLINK='00001'")).toInt(), 1);

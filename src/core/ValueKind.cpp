@@ -1,0 +1,104 @@
+#include "core/ValueKind.h"
+
+namespace core {
+
+namespace {
+
+ReadValue asGiven(const QString &text)
+{
+    ReadValue v;
+    v.text = text;
+    return v;
+}
+
+ReadValue readActivityGrade(const QString &text)
+{
+    const QString t = readStudentNumber(text).text; // trimmed, Arabic digits
+    if (t == QStringLiteral("ผ") || t == QStringLiteral("มผ"))
+        return asGiven(t);
+    ReadValue v = readGrade(text);
+    if (!v.ok())
+        v.refusal = QStringLiteral("ผลการเรียนต้องเป็น 0, 1, 1.5, 2, 2.5, 3, 3.5, 4, ร, ท, มส, ขส, ผ หรือ มผ");
+    return v;
+}
+
+} // namespace
+
+ReadValue readValueOfKind(ValueKind kind, const QString &text)
+{
+    switch (kind) {
+    case ValueKind::FreeText:
+    case ValueKind::Binary:
+        return asGiven(text);
+    case ValueKind::Number:
+        return readNumber(text);
+    case ValueKind::Score:
+        return readScore(text, 0);
+    case ValueKind::FullMark:
+        return readFullMark(text);
+    case ValueKind::Grade:
+        return readGrade(text);
+    case ValueKind::ActivityGrade:
+        return readActivityGrade(text);
+    case ValueKind::Credit:
+        return readCredit(text);
+    case ValueKind::Day:
+        return readDay(text);
+    case ValueKind::Month:
+        return readMonth(text);
+    case ValueKind::BuddhistYear:
+        return readBuddhistYear(text);
+    case ValueKind::StudentNumber:
+        return readStudentNumber(text);
+    case ValueKind::Room:
+        return readRoom(text);
+    case ValueKind::NationalId:
+        return readNationalId(text);
+    case ValueKind::Flag:
+        return readFlag(text);
+    case ValueKind::DateText:
+        return readDateText(text);
+    }
+    return asGiven(text);
+}
+
+QString valueKindName(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::FreeText:
+        return QStringLiteral("free text");
+    case ValueKind::Binary:
+        return QStringLiteral("binary");
+    case ValueKind::Number:
+        return QStringLiteral("number");
+    case ValueKind::Score:
+        return QStringLiteral("score");
+    case ValueKind::FullMark:
+        return QStringLiteral("full mark");
+    case ValueKind::Grade:
+        return QStringLiteral("grade");
+    case ValueKind::ActivityGrade:
+        return QStringLiteral("activity grade");
+    case ValueKind::Credit:
+        return QStringLiteral("credit");
+    case ValueKind::Day:
+        return QStringLiteral("day");
+    case ValueKind::Month:
+        return QStringLiteral("month");
+    case ValueKind::BuddhistYear:
+        return QStringLiteral("Buddhist year");
+    case ValueKind::StudentNumber:
+        return QStringLiteral("student number");
+    case ValueKind::Room:
+        return QStringLiteral("room");
+    case ValueKind::NationalId:
+        return QStringLiteral("national ID");
+    case ValueKind::Flag:
+        return QStringLiteral("flag");
+    case ValueKind::DateText:
+        return QStringLiteral("date text");
+    }
+    return {};
+}
+
+} // namespace core

@@ -1,0 +1,41 @@
+#pragma once
+// The kinds of value a stored column holds. Each column of the school database declares its
+// kind once (school/Catalogue); whatever writes a column reads the value through its kind's
+// reader (ValueReaders.h), so that a text ends the same way on every path: stored as the reader
+// gives it, or refused with the reader's Thai message.
+
+#include "core/ValueReaders.h"
+
+#include <QString>
+
+namespace core {
+
+enum class ValueKind {
+    FreeText,      // names, codes, remarks: stored as given
+    Binary,        // pictures, templates: stored as given
+    Number,        // counts, positions, averages, percents: readNumber
+    Score,         // a score, 0 or more (its full mark is the window's to check): readScore
+    FullMark,      // readFullMark
+    Grade,         // a subject's grade: readGrade
+    ActivityGrade, // a grade, or an activity's result "ผ" / "มผ"
+    Credit,        // readCredit
+    Day,           // readDay
+    Month,         // readMonth
+    BuddhistYear,  // readBuddhistYear
+    StudentNumber, // readStudentNumber
+    Room,          // readRoom
+    NationalId,    // readNationalId
+    Flag,          // readFlag
+    DateText,      // readDateText
+};
+
+// The kind's reader applied to a text. FreeText and Binary read every text as it is.
+ReadValue readValueOfKind(ValueKind kind, const QString &text);
+
+// The kind's name for tests and logs ("score", "national ID").
+QString valueKindName(ValueKind kind);
+
+// Whether the kind reads its values (everything but FreeText and Binary).
+inline bool isReadKind(ValueKind kind) { return kind != ValueKind::FreeText && kind != ValueKind::Binary; }
+
+} // namespace core

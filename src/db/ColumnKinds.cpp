@@ -1,0 +1,66 @@
+#include "db/ColumnKinds.h"
+
+#include "core/Trim.h"
+
+#include <cmath>
+#include <utility>
+
+namespace db {
+
+namespace {
+
+ColumnKindResolver &installed()
+{
+    static ColumnKindResolver resolver;
+    return resolver;
+}
+
+// The text a reader judges a value by; nothing for a value that is no text, number or flag.
+std::optional<QString> textOfValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString: return value.toString();
+    case QMetaType::QByteArray: return QString::fromUtf8(value.toByteArray());
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: return QString::number(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        return std::isfinite(d) ? QString::number(d, 'g', 15) : QString::number(d);
+    }
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+void setColumnKindResolver(ColumnKindResolver resolver) { installed() = std::move(resolver); }
+
+std::optional<core::ValueKind> columnKindOf(const QString &table, const QString &column)
+{
+    const ColumnKindResolver &resolver = installed();
+    if (!resolver || table.isEmpty() || column.isEmpty())
+        return std::nullopt;
+    return resolver(table, column);
+}
+
+QVariant readColumnValue(std::optional<core::ValueKind> kind, const QString &field, const QVariant &value)
+{
+    if (!kind || !core::isReadKind(*kind) || !value.isValid() || value.isNull())
+        return value;
+    const std::optional<QString> text = textOfValue(value);
+    if (!text)
+        return value;
+    const core::ReadValue read = core::readValueOfKind(*kind, *text);
+    if (!read.ok())
+        throw RefusedValue(QStringLiteral("%1 \"%2\" ไม่ถูกต้อง: %3").arg(field, core::trimControl(*text), read.refusal));
+    if (read.blank)
+        return QString();
+    // A number or check value given as such stays one; a text is stored as its reader reads it.
+    return value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray ? QVariant(read.text) : value;
+}
+
+} // namespace db

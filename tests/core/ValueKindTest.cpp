@@ -1,0 +1,87 @@
+#include "core/ValueKind.h"
+
+#include <gtest/gtest.h>
+
+using namespace core;
+
+namespace {
+
+// One text given to a kind's reader: what is stored ("" for blank) and whether it is refused.
+struct KindCase {
+    ValueKind kind;
+    const char *text;
+    const char *stored;
+    bool refused;
+};
+
+} // namespace
+
+// The readers of national IDs, credits, flags and date texts, and the kinds that pass a text as
+// it is, read through the one lookup every write asks.
+TEST(ValueKind, EachKindReadsThroughItsReader)
+{
+    const KindCase cases[] = {
+        // A national ID: 13 digits with their check digit, Thai digits and separators read.
+        {ValueKind::NationalId, "1103700012346", "1103700012346", false},
+        {ValueKind::NationalId, "๑๑๐๓๗๐๐๐๑๒๓๔๖", "1103700012346", false},
+        {ValueKind::NationalId, "1-1037-00012-34-6", "1103700012346", false},
+        {ValueKind::NationalId, " 1 1037 00012 34 6 ", "1103700012346", false},
+        {ValueKind::NationalId, "1103700012345", "", true}, // check digit wrong
+        {ValueKind::NationalId, "๑๑๐๓๗๐๐๐๑๒๓๔๕", "", true},
+        {ValueKind::NationalId, "110370001234", "", true}, // 12 digits
+        {ValueKind::NationalId, "11037000123460", "", true},
+        {ValueKind::NationalId, "1.10370001234E+12", "", true}, // a spreadsheet's number: digits, not 13
+        {ValueKind::NationalId, "G123456789012", "G123456789012", false},
+        {ValueKind::NationalId, "", "", false},
+        // Credits: a number, 0 or more.
+        {ValueKind::Credit, "1.5", "1.5", false},
+        {ValueKind::Credit, "๐.๕", "0.5", false},
+        {ValueKind::Credit, "0", "0", false},
+        {ValueKind::Credit, "-1", "", true},
+        {ValueKind::Credit, "1,5", "", true},
+        {ValueKind::Credit, "1e2", "", true},
+        {ValueKind::Credit, "nan", "", true},
+        {ValueKind::Credit, "inf", "", true},
+        // Flags: only what the program stores.
+        {ValueKind::Flag, "True", "1", false},
+        {ValueKind::Flag, "false", "0", false},
+        {ValueKind::Flag, "1", "1", false},
+        {ValueKind::Flag, "0", "0", false},
+        {ValueKind::Flag, "ใช่", "", true},
+        {ValueKind::Flag, "✓", "", true},
+        {ValueKind::Flag, "-", "", true},
+        {ValueKind::Flag, "yes", "", true},
+        // A date kept as text: a real date as written, Arabic digits.
+        {ValueKind::DateText, "31 มี.ค. 69", "31 มี.ค. 69", false},
+        {ValueKind::DateText, "๓๑  มีนาคม ๒๕๖๙", "31 มีนาคม 2569", false},
+        {ValueKind::DateText, "31/03/2569", "31/03/2569", false},
+        {ValueKind::DateText, "2026-03-31", "2026-03-31", false},
+        {ValueKind::DateText, "31 ก.พ. 69", "", true},
+        {ValueKind::DateText, "30/02/2569", "", true},
+        {ValueKind::DateText, "วันนี้", "", true},
+        // Grades of subjects and of activities.
+        {ValueKind::Grade, "๔", "4", false},
+        {ValueKind::Grade, "มผ", "", true},
+        {ValueKind::ActivityGrade, "มผ", "มผ", false},
+        {ValueKind::ActivityGrade, " ผ ", "ผ", false},
+        {ValueKind::ActivityGrade, "๓.๕", "3.5", false},
+        {ValueKind::ActivityGrade, "5", "", true},
+        // Scores and full marks have no upper limit here: 0 or more.
+        {ValueKind::Score, "150", "150", false},
+        {ValueKind::Score, "-1", "", true},
+        {ValueKind::FullMark, "12,5", "", true},
+        {ValueKind::FullMark, "-5", "", true},
+        // Free text and pictures pass as given.
+        {ValueKind::FreeText, " ก 1/1 ", " ก 1/1 ", false},
+        {ValueKind::Binary, "nan", "nan", false},
+    };
+    for (const KindCase &c : cases) {
+        const ReadValue v = readValueOfKind(c.kind, QString::fromUtf8(c.text));
+        EXPECT_EQ(v.text, QString::fromUtf8(c.stored)) << valueKindName(c.kind).toStdString() << " \"" << c.text << '"';
+        EXPECT_EQ(!v.ok(), c.refused) << valueKindName(c.kind).toStdString() << " \"" << c.text << '"';
+    }
+    EXPECT_EQ(readValueOfKind(ValueKind::NationalId, QStringLiteral("1103700012345")).refusal,
+              QStringLiteral("เลขหลักสุดท้าย (เลขตรวจสอบ) ไม่ตรงกับ 12 หลักแรก"));
+    EXPECT_EQ(readValueOfKind(ValueKind::Credit, QStringLiteral("-1")).refusal,
+              QStringLiteral("หน่วยกิต -1 ติดลบ หน่วยกิตต้องไม่ต่ำกว่า 0"));
+}
