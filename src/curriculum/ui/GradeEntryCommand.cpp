@@ -81,6 +81,11 @@ GradeEntryResult runGradeEntry(QWidget *owner, school::AppContext &app, const Co
 
         // The save, on "บันทึก" and when the room shown changes with typed scores unsaved.
         const auto saveSheet = [&] {
+            // A full mark its reader refuses is never saved.
+            if (const QString refusal = w.fullMarkRefusal(); !refusal.isEmpty()) {
+                prompter.warn(refusal);
+                return false;
+            }
             std::unique_ptr<::ui::PleaseWait> wait;
             if (!hooks.show)
                 wait = std::make_unique<::ui::PleaseWait>(w.isVisible() ? &w : owner);

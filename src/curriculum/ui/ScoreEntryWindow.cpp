@@ -1,6 +1,7 @@
 #include "curriculum/ui/ScoreEntryWindow.h"
 #include "core/NumberPattern.h"
 #include "core/TextNumber.h"
+#include "core/ValueReaders.h"
 #include "curriculum/ui/CurriculumIds.h"
 #include "curriculum/ui/GridParts.h"
 #include "curriculum/ui/PlanWindows.h"
@@ -56,28 +57,25 @@ QList<HeaderColumn> sheetColumns(bool a)
     return c;
 }
 
-double editValue(const QLineEdit *e)
-{
-    QString t = e->text().trimmed();
-    t.remove(QLatin1Char(','));
-    return t.isEmpty() ? 0.0 : t.toDouble();
-}
-
 // A full mark as a Thai keyboard types it: its Thai digits go into the box as Arabic ones (one
-// for one, so the cursor stays), then the box takes numbers only.
-class FullMarkValidator : public QDoubleValidator {
+// for one, so the cursor stays). What the box holds is judged by the full marks' reader when it
+// is left or read ("12,5" is refused, never read as 125).
+class FullMarkValidator : public QValidator {
 public:
-    using QDoubleValidator::QDoubleValidator;
-    State validate(QString &input, int &pos) const override
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
     {
         input = core::arabicDigits(input);
-        return QDoubleValidator::validate(input, pos);
+        return Acceptable;
     }
 };
 
 } // namespace
 
-QString fullMarkText(double value) { return core::formatNumberPattern(QStringLiteral(",0.##;,-0.##; "), value).trimmed(); }
+QString fullMarkText(double value)
+{
+    return core::formatNumberPattern(QStringLiteral("0.##;-0.##; "), value).trimmed();
+}
 
 ScoreEntryWindow::ScoreEntryWindow(db::Database &db, const Cohort &cohort, QWidget *owner)
     : QDialog(owner), m_db(db), m_cohort(cohort), m_table(new db::Dataset(db, this))
@@ -191,14 +189,24 @@ void ScoreEntryWindow::addFullMarkEdits()
         auto *e = new QLineEdit(this);
         e->setObjectName(ids::scores::fullMark(i + 1));
         e->setAlignment(Qt::AlignRight);
-        auto *v = new FullMarkValidator(0, 99999, 2, e);
-        v->setNotation(QDoubleValidator::StandardNotation);
-        e->setValidator(v);
+        e->setValidator(new FullMarkValidator(e));
         m_edits[i] = e;
         m_header->setCellWidget(QLatin1String(fields[m_cohort.shellLevel().isPrimary() ? 0 : 1][i]), e);
-        connect(e, &QLineEdit::textEdited, this, [this] {
-            if (!m_settingMarks)
-                recomputeAll();
+        connect(e, &QLineEdit::textEdited, this, [this, i](const QString &text) {
+            // Only a full mark its reader reads counts; the last one read stays until then.
+            const core::ReadValue read = core::readFullMark(text);
+            if (m_settingMarks || !read.ok())
+                return;
+            m_marks.f[i] = read.blank ? 0.0 : read.number;
+            recomputeAll();
+        });
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (const QString refusal = fullMarkRefusal(); !refusal.isEmpty()) {
+                ::ui::MessagePrompter boxes(this);
+                (m_prompter ? *m_prompter : boxes).warn(refusal);
+                e->setFocus();
+                e->selectAll();
+            }
         });
     }
 }
@@ -222,7 +230,7 @@ void ScoreEntryWindow::openTable()
             m_typedSinceSave = true;
     };
     m_table->events.filterRecord = [this](db::Dataset &d) {
-        return d.value(QStringLiteral("Room")).toString().trimmed() == m_roomShown;
+        return core::sameRoom(d.value(QStringLiteral("Room")).toString(), m_roomShown);
     };
     m_table->open();
     m_grid->setDataset(m_table);
@@ -272,6 +280,7 @@ void ScoreEntryWindow::setFullMarks(const FullMarks &marks)
     for (int i = 0; i < 4; ++i)
         if (m_edits[i])
             m_edits[i]->setText(fullMarkText(marks.f[i]));
+    m_marks = marks;
     m_settingMarks = false;
     recomputeAll();
 }
@@ -281,8 +290,17 @@ FullMarks ScoreEntryWindow::fullMarks() const
     FullMarks m;
     for (int i = 0; i < 4; ++i)
         if (m_edits[i])
-            m.f[i] = editValue(m_edits[i]);
+            m.f[i] = m_marks.f[i];
     return m;
+}
+
+QString ScoreEntryWindow::fullMarkRefusal() const
+{
+    for (QLineEdit *e : m_edits)
+        if (e)
+            if (const core::ReadValue read = core::readFullMark(e->text()); !read.ok())
+                return QStringLiteral("คะแนนเต็ม \"%1\" ไม่ถูกต้อง: %2").arg(e->text().trimmed(), read.refusal);
+    return {};
 }
 
 void ScoreEntryWindow::setRoomFilter(const QString &room)

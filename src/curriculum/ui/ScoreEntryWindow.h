@@ -52,7 +52,11 @@ public:
     // A line above the grid (the students the sheet leaves out and why); hidden when empty.
     void setHint(const QString &hint);
     QString hintText() const;
+    // The full marks as last read from their boxes (a box whose text is refused keeps the last).
     FullMarks fullMarks() const;
+    // The message refusing the first box whose text the full marks' reader refuses; empty when
+    // every box reads.
+    QString fullMarkRefusal() const;
     QLineEdit *fullMarkEdit(int i) const { return m_edits[i]; }
     // The room filter: "ทั้งหมด" or empty shows every room.
     void setRoomFilter(const QString &room);
@@ -113,6 +117,7 @@ private:
     core::Prompter *m_prompter = nullptr;
     bool m_filling = false;
     bool m_settingMarks = false;
+    FullMarks m_marks;
     bool m_typedSinceSave = false;
 };
 
