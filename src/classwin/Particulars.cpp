@@ -59,13 +59,7 @@ std::optional<QDate> birthDateOf(const QString &bdate, const QString &bmonth, co
 
 bool thaiIdCheckDigitRight(const QString &id)
 {
-    const QString digits = idDigits(id);
-    if (digits.size() != 13 || !allDigits(digits))
-        return false;
-    int sum = 0;
-    for (int i = 0; i < 12; ++i)
-        sum += digits.at(i).digitValue() * (13 - i);
-    return (11 - sum % 11) % 10 == digits.at(12).digitValue();
+    return core::nationalIdCheckDigitRight(idDigits(id));
 }
 
 StudentParticulars particularsOf(const db::Dataset &students)

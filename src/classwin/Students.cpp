@@ -220,6 +220,8 @@ QList<NewStudent> addStudents(db::Database &db, const curriculum::Cohort &cohort
     }
     const qint64 lastBefore = db.scalar(QStringLiteral("SELECT ifnull(max(STD_ID), 0) FROM %1").arg(db::quoteIdent(table))).toLongLong();
     db::BatchInsert insert(db, table, columns);
+    // A new student's values are the cohort's defaults, as the database holds them.
+    insert.setRefused(db::BatchInsert::Refused::KeepAsStored);
     for (int i = 0; i < count; ++i) {
         if (i > 0) {
             bills.see(bound[1].toString(), bound[2].toString());

@@ -1,4 +1,7 @@
 #include "core/ValueKind.h"
+#include "core/Trim.h"
+
+#include <QStringList>
 
 namespace core {
 
@@ -13,12 +16,17 @@ ReadValue asGiven(const QString &text)
 
 ReadValue readActivityGrade(const QString &text)
 {
-    const QString t = readStudentNumber(text).text; // trimmed, Arabic digits
-    if (t == QStringLiteral("ผ") || t == QStringLiteral("มผ"))
+    // An activity's result is a word of its own ("ผ", the quick-fill words of the record window)
+    // or a grade.
+    static const QStringList words = {QStringLiteral("ผ"),    QStringLiteral("มผ"),      QStringLiteral("ผ่าน"),
+                                      QStringLiteral("ไม่ผ่าน"), QStringLiteral("ดี"), QStringLiteral("ดีเยี่ยม"),
+                                      QStringLiteral("-")};
+    const QString t = trimControl(text);
+    if (words.contains(t))
         return asGiven(t);
     ReadValue v = readGrade(text);
     if (!v.ok())
-        v.refusal = QStringLiteral("ผลการเรียนต้องเป็น 0, 1, 1.5, 2, 2.5, 3, 3.5, 4, ร, ท, มส, ขส, ผ หรือ มผ");
+        v.refusal = QStringLiteral("ผลการเรียนต้องเป็น 0, 1, 1.5, 2, 2.5, 3, 3.5, 4, ร, ท, มส, ขส, ผ, มผ, ผ่าน, ไม่ผ่าน, ดี, ดีเยี่ยม หรือ -");
     return v;
 }
 
@@ -60,6 +68,29 @@ ReadValue readValueOfKind(ValueKind kind, const QString &text)
         return readDateText(text);
     }
     return asGiven(text);
+}
+
+QString valueKindThaiName(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::FreeText:
+    case ValueKind::Binary: return {};
+    case ValueKind::Number: return QStringLiteral("ตัวเลข");
+    case ValueKind::Score: return QStringLiteral("คะแนน");
+    case ValueKind::FullMark: return QStringLiteral("คะแนนเต็ม");
+    case ValueKind::Grade:
+    case ValueKind::ActivityGrade: return QStringLiteral("ผลการเรียน");
+    case ValueKind::Credit: return QStringLiteral("หน่วยกิต");
+    case ValueKind::Day: return QStringLiteral("วันที่");
+    case ValueKind::Month: return QStringLiteral("เดือน");
+    case ValueKind::BuddhistYear: return QStringLiteral("ปี พ.ศ.");
+    case ValueKind::StudentNumber: return QStringLiteral("เลขประจำตัวนักเรียน");
+    case ValueKind::Room: return QStringLiteral("ห้อง");
+    case ValueKind::NationalId: return QStringLiteral("เลขประจำตัวประชาชน");
+    case ValueKind::Flag: return QStringLiteral("ค่าเลือก");
+    case ValueKind::DateText: return QStringLiteral("วันที่");
+    }
+    return {};
 }
 
 QString valueKindName(ValueKind kind)

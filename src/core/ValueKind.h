@@ -34,6 +34,9 @@ ReadValue readValueOfKind(ValueKind kind, const QString &text);
 
 // The kind's name for tests and logs ("score", "national ID").
 QString valueKindName(ValueKind kind);
+// What the registrar calls a value of the kind ("คะแนนเต็ม", "เลขประจำตัวประชาชน"); empty for
+// free text and binary values.
+QString valueKindThaiName(ValueKind kind);
 
 // Whether the kind reads its values (everything but FreeText and Binary).
 inline bool isReadKind(ValueKind kind) { return kind != ValueKind::FreeText && kind != ValueKind::Binary; }

@@ -398,6 +398,12 @@ ReadValue readDateText(const QString &text)
     const QString t = plain(text).simplified();
     if (t.isEmpty())
         return blankValue();
+    // "-": the registrar's "no date" (a quick-fill text of the record window), kept as written.
+    if (t == QLatin1String("-")) {
+        ReadValue v;
+        v.text = t;
+        return v;
+    }
     if (!readWrittenDate(t, DateYear::AsWritten))
         return refused(QStringLiteral("'%1' ไม่ใช่วันที่ที่มีอยู่จริง เช่น 31 มีนาคม 2569").arg(trimControl(text)));
     ReadValue v;

@@ -31,6 +31,12 @@ BatchInsert::BatchInsert(Database &db, const QString &table, const QStringList &
         m_kinds.push_back(columnKindOf(m_table, c));
 }
 
+void BatchInsert::setRefused(Refused policy, std::function<void(const QString &message)> note)
+{
+    m_refused = policy;
+    m_note = std::move(note);
+}
+
 void BatchInsert::add(const QVariantList &values)
 {
     if (m_columns.isEmpty()) {
@@ -40,14 +46,20 @@ void BatchInsert::add(const QVariantList &values)
     if (values.size() != m_columns.size())
         throw Error(QStringLiteral("%1 values for %2 columns of %3").arg(values.size()).arg(m_columns.size()).arg(m_table));
     // The one door of the imports: each value as its column's reader reads it; a refused one
-    // throws before anything of the row is pending.
+    // throws before anything of the row is pending, or is left out or kept, and told.
     const qsizetype start = m_pending.size();
-    try {
-        for (qsizetype i = 0; i < values.size(); ++i)
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        try {
             m_pending.append(readColumnValue(m_kinds[size_t(i)], m_columns[i], values[i]));
-    } catch (const RefusedValue &) {
-        m_pending.resize(start);
-        throw;
+        } catch (const RefusedValue &refused) {
+            if (m_refused == Refused::Throw) {
+                m_pending.resize(start);
+                throw;
+            }
+            if (m_note)
+                m_note(refused.message());
+            m_pending.append(m_refused == Refused::KeepAsStored ? values[i] : QVariant());
+        }
     }
     if (m_pending.size() >= qsizetype(m_batchRows) * m_columns.size())
         write(m_batchRows);

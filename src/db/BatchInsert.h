@@ -13,6 +13,7 @@
 
 #include "core/ValueKind.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,10 +29,18 @@ public:
     BatchInsert(const BatchInsert &) = delete;
     BatchInsert &operator=(const BatchInsert &) = delete;
 
+    // What add() does with a value its column's reader refuses.
+    enum class Refused {
+        Throw,        // db::RefusedValue, keeping nothing of the row (the default)
+        LeaveOut,     // the row goes in without it (NULL: a list's staged row supplies nothing)
+        KeepAsStored, // the value goes in as it is: a mover copies what the database holds
+    };
+    // `note` is told the refusal's message (naming the field, the value and why) each time.
+    void setRefused(Refused policy, std::function<void(const QString &message)> note = {});
+
     // One row's values, one per column, each read by its column's reader (db/ColumnKinds.h);
-    // written when a statement's worth is pending. Throws db::RefusedValue, keeping nothing of
-    // the row, when a reader refuses a value, and db::Error when a statement fails (the failed
-    // statement's rows are not written).
+    // written when a statement's worth is pending. A refused value goes as setRefused says;
+    // throws db::Error when a statement fails (the failed statement's rows are not written).
     void add(const QVariantList &values);
     // Writes the pending rows. Throws db::Error.
     void flush();
@@ -50,6 +59,8 @@ private:
     QVariantList m_pending; // row after row
     Statement m_full;       // the statement of a full batch, made on first use
     std::vector<std::optional<core::ValueKind>> m_kinds; // of each column (db/ColumnKinds.h)
+    Refused m_refused = Refused::Throw;
+    std::function<void(const QString &)> m_note;
 };
 
 } // namespace db

@@ -2,6 +2,8 @@
 
 #include "core/Trim.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <utility>
 
@@ -55,8 +57,12 @@ QVariant readColumnValue(std::optional<core::ValueKind> kind, const QString &fie
     if (!text)
         return value;
     const core::ReadValue read = core::readValueOfKind(*kind, *text);
-    if (!read.ok())
-        throw RefusedValue(QStringLiteral("%1 \"%2\" ไม่ถูกต้อง: %3").arg(field, core::trimControl(*text), read.refusal));
+    if (!read.ok()) {
+        // A column's bare name ("IDCODE") is told with what the registrar calls its values.
+        static const QRegularExpression bareName(QStringLiteral("^[A-Za-z0-9_ ]*$"));
+        const QString name = bareName.match(field).hasMatch() ? (core::valueKindThaiName(*kind) + u' ' + field).trimmed() : field;
+        throw RefusedValue(QStringLiteral("%1 \"%2\" ไม่ถูกต้อง: %3").arg(name, core::trimControl(*text), read.refusal));
+    }
     if (read.blank)
         return QString();
     // A number or check value given as such stays one; a text is stored as its reader reads it.

@@ -96,6 +96,10 @@ public:
     // nothing is set. The value is converted to the field's type; "" sets a number or date
     // field to NULL; text that is no number throws db::Error.
     void setValue(const QVariant &value) const;
+    // A value the database holds already, copied from another row as it is (a student's ID into
+    // his detail row): not read again, so a value stored before its reader existed still goes
+    // with him. Never for what a registrar types or a file gives.
+    void copyStoredValue(const QVariant &value) const;
     void clear() const { setValue(QVariant()); }
 
 private:
@@ -188,6 +192,7 @@ public:
     QStringList fieldNames() const;
     QVariant value(const QString &name) const { return field(name).value(); }
     void setValue(const QString &name, const QVariant &value) { field(name).setValue(value); }
+    void copyStoredValue(const QString &name, const QVariant &value) { field(name).copyStoredValue(value); }
 
     // ---- rows
     int rowCount() const { return int(m_view.size()); }
@@ -300,7 +305,7 @@ private:
     void requireOpen() const;
     void requireUpdateTable() const;
     QVariant convert(const FieldInfo &f, const QVariant &value) const;
-    void setFieldValue(int index, const QVariant &value);
+    void setFieldValue(int index, const QVariant &value, bool read = true);
     // Replaces the listed rows by what `work` leaves, telling views before and after; `pick`
     // gives the new current row (the first when not given). A failure leaves no rows.
     void replaceRows(const std::function<void()> &work, const std::function<int()> &pick = {});

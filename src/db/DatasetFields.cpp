@@ -98,6 +98,7 @@ QByteArray Field::asBytes() const
 QString Field::displayText() const { return m_ds->displayOf(m_index, value()); }
 
 void Field::setValue(const QVariant &value) const { m_ds->setFieldValue(m_index, value); }
+void Field::copyStoredValue(const QVariant &value) const { m_ds->setFieldValue(m_index, value, false); }
 
 // ---------------------------------------------------------------------------------------------
 // Fields
@@ -207,7 +208,7 @@ QVariant Dataset::convert(const FieldInfo &f, const QVariant &value) const
     return value;
 }
 
-void Dataset::setFieldValue(int index, const QVariant &value)
+void Dataset::setFieldValue(int index, const QVariant &value, bool read)
 {
     const FieldInfo &f = m_fields[index];
     if (m_inCalc && m_examined) {
@@ -220,7 +221,7 @@ void Dataset::setFieldValue(int index, const QVariant &value)
         throw Error(QStringLiteral("ชุดข้อมูลไม่ได้อยู่ในสถานะแก้ไข (ฟิลด์ %1)").arg(f.name));
     Row &r = *m_view[m_cur];
     // The one door: a column's value is read by its kind's reader, or refused before anything is set.
-    r[index] = convert(f, f.origin.isEmpty() ? value : readColumnValue(f.kind, f.label.isEmpty() ? f.name : f.label, value));
+    r[index] = convert(f, f.origin.isEmpty() || !read ? value : readColumnValue(f.kind, f.label.isEmpty() ? f.name : f.label, value));
     if (!f.calculated) {
         m_changed[index] = true;
         m_typed[index] = true;

@@ -170,13 +170,18 @@ TEST(ClassWindow, ImpossibleParticularsInTheGridsAreToldAndKept)
     ASSERT_NE(g, nullptr);
     struct Case {
         const char *field, *value, *told; // told: "" when nothing is told
+        const char *stored;               // what the row holds afterwards: nullptr when the value
     };
+    // An ID its reader refuses (a wrong check digit, a number too short) is told and never
+    // stored; one that reads but is odd (another student's) is told and kept.
     const Case cases[] = {
-        {"IDCODE", "1234567890122", "เลขประจำตัวประชาชน \"1234567890122\" ไม่ถูกต้อง"},
-        {"IDCODE", "1103700012346", "ซ้ำกับของนักเรียนอีกคน: ชื่อ2 สกุล เลขประจำตัว 502"},
-        {"IDCODE", "1234567890121", ""},
-        {"IDCODE", "A0012", ""},
-        {"FNAME", "", "ชื่อ ว่างอยู่"},
+        {"IDCODE", "1234567890121", "", nullptr},
+        {"IDCODE", "1234567890122", "เลขประจำตัวประชาชน \"1234567890122\" ไม่ถูกต้อง", "1234567890121"},
+        {"IDCODE", "110370001234", "เลขประจำตัวประชาชนต้องเป็นตัวเลข 13 หลัก", "1234567890121"},
+        {"IDCODE", "๑๒๓๔๕๖๗๘๙๐๑๒๑", "", "1234567890121"},
+        {"IDCODE", "1103700012346", "ซ้ำกับของนักเรียนอีกคน: ชื่อ2 สกุล เลขประจำตัว 502", nullptr},
+        {"IDCODE", "A0012", "", nullptr},
+        {"FNAME", "", "ชื่อ ว่างอยู่", nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
@@ -184,7 +189,8 @@ TEST(ClassWindow, ImpossibleParticularsInTheGridsAreToldAndKept)
         const int column = g->datasetModel()->columnOf(QString::fromLatin1(c.field));
         ASSERT_GE(column, 0);
         t.prompter.told.clear();
-        ASSERT_TRUE(g->model()->setData(g->model()->index(g->currentIndex().row(), column), QString::fromUtf8(c.value)));
+        EXPECT_EQ(g->model()->setData(g->model()->index(g->currentIndex().row(), column), QString::fromUtf8(c.value)),
+                  c.stored == nullptr || !*c.told);
         QApplication::processEvents();
         if (*c.told) {
             ASSERT_EQ(t.prompter.told.size(), 1);
@@ -196,7 +202,7 @@ TEST(ClassWindow, ImpossibleParticularsInTheGridsAreToldAndKept)
         w->students().post();
         EXPECT_EQ(t.db().scalar(QStringLiteral("SELECT %1 FROM Y_2569_Std_2_Student WHERE SCLINK = '00001'")
                                     .arg(QString::fromLatin1(c.field))).toString(),
-                  QString::fromUtf8(c.value));
+                  QString::fromUtf8(c.stored ? c.stored : c.value));
     }
     t.closeAll();
 }

@@ -176,8 +176,11 @@ TEST_F(GradeEntry, AFullMarkChangeRecomputesEveryRowHiddenOnesToo)
         typeMark(w, 0, QStringLiteral("20"));
         score(w, QStringLiteral("00001"), {10});
         score(w, QStringLiteral("00003"), {10});
-        w.setRoomFilter(QStringLiteral("1"));
-        EXPECT_EQ(w.table().rowCount(), 2);
+        // A room is its number however it is written: "๑" and "01" are room 1.
+        for (const char *room : {"๑", "01", "1"}) {
+            w.setRoomFilter(QString::fromUtf8(room));
+            EXPECT_EQ(w.table().rowCount(), 2) << room;
+        }
         typeMark(w, 0, QStringLiteral("10"));
         w.table().locate(QStringLiteral("SCLINK"), QStringLiteral("00001"));
         EXPECT_EQ(w.table().value(QStringLiteral("GP")).toString(), QStringLiteral("4"));
@@ -569,6 +572,33 @@ TEST_P(SheetOfLevel, TabWalksTheScoreCellsAndEnterPressesNoButton)
     EXPECT_EQ(printed, 0);
     EXPECT_EQ(stored(QString::fromLatin1(GetParam().level == std::string("1") ? "SY2" : "SYS")).value(0),
               QStringLiteral("7"));
+}
+
+// A full mark typed with a decimal comma ("12,5") is refused when its box is left, once: it is
+// never read as 125, and the scores stay judged by the last full mark read ("12") until it is
+// mended.
+TEST_P(SheetOfLevel, AFullMarkWithADecimalCommaIsRefusedNeverReadAsAnotherNumber)
+{
+    const GradeEntryResult r = run([this](ScoreEntryWindow &w) {
+        typeFullMark(w, QStringLiteral("20"));
+        typeFullMark(w, QStringLiteral("12,5"));
+        QTest::keyClick(w.fullMarkEdit(0), Qt::Key_Return);
+        testsupport::runQueued();
+        EXPECT_EQ(prompter.told.size(), 1) << prompter.told.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(prompter.told.value(0).contains(QStringLiteral("คะแนนเต็ม \"12,5\" ไม่ถูกต้อง")))
+            << prompter.told.value(0).toStdString();
+        EXPECT_DOUBLE_EQ(w.fullMarks().f[0], 12); // as far as it was read: "12", never 125
+        EXPECT_FALSE(w.fullMarkRefusal().isEmpty());
+        typeFullMark(w, QStringLiteral("12.5"));
+        EXPECT_TRUE(w.fullMarkRefusal().isEmpty());
+        openAtFirstScore(w);
+        EXPECT_TRUE(testsupport::typeAndEnter(QStringLiteral("12")));
+        return int(QDialog::Accepted);
+    });
+    ASSERT_EQ(r, GradeEntryResult::Saved) << prompter.told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(prompter.told.size(), 1) << prompter.told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SYT1")).value(0), QStringLiteral("12.5"));
+    EXPECT_EQ(stored(QString::fromLatin1(GetParam().firstPart)).value(0), QStringLiteral("12"));
 }
 
 // A full mark typed in Thai digits, as a Thai keyboard gives them, is taken as its number: the

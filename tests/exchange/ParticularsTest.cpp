@@ -58,7 +58,7 @@ TEST(ParticularsImport, UpdatesFoundStudentsAndAddsNewOnes)
 {
     CohortDb t("1");
     t.student(QStringLiteral("00001"), QStringLiteral("01234"));
-    t.exec(QStringLiteral("UPDATE %1 SET IDCODE = '1100000000001', No_01 = 7"), QStringLiteral("Student"));
+    t.exec(QStringLiteral("UPDATE %1 SET IDCODE = '1100000000016', No_01 = 7"), QStringLiteral("Student"));
     t.exec(QStringLiteral("INSERT INTO %1 (Nation, Religion) VALUES ('ไทย', 'พุทธ')"), QStringLiteral("Student_Default"));
     t.subject(QStringLiteral("ป.1"), {}, QStringLiteral("A"), QStringLiteral("ท11101"));
     // Columns: number, first name, last name, SCLINK (never changes a key), a cleared target,
@@ -71,7 +71,7 @@ TEST(ParticularsImport, UpdatesFoundStudentsAndAddsNewOnes)
              {{QStringLiteral("01234"), QStringLiteral("  สมชาย "), QStringLiteral("ใจดี"), QStringLiteral("99999"),
                QStringLiteral("คริสต์"), QStringLiteral("สิบ"), QString()},
               {QStringLiteral("5678"), QStringLiteral("สมหญิง"), QStringLiteral("รักเรียน"), QStringLiteral("88888"),
-               QStringLiteral("คริสต์"), QStringLiteral("12"), QStringLiteral("1100000000002")},
+               QStringLiteral("คริสต์"), QStringLiteral("12"), QStringLiteral("1100000000024")},
               {QString(), QStringLiteral("ไม่มีเลข"), QString(), QString(), QString(), QString(), QString()}});
     EXPECT_EQ(countParticulars(t.db, t.c, g).added, 1);
     EXPECT_EQ(countParticulars(t.db, t.c, g).updated, 1);

@@ -62,8 +62,8 @@ TEST_F(StudentListTest, ThaiDigitNumbersFindTheStoredStudentAndLandInArabicDigit
     stage(StudentList::Regis, "regis-thai-number.xlsx");
     school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_2_"), QStringLiteral("2568"));
     db.exec(QStringLiteral("INSERT INTO Y_2568_Std_2_Student (SCLINK, LICENSE, FNAME, IDCODE, MEMO) VALUES "
-                           "('00001', '03004', 'เดิม', '1-1234-00001', 'บันทึกเดิม'), "
-                           "('00002', '03005', 'เดิมสอง', '1-1234-00002', NULL)"));
+                           "('00001', '03004', 'เดิม', '1123400000016', 'บันทึกเดิม'), "
+                           "('00002', '03005', 'เดิมสอง', '1123400000024', NULL)"));
     const auto dump = [&] {
         return db.rows(QStringLiteral("SELECT SCLINK, LICENSE, FNAME, LNAME, ROOM01, BDATE, BMONTH, BYEAR, IDCODE, MEMO "
                                       "FROM Y_2568_Std_2_Student ORDER BY STD_ID"));
@@ -83,9 +83,9 @@ TEST_F(StudentListTest, ThaiDigitNumbersFindTheStoredStudentAndLandInArabicDigit
             t << (v.isNull() ? QStringLiteral("NULL") : v.toString());
         return t.join(u'|');
     };
-    EXPECT_EQ(text(after[0]), QStringLiteral("00001|03004|เลข|ไทย|2|5|มกราคม|2555|1-1234-00001|บันทึกเดิม"));
-    EXPECT_EQ(text(after[1]), QStringLiteral("00002|03005|ศูนย์|หาย|2|6|มกราคม|2555|1-1234-00002|NULL"));
-    EXPECT_EQ(text(after[2]), QStringLiteral("00003|20105|คน|ใหม่|3|7|มกราคม|2555|1-1234-00003|NULL"));
+    EXPECT_EQ(text(after[0]), QStringLiteral("00001|03004|เลข|ไทย|2|5|มกราคม|2555|1123400000016|บันทึกเดิม"));
+    EXPECT_EQ(text(after[1]), QStringLiteral("00002|03005|ศูนย์|หาย|2|6|มกราคม|2555|1123400000024|NULL"));
+    EXPECT_EQ(text(after[2]), QStringLiteral("00003|20105|คน|ใหม่|3|7|มกราคม|2555|1123400000032|NULL"));
 }
 
 TEST_F(StudentListTest, DataCenterSexDatesAndIfSetColumns)

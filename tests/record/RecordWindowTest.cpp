@@ -172,10 +172,11 @@ TEST(RecordWindow, LeavingFieldsSavesAndClosingSavesWhatIsPending)
     EXPECT_EQ(f.student("YEAR01").toString(), QStringLiteral("2562"));
     EXPECT_TRUE(f.cw->students().isEditing());
     f.db().exec(QStringLiteral("UPDATE %1 SET LETGP = 0 WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Student"))));
-    QTest::keyClicks(f.c(ids::BackYearBoxes[1]), "0");
+    f.c<QLineEdit>(ids::BackYearBoxes[1])->selectAll();
+    QTest::keyClicks(f.c(ids::BackYearBoxes[1]), "2564");
     f.c(ids::BasicSubjectsResultBox)->setFocus();
     EXPECT_EQ(f.student("YEAR01").toString(), QStringLiteral("2561"));
-    EXPECT_EQ(f.student("YEAR02").toString(), QStringLiteral("25630"));
+    EXPECT_EQ(f.student("YEAR02").toString(), QStringLiteral("2564"));
     EXPECT_DOUBLE_EQ(f.student("LETGP").toDouble(), 3.57); // computed again: (4 × 5 + 2 + 3) / 7, cut
     f.win->showPage(0);
     // A name typed and not left, an O-NET mark, then the window is closed without "บันทึกออก".

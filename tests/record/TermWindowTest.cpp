@@ -228,7 +228,7 @@ TEST(ScoreWindow, AScoreAboveItsFullMarkIsRefusedOnceAndTheCorrectionIsSaved)
             const char *typed;
             const char *told;
         } refused[] = {{"150", "วิชา ท21101 ภาษาไทย เกินคะแนนเต็ม 50"},
-                       {"-5", "วิชา ท21101 ภาษาไทย ติดลบ คะแนนต้องอยู่ระหว่าง 0 ถึงคะแนนเต็ม 50"}};
+                       {"-5", "คะแนน SYP \"-5\" ไม่ถูกต้อง: คะแนน -5 ติดลบ คะแนนต้องไม่ต่ำกว่า 0"}};
         for (const auto &r : refused)
             for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Return)}) {
                 SCOPED_TRACE(key);
@@ -287,7 +287,8 @@ TEST(ScoreWindow, NegativeFullMarksAreRefusedAndThaiDigitsLandAtEveryLevel)
         typeThroughEditor(g, c.full1, QStringLiteral("20"), Qt::Key_Return);
         typeThroughEditor(g, c.full2, QStringLiteral("-20"), Qt::Key_Return);
         ASSERT_EQ(f.prompter.told.size(), 1) << f.prompter.told.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(f.prompter.told[0], QStringLiteral("คะแนนเต็ม -20 ติดลบ คะแนนเต็มต้องไม่ต่ำกว่า 0"));
+        EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("\"-20\" ไม่ถูกต้อง: คะแนนเต็ม -20 ติดลบ คะแนนเต็มต้องไม่ต่ำกว่า 0")))
+            << f.prompter.told[0].toStdString();
         EXPECT_EQ(stored(c.full2Column), before);
         typeThroughEditor(g, c.full2, QStringLiteral("๒๐"), Qt::Key_Return);
         typeThroughEditor(g, c.score, QStringLiteral("๑๕"), Qt::Key_Return);

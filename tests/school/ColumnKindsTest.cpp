@@ -189,7 +189,7 @@ TEST(ColumnKinds, TheSameTextEndsTheSameWayThroughTheDatasetAndTheImports)
             if (!read.ok()) {
                 EXPECT_TRUE(grid.stored.isNull()) << what;
                 EXPECT_TRUE(import.stored.isNull()) << what; // no row
-                EXPECT_TRUE(grid.refusal.startsWith(QString(column) + QStringLiteral(" \""))) << what;
+                EXPECT_TRUE(grid.refusal.contains(QString(column) + QStringLiteral(" \""))) << what;
                 EXPECT_TRUE(grid.refusal.endsWith(read.refusal)) << what;
             } else if (read.blank) {
                 // No value: NULL or an empty text, on either path.

@@ -103,7 +103,7 @@ void StudentCommands::install()
             if (students.row() < 0)
                 return;
             for (const QString &c : {QStringLiteral("SCLINK"), QStringLiteral("IDCODE"), QStringLiteral("LICENSE")})
-                d.setValue(c, students.value(c));
+                d.copyStoredValue(c, students.value(c));
         };
     }
     keepDetailRows();

@@ -231,6 +231,9 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, 
         update.exec();
     }
     db::BatchInsert add(db, targetTable, newColumns);
+    // The rows copied hold what the database holds: a value stored before its column's reader
+    // refused it goes with its student as it is.
+    add.setRefused(db::BatchInsert::Refused::KeepAsStored);
     for (const QVariantList &values : std::as_const(newRows))
         add.add(values);
     add.flush();

@@ -8,6 +8,7 @@
 #include "curriculum/Cohort.h"
 #include "curriculum/MakerScript.h"
 #include "db/BatchInsert.h"
+#include "db/ColumnKinds.h"
 #include "db/Database.h"
 #include "formats/Dbf.h"
 #include "formats/Rtf.h"
@@ -96,7 +97,19 @@ struct TargetColumns {
     QStringList names;
     QList<bool> numeric;
     QHash<QString, int> byLower;
+    std::vector<std::optional<core::ValueKind>> kinds; // what each column holds (db/ColumnKinds.h)
     int find(const QString &name) const { return byLower.value(name.toLower(), -1); }
+    // Whether the column's reader refuses a source's text: such a value is as unreadable as a
+    // garbled one, and never replaces what the row held.
+    bool refuses(int column, const QString &text) const
+    {
+        try {
+            db::readColumnValue(kinds[size_t(column)], names[column], text);
+            return false;
+        } catch (const db::RefusedValue &) {
+            return true;
+        }
+    }
 };
 
 TargetColumns targetColumns(db::Database &db, const QString &table)
@@ -110,6 +123,7 @@ TargetColumns targetColumns(db::Database &db, const QString &table)
         cols.byLower.insert(name.toLower(), int(cols.names.size()));
         cols.names << name;
         cols.numeric << numericType(r.value(1).toString());
+        cols.kinds.push_back(db::columnKindOf(table, name));
     }
     return cols;
 }
@@ -168,7 +182,12 @@ private:
 // columns go in together, in their order (the subject order is numbered by row id afterwards).
 class Inserter {
 public:
-    Inserter(db::Database &db, QString table, const TargetColumns &cols) : m_db(db), m_table(std::move(table)), m_cols(cols) {}
+    // A value refused at the door (one the checks below did not see) is left out and told in
+    // `warnings`.
+    Inserter(db::Database &db, QString table, const TargetColumns &cols, QStringList &warnings)
+        : m_db(db), m_table(std::move(table)), m_cols(cols), m_warnings(warnings)
+    {
+    }
     void insert(const RowValues &row)
     {
         const QByteArray &mask = row.setMask();
@@ -179,6 +198,7 @@ public:
                 if (mask[c] == '1')
                     columns << m_cols.names[c];
             m_batch = std::make_unique<db::BatchInsert>(m_db, m_table, columns);
+            m_batch->setRefused(db::BatchInsert::Refused::LeaveOut, [this](const QString &message) { m_warnings << message; });
             m_mask = mask;
         }
         m_values.clear();
@@ -198,6 +218,7 @@ private:
     db::Database &m_db;
     QString m_table;
     const TargetColumns &m_cols;
+    QStringList &m_warnings;
     std::unique_ptr<db::BatchInsert> m_batch;
     QByteArray m_mask;
     QVariantList m_values;
@@ -622,12 +643,12 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
         for (const formats::DbfRecord &r : std::as_const(dbf.records)) {
             anyUnreadable = anyUnreadable || (!r.deleted && !r.unreadable.isEmpty());
             for (int f = 0; f < dbf.fields.size() && !anyUnreadable && !r.deleted; ++f)
-                if (fieldColumn[f] >= 0 && cols.numeric[fieldColumn[f]] &&
-                    r.values.value(f).typeId() == QMetaType::QString) {
+                if (fieldColumn[f] >= 0 && !r.values.value(f).isNull()) {
                     const QString text = r.values[f].toString().trimmed();
                     bool number = text.isEmpty();
                     text.toDouble(&number);
-                    anyUnreadable = !number && !text.isEmpty();
+                    anyUnreadable = (cols.numeric[fieldColumn[f]] && r.values[f].typeId() == QMetaType::QString && !number) ||
+                        cols.refuses(fieldColumn[f], valueText(r.values[f]));
                 }
         }
         const StoredValues stored = anyUnreadable
@@ -636,7 +657,7 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
         UnreadValues unread;
         m_db.exec(QStringLiteral("DELETE FROM ") + t + where);
 
-        Inserter inserter(m_db, target, cols);
+        Inserter inserter(m_db, target, cols, warnings);
         RowValues row(cols);
         QHash<QString, QString> studyFiles, memoFiles;
         if (kind == StepKind::Student) {
@@ -667,9 +688,10 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
                 }
                 if (v.isNull())
                     continue;
-                const QString text = valueText(v);
-                if (!row.set(fieldColumn[f], recode ? core::redecodeAsCp874(text) : text))
-                    unreadable.append({fieldColumn[f], dbf.fields[f].name}); // no number in a number column
+                const QString text = recode ? core::redecodeAsCp874(valueText(v)) : valueText(v);
+                // No number in a number column, or a value its column's reader refuses.
+                if (cols.refuses(fieldColumn[f], text) || !row.set(fieldColumn[f], text))
+                    unreadable.append({fieldColumn[f], dbf.fields[f].name});
             }
             const auto copy = [&](const char *to, const char *from) {
                 const int f = dbf.fieldIndex(QLatin1String(from));

@@ -371,6 +371,7 @@ ScoreImportOutcome importScores(db::Database &db, const Cohort &cohort, const fo
                                 {QStringLiteral("SCLINK"), QStringLiteral("PLLINK"), QStringLiteral("Class"), QStringLiteral("Term"),
                                  QStringLiteral("Status"), QStringLiteral("DESCODE"), QStringLiteral("EDCODE"), QStringLiteral("DEST"),
                                  QStringLiteral("EduSort"), QStringLiteral("EDUNIT")});
+            add.setRefused(db::BatchInsert::Refused::KeepAsStored); // the template's values, as stored
             for (const StudentIndex::Student *student : std::as_const(addingStudents))
                 add.add({student->sclink, planOf.value(student->id), tpl.classText, tpl.term, tpl.status, tpl.descode, code, name,
                          tpl.eduSort, tpl.unit});

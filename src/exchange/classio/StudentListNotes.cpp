@@ -54,6 +54,9 @@ QStringList StagingResult::notes(const QHash<int, RowFate> &fates) const
     if (!refusedNumbers.isEmpty())
         paragraphs << QStringLiteral("เลขประจำตัวที่อ่านไม่ได้ %1 แถว ไม่ได้นำเข้า:\n").arg(refusedNumbers.size()) +
                 refusedNumbers.join(u'\n');
+    if (!refusedValues.isEmpty())
+        paragraphs << QStringLiteral("ข้อมูลที่ไม่ถูกต้อง %1 ช่อง ไม่ได้นำเข้า (ข้อมูลเดิมในเครื่องคงไว้):\n").arg(refusedValues.size()) +
+                refusedValues.join(u'\n');
     if (!unreadableDates.isEmpty())
         paragraphs
             << QStringLiteral("วันที่ที่อ่านไม่ได้ %1 ช่อง ไม่ได้นำเข้า (วันที่เดิมในเครื่องคงไว้):\n").arg(unreadableDates.size()) +

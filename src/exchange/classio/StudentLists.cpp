@@ -360,6 +360,10 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
             defaulted << db::quoteIdent(name) + QStringLiteral(" = NULL");
     }
     db::BatchInsert insert(db, table, columns);
+    int sheetRow = 0;
+    insert.setRefused(db::BatchInsert::Refused::LeaveOut, [&](const QString &message) {
+        result.refusedValues << QStringLiteral("แถว %1: %2").arg(sheetRow).arg(message);
+    });
     QHash<QString, int> columnAt;
     for (int c = 0; c < columns.size(); ++c)
         columnAt.insert(columns[c].toUpper(), c);
@@ -387,6 +391,7 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
                 numberOrder << number;
             rows << r + 1;
         }
+        sheetRow = r + 1;
         insert.add(v.values());
         ++result.rows;
         const int at = int(listClasses().indexOf(classText));
@@ -518,6 +523,9 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
     // a later line that names one of them again, and the rows of found students are then written
     // in the list's order.
     db::BatchInsert add(db, table, newColumns);
+    // The list's values were read when they were staged; the cohort's defaults are what the
+    // database holds.
+    add.setRefused(db::BatchInsert::Refused::KeepAsStored);
     const qint64 lastBefore = db.scalar(QStringLiteral("SELECT ifnull(max(STD_ID), 0) FROM %1").arg(t)).toLongLong();
     QStringList newKeys;
     struct Write {

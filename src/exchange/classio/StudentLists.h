@@ -66,6 +66,9 @@ struct StagingResult {
     // Date cells that could not be read: "แถว 7 (1003) วันเกิด: 31 xx 55".
     QStringList unreadableDates;
     QStringList refusedNumbers; // "แถว 5: "3009.5" …": student numbers refused, their lines staged without one
+    // Other cells their column's reader refuses ("แถว 6: เลขประจำตัวประชาชน IDCODE "12" ไม่ถูกต้อง: …"),
+    // staged as not supplied, so a stored value stays.
+    QStringList refusedValues;
     // The paragraphs the import's summary adds about the file, each under its own heading: the
     // numbers given twice with what the move did with each of their rows (`fates`, by staged
     // row, from every class moved; a row without one was not moved), and the unreadable dates.
