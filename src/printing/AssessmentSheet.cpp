@@ -1,4 +1,5 @@
 #include "printing/AssessmentSheet.h"
+#include "curriculum/GradePoints.h"
 
 #include "core/CheckedFile.h"
 #include "core/Feedback.h"
@@ -148,11 +149,16 @@ int buildAssessmentSheet(db::Database &db, const QString &cohortYear, int grade,
             }
             if (sub.credits == 0)
                 continue;
+            // A grade as every average reads it: a letter or a blank counts as 0; a text the
+            // grade reader refuses ("5", "มผ") prints blank and no average counts it.
+            const curriculum::AveragedGrade read = curriculum::averagedGrade(*g);
+            if (read.kind == curriculum::AveragedGrade::Kind::Refused) {
+                qCWarning(lcPrinting).noquote() << "buildAssessmentSheet:"
+                                                << curriculum::refusedGradeNote(s.value(1).toString(), sub.code, read);
+                continue;
+            }
             row[col(FirstColumn + i)] = *g;
-            bool ok = false;
-            float value = g->trimmed().toFloat(&ok);
-            if (!ok)
-                value = 0;
+            const auto value = float(read.value);
             sub.sum += value;
             ++sub.count;
             weighted += value * sub.credits;

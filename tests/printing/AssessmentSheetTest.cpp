@@ -77,6 +77,20 @@ TEST(AssessmentSheet, GradesAndWeightedAverages)
     }
 }
 
+// Grades are read as every average reads them: Thai digits are the grade they show; a text the
+// grade reader refuses ("5") prints blank and no average counts it.
+TEST(AssessmentSheet, GradesAreReadByTheGradeReader)
+{
+    Sheet s;
+    s.subject("ท23101", "ภาษาไทย", 1.0);
+    s.subject("ค23101", "คณิตศาสตร์", 1.0);
+    s.c.addStudent("00001", "ก");
+    s.grade("00001", "ท23101", "๔");
+    s.grade("00001", "ค23101", "5");
+    EXPECT_EQ(buildAssessmentSheet(s.c.db(), s.c.year, 3, 1), 2);
+    EXPECT_EQ(s.rows().mid(3), (QStringList{"S||๔|||4.00", "AV|-|4.00|||4.00"}));
+}
+
 TEST(AssessmentSheet, NoEnrolledStudentAndTwoPlans)
 {
     Sheet s;

@@ -285,12 +285,10 @@ QStringList columnTargets(const formats::StringGrid &grid, const QList<Particula
 // by. Nothing for any other text ("ใช่", "✓", "-").
 std::optional<bool> flagWord(const QString &text)
 {
-    const QString t = core::trimControl(text).toCaseFolded();
-    if (t == QLatin1String("true") || t == QLatin1String("1"))
-        return true;
-    if (t == QLatin1String("false") || t == QLatin1String("0"))
-        return false;
-    return std::nullopt;
+    const core::ReadValue read = core::readFlag(text);
+    if (!read.ok() || read.blank)
+        return std::nullopt;
+    return read.number != 0;
 }
 
 // Writes the cells of the file's rows into the students' rows, each field through its reader.
