@@ -1,4 +1,5 @@
 #include "db/Dataset.h"
+#include "db/ColumnKinds.h"
 #include "db/RawHandles.h"
 
 #include "db/FieldValues.h"
