@@ -1,6 +1,7 @@
 // The record window's data side on an opened level-A class: new rows, the rules on saving,
 // closing, moving between students and the quick commands.
 #include "RecordFixture.h"
+#include "db/ColumnKinds.h"
 
 #include "record/RecordData.h"
 #include "record/RecordWindowIds.h"
@@ -151,6 +152,47 @@ TEST(RecordData, CalGpaFalseKeepsWhatWasTyped)
         if (QByteArray(c.calGpa) == "False") {
             EXPECT_EQ(f.stored("Edu_4A", "SYT", "ท14101").toDouble(), 0);
             EXPECT_EQ(f.student("LETGP").toDouble(), 0);
+        }
+    }
+}
+
+// The grade cells of the record window, with the computation off so that a typed grade stays:
+// a subject's grade is one of the eight bands or a letter, an activity's result may also be "ผ"
+// or "มผ"; any other text is refused at the field with the field and the text named, and the
+// stored grade stays; Thai digits are the grade they show.
+TEST(RecordData, GradeCellsTakeOnlyGrades)
+{
+    const struct {
+        int table;
+        const char *edu, *code, *typed, *stored; // stored: nullptr when refused
+    } cases[] = {{4, "Edu_4A", "ท14101", "5", nullptr},     {4, "Edu_4A", "ท14101", "-1", nullptr},
+                 {4, "Edu_4A", "ท14101", "มผ", nullptr},    {4, "Edu_4A", "ท14101", "1e0", nullptr},
+                 {4, "Edu_4A", "ท14101", "๔", "4"},         {4, "Edu_4A", "ท14101", " 3.50\u200b", "3.5"},
+                 {4, "Edu_4A", "ท14101", "มส", "มส"},        {16, "Edu_4C", "ก14901", "มผ", "มผ"},
+                 {16, "Edu_4C", "ก14901", "5", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        DataFixture f;
+        school::writeSetting(f.db(), QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA"), QStringLiteral("False"));
+        f.at(c.table, c.code);
+        const QVariant before = f.stored(c.edu, "GP", c.code);
+        db::Dataset &v = f.data->table(c.table);
+        v.edit();
+        const QString typed = QString::fromUtf8(c.typed);
+        if (c.stored) {
+            v.setValue(QStringLiteral("GP"), typed);
+            v.post();
+            EXPECT_EQ(f.stored(c.edu, "GP", c.code).toString(), QString::fromUtf8(c.stored));
+        } else {
+            try {
+                v.setValue(QStringLiteral("GP"), typed);
+                ADD_FAILURE() << "taken";
+            } catch (const db::RefusedValue &e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("ผลการเรียน"))) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QLatin1Char('"') + typed.trimmed() + QLatin1Char('"'))) << e.message().toStdString();
+            }
+            v.post();
+            EXPECT_EQ(f.stored(c.edu, "GP", c.code), before);
         }
     }
 }
