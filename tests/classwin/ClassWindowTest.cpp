@@ -207,6 +207,57 @@ TEST(ClassWindow, ImpossibleParticularsInTheGridsAreToldAndKept)
     t.closeAll();
 }
 
+// Rooms and national IDs typed with keys into the class list's cells, as a registrar types them
+// (Thai digits too, then Enter): a text the column's reader refuses is told, naming the field and
+// the text, and the stored value stays; one it reads is stored as read.
+TEST(ClassWindow, RoomAndIdCellsTypedWithKeysStoreOnlyWhatTheirReadersRead)
+{
+    TestMain t;
+    school::ensureCohortTables(t.db(), school::Level::B(), 2569);
+    addStudents(t.db(), QStringLiteral("Y_2569_Std_2_Student"), 2);
+    t.db().exec(QStringLiteral("UPDATE Y_2569_Std_2_Student SET IDCODE = '1234567890121', Room01 = '3' WHERE SCLINK = '00001'"));
+    ClassWindow *w = t.open(QStringLiteral("ม.1"));
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char *view, *field, *typed, *told, *stored; // told: "" when nothing is told
+    } cases[] = {
+        {"rooms", "Room01", "ก", "ม.1 ห้อง \"ก\" ไม่ถูกต้อง", "3"},
+        {"rooms", "Room01", "1/1", "\"1/1\" ไม่ถูกต้อง", "3"},
+        {"rooms", "Room01", "๒", "", "2"},
+        {"pp1", "IDCODE", "1234567890122", "\"1234567890122\" ไม่ถูกต้อง", "1234567890121"},
+        {"pp1", "IDCODE", "๑๑๐๓๗๐๐๐๑๒๓๔๖", "", "1103700012346"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        w->showView(QString::fromLatin1(c.view));
+        ui::DataGrid *g = w->currentGrid();
+        ASSERT_NE(g, nullptr);
+        w->locateStudent(QStringLiteral("00001"));
+        const int column = g->datasetModel()->columnOf(QString::fromLatin1(c.field));
+        ASSERT_GE(column, 0);
+        QApplication::setActiveWindow(g->window());
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(g->currentIndex().row(), column));
+        t.prompter.told.clear();
+        EXPECT_TRUE(testsupport::typeAndEnter(QString::fromUtf8(c.typed)));
+        if (*c.told) {
+            ASSERT_EQ(t.prompter.told.size(), 1) << t.prompter.told.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(t.prompter.told.first().contains(QString::fromUtf8(c.told))) << t.prompter.told.first().toStdString();
+            // The refused cell's editor is open again with the text: Escape leaves it.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            testsupport::runQueued();
+        } else {
+            EXPECT_TRUE(t.prompter.told.isEmpty()) << t.prompter.told.join(QLatin1Char('\n')).toStdString();
+        }
+        if (w->students().isEditing())
+            w->students().post();
+        EXPECT_EQ(t.db().scalar(QStringLiteral("SELECT %1 FROM Y_2569_Std_2_Student WHERE SCLINK = '00001'")
+                                    .arg(QString::fromLatin1(c.field))).toString(),
+                  QString::fromUtf8(c.stored));
+    }
+    t.closeAll();
+}
+
 // A title typed over the one a student has, in the class list's title column (a drop-down of
 // titles), replaces it: the typed text never runs on after the old one ("เด็กชายนาย").
 TEST(ClassWindow, TypingOverAPickListCellReplacesWhatItHolds)
