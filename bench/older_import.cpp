@@ -1,8 +1,12 @@
 // The older program's folder import: 10 cohort years of level 1, each with 300 students and
-// 8 subject rows a student, against plain prepared inserts of the same rows into the same tables
-// in one transaction. Prints the times and, last, "ratio N.NN" = import time ÷ plain time.
+// 8 subject rows a student, in one run as the import's window starts it, against plain prepared
+// inserts of the same rows into the same tables, one transaction a year. Rounds of both in turn;
+// prints each round, the medians of the wall and processor times and, last, "ratio N.NN" = import
+// time ÷ plain time (medians of the wall time).
 //
-//   ./build/bench/bench_older_import
+//   ./build/bench/bench_older_import [folder [rounds=7]]   (a folder keeps the files and the last
+//                                     round's databases, import.db and plain.db, for comparing builds;
+//                                     an empty folder argument: a temporary folder)
 //
 // The imports that add rows to a cohort, in a school's history: databases holding 1 and `years`
 // cohort years (every level, made by the program's table routines), into which a new cohort year
@@ -35,7 +39,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -350,7 +356,13 @@ int main(int argc, char **argv)
         return history(argc > 2 ? std::max(1, std::atoi(argv[2])) : 20, argc > 3 ? std::max(1, std::atoi(argv[3])) : 400,
                        argc > 4 ? std::max(1, std::atoi(argv[4])) : 5);
     const int years = 10, students = 300, subjects = 8;
-    QTemporaryDir dir;
+    QTemporaryDir tmp;
+    const QDir dir(argc > 1 && argv[1][0] ? QString::fromLocal8Bit(argv[1]) : tmp.path());
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    if (argc > 1 && argv[1][0]) {
+        QDir(dir.filePath(QStringLiteral("E0000"))).removeRecursively();
+        QDir().mkpath(dir.path());
+    }
     const QString root = dir.filePath(QStringLiteral("E0000"));
     const QList<Field> studentFields{{"SCLINK", 5}, {"LICENSE", 10}, {"FNAME", 30}, {"LNAME", 30}, {"STATUS", 20}};
     const QList<Field> subjectFields{{"SCLINK", 5}, {"EDCODE", 10}, {"DEST", 40}, {"GP", 5}, {"SY1", 6}, {"SYT", 6}};
@@ -370,50 +382,77 @@ int main(int argc, char **argv)
         lines << exchange::OlderFolder{folder, true};
     }
 
-    // The import, cohort tables made beforehand so that both runs write into the same tables.
-    db::Database a(dir.filePath(QStringLiteral("import.db")));
-    school::ensureStartupTables(a);
-    for (int y = 0; y < years; ++y)
-        school::checkTables(a, QString(), QStringLiteral("0"), QStringLiteral("_std_1_"), QString::number(2560 + y));
+    // Rounds of the import and of the plain inserts in turn, each into a fresh database whose
+    // cohort tables are made beforehand (untimed), so that both write into the same tables and a
+    // busy moment of the machine weighs on both. The processor time is printed beside the wall
+    // time: on a busy machine the wall time also holds the waits for the disk and other work.
+    const auto cpuNow = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    };
+    const auto fresh = [&](const char *name, bool everyGroup) {
+        QFile::remove(dir.filePath(QLatin1String(name)));
+        auto d = std::make_unique<db::Database>(dir.filePath(QLatin1String(name)));
+        school::ensureStartupTables(*d);
+        for (int y = 0; y < years; ++y)
+            for (const char *g : {"_std_1_", "_std_2_", "_std_3_"})
+                if (everyGroup || g[5] == '1')
+                    school::checkTables(*d, QString(), QStringLiteral("0"), QLatin1String(g),
+                                        QString::number(2560 + y));
+        return d;
+    };
+    QList<double> importMs, plainMs, importCpu, plainCpu;
     QElapsedTimer t;
-    t.start();
-    for (int y = 0; y < years; ++y)
-        for (const char *g : {"_std_1_", "_std_2_", "_std_3_"})
-            school::checkTables(a, QString(), QStringLiteral("0"), QLatin1String(g), QString::number(2560 + y));
-    std::printf("checks alone %.1f ms\n", double(t.nsecsElapsed()) / 1e6);
-    t.restart();
-    QStringList log;
-    exchange::OlderImport job(a, dir.path() + u'/', QString());
-    for (const exchange::OlderFolder &line : lines)
-        job.run(root, {line}, {false, true, false}, log);
-    const double importMs = double(t.nsecsElapsed()) / 1e6;
-
-    // Plain inserts of the same rows.
-    db::Database b(dir.filePath(QStringLiteral("plain.db")));
-    school::ensureStartupTables(b);
-    for (int y = 0; y < years; ++y)
-        school::checkTables(b, QString(), QStringLiteral("0"), QStringLiteral("_std_1_"), QString::number(2560 + y));
-    t.restart();
-    for (int y = 0; y < years; ++y) {
-        db::Transaction tx(b);
-        db::Statement st = b.prepare(QStringLiteral("INSERT INTO Y_%1_Std_1_Student (SCLINK, LICENSE, FNAME, LNAME, Status) VALUES (?,?,?,?,?)").arg(2560 + y));
-        for (const QStringList &r : std::as_const(studentRows)) {
-            st.reset();
-            st.bindAll({r[0], r[1], r[2], r[3], r[4]});
-            st.exec();
+    for (int round = 0; round < rounds; ++round) {
+        {
+            const std::unique_ptr<db::Database> a = fresh("import.db", true);
+            t.start();
+            const double cpu0 = cpuNow();
+            // One run over every year, as the import's window starts it.
+            QStringList log;
+            exchange::OlderImport(*a, dir.path() + u'/', QString()).run(root, lines, {false, true, false}, log);
+            importMs << double(t.nsecsElapsed()) / 1e6;
+            importCpu << cpuNow() - cpu0;
         }
-        db::Statement su = b.prepare(QStringLiteral("INSERT INTO Y_%1_Std_1_Edu_1A (SCLINK, EDCODE, DEST, GP, SY1, SYT) VALUES (?,?,?,?,?,?)").arg(2560 + y));
-        for (const QStringList &r : std::as_const(subjectRows)) {
-            su.reset();
-            su.bindAll({r[0], r[1], r[2], r[3], r[4].toDouble(), r[5].toDouble()});
-            su.exec();
+        const std::unique_ptr<db::Database> b = fresh("plain.db", false);
+        t.start();
+        const double cpu0 = cpuNow();
+        for (int y = 0; y < years; ++y) {
+            db::Transaction tx(*b);
+            db::Statement st = b->prepare(
+                QStringLiteral(
+                    "INSERT INTO Y_%1_Std_1_Student (SCLINK, LICENSE, FNAME, LNAME, Status) VALUES (?,?,?,?,?)")
+                    .arg(2560 + y));
+            for (const QStringList &r : std::as_const(studentRows)) {
+                st.reset();
+                st.bindAll({r[0], r[1], r[2], r[3], r[4]});
+                st.exec();
+            }
+            db::Statement su = b->prepare(
+                QStringLiteral(
+                    "INSERT INTO Y_%1_Std_1_Edu_1A (SCLINK, EDCODE, DEST, GP, SY1, SYT) VALUES (?,?,?,?,?,?)")
+                    .arg(2560 + y));
+            for (const QStringList &r : std::as_const(subjectRows)) {
+                su.reset();
+                su.bindAll({r[0], r[1], r[2], r[3], r[4].toDouble(), r[5].toDouble()});
+                su.exec();
+            }
+            tx.commit();
         }
-        tx.commit();
+        plainMs << double(t.nsecsElapsed()) / 1e6;
+        plainCpu << cpuNow() - cpu0;
+        std::printf("round %d: import %7.1f ms (cpu %7.1f ms)   plain insert %7.1f ms (cpu %7.1f ms)\n", round + 1,
+                    importMs.last(), importCpu.last(), plainMs.last(), plainCpu.last());
     }
-    const double plainMs = double(t.nsecsElapsed()) / 1e6;
     std::printf("rows %d (students %d, subject rows %d)\n", years * students * (1 + subjects), years * students, years * students * subjects);
-    std::printf("import %.1f ms (with the database checks of each year and the subject order)\n", importMs);
-    std::printf("plain insert %.1f ms\n", plainMs);
-    std::printf("ratio %.2f\n", importMs / plainMs);
+    std::printf("import %.1f ms, median of %d rounds (one run over every year: the table checks of each year, the "
+                "subject order)\n",
+                median(importMs), rounds);
+    std::printf("plain insert %.1f ms, median (one prepared statement a table, one transaction a year)\n",
+                median(plainMs));
+    std::printf("processor time: import %.1f ms, plain insert %.1f ms, ratio %.2f\n", median(importCpu),
+                median(plainCpu), median(importCpu) / median(plainCpu));
+    std::printf("ratio %.2f\n", median(importMs) / median(plainMs));
     return 0;
 }
