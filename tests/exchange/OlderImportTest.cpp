@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -144,6 +145,58 @@ TEST_F(OlderImportTest, ImportsEveryTableStudentsPicturesRemarksSchoolAndTemplat
     const auto stored = printing::listTemplates(db, QStringLiteral("ปพ.7 : ป"));
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(log.filter(QStringLiteral("ข้ามแฟ้ม A.fr3.bak")).size(), 1);
+}
+
+// Subject rows are numbered 1 … n per student in the order of their rows (their row ids),
+// whether a table is filled by one source, by two (level 1's A and B tables), or imported again
+// over the rows of the other source.
+TEST_F(OlderImportTest, SubjectRowsAreNumberedPerStudentInTheirRowOrder)
+{
+    struct Case {
+        const char *name;
+        const char *leftOut; // a file of the fixture not copied
+        int runs;
+    };
+    for (const Case &c : {Case{"one source per table", "2563/Std_1/Edu_1B.dbf", 1}, Case{"A and B sources", "", 1},
+                          Case{"imported again over the B rows", "", 2}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempHome caseHome;
+        db::Database d(caseHome.path() + QStringLiteral("F0000.db"));
+        school::ensureStartupTables(d);
+        const QString root = caseHome.path() + QStringLiteral("E0000");
+        for (QDirIterator it(olderRoot(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString rel = QDir(olderRoot()).relativeFilePath(it.next());
+            if (rel == QLatin1String(c.leftOut))
+                continue;
+            QDir().mkpath(QFileInfo(root + u'/' + rel).absolutePath());
+            ASSERT_TRUE(QFile::copy(it.filePath(), root + u'/' + rel));
+        }
+        QStringList runLog;
+        for (int run = 0; run < c.runs; ++run)
+            exchange::OlderImport(d, caseHome.path(), QString())
+                .run(root, exchange::listOlderFolders(root), {}, runLog);
+        int checked = 0, later = 0;
+        for (const QString &t : d.tables()) {
+            const QStringList cols = d.columns(t);
+            // The subject and activity tables (the catalogue, Edu_00, is numbered per plan and class).
+            if (!t.startsWith(QLatin1String("Y_")) || t.endsWith(QLatin1String("_Edu_00")) ||
+                !cols.contains(QStringLiteral("EduSort"), Qt::CaseInsensitive) ||
+                !cols.contains(QStringLiteral("SCLINK"), Qt::CaseInsensitive))
+                continue;
+            for (const QVariantList &r :
+                 d.rows(QStringLiteral("SELECT SCLINK, EduSort, (SELECT count(*) FROM %1 u WHERE u.SCLINK IS t.SCLINK"
+                                       " AND u.STD_ID <= t.STD_ID) FROM %1 t ORDER BY STD_ID")
+                            .arg(db::quoteIdent(t)))) {
+                EXPECT_EQ(r[1].toLongLong(), r[2].toLongLong())
+                    << t.toStdString() << " " << r[0].toString().toStdString();
+                EXPECT_EQ(r[1].typeId(), QMetaType::LongLong) << t.toStdString();
+                ++checked;
+                later += r[2].toInt() > 1 ? 1 : 0;
+            }
+        }
+        EXPECT_GE(checked, 5);
+        EXPECT_GE(later, 1); // a student with more than one row
+    }
 }
 
 TEST_F(OlderImportTest, ClassYearsComeFromTheGradeTablesSoARecomputeKeepsTheAverage)

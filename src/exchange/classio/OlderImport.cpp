@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <memory>
 
@@ -179,7 +180,7 @@ private:
 };
 
 // The rows of a table, written many to a statement: consecutive rows that fill the same
-// columns go in together, in their order (the subject order is numbered by row id afterwards).
+// columns go in together, in their order (the row ids follow it, and the subject order with them).
 class Inserter {
 public:
     // A value refused at the door (one the checks below did not see) is left out and told in
@@ -561,7 +562,14 @@ int OlderImport::setClassYears(int year, const school::Level &level)
     // grade of the level in the cohort year, each earlier one a year before.
     const curriculum::Cohort cohort{level, school::yearText(year)};
     const QString student = cohort.table(QStringLiteral("Student"));
-    if (!school::hasTable(m_db, student))
+    // The cohort's tables, read once (a school's file holds hundreds of tables).
+    QSet<QString> tables;
+    for (const QVariantList &r :
+         m_db.rows(QStringLiteral("SELECT upper(name) FROM sqlite_master WHERE type = 'table' AND upper(name) GLOB ?"),
+                   {level.tableName(year, QString()).toUpper() + u'*'}))
+        tables.insert(r.value(0).toString());
+    const auto present = [&tables](const QString &table) { return tables.contains(table.toUpper()); };
+    if (!present(student))
         return 0;
     const int grades = level.gradeCount();
     QStringList yearColumns;
@@ -573,7 +581,7 @@ int OlderImport::setClassYears(int year, const school::Level &level)
         for (bool activity : {false, true})
             for (int term = 1; term <= level.termTables(); ++term) {
                 const QString t = cohort.table(cohort.subjectSuffix(g, term, activity));
-                if (school::hasTable(m_db, t))
+                if (present(t))
                     taken << QStringLiteral("SELECT SCLINK FROM ") + db::quoteIdent(t);
             }
         if (taken.isEmpty())
@@ -656,6 +664,16 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
             : StoredValues{};
         UnreadValues unread;
         m_db.exec(QStringLiteral("DELETE FROM ") + t + where);
+        // A subject table left empty is numbered here, row by row as the rows go in: each row's
+        // place among its student's rows (SCLINK), in the order of the rows and so of their row
+        // ids. Rows another source left in the table, or a row whose student is not a text, leave
+        // the numbering to the script below.
+        const int sortAt = cols.find(QStringLiteral("EduSort"));
+        const int linkAt = cols.find(QStringLiteral("SCLINK"));
+        bool numberHere = kind == StepKind::Subject && sortAt >= 0 && linkAt >= 0 && !cols.numeric[linkAt] &&
+            (where.isEmpty() ||
+             !m_db.scalar(QStringLiteral("SELECT 1 FROM ") + t + QStringLiteral(" LIMIT 1")).isValid());
+        QHash<QString, qint64> placeOfStudent;
 
         Inserter inserter(m_db, target, cols, warnings);
         RowValues row(cols);
@@ -749,6 +767,12 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
                 told << field;
             }
             row.set(QStringLiteral("STDYEAR"), year);
+            if (numberHere) {
+                const QVariant &link = row.value(linkAt);
+                numberHere = row.setMask()[linkAt] == '1' && link.typeId() == QMetaType::QString;
+                if (numberHere)
+                    row.setStored(sortAt, ++placeOfStudent[link.toString()]);
+            }
             inserter.insert(row);
             if (m_progress && (++done % 64 == 0))
                 m_progress->setValue(done);
@@ -757,7 +781,7 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
         warnings << unread.lines();
         m_valuesUnread += unread.count;
 
-        if (kind == StepKind::Catalogue || kind == StepKind::Subject) {
+        if (kind == StepKind::Catalogue || (kind == StepKind::Subject && !numberHere)) {
             // Subject order 1 … n per plan, class and term (status on level A) in the catalogue,
             // per student in a subject table, in the order the rows were stored.
             const QString partition = kind == StepKind::Subject ? QStringLiteral("SCLINK")
