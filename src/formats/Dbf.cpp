@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace formats {
 
@@ -317,6 +318,7 @@ DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QStrin
         int record, field;
     };
     QList<MemoSpan> spans;
+    table.records.reserve(available);
     for (qint64 i = 0; i < available; ++i) {
         const char *rec = dbf.constData() + headerLen + i * recordLen;
         if (rec[0] == 0x1A) {
@@ -367,11 +369,11 @@ DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QStrin
                 v.value = core::decodeCp874(rtrim(raw));
                 break;
             }
-            r.values << v.value;
             if (v.unreadable)
                 r.unreadable << k;
+            r.values.push_back(std::move(v.value));
         }
-        table.records << r;
+        table.records.push_back(std::move(r));
     }
     const auto markUnreadable = [&](int recordIndex, int field) {
         DbfRecord &r = table.records[recordIndex];
