@@ -287,8 +287,9 @@ QString studentNumberKey(const QString &text)
     const QString key = number.text.toCaseFolded();
     if (!allDigits(key))
         return key;
-    const qsizetype first = key.indexOf(QRegularExpression(QStringLiteral("[1-9]")));
-    return first < 0 ? QStringLiteral("0") : key.mid(first);
+    // Without its leading zeros (a search, not a pattern: this runs for every line of a list).
+    const auto first = std::find_if(key.cbegin(), key.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    return first == key.cend() ? QStringLiteral("0") : key.mid(first - key.cbegin());
 }
 
 ReadValue readRoom(const QString &text)
