@@ -7,12 +7,16 @@
 // export is (every column filled), each against the plain floor of the same file. Prints the
 // times, "ratio full-width N.NN" and, last, "ratio N.NN" = import time ÷ plain time of the thin
 // list (1 cohort year).
+//
+//   ./build/bench/bench_regis_import [folder]   (a folder keeps the workbook and every database,
+//                                                db1.db … in the order they are made)
 #include "BenchSupport.h"
 #include "db/Database.h"
 #include "formats/Spreadsheet.h"
 #include "exchange/classio/StudentLists.h"
 #include "school/TableEngine.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -98,13 +102,29 @@ std::vector<std::vector<std::string>> plainSheet(const QString &file)
     return grid;
 }
 
+// The folder of the run: the one named first on the command line, kept afterwards, else `tmp`.
+QDir runFolder(int argc, char **argv, const QTemporaryDir &tmp)
+{
+    const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path());
+    QDir().mkpath(dir.path());
+    return dir;
+}
+
+// A new database in `file`, whatever an earlier run left there.
+std::unique_ptr<db::Database> freshDatabase(const QString &file)
+{
+    QFile::remove(file);
+    return std::make_unique<db::Database>(file);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const int rows = 2000;
-    QTemporaryDir dir;
+    QTemporaryDir tmp;
+    const QDir dir = runFolder(argc, argv, tmp);
     const QString file = dir.filePath(QStringLiteral("regis.xlsx"));
     bench::writeRegisList(file, rows);
 
@@ -113,7 +133,7 @@ int main(int argc, char **argv)
     // school's file has.
     int made = 0;
     const auto prepare = [&](int years) {
-        auto d = std::make_unique<db::Database>(dir.filePath(QStringLiteral("db%1.db").arg(++made)));
+        auto d = freshDatabase(dir.filePath(QStringLiteral("db%1.db").arg(++made)));
         school::checkTables(*d, QString(), QStringLiteral("0"), QStringLiteral("std"), QStringLiteral("0000"));
         for (int y = 2568 - years + 1; y <= 2568; ++y)
             for (const char *g : {"_std_1_", "_std_2_", "_std_3_"})
