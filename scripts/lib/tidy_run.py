@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs clang-tidy on translation units in parallel and fails on anything it finds.
 
-    tidy_run.py BUILD_DIR JOBS [--header-filter RE] [--checks C] [--diff FILE] UNIT...
+    tidy_run.py BUILD_DIR JOBS [--header-filter RE] [--checks C] [--extra-arg A]... [--diff FILE] UNIT...
 
 Each unit is checked by one clang-tidy process with colour off, its output kept whole and printed
 after it ends. With --diff (a unified diff with no context, `git diff -U0`), each unit is checked
@@ -44,6 +44,7 @@ def main():
     p.add_argument('--header-filter')
     p.add_argument('--checks')
     p.add_argument('--diff')
+    p.add_argument('--extra-arg', action='append', default=[])
     p.add_argument('--binary', default=shutil.which('clang-tidy-14') or 'clang-tidy')
     p.add_argument('units', nargs='*')
     a = p.parse_intermixed_args()
@@ -54,6 +55,7 @@ def main():
         base.append('-checks=' + a.checks)
     if a.header_filter:
         base.append('-header-filter=' + a.header_filter)
+    base += ['--extra-arg=' + e for e in a.extra_arg]
     if a.diff is not None:
         with open(a.diff, encoding='utf-8', errors='replace') as f:
             spans = changed_lines(f.read())

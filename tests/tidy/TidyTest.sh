@@ -16,9 +16,23 @@ mkdir -p "$work/scripts/lib" "$work/src"
 cp "$src/scripts/tidy" "$work/scripts/tidy"
 cp "$src/scripts/lib/tidy_run.py" "$work/scripts/lib/tidy_run.py"
 cp "$src/.clang-tidy" "$work/.clang-tidy"
+# Configured as the program's build is (the options the whole-tree check looks for); SCRATCH_WERROR
+# adds what a CI build compiles with: -Werror and a warning option that only GCC knows.
 cat >"$work/CMakeLists.txt" <<'CM'
 cmake_minimum_required(VERSION 3.25)
 project(tidy_scratch LANGUAGES CXX)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+option(ZORV_UNITY "" ON)
+set(ZORV_UNITY_BATCH 16 CACHE STRING "")
+option(ZORV_PCH "" OFF)
+option(ZORV_TESTS "" ON)
+option(ZORV_BENCH "" ON)
+option(ZORV_FUZZ "" OFF)
+option(SCRATCH_WERROR "" OFF)
+set(CMAKE_UNITY_BUILD ${ZORV_UNITY})
+if(SCRATCH_WERROR)
+  add_compile_options(-Wall -Werror -Wno-subobject-linkage)
+endif()
 add_library(scratch STATIC src/a.cpp src/b.cpp)
 CM
 cat >"$work/src/a.cpp" <<'CPP'
@@ -45,6 +59,11 @@ git init -q -b main . && git -c user.email=t@t -c user.name=t commit -qam start 
 export TIDY_DIR="$work/build-tidy" TIDY_ALL_DIR="$work/build-tidy-all" JOBS=2
 
 out=$(bash scripts/tidy --all 2>&1) || fail "the whole tree of clean code was refused: $out"
+# The same check in the batches of a build folder configured as CI's is (-Werror): used as it is.
+CXX=g++ cmake -S . -B "$work/build" -G Ninja -DSCRATCH_WERROR=ON >/dev/null
+whole_in_build() { env -u TIDY_ALL_DIR BUILD_DIR="$work/build" bash scripts/tidy --all 2>&1; }
+out=$(whole_in_build) || fail "the whole tree in the build's batches was refused: $out"
+grep -q 'the batches of the build' <<<"$out" || fail "the build's batches were not used: $out"
 git checkout -q -b work
 
 # A finding in a changed line: both runs fail and name the check.
@@ -52,6 +71,8 @@ long_routine tooLong >>src/a.cpp
 git -c user.email=t@t -c user.name=t commit -qam "long routine"
 out=$(bash scripts/tidy --all 2>&1) && fail "whole tree: a planted finding passed: $out"
 grep -q 'readability-function-size' <<<"$out" || fail "whole tree: the finding is not named: $out"
+out=$(whole_in_build) && fail "whole tree in the build's batches: a planted finding passed: $out"
+grep -q 'readability-function-size' <<<"$out" || fail "whole tree in the build's batches: the finding is not named: $out"
 out=$(bash scripts/tidy 2>&1) && fail "changed lines: a planted finding passed: $out"
 grep -q 'readability-function-size' <<<"$out" || fail "changed lines: the finding is not named: $out"
 
