@@ -7,6 +7,7 @@
 #include <QLatin1Char>
 #include <QString>
 
+#include "core/ValueReaders.h"
 #include "exchange/classio/StudentLists.h"
 #include "formats/XlsxFile.h"
 #include "formats/XlsxSheet.h"
@@ -37,6 +38,17 @@ inline void resetPeak()
         f.write("5");
 }
 
+// A national ID of 13 digits that its reader takes: the twelve digits of `twelve` and the check
+// digit that agrees with them, in the dashed groups schools write ("1-1234-00000-01-6").
+inline QString nationalId(qint64 twelve)
+{
+    const QString digits = QStringLiteral("%1").arg(twelve, 12, 10, QLatin1Char('0'));
+    for (int check = 0; check <= 9; ++check)
+        if (const QString id = digits + QString::number(check); core::nationalIdCheckDigitRight(id))
+            return QStringLiteral("%1-%2-%3-%4-%5").arg(id.left(1), id.mid(1, 4), id.mid(5, 5), id.mid(10, 2), id.right(1));
+    return {};
+}
+
 // A registration-system student workbook: a title row and the 46 headings of the list, then
 // `rows` students alternately of ม.1 and ม.4 (twelve rooms each). A thin list holds number,
 // identity, name, birth date, address, date of entry and parents; a full-width one fills every
@@ -51,7 +63,7 @@ inline void writeRegisList(const QString &file, int rows, bool fullWidth = false
         sheet.writeText(1, c, headings[c]);
     for (int r = 0; r < rows; ++r) {
         const auto put = [&](int col, const QString &text) { sheet.writeText(r + 2, col - 1, text); };
-        put(2, QStringLiteral("1-1234-%1").arg(r, 5, 10, QLatin1Char('0')));
+        put(2, nationalId(112340000000 + r));
         put(3, QString::number(10000 + r));
         put(4, QStringLiteral("%1/%2").arg(r % 2 ? QStringLiteral("ม.1") : QStringLiteral("ม.4")).arg(r % 12 + 1));
         put(5, QStringLiteral("ด.ช. ชื่อ%1 นามสกุล%1").arg(r));
