@@ -7,6 +7,13 @@
 
 namespace core {
 
+QString numberText(double value)
+{
+    if (constexpr double wholeBelow = 1e15; std::isfinite(value) && value == std::floor(value) && std::fabs(value) < wholeBelow)
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', 15);
+}
+
 float floatFromText(const QString &text)
 {
     static const QRegularExpression number(

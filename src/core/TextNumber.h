@@ -14,6 +14,11 @@ float floatFromText(const QString &text);
 // digits stay Thai). "1-2345 67890-12-3" gives "1234567890123".
 QString digitsOf(const QString &text);
 
+// A number as the program writes it: no exponent below 10^15, no trailing zeros ("38", "38.5",
+// "-5"), at most 15 significant digits. A whole number is written without the general
+// conversion, which costs a bulk import more than reading the text does.
+QString numberText(double value);
+
 // The text with the digits a keyboard or a spreadsheet writes in other scripts as Arabic "0"-"9":
 // Thai "๐"-"๙", full-width "０"-"９", Arabic-Indic "٠"-"٩" and Extended Arabic-Indic "۰"-"۹";
 // every other character stays.

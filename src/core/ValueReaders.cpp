@@ -53,9 +53,6 @@ bool allDigits(const QString &text)
     return digits.match(text).hasMatch();
 }
 
-// A number as the program writes it: no exponent, no trailing zeros ("38", "38.5", "-5").
-QString numberText(double value) { return QString::number(value, 'g', 15); }
-
 // The month of a full Thai name, an abbreviation with or without its dots, or a number 1 … 12.
 int monthOf(const QString &text)
 {
@@ -91,6 +88,8 @@ ReadValue readNumber(const QString &text)
 
 QString scoreFault(double score, double fullMark, const QString &whose)
 {
+    if (score >= 0 && (fullMark <= 0 || score <= fullMark))
+        return {}; // judged before anything is written: this runs for every score an import reads
     const QString s = numberText(score);
     const QString full = numberText(fullMark);
     const QString of = whose.trimmed().isEmpty() ? QString() : QStringLiteral(" ของ ") + whose.trimmed();

@@ -49,17 +49,18 @@ void BatchInsert::add(const QVariantList &values)
     // throws before anything of the row is pending, or is left out or kept, and told.
     const qsizetype start = m_pending.size();
     for (qsizetype i = 0; i < values.size(); ++i) {
-        try {
-            m_pending.append(readColumnValue(m_kinds[size_t(i)], m_columns[i], values[i]));
-        } catch (const RefusedValue &refused) {
-            if (m_refused == Refused::Throw) {
-                m_pending.resize(start);
-                throw;
-            }
-            if (m_note)
-                m_note(refused.message());
-            m_pending.append(m_refused == Refused::KeepAsStored ? values[i] : QVariant());
+        ColumnValue read = readColumn(m_kinds[size_t(i)], m_columns[i], values[i]);
+        if (read.refusal.isEmpty()) {
+            m_pending.append(std::move(read.value));
+            continue;
         }
+        if (m_refused == Refused::Throw) {
+            m_pending.resize(start);
+            throw RefusedValue(read.refusal);
+        }
+        if (m_note)
+            m_note(read.refusal);
+        m_pending.append(m_refused == Refused::KeepAsStored ? values[i] : QVariant());
     }
     if (m_pending.size() >= qsizetype(m_batchRows) * m_columns.size())
         write(m_batchRows);

@@ -1,10 +1,10 @@
 #include "db/ColumnKinds.h"
 
+#include "core/TextNumber.h"
 #include "core/Trim.h"
 
 #include <QRegularExpression>
 
-#include <cmath>
 #include <utility>
 
 namespace db {
@@ -30,8 +30,7 @@ std::optional<QString> textOfValue(const QVariant &value)
     case QMetaType::ULongLong: return QString::number(value.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float: {
-        const double d = value.toDouble();
-        return std::isfinite(d) ? QString::number(d, 'g', 15) : QString::number(d);
+        return core::numberText(value.toDouble());
     }
     default: return std::nullopt;
     }
@@ -49,24 +48,32 @@ std::optional<core::ValueKind> columnKindOf(const QString &table, const QString 
     return resolver(table, column);
 }
 
-QVariant readColumnValue(std::optional<core::ValueKind> kind, const QString &field, const QVariant &value)
+ColumnValue readColumn(std::optional<core::ValueKind> kind, const QString &field, const QVariant &value)
 {
     if (!kind || !core::isReadKind(*kind) || !value.isValid() || value.isNull())
-        return value;
+        return {value, {}};
     const std::optional<QString> text = textOfValue(value);
     if (!text)
-        return value;
+        return {value, {}};
     const core::ReadValue read = core::readValueOfKind(*kind, *text);
     if (!read.ok()) {
         // A column's bare name ("IDCODE") is told with what the registrar calls its values.
         static const QRegularExpression bareName(QStringLiteral("^[A-Za-z0-9_ ]*$"));
         const QString name = bareName.match(field).hasMatch() ? (core::valueKindThaiName(*kind) + u' ' + field).trimmed() : field;
-        throw RefusedValue(QStringLiteral("%1 \"%2\" ไม่ถูกต้อง: %3").arg(name, core::trimControl(*text), read.refusal));
+        return {{}, QStringLiteral("%1 \"%2\" ไม่ถูกต้อง: %3").arg(name, core::trimControl(*text), read.refusal)};
     }
     if (read.blank)
-        return QString();
+        return {QString(), {}};
     // A number or check value given as such stays one; a text is stored as its reader reads it.
-    return value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray ? QVariant(read.text) : value;
+    return {value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray ? QVariant(read.text) : value, {}};
+}
+
+QVariant readColumnValue(std::optional<core::ValueKind> kind, const QString &field, const QVariant &value)
+{
+    ColumnValue read = readColumn(kind, field, value);
+    if (!read.refusal.isEmpty())
+        throw RefusedValue(read.refusal);
+    return std::move(read.value);
 }
 
 } // namespace db

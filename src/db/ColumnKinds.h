@@ -38,4 +38,12 @@ std::optional<core::ValueKind> columnKindOf(const QString &table, const QString 
 // refuses it. NULL and values of a kind that reads nothing pass unchanged.
 QVariant readColumnValue(std::optional<core::ValueKind> kind, const QString &field, const QVariant &value);
 
+// The same reading without throwing, for paths that read many values and go on past a refused
+// one (the imports' staging): the value as stored, or the refusal's message (value left null).
+struct ColumnValue {
+    QVariant value;
+    QString refusal; // empty when read
+};
+ColumnValue readColumn(std::optional<core::ValueKind> kind, const QString &field, const QVariant &value);
+
 } // namespace db

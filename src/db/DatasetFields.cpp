@@ -155,7 +155,7 @@ QVariant Dataset::convert(const FieldInfo &f, const QVariant &value) const
         if (value.typeId() == QMetaType::QDate)
             return value.toDate().toString(Qt::ISODate);
         if (value.typeId() == QMetaType::Double)
-            return detail::numberText(value.toDouble());
+            return core::numberText(value.toDouble());
         if (value.typeId() == QMetaType::QByteArray)
             return QString::fromUtf8(value.toByteArray());
         return value.toString();

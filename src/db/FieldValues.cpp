@@ -44,12 +44,6 @@ bool isTrueText(const QString &text)
            s == QLatin1String("y") || s == QLatin1String("yes");
 }
 
-QString numberText(double d)
-{
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
-        return QString::number(qint64(d));
-    return QString::number(d, 'g', 15);
-}
 
 // Text of a stored value as the field type reads it.
 QString textOf(FieldType type, const QVariant &v)
@@ -65,7 +59,7 @@ QString textOf(FieldType type, const QVariant &v)
         return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
     default:
         if (v.typeId() == QMetaType::Double)
-            return numberText(v.toDouble());
+            return core::numberText(v.toDouble());
         if (v.typeId() == QMetaType::QByteArray)
             return QString::fromUtf8(v.toByteArray());
         return v.toString();

@@ -14,7 +14,6 @@ bool isNullValue(const QVariant &v);
 bool isNumber(const QVariant &v);
 bool sameValue(const QVariant &a, const QVariant &b);
 bool isTrueText(const QString &text);
-QString numberText(double d);
 // Text of a stored value as the field type reads it.
 QString textOf(FieldType type, const QVariant &v);
 double doubleOf(const QVariant &v, bool *ok = nullptr);

@@ -104,12 +104,7 @@ struct TargetColumns {
     // garbled one, and never replaces what the row held.
     bool refuses(int column, const QString &text) const
     {
-        try {
-            db::readColumnValue(kinds[size_t(column)], names[column], text);
-            return false;
-        } catch (const db::RefusedValue &) {
-            return true;
-        }
+        return !db::readColumn(kinds[size_t(column)], names[column], text).refusal.isEmpty();
     }
 };
 
