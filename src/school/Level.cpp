@@ -124,7 +124,7 @@ QList<CohortTableDef> Level::cohortTables() const
         {QStringLiteral("Student"), CohortKind::Student},
         {QStringLiteral("Student_SubPicture"), CohortKind::Photo},
         {QStringLiteral("Student_Default"), CohortKind::Student},
-        {QStringLiteral("StudentEng"), CohortKind::Student},
+        {QStringLiteral("StudentEng"), CohortKind::Student, true},
         {QStringLiteral("Edu_O_NET"), CohortKind::ONet},
         {QStringLiteral("Edu_Plan"), CohortKind::Plan},
         {QStringLiteral("Edu_00"), CohortKind::Group},

@@ -22,6 +22,8 @@ enum class CohortKind { Student, Photo, ONet, Plan, Group, Subject };
 struct CohortTableDef {
     QString suffix;   // "Student", "Edu_1A1", ...
     CohortKind kind;
+    // One row per student, read by SCLINK whenever the class list moves: indexed on SCLINK too.
+    bool readByStudent = false;
 };
 
 class Level;

@@ -156,15 +156,15 @@ void rebuildTable(db::Database &db, const TableSpec &spec, const QString &stored
     tx.commit();
 }
 
-void runIndex(db::Database &db, const TableSpec &spec, const QString &name, Mode mode, Schema *schema)
+void runIndex(db::Database &db, const std::optional<IndexDef> &def, const QString &name, Mode mode, Schema *schema)
 {
-    if (!spec.index)
+    if (!def)
         return;
-    const QString index = name + spec.index->nameSuffix;
+    const QString index = name + def->nameSuffix;
     if (mode != Mode::Index && mode != Mode::Temp && (schema ? schema->hasIndex(name, index) : hasIndex(db, name, index)))
         return;
     QStringList cols;
-    for (const QString &c : spec.index->columns)
+    for (const QString &c : def->columns)
         cols << q(c);
     try {
         db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + q(index) + QStringLiteral(" ON ") + q(name)
@@ -189,7 +189,7 @@ void makeTableIn(db::Database &db, TableKind kind, const QString &rawName, Mode 
         // the same name keeps its data.
         db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.") + q(name));
         db.execScript(QStringLiteral("CREATE TEMPORARY TABLE ") + q(name) + definitionBody(spec));
-        runIndex(db, spec, name, mode, nullptr);
+        runIndex(db, spec.index, name, mode, nullptr);
         return;
     }
     // An existing table keeps its spelling; its index is named after that spelling.
@@ -204,7 +204,7 @@ void makeTableIn(db::Database &db, TableKind kind, const QString &rawName, Mode 
     } else if (mode == Mode::Modi) {
         rebuildTable(db, spec, actual);
     }
-    runIndex(db, spec, actual, mode, mode == Mode::Modi ? nullptr : schema);
+    runIndex(db, spec.index, actual, mode, mode == Mode::Modi ? nullptr : schema);
     if (kind == TableKind::Surname)
         seedNameTitles(db, actual);
 }
@@ -333,9 +333,15 @@ void cohortTables(db::Database &db, const Level &level, int year, Mode mode, Ste
     db::Transaction tx(db);
     Schema schema(db);
     const QString y = yearText(year);
+    // A table the class window reads by student on every move of its list gets an index led by
+    // SCLINK beside its kind's own (made again after a rebuild, and on a file made without it).
+    const std::optional<IndexDef> byStudent = IndexDef{QStringLiteral("_SCLINK"), {QStringLiteral("SCLINK")}};
     for (const CohortTableDef &t : level.cohortTables()) {
         steps.step(y + level.infix() + t.suffix);
-        makeTableIn(db, tableKind(t.kind), level.tableName(year, t.suffix), mode, &schema);
+        const QString name = level.tableName(year, t.suffix);
+        makeTableIn(db, tableKind(t.kind), name, mode, &schema);
+        if (t.readByStudent)
+            runIndex(db, byStudent, schema.storedName(name), mode, mode == Mode::Modi ? nullptr : &schema);
     }
     tx.commit();
 }

@@ -375,3 +375,38 @@ TEST(TableEngine, UpgradeRebuildsFoundCohortsOnly)
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT SC_Type FROM Std_Station_Ini")).toString(), QStringLiteral("Normal"));
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT MaStNAME FROM Std_Station_Ini")).toByteArray(), QByteArray("\x01\x02secret", 8));
 }
+
+// The English particulars are read by SCLINK on every move of the class list: whatever makes or
+// checks the cohort's tables leaves them an index that such a read uses, also on a file made
+// before the index (under its own spelling) and after an upgrade rebuilt the table.
+TEST(TableEngine, StudentEngReadsBySclinkThroughAnIndex)
+{
+    struct Case {
+        const char *mode;
+        bool olderFile; // the table was there without the index
+        const char *spelling;
+    };
+    for (const Case &c :
+         {Case{"0", false, "Y_2569_Std_2_StudentEng"}, Case{"0", true, "y_2569_std_2_studenteng"},
+          Case{"Modi", true, "Y_2569_Std_2_StudentEng"}, Case{"INDEX", true, "Y_2569_Std_2_StudentEng"}}) {
+        SCOPED_TRACE(std::string(c.mode) + (c.olderFile ? " older file " : " new file ") + c.spelling);
+        db::Database d(QStringLiteral(":memory:"));
+        const QString t = QString::fromLatin1(c.spelling);
+        if (c.olderFile) {
+            makeTable(d, TableKind::Student, t, Mode::Check);
+            d.exec(QStringLiteral("INSERT INTO %1 (SCLINK, FNAME) VALUES ('00007', 'สมชาย')").arg(t));
+        }
+        checkTables(d, CheckHeader, QString::fromLatin1(c.mode), QStringLiteral("_std_2_"), QStringLiteral("2569"));
+        EXPECT_EQ(indexColumns(d, t + QStringLiteral("_SCLINK")), QStringList{QStringLiteral("SCLINK")});
+        const QString plan = d.rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM %1 WHERE SCLINK = ?").arg(t),
+                                    {QStringLiteral("00007")})
+                                 .value(0)
+                                 .value(3)
+                                 .toString();
+        EXPECT_TRUE(plan.contains(t + QStringLiteral("_SCLINK"))) << plan.toStdString();
+        if (c.olderFile) {
+            EXPECT_EQ(d.scalar(QStringLiteral("SELECT FNAME FROM %1 WHERE SCLINK = '00007'").arg(t)).toString(),
+                      QStringLiteral("สมชาย"));
+        }
+    }
+}
