@@ -27,8 +27,9 @@ BatchInsert::BatchInsert(Database &db, const QString &table, const QStringList &
         m_batchRows = std::clamp(std::max(limit, 1) / int(m_columns.size()), 1, kMaxRows);
     }
     m_pending.reserve(qsizetype(m_batchRows) * std::max<qsizetype>(1, m_columns.size()));
+    m_readers.reserve(size_t(m_columns.size()));
     for (const QString &c : m_columns)
-        m_kinds.push_back(columnKindOf(m_table, c));
+        m_readers.emplace_back(m_table, c);
 }
 
 void BatchInsert::setRefused(Refused policy, std::function<void(const QString &message)> note)
@@ -37,33 +38,65 @@ void BatchInsert::setRefused(Refused policy, std::function<void(const QString &m
     m_note = std::move(note);
 }
 
+void BatchInsert::checkCount(qsizetype values) const
+{
+    if (values != m_columns.size())
+        throw Error(QStringLiteral("%1 values for %2 columns of %3").arg(values).arg(m_columns.size()).arg(m_table));
+}
+
+void BatchInsert::take(qsizetype start, const ColumnValue &read)
+{
+    if (!read.refused()) {
+        m_pending.append(read.value());
+        return;
+    }
+    if (m_refused == Refused::Throw) {
+        m_pending.resize(start);
+        throw RefusedValue(read.refusal());
+    }
+    if (m_note)
+        m_note(read.refusal());
+    m_pending.append(m_refused == Refused::KeepAsStored ? read.value() : QVariant());
+}
+
+void BatchInsert::writeIfFull()
+{
+    if (m_pending.size() >= qsizetype(m_batchRows) * m_columns.size())
+        write(m_batchRows);
+}
+
 void BatchInsert::add(const QVariantList &values)
 {
     if (m_columns.isEmpty()) {
         m_db.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(m_table)));
         return;
     }
-    if (values.size() != m_columns.size())
-        throw Error(QStringLiteral("%1 values for %2 columns of %3").arg(values.size()).arg(m_columns.size()).arg(m_table));
+    checkCount(values.size());
     // The one door of the imports: each value as its column's reader reads it; a refused one
     // throws before anything of the row is pending, or is left out or kept, and told.
     const qsizetype start = m_pending.size();
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        ColumnValue read = readColumn(m_kinds[size_t(i)], m_columns[i], values[i]);
-        if (read.refusal.isEmpty()) {
-            m_pending.append(std::move(read.value));
-            continue;
-        }
-        if (m_refused == Refused::Throw) {
-            m_pending.resize(start);
-            throw RefusedValue(read.refusal);
-        }
-        if (m_note)
-            m_note(read.refusal);
-        m_pending.append(m_refused == Refused::KeepAsStored ? values[i] : QVariant());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        take(start, m_readers[size_t(i)].read(values[i]));
+    writeIfFull();
+}
+
+void BatchInsert::addRead(std::span<const ColumnValue> values)
+{
+    if (m_columns.isEmpty()) {
+        add(QVariantList());
+        return;
     }
-    if (m_pending.size() >= qsizetype(m_batchRows) * m_columns.size())
-        write(m_batchRows);
+    checkCount(qsizetype(values.size()));
+    const qsizetype start = m_pending.size();
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i].kind() != m_readers[i].kind()) {
+            m_pending.resize(start);
+            throw Error(QStringLiteral("%1 of %2: a value read by the reader of another kind")
+                            .arg(m_columns[qsizetype(i)], m_table));
+        }
+        take(start, values[i]);
+    }
+    writeIfFull();
 }
 
 void BatchInsert::flush()

@@ -11,10 +11,10 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include "core/ValueKind.h"
+#include "db/ColumnKinds.h"
 
 #include <functional>
-#include <optional>
+#include <span>
 #include <vector>
 
 namespace db {
@@ -42,6 +42,11 @@ public:
     // written when a statement's worth is pending. A refused value goes as setRefused says;
     // throws db::Error when a statement fails (the failed statement's rows are not written).
     void add(const QVariantList &values);
+    // One row's values already read by their columns' readers (db/ColumnKinds.h), for a path that
+    // reads each value once on its own way in: each is written as its reader read it, a refused
+    // one as setRefused says. Throws db::Error when a value was read by the reader of another
+    // kind than its column's (nothing of the row is then pending), as add() above otherwise.
+    void addRead(std::span<const ColumnValue> values);
     // Writes the pending rows. Throws db::Error.
     void flush();
 
@@ -50,6 +55,10 @@ public:
     int rowsPerStatement() const { return m_batchRows; }
 
 private:
+    void checkCount(qsizetype values) const;
+    // Appends a read value of the row that began at `start`, as setRefused says when refused.
+    void take(qsizetype start, const ColumnValue &read);
+    void writeIfFull();
     void write(int rows);
 
     Database &m_db;
@@ -58,7 +67,7 @@ private:
     int m_batchRows = 1;
     QVariantList m_pending; // row after row
     Statement m_full;       // the statement of a full batch, made on first use
-    std::vector<std::optional<core::ValueKind>> m_kinds; // of each column (db/ColumnKinds.h)
+    std::vector<ColumnReader> m_readers; // of each column (db/ColumnKinds.h)
     Refused m_refused = Refused::Throw;
     std::function<void(const QString &)> m_note;
 };

@@ -48,32 +48,38 @@ std::optional<core::ValueKind> columnKindOf(const QString &table, const QString 
     return resolver(table, column);
 }
 
-ColumnValue readColumn(std::optional<core::ValueKind> kind, const QString &field, const QVariant &value)
+ColumnValue ColumnReader::read(const QVariant &value) const
 {
-    if (!kind || !core::isReadKind(*kind) || !value.isValid() || value.isNull())
-        return {value, {}};
+    if (!m_kind || !core::isReadKind(*m_kind) || !value.isValid() || value.isNull())
+        return {value, {}, m_kind};
     const std::optional<QString> text = textOfValue(value);
     if (!text)
-        return {value, {}};
-    const core::ReadValue read = core::readValueOfKind(*kind, *text);
+        return {value, {}, m_kind};
+    const core::ReadValue read = core::readValueOfKind(*m_kind, *text);
     if (!read.ok()) {
         // A column's bare name ("IDCODE") is told with what the registrar calls its values.
         static const QRegularExpression bareName(QStringLiteral("^[A-Za-z0-9_ ]*$"));
-        const QString name = bareName.match(field).hasMatch() ? (core::valueKindThaiName(*kind) + u' ' + field).trimmed() : field;
-        return {{}, QStringLiteral("%1 \"%2\" ไม่ถูกต้อง: %3").arg(name, core::trimControl(*text), read.refusal)};
+        const QString name = bareName.match(m_field).hasMatch()
+            ? (core::valueKindThaiName(*m_kind) + u' ' + m_field).trimmed()
+            : m_field;
+        return {value, QStringLiteral("%1 \"%2\" ไม่ถูกต้อง: %3").arg(name, core::trimControl(*text), read.refusal),
+                m_kind};
     }
     if (read.blank)
-        return {QString(), {}};
+        return {QString(), {}, m_kind};
     // A number or check value given as such stays one; a text is stored as its reader reads it.
-    return {value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray ? QVariant(read.text) : value, {}};
+    return {value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray ? QVariant(read.text)
+                                                                                            : value,
+            {},
+            m_kind};
 }
 
 QVariant readColumnValue(std::optional<core::ValueKind> kind, const QString &field, const QVariant &value)
 {
-    ColumnValue read = readColumn(kind, field, value);
-    if (!read.refusal.isEmpty())
-        throw RefusedValue(read.refusal);
-    return std::move(read.value);
+    const ColumnValue read = ColumnReader(kind, field).read(value);
+    if (read.refused())
+        throw RefusedValue(read.refusal());
+    return read.value();
 }
 
 } // namespace db

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace db {
 
@@ -38,12 +39,47 @@ std::optional<core::ValueKind> columnKindOf(const QString &table, const QString 
 // refuses it. NULL and values of a kind that reads nothing pass unchanged.
 QVariant readColumnValue(std::optional<core::ValueKind> kind, const QString &field, const QVariant &value);
 
-// The same reading without throwing, for paths that read many values and go on past a refused
-// one (the imports' staging): the value as stored, or the refusal's message (value left null).
-struct ColumnValue {
-    QVariant value;
-    QString refusal; // empty when read
+// A value as its column's reader read it: what BatchInsert writes as it is. Only ColumnReader
+// makes one, so a value handed over this way has been through a reader, and through the reader
+// of its column's kind (BatchInsert checks the kind): no path can write an unread value by it.
+class ColumnValue {
+public:
+    // The value as stored; the value as given when the reader refused it.
+    const QVariant &value() const { return m_value; }
+    // The refusal's message, "<field> "<value>" ไม่ถูกต้อง: <why>"; empty when read.
+    const QString &refusal() const { return m_refusal; }
+    bool refused() const { return !m_refusal.isEmpty(); }
+    // The kind whose reader read it.
+    std::optional<core::ValueKind> kind() const { return m_kind; }
+
+private:
+    friend class ColumnReader;
+    ColumnValue(QVariant value, QString refusal, std::optional<core::ValueKind> kind)
+        : m_value(std::move(value)), m_refusal(std::move(refusal)), m_kind(kind)
+    {
+    }
+    QVariant m_value;
+    QString m_refusal;
+    std::optional<core::ValueKind> m_kind;
 };
-ColumnValue readColumn(std::optional<core::ValueKind> kind, const QString &field, const QVariant &value);
+
+// One column's reader, its kind asked once: for paths that read many values of a column and go
+// on past a refused one (the imports' staging).
+class ColumnReader {
+public:
+    // The reader of `table`'s `column` (its kind from the installed resolver).
+    ColumnReader(const QString &table, const QString &column) : ColumnReader(columnKindOf(table, column), column) {}
+    // A reader of `kind` whose refusals name `field`.
+    ColumnReader(std::optional<core::ValueKind> kind, QString field) : m_kind(kind), m_field(std::move(field)) {}
+
+    // `value` read as readColumnValue reads it, without throwing.
+    ColumnValue read(const QVariant &value) const;
+    std::optional<core::ValueKind> kind() const { return m_kind; }
+    const QString &field() const { return m_field; }
+
+private:
+    std::optional<core::ValueKind> m_kind;
+    QString m_field;
+};
 
 } // namespace db

@@ -26,7 +26,12 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <array>
+#include <charconv>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace exchange {
 
@@ -93,19 +98,13 @@ bool numericType(const QString &declared)
         || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("DEC"));
 }
 
-// The columns of a table, with whether each takes numbers only.
+// The columns of a table, with whether each takes numbers only and the reader of each.
 struct TargetColumns {
     QStringList names;
     QList<bool> numeric;
     QHash<QString, int> byLower;
-    std::vector<std::optional<core::ValueKind>> kinds; // what each column holds (db/ColumnKinds.h)
+    std::vector<db::ColumnReader> readers; // each column's, its kind asked once (db/ColumnKinds.h)
     int find(const QString &name) const { return byLower.value(name.toLower(), -1); }
-    // Whether the column's reader refuses a source's text: such a value is as unreadable as a
-    // garbled one, and never replaces what the row held.
-    bool refuses(int column, const QString &text) const
-    {
-        return !db::readColumn(kinds[size_t(column)], names[column], text).refusal.isEmpty();
-    }
 };
 
 TargetColumns targetColumns(db::Database &db, const QString &table)
@@ -119,59 +118,125 @@ TargetColumns targetColumns(db::Database &db, const QString &table)
         cols.byLower.insert(name.toLower(), int(cols.names.size()));
         cols.names << name;
         cols.numeric << numericType(r.value(1).toString());
-        cols.kinds.push_back(db::columnKindOf(table, name));
+        cols.readers.emplace_back(table, name);
     }
     return cols;
 }
 
-// One row being built: a value slot per target column and which of them were set.
+// Whether a trimmed text is a number as the readers of numbers take one: an optional sign,
+// digits, an optional decimal point ("70", "-3.5", ".5", "5."), in Arabic digits.
+bool plainNumberForm(QStringView t)
+{
+    qsizetype i = t.startsWith(u'+') || t.startsWith(u'-') ? 1 : 0;
+    qsizetype digits = 0;
+    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i)
+        ++digits;
+    if (i < t.size() && t[i] == u'.')
+        for (++i; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i)
+            ++digits;
+    return i == t.size() && digits > 0;
+}
+
+// The number of a text as a number column takes it: QString::toDouble of the trimmed text. A
+// number written plainly and short (no overflow, no underflow) is parsed without Qt's general
+// parser; both round correctly, so they give the same number.
+std::optional<double> numberOfText(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    constexpr qsizetype shortNumber = 30;
+    if (t.size() <= shortNumber && plainNumberForm(t)) {
+        std::array<char, shortNumber> ascii{};
+        size_t n = 0;
+        for (const QChar c : t)
+            if (c != u'+')
+                ascii[n++] = char(c.unicode());
+        double d = 0;
+        const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + n, d);
+        if (error == std::errc() && end == ascii.data() + n)
+            return d;
+    }
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
+
+// One row being built: a value slot per target column, each value read once by its column's
+// reader on its way in, and which of the slots were set.
 class RowValues {
 public:
-    explicit RowValues(const TargetColumns &cols) : m_cols(cols), m_values(cols.names.size()), m_set(cols.names.size(), '0') {}
-    void clear()
+    explicit RowValues(const TargetColumns &cols)
+        : m_cols(cols), m_values(size_t(cols.names.size())), m_set(cols.names.size(), '0')
     {
-        m_set.fill('0');
     }
-    // Sets a column from text the way a field takes text: a number column refuses text that is
-    // no number (the value is then left as it was, and false returned).
-    bool set(int column, const QString &text)
+    void clear() { m_set.fill('0'); }
+
+    // What became of a source's text.
+    enum class Taken {
+        Set,        // read and set (a refused value too, when the caller keeps refused ones)
+        Blank,      // no number in a number column, and no text either: nothing set
+        Unreadable, // no number in a number column, or (when refused ones are not kept) refused
+    };
+    // Sets a column from text the way a field takes text: a number column takes the text's number
+    // (a text that is no number is unreadable, and a blank one sets nothing), then the column's
+    // reader reads the value. With `keepRefused` a refused value is set as it is, for the door
+    // (BatchInsert) to leave out and tell; without, the column is left as it was. `sourceForm`:
+    // the text comes from the source's own field, whose number a reading column takes only as
+    // its reader writes numbers.
+    Taken take(int column, const QString &text, bool keepRefused = true, bool sourceForm = false)
     {
         if (column < 0)
-            return true;
+            return Taken::Set;
+        const db::ColumnReader &reader = m_cols.readers[size_t(column)];
+        std::optional<db::ColumnValue> read;
         if (m_cols.numeric[column]) {
-            bool ok = false;
-            const double d = text.trimmed().toDouble(&ok);
-            if (!ok)
-                return text.trimmed().isEmpty();
-            m_values[column] = d;
+            const QStringView t = QStringView(text).trimmed();
+            if (t.isEmpty())
+                return Taken::Blank;
+            const bool readsNumbers = reader.kind() && core::isReadKind(*reader.kind());
+            const std::optional<double> number =
+                sourceForm && readsNumbers && !plainNumberForm(t) ? std::nullopt : numberOfText(t);
+            if (!number)
+                return Taken::Unreadable;
+            read = reader.read(*number);
         } else {
-            m_values[column] = text;
+            read = reader.read(text);
         }
-        m_set[column] = '1';
-        return true;
+        if (read->refused() && !keepRefused)
+            return Taken::Unreadable;
+        put(column, std::move(*read));
+        return Taken::Set;
     }
-    bool set(const QString &column, const QString &text) { return set(m_cols.find(column), text); }
-    // A stored value as it is.
-    void setStored(int column, const QVariant &value)
+    void set(const QString &column, const QString &text) { take(m_cols.find(column), text); }
+    // A value as it is (a stored value, a number), read by the column's reader.
+    void setValue(int column, const QVariant &value)
     {
-        m_values[column] = value;
-        m_set[column] = '1';
+        if (column >= 0)
+            put(column, m_cols.readers[size_t(column)].read(value));
     }
-    void set(const QString &column, double number)
+    void set(const QString &column, double number) { setValue(m_cols.find(column), number); }
+    void put(int column, db::ColumnValue read)
     {
-        const int c = m_cols.find(column);
-        if (c < 0)
-            return;
-        m_values[c] = number;
-        m_set[c] = '1';
+        m_values[size_t(column)] = std::move(read);
+        m_set[column] = '1';
     }
     const QByteArray &setMask() const { return m_set; }
-    const QVariant &value(int column) const { return m_values[column]; }
+    bool isSet(int column) const { return column >= 0 && m_set[column] == '1'; }
+    // The value of a set column as it goes in.
+    const db::ColumnValue &read(int column) const { return *m_values[size_t(column)]; }
+    const QVariant &value(int column) const { return read(column).value(); }
 
 private:
     const TargetColumns &m_cols;
-    QList<QVariant> m_values;
+    std::vector<std::optional<db::ColumnValue>> m_values;
     QByteArray m_set;
+};
+
+// A record's row as read from the source, kept until the rows it replaces have been looked at:
+// its set columns in order, and the columns whose source value could not be read.
+struct ReadRow {
+    qsizetype record = 0;
+    std::vector<std::pair<int, db::ColumnValue>> cells;
+    QList<QPair<int, QString>> unreadable; // column, source field
 };
 
 // The rows of a table, written many to a statement: consecutive rows that fill the same
@@ -200,8 +265,8 @@ public:
         m_values.clear();
         for (int c = 0; c < mask.size(); ++c)
             if (mask[c] == '1')
-                m_values << row.value(c);
-        m_batch->add(m_values);
+                m_values.push_back(row.read(c));
+        m_batch->addRead(m_values);
     }
     // Writes the rows still pending; before anything reads the table.
     void flush()
@@ -217,7 +282,7 @@ private:
     QStringList &m_warnings;
     std::unique_ptr<db::BatchInsert> m_batch;
     QByteArray m_mask;
-    QVariantList m_values;
+    std::vector<db::ColumnValue> m_values;
 };
 
 } // namespace
@@ -640,37 +705,9 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
         const QChar last = source.isEmpty() ? QChar() : source.back().toUpper();
         if (kind == StepKind::Subject && levelOne && (last == u'A' || last == u'B'))
             where = QStringLiteral(" WHERE STatus = '%1'").arg(last);
-        // A value that could not be read never replaces a stored one: the rows the source replaces
-        // are read before they go.
-        bool anyUnreadable = false;
-        for (const formats::DbfRecord &r : std::as_const(dbf.records)) {
-            anyUnreadable = anyUnreadable || (!r.deleted && !r.unreadable.isEmpty());
-            for (int f = 0; f < dbf.fields.size() && !anyUnreadable && !r.deleted; ++f)
-                if (fieldColumn[f] >= 0 && !r.values.value(f).isNull()) {
-                    const QString text = r.values[f].toString().trimmed();
-                    bool number = text.isEmpty();
-                    text.toDouble(&number);
-                    anyUnreadable = (cols.numeric[fieldColumn[f]] && r.values[f].typeId() == QMetaType::QString && !number) ||
-                        cols.refuses(fieldColumn[f], valueText(r.values[f]));
-                }
-        }
-        const StoredValues stored = anyUnreadable
-            ? storedValues(m_db, target, where, kind == StepKind::Subject, dbf, fieldColumn, cols)
-            : StoredValues{};
-        UnreadValues unread;
-        m_db.exec(QStringLiteral("DELETE FROM ") + t + where);
-        // A subject table left empty is numbered here, row by row as the rows go in: each row's
-        // place among its student's rows (SCLINK), in the order of the rows and so of their row
-        // ids. Rows another source left in the table, or a row whose student is not a text, leave
-        // the numbering to the script below.
-        const int sortAt = cols.find(QStringLiteral("EduSort"));
-        const int linkAt = cols.find(QStringLiteral("SCLINK"));
-        bool numberHere = kind == StepKind::Subject && sortAt >= 0 && linkAt >= 0 && !cols.numeric[linkAt] &&
-            (where.isEmpty() ||
-             !m_db.scalar(QStringLiteral("SELECT 1 FROM ") + t + QStringLiteral(" LIMIT 1")).isValid());
-        QHash<QString, qint64> placeOfStudent;
-
-        Inserter inserter(m_db, target, cols, warnings);
+        // The rows as the source gives them, each value read once by its column's reader on its way
+        // in. A value that could not be read never replaces a stored one: when there is one, the
+        // rows the source replaces are read before they go.
         RowValues row(cols);
         QHash<QString, QString> studyFiles, memoFiles;
         if (kind == StepKind::Student) {
@@ -683,14 +720,18 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
                 return std::nullopt;
             return valueText(rec.values.value(i));
         };
-        int done = 0;
+        std::vector<ReadRow> read;
+        read.reserve(size_t(liveCount));
+        bool anyUnreadable = false;
         for (qsizetype index = 0; index < dbf.records.size(); ++index) {
             const formats::DbfRecord &rec = dbf.records[index];
             if (rec.deleted)
                 continue;
             row.clear();
+            ReadRow &out = read.emplace_back();
+            out.record = index;
             // The columns whose source value could not be read, with the source field's name.
-            QList<QPair<int, QString>> unreadable;
+            QList<QPair<int, QString>> &unreadable = out.unreadable;
             for (int f = 0; f < dbf.fields.size() && f < rec.values.size(); ++f) {
                 const QVariant &v = rec.values[f];
                 if (fieldColumn[f] < 0)
@@ -703,7 +744,7 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
                     continue;
                 const QString text = recode ? core::redecodeAsCp874(valueText(v)) : valueText(v);
                 // No number in a number column, or a value its column's reader refuses.
-                if (cols.refuses(fieldColumn[f], text) || !row.set(fieldColumn[f], text))
+                if (row.take(fieldColumn[f], text, false, true) == RowValues::Taken::Unreadable)
                     unreadable.append({fieldColumn[f], dbf.fields[f].name});
             }
             const auto copy = [&](const char *to, const char *from) {
@@ -745,28 +786,56 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
                 if (studentRowShown) {
                     const auto text = [&](const char *name) {
                         const int c = cols.find(QLatin1String(name));
-                        return c >= 0 && row.setMask()[c] == '1' ? row.value(c).toString() : QString();
+                        return row.isSet(c) ? row.value(c).toString() : QString();
                     };
                     studentRowShown(text("STUDY"), text("MEMO"));
                 }
             }
+            anyUnreadable = anyUnreadable || !unreadable.isEmpty();
+            const QByteArray &mask = row.setMask();
+            for (int c = 0; c < mask.size(); ++c)
+                if (mask[c] == '1')
+                    out.cells.emplace_back(c, row.read(c));
+        }
+        const StoredValues stored = anyUnreadable
+            ? storedValues(m_db, target, where, kind == StepKind::Subject, dbf, fieldColumn, cols)
+            : StoredValues{};
+        UnreadValues unread;
+        m_db.exec(QStringLiteral("DELETE FROM ") + t + where);
+        // A subject table left empty is numbered here, row by row as the rows go in: each row's
+        // place among its student's rows (SCLINK), in the order of the rows and so of their row
+        // ids. Rows another source left in the table, or a row whose student is not a text, leave
+        // the numbering to the script below.
+        const int sortAt = cols.find(QStringLiteral("EduSort"));
+        const int linkAt = cols.find(QStringLiteral("SCLINK"));
+        bool numberHere = kind == StepKind::Subject && sortAt >= 0 && linkAt >= 0 && !cols.numeric[linkAt] &&
+            (where.isEmpty() ||
+             !m_db.scalar(QStringLiteral("SELECT 1 FROM ") + t + QStringLiteral(" LIMIT 1")).isValid());
+        QHash<QString, qint64> placeOfStudent;
+
+        Inserter inserter(m_db, target, cols, warnings);
+        int done = 0;
+        for (const ReadRow &r : read) {
+            row.clear();
+            for (const auto &[column, value] : r.cells)
+                row.put(column, value);
+            const formats::DbfRecord &rec = dbf.records[r.record];
             QStringList told; // a source field that fills two columns is one value
-            for (const auto &[column, field] : std::as_const(unreadable)) {
+            for (const auto &[column, field] : std::as_const(r.unreadable)) {
                 if (column < 0)
                     continue;
                 const QVariant kept = stored.value(rec, column);
                 if (!kept.isNull())
-                    row.setStored(column, kept);
+                    row.setValue(column, kept);
                 if (!told.contains(field))
-                    unread.add(int(index) + 1, field, !kept.isNull());
+                    unread.add(int(r.record) + 1, field, !kept.isNull());
                 told << field;
             }
             row.set(QStringLiteral("STDYEAR"), year);
             if (numberHere) {
-                const QVariant &link = row.value(linkAt);
-                numberHere = row.setMask()[linkAt] == '1' && link.typeId() == QMetaType::QString;
+                numberHere = row.isSet(linkAt) && row.value(linkAt).typeId() == QMetaType::QString;
                 if (numberHere)
-                    row.setStored(sortAt, ++placeOfStudent[link.toString()]);
+                    row.setValue(sortAt, ++placeOfStudent[row.value(linkAt).toString()]);
             }
             inserter.insert(row);
             if (m_progress && (++done % 64 == 0))
