@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
-#include "db/BatchInsert.h"
 #include "db/Database.h"
-#include <QTemporaryDir>
+#include "db/BatchInsert.h"
+#include "db/ColumnKinds.h"
 #include <QFile>
+#include <QTemporaryDir>
 #include <bit>
+#include <gtest/gtest.h>
 
 using db::Database;
 
@@ -144,6 +145,65 @@ TEST(BatchInsert, FailedStatementWritesNoneOfItsRows)
     blank.add({});
     blank.add({});
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM d WHERE b = 'x'")).toInt(), 2);
+}
+
+// Values read once on their way in (db::ColumnReader) go in as read, a refused one as the
+// policy says; a value read by the reader of another kind than its column's is refused with its
+// row, so that no path writes a value its column's reader did not see.
+TEST(BatchInsert, ReadValuesGoInAsReadAndOnlyThroughTheirColumnsReader)
+{
+    db::setColumnKindResolver([](const QString &, const QString &column) {
+        return std::optional(column == QLatin1String("score") ? core::ValueKind::Score : core::ValueKind::FreeText);
+    });
+    Database db(QStringLiteral(":memory:"));
+    db.execScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, score NUMERIC)"));
+    const QStringList columns{QStringLiteral("name"), QStringLiteral("score")};
+    const db::ColumnReader name(QStringLiteral("t"), columns[0]), score(QStringLiteral("t"), columns[1]);
+    using R = db::BatchInsert::Refused;
+    const struct {
+        R policy;
+        QList<QVariantList> rows; // after a good row and a row with a score of -5
+        int notes;
+    } cases[] = {
+        {R::Throw, {{QStringLiteral("ก"), 70}}, 0},
+        {R::LeaveOut, {{QStringLiteral("ก"), 70}, {QStringLiteral("ข"), QVariant()}}, 1},
+        {R::KeepAsStored, {{QStringLiteral("ก"), 70}, {QStringLiteral("ข"), -5}}, 1},
+    };
+    for (const auto &c : cases) {
+        db.exec(QStringLiteral("DELETE FROM t"));
+        int notes = 0;
+        db::BatchInsert rows(db, QStringLiteral("t"), columns);
+        rows.setRefused(c.policy, [&](const QString &message) {
+            ++notes;
+            EXPECT_EQ(message, QStringLiteral("คะแนน score \"-5\" ไม่ถูกต้อง: คะแนน -5 ติดลบ คะแนนต้องไม่ต่ำกว่า 0"));
+        });
+        rows.addRead(std::vector{name.read(QStringLiteral("ก")), score.read(QStringLiteral(" ๗๐ "))});
+        const std::vector refused{name.read(QStringLiteral("ข")), score.read(QStringLiteral("-5"))};
+        if (c.policy == R::Throw)
+            EXPECT_THROW(rows.addRead(refused), db::RefusedValue);
+        else
+            rows.addRead(refused);
+        rows.flush();
+        EXPECT_EQ(db.rows(QStringLiteral("SELECT name, score FROM t ORDER BY id")), c.rows) << int(c.policy);
+        EXPECT_EQ(notes, c.notes) << int(c.policy);
+    }
+
+    db.exec(QStringLiteral("DELETE FROM t"));
+    db::BatchInsert rows(db, QStringLiteral("t"), columns);
+    rows.setRefused(R::LeaveOut);
+    // The score read by the name's reader, which reads nothing: the whole row is refused.
+    try {
+        rows.addRead(std::vector{name.read(QStringLiteral("ค")), name.read(QStringLiteral("-5"))});
+        ADD_FAILURE() << "a value read by another kind's reader went in";
+    } catch (const db::RefusedValue &) {
+        ADD_FAILURE() << "refused as a value, not as a value read by the wrong reader";
+    } catch (const db::Error &) {
+    }
+    EXPECT_THROW(rows.addRead(std::vector{name.read(QStringLiteral("ค"))}), db::Error); // one value for two columns
+    rows.addRead(std::vector{name.read(QStringLiteral("ง")), score.read(QStringLiteral("80"))});
+    rows.flush();
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT name, score FROM t")), (QList<QVariantList>{{QStringLiteral("ง"), 80}}));
+    db::setColumnKindResolver({});
 }
 
 TEST(Database, RawReadsAndBindsKeepEveryStorageClass)

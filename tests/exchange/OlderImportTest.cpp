@@ -56,6 +56,16 @@ struct OlderImportTest : ::testing::Test {
         exchange::OlderImport job(db, home.path(), QString());
         job.run(olderRoot(), exchange::listOlderFolders(olderRoot()), {}, log);
     }
+    // Imports a fixture folder (under tests/fixtures/exchange/older/) afresh into the database;
+    // the folder's path.
+    QString importFixture(const QString &folder)
+    {
+        const QString root = testsupport::fixture(QStringLiteral("exchange/older/") + folder);
+        log.clear();
+        exchange::OlderImport job(db, home.path(), QString());
+        job.run(root, exchange::listOlderFolders(root), {}, log);
+        return root;
+    }
     QList<QVariantList> rows(const QString &sql) { return db.rows(sql); }
     // Every cohort row without its row key, in key order.
     QString dumpAll() { return exchangetest::cohortRows(db, QStringLiteral("Y_")); }
@@ -353,12 +363,7 @@ TEST_F(OlderImportTest, UnreadableMemosNeverReplaceStoredOnes)
 TEST_F(OlderImportTest, DamagedValuesKeepTheStoredOnesAndAreNamed)
 {
     const auto run = [&](const char *variant) {
-        const QString root =
-            testsupport::fixture(QStringLiteral("exchange/older/Damaged/%1/E0000").arg(QLatin1String(variant)));
-        log.clear();
-        exchange::OlderImport job(db, home.path(), QString());
-        job.run(root, exchange::listOlderFolders(root), {}, log);
-        return root;
+        return importFixture(QStringLiteral("Damaged/%1/E0000").arg(QLatin1String(variant)));
     };
     run("Good");
     const auto memos = rows(QStringLiteral("SELECT SCLINK, length(STMEMO) FROM Y_2569_Std_1_Student ORDER BY SCLINK"));
@@ -403,6 +408,57 @@ TEST_F(OlderImportTest, DamagedValuesKeepTheStoredOnesAndAreNamed)
     EXPECT_FALSE(text.contains(QStringLiteral("นำเข้าครบทุกตาราง"))) << text.toStdString();
     EXPECT_TRUE(log.value(log.size() - 2).contains(QStringLiteral("ค่าที่อ่านไม่ได้ 6 ค่า"))) << text.toStdString();
     EXPECT_TRUE(log.value(log.size() - 2).contains(QStringLiteral("ไม่พบแฟ้มตาราง"))) << text.toStdString();
+}
+
+// Values the columns' readers refuse, written plainly in readable fields (Damaged/Refused, made by
+// make_older.py): a grade of 9, a score of -5, a student number 9003.5, and a score 0.00001 in a
+// text field, a number whose printed form ("1e-05") no reader takes. Each value is read once on its
+// way in. Into empty tables a refused value is left out and counted as having none stored;
+// imported over the good year, each keeps the stored value and is named under its table by record
+// and field, and nothing but the changed name is written.
+TEST_F(OlderImportTest, RefusedValuesKeepTheStoredOnesAndAreNamed)
+{
+    const auto run = [&](const char *variant) {
+        return importFixture(QStringLiteral("Damaged/%1/E0000").arg(QLatin1String(variant)));
+    };
+    const auto values = [&] {
+        return QVariantList{
+            db.scalar(QStringLiteral("SELECT LICENSE FROM Y_2569_Std_1_Student WHERE SCLINK = '00003'")),
+            db.scalar(QStringLiteral("SELECT GP FROM Y_2569_Std_1_Edu_1A WHERE SCLINK = '00001'")),
+            db.scalar(QStringLiteral("SELECT SY1 FROM Y_2569_Std_1_Edu_1A WHERE SCLINK = '00002'")),
+            db.scalar(QStringLiteral("SELECT SY1 FROM Y_2569_Std_2_Edu_1A1")),
+            db.scalar(QStringLiteral("SELECT SYP FROM Y_2569_Std_2_Edu_1A1")),
+        };
+    };
+    run("Refused");
+    EXPECT_EQ(values(), (QVariantList{QVariant(), QVariant(), 0, 0, 0}));
+    EXPECT_TRUE(log.contains(QStringLiteral("    คำเตือน: ค่าที่อ่านไม่ได้ 2 ค่า: คงค่าเดิมในเครื่องไว้ 0 ค่า ไม่มีค่าเดิม 2 ค่า")))
+        << log.join(u'\n').toStdString();
+
+    run("Good");
+    EXPECT_EQ(values(), (QVariantList{QStringLiteral("9003"), QStringLiteral("4"), 70, 75.5, 75.5}));
+    const QString before = dumpAll();
+    const QString root = run("Refused");
+    const QString text = log.join(u'\n');
+    EXPECT_EQ(dumpAll(), QString(before).replace(QStringLiteral("|สมใจ|"), QStringLiteral("|สมใจใหม่|")));
+    EXPECT_FALSE(text.contains(QStringLiteral("ไม่ถูกต้อง"))) << text.toStdString();
+    const auto kept = [](int record, const char *field) {
+        return QStringLiteral("    คำเตือน: ระเบียนที่ %1 เขตข้อมูล %2 อ่านไม่ได้: คงค่าเดิมในเครื่องไว้")
+            .arg(record)
+            .arg(QLatin1String(field));
+    };
+    const QList<std::pair<QString, QStringList>> tables{
+        {QStringLiteral("/2569/Std_1/Student.dbf"), {kept(3, "LICENSE")}},
+        {QStringLiteral("/2569/Std_1/Edu_1A.dbf"), {kept(1, "GP"), kept(2, "SY1")}},
+        {QStringLiteral("/2569/Std_2/Edu_1A.dbf"), {kept(1, "SY1")}},
+    };
+    for (const auto &[file, lines] : tables) {
+        const int records = file.contains(QLatin1String("Std_2")) ? 1 : file.contains(QLatin1String("Student")) ? 4 : 2;
+        const qsizetype at = log.indexOf(exchange::olderTableWarnedLine(root + file, records));
+        ASSERT_GE(at, 0) << file.toStdString() << "\n" << text.toStdString();
+        EXPECT_EQ(log.mid(at + 1, lines.size()), lines) << text.toStdString();
+    }
+    EXPECT_TRUE(log.value(log.size() - 2).contains(QStringLiteral("ค่าที่อ่านไม่ได้ 4 ค่า"))) << text.toStdString();
 }
 
 TEST_F(OlderImportTest, EachStudentsRichTextsAreShownAsTheRowIsWritten)

@@ -747,12 +747,17 @@ OlderImport::TableResult OlderImport::copyTable(const QString &levelDir, const Q
                 if (row.take(fieldColumn[f], text, false, true) == RowValues::Taken::Unreadable)
                     unreadable.append({fieldColumn[f], dbf.fields[f].name});
             }
+            // A source field copied into a second column: unreadable there as in its own.
             const auto copy = [&](const char *to, const char *from) {
                 const int f = dbf.fieldIndex(QLatin1String(from));
-                if (f >= 0 && rec.unreadable.contains(f))
-                    unreadable.append({cols.find(QLatin1String(to)), dbf.fields[f].name});
-                else if (const auto v = fieldValue(rec, from))
-                    row.set(QLatin1String(to), *v);
+                const int column = cols.find(QLatin1String(to));
+                if (f < 0)
+                    return;
+                if (rec.unreadable.contains(f))
+                    unreadable.append({column, dbf.fields[f].name});
+                else if (const auto v = fieldValue(rec, from);
+                         v && row.take(column, *v, false, true) == RowValues::Taken::Unreadable)
+                    unreadable.append({column, dbf.fields[f].name});
             };
             if (kind == StepKind::Catalogue && !levelOne) {
                 copy("SYP", "Sy1");
