@@ -2,10 +2,47 @@
 
 
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace core {
+
+bool isPlainNumber(QStringView t)
+{
+    qsizetype i = t.startsWith(u'+') || t.startsWith(u'-') ? 1 : 0;
+    qsizetype digits = 0;
+    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i)
+        ++digits;
+    if (i < t.size() && t[i] == u'.')
+        for (++i; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i)
+            ++digits;
+    return i == t.size() && digits > 0;
+}
+
+std::optional<double> textToDouble(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    // Short enough that no plainly written number overflows or underflows.
+    constexpr qsizetype shortNumber = 30;
+    if (t.size() <= shortNumber && isPlainNumber(t)) {
+        std::array<char, shortNumber> ascii{};
+        size_t n = 0;
+        for (const QChar c : t)
+            if (c != u'+') // from_chars takes no plus sign
+                ascii[n++] = char(c.unicode());
+        double d = 0;
+        const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + n, d);
+        if (error == std::errc() && end == ascii.data() + n)
+            return d;
+    }
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
 
 QString numberText(double value)
 {
@@ -42,6 +79,10 @@ QString arabicDigits(QString text)
 {
     // The zero of each script a keyboard or a spreadsheet writes digits in; its nine follow it.
     static constexpr char16_t zeros[] = {u'\u0E50', u'\uFF10', u'\u0660', u'\u06F0'};
+    // Most texts hold none of them (the lowest is U+0660): such a text is given back unchanged,
+    // not copied.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < u'\u0660'; }))
+        return text;
     for (QChar &c : text)
         for (const char16_t zero : zeros)
             if (c.unicode() >= zero && c.unicode() <= zero + 9) {

@@ -2,8 +2,21 @@
 // Numbers held as text: reading them, keeping their digits, and their order.
 
 #include <QString>
+#include <QStringView>
+
+#include <optional>
 
 namespace core {
+
+// Whether a text is a number written plainly: an optional sign, digits with an optional decimal
+// point ("70", "-3.5", ".5", "5."), in Arabic digits and nothing else (no blanks, no exponent).
+bool isPlainNumber(QStringView text);
+
+// The number QString::toDouble reads in the text (blanks around it allowed); nothing when it
+// reads none. A short plainly written number is read without Qt's general conversion, which
+// costs an import more than the rest of reading the value: both round correctly, so the number
+// is the same.
+std::optional<double> textToDouble(QStringView text);
 
 // The number written in the text, as single precision (as the program has always kept such
 // values). Blanks around it are allowed; the decimal separator is "."; an optional sign and

@@ -75,10 +75,10 @@ ReadValue readNumber(const QString &text)
     const QString t = plain(text);
     if (t.isEmpty())
         return blankValue();
-    static const QRegularExpression number(QStringLiteral(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)$)"));
-    bool ok = false;
-    const double value = number.match(t).hasMatch() ? t.toDouble(&ok) : 0.0;
-    if (!ok || !std::isfinite(value))
+    // An optional sign, digits and an optional decimal point, in Arabic digits (isPlainNumber).
+    const std::optional<double> read = isPlainNumber(t) ? textToDouble(t) : std::nullopt;
+    const double value = read.value_or(0.0);
+    if (!read || !std::isfinite(value))
         return refused(QStringLiteral("'%1' ไม่ใช่ตัวเลข").arg(trimControl(text)));
     ReadValue v;
     v.number = value == 0 ? 0.0 : value; // never "-0"

@@ -5,6 +5,7 @@
 #include "core/Cp874.h"
 #include "core/Feedback.h"
 #include "core/FileLookup.h"
+#include "core/TextNumber.h"
 #include "curriculum/Cohort.h"
 #include "curriculum/MakerScript.h"
 #include "db/BatchInsert.h"
@@ -26,8 +27,6 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include <array>
-#include <charconv>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -123,43 +122,6 @@ TargetColumns targetColumns(db::Database &db, const QString &table)
     return cols;
 }
 
-// Whether a trimmed text is a number as the readers of numbers take one: an optional sign,
-// digits, an optional decimal point ("70", "-3.5", ".5", "5."), in Arabic digits.
-bool plainNumberForm(QStringView t)
-{
-    qsizetype i = t.startsWith(u'+') || t.startsWith(u'-') ? 1 : 0;
-    qsizetype digits = 0;
-    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i)
-        ++digits;
-    if (i < t.size() && t[i] == u'.')
-        for (++i; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i)
-            ++digits;
-    return i == t.size() && digits > 0;
-}
-
-// The number of a text as a number column takes it: QString::toDouble of the trimmed text. A
-// number written plainly and short (no overflow, no underflow) is parsed without Qt's general
-// parser; both round correctly, so they give the same number.
-std::optional<double> numberOfText(QStringView text)
-{
-    const QStringView t = text.trimmed();
-    constexpr qsizetype shortNumber = 30;
-    if (t.size() <= shortNumber && plainNumberForm(t)) {
-        std::array<char, shortNumber> ascii{};
-        size_t n = 0;
-        for (const QChar c : t)
-            if (c != u'+')
-                ascii[n++] = char(c.unicode());
-        double d = 0;
-        const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + n, d);
-        if (error == std::errc() && end == ascii.data() + n)
-            return d;
-    }
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
-}
-
 // One row being built: a value slot per target column, each value read once by its column's
 // reader on its way in, and which of the slots were set.
 class RowValues {
@@ -194,7 +156,7 @@ public:
                 return Taken::Blank;
             const bool readsNumbers = reader.kind() && core::isReadKind(*reader.kind());
             const std::optional<double> number =
-                sourceForm && readsNumbers && !plainNumberForm(t) ? std::nullopt : numberOfText(t);
+                sourceForm && readsNumbers && !core::isPlainNumber(t) ? std::nullopt : core::textToDouble(t);
             if (!number)
                 return Taken::Unreadable;
             read = reader.read(*number);
