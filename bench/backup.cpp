@@ -13,6 +13,12 @@
 // is "ratio N.NN": restore of the 20-year file ÷ `zcat | sqlite3` with the same settings.
 //
 //   ./build/bench/bench_backup --history [students=400 [rounds=3 [folder]]]
+//
+// For a profiler: the generated school's backup, or its restore (unpacking and running every
+// script), alone, `rounds` times, with nothing else in the process worth sampling afterwards (a
+// folder given again keeps the school made there the first time).
+//
+//   ./build/bench/bench_backup --only backup|restore [rounds=10 [folder]]
 
 #include "SchoolHistory.h"
 #include "db/Database.h"
@@ -249,10 +255,47 @@ int history(int students, int rounds, const QString &folder)
     return complete ? 0 : 1;
 }
 
+// The profiling mode: see the top of the file.
+int only(const QByteArray &job, int rounds, const QString &folder)
+{
+    QTemporaryDir tmp;
+    const QString app = (folder.isEmpty() ? tmp.path() : folder) + "/";
+    QDir().mkpath(app + "Backup");
+    const QString file = app + "F0000.db";
+    const bool made = QFileInfo::exists(file); // a folder given again keeps its school
+    db::Database d(file);
+    if (!made)
+        generate(d);
+    shell::BackupResult r = shell::writeBackup(d, app + "Backup", app, QDateTime::currentDateTime());
+    const QString work = shell::restoreWorkFolder(app);
+    bool complete = true;
+    QElapsedTimer t;
+    for (int i = 0; i < rounds; ++i) {
+        t.restart();
+        const double cpu0 = cpuSeconds(RUSAGE_SELF);
+        if (job == "backup") {
+            QFile::remove(r.archivePath);
+            r = shell::writeBackup(d, app + "Backup", app, QDateTime::currentDateTime());
+        } else {
+            shell::deleteWorkFolder(work);
+            shell::unpackArchive(r.archivePath, work);
+            const shell::RestoreSummary s =
+                shell::runRestore(d, work, shell::listWorkFolder(work), shell::RestoreMode::RollbackOnError);
+            complete = complete && s.complete();
+            QFile::remove(s.keptCopy);
+        }
+        std::printf("%s %d: %.3f s, cpu %.3f s\n", job.constData(), i + 1, t.elapsed() / 1000.0, cpuSeconds(RUSAGE_SELF) - cpu0);
+        std::fflush(stdout);
+    }
+    return complete ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 2 && QByteArray(argv[1]) == "--only")
+        return only(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 10, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
     if (argc > 1 && QByteArray(argv[1]) == "--history")
         return history(argc > 2 ? std::max(1, std::atoi(argv[2])) : 400, argc > 3 ? std::max(1, std::atoi(argv[3])) : 3,
                        argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());

@@ -40,8 +40,8 @@ bool writeFd(int fd, const char *data, qint64 n)
     return true;
 }
 
-// Syncs the folder's entry of a renamed file; a folder that cannot be synced is no failure of
-// the file.
+} // namespace
+
 void syncFolder(const QByteArray &folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -50,8 +50,6 @@ void syncFolder(const QByteArray &folder)
         ::close(fd);
     }
 }
-
-} // namespace
 
 CheckedFile::CheckedFile(QString target) : m_target(std::move(target)) {}
 

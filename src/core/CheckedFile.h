@@ -75,6 +75,9 @@ QString writeFileWhole(const QString &path, const QByteArray &bytes);
 // Copies the file `from` to `path` whole through a CheckedFile. Returns an empty text, or the
 // reason.
 QString copyFileWhole(const QString &from, const QString &path);
+// Syncs a folder (its name encoded for the system) to the disk, so that a file renamed into it
+// keeps its name after a power cut; a folder that cannot be synced is no failure of the file.
+void syncFolder(const QByteArray &folder);
 // "เขียนแฟ้ม <path> ไม่ได้: <reason>", as CheckedFile::failureMessage() says it.
 QString writeFailureMessage(const QString &path, const QString &reason);
 

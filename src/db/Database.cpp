@@ -12,6 +12,11 @@
 #include <sqlite3.h>
 #include <utility>
 
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace db {
 
 namespace {
@@ -237,6 +242,21 @@ qint64 Database::lastInsertRowId() const { return m_db ? sqlite3_last_insert_row
 int Database::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
 qint64 Database::totalChanges() const { return m_db ? sqlite3_total_changes64(m_db) : 0; }
 bool Database::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+bool Database::wholeInItsFile()
+{
+    if (!m_db || inTransaction() || m_path.isEmpty() || m_path == QLatin1String(":memory:")
+        || m_path.startsWith(QLatin1String("file:")))
+        return false;
+    const QString mode = scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower();
+    return mode == QLatin1String("delete") || mode == QLatin1String("truncate") || mode == QLatin1String("persist");
+}
+
+bool Database::reopenable()
+{
+    return wholeInItsFile() && !sqlite3_next_stmt(m_db, nullptr)
+        && scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master")).toInt() == 0;
+}
 int Database::variableLimit() const { return m_db ? sqlite3_limit(m_db, SQLITE_LIMIT_VARIABLE_NUMBER, -1) : 0; }
 
 bool Database::tableExists(const QString &name)
@@ -671,6 +691,70 @@ void copyDatabase(Database &from, Database &to, const std::function<void(int, in
         throw failure(rc);
     if (finished != SQLITE_OK)
         throw failure(finished);
+}
+
+void copyDatabaseFile(Database &from, const QString &to)
+{
+    if (!from.wholeInItsFile())
+        throw failed(QStringLiteral("copyDatabaseFile: the database is not a file between transactions"));
+    Transaction read(from);
+    from.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")); // takes the shared lock
+    // In the words of every other failure of the database (a full disk: "ดิสก์เต็ม").
+    const auto why = [](const QString &file) {
+        const int error = errno;
+        const int code = error == ENOSPC || error == EDQUOT ? SQLITE_FULL : SQLITE_IOERR;
+        return failed(failureMessage(code, QString::fromUtf8(sqlite3_errstr(code)), error), code, file);
+    };
+    const QByteArray src = QFile::encodeName(from.path());
+    const QByteArray dst = QFile::encodeName(to);
+    const int in = ::open(src.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        throw why(from.path());
+    const int out = ::open(dst.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        const Error e = why(to);
+        ::close(in);
+        throw e;
+    }
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+        if (n > 0)
+            continue;
+        if (n == 0)
+            break;
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL) {
+            ok = false;
+            break;
+        }
+        // The system cannot copy between these files: read and write.
+        char buf[1 << 16];
+        for (ssize_t got; ok && (got = ::read(in, buf, sizeof buf)) != 0;) {
+            if (got < 0) {
+                ok = errno == EINTR;
+                continue;
+            }
+            for (ssize_t done = 0; ok && done < got;) {
+                const ssize_t w = ::write(out, buf + done, size_t(got - done));
+                if (w > 0)
+                    done += w;
+                else if (w < 0 && errno != EINTR)
+                    ok = false;
+            }
+        }
+        break;
+    }
+    const Error e = ok ? Error(QString()) : why(to);
+    ::close(in);
+    if (::close(out) != 0 && ok)
+        throw why(to);
+    if (!ok) {
+        QFile::remove(to);
+        throw e;
+    }
+    read.commit();
 }
 
 } // namespace db

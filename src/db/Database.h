@@ -87,6 +87,13 @@ public:
     // Rows inserted, changed or deleted since the connection was opened (0 when closed).
     qint64 totalChanges() const;
     bool inTransaction() const;
+    // Whether its file alone holds the whole database as it stands: a file of its own (not in
+    // memory) in a rollback journal mode (not WAL, whose pages may lie outside the file), and no
+    // transaction of this connection open.
+    bool wholeInItsFile();
+    // Whether closing the connection would lose nothing but its cache: wholeInItsFile(), no
+    // statement prepared and no temporary table.
+    bool reopenable();
     // The most values that one statement may take (SQLite's limit of this connection).
     int variableLimit() const;
 
@@ -236,5 +243,10 @@ using Savepoint = Transaction;
 // pages done and their total after each step. Neither may be inside a transaction. Throws
 // db::Error.
 void copyDatabase(Database &from, Database &to, const std::function<void(int done, int total)> &pages = {});
+
+// Copies the file of `from` into a new file `to` (replaced when it exists) as it stands between
+// transactions: a read transaction of `from` keeps every writer out while its bytes are copied
+// by the system. `from` must be wholeInItsFile(). The copy is not synced. Throws db::Error.
+void copyDatabaseFile(Database &from, const QString &to);
 
 } // namespace db

@@ -1,8 +1,10 @@
 #include "shell/Backup.h"
 #include "shell/BackupDump.h"
 #include "shell/HuffmanBlocks.h"
+#include "shell/Log.h"
 #include "shell/PrivateWorkFolder.h"
 
+#include "core/CheckedFile.h"
 #include "core/Feedback.h"
 #include "core/SystemReason.h"
 #include "db/Database.h"
@@ -21,12 +23,14 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace shell {
@@ -95,10 +99,12 @@ struct MemberQueue {
 // read back like any other member.
 class PartPacker {
 public:
-    PartPacker(int count, const QDateTime &when, QFileDevice &archive)
+    // `dumpers`: how many threads dump at once; each needs a thread of the pool for the member
+    // it fills, or it would wait for room that only that member's thread can make.
+    PartPacker(int count, const QDateTime &when, QFileDevice &archive, int dumpers)
         : m_members(size_t(count)), m_errors(count), m_when(when), m_archive(archive)
     {
-        m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        m_pool.setMaxThreadCount(std::max({1, dumpers, QThread::idealThreadCount()}));
         const QDate d = when.date();
         const QTime t = when.time();
         m_dosTime = unsigned(t.hour() << 11 | t.minute() << 5 | t.second() / 2);
@@ -164,12 +170,20 @@ public:
         m_aborted = true;
         m_cond.wakeAll();
     }
-    // Waits for every member, letting the caller's window repaint meanwhile.
+    // Stops everything for a failure of the dump itself, which firstError() then tells.
+    void fail(const QString &error)
+    {
+        QMutexLocker lock(&m_mutex);
+        failLocked(error);
+    }
+    // Waits for every member, letting the caller's window repaint meanwhile (the bar shows
+    // `value` at least once).
     void wait(core::Progress *progress, int value)
     {
-        while (!m_pool.waitForDone(50))
+        do {
             if (progress)
                 progress->setValue(value);
+        } while (!m_pool.waitForDone(50));
     }
     PieceStore &store() { return m_store; }
     // True once a failure (or abort()) stopped the archive.
@@ -243,10 +257,13 @@ public:
         putLe32(r + 12, quint32(std::min<quint64>(cdSize, 0xFFFFFFFF)));
         putLe32(r + 16, quint32(std::min<quint64>(cdOffset, 0xFFFFFFFF)));
         cd.append(reinterpret_cast<const char *>(end64), sizeof end64);
-        if (!writeAll(m_archive, cd.constData(), cd.size()))
-            return writeFailure(m_archive);
+        if (!writeArchive(cd.constData(), cd.size()))
+            return m_archiveError;
         return {};
     }
+    // After writeDirectory(): the length and CRC-32 of every byte written to the archive.
+    quint64 archiveSize() const { return m_offset; }
+    quint32 archiveCrc() const { return m_archiveCrc; }
 
 private:
     struct Member {
@@ -289,6 +306,19 @@ private:
         failLocked(error);
     }
 
+    // Writes to the archive, counting the bytes and their CRC (under m_archiveMutex); false, the
+    // archive failed, when they could not be written.
+    bool writeArchive(const char *data, qint64 n)
+    {
+        if (!writeAll(m_archive, data, n)) {
+            failArchive(writeFailure(m_archive));
+            return false;
+        }
+        m_archiveCrc = quint32(crc32_z(m_archiveCrc, reinterpret_cast<const Bytef *>(data), size_t(n)));
+        m_offset += quint64(n);
+        return true;
+    }
+
     // Appends the parts of the members done, in order from the first not yet appended.
     void appendReady()
     {
@@ -318,11 +348,8 @@ private:
                 }
                 if (got == 0)
                     break;
-                if (!writeAll(m_archive, buf.get(), got)) {
-                    failArchive(writeFailure(m_archive));
+                if (!writeArchive(buf.get(), got))
                     return;
-                }
-                m_offset += quint64(got);
             }
             part.close();
             part.remove();
@@ -475,15 +502,33 @@ private:
     QFileDevice &m_archive;
     size_t m_appended = 0;
     quint64 m_offset = 0;
+    quint32 m_archiveCrc = 0;
     QString m_archiveError;
     QString m_failure;  // the first failure, which stopped everything (under m_mutex)
     QThreadPool m_pool; // last: destroyed (and waited for) first
 };
 
-// Why the archive at `path` does not read back as the members `names`, in order: empty when
-// every member is there and inflates whole to its recorded size and CRC.
-QString readBackFailure(const QString &path, const QStringList &names)
+// Why the archive at `path` is not what was written: empty when it holds exactly `size` bytes
+// whose CRC-32 is `crc`, its directory agrees with every member's own header (libzip's
+// consistency check) and names the members `names` in order. The bytes are read in pieces and
+// only their CRC is kept; the members are not inflated again (the deflating is the tests'
+// concern: its faults would be the same in every archive).
+QString readBackFailure(const QString &path, const QStringList &names, quint64 size, quint32 crc)
 {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    QByteArray buf(1 << 20, Qt::Uninitialized);
+    quint64 got = 0;
+    uLong sum = crc32(0L, Z_NULL, 0);
+    for (qint64 n = 0; (n = in.read(buf.data(), buf.size())) != 0;) {
+        if (n < 0)
+            return in.errorString();
+        sum = crc32_z(sum, reinterpret_cast<const Bytef *>(buf.constData()), size_t(n));
+        got += quint64(n);
+    }
+    if (got != size || quint32(sum) != crc)
+        return QStringLiteral("แฟ้มบนดิสก์ไม่ตรงกับที่เขียน (%1 ไบต์ แทนที่จะเป็น %2)").arg(got).arg(size);
     int err = 0;
     zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
     if (!za) {
@@ -496,20 +541,9 @@ QString readBackFailure(const QString &path, const QStringList &names)
     const std::unique_ptr<zip_t, void (*)(zip_t *)> closer(za, zip_discard);
     if (zip_get_num_entries(za, 0) != names.size())
         return QStringLiteral("มี %1 สคริปต์ แทนที่จะเป็น %2").arg(zip_get_num_entries(za, 0)).arg(names.size());
-    QByteArray buf(1 << 16, Qt::Uninitialized);
-    for (qsizetype i = 0; i < names.size(); ++i) {
+    for (qsizetype i = 0; i < names.size(); ++i)
         if (QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0)) != names[i])
             return QStringLiteral("ไม่พบสคริปต์ %1").arg(names[i]);
-        zip_file_t *f = zip_fopen_index(za, zip_uint64_t(i), 0);
-        if (!f)
-            return QStringLiteral("%1: %2").arg(names[i], QString::fromUtf8(zip_strerror(za)));
-        zip_int64_t n = 0;
-        while ((n = zip_fread(f, buf.data(), zip_uint64_t(buf.size()))) > 0) {}
-        const QString why = n < 0 ? QString::fromUtf8(zip_file_strerror(f)) : QString();
-        zip_fclose(f);
-        if (n < 0)
-            return QStringLiteral("%1: %2").arg(names[i], why);
-    }
     return {};
 }
 
@@ -530,9 +564,11 @@ public:
     }
     PartFile(const PartFile &) = delete;
     PartFile &operator=(const PartFile &) = delete;
-    // Writes it to the disk, closes it, reads it back and renames it to its final name; why it
-    // could not, empty when it is in place.
-    QString commit(const QStringList &members)
+    // Writes it to the disk, closes it, reads it back (`size` bytes whose CRC-32 is `crc`, the
+    // members `members`) and renames it to its final name, then writes the folder's new entry
+    // to the disk: the file's own sync makes its bytes last, the folder's makes its name last.
+    // Why it could not, empty when it is in place.
+    QString commit(const QStringList &members, quint64 size, quint32 crc)
     {
         if (::fsync(handle()) != 0)
             return QStringLiteral("เขียนลงโฟลเดอร์ %1 ไม่ได้: %2")
@@ -540,18 +576,122 @@ public:
         close();
         if (error() != QFileDevice::NoError)
             return writeFailure(*this);
-        const QString unread = readBackFailure(fileName(), members);
+        const QString unread = readBackFailure(fileName(), members, size, crc);
         if (!unread.isEmpty())
             return QStringLiteral("อ่านแฟ้มที่เขียนแล้วกลับไม่ได้ (%1) ไม่ได้บันทึกแฟ้มสำรองข้อมูล").arg(unread);
         if (std::rename(QFile::encodeName(fileName()).constData(), QFile::encodeName(m_final).constData()) != 0)
             return core::systemReason(errno);
         m_committed = true;
+        core::syncFolder(QFile::encodeName(QFileInfo(m_final).absolutePath()));
         return {};
     }
 
 private:
     QString m_final;
     bool m_committed = false;
+};
+
+// Dumps table `index` of `tables` through conn into the packer's member of that index.
+void dumpMember(db::Database &conn, RealWriter &reals, PartPacker &packer, int index, const QString &table,
+                const QString &partPath, const std::function<BackupError(const QString &)> &failed)
+{
+    std::shared_ptr<MemberQueue> q = packer.open(index, table + QStringLiteral(".sql"),
+                                                 partPath + QString::number(index) + QStringLiteral(".part"));
+    DumpWriter w(
+        [&packer, &q, &failed](std::string &piece, size_t hexBytes) {
+            // A disk that is full ends the dump at once.
+            if (!packer.push(*q, piece, hexBytes * 2 >= piece.size()))
+                throw failed(packer.firstError());
+        },
+        &packer.store());
+    dumpTable(conn, table, w, reals); // a failure stops the packer on its way out
+    packer.finish(*q);
+    if (packer.aborted())
+        throw failed(packer.firstError());
+}
+
+// Whether a second connection may dump beside db's own: db's file holds the whole database (not
+// in memory, not WAL, no transaction of db's own whose changes a second connection would not
+// see) and there is a processor to spare.
+bool canDumpBeside(db::Database &db)
+{
+    try {
+        return QThread::idealThreadCount() >= 2 && db.wholeInItsFile();
+    } catch (const db::Error &) {
+        return false;
+    }
+}
+
+// A second read connection that dumps every other table (the odd ones) on a thread of its own
+// while db's connection dumps the even ones. It begins its read transaction while db's own holds
+// its shared lock, so no change can come between the two: both show the same moment.
+class SideDumper {
+public:
+    // Null when the connection cannot be had or does not see the same tables (the backup then
+    // dumps every table on db's connection).
+    static std::unique_ptr<SideDumper> start(db::Database &db, const QStringList &tables)
+    {
+        auto side = std::unique_ptr<SideDumper>(new SideDumper);
+        try {
+            side->m_db.open(db.path());
+            side->m_db.execScript(QStringLiteral("BEGIN"));
+            if (backupTables(side->m_db) != tables)
+                return nullptr;
+        } catch (const db::Error &e) {
+            core::logCaught(lcShell, QStringLiteral("SideDumper"), e);
+            return nullptr;
+        }
+        return side;
+    }
+    ~SideDumper() { join(); }
+    SideDumper(const SideDumper &) = delete;
+    SideDumper &operator=(const SideDumper &) = delete;
+
+    void run(PartPacker &packer, const QStringList &tables, const QString &partPath,
+             std::function<BackupError(const QString &)> failed)
+    {
+        m_thread = std::thread([this, &packer, tables, partPath, failed = std::move(failed)] {
+            try {
+                RealWriter reals(m_db);
+                for (int i = 1; i < tables.size(); i += 2) {
+                    m_at = i;
+                    dumpMember(m_db, reals, packer, i, tables[i], partPath, failed);
+                }
+            } catch (const core::UserError &e) {
+                packer.fail(e.message());
+            } catch (const db::Error &e) {
+                packer.fail(QStringLiteral("อ่านข้อมูลไม่ได้: %1").arg(e.message()));
+            } catch (...) {
+                core::logCaught(lcShell, QStringLiteral("SideDumper"));
+                packer.fail(QStringLiteral("อ่านข้อมูลไม่ได้"));
+            }
+            m_done = true;
+        });
+    }
+    // Waits for the thread to end, the bar showing the table it dumps meanwhile.
+    void wait(core::Progress *progress)
+    {
+        while (!m_done) {
+            if (progress)
+                progress->setValue(m_at);
+            QThread::msleep(20);
+        }
+        join();
+    }
+    bool running() const { return m_thread.joinable(); }
+    // Waits for the thread to end.
+    void join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    SideDumper() = default;
+    db::Database m_db;
+    std::atomic<int> m_at{0};
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
 };
 
 } // namespace
@@ -593,37 +733,47 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
         if (!archive.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             throw failed(writeFailure(archive));
         QStringList files;
+        quint64 archiveSize = 0;
+        quint32 archiveCrc = 0;
         {
+            const bool beside = canDumpBeside(db);
             db::Transaction snapshot(db); // one read transaction: every script shows the same moment
             const QStringList tables = backupTables(db);
+            for (const QString &t : tables)
+                files << t + QStringLiteral(".sql");
             const int last = std::max<int>(0, int(tables.size()) - 1);
-            PartPacker packer(int(tables.size()), when, archive);
-            RealWriter reals(db);
+            std::unique_ptr<SideDumper> side = beside ? SideDumper::start(db, tables) : nullptr;
+            PartPacker packer(int(tables.size()), when, archive, side ? 2 : 1);
+            struct StopSide { // a backup thrown out stops the packer and waits for the side thread
+                SideDumper *side;
+                PartPacker &packer;
+                ~StopSide()
+                {
+                    if (side && side->running()) {
+                        packer.abort();
+                        side->join();
+                    }
+                }
+            } stopSide{side.get(), packer};
+            const std::function<BackupError(const QString &)> failedAs = failed;
             if (progress)
                 progress->begin(QString(), last);
-            // The scripts are dumped here, one table after another, and deflated on the packer's
-            // threads meanwhile.
-            for (const QString &t : tables) {
-                const int i = int(files.size());
+            // The scripts are dumped here, one table after another (every other one when a second
+            // connection dumps the rest), and deflated on the packer's threads meanwhile.
+            if (side)
+                side->run(packer, tables, partPath, failedAs);
+            RealWriter reals(db);
+            for (int i = 0; i < tables.size(); i += side ? 2 : 1) {
                 if (progress) {
-                    progress->setCaption(t);
+                    progress->setCaption(tables[i]);
                     progress->setValue(i);
                 }
-                const QString file = t + QStringLiteral(".sql");
-                std::shared_ptr<MemberQueue> q = packer.open(i, file, partPath + QString::number(i) + QStringLiteral(".part"));
-                DumpWriter w(
-                    [&packer, &q, &failed](std::string &piece, size_t hexBytes) {
-                        // A disk that is full ends the dump at once.
-                        if (!packer.push(*q, piece, hexBytes * 2 >= piece.size()))
-                            throw failed(packer.firstError());
-                    },
-                    &packer.store());
-                dumpTable(db, t, w, reals); // a failure aborts the packer as it goes
-                packer.finish(*q);
-                files << file;
-                if (packer.aborted())
-                    throw failed(packer.firstError());
+                dumpMember(db, reals, packer, i, tables[i], partPath, failedAs);
             }
+            if (side)
+                side->wait(progress);
+            if (packer.aborted())
+                throw failed(packer.firstError());
             snapshot.commit();
             packer.wait(progress, last);
             QString err = packer.firstError();
@@ -631,8 +781,10 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
                 err = packer.writeDirectory();
             if (!err.isEmpty())
                 throw failed(err);
+            archiveSize = packer.archiveSize();
+            archiveCrc = packer.archiveCrc();
         }
-        const QString error = archive.commit(files);
+        const QString error = archive.commit(files, archiveSize, archiveCrc);
         if (!error.isEmpty())
             throw failed(error);
         result.members = files;

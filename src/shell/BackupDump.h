@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QMutex>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -90,11 +91,17 @@ public:
     void hex(const unsigned char *p, size_t n)
     {
         m_hex += 2 * n;
-        const size_t at = m_buf.size();
-        m_buf.resize(at + 2 * n);
-        char *o = m_buf.data() + at;
-        for (size_t i = 0; i < n; ++i, o += 2)
-            std::memcpy(o, kHexPairs.pair[p[i]], 2);
+        // Through a small buffer of its own: growing the piece by the whole size would first
+        // fill it with zeros.
+        char digits[4096];
+        while (n > 0) {
+            const size_t step = std::min(n, sizeof digits / 2);
+            for (size_t i = 0; i < step; ++i)
+                std::memcpy(digits + 2 * i, kHexPairs.pair[p[i]], 2);
+            m_buf.append(digits, 2 * step);
+            p += step;
+            n -= step;
+        }
         if (m_buf.size() >= PieceStore::kPiece)
             flush();
     }
