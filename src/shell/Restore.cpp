@@ -316,10 +316,16 @@ RestoreSummary runRestore(db::Database &db, const QString &folder, const QString
         }
     } copy{db.path(), {}};
     try {
-        copy.db.open(copyPath);
         // The copy is thrown away when anything breaks: no journal file, no waiting for the disk.
+        // Its bytes are copied by the system where the database's file holds it whole.
+        if (db.wholeInItsFile()) {
+            db::copyDatabaseFile(db, copyPath);
+            copy.db.open(copyPath);
+        } else {
+            copy.db.open(copyPath);
+            db::copyDatabase(db, copy.db);
+        }
         copy.db.execScript(QStringLiteral("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF"));
-        db::copyDatabase(db, copy.db);
     } catch (const db::Error &e) {
         core::logCaught(lcShell, QStringLiteral("runRestore"), e);
         s.replaceError = QStringLiteral("ทำสำเนาฐานข้อมูลไว้ที่ %1 เพื่อ Restore ไม่ได้: %2").arg(copyPath, e.message());
@@ -356,7 +362,7 @@ RestoreSummary runRestore(db::Database &db, const QString &folder, const QString
         // The copy replaces the live database only when it passes every check; the live one is
         // kept as a dated copy first.
         const QString copyFile = copyPath == QLatin1String(":memory:") ? QString() : copyPath;
-        const ReplaceResult replaced = replaceCheckedDatabase(
+        const ReplaceResult replaced = replaceByRestoredFile(
             db, copy.db, copyFile, QDateTime::currentDateTime(), [progress](int done, int total) {
                 if (progress && total > 0)
                     progress->setValue(int(qint64(done) * 100 / total));

@@ -1,6 +1,7 @@
 #include "shell/RestoredDatabase.h"
 #include "shell/Log.h"
 
+#include "core/CheckedFile.h"
 #include "core/Feedback.h"
 #include "core/SystemReason.h"
 #include "db/Database.h"
@@ -16,6 +17,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace shell {
 
@@ -168,10 +172,12 @@ QList<EarlierDatabase> earlierDatabases(const QString &databasePath)
     return out;
 }
 
-ReplaceResult replaceCheckedDatabase(db::Database &live, db::Database &source, const QString &sourceFile,
-                                     const QDateTime &when, const std::function<void(int, int)> &pages)
+namespace {
+
+// Why source may not replace live (checkDatabase, and every global table of live still there);
+// empty when it may.
+QString replacementProblem(db::Database &live, db::Database &source, const QString &sourceFile)
 {
-    ReplaceResult r;
     QString problem = sourceFile.isEmpty() ? checkDatabase(source) : checkDatabaseFile(sourceFile);
     if (problem.isEmpty()) {
         // A global table the school has must still be there.
@@ -179,10 +185,55 @@ ReplaceResult replaceCheckedDatabase(db::Database &live, db::Database &source, c
             if (live.tableExists(t) && !source.tableExists(t))
                 problem = QStringLiteral("ไม่มีแฟ้มข้อมูล %1 ซึ่งฐานข้อมูลของโรงเรียนมีอยู่").arg(t);
     }
-    if (!problem.isEmpty()) {
-        r.error = QStringLiteral("ฐานข้อมูลที่ได้ไม่ผ่านการตรวจ จึงไม่ได้แทนที่ฐานข้อมูลเดิม: %1").arg(problem);
-        return r;
+    if (!problem.isEmpty())
+        return QStringLiteral("ฐานข้อมูลที่ได้ไม่ผ่านการตรวจ จึงไม่ได้แทนที่ฐานข้อมูลเดิม: %1").arg(problem);
+    return {};
+}
+
+// Gives the file at `path` the second name `kept` (the same bytes, nothing copied), replacing a
+// file of that name; why it could not, empty when it has it.
+QString secondName(const QString &path, const QString &kept)
+{
+    const QByteArray part = QFile::encodeName(kept + QStringLiteral(".part"));
+    ::unlink(part.constData());
+    if (::link(QFile::encodeName(path).constData(), part.constData()) != 0)
+        return core::systemReason(errno);
+    if (std::rename(part.constData(), QFile::encodeName(kept).constData()) != 0) {
+        const QString reason = core::systemReason(errno);
+        ::unlink(part.constData());
+        return reason;
     }
+    return {};
+}
+
+// Writes the file's bytes to the disk; why it could not, empty when they are there.
+QString syncFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return core::systemReason(errno);
+    const bool synced = ::fsync(fd) == 0;
+    const QString reason = synced ? QString() : core::systemReason(errno);
+    ::close(fd);
+    return reason;
+}
+
+// A database file whose header says it keeps a rollback journal (not WAL).
+bool rollbackJournalFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = f.read(20);
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 1 && header[19] == 1;
+}
+
+// Keeps live as a dated copy and copies source's pages into it (one write transaction of
+// live, its journal undoing a copy broken off).
+ReplaceResult copyInto(db::Database &live, db::Database &source, const QDateTime &when,
+                       const std::function<void(int, int)> &pages)
+{
+    ReplaceResult r;
     const QString livePath = live.path();
     if (!livePath.isEmpty() && livePath != QLatin1String(":memory:")) {
         const QString folder = earlierDatabaseFolder(livePath);
@@ -201,6 +252,69 @@ ReplaceResult replaceCheckedDatabase(db::Database &live, db::Database &source, c
         core::logCaught(lcShell, QStringLiteral("replaceCheckedDatabase"), e);
         r.error = QStringLiteral("แทนที่ฐานข้อมูลเดิมไม่ได้ ฐานข้อมูลยังเป็นข้อมูลเดิม: %1").arg(e.message());
     }
+    return r;
+}
+
+} // namespace
+
+ReplaceResult replaceCheckedDatabase(db::Database &live, db::Database &source, const QString &sourceFile,
+                                     const QDateTime &when, const std::function<void(int, int)> &pages)
+{
+    const QString problem = replacementProblem(live, source, sourceFile);
+    if (!problem.isEmpty())
+        return {problem, {}};
+    return copyInto(live, source, when, pages);
+}
+
+ReplaceResult replaceByRestoredFile(db::Database &live, db::Database &source, const QString &sourceFile,
+                                    const QDateTime &when, const std::function<void(int, int)> &pages)
+{
+    ReplaceResult r;
+    r.error = replacementProblem(live, source, sourceFile);
+    if (!r.error.isEmpty())
+        return r;
+    if (sourceFile.isEmpty() || !live.reopenable() || !rollbackJournalFile(sourceFile))
+        return copyInto(live, source, when, pages);
+    source.close();
+    const QString livePath = live.path();
+    const QString folder = earlierDatabaseFolder(livePath);
+    QDir().mkpath(folder);
+    const QString kept = folder + earlierDatabaseName(livePath, when);
+    // The restored file's bytes first: once it bears the database's name it must be whole.
+    if (const QString why = syncFile(sourceFile); !why.isEmpty()) {
+        r.error = QStringLiteral("เขียนฐานข้อมูลที่ Restore ลงดิสก์ไม่ได้ ฐานข้อมูลยังเป็นข้อมูลเดิม: %1").arg(why);
+        return r;
+    }
+    // The school's database keeps its bytes under the dated name: a second name of its file
+    // (already on the disk as every commit left it), or a copy where the folder's file system
+    // has no such names.
+    if (const QString why = secondName(livePath, kept); !why.isEmpty()) {
+        const QString error = writeCheckedCopy(live, kept);
+        if (!error.isEmpty()) {
+            r.error = QStringLiteral("เก็บฐานข้อมูลเดิมไว้ที่ %1 ไม่ได้ จึงไม่ได้แทนที่ฐานข้อมูลเดิม: %2").arg(kept, error);
+            return r;
+        }
+    }
+    core::syncFolder(QFile::encodeName(folder));
+    r.keptCopy = kept;
+    if (pages)
+        pages(1, 2);
+    // The restored file takes the database's name in one step; a crash before or after leaves
+    // one whole database under it. The folder's sync makes the new name last.
+    if (std::rename(QFile::encodeName(sourceFile).constData(), QFile::encodeName(livePath).constData()) != 0) {
+        r.error = QStringLiteral("แทนที่ฐานข้อมูลเดิมไม่ได้ ฐานข้อมูลยังเป็นข้อมูลเดิม: %1").arg(core::systemReason(errno));
+        return r;
+    }
+    core::syncFolder(QFile::encodeName(QFileInfo(livePath).absolutePath()));
+    try {
+        live.open(livePath);
+    } catch (const db::Error &e) {
+        core::logCaught(lcShell, QStringLiteral("replaceByRestoredFile"), e);
+        r.error = QStringLiteral("เปิดฐานข้อมูลที่ Restore แล้วไม่ได้ กรุณาเปิดโปรแกรมใหม่: %1").arg(e.message());
+        return r;
+    }
+    if (pages)
+        pages(2, 2);
     return r;
 }
 

@@ -50,6 +50,15 @@ ReplaceResult replaceCheckedDatabase(db::Database &live, db::Database &source, c
                                      const QDateTime &when = QDateTime::currentDateTime(),
                                      const std::function<void(int done, int total)> &pages = {});
 
+// The same for the restore's own copy `source`, open on `sourceFile`, which is used up: when
+// live's connection may be opened afresh (db::Database::reopenable), the copy is synced to the
+// disk and renamed over the school's database file, whose bytes stay under the dated name as
+// a second name of the same file, and live is opened again on the new file; otherwise as
+// replaceCheckedDatabase (source then stays open).
+ReplaceResult replaceByRestoredFile(db::Database &live, db::Database &source, const QString &sourceFile,
+                                    const QDateTime &when = QDateTime::currentDateTime(),
+                                    const std::function<void(int done, int total)> &pages = {});
+
 // Puts a dated copy back in place of the school's database, checked the same way; the database it
 // replaces is kept as a dated copy in its turn.
 ReplaceResult putBackEarlierDatabase(db::Database &live, const QString &earlier,

@@ -845,7 +845,8 @@ TEST_F(BackupRestore, KilledRestoreLeavesTheDatabaseAsItWasAndItsCopyGoesAtTheNe
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
         EXPECT_TRUE(QFileInfo::exists(shell::restoreCopyPath(path)));
         if (at == KillAt::WhileReplacing) {
-            EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("-journal"))); // the half-written replacement
+            // Killed between the dated name of the database and the renaming of the restored copy.
+            EXPECT_EQ(shell::earlierDatabases(path).size(), 1);
         }
         d.open(path);
         EXPECT_EQ(d.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
