@@ -84,15 +84,26 @@ Figures timeIt(int rounds, const std::function<void()> &run)
     return f;
 }
 
-// Notes that a widget painted (installed on the grid's viewport).
-class PaintWatch : public QObject {
+// The application, noting when the window of a watched widget has been brought to the screen
+// with the widget painted (the end of the window's update request): a key's time ends there, not
+// at whatever the event loop runs after it in the same pass.
+class BenchApplication : public QApplication {
 public:
-    bool seen = false;
-    bool eventFilter(QObject *, QEvent *event) override
+    using QApplication::QApplication;
+    QWidget *watched = nullptr;
+    bool paintSeen = false;
+    QElapsedTimer sinceKey;
+    double paintedMs = -1;
+    bool notify(QObject *receiver, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
-            seen = true;
-        return false;
+        const bool done = QApplication::notify(receiver, event);
+        if (watched && paintedMs < 0) {
+            if (receiver == watched && event->type() == QEvent::Paint)
+                paintSeen = true;
+            else if (paintSeen && receiver == watched->window() && event->type() == QEvent::UpdateRequest)
+                paintedMs = sinceKey.nsecsElapsed() / 1e6;
+        }
+        return done;
     }
 };
 
@@ -103,32 +114,38 @@ void print(const char *what, const Figures &f, double target)
 }
 
 // The registrar's keys in a room box ("1", "", "1", "12", "1", ""): the next one typed into
-// `edit`, timed from the key event until `viewport` has painted (the window paints as it does on
-// screen, only what changed, when the event loop comes to it). Counts a key without a paint
-// within a second in `unpainted`.
+// `edit`, timed from the key event until `viewport` has finished painting (the window paints as
+// it does on screen, only what changed, when the event loop comes to it); the wall time in
+// milliseconds. Counts a key without a paint within a second in `unpainted`. What the program
+// queues behind the paint (the details following the list) runs before this returns.
 struct KeyTyper {
     QWidget *edit;
     QWidget *viewport;
     int next = 0;
     int unpainted = 0;
-    void typeOne()
+    double typeOne()
     {
         static const int keys[] = {Qt::Key_1, Qt::Key_Backspace, Qt::Key_1,
                                    Qt::Key_2, Qt::Key_Backspace, Qt::Key_Backspace};
         const int key = keys[next++ % 6];
         const QString text = key == Qt::Key_Backspace ? QString() : QString(QChar(u'0' + (key - Qt::Key_0)));
-        PaintWatch painted;
-        viewport->installEventFilter(&painted);
+        auto *app = static_cast<BenchApplication *>(QCoreApplication::instance());
+        app->watched = viewport;
+        app->paintSeen = false;
+        app->paintedMs = -1;
+        app->sinceKey.start();
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
         QApplication::sendEvent(edit, &press);
         QApplication::sendEvent(edit, &release);
-        QElapsedTimer cap;
-        cap.start();
-        while (!painted.seen && cap.elapsed() < 1000)
+        while (app->paintedMs < 0 && app->sinceKey.elapsed() < 1000) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        unpainted += !painted.seen;
-        viewport->removeEventFilter(&painted);
+            if (app->paintSeen && app->paintedMs < 0) // painted outside an update request
+                app->paintedMs = app->sinceKey.nsecsElapsed() / 1e6;
+        }
+        app->watched = nullptr;
+        unpainted += app->paintedMs < 0;
+        return app->paintedMs < 0 ? app->sinceKey.nsecsElapsed() / 1e6 : app->paintedMs;
     }
 };
 
@@ -262,15 +279,17 @@ static void run(int students, int rounds)
     KeyTyper program{room, grid->viewport()}, bare{floor.edit(), floor.viewport()};
     Figures keys, floorKeys;
     for (int i = 0; i < rounds * 2; ++i) {
-        const Figures one = timeIt(1, [&] { program.typeOne(); });
-        const Figures oneFloor = timeIt(1, [&] { bare.typeOne(); });
-        keys.ms.push_back(one.ms.front());
+        double ms = 0, floorMs = 0;
+        const Figures one = timeIt(1, [&] { ms = program.typeOne(); });
+        const Figures oneFloor = timeIt(1, [&] { floorMs = bare.typeOne(); });
+        keys.ms.push_back(ms);
         keys.cpu.push_back(one.cpu.front());
-        floorKeys.ms.push_back(oneFloor.ms.front());
+        floorKeys.ms.push_back(floorMs);
         floorKeys.cpu.push_back(oneFloor.cpu.front());
     }
     const double keyTarget = students > 500 ? 12 : 16;
     print("key typed into the room box, until the grid has painted", keys, keyTarget);
+    std::printf("%-55s\n", "  (its cpu: the key and all it queued, the details following the list after the paint)");
     print("  floor: the key into a bare filtered QTableView", floorKeys, keyTarget);
     std::printf("%-55s %6.2f\n", "  ratio of the medians (program / floor)", keys.median() / floorKeys.median());
     if (program.unpainted || bare.unpainted)
@@ -296,7 +315,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("ZORV_HOME", home.path().toLocal8Bit());
-    QApplication qapp(argc, argv);
+    BenchApplication qapp(argc, argv);
     // The class window as the program opens it: with every subsystem's commands on it.
     app::installClassWindowExtensions();
     if (argc > 1) {
