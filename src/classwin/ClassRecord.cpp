@@ -4,6 +4,7 @@
 
 #include "classwin/CohortDefaults.h"
 #include "classwin/DigitPictures.h"
+#include "classwin/Log.h"
 #include "classwin/StudentFields.h"
 #include "core/Feedback.h"
 #include "curriculum/DefaultCatalogue.h"
@@ -15,6 +16,7 @@
 #include "school/Settings.h"
 #include "school/TableEngine.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 
@@ -97,6 +99,7 @@ QString ClassRecord::table(const QString &suffix) const
 
 db::Dataset *ClassRecord::dataset(const QString &componentName) const
 {
+    followList();
     for (db::Dataset *ds : {m_students.get(), m_defaults.get(), m_photo.get(), m_onet.get(), m_english.get(),
                             m_printStudent.get(), m_printGP.get(), m_printGPT.get(), m_printGPExp.get(),
                             m_printONet.get(), m_header.get()}) {
@@ -397,7 +400,7 @@ bool ClassRecord::locateStudent(const QString &sclink)
     return m_students->locate(QStringLiteral("SCLINK"), sclink, o);
 }
 
-void ClassRecord::applyFilter()
+void ClassRecord::applyFilter(db::Dataset::Follow follow)
 {
     db::Dataset &ds = *m_students;
     ds.checkBrowseMode();
@@ -411,12 +414,50 @@ void ClassRecord::applyFilter()
         ds.open();
     } else if (ds.isFiltered() == on) {
         // Nothing was written: the rows held are tested again, with their kept search texts.
-        ds.applyFilter();
+        ds.applyFilter(follow);
     } else {
         ds.setFiltered(on);
     }
     m_writtenAtFilter = m_app.database().totalChanges();
     recount();
+    if (ds.followersBehind() && !m_followQueued) {
+        // At the priority of a window's repaint request, after the one this filter caused.
+        m_followQueued = true;
+        QCoreApplication::postEvent(this, new QEvent(followEvent()), Qt::LowEventPriority);
+    }
+}
+
+QEvent::Type ClassRecord::followEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+bool ClassRecord::event(QEvent *event)
+{
+    if (event->type() != followEvent())
+        return QObject::event(event);
+    m_followQueued = false;
+    followList();
+    return true;
+}
+
+void ClassRecord::followList() const
+{
+    db::Dataset &ds = *m_students;
+    if (!ds.followersBehind())
+        return;
+    db::Database &db = m_app.database();
+    const qint64 before = db.totalChanges();
+    try {
+        ds.catchUp();
+    } catch (const db::Error &e) {
+        core::logCaught(lcClasswin, QStringLiteral("ClassRecord::followList"), e);
+        m_prompter.warn(e.message());
+    }
+    // The detail rows written for him are no change of the list's rows.
+    if (m_writtenAtFilter == before)
+        m_writtenAtFilter = db.totalChanges();
 }
 
 void ClassRecord::setSortOrder(const QString &orderText)

@@ -24,6 +24,7 @@
 #include "db/Dataset.h"
 #include "school/Level.h"
 
+#include <QEvent>
 #include <QObject>
 #include <QString>
 
@@ -84,9 +85,23 @@ public:
     // ---- datasets
     db::Dataset &students() const { return *m_students; }
     db::Dataset &defaults() const { return *m_defaults; }
-    db::Dataset &photo() const { return *m_photo; }
-    db::Dataset &onet() const { return *m_onet; }
-    db::Dataset *english() const { return m_english.get(); } // level B only
+    // The details answer for the list's current student: one left behind by a filter follows
+    // first (followList).
+    db::Dataset &photo() const
+    {
+        followList();
+        return *m_photo;
+    }
+    db::Dataset &onet() const
+    {
+        followList();
+        return *m_onet;
+    }
+    db::Dataset *english() const // level B only
+    {
+        followList();
+        return m_english.get();
+    }
     db::Dataset &printStudent() const { return *m_printStudent; }
     db::Dataset &printGP() const { return *m_printGP; }
     db::Dataset &printGPT() const { return *m_printGPT; }
@@ -115,7 +130,15 @@ public:
     // Applies the search bar: switches the list's filter on or off, stands on the first row and
     // recounts. The rows are read again when anything was written to the database since the last
     // call; otherwise the rows held are tested again, with their search texts kept between calls.
-    void applyFilter();
+    // With Follow::Later (a key typed into a room box) the details and the work after a move of
+    // the list (the student's detail rows, the record window) follow the new first student once
+    // the events queued by then, the list's repaint among them, have been handled: keys that
+    // come in one burst move them once.
+    void applyFilter(db::Dataset::Follow follow = db::Dataset::Follow::Now);
+    // Brings the details and the after-move work to the list's current student now, when a
+    // filter left them behind (a failure is told); what they write does not make the next
+    // filter read the list again.
+    void followList() const;
     // Stores a sort entry's order for the level and reads the list again in that order.
     void setSortOrder(const QString &orderText);
     // Recounts the listed students and sends countsChanged.
@@ -130,7 +153,11 @@ public:
 signals:
     void countsChanged(const classwin::Counts &counts);
 
+protected:
+    bool event(QEvent *event) override; // the follow a Follow::Later filter queued
+
 private:
+    static QEvent::Type followEvent();
     void addCalculatedFields(db::Dataset &ds);
     void ensureDefaultRow();
     void openStudents();
@@ -148,7 +175,8 @@ private:
     core::Prompter &m_prompter;
     FilterInput m_filter;
     SearchTexts m_searchTexts;
-    qint64 m_writtenAtFilter = -1;
+    mutable qint64 m_writtenAtFilter = -1;
+    bool m_followQueued = false;
     Counts m_counts;
 
     std::unique_ptr<db::Dataset> m_students, m_defaults, m_photo, m_onet, m_english;

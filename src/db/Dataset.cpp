@@ -419,7 +419,7 @@ void Dataset::open()
     setState(State::Browse);
     notifyDetails(true);
     fire(events.afterOpen);
-    fire(events.afterScroll);
+    fireAfterScroll();
 }
 
 void Dataset::close()

@@ -244,8 +244,17 @@ public:
     // ---- filter and in-memory order
     void setFiltered(bool on);
     bool isFiltered() const { return m_filtered; }
-    // Evaluates the filter again over the fetched rows (stands on the first row).
-    void applyFilter();
+    // When the details and the after-scroll hook learn of the row a filter leaves current.
+    enum class Follow { Now, Later };
+    // Evaluates the filter again over the fetched rows (stands on the first row). With
+    // Follow::Later the details and the after-scroll hook are told only by catchUp() (once for
+    // any number of filters in between), so that views may show the list first; the details'
+    // pending edits are posted before the list moves, on the row they were made in.
+    void applyFilter(Follow follow = Follow::Now);
+    // Tells the details and the after-scroll hook of the current row when a filter left them
+    // behind; nothing otherwise (any other move tells them itself).
+    void catchUp();
+    bool followersBehind() const { return m_followersBehind; }
     // Orders the listed rows in memory (stable; an empty list keeps the fetched order).
     void sortBy(const QList<SortKey> &keys);
 
@@ -315,6 +324,12 @@ private:
     // A prepared statement kept for the dataset's repeated writes and re-reads.
     Statement &cached(const QString &sql);
     void fire(const Hook &h) { if (h) h(*this); }
+    // Fires the after-scroll hook: the details and the hook are up to date with the row.
+    void fireAfterScroll()
+    {
+        m_followersBehind = false;
+        fire(events.afterScroll);
+    }
     bool quiet() const { return m_disabled > 0; }
 
     Database &m_db;
@@ -359,6 +374,7 @@ private:
     QString m_detailField;
     QVariant m_lastKey;
     bool m_haveLastKey = false;
+    bool m_followersBehind = false; // a Follow::Later filter has not told them yet
     QList<Dataset *> m_details;
     QHash<QString, std::shared_ptr<Statement>> m_statements;
 };

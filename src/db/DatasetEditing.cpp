@@ -99,7 +99,7 @@ void Dataset::beginInsert(bool atEnd)
     }
     notifyDetails(false);
     fire(events.afterInsert);
-    fire(events.afterScroll);
+    fireAfterScroll();
 }
 
 void Dataset::writeRow()
@@ -263,7 +263,7 @@ void Dataset::remove()
     m_bof = m_eof = m_view.empty();
     backToBrowse();
     fire(events.afterDelete);
-    fire(events.afterScroll);
+    fireAfterScroll();
 }
 
 } // namespace db

@@ -81,7 +81,7 @@ void Dataset::moveTo(int row, bool scrollEvents)
         emit currentChanged(m_cur);
     notifyDetails(false);
     if (scrollEvents)
-        fire(events.afterScroll);
+        fireAfterScroll();
 }
 
 void Dataset::first()
@@ -95,7 +95,7 @@ void Dataset::first()
     if (!quiet())
         emit currentChanged(m_cur);
     notifyDetails(false);
-    fire(events.afterScroll);
+    fireAfterScroll();
 }
 
 void Dataset::last()
@@ -109,7 +109,7 @@ void Dataset::last()
     if (!quiet())
         emit currentChanged(m_cur);
     notifyDetails(false);
-    fire(events.afterScroll);
+    fireAfterScroll();
 }
 
 int Dataset::moveBy(int distance)
@@ -136,7 +136,7 @@ int Dataset::moveBy(int distance)
             emit currentChanged(m_cur);
         notifyDetails(false);
     }
-    fire(events.afterScroll);
+    fireAfterScroll();
     return moved;
 }
 
@@ -215,14 +215,35 @@ void Dataset::setFiltered(bool on)
         applyFilter();
 }
 
-void Dataset::applyFilter()
+void Dataset::applyFilter(Follow follow)
 {
     requireOpen();
     checkBrowseMode();
+    if (follow == Follow::Later) {
+        const auto details = m_details;
+        for (Dataset *d : details)
+            if (d->isOpen())
+                d->checkBrowseMode();
+    }
     fire(events.beforeScroll);
     replaceRows([this] { rebuildView(); });
+    if (follow == Follow::Later) {
+        m_followersBehind = true;
+        return;
+    }
     notifyDetails(false);
-    fire(events.afterScroll);
+    fireAfterScroll();
+}
+
+void Dataset::catchUp()
+{
+    if (!m_followersBehind)
+        return;
+    m_followersBehind = false;
+    if (!isOpen())
+        return;
+    notifyDetails(false);
+    fireAfterScroll();
 }
 
 void Dataset::sortBy(const QList<SortKey> &keys)
@@ -274,7 +295,7 @@ void Dataset::followMaster(bool force)
     checkBrowseMode();
     replaceRows([this] { fetch(); });
     notifyDetails(true);
-    fire(events.afterScroll);
+    fireAfterScroll();
 }
 
 } // namespace db

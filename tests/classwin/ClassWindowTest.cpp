@@ -12,7 +12,6 @@
 #include "support/TestSupport.h"
 #include "ui/DataGrid.h"
 
-#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +22,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace classwin;
 
@@ -286,5 +289,81 @@ TEST(ClassWindow, TypingOverAPickListCellReplacesWhatItHolds)
     w->students().post();
     EXPECT_EQ(t.db().scalar(QStringLiteral("SELECT SNAME FROM Y_2569_Std_2_Student WHERE SCLINK = '00001'")).toString(),
               typed);
+    t.closeAll();
+}
+
+// Keys typed into a room box filter the list at once; the details (photo, national test,
+// English particulars, as the record window and the views hold them) follow the first student
+// once the list has been repainted, also after keys that come in one burst, and his detail rows
+// are made. A room typed into the grid is stored for its own student before the list moves.
+TEST(ClassWindow, DetailsFollowTheFirstStudentAfterKeysInTheRoomBox)
+{
+    TestMain t;
+    school::ensureCohortTables(t.db(), school::Level::B(), 2569);
+    addStudents(t.db(), QStringLiteral("Y_2569_Std_2_Student"), 40); // rooms 2, 3, 1, 2, 3, 1, …
+    for (const char *table : {"Y_2569_Std_2_Student_SubPicture", "Y_2569_Std_2_Edu_O_NET"})
+        t.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK) SELECT SCLINK FROM Y_2569_Std_2_Student")
+                        .arg(QLatin1String(table)));
+    ClassWindow *w = t.open(QStringLiteral("ม.1"));
+    ASSERT_NE(w, nullptr);
+    w->showView(QStringLiteral("rooms"));
+    // The details as a view or the record window holds them: read without asking the class.
+    QList<db::Dataset *> details{&w->record().photo(), &w->record().onet(), w->record().english()};
+    ASSERT_NE(details.last(), nullptr);
+    const auto shownKeys = [&] {
+        QStringList keys;
+        for (db::Dataset *d : details)
+            keys << (d->rowCount() == 1 ? d->field(QStringLiteral("SCLINK")).asString()
+                                        : QStringLiteral("%1 rows").arg(d->rowCount()));
+        return keys;
+    };
+    const auto rowsOf = [&](const QString &table, const QString &key) {
+        return t.db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE SCLINK = ?").arg(table), {key}).toInt();
+    };
+
+    // A room typed into the grid for student 00005, then keys in the room box.
+    ui::DataGrid *g = w->currentGrid();
+    ASSERT_TRUE(w->locateStudent(QStringLiteral("00005")));
+    QApplication::setActiveWindow(g->window());
+    g->setFocus();
+    g->setCurrentIndex(
+        g->model()->index(g->currentIndex().row(), g->datasetModel()->columnOf(QStringLiteral("Room01"))));
+    EXPECT_TRUE(testsupport::typeAndEnter(QStringLiteral("๑")));
+    QLineEdit *room = w->roomEdit(ids::roomEdits(w->level()).first());
+    room->setFocus();
+    struct Burst {
+        std::function<void()> keys;
+        const char *first; // the first student listed after them
+    } bursts[] = {
+        {[&] { QTest::keyClicks(room, QStringLiteral("1")); }, "00003"},
+        {[&] {
+             QTest::keyClick(room, Qt::Key_Backspace);
+             QTest::keyClicks(room, QStringLiteral("3"));
+         },
+         "00002"},
+        {[&] {
+             QTest::keyClick(room, Qt::Key_Backspace);
+             QTest::keyClicks(room, QStringLiteral("1"));
+             QTest::keyClick(room, Qt::Key_Backspace);
+         },
+         "00001"},
+    };
+    for (const Burst &b : bursts) {
+        SCOPED_TRACE(b.first);
+        b.keys();
+        testsupport::runQueued();
+        const QString first = QString::fromLatin1(b.first);
+        ASSERT_EQ(w->currentSclink(), first);
+        EXPECT_EQ(shownKeys(), QStringList(3, first));
+        EXPECT_EQ(rowsOf(QStringLiteral("Y_2569_Std_2_StudentEng"), first), 1);
+        EXPECT_EQ(rowsOf(QStringLiteral("Y_2569_Std_2_Edu_O_NET"), first), 1);
+    }
+    EXPECT_EQ(
+        t.db().scalar(QStringLiteral("SELECT Room01 FROM Y_2569_Std_2_Student WHERE SCLINK = '00005'")).toString(),
+        QStringLiteral("1"));
+    // Student 00005, now of room 1, is listed under "1" after 00003.
+    QTest::keyClicks(room, QStringLiteral("1"));
+    testsupport::runQueued();
+    EXPECT_EQ(w->students().rowCount(), 14);
     t.closeAll();
 }

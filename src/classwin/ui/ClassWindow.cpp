@@ -341,7 +341,7 @@ void ClassWindow::buildSearchBar(QWidget *parent)
         row->addWidget(cap);
         row->addWidget(m_counts[i]);
     }
-    connect(search, &QToolButton::clicked, this, &ClassWindow::applyFilter);
+    connect(search, &QToolButton::clicked, this, [this] { applyFilter(); });
     connect(all, &QToolButton::clicked, this, &ClassWindow::selectAll);
     connect(m_status, &QComboBox::currentTextChanged, this, [this] {
         if (m_open)
@@ -371,7 +371,7 @@ void ClassWindow::buildPages()
         for (QLineEdit *e : page->header()->roomEdits()) {
             connect(e, &QLineEdit::textChanged, this, [this] {
                 if (m_open)
-                    applyFilter();
+                    applyFilter(db::Dataset::Follow::Later);
             });
         }
     }
@@ -474,13 +474,13 @@ FilterInput ClassWindow::searchBarInput() const
     return in;
 }
 
-void ClassWindow::applyFilter()
+void ClassWindow::applyFilter(db::Dataset::Follow follow)
 {
     if (!m_record->isOpen())
         return;
     try {
         m_record->setFilterInput(searchBarInput());
-        m_record->applyFilter();
+        m_record->applyFilter(follow);
     } catch (const db::Error &e) {
         core::logCaught(lcClasswinUi, QStringLiteral("ClassWindow::applyFilter"), e);
         m_prompter.warn(e.message());

@@ -124,8 +124,9 @@ public:
     QToolButton *orButton() const { return m_or; }
     QLineEdit *roomEdit(const QString &name) const; // one of ids::roomEdits(level)
     QString countText(int which) const;              // 0 boys, 1 girls, 2 total (as shown)
-    // The search button: takes the search bar into the filter and applies it.
-    void applyFilter();
+    // The search button: takes the search bar into the filter and applies it. A key typed into a
+    // room box applies it with Follow::Later (ClassRecord::applyFilter).
+    void applyFilter(db::Dataset::Follow follow = db::Dataset::Follow::Now);
     // The select-all button: selects every listed row of the view showing.
     void selectAll();
     // Right button on the evaluation grid: the current row's value in the focused column to every
