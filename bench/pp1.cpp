@@ -465,8 +465,9 @@ JobTimes printJob(printingtest::Pp1Cohort &c, const QList<qint64> &ids, const QS
 // the preview's pages.
 struct ProgramTimes {
     double staging = 0, lines = 0, preview = 0, pdf = 0, cpu = 0;
-    // Bytes in the temporary folder while the preview is open (its file of laid-out pages and
-    // the PDF written alongside), and of the PDF exported (the floor: the form itself).
+    // Bytes in the temporary folder while the preview is open (its file of laid-out pages), when
+    // it was opened or after its PDF was written, whichever is more, and of the PDF exported (the
+    // floor: the form itself).
     qint64 tempBytes = 0, pdfBytes = 0;
     double total() const { return staging + lines + preview + pdf; }
 };
@@ -482,23 +483,27 @@ ProgramTimes previewThenPdf(printingtest::Pp1Cohort &c, const QList<qint64> &ids
     auto r = stageAndBind(c, ids, t);
     QElapsedTimer timer;
     timer.start();
-    // As the preview does: its pages go to PDF in the background while it is looked at, and
-    // "ไฟล์ PDF..." (with the preview's title) takes that file.
+    // As the preview does: its pages are laid out into the file of laid-out pages, and
+    // "ไฟล์ PDF..." draws them from there into the file chosen.
     const QString title = QStringLiteral("ปพ.1");
     report::ReportPages pages(*r);
-    pages.writePdfAlongside(title);
     pages.open();
     t.preview = seconds(timer);
+    // The bytes of every file in the temporary folder.
+    auto tempBytes = [&temp] {
+        qint64 bytes = 0;
+        QDirIterator files(temp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            bytes += files.nextFileInfo().size();
+        return bytes;
+    };
+    const qint64 opened = tempBytes();
     timer.restart();
     report::exportPdf(pages, pdf, title);
     t.pdf = seconds(timer);
     t.cpu = processSeconds() - cpu;
-    // The preview is still open: its files are all there (the file of laid-out pages has no name
-    // in the folder).
-    t.tempBytes = pages.fileBytes();
-    QDirIterator files(temp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext())
-        t.tempBytes += files.nextFileInfo().size();
+    // The preview is still open: its files are all there.
+    t.tempBytes = std::max(opened, tempBytes());
     t.pdfBytes = QFileInfo(pdf).size();
     if (systemTemp.isNull())
         qunsetenv("TMPDIR");
@@ -767,8 +772,8 @@ int main(int argc, char **argv)
         "processor time %.3f s\n",
         median(programPreview), median(programPdf), path, median(programCpu), one, median(onePassCpu), o,
         median(shapedCpu));
-    std::printf("temporary folder while the preview is open: %.1f MB (its file of laid-out pages and the PDF written "
-                "alongside) against the PDF itself %.1f MB (the floor): ratio %.2f\n",
+    std::printf("temporary folder while the preview is open: %.1f MB (its file of laid-out pages) against the PDF "
+                "itself %.1f MB (the floor): ratio %.2f\n",
                 tempBytes / 1e6, programPdfBytes / 1e6,
                 double(tempBytes) / double(std::max<qint64>(1, programPdfBytes)));
     // Processor time as well: on a loaded machine it keeps what the path does beyond the one pass.

@@ -121,13 +121,6 @@ public:
     virtual const PreparedPage &page(int index) = 0;
     // Notes for the user (for example a skipped script).
     virtual QStringList messages() const = 0;
-    // A PDF file of these very pages titled `title`, written already (waited for when it is
-    // still being written); empty when there is none. report::exportPdf copies it.
-    virtual QString writtenPdf(const QString &title)
-    {
-        Q_UNUSED(title);
-        return {};
-    }
     // How the pages are kept, when the user should know it (a slower way taken, and why); empty
     // when all is as usual.
     virtual QString status() const { return {}; }

@@ -656,12 +656,6 @@ void exportPdf(const PreparedReport &report, const QString &path, const QString 
 
 void exportPdf(PageSource &pages, const QString &path, const QString &title)
 {
-    // Pages written to a PDF already, as they were laid out: that file is copied.
-    if (const QString written = pages.writtenPdf(title); !written.isEmpty()) {
-        if (const QString reason = core::copyFileWhole(written, path); !reason.isEmpty())
-            throw Error(core::writeFailureMessage(path, reason));
-        return;
-    }
     PdfFile pdf(path, title);
     for (int i = 0; i < pages.pageCount(); ++i)
         pdf.write(pages.page(i));

@@ -2,133 +2,15 @@
 
 #include "report/Layout.h"
 #include "report/Log.h"
-#include "report/Render.h"
 #include "report/TempFolders.h"
 
-#include <QFile>
-
 #include <algorithm>
-#include <condition_variable>
-#include <map>
-#include <mutex>
-#include <thread>
 
 namespace report {
 
-// The PDF file written alongside: a thread takes each chunk as soon as it is laid out and hands its
-// pages to a report::PdfFile (whose own thread draws them). The layout hands over the pages it
-// has just made while the thread keeps up (a few chunks at most wait in memory); a chunk not
-// handed over is read back from the file of laid-out pages.
-struct ReportPages::Alongside {
-    static constexpr size_t kHanded = 2;
-
-    Alongside(PageStore &store, const QString &title) : store(store), title(title)
-    {
-        path = dir->isValid() ? dir->filePath(QStringLiteral("pages.pdf")) : QString();
-        thread = std::thread([this] { write(); });
-    }
-    ~Alongside() { drop(); }
-
-    // Chunk `chunk` is in the store, its pages `pages` (taken when few are waiting; else the
-    // thread reads them back from the store).
-    void more(int chunk, QVector<PreparedPage> &pages)
-    {
-        {
-            std::lock_guard lock(mutex);
-            stored = chunk + 1;
-            if (handed.size() < kHanded)
-                handed.emplace(chunk, std::move(pages));
-        }
-        changed.notify_one();
-    }
-    // No more chunks come: the thread finishes the file on its own time.
-    void finishLater()
-    {
-        {
-            std::lock_guard lock(mutex);
-            finished = true;
-        }
-        changed.notify_one();
-    }
-    // The file is not wanted (the layout stopped, or the pages are going).
-    void drop()
-    {
-        {
-            std::lock_guard lock(mutex);
-            finished = dropped = true;
-        }
-        changed.notify_one();
-        if (thread.joinable())
-            thread.join();
-    }
-    // The finished file, waited for; empty when it could not be written whole.
-    QString file()
-    {
-        if (thread.joinable())
-            thread.join();
-        return written ? path : QString();
-    }
-
-    void write()
-    {
-        if (path.isEmpty())
-            return;
-        try {
-            PdfFile pdf(path, title);
-            for (int chunk = 0;; ++chunk) {
-                std::optional<QVector<PreparedPage>> pages;
-                {
-                    std::unique_lock lock(mutex);
-                    changed.wait(lock, [&] { return chunk < stored || finished; });
-                    if (dropped)
-                        return;
-                    if (chunk >= stored)
-                        break;
-                    if (const auto h = handed.find(chunk); h != handed.end()) {
-                        pages = std::move(h->second);
-                        handed.erase(h);
-                    }
-                }
-                if (!pages)
-                    pages = store.read(chunk);
-                if (!pages)
-                    return;
-                for (PreparedPage &page : *pages)
-                    pdf.addPage(std::move(page));
-            }
-            pdf.finish();
-            written = true;
-        } catch (const Error &e) {
-            qCWarning(lcReport).noquote() << "the PDF file written alongside the preview failed:" << e.message();
-        }
-    }
-
-    PageStore &store;
-    const QString title;
-    // Owned by this copy of the program while it lives; removed at the next start if it is killed.
-    const std::unique_ptr<core::OwnedFolder> dir = makeTempFolder();
-    QString path;
-    std::mutex mutex;
-    std::condition_variable changed;
-    int stored = 0;
-    std::map<int, QVector<PreparedPage>> handed; // chunks laid out and not read yet
-    bool finished = false, dropped = false;
-    bool written = false; // by the thread; read after it has ended
-    std::thread thread;
-};
-
 ReportPages::ReportPages(Report &report, int rowsPerChunk) : m_report(report), m_rowsPerChunk(std::max(1, rowsPerChunk)) {}
 
-ReportPages::~ReportPages() = default; // the file written alongside is dropped first (declared last)
-
-void ReportPages::writePdfAlongside(const QString &title) { m_pdfTitle = title.isNull() ? QStringLiteral("") : title; }
-
-QString ReportPages::writtenPdf(const QString &title)
-{
-    if (!m_alongside || !m_complete || title != m_alongside->title)
-        return {};
-    return m_alongside->file();
-}
+ReportPages::~ReportPages() = default;
 
 QString ReportPages::status() const
 {
@@ -146,18 +28,12 @@ bool ReportPages::open(DialogRunner *dialogs, const std::function<void(int, int)
     m_remade = 0;
     m_read = 0;
     m_rowsLaidOut = 0;
-    m_alongside.reset();
-    m_complete = false;
     m_store = std::make_unique<PageStore>();
-    if (!m_pdfTitle.isNull())
-        m_alongside = std::make_unique<Alongside>(*m_store, m_pdfTitle);
     m_layout = std::make_unique<Layout>(m_report, dialogs);
     const bool started = m_layout->start();
     m_messages = m_layout->notes().messages;
-    if (!started) {
-        m_alongside.reset();
+    if (!started)
         return false;
-    }
     m_rows = m_layout->mainRows();
     const int chunks = (m_rows + m_rowsPerChunk - 1) / m_rowsPerChunk;
     // Counted first when the pages print their total: every page is laid out knowing it.
@@ -181,11 +57,6 @@ bool ReportPages::open(DialogRunner *dialogs, const std::function<void(int, int)
     // Every chunk is in the file: the layout (and its script engine) is not needed again.
     if (!m_store->failed())
         m_layout.reset();
-    if (m_alongside && m_store->failed())
-        m_alongside.reset();
-    else if (m_alongside)
-        m_alongside->finishLater();
-    m_complete = true;
     return true;
 }
 
@@ -199,12 +70,9 @@ void ReportPages::layChunk(int index, bool keep)
     QVector<PreparedPage> pages = m_layout->takePages();
     if (!keep)
         return;
-    const int stored = m_store->append(pages);
-    m_stored << stored;
+    m_stored << m_store->append(pages);
     if (index == 0)
-        m_held.push_back({0, pages}); // shared with the PDF's copy until either changes a page
-    if (m_alongside && stored >= 0)
-        m_alongside->more(stored, pages);
+        m_held.push_back({0, std::move(pages)});
 }
 
 const ReportPages::Chunk &ReportPages::chunk(int index)

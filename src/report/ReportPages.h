@@ -10,9 +10,9 @@
 //   report::ReportPages pages(report);
 //   if (pages.open(&dialogs)) { show pages.page(0) ... }      // throws report::Error
 //
-// Asked before open(), the pages also go to a PDF file of their own as they are laid out, written
-// in the background while the preview is shown (pages.writePdfAlongside(title)); "ไฟล์ PDF..."
-// then copies that file (report::exportPdf) instead of writing the pages once more.
+// The file of laid-out pages is all a preview keeps in the temporary folder: "ไฟล์ PDF..." draws
+// the pages read back from it straight into the file chosen (report::exportPdf), never into a
+// PDF kept beside them.
 //
 // A template that prints the page total is laid out twice in open(), the first time only to
 // count, as Report::prepareTo does. Should the file not take the pages (a full disk), a chunk is
@@ -50,11 +50,6 @@ public:
     // Throws report::Error when the chunk's script fails when made again.
     const PreparedPage &page(int index) override;
     QStringList messages() const override { return m_messages; }
-    // Before open(): the pages are also written, as they are laid out, to a PDF file titled
-    // `title` by a thread of their own (nothing is written when the file of laid-out pages
-    // cannot be made).
-    void writePdfAlongside(const QString &title);
-    QString writtenPdf(const QString &title) override;
     // When the file of laid-out pages could not be written: that pages are made again as they are
     // asked for (slower), with the system's reason.
     QString status() const override;
@@ -76,7 +71,6 @@ private:
     };
     const Chunk &chunk(int index);
     void layChunk(int index, bool keep);
-    struct Alongside;
 
     Report &m_report;
     std::unique_ptr<Layout> m_layout;
@@ -90,12 +84,8 @@ private:
     int m_read = 0;
     int m_rowsLaidOut = 0;
     std::unique_ptr<PageStore> m_store;
-    QVector<int> m_stored;   // each chunk's number in m_store (-1: not stored)
-    QString m_pdfTitle;      // of the PDF file written alongside; null when none is asked for
-    bool m_complete = false; // open() laid every page out
+    QVector<int> m_stored; // each chunk's number in m_store (-1: not stored)
     PreparedPage m_blank;
-    // Last: dropped (its thread stopped) before the store it reads.
-    std::unique_ptr<Alongside> m_alongside;
 };
 
 } // namespace report

@@ -7,8 +7,9 @@ namespace report {
 
 namespace {
 
-// What the report engine writes in its folders: the file of laid-out pages, the PDF written
-// alongside, and the PDF's new file while it is written (".pages.pdf.123456.part").
+// What the report engine writes in its folders: the file of laid-out pages; and what an earlier
+// version wrote there as well, a PDF of the pages and its new file while it was written
+// (".pages.pdf.123456.part"), which a copy of it that was killed may have left.
 const QString kFiles = QStringLiteral("^(pages|pages\\.pdf|\\.pages\\.pdf\\.[0-9]+\\.part)$");
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
-// The report engine's folders in the system's temporary folder: the file of laid-out pages and
-// the PDF the preview writes alongside, each in a folder "zorv-XXXXXX" of its own, owned by the
-// running copy of the program through a lock inside it (core::OwnedFolder). A copy that is
-// killed leaves its folder behind; the next start removes the folders whose owner is gone.
+// The report engine's folders in the system's temporary folder: each file of laid-out pages in a
+// folder "zorv-XXXXXX" of its own, owned by the running copy of the program through a lock inside
+// it (core::OwnedFolder). A copy that is killed leaves its folder behind; the next start removes
+// the folders whose owner is gone.
 
 #include "core/OwnedFolder.h"
 

@@ -57,11 +57,10 @@ private:
     QByteArray m_before;
 };
 
-// The pages of the preview, with the PDF written alongside as the preview asks for it.
+// The pages of the preview, as the preview lays them out.
 std::unique_ptr<ReportPages> previewPages(Report &r)
 {
     auto pages = std::make_unique<ReportPages>(r);
-    pages->writePdfAlongside(ui::PreviewWindow::windowTitleFor(QStringLiteral("ทดสอบ")));
     EXPECT_TRUE(pages->open());
     return pages;
 }
@@ -97,14 +96,14 @@ TEST(FullDisk, ThePreviewsPdfOntoAFullDiskIsRefusedWithTheReason)
     EXPECT_EQ(disk.names(), QStringList{QStringLiteral("ผลการเรียน.pdf")});
 }
 
-// The PDF the preview writes in the background, in a temporary folder that fills while it is
-// written, is not copied out: the export writes the pages itself and gives the whole file.
-TEST(FullDisk, ABackgroundPdfCutShortByAFullTemporaryFolderIsNotCopiedOut)
+// A temporary folder with room for the file of laid-out pages and little more: the preview is
+// laid out as usual and its "ไฟล์ PDF..." gives the whole file (the PDF is written beside the
+// file chosen, never in the temporary folder).
+TEST(FullDisk, ATemporaryFolderWithRoomForThePagesAloneServesTheWholePdf)
 {
     QTemporaryDir dir;
-    // The sizes of the file of laid-out pages (a file without a name) and of the PDF beside it,
-    // measured on a disk with room.
-    qint64 pageFile = 0, pdf = 0;
+    // The room the file of laid-out pages takes, measured on a disk with room.
+    qint64 pageFile = 0;
     {
         SmallDisk probe(dir.filePath(QStringLiteral("probe")), 16384);
         if (!probe.mounted())
@@ -113,13 +112,12 @@ TEST(FullDisk, ABackgroundPdfCutShortByAFullTemporaryFolderIsNotCopiedOut)
         Report r;
         loadSubjects(r, 400);
         std::unique_ptr<ReportPages> pages = previewPages(r);
-        pdf = QFileInfo(pages->writtenPdf(ui::PreviewWindow::windowTitleFor(QStringLiteral("ทดสอบ")))).size();
         struct statvfs disk {};
         ASSERT_EQ(::statvfs(QFile::encodeName(probe.path()).constData(), &disk), 0);
-        pageFile = qint64(disk.f_blocks - disk.f_bfree) * qint64(disk.f_frsize) - pdf;
+        pageFile = qint64(disk.f_blocks - disk.f_bfree) * qint64(disk.f_frsize);
     }
-    // Room for the file of laid-out pages and a third of the PDF: the PDF is cut short.
-    SmallDisk temp(dir.filePath(QStringLiteral("temp")), int((pageFile + pdf / 3) / 1024) + 8);
+    const int roomKb = int(pageFile / 1024) + 32;
+    SmallDisk temp(dir.filePath(QStringLiteral("temp")), roomKb);
     if (!temp.mounted())
         GTEST_SKIP() << "mounting a small file system needs root";
     Report whole;
@@ -130,15 +128,13 @@ TEST(FullDisk, ABackgroundPdfCutShortByAFullTemporaryFolderIsNotCopiedOut)
     Report r;
     loadSubjects(r, 400);
     std::unique_ptr<ReportPages> pages;
-    {
-        const TemporaryFolder folder(temp.path());
-        pages = previewPages(r);
-    }
+    const TemporaryFolder folder(temp.path());
+    pages = previewPages(r);
     ASSERT_TRUE(pages->status().isEmpty()) << "the file of laid-out pages must fit: " << pages->status().toStdString();
     ui::PreviewWindow w(std::move(pages), QStringLiteral("ทดสอบ"));
     const QString path = dir.filePath(QStringLiteral("export.pdf"));
     EXPECT_TRUE(w.exportPdfTo(path));
-    // The same pages (the file's title is the job's name, so the sizes may differ).
+    EXPECT_GT(QFileInfo(path).size(), roomKb * 1024 - pageFile) << "the PDF would have fitted beside the pages";
     EXPECT_EQ(testsupport::pdfRawText(path), testsupport::pdfRawText(expected));
 }
 

@@ -13,6 +13,7 @@
 #include "report/ui/ReportPrinter.h"
 #include "support/TestSupport.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -20,6 +21,7 @@
 #include <QPrinter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <cstring>
 #include <functional>
@@ -155,10 +157,11 @@ TEST(ReportStreaming, FilesWrittenFromRemadePagesEqualThoseOfTheWholeReport)
 }
 
 // The preview's pages are laid out once: browsing them, printing them and writing them to PDF,
-// JPEG and CSV lays out no row again, and every output equals the report made whole; the PDF
-// file written alongside the layout is what an export of the same title gives. Should the file
+// JPEG and CSV lays out no row again, and every output equals the report made whole. The
+// temporary folder holds the file of laid-out pages alone, while the pages are open and while
+// they are written to PDF (the PDF's new file is made beside the file chosen). Should the file
 // of laid-out pages not be made (no room for it), chunks are made again instead, with the same
-// pages, and nothing is written alongside.
+// pages.
 TEST(ReportStreaming, PagesLaidOutOnceServeThePreviewThePrinterAndEveryExport)
 {
     const struct {
@@ -170,19 +173,35 @@ TEST(ReportStreaming, PagesLaidOutOnceServeThePreviewThePrinterAndEveryExport)
         TwoReports two;
         int rowsStarted = 0;
         two.parts.setMainRowHandler([&rowsStarted](int) { ++rowsStarted; });
-        QTemporaryDir dir;
+        QTemporaryDir dir, temp;
         const QByteArray tmp = qgetenv("TMPDIR");
+        const auto restoreTemp = qScopeGuard([&tmp] { qputenv("TMPDIR", tmp); });
+        QFile blocker(dir.filePath(QStringLiteral("not-a-folder")));
         if (!k.fileMade) {
             // The temporary folder is a file: no file can be made in it.
-            QFile blocker(dir.filePath(QStringLiteral("not-a-folder")));
             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
             qputenv("TMPDIR", blocker.fileName().toUtf8());
+        } else {
+            qputenv("TMPDIR", QFile::encodeName(temp.path()));
         }
+        // The files in the temporary folder, by their names in it.
+        auto tempFiles = [&temp] {
+            QStringList files;
+            QDirIterator it(temp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                files << it.nextFileInfo().fileName();
+            return files;
+        };
+        const QStringList pageFile = k.fileMade ? QStringList{QStringLiteral("pages")} : QStringList{};
         ReportPages pages(two.parts, 4);
-        pages.writePdfAlongside(QStringLiteral("ตัวอย่าง"));
         const bool opened = pages.open();
-        qputenv("TMPDIR", tmp);
         ASSERT_TRUE(opened);
+        auto sameFilesInTemp = [&](const char *when) {
+            QStringList files = tempFiles();
+            files.removeAll(core::OwnedFolder::lockName()); // the folder's owner
+            EXPECT_EQ(files, pageFile) << when;
+        };
+        sameFilesInTemp("opened");
         // Counted, then laid out: each row twice (the page total is printed), and not again.
         EXPECT_EQ(rowsStarted, 2 * kStudents);
         EXPECT_EQ(pages.rowsLaidOut(), 2 * kStudents);
@@ -194,10 +213,8 @@ TEST(ReportStreaming, PagesLaidOutOnceServeThePreviewThePrinterAndEveryExport)
         auto path = [&dir](const QString &name) { return dir.filePath(name); };
         exportPdf(two.expected, path("whole.pdf"));
         exportPdf(pages, path("preview.pdf"));
-        // The file written alongside the layout serves an export of the same title only.
-        EXPECT_EQ(pages.writtenPdf(QStringLiteral("ตัวอย่าง")).isEmpty(), !k.fileMade);
-        EXPECT_TRUE(pages.writtenPdf(QString()).isEmpty());
-        exportPdf(pages, path("alongside.pdf"), QStringLiteral("ตัวอย่าง"));
+        sameFilesInTemp("written to PDF");
+        qputenv("TMPDIR", tmp);
         exportCsv(two.expected, path("whole.csv"));
         exportCsv(pages, path("preview.csv"));
         const QStringList images = exportJpeg(pages, path("page.jpg"), 30);
@@ -208,7 +225,6 @@ TEST(ReportStreaming, PagesLaidOutOnceServeThePreviewThePrinterAndEveryExport)
         EXPECT_TRUE(printed.printed) << printed.message.toStdString();
 
         EXPECT_EQ(reporttest::pdfRawText(path("preview.pdf")), reporttest::pdfRawText(path("whole.pdf")));
-        EXPECT_EQ(reporttest::pdfRawText(path("alongside.pdf")), reporttest::pdfRawText(path("whole.pdf")));
         EXPECT_EQ(testsupport::readFile(path("preview.csv")), testsupport::readFile(path("whole.csv")));
         EXPECT_EQ(images.size(), two.expected.pages.size());
         EXPECT_EQ(reporttest::pdfRawText(path("printed.pdf")).count(QStringLiteral("ชื่อ นักเรียน")), kStudents);

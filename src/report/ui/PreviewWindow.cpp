@@ -366,9 +366,6 @@ bool showReport(report::Report &report, QWidget *parent, const QString &title, c
                 const std::function<void()> &laidOut)
 {
     auto pages = std::make_unique<report::ReportPages>(report);
-    // While the preview is looked at, its pages are written to PDF in the background: "ไฟล์ PDF..."
-    // copies that file.
-    pages->writePdfAlongside(PreviewWindow::windowTitleFor(title));
     try {
         QtDialogRunner dialogs(parent);
         // Shown from the end of the first chunk on, after the template's own dialogs.
