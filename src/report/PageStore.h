@@ -7,7 +7,9 @@
 //   const int chunk = store.append(pages);     // -1 when the file cannot be written (full disk)
 //   std::optional<QVector<report::PreparedPage>> again = store.read(chunk);
 //
-// Fonts, colours and item names are kept once in memory and named by number in the file. Each
+// Fonts, colours, item names and the first texts met (up to kMaxListedTexts: a form's captions,
+// subjects, grades) are kept once in memory and named by number in the file; an item is written
+// as what differs from the item before it of the same template object in its chunk. Each
 // picture is kept once, named by the hash of its content: the first pictures met (a template's
 // logo and seal, which every page repeats) in memory, every later one (each student's photo, as
 // a picture or as its file's bytes) in the file, written the first time a page shows it. The
@@ -66,6 +68,8 @@ private:
     int fontIndex(const QFont &font);
     int colorIndex(const QColor &color);
     int nameIndex(const QString &name);
+    // The number of a text in the list kept in memory; -1 when the list is full.
+    int textNumber(const QString &text);
     PictureRef pictureRef(const QImage &image);
     int fileBytesNumber(const QByteArray &bytes);
     // Adds a picture's record to those written before the chunk being encoded; its number.
@@ -85,6 +89,10 @@ private:
     QList<QColor> m_colors;
     QList<QString> m_names;
     QHash<QString, int> m_nameIndex;
+    // Texts kept in memory: the first kMaxListedTexts distinct ones met (a few hundred kB).
+    static constexpr int kMaxListedTexts = 8192;
+    QList<QString> m_texts;
+    QHash<QString, int> m_textIndex;
     // Pictures kept in memory: the first kMaxKeptPictures distinct ones met.
     static constexpr int kMaxKeptPictures = 32;
     QList<QImage> m_images;
@@ -94,7 +102,7 @@ private:
     QByteArray m_newPictures;
     QHash<qint64, PictureRef> m_imageByKey;      // QImage::cacheKey() → the picture
     QHash<QByteArray, PictureRef> m_imageByHash; // hash of a picture's pixels and form → the picture
-    QHash<QByteArray, int> m_fileBytesByHash;    // hash of a file's bytes → its number in m_pictures
+    QMultiHash<size_t, int> m_fileBytesByHash;   // quick hash of a file's bytes → its numbers in m_pictures
 };
 
 } // namespace report

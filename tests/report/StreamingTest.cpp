@@ -239,6 +239,37 @@ TEST(ReportStreaming, PagesLaidOutOnceServeThePreviewThePrinterAndEveryExport)
     }
 }
 
+namespace {
+
+// Everything a renderer reads of an item.
+QString describe(const DisplayItem &it)
+{
+    QStringList lines;
+    for (const TextLine &l : it.lines)
+        lines << QStringLiteral("%1@%2,%3,%4,%5").arg(l.text).arg(l.box.x()).arg(l.box.y()).arg(l.box.width()).arg(l.box.height());
+    QStringList geometry;
+    for (const QRectF &b : it.bars)
+        geometry << QStringLiteral("%1,%2,%3,%4").arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
+    for (const QPointF &pt : it.points)
+        geometry << QStringLiteral("%1,%2").arg(pt.x()).arg(pt.y());
+    const QImage img = it.image;
+    return QStringList{QString::number(it.type), it.name,
+                       QStringLiteral("%1,%2,%3,%4").arg(it.rect.x(), 0, 'g', 17).arg(it.rect.y(), 0, 'g', 17)
+                           .arg(it.rect.width(), 0, 'g', 17).arg(it.rect.height(), 0, 'g', 17),
+                       it.fill.isValid() ? it.fill.name(QColor::HexArgb) : QStringLiteral("none"), QString::number(it.frameSides),
+                       it.penColor.name(QColor::HexArgb), QString::number(it.penWidth, 'g', 17), QString::number(it.penStyle),
+                       it.font.toString(), it.textColor.isValid() ? it.textColor.name(QColor::HexArgb) : QStringLiteral("none"),
+                       QString::number(it.hAlign), QString::number(it.rotation), QString::number(it.clip), QString::number(it.overflows),
+                       it.overflowText, lines.join('|'), QString::fromLatin1(it.imageFile.toHex()), it.html, geometry.join('|'),
+                       QString::number(it.radius),
+                       QStringLiteral("%1 %2x%3 %4 %5 %6").arg(img.format()).arg(img.width()).arg(img.height()).arg(img.dotsPerMeterX())
+                           .arg(img.colorCount()).arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(img.constBits()),
+                                                                                 img.isNull() ? 0 : img.sizeInBytes()).toHex()))}
+        .join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 // Pages read back from the file of laid-out pages are the pages written, every part of every
 // item: texts with their lines, fonts, colours (and none), frames, turned and cut texts, texts
 // that overflow, pictures kept once and pictures written with their page (past the pictures
@@ -310,31 +341,6 @@ TEST(ReportStreaming, PagesReadBackFromTheirFileAreThePagesWritten)
         }
         chunks << pages;
     }
-    // Everything a renderer reads of an item.
-    auto describe = [](const DisplayItem &it) {
-        QStringList lines;
-        for (const TextLine &l : it.lines)
-            lines << QStringLiteral("%1@%2,%3,%4,%5").arg(l.text).arg(l.box.x()).arg(l.box.y()).arg(l.box.width()).arg(l.box.height());
-        QStringList geometry;
-        for (const QRectF &b : it.bars)
-            geometry << QStringLiteral("%1,%2,%3,%4").arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
-        for (const QPointF &pt : it.points)
-            geometry << QStringLiteral("%1,%2").arg(pt.x()).arg(pt.y());
-        const QImage img = it.image;
-        return QStringList{QString::number(it.type), it.name,
-                           QStringLiteral("%1,%2,%3,%4").arg(it.rect.x(), 0, 'g', 17).arg(it.rect.y(), 0, 'g', 17)
-                               .arg(it.rect.width(), 0, 'g', 17).arg(it.rect.height(), 0, 'g', 17),
-                           it.fill.isValid() ? it.fill.name(QColor::HexArgb) : QStringLiteral("none"), QString::number(it.frameSides),
-                           it.penColor.name(QColor::HexArgb), QString::number(it.penWidth, 'g', 17), QString::number(it.penStyle),
-                           it.font.toString(), it.textColor.isValid() ? it.textColor.name(QColor::HexArgb) : QStringLiteral("none"),
-                           QString::number(it.hAlign), QString::number(it.rotation), QString::number(it.clip), QString::number(it.overflows),
-                           it.overflowText, lines.join('|'), QString::fromLatin1(it.imageFile.toHex()), it.html, geometry.join('|'),
-                           QString::number(it.radius),
-                           QStringLiteral("%1 %2x%3 %4 %5 %6").arg(img.format()).arg(img.width()).arg(img.height()).arg(img.dotsPerMeterX())
-                               .arg(img.colorCount()).arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(img.constBits()),
-                                                                                     img.isNull() ? 0 : img.sizeInBytes()).toHex()))}
-            .join(QLatin1Char('\n'));
-    };
     PageStore store;
     QList<int> numbers;
     for (const auto &pages : chunks)
@@ -355,6 +361,94 @@ TEST(ReportStreaming, PagesReadBackFromTheirFileAreThePagesWritten)
     }
     EXPECT_FALSE(store.read(3));
     EXPECT_FALSE(store.failed());
+}
+
+// Items are kept as what differs from the item before of their object: each part of an item,
+// changed alone between items of one object (and changed back), cleared, or given where the item
+// before had none, reads back as written, as do items of other objects between them.
+TEST(ReportStreaming, EachPartOfAnItemReadsBackWhenItAloneChanges)
+{
+    DisplayItem full;
+    full.name = QStringLiteral("DBTableGPCOL10");
+    full.rect = QRectF(10.125, 20.5, 80.25, 9.75);
+    full.fill = QColor(250, 240, 230);
+    full.frameSides = 15;
+    full.penColor = QColor(10, 20, 30, 128);
+    full.penWidth = 0.35;
+    full.penStyle = Qt::DashLine;
+    full.font = QFont(QStringLiteral("TH SarabunPSK"), 14, QFont::Bold);
+    full.textColor = QColor(Qt::darkBlue);
+    full.hAlign = Qt::AlignHCenter;
+    full.rotation = 90;
+    full.clip = true;
+    full.overflows = true;
+    full.overflowText = QStringLiteral("วิทยาศาสตร์และเทคโนโลยีเพิ่มเติม");
+    full.lines = {TextLine{QStringLiteral("วิทยาศาสตร์"), QRectF(0.5, 0.25, 79, 5)},
+                  TextLine{QStringLiteral("๓.๕"), QRectF(0.5, 5.25, 79, 5)}};
+    QImage seal(6, 4, QImage::Format_RGB32);
+    seal.fill(Qt::red);
+    full.image = seal;
+    full.imageFile = QByteArray("\xff\xd8 photo");
+    full.html = QStringLiteral("<b>หมายเหตุ</b>");
+    full.bars = {QRectF(0, 0, 0.5, 10)};
+    full.points = {QPointF(1, 2), QPointF(3.5, 4.25)};
+    full.radius = 2.5;
+    const struct {
+        const char *part;
+        std::function<void(DisplayItem &)> change;
+    } cases[] = {
+        {"type", [](DisplayItem &it) { it.type = DisplayItem::Rect; }},
+        {"left", [](DisplayItem &it) { it.rect.moveLeft(11); }},
+        {"top", [](DisplayItem &it) { it.rect.moveTop(30.0625); }},
+        {"width", [](DisplayItem &it) { it.rect.setWidth(1e-9); }},
+        {"height", [](DisplayItem &it) { it.rect.setHeight(0); }},
+        {"fill", [](DisplayItem &it) { it.fill = QColor(); }},
+        {"frame", [](DisplayItem &it) { it.frameSides = 5; }},
+        {"pen colour", [](DisplayItem &it) { it.penColor = QColor(Qt::green); }},
+        {"pen width", [](DisplayItem &it) { it.penWidth = 0.1; }},
+        {"pen style", [](DisplayItem &it) { it.penStyle = Qt::NoPen; }},
+        {"font", [](DisplayItem &it) { it.font.setPointSize(12); }},
+        {"text colour", [](DisplayItem &it) { it.textColor = QColor(); }},
+        {"alignment", [](DisplayItem &it) { it.hAlign = Qt::AlignRight; }},
+        {"rotation", [](DisplayItem &it) { it.rotation = 0; }},
+        {"cut", [](DisplayItem &it) { it.clip = false; }},
+        {"overflow", [](DisplayItem &it) { it.overflows = false; }},
+        {"overflow text", [](DisplayItem &it) { it.overflowText.clear(); }},
+        {"a line's text", [](DisplayItem &it) { it.lines[1].text = QStringLiteral("4"); }},
+        {"a line's text emptied", [](DisplayItem &it) { it.lines[0].text.clear(); }},
+        {"a line's box", [](DisplayItem &it) { it.lines[1].box.moveTop(6); }},
+        {"a line more", [](DisplayItem &it) { it.lines << TextLine{QStringLiteral("ผ"), QRectF(1, 2, 3, 4)}; }},
+        {"no lines", [](DisplayItem &it) { it.lines.clear(); }},
+        {"picture", [](DisplayItem &it) { it.image = QImage(); }},
+        {"photo", [](DisplayItem &it) { it.imageFile = QByteArray("\xff\xd8 another photo"); }},
+        {"no photo", [](DisplayItem &it) { it.imageFile.clear(); }},
+        {"rich text", [](DisplayItem &it) { it.html.clear(); }},
+        {"bars", [](DisplayItem &it) { it.bars << QRectF(1, 0, 0.25, 10); }},
+        {"points", [](DisplayItem &it) { it.points.clear(); }},
+        {"radius", [](DisplayItem &it) { it.radius = 0; }},
+    };
+    QVector<PreparedPage> pages;
+    for (const auto &c : cases) {
+        DisplayItem changed = full;
+        c.change(changed);
+        DisplayItem other; // another object between them
+        other.name = QStringLiteral("Memo1");
+        other.lines = {TextLine{QString::fromUtf8(c.part), QRectF(0, 0, 50, 5)}};
+        DisplayItem fresh = changed; // an object's first item: written against an item as it starts
+        fresh.name = QStringLiteral("new ") + QString::fromUtf8(c.part);
+        pages << PreparedPage{QSizeF(210, 297), {full, other, changed, full, fresh, changed}};
+    }
+    PageStore store;
+    ASSERT_EQ(store.append(pages), 0);
+    const std::optional<QVector<PreparedPage>> back = store.read(0);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->size(), pages.size());
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(cases[p].part);
+        ASSERT_EQ((*back)[p].items.size(), pages[p].items.size());
+        for (qsizetype i = 0; i < pages[p].items.size(); ++i)
+            EXPECT_EQ(describe((*back)[p].items[i]).toStdString(), describe(pages[p].items[i]).toStdString()) << "item " << i;
+    }
 }
 
 // A report of photos: every student's photo on each of the student's pages (read again for each,
