@@ -5,6 +5,8 @@
 //     lines and binding, the preview's layout (report::ReportPages::open) and the PDF export from
 //     the preview's pages, beside the engine's one pass (the same staging and binding, then the
 //     layout streamed into the PDF file) and beside the raw floor ("raw, shaped once" below);
+//     and once more with no room in the temporary folder (the pages laid out again as the export
+//     reads them), beside a one pass;
 //   - the engine (layout with the template's script, pages written to the PDF as they are made, by
 //     the PDF file's own thread) against raw QPdfWriter drawing of the same page content (texts,
 //     cut where the page cuts them, lines, frames, pictures at the places the engine put them),
@@ -93,8 +95,8 @@ double processSeconds()
 }
 
 // A photo: a JPEG of 240 × 320 pixels, about 20 kB (a face on a coloured ground, a number, and
-// grain as a camera's). Students have 64 different ones in turn; the print job decodes and
-// embeds each student's own copy all the same.
+// grain as a camera's). Each student has one of their own (its number and grain differ): the file
+// of laid-out pages keeps each picture once, and a school's photos are all different.
 QByteArray studentPhoto(int i)
 {
     QImage img(240, 320, QImage::Format_RGB32);
@@ -136,9 +138,6 @@ void fillCohort(printingtest::Pp1Cohort &c, int students, QList<qint64> &ids)
     const QString letters = QString::fromUtf8(codes);
     static const char *grades[] = {"4", "3.5", "3", "2.5", "2", "1.5", "1"};
     const bool primary = !c.level.perTerm();
-    QList<QByteArray> photos;
-    for (int i = 0; i < 64; ++i)
-        photos << studentPhoto(i);
     db::Transaction tx(c.db());
     for (int i = 0; i < students; ++i) {
         const QString sc = QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0'));
@@ -170,7 +169,7 @@ void fillCohort(printingtest::Pp1Cohort &c, int students, QList<qint64> &ids)
         c.addONet(sc, {55.5, 40, 30, 38.25, 61, 0, 0, 0});
         c.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, %2) VALUES (?, ?)")
                         .arg(db::quoteIdent(c.table(QStringLiteral("Student_SubPicture"))), c.level.photoColumn()),
-                    {sc, photos[i % photos.size()]});
+                    {sc, studentPhoto(i)});
     }
     tx.commit();
     c.set(c.level.settingsZone("A"), "TypeColum", primary ? "2" : "1");
@@ -469,16 +468,24 @@ struct ProgramTimes {
     // it was opened or after its PDF was written, whichever is more, and of the PDF exported (the
     // floor: the form itself).
     qint64 tempBytes = 0, pdfBytes = 0;
+    bool told = false; // the preview says why its pages are made again
     double total() const { return staging + lines + preview + pdf; }
 };
 
-ProgramTimes previewThenPdf(printingtest::Pp1Cohort &c, const QList<qint64> &ids, const QString &pdf)
+// With `noRoom`, the temporary folder takes no file at all: the preview lays its pages out again,
+// a chunk at a time, as they are asked for.
+ProgramTimes previewThenPdf(printingtest::Pp1Cohort &c, const QList<qint64> &ids, const QString &pdf,
+                            bool noRoom = false)
 {
     ProgramTimes t;
     // A temporary folder of its own, to count what the preview puts there.
     QTemporaryDir temp;
     const QByteArray systemTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    QFile notAFolder(temp.filePath(QStringLiteral("not-a-folder")));
+    if (noRoom && notAFolder.open(QIODevice::WriteOnly))
+        qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+    else
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
     const double cpu = processSeconds();
     auto r = stageAndBind(c, ids, t);
     QElapsedTimer timer;
@@ -505,6 +512,7 @@ ProgramTimes previewThenPdf(printingtest::Pp1Cohort &c, const QList<qint64> &ids
     // The preview is still open: its files are all there.
     t.tempBytes = std::max(opened, tempBytes());
     t.pdfBytes = QFileInfo(pdf).size();
+    t.told = !pages.status().isEmpty();
     if (systemTemp.isNull())
         qunsetenv("TMPDIR");
     else
@@ -780,6 +788,19 @@ int main(int argc, char **argv)
     std::printf("program's path / one pass %.2f (goal <= 1.05; processor time %.2f); engine's processor time: raw shaped "
                 "once / engine %.2f (goal >= 0.60)\n",
                 path / one, median(programCpu) / median(onePassCpu), median(shapedCpu) / median(engineAllCpu));
+    {
+        // No room in the temporary folder: the preview says so, and the export lays the pages out
+        // again as it reads them.
+        const double cpu = processSeconds();
+        const JobTimes one = printJob(c, ids, enginePdf);
+        const double oneCpu = processSeconds() - cpu;
+        const ProgramTimes full = previewThenPdf(c, ids, programFile, true);
+        std::printf(
+            "no room in the temporary folder (%s): the preview's layout %.3f s, the PDF export %.3f s (pages laid out "
+            "again), processor time %.3f s; / one pass %.2f (processor time %.2f; goal <= 1.5)\n",
+            full.told ? "the preview says so" : "NOT TOLD", full.preview, full.pdf, full.cpu,
+            full.total() / (one.staging + one.lines + one.engine), full.cpu / oneCpu);
+    }
     if (qEnvironmentVariableIsSet("ZORV_BENCH_KEEP")) { // the files, to compare them
         const QString keep = qEnvironmentVariable("ZORV_BENCH_KEEP");
         QFile::remove(keep + QStringLiteral("engine.pdf"));
