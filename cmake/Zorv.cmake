@@ -147,8 +147,10 @@ endfunction()
 
 # The test programs' own code (cases, fixtures, matchers) is compiled with light optimisation: it
 # is mostly templates of the test framework that take long to optimise and run once. The code
-# under test is in the libraries and keeps the build type's optimisation.
-set(ZORV_TEST_OPTIMIZE "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>")
+# under test is in the libraries and keeps the build type's optimisation. GCC's -Og compiles the
+# test programs' batches in a sixth to a quarter less time than its -O1 (these batches are a third
+# of a clean build's compiling); clang takes -Og as its -O1.
+set(ZORV_TEST_OPTIMIZE "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>")
 
 # zorv_test(NAME LINK libs...)
 #   One test executable per src/ folder: every .cpp of tests/<folder>/.
