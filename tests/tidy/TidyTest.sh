@@ -14,7 +14,7 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
 mkdir -p "$work/scripts/lib" "$work/src"
 cp "$src/scripts/tidy" "$work/scripts/tidy"
-cp "$src/scripts/lib/tidy_run.py" "$work/scripts/lib/tidy_run.py"
+cp "$src/scripts/lib/tidy_run.py" "$src/scripts/lib/tidy_db.py" "$work/scripts/lib/"
 cp "$src/.clang-tidy" "$work/.clang-tidy"
 # Configured as the program's build is (the options the whole-tree check looks for); SCRATCH_WERROR
 # adds what a CI build compiles with: -Werror and a warning option that only GCC knows.
@@ -75,6 +75,10 @@ out=$(whole_in_build) && fail "whole tree in the build's batches: a planted find
 grep -q 'readability-function-size' <<<"$out" || fail "whole tree in the build's batches: the finding is not named: $out"
 out=$(bash scripts/tidy 2>&1) && fail "changed lines: a planted finding passed: $out"
 grep -q 'readability-function-size' <<<"$out" || fail "changed lines: the finding is not named: $out"
+grep -q 'as the build in build compiles it' <<<"$out" || fail "changed lines: the build's commands were not used: $out"
+# Without a build folder, one of single files is configured: the same finding.
+out=$(BUILD_DIR="$work/none" bash scripts/tidy 2>&1) && fail "changed lines, own folder: a planted finding passed: $out"
+grep -q 'readability-function-size' <<<"$out" || fail "changed lines, own folder: the finding is not named: $out"
 
 # The same finding on lines the next change does not touch: only the whole tree fails.
 echo "int thrice(int x) { return 3 * x; }" >>src/b.cpp
