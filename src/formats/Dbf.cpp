@@ -24,13 +24,12 @@ quint32 le32(const char *p)
     return quint32(quint8(p[0])) | (quint32(quint8(p[1])) << 8) | (quint32(quint8(p[2])) << 16) | (quint32(quint8(p[3])) << 24);
 }
 
-QByteArray rtrim(QByteArray b)
+QByteArrayView rtrim(QByteArrayView b)
 {
     qsizetype n = b.size();
     while (n > 0 && (b[n - 1] == ' ' || b[n - 1] == '\0'))
         --n;
-    b.truncate(n);
-    return b;
+    return b.first(n);
 }
 
 QByteArray readFile(const QString &fileName)
@@ -159,9 +158,9 @@ struct FieldRead {
 // A number field holds blanks or a number right-aligned in blanks. Anything else (letters,
 // control bytes, the "*" of a value too wide for the field, zeros where the digits were) is no
 // number: it is unreadable, never 0.
-FieldRead numberValue(const QByteArray &raw, int decimals)
+FieldRead numberValue(QByteArrayView raw, int decimals)
 {
-    const QByteArray t = raw.trimmed();
+    const QByteArrayView t = raw.trimmed();
     if (t.isEmpty())
         return {};
     bool ok = false;
@@ -177,9 +176,9 @@ FieldRead numberValue(const QByteArray &raw, int decimals)
 }
 
 // A date field holds yyyyMMdd, or blanks (or zeros) for no date.
-FieldRead dateValue(const QByteArray &raw)
+FieldRead dateValue(QByteArrayView raw)
 {
-    const QByteArray t = raw.trimmed();
+    const QByteArrayView t = raw.trimmed();
     if (t.isEmpty() || t == "00000000")
         return {};
     const QDate d = QDate::fromString(QString::fromLatin1(t), QStringLiteral("yyyyMMdd"));
@@ -189,7 +188,7 @@ FieldRead dateValue(const QByteArray &raw)
 }
 
 // A logical field holds T, t, Y, y, F, f, N or n, or "?" or a blank for no value.
-FieldRead logicalValue(const QByteArray &raw)
+FieldRead logicalValue(QByteArrayView raw)
 {
     const char c = raw.isEmpty() ? ' ' : raw[0];
     if (c == 'T' || c == 't' || c == 'Y' || c == 'y')
@@ -202,11 +201,11 @@ FieldRead logicalValue(const QByteArray &raw)
 }
 
 // The block a memo field points at: 0 for a blank pointer, -1 for one that is no block number.
-qint64 memoPointer(const QByteArray &raw)
+qint64 memoPointer(QByteArrayView raw)
 {
     if (raw.size() == 4)
-        return le32(raw.constData());
-    const QByteArray t = raw.trimmed();
+        return le32(raw.data());
+    const QByteArrayView t = raw.trimmed();
     if (t.isEmpty())
         return 0;
     bool ok = false;
@@ -331,7 +330,7 @@ DbfTable readDbfData(const QByteArray &dbf, const QByteArray &memo, const QStrin
         r.values.reserve(table.fields.size());
         for (int k = 0; k < table.fields.size(); ++k) {
             const DbfField &f = table.fields[k];
-            const QByteArray raw(rec + offsets[k], f.length);
+            const QByteArrayView raw(rec + offsets[k], f.length); // read where it lies
             FieldRead v;
             switch (f.type) {
             case 'N':
