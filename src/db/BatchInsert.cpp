@@ -128,8 +128,22 @@ void BatchInsert::write(int rows)
     const QVariantList values = std::exchange(m_pending, {});
     m_pending.reserve(values.size());
     st->reset();
-    for (qsizetype i = 0; i < values.size(); ++i)
-        st->bind(int(i + 1), values[i]);
+    // Texts and numbers are bound as Statement::bind binds them, without a copy into SQLite: the
+    // UTF-8 of the texts is kept here until the statement has run.
+    std::vector<QByteArray> utf8;
+    utf8.reserve(size_t(values.size()));
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant &v = values[i];
+        const int at = int(i + 1);
+        if (v.isNull())
+            st->bindNull(at);
+        else if (v.typeId() == QMetaType::QString)
+            st->bindUtf8View(at, utf8.emplace_back(static_cast<const QString *>(v.constData())->toUtf8()));
+        else if (v.typeId() == QMetaType::Double)
+            st->bindReal(at, v.toDouble());
+        else
+            st->bind(at, v);
+    }
     st->exec();
 }
 
