@@ -184,7 +184,7 @@ public:
     const QByteArray &setMask() const { return m_set; }
     bool isSet(int column) const { return column >= 0 && m_set[column] == '1'; }
     // The value of a set column as it goes in.
-    const db::ColumnValue &read(int column) const { return *m_values[size_t(column)]; }
+    const db::ColumnValue &read(int column) const { return m_values[size_t(column)].value(); }
     const QVariant &value(int column) const { return read(column).value(); }
 
 private:
