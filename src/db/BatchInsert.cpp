@@ -17,10 +17,19 @@ constexpr int kMaxRows = 500;
 // already spread the counter table's cost thin.
 constexpr int kMaxValues = 999;
 
+// The names quoted and joined with commas.
+QString quotedNames(const QStringList &names)
+{
+    QStringList quoted;
+    for (const QString &n : names)
+        quoted << quoteIdent(n);
+    return quoted.join(u',');
+}
+
 } // namespace
 
-BatchInsert::BatchInsert(Database &db, const QString &table, const QStringList &columns)
-    : m_db(db), m_table(table), m_columns(columns)
+BatchInsert::BatchInsert(Database &db, const QString &table, const QStringList &columns, const QStringList &nullColumns)
+    : m_db(db), m_table(table), m_columns(columns), m_nullColumns(nullColumns)
 {
     if (!m_columns.isEmpty() && db.isOpen()) {
         const int limit = std::min(kMaxValues, sqlite3_limit(RawHandles::of(db), SQLITE_LIMIT_VARIABLE_NUMBER, -1));
@@ -68,7 +77,12 @@ void BatchInsert::writeIfFull()
 void BatchInsert::add(const QVariantList &values)
 {
     if (m_columns.isEmpty()) {
-        m_db.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(m_table)));
+        if (m_nullColumns.isEmpty())
+            m_db.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(m_table)));
+        else
+            m_db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(quoteIdent(m_table), quotedNames(m_nullColumns),
+                               QStringList(m_nullColumns.size(), QStringLiteral("NULL")).join(u',')));
         return;
     }
     checkCount(values.size());
@@ -108,12 +122,14 @@ void BatchInsert::flush()
 void BatchInsert::write(int rows)
 {
     const auto make = [&](int n) {
-        QStringList quoted;
-        for (const QString &c : std::as_const(m_columns))
-            quoted << quoteIdent(c);
-        const QString tuple = QLatin1Char('(') + QStringList(m_columns.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')');
-        return m_db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                                .arg(quoteIdent(m_table), quoted.join(u','), QStringList(n, tuple).join(u',')));
+        const QString tuple = QLatin1Char('(') +
+            (QStringList(m_columns.size(), QStringLiteral("?")) +
+             QStringList(m_nullColumns.size(), QStringLiteral("NULL")))
+                .join(u',') +
+            QLatin1Char(')');
+        return m_db.prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                .arg(quoteIdent(m_table), quotedNames(m_columns + m_nullColumns), QStringList(n, tuple).join(u',')));
     };
     Statement partial;
     Statement *st = &m_full;

@@ -22,8 +22,9 @@ namespace db {
 class BatchInsert {
 public:
     // Rows of `table` that fill `columns` (names as they are; they are quoted here). Without
-    // columns every row is a row of defaults, written at once.
-    BatchInsert(Database &db, const QString &table, const QStringList &columns);
+    // columns every row is a row of defaults, written at once. `nullColumns` are written NULL in
+    // every row instead of their defaults (a staged list's row holds only what the list supplies).
+    BatchInsert(Database &db, const QString &table, const QStringList &columns, const QStringList &nullColumns = {});
     // Rows still pending are dropped: call flush() before committing.
     ~BatchInsert() = default;
     BatchInsert(const BatchInsert &) = delete;
@@ -64,6 +65,7 @@ private:
     Database &m_db;
     QString m_table;
     QStringList m_columns;
+    QStringList m_nullColumns;
     int m_batchRows = 1;
     QVariantList m_pending; // row after row
     Statement m_full;       // the statement of a full batch, made on first use

@@ -206,6 +206,33 @@ TEST(BatchInsert, ReadValuesGoInAsReadAndOnlyThroughTheirColumnsReader)
     db::setColumnKindResolver({});
 }
 
+// Columns named to be left NULL are NULL in every row, whatever their defaults, in full and
+// partial statements alike and in rows of no other column; the other columns keep theirs.
+TEST(BatchInsert, ColumnsLeftNullIgnoreTheirDefaults)
+{
+    Database db(QStringLiteral(":memory:"));
+    db.execScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT, b TEXT DEFAULT 'x', "
+                                 "c INTEGER DEFAULT 0, d TEXT DEFAULT 'kept')"));
+    db::Transaction tx(db);
+    db::BatchInsert rows(db, QStringLiteral("t"), {QStringLiteral("a")}, {QStringLiteral("b"), QStringLiteral("c")});
+    const int count = rows.rowsPerStatement() + 2; // a full statement and a partial one
+    for (int r = 0; r < count; ++r)
+        rows.add({QStringLiteral("แถว %1").arg(r)});
+    rows.flush();
+    db::BatchInsert blank(db, QStringLiteral("t"), {}, {QStringLiteral("b")});
+    blank.add({});
+    tx.commit();
+    const QList<QVariantList> back = db.rows(QStringLiteral("SELECT a, typeof(b), typeof(c), d FROM t ORDER BY id"));
+    ASSERT_EQ(back.size(), count + 1);
+    for (int r = 0; r < count; ++r)
+        EXPECT_EQ(back[r],
+                  (QVariantList{QStringLiteral("แถว %1").arg(r), QStringLiteral("null"), QStringLiteral("null"),
+                                QStringLiteral("kept")}))
+            << r;
+    EXPECT_EQ(back[count],
+              (QVariantList{QVariant(), QStringLiteral("null"), QStringLiteral("integer"), QStringLiteral("kept")}));
+}
+
 TEST(Database, RawReadsAndBindsKeepEveryStorageClass)
 {
     Database d(QStringLiteral(":memory:"));

@@ -347,8 +347,8 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
     db::Transaction tx(db);
     db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + db::quoteIdent(table));
     school::makeTable(db, school::TableKind::Student, table, school::Mode::Check);
-    // The rows name only the columns a list can write; every other column with a default is set
-    // to NULL afterwards in one statement, so that nothing but what the list supplies is filled in.
+    // The rows name the columns a list can write, and every other column with a default as NULL,
+    // so that nothing but what the list supplies is filled in.
     QStringList columns;
     QStringList defaulted;
     for (const QVariantList &c :
@@ -357,9 +357,9 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
         if (listColumns(kind).contains(name.toUpper()))
             columns << name;
         else if (!c.value(1).isNull() && c.value(1).toString().compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0)
-            defaulted << db::quoteIdent(name) + QStringLiteral(" = NULL");
+            defaulted << name;
     }
-    db::BatchInsert insert(db, table, columns);
+    db::BatchInsert insert(db, table, columns, defaulted);
     int sheetRow = 0;
     insert.setRefused(db::BatchInsert::Refused::LeaveOut, [&](const QString &message) {
         result.refusedValues << QStringLiteral("แถว %1: %2").arg(sheetRow).arg(message);
@@ -399,8 +399,6 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
             ++result.classCounts[at];
     }
     insert.flush();
-    if (!defaulted.isEmpty())
-        db.exec(QStringLiteral("UPDATE %1 SET %2").arg(db::quoteIdent(table), defaulted.join(u',')));
     tx.commit();
     // Column D holds the class and room of the registration system's list, the class of the Data
     // Center's (its room in E).
