@@ -420,16 +420,25 @@ TEST_F(StudentListTest, DataCenterIsoAndUnreadableDates)
 TEST_F(StudentListTest, NewStudentsOfAListGetTheCohortDefaults)
 {
     school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_2_"), QStringLiteral("2568"));
-    db.exec(QStringLiteral("INSERT INTO Y_2568_Std_2_Student_Default (YEAR01, YEAR02, YEAR03, Start, Nation, FINISH) "
-                           "VALUES ('2566', '2567', '2568', '15 พฤษภาคม 2566', 'ลาว', 'จบ')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO Y_2568_Std_2_Student_Default (YEAR01, YEAR02, YEAR03, Start, Nation, FINISH, Religion) "
+        "VALUES ('2566', '2567', '2568', '15 พฤษภาคม 2566', 'ลาว', 'จบ', 'คริสต์')"));
     stage(StudentList::Regis, "regis-blanks.xlsx");
+    // Cells left empty are staged as empty texts (the house address here; the religion as an
+    // empty cell stages it): a new student takes the cohort's default, or none, in their place.
+    db.exec(QStringLiteral("UPDATE Y_2566_Regis SET RELIGION = ''"));
+    ASSERT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Y_2566_Regis WHERE MADD0 = ''")).toInt(), 2);
     exchange::moveStagedClass(db, QStringLiteral("Y_2566_Regis"), QStringLiteral("ม.1"), 2566, false, true);
-    const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT YEAR01, YEAR02, YEAR03, Start, Nation, FINISH, Status, PLLINK "
-                                                            "FROM Y_2568_Std_2_Student ORDER BY SCLINK"));
+    const QList<QVariantList> rows =
+        db.rows(QStringLiteral("SELECT YEAR01, YEAR02, YEAR03, Start, Nation, FINISH, Status, PLLINK, "
+                               "Religion, MADD0, MADD1 FROM Y_2568_Std_2_Student ORDER BY SCLINK"));
     ASSERT_EQ(rows.size(), 2);
-    for (const QVariantList &r : rows)
-        EXPECT_EQ(r, (QVariantList{QStringLiteral("2566"), QStringLiteral("2567"), QStringLiteral("2568"), QStringLiteral("15 พฤษภาคม 2566"),
-                                   QStringLiteral("ไทย"), QStringLiteral("จบ"), QStringLiteral("นักเรียน"), QStringLiteral("0001")}));
+    for (const QVariantList &r : rows) {
+        QStringList texts;
+        for (const QVariant &v : r)
+            texts << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+        EXPECT_EQ(texts.join(u'|'), QStringLiteral("2566|2567|2568|15 พฤษภาคม 2566|ไทย|จบ|นักเรียน|0001|คริสต์|NULL|ตำบล"));
+    }
 }
 
 // The please-wait window shows the work from the start of reading: a busy bar while the file is

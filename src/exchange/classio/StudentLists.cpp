@@ -7,6 +7,7 @@
 #include "core/ValueReaders.h"
 #include "curriculum/Cohort.h"
 #include "db/BatchInsert.h"
+#include "db/ColumnKinds.h"
 #include "db/Database.h"
 #include "school/Catalogue.h"
 #include "school/Keys.h"
@@ -14,6 +15,8 @@
 #include "school/TableEngine.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -417,6 +420,45 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
     return result;
 }
 
+namespace {
+
+// The new students of a staged class written in one statement, straight from their staged rows
+// (`added`: staged row and new key, in the list's order, so that their row ids follow it): each
+// column the list may fill (`fromList`: the staged column of each of `columns`, empty for none)
+// takes the staged value when it is neither NULL nor empty, else the column's value in
+// `values`. The staged values were read by their columns' readers when they were staged (the
+// staging table's columns are the cohort's, of the same kinds); the keys and `values` are read
+// here. Returns the rows written.
+int insertNewStudents(db::Database &db, const QString &table, const QString &stagingTable, const QStringList &columns,
+                      const QVariantList &values, const QStringList &fromList,
+                      const QList<QPair<qint64, QString>> &added)
+{
+    // A value the reader refuses is what the database holds (a cohort's default) and goes in as
+    // it is, as BatchInsert::Refused::KeepAsStored writes it.
+    const db::ColumnReader keyReader(table, columns[0]);
+    QJsonArray rows;
+    for (const auto &[stagedId, key] : added)
+        rows.append(QJsonArray{stagedId, keyReader.read(key).value().toString()});
+    QStringList quoted{db::quoteIdent(columns[0])};
+    QStringList picks{QStringLiteral("j.value ->> 1")};
+    QVariantList binds;
+    for (qsizetype c = 1; c < columns.size(); ++c) {
+        quoted << db::quoteIdent(columns[c]);
+        picks << (fromList[c].isEmpty()
+                      ? QStringLiteral("?")
+                      : QStringLiteral("coalesce(nullif(s.%1, ''), ?)").arg(db::quoteIdent(fromList[c])));
+        binds << db::ColumnReader(table, columns[c]).read(values[c]).value();
+    }
+    binds << QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+    return db.exec(
+        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM json_each(?) j JOIN %4 s ON s.STD_ID = j.value ->> 0 "
+                       "ORDER BY j.key")
+            .arg(db::quoteIdent(table), quoted.join(u','), picks.join(u','), db::quoteIdent(stagingTable)),
+        binds);
+}
+
+} // namespace
+
 // NOLINTNEXTLINE(readability-function-size): the staged class's move, one savepoint over its steps
 MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const QString &classText, int academicYear,
                             bool noOverwrite, bool roomAndNumber, core::Progress *progress)
@@ -439,12 +481,13 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
     QStringList selectList;
     for (const QString &c : std::as_const(wanted))
         selectList << db::quoteIdent(stagedByUpper.value(c, c));
-    const int stagedIdAt = int(wanted.size()); // the staged row's own number, after the columns taken
-    selectList << QStringLiteral("STD_ID");
-    const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE SCYEAR = ? ORDER BY STD_ID")
-                                                 .arg(selectList.join(u','), db::quoteIdent(stagingTable)),
-                                             {classText});
-    if (rows.isEmpty())
+    // What becomes of each row is decided by its number alone; the particulars are read back only
+    // for the rows that write a student already in the cohort.
+    const QString rowsOfClass =
+        QStringLiteral("FROM %1 WHERE SCYEAR = ? ORDER BY STD_ID").arg(db::quoteIdent(stagingTable));
+    const QList<QVariantList> numbers =
+        db.rows(QStringLiteral("SELECT %1, STD_ID ").arg(selectList[0]) + rowsOfClass, {classText});
+    if (numbers.isEmpty())
         return out;
     out.found = true;
     const int cohortYear = academicYear + info->offset;
@@ -491,18 +534,21 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
     // column the move may write (its value from the list when the list gives one, else the
     // default the row would have had).
     const int last = roomAndNumber ? int(wanted.size()) : roomAt;
-    QList<int> newAt(last, -1); // the insert's column of each wanted column, -1 when the table has none
+    QStringList fromList(newColumns.size()); // the staged column each column of a new row takes, if any
     for (int i = 0; i < last; ++i) {
         if (!targetByUpper.contains(wanted[i]))
             continue;
-        for (int c = 0; c < newColumns.size() && newAt[i] < 0; ++c)
+        qsizetype at = -1;
+        for (qsizetype c = 0; c < newColumns.size() && at < 0; ++c)
             if (newColumns[c].compare(wanted[i], Qt::CaseInsensitive) == 0)
-                newAt[i] = c;
-        if (newAt[i] < 0) {
-            newAt[i] = int(newColumns.size());
+                at = c;
+        if (at < 0) {
+            at = newColumns.size();
             newColumns << targetByUpper.value(wanted[i]);
             newValues << schemaDefault.value(wanted[i]);
+            fromList << QString();
         }
+        fromList[at] = stagedByUpper.value(wanted[i], wanted[i]);
     }
     // Students by the key of their number, read once; a key two students on record share finds
     // neither of them.
@@ -517,31 +563,26 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
         else
             byLicense.insert(key, r.value(0).toLongLong());
     }
-    // New students go in whole, many rows a statement; their row ids are read back afterwards for
-    // a later line that names one of them again, and the rows of found students are then written
-    // in the list's order.
-    db::BatchInsert add(db, table, newColumns);
-    // The list's values were read when they were staged; the cohort's defaults are what the
-    // database holds.
-    add.setRefused(db::BatchInsert::Refused::KeepAsStored);
+    // New students go in whole, in one statement from their staged rows; their row ids are read
+    // back afterwards for a later line that names one of them again, and the rows of found
+    // students are then written in the list's order.
     const qint64 lastBefore = db.scalar(QStringLiteral("SELECT ifnull(max(STD_ID), 0) FROM %1").arg(t)).toLongLong();
-    QStringList newKeys;
+    QList<QPair<qint64, QString>> added; // staged row and key of each new student
     struct Write {
-        qint64 id;     // the student's row, or -2 - the index of a new student in newKeys
+        qint64 id;     // the student's row, or -2 - the index of a new student in `added`
         qsizetype row; // the list's row
-        QByteArray mask;
     };
     QList<Write> writes;
     QHash<qint64, int> written; // students a row of this class has written → that row's staged number
     if (progress)
-        progress->begin(QStringLiteral("นำเข้าข้อมูล ชั้น ") + classText, int(rows.size()));
+        progress->begin(QStringLiteral("นำเข้าข้อมูล ชั้น ") + classText, int(numbers.size()));
     int done = 0;
-    for (qsizetype at = 0; at < rows.size(); ++at) {
-        const QVariantList &row = rows[at];
+    for (qsizetype at = 0; at < numbers.size(); ++at) {
+        const QVariantList &row = numbers[at];
         if (progress)
             progress->setValue(++done);
         const QString license = row.value(0).toString().trimmed();
-        const int stagedId = row.value(stagedIdAt).toInt();
+        const int stagedId = row.value(1).toInt();
         // A line without a number names nobody: it is never matched nor added. A spreadsheet
         // turns "00000" into "0".
         if (isNoStudentNumber(license)) {
@@ -558,19 +599,11 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
             continue;
         }
         // A student found keeps his number as it is stored, whatever form of it the list wrote
-        // (zeros a spreadsheet dropped, other digits).
+        // (zeros a spreadsheet dropped, other digits); so does one an earlier line added.
         qint64 id = byLicense.value(key, -1);
-        const bool keepNumber = id != -1;
-        const bool isNew = id == -1;
-        if (isNew) {
-            QVariantList values = newValues;
-            values[0] = QStringLiteral("%1").arg(nextNumber++, 5, 10, QLatin1Char('0'));
-            for (int i = 0; i < last; ++i)
-                if (const QVariant &v = row.value(i); newAt[i] >= 0 && !v.isNull() && !v.toString().isEmpty())
-                    values[newAt[i]] = v;
-            add.add(values);
-            newKeys << values[0].toString();
-            id = -1 - qint64(newKeys.size());
+        if (id == -1) {
+            added.append({row.value(1).toLongLong(), QStringLiteral("%1").arg(nextNumber++, 5, 10, QLatin1Char('0'))});
+            id = -1 - qint64(added.size());
             byLicense.insert(key, id);
             ++out.added;
             out.fates.insert(stagedId, {RowFate::Added});
@@ -588,45 +621,59 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
             out.fates.insert(stagedId, {RowFate::Updated});
         }
         written.insert(id, stagedId);
-        // Non-empty values only; the room and number only when asked for.
-        QByteArray mask(wanted.size(), '0');
-        for (int i = keepNumber ? 1 : 0; i < last; ++i) {
-            const QVariant &v = row.value(i);
-            if (!v.isNull() && !v.toString().isEmpty() && targetByUpper.contains(wanted[i]))
-                mask[i] = '1';
-        }
-        if (mask.contains('1'))
-            writes.append({id, at, mask});
+        writes.append({id, at});
     }
-    add.flush();
+    if (!added.isEmpty())
+        insertNewStudents(db, table, stagingTable, newColumns, newValues, fromList, added);
     // The new rows in the order they were added (AUTOINCREMENT numbers them upwards).
     QList<qint64> newIds;
     for (const QVariantList &r : db.rows(QStringLiteral("SELECT STD_ID FROM %1 WHERE STD_ID > ? ORDER BY STD_ID").arg(t), {lastBefore}))
         newIds << r.value(0).toLongLong();
-    if (newIds.size() != newKeys.size())
-        throw db::Error(QStringLiteral("%1 new rows read back, %2 added").arg(newIds.size()).arg(newKeys.size()));
-    // UPDATE statements by the set of columns a row fills, prepared once each.
-    std::map<QByteArray, db::Statement> updates;
-    for (const Write &w : std::as_const(writes)) {
-        const QByteArray &mask = w.mask;
-        const QVariantList &row = rows[w.row];
-        const qint64 id = w.id >= 0 ? w.id : newIds[-2 - w.id];
-        auto it = updates.find(mask);
-        if (it == updates.end()) {
-            QStringList sets;
+    if (newIds.size() != added.size())
+        throw db::Error(QStringLiteral("%1 new rows read back, %2 added").arg(newIds.size()).arg(added.size()));
+    // The particulars of the rows that write a student already in the cohort (or one an earlier
+    // line added), read in the order of their numbers.
+    if (!writes.isEmpty()) {
+        const QList<QVariantList> rows =
+            db.rows(QStringLiteral("SELECT %1 ").arg(selectList.join(u',')) + rowsOfClass, {classText});
+        if (rows.size() != numbers.size())
+            throw db::Error(QStringLiteral("%1 staged rows read back, %2 before").arg(rows.size()).arg(numbers.size()));
+        // UPDATE statements by the set of columns a row fills, prepared once each.
+        std::map<QByteArray, db::Statement> updates;
+        for (const Write &w : std::as_const(writes)) {
+            const QVariantList &row = rows[w.row];
+            // Non-empty values only, never the number (the student keeps the one stored or the one
+            // an earlier line added); the room and number only when asked for.
+            QByteArray mask(wanted.size(), '0');
+            for (int i = 1; i < last; ++i) {
+                const QVariant &v = row.value(i);
+                if (!v.isNull() && !v.toString().isEmpty() && targetByUpper.contains(wanted[i]))
+                    mask[i] = '1';
+            }
+            if (!mask.contains('1'))
+                continue;
+            const qint64 id = w.id >= 0 ? w.id : newIds[-2 - w.id];
+            auto it = updates.find(mask);
+            if (it == updates.end()) {
+                QStringList sets;
+                for (int i = 0; i < mask.size(); ++i)
+                    if (mask[i] == '1')
+                        sets << db::quoteIdent(targetByUpper.value(wanted[i])) + QStringLiteral(" = ?");
+                it = updates
+                         .emplace(
+                             mask,
+                             db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?").arg(t, sets.join(u','))))
+                         .first;
+            }
+            db::Statement &st = it->second;
+            st.reset();
+            int p = 0;
             for (int i = 0; i < mask.size(); ++i)
                 if (mask[i] == '1')
-                    sets << db::quoteIdent(targetByUpper.value(wanted[i])) + QStringLiteral(" = ?");
-            it = updates.emplace(mask, db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?").arg(t, sets.join(u',')))).first;
+                    st.bind(++p, row.value(i));
+            st.bind(++p, id);
+            st.exec();
         }
-        db::Statement &st = it->second;
-        st.reset();
-        int p = 0;
-        for (int i = 0; i < mask.size(); ++i)
-            if (mask[i] == '1')
-                st.bind(++p, row.value(i));
-        st.bind(++p, id);
-        st.exec();
     }
     tx.commit();
     if (progress)
