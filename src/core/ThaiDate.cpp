@@ -62,7 +62,7 @@ int monthOfThaiName(const QString &month)
 {
     const QString text = trimControl(month);
     for (int i = 0; i < 12; ++i) {
-        if (text == QString::fromUtf16(kMonths[i].full) || text == QString::fromUtf16(kMonths[i].abbreviation))
+        if (text == QStringView(kMonths[i].full) || text == QStringView(kMonths[i].abbreviation))
             return i + 1;
     }
     return 0;

@@ -7,7 +7,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace core {
 
@@ -17,13 +19,23 @@ namespace {
 // scripts as Arabic ones.
 QString plain(const QString &text) { return arabicDigits(trimControl(text)); }
 
+// Whether every character is one of the Arabic digits 0-9 (true for an empty text). The readers
+// look at plain texts and each of them at every value an import writes, so these are loops, not
+// patterns.
+bool onlyDigits(QStringView t)
+{
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 // A whole number as a spreadsheet writes it in a number cell ("3009.0", "3009.00") as its digits
 // ("3009"); any other text as it is.
 QString wholeNumber(const QString &t)
 {
-    static const QRegularExpression spreadsheetWhole(QStringLiteral("^([0-9]+)\\.0+$"));
-    const QRegularExpressionMatch m = spreadsheetWhole.match(t);
-    return m.hasMatch() ? m.captured(1) : t;
+    const qsizetype dot = t.indexOf(u'.');
+    if (dot <= 0 || dot == t.size() - 1 || !onlyDigits(QStringView(t).left(dot)))
+        return t;
+    const QStringView zeros = QStringView(t).mid(dot + 1);
+    return std::all_of(zeros.begin(), zeros.end(), [](QChar c) { return c == u'0'; }) ? t.left(dot) : t;
 }
 
 // Whether a text holds an invisible character or a blank other than the plain space: inside a
@@ -47,11 +59,8 @@ ReadValue refused(const QString &message)
     return v;
 }
 
-bool allDigits(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    return digits.match(text).hasMatch();
-}
+// One digit 0-9 or more, nothing else.
+bool allDigits(QStringView text) { return !text.isEmpty() && onlyDigits(text); }
 
 // The month of a full Thai name, an abbreviation with or without its dots, or a number 1 … 12.
 int monthOf(const QString &text)
@@ -62,8 +71,15 @@ int monthOf(const QString &text)
     bare.remove(u'.').remove(u' ');
     if (bare.isEmpty())
         return 0;
+    // Each month's abbreviation without its dots and its full name, made once.
+    static const std::array<std::pair<QString, QString>, 12> names = [] {
+        std::array<std::pair<QString, QString>, 12> n;
+        for (int m = 1; m <= 12; ++m)
+            n[size_t(m) - 1] = {thaiMonthAbbreviation(m).remove(u'.'), thaiMonthName(m)};
+        return n;
+    }();
     for (int m = 1; m <= 12; ++m)
-        if (bare == thaiMonthAbbreviation(m).remove(u'.') || bare == thaiMonthName(m))
+        if (bare == names[size_t(m) - 1].first || bare == names[size_t(m) - 1].second)
             return m;
     return 0;
 }
@@ -230,10 +246,10 @@ std::optional<ThaiDateParts> readWrittenDate(const QString &text, DateYear year)
     parts.removeAll(QStringLiteral("พ.ศ."));
     if (parts.size() != 3)
         return std::nullopt;
-    static const QRegularExpression dayDigits(QStringLiteral("^[0-9]{1,2}$"));
-    static const QRegularExpression yearDigits(QStringLiteral("^([0-9]{2}|[0-9]{4})$"));
     const int month = monthOf(parts[1]);
-    if (!dayDigits.match(parts[0]).hasMatch() || month == 0 || !yearDigits.match(parts[2]).hasMatch())
+    const bool dayDigits = allDigits(parts[0]) && parts[0].size() <= 2;
+    const bool yearDigits = allDigits(parts[2]) && (parts[2].size() == 2 || parts[2].size() == 4);
+    if (!dayDigits || month == 0 || !yearDigits)
         return std::nullopt;
     const int day = parts[0].toInt();
     int full = parts[2].toInt();
@@ -270,8 +286,9 @@ ReadValue readStudentNumber(const QString &text)
         return blankValue();
     if (hasInvisibleInside(t))
         return refused(QStringLiteral("มีอักขระที่มองไม่เห็นอยู่ในเลข"));
-    static const QRegularExpression fraction(QStringLiteral("^[0-9]*\\.[0-9]+$"));
-    if (fraction.match(t).hasMatch())
+    // A fraction: digits or none, a point, then digits.
+    const qsizetype point = t.indexOf(u'.');
+    if (point >= 0 && onlyDigits(QStringView(t).left(point)) && allDigits(QStringView(t).mid(point + 1)))
         return refused(QStringLiteral("เลขประจำตัวนักเรียนต้องไม่มีทศนิยม"));
     ReadValue v;
     v.text = t;

@@ -140,15 +140,19 @@ TEST(ValueReaders, DatesWrittenOutAsSchoolsTypeThem)
         const char *read; // day, month and year; "" when the text is no date
     };
     for (const WrittenCase &c :
-         {WrittenCase{"7 มีค 55", DateYear::Buddhist, "7 มีนาคม 2555"}, WrittenCase{"16 พค 66", DateYear::AsWritten, "16 พฤษภาคม 66"},
+         {WrittenCase{"7 มีค 55", DateYear::Buddhist, "7 มีนาคม 2555"},
+          WrittenCase{"16 พค 66", DateYear::AsWritten, "16 พฤษภาคม 66"},
           WrittenCase{"๗ มี.ค. ๒๕๕๕", DateYear::Buddhist, "7 มีนาคม 2555"},
           WrittenCase{" 7/3/2012 ", DateYear::AsWritten, "7 มีนาคม 2555"},
           WrittenCase{"7 มี.ค. 2012", DateYear::Buddhist, "7 มีนาคม 2555"},
           WrittenCase{"7 มีนาคม พ.ศ. 2555", DateYear::Buddhist, "7 มีนาคม 2555"},
           WrittenCase{"2023-05-16 00:00:00", DateYear::AsWritten, "16 พฤษภาคม 2566"},
-          WrittenCase{"29 ก.พ. 55", DateYear::Buddhist, "29 กุมภาพันธ์ 2555"}, WrittenCase{"31 ก.พ. 55", DateYear::Buddhist, ""},
-          WrittenCase{"16 xx 2566", DateYear::AsWritten, ""}, WrittenCase{"7 มีค", DateYear::Buddhist, ""},
-          WrittenCase{"", DateYear::Buddhist, ""}, WrittenCase{"7 มีค 555", DateYear::Buddhist, ""}}) {
+          WrittenCase{"29 ก.พ. 55", DateYear::Buddhist, "29 กุมภาพันธ์ 2555"},
+          WrittenCase{"31 ก.พ. 55", DateYear::Buddhist, ""}, WrittenCase{"16 xx 2566", DateYear::AsWritten, ""},
+          WrittenCase{"7 มีค", DateYear::Buddhist, ""}, WrittenCase{"", DateYear::Buddhist, ""},
+          WrittenCase{"7 มีค 555", DateYear::Buddhist, ""}, WrittenCase{"107 มีค 55", DateYear::Buddhist, ""},
+          WrittenCase{"07 มีค 2555", DateYear::Buddhist, "7 มีนาคม 2555"},
+          WrittenCase{"7 มีค 25x5", DateYear::Buddhist, ""}, WrittenCase{"x 7 มีค", DateYear::Buddhist, ""}}) {
         const auto p = readWrittenDate(QString::fromUtf8(c.text), c.year);
         EXPECT_EQ(p ? p->day + u' ' + p->month + u' ' + p->year : QString(), QString::fromUtf8(c.read)) << c.text;
     }
@@ -169,6 +173,10 @@ TEST(ValueReaders, StudentNumbersAndTheKeysThatFindThem)
                           {"๓๐๐๙.๐", "3009", ""},
                           {"3009.5", "", fraction},
                           {".5", "", fraction},
+                          {".0", "", fraction},
+                          {"3009.", "3009.", ""},
+                          {"3009.0.0", "3009.0.0", ""},
+                          {"1.2.5", "1.2.5", ""},
                           {"\u00A03009\u200B", "3009", ""},
                           {"\uFEFF3009", "3009", ""},
                           {"３００９", "3009", ""},

@@ -379,6 +379,16 @@ TEST_F(StudentListTest, EmptyComposedParticularsNeverClearStoredValues)
     EXPECT_EQ(dump(), before);
 }
 
+// A number of zeros only, in any digits, or none names nobody; any other digit or letter names
+// someone.
+TEST(StudentListNumbers, ZerosOnlyNameNobody)
+{
+    for (const char *nobody : {"", " ", "0", "00000", " 000 ", "๐๐๐", "０"})
+        EXPECT_TRUE(exchange::isNoStudentNumber(QString::fromUtf8(nobody))) << nobody;
+    for (const char *somebody : {"01", "10", "๐๑", "0a", "O", "0 0", "\u200B"})
+        EXPECT_FALSE(exchange::isNoStudentNumber(QString::fromUtf8(somebody))) << somebody;
+}
+
 // Numbers a spreadsheet changed: "0" names nobody; "1234" finds "01234" and leaves its number.
 // A number given twice is listed, not counted as an update.
 TEST_F(StudentListTest, ChangedAndRepeatedNumbers)

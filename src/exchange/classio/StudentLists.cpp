@@ -17,9 +17,9 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 
 #include "exchange/classio/StudentListColumns.h"
@@ -274,8 +274,8 @@ int StagingResult::total() const
 
 bool isNoStudentNumber(const QString &number)
 {
-    static const QRegularExpression zeros(QStringLiteral("^0*$"));
-    return zeros.match(core::arabicDigits(number.trimmed())).hasMatch();
+    const QString digits = core::arabicDigits(number.trimmed());
+    return std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c == u'0'; });
 }
 
 namespace {
