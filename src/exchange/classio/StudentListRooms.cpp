@@ -5,7 +5,7 @@
 #include "db/Database.h"
 #include "exchange/classio/StudentListColumns.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace exchange {
 
@@ -25,15 +25,18 @@ QList<RoomCountChange> writeRoomCounts(db::Database &db, const QString &stagingT
     for (const QString &c : std::as_const(roomColumns))
         selectList << db::quoteIdent(c);
     QList<int> counts(listClasses().size(), 0);
-    static const QRegularExpression leadingNumber(QStringLiteral("^[0-9]+"));
+    QList<int> roomAt; // the row's value of each class's room column
+    for (const QString &cls : listClasses())
+        roomAt << 1 + int(roomColumns.indexOf(classColumns(cls).room));
     for (const QVariantList &r :
          db.rows(QStringLiteral("SELECT %1 FROM %2").arg(selectList.join(u','), db::quoteIdent(stagingTable)))) {
         const int at = int(listClasses().indexOf(r.value(0).toString()));
         if (at < 0)
             continue;
-        const QString room = core::arabicDigits(
-            r.value(1 + int(roomColumns.indexOf(classColumns(listClasses()[at]).room))).toString().trimmed());
-        counts[at] = qMax(counts[at], leadingNumber.match(room).captured().left(9).toInt());
+        const QString room = core::arabicDigits(r.value(roomAt[at]).toString().trimmed());
+        const qsizetype digits =
+            std::find_if(room.cbegin(), room.cend(), [](QChar c) { return c < u'0' || c > u'9'; }) - room.cbegin();
+        counts[at] = qMax(counts[at], room.left(std::min<qsizetype>(digits, 9)).toInt());
     }
     db::Transaction tx(db);
     if (db.scalar(QStringLiteral("SELECT count(*) FROM Std_StRoom")).toInt() == 0)

@@ -446,7 +446,7 @@ int insertNewStudents(db::Database &db, const QString &table, const QString &sta
         quoted << db::quoteIdent(columns[c]);
         picks << (fromList[c].isEmpty()
                       ? QStringLiteral("?")
-                      : QStringLiteral("coalesce(nullif(s.%1, ''), ?)").arg(db::quoteIdent(fromList[c])));
+                      : QStringLiteral("CASE WHEN s.%1 <> '' THEN s.%1 ELSE ? END").arg(db::quoteIdent(fromList[c])));
         binds << db::ColumnReader(table, columns[c]).read(values[c]).value();
     }
     binds << QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
