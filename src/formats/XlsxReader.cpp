@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace formats {
 
@@ -358,10 +359,15 @@ SheetRowsSpan findSheetRows(const QByteArray &xml, const Package &pkg)
 
 int countRows(const QByteArray &xml, const SheetRowsSpan &span)
 {
+    // One search over the rows' bytes (a pass of its own before they are parsed, for the progress).
+    const QByteArray open = '<' + span.prefix + "row";
+    const std::string_view text(xml.constData(), size_t(xml.size()));
+    const std::string_view tag(open.constData(), size_t(open.size()));
     int rows = 0;
-    for (qsizetype at = findStartTag(xml, span.prefix + "row", span.begin); at >= 0 && at < span.end;
-         at = findStartTag(xml, span.prefix + "row", at + 1))
-        ++rows;
+    for (size_t at = text.find(tag, size_t(span.begin)); at != std::string_view::npos && qsizetype(at) < span.end;
+         at = text.find(tag, at + 1))
+        if (at + tag.size() < text.size() && isNameEnd(text[at + tag.size()]))
+            ++rows;
     return rows;
 }
 
@@ -531,29 +537,37 @@ SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadPr
                     throw pkg.corrupt();
                 nextCol = col + 1;
 
-                const QString type = QString::fromUtf8(c.attribute("t").value());
+                // The cell's type and value compared and read as bytes where they can be: this runs
+                // for every cell.
+                const char *type = c.attribute("t").value();
                 const pugi::xml_node v = child(c, "v");
-                const QString raw = QString::fromUtf8(v.text().get());
+                const char *rawBytes = v.text().get();
                 QString text;
                 bool used = bool(v);
-                if (type == QLatin1String("s")) {
+                if (std::strcmp(type, "s") == 0) {
                     bool ok = false;
-                    const int idx = raw.trimmed().toInt(&ok);
+                    int idx = QByteArrayView(rawBytes).trimmed().toInt(&ok);
+                    if (!ok) // blanks other than ASCII ones around the index
+                        idx = QString::fromUtf8(rawBytes).trimmed().toInt(&ok);
                     if (!ok || idx < 0 || idx >= shared.size())
                         throw pkg.corrupt();
                     text = shared[idx];
-                } else if (type == QLatin1String("inlineStr")) {
+                    cells.put(r, col, std::move(text));
+                    continue;
+                }
+                const QString raw = QString::fromUtf8(rawBytes);
+                if (std::strcmp(type, "inlineStr") == 0) {
                     const pugi::xml_node is = child(c, "is");
                     used = bool(is);
                     text = itemText(is);
-                } else if (type == QLatin1String("b")) {
+                } else if (std::strcmp(type, "b") == 0) {
                     text = raw.trimmed() == QLatin1String("1") ||
                             raw.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
                         ? QStringLiteral("1")
                         : QStringLiteral("0");
-                } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+                } else if (std::strcmp(type, "str") == 0 || std::strcmp(type, "e") == 0) {
                     text = raw;
-                } else if (type == QLatin1String("d")) {
+                } else if (std::strcmp(type, "d") == 0) {
                     // An ISO 8601 date written as text.
                     const QDateTime dt = QDateTime::fromString(raw.trimmed(), Qt::ISODate);
                     const QDate d = dt.isValid() ? dt.date() : QDate::fromString(raw.trimmed(), Qt::ISODate);
