@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -136,13 +137,33 @@ QString checkDatabase(db::Database &db)
 
 QString checkDatabaseFile(const QString &path)
 {
+    // SQLite's check and the read of every table on a thread of their own, the program's check
+    // here, each on a connection of its own: the reader's shared lock and the program check's
+    // transaction, which is never committed, go together. The program check keeps what it
+    // makes in memory (no page of the file is written while the reader reads).
+    QString readProblem;
+    std::thread reader([&path, &readProblem] {
+        try {
+            db::Database db(path);
+            readProblem = integrityProblems(db);
+            if (readProblem.isEmpty())
+                readProblem = unreadableTable(db);
+        } catch (const db::Error &e) {
+            core::logCaught(lcShell, QStringLiteral("checkDatabaseFile"), e);
+            readProblem = e.message();
+        }
+    });
+    QString programProblem;
     try {
         db::Database db(path);
-        return checkDatabase(db);
+        db.execScript(QStringLiteral("PRAGMA cache_size = -1048576"));
+        programProblem = programCheckFailure(db);
     } catch (const db::Error &e) {
         core::logCaught(lcShell, QStringLiteral("checkDatabaseFile"), e);
-        return e.message();
+        programProblem = e.message();
     }
+    reader.join();
+    return readProblem.isEmpty() ? programProblem : readProblem;
 }
 
 QString earlierDatabaseFolder(const QString &databasePath)
@@ -270,18 +291,33 @@ ReplaceResult replaceByRestoredFile(db::Database &live, db::Database &source, co
                                     const QDateTime &when, const std::function<void(int, int)> &pages)
 {
     ReplaceResult r;
+    // The copy's bytes go to the disk while it is checked (the checks write nothing into it).
+    QString unsynced = QStringLiteral("-");
+    std::thread sync;
+    if (!sourceFile.isEmpty())
+        sync = std::thread([&sourceFile, &unsynced] { unsynced = syncFile(sourceFile); });
+    struct Join {
+        std::thread &thread;
+        ~Join()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } join{sync};
     r.error = replacementProblem(live, source, sourceFile);
     if (!r.error.isEmpty())
         return r;
     if (sourceFile.isEmpty() || !live.reopenable() || !rollbackJournalFile(sourceFile))
         return copyInto(live, source, when, pages);
     source.close();
+    sync.join();
     const QString livePath = live.path();
     const QString folder = earlierDatabaseFolder(livePath);
     QDir().mkpath(folder);
     const QString kept = folder + earlierDatabaseName(livePath, when);
-    // The restored file's bytes first: once it bears the database's name it must be whole.
-    if (const QString why = syncFile(sourceFile); !why.isEmpty()) {
+    // The restored file's bytes first: once it bears the database's name it must be whole. (A
+    // second sync after the checks and the close finds nothing left to write unless they wrote.)
+    if (const QString why = unsynced.isEmpty() ? syncFile(sourceFile) : unsynced; !why.isEmpty()) {
         r.error = QStringLiteral("เขียนฐานข้อมูลที่ Restore ลงดิสก์ไม่ได้ ฐานข้อมูลยังเป็นข้อมูลเดิม: %1").arg(why);
         return r;
     }
