@@ -12,10 +12,13 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <new>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace shell {
@@ -86,6 +89,7 @@ public:
     template <size_t N> void put(const char (&s)[N]) { put(s, N - 1); }
     void put(const QByteArray &s) { put(s.constData(), size_t(s.size())); }
     void put(QByteArrayView s) { put(s.data(), size_t(s.size())); }
+    void put(std::string_view s) { put(s.data(), s.size()); }
     void put(const QString &s) = delete;
     void put(char c) { m_buf.push_back(c); }
     void hex(const unsigned char *p, size_t n)
@@ -134,24 +138,44 @@ private:
 // Literals for REAL values. SQLite's own decimal reader (3.40) is not correctly rounded for
 // every value, so a literal is accepted only when SQLite reads it back to the same bits;
 // otherwise the value is written as an exact product of integers and powers of two. A school's
-// reals (scores, credits, grades) repeat a great deal, so each value's literal is kept.
+// reals (scores, credits, grades) repeat a great deal, so each value's literal is kept, in a
+// table of slots found by the value's bits alone (no division, no chain to follow).
 class RealWriter {
 public:
-    explicit RealWriter(db::Database &db) : m_reader(db) {}
+    // The slots come zeroed from the system (calloc) and are touched only where used.
+    explicit RealWriter(db::Database &db)
+        : m_reader(db), m_slots(static_cast<Slot *>(std::calloc(kSlots, sizeof(Slot))))
+    {
+        if (!m_slots)
+            throw std::bad_alloc();
+    }
 
-    const std::string &literal(double d)
+    std::string_view literal(double d)
     {
         const auto bits = std::bit_cast<quint64>(d);
-        if (auto it = m_known.find(bits); it != m_known.end())
-            return it->second;
-        std::string s = make(d);
-        if (m_known.size() >= kKnown)
-            m_known.clear();
-        return m_known.emplace(bits, std::move(s)).first->second;
+        Slot &slot = m_slots[size_t((bits * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
+        if (slot.length != 0 && slot.bits == bits)
+            return {slot.text, slot.length};
+        m_made = make(d);
+        if (m_made.size() <= sizeof slot.text) {
+            slot.bits = bits;
+            slot.length = static_cast<unsigned char>(m_made.size());
+            std::memcpy(slot.text, m_made.data(), m_made.size());
+        }
+        return m_made;
     }
 
 private:
-    static constexpr size_t kKnown = size_t(1) << 16;
+    static constexpr int kSlotBits = 16;
+    static constexpr size_t kSlots = size_t(1) << kSlotBits;
+    struct Slot { // all zeros: empty
+        quint64 bits;
+        unsigned char length;
+        char text[23];
+    };
+    struct Free {
+        void operator()(Slot *p) const { std::free(p); }
+    };
     std::string make(double d)
     {
         if (std::isnan(d))
@@ -194,7 +218,8 @@ private:
         return std::string(buf, o);
     }
     db::RealReader m_reader;
-    std::unordered_map<quint64, std::string> m_known;
+    std::unique_ptr<Slot[], Free> m_slots;
+    std::string m_made; // the last literal made, when it is too long for a slot
 };
 
 // One table's script into w; a failure of the database is the backup's failure (BackupError).
