@@ -141,4 +141,19 @@ void SqlSum::bindTo(Statement &statement, int position) const
         statement.bindReal(position, real());
 }
 
+Statement::Cell SqlSum::cell() const
+{
+    Statement::Cell c;
+    if (m_overflow || isNull())
+        return c;
+    if (isInteger()) {
+        c.kind = Statement::Kind::Integer;
+        c.integer = m_integer;
+    } else {
+        c.kind = Statement::Kind::Real;
+        c.real = real();
+    }
+    return c;
+}
+
 } // namespace db

@@ -2,11 +2,11 @@
 // SQL's sum() as the linked SQLite takes it, for code that sums in C++ what an SQL statement
 // summed before and must store the same value to the last bit.
 
+#include "db/Database.h"
+
 #include <QtGlobal>
 
 namespace db {
-
-class Statement;
 
 // NULL over no value; an integer while every value is one (an overflow is an error, as sum()
 // reports it); otherwise a floating sum of the values in the order they came (SQLite 3.43 and
@@ -30,6 +30,9 @@ public:
     // Binds the result (NULL, an integer or a real) at a position of a statement; db::Error
     // "integer overflow" when sum() would fail.
     void bindTo(Statement &statement, int position) const;
+    // The result as bindTo binds it (NULL, an integer or a real); an overflowed sum, which
+    // bindTo refuses, gives NULL.
+    Statement::Cell cell() const;
 
 private:
     void startCompensated();
