@@ -2,6 +2,7 @@
 #include "core/Trim.h"
 #include "core/ValueReaders.h"
 #include "curriculum/Log.h"
+#include "db/Affinity.h"
 #include "db/Database.h"
 #include "db/SqlSum.h"
 #include "school/ClassYear.h"
@@ -141,7 +142,8 @@ struct Source {
 // weight and units, as the SQL computation did: rowArea, rowUnits) and sums per student and
 // area in C++ (db::SqlSum: the sums SQL's sum() gave, to the bit), then writes each area row and
 // student row by its rowid. The writing statements still round the averages and the share, so
-// every stored value is the one the SQL computation stored.
+// every stored value is the one the SQL computation stored; they leave alone a row that holds
+// those values already (changedRowUpdate).
 struct RunSql {
     QList<Source> sources;
     // rowid, SCLINK, whether the row takes the totals, then one flag a source: it counts for him.
@@ -152,9 +154,11 @@ struct RunSql {
     // out, for units that are no plain number (a text, a value beyond 2^43).
     QStringList subjectUnits;
     QStringList subjectNames; // EDCODE, DEST of a source's row (?1 its rowid), for the notes
-    QString areas;            // rowid, SCLINK, EDCODE of the learning-area rows
+    QString areas;            // rowid, SCLINK, EDCODE, then GP, EDUNIT, SYT1, SYT2 of the learning-area rows
     QString names;            // SNAME, FNAME, LNAME, LICENSE of the student rows of a key (?1)
-    QString writeArea;        // ?1 U, ?2 P, ?3 W, ?4 UA, ?5 UB, ?6 rowid, ?7 GP (NULL: worked out from P and W)
+    QString writeArea;        // ?1 U, ?2 P, ?3 W, ?4 UA, ?5 UB, ?6 rowid, ?7 GP
+    QString writeAreaWorked;  // the same, GP worked out from P and W
+    QList<db::Affinity> areaAffinities; // of GP, EDUNIT, SYT1, SYT2
     QString writeTotals;      // ?1 P, ?2 W, ?3 U (levels B and C: ?4 UA, ?5 UB, ?6 PA, ?7 PB), last rowid
 };
 
@@ -173,7 +177,56 @@ QList<Source> countedSources(const Cohort &c, const GpaSettings &s)
     return sources;
 }
 
-RunSql statements(const Cohort &c, Scope scope, const GpaSettings &s)
+// The affinities of the result columns (as the file declares them) by table and column name.
+struct ResultColumns {
+    QHash<QString, db::Affinity> byName; // "Edu_AB.GP", "Student.LeTGP", ...
+
+    static ResultColumns of(db::Database &db, const Cohort &c)
+    {
+        ResultColumns r;
+        const QStringList area = {QStringLiteral("GP"), QStringLiteral("EDUNIT"), QStringLiteral("SYT1"),
+                                  QStringLiteral("SYT2")};
+        QStringList totals = {QStringLiteral("LeTGP"), QStringLiteral("LETUNIT"), QStringLiteral("LETGP80"),
+                              QStringLiteral("LEGP")};
+        if (!c.shellLevel().isPrimary())
+            totals << QStringLiteral("LEAUNIT") << QStringLiteral("LEBUNIT") << QStringLiteral("LEAPASS")
+                   << QStringLiteral("LEBPASS");
+        for (const auto &[table, columns] :
+             {std::pair{QStringLiteral("Edu_AB"), area}, std::pair{QStringLiteral("Student"), totals}}) {
+            const QList<db::Affinity> found = db::columnAffinities(db, c.quoted(table), columns);
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                r.byName.insert(table + QLatin1Char('.') + columns[i], found.value(i, db::Affinity::Blob));
+        }
+        return r;
+    }
+    db::Affinity of(const QString &table, const QString &column) const
+    {
+        return byName.value(table + QLatin1Char('.') + column, db::Affinity::Blob);
+    }
+};
+
+// A column a write sets, and the value (an SQL expression) it sets it to.
+struct Assignment {
+    QString column;
+    QString value;
+};
+
+// The write of one row of a table (Edu_AB, Student) by its rowid, which leaves alone a row whose
+// columns hold what it would store (db::storesSameSql): a run over unchanged grades writes
+// nothing, so its transaction ends without a page written or a journal synced.
+QString changedRowUpdate(const Cohort &c, const QString &table, const QList<Assignment> &sets,
+                         const ResultColumns &columns, const QString &rowid)
+{
+    QStringList set, same;
+    for (const Assignment &a : sets) {
+        set << QStringLiteral("%1 = %2").arg(a.column, a.value);
+        same << db::storesSameSql(a.column, a.value, columns.of(table, a.column));
+    }
+    return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = %3 AND NOT (%4)")
+        .arg(c.quoted(table), set.join(QStringLiteral(", ")), rowid, same.join(QStringLiteral(" AND ")));
+}
+
+RunSql statements(const Cohort &c, Scope scope, const GpaSettings &s, const ResultColumns &results)
 {
     const bool all = scope == Scope::All;
     const bool a = c.shellLevel().isPrimary();
@@ -215,7 +268,7 @@ RunSql statements(const Cohort &c, Scope scope, const GpaSettings &s)
         out.subjectNames
             << QStringLiteral("SELECT ifnull(EDCODE,''), ifnull(DEST,'') FROM %1 WHERE rowid = ?").arg(src.table);
     }
-    out.areas = QStringLiteral("SELECT rowid, SCLINK, EDCODE FROM %1%2").arg(eduAB, one);
+    out.areas = QStringLiteral("SELECT rowid, SCLINK, EDCODE, GP, EDUNIT, SYT1, SYT2 FROM %1%2").arg(eduAB, one);
     out.names =
         QStringLiteral("SELECT ifnull(SNAME,''), ifnull(FNAME,''), ifnull(LNAME,''), ifnull(LICENSE,''), LICENSE "
                        "FROM %1 WHERE SCLINK = ? ORDER BY rowid")
@@ -232,13 +285,21 @@ RunSql statements(const Cohort &c, Scope scope, const GpaSettings &s)
     };
     // An area row without counted subjects (no sums: ?1 NULL) gets "-" and empty units, one
     // whose subjects all carry "ท" or a refused grade "0.00". The run gives the text of the
-    // average itself where the sums are plain whole numbers (areaGradeText), the expression
-    // works it out where they are not.
+    // average itself where the sums are plain whole numbers (areaGradeText, ?7 of writeArea),
+    // the expression works it out where they are not (writeAreaWorked).
+    const QString areaGrade = QStringLiteral("CASE WHEN ifnull(?1,0) = 0 THEN '-' "
+                                             "ELSE printf('%.2f', ifnull(%1,'0.00')) END")
+                                  .arg(average(QStringLiteral("?2"), QStringLiteral("?3")));
     out.writeArea =
-        QStringLiteral(
-            "UPDATE %1 SET GP = ifnull(?7, CASE WHEN ifnull(?1,0) = 0 THEN '-' "
-            "ELSE printf('%.2f', ifnull(%2,'0.00')) END), EDUNIT = ?1, SYT1 = ?4, SYT2 = ?5 WHERE rowid = ?6")
-            .arg(eduAB, average(QStringLiteral("?2"), QStringLiteral("?3")));
+        QStringLiteral("UPDATE %1 SET GP = ?7, EDUNIT = ?1, SYT1 = ?4, SYT2 = ?5 WHERE rowid = ?6").arg(eduAB);
+    out.writeAreaWorked = changedRowUpdate(c, QStringLiteral("Edu_AB"),
+                                           {{QStringLiteral("GP"), areaGrade},
+                                            {QStringLiteral("EDUNIT"), QStringLiteral("?1")},
+                                            {QStringLiteral("SYT1"), QStringLiteral("?4")},
+                                            {QStringLiteral("SYT2"), QStringLiteral("?5")}},
+                                           results, QStringLiteral("?6"));
+    for (const char *column : {"GP", "EDUNIT", "SYT1", "SYT2"})
+        out.areaAffinities << results.of(QStringLiteral("Edu_AB"), QString::fromLatin1(column));
     // Student totals: the sums of his areas' sums (no area: every total empty). Then the share of
     // the average in the final score, cut or rounded to two decimals, and the score. Both
     // factors are two-decimal values, so the cut takes them in whole hundredths: their product
@@ -252,12 +313,17 @@ RunSql statements(const Cohort &c, Scope scope, const GpaSettings &s)
               "/10000/100.0,2)")
               .arg(gpa)
         : QStringLiteral("ROUND(ifnull(%1,0)*ifnull(LETPERCENT,0)/100.0,2)").arg(gpa);
-    out.writeTotals =
-        QStringLiteral("UPDATE %1 SET LeTGP = %2, LETUNIT = ROUND(?3,2)%3, LETGP80 = %4, LEGP = %4 + ifnull(LETGP20,0) "
-                       "WHERE rowid = ?%5")
-            .arg(student, gpa,
-                 a ? QString() : QStringLiteral(", LEAUNIT = ?4, LEBUNIT = ?5, LEAPASS = ?6, LEBPASS = ?7"), share)
-            .arg(a ? 4 : 8);
+    QList<Assignment> totals = {{QStringLiteral("LeTGP"), gpa},
+                                {QStringLiteral("LETUNIT"), QStringLiteral("ROUND(?3,2)")}};
+    if (!a)
+        totals << Assignment{QStringLiteral("LEAUNIT"), QStringLiteral("?4")}
+               << Assignment{QStringLiteral("LEBUNIT"), QStringLiteral("?5")}
+               << Assignment{QStringLiteral("LEAPASS"), QStringLiteral("?6")}
+               << Assignment{QStringLiteral("LEBPASS"), QStringLiteral("?7")};
+    totals << Assignment{QStringLiteral("LETGP80"), share}
+           << Assignment{QStringLiteral("LEGP"), share + QStringLiteral(" + ifnull(LETGP20,0)")};
+    out.writeTotals = changedRowUpdate(c, QStringLiteral("Student"), totals, results,
+                                       a ? QStringLiteral("?4") : QStringLiteral("?8"));
     return out;
 }
 
@@ -402,6 +468,7 @@ public:
     QStringList refusedNotes();
 
 private:
+    bool areaUnchanged(const db::Statement &row, const AreaSums *a, const QByteArray &grade) const;
     int studentOf(QByteArrayView key);
     AreaSums &areaOf(StudentSums &s, const Area &area);
     void addRow(int source, const db::Statement &row, AreaSums &sums, const GradeRead &grade);
@@ -565,12 +632,30 @@ void Run::readSubjects(const QString &scLink)
     }
 }
 
+// The stored GP, EDUNIT, SYT1 and SYT2 of an area row (columns 3 to 6 of `row`) are what a write
+// of `grade` and the sums would store (db::storesSame).
+bool Run::areaUnchanged(const db::Statement &row, const AreaSums *a, const QByteArray &grade) const
+{
+    if (grade.isNull() || (a && (a->u.overflowed() || a->ua.overflowed() || a->ub.overflowed())))
+        return false;
+    db::Statement::Cell text;
+    text.kind = Kind::Text;
+    text.bytes = grade;
+    const db::SqlSum none;
+    const db::Statement::Cell values[] = {text, (a ? a->u : none).cell(), (a ? a->ua : none).cell(),
+                                          (a ? a->ub : none).cell()};
+    for (int i = 0; i < 4; ++i)
+        if (!db::storesSame(row.cellAt(3 + i), values[i], m_sql.areaAffinities.value(i, db::Affinity::Blob)))
+            return false;
+    return true;
+}
+
 void Run::writeAreas(const QString &scLink)
 {
     struct Target {
         qint64 rowid;
-        int student;
         const AreaSums *sums;
+        QByteArray grade; // null: worked out by writeAreaWorked
     };
     std::vector<Target> targets;
     db::Statement rows = m_db.prepare(m_sql.areas);
@@ -589,11 +674,16 @@ void Run::writeAreas(const QString &scLink)
             for (const AreaSums &a : m_students[size_t(who)].areas)
                 if (a.kind == code.kind && a.area == code.bytes)
                     match = &a;
-        targets.push_back({rows.integerAt(0), who, match});
+        QByteArray grade = areaGradeText(match, m_cut);
+        if (!areaUnchanged(rows, match, grade))
+            targets.push_back({rows.integerAt(0), match, std::move(grade)});
     }
-    db::Statement write = m_db.prepare(m_sql.writeArea);
+    db::Statement plain, worked;
     const db::SqlSum none;
     for (const Target &t : targets) {
+        db::Statement &write = t.grade.isNull() ? worked : plain;
+        if (!write.isPrepared())
+            write = m_db.prepare(t.grade.isNull() ? m_sql.writeAreaWorked : m_sql.writeArea);
         const AreaSums *a = t.sums;
         (a ? a->u : none).bindTo(write, 1);
         (a ? a->p : none).bindTo(write, 2);
@@ -601,13 +691,9 @@ void Run::writeAreas(const QString &scLink)
         (a ? a->ua : none).bindTo(write, 4);
         (a ? a->ub : none).bindTo(write, 5);
         write.bindInteger(6, t.rowid);
-        const QByteArray text = areaGradeText(a, m_cut);
-        if (text.isNull())
-            write.bindNull(7);
-        else
-            write.bindUtf8View(7, text);
+        if (!t.grade.isNull())
+            write.bindUtf8View(7, t.grade);
         write.exec();
-        write.reset();
     }
 }
 
@@ -694,7 +780,7 @@ GpaOutcome runComputation(db::Database &db, const Cohort &cohort, Scope scope, c
 {
     GpaOutcome out;
     try {
-        const RunSql sql = statements(cohort, scope, settings);
+        const RunSql sql = statements(cohort, scope, settings, ResultColumns::of(db, cohort));
         db::Transaction tx(db);
         Run run(db, sql, cohort.shellLevel().isPrimary(), settings.cutAv == QLatin1String("1"));
         run.readStudents(scope, scLink, listed);
@@ -713,12 +799,12 @@ GpaOutcome runComputation(db::Database &db, const Cohort &cohort, Scope scope, c
 
 } // namespace
 
-QString recomputeScript(const Cohort &cohort, const QString &scLink, const GpaSettings &settings)
+QString recomputeScript(db::Database &db, const Cohort &cohort, const QString &scLink, const GpaSettings &settings)
 {
     const bool all = scLink == kAllStudents;
-    const RunSql sql = statements(cohort, all ? Scope::All : Scope::One, settings);
+    const RunSql sql = statements(cohort, all ? Scope::All : Scope::One, settings, ResultColumns::of(db, cohort));
     QStringList parts;
-    parts << sql.students << sql.subjects << sql.areas << sql.writeArea << sql.writeTotals;
+    parts << sql.students << sql.subjects << sql.areas << sql.writeArea << sql.writeAreaWorked << sql.writeTotals;
     QString text;
     for (QString s : std::as_const(parts)) {
         if (!all)
@@ -735,7 +821,7 @@ GpaOutcome recomputeResultsWith(db::Database &db, const Cohort &cohort, const QS
         return {};
     const bool all = scLink == kAllStudents;
     if (script.enabled())
-        script.save(cohort.componentName(), recomputeScriptName(cohort), recomputeScript(cohort, scLink, settings));
+        script.save(cohort.componentName(), recomputeScriptName(cohort), recomputeScript(db, cohort, scLink, settings));
     return runComputation(db, cohort, all ? Scope::All : Scope::One, settings, scLink);
 }
 

@@ -90,8 +90,9 @@ GpaOutcome recomputeResultsOf(db::Database &db, const Cohort &cohort, const QStr
 GpaOutcome recomputeResults(db::Database &db, const Cohort &cohort, const QString &scLink,
                             const MakerScript &script = {});
 
-// The script recomputeResultsWith runs, as text (the student key written in as a literal).
-QString recomputeScript(const Cohort &cohort, const QString &scLink, const GpaSettings &settings);
+// The script recomputeResultsWith runs on the file, as text (the student key written in as a
+// literal).
+QString recomputeScript(db::Database &db, const Cohort &cohort, const QString &scLink, const GpaSettings &settings);
 
 // Name of the kept script: "คำนวณผลการเรียนทั้งหมด" (level A) or "คำนวณใหม่ทั้งหมด".
 QString recomputeScriptName(const Cohort &cohort);

@@ -788,3 +788,97 @@ TEST(GradePoints, SumsInCppMatchTheSqlComputation)
                     }
     EXPECT_GT(refusedNotes, 20); // the class does hold refused grades
 }
+
+namespace {
+
+// The table made again with its number columns of no declared type (a file made elsewhere):
+// SQLite then stores a number there as it is given, an integer 6 apart from a real 6.0.
+void dropNumberTypes(CohortDb &t, const QString &suffix)
+{
+    const QString table = t.c.quoted(suffix);
+    QStringList columns;
+    for (const QVariantList &c :
+         t.db.rows(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table.mid(1).chopped(1)})) {
+        const QString type = c.value(1).toString();
+        columns << db::quoteIdent(c.value(0).toString()) +
+                (type.startsWith(QLatin1String("decimal"), Qt::CaseInsensitive) ? QString() : QLatin1Char(' ') + type);
+    }
+    t.db.execScript(QStringLiteral("CREATE TABLE untyped (%1); INSERT INTO untyped SELECT * FROM %2; DROP TABLE %2; "
+                                   "ALTER TABLE untyped RENAME TO %2")
+                        .arg(columns.join(QStringLiteral(", ")), table));
+}
+
+// Results and grades changed after a run, the same way in every file: results of another value,
+// the same value of another type (a blob; an integer for a whole real, which only an untyped
+// column keeps apart), emptied ones, a changed share and changed grades.
+void changeStoredResults(CohortDb &t)
+{
+    const QString areas = t.c.quoted(QStringLiteral("Edu_AB")), students = t.c.quoted(QStringLiteral("Student"));
+    t.db.execScript(
+        QStringLiteral(
+            "UPDATE %1 SET GP = '9.99' WHERE rowid % 7 = 0; UPDATE %1 SET GP = CAST(GP AS BLOB) WHERE rowid % 7 = 1; "
+            "UPDATE %1 SET EDUNIT = 'x' WHERE rowid % 7 = 2; UPDATE %1 SET SYT1 = NULL, SYT2 = SYT2 + 1 WHERE rowid % "
+            "7 = 3; "
+            "UPDATE %1 SET EDUNIT = CAST(EDUNIT AS INTEGER) WHERE rowid % 7 = 4 AND EDUNIT = CAST(EDUNIT AS INTEGER); "
+            "UPDATE %1 SET SYT1 = CAST(SYT1 AS INTEGER) WHERE rowid % 7 = 5 AND SYT1 = CAST(SYT1 AS INTEGER); "
+            "UPDATE %2 SET LeTGP = CAST(LeTGP AS BLOB) WHERE rowid % 5 = 0; "
+            "UPDATE %2 SET LETUNIT = NULL, LEGP = 'abc' WHERE rowid % 5 = 1; "
+            "UPDATE %2 SET LETUNIT = CAST(LETUNIT AS INTEGER) WHERE rowid % 5 = 2 AND LETUNIT = CAST(LETUNIT AS "
+            "INTEGER); "
+            "UPDATE %2 SET LETGP80 = CAST(LETGP80 AS INTEGER) WHERE rowid % 5 = 4 AND LETGP80 = CAST(LETGP80 AS "
+            "INTEGER); "
+            "UPDATE %2 SET LETPERCENT = 70 WHERE rowid % 5 = 3; UPDATE %3 SET GP = '4' WHERE rowid % 9 = 0")
+            .arg(areas, students, t.c.quoted(t.firstCounted())));
+}
+
+} // namespace
+
+// A run over results stored before (which leaves alone the rows that hold what it would write)
+// stores, value for value and type for type, what the SQL computation (which writes every row)
+// stores over the same results: after results and grades were changed in every way, at each
+// level, for the whole class, one student and a list, in the program's tables and in tables
+// whose number columns have no declared type. A run over its own results writes no row of the
+// program's tables.
+TEST(GradePoints, RunOverStoredResultsStoresWhatAFullWriteStores)
+{
+    using curriculumtest::Scope;
+    const QStringList listed = {QStringLiteral("00002"), QStringLiteral("00004"), QStringLiteral("00011"),
+                                QStringLiteral("00029")};
+    const QString one = QStringLiteral("00002");
+    for (const char *level : {"1", "2", "3"})
+        for (const bool typed : {true, false})
+            for (Scope scope : {Scope::All, Scope::One, Scope::Listed}) {
+                GpaSettings s;
+                CohortDb before(QString::fromLatin1(level)), after(QString::fromLatin1(level));
+                for (CohortDb *t : {&before, &after}) {
+                    fillClass(*t, 42);
+                    addEdges(*t, 7);
+                    if (!typed)
+                        for (const char *table : {"Edu_AB", "Student"})
+                            dropNumberTypes(*t, QString::fromLatin1(table));
+                }
+                const auto cpp = [&] {
+                    return scope == Scope::All ? recomputeResultsWith(after.db, after.c, kAllStudents, s)
+                        : scope == Scope::One  ? recomputeResultsWith(after.db, after.c, one, s)
+                                               : recomputeResultsOf(after.db, after.c, listed, s);
+                };
+                const std::string context = std::string("level ") + level + (typed ? " typed" : " untyped") +
+                    " scope " + std::to_string(int(scope));
+                ASSERT_TRUE(curriculumtest::recomputeResultsSql(before.db, before.c, scope, s, one, listed)) << context;
+                ASSERT_TRUE(cpp()) << context;
+                changeStoredResults(before);
+                changeStoredResults(after);
+                const GpaOutcome sql = curriculumtest::recomputeResultsSql(before.db, before.c, scope, s, one, listed);
+                const GpaOutcome again = cpp();
+                ASSERT_TRUE(sql) << context;
+                ASSERT_TRUE(again) << context;
+                EXPECT_EQ(results(before, sql).toStdString(), results(after, again).toStdString()) << context;
+                const qint64 written = after.db.totalChanges();
+                const QString stored = results(after, again);
+                ASSERT_TRUE(cpp()) << context;
+                if (typed) { // untyped columns are always written: a number there is stored as given
+                    EXPECT_EQ(after.db.totalChanges(), written) << context;
+                }
+                EXPECT_EQ(results(after, again).toStdString(), stored.toStdString()) << context;
+            }
+}
