@@ -6,13 +6,21 @@
 // The program's recompute (recomputeResultsWith, what the registrar waits for after "คำนวณใหม่
 // ทั้งหมด") beside its floor in the same process: one transaction that reads every subject row
 // of the six tables once (the columns the computation needs) and writes the results, each of
-// the 4,500 learning-area rows and 500 student rows by its rowid, then commits. The same for one
-// student (after an edit of his grades): his rows read from the six tables, his nine area rows
-// and his student row written. The two alternate, round by round, so that a busy machine weighs
-// on both; the figures are medians.
+// the 4,500 learning-area rows and 500 student rows by its rowid (the values of the program's
+// first recompute), then commits. Three cases, each with its floor:
+// - the class over results as stored (a recompute after nothing or little changed). SQLite
+//   leaves a page alone when a row is written again with the bytes it holds, so the floor's
+//   writes cost their statements but no page and no sync; the program leaves such rows alone;
+// - the class after every result was cleared (untimed, before the floor and before the
+//   program): both write every row and sync the journal;
+// - one student after his results were cleared (an edit of his grades): his rows read from the
+//   six tables, his nine area rows and his student row written.
+// Floor and program alternate, round by round, so that a busy machine weighs on both; the
+// figures are medians.
 //
-//   bench_grades [rounds=31]
-// The last lines are "class: ... ratio N.NN" and "one student: ... ratio N.NN" (program ÷ floor).
+//   bench_grades [rounds=31] [stored|changed|one: that line only]
+// The last lines are "class ...: ... ratio N.NN" and "one student: ... ratio N.NN" (program ÷
+// floor).
 
 #include "curriculum/Cohort.h"
 #include "curriculum/GradePoints.h"
@@ -28,6 +36,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -114,8 +123,46 @@ template<typename F> double msOf(F &&run, std::vector<double> *cpu = nullptr)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The results the program stored after its first recompute: the values the floor writes.
+struct StoredResults {
+    struct Row {
+        QString key;
+        QVariantList values; // the columns, then the rowid
+    };
+    QString table;
+    QStringList columns;
+    QList<Row> rows;
+};
+
+StoredResults storedResults(ClassFile &f, const QString &table, const QStringList &columns)
+{
+    StoredResults r{table, columns, {}};
+    db::Statement rows = f.db->prepare(QStringLiteral("SELECT SCLINK, %1, rowid FROM %2")
+                                           .arg(columns.join(QStringLiteral(", ")), f.c.quoted(table)));
+    while (rows.step()) {
+        StoredResults::Row row{rows.textAt(0), {}};
+        for (int i = 1; i <= columns.size() + 1; ++i)
+            row.values << rows.value(i);
+        r.rows << row;
+    }
+    return r;
+}
+
+const QList<StoredResults> &results(ClassFile &f)
+{
+    static const QList<StoredResults> r = {
+        storedResults(f, QStringLiteral("Edu_AB"),
+                      {QStringLiteral("GP"), QStringLiteral("EDUNIT"), QStringLiteral("SYT1"), QStringLiteral("SYT2")}),
+        storedResults(f, QStringLiteral("Student"),
+                      {QStringLiteral("LeTGP"), QStringLiteral("LETUNIT"), QStringLiteral("LEAUNIT"),
+                       QStringLiteral("LEBUNIT"), QStringLiteral("LEAPASS"), QStringLiteral("LEBPASS"),
+                       QStringLiteral("LETGP80"), QStringLiteral("LEGP")})};
+    return r;
+}
+
 // The floor: every subject row read once (of one student when `one` is given), the results
-// written row by row in one transaction.
+// (the values of the program's first recompute) written row by row by their rowid, in one
+// transaction.
 void floorRun(ClassFile &f, const QString &one = {})
 {
     db::Database &db = *f.db;
@@ -134,47 +181,43 @@ void floorRun(ClassFile &f, const QString &one = {})
                 seen += rows.bytesAt(0).size() + rows.bytesAt(2).size() + rows.bytesAt(3).size() +
                     rows.bytesAt(4).size() + qint64(rows.realAt(5));
         }
-    db::Statement keys =
-        db.prepare(QStringLiteral("SELECT rowid, 'a' FROM %1%2").arg(c.quoted(QStringLiteral("Edu_AB")), where));
-    db::Statement area =
-        db.prepare(QStringLiteral("UPDATE %1 SET GP = ?, EDUNIT = ?, SYT1 = ?, SYT2 = ? WHERE rowid = ?")
-                       .arg(c.quoted(QStringLiteral("Edu_AB"))));
-    if (!one.isEmpty())
-        keys.bind(1, one);
-    std::vector<qint64> rowids;
-    while (keys.step())
-        rowids.push_back(keys.integerAt(0));
-    for (const qint64 r : rowids) {
-        area.bindAll({QStringLiteral("3.25"), 6.5, 5.0, 1.5, r});
-        area.exec();
-        area.reset();
-    }
-    db::Statement students =
-        db.prepare(QStringLiteral("SELECT rowid FROM %1%2").arg(c.quoted(QStringLiteral("Student")), where));
-    db::Statement student =
-        db.prepare(QStringLiteral("UPDATE %1 SET LeTGP = ?, LETUNIT = ?, LEAUNIT = ?, LEBUNIT = ?, LEAPASS = ?, "
-                                  "LEBPASS = ?, LETGP80 = ?, LEGP = ? WHERE rowid = ?")
-                       .arg(c.quoted(QStringLiteral("Student"))));
-    if (!one.isEmpty())
-        students.bind(1, one);
-    rowids.clear();
-    while (students.step())
-        rowids.push_back(students.integerAt(0));
-    for (const qint64 r : rowids) {
-        student.bindAll({3.25, 58.5, 45.0, 13.5, 40.0, 12.0, 2.6, 2.6, r});
-        student.exec();
-        student.reset();
+    for (const StoredResults &r : results(f)) {
+        db::Statement write = db.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
+                                             .arg(c.quoted(r.table), r.columns.join(QStringLiteral(" = ?, "))));
+        for (const StoredResults::Row &row : r.rows)
+            if (one.isEmpty() || row.key == one) {
+                write.bindAll(row.values);
+                write.exec();
+            }
     }
     tx.commit();
     if (seen == 0)
         std::printf("the floor read nothing\n");
 }
 
-void compare(ClassFile &f, int rounds, const char *what, const QString &who)
+// Every result of the class (of one student when `one` is given) cleared, so that the next
+// recompute or floor writes each of them.
+void clearResults(ClassFile &f, const QString &one = {})
+{
+    db::Database &db = *f.db;
+    const QString where = one.isEmpty() ? QString() : QStringLiteral(" WHERE SCLINK = ?");
+    const QVariantList key = one.isEmpty() ? QVariantList() : QVariantList{one};
+    db::Transaction tx(db);
+    for (const StoredResults &r : results(f))
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = NULL%3")
+                    .arg(f.c.quoted(r.table), r.columns.join(QStringLiteral(" = NULL, ")), where),
+                key);
+    tx.commit();
+}
+
+// `before` runs untimed ahead of each round of the floor and of the program.
+void compare(ClassFile &f, int rounds, const char *what, const QString &who, const std::function<void()> &before)
 {
     std::vector<double> program, floor, programCpu, floorCpu;
     for (int i = 0; i < rounds; ++i) {
+        before();
         floor.push_back(msOf([&] { floorRun(f, who == kAllStudents ? QString() : who); }, &floorCpu));
+        before();
         program.push_back(msOf(
             [&] {
                 const GpaOutcome out = recomputeResultsWith(*f.db, f.c, who, {});
@@ -198,12 +241,19 @@ int main(int argc, char **argv)
     ClassFile &f = classFile();
     // The file's pages read once, as in a working session.
     recomputeResultsWith(*f.db, f.c, kAllStudents, {});
+    results(f);
     floorRun(f);
     std::printf("journal mode %s, synchronous %s, page size %s\n",
                 qPrintable(f.db->scalar(QStringLiteral("PRAGMA journal_mode")).toString()),
                 qPrintable(f.db->scalar(QStringLiteral("PRAGMA synchronous")).toString()),
                 qPrintable(f.db->scalar(QStringLiteral("PRAGMA page_size")).toString()));
-    compare(f, rounds, "class of 500 (goal < 40 ms)", kAllStudents);
-    compare(f, rounds, "one student", QStringLiteral("00250"));
+    const QString one = QStringLiteral("00250");
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (only.isEmpty() || only == QLatin1String("stored"))
+        compare(f, rounds, "class of 500, results as stored (goal < 40 ms)", kAllStudents, [] {});
+    if (only.isEmpty() || only == QLatin1String("changed"))
+        compare(f, rounds, "class of 500, every result changed", kAllStudents, [&] { clearResults(f); });
+    if (only.isEmpty() || only == QLatin1String("one"))
+        compare(f, rounds, "one student, his results changed", one, [&] { clearResults(f, one); });
     return 0;
 }
