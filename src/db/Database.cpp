@@ -505,12 +505,9 @@ Statement::Cell Statement::cellAt(int column) const
     case Kind::Real:
         cell.real = sqlite3_value_double(value);
         break;
-    case Kind::Text: {
-        // The pointer first, then the size: the order SQLite asks for.
-        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
-        cell.bytes = QByteArrayView(text, sqlite3_value_bytes(value));
+    case Kind::Text:
+        cell.bytes = textBytes(value);
         break;
-    }
     case Kind::Blob: {
         const auto *blob = static_cast<const char *>(sqlite3_value_blob(value));
         cell.bytes = QByteArrayView(blob, sqlite3_value_bytes(value));
@@ -522,13 +519,31 @@ Statement::Cell Statement::cellAt(int column) const
     return cell;
 }
 
+QByteArrayView Statement::textBytes(sqlite3_value *value)
+{
+    // The size first: it makes a text of a UTF-16 file UTF-8. Then the bytes as a blob's, which
+    // SQLite gives as it holds them; sqlite3_value_text would copy each value that lies in a
+    // page to add a terminating zero. An empty text is "", never a null view.
+    const int size = sqlite3_value_bytes(value);
+    const auto *text = static_cast<const char *>(sqlite3_value_blob(value));
+    return size > 0 && text ? QByteArrayView(text, size) : QByteArrayView("", 0);
+}
+
 QByteArrayView Statement::bytesAt(int column) const
 {
-    // The pointer first, then the size: the order SQLite asks for.
-    const char *bytes = sqlite3_column_type(m_stmt, column) == SQLITE_BLOB
-                            ? static_cast<const char *>(sqlite3_column_blob(m_stmt, column))
-                            : reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-    return QByteArrayView(bytes, sqlite3_column_bytes(m_stmt, column));
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_TEXT:
+        return textBytes(sqlite3_column_value(m_stmt, column));
+    case SQLITE_BLOB: {
+        // The pointer first, then the size: the order SQLite asks for.
+        const auto *blob = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
+        return QByteArrayView(blob, sqlite3_column_bytes(m_stmt, column));
+    }
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
+    }
+    }
 }
 
 QString Statement::textAt(int column) const

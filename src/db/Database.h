@@ -12,6 +12,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace db {
 
@@ -195,6 +196,7 @@ private:
     friend struct ScriptStatement;
     friend struct RawHandles;
     Statement(Database *db, sqlite3_stmt *stmt) : m_db(db), m_stmt(stmt) {}
+    static QByteArrayView textBytes(sqlite3_value *value);
     Database *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
 };

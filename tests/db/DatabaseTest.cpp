@@ -233,9 +233,11 @@ TEST(BatchInsert, ColumnsLeftNullIgnoreTheirDefaults)
               (QVariantList{QVariant(), QStringLiteral("null"), QStringLiteral("integer"), QStringLiteral("kept")}));
 }
 
-TEST(Database, RawReadsAndBindsKeepEveryStorageClass)
+namespace {
+
+// Each storage class bound without a QVariant and read back through the raw reads.
+void rawReadsAndBinds(Database &d)
 {
-    Database d(QStringLiteral(":memory:"));
     d.execScript(QStringLiteral("CREATE TABLE t(v)"));
     const QByteArray thai = QStringLiteral("สมชาย O'Brien").toUtf8();
     const QByteArray blob("\x00\xff\x10jpeg", 8);
@@ -277,6 +279,12 @@ TEST(Database, RawReadsAndBindsKeepEveryStorageClass)
         EXPECT_EQ(st.kind(0), e.kind);
         if (e.kind == Kind::Text || e.kind == Kind::Blob) {
             EXPECT_EQ(st.bytesAt(0).toByteArray(), e.bytes);
+            const db::Statement::Cell cell = st.cellAt(0);
+            EXPECT_EQ(cell.kind, e.kind);
+            EXPECT_EQ(cell.bytes.toByteArray(), e.bytes);
+            if (e.kind == Kind::Text) { // an empty text is no null view
+                EXPECT_FALSE(st.bytesAt(0).isNull() || cell.bytes.isNull());
+            }
             continue;
         }
         EXPECT_EQ(st.integerAt(0), e.integer);
@@ -289,6 +297,19 @@ TEST(Database, RawReadsAndBindsKeepEveryStorageClass)
     st.step();
     st.step();
     EXPECT_EQ(st.textAt(0), QString::fromUtf8(thai));
+}
+
+} // namespace
+
+// In a file of UTF-8 texts and in one of UTF-16 texts (read as UTF-8 all the same).
+TEST(Database, RawReadsAndBindsKeepEveryStorageClass)
+{
+    for (const char *encoding : {"UTF-8", "UTF-16le"}) {
+        SCOPED_TRACE(encoding);
+        Database d(QStringLiteral(":memory:"));
+        d.execScript(QStringLiteral("PRAGMA encoding = '%1'").arg(QLatin1String(encoding)));
+        rawReadsAndBinds(d);
+    }
 }
 
 TEST(Database, RawBindOutsideTheParametersFailsAndTotalChangesCountsEveryWrite)
