@@ -289,6 +289,7 @@ void removeRestoreCopy(const QString &databasePath)
         return;
     for (const QString &f : {copy, copy + QStringLiteral("-journal"), copy + QStringLiteral("-wal"), copy + QStringLiteral("-shm")})
         QFile::remove(f);
+    dropSecondNamesOfDatabase(databasePath);
 }
 
 RestoreSummary runRestore(db::Database &db, const QString &folder, const QStringList &scripts, RestoreMode mode,

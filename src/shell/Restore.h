@@ -88,7 +88,8 @@ RestoreSummary runRestore(db::Database &db, const QString &folder, const QString
 // The copy a restore works on, beside the database file ("F0000.db-restore"); in memory for a
 // database without a file.
 QString restoreCopyPath(const QString &databasePath);
-// Removes the copy (and its journals) that a restore broken off left behind.
+// Removes the copy (and its journals) that a restore broken off left behind, and a dated name
+// that is only a second name of the database (dropSecondNamesOfDatabase).
 void removeRestoreCopy(const QString &databasePath);
 // The caption of the replacement step.
 QString replaceCaption();

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace shell {
@@ -193,6 +194,23 @@ QList<EarlierDatabase> earlierDatabases(const QString &databasePath)
     return out;
 }
 
+void dropSecondNamesOfDatabase(const QString &databasePath)
+{
+    struct stat live {};
+    if (::stat(QFile::encodeName(databasePath).constData(), &live) != 0)
+        return;
+    bool dropped = false;
+    for (const EarlierDatabase &e : earlierDatabases(databasePath)) {
+        struct stat kept {};
+        const QByteArray name = QFile::encodeName(e.path);
+        if (::stat(name.constData(), &kept) == 0 && kept.st_dev == live.st_dev && kept.st_ino == live.st_ino &&
+            ::unlink(name.constData()) == 0)
+            dropped = true;
+    }
+    if (dropped)
+        core::syncFolder(QFile::encodeName(earlierDatabaseFolder(databasePath)));
+}
+
 namespace {
 
 // Why source may not replace live (checkDatabase, and every global table of live still there);
@@ -339,6 +357,8 @@ ReplaceResult replaceByRestoredFile(db::Database &live, db::Database &source, co
     // one whole database under it. The folder's sync makes the new name last.
     if (std::rename(QFile::encodeName(sourceFile).constData(), QFile::encodeName(livePath).constData()) != 0) {
         r.error = QStringLiteral("แทนที่ฐานข้อมูลเดิมไม่ได้ ฐานข้อมูลยังเป็นข้อมูลเดิม: %1").arg(core::systemReason(errno));
+        r.keptCopy.clear();
+        dropSecondNamesOfDatabase(livePath);
         return r;
     }
     core::syncFolder(QFile::encodeName(QFileInfo(livePath).absolutePath()));

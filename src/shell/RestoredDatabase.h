@@ -35,6 +35,11 @@ struct EarlierDatabase {
 };
 // The dated copies of the database, newest first.
 QList<EarlierDatabase> earlierDatabases(const QString &databasePath);
+// Takes away a dated name that is only a second name of the database's own file, left by a
+// restore broken off (or refused) between naming the database's bytes and putting its copy in:
+// it would follow every later change of the database, and putting it back would put the
+// database onto itself. The database keeps those bytes under its own name, so nothing is lost.
+void dropSecondNamesOfDatabase(const QString &databasePath);
 
 struct ReplaceResult {
     QString error;    // why nothing was replaced (the school's database is as it was); empty when it was

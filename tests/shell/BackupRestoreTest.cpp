@@ -853,6 +853,14 @@ TEST_F(BackupRestore, KilledRestoreLeavesTheDatabaseAsItWasAndItsCopyGoesAtTheNe
         EXPECT_TRUE(snapshot(d) == before);
         shell::removeRestoreCopy(path); // what the next start does
         EXPECT_FALSE(QFileInfo::exists(shell::restoreCopyPath(path)));
+        // A dated copy left there keeps what it held: the registrar's next change is the
+        // database's alone.
+        d.exec(QStringLiteral("UPDATE Std_System_Form SET Score = 7"));
+        for (const shell::EarlierDatabase &e : shell::earlierDatabases(path)) {
+            db::Database kept(e.path);
+            EXPECT_TRUE(snapshot(kept) == before) << e.path.toStdString();
+        }
+        d.exec(QStringLiteral("UPDATE Std_System_Form SET Score = 9"));
     }
 
     // Not killed, the same restore replaces the database and leaves no copy.
