@@ -146,6 +146,8 @@ int main(int argc, char **argv)
         else
             runs = std::max(1, args[i].toInt());
     }
+    if (!keep.isEmpty())
+        QDir().mkpath(keep);
     QTemporaryDir scratch(keep.isEmpty() ? QDir::temp().filePath(QStringLiteral("bench_startup-XXXXXX"))
                                          : keep + QStringLiteral("/.scratch-XXXXXX"));
     const QString base = keep.isEmpty() ? scratch.path() : keep;

@@ -29,8 +29,18 @@
 int main(int argc, char *argv[])
 {
     db::keepFreedMemory();
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zorv"));
+    // One running copy: the lock is taken first; a second copy says so once Qt's application
+    // exists and ends before any window does.
+    platform::SingleCopyLock lock(platform::programFileName());
+    // SQLite reads the whole schema of the school's file first (some hundred milliseconds with
+    // many cohort years): it does so on a thread of its own from here on, while Qt starts and the
+    // windows are built. Only the copy that holds the lock opens the file.
+    std::unique_ptr<db::OpenAhead> ahead;
+    if (lock.acquire())
+        ahead = std::make_unique<db::OpenAhead>(
+            school::AppContext::databasePathIn(core::resolveAppPath(platform::programFolder())));
+    QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Zorv"));
     QApplication::setApplicationVersion(platform::versionText());
     // Qt's own dialogs and menus speak Thai from the first window on.
@@ -41,8 +51,6 @@ int main(int argc, char *argv[])
     // Notes the moments of the start for bench_startup when ZORV_STARTUP_PROBE asks.
     app::installStartupProbe(app);
 
-    // One running copy: the second one says so and ends before any window exists.
-    platform::SingleCopyLock lock(platform::programFileName());
     {
         shell::WidgetPrompter prompter;
         if (!shell::acquireSingleCopy(lock, prompter)) {
@@ -51,10 +59,6 @@ int main(int argc, char *argv[])
         }
     }
 
-    // SQLite reads the whole schema of the school's file first (some hundred milliseconds with
-    // many cohort years): it does so on a thread of its own while the windows are built.
-    auto ahead = std::make_unique<db::OpenAhead>(
-        school::AppContext::databasePathIn(core::resolveAppPath(platform::programFolder())));
     shell::MainWindow main;
     main.context().setDatabaseAhead(std::move(ahead));
     // Subsystems that are built later enable their menu items here (MainWindow::setCommand,

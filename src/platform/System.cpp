@@ -72,7 +72,11 @@ int monitorNumber()
 
 QString programFilePath()
 {
-    return QCoreApplication::applicationFilePath();
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    // Before the application object: the link the system keeps to the running executable, which
+    // is where Qt itself finds it on Linux.
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
 }
 
 QString programFileName()
@@ -83,7 +87,8 @@ QString programFileName()
 
 QString programFolder()
 {
-    QString d = QCoreApplication::applicationDirPath();
+    const QString file = programFilePath();
+    QString d = file.isEmpty() ? QString() : QFileInfo(file).path();
     if (!d.endsWith(QLatin1Char('/')))
         d += QLatin1Char('/');
     return d;

@@ -24,7 +24,8 @@ int monitorNumber();
 // that intersects it, else the one at the least distance.
 int nearestScreen(const QList<QRect> &screens, const QRect &square);
 
-// The program file's name without folder ("zorv"); the path of the running executable.
+// The program file's name without folder ("zorv"); the path of the running executable. Both, and
+// programFolder(), may be asked before the application object exists (the start of main()).
 QString programFileName();
 QString programFilePath();
 // The folder of the program file, ending with "/".
