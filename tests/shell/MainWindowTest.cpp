@@ -136,6 +136,41 @@ TEST(MainWindow, ChosenStyleIsCheckedAgainAfterRestart)
     applyStyle(QStringLiteral("Windows"));
 }
 
+// Icons are drawn once per colour and kept: a style that recolours them (a "Dark" one) and the
+// style after it must each get the icon in their own colours, in the menus as from icon().
+TEST(MainWindow, IconsFollowTheColourOfEachStyleInTurn)
+{
+    testsupport::TempHome home;
+    TestMain t;
+    ASSERT_EQ(t.w.start(), StartupResult::Ready);
+    const QColor red(0xc0, 0x39, 0x2b); // the arrow of "exit" in its own colours
+    const struct {
+        const char *style;
+        bool light;
+    } turns[] = {{"Windows", false},         {"Windows10 Dark", true}, {"Windows10 Blue", false},
+                 {"Golden Graphite", false}, {"Windows10 Dark", true}, {"Windows", false}};
+    for (const auto &turn : turns) {
+        SCOPED_TRACE(turn.style);
+        t.w.chooseStyle(QString::fromLatin1(turn.style));
+        for (const QImage &picture :
+             {icon(QStringLiteral("exit")).pixmap(24).toImage(), t.w.action(menu::Exit)->icon().pixmap(24).toImage()}) {
+            int lightGrey = 0, ownRed = 0, opaque = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    if (c.alpha() < 255)
+                        continue;
+                    ++opaque;
+                    lightGrey += c.rgb() == QColor(0xF0, 0xF0, 0xF0).rgb();
+                    ownRed += c.rgb() == red.rgb();
+                }
+            ASSERT_GT(opaque, 20);
+            EXPECT_EQ(lightGrey == opaque, turn.light);
+            EXPECT_EQ(ownRed > 0, !turn.light);
+        }
+    }
+}
+
 TEST(MainWindow, ClassRoadOpensAChildWhoseMenuReplacesTheMainMenu)
 {
     testsupport::TempHome home;

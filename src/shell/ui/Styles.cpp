@@ -106,9 +106,14 @@ QIcon icon(const QString &name)
     const auto it = svgIcons().find(name);
     if (it == svgIcons().end())
         return {};
-    QIcon result;
-    for (int size : {16, 24, 32, 48})
-        result.addPixmap(render(it.value(), size, iconColour()));
+    // Each icon is drawn once in each colour: a menu's items share a few pictures, and a style
+    // redraws every icon set through setIcon() (the start sets the style after the menus exist).
+    const QColor tint = iconColour();
+    static QHash<QString, QIcon> drawn;
+    QIcon &result = drawn[name + QLatin1Char(' ') + (tint.isValid() ? tint.name(QColor::HexArgb) : QString())];
+    if (result.isNull())
+        for (int size : {16, 24, 32, 48})
+            result.addPixmap(render(it.value(), size, tint));
     return result;
 }
 
