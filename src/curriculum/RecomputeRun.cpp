@@ -1,0 +1,489 @@
+#include "curriculum/RecomputeRun.h"
+#include "curriculum/Log.h"
+#include "db/Database.h"
+#include "db/SqlSum.h"
+#include "school/StoredValueNote.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace curriculum::recompute {
+
+namespace {
+
+// A stored grade as the sums take it; each distinct text is read once a run.
+struct GradeRead {
+    bool dropped = false;  // "ร": the row does not count at all
+    bool averaged = false; // counts in the averages (else in the units only: "ท", a refused text)
+    bool refused = false;  // the grade reader refuses it: the run tells
+    bool passed = false;   // a number above 0 (levels B and C: passed credits)
+    qint64 hundredths = 0; // the value in hundredths
+};
+
+GradeRead gradeRead(const QString &text)
+{
+    const AveragedGrade g = averagedGrade(text);
+    GradeRead r;
+    r.dropped = g.kind == AveragedGrade::Kind::Letter && g.text == QStringLiteral("ร");
+    r.refused = g.kind == AveragedGrade::Kind::Refused;
+    r.averaged = !r.refused && !(g.kind == AveragedGrade::Kind::Letter && g.text == QStringLiteral("ท"));
+    r.passed = g.kind == AveragedGrade::Kind::Number && g.value > 0 && g.value <= 4;
+    const double h = g.value * 100;
+    r.hundredths = h >= 0 ? qint64(h + 0.5) : -qint64(-h + 0.5); // SQLite's round()
+    return r;
+}
+
+using Kind = db::Statement::Kind;
+
+// A subject row's learning area as SQL had it: CASE WHEN ifnull(DESCODE,'') <> '' THEN DESCODE
+// ELSE substr(EDCODE,1,1) END. NULL (no code at all) counts in the totals only.
+struct Area {
+    Kind kind = Kind::Null; // Null, Text or (stored so by hand) Blob
+    QByteArrayView bytes;
+};
+
+Area rowArea(const db::Statement::Cell &descode, const db::Statement::Cell &edcode)
+{
+    if (descode.kind == Kind::Blob || (descode.kind != Kind::Null && !descode.bytes.isEmpty()))
+        return {descode.kind == Kind::Blob ? Kind::Blob : Kind::Text, descode.bytes};
+    if (edcode.kind == Kind::Null)
+        return {};
+    // substr(…, 1, 1): the first character of a text (a lead byte and its continuation bytes, as
+    // SQLite steps over UTF-8), the first byte of a blob.
+    qsizetype n = edcode.bytes.isEmpty() ? 0 : 1;
+    if (edcode.kind != Kind::Blob && n == 1 && quint8(edcode.bytes[0]) >= 0xc0)
+        while (n < edcode.bytes.size() && (quint8(edcode.bytes[n]) & 0xc0) == 0x80)
+            ++n;
+    return {edcode.kind == Kind::Blob ? Kind::Blob : Kind::Text, edcode.bytes.first(n)};
+}
+
+// A row's weight W (ifnull(EDUNIT,0)*1.0, level A ÷ 40.0) and hundredths of units H
+// (CAST(round(ifnull(EDUNIT,0)*100) AS INTEGER)) as SQLite works them out, for units that are
+// NULL or a plain number; false for the others (a text, a value beyond 2^43), which SQLite
+// works out itself.
+bool rowUnits(const db::Statement::Cell &unit, bool levelA, double &w, qint64 &h)
+{
+    constexpr double kExact = 4503599627370496.0; // 2^52: round() leaves larger values as they are
+    double x = 0;
+    switch (unit.kind) {
+    case Kind::Null:
+        break;
+    case Kind::Integer:
+        if (unit.integer <= -(qint64(1) << 43) || unit.integer >= (qint64(1) << 43))
+            return false;
+        x = double(unit.integer);
+        break;
+    case Kind::Real:
+        if (!(std::fabs(unit.real * 100) < kExact))
+            return false;
+        x = unit.real;
+        break;
+    default:
+        return false;
+    }
+    w = levelA ? x * 1.0 / 40.0 : x * 1.0;
+    const double hundredths = x * 100;
+    h = qint64(hundredths + (hundredths < 0 ? -0.5 : 0.5)); // SQLite's round(), then the cast
+    return true;
+}
+
+// The sums of one learning area of a student (its rows in the order they were read).
+struct AreaSums {
+    Kind kind = Kind::Null;
+    QByteArray area;
+    db::SqlSum p, w, u, ua, ub, pa, pb;
+};
+
+// A student (one key; a key may have several student rows).
+struct StudentSums {
+    quint32 counted = 0;   // the sources that count for him
+    bool computed = false; // his area rows and (some of) his student rows take the results
+    QList<qint64> rows;    // the student rows that take the totals
+    std::vector<AreaSums> areas;
+};
+
+// The text the area row's GP takes, as the writing statement's expression gives it: "-" without
+// units, "0.00" without an average, else printf('%.2f', …) of the average cut or rounded to
+// hundredths, which for whole-number sums is the quotient in hundredths written out. A null
+// QByteArray where the sums are not plain whole numbers (the expression works it out then).
+QByteArray areaGradeText(const AreaSums *a, bool cut)
+{
+    if (!a || a->u.isNull())
+        return QByteArrayLiteral("-");
+    if (a->u.overflowed() || a->p.overflowed() || a->w.overflowed())
+        return {};
+    if (a->u.isInteger() ? a->u.integer() == 0 : a->u.real() == 0.0)
+        return QByteArrayLiteral("-");
+    if (a->p.isNull() || a->w.isNull())
+        return QByteArrayLiteral("0.00");
+    if (!a->p.isInteger() || !a->w.isInteger())
+        return {};
+    const qint64 p = a->p.integer(), w = a->w.integer();
+    constexpr qint64 kLarge = qint64(1) << 60;
+    if (w == 0)
+        return QByteArrayLiteral("0.00");
+    if (p <= -kLarge || p >= kLarge || w <= -kLarge || w >= kLarge)
+        return {};
+    const qint64 q = cut ? p / w : (2 * p + w) / (2 * w); // SQL's integer division
+    if (q <= -1000000000000LL || q >= 1000000000000LL)
+        return {};
+    const qint64 m = q < 0 ? -q : q;
+    return (q < 0 ? QByteArrayLiteral("-") : QByteArray()) + QByteArray::number(m / 100) + '.' +
+        char('0' + m % 100 / 10) + char('0' + m % 10);
+}
+
+// A counted row whose grade the reader refuses.
+struct RefusedRow {
+    int source;
+    qint64 rowid;
+    QByteArray key;
+    QString grade;
+};
+
+class Run {
+public:
+    Run(db::Database &db, const RunSql &sql, bool levelA, bool cut) : m_db(db), m_sql(sql), m_levelA(levelA), m_cut(cut)
+    {
+    }
+    void readStudents(Scope scope, const QString &scLink, const QStringList &listed);
+    void readSubjects(const QString &scLink);
+    void writeAreas(const QString &scLink);
+    void writeStudents();
+    QStringList refusedNotes();
+
+private:
+    bool areaUnchanged(const db::Statement &row, const AreaSums *a, const QByteArray &grade) const;
+    int studentOf(QByteArrayView key);
+    AreaSums &areaOf(StudentSums &s, const Area &area);
+    void addRow(int source, const db::Statement &row, AreaSums &sums, const GradeRead &grade);
+    const GradeRead &gradeOf(QByteArrayView text);
+    void bindScope(db::Statement &st, const QString &scLink) const;
+
+    db::Database &m_db;
+    const RunSql &m_sql;
+    bool m_levelA;
+    bool m_cut;
+    QHash<QByteArray, int> m_keys;
+    std::vector<StudentSums> m_students;
+    QHash<QByteArray, GradeRead> m_grades;
+    QByteArray m_lastKey;
+    int m_last = -1;
+    bool m_lastRead = false;
+    QList<RefusedRow> m_refused;
+    std::vector<db::Statement> m_units; // a source's subjectUnits, prepared when needed
+};
+
+void Run::bindScope(db::Statement &st, const QString &scLink) const
+{
+    if (st.parameterCount() > 0)
+        st.bind(QStringLiteral(":sclink"), scLink);
+}
+
+int Run::studentOf(QByteArrayView key)
+{
+    // A class's rows come student by student: the key of the row before is the likely one.
+    if (!m_lastRead || key != m_lastKey) {
+        m_lastKey = key.toByteArray();
+        m_last = m_keys.value(m_lastKey, -1);
+        m_lastRead = true;
+    }
+    return m_last;
+}
+
+void Run::readStudents(Scope scope, const QString &scLink, const QStringList &listed)
+{
+    QSet<QByteArray> keys;
+    for (const QString &k : listed)
+        keys.insert(k.toUtf8());
+    db::Statement st = m_db.prepare(m_sql.students);
+    bindScope(st, scLink);
+    while (st.step()) {
+        if (st.kind(1) != Kind::Text)
+            continue;
+        const QByteArray key = st.bytesAt(1).toByteArray();
+        if (scope == Scope::Listed && !keys.contains(key))
+            continue;
+        auto it = m_keys.find(key);
+        if (it == m_keys.end()) {
+            it = m_keys.insert(key, int(m_students.size()));
+            m_students.emplace_back();
+        }
+        StudentSums &s = m_students[size_t(*it)];
+        if (st.integerAt(2) != 0) { // NULL reads 0: the condition does not hold
+            s.computed = true;
+            s.rows << st.integerAt(0);
+        }
+        for (int k = 0; k < m_sql.sources.size(); ++k)
+            if (st.integerAt(3 + k) != 0)
+                s.counted |= 1u << k;
+    }
+}
+
+const GradeRead &Run::gradeOf(QByteArrayView text)
+{
+    const QByteArray raw = QByteArray::fromRawData(text.data(), text.size());
+    const auto it = m_grades.constFind(raw);
+    if (it != m_grades.cend())
+        return *it;
+    return *m_grades.insert(text.toByteArray(), gradeRead(QString::fromUtf8(text)));
+}
+
+AreaSums &Run::areaOf(StudentSums &s, const Area &area)
+{
+    for (AreaSums &a : s.areas)
+        if (a.kind == area.kind && a.area.size() == area.bytes.size() &&
+            std::equal(a.area.cbegin(), a.area.cend(), area.bytes.cbegin()))
+            return a;
+    s.areas.emplace_back();
+    s.areas.back().kind = area.kind;
+    s.areas.back().area = area.bytes.toByteArray();
+    return s.areas.back();
+}
+
+void Run::addRow(int source, const db::Statement &row, AreaSums &sums, const GradeRead &grade)
+{
+    const db::Statement::Cell unit = row.cellAt(5);
+    double w = 0;
+    qint64 h = 0;
+    if (!rowUnits(unit, m_levelA, w, h)) {
+        db::Statement &units = m_units[size_t(source)];
+        if (!units.isPrepared())
+            units = m_db.prepare(m_sql.subjectUnits[source]);
+        units.bindInteger(1, row.integerAt(6));
+        units.step();
+        w = units.realAt(0);
+        h = units.integerAt(1);
+        units.reset();
+    }
+    const db::Statement::Cell status = row.cellAt(3);
+    const bool text = status.kind == Kind::Text;
+    const bool statusA = text && status.bytes == QByteArrayView("A"),
+               statusB = text && status.bytes == QByteArrayView("B");
+    sums.u.addReal(w);
+    if (statusA)
+        sums.ua.addReal(w);
+    if (statusB)
+        sums.ub.addReal(w);
+    if (grade.averaged) {
+        qint64 points = 0;
+        if (__builtin_mul_overflow(h, grade.hundredths, &points))
+            sums.p.addReal(double(h) * double(grade.hundredths)); // SQLite multiplies in floating point then
+        else
+            sums.p.addInteger(points);
+        sums.w.addInteger(h);
+    }
+    if (m_levelA || !grade.passed || !(statusA || statusB))
+        return;
+    // The passed credits: the units as stored (NULL as 0), as sum() takes them.
+    db::SqlSum &passed = statusA ? sums.pa : sums.pb;
+    if (unit.kind == Kind::Null)
+        passed.addInteger(0);
+    else if (unit.kind == Kind::Integer)
+        passed.addInteger(unit.integer);
+    else if (unit.kind == Kind::Real)
+        passed.addReal(unit.real);
+    else
+        passed.addColumn(row, 5);
+}
+
+void Run::readSubjects(const QString &scLink)
+{
+    GradeRead unGraded; // a row without a grade: level A counts its units only, B and C count it as 0
+    unGraded.averaged = !m_levelA;
+    GradeRead otherGrade; // a blob: no text a grade was read from, counted as 0 wherever a grade is
+    otherGrade.averaged = true;
+    m_units.resize(size_t(m_sql.sources.size()));
+    for (int k = 0; k < m_sql.sources.size(); ++k) {
+        db::Statement row = m_db.prepare(m_sql.subjects[k]);
+        bindScope(row, scLink);
+        while (row.step()) {
+            const db::Statement::Cell key = row.cellAt(0);
+            if (key.kind != Kind::Text)
+                continue;
+            const int who = studentOf(key.bytes);
+            if (who < 0 || !(m_students[size_t(who)].counted & (1u << k)))
+                continue;
+            const db::Statement::Cell gp = row.cellAt(4);
+            const GradeRead &grade = gp.kind == Kind::Null ? unGraded
+                : gp.kind == Kind::Text                    ? gradeOf(gp.bytes)
+                                                           : otherGrade;
+            if (grade.dropped)
+                continue;
+            if (grade.refused)
+                m_refused.append({k, row.integerAt(6), key.bytes.toByteArray(), QString::fromUtf8(gp.bytes)});
+            addRow(k, row, areaOf(m_students[size_t(who)], rowArea(row.cellAt(1), row.cellAt(2))), grade);
+        }
+    }
+}
+
+// The stored GP, EDUNIT, SYT1 and SYT2 of an area row (columns 3 to 6 of `row`) are what a write
+// of `grade` and the sums would store (db::storesSame).
+bool Run::areaUnchanged(const db::Statement &row, const AreaSums *a, const QByteArray &grade) const
+{
+    if (grade.isNull() || (a && (a->u.overflowed() || a->ua.overflowed() || a->ub.overflowed())))
+        return false;
+    db::Statement::Cell text;
+    text.kind = Kind::Text;
+    text.bytes = grade;
+    const db::SqlSum none;
+    const db::Statement::Cell values[] = {text, (a ? a->u : none).cell(), (a ? a->ua : none).cell(),
+                                          (a ? a->ub : none).cell()};
+    for (int i = 0; i < 4; ++i)
+        if (!db::storesSame(row.cellAt(3 + i), values[i], m_sql.areaAffinities.value(i, db::Affinity::Blob)))
+            return false;
+    return true;
+}
+
+void Run::writeAreas(const QString &scLink)
+{
+    struct Target {
+        qint64 rowid;
+        const AreaSums *sums;
+        QByteArray grade; // null: worked out by writeAreaWorked
+    };
+    std::vector<Target> targets;
+    db::Statement rows = m_db.prepare(m_sql.areas);
+    bindScope(rows, scLink);
+    while (rows.step()) {
+        const db::Statement::Cell key = rows.cellAt(1);
+        if (key.kind != Kind::Text)
+            continue;
+        const int who = studentOf(key.bytes);
+        if (who < 0 || !m_students[size_t(who)].computed)
+            continue;
+        // The area rows of his code (s.AREA = EDCODE: a text code matches a text area).
+        const AreaSums *match = nullptr;
+        const db::Statement::Cell code = rows.cellAt(2);
+        if (code.kind == Kind::Text || code.kind == Kind::Blob)
+            for (const AreaSums &a : m_students[size_t(who)].areas)
+                if (a.kind == code.kind && a.area == code.bytes)
+                    match = &a;
+        QByteArray grade = areaGradeText(match, m_cut);
+        if (!areaUnchanged(rows, match, grade))
+            targets.push_back({rows.integerAt(0), match, std::move(grade)});
+    }
+    db::Statement plain, worked;
+    const db::SqlSum none;
+    for (const Target &t : targets) {
+        db::Statement &write = t.grade.isNull() ? worked : plain;
+        if (!write.isPrepared())
+            write = m_db.prepare(t.grade.isNull() ? m_sql.writeAreaWorked : m_sql.writeArea);
+        const AreaSums *a = t.sums;
+        (a ? a->u : none).bindTo(write, 1);
+        (a ? a->p : none).bindTo(write, 2);
+        (a ? a->w : none).bindTo(write, 3);
+        (a ? a->ua : none).bindTo(write, 4);
+        (a ? a->ub : none).bindTo(write, 5);
+        write.bindInteger(6, t.rowid);
+        if (!t.grade.isNull())
+            write.bindUtf8View(7, t.grade);
+        write.exec();
+    }
+}
+
+void Run::writeStudents()
+{
+    db::Statement totals = m_db.prepare(m_sql.writeTotals);
+    for (StudentSums &s : m_students) {
+        if (s.rows.isEmpty())
+            continue;
+        // His areas in the order SQL summed them: the one without a code first, then texts by
+        // their bytes, then blobs.
+        const auto order = [](Kind k) { return k == Kind::Null ? 0 : k == Kind::Text ? 1 : 2; };
+        std::sort(s.areas.begin(), s.areas.end(), [&](const AreaSums &x, const AreaSums &y) {
+            return x.kind != y.kind ? order(x.kind) < order(y.kind) : x.area < y.area;
+        });
+        db::SqlSum p, w, u, ua, ub, pa, pb;
+        for (const AreaSums &a : s.areas) {
+            p.add(a.p);
+            w.add(a.w);
+            u.add(a.u);
+            ua.add(a.ua);
+            ub.add(a.ub);
+            pa.add(a.pa);
+            pb.add(a.pb);
+        }
+        for (const qint64 rowid : std::as_const(s.rows)) {
+            p.bindTo(totals, 1);
+            w.bindTo(totals, 2);
+            u.bindTo(totals, 3);
+            if (!m_levelA) {
+                ua.bindTo(totals, 4);
+                ub.bindTo(totals, 5);
+                pa.bindTo(totals, 6);
+                pb.bindTo(totals, 7);
+            }
+            totals.bindInteger(m_levelA ? 4 : 8, rowid);
+            totals.exec();
+            totals.reset();
+        }
+    }
+}
+
+// The notes of the refused grades: ordered by the student's number (shorter first), one for each
+// student row of the key, in the order the rows were read.
+QStringList Run::refusedNotes()
+{
+    struct Note {
+        bool noNumber;
+        qsizetype length;
+        QByteArray number;
+        QString text;
+    };
+    QList<Note> notes;
+    db::Statement names = m_db.prepare(m_sql.names);
+    for (const RefusedRow &r : std::as_const(m_refused)) {
+        db::Statement subject = m_db.prepare(m_sql.subjectNames[r.source]);
+        subject.bindInteger(1, r.rowid);
+        const QString code = subject.step() ? subject.textAt(0) + QLatin1Char(' ') + subject.textAt(1) : QString();
+        names.bindUtf8View(1, r.key);
+        while (names.step()) {
+            const QByteArrayView number = names.bytesAt(4);
+            notes.append({names.kind(4) == db::Statement::Kind::Null, QString::fromUtf8(number).size(),
+                          number.toByteArray(),
+                          refusedGradeNote(
+                              school::studentLabel(names.textAt(0), names.textAt(1), names.textAt(2), names.textAt(3)),
+                              code, averagedGrade(r.grade))});
+        }
+        names.reset();
+    }
+    std::stable_sort(notes.begin(), notes.end(), [](const Note &x, const Note &y) {
+        if (x.noNumber != y.noNumber)
+            return x.noNumber;
+        return x.length != y.length ? x.length < y.length : x.number < y.number;
+    });
+    QStringList out;
+    for (const Note &n : std::as_const(notes))
+        out << n.text;
+    return out;
+}
+
+} // namespace
+
+GpaOutcome runComputation(db::Database &db, const Cohort &cohort, Scope scope, const GpaSettings &settings,
+                          const QString &scLink, const QStringList &listed)
+{
+    GpaOutcome out;
+    try {
+        const RunSql sql = runStatements(db, cohort, scope, settings);
+        db::Transaction tx(db);
+        Run run(db, sql, cohort.shellLevel().isPrimary(), settings.cutAv == QLatin1String("1"));
+        run.readStudents(scope, scLink, listed);
+        run.readSubjects(scLink);
+        run.writeAreas(scLink);
+        run.writeStudents();
+        out.notes = run.refusedNotes();
+        tx.commit();
+        out.ok = true;
+    } catch (const db::Error &e) {
+        core::logCaught(lcCurriculum, QStringLiteral("runComputation"), e);
+        out.error = QStringLiteral("คำนวณผลการเรียนไม่สำเร็จ: ") + e.message();
+    }
+    return out;
+}
+
+} // namespace curriculum::recompute
