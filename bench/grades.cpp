@@ -20,7 +20,9 @@
 //
 //   bench_grades [rounds=31] [stored|changed|one: that line only]
 // The last lines are "class ...: ... ratio N.NN" and "one student: ... ratio N.NN" (program ÷
-// floor).
+// floor). After each case, "results ...: <digest>" sums up every result the program left in the
+// file (each value's storage class and its bits or bytes), so that two builds can be seen to
+// store the same results.
 
 #include "curriculum/Cohort.h"
 #include "curriculum/GradePoints.h"
@@ -29,6 +31,7 @@
 #include "school/TableEngine.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -210,6 +213,30 @@ void clearResults(ClassFile &f, const QString &one = {})
     tx.commit();
 }
 
+// A digest of every result column of the area and student rows, in rowid order: each value's
+// storage class and its value (an integer's or a real's bits, a text's or a blob's bytes).
+QByteArray resultsDigest(ClassFile &f)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const StoredResults &r : results(f)) {
+        db::Statement rows = f.db->prepare(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                                               .arg(r.columns.join(QStringLiteral(", ")), f.c.quoted(r.table)));
+        while (rows.step())
+            for (int i = 0; i < rows.columnCount(); ++i) {
+                const db::Statement::Cell cell = rows.cellAt(i);
+                QByteArray value(1, char(cell.kind));
+                if (cell.kind == db::Statement::Kind::Integer)
+                    value.append(reinterpret_cast<const char *>(&cell.integer), sizeof cell.integer);
+                else if (cell.kind == db::Statement::Kind::Real)
+                    value.append(reinterpret_cast<const char *>(&cell.real), sizeof cell.real);
+                else
+                    value.append(QByteArray::number(cell.bytes.size()) + ':' + cell.bytes.toByteArray());
+                hash.addData(value);
+            }
+    }
+    return hash.result().toHex().left(16);
+}
+
 // `before` runs untimed ahead of each round of the floor and of the program.
 void compare(ClassFile &f, int rounds, const char *what, const QString &who, const std::function<void()> &before)
 {
@@ -227,6 +254,7 @@ void compare(ClassFile &f, int rounds, const char *what, const QString &who, con
             &programCpu));
     }
     const double p = median(program), fl = median(floor);
+    std::printf("results after the program's last run: %s\n", resultsDigest(f).constData());
     std::printf(
         "%s: program %.1f ms (processor %.1f ms), floor %.1f ms (processor %.1f ms), medians of %d, ratio %.2f\n", what,
         p, median(programCpu), fl, median(floorCpu), rounds, p / fl);
@@ -242,6 +270,7 @@ int main(int argc, char **argv)
     // The file's pages read once, as in a working session.
     recomputeResultsWith(*f.db, f.c, kAllStudents, {});
     results(f);
+    std::printf("results of the first recompute: %s\n", resultsDigest(f).constData());
     floorRun(f);
     std::printf("journal mode %s, synchronous %s, page size %s\n",
                 qPrintable(f.db->scalar(QStringLiteral("PRAGMA journal_mode")).toString()),
