@@ -8,7 +8,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace curriculum::recompute {
@@ -38,6 +40,22 @@ GradeRead gradeRead(const QString &text)
 }
 
 using Kind = db::Statement::Kind;
+
+// The first eight bytes of a text as one word (the rest zero): texts of up to eight bytes (a
+// student key, a grade, a learning area) are told apart by their size and this word.
+quint64 wordOf(QByteArrayView bytes)
+{
+    quint64 word = 0;
+    std::memcpy(&word, bytes.data(), size_t(std::min<qsizetype>(bytes.size(), 8)));
+    return word;
+}
+
+// The same bytes, told by their size and first word before the bytes are compared.
+bool sameBytes(QByteArrayView x, quint64 wordX, QByteArrayView y, quint64 wordY)
+{
+    return wordX == wordY && x.size() == y.size() &&
+        (x.size() <= 8 || std::memcmp(x.data(), y.data(), size_t(x.size())) == 0);
+}
 
 // A subject row's learning area as SQL had it: CASE WHEN ifnull(DESCODE,'') <> '' THEN DESCODE
 // ELSE substr(EDCODE,1,1) END. NULL (no code at all) counts in the totals only.
@@ -94,7 +112,13 @@ bool rowUnits(const db::Statement::Cell &unit, bool levelA, double &w, qint64 &h
 // The sums of one learning area of a student (its rows in the order they were read).
 struct AreaSums {
     Kind kind = Kind::Null;
-    QByteArray area;
+    quint64 word = 0;    // its code's first eight bytes (wordOf), a short code whole
+    qsizetype size = 0;  // the code's size
+    QByteArray longCode; // a code of more than eight bytes
+    QByteArrayView area() const
+    {
+        return size <= 8 ? QByteArrayView(reinterpret_cast<const char *>(&word), size) : QByteArrayView(longCode);
+    }
     db::SqlSum p, w, u, ua, ub, pa, pb;
 };
 
@@ -106,34 +130,64 @@ struct StudentSums {
     std::vector<AreaSums> areas;
 };
 
+// The text of an area's grade, held in place (at most "-999999999999.99"); none where the
+// writing statement works it out.
+class GradeText {
+public:
+    GradeText() = default;
+    explicit GradeText(const char *text) : m_size(qsizetype(std::strlen(text)))
+    {
+        std::memcpy(m_bytes, text, size_t(m_size));
+    }
+    // The quotient in hundredths written out with two decimals.
+    static GradeText ofHundredths(qint64 q)
+    {
+        GradeText t;
+        char *end = t.m_bytes;
+        if (q < 0)
+            *end++ = '-';
+        const qint64 m = q < 0 ? -q : q;
+        end = std::to_chars(end, t.m_bytes + sizeof t.m_bytes, m / 100).ptr;
+        *end++ = '.';
+        *end++ = char('0' + m % 100 / 10);
+        *end++ = char('0' + m % 10);
+        t.m_size = end - t.m_bytes;
+        return t;
+    }
+    bool isNull() const { return m_size < 0; }
+    QByteArrayView bytes() const { return {m_bytes, m_size}; }
+
+private:
+    char m_bytes[24] = {};
+    qsizetype m_size = -1;
+};
+
 // The text the area row's GP takes, as the writing statement's expression gives it: "-" without
 // units, "0.00" without an average, else printf('%.2f', …) of the average cut or rounded to
-// hundredths, which for whole-number sums is the quotient in hundredths written out. A null
-// QByteArray where the sums are not plain whole numbers (the expression works it out then).
-QByteArray areaGradeText(const AreaSums *a, bool cut)
+// hundredths, which for whole-number sums is the quotient in hundredths written out. None where
+// the sums are not plain whole numbers (the expression works it out then).
+GradeText areaGradeText(const AreaSums *a, bool cut)
 {
     if (!a || a->u.isNull())
-        return QByteArrayLiteral("-");
+        return GradeText("-");
     if (a->u.overflowed() || a->p.overflowed() || a->w.overflowed())
         return {};
     if (a->u.isInteger() ? a->u.integer() == 0 : a->u.real() == 0.0)
-        return QByteArrayLiteral("-");
+        return GradeText("-");
     if (a->p.isNull() || a->w.isNull())
-        return QByteArrayLiteral("0.00");
+        return GradeText("0.00");
     if (!a->p.isInteger() || !a->w.isInteger())
         return {};
     const qint64 p = a->p.integer(), w = a->w.integer();
     constexpr qint64 kLarge = qint64(1) << 60;
     if (w == 0)
-        return QByteArrayLiteral("0.00");
+        return GradeText("0.00");
     if (p <= -kLarge || p >= kLarge || w <= -kLarge || w >= kLarge)
         return {};
     const qint64 q = cut ? p / w : (2 * p + w) / (2 * w); // SQL's integer division
     if (q <= -1000000000000LL || q >= 1000000000000LL)
         return {};
-    const qint64 m = q < 0 ? -q : q;
-    return (q < 0 ? QByteArrayLiteral("-") : QByteArray()) + QByteArray::number(m / 100) + '.' +
-        char('0' + m % 100 / 10) + char('0' + m % 10);
+    return GradeText::ofHundredths(q);
 }
 
 // A counted row whose grade the reader refuses.
@@ -156,11 +210,12 @@ public:
     QStringList refusedNotes();
 
 private:
-    bool areaUnchanged(const db::Statement &row, const AreaSums *a, const QByteArray &grade) const;
+    bool areaUnchanged(const db::Statement &row, const AreaSums *a, const GradeText &grade) const;
     int studentOf(QByteArrayView key);
+    int nextStudent(QByteArrayView key); // studentOf when the key is not the last one's
     AreaSums &areaOf(StudentSums &s, const Area &area);
     void addRow(int source, const db::Statement &row, AreaSums &sums, const GradeRead &grade);
-    const GradeRead &gradeOf(QByteArrayView text);
+    GradeRead gradeOf(QByteArrayView text);
     void bindScope(db::Statement &st, const QString &scLink) const;
 
     db::Database &m_db;
@@ -169,6 +224,13 @@ private:
     bool m_cut;
     QHash<QByteArray, int> m_keys;
     std::vector<StudentSums> m_students;
+    // The grades read so far: texts of up to eight bytes by their word, longer ones by their bytes.
+    struct ShortGrade {
+        quint64 word;
+        qsizetype size;
+        GradeRead read;
+    };
+    std::vector<ShortGrade> m_shortGrades;
     QHash<QByteArray, GradeRead> m_grades;
     QByteArray m_lastKey;
     int m_last = -1;
@@ -183,14 +245,21 @@ void Run::bindScope(db::Statement &st, const QString &scLink) const
         st.bind(QStringLiteral(":sclink"), scLink);
 }
 
-int Run::studentOf(QByteArrayView key)
+inline int Run::studentOf(QByteArrayView key)
 {
     // A class's rows come student by student: the key of the row before is the likely one.
-    if (!m_lastRead || key != m_lastKey) {
-        m_lastKey = key.toByteArray();
-        m_last = m_keys.value(m_lastKey, -1);
-        m_lastRead = true;
-    }
+    if (m_lastRead && key.size() == m_lastKey.size() &&
+        std::memcmp(key.data(), m_lastKey.constData(), size_t(key.size())) == 0) [[likely]]
+        return m_last;
+    return nextStudent(key);
+}
+
+int Run::nextStudent(QByteArrayView key)
+{
+    m_lastKey.resize(key.size()); // the buffer is kept: no allocation a change of student
+    std::memcpy(m_lastKey.data(), key.data(), size_t(key.size()));
+    m_last = m_keys.value(m_lastKey, -1);
+    m_lastRead = true;
     return m_last;
 }
 
@@ -223,8 +292,17 @@ void Run::readStudents(Scope scope, const QString &scLink, const QStringList &li
     }
 }
 
-const GradeRead &Run::gradeOf(QByteArrayView text)
+GradeRead Run::gradeOf(QByteArrayView text)
 {
+    // Every distinct text goes through the grade reader once a run; its reading is kept.
+    if (text.size() <= 8) {
+        const quint64 word = wordOf(text);
+        for (const ShortGrade &g : m_shortGrades)
+            if (g.word == word && g.size == text.size())
+                return g.read;
+        m_shortGrades.push_back({word, text.size(), gradeRead(QString::fromUtf8(text))});
+        return m_shortGrades.back().read;
+    }
     const QByteArray raw = QByteArray::fromRawData(text.data(), text.size());
     const auto it = m_grades.constFind(raw);
     if (it != m_grades.cend())
@@ -234,14 +312,19 @@ const GradeRead &Run::gradeOf(QByteArrayView text)
 
 AreaSums &Run::areaOf(StudentSums &s, const Area &area)
 {
+    const quint64 word = wordOf(area.bytes);
     for (AreaSums &a : s.areas)
-        if (a.kind == area.kind && a.area.size() == area.bytes.size() &&
-            std::equal(a.area.cbegin(), a.area.cend(), area.bytes.cbegin()))
+        if (a.kind == area.kind && sameBytes(a.area(), a.word, area.bytes, word))
             return a;
-    s.areas.emplace_back();
-    s.areas.back().kind = area.kind;
-    s.areas.back().area = area.bytes.toByteArray();
-    return s.areas.back();
+    if (s.areas.empty())
+        s.areas.reserve(12); // a student's learning areas: eight to ten as a rule
+    AreaSums &added = s.areas.emplace_back();
+    added.kind = area.kind;
+    added.word = word;
+    added.size = area.bytes.size();
+    if (added.size > 8)
+        added.longCode = area.bytes.toByteArray();
+    return added;
 }
 
 void Run::addRow(int source, const db::Statement &row, AreaSums &sums, const GradeRead &grade)
@@ -260,9 +343,8 @@ void Run::addRow(int source, const db::Statement &row, AreaSums &sums, const Gra
         units.reset();
     }
     const db::Statement::Cell status = row.cellAt(3);
-    const bool text = status.kind == Kind::Text;
-    const bool statusA = text && status.bytes == QByteArrayView("A"),
-               statusB = text && status.bytes == QByteArrayView("B");
+    const bool one = status.kind == Kind::Text && status.bytes.size() == 1; // "A" or "B" (a blob is neither)
+    const bool statusA = one && status.bytes[0] == 'A', statusB = one && status.bytes[0] == 'B';
     sums.u.addReal(w);
     if (statusA)
         sums.ua.addReal(w);
@@ -308,9 +390,9 @@ void Run::readSubjects(const QString &scLink)
             if (who < 0 || !(m_students[size_t(who)].counted & (1u << k)))
                 continue;
             const db::Statement::Cell gp = row.cellAt(4);
-            const GradeRead &grade = gp.kind == Kind::Null ? unGraded
-                : gp.kind == Kind::Text                    ? gradeOf(gp.bytes)
-                                                           : otherGrade;
+            const GradeRead grade = gp.kind == Kind::Null ? unGraded
+                : gp.kind == Kind::Text                   ? gradeOf(gp.bytes)
+                                                          : otherGrade;
             if (grade.dropped)
                 continue;
             if (grade.refused)
@@ -322,13 +404,13 @@ void Run::readSubjects(const QString &scLink)
 
 // The stored GP, EDUNIT, SYT1 and SYT2 of an area row (columns 3 to 6 of `row`) are what a write
 // of `grade` and the sums would store (db::storesSame).
-bool Run::areaUnchanged(const db::Statement &row, const AreaSums *a, const QByteArray &grade) const
+bool Run::areaUnchanged(const db::Statement &row, const AreaSums *a, const GradeText &grade) const
 {
     if (grade.isNull() || (a && (a->u.overflowed() || a->ua.overflowed() || a->ub.overflowed())))
         return false;
     db::Statement::Cell text;
     text.kind = Kind::Text;
-    text.bytes = grade;
+    text.bytes = grade.bytes();
     const db::SqlSum none;
     const db::Statement::Cell values[] = {text, (a ? a->u : none).cell(), (a ? a->ua : none).cell(),
                                           (a ? a->ub : none).cell()};
@@ -343,7 +425,7 @@ void Run::writeAreas(const QString &scLink)
     struct Target {
         qint64 rowid;
         const AreaSums *sums;
-        QByteArray grade; // null: worked out by writeAreaWorked
+        GradeText grade; // none: worked out by writeAreaWorked
     };
     std::vector<Target> targets;
     db::Statement rows = m_db.prepare(m_sql.areas);
@@ -358,13 +440,15 @@ void Run::writeAreas(const QString &scLink)
         // The area rows of his code (s.AREA = EDCODE: a text code matches a text area).
         const AreaSums *match = nullptr;
         const db::Statement::Cell code = rows.cellAt(2);
-        if (code.kind == Kind::Text || code.kind == Kind::Blob)
+        if (code.kind == Kind::Text || code.kind == Kind::Blob) {
+            const quint64 word = wordOf(code.bytes);
             for (const AreaSums &a : m_students[size_t(who)].areas)
-                if (a.kind == code.kind && a.area == code.bytes)
+                if (a.kind == code.kind && sameBytes(a.area(), a.word, code.bytes, word))
                     match = &a;
-        QByteArray grade = areaGradeText(match, m_cut);
+        }
+        const GradeText grade = areaGradeText(match, m_cut);
         if (!areaUnchanged(rows, match, grade))
-            targets.push_back({rows.integerAt(0), match, std::move(grade)});
+            targets.push_back({rows.integerAt(0), match, grade});
     }
     db::Statement plain, worked;
     const db::SqlSum none;
@@ -380,7 +464,7 @@ void Run::writeAreas(const QString &scLink)
         (a ? a->ub : none).bindTo(write, 5);
         write.bindInteger(6, t.rowid);
         if (!t.grade.isNull())
-            write.bindUtf8View(7, t.grade);
+            write.bindUtf8View(7, t.grade.bytes());
         write.exec();
     }
 }
@@ -395,7 +479,7 @@ void Run::writeStudents()
         // their bytes, then blobs.
         const auto order = [](Kind k) { return k == Kind::Null ? 0 : k == Kind::Text ? 1 : 2; };
         std::sort(s.areas.begin(), s.areas.end(), [&](const AreaSums &x, const AreaSums &y) {
-            return x.kind != y.kind ? order(x.kind) < order(y.kind) : x.area < y.area;
+            return x.kind != y.kind ? order(x.kind) < order(y.kind) : x.area() < y.area();
         });
         db::SqlSum p, w, u, ua, ub, pa, pb;
         for (const AreaSums &a : s.areas) {
