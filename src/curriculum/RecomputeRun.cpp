@@ -211,6 +211,7 @@ public:
 
 private:
     bool areaUnchanged(const db::Statement &row, const AreaSums *a, const GradeText &grade) const;
+    bool totalsUnchanged(const db::Statement &read) const;
     int studentOf(QByteArrayView key);
     int nextStudent(QByteArrayView key); // studentOf when the key is not the last one's
     AreaSums &areaOf(StudentSums &s, const Area &area);
@@ -469,9 +470,21 @@ void Run::writeAreas(const QString &scLink)
     }
 }
 
+// The stored totals of the row `read` stepped to (its first columns) are what a write of the
+// values beside them would store (db::storesSame).
+bool Run::totalsUnchanged(const db::Statement &read) const
+{
+    const int n = int(m_sql.totalsAffinities.size());
+    for (int i = 0; i < n; ++i)
+        if (!db::storesSame(read.cellAt(i), read.cellAt(n + i), m_sql.totalsAffinities[i]))
+            return false;
+    return true;
+}
+
 void Run::writeStudents()
 {
     db::Statement totals = m_db.prepare(m_sql.writeTotals);
+    db::Statement now = m_db.prepare(m_sql.readTotals);
     for (StudentSums &s : m_students) {
         if (s.rows.isEmpty())
             continue;
@@ -491,19 +504,26 @@ void Run::writeStudents()
             pa.add(a.pa);
             pb.add(a.pb);
         }
-        for (const qint64 rowid : std::as_const(s.rows)) {
-            p.bindTo(totals, 1);
-            w.bindTo(totals, 2);
-            u.bindTo(totals, 3);
+        const auto bind = [&](db::Statement &st, qint64 rowid) {
+            p.bindTo(st, 1);
+            w.bindTo(st, 2);
+            u.bindTo(st, 3);
             if (!m_levelA) {
-                ua.bindTo(totals, 4);
-                ub.bindTo(totals, 5);
-                pa.bindTo(totals, 6);
-                pb.bindTo(totals, 7);
+                ua.bindTo(st, 4);
+                ub.bindTo(st, 5);
+                pa.bindTo(st, 6);
+                pb.bindTo(st, 7);
             }
-            totals.bindInteger(m_levelA ? 4 : 8, rowid);
+            st.bindInteger(m_levelA ? 4 : 8, rowid);
+        };
+        for (const qint64 rowid : std::as_const(s.rows)) {
+            bind(now, rowid);
+            const bool same = now.step() && totalsUnchanged(now);
+            now.reset();
+            if (same)
+                continue;
+            bind(totals, rowid);
             totals.exec();
-            totals.reset();
         }
     }
 }

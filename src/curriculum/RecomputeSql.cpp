@@ -175,8 +175,18 @@ RunSql statements(const Cohort &c, Scope scope, const GpaSettings &s, const Resu
                << Assignment{QStringLiteral("LEBPASS"), QStringLiteral("?7")};
     totals << Assignment{QStringLiteral("LETGP80"), share}
            << Assignment{QStringLiteral("LEGP"), share + QStringLiteral(" + ifnull(LETGP20,0)")};
-    out.writeTotals = changedRowUpdate(c, QStringLiteral("Student"), totals, results,
-                                       a ? QStringLiteral("?4") : QStringLiteral("?8"));
+    const QString rowid = a ? QStringLiteral("?4") : QStringLiteral("?8");
+    out.writeTotals = changedRowUpdate(c, QStringLiteral("Student"), totals, results, rowid);
+    // The same values beside the stored ones, each expression worked out once: the run writes
+    // only the rows where they differ.
+    QStringList stored, values;
+    for (const Assignment &t : std::as_const(totals)) {
+        stored << t.column;
+        values << t.value;
+        out.totalsAffinities << results.of(QStringLiteral("Student"), t.column);
+    }
+    out.readTotals = QStringLiteral("SELECT %1, %2 FROM %3 WHERE rowid = %4")
+                         .arg(stored.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), student, rowid);
     return out;
 }
 

@@ -50,6 +50,9 @@ struct RunSql {
     QString writeAreaWorked;            // the same, GP worked out from P and W
     QList<db::Affinity> areaAffinities; // of GP, EDUNIT, SYT1, SYT2
     QString writeTotals;                // ?1 P, ?2 W, ?3 U (levels B and C: ?4 UA, ?5 UB, ?6 PA, ?7 PB), last rowid
+    // The totals a student row holds, then those writeTotals would store there (its parameters).
+    QString readTotals;
+    QList<db::Affinity> totalsAffinities; // of the totals, in that order
 };
 
 // The statements of a run over `scope` with these settings, for the result columns as the file

@@ -810,7 +810,8 @@ void dropNumberTypes(CohortDb &t, const QString &suffix)
 
 // Results and grades changed after a run, the same way in every file: results of another value,
 // the same value of another type (a blob; an integer for a whole real, which only an untyped
-// column keeps apart), emptied ones, a changed share and changed grades.
+// column keeps apart), emptied ones, a changed share, a changed score part that only the final
+// score takes (LETGP20) and changed grades.
 void changeStoredResults(CohortDb &t)
 {
     const QString areas = t.c.quoted(QStringLiteral("Edu_AB")), students = t.c.quoted(QStringLiteral("Student"));
@@ -827,7 +828,8 @@ void changeStoredResults(CohortDb &t)
             "INTEGER); "
             "UPDATE %2 SET LETGP80 = CAST(LETGP80 AS INTEGER) WHERE rowid % 5 = 4 AND LETGP80 = CAST(LETGP80 AS "
             "INTEGER); "
-            "UPDATE %2 SET LETPERCENT = 70 WHERE rowid % 5 = 3; UPDATE %3 SET GP = '4' WHERE rowid % 9 = 0")
+            "UPDATE %2 SET LETPERCENT = 70 WHERE rowid % 5 = 3; UPDATE %2 SET LETGP20 = ifnull(LETGP20, 0) + 2.5 "
+            "WHERE rowid % 5 = 4; UPDATE %3 SET GP = '4' WHERE rowid % 9 = 0")
             .arg(areas, students, t.c.quoted(t.firstCounted())));
 }
 
