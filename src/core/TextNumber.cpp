@@ -79,9 +79,14 @@ QString arabicDigits(QString text)
 {
     // The zero of each script a keyboard or a spreadsheet writes digits in; its nine follow it.
     static constexpr char16_t zeros[] = {u'\u0E50', u'\uFF10', u'\u0660', u'\u06F0'};
-    // Most texts hold none of them (the lowest is U+0660): such a text is given back unchanged,
-    // not copied.
-    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < u'\u0660'; }))
+    // Most texts hold none of them (Thai letters included): such a text is given back
+    // unchanged, not copied.
+    const auto otherDigit = [](QChar c) {
+        return c.unicode() >= u'\u0660' && std::any_of(std::begin(zeros), std::end(zeros), [&](char16_t zero) {
+                   return c.unicode() >= zero && c.unicode() <= zero + 9;
+               });
+    };
+    if (std::none_of(text.cbegin(), text.cend(), otherDigit))
         return text;
     for (QChar &c : text)
         for (const char16_t zero : zeros)

@@ -48,7 +48,14 @@ QString thaiMonthName(int month)
 {
     if (month < 1 || month > 12)
         return {};
-    return QString::fromUtf16(kMonths[month - 1].full);
+    // Made once and shared: every date a list or a window writes asks for its month's name.
+    static const std::array<QString, 12> names = [] {
+        std::array<QString, 12> n;
+        for (size_t m = 0; m < n.size(); ++m)
+            n[m] = QString::fromUtf16(kMonths[m].full);
+        return n;
+    }();
+    return names[size_t(month) - 1];
 }
 
 QString thaiMonthAbbreviation(int month)

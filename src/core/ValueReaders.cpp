@@ -240,13 +240,23 @@ std::optional<ThaiDateParts> readWrittenDate(const QString &text, DateYear year)
     if (t.isEmpty())
         return std::nullopt;
     // A date cell, or a date typed with slashes or dashes: always a Buddhist year in full.
-    if (const QString head = t.section(u' ', 0, 0); head.contains(u'/') || head.contains(u'-') || !t.contains(u' '))
+    const qsizetype blank = t.indexOf(u' ');
+    if (const QStringView head = QStringView(t).left(blank); blank < 0 || head.contains(u'/') || head.contains(u'-'))
         return readListDate(t);
-    QStringList parts = t.split(u' ');
-    parts.removeAll(QStringLiteral("พ.ศ."));
-    if (parts.size() != 3)
+    // Three parts between single blanks (the text is simplified), "พ.ศ." before the year left
+    // out. Every imported date passes here, so the parts are looked at where they lie.
+    std::array<QStringView, 3> parts;
+    size_t count = 0;
+    for (const QStringView part : QStringView(t).tokenize(u' ')) {
+        if (part == QStringView(u"พ.ศ."))
+            continue;
+        if (count == parts.size())
+            return std::nullopt;
+        parts[count++] = part;
+    }
+    if (count != parts.size())
         return std::nullopt;
-    const int month = monthOf(parts[1]);
+    const int month = monthOf(parts[1].toString());
     const bool dayDigits = allDigits(parts[0]) && parts[0].size() <= 2;
     const bool yearDigits = allDigits(parts[2]) && (parts[2].size() == 2 || parts[2].size() == 4);
     if (!dayDigits || month == 0 || !yearDigits)
@@ -259,7 +269,8 @@ std::optional<ThaiDateParts> readWrittenDate(const QString &text, DateYear year)
         full += 543;
     if (!QDate(full - 543, month, day).isValid())
         return std::nullopt;
-    const QString yearText = year == DateYear::AsWritten && parts[2].size() == 2 ? parts[2] : QString::number(full);
+    const QString yearText =
+        year == DateYear::AsWritten && parts[2].size() == 2 ? parts[2].toString() : QString::number(full);
     return ThaiDateParts{QString::number(day), thaiMonthName(month), yearText};
 }
 
