@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <utility>
 
@@ -24,6 +26,33 @@ QString quotedNames(const QStringList &names)
     for (const QString &n : names)
         quoted << quoteIdent(n);
     return quoted.join(u',');
+}
+
+// Writes the UTF-8 of `text` into `out` from `at` (room for three bytes a character is there)
+// and returns the end of what it wrote: the bytes QString::toUtf8 gives.
+qsizetype appendUtf8(QByteArray &out, qsizetype at, const QString &text)
+{
+    char *p = out.data() + at;
+    char *const start = p;
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80) {
+            *p++ = char(c);
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else {
+            // Pairs (four bytes for two characters) and lone halves as Qt writes them.
+            const QByteArray utf8 = text.toUtf8();
+            std::copy(utf8.cbegin(), utf8.cend(), start);
+            return at + utf8.size();
+        }
+    }
+    return at + (p - start);
 }
 
 } // namespace
@@ -141,24 +170,39 @@ void BatchInsert::write(int rows)
         st = &partial;
     }
     // The rows are taken whether or not the statement succeeds: a failed statement wrote none.
-    const QVariantList values = std::exchange(m_pending, {});
-    m_pending.reserve(values.size());
+    // The list keeps its room for the next rows.
+    const auto taken = qScopeGuard([this] { m_pending.clear(); });
     st->reset();
-    // Texts and numbers are bound as Statement::bind binds them, without a copy into SQLite: the
-    // UTF-8 of the texts is kept here until the statement has run.
-    std::vector<QByteArray> utf8;
-    utf8.reserve(size_t(values.size()));
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QVariant &v = values[i];
+    // Texts are bound as Statement::bind binds them, without a copy into SQLite: the UTF-8 of
+    // every text of the statement is written into one buffer first (it does not move while the
+    // texts are bound) and kept until the statement has run.
+    qsizetype room = 0;
+    for (const QVariant &v : std::as_const(m_pending))
+        if (v.typeId() == QMetaType::QString)
+            room += static_cast<const QString *>(v.constData())->size() * 3;
+    m_utf8.resize(room);
+    std::vector<qsizetype> ends; // of each text's bytes in m_utf8, in the order of the texts
+    ends.reserve(size_t(m_pending.size()));
+    qsizetype used = 0;
+    for (const QVariant &v : std::as_const(m_pending))
+        if (v.typeId() == QMetaType::QString)
+            ends.push_back(used = appendUtf8(m_utf8, used, *static_cast<const QString *>(v.constData())));
+    size_t text = 0;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < m_pending.size(); ++i) {
+        const QVariant &v = m_pending[i];
         const int at = int(i + 1);
-        if (v.isNull())
+        if (v.isNull()) {
             st->bindNull(at);
-        else if (v.typeId() == QMetaType::QString)
-            st->bindUtf8View(at, utf8.emplace_back(static_cast<const QString *>(v.constData())->toUtf8()));
-        else if (v.typeId() == QMetaType::Double)
+        } else if (v.typeId() == QMetaType::QString) {
+            const qsizetype end = ends[text++];
+            st->bindUtf8View(at, QByteArrayView(m_utf8.constData() + begin, end - begin));
+            begin = end;
+        } else if (v.typeId() == QMetaType::Double) {
             st->bindReal(at, v.toDouble());
-        else
+        } else {
             st->bind(at, v);
+        }
     }
     st->exec();
 }

@@ -68,6 +68,7 @@ private:
     QStringList m_nullColumns;
     int m_batchRows = 1;
     QVariantList m_pending; // row after row
+    QByteArray m_utf8;      // the texts of the statement being written, as UTF-8
     Statement m_full;       // the statement of a full batch, made on first use
     std::vector<ColumnReader> m_readers; // of each column (db/ColumnKinds.h)
     Refused m_refused = Refused::Throw;

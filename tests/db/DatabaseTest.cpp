@@ -126,6 +126,40 @@ TEST(BatchInsert, RowsKeepTheirOrderTypesAndCount)
     }
 }
 
+// A text goes in as the bytes QString::toUtf8 gives, whatever it holds and whatever texts share
+// its statement: letters of one, two and three bytes, a pair of surrogates (an emoji), a lone
+// surrogate, an empty text (stored as '') beside a number and a NULL.
+TEST(BatchInsert, TextsGoInAsTheirUtf8)
+{
+    Database db(QStringLiteral(":memory:"));
+    db.execScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT, b, c TEXT)"));
+    const QString texts[] = {
+        QStringLiteral("plain"),
+        QStringLiteral("café ñ"),
+        QStringLiteral("นายสมชาย ใจดี ๑๒๓"),
+        QStringLiteral("ok \U0001F600 ok"),
+        QString(QChar(0xD83D)) + QStringLiteral("lone"),
+        QStringLiteral("end") + QChar(0xDC00),
+        QString(),
+        QStringLiteral(""),
+    };
+    db::BatchInsert rows(db, QStringLiteral("t"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    for (const QString &t : texts)
+        rows.add({t, 7, t + t});
+    rows.add({QVariant(), 1.5, QStringLiteral("ก")});
+    rows.flush();
+    const QList<QVariantList> back = db.rows(QStringLiteral("SELECT hex(a), typeof(a), b, hex(c) FROM t ORDER BY id"));
+    ASSERT_EQ(back.size(), qsizetype(std::size(texts)) + 1);
+    for (qsizetype i = 0; i < qsizetype(std::size(texts)); ++i) {
+        const QString &t = texts[i];
+        EXPECT_EQ(back[i][0].toString(), QString::fromLatin1(t.toUtf8().toHex().toUpper())) << i;
+        EXPECT_EQ(back[i][1].toString(), QStringLiteral("text")) << i;
+        EXPECT_EQ(back[i][2].toInt(), 7) << i;
+        EXPECT_EQ(back[i][3].toString(), QString::fromLatin1((t + t).toUtf8().toHex().toUpper())) << i;
+    }
+    EXPECT_EQ(back.last(), (QVariantList{QString(), QStringLiteral("null"), 1.5, QStringLiteral("E0B881")}));
+}
+
 TEST(BatchInsert, FailedStatementWritesNoneOfItsRows)
 {
     Database db(QStringLiteral(":memory:"));
