@@ -20,7 +20,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "exchange/classio/StudentListColumns.h"
 
@@ -44,24 +47,21 @@ QPair<QString, QString> cutAtBlank(const QString &text, int restLimit = -1)
     return {head, rest.trimmed()};
 }
 
-// A staged row: one value per column of the staging table (named in upper case), null where the
-// list supplies nothing.
+// A staged row: one value per column a list may write (listColumns), null where the list
+// supplies nothing. Each list's row routine names its columns through the indexes of one
+// StagedColumns, found once, so that a row is filled without looking a name up.
+// The values are kept in the staging table's order of those columns (`written`: the place of
+// each list column there), the order their readers read them in.
 class Staged {
 public:
-    explicit Staged(const QHash<QString, int> &columnAt) : m_columnAt(columnAt), m_values(columnAt.size()) {}
-    void insert(const QString &column, const QVariant &value)
-    {
-        const auto it = m_columnAt.constFind(column);
-        Q_ASSERT_X(it != m_columnAt.cend(), "Staged::insert", "a column listColumns does not name");
-        if (it != m_columnAt.cend())
-            m_values[*it] = value;
-    }
-    QVariant value(const QString &column) const { return m_values.value(m_columnAt.value(column, -1)); }
+    explicit Staged(std::vector<int> written) : m_written(std::move(written)), m_values(qsizetype(m_written.size())) {}
+    void set(int at, const QString &value) { m_values[m_written[size_t(at)]] = value; }
+    const QVariant &value(int at) const { return m_values[m_written[size_t(at)]]; }
     const QVariantList &values() const { return m_values; }
     void clear() { m_values.fill(QVariant()); }
 
 private:
-    const QHash<QString, int> &m_columnAt;
+    std::vector<int> m_written;
     QVariantList m_values;
 };
 
@@ -133,78 +133,132 @@ QString listNumber(const QString &cell, int row, QStringList &badNumbers)
     return number.text;
 }
 
-void stageRegisRow(const formats::SheetCells &s, int row, Staged &v, QString &classText, QStringList &badDates,
+// The index of a column (upper case) among listColumns(kind).
+int listAt(StudentList kind, const char *column)
+{
+    const qsizetype at = listColumns(kind).indexOf(QLatin1String(column));
+    Q_ASSERT_X(at >= 0, "listAt", column);
+    return int(at);
+}
+
+// Sheet columns (from 1) staged as they are (trimmed or not, as the list's routine says), each
+// with the index of its staged column.
+using NamedColumns = std::initializer_list<std::pair<int, const char *>>;
+std::vector<std::pair<int, int>> listColumnsAt(StudentList kind, NamedColumns named)
+{
+    std::vector<std::pair<int, int>> at;
+    at.reserve(named.size());
+    for (const auto &[col, name] : named)
+        at.emplace_back(col, listAt(kind, name));
+    return at;
+}
+
+// What every list stages alike: the indexes of the number, the name and the birth date, and of
+// each class's room column (by listClasses()).
+struct CommonAt {
+    explicit CommonAt(StudentList kind)
+        : idcode(listAt(kind, "IDCODE")), license(listAt(kind, "LICENSE")), scyear(listAt(kind, "SCYEAR")),
+          sname(listAt(kind, "SNAME")), fname(listAt(kind, "FNAME")), lname(listAt(kind, "LNAME")),
+          bdate(listAt(kind, "BDATE")), bmonth(listAt(kind, "BMONTH")), byear(listAt(kind, "BYEAR"))
+    {
+        for (qsizetype c = 0; c < listClasses().size(); ++c)
+            rooms[size_t(c)] = int(listColumns(kind).indexOf(classColumns(listClasses()[c]).room));
+    }
+    int idcode, license, scyear, sname, fname, lname, bdate, bmonth, byear;
+    std::array<int, 15> rooms{};
+
+    void birth(Staged &v, const core::ThaiDateParts &date) const
+    {
+        v.set(bdate, date.day);
+        v.set(bmonth, date.month);
+        v.set(byear, date.year);
+    }
+};
+
+// A row's class among listClasses(); -1 for none.
+int classIndex(const QString &classText) { return int(listClasses().indexOf(classText)); }
+
+// The registration system's columns staged trimmed, and the Data Center's staged when given:
+// sheet column (from 1) and staged column.
+const NamedColumns kRegisTrimmed = {{7, "SEX"},     {8, "NATION"},  {9, "RELIGION"}, {10, "STATUS"}, {13, "MID"},
+                                    {18, "MADD1"},  {19, "MADD2"},  {20, "MADD3"},   {21, "MPOST"},  {22, "MTEL"},
+                                    {25, "FSNAME"}, {26, "FFNAME"}, {27, "FLNAME"},  {31, "MSNAME"}, {32, "MFNAME"},
+                                    {33, "MLNAME"}, {44, "FROMSC"}, {45, "FROMJUN"}, {46, "FICLASS"}};
+const NamedColumns kDataCenterIfGiven = {
+    {16, "BLOOD"},  {18, "NATION"}, {19, "RELIGION"}, {27, "FSNAME"}, {28, "FFNAME"}, {29, "FLNAME"}, {31, "FTEL"},
+    {33, "MSNAME"}, {34, "MFNAME"}, {35, "MLNAME"},   {37, "MTEL"},   {80, "BADD3"},  {81, "FOCCU"},  {82, "MOCCU"}};
+
+void stageRegisRow(const formats::SheetCells &s, int row, Staged &v, int &classAt, QStringList &badDates,
                    QStringList &badNumbers)
 {
+    static const CommonAt at(StudentList::Regis);
+    static const int madd0 = listAt(StudentList::Regis, "MADD0");
+    static const int start = listAt(StudentList::Regis, "START");
+    static const auto asTrimmed = listColumnsAt(StudentList::Regis, kRegisTrimmed);
     const auto cell = [&](int col) { return s.at(col - 1, row); };
     const auto trimmed = [&](int col) { return cell(col).trimmed(); };
-    v.insert(QStringLiteral("IDCODE"), cell(2));
-    v.insert(QStringLiteral("LICENSE"), listNumber(cell(3), row, badNumbers));
+    v.set(at.idcode, cell(2));
+    v.set(at.license, listNumber(cell(3), row, badNumbers));
     const QString t = trimmed(4);
     const int slash = int(t.indexOf(u'/'));
-    classText = slash < 0 ? QString() : t.left(slash);
-    v.insert(QStringLiteral("SCYEAR"), classText);
-    if (slash >= 0 && listClasses().contains(classText))
-        v.insert(classColumns(classText).room, listRoom(t.mid(slash + 1).left(10)));
+    const QString classText = slash < 0 ? QString() : t.left(slash);
+    v.set(at.scyear, classText);
+    classAt = slash < 0 ? -1 : classIndex(classText);
+    if (classAt >= 0)
+        v.set(at.rooms[size_t(classAt)], listRoom(t.mid(slash + 1).left(10)));
     const auto [title, rest] = cutAtBlank(cell(5), 100);
     const auto [first, last] = cutAtBlank(rest);
-    v.insert(QStringLiteral("SNAME"), title);
-    v.insert(QStringLiteral("FNAME"), first);
-    v.insert(QStringLiteral("LNAME"), last);
+    v.set(at.sname, title);
+    v.set(at.fname, first);
+    v.set(at.lname, last);
     // A date that cannot be read is noted and none of its parts is staged, so that the student's
     // stored date stays whole.
-    if (const auto birth = core::readWrittenDate(cell(6), core::DateYear::Buddhist)) {
-        v.insert(QStringLiteral("BDATE"), birth->day);
-        v.insert(QStringLiteral("BMONTH"), birth->month);
-        v.insert(QStringLiteral("BYEAR"), birth->year);
-    } else if (!trimmed(6).isEmpty()) {
+    if (const auto birth = core::readWrittenDate(cell(6), core::DateYear::Buddhist))
+        at.birth(v, *birth);
+    else if (!trimmed(6).isEmpty())
         badDates << dateNote(row + 1, cell(3), QStringLiteral("วันเกิด"), cell(6));
-    }
-    for (const auto &[col, name] : std::initializer_list<std::pair<int, const char *>>{
-             {7, "SEX"}, {8, "NATION"}, {9, "RELIGION"}, {10, "STATUS"}, {13, "MID"}, {18, "MADD1"}, {19, "MADD2"},
-             {20, "MADD3"}, {21, "MPOST"}, {22, "MTEL"}, {25, "FSNAME"}, {26, "FFNAME"}, {27, "FLNAME"}, {31, "MSNAME"},
-             {32, "MFNAME"}, {33, "MLNAME"}, {44, "FROMSC"}, {45, "FROMJUN"}, {46, "FICLASS"}})
-        v.insert(QLatin1String(name), trimmed(col));
-    v.insert(QStringLiteral("MADD0"), composed({trimmed(14), trimmed(15), trimmed(16), trimmed(17)},
-                                               {QStringLiteral(" หมู่ที่ "), QStringLiteral(" "), QStringLiteral(" ")}));
+    for (const auto &[col, staged] : asTrimmed)
+        v.set(staged, trimmed(col));
+    v.set(madd0,
+          composed({trimmed(14), trimmed(15), trimmed(16), trimmed(17)},
+                   {QStringLiteral(" หมู่ที่ "), QStringLiteral(" "), QStringLiteral(" ")}));
     // The date of entry keeps its year as written.
-    if (const auto start = core::readWrittenDate(cell(23), core::DateYear::AsWritten))
-        v.insert(QStringLiteral("START"), start->day + u' ' + start->month + u' ' + start->year);
+    if (const auto entry = core::readWrittenDate(cell(23), core::DateYear::AsWritten))
+        v.set(start, entry->day + u' ' + entry->month + u' ' + entry->year);
     else if (!trimmed(23).isEmpty())
         badDates << dateNote(row + 1, cell(3), QStringLiteral("วันที่เข้าเรียน"), cell(23));
 }
 
-void stageDataCenterRow(const formats::SheetCells &s, int row, Staged &v, QString &classText, QStringList &badDates,
+void stageDataCenterRow(const formats::SheetCells &s, int row, Staged &v, int &classAt, QStringList &badDates,
                         QStringList &badNumbers)
 {
+    static const CommonAt at(StudentList::DataCenter);
+    static const int sex = listAt(StudentList::DataCenter, "SEX");
+    static const auto ifGiven = listColumnsAt(StudentList::DataCenter, kDataCenterIfGiven);
     const auto cell = [&](int col) { return s.at(col - 1, row); };
     const auto trimmed = [&](int col) { return cell(col).trimmed(); };
-    v.insert(QStringLiteral("IDCODE"), cell(3));
-    classText = trimmed(4);
-    v.insert(QStringLiteral("SCYEAR"), classText);
-    if (listClasses().contains(classText))
-        v.insert(classColumns(classText).room, listRoom(cell(5)));
-    v.insert(QStringLiteral("LICENSE"), listNumber(cell(6), row, badNumbers));
-    const QString sex = trimmed(7);
-    if (sex == QStringLiteral("ช"))
-        v.insert(QStringLiteral("SEX"), QStringLiteral("ชาย"));
-    else if (sex == QStringLiteral("ญ"))
-        v.insert(QStringLiteral("SEX"), QStringLiteral("หญิง"));
-    v.insert(QStringLiteral("SNAME"), cell(8));
-    v.insert(QStringLiteral("FNAME"), cell(9));
-    v.insert(QStringLiteral("LNAME"), cell(10));
-    if (const auto birth = core::readListDate(trimmed(13))) {
-        v.insert(QStringLiteral("BDATE"), birth->day);
-        v.insert(QStringLiteral("BMONTH"), birth->month);
-        v.insert(QStringLiteral("BYEAR"), birth->year);
-    } else if (!trimmed(13).isEmpty()) {
+    v.set(at.idcode, cell(3));
+    const QString classText = trimmed(4);
+    v.set(at.scyear, classText);
+    classAt = classIndex(classText);
+    if (classAt >= 0)
+        v.set(at.rooms[size_t(classAt)], listRoom(cell(5)));
+    v.set(at.license, listNumber(cell(6), row, badNumbers));
+    const QString sexText = trimmed(7);
+    if (sexText == QStringLiteral("ช"))
+        v.set(sex, QStringLiteral("ชาย"));
+    else if (sexText == QStringLiteral("ญ"))
+        v.set(sex, QStringLiteral("หญิง"));
+    v.set(at.sname, cell(8));
+    v.set(at.fname, cell(9));
+    v.set(at.lname, cell(10));
+    if (const auto birth = core::readListDate(trimmed(13)))
+        at.birth(v, *birth);
+    else if (!trimmed(13).isEmpty())
         badDates << dateNote(row + 1, cell(6), QStringLiteral("วันเกิด"), cell(13));
-    }
-    for (const auto &[col, name] : std::initializer_list<std::pair<int, const char *>>{
-             {16, "BLOOD"}, {18, "NATION"}, {19, "RELIGION"}, {27, "FSNAME"}, {28, "FFNAME"}, {29, "FLNAME"}, {31, "FTEL"},
-             {33, "MSNAME"}, {34, "MFNAME"}, {35, "MLNAME"}, {37, "MTEL"}, {80, "BADD3"}, {81, "FOCCU"}, {82, "MOCCU"}})
-        if (!cell(col).isEmpty())
-            v.insert(QLatin1String(name), cell(col));
+    for (const auto &[col, staged] : ifGiven)
+        if (const QString text = cell(col); !text.isEmpty())
+            v.set(staged, text);
 }
 
 } // namespace
@@ -354,23 +408,27 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
     // so that nothing but what the list supplies is filled in.
     QStringList columns;
     QStringList defaulted;
+    std::vector<int> written(size_t(listColumns(kind).size()), -1);
     for (const QVariantList &c :
          db.rows(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?)"), {table})) {
         const QString name = c.value(0).toString();
-        if (listColumns(kind).contains(name.toUpper()))
+        if (const qsizetype at = listColumns(kind).indexOf(name.toUpper()); at >= 0) {
+            written[size_t(at)] = int(columns.size());
             columns << name;
-        else if (!c.value(1).isNull() && c.value(1).toString().compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0)
+        } else if (!c.value(1).isNull() &&
+                   c.value(1).toString().compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) {
             defaulted << name;
+        }
     }
+    if (std::find(written.cbegin(), written.cend(), -1) != written.cend())
+        throw db::Error(QStringLiteral("%1 lacks a column of the student list").arg(table));
     db::BatchInsert insert(db, table, columns, defaulted);
     int sheetRow = 0;
     insert.setRefused(db::BatchInsert::Refused::LeaveOut, [&](const QString &message) {
         result.refusedValues << QStringLiteral("แถว %1: %2").arg(sheetRow).arg(message);
     });
-    QHash<QString, int> columnAt;
-    for (int c = 0; c < columns.size(); ++c)
-        columnAt.insert(columns[c].toUpper(), c);
-    Staged v(columnAt);
+    Staged v(std::move(written));
+    const int licenseAt = listAt(kind, "LICENSE");
     const int first = kind == StudentList::Regis ? 2 : 1; // after the heading rows
     result.firstSheetRow = first + 1;
     // Sheet rows of every student number, to tell the numbers the list gives twice.
@@ -381,13 +439,13 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
     for (int r = first; r < sheet.rows; ++r) {
         if (progress)
             progress->setValue(r - first + 1);
-        QString classText;
+        int classAt = -1;
         v.clear();
         if (kind == StudentList::Regis)
-            stageRegisRow(sheet, r, v, classText, result.unreadableDates, result.refusedNumbers);
+            stageRegisRow(sheet, r, v, classAt, result.unreadableDates, result.refusedNumbers);
         else
-            stageDataCenterRow(sheet, r, v, classText, result.unreadableDates, result.refusedNumbers);
-        const QString number = v.value(QStringLiteral("LICENSE")).toString().trimmed();
+            stageDataCenterRow(sheet, r, v, classAt, result.unreadableDates, result.refusedNumbers);
+        const QString number = v.value(licenseAt).toString().trimmed();
         if (!isNoStudentNumber(number)) {
             QList<int> &rows = rowsOfNumber[core::studentNumberKey(number)];
             if (rows.isEmpty())
@@ -397,9 +455,8 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
         sheetRow = r + 1;
         insert.add(v.values());
         ++result.rows;
-        const int at = int(listClasses().indexOf(classText));
-        if (at >= 0)
-            ++result.classCounts[at];
+        if (classAt >= 0)
+            ++result.classCounts[classAt];
     }
     insert.flush();
     tx.commit();
