@@ -15,8 +15,6 @@
 #include "school/TableEngine.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 
 #include <algorithm>
@@ -493,11 +491,24 @@ int insertNewStudents(db::Database &db, const QString &table, const QString &sta
     // A value the reader refuses is what the database holds (a cohort's default) and goes in as
     // it is, as BatchInsert::Refused::KeepAsStored writes it.
     const db::ColumnReader keyReader(table, columns[0]);
-    QJsonArray rows;
-    for (const auto &[stagedId, key] : added)
-        rows.append(QJsonArray{stagedId, keyReader.read(key).value().toString()});
+    // The pairs of staged row and key go into a temporary table keyed by the staged row, which
+    // the insert walks in that order, finding each staged row by its row id: nothing is sorted
+    // (a sort of the finished rows of 200 columns took a quarter of the move).
+    const QString keys = db::quoteIdent(QStringLiteral("NewStudentKeys"));
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + keys);
+    db.exec(QStringLiteral("CREATE TEMP TABLE %1 (id INTEGER PRIMARY KEY, key)").arg(keys));
+    {
+        // A statement a pair: the table has no counter row to update, and a statement of many
+        // pairs costs more to prepare than these to run.
+        db::Statement pair = db.prepare(QStringLiteral("INSERT INTO temp.%1 (id, key) VALUES (?, ?)").arg(keys));
+        for (const auto &[stagedId, key] : added) {
+            pair.reset();
+            pair.bind(1, stagedId).bind(2, keyReader.read(key).value());
+            pair.exec();
+        }
+    }
     QStringList quoted{db::quoteIdent(columns[0])};
-    QStringList picks{QStringLiteral("j.value ->> 1")};
+    QStringList picks{QStringLiteral("k.key")};
     QVariantList binds;
     for (qsizetype c = 1; c < columns.size(); ++c) {
         quoted << db::quoteIdent(columns[c]);
@@ -506,12 +517,12 @@ int insertNewStudents(db::Database &db, const QString &table, const QString &sta
                       : QStringLiteral("CASE WHEN s.%1 <> '' THEN s.%1 ELSE ? END").arg(db::quoteIdent(fromList[c])));
         binds << db::ColumnReader(table, columns[c]).read(values[c]).value();
     }
-    binds << QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
-    return db.exec(
-        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM json_each(?) j JOIN %4 s ON s.STD_ID = j.value ->> 0 "
-                       "ORDER BY j.key")
-            .arg(db::quoteIdent(table), quoted.join(u','), picks.join(u','), db::quoteIdent(stagingTable)),
+    const int written = db.exec(
+        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM temp.%4 k JOIN %5 s ON s.STD_ID = k.id ORDER BY k.id")
+            .arg(db::quoteIdent(table), quoted.join(u','), picks.join(u','), keys, db::quoteIdent(stagingTable)),
         binds);
+    db.exec(QStringLiteral("DROP TABLE temp.") + keys);
+    return written;
 }
 
 } // namespace
