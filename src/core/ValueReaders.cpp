@@ -19,6 +19,23 @@ namespace {
 // scripts as Arabic ones.
 QString plain(const QString &text) { return arabicDigits(trimControl(text)); }
 
+// The text as QString::simplified gives it; the text itself, not a copy, when it already is so
+// (single blanks between words), as nearly every date of a list is.
+QString simplifiedText(const QString &text)
+{
+    bool afterBlank = true; // at the start, or after a blank
+    for (const QChar c : text) {
+        if (!c.isSpace()) {
+            afterBlank = false;
+            continue;
+        }
+        if (afterBlank || c != u' ')
+            return text.simplified();
+        afterBlank = true;
+    }
+    return afterBlank && !text.isEmpty() ? text.simplified() : text;
+}
+
 // Whether every character is one of the Arabic digits 0-9 (true for an empty text). The readers
 // look at plain texts and each of them at every value an import writes, so these are loops, not
 // patterns.
@@ -236,7 +253,7 @@ std::optional<ThaiDateParts> readListDate(const QString &text)
 
 std::optional<ThaiDateParts> readWrittenDate(const QString &text, DateYear year)
 {
-    const QString t = plain(text).simplified();
+    const QString t = simplifiedText(plain(text));
     if (t.isEmpty())
         return std::nullopt;
     // A date cell, or a date typed with slashes or dashes: always a Buddhist year in full.
@@ -423,7 +440,7 @@ namespace core {
 
 ReadValue readDateText(const QString &text)
 {
-    const QString t = plain(text).simplified();
+    const QString t = simplifiedText(plain(text));
     if (t.isEmpty())
         return blankValue();
     // "-": the registrar's "no date" (a quick-fill text of the record window), kept as written.

@@ -152,7 +152,12 @@ TEST(ValueReaders, DatesWrittenOutAsSchoolsTypeThem)
           WrittenCase{"7 มีค", DateYear::Buddhist, ""}, WrittenCase{"", DateYear::Buddhist, ""},
           WrittenCase{"7 มีค 555", DateYear::Buddhist, ""}, WrittenCase{"107 มีค 55", DateYear::Buddhist, ""},
           WrittenCase{"07 มีค 2555", DateYear::Buddhist, "7 มีนาคม 2555"},
-          WrittenCase{"7 มีค 25x5", DateYear::Buddhist, ""}, WrittenCase{"x 7 มีค", DateYear::Buddhist, ""}}) {
+          WrittenCase{"7 มีค 25x5", DateYear::Buddhist, ""}, WrittenCase{"x 7 มีค", DateYear::Buddhist, ""},
+          // Blanks of every kind between the parts, "พ.ศ." where it stands, one part too many.
+          WrittenCase{"7  มีค\t55", DateYear::Buddhist, "7 มีนาคม 2555"},
+          WrittenCase{"7\u00A0มีค 55", DateYear::AsWritten, "7 มีนาคม 55"},
+          WrittenCase{"พ.ศ. 7 มีค 2555", DateYear::Buddhist, "7 มีนาคม 2555"},
+          WrittenCase{"7 มี ค 55", DateYear::Buddhist, ""}, WrittenCase{"7 มีค 55 1", DateYear::Buddhist, ""}}) {
         const auto p = readWrittenDate(QString::fromUtf8(c.text), c.year);
         EXPECT_EQ(p ? p->day + u' ' + p->month + u' ' + p->year : QString(), QString::fromUtf8(c.read)) << c.text;
     }
