@@ -1,6 +1,7 @@
 #include "exchange/classio/OlderImport.h"
 #include "exchange/classio/Log.h"
 #include "exchange/classio/OlderImportFiles.h"
+#include "exchange/classio/OlderImportRows.h"
 
 #include "core/Cp874.h"
 #include "core/Feedback.h"
@@ -35,6 +36,8 @@
 namespace exchange {
 
 Q_LOGGING_CATEGORY(lcOlder, "zorv.exchange.older")
+
+using namespace older;
 
 QString withSlash(const QString &path)
 {
@@ -89,163 +92,6 @@ QString valueText(const QVariant &v)
         return v.toString();
     }
 }
-
-bool numericType(const QString &declared)
-{
-    const QString t = declared.toUpper();
-    return t.contains(QLatin1String("INT")) || t.contains(QLatin1String("NUM")) || t.contains(QLatin1String("REAL"))
-        || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("DEC"));
-}
-
-// The columns of a table, with whether each takes numbers only and the reader of each.
-struct TargetColumns {
-    QStringList names;
-    QList<bool> numeric;
-    QHash<QString, int> byLower;
-    std::vector<db::ColumnReader> readers; // each column's, its kind asked once (db/ColumnKinds.h)
-    int find(const QString &name) const { return byLower.value(name.toLower(), -1); }
-};
-
-TargetColumns targetColumns(db::Database &db, const QString &table)
-{
-    TargetColumns cols;
-    for (const QVariantList &r : db.rows(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table})) {
-        const QString name = r.value(0).toString();
-        // The row key is the target's own.
-        if (name.compare(QLatin1String("STD_ID"), Qt::CaseInsensitive) == 0)
-            continue;
-        cols.byLower.insert(name.toLower(), int(cols.names.size()));
-        cols.names << name;
-        cols.numeric << numericType(r.value(1).toString());
-        cols.readers.emplace_back(table, name);
-    }
-    return cols;
-}
-
-// One row being built: a value slot per target column, each value read once by its column's
-// reader on its way in, and which of the slots were set.
-class RowValues {
-public:
-    explicit RowValues(const TargetColumns &cols)
-        : m_cols(cols), m_values(size_t(cols.names.size())), m_set(cols.names.size(), '0')
-    {
-    }
-    void clear() { m_set.fill('0'); }
-
-    // What became of a source's text.
-    enum class Taken {
-        Set,        // read and set (a refused value too, when the caller keeps refused ones)
-        Blank,      // no number in a number column, and no text either: nothing set
-        Unreadable, // no number in a number column, or (when refused ones are not kept) refused
-    };
-    // Sets a column from text the way a field takes text: a number column takes the text's number
-    // (a text that is no number is unreadable, and a blank one sets nothing), then the column's
-    // reader reads the value. With `keepRefused` a refused value is set as it is, for the door
-    // (BatchInsert) to leave out and tell; without, the column is left as it was. `sourceForm`:
-    // the text comes from the source's own field, whose number a reading column takes only as
-    // its reader writes numbers.
-    Taken take(int column, const QString &text, bool keepRefused = true, bool sourceForm = false)
-    {
-        if (column < 0)
-            return Taken::Set;
-        const db::ColumnReader &reader = m_cols.readers[size_t(column)];
-        std::optional<db::ColumnValue> read;
-        if (m_cols.numeric[column]) {
-            const QStringView t = QStringView(text).trimmed();
-            if (t.isEmpty())
-                return Taken::Blank;
-            const bool readsNumbers = reader.kind() && core::isReadKind(*reader.kind());
-            const std::optional<double> number =
-                sourceForm && readsNumbers && !core::isPlainNumber(t) ? std::nullopt : core::textToDouble(t);
-            if (!number)
-                return Taken::Unreadable;
-            read = reader.read(*number);
-        } else {
-            read = reader.read(text);
-        }
-        if (read->refused() && !keepRefused)
-            return Taken::Unreadable;
-        put(column, std::move(*read));
-        return Taken::Set;
-    }
-    void set(const QString &column, const QString &text) { take(m_cols.find(column), text); }
-    // A value as it is (a stored value, a number), read by the column's reader.
-    void setValue(int column, const QVariant &value)
-    {
-        if (column >= 0)
-            put(column, m_cols.readers[size_t(column)].read(value));
-    }
-    void set(const QString &column, double number) { setValue(m_cols.find(column), number); }
-    void put(int column, db::ColumnValue read)
-    {
-        m_values[size_t(column)] = std::move(read);
-        m_set[column] = '1';
-    }
-    const QByteArray &setMask() const { return m_set; }
-    bool isSet(int column) const { return column >= 0 && m_set[column] == '1'; }
-    // The value of a set column as it goes in.
-    const db::ColumnValue &read(int column) const { return m_values[size_t(column)].value(); }
-    const QVariant &value(int column) const { return read(column).value(); }
-
-private:
-    const TargetColumns &m_cols;
-    std::vector<std::optional<db::ColumnValue>> m_values;
-    QByteArray m_set;
-};
-
-// A record's row as read from the source, kept until the rows it replaces have been looked at:
-// its set columns in order, and the columns whose source value could not be read.
-struct ReadRow {
-    qsizetype record = 0;
-    std::vector<std::pair<int, db::ColumnValue>> cells;
-    QList<QPair<int, QString>> unreadable; // column, source field
-};
-
-// The rows of a table, written many to a statement: consecutive rows that fill the same
-// columns go in together, in their order (the row ids follow it, and the subject order with them).
-class Inserter {
-public:
-    // A value refused at the door (one the checks below did not see) is left out and told in
-    // `warnings`.
-    Inserter(db::Database &db, QString table, const TargetColumns &cols, QStringList &warnings)
-        : m_db(db), m_table(std::move(table)), m_cols(cols), m_warnings(warnings)
-    {
-    }
-    void insert(const RowValues &row)
-    {
-        const QByteArray &mask = row.setMask();
-        if (!m_batch || mask != m_mask) {
-            flush();
-            QStringList columns;
-            for (int c = 0; c < mask.size(); ++c)
-                if (mask[c] == '1')
-                    columns << m_cols.names[c];
-            m_batch = std::make_unique<db::BatchInsert>(m_db, m_table, columns);
-            m_batch->setRefused(db::BatchInsert::Refused::LeaveOut, [this](const QString &message) { m_warnings << message; });
-            m_mask = mask;
-        }
-        m_values.clear();
-        for (int c = 0; c < mask.size(); ++c)
-            if (mask[c] == '1')
-                m_values.push_back(row.read(c));
-        m_batch->addRead(m_values);
-    }
-    // Writes the rows still pending; before anything reads the table.
-    void flush()
-    {
-        if (m_batch)
-            m_batch->flush();
-    }
-
-private:
-    db::Database &m_db;
-    QString m_table;
-    const TargetColumns &m_cols;
-    QStringList &m_warnings;
-    std::unique_ptr<db::BatchInsert> m_batch;
-    QByteArray m_mask;
-    std::vector<db::ColumnValue> m_values;
-};
 
 } // namespace
 
@@ -340,92 +186,6 @@ QString olderStartQuestion(const QList<OlderFolder> &lines, const OlderImportOpt
 
 namespace {
 QString warningLine(const QString &warning) { return QStringLiteral("    คำเตือน: ") + warning; }
-
-// The values of a table the source holds unreadable, for the log: each named by record and
-// field (the first ones), and counted.
-struct UnreadValues {
-    int count = 0;
-    int kept = 0;
-    QStringList named;
-
-    void add(int record, const QString &field, bool keptStored)
-    {
-        ++count;
-        kept += keptStored ? 1 : 0;
-        if (named.size() < 10)
-            named << QStringLiteral("ระเบียนที่ %1 เขตข้อมูล %2 อ่านไม่ได้: %3")
-                         .arg(record)
-                         .arg(field,
-                              keptStored ? QStringLiteral("คงค่าเดิมในเครื่องไว้") : QStringLiteral("ไม่มีค่าเดิม จึงเว้นว่างไว้"));
-    }
-    QStringList lines() const
-    {
-        if (count == 0)
-            return {};
-        QStringList out = named;
-        if (count > named.size())
-            out << QStringLiteral("และอีก %1 ค่า").arg(count - named.size());
-        out << QStringLiteral("ค่าที่อ่านไม่ได้ %1 ค่า: คงค่าเดิมในเครื่องไว้ %2 ค่า ไม่มีค่าเดิม %3 ค่า")
-                   .arg(count)
-                   .arg(kept)
-                   .arg(count - kept);
-        return out;
-    }
-};
-
-// The stored rows a table step replaces, by their key (the student, plan, class, term, status
-// and subject fields the source shares with the target), so that a value the source holds
-// unreadable keeps what the row held.
-struct StoredValues {
-    QList<int> keyFields;               // source fields
-    QList<int> keyColumns;              // their target columns
-    QHash<QString, QVariantList> byKey; // every target column, in the target's order
-
-    QString key(const formats::DbfRecord &rec) const
-    {
-        QStringList parts;
-        for (int f : keyFields)
-            parts << rec.values.value(f).toString().trimmed();
-        return parts.join(u'\x1f');
-    }
-    // The stored value of a column for the record, null when there is none.
-    QVariant value(const formats::DbfRecord &rec, int column) const
-    {
-        const auto it = byKey.constFind(key(rec));
-        return it == byKey.cend() ? QVariant() : it->value(column);
-    }
-};
-
-StoredValues storedValues(db::Database &db, const QString &target, const QString &where, bool subject,
-                          const formats::DbfTable &dbf, const QList<int> &fieldColumn, const TargetColumns &cols)
-{
-    StoredValues out;
-    for (int f = 0; f < dbf.fields.size(); ++f) {
-        const QString name = dbf.fields[f].name.toUpper();
-        const bool key = name == QLatin1String("SCLINK") || name == QLatin1String("PLLINK") ||
-            name == QLatin1String("CLASS") || name == QLatin1String("TERM") || name == QLatin1String("EDCODE") ||
-            (!subject && name == QLatin1String("STATUS"));
-        if (key && fieldColumn[f] >= 0) {
-            out.keyFields << f;
-            out.keyColumns << fieldColumn[f];
-        }
-    }
-    if (out.keyFields.isEmpty())
-        return out;
-    QStringList select;
-    for (const QString &c : cols.names)
-        select << db::quoteIdent(c);
-    for (const QVariantList &r : db.rows(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY STD_ID")
-                                             .arg(select.join(u','), db::quoteIdent(target), where))) {
-        QStringList parts;
-        for (int c : std::as_const(out.keyColumns))
-            parts << r.value(c).toString().trimmed();
-        const QString key = parts.join(u'\x1f');
-        if (!out.byKey.contains(key))
-            out.byKey.insert(key, r);
-    }
-    return out;
-}
 } // namespace
 
 OlderImport::OlderImport(db::Database &db, const QString &appPath, QString userGroup, core::Progress *progress)
