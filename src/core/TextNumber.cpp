@@ -46,9 +46,21 @@ std::optional<double> textToDouble(QStringView text)
 
 QString numberText(double value)
 {
-    if (constexpr double wholeBelow = 1e15; std::isfinite(value) && value == std::floor(value) && std::fabs(value) < wholeBelow)
+    constexpr double wholeBelow = 1e15;
+    const bool finiteBelow = std::isfinite(value) && std::fabs(value) < wholeBelow;
+    if (finiteBelow && value == std::floor(value))
         return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
+    QString text = QString::number(value, 'g', 15);
+    // The general conversion writes numbers under 0.0001 with an exponent ("1e-05"), which no
+    // reader of numbers takes: such a number is written out, from its 15 significant digits.
+    if (finiteBelow && text.contains(QLatin1Char('e'))) {
+        std::array<char, 400> digits{}; // the smallest double written out takes about 330
+        const auto [end, error] =
+            std::to_chars(digits.data(), digits.data() + digits.size(), text.toDouble(), std::chars_format::fixed);
+        if (error == std::errc())
+            text = QString::fromLatin1(digits.data(), end - digits.data());
+    }
+    return text;
 }
 
 float floatFromText(const QString &text)

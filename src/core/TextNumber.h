@@ -27,8 +27,8 @@ float floatFromText(const QString &text);
 // digits stay Thai). "1-2345 67890-12-3" gives "1234567890123".
 QString digitsOf(const QString &text);
 
-// A number as the program writes it: no exponent below 10^15, no trailing zeros ("38", "38.5",
-// "-5"), at most 15 significant digits. A whole number is written without the general
+// A number as the program writes it: no exponent below 10^15 ("0.00001", not "1e-05"), no
+// trailing zeros ("38", "38.5", "-5"), at most 15 significant digits. A whole number is written without the general
 // conversion, which costs a bulk import more than reading the text does.
 QString numberText(double value);
 

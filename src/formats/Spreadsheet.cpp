@@ -2,6 +2,7 @@
 #include "formats/SheetReading.h"
 
 #include "core/Cp874.h"
+#include "core/TextNumber.h"
 
 #include <QDate>
 #include <QFile>
@@ -19,9 +20,7 @@ QString numberText(double v)
 {
     if (std::isnan(v) || std::isinf(v))
         return {};
-    if (v == 0)
-        return QStringLiteral("0");
-    return QString::number(v, 'g', 15);
+    return core::numberText(v);
 }
 
 QString dateSerialText(double serial, bool date1904)

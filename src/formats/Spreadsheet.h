@@ -72,7 +72,8 @@ QString decodeTextFile(const QByteArray &data);
 // touched.
 bool loadCsvIntoGrid(StringGrid &grid, const QString &fileName, int firstLine = 0);
 
-// The text of a number cell: general form, up to 15 significant digits, "." separator.
+// The text of a number cell as the program writes numbers (core::numberText); empty for a cell
+// that is no number (NaN, infinite).
 QString numberText(double value);
 // The text of a date/time serial (days since 30/12/1899; date1904 for workbooks of that system).
 QString dateSerialText(double serial, bool date1904 = false);

@@ -181,6 +181,21 @@ TEST(BatchInsert, FailedStatementWritesNoneOfItsRows)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM d WHERE b = 'x'")).toInt(), 2);
 }
 
+// A number stored as such is judged by its written form, which for a small one has no exponent:
+// a score of 0.00001 moved with its student is a score, not "1e-05".
+TEST(ColumnReader, ASmallStoredNumberIsReadAsTheNumberItIs)
+{
+    db::setColumnKindResolver([](const QString &, const QString &) { return std::optional(core::ValueKind::Score); });
+    const db::ColumnReader score(QStringLiteral("t"), QStringLiteral("score"));
+    for (const double n : {0.00001, 0.0000333333333333333, 0.5}) {
+        const db::ColumnValue read = score.read(n);
+        EXPECT_FALSE(read.refused()) << n << read.refusal().toStdString();
+        EXPECT_EQ(read.value(), QVariant(n));
+    }
+    EXPECT_TRUE(score.read(-0.00001).refused());
+    db::setColumnKindResolver({});
+}
+
 // Values read once on their way in (db::ColumnReader) go in as read, a refused one as the
 // policy says; a value read by the reader of another kind than its column's is refused with its
 // row, so that no path writes a value its column's reader did not see.

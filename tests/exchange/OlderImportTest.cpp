@@ -411,9 +411,8 @@ TEST_F(OlderImportTest, DamagedValuesKeepTheStoredOnesAndAreNamed)
 }
 
 // Values the columns' readers refuse, written plainly in readable fields (Damaged/Refused, made by
-// make_older.py): a grade of 9, a score of -5, a student number 9003.5, and a score 0.00001 in a
-// text field, a number whose printed form ("1e-05") no reader takes. Each value is read once on its
-// way in. Into empty tables a refused value is left out and counted as having none stored;
+// make_older.py): a grade of 9, a score of -5, a student number 9003.5, and a score of -0.50 in a
+// text field. Each value is read once on its way in. Into empty tables a refused value is left out and counted as having none stored;
 // imported over the good year, each keeps the stored value and is named under its table by record
 // and field, and nothing but the changed name is written.
 TEST_F(OlderImportTest, RefusedValuesKeepTheStoredOnesAndAreNamed)

@@ -69,6 +69,11 @@ TEST(SpreadsheetReader, CellTexts)
     EXPECT_EQ(numberText(0.1 + 0.2), QStringLiteral("0.3"));
     EXPECT_EQ(numberText(-2.5), QStringLiteral("-2.5"));
     EXPECT_EQ(numberText(-0.0), QStringLiteral("0"));
+    // Small numbers are written out: a reader of numbers takes no exponent.
+    EXPECT_EQ(numberText(0.00001), QStringLiteral("0.00001"));
+    EXPECT_EQ(numberText(-1.5e-7), QStringLiteral("-0.00000015"));
+    EXPECT_EQ(numberText(1.0 / 30000), QStringLiteral("0.0000333333333333333"));
+    EXPECT_EQ(numberText(1e20), QStringLiteral("1e+20"));
     EXPECT_EQ(dateSerialText(40305), QStringLiteral("7/5/2010"));
     EXPECT_EQ(dateSerialText(40305.5), QStringLiteral("7/5/2010 12:00:00"));
     EXPECT_EQ(dateSerialText(0.25), QStringLiteral("6:00:00"));
