@@ -1,6 +1,10 @@
 # Installation and the Debian package (cpack -G DEB in the build folder gives zorv_<version>_<arch>.deb).
 include(GNUInstallDirs)
 install(TARGETS zorv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The program's modules, loaded when first used; the program looks for them in ../lib/zorv/.
+if(TARGET zorv_camera)
+  install(TARGETS zorv_camera LIBRARY DESTINATION lib/zorv)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/resources/package/zorv.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/package/zorv.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,37 +1,59 @@
 #include "platform/Camera.h"
 #include "platform/Log.h"
+#include "platform/System.h"
 
-#ifdef ZORV_HAVE_MULTIMEDIA
-#include <QCamera>
-#include <QCameraDevice>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QVideoFrame>
-#include <QVideoSink>
-#endif
+#include <QFileInfo>
+#include <QLibrary>
 
 namespace platform {
 
-#ifdef ZORV_HAVE_MULTIMEDIA
-struct Camera::Impl {
-    QCameraDevice device;
-    std::unique_ptr<QCamera> camera;
-    QMediaCaptureSession session;
-    QVideoSink sink;
-};
+namespace {
+
+// The camera module, looked for beside the program (a portable copy), in the program's library
+// folder (the package's lib/zorv/), and in the build's own folder of modules for the programs
+// of a build (tests, benches, the program run from there). Loaded once and kept.
+MakeCameraBackend cameraModule()
+{
+#ifdef ZORV_CAMERA_MODULE
+    static const MakeCameraBackend make = []() -> MakeCameraBackend {
+        const QString program = programFolder();
+        QStringList folders = {program, program + QStringLiteral("../lib/zorv/")};
+        if (program.startsWith(QStringLiteral(ZORV_BUILD_ROOT "/")))
+            folders << QStringLiteral(ZORV_BUILD_MODULES "/");
+        for (const QString &folder : folders) {
+            const QString file = folder + QStringLiteral(ZORV_CAMERA_MODULE);
+            if (!QFileInfo::exists(file))
+                continue;
+            QLibrary module(file);
+            if (auto entry = reinterpret_cast<MakeCameraBackend>(module.resolve(CameraModuleEntry)))
+                return entry;
+            qCWarning(lcPlatform).noquote() << "the camera module" << file << "does not load:" << module.errorString();
+        }
+        qCWarning(lcPlatform) << "no camera module: the camera is not offered";
+        return nullptr;
+    }();
+    return make;
 #else
-struct Camera::Impl {};
+    return nullptr;
 #endif
+}
+
+} // namespace
+
+struct Camera::Impl {
+    std::unique_ptr<CameraBackend> backend;
+};
 
 Camera::Camera(QObject *parent) : QObject(parent), d(std::make_unique<Impl>())
 {
-#ifdef ZORV_HAVE_MULTIMEDIA
-    d->session.setVideoSink(&d->sink);
-    connect(&d->sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        if (frame.isValid())
-            takeFrame(frame.toImage());
-    });
-#endif
+    if (const MakeCameraBackend make = cameraModule()) {
+        d->backend.reset(make());
+        d->backend->frameReady = [this](const QImage &frame) { takeFrame(frame); };
+        d->backend->failed = [this](const QString &message) {
+            m_error = message;
+            emit failed(m_error);
+        };
+    }
 }
 
 Camera::~Camera()
@@ -39,124 +61,51 @@ Camera::~Camera()
     close();
 }
 
+bool Camera::available() { return cameraModule() != nullptr; }
+
 QList<CameraDevice> Camera::devices()
 {
-    QList<CameraDevice> out;
-#ifdef ZORV_HAVE_MULTIMEDIA
-    const QCameraDevice def = QMediaDevices::defaultVideoInput();
-    const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
-    for (const QCameraDevice &c : inputs) {
-        const CameraDevice dev{c.id(), c.description()};
-        if (c == def)
-            out.prepend(dev);
-        else
-            out.append(dev);
-    }
-#endif
-    return out;
+    const MakeCameraBackend make = cameraModule();
+    if (!make)
+        return {};
+    const std::unique_ptr<CameraBackend> backend(make());
+    return backend->devices();
 }
 
 bool Camera::open(const QByteArray &deviceId)
 {
     close();
     m_error.clear();
-#ifdef ZORV_HAVE_MULTIMEDIA
-    QCameraDevice chosen;
-    for (const QCameraDevice &c : QMediaDevices::videoInputs()) {
-        if (deviceId.isEmpty() ? c == QMediaDevices::defaultVideoInput() : c.id() == deviceId) {
-            chosen = c;
-            break;
-        }
-    }
-    if (chosen.isNull() && deviceId.isEmpty() && !QMediaDevices::videoInputs().isEmpty())
-        chosen = QMediaDevices::videoInputs().first();
-    if (chosen.isNull()) {
+    if (!d->backend) {
         m_error = NoCameraMessage;
         return false;
     }
-    d->device = chosen;
-    d->camera = std::make_unique<QCamera>(chosen);
-    connect(d->camera.get(), &QCamera::errorOccurred, this, [this](QCamera::Error, const QString &text) {
-        m_error = CameraOpenFailedMessage + QStringLiteral(": ") + text;
-        emit failed(m_error);
-    });
-    d->session.setCamera(d->camera.get());
-    d->camera->start();
-    if (d->camera->error() != QCamera::NoError) {
-        m_error = CameraOpenFailedMessage + QStringLiteral(": ") + d->camera->errorString();
-        qCWarning(lcPlatform).noquote() << "camera" << chosen.description() << "cannot start:" << d->camera->errorString();
-        close();
-        return false;
-    }
-    return true;
-#else
-    (void)deviceId;
-    m_error = NoCameraMessage;
+    if (d->backend->open(deviceId, m_error))
+        return true;
+    if (m_error != NoCameraMessage)
+        qCWarning(lcPlatform).noquote() << "camera" << deviceId << "cannot start:" << m_error;
     return false;
-#endif
 }
 
 void Camera::close()
 {
-#ifdef ZORV_HAVE_MULTIMEDIA
-    if (d && d->camera) {
-        d->camera->disconnect(this);
-        d->camera->stop();
-        d->session.setCamera(nullptr);
-        d->camera.reset();
-        d->device = QCameraDevice();
-    }
-#endif
+    if (d && d->backend)
+        d->backend->close();
     m_last = QImage();
 }
 
-bool Camera::isOpen() const
-{
-#ifdef ZORV_HAVE_MULTIMEDIA
-    return d->camera != nullptr;
-#else
-    return false;
-#endif
-}
+bool Camera::isOpen() const { return d->backend && d->backend->isOpen(); }
 
 QString Camera::driverName() const
 {
-#ifdef ZORV_HAVE_MULTIMEDIA
-    if (d->camera)
-        return d->device.description();
-#endif
+    if (isOpen())
+        return d->backend->description();
     return QStringLiteral("No Driver");
 }
 
-QList<QSize> Camera::sizes() const
-{
-    QList<QSize> out;
-#ifdef ZORV_HAVE_MULTIMEDIA
-    if (d->camera) {
-        for (const QCameraFormat &f : d->device.videoFormats())
-            if (!out.contains(f.resolution()))
-                out << f.resolution();
-    }
-#endif
-    return out;
-}
+QList<QSize> Camera::sizes() const { return d->backend ? d->backend->sizes() : QList<QSize>(); }
 
-bool Camera::setSize(QSize size)
-{
-#ifdef ZORV_HAVE_MULTIMEDIA
-    if (!d->camera)
-        return false;
-    for (const QCameraFormat &f : d->device.videoFormats()) {
-        if (f.resolution() == size) {
-            d->camera->setCameraFormat(f);
-            return true;
-        }
-    }
-#else
-    (void)size;
-#endif
-    return false;
-}
+bool Camera::setSize(QSize size) { return d->backend && d->backend->setSize(size); }
 
 void Camera::takeFrame(const QImage &frame)
 {

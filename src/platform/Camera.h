@@ -1,8 +1,11 @@
 #pragma once
 // The camera of the photo dialog: lists the cameras of the machine, opens one, delivers its
 // live picture frame by frame, grabs the current frame without stopping the live picture, and
-// offers the camera's picture sizes. Built on Qt Multimedia when the build has it; without it,
-// or without a camera, open() fails with a Thai message and nothing else happens.
+// offers the camera's picture sizes. Built on Qt Multimedia, in the program's camera module
+// (CameraBackend.h) loaded when a camera is first asked for; without the module (a build without
+// Qt Multimedia), or without a camera, open() fails with a Thai message and nothing else happens.
+
+#include "platform/CameraBackend.h"
 
 #include <QImage>
 #include <QObject>
@@ -14,14 +17,6 @@
 
 namespace platform {
 
-struct CameraDevice {
-    QByteArray id;
-    QString description;
-};
-
-inline const QString NoCameraMessage = QStringLiteral("ไม่พบกล้องที่เครื่องนี้");
-inline const QString CameraOpenFailedMessage = QStringLiteral("เปิดกล้องไม่ได้");
-
 class Camera : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +25,8 @@ public:
 
     // The cameras of the machine, the default one first; empty when there are none.
     static QList<CameraDevice> devices();
+    // Whether this program has its camera module (Qt Multimedia) at all.
+    static bool available();
 
     // Opens the camera with that id (the default camera when empty) and starts its live
     // picture; false, with errorText(), when there is no such camera or it cannot start. A

@@ -21,3 +21,14 @@ TEST(Camera, UnknownOrMissingCameraFailsWithAThaiMessage)
     }
     camera.close(); // closing twice is harmless
 }
+
+// The camera lives in a module of the program loaded when first asked for (Qt Multimedia stays out
+// of the start); a build that has the module finds it, and a camera made from it works as above.
+TEST(Camera, TheCameraModuleOfTheBuildIsFound)
+{
+#ifdef ZORV_TEST_CAMERA_MODULE
+    EXPECT_TRUE(Camera::available());
+#else
+    EXPECT_FALSE(Camera::available());
+#endif
+}
