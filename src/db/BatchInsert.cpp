@@ -118,8 +118,15 @@ void BatchInsert::add(const QVariantList &values)
     // The one door of the imports: each value as its column's reader reads it; a refused one
     // throws before anything of the row is pending, or is left out or kept, and told.
     const qsizetype start = m_pending.size();
-    for (qsizetype i = 0; i < values.size(); ++i)
-        take(start, m_readers[size_t(i)].read(values[i]));
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        // A value its reader keeps as it is (most texts of a list) goes in without being copied
+        // into a read value first.
+        const ColumnReader &reader = m_readers[size_t(i)];
+        if (reader.keepsAsGiven(values[i]))
+            m_pending.append(values[i]);
+        else
+            take(start, reader.read(values[i]));
+    }
     writeIfFull();
 }
 

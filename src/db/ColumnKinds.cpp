@@ -50,7 +50,7 @@ std::optional<core::ValueKind> columnKindOf(const QString &table, const QString 
 
 ColumnValue ColumnReader::read(const QVariant &value) const
 {
-    if (!m_kind || !core::isReadKind(*m_kind) || !value.isValid() || value.isNull())
+    if (keepsAsGiven(value))
         return {value, {}, m_kind};
     const std::optional<QString> text = textOfValue(value);
     if (!text)

@@ -74,6 +74,12 @@ public:
 
     // `value` read as readColumnValue reads it, without throwing.
     ColumnValue read(const QVariant &value) const;
+    // Whether read() gives `value` back as it is: a column of a kind that reads nothing (free
+    // text, binary data), or no value at all.
+    bool keepsAsGiven(const QVariant &value) const
+    {
+        return !m_kind || !core::isReadKind(*m_kind) || !value.isValid() || value.isNull();
+    }
     std::optional<core::ValueKind> kind() const { return m_kind; }
     const QString &field() const { return m_field; }
 

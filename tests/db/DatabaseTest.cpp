@@ -199,6 +199,33 @@ TEST(ColumnReader, ASmallStoredNumberIsReadAsTheNumberItIs)
 // Values read once on their way in (db::ColumnReader) go in as read, a refused one as the
 // policy says; a value read by the reader of another kind than its column's is refused with its
 // row, so that no path writes a value its column's reader did not see.
+// Values given as they come go in as their columns' readers read them: a free text as it is
+// (blanks and Thai digits kept), a score and a student number in Arabic digits and trimmed,
+// no value as NULL; a refused value throws before anything of its row is pending.
+TEST(BatchInsert, AddedValuesGoInAsTheirColumnsReadersReadThem)
+{
+    db::setColumnKindResolver([](const QString &, const QString &column) {
+        return std::optional(column == QLatin1String("score")    ? core::ValueKind::Score
+                                 : column == QLatin1String("no") ? core::ValueKind::StudentNumber
+                                                                 : core::ValueKind::FreeText);
+    });
+    Database db(QStringLiteral(":memory:"));
+    db.execScript(
+        QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, score NUMERIC, no TEXT)"));
+    db::BatchInsert rows(db, QStringLiteral("t"),
+                         {QStringLiteral("name"), QStringLiteral("score"), QStringLiteral("no")});
+    rows.add({QStringLiteral(" ก ๑ "), QStringLiteral(" ๗๐ "), QStringLiteral(" ๐๓๐๐๔ ")});
+    rows.add({QVariant(), QVariant(), QVariant()});
+    EXPECT_THROW(rows.add({QStringLiteral("ข"), QStringLiteral("-5"), QStringLiteral("1")}), db::RefusedValue);
+    rows.add({QStringLiteral("ค"), 80, QStringLiteral("3009.0")});
+    rows.flush();
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT name, score, no FROM t ORDER BY id")),
+              (QList<QVariantList>{{QStringLiteral(" ก ๑ "), 70, QStringLiteral("03004")},
+                                   {QVariant(), QVariant(), QVariant()},
+                                   {QStringLiteral("ค"), 80, QStringLiteral("3009")}}));
+    db::setColumnKindResolver({});
+}
+
 TEST(BatchInsert, ReadValuesGoInAsReadAndOnlyThroughTheirColumnsReader)
 {
     db::setColumnKindResolver([](const QString &, const QString &column) {
