@@ -28,12 +28,14 @@ QList<RoomCountChange> writeRoomCounts(db::Database &db, const QString &stagingT
     QList<int> roomAt; // the row's value of each class's room column
     for (const QString &cls : listClasses())
         roomAt << 1 + int(roomColumns.indexOf(classColumns(cls).room));
-    for (const QVariantList &r :
-         db.rows(QStringLiteral("SELECT %1 FROM %2").arg(selectList.join(u','), db::quoteIdent(stagingTable)))) {
-        const int at = int(listClasses().indexOf(r.value(0).toString()));
+    // Row by row, reading only the class and its room: the list's rows are many.
+    db::Statement rows =
+        db.prepare(QStringLiteral("SELECT %1 FROM %2").arg(selectList.join(u','), db::quoteIdent(stagingTable)));
+    while (rows.step()) {
+        const int at = int(listClasses().indexOf(rows.textAt(0)));
         if (at < 0)
             continue;
-        const QString room = core::arabicDigits(r.value(roomAt[at]).toString().trimmed());
+        const QString room = core::arabicDigits(rows.textAt(roomAt[at]).trimmed());
         const qsizetype digits =
             std::find_if(room.cbegin(), room.cend(), [](QChar c) { return c < u'0' || c > u'9'; }) - room.cbegin();
         counts[at] = qMax(counts[at], room.left(std::min<qsizetype>(digits, 9)).toInt());
