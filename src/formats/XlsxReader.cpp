@@ -445,6 +445,18 @@ QList<bool> dateStyles(const Package &pkg, const QByteArray &bytes)
     return dateStyle;
 }
 
+// A shared string's index as nearly every workbook writes it, one to nine ASCII digits and
+// nothing else, read directly (`ok` false for any other text): this runs for every text cell.
+int plainIndex(const char *text, bool &ok)
+{
+    int value = 0;
+    int digits = 0;
+    for (; *text >= '0' && *text <= '9' && digits < 9; ++text, ++digits)
+        value = value * 10 + (*text - '0');
+    ok = *text == '\0' && digits > 0;
+    return value;
+}
+
 SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadProgress *progress,
                          const SheetLimits &limits)
 {
@@ -546,7 +558,9 @@ SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadPr
                 bool used = bool(v);
                 if (std::strcmp(type, "s") == 0) {
                     bool ok = false;
-                    int idx = QByteArrayView(rawBytes).trimmed().toInt(&ok);
+                    int idx = plainIndex(rawBytes, ok);
+                    if (!ok)
+                        idx = QByteArrayView(rawBytes).trimmed().toInt(&ok);
                     if (!ok) // blanks other than ASCII ones around the index
                         idx = QString::fromUtf8(rawBytes).trimmed().toInt(&ok);
                     if (!ok || idx < 0 || idx >= shared.size())
