@@ -38,6 +38,15 @@ std::optional<QString> textOfValue(const QVariant &value)
 
 } // namespace
 
+QString refusalMessage(core::ValueKind kind, const QString &field, const QString &text, const QString &why)
+{
+    // A column's bare name ("IDCODE") is told with what the registrar calls its values.
+    static const QRegularExpression bareName(QStringLiteral("^[A-Za-z0-9_ ]*$"));
+    const QString name =
+        bareName.match(field).hasMatch() ? (core::valueKindThaiName(kind) + u' ' + field).trimmed() : field;
+    return QStringLiteral("%1 \"%2\" ไม่ถูกต้อง: %3").arg(name, core::trimControl(text), why);
+}
+
 void setColumnKindResolver(ColumnKindResolver resolver) { installed() = std::move(resolver); }
 
 std::optional<core::ValueKind> columnKindOf(const QString &table, const QString &column)
@@ -56,15 +65,8 @@ ColumnValue ColumnReader::read(const QVariant &value) const
     if (!text)
         return {value, {}, m_kind};
     const core::ReadValue read = core::readValueOfKind(*m_kind, *text);
-    if (!read.ok()) {
-        // A column's bare name ("IDCODE") is told with what the registrar calls its values.
-        static const QRegularExpression bareName(QStringLiteral("^[A-Za-z0-9_ ]*$"));
-        const QString name = bareName.match(m_field).hasMatch()
-            ? (core::valueKindThaiName(*m_kind) + u' ' + m_field).trimmed()
-            : m_field;
-        return {value, QStringLiteral("%1 \"%2\" ไม่ถูกต้อง: %3").arg(name, core::trimControl(*text), read.refusal),
-                m_kind};
-    }
+    if (!read.ok())
+        return {value, refusalMessage(*m_kind, m_field, *text, read.refusal), m_kind};
     if (read.blank)
         return {QString(), {}, m_kind};
     // A number or check value given as such stays one; a text is stored as its reader reads it.

@@ -39,6 +39,12 @@ std::optional<core::ValueKind> columnKindOf(const QString &table, const QString 
 // refuses it. NULL and values of a kind that reads nothing pass unchanged.
 QVariant readColumnValue(std::optional<core::ValueKind> kind, const QString &field, const QVariant &value);
 
+// The refusal of `text` by the reader of `kind`, as every writer of a column words it:
+// "<field> "<text>" ไม่ถูกต้อง: <why>", a field given by its bare column name ("IDCODE") told with
+// what the registrar calls the kind's values ("เลขประจำตัวประชาชน IDCODE"), one given by its Thai
+// name ("วันเกิด", "ม.1 ห้อง") as it is.
+QString refusalMessage(core::ValueKind kind, const QString &field, const QString &text, const QString &why);
+
 // A value as its column's reader read it: what BatchInsert writes as it is. Only ColumnReader
 // makes one, so a value handed over this way has been through a reader, and through the reader
 // of its column's kind (BatchInsert checks the kind): no path can write an unread value by it.

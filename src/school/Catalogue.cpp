@@ -443,26 +443,31 @@ std::optional<TableKind> tableKindOfName(const QString &table)
     return std::nullopt;
 }
 
-std::optional<core::ValueKind> columnKind(const QString &table, const QString &column)
+std::optional<core::ValueKind> declaredColumnKind(TableKind kind, const QString &column)
 {
-    const std::optional<TableKind> kind = tableKindOfName(table);
-    if (!kind)
-        return std::nullopt;
     const QString name = column.trimmed();
-    for (const ColumnDef &c : tableSpec(*kind).columns) {
-        if (c.name.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (c.kind != core::ValueKind::Grade)
+    for (const ColumnDef &c : tableSpec(kind).columns) {
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
             return c.kind;
-        // A grade of a subject or a learning area; elsewhere (activities, templates, work tables)
-        // also an activity's result.
-        const QString suffix = cohortSuffix(bareName(table));
-        const QRegularExpressionMatch subject = subjectSuffix().match(suffix);
-        const bool gradeOnly =
-            (subject.hasMatch() && subject.captured(1) == QLatin1String("a")) || suffix == QLatin1String("edu_ab");
-        return gradeOnly ? core::ValueKind::Grade : core::ValueKind::ActivityGrade;
     }
     return std::nullopt;
+}
+
+std::optional<core::ValueKind> columnKind(const QString &table, const QString &column)
+{
+    const std::optional<TableKind> tableKind = tableKindOfName(table);
+    if (!tableKind)
+        return std::nullopt;
+    const std::optional<core::ValueKind> kind = declaredColumnKind(*tableKind, column);
+    if (kind != core::ValueKind::Grade)
+        return kind;
+    // A grade of a subject or a learning area; elsewhere (activities, templates, work tables)
+    // also an activity's result.
+    const QString suffix = cohortSuffix(bareName(table));
+    const QRegularExpressionMatch subject = subjectSuffix().match(suffix);
+    const bool gradeOnly =
+        (subject.hasMatch() && subject.captured(1) == QLatin1String("a")) || suffix == QLatin1String("edu_ab");
+    return gradeOnly ? core::ValueKind::Grade : core::ValueKind::ActivityGrade;
 }
 
 void installColumnKinds()

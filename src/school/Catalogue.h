@@ -98,6 +98,10 @@ std::optional<TableKind> tableKindOfName(const QString &table);
 // is not the school's, an unknown column, STD_ID.
 std::optional<core::ValueKind> columnKind(const QString &table, const QString &column);
 
+// The kind a table kind's column declares, as the catalogue holds it (a grade column stays a
+// grade); nothing for an unknown column or STD_ID. Case and surrounding blanks are ignored.
+std::optional<core::ValueKind> declaredColumnKind(TableKind kind, const QString &column);
+
 // Installs columnKind as the column-kind resolver of the dataset layer (db/ColumnKinds.h), so that
 // every field write and batch insert into the school's tables reads its values through their
 // kind's reader. Called by the table engine and when the school's database is opened; cheap to
