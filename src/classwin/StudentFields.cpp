@@ -4,6 +4,9 @@
 
 #include "core/ThaiDate.h"
 #include "core/Trim.h"
+#include "core/ValueKind.h"
+#include "db/ColumnKinds.h"
+#include "school/Catalogue.h"
 
 #include <QRegularExpression>
 #include "school/Level.h"
@@ -11,6 +14,25 @@
 namespace classwin {
 
 namespace {
+
+// What the registrar calls a student column's value in a refusal ("วันเกิด"); the column itself
+// for another, which the refusal tells with what its kind's values are called.
+QString registrarName(const QString &column)
+{
+    static const QRegularExpression room(QStringLiteral("^ROOM(B[1-3]|0[1-6])?$"));
+    const QString c = column.trimmed().toUpper();
+    if (c == QLatin1String("LICENSE"))
+        return QStringLiteral("เลขประจำตัวนักเรียน");
+    if (c == QLatin1String("BDATE"))
+        return QStringLiteral("วันเกิด");
+    if (c == QLatin1String("BMONTH"))
+        return QStringLiteral("เดือนเกิด");
+    if (c == QLatin1String("BYEAR"))
+        return QStringLiteral("ปีเกิด");
+    if (room.match(c).hasMatch())
+        return QStringLiteral("ห้อง");
+    return column.trimmed();
+}
 
 QString text(db::Dataset &ds, const char *name)
 {
@@ -211,30 +233,16 @@ QStringList applyStudentFieldCaptions(db::Dataset &ds, const school::Level &leve
 
 std::optional<core::ReadValue> readStudentValue(const QString &column, const QString &text)
 {
-    const QString c = column.trimmed().toUpper();
-    static const QRegularExpression room(QStringLiteral("^ROOM(B[1-3]|0[1-6])?$"));
-    core::ReadValue read;
-    QString what;
-    if (c == QLatin1String("LICENSE")) {
-        read = core::readStudentNumber(text);
-        what = QStringLiteral("เลขประจำตัวนักเรียน");
-    } else if (c == QLatin1String("BDATE")) {
-        read = core::readDay(text);
-        what = QStringLiteral("วันเกิด");
-    } else if (c == QLatin1String("BMONTH")) {
-        read = core::readMonth(text);
-        what = QStringLiteral("เดือนเกิด");
-    } else if (c == QLatin1String("BYEAR")) {
-        read = core::readBuddhistYear(text);
-        what = QStringLiteral("ปีเกิด");
-    } else if (room.match(c).hasMatch()) {
-        read = core::readRoom(text);
-        what = QStringLiteral("ห้อง");
-    } else {
+    // The kind is the catalogue's: a column of the cohort's student table, else of the class's
+    // subject list (EDU), whose bare Room is a student's room too.
+    std::optional<core::ValueKind> kind = school::declaredColumnKind(school::TableKind::Student, column);
+    if (!kind)
+        kind = school::declaredColumnKind(school::TableKind::EduEdit, column);
+    if (!kind || !core::isReadKind(*kind))
         return std::nullopt;
-    }
+    core::ReadValue read = core::readValueOfKind(*kind, text);
     if (!read.ok())
-        read.refusal = QStringLiteral("%1 \"%2\" ไม่ถูกต้อง: %3").arg(what, core::trimControl(text), read.refusal);
+        read.refusal = db::refusalMessage(*kind, registrarName(column), text, read.refusal);
     return read;
 }
 

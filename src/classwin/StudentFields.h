@@ -50,11 +50,15 @@ QList<QPair<QString, QString>> studentFieldCaptions(const school::Level &level);
 // new order (what the particulars export writes).
 QStringList applyStudentFieldCaptions(db::Dataset &ds, const school::Level &level);
 
-// The reader of a student column that holds a kind of value typed or imported alike: the
-// student number (LICENSE), the birth day, month and year (BDATE, BMONTH, BYEAR) and the rooms
-// (Room, RoomB1 … RoomB3, Room01 … Room06), each as core's reader gives it, its refusal naming
-// the field ("วันเกิด "45" ไม่ถูกต้อง: วันที่ต้องเป็นตัวเลข 1 ถึง 31"); nothing for another column
-// (its text is taken as it is). Every window and import that writes these asks here.
+// The reader of a student column that reads its values: the reader of the kind the catalogue
+// declares for the column (school::declaredColumnKind over the cohort's student table, then the
+// class's subject list EDU, which holds the bare Room), so a text typed or imported ends as the
+// field's write (db/ColumnKinds.h) ends it. A refusal names the field as the registrar knows it
+// ("วันเกิด "45" ไม่ถูกต้อง: วันที่ต้องเป็นตัวเลข 1 ถึง 31"; LICENSE, BDATE, BMONTH, BYEAR and the
+// rooms by their Thai names), another column as the field's write words it
+// ("เลขประจำตัวประชาชน IDCODE "123" ไม่ถูกต้อง: …"). Nothing for a column of free text or one the
+// catalogue does not know (its text is taken as it is). Every window and import that writes
+// student fields asks here.
 std::optional<core::ReadValue> readStudentValue(const QString &column, const QString &text);
 
 } // namespace classwin

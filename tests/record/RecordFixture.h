@@ -330,6 +330,50 @@ void expectBirthPartsReadOrRefusedAsTyped(WindowFixture &f)
     EXPECT_EQ(stored("BYEAR"), QStringLiteral("2555"));
 }
 
+// A national ID typed with keys into the open window is read by its column's reader before it is
+// written, as the birth parts are: one it refuses (a wrong check digit) is told once, in the
+// words of the field's write, while the box keeps the text and the focus and "บันทึกออก" keeps
+// the window open; nothing of it is stored. The same digits typed in Thai with the right check
+// digit are shown and stored in Arabic ones.
+template<class WindowFixture> void expectNationalIdReadOrRefusedAsTyped(WindowFixture &f)
+{
+    auto *id = qobject_cast<QLineEdit *>(f.win->control(ids::IdCardBox));
+    auto *saveAndClose = qobject_cast<QPushButton *>(f.win->control(ids::SaveAndCloseButton));
+    ASSERT_NE(id, nullptr);
+    ASSERT_NE(saveAndClose, nullptr);
+    const auto stored = [&f] {
+        return f
+            .scalar(
+                QStringLiteral("SELECT IDCODE FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(f.table("Student"))))
+            .toString();
+    };
+    const QString before = stored();
+    f.prompter.told.clear();
+    id->setFocus();
+    id->selectAll();
+    typeText(id, QStringLiteral("1103700012347"));
+    QTest::mouseClick(saveAndClose, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.win->isVisible());
+    ASSERT_EQ(f.prompter.told.size(), 1) << f.prompter.told.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        f.prompter.told.first().startsWith(QStringLiteral("เลขประจำตัวประชาชน IDCODE \"1103700012347\" ไม่ถูกต้อง: ")))
+        << f.prompter.told.first().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), id);
+    EXPECT_EQ(id->text(), QStringLiteral("1103700012347"));
+    EXPECT_EQ(stored(), before);
+
+    id->selectAll();
+    typeText(id, QStringLiteral("๑๑๐๓๗๐๐๐๑๒๓๔๖"));
+    QTest::keyClick(id, Qt::Key_Return);
+    EXPECT_EQ(id->text(), QStringLiteral("1103700012346"));
+    QTest::mouseClick(saveAndClose, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.win->isVisible());
+    EXPECT_EQ(f.prompter.told.size(), 1) << f.prompter.told.join(u'\n').toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("1103700012346"));
+}
+
 // Types the number another student of the class holds into the student-number box and leaves
 // it: the warning names that student; the number stays as typed.
 template <class WindowFixture>

@@ -431,6 +431,12 @@ TEST(RecordWindow, BirthPartsInThaiDigitsAreStoredAndARefusedDayKeepsTheWindowOp
     recordtest::expectBirthPartsReadOrRefusedAsTyped(f);
 }
 
+TEST(RecordWindow, ANationalIdIsReadAsTypedAndARefusedOneKeepsTheWindowOpen)
+{
+    WindowFixture f;
+    recordtest::expectNationalIdReadOrRefusedAsTyped(f);
+}
+
 TEST(RecordWindow, ANumberAnotherStudentHoldsIsTold)
 {
     WindowFixture f;

@@ -643,6 +643,15 @@ TEST(TermWindow, BirthPartsInThaiDigitsAreStoredAndARefusedDayKeepsTheWindowOpen
     }
 }
 
+TEST(TermWindow, ANationalIdIsReadAsTypedAndARefusedOneKeepsTheWindowOpen)
+{
+    for (const char *cls : {"ม.2", "ม.5"}) {
+        SCOPED_TRACE(cls);
+        TermWindow f(cls);
+        recordtest::expectNationalIdReadOrRefusedAsTyped(f);
+    }
+}
+
 // The print menu follows the cohort year: before 2555 the older form's items ("หน้าแรก 4 แถว",
 // "หน้าแรก 3 แถว", "หน้าหลัง"), none of which prints; from 2555 the front, the back and both.
 TEST(TermWindow, PrintMenuOfCohortsBefore2555ShowsTheOlderItemsThatPrintNothing)

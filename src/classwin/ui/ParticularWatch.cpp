@@ -8,6 +8,7 @@
 #include "ui/DataGrid.h"
 #include "ui/FieldLink.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -36,7 +37,7 @@ void watchParticulars(ui::DataGrid *grid, db::Database &db, const curriculum::Co
     ui::DatasetModel *model = grid->datasetModel();
     QObject::connect(model, &ui::DatasetModel::fieldEdited, grid,
                      [grid, &db, cohort, &prompter](const QModelIndex &index, const QString &field) {
-                         // A number, birth part or room typed in Thai digits is stored in Arabic ones.
+                         // A value of a read kind typed in Thai digits is stored in Arabic ones.
                          if (const db::Field f = grid->dataset()->findField(field); f.isValid()) {
                              const std::optional<core::ReadValue> read = readStudentValue(field, f.asString());
                              if (read && read->ok() && !read->blank && read->text != f.asString())
@@ -62,8 +63,10 @@ void watchParticular(ui::FieldLink *link, QWidget *control, db::Database &db, co
 {
     if (!link)
         return;
-    // A number, birth part or room is written as its reader reads it, or refused.
-    if (const QString field = link->fieldName(); readStudentValue(field, QString()))
+    // A value of a read kind is written as its column's reader reads it, or refused. A check box
+    // types no text: its value goes to the field's write, which reads it, as it is.
+    if (const QString field = link->fieldName();
+        !qobject_cast<QCheckBox *>(control) && readStudentValue(field, QString()))
         link->setReader([field](const QString &text) { return *readStudentValue(field, text); });
     if (!isCheckedParticular(link->fieldName()))
         return;

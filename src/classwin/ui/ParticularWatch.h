@@ -2,7 +2,8 @@
 // Tells the user, when they leave a student's birth day, month or year, national ID or first
 // name, what cannot be right in it (classwin/Particulars.h). The user keeps the value or goes
 // back to the field to correct it. A value the field's reader refuses (a day of 45, a year that
-// is no Buddhist year) is never written (classwin::readStudentValue).
+// is no Buddhist year, a national ID with a wrong check digit) is never written
+// (classwin::readStudentValue).
 
 #include "curriculum/Cohort.h"
 
