@@ -5,6 +5,8 @@
 #include "exchange/ColumnMapping.h"
 #include "exchange/classio/ParticularsImport.h"
 
+#include "db/ColumnKinds.h"
+
 #include <gtest/gtest.h>
 
 using namespace exchange;
@@ -544,6 +546,46 @@ TEST(ParticularsImport, ThaiDigitsAreStoredAsArabicAndRefusedCellsAreKept)
                              "แถว 4: ห้อง \"2/1\" ไม่ถูกต้อง: ห้องต้องเป็นตัวเลข\n"
                              "วันเกิดที่อ่านไม่ได้ 1 แถว (ไม่ได้บันทึกวันเกิดของแถวนั้น): แถว 4: 45 เดือนห้า 2012"))
         << out.summary().toStdString();
+}
+
+// The national ID, a class's academic year and the entry date are read as the birth parts are:
+// Thai digits stored as Arabic ones; a cell their reader refuses is counted once, listed with its
+// row in the words of the field's write, and leaves its field as it was.
+TEST(ParticularsImport, IdsYearsAndDatesAreReadAsTheirWriteReadsThem)
+{
+    CohortDb t("2");
+    t.student(QStringLiteral("00001"), QStringLiteral("03004"));
+    t.student(QStringLiteral("00002"), QStringLiteral("03006"));
+    t.exec(QStringLiteral("UPDATE %1 SET IDCODE = '1100000000016', Year01 = '2560', Start = '16 พฤษภาคม 2560'"),
+           QStringLiteral("Student"));
+    const QStringList targets{kNo, QStringLiteral("เลขประจำตัวประชาชน"), QStringLiteral("ม.1 ปีการศึกษา"),
+                              QStringLiteral("วันเข้าเรียน")};
+    const QStringList refused{QStringLiteral("1103700012347"), QStringLiteral("69"), QStringLiteral("31 ก.พ. 69")};
+    const formats::StringGrid g = grid(targets, targets,
+                                       {{QStringLiteral("๐๓๐๐๔"), QStringLiteral("\u00A0๑๑๐๓๗๐๐๐๑๒๓๔๖\u200B"),
+                                         QStringLiteral("๒๕๖๙"), QStringLiteral("๑๖ พ.ค. ๒๕๕๒")},
+                                        {QStringLiteral("03006"), refused[0], refused[1], refused[2]}});
+    const QString columns = QStringLiteral("IDCODE, Year01, Start");
+    const auto rowText = [&](const QString &license) {
+        QStringList out;
+        for (const QVariant &v : studentRow(t, license, columns))
+            out << v.toString();
+        return out.join(u'|');
+    };
+    const QString keptBefore = rowText(QStringLiteral("03006"));
+    const ParticularsOutcome out = importParticulars(t.db, t.c, g, noChooser());
+    EXPECT_EQ(rowText(QStringLiteral("03004")), QStringLiteral("1103700012346|2569|16 พ.ค. 2552"));
+    EXPECT_EQ(rowText(QStringLiteral("03006")), keptBefore);
+    EXPECT_EQ(out.refusedValues, 3);
+    const QString table = t.c.table(QStringLiteral("Student"));
+    QStringList told;
+    for (int i = 0; i < 3; ++i)
+        told << QStringLiteral("แถว 3: ") +
+                db::ColumnReader(table, columns.split(QStringLiteral(", "))[i]).read(refused[i]).refusal();
+    EXPECT_EQ(out.refusedCells, told);
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("แถว 3: เลขประจำตัวประชาชน IDCODE \"1103700012347\" ไม่ถูกต้อง: ")))
+        << told.first().toStdString();
+    EXPECT_EQ(out.updatedNumbers, QStringList{QStringLiteral("๐๓๐๐๔")});
 }
 
 // A flag takes only the words the program's export writes ("True", "False"), as a spreadsheet
