@@ -37,8 +37,10 @@ void watchParticulars(ui::DataGrid *grid, db::Database &db, const curriculum::Co
     ui::DatasetModel *model = grid->datasetModel();
     QObject::connect(model, &ui::DatasetModel::fieldEdited, grid,
                      [grid, &db, cohort, &prompter](const QModelIndex &index, const QString &field) {
-                         // A value of a read kind typed in Thai digits is stored in Arabic ones.
-                         if (const db::Field f = grid->dataset()->findField(field); f.isValid()) {
+                         // A value of a read kind typed in Thai digits is stored in Arabic ones; a
+                         // check value or number the cell gave as such stays one.
+                         if (const db::Field f = grid->dataset()->findField(field);
+                             f.isValid() && f.value().typeId() == QMetaType::QString) {
                              const std::optional<core::ReadValue> read = readStudentValue(field, f.asString());
                              if (read && read->ok() && !read->blank && read->text != f.asString())
                                  f.setValue(read->text);
