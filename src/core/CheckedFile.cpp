@@ -101,6 +101,7 @@ qint64 CheckedFile::writeData(const char *data, qint64 size)
     } else {
         m_held.append(data, size);
     }
+    m_taken.fetch_add(size, std::memory_order_relaxed);
     return size;
 }
 
@@ -130,7 +131,7 @@ bool CheckedFile::commit()
 {
     if (m_fd < 0 && m_failure.isEmpty())
         setFailure(QStringLiteral("ยังไม่ได้เปิดแฟ้ม"));
-    if (!m_failure.isEmpty() || !flushHeld() || (::fsync(m_fd) != 0 && !failWith(errno))) {
+    if (!m_failure.isEmpty() || !flushHeld() || (m_sync && ::fsync(m_fd) != 0 && !failWith(errno))) {
         cancel();
         return false;
     }
@@ -149,7 +150,8 @@ bool CheckedFile::commit()
         return false;
     }
     m_temporary.clear();
-    syncFolder(QFile::encodeName(QFileInfo(m_target).absolutePath()));
+    if (m_sync)
+        syncFolder(QFile::encodeName(QFileInfo(m_target).absolutePath()));
     return true;
 }
 

@@ -17,6 +17,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <atomic>
+
 namespace core {
 
 class CheckedFile : public QIODevice {
@@ -37,6 +39,12 @@ public:
     // Writes what is held back to the new file, for a routine that mends the new file by its
     // name (temporaryPath()) before commit().
     bool flushHeldBytes() { return m_failure.isEmpty() && m_fd >= 0 && flushHeld(); }
+    // Bytes taken so far (held back ones too); may be read by another thread while this one
+    // writes.
+    qint64 bytesTaken() const { return m_taken.load(std::memory_order_relaxed); }
+    // For a draft in the temporary folder that is copied out later and that no one misses after
+    // a power cut: commit() renames it without syncing it to the disk first.
+    void skipSync() { m_sync = false; }
 
     // Why the file could not be written: Thai words with the system's text; empty while nothing
     // failed.
@@ -67,6 +75,8 @@ private:
     QByteArray m_held;      // small writes gathered into larger ones
     QString m_failure;
     int m_fd = -1;
+    bool m_sync = true;
+    std::atomic<qint64> m_taken{0};
 };
 
 // Writes `bytes` to `path` whole through a CheckedFile. Returns an empty text, or the reason

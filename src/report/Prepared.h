@@ -11,6 +11,10 @@
 #include <QStringList>
 #include <QVector>
 
+namespace core {
+class Progress;
+}
+
 namespace report {
 
 struct TextLine {
@@ -124,6 +128,14 @@ public:
     // How the pages are kept, when the user should know it (a slower way taken, and why); empty
     // when all is as usual.
     virtual QString status() const { return {}; }
+    // A PDF file of these very pages titled `title`, drawn already or being drawn (waited for,
+    // `progress` told the pages drawn); empty when there is none. report::exportPdf copies it.
+    virtual QString drawnPdf(const QString &title, core::Progress *progress)
+    {
+        Q_UNUSED(title);
+        Q_UNUSED(progress);
+        return {};
+    }
 };
 
 // The pages of a report held in memory.

@@ -2,6 +2,7 @@
 #include "report/Log.h"
 
 #include "core/CheckedFile.h"
+#include "core/Feedback.h"
 #include "core/SystemReason.h"
 #include "report/BoundedCache.h"
 #include "report/Report.h"
@@ -13,6 +14,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -562,6 +564,7 @@ struct PdfFile::Impl {
                 }
                 pageSize = page.size;
                 paintPage(painter, page, kPdfDpi, cache);
+                drawnCount.fetch_add(1, std::memory_order_relaxed);
                 if (!out.failure().isEmpty()) { // the disk refused: the pages left are not drawn
                     fail(out.failureMessage());
                     painter.end();
@@ -604,6 +607,7 @@ struct PdfFile::Impl {
     std::deque<PreparedPage> queue;
     std::deque<PreparedPage> drawn; // given back to the caller to be freed there
     bool closing = false, done = false, blankIfEmpty = false;
+    std::atomic<int> drawnCount{0};
     QString error;
     std::thread thread; // last: started when everything above is ready
 
@@ -634,6 +638,12 @@ void PdfFile::addPage(PreparedPage &&page)
 
 void PdfFile::write(const PreparedPage &page) { addPage(PreparedPage(page)); }
 
+int PdfFile::pagesDrawn() const { return d->drawnCount.load(std::memory_order_relaxed); }
+
+qint64 PdfFile::bytesWritten() const { return d->out.bytesTaken(); }
+
+void PdfFile::skipSync() { d->out.skipSync(); }
+
 void PdfFile::finish()
 {
     if (const QString e = d->close(true); !e.isEmpty())
@@ -654,11 +664,27 @@ void exportPdf(const PreparedReport &report, const QString &path, const QString 
     pdf.finish();
 }
 
-void exportPdf(PageSource &pages, const QString &path, const QString &title)
+void exportPdf(PageSource &pages, const QString &path, const QString &title, core::Progress *progress)
 {
+    // The pages drawn to a PDF already, while they were looked at: that file is copied.
+    if (const QString drawn = pages.drawnPdf(title, progress); !drawn.isEmpty()) {
+        if (const QString reason = core::copyFileWhole(drawn, path); !reason.isEmpty())
+            throw Error(core::writeFailureMessage(path, reason));
+        return;
+    }
+    const int count = pages.pageCount();
+    if (progress)
+        progress->begin(QStringLiteral("กำลังเขียนไฟล์ PDF"), count);
+    const auto ended = qScopeGuard([progress] {
+        if (progress)
+            progress->end();
+    });
     PdfFile pdf(path, title);
-    for (int i = 0; i < pages.pageCount(); ++i)
+    for (int i = 0; i < count; ++i) {
         pdf.write(pages.page(i));
+        if (progress && i % 16 == 15)
+            progress->setValue(i + 1);
+    }
     pdf.finish();
 }
 

@@ -37,7 +37,9 @@ void paintPage(QPainter &painter, const PreparedPage &page, double dpi);
 QImage renderPage(const PreparedPage &page, double dpi);
 // Writes all pages to a PDF file with the fonts embedded; throws report::Error on failure.
 void exportPdf(const PreparedReport &report, const QString &path, const QString &title = {});
-void exportPdf(PageSource &pages, const QString &path, const QString &title = {});
+// From a PageSource: a PDF it has drawn already (PageSource::drawnPdf) is copied whole, else the
+// pages are drawn; `progress`, when given, is told the pages done while the export takes long.
+void exportPdf(PageSource &pages, const QString &path, const QString &title = {}, core::Progress *progress = nullptr);
 
 // A PDF file written a page at a time as pages come, by a thread of its own while the next pages
 // are made; only the file's own tables (fonts used, page offsets) and a few pages stay in memory:
@@ -58,6 +60,12 @@ public:
     // Writes what is left and closes the file (an empty report gives one blank page).
     void finish();
     int pageCount() const { return m_pages; }
+    // Read while the writer works: the pages it has drawn, and the bytes of the file so far (a
+    // page's own bytes come when the page after it begins; the fonts when the file is finished).
+    int pagesDrawn() const;
+    qint64 bytesWritten() const;
+    // Before finish(): a draft in the temporary folder, renamed without syncing it to the disk.
+    void skipSync();
 
 private:
     struct Impl;

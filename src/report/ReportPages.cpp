@@ -1,5 +1,6 @@
 #include "report/ReportPages.h"
 
+#include "report/BackgroundPdf.h"
 #include "report/Layout.h"
 #include "report/Log.h"
 #include "report/TempFolders.h"
@@ -10,7 +11,20 @@ namespace report {
 
 ReportPages::ReportPages(Report &report, int rowsPerChunk) : m_report(report), m_rowsPerChunk(std::max(1, rowsPerChunk)) {}
 
-ReportPages::~ReportPages() = default;
+ReportPages::~ReportPages() = default; // the PDF drawn alongside goes first (declared last)
+
+void ReportPages::drawPdfAlongside(const QString &title, qint64 room)
+{
+    m_pdfTitle = title.isNull() ? QStringLiteral("") : title;
+    m_pdfRoom = room;
+}
+
+QString ReportPages::drawnPdf(const QString &title, core::Progress *progress)
+{
+    if (!m_alongside || !m_complete || title != m_alongside->title())
+        return {};
+    return m_alongside->file(progress, m_pageCount);
+}
 
 QString ReportPages::status() const
 {
@@ -28,6 +42,8 @@ bool ReportPages::open(DialogRunner *dialogs, const std::function<void(int, int)
     m_remade = 0;
     m_read = 0;
     m_rowsLaidOut = 0;
+    m_alongside.reset();
+    m_complete = false;
     m_store = std::make_unique<PageStore>();
     m_layout = std::make_unique<Layout>(m_report, dialogs);
     const bool started = m_layout->start();
@@ -35,6 +51,8 @@ bool ReportPages::open(DialogRunner *dialogs, const std::function<void(int, int)
     if (!started)
         return false;
     m_rows = m_layout->mainRows();
+    if (!m_pdfTitle.isNull())
+        m_alongside = std::make_unique<BackgroundPdf>(*m_store, m_pdfTitle, m_pdfRoom, m_rows);
     const int chunks = (m_rows + m_rowsPerChunk - 1) / m_rowsPerChunk;
     // Counted first when the pages print their total: every page is laid out knowing it.
     const bool counted = m_layout->printsTotal();
@@ -57,6 +75,11 @@ bool ReportPages::open(DialogRunner *dialogs, const std::function<void(int, int)
     // Every chunk is in the file: the layout (and its script engine) is not needed again.
     if (!m_store->failed())
         m_layout.reset();
+    if (m_alongside && m_store->failed())
+        m_alongside.reset();
+    else if (m_alongside)
+        m_alongside->finishLater();
+    m_complete = true;
     return true;
 }
 
@@ -70,7 +93,10 @@ void ReportPages::layChunk(int index, bool keep)
     QVector<PreparedPage> pages = m_layout->takePages();
     if (!keep)
         return;
-    m_stored << m_store->append(pages);
+    const int stored = m_store->append(pages);
+    m_stored << stored;
+    if (m_alongside && stored >= 0)
+        m_alongside->more(stored, to, pages);
     if (index == 0)
         m_held.push_back({0, std::move(pages)});
 }

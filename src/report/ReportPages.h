@@ -10,9 +10,12 @@
 //   report::ReportPages pages(report);
 //   if (pages.open(&dialogs)) { show pages.page(0) ... }      // throws report::Error
 //
-// The file of laid-out pages is all a preview keeps in the temporary folder: "ไฟล์ PDF..." draws
-// the pages read back from it straight into the file chosen (report::exportPdf), never into a
-// PDF kept beside them.
+// Asked before open() (drawPdfAlongside), the pages also go to a PDF file as they are laid out,
+// drawn in the background into the temporary folder while the preview is looked at
+// (report::BackgroundPdf); "ไฟล์ PDF..." then copies that file (report::exportPdf). The file of
+// laid-out pages and that PDF stay within `room` together: a report foreseen to need more (a
+// school's thousands of students) gives the drawing up, and its export draws the pages read back
+// from the file of laid-out pages straight into the file chosen.
 //
 // A template that prints the page total is laid out twice in open(), the first time only to
 // count, as Report::prepareTo does. Should the file not take the pages (a full disk), a chunk is
@@ -29,6 +32,7 @@
 
 namespace report {
 
+class BackgroundPdf;
 class DialogRunner;
 class Layout;
 class Report;
@@ -38,8 +42,17 @@ public:
     static constexpr int kRowsPerChunk = 20;
     static constexpr int kChunksHeld = 2;
 
+    // The bytes the preview may take in the temporary folder (its file of laid-out pages and
+    // the PDF drawn beside it).
+    static constexpr qint64 kTempRoom = 150'000'000;
+
     explicit ReportPages(Report &report, int rowsPerChunk = kRowsPerChunk);
     ~ReportPages() override;
+
+    // Before open(): the pages are also drawn, as they are laid out, to a PDF file titled `title`
+    // by threads of their own, while the file of laid-out pages and the PDF stay within `room`.
+    void drawPdfAlongside(const QString &title, qint64 room = kTempRoom);
+    QString drawnPdf(const QString &title, core::Progress *progress) override;
 
     // Runs the start event and the dialog pages (through `dialogs`; without one as if accepted),
     // then lays out every row once. `progress` is told the rows done of all rows after each chunk.
@@ -86,6 +99,11 @@ private:
     std::unique_ptr<PageStore> m_store;
     QVector<int> m_stored; // each chunk's number in m_store (-1: not stored)
     PreparedPage m_blank;
+    QString m_pdfTitle; // of the PDF drawn alongside; null when none is asked for
+    qint64 m_pdfRoom = kTempRoom;
+    bool m_complete = false; // open() laid every page out
+    // Last: dropped (its drawing stopped, its file removed) before the store it reads.
+    std::unique_ptr<BackgroundPdf> m_alongside;
 };
 
 } // namespace report

@@ -57,10 +57,12 @@ private:
     QByteArray m_before;
 };
 
-// The pages of the preview, as the preview lays them out.
+// The pages of the preview, as the preview lays them out, with their PDF drawn alongside under
+// the title the window's export gives its file.
 std::unique_ptr<ReportPages> previewPages(Report &r)
 {
     auto pages = std::make_unique<ReportPages>(r);
+    pages->drawPdfAlongside(ui::PreviewWindow::jobNameFor(QStringLiteral("ทดสอบ"), {}));
     EXPECT_TRUE(pages->open());
     return pages;
 }

@@ -55,10 +55,13 @@ QString TempHome::path() const { return m_dir.path() + QLatin1Char('/'); }
 void answerNextDialog(int result, const std::function<void(QDialog *)> &before)
 {
     QTimer::singleShot(0, [=] {
-        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *d = qobject_cast<QDialog *>(modal)) {
             if (before)
                 before(d);
             d->done(result);
+        } else if (modal) { // a please-wait window of the work before the dialog: not the one
+            answerNextDialog(result, before);
         }
     });
 }

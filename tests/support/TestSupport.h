@@ -36,7 +36,8 @@ private:
 };
 
 // Answers the next modal dialog that shows with the result, after running `before` on it (for
-// commands that show a dialog modally).
+// commands that show a dialog modally). A modal window that is no dialog (a please-wait window
+// of the work before it) is waited out.
 void answerNextDialog(int result, const std::function<void(QDialog *)> &before = {});
 // Runs `act` on the modal widget once one shows (waiting through the event loop until then).
 void whenModalShows(const std::function<void(QWidget *)> &act);

@@ -255,12 +255,14 @@ bool PreviewWindow::findNext(const QString &text)
     return false;
 }
 
-QString PreviewWindow::jobName() const
+QString PreviewWindow::jobNameFor(const QString &title, const QString &jobName)
 {
-    if (!m_jobName.isEmpty())
-        return m_jobName;
-    return m_title.isEmpty() ? QStringLiteral("รายงาน") : m_title;
+    if (!jobName.isEmpty())
+        return jobName;
+    return title.isEmpty() ? QStringLiteral("รายงาน") : title;
 }
+
+QString PreviewWindow::jobName() const { return jobNameFor(m_title, m_jobName); }
 
 void PreviewWindow::print()
 {
@@ -315,7 +317,8 @@ bool PreviewWindow::exportPdfTo(const QString &path)
 {
     try {
         // The file is titled with the form and its class or student, not the window's caption.
-        report::exportPdf(*m_pages, path, jobName());
+        ::ui::PleaseWait wait(this);
+        report::exportPdf(*m_pages, path, jobName(), &wait);
         return true;
     } catch (const report::Error &e) {
         core::logCaught(lcReportUi, QStringLiteral("PreviewWindow::exportPdfTo"), e);
@@ -366,6 +369,9 @@ bool showReport(report::Report &report, QWidget *parent, const QString &title, c
                 const std::function<void()> &laidOut)
 {
     auto pages = std::make_unique<report::ReportPages>(report);
+    // While the preview is looked at, its pages are drawn to PDF in the background (when the
+    // room in the temporary folder allows it): "ไฟล์ PDF..." copies that file.
+    pages->drawPdfAlongside(PreviewWindow::jobNameFor(title, jobName));
     try {
         QtDialogRunner dialogs(parent);
         // Shown from the end of the first chunk on, after the template's own dialogs.

@@ -35,8 +35,11 @@ public:
     // only a few of a long report and makes the rest again when asked).
     PreviewWindow(std::unique_ptr<report::PageSource> pages, const QString &title, QWidget *parent = nullptr);
 
-    // The window's title for a report titled `title` (the title of the PDF files it writes).
+    // The window's title for a report titled `title`.
     static QString windowTitleFor(const QString &title);
+    // The name of the job (see jobName()) of a report titled `title` whose print job is named
+    // `jobName`: the title of the PDF files it writes.
+    static QString jobNameFor(const QString &title, const QString &jobName);
 
     int pageCount() const { return m_count; }
     int currentPage() const { return m_page; } // from 0
@@ -58,6 +61,8 @@ public:
     QString jobName() const;
     // The print dialog, then report::ui::printPages; a failure is told in a message box.
     void print();
+    // Copies the PDF drawn while the preview was open (waiting for it with a please-wait
+    // window), else draws the pages; a failure is told in a message box.
     bool exportPdfTo(const QString &path);
     bool exportJpegTo(const QString &path);
     // The file name the save dialogs propose: the report's title made fit for a file name

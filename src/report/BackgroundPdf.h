@@ -1,0 +1,87 @@
+#pragma once
+// A PDF of the preview's pages, drawn by threads of their own while the pages are laid out and
+// looked at, into a folder of the report engine's in the temporary folder (report::makeTempFolder),
+// so that "ไฟล์ PDF..." copies a finished drawing to the file chosen instead of drawing the pages
+// then (report::exportPdf through PageSource::drawnPdf).
+//
+// It keeps within the room the preview may take in the temporary folder: the file of laid-out
+// pages and this PDF together. A drawing foreseen to pass that room (from the bytes of the pages
+// drawn so far, as the rows go on), one that passes it, and one that the disk refuses are given
+// up: the drawing stops, its file goes, and the export draws the pages itself as it would
+// without one. Dropped, it stops the drawing and removes its file and folder.
+//
+//   report::BackgroundPdf pdf(store, title, room, rows);
+//   pdf.more(chunk, rowsStored, pages);          // each chunk as the store takes it
+//   pdf.finishLater();                            // every chunk is stored
+//   const QString file = pdf.file(progress, n);   // waits for it; empty when it was given up
+
+#include "report/Prepared.h"
+
+#include "core/OwnedFolder.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace core {
+class Progress;
+}
+
+namespace report {
+
+class PageStore;
+class PdfFile;
+
+class BackgroundPdf {
+public:
+    // The pages of a report of `rows` main rows, read from `store` (which must outlive this)
+    // when they are not handed over; `room`: the bytes the store's file and the PDF may take
+    // together.
+    BackgroundPdf(PageStore &store, QString title, qint64 room, int rows);
+    ~BackgroundPdf();
+    BackgroundPdf(const BackgroundPdf &) = delete;
+    BackgroundPdf &operator=(const BackgroundPdf &) = delete;
+
+    // Chunk `chunk` is in the store, `rowsStored` rows in all so far; its pages are taken while
+    // few chunks wait (else the drawing reads them back from the store).
+    void more(int chunk, int rowsStored, QVector<PreparedPage> &pages);
+    // No more chunks come: the drawing finishes the file on its own time.
+    void finishLater();
+    const QString &title() const { return m_title; }
+    // The finished file, waited for (`progress`, when given, is told the pages drawn of
+    // `pageCount` while it waits); empty when the drawing was given up or failed.
+    QString file(core::Progress *progress, int pageCount);
+    // Why the drawing was given up (for the log); empty while it goes on or when it was finished.
+    QString givenUp() const;
+
+private:
+    static constexpr size_t kHanded = 2;
+    void draw();
+    // The room would be passed, or will be as the rows go on; why, or empty.
+    QString pastRoom(const PdfFile &pdf, int rowsHanded, int pagesHanded) const;
+    void end(bool written, const QString &why = {});
+
+    PageStore &m_store;
+    const QString m_title;
+    const qint64 m_room;
+    const int m_rows;
+    // Owned by this copy of the program while it lives; removed at the next start if it is killed.
+    const std::unique_ptr<core::OwnedFolder> m_folder;
+    QString m_path;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;             // more chunks, finished or dropped: the drawing's side
+    std::condition_variable m_ended;               // the drawing ended: file()'s side
+    int m_stored = 0;                              // chunks in the store
+    std::vector<int> m_rowsAfter;                  // the rows stored with each chunk and the chunks before
+    std::map<int, QVector<PreparedPage>> m_handed; // chunks laid out and not taken yet
+    bool m_finished = false, m_dropped = false, m_done = false, m_written = false;
+    QString m_givenUp;
+    std::atomic<int> m_pagesHanded{0};
+    std::thread m_thread; // last: started when everything above is ready
+};
+
+} // namespace report

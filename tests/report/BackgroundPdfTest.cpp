@@ -1,0 +1,166 @@
+// The PDF drawn beside the preview while it is open: "ไฟล์ PDF..." copies it when it was drawn
+// whole, and the copy is the file a fresh drawing gives; a drawing that would take more room in
+// the temporary folder than the preview may take there is given up (the export draws the pages);
+// closing the preview stops it and leaves no file.
+
+#include <gtest/gtest.h>
+
+#include "ReportTestSupport.h"
+#include "core/OwnedFolder.h"
+#include "report/Render.h"
+#include "report/ReportPages.h"
+#include "report/ui/PreviewWindow.h"
+#include "support/TestSupport.h"
+
+#include <QDirIterator>
+#include <QHash>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+using namespace report;
+
+namespace {
+
+const QString kDrawnTitle = QStringLiteral("ปพ.1 : ป ชั้น ป.6/1");
+
+void loadSubjectRows(Report &r, int rows)
+{
+    r.loadFile(testsupport::fixture(QStringLiteral("report/thai.fr3")));
+    QList<QVariantList> subjects;
+    for (int i = 0; i < rows; ++i)
+        subjects.append({i % 7 == 3 ? QStringLiteral("การงานอาชีพและเทคโนโลยีเพิ่มเติม %1").arg(i + 1)
+                                    : QStringLiteral("ภาษาไทย %1").arg(i + 1),
+                         40, i % 9 == 0 ? 0 : 4});
+    r.bindDataset(QStringLiteral("Subjects"),
+                  std::make_shared<MemoryDataSource>(QStringList{"NAME", "HOURS", "GRADE"}, subjects));
+}
+
+// TMPDIR names a folder of its own while it lives; the files the report engine has there.
+class OwnTemp {
+public:
+    OwnTemp() : m_before(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(m_dir.path())); }
+    ~OwnTemp() { qputenv("TMPDIR", m_before); }
+    OwnTemp(const OwnTemp &) = delete;
+    OwnTemp &operator=(const OwnTemp &) = delete;
+    // The path of the file named `name` there; empty for none.
+    QString find(const QString &name) const
+    {
+        QDirIterator it(m_dir.path(), {name}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : QString();
+    }
+    // Every file and folder left there, the folders' locks aside.
+    QStringList entries() const
+    {
+        QStringList names;
+        QDirIterator it(m_dir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo f = it.nextFileInfo();
+            if (f.isFile() && f.fileName() != core::OwnedFolder::lockName())
+                names << f.fileName();
+        }
+        return names;
+    }
+    bool empty() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_before;
+};
+
+// A PDF file's bytes, its date of making aside (the one part that differs between two drawings of
+// the same pages).
+QByteArray undated(const QString &pdf)
+{
+    static const QRegularExpression made(QStringLiteral("/CreationDate \\(D:[0-9Z+\\-']*\\)"));
+    return QString::fromLatin1(testsupport::readFile(pdf)).replace(made, QStringLiteral("/CreationDate ()")).toLatin1();
+}
+
+} // namespace
+
+// Room for the file of laid-out pages and the PDF: the PDF is drawn while the pages are looked
+// at, the export copies it, and the file equals one drawn afresh from the report made whole (its
+// bytes, the date of making aside). Less room than both files take, whether the drawing passes
+// it or is foreseen to pass it, and a title other than the one drawn: the export draws the pages
+// itself, with the same result. Nothing of the drawing is left in the temporary folder once the
+// pages are closed.
+TEST(BackgroundPdf, TheExportCopiesTheDrawingWhenItWasDrawnWholeWithinTheRoom)
+{
+    constexpr int kRows = 300;
+    QTemporaryDir dir;
+    const QString other = QStringLiteral("อื่น");
+    Report whole;
+    loadSubjectRows(whole, kRows);
+    const PreparedReport prepared = whole.prepare();
+    ASSERT_GT(prepared.pages.size(), 3);
+    QHash<QString, QByteArray> fresh; // by title
+    for (const QString &title : {kDrawnTitle, other}) {
+        exportPdf(prepared, dir.filePath(QStringLiteral("fresh.pdf")), title);
+        fresh[title] = undated(dir.filePath(QStringLiteral("fresh.pdf")));
+    }
+    const qint64 pdfBytes = QFileInfo(dir.filePath(QStringLiteral("fresh.pdf"))).size();
+
+    const struct {
+        const char *name;
+        double room; // of the page file and the PDF together, as a share of the PDF alone
+        bool sameTitle;
+        bool copied;
+    } cases[] = {
+        {"room for both", 100, true, true},
+        {"room for a tenth of the PDF", 0.1, true, false},
+        {"room for two thirds of the PDF", 0.66, true, false},
+        {"exported under another title", 100, false, false},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        const OwnTemp temp;
+        {
+            Report r;
+            loadSubjectRows(r, kRows);
+            ReportPages pages(r, 10);
+            pages.drawPdfAlongside(kDrawnTitle, qint64(k.room * double(pdfBytes)));
+            ASSERT_TRUE(pages.open());
+            const QString path = dir.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(k.name)));
+            const QString title = k.sameTitle ? kDrawnTitle : other;
+            exportPdf(pages, path, title);
+            QStringList inTemp = temp.entries();
+            inTemp.sort();
+            const bool drawn = k.copied || !k.sameTitle;
+            EXPECT_EQ(inTemp,
+                      drawn ? QStringList({QStringLiteral("pages"), QStringLiteral("pages.pdf")})
+                            : QStringList{QStringLiteral("pages")});
+            if (drawn) {
+                EXPECT_EQ(testsupport::readFile(path) == testsupport::readFile(temp.find(QStringLiteral("pages.pdf"))),
+                          k.copied);
+            }
+            EXPECT_EQ(undated(path), fresh[title]);
+        }
+        EXPECT_TRUE(temp.empty()) << temp.entries().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// The preview is closed while its PDF is still being drawn: the drawing stops, and neither the
+// PDF nor a part of it is left.
+TEST(BackgroundPdf, ClosingThePreviewMidDrawingLeavesNoFile)
+{
+    const OwnTemp temp;
+    {
+        Report r;
+        loadSubjectRows(r, 3000);
+        auto pages = std::make_unique<ReportPages>(r);
+        pages->drawPdfAlongside(kDrawnTitle);
+        ASSERT_TRUE(pages->open());
+        const QStringList drawing = temp.entries();
+        ASSERT_TRUE(drawing.contains(QStringLiteral("pages")));
+        // The PDF's new file, not renamed yet: the drawing is still going on.
+        ASSERT_FALSE(drawing.contains(QStringLiteral("pages.pdf"))) << "drawn before the preview was closed";
+        ASSERT_EQ(drawing.filter(QRegularExpression(QStringLiteral("^\\.pages\\.pdf\\.[0-9]+\\.part$"))).size(), 1)
+            << drawing.join(QLatin1Char(' ')).toStdString();
+        ui::PreviewWindow w(std::move(pages), kDrawnTitle);
+    }
+    EXPECT_TRUE(temp.empty()) << temp.entries().join(QLatin1Char(' ')).toStdString();
+}
