@@ -2,8 +2,8 @@
 // year of subjects in each class (13 subjects and 5 activities a year). Prints:
 //   - the steps of one print job (staging, work-table lines and binding, engine, PDF size);
 //   - the program's path of a registrar who previews and then saves "ไฟล์ PDF...": staging, the
-//     lines and binding, the preview's layout (report::ReportPages::open) and the PDF export from
-//     the preview's pages, beside the engine's one pass (the same staging and binding, then the
+//     lines and binding, the preview's layout (report::ReportPages::open, its PDF drawn beside it
+//     as it goes) and the PDF export (a copy of that PDF, once its drawing has ended), beside the engine's one pass (the same staging and binding, then the
 //     layout streamed into the PDF file) and beside the raw floor ("raw, shaped once" below);
 //     and once more with no room in the temporary folder (the pages laid out again as the export
 //     reads them), beside a one pass;
@@ -464,9 +464,9 @@ JobTimes printJob(printingtest::Pp1Cohort &c, const QList<qint64> &ids, const QS
 // the preview's pages.
 struct ProgramTimes {
     double staging = 0, lines = 0, preview = 0, pdf = 0, cpu = 0;
-    // Bytes in the temporary folder while the preview is open (its file of laid-out pages), when
-    // it was opened or after its PDF was written, whichever is more, and of the PDF exported (the
-    // floor: the form itself).
+    // Bytes in the temporary folder while the preview is open (its file of laid-out pages and the
+    // PDF drawn beside it), when it was opened or after its PDF was written, whichever is more,
+    // and of the PDF exported (the floor: the form itself).
     qint64 tempBytes = 0, pdfBytes = 0;
     bool told = false; // the preview says why its pages are made again
     double total() const { return staging + lines + preview + pdf; }
@@ -490,10 +490,12 @@ ProgramTimes previewThenPdf(printingtest::Pp1Cohort &c, const QList<qint64> &ids
     auto r = stageAndBind(c, ids, t);
     QElapsedTimer timer;
     timer.start();
-    // As the preview does: its pages are laid out into the file of laid-out pages, and
-    // "ไฟล์ PDF..." draws them from there into the file chosen.
+    // As the preview does: its pages are laid out into the file of laid-out pages and drawn to a
+    // PDF beside it while the temporary folder has room for both; "ไฟล์ PDF..." copies that PDF
+    // into the file chosen (waiting for the drawing to end), else draws the pages read back.
     const QString title = QStringLiteral("ปพ.1");
     report::ReportPages pages(*r);
+    pages.drawPdfAlongside(title);
     pages.open();
     t.preview = seconds(timer);
     // The bytes of every file in the temporary folder.
@@ -780,8 +782,8 @@ int main(int argc, char **argv)
         "processor time %.3f s\n",
         median(programPreview), median(programPdf), path, median(programCpu), one, median(onePassCpu), o,
         median(shapedCpu));
-    std::printf("temporary folder while the preview is open: %.1f MB (its file of laid-out pages) against the PDF "
-                "itself %.1f MB (the floor): ratio %.2f\n",
+    std::printf("temporary folder while the preview is open: %.1f MB (its file of laid-out pages and the PDF drawn "
+                "beside it when there is room) against the PDF itself %.1f MB (the floor): ratio %.2f\n",
                 tempBytes / 1e6, programPdfBytes / 1e6,
                 double(tempBytes) / double(std::max<qint64>(1, programPdfBytes)));
     // Processor time as well: on a loaded machine it keeps what the path does beyond the one pass.

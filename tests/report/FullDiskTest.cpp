@@ -16,6 +16,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -99,8 +100,9 @@ TEST(FullDisk, ThePreviewsPdfOntoAFullDiskIsRefusedWithTheReason)
 }
 
 // A temporary folder with room for the file of laid-out pages and little more: the preview is
-// laid out as usual and its "ไฟล์ PDF..." gives the whole file (the PDF is written beside the
-// file chosen, never in the temporary folder).
+// laid out as usual, the PDF drawn beside it fills the folder and is given up (nothing of it is
+// left there), and "ไฟล์ PDF..." draws the whole file itself; onto a full disk that export is
+// refused with the disk's reason and leaves no part.
 TEST(FullDisk, ATemporaryFolderWithRoomForThePagesAloneServesTheWholePdf)
 {
     QTemporaryDir dir;
@@ -113,7 +115,8 @@ TEST(FullDisk, ATemporaryFolderWithRoomForThePagesAloneServesTheWholePdf)
         const TemporaryFolder folder(probe.path());
         Report r;
         loadSubjects(r, 400);
-        std::unique_ptr<ReportPages> pages = previewPages(r);
+        ReportPages pages(r); // the file of laid-out pages alone
+        ASSERT_TRUE(pages.open());
         struct statvfs disk {};
         ASSERT_EQ(::statvfs(QFile::encodeName(probe.path()).constData(), &disk), 0);
         pageFile = qint64(disk.f_blocks - disk.f_bfree) * qint64(disk.f_frsize);
@@ -133,11 +136,27 @@ TEST(FullDisk, ATemporaryFolderWithRoomForThePagesAloneServesTheWholePdf)
     const TemporaryFolder folder(temp.path());
     pages = previewPages(r);
     ASSERT_TRUE(pages->status().isEmpty()) << "the file of laid-out pages must fit: " << pages->status().toStdString();
-    ui::PreviewWindow w(std::move(pages), QStringLiteral("ทดสอบ"));
+    const QString title = ui::PreviewWindow::jobNameFor(QStringLiteral("ทดสอบ"), {});
     const QString path = dir.filePath(QStringLiteral("export.pdf"));
-    EXPECT_TRUE(w.exportPdfTo(path));
+    EXPECT_NO_THROW(exportPdf(*pages, path, title));
+    QStringList pdfsInTemp;
+    for (QDirIterator it(temp.path(), {QStringLiteral("*pdf*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        pdfsInTemp << it.next();
+    EXPECT_EQ(pdfsInTemp, QStringList{}); // the drawing given up leaves nothing
     EXPECT_GT(QFileInfo(path).size(), roomKb * 1024 - pageFile) << "the PDF would have fitted beside the pages";
     EXPECT_EQ(testsupport::pdfRawText(path), testsupport::pdfRawText(expected));
+
+    SmallDisk full(dir.filePath(QStringLiteral("full")), 200);
+    ASSERT_TRUE(full.mounted() && full.fill());
+    const QString refused = full.path() + QStringLiteral("/ผลการเรียน.pdf");
+    QString told;
+    try {
+        exportPdf(*pages, refused, title);
+    } catch (const Error &e) {
+        told = e.message();
+    }
+    EXPECT_EQ(told, fullDiskMessage(refused));
+    EXPECT_EQ(full.names(), QStringList{});
 }
 
 // A temporary folder with no room for the file of laid-out pages: the preview's status line says
