@@ -7,6 +7,8 @@
 
 #include "ReportTestSupport.h"
 #include "core/OwnedFolder.h"
+#include "report/BackgroundPdf.h"
+#include "report/PageStore.h"
 #include "report/Render.h"
 #include "report/ReportPages.h"
 #include "report/ui/PreviewWindow.h"
@@ -127,6 +129,7 @@ TEST(BackgroundPdf, TheExportCopiesTheDrawingWhenItWasDrawnWholeWithinTheRoom)
             const QString path = dir.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(k.name)));
             const QString title = k.sameTitle ? kDrawnTitle : other;
             exportPdf(pages, path, title);
+            pages.drawnPdf(kDrawnTitle, nullptr); // the drawing has ended (exported under another title: not waited for)
             QStringList inTemp = temp.entries();
             inTemp.sort();
             const bool drawn = k.copied || !k.sameTitle;
@@ -163,4 +166,41 @@ TEST(BackgroundPdf, ClosingThePreviewMidDrawingLeavesNoFile)
         ui::PreviewWindow w(std::move(pages), kDrawnTitle);
     }
     EXPECT_TRUE(temp.empty()) << temp.entries().join(QLatin1Char(' ')).toStdString();
+}
+
+// A report whose pages each show a photo of their own, in less room than its PDF takes: the
+// drawing is given up once the first pages foretell it, long before its file reaches the room,
+// and the file goes.
+TEST(BackgroundPdf, ADrawingForeseenToPassTheRoomIsGivenUpEarly)
+{
+    constexpr int kRows = 60;
+    const OwnTemp temp;
+    PageStore store;
+    // About 100 kB of a PDF a page: a photo of grain, which compresses badly.
+    auto pageOf = [](int row) {
+        QImage photo(240, 320, QImage::Format_RGB32);
+        quint32 seed = quint32(row) * 2654435761u + 1;
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                photo.setPixel(x, y, seed >> 8);
+            }
+        DisplayItem it;
+        it.type = DisplayItem::Image;
+        it.rect = QRectF(20, 20, 60, 80);
+        it.image = photo;
+        return PreparedPage{QSizeF(210, 297), {it}};
+    };
+    const qint64 room = 3'000'000; // half of what the 60 pages take
+    BackgroundPdf pdf(store, kDrawnTitle, room, kRows);
+    for (int row = 0; row < kRows; ++row) {
+        QVector<PreparedPage> pages{pageOf(row)};
+        pdf.more(store.append(pages), row + 1, pages);
+    }
+    pdf.finishLater();
+    EXPECT_EQ(pdf.file(nullptr, kRows), QString());
+    EXPECT_TRUE(pdf.givenUp().startsWith(QStringLiteral("foreseen"))) << pdf.givenUp().toStdString();
+    QStringList left = temp.entries();
+    left.removeAll(QStringLiteral("pages")); // the store's own
+    EXPECT_EQ(left, QStringList{});
 }
