@@ -129,7 +129,8 @@ TEST(BackgroundPdf, TheExportCopiesTheDrawingWhenItWasDrawnWholeWithinTheRoom)
             const QString path = dir.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(k.name)));
             const QString title = k.sameTitle ? kDrawnTitle : other;
             exportPdf(pages, path, title);
-            pages.drawnPdf(kDrawnTitle, nullptr); // the drawing has ended (exported under another title: not waited for)
+            // The drawing has ended (an export under another title does not wait for it).
+            pages.drawnPdf(kDrawnTitle, nullptr);
             QStringList inTemp = temp.entries();
             inTemp.sort();
             const bool drawn = k.copied || !k.sameTitle;

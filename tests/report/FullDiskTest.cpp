@@ -140,7 +140,8 @@ TEST(FullDisk, ATemporaryFolderWithRoomForThePagesAloneServesTheWholePdf)
     const QString path = dir.filePath(QStringLiteral("export.pdf"));
     EXPECT_NO_THROW(exportPdf(*pages, path, title));
     QStringList pdfsInTemp;
-    for (QDirIterator it(temp.path(), {QStringLiteral("*pdf*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+    QDirIterator it(temp.path(), {QStringLiteral("*pdf*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
         pdfsInTemp << it.next();
     EXPECT_EQ(pdfsInTemp, QStringList{}); // the drawing given up leaves nothing
     EXPECT_GT(QFileInfo(path).size(), roomKb * 1024 - pageFile) << "the PDF would have fitted beside the pages";
