@@ -3,6 +3,8 @@
 #include "db/Database.h"
 #include "db/HeldRows.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <optional>
 
@@ -42,13 +44,16 @@ public:
     {
         {
             db::Statement st(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE 0").arg(m_columns, m_table));
+            QSet<QString> names;
             for (int i = 0; i < st.columnCount(); ++i) {
                 m_fields << st.columnName(i);
                 if (m_fields.last().compare(keyColumn, Qt::CaseInsensitive) == 0 && m_keyField < 0)
                     m_keyField = i;
+                names.insert(m_fields.last().toCaseFolded());
             }
+            m_narrows = names.size() == m_fields.size() && selectsByName();
         }
-        m_held = db::HeldRows(int(m_fields.size()) + 1); // the key is read last
+        m_asked.assign(size_t(m_fields.size()), false);
         if (spans) {
             m_spans = std::move(*spans);
         } else {
@@ -67,10 +72,15 @@ public:
     {
         if (row < 0 || row >= m_total)
             return {};
+        if (field < 0 || field >= m_fields.size())
+            return {};
+        m_asked[size_t(field)] = true;
         if (row < m_heldFirst || row >= m_heldFirst + int(m_heldAt.size()))
             read(int(std::upper_bound(m_first.begin(), m_first.end(), row) - m_first.begin()) - 1);
+        else if (m_heldColumn[size_t(field)] < 0) // a field first asked for now: the group again, whole
+            read(m_heldPosition, true);
         const int at = m_heldAt[size_t(row - m_heldFirst)];
-        return at < 0 || field >= m_fields.size() ? QVariant() : m_held.value(at, field);
+        return at < 0 ? QVariant() : m_held.value(at, m_heldColumn[size_t(field)]);
     }
     bool findsRowsBy(int field) const override { return field >= 0 && field == m_keyField; }
     QList<int> rowsWith(int field, const QString &key) override
@@ -88,6 +98,25 @@ public:
     }
 
 private:
+    // Whether each field is read alone by its quoted name (the columns are the table's own, not
+    // expressions, and no two share a name): only then are a group's rows read for some fields.
+    bool selectsByName() const
+    {
+        QStringList quoted;
+        for (const QString &f : m_fields)
+            quoted << db::quoteIdent(f);
+        try {
+            db::Statement st(m_db,
+                             QStringLiteral("SELECT %1 FROM %2 WHERE 0").arg(quoted.join(QLatin1Char(',')), m_table));
+            for (int i = 0; i < st.columnCount(); ++i)
+                if (st.columnName(i) != m_fields.value(i))
+                    return false;
+            return st.columnCount() == m_fields.size();
+        } catch (const db::Error &) {
+            return false;
+        }
+    }
+
     // Adds a key after those listed; returns its position.
     int list(const QString &key)
     {
@@ -100,12 +129,26 @@ private:
         return position;
     }
 
-    // Holds the rows of the group of keys around the key at `position`.
-    void read(int position) const
+    // Holds the rows of the group of keys around the key at `position`: every field for the first
+    // group held (or with `whole`), else the fields asked for so far. A report reads a few of a
+    // table's fields, and SQLite's work a row grows with each column it gives.
+    void read(int position, bool whole = false) const
     {
         const int from = position - position % m_perRead, to = std::min(int(m_keys.size()), from + m_perRead);
+        whole = whole || !m_narrows || m_heldPosition < 0;
+        QStringList columns;
+        m_heldColumn.assign(size_t(m_fields.size()), -1);
+        for (int f = 0; f < m_fields.size(); ++f)
+            if (whole || m_asked[size_t(f)]) {
+                m_heldColumn[size_t(f)] = int(columns.size());
+                columns << (whole ? QString() : db::quoteIdent(m_fields[f]));
+            }
+        const int keyColumn = int(columns.size()); // the key is read last
+        if (m_held.width() != keyColumn + 1)
+            m_held = db::HeldRows(keyColumn + 1);
         m_held.clear();
         m_heldAt.clear();
+        m_heldPosition = from;
         m_heldFirst = m_first[from];
         QStringList keys;
         qint64 low = 0, high = -1;
@@ -122,15 +165,19 @@ private:
         QVariantList values{low, high};
         for (const QString &k : keys)
             values << k;
-        db::Statement st(m_db, QStringLiteral("SELECT %1, %2 FROM %3 WHERE rowid BETWEEN ? AND ? AND %2 IN (%4) ORDER BY %5")
-                                   .arg(m_columns, m_key, m_table, QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(',')),
-                                        m_orderBy));
+        const QString selected = whole ? m_columns + QLatin1Char(',')
+            : columns.isEmpty()        ? QString()
+                                       : columns.join(QLatin1Char(',')) + QLatin1Char(',');
+        db::Statement st(m_db,
+                         QStringLiteral("SELECT %1 %2 FROM %3 WHERE rowid BETWEEN ? AND ? AND %2 IN (%4) ORDER BY %5")
+                             .arg(selected, m_key, m_table,
+                                  QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(',')), m_orderBy));
         st.bindAll(values);
         // The rows are held as read; each key's rows are then listed in the order of the keys.
         QHash<QString, std::vector<int>> byKey;
         while (st.step()) {
             m_held.append(st);
-            byKey[m_held.value(m_held.rowCount() - 1, int(m_fields.size())).toString()].push_back(m_held.rowCount() - 1);
+            byKey[m_held.value(m_held.rowCount() - 1, keyColumn).toString()].push_back(m_held.rowCount() - 1);
         }
         for (int p = from; p < to; ++p) {
             // As many rows as the key was counted with, should the table have changed since.
@@ -151,9 +198,13 @@ private:
     QList<int> m_first;          // first row of each position
     QHash<QString, int> m_position; // a key's first position
     int m_total = 0;
-    mutable db::HeldRows m_held;      // the rows of the keys held, as read
-    mutable std::vector<int> m_heldAt; // held row → its row in m_held, or -1 for a row gone since
+    bool m_narrows = false;                // fields may be read alone (their names are distinct)
+    mutable std::vector<bool> m_asked;     // fields asked for
+    mutable db::HeldRows m_held;           // the rows of the keys held, as read
+    mutable std::vector<int> m_heldAt;     // held row → its row in m_held, or -1 for a row gone since
+    mutable std::vector<int> m_heldColumn; // field → its column in m_held, or -1 when not read
     mutable int m_heldFirst = 0;
+    mutable int m_heldPosition = -1; // the first key position of the group held; -1 before the first
 };
 
 } // namespace

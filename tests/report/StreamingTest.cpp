@@ -543,12 +543,11 @@ TEST(ReportStreaming, ThaiMarksAreMendedFarIntoALongPdf)
     EXPECT_TRUE(got.contains(QStringLiteral("ผู้ใหญ่ที่นี่ชื่นชม").normalized(QString::NormalizationForm_D))) << got.toStdString();
 }
 
-TEST(ReportStreaming, DetailsReadAFewKeysAtATimeGiveTheWholeReportsPagesAndOnlyEachStudentsOwnLines)
+// The lines in a table, written line by line across the students (so that every student's rows
+// are spread over most of the table) with lines of a student who is not printed among them;
+// student 13 has none (the first of a read of three keys). Returns the students' keys.
+QStringList writeLinesTable(db::Database &db)
 {
-    // The lines in a table, written line by line across the students (so that every student's
-    // rows are spread over most of the table) with lines of a student who is not printed among
-    // them; student 13 has none (the first of a read of three keys).
-    db::Database db(QStringLiteral(":memory:"));
     db.exec(QStringLiteral("CREATE TABLE Lines (SID TEXT, TEXT TEXT, BRK TEXT, H INTEGER)"));
     QStringList keys;
     for (int s = 1; s <= kStudents; ++s)
@@ -560,6 +559,13 @@ TEST(ReportStreaming, DetailsReadAFewKeysAtATimeGiveTheWholeReportsPagesAndOnlyE
                         {QString::number(s), QStringLiteral("S%1-%2").arg(s).arg(l), l % 4 == 3 ? "L" : "", 20});
         db.exec(QStringLiteral("INSERT INTO Lines VALUES ('99', 'S99', '', 20)"));
     }
+    return keys;
+}
+
+TEST(ReportStreaming, DetailsReadAFewKeysAtATimeGiveTheWholeReportsPagesAndOnlyEachStudentsOwnLines)
+{
+    db::Database db(QStringLiteral(":memory:"));
+    const QStringList keys = writeLinesTable(db);
     const auto keyed = keyedTableSource(db, QStringLiteral("Lines"), QStringLiteral("SID, TEXT, BRK, H"), QStringLiteral("SID"),
                                         QStringLiteral("rowid"), keys, 3);
 
@@ -598,4 +604,51 @@ TEST(ReportStreaming, DetailsReadAFewKeysAtATimeGiveTheWholeReportsPagesAndOnlyE
     ASSERT_TRUE(pages.open());
     for (int p = pages.pageCount() - 1; p >= 0; --p)
         EXPECT_EQ(testsupport::pageContent(pages.page(p)), testsupport::pageContent(two.expected.pages[p])) << "page " << p + 1;
+}
+
+TEST(ReportStreaming, DetailsReadAFewKeysAtATimeGiveEveryFieldWhenItIsFirstAskedForInALaterRead)
+{
+    // After its first read a keyed source reads only the fields asked for so far: a field first
+    // asked for in a later group, or again after the groups before were dropped, still has the
+    // table's value, row by row, however its columns were named.
+    db::Database db(QStringLiteral(":memory:"));
+    const QStringList keys = writeLinesTable(db);
+    const auto whole = queryDataSource(db,
+                                       QStringLiteral("SELECT SID, TEXT, BRK, H FROM Lines WHERE SID <> '99' "
+                                                      "ORDER BY CAST(SID AS INTEGER), rowid"));
+    const struct {
+        const char *columns;
+        int fields; // of the source; its first four are those of `whole`
+    } cases[] = {
+        {"SID, TEXT, BRK, H", 4},
+        {"*", 4},
+        {"\"SID\", \"TEXT\", \"BRK\", \"H\"", 4},
+        {"SID, TEXT, BRK, H, TEXT || '' AS T2", 5}, // an expression: read whole every time
+        {"SID, TEXT, BRK, H, TEXT", 5},             // a name twice
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.columns);
+        const auto keyed = keyedTableSource(db, QStringLiteral("Lines"), QString::fromLatin1(c.columns),
+                                            QStringLiteral("SID"), QStringLiteral("rowid"), keys, 3);
+        ASSERT_EQ(keyed->fieldNames().size(), c.fields);
+        ASSERT_EQ(keyed->rowCount(), whole->rowCount());
+        const int rows = whole->rowCount(), third = rows / 3;
+        // The key in the first third, then the text from a later group on, then everything
+        // backwards (every group read again), the height asked for first there.
+        for (int r = 0; r < third; ++r)
+            ASSERT_EQ(keyed->value(r, 0), whole->value(r, 0)) << r;
+        for (int r = third; r < rows; ++r) {
+            ASSERT_EQ(keyed->value(r, 1), whole->value(r, 1)) << r;
+            ASSERT_EQ(keyed->value(r, 0), whole->value(r, 0)) << r;
+        }
+        for (int r = rows - 1; r >= 0; --r)
+            for (int f : {3, 2, 1, 0})
+                ASSERT_EQ(keyed->value(r, f), whole->value(r, f)) << r << " " << f;
+        if (c.fields == 5) {
+            for (int r = 0; r < rows; ++r)
+                ASSERT_EQ(keyed->value(r, 4), whole->value(r, 1)) << r;
+        }
+        EXPECT_EQ(keyed->value(0, c.fields), QVariant());
+        EXPECT_EQ(keyed->value(0, -1), QVariant());
+    }
 }
