@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace report {
@@ -19,7 +20,19 @@ QString formatNumber(double v)
 {
     if (std::abs(v - std::round(v)) < 1e-9 && std::abs(v) < 1e15)
         return QString::number(qint64(std::llround(v)));
-    return QString::number(v, 'g', 15);
+    if (!std::isfinite(v))
+        return QString::number(v, 'g', 15);
+    // The text QString::number(v, 'g', 15) gives, without Qt's general conversion (scripts set
+    // geometry a few hundred times a page). Both round to the nearest 15 digits; at a tie Qt rounds
+    // up and std::to_chars to even, so a value whose 17 digits end in "50" (every tie does) is
+    // left to Qt.
+    char text[40];
+    std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, 16); // "-d.dddddddddddddddde+X"
+    const char *digits = text + (v < 0 ? 1 : 0); // the 16th and 17th digits at [16] and [17]
+    if (digits[16] == '5' && digits[17] == '0')
+        return QString::number(v, 'g', 15);
+    const auto written = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 15);
+    return QString::fromLatin1(text, written.ptr - text);
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
+#include <limits>
 #include <pugixml.hpp>
 
 using namespace report;
@@ -65,6 +67,40 @@ TEST(ReportTemplate, XmlRoundTripsUnchanged)
     back.loadXml(r.toXml());
     EXPECT_EQ(back.find(QStringLiteral("LineText"))->attr(QStringLiteral("Font.Height")), QStringLiteral("-21"));
     EXPECT_EQ(back.find(QStringLiteral("LineText"))->font().size, 16);
+}
+
+TEST(ReportTemplate, NumbersAreWrittenAsQtWritesThemToFifteenDigits)
+{
+    // What a script's geometry writes into a template's attributes (and a saved template keeps):
+    // whole numbers as integers, others as QString::number(v, 'g', 15) writes them.
+    QList<double> values{0.1 + 0.2,
+                         -0.5,
+                         1.0 / 3,
+                         7.9375,
+                         1e-5,
+                         1.5e-7,
+                         2.5e15,
+                         1e16 + 2,
+                         123456789012345.6,
+                         -98765.4321,
+                         5e-324,
+                         1.7976931348623157e308,
+                         -1e-300,
+                         0.000123456789012345678,
+                         1e15 - 0.5,
+                         1e-9 / 3,
+                         std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity(),
+                         -std::numeric_limits<double>::infinity()};
+    for (int k = 1; k <= 2000; ++k) { // a page's arithmetic: widths, margins and columns in units and millimetres
+        values << k * 3.779553 << k / 3.779553 << (297 - k / 7.0) * 3.779553 - 304 << k / 3.0 << -k * 0.1;
+        values << std::ldexp(double(k * 2654435761u % 1000003u) + 0.25, (k % 160) - 80);
+    }
+    for (const double v : values) {
+        const bool whole = std::abs(v - std::round(v)) < 1e-9 && std::abs(v) < 1e15;
+        const QString expected = whole ? QString::number(qint64(std::llround(v))) : QString::number(v, 'g', 15);
+        ASSERT_EQ(formatNumber(v), expected) << v;
+    }
 }
 
 TEST(ReportTemplate, BadXmlIsAClearError)
