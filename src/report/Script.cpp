@@ -360,9 +360,9 @@ void ScriptHost::load()
     global.setProperty(QStringLiteral("__host"), js.newQObject(new HostProxy(&d->engine, &d->services, &d->owner)));
     global.setProperty(QStringLiteral("appPath"), d->report.appPath());
     const QJSValue helpers = js.evaluate(QStringLiteral(
-        // The host's method is taken once: reading it makes a new function object each time.
-        "var __field = __host.field;\n"
-        "function field(d, f) { return __field(d, f); }\n"
+        // The host's method is taken once (reading it makes a new function object each time) and
+        // called as it is: a script asks for a field a few times a row.
+        "var field = __host.field;\n"
         "function dataset(n) { return __datasets[String(n).toLowerCase()] || null; }\n"
         "function fileExists(p) { return __host.fileExists(p); }\n"
         "function iniRead(p, s, k) { return __host.iniRead(p, s, k); }\n"
