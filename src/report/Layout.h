@@ -155,19 +155,30 @@ private:
         int column = -1;
     };
     QHash<QString, ExprRef> m_exprRefs;
-    // What layout made of each memo, at (0, 0), while the memo's attributes are unchanged (none
-    // when it prints nothing): for a memo that prints the same wherever it is (no expression, no
-    // data field, no stretching) its one item, for other memos that do not stretch the item of
-    // each text they printed (the page total apart, which is known later).
+    // What layout made of each memo, at (0, 0), for the attributes it has (none when it prints
+    // nothing): for a memo that prints the same wherever it is (no expression, no data field, no
+    // stretching) its one item, for other memos that do not stretch the item of each text they
+    // printed (the page total apart, which is known later). A script that styles a memo by its
+    // row (a heading line bold, the others plain) turns it back and forth between a few sets of
+    // attributes: the last kStatesPerMemo are kept, each with its own items, so that each text
+    // is made once for each style. An auto-width memo's items are also those of the room its
+    // neighbours leave it.
     static constexpr int kMaxTextsPerMemo = 128;
-    struct FixedMemo {
-        quint64 revision = 0;
+    static constexpr size_t kStatesPerMemo = 4;
+    struct MemoState {
+        QList<QPair<QString, QString>> attributes;
+        double room = 0; // an auto-width memo's (units)
         bool fixed = false;
         bool stretches = false;
         std::optional<DisplayItem> item;
         QHash<QString, std::optional<DisplayItem>> items;
     };
+    struct FixedMemo {
+        quint64 revision = 0;
+        std::vector<MemoState> states; // the present one first
+    };
     QHash<Object *, FixedMemo> m_fixedMemos;
+    MemoState &memoState(Object *memo);
     Object *m_lastPageTemplate = nullptr;
     bool m_inPageBands = false;
     int m_lineNo = 0;

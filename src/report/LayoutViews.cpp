@@ -112,26 +112,45 @@ void Layout::emitView(Object *view, double x, double y)
     }
 }
 
+Layout::MemoState &Layout::memoState(Object *m)
+{
+    FixedMemo &memo = m_fixedMemos[m];
+    auto &states = memo.states;
+    // An auto-width memo takes the room its neighbours leave it, which the script may change.
+    const double room = m->autoWidth() ? autoWidthRoom(m) : 0;
+    if (memo.revision == m->revision() && memo.revision && !states.empty() && states.front().room == room)
+        return states.front();
+    memo.revision = m->revision();
+    auto found = std::find_if(states.begin(), states.end(), [m, room](const MemoState &s) {
+        return s.room == room && s.attributes == m->attributes();
+    });
+    if (found != states.end()) {
+        std::rotate(states.begin(), found, found + 1);
+        return states.front();
+    }
+    if (states.size() >= kStatesPerMemo)
+        states.pop_back();
+    states.insert(states.begin(), MemoState{m->attributes(), room, false, false, std::nullopt, {}});
+    MemoState &state = states.front();
+    const QString mode = m->stretchMode();
+    state.stretches = !mode.isEmpty() && mode != QLatin1String("smDontStretch");
+    state.fixed = m->dataField().isEmpty() && (!m->allowExpressions() || !m->text().contains(QLatin1Char('['))) &&
+        !state.stretches;
+    if (state.fixed) {
+        bool needsTotal = false;
+        state.item = makeMemo(m, 0, 0, memoText(m, &needsTotal));
+    }
+    return state;
+}
+
 void Layout::emitMemo(Object *m, double x, double y)
 {
-    FixedMemo *fixed = nullptr;
+    MemoState *fixed = nullptr;
     if (!m_designMode) {
-        fixed = &m_fixedMemos[m];
-        if (fixed->revision != m->revision() || !fixed->revision) {
-            const QString mode = m->stretchMode();
-            fixed->revision = m->revision();
-            fixed->stretches = !mode.isEmpty() && mode != QLatin1String("smDontStretch");
-            fixed->fixed = m->dataField().isEmpty() && (!m->allowExpressions() || !m->text().contains(QLatin1Char('[')))
-                        && !fixed->stretches;
-            fixed->items.clear();
-            if (fixed->fixed) {
-                bool needsTotal = false;
-                fixed->item = makeMemo(m, 0, 0, memoText(m, &needsTotal));
-            }
-        }
+        fixed = &memoState(m);
         if (!fixed->fixed) {
             // A memo of data prints few distinct values (grades, credits, subject names): the
-            // item of each text is made once while the memo's attributes are unchanged.
+            // item of each text is made once for each set of attributes the memo has.
             if (!fixed->stretches) {
                 bool needsTotal = false;
                 const QString text = memoText(m, &needsTotal);

@@ -342,6 +342,53 @@ TEST(ReportLayout, DataMemosPrintEachRowsValueWithTheAttributesOfThatRow)
     }
 }
 
+TEST(ReportLayout, AMemoStyledBackAndForthPrintsEachRowWithItsOwnStyleAndNeighbours)
+{
+    // The script gives a memo of data one of five font sizes, bold or not, row by row, coming
+    // back to each style again and again with the same values; an auto-width memo beside a view
+    // the script moves takes the room its row leaves it, whatever it had the last time it was
+    // bold or not.
+    Report r;
+    r.loadXml(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                             "<TfrxReport ScriptLanguage=\"JavaScript\" ScriptText.Text=\"%1\">"
+                             "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"10\" "
+                             "RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">"
+                             "<TfrxMasterData Name=\"Rows\" Top=\"0\" Height=\"30\" Width=\"718\" DataSet=\"D\" "
+                             "OnBeforePrint=\"RowsOnBeforePrint\">"
+                             "<TfrxMemoView Name=\"Cell\" Left=\"400\" Top=\"0\" Width=\"300\" Height=\"30\" "
+                             "Text=\"[D.&quot;V&quot;]\"/>"
+                             "<TfrxMemoView Name=\"Auto\" Left=\"0\" Top=\"0\" Width=\"20\" Height=\"30\" "
+                             "AutoWidth=\"True\" WordWrap=\"False\" Text=\"[D.&quot;T&quot;]\"/>"
+                             "<TfrxLineView Name=\"Stop\" Left=\"200\" Top=\"0\" Width=\"0\" Height=\"30\"/>"
+                             "</TfrxMasterData></TfrxReportPage></TfrxReport>")
+                  .arg(reporttest::scriptAttribute(
+                      QStringLiteral("function RowsOnBeforePrint(s) {\n"
+                                     "  Cell.Font.Size = field('D', 'S'); Cell.Font.Bold = field('D', 'B') == 1;\n"
+                                     "  Auto.Font.Bold = field('D', 'B') == 1; Stop.Left = field('D', 'L');\n"
+                                     "}\n")))
+                  .toUtf8());
+    const QString wide = QString(QStringLiteral("ภาษาไทยเพื่อการสื่อสาร ")).repeated(6);
+    QList<QVariantList> rows;
+    for (int i = 0; i < 24; ++i) // sizes 10-14 in turn, bold every third row, the stop at 200, 200, 100
+        rows.append({i % 2 ? QStringLiteral("4") : QStringLiteral("ภาษาไทย"), 10 + i % 5, i % 3 == 1 ? 1 : 0, wide,
+                     i % 3 == 2 ? 100 : 200});
+    r.bindDataset(QStringLiteral("D"), std::make_shared<MemoryDataSource>(QStringList{"V", "S", "B", "T", "L"}, rows));
+    const PreparedReport out = r.prepare();
+    ASSERT_EQ(out.pages.size(), 1);
+    const auto cells = itemsNamed(out.pages[0], QStringLiteral("Cell"));
+    const auto autos = itemsNamed(out.pages[0], QStringLiteral("Auto"));
+    ASSERT_EQ(cells.size(), 24);
+    ASSERT_EQ(autos.size(), 24);
+    for (int i = 0; i < 24; ++i) {
+        EXPECT_EQ(cells[i]->plainText(), rows[i][0].toString()) << i;
+        EXPECT_EQ(cells[i]->font.pointSizeF(), 10 + i % 5) << i;
+        EXPECT_EQ(cells[i]->font.bold(), i % 3 == 1) << i;
+        EXPECT_NEAR(cells[i]->rect.top(), 10 + i * 30 * kUnit, 0.01) << i;
+        EXPECT_EQ(autos[i]->font.bold(), i % 3 == 1) << i;
+        EXPECT_NEAR(autos[i]->rect.width(), rows[i][4].toInt() * kUnit, 0.01) << i; // up to the stop
+    }
+}
+
 TEST(ReportLayout, ALongRunOfScriptCallsKeepsTheScriptsState)
 {
     // Thousands of handler calls (the script's heap is collected many times meanwhile).
