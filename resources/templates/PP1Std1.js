@@ -272,6 +272,11 @@ function readLineSettings() {
   lines.headerStyle = Memo88.Font.Style;
   lines.plainStyle = P1PageHeaderBand_FontName.Font.Style;
   lines.codes = CheckBox2.Checked;
+  // What a cell is given for each style of line (made here: a number written into a text
+  // costs more than the rest of a line's work).
+  lines.givenBB = 'H20:' + lines.headerStyle;
+  lines.givenB = 'H2:' + lines.headerStyle;
+  lines.givenPlain = 'P2:' + lines.plainStyle;
 }
 
 // Line style: header lines bold, sub-headers bold and indented, plain lines regular. A cell is
@@ -279,19 +284,21 @@ function readLineSettings() {
 var cellStyles = {};
 function styleCell(cell, key, style) {
   var header = style === 'B' || style === 'BB';
-  var given = (header ? 'H' : 'P') + (style === 'BB' ? 20 : 2) + ':' + (header ? lines.headerStyle : lines.plainStyle);
+  var given = style === 'BB' ? lines.givenBB : header ? lines.givenB : lines.givenPlain;
   if (cellStyles[key] === given) return;
   cellStyles[key] = given;
   cell.Font.Style = header ? lines.headerStyle : lines.plainStyle;
   cell.GapX = style === 'BB' ? 20 : 2;
 }
 
-function breaks(layoutBreaks, marker) {
-  return layoutBreaks && String(marker).charAt(0).trim() !== '';
+// A line whose marker is not blank starts a column (where the layout breaks at markers; the
+// marker is read only then).
+function marked(marker) {
+  return String(marker).charAt(0).trim() !== '';
 }
 
 function MasterData1OnBeforePrint(sender) {
-  if (breaks(lines.breaksA, val('DBTableGP', 'COL50'))) Engine.NewColumn();
+  if (lines.breaksA && marked(val('DBTableGP', 'COL50'))) Engine.NewColumn();
   styleCell(DBTableGPCOL10, 'A', val('DBTableGP', 'COL40'));
 }
 
@@ -350,7 +357,7 @@ function Page2OnBeforePrint(sender) {
 
 function MasterData2OnBeforePrint(sender) {
   var style = val('DBTableGPExp', 'COL40');
-  if (breaks(lines.breaksB, val('DBTableGPExp', 'COL50'))) Engine.NewColumn();
+  if (lines.breaksB && marked(val('DBTableGPExp', 'COL50'))) Engine.NewColumn();
   styleCell(DBTableGPExpCOL00, 'B', style);
   var header = style === 'B' || style === 'BB';
   DBTableGPExpCOL00.Text = (header || lines.codes) ? val('DBTableGPExp', 'COL00') : val('DBTableGPExp', 'DEST');
