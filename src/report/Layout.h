@@ -155,11 +155,10 @@ private:
         int column = -1;
     };
     QHash<QString, ExprRef> m_exprRefs;
-    // What layout made of each memo, at (0, 0), for the attributes it has (none when it prints
-    // nothing): for a memo that prints the same wherever it is (no expression, no data field, no
-    // stretching) its one item, for other memos that do not stretch the item of each text they
-    // printed (the page total apart, which is known later). A script that styles a memo by its
-    // row (a heading line bold, the others plain) turns it back and forth between a few sets of
+    // What layout made of each memo at (0, 0) (none when it prints nothing): the item of each
+    // text it printed, unless it stretches (the page total apart, which is known later), for the
+    // attributes it had besides its text. A script that styles a memo by its row (a heading line
+    // bold, the others plain) or sets its text turns it back and forth between a few sets of
     // attributes: the last kStatesPerMemo are kept, each with its own items, so that each text
     // is made once for each style. An auto-width memo's items are also those of the room its
     // neighbours leave it.
@@ -168,14 +167,15 @@ private:
     struct MemoState {
         QList<QPair<QString, QString>> attributes;
         double room = 0; // an auto-width memo's (units)
-        bool fixed = false;
         bool stretches = false;
-        std::optional<DisplayItem> item;
         QHash<QString, std::optional<DisplayItem>> items;
     };
     struct FixedMemo {
         quint64 revision = 0;
         std::vector<MemoState> states; // the present one first
+        // An auto-width memo's room, measured at a geometry revision in a band of a width.
+        double room = 0, roomBandWidth = 0;
+        quint64 roomGeometry = 0;
     };
     QHash<Object *, FixedMemo> m_fixedMemos;
     MemoState &memoState(Object *memo);

@@ -112,79 +112,83 @@ void Layout::emitView(Object *view, double x, double y)
     }
 }
 
+namespace {
+
+// Two memos' attributes are the same but for their texts (what a memo prints is kept by its text).
+bool sameBesidesText(const QList<QPair<QString, QString>> &a, const QList<QPair<QString, QString>> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].first != b[i].first)
+            return false;
+        if (a[i].second != b[i].second && a[i].first != QLatin1String("Text") &&
+            a[i].first != QLatin1String("Memo.UTF8W") && a[i].first != QLatin1String("Memo.UTF8"))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 Layout::MemoState &Layout::memoState(Object *m)
 {
     FixedMemo &memo = m_fixedMemos[m];
     auto &states = memo.states;
     // An auto-width memo takes the room its neighbours leave it, which the script may change.
-    const double room = m->autoWidth() ? autoWidthRoom(m) : 0;
+    if (m->autoWidth() && (memo.roomGeometry != geometryRevision() || memo.roomBandWidth != m_bandW)) {
+        memo.room = autoWidthRoom(m);
+        memo.roomGeometry = geometryRevision();
+        memo.roomBandWidth = m_bandW;
+    }
+    const double room = m->autoWidth() ? memo.room : 0;
     if (memo.revision == m->revision() && memo.revision && !states.empty() && states.front().room == room)
         return states.front();
     memo.revision = m->revision();
     auto found = std::find_if(states.begin(), states.end(), [m, room](const MemoState &s) {
-        return s.room == room && s.attributes == m->attributes();
+        return s.room == room && sameBesidesText(s.attributes, m->attributes());
     });
     if (found != states.end()) {
         std::rotate(states.begin(), found, found + 1);
+        states.front().attributes = m->attributes();
         return states.front();
     }
     if (states.size() >= kStatesPerMemo)
         states.pop_back();
-    states.insert(states.begin(), MemoState{m->attributes(), room, false, false, std::nullopt, {}});
-    MemoState &state = states.front();
     const QString mode = m->stretchMode();
-    state.stretches = !mode.isEmpty() && mode != QLatin1String("smDontStretch");
-    state.fixed = m->dataField().isEmpty() && (!m->allowExpressions() || !m->text().contains(QLatin1Char('['))) &&
-        !state.stretches;
-    if (state.fixed) {
-        bool needsTotal = false;
-        state.item = makeMemo(m, 0, 0, memoText(m, &needsTotal));
-    }
-    return state;
+    states.insert(states.begin(),
+                  MemoState{m->attributes(), room, !mode.isEmpty() && mode != QLatin1String("smDontStretch"), {}});
+    return states.front();
 }
 
 void Layout::emitMemo(Object *m, double x, double y)
 {
-    MemoState *fixed = nullptr;
+    // A memo prints few distinct texts (labels, grades, credits, subject names): the item of each
+    // text is made once for each set of attributes the memo has, unless the memo stretches.
     if (!m_designMode) {
-        fixed = &memoState(m);
-        if (!fixed->fixed) {
-            // A memo of data prints few distinct values (grades, credits, subject names): the
-            // item of each text is made once for each set of attributes the memo has.
-            if (!fixed->stretches) {
-                bool needsTotal = false;
-                const QString text = memoText(m, &needsTotal);
-                if (!needsTotal) {
-                    auto found = fixed->items.constFind(text);
-                    if (found == fixed->items.cend()) {
-                        if (fixed->items.size() >= kMaxTextsPerMemo)
-                            fixed->items.clear();
-                        found = fixed->items.insert(text, makeMemo(m, 0, 0, text));
-                    }
-                    if (!*found)
-                        return;
-                    DisplayItem &item = m_out.pages.last().items.emplace_back(**found);
-                    item.rect.translate(x * detail::kMm, y * detail::kMm);
-                    if (item.overflows)
-                        noteOverflow(item);
-                    return;
-                }
+        MemoState &state = memoState(m);
+        bool needsTotal = false;
+        const QString text = state.stretches ? QString() : memoText(m, &needsTotal);
+        if (!state.stretches && !needsTotal) {
+            auto found = state.items.constFind(text);
+            if (found == state.items.cend()) {
+                if (state.items.size() >= kMaxTextsPerMemo)
+                    state.items.clear();
+                found = state.items.insert(text, makeMemo(m, 0, 0, text));
             }
-            fixed = nullptr;
+            if (!*found)
+                return;
+            DisplayItem &item = m_out.pages.last().items.emplace_back(**found);
+            item.rect.translate(x * detail::kMm, y * detail::kMm);
+            if (item.overflows)
+                noteOverflow(item);
+            return;
         }
     }
     bool needsTotal = false;
-    std::optional<DisplayItem> it;
-    if (fixed) {
-        if (!fixed->item)
-            return;
-        it = fixed->item;
-        it->rect.translate(x * detail::kMm, y * detail::kMm);
-    } else {
-        it = makeMemo(m, x, y, memoText(m, &needsTotal));
-        if (!it)
-            return;
-    }
+    std::optional<DisplayItem> it = makeMemo(m, x, y, memoText(m, &needsTotal));
+    if (!it)
+        return;
     PreparedPage &page = m_out.pages.last();
     if (needsTotal)
         m_totalRefs.append({int(m_out.pages.size()) - 1, int(page.items.size())});

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 
@@ -36,6 +37,9 @@ QString formatNumber(double v)
 }
 
 namespace {
+
+std::atomic<quint64> g_geometryRevision{1};
+void geometryChanged() { g_geometryRevision.fetch_add(1, std::memory_order_relaxed); }
 
 struct TypeInfo { Kind kind; BandType band; };
 
@@ -90,8 +94,11 @@ Object::Object(const QString &type, Object *parent) : m_type(type), m_parent(par
         m_frameTyp = 0;
 }
 
+quint64 geometryRevision() { return g_geometryRevision.load(std::memory_order_relaxed); }
+
 Object *Object::addChild(const QString &type)
 {
+    geometryChanged();
     m_children.push_back(std::make_unique<Object>(type, this));
     return m_children.back().get();
 }
@@ -106,6 +113,7 @@ int Object::indexOf(const Object *child) const
 
 void Object::insertChild(int index, std::unique_ptr<Object> child)
 {
+    geometryChanged();
     child->m_parent = this;
     index = std::clamp(index, 0, int(m_children.size()));
     m_children.insert(m_children.begin() + index, std::move(child));
@@ -116,6 +124,7 @@ std::unique_ptr<Object> Object::takeChild(Object *child)
     const int i = indexOf(child);
     if (i < 0)
         return nullptr;
+    geometryChanged();
     std::unique_ptr<Object> out = std::move(m_children[size_t(i)]);
     m_children.erase(m_children.begin() + i);
     out->m_parent = nullptr;
@@ -144,6 +153,7 @@ void Object::setAttributes(const QList<QPair<QString, QString>> &attrs)
     m_displayKind = fresh.m_displayKind; m_displayFormat = fresh.m_displayFormat;
     m_stretchMode = fresh.m_stretchMode; m_stretched = fresh.m_stretched; m_clipped = fresh.m_clipped;
     ++m_revision;
+    geometryChanged();
     m_attrs.clear();
     for (const auto &a : attrs)
         setAttr(a.first, a.second);
@@ -195,6 +205,9 @@ void Object::setAttr(const QString &key, const QString &value)
     if (!found)
         m_attrs.append({key, value});
     ++m_revision;
+    if (key == QLatin1String("Left") || key == QLatin1String("Top") || key == QLatin1String("Width") ||
+        key == QLatin1String("Height") || key == QLatin1String("Visible"))
+        geometryChanged();
     parse(key, value);
 }
 

@@ -193,4 +193,8 @@ private:
 // Number written the way the templates write them ("7.9375", "363").
 QString formatNumber(double v);
 
+// Counts the changes of any object's place, size or visibility and of any object's children (in
+// every template): what was measured against a view's neighbours holds while it stays the same.
+quint64 geometryRevision();
+
 } // namespace report
