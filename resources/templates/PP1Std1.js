@@ -194,12 +194,25 @@ function digits(first, count, set, text) {
 }
 
 // ---------------------------------------------------------------- front page
+// The pages' geometry follows from settings that hold for the whole run (the columns, the
+// margins, the band heights): it is set on the first page and again only when one of them has
+// changed, not on every student's pages.
+var geometryOf = { page1: null, page2: null };
+function geometryUnchanged(page, settings) {
+  var key = settings.join('|');
+  if (geometryOf[page] === key) return true;
+  geometryOf[page] = key;
+  return false;
+}
+
 function Page1OnBeforePrint(sender) {
   readLineSettings();
   if (Picture1.Visible) {
     digits(2, 5, 'A', val('DBStudent', 'NOBOOK'));
     digits(7, 6, 'B', val('DBStudent', 'NOBILL'));
   }
+  if (geometryUnchanged('page1', [P1DetailBand_Height.Text, ReportTitle1.Width, Page1.PaperHeight, Page1.TopMargin,
+                                  Page1.BottomMargin, RadioButton1.Checked, MaSt6.Left])) return;
   MasterData1.Height = whole(P1DetailBand_Height.Text, 18);
   var bandW = ReportTitle1.Width;
   Shape1.Left = 0; Shape1.Top = 304; Shape1.Width = bandW;
@@ -309,6 +322,15 @@ function Page2OnBeforePrint(sender) {
     digits(13, 5, 'A', val('DBStudent', 'NOBOOK'));
     digits(18, 6, 'B', val('DBStudent', 'NOBILL'));
   }
+  if (!geometryUnchanged('page2', [P2DetailBand_Height.Text, ReportTitle3.Width, Page2.PaperHeight, Page2.TopMargin,
+                                   Page2.BottomMargin, PageFooter2.Width, Line49.Left, Line54.Top, Line56.Top,
+                                   CheckBox1.Checked]))
+    page2Geometry();
+  learningAreas();
+  onetStudent();
+}
+
+function page2Geometry() {
   MasterData2.Height = whole(P2DetailBand_Height.Text, 18);
   ReportTitle3.Top = 0; ReportTitle3.Height = 155;
   Memo18.Top = 70;
@@ -332,16 +354,6 @@ function Page2OnBeforePrint(sender) {
   [Line52, Line56, Line59].forEach(function (l) { l.Left = Line49.Left; l.Width = Shape3.Width - Line49.Left; });
   Line67.Left = 0; Line67.Top = frameTop; Line67.Width = Shape3.Width;
 
-  // learning areas: the student's first nine lines
-  var d = dataset('DBTableGPT');
-  var n = 1;
-  for (d.First(); !d.Eof() && n <= 9; d.Next(), n++) {
-    G['MemoAB' + n].Text = String(d.value('COL00') || '');
-    G['ABU' + n].Text = String(d.value('COL10') || '');
-    G['ABG' + n].Text = String(d.value('COL20') || '');
-  }
-  for (; n <= 9; n++) { G['MemoAB' + n].Text = ''; G['ABU' + n].Text = ''; G['ABG' + n].Text = ''; }
-
   // the copy note
   Rich2.Top = 553;
   if (CheckBox1.Checked) {
@@ -352,7 +364,18 @@ function Page2OnBeforePrint(sender) {
     Rich2.Height = 132;
     CopyDes.Visible = false;
   }
-  onetStudent();
+}
+
+// The learning areas: the student's first nine lines.
+function learningAreas() {
+  var d = dataset('DBTableGPT');
+  var n = 1;
+  for (d.First(); !d.Eof() && n <= 9; d.Next(), n++) {
+    G['MemoAB' + n].Text = String(d.value('COL00') || '');
+    G['ABU' + n].Text = String(d.value('COL10') || '');
+    G['ABG' + n].Text = String(d.value('COL20') || '');
+  }
+  for (; n <= 9; n++) { G['MemoAB' + n].Text = ''; G['ABU' + n].Text = ''; G['ABG' + n].Text = ''; }
 }
 
 function MasterData2OnBeforePrint(sender) {
