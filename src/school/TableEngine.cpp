@@ -397,6 +397,50 @@ QList<CohortRef> findCohorts(db::Database &db)
 
 namespace {
 
+// SQLite compares names folding ASCII letters only.
+QByteArray foldedName(const QString &name)
+{
+    QByteArray n = name.toUtf8();
+    for (char &c : n)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return n;
+}
+
+} // namespace
+
+bool cohortChecksWouldPass(db::Database &db, const QList<CohortRef> &cohorts)
+{
+    // Every name of the schema: ordinary tables apart from anything else (views, indexes,
+    // triggers, virtual tables), which a table the check makes may not be named after.
+    QSet<QByteArray> tables;
+    QSet<QByteArray> taken;
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT type, name, sql FROM main.sqlite_master"))) {
+        const QByteArray name = foldedName(r[1].toString());
+        const bool ordinary = r[0].toString() == QLatin1String("table") &&
+            r[2].toString().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive);
+        (ordinary ? tables : taken).insert(name);
+    }
+    for (const CohortRef &c : cohorts) {
+        for (const CohortTableDef &t : c.level->cohortTables()) {
+            const QString name = c.level->tableName(c.year, t.suffix);
+            const QByteArray key = foldedName(name);
+            if (taken.contains(key))
+                return false; // a view, an index or a virtual table of that name
+            // Found, or made anew; the indexes made on it take their names (an index that
+            // cannot be made is passed over by the check, so these are only names it may take).
+            tables.insert(key);
+            if (const std::optional<IndexDef> &index = tableSpec(tableKind(t.kind)).index)
+                taken.insert(foldedName(name + index->nameSuffix));
+            if (t.readByStudent)
+                taken.insert(foldedName(name + QStringLiteral("_SCLINK")));
+        }
+    }
+    return true;
+}
+
+namespace {
+
 void walk(db::Database &db, const QString &header, Mode mode, core::Progress *progress)
 {
     {

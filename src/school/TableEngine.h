@@ -73,6 +73,14 @@ struct CohortRef {
 // one query over sqlite_master.
 QList<CohortRef> findCohorts(db::Database &db);
 
+// Whether ensureCohortTables in mode Check, run for each of `cohorts` in turn, would end without
+// an error, told from the schema alone (nothing is made): every table it would make has a name
+// that nothing of the database holds (no table, view or index, in any letter case) nor anything
+// it would make before, and every table it would find is an ordinary table. False when the
+// schema does not show that; the caller then runs the check itself, which tells the failure.
+// (Only the database's resources, a full disk or memory, can fail the check beyond this.)
+bool cohortChecksWouldPass(db::Database &db, const QList<CohortRef> &cohorts);
+
 // The structure upgrade: the global tables and every found cohort in mode "MODI".
 void upgradeStructure(db::Database &db, core::Progress *progress = nullptr);
 // The index check: the same walk in mode "INDEX" (header "กำลังสร้างแฟ้มดัชนีใหม่").

@@ -72,6 +72,9 @@ QString unreadableTable(db::Database &db)
 }
 
 // The program's own check, as start-up and the class windows run it; what it makes is undone.
+// The cohorts' tables are checked against the schema when it shows that their check would pass
+// (a school whose cohorts lack tables would otherwise have them made and undone by the hundred);
+// else their check runs, and tells what fails.
 QString programCheckFailure(db::Database &db)
 {
     db::Transaction undo(db);
@@ -80,7 +83,10 @@ QString programCheckFailure(db::Database &db)
     if (!school::loadSchoolRecord(db, QString(), {}, record))
         return QStringLiteral("อ่านระเบียนโรงเรียน (Std_Station_Ini) ไม่ได้");
     school::ensureGlobalTables(db);
-    for (const school::CohortRef &c : school::findCohorts(db))
+    const QList<school::CohortRef> cohorts = school::findCohorts(db);
+    if (school::cohortChecksWouldPass(db, cohorts))
+        return {};
+    for (const school::CohortRef &c : cohorts)
         school::ensureCohortTables(db, *c.level, c.year);
     return {};
 }

@@ -410,3 +410,67 @@ TEST(TableEngine, StudentEngReadsBySclinkThroughAnIndex)
         }
     }
 }
+
+namespace {
+
+// Whether the cohorts' own check, run as the restore would run it, ends without an error; what
+// it makes is undone.
+bool cohortChecksPass(db::Database &d, QString &error)
+{
+    db::Transaction undo(d);
+    try {
+        for (const CohortRef &c : findCohorts(d))
+            ensureCohortTables(d, *c.level, c.year);
+    } catch (const db::Error &e) {
+        error = e.message();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The reading of the schema must never say "passes" where the check itself fails, and must say
+// so for the schools a restore meets (a school made by the program, a school whose cohorts lack
+// most tables), or it saves nothing.
+TEST(TableEngine, SchemaReadingTellsWhenTheCohortChecksPass)
+{
+    const struct {
+        const char *name;
+        const char *schema; // over a program-made ม.1 cohort of 2566 and a bare ม.2 cohort of 2567
+        bool passes;        // the check itself
+        bool told;          // the schema reading says it passes
+    } cases[] = {
+        {"program-made and bare cohorts", "", true, true},
+        {"a cohort's table in other letters", "CREATE TABLE y_2567_std_2_edu_plan (SCLINK, STD_ID INTEGER PRIMARY KEY)",
+         true, true},
+        {"a view where a table is missing",
+         "CREATE VIEW y_2567_std_2_student_subpicture AS SELECT * FROM Y_2567_Std_2_Student", false, false},
+        {"an index where a table is missing", "CREATE INDEX \"Y_2567_STD_2_EDU_O_NET\" ON Y_2567_Std_2_Student(SCLINK)",
+         false, false},
+        {"a view with a letter SQLite does not fold", "CREATE VIEW \"Y_2567_\u017Ftd_2_Edu_00\" AS SELECT 1", true,
+         true},
+        {"a table named as an index the check makes", "CREATE TABLE Y_2567_Std_2_StudentEng_SCLINK (x)", true, true},
+        {"a trigger named as a missing table",
+         "CREATE TRIGGER Y_2567_Std_2_Edu_AB AFTER INSERT ON Y_2567_Std_2_Student BEGIN SELECT 1; END", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Database d(QStringLiteral(":memory:"));
+        ensureCohortTables(d, Level::A(), 2566);
+        d.execScript(QStringLiteral("CREATE TABLE Y_2567_Std_2_Student (SCLINK varchar(20), STD_ID INTEGER PRIMARY KEY "
+                                    "AUTOINCREMENT)"));
+        if (*c.schema)
+            d.execScript(QString::fromUtf8(c.schema));
+        const QList<CohortRef> cohorts = findCohorts(d);
+        ASSERT_EQ(cohorts.size(), 2);
+        const int before = d.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt();
+        const bool told = cohortChecksWouldPass(d, cohorts);
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt(), before); // nothing made
+        QString error;
+        const bool passes = cohortChecksPass(d, error);
+        EXPECT_EQ(passes, c.passes) << error.toStdString();
+        EXPECT_EQ(told, c.told);
+        EXPECT_FALSE(told && !passes) << "told it passes where the check fails: " << error.toStdString();
+    }
+}

@@ -1115,6 +1115,9 @@ TEST_F(BackupRestore, CopyThatFailsItsChecksReplacesNothing)
          "integrity_check"},
         {"global table dropped", [](db::Database &c) { c.execScript("DROP TABLE Std_Startup_set"); },
          "Std_Startup_set"},
+        // The program's check would make the cohort's missing table and cannot.
+        {"view in the place of a cohort's table",
+         [](db::Database &c) { c.execScript("CREATE VIEW y_2567_std_2_edu_plan AS SELECT 1"); }, "already exists"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
