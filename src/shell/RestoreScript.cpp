@@ -125,9 +125,12 @@ private:
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+// The blanks of the "C" locale (std::isspace there), tested without a call per character.
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 const char *skipSpace(const char *p, const char *end)
 {
-    while (p < end && std::isspace(static_cast<unsigned char>(*p)))
+    while (p < end && isBlank(*p))
         ++p;
     return p;
 }
@@ -166,15 +169,32 @@ const char *identifier(const char *p, const char *end)
     return p > start ? p : nullptr;
 }
 
-int hexDigit(char c)
+// The value of every hex digit, either case; 0x10 marks a byte that is not one.
+struct HexValues {
+    unsigned char value[256];
+    constexpr HexValues() : value()
+    {
+        for (int c = 0; c < 256; ++c)
+            value[c] = c >= '0' && c <= '9' ? c - '0'
+                : c >= 'a' && c <= 'f'      ? c - 'a' + 10
+                : c >= 'A' && c <= 'F'      ? c - 'A' + 10
+                                            : 0x10;
+    }
+};
+constexpr HexValues kHexValues;
+
+// The bytes of 2 × n hex digits into out; false when one of them is not a hex digit.
+bool decodeHex(const char *digits, size_t n, char *out)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    const auto *d = reinterpret_cast<const unsigned char *>(digits);
+    unsigned bad = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned hi = kHexValues.value[d[2 * i]];
+        const unsigned lo = kHexValues.value[d[2 * i + 1]];
+        bad |= hi | lo;
+        out[i] = char(hi << 4 | lo);
+    }
+    return (bad & 0x10) == 0;
 }
 
 // The rows of a dump, "INSERT INTO t (columns) VALUES(literals);", run through prepared
@@ -496,12 +516,8 @@ private:
                     return nullptr;
                 std::string &b = buffer();
                 b.resize(size_t(close - q) / 2);
-                for (size_t i = 0; i < b.size(); ++i) {
-                    const int hi = hexDigit(q[2 * i]), lo = hexDigit(q[2 * i + 1]);
-                    if (hi < 0 || lo < 0)
-                        return nullptr;
-                    b[i] = char(hi << 4 | lo);
-                }
+                if (!decodeHex(q, b.size(), b.data()))
+                    return nullptr;
                 v.kind = Value::Blob;
                 v.owned = int(m_usedBuffers - 1);
                 p = close + 1;

@@ -562,6 +562,25 @@ TEST(RestoreScript, RowsAreStoredAsSQLiteItselfReadsTheirStatements)
         SCOPED_TRACE(c.name);
         expectSameAsSQLite(schema, c.script, {"t"});
     }
+    {
+        SCOPED_TRACE("every byte value, in digits of either case");
+        QByteArray every;
+        for (int b = 0; b < 256; ++b)
+            every += QByteArray::number(b + 256, 16).mid(1);
+        expectSameAsSQLite(schema, "INSERT INTO t (tx,nu) VALUES(X'" + every + "',X'" + every.toUpper() + "');", {"t"});
+    }
+    for (const QByteArray &bad : {QByteArray("X'0G'"), QByteArray("X'g0'"), QByteArray("X'0 '"), QByteArray("X'0:'")}) {
+        // Not a BLOB: SQLite's own reading refuses the row.
+        SCOPED_TRACE(bad.toStdString());
+        db::Database d(":memory:");
+        d.execScript(schema);
+        const QByteArray row = "INSERT INTO t (tx) VALUES(" + bad + ");";
+        const shell::ScriptOutcome o = shell::runRestoreScript(d, "t.sql", row, shell::RestoreMode::ContinueOnError);
+        ASSERT_EQ(o.failures.size(), 1);
+        EXPECT_EQ(o.failures[0].statement, QString::fromUtf8(row));
+        EXPECT_TRUE(o.failures[0].error.contains("unrecognized token")) << o.failures[0].error.toStdString();
+        EXPECT_EQ(d.scalar("SELECT count(*) FROM t").toInt(), 0);
+    }
 
     // A row the table refuses is reported with its own statement and SQLite's message; the rows
     // before it are undone with it.
