@@ -12,13 +12,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QThread>
 
 #include <zip.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace shell {
 
@@ -125,6 +128,43 @@ QString unpackMember(zip_t *za, const MemberToUnpack &m, const QString &file, QB
     return out.error() == QFileDevice::NoError ? QString() : core::writeFailureReason(out);
 }
 
+// Unpacks the members into folder + their index, on this thread and on a second one with a
+// handle of its own on the archive, each taking the next member in turn; only this thread's
+// members tell their progress. Each member's failure, empty where it was written whole. After a
+// failure no further member is begun, and every member before it has been: the first failure
+// in the archive's order is among those told, as when the members went one by one.
+QStringList unpackMembers(const QString &archive, zip_t *za, const QList<MemberToUnpack> &members,
+                          const QString &folder, const std::function<void(const QString &, int)> &memberProgress)
+{
+    QStringList errors(members.size());
+    std::atomic<qsizetype> next{0};
+    std::atomic<bool> failed{false};
+    const auto unpackSome = [&](zip_t *from, const std::function<void(const QString &, int)> &told) {
+        QByteArray buf(1 << 16, Qt::Uninitialized);
+        for (qsizetype i = next++; i < members.size() && !failed; i = next++) {
+            errors[i] = unpackMember(from, members[i], folder + QString::number(i), buf, told);
+            if (!errors[i].isEmpty())
+                failed = true;
+        }
+    };
+    std::unique_ptr<zip_t, ZipDiscard> second;
+    if (members.size() > 1 && QThread::idealThreadCount() > 1)
+        second.reset(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, nullptr));
+    std::thread helper;
+    if (second)
+        helper = std::thread([&] { unpackSome(second.get(), {}); });
+    struct Join {
+        std::thread &thread;
+        ~Join()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } join{helper};
+    unpackSome(za, memberProgress);
+    return errors;
+}
+
 } // namespace
 
 formats::UnpackLimits restoreUnpackLimits()
@@ -162,11 +202,11 @@ UnpackResult unpackArchive(const QString &archive, const QString &folder,
         r.error = QStringLiteral("แตกแฟ้มใน %1 ไม่ได้: %2").arg(dir, work.error());
         return r;
     }
-    QByteArray buf(1 << 16, Qt::Uninitialized);
+    const QStringList errors = unpackMembers(archive, za.get(), members, work.path(), memberProgress);
     for (qsizetype i = 0; i < members.size(); ++i) {
-        const QString error = unpackMember(za.get(), members[i], work.path() + QString::number(i), buf, memberProgress);
-        if (!error.isEmpty()) {
-            r.error = QStringLiteral("แตกแฟ้ม %1 ไม่ได้: %2 ไม่ได้เขียนแฟ้มใดลงในโฟลเดอร์ทำงาน").arg(members[i].name, error);
+        if (!errors[i].isEmpty()) {
+            r.error =
+                QStringLiteral("แตกแฟ้ม %1 ไม่ได้: %2 ไม่ได้เขียนแฟ้มใดลงในโฟลเดอร์ทำงาน").arg(members[i].name, errors[i]);
             return r;
         }
     }

@@ -752,6 +752,42 @@ TEST(RestoreArchive, MemberUnpackingBeyondTheLimitsIsRefusedAndNothingIsWritten)
     }
 }
 
+// Members are unpacked two at a time: of two damaged ones, the first in the archive is told, and
+// nothing reaches the work folder.
+TEST(RestoreArchive, OfDamagedMembersTheFirstInTheArchiveIsTold)
+{
+    QByteArray text;
+    for (int i = 0; text.size() < 200000; ++i)
+        text += QStringLiteral("INSERT INTO \"T\" (\"SCLINK\") VALUES('%1');\n").arg(i).toUtf8();
+    QTemporaryDir tmp;
+    const QString work = tmp.path() + "/TempPath/";
+    const QString zip = tmp.path() + "/Zorv_20240605_143012.zip";
+    QList<QPair<QString, QByteArray>> members;
+    for (int i = 0; i < 12; ++i)
+        members.append({QStringLiteral("Y_25%1_Std_1_Student.sql").arg(50 + i), text + QByteArray::number(i)});
+    writeZip(zip, members);
+    declareSize(zip, "Y_2555_Std_1_Student.sql", 1000);
+    declareSize(zip, "Y_2556_Std_1_Student.sql", 1000);
+    for (int round = 0; round < 5; ++round) {
+        const shell::UnpackResult u = shell::unpackArchive(zip, work);
+        EXPECT_FALSE(u.ok());
+        EXPECT_TRUE(u.error.startsWith(QStringLiteral("แตกแฟ้ม Y_2555_Std_1_Student.sql ไม่ได้")))
+            << u.error.toStdString();
+        EXPECT_TRUE(u.files.isEmpty());
+        EXPECT_TRUE(QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+    // Whole, every member arrives as it was packed.
+    writeZip(zip, members);
+    const shell::UnpackResult u = shell::unpackArchive(zip, work);
+    ASSERT_TRUE(u.ok()) << u.error.toStdString();
+    ASSERT_EQ(u.files.size(), members.size());
+    for (const auto &m : members) {
+        QFile f(work + m.first);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << m.first.toStdString();
+        EXPECT_EQ(f.readAll(), m.second) << m.first.toStdString();
+    }
+}
+
 TEST(RestoreSelection, Selectors)
 {
     const QStringList n = {"Std_Startup_set.sql", "Y_2565_Std_1_Student.sql", "Y_2566_Std_2_Edu_00.sql",
