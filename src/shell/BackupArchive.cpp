@@ -622,9 +622,9 @@ bool canDumpBeside(db::Database &db)
     }
 }
 
-// A second read connection that dumps every other table (the odd ones) on a thread of its own
-// while db's connection dumps the even ones. It begins its read transaction while db's own holds
-// its shared lock, so no change can come between the two: both show the same moment.
+// A second read connection that dumps tables on a thread of its own beside db's connection, each
+// taking the next table not yet taken. It begins its read transaction while db's own holds its
+// shared lock, so no change can come between the two: both show the same moment.
 class SideDumper {
 public:
     // Null when the connection cannot be had or does not see the same tables (the backup then
@@ -648,12 +648,12 @@ public:
     SideDumper &operator=(const SideDumper &) = delete;
 
     void run(PartPacker &packer, const QStringList &tables, const QString &partPath,
-             std::function<BackupError(const QString &)> failed)
+             std::function<BackupError(const QString &)> failed, std::atomic<int> &next)
     {
-        m_thread = std::thread([this, &packer, tables, partPath, failed = std::move(failed)] {
+        m_thread = std::thread([this, &packer, tables, partPath, failed = std::move(failed), &next] {
             try {
                 RealWriter reals(m_db);
-                for (int i = 1; i < tables.size(); i += 2) {
+                for (int i = next++; i < tables.size(); i = next++) {
                     m_at = i;
                     dumpMember(m_db, reals, packer, i, tables[i], partPath, failed);
                 }
@@ -742,6 +742,7 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
             for (const QString &t : tables)
                 files << t + QStringLiteral(".sql");
             const int last = std::max<int>(0, int(tables.size()) - 1);
+            std::atomic<int> nextTable{0}; // the next table that either connection dumps
             std::unique_ptr<SideDumper> side = beside ? SideDumper::start(db, tables) : nullptr;
             PartPacker packer(int(tables.size()), when, archive, side ? 2 : 1);
             struct StopSide { // a backup thrown out stops the packer and waits for the side thread
@@ -758,12 +759,12 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
             const std::function<BackupError(const QString &)> failedAs = failed;
             if (progress)
                 progress->begin(QString(), last);
-            // The scripts are dumped here, one table after another (every other one when a second
-            // connection dumps the rest), and deflated on the packer's threads meanwhile.
+            // The scripts are dumped here, one table after another (beside a second connection
+            // that takes its share), and deflated on the packer's threads meanwhile.
             if (side)
-                side->run(packer, tables, partPath, failedAs);
+                side->run(packer, tables, partPath, failedAs, nextTable);
             RealWriter reals(db);
-            for (int i = 0; i < tables.size(); i += side ? 2 : 1) {
+            for (int i = nextTable++; i < tables.size(); i = nextTable++) {
                 if (progress) {
                     progress->setCaption(tables[i]);
                     progress->setValue(i);

@@ -310,26 +310,32 @@ TEST_F(BackupRestore, LargeTablesOfTextAndPhotosRoundTrip)
 
 TEST_F(BackupRestore, ReadFailureMidwayWritesNoArchive)
 {
-    // Count the steps of a whole backup, then make the database stop answering halfway.
-    struct Steps {
-        int count = 0;
-        int stopAt = -1;
-    } steps;
-    auto handler = [](void *p) {
-        auto *s = static_cast<Steps *>(p);
-        return ++s->count == s->stopAt ? 1 : 0;
-    };
-    sqlite3_progress_handler(db::RawHandles::of(d), 1, handler, &steps);
-    shell::writeBackup(d, backups, app, when);
-    QDir(backups).removeRecursively();
-    QDir().mkpath(backups);
-    steps = {0, steps.count / 2};
-    EXPECT_THROW(shell::writeBackup(d, backups, app, when), shell::BackupError);
-    sqlite3_progress_handler(db::RawHandles::of(d), 0, nullptr, nullptr);
-    EXPECT_GE(steps.count, steps.stopAt);
-    EXPECT_TRUE(QDir(backups).entryList(QDir::Files).isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(app + "TempPath")); // the private folder is gone, the work folder too
-    EXPECT_FALSE(d.inTransaction());
+    // A table in the middle of the list whose page no longer reads: whichever connection dumps
+    // it fails there, after the tables before it.
+    const QStringList tables = shell::backupTables(d);
+    const QString &middle = tables[tables.size() / 2];
+    const qint64 root = d.scalar("SELECT rootpage FROM sqlite_master WHERE name = ?", {middle}).toLongLong();
+    const qint64 pageSize = d.scalar("PRAGMA page_size").toLongLong();
+    const QString path = d.path();
+    d.close();
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((root - 1) * pageSize));
+        ASSERT_EQ(f.write(QByteArray(pageSize, char(0xA5))), pageSize);
+    }
+    d.open(path);
+    for (int round = 0; round < 3; ++round) {
+        try {
+            shell::writeBackup(d, backups, app, when);
+            ADD_FAILURE() << "the backup of a database that does not read succeeded";
+        } catch (const shell::BackupError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("อ่านข้อมูลไม่ได้"))) << e.message().toStdString();
+        }
+        EXPECT_TRUE(QDir(backups).entryList(QDir::Files).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(app + "TempPath")); // the private folder is gone, the work folder too
+        EXPECT_FALSE(d.inTransaction());
+    }
 }
 
 TEST_F(BackupRestore, RestoringOneTableLeavesTheOthersUntouched)
