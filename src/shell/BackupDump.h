@@ -137,21 +137,39 @@ private:
 
 // Literals for REAL values. SQLite's own decimal reader (3.40) is not correctly rounded for
 // every value, so a literal is accepted only when SQLite reads it back to the same bits;
-// otherwise the value is written as an exact product of integers and powers of two. A school's
-// reals (scores, credits, grades) repeat a great deal, so each value's literal is kept, in a
+// otherwise the value is written as an exact product of integers and powers of two. Most of a
+// school's reals (scores, credits, grades) are hundredths under 655.36: their literal is made
+// from the whole number of hundredths, and whether SQLite reads it back is kept for each such
+// number (64 KB). Other values repeat a great deal too, so each one's literal is kept, in a
 // table of slots found by the value's bits alone (no division, no chain to follow).
 class RealWriter {
 public:
     // The slots come zeroed from the system (calloc) and are touched only where used.
     explicit RealWriter(db::Database &db)
-        : m_reader(db), m_slots(static_cast<Slot *>(std::calloc(kSlots, sizeof(Slot))))
+        : m_reader(db), m_slots(static_cast<Slot *>(std::calloc(kSlots, sizeof(Slot)))),
+          m_hundredths(static_cast<unsigned char *>(std::calloc(kHundredths, 1)))
     {
-        if (!m_slots)
+        if (!m_slots || !m_hundredths)
             throw std::bad_alloc();
     }
 
     std::string_view literal(double d)
     {
+        if (d >= 0 && d < kHundredths / 100.0) {
+            // d is k hundredths exactly when k / 100 rounds to d: then the shortest literal that
+            // reads back as d (std::to_chars's) is k's decimal with its trailing zeros dropped.
+            const auto k = static_cast<unsigned>(d * 100 + 0.5);
+            if (k < kHundredths && std::bit_cast<quint64>(double(k) / 100) == std::bit_cast<quint64>(d)) {
+                const std::string_view text = hundredths(k);
+                unsigned char &read = m_hundredths.get()[k]; // 0 not yet tried, 1 read back, 2 not
+                if (read == 0) {
+                    const double back = m_reader.read(QByteArrayView(text.data(), qsizetype(text.size())));
+                    read = std::bit_cast<quint64>(back) == std::bit_cast<quint64>(d) ? 1 : 2;
+                }
+                if (read == 1)
+                    return text;
+            }
+        }
         const auto bits = std::bit_cast<quint64>(d);
         Slot &slot = m_slots[size_t((bits * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
         if (slot.length != 0 && slot.bits == bits)
@@ -166,6 +184,19 @@ public:
     }
 
 private:
+    static constexpr unsigned kHundredths = 1U << 16;
+    // "12.0", "12.5", "12.05": k hundredths as std::to_chars writes their double (fixed notation
+    // is never longer below 655.36), with ".0" where it has no fraction.
+    std::string_view hundredths(unsigned k)
+    {
+        char *o = std::to_chars(m_short, m_short + 8, k / 100).ptr;
+        const unsigned f = k % 100;
+        *o++ = '.';
+        *o++ = char('0' + f / 10);
+        if (f % 10 != 0)
+            *o++ = char('0' + f % 10);
+        return {m_short, size_t(o - m_short)};
+    }
     static constexpr int kSlotBits = 16;
     static constexpr size_t kSlots = size_t(1) << kSlotBits;
     struct Slot { // all zeros: empty
@@ -219,6 +250,11 @@ private:
     }
     db::RealReader m_reader;
     std::unique_ptr<Slot[], Free> m_slots;
+    struct FreeBytes {
+        void operator()(unsigned char *p) const { std::free(p); }
+    };
+    std::unique_ptr<unsigned char[], FreeBytes> m_hundredths; // per number of hundredths, as above
+    char m_short[16];
     std::string m_made; // the last literal made, when it is too long for a slot
 };
 
