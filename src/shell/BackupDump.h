@@ -79,6 +79,14 @@ public:
     {
         renew();
     }
+    // The piece it holds goes back to the store.
+    ~DumpWriter()
+    {
+        if (m_store)
+            m_store->give(std::move(m_buf));
+    }
+    DumpWriter(const DumpWriter &) = delete;
+    DumpWriter &operator=(const DumpWriter &) = delete;
     void put(const char *s, size_t n)
     {
         m_buf.append(s, n);
