@@ -1,5 +1,6 @@
 #include "shell/Backup.h"
 #include "shell/BackupDump.h"
+#include "shell/Crc32.h"
 #include "shell/HuffmanBlocks.h"
 #include "shell/Log.h"
 #include "shell/PrivateWorkFolder.h"
@@ -314,7 +315,7 @@ private:
             failArchive(writeFailure(m_archive));
             return false;
         }
-        m_archiveCrc = quint32(crc32_z(m_archiveCrc, reinterpret_cast<const Bytef *>(data), size_t(n)));
+        m_archiveCrc = crc32(m_archiveCrc, data, size_t(n));
         m_offset += quint64(n);
         return true;
     }
@@ -396,7 +397,7 @@ private:
         } end{&z};
         constexpr uInt kOut = 1 << 18;
         std::unique_ptr<Bytef[]> buf(new Bytef[kOut]);
-        uLong crc = crc32(0L, Z_NULL, 0);
+        quint32 crc = 0;
         quint64 compressed = 0;
         quint64 size = 0;
         bool writeFailed = false;
@@ -438,7 +439,7 @@ private:
                         return failure();
                     zlibPending = false;
                 }
-                crc = crc32_z(crc, reinterpret_cast<const Bytef *>(p), left);
+                crc = crc32(crc, p, left);
                 coded.clear();
                 appendHuffmanBlock(reinterpret_cast<const unsigned char *>(p), left, coded);
                 if (!writeAll(out, coded.data(), qint64(coded.size())))
@@ -452,7 +453,7 @@ private:
                 // Pieces are about 1 MB; a single text can make one larger than uInt allows.
                 while (left > 0) {
                     const uInt n = uInt(std::min<size_t>(left, size_t(1) << 30));
-                    crc = crc32(crc, reinterpret_cast<const Bytef *>(p), n);
+                    crc = crc32(crc, p, n);
                     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(p));
                     z.avail_in = n;
                     if (drain(Z_NO_FLUSH) != Z_OK)
@@ -520,11 +521,11 @@ QString readBackFailure(const QString &path, const QStringList &names, quint64 s
         return in.errorString();
     QByteArray buf(1 << 20, Qt::Uninitialized);
     quint64 got = 0;
-    uLong sum = crc32(0L, Z_NULL, 0);
+    quint32 sum = 0;
     for (qint64 n = 0; (n = in.read(buf.data(), buf.size())) != 0;) {
         if (n < 0)
             return in.errorString();
-        sum = crc32_z(sum, reinterpret_cast<const Bytef *>(buf.constData()), size_t(n));
+        sum = crc32(sum, buf.constData(), size_t(n));
         got += quint64(n);
     }
     if (got != size || quint32(sum) != crc)
