@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <queue>
 #include <utility>
@@ -30,6 +31,25 @@ public:
             m_buf >>= 32;
             m_count -= 32;
         }
+    }
+    // Writes the whole bytes held to o and hands over the bits that are left (pending() of
+    // them), for a writer of its own to go on from; resume() takes them back.
+    uint64_t take(unsigned char *&o)
+    {
+        while (m_count >= 8) {
+            *o++ = static_cast<unsigned char>(m_buf);
+            m_buf >>= 8;
+            m_count -= 8;
+        }
+        const uint64_t left = m_buf;
+        m_buf = 0;
+        return left;
+    }
+    int pending() const { return m_count; }
+    void resume(uint64_t bits, int count)
+    {
+        m_buf = bits;
+        m_count = count;
     }
     // Pads to the next byte boundary and writes what is held.
     void align()
@@ -127,14 +147,24 @@ void appendHuffmanBlock(const unsigned char *data, size_t n, std::string &out)
 {
     if (n == 0)
         return;
+    // Counted in four tables by turns, so that runs of one byte value do not wait on each other.
+    std::array<std::array<uint64_t, kSymbols>, 4> partial{};
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        ++partial[0][data[i]];
+        ++partial[1][data[i + 1]];
+        ++partial[2][data[i + 2]];
+        ++partial[3][data[i + 3]];
+    }
+    for (; i < n; ++i)
+        ++partial[0][data[i]];
     std::array<uint64_t, kSymbols> counts{};
-    for (size_t i = 0; i < n; ++i)
-        ++counts[data[i]];
+    for (size_t s = 0; s < size_t(kSymbols); ++s)
+        counts[s] = partial[0][s] + partial[1][s] + partial[2][s] + partial[3][s];
     counts[kEndOfBlock] = 1;
     const std::array<int, kSymbols> lengths = codeLengths(counts);
     const std::array<uint32_t, kSymbols> codes = canonicalCodes(lengths);
 
-    out.reserve(out.size() + n + 512);
     BitWriter w(out);
     w.put(0, 1); // not the last block
     w.put(2, 2); // dynamic Huffman codes
@@ -148,8 +178,8 @@ void appendHuffmanBlock(const unsigned char *data, size_t n, std::string &out)
         w.put(symbol < 16 ? 4 : 0, 3);
     auto putLength = [&w](int length) {
         uint32_t reversed = 0;
-        for (int i = 0; i < 4; ++i)
-            reversed |= ((uint32_t(length) >> i) & 1u) << (3 - i);
+        for (int b = 0; b < 4; ++b)
+            reversed |= ((uint32_t(length) >> b) & 1u) << (3 - b);
         w.put(reversed, 4);
     };
     for (int l : lengths)
@@ -157,8 +187,45 @@ void appendHuffmanBlock(const unsigned char *data, size_t n, std::string &out)
     putLength(1);
     putLength(1);
 
-    for (size_t i = 0; i < n; ++i)
-        w.put(codes[data[i]], lengths[data[i]]);
+    // The codes of the bytes: three at a time (at most 45 bits) into a 64-bit register that is
+    // then stored whole, the pointer moving on by its whole bytes. The room is known from the
+    // counts; eight bytes more take the last store.
+    uint64_t bits = 0;
+    for (size_t s = 0; s < size_t(kSymbols); ++s)
+        bits += counts[s] * uint64_t(lengths[s]);
+    const size_t at = out.size();
+    out.resize(at + size_t(bits / 8) + 16);
+    auto *o = reinterpret_cast<unsigned char *>(out.data() + at);
+    uint64_t held = w.take(o);
+    int count = w.pending();
+    // The code of each byte value with its length in the upper bits.
+    std::array<uint32_t, 256> entry{};
+    for (size_t s = 0; s < 256; ++s)
+        entry[s] = codes[s] | uint32_t(lengths[s]) << 16;
+    auto code = [&](unsigned char b) {
+        const uint32_t e = entry[b];
+        held |= uint64_t(e & 0xFFFF) << count;
+        count += int(e >> 16);
+    };
+    auto store = [&] {
+        std::memcpy(o, &held, 8);
+        o += count >> 3;
+        held >>= count & ~7;
+        count &= 7;
+    };
+    size_t k = 0;
+    for (; k + 3 <= n; k += 3) {
+        code(data[k]);
+        code(data[k + 1]);
+        code(data[k + 2]);
+        store();
+    }
+    for (; k < n; ++k) {
+        code(data[k]);
+        store();
+    }
+    out.resize(size_t(reinterpret_cast<char *>(o) - out.data()));
+    w.resume(held, count);
     w.put(codes[kEndOfBlock], lengths[kEndOfBlock]);
 
     // An empty stored block: the stream goes on at a byte boundary.

@@ -65,6 +65,9 @@ TEST(HuffmanBlocks, InflateBackToTheirBytesBetweenZlibText)
         {"every byte value", everyByte},
         {"one byte value", std::string(5000, 'F')},
         {"a single byte", "7"},
+        {"two bytes", "7F"},
+        {"three bytes", "7F0"},
+        {"ten bytes", "0123456789"},
         {"counts too skewed for 15 bits", skewed},
         {"nothing", ""},
     };
