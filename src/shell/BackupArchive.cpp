@@ -565,19 +565,26 @@ public:
     }
     PartFile(const PartFile &) = delete;
     PartFile &operator=(const PartFile &) = delete;
-    // Writes it to the disk, closes it, reads it back (`size` bytes whose CRC-32 is `crc`, the
-    // members `members`) and renames it to its final name, then writes the folder's new entry
+    // Writes it to the disk and reads it back meanwhile (`size` bytes whose CRC-32 is `crc`, the
+    // members `members`), closes it and renames it to its final name, then writes the folder's new entry
     // to the disk: the file's own sync makes its bytes last, the folder's makes its name last.
     // Why it could not, empty when it is in place.
     QString commit(const QStringList &members, quint64 size, quint32 crc)
     {
-        if (::fsync(handle()) != 0)
+        // The read-back goes on while the disk syncs (on a thread of its own); both must pass.
+        int syncError = 0;
+        std::thread syncing([this, &syncError] {
+            if (::fsync(handle()) != 0)
+                syncError = errno;
+        });
+        const QString unread = readBackFailure(fileName(), members, size, crc);
+        syncing.join();
+        if (syncError != 0)
             return QStringLiteral("เขียนลงโฟลเดอร์ %1 ไม่ได้: %2")
-                .arg(QFileInfo(m_final).absolutePath() + QLatin1Char('/'), core::systemReason(errno));
+                .arg(QFileInfo(m_final).absolutePath() + QLatin1Char('/'), core::systemReason(syncError));
         close();
         if (error() != QFileDevice::NoError)
             return writeFailure(*this);
-        const QString unread = readBackFailure(fileName(), members, size, crc);
         if (!unread.isEmpty())
             return QStringLiteral("อ่านแฟ้มที่เขียนแล้วกลับไม่ได้ (%1) ไม่ได้บันทึกแฟ้มสำรองข้อมูล").arg(unread);
         if (std::rename(QFile::encodeName(fileName()).constData(), QFile::encodeName(m_final).constData()) != 0)
