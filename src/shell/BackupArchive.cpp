@@ -1,4 +1,5 @@
 #include "shell/Backup.h"
+#include "shell/BackupArchiveFile.h"
 #include "shell/BackupDump.h"
 #include "shell/Crc32.h"
 #include "shell/HuffmanBlocks.h"
@@ -19,7 +20,6 @@
 #include <QThreadPool>
 #include <QWaitCondition>
 
-#include <zip.h>
 #include <zlib.h>
 
 #include <unistd.h>
@@ -62,13 +62,6 @@ void putLe64(unsigned char *p, quint64 v)
 }
 
 using core::writeAll;
-
-// The failure of a file that could not be written: its folder and the system's reason.
-QString writeFailure(const QFileDevice &file)
-{
-    return QStringLiteral("เขียนลงโฟลเดอร์ %1 ไม่ได้: %2")
-        .arg(QFileInfo(file.fileName()).absolutePath() + QLatin1Char('/'), core::writeFailureReason(file));
-}
 
 // A failure of zlib itself (not of the disk).
 QString compressorFailure(const z_stream &z)
@@ -312,7 +305,7 @@ private:
     bool writeArchive(const char *data, qint64 n)
     {
         if (!writeAll(m_archive, data, n)) {
-            failArchive(writeFailure(m_archive));
+            failArchive(folderWriteFailure(m_archive));
             return false;
         }
         m_archiveCrc = crc32(m_archiveCrc, data, size_t(n));
@@ -366,7 +359,7 @@ private:
         // Unbuffered: a disk that fills midway fails the write at hand with the system's reason,
         // never a buffer flushed later that reports a part written as "Unknown error".
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            return writeFailure(out);
+            return folderWriteFailure(out);
         const QByteArray &name = m.name;
 
         // Local header with its ZIP64 field: sizes filled in at the end.
@@ -382,12 +375,12 @@ private:
         putLe16(local + 26, unsigned(name.size()));
         putLe16(local + 28, 20);
         if (!writeAll(out, reinterpret_cast<const char *>(local), 30) || !writeAll(out, name.constData(), name.size()))
-            return writeFailure(out);
+            return folderWriteFailure(out);
         unsigned char extra[20] = {};
         putLe16(extra, 0x0001);
         putLe16(extra + 2, 16);
         if (!writeAll(out, reinterpret_cast<const char *>(extra), 20))
-            return writeFailure(out);
+            return folderWriteFailure(out);
         z_stream z{};
         if (deflateInit2(&z, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             return compressorFailure(z);
@@ -419,7 +412,7 @@ private:
             return rc;
         };
         // A write that failed is named with its folder; anything else is zlib's own failure.
-        auto failure = [&] { return writeFailed ? writeFailure(out) : compressorFailure(z); };
+        auto failure = [&] { return writeFailed ? folderWriteFailure(out) : compressorFailure(z); };
         // zlib's stream is flushed to a byte boundary before blocks of our own follow it, and
         // starts afresh after them (its matches must not reach back past them).
         bool zlibPending = false;
@@ -443,7 +436,7 @@ private:
                 coded.clear();
                 appendHuffmanBlock(reinterpret_cast<const unsigned char *>(p), left, coded);
                 if (!writeAll(out, coded.data(), qint64(coded.size())))
-                    return writeFailure(out);
+                    return folderWriteFailure(out);
                 compressed += coded.size();
                 zlibStale = true;
             } else {
@@ -481,10 +474,10 @@ private:
         m.compressed = compressed;
         if (!out.seek(14) || !writeAll(out, reinterpret_cast<const char *>(local + 14), 4) ||
             !out.seek(30 + name.size()) || !writeAll(out, reinterpret_cast<const char *>(extra), 20))
-            return writeFailure(out);
+            return folderWriteFailure(out);
         out.close();
         if (out.error() != QFileDevice::NoError)
-            return writeFailure(out);
+            return folderWriteFailure(out);
         return {};
     }
 
@@ -507,96 +500,6 @@ private:
     QString m_archiveError;
     QString m_failure;  // the first failure, which stopped everything (under m_mutex)
     QThreadPool m_pool; // last: destroyed (and waited for) first
-};
-
-// Why the archive at `path` is not what was written: empty when it holds exactly `size` bytes
-// whose CRC-32 is `crc`, its directory agrees with every member's own header (libzip's
-// consistency check) and names the members `names` in order. The bytes are read in pieces and
-// only their CRC is kept; the members are not inflated again (the deflating is the tests'
-// concern: its faults would be the same in every archive).
-QString readBackFailure(const QString &path, const QStringList &names, quint64 size, quint32 crc)
-{
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return in.errorString();
-    QByteArray buf(1 << 20, Qt::Uninitialized);
-    quint64 got = 0;
-    quint32 sum = 0;
-    for (qint64 n = 0; (n = in.read(buf.data(), buf.size())) != 0;) {
-        if (n < 0)
-            return in.errorString();
-        sum = crc32(sum, buf.constData(), size_t(n));
-        got += quint64(n);
-    }
-    if (got != size || quint32(sum) != crc)
-        return QStringLiteral("แฟ้มบนดิสก์ไม่ตรงกับที่เขียน (%1 ไบต์ แทนที่จะเป็น %2)").arg(got).arg(size);
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
-    if (!za) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, err);
-        const QString why = QString::fromUtf8(zip_error_strerror(&ze));
-        zip_error_fini(&ze);
-        return why;
-    }
-    const std::unique_ptr<zip_t, void (*)(zip_t *)> closer(za, zip_discard);
-    if (zip_get_num_entries(za, 0) != names.size())
-        return QStringLiteral("มี %1 สคริปต์ แทนที่จะเป็น %2").arg(zip_get_num_entries(za, 0)).arg(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i)
-        if (QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0)) != names[i])
-            return QStringLiteral("ไม่พบสคริปต์ %1").arg(names[i]);
-    return {};
-}
-
-// The archive under a name of its own beside its final name ("<name>.<pid>.part"), removed
-// unless commit() put it in place.
-class PartFile : public QFile {
-public:
-    explicit PartFile(const QString &finalPath)
-        : QFile(finalPath + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid())), m_final(finalPath)
-    {
-    }
-    ~PartFile() override
-    {
-        if (!m_committed) {
-            close();
-            remove();
-        }
-    }
-    PartFile(const PartFile &) = delete;
-    PartFile &operator=(const PartFile &) = delete;
-    // Writes it to the disk and reads it back meanwhile (`size` bytes whose CRC-32 is `crc`, the
-    // members `members`), closes it and renames it to its final name, then writes the folder's new entry
-    // to the disk: the file's own sync makes its bytes last, the folder's makes its name last.
-    // Why it could not, empty when it is in place.
-    QString commit(const QStringList &members, quint64 size, quint32 crc)
-    {
-        // The read-back goes on while the disk syncs (on a thread of its own); both must pass.
-        int syncError = 0;
-        std::thread syncing([this, &syncError] {
-            if (::fsync(handle()) != 0)
-                syncError = errno;
-        });
-        const QString unread = readBackFailure(fileName(), members, size, crc);
-        syncing.join();
-        if (syncError != 0)
-            return QStringLiteral("เขียนลงโฟลเดอร์ %1 ไม่ได้: %2")
-                .arg(QFileInfo(m_final).absolutePath() + QLatin1Char('/'), core::systemReason(syncError));
-        close();
-        if (error() != QFileDevice::NoError)
-            return writeFailure(*this);
-        if (!unread.isEmpty())
-            return QStringLiteral("อ่านแฟ้มที่เขียนแล้วกลับไม่ได้ (%1) ไม่ได้บันทึกแฟ้มสำรองข้อมูล").arg(unread);
-        if (std::rename(QFile::encodeName(fileName()).constData(), QFile::encodeName(m_final).constData()) != 0)
-            return core::systemReason(errno);
-        m_committed = true;
-        core::syncFolder(QFile::encodeName(QFileInfo(m_final).absolutePath()));
-        return {};
-    }
-
-private:
-    QString m_final;
-    bool m_committed = false;
 };
 
 // Dumps table `index` of `tables` through conn into the packer's member of that index.
@@ -734,12 +637,12 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
 
         // Written beside its final name, closed, read back whole and only then renamed: a
         // backup that fails or does not read back leaves nothing under the archive's name.
-        PartFile archive(result.archivePath);
+        BackupArchiveFile archive(result.archivePath);
         auto failed = [&result](const QString &why) {
             return BackupError(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(result.archivePath, why));
         };
         if (!archive.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            throw failed(writeFailure(archive));
+            throw failed(folderWriteFailure(archive));
         QStringList files;
         quint64 archiveSize = 0;
         quint32 archiveCrc = 0;

@@ -1,0 +1,40 @@
+#pragma once
+// The backup's archive file (internal to the backup): written beside its final name, synced,
+// read back and only then renamed.
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+
+// "เขียนลงโฟลเดอร์ <folder>/ ไม่ได้: <the system's reason>" for a file that could not be written.
+QString folderWriteFailure(const QFileDevice &file);
+
+// Why the archive at `path` is not what was written: empty when it holds exactly `size` bytes
+// whose CRC-32 is `crc`, its directory agrees with every member's own header (libzip's
+// consistency check) and names the members `names` in order. The bytes are read in pieces and
+// only their CRC is kept; the members are not inflated again (the deflating is the tests'
+// concern: its faults would be the same in every archive).
+QString archiveReadBackFailure(const QString &path, const QStringList &names, quint64 size, quint32 crc);
+
+// The archive under a name of its own beside its final name ("<name>.<pid>.part"), removed
+// unless commit() put it in place.
+class BackupArchiveFile : public QFile {
+public:
+    explicit BackupArchiveFile(const QString &finalPath);
+    ~BackupArchiveFile() override;
+    BackupArchiveFile(const BackupArchiveFile &) = delete;
+    BackupArchiveFile &operator=(const BackupArchiveFile &) = delete;
+    // Writes it to the disk and reads it back meanwhile (`size` bytes whose CRC-32 is `crc`, the
+    // members `members`), closes it and renames it to its final name, then writes the folder's new entry
+    // to the disk: the file's own sync makes its bytes last, the folder's makes its name last.
+    // Why it could not, empty when it is in place.
+    QString commit(const QStringList &members, quint64 size, quint32 crc);
+
+private:
+    QString m_final;
+    bool m_committed = false;
+};
+
+} // namespace shell
