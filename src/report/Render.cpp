@@ -19,13 +19,13 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #if defined(__GLIBC__)
 #include <pthread.h>
 #endif
 #include <deque>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -220,17 +220,54 @@ struct DeviceFontKey {
 
 size_t qHash(const DeviceFontKey &k, size_t seed = 0) { return qHashMulti(seed, k.font, k.type, k.dpiX, k.dpiY); }
 
+// The few fonts asked for last, the latest first. A page's texts come in runs of a few fonts, each
+// item with a copy of its font: telling such a copy from the font asked for before costs a
+// comparison of their shared data, where a hash of a font reads its family names each time.
+template<typename Key, typename Value> class RecentFonts {
+public:
+    static constexpr size_t kSize = 4;
+    const Value *find(const Key &key)
+    {
+        for (size_t i = 0; i < m_used; ++i)
+            if (m_entries[i].first == key) {
+                std::rotate(m_entries.begin(), m_entries.begin() + qsizetype(i), m_entries.begin() + qsizetype(i) + 1);
+                return &m_entries.front().second;
+            }
+        return nullptr;
+    }
+    void add(const Key &key, const Value &value)
+    {
+        m_used = std::min(m_used + 1, kSize);
+        std::rotate(m_entries.begin(), m_entries.begin() + qsizetype(m_used) - 1,
+                    m_entries.begin() + qsizetype(m_used));
+        m_entries.front() = {key, value};
+    }
+    void clear()
+    {
+        m_entries = {};
+        m_used = 0;
+    }
+
+private:
+    std::array<std::pair<Key, Value>, kSize> m_entries;
+    size_t m_used = 0;
+};
+
 } // namespace
 
 struct PaintCache::Impl {
     BoundedCache<DeviceFontKey, std::shared_ptr<DeviceFont>> fonts{kMaxFonts};
+    RecentFonts<DeviceFontKey, std::shared_ptr<DeviceFont>> recent;
     // Making metrics afresh costs a font lookup each time; a page draws a few fonts hundreds of times.
     std::shared_ptr<DeviceFont> font(const QFont &font, const QPaintDevice *device)
     {
         const DeviceFontKey key{font, device->devType(), device->logicalDpiX(), device->logicalDpiY()};
-        if (std::shared_ptr<DeviceFont> *f = fonts.find(key))
+        if (const std::shared_ptr<DeviceFont> *f = recent.find(key))
             return *f;
-        return fonts.insert(key, std::make_shared<DeviceFont>(font, device));
+        std::shared_ptr<DeviceFont> *f = fonts.find(key);
+        std::shared_ptr<DeviceFont> found = f ? *f : fonts.insert(key, std::make_shared<DeviceFont>(font, device));
+        recent.add(key, found);
+        return found;
     }
 };
 
@@ -472,12 +509,11 @@ struct PdfFile::Impl {
     }
     QFont writerFont(const QFont &font)
     {
-        // Items of a page mostly come in runs of one font: the last one is compared first.
-        if (lastFont && font == lastFont->first)
-            return lastFont->second;
-        lastFont.reset();
+        // Items of a page mostly come in runs of a few fonts: the last ones are compared first.
+        if (const QFont *f = recentFonts.find(font))
+            return *f;
         if (const auto f = fonts.constFind(font); f != fonts.cend()) {
-            lastFont.emplace(font, *f);
+            recentFonts.add(font, *f);
             return *f;
         }
         if (fonts.size() >= 256)
@@ -486,7 +522,7 @@ struct PdfFile::Impl {
         // whatever the font's resolution was, and ends at the PDF's.
         const QFont own(QFont(font, &otherResolution), &pdfResolution);
         fonts.insert(font, own);
-        lastFont.emplace(font, own);
+        recentFonts.add(font, own);
         return own;
     }
 
@@ -599,7 +635,7 @@ struct PdfFile::Impl {
     const QString path, title;
     core::CheckedFile out;     // written by the writer's thread; committed by the caller after it ends
     QHash<QFont, QFont> fonts; // the caller's font → the writer's copy
-    std::optional<std::pair<QFont, QFont>> lastFont; // the last one asked for
+    RecentFonts<QFont, QFont> recentFonts; // the last ones asked for
     PaintCache measures; // the caller's, for the aligned lines
     QImage pdfResolution = deviceAt(kPdfDpi), otherResolution = deviceAt(kPdfDpi + 1);
     std::mutex mutex;
