@@ -11,6 +11,7 @@
 #include <QJSEngine>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace report {
 
@@ -108,6 +109,11 @@ private:
     void emitBarcode(Object *bc, double x, double y);
     QString expand(Object *memo, const QString &text, bool *needsTotal);
     QString evalExpression(Object *memo, const QString &expr, bool *needsTotal);
+    struct ExprRef;
+    ExprRef exprRef(const QString &expr);
+    QString evalRef(Object *memo, const ExprRef &ref, const QString &expr, bool *needsTotal);
+    struct ParsedText;
+    void parseText(const QString &text, ParsedText &parsed);
     QString formatValue(Object *memo, const QVariant &v) const;
     QVariant fieldValue(const QString &dataset, const QString &field);
     void call(const QString &handler, Object *sender);
@@ -155,6 +161,18 @@ private:
         int column = -1;
     };
     QHash<QString, ExprRef> m_exprRefs;
+    // The text of each memo that expand() was last given, cut into its plain parts and its
+    // expressions (the text itself of a plain part, the expression's as the template writes it).
+    struct ParsedText {
+        QString text;
+        struct Part {
+            QString text;
+            ExprRef ref;
+            bool expression = false;
+        };
+        std::vector<Part> parts;
+    };
+    QHash<const Object *, ParsedText> m_parsedTexts;
     // What layout made of each memo at (0, 0) (none when it prints nothing): the item of each
     // text it printed, unless it stretches (the page total apart, which is known later), for the
     // attributes it had besides its text. A script that styles a memo by its row (a heading line

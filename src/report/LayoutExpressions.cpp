@@ -15,6 +15,17 @@ namespace report {
 
 // ---------------------------------------------------------------- expressions
 
+namespace {
+
+// A dataset field as a template writes it: DBStudent."NAME", or <DBStudent."NAME">.
+const QRegularExpression &fieldPattern()
+{
+    static const QRegularExpression re(QStringLiteral("<?\\s*([^<>\"\\[\\]]+?)\\s*\\.\\s*\"([^\"]+)\"\\s*>?"));
+    return re;
+}
+
+} // namespace
+
 QVariant Layout::fieldValue(const QString &dataset, const QString &field)
 {
     Cursor *c = cursor(dataset);
@@ -41,24 +52,28 @@ QString Layout::formatValue(Object *obj, const QVariant &v) const
     return detail::variantText(v);
 }
 
-QString Layout::expand(Object *memo, const QString &text, bool *needsTotal)
+// A memo's text cut into its plain parts and its bracketed expressions, each expression read once;
+// empty parts are left out.
+void Layout::parseText(const QString &text, ParsedText &parsed)
 {
-    if (m_designMode || !text.contains(QLatin1Char('[')))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    int i = 0;
+    parsed.text = text;
+    parsed.parts.clear();
+    auto plain = [&parsed](QStringView part) {
+        if (!part.isEmpty())
+            parsed.parts.push_back({part.toString(), {}, false});
+    };
+    qsizetype i = 0;
     while (i < text.size()) {
-        const int open = text.indexOf(QLatin1Char('['), i);
+        const qsizetype open = text.indexOf(QLatin1Char('['), i);
         if (open < 0) {
-            out += QStringView(text).mid(i);
+            plain(QStringView(text).mid(i));
             break;
         }
-        out += QStringView(text).mid(i, open - i);
+        plain(QStringView(text).mid(i, open - i));
         int depth = 0;
         bool quoted = false;
-        int close = -1;
-        for (int j = open; j < text.size(); ++j) {
+        qsizetype close = -1;
+        for (qsizetype j = open; j < text.size(); ++j) {
             const QChar ch = text[j];
             if (ch == QLatin1Char('"') || ch == QLatin1Char('\''))
                 quoted = !quoted;
@@ -70,45 +85,75 @@ QString Layout::expand(Object *memo, const QString &text, bool *needsTotal)
             }
         }
         if (close < 0) {
-            out += QStringView(text).mid(open);
+            plain(QStringView(text).mid(open));
             break;
         }
-        out += evalExpression(memo, text.mid(open + 1, close - open - 1), needsTotal);
+        const QString expr = text.mid(open + 1, close - open - 1);
+        parsed.parts.push_back({expr, exprRef(expr), true});
         i = close + 1;
     }
+}
+
+QString Layout::expand(Object *memo, const QString &text, bool *needsTotal)
+{
+    if (m_designMode || !text.contains(QLatin1Char('[')))
+        return text;
+    // A memo prints its text on row after row: the text is cut into its parts once (again
+    // when the script changes it).
+    ParsedText &parsed = m_parsedTexts[memo];
+    if (parsed.text != text)
+        parseText(text, parsed);
+    if (parsed.parts.size() == 1 && parsed.parts.front().expression)
+        return evalRef(memo, parsed.parts.front().ref, parsed.parts.front().text, needsTotal);
+    QString out;
+    out.reserve(text.size());
+    for (const ParsedText::Part &part : parsed.parts)
+        out += part.expression ? evalRef(memo, part.ref, part.text, needsTotal) : part.text;
     return out;
+}
+
+Layout::ExprRef Layout::exprRef(const QString &exprIn)
+{
+    const QRegularExpression &fieldRe = fieldPattern();
+    // A template prints the same few expressions on every row: each is read once.
+    auto ref = m_exprRefs.constFind(exprIn);
+    if (ref != m_exprRefs.cend())
+        return *ref;
+    const QString expr = exprIn.trimmed();
+    auto is = [&expr](const char *a, const char *b = nullptr) {
+        return expr.compare(QLatin1String(a), Qt::CaseInsensitive) == 0 ||
+            (b && expr.compare(QLatin1String(b), Qt::CaseInsensitive) == 0);
+    };
+    ExprRef r;
+    if (is("Page#", "Page"))
+        r.kind = ExprRef::PageNo;
+    else if (is("TotalPages#", "TotalPages"))
+        r.kind = ExprRef::TotalPages;
+    else if (is("Line#", "Line"))
+        r.kind = ExprRef::LineNo;
+    else if (is("Date"))
+        r.kind = ExprRef::Date;
+    else if (is("Time"))
+        r.kind = ExprRef::Time;
+    else if (const auto whole = fieldRe.match(expr);
+             whole.hasMatch() && whole.capturedStart() == 0 && whole.capturedLength() == expr.size()) {
+        r.kind = ExprRef::Field;
+        r.cursor = cursor(whole.captured(1));
+        r.column = r.cursor ? r.cursor->fieldIndex(whole.captured(2)) : -1;
+    }
+    m_exprRefs.insert(exprIn, r);
+    return r;
 }
 
 QString Layout::evalExpression(Object *memo, const QString &exprIn, bool *needsTotal)
 {
-    static const QRegularExpression fieldRe(QStringLiteral("<?\\s*([^<>\"\\[\\]]+?)\\s*\\.\\s*\"([^\"]+)\"\\s*>?"));
-    // A template prints the same few expressions on every row: each is read once.
-    auto ref = m_exprRefs.constFind(exprIn);
-    if (ref == m_exprRefs.cend()) {
-        const QString expr = exprIn.trimmed();
-        auto is = [&expr](const char *a, const char *b = nullptr) {
-            return expr.compare(QLatin1String(a), Qt::CaseInsensitive) == 0 || (b && expr.compare(QLatin1String(b), Qt::CaseInsensitive) == 0);
-        };
-        ExprRef r;
-        if (is("Page#", "Page"))
-            r.kind = ExprRef::PageNo;
-        else if (is("TotalPages#", "TotalPages"))
-            r.kind = ExprRef::TotalPages;
-        else if (is("Line#", "Line"))
-            r.kind = ExprRef::LineNo;
-        else if (is("Date"))
-            r.kind = ExprRef::Date;
-        else if (is("Time"))
-            r.kind = ExprRef::Time;
-        else if (const auto whole = fieldRe.match(expr);
-                 whole.hasMatch() && whole.capturedStart() == 0 && whole.capturedLength() == expr.size()) {
-            r.kind = ExprRef::Field;
-            r.cursor = cursor(whole.captured(1));
-            r.column = r.cursor ? r.cursor->fieldIndex(whole.captured(2)) : -1;
-        }
-        ref = m_exprRefs.insert(exprIn, r);
-    }
-    switch (ref->kind) {
+    return evalRef(memo, exprRef(exprIn), exprIn, needsTotal);
+}
+
+QString Layout::evalRef(Object *memo, const ExprRef &ref, const QString &exprIn, bool *needsTotal)
+{
+    const QRegularExpression &fieldRe = fieldPattern();
+    switch (ref.kind) {
     case ExprRef::PageNo: return QString::number(pageNo());
     case ExprRef::TotalPages:
         if (m_totalPages > 0)
@@ -119,7 +164,8 @@ QString Layout::evalExpression(Object *memo, const QString &exprIn, bool *needsT
     // Today as the school reads dates: day/month/Buddhist-era year.
     case ExprRef::Date: return core::thaiNumericDate(QDate::currentDate());
     case ExprRef::Time: return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-    case ExprRef::Field: return formatValue(memo, ref->cursor ? ref->cursor->valueAt(ref->column) : QVariant());
+    case ExprRef::Field:
+        return formatValue(memo, ref.cursor ? ref.cursor->valueAt(ref.column) : QVariant());
     case ExprRef::Script: break;
     }
     const QString expr = exprIn.trimmed();
@@ -164,6 +210,5 @@ QString Layout::evalExpression(Object *memo, const QString &exprIn, bool *needsT
     }
     return formatValue(memo, result.toVariant());
 }
-
 
 } // namespace report
