@@ -28,6 +28,20 @@ void bindColumnsData(Report &r)
     r.setMainDataset(QStringLiteral("STUDENTS"));
 }
 
+// A page with one data band, "Rows", 30 units high over the dataset D, holding `views`, and the
+// script `script` (its handler RowsOnBeforePrint runs before each row).
+QByteArray rowsTemplate(const QString &views, const QString &script)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                          "<TfrxReport ScriptLanguage=\"JavaScript\" ScriptText.Text=\"%1\">"
+                          "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"10\" "
+                          "RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">"
+                          "<TfrxMasterData Name=\"Rows\" Top=\"0\" Height=\"30\" Width=\"718\" DataSet=\"D\" "
+                          "OnBeforePrint=\"RowsOnBeforePrint\">%2</TfrxMasterData></TfrxReportPage></TfrxReport>")
+        .arg(reporttest::scriptAttribute(script), views)
+        .toUtf8();
+}
+
 class ScriptedDialog : public DialogRunner {
 public:
     bool accept = true;
@@ -342,6 +356,43 @@ TEST(ReportLayout, DataMemosPrintEachRowsValueWithTheAttributesOfThatRow)
     }
 }
 
+TEST(ReportLayout, MemoTextsTheScriptChangesPrintEachRowsExpressions)
+{
+    // The script gives a memo of data the text of its row (a template of plain words and field
+    // expressions, some coming back after others, one with its bracket left open): each row
+    // prints its own text with its own values.
+    Report r;
+    r.loadXml(rowsTemplate(
+        QStringLiteral("<TfrxMemoView Name=\"Cell\" Left=\"0\" Top=\"0\" Width=\"600\" Height=\"30\" Text=\"\"/>"
+                       "<TfrxMemoView Name=\"Both\" Left=\"600\" Top=\"0\" Width=\"118\" Height=\"30\" "
+                       "Text=\"[D.&quot;A&quot;]-[D.&quot;B&quot;] คะแนน\"/>"),
+        QStringLiteral("function RowsOnBeforePrint(s) { Cell.Text = field('D', 'T'); }")));
+    const QString pair = QStringLiteral("[D.\"A\"] / [D.\"B\"]"), grade = QStringLiteral("ชั้น [D.\"B\"]"),
+                  one = QStringLiteral("[D.\"A\"]");
+    const QList<QVariantList> rows{{pair, 1, QStringLiteral("ก")},
+                                   {grade, 2, QStringLiteral("ข")},
+                                   {pair, 3, QStringLiteral("ค")},
+                                   {one, 4, QStringLiteral("ง")},
+                                   {QStringLiteral("a[D.\"A\""), 5, QStringLiteral("จ")},
+                                   {one, 6, QStringLiteral("ฉ")},
+                                   {QStringLiteral("ไม่มีค่า"), 7, QStringLiteral("ช")},
+                                   {grade, 8, QStringLiteral("ซ")}};
+    r.bindDataset(QStringLiteral("D"), std::make_shared<MemoryDataSource>(QStringList{"T", "A", "B"}, rows));
+    const PreparedReport out = r.prepare();
+    ASSERT_EQ(out.pages.size(), 1);
+    const auto cells = itemsNamed(out.pages[0], QStringLiteral("Cell"));
+    const auto both = itemsNamed(out.pages[0], QStringLiteral("Both"));
+    ASSERT_EQ(cells.size(), rows.size());
+    ASSERT_EQ(both.size(), rows.size());
+    const char *expected[] = {"1 / ก", "ชั้น ข", "3 / ค", "4", "a[D.\"A\"", "6", "ไม่มีค่า", "ชั้น ซ"};
+    for (int i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(cells[i]->plainText(), QString::fromUtf8(expected[i])) << i;
+        EXPECT_EQ(both[i]->plainText(),
+                  QStringLiteral("%1-%2 คะแนน").arg(rows[i][1].toInt()).arg(rows[i][2].toString()))
+            << i;
+    }
+}
+
 TEST(ReportLayout, AMemoStyledBackAndForthPrintsEachRowWithItsOwnStyleAndNeighbours)
 {
     // The script gives a memo of data one of five font sizes, bold or not, row by row, coming
@@ -349,24 +400,16 @@ TEST(ReportLayout, AMemoStyledBackAndForthPrintsEachRowWithItsOwnStyleAndNeighbo
     // the script moves takes the room its row leaves it, whatever it had the last time it was
     // bold or not.
     Report r;
-    r.loadXml(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                             "<TfrxReport ScriptLanguage=\"JavaScript\" ScriptText.Text=\"%1\">"
-                             "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"10\" "
-                             "RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">"
-                             "<TfrxMasterData Name=\"Rows\" Top=\"0\" Height=\"30\" Width=\"718\" DataSet=\"D\" "
-                             "OnBeforePrint=\"RowsOnBeforePrint\">"
-                             "<TfrxMemoView Name=\"Cell\" Left=\"400\" Top=\"0\" Width=\"300\" Height=\"30\" "
-                             "Text=\"[D.&quot;V&quot;]\"/>"
-                             "<TfrxMemoView Name=\"Auto\" Left=\"0\" Top=\"0\" Width=\"20\" Height=\"30\" "
-                             "AutoWidth=\"True\" WordWrap=\"False\" Text=\"[D.&quot;T&quot;]\"/>"
-                             "<TfrxLineView Name=\"Stop\" Left=\"200\" Top=\"0\" Width=\"0\" Height=\"30\"/>"
-                             "</TfrxMasterData></TfrxReportPage></TfrxReport>")
-                  .arg(reporttest::scriptAttribute(
-                      QStringLiteral("function RowsOnBeforePrint(s) {\n"
-                                     "  Cell.Font.Size = field('D', 'S'); Cell.Font.Bold = field('D', 'B') == 1;\n"
-                                     "  Auto.Font.Bold = field('D', 'B') == 1; Stop.Left = field('D', 'L');\n"
-                                     "}\n")))
-                  .toUtf8());
+    r.loadXml(
+        rowsTemplate(QStringLiteral("<TfrxMemoView Name=\"Cell\" Left=\"400\" Top=\"0\" Width=\"300\" Height=\"30\" "
+                                    "Text=\"[D.&quot;V&quot;]\"/>"
+                                    "<TfrxMemoView Name=\"Auto\" Left=\"0\" Top=\"0\" Width=\"20\" Height=\"30\" "
+                                    "AutoWidth=\"True\" WordWrap=\"False\" Text=\"[D.&quot;T&quot;]\"/>"
+                                    "<TfrxLineView Name=\"Stop\" Left=\"200\" Top=\"0\" Width=\"0\" Height=\"30\"/>"),
+                     QStringLiteral("function RowsOnBeforePrint(s) {\n"
+                                    "  Cell.Font.Size = field('D', 'S'); Cell.Font.Bold = field('D', 'B') == 1;\n"
+                                    "  Auto.Font.Bold = field('D', 'B') == 1; Stop.Left = field('D', 'L');\n"
+                                    "}\n")));
     const QString wide = QString(QStringLiteral("ภาษาไทยเพื่อการสื่อสาร ")).repeated(6);
     QList<QVariantList> rows;
     for (int i = 0; i < 24; ++i) // sizes 10-14 in turn, bold every third row, the stop at 200, 200, 100
