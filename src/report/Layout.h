@@ -189,7 +189,7 @@ private:
         QHash<QString, std::optional<DisplayItem>> items;
     };
     struct FixedMemo {
-        quint64 revision = 0;
+        quint64 revision = 0, revisionBesidesText = 0;
         std::vector<MemoState> states; // the present one first
         // An auto-width memo's room, measured at a geometry revision in a band of a width.
         double room = 0, roomBandWidth = 0;

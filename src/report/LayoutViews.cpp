@@ -122,8 +122,7 @@ bool sameBesidesText(const QList<QPair<QString, QString>> &a, const QList<QPair<
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (a[i].first != b[i].first)
             return false;
-        if (a[i].second != b[i].second && a[i].first != QLatin1String("Text") &&
-            a[i].first != QLatin1String("Memo.UTF8W") && a[i].first != QLatin1String("Memo.UTF8"))
+        if (a[i].second != b[i].second && !Object::isTextKey(a[i].first))
             return false;
     }
     return true;
@@ -145,6 +144,12 @@ Layout::MemoState &Layout::memoState(Object *m)
     if (memo.revision == m->revision() && memo.revision && !states.empty() && states.front().room == room)
         return states.front();
     memo.revision = m->revision();
+    // Only its text changed (a script that sets it row after row): the present state holds.
+    if (memo.revisionBesidesText == m->revisionBesidesText() && !states.empty() && states.front().room == room) {
+        states.front().attributes = m->attributes();
+        return states.front();
+    }
+    memo.revisionBesidesText = m->revisionBesidesText();
     auto found = std::find_if(states.begin(), states.end(), [m, room](const MemoState &s) {
         return s.room == room && sameBesidesText(s.attributes, m->attributes());
     });

@@ -153,6 +153,7 @@ void Object::setAttributes(const QList<QPair<QString, QString>> &attrs)
     m_displayKind = fresh.m_displayKind; m_displayFormat = fresh.m_displayFormat;
     m_stretchMode = fresh.m_stretchMode; m_stretched = fresh.m_stretched; m_clipped = fresh.m_clipped;
     ++m_revision;
+    ++m_revisionBesidesText;
     geometryChanged();
     m_attrs.clear();
     for (const auto &a : attrs)
@@ -205,6 +206,8 @@ void Object::setAttr(const QString &key, const QString &value)
     if (!found)
         m_attrs.append({key, value});
     ++m_revision;
+    if (!isTextKey(key))
+        ++m_revisionBesidesText;
     if (key == QLatin1String("Left") || key == QLatin1String("Top") || key == QLatin1String("Width") ||
         key == QLatin1String("Height") || key == QLatin1String("Visible"))
         geometryChanged();
@@ -239,11 +242,11 @@ void Object::parse(const QString &key, const QString &value)
     else if (key == QLatin1String("Width")) m_width = value.toDouble();
     else if (key == QLatin1String("Height")) m_height = value.toDouble();
     else if (key == QLatin1String("Visible")) m_visible = parseBool(value);
-    else if (key == QLatin1String("Text") || key == QLatin1String("Memo.UTF8W") || key == QLatin1String("Memo.UTF8")) {
+    else if (isTextKey(key)) {
         m_text = value;
         m_textKey = key;
-    }
-    else if (key == QLatin1String("Font.Name")) m_font.name = value;
+    } else if (key == QLatin1String("Font.Name"))
+        m_font.name = value;
     else if (key == QLatin1String("Font.Height")) m_font.size = int(std::lround(-value.toDouble() * 72.0 / 96.0));
     else if (key == QLatin1String("Font.Style")) m_font.style = value.toInt();
     else if (key == QLatin1String("Font.Color")) m_font.color = quint32(value.toLongLong());
@@ -287,6 +290,11 @@ void Object::parse(const QString &key, const QString &value)
 }
 
 void Object::setText(const QString &text) { setAttr(m_textKey, text); }
+
+bool Object::isTextKey(const QString &key)
+{
+    return key == QLatin1String("Text") || key == QLatin1String("Memo.UTF8W") || key == QLatin1String("Memo.UTF8");
+}
 void Object::setVisible(bool visible) { setFlag(QStringLiteral("Visible"), visible); }
 void Object::setLeft(double v) { setNumber(QStringLiteral("Left"), v); }
 void Object::setTop(double v) { setNumber(QStringLiteral("Top"), v); }

@@ -112,6 +112,11 @@ public:
     bool clipped() const { return m_clipped; } // `Clipped`: text wider than the memo is cut
     // Counts the changes of the attributes: what layout made of an unchanged object holds.
     quint64 revision() const { return m_revision; }
+    // Counts the changes of the attributes besides the text (a script that sets a memo's text
+    // row after row leaves its other attributes as they were).
+    quint64 revisionBesidesText() const { return m_revisionBesidesText; }
+    // The attributes that hold an object's text: "Text", or "Memo.UTF8W" / "Memo.UTF8".
+    static bool isTextKey(const QString &key);
 
     void setText(const QString &text);
     void setVisible(bool visible);
@@ -188,6 +193,7 @@ private:
     int m_stretched = -1;
     bool m_clipped = false;
     quint64 m_revision = 0;
+    quint64 m_revisionBesidesText = 0;
 };
 
 // Number written the way the templates write them ("7.9375", "363").
