@@ -35,6 +35,24 @@ function val(ds, f) {
 }
 function each(prefix, from, to, fn) { for (var i = from; i <= to; i++) fn(G[prefix + i], i); }
 
+// Objects of numbered names (Picture2, DEST4, ...), each looked up once (a number put into a
+// name costs the script engine more than the rest of a lookup), with the text this script last
+// gave it.
+var numbered = {};
+function nth(prefix, i, suffix) {
+  var key = suffix ? prefix + suffix : prefix;
+  var list = numbered[key] || (numbered[key] = []);
+  return list[i] || (list[i] = { o: G[prefix + i + (suffix || '')], text: undefined });
+}
+
+// A memo is given a text only when it differs from the one this script gave it last (most of a
+// page's texts are those of the student before).
+function setText(entry, v) {
+  if (entry.text === v) return;
+  entry.text = v;
+  entry.o.Text = v;
+}
+
 // ---------------------------------------------------------------- start of the run
 function frxReport1OnStartReport(sender) {
   var front = Picture1.Visible;
@@ -134,22 +152,29 @@ function onetLayout() {
 
 function isZero(score) { return String(score).trim() !== '' && Number(score) === 0; }
 
+// The O-NET fields of subject k, named once.
+var onetFields = [];
+function onetField(name, k) {
+  var names = onetFields[k] || (onetFields[k] = { SYE: 'SYE' + k, DEST: 'DEST' + k, EDCODE: 'EDCODE' + k, SYT: 'SYT' + k });
+  return names[name];
+}
+
 // One slot of a short layout: name, "ได้" and score ("-" for a score of 0); with `full` also the
 // code, "คะแนนเต็ม" and full marks ("-" beside a score of 0).
 function fillSlot(slot, subject, full) {
-  var score = val('DBTableO_NET', 'SYE' + subject);
+  var score = val('DBTableO_NET', onetField('SYE', subject));
   var zero = isZero(score);
-  G['DEST' + slot].Text = val('DBTableO_NET', 'DEST' + subject);
-  G['OBMEMO' + slot + '1'].Text = 'ได้';
-  G['OBCODE' + slot].Text = full ? val('DBTableO_NET', 'EDCODE' + subject) : '';
-  G['OBMEMO' + slot].Text = full ? 'คะแนนเต็ม' : '';
-  G['SYT' + slot].Text = full ? (zero ? '-' : val('DBTableO_NET', 'SYT' + subject)) : '';
-  G['SYE' + slot].Text = zero ? '-' : score;
+  setText(nth('DEST', slot), val('DBTableO_NET', onetField('DEST', subject)));
+  setText(nth('OBMEMO', slot, '1'), 'ได้');
+  setText(nth('OBCODE', slot), full ? val('DBTableO_NET', onetField('EDCODE', subject)) : '');
+  setText(nth('OBMEMO', slot), full ? 'คะแนนเต็ม' : '');
+  setText(nth('SYT', slot), full ? (zero ? '-' : val('DBTableO_NET', onetField('SYT', subject))) : '');
+  setText(nth('SYE', slot), zero ? '-' : score);
 }
 
 function blankSlot(slot) {
-  ['OBCODE', 'DEST', 'OBMEMO', 'SYT', 'SYE'].forEach(function (p) { G[p + slot].Text = ''; });
-  G['OBMEMO' + slot + '1'].Text = '';
+  ['OBCODE', 'DEST', 'OBMEMO', 'SYT', 'SYE'].forEach(function (p) { setText(nth(p, slot), ''); });
+  setText(nth('OBMEMO', slot, '1'), '');
 }
 
 function onetStudent() {
@@ -161,12 +186,12 @@ function onetStudent() {
     layout.blank.forEach(blankSlot);
   } else {
     for (i = 1; i <= 8; i++) {
-      G['OBCODE' + i].Text = val('DBTableO_NET', 'EDCODE' + i);
-      G['DEST' + i].Text = val('DBTableO_NET', 'DEST' + i);
-      G['OBMEMO' + i].Text = 'คะแนนเต็ม';
-      G['SYT' + i].Text = val('DBTableO_NET', 'SYT' + i);
-      G['OBMEMO' + i + '1'].Text = 'ได้';
-      G['SYE' + i].Text = val('DBTableO_NET', 'SYE' + i);
+      setText(nth('OBCODE', i), val('DBTableO_NET', onetField('EDCODE', i)));
+      setText(nth('DEST', i), val('DBTableO_NET', onetField('DEST', i)));
+      setText(nth('OBMEMO', i), 'คะแนนเต็ม');
+      setText(nth('SYT', i), val('DBTableO_NET', onetField('SYT', i)));
+      setText(nth('OBMEMO', i, '1'), 'ได้');
+      setText(nth('SYE', i), val('DBTableO_NET', onetField('SYE', i)));
     }
   }
 }
@@ -179,17 +204,24 @@ function arabicDigit(ch) {
   var thai = '๐๑๒๓๔๕๖๗๘๙'.indexOf(ch);
   return ch !== '' && thai >= 0 ? String(thai) : '';
 }
-// Every picture is cleared first, so a short number never shows the previous student's digit.
+// A picture whose digit changes is cleared first, so a short number never shows the previous
+// student's digit; one that shows the same digit (and text) as before is left as it is.
+var pictureShows = [];
 function digits(first, count, set, text) {
   var folder = Memo48.Text + 'REPPP1/Picture/';
   var t = String(text).trim();
   for (var i = 0; i < count; i++) {
-    var p = G['Picture' + (first + i)];
-    p.Clear();
     // The first picture stands for the whole number in the table exports.
-    p.Text = i === 0 ? t : '';
+    var shownText = i === 0 ? t : '';
     var ch = arabicDigit(t.charAt(i));
-    if (ch !== '') p.LoadFromFile(folder + set + ch + '.bmp');
+    var file = ch !== '' ? folder + set + ch + '.bmp' : '';
+    var shows = pictureShows[first + i];
+    if (shows && shows.text === shownText && shows.file === file) continue;
+    pictureShows[first + i] = { text: shownText, file: file };
+    var p = nth('Picture', first + i).o;
+    p.Clear();
+    p.Text = shownText;
+    if (file !== '') p.LoadFromFile(file);
   }
 }
 
@@ -199,10 +231,12 @@ function digits(first, count, set, text) {
 // changed, not on every student's pages.
 var geometryOf = { page1: null, page2: null };
 function geometryUnchanged(page, settings) {
-  var key = settings.join('|');
-  if (geometryOf[page] === key) return true;
-  geometryOf[page] = key;
-  return false;
+  var before = geometryOf[page];
+  geometryOf[page] = settings;
+  if (!before || before.length !== settings.length) return false;
+  for (var i = 0; i < settings.length; i++)
+    if (before[i] !== settings[i]) return false;
+  return true;
 }
 
 function Page1OnBeforePrint(sender) {
@@ -285,8 +319,11 @@ function readLineSettings() {
   lines.headerStyle = Memo88.Font.Style;
   lines.plainStyle = P1PageHeaderBand_FontName.Font.Style;
   lines.codes = CheckBox2.Checked;
-  // What a cell is given for each style of line (made here: a number written into a text
-  // costs more than the rest of a line's work).
+  // What a cell is given for each style of line (made here, and only when a style changes: a
+  // number written into a text costs more than the rest of a line's work).
+  if (lines.givenFor === lines.headerStyle && lines.givenPlainFor === lines.plainStyle) return;
+  lines.givenFor = lines.headerStyle;
+  lines.givenPlainFor = lines.plainStyle;
   lines.givenBB = 'H20:' + lines.headerStyle;
   lines.givenB = 'H2:' + lines.headerStyle;
   lines.givenPlain = 'P2:' + lines.plainStyle;
@@ -371,11 +408,11 @@ function learningAreas() {
   var d = dataset('DBTableGPT');
   var n = 1;
   for (d.First(); !d.Eof() && n <= 9; d.Next(), n++) {
-    G['MemoAB' + n].Text = String(d.value('COL00') || '');
-    G['ABU' + n].Text = String(d.value('COL10') || '');
-    G['ABG' + n].Text = String(d.value('COL20') || '');
+    setText(nth('MemoAB', n), String(d.value('COL00') || ''));
+    setText(nth('ABU', n), String(d.value('COL10') || ''));
+    setText(nth('ABG', n), String(d.value('COL20') || ''));
   }
-  for (; n <= 9; n++) { G['MemoAB' + n].Text = ''; G['ABU' + n].Text = ''; G['ABG' + n].Text = ''; }
+  for (; n <= 9; n++) { setText(nth('MemoAB', n), ''); setText(nth('ABU', n), ''); setText(nth('ABG', n), ''); }
 }
 
 function MasterData2OnBeforePrint(sender) {
