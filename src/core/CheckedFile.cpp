@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace core {
 
@@ -105,6 +106,39 @@ qint64 CheckedFile::writeData(const char *data, qint64 size)
     return size;
 }
 
+bool CheckedFile::copyFrom(int inFd)
+{
+    if (!m_failure.isEmpty() || m_fd < 0 || !flushHeld())
+        return false;
+    off_t at = 0;
+    bool bySystem = true;
+    std::vector<char> block;
+    for (;;) {
+        ssize_t n = 0;
+        if (bySystem) {
+            n = ::copy_file_range(inFd, &at, m_fd, nullptr, size_t(1) << 24, 0);
+            // Another kind of file system, or a system without the call: copied by reading.
+            if (n < 0 && at == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                bySystem = false;
+                continue;
+            }
+        } else {
+            block.resize(size_t(1) << 20);
+            n = ::pread(inFd, block.data(), block.size(), at);
+            if (n > 0 && !writeFd(m_fd, block.data(), n))
+                return failWith(errno);
+            at += n > 0 ? n : 0;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failWith(errno);
+        if (n == 0)
+            return true;
+        m_taken.fetch_add(n, std::memory_order_relaxed);
+    }
+}
+
 bool CheckedFile::flushHeld()
 {
     if (m_held.isEmpty())
@@ -192,22 +226,12 @@ QString writeFileWhole(const QString &path, const QByteArray &bytes)
 QString copyFileWhole(const QString &from, const QString &path)
 {
     QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return systemReason(in.errorString());
     CheckedFile out(path);
-    if (!out.open())
-        return out.failure();
-    constexpr qint64 kBlock = 1 << 20;
-    while (!in.atEnd()) {
-        const QByteArray block = in.read(kBlock);
-        if (block.isEmpty()) {
-            out.setFailure(systemReason(in.errorString()));
-            break;
-        }
-        if (out.write(block) != block.size())
-            break;
-    }
-    return out.commit() ? QString() : out.failure();
+    if (out.open() && out.copyFrom(in.handle()) && out.commit())
+        return {};
+    return out.failure();
 }
 
 } // namespace core

@@ -39,6 +39,10 @@ public:
     // Writes what is held back to the new file, for a routine that mends the new file by its
     // name (temporaryPath()) before commit().
     bool flushHeldBytes() { return m_failure.isEmpty() && m_fd >= 0 && flushHeld(); }
+    // Writes the whole of the open file `in` (from its start), copied by the system itself where
+    // it can (no pass through this program's memory); false when reading or writing failed (the
+    // reason in failure(); a read's marks the file as failed as well).
+    bool copyFrom(int inFd);
     // Bytes taken so far (held back ones too); may be read by another thread while this one
     // writes.
     qint64 bytesTaken() const { return m_taken.load(std::memory_order_relaxed); }

@@ -68,6 +68,17 @@ TEST(CheckedFile, AFullDiskLeavesTheOlderFileAndTellsTheSystemsReason)
     }
     EXPECT_EQ(testsupport::readFile(older), "older file");
     EXPECT_EQ(disk.names(), QStringList{QStringLiteral("older.pdf")});
+    // A copy of a file on the same disk (copied by the system itself) that fills it half-way.
+    const QByteArray half(120 * 1024, 'h');
+    const QString onDisk = testsupport::writeFile(disk.path() + QStringLiteral("/source.pdf"), half);
+    for (const QString &path : {older, fresh}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(core::copyFileWhole(onDisk, path), core::systemReason(ENOSPC));
+    }
+    EXPECT_EQ(testsupport::readFile(older), "older file");
+    EXPECT_EQ(testsupport::readFile(onDisk), half);
+    EXPECT_EQ(disk.names(), (QStringList{QStringLiteral("older.pdf"), QStringLiteral("source.pdf")}));
+    QFile::remove(onDisk);
 
     ASSERT_TRUE(disk.fill());
     core::CheckedFile out(fresh);
@@ -80,4 +91,29 @@ TEST(CheckedFile, AFullDiskLeavesTheOlderFileAndTellsTheSystemsReason)
     const QString source = testsupport::writeFile(dir.filePath(QStringLiteral("source.pdf")), big);
     EXPECT_EQ(core::copyFileWhole(source, older), core::systemReason(ENOSPC));
     EXPECT_EQ(testsupport::readFile(older), "older file");
+}
+
+// A copy is the file, byte for byte, whether the system copies it (the same file system: the
+// same folder or another) or it is read and written (another file system, a tmpfs), over older
+// files of the name, for an empty file, one of a few bytes and one of several blocks.
+TEST(CheckedFile, ACopyIsTheFileByteForByte)
+{
+    QTemporaryDir dir, other;
+    SmallDisk disk(dir.filePath(QStringLiteral("disk")), 8192);
+    QByteArray large(3 * 1024 * 1024 + 17, '\0');
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char((i * 131 + i / 4099) & 0xff);
+    for (const QByteArray &bytes : {QByteArray(), QByteArray("%PDF-1.4 ก"), large}) {
+        const QString source = testsupport::writeFile(dir.filePath(QStringLiteral("source.pdf")), bytes);
+        QStringList targets{dir.filePath(QStringLiteral("same.pdf")),
+                            other.filePath(QStringLiteral("another folder.pdf"))};
+        if (disk.mounted())
+            targets << disk.path() + QStringLiteral("/tmpfs.pdf");
+        for (const QString &target : targets) {
+            SCOPED_TRACE(target.toStdString() + " " + std::to_string(bytes.size()));
+            testsupport::writeFile(target, "an older file, longer than a few bytes");
+            EXPECT_EQ(core::copyFileWhole(source, target), QString());
+            EXPECT_EQ(testsupport::readFile(target), bytes);
+        }
+    }
 }
