@@ -37,6 +37,25 @@ BackgroundPdf::~BackgroundPdf()
     // The folder goes next (declared before), with the file in it.
 }
 
+void BackgroundPdf::laidOut(int chunk, const QVector<PreparedPage> &pages)
+{
+    if (!m_streams.load(std::memory_order_relaxed) && m_waitsFor.load(std::memory_order_relaxed) != chunk)
+        return; // the drawing has pages to draw: these come with their chunk
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_done || chunk != m_stored)
+            return;
+        if (!m_streams.load(std::memory_order_relaxed) && m_waitsFor.load(std::memory_order_relaxed) != chunk)
+            return;
+        m_streams.store(true, std::memory_order_relaxed);
+        for (qsizetype i = m_earlyTaken; i < pages.size(); ++i)
+            m_early.emplace_back(chunk, pages[i]);
+        m_takenAsLaidOut.fetch_add(int(std::max<qsizetype>(0, pages.size() - m_earlyTaken)), std::memory_order_relaxed);
+        m_earlyTaken = std::max(m_earlyTaken, pages.size());
+    }
+    m_changed.notify_all();
+}
+
 void BackgroundPdf::more(int chunk, int rowsStored, QVector<PreparedPage> &pages)
 {
     {
@@ -46,8 +65,14 @@ void BackgroundPdf::more(int chunk, int rowsStored, QVector<PreparedPage> &pages
         m_stored = chunk + 1;
         m_rowsAfter.resize(m_stored, rowsStored);
         m_rowsAfter[chunk] = rowsStored;
-        if (m_handed.size() < kHanded)
+        m_chunkPages.resize(m_stored, 0);
+        m_chunkPages[chunk] = pages.size();
+        // A chunk whose first pages were taken as they came is handed whatever waits: the
+        // drawing has caught up with the layout, and it has the rest to draw.
+        if (m_earlyTaken < pages.size() && (m_handed.size() < kHanded || m_earlyTaken > 0))
             m_handed.emplace(chunk, pages); // shared with the caller's copy until either changes a page
+        m_streams.store(false, std::memory_order_relaxed); // the next chunk's pages come with it
+        m_earlyTaken = 0;
     }
     m_changed.notify_all();
 }
@@ -129,8 +154,44 @@ void BackgroundPdf::end(bool written, const QString &why)
         m_written = written;
         m_givenUp = why;
         m_handed.clear();
+        m_early.clear();
     }
+    m_waitsFor.store(-1, std::memory_order_relaxed);
     m_ended.notify_all();
+}
+
+// What the drawing takes next for chunk `chunk`, waited for.
+BackgroundPdf::Next BackgroundPdf::next(int chunk)
+{
+    std::unique_lock lock(m_mutex);
+    auto ready = [&] { return (!m_early.empty() && m_early.front().first == chunk) || chunk < m_stored || m_finished; };
+    if (!ready()) {
+        m_waitsFor.store(chunk, std::memory_order_relaxed);
+        m_changed.wait(lock, ready);
+        m_waitsFor.store(-1, std::memory_order_relaxed);
+    }
+    Next n;
+    if (m_dropped)
+        return n;
+    if (!m_early.empty() && m_early.front().first == chunk) { // pages of this chunk, laid out before it was stored
+        n.step = Next::Early;
+        n.pages.emplace();
+        for (; !m_early.empty() && m_early.front().first == chunk; m_early.pop_front())
+            n.pages->append(std::move(m_early.front().second));
+        return n;
+    }
+    if (chunk >= m_stored) {
+        n.step = Next::Finished;
+        return n;
+    }
+    n.step = Next::Stored;
+    n.rows = m_rowsAfter[size_t(chunk)];
+    n.count = m_chunkPages[size_t(chunk)];
+    if (const auto h = m_handed.find(chunk); h != m_handed.end()) {
+        n.pages = std::move(h->second);
+        m_handed.erase(h);
+    }
+    return n;
 }
 
 void BackgroundPdf::draw()
@@ -144,35 +205,35 @@ void BackgroundPdf::draw()
     try {
         PdfFile pdf(m_path, m_title);
         pdf.skipSync(); // a draft: copied out through the checked routine, which syncs the copy
-        int rowsHanded = 0, pagesHanded = 0;
-        for (int chunk = 0;; ++chunk) {
-            std::optional<QVector<PreparedPage>> pages;
-            bool dropped = false;
-            {
-                std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] { return chunk < m_stored || m_finished; });
-                dropped = m_dropped;
-                if (!dropped && chunk >= m_stored)
-                    break;
-                if (const auto h = m_handed.find(chunk); !dropped && h != m_handed.end()) {
-                    pages = std::move(h->second);
-                    m_handed.erase(h);
-                }
-                rowsHanded = dropped ? 0 : m_rowsAfter[size_t(chunk)];
-            }
-            if (dropped) // the preview closes: the unfinished file goes with `pdf`
-                return end(false, QStringLiteral("the preview was closed"));
-            if (!pages)
-                pages = m_store.read(chunk);
-            if (!pages)
-                return end(false, QStringLiteral("chunk %1 could not be read back").arg(chunk));
-            for (PreparedPage &page : *pages) {
-                pdf.addPage(std::move(page));
+        auto draw = [&pdf, this](QVector<PreparedPage> &pages, qsizetype from) {
+            for (qsizetype i = from; i < pages.size(); ++i) {
+                pdf.addPage(std::move(pages[i]));
                 m_pagesHanded.fetch_add(1, std::memory_order_relaxed);
             }
-            pagesHanded += int(pages->size());
-            if (why = pastRoom(pdf, rowsHanded, pagesHanded); !why.isEmpty())
+        };
+        int pagesHanded = 0;
+        for (int chunk = 0, drawnEarly = 0;;) {
+            Next n = next(chunk);
+            if (n.step == Next::Dropped) // the preview closes: the unfinished file goes with `pdf`
+                return end(false, QStringLiteral("the preview was closed"));
+            if (n.step == Next::Finished)
+                break;
+            if (n.step == Next::Early) { // pages of the chunk being laid out
+                draw(*n.pages, 0);
+                drawnEarly += int(n.pages->size());
+                continue;
+            }
+            if (!n.pages && drawnEarly < n.count)
+                n.pages = m_store.read(chunk);
+            if (!n.pages && drawnEarly < n.count)
+                return end(false, QStringLiteral("chunk %1 could not be read back").arg(chunk));
+            if (n.pages)
+                draw(*n.pages, drawnEarly);
+            pagesHanded += int(n.count);
+            if (why = pastRoom(pdf, n.rows, pagesHanded); !why.isEmpty())
                 return end(false, why);
+            ++chunk;
+            drawnEarly = 0;
         }
         pdf.finish();
     } catch (const Error &e) {

@@ -11,6 +11,7 @@
 // without one. Dropped, it stops the drawing and removes its file and folder.
 //
 //   report::BackgroundPdf pdf(store, title, room, rows);
+//   pdf.laidOut(chunk, pagesSoFar);               // after each page of a chunk is laid out
 //   pdf.more(chunk, rowsStored, pages);          // each chunk as the store takes it
 //   pdf.finishLater();                            // every chunk is stored
 //   const QString file = pdf.file(progress, n);   // waits for it; empty when it was given up
@@ -21,9 +22,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -46,6 +49,13 @@ public:
     BackgroundPdf(const BackgroundPdf &) = delete;
     BackgroundPdf &operator=(const BackgroundPdf &) = delete;
 
+    // The pages of chunk `chunk` laid out so far, before the chunk is stored (called after each
+    // page). Once the drawing has drawn every chunk before and waits, it takes them (copies that
+    // share their items) and each page after them, so that it starts with the first page and
+    // does not idle while a chunk is laid out; a page taken is not drawn again with its chunk.
+    void laidOut(int chunk, const QVector<PreparedPage> &pages);
+    // Pages taken by laidOut() so far.
+    int pagesTakenAsLaidOut() const { return m_takenAsLaidOut.load(std::memory_order_relaxed); }
     // Chunk `chunk` is in the store, `rowsStored` rows in all so far; its pages are taken while
     // few chunks wait (else the drawing reads them back from the store).
     void more(int chunk, int rowsStored, QVector<PreparedPage> &pages);
@@ -60,6 +70,16 @@ public:
 
 private:
     static constexpr size_t kHanded = 2;
+    // What the drawing takes next: nothing (the preview closes), nothing more (every chunk is
+    // drawn), pages of the chunk being laid out, or the chunk stored (its pages when handed
+    // over, and the rows stored with it and the chunks before).
+    struct Next {
+        enum Step { Dropped, Finished, Early, Stored } step = Dropped;
+        std::optional<QVector<PreparedPage>> pages;
+        int rows = 0;
+        qsizetype count = 0; // the chunk's pages
+    };
+    Next next(int chunk);
     void draw();
     // The room would be passed, or will be as the rows go on; why, or empty.
     QString pastRoom(const PdfFile &pdf, int rowsHanded, int pagesHanded) const;
@@ -77,7 +97,13 @@ private:
     std::condition_variable m_ended;               // the drawing ended: file()'s side
     int m_stored = 0;                              // chunks in the store
     std::vector<int> m_rowsAfter;                  // the rows stored with each chunk and the chunks before
+    std::vector<qsizetype> m_chunkPages;           // the pages of each chunk
     std::map<int, QVector<PreparedPage>> m_handed; // chunks laid out and not taken yet
+    std::deque<std::pair<int, PreparedPage>> m_early; // pages taken as laid out, with their chunks, not drawn yet
+    qsizetype m_earlyTaken = 0;                       // pages of chunk m_stored taken in all
+    std::atomic<int> m_waitsFor{-1};                  // the chunk the drawing waits for, with no page left
+    std::atomic<int> m_takenAsLaidOut{0};
+    std::atomic<bool> m_streams{false}; // the pages of chunk m_stored are taken as they come
     bool m_finished = false, m_dropped = false, m_done = false, m_written = false;
     QString m_givenUp;
     std::atomic<int> m_pagesHanded{0};

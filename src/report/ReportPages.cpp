@@ -88,9 +88,26 @@ bool ReportPages::open(DialogRunner *dialogs, const std::function<void(int, int)
 void ReportPages::layChunk(int index, bool keep)
 {
     const int from = index * m_rowsPerChunk, to = std::min(m_rows, from + m_rowsPerChunk);
-    m_layout->layRows(from, to, nullptr);
+    QVector<PreparedPage> pages;
+    if (keep && m_alongside) {
+        // Each row's pages as they are made: kept for the chunk, and offered to the drawing.
+        struct Offered : PageSink {
+            QVector<PreparedPage> &pages;
+            BackgroundPdf &drawing;
+            int chunk;
+            Offered(QVector<PreparedPage> &p, BackgroundPdf &d, int c) : pages(p), drawing(d), chunk(c) {}
+            void addPage(PreparedPage &&page) override
+            {
+                pages.append(std::move(page));
+                drawing.laidOut(chunk, pages);
+            }
+        } offered(pages, *m_alongside, index);
+        m_layout->layRows(from, to, &offered);
+    } else {
+        m_layout->layRows(from, to, nullptr);
+        pages = m_layout->takePages();
+    }
     m_rowsLaidOut += to - from;
-    QVector<PreparedPage> pages = m_layout->takePages();
     if (!keep)
         return;
     const int stored = m_store->append(pages);
@@ -146,6 +163,8 @@ const PreparedPage &ReportPages::page(int index)
     }
     return made.pages[at];
 }
+
+int ReportPages::pagesDrawnAsLaidOut() const { return m_alongside ? m_alongside->pagesTakenAsLaidOut() : 0; }
 
 int ReportPages::pagesHeld() const
 {

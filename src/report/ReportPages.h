@@ -74,6 +74,8 @@ public:
     int chunksRead() const { return m_read; }
     // Main rows laid out since open() began (each row once when nothing was made again).
     int rowsLaidOut() const { return m_rowsLaidOut; }
+    // Pages the PDF drawn alongside took as they were laid out (before their chunk was stored).
+    int pagesDrawnAsLaidOut() const;
     // Bytes of the file of laid-out pages (a temporary file without a name).
     qint64 fileBytes() const { return m_store ? m_store->size() : 0; }
 

@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstring>
 #include <functional>
 
@@ -123,6 +124,28 @@ TEST(ReportStreaming, PreviewPagesAreMadeAgainAChunkAtATimeAndEqualTheWholeRepor
     EXPECT_GT(pages.chunksRead(), 6);
     EXPECT_LE(mostHeld, 2 * 4 * 2); // two chunks of four students of at most two pages
     EXPECT_EQ(pages.page(pages.pageCount()).items.size(), 0); // past the end: a blank page
+}
+
+// The PDF drawn beside the preview, when the students are laid out slower than their pages are
+// drawn: the drawing takes each page as it is made (not the chunk once it is done), and the file
+// copied by the export is the report made whole, each page once and in its place.
+TEST(ReportStreaming, ThePdfDrawnAlongsideTakesThePagesAsTheyAreLaidOut)
+{
+    TwoReports two;
+    two.parts.setMainRowHandler([](int) { QThread::msleep(4); });
+    ReportPages pages(two.parts, 4);
+    const QString title = QStringLiteral("ปพ.1");
+    pages.drawPdfAlongside(title);
+    ASSERT_TRUE(pages.open());
+    EXPECT_GT(pages.pagesDrawnAsLaidOut(), kStudents / 2);
+    EXPECT_FALSE(pages.drawnPdf(title, nullptr).isEmpty());
+    QTemporaryDir dir;
+    exportPdf(two.expected, dir.filePath(QStringLiteral("whole.pdf")), title);
+    exportPdf(pages, dir.filePath(QStringLiteral("drawn.pdf")), title);
+    const QString text = reporttest::pdfRawText(dir.filePath(QStringLiteral("whole.pdf")));
+    EXPECT_EQ(reporttest::pdfRawText(dir.filePath(QStringLiteral("drawn.pdf"))), text);
+    EXPECT_EQ(testsupport::readFile(dir.filePath(QStringLiteral("drawn.pdf"))).count("/Type /Page\n"),
+              testsupport::readFile(dir.filePath(QStringLiteral("whole.pdf"))).count("/Type /Page\n"));
 }
 
 TEST(ReportStreaming, FilesWrittenFromRemadePagesEqualThoseOfTheWholeReport)
