@@ -17,9 +17,11 @@
 
 namespace report {
 
-BackgroundPdf::BackgroundPdf(PageStore &store, QString title, qint64 room, int rows)
-    : m_store(store), m_title(std::move(title)), m_room(room), m_rows(rows), m_folder(makeTempFolder())
+BackgroundPdf::BackgroundPdf(PageStore *store, QString title, qint64 room, int rows)
+    : m_store(store), m_title(std::move(title)), m_room(room), m_rows(rows),
+      m_folder(store ? makeTempFolder() : makeMemoryFolder())
 {
+    m_streams.store(!store, std::memory_order_relaxed);
     if (m_folder->isValid())
         m_path = m_folder->filePath(QStringLiteral("pages.pdf"));
     m_thread = std::thread([this] { draw(); });
@@ -32,6 +34,7 @@ BackgroundPdf::~BackgroundPdf()
         m_finished = m_dropped = true;
     }
     m_changed.notify_all();
+    m_taken.notify_all();
     if (m_thread.joinable())
         m_thread.join();
     // The folder goes next (declared before), with the file in it.
@@ -42,12 +45,16 @@ void BackgroundPdf::laidOut(int chunk, const QVector<PreparedPage> &pages)
     if (!m_streams.load(std::memory_order_relaxed) && m_waitsFor.load(std::memory_order_relaxed) != chunk)
         return; // the drawing has pages to draw: these come with their chunk
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         if (m_done || chunk != m_stored)
             return;
         if (!m_streams.load(std::memory_order_relaxed) && m_waitsFor.load(std::memory_order_relaxed) != chunk)
             return;
         m_streams.store(true, std::memory_order_relaxed);
+        if (inMemory()) // nothing to read back from: the layout waits for the drawing
+            m_taken.wait(lock, [this] { return m_early.size() < kWaiting || m_done; });
+        if (m_done)
+            return;
         for (qsizetype i = m_earlyTaken; i < pages.size(); ++i)
             m_early.emplace_back(chunk, pages[i]);
         m_takenAsLaidOut.fetch_add(int(std::max<qsizetype>(0, pages.size() - m_earlyTaken)), std::memory_order_relaxed);
@@ -71,7 +78,7 @@ void BackgroundPdf::more(int chunk, int rowsStored, QVector<PreparedPage> &pages
         // drawing has caught up with the layout, and it has the rest to draw.
         if (m_earlyTaken < pages.size() && (m_handed.size() < kHanded || m_earlyTaken > 0))
             m_handed.emplace(chunk, pages); // shared with the caller's copy until either changes a page
-        m_streams.store(false, std::memory_order_relaxed); // the next chunk's pages come with it
+        m_streams.store(inMemory(), std::memory_order_relaxed); // else the next chunk's pages come with it
         m_earlyTaken = 0;
     }
     m_changed.notify_all();
@@ -117,7 +124,7 @@ QString BackgroundPdf::givenUp() const
 
 QString BackgroundPdf::pastRoom(const PdfFile &pdf, int rowsHanded, int pagesHanded) const
 {
-    const qint64 pageFile = m_store.size(), drawn = pdf.bytesWritten();
+    const qint64 pageFile = m_store ? m_store->size() : 0, drawn = pdf.bytesWritten();
     if (pageFile + drawn > m_room)
         return QStringLiteral("the page file and the PDF take %1 bytes, more than the room of %2")
             .arg(pageFile + drawn)
@@ -158,6 +165,7 @@ void BackgroundPdf::end(bool written, const QString &why)
     }
     m_waitsFor.store(-1, std::memory_order_relaxed);
     m_ended.notify_all();
+    m_taken.notify_all();
 }
 
 // What the drawing takes next for chunk `chunk`, waited for.
@@ -178,6 +186,8 @@ BackgroundPdf::Next BackgroundPdf::next(int chunk)
         n.pages.emplace();
         for (; !m_early.empty() && m_early.front().first == chunk; m_early.pop_front())
             n.pages->append(std::move(m_early.front().second));
+        lock.unlock();
+        m_taken.notify_all();
         return n;
     }
     if (chunk >= m_stored) {
@@ -223,8 +233,8 @@ void BackgroundPdf::draw()
                 drawnEarly += int(n.pages->size());
                 continue;
             }
-            if (!n.pages && drawnEarly < n.count)
-                n.pages = m_store.read(chunk);
+            if (!n.pages && drawnEarly < n.count && m_store)
+                n.pages = m_store->read(chunk);
             if (!n.pages && drawnEarly < n.count)
                 return end(false, QStringLiteral("chunk %1 could not be read back").arg(chunk));
             if (n.pages)
@@ -239,7 +249,7 @@ void BackgroundPdf::draw()
     } catch (const Error &e) {
         return end(false, e.message());
     }
-    if (const qint64 taken = m_store.size() + QFileInfo(m_path).size(); taken > m_room) {
+    if (const qint64 taken = (m_store ? m_store->size() : 0) + QFileInfo(m_path).size(); taken > m_room) {
         QFile::remove(m_path);
         return end(false,
                    QStringLiteral("the finished PDF and the page file take %1 bytes, more than the room of %2")

@@ -10,7 +10,11 @@
 // up: the drawing stops, its file goes, and the export draws the pages itself as it would
 // without one. Dropped, it stops the drawing and removes its file and folder.
 //
-//   report::BackgroundPdf pdf(store, title, room, rows);
+// When the temporary folder has no room (no file of laid-out pages to read chunks back from),
+// a small drawing is kept in memory instead (report::makeMemoryFolder): every page is handed
+// over as it is laid out, and the layout waits while a chunk's worth of pages waits to be drawn.
+//
+//   report::BackgroundPdf pdf(&store, title, room, rows);   // nullptr: in memory
 //   pdf.laidOut(chunk, pagesSoFar);               // after each page of a chunk is laid out
 //   pdf.more(chunk, rowsStored, pages);          // each chunk as the store takes it
 //   pdf.finishLater();                            // every chunk is stored
@@ -43,8 +47,9 @@ class BackgroundPdf {
 public:
     // The pages of a report of `rows` main rows, read from `store` (which must outlive this)
     // when they are not handed over; `room`: the bytes the store's file and the PDF may take
-    // together.
-    BackgroundPdf(PageStore &store, QString title, qint64 room, int rows);
+    // together. Without a store, the PDF is drawn in memory, from pages handed over as they are
+    // laid out, within `room`.
+    BackgroundPdf(PageStore *store, QString title, qint64 room, int rows);
     ~BackgroundPdf();
     BackgroundPdf(const BackgroundPdf &) = delete;
     BackgroundPdf &operator=(const BackgroundPdf &) = delete;
@@ -53,7 +58,9 @@ public:
     // page). Once the drawing has drawn every chunk before and waits, it takes them (copies that
     // share their items) and each page after them, so that it starts with the first page and
     // does not idle while a chunk is laid out; a page taken is not drawn again with its chunk.
+    // In memory, every page is taken, and the call waits while kWaiting pages wait.
     void laidOut(int chunk, const QVector<PreparedPage> &pages);
+    bool inMemory() const { return m_store == nullptr; }
     // Pages taken by laidOut() so far.
     int pagesTakenAsLaidOut() const { return m_takenAsLaidOut.load(std::memory_order_relaxed); }
     // Chunk `chunk` is in the store, `rowsStored` rows in all so far; its pages are taken while
@@ -70,6 +77,7 @@ public:
 
 private:
     static constexpr size_t kHanded = 2;
+    static constexpr qsizetype kWaiting = 40; // pages laid out and not taken, drawn in memory
     // What the drawing takes next: nothing (the preview closes), nothing more (every chunk is
     // drawn), pages of the chunk being laid out, or the chunk stored (its pages when handed
     // over, and the rows stored with it and the chunks before).
@@ -85,7 +93,7 @@ private:
     QString pastRoom(const PdfFile &pdf, int rowsHanded, int pagesHanded) const;
     void end(bool written, const QString &why = {});
 
-    PageStore &m_store;
+    PageStore *const m_store; // none: in memory
     const QString m_title;
     const qint64 m_room;
     const int m_rows;
@@ -95,6 +103,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;             // more chunks, finished or dropped: the drawing's side
     std::condition_variable m_ended;               // the drawing ended: file()'s side
+    std::condition_variable m_taken;               // pages taken or the drawing ended: laidOut()'s side
     int m_stored = 0;                              // chunks in the store
     std::vector<int> m_rowsAfter;                  // the rows stored with each chunk and the chunks before
     std::vector<qsizetype> m_chunkPages;           // the pages of each chunk

@@ -13,10 +13,11 @@ ReportPages::ReportPages(Report &report, int rowsPerChunk) : m_report(report), m
 
 ReportPages::~ReportPages() = default; // the PDF drawn alongside goes first (declared last)
 
-void ReportPages::drawPdfAlongside(const QString &title, qint64 room)
+void ReportPages::drawPdfAlongside(const QString &title, qint64 room, qint64 memoryRoom)
 {
     m_pdfTitle = title.isNull() ? QStringLiteral("") : title;
     m_pdfRoom = room;
+    m_memoryRoom = memoryRoom;
 }
 
 QString ReportPages::drawnPdf(const QString &title, core::Progress *progress)
@@ -52,7 +53,7 @@ bool ReportPages::open(DialogRunner *dialogs, const std::function<void(int, int)
         return false;
     m_rows = m_layout->mainRows();
     if (!m_pdfTitle.isNull())
-        m_alongside = std::make_unique<BackgroundPdf>(*m_store, m_pdfTitle, m_pdfRoom, m_rows);
+        m_alongside = std::make_unique<BackgroundPdf>(m_store.get(), m_pdfTitle, m_pdfRoom, m_rows);
     const int chunks = (m_rows + m_rowsPerChunk - 1) / m_rowsPerChunk;
     // Counted first when the pages print their total: every page is laid out knowing it.
     const bool counted = m_layout->printsTotal();
@@ -75,7 +76,7 @@ bool ReportPages::open(DialogRunner *dialogs, const std::function<void(int, int)
     // Every chunk is in the file: the layout (and its script engine) is not needed again.
     if (!m_store->failed())
         m_layout.reset();
-    if (m_alongside && m_store->failed())
+    if (m_alongside && m_store->failed() && !m_alongside->inMemory())
         m_alongside.reset();
     else if (m_alongside)
         m_alongside->finishLater();
@@ -112,8 +113,13 @@ void ReportPages::layChunk(int index, bool keep)
         return;
     const int stored = m_store->append(pages);
     m_stored << stored;
-    if (m_alongside && stored >= 0)
-        m_alongside->more(stored, to, pages);
+    if (stored < 0 && index == 0 && m_alongside && !m_alongside->inMemory() && !memoryFolderRoot().isEmpty()) {
+        // No room in the temporary folder: a small drawing is kept in memory, from the first page.
+        m_alongside = std::make_unique<BackgroundPdf>(nullptr, m_pdfTitle, m_memoryRoom, m_rows);
+        m_alongside->laidOut(index, pages);
+    }
+    if (m_alongside && (stored >= 0 || m_alongside->inMemory()))
+        m_alongside->more(index, to, pages);
     if (index == 0)
         m_held.push_back({0, std::move(pages)});
 }

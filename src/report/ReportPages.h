@@ -15,7 +15,9 @@
 // (report::BackgroundPdf); "ไฟล์ PDF..." then copies that file (report::exportPdf). The file of
 // laid-out pages and that PDF stay within `room` together: a report foreseen to need more (a
 // school's thousands of students) gives the drawing up, and its export draws the pages read back
-// from the file of laid-out pages straight into the file chosen.
+// from the file of laid-out pages straight into the file chosen. When the temporary folder has
+// no room for the file of laid-out pages, a drawing within kMemoryRoom is kept in memory instead:
+// open() then goes at the drawing's pace, and the export copies it.
 //
 // A template that prints the page total is laid out twice in open(), the first time only to
 // count, as Report::prepareTo does. Should the file not take the pages (a full disk), a chunk is
@@ -45,13 +47,17 @@ public:
     // The bytes the preview may take in the temporary folder (its file of laid-out pages and
     // the PDF drawn beside it).
     static constexpr qint64 kTempRoom = 150'000'000;
+    // The bytes the PDF drawn beside the preview may take in memory when the temporary folder
+    // has no room for the file of laid-out pages (a class or a few hundred students).
+    static constexpr qint64 kMemoryRoom = 48'000'000;
 
     explicit ReportPages(Report &report, int rowsPerChunk = kRowsPerChunk);
     ~ReportPages() override;
 
     // Before open(): the pages are also drawn, as they are laid out, to a PDF file titled `title`
-    // by threads of their own, while the file of laid-out pages and the PDF stay within `room`.
-    void drawPdfAlongside(const QString &title, qint64 room = kTempRoom);
+    // by threads of their own, while the file of laid-out pages and the PDF stay within `room`
+    // (in memory, with no room in the temporary folder: the PDF within `memoryRoom`).
+    void drawPdfAlongside(const QString &title, qint64 room = kTempRoom, qint64 memoryRoom = kMemoryRoom);
     QString drawnPdf(const QString &title, core::Progress *progress) override;
 
     // Runs the start event and the dialog pages (through `dialogs`; without one as if accepted),
@@ -103,6 +109,7 @@ private:
     PreparedPage m_blank;
     QString m_pdfTitle; // of the PDF drawn alongside; null when none is asked for
     qint64 m_pdfRoom = kTempRoom;
+    qint64 m_memoryRoom = kMemoryRoom;
     bool m_complete = false; // open() laid every page out
     // Last: dropped (its drawing stopped, its file removed) before the store it reads.
     std::unique_ptr<BackgroundPdf> m_alongside;

@@ -1,6 +1,7 @@
 #include "report/TempFolders.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace report {
@@ -17,6 +18,23 @@ const QString kFiles = QStringLiteral("^(pages|pages\\.pdf|\\.pages\\.pdf\\.[0-9
 std::unique_ptr<core::OwnedFolder> makeTempFolder()
 {
     return std::make_unique<core::OwnedFolder>(QDir::tempPath(), kTempFolderPrefix);
+}
+
+namespace {
+QString &memoryRoot()
+{
+    static QString root = QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm") : QString();
+    return root;
+}
+} // namespace
+
+QString memoryFolderRoot() { return memoryRoot(); }
+
+void setMemoryFolderRoot(const QString &root) { memoryRoot() = root; }
+
+std::unique_ptr<core::OwnedFolder> makeMemoryFolder()
+{
+    return std::make_unique<core::OwnedFolder>(memoryFolderRoot(), kTempFolderPrefix);
 }
 
 int removeDeadTempFolders(const QString &root)

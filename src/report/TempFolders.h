@@ -19,6 +19,14 @@ inline const QString kTempFolderPrefix = QStringLiteral("zorv");
 // core::OwnedFolder::isValid() and error().
 std::unique_ptr<core::OwnedFolder> makeTempFolder();
 
+// A new folder of its own in memory (a folder of the system's shared memory, memoryFolderRoot()),
+// for a small file when the temporary folder has no room; only where memoryFolderRoot() is not
+// empty.
+std::unique_ptr<core::OwnedFolder> makeMemoryFolder();
+// The system's folder in memory ("/dev/shm"; empty where there is none), and, for tests, another.
+QString memoryFolderRoot();
+void setMemoryFolderRoot(const QString &root);
+
 // Removes the folders of `root` that the report engine of a copy of the program that is no
 // longer running left there: its own name, lock and files only (core::removeDeadOwnedFolders).
 // The folders of copies running now, and everything else, stay. Returns the folders removed.

@@ -123,6 +123,8 @@ StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &pro
     // And a preview of a copy of the program that was killed: its folders in the system's
     // temporary folder (those of copies running now stay).
     report::removeDeadTempFolders(QDir::tempPath());
+    if (const QString memory = report::memoryFolderRoot(); !memory.isEmpty())
+        report::removeDeadTempFolders(memory);
     // The style first: the database may still be being opened ahead (AppContext::setDatabaseAhead).
     const PreferencesFile preferences(ctx.appPath());
     const qint64 daysSinceBackup = preferences.daysSinceBackup(env.today);

@@ -11,7 +11,9 @@
 #include "report/PageStore.h"
 #include "report/Render.h"
 #include "report/ReportPages.h"
+#include "report/TempFolders.h"
 #include "report/ui/PreviewWindow.h"
+#include "support/SmallDisk.h"
 #include "support/TestSupport.h"
 
 #include <QDirIterator>
@@ -193,7 +195,7 @@ TEST(BackgroundPdf, ADrawingForeseenToPassTheRoomIsGivenUpEarly)
         return PreparedPage{QSizeF(210, 297), {it}};
     };
     const qint64 room = 3'000'000; // half of what the 60 pages take
-    BackgroundPdf pdf(store, kDrawnTitle, room, kRows);
+    BackgroundPdf pdf(&store, kDrawnTitle, room, kRows);
     for (int row = 0; row < kRows; ++row) {
         QVector<PreparedPage> pages{pageOf(row)};
         pdf.more(store.append(pages), row + 1, pages);
@@ -204,4 +206,75 @@ TEST(BackgroundPdf, ADrawingForeseenToPassTheRoomIsGivenUpEarly)
     QStringList left = temp.entries();
     left.removeAll(QStringLiteral("pages")); // the store's own
     EXPECT_EQ(left, QStringList{});
+}
+
+// No room in the temporary folder (it is a file, so that nothing can be made in it): the preview
+// says so as before, and its PDF is drawn in memory instead (the system's folder in memory, here
+// a folder of the test's own), which the export copies: the same file as one drawn afresh. A
+// folder in memory that is full, a drawing foreseen past the room in memory, or no folder in
+// memory at all: the export draws the pages itself, with the same result. Nothing is left in
+// memory once the pages are closed.
+TEST(BackgroundPdf, WithNoRoomInTheTemporaryFolderASmallDrawingIsKeptInMemory)
+{
+    constexpr int kRows = 300;
+    QTemporaryDir dir, memory;
+    Report whole;
+    loadSubjectRows(whole, kRows);
+    exportPdf(whole.prepare(), dir.filePath(QStringLiteral("fresh.pdf")), kDrawnTitle);
+    const QByteArray fresh = undated(dir.filePath(QStringLiteral("fresh.pdf")));
+    const qint64 pdfBytes = QFileInfo(dir.filePath(QStringLiteral("fresh.pdf"))).size();
+    testsupport::SmallDisk fullMemory(dir.filePath(QStringLiteral("full")), 64);
+    const struct {
+        const char *name;
+        QString root;      // of the folders in memory
+        double memoryRoom; // as a share of the PDF
+        bool copied;
+    } cases[] = {
+        {"room in memory", memory.path(), 3, true},
+        {"memory full", fullMemory.path(), 3, false},
+        {"room in memory for a third of the PDF", memory.path(), 0.33, false},
+        {"no folder in memory", QString(), 3, false},
+    };
+    QFile notAFolder(dir.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    const QByteArray tmp = qgetenv("TMPDIR");
+    const QString memoryRoot = memoryFolderRoot();
+    const auto restore = qScopeGuard([&] {
+        qputenv("TMPDIR", tmp);
+        setMemoryFolderRoot(memoryRoot);
+    });
+    qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.root == fullMemory.path() && !(fullMemory.mounted() && fullMemory.fill()))
+            continue; // mounting a small file system needs root
+        setMemoryFolderRoot(k.root);
+        auto inMemory = [&k](const QString &name) {
+            QDirIterator it(k.root, {name}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            QStringList found;
+            while (!k.root.isEmpty() && it.hasNext())
+                found << it.next();
+            return found;
+        };
+        {
+            Report r;
+            loadSubjectRows(r, kRows);
+            ReportPages pages(r, 10);
+            pages.drawPdfAlongside(kDrawnTitle, ReportPages::kTempRoom, qint64(k.memoryRoom * double(pdfBytes)));
+            ASSERT_TRUE(pages.open());
+            EXPECT_TRUE(pages.status().startsWith(QStringLiteral("เขียนแฟ้มหน้ารายงานชั่วคราวไม่ได้: ")))
+                << pages.status().toStdString();
+            const QString path = dir.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(k.name)));
+            exportPdf(pages, path, kDrawnTitle);
+            const QStringList drawn = inMemory(QStringLiteral("pages.pdf"));
+            EXPECT_EQ(drawn.size(), k.copied ? 1 : 0);
+            if (k.copied && drawn.size() == 1) {
+                EXPECT_EQ(testsupport::readFile(path), testsupport::readFile(drawn[0]));
+            }
+            EXPECT_EQ(undated(path), fresh);
+        }
+        QStringList left = inMemory(QStringLiteral("*"));
+        left.removeAll(fullMemory.path() + QStringLiteral("/.filler")); // the test's own
+        EXPECT_EQ(left, QStringList{});
+    }
 }

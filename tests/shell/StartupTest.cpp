@@ -13,11 +13,12 @@
 #include "support/SmallDisk.h"
 #include "support/TestSupport.h"
 
-#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -174,19 +175,25 @@ TEST(Startup, WorkFolderOfAKilledBackupGoesAtTheNextStart)
 }
 
 // A preview of a copy of the program that was killed leaves its folders in the system's temporary
-// folder (the file of laid-out pages, the PDF written alongside): the next start removes them.
-// The folder of a copy running now (this process) and what is not the program's stay.
+// folder (the file of laid-out pages, the PDF written alongside) and in memory (the PDF drawn
+// there when the temporary folder had no room): the next start removes them. The folder of a
+// copy running now (this process) and what is not the program's stay.
 TEST(Startup, PreviewFoldersOfAKilledCopyGoAtTheNextStart)
 {
     testsupport::TempHome home;
-    QTemporaryDir temp;
+    QTemporaryDir temp, memory;
     const QByteArray before = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QString memoryBefore = report::memoryFolderRoot();
+    report::setMemoryFolderRoot(memory.path());
+    const auto restoreMemory = qScopeGuard([&memoryBefore] { report::setMemoryFolderRoot(memoryBefore); });
     const pid_t child = fork();
     if (child == 0) {
-        const auto pages = report::makeTempFolder(), pdf = report::makeTempFolder();
+        const auto pages = report::makeTempFolder(), pdf = report::makeTempFolder(),
+                   inMemory = report::makeMemoryFolder();
         testsupport::writeFile(pages->filePath(QStringLiteral("pages")), "laid-out pages");
         testsupport::writeFile(pdf->filePath(QStringLiteral("pages.pdf")), "%PDF-1.4 cut short");
+        testsupport::writeFile(inMemory->filePath(QStringLiteral("pages.pdf")), "%PDF-1.4 cut short");
         raise(SIGKILL);
         std::_Exit(0);
     }
@@ -194,6 +201,7 @@ TEST(Startup, PreviewFoldersOfAKilledCopyGoAtTheNextStart)
     ASSERT_GT(child, 0);
     waitpid(child, &status, 0);
     ASSERT_EQ(QDir(temp.path()).entryList({QStringLiteral("zorv-*")}, QDir::Dirs).size(), 2);
+    ASSERT_EQ(QDir(memory.path()).entryList({QStringLiteral("zorv-*")}, QDir::Dirs).size(), 1);
     const auto running = report::makeTempFolder();
     testsupport::writeFile(running->filePath(QStringLiteral("pages.pdf")), "%PDF-1.4");
     QDir(temp.path()).mkdir(QStringLiteral("zorv-notes1"));
@@ -212,6 +220,7 @@ TEST(Startup, PreviewFoldersOfAKilledCopyGoAtTheNextStart)
     expected.sort();
     EXPECT_EQ(left, expected);
     EXPECT_TRUE(QFile::exists(running->filePath(QStringLiteral("pages.pdf"))));
+    EXPECT_EQ(QDir(memory.path()).entryList({QStringLiteral("zorv-*")}, QDir::Dirs), QStringList{});
 }
 
 TEST(Startup, CancellingTheYearDialogEndsBeforeTheDatabaseCheck)
