@@ -5,8 +5,9 @@
 //     lines and binding, the preview's layout (report::ReportPages::open, its PDF drawn beside it
 //     as it goes) and the PDF export (a copy of that PDF, once its drawing has ended), beside the engine's one pass (the same staging and binding, then the
 //     layout streamed into the PDF file) and beside the raw floor ("raw, shaped once" below);
-//     and once more with no room in the temporary folder (the pages laid out again as the export
-//     reads them), beside a one pass;
+//     and once more with no room in the temporary folder (the PDF drawn in memory instead, or,
+//     past its room there, the pages laid out again as the export reads them), beside a one pass,
+//     rounds alternating, medians;
 //   - the engine (layout with the template's script, pages written to the PDF as they are made, by
 //     the PDF file's own thread) against raw QPdfWriter drawing of the same page content (texts,
 //     cut where the page cuts them, lines, frames, pictures at the places the engine put them),
@@ -27,9 +28,10 @@
 //   --two-cores                     the process (and its children) pinned to two processors, as
 //                                   `taskset -c` would: the goal of a whole school's transcripts is
 //                                   set for a two-core machine
-//   bench_pp1 --peak N [level] [--preview]   one print job of N students; prints its peak memory
-//                                   and times; with --preview the program's path instead (the
-//                                   preview's layout, then its PDF)
+//   bench_pp1 --peak N [level] [--preview [--no-room]]   one print job of N students; prints its
+//                                   peak memory and times; with --preview the program's path
+//                                   instead (the preview's layout, then its PDF), with --no-room
+//                                   with no room in the temporary folder
 //                                   (ZORV_BENCH_PERF: see profiler() below)
 //   bench_pp1 --lines N [level] [rounds=5]   only staging and the work-table lines with the
 //                                   binding of the datasets, N students: each round (the first on
@@ -468,7 +470,8 @@ struct ProgramTimes {
     // PDF drawn beside it), when it was opened or after its PDF was written, whichever is more,
     // and of the PDF exported (the floor: the form itself).
     qint64 tempBytes = 0, pdfBytes = 0;
-    bool told = false; // the preview says why its pages are made again
+    bool told = false;   // the preview says why its pages are made again
+    bool copied = false; // the export copied the PDF drawn beside the preview
     double total() const { return staging + lines + preview + pdf; }
 };
 
@@ -515,6 +518,7 @@ ProgramTimes previewThenPdf(printingtest::Pp1Cohort &c, const QList<qint64> &ids
     t.tempBytes = std::max(opened, tempBytes());
     t.pdfBytes = QFileInfo(pdf).size();
     t.told = !pages.status().isEmpty();
+    t.copied = !pages.drawnPdf(title, nullptr).isEmpty();
     if (systemTemp.isNull())
         qunsetenv("TMPDIR");
     else
@@ -568,7 +572,7 @@ void profiler(const char *command)
         f.write(QByteArray(command) + '\n');
 }
 
-int peakRun(int students, const QString &letter, bool preview)
+int peakRun(int students, const QString &letter, bool preview, bool noRoom)
 {
     printingtest::Pp1Cohort c(levelOf(letter));
     classwin::writeDigitPictures(c.app.appPath());
@@ -585,11 +589,13 @@ int peakRun(int students, const QString &letter, bool preview)
     profiler("enable");
     const double mainCpu = threadSeconds(), allCpu = processSeconds();
     if (preview) {
-        const ProgramTimes p = previewThenPdf(c, ids, c.app.appPath() + QStringLiteral("pp1.pdf"));
+        const ProgramTimes p = previewThenPdf(c, ids, c.app.appPath() + QStringLiteral("pp1.pdf"), noRoom);
         profiler("disable");
-        std::printf("program's path: peak %ld kB (resident %ld kB before), %.2f s: staging %.2f s, lines and binding %.2f s, "
-                    "the preview's layout %.2f s, PDF export %.2f s; processor time %.2f s\n",
-                    statusKb("VmHWM:"), before, p.total(), p.staging, p.lines, p.preview, p.pdf, p.cpu);
+        std::printf(
+            "program's path: peak %ld kB (resident %ld kB before), %.2f s: staging %.2f s, lines and binding %.2f s, "
+            "the preview's layout %.2f s, PDF export %.2f s%s; processor time %.2f s\n",
+            statusKb("VmHWM:"), before, p.total(), p.staging, p.lines, p.preview, p.pdf,
+            p.copied ? " (the PDF drawn beside it copied)" : " (the pages drawn at export)", p.cpu);
         std::printf("temporary folder while the preview is open: %.1f MB (goal <= 150 MB at 5,000 students); the PDF "
                     "itself %.1f MB; ratio %.2f\n",
                     p.tempBytes / 1e6, p.pdfBytes / 1e6, double(p.tempBytes) / double(std::max<qint64>(1, p.pdfBytes)));
@@ -658,7 +664,8 @@ int main(int argc, char **argv)
     }
     if (args.value(0) == QLatin1String("--peak")) {
         const bool preview = args.removeAll(QStringLiteral("--preview"));
-        return peakRun(args.value(1).toInt(), args.value(2, QStringLiteral("A")), preview);
+        const bool noRoom = args.removeAll(QStringLiteral("--no-room"));
+        return peakRun(args.value(1).toInt(), args.value(2, QStringLiteral("A")), preview, noRoom);
     }
     if (args.value(0) == QLatin1String("--lines"))
         return linesRun(args.value(1).toInt(), args.value(2, QStringLiteral("A")), args.value(3, QStringLiteral("5")).toInt());
@@ -710,7 +717,8 @@ int main(int argc, char **argv)
     std::vector<double> engine, drawing, shapedOnce, layout, engineCpu, drawingCpu, shapedCpu, layoutCpu, engineAllCpu;
     std::vector<double> program, programPreview, programPdf, programCpu, onePass, onePassCpu;
     qint64 tempBytes = 0, programPdfBytes = 0;
-    const QString programFile = c.app.appPath() + QStringLiteral("program.pdf");
+    const QString programFile = c.app.appPath() + QStringLiteral("program.pdf"),
+                  noRoomFile = c.app.appPath() + QStringLiteral("program-no-room.pdf");
     for (int i = 0; i < rounds; ++i) {
         {
             // The program's path and the engine's one pass, each from staging on.
@@ -725,6 +733,10 @@ int main(int argc, char **argv)
             const JobTimes one = printJob(c, ids, enginePdf);
             onePass.push_back(one.staging + one.lines + one.engine);
             onePassCpu.push_back(processSeconds() - cpu);
+            std::printf(
+                "round %d: program's path %.3f s (the preview's layout %.3f s, the PDF export %.3f s), one pass "
+                "%.3f s: %.2f\n",
+                i + 1, program.back(), p.preview, p.pdf, onePass.back(), program.back() / onePass.back());
         }
         {
             // The layout alone (pages made and dropped): the engine's part besides drawing.
@@ -791,17 +803,33 @@ int main(int argc, char **argv)
                 "once / engine %.2f (goal >= 0.60)\n",
                 path / one, median(programCpu) / median(onePassCpu), median(shapedCpu) / median(engineAllCpu));
     {
-        // No room in the temporary folder: the preview says so, and the export lays the pages out
-        // again as it reads them.
-        const double cpu = processSeconds();
-        const JobTimes one = printJob(c, ids, enginePdf);
-        const double oneCpu = processSeconds() - cpu;
-        const ProgramTimes full = previewThenPdf(c, ids, programFile, true);
-        std::printf(
-            "no room in the temporary folder (%s): the preview's layout %.3f s, the PDF export %.3f s (pages laid out "
-            "again), processor time %.3f s; / one pass %.2f (processor time %.2f; goal <= 1.5)\n",
-            full.told ? "the preview says so" : "NOT TOLD", full.preview, full.pdf, full.cpu,
-            full.total() / (one.staging + one.lines + one.engine), full.cpu / oneCpu);
+        // No room in the temporary folder: the preview says so, its PDF is drawn in memory (or,
+        // past the room there, the export lays the pages out again as it reads them). Rounds
+        // alternating with a one pass, medians.
+        std::vector<double> full, fullPreview, fullPdf, fullCpu, ones, onesCpu;
+        bool told = true, copied = true;
+        for (int i = 0; i < rounds; ++i) {
+            const double cpu = processSeconds();
+            const JobTimes one = printJob(c, ids, enginePdf);
+            ones.push_back(one.staging + one.lines + one.engine);
+            onesCpu.push_back(processSeconds() - cpu);
+            const ProgramTimes p = previewThenPdf(c, ids, noRoomFile, true);
+            full.push_back(p.total());
+            fullPreview.push_back(p.preview);
+            fullPdf.push_back(p.pdf);
+            fullCpu.push_back(p.cpu);
+            told = told && p.told;
+            copied = copied && p.copied;
+            std::printf(
+                "no room, round %d: program's path %.3f s (the preview's layout %.3f s, the PDF export %.3f s), "
+                "one pass %.3f s: %.2f\n",
+                i + 1, full.back(), p.preview, p.pdf, ones.back(), full.back() / ones.back());
+        }
+        std::printf("no room in the temporary folder (%s): the preview's layout %.3f s, the PDF export %.3f s (%s), "
+                    "processor time %.3f s; / one pass %.2f (processor time %.2f; goal <= 1.5)\n",
+                    told ? "the preview says so" : "NOT TOLD", median(fullPreview), median(fullPdf),
+                    copied ? "the PDF drawn in memory copied" : "pages laid out again", median(fullCpu),
+                    median(full) / median(ones), median(fullCpu) / median(onesCpu));
     }
     if (qEnvironmentVariableIsSet("ZORV_BENCH_KEEP")) { // the files, to compare them
         const QString keep = qEnvironmentVariable("ZORV_BENCH_KEEP");
@@ -813,6 +841,8 @@ int main(int argc, char **argv)
         QFile::copy(shapedPdf, keep + QStringLiteral("shaped.pdf"));
         QFile::remove(keep + QStringLiteral("program.pdf"));
         QFile::copy(programFile, keep + QStringLiteral("program.pdf"));
+        QFile::remove(keep + QStringLiteral("program-no-room.pdf"));
+        QFile::copy(noRoomFile, keep + QStringLiteral("program-no-room.pdf"));
     }
     std::printf("ratio %.2f\n", o / e); // against the raw side that shapes each text once
     return 0;
