@@ -3,6 +3,7 @@
 #include "db/RawHandles.h"
 
 #include "db/FieldValues.h"
+#include "db/ValueIndex.h"
 
 #include <QRegularExpression>
 
@@ -65,7 +66,10 @@ Abort::Abort() : Error(QStringLiteral("Operation aborted")) {}
 // ---------------------------------------------------------------------------------------------
 // Dataset: set-up
 
-Dataset::Dataset(Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+Dataset::Dataset(Database &db, QObject *parent)
+    : QObject(parent), m_db(db), m_index(std::make_unique<detail::ValueIndex>())
+{
+}
 
 Dataset::~Dataset()
 {
@@ -241,6 +245,8 @@ void Dataset::fetch()
     readFields(st);
     m_view.clear();
     m_rows.clear();
+    m_index->clear();
+    forgetListed();
     const int total = int(m_fields.size());
     const int n = m_dataCount;
     std::vector<bool> untyped(n);
@@ -295,7 +301,40 @@ void Dataset::fetch()
     }
     for (auto &r : m_rows)
         calcRow(*r);
+    buildIndex();
     rebuildView();
+}
+
+void Dataset::buildIndex()
+{
+    std::vector<int> fields;
+    for (const QString &name : std::as_const(m_indexedNames)) {
+        const int i = fieldIndex(name);
+        if (i >= 0 && i < m_dataCount && std::find(fields.begin(), fields.end(), i) == fields.end())
+            fields.push_back(i);
+    }
+    m_index->setFields(fields);
+    if (fields.empty())
+        return;
+    for (size_t p = 0; p < m_rows.size(); ++p) {
+        const Row &r = *m_rows[p];
+        m_index->insertRow(int(p), [&r](int f) -> const QVariant & { return r[f]; });
+    }
+}
+
+int Dataset::rowPosition(const Row *row) const
+{
+    const auto it = std::find_if(m_rows.begin(), m_rows.end(), [row](const auto &p) { return p.get() == row; });
+    return it == m_rows.end() ? -1 : int(it - m_rows.begin());
+}
+
+void Dataset::reindexRow(const Row &row)
+{
+    if (m_index->isEmpty())
+        return;
+    const int p = rowPosition(&row);
+    if (p >= 0 && p < m_index->rowCount())
+        m_index->updateRow(p, [&row](int f) -> const QVariant & { return row[f]; });
 }
 
 void Dataset::calcRow(Row &row)
@@ -340,9 +379,31 @@ void Dataset::rebuildView()
 {
     m_view.clear();
     m_view.reserve(m_rows.size());
-    for (auto &r : m_rows)
-        if (passesFilter(*r))
-            m_view.push_back(r.get());
+    m_listed.clear();
+    if (m_filtered && events.filterValue && !m_index->isEmpty() && m_index->rowCount() == int(m_rows.size())) {
+        // Each distinct value of the indexed fields is tested once; only the rows whose values all
+        // pass are read.
+        m_listed = m_index->passingRows(
+            [this](int field, const QVariant &value) { return events.filterValue(*this, field, value); });
+        if (events.filterRecord)
+            std::erase_if(m_listed, [this](int p) { return !passesFilter(*m_rows[size_t(p)]); });
+    } else {
+        // The same decision row by row: every indexed value, then filterRecord.
+        const bool byValue = m_filtered && events.filterValue;
+        const auto valuesPass = [&](const Row &r) {
+            for (int f : m_index->fields())
+                if (!events.filterValue(*this, f, r[f]))
+                    return false;
+            return true;
+        };
+        m_listed.reserve(m_rows.size());
+        for (size_t p = 0; p < m_rows.size(); ++p)
+            if ((!byValue || valuesPass(*m_rows[p])) && passesFilter(*m_rows[p]))
+                m_listed.push_back(int(p));
+    }
+    for (int p : m_listed)
+        m_view.push_back(m_rows[size_t(p)].get());
+    m_listedValid = true;
     sortView();
 }
 
@@ -394,6 +455,8 @@ void Dataset::replaceRows(const std::function<void()> &work, const std::function
     } catch (...) {
         m_view.clear();
         m_rows.clear();
+        m_index->clear();
+        forgetListed();
         m_cur = -1;
         m_bof = m_eof = true;
         if (emitting)
@@ -432,6 +495,8 @@ void Dataset::close()
         emit aboutToReset();
     m_view.clear();
     m_rows.clear();
+    m_index->clear();
+    forgetListed();
     m_statements.clear();
     m_cur = -1;
     m_bof = m_eof = true;
@@ -473,6 +538,7 @@ void Dataset::refreshCurrentRow()
         Row &r = *m_view[m_cur];
         for (int i = 0; i < m_dataCount; ++i)
             r[i] = fresh[i];
+        reindexRow(r);
         calcRow(r);
         if (!quiet())
             emit rowChanged(m_cur);

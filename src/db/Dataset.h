@@ -36,6 +36,10 @@
 
 namespace db {
 
+namespace detail {
+class ValueIndex;
+}
+
 // Field types follow the declared column types: varchar/char text, text memo, int* integer,
 // decimal/numeric/real/float/double number, Boolean/bit check value, date/datetime date,
 // blob binary data.
@@ -128,6 +132,11 @@ public:
         Hook onCalcFields;
         // Decides whether the row under examination is listed while the filter is on.
         std::function<bool(Dataset &)> filterRecord;
+        // Decides, while the filter is on, whether a value of an indexed field (setIndexedFields)
+        // lets its rows be listed: asked once for each distinct value of each indexed field in a
+        // filter, before filterRecord, which is asked only about the rows whose indexed values
+        // all pass.
+        std::function<bool(Dataset &, int fieldIndex, const QVariant &value)> filterValue;
     } events;
 
     struct SortKey {
@@ -242,6 +251,15 @@ public:
     void checkBrowseMode();
 
     // ---- filter and in-memory order
+    // The fields whose values filterValue tests and countListed counts: the rows are indexed by
+    // their values (kept in step with every change of a row), so that a filter reads a column of
+    // value ids instead of every row. Names are looked up at each open (a name that is no column
+    // of the statement is left out).
+    void setIndexedFields(const QStringList &names);
+    // The listed rows counted by their value of a field: each value held by a listed row with its
+    // number of listed rows (values told apart by storage type and text; read from the index when
+    // the field is indexed and the rows listed are those the last filter gave).
+    QList<QPair<QVariant, int>> countListed(int fieldIndex) const;
     void setFiltered(bool on);
     bool isFiltered() const { return m_filtered; }
     // When the details and the after-scroll hook learn of the row a filter leaves current.
@@ -300,6 +318,13 @@ private:
     void deriveUpdateTable(Statement &st);
     void calcRow(Row &row);
     bool passesFilter(Row &row);
+    // The index of the rows by value: rebuilt from every fetched row, told of a row's changed
+    // values, of a row added or dropped (positions in m_rows).
+    void buildIndex();
+    void reindexRow(const Row &row);
+    int rowPosition(const Row *row) const;
+    // The listed rows are no longer those the last filter gave (m_listed).
+    void forgetListed() { m_listedValid = false; }
     void rebuildView();
     void sortView();
     void setState(State s);
@@ -351,6 +376,10 @@ private:
 
     std::vector<std::unique_ptr<Row>> m_rows; // every fetched row
     std::vector<Row *> m_view;                // the listed rows, in order
+    QStringList m_indexedNames;
+    std::unique_ptr<detail::ValueIndex> m_index;
+    std::vector<int> m_listed; // positions in m_rows of the listed rows, as the last filter gave them
+    bool m_listedValid = false;
     int m_cur = -1;
     bool m_bof = true;
     bool m_eof = true;

@@ -3,6 +3,7 @@
 #include "db/Dataset.h"
 
 #include "db/FieldValues.h"
+#include "db/ValueIndex.h"
 
 #include <algorithm>
 #include <utility>
@@ -59,6 +60,8 @@ void Dataset::beginInsert(bool atEnd)
     if (!quiet())
         emit aboutToInsertRow(pos);
     m_rows.push_back(std::move(owned));
+    m_index->insertRow(int(m_rows.size()) - 1, [row](int f) -> const QVariant & { return (*row)[f]; });
+    forgetListed();
     m_view.insert(m_view.begin() + pos, row);
     m_cur = pos;
     if (!quiet())
@@ -80,6 +83,7 @@ void Dataset::beginInsert(bool atEnd)
             emit aboutToRemoveRow(pos);
         m_view.erase(m_view.begin() + pos);
         m_rows.pop_back();
+        m_index->eraseRow(int(m_rows.size()));
         if (!quiet())
             emit rowRemoved(pos);
         m_cur = m_rowBeforeInsert;
@@ -155,6 +159,7 @@ void Dataset::writeRow()
             for (int i = 0; i < m_dataCount; ++i)
                 r[i] = fresh[i];
     }
+    reindexRow(r);
 }
 
 bool Dataset::isModified() const
@@ -207,7 +212,10 @@ void Dataset::dropRow(int pos)
     if (!quiet())
         emit aboutToRemoveRow(pos);
     m_view.erase(m_view.begin() + pos);
-    m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(), [row](const auto &p) { return p.get() == row; }));
+    const int at = rowPosition(row);
+    m_rows.erase(m_rows.begin() + at);
+    m_index->eraseRow(at);
+    forgetListed();
     if (!quiet())
         emit rowRemoved(pos);
 }
@@ -232,6 +240,7 @@ void Dataset::cancel()
         m_cur = m_view.empty() ? -1 : std::clamp(m_rowBeforeInsert, 0, int(m_view.size()) - 1);
     } else {
         *m_view[m_cur] = m_backup;
+        reindexRow(*m_view[m_cur]);
         if (!quiet())
             emit rowChanged(m_cur);
     }

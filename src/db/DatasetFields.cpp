@@ -1,5 +1,6 @@
 // A dataset's fields: the Field handle, finding fields, and converting values written to them.
 #include "db/Dataset.h"
+#include "db/ValueIndex.h"
 
 #include "db/ColumnKinds.h"
 #include "db/FieldValues.h"
@@ -222,6 +223,8 @@ void Dataset::setFieldValue(int index, const QVariant &value, bool read)
     Row &r = *m_view[m_cur];
     // The one door: a column's value is read by its kind's reader, or refused before anything is set.
     r[index] = convert(f, f.origin.isEmpty() || !read ? value : readColumnValue(f.kind, f.label.isEmpty() ? f.name : f.label, value));
+    if (m_index->covers(index))
+        reindexRow(r);
     if (!f.calculated) {
         m_changed[index] = true;
         m_typed[index] = true;

@@ -3,6 +3,7 @@
 
 #include "core/NumberPattern.h"
 #include "db/FieldValues.h"
+#include "db/ValueIndex.h"
 
 #include <algorithm>
 
@@ -205,6 +206,36 @@ bool Dataset::locateId(qint64 stdId)
 
 // ---------------------------------------------------------------------------------------------
 // Filter, order, controls
+
+void Dataset::setIndexedFields(const QStringList &names)
+{
+    m_indexedNames = names;
+    if (isOpen()) {
+        buildIndex();
+        forgetListed();
+    }
+}
+
+QList<QPair<QVariant, int>> Dataset::countListed(int fieldIndex) const
+{
+    if (fieldIndex < 0 || fieldIndex >= int(m_fields.size()))
+        return {};
+    if (m_listedValid && m_listed.size() == m_view.size() && m_index->covers(fieldIndex))
+        return m_index->countByValue(fieldIndex, m_listed);
+    QHash<QString, qsizetype> at;
+    QList<QPair<QVariant, int>> out;
+    for (const Row *r : m_view) {
+        const QVariant &v = r->at(fieldIndex);
+        const QString key = detail::valueKey(v);
+        auto it = at.find(key);
+        if (it == at.end()) {
+            it = at.insert(key, out.size());
+            out.append({v, 0});
+        }
+        ++out[*it].second;
+    }
+    return out;
+}
 
 void Dataset::setFiltered(bool on)
 {
