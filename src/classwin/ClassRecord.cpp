@@ -18,7 +18,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -210,23 +210,76 @@ void ClassRecord::openStudents()
         if (d.idField() >= 0)
             m_searchTexts.forget(d.field(d.idField()).asInteger());
     };
-    ds.events.filterRecord = [this, lvl](db::Dataset &d) {
-        const RowReader row = [&d](const QString &column) {
-            const db::Field f = d.findField(column);
-            return f.isValid() ? f.value() : QVariant();
-        };
-        // The row's id is read only when its search text is wanted.
-        return acceptRow(*lvl, m_filter, row, [&] {
-            const qint64 id = d.idField() >= 0 ? d.field(d.idField()).asInteger() : 0;
-            return m_searchTexts.text(id, [&] { return searchText(*lvl, row); });
-        });
-    };
-    ds.events.afterPost = [this](db::Dataset &) { recount(); };
+    filterByIndex(ds);
+    keepPostedEdits(ds);
     ds.events.afterDelete = [this](db::Dataset &) { recount(); };
     ds.open();
     setStudentFieldFormats(ds);
     if (ClassLevel::of(level()).seedsRegularPlan)
         seedRegularPlan();
+}
+
+void ClassRecord::filterByIndex(db::Dataset &ds)
+{
+    const school::LevelRef lvl = m_ctx.level;
+    // The status and room tests go by the list's index of those columns (each distinct value
+    // tested once); the row itself is read only for its search text. The sexes are counted from
+    // the same index.
+    QStringList indexed{QStringLiteral("STATUS"), QStringLiteral("SEX")};
+    indexed += roomFilterColumns(level());
+    ds.setIndexedFields(indexed);
+    ds.events.filterValue = [this](db::Dataset &d, int field, const QVariant &value) {
+        const QString name = d.field(field).name();
+        for (const ColumnTest &t : std::as_const(m_columnTests))
+            if (t.column.compare(name, Qt::CaseInsensitive) == 0 && !t.passes(value))
+                return false;
+        return true;
+    };
+    ds.events.filterRecord = [this, lvl](db::Dataset &d) {
+        // A tested column the list does not have reads as NULL in every row.
+        for (const ColumnTest &t : std::as_const(m_columnTests))
+            if (d.fieldIndex(t.column) < 0 && !t.passes(QVariant()))
+                return false;
+        if (!searchTextAsked(m_filter))
+            return true;
+        const qint64 id = d.idField() >= 0 ? d.field(d.idField()).asInteger() : 0;
+        return textTestPasses(m_filter, m_searchTexts.text(id, [&] {
+            return searchText(*lvl, [&d](const QString &column) {
+                const db::Field f = d.findField(column);
+                return f.isValid() ? f.value() : QVariant();
+            });
+        }));
+    };
+}
+
+void ClassRecord::keepPostedEdits(db::Dataset &ds)
+{
+    // An edit of a listed student writes his row alone, and the list holds the row as written
+    // (its index of status, sex and rooms follows every field write): the next filter tests the
+    // rows held instead of reading the list again, unless the stored order names a changed field
+    // (read again, the list would show him elsewhere) or anything else was written.
+    ds.events.beforePost = [this](db::Dataset &d) {
+        m_changesBeforeEdit = -1;
+        if (d.state() != db::Dataset::State::Edit)
+            return;
+        for (int i = 0; i < d.fieldCount(); ++i) {
+            if (!d.isFieldChanged(i))
+                continue;
+            const QRegularExpression named(
+                QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(d.field(i).name())),
+                QRegularExpression::CaseInsensitiveOption);
+            if (named.match(d.orderBy()).hasMatch())
+                return;
+        }
+        m_changesBeforeEdit = m_app.database().totalChanges();
+    };
+    ds.events.afterPost = [this](db::Dataset &) {
+        const qint64 now = m_app.database().totalChanges();
+        if (m_changesBeforeEdit >= 0 && m_writtenAtFilter == m_changesBeforeEdit && now <= m_changesBeforeEdit + 1)
+            m_writtenAtFilter = now;
+        m_changesBeforeEdit = -1;
+        recount();
+    };
 }
 
 void ClassRecord::seedRegularPlan()
@@ -469,13 +522,21 @@ void ClassRecord::setSortOrder(const QString &orderText)
     m_students->setOrderBy(order.trimmed().isEmpty() ? QString() : order);
 }
 
+void ClassRecord::setFilterInput(const FilterInput &input)
+{
+    m_filter = input;
+    m_columnTests = columnTests(level(), input);
+}
+
 Counts ClassRecord::recount()
 {
     Counter counter(level());
     const db::Dataset &ds = *m_students;
     const int sex = ds.fieldIndex(QStringLiteral("SEX"));
-    for (int r = 0; r < ds.rowCount(); ++r)
-        counter.add(sex >= 0 ? ds.valueAt(r, sex).toString() : QString());
+    if (sex < 0)
+        counter.add(QString(), ds.rowCount());
+    for (const auto &[value, rows] : ds.countListed(sex))
+        counter.add(value.toString(), rows);
     m_counts = counter.counts();
     emit countsChanged(m_counts);
     return m_counts;

@@ -126,10 +126,12 @@ public:
     // ---- search bar, sort and counts
     const FilterInput &filterInput() const { return m_filter; }
     // Takes the search bar's state; used by the filter event from then on (also by counting).
-    void setFilterInput(const FilterInput &input) { m_filter = input; }
+    void setFilterInput(const FilterInput &input);
     // Applies the search bar: switches the list's filter on or off, stands on the first row and
     // recounts. The rows are read again when anything was written to the database since the last
-    // call; otherwise the rows held are tested again, with their search texts kept between calls.
+    // call, but for posted edits of listed students whose changed fields the stored order does not
+    // name (the list holds them as written); otherwise the rows held are tested again, with their
+    // search texts kept between calls.
     // With Follow::Later (a key typed into a room box) the details and the work after a move of
     // the list (the student's detail rows, the record window) follow the new first student once
     // the events queued by then, the list's repaint among them, have been handled: keys that
@@ -161,6 +163,10 @@ private:
     void addCalculatedFields(db::Dataset &ds);
     void ensureDefaultRow();
     void openStudents();
+    // The list's filter by its index of status and room columns, its search texts kept.
+    void filterByIndex(db::Dataset &ds);
+    // A posted edit of a listed student leaves the list held for the next filter.
+    void keepPostedEdits(db::Dataset &ds);
     void seedRegularPlan();
     void seedLearningAreas();
     void seedDefaultSubjects();
@@ -174,8 +180,10 @@ private:
     ClassContext m_ctx;
     core::Prompter &m_prompter;
     FilterInput m_filter;
+    QList<ColumnTest> m_columnTests; // of m_filter
     SearchTexts m_searchTexts;
     mutable qint64 m_writtenAtFilter = -1;
+    qint64 m_changesBeforeEdit = -1; // the database's changes before a post of an edit kept in the list
     bool m_followQueued = false;
     Counts m_counts;
 

@@ -109,24 +109,39 @@ bool acceptRow(const school::Level &level, const FilterInput &input, const RowRe
     return acceptRow(level, input, row, [&] { return searchText(level, row); });
 }
 
-bool acceptRow(const school::Level &level, const FilterInput &input, const RowReader &row,
-               const std::function<QString()> &text)
+bool searchTextAsked(const FilterInput &input)
 {
-    // With no search text asked for, every row passes the text test: its text is not built.
-    const bool textAsked = !input.firstText.isEmpty() || (input.mode != SearchMode::None && !input.secondText.isEmpty());
-    if (textAsked && !textTestPasses(input, text()))
-        return false;
-    if (input.status != StatusAll
-        && core::trimControl(searchFieldText(row(QStringLiteral("STATUS")))) != core::trimControl(input.status))
-        return false;
+    return !input.firstText.isEmpty() || (input.mode != SearchMode::None && !input.secondText.isEmpty());
+}
+
+QList<ColumnTest> columnTests(const school::Level &level, const FilterInput &input)
+{
+    QList<ColumnTest> tests;
+    if (input.status != StatusAll) {
+        tests.append({QStringLiteral("STATUS"), [status = core::trimControl(input.status)](const QVariant &v) {
+                          return core::trimControl(searchFieldText(v)) == status;
+                      }});
+    }
     if (input.roomView) {
         const QStringList columns = roomFilterColumns(level);
         for (qsizetype i = 0; i < columns.size() && i < input.roomEdits.size(); ++i) {
             const QString &edit = input.roomEdits.at(i);
-            if (!edit.isEmpty() && !found(edit, searchFieldText(row(columns.at(i)))))
-                return false;
+            if (!edit.isEmpty())
+                tests.append({columns.at(i), [edit](const QVariant &v) { return found(edit, searchFieldText(v)); }});
         }
     }
+    return tests;
+}
+
+bool acceptRow(const school::Level &level, const FilterInput &input, const RowReader &row,
+               const std::function<QString()> &text)
+{
+    // With no search text asked for, every row passes the text test: its text is not built.
+    if (searchTextAsked(input) && !textTestPasses(input, text()))
+        return false;
+    for (const ColumnTest &t : columnTests(level, input))
+        if (!t.passes(row(t.column)))
+            return false;
     return true;
 }
 
@@ -149,13 +164,13 @@ bool filterSwitchedOn(const FilterInput &input)
 
 Counter::Counter(const school::Level &level) : m_everyRowInTotal(ClassLevel::of(level).totalCountsEveryRow) {}
 
-void Counter::add(const QString &sex)
+void Counter::add(const QString &sex, int rows)
 {
-    ++m_rows;
+    m_rows += rows;
     if (sex == Boy)
-        ++m_boys;
+        m_boys += rows;
     else if (sex == Girl)
-        ++m_girls;
+        m_girls += rows;
 }
 
 Counts Counter::counts() const { return Counts{m_boys, m_girls, m_everyRowInTotal ? m_rows : m_boys + m_girls}; }

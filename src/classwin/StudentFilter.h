@@ -59,9 +59,23 @@ struct FilterInput {
 // enough, and with no edit filled the row passes; no mode: only the first text counts.
 bool textTestPasses(const FilterInput &input, const QString &searchText);
 
+// Whether the search edits ask for the row's search text (a filled first edit, or a filled second
+// one with "และ"/"หรือ").
+bool searchTextAsked(const FilterInput &input);
+
+// The tests of the filter that read one column each: the status unless "ทั้งหมด" (both sides
+// trimmed of blanks and control characters), and in the room and number view each filled room
+// edit (contained in its room column). A list asks them once for each distinct value of the
+// column instead of once a row.
+struct ColumnTest {
+    QString column;
+    std::function<bool(const QVariant &value)> passes; // the column's value, null for NULL
+};
+QList<ColumnTest> columnTests(const school::Level &level, const FilterInput &input);
+
 // The whole filter decision for one row: text test, then status (both sides trimmed of blanks
 // and control characters) unless "ทั้งหมด", then, in the room and number view, every filled
-// room edit must be contained in its room column.
+// room edit must be contained in its room column (the text test, then columnTests()).
 bool acceptRow(const school::Level &level, const FilterInput &input, const RowReader &row);
 // The same decision with the row's search text taken from `text` (asked only when the search
 // edits need it), so that a list can keep its rows' texts between keystrokes.
@@ -96,7 +110,8 @@ struct Counts {
 class Counter {
 public:
     explicit Counter(const school::Level &level);
-    void add(const QString &sex);
+    // `rows` listed rows of that sex.
+    void add(const QString &sex, int rows = 1);
     Counts counts() const;
 private:
     bool m_everyRowInTotal;

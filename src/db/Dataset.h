@@ -246,6 +246,11 @@ public:
     // A value was set since edit began; in a new row, one that is not blank (values set while
     // the row was made, NULL and text of blanks only do not count).
     bool isModified() const;
+    // Whether a field was set since edit began or the new row was made (until post or cancel).
+    bool isFieldChanged(int index) const
+    {
+        return index >= 0 && size_t(index) < m_changed.size() && m_changed[size_t(index)];
+    }
     // Leaves edit or insert state: posts a modified row, cancels an unmodified one (a new row
     // holding only blanks is cancelled like an untouched one).
     void checkBrowseMode();

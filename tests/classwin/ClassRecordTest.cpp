@@ -389,6 +389,14 @@ TEST(ClassRecordList, FilterListsWhatTheRuleGivesTheStoredRowsAfterEveryChange)
         {"มาลี", "สมศักดิ์", SearchMode::Or, "ทั้งหมด", {}},
         {"", "", SearchMode::None, "ออกก่อน", {}},
         {"", "", SearchMode::None, "ทั้งหมด", {QStringLiteral("1"), QString(), QString()}},
+        {"", "", SearchMode::None, "นักเรียน", {QStringLiteral("12"), QString(), QString()}},
+        {"สม", "", SearchMode::None, "ทั้งหมด", {QStringLiteral("2"), QString(), QString()}},
+        {"", "", SearchMode::None, "ทั้งหมด", {QString(), QStringLiteral("1"), QString()}},
+        // Thai digits and invisible spaces as pasted text brings them; a blank status.
+        {"", "", SearchMode::None, "ทั้งหมด", {QStringLiteral("๑"), QString(), QString()}},
+        {"", "", SearchMode::None, "ทั้งหมด", {QStringLiteral("1\u200B"), QString(), QString()}},
+        {"", "", SearchMode::None, " นักเรียน\u200B", {QStringLiteral("\u00A01"), QString(), QString()}},
+        {"", "", SearchMode::None, "", {}},
     };
     auto checkAll = [&](const char *after) {
         for (const Case &c : cases) {
@@ -402,7 +410,19 @@ TEST(ClassRecordList, FilterListsWhatTheRuleGivesTheStoredRowsAfterEveryChange)
             in.roomEdits = c.rooms;
             r.setFilterInput(in);
             r.applyFilter();
-            EXPECT_EQ(listed(r.students(), "SCLINK"), passingRows(o, in));
+            const QStringList passing = passingRows(o, in);
+            EXPECT_EQ(listed(r.students(), "SCLINK"), passing);
+            // Counted as the sexes of the stored rows give it.
+            Counter counter(r.level());
+            for (const QString &key : passing)
+                counter.add(o.db()
+                                .scalar(QStringLiteral("SELECT SEX FROM %1 WHERE SCLINK = ?")
+                                            .arg(db::quoteIdent(r.table(QStringLiteral("Student")))),
+                                        {key})
+                                .toString());
+            const Counts expected = counter.counts(), counts = r.counts();
+            EXPECT_EQ(QList<int>({counts.boys, counts.girls, counts.total}),
+                      QList<int>({expected.boys, expected.girls, expected.total}));
         }
         r.setFilterInput(FilterInput{});
         r.applyFilter();
@@ -433,4 +453,11 @@ TEST(ClassRecordList, FilterListsWhatTheRuleGivesTheStoredRowsAfterEveryChange)
     checkAll("an added student");
     r.writeToAll(QStringLiteral("LNAME"), QStringLiteral("ทองคำ 12"));
     checkAll("a value written to all");
+
+    // Rooms, a status and a sex written by another command (as an import writes them).
+    o.db().exec(QStringLiteral("UPDATE %1 SET ROOM01 = CASE SCLINK WHEN '00002' THEN '1' ELSE '2' END,"
+                               " STATUS = CASE SCLINK WHEN '00003' THEN 'ออกก่อน' ELSE STATUS END,"
+                               " SEX = CASE SCLINK WHEN '00001' THEN 'หญิง' ELSE SEX END")
+                    .arg(db::quoteIdent(r.table(QStringLiteral("Student")))));
+    checkAll("rooms written by another command");
 }

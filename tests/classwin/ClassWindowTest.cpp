@@ -367,3 +367,76 @@ TEST(ClassWindow, DetailsFollowTheFirstStudentAfterKeysInTheRoomBox)
     EXPECT_EQ(w->students().rowCount(), 14);
     t.closeAll();
 }
+
+// A room typed into the room view's grid moves its student between the listings of the room box:
+// after each edit and keys in the box, the list (in the stored order) and its count are what the
+// box's text finds in the stored rooms (a Thai digit typed into the box finds none of the rooms
+// stored in Arabic digits, as before).
+TEST(ClassWindow, ARoomTypedIntoTheGridMovesItsStudentBetweenTheRoomBoxListings)
+{
+    TestMain t;
+    school::ensureCohortTables(t.db(), school::Level::B(), 2569);
+    addStudents(t.db(), QStringLiteral("Y_2569_Std_2_Student"), 12); // rooms 2, 3, 1, 2, 3, 1, …
+    ClassWindow *w = t.open(QStringLiteral("ม.1"));
+    ASSERT_NE(w, nullptr);
+    w->showView(QStringLiteral("rooms"));
+    ui::DataGrid *g = w->currentGrid();
+    ASSERT_NE(g, nullptr);
+    QLineEdit *box = w->roomEdit(ids::roomEdits(w->level()).first());
+    ASSERT_NE(box, nullptr);
+    const auto found = [&] {
+        const QString order = w->students().orderBy();
+        QStringList keys;
+        for (const QVariantList &r : t.db().rows(
+                 QStringLiteral("SELECT SCLINK FROM Y_2569_Std_2_Student WHERE instr(Room01, ?) > 0 ORDER BY %1")
+                     .arg(order.isEmpty() ? QStringLiteral("rowid") : order),
+                 {box->text()}))
+            keys << r[0].toString();
+        return keys.join(QLatin1Char(' '));
+    };
+    const auto listed = [&] {
+        QStringList keys;
+        const int f = w->students().fieldIndex(QStringLiteral("SCLINK"));
+        for (int r = 0; r < w->students().rowCount(); ++r)
+            keys << w->students().valueAt(r, f).toString();
+        return keys.join(QLatin1Char(' '));
+    };
+    struct Step {
+        const char *student, *typed; // typed into his room cell ("" for none)
+        const char *box;             // then typed into the room box after clearing it
+        const char *listed;
+    };
+    const auto walk = [&](const Step &s) {
+        SCOPED_TRACE(std::string(s.student) + " " + s.typed + " | " + s.box);
+        if (*s.student) {
+            ASSERT_TRUE(w->locateStudent(QString::fromLatin1(s.student)));
+            QApplication::setActiveWindow(g->window());
+            g->setFocus();
+            g->setCurrentIndex(
+                g->model()->index(g->currentIndex().row(), g->datasetModel()->columnOf(QStringLiteral("Room01"))));
+            EXPECT_TRUE(testsupport::typeAndEnter(QString::fromUtf8(s.typed)));
+        }
+        box->setFocus();
+        while (!box->text().isEmpty())
+            QTest::keyClick(box, Qt::Key_Backspace);
+        testsupport::typeText(box, QString::fromUtf8(s.box));
+        testsupport::runQueued();
+        EXPECT_EQ(listed(), found());
+        EXPECT_EQ(listed(), QString::fromLatin1(s.listed));
+        EXPECT_EQ(w->countText(2), QString::number(w->students().rowCount()));
+    };
+    const Step steps[] = {
+        {"", "", "2", "00001 00004 00007 00010"},
+        {"00004", "๓", "3", "00002 00004 00005 00008 00011"},
+        {"00004", "12", "1", "00003 00004 00006 00009 00012"},
+        {"00006", "2", "2", "00001 00004 00006 00007 00010"},
+        {"", "", "๑", ""},
+    };
+    for (const Step &s : steps)
+        walk(s);
+    // Sorted by room: a room typed into the grid moves the student within the list too.
+    w->record().setSortOrder(QStringLiteral("Length(ROOM01) ,ROOM01 ,Length(NO_01) , NO_01"));
+    walk({"", "", "1", "00003 00009 00012 00004"});
+    walk({"00004", "1", "1", "00003 00004 00009 00012"});
+    t.closeAll();
+}
