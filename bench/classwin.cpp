@@ -13,6 +13,9 @@
 //
 //   bench_classwin [students [rounds=15]]   (both sizes without arguments; QT_QPA_PLATFORM=offscreen
 //                                            is set if missing)
+//   bench_classwin --keys students rounds    the keys alone (no openings, no search bar), for a
+//                                            profiler: under callgrind, the program's keys are
+//                                            typeProgramKey's, the floor's typeFloorKey's
 // The class window is opened as the program opens it, with every subsystem's commands on it.
 // Targets: an opening under 100 ms at 500 students (300 ms at 5,000), a filter keystroke under
 // 16 ms (one frame) with the window redrawn, and under 12 ms at 5,000.
@@ -188,38 +191,24 @@ private:
 
 } // namespace
 
-static void run(int students, int rounds)
+// Out of line, so that a profiler can tell the program's keys from the floor's by name (each
+// counts its own keys, so that the compiler cannot fold the two into one).
+static int programKeysTyped = 0, floorKeysTyped = 0;
+static Q_NEVER_INLINE double typeProgramKey(KeyTyper &typer)
 {
-    QTemporaryDir home;
-    qputenv("ZORV_HOME", home.path().toLocal8Bit());
-    school::AppContext app;
-    app.setAppPath(home.path() + QLatin1Char('/'));
-    app.openDatabase();
-    db::Database &db = app.database();
-    school::ensureStartupTables(db);
-    school::ensureGlobalTables(db);
-    app.setAcademicYear(QStringLiteral("2567"));
-    app.particulars().name = QStringLiteral("โรงเรียนบ้านดอน");
-    const QString classText = QStringLiteral("ม.1");
-    const ClassContext ctx = classContext(classText, app.year());
-    core::FixedPrompter prompter(true);
-    auto enter = [&] { app.enterClass(*school::classInfo(classText)); };
-    enter();
-    bench::fillCohort(db, *ctx.level, ctx.cohortYear.toInt(), students);
-    app.leaveClass();
-    std::printf("class %s, cohort %s, %d students\n", qPrintable(classText), qPrintable(ctx.cohortYear), students);
+    ++programKeysTyped;
+    return typer.typeOne();
+}
+static Q_NEVER_INLINE double typeFloorKey(KeyTyper &typer)
+{
+    ++floorKeysTyped;
+    return typer.typeOne();
+}
 
-    const double openTarget = students <= 500 ? 100 : 300;
-    // The first opening seeds the cohort (plans, default subjects, settings).
-    const Figures first = timeIt(1, [&] {
-        enter();
-        ClassRecord r(app, ctx, prompter);
-        r.open();
-        r.close();
-        app.leaveClass();
-    });
-    std::printf("%-55s %6.1f ms\n", "first opening (seeds the cohort), data side", first.best());
-
+// The openings (data side, window shown) and the search bar's filter on the data side.
+static void timeOpeningsAndFilter(school::AppContext &app, const ClassContext &ctx, core::Prompter &prompter,
+                                  const std::function<void()> &enter, int rounds, double openTarget)
+{
     print("opening, data side (ClassRecord::open)", timeIt(rounds, [&] {
               enter();
               ClassRecord r(app, ctx, prompter);
@@ -259,6 +248,41 @@ static void run(int students, int rounds)
           16);
     r.close();
     app.leaveClass();
+}
+
+static void run(int students, int rounds, bool keysOnly = false)
+{
+    QTemporaryDir home;
+    qputenv("ZORV_HOME", home.path().toLocal8Bit());
+    school::AppContext app;
+    app.setAppPath(home.path() + QLatin1Char('/'));
+    app.openDatabase();
+    db::Database &db = app.database();
+    school::ensureStartupTables(db);
+    school::ensureGlobalTables(db);
+    app.setAcademicYear(QStringLiteral("2567"));
+    app.particulars().name = QStringLiteral("โรงเรียนบ้านดอน");
+    const QString classText = QStringLiteral("ม.1");
+    const ClassContext ctx = classContext(classText, app.year());
+    core::FixedPrompter prompter(true);
+    auto enter = [&] { app.enterClass(*school::classInfo(classText)); };
+    enter();
+    bench::fillCohort(db, *ctx.level, ctx.cohortYear.toInt(), students);
+    app.leaveClass();
+    std::printf("class %s, cohort %s, %d students\n", qPrintable(classText), qPrintable(ctx.cohortYear), students);
+
+    const double openTarget = students <= 500 ? 100 : 300;
+    // The first opening seeds the cohort (plans, default subjects, settings).
+    const Figures first = timeIt(1, [&] {
+        enter();
+        ClassRecord r(app, ctx, prompter);
+        r.open();
+        r.close();
+        app.leaveClass();
+    });
+    std::printf("%-55s %6.1f ms\n", "first opening (seeds the cohort), data side", first.best());
+    if (!keysOnly)
+        timeOpeningsAndFilter(app, ctx, prompter, enter, rounds, openTarget);
 
     enter();
     auto *w = new ClassWindow(app, ctx, prompter);
@@ -280,8 +304,8 @@ static void run(int students, int rounds)
     Figures keys, floorKeys;
     for (int i = 0; i < rounds * 2; ++i) {
         double ms = 0, floorMs = 0;
-        const Figures one = timeIt(1, [&] { ms = program.typeOne(); });
-        const Figures oneFloor = timeIt(1, [&] { floorMs = bare.typeOne(); });
+        const Figures one = timeIt(1, [&] { ms = typeProgramKey(program); });
+        const Figures oneFloor = timeIt(1, [&] { floorMs = typeFloorKey(bare); });
         keys.ms.push_back(ms);
         keys.cpu.push_back(one.cpu.front());
         floorKeys.ms.push_back(floorMs);
@@ -295,8 +319,13 @@ static void run(int students, int rounds)
     if (program.unpainted || bare.unpainted)
         std::printf("  (%d keys of the program, %d of the floor without a paint within a second)\n", program.unpainted,
                     bare.unpainted);
+    if (keysOnly) {
+        delete w;
+        return;
+    }
     w->firstSearchText()->setText(QStringLiteral("สมชาย"));
-    k = 0;
+    const char *const texts[] = {"ส", "สม", "สมช", "สมชา", "สมชาย", "สมชาย1"};
+    int k = 0;
     print("filter, search bar of the window (redrawn)",
           timeIt(rounds * 2,
                  [&] {
@@ -318,6 +347,10 @@ int main(int argc, char **argv)
     BenchApplication qapp(argc, argv);
     // The class window as the program opens it: with every subsystem's commands on it.
     app::installClassWindowExtensions();
+    if (argc > 3 && qstrcmp(argv[1], "--keys") == 0) {
+        run(std::max(1, atoi(argv[2])), std::max(1, atoi(argv[3])), true);
+        return 0;
+    }
     if (argc > 1) {
         run(std::max(1, atoi(argv[1])), argc > 2 ? std::max(1, atoi(argv[2])) : 15);
         return 0;
