@@ -16,6 +16,12 @@
 //   bench_classwin --keys students rounds    the keys alone (no openings, no search bar), for a
 //                                            profiler: under callgrind, the program's keys are
 //                                            typeProgramKey's, the floor's typeFloorKey's
+//   bench_classwin --x11-keys students rounds the keys alone, typed through the display server
+//                                            into the windows on screen (QT_QPA_PLATFORM=xcb; under
+//                                            xvfb-run, with xdotool): timed from the key event's
+//                                            arrival, and from the server's time of the key; the
+//                                            program's keys first, then the floor's (making the
+//                                            other window active between keys repaints both)
 // The class window is opened as the program opens it, with every subsystem's commands on it.
 // Targets: an opening under 100 ms at 500 students (300 ms at 5,000), a filter keystroke under
 // 16 ms (one frame) with the window redrawn, and under 12 ms at 5,000.
@@ -36,6 +42,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -90,6 +97,8 @@ Figures timeIt(int rounds, const std::function<void()> &run)
 // The application, noting when the window of a watched widget has been brought to the screen
 // with the widget painted (the end of the window's update request): a key's time ends there, not
 // at whatever the event loop runs after it in the same pass.
+// With keys typed through the display server (--x11-keys), a key's time starts when its event
+// reaches the application (keyTarget), and is also told from the server's time of the key.
 class BenchApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -97,14 +106,26 @@ public:
     bool paintSeen = false;
     QElapsedTimer sinceKey;
     double paintedMs = -1;
+    QWidget *keyTarget = nullptr; // typed through the display server: not yet arrived
+    quint64 keyServerMs = 0;
+    double sinceServerMs = -1;
     bool notify(QObject *receiver, QEvent *event) override
     {
+        if (keyTarget && receiver == keyTarget && event->type() == QEvent::KeyPress && event->spontaneous()) {
+            sinceKey.start();
+            keyServerMs = static_cast<QKeyEvent *>(event)->timestamp();
+            keyTarget = nullptr;
+        }
         const bool done = QApplication::notify(receiver, event);
-        if (watched && paintedMs < 0) {
+        if (watched && paintedMs < 0 && !keyTarget) {
             if (receiver == watched && event->type() == QEvent::Paint)
                 paintSeen = true;
-            else if (paintSeen && receiver == watched->window() && event->type() == QEvent::UpdateRequest)
+            else if (paintSeen && receiver == watched->window() && event->type() == QEvent::UpdateRequest) {
                 paintedMs = sinceKey.nsecsElapsed() / 1e6;
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                sinceServerMs = double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6 - double(keyServerMs);
+            }
         }
         return done;
     }
@@ -121,11 +142,27 @@ void print(const char *what, const Figures &f, double target)
 // it does on screen, only what changed, when the event loop comes to it); the wall time in
 // milliseconds. Counts a key without a paint within a second in `unpainted`. What the program
 // queues behind the paint (the details following the list) runs before this returns.
+// With `viaDisplay`, the key is typed through the display server (xdotool's XTEST key into the
+// window, made active first and left to settle) and timed from its event's arrival; the server's
+// time of the key to the paint is kept in `fromServer`.
 struct KeyTyper {
     QWidget *edit;
     QWidget *viewport;
+    bool viaDisplay = false;
     int next = 0;
     int unpainted = 0;
+    std::vector<double> fromServer;
+    // The edit's window active with the edit focused, and the repaints that brings done.
+    void makeActive() const
+    {
+        edit->window()->raise();
+        edit->window()->activateWindow();
+        edit->setFocus();
+        QElapsedTimer t;
+        t.start();
+        while ((QApplication::activeWindow() != edit->window() || t.elapsed() < 60) && t.elapsed() < 2000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     double typeOne()
     {
         static const int keys[] = {Qt::Key_1, Qt::Key_Backspace, Qt::Key_1,
@@ -133,14 +170,25 @@ struct KeyTyper {
         const int key = keys[next++ % 6];
         const QString text = key == Qt::Key_Backspace ? QString() : QString(QChar(u'0' + (key - Qt::Key_0)));
         auto *app = static_cast<BenchApplication *>(QCoreApplication::instance());
+        if (viaDisplay && QApplication::activeWindow() != edit->window())
+            makeActive();
         app->watched = viewport;
         app->paintSeen = false;
         app->paintedMs = -1;
         app->sinceKey.start();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QApplication::sendEvent(edit, &press);
-        QApplication::sendEvent(edit, &release);
+        if (viaDisplay) {
+            app->keyTarget = edit;
+            QProcess::startDetached(QStringLiteral("xdotool"),
+                                    {QStringLiteral("key"), text.isEmpty() ? QStringLiteral("BackSpace") : text});
+            while (app->keyTarget && app->sinceKey.elapsed() < 2000)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            app->keyTarget = nullptr;
+        } else {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+            QApplication::sendEvent(edit, &press);
+            QApplication::sendEvent(edit, &release);
+        }
         while (app->paintedMs < 0 && app->sinceKey.elapsed() < 1000) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
             if (app->paintSeen && app->paintedMs < 0) // painted outside an update request
@@ -148,6 +196,8 @@ struct KeyTyper {
         }
         app->watched = nullptr;
         unpainted += app->paintedMs < 0;
+        if (viaDisplay && app->paintedMs >= 0)
+            fromServer.push_back(app->sinceServerMs);
         return app->paintedMs < 0 ? app->sinceKey.nsecsElapsed() / 1e6 : app->paintedMs;
     }
 };
@@ -250,7 +300,7 @@ static void timeOpeningsAndFilter(school::AppContext &app, const ClassContext &c
     app.leaveClass();
 }
 
-static void run(int students, int rounds, bool keysOnly = false)
+static void run(int students, int rounds, bool keysOnly = false, bool viaDisplay = false)
 {
     QTemporaryDir home;
     qputenv("ZORV_HOME", home.path().toLocal8Bit());
@@ -300,16 +350,24 @@ static void run(int students, int rounds, bool keysOnly = false)
     floor.edit()->setFocus();
     QApplication::processEvents();
     // The program's keys and the floor's in turn, so that a busy machine weighs on both.
-    KeyTyper program{room, grid->viewport()}, bare{floor.edit(), floor.viewport()};
+    KeyTyper program{room, grid->viewport(), viaDisplay}, bare{floor.edit(), floor.viewport(), viaDisplay};
     Figures keys, floorKeys;
+    // Through the display server, the keys of a window come in a run: making the other window
+    // active in between would repaint both.
     for (int i = 0; i < rounds * 2; ++i) {
         double ms = 0, floorMs = 0;
         const Figures one = timeIt(1, [&] { ms = typeProgramKey(program); });
-        const Figures oneFloor = timeIt(1, [&] { floorMs = typeFloorKey(bare); });
+        const Figures oneFloor = viaDisplay ? one : timeIt(1, [&] { floorMs = typeFloorKey(bare); });
         keys.ms.push_back(ms);
         keys.cpu.push_back(one.cpu.front());
         floorKeys.ms.push_back(floorMs);
         floorKeys.cpu.push_back(oneFloor.cpu.front());
+    }
+    for (int i = 0; viaDisplay && i < rounds * 2; ++i) {
+        double floorMs = 0;
+        const Figures oneFloor = timeIt(1, [&] { floorMs = typeFloorKey(bare); });
+        floorKeys.ms[size_t(i)] = floorMs;
+        floorKeys.cpu[size_t(i)] = oneFloor.cpu.front();
     }
     const double keyTarget = students > 500 ? 12 : 16;
     print("key typed into the room box, until the grid has painted", keys, keyTarget);
@@ -319,6 +377,9 @@ static void run(int students, int rounds, bool keysOnly = false)
     if (program.unpainted || bare.unpainted)
         std::printf("  (%d keys of the program, %d of the floor without a paint within a second)\n", program.unpainted,
                     bare.unpainted);
+    if (viaDisplay && !program.fromServer.empty() && !bare.fromServer.empty())
+        std::printf("%-55s %6.1f ms, the floor's %6.1f ms\n", "  median from the display server's time of the key",
+                    Figures::medianOf(program.fromServer), Figures::medianOf(bare.fromServer));
     if (keysOnly) {
         delete w;
         return;
@@ -340,15 +401,16 @@ static void run(int students, int rounds, bool keysOnly = false)
 
 int main(int argc, char **argv)
 {
+    const bool viaDisplay = argc > 3 && qstrcmp(argv[1], "--x11-keys") == 0;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", viaDisplay ? "xcb" : "offscreen");
     QTemporaryDir home;
     qputenv("ZORV_HOME", home.path().toLocal8Bit());
     BenchApplication qapp(argc, argv);
     // The class window as the program opens it: with every subsystem's commands on it.
     app::installClassWindowExtensions();
-    if (argc > 3 && qstrcmp(argv[1], "--keys") == 0) {
-        run(std::max(1, atoi(argv[2])), std::max(1, atoi(argv[3])), true);
+    if (argc > 3 && (qstrcmp(argv[1], "--keys") == 0 || viaDisplay)) {
+        run(std::max(1, atoi(argv[2])), std::max(1, atoi(argv[3])), true, viaDisplay);
         return 0;
     }
     if (argc > 1) {
