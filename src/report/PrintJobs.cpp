@@ -7,7 +7,7 @@
 #include <QMap>
 #include <QStringList>
 
-#include <cups/cups.h>
+#include "report/CupsLibrary.h"
 
 #include <algorithm>
 #include <iterator>
@@ -26,16 +26,16 @@ int keepWaiting(http_t *, void *user) { return static_cast<const ServerLink *>(u
 QByteArray queueName(const QString &printer) { return printer.section(QLatin1Char('/'), 0, 0).toUtf8(); }
 
 // A request about the jobs of `printer` (or of job `id`), asked as this user.
-ipp_t *jobRequest(ipp_op_t op, const QString &printer, int id)
+ipp_t *jobRequest(const CupsLibrary &c, ipp_op_t op, const QString &printer, int id)
 {
-    ipp_t *request = ippNewRequest(op);
+    ipp_t *request = c.ippNewRequest(op);
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     queueName(printer).constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    c.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", c.ippPort(), "/printers/%s",
+                       queueName(printer).constData());
+    c.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     if (id > 0)
-        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        c.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
+    c.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, c.cupsUser());
     static const char *const wanted[] = {"job-id",
                                          "job-name",
                                          "job-state",
@@ -44,8 +44,8 @@ ipp_t *jobRequest(ipp_op_t op, const QString &printer, int id)
                                          "time-at-processing",
                                          "job-hold-until",
                                          "job-media-sheets-completed"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
-                  wanted);
+    c.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)),
+                    nullptr, wanted);
     return request;
 }
 
@@ -58,17 +58,23 @@ struct PrinterNow {
 PrinterNow printerNow(const QString &printer)
 {
     PrinterNow now;
-    cups_dest_t *dest = cupsGetNamedDest(link(), queueName(printer).constData(), nullptr);
+    const CupsLibrary *lib = cupsLibrary();
+    if (!lib)
+        return now;
+    const CupsLibrary &c = *lib;
+    cups_dest_t *dest = c.cupsGetNamedDest(link(), queueName(printer).constData(), nullptr);
     if (!dest)
         return now;
-    now.message = QString::fromUtf8(cupsGetOption("printer-state-message", dest->num_options, dest->options)).trimmed();
-    const QStringList reasons = QString::fromUtf8(cupsGetOption("printer-state-reasons", dest->num_options, dest->options))
-                                    .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    now.message =
+        QString::fromUtf8(c.cupsGetOption("printer-state-message", dest->num_options, dest->options)).trimmed();
+    const QStringList reasons =
+        QString::fromUtf8(c.cupsGetOption("printer-state-reasons", dest->num_options, dest->options))
+            .split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString &reason : reasons) {
         const QString r = reason.trimmed();
         now.silent = now.silent || r.startsWith(QLatin1String("offline")) || r.startsWith(QLatin1String("timed-out"));
     }
-    cupsFreeDests(1, dest);
+    c.cupsFreeDests(1, dest);
     return now;
 }
 
@@ -95,7 +101,7 @@ QueueJob::Status statusOf(int state, const QStringList &reasons)
 }
 
 // The jobs of a Get-Jobs or Get-Job-Attributes answer (taken over; null gives none).
-QList<QueueJob> jobsOf(ipp_t *response)
+QList<QueueJob> jobsOf(const CupsLibrary &c, ipp_t *response)
 {
     QList<QueueJob> jobs;
     if (!response)
@@ -123,42 +129,46 @@ QList<QueueJob> jobsOf(ipp_t *response)
         reasons.clear();
         holdUntil.clear();
     };
-    for (ipp_attribute_t *a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
-        const char *name = ippGetName(a);
-        if (ippGetGroupTag(a) != IPP_TAG_JOB || !name) {
+    for (ipp_attribute_t *a = c.ippFirstAttribute(response); a; a = c.ippNextAttribute(response)) {
+        const char *name = c.ippGetName(a);
+        if (c.ippGetGroupTag(a) != IPP_TAG_JOB || !name) {
             flush();
             continue;
         }
         const QByteArray key(name);
         if (key == "job-id")
-            job.id = ippGetInteger(a, 0);
+            job.id = c.ippGetInteger(a, 0);
         else if (key == "job-name")
-            job.title = QString::fromUtf8(ippGetString(a, 0, nullptr));
+            job.title = QString::fromUtf8(c.ippGetString(a, 0, nullptr));
         else if (key == "job-state")
-            state = ippGetInteger(a, 0);
+            state = c.ippGetInteger(a, 0);
         else if (key == "job-state-reasons")
-            for (int i = 0; i < ippGetCount(a); ++i)
-                reasons << QString::fromUtf8(ippGetString(a, i, nullptr));
+            for (int i = 0; i < c.ippGetCount(a); ++i)
+                reasons << QString::fromUtf8(c.ippGetString(a, i, nullptr));
         else if (key == "job-printer-state-message")
-            job.reason = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
-        else if (key == "time-at-processing" && ippGetValueTag(a) == IPP_TAG_INTEGER)
-            job.startedAt = ippGetInteger(a, 0);
+            job.reason = QString::fromUtf8(c.ippGetString(a, 0, nullptr)).trimmed();
+        else if (key == "time-at-processing" && c.ippGetValueTag(a) == IPP_TAG_INTEGER)
+            job.startedAt = c.ippGetInteger(a, 0);
         else if (key == "job-hold-until")
-            holdUntil = QString::fromUtf8(ippGetString(a, 0, nullptr));
-        else if (key == "job-media-sheets-completed" && ippGetValueTag(a) == IPP_TAG_INTEGER)
-            job.sheets = ippGetInteger(a, 0);
+            holdUntil = QString::fromUtf8(c.ippGetString(a, 0, nullptr));
+        else if (key == "job-media-sheets-completed" && c.ippGetValueTag(a) == IPP_TAG_INTEGER)
+            job.sheets = c.ippGetInteger(a, 0);
     }
     flush();
-    ippDelete(response);
+    c.ippDelete(response);
     return jobs;
 }
 
 QList<QueueJob> listJobs(const QString &printer, const char *which)
 {
-    ipp_t *request = jobRequest(IPP_OP_GET_JOBS, printer, 0);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
-    ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
-    return jobsOf(cupsDoRequest(link(), request, "/"));
+    const CupsLibrary *lib = cupsLibrary();
+    if (!lib)
+        return {};
+    const CupsLibrary &c = *lib;
+    ipp_t *request = jobRequest(c, IPP_OP_GET_JOBS, printer, 0);
+    c.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
+    c.ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+    return jobsOf(c, c.cupsDoRequest(link(), request, "/"));
 }
 
 } // namespace
@@ -166,15 +176,20 @@ QList<QueueJob> listJobs(const QString &printer, const char *which)
 ServerLink::ServerLink(int limitMs, std::function<bool()> giveUp)
     : m_before(threadLink), m_deadline(QDateTime::currentMSecsSinceEpoch() + limitMs), m_abort(std::move(giveUp))
 {
+    const CupsLibrary *lib = cupsLibrary();
+    if (!lib)
+        return;
+    const CupsLibrary &c = *lib;
     int cancel = m_abort && m_abort() ? 1 : 0;
-    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                std::min(limitMs, 1000), &cancel);
+    http_t *http = c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC, c.cupsEncryption(), 1,
+                                  std::min(limitMs, 1000), &cancel);
     if (!http) {
-        qCWarning(lcReport).noquote() << "print server" << cupsServer() << "does not answer:" << cupsLastErrorString();
+        qCWarning(lcReport).noquote() << "print server" << c.cupsServer()
+                                      << "does not answer:" << c.cupsLastErrorString();
         return;
     }
     // Each wait on the server is cut into short ones, so that a question gives up in time.
-    httpSetTimeout(http, 0.2, keepWaiting, this);
+    c.httpSetTimeout(http, 0.2, keepWaiting, this);
     m_http = http;
     threadLink = http;
 }
@@ -183,7 +198,7 @@ ServerLink::~ServerLink()
 {
     if (m_http) {
         threadLink = static_cast<http_t *>(m_before);
-        httpClose(static_cast<http_t *>(m_http));
+        cupsLibrary()->httpClose(static_cast<http_t *>(m_http)); // connected: libcups is loaded
     }
 }
 
@@ -262,12 +277,19 @@ QString jobStateText(const QueueJob &job)
 
 QueueJob askJob(const QString &printer, int id)
 {
-    const QList<QueueJob> jobs = jobsOf(cupsDoRequest(link(), jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, id), "/"));
-    QueueJob job = jobs.value(0);
+    QueueJob unknown;
+    unknown.id = id;
+    const CupsLibrary *lib = cupsLibrary();
+    if (!lib)
+        return unknown;
+    const CupsLibrary &c = *lib;
+    const QList<QueueJob> jobs =
+        jobsOf(c, c.cupsDoRequest(link(), jobRequest(c, IPP_OP_GET_JOB_ATTRIBUTES, printer, id), "/"));
+    QueueJob job = jobs.value(0, unknown);
     job.id = id;
     // The server no longer knows the job (its queue was removed with its jobs): it will not print.
-    if (jobs.isEmpty() && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
-        qCInfo(lcReport).noquote() << "print job" << id << "on" << printer << "not found:" << cupsLastErrorString();
+    if (jobs.isEmpty() && c.cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
+        qCInfo(lcReport).noquote() << "print job" << id << "on" << printer << "not found:" << c.cupsLastErrorString();
         job.status = QueueJob::Cancelled;
         job.reason = QStringLiteral("ระบบการพิมพ์ไม่มีงานนี้แล้ว");
         return job;

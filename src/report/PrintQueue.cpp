@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include <cups/cups.h>
+#include "report/CupsLibrary.h"
 
 #include <iterator>
 
@@ -12,9 +12,9 @@ namespace report {
 
 namespace {
 
-QString option(const cups_dest_t *dest, const char *name)
+QString option(const CupsLibrary &c, const cups_dest_t *dest, const char *name)
 {
-    return QString::fromUtf8(cupsGetOption(name, dest->num_options, dest->options));
+    return QString::fromUtf8(c.cupsGetOption(name, dest->num_options, dest->options));
 }
 
 } // namespace
@@ -22,27 +22,34 @@ QString option(const cups_dest_t *dest, const char *name)
 QueueState queueState(const QString &printer)
 {
     QueueState state;
+    const CupsLibrary *lib = cupsLibrary();
+    if (!lib) {
+        state.status = QueueState::Unreachable;
+        state.detail = QStringLiteral("libcups is not there");
+        return state;
+    }
+    const CupsLibrary &c = *lib;
     const QByteArray queue = printer.section(QLatin1Char('/'), 0, 0).toUtf8();
-    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+    cups_dest_t *dest = c.cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
     if (!dest) {
-        const ipp_status_t error = cupsLastError();
+        const ipp_status_t error = c.cupsLastError();
         state.status = error == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || error == IPP_STATUS_ERROR_INTERNAL
                            ? QueueState::Unreachable
                            : QueueState::Missing;
-        state.detail = QString::fromUtf8(cupsLastErrorString());
+        state.detail = QString::fromUtf8(c.cupsLastErrorString());
         qCInfo(lcReport).noquote() << "print queue" << printer << "not found:" << state.detail;
         return state;
     }
-    const QString accepting = option(dest, "printer-is-accepting-jobs");
-    const QString printerState = option(dest, "printer-state");
-    state.detail = QStringList{option(dest, "printer-state-message"), option(dest, "printer-state-reasons")}
+    const QString accepting = option(c, dest, "printer-is-accepting-jobs");
+    const QString printerState = option(c, dest, "printer-state");
+    state.detail = QStringList{option(c, dest, "printer-state-message"), option(c, dest, "printer-state-reasons")}
                        .filter(QRegularExpression(QStringLiteral("\\S")))
                        .join(QStringLiteral("; "));
     if (accepting.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || accepting == QLatin1String("0"))
         state.status = QueueState::Rejecting;
     else if (printerState == QLatin1String("5")) // IPP_PSTATE_STOPPED
         state.status = QueueState::Stopped;
-    cupsFreeDests(1, dest);
+    c.cupsFreeDests(1, dest);
     return state;
 }
 
@@ -69,9 +76,12 @@ QString queueProblemText(const QueueState &state, const QString &printer)
 ServerAnswer lastServerAnswer()
 {
     ServerAnswer answer;
-    answer.ok = cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    const CupsLibrary *c = cupsLibrary();
+    if (!c)
+        return {false, QStringLiteral("libcups is not there")};
+    answer.ok = c->cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
     if (!answer.ok)
-        answer.text = QString::fromUtf8(cupsLastErrorString());
+        answer.text = QString::fromUtf8(c->cupsLastErrorString());
     return answer;
 }
 
