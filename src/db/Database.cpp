@@ -32,6 +32,17 @@ Error failed(const QString &message, int code = 0, const QString &sql = {})
     return Error(message, code, sql);
 }
 
+// SQLite counts every block it allocates, under a lock of the whole library, for statistics the
+// program never reads (sqlite3_memory_used, sqlite3_status, a soft heap limit): the schema of a
+// school's file with 20 cohort years alone is some 100,000 blocks, and the count took 14 % of its
+// read. Turned off before the library's first use, which sqlite3_config requires (a library
+// already in use keeps its counting).
+void configureLibraryOnce()
+{
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
+}
+
 } // namespace
 
 Error::Error(const QString &message, int code, const QString &sql, bool endedTransaction)
@@ -121,6 +132,7 @@ Database::~Database() { close(); }
 
 void Database::open(const QString &path)
 {
+    configureLibraryOnce();
     close();
     sqlite3 *h = nullptr;
     const QByteArray p = path.toUtf8();
