@@ -13,7 +13,6 @@
 #include "db/Database.h"
 #include "support/TestSupport.h"
 
-#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -23,9 +22,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using namespace shell;
 using namespace school;
@@ -169,6 +170,59 @@ TEST(MainWindow, IconsFollowTheColourOfEachStyleInTurn)
             EXPECT_EQ(ownRed > 0, !turn.light);
         }
     }
+}
+
+// Icons are drawn when first shown, not when set: each size a button or menu asks for, in each
+// state, must still come out as the icon drawn at once did (its largest picture 48 pixels, a
+// disabled one greyed by the style, a sharp picture on a screen of twice the pixels).
+TEST(MainWindow, IconsDrawnWhenShownComeOutAtEverySizeAndState)
+{
+    applyStyle(QStringLiteral("Windows"));
+    const QIcon exit = icon(QStringLiteral("exit"));
+    ASSERT_FALSE(exit.isNull());
+    EXPECT_TRUE(icon(QStringLiteral("no-such-icon")).isNull());
+    const auto opaquePixels = [](const QImage &picture) {
+        int opaque = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                opaque += qAlpha(picture.pixel(x, y)) == 255;
+        return opaque;
+    };
+    const auto greyOnly = [](const QImage &picture) {
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.alpha() > 0 && c.saturation() > 10)
+                    return false;
+            }
+        return true;
+    };
+    const struct {
+        int asked, given;
+    } sizes[] = {{16, 16}, {20, 20}, {24, 24}, {32, 32}, {48, 48}, {64, 48}};
+    for (const auto &size : sizes) {
+        SCOPED_TRACE(size.asked);
+        EXPECT_EQ(exit.actualSize(QSize(size.asked, size.asked)), QSize(size.given, size.given));
+        const QImage normal = exit.pixmap(size.asked, QIcon::Normal).toImage();
+        const QImage disabled = exit.pixmap(size.asked, QIcon::Disabled).toImage();
+        ASSERT_EQ(normal.size(), QSize(size.given, size.given));
+        ASSERT_EQ(disabled.size(), normal.size());
+        EXPECT_GT(opaquePixels(normal), size.given);
+        EXPECT_FALSE(greyOnly(normal)) << "in its own colours";
+        EXPECT_TRUE(greyOnly(disabled)) << "greyed by the style";
+        // Painted on a button as the pixmap is.
+        QImage painted(normal.size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        {
+            QPainter p(&painted);
+            exit.paint(&p, painted.rect());
+        }
+        EXPECT_EQ(painted, normal.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    const QPixmap sharp = exit.pixmap(QSize(24, 24), 2.0);
+    EXPECT_EQ(sharp.size(), QSize(48, 48));
+    EXPECT_EQ(sharp.devicePixelRatio(), 2.0);
+    EXPECT_EQ(exit.availableSizes(), (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}}));
 }
 
 TEST(MainWindow, ClassRoadOpensAChildWhoseMenuReplacesTheMainMenu)

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QHash>
+#include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
 #include <QPalette>
@@ -94,6 +95,50 @@ QPixmap render(const QByteArray &body, int size, const QColor &tint)
 
 const char *IconProperty = "zorvIcon";
 
+// An icon drawn when it is first shown, not when it is set: the main window's menus set some
+// forty icons before the year dialog appears, and none of them shows before a menu opens.
+// The first use makes the icon as it always was (each size drawn from its SVG text, in the
+// colour of the style of the moment the icon was asked for) and every question goes to it.
+class DrawnWhenShown : public QIconEngine {
+public:
+    explicit DrawnWhenShown(std::function<QIcon()> draw) : m_draw(std::move(draw)) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return drawn().pixmap(scale > 0 ? size / scale : size, scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("zorvDrawnWhenShown"); }
+    QIconEngine *clone() const override { return new DrawnWhenShown(*this); }
+
+private:
+    const QIcon &drawn()
+    {
+        if (m_icon.isNull())
+            m_icon = m_draw();
+        return m_icon;
+    }
+
+    std::function<QIcon()> m_draw;
+    QIcon m_icon;
+};
+
 } // namespace
 
 QColor iconColour()
@@ -106,14 +151,19 @@ QIcon icon(const QString &name)
     const auto it = svgIcons().find(name);
     if (it == svgIcons().end())
         return {};
-    // Each icon is drawn once in each colour: a menu's items share a few pictures, and a style
-    // redraws every icon set through setIcon() (the start sets the style after the menus exist).
+    // Each icon is drawn once in each colour, when it is first shown (DrawnWhenShown): a menu's
+    // items share a few pictures, and a style redraws every icon set through setIcon() (the start
+    // sets the style after the menus exist).
     const QColor tint = iconColour();
     static QHash<QString, QIcon> drawn;
     QIcon &result = drawn[name + QLatin1Char(' ') + (tint.isValid() ? tint.name(QColor::HexArgb) : QString())];
     if (result.isNull())
-        for (int size : {16, 24, 32, 48})
-            result.addPixmap(render(it.value(), size, tint));
+        result = QIcon(new DrawnWhenShown([body = it.value(), tint] {
+            QIcon icon;
+            for (int size : {16, 24, 32, 48})
+                icon.addPixmap(render(body, size, tint));
+            return icon;
+        }));
     return result;
 }
 
