@@ -342,14 +342,15 @@ function styleCell(cell, key, style) {
 }
 
 // A line whose marker is not blank starts a column (where the layout breaks at markers; the
-// marker is read only then).
+// marker is read only then). The line handlers run for every line of every student: they ask
+// the host for their fields themselves (a missing one is null: no marker, a plain line).
 function marked(marker) {
-  return String(marker).charAt(0).trim() !== '';
+  return marker !== null && marker !== undefined && String(marker).charAt(0).trim() !== '';
 }
 
 function MasterData1OnBeforePrint(sender) {
-  if (lines.breaksA && marked(val('DBTableGP', 'COL50'))) Engine.NewColumn();
-  styleCell(DBTableGPCOL10, 'A', val('DBTableGP', 'COL40'));
+  if (lines.breaksA && marked(field('DBTableGP', 'COL50'))) Engine.NewColumn();
+  styleCell(DBTableGPCOL10, 'A', field('DBTableGP', 'COL40'));
 }
 
 // ---------------------------------------------------------------- back page
@@ -416,8 +417,8 @@ function learningAreas() {
 }
 
 function MasterData2OnBeforePrint(sender) {
-  var style = val('DBTableGPExp', 'COL40');
-  if (lines.breaksB && marked(val('DBTableGPExp', 'COL50'))) Engine.NewColumn();
+  var style = field('DBTableGPExp', 'COL40');
+  if (lines.breaksB && marked(field('DBTableGPExp', 'COL50'))) Engine.NewColumn();
   styleCell(DBTableGPExpCOL00, 'B', style);
   var header = style === 'B' || style === 'BB';
   DBTableGPExpCOL00.Text = (header || lines.codes) ? val('DBTableGPExp', 'COL00') : val('DBTableGPExp', 'DEST');
