@@ -1,6 +1,7 @@
 #include "shell/Backup.h"
 #include "shell/BackupArchiveFile.h"
 #include "shell/BackupDump.h"
+#include "shell/BackupMemberOutput.h"
 #include "shell/Crc32.h"
 #include "shell/HuffmanBlocks.h"
 #include "shell/Log.h"
@@ -44,6 +45,9 @@ namespace {
 constexpr int kDeflateLevel = 1;
 // Dump text waiting for the compressing threads at most; the dump waits while there is more.
 constexpr size_t kQueueBudget = size_t(16) << 20;
+// Deflated bytes the members waiting for the archive keep in memory between them; past it a
+// member goes on in a part file of its own in the work folder.
+constexpr size_t kHeldBudget = size_t(64) << 20;
 
 void putLe16(unsigned char *p, unsigned v)
 {
@@ -118,7 +122,7 @@ public:
         auto q = std::make_shared<MemberQueue>();
         Member &m = m_members[size_t(index)];
         m.name = member.toUtf8();
-        m.part = part;
+        m.output = std::make_unique<MemberOutput>(part, m_held, kHeldBudget);
         m_pool.start([this, q, index] {
             const QString err = deflateMember(*q, m_members[size_t(index)]);
             {
@@ -262,7 +266,7 @@ public:
 private:
     struct Member {
         QByteArray name;
-        QString part;
+        std::unique_ptr<MemberOutput> output; // till it is in the archive
         unsigned char local[30] = {}; // its local header, as written
         quint64 size = 0;
         quint64 compressed = 0;
@@ -313,12 +317,10 @@ private:
         return true;
     }
 
-    // Appends the parts of the members done, in order from the first not yet appended.
+    // Appends the members done to the archive, in order from the first not yet appended.
     void appendReady()
     {
         QMutexLocker archiveLock(&m_archiveMutex);
-        std::unique_ptr<char[]> buf;
-        constexpr qint64 kBuf = 1 << 20;
         while (m_archiveError.isEmpty() && m_appended < m_members.size()) {
             {
                 QMutexLocker lock(&m_mutex);
@@ -326,40 +328,23 @@ private:
                     return;
             }
             Member &m = m_members[m_appended];
-            QFile part(m.part);
-            if (!part.open(QIODevice::ReadOnly)) {
-                failArchive(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้: %2").arg(m.part, part.errorString()));
+            m.offset = m_offset;
+            QString unread;
+            if (!m.output->copyTo([this](const char *p, qint64 n) { return writeArchive(p, n); }, unread)) {
+                if (!unread.isEmpty())
+                    failArchive(unread);
                 return;
             }
-            if (!buf)
-                buf.reset(new char[kBuf]);
-            m.offset = m_offset;
-            for (;;) {
-                const qint64 got = part.read(buf.get(), kBuf);
-                if (got < 0) {
-                    failArchive(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้: %2").arg(m.part, part.errorString()));
-                    return;
-                }
-                if (got == 0)
-                    break;
-                if (!writeArchive(buf.get(), got))
-                    return;
-            }
-            part.close();
-            part.remove();
+            m.output.reset();
             ++m_appended;
         }
     }
 
-    // Writes the member's part: its local header, with its sizes in a ZIP64 field so that no
-    // script is too large for it, and its deflated script.
+    // Writes the member's local header, with its sizes in a ZIP64 field so that no script is
+    // too large for it, and its deflated script.
     QString deflateMember(MemberQueue &q, Member &m)
     {
-        QFile out(m.part);
-        // Unbuffered: a disk that fills midway fails the write at hand with the system's reason,
-        // never a buffer flushed later that reports a part written as "Unknown error".
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            return folderWriteFailure(out);
+        MemberOutput &out = *m.output;
         const QByteArray &name = m.name;
 
         // Local header with its ZIP64 field: sizes filled in at the end.
@@ -374,13 +359,13 @@ private:
         putLe32(local + 22, 0xFFFFFFFF);
         putLe16(local + 26, unsigned(name.size()));
         putLe16(local + 28, 20);
-        if (!writeAll(out, reinterpret_cast<const char *>(local), 30) || !writeAll(out, name.constData(), name.size()))
-            return folderWriteFailure(out);
+        if (!out.write(reinterpret_cast<const char *>(local), 30) || !out.write(name.constData(), size_t(name.size())))
+            return out.failure();
         unsigned char extra[20] = {};
         putLe16(extra, 0x0001);
         putLe16(extra + 2, 16);
-        if (!writeAll(out, reinterpret_cast<const char *>(extra), 20))
-            return folderWriteFailure(out);
+        if (!out.write(reinterpret_cast<const char *>(extra), 20))
+            return out.failure();
         z_stream z{};
         if (deflateInit2(&z, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             return compressorFailure(z);
@@ -403,7 +388,7 @@ private:
                 if (rc == Z_STREAM_ERROR)
                     return rc;
                 const qint64 have = qint64(kOut - z.avail_out);
-                if (have > 0 && !writeAll(out, reinterpret_cast<const char *>(buf.get()), have)) {
+                if (have > 0 && !out.write(reinterpret_cast<const char *>(buf.get()), size_t(have))) {
                     writeFailed = true;
                     return Z_ERRNO;
                 }
@@ -412,7 +397,7 @@ private:
             return rc;
         };
         // A write that failed is named with its folder; anything else is zlib's own failure.
-        auto failure = [&] { return writeFailed ? folderWriteFailure(out) : compressorFailure(z); };
+        auto failure = [&] { return writeFailed ? out.failure() : compressorFailure(z); };
         // zlib's stream is flushed to a byte boundary before blocks of our own follow it, and
         // starts afresh after them (its matches must not reach back past them).
         bool zlibPending = false;
@@ -435,8 +420,8 @@ private:
                 crc = crc32(crc, p, left);
                 coded.clear();
                 appendHuffmanBlock(reinterpret_cast<const unsigned char *>(p), left, coded);
-                if (!writeAll(out, coded.data(), qint64(coded.size())))
-                    return folderWriteFailure(out);
+                if (!out.write(coded.data(), coded.size()))
+                    return out.failure();
                 compressed += coded.size();
                 zlibStale = true;
             } else {
@@ -472,15 +457,13 @@ private:
         putLe64(extra + 12, compressed);
         m.size = size;
         m.compressed = compressed;
-        if (!out.seek(14) || !writeAll(out, reinterpret_cast<const char *>(local + 14), 4) ||
-            !out.seek(30 + name.size()) || !writeAll(out, reinterpret_cast<const char *>(extra), 20))
-            return folderWriteFailure(out);
-        out.close();
-        if (out.error() != QFileDevice::NoError)
-            return folderWriteFailure(out);
+        if (!out.overwrite(14, reinterpret_cast<const char *>(local + 14), 4) ||
+            !out.overwrite(30 + size_t(name.size()), reinterpret_cast<const char *>(extra), 20) || !out.finish())
+            return out.failure();
         return {};
     }
 
+    std::atomic<size_t> m_held{0}; // bytes the members' outputs keep in memory (before them)
     std::vector<Member> m_members;
     PieceStore m_store;
     mutable QMutex m_mutex;

@@ -217,12 +217,19 @@ protected:
         return shell::runRestore(d, work, {"Y_2567_Std_2_Student.sql"}, mode);
     }
     // Backs up, unpacks into the work folder and returns the unpacked script names.
-    QStringList backupAndUnpack()
+    QStringList backupAndUnpack() { return unpack(shell::writeBackup(d, backups, app, when).archivePath); }
+    QStringList unpack(const QString &archive)
     {
-        const shell::BackupResult r = shell::writeBackup(d, backups, app, when);
-        const shell::UnpackResult u = shell::unpackArchive(r.archivePath, shell::restoreWorkFolder(app));
+        const shell::UnpackResult u = shell::unpackArchive(archive, shell::restoreWorkFolder(app));
         EXPECT_TRUE(u.ok()) << u.error.toStdString();
         return shell::listWorkFolder(shell::restoreWorkFolder(app));
+    }
+    // Drops every table a backup saves and runs the unpacked scripts into the emptied database.
+    shell::RestoreSummary restoreIntoEmptied(const QStringList &scripts)
+    {
+        for (const QString &t : shell::backupTables(d))
+            d.execScript("DROP TABLE " + db::quoteIdent(t));
+        return shell::runRestore(d, shell::restoreWorkFolder(app), scripts, shell::RestoreMode::RollbackOnError);
     }
 };
 
@@ -300,10 +307,7 @@ TEST_F(BackupRestore, LargeTablesOfTextAndPhotosRoundTrip)
     const QStringList scripts = backupAndUnpack(); // unpacking checks every member's CRC
     ASSERT_EQ(scripts.size(), 6);
     ASSERT_GT(QFileInfo(shell::restoreWorkFolder(app) + "Y_2568_Std_3_Student_SubPicture.sql").size(), 4 << 20);
-    for (const QString &t : shell::backupTables(d))
-        d.execScript("DROP TABLE " + db::quoteIdent(t));
-    const shell::RestoreSummary s =
-        shell::runRestore(d, shell::restoreWorkFolder(app), scripts, shell::RestoreMode::RollbackOnError);
+    const shell::RestoreSummary s = restoreIntoEmptied(scripts);
     EXPECT_TRUE(s.complete()) << s.failureReport().toStdString();
     EXPECT_TRUE(snapshot(d) == before);
 }
@@ -969,30 +973,45 @@ TEST_F(BackupRestore, BackupOntoAFullDiskNamesTheFolderAndTheSystemsReason)
     const QByteArray photo = bytesThatDoNotPack(600000, 11);
     d.exec("INSERT INTO Y_2567_Std_2_Student_SubPicture (SCLINK, Picture) VALUES ('big', ?)", {photo});
     const QString full = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    const QMap<QString, QByteArray> before = snapshot(d);
+    // The backup folder's disk must take the archive; the work folder's is needed only for
+    // members that do not fit in memory (BackupMemberOutput's tests fill it), so a backup
+    // whose work folder has little room goes through.
     const struct {
         const char *name;
-        QString folder; // the full one
+        QString folder; // the small one
+        bool fails;
     } cases[] = {
-        {"backup folder", backups},
-        {"work folder", app + "TempPath/"},
+        {"backup folder", backups, true},
+        {"work folder", app + "TempPath/", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        SmallDisk disk(c.folder, 256);
-        if (!disk.mounted())
-            GTEST_SKIP() << "mounting a small file system needs root";
         QString message;
-        try {
-            shell::writeBackup(d, backups, app, when);
-            ADD_FAILURE() << "the backup did not fail";
-        } catch (const shell::BackupError &e) {
-            message = e.message();
+        shell::BackupResult r;
+        {
+            SmallDisk disk(c.folder, 256);
+            if (!disk.mounted())
+                GTEST_SKIP() << "mounting a small file system needs root";
+            try {
+                r = shell::writeBackup(d, backups, app, when);
+                EXPECT_FALSE(c.fails) << "the backup did not fail";
+            } catch (const shell::BackupError &e) {
+                message = e.message();
+                EXPECT_TRUE(c.fails) << message.toStdString();
+            }
+            EXPECT_TRUE(backupchild::workFolders(app).isEmpty());
+            EXPECT_EQ(QDir(backups).entryList(QDir::Files | QDir::Hidden).isEmpty(), c.fails);
         }
-        EXPECT_TRUE(message.contains(c.folder)) << message.toStdString();
-        EXPECT_TRUE(message.contains(full)) << message.toStdString();
-        EXPECT_FALSE(message.contains("deflate")) << message.toStdString();
-        EXPECT_TRUE(QDir(backups).entryList(QDir::Files | QDir::Hidden).isEmpty());
-        EXPECT_TRUE(backupchild::workFolders(app).isEmpty());
+        if (c.fails) {
+            EXPECT_TRUE(message.contains(c.folder)) << message.toStdString();
+            EXPECT_TRUE(message.contains(full)) << message.toStdString();
+            EXPECT_FALSE(message.contains("deflate")) << message.toStdString();
+        } else {
+            const shell::RestoreSummary s = restoreIntoEmptied(unpack(r.archivePath));
+            EXPECT_TRUE(s.complete()) << s.failureReport().toStdString();
+            EXPECT_TRUE(snapshot(d) == before);
+        }
         EXPECT_FALSE(d.inTransaction());
     }
 }

@@ -1,0 +1,123 @@
+#include "shell/BackupMemberOutput.h"
+#include "shell/BackupArchiveFile.h"
+
+#include "core/SystemReason.h"
+
+#include <utility>
+
+namespace shell {
+
+MemberOutput::MemberOutput(QString partPath, std::atomic<size_t> &held, size_t budget)
+    : m_path(std::move(partPath)), m_held(held), m_budget(budget)
+{
+}
+
+MemberOutput::~MemberOutput()
+{
+    release();
+    if (m_file) {
+        m_file->close();
+        m_file->remove();
+    }
+}
+
+void MemberOutput::release()
+{
+    m_held -= m_bytes.size();
+    std::string().swap(m_bytes);
+}
+
+bool MemberOutput::spill()
+{
+    m_file = std::make_unique<QFile>(m_path);
+    // Unbuffered: a disk that fills midway fails the write at hand with the system's reason,
+    // never a buffer flushed later that reports a part written as "Unknown error".
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+        !core::writeAll(*m_file, m_bytes.data(), qint64(m_bytes.size())))
+        return false;
+    release();
+    return true;
+}
+
+bool MemberOutput::write(const char *p, size_t n)
+{
+    if (m_failed)
+        return false;
+    if (!m_file) {
+        if (m_held + n <= m_budget) {
+            m_bytes.append(p, n);
+            m_held += n;
+            m_size += n;
+            return true;
+        }
+        if (!spill()) {
+            m_failed = true;
+            return false;
+        }
+    }
+    if (!core::writeAll(*m_file, p, qint64(n))) {
+        m_failed = true;
+        return false;
+    }
+    m_size += n;
+    return true;
+}
+
+bool MemberOutput::overwrite(size_t at, const char *p, size_t n)
+{
+    if (m_failed)
+        return false;
+    if (!m_file) {
+        m_bytes.replace(at, n, p, n);
+        return true;
+    }
+    if (!m_file->seek(qint64(at)) || !core::writeAll(*m_file, p, qint64(n)) || !m_file->seek(qint64(m_size))) {
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool MemberOutput::finish()
+{
+    if (m_failed)
+        return false;
+    if (!m_file)
+        return true;
+    m_file->close();
+    m_failed = m_file->error() != QFileDevice::NoError;
+    return !m_failed;
+}
+
+QString MemberOutput::failure() const
+{
+    if (m_file)
+        return folderWriteFailure(*m_file);
+    return {};
+}
+
+bool MemberOutput::copyTo(const std::function<bool(const char *, qint64)> &put, QString &error)
+{
+    if (!m_file)
+        return put(m_bytes.data(), qint64(m_bytes.size()));
+    QFile part(m_path);
+    if (!part.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("อ่านแฟ้ม %1 ไม่ได้: %2").arg(m_path, part.errorString());
+        return false;
+    }
+    constexpr qint64 kPiece = 1 << 20;
+    const std::unique_ptr<char[]> buf(new char[kPiece]);
+    for (;;) {
+        const qint64 got = part.read(buf.get(), kPiece);
+        if (got < 0) {
+            error = QStringLiteral("อ่านแฟ้ม %1 ไม่ได้: %2").arg(m_path, part.errorString());
+            return false;
+        }
+        if (got == 0)
+            return true;
+        if (!put(buf.get(), got))
+            return false;
+    }
+}
+
+} // namespace shell

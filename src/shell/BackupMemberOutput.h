@@ -1,0 +1,52 @@
+#pragma once
+// The deflated bytes of one backup member on their way into the archive (internal to the
+// backup): kept in memory while all members waiting for the archive hold less than a budget
+// between them, otherwise in a part file of the member's own in the backup's work folder.
+
+#include <QFile>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace shell {
+
+class MemberOutput {
+public:
+    // `held` counts the bytes the members hold in memory (shared by all of them); once a write
+    // would take it over `budget`, this member moves what it has to its part file `partPath`
+    // and goes on there.
+    MemberOutput(QString partPath, std::atomic<size_t> &held, size_t budget);
+    ~MemberOutput(); // gives its memory back to `held` and removes its part file
+    MemberOutput(const MemberOutput &) = delete;
+    MemberOutput &operator=(const MemberOutput &) = delete;
+
+    // Appends n bytes; false when the part file could not be written (failure() tells why).
+    bool write(const char *p, size_t n);
+    // Writes n bytes over those written at `at`.
+    bool overwrite(size_t at, const char *p, size_t n);
+    // After the last write: closes the part file, when there is one; false when it failed.
+    bool finish();
+    // Why a write failed: the part file's folder and the system's reason.
+    QString failure() const;
+    // Hands every byte written, in order, to `put` (from memory at once, from the part file in
+    // pieces); false when `put` refused or the part file could not be read (`error` then tells).
+    bool copyTo(const std::function<bool(const char *, qint64)> &put, QString &error);
+    size_t size() const { return m_size; }
+    bool inPartFile() const { return m_file != nullptr; }
+
+private:
+    bool spill();
+    void release();
+    QString m_path;
+    std::atomic<size_t> &m_held;
+    size_t m_budget;
+    std::string m_bytes;
+    std::unique_ptr<QFile> m_file;
+    size_t m_size = 0;
+    bool m_failed = false;
+};
+
+} // namespace shell
