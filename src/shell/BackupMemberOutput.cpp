@@ -3,6 +3,7 @@
 
 #include "core/SystemReason.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace shell {
@@ -23,8 +24,24 @@ MemberOutput::~MemberOutput()
 
 void MemberOutput::release()
 {
-    m_held -= m_bytes.size();
-    std::string().swap(m_bytes);
+    m_held -= m_inMemory;
+    m_inMemory = 0;
+    std::vector<std::string>().swap(m_pieces);
+}
+
+void MemberOutput::keep(const char *p, size_t n)
+{
+    while (n > 0) {
+        if (m_pieces.empty() || m_pieces.back().size() == kPiece) {
+            m_pieces.emplace_back();
+            m_pieces.back().reserve(kPiece);
+        }
+        std::string &last = m_pieces.back();
+        const size_t step = std::min(n, kPiece - last.size());
+        last.append(p, step);
+        p += step;
+        n -= step;
+    }
 }
 
 bool MemberOutput::spill()
@@ -32,9 +49,11 @@ bool MemberOutput::spill()
     m_file = std::make_unique<QFile>(m_path);
     // Unbuffered: a disk that fills midway fails the write at hand with the system's reason,
     // never a buffer flushed later that reports a part written as "Unknown error".
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
-        !core::writeAll(*m_file, m_bytes.data(), qint64(m_bytes.size())))
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
+    for (const std::string &piece : m_pieces)
+        if (!core::writeAll(*m_file, piece.data(), qint64(piece.size())))
+            return false;
     release();
     return true;
 }
@@ -45,8 +64,9 @@ bool MemberOutput::write(const char *p, size_t n)
         return false;
     if (!m_file) {
         if (m_held + n <= m_budget) {
-            m_bytes.append(p, n);
+            keep(p, n);
             m_held += n;
+            m_inMemory += n;
             m_size += n;
             return true;
         }
@@ -68,7 +88,8 @@ bool MemberOutput::overwrite(size_t at, const char *p, size_t n)
     if (m_failed)
         return false;
     if (!m_file) {
-        m_bytes.replace(at, n, p, n);
+        for (; n > 0; ++at, ++p, --n)
+            m_pieces[at / kPiece][at % kPiece] = *p;
         return true;
     }
     if (!m_file->seek(qint64(at)) || !core::writeAll(*m_file, p, qint64(n)) || !m_file->seek(qint64(m_size))) {
@@ -98,8 +119,12 @@ QString MemberOutput::failure() const
 
 bool MemberOutput::copyTo(const std::function<bool(const char *, qint64)> &put, QString &error)
 {
-    if (!m_file)
-        return put(m_bytes.data(), qint64(m_bytes.size()));
+    if (!m_file) {
+        for (const std::string &piece : m_pieces)
+            if (!put(piece.data(), qint64(piece.size())))
+                return false;
+        return true;
+    }
     QFile part(m_path);
     if (!part.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("อ่านแฟ้ม %1 ไม่ได้: %2").arg(m_path, part.errorString());

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -39,11 +40,15 @@ public:
 
 private:
     bool spill();
+    void keep(const char *p, size_t n);
     void release();
     QString m_path;
     std::atomic<size_t> &m_held;
     size_t m_budget;
-    std::string m_bytes;
+    // In memory: pieces of kPiece bytes (the last one filling), so that growing copies nothing.
+    static constexpr size_t kPiece = size_t(256) << 10;
+    std::vector<std::string> m_pieces;
+    size_t m_inMemory = 0;
     std::unique_ptr<QFile> m_file;
     size_t m_size = 0;
     bool m_failed = false;

@@ -66,6 +66,7 @@ TEST(BackupMemberOutput, BytesComeBackAsWrittenFromMemoryOrThePartFile)
                 ASSERT_TRUE(out.write(bytes.data() + at, std::min(step, bytes.size() - at)));
             ASSERT_TRUE(out.overwrite(14, "ABCD", 4));
             ASSERT_TRUE(out.overwrite(250000, "EFGH", 4));
+            ASSERT_TRUE(out.overwrite(262142, "IJKL", 4)); // across 256 KB
             ASSERT_TRUE(out.finish());
             EXPECT_EQ(out.inPartFile(), c.inPartFile);
             EXPECT_EQ(QFileInfo::exists(part), c.inPartFile);
@@ -73,6 +74,7 @@ TEST(BackupMemberOutput, BytesComeBackAsWrittenFromMemoryOrThePartFile)
             std::string expected = bytes;
             expected.replace(14, 4, "ABCD");
             expected.replace(250000, 4, "EFGH");
+            expected.replace(262142, 4, "IJKL");
             EXPECT_TRUE(copied(out) == expected);
             EXPECT_EQ(held.load(), c.inPartFile ? 7u : 7u + bytes.size());
         }
