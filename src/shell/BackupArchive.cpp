@@ -521,22 +521,9 @@ bool canDumpBeside(db::Database &db)
 // shared lock, so no change can come between the two: both show the same moment.
 class SideDumper {
 public:
-    // Null when the connection cannot be had or does not see the same tables (the backup then
-    // dumps every table on db's connection).
-    static std::unique_ptr<SideDumper> start(db::Database &db, const QStringList &tables)
-    {
-        auto side = std::unique_ptr<SideDumper>(new SideDumper);
-        try {
-            side->m_db.open(db.path());
-            side->m_db.execScript(QStringLiteral("BEGIN"));
-            if (backupTables(side->m_db) != tables)
-                return nullptr;
-        } catch (const db::Error &e) {
-            core::logCaught(lcShell, QStringLiteral("SideDumper"), e);
-            return nullptr;
-        }
-        return side;
-    }
+    // The connection is opened by run()'s thread, while db's connection dumps (db's read
+    // transaction must be open from before run() until after wait()).
+    explicit SideDumper(const QString &path) : m_path(path) {}
     ~SideDumper() { join(); }
     SideDumper(const SideDumper &) = delete;
     SideDumper &operator=(const SideDumper &) = delete;
@@ -545,6 +532,10 @@ public:
              std::function<BackupError(const QString &)> failed, std::atomic<int> &next)
     {
         m_thread = std::thread([this, &packer, tables, partPath, failed = std::move(failed), &next] {
+            if (!open(tables)) {
+                m_done = true; // db's connection dumps every table
+                return;
+            }
             try {
                 RealWriter reals(m_db);
                 for (int i = next++; i < tables.size(); i = next++) {
@@ -581,7 +572,20 @@ public:
     }
 
 private:
-    SideDumper() = default;
+    // Opens the connection and begins its read transaction; false when it cannot be had or does
+    // not see the same tables.
+    bool open(const QStringList &tables)
+    {
+        try {
+            m_db.open(m_path);
+            m_db.execScript(QStringLiteral("BEGIN"));
+            return backupTables(m_db) == tables;
+        } catch (const db::Error &e) {
+            core::logCaught(lcShell, QStringLiteral("SideDumper"), e);
+            return false;
+        }
+    }
+    QString m_path;
     db::Database m_db;
     std::atomic<int> m_at{0};
     std::atomic<bool> m_done{false};
@@ -637,7 +641,7 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
                 files << t + QStringLiteral(".sql");
             const int last = std::max<int>(0, int(tables.size()) - 1);
             std::atomic<int> nextTable{0}; // the next table that either connection dumps
-            std::unique_ptr<SideDumper> side = beside ? SideDumper::start(db, tables) : nullptr;
+            std::unique_ptr<SideDumper> side = beside ? std::make_unique<SideDumper>(db.path()) : nullptr;
             PartPacker packer(int(tables.size()), when, archive, side ? 2 : 1);
             struct StopSide { // a backup thrown out stops the packer and waits for the side thread
                 SideDumper *side;
