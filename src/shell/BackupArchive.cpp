@@ -405,7 +405,9 @@ private:
         // starts afresh after them (its matches must not reach back past them).
         bool zlibPending = false;
         bool zlibStale = false;
-        std::string coded;
+        // Kept by the thread from member to member: a block of photo hex is half a megabyte, and
+        // fresh memory for each member cost page faults and copies as it grew.
+        thread_local std::string coded;
         MemberQueue::Piece piece;
         while (take(q, piece)) {
             const char *p = piece.text.data();
