@@ -10,6 +10,7 @@
 #include "shell/ui/MainWindow.h"
 #include "support/GridKeys.h"
 #include "support/TestSupport.h"
+#include "ui/CellDelegate.h"
 #include "ui/DataGrid.h"
 
 #include <QAction>
@@ -438,5 +439,40 @@ TEST(ClassWindow, ARoomTypedIntoTheGridMovesItsStudentBetweenTheRoomBoxListings)
     w->record().setSortOrder(QStringLiteral("Length(ROOM01) ,ROOM01 ,Length(NO_01) , NO_01"));
     walk({"", "", "1", "00003 00009 00012 00004"});
     walk({"00004", "1", "1", "00003 00004 00009 00012"});
+    t.closeAll();
+}
+
+// The class list's cells kept as pictures (ui::CellDelegate) are the pixels the style draws:
+// each view's grid, drawn once by the style and twice with the pictures (made, then copied), is
+// the same picture, long Thai names cut short, shaded columns and the current row among them.
+TEST(ClassWindow, GridCellsKeptAsPicturesAreThePixelsTheStyleDraws)
+{
+    TestMain t;
+    school::ensureCohortTables(t.db(), school::Level::B(), 2569);
+    addStudents(t.db(), QStringLiteral("Y_2569_Std_2_Student"), 30);
+    t.db().exec(QStringLiteral("UPDATE Y_2569_Std_2_Student SET FNAME = 'ประสิทธิ์ศักดิ์ชัยมงคลวิวัฒน์' || SCLINK,"
+                               " LNAME = 'ศรีสุวรรณวัฒนาพิทักษ์กุลธรรม', SNAME = 'เด็กชาย', LICENSE = '0' || NO_01,"
+                               " STATUS = CASE WHEN NO_01 % 4 = 0 THEN 'ออกก่อน' ELSE 'นักเรียน' END"));
+    ClassWindow *w = t.open(QStringLiteral("ม.1"));
+    ASSERT_NE(w, nullptr);
+    w->resize(1366, 768);
+    w->show();
+    for (const ListView &v : w->views()) {
+        SCOPED_TRACE(v.name.toStdString());
+        w->showView(v.name);
+        ui::DataGrid *g = w->currentGrid();
+        ASSERT_NE(g, nullptr);
+        auto *cells = qobject_cast<ui::CellDelegate *>(g->itemDelegate());
+        ASSERT_NE(cells, nullptr);
+        w->locateStudent(QStringLiteral("00003"));
+        testsupport::runQueued();
+        cells->setKeepsPictures(false);
+        const QImage drawn = g->viewport()->grab().toImage();
+        cells->setKeepsPictures(true);
+        const QImage made = g->viewport()->grab().toImage(), copied = g->viewport()->grab().toImage();
+        EXPECT_FALSE(drawn.isNull());
+        EXPECT_TRUE(made == drawn);
+        EXPECT_TRUE(copied == drawn);
+    }
     t.closeAll();
 }

@@ -1,5 +1,6 @@
 #include "classwin/ui/ListPage.h"
 
+#include "ui/CellDelegate.h"
 #include "ui/DataGrid.h"
 
 #include <QComboBox>
@@ -21,9 +22,12 @@ const int EditWidth = 34;
 } // namespace
 
 // Colours, fonts and pick lists of the view's columns.
-class ColumnDelegate : public QStyledItemDelegate {
+class ColumnDelegate : public ui::CellDelegate {
 public:
-    ColumnDelegate(QList<const HeaderCell *> cells, QObject *parent) : QStyledItemDelegate(parent), m_cells(std::move(cells)) {}
+    ColumnDelegate(QList<const HeaderCell *> cells, QObject *parent)
+        : ui::CellDelegate(parent), m_cells(std::move(cells))
+    {
+    }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -35,7 +39,7 @@ public:
             combo->addItems(replaced ? m_pickLists.value(c->field) : c->pickList);
             return combo;
         }
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        return ui::CellDelegate::createEditor(parent, option, index);
     }
     void setPickList(const QString &field, const QStringList &values) { m_pickLists.insert(field, values); }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
@@ -44,7 +48,7 @@ public:
             combo->setCurrentText(index.data(Qt::EditRole).toString());
             return;
         }
-        QStyledItemDelegate::setEditorData(editor, index);
+        ui::CellDelegate::setEditorData(editor, index);
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
@@ -52,13 +56,13 @@ public:
             model->setData(index, combo->currentText());
             return;
         }
-        QStyledItemDelegate::setModelData(editor, model, index);
+        ui::CellDelegate::setModelData(editor, model, index);
     }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
+        ui::CellDelegate::initStyleOption(option, index);
         const HeaderCell *c = cellOf(index);
         if (!c)
             return;
