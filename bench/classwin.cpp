@@ -372,6 +372,14 @@ static void run(int students, int rounds, bool keysOnly = false, bool viaDisplay
     const double keyTarget = students > 500 ? 12 : 16;
     print("key typed into the room box, until the grid has painted", keys, keyTarget);
     std::printf("%-55s\n", "  (its cpu: the key and all it queued, the details following the list after the paint)");
+    if (keys.ms.size() >= 6) {
+        std::printf(
+            "  the first six keys (1, 1 erased, 1, 12, 2 erased, 1 erased): %.1f, %.1f, %.1f, %.1f, %.1f, %.1f ms\n",
+            keys.ms[0], keys.ms[1], keys.ms[2], keys.ms[3], keys.ms[4], keys.ms[5]);
+        std::printf("  (the first reads the list again, as the first filter after an opening does, and shows\n"
+                    "   its rows for the first time, the fourth too; the others show rows shown before, whose\n"
+                    "   cells the grid keeps as pictures)\n");
+    }
     print("  floor: the key into a bare filtered QTableView", floorKeys, keyTarget);
     std::printf("%-55s %6.2f\n", "  ratio of the medians (program / floor)", keys.median() / floorKeys.median());
     if (program.unpainted || bare.unpainted)
