@@ -242,17 +242,20 @@ private:
 } // namespace
 
 // Out of line, so that a profiler can tell the program's keys from the floor's by name (each
-// counts its own keys, so that the compiler cannot fold the two into one).
+// counts its own keys after the key, so that the compiler neither folds the two into one nor
+// leaves them by a jump).
 static int programKeysTyped = 0, floorKeysTyped = 0;
 static Q_NEVER_INLINE double typeProgramKey(KeyTyper &typer)
 {
+    const double ms = typer.typeOne();
     ++programKeysTyped;
-    return typer.typeOne();
+    return ms;
 }
 static Q_NEVER_INLINE double typeFloorKey(KeyTyper &typer)
 {
+    const double ms = typer.typeOne();
     ++floorKeysTyped;
-    return typer.typeOne();
+    return ms;
 }
 
 // The openings (data side, window shown) and the search bar's filter on the data side.
