@@ -5,35 +5,40 @@
 #include <QCache>
 #include <QPainter>
 
+#include <cstring>
+
 namespace ui {
 
 namespace {
 
-// Everything of the option that the style's drawing of a cell reads.
-QString pictureKey(const QStyleOptionViewItem &o, qreal ratio)
+// Everything of the option that the style's drawing of a cell reads, and the ground it is drawn
+// on, packed as raw numbers (the key is made for every cell a repaint draws).
+QString pictureKey(const QStyleOptionViewItem &o, qreal ratio, QRgb ground, const QString &fontKey)
 {
     const QPalette::ColorGroup g = !(o.state & QStyle::State_Enabled) ? QPalette::Disabled
         : (o.state & QStyle::State_Active)                            ? QPalette::Active
                                                                       : QPalette::Inactive;
     QString key;
-    key.reserve(o.text.size() + 96);
+    key.reserve(o.text.size() + fontKey.size() + 48);
+    const auto put = [&key](quint32 v) {
+        key += QChar(ushort(v & 0xffffu));
+        key += QChar(ushort(v >> 16));
+    };
+    put(quint32(o.text.size()));
     key += o.text;
-    key += QChar(0);
     for (const QPalette::ColorRole role : {QPalette::Text, QPalette::HighlightedText, QPalette::Highlight,
                                            QPalette::Base, QPalette::Window, QPalette::WindowText})
-        key += QString::number(o.palette.color(g, role).rgba(), 16) + QLatin1Char(',');
-    key += QStringLiteral("%1x%2@%3 s%4 f%5 a%6 e%7 d%8 p%9")
-               .arg(o.rect.width())
-               .arg(o.rect.height())
-               .arg(ratio)
-               .arg(int(o.state))
-               .arg(int(o.features))
-               .arg(int(o.displayAlignment))
-               .arg(int(o.textElideMode))
-               .arg(int(o.direction))
-               .arg(int(o.viewItemPosition));
-    key += QStringLiteral(" b%1:%2 ").arg(int(o.backgroundBrush.style())).arg(o.backgroundBrush.color().rgba(), 0, 16);
-    key += o.font.key();
+        put(o.palette.color(g, role).rgba());
+    quint64 ratioBits = 0;
+    static_assert(sizeof ratioBits == sizeof ratio);
+    std::memcpy(&ratioBits, &ratio, sizeof ratio);
+    for (const quint32 v :
+         {quint32(o.rect.width()), quint32(o.rect.height()), quint32(ratioBits), quint32(ratioBits >> 32),
+          quint32(o.state), quint32(o.features), quint32(o.displayAlignment), quint32(o.textElideMode),
+          quint32(o.direction), quint32(o.viewItemPosition), quint32(o.backgroundBrush.style()),
+          o.backgroundBrush.color().rgba(), ground})
+        put(v);
+    key += fontKey;
     return key;
 }
 
@@ -65,7 +70,12 @@ void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         return;
     }
     const qreal ratio = painter->device()->devicePixelRatio();
-    const QString key = pictureKey(opt, ratio) + QString::number(base.color().rgba(), 16);
+    // The font's key (its family, size, weight and the rest) is spelt once for each font in turn.
+    if (m_fontKey.isEmpty() || !(opt.font == m_font)) {
+        m_font = opt.font;
+        m_fontKey = opt.font.key();
+    }
+    const QString key = pictureKey(opt, ratio, base.color().rgba(), m_fontKey);
     const QImage *kept = pictures().object(key);
     if (!kept) {
         auto *picture = new QImage(drawnPicture(opt, base.color(), ratio));

@@ -6,6 +6,7 @@
 // copy is the same pixels; a cell on anything else (alternating rows, a base that is no plain
 // colour), a selected cell, the current one and one being edited are drawn by the style each time.
 
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -30,6 +31,8 @@ private:
     bool m_keeps = true;
     mutable QImage m_scratch;
     mutable std::unique_ptr<QPainter> m_scratchPainter;
+    mutable QFont m_font; // the last cell's font and its key
+    mutable QString m_fontKey;
 };
 
 } // namespace ui
