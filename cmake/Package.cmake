@@ -25,7 +25,7 @@ set(CPACK_STRIP_FILES ON)
 # and the TLWG fonts (Laksaman stands in for TH SarabunPSK); JPEG and other images come through
 # Qt's image plugins.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6svg6 (>= 6.4), libqt6qml6 (>= 6.4), libqt6sql6 (>= 6.4), libqt6multimedia6 (>= 6.4), qt6-qpa-plugins, qt6-image-formats-plugins, libqt6sql6-mysql, libsqlite3-0 (>= 3.40), libzip4, libxlsxwriter4, libfreexl1, libpugixml1v5, libssl3, libcups2, libthai0, fonts-thai-tlwg")
+    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6svg6 (>= 6.4), libqt6qml6 (>= 6.4), libqt6sql6 (>= 6.4), libqt6multimedia6 (>= 6.4), qt6-qpa-plugins, qt6-image-formats-plugins, libqt6sql6-mysql, libsqlite3-0 (>= 3.40), libzip4, libdeflate0, libxlsxwriter4, libfreexl1, libpugixml1v5, libssl3, libcups2, libthai0, fonts-thai-tlwg")
 find_program(ZORV_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(ZORV_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,9 +1,9 @@
 #include "shell/Backup.h"
 #include "shell/BackupArchiveFile.h"
 #include "shell/BackupDump.h"
+#include "shell/BackupMemberDeflater.h"
 #include "shell/BackupMemberOutput.h"
 #include "shell/Crc32.h"
-#include "shell/HuffmanBlocks.h"
 #include "shell/Log.h"
 #include "shell/PrivateWorkFolder.h"
 
@@ -21,8 +21,6 @@
 #include <QThreadPool>
 #include <QWaitCondition>
 
-#include <zlib.h>
-
 #include <unistd.h>
 
 #include <atomic>
@@ -39,13 +37,6 @@ namespace shell {
 
 namespace {
 
-// Deflate level of the members. Level 1 deflates text several times faster than gzip's level
-// 6 and leaves the archive about 2 % larger (still smaller than `sqlite3 .dump | gzip -6`,
-// since photos are deflated with Huffman coding alone); most of a backup's time is the dump.
-constexpr int kDeflateLevel = 1;
-// zlib's memory level: 6 (a hash of 8,192 heads, blocks of 4,096 symbols) deflates the scripts'
-// text a tenth faster than the default 8 at level 1, to within 0.1 % of the size.
-constexpr int kDeflateMemory = 6;
 // Dump text waiting for the compressing threads at most; the dump waits while there is more.
 constexpr size_t kQueueBudget = size_t(16) << 20;
 // Deflated bytes the members waiting for the archive keep in memory between them; past it a
@@ -70,12 +61,6 @@ void putLe64(unsigned char *p, quint64 v)
 
 using core::writeAll;
 
-// A failure of zlib itself (not of the disk).
-QString compressorFailure(const z_stream &z)
-{
-    return QStringLiteral("บีบอัดข้อมูลไม่ได้: zlib %1").arg(QString::fromLatin1(z.msg ? z.msg : "error"));
-}
-
 // What a member says when another one's failure stopped it.
 const QString kStopped = QStringLiteral("หยุด");
 
@@ -83,7 +68,7 @@ const QString kStopped = QStringLiteral("หยุด");
 // it: pieces in order, then the end.
 struct MemberQueue {
     struct Piece {
-        std::string text;
+        DumpPiece text;
         bool mostlyHex = false;
     };
     std::deque<Piece> pieces;
@@ -94,10 +79,8 @@ struct MemberQueue {
 // a part file of its own (a zip local header and the member's compressed data). As soon as a
 // member and all before it are done, their parts are appended to the archive in order, so that
 // at the end only the central directory is left to write.
-// Pieces that are mostly hex digits of BLOBs (photos) are coded with a Huffman code alone, in
-// blocks of our own (shell/HuffmanBlocks.h): hex digits of JPEG data have almost no repeats worth
-// matching, so this is several times faster and even a little smaller; it stays plain deflate,
-// read back like any other member.
+// How a member's pieces are deflated: shell/BackupMemberDeflater.h. The dump keeps BLOBs' bytes
+// raw in the pieces; their hex digits are made only where the compressor codes or checks them.
 class PartPacker {
 public:
     // `dumpers`: how many threads dump at once; each needs a thread of the pool for the member
@@ -137,7 +120,7 @@ public:
                     failLocked(err);
                 // A member that failed drops what is still queued for it.
                 for (const MemberQueue::Piece &p : q->pieces)
-                    m_queued -= p.text.size();
+                    m_queued -= p.text.bytes.size();
                 q->pieces.clear();
                 m_cond.wakeAll();
             }
@@ -146,14 +129,14 @@ public:
         return q;
     }
     // Queues a piece of the member's script; false (the piece dropped) once the archive failed.
-    bool push(MemberQueue &q, std::string &text, bool mostlyHex)
+    bool push(MemberQueue &q, DumpPiece &text, bool mostlyHex)
     {
         QMutexLocker lock(&m_mutex);
         while (m_queued > kQueueBudget && !m_aborted)
             m_cond.wait(&m_mutex);
         if (m_aborted)
             return false;
-        m_queued += text.size();
+        m_queued += text.bytes.size();
         q.pieces.push_back({std::move(text), mostlyHex});
         m_cond.wakeAll();
         return true;
@@ -287,9 +270,18 @@ private:
             return false;
         out = std::move(q.pieces.front());
         q.pieces.pop_front();
-        m_queued -= out.text.size();
+        m_queued -= out.text.bytes.size();
         m_cond.wakeAll();
         return true;
+    }
+    // After q's first piece is taken: whether it was the member's only one (waits till another
+    // comes or the member is finished).
+    bool nothingFollows(MemberQueue &q)
+    {
+        QMutexLocker lock(&m_mutex);
+        while (q.pieces.empty() && !q.finished && !m_aborted)
+            m_cond.wait(&m_mutex);
+        return q.pieces.empty() && q.finished && !m_aborted;
     }
     // Under m_mutex: records the first failure and stops everything else.
     void failLocked(const QString &error)
@@ -369,93 +361,23 @@ private:
         putLe16(extra + 2, 16);
         if (!out.write(reinterpret_cast<const char *>(extra), 20))
             return out.failure();
-        z_stream z{};
-        if (deflateInit2(&z, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, kDeflateMemory, Z_DEFAULT_STRATEGY) != Z_OK)
-            return compressorFailure(z);
-        struct End {
-            z_stream *z;
-            ~End() { deflateEnd(z); }
-        } end{&z};
-        constexpr uInt kOut = 1 << 18;
-        std::unique_ptr<Bytef[]> buf(new Bytef[kOut]);
-        quint32 crc = 0;
-        quint64 compressed = 0;
-        quint64 size = 0;
-        bool writeFailed = false;
-        auto drain = [&](int flush) -> int {
-            int rc = Z_OK;
-            do {
-                z.next_out = buf.get();
-                z.avail_out = kOut;
-                rc = deflate(&z, flush);
-                if (rc == Z_STREAM_ERROR)
-                    return rc;
-                const qint64 have = qint64(kOut - z.avail_out);
-                if (have > 0 && !out.write(reinterpret_cast<const char *>(buf.get()), size_t(have))) {
-                    writeFailed = true;
-                    return Z_ERRNO;
-                }
-                compressed += quint64(have);
-            } while (z.avail_out == 0);
-            return rc;
-        };
-        // A write that failed is named with its folder; anything else is zlib's own failure.
-        auto failure = [&] { return writeFailed ? out.failure() : compressorFailure(z); };
-        // zlib's stream is flushed to a byte boundary before blocks of our own follow it, and
-        // starts afresh after them (its matches must not reach back past them).
-        bool zlibPending = false;
-        bool zlibStale = false;
-        // Kept by the thread from member to member: a block of photo hex is half a megabyte, and
-        // fresh memory for each member cost page faults and copies as it grew.
-        thread_local std::string coded;
+        MemberDeflater deflater(out);
         MemberQueue::Piece piece;
+        bool first = true;
         while (take(q, piece)) {
-            const char *p = piece.text.data();
-            size_t left = piece.text.size();
-            size += left;
-            if (piece.mostlyHex) {
-                if (zlibPending) {
-                    z.next_in = nullptr;
-                    z.avail_in = 0;
-                    const int rc = drain(Z_SYNC_FLUSH);
-                    if (rc != Z_OK && rc != Z_BUF_ERROR)
-                        return failure();
-                    zlibPending = false;
-                }
-                crc = crc32(crc, p, left);
-                coded.clear();
-                appendHuffmanBlock(reinterpret_cast<const unsigned char *>(p), left, coded);
-                if (!out.write(coded.data(), coded.size()))
-                    return out.failure();
-                compressed += coded.size();
-                zlibStale = true;
-            } else {
-                if (zlibStale && deflateReset(&z) != Z_OK)
-                    return compressorFailure(z);
-                zlibStale = false;
-                // Pieces are about 1 MB; a single text can make one larger than uInt allows.
-                while (left > 0) {
-                    const uInt n = uInt(std::min<size_t>(left, size_t(1) << 30));
-                    crc = crc32(crc, p, n);
-                    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(p));
-                    z.avail_in = n;
-                    if (drain(Z_NO_FLUSH) != Z_OK)
-                        return failure();
-                    p += n;
-                    left -= n;
-                }
-                zlibPending = true;
-            }
+            const QString err = deflater.add(piece.text, piece.mostlyHex, first && nothingFollows(q));
+            first = false;
+            if (!err.isEmpty())
+                return err;
             m_store.give(std::move(piece.text));
         }
-        if (zlibStale && deflateReset(&z) != Z_OK)
-            return compressorFailure(z);
         if (aborted())
             return kStopped;
-        z.next_in = nullptr;
-        z.avail_in = 0;
-        if (drain(Z_FINISH) != Z_STREAM_END)
-            return failure();
+        if (QString err = deflater.finish(); !err.isEmpty())
+            return err;
+        const quint32 crc = deflater.crc();
+        const quint64 size = deflater.size();
+        const quint64 compressed = deflater.compressed();
 
         putLe32(local + 14, quint32(crc));
         putLe64(extra + 4, size);
@@ -497,12 +419,12 @@ void dumpMember(db::Database &conn, RealWriter &reals, PartPacker &packer, int i
     std::shared_ptr<MemberQueue> q = packer.open(index, table + QStringLiteral(".sql"),
                                                  partPath + QString::number(index) + QStringLiteral(".part"));
     DumpWriter w(
-        [&packer, &q, &failed](std::string &piece, size_t hexBytes) {
+        [&packer, &q, &failed](DumpPiece &piece, size_t hexDigits) {
             // A disk that is full ends the dump at once.
-            if (!packer.push(*q, piece, hexBytes * 2 >= piece.size()))
+            if (!packer.push(*q, piece, hexDigits * 2 >= piece.textSize()))
                 throw failed(packer.firstError());
         },
-        &packer.store());
+        &packer.store(), DumpWriter::Blobs::Raw);
     dumpTable(conn, table, w, reals); // a failure stops the packer on its way out
     packer.finish(*q);
     if (packer.aborted())
@@ -583,7 +505,9 @@ private:
     {
         try {
             m_db.open(m_path);
-            m_db.execScript(QStringLiteral("BEGIN"));
+            // The dump reads each page once: a small cache (256 KB instead of 2 MB) that this
+            // new connection's fresh memory has to fill.
+            m_db.execScript(QStringLiteral("PRAGMA cache_size = -256; BEGIN"));
             return backupTables(m_db) == tables;
         } catch (const db::Error &e) {
             core::logCaught(lcShell, QStringLiteral("SideDumper"), e);

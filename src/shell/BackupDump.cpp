@@ -35,6 +35,22 @@ QString quoteIdentLiteral(const QString &name) { return db::quoteLiteral(name); 
 
 } // namespace
 
+void DumpPiece::expand(std::string &out) const
+{
+    out.clear();
+    out.reserve(textSize());
+    size_t from = 0;
+    for (const Run &r : raw) {
+        out.append(bytes, from, r.at - from);
+        const auto *p = reinterpret_cast<const unsigned char *>(bytes.data() + r.at);
+        const size_t at = out.size();
+        out.resize(at + 2 * r.size);
+        hexDigitsOf(p, r.size, out.data() + at);
+        from = r.at + r.size;
+    }
+    out.append(bytes, from, std::string::npos);
+}
+
 QStringList backupTables(db::Database &db)
 {
     QStringList out;
@@ -87,27 +103,24 @@ qint64 dumpRows(db::Database &db, const QString &table, DumpWriter &w, RealWrite
         for (int i = 0; i < n; ++i) {
             if (i)
                 w.put(',');
-            switch (sel.kind(i)) {
+            const db::Statement::Cell cell = sel.cellAt(i); // one call into SQLite per value
+            switch (cell.kind) {
             case db::Statement::Kind::Integer: {
-                auto r = std::to_chars(num, num + sizeof num, sel.integerAt(i));
+                auto r = std::to_chars(num, num + sizeof num, cell.integer);
                 w.put(num, size_t(r.ptr - num));
                 break;
             }
             case db::Statement::Kind::Real:
-                w.put(reals.literal(sel.realAt(i)));
+                w.put(reals.literal(cell.real));
                 break;
-            case db::Statement::Kind::Text: {
-                const QByteArrayView text = sel.bytesAt(i);
-                writeText(w, text.data(), size_t(text.size()));
+            case db::Statement::Kind::Text:
+                writeText(w, cell.bytes.data(), size_t(cell.bytes.size()));
                 break;
-            }
-            case db::Statement::Kind::Blob: {
-                const QByteArrayView bytes = sel.bytesAt(i);
+            case db::Statement::Kind::Blob:
                 w.put("X'", 2);
-                w.hex(reinterpret_cast<const unsigned char *>(bytes.data()), size_t(bytes.size()));
+                w.hex(reinterpret_cast<const unsigned char *>(cell.bytes.data()), size_t(cell.bytes.size()));
                 w.put('\'');
                 break;
-            }
             case db::Statement::Kind::Null:
                 w.put("NULL", 4);
                 break;
@@ -153,8 +166,8 @@ qint64 dumpTable(db::Database &db, const QString &table, DumpWriter &w, RealWrit
 
 qint64 writeTableDump(db::Database &db, const QString &table, QIODevice &out)
 {
-    DumpWriter w([&out](std::string &piece, size_t) {
-        if (out.write(piece.data(), qint64(piece.size())) != qint64(piece.size()))
+    DumpWriter w([&out](DumpPiece &piece, size_t) {
+        if (out.write(piece.bytes.data(), qint64(piece.bytes.size())) != qint64(piece.bytes.size()))
             throw BackupError(QStringLiteral("เขียนแฟ้มสำรองข้อมูลไม่ได้: %1").arg(core::systemReason(out.errorString())));
     });
     try {

@@ -3,6 +3,7 @@
 // made, in pieces handed to a sink, and the literals of its values.
 
 #include "db/Database.h"
+#include "shell/HexDigits.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -23,59 +24,73 @@
 
 namespace shell {
 
+// A piece of a dump script. The bytes of BLOBs stand in it either as their hex digits or, where
+// the writer keeps them raw (the archive's way: the deflating thread codes their digits straight
+// from the bytes), as the bytes themselves, each run of them listed in `raw`.
+struct DumpPiece {
+    struct Run {
+        size_t at;   // offset in `bytes`
+        size_t size; // bytes of the BLOB, twice as many hex digits in the script
+    };
+    std::string bytes;
+    std::vector<Run> raw;
+    size_t rawBytes = 0; // the sum of the runs' sizes
+    // The length of the script text it stands for.
+    size_t textSize() const { return bytes.size() + rawBytes; }
+    // The hex digits of BLOBs in that text.
+    size_t hexDigits(size_t writtenAsHex) const { return writtenAsHex + 2 * rawBytes; }
+    void clear()
+    {
+        bytes.clear();
+        raw.clear();
+        rawBytes = 0;
+    }
+    // The script text itself into `out` (replaced): the raw runs as their hex digits.
+    void expand(std::string &out) const;
+};
+
 // Spare pieces of dump text: the compressing threads hand each piece back once it is deflated,
 // so that the dump writes into memory it has used before instead of fresh pages.
 class PieceStore {
 public:
     static constexpr size_t kPiece = 1 << 20;
-    std::string take()
+    DumpPiece take()
     {
         {
             QMutexLocker lock(&m_mutex);
             if (!m_free.empty()) {
-                std::string s = std::move(m_free.back());
+                DumpPiece s = std::move(m_free.back());
                 m_free.pop_back();
                 s.clear();
                 return s;
             }
         }
-        std::string s;
-        s.reserve(kPiece + 4096);
+        DumpPiece s;
+        s.bytes.reserve(kPiece + 4096);
         return s;
     }
-    void give(std::string &&s)
+    void give(DumpPiece &&s)
     {
         QMutexLocker lock(&m_mutex);
-        if (m_free.size() < kKept && s.capacity() >= kPiece)
+        if (m_free.size() < kKept && s.bytes.capacity() >= kPiece)
             m_free.push_back(std::move(s));
     }
 private:
     static constexpr size_t kKept = 24;
     QMutex m_mutex;
-    std::vector<std::string> m_free;
+    std::vector<DumpPiece> m_free;
 };
 
-// The two hex digits of every byte value.
-struct HexPairs {
-    char pair[256][2];
-    constexpr HexPairs() : pair()
-    {
-        constexpr char digits[] = "0123456789ABCDEF";
-        for (int i = 0; i < 256; ++i) {
-            pair[i][0] = digits[i >> 4];
-            pair[i][1] = digits[i & 15];
-        }
-    }
-};
-inline constexpr HexPairs kHexPairs;
-
-// Output gathered in pieces of about 1 MB, each handed to a sink with the count of its bytes
-// that are hex digits of BLOBs; the dump of a photo table runs to many megabytes.
+// Output gathered in pieces of about 1 MB, each handed to a sink with the count of its script's
+// bytes that are hex digits of BLOBs; the dump of a photo table runs to many megabytes.
 class DumpWriter {
 public:
-    using Sink = std::function<void(std::string &piece, size_t hexBytes)>;
+    using Sink = std::function<void(DumpPiece &piece, size_t hexDigits)>;
+    enum class Blobs { AsHex, Raw };
     // With a store, the sink may take each piece's memory; the next piece comes from the store.
-    explicit DumpWriter(Sink sink, PieceStore *store = nullptr) : m_sink(std::move(sink)), m_store(store)
+    // Blobs::Raw keeps BLOBs' bytes raw in the pieces (see DumpPiece).
+    explicit DumpWriter(Sink sink, PieceStore *store = nullptr, Blobs blobs = Blobs::AsHex)
+        : m_sink(std::move(sink)), m_store(store), m_raw(blobs == Blobs::Raw)
     {
         renew();
     }
@@ -83,14 +98,14 @@ public:
     ~DumpWriter()
     {
         if (m_store)
-            m_store->give(std::move(m_buf));
+            m_store->give(std::move(m_piece));
     }
     DumpWriter(const DumpWriter &) = delete;
     DumpWriter &operator=(const DumpWriter &) = delete;
     void put(const char *s, size_t n)
     {
-        m_buf.append(s, n);
-        if (m_buf.size() >= PieceStore::kPiece)
+        m_piece.bytes.append(s, n);
+        if (m_piece.bytes.size() >= PieceStore::kPiece)
             flush();
     }
     void put(const std::string &s) { put(s.data(), s.size()); }
@@ -99,48 +114,58 @@ public:
     void put(QByteArrayView s) { put(s.data(), size_t(s.size())); }
     void put(std::string_view s) { put(s.data(), s.size()); }
     void put(const QString &s) = delete;
-    void put(char c) { m_buf.push_back(c); }
+    void put(char c) { m_piece.bytes.push_back(c); }
+    // The n bytes at p as their upper-case hex digits.
     void hex(const unsigned char *p, size_t n)
     {
-        m_hex += 2 * n;
-        // Through a small buffer of its own: growing the piece by the whole size would first
-        // fill it with zeros.
-        char digits[4096];
-        while (n > 0) {
-            const size_t step = std::min(n, sizeof digits / 2);
-            for (size_t i = 0; i < step; ++i)
-                std::memcpy(digits + 2 * i, kHexPairs.pair[p[i]], 2);
-            m_buf.append(digits, 2 * step);
-            p += step;
-            n -= step;
+        std::string &buf = m_piece.bytes;
+        if (m_raw) {
+            if (n > 0) {
+                m_piece.raw.push_back({buf.size(), n});
+                m_piece.rawBytes += n;
+                buf.append(reinterpret_cast<const char *>(p), n);
+            }
+        } else {
+            m_hex += 2 * n;
+            // Through a small buffer of its own: growing the piece by the whole size would first
+            // fill it with zeros.
+            char digits[4096];
+            while (n > 0) {
+                const size_t step = std::min(n, sizeof digits / 2);
+                hexDigitsOf(p, step, digits);
+                buf.append(digits, 2 * step);
+                p += step;
+                n -= step;
+            }
         }
-        if (m_buf.size() >= PieceStore::kPiece)
+        if (buf.size() >= PieceStore::kPiece)
             flush();
     }
     void flush()
     {
-        if (m_buf.empty())
+        if (m_piece.bytes.empty())
             return;
-        const size_t hex = m_hex;
+        const size_t hex = m_piece.hexDigits(m_hex);
         m_hex = 0;
-        m_sink(m_buf, hex); // may take the piece's memory
-        m_buf.clear();
-        if (m_buf.capacity() < PieceStore::kPiece)
+        m_sink(m_piece, hex); // may take the piece's memory
+        m_piece.clear();
+        if (m_piece.bytes.capacity() < PieceStore::kPiece)
             renew();
     }
 private:
     void renew()
     {
         if (m_store) {
-            m_buf = m_store->take();
+            m_piece = m_store->take();
         } else {
-            m_buf.reserve(PieceStore::kPiece + 4096);
+            m_piece.bytes.reserve(PieceStore::kPiece + 4096);
         }
     }
     Sink m_sink;
     PieceStore *m_store;
-    std::string m_buf;
-    size_t m_hex = 0;
+    bool m_raw;
+    DumpPiece m_piece;
+    size_t m_hex = 0; // hex digits written as such into the piece
 };
 
 // Literals for REAL values. SQLite's own decimal reader (3.40) is not correctly rounded for

@@ -1,4 +1,8 @@
 #include "shell/Crc32.h"
+#include "shell/HexDigits.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include <zlib.h>
 
@@ -117,6 +121,19 @@ uint32_t folded(uint32_t crc, const void *data, size_t n) { return plain(crc, da
 uint32_t crc32(uint32_t crc, const void *data, size_t n)
 {
     return crc32detail::canFold() ? crc32detail::folded(crc, data, n) : crc32detail::plain(crc, data, n);
+}
+
+uint32_t crc32OfHex(uint32_t crc, const unsigned char *data, size_t n)
+{
+    char digits[4096];
+    while (n > 0) {
+        const size_t step = std::min(n, sizeof digits / 2);
+        hexDigitsOf(data, step, digits);
+        crc = crc32(crc, digits, 2 * step);
+        data += step;
+        n -= step;
+    }
+    return crc;
 }
 
 } // namespace shell

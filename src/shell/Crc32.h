@@ -11,6 +11,10 @@ namespace shell {
 
 uint32_t crc32(uint32_t crc, const void *data, size_t n);
 
+// The same over the upper-case hex digits of the n bytes at data (two digits a byte), which are
+// made a few kilobytes at a time and never kept whole.
+uint32_t crc32OfHex(uint32_t crc, const unsigned char *data, size_t n);
+
 namespace crc32detail {
 // The two ways, for the tests: the tables alone, and folding (only where it is offered).
 uint32_t plain(uint32_t crc, const void *data, size_t n);

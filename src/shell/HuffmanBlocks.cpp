@@ -1,4 +1,5 @@
 #include "shell/HuffmanBlocks.h"
+#include "shell/HexDigits.h"
 
 #include <algorithm>
 #include <array>
@@ -143,12 +144,12 @@ std::array<uint32_t, kSymbols> canonicalCodes(const std::array<int, kSymbols> &l
 
 } // namespace
 
-void appendHuffmanBlock(const unsigned char *data, size_t n, std::string &out)
+namespace {
+
+// Counts of n bytes into four tables by turns, so that runs of one byte value do not wait on
+// each other.
+void countBytes(const unsigned char *data, size_t n, std::array<std::array<uint64_t, 256>, 4> &partial)
 {
-    if (n == 0)
-        return;
-    // Counted in four tables by turns, so that runs of one byte value do not wait on each other.
-    std::array<std::array<uint64_t, kSymbols>, 4> partial{};
     size_t i = 0;
     for (; i + 4 <= n; i += 4) {
         ++partial[0][data[i]];
@@ -158,9 +159,89 @@ void appendHuffmanBlock(const unsigned char *data, size_t n, std::string &out)
     }
     for (; i < n; ++i)
         ++partial[0][data[i]];
+}
+
+// Codes n entries (code bits in the low 32, their count in the high 32) for the bytes at data,
+// `perStore` of them into the 64-bit register before it is stored whole; the caller has made
+// sure that they fit (7 bits pending and perStore codes of the longest).
+template<int perStore>
+void codeRun(const unsigned char *data, size_t n, const uint64_t *entry, uint64_t &heldBits, int &heldCount,
+             unsigned char *&out)
+{
+    // In locals: the stores through `o` would otherwise make the compiler reload them.
+    uint64_t held = heldBits;
+    int count = heldCount;
+    unsigned char *o = out;
+    auto code = [&](unsigned char b) {
+        const uint64_t e = entry[b];
+        held |= (e & 0xFFFFFFFF) << count;
+        count += int(e >> 32);
+    };
+    auto store = [&] {
+        std::memcpy(o, &held, 8);
+        o += count >> 3;
+        held = count >= 64 ? 0 : held >> (count & ~7);
+        count &= 7;
+    };
+    size_t k = 0;
+    for (; k + perStore <= n; k += perStore) {
+        for (int j = 0; j < perStore; ++j)
+            code(data[k + size_t(j)]);
+        store();
+    }
+    for (; k < n; ++k) {
+        code(data[k]);
+        store();
+    }
+    heldBits = held;
+    heldCount = count;
+    out = o;
+}
+
+// Through codeRun with as many codes per store as fit.
+void codeRunFitting(const unsigned char *data, size_t n, const uint64_t *entry, int longest, uint64_t &held, int &count,
+                    unsigned char *&o)
+{
+    const int fit = longest > 0 ? (64 - 7) / longest : 4;
+    if (fit >= 4)
+        codeRun<4>(data, n, entry, held, count, o);
+    else if (fit == 3)
+        codeRun<3>(data, n, entry, held, count, o);
+    else if (fit == 2)
+        codeRun<2>(data, n, entry, held, count, o);
+    else
+        codeRun<1>(data, n, entry, held, count, o);
+}
+
+} // namespace
+
+void appendHuffmanBlock(const unsigned char *data, size_t n, std::string &out)
+{
+    const HuffmanRun run{data, n, false};
+    appendHuffmanBlock(&run, 1, out);
+}
+
+void appendHuffmanBlock(const HuffmanRun *runs, size_t runCount, std::string &out)
+{
+    std::array<std::array<uint64_t, 256>, 4> plainCounts{};
+    std::array<std::array<uint64_t, 256>, 4> hexCounts{};
+    size_t n = 0;
+    for (size_t r = 0; r < runCount; ++r) {
+        countBytes(runs[r].data, runs[r].size, runs[r].asHex ? hexCounts : plainCounts);
+        n += runs[r].size;
+    }
+    if (n == 0)
+        return;
     std::array<uint64_t, kSymbols> counts{};
-    for (size_t s = 0; s < size_t(kSymbols); ++s)
-        counts[s] = partial[0][s] + partial[1][s] + partial[2][s] + partial[3][s];
+    std::array<uint64_t, 256> hexBytes{}; // how often each byte stands for its digits
+    for (size_t s = 0; s < 256; ++s) {
+        counts[s] = plainCounts[0][s] + plainCounts[1][s] + plainCounts[2][s] + plainCounts[3][s];
+        hexBytes[s] = hexCounts[0][s] + hexCounts[1][s] + hexCounts[2][s] + hexCounts[3][s];
+    }
+    for (size_t b = 0; b < 256; ++b) {
+        counts[size_t(static_cast<unsigned char>(kHexDigits[b >> 4]))] += hexBytes[b];
+        counts[size_t(static_cast<unsigned char>(kHexDigits[b & 15]))] += hexBytes[b];
+    }
     counts[kEndOfBlock] = 1;
     const std::array<int, kSymbols> lengths = codeLengths(counts);
     const std::array<uint32_t, kSymbols> codes = canonicalCodes(lengths);
@@ -187,9 +268,9 @@ void appendHuffmanBlock(const unsigned char *data, size_t n, std::string &out)
     putLength(1);
     putLength(1);
 
-    // The codes of the bytes: three at a time (at most 45 bits) into a 64-bit register that is
-    // then stored whole, the pointer moving on by its whole bytes. The room is known from the
-    // counts; eight bytes more take the last store.
+    // The codes: several at a time into a 64-bit register that is then stored whole, the
+    // pointer moving on by its whole bytes. The room is known from the counts; eight bytes more
+    // take the last store.
     uint64_t bits = 0;
     for (size_t s = 0; s < size_t(kSymbols); ++s)
         bits += counts[s] * uint64_t(lengths[s]);
@@ -198,31 +279,27 @@ void appendHuffmanBlock(const unsigned char *data, size_t n, std::string &out)
     auto *o = reinterpret_cast<unsigned char *>(out.data() + at);
     uint64_t held = w.take(o);
     int count = w.pending();
-    // The code of each byte value with its length in the upper bits.
-    std::array<uint32_t, 256> entry{};
-    for (size_t s = 0; s < 256; ++s)
-        entry[s] = codes[s] | uint32_t(lengths[s]) << 16;
-    auto code = [&](unsigned char b) {
-        const uint32_t e = entry[b];
-        held |= uint64_t(e & 0xFFFF) << count;
-        count += int(e >> 16);
-    };
-    auto store = [&] {
-        std::memcpy(o, &held, 8);
-        o += count >> 3;
-        held >>= count & ~7;
-        count &= 7;
-    };
-    size_t k = 0;
-    for (; k + 3 <= n; k += 3) {
-        code(data[k]);
-        code(data[k + 1]);
-        code(data[k + 2]);
-        store();
+    // For each byte value its code, and the codes of its two hex digits one after the other,
+    // with their bit count in the upper half.
+    std::array<uint64_t, 256> plain{};
+    std::array<uint64_t, 256> pair{};
+    int longestPlain = 0;
+    int longestPair = 0;
+    for (size_t b = 0; b < 256; ++b) {
+        plain[b] = codes[b] | uint64_t(lengths[b]) << 32;
+        if (counts[b] > 0)
+            longestPlain = std::max(longestPlain, lengths[b]);
+        const auto hi = size_t(static_cast<unsigned char>(kHexDigits[b >> 4]));
+        const auto lo = size_t(static_cast<unsigned char>(kHexDigits[b & 15]));
+        pair[b] = (codes[hi] | uint64_t(codes[lo]) << lengths[hi]) | uint64_t(lengths[hi] + lengths[lo]) << 32;
+        if (hexBytes[b] > 0)
+            longestPair = std::max(longestPair, lengths[hi] + lengths[lo]);
     }
-    for (; k < n; ++k) {
-        code(data[k]);
-        store();
+    for (size_t r = 0; r < runCount; ++r) {
+        if (runs[r].asHex)
+            codeRunFitting(runs[r].data, runs[r].size, pair.data(), longestPair, held, count, o);
+        else
+            codeRunFitting(runs[r].data, runs[r].size, plain.data(), longestPlain, held, count, o);
     }
     out.resize(size_t(reinterpret_cast<char *>(o) - out.data()));
     w.resume(held, count);

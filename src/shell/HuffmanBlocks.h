@@ -14,4 +14,14 @@ namespace shell {
 // stream. Nothing is appended for n == 0.
 void appendHuffmanBlock(const unsigned char *data, size_t n, std::string &out);
 
+// A run of the block's text: bytes as they are, or bytes that stand for their upper-case hex
+// digits (two symbols each, coded straight from the byte).
+struct HuffmanRun {
+    const unsigned char *data;
+    size_t size;
+    bool asHex;
+};
+// The same for the text the runs make together, in order.
+void appendHuffmanBlock(const HuffmanRun *runs, size_t count, std::string &out);
+
 } // namespace shell

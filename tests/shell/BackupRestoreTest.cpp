@@ -21,6 +21,7 @@
 
 #include <sqlite3.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <csignal>
@@ -310,6 +311,61 @@ TEST_F(BackupRestore, LargeTablesOfTextAndPhotosRoundTrip)
     const shell::RestoreSummary s = restoreIntoEmptied(scripts);
     EXPECT_TRUE(s.complete()) << s.failureReport().toStdString();
     EXPECT_TRUE(snapshot(d) == before);
+}
+
+// Each member of the archive holds, byte for byte, the script the table's dump writes on its
+// own (the BLOBs' hex digits written out), whichever way its pieces were deflated: tables of one
+// piece of text (small BLOBs and a text with a NUL among it), of several pieces of text, of
+// photos over several pieces, and of one photo.
+TEST_F(BackupRestore, EachMemberHoldsExactlyItsTablesScript)
+{
+    d.execScript("CREATE TABLE Y_2568_Std_1_Edu_1A (SCLINK varchar(20), SubjectName varchar(100), Score decimal(18,2),"
+                 " Mark blob, STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);"
+                 "CREATE TABLE Y_2568_Std_1_Student_SubPicture (SCLINK varchar(20), Picture blob,"
+                 " STD_ID INTEGER PRIMARY KEY AUTOINCREMENT)");
+    db::Statement subject =
+        d.prepare("INSERT INTO Y_2568_Std_1_Edu_1A (SCLINK, SubjectName, Score, Mark) VALUES (?,?,?,?)");
+    db::Statement photo = d.prepare("INSERT INTO Y_2568_Std_1_Student_SubPicture (SCLINK, Picture) VALUES (?,?)");
+    db::Transaction tx(d);
+    for (int i = 0; i < 16000; ++i) { // about 2 MB of text, every 100th row with a small BLOB
+        subject.bindAll({QString("%1").arg(i % 500, 5, 10, QChar('0')), QString("ภาษาไทย %1").arg(i % 40),
+                         (i % 10000) / 100.0, i % 100 ? QVariant() : QVariant(bytesThatDoNotPack(9, quint32(i)))});
+        subject.exec();
+    }
+    for (int i = 0; i < 400; ++i) { // about 4.8 MB of hex digits, an empty BLOB and a NULL among them
+        photo.bindAll({QString("%1").arg(i, 5, 10, QChar('0')),
+                       i == 7       ? QVariant(QByteArray(""))
+                           : i == 8 ? QVariant()
+                                    : QVariant(bytesThatDoNotPack(6000, quint32(i)))});
+        photo.exec();
+    }
+    tx.commit();
+
+    const shell::BackupResult r = shell::writeBackup(d, backups, app, when);
+    zip_t *za = zip_open(QFile::encodeName(r.archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
+    ASSERT_NE(za, nullptr);
+    const QStringList tables = shell::backupTables(d);
+    ASSERT_EQ(zip_get_num_entries(za, 0), tables.size());
+    for (const QString &t : tables) {
+        QBuffer dump;
+        dump.open(QIODevice::WriteOnly);
+        shell::writeTableDump(d, t, dump);
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat(za, (t + ".sql").toUtf8().constData(), 0, &st), 0) << t.toStdString();
+        QByteArray member(qsizetype(st.size), Qt::Uninitialized);
+        zip_file_t *f = zip_fopen(za, (t + ".sql").toUtf8().constData(), 0);
+        ASSERT_NE(f, nullptr) << t.toStdString();
+        EXPECT_EQ(zip_fread(f, member.data(), st.size), zip_int64_t(st.size)) << t.toStdString();
+        char past = 0;
+        EXPECT_EQ(zip_fread(f, &past, 1), 0) << t.toStdString(); // at its end, its CRC-32 checked
+        zip_fclose(f);
+        EXPECT_EQ(st.crc,
+                  crc32_z(0, reinterpret_cast<const Bytef *>(dump.data().constData()), size_t(dump.data().size())))
+            << t.toStdString();
+        EXPECT_TRUE(member == dump.data())
+            << t.toStdString() << ": " << member.size() << " bytes, the dump " << dump.data().size();
+    }
+    zip_discard(za);
 }
 
 TEST_F(BackupRestore, ReadFailureMidwayWritesNoArchive)

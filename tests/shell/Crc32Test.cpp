@@ -1,4 +1,5 @@
 #include "shell/Crc32.h"
+#include "shell/HexDigits.h"
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
@@ -65,4 +66,38 @@ TEST(Crc32, EveryWayAgreesWithZlib)
         GTEST_SKIP() << "this processor has no carry-less multiplication";
     SCOPED_TRACE("folding");
     expectAsZlib(shell::crc32detail::folded);
+}
+
+// The CRC-32 of BLOBs' hex digits, which the backup never writes out whole, is zlib's CRC-32 of
+// those digits written out: on lengths around the 16 bytes a shuffle takes and the 2,048 bytes
+// a round takes, at every alignment, from a fresh start and continued; and the digits
+// themselves are upper case, high nibble first.
+TEST(Crc32, OfHexDigitsIsTheCrcOfTheDigitsWrittenOut)
+{
+    QRandomGenerator rng(2567);
+    std::vector<unsigned char> bytes(9000);
+    for (unsigned char &b : bytes)
+        b = static_cast<unsigned char>(rng.bounded(256));
+    for (int b = 0; b < 256; ++b)
+        bytes[size_t(b)] = static_cast<unsigned char>(b); // every byte value
+    auto written = [](const unsigned char *p, size_t n) {
+        std::string s;
+        for (size_t i = 0; i < n; ++i) {
+            s.push_back("0123456789ABCDEF"[p[i] >> 4]);
+            s.push_back("0123456789ABCDEF"[p[i] & 15]);
+        }
+        return s;
+    };
+    for (size_t align : {0, 1, 7, 15})
+        for (size_t n : {0, 1, 15, 16, 17, 31, 32, 33, 256, 2047, 2048, 2049, 4097, 8000})
+            for (uint32_t start : {0u, 0xCBF43926u}) {
+                const unsigned char *p = bytes.data() + align;
+                const std::string digits = written(p, n);
+                std::string made(2 * n, '?');
+                shell::hexDigitsOf(p, n, made.data());
+                ASSERT_EQ(made, digits) << "length " << n << ", alignment " << align;
+                ASSERT_EQ(shell::crc32OfHex(start, p, n),
+                          zlibCrc(start, reinterpret_cast<const unsigned char *>(digits.data()), digits.size()))
+                    << "length " << n << ", alignment " << align << ", from " << start;
+            }
 }

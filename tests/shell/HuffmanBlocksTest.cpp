@@ -3,7 +3,9 @@
 
 #include <QRandomGenerator>
 
+#include <functional>
 #include <string>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -40,6 +42,27 @@ std::string inflateForTest(const std::string &stream, int &rc)
     return out;
 }
 
+const std::string kBefore = "INSERT INTO \"Student_SubPicture\" (\"SCLINK\",\"Picture\") VALUES('00001',";
+const std::string kAfter = ");\nINSERT INTO \"Student_SubPicture\" (\"SCLINK\",\"Picture\") VALUES('00002',NULL);\n";
+
+// A stream as a backup member has it: kBefore deflated by zlib and flushed, the block that
+// `append` writes, then kAfter by zlib from a fresh start, up to zlib's last block; inflated
+// again (rc: inflate's last answer). blockSize: the bytes `append` wrote.
+std::string betweenZlibText(const std::function<void(std::string &)> &append, size_t &blockSize, int &rc)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string stream;
+    deflateForTest(z, kBefore, Z_SYNC_FLUSH, stream);
+    const size_t blockStart = stream.size();
+    append(stream);
+    blockSize = stream.size() - blockStart;
+    deflateReset(&z);
+    deflateForTest(z, kAfter, Z_FINISH, stream);
+    deflateEnd(&z);
+    return inflateForTest(stream, rc);
+}
+
 } // namespace
 
 // The blocks sit inside a zlib stream as a backup member has them: text deflated by zlib and
@@ -71,28 +94,81 @@ TEST(HuffmanBlocks, InflateBackToTheirBytesBetweenZlibText)
         {"counts too skewed for 15 bits", skewed},
         {"nothing", ""},
     };
-    const std::string before = "INSERT INTO \"Student_SubPicture\" (\"SCLINK\",\"Picture\") VALUES('00001',";
-    const std::string after = ");\nINSERT INTO \"Student_SubPicture\" (\"SCLINK\",\"Picture\") VALUES('00002',NULL);\n";
     for (const auto &c : cases) {
-        z_stream z{};
-        ASSERT_EQ(deflateInit2(&z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-        std::string stream;
-        deflateForTest(z, before, Z_SYNC_FLUSH, stream);
-        const size_t blockStart = stream.size();
-        shell::appendHuffmanBlock(reinterpret_cast<const unsigned char *>(c.bytes.data()), c.bytes.size(), stream);
-        const size_t blockSize = stream.size() - blockStart;
-        deflateReset(&z);
-        deflateForTest(z, after, Z_FINISH, stream);
-        deflateEnd(&z);
-
+        size_t blockSize = 0;
         int rc = 0;
-        std::string expected = before;
-        expected.append(c.bytes).append(after);
-        EXPECT_EQ(inflateForTest(stream, rc), expected) << c.name;
+        const std::string inflated = betweenZlibText(
+            [&](std::string &stream) {
+                shell::appendHuffmanBlock(reinterpret_cast<const unsigned char *>(c.bytes.data()), c.bytes.size(),
+                                          stream);
+            },
+            blockSize, rc);
+        std::string expected = kBefore;
+        expected.append(c.bytes).append(kAfter);
+        EXPECT_EQ(inflated, expected) << c.name;
         EXPECT_EQ(rc, Z_STREAM_END) << c.name;
         EXPECT_LE(blockSize, c.bytes.size() + 200) << c.name; // no larger than the bytes and a header
         if (c.bytes.empty()) {
             EXPECT_EQ(blockSize, 0u);
         }
+    }
+}
+
+// Runs whose bytes stand for their hex digits (a photo's bytes as the dump keeps them) are coded
+// digit by digit, high nibble first, between runs of plain text: the block inflates to the text
+// with the digits written out, whatever the lengths of the digits' codes.
+TEST(HuffmanBlocks, BytesCodedAsTheirHexDigitsInflateToTheDigits)
+{
+    QRandomGenerator rng(7);
+    std::string photo(6000, '\0');
+    for (char &c : photo)
+        c = char(rng.bounded(256));
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b)
+        everyByte.push_back(char(b));
+    std::string skewed; // beside it the digits' codes come out long: a byte's two take 30 bits
+    for (int s = 0; s <= 20; ++s)
+        skewed.append(size_t(1) << s, char('a' + s));
+    std::string rareBytes;
+    for (int r = 0; r < 6; ++r)
+        rareBytes += "\xab\xcd\xef\x98\x76\x54\x32";
+    const std::string row = "');\nINSERT INTO \"P\" (\"SCLINK\",\"Picture\") VALUES('00002',X'";
+    using Runs = std::vector<std::pair<std::string, bool>>; // bytes, as hex digits
+    const struct {
+        const char *name;
+        Runs runs;
+    } cases[] = {
+        {"photos between rows",
+         {{"X'", false}, {photo, true}, {row, false}, {photo.substr(17, 4001), true}, {"'", false}}},
+        {"every byte value", {{everyByte, true}}},
+        {"zeros: one digit only", {{std::string(5000, '\0'), true}}},
+        {"a lone byte", {{"\x7f", true}}},
+        {"long codes of the digits",
+         {{skewed, false}, {rareBytes, true}, {skewed.substr(0, 999), false}, {rareBytes.substr(3), true}}},
+        {"empty runs around", {{"", false}, {photo.substr(0, 33), true}, {"", true}, {"", false}}},
+    };
+    for (const auto &c : cases) {
+        std::vector<shell::HuffmanRun> runs;
+        std::string text;
+        for (const auto &[bytes, asHex] : c.runs) {
+            runs.push_back({reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), asHex});
+            for (unsigned char b : bytes) {
+                if (asHex) {
+                    text.push_back("0123456789ABCDEF"[b >> 4]);
+                    text.push_back("0123456789ABCDEF"[b & 15]);
+                } else {
+                    text.push_back(char(b));
+                }
+            }
+        }
+        size_t blockSize = 0;
+        int rc = 0;
+        const std::string inflated = betweenZlibText(
+            [&](std::string &stream) { shell::appendHuffmanBlock(runs.data(), runs.size(), stream); }, blockSize, rc);
+        std::string expected = kBefore;
+        expected.append(text).append(kAfter);
+        EXPECT_EQ(inflated, expected) << c.name;
+        EXPECT_EQ(rc, Z_STREAM_END) << c.name;
+        EXPECT_LE(blockSize, text.size() + 200) << c.name;
     }
 }
