@@ -39,6 +39,8 @@ namespace {
 
 // Dump text waiting for the compressing threads at most; the dump waits while there is more.
 constexpr size_t kQueueBudget = size_t(16) << 20;
+// Archive bytes written between the starts of its writing to the disk while the dump goes on.
+constexpr quint64 kSyncAhead = quint64(4) << 20;
 // Deflated bytes the members waiting for the archive keep in memory between them; past it a
 // member goes on in a part file of its own in the work folder.
 constexpr size_t kHeldBudget = size_t(64) << 20;
@@ -85,7 +87,7 @@ class PartPacker {
 public:
     // `dumpers`: how many threads dump at once; each needs a thread of the pool for the member
     // it fills, or it would wait for room that only that member's thread can make.
-    PartPacker(int count, const QDateTime &when, QFileDevice &archive, int dumpers)
+    PartPacker(int count, const QDateTime &when, BackupArchiveFile &archive, int dumpers)
         : m_members(size_t(count)), m_errors(count), m_when(when), m_archive(archive)
     {
         m_pool.setMaxThreadCount(std::max({1, dumpers, QThread::idealThreadCount()}));
@@ -309,6 +311,8 @@ private:
         }
         m_archiveCrc = crc32(m_archiveCrc, data, size_t(n));
         m_offset += quint64(n);
+        if (m_offset - m_syncedAhead >= kSyncAhead && m_archive.syncAhead())
+            m_syncedAhead = m_offset;
         return true;
     }
 
@@ -403,7 +407,8 @@ private:
     unsigned m_dosDate = 0;
     // The archive and the members appended to it so far (under m_archiveMutex).
     QMutex m_archiveMutex;
-    QFileDevice &m_archive;
+    BackupArchiveFile &m_archive;
+    quint64 m_syncedAhead = 0; // bytes of the archive handed to syncAhead()
     size_t m_appended = 0;
     quint64 m_offset = 0;
     quint32 m_archiveCrc = 0;

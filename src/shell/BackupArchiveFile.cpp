@@ -8,11 +8,14 @@
 #include <QFileInfo>
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -24,21 +27,52 @@ QString folderWriteFailure(const QFileDevice &file)
         .arg(QFileInfo(file.fileName()).absolutePath() + QLatin1Char('/'), core::writeFailureReason(file));
 }
 
+namespace {
+
+// The bytes of a file from `from` on: their count and CRC-32, up to `limit` of them.
+struct ReadBack {
+    quint64 got = 0;
+    quint32 crc = 0;
+    QString error;
+};
+ReadBack readBack(const QString &path, quint64 from, quint64 limit)
+{
+    ReadBack r;
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly) || !in.seek(qint64(from))) {
+        r.error = in.errorString();
+        return r;
+    }
+    QByteArray buf(1 << 20, Qt::Uninitialized);
+    for (qint64 n = 0; r.got < limit &&
+         (n = in.read(buf.data(), qint64(std::min<quint64>(quint64(buf.size()), limit - r.got)))) != 0;) {
+        if (n < 0) {
+            r.error = in.errorString();
+            return r;
+        }
+        r.crc = crc32(r.crc, buf.constData(), size_t(n));
+        r.got += quint64(n);
+    }
+    return r;
+}
+
+} // namespace
+
 QString archiveReadBackFailure(const QString &path, const QStringList &names, quint64 size, quint32 crc)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return in.errorString();
-    QByteArray buf(1 << 20, Qt::Uninitialized);
-    quint64 got = 0;
-    quint32 sum = 0;
-    for (qint64 n = 0; (n = in.read(buf.data(), buf.size())) != 0;) {
-        if (n < 0)
-            return in.errorString();
-        sum = crc32(sum, buf.constData(), size_t(n));
-        got += quint64(n);
-    }
-    if (got != size || quint32(sum) != crc)
+    // In two halves at once, their CRCs joined: the second half to the file's end, however long.
+    const quint64 half = size / 2;
+    ReadBack first;
+    std::thread firstHalf([&] { first = readBack(path, 0, half); });
+    const ReadBack second = readBack(path, half, std::numeric_limits<quint64>::max());
+    firstHalf.join();
+    if (!first.error.isEmpty())
+        return first.error;
+    if (!second.error.isEmpty())
+        return second.error;
+    const quint64 got = first.got + second.got;
+    const auto sum = quint32(crc32_combine(first.crc, second.crc, z_off_t(second.got)));
+    if (first.got != half || got != size || sum != crc)
         return QStringLiteral("แฟ้มบนดิสก์ไม่ตรงกับที่เขียน (%1 ไบต์ แทนที่จะเป็น %2)").arg(got).arg(size);
     int err = 0;
     zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
@@ -65,15 +99,38 @@ BackupArchiveFile::BackupArchiveFile(const QString &finalPath)
 
 BackupArchiveFile::~BackupArchiveFile()
 {
+    joinSyncAhead();
     if (!m_committed) {
         close();
         remove();
     }
 }
 
+bool BackupArchiveFile::syncAhead()
+{
+    if (m_aheadBusy)
+        return false;
+    joinSyncAhead();
+    m_aheadBusy = true;
+    const int fd = handle();
+    m_ahead = std::thread([this, fd] {
+        if (::fdatasync(fd) != 0 && m_aheadError == 0)
+            m_aheadError = errno;
+        m_aheadBusy = false;
+    });
+    return true;
+}
+
+void BackupArchiveFile::joinSyncAhead()
+{
+    if (m_ahead.joinable())
+        m_ahead.join();
+}
+
 QString BackupArchiveFile::commit(const QStringList &members, quint64 size, quint32 crc)
 {
-    // The read-back goes on while the disk syncs (on a thread of its own); both must pass.
+    // The read-back goes on while the disk syncs (on a thread of its own, beside a sync ahead
+    // that may still be at work); all must pass.
     int syncError = 0;
     std::thread syncing([this, &syncError] {
         if (::fsync(handle()) != 0)
@@ -81,6 +138,9 @@ QString BackupArchiveFile::commit(const QStringList &members, quint64 size, quin
     });
     const QString unread = archiveReadBackFailure(fileName(), members, size, crc);
     syncing.join();
+    joinSyncAhead();
+    if (syncError == 0)
+        syncError = m_aheadError;
     if (syncError != 0)
         return QStringLiteral("เขียนลงโฟลเดอร์ %1 ไม่ได้: %2")
             .arg(QFileInfo(m_final).absolutePath() + QLatin1Char('/'), core::systemReason(syncError));

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <thread>
+
 namespace shell {
 
 // "เขียนลงโฟลเดอร์ <folder>/ ไม่ได้: <the system's reason>" for a file that could not be written.
@@ -31,8 +34,16 @@ public:
     // to the disk: the file's own sync makes its bytes last, the folder's makes its name last.
     // Why it could not, empty when it is in place.
     QString commit(const QStringList &members, quint64 size, quint32 crc);
+    // Starts writing what is written so far to the disk, on a thread of its own, so that
+    // commit()'s sync has less left to do; false (nothing started) while the last one is still
+    // at work. Its failure is commit()'s.
+    bool syncAhead();
 
 private:
+    void joinSyncAhead();
+    std::thread m_ahead;
+    std::atomic<bool> m_aheadBusy{false};
+    int m_aheadError = 0; // errno of a sync ahead that failed (read after joining it)
     QString m_final;
     bool m_committed = false;
 };

@@ -71,6 +71,8 @@ TEST(BackupArchiveFile, ReadBackTellsAFileThatIsNotWhatWasWritten)
     const QString copy = w.app + QStringLiteral("copy.zip");
     QByteArray changed = w.bytes;
     changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 0x10);
+    QByteArray changedEarly = w.bytes; // the file is read back in two halves at once
+    changedEarly[changedEarly.size() / 4] = char(changedEarly[changedEarly.size() / 4] ^ 0x01);
     QStringList otherOrder = names;
     otherOrder.move(0, 1);
     const struct {
@@ -83,6 +85,7 @@ TEST(BackupArchiveFile, ReadBackTellsAFileThatIsNotWhatWasWritten)
     } cases[] = {
         {"as written", w.bytes, names, size, crc, true},
         {"a byte of a photo changed", changed, names, size, crc, false},
+        {"a byte of the first half changed", changedEarly, names, size, crc, false},
         {"the last byte cut", w.bytes.chopped(1), names, size, crc, false},
         {"a byte more", w.bytes + 'x', names, size, crc, false},
         {"a CRC of other bytes", w.bytes, names, size, crc ^ 1, false},
