@@ -130,6 +130,7 @@ StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &pro
     const qint64 daysSinceBackup = preferences.daysSinceBackup(env.today);
     host.applyStyle(knownStyleName(preferences.styleName()));
 
+    host.prepareYearDialog();
     if (!ctx.openDatabase()) {
         prompter.warn(DatabaseUnavailableMessage);
         return StartupResult::DatabaseUnavailable;

@@ -50,6 +50,9 @@ public:
     // Writes the program's icon picture to `path`; false when it could not be written.
     virtual bool saveProgramIcon(const QString &path) { (void)path; return false; }
     virtual void setCaption(const QString &caption) { (void)caption; }
+    // Called before the school's file is opened, which may wait for another thread's reading of
+    // its schema: the host may make its year dialog meanwhile (shown by chooseYear).
+    virtual void prepareYearDialog() {}
     // The modal year dialog: the year confirmed (already checked and stored as "StartYear"), or
     // the empty text when the user closed it without OK.
     virtual QString chooseYear(const YearDialogRequest &request) = 0;

@@ -4,6 +4,7 @@
 #include "shell/ui/FindStudentDialog.h"
 #include "shell/ui/Styles.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/ShellIds.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/YearDialog.h"
 #include "shell/StationEdit.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,7 +27,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -355,6 +359,83 @@ TEST(MainWindow, SchoolDetailsSaveAndStartUpAgain)
     EXPECT_NE(again.result(), QDialog::Accepted);
     ASSERT_EQ(t.w.start(), StartupResult::Ready);
     EXPECT_EQ(t.w.context().particulars().code, QStringLiteral("1041000101"));
+}
+
+// The start as a registrar sees it: the year dialog (made before the school's file was read, then
+// given the school's name and years) is painted before the main window's own parts exist; they
+// are made while the dialog waits, and the window is whole once a year is typed and taken.
+TEST(MainWindow, YearDialogIsPaintedBeforeTheWindowsPartsWhichAreMadeWhileItWaits)
+{
+    testsupport::TempHome home;
+    qputenv("ZORV_OFFLINE", "1");
+    QTemporaryDir desktop;
+    core::FixedPrompter prompter(false);
+    MainWindow w;
+    StartupEnvironment env = w.environment();
+    env.desktopFolder = desktop.path();
+    env.today = QDate(2024, 6, 20);
+    w.setEnvironment(env);
+    w.setPrompter(&prompter);
+    const auto windowParts = [&w] {
+        return QStringList{w.findChild<QMenuBar *>() ? QStringLiteral("menu bar") : QString(),
+                           w.findChild<QStatusBar *>() ? QStringLiteral("status bar") : QString(),
+                           w.findChild<QMdiArea *>() ? QStringLiteral("workspace") : QString()}
+            .join(QLatin1Char(' '))
+            .simplified();
+    };
+    // What the dialog shows and which of the window's parts exist at its first paint.
+    struct FirstPaint : QObject {
+        std::function<QString()> parts;
+        bool seen = false;
+        QString partsThen, caption, shownYear;
+        QStringList years;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            auto *d = qobject_cast<YearDialog *>(o);
+            if (d && !seen && e->type() == QEvent::Paint) {
+                seen = true;
+                partsThen = parts();
+                caption = d->findChild<QLabel *>(ids::year::Caption)->text();
+                for (int i = 0; i < d->yearBox()->count(); ++i)
+                    years << d->yearBox()->itemText(i);
+                shownYear = d->yearBox()->currentText();
+            }
+            return false;
+        }
+    } firstPaint;
+    firstPaint.parts = windowParts;
+    qApp->installEventFilter(&firstPaint);
+    QString partsWhileOpen;
+    testsupport::whenModalShows([&](QWidget *m) {
+        auto *d = qobject_cast<YearDialog *>(m);
+        ASSERT_TRUE(d);
+        (void)QTest::qWaitFor([&] { return firstPaint.seen; }, 5000);
+        (void)QTest::qWaitFor([&] { return windowParts() == QStringLiteral("menu bar status bar workspace"); }, 5000);
+        partsWhileOpen = windowParts();
+        QLineEdit *edit = d->yearBox()->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("2568"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    const StartupResult result = w.start();
+    qApp->removeEventFilter(&firstPaint);
+    qunsetenv("ZORV_OFFLINE");
+    ASSERT_EQ(result, StartupResult::Ready);
+    ASSERT_TRUE(firstPaint.seen);
+    EXPECT_EQ(firstPaint.partsThen, QString());
+    EXPECT_EQ(partsWhileOpen, QStringLiteral("menu bar status bar workspace"));
+    EXPECT_EQ(firstPaint.caption, QStringLiteral(" โรงเรียน ") + w.context().particulars().name);
+    EXPECT_EQ(firstPaint.years, loadYearList(w.context().appPath()));
+    EXPECT_EQ(firstPaint.shownYear, QStringLiteral("2567"));
+    EXPECT_EQ(w.context().year(), QStringLiteral("2568"));
+    EXPECT_EQ(w.statusTexts().value(0), QStringLiteral("ปีการศึกษา :2568"));
+    QStringList top;
+    for (QAction *a : w.mainMenu()->actions())
+        if (a->isVisible())
+            top << a->text();
+    EXPECT_EQ(top, (QStringList{QStringLiteral("บันทึก   "), QStringLiteral("รายงาน   "), QStringLiteral("เครื่องมือ   ")}));
+    // The offscreen screen is narrower than the window's 1400 points: maximised.
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
 }
 
 TEST(YearDialog, RefusesAYearThatIsNoBuddhistYearAndStaysOpen)

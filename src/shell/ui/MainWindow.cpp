@@ -59,7 +59,14 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     setObjectName(menu::Window);
     setWindowIcon(programIcon());
     m_env = StartupEnvironment::fromSystem(QApplication::arguments().mid(1));
+    buildMenu();
+}
 
+void MainWindow::buildWindowParts()
+{
+    if (m_partsBuilt)
+        return;
+    m_partsBuilt = true;
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(menu::MdiArea);
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -72,10 +79,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_mainMenu = new QMenuBar(m_menuStack);
     m_mainMenu->setObjectName(menu::MenuBar);
     m_mainMenu->setNativeMenuBar(false);
+    for (QMenu *m : std::as_const(m_topMenus))
+        m_mainMenu->addMenu(m);
     m_menuStack->addWidget(m_mainMenu);
     m_menuStack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setMenuWidget(m_menuStack);
-    buildMenu();
 
     QStatusBar *bar = statusBar();
     bar->setObjectName(menu::StatusBar);
@@ -91,6 +99,29 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
             bar->addWidget(label);
         m_panels << label;
     }
+    if (m_placementWaiting) {
+        m_placementWaiting = false;
+        placeOnScreen();
+    }
+}
+
+QMenuBar *MainWindow::mainMenu()
+{
+    buildWindowParts();
+    return m_mainMenu;
+}
+
+QMdiArea *MainWindow::mdiArea()
+{
+    buildWindowParts();
+    return m_mdi;
+}
+
+void MainWindow::setVisible(bool visible)
+{
+    if (visible)
+        buildWindowParts();
+    QMainWindow::setVisible(visible);
 }
 
 MainWindow::~MainWindow()
@@ -153,7 +184,9 @@ QAction *MainWindow::addItem(QMenu *menu, const QString &name, const QString &ca
 
 QMenu *MainWindow::addMenu(QMenu *parent, const QString &name, const QString &caption)
 {
-    QMenu *m = parent ? parent->addMenu(caption) : m_mainMenu->addMenu(caption);
+    QMenu *m = parent ? parent->addMenu(caption) : new QMenu(caption, this);
+    if (!parent)
+        m_topMenus << m;
     m->setObjectName(name);
     m->menuAction()->setObjectName(name);
     m_menus.insert(name, m);
@@ -308,6 +341,7 @@ QWidget *MainWindow::openClass(const QString &classText, int cohortYear)
 
 QMdiSubWindow *MainWindow::openChild(QWidget *child, QMenuBar *ownMenu)
 {
+    buildWindowParts();
     if (!ownMenu) {
         // A child main window keeps its menu bar in its own layout (hidden there); the bar shown in
         // place of the main menu carries the same menus.
@@ -409,8 +443,13 @@ QStringList MainWindow::statusTexts() const
     return t;
 }
 
-StartupResult MainWindow::start()
+void MainWindow::placeOnScreen()
 {
+    // A window not yet sized takes its parts' size first (the size it has when no longer maximised).
+    if (!m_partsBuilt) {
+        m_placementWaiting = true;
+        return;
+    }
     const QScreen *screen = QGuiApplication::primaryScreen();
     const WindowPlacement place = windowPlacement(m_env.dpi, screen ? screen->size().width() : 0);
     if (place.maximised) {
@@ -420,6 +459,11 @@ StartupResult MainWindow::start()
         resize(place.width, place.height);
         move(screen->availableGeometry().center() - rect().center());
     }
+}
+
+StartupResult MainWindow::start()
+{
+    placeOnScreen();
     applyThaiFonts();
     const StartupResult r = runStartup(m_ctx, *this, prompter(), m_env);
     emit startupFinished(r);
@@ -460,18 +504,33 @@ void MainWindow::setCaption(const QString &caption)
     setWindowTitle(caption);
 }
 
+void MainWindow::prepareYearDialog()
+{
+    if (m_yearChooser)
+        return;
+    m_preparedYearDialog = std::make_unique<YearDialog>(m_ctx, YearDialogRequest{}, prompter(), this);
+    m_preparedYearDialog->makeReady();
+}
+
 QString MainWindow::chooseYear(const YearDialogRequest &request)
 {
     if (m_yearChooser)
         return m_yearChooser(request);
-    YearDialog dlg(m_ctx, request, prompter(), this);
-    if (dlg.exec() != QDialog::Accepted)
+    std::unique_ptr<YearDialog> dlg = std::move(m_preparedYearDialog);
+    if (dlg)
+        dlg->setRequest(request);
+    else
+        dlg = std::make_unique<YearDialog>(m_ctx, request, prompter(), this);
+    // The window's own parts are made while the registrar reads the dialog, not before it shows.
+    connect(dlg.get(), &YearDialog::firstPainted, this, &MainWindow::buildWindowParts, Qt::QueuedConnection);
+    if (dlg->exec() != QDialog::Accepted)
         return {};
-    return dlg.year();
+    return dlg->year();
 }
 
 void MainWindow::fillStatusBar(const QStringList &panels)
 {
+    buildWindowParts();
     for (int i = 0; i < m_panels.size() && i < panels.size(); ++i)
         m_panels.at(i)->setText(panels.at(i));
 }

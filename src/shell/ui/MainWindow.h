@@ -8,6 +8,11 @@
 //   - setClassWindowFactory(factory) enables the fifteen class items;
 //   - openChild(widget) shows a window as a maximised child; a child that is a QMainWindow (or one
 //     given a QMenuBar) shows its own menu bar in place of the main menu while it is active.
+//
+// The menus and their items exist from the constructor on; the window's own widgets (menu bar,
+// workspace, status bar) are made once the year dialog of the first start is on screen (while the
+// registrar reads it), or else when first needed: when the window is shown, when a year has been
+// chosen, or when mainMenu(), mdiArea() or openChild() is asked for.
 
 #include "school/AppContext.h"
 #include "school/Level.h"
@@ -32,6 +37,8 @@ class QStackedWidget;
 
 namespace shell {
 
+class YearDialog;
+
 class MainWindow : public QMainWindow, public StartupHost {
     Q_OBJECT
 public:
@@ -55,7 +62,7 @@ public:
     // Menu items and menus by their names (MainMenu.h: menu::Exit, menu::classItem(…), …).
     QAction *action(const QString &name) const;
     QMenu *menu(const QString &name) const;
-    QMenuBar *mainMenu() const { return m_mainMenu; }
+    QMenuBar *mainMenu();
     // Enables the item and connects it to the handler (replacing an earlier one).
     void setCommand(const QString &itemName, std::function<void()> handler);
 
@@ -71,7 +78,7 @@ public:
     QWidget *openClass(const QString &classText, int cohortYear = 0);
 
     // Child windows.
-    QMdiArea *mdiArea() const { return m_mdi; }
+    QMdiArea *mdiArea();
     QMdiSubWindow *openChild(QWidget *child, QMenuBar *ownMenu = nullptr);
     int childCount() const;
 
@@ -86,6 +93,7 @@ public:
     void applyStyle(const QString &name) override;
     bool saveProgramIcon(const QString &path) override;
     void setCaption(const QString &caption) override;
+    void prepareYearDialog() override;
     QString chooseYear(const YearDialogRequest &request) override;
     void fillStatusBar(const QStringList &panels) override;
     bool importAvailable() const override;
@@ -96,11 +104,17 @@ public:
     // The program's icon picture.
     static QIcon programIcon();
 
+    void setVisible(bool visible) override;
+
 signals:
     void startupFinished(shell::StartupResult result);
 
 private:
     void buildMenu();
+    // Makes the menu bar, the workspace and the status bar (once).
+    void buildWindowParts();
+    // The window's size and place on the screen (windowPlacement); waits for the window's parts.
+    void placeOnScreen();
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption, const QString &icon = {});
     QMenu *addMenu(QMenu *parent, const QString &name, const QString &caption);
     void rebuildStyleMenu(const QString &active);
@@ -116,12 +130,16 @@ private:
     QMdiArea *m_mdi = nullptr;
     QStackedWidget *m_menuStack = nullptr;
     QMenuBar *m_mainMenu = nullptr;
+    QList<QMenu *> m_topMenus; // the menu bar's menus, in order
+    bool m_partsBuilt = false;
+    bool m_placementWaiting = false;
     QHash<QString, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus;
     QHash<QMdiSubWindow *, QMenuBar *> m_childMenus;
     QList<QLabel *> m_panels;
     ClassWindowFactory m_classFactory;
     std::unique_ptr<core::Progress> m_progress;
+    std::unique_ptr<YearDialog> m_preparedYearDialog;
 };
 
 // The program's prompter with the platform's question boxes for Yes/No questions and error

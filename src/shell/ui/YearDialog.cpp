@@ -34,7 +34,7 @@ YearDialog::YearDialog(AppContext &ctx, const YearDialogRequest &request, core::
     setFixedSize(842, 583);
 
     auto *layout = new QVBoxLayout(this);
-    m_caption = new QLabel(request.title, this);
+    m_caption = new QLabel(this);
     m_caption->setObjectName(ids::year::Caption);
     QFont big = m_caption->font();
     big.setPointSize(16);
@@ -45,6 +45,25 @@ YearDialog::YearDialog(AppContext &ctx, const YearDialogRequest &request, core::
     layout->addWidget(m_caption);
     layout->addWidget(buildPages(), 1);
     layout->addLayout(buildCommandRow());
+    setRequest(request);
+}
+
+void YearDialog::setRequest(const YearDialogRequest &request)
+{
+    m_request = request;
+    m_caption->setText(request.title);
+    m_versionLabel->setText(request.versionLabel);
+    m_yearBox->clear();
+    m_yearBox->addItems(request.years);
+    m_yearBox->setCurrentText(request.initialText);
+}
+
+void YearDialog::makeReady()
+{
+    ensurePolished();
+    layout()->activate();
+    for (const QPushButton *b : {m_updateButton, m_supportButton, m_openButton, m_closeButton})
+        b->icon().pixmap(b->iconSize());
 }
 
 // The program's news when online, else the offline page.
@@ -72,7 +91,7 @@ QStackedWidget *YearDialog::buildPages()
 QHBoxLayout *YearDialog::buildCommandRow()
 {
     auto *row = new QHBoxLayout;
-    m_versionLabel = new QLabel(m_request.versionLabel, this);
+    m_versionLabel = new QLabel(this);
     m_versionLabel->setObjectName(ids::year::Version);
     row->addWidget(m_versionLabel);
     m_busy = new QProgressBar(this);
@@ -102,8 +121,6 @@ QHBoxLayout *YearDialog::buildCommandRow()
     m_yearBox->setEditable(true);
     m_yearBox->setInsertPolicy(QComboBox::NoInsert);
     m_yearBox->setMinimumWidth(110);
-    m_yearBox->addItems(m_request.years);
-    m_yearBox->setCurrentText(m_request.initialText);
     row->addWidget(m_yearBox);
     m_openButton = new QPushButton(QStringLiteral("เปิด"), this);
     m_openButton->setObjectName(ids::year::Open);
@@ -142,6 +159,15 @@ void YearDialog::showEvent(QShowEvent *event)
         m_shown = true;
         // The dialog is on screen before the network is asked anything.
         QTimer::singleShot(0, this, &YearDialog::showOnlinePart);
+    }
+}
+
+void YearDialog::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    if (!m_painted) {
+        m_painted = true;
+        emit firstPainted();
     }
 }
 

@@ -24,6 +24,12 @@ class YearDialog : public QDialog {
 public:
     YearDialog(school::AppContext &ctx, const YearDialogRequest &request, core::Prompter &prompter, QWidget *owner = nullptr);
 
+    // The caption, the years offered, the year shown and the version (the dialog may be made
+    // before they are known).
+    void setRequest(const YearDialogRequest &request);
+    // Lays the dialog out and draws its icons before it is shown.
+    void makeReady();
+
     // The year confirmed with "เปิด" (checked and stored as "StartYear").
     QString year() const { return m_year; }
     QComboBox *yearBox() const { return m_yearBox; }
@@ -41,8 +47,13 @@ public:
     // The user accepted an update: start-up must end the program.
     bool updateAccepted() const { return m_updateAccepted; }
 
+signals:
+    // The dialog's first paint (its picture on the screen follows at once).
+    void firstPainted();
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QStackedWidget *buildPages();
@@ -53,6 +64,7 @@ private:
     YearDialogRequest m_request;
     QString m_year;
     bool m_shown = false;
+    bool m_painted = false;
     bool m_updateAccepted = false;
 
     QLabel *m_caption;
