@@ -4,6 +4,7 @@
 #include "app/StartupProbe.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/AppPath.h"
+#include "db/HugePages.h"
 #include "db/OpenAhead.h"
 #include "exchange/ui/ExchangeCommands.h"
 #include "exchange/ui/OlderImportDialog.h"
@@ -29,6 +30,7 @@
 int main(int argc, char *argv[])
 {
     db::keepFreedMemory();
+    db::adviseHugePagesForTheMainHeap();
     QApplication::setApplicationName(QStringLiteral("zorv"));
     // One running copy: the lock is taken first; a second copy says so once Qt's application
     // exists and ends before any window does.

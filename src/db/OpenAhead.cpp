@@ -1,44 +1,12 @@
 #include "db/OpenAhead.h"
+#include "db/HugePages.h"
 #include "db/Log.h"
 
 #include "core/Log.h"
 
 #include <QFileInfo>
 
-#if defined(__linux__) && defined(__GLIBC__)
-#include <cstdint>
-#include <cstdlib>
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 namespace db {
-
-namespace {
-
-// The schema SQLite builds takes some 10 MB in many small blocks, which the thread's allocator
-// hands out as it goes; on a virtual machine each new 4 kB page it touches costs a fault of some
-// ten microseconds, a good part of the read. glibc gives a new thread an arena of its own, a heap
-// reserved at an address aligned to its reserved size (64 MB on 64-bit systems): asking for
-// transparent huge pages there (where the system leaves them to the program) lets the kernel
-// back it 2 MB at a time. Only a hint: the memory and what is read are the same either way.
-void adviseHugePagesForThisThread()
-{
-#if defined(__linux__) && defined(__GLIBC__) && UINTPTR_MAX > 0xffffffffu
-    constexpr std::uintptr_t heapSize = std::uintptr_t(64) << 20;
-    void *probe = std::malloc(1);
-    if (!probe)
-        return;
-    // The main arena (its heap below the program break) is not the thread's own: left alone.
-    if (probe > sbrk(0)) {
-        const std::uintptr_t heap = reinterpret_cast<std::uintptr_t>(probe) & ~(heapSize - 1);
-        madvise(reinterpret_cast<void *>(heap), heapSize, MADV_HUGEPAGE);
-    }
-    std::free(probe);
-#endif
-}
-
-} // namespace
 
 OpenAhead::OpenAhead(const QString &path) : m_path(path)
 {
