@@ -16,6 +16,7 @@
 #include "report/ui/JobNewsWindow.h"
 #include "report/ui/ReportPrinter.h"
 #include "school/AppContext.h"
+#include "school/SchoolRecord.h"
 #include "shell/PreferencesFile.h"
 #include "shell/Startup.h"
 #include "shell/ui/BackupCommands.h"
@@ -24,6 +25,8 @@
 #include "ui/ShownMessageLog.h"
 
 #include <QApplication>
+
+#include <thread>
 
 #include "db/Dataset.h"
 
@@ -42,6 +45,9 @@ int main(int argc, char *argv[])
     if (lock.acquire())
         ahead = std::make_unique<db::OpenAhead>(
             school::AppContext::databasePathIn(core::resolveAppPath(platform::programFolder())));
+    // The cipher of the school's name, read before the year dialog, is readied on another (its
+    // first use loads OpenSSL's configuration and providers).
+    const std::jthread cipherAhead(school::prepareFieldCipher);
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Zorv"));
     QApplication::setApplicationVersion(platform::versionText());

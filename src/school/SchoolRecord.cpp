@@ -95,6 +95,16 @@ QString decryptField(const QByteArray &stored)
     return QString::fromUtf8(plain);
 }
 
+void prepareFieldCipher()
+{
+    // One block each way under a fixed salt: the digest of the key, the cipher in both directions.
+    static const unsigned char salt[SaltSize] = {};
+    KeyIv k;
+    QByteArray cipher, plain;
+    if (derive(salt, k) && run(true, k, QByteArrayLiteral("Zorv"), cipher))
+        run(false, k, cipher, plain);
+}
+
 void ensureSchoolRecordRow(db::Database &db, RecordDefaults defaults)
 {
     makeTable(db, TableKind::Station, global::Station, Mode::Check);

@@ -37,6 +37,9 @@ void writeSchoolName(db::Database &db, const QString &name);
 QByteArray encryptField(const QString &plain);
 // The plain text of a stored value; a value that is not our ciphertext is returned as its text.
 QString decryptField(const QByteArray &stored);
+// Readies the field cipher: OpenSSL's first use loads its configuration and providers (some
+// milliseconds). The start runs it on a thread of its own before the school's name is read.
+void prepareFieldCipher();
 
 // The caption of the school's service area on forms: MaSt12, or the generic office name when the
 // school left it empty.
