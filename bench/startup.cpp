@@ -106,7 +106,7 @@ std::map<QByteArray, double> runOnce(const QString &program, const QString &home
         const qsizetype space = line.lastIndexOf(' ');
         if (space <= 0)
             continue;
-        const QByteArray what = line.left(space);
+        const QByteArray what = line.left(space).trimmed(); // "window CLASS " when it has no name
         if (what.startsWith("window ") && what != "window ui::PleaseWait")
             std::printf("  %s showed %s\n", qPrintable(program), what.constData());
         out[what] = double(line.mid(space + 1).toLongLong() - start) / 1e6;
