@@ -18,7 +18,8 @@
 //                                            typeProgramKey's, the floor's typeFloorKey's
 //   bench_classwin --x11-keys students rounds the keys alone, typed through the display server
 //                                            into the windows on screen (QT_QPA_PLATFORM=xcb; under
-//                                            xvfb-run, with xdotool): timed from the key event's
+//                                            xvfb-run, with xdotool run by a shell started once,
+//                                            not from this process): timed from the key event's
 //                                            arrival, and from the server's time of the key; the
 //                                            program's keys first, then the floor's (making the
 //                                            other window active between keys repaints both)
@@ -47,6 +48,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -137,14 +139,46 @@ void print(const char *what, const Figures &f, double target)
                 f.median(), f.cpuMedian(), target, f.median() < target ? "" : "  SLOWER");
 }
 
+// Keys typed through the display server come from one shell, started before the class is filled,
+// that runs xdotool for each key named on its input. A process started from here for each key
+// would fork this one, and each page the key then writes would first be copied (the fork's
+// copy-on-write): 5-10 ms of the program's key and some 100 ms of the floor's, which no
+// registrar's key costs.
+QProcess *keySender = nullptr;
+
+void startKeySender()
+{
+    keySender = new QProcess;
+    keySender->setProcessChannelMode(QProcess::ForwardedChannels);
+    keySender->start(QStringLiteral("sh"),
+                     {QStringLiteral("-c"), QStringLiteral("while read -r k; do xdotool key \"$k\"; done")});
+    keySender->waitForStarted();
+}
+
+void sendKey(const QString &name)
+{
+    keySender->write((name + QLatin1Char('\n')).toLatin1());
+    keySender->waitForBytesWritten(1000);
+}
+
+void stopKeySender()
+{
+    if (!keySender)
+        return;
+    keySender->closeWriteChannel();
+    keySender->waitForFinished(5000);
+    delete keySender;
+    keySender = nullptr;
+}
+
 // The registrar's keys in a room box ("1", "", "1", "12", "1", ""): the next one typed into
 // `edit`, timed from the key event until `viewport` has finished painting (the window paints as
 // it does on screen, only what changed, when the event loop comes to it); the wall time in
 // milliseconds. Counts a key without a paint within a second in `unpainted`. What the program
 // queues behind the paint (the details following the list) runs before this returns.
 // With `viaDisplay`, the key is typed through the display server (xdotool's XTEST key into the
-// window, made active first and left to settle) and timed from its event's arrival; the server's
-// time of the key to the paint is kept in `fromServer`.
+// window, made active first and left to settle; see startKeySender) and timed from its event's
+// arrival; the server's time of the key to the paint is kept in `fromServer`.
 struct KeyTyper {
     QWidget *edit;
     QWidget *viewport;
@@ -178,10 +212,14 @@ struct KeyTyper {
         app->sinceKey.start();
         if (viaDisplay) {
             app->keyTarget = edit;
-            QProcess::startDetached(QStringLiteral("xdotool"),
-                                    {QStringLiteral("key"), text.isEmpty() ? QStringLiteral("BackSpace") : text});
-            while (app->keyTarget && app->sinceKey.elapsed() < 2000)
-                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            sendKey(text.isEmpty() ? QStringLiteral("BackSpace") : text);
+            // Waiting as a program waits for a key: asleep until an event comes (two seconds at
+            // most), not spinning on the processors that the display server and xdotool share.
+            QTimer patience;
+            patience.setSingleShot(true);
+            patience.start(2000);
+            while (app->keyTarget && patience.isActive())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
             app->keyTarget = nullptr;
         } else {
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -421,7 +459,10 @@ int main(int argc, char **argv)
     // The class window as the program opens it: with every subsystem's commands on it.
     app::installClassWindowExtensions();
     if (argc > 3 && (qstrcmp(argv[1], "--keys") == 0 || viaDisplay)) {
+        if (viaDisplay)
+            startKeySender();
         run(std::max(1, atoi(argv[2])), std::max(1, atoi(argv[3])), true, viaDisplay);
+        stopKeySender();
         return 0;
     }
     if (argc > 1) {
