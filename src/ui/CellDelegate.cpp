@@ -11,13 +11,19 @@ namespace ui {
 
 namespace {
 
+// The palette's group the style draws a cell of this state with.
+QPalette::ColorGroup paletteGroup(QStyle::State state)
+{
+    return !(state & QStyle::State_Enabled) ? QPalette::Disabled
+        : (state & QStyle::State_Active)    ? QPalette::Active
+                                            : QPalette::Inactive;
+}
+
 // Everything of the option that the style's drawing of a cell reads, and the ground it is drawn
 // on, packed as raw numbers (the key is made for every cell a repaint draws).
 QString pictureKey(const QStyleOptionViewItem &o, qreal ratio, QRgb ground, const QString &fontKey)
 {
-    const QPalette::ColorGroup g = !(o.state & QStyle::State_Enabled) ? QPalette::Disabled
-        : (o.state & QStyle::State_Active)                            ? QPalette::Active
-                                                                      : QPalette::Inactive;
+    const QPalette::ColorGroup g = paletteGroup(o.state);
     QString key;
     key.reserve(o.text.size() + fontKey.size() + 48);
     const auto put = [&key](quint32 v) {
@@ -59,9 +65,13 @@ void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     initStyleOption(&opt, index);
     const auto *view = qobject_cast<const QAbstractItemView *>(opt.widget);
     const QBrush base = view ? view->viewport()->palette().brush(view->viewport()->backgroundRole()) : QBrush();
+    // A selected cell is kept too (the current row of a list the registrar filters, typed into
+    // elsewhere): the style fills it with the palette's highlight, a plain colour in its key.
+    const bool plainHighlight = !(opt.state & QStyle::State_Selected) ||
+        opt.palette.brush(paletteGroup(opt.state), QPalette::Highlight).style() == Qt::SolidPattern;
     const bool plain = m_keeps && view && !view->alternatingRowColors() && base.style() == Qt::SolidPattern &&
-        base.color().alpha() == 255 &&
-        !(opt.state & (QStyle::State_HasFocus | QStyle::State_Editing | QStyle::State_Selected)) &&
+        base.color().alpha() == 255 && !(opt.state & (QStyle::State_HasFocus | QStyle::State_Editing)) &&
+        plainHighlight &&
         opt.features == (opt.features & (QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::WrapText)) &&
         (opt.backgroundBrush.style() == Qt::NoBrush || opt.backgroundBrush.style() == Qt::SolidPattern) &&
         painter->transform().type() <= QTransform::TxTranslate && opt.rect.isValid();

@@ -2,9 +2,11 @@
 // An item delegate that keeps each cell as the style drew it: a cell shown again with the same
 // text, size, state, colours and font is copied from the picture kept instead of being laid out
 // and drawn anew (the style lays a cell's text out two or three times, shaping Thai text each
-// time). The pictures of all grids share 24 MB, the least recently used given up first. The picture is drawn over the view's base colour, as the cell lies on the view, so the
-// copy is the same pixels; a cell on anything else (alternating rows, a base that is no plain
-// colour), a selected cell, the current one and one being edited are drawn by the style each time.
+// time). The pictures of all grids share 24 MB, the least recently used given up first. The
+// picture is drawn over the view's base colour, as the cell lies on the view, so the copy is the
+// same pixels; selected cells are kept as well (their highlight a plain colour). A cell on
+// anything else (alternating rows, a base that is no plain colour), the focused one and one being
+// edited are drawn by the style each time.
 
 #include <QFont>
 #include <QImage>

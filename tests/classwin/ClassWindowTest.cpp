@@ -444,7 +444,9 @@ TEST(ClassWindow, ARoomTypedIntoTheGridMovesItsStudentBetweenTheRoomBoxListings)
 
 // The class list's cells kept as pictures (ui::CellDelegate) are the pixels the style draws:
 // each view's grid, drawn once by the style and twice with the pictures (made, then copied), is
-// the same picture, long Thai names cut short, shaded columns and the current row among them.
+// the same picture, long Thai names cut short, shaded columns and the current row among them;
+// then again with three rows picked and the keyboard in the search bar (selected cells, none
+// focused).
 TEST(ClassWindow, GridCellsKeptAsPicturesAreThePixelsTheStyleDraws)
 {
     TestMain t;
@@ -465,14 +467,21 @@ TEST(ClassWindow, GridCellsKeptAsPicturesAreThePixelsTheStyleDraws)
         auto *cells = qobject_cast<ui::CellDelegate *>(g->itemDelegate());
         ASSERT_NE(cells, nullptr);
         w->locateStudent(QStringLiteral("00003"));
-        testsupport::runQueued();
-        cells->setKeepsPictures(false);
-        const QImage drawn = g->viewport()->grab().toImage();
-        cells->setKeepsPictures(true);
-        const QImage made = g->viewport()->grab().toImage(), copied = g->viewport()->grab().toImage();
-        EXPECT_FALSE(drawn.isNull());
-        EXPECT_TRUE(made == drawn);
-        EXPECT_TRUE(copied == drawn);
+        g->setFocus();
+        const auto samePixels = [&] {
+            testsupport::runQueued();
+            cells->setKeepsPictures(false);
+            const QImage drawn = g->viewport()->grab().toImage();
+            cells->setKeepsPictures(true);
+            const QImage made = g->viewport()->grab().toImage(), copied = g->viewport()->grab().toImage();
+            EXPECT_FALSE(drawn.isNull());
+            EXPECT_TRUE(made == drawn);
+            EXPECT_TRUE(copied == drawn);
+        };
+        samePixels();
+        g->selectIds({w->students().idAt(1), w->students().idAt(2), w->students().idAt(4)});
+        w->firstSearchText()->setFocus();
+        samePixels();
     }
     t.closeAll();
 }
