@@ -485,3 +485,72 @@ TEST(ClassWindow, GridCellsKeptAsPicturesAreThePixelsTheStyleDraws)
     }
     t.closeAll();
 }
+
+// Keys typed into a room box repaint only what they change (the box, the list, the counts; the
+// current row kept as pictures, typed into elsewhere): after each key, what the screen shows is
+// what the window draws whole, and the list and its counts are what the box finds.
+TEST(ClassWindow, KeysInTheRoomBoxLeaveOnTheScreenWhatTheWholeWindowDraws)
+{
+    TestMain t;
+    school::ensureCohortTables(t.db(), school::Level::B(), 2569);
+    addStudents(t.db(), QStringLiteral("Y_2569_Std_2_Student"), 30); // rooms 2, 3, 1, 2, 3, 1, …
+    t.db().exec(QStringLiteral("UPDATE Y_2569_Std_2_Student SET FNAME = 'ประสิทธิ์ศักดิ์ชัยมงคลวิวัฒน์' || SCLINK,"
+                               " LNAME = 'ศรีสุวรรณวัฒนาพิทักษ์กุลธรรม', SNAME = 'เด็กชาย', LICENSE = '0' || NO_01"));
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0); // a blinking cursor would differ between the two pictures
+    t.w.resize(1366, 768);
+    t.w.show();
+    ClassWindow *w = t.open(QStringLiteral("ม.1"));
+    ASSERT_NE(w, nullptr);
+    w->showView(QStringLiteral("rooms"));
+    ui::DataGrid *g = w->currentGrid();
+    QLineEdit *box = w->roomEdit(ids::roomEdits(w->level()).first());
+    ASSERT_NE(box, nullptr);
+    QApplication::setActiveWindow(&t.w);
+    const auto screenShowsTheWhole = [&] {
+        testsupport::runQueued();
+        const QImage shown = QGuiApplication::primaryScreen()->grabWindow(t.w.winId()).toImage();
+        const QImage whole = t.w.grab().toImage();
+        return !shown.isNull() &&
+            shown.convertToFormat(QImage::Format_RGB32) == whole.convertToFormat(QImage::Format_RGB32);
+    };
+    struct Step {
+        const char *name;
+        std::function<void()> keys;
+        int listed; // students listed after the keys (30 in rooms 1, 2, 3 in turn)
+    };
+    const Step steps[] = {
+        {"1", [&] { testsupport::typeText(box, QStringLiteral("1")); }, 10},
+        {"Backspace", [&] { QTest::keyClick(box, Qt::Key_Backspace); }, 30},
+        {"2", [&] { testsupport::typeText(box, QStringLiteral("2")); }, 10},
+        {"Thai 2", [&] { testsupport::typeText(box, QStringLiteral("๒")); }, 0},
+        {"Enter", [&] { QTest::keyClick(box, Qt::Key_Return); }, 0},
+        {"Escape", [&] { QTest::keyClick(box, Qt::Key_Escape); }, 0},
+        {"two erased",
+         [&] {
+             QTest::keyClick(box, Qt::Key_Backspace);
+             QTest::keyClick(box, Qt::Key_Backspace);
+         },
+         30},
+        {"3, rows picked in the grid",
+         [&] {
+             g->setFocus();
+             g->selectIds({w->students().idAt(2), w->students().idAt(4), w->students().idAt(5)});
+             box->setFocus();
+             testsupport::typeText(box, QStringLiteral("3"));
+         },
+         10},
+        {"Tab", [&] { QTest::keyClick(box, Qt::Key_Tab); }, 10},
+    };
+    box->setFocus();
+    EXPECT_TRUE(screenShowsTheWhole());
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        s.keys();
+        EXPECT_TRUE(screenShowsTheWhole());
+        EXPECT_EQ(w->students().rowCount(), s.listed);
+        EXPECT_EQ(w->countText(2), classwin::countText(s.listed));
+    }
+    QApplication::setCursorFlashTime(flashTime);
+    t.closeAll();
+}

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
@@ -161,14 +162,16 @@ QList<int> HeaderPanel::relayout()
     return columnWidths(m_placed);
 }
 
-void HeaderPanel::paintEvent(QPaintEvent *)
+void HeaderPanel::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     const QColor base = palette().color(QPalette::Button);
     for (const PlacedCell &pc : std::as_const(m_placed)) {
         const HeaderCell &c = *pc.cell;
         const QRect r = pc.rect.adjusted(0, 0, -1, -1);
-        if (r.width() <= 0)
+        // A key in a room box repaints the panel under the box alone: the other cells (their
+        // texts laid out anew each time) are left as they are. A cell draws within its rect.
+        if (r.width() <= 0 || !event->region().intersects(pc.rect))
             continue;
         p.fillRect(pc.rect, c.colour.isValid() ? c.colour : base);
         p.setPen(palette().color(QPalette::Light));
