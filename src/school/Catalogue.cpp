@@ -453,7 +453,11 @@ std::optional<core::ValueKind> declaredColumnKind(TableKind kind, const QString 
     return std::nullopt;
 }
 
-std::optional<core::ValueKind> columnKind(const QString &table, const QString &column)
+namespace {
+
+// The kind of a column judged from the names: the table's kind by its name, the column in its
+// column list.
+std::optional<core::ValueKind> judgedColumnKind(const QString &table, const QString &column)
 {
     const std::optional<TableKind> tableKind = tableKindOfName(table);
     if (!tableKind)
@@ -468,6 +472,24 @@ std::optional<core::ValueKind> columnKind(const QString &table, const QString &c
     const bool gradeOnly =
         (subject.hasMatch() && subject.captured(1) == QLatin1String("a")) || suffix == QLatin1String("edu_ab");
     return gradeOnly ? core::ValueKind::Grade : core::ValueKind::ActivityGrade;
+}
+
+} // namespace
+
+std::optional<core::ValueKind> columnKind(const QString &table, const QString &column)
+{
+    // A dataset asks this for each of its fields at every fetch (a detail list at every move of
+    // its master: some 200 fields, each judged by regular expressions and a walk of the column
+    // list). The answer depends on the two names alone: each thread keeps what it judged.
+    thread_local QHash<QString, QHash<QString, std::optional<core::ValueKind>>> judged;
+    if (judged.size() >= 512 && !judged.contains(table))
+        judged.clear(); // names made up on the fly (temporary tables) do not pile up
+    QHash<QString, std::optional<core::ValueKind>> &columns = judged[table];
+    if (const auto it = columns.constFind(column); it != columns.constEnd())
+        return *it;
+    const std::optional<core::ValueKind> kind = judgedColumnKind(table, column);
+    columns.insert(column, kind);
+    return kind;
 }
 
 void installColumnKinds()

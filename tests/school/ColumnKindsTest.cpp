@@ -93,12 +93,16 @@ TEST(ColumnKinds, EachColumnHasTheKindOfWhatItHolds)
         {"Y_2569_Std_2_Student_SubPicture", "Pic3", K::Binary},
         {"Y_2569_Std_2_Student", "FNAME", K::FreeText},
     };
-    for (const auto &c : cases) {
-        EXPECT_EQ(columnKind(QString::fromUtf8(c.table), QLatin1String(c.column)), c.kind)
-            << c.table << '.' << c.column;
-    }
-    for (const char *other : {"QueryExport", "Y_2569_Std_2_Unknown", "Student", "Y_2569_Std_2_Student"}) {
-        EXPECT_FALSE(columnKind(QLatin1String(other), QStringLiteral("NoSuchColumn"))) << other;
+    // Twice: the second answers are the ones kept from the first (the same column name in
+    // tables of other kinds among them).
+    for (const char *pass : {"judged", "kept"}) {
+        for (const auto &c : cases) {
+            EXPECT_EQ(columnKind(QString::fromUtf8(c.table), QLatin1String(c.column)), c.kind)
+                << pass << ' ' << c.table << '.' << c.column;
+        }
+        for (const char *other : {"QueryExport", "Y_2569_Std_2_Unknown", "Student", "Y_2569_Std_2_Student"}) {
+            EXPECT_FALSE(columnKind(QLatin1String(other), QStringLiteral("NoSuchColumn"))) << pass << ' ' << other;
+        }
     }
 }
 
