@@ -772,8 +772,13 @@ int main(int argc, char **argv)
         drawRawShaped(raw, shapedPdf);
         shapedOnce.push_back(seconds(t));
         shapedCpu.push_back(threadSeconds() - cpu);
-        std::printf("round %d: engine %.3f s (layout alone %.3f s), raw drawing %.3f s, raw shaped once %.3f s\n", i + 1,
-                    engine.back(), layout.back(), drawing.back(), shapedOnce.back());
+        std::printf(
+            "round %d: engine %.3f s (layout alone %.3f s), raw drawing %.3f s, raw shaped once %.3f s; processor "
+            "time: engine %.3f s (layout's thread %.3f s, the PDF file's writer %.3f s), raw shaped once %.3f s: "
+            "%.2f\n",
+            i + 1, engine.back(), layout.back(), drawing.back(), shapedOnce.back(), engineAllCpu.back(),
+            engineCpu.back(), engineAllCpu.back() - engineCpu.back(), shapedCpu.back(),
+            shapedCpu.back() / engineAllCpu.back());
     }
     const double e = median(engine), d = median(drawing), o = median(shapedOnce);
     std::printf("engine %.3f s = %.0f pages/s (layout alone %.3f s), raw drawing %.3f s = %.0f pages/s, raw shaped once %.3f s = "
