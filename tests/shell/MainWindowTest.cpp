@@ -434,6 +434,8 @@ TEST(MainWindow, YearDialogIsPaintedBeforeTheWindowsPartsWhichAreMadeWhileItWait
         if (a->isVisible())
             top << a->text();
     EXPECT_EQ(top, (QStringList{QStringLiteral("บันทึก   "), QStringLiteral("รายงาน   "), QStringLiteral("เครื่องมือ   ")}));
+    // The menu bar made after the fonts were set is in the menus' font all the same (11 points).
+    EXPECT_EQ(w.mainMenu()->font().toString(), menuFont().toString());
     // The offscreen screen is narrower than the window's 1400 points: maximised.
     EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
 }

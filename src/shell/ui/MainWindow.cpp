@@ -81,6 +81,7 @@ void MainWindow::buildWindowParts()
     m_mainMenu->setNativeMenuBar(false);
     for (QMenu *m : std::as_const(m_topMenus))
         m_mainMenu->addMenu(m);
+    applyMenuBarFont();
     m_menuStack->addWidget(m_mainMenu);
     m_menuStack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setMenuWidget(m_menuStack);
@@ -103,6 +104,14 @@ void MainWindow::buildWindowParts()
         m_placementWaiting = false;
         placeOnScreen();
     }
+}
+
+void MainWindow::applyMenuBarFont()
+{
+    // The menus' font (applyThaiFonts) reaches a menu bar only when it is set after the bar was
+    // made: a bar made later, under the style sheet, keeps the font it was polished with.
+    if (m_mainMenu)
+        m_mainMenu->setFont(menuFont());
 }
 
 QMenuBar *MainWindow::mainMenu()
@@ -465,6 +474,7 @@ StartupResult MainWindow::start()
 {
     placeOnScreen();
     applyThaiFonts();
+    applyMenuBarFont();
     const StartupResult r = runStartup(m_ctx, *this, prompter(), m_env);
     emit startupFinished(r);
     return r;

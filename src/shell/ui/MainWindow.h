@@ -115,6 +115,8 @@ private:
     void buildWindowParts();
     // The window's size and place on the screen (windowPlacement); waits for the window's parts.
     void placeOnScreen();
+    // The menu bar in the menus' font.
+    void applyMenuBarFont();
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption, const QString &icon = {});
     QMenu *addMenu(QMenu *parent, const QString &name, const QString &caption);
     void rebuildStyleMenu(const QString &active);

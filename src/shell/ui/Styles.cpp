@@ -254,10 +254,20 @@ void applyThaiFonts()
     f.setFamilies(families);
     f.setPointSize(10);
     QApplication::setFont(f);
-    QFont menu = f;
-    menu.setPointSize(11);
+    const QFont menu = menuFont();
     QApplication::setFont(menu, "QMenuBar");
     QApplication::setFont(menu, "QMenu");
+}
+
+QFont menuFont()
+{
+    QFont menu = QApplication::font();
+    const QStringList families = thaiFontFamilies();
+    if (!families.isEmpty()) {
+        menu.setFamilies(families);
+        menu.setPointSize(11);
+    }
+    return menu;
 }
 
 } // namespace shell

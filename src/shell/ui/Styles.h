@@ -30,5 +30,8 @@ void setIcon(QAbstractButton *button, const QString &name);
 // The Thai user-interface font families, best first, and the font of menus (11 points).
 QStringList thaiFontFamilies();
 void applyThaiFonts();
+// The menus' font as applyThaiFonts sets it (the application's font where no Thai family is
+// installed).
+QFont menuFont();
 
 } // namespace shell
