@@ -38,7 +38,7 @@ namespace shell {
 namespace {
 
 // Dump text waiting for the compressing threads at most; the dump waits while there is more.
-constexpr size_t kQueueBudget = size_t(16) << 20;
+constexpr size_t kQueueBudget = size_t(4) << 20;
 // Archive bytes written between the starts of its writing to the disk while the dump goes on.
 constexpr quint64 kSyncAhead = quint64(4) << 20;
 // Deflated bytes the members waiting for the archive keep in memory between them; past it a
@@ -110,7 +110,7 @@ public:
         auto q = std::make_shared<MemberQueue>();
         Member &m = m_members[size_t(index)];
         m.name = member.toUtf8();
-        m.output = std::make_unique<MemberOutput>(part, m_held, kHeldBudget);
+        m.output = std::make_unique<MemberOutput>(part, m_held, kHeldBudget, &m_spareOutput);
         m_pool.start([this, q, index] {
             const QString err = deflateMember(*q, m_members[size_t(index)]);
             {
@@ -395,6 +395,7 @@ private:
     }
 
     std::atomic<size_t> m_held{0}; // bytes the members' outputs keep in memory (before them)
+    SpareBuffers<std::string> m_spareOutput{kHeldBudget / MemberOutput::kPiece}; // (before them too)
     std::vector<Member> m_members;
     PieceStore m_store;
     mutable QMutex m_mutex;

@@ -4,6 +4,7 @@
 
 #include "db/Database.h"
 #include "shell/HexDigits.h"
+#include "shell/SpareBuffers.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -56,29 +57,20 @@ public:
     static constexpr size_t kPiece = 1 << 20;
     DumpPiece take()
     {
-        {
-            QMutexLocker lock(&m_mutex);
-            if (!m_free.empty()) {
-                DumpPiece s = std::move(m_free.back());
-                m_free.pop_back();
-                s.clear();
-                return s;
-            }
-        }
         DumpPiece s;
-        s.bytes.reserve(kPiece + 4096);
+        if (m_spare.take(s))
+            s.clear();
+        else
+            s.bytes.reserve(kPiece + 4096);
         return s;
     }
     void give(DumpPiece &&s)
     {
-        QMutexLocker lock(&m_mutex);
-        if (m_free.size() < kKept && s.bytes.capacity() >= kPiece)
-            m_free.push_back(std::move(s));
+        if (s.bytes.capacity() >= kPiece)
+            m_spare.give(std::move(s));
     }
 private:
-    static constexpr size_t kKept = 24;
-    QMutex m_mutex;
-    std::vector<DumpPiece> m_free;
+    SpareBuffers<DumpPiece> m_spare{24};
 };
 
 // Output gathered in pieces of about 1 MB, each handed to a sink with the count of its script's
@@ -177,12 +169,12 @@ private:
 // table of slots found by the value's bits alone (no division, no chain to follow).
 class RealWriter {
 public:
-    // The slots come zeroed from the system (calloc) and are touched only where used.
+    // The slots come zeroed from the system (calloc), only once a real needs them (a school's
+    // tables often hold hundredths alone), and are touched only where used.
     explicit RealWriter(db::Database &db)
-        : m_reader(db), m_slots(static_cast<Slot *>(std::calloc(kSlots, sizeof(Slot)))),
-          m_hundredths(static_cast<unsigned char *>(std::calloc(kHundredths, 1)))
+        : m_reader(db), m_hundredths(static_cast<unsigned char *>(std::calloc(kHundredths, 1)))
     {
-        if (!m_slots || !m_hundredths)
+        if (!m_hundredths)
             throw std::bad_alloc();
     }
 
@@ -204,6 +196,11 @@ public:
             }
         }
         const auto bits = std::bit_cast<quint64>(d);
+        if (!m_slots) {
+            m_slots.reset(static_cast<Slot *>(std::calloc(kSlots, sizeof(Slot))));
+            if (!m_slots)
+                throw std::bad_alloc();
+        }
         Slot &slot = m_slots[size_t((bits * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
         if (slot.length != 0 && slot.bits == bits)
             return {slot.text, slot.length};

@@ -8,8 +8,9 @@
 
 namespace shell {
 
-MemberOutput::MemberOutput(QString partPath, std::atomic<size_t> &held, size_t budget)
-    : m_path(std::move(partPath)), m_held(held), m_budget(budget)
+MemberOutput::MemberOutput(QString partPath, std::atomic<size_t> &held, size_t budget,
+                           SpareBuffers<std::string> *spare)
+    : m_path(std::move(partPath)), m_held(held), m_budget(budget), m_spare(spare)
 {
 }
 
@@ -26,6 +27,9 @@ void MemberOutput::release()
 {
     m_held -= m_inMemory;
     m_inMemory = 0;
+    if (m_spare)
+        for (std::string &piece : m_pieces)
+            m_spare->give(std::move(piece));
     std::vector<std::string>().swap(m_pieces);
 }
 
@@ -34,7 +38,10 @@ void MemberOutput::keep(const char *p, size_t n)
     while (n > 0) {
         if (m_pieces.empty() || m_pieces.back().size() == kPiece) {
             m_pieces.emplace_back();
-            m_pieces.back().reserve(kPiece);
+            if (m_spare && m_spare->take(m_pieces.back()))
+                m_pieces.back().clear();
+            else
+                m_pieces.back().reserve(kPiece);
         }
         std::string &last = m_pieces.back();
         const size_t step = std::min(n, kPiece - last.size());

@@ -3,6 +3,8 @@
 // backup): kept in memory while all members waiting for the archive hold less than a budget
 // between them, otherwise in a part file of the member's own in the backup's work folder.
 
+#include "shell/SpareBuffers.h"
+
 #include <QFile>
 #include <QString>
 
@@ -16,10 +18,13 @@ namespace shell {
 
 class MemberOutput {
 public:
+    // The size of its pieces of memory.
+    static constexpr size_t kPiece = size_t(256) << 10;
     // `held` counts the bytes the members hold in memory (shared by all of them); once a write
     // would take it over `budget`, this member moves what it has to its part file `partPath`
     // and goes on there.
-    MemberOutput(QString partPath, std::atomic<size_t> &held, size_t budget);
+    // Its pieces of memory come from `spare`, where there are any, and go back there.
+    MemberOutput(QString partPath, std::atomic<size_t> &held, size_t budget, SpareBuffers<std::string> *spare = nullptr);
     ~MemberOutput(); // gives its memory back to `held` and removes its part file
     MemberOutput(const MemberOutput &) = delete;
     MemberOutput &operator=(const MemberOutput &) = delete;
@@ -45,8 +50,8 @@ private:
     QString m_path;
     std::atomic<size_t> &m_held;
     size_t m_budget;
+    SpareBuffers<std::string> *m_spare;
     // In memory: pieces of kPiece bytes (the last one filling), so that growing copies nothing.
-    static constexpr size_t kPiece = size_t(256) << 10;
     std::vector<std::string> m_pieces;
     size_t m_inMemory = 0;
     std::unique_ptr<QFile> m_file;

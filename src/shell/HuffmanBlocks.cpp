@@ -164,53 +164,63 @@ void countBytes(const unsigned char *data, size_t n, std::array<std::array<uint6
 // Codes n entries (code bits in the low 32, their count in the high 32) for the bytes at data,
 // `perStore` of them into the 64-bit register before it is stored whole; the caller has made
 // sure that they fit (7 bits pending and perStore codes of the longest).
-template<int perStore>
-void codeRun(const unsigned char *data, size_t n, const uint64_t *entry, uint64_t &heldBits, int &heldCount,
+// The code of each byte value and its bit count, as two tables.
+struct CodeTable {
+    std::array<uint32_t, 256> code{};
+    std::array<unsigned char, 256> bits{};
+    int longest = 0; // bits of the longest code of a byte that occurs
+};
+
+// Codes the n bytes at data, `perStore` of them into the 64-bit register before it is stored
+// whole; the caller has made sure that they fit (7 bits pending and perStore of the longest).
+template <int perStore>
+void codeRun(const unsigned char *data, size_t n, const CodeTable &table, uint64_t &heldBits, int &heldCount,
              unsigned char *&out)
 {
     // In locals: the stores through `o` would otherwise make the compiler reload them.
     uint64_t held = heldBits;
-    int count = heldCount;
+    unsigned count = unsigned(heldCount);
     unsigned char *o = out;
-    auto code = [&](unsigned char b) {
-        const uint64_t e = entry[b];
-        held |= (e & 0xFFFFFFFF) << count;
-        count += int(e >> 32);
+    const uint32_t *code = table.code.data();
+    const unsigned char *bits = table.bits.data();
+    auto put = [&](unsigned char b) {
+        held |= uint64_t(code[b]) << count;
+        count += bits[b];
     };
     auto store = [&] {
         std::memcpy(o, &held, 8);
         o += count >> 3;
-        held = count >= 64 ? 0 : held >> (count & ~7);
+        held = count >= 64 ? 0 : held >> (count & ~7U);
         count &= 7;
     };
     size_t k = 0;
     for (; k + perStore <= n; k += perStore) {
         for (int j = 0; j < perStore; ++j)
-            code(data[k + size_t(j)]);
+            put(data[k + size_t(j)]);
         store();
     }
     for (; k < n; ++k) {
-        code(data[k]);
+        put(data[k]);
         store();
     }
     heldBits = held;
-    heldCount = count;
+    heldCount = int(count);
     out = o;
 }
 
 // Through codeRun with as many codes per store as fit.
-void codeRunFitting(const unsigned char *data, size_t n, const uint64_t *entry, int longest, uint64_t &held, int &count,
+void codeRunFitting(const unsigned char *data, size_t n, const CodeTable &table, uint64_t &held, int &count,
                     unsigned char *&o)
 {
-    const int fit = longest > 0 ? (64 - 7) / longest : 4;
+    const int fit = table.longest > 0 ? (64 - 7) / table.longest : 4;
     if (fit >= 4)
-        codeRun<4>(data, n, entry, held, count, o);
+        codeRun<4>(data, n, table, held, count, o);
     else if (fit == 3)
-        codeRun<3>(data, n, entry, held, count, o);
+        codeRun<3>(data, n, table, held, count, o);
     else if (fit == 2)
-        codeRun<2>(data, n, entry, held, count, o);
+        codeRun<2>(data, n, table, held, count, o);
     else
-        codeRun<1>(data, n, entry, held, count, o);
+        codeRun<1>(data, n, table, held, count, o);
 }
 
 } // namespace
@@ -279,28 +289,23 @@ void appendHuffmanBlock(const HuffmanRun *runs, size_t runCount, std::string &ou
     auto *o = reinterpret_cast<unsigned char *>(out.data() + at);
     uint64_t held = w.take(o);
     int count = w.pending();
-    // For each byte value its code, and the codes of its two hex digits one after the other,
-    // with their bit count in the upper half.
-    std::array<uint64_t, 256> plain{};
-    std::array<uint64_t, 256> pair{};
-    int longestPlain = 0;
-    int longestPair = 0;
+    // For each byte value its code, and the codes of its two hex digits one after the other.
+    CodeTable plain;
+    CodeTable pair;
     for (size_t b = 0; b < 256; ++b) {
-        plain[b] = codes[b] | uint64_t(lengths[b]) << 32;
+        plain.code[b] = codes[b];
+        plain.bits[b] = static_cast<unsigned char>(lengths[b]);
         if (counts[b] > 0)
-            longestPlain = std::max(longestPlain, lengths[b]);
+            plain.longest = std::max(plain.longest, lengths[b]);
         const auto hi = size_t(static_cast<unsigned char>(kHexDigits[b >> 4]));
         const auto lo = size_t(static_cast<unsigned char>(kHexDigits[b & 15]));
-        pair[b] = (codes[hi] | uint64_t(codes[lo]) << lengths[hi]) | uint64_t(lengths[hi] + lengths[lo]) << 32;
+        pair.code[b] = codes[hi] | codes[lo] << lengths[hi];
+        pair.bits[b] = static_cast<unsigned char>(lengths[hi] + lengths[lo]);
         if (hexBytes[b] > 0)
-            longestPair = std::max(longestPair, lengths[hi] + lengths[lo]);
+            pair.longest = std::max(pair.longest, lengths[hi] + lengths[lo]);
     }
-    for (size_t r = 0; r < runCount; ++r) {
-        if (runs[r].asHex)
-            codeRunFitting(runs[r].data, runs[r].size, pair.data(), longestPair, held, count, o);
-        else
-            codeRunFitting(runs[r].data, runs[r].size, plain.data(), longestPlain, held, count, o);
-    }
+    for (size_t r = 0; r < runCount; ++r)
+        codeRunFitting(runs[r].data, runs[r].size, runs[r].asHex ? pair : plain, held, count, o);
     out.resize(size_t(reinterpret_cast<char *>(o) - out.data()));
     w.resume(held, count);
     w.put(codes[kEndOfBlock], lengths[kEndOfBlock]);
