@@ -311,7 +311,7 @@ private:
         }
         m_archiveCrc = crc32(m_archiveCrc, data, size_t(n));
         m_offset += quint64(n);
-        if (m_offset - m_syncedAhead >= kSyncAhead && m_archive.syncAhead())
+        if (m_offset - m_syncedAhead >= kSyncAhead && m_archive.syncAhead(m_offset))
             m_syncedAhead = m_offset;
         return true;
     }
@@ -568,6 +568,15 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
         QStringList files;
         quint64 archiveSize = 0;
         quint32 archiveCrc = 0;
+        // The packer's memory and threads are let go beside the archive's sync and read-back.
+        struct JoinAtEnd {
+            std::thread thread;
+            ~JoinAtEnd()
+            {
+                if (thread.joinable())
+                    thread.join();
+            }
+        } letGo;
         {
             const bool beside = canDumpBeside(db);
             db::Transaction snapshot(db); // one read transaction: every script shows the same moment
@@ -577,7 +586,8 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
             const int last = std::max<int>(0, int(tables.size()) - 1);
             std::atomic<int> nextTable{0}; // the next table that either connection dumps
             std::unique_ptr<SideDumper> side = beside ? std::make_unique<SideDumper>(db.path()) : nullptr;
-            PartPacker packer(int(tables.size()), when, archive, side ? 2 : 1);
+            auto packed = std::make_unique<PartPacker>(int(tables.size()), when, archive, side ? 2 : 1);
+            PartPacker &packer = *packed;
             struct StopSide { // a backup thrown out stops the packer and waits for the side thread
                 SideDumper *side;
                 PartPacker &packer;
@@ -617,6 +627,7 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
                 throw failed(err);
             archiveSize = packer.archiveSize();
             archiveCrc = packer.archiveCrc();
+            letGo.thread = std::thread([p = std::move(packed)]() mutable { p.reset(); });
         }
         const QString error = archive.commit(files, archiveSize, archiveCrc);
         if (!error.isEmpty())

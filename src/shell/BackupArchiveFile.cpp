@@ -58,21 +58,25 @@ ReadBack readBack(const QString &path, quint64 from, quint64 limit)
 
 } // namespace
 
-QString archiveReadBackFailure(const QString &path, const QStringList &names, quint64 size, quint32 crc)
+QString archiveReadBackFailure(const QString &path, const QStringList &names, quint64 size, quint32 crc,
+                               ReadBackDone done)
 {
-    // In two halves at once, their CRCs joined: the second half to the file's end, however long.
-    const quint64 half = size / 2;
+    // The rest in two halves at once, their CRCs joined: the second half to the file's end,
+    // however long.
+    const quint64 from = std::min(done.size, size);
+    const quint64 half = from + (size - from) / 2;
     ReadBack first;
-    std::thread firstHalf([&] { first = readBack(path, 0, half); });
+    std::thread firstHalf([&] { first = readBack(path, from, half - from); });
     const ReadBack second = readBack(path, half, std::numeric_limits<quint64>::max());
     firstHalf.join();
     if (!first.error.isEmpty())
         return first.error;
     if (!second.error.isEmpty())
         return second.error;
-    const quint64 got = first.got + second.got;
-    const auto sum = quint32(crc32_combine(first.crc, second.crc, z_off_t(second.got)));
-    if (first.got != half || got != size || sum != crc)
+    const quint64 got = done.size + first.got + second.got;
+    auto sum = quint32(crc32_combine(done.crc, first.crc, z_off_t(first.got)));
+    sum = quint32(crc32_combine(sum, second.crc, z_off_t(second.got)));
+    if (done.size > size || first.got != half - from || got != size || sum != crc)
         return QStringLiteral("แฟ้มบนดิสก์ไม่ตรงกับที่เขียน (%1 ไบต์ แทนที่จะเป็น %2)").arg(got).arg(size);
     int err = 0;
     zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
@@ -106,16 +110,25 @@ BackupArchiveFile::~BackupArchiveFile()
     }
 }
 
-bool BackupArchiveFile::syncAhead()
+bool BackupArchiveFile::syncAhead(quint64 written)
 {
     if (m_aheadBusy)
         return false;
     joinSyncAhead();
     m_aheadBusy = true;
     const int fd = handle();
-    m_ahead = std::thread([this, fd] {
+    m_ahead = std::thread([this, fd, written, path = fileName()] {
         if (::fdatasync(fd) != 0 && m_aheadError == 0)
             m_aheadError = errno;
+        if (m_aheadUnread.isEmpty() && written > m_aheadDone.size) {
+            const ReadBack r = readBack(path, m_aheadDone.size, written - m_aheadDone.size);
+            if (!r.error.isEmpty() || r.got != written - m_aheadDone.size) {
+                m_aheadUnread = r.error.isEmpty() ? QStringLiteral("แฟ้มบนดิสก์สั้นกว่าที่เขียน") : r.error;
+            } else {
+                m_aheadDone.crc = quint32(crc32_combine(m_aheadDone.crc, r.crc, z_off_t(r.got)));
+                m_aheadDone.size = written;
+            }
+        }
         m_aheadBusy = false;
     });
     return true;
@@ -129,16 +142,17 @@ void BackupArchiveFile::joinSyncAhead()
 
 QString BackupArchiveFile::commit(const QStringList &members, quint64 size, quint32 crc)
 {
-    // The read-back goes on while the disk syncs (on a thread of its own, beside a sync ahead
-    // that may still be at work); all must pass.
+    // The read-back goes on while the disk syncs (on a thread of its own); what a sync ahead read
+    // back already is not read again. All must pass.
     int syncError = 0;
     std::thread syncing([this, &syncError] {
         if (::fsync(handle()) != 0)
             syncError = errno;
     });
-    const QString unread = archiveReadBackFailure(fileName(), members, size, crc);
+    joinSyncAhead(); // what it read back is not read again
+    const QString unread =
+        m_aheadUnread.isEmpty() ? archiveReadBackFailure(fileName(), members, size, crc, m_aheadDone) : m_aheadUnread;
     syncing.join();
-    joinSyncAhead();
     if (syncError == 0)
         syncError = m_aheadError;
     if (syncError != 0)

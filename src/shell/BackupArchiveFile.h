@@ -19,7 +19,13 @@ QString folderWriteFailure(const QFileDevice &file);
 // consistency check) and names the members `names` in order. The bytes are read in pieces and
 // only their CRC is kept; the members are not inflated again (the deflating is the tests'
 // concern: its faults would be the same in every archive).
-QString archiveReadBackFailure(const QString &path, const QStringList &names, quint64 size, quint32 crc);
+// `done`: the first bytes of the file, read back already, and their CRC-32.
+struct ReadBackDone {
+    quint64 size = 0;
+    quint32 crc = 0;
+};
+QString archiveReadBackFailure(const QString &path, const QStringList &names, quint64 size, quint32 crc,
+                               ReadBackDone done = {});
 
 // The archive under a name of its own beside its final name ("<name>.<pid>.part"), removed
 // unless commit() put it in place.
@@ -34,16 +40,20 @@ public:
     // to the disk: the file's own sync makes its bytes last, the folder's makes its name last.
     // Why it could not, empty when it is in place.
     QString commit(const QStringList &members, quint64 size, quint32 crc);
-    // Starts writing what is written so far to the disk, on a thread of its own, so that
-    // commit()'s sync has less left to do; false (nothing started) while the last one is still
-    // at work. Its failure is commit()'s.
-    bool syncAhead();
+    // Starts writing the `written` bytes written so far to the disk and reading them back, on a
+    // thread of its own, so that commit()'s sync and read-back have less left to do; false
+    // (nothing started) while the last one is still at work. Its failure is commit()'s.
+    bool syncAhead(quint64 written);
 
 private:
     void joinSyncAhead();
     std::thread m_ahead;
     std::atomic<bool> m_aheadBusy{false};
-    int m_aheadError = 0; // errno of a sync ahead that failed (read after joining it)
+    // Of the syncs ahead (read after joining them): errno of one that failed, why the bytes did not
+    // read back, the bytes read back so far.
+    int m_aheadError = 0;
+    QString m_aheadUnread;
+    ReadBackDone m_aheadDone;
     QString m_final;
     bool m_committed = false;
 };

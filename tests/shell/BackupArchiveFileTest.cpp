@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <zlib.h>
 
@@ -73,6 +74,7 @@ TEST(BackupArchiveFile, ReadBackTellsAFileThatIsNotWhatWasWritten)
     changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 0x10);
     QByteArray changedEarly = w.bytes; // the file is read back in two halves at once
     changedEarly[changedEarly.size() / 4] = char(changedEarly[changedEarly.size() / 4] ^ 0x01);
+    const shell::ReadBackDone third{size / 3, zlibCrc(w.bytes.first(qsizetype(size / 3)))};
     QStringList otherOrder = names;
     otherOrder.move(0, 1);
     const struct {
@@ -82,6 +84,7 @@ TEST(BackupArchiveFile, ReadBackTellsAFileThatIsNotWhatWasWritten)
         quint64 size;
         quint32 crc;
         bool whole;
+        shell::ReadBackDone done = {}; // read back before
     } cases[] = {
         {"as written", w.bytes, names, size, crc, true},
         {"a byte of a photo changed", changed, names, size, crc, false},
@@ -91,11 +94,15 @@ TEST(BackupArchiveFile, ReadBackTellsAFileThatIsNotWhatWasWritten)
         {"a CRC of other bytes", w.bytes, names, size, crc ^ 1, false},
         {"a member fewer", w.bytes, names.mid(1), size, crc, false},
         {"members in another order", w.bytes, otherOrder, size, crc, false},
+        {"as written, its first third read back before", w.bytes, names, size, crc, true, third},
+        {"a byte changed after the part read back", changed, names, size, crc, false, third},
+        {"the part read back with another CRC", w.bytes, names, size, crc, false, {third.size, third.crc ^ 4}},
+        {"read back before beyond its end", w.bytes, names, size, crc, false, {size + 1, crc}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(copy, c.file);
-        const QString why = shell::archiveReadBackFailure(copy, c.names, c.size, c.crc);
+        const QString why = shell::archiveReadBackFailure(copy, c.names, c.size, c.crc, c.done);
         EXPECT_EQ(why.isEmpty(), c.whole) << why.toStdString();
     }
 }
@@ -124,5 +131,48 @@ TEST(BackupArchiveFile, ArchiveThatDoesNotReadBackIsNotPutInPlace)
             EXPECT_EQ(readAll(final), w.bytes);
         else
             EXPECT_TRUE(why.contains(QStringLiteral("ไม่ได้บันทึกแฟ้มสำรองข้อมูล"))) << why.toStdString();
+    }
+}
+
+// Bytes that a sync ahead has read back while the archive was written, in several steps, are
+// not read again, and the archive still reads back whole as written; a step of the read-back
+// that finds the file shorter than what was written fails the commit.
+TEST(BackupArchiveFile, ReadBackAheadInStepsJoinsTheRestAtTheCommit)
+{
+    const WrittenArchive w;
+    const qsizetype n = w.bytes.size();
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut short behind the writer" : "as written");
+        const QString final = w.app + QStringLiteral("Backup/Zorv_steps.zip");
+        QString why;
+        {
+            shell::BackupArchiveFile f(final);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered));
+            qsizetype written = 0;
+            for (const qsizetype end : {n / 5, n / 2, n * 4 / 5}) {
+                ASSERT_EQ(f.write(w.bytes.mid(written, end - written)), end - written);
+                written = end;
+                const bool cutHere = cut && end == n / 2;
+                if (cutHere) {
+                    ASSERT_TRUE(f.resize(end - 10)); // the disk loses the last bytes written
+                }
+                while (!f.syncAhead(quint64(end))) // one at a time
+                    QThread::msleep(1);
+                if (cutHere) { // once that step is done, the bytes are back: only that step saw them missing
+                    while (!f.syncAhead(quint64(end)))
+                        QThread::msleep(1);
+                    ASSERT_TRUE(f.seek(end - 10));
+                    ASSERT_EQ(f.write(w.bytes.mid(end - 10, 10)), 10);
+                }
+            }
+            ASSERT_EQ(f.write(w.bytes.mid(written)), n - written);
+            why = f.commit(w.result.members, quint64(n), zlibCrc(w.bytes));
+        }
+        EXPECT_EQ(why.isEmpty(), !cut) << why.toStdString();
+        EXPECT_EQ(QFileInfo::exists(final), !cut);
+        if (!cut) {
+            EXPECT_EQ(readAll(final), w.bytes);
+        }
+        QFile::remove(final);
     }
 }

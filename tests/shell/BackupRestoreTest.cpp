@@ -332,7 +332,9 @@ TEST_F(BackupRestore, EachMemberHoldsExactlyItsTablesScript)
                          (i % 10000) / 100.0, i % 100 ? QVariant() : QVariant(bytesThatDoNotPack(9, quint32(i)))});
         subject.exec();
     }
-    for (int i = 0; i < 400; ++i) { // about 4.8 MB of hex digits, an empty BLOB and a NULL among them
+    // About 9.6 MB of hex digits, an empty BLOB and a NULL among them: the archive passes the
+    // size at which the disk starts syncing it, and reading it back, while it is written.
+    for (int i = 0; i < 800; ++i) {
         photo.bindAll({QString("%1").arg(i, 5, 10, QChar('0')),
                        i == 7       ? QVariant(QByteArray(""))
                            : i == 8 ? QVariant()
