@@ -419,8 +419,9 @@ private:
 };
 
 // Dumps table `index` of `tables` through conn into the packer's member of that index.
-void dumpMember(db::Database &conn, RealWriter &reals, PartPacker &packer, int index, const QString &table,
-                const QString &partPath, const std::function<BackupError(const QString &)> &failed)
+void dumpMember(db::Database &conn, const DumpSchema &schema, RealWriter &reals, PartPacker &packer, int index,
+                const QString &table, const QString &partPath,
+                const std::function<BackupError(const QString &)> &failed)
 {
     std::shared_ptr<MemberQueue> q = packer.open(index, table + QStringLiteral(".sql"),
                                                  partPath + QString::number(index) + QStringLiteral(".part"));
@@ -431,7 +432,7 @@ void dumpMember(db::Database &conn, RealWriter &reals, PartPacker &packer, int i
                 throw failed(packer.firstError());
         },
         &packer.store(), DumpWriter::Blobs::Raw);
-    dumpTable(conn, table, w, reals); // a failure stops the packer on its way out
+    dumpTable(conn, schema, table, w, reals); // a failure stops the packer on its way out
     packer.finish(*q);
     if (packer.aborted())
         throw failed(packer.firstError());
@@ -471,9 +472,10 @@ public:
             }
             try {
                 RealWriter reals(m_db);
+                const DumpSchema schema(m_db);
                 for (int i = next++; i < tables.size(); i = next++) {
                     m_at = i;
-                    dumpMember(m_db, reals, packer, i, tables[i], partPath, failed);
+                    dumpMember(m_db, schema, reals, packer, i, tables[i], partPath, failed);
                 }
             } catch (const core::UserError &e) {
                 packer.fail(e.message());
@@ -607,12 +609,13 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
             if (side)
                 side->run(packer, tables, partPath, failedAs, nextTable);
             RealWriter reals(db);
+            const DumpSchema schema(db);
             for (int i = nextTable++; i < tables.size(); i = nextTable++) {
                 if (progress) {
                     progress->setCaption(tables[i]);
                     progress->setValue(i);
                 }
-                dumpMember(db, reals, packer, i, tables[i], partPath, failedAs);
+                dumpMember(db, schema, reals, packer, i, tables[i], partPath, failedAs);
             }
             if (side)
                 side->wait(progress);

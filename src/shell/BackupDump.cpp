@@ -68,11 +68,10 @@ QStringList backupTables(db::Database &db)
 
 namespace {
 
-qint64 dumpRows(db::Database &db, const QString &table, DumpWriter &w, RealWriter &reals)
+qint64 dumpRows(db::Database &db, const DumpSchema &schema, const QString &table, DumpWriter &w, RealWriter &reals)
 {
     const QString quoted = db::quoteIdent(table);
-    const QVariant createSql =
-        db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?1"), {table});
+    const QVariant createSql = schema.createSql(table);
     if (!createSql.isValid())
         throw BackupError(QStringLiteral("ไม่พบแฟ้มข้อมูล %1").arg(table));
     w.put("-- Zorv table dump: ");
@@ -131,16 +130,13 @@ qint64 dumpRows(db::Database &db, const QString &table, DumpWriter &w, RealWrite
     }
 
     // Indexes and triggers of the table, after its rows.
-    for (const QVariantList &r :
-         db.rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('index','trigger') AND tbl_name=?1 "
-                                "AND sql IS NOT NULL ORDER BY type, rowid"),
-                 {table})) {
-        w.put(r[0].toString().toUtf8());
+    for (const QString &sql : schema.after(table)) {
+        w.put(sql.toUtf8());
         w.put(";\n");
     }
     // The AUTOINCREMENT counter, so that new rows keep numbering where they did.
-    if (db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='sqlite_sequence'")).isValid()) {
-        const QVariant seq = db.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?"), {table});
+    {
+        const QVariant seq = schema.sequence(table);
         if (seq.isValid()) {
             const QString lit = quoteIdentLiteral(table);
             w.put((QStringLiteral("DELETE FROM sqlite_sequence WHERE name=") + lit + QStringLiteral(";\n")
@@ -155,10 +151,29 @@ qint64 dumpRows(db::Database &db, const QString &table, DumpWriter &w, RealWrite
 
 } // namespace
 
-qint64 dumpTable(db::Database &db, const QString &table, DumpWriter &w, RealWriter &reals)
+DumpSchema::DumpSchema(db::Database &db)
+{
+    for (const QVariantList &r : db.rows(QStringLiteral(
+             "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type IN ('table','index','trigger') "
+             "ORDER BY type, rowid"))) {
+        const QString type = r[0].toString();
+        if (type == QLatin1String("table")) {
+            if (!m_create.contains(r[1].toString()))
+                m_create.insert(r[1].toString(), r[3]);
+        } else if (!r[3].isNull()) {
+            m_after[r[2].toString()].append(r[3].toString());
+        }
+    }
+    if (m_create.contains(QStringLiteral("sqlite_sequence")))
+        for (const QVariantList &r : db.rows(QStringLiteral("SELECT name, seq FROM sqlite_sequence")))
+            if (!m_sequence.contains(r[0].toString())) // the first row of a name, as a lookup would find
+                m_sequence.insert(r[0].toString(), r[1]);
+}
+
+qint64 dumpTable(db::Database &db, const DumpSchema &schema, const QString &table, DumpWriter &w, RealWriter &reals)
 {
     try {
-        return dumpRows(db, table, w, reals);
+        return dumpRows(db, schema, table, w, reals);
     } catch (const db::Error &e) {
         throw BackupError(QStringLiteral("อ่านข้อมูลไม่ได้: %1").arg(e.message()));
     }
@@ -172,7 +187,8 @@ qint64 writeTableDump(db::Database &db, const QString &table, QIODevice &out)
     });
     try {
         RealWriter reals(db);
-        return dumpTable(db, table, w, reals);
+        const DumpSchema schema(db);
+        return dumpTable(db, schema, table, w, reals);
     } catch (const db::Error &e) {
         throw BackupError(QStringLiteral("อ่านข้อมูลไม่ได้: %1").arg(e.message()));
     }

@@ -8,7 +8,10 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QMutex>
+#include <QStringList>
+#include <QVariant>
 
 #include <algorithm>
 #include <bit>
@@ -288,7 +291,26 @@ private:
     std::string m_made; // the last literal made, when it is too long for a slot
 };
 
+// What the scripts of a database's tables take from its schema, read once for all of them (each
+// table's own queries had scanned the whole schema again): every table's CREATE statement, the
+// statements of its indexes and triggers in the order of their type and rowid, and its
+// AUTOINCREMENT counter.
+class DumpSchema {
+public:
+    explicit DumpSchema(db::Database &db);
+    // Invalid when db has no such table.
+    QVariant createSql(const QString &table) const { return m_create.value(table); }
+    QStringList after(const QString &table) const { return m_after.value(table); }
+    // Invalid when the table has no counter.
+    QVariant sequence(const QString &table) const { return m_sequence.value(table); }
+
+private:
+    QHash<QString, QVariant> m_create;
+    QHash<QString, QStringList> m_after;
+    QHash<QString, QVariant> m_sequence;
+};
+
 // One table's script into w; a failure of the database is the backup's failure (BackupError).
-qint64 dumpTable(db::Database &db, const QString &table, DumpWriter &w, RealWriter &reals);
+qint64 dumpTable(db::Database &db, const DumpSchema &schema, const QString &table, DumpWriter &w, RealWriter &reals);
 
 } // namespace shell
