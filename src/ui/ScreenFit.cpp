@@ -31,6 +31,12 @@ void resizeToScreen(QWidget *window, const QSize &wanted)
 {
     const QRect area = freeScreenArea(window);
     window->resize(fitWithin(wanted, area).expandedTo(window->minimumSize()));
+    centreOnScreen(window);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    const QRect area = freeScreenArea(window);
     QRect frame(QPoint(0, 0), window->size() + kFrame);
     frame.moveCenter(area.center());
     const QPoint at(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));

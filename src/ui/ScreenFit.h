@@ -19,4 +19,8 @@ QRect freeScreenArea(const QWidget *widget);
 // Resizes the window to `wanted`, bounded by the free area of its screen, and centres it there.
 void resizeToScreen(QWidget *window, const QSize &wanted);
 
+// Centres the window, as it is sized, on the free area of its screen; one larger than that area
+// keeps its top left corner (and its title bar) in sight.
+void centreOnScreen(QWidget *window);
+
 } // namespace ui

@@ -3,6 +3,7 @@
 #include "shell/ui/Log.h"
 #include "ui/Commands.h"
 #include "ui/PleaseWait.h"
+#include "ui/ScreenFit.h"
 #include "shell/ui/SchoolDetailsDialog.h"
 #include "shell/ui/Styles.h"
 #include "shell/ui/YearDialog.h"
@@ -531,6 +532,10 @@ QString MainWindow::chooseYear(const YearDialogRequest &request)
         dlg->setRequest(request);
     else
         dlg = std::make_unique<YearDialog>(m_ctx, request, prompter(), this);
+    // Centred on the main window: before that is shown (the start), where it will stand, on the
+    // screen; Qt would centre the dialog over a window not yet placed or sized.
+    if (!isVisible())
+        ui::centreOnScreen(dlg.get());
     // The window's own parts are made while the registrar reads the dialog, not before it shows.
     connect(dlg.get(), &YearDialog::firstPainted, this, &MainWindow::buildWindowParts, Qt::QueuedConnection);
     if (dlg->exec() != QDialog::Accepted)
