@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 
 #include <chrono>
 #if defined(__GLIBC__)
@@ -36,22 +35,12 @@ BackgroundPdf::~BackgroundPdf()
     }
     m_changed.notify_all();
     m_taken.notify_all();
-    m_turn.notify_all();
     if (m_thread.joinable())
         m_thread.join();
     // The folder goes next (declared before), with the file in it.
 }
 
 void BackgroundPdf::laidOut(int chunk, const QVector<PreparedPage> &pages)
-{
-    offer(chunk, pages);
-    if (m_wantsTurn.load(std::memory_order_acquire)) {
-        std::unique_lock lock(m_mutex);
-        lendTurn(lock);
-    }
-}
-
-void BackgroundPdf::offer(int chunk, const QVector<PreparedPage> &pages)
 {
     if (!m_streams.load(std::memory_order_relaxed) && m_waitsFor.load(std::memory_order_relaxed) != chunk)
         return; // the drawing has pages to draw: these come with their chunk
@@ -93,10 +82,6 @@ void BackgroundPdf::more(int chunk, int rowsStored, QVector<PreparedPage> &pages
         m_earlyTaken = 0;
     }
     m_changed.notify_all();
-    if (m_wantsTurn.load(std::memory_order_acquire)) {
-        std::unique_lock lock(m_mutex);
-        lendTurn(lock);
-    }
 }
 
 void BackgroundPdf::finishLater()
@@ -106,49 +91,6 @@ void BackgroundPdf::finishLater()
         m_finished = true;
     }
     m_changed.notify_all();
-    m_turn.notify_all(); // the layout has ended: the feeder no longer waits for turns
-}
-
-void BackgroundPdf::lendTurn(std::unique_lock<std::mutex> &lock)
-{
-    if (m_done || !m_pdf || !m_wantsTurn.load(std::memory_order_relaxed) ||
-        m_pagesHanded.load(std::memory_order_relaxed) - m_pdf->pagesDrawn() > kLendAt)
-        return;
-    m_lent = true;
-    m_turn.notify_all();
-    m_turn.wait(lock, [this] { return !m_lent || m_done; });
-}
-
-void BackgroundPdf::awaitTurn()
-{
-    if (inMemory()) // the layout waits for the drawing there, in laidOut()
-        return;
-    std::unique_lock lock(m_mutex);
-    // Without a turn once the writer is about to run dry: the layout's thread may be held up
-    // itself (other programs hold the processors), and the writer must not wait for it.
-    while (!m_lent && !m_finished && !m_done &&
-           (!m_pdf || m_pagesHanded.load(std::memory_order_relaxed) - m_pdf->pagesDrawn() > kOwnTurnAt)) {
-        m_wantsTurn.store(true, std::memory_order_release);
-        m_turn.wait_for(lock, std::chrono::milliseconds(1));
-    }
-    m_wantsTurn.store(false, std::memory_order_relaxed);
-}
-
-void BackgroundPdf::turnServed(const PdfFile &pdf)
-{
-    if (inMemory())
-        return;
-    std::lock_guard lock(m_mutex);
-    if (m_lent && m_pagesHanded.load(std::memory_order_relaxed) - pdf.pagesDrawn() >= kLentUntil)
-        endTurn();
-}
-
-void BackgroundPdf::endTurn()
-{
-    if (!m_lent)
-        return;
-    m_lent = false;
-    m_turn.notify_all();
 }
 
 QString BackgroundPdf::file(core::Progress *progress, int pageCount)
@@ -220,12 +162,10 @@ void BackgroundPdf::end(bool written, const QString &why)
         m_givenUp = why;
         m_handed.clear();
         m_early.clear();
-        m_lent = false;
     }
     m_waitsFor.store(-1, std::memory_order_relaxed);
     m_ended.notify_all();
     m_taken.notify_all();
-    m_turn.notify_all();
 }
 
 // What the drawing takes next for chunk `chunk`, waited for.
@@ -234,7 +174,6 @@ BackgroundPdf::Next BackgroundPdf::next(int chunk)
     std::unique_lock lock(m_mutex);
     auto ready = [&] { return (!m_early.empty() && m_early.front().first == chunk) || chunk < m_stored || m_finished; };
     if (!ready()) {
-        endTurn(); // nothing to hand over: the layout goes on
         m_waitsFor.store(chunk, std::memory_order_relaxed);
         m_changed.wait(lock, ready);
         m_waitsFor.store(-1, std::memory_order_relaxed);
@@ -276,21 +215,10 @@ void BackgroundPdf::draw()
     try {
         PdfFile pdf(m_path, m_title);
         pdf.skipSync(); // a draft: copied out through the checked routine, which syncs the copy
-        {
-            std::lock_guard lock(m_mutex);
-            m_pdf = &pdf;
-        }
-        const auto forget = qScopeGuard([this] {
-            std::lock_guard lock(m_mutex);
-            m_pdf = nullptr;
-            endTurn();
-        });
         auto draw = [&pdf, this](QVector<PreparedPage> &pages, qsizetype from) {
             for (qsizetype i = from; i < pages.size(); ++i) {
-                awaitTurn();
                 pdf.addPage(std::move(pages[i]));
                 m_pagesHanded.fetch_add(1, std::memory_order_relaxed);
-                turnServed(pdf);
             }
         };
         int pagesHanded = 0;
@@ -305,10 +233,8 @@ void BackgroundPdf::draw()
                 drawnEarly += int(n.pages->size());
                 continue;
             }
-            if (!n.pages && drawnEarly < n.count && m_store) {
-                awaitTurn(); // reading the chunk back is the feeder's work as well
+            if (!n.pages && drawnEarly < n.count && m_store)
                 n.pages = m_store->read(chunk);
-            }
             if (!n.pages && drawnEarly < n.count)
                 return end(false, QStringLiteral("chunk %1 could not be read back").arg(chunk));
             if (n.pages)

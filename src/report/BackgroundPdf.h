@@ -14,14 +14,6 @@
 // a small drawing is kept in memory instead (report::makeMemoryFolder): every page is handed
 // over as it is laid out, and the layout waits while a chunk's worth of pages waits to be drawn.
 //
-// While the layout runs, the drawing's feeder (which makes each page ready for the PDF file's
-// writer) takes turns with it: the layout lends it the processor, at its next page, when the
-// writer is about to run dry, and goes on when the writer has pages again. So the writer, which
-// decides when the drawing ends, keeps a processor of its own, as in a print job's one pass,
-// instead of three threads sharing two. A feeder that gets no turn (the layout's thread held up)
-// hands pages over on its own once the writer has one page left. (Thread priorities were tried
-// instead: a feeder of lower priority starved the writer whenever other programs were busy.)
-//
 //   report::BackgroundPdf pdf(&store, title, room, rows);   // nullptr: in memory
 //   pdf.laidOut(chunk, pagesSoFar);               // after each page of a chunk is laid out
 //   pdf.more(chunk, rowsStored, pages);          // each chunk as the store takes it
@@ -71,8 +63,6 @@ public:
     bool inMemory() const { return m_store == nullptr; }
     // Pages taken by laidOut() so far.
     int pagesTakenAsLaidOut() const { return m_takenAsLaidOut.load(std::memory_order_relaxed); }
-    // Pages handed to the PDF file's writer so far.
-    int pagesHanded() const { return m_pagesHanded.load(std::memory_order_relaxed); }
     // Chunk `chunk` is in the store, `rowsStored` rows in all so far; its pages are taken while
     // few chunks wait (else the drawing reads them back from the store).
     void more(int chunk, int rowsStored, QVector<PreparedPage> &pages);
@@ -87,11 +77,6 @@ public:
 
 private:
     static constexpr size_t kHanded = 2;
-    // Pages in the writer's hands (handed and not drawn yet): the layout lends the feeder a turn
-    // at kLendAt or fewer, and the feeder ends it at kLentUntil (below the writer's queue, so
-    // that handing a page over does not wait while the layout waits).
-    // The feeder hands a page over without a turn when the writer has kOwnTurnAt or fewer.
-    static constexpr int kLendAt = 5, kLentUntil = 7, kOwnTurnAt = 1;
     static constexpr qsizetype kWaiting = 40; // pages laid out and not taken, drawn in memory
     // What the drawing takes next: nothing (the preview closes), nothing more (every chunk is
     // drawn), pages of the chunk being laid out, or the chunk stored (its pages when handed
@@ -103,18 +88,10 @@ private:
         qsizetype count = 0; // the chunk's pages
     };
     Next next(int chunk);
-    void offer(int chunk, const QVector<PreparedPage> &pages); // laidOut() but for the turns
     void draw();
     // The room would be passed, or will be as the rows go on; why, or empty.
     QString pastRoom(const PdfFile &pdf, int rowsHanded, int pagesHanded) const;
     void end(bool written, const QString &why = {});
-    // The layout's side: lends the feeder the processor while the writer is about to run dry.
-    void lendTurn(std::unique_lock<std::mutex> &lock);
-    // The feeder's side, before each page while the layout runs: waits for a turn.
-    void awaitTurn();
-    // The feeder's side, after each page: ends its turn once the writer has pages enough.
-    void turnServed(const PdfFile &pdf);
-    void endTurn(); // with m_mutex held
 
     PageStore *const m_store; // none: in memory
     const QString m_title;
@@ -137,10 +114,6 @@ private:
     std::atomic<int> m_takenAsLaidOut{0};
     std::atomic<bool> m_streams{false}; // the pages of chunk m_stored are taken as they come
     bool m_finished = false, m_dropped = false, m_done = false, m_written = false;
-    std::condition_variable m_turn;       // a turn lent or ended
-    const PdfFile *m_pdf = nullptr;       // while the drawing's PDF file lives
-    bool m_lent = false;                  // the layout waits while the feeder takes its turn
-    std::atomic<bool> m_wantsTurn{false}; // the feeder has a page ready to hand over and waits
     QString m_givenUp;
     std::atomic<int> m_pagesHanded{0};
     std::thread m_thread; // last: started when everything above is ready

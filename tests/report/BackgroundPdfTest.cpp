@@ -16,13 +16,11 @@
 #include "support/SmallDisk.h"
 #include "support/TestSupport.h"
 
-#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QThread>
 
 using namespace report;
 
@@ -171,61 +169,6 @@ TEST(BackgroundPdf, ClosingThePreviewMidDrawingLeavesNoFile)
         ui::PreviewWindow w(std::move(pages), kDrawnTitle);
     }
     EXPECT_TRUE(temp.empty()) << temp.entries().join(QLatin1Char(' ')).toStdString();
-}
-
-// While the layout runs, the drawing hands pages to its writer in the turns the layout lends it
-// (at its pages, when the writer is about to run dry): a layout that dwells on its last chunk sees
-// the chunks before it drawn meanwhile, and is not held up for good. Then either the layout ends
-// and the PDF is the one a fresh drawing of the pages gives, or the preview is closed mid-layout,
-// with the drawing waiting for a turn, and nothing of the drawing is left.
-TEST(BackgroundPdf, TheLayoutLendsTheDrawingTurnsWhileItRuns)
-{
-    constexpr int kRowsPerChunk = 40;
-    QTemporaryDir dir;
-    Report whole;
-    loadSubjectRows(whole, 4000);
-    const PreparedReport prepared = whole.prepare();
-    exportPdf(prepared, dir.filePath(QStringLiteral("fresh.pdf")), kDrawnTitle);
-    const QByteArray fresh = undated(dir.filePath(QStringLiteral("fresh.pdf")));
-    const int pageCount = int(prepared.pages.size());
-    ASSERT_GE(pageCount, 40);           // chunks of more pages than the writer is given at a turn
-    const int perChunk = pageCount / 4; // four chunks, the last with the pages left over
-    for (const bool closedMidLayout : {false, true}) {
-        SCOPED_TRACE(closedMidLayout ? "closed mid-layout" : "laid out whole");
-        const OwnTemp temp;
-        {
-            PageStore store;
-            auto pdf = std::make_unique<BackgroundPdf>(&store, kDrawnTitle, qint64(1) << 30, 4 * kRowsPerChunk);
-            for (int c = 0; c < 4; ++c) {
-                QVector<PreparedPage> pages;
-                for (int i = c * perChunk; i < (c == 3 ? pageCount : (c + 1) * perChunk); ++i) {
-                    pages << prepared.pages[i];
-                    pdf->laidOut(c, pages);
-                }
-                if (c == 3) { // a long last row: its pages are offered again while it is worked on
-                    const QDeadlineTimer patience(60'000);
-                    while (pdf->pagesHanded() < 3 * perChunk && !patience.hasExpired()) {
-                        pdf->laidOut(c, pages);
-                        QThread::msleep(1);
-                    }
-                    EXPECT_GE(pdf->pagesHanded(), 3 * perChunk) << "the drawing stood still while the layout ran";
-                    if (closedMidLayout)
-                        break;
-                }
-                pdf->more(store.append(pages), (c + 1) * kRowsPerChunk, pages);
-            }
-            if (closedMidLayout) {
-                pdf.reset();
-                EXPECT_EQ(temp.entries(), QStringList{QStringLiteral("pages")}); // the store's own
-                continue;
-            }
-            pdf->finishLater();
-            const QString drawn = pdf->file(nullptr, pageCount);
-            ASSERT_FALSE(drawn.isEmpty()) << pdf->givenUp().toStdString();
-            EXPECT_EQ(undated(drawn), fresh);
-        }
-        EXPECT_TRUE(temp.empty()) << temp.entries().join(QLatin1Char(' ')).toStdString();
-    }
 }
 
 // A report whose pages each show a photo of their own, in less room than its PDF takes: the
