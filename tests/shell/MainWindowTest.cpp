@@ -13,6 +13,7 @@
 #include "core/Feedback.h"
 #include "db/Database.h"
 #include "support/TestSupport.h"
+#include "OfflineStart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -366,16 +367,8 @@ TEST(MainWindow, SchoolDetailsSaveAndStartUpAgain)
 // are made while the dialog waits, and the window is whole once a year is typed and taken.
 TEST(MainWindow, YearDialogIsPaintedBeforeTheWindowsPartsWhichAreMadeWhileItWaits)
 {
-    testsupport::TempHome home;
-    qputenv("ZORV_OFFLINE", "1");
-    QTemporaryDir desktop;
-    core::FixedPrompter prompter(false);
-    MainWindow w;
-    StartupEnvironment env = w.environment();
-    env.desktopFolder = desktop.path();
-    env.today = QDate(2024, 6, 20);
-    w.setEnvironment(env);
-    w.setPrompter(&prompter);
+    OfflineStart start(QDate(2024, 6, 20));
+    MainWindow &w = start.w;
     const auto windowParts = [&w] {
         return QStringList{w.findChild<QMenuBar *>() ? QStringLiteral("menu bar") : QString(),
                            w.findChild<QStatusBar *>() ? QStringLiteral("status bar") : QString(),
@@ -419,7 +412,6 @@ TEST(MainWindow, YearDialogIsPaintedBeforeTheWindowsPartsWhichAreMadeWhileItWait
     });
     const StartupResult result = w.start();
     qApp->removeEventFilter(&firstPaint);
-    qunsetenv("ZORV_OFFLINE");
     ASSERT_EQ(result, StartupResult::Ready);
     ASSERT_TRUE(firstPaint.seen);
     EXPECT_EQ(firstPaint.partsThen, QString());

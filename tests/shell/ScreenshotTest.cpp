@@ -6,6 +6,7 @@
 #include "shell/YearChoice.h"
 #include "core/Feedback.h"
 #include "support/TestSupport.h"
+#include "OfflineStart.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -24,15 +25,9 @@ TEST(Screenshot, DISABLED_YearDialogAndMainWindow)
     if (out.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
         GTEST_SKIP() << "set ZORV_SCREENSHOTS and run under xvfb-run";
     QDir().mkpath(out);
-    testsupport::TempHome home;
-    qputenv("ZORV_OFFLINE", "1");
-    QTemporaryDir desktop;
-    core::FixedPrompter prompter(false);
-    MainWindow w;
-    StartupEnvironment env = w.environment();
-    env.desktopFolder = desktop.path();
-    w.setEnvironment(env);
-    w.setPrompter(&prompter);
+    OfflineStart start;
+    MainWindow &w = start.w;
+    core::FixedPrompter &prompter = start.prompter;
     // The year dialog comes first: shown for real, photographed, then confirmed.
     w.setYearChooser([&](const YearDialogRequest &r) {
         YearDialog dlg(w.context(), r, prompter, &w);
@@ -75,5 +70,4 @@ TEST(Screenshot, DISABLED_YearDialogAndMainWindow)
         .save(out + QStringLiteral("/dark-style.png"));
     w.menu(menu::Record)->hide();
     w.chooseStyle(QStringLiteral("Windows"));
-    qunsetenv("ZORV_OFFLINE");
 }
