@@ -121,6 +121,22 @@ void fitToScreen(QMessageBox &box, QWidget *parent)
     grid->addWidget(scroll, row, column, rows, columns);
 }
 
+// A box asked while its parent's window is not on the screen (at the start, before the main
+// window shows) stands in the middle of the screen, not over the place that window will take.
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        const QWidget *parent = parentWidget();
+        if (!parent || !parent->window()->isVisible())
+            centreOnScreen(this);
+    }
+};
+
 } // namespace
 
 int showMessageDialog(const QString &message, DialogType type, unsigned buttons, const QStringList &captions,
@@ -132,7 +148,7 @@ int showMessageDialog(const QString &message, DialogType type, unsigned buttons,
 int showTitledMessage(const QString &title, const QString &message, DialogType type, unsigned buttons,
                       const QStringList &captions, QWidget *parent, unsigned defaultButton)
 {
-    QMessageBox box(iconOf(type), title, message, QMessageBox::NoButton, parent);
+    MessageBox box(iconOf(type), title, message, QMessageBox::NoButton, parent);
     QList<QPair<QAbstractButton *, int>> made;
     QPushButton *standing = nullptr;
     int caption = 0;

@@ -153,6 +153,38 @@ TEST(DatePicker, KeysMoveTheDateEnterChoosesEscCancels)
     EXPECT_EQ(title, QStringLiteral("วันที่คำนวณ"));
 }
 
+// A message stands over its parent's window while that window is on the screen, and in the
+// middle of the screen while it is not (the questions of the start, asked before the main window
+// shows) or when it has no parent.
+TEST(MessageDialog, StandsOverItsWindowOrInTheMiddleOfTheScreen)
+{
+    QWidget shown, hidden;
+    for (QWidget *w : {&shown, &hidden})
+        w->setGeometry(20, 40, 400, 300);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    const QPoint screenMiddle = ui::freeScreenArea(&shown).center();
+    const struct {
+        const char *name;
+        QWidget *parent;
+        QPoint middle;
+    } cases[] = {{"over its window", &shown, shown.geometry().center()},
+                 {"its window hidden", &hidden, screenMiddle},
+                 {"no parent", nullptr, screenMiddle}};
+    for (const auto &c : cases) {
+        QPoint middle;
+        whenModalShows([&](QWidget *w) {
+            middle = w->geometry().center();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        ui::showMessageDialog(QStringLiteral("ต้องการ นำเข้าข้อมูล"), ui::DialogType::Confirmation, ui::BtnYes | ui::BtnNo,
+                              {}, c.parent);
+        // Within the frame's title bar that the screen's middle allows for.
+        EXPECT_LE((middle - c.middle).manhattanLength(), 30)
+            << c.name << ": " << middle.x() << "," << middle.y() << " against " << c.middle.x() << "," << c.middle.y();
+    }
+}
+
 TEST(ScreenFit, AWindowTakesNoMoreThanTheScreensFreeAreaLessItsFrame)
 {
     // A 1366 x 768 screen whose task bar takes 40 pixels: 1350 x 680 is the most a window gets.
