@@ -13,6 +13,7 @@
 #include "core/Feedback.h"
 #include "db/Database.h"
 #include "support/TestSupport.h"
+#include "ui/ScreenFit.h"
 #include "OfflineStart.h"
 
 #include <QAction>
@@ -399,12 +400,15 @@ TEST(MainWindow, YearDialogIsPaintedBeforeTheWindowsPartsWhichAreMadeWhileItWait
     firstPaint.parts = windowParts;
     qApp->installEventFilter(&firstPaint);
     QString partsWhileOpen;
+    QPoint dialogMiddle, screenMiddle;
     testsupport::whenModalShows([&](QWidget *m) {
         auto *d = qobject_cast<YearDialog *>(m);
         ASSERT_TRUE(d);
         (void)QTest::qWaitFor([&] { return firstPaint.seen; }, 5000);
         (void)QTest::qWaitFor([&] { return windowParts() == QStringLiteral("menu bar status bar workspace"); }, 5000);
         partsWhileOpen = windowParts();
+        dialogMiddle = d->geometry().center();
+        screenMiddle = ui::freeScreenArea(d).center();
         QLineEdit *edit = d->yearBox()->lineEdit();
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("2568"));
@@ -416,6 +420,8 @@ TEST(MainWindow, YearDialogIsPaintedBeforeTheWindowsPartsWhichAreMadeWhileItWait
     ASSERT_TRUE(firstPaint.seen);
     EXPECT_EQ(firstPaint.partsThen, QString());
     EXPECT_EQ(partsWhileOpen, QStringLiteral("menu bar status bar workspace"));
+    // In the middle of the screen (its title bar allowed for), not over the window not yet shown.
+    EXPECT_LE(std::abs(dialogMiddle.y() - screenMiddle.y()), 30) << dialogMiddle.y() << " against " << screenMiddle.y();
     EXPECT_EQ(firstPaint.caption, QStringLiteral(" โรงเรียน ") + w.context().particulars().name);
     EXPECT_EQ(firstPaint.years, loadYearList(w.context().appPath()));
     EXPECT_EQ(firstPaint.shownYear, QStringLiteral("2567"));
