@@ -2,6 +2,7 @@
 include(GNUInstallDirs)
 install(TARGETS zorv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The program's modules, loaded when first used; the program looks for them in ../lib/zorv/.
+install(TARGETS zorv_script LIBRARY DESTINATION lib/zorv)
 if(TARGET zorv_camera)
   install(TARGETS zorv_camera LIBRARY DESTINATION lib/zorv)
 endif()

@@ -152,6 +152,21 @@ endfunction()
 # of a clean build's compiling); clang takes -Og as its -O1.
 set(ZORV_TEST_OPTIMIZE "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>")
 
+# zorv_module(NAME OUTPUT file-name OWNER library SOURCES files... LINK libs...)
+#   A module of the program (core/Module.h: loaded when first used), built into the build's
+#   modules/ folder (cmake/Package.cmake installs it into lib/zorv/). The library that loads it
+#   depends on it, so that whatever links that library finds the module built.
+function(zorv_module name)
+  cmake_parse_arguments(Z "" "OUTPUT;OWNER" "SOURCES;LINK" ${ARGN})
+  add_library(${name} MODULE ${Z_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${Z_LINK})
+  target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME ${Z_OUTPUT} PREFIX "" CXX_VISIBILITY_PRESET hidden
+                                           LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/modules)
+  add_dependencies(${Z_OWNER} ${name})
+endfunction()
+
 # zorv_test(NAME LINK libs...)
 #   One test executable per src/ folder: every .cpp of tests/<folder>/.
 function(zorv_test name)

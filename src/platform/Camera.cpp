@@ -1,35 +1,22 @@
 #include "platform/Camera.h"
-#include "platform/Log.h"
-#include "platform/System.h"
 
-#include <QFileInfo>
-#include <QLibrary>
+#include "core/Module.h"
+#include "platform/Log.h"
 
 namespace platform {
 
 namespace {
 
-// The camera module, looked for beside the program (a portable copy), in the program's library
-// folder (the package's lib/zorv/), and in the build's own folder of modules for the programs
-// of a build (tests, benches, the program run from there). Loaded once and kept.
+// The camera module (core::moduleEntry says where it is looked for), loaded once and kept.
 MakeCameraBackend cameraModule()
 {
 #ifdef ZORV_CAMERA_MODULE
     static const MakeCameraBackend make = []() -> MakeCameraBackend {
-        const QString program = programFolder();
-        QStringList folders = {program, program + QStringLiteral("../lib/zorv/")};
-        if (program.startsWith(QStringLiteral(ZORV_BUILD_ROOT "/")))
-            folders << QStringLiteral(ZORV_BUILD_MODULES "/");
-        for (const QString &folder : folders) {
-            const QString file = folder + QStringLiteral(ZORV_CAMERA_MODULE);
-            if (!QFileInfo::exists(file))
-                continue;
-            QLibrary module(file);
-            if (auto entry = reinterpret_cast<MakeCameraBackend>(module.resolve(CameraModuleEntry)))
-                return entry;
-            qCWarning(lcPlatform).noquote() << "the camera module" << file << "does not load:" << module.errorString();
-        }
-        qCWarning(lcPlatform) << "no camera module: the camera is not offered";
+        QString error;
+        if (auto entry = reinterpret_cast<MakeCameraBackend>(
+                core::moduleEntry(QStringLiteral(ZORV_CAMERA_MODULE), CameraModuleEntry, &error)))
+            return entry;
+        qCWarning(lcPlatform).noquote() << "no camera module: the camera is not offered:" << error;
         return nullptr;
     }();
     return make;

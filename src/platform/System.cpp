@@ -1,5 +1,7 @@
 #include "platform/System.h"
 
+#include "core/Module.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <algorithm>
@@ -70,14 +72,7 @@ int monitorNumber()
     return nearestScreen(rects, QRect(QCursor::pos(), QSize(100, 100)));
 }
 
-QString programFilePath()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationFilePath();
-    // Before the application object: the link the system keeps to the running executable, which
-    // is where Qt itself finds it on Linux.
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-}
+QString programFilePath() { return core::programFilePath(); }
 
 QString programFileName()
 {
@@ -85,13 +80,6 @@ QString programFileName()
     return p.isEmpty() ? QStringLiteral("zorv") : QFileInfo(p).fileName();
 }
 
-QString programFolder()
-{
-    const QString file = programFilePath();
-    QString d = file.isEmpty() ? QString() : QFileInfo(file).path();
-    if (!d.endsWith(QLatin1Char('/')))
-        d += QLatin1Char('/');
-    return d;
-}
+QString programFolder() { return core::programFolder(); }
 
 } // namespace platform

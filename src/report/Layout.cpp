@@ -3,6 +3,7 @@
 #include "report/LayoutCache.h"
 #include "report/LayoutText.h"
 #include "report/Script.h"
+#include "report/ScriptEngine.h"
 
 #include <QRegularExpression>
 

@@ -8,7 +8,6 @@
 #include "report/Report.h"
 
 #include <QFontMetricsF>
-#include <QJSEngine>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,6 +16,7 @@ namespace report {
 
 class LayoutCache;
 class ScriptHost;
+class ScriptEngine;
 
 // What the script reaches of the running layout.
 class EngineApi {
@@ -126,7 +126,7 @@ private:
     DialogRunner *m_dialogs;
     std::unique_ptr<LayoutCache> m_cache;
     std::unique_ptr<ScriptHost> m_script;
-    std::unique_ptr<QJSEngine> m_plainJs; // expressions of a report without a script
+    std::unique_ptr<ScriptEngine> m_plainJs; // expressions of a report without a script
     QHash<QString, std::shared_ptr<Cursor>> m_cursors;
     QHash<QString, Object *> m_scrollHandlers; // case-folded dataset name → its dataset-list entry
     PreparedReport m_out;

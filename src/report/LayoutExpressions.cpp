@@ -4,10 +4,10 @@
 #include "core/ThaiDate.h"
 #include "report/LayoutText.h"
 #include "report/Script.h"
+#include "report/ScriptEngine.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QJSEngine>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -190,25 +190,25 @@ QString Layout::evalRef(Object *memo, const ExprRef &ref, const QString &exprIn,
         last = m.capturedEnd();
     }
     js += QStringView(expr).mid(last);
-    QJSValue result;
+    ScriptValue result;
     bool ok;
     if (m_script) {
         ok = m_script->evaluate(js, &result);
     } else {
         if (!m_plainJs)
-            m_plainJs = std::make_unique<QJSEngine>();
-        result = m_plainJs->evaluate(js);
-        ok = !result.isError();
+            m_plainJs = makeScriptEngine();
+        m_plainJs->evaluate(js, QString(), true, &result);
+        ok = result.kind != ScriptValue::Error;
     }
-    if (!ok || result.isUndefined() || result.isNull() || result.isError())
+    if (!ok || result.kind == ScriptValue::Empty || result.kind == ScriptValue::Error)
         return {}; // a failing expression prints empty
-    if (result.isNumber()) {
-        const double d = result.toNumber();
+    if (result.kind == ScriptValue::Number) {
+        const double d = result.number;
         if (!std::isfinite(d))
             return {}; // division by zero
         return formatValue(memo, d);
     }
-    return formatValue(memo, result.toVariant());
+    return formatValue(memo, result.value);
 }
 
 } // namespace report

@@ -5,12 +5,12 @@
 #include "report/LayoutCache.h"
 #include "report/Log.h"
 #include "report/Report.h"
+#include "report/ScriptEngine.h"
 #include "report/ScriptProxies.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJSEngine>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <atomic>
@@ -212,25 +212,12 @@ bool HostProxy::iniWrite(const QString &path, const QString &section, const QStr
 struct ScriptHost::Impl {
     Report &report;
     EngineApi &engine;
-    QJSEngine js;
+    std::unique_ptr<ScriptEngine> js; // made first: the watchdog stops its calls
     QObject owner; // parent of every proxy, so that the JS side never deletes them
     ScriptServices services;
-    // Node maps: a handler may call further handlers while its own entry is in use.
-    std::unordered_map<Object *, QJSValueList> proxies;
-    struct Handler {
-        QJSValue function;
-        bool callable;
-    };
-    std::unordered_map<QString, Handler> functions;
+    // Node map: a handler may call further handlers while its own entry is in use.
+    std::unordered_map<Object *, ObjectProxy *> proxies;
     int depth = 0;
-    // The script heap is collected every few students, and a collection gives the system back
-    // every block left empty, which the next students then take again: each time costs a flush
-    // of the processor's address tables, slow on virtual machines. A small object kept alive
-    // every few calls (the last kPins of them) leaves no block of recent calls empty, so the
-    // blocks stay and are reused. Bounded: at most kPins blocks are held this way.
-    static constexpr int kPinEvery = 16, kPins = 256;
-    QJSValue pins;
-    int pinned = 0;
 
     // Watchdog: stops a call that runs past the time limit. A call costs no clock reading: each
     // outermost call gets a number, and the watchdog, waking every 20 ms, times a number it keeps
@@ -246,7 +233,7 @@ struct ScriptHost::Impl {
     // Picture files the script loaded, by the name it gave: the confined path (checked once a run).
     QHash<QString, QString> picturePaths;
 
-    Impl(Report &r, EngineApi &e) : report(r), engine(e)
+    Impl(Report &r, EngineApi &e) : report(r), engine(e), js(makeScriptEngine())
     {
         services.confine = [this](const QString &name) { return confinedPath(report.appPath(), name); };
         services.save = [this] { return report.saveHandler() ? report.saveHandler()(report) : false; };
@@ -264,7 +251,7 @@ struct ScriptHost::Impl {
                     seenAt = now;
                 } else if (call && now - seenAt > std::chrono::milliseconds(limitMs.load()) && running.load() == call
                            && !timedOut.exchange(true)) {
-                    js.setInterrupted(true);
+                    js->setInterrupted(true);
                 }
             }
         });
@@ -293,14 +280,11 @@ struct ScriptHost::Impl {
         return true;
     }
 
-    QJSValue proxy(Object *o) { return arguments(o).first(); }
-    // The argument list of a handler called with `o` as its sender. Kept: a QJSValue made or
-    // copied costs a slot in the engine, and handlers run for every band and row.
-    const QJSValueList &arguments(Object *o)
+    ObjectProxy *proxy(Object *o)
     {
         auto it = proxies.find(o);
         if (it == proxies.end())
-            it = proxies.emplace(o, QJSValueList{js.newQObject(new ObjectProxy(o, &services, &owner))}).first;
+            it = proxies.emplace(o, new ObjectProxy(o, &services, &owner)).first;
         return it->second;
     }
 
@@ -312,20 +296,20 @@ struct ScriptHost::Impl {
             running = ++calls;
         }
     }
-    void end(const QJSValue &result, const QString &where)
+    void end(const ScriptValue &result, const QString &where)
     {
         if (--depth == 0)
             running = 0;
         if (timedOut.load()) {
-            js.setInterrupted(false);
+            js->setInterrupted(false);
             if (depth == 0)
                 timedOut = false;
             throw Error(QStringLiteral("สคริปต์ของรายงานทำงานนานเกินกำหนด (%1 วินาที) จึงหยุดการพิมพ์")
                             .arg(report.scriptTimeLimit() / 1000.0));
         }
-        if (result.isError())
-            throw Error(QStringLiteral("สคริปต์ของรายงานผิดพลาด (%1 บรรทัด %2): %3")
-                            .arg(where, result.property(QStringLiteral("lineNumber")).toString(), result.toString()));
+        if (result.kind == ScriptValue::Error)
+            throw Error(
+                QStringLiteral("สคริปต์ของรายงานผิดพลาด (%1 บรรทัด %2): %3").arg(where, result.line, result.message));
     }
 };
 
@@ -334,69 +318,61 @@ ScriptHost::~ScriptHost() = default;
 
 void ScriptHost::load()
 {
-    QJSEngine &js = d->js;
-    QJSValue global = js.globalObject();
+    ScriptEngine &js = *d->js;
     // Named objects first, then datasets under names no object has.
     d->report.root()->forEach([&](Object *o) {
         const QString n = o->name();
-        if (n.isEmpty() || o == d->report.root() || global.hasProperty(n))
+        if (n.isEmpty() || o == d->report.root() || js.hasGlobal(n))
             return;
-        global.setProperty(n, d->proxy(o));
+        js.setGlobal(n, d->proxy(o));
     });
-    QJSValue datasets = js.newObject();
+    QList<std::pair<QString, QObject *>> datasets;
     const auto names = d->report.datasetNames();
     for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
         Cursor *c = d->engine.cursor(it.key());
         if (!c)
             continue;
-        const QJSValue v = js.newQObject(new DatasetProxy(c, &d->owner));
-        datasets.setProperty(it.key(), v);
-        if (!global.hasProperty(it.value())) // DBTableGPT.First() where no object has the name
-            global.setProperty(it.value(), v);
+        auto *proxy = new DatasetProxy(c, &d->owner);
+        datasets.append({it.key(), proxy});
+        if (!js.hasGlobal(it.value())) // DBTableGPT.First() where no object has the name
+            js.setGlobal(it.value(), proxy);
     }
-    global.setProperty(QStringLiteral("__datasets"), datasets);
-    d->pins = js.newArray(Impl::kPins);
-    global.setProperty(QStringLiteral("Engine"), js.newQObject(new EngineProxy(&d->engine, &d->owner)));
-    global.setProperty(QStringLiteral("__host"), js.newQObject(new HostProxy(&d->engine, &d->services, &d->owner)));
-    global.setProperty(QStringLiteral("appPath"), d->report.appPath());
-    const QJSValue helpers = js.evaluate(QStringLiteral(
-        // The host's method is taken once (reading it makes a new function object each time) and
-        // called as it is: a script asks for a field a few times a row.
-        "var field = __host.field;\n"
-        "function dataset(n) { return __datasets[String(n).toLowerCase()] || null; }\n"
-        "function fileExists(p) { return __host.fileExists(p); }\n"
-        "function iniRead(p, s, k) { return __host.iniRead(p, s, k); }\n"
-        "function iniWrite(p, s, k, v) { return __host.iniWrite(p, s, k, String(v)); }\n"
-        "function saveReport() { return __host.saveReport(); }\n"));
-    Q_ASSERT(!helpers.isError());
+    js.setGlobalTable(QStringLiteral("__datasets"), datasets);
+    js.setGlobal(QStringLiteral("Engine"), new EngineProxy(&d->engine, &d->owner));
+    js.setGlobal(QStringLiteral("__host"), new HostProxy(&d->engine, &d->services, &d->owner));
+    js.setGlobal(QStringLiteral("appPath"), d->report.appPath());
+    ScriptValue helpers;
+    js.evaluate(QStringLiteral(
+                    // The host's method is taken once (reading it makes a new function object each
+                    // time) and called as it is: a script asks for a field a few times a row.
+                    "var field = __host.field;\n"
+                    "function dataset(n) { return __datasets[String(n).toLowerCase()] || null; }\n"
+                    "function fileExists(p) { return __host.fileExists(p); }\n"
+                    "function iniRead(p, s, k) { return __host.iniRead(p, s, k); }\n"
+                    "function iniWrite(p, s, k, v) { return __host.iniWrite(p, s, k, String(v)); }\n"
+                    "function saveReport() { return __host.saveReport(); }\n"),
+                QString(), false, &helpers);
+    Q_ASSERT(helpers.kind != ScriptValue::Error);
     d->begin();
-    const QJSValue r = js.evaluate(d->report.scriptText(), QStringLiteral("script"));
+    ScriptValue r;
+    js.evaluate(d->report.scriptText(), QStringLiteral("script"), false, &r);
     d->end(r, QStringLiteral("script"));
 }
 
 void ScriptHost::call(const QString &handler, Object *sender)
 {
-    auto it = d->functions.find(handler);
-    if (it == d->functions.end()) {
-        QJSValue fn = d->js.globalObject().property(handler);
-        const bool callable = fn.isCallable();
-        it = d->functions.emplace(handler, Impl::Handler{std::move(fn), callable}).first;
-    }
-    if (!it->second.callable)
-        return; // the template names a handler its script does not define
-    if (++d->pinned % Impl::kPinEvery == 0)
-        d->pins.setProperty(quint32(d->pinned / Impl::kPinEvery % Impl::kPins), d->js.newObject());
+    ScriptValue r;
     d->begin();
-    const QJSValue r = it->second.function.call(d->arguments(sender));
+    d->js->call(handler, d->proxy(sender), &r);
     d->end(r, handler);
 }
 
-bool ScriptHost::evaluate(const QString &expression, QJSValue *result)
+bool ScriptHost::evaluate(const QString &expression, ScriptValue *result)
 {
     d->begin();
-    *result = d->js.evaluate(expression);
-    d->end(QJSValue(), QStringLiteral("expression"));
-    return !result->isError();
+    d->js->evaluate(expression, QString(), true, result);
+    d->end(ScriptValue(), QStringLiteral("expression"));
+    return result->kind != ScriptValue::Error;
 }
 
 } // namespace report

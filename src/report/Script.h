@@ -1,5 +1,6 @@
 #pragma once
-// The report script host: runs a template's JavaScript (`ScriptText.Text`) in QJSEngine.
+// The report script host: runs a template's JavaScript (`ScriptText.Text`) in the script module
+// (ScriptEngine.h).
 //
 // What a script sees (names as the template spells them):
 //   - every named object of the template as a global of its name, with the properties
@@ -23,7 +24,6 @@
 // each time the dataset moves to a row (the main dataset, a page's dataset, a data band's rows).
 // A call that runs longer than the report's time limit is stopped and fails the report.
 
-#include <QJSValue>
 #include <QString>
 #include <memory>
 
@@ -32,9 +32,11 @@ namespace report {
 class Report;
 class Object;
 class EngineApi;
+struct ScriptValue;
 
 class ScriptHost {
 public:
+    // Throws report::Error when the script module cannot be loaded.
     ScriptHost(Report &report, EngineApi &engine);
     ~ScriptHost();
     // Runs the script text once (its top-level statements and function definitions).
@@ -43,7 +45,7 @@ public:
     // not define it. Throws report::Error for an exception or a timeout.
     void call(const QString &handler, Object *sender);
     // Evaluates an expression; false when it fails.
-    bool evaluate(const QString &expression, QJSValue *result);
+    bool evaluate(const QString &expression, ScriptValue *result);
 
 private:
     struct Impl;
