@@ -43,8 +43,9 @@ struct BackupResult {
 };
 
 // Writes one archive into folder (which must exist) for the moment `when`. The scripts are
-// taken inside one read transaction, so they show one state of the database; they are deflated
-// on worker threads while the dump goes on, into memory (past 64 MB waiting for the archive,
+// taken inside one read transaction, so they show one state of the database; each is deflated
+// by the thread that dumps it (db's connection, and beside it read connections of their own on
+// one thread each where there are processors to spare) while the dump goes on, into memory (past 64 MB waiting for the archive,
 // into a private folder under appPath + "TempPath/" that is removed afterwards), and only they
 // enter the archive; the folders that killed backups left there go first. Throws BackupError (and removes its partial archive) when anything
 // fails; a file that cannot be written (a full disk) is named with its folder and the system's

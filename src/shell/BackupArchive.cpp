@@ -18,17 +18,17 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QThread>
-#include <QThreadPool>
-#include <QWaitCondition>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,13 +37,13 @@ namespace shell {
 
 namespace {
 
-// Dump text waiting for the compressing threads at most; the dump waits while there is more.
-constexpr size_t kQueueBudget = size_t(4) << 20;
 // Archive bytes written between the starts of its writing to the disk while the dump goes on.
 constexpr quint64 kSyncAhead = quint64(4) << 20;
 // Deflated bytes the members waiting for the archive keep in memory between them; past it a
 // member goes on in a part file of its own in the work folder.
 constexpr size_t kHeldBudget = size_t(64) << 20;
+// Connections that dump at once at most, each deflating the members it dumps.
+constexpr int kMaxDumpers = 4;
 
 void putLe16(unsigned char *p, unsigned v)
 {
@@ -66,136 +66,87 @@ using core::writeAll;
 // What a member says when another one's failure stopped it.
 const QString kStopped = QStringLiteral("หยุด");
 
-// The dump script of one table on its way from the dumping thread to the thread that deflates
-// it: pieces in order, then the end.
-struct MemberQueue {
-    struct Piece {
-        DumpPiece text;
-        bool mostlyHex = false;
-    };
-    std::deque<Piece> pieces;
-    bool finished = false;
-};
-
-// Deflates the scripts of an archive on a private thread pool while the dump goes on, each into
-// a part file of its own (a zip local header and the member's compressed data). As soon as a
-// member and all before it are done, their parts are appended to the archive in order, so that
-// at the end only the central directory is left to write.
+// The members of an archive, each deflated by the thread that dumps it, piece by piece as the
+// dump goes on, into an output of its own (a zip local header and the member's compressed data).
+// As soon as a member and all before it are done, they are appended to the archive in order, so
+// that at the end only the central directory is left to write.
 // How a member's pieces are deflated: shell/BackupMemberDeflater.h. The dump keeps BLOBs' bytes
 // raw in the pieces; their hex digits are made only where the compressor codes or checks them.
 class PartPacker {
 public:
-    // `dumpers`: how many threads dump at once; each needs a thread of the pool for the member
-    // it fills, or it would wait for room that only that member's thread can make.
-    PartPacker(int count, const QDateTime &when, BackupArchiveFile &archive, int dumpers)
-        : m_members(size_t(count)), m_errors(count), m_when(when), m_archive(archive)
+    PartPacker(int count, const QDateTime &when, BackupArchiveFile &archive)
+        : m_members(size_t(count)), m_archive(archive)
     {
-        m_pool.setMaxThreadCount(std::max({1, dumpers, QThread::idealThreadCount()}));
         const QDate d = when.date();
         const QTime t = when.time();
         m_dosTime = unsigned(t.hour() << 11 | t.minute() << 5 | t.second() / 2);
         m_dosDate = unsigned(std::max(0, d.year() - 1980) << 9 | d.month() << 5 | d.day());
     }
-    ~PartPacker()
-    {
-        abort();
-        m_pool.waitForDone();
-    }
     PartPacker(const PartPacker &) = delete;
     PartPacker &operator=(const PartPacker &) = delete;
 
-    // Starts the member `index`; its pieces follow through push() and end with finish().
-    std::shared_ptr<MemberQueue> open(int index, const QString &member, const QString &part)
+    // The member `index` (one thread's alone till it is done): begin(), then its script's pieces
+    // in order through add(), the last one marked. Each tells why it failed, empty when it did
+    // not; kStopped once another failure stopped the archive.
+    QString begin(int index, const QString &member, const QString &part, DeflateScratch &scratch)
     {
-        auto q = std::make_shared<MemberQueue>();
+        if (aborted())
+            return kStopped;
         Member &m = m_members[size_t(index)];
         m.name = member.toUtf8();
         m.output = std::make_unique<MemberOutput>(part, m_held, kHeldBudget, &m_spareOutput);
-        m_pool.start([this, q, index] {
-            const QString err = deflateMember(*q, m_members[size_t(index)]);
-            {
-                QMutexLocker lock(&m_mutex);
-                m_errors[index] = err;
-                m_members[size_t(index)].done = true;
-                // The first failure stops the whole archive: the dump and every other member.
-                if (!err.isEmpty() && err != kStopped)
-                    failLocked(err);
-                // A member that failed drops what is still queued for it.
-                for (const MemberQueue::Piece &p : q->pieces)
-                    m_queued -= p.text.bytes.size();
-                q->pieces.clear();
-                m_cond.wakeAll();
-            }
-            appendReady();
-        });
-        return q;
+        return writeHeader(m, scratch);
     }
-    // Queues a piece of the member's script; false (the piece dropped) once the archive failed.
-    bool push(MemberQueue &q, DumpPiece &text, bool mostlyHex)
+    QString add(int index, const DumpPiece &piece, bool mostlyHex, bool last)
     {
-        QMutexLocker lock(&m_mutex);
-        while (m_queued > kQueueBudget && !m_aborted)
-            m_cond.wait(&m_mutex);
-        if (m_aborted)
-            return false;
-        m_queued += text.bytes.size();
-        q.pieces.push_back({std::move(text), mostlyHex});
-        m_cond.wakeAll();
-        return true;
+        if (aborted())
+            return kStopped;
+        Member &m = m_members[size_t(index)];
+        if (piece.textSize() > 0) {
+            if (QString err = m.deflater->add(piece, mostlyHex, m.first && last); !err.isEmpty())
+                return err;
+        }
+        m.first = false;
+        if (!last)
+            return {};
+        if (QString err = finishMember(m); !err.isEmpty())
+            return err;
+        {
+            QMutexLocker lock(&m_mutex);
+            m.done = true;
+        }
+        appendReady();
+        return aborted() ? kStopped : QString();
     }
-    void finish(MemberQueue &q)
-    {
-        QMutexLocker lock(&m_mutex);
-        q.finished = true;
-        m_cond.wakeAll();
-    }
-    // Stops every member that is still waiting for pieces (a failed dump).
-    void abort()
-    {
-        QMutexLocker lock(&m_mutex);
-        m_aborted = true;
-        m_cond.wakeAll();
-    }
-    // Stops everything for a failure of the dump itself, which firstError() then tells.
+    // Stops every member still being dumped (a failed dump).
+    void abort() { m_aborted = true; }
+    // Stops everything for a failure, which firstError() then tells (unless one came first).
     void fail(const QString &error)
     {
+        if (error == kStopped)
+            return;
         QMutexLocker lock(&m_mutex);
-        failLocked(error);
-    }
-    // Waits for every member, letting the caller's window repaint meanwhile (the bar shows
-    // `value` at least once).
-    void wait(core::Progress *progress, int value)
-    {
-        do {
-            if (progress)
-                progress->setValue(value);
-        } while (!m_pool.waitForDone(50));
+        if (m_failure.isEmpty())
+            m_failure = error;
+        m_aborted = true;
     }
     PieceStore &store() { return m_store; }
     // True once a failure (or abort()) stopped the archive.
-    bool aborted() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_aborted;
-    }
-    // The failure that stopped the archive, else any member's.
+    bool aborted() const { return m_aborted; }
+    // The failure that stopped the archive.
     QString firstError() const
     {
         QMutexLocker lock(&m_mutex);
-        if (!m_failure.isEmpty())
-            return m_failure;
-        for (const QString &e : m_errors)
-            if (!e.isEmpty())
-                return e;
-        return m_archiveError;
+        return m_failure;
     }
-    // After wait(): the archive's central directory and end records, behind every member.
+    // After every member is done: the archive's central directory and end records, behind
+    // every member.
     QString writeDirectory()
     {
-        appendReady();
         QMutexLocker archiveLock(&m_archiveMutex);
-        if (!m_archiveError.isEmpty())
-            return m_archiveError;
+        appendLocked();
+        if (aborted())
+            return firstError().isEmpty() ? kStopped : firstError();
         if (m_appended != m_members.size())
             return kStopped;
         QByteArray cd;
@@ -244,7 +195,7 @@ public:
         putLe32(r + 16, quint32(std::min<quint64>(cdOffset, 0xFFFFFFFF)));
         cd.append(reinterpret_cast<const char *>(end64), sizeof end64);
         if (!writeArchive(cd.constData(), cd.size()))
-            return m_archiveError;
+            return firstError();
         return {};
     }
     // After writeDirectory(): the length and CRC-32 of every byte written to the archive.
@@ -255,58 +206,21 @@ private:
     struct Member {
         QByteArray name;
         std::unique_ptr<MemberOutput> output; // till it is in the archive
+        std::unique_ptr<MemberDeflater> deflater; // till the member is done
         unsigned char local[30] = {}; // its local header, as written
         quint64 size = 0;
         quint64 compressed = 0;
         quint64 offset = 0; // of its local header in the archive
-        bool done = false;
+        bool first = true;  // no piece added yet
+        bool done = false;  // (under m_mutex)
     };
-
-    // The next piece of q; false at its end (or when the dump failed).
-    bool take(MemberQueue &q, MemberQueue::Piece &out)
-    {
-        QMutexLocker lock(&m_mutex);
-        while (q.pieces.empty() && !q.finished && !m_aborted)
-            m_cond.wait(&m_mutex);
-        if (q.pieces.empty())
-            return false;
-        out = std::move(q.pieces.front());
-        q.pieces.pop_front();
-        m_queued -= out.text.bytes.size();
-        m_cond.wakeAll();
-        return true;
-    }
-    // After q's first piece is taken: whether it was the member's only one (waits till another
-    // comes or the member is finished).
-    bool nothingFollows(MemberQueue &q)
-    {
-        QMutexLocker lock(&m_mutex);
-        while (q.pieces.empty() && !q.finished && !m_aborted)
-            m_cond.wait(&m_mutex);
-        return q.pieces.empty() && q.finished && !m_aborted;
-    }
-    // Under m_mutex: records the first failure and stops everything else.
-    void failLocked(const QString &error)
-    {
-        if (m_failure.isEmpty())
-            m_failure = error;
-        m_aborted = true;
-        m_cond.wakeAll();
-    }
-    // appendReady()'s failure (under m_archiveMutex).
-    void failArchive(const QString &error)
-    {
-        m_archiveError = error;
-        QMutexLocker lock(&m_mutex);
-        failLocked(error);
-    }
 
     // Writes to the archive, counting the bytes and their CRC (under m_archiveMutex); false, the
     // archive failed, when they could not be written.
     bool writeArchive(const char *data, qint64 n)
     {
         if (!writeAll(m_archive, data, n)) {
-            failArchive(folderWriteFailure(m_archive));
+            fail(folderWriteFailure(m_archive));
             return false;
         }
         m_archiveCrc = crc32(m_archiveCrc, data, size_t(n));
@@ -316,14 +230,26 @@ private:
         return true;
     }
 
-    // Appends the members done to the archive, in order from the first not yet appended.
+    // Appends the members done to the archive, in order from the first not yet appended. A
+    // thread that finds another one appending leaves it to that one, which looks again once
+    // it is through, instead of waiting for it.
     void appendReady()
     {
-        QMutexLocker archiveLock(&m_archiveMutex);
-        while (m_archiveError.isEmpty() && m_appended < m_members.size()) {
+        m_appendWanted = true;
+        while (m_appendWanted.exchange(false)) {
+            if (!m_archiveMutex.tryLock())
+                return; // its holder sees m_appendWanted after it lets go
+            appendLocked();
+            m_archiveMutex.unlock();
+        }
+    }
+    // appendReady()'s work, under m_archiveMutex.
+    void appendLocked()
+    {
+        while (!aborted() && m_appended < m_members.size()) {
             {
                 QMutexLocker lock(&m_mutex);
-                if (!m_members[m_appended].done || !m_errors[int(m_appended)].isEmpty())
+                if (!m_members[m_appended].done)
                     return;
             }
             Member &m = m_members[m_appended];
@@ -331,7 +257,7 @@ private:
             QString unread;
             if (!m.output->copyTo([this](const char *p, qint64 n) { return writeArchive(p, n); }, unread)) {
                 if (!unread.isEmpty())
-                    failArchive(unread);
+                    fail(unread);
                 return;
             }
             m.output.reset();
@@ -340,13 +266,10 @@ private:
     }
 
     // Writes the member's local header, with its sizes in a ZIP64 field so that no script is
-    // too large for it, and its deflated script.
-    QString deflateMember(MemberQueue &q, Member &m)
+    // too large for it (filled in at the end), and makes its deflater.
+    QString writeHeader(Member &m, DeflateScratch &scratch)
     {
         MemberOutput &out = *m.output;
-        const QByteArray &name = m.name;
-
-        // Local header with its ZIP64 field: sizes filled in at the end.
         unsigned char *local = m.local;
         putLe32(local, 0x04034b50);
         putLe16(local + 4, 45);
@@ -356,40 +279,34 @@ private:
         putLe16(local + 12, m_dosDate);
         putLe32(local + 18, 0xFFFFFFFF);
         putLe32(local + 22, 0xFFFFFFFF);
-        putLe16(local + 26, unsigned(name.size()));
+        putLe16(local + 26, unsigned(m.name.size()));
         putLe16(local + 28, 20);
-        if (!out.write(reinterpret_cast<const char *>(local), 30) || !out.write(name.constData(), size_t(name.size())))
-            return out.failure();
         unsigned char extra[20] = {};
         putLe16(extra, 0x0001);
         putLe16(extra + 2, 16);
-        if (!out.write(reinterpret_cast<const char *>(extra), 20))
+        if (!out.write(reinterpret_cast<const char *>(local), 30) ||
+            !out.write(m.name.constData(), size_t(m.name.size())) ||
+            !out.write(reinterpret_cast<const char *>(extra), 20))
             return out.failure();
-        MemberDeflater deflater(out);
-        MemberQueue::Piece piece;
-        bool first = true;
-        while (take(q, piece)) {
-            const QString err = deflater.add(piece.text, piece.mostlyHex, first && nothingFollows(q));
-            first = false;
-            if (!err.isEmpty())
-                return err;
-            m_store.give(std::move(piece.text));
-        }
-        if (aborted())
-            return kStopped;
+        m.deflater = std::make_unique<MemberDeflater>(out, scratch);
+        return {};
+    }
+    // Ends the member's deflate stream and fills in its CRC-32 and sizes.
+    QString finishMember(Member &m)
+    {
+        MemberDeflater &deflater = *m.deflater;
         if (QString err = deflater.finish(); !err.isEmpty())
             return err;
-        const quint32 crc = deflater.crc();
-        const quint64 size = deflater.size();
-        const quint64 compressed = deflater.compressed();
-
-        putLe32(local + 14, quint32(crc));
-        putLe64(extra + 4, size);
-        putLe64(extra + 12, compressed);
-        m.size = size;
-        m.compressed = compressed;
-        if (!out.overwrite(14, reinterpret_cast<const char *>(local + 14), 4) ||
-            !out.overwrite(30 + size_t(name.size()), reinterpret_cast<const char *>(extra), 20) || !out.finish())
+        m.size = deflater.size();
+        m.compressed = deflater.compressed();
+        putLe32(m.local + 14, deflater.crc());
+        m.deflater.reset();
+        unsigned char sizes[16];
+        putLe64(sizes, m.size);
+        putLe64(sizes + 8, m.compressed);
+        MemberOutput &out = *m.output;
+        if (!out.overwrite(14, reinterpret_cast<const char *>(m.local + 14), 4) ||
+            !out.overwrite(30 + size_t(m.name.size()) + 4, reinterpret_cast<const char *>(sizes), 16) || !out.finish())
             return out.failure();
         return {};
     }
@@ -398,61 +315,62 @@ private:
     SpareBuffers<std::string> m_spareOutput{kHeldBudget / MemberOutput::kPiece}; // (before them too)
     std::vector<Member> m_members;
     PieceStore m_store;
+    std::atomic<bool> m_aborted{false};
     mutable QMutex m_mutex;
-    QWaitCondition m_cond;
-    size_t m_queued = 0;
-    bool m_aborted = false;
-    QStringList m_errors;
-    QDateTime m_when;
+    QString m_failure; // the first failure, which stopped everything (under m_mutex)
     unsigned m_dosTime = 0;
     unsigned m_dosDate = 0;
     // The archive and the members appended to it so far (under m_archiveMutex).
     QMutex m_archiveMutex;
+    std::atomic<bool> m_appendWanted{false};
     BackupArchiveFile &m_archive;
     quint64 m_syncedAhead = 0; // bytes of the archive handed to syncAhead()
     size_t m_appended = 0;
     quint64 m_offset = 0;
     quint32 m_archiveCrc = 0;
-    QString m_archiveError;
-    QString m_failure;  // the first failure, which stopped everything (under m_mutex)
-    QThreadPool m_pool; // last: destroyed (and waited for) first
 };
 
-// Dumps table `index` of `tables` through conn into the packer's member of that index.
-void dumpMember(db::Database &conn, const DumpSchema &schema, RealWriter &reals, PartPacker &packer, int index,
-                const QString &table, const QString &partPath,
+// Dumps table `index` of `tables` through conn into the packer's member of that index, deflating
+// it on this thread; `scratch`: this thread's buffers.
+void dumpMember(db::Database &conn, const DumpSchema &schema, RealWriter &reals, PartPacker &packer,
+                DeflateScratch &scratch, int index, const QString &table, const QString &partPath,
                 const std::function<BackupError(const QString &)> &failed)
 {
-    std::shared_ptr<MemberQueue> q = packer.open(index, table + QStringLiteral(".sql"),
-                                                 partPath + QString::number(index) + QStringLiteral(".part"));
+    // A failure here (a disk that is full) stops the whole archive at once.
+    const auto stop = [&packer, &failed](const QString &why) {
+        packer.fail(why);
+        return failed(packer.firstError());
+    };
+    if (QString err = packer.begin(index, table + QStringLiteral(".sql"),
+                                   partPath + QString::number(index) + QStringLiteral(".part"), scratch);
+        !err.isEmpty())
+        throw stop(err);
     DumpWriter w(
-        [&packer, &q, &failed](DumpPiece &piece, size_t hexDigits) {
-            // A disk that is full ends the dump at once.
-            if (!packer.push(*q, piece, hexDigits * 2 >= piece.textSize()))
-                throw failed(packer.firstError());
+        [&packer, &stop, index](DumpPiece &piece, size_t hexDigits, bool last) {
+            if (QString err = packer.add(index, piece, hexDigits * 2 >= piece.textSize(), last); !err.isEmpty())
+                throw stop(err);
         },
         &packer.store(), DumpWriter::Blobs::Raw);
     dumpTable(conn, schema, table, w, reals); // a failure stops the packer on its way out
-    packer.finish(*q);
-    if (packer.aborted())
-        throw failed(packer.firstError());
 }
 
-// Whether a second connection may dump beside db's own: db's file holds the whole database (not
-// in memory, not WAL, no transaction of db's own whose changes a second connection would not
-// see) and there is a processor to spare.
-bool canDumpBeside(db::Database &db)
+// How many connections may dump at once: db's own, and beside it one more per processor to
+// spare (kMaxDumpers in all at most) where db's file holds the whole database (not in memory,
+// not WAL, no transaction of db's own whose changes another connection would not see).
+int dumpersFor(db::Database &db)
 {
+    const int wanted = std::min(QThread::idealThreadCount(), kMaxDumpers);
     try {
-        return QThread::idealThreadCount() >= 2 && db.wholeInItsFile();
+        return wanted >= 2 && db.wholeInItsFile() ? wanted : 1;
     } catch (const db::Error &) {
-        return false;
+        return 1;
     }
 }
 
-// A second read connection that dumps tables on a thread of its own beside db's connection, each
-// taking the next table not yet taken. It begins its read transaction while db's own holds its
-// shared lock, so no change can come between the two: both show the same moment.
+// A further read connection that dumps tables on a thread of its own beside db's connection,
+// each taking the next table not yet taken, and deflates them there. It begins its read
+// transaction while db's own holds its shared lock, so no change can come between the two: both
+// show the same moment.
 class SideDumper {
 public:
     // The connection is opened by run()'s thread, while db's connection dumps (db's read
@@ -466,35 +384,40 @@ public:
              std::function<BackupError(const QString &)> failed, std::atomic<int> &next)
     {
         m_thread = std::thread([this, &packer, tables, partPath, failed = std::move(failed), &next] {
-            if (!open(tables)) {
-                m_done = true; // db's connection dumps every table
-                return;
-            }
-            try {
-                RealWriter reals(m_db);
-                const DumpSchema schema(m_db);
-                for (int i = next++; i < tables.size(); i = next++) {
-                    m_at = i;
-                    dumpMember(m_db, schema, reals, packer, i, tables[i], partPath, failed);
+            if (open(tables)) {
+                try {
+                    RealWriter reals(m_db);
+                    const DumpSchema schema(m_db);
+                    DeflateScratch scratch;
+                    for (int i = next++; i < tables.size(); i = next++) {
+                        m_at = i;
+                        dumpMember(m_db, schema, reals, packer, scratch, i, tables[i], partPath, failed);
+                    }
+                } catch (const core::UserError &e) {
+                    packer.fail(e.message());
+                } catch (const db::Error &e) {
+                    packer.fail(QStringLiteral("อ่านข้อมูลไม่ได้: %1").arg(e.message()));
+                } catch (...) {
+                    core::logCaught(lcShell, QStringLiteral("SideDumper"));
+                    packer.fail(QStringLiteral("อ่านข้อมูลไม่ได้"));
                 }
-            } catch (const core::UserError &e) {
-                packer.fail(e.message());
-            } catch (const db::Error &e) {
-                packer.fail(QStringLiteral("อ่านข้อมูลไม่ได้: %1").arg(e.message()));
-            } catch (...) {
-                core::logCaught(lcShell, QStringLiteral("SideDumper"));
-                packer.fail(QStringLiteral("อ่านข้อมูลไม่ได้"));
             }
+            std::lock_guard lock(m_doneMutex);
             m_done = true;
+            m_doneCond.notify_all();
         });
     }
     // Waits for the thread to end, the bar showing the table it dumps meanwhile.
     void wait(core::Progress *progress)
     {
-        while (!m_done) {
+        for (;;) {
+            {
+                std::unique_lock lock(m_doneMutex);
+                if (m_doneCond.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_done; }))
+                    break;
+            }
             if (progress)
                 progress->setValue(m_at);
-            QThread::msleep(20);
         }
         join();
     }
@@ -525,7 +448,9 @@ private:
     QString m_path;
     db::Database m_db;
     std::atomic<int> m_at{0};
-    std::atomic<bool> m_done{false};
+    std::mutex m_doneMutex;
+    std::condition_variable m_doneCond;
+    bool m_done = false; // (under m_doneMutex)
     std::thread m_thread;
 };
 
@@ -570,7 +495,8 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
         QStringList files;
         quint64 archiveSize = 0;
         quint32 archiveCrc = 0;
-        // The packer's memory and threads are let go beside the archive's sync and read-back.
+        // The packer's memory, the side connections and the buffers are let go beside the
+        // archive's sync and read-back.
         struct JoinAtEnd {
             std::thread thread;
             ~JoinAtEnd()
@@ -580,57 +506,65 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
             }
         } letGo;
         {
-            const bool beside = canDumpBeside(db);
+            const int dumpers = dumpersFor(db); // asked before the snapshot's transaction
             db::Transaction snapshot(db); // one read transaction: every script shows the same moment
             const QStringList tables = backupTables(db);
             for (const QString &t : tables)
                 files << t + QStringLiteral(".sql");
             const int last = std::max<int>(0, int(tables.size()) - 1);
-            std::atomic<int> nextTable{0}; // the next table that either connection dumps
-            std::unique_ptr<SideDumper> side = beside ? std::make_unique<SideDumper>(db.path()) : nullptr;
-            auto packed = std::make_unique<PartPacker>(int(tables.size()), when, archive, side ? 2 : 1);
+            std::atomic<int> nextTable{0}; // the next table that any connection dumps
+            std::vector<std::unique_ptr<SideDumper>> sides;
+            for (int i = 1; i < std::min<int>(dumpers, int(tables.size())); ++i)
+                sides.push_back(std::make_unique<SideDumper>(db.path()));
+            auto packed = std::make_unique<PartPacker>(int(tables.size()), when, archive);
             PartPacker &packer = *packed;
-            struct StopSide { // a backup thrown out stops the packer and waits for the side thread
-                SideDumper *side;
+            struct StopSides { // a backup thrown out stops the packer and waits for the side threads
+                std::vector<std::unique_ptr<SideDumper>> &sides;
                 PartPacker &packer;
-                ~StopSide()
+                ~StopSides()
                 {
-                    if (side && side->running()) {
-                        packer.abort();
+                    if (std::none_of(sides.begin(), sides.end(), [](const auto &side) { return side->running(); }))
+                        return; // all waited for: the packer may be gone already
+                    packer.abort();
+                    for (auto &side : sides)
                         side->join();
-                    }
                 }
-            } stopSide{side.get(), packer};
+            } stopSides{sides, packer};
             const std::function<BackupError(const QString &)> failedAs = failed;
             if (progress)
                 progress->begin(QString(), last);
-            // The scripts are dumped here, one table after another (beside a second connection
-            // that takes its share), and deflated on the packer's threads meanwhile.
-            if (side)
+            // The scripts are dumped and deflated here, one table after another, beside the
+            // further connections that take their share.
+            for (auto &side : sides)
                 side->run(packer, tables, partPath, failedAs, nextTable);
-            RealWriter reals(db);
-            const DumpSchema schema(db);
-            for (int i = nextTable++; i < tables.size(); i = nextTable++) {
-                if (progress) {
-                    progress->setCaption(tables[i]);
-                    progress->setValue(i);
+            auto scratch = std::make_unique<DeflateScratch>();
+            {
+                RealWriter reals(db);
+                const DumpSchema schema(db);
+                for (int i = nextTable++; i < tables.size(); i = nextTable++) {
+                    if (progress) {
+                        progress->setCaption(tables[i]);
+                        progress->setValue(i);
+                    }
+                    dumpMember(db, schema, reals, packer, *scratch, i, tables[i], partPath, failedAs);
                 }
-                dumpMember(db, schema, reals, packer, i, tables[i], partPath, failedAs);
             }
-            if (side)
+            for (auto &side : sides)
                 side->wait(progress);
             if (packer.aborted())
                 throw failed(packer.firstError());
             snapshot.commit();
-            packer.wait(progress, last);
-            QString err = packer.firstError();
-            if (err.isEmpty())
-                err = packer.writeDirectory();
-            if (!err.isEmpty())
+            if (progress)
+                progress->setValue(last);
+            if (const QString err = packer.writeDirectory(); !err.isEmpty())
                 throw failed(err);
             archiveSize = packer.archiveSize();
             archiveCrc = packer.archiveCrc();
-            letGo.thread = std::thread([p = std::move(packed)]() mutable { p.reset(); });
+            letGo.thread = std::thread([p = std::move(packed), s = std::move(sides), d = std::move(scratch)]() mutable {
+                p.reset();
+                s.clear();
+                d.reset();
+            });
         }
         const QString error = archive.commit(files, archiveSize, archiveCrc);
         if (!error.isEmpty())

@@ -145,7 +145,7 @@ qint64 dumpRows(db::Database &db, const DumpSchema &schema, const QString &table
                       .toUtf8());
         }
     }
-    w.flush();
+    w.flush(true);
     return rows;
 }
 
@@ -181,7 +181,7 @@ qint64 dumpTable(db::Database &db, const DumpSchema &schema, const QString &tabl
 
 qint64 writeTableDump(db::Database &db, const QString &table, QIODevice &out)
 {
-    DumpWriter w([&out](DumpPiece &piece, size_t) {
+    DumpWriter w([&out](DumpPiece &piece, size_t, bool) {
         if (out.write(piece.bytes.data(), qint64(piece.bytes.size())) != qint64(piece.bytes.size()))
             throw BackupError(QStringLiteral("เขียนแฟ้มสำรองข้อมูลไม่ได้: %1").arg(core::systemReason(out.errorString())));
     });

@@ -29,7 +29,7 @@
 namespace shell {
 
 // A piece of a dump script. The bytes of BLOBs stand in it either as their hex digits or, where
-// the writer keeps them raw (the archive's way: the deflating thread codes their digits straight
+// the writer keeps them raw (the archive's way: its deflater codes their digits straight
 // from the bytes), as the bytes themselves, each run of them listed in `raw`.
 struct DumpPiece {
     struct Run {
@@ -53,8 +53,9 @@ struct DumpPiece {
     void expand(std::string &out) const;
 };
 
-// Spare pieces of dump text: the compressing threads hand each piece back once it is deflated,
-// so that the dump writes into memory it has used before instead of fresh pages.
+// Spare pieces of dump text: a writer hands its piece back when its table is done (or a sink
+// that took a piece, once it is through with it), so that the next table's dump writes into
+// memory used before instead of fresh pages.
 class PieceStore {
 public:
     static constexpr size_t kPiece = 1 << 20;
@@ -77,10 +78,11 @@ private:
 };
 
 // Output gathered in pieces of about 1 MB, each handed to a sink with the count of its script's
-// bytes that are hex digits of BLOBs; the dump of a photo table runs to many megabytes.
+// bytes that are hex digits of BLOBs, the last one (empty when the script ended with the piece
+// before) marked as such; the dump of a photo table runs to many megabytes.
 class DumpWriter {
 public:
-    using Sink = std::function<void(DumpPiece &piece, size_t hexDigits)>;
+    using Sink = std::function<void(DumpPiece &piece, size_t hexDigits, bool last)>;
     enum class Blobs { AsHex, Raw };
     // With a store, the sink may take each piece's memory; the next piece comes from the store.
     // Blobs::Raw keeps BLOBs' bytes raw in the pieces (see DumpPiece).
@@ -136,13 +138,14 @@ public:
         if (buf.size() >= PieceStore::kPiece)
             flush();
     }
-    void flush()
+    // Hands on the piece; `last`: the script ends with it.
+    void flush(bool last = false)
     {
-        if (m_piece.bytes.empty())
+        if (m_piece.bytes.empty() && !last)
             return;
         const size_t hex = m_piece.hexDigits(m_hex);
         m_hex = 0;
-        m_sink(m_piece, hex); // may take the piece's memory
+        m_sink(m_piece, hex, last); // may take the piece's memory
         m_piece.clear();
         if (m_piece.bytes.capacity() < PieceStore::kPiece)
             renew();

@@ -26,28 +26,20 @@ QString compressorFailure(const char *what)
     return QStringLiteral("บีบอัดข้อมูลไม่ได้: %1").arg(QString::fromLatin1(what));
 }
 
-struct FreeCompressor {
-    void operator()(libdeflate_compressor *c) const { libdeflate_free_compressor(c); }
-};
+} // namespace
 
-// Buffers a thread keeps from member to member: fresh memory for each member cost page faults.
-thread_local std::string t_coded;    // a block of ours, or zlib's output
-thread_local std::string t_expanded; // the text of a piece whose BLOBs are raw
-thread_local std::vector<HuffmanRun> t_runs;
-thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> t_whole;
-thread_local std::unique_ptr<char[]> t_wholeOut; // libdeflate's output
-thread_local size_t t_wholeRoom = 0;
+DeflateScratch::DeflateScratch() = default;
+DeflateScratch::~DeflateScratch() = default;
+void DeflateScratch::FreeCompressor::operator()(libdeflate_compressor *c) const { libdeflate_free_compressor(c); }
 
 // The script text of a piece: its bytes, or, where it keeps BLOBs raw, its text made whole.
-std::string_view textOf(const DumpPiece &piece)
+std::string_view MemberDeflater::textOf(const DumpPiece &piece)
 {
     if (piece.raw.empty())
         return piece.bytes;
-    piece.expand(t_expanded);
-    return t_expanded;
+    piece.expand(m_scratch.expanded);
+    return m_scratch.expanded;
 }
-
-} // namespace
 
 struct MemberDeflater::Zlib {
     z_stream z{};
@@ -56,7 +48,7 @@ struct MemberDeflater::Zlib {
     ~Zlib() { deflateEnd(&z); }
 };
 
-MemberDeflater::MemberDeflater(MemberOutput &out) : m_out(out) {}
+MemberDeflater::MemberDeflater(MemberOutput &out, DeflateScratch &scratch) : m_out(out), m_scratch(scratch) {}
 MemberDeflater::~MemberDeflater() = default;
 
 QString MemberDeflater::write(const std::string &bytes)
@@ -79,20 +71,21 @@ QString MemberDeflater::add(const DumpPiece &piece, bool mostlyHex, bool only)
 
 QString MemberDeflater::deflateWhole(std::string_view text)
 {
-    if (!t_whole)
-        t_whole.reset(libdeflate_alloc_compressor(kDeflateLevel));
-    if (!t_whole)
+    if (!m_scratch.whole)
+        m_scratch.whole.reset(libdeflate_alloc_compressor(kDeflateLevel));
+    if (!m_scratch.whole)
         return compressorFailure("libdeflate");
-    const size_t bound = libdeflate_deflate_compress_bound(t_whole.get(), text.size());
-    if (t_wholeRoom < bound) { // grown without zeroing
-        t_wholeOut.reset(new char[bound]);
-        t_wholeRoom = bound;
+    const size_t bound = libdeflate_deflate_compress_bound(m_scratch.whole.get(), text.size());
+    if (m_scratch.wholeRoom < bound) { // grown without zeroing
+        m_scratch.wholeOut.reset(new char[bound]);
+        m_scratch.wholeRoom = bound;
     }
-    const size_t n = libdeflate_deflate_compress(t_whole.get(), text.data(), text.size(), t_wholeOut.get(), bound);
+    const size_t n =
+        libdeflate_deflate_compress(m_scratch.whole.get(), text.data(), text.size(), m_scratch.wholeOut.get(), bound);
     if (n == 0)
         return compressorFailure("libdeflate");
     m_ended = true; // libdeflate's stream ends with its last block
-    if (!m_out.write(t_wholeOut.get(), n))
+    if (!m_out.write(m_scratch.wholeOut.get(), n))
         return m_out.failure();
     m_compressed += n;
     return {};
@@ -103,23 +96,23 @@ QString MemberDeflater::addHuffman(const DumpPiece &piece)
     if (QString err = flushText(); !err.isEmpty())
         return err;
     // The runs of text between the BLOBs kept raw, and those BLOBs as hex digits.
-    t_runs.clear();
+    m_scratch.runs.clear();
     const auto *base = reinterpret_cast<const unsigned char *>(piece.bytes.data());
     size_t from = 0;
     for (const DumpPiece::Run &r : piece.raw) {
-        t_runs.push_back({base + from, r.at - from, false});
-        t_runs.push_back({base + r.at, r.size, true});
+        m_scratch.runs.push_back({base + from, r.at - from, false});
+        m_scratch.runs.push_back({base + r.at, r.size, true});
         from = r.at + r.size;
     }
-    t_runs.push_back({base + from, piece.bytes.size() - from, false});
-    for (const HuffmanRun &r : t_runs)
+    m_scratch.runs.push_back({base + from, piece.bytes.size() - from, false});
+    for (const HuffmanRun &r : m_scratch.runs)
         m_crc = r.asHex ? crc32OfHex(m_crc, r.data, r.size) : crc32(m_crc, r.data, r.size);
     m_size += piece.textSize();
-    t_coded.clear();
-    appendHuffmanBlock(t_runs.data(), t_runs.size(), t_coded);
+    m_scratch.coded.clear();
+    appendHuffmanBlock(m_scratch.runs.data(), m_scratch.runs.size(), m_scratch.coded);
     if (m_zlib)
         m_zlib->stale = true;
-    return write(t_coded);
+    return write(m_scratch.coded);
 }
 
 QString MemberDeflater::addText(const char *p, size_t left)
@@ -152,16 +145,16 @@ QString MemberDeflater::deflateText(const char *p, unsigned n, int flush)
     z_stream &z = m_zlib->z;
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(p));
     z.avail_in = n;
-    t_coded.resize(size_t(1) << 18);
+    m_scratch.coded.resize(size_t(1) << 18);
     int rc = Z_OK;
     do {
-        z.next_out = reinterpret_cast<Bytef *>(t_coded.data());
-        z.avail_out = uInt(t_coded.size());
+        z.next_out = reinterpret_cast<Bytef *>(m_scratch.coded.data());
+        z.avail_out = uInt(m_scratch.coded.size());
         rc = deflate(&z, flush);
         if (rc == Z_STREAM_ERROR)
             return compressorFailure(z.msg ? z.msg : "zlib");
-        const size_t have = t_coded.size() - z.avail_out;
-        if (have > 0 && !m_out.write(t_coded.data(), have))
+        const size_t have = m_scratch.coded.size() - z.avail_out;
+        if (have > 0 && !m_out.write(m_scratch.coded.data(), have))
             return m_out.failure();
         m_compressed += have;
     } while (z.avail_out == 0);
@@ -188,8 +181,8 @@ QString MemberDeflater::finish()
         return deflateText(nullptr, 0, Z_FINISH);
     // The last block: empty, with fixed codes (its end-of-block code alone), as zlib ends a
     // stream that has nothing more to say.
-    t_coded.assign("\x03\x00", 2);
-    return write(t_coded);
+    m_scratch.coded.assign("\x03\x00", 2);
+    return write(m_scratch.coded);
 }
 
 } // namespace shell

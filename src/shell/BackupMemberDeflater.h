@@ -6,20 +6,42 @@
 // BLOBs' bytes where the piece keeps them raw. Every way gives plain deflate data.
 
 #include "shell/BackupDump.h"
+#include "shell/HuffmanBlocks.h"
 
 #include <QString>
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+struct libdeflate_compressor;
 
 namespace shell {
 
 class MemberOutput;
 
+// The buffers one thread's deflaters reuse from member to member (fresh memory for each member
+// cost page faults); let go with it.
+struct DeflateScratch {
+    DeflateScratch();
+    ~DeflateScratch();
+    DeflateScratch(const DeflateScratch &) = delete;
+    DeflateScratch &operator=(const DeflateScratch &) = delete;
+    struct FreeCompressor {
+        void operator()(libdeflate_compressor *c) const;
+    };
+    std::string coded;    // a block of ours, or zlib's output
+    std::string expanded; // the text of a piece whose BLOBs are raw
+    std::vector<HuffmanRun> runs;
+    std::unique_ptr<libdeflate_compressor, FreeCompressor> whole;
+    std::unique_ptr<char[]> wholeOut; // libdeflate's output
+    size_t wholeRoom = 0;
+};
+
 class MemberDeflater {
 public:
-    explicit MemberDeflater(MemberOutput &out);
+    MemberDeflater(MemberOutput &out, DeflateScratch &scratch);
     ~MemberDeflater();
     MemberDeflater(const MemberDeflater &) = delete;
     MemberDeflater &operator=(const MemberDeflater &) = delete;
@@ -43,7 +65,9 @@ private:
     QString write(const std::string &bytes);
     QString flushText();
     QString deflateText(const char *p, unsigned n, int flush);
+    std::string_view textOf(const DumpPiece &piece);
     MemberOutput &m_out;
+    DeflateScratch &m_scratch;
     std::unique_ptr<Zlib> m_zlib; // made for the first piece it deflates
     bool m_ended = false;         // the stream's last block is written
     quint32 m_crc = 0;

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sqlite3.h>
 #include <zip.h>
@@ -373,7 +374,9 @@ TEST_F(BackupRestore, EachMemberHoldsExactlyItsTablesScript)
 TEST_F(BackupRestore, ReadFailureMidwayWritesNoArchive)
 {
     // A table in the middle of the list whose page no longer reads: whichever connection dumps
-    // it fails there, after the tables before it.
+    // it fails there, after the tables before it. In the last round db's own connection waits
+    // at its first table, so that the connections beside it (where there are processors for
+    // them) dump the broken one and must tell their failure.
     const QStringList tables = shell::backupTables(d);
     const QString &middle = tables[tables.size() / 2];
     const qint64 root = d.scalar("SELECT rootpage FROM sqlite_master WHERE name = ?", {middle}).toLongLong();
@@ -387,9 +390,20 @@ TEST_F(BackupRestore, ReadFailureMidwayWritesNoArchive)
         ASSERT_EQ(f.write(QByteArray(pageSize, char(0xA5))), pageSize);
     }
     d.open(path);
-    for (int round = 0; round < 3; ++round) {
+    struct WaitAtFirstTable : core::Progress {
+        bool waited = false;
+        void setValue(int value) override
+        {
+            (void)value;
+            if (!waited)
+                QThread::msleep(500);
+            waited = true;
+        }
+    };
+    for (int round = 0; round < 4; ++round) {
+        WaitAtFirstTable wait;
         try {
-            shell::writeBackup(d, backups, app, when);
+            shell::writeBackup(d, backups, app, when, round == 3 ? &wait : nullptr);
             ADD_FAILURE() << "the backup of a database that does not read succeeded";
         } catch (const shell::BackupError &e) {
             EXPECT_TRUE(e.message().contains(QStringLiteral("อ่านข้อมูลไม่ได้"))) << e.message().toStdString();
