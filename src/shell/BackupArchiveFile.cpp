@@ -43,14 +43,16 @@ ReadBack readBack(const QString &path, quint64 from, quint64 limit)
         r.error = in.errorString();
         return r;
     }
-    QByteArray buf(1 << 20, Qt::Uninitialized);
-    for (qint64 n = 0; r.got < limit &&
-         (n = in.read(buf.data(), qint64(std::min<quint64>(quint64(buf.size()), limit - r.got)))) != 0;) {
+    // A small buffer, on the stack: a fresh megabyte for each read-back cost the system a fault
+    // for each of its pages.
+    char buf[64 << 10];
+    for (qint64 n = 0;
+         r.got < limit && (n = in.read(buf, qint64(std::min<quint64>(sizeof buf, limit - r.got)))) != 0;) {
         if (n < 0) {
             r.error = in.errorString();
             return r;
         }
-        r.crc = crc32(r.crc, buf.constData(), size_t(n));
+        r.crc = crc32(r.crc, buf, size_t(n));
         r.got += quint64(n);
     }
     return r;
@@ -116,10 +118,9 @@ bool BackupArchiveFile::syncAhead(quint64 written)
         return false;
     joinSyncAhead();
     m_aheadBusy = true;
+    m_aheadReading = true;
     const int fd = handle();
     m_ahead = std::thread([this, fd, written, path = fileName()] {
-        if (::fdatasync(fd) != 0 && m_aheadError == 0)
-            m_aheadError = errno;
         if (m_aheadUnread.isEmpty() && written > m_aheadDone.size) {
             const ReadBack r = readBack(path, m_aheadDone.size, written - m_aheadDone.size);
             if (!r.error.isEmpty() || r.got != written - m_aheadDone.size) {
@@ -129,6 +130,12 @@ bool BackupArchiveFile::syncAhead(quint64 written)
                 m_aheadDone.size = written;
             }
         }
+        // Read back first, then synced: the read-back's work is done while the dump goes on,
+        // and commit() need not wait for this sync before reading back the rest.
+        m_aheadReading = false;
+        m_aheadReading.notify_all();
+        if (::fdatasync(fd) != 0 && m_aheadError == 0)
+            m_aheadError = errno;
         m_aheadBusy = false;
     });
     return true;
@@ -149,9 +156,10 @@ QString BackupArchiveFile::commit(const QStringList &members, quint64 size, quin
         if (::fsync(handle()) != 0)
             syncError = errno;
     });
-    joinSyncAhead(); // what it read back is not read again
+    m_aheadReading.wait(true); // what a sync ahead read back is not read again; its sync may go on
     const QString unread =
         m_aheadUnread.isEmpty() ? archiveReadBackFailure(fileName(), members, size, crc, m_aheadDone) : m_aheadUnread;
+    joinSyncAhead();
     syncing.join();
     if (syncError == 0)
         syncError = m_aheadError;

@@ -49,8 +49,9 @@ private:
     void joinSyncAhead();
     std::thread m_ahead;
     std::atomic<bool> m_aheadBusy{false};
-    // Of the syncs ahead (read after joining them): errno of one that failed, why the bytes did not
-    // read back, the bytes read back so far.
+    std::atomic<bool> m_aheadReading{false}; // the sync ahead at work has not read back its bytes yet
+    // Of the syncs ahead: errno of one that failed (read after joining them), why the bytes did
+    // not read back and the bytes read back so far (read once m_aheadReading is false).
     int m_aheadError = 0;
     QString m_aheadUnread;
     ReadBackDone m_aheadDone;
