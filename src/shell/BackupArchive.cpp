@@ -479,10 +479,10 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
     result.archivePath = dest + backupArchiveName(when);
     {
         // A private folder of this backup: nothing else that lies in the work folder is packed.
-        PrivateWorkFolder work(workRoot, PrivateWorkFolder::backupPrefix());
-        if (!work.isValid())
-            throw BackupError(QStringLiteral("สร้างโฟลเดอร์ทำงานใน %1 ไม่ได้: %2").arg(workRoot, work.error()));
-        const QString partPath = work.path();
+        auto work = std::make_unique<PrivateWorkFolder>(workRoot, PrivateWorkFolder::backupPrefix());
+        if (!work->isValid())
+            throw BackupError(QStringLiteral("สร้างโฟลเดอร์ทำงานใน %1 ไม่ได้: %2").arg(workRoot, work->error()));
+        const QString partPath = work->path();
 
         // Written beside its final name, closed, read back whole and only then renamed: a
         // backup that fails or does not read back leaves nothing under the archive's name.
@@ -495,8 +495,8 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
         QStringList files;
         quint64 archiveSize = 0;
         quint32 archiveCrc = 0;
-        // The packer's memory, the side connections and the buffers are let go beside the
-        // archive's sync and read-back.
+        // The packer's memory, the work folder, the side connections and the buffers are let go
+        // beside the archive's sync and read-back.
         struct JoinAtEnd {
             std::thread thread;
             ~JoinAtEnd()
@@ -560,8 +560,10 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
                 throw failed(err);
             archiveSize = packer.archiveSize();
             archiveCrc = packer.archiveCrc();
-            letGo.thread = std::thread([p = std::move(packed), s = std::move(sides), d = std::move(scratch)]() mutable {
-                p.reset();
+            letGo.thread = std::thread([p = std::move(packed), s = std::move(sides), d = std::move(scratch),
+                                        w = std::move(work)]() mutable {
+                p.reset(); // its members' part files first, then their folder
+                w.reset();
                 s.clear();
                 d.reset();
             });
