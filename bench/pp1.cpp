@@ -20,6 +20,8 @@
 //     its glyphs wherever it comes (the least our PDF path can do for these pages); both compress
 //     their pages at the deflate level of the engine's PDF file, and draw the photos decoded
 //     beforehand;
+//   - the photos' decoding from their stored JPEG bytes, timed apart (the raw sides leave it out),
+//     and the floor with it added, to show how much of the engine's distance it is;
 //   - as its last line "ratio N.NN": raw time shaped once ÷ engine time at the given number of
 //     students (higher is better; 1 would be the engine as fast as drawing alone).
 // Every student has a photo (a JPEG of about 20 kB, each a different one), as a school's have.
@@ -715,6 +717,13 @@ int main(int argc, char **argv)
     std::printf("level %s, %d students, %d pages, PDF %.1f MB; staging %.2f s, lines and binding %.2f s\n",
                 qPrintable(letter.toUpper()), students, first.pages, first.pdfBytes / 1e6, first.staging, first.lines);
     std::vector<double> engine, drawing, shapedOnce, layout, engineCpu, drawingCpu, shapedCpu, layoutCpu, engineAllCpu;
+    // The photos as stored (each student's JPEG): the raw sides draw them decoded beforehand, the
+    // engine decodes them as it lays the pages out; their decoding is timed apart to show it.
+    std::vector<QByteArray> photos;
+    photos.reserve(size_t(students));
+    for (int i = 0; i < students; ++i)
+        photos.push_back(studentPhoto(i));
+    std::vector<double> decodingCpu;
     std::vector<double> program, programPreview, programPdf, programCpu, onePass, onePassCpu;
     qint64 tempBytes = 0, programPdfBytes = 0;
     const QString programFile = c.app.appPath() + QStringLiteral("program.pdf"),
@@ -772,6 +781,13 @@ int main(int argc, char **argv)
         drawRawShaped(raw, shapedPdf);
         shapedOnce.push_back(seconds(t));
         shapedCpu.push_back(threadSeconds() - cpu);
+        cpu = threadSeconds();
+        qint64 pixels = 0;
+        for (const QByteArray &jpeg : photos)
+            pixels += QImage::fromData(jpeg, "JPEG").sizeInBytes();
+        decodingCpu.push_back(threadSeconds() - cpu);
+        if (pixels <= 0)
+            std::printf("the photos did not decode\n");
         std::printf(
             "round %d: engine %.3f s (layout alone %.3f s), raw drawing %.3f s, raw shaped once %.3f s; processor "
             "time: engine %.3f s (layout's thread %.3f s, the PDF file's writer %.3f s), raw shaped once %.3f s: "
@@ -789,6 +805,10 @@ int main(int argc, char **argv)
     std::printf("processor time of all threads: engine %.3f s (layout and the PDF file's writer); raw / engine %.2f, "
                 "raw shaped once / engine %.2f\n",
                 median(engineAllCpu), median(drawingCpu) / median(engineAllCpu), median(shapedCpu) / median(engineAllCpu));
+    std::printf("the photos' decoding (%d, as stored) %.3f s of processor time; raw shaped once with it / engine "
+                "%.2f (no goal: shows how much of the engine's distance from the floor the decoding is)\n",
+                int(photos.size()), median(decodingCpu),
+                (median(shapedCpu) + median(decodingCpu)) / median(engineAllCpu));
     std::printf("PDF files: engine %.2f MB, raw drawing %.2f MB, raw shaped once %.2f MB\n", QFileInfo(enginePdf).size() / 1e6,
                 QFileInfo(rawPdf).size() / 1e6, QFileInfo(shapedPdf).size() / 1e6);
     std::printf("raw drawing / engine %.2f (shapes every text on every page: no floor)\n", d / e);
