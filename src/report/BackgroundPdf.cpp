@@ -204,6 +204,46 @@ BackgroundPdf::Next BackgroundPdf::next(int chunk)
     return n;
 }
 
+// Draws the pages into the file as they come, until the last or until the drawing stops; returns
+// why it stopped, empty when the file is finished. An unfinished file is removed with `pdf`.
+QString BackgroundPdf::drawPages()
+{
+    PdfFile pdf(m_path, m_title);
+    pdf.skipSync(); // a draft: copied out through the checked routine, which syncs the copy
+    auto draw = [&pdf, this](QVector<PreparedPage> &pages, qsizetype from) {
+        for (qsizetype i = from; i < pages.size(); ++i) {
+            pdf.addPage(std::move(pages[i]));
+            m_pagesHanded.fetch_add(1, std::memory_order_relaxed);
+        }
+    };
+    int pagesHanded = 0;
+    for (int chunk = 0, drawnEarly = 0;;) {
+        Next n = next(chunk);
+        if (n.step == Next::Dropped)
+            return QStringLiteral("the preview was closed");
+        if (n.step == Next::Finished)
+            break;
+        if (n.step == Next::Early) { // pages of the chunk being laid out
+            draw(*n.pages, 0);
+            drawnEarly += int(n.pages->size());
+            continue;
+        }
+        if (!n.pages && drawnEarly < n.count && m_store)
+            n.pages = m_store->read(chunk);
+        if (!n.pages && drawnEarly < n.count)
+            return QStringLiteral("chunk %1 could not be read back").arg(chunk);
+        if (n.pages)
+            draw(*n.pages, drawnEarly);
+        pagesHanded += int(n.count);
+        if (QString why = pastRoom(pdf, n.rows, pagesHanded); !why.isEmpty())
+            return why;
+        ++chunk;
+        drawnEarly = 0;
+    }
+    pdf.finish();
+    return {};
+}
+
 void BackgroundPdf::draw()
 {
 #if defined(__GLIBC__)
@@ -211,44 +251,17 @@ void BackgroundPdf::draw()
 #endif
     if (m_path.isEmpty())
         return end(false, m_folder->error());
-    QString why;
-    try {
-        PdfFile pdf(m_path, m_title);
-        pdf.skipSync(); // a draft: copied out through the checked routine, which syncs the copy
-        auto draw = [&pdf, this](QVector<PreparedPage> &pages, qsizetype from) {
-            for (qsizetype i = from; i < pages.size(); ++i) {
-                pdf.addPage(std::move(pages[i]));
-                m_pagesHanded.fetch_add(1, std::memory_order_relaxed);
-            }
-        };
-        int pagesHanded = 0;
-        for (int chunk = 0, drawnEarly = 0;;) {
-            Next n = next(chunk);
-            if (n.step == Next::Dropped) // the preview closes: the unfinished file goes with `pdf`
-                return end(false, QStringLiteral("the preview was closed"));
-            if (n.step == Next::Finished)
-                break;
-            if (n.step == Next::Early) { // pages of the chunk being laid out
-                draw(*n.pages, 0);
-                drawnEarly += int(n.pages->size());
-                continue;
-            }
-            if (!n.pages && drawnEarly < n.count && m_store)
-                n.pages = m_store->read(chunk);
-            if (!n.pages && drawnEarly < n.count)
-                return end(false, QStringLiteral("chunk %1 could not be read back").arg(chunk));
-            if (n.pages)
-                draw(*n.pages, drawnEarly);
-            pagesHanded += int(n.count);
-            if (why = pastRoom(pdf, n.rows, pagesHanded); !why.isEmpty())
-                return end(false, why);
-            ++chunk;
-            drawnEarly = 0;
+    // What stopped the drawing, empty when its file is finished. The file goes before the drawing
+    // is told ended, so that whoever waits for the end finds an unfinished file already removed.
+    const QString stopped = [this]() -> QString {
+        try {
+            return drawPages();
+        } catch (const Error &e) {
+            return e.message();
         }
-        pdf.finish();
-    } catch (const Error &e) {
-        return end(false, e.message());
-    }
+    }();
+    if (!stopped.isEmpty())
+        return end(false, stopped);
     if (const qint64 taken = (m_store ? m_store->size() : 0) + QFileInfo(m_path).size(); taken > m_room) {
         QFile::remove(m_path);
         return end(false,

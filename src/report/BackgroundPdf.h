@@ -89,6 +89,7 @@ private:
     };
     Next next(int chunk);
     void draw();
+    QString drawPages();
     // The room would be passed, or will be as the rows go on; why, or empty.
     QString pastRoom(const PdfFile &pdf, int rowsHanded, int pagesHanded) const;
     void end(bool written, const QString &why = {});
