@@ -147,6 +147,7 @@ void Database::open(const QString &path)
     }
     m_db = h;
     m_path = path;
+    m_openedFile = core::fileStamp(path);
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
     // Reading the schema proves the file is a database before anybody relies on it.
@@ -163,6 +164,7 @@ void Database::takeOver(Database &other)
     close();
     m_db = std::exchange(other.m_db, nullptr);
     m_path = std::exchange(other.m_path, QString());
+    m_openedFile = std::exchange(other.m_openedFile, std::nullopt);
     m_guards = 0;
     m_lostMessage.clear();
     m_lostCode = 0;
@@ -174,6 +176,7 @@ void Database::close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    m_openedFile.reset();
 }
 
 Statement Database::prepare(const QString &sql) { return Statement(*this, sql); }

@@ -2,6 +2,8 @@
 // Thin RAII layer over the sqlite3 C API. The program keeps one Database for its whole life;
 // every statement goes through Statement with bound values.
 
+#include "core/FileStamp.h"
+
 #include <QString>
 #include <QVariant>
 #include <QStringList>
@@ -72,6 +74,9 @@ public:
     void takeOver(Database &other);
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
+    // The stamp of the connection's file as it was opened (none in memory): tells whether the
+    // file now at path() is still the one the connection reads.
+    const std::optional<core::FileStamp> &openedFile() const { return m_openedFile; }
 
     Statement prepare(const QString &sql);
     // Runs one statement with positional values and returns the number of changed rows.
@@ -122,6 +127,7 @@ private:
     bool transactionLost() const;
     sqlite3 *m_db = nullptr;
     QString m_path;
+    std::optional<core::FileStamp> m_openedFile;
     int m_guards = 0;
     QString m_lostMessage;
     int m_lostCode = 0;
