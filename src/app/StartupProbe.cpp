@@ -24,6 +24,8 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::EnabledChange && m_yearPainted && !m_openClicked)
+            clickOpenWhenEnabled(qobject_cast<QAbstractButton *>(watched));
         if (event->type() != QEvent::Paint && event->type() != QEvent::Show)
             return false;
         auto *widget = qobject_cast<QWidget *>(watched);
@@ -39,10 +41,9 @@ public:
         if (name == shell::ids::year::Dialog && !m_yearPainted) {
             m_yearPainted = true;
             note(QStringLiteral("year-dialog"));
-            QTimer::singleShot(0, window, [window] {
-                if (auto *open = window->findChild<QAbstractButton *>(shell::ids::year::Open))
-                    open->click();
-            });
+            // "เปิด" as soon as it can be pressed (a dialog shown before the school's file was
+            // read lets it be pressed once the file is read and checked).
+            clickOpenWhenEnabled(window->findChild<QAbstractButton *>(shell::ids::year::Open));
         } else if (name == shell::menu::Window && window->isVisible() && !m_mainPainted) {
             m_mainPainted = true;
             note(QStringLiteral("main-window"));
@@ -52,6 +53,14 @@ public:
     }
 
 private:
+    void clickOpenWhenEnabled(QAbstractButton *open)
+    {
+        if (!open || open->objectName() != shell::ids::year::Open || !open->isEnabled())
+            return;
+        m_openClicked = true;
+        QTimer::singleShot(0, open, [open] { open->click(); });
+    }
+
     void note(const QString &what)
     {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -63,6 +72,7 @@ private:
     QFile m_file;
     bool m_yearPainted = false;
     bool m_mainPainted = false;
+    bool m_openClicked = false;
 };
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "school/SchoolRecord.h"
 #include "shell/PreferencesFile.h"
 #include "shell/Startup.h"
+#include "shell/YearDialogCopy.h"
 #include "shell/ui/BackupCommands.h"
 #include "shell/ui/MainWindow.h"
 #include "ui/QtThai.h"
@@ -107,6 +108,9 @@ int main(int argc, char *argv[])
     report::JobWatcher::session().remember(main.context().appPath() + QStringLiteral("PrintJobs.txt"));
     main.show();
     const int status = app.exec();
+    // What the year dialog shows of the school's file, kept for the next start with the file's
+    // stamp (shown at once while that start reads the file, if the file is still as it is now).
+    shell::keepYearDialogCopy(main.context().database(), main.context().appPath());
     qCInfo(lcApp) << "the program ends with status" << status;
     return status;
 }

@@ -17,10 +17,13 @@
 #include "shell/Restore.h"
 #include "shell/StyleNames.h"
 #include "shell/YearChoice.h"
+#include "shell/YearDialogCopy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace shell {
 
@@ -78,13 +81,20 @@ QStringList statusBarTexts(const AppContext &ctx, const StartupEnvironment &env)
 
 namespace {
 
-// The desktop entry, made when it is missing.
-void ensureDesktopEntry(const AppContext &ctx, StartupHost &host, core::Prompter &prompter, const StartupEnvironment &env)
+// The desktop entry the start makes (it is missing), empty when there is none to make.
+QString missingDesktopEntry(const StartupEnvironment &env)
 {
     if (env.desktopFolder.isEmpty() || !QDir(env.desktopFolder).exists())
-        return;
+        return {};
     const QString entry = env.desktopFolder + QLatin1Char('/') + platform::shortcutFileName(QStringLiteral("Zorv"));
-    if (QFileInfo::exists(entry))
+    return QFileInfo::exists(entry) ? QString() : entry;
+}
+
+// The desktop entry, made when it is missing.
+void ensureDesktopEntry(const AppContext &ctx, StartupHost &host, core::Prompter &prompter,
+                        const StartupEnvironment &env)
+{
+    if (missingDesktopEntry(env).isEmpty())
         return;
     const QString icon = ctx.appPath() + QStringLiteral("icon.ico");
     QFile::remove(icon); // an error is ignored
@@ -98,6 +108,54 @@ void ensureDesktopEntry(const AppContext &ctx, StartupHost &host, core::Prompter
         prompter.warn(ShortcutFailedMessage + failure);
     else
         prompter.inform(ShortcutMessage);
+}
+
+YearDialogRequest yearDialogRequest(const QString &schoolName, const QString &appPath, const QString &initialText,
+                                    const StartupEnvironment &env)
+{
+    YearDialogRequest request;
+    request.title = QStringLiteral(" โรงเรียน ") + schoolName;
+    request.years = loadYearList(appPath);
+    request.initialText = initialText;
+    request.versionLabel = QStringLiteral("V.") + env.versionText;
+    return request;
+}
+
+// Opens the school's file and reads its record (the start's checks before the year dialog); the
+// year dialog, shown early from the last session's copy when the file is as that session left
+// it and nothing is to be told before it. The end of the start when it failed (told).
+std::optional<StartupResult> openSchoolFile(AppContext &ctx, StartupHost &host, core::Prompter &prompter,
+                                            const StartupEnvironment &env, SchoolRecord &record)
+{
+    host.prepareYearDialog();
+    if (missingDesktopEntry(env).isEmpty())
+        if (const std::optional<YearDialogCopy> copy = readYearDialogCopy(ctx.appPath()))
+            host.showYearDialogEarly(
+                yearDialogRequest(copy->schoolName, ctx.appPath(), initialYear(copy->startYear, env.today), env));
+    if (!ctx.openDatabase()) {
+        host.withdrawYearDialog();
+        prompter.warn(DatabaseUnavailableMessage);
+        return StartupResult::DatabaseUnavailable;
+    }
+
+    ensureDesktopEntry(ctx, host, prompter, env);
+
+    db::Database &db = ctx.database();
+    try {
+        ensureStartupTables(db);
+        if (!loadSchoolRecord(db, QString(), {}, record)) {
+            host.withdrawYearDialog();
+            prompter.warn(NoDatabaseMessage);
+            return StartupResult::NoDatabase;
+        }
+    } catch (const db::Error &e) {
+        core::logCaught(lcShell, QStringLiteral("runStartup"), e);
+        host.withdrawYearDialog();
+        prompter.warn(e.message());
+        prompter.warn(NoDatabaseMessage);
+        return StartupResult::NoDatabase;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -130,37 +188,15 @@ StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &pro
     const qint64 daysSinceBackup = preferences.daysSinceBackup(env.today);
     host.applyStyle(knownStyleName(preferences.styleName()));
 
-    host.prepareYearDialog();
-    if (!ctx.openDatabase()) {
-        prompter.warn(DatabaseUnavailableMessage);
-        return StartupResult::DatabaseUnavailable;
-    }
-
-    ensureDesktopEntry(ctx, host, prompter, env);
-
-    db::Database &db = ctx.database();
     SchoolRecord record;
-    try {
-        ensureStartupTables(db);
-        if (!loadSchoolRecord(db, QString(), {}, record)) {
-            prompter.warn(NoDatabaseMessage);
-            return StartupResult::NoDatabase;
-        }
-    } catch (const db::Error &e) {
-        core::logCaught(lcShell, QStringLiteral("runStartup"), e);
-        prompter.warn(e.message());
-        prompter.warn(NoDatabaseMessage);
-        return StartupResult::NoDatabase;
-    }
+    if (const std::optional<StartupResult> failed = openSchoolFile(ctx, host, prompter, env, record))
+        return *failed;
+    db::Database &db = ctx.database();
     ctx.particulars() = record;
     host.setCaption(ctx.particulars().name);
 
-    YearDialogRequest request;
-    request.title = QStringLiteral(" โรงเรียน ") + ctx.particulars().name;
-    request.years = loadYearList(ctx.appPath());
-    request.initialText = initialYear(db, env.today);
-    request.versionLabel = QStringLiteral("V.") + env.versionText;
-    const QString year = host.chooseYear(request);
+    const QString year =
+        host.chooseYear(yearDialogRequest(ctx.particulars().name, ctx.appPath(), initialYear(db, env.today), env));
     if (year.isEmpty())
         return StartupResult::Cancelled;
     ctx.setAcademicYear(year);

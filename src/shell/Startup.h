@@ -53,6 +53,17 @@ public:
     // Called before the school's file is opened, which may wait for another thread's reading of
     // its schema: the host may make its year dialog meanwhile (shown by chooseYear).
     virtual void prepareYearDialog() {}
+    // Shows the prepared year dialog at once with what the last session kept of the school's file
+    // (YearDialogCopy), while the file is still being read; its "เปิด" waits for chooseYear,
+    // which comes after the start's checks of the file and gives it what they read. False when
+    // the host shows nothing before chooseYear.
+    virtual bool showYearDialogEarly(const YearDialogRequest &request)
+    {
+        (void)request;
+        return false;
+    }
+    // The start ends before chooseYear: a dialog shown early goes before the user is told why.
+    virtual void withdrawYearDialog() {}
     // The modal year dialog: the year confirmed (already checked and stored as "StartYear"), or
     // the empty text when the user closed it without OK.
     virtual QString chooseYear(const YearDialogRequest &request) = 0;

@@ -28,9 +28,10 @@ QStringList loadYearList(const QString &appPath)
 
 QString storedStartYear(db::Database &db) { return readSetting(db, StartYear, StartYear); }
 
-QString initialYear(db::Database &db, const QDate &today)
+QString initialYear(db::Database &db, const QDate &today) { return initialYear(storedStartYear(db), today); }
+
+QString initialYear(const QString &stored, const QDate &today)
 {
-    const QString stored = storedStartYear(db);
     if (stored == Nil)
         return QString::number(today.year() + 543).rightJustified(4, QLatin1Char('0'));
     return stored;

@@ -20,6 +20,8 @@ QString storedStartYear(db::Database &db);
 // The text the year box starts with: the setting "StartYear"/"StartYear", or, when it reads "Nil",
 // the current Buddhist-era year of `today`.
 QString initialYear(db::Database &db, const QDate &today);
+// The same of a stored "StartYear" already read.
+QString initialYear(const QString &storedStartYear, const QDate &today);
 
 // A typed year as the program stores it: exactly four digits (Thai digits are taken as digits,
 // blanks around ignored), a Buddhist-era year from firstAcademicYear() to lastAcademicYear(), so

@@ -17,6 +17,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -27,6 +28,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace shell {
 
@@ -523,6 +525,31 @@ void MainWindow::prepareYearDialog()
     m_preparedYearDialog->makeReady();
 }
 
+bool MainWindow::showYearDialogEarly(const YearDialogRequest &request)
+{
+    // At the program's start only, with the program's own dialog.
+    if (m_yearChooser || isVisible() || !m_preparedYearDialog)
+        return false;
+    YearDialog *dlg = m_preparedYearDialog.get();
+    dlg->setRequest(request);
+    dlg->setWaiting(true);
+    dlg->setWindowModality(Qt::ApplicationModal);
+    ui::centreOnScreen(dlg);
+    dlg->show();
+    // Until its first paint; what the registrar types meanwhile waits for chooseYear.
+    if (!dlg->isPainted()) {
+        QEventLoop painted;
+        connect(dlg, &YearDialog::firstPainted, &painted, &QEventLoop::quit);
+        QTimer::singleShot(2000, &painted, &QEventLoop::quit); // a screen that never paints it
+        painted.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    // The window's own parts are made while the school's file is still being read.
+    buildWindowParts();
+    return true;
+}
+
+void MainWindow::withdrawYearDialog() { m_preparedYearDialog.reset(); }
+
 QString MainWindow::chooseYear(const YearDialogRequest &request)
 {
     if (m_yearChooser)
@@ -532,9 +559,10 @@ QString MainWindow::chooseYear(const YearDialogRequest &request)
         dlg->setRequest(request);
     else
         dlg = std::make_unique<YearDialog>(m_ctx, request, prompter(), this);
+    dlg->setWaiting(false);
     // Centred on the main window: before that is shown (the start), where it will stand, on the
     // screen; Qt would centre the dialog over a window not yet placed or sized.
-    if (!isVisible())
+    if (!isVisible() && !dlg->isVisible())
         ui::centreOnScreen(dlg.get());
     // The window's own parts are made while the registrar reads the dialog, not before it shows.
     connect(dlg.get(), &YearDialog::firstPainted, this, &MainWindow::buildWindowParts, Qt::QueuedConnection);

@@ -94,6 +94,8 @@ public:
     bool saveProgramIcon(const QString &path) override;
     void setCaption(const QString &caption) override;
     void prepareYearDialog() override;
+    bool showYearDialogEarly(const YearDialogRequest &request) override;
+    void withdrawYearDialog() override;
     QString chooseYear(const YearDialogRequest &request) override;
     void fillStatusBar(const QStringList &panels) override;
     bool importAvailable() const override;

@@ -66,6 +66,16 @@ void YearDialog::makeReady()
         b->icon().pixmap(b->iconSize());
 }
 
+void YearDialog::setWaiting(bool waiting)
+{
+    m_waiting = waiting;
+    m_openButton->setEnabled(!waiting);
+    if (!waiting && m_onlinePartDue) {
+        m_onlinePartDue = false;
+        QTimer::singleShot(0, this, &YearDialog::showOnlinePart);
+    }
+}
+
 // The program's news when online, else the offline page.
 QStackedWidget *YearDialog::buildPages()
 {
@@ -157,8 +167,12 @@ void YearDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        // The dialog is on screen before the network is asked anything.
-        QTimer::singleShot(0, this, &YearDialog::showOnlinePart);
+        // The dialog is on screen before the network is asked anything (and the school's file
+        // read, whose particulars the news page's address holds).
+        if (m_waiting)
+            m_onlinePartDue = true;
+        else
+            QTimer::singleShot(0, this, &YearDialog::showOnlinePart);
     }
 }
 

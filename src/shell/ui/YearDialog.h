@@ -29,6 +29,10 @@ public:
     void setRequest(const YearDialogRequest &request);
     // Lays the dialog out and draws its icons before it is shown.
     void makeReady();
+    // While waiting (shown before the school's file is read and checked), "เปิด" cannot be
+    // pressed and the network is not asked; both follow once the wait ends.
+    void setWaiting(bool waiting);
+    bool isPainted() const { return m_painted; }
 
     // The year confirmed with "เปิด" (checked and stored as "StartYear").
     QString year() const { return m_year; }
@@ -65,6 +69,8 @@ private:
     QString m_year;
     bool m_shown = false;
     bool m_painted = false;
+    bool m_waiting = false;
+    bool m_onlinePartDue = false;
     bool m_updateAccepted = false;
 
     QLabel *m_caption;
