@@ -70,6 +70,17 @@ bool prepareFolder(const QString &folder, int years)
     return true;
 }
 
+// A copy of the data folder `from` (its files) as `to`.
+bool copyFolder(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QString &name : QDir(from).entryList(QDir::Files))
+        if (!QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name))
+            return false;
+    return true;
+}
+
 qint64 monotonicNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -161,14 +172,27 @@ int main(int argc, char **argv)
     std::vector<Side> sides = {{QStringLiteral("floor"), QStringLiteral(ZORV_STARTUP_FLOOR), oneYear, {}, {}}};
     QStringList programs = {QStringLiteral(ZORV_PROGRAM)};
     programs << others;
-    for (const QString &program : programs)
-        for (const auto &[years, home] : {std::pair{1, oneYear}, std::pair{20, twentyYears}})
-            sides.push_back({QStringLiteral("%1 year(s)%2").arg(years, 2).arg(program == programs.first()
-                                                                                 ? QString()
-                                                                                 : QStringLiteral(" ") + program),
-                             program, home, {}, {}});
+    for (qsizetype p = 0; p < programs.size(); ++p)
+        for (const auto &[years, folder] : {std::pair{1, oneYear}, std::pair{20, twentyYears}}) {
+            // Each program starts from data folders of its own, as each school's computer has one:
+            // what one program keeps beside the school's file at its end is not undone by the other.
+            const QString home = p == 0 ? folder : folder + QStringLiteral("-program%1").arg(p);
+            if (p > 0 && !copyFolder(folder, home)) {
+                std::printf("the data folders could not be copied\n");
+                return 1;
+            }
+            sides.push_back({QStringLiteral("%1 year(s)%2")
+                                 .arg(years, 2)
+                                 .arg(p == 0 ? QString() : QStringLiteral(" ") + programs[p]),
+                             programs[p],
+                             home,
+                             {},
+                             {}});
+        }
+    // The files in the page cache, and what the program keeps at its end beside the school's file
+    // there, as the next start finds them.
     for (const Side &s : sides)
-        runOnce(s.program, s.home, probe); // the files in the page cache, as a second start finds them
+        runOnce(s.program, s.home, probe);
     for (int r = 0; r < runs; ++r)
         for (size_t k = 0; k < sides.size(); ++k) {
             Side &s = sides[(k + size_t(r)) % sides.size()];
