@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <functional>
 #include "core/UserError.h"
 
@@ -42,16 +43,20 @@ struct BackupResult {
     QStringList members;  // its member names, table + ".sql"
 };
 
+// The deflated bytes that the members waiting for the archive keep in memory between them.
+inline constexpr size_t kBackupMemoryBudget = size_t(64) << 20;
+
 // Writes one archive into folder (which must exist) for the moment `when`. The scripts are
 // taken inside one read transaction, so they show one state of the database; each is deflated
 // by the thread that dumps it (db's connection, and beside it read connections of their own on
-// one thread each where there are processors to spare) while the dump goes on, into memory (past 64 MB waiting for the archive,
-// into a private folder under appPath + "TempPath/" that is removed afterwards), and only they
-// enter the archive; the folders that killed backups left there go first. Throws BackupError (and removes its partial archive) when anything
+// one thread each where there are processors to spare) while the dump goes on, into memory (past
+// `memoryBudget` bytes waiting for the archive, into a private folder under appPath + "TempPath/",
+// made only then and removed afterwards), and only they enter the archive; the folders that
+// killed backups left there go first. Throws BackupError (and removes its partial archive) when anything
 // fails; a file that cannot be written (a full disk) is named with its folder and the system's
 // reason.
-BackupResult writeBackup(db::Database &db, const QString &folder, const QString &appPath,
-                         const QDateTime &when, core::Progress *progress = nullptr);
+BackupResult writeBackup(db::Database &db, const QString &folder, const QString &appPath, const QDateTime &when,
+                         core::Progress *progress = nullptr, size_t memoryBudget = kBackupMemoryBudget);
 
 // Default backup folder: appPath + "Backup/".
 QString defaultBackupFolder(const QString &appPath);

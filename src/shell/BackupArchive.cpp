@@ -39,9 +39,6 @@ namespace {
 
 // Archive bytes written between the starts of its writing to the disk while the dump goes on.
 constexpr quint64 kSyncAhead = quint64(4) << 20;
-// Deflated bytes the members waiting for the archive keep in memory between them; past it a
-// member goes on in a part file of its own in the work folder.
-constexpr size_t kHeldBudget = size_t(64) << 20;
 // Connections that dump at once at most, each deflating the members it dumps.
 constexpr int kMaxDumpers = 4;
 
@@ -74,8 +71,9 @@ const QString kStopped = QStringLiteral("หยุด");
 // raw in the pieces; their hex digits are made only where the compressor codes or checks them.
 class PartPacker {
 public:
-    PartPacker(int count, const QDateTime &when, BackupArchiveFile &archive)
-        : m_members(size_t(count)), m_archive(archive)
+    // `parts`: where members go on in part files once they hold `budget` bytes in memory between them.
+    PartPacker(int count, const QDateTime &when, BackupArchiveFile &archive, PartFolder &parts, size_t budget)
+        : m_budget(budget), m_members(size_t(count)), m_parts(parts), m_archive(archive)
     {
         const QDate d = when.date();
         const QTime t = when.time();
@@ -88,13 +86,14 @@ public:
     // The member `index` (one thread's alone till it is done): begin(), then its script's pieces
     // in order through add(), the last one marked. Each tells why it failed, empty when it did
     // not; kStopped once another failure stopped the archive.
-    QString begin(int index, const QString &member, const QString &part, DeflateScratch &scratch)
+    QString begin(int index, const QString &member, DeflateScratch &scratch)
     {
         if (aborted())
             return kStopped;
         Member &m = m_members[size_t(index)];
         m.name = member.toUtf8();
-        m.output = std::make_unique<MemberOutput>(part, m_held, kHeldBudget, &m_spareOutput);
+        m.output = std::make_unique<MemberOutput>(m_parts, QString::number(index) + QStringLiteral(".part"), m_held,
+                                                  m_budget, &m_spareOutput);
         return writeHeader(m, scratch);
     }
     QString add(int index, const DumpPiece &piece, bool mostlyHex, bool last)
@@ -312,8 +311,10 @@ private:
     }
 
     std::atomic<size_t> m_held{0}; // bytes the members' outputs keep in memory (before them)
-    SpareBuffers<std::string> m_spareOutput{kHeldBudget / MemberOutput::kPiece}; // (before them too)
+    const size_t m_budget;
+    SpareBuffers<std::string> m_spareOutput{m_budget / MemberOutput::kPiece}; // (before them too)
     std::vector<Member> m_members;
+    PartFolder &m_parts;
     PieceStore m_store;
     std::atomic<bool> m_aborted{false};
     mutable QMutex m_mutex;
@@ -333,7 +334,7 @@ private:
 // Dumps table `index` of `tables` through conn into the packer's member of that index, deflating
 // it on this thread; `scratch`: this thread's buffers.
 void dumpMember(db::Database &conn, const DumpSchema &schema, RealWriter &reals, PartPacker &packer,
-                DeflateScratch &scratch, int index, const QString &table, const QString &partPath,
+                DeflateScratch &scratch, int index, const QString &table,
                 const std::function<BackupError(const QString &)> &failed)
 {
     // A failure here (a disk that is full) stops the whole archive at once.
@@ -341,9 +342,7 @@ void dumpMember(db::Database &conn, const DumpSchema &schema, RealWriter &reals,
         packer.fail(why);
         return failed(packer.firstError());
     };
-    if (QString err = packer.begin(index, table + QStringLiteral(".sql"),
-                                   partPath + QString::number(index) + QStringLiteral(".part"), scratch);
-        !err.isEmpty())
+    if (QString err = packer.begin(index, table + QStringLiteral(".sql"), scratch); !err.isEmpty())
         throw stop(err);
     DumpWriter w(
         [&packer, &stop, index](DumpPiece &piece, size_t hexDigits, bool last) {
@@ -380,10 +379,10 @@ public:
     SideDumper(const SideDumper &) = delete;
     SideDumper &operator=(const SideDumper &) = delete;
 
-    void run(PartPacker &packer, const QStringList &tables, const QString &partPath,
-             std::function<BackupError(const QString &)> failed, std::atomic<int> &next)
+    void run(PartPacker &packer, const QStringList &tables, std::function<BackupError(const QString &)> failed,
+             std::atomic<int> &next)
     {
-        m_thread = std::thread([this, &packer, tables, partPath, failed = std::move(failed), &next] {
+        m_thread = std::thread([this, &packer, tables, failed = std::move(failed), &next] {
             if (open(tables)) {
                 try {
                     RealWriter reals(m_db);
@@ -391,7 +390,7 @@ public:
                     DeflateScratch scratch;
                     for (int i = next++; i < tables.size(); i = next++) {
                         m_at = i;
-                        dumpMember(m_db, schema, reals, packer, scratch, i, tables[i], partPath, failed);
+                        dumpMember(m_db, schema, reals, packer, scratch, i, tables[i], failed);
                     }
                 } catch (const core::UserError &e) {
                     packer.fail(e.message());
@@ -457,7 +456,7 @@ private:
 } // namespace
 
 BackupResult writeBackup(db::Database &db, const QString &folder, const QString &appPath, const QDateTime &when,
-                         core::Progress *progress)
+                         core::Progress *progress, size_t memoryBudget)
 {
     if (!db.isOpen())
         throw BackupError(QStringLiteral("ติดต่อแฟ้มข้อมูลไม่ได้"));
@@ -469,7 +468,6 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
         throw BackupError(QStringLiteral("ไม่พบโฟลเดอร์ %1").arg(folder));
 
     const QString workRoot = appPath + QStringLiteral("TempPath/");
-    QDir().mkpath(workRoot);
     removeStaleWorkFolders(workRoot); // left by a backup or a restore that was killed
     struct RemoveWhenEmpty { // after the private folder is gone, also when the backup fails
         QString path;
@@ -478,11 +476,9 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
     BackupResult result;
     result.archivePath = dest + backupArchiveName(when);
     {
-        // A private folder of this backup: nothing else that lies in the work folder is packed.
-        auto work = std::make_unique<PrivateWorkFolder>(workRoot, PrivateWorkFolder::backupPrefix());
-        if (!work->isValid())
-            throw BackupError(QStringLiteral("สร้างโฟลเดอร์ทำงานใน %1 ไม่ได้: %2").arg(workRoot, work->error()));
-        const QString partPath = work->path();
+        // A private folder of this backup for members that do not fit in memory, made when the
+        // first one needs it: nothing else that lies in the work folder is packed.
+        auto work = std::make_unique<PartFolder>(workRoot, PrivateWorkFolder::backupPrefix());
 
         // Written beside its final name, closed, read back whole and only then renamed: a
         // backup that fails or does not read back leaves nothing under the archive's name.
@@ -516,7 +512,7 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
             std::vector<std::unique_ptr<SideDumper>> sides;
             for (int i = 1; i < std::min<int>(dumpers, int(tables.size())); ++i)
                 sides.push_back(std::make_unique<SideDumper>(db.path()));
-            auto packed = std::make_unique<PartPacker>(int(tables.size()), when, archive);
+            auto packed = std::make_unique<PartPacker>(int(tables.size()), when, archive, *work, memoryBudget);
             PartPacker &packer = *packed;
             struct StopSides { // a backup thrown out stops the packer and waits for the side threads
                 std::vector<std::unique_ptr<SideDumper>> &sides;
@@ -536,7 +532,7 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
             // The scripts are dumped and deflated here, one table after another, beside the
             // further connections that take their share.
             for (auto &side : sides)
-                side->run(packer, tables, partPath, failedAs, nextTable);
+                side->run(packer, tables, failedAs, nextTable);
             auto scratch = std::make_unique<DeflateScratch>();
             {
                 RealWriter reals(db);
@@ -546,7 +542,7 @@ BackupResult writeBackup(db::Database &db, const QString &folder, const QString 
                         progress->setCaption(tables[i]);
                         progress->setValue(i);
                     }
-                    dumpMember(db, schema, reals, packer, *scratch, i, tables[i], partPath, failedAs);
+                    dumpMember(db, schema, reals, packer, *scratch, i, tables[i], failedAs);
                 }
             }
             for (auto &side : sides)

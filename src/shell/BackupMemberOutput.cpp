@@ -1,5 +1,6 @@
 #include "shell/BackupMemberOutput.h"
 #include "shell/BackupArchiveFile.h"
+#include "shell/PrivateWorkFolder.h"
 
 #include "core/SystemReason.h"
 
@@ -8,9 +9,43 @@
 
 namespace shell {
 
+PartFolder::PartFolder(QString root, QString prefix) : m_root(std::move(root)), m_prefix(std::move(prefix)) {}
+
+PartFolder::~PartFolder() = default;
+
+bool PartFolder::pathOf(const QString &name, QString &path, QString &why)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_folder && m_error.isEmpty()) {
+        auto folder = std::make_unique<PrivateWorkFolder>(m_root, m_prefix);
+        if (folder->isValid())
+            m_folder = std::move(folder);
+        else
+            m_error = QStringLiteral("สร้างโฟลเดอร์ทำงานใน %1 ไม่ได้: %2").arg(m_root, folder->error());
+    }
+    if (!m_folder) {
+        why = m_error;
+        return false;
+    }
+    path = m_folder->filePath(name);
+    return true;
+}
+
+bool PartFolder::made() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_folder != nullptr;
+}
+
 MemberOutput::MemberOutput(QString partPath, std::atomic<size_t> &held, size_t budget,
                            SpareBuffers<std::string> *spare)
     : m_path(std::move(partPath)), m_held(held), m_budget(budget), m_spare(spare)
+{
+}
+
+MemberOutput::MemberOutput(PartFolder &folder, QString partName, std::atomic<size_t> &held, size_t budget,
+                           SpareBuffers<std::string> *spare)
+    : m_folder(&folder), m_partName(std::move(partName)), m_held(held), m_budget(budget), m_spare(spare)
 {
 }
 
@@ -53,6 +88,8 @@ void MemberOutput::keep(const char *p, size_t n)
 
 bool MemberOutput::spill()
 {
+    if (m_path.isEmpty() && !(m_folder && m_folder->pathOf(m_partName, m_path, m_failure)))
+        return false;
     m_file = std::make_unique<QFile>(m_path);
     // Unbuffered: a disk that fills midway fails the write at hand with the system's reason,
     // never a buffer flushed later that reports a part written as "Unknown error".
@@ -119,6 +156,8 @@ bool MemberOutput::finish()
 
 QString MemberOutput::failure() const
 {
+    if (!m_failure.isEmpty())
+        return m_failure;
     if (m_file)
         return folderWriteFailure(*m_file);
     return {};

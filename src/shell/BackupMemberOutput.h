@@ -1,7 +1,8 @@
 #pragma once
 // The deflated bytes of one backup member on their way into the archive (internal to the
 // backup): kept in memory while all members waiting for the archive hold less than a budget
-// between them, otherwise in a part file of the member's own in the backup's work folder.
+// between them, otherwise in a part file of the member's own in the backup's work folder, which
+// is made only when the first part file needs it (PartFolder).
 
 #include "shell/SpareBuffers.h"
 
@@ -11,10 +12,37 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace shell {
+
+class PrivateWorkFolder;
+
+// The private work folder of the members' part files, made by the first member that moves to a
+// part file (from whichever thread), so that a backup whose members fit in memory makes no folder
+// and takes no lock file (whose writing waits for the disk). Removed, with what is in it, when it
+// goes.
+class PartFolder {
+public:
+    // root + prefix + "-XXXXXX/", made on demand.
+    PartFolder(QString root, QString prefix);
+    ~PartFolder();
+    PartFolder(const PartFolder &) = delete;
+    PartFolder &operator=(const PartFolder &) = delete;
+    // The path of the file `name` in the folder, the folder made now when it is not yet; false
+    // when it cannot be made (`why` then tells, with the work folder and the system's reason).
+    bool pathOf(const QString &name, QString &path, QString &why);
+    // Whether the folder was made.
+    bool made() const;
+
+private:
+    const QString m_root, m_prefix;
+    mutable std::mutex m_mutex;
+    std::unique_ptr<PrivateWorkFolder> m_folder; // (under m_mutex)
+    QString m_error;                             // why it could not be made (under m_mutex)
+};
 
 class MemberOutput {
 public:
@@ -25,6 +53,9 @@ public:
     // and goes on there.
     // Its pieces of memory come from `spare`, where there are any, and go back there.
     MemberOutput(QString partPath, std::atomic<size_t> &held, size_t budget, SpareBuffers<std::string> *spare = nullptr);
+    // The same with the part file `partName` in `folder` (made when this member first needs it).
+    MemberOutput(PartFolder &folder, QString partName, std::atomic<size_t> &held, size_t budget,
+                 SpareBuffers<std::string> *spare = nullptr);
     ~MemberOutput(); // gives its memory back to `held` and removes its part file
     MemberOutput(const MemberOutput &) = delete;
     MemberOutput &operator=(const MemberOutput &) = delete;
@@ -47,7 +78,10 @@ private:
     bool spill();
     void keep(const char *p, size_t n);
     void release();
-    QString m_path;
+    QString m_path; // empty till m_folder gives it
+    PartFolder *m_folder = nullptr;
+    QString m_partName;
+    QString m_failure; // why m_folder could not be made
     std::atomic<size_t> &m_held;
     size_t m_budget;
     SpareBuffers<std::string> *m_spare;

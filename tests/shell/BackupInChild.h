@@ -16,26 +16,41 @@
 
 namespace backupchild {
 
+inline QStringList workFolders(const QString &appPath);
+
 // Backs up the database into appPath + "Backup/" in a child process, which raises `signal`
 // (SIGKILL or SIGSTOP) once the dump of the second table has begun; returns when the child is
 // dead or stopped. The caller closes its own connection to the database before (a connection
 // must not live on in a forked process); a child stopped by SIGSTOP is left to StoppedBackup.
-inline pid_t runUntil(const QString &databasePath, const QString &appPath, int signal)
+// With a `memoryBudget` of 0 every member goes through a part file, so the backup makes its work
+// folder at its first member: the child then stops only once that folder is there.
+inline pid_t runUntil(const QString &databasePath, const QString &appPath, int signal,
+                      size_t memoryBudget = shell::kBackupMemoryBudget)
 {
     const pid_t child = fork();
     if (child == 0) {
         struct Stopper : core::Progress {
             int signal = SIGKILL;
+            QString appPath;
+            qsizetype waitForFolder = -1; // the work folders there were before, or -1
             void setValue(int value) override
             {
-                if (value >= 1)
-                    raise(signal);
+                if (value < 1)
+                    return;
+                // The folder is made by whichever thread dumps the first member.
+                for (int i = 0; i < 10000 && waitForFolder >= 0 && workFolders(appPath).size() <= waitForFolder; ++i)
+                    usleep(1000);
+                raise(signal);
             }
         } stopper;
         stopper.signal = signal;
+        stopper.appPath = appPath;
+        if (memoryBudget == 0)
+            stopper.waitForFolder = workFolders(appPath).size();
         db::Database d(databasePath);
         QDir().mkpath(appPath + QStringLiteral("Backup"));
-        shell::writeBackup(d, appPath + QStringLiteral("Backup/"), appPath, QDateTime::currentDateTime(), &stopper);
+        shell::writeBackup(d, appPath + QStringLiteral("Backup/"), appPath, QDateTime::currentDateTime(), &stopper,
+                           memoryBudget);
         std::_Exit(0); // not stopped: the parent sees a plain exit
     }
     int status = 0;
@@ -48,8 +63,8 @@ inline pid_t runUntil(const QString &databasePath, const QString &appPath, int s
 // by kill() or at the latest when it goes.
 class StoppedBackup {
 public:
-    StoppedBackup(const QString &databasePath, const QString &appPath)
-        : m_child(runUntil(databasePath, appPath, SIGSTOP))
+    StoppedBackup(const QString &databasePath, const QString &appPath, size_t memoryBudget = shell::kBackupMemoryBudget)
+        : m_child(runUntil(databasePath, appPath, SIGSTOP, memoryBudget))
     {
     }
     ~StoppedBackup() { kill(); }

@@ -306,12 +306,21 @@ TEST_F(BackupRestore, LargeTablesOfTextAndPhotosRoundTrip)
     }
     tx.commit();
     const QMap<QString, QByteArray> before = snapshot(d);
-    const QStringList scripts = backupAndUnpack(); // unpacking checks every member's CRC
-    ASSERT_EQ(scripts.size(), 6);
-    ASSERT_GT(QFileInfo(shell::restoreWorkFolder(app) + "Y_2568_Std_3_Student_SubPicture.sql").size(), 4 << 20);
-    const shell::RestoreSummary s = restoreIntoEmptied(scripts);
-    EXPECT_TRUE(s.complete()) << s.failureReport().toStdString();
-    EXPECT_TRUE(snapshot(d) == before);
+    // The members kept in memory, or every one of them in a part file of the backup's work
+    // folder, which the thread of the first member makes while the others wait for it.
+    for (const size_t memoryBudget : {shell::kBackupMemoryBudget, size_t(0)}) {
+        SCOPED_TRACE(memoryBudget);
+        shell::deleteWorkFolder(shell::restoreWorkFolder(app));
+        // unpacking checks every member's CRC
+        const QStringList scripts =
+            unpack(shell::writeBackup(d, backups, app, when, nullptr, memoryBudget).archivePath);
+        ASSERT_EQ(scripts.size(), 6);
+        ASSERT_GT(QFileInfo(shell::restoreWorkFolder(app) + "Y_2568_Std_3_Student_SubPicture.sql").size(), 4 << 20);
+        EXPECT_TRUE(backupchild::workFolders(app).isEmpty());
+        const shell::RestoreSummary s = restoreIntoEmptied(scripts);
+        EXPECT_TRUE(s.complete()) << s.failureReport().toStdString();
+        EXPECT_TRUE(snapshot(d) == before);
+    }
 }
 
 // Each member of the archive holds, byte for byte, the script the table's dump writes on its
@@ -1020,9 +1029,12 @@ TEST_F(BackupRestore, FoldersOfKilledBackupsGoAtTheNextBackupButNotThoseOfRunnin
     }
     const QString path = d.path();
     d.close();
-    backupchild::StoppedBackup running(path, app); // a backup running now
+    backupchild::runUntil(path, app, SIGKILL); // its members fit in memory: it made no folder
+    EXPECT_EQ(backupchild::workFolders(app), (QStringList{"backup-notes1", "backup-x"}));
+    // Backups whose members go through part files, which make their folders.
+    backupchild::StoppedBackup running(path, app, 0); // a backup running now
     const QStringList whileRunning = backupchild::workFolders(app);
-    backupchild::runUntil(path, app, SIGKILL);
+    backupchild::runUntil(path, app, SIGKILL, 0);
     const QStringList afterKill = backupchild::workFolders(app);
     d.open(path);
     EXPECT_EQ(whileRunning.size(), 3); // the running one's, backup-notes1 and backup-x
@@ -1115,17 +1127,32 @@ TEST_F(BackupRestore, WorkFolderDiskWithoutRoomIsToldAsAFullDiskNotAsAFolderInUs
         GTEST_SKIP() << "mounting a small file system needs root";
     fillDisk(work, 0);
     ASSERT_LT(QStorageInfo(work).bytesAvailable(), 4096);
-    QString message;
-    try {
-        shell::writeBackup(d, backups, app, when);
-        ADD_FAILURE() << "the backup did not fail";
-    } catch (const shell::BackupError &e) {
-        message = e.message();
+    // Members that fit in memory need no work folder; those that go through part files do.
+    const struct {
+        const char *name;
+        size_t memoryBudget;
+        bool fails;
+    } cases[] = {
+        {"members in memory", shell::kBackupMemoryBudget, false},
+        {"members in part files", 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(backups).removeRecursively();
+        QDir().mkpath(backups);
+        QString message;
+        try {
+            shell::writeBackup(d, backups, app, when, nullptr, c.memoryBudget);
+            EXPECT_FALSE(c.fails) << "the backup did not fail";
+        } catch (const shell::BackupError &e) {
+            message = e.message();
+            EXPECT_TRUE(c.fails) << message.toStdString();
+        }
+        EXPECT_EQ(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), c.fails) << message.toStdString();
+        EXPECT_EQ(message.contains(QStringLiteral("ดิสก์เต็ม")), c.fails) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("โปรแกรมอื่นใช้"))) << message.toStdString();
+        EXPECT_EQ(QDir(backups).entryList(QDir::Files | QDir::Hidden).isEmpty(), c.fails);
     }
-    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("ดิสก์เต็ม"))) << message.toStdString();
-    EXPECT_FALSE(message.contains(QStringLiteral("โปรแกรมอื่นใช้"))) << message.toStdString();
-    EXPECT_TRUE(QDir(backups).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST(RestoreArchive, DiskThatFillsWhileAMemberIsUnpackedIsToldWithTheSystemsReason)

@@ -163,7 +163,7 @@ TEST(Startup, WorkFolderOfAKilledBackupGoesAtTheNextStart)
         db::Database d(home.path() + QStringLiteral("F0000.db"));
         d.execScript(QStringLiteral("CREATE TABLE Std_A(a); CREATE TABLE Std_B(b); INSERT INTO Std_B VALUES(1)"));
     }
-    backupchild::runUntil(home.path() + QStringLiteral("F0000.db"), home.path(), SIGKILL);
+    backupchild::runUntil(home.path() + QStringLiteral("F0000.db"), home.path(), SIGKILL, 0); // with part files
     ASSERT_EQ(backupchild::workFolders(home.path()).size(), 1);
 
     AppContext ctx;
