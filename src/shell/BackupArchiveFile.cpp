@@ -58,28 +58,9 @@ ReadBack readBack(const QString &path, quint64 from, quint64 limit)
     return r;
 }
 
-} // namespace
-
-QString archiveReadBackFailure(const QString &path, const QStringList &names, quint64 size, quint32 crc,
-                               ReadBackDone done)
+// Why libzip does not take the archive at `path` as one of `names`, in order; empty when it does.
+QString directoryFailure(const QString &path, const QStringList &names)
 {
-    // The rest in two halves at once, their CRCs joined: the second half to the file's end,
-    // however long.
-    const quint64 from = std::min(done.size, size);
-    const quint64 half = from + (size - from) / 2;
-    ReadBack first;
-    std::thread firstHalf([&] { first = readBack(path, from, half - from); });
-    const ReadBack second = readBack(path, half, std::numeric_limits<quint64>::max());
-    firstHalf.join();
-    if (!first.error.isEmpty())
-        return first.error;
-    if (!second.error.isEmpty())
-        return second.error;
-    const quint64 got = done.size + first.got + second.got;
-    auto sum = quint32(crc32_combine(done.crc, first.crc, z_off_t(first.got)));
-    sum = quint32(crc32_combine(sum, second.crc, z_off_t(second.got)));
-    if (done.size > size || first.got != half - from || got != size || sum != crc)
-        return QStringLiteral("แฟ้มบนดิสก์ไม่ตรงกับที่เขียน (%1 ไบต์ แทนที่จะเป็น %2)").arg(got).arg(size);
     int err = 0;
     zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
     if (!za) {
@@ -96,6 +77,34 @@ QString archiveReadBackFailure(const QString &path, const QStringList &names, qu
         if (QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0)) != names[i])
             return QStringLiteral("ไม่พบสคริปต์ %1").arg(names[i]);
     return {};
+}
+
+} // namespace
+
+QString archiveReadBackFailure(const QString &path, const QStringList &names, quint64 size, quint32 crc,
+                               ReadBackDone done)
+{
+    // The rest in two halves at once, their CRCs joined: the second half to the file's end,
+    // however long; the directory's check beside them.
+    const quint64 from = std::min(done.size, size);
+    const quint64 half = from + (size - from) / 2;
+    ReadBack first;
+    QString directory;
+    std::thread firstHalf([&] { first = readBack(path, from, half - from); });
+    std::thread directoryCheck([&] { directory = directoryFailure(path, names); });
+    const ReadBack second = readBack(path, half, std::numeric_limits<quint64>::max());
+    firstHalf.join();
+    directoryCheck.join();
+    if (!first.error.isEmpty())
+        return first.error;
+    if (!second.error.isEmpty())
+        return second.error;
+    const quint64 got = done.size + first.got + second.got;
+    auto sum = quint32(crc32_combine(done.crc, first.crc, z_off_t(first.got)));
+    sum = quint32(crc32_combine(sum, second.crc, z_off_t(second.got)));
+    if (done.size > size || first.got != half - from || got != size || sum != crc)
+        return QStringLiteral("แฟ้มบนดิสก์ไม่ตรงกับที่เขียน (%1 ไบต์ แทนที่จะเป็น %2)").arg(got).arg(size);
+    return directory;
 }
 
 BackupArchiveFile::BackupArchiveFile(const QString &finalPath)
