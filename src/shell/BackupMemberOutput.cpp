@@ -31,12 +31,6 @@ bool PartFolder::pathOf(const QString &name, QString &path, QString &why)
     return true;
 }
 
-bool PartFolder::made() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_folder != nullptr;
-}
-
 MemberOutput::MemberOutput(QString partPath, std::atomic<size_t> &held, size_t budget,
                            SpareBuffers<std::string> *spare)
     : m_path(std::move(partPath)), m_held(held), m_budget(budget), m_spare(spare)

@@ -34,12 +34,10 @@ public:
     // The path of the file `name` in the folder, the folder made now when it is not yet; false
     // when it cannot be made (`why` then tells, with the work folder and the system's reason).
     bool pathOf(const QString &name, QString &path, QString &why);
-    // Whether the folder was made.
-    bool made() const;
 
 private:
     const QString m_root, m_prefix;
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::unique_ptr<PrivateWorkFolder> m_folder; // (under m_mutex)
     QString m_error;                             // why it could not be made (under m_mutex)
 };

@@ -3,6 +3,7 @@
 
 #include "core/CheckedFile.h"
 #include "core/Feedback.h"
+#include "core/FileStamp.h"
 #include "core/SystemReason.h"
 #include "db/Database.h"
 #include "school/Catalogue.h"
@@ -20,7 +21,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace shell {
@@ -202,15 +202,13 @@ QList<EarlierDatabase> earlierDatabases(const QString &databasePath)
 
 void dropSecondNamesOfDatabase(const QString &databasePath)
 {
-    struct stat live {};
-    if (::stat(QFile::encodeName(databasePath).constData(), &live) != 0)
+    const std::optional<core::FileStamp> live = core::fileStamp(databasePath);
+    if (!live)
         return;
     bool dropped = false;
     for (const EarlierDatabase &e : earlierDatabases(databasePath)) {
-        struct stat kept {};
-        const QByteArray name = QFile::encodeName(e.path);
-        if (::stat(name.constData(), &kept) == 0 && kept.st_dev == live.st_dev && kept.st_ino == live.st_ino &&
-            ::unlink(name.constData()) == 0)
+        const std::optional<core::FileStamp> kept = core::fileStamp(e.path);
+        if (kept && kept->sameFile(*live) && ::unlink(QFile::encodeName(e.path).constData()) == 0)
             dropped = true;
     }
     if (dropped)
