@@ -5,6 +5,7 @@
 #include "core/Feedback.h"
 #include "core/SystemReason.h"
 #include "report/BoundedCache.h"
+#include "report/PdfToUnicode.h"
 #include "report/Report.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -80,70 +81,6 @@ QImage &richDevice()
         return i;
     }();
     return img;
-}
-
-// Thai fonts of the TLWG family reach their shifted vowel and tone-mark glyphs through the
-// private-use code points U+F700…U+F71A, and Qt maps those glyphs back to them in the PDF's
-// ToUnicode tables, so copied or searched text lost its marks. The tables are uncompressed and
-// the replacement has the same length, so the file is mended in place, a block at a time (a
-// report of thousands of pages is not read into memory whole). False with the reason when the
-// file could not be mended.
-bool mendThaiToUnicode(const QString &path, QString &reason)
-{
-    static const ushort pua[] = {
-        0x0E10, 0x0E34, 0x0E35, 0x0E36, 0x0E37, 0x0E48, 0x0E49, 0x0E4A, 0x0E4B, 0x0E4C, // F700-F709
-        0x0E48, 0x0E49, 0x0E4A, 0x0E4B, 0x0E4C, 0x0E0D, 0x0E31, 0x0E4D, 0x0E47, 0x0E48, // F70A-F713
-        0x0E49, 0x0E4A, 0x0E4B, 0x0E4C, 0x0E38, 0x0E39, 0x0E3A};                      // F714-F71A
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite)) {
-        reason = core::systemReason(f.errorString());
-        return false;
-    }
-    constexpr qint64 kBlock = 1 << 20;
-    const QByteArray begin("begincmap"), end("endcmap");
-    qint64 at = 0;
-    while (at < f.size()) {
-        f.seek(at);
-        const QByteArray block = f.read(kBlock + begin.size());
-        const qsizetype found = block.indexOf(begin);
-        if (found < 0) {
-            if (block.size() <= begin.size())
-                break;
-            at += block.size() - begin.size();
-            continue;
-        }
-        // A table: read from its start to its end (tables are small) and mend it.
-        const qint64 start = at + found;
-        f.seek(start);
-        QByteArray table;
-        qsizetype close = -1;
-        while (close < 0 && !f.atEnd()) {
-            table += f.read(kBlock);
-            close = table.indexOf(end);
-        }
-        if (close < 0)
-            break;
-        table.truncate(close);
-        bool changed = false;
-        for (qsizetype i = table.indexOf("<F7"); i >= 0 && i + 6 <= table.size(); i = table.indexOf("<F7", i + 1)) {
-            bool ok = false;
-            const int code = table.mid(i + 1, 4).toInt(&ok, 16);
-            if (!ok || table[i + 5] != '>' || code < 0xF700 || code > 0xF71A)
-                continue;
-            table.replace(i + 1, 4, QByteArray::number(pua[code - 0xF700], 16).toUpper().rightJustified(4, '0'));
-            changed = true;
-        }
-        if (changed && !(f.seek(start) && core::writeAll(f, table.constData(), table.size()))) {
-            reason = core::writeFailureReason(f);
-            return false;
-        }
-        at = start + close + end.size();
-    }
-    if (!f.flush()) {
-        reason = core::writeFailureReason(f);
-        return false;
-    }
-    return true;
 }
 
 // A font on one device: its metrics, and the widths of the texts drawn aligned in it. Forms
@@ -553,7 +490,8 @@ struct PdfFile::Impl {
             roomLeft.notify_all();
             return;
         }
-        QPdfWriter writer(&out);
+        ToUnicodeMending mending(out);
+        QPdfWriter writer(&mending);
         writer.setResolution(kPdfDpi);
         writer.setCreator(QStringLiteral("Zorv"));
         if (!title.isEmpty())
@@ -619,9 +557,11 @@ struct PdfFile::Impl {
             fail(writeFailure());
             return;
         }
+        mending.fontsFollow();
         if ((painter.isActive() && !painter.end()) || !out.failure().isEmpty())
             fail(writeFailure());
         std::lock_guard lock(mutex);
+        tablesLeft = mending.tablesLeft();
         done = true;
         roomLeft.notify_all();
     }
@@ -643,6 +583,7 @@ struct PdfFile::Impl {
     std::deque<PreparedPage> queue;
     std::deque<PreparedPage> drawn; // given back to the caller to be freed there
     bool closing = false, done = false, blankIfEmpty = false;
+    bool tablesLeft = true; // ToUnicode tables the writer did not mend (read when it has ended)
     std::atomic<int> drawnCount{0};
     QString error;
     std::thread thread; // last: started when everything above is ready
@@ -684,9 +625,10 @@ void PdfFile::finish()
 {
     if (const QString e = d->close(true); !e.isEmpty())
         throw Error(e);
-    // Mended in the new file, before it takes the target's name.
+    // Tables the writer could not mend as they passed are mended in the new file, before it
+    // takes the target's name.
     QString reason;
-    if (!d->out.flushHeldBytes() || !mendThaiToUnicode(d->out.temporaryPath(), reason))
+    if (d->tablesLeft && (!d->out.flushHeldBytes() || !mendThaiToUnicode(d->out.temporaryPath(), reason)))
         d->out.setFailure(reason);
     if (!d->out.commit())
         throw Error(d->out.failureMessage());

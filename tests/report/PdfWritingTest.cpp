@@ -9,6 +9,7 @@
 #include "report/Report.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -236,4 +237,39 @@ TEST(ReportPdf, PhotosKeptAsTheirFilesPrintAsTheirDecodedPictures)
         EXPECT_EQ(got, pdfPage(dir.filePath(QStringLiteral("decoded.pdf")), 50, page)) << "page " << page;
         EXPECT_LT(qGray(got.pixel(int((21 + page + 15) / 25.4 * 50), int(50 / 25.4 * 50))), 250) << "page " << page << ": the photo is drawn";
     }
+}
+
+TEST(ReportPdf, ThaiMarksOfEveryFontAreCopiedAsTheThaiLettersTheyAre)
+{
+    // Tone marks over upper vowels and tall letters are drawn with the font's shifted glyphs;
+    // text copied or searched in the file gives the Thai marks, not the glyphs' private codes,
+    // in each font embedded (two sizes of two weights, on two pages).
+    const QString text = QStringLiteral("ที่นี่ ผู้ใหญ่ ปี่ ฟ้า น้ำ ชื่นชม");
+    PreparedReport report;
+    for (int p = 0; p < 2; ++p) {
+        PreparedPage page;
+        page.size = QSizeF(210, 297);
+        for (const int size : {12, 16})
+            for (const bool bold : {false, true}) {
+                page.items << textItem(text, QRectF(20, 20 + page.items.size() * 10, 150, 8), Qt::AlignHCenter, false,
+                                       size);
+                page.items.last().font.setBold(bold);
+            }
+        report.pages << page;
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("marks.pdf"));
+    exportPdf(report, pdf);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count("begincmap"), 2) << "two fonts embedded";
+    static const QRegularExpression privateCode(QStringLiteral("<F7[01][0-9A-F]>"));
+    EXPECT_FALSE(privateCode.match(QString::fromLatin1(bytes)).hasMatch());
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString copied = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(copied.count(QStringLiteral("ชื่นชม")), 8) << copied.toStdString();
+    EXPECT_FALSE(copied.contains(QRegularExpression(QStringLiteral("[\\x{F700}-\\x{F71A}]")))) << copied.toStdString();
 }
