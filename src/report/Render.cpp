@@ -83,33 +83,48 @@ QImage &richDevice()
     return img;
 }
 
-// A font on one device: its metrics, and the widths of the texts drawn aligned in it. Forms
-// centre and right-align the same texts on page after page (numbers, grades, captions); each is
-// measured once.
+// A font on one device: its metrics, and the texts drawn in it, each shaped once and measured
+// when it is first drawn centred or right-aligned. Forms draw the same texts on page after page
+// (grades, codes, subjects, captions), most of them aligned in their boxes.
 struct DeviceFont {
     DeviceFont(const QFont &font, const QPaintDevice *device) : font(font, device), fm(this->font), ascent(fm.ascent()) {}
     const QFont font; // as on the device
     QFontMetricsF fm;
     const double ascent; // asked for every line: each asking locks the font database
-    // Texts shaped once and drawn as often as they come: most lines of a form (grades, codes,
-    // subjects, captions) come again on page after page, and shaping is half of drawing a text.
-    BoundedCache<QString, std::unique_ptr<QTextLayout>> shaped{kShapedTexts};
+    // A text as drawn: shaped (none for a text with a line separator, which a text layout would
+    // break) and its advance (negative until it is drawn aligned). Shaping is half of drawing a
+    // text; the advance is the metrics' own, as a box's free room is measured with it.
+    struct Shaped {
+        std::unique_ptr<QTextLayout> layout;
+        double advance = -1;
+    };
+    BoundedCache<QString, Shaped> shaped{kShapedTexts};
     static constexpr int kShapedTexts = 512;
-    // Draws `text` with its baseline starting at `baseline`.
-    void draw(QPainter &p, const QString &text, const QPointF &baseline)
+    // Draws `text` on a line whose box starts `leftMm` millimetres into its item (`k` device
+    // units a millimetre; the item at `itemLeft`) and is `width` device units wide, placed in it
+    // by the alignment, its baseline at `baseline`. The room left of the text is added to the
+    // box's edge in millimetres, where the layout keeps its boxes.
+    void draw(QPainter &p, const QString &text, int hAlign, double leftMm, double k, double width, double itemLeft,
+              double baseline)
     {
         if (text.isEmpty())
             return;
-        std::unique_ptr<QTextLayout> *found = shaped.find(text);
-        const QTextLayout *layout = found ? found->get() : shaped.insert(text, shape(text)).get();
-        if (!layout) {
-            p.drawText(baseline, text);
+        Shaped *s = shaped.find(text);
+        if (!s)
+            s = &shaped.insert(text, Shaped{shape(text)});
+        double x = leftMm * k + itemLeft;
+        if (hAlign != Qt::AlignLeft) {
+            if (s->advance < 0)
+                s->advance = fm.horizontalAdvance(text);
+            const double free = width - s->advance;
+            x = (leftMm + (hAlign == Qt::AlignRight ? free : free / 2) / k) * k + itemLeft;
+        }
+        if (!s->layout) {
+            p.drawText(QPointF(x, baseline), text);
             return;
         }
-        layout->draw(&p, QPointF(baseline.x(), baseline.y() - layout->lineAt(0).ascent()));
+        s->layout->draw(&p, QPointF(x, baseline - s->layout->lineAt(0).ascent()));
     }
-    // The text as one line, placed at (0, 0); none for a text with a line separator, which a text
-    // layout would break.
     std::unique_ptr<QTextLayout> shape(const QString &text) const
     {
         if (text.contains(QChar::LineSeparator) || text.contains(QChar::ParagraphSeparator))
@@ -124,25 +139,6 @@ struct DeviceFont {
         line.setPosition(QPointF(0, 0));
         layout->endLayout();
         return layout;
-    }
-    // Where a line of `text` starts in a box `width` wide (device units), by the alignment.
-    double indent(int hAlign, double width, const QString &text)
-    {
-        if (hAlign == Qt::AlignLeft)
-            return 0;
-        const double free = width - advance(text);
-        return hAlign == Qt::AlignRight ? free : free / 2;
-    }
-    QHash<QString, double> widths;
-    double advance(const QString &text)
-    {
-        if (const auto w = widths.constFind(text); w != widths.cend())
-            return *w;
-        if (widths.size() > 20000)
-            widths.clear();
-        const double w = fm.horizontalAdvance(text);
-        widths.insert(text, w);
-        return w;
     }
 };
 
@@ -277,11 +273,9 @@ void paintPage(QPainter &p, const PreparedPage &page, double dpi, PaintCache &ca
                 // Lines are laid out already: each is drawn at its baseline (the formatting
                 // path of drawText(QRectF, flags) costs a text layout per call).
                 const double ascent = deviceFont->ascent;
-                for (const TextLine &l : it.lines) {
-                    const QRectF box = scaled(l.box, k).translated(origin);
-                    const double x = box.left() + deviceFont->indent(it.hAlign, box.width(), l.text);
-                    deviceFont->draw(p, l.text, QPointF(x, box.top() + ascent));
-                }
+                for (const TextLine &l : it.lines)
+                    deviceFont->draw(p, l.text, it.hAlign, l.box.x(), k, l.box.width() * k, origin.x(),
+                                     l.box.y() * k + origin.y() + ascent);
                 if (it.rotation)
                     p.restore();
                 if (it.clip)
@@ -398,8 +392,6 @@ struct PdfFile::Impl {
             writerBehind = queue.size() >= kQueued / 2;
         }
         for (DisplayItem &it : page.items) {
-            if (it.type == DisplayItem::Text)
-                alignLines(it);
             if (it.type == DisplayItem::Text || it.type == DisplayItem::Bars)
                 it.font = writerFont(it.font);
             if (writerBehind && !it.imageFile.isEmpty()) {
@@ -461,19 +453,6 @@ struct PdfFile::Impl {
         fonts.insert(font, own);
         recentFonts.add(font, own);
         return own;
-    }
-
-    // Centred and right-aligned lines are measured here, while the writer draws the pages before:
-    // each line is moved to where its text starts, as the writer would have placed it.
-    void alignLines(DisplayItem &it)
-    {
-        if (it.hAlign == Qt::AlignLeft || it.lines.isEmpty())
-            return;
-        const std::shared_ptr<DeviceFont> f = measures.d->font(it.font, &pdfResolution);
-        const double k = kPdfDpi / 25.4;
-        for (TextLine &l : it.lines)
-            l.box.translate(f->indent(it.hAlign, l.box.width() * k, l.text) / k, 0);
-        it.hAlign = Qt::AlignLeft;
     }
 
     // ---- the writer's thread
@@ -576,7 +555,6 @@ struct PdfFile::Impl {
     core::CheckedFile out;     // written by the writer's thread; committed by the caller after it ends
     QHash<QFont, QFont> fonts; // the caller's font → the writer's copy
     RecentFonts<QFont, QFont> recentFonts; // the last ones asked for
-    PaintCache measures; // the caller's, for the aligned lines
     QImage pdfResolution = deviceAt(kPdfDpi), otherResolution = deviceAt(kPdfDpi + 1);
     std::mutex mutex;
     std::condition_variable pageReady, roomLeft;

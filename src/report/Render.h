@@ -11,7 +11,7 @@ class QPainter;
 
 namespace report {
 
-// Font metrics and text widths on the devices one painter draws on, kept by whoever draws many
+// Font metrics and shaped texts with their widths on the devices one painter draws on, kept by whoever draws many
 // pages (a PDF file, a print run). Bounded: past kMaxFonts fonts the least recently used goes.
 class PaintCache {
 public:
@@ -26,7 +26,6 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
     friend void paintPage(QPainter &, const PreparedPage &, double, PaintCache &);
-    friend class PdfFile; // measures the aligned lines it hands to its writer
 };
 
 // Draws a page on a painter whose device has `dpi` dots per inch both ways (QPdfWriter's
