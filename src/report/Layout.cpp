@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace report {
 
@@ -256,6 +257,14 @@ std::vector<Layout::Group> Layout::buildGroups(Object *page)
 void Layout::readPageGeometry(Object *page)
 {
     m_page = page;
+    // A page's geometry is read again only when its attributes changed (its script may set them).
+    PageGeometry &known = m_pageGeometry[page];
+    if (known.revision == page->revision() && known.revision) {
+        std::tie(m_paperW, m_paperH, m_marginL, m_marginR, m_marginT, m_marginB, m_columns, m_colWidth, m_colPos) =
+            std::tie(known.paperW, known.paperH, known.marginL, known.marginR, known.marginT, known.marginB,
+                     known.columns, known.colWidth, known.colPos);
+        return;
+    }
     m_paperW = page->number(QStringLiteral("PaperWidth"), 210);
     m_paperH = page->number(QStringLiteral("PaperHeight"), 297);
     m_marginL = page->number(QStringLiteral("LeftMargin"), 10) * kUnitsPerMm;
@@ -272,6 +281,8 @@ void Layout::readPageGeometry(Object *page)
     const QStringList pos = positions.isEmpty() ? QStringList() : positions.split(lineEnds, Qt::SkipEmptyParts);
     for (int i = 0; i < m_columns; ++i)
         m_colPos << (i < pos.size() ? pos[i].toDouble() * kUnitsPerMm : i * m_colWidth);
+    known = PageGeometry{page->revision(), m_paperW,  m_paperH,  m_marginL,  m_marginR,
+                         m_marginT,        m_marginB, m_columns, m_colWidth, m_colPos};
 }
 
 double Layout::bottomLimit() const
@@ -307,8 +318,6 @@ void Layout::runPage(Object *page)
 
 void Layout::startPage()
 {
-    if (m_lastPageTemplate && !m_out.pages.isEmpty())
-        m_itemsPerPage.insert(m_lastPageTemplate, m_out.pages.last().items.size());
     PreparedPage p;
     p.size = QSizeF(m_paperW, m_paperH);
     p.items.reserve(m_itemsPerPage.value(m_page, 0));
@@ -321,7 +330,6 @@ void Layout::startPage()
         m_marginL = even ? right : left;
         m_marginR = even ? left : right;
     }
-    m_lastPageTemplate = m_page;
     m_pageOpen = true;
     m_column = 0;
     m_curY = m_marginT;
@@ -411,6 +419,8 @@ void Layout::endPage()
             printBandAt(b, m_marginL, m_marginT, m_paperW * kUnitsPerMm - m_marginL - m_marginR);
     m_inPageBands = false;
     m_pageOpen = false;
+    qsizetype &most = m_itemsPerPage[m_page];
+    most = std::max(most, m_out.pages.last().items.size());
 }
 
 void Layout::newColumn()

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace report {
@@ -99,7 +100,8 @@ private:
     QString richHtml(Object *rich);
     void emitView(Object *view, double x, double y);
     void emitMemo(Object *memo, double x, double y);
-    QString memoText(Object *memo, bool *needsTotal);
+    struct ParsedText;
+    QString memoText(Object *memo, bool *needsTotal, ParsedText *parsed = nullptr);
     std::optional<DisplayItem> makeMemo(Object *memo, double x, double y, const QString &text);
     double autoWidthRoom(Object *memo) const;
     int shrinkFloor(Object *memo, bool stopped) const;
@@ -107,12 +109,11 @@ private:
     void emitPicture(Object *pic, double x, double y);
     void emitRich(Object *rich, double x, double y);
     void emitBarcode(Object *bc, double x, double y);
-    QString expand(Object *memo, const QString &text, bool *needsTotal);
+    QString expand(Object *memo, const QString &text, bool *needsTotal, ParsedText *parsed = nullptr);
     QString evalExpression(Object *memo, const QString &expr, bool *needsTotal);
     struct ExprRef;
     ExprRef exprRef(const QString &expr);
     QString evalRef(Object *memo, const ExprRef &ref, const QString &expr, bool *needsTotal);
-    struct ParsedText;
     void parseText(const QString &text, ParsedText &parsed);
     QString formatValue(Object *memo, const QVariant &v) const;
     QVariant fieldValue(const QString &dataset, const QString &field);
@@ -140,6 +141,15 @@ private:
     int m_columns = 1;
     QVector<double> m_colPos; // units from the left margin
     double m_colWidth = 0;
+    // The geometry read from each template page, at a revision of its attributes.
+    struct PageGeometry {
+        quint64 revision = 0;
+        double paperW = 0, paperH = 0, marginL = 0, marginR = 0, marginT = 0, marginB = 0;
+        int columns = 1;
+        double colWidth = 0;
+        QVector<double> colPos;
+    };
+    std::unordered_map<Object *, PageGeometry> m_pageGeometry;
     int m_column = 0;
     double m_curY = 0, m_columnTop = 0;
     // Where the column's room for data begins: below its column headers and the headers printed
@@ -151,7 +161,9 @@ private:
     QList<Object *> m_reprinted;
     qsizetype m_reprintLimit = -1;
     bool m_pageOpen = false;
-    // Items on the last page made from each template page: the next such page reserves as many.
+    // The most items on a page made from each template page: the next such page reserves as many
+    // (a student's pages hold more or fewer lines than the last one's; growing a page's list
+    // moves all its items).
     QHash<Object *, qsizetype> m_itemsPerPage;
     // Expressions already read (as the template writes them): what each is, and for one
     // dataset field its cursor and column.
@@ -161,8 +173,8 @@ private:
         int column = -1;
     };
     QHash<QString, ExprRef> m_exprRefs;
-    // The text of each memo that expand() was last given, cut into its plain parts and its
-    // expressions (the text itself of a plain part, the expression's as the template writes it).
+    // A memo's text as expand() was last given it, cut into its plain parts and its expressions
+    // (the text itself of a plain part, the expression's as the template writes it).
     struct ParsedText {
         QString text;
         struct Part {
@@ -172,7 +184,6 @@ private:
         };
         std::vector<Part> parts;
     };
-    QHash<const Object *, ParsedText> m_parsedTexts;
     // What layout made of each memo at (0, 0) (none when it prints nothing): the item of each
     // text it printed, unless it stretches (the page total apart, which is known later), for the
     // attributes it had besides its text. A script that styles a memo by its row (a heading line
@@ -187,17 +198,23 @@ private:
         double room = 0; // an auto-width memo's (units)
         bool stretches = false;
         QHash<QString, std::optional<DisplayItem>> items;
+        // The text printed last and its item in `items` (a label prints the same text on every
+        // page: the very same string, found without hashing it).
+        QString lastText;
+        const std::optional<DisplayItem> *lastItem = nullptr;
     };
     struct FixedMemo {
+        ParsedText parsed; // its text as expand() was last given it
         quint64 revision = 0, revisionBesidesText = 0;
         std::vector<MemoState> states; // the present one first
         // An auto-width memo's room, measured at a geometry revision in a band of a width.
         double room = 0, roomBandWidth = 0;
         quint64 roomGeometry = 0;
     };
-    QHash<Object *, FixedMemo> m_fixedMemos;
-    MemoState &memoState(Object *memo);
-    Object *m_lastPageTemplate = nullptr;
+    // By memo (a node map: an entry stays where it is while a script run from the memo's
+    // expressions lays out others).
+    std::unordered_map<Object *, FixedMemo> m_fixedMemos;
+    MemoState &memoState(Object *memo, FixedMemo &fixed);
     bool m_inPageBands = false;
     int m_lineNo = 0;
     double m_bandH = 0; // height of the band being printed

@@ -34,8 +34,10 @@ QVariant Layout::fieldValue(const QString &dataset, const QString &field)
 
 QString Layout::formatValue(Object *obj, const QVariant &v) const
 {
-    const QString kind = obj->displayFormatKind();
-    const QString fmt = obj->displayFormat();
+    const QString &kind = obj->displayFormatKind();
+    if (kind.isEmpty()) // most texts: the value as it is
+        return detail::variantText(v);
+    const QString &fmt = obj->displayFormat();
     if (kind == QLatin1String("fkNumeric") && !fmt.isEmpty()) {
         bool ok = false;
         const double d = v.toDouble(&ok);
@@ -94,13 +96,13 @@ void Layout::parseText(const QString &text, ParsedText &parsed)
     }
 }
 
-QString Layout::expand(Object *memo, const QString &text, bool *needsTotal)
+QString Layout::expand(Object *memo, const QString &text, bool *needsTotal, ParsedText *known)
 {
     if (m_designMode || !text.contains(QLatin1Char('[')))
         return text;
     // A memo prints its text on row after row: the text is cut into its parts once (again
     // when the script changes it).
-    ParsedText &parsed = m_parsedTexts[memo];
+    ParsedText &parsed = known ? *known : m_fixedMemos[memo].parsed;
     if (parsed.text != text)
         parseText(text, parsed);
     if (parsed.parts.size() == 1 && parsed.parts.front().expression)

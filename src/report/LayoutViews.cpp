@@ -119,10 +119,14 @@ bool sameBesidesText(const QList<QPair<QString, QString>> &a, const QList<QPair<
 {
     if (a.size() != b.size())
         return false;
+    // Most are the very same strings (copies of one list): their characters need no comparing.
+    auto same = [](const QString &x, const QString &y) {
+        return (x.constData() == y.constData() && x.size() == y.size()) || x == y;
+    };
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i].first != b[i].first)
+        if (!same(a[i].first, b[i].first))
             return false;
-        if (a[i].second != b[i].second && !Object::isTextKey(a[i].first))
+        if (!same(a[i].second, b[i].second) && !Object::isTextKey(a[i].first))
             return false;
     }
     return true;
@@ -130,9 +134,8 @@ bool sameBesidesText(const QList<QPair<QString, QString>> &a, const QList<QPair<
 
 } // namespace
 
-Layout::MemoState &Layout::memoState(Object *m)
+Layout::MemoState &Layout::memoState(Object *m, FixedMemo &memo)
 {
-    FixedMemo &memo = m_fixedMemos[m];
     auto &states = memo.states;
     // An auto-width memo takes the room its neighbours leave it, which the script may change.
     if (m->autoWidth() && (memo.roomGeometry != geometryRevision() || memo.roomBandWidth != m_bandW)) {
@@ -160,10 +163,12 @@ Layout::MemoState &Layout::memoState(Object *m)
     }
     if (states.size() >= kStatesPerMemo)
         states.pop_back();
-    const QString mode = m->stretchMode();
-    states.insert(states.begin(),
-                  MemoState{m->attributes(), room, !mode.isEmpty() && mode != QLatin1String("smDontStretch"), {}});
-    return states.front();
+    const QString &mode = m->stretchMode();
+    MemoState &state = *states.emplace(states.begin());
+    state.attributes = m->attributes();
+    state.room = room;
+    state.stretches = !mode.isEmpty() && mode != QLatin1String("smDontStretch");
+    return state;
 }
 
 void Layout::emitMemo(Object *m, double x, double y)
@@ -171,19 +176,27 @@ void Layout::emitMemo(Object *m, double x, double y)
     // A memo prints few distinct texts (labels, grades, credits, subject names): the item of each
     // text is made once for each set of attributes the memo has, unless the memo stretches.
     if (!m_designMode) {
-        MemoState &state = memoState(m);
+        FixedMemo &memo = m_fixedMemos[m];
+        MemoState &state = memoState(m, memo);
         bool needsTotal = false;
-        const QString text = state.stretches ? QString() : memoText(m, &needsTotal);
+        const QString text = state.stretches ? QString() : memoText(m, &needsTotal, &memo.parsed);
         if (!state.stretches && !needsTotal) {
-            auto found = state.items.constFind(text);
-            if (found == state.items.cend()) {
-                if (state.items.size() >= kMaxTextsPerMemo)
-                    state.items.clear();
-                found = state.items.insert(text, makeMemo(m, 0, 0, text));
+            const bool again = state.lastItem && text.constData() == state.lastText.constData() &&
+                text.size() == state.lastText.size();
+            if (!again) {
+                auto found = state.items.constFind(text);
+                if (found == state.items.cend()) {
+                    if (state.items.size() >= kMaxTextsPerMemo)
+                        state.items.clear();
+                    found = state.items.insert(text, makeMemo(m, 0, 0, text));
+                }
+                state.lastText = text;
+                state.lastItem = &*found;
             }
-            if (!*found)
+            const std::optional<DisplayItem> &made = *state.lastItem;
+            if (!made)
                 return;
-            DisplayItem &item = m_out.pages.last().items.emplace_back(**found);
+            DisplayItem &item = m_out.pages.last().items.emplace_back(*made);
             item.rect.translate(x * detail::kMm, y * detail::kMm);
             if (item.overflows)
                 noteOverflow(item);
@@ -210,9 +223,9 @@ void Layout::noteOverflow(const DisplayItem &item)
 }
 
 // What a memo prints: its text with the expressions worked out, or its data field's value.
-QString Layout::memoText(Object *m, bool *needsTotal)
+QString Layout::memoText(Object *m, bool *needsTotal, ParsedText *parsed)
 {
-    QString text = m->allowExpressions() ? expand(m, m->text(), needsTotal) : m->text();
+    QString text = m->allowExpressions() ? expand(m, m->text(), needsTotal, parsed) : m->text();
     if (text.isEmpty() && !m->dataField().isEmpty())
         text = m_designMode ? m->dataField() : formatValue(m, fieldValue(m->dataSet(), m->dataField()));
     return text;

@@ -53,7 +53,7 @@ public:
     Object(const QString &type, Object *parent);
 
     // Element name (for example "TfrxMemoView") and what it is.
-    QString type() const { return m_type; }
+    const QString &type() const { return m_type; }
     Kind kind() const { return m_kind; }
     BandType bandType() const { return m_band; }
     bool isView() const { return m_kind >= Kind::Memo && m_kind <= Kind::Barcode; }
@@ -78,7 +78,7 @@ public:
     QString innerText;
 
     // Parsed properties.
-    QString name() const { return m_name; }
+    const QString &name() const { return m_name; }
     double left() const { return m_left; }
     double top() const { return m_top; }
     double width() const { return m_width; }
@@ -95,18 +95,18 @@ public:
     double gapY() const { return m_gapY; }
     double lineSpacing() const { return m_lineSpacing; }
     int frameSides() const { return m_frameTyp; } // 1 left, 2 right, 4 top, 8 bottom
-    QString frameStyle() const { return m_frameStyle; } // fsSolid, fsDot, fsDash, ...
+    const QString &frameStyle() const { return m_frameStyle; } // fsSolid, fsDot, fsDash, ...
     double frameWidth() const { return m_frameWidth; }
     quint32 frameColor() const { return m_frameColor; }
     quint32 fillColor() const { return m_color; }
-    QString dataSet() const { return m_dataSet; }   // the dataset named by the object or band
-    QString dataField() const { return m_dataField; }
+    const QString &dataSet() const { return m_dataSet; } // the dataset named by the object or band
+    const QString &dataField() const { return m_dataField; }
     bool allowExpressions() const { return m_allowExpressions; }
-    QString onBeforePrint() const { return m_onBeforePrint; }
-    QString onAfterPrint() const { return m_onAfterPrint; }
-    QString displayFormatKind() const { return m_displayKind; }  // `DisplayFormat.Kind`
-    QString displayFormat() const { return m_displayFormat; }    // `DisplayFormat.FormatStr`
-    QString stretchMode() const { return m_stretchMode; }        // empty when not given
+    const QString &onBeforePrint() const { return m_onBeforePrint; }
+    const QString &onAfterPrint() const { return m_onAfterPrint; }
+    const QString &displayFormatKind() const { return m_displayKind; } // `DisplayFormat.Kind`
+    const QString &displayFormat() const { return m_displayFormat; }   // `DisplayFormat.FormatStr`
+    const QString &stretchMode() const { return m_stretchMode; }       // empty when not given
     // `Stretched`: a band that grows to its views, a picture scaled to its box.
     bool stretched(bool fallback) const { return m_stretched < 0 ? fallback : m_stretched > 0; }
     bool clipped() const { return m_clipped; } // `Clipped`: text wider than the memo is cut

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace report {
 
@@ -120,6 +121,12 @@ int EngineProxy::totalPages() const { return m_e->totalPages(); }
 
 QVariant HostProxy::field(const QString &dataset, const QString &field) const
 {
+    auto same = [](const QString &a, const QString &b) {
+        return a.constData() == b.constData() && a.size() == b.size();
+    };
+    for (const Recent &r : m_recent)
+        if (r.cursor && same(r.dataset, dataset) && same(r.field, field))
+            return r.cursor->valueAt(r.column);
     // Scripts ask for the same few fields row after row, spelled the same way each time.
     const auto key = std::make_pair(dataset, field);
     auto it = m_fields.constFind(key);
@@ -129,7 +136,10 @@ QVariant HostProxy::field(const QString &dataset, const QString &field) const
         Cursor *c = m_e->cursor(dataset);
         it = m_fields.insert(key, {c, c ? c->fieldIndex(field) : -1});
     }
-    return it->first ? it->first->valueAt(it->second) : QVariant();
+    if (!it->first)
+        return {};
+    m_recent[m_nextRecent++ % m_recent.size()] = Recent{dataset, field, it->first, it->second};
+    return it->first->valueAt(it->second);
 }
 
 bool HostProxy::fileExists(const QString &path) const
@@ -230,6 +240,9 @@ struct ScriptHost::Impl {
     std::atomic<int> limitMs{0};
     std::atomic<bool> timedOut{false};
     bool stop = false;
+    // Handlers the template names and the script does not define (a few).
+    static constexpr size_t kMissingKept = 16;
+    std::vector<QString> missing;
     // Picture files the script loaded, by the name it gave: the confined path (checked once a run).
     QHash<QString, QString> picturePaths;
 
@@ -361,10 +374,17 @@ void ScriptHost::load()
 
 void ScriptHost::call(const QString &handler, Object *sender)
 {
+    // Templates name handlers their scripts do not define (a memo's, on every row): once found
+    // missing, a handler is passed over at once.
+    for (const QString &missing : d->missing)
+        if (missing == handler)
+            return;
     ScriptValue r;
     d->begin();
-    d->js->call(handler, d->proxy(sender), &r);
+    const bool defined = d->js->call(handler, d->proxy(sender), &r);
     d->end(r, handler);
+    if (!defined && d->missing.size() < Impl::kMissingKept)
+        d->missing.push_back(handler);
 }
 
 bool ScriptHost::evaluate(const QString &expression, ScriptValue *result)

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QVariant>
+#include <array>
 #include <functional>
 
 namespace report {
@@ -202,6 +203,16 @@ private:
     const ScriptServices *m_services;
     // (dataset, field) as the script spells them → the cursor and its column.
     mutable QHash<std::pair<QString, QString>, std::pair<Cursor *, int>> m_fields;
+    // The last few asked for, by the very strings the script passed (its literals come as the
+    // same strings on every call): found without hashing them. Each keeps its strings, so that
+    // no other string can come at their addresses.
+    struct Recent {
+        QString dataset, field;
+        Cursor *cursor = nullptr;
+        int column = -1;
+    };
+    mutable std::array<Recent, 8> m_recent;
+    mutable size_t m_nextRecent = 0;
 };
 
 } // namespace report
