@@ -207,8 +207,14 @@ function arabicDigit(ch) {
 // A picture whose digit changes is cleared first, so a short number never shows the previous
 // student's digit; one that shows the same digit (and text) as before is left as it is.
 var pictureShows = [];
+// What each run of pictures was last given: the same folder, set and number leave every
+// picture of the run as it is.
+var digitsGiven = [];
 function digits(first, count, set, text) {
   var folder = Memo48.Text + 'REPPP1/Picture/';
+  var given = folder + '|' + set + '|' + count + '|' + text;
+  if (digitsGiven[first] === given) return;
+  digitsGiven[first] = given;
   var t = String(text).trim();
   for (var i = 0; i < count; i++) {
     // The first picture stands for the whole number in the table exports.
@@ -331,21 +337,32 @@ function readLineSettings() {
 
 // Line style: header lines bold, sub-headers bold and indented, plain lines regular. A cell is
 // styled only when its line's style differs from the one it was last given.
-var cellStyles = {};
+// Its font style and gap are each set only when they change (a header and a sub-header share
+// their style, a header and a plain line their gap).
+var cellStyles = {}, cellFonts = {}, cellGaps = {};
 function styleCell(cell, key, style) {
   var header = style === 'B' || style === 'BB';
   var given = style === 'BB' ? lines.givenBB : header ? lines.givenB : lines.givenPlain;
   if (cellStyles[key] === given) return;
   cellStyles[key] = given;
-  cell.Font.Style = header ? lines.headerStyle : lines.plainStyle;
-  cell.GapX = style === 'BB' ? 20 : 2;
+  var font = header ? lines.headerStyle : lines.plainStyle;
+  if (cellFonts[key] !== font) {
+    cellFonts[key] = font;
+    cell.Font.Style = font;
+  }
+  var gap = style === 'BB' ? 20 : 2;
+  if (cellGaps[key] !== gap) {
+    cellGaps[key] = gap;
+    cell.GapX = gap;
+  }
 }
 
 // A line whose marker is not blank starts a column (where the layout breaks at markers; the
 // marker is read only then). The line handlers run for every line of every student: they ask
 // the host for their fields themselves (a missing one is null: no marker, a plain line).
 function marked(marker) {
-  return marker !== null && marker !== undefined && String(marker).charAt(0).trim() !== '';
+  if (marker === null || marker === undefined || marker === '') return false; // most lines
+  return String(marker).charAt(0).trim() !== '';
 }
 
 function MasterData1OnBeforePrint(sender) {

@@ -38,17 +38,25 @@ public:
 
     bool call(const QString &name, QObject *argument, ScriptValue *result) override
     {
-        auto it = m_functions.find(name);
-        if (it == m_functions.end()) {
-            QJSValue fn = m_js.globalObject().property(name);
-            const bool callable = fn.isCallable();
-            it = m_functions.emplace(name, Handler{std::move(fn), callable}).first;
+        // A band's handler runs for each of its lines: the one called last is found again by
+        // its very name (the template's string), without hashing it.
+        Handler *handler = m_lastHandler;
+        if (!handler || name.constData() != m_lastName.constData() || name.size() != m_lastName.size()) {
+            auto it = m_functions.find(name);
+            if (it == m_functions.end()) {
+                QJSValue fn = m_js.globalObject().property(name);
+                const bool callable = fn.isCallable();
+                it = m_functions.emplace(name, Handler{std::move(fn), callable}).first;
+            }
+            handler = &it->second; // a node map: it stays where it is
+            m_lastName = name;
+            m_lastHandler = handler;
         }
-        if (!it->second.callable)
+        if (!handler->callable)
             return false; // the template names a handler its script does not define
         if (++m_pinned % kPinEvery == 0)
             m_pins.setProperty(quint32(m_pinned / kPinEvery % kPins), m_js.newObject());
-        read(it->second.function.call(arguments(argument)), false, result);
+        read(handler->function.call(arguments(argument)), false, result);
         return true;
     }
 
@@ -91,6 +99,8 @@ private:
         bool callable;
     };
     std::unordered_map<QString, Handler> m_functions;
+    QString m_lastName; // kept, so that no other string comes at its address
+    Handler *m_lastHandler = nullptr;
     // The script heap is collected every few students, and a collection gives the system back
     // every block left empty, which the next students then take again: each time costs a flush
     // of the processor's address tables, slow on virtual machines. A small object kept alive
