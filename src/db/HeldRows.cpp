@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace db {
 
 void HeldRows::append(const Statement &st)
@@ -61,6 +63,31 @@ QVariant HeldRows::value(int row, int column) const
     case Null: break;
     }
     return {};
+}
+
+bool HeldRows::sameValue(int row, int otherRow, int column) const
+{
+    const size_t cells = m_cells.size();
+    if (row < 0 || otherRow < 0 || column < 0 || column >= m_width || size_t(row) * size_t(m_width) >= cells ||
+        size_t(otherRow) * size_t(m_width) >= cells)
+        return false;
+    const Cell &a = m_cells[size_t(row) * size_t(m_width) + size_t(column)];
+    const Cell &b = m_cells[size_t(otherRow) * size_t(m_width) + size_t(column)];
+    if (a.type != b.type)
+        return false;
+    switch (a.type) {
+    case Integer:
+        return a.integer == b.integer;
+    case Real:
+        return std::memcmp(&a.real, &b.real, sizeof a.real) == 0; // -0 and 0 apart, as their texts
+    case Text:
+    case Blob:
+        return a.size == b.size &&
+            std::memcmp(m_bytes.constData() + a.offset, m_bytes.constData() + b.offset, size_t(a.size)) == 0;
+    case Null:
+        break;
+    }
+    return true;
 }
 
 void HeldRows::clear()

@@ -21,6 +21,9 @@ public:
     // A value as Statement::value gives it (qlonglong, double, QString, QByteArray or null);
     // null outside the rows and columns held.
     QVariant value(int row, int column) const;
+    // Whether two held rows have the same value in `column` (the same type and bytes); false
+    // outside the rows held.
+    bool sameValue(int row, int otherRow, int column) const;
     void clear();
 
 private:

@@ -134,7 +134,11 @@ private:
     // table's fields, and SQLite's work a row grows with each column it gives.
     void read(int position, bool whole = false) const
     {
-        const int from = position - position % m_perRead, to = std::min(int(m_keys.size()), from + m_perRead);
+        // The first read is of the one key asked for, with every field: a report asks for the
+        // fields it prints on the first rows, and the groups after it read only those.
+        const bool first = m_heldPosition < 0 && m_narrows;
+        const int from = first ? position : position - position % m_perRead,
+                  to = std::min(int(m_keys.size()), first ? from + 1 : from + m_perRead);
         whole = whole || !m_narrows || m_heldPosition < 0;
         QStringList columns;
         m_heldColumn.assign(size_t(m_fields.size()), -1);
@@ -163,21 +167,34 @@ private:
         if (keys.isEmpty())
             return;
         QVariantList values{low, high};
-        for (const QString &k : keys)
-            values << k;
         const QString selected = whole ? m_columns + QLatin1Char(',')
             : columns.isEmpty()        ? QString()
                                        : columns.join(QLatin1Char(',')) + QLatin1Char(',');
-        db::Statement st(m_db,
-                         QStringLiteral("SELECT %1 %2 FROM %3 WHERE rowid BETWEEN ? AND ? AND %2 IN (%4) ORDER BY %5")
-                             .arg(selected, m_key, m_table,
-                                  QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(',')), m_orderBy));
+        // When the keys' rows fill their rowid span (as a work table's rows written key after
+        // key do), every row of the span is theirs: no row need be looked up among the keys.
+        qint64 rows = 0;
+        for (const QString &k : keys)
+            rows += m_spans.value(k).count;
+        QString sql = QStringLiteral("SELECT %1 %2 FROM %3 WHERE rowid BETWEEN ? AND ?").arg(selected, m_key, m_table);
+        if (rows != high - low + 1) {
+            sql += QStringLiteral(" AND %1 IN (%2)")
+                       .arg(m_key, QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+            for (const QString &k : keys)
+                values << k;
+        }
+        db::Statement st(m_db, sql + QStringLiteral(" ORDER BY ") + m_orderBy);
         st.bindAll(values);
-        // The rows are held as read; each key's rows are then listed in the order of the keys.
+        // The rows are held as read (a row of another key, written since the keys were counted,
+        // is held but listed under none of them); each key's rows are then listed in the order of
+        // the keys. A key's rows mostly follow one another: its text is looked up when it changes.
         QHash<QString, std::vector<int>> byKey;
+        std::vector<int> *keyRows = nullptr;
         while (st.step()) {
             m_held.append(st);
-            byKey[m_held.value(m_held.rowCount() - 1, keyColumn).toString()].push_back(m_held.rowCount() - 1);
+            const int row = m_held.rowCount() - 1;
+            if (!keyRows || !m_held.sameValue(row, row - 1, keyColumn))
+                keyRows = &byKey[m_held.value(row, keyColumn).toString()];
+            keyRows->push_back(row);
         }
         for (int p = from; p < to; ++p) {
             // As many rows as the key was counted with, should the table have changed since.

@@ -675,3 +675,54 @@ TEST(ReportStreaming, DetailsReadAFewKeysAtATimeGiveEveryFieldWhenItIsFirstAsked
         EXPECT_EQ(keyed->value(0, -1), QVariant());
     }
 }
+
+TEST(ReportStreaming, DetailsWrittenKeyAfterKeyAreReadByTheirSpanAndKeepEachKeysOwnRows)
+{
+    // A work table's rows, written student after student, fill their rowid span: the keyed source
+    // reads the span without looking each row's key up among the group's, and still lists only a
+    // key's own rows under it, also when the table changed after the rows were counted (a row of
+    // student 5 now of student 99, the first of 9 now of 8: a row gone reads as null), when a
+    // key's rows lie apart (student 3 is "1" again, 4 is "12") and when one key begins as the
+    // next one does ("1", "12").
+    db::Database db(QStringLiteral(":memory:"));
+    db.exec(QStringLiteral("CREATE TABLE Lines (SID TEXT, TEXT TEXT, H)"));
+    QStringList keys;
+    QHash<QString, KeySpan> spans;
+    for (int s = 1; s <= 12; ++s) {
+        const QString key = s == 3 ? QStringLiteral("1") : s == 4 ? QStringLiteral("12") : QString::number(s);
+        if (!spans.contains(key))
+            keys << key;
+        for (int l = 0; l < 1 + s % 4; ++l) {
+            db.exec(QStringLiteral("INSERT INTO Lines VALUES (?,?,?)"),
+                    {key, QStringLiteral("S%1-%2").arg(s).arg(l), l});
+            KeySpan &span = spans[key];
+            if (span.count++ == 0)
+                span.firstRowid = db.lastInsertRowId();
+            span.lastRowid = db.lastInsertRowId();
+        }
+    }
+    db.exec(QStringLiteral("UPDATE Lines SET SID = '99' WHERE rowid = ?"),
+            {spans.value(QStringLiteral("5")).lastRowid});
+    db.exec(QStringLiteral("UPDATE Lines SET SID = '8' WHERE rowid = ?"),
+            {spans.value(QStringLiteral("9")).firstRowid});
+
+    for (const int perRead : {1, 3, 50}) {
+        SCOPED_TRACE(perRead);
+        const auto keyed = keyedTableSource(db, QStringLiteral("Lines"), QStringLiteral("SID, TEXT, H"),
+                                            QStringLiteral("SID"), QStringLiteral("rowid"), keys, spans, perRead);
+        int row = 0;
+        for (const QString &k : keys) {
+            const auto expected =
+                queryDataSource(db, QStringLiteral("SELECT SID, TEXT, H FROM Lines WHERE SID = ? ORDER BY rowid"), {k});
+            const QList<int> rows = keyed->rowsWith(0, k);
+            ASSERT_EQ(rows.size(), spans.value(k).count) << k.toStdString();
+            for (int i = 0; i < rows.size(); ++i, ++row) {
+                ASSERT_EQ(rows[i], row);
+                for (const int f : {1, 2, 0}) // the key last: the first fields read alone
+                    EXPECT_EQ(keyed->value(row, f), i < expected->rowCount() ? expected->value(i, f) : QVariant())
+                        << k.toStdString() << " line " << i << " field " << f;
+            }
+        }
+        EXPECT_EQ(row, keyed->rowCount());
+    }
+}
