@@ -72,12 +72,14 @@ void Cursor::next() { sync(); ++m_pos; }
 
 int Cursor::sourceRow()
 {
+    // Asked for each value read: the master's row is found once (count() would find it again).
     if (!m_src)
         return -1;
-    sync();
-    if (m_pos < 0 || m_pos >= count())
-        return -1;
-    return m_master ? m_rows[m_pos] : m_pos;
+    if (m_master) {
+        sync();
+        return m_pos >= 0 && m_pos < int(m_rows.size()) ? m_rows[m_pos] : -1;
+    }
+    return m_pos >= 0 && m_pos < m_src->rowCount() ? m_pos : -1;
 }
 
 QVariant Cursor::value(const QString &field)
