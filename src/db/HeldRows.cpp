@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <QHashFunctions>
+
 #include <cstring>
 
 namespace db {
@@ -57,7 +59,8 @@ QVariant HeldRows::value(int row, int column) const
     switch (cell.type) {
     case Integer: return QVariant(qlonglong(cell.integer));
     case Real: return QVariant(cell.real);
-    case Text: return QVariant(QString::fromUtf8(m_bytes.constData() + cell.offset, cell.size));
+    case Text:
+        return QVariant(text(cell));
     case Blob: // SQLite gives no bytes at all for an empty blob: a null QByteArray, as Statement::value
         return QVariant(cell.size ? QByteArray(m_bytes.constData() + cell.offset, cell.size) : QByteArray());
     case Null: break;
@@ -88,6 +91,21 @@ bool HeldRows::sameValue(int row, int otherRow, int column) const
         break;
     }
     return true;
+}
+
+QString HeldRows::text(const Cell &cell) const
+{
+    const char *bytes = m_bytes.constData() + cell.offset;
+    if (cell.size == 0 || cell.size > kMadeLongest)
+        return QString::fromUtf8(bytes, cell.size);
+    if (m_made.empty())
+        m_made.resize(kMadeSlots);
+    MadeText &made = m_made[qHashBits(bytes, size_t(cell.size)) % kMadeSlots];
+    if (made.bytes.size() != cell.size || std::memcmp(made.bytes.constData(), bytes, size_t(cell.size)) != 0) {
+        made.bytes = QByteArray(bytes, cell.size);
+        made.text = QString::fromUtf8(bytes, cell.size);
+    }
+    return made.text;
 }
 
 void HeldRows::clear()

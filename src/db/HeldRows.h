@@ -4,6 +4,7 @@
 // holds thousands of rows of a dozen columns but looks at a few of them pays for those few.
 
 #include <QByteArray>
+#include <QString>
 #include <QVariant>
 #include <vector>
 
@@ -28,6 +29,13 @@ public:
 
 private:
     enum Type : unsigned char { Null, Integer, Real, Text, Blob };
+    // Texts made lately, by their bytes: a report's rows repeat a few texts (the subjects' names,
+    // hours, grades) from key to key, and each is made once and shared while it stays here.
+    struct MadeText {
+        QByteArray bytes;
+        QString text;
+    };
+    static constexpr int kMadeSlots = 512, kMadeLongest = 256;
     struct Cell {
         Type type = Null;
         qsizetype size = 0; // bytes of a text or blob
@@ -38,10 +46,12 @@ private:
         };
     };
     void keep(Cell &cell, const char *bytes, int size);
+    QString text(const Cell &cell) const;
 
     int m_width;
     std::vector<Cell> m_cells; // row after row
     QByteArray m_bytes;
+    mutable std::vector<MadeText> m_made; // kMadeSlots, by the hash of the bytes; kept past clear()
 };
 
 } // namespace db

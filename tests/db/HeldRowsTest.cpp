@@ -75,3 +75,36 @@ TEST(HeldRows, EveryValueComesBackAsTheStatementGivesIt)
     for (const auto &[r, c] : {std::pair{-1, 0}, {3, 0}, {0, -1}, {0, width}})
         EXPECT_FALSE(held.value(r, c).isValid()) << r << "," << c;
 }
+
+TEST(HeldRows, TextsRepeatedFromRowToRowComeBackAsEachRowHoldsThem)
+{
+    // Texts are made once and shared while they repeat: thousands of different texts (more than
+    // are kept made), each asked for again and again out of order, texts that differ only at
+    // their end or in one Thai mark, a text longer than those kept, an empty one beside them.
+    db::Database d(QStringLiteral(":memory:"));
+    d.exec(QStringLiteral("CREATE TABLE t (a, b)"));
+    QStringList texts{QString(),
+                      QStringLiteral("ภาษาไทย"),
+                      QStringLiteral("ภาษาไทย "),
+                      QStringLiteral("ภาษาไท่ย"),
+                      QStringLiteral("ท").repeated(300),
+                      QStringLiteral("ท").repeated(299) + QStringLiteral("ม"),
+                      QStringLiteral("4")};
+    for (int i = 0; i < 3000; ++i)
+        texts << QStringLiteral("ท%1 วิชาที่ %2").arg(i % 7).arg(i);
+    for (int i = 0; i < texts.size(); ++i)
+        d.exec(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {texts[i].isNull() ? QStringLiteral("") : texts[i], i});
+    db::Statement st(d, QStringLiteral("SELECT a, b FROM t ORDER BY rowid"));
+    db::HeldRows held(2);
+    while (st.step())
+        held.append(st);
+    ASSERT_EQ(held.rowCount(), texts.size());
+    for (int pass = 0; pass < 3; ++pass)
+        for (int i = 0; i < held.rowCount(); ++i) {
+            const int r = pass == 1 ? held.rowCount() - 1 - i : (i * 7919 + pass) % held.rowCount();
+            const QString want = texts[r].isNull() ? QStringLiteral("") : texts[r];
+            ASSERT_EQ(held.value(r, 0).toString(), want) << "row " << r << " pass " << pass;
+            ASSERT_EQ(held.value(r, 0).typeId(), QMetaType::QString);
+            ASSERT_EQ(held.value(r, 1).toLongLong(), r);
+        }
+}
