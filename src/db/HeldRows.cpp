@@ -7,6 +7,7 @@
 
 #include <QHashFunctions>
 
+#include <bit>
 #include <cstring>
 
 namespace db {
@@ -82,7 +83,7 @@ bool HeldRows::sameValue(int row, int otherRow, int column) const
     case Integer:
         return a.integer == b.integer;
     case Real:
-        return std::memcmp(&a.real, &b.real, sizeof a.real) == 0; // -0 and 0 apart, as their texts
+        return std::bit_cast<quint64>(a.real) == std::bit_cast<quint64>(b.real); // -0 and 0 apart, as their texts
     case Text:
     case Blob:
         return a.size == b.size &&
