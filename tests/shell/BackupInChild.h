@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 #include <csignal>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 namespace backupchild {
 
 inline QStringList workFolders(const QString &appPath);
+inline qsizetype lockedWorkFolders(const QString &appPath);
 
 // Backs up the database into appPath + "Backup/" in a child process, which raises `signal`
 // (SIGKILL or SIGSTOP) once the dump of the second table has begun; returns when the child is
@@ -37,8 +39,9 @@ inline pid_t runUntil(const QString &databasePath, const QString &appPath, int s
             {
                 if (value < 1)
                     return;
-                // The folder is made by whichever thread dumps the first member.
-                for (int i = 0; i < 10000 && waitForFolder >= 0 && workFolders(appPath).size() <= waitForFolder; ++i)
+                // The folder is made by whichever thread dumps the first member; it is the backup's
+                // own once its lock is written (a folder without one is nobody's to remove).
+                for (int i = 0; i < 10000 && waitForFolder >= 0 && lockedWorkFolders(appPath) <= waitForFolder; ++i)
                     usleep(1000);
                 raise(signal);
             }
@@ -46,7 +49,7 @@ inline pid_t runUntil(const QString &databasePath, const QString &appPath, int s
         stopper.signal = signal;
         stopper.appPath = appPath;
         if (memoryBudget == 0)
-            stopper.waitForFolder = workFolders(appPath).size();
+            stopper.waitForFolder = lockedWorkFolders(appPath);
         db::Database d(databasePath);
         QDir().mkpath(appPath + QStringLiteral("Backup"));
         shell::writeBackup(d, appPath + QStringLiteral("Backup/"), appPath, QDateTime::currentDateTime(), &stopper,
@@ -88,6 +91,15 @@ private:
 inline QStringList workFolders(const QString &appPath)
 {
     return QDir(appPath + QStringLiteral("TempPath")).entryList({QStringLiteral("backup-*")}, QDir::Dirs);
+}
+
+// How many of them hold a written lock file.
+inline qsizetype lockedWorkFolders(const QString &appPath)
+{
+    qsizetype locked = 0;
+    for (const QString &f : workFolders(appPath))
+        locked += QFileInfo(appPath + QStringLiteral("TempPath/") + f + QStringLiteral("/lock")).size() > 0;
+    return locked;
 }
 
 } // namespace backupchild
