@@ -4,6 +4,7 @@
 #include "core/LockFailure.h"
 #include "core/SystemReason.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -29,34 +30,53 @@ std::unique_ptr<QLockFile> lockOf(const QString &folder)
     return lock;
 }
 
+// What a folder of `root` is to the removal of dead folders.
+enum class Left {
+    NotOurs,    // not a folder work of this program makes, or it holds what the work never writes
+    Locked,     // its lock file and files the work writes: dead once no process holds the lock
+    Unfinished, // nothing, or an empty lock file: its maker died before its lock was written
+};
+
+// A folder whose making was cut short stays as it is this long before it counts as dead: its
+// maker writes the lock a moment after making the folder, so only a dead maker leaves it longer.
+constexpr qint64 kUnfinishedAgeSeconds = 10 * 60;
+
 // A real folder of this user, named as OwnedFolder names them with one of the prefixes, that
-// holds its lock file and nothing but files the work writes there.
-bool leftByWork(const QFileInfo &folder, const QStringList &prefixes, const QRegularExpression &files)
+// holds its lock file and nothing but files the work writes there, or that was left unfinished.
+Left leftByWork(const QFileInfo &folder, const QStringList &prefixes, const QRegularExpression &files)
 {
     if (!folder.isDir() || folder.isSymLink())
-        return false;
+        return Left::NotOurs;
     static const QRegularExpression suffix(QStringLiteral("^-[A-Za-z0-9]{6}$"));
     const QString name = folder.fileName();
     bool named = false;
     for (const QString &p : prefixes)
         named |= name.startsWith(p) && suffix.match(QStringView(name).mid(p.size())).hasMatch();
     if (!named)
-        return false;
+        return Left::NotOurs;
     struct stat st {};
     if (::lstat(QFile::encodeName(folder.filePath()).constData(), &st) != 0 || st.st_uid != ::getuid())
-        return false;
-    bool locked = false;
+        return Left::NotOurs;
+    bool locked = false, emptyLock = false;
     const QFileInfoList entries =
         QDir(folder.filePath()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &e : entries) {
         if (!e.isFile() || e.isSymLink())
-            return false;
-        if (e.fileName() == OwnedFolder::lockName())
+            return Left::NotOurs;
+        if (e.fileName() == OwnedFolder::lockName()) {
             locked = true;
-        else if (!files.match(e.fileName()).hasMatch())
-            return false;
+            emptyLock = e.size() == 0;
+        } else if (!files.match(e.fileName()).hasMatch()) {
+            return Left::NotOurs;
+        }
     }
-    return locked;
+    if (entries.isEmpty() || (entries.size() == 1 && emptyLock)) {
+        // Old enough by the folder's own time and by the lock's: both change as it is made.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto old = [&](const QFileInfo &f) { return f.lastModified().secsTo(now) > kUnfinishedAgeSeconds; };
+        return old(folder) && (entries.isEmpty() || old(entries.first())) ? Left::Unfinished : Left::NotOurs;
+    }
+    return locked ? Left::Locked : Left::NotOurs;
 }
 
 // Removes a folder whose lock is held here: its files, then the lock, then the folder.
@@ -129,9 +149,20 @@ int removeDeadOwnedFolders(const QString &root, const QStringList &prefixes, con
         names << p + QStringLiteral("-??????");
     const QFileInfoList folders = QDir(root).entryInfoList(names, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo &f : folders) {
-        if (!leftByWork(f, prefixes, files))
+        const Left left = leftByWork(f, prefixes, files);
+        if (left == Left::NotOurs)
             continue;
         const QString path = withSlash(f.filePath());
+        if (left == Left::Unfinished) {
+            // Its empty lock names no process, so the lock cannot be taken: it goes as it is, and
+            // the folder only while still empty (rmdir fails on a folder holding anything).
+            QFile::remove(path + OwnedFolder::lockName());
+            if (!QDir().rmdir(path))
+                continue;
+            ++removed;
+            qCInfo(lcCore) << "removed the folder a run that ended while making it left behind:" << path;
+            continue;
+        }
         auto lock = lockOf(path);
         // Taken only when no running process holds it (a lock of a process that is gone is stale).
         if (!lock->tryLock(0))

@@ -52,9 +52,11 @@ private:
 // Removes the folders of `root` that work of this program left behind when its process ended
 // without removing them (killed, crashed): named prefix + "-" and six letters or digits for one
 // of `prefixes`, a real folder (no link) of this user, holding its lock file and otherwise only
-// files whose names `files` matches, and whose lock no running process holds. A folder without
-// its lock (one a copy of the program is making this instant, or one not ours), a folder of a live
-// process and anything else are left alone. Returns the number of folders removed.
+// files whose names `files` matches, and whose lock no running process holds; and such folders
+// that hold nothing, or only an empty lock file, unchanged for ten minutes (a copy killed between
+// making the folder and writing its lock). A folder with files but no lock (one not ours), an
+// empty folder a copy is making this instant, a folder of a live process and anything else are
+// left alone. Returns the number of folders removed.
 int removeDeadOwnedFolders(const QString &root, const QStringList &prefixes, const QRegularExpression &files);
 
 } // namespace core

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,4 +141,58 @@ TEST(OwnedFolder, OnlyFoldersWhoseOwnerIsGoneAreRemoved)
     expected.removeAll(living);
     EXPECT_EQ(names(root), expected);
     EXPECT_TRUE(expected.contains(own));
+}
+
+namespace {
+
+// Sets a file's or folder's times `seconds` back from now.
+void makeOld(const QString &path, int seconds)
+{
+    timeval times[2];
+    gettimeofday(&times[0], nullptr);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0) << path.toStdString();
+}
+
+} // namespace
+
+// A copy killed between making its folder and writing its lock leaves a folder with nothing in
+// it, or with an empty lock file, that no lock marks as dead: it goes once it has stood unchanged
+// for ten minutes, never while a copy may be making it this instant, and only if it is named as
+// the program names them.
+TEST(OwnedFolder, FoldersLeftBeforeTheirLockWasWrittenGoOnceOld)
+{
+    struct Case {
+        const char *name;
+        bool emptyLock;         // holds an empty lock file (else nothing)
+        int folderAge, lockAge; // seconds back
+        bool removed;
+    };
+    const Case cases[] = {
+        {"zorv-Empty1", false, 3600, 0, true},   {"zorv-Empty2", false, 11 * 60, 0, true},
+        {"zorv-EmptyN", false, 30, 0, false},                                           // being made this instant
+        {"zorv-Lock01", true, 3600, 3600, true}, {"zorv-Lock02", true, 3600, 5, false}, // its lock is being written now
+        {"zorv-LockNw", true, 5, 5, false},      {"zorv-Empty1x", false, 3600, 0, false}, // a name of another form
+        {"other-Empty1", false, 3600, 0, false},                                          // another prefix
+    };
+    QTemporaryDir temp;
+    const QString root = temp.path() + QLatin1Char('/');
+    for (const Case &c : cases) {
+        const QString folder = root + QLatin1String(c.name);
+        ASSERT_TRUE(QDir().mkdir(folder));
+        if (c.emptyLock) {
+            testsupport::writeFile(folder + QLatin1Char('/') + core::OwnedFolder::lockName(), "");
+            makeOld(folder + QLatin1Char('/') + core::OwnedFolder::lockName(), c.lockAge);
+        }
+        makeOld(folder, c.folderAge);
+    }
+    int expected = 0;
+    for (const Case &c : cases)
+        expected += c.removed;
+    EXPECT_EQ(core::removeDeadOwnedFolders(temp.path(), {QStringLiteral("zorv")}, kFiles), expected);
+    for (const Case &c : cases)
+        EXPECT_EQ(QFileInfo::exists(root + QLatin1String(c.name)), !c.removed) << c.name;
+    // The fresh ones are kept as they were, their lock too.
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("zorv-LockNw/") + core::OwnedFolder::lockName()));
 }
