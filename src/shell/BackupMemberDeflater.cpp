@@ -108,11 +108,16 @@ QString MemberDeflater::addHuffman(const DumpPiece &piece)
     for (const HuffmanRun &r : m_scratch.runs)
         m_crc = r.asHex ? crc32OfHex(m_crc, r.data, r.size) : crc32(m_crc, r.data, r.size);
     m_size += piece.textSize();
-    m_scratch.coded.clear();
-    appendHuffmanBlock(m_scratch.runs.data(), m_scratch.runs.size(), m_scratch.coded);
     if (m_zlib)
         m_zlib->stale = true;
-    return write(m_scratch.coded);
+    const bool written =
+        writeHuffmanBlock(m_scratch.runs.data(), m_scratch.runs.size(), [this](const char *p, size_t n) {
+            if (!m_out.write(p, n))
+                return false;
+            m_compressed += n;
+            return true;
+        });
+    return written ? QString() : m_out.failure();
 }
 
 QString MemberDeflater::addText(const char *p, size_t left)

@@ -31,7 +31,7 @@ struct DeflateScratch {
     struct FreeCompressor {
         void operator()(libdeflate_compressor *c) const;
     };
-    std::string coded;    // a block of ours, or zlib's output
+    std::string coded;    // zlib's output
     std::string expanded; // the text of a piece whose BLOBs are raw
     std::vector<HuffmanRun> runs;
     std::unique_ptr<libdeflate_compressor, FreeCompressor> whole;

@@ -233,6 +233,14 @@ void appendHuffmanBlock(const unsigned char *data, size_t n, std::string &out)
 
 void appendHuffmanBlock(const HuffmanRun *runs, size_t runCount, std::string &out)
 {
+    writeHuffmanBlock(runs, runCount, [&out](const char *p, size_t n) {
+        out.append(p, n);
+        return true;
+    });
+}
+
+bool writeHuffmanBlock(const HuffmanRun *runs, size_t runCount, const std::function<bool(const char *, size_t)> &put)
+{
     std::array<std::array<uint64_t, 256>, 4> plainCounts{};
     std::array<std::array<uint64_t, 256>, 4> hexCounts{};
     size_t n = 0;
@@ -241,7 +249,7 @@ void appendHuffmanBlock(const HuffmanRun *runs, size_t runCount, std::string &ou
         n += runs[r].size;
     }
     if (n == 0)
-        return;
+        return true;
     std::array<uint64_t, kSymbols> counts{};
     std::array<uint64_t, 256> hexBytes{}; // how often each byte stands for its digits
     for (size_t s = 0; s < 256; ++s) {
@@ -256,7 +264,8 @@ void appendHuffmanBlock(const HuffmanRun *runs, size_t runCount, std::string &ou
     const std::array<int, kSymbols> lengths = codeLengths(counts);
     const std::array<uint32_t, kSymbols> codes = canonicalCodes(lengths);
 
-    BitWriter w(out);
+    std::string header;
+    BitWriter w(header);
     w.put(0, 1); // not the last block
     w.put(2, 2); // dynamic Huffman codes
     w.put(kSymbols - 257, 5); // literal/length codes: the bytes and the end only
@@ -279,16 +288,20 @@ void appendHuffmanBlock(const HuffmanRun *runs, size_t runCount, std::string &ou
     putLength(1);
 
     // The codes: several at a time into a 64-bit register that is then stored whole, the
-    // pointer moving on by its whole bytes. The room is known from the counts; eight bytes more
-    // take the last store.
-    uint64_t bits = 0;
-    for (size_t s = 0; s < size_t(kSymbols); ++s)
-        bits += counts[s] * uint64_t(lengths[s]);
-    const size_t at = out.size();
-    out.resize(at + size_t(bits / 8) + 16);
-    auto *o = reinterpret_cast<unsigned char *>(out.data() + at);
+    // pointer moving on by its whole bytes, into a buffer on the stack that is handed on each
+    // time it is full (a buffer for the whole block would be a megabyte of fresh pages for a
+    // piece of photos). Eight bytes past its end take the last store.
+    constexpr size_t kBuffer = size_t(32) << 10;
+    unsigned char buffer[kBuffer + 16];
+    std::copy(header.begin(), header.end(), buffer); // about 140 bytes
+    unsigned char *o = buffer + header.size();
     uint64_t held = w.take(o);
     int count = w.pending();
+    const auto handOn = [&]() {
+        const auto whole = size_t(o - buffer);
+        o = buffer;
+        return put(reinterpret_cast<const char *>(buffer), whole);
+    };
     // For each byte value its code, and the codes of its two hex digits one after the other.
     CodeTable plain;
     CodeTable pair;
@@ -304,16 +317,35 @@ void appendHuffmanBlock(const HuffmanRun *runs, size_t runCount, std::string &ou
         if (hexBytes[b] > 0)
             pair.longest = std::max(pair.longest, lengths[hi] + lengths[lo]);
     }
-    for (size_t r = 0; r < runCount; ++r)
-        codeRunFitting(runs[r].data, runs[r].size, runs[r].asHex ? pair : plain, held, count, o);
-    out.resize(size_t(reinterpret_cast<char *>(o) - out.data()));
-    w.resume(held, count);
-    w.put(codes[kEndOfBlock], lengths[kEndOfBlock]);
-
+    for (size_t r = 0; r < runCount; ++r) {
+        const CodeTable &table = runs[r].asHex ? pair : plain;
+        const auto longest = size_t(std::max(table.longest, 1));
+        const unsigned char *data = runs[r].data;
+        for (size_t left = runs[r].size; left > 0;) {
+            // As many bytes as surely fit, with the 7 bits that may be pending, before the end.
+            const size_t fit = (size_t(buffer + kBuffer - o) * 8 - 8) / longest;
+            if (fit == 0) {
+                if (!handOn())
+                    return false;
+                continue;
+            }
+            const size_t step = std::min(left, fit);
+            codeRunFitting(data, step, table, held, count, o);
+            data += step;
+            left -= step;
+        }
+    }
+    if (!handOn())
+        return false;
+    std::string tail;
+    BitWriter end(tail);
+    end.resume(held, count);
+    end.put(codes[kEndOfBlock], lengths[kEndOfBlock]);
     // An empty stored block: the stream goes on at a byte boundary.
-    w.put(0, 3);
-    w.align();
-    out.append("\x00\x00\xff\xff", 4);
+    end.put(0, 3);
+    end.align();
+    tail.append("\x00\x00\xff\xff", 4);
+    return put(tail.data(), tail.size());
 }
 
 } // namespace shell

@@ -4,6 +4,7 @@
 // photos, this is several times faster than zlib's Huffman-only mode and as small.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace shell {
@@ -23,5 +24,8 @@ struct HuffmanRun {
 };
 // The same for the text the runs make together, in order.
 void appendHuffmanBlock(const HuffmanRun *runs, size_t count, std::string &out);
+// The same block handed to `put` in pieces of at most 32 KB as it is coded, instead of appended
+// to a string: false as soon as `put` returns false (the rest is not coded).
+bool writeHuffmanBlock(const HuffmanRun *runs, size_t count, const std::function<bool(const char *, size_t)> &put);
 
 } // namespace shell

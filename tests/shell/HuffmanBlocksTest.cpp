@@ -132,6 +132,9 @@ TEST(HuffmanBlocks, BytesCodedAsTheirHexDigitsInflateToTheDigits)
     std::string rareBytes;
     for (int r = 0; r < 6; ++r)
         rareBytes += "\xab\xcd\xef\x98\x76\x54\x32";
+    std::string largePhoto(90000, '\0'); // its codes fill the coder's buffer several times
+    for (char &c : largePhoto)
+        c = char(rng.bounded(256));
     const std::string row = "');\nINSERT INTO \"P\" (\"SCLINK\",\"Picture\") VALUES('00002',X'";
     using Runs = std::vector<std::pair<std::string, bool>>; // bytes, as hex digits
     const struct {
@@ -140,6 +143,7 @@ TEST(HuffmanBlocks, BytesCodedAsTheirHexDigitsInflateToTheDigits)
     } cases[] = {
         {"photos between rows",
          {{"X'", false}, {photo, true}, {row, false}, {photo.substr(17, 4001), true}, {"'", false}}},
+        {"a photo larger than the coder's buffer", {{"X'", false}, {largePhoto, true}, {"'", false}}},
         {"every byte value", {{everyByte, true}}},
         {"zeros: one digit only", {{std::string(5000, '\0'), true}}},
         {"a lone byte", {{"\x7f", true}}},
@@ -170,5 +174,39 @@ TEST(HuffmanBlocks, BytesCodedAsTheirHexDigitsInflateToTheDigits)
         EXPECT_EQ(inflated, expected) << c.name;
         EXPECT_EQ(rc, Z_STREAM_END) << c.name;
         EXPECT_LE(blockSize, text.size() + 200) << c.name;
+    }
+}
+
+// The block handed on piece by piece is the block appended whole; a refused piece ends it there.
+TEST(HuffmanBlocks, HandedOnInPiecesThatStopAtARefusal)
+{
+    QRandomGenerator rng(3);
+    std::string photo(200000, '\0');
+    for (char &c : photo)
+        c = char(rng.bounded(256));
+    const std::string text = "INSERT INTO \"P\" VALUES(X'";
+    const std::vector<shell::HuffmanRun> runs = {
+        {reinterpret_cast<const unsigned char *>(text.data()), text.size(), false},
+        {reinterpret_cast<const unsigned char *>(photo.data()), photo.size(), true}};
+    std::string whole;
+    shell::appendHuffmanBlock(runs.data(), runs.size(), whole);
+    for (const int refuseAt : {-1, 0, 3}) {
+        SCOPED_TRACE(refuseAt);
+        std::string pieces;
+        int calls = 0;
+        const bool written = shell::writeHuffmanBlock(runs.data(), runs.size(), [&](const char *p, size_t n) {
+            EXPECT_LE(n, size_t(32) << 10);
+            if (calls++ == refuseAt)
+                return false;
+            pieces.append(p, n);
+            return true;
+        });
+        EXPECT_EQ(written, refuseAt < 0);
+        if (refuseAt < 0) {
+            EXPECT_EQ(pieces, whole);
+            EXPECT_GT(calls, 6);
+        } else {
+            EXPECT_EQ(calls, refuseAt + 1); // nothing more after the refusal
+        }
     }
 }
