@@ -34,7 +34,9 @@
 //                                   peak memory and times; with --preview the program's path
 //                                   instead (the preview's layout, then its PDF), with --no-room
 //                                   with no room in the temporary folder
-//                                   (ZORV_BENCH_PERF: see profiler() below)
+//                                   (ZORV_BENCH_PERF: see profiler() below; ZORV_BENCH_WARM: a
+//                                   first job before it, so that a profile of the job measured
+//                                   leaves out what a fresh process loads once)
 //   bench_pp1 --lines N [level] [rounds=5]   only staging and the work-table lines with the
 //                                   binding of the datasets, N students: each round (the first on
 //                                   empty work tables, the later ones staging over the lines of the
@@ -587,6 +589,8 @@ int peakRun(int students, const QString &letter, bool preview, bool noRoom)
     const long cohortPeak = statusKb("VmHWM:");
     // The peak from here on is the print job's: staging, the lines, binding the datasets, the
     // engine and the PDF (what stays resident of making the cohort counts in it as well).
+    if (qEnvironmentVariableIsSet("ZORV_BENCH_WARM")) // a first job, so that the one measured runs warm
+        printJob(c, ids, c.app.appPath() + QStringLiteral("warm.pdf"));
     resetPeak();
     profiler("enable");
     const double mainCpu = threadSeconds(), allCpu = processSeconds();

@@ -147,18 +147,21 @@ Layout::MemoState &Layout::memoState(Object *m, FixedMemo &memo)
     if (memo.revision == m->revision() && memo.revision && !states.empty() && states.front().room == room)
         return states.front();
     memo.revision = m->revision();
-    // Only its text changed (a script that sets it row after row): the present state holds.
+    // Only its text changed (a script that sets it row after row): the present state holds. Its
+    // attributes are taken again only when a text was added to the memo's: they differ in texts
+    // alone, which states are not told apart by, and a copy of the memo's list (shared until
+    // then) would make the script's next text copy the whole list again.
     if (memo.revisionBesidesText == m->revisionBesidesText() && !states.empty() && states.front().room == room) {
-        states.front().attributes = m->attributes();
+        if (states.front().attributes.size() != m->attributes().size())
+            states.front().attributes = m->attributes();
         return states.front();
     }
     memo.revisionBesidesText = m->revisionBesidesText();
     auto found = std::find_if(states.begin(), states.end(), [m, room](const MemoState &s) {
         return s.room == room && sameBesidesText(s.attributes, m->attributes());
     });
-    if (found != states.end()) {
+    if (found != states.end()) { // the same besides texts: kept as it is, for the reason above
         std::rotate(states.begin(), found, found + 1);
-        states.front().attributes = m->attributes();
         return states.front();
     }
     if (states.size() >= kStatesPerMemo)
