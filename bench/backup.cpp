@@ -20,11 +20,13 @@
 //
 //   ./build/bench/bench_backup --only backup|restore [rounds=10 [folder]]
 
+#include "shell/Backup.h"
 #include "SchoolHistory.h"
 #include "db/Database.h"
+#include "db/Dataset.h"
+#include "db/HugePages.h"
 #include "school/Level.h"
 #include "school/TableEngine.h"
-#include "shell/Backup.h"
 #include "shell/Restore.h"
 
 #include <QDir>
@@ -294,6 +296,8 @@ int only(const QByteArray &job, int rounds, const QString &folder)
 
 int main(int argc, char **argv)
 {
+    db::keepFreedMemory(); // as the program does at start
+    db::adviseHugePagesForTheMainHeap();
     if (argc > 2 && QByteArray(argv[1]) == "--only")
         return only(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 10, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
     if (argc > 1 && QByteArray(argv[1]) == "--history")
