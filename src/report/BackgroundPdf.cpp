@@ -17,13 +17,11 @@
 
 namespace report {
 
-BackgroundPdf::BackgroundPdf(PageStore *store, QString title, qint64 room, int rows)
-    : m_store(store), m_title(std::move(title)), m_room(room), m_rows(rows),
-      m_folder(store ? makeTempFolder() : makeMemoryFolder())
+BackgroundPdf::BackgroundPdf(PageStore *store, QString title, qint64 room, int rows,
+                             std::future<std::unique_ptr<core::OwnedFolder>> folder)
+    : m_store(store), m_title(std::move(title)), m_room(room), m_rows(rows), m_folderAhead(std::move(folder))
 {
     m_streams.store(!store, std::memory_order_relaxed);
-    if (m_folder->isValid())
-        m_path = m_folder->filePath(QStringLiteral("pages.pdf"));
     m_thread = std::thread([this] { draw(); });
 }
 
@@ -249,8 +247,14 @@ void BackgroundPdf::draw()
 #if defined(__GLIBC__)
     pthread_setname_np(pthread_self(), "zorv-pdf-beside");
 #endif
-    if (m_path.isEmpty())
+    // Here, not on the layout's thread: the folder's lock is synced to the disk as it is taken.
+    if (m_folderAhead.valid())
+        m_folder = m_folderAhead.get();
+    else
+        m_folder = m_store ? makeTempFolder() : makeMemoryFolder();
+    if (!m_folder->isValid())
         return end(false, m_folder->error());
+    m_path = m_folder->filePath(QStringLiteral("pages.pdf"));
     // What stopped the drawing, empty when its file is finished. The file goes before the drawing
     // is told ended, so that whoever waits for the end finds an unfinished file already removed.
     const QString stopped = [this]() -> QString {

@@ -14,7 +14,8 @@
 // a small drawing is kept in memory instead (report::makeMemoryFolder): every page is handed
 // over as it is laid out, and the layout waits while a chunk's worth of pages waits to be drawn.
 //
-//   report::BackgroundPdf pdf(&store, title, room, rows);   // nullptr: in memory
+//   report::BackgroundPdf pdf(&store, title, room, rows, report::makeTempFolderAhead());
+//                                                  // nullptr: in memory; no folder: its own
 //   pdf.laidOut(chunk, pagesSoFar);               // after each page of a chunk is laid out
 //   pdf.more(chunk, rowsStored, pages);          // each chunk as the store takes it
 //   pdf.finishLater();                            // every chunk is stored
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,8 +50,10 @@ public:
     // The pages of a report of `rows` main rows, read from `store` (which must outlive this)
     // when they are not handed over; `room`: the bytes the store's file and the PDF may take
     // together. Without a store, the PDF is drawn in memory, from pages handed over as they are
-    // laid out, within `room`.
-    BackgroundPdf(PageStore *store, QString title, qint64 room, int rows);
+    // laid out, within `room`. The folder of the file: `folder` when given (made ahead while the
+    // layout starts), else one made by the drawing's thread before it draws.
+    BackgroundPdf(PageStore *store, QString title, qint64 room, int rows,
+                  std::future<std::unique_ptr<core::OwnedFolder>> folder = {});
     ~BackgroundPdf();
     BackgroundPdf(const BackgroundPdf &) = delete;
     BackgroundPdf &operator=(const BackgroundPdf &) = delete;
@@ -98,8 +102,10 @@ private:
     const QString m_title;
     const qint64 m_room;
     const int m_rows;
+    std::future<std::unique_ptr<core::OwnedFolder>> m_folderAhead;
     // Owned by this copy of the program while it lives; removed at the next start if it is killed.
-    const std::unique_ptr<core::OwnedFolder> m_folder;
+    // Taken (or made) by the drawing's thread, which alone uses it and m_path until it ends.
+    std::unique_ptr<core::OwnedFolder> m_folder;
     QString m_path;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;             // more chunks, finished or dropped: the drawing's side

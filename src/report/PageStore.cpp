@@ -661,6 +661,13 @@ qint64 PageStore::size() const
     return m_end;
 }
 
+void PageStore::setFolder(std::future<std::unique_ptr<core::OwnedFolder>> folder)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_file && !m_failed)
+        m_folderAhead = std::move(folder);
+}
+
 int PageStore::append(const QVector<PreparedPage> &pages)
 {
     std::lock_guard lock(m_mutex);
@@ -668,7 +675,7 @@ int PageStore::append(const QVector<PreparedPage> &pages)
         return -1;
     if (!m_file) {
         // In a folder of this copy of the program, which the next start removes if it is killed.
-        m_folder = makeTempFolder();
+        m_folder = m_folderAhead.valid() ? m_folderAhead.get() : makeTempFolder();
         if (!m_folder->isValid()) {
             m_failure = m_folder->reason();
             qCWarning(lcReport).noquote() << "cannot make the folder of laid-out pages:" << m_folder->error();

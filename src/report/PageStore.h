@@ -20,11 +20,12 @@
 #include "report/Prepared.h"
 
 #include <QColor>
+#include <QFile>
 #include <QFont>
 #include <QHash>
 #include <QList>
-#include <QFile>
 #include <QVector>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,6 +39,9 @@ public:
     PageStore(const PageStore &) = delete;
     PageStore &operator=(const PageStore &) = delete;
 
+    // The folder of the file, made ahead by another thread (report::makeTempFolderAhead) while the
+    // first pages are laid out; without it, the first append() makes one.
+    void setFolder(std::future<std::unique_ptr<core::OwnedFolder>> folder);
     // Writes the pages as the next chunk; returns its number, or -1 when writing failed (the
     // store takes no more chunks after a failure).
     int append(const QVector<PreparedPage> &pages);
@@ -77,6 +81,7 @@ private:
     std::optional<QByteArray> readSpan(const Span &span);
 
     mutable std::mutex m_mutex; // over the file and the tables
+    std::future<std::unique_ptr<core::OwnedFolder>> m_folderAhead; // m_folder while it is made
     std::unique_ptr<core::OwnedFolder> m_folder; // holds m_file; removed with the store
     std::unique_ptr<QFile> m_file;
     QVector<Span> m_chunks;

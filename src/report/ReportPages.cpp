@@ -46,6 +46,12 @@ bool ReportPages::open(DialogRunner *dialogs, const std::function<void(int, int)
     m_alongside.reset();
     m_complete = false;
     m_store = std::make_unique<PageStore>();
+    // The folders of the page file and of the PDF drawn beside it are made while the layout
+    // starts, by threads of their own: each lock is synced to the disk as it is taken.
+    m_store->setFolder(makeTempFolderAhead());
+    std::future<std::unique_ptr<core::OwnedFolder>> drawingFolder;
+    if (!m_pdfTitle.isNull())
+        drawingFolder = makeTempFolderAhead();
     m_layout = std::make_unique<Layout>(m_report, dialogs);
     const bool started = m_layout->start();
     m_messages = m_layout->notes().messages;
@@ -53,7 +59,8 @@ bool ReportPages::open(DialogRunner *dialogs, const std::function<void(int, int)
         return false;
     m_rows = m_layout->mainRows();
     if (!m_pdfTitle.isNull())
-        m_alongside = std::make_unique<BackgroundPdf>(m_store.get(), m_pdfTitle, m_pdfRoom, m_rows);
+        m_alongside =
+            std::make_unique<BackgroundPdf>(m_store.get(), m_pdfTitle, m_pdfRoom, m_rows, std::move(drawingFolder));
     const int chunks = (m_rows + m_rowsPerChunk - 1) / m_rowsPerChunk;
     // Counted first when the pages print their total: every page is laid out knowing it.
     const bool counted = m_layout->printsTotal();

@@ -20,6 +20,11 @@ std::unique_ptr<core::OwnedFolder> makeTempFolder()
     return std::make_unique<core::OwnedFolder>(QDir::tempPath(), kTempFolderPrefix);
 }
 
+std::future<std::unique_ptr<core::OwnedFolder>> makeTempFolderAhead()
+{
+    return std::async(std::launch::async, makeTempFolder);
+}
+
 namespace {
 QString &memoryRoot()
 {

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <future>
 #include <memory>
 
 namespace report {
@@ -18,6 +19,10 @@ inline const QString kTempFolderPrefix = QStringLiteral("zorv");
 // A new folder of its own in the system's temporary folder (QDir::tempPath(), TMPDIR); see
 // core::OwnedFolder::isValid() and error().
 std::unique_ptr<core::OwnedFolder> makeTempFolder();
+// The same, made by a thread of its own for a caller that goes on meanwhile: a folder's lock is
+// synced to the disk as it is taken, which takes milliseconds after large writes. get() waits for
+// it; dropped, it waits and removes the folder.
+std::future<std::unique_ptr<core::OwnedFolder>> makeTempFolderAhead();
 
 // A new folder of its own in memory (a folder of the system's shared memory, memoryFolderRoot()),
 // for a small file when the temporary folder has no room; only where memoryFolderRoot() is not

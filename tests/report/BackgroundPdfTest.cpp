@@ -22,6 +22,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace report;
 
 namespace {
@@ -65,6 +67,16 @@ public:
                 names << f.fileName();
         }
         return names;
+    }
+    // The folders there, each with its entries (its lock among them), sorted.
+    QList<QStringList> folders() const
+    {
+        QList<QStringList> found;
+        for (const QString &f : QDir(m_dir.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            found << QDir(m_dir.filePath(f))
+                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        std::sort(found.begin(), found.end());
+        return found;
     }
     bool empty() const
     {
@@ -144,6 +156,32 @@ TEST(BackgroundPdf, TheExportCopiesTheDrawingWhenItWasDrawnWholeWithinTheRoom)
                           k.copied);
             }
             EXPECT_EQ(undated(path), fresh[title]);
+        }
+        EXPECT_TRUE(temp.empty()) << temp.entries().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// The file of laid-out pages and the PDF drawn beside it each have a folder of their own, made
+// while the layout starts, and no other: each holds its lock and its one file. A preview without
+// the drawing has the one folder of its pages. Nothing is left once the pages are closed.
+TEST(BackgroundPdf, ThePageFileAndTheDrawingEachHaveOneFolderOfTheirOwn)
+{
+    const QString lock = core::OwnedFolder::lockName();
+    for (const bool drawing : {true, false}) {
+        SCOPED_TRACE(drawing ? "drawn beside" : "not drawn");
+        const OwnTemp temp;
+        {
+            Report r;
+            loadSubjectRows(r, 100);
+            ReportPages pages(r, 10);
+            if (drawing)
+                pages.drawPdfAlongside(kDrawnTitle);
+            ASSERT_TRUE(pages.open());
+            EXPECT_EQ(pages.drawnPdf(kDrawnTitle, nullptr).isEmpty(), !drawing); // the drawing has ended
+            const QList<QStringList> mine = drawing
+                ? QList<QStringList>{{lock, QStringLiteral("pages")}, {lock, QStringLiteral("pages.pdf")}}
+                : QList<QStringList>{{lock, QStringLiteral("pages")}};
+            EXPECT_EQ(temp.folders(), mine);
         }
         EXPECT_TRUE(temp.empty()) << temp.entries().join(QLatin1Char(' ')).toStdString();
     }
