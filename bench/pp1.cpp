@@ -50,6 +50,7 @@
 #include "db/Dataset.h"
 #include "printing/Pp1Print.h"
 #include "printing/Pp1WorkTables.h"
+#include "report/PictureFile.h"
 #include "report/Render.h"
 #include "report/Report.h"
 #include "report/ReportPages.h"
@@ -727,7 +728,7 @@ int main(int argc, char **argv)
     photos.reserve(size_t(students));
     for (int i = 0; i < students; ++i)
         photos.push_back(studentPhoto(i));
-    std::vector<double> decodingCpu;
+    std::vector<double> decodingCpu, readerCpu;
     std::vector<double> program, programPreview, programPdf, programCpu, onePass, onePassCpu;
     qint64 tempBytes = 0, programPdfBytes = 0;
     const QString programFile = c.app.appPath() + QStringLiteral("program.pdf"),
@@ -788,10 +789,14 @@ int main(int argc, char **argv)
         cpu = threadSeconds();
         qint64 pixels = 0;
         for (const QByteArray &jpeg : photos)
-            pixels += QImage::fromData(jpeg, "JPEG").sizeInBytes();
+            pixels += report::decodePictureFile(jpeg).sizeInBytes(); // as the engine decodes them
         decodingCpu.push_back(threadSeconds() - cpu);
-        if (pixels <= 0)
-            std::printf("the photos did not decode\n");
+        cpu = threadSeconds();
+        for (const QByteArray &jpeg : photos)
+            pixels -= QImage::fromData(jpeg, "JPEG").sizeInBytes();
+        readerCpu.push_back(threadSeconds() - cpu);
+        if (pixels != 0)
+            std::printf("the photos decoded otherwise than by Qt's reader\n");
         std::printf(
             "round %d: engine %.3f s (layout alone %.3f s), raw drawing %.3f s, raw shaped once %.3f s; processor "
             "time: engine %.3f s (layout's thread %.3f s, the PDF file's writer %.3f s), raw shaped once %.3f s: "
@@ -809,10 +814,12 @@ int main(int argc, char **argv)
     std::printf("processor time of all threads: engine %.3f s (layout and the PDF file's writer); raw / engine %.2f, "
                 "raw shaped once / engine %.2f\n",
                 median(engineAllCpu), median(drawingCpu) / median(engineAllCpu), median(shapedCpu) / median(engineAllCpu));
-    std::printf("the photos' decoding (%d, as stored) %.3f s of processor time; raw shaped once with it / engine "
-                "%.2f (no goal: shows how much of the engine's distance from the floor the decoding is)\n",
-                int(photos.size()), median(decodingCpu),
-                (median(shapedCpu) + median(decodingCpu)) / median(engineAllCpu));
+    std::printf(
+        "the photos' decoding (%d, as stored) %.3f s of processor time (through Qt's image reader %.3f s); raw "
+        "shaped once with it / engine %.2f (no goal: shows how much of the engine's distance from the floor the "
+        "decoding is)\n",
+        int(photos.size()), median(decodingCpu), median(readerCpu),
+        (median(shapedCpu) + median(decodingCpu)) / median(engineAllCpu));
     std::printf("PDF files: engine %.2f MB, raw drawing %.2f MB, raw shaped once %.2f MB\n", QFileInfo(enginePdf).size() / 1e6,
                 QFileInfo(rawPdf).size() / 1e6, QFileInfo(shapedPdf).size() / 1e6);
     std::printf("raw drawing / engine %.2f (shapes every text on every page: no floor)\n", d / e);

@@ -1,36 +1,18 @@
 // How the layout prints each kind of view: memos, pictures, rich text, barcodes.
 #include "report/Layout.h"
 
+#include "formats/Rtf.h"
 #include "report/Barcode.h"
 #include "report/FontResolver.h"
 #include "report/LayoutCache.h"
 #include "report/LayoutText.h"
-#include "formats/Rtf.h"
+#include "report/PictureFile.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
 
 namespace report {
-
-namespace {
-
-// The size of a JPEG picture as its header gives it, without decoding it (photos are JPEG files
-// of tens of kilobytes that decode to hundreds); invalid for any other file.
-QSize pictureSize(const QByteArray &file)
-{
-    if (!file.startsWith("\xFF\xD8\xFF"))
-        return {};
-    QBuffer buffer;
-    buffer.setData(file);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpeg");
-    return reader.size();
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- views
 
@@ -377,7 +359,7 @@ void Layout::emitPicture(Object *pic, double x, double y)
         const QVariant v = fieldValue(pic->dataSet(), pic->dataField());
         if (v.typeId() == QMetaType::QByteArray) {
             file = v.toByteArray();
-            size = pictureSize(file);
+            size = jpegFileSize(file); // photos: JPEG files of tens of kilobytes that decode to hundreds
             if (!size.isValid()) { // not a picture a reader knows the size of without decoding it
                 img.loadFromData(file);
                 file.clear();

@@ -6,6 +6,7 @@
 #include "core/SystemReason.h"
 #include "report/BoundedCache.h"
 #include "report/PdfToUnicode.h"
+#include "report/PictureFile.h"
 #include "report/Report.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -699,6 +700,6 @@ QString DisplayItem::plainText() const
     return parts.join(QLatin1Char('\n'));
 }
 
-QImage DisplayItem::picture() const { return imageFile.isEmpty() ? image : QImage::fromData(imageFile); }
+QImage DisplayItem::picture() const { return imageFile.isEmpty() ? image : decodePictureFile(imageFile); }
 
 } // namespace report
