@@ -29,7 +29,11 @@
 //   bench_pp1 [students=500] [level=A] [rounds=3] [--no-peak] [--two-cores]
 //   --two-cores                     the process (and its children) pinned to two processors, as
 //                                   `taskset -c` would: the goal of a whole school's transcripts is
-//                                   set for a two-core machine
+//                                   set for a two-core machine. The engine's layout then keeps to
+//                                   the first and its PDF writer to the second, the floor is drawn
+//                                   on each of the two, and each thread's processor time is counted
+//                                   in floors of its own processor (the goal's figure): a virtual
+//                                   machine's processors are at times of different speeds
 //   bench_pp1 --peak N [level] [--preview [--no-room]]   one print job of N students; prints its
 //                                   peak memory and times; with --preview the program's path
 //                                   instead (the preview's layout, then its PDF), with --no-room
@@ -72,8 +76,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <memory>
 #include <sched.h>
+#include <sys/types.h>
 #include <unordered_map>
 #include <vector>
 
@@ -551,6 +557,27 @@ std::vector<int> pinToTwoProcessors()
     return cpus;
 }
 
+// Keeps thread `tid` (0: the calling thread) to the given processors.
+bool pinThread(pid_t tid, std::initializer_list<int> cpus)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu : cpus)
+        CPU_SET(cpu, &set);
+    return sched_setaffinity(tid, sizeof set, &set) == 0;
+}
+
+// The threads of this process.
+std::vector<pid_t> threadsNow()
+{
+    std::vector<pid_t> tids;
+    QDirIterator tasks(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext())
+        tids.push_back(pid_t(QFileInfo(tasks.next()).fileName().toInt()));
+    std::sort(tids.begin(), tids.end());
+    return tids;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -729,6 +756,13 @@ int main(int argc, char **argv)
     for (int i = 0; i < students; ++i)
         photos.push_back(studentPhoto(i));
     std::vector<double> decodingCpu, readerCpu;
+    std::vector<double> floorOnWriters, floorOnLayouts; // on two processors: the floor pinned to each
+    // The floor over the engine with each of the engine's threads counted in floors of its own
+    // processor (the layout's thread on the first, the writer on the second): what the engine
+    // costs against the drawing alone, whatever the two processors' speeds that round.
+    auto onOwnProcessors = [&](size_t i) {
+        return 1.0 / (engineCpu[i] / floorOnLayouts[i] + (engineAllCpu[i] - engineCpu[i]) / floorOnWriters[i]);
+    };
     std::vector<double> program, programPreview, programPdf, programCpu, onePass, onePassCpu;
     qint64 tempBytes = 0, programPdfBytes = 0;
     const QString programFile = c.app.appPath() + QStringLiteral("program.pdf"),
@@ -768,14 +802,41 @@ int main(int argc, char **argv)
         auto r = transcript(c); // afresh each round; building lines is not the engine's work
         QElapsedTimer t;
         t.start();
+        // On two processors the layout keeps to the first and the PDF file's writer to the
+        // second, so that the writer is set against the floor drawn on its own processor: this
+        // virtual machine's processors are at times of different speeds, and the floor drawn on
+        // the other one would compare the two processors, not the drawing.
+        if (twoCores)
+            pinThread(0, {pinned[0]});
         double cpu = threadSeconds();
         const double allCpu = processSeconds();
-        report::PdfFile file(enginePdf);
-        r->prepareTo(file);
-        file.finish();
+        {
+            const std::vector<pid_t> before = twoCores ? threadsNow() : std::vector<pid_t>();
+            report::PdfFile file(enginePdf);
+            if (twoCores) { // the writer: the one thread the file started
+                std::vector<pid_t> started;
+                const std::vector<pid_t> after = threadsNow();
+                std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                                    std::back_inserter(started));
+                if (started.size() != 1 || !pinThread(started[0], {pinned[1]}))
+                    std::printf("the PDF file's writer could not be pinned\n");
+            }
+            r->prepareTo(file);
+            file.finish();
+        }
         engine.push_back(seconds(t));
         engineCpu.push_back(threadSeconds() - cpu);
         engineAllCpu.push_back(processSeconds() - allCpu);
+        if (twoCores) {
+            // The floor on each processor of the two: the writer's, then the layout's.
+            for (const int p : {1, 0}) {
+                pinThread(0, {pinned[size_t(p)]});
+                cpu = threadSeconds();
+                drawRawShaped(raw, shapedPdf);
+                (p == 1 ? floorOnWriters : floorOnLayouts).push_back(threadSeconds() - cpu);
+            }
+            pinThread(0, {pinned[0], pinned[1]});
+        }
         t.restart();
         cpu = threadSeconds();
         drawRaw(raw, rawPdf);
@@ -804,6 +865,13 @@ int main(int argc, char **argv)
             i + 1, engine.back(), layout.back(), drawing.back(), shapedOnce.back(), engineAllCpu.back(),
             engineCpu.back(), engineAllCpu.back() - engineCpu.back(), shapedCpu.back(),
             shapedCpu.back() / engineAllCpu.back());
+        if (twoCores)
+            std::printf("round %d: raw shaped once on the writer's processor %.3f s, on the layout's %.3f s; the "
+                        "writer %.2f of the floor on its processor, the layout's thread %.2f on its own; each thread "
+                        "against the floor on its own processor: %.2f\n",
+                        i + 1, floorOnWriters.back(), floorOnLayouts.back(),
+                        (engineAllCpu.back() - engineCpu.back()) / floorOnWriters.back(),
+                        engineCpu.back() / floorOnLayouts.back(), onOwnProcessors(i));
     }
     const double e = median(engine), d = median(drawing), o = median(shapedOnce);
     std::printf("engine %.3f s = %.0f pages/s (layout alone %.3f s), raw drawing %.3f s = %.0f pages/s, raw shaped once %.3f s = "
@@ -835,9 +903,22 @@ int main(int argc, char **argv)
                 tempBytes / 1e6, programPdfBytes / 1e6,
                 double(tempBytes) / double(std::max<qint64>(1, programPdfBytes)));
     // Processor time as well: on a loaded machine it keeps what the path does beyond the one pass.
-    std::printf("program's path / one pass %.2f (goal <= 1.05; processor time %.2f); engine's processor time: raw shaped "
-                "once / engine %.2f (goal >= 0.60)\n",
-                path / one, median(programCpu) / median(onePassCpu), median(shapedCpu) / median(engineAllCpu));
+    if (!twoCores) {
+        std::printf("program's path / one pass %.2f (goal <= 1.05; processor time %.2f); engine's processor time: raw "
+                    "shaped once / engine %.2f (goal >= 0.60)\n",
+                    path / one, median(programCpu) / median(onePassCpu), median(shapedCpu) / median(engineAllCpu));
+    } else {
+        // Each round's figure from that round's floors, the median of the rounds: a round's figures
+        // are taken within seconds of one another.
+        std::vector<double> own;
+        for (size_t i = 0; i < engineAllCpu.size(); ++i)
+            own.push_back(onOwnProcessors(i));
+        std::printf("program's path / one pass %.2f (goal <= 1.05; processor time %.2f); engine's processor time: raw "
+                    "shaped once / engine %.2f; each thread against the floor on its own processor %.2f (goal >= "
+                    "0.60; the rounds' median)\n",
+                    path / one, median(programCpu) / median(onePassCpu), median(shapedCpu) / median(engineAllCpu),
+                    median(own));
+    }
     {
         // No room in the temporary folder: the preview says so, its PDF is drawn in memory (or,
         // past the room there, the export lays the pages out again as it reads them). Rounds
