@@ -22,7 +22,10 @@ namespace picturefiletest {
 QByteArray fixture(const QString &name)
 {
     QFile f(testsupport::fixturesDir() + QStringLiteral("/report/photos/") + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    if (bytes.isEmpty())
+        ADD_FAILURE() << "missing fixture " << name.toStdString();
+    return bytes;
 }
 
 // A photo-like picture: smooth shades with fine detail, so that every pixel's decoding counts.
@@ -98,6 +101,7 @@ std::vector<Case> cases()
         {"40 dots a centimetre", fixture(QStringLiteral("cm.jpg")), true},
         {"grey", fixture(QStringLiteral("gray.jpg")), false},
         {"CMYK", fixture(QStringLiteral("cmyk.jpg")), false},
+        {"coded as RGB, not YCbCr", fixture(QStringLiteral("rgb-coded.jpg")), false},
         {"Exif turned", withSegment(plain, 0xE1, exifTurned()), false},
         {"colour profile", withSegment(plain, 0xE2, iccProfile()), false},
         {"cut in the data", plain.left(plain.size() / 2), false},
@@ -119,9 +123,6 @@ TEST(PictureFile, DecodesEveryFileAsQtsReaderDoes)
 {
     for (const Case &c : cases()) {
         SCOPED_TRACE(c.name);
-        if (c.straight) {
-            ASSERT_FALSE(c.file.isEmpty()); // the fixture is there
-        }
         bool straight = false;
         const QImage ours = decodePictureFile(c.file, &straight);
         const QImage qts = QImage::fromData(c.file);
