@@ -374,7 +374,7 @@ QImage renderPage(const PreparedPage &page, double dpi)
 // belongs to the thread that used it last, so the writer draws with copies of its own made once
 // per font.
 struct PdfFile::Impl {
-    static constexpr size_t kQueued = 8;
+    static constexpr size_t kQueued = 16;
 
     Impl(const QString &path, const QString &title) : path(path), title(title), out(path)
     {
@@ -403,7 +403,12 @@ struct PdfFile::Impl {
         std::deque<PreparedPage> drawn;
         {
             std::unique_lock lock(mutex);
-            roomLeft.wait(lock, [this] { return queue.size() < kQueued || done; });
+            // A full queue is waited on until half of it is written: this side is then woken once
+            // for a run of pages, not for each page. Every wakeup costs both threads system calls
+            // and a switch, and the woken thread its warm caches; the layout's processor time fell
+            // by a tenth or less when it came once for eight pages.
+            if (queue.size() >= kQueued)
+                roomLeft.wait(lock, [this] { return queue.size() <= kQueued / 2 || done; });
             drawn.swap(this->drawn);
             if (done) // the writer has stopped on an error; the caller is told below
                 return;
@@ -496,6 +501,7 @@ struct PdfFile::Impl {
         };
         for (;;) {
             PreparedPage page;
+            bool roomMade = false;
             {
                 std::unique_lock lock(mutex);
                 pageReady.wait(lock, [this] { return !queue.empty() || closing; });
@@ -503,8 +509,10 @@ struct PdfFile::Impl {
                     break;
                 page = std::move(queue.front());
                 queue.pop_front();
+                roomMade = queue.size() <= kQueued / 2;
             }
-            roomLeft.notify_one();
+            if (roomMade)
+                roomLeft.notify_one();
             try {
                 if (!painter.isActive()) {
                     if (!begin(page.size)) {
