@@ -404,9 +404,8 @@ struct PdfFile::Impl {
         {
             std::unique_lock lock(mutex);
             // A full queue is waited on until half of it is written: this side is then woken once
-            // for a run of pages, not for each page. Every wakeup costs both threads system calls
-            // and a switch, and the woken thread its warm caches; the layout's processor time fell
-            // by a tenth or less when it came once for eight pages.
+            // for a run of pages, not for each page, and every wakeup costs both threads system
+            // calls and a switch. The layout's processor time fell by 5-7 % in PP1's benchmark.
             if (queue.size() >= kQueued)
                 roomLeft.wait(lock, [this] { return queue.size() <= kQueued / 2 || done; });
             drawn.swap(this->drawn);
