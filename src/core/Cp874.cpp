@@ -1,5 +1,7 @@
 #include "core/Cp874.h"
 
+#include <array>
+
 namespace core {
 
 namespace {
@@ -52,12 +54,18 @@ int unicodeToCp874(char32_t c)
 
 QString decodeCp874(QByteArrayView bytes)
 {
-    QString out;
-    out.resize(bytes.size());
-    QChar *d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        d[i] = QChar(cp874ToUnicode(static_cast<unsigned char>(bytes[i])));
-    }
+    // Every byte's character, looked up: imports decode each field of thousands of records.
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = cp874ToUnicode(static_cast<unsigned char>(b));
+        return t;
+    }();
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = table[b[i]];
     return out;
 }
 
