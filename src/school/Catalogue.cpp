@@ -445,8 +445,26 @@ std::optional<TableKind> tableKindOfName(const QString &table)
 
 std::optional<core::ValueKind> declaredColumnKind(TableKind kind, const QString &column)
 {
+    // Each kind's columns by their case-folded names, made once: an import judges every column of
+    // each year's tables, and a walk of a student table's 150 columns costs more than the rest.
+    // A name found is the column the walk below would find first; one not found is walked for.
+    static const QHash<TableKind, QHash<QString, qsizetype>> byName = [] {
+        QHash<TableKind, QHash<QString, qsizetype>> all;
+        for (const TableSpec &s : catalogue()) {
+            QHash<QString, qsizetype> &columns = all[s.kind];
+            for (qsizetype i = 0; i < s.columns.size(); ++i)
+                if (const QString key = s.columns[i].name.toCaseFolded(); !columns.contains(key))
+                    columns.insert(key, i); // the first of two that differ in case alone, as the walk
+        }
+        return all;
+    }();
     const QString name = column.trimmed();
-    for (const ColumnDef &c : tableSpec(kind).columns) {
+    const QList<ColumnDef> &columns = tableSpec(kind).columns;
+    if (const auto kindColumns = byName.constFind(kind); kindColumns != byName.cend())
+        if (const auto at = kindColumns->constFind(name.toCaseFolded()); at != kindColumns->cend())
+            if (columns[*at].name.compare(name, Qt::CaseInsensitive) == 0)
+                return columns[*at].kind;
+    for (const ColumnDef &c : columns) {
         if (c.name.compare(name, Qt::CaseInsensitive) == 0)
             return c.kind;
     }
@@ -455,23 +473,38 @@ std::optional<core::ValueKind> declaredColumnKind(TableKind kind, const QString 
 
 namespace {
 
-// The kind of a column judged from the names: the table's kind by its name, the column in its
-// column list.
-std::optional<core::ValueKind> judgedColumnKind(const QString &table, const QString &column)
+// What a table's name tells of its columns' kinds: the table's kind, and whether a grade in it
+// is a subject's or a learning area's grade only (elsewhere, in activities, templates and work
+// tables, also an activity's result).
+struct JudgedTable {
+    std::optional<TableKind> kind;
+    bool gradeOnly = false;
+    QHash<QString, std::optional<core::ValueKind>> columns; // judged so far
+};
+
+JudgedTable judgedTable(const QString &table)
 {
-    const std::optional<TableKind> tableKind = tableKindOfName(table);
-    if (!tableKind)
-        return std::nullopt;
-    const std::optional<core::ValueKind> kind = declaredColumnKind(*tableKind, column);
-    if (kind != core::ValueKind::Grade)
-        return kind;
-    // A grade of a subject or a learning area; elsewhere (activities, templates, work tables)
-    // also an activity's result.
+    JudgedTable judged;
+    judged.kind = tableKindOfName(table);
+    if (!judged.kind)
+        return judged;
     const QString suffix = cohortSuffix(bareName(table));
     const QRegularExpressionMatch subject = subjectSuffix().match(suffix);
-    const bool gradeOnly =
+    judged.gradeOnly =
         (subject.hasMatch() && subject.captured(1) == QLatin1String("a")) || suffix == QLatin1String("edu_ab");
-    return gradeOnly ? core::ValueKind::Grade : core::ValueKind::ActivityGrade;
+    return judged;
+}
+
+// The kind of a column judged from the names: the table's kind by its name, the column in its
+// column list.
+std::optional<core::ValueKind> judgedColumnKind(const JudgedTable &table, const QString &column)
+{
+    if (!table.kind)
+        return std::nullopt;
+    const std::optional<core::ValueKind> kind = declaredColumnKind(*table.kind, column);
+    if (kind != core::ValueKind::Grade)
+        return kind;
+    return table.gradeOnly ? core::ValueKind::Grade : core::ValueKind::ActivityGrade;
 }
 
 } // namespace
@@ -479,16 +512,19 @@ std::optional<core::ValueKind> judgedColumnKind(const QString &table, const QStr
 std::optional<core::ValueKind> columnKind(const QString &table, const QString &column)
 {
     // A dataset asks this for each of its fields at every fetch (a detail list at every move of
-    // its master: some 200 fields, each judged by regular expressions and a walk of the column
-    // list). The answer depends on the two names alone: each thread keeps what it judged.
-    thread_local QHash<QString, QHash<QString, std::optional<core::ValueKind>>> judged;
+    // its master: some 200 fields, each judged by a walk of the column list), and an import for
+    // each column of every year's tables. The answer depends on the two names alone: each thread
+    // keeps what it judged, the table's name judged once for all its columns.
+    thread_local QHash<QString, JudgedTable> judged;
     if (judged.size() >= 512 && !judged.contains(table))
         judged.clear(); // names made up on the fly (temporary tables) do not pile up
-    QHash<QString, std::optional<core::ValueKind>> &columns = judged[table];
-    if (const auto it = columns.constFind(column); it != columns.constEnd())
+    auto at = judged.find(table);
+    if (at == judged.end())
+        at = judged.insert(table, judgedTable(table));
+    if (const auto it = at->columns.constFind(column); it != at->columns.constEnd())
         return *it;
-    const std::optional<core::ValueKind> kind = judgedColumnKind(table, column);
-    columns.insert(column, kind);
+    const std::optional<core::ValueKind> kind = judgedColumnKind(*at, column);
+    at->columns.insert(column, kind);
     return kind;
 }
 
