@@ -32,7 +32,19 @@ struct TargetColumns {
     QList<bool> numeric;
     QHash<QString, int> byLower;
     std::vector<db::ColumnReader> readers; // each column's, its kind asked once (db/ColumnKinds.h)
-    int find(const QString &name) const { return byLower.value(name.toLower(), -1); }
+    // The column of a name in any case, or -1. Rows name the same few columns row after row,
+    // each spelled the same way: a spelling is lowered once.
+    int find(const QString &name) const
+    {
+        if (const auto it = bySpelling.constFind(name); it != bySpelling.cend())
+            return *it;
+        const int column = byLower.value(name.toLower(), -1);
+        bySpelling.insert(name, column);
+        return column;
+    }
+
+private:
+    mutable QHash<QString, int> bySpelling;
 };
 
 // The target's columns but its row key, which is the target's own.
