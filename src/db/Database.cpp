@@ -276,9 +276,18 @@ int Database::variableLimit() const { return m_db ? sqlite3_limit(m_db, SQLITE_L
 
 bool Database::tableExists(const QString &name)
 {
-    return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND upper(name)=upper(?) LIMIT 1"),
-                  {name})
-        .isValid();
+    // SQLite's own lookup in its schema (a table of the main database, not a view, ASCII letters
+    // without regard to case): a query of sqlite_master walks a school's 1,700 tables and indexes.
+    if (!m_db)
+        throw failed(QStringLiteral("database is not open"));
+    const QByteArray table = name.toUtf8();
+    if (table.isEmpty() || table.contains('\0'))
+        return false;
+    const int rc = sqlite3_table_column_metadata(m_db, "main", table.constData(), nullptr, nullptr, nullptr, nullptr,
+                                                 nullptr, nullptr);
+    if (rc == SQLITE_OK || (rc & 0xFF) == SQLITE_ERROR) // the error: no such table (or a view)
+        return rc == SQLITE_OK;
+    throw failure(rc, QStringLiteral("table %1").arg(name), {});
 }
 
 bool Database::indexExists(const QString &name)

@@ -60,9 +60,17 @@ TEST(Database, TableExistsIgnoresCaseIndexExistsDoesNot)
 {
     Database d(QStringLiteral(":memory:"));
     d.execScript(QStringLiteral("CREATE TABLE Std_StRoom(x); CREATE INDEX IdxRoom ON Std_StRoom(x);"
-                                "CREATE TEMP TABLE FrxStudent(x)"));
+                                "CREATE TEMP TABLE FrxStudent(x); CREATE VIEW RoomView AS SELECT x FROM Std_StRoom;"
+                                "CREATE TABLE \"ห้อง ก\"(x)"));
     EXPECT_TRUE(d.tableExists(QStringLiteral("STD_STROOM")));
     EXPECT_FALSE(d.tableExists(QStringLiteral("FrxStudent"))); // temporary tables do not count
+    // Nor do views and indexes; a name of other letters than ASCII is found as it is spelled.
+    EXPECT_FALSE(d.tableExists(QStringLiteral("RoomView")));
+    EXPECT_FALSE(d.tableExists(QStringLiteral("IdxRoom")));
+    EXPECT_TRUE(d.tableExists(QStringLiteral("ห้อง ก")));
+    EXPECT_FALSE(d.tableExists(QStringLiteral("ห้อง")));
+    EXPECT_FALSE(d.tableExists(QString()));
+    EXPECT_FALSE(d.tableExists(QStringLiteral("Std_StRoom ")));
     EXPECT_TRUE(d.indexExists(QStringLiteral("IdxRoom")));
     EXPECT_FALSE(d.indexExists(QStringLiteral("idxroom")));
 }
