@@ -278,8 +278,9 @@ bool Database::tableExists(const QString &name)
 {
     // SQLite's own lookup in its schema (a table of the main database, not a view, ASCII letters
     // without regard to case): a query of sqlite_master walks a school's 1,700 tables and indexes.
-    if (!m_db)
-        throw failed(QStringLiteral("database is not open"));
+    // A statement on that table comes first, as SQLite reads the schema again there when another
+    // connection has changed it since (the lookup alone would answer from the schema it holds).
+    scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE rowid = 0"));
     const QByteArray table = name.toUtf8();
     if (table.isEmpty() || table.contains('\0'))
         return false;

@@ -75,6 +75,21 @@ TEST(Database, TableExistsIgnoresCaseIndexExistsDoesNot)
     EXPECT_FALSE(d.indexExists(QStringLiteral("idxroom")));
 }
 
+// A table made or dropped through another connection is seen: the schema this connection read
+// before is not the answer.
+TEST(Database, TableExistsSeesTheChangesOfAnotherConnection)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/school.db");
+    Database a(path), b(path);
+    a.execScript(QStringLiteral("CREATE TABLE Std_StRoom(x)"));
+    EXPECT_TRUE(a.tableExists(QStringLiteral("Std_StRoom")));
+    EXPECT_FALSE(a.tableExists(QStringLiteral("Std_Option_Ini")));
+    b.execScript(QStringLiteral("CREATE TABLE Std_Option_Ini(x); DROP TABLE Std_StRoom"));
+    EXPECT_TRUE(a.tableExists(QStringLiteral("Std_Option_Ini")));
+    EXPECT_FALSE(a.tableExists(QStringLiteral("Std_StRoom")));
+}
+
 TEST(Database, OpeningAFileThatIsNotADatabaseFails)
 {
     QTemporaryDir dir;
