@@ -1,5 +1,6 @@
 #include "core/ValueReaders.h"
 
+#include "core/SharedRegex.h"
 #include "core/TextNumber.h"
 #include "core/ThaiDate.h"
 #include "core/Trim.h"
@@ -226,8 +227,10 @@ std::optional<QDate> dateOfParts(const QString &day, const QString &month, const
 
 std::optional<ThaiDateParts> readListDate(const QString &text)
 {
-    static const QRegularExpression dmy(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})(\\s.*)?$"));
-    static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})([T\\s].*)?$"));
+    static const QRegularExpression dmy =
+        core::sharedRegex(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})(\\s.*)?$"));
+    static const QRegularExpression iso =
+        core::sharedRegex(QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})([T\\s].*)?$"));
     const QString t = plain(text);
     int day = 0, month = 0, year = 0;
     if (const QRegularExpressionMatch m = dmy.match(t); m.hasMatch()) {
@@ -301,7 +304,7 @@ ThaiDateParts splitThaiDate(const QString &text)
     const auto [month, year] = cut(rest);
     ThaiDateParts p{day, thaiMonthName(monthOfThaiName(month)), year};
     // A two-digit Buddhist year is written in full; a full year is kept.
-    static const QRegularExpression twoDigits(QStringLiteral("^[0-9]{2}$"));
+    static const QRegularExpression twoDigits = core::sharedRegex(QStringLiteral("^[0-9]{2}$"));
     if (twoDigits.match(year).hasMatch())
         p.year = QStringLiteral("25") + year;
     return p;
@@ -394,7 +397,7 @@ ReadValue readNationalId(const QString &text)
     QString digits = t;
     digits.remove(u'-').remove(u' ');
     ReadValue v;
-    static const QRegularExpression spreadsheetNumber(QStringLiteral("[.,+]"));
+    static const QRegularExpression spreadsheetNumber = core::sharedRegex(QStringLiteral("[.,+]"));
     if (!allDigits(digits) && !digits.contains(spreadsheetNumber)) {
         // Letters: a number given to a student without a Thai ID, kept as written.
         v.text = t;

@@ -1,5 +1,6 @@
 #include "db/ColumnKinds.h"
 
+#include "core/SharedRegex.h"
 #include "core/TextNumber.h"
 #include "core/Trim.h"
 
@@ -41,7 +42,7 @@ std::optional<QString> textOfValue(const QVariant &value)
 QString refusalMessage(core::ValueKind kind, const QString &field, const QString &text, const QString &why)
 {
     // A column's bare name ("IDCODE") is told with what the registrar calls its values.
-    static const QRegularExpression bareName(QStringLiteral("^[A-Za-z0-9_ ]*$"));
+    static const QRegularExpression bareName = core::sharedRegex(QStringLiteral("^[A-Za-z0-9_ ]*$"));
     const QString name =
         bareName.match(field).hasMatch() ? (core::valueKindThaiName(kind) + u' ' + field).trimmed() : field;
     return QStringLiteral("%1 \"%2\" ไม่ถูกต้อง: %3").arg(name, core::trimControl(text), why);
