@@ -57,6 +57,46 @@ qsizetype appendUtf8(QByteArray &out, qsizetype at, const QString &text)
 
 } // namespace
 
+void EncodedRows::clear()
+{
+    m_cells.clear();
+    m_rows.clear();
+    m_utf8.clear();
+    m_others.clear();
+    m_refusals.clear();
+}
+
+void EncodedRows::append(const QVariant &value)
+{
+    Cell &cell = m_cells.emplace_back();
+    if (value.isNull())
+        return;
+    if (value.typeId() == QMetaType::QString) {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        cell.kind = Cell::Kind::Text;
+        cell.begin = m_utf8.size();
+        m_utf8.resize(cell.begin + text.size() * 3); // the most UTF-8 a text's characters take
+        m_utf8.truncate(appendUtf8(m_utf8, cell.begin, text));
+        cell.size = m_utf8.size() - cell.begin;
+    } else if (value.typeId() == QMetaType::Double) {
+        cell.kind = Cell::Kind::Real;
+        cell.real = value.toDouble();
+    } else {
+        cell.kind = Cell::Kind::Other;
+        cell.begin = m_others.size();
+        m_others.append(value);
+    }
+}
+
+void EncodedRows::truncate(const Row &to)
+{
+    m_cells.resize(size_t(to.cells));
+    m_utf8.truncate(to.bytes);
+    m_refusals.resize(to.refusals);
+    m_others.resize(
+        std::count_if(m_cells.cbegin(), m_cells.cend(), [](const Cell &c) { return c.kind == Cell::Kind::Other; }));
+}
+
 BatchInsert::BatchInsert(Database &db, const QString &table, const QStringList &columns, const QStringList &nullColumns)
     : m_db(db), m_table(table), m_columns(columns), m_nullColumns(nullColumns)
 {
@@ -64,7 +104,7 @@ BatchInsert::BatchInsert(Database &db, const QString &table, const QStringList &
         const int limit = std::min(kMaxValues, sqlite3_limit(RawHandles::of(db), SQLITE_LIMIT_VARIABLE_NUMBER, -1));
         m_batchRows = std::clamp(std::max(limit, 1) / int(m_columns.size()), 1, kMaxRows);
     }
-    m_pending.reserve(qsizetype(m_batchRows) * std::max<qsizetype>(1, m_columns.size()));
+    m_pending.m_cells.reserve(size_t(m_batchRows) * size_t(std::max<qsizetype>(1, m_columns.size())));
     m_readers.reserve(size_t(m_columns.size()));
     for (const QString &c : m_columns)
         m_readers.emplace_back(m_table, c);
@@ -82,24 +122,33 @@ void BatchInsert::checkCount(qsizetype values) const
         throw Error(QStringLiteral("%1 values for %2 columns of %3").arg(values).arg(m_columns.size()).arg(m_table));
 }
 
-void BatchInsert::take(qsizetype start, const ColumnValue &read)
+void BatchInsert::take(EncodedRows &out, const ColumnValue &read) const
 {
     if (!read.refused()) {
-        m_pending.append(read.value());
+        out.append(read.value());
         return;
     }
-    if (m_refused == Refused::Throw) {
-        m_pending.resize(start);
-        throw RefusedValue(read.refusal());
+    out.m_refusals.append(read.refusal());
+    out.append(m_refused == Refused::LeaveOut ? QVariant() : read.value());
+}
+
+void BatchInsert::settle(const EncodedRows::Row &row)
+{
+    const qsizetype refusals = m_pending.m_refusals.size();
+    if (refusals > row.refusals && m_refused == Refused::Throw) {
+        const QString first = m_pending.m_refusals[row.refusals];
+        m_pending.truncate(row);
+        m_pending.m_rows.pop_back();
+        throw RefusedValue(first);
     }
-    if (m_note)
-        m_note(read.refusal());
-    m_pending.append(m_refused == Refused::KeepAsStored ? read.value() : QVariant());
+    for (qsizetype i = row.refusals; i < refusals && m_note; ++i)
+        m_note(m_pending.m_refusals[i]);
+    writeIfFull();
 }
 
 void BatchInsert::writeIfFull()
 {
-    if (m_pending.size() >= qsizetype(m_batchRows) * m_columns.size())
+    if (m_pending.rows() >= m_batchRows)
         write(m_batchRows);
 }
 
@@ -114,20 +163,60 @@ void BatchInsert::add(const QVariantList &values)
                                QStringList(m_nullColumns.size(), QStringLiteral("NULL")).join(u',')));
         return;
     }
+    encode(values, m_pending);
+    settle(m_pending.m_rows.back());
+}
+
+void BatchInsert::encode(const QVariantList &values, EncodedRows &out) const
+{
     checkCount(values.size());
     // The one door of the imports: each value as its column's reader reads it; a refused one
     // throws before anything of the row is pending, or is left out or kept, and told.
-    const qsizetype start = m_pending.size();
+    out.m_rows.push_back({qsizetype(out.m_cells.size()), out.m_utf8.size(), out.m_refusals.size()});
     for (qsizetype i = 0; i < values.size(); ++i) {
         // A value its reader keeps as it is (most texts of a list) goes in without being copied
         // into a read value first.
         const ColumnReader &reader = m_readers[size_t(i)];
         if (reader.keepsAsGiven(values[i]))
-            m_pending.append(values[i]);
+            out.append(values[i]);
         else
-            take(start, reader.read(values[i]));
+            take(out, reader.read(values[i]));
     }
-    writeIfFull();
+}
+
+void BatchInsert::addEncoded(const EncodedRows &rows, int row)
+{
+    if (m_columns.isEmpty()) {
+        add(QVariantList());
+        return;
+    }
+    const EncodedRows::Row &from = rows.m_rows[size_t(row)];
+    const bool last = row + 1 == rows.rows();
+    const EncodedRows::Row to = last
+        ? EncodedRows::Row{qsizetype(rows.m_cells.size()), rows.m_utf8.size(), rows.m_refusals.size()}
+        : rows.m_rows[size_t(row) + 1];
+    if (to.cells - from.cells != m_columns.size())
+        throw Error(QStringLiteral("%1 values for %2 columns of %3")
+                        .arg(to.cells - from.cells)
+                        .arg(m_columns.size())
+                        .arg(m_table));
+    EncodedRows &p = m_pending;
+    p.m_rows.push_back({qsizetype(p.m_cells.size()), p.m_utf8.size(), p.m_refusals.size()});
+    const qsizetype shift = p.m_utf8.size() - from.bytes;
+    p.m_utf8.append(rows.m_utf8.constData() + from.bytes, to.bytes - from.bytes);
+    for (qsizetype c = from.cells; c < to.cells; ++c) {
+        EncodedRows::Cell cell = rows.m_cells[size_t(c)];
+        if (cell.kind == EncodedRows::Cell::Kind::Text) {
+            cell.begin += shift;
+        } else if (cell.kind == EncodedRows::Cell::Kind::Other) {
+            p.m_others.append(rows.m_others[cell.begin]);
+            cell.begin = p.m_others.size() - 1;
+        }
+        p.m_cells.push_back(cell);
+    }
+    for (qsizetype i = from.refusals; i < to.refusals; ++i)
+        p.m_refusals.append(rows.m_refusals[i]);
+    settle(p.m_rows.back());
 }
 
 void BatchInsert::addRead(std::span<const ColumnValue> values)
@@ -137,22 +226,24 @@ void BatchInsert::addRead(std::span<const ColumnValue> values)
         return;
     }
     checkCount(qsizetype(values.size()));
-    const qsizetype start = m_pending.size();
+    m_pending.m_rows.push_back(
+        {qsizetype(m_pending.m_cells.size()), m_pending.m_utf8.size(), m_pending.m_refusals.size()});
     for (size_t i = 0; i < values.size(); ++i) {
         if (values[i].kind() != m_readers[i].kind()) {
-            m_pending.resize(start);
+            m_pending.truncate(m_pending.m_rows.back());
+            m_pending.m_rows.pop_back();
             throw Error(QStringLiteral("%1 of %2: a value read by the reader of another kind")
                             .arg(m_columns[qsizetype(i)], m_table));
         }
-        take(start, values[i]);
+        take(m_pending, values[i]);
     }
-    writeIfFull();
+    settle(m_pending.m_rows.back());
 }
 
 void BatchInsert::flush()
 {
-    if (!m_columns.isEmpty() && !m_pending.isEmpty())
-        write(int(m_pending.size() / m_columns.size()));
+    if (!m_columns.isEmpty() && m_pending.rows() > 0)
+        write(m_pending.rows());
 }
 
 void BatchInsert::write(int rows)
@@ -177,38 +268,28 @@ void BatchInsert::write(int rows)
         st = &partial;
     }
     // The rows are taken whether or not the statement succeeds: a failed statement wrote none.
-    // The list keeps its room for the next rows.
+    // The buffers keep their room for the next rows.
     const auto taken = qScopeGuard([this] { m_pending.clear(); });
     st->reset();
-    // Texts are bound as Statement::bind binds them, without a copy into SQLite: the UTF-8 of
-    // every text of the statement is written into one buffer first (it does not move while the
-    // texts are bound) and kept until the statement has run.
-    qsizetype room = 0;
-    for (const QVariant &v : std::as_const(m_pending))
-        if (v.typeId() == QMetaType::QString)
-            room += static_cast<const QString *>(v.constData())->size() * 3;
-    m_utf8.resize(room);
-    std::vector<qsizetype> ends; // of each text's bytes in m_utf8, in the order of the texts
-    ends.reserve(size_t(m_pending.size()));
-    qsizetype used = 0;
-    for (const QVariant &v : std::as_const(m_pending))
-        if (v.typeId() == QMetaType::QString)
-            ends.push_back(used = appendUtf8(m_utf8, used, *static_cast<const QString *>(v.constData())));
-    size_t text = 0;
-    qsizetype begin = 0;
-    for (qsizetype i = 0; i < m_pending.size(); ++i) {
-        const QVariant &v = m_pending[i];
+    // Texts are bound as Statement::bind binds them, without a copy into SQLite: their UTF-8 was
+    // written into one buffer as they were added, and it stays until the statement has run.
+    const QByteArray &utf8 = m_pending.m_utf8;
+    for (size_t i = 0; i < m_pending.m_cells.size(); ++i) {
+        const EncodedRows::Cell &cell = m_pending.m_cells[i];
         const int at = int(i + 1);
-        if (v.isNull()) {
+        switch (cell.kind) {
+        case EncodedRows::Cell::Kind::Null:
             st->bindNull(at);
-        } else if (v.typeId() == QMetaType::QString) {
-            const qsizetype end = ends[text++];
-            st->bindUtf8View(at, QByteArrayView(m_utf8.constData() + begin, end - begin));
-            begin = end;
-        } else if (v.typeId() == QMetaType::Double) {
-            st->bindReal(at, v.toDouble());
-        } else {
-            st->bind(at, v);
+            break;
+        case EncodedRows::Cell::Kind::Text:
+            st->bindUtf8View(at, QByteArrayView(utf8.constData() + cell.begin, cell.size));
+            break;
+        case EncodedRows::Cell::Kind::Real:
+            st->bindReal(at, cell.real);
+            break;
+        case EncodedRows::Cell::Kind::Other:
+            st->bind(at, m_pending.m_others[cell.begin]);
+            break;
         }
     }
     st->exec();

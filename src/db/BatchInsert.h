@@ -19,6 +19,38 @@
 
 namespace db {
 
+// Rows read by a BatchInsert's readers and laid out as it binds them, the texts as UTF-8 in one
+// buffer: made by BatchInsert::encode() on any thread, handed to addEncoded() on the connection's.
+// Between two threads they pass as a few buffers, not as a value a cell (a text made on one
+// thread and let go on the other costs both of them more than its reading).
+class EncodedRows {
+public:
+    int rows() const { return int(m_rows.size()); }
+    void clear();
+
+private:
+    friend class BatchInsert;
+    struct Cell {
+        enum class Kind : unsigned char { Null, Text, Real, Other } kind = Kind::Null;
+        qsizetype begin = 0; // Text: its bytes in m_utf8; Other: its value in m_others
+        qsizetype size = 0;
+        double real = 0;
+    };
+    struct Row {
+        qsizetype cells = 0;    // its first cell in m_cells
+        qsizetype bytes = 0;    // its first byte in m_utf8
+        qsizetype refusals = 0; // its first refusal in m_refusals
+    };
+    void append(const QVariant &value);
+    void truncate(const Row &to);
+
+    std::vector<Cell> m_cells; // row after row
+    std::vector<Row> m_rows;
+    QByteArray m_utf8;
+    QVariantList m_others;  // values other than texts and reals
+    QStringList m_refusals; // of the rows' refused values, in order
+};
+
 class BatchInsert {
 public:
     // Rows of `table` that fill `columns` (names as they are; they are quoted here). Without
@@ -48,6 +80,14 @@ public:
     // one as setRefused says. Throws db::Error when a value was read by the reader of another
     // kind than its column's (nothing of the row is then pending), as add() above otherwise.
     void addRead(std::span<const ColumnValue> values);
+    // One row's values read by their columns' readers as add() reads them, a refused one as
+    // setRefused() says, appended to `out` for addEncoded(). It changes nothing here: another
+    // thread may encode rows while this one adds and writes those before them. Throws db::Error
+    // when the count of values is not the count of columns.
+    void encode(const QVariantList &values, EncodedRows &out) const;
+    // Row `row` of `rows` as add() would have taken its values: each refusal told (or thrown) in
+    // order, then the row pending.
+    void addEncoded(const EncodedRows &rows, int row);
     // Writes the pending rows. Throws db::Error.
     void flush();
 
@@ -57,8 +97,11 @@ public:
 
 private:
     void checkCount(qsizetype values) const;
-    // Appends a read value of the row that began at `start`, as setRefused says when refused.
-    void take(qsizetype start, const ColumnValue &read);
+    // Appends a read value to `out`, as setRefused says when refused (then its message too).
+    void take(EncodedRows &out, const ColumnValue &read) const;
+    // Tells the refusals of the row that begins at `row` in m_pending, or throws the first one
+    // (dropping the row); the row is then taken.
+    void settle(const EncodedRows::Row &row);
     void writeIfFull();
     void write(int rows);
 
@@ -67,9 +110,8 @@ private:
     QStringList m_columns;
     QStringList m_nullColumns;
     int m_batchRows = 1;
-    QVariantList m_pending; // row after row
-    QByteArray m_utf8;      // the texts of the statement being written, as UTF-8
-    Statement m_full;       // the statement of a full batch, made on first use
+    EncodedRows m_pending;               // the rows not yet written
+    Statement m_full;                    // the statement of a full batch, made on first use
     std::vector<ColumnReader> m_readers; // of each column (db/ColumnKinds.h)
     Refused m_refused = Refused::Throw;
     std::function<void(const QString &)> m_note;

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <bit>
 #include <gtest/gtest.h>
+#include <thread>
 
 using db::Database;
 
@@ -444,4 +445,80 @@ TEST(Database, RealReaderGivesTheBitsSQLiteGivesALiteral)
     }
     EXPECT_GT(d.variableLimit(), 998);
     EXPECT_EQ(Database().variableLimit(), 0);
+}
+
+// Rows encoded on another thread (as a list's rows are read beside their writing) go in as the
+// same rows added here would: every kind of value, texts of every width, refusals told in the
+// same order under each policy, a row refused whole under Throw and the rows around it kept,
+// across full and partial statements.
+TEST(BatchInsert, RowsEncodedOnAnotherThreadGoInAsAddedRowsDo)
+{
+    db::setColumnKindResolver([](const QString &, const QString &column) {
+        return std::optional(column == QLatin1String("score") ? core::ValueKind::Score : core::ValueKind::FreeText);
+    });
+    const QStringList columns{QStringLiteral("name"), QStringLiteral("score"), QStringLiteral("other")};
+    const auto row = [](int r) {
+        const QVariant other = r % 4 == 0 ? QVariant(r)
+            : r % 4 == 1                  ? QVariant(r + 0.25)
+            : r % 4 == 2                  ? QVariant(QByteArray(3, char(r)))
+                                          : QVariant();
+        const QString name = r % 3 == 0 ? QStringLiteral("นักเรียน %1 \U0001F600").arg(r)
+            : r % 3 == 1                ? QStringLiteral("café %1").arg(r)
+                                        : QString();
+        // Every fifth score is refused; a blank one is stored as ''.
+        const QVariant score = r % 5 == 4 ? QVariant(QStringLiteral("-%1").arg(r))
+            : r % 5 == 3                  ? QVariant(QStringLiteral(" "))
+                                          : QVariant(QStringLiteral(" ๗%1 ").arg(r % 10));
+        return QVariantList{name, score, other};
+    };
+    using R = db::BatchInsert::Refused;
+    for (const R policy : {R::Throw, R::LeaveOut, R::KeepAsStored}) {
+        QList<QList<QVariantList>> stored;
+        QList<QStringList> told;
+        QList<QList<int>> thrown;
+        int refusals = 0; // rows with a refused score
+        for (const bool encoded : {false, true}) {
+            Database db(QStringLiteral(":memory:"));
+            db.execScript(QStringLiteral(
+                "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, score NUMERIC, other)"));
+            db::BatchInsert rows(db, QStringLiteral("t"), columns);
+            QStringList notes;
+            rows.setRefused(policy, [&](const QString &message) { notes << message; });
+            const int count = 2 * rows.rowsPerStatement() + 5;
+            refusals = (count + 1) / 5;
+            db::EncodedRows read;
+            if (encoded)
+                std::thread([&] {
+                    for (int r = 0; r < count; ++r)
+                        rows.encode(row(r), read);
+                }).join();
+            ASSERT_EQ(read.rows(), encoded ? count : 0);
+            QList<int> refusedRows;
+            for (int r = 0; r < count; ++r) {
+                try {
+                    if (encoded)
+                        rows.addEncoded(read, r);
+                    else
+                        rows.add(row(r));
+                } catch (const db::RefusedValue &) {
+                    refusedRows << r;
+                }
+            }
+            rows.flush();
+            stored << db.rows(QStringLiteral("SELECT id, hex(name), typeof(name), quote(score), quote(other) FROM t"));
+            told << notes;
+            thrown << refusedRows;
+        }
+        EXPECT_EQ(stored[1], stored[0]) << int(policy);
+        EXPECT_EQ(told[1], told[0]) << int(policy);
+        EXPECT_EQ(thrown[1], thrown[0]) << int(policy);
+        EXPECT_EQ(thrown[0].size(), policy == R::Throw ? refusals : 0) << int(policy);
+        EXPECT_EQ(told[0].size(), policy == R::Throw ? 0 : refusals) << int(policy);
+    }
+    Database db(QStringLiteral(":memory:"));
+    db.execScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, score NUMERIC)"));
+    db::BatchInsert two(db, QStringLiteral("t"), columns.mid(0, 2));
+    db::EncodedRows read;
+    EXPECT_THROW(two.encode(row(1), read), db::Error); // three values for two columns
+    db::setColumnKindResolver({});
 }
