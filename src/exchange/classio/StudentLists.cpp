@@ -2,6 +2,7 @@
 
 #include "classwin/Students.h"
 #include "core/Feedback.h"
+#include "core/RunAhead.h"
 #include "core/TextNumber.h"
 #include "core/Trim.h"
 #include "core/ValueReaders.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -425,37 +427,66 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
     insert.setRefused(db::BatchInsert::Refused::LeaveOut, [&](const QString &message) {
         result.refusedValues << QStringLiteral("แถว %1: %2").arg(sheetRow).arg(message);
     });
-    Staged v(std::move(written));
     const int licenseAt = listAt(kind, "LICENSE");
     const int first = kind == StudentList::Regis ? 2 : 1; // after the heading rows
     result.firstSheetRow = first + 1;
     // Sheet rows of every student number, to tell the numbers the list gives twice.
     QHash<QString, QList<int>> rowsOfNumber;
     QStringList numberOrder;
+    const int lines = std::max(0, sheet.rows - first);
     if (progress)
-        progress->begin(QStringLiteral("กำลังจัดเตรียมข้อมูล"), sheet.rows - first);
-    for (int r = first; r < sheet.rows; ++r) {
-        if (progress)
-            progress->setValue(r - first + 1);
-        int classAt = -1;
-        v.clear();
-        if (kind == StudentList::Regis)
-            stageRegisRow(sheet, r, v, classAt, result.unreadableDates, result.refusedNumbers);
-        else
-            stageDataCenterRow(sheet, r, v, classAt, result.unreadableDates, result.refusedNumbers);
-        const QString number = v.value(licenseAt).toString().trimmed();
-        if (!isNoStudentNumber(number)) {
-            QList<int> &rows = rowsOfNumber[core::studentNumberKey(number)];
-            if (rows.isEmpty())
-                numberOrder << number;
-            rows << r + 1;
+        progress->begin(QStringLiteral("กำลังจัดเตรียมข้อมูล"), lines);
+    // The rows are cut into their columns and read by the columns' readers a block at a time, on
+    // a thread of their own and on this one, while the blocks before them are written here.
+    struct StagedBlock {
+        db::EncodedRows rows;
+        std::vector<int> classAt;
+        QStringList numbers;                      // as the rows give them, trimmed
+        std::vector<std::optional<QString>> keys; // of each row's number; none for no number
+        QStringList unreadableDates, refusedNumbers;
+    };
+    constexpr int kBlockRows = 64;
+    const auto prepare = [&](int block) {
+        StagedBlock b;
+        Staged v(written);
+        const int begin = first + block * kBlockRows;
+        const int end = std::min(sheet.rows, begin + kBlockRows);
+        for (int r = begin; r < end; ++r) {
+            int classAt = -1;
+            v.clear();
+            if (kind == StudentList::Regis)
+                stageRegisRow(sheet, r, v, classAt, b.unreadableDates, b.refusedNumbers);
+            else
+                stageDataCenterRow(sheet, r, v, classAt, b.unreadableDates, b.refusedNumbers);
+            const QString number = v.value(licenseAt).toString().trimmed();
+            b.numbers << number;
+            b.keys.push_back(isNoStudentNumber(number) ? std::nullopt : std::optional(core::studentNumberKey(number)));
+            b.classAt.push_back(classAt);
+            insert.encode(v.values(), b.rows);
         }
-        sheetRow = r + 1;
-        insert.add(v.values());
-        ++result.rows;
-        if (classAt >= 0)
-            ++result.classCounts[classAt];
-    }
+        return b;
+    };
+    const auto take = [&](int block, StagedBlock b) {
+        result.unreadableDates << b.unreadableDates;
+        result.refusedNumbers << b.refusedNumbers;
+        for (size_t i = 0; i < b.classAt.size(); ++i) {
+            const int r = first + block * kBlockRows + int(i);
+            if (progress)
+                progress->setValue(r - first + 1);
+            if (b.keys[i]) {
+                QList<int> &rows = rowsOfNumber[*b.keys[i]];
+                if (rows.isEmpty())
+                    numberOrder << b.numbers[qsizetype(i)];
+                rows << r + 1;
+            }
+            sheetRow = r + 1;
+            insert.addEncoded(b.rows, int(i));
+            ++result.rows;
+            if (b.classAt[i] >= 0)
+                ++result.classCounts[b.classAt[i]];
+        }
+    };
+    core::runAhead((lines + kBlockRows - 1) / kBlockRows, prepare, take);
     insert.flush();
     tx.commit();
     // Column D holds the class and room of the registration system's list, the class of the Data
