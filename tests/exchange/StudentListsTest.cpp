@@ -724,3 +724,49 @@ TEST_F(StudentListTest, PastedAndSpreadsheetNumbersFindTheStudentOnRecord)
               (QStringList{QStringLiteral("00001|5002|ชื่อ０５００２"), QStringLiteral("00002|3009|ชื่อ3009.0"),
                            QStringLiteral("00003|8002|ชื่อ٨٠٠٢")}));
 }
+
+// A list longer than the blocks its rows are read in: every row staged in the list's order, and
+// each note, number given twice and refused value told with its own sheet row, in order, as the
+// rows before and after a block's edge give them.
+TEST_F(StudentListTest, ALongListIsStagedInItsOrderWithEachNoteOnItsRow)
+{
+    formats::SheetCells sheet =
+        formats::readWorkbook(testsupport::fixture(QStringLiteral("exchange/lists/regis.xlsx")));
+    const QStringList line = sheet.cells.value(2);
+    sheet.cells = sheet.cells.mid(0, 2);
+    const int lines = 200;
+    for (int i = 0; i < lines; ++i) {
+        QStringList l = line;
+        l[0] = QString::number(i + 1);
+        l[2] = i == 10 || i == 150 ? QStringLiteral("7777") : QString::number(5000 + i); // the number
+        if (i == 3 || i == 63 || i == 64 || i == 199)
+            l[1] = QStringLiteral("12345"); // no national identity number
+        if (i == 65 || i == 128)
+            l[5] = QStringLiteral("31 xx 55"); // the birth date
+        sheet.cells << l;
+    }
+    sheet.rows = int(sheet.cells.size());
+    const exchange::StagingResult staged = exchange::stageStudentList(db, StudentList::Regis, 2566, sheet);
+    EXPECT_EQ(staged.rows, lines);
+    QStringList numbers;
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT LICENSE FROM Y_2566_Regis ORDER BY STD_ID")))
+        numbers << r.value(0).toString();
+    ASSERT_EQ(numbers.size(), lines);
+    for (int i = 0; i < lines; ++i)
+        EXPECT_EQ(numbers[i], i == 10 || i == 150 ? QStringLiteral("7777") : QString::number(5000 + i)) << i;
+    // A line is sheet row i + 3 (after the two heading rows).
+    QStringList refusedRows;
+    for (const QString &note : staged.refusedValues)
+        refusedRows << note.section(u':', 0, 0);
+    EXPECT_EQ(refusedRows,
+              (QStringList{QStringLiteral("แถว 6"), QStringLiteral("แถว 66"), QStringLiteral("แถว 67"),
+                           QStringLiteral("แถว 202")}));
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT group_concat(STD_ID) FROM Y_2566_Regis WHERE IDCODE IS NULL")).toString(),
+        QStringLiteral("4,64,65,200"));
+    ASSERT_EQ(staged.unreadableDates.size(), 2);
+    EXPECT_TRUE(staged.unreadableDates[0].startsWith(QStringLiteral("แถว 68 (5065)")));
+    EXPECT_TRUE(staged.unreadableDates[1].startsWith(QStringLiteral("แถว 131 (5128)")));
+    ASSERT_EQ(staged.duplicates.size(), 1);
+    EXPECT_EQ(staged.duplicates[0].second, (QList<int>{13, 153}));
+}
