@@ -1,15 +1,18 @@
 // Student lists from the registration system and the Data Center, the move into cohorts, and
 // the leavers of the previous level carried into ม.1 / ม.4.
+#include "exchange/classio/StudentLists.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
-#include "exchange/classio/StudentLists.h"
 #include "exchange/ui/StudentListDialog.h"
 #include "formats/Spreadsheet.h"
+#include "formats/XlsxFile.h"
+#include "formats/XlsxSheet.h"
 #include "school/Level.h"
 #include "school/TableEngine.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -725,16 +728,16 @@ TEST_F(StudentListTest, PastedAndSpreadsheetNumbersFindTheStudentOnRecord)
                            QStringLiteral("00003|8002|ชื่อ٨٠٠٢")}));
 }
 
-// A list longer than the blocks its rows are read in: every row staged in the list's order, and
-// each note, number given twice and refused value told with its own sheet row, in order, as the
-// rows before and after a block's edge give them.
-TEST_F(StudentListTest, ALongListIsStagedInItsOrderWithEachNoteOnItsRow)
+// The registration system's list of regis.xlsx with its first line written 200 times: more
+// than three of the blocks its rows are read in. A number is given twice, on both sides of a
+// block's edge (lines 10 and 150); lines 3, 63, 64 and 199 hold no national identity number and
+// lines 65 and 128 an unreadable birth date.
+formats::SheetCells longRegisList(int lines)
 {
     formats::SheetCells sheet =
         formats::readWorkbook(testsupport::fixture(QStringLiteral("exchange/lists/regis.xlsx")));
     const QStringList line = sheet.cells.value(2);
     sheet.cells = sheet.cells.mid(0, 2);
-    const int lines = 200;
     for (int i = 0; i < lines; ++i) {
         QStringList l = line;
         l[0] = QString::number(i + 1);
@@ -746,7 +749,17 @@ TEST_F(StudentListTest, ALongListIsStagedInItsOrderWithEachNoteOnItsRow)
         sheet.cells << l;
     }
     sheet.rows = int(sheet.cells.size());
-    const exchange::StagingResult staged = exchange::stageStudentList(db, StudentList::Regis, 2566, sheet);
+    return sheet;
+}
+
+// A list longer than the blocks its rows are read in: every row staged in the list's order, and
+// each note, number given twice and refused value told with its own sheet row, in order, as the
+// rows before and after a block's edge give them.
+TEST_F(StudentListTest, ALongListIsStagedInItsOrderWithEachNoteOnItsRow)
+{
+    const int lines = 200;
+    const exchange::StagingResult staged =
+        exchange::stageStudentList(db, StudentList::Regis, 2566, longRegisList(lines));
     EXPECT_EQ(staged.rows, lines);
     QStringList numbers;
     for (const QVariantList &r : db.rows(QStringLiteral("SELECT LICENSE FROM Y_2566_Regis ORDER BY STD_ID")))
@@ -769,4 +782,46 @@ TEST_F(StudentListTest, ALongListIsStagedInItsOrderWithEachNoteOnItsRow)
     EXPECT_TRUE(staged.unreadableDates[1].startsWith(QStringLiteral("แถว 131 (5128)")));
     ASSERT_EQ(staged.duplicates.size(), 1);
     EXPECT_EQ(staged.duplicates[0].second, (QList<int>{13, 153}));
+}
+
+// The same list saved as a workbook and imported as the registrar imports it, through the import's
+// window: the class's students land in its cohort in the list's order, and the summary says what
+// the database holds.
+TEST_F(StudentListTest, ALongListThroughTheImportWindowLandsWhatItsSummarySays)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("regis-long.xlsx"));
+    const formats::SheetCells sheet = longRegisList(200);
+    {
+        formats::XlsxFile book(file);
+        formats::XlsxSheet out(book, QStringLiteral("Sheet1"));
+        for (int r = 0; r < sheet.rows; ++r)
+            for (int c = 0; c < sheet.cells[r].size(); ++c)
+                if (!sheet.cells[r][c].isEmpty())
+                    out.writeText(r, c, sheet.cells[r][c]);
+        ASSERT_EQ(book.commit(), QString());
+    }
+    const QString klass = sheet.at(3, 2).section(u'/', 0, 0);
+    const school::ClassInfo *info = school::classInfo(klass);
+    ASSERT_TRUE(info) << klass.toStdString();
+    core::FixedPrompter prompter;
+    exchange::ui::StudentListRun run;
+    run.chooseFile = [&] { return file; };
+    run.showChooser = [](exchange::ui::StudentListDialog &) { return true; };
+    exchange::ui::importStudentList(db, StudentList::Regis, 2566, prompter, nullptr, run);
+    const QString cohort = info->level->tableName(2566 + info->offset, QStringLiteral("Student"));
+    QStringList numbers;
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT LICENSE FROM %1 ORDER BY STD_ID").arg(cohort)))
+        numbers << r.value(0).toString();
+    QStringList expected;
+    for (int i = 0; i < 200; ++i)
+        if (i != 150) // the number's second line writes over the student its first line added
+            expected << (i == 10 ? QStringLiteral("7777") : QString::number(5000 + i));
+    EXPECT_EQ(numbers, expected);
+    ASSERT_EQ(prompter.told.size(), 1);
+    const QString told = prompter.told[0];
+    EXPECT_TRUE(told.startsWith(QStringLiteral("ชั้น %1: เพิ่ม 199 คน ปรับปรุง 0 คน").arg(klass))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("เลข 7777 แถว 153"))) << told.toStdString();
+    for (const char *row : {"แถว 6:", "แถว 66:", "แถว 67:", "แถว 202:", "แถว 68 (5065)", "แถว 131 (5128)"})
+        EXPECT_TRUE(told.contains(QString::fromUtf8(row))) << row << "\n" << told.toStdString();
 }
