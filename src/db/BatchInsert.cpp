@@ -195,11 +195,7 @@ void BatchInsert::addEncoded(const EncodedRows &rows, int row)
     const EncodedRows::Row to = last
         ? EncodedRows::Row{qsizetype(rows.m_cells.size()), rows.m_utf8.size(), rows.m_refusals.size()}
         : rows.m_rows[size_t(row) + 1];
-    if (to.cells - from.cells != m_columns.size())
-        throw Error(QStringLiteral("%1 values for %2 columns of %3")
-                        .arg(to.cells - from.cells)
-                        .arg(m_columns.size())
-                        .arg(m_table));
+    checkCount(to.cells - from.cells);
     EncodedRows &p = m_pending;
     p.m_rows.push_back({qsizetype(p.m_cells.size()), p.m_utf8.size(), p.m_refusals.size()});
     const qsizetype shift = p.m_utf8.size() - from.bytes;
