@@ -88,8 +88,10 @@ void EncodedRows::append(const QVariant &value)
     }
 }
 
-void EncodedRows::truncate(const Row &to)
+void EncodedRows::dropLastRow()
 {
+    const Row to = m_rows.back();
+    m_rows.pop_back();
     m_cells.resize(size_t(to.cells));
     m_utf8.truncate(to.bytes);
     m_refusals.resize(to.refusals);
@@ -137,8 +139,7 @@ void BatchInsert::settle(const EncodedRows::Row &row)
     const qsizetype refusals = m_pending.m_refusals.size();
     if (refusals > row.refusals && m_refused == Refused::Throw) {
         const QString first = m_pending.m_refusals[row.refusals];
-        m_pending.truncate(row);
-        m_pending.m_rows.pop_back();
+        m_pending.dropLastRow();
         throw RefusedValue(first);
     }
     for (qsizetype i = row.refusals; i < refusals && m_note; ++i)
@@ -172,7 +173,7 @@ void BatchInsert::encode(const QVariantList &values, EncodedRows &out) const
     checkCount(values.size());
     // The one door of the imports: each value as its column's reader reads it; a refused one
     // throws before anything of the row is pending, or is left out or kept, and told.
-    out.m_rows.push_back({qsizetype(out.m_cells.size()), out.m_utf8.size(), out.m_refusals.size()});
+    out.beginRow();
     for (qsizetype i = 0; i < values.size(); ++i) {
         // A value its reader keeps as it is (most texts of a list) goes in without being copied
         // into a read value first.
@@ -192,12 +193,10 @@ void BatchInsert::addEncoded(const EncodedRows &rows, int row)
     }
     const EncodedRows::Row &from = rows.m_rows[size_t(row)];
     const bool last = row + 1 == rows.rows();
-    const EncodedRows::Row to = last
-        ? EncodedRows::Row{qsizetype(rows.m_cells.size()), rows.m_utf8.size(), rows.m_refusals.size()}
-        : rows.m_rows[size_t(row) + 1];
+    const EncodedRows::Row to = last ? rows.end() : rows.m_rows[size_t(row) + 1];
     checkCount(to.cells - from.cells);
     EncodedRows &p = m_pending;
-    p.m_rows.push_back({qsizetype(p.m_cells.size()), p.m_utf8.size(), p.m_refusals.size()});
+    p.beginRow();
     const qsizetype shift = p.m_utf8.size() - from.bytes;
     p.m_utf8.append(rows.m_utf8.constData() + from.bytes, to.bytes - from.bytes);
     for (qsizetype c = from.cells; c < to.cells; ++c) {
@@ -222,12 +221,10 @@ void BatchInsert::addRead(std::span<const ColumnValue> values)
         return;
     }
     checkCount(qsizetype(values.size()));
-    m_pending.m_rows.push_back(
-        {qsizetype(m_pending.m_cells.size()), m_pending.m_utf8.size(), m_pending.m_refusals.size()});
+    m_pending.beginRow();
     for (size_t i = 0; i < values.size(); ++i) {
         if (values[i].kind() != m_readers[i].kind()) {
-            m_pending.truncate(m_pending.m_rows.back());
-            m_pending.m_rows.pop_back();
+            m_pending.dropLastRow();
             throw Error(QStringLiteral("%1 of %2: a value read by the reader of another kind")
                             .arg(m_columns[qsizetype(i)], m_table));
         }

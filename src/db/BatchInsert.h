@@ -41,8 +41,12 @@ private:
         qsizetype bytes = 0;    // its first byte in m_utf8
         qsizetype refusals = 0; // its first refusal in m_refusals
     };
+    // Where the next row would begin.
+    Row end() const { return {qsizetype(m_cells.size()), m_utf8.size(), m_refusals.size()}; }
+    void beginRow() { m_rows.push_back(end()); }
     void append(const QVariant &value);
-    void truncate(const Row &to);
+    // Drops the last row begun, whatever of it was appended.
+    void dropLastRow();
 
     std::vector<Cell> m_cells; // row after row
     std::vector<Row> m_rows;
