@@ -2,6 +2,7 @@
 #include "shell/ui/ShellIds.h"
 #include "shell/ui/Log.h"
 
+#include "core/CheckedFile.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
 #include "shell/MakerTools.h"
@@ -198,6 +199,13 @@ MakerToolsMonitor::MakerToolsMonitor(db::Database &db, core::Prompter &prompter,
     setCentralWidget(split);
     m_list->clear();
     m_sql->clear();
+    chooseSaveFile = [this] {
+        QFileDialog dlg(this);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setDefaultSuffix(QStringLiteral("txt"));
+        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first()
+                                                                                 : QString();
+    };
 }
 
 // The table search above the list of tables with its commands (browse, modify, delete, CSV).
@@ -444,14 +452,11 @@ void MakerToolsMonitor::openSqlFile()
 
 void MakerToolsMonitor::saveSqlFile()
 {
-    QFileDialog dlg(this);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setDefaultSuffix(QStringLiteral("txt"));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    const QString path = chooseSaveFile ? chooseSaveFile() : QString();
+    if (path.isEmpty())
         return;
-    QFile f(dlg.selectedFiles().first());
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(m_sql->toPlainText().toUtf8());
+    if (const QString reason = core::writeFileWhole(path, m_sql->toPlainText().toUtf8()); !reason.isEmpty())
+        m_prompter.warn(core::writeFailureMessage(path, reason));
 }
 
 } // namespace shell

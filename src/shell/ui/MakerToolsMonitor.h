@@ -65,6 +65,11 @@ public:
     void browseTable();
     void runSql();
     void deleteTables();
+    // Saves the SQL text to the file chooseSaveFile names.
+    void saveSqlFile();
+
+    // The file "บันทึก" writes; empty when none was chosen (a save dialog unless a test sets it).
+    std::function<QString()> chooseSaveFile;
 
     QListWidget *tableList() const { return m_list; }
     QLineEdit *searchBox() const { return m_search; }
@@ -84,7 +89,6 @@ private:
     QToolBar *buildNavigator();
     void updateStatus();
     void openSqlFile();
-    void saveSqlFile();
 
     db::Database &m_db;
     core::Prompter &m_prompter;

@@ -1,6 +1,7 @@
 #include "shell/ui/RestoreWindow.h"
 #include "shell/ui/ShellIds.h"
 
+#include "core/CheckedFile.h"
 #include "core/Feedback.h"
 #include "school/AppContext.h"
 #include "shell/RestoredDatabase.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -335,17 +337,20 @@ void RestoreWindow::loadScript()
 
 void RestoreWindow::saveScript()
 {
-    static bool asking = false; // the question itself takes the focus from the text area
+    // The question and a failure's message take the focus from the text area.
+    static bool asking = false;
     if (asking || !m_save->isEnabled())
         return;
     asking = true;
-    const bool yes = m_prompter.ask(QStringLiteral("ต้องการ Save Script"));
-    asking = false;
-    if (yes) {
+    const auto asked = qScopeGuard([] { asking = false; });
+    if (m_prompter.ask(QStringLiteral("ต้องการ Save Script"))) {
         if (QListWidgetItem *item = m_list->currentItem()) {
-            QFile f(QDir(m_tempFolder->text()).filePath(item->text()));
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                f.write(m_text->toPlainText().toUtf8());
+            // The restore runs the script that is in the file: it is replaced whole or not at all.
+            const QString path = QDir(m_tempFolder->text()).filePath(item->text());
+            if (const QString reason = core::writeFileWhole(path, m_text->toPlainText().toUtf8()); !reason.isEmpty()) {
+                m_prompter.warn(core::writeFailureMessage(path, reason));
+                return; // "Save" stays for another try
+            }
         }
     }
     m_save->setEnabled(false);
