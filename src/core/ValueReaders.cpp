@@ -394,8 +394,13 @@ ReadValue readNationalId(const QString &text)
     const QString t = plain(text);
     if (t.isEmpty())
         return blankValue();
-    QString digits = t;
-    digits.remove(u'-').remove(u' ');
+    // The groups without what parts them: blanks (a no-break or zero-width space of a pasted
+    // number too) and dashes (also an en dash or a full-width hyphen).
+    QString digits;
+    digits.reserve(t.size());
+    for (const QChar c : t)
+        if (!isBlankChar(c) && c.category() != QChar::Punctuation_Dash)
+            digits += c;
     ReadValue v;
     static const QRegularExpression spreadsheetNumber = core::sharedRegex(QStringLiteral("[.,+]"));
     if (!allDigits(digits) && !digits.contains(spreadsheetNumber)) {

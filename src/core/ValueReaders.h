@@ -102,9 +102,9 @@ ReadValue readGrade(const QString &text);
 
 namespace core {
 
-// A national identity number. Thirteen digits (Thai digits read as Arabic ones, blanks and dashes
-// between the groups dropped) are stored bare once their check digit (the 13th) agrees with the
-// first twelve. An ID that holds letters (the numbers given to students without a Thai ID) is
+// A national identity number. Thirteen digits (Thai digits read as Arabic ones, blanks as
+// isBlankChar calls them and dashes of any kind between the groups dropped) are stored bare once
+// their check digit (the 13th) agrees with the first twelve. An ID that holds letters (the numbers given to students without a Thai ID) is
 // kept as written, unless it is a spreadsheet's number ("1.10370001234E+12", "1,103…"). Refused: a number of digits only that is not 13 digits long
 // ("เลขประจำตัวประชาชนต้องเป็นตัวเลข 13 หลัก"), or whose check digit is wrong.
 ReadValue readNationalId(const QString &text);

@@ -26,6 +26,13 @@ TEST(ValueKind, EachKindReadsThroughItsReader)
         {ValueKind::NationalId, "๑๑๐๓๗๐๐๐๑๒๓๔๖", "1103700012346", false},
         {ValueKind::NationalId, "1-1037-00012-34-6", "1103700012346", false},
         {ValueKind::NationalId, " 1 1037 00012 34 6 ", "1103700012346", false},
+        // Pasted from a web page or a letter: no-break and zero-width spaces, en dashes.
+        {ValueKind::NationalId, "1\u00a01037\u00a000012\u00a034\u00a06", "1103700012346", false},
+        {ValueKind::NationalId, "1103700\u200b012346", "1103700012346", false},
+        {ValueKind::NationalId, "1\u20131037\u201300012\u201334\u20136", "1103700012346", false},
+        // ... and checked as any other: the check digit wrong, 11 digits.
+        {ValueKind::NationalId, "1\u200c103700012345", "", true},
+        {ValueKind::NationalId, "1\u00a01037\u00a000012\u00a034", "", true},
         {ValueKind::NationalId, "1103700012345", "", true}, // check digit wrong
         {ValueKind::NationalId, "๑๑๐๓๗๐๐๐๑๒๓๔๕", "", true},
         {ValueKind::NationalId, "110370001234", "", true}, // 12 digits
