@@ -2,11 +2,11 @@
 
 #include "core/Feedback.h"
 #include "curriculum/ONet.h"
+#include "db/ColumnKinds.h"
 #include "db/Database.h"
 #include "school/Level.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QSet>
 
 namespace curriculum {
@@ -249,6 +249,11 @@ ONetImportOutcome importONet(db::Database &db, const Cohort &cohort, const forma
     }
 
     const QString onet = cohort.quoted(QStringLiteral("Edu_O_NET"));
+    // Each field's cells read by the reader of its column's kind, as the windows' edits are.
+    QList<db::ColumnReader> readers;
+    for (const auto &field : std::as_const(fields))
+        readers.append(db::ColumnReader(cohort.table(QStringLiteral("Edu_O_NET")), field.second));
+    const db::ColumnReader totalReader(cohort.table(QStringLiteral("Student")), QStringLiteral("LETGP20"));
     const QString set = readONetSet(db, cohort);
     out.set = set.trimmed();
     const QList<int> slotsOfSet = onetSet(set);
@@ -276,9 +281,11 @@ ONetImportOutcome importONet(db::Database &db, const Cohort &cohort, const forma
         ensureONetRow(db, cohort, sclink, set);
         QStringList assignments;
         QVariantList values;
-        for (const auto &[col, field] : std::as_const(fields)) {
-            const QString text = grid.cell(col, r);
-            if (text.size() > fieldWidth(field)) {
+        for (qsizetype f = 0; f < fields.size(); ++f) {
+            const auto &[col, field] = fields[f];
+            const db::ColumnValue read = readers[f].read(grid.cell(col, r));
+            const QString text = read.value().toString();
+            if (read.refused() || text.size() > fieldWidth(field)) {
                 ++out.refused;
                 continue;
             }
@@ -299,16 +306,15 @@ ONetImportOutcome importONet(db::Database &db, const Cohort &cohort, const forma
             if (cols.percent70)
                 studentSet << QStringLiteral("LETPERCENT = 70");
             if (cols.letgp20 > 0) {
-                const QString total = grid.cell(cols.letgp20, r).trimmed();
-                bool ok = false;
-                const double v = QLocale::c().toDouble(total, &ok);
-                if (total.isEmpty()) {
-                    studentSet << QStringLiteral("LETGP20 = NULL");
-                } else if (ok) {
-                    studentSet << QStringLiteral("LETGP20 = ?");
-                    studentValues << v;
-                } else {
+                const db::ColumnValue total = totalReader.read(grid.cell(cols.letgp20, r));
+                const QString number = total.value().toString();
+                if (total.refused()) {
                     ++out.refused;
+                } else if (number.isEmpty()) {
+                    studentSet << QStringLiteral("LETGP20 = NULL");
+                } else {
+                    studentSet << QStringLiteral("LETGP20 = ?");
+                    studentValues << number.toDouble();
                 }
             }
             if (!studentSet.isEmpty()) {

@@ -71,7 +71,8 @@ struct ONetImportOutcome {
     int emptyIdentity = 0;  // rows without an identity number
     QStringList unknown;    // identity numbers of rows that matched no student
     int repeated = 0;       // rows of a student already written from an earlier row
-    int refused = 0;        // cells left as they were: a score longer than 7 characters, a total that is no number
+    int refused = 0;        // cells left as they were: one its column's reader refuses (a score or total that is no
+                            // number, a negative score), a value longer than its field
     int outsideSet = 0;     // scores written into slots the cohort's subject set leaves without a code
     QString set;            // the cohort's set as stored ("4", "5", "8", "Nil")
     bool noIdentityColumn = false; // mapped layouts: no column labelled with the identity label

@@ -255,3 +255,40 @@ TEST(ONetImport, ScoresOutsideTheCohortsSetAreCountedInTheSummary)
             EXPECT_FALSE(summary.contains(QStringLiteral("ชุดวิชา"))) << summary.toStdString();
     }
 }
+
+// Each cell of a results file goes in as the score and total readers read it: digits of other
+// scripts, blanks and invisible characters pasted around a value, "80.0" and "080" are stored as
+// a window stores them; a cell no reader takes is refused and counted, its field kept.
+TEST(ONetImport, CellsAreReadAsTheWindowsReadThem)
+{
+    const struct {
+        const char *cell, *stored; // stored: the slot's value after the import
+        const char *total;         // the LETGP20 cell
+        double storedTotal;        // -1: the total kept (9)
+        int refused;
+    } cases[] = {
+        {"๘๐", "80", "๐.๖๕", 0.65, 0},
+        {" 45.5\u00a0", "45.5", "\u200b0.8\ufeff", 0.8, 0},
+        {"\u200b61\ufeff", "61", " 0.5 ", 0.5, 0},
+        {"\u200c80.0", "80", "１", 1, 0},
+        {"080", "80", "0", 0, 0},
+        {"0", "0", "0.0", 0, 0},
+        {"５５", "55", "2", 2, 0},
+        {"abc", "0", "x", -1, 2},
+        {"-5", "0", "-", -1, 2},
+        {"8 0", "0", "0.6", 0.6, 1},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.cell);
+        ONetCohort t("2");
+        formats::StringGrid g(22, 10);
+        g.setCell(3, 9, utf8("3100700000002"));
+        g.setCell(5, 9, utf8(k.cell));
+        g.setCell(21, 9, utf8(k.total));
+        const ONetImportOutcome out = importONet(t.db, t.c, g, ONetLayout::Years2555To2557);
+        EXPECT_EQ(out.imported, 1);
+        EXPECT_EQ(out.refused, k.refused);
+        EXPECT_EQ(t.scores("00002").section(u'|', 0, 0), utf8(k.stored));
+        EXPECT_DOUBLE_EQ(t.studentValue("00002", "LETGP20").toDouble(), k.storedTotal < 0 ? 9 : k.storedTotal);
+    }
+}
