@@ -3,6 +3,7 @@
 #include "classwin/StudentFields.h"
 #include "curriculum/GradePoints.h"
 #include "curriculum/SubjectTemplate.h"
+#include "db/ColumnKinds.h"
 #include "db/Database.h"
 #include "db/Dataset.h"
 #include "record/RecordData.h"
@@ -264,6 +265,10 @@ int applyFieldToStudents(RecordData &data, const WiredField &w, int result, cons
         value = text;
         break;
     }
+    // The others get the value as its column's reader reads it, as the student it was typed for
+    // got it when his edit was posted; a value the reader refuses reaches nobody.
+    value = db::readColumnValue(db::columnKindOf(data.cohort().table(QStringLiteral("Student")), w.field),
+                                fieldCaption(data.level(), w), value);
     QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE STATUS = ?")
                       .arg(data.cohort().quoted(QStringLiteral("Student")), db::quoteIdent(w.field));
     // Students who hold the value already are left alone, so the count says who changed.

@@ -67,8 +67,9 @@ QString fieldMenuQuestion(int result, db::Dataset &student, const QString &capti
 // or that nobody changed.
 QString fieldAppliedMessage(const QString &caption, int changed);
 
-// Results 6, 30 and 40: `text` (what the control shows; "1"/"0" for a check box) into the same
-// field of every enrolled student (STATUS "นักเรียน") of the cohort, of those with the
+// Results 6, 30 and 40: `text` (what the control shows; "1"/"0" for a check box), read by the
+// field's column reader (db::RefusedValue when it refuses it), into the same field of every
+// enrolled student (STATUS "นักเรียน") of the cohort, of those with the
 // student's plan (30, 40), and for 40 only where the field is still empty (NULL or ''). One transaction
 // with the recomputation of the class's averages where the field asks for it. Returns the
 // number of students whose value changed (those who held it already are not counted); nothing

@@ -4,6 +4,7 @@
 // nothing, and texts with quotes are stored as typed.
 #include "RecordFixture.h"
 
+#include "db/ColumnKinds.h"
 #include "record/RecordData.h"
 #include "record/RecordKeys.h"
 #include "record/RecordMenus.h"
@@ -177,6 +178,11 @@ TEST(FieldMenu, AFailingBulkWriteChangesNoStudent)
 {
     MenuFixture f;
     f.setAll(QStringLiteral("NATION"), QStringLiteral("เดิม"));
+    // A value the field's reader refuses (a Christian year) is written to nobody.
+    f.setAll(QStringLiteral("YEAR02"), QStringLiteral("2568"));
+    EXPECT_THROW(applyFieldToStudents(*f.data, *wiredField(ids::FrontYearBoxes[1]), ToAll, QStringLiteral("2012")),
+                 db::RefusedValue);
+    EXPECT_EQ(f.count("Student", QStringLiteral("YEAR02 = '2568'")), 3);
     f.db().exec(QStringLiteral("CREATE TEMP TRIGGER stop_one BEFORE UPDATE ON %1 WHEN NEW.SCLINK = '00002' "
                                "BEGIN SELECT RAISE(ABORT, 'stop'); END")
                     .arg(db::quoteIdent(t("Student"))));
@@ -393,6 +399,25 @@ struct WindowMenus : recordtest::Fixture {
             win->reject();
         win.reset();
     }
+    // The column of every student, "SCLINK=value", in the order of SCLINK.
+    QStringList columnValues(const QString &column)
+    {
+        QStringList v;
+        for (const QVariantList &r : db().rows(
+                 QStringLiteral("SELECT SCLINK, %1 FROM %2 ORDER BY SCLINK").arg(column, db::quoteIdent(t("Student")))))
+            v << r.value(0).toString() + QLatin1Char('=') + r.value(1).toString();
+        return v;
+    }
+    // `text` typed into the box in place of what it shows, as a registrar does (Thai too, key by key).
+    void retype(QLatin1String name, const QString &text)
+    {
+        auto *box = qobject_cast<QLineEdit *>(win->control(name));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        recordtest::typeText(box, text);
+    }
 };
 
 } // namespace
@@ -440,27 +465,14 @@ TEST(RecordWindowMenus, FieldMenuNamesTheFieldAndValueAndTellsHowManyChanged)
         {ids::FormerSchoolBox, "FROMSC", "", "\"โรงเรียนเดิม\" เป็น ค่าว่าง ใช้กับนักเรียนทุกคน",
          "กำหนด \"โรงเรียนเดิม\" ให้นักเรียนอีก 2 คนแล้ว", 2},
     };
-    const QString students = db::quoteIdent(t("Student"));
     for (const auto &c : cases) {
         const QString column = QLatin1String(c.column);
-        const auto values = [&] {
-            QStringList v;
-            for (const QVariantList &r :
-                 f.db().rows(QStringLiteral("SELECT SCLINK, %1 FROM %2 ORDER BY SCLINK").arg(column, students)))
-                v << r.value(0).toString() + QLatin1Char('=') + r.value(1).toString();
-            return v;
-        };
-        const QStringList before = values();
+        const QStringList before = f.columnValues(column);
         // Typed into the box as a registrar does, then the box's menu.
-        auto *box = qobject_cast<QLineEdit *>(f.win->control(c.box));
-        ASSERT_NE(box, nullptr);
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(box, Qt::Key_Delete);
-        recordtest::typeText(box, QString::fromUtf8(c.typed)); // Thai too, key by key
+        f.retype(c.box, QString::fromUtf8(c.typed));
         f.prompter.asked.clear();
         f.prompter.told.clear();
-        QTest::mouseClick(box, Qt::RightButton);
+        QTest::mouseClick(f.win->control(c.box), Qt::RightButton);
         testsupport::answerNextDialog(ToAll);
         QTest::qWait(100);
         EXPECT_EQ(f.prompter.asked,
@@ -468,7 +480,7 @@ TEST(RecordWindowMenus, FieldMenuNamesTheFieldAndValueAndTellsHowManyChanged)
                               QStringLiteral("\n(ค่าจากข้อมูลของ เด็กชายสมชาย ใจดี)")});
         EXPECT_EQ(f.prompter.told, QStringList{QString::fromUtf8(c.told)});
         // The database: the typed student and exactly as many others as told.
-        const QStringList after = values();
+        const QStringList after = f.columnValues(column);
         int others = 0;
         for (int i = 0; i < after.size(); ++i)
             if (after[i] != before.value(i) && !after[i].startsWith(QLatin1String("00001=")))
@@ -476,6 +488,43 @@ TEST(RecordWindowMenus, FieldMenuNamesTheFieldAndValueAndTellsHowManyChanged)
         EXPECT_EQ(others, c.changed) << c.column << " " << c.typed;
         for (const QString &v : after)
             EXPECT_TRUE(v.endsWith(QLatin1Char('=') + QString::fromUtf8(c.typed))) << v.toStdString();
+    }
+}
+
+// What the field menu writes to the other students is the value as its column's reader reads it,
+// the same as the typed-into student gets: Thai digits and blanks pasted around it do not reach
+// the others as typed, and a value the reader refuses reaches nobody.
+TEST(RecordWindowMenus, FieldMenuGivesTheOthersTheValueAsRead)
+{
+    const struct {
+        QLatin1String box;
+        const char *column;
+        const char *typed;
+        const char *stored; // every student's value after; nullptr: nobody's changed
+    } cases[] = {
+        {ids::FrontYearBoxes[1], "YEAR02", "๒๕๖๙", "2569"},
+        {ids::FrontYearBoxes[1], "YEAR02", "\u200b2568\u00a0", "2568"},
+        {ids::FinishDateBox, "FINISH", "๓๑ มี.ค. ๒๕๖๙", "31 มี.ค. 2569"},
+        {ids::SchoolPercentBox, "LETPERCENT", "๗๐", "70"},
+        {ids::FrontYearBoxes[1], "YEAR02", "2012", nullptr}, // a Christian year: refused
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        WindowMenus f;
+        const QString column = QLatin1String(c.column);
+        const QStringList before = f.columnValues(column);
+        f.retype(c.box, QString::fromUtf8(c.typed));
+        QTest::mouseClick(f.win->control(c.box), Qt::RightButton);
+        testsupport::answerNextDialog(ToAll);
+        QTest::qWait(100);
+        const QStringList after = f.columnValues(column);
+        ASSERT_EQ(after.size(), 3);
+        if (!c.stored) {
+            EXPECT_EQ(after.mid(1), before.mid(1));
+            continue;
+        }
+        for (const QString &v : after)
+            EXPECT_EQ(v.section(u'=', 1), QString::fromUtf8(c.stored)) << v.toStdString();
     }
 }
 
