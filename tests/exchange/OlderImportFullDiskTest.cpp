@@ -4,6 +4,7 @@
 #include "core/Cp874.h"
 #include "db/Database.h"
 #include "exchange/classio/OlderImport.h"
+#include "printing/TemplateStore.h"
 #include "school/TableEngine.h"
 #include "support/SmallDisk.h"
 #include "support/TestSupport.h"
@@ -134,4 +135,41 @@ TEST(OlderImportFullDisk, TheLogOnAFullDiskIsToldAndTheEarlierLogStays)
     EXPECT_EQ(testsupport::readFile(appPath + QStringLiteral("Import.txt")),
               core::encodeCp874(QStringLiteral("ครั้งก่อน")) + "\r\n");
     EXPECT_EQ(disk.names(), QStringList{QStringLiteral("Import.txt")});
+}
+
+// The older program's templates copied onto a full disk: the copy of an earlier import stays as
+// it was (the family's next reset seeds from it), nothing half-written lies beside it, and the
+// log says which template was not copied and why.
+TEST(OlderImportFullDisk, ATemplateNotCopiedLeavesTheEarlierCopyAndTheLogSaysWhy)
+{
+    QTemporaryDir dir;
+    testsupport::SmallDisk disk(dir.filePath(QStringLiteral("disk")), 128);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString appPath = disk.path() + QLatin1Char('/');
+    olderfulldisk::FullDiskHome data; // the database beside, on a disk with room
+    db::Database &db = data.db;
+    const QString form = dir.filePath(QStringLiteral("Form/"));
+    ASSERT_TRUE(QDir().mkpath(form + QStringLiteral("PP7/Std_1")));
+    const QString source = form + QStringLiteral("PP7/Std_1/A.fr3");
+    const auto import = [&] {
+        QStringList log;
+        exchange::OlderImport(db, appPath, QString()).importTemplates(form, log);
+        return log;
+    };
+    testsupport::writeFile(source, "<TfrxReport Name=\"earlier\"/>");
+    EXPECT_EQ(import(), QStringList());
+    const QString copy = appPath + QStringLiteral("Report/PP7Std1/Ulvo_A.fr3");
+    EXPECT_EQ(testsupport::readFile(copy), "<TfrxReport Name=\"earlier\"/>");
+
+    testsupport::writeFile(source, "<TfrxReport Name=\"later\"/>" + QByteArray(64 * 1024, ' '));
+    ASSERT_TRUE(disk.fill());
+    EXPECT_EQ(import(), QStringList{QStringLiteral("คัดลอกแบบพิมพ์ A.fr3 ไม่ได้: ดิสก์เต็ม (No space left on device)")});
+    EXPECT_EQ(QString::fromUtf8(testsupport::readFile(copy)), QStringLiteral("<TfrxReport Name=\"earlier\"/>"));
+    EXPECT_EQ(QDir(QFileInfo(copy).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Ulvo_A.fr3")});
+    // The store keeps the earlier one too.
+    const auto stored = printing::listTemplates(db, QStringLiteral("ปพ.7 : ป"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].data, "<TfrxReport Name=\"earlier\"/>");
 }

@@ -4,6 +4,7 @@
 #include "exchange/classio/OlderImport.h"
 #include "exchange/classio/OlderImportFiles.h"
 
+#include "core/CheckedFile.h"
 #include "core/Cp874.h"
 #include "core/Feedback.h"
 #include "core/FileLookup.h"
@@ -95,11 +96,12 @@ void OlderImport::importTemplates(const QString &formDir, QStringList &log)
                 log.append(QStringLiteral("ข้ามแฟ้ม %1: ไม่ใช่แบบพิมพ์ (ชื่อไม่ได้ลงท้ายด้วย .fr3)").arg(name));
                 continue;
             }
+            // The copy of an earlier import stays until the new one is whole: a reset of the
+            // family seeds from it.
             const QString to = targetDir + QStringLiteral("Ulvo_") + name;
-            QFile::remove(to);
-            if (!QFile::copy(withSlash(sourceDir) + name, to)) {
-                qCWarning(lcOlder).noquote() << "cannot copy template" << name << "to" << to;
-                log.append(QStringLiteral("คัดลอกแบบพิมพ์ %1 ไม่ได้").arg(name));
+            if (const QString reason = core::copyFileWhole(withSlash(sourceDir) + name, to); !reason.isEmpty()) {
+                qCWarning(lcOlder).noquote() << "cannot copy template" << name << "to" << to << reason;
+                log.append(QStringLiteral("คัดลอกแบบพิมพ์ %1 ไม่ได้: %2").arg(name, reason));
                 continue;
             }
             if (!family)
