@@ -108,13 +108,19 @@ QString formatNumeric(const QString &fmt, double v)
             return formatNumber(v);
         const int prec = m.captured(2).isEmpty() ? -1 : m.captured(2).toInt();
         const QChar c = m.captured(3).at(0).toLower();
+        // Fixed decimals round as every number the forms print does, in decimal with halves away
+        // from zero: an average of 2.675, whose nearest binary value lies below it, prints 2.68.
+        const auto fixed = [v](int decimals) {
+            return core::formatNumberPattern(
+                decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0"), v);
+        };
         QString s;
         if (c == QLatin1Char('d'))
-            s = QString::number(qint64(std::llround(v)));
+            s = fixed(0);
         else if (c == QLatin1Char('f') || c == QLatin1Char('m'))
-            s = QString::number(v, 'f', prec < 0 ? 2 : prec);
+            s = fixed(prec < 0 ? 2 : prec);
         else if (c == QLatin1Char('n'))
-            s = QLocale::c().toString(v, 'f', prec < 0 ? 2 : prec);
+            s = QLocale::c().toString(fixed(prec < 0 ? 2 : prec).toDouble(), 'f', prec < 0 ? 2 : prec);
         else if (c == QLatin1Char('e'))
             s = QString::number(v, 'e', prec < 0 ? 6 : prec);
         else

@@ -1,9 +1,9 @@
 // Level C's five-term GPAX report: the staged rows (cut or uncut by CutAV), the built-in
 // template printed to PDF and read back, the command's empty-cohort message.
 
+#include "printing/GpaxReport.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
-#include "printing/GpaxReport.h"
 #include "printing/TemplateStore.h"
 #include "printing/ui/GpaxCommands.h"
 #include "report/Render.h"
@@ -11,12 +11,15 @@
 #include "school/AppContext.h"
 #include "school/Settings.h"
 #include "school/TableEngine.h"
+#include "support/PdfPages.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -124,6 +127,54 @@ TEST(GpaxReport, BuiltInTemplatePrintsTheRowsAndTheCount)
     for (const char *s : {"60001", "1339900022222", "3.30", "1.50", "GPAX", "สรุปจำนวนนักเรียน 3 คน", "โรงเรียนศรีสะเกษวิทยาลัย"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("60004"))) << "a student who left is not listed";
+}
+
+// The printed averages round as every other average of the program rounds them: a five-term
+// average of exactly x.xx5 (107 points over 40 credits is 2.675) prints 2.68 when CutAV rounds,
+// also where the nearest binary value lies below it, and 2.67 when CutAV cuts.
+TEST(GpaxReport, PrintedAveragesRoundHalvesUpWhenCutAvRounds)
+{
+    const struct {
+        const char *license;
+        double grades[3]; // over 20, 18 and 2 credits in ม.4/1, ม.5/1, ม.6/1
+        const char *rounded, *cut;
+    } cases[] = {
+        {"61001", {3, 2.5, 1}, "2.68", "2.67"}, // 107 / 40 = 2.675
+        {"61002", {4, 3.5, 2}, "3.68", "3.67"}, // 147 / 40 = 3.675
+        {"61003", {3, 2.5, 2}, "2.73", "2.72"}, // 109 / 40 = 2.725
+        {"61004", {1, 1, 4}, "1.15", "1.15"},   // 46 / 40 = 1.15
+        {"61005", {2, 2.5, 2}, "2.23", "2.22"}, // 89 / 40 = 2.225
+    };
+    GpaxClass t;
+    t.db().exec(QStringLiteral("DELETE FROM %1").arg(t.c.quoted(QStringLiteral("Student"))));
+    int n = 0;
+    for (const auto &c : cases) {
+        const QByteArray sclink = QByteArray::number(10 + n++);
+        t.student(sclink.constData(), c.license, "นาย", "ปัดเศษ", "ครึ่งหนึ่ง", "1339900055555");
+        const double credits[3] = {20, 18, 2};
+        const char *tables[3] = {"Edu_1A1", "Edu_2A1", "Edu_3A1"};
+        for (int k = 0; k < 3; ++k)
+            t.subject(sclink.constData(), tables[k], QStringLiteral("ท3%1101").arg(k + 1).toUtf8().constData(),
+                      QByteArray::number(c.grades[k]).constData(), credits[k], "ท");
+    }
+    for (const char *cutAv : {"0", "1"}) {
+        SCOPED_TRACE(std::string("CutAV ") + cutAv);
+        school::writeSetting(t.db(), QStringLiteral("SetFrom_3_A"), QStringLiteral("CutAV"),
+                             QString::fromLatin1(cutAv));
+        const QString pdf = t.home.path() + QStringLiteral("gpax-%1.pdf").arg(QLatin1String(cutAv));
+        report::exportPdf(t.print(), pdf, printing::GpaxFamily);
+        const QStringList lines = testsupport::pdfLayoutText(pdf).split(QLatin1Char('\n'));
+        for (const auto &c : cases) {
+            const auto line = std::find_if(lines.begin(), lines.end(),
+                                           [&](const QString &l) { return l.contains(QLatin1String(c.license)); });
+            ASSERT_NE(line, lines.end()) << c.license;
+            const QString expected = QString::fromLatin1(*cutAv == '0' ? c.rounded : c.cut);
+            // The GPAX and the average of Thai (ท), the only area: the same average twice.
+            EXPECT_EQ(line->split(QLatin1Char(' '), Qt::SkipEmptyParts).count(expected), 2)
+                << c.license << " should print " << expected.toStdString() << " twice:\n"
+                << line->toStdString();
+        }
+    }
 }
 
 TEST(GpaxReport, CommandTellsWhenNobodyIsEnrolled)
