@@ -252,7 +252,8 @@ public:
         return index >= 0 && size_t(index) < m_changed.size() && m_changed[size_t(index)];
     }
     // Leaves edit or insert state: posts a modified row, cancels an unmodified one (a new row
-    // holding only blanks is cancelled like an untouched one).
+    // holding only blanks is cancelled like an untouched one); then does the same in every
+    // detail that follows this dataset (and in theirs).
     void checkBrowseMode();
 
     // ---- filter and in-memory order

@@ -15,13 +15,20 @@ namespace db {
 
 void Dataset::checkBrowseMode()
 {
-    if (!isEditing())
-        return;
-    emit updateRecord();
-    if (isModified())
-        post();
-    else
-        cancel();
+    if (isEditing()) {
+        emit updateRecord();
+        if (isModified())
+            post();
+        else
+            cancel();
+    }
+    // What is typed into the rows that follow this one is part of its pending edit: a caller
+    // that goes on to read or change the rows by statements of its own finds it written (and a
+    // detail is never left in edit on a row such a statement removed).
+    const auto details = m_details;
+    for (Dataset *d : details)
+        if (d->isOpen())
+            d->checkBrowseMode();
 }
 
 void Dataset::edit()

@@ -250,12 +250,6 @@ void Dataset::applyFilter(Follow follow)
 {
     requireOpen();
     checkBrowseMode();
-    if (follow == Follow::Later) {
-        const auto details = m_details;
-        for (Dataset *d : details)
-            if (d->isOpen())
-                d->checkBrowseMode();
-    }
     fire(events.beforeScroll);
     replaceRows([this] { rebuildView(); });
     if (follow == Follow::Later) {

@@ -375,3 +375,93 @@ TEST(StudentCommands, AutomaticPp1NumberItemIsACheckMarkEachChoiceTurns)
         f.closeAll();
     }
 }
+
+// What the registrar was typing into the student's details (his O-NET scores and English
+// particulars here; on the record window also his subjects) when he chose a command is written
+// before the command works on the student: the copy of a repeated class carries it, a deletion
+// takes it away with him, and no detail is left in edit on a row that is no longer there.
+TEST(StudentCommands, DetailsBeingTypedAreWrittenBeforeTheCommandWorksOnTheStudent)
+{
+    const struct {
+        const char *name;
+        const char *key; // the student the command works on
+        bool repeat;     // else delete
+    } cases[] = {
+        {"delete", "00001", false},
+        {"repeat", "00002", true},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        StudentCommandsFixture f;
+        ClassWindow *w = f.open(QStringLiteral("ม.2"));
+        ASSERT_NE(w, nullptr);
+        addNumberedStudents(f.db(), QStringLiteral("Y_2565_Std_2_Student"), 3);
+        for (const char *table : {"Y_2565_Std_2_Edu_O_NET", "Y_2565_Std_2_StudentEng"})
+            f.db().exec(
+                QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE) SELECT SCLINK, LICENSE FROM Y_2565_Std_2_Student")
+                    .arg(QLatin1String(table)));
+        w->students().refresh();
+        const QString key = QLatin1String(k.key);
+        ASSERT_TRUE(w->locateStudent(key));
+        db::Dataset &onet = w->record().onet();
+        db::Dataset *english = w->record().english();
+        ASSERT_NE(english, nullptr);
+        ASSERT_EQ(onet.rowCount(), 1);
+        ASSERT_EQ(english->rowCount(), 1);
+        // The open cohort without the student's own rows.
+        const auto others = [&] {
+            auto all = testsupport::databaseContents(f.db());
+            for (auto it = all.begin(); it != all.end();) {
+                if (!it.key().startsWith(QLatin1String("Y_2565_Std_2_"))) {
+                    it = all.erase(it);
+                    continue;
+                }
+                it.value().removeIf([&](const QString &row) { return row.split(QLatin1Char('|')).contains(key); });
+                ++it;
+            }
+            return all;
+        };
+        const auto othersBefore = others();
+        // His O-NET score and English name, typed and not yet saved.
+        onet.edit();
+        onet.setValue(QStringLiteral("SYE1"), QStringLiteral("77"));
+        english->edit();
+        english->setValue(QStringLiteral("FNAME"), QStringLiteral("Somchai"));
+        const qsizetype told = f.prompter.told.size();
+        w->action(k.repeat ? QLatin1String(ids::StudentItemsByLevel[1].repeatClass) : ids::DeleteStudent)->trigger();
+
+        EXPECT_FALSE(onet.isEditing());
+        EXPECT_FALSE(english->isEditing());
+        const int left = k.repeat ? 1 : 0;
+        EXPECT_EQ(
+            f.count(QStringLiteral("Y_2565_Std_2_Edu_O_NET"), QStringLiteral("SCLINK = ? AND SYE1 = '77'"), {key}),
+            left);
+        EXPECT_EQ(f.count(QStringLiteral("Y_2565_Std_2_StudentEng"), QStringLiteral("SCLINK = ? AND FNAME = 'Somchai'"),
+                          {key}),
+                  left);
+        if (k.repeat) {
+            const QString copy =
+                f.db()
+                    .scalar(QStringLiteral("SELECT SCLINK FROM Y_2566_Std_2_Student WHERE LICENSE = ?"),
+                            {QString::number(100 + key.toInt())})
+                    .toString();
+            ASSERT_FALSE(copy.isEmpty());
+            EXPECT_EQ(f.db()
+                          .scalar(QStringLiteral("SELECT SYE1 FROM Y_2566_Std_2_Edu_O_NET WHERE SCLINK = ?"), {copy})
+                          .toString(),
+                      QStringLiteral("77"));
+        } else {
+            for (const QString &t : f.db().tables())
+                if (t.startsWith(QLatin1String("Y_2565_Std_2_")) &&
+                    f.db().columns(t).contains(QStringLiteral("SCLINK"), Qt::CaseInsensitive)) {
+                    EXPECT_EQ(f.count(t, QStringLiteral("SCLINK = ?"), {key}), 0) << t.toStdString();
+                }
+        }
+        // Nobody else's rows changed, and the list goes on to the others without a word.
+        EXPECT_EQ(testsupport::changedTables(othersBefore, others()), QStringList());
+        EXPECT_NO_THROW({
+            for (w->students().first(); !w->students().eof(); w->students().next()) {}
+        });
+        EXPECT_EQ(f.prompter.told.mid(told), QStringList());
+    }
+}

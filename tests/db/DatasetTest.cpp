@@ -218,6 +218,41 @@ TEST_F(DatasetTest, DetailFollowsTheMasterRow)
     EXPECT_TRUE(detail.isEmpty());
 }
 
+// A master leaves edit with the rows that follow it: what was typed into a detail is written
+// when the master's pending edit is, before a caller's own statements read or remove the rows.
+TEST_F(DatasetTest, AMastersPendingEditIncludesWhatItsDetailsHold)
+{
+    Dataset master(d), detail(d);
+    master.setTable(QStringLiteral("Student"));
+    detail.setTable(QStringLiteral("Onet"));
+    detail.setMaster(&master, QStringLiteral("SCLINK"));
+    detail.open();
+    master.open();
+    master.next();
+    ASSERT_EQ(detail.rowCount(), 1);
+    // A typed score is written, an untouched new row dropped; the master itself was not in edit.
+    detail.edit();
+    detail.setValue(QStringLiteral("SYE1"), QStringLiteral("61"));
+    master.checkBrowseMode();
+    EXPECT_FALSE(detail.isEditing());
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT SYE1 FROM Onet WHERE SCLINK = '00002'")).toString(),
+              QStringLiteral("61"));
+    detail.append();
+    master.checkBrowseMode();
+    EXPECT_FALSE(detail.isEditing());
+    EXPECT_EQ(count(QStringLiteral("Onet")), 3);
+    // A score typed, then the student removed by statements: nothing of his is left and the
+    // master moves on.
+    detail.edit();
+    detail.setValue(QStringLiteral("SYE1"), QStringLiteral("62"));
+    master.checkBrowseMode();
+    d.exec(QStringLiteral("DELETE FROM Onet WHERE SCLINK = '00002'"));
+    d.exec(QStringLiteral("DELETE FROM Student WHERE SCLINK = '00002'"));
+    EXPECT_NO_THROW(master.refresh());
+    EXPECT_NO_THROW(master.first());
+    EXPECT_EQ(count(QStringLiteral("Onet")), 2);
+}
+
 TEST_F(DatasetTest, ApostropheThaiAndBlobRoundTripUnchanged)
 {
     const QString text = QStringLiteral("ด.ญ. O'Brien \"ดวงใจ\" ๑๒๓");
