@@ -77,6 +77,9 @@ ReadValue refused(const QString &message)
     return v;
 }
 
+// The refusal of a year written in the Christian era where a Buddhist one is stored.
+ReadValue christianYearRefused() { return refused(QStringLiteral("ต้องเป็นปี พ.ศ. (ค.ศ. + 543)")); }
+
 // One digit 0-9 or more, nothing else.
 bool allDigits(QStringView text) { return !text.isEmpty() && onlyDigits(text); }
 
@@ -197,7 +200,7 @@ ReadValue readBuddhistYear(const QString &text)
     if (!allDigits(t) || t.size() != 4)
         return refused(QStringLiteral("ต้องเป็นปี พ.ศ. ตัวเลข 4 หลัก เช่น 2555"));
     if (t.toInt() < 2400)
-        return refused(QStringLiteral("ต้องเป็นปี พ.ศ. (ค.ศ. + 543)"));
+        return christianYearRefused();
     ReadValue v;
     v.number = t.toInt();
     v.text = t;
@@ -459,6 +462,12 @@ ReadValue readDateText(const QString &text)
     }
     if (!readWrittenDate(t, DateYear::AsWritten))
         return refused(QStringLiteral("'%1' ไม่ใช่วันที่ที่มีอยู่จริง เช่น 31 มีนาคม 2569").arg(trimControl(text)));
+    // A date written out with its month's Thai name is kept as written and printed so (the PP1's
+    // approval date): its year must be the Buddhist one, as every year box asks.
+    const QStringView head = QStringView(t).left(t.indexOf(u' '));
+    const QStringView year = QStringView(t).mid(t.lastIndexOf(u' ') + 1);
+    if (!head.contains(u'/') && !head.contains(u'-') && year.size() == 4 && allDigits(year) && year.toInt() < 2400)
+        return christianYearRefused();
     ReadValue v;
     v.text = t;
     return v;

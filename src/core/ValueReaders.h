@@ -125,7 +125,8 @@ namespace core {
 // A date kept as text (entry, graduation, leaving, certificate dates): a date as
 // readWrittenDate reads it ("31 มี.ค. 69", "31 มีนาคม 2569", "31/03/2569", "2026-03-31"), kept as
 // written with Arabic digits and single blanks. Refused: a text that is no real date
-// ("31 ก.พ. 69", "วันนี้").
+// ("31 ก.พ. 69", "วันนี้"), and a date written with its month's name in a Christian year
+// ("31 มีนาคม 2026": "ต้องเป็นปี พ.ศ. (ค.ศ. + 543)").
 ReadValue readDateText(const QString &text);
 
 } // namespace core

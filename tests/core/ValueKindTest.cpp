@@ -66,6 +66,13 @@ TEST(ValueKind, EachKindReadsThroughItsReader)
         {ValueKind::DateText, "31 ก.พ. 69", "", true},
         {ValueKind::DateText, "30/02/2569", "", true},
         {ValueKind::DateText, "วันนี้", "", true},
+        // Written out with the month's name, the year is the Buddhist one: a Christian year is
+        // refused, never kept to be printed as it is.
+        {ValueKind::DateText, "31 มีนาคม 2026", "", true},
+        {ValueKind::DateText, "๓๑ มี.ค. ๒๐๒๖", "", true},
+        {ValueKind::DateText, "31 มี.ค. พ.ศ. 2026", "", true},
+        {ValueKind::DateText, "1 มกราคม 2400", "1 มกราคม 2400", false},
+        {ValueKind::DateText, "31 มี.ค. พ.ศ. 2569", "31 มี.ค. พ.ศ. 2569", false},
         // Grades of subjects and of activities.
         {ValueKind::Grade, "๔", "4", false},
         {ValueKind::Grade, "มผ", "", true},
@@ -89,6 +96,8 @@ TEST(ValueKind, EachKindReadsThroughItsReader)
     }
     EXPECT_EQ(readValueOfKind(ValueKind::NationalId, QStringLiteral("1103700012345")).refusal,
               QStringLiteral("เลขหลักสุดท้าย (เลขตรวจสอบ) ไม่ตรงกับ 12 หลักแรก"));
+    EXPECT_EQ(readValueOfKind(ValueKind::DateText, QStringLiteral("31 มีนาคม 2026")).refusal,
+              QStringLiteral("ต้องเป็นปี พ.ศ. (ค.ศ. + 543)"));
     EXPECT_EQ(readValueOfKind(ValueKind::Credit, QStringLiteral("-1")).refusal,
               QStringLiteral("หน่วยกิต -1 ติดลบ หน่วยกิตต้องไม่ต่ำกว่า 0"));
 }

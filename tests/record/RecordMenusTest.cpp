@@ -507,6 +507,7 @@ TEST(RecordWindowMenus, FieldMenuGivesTheOthersTheValueAsRead)
         {ids::FinishDateBox, "FINISH", "๓๑ มี.ค. ๒๕๖๙", "31 มี.ค. 2569"},
         {ids::SchoolPercentBox, "LETPERCENT", "๗๐", "70"},
         {ids::FrontYearBoxes[1], "YEAR02", "2012", nullptr}, // a Christian year: refused
+        {ids::FinishDateBox, "FINISH", "31 มีนาคม 2026", nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
