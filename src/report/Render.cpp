@@ -652,6 +652,37 @@ void exportPdf(PageSource &pages, const QString &path, const QString &title, cor
     pdf.finish();
 }
 
+bool pdfFileWhole(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.read(5) != "%PDF-")
+        return false;
+    constexpr qint64 kTail = 1024;
+    const qint64 size = f.size();
+    if (!f.seek(std::max<qint64>(0, size - kTail)))
+        return false;
+    const QByteArray tail = f.read(kTail);
+    const qsizetype at = tail.lastIndexOf("startxref");
+    const qsizetype end = tail.lastIndexOf("%%EOF");
+    const QByteArray after = tail.mid(end + 5); // the trailer's line ends the file
+    if (at < 0 || end < at || (after != "\n" && after != "\r\n"))
+        return false;
+    bool ok = false;
+    const qint64 table = tail.mid(at + 9, end - at - 9).trimmed().toLongLong(&ok);
+    return ok && table > 0 && table < size && f.seek(table) && f.read(4) == "xref";
+}
+
+bool commitWrittenPdf(core::CheckedFile &out)
+{
+    if (out.failure().isEmpty() && !pdfFileWhole(out.temporaryPath())) {
+        // The writer did not see why; the disk tells it for a write of this routine's own.
+        static const QByteArray probe(4096, '\n');
+        if (out.write(probe) == probe.size() && out.flushHeldBytes())
+            out.setFailure(QStringLiteral("เขียนได้ไม่ครบ"));
+    }
+    return out.commit();
+}
+
 namespace {
 QString jpegPath(const QString &pathPattern, int i)
 {

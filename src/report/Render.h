@@ -8,6 +8,9 @@
 #include <memory>
 
 class QPainter;
+namespace core {
+class CheckedFile;
+}
 
 namespace report {
 
@@ -84,6 +87,15 @@ public:
 private:
     bool m_before;
 };
+
+// Whether the PDF file at `path` is whole as its writer meant it: it begins as a PDF, ends with
+// its trailer's line, and its cross-reference table stands where the trailer says (a write the disk
+// refused leaves the file cut short, or the table shifted by the missing piece).
+bool pdfFileWhole(const QString &path);
+// Commits a PDF that a writer blind to its failed writes (Qt's printer writing a file) wrote by
+// the name out.temporaryPath(): a file not whole is refused, with the reason the disk gives for
+// a write of this routine's own ("ดิสก์เต็ม (…)"), and the target stays as it was.
+bool commitWrittenPdf(core::CheckedFile &out);
 
 // Writes each page as a JPEG: `pathPattern` holds "%1" for the page number (1, 2, ...);
 // without it the number is put before the extension from the second page on. Returns the files.

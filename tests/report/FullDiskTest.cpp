@@ -12,6 +12,7 @@
 #include "report/ReportPages.h"
 #include "report/TableExport.h"
 #include "report/ui/PreviewWindow.h"
+#include "report/ui/ReportPrinter.h"
 #include "support/SmallDisk.h"
 #include "support/TestSupport.h"
 
@@ -19,6 +20,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -195,8 +197,9 @@ TEST(FullDisk, ThePreviewTellsWhyItsPagesAreMadeAgain)
     EXPECT_EQ(temp.names(), QStringList{}); // the temporary files went with the pages
 }
 
-// Every export onto a full disk (the one-pass PDF writer, JPEG, CSV, HTML, XLS, XLSX): the
-// error names the file and the disk's reason, the older file stays whole, nothing is left beside.
+// Every export onto a full disk (the one-pass PDF writer, JPEG, CSV, HTML, XLS, XLSX, printing to
+// a file): the error names the file and the disk's reason, the older file stays whole, nothing is
+// left beside.
 TEST(FullDisk, EveryExportOntoAFullDiskKeepsTheOlderFileAndTellsTheReason)
 {
     QTemporaryDir dir;
@@ -217,6 +220,17 @@ TEST(FullDisk, EveryExportOntoAFullDiskKeepsTheOlderFileAndTellsTheReason)
         {"แฟ้ม.html", [&](const QString &p) { exportHtml(prepared, p); }},
         {"แฟ้ม.xls", [&](const QString &p) { exportXls(prepared, p); }},
         {"แฟ้ม.xlsx", [&](const QString &p) { exportXlsx(prepared, p); }},
+        // The print dialog's "Print to File (PDF)": Qt's printer writes the file.
+        {"พิมพ์.pdf",
+         [&](const QString &p) {
+             QPrinter printer;
+             printer.setOutputFormat(QPrinter::PdfFormat);
+             printer.setOutputFileName(p);
+             const ui::PrintOutcome out = ui::printPages(printer, held);
+             EXPECT_EQ(printer.outputFileName(), p);
+             if (!out.printed)
+                 throw Error(out.message);
+         }},
     };
     QStringList olderFiles;
     for (const auto &c : cases) {
@@ -237,4 +251,36 @@ TEST(FullDisk, EveryExportOntoAFullDiskKeepsTheOlderFileAndTellsTheReason)
         EXPECT_EQ(testsupport::readFile(path), "older " + QByteArray(c.name));
     }
     EXPECT_EQ(disk.names(), olderFiles);
+}
+
+// A PDF is whole only as its writer meant it: one cut short anywhere, or with a block missing
+// from its middle (a refused write the writer went on past), is not.
+TEST(FullDisk, APdfCutShortOrMissingABlockIsNotWhole)
+{
+    QTemporaryDir dir;
+    Report r;
+    loadSubjects(r, 400);
+    ReportPages pages(r);
+    ASSERT_TRUE(pages.open());
+    const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
+    exportPdf(pages, whole);
+    const QByteArray bytes = testsupport::readFile(whole);
+    ASSERT_GT(bytes.size(), 3 * 4096);
+    EXPECT_TRUE(pdfFileWhole(whole));
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"the last byte missing", bytes.chopped(1)},
+        {"the trailer missing", bytes.left(bytes.lastIndexOf("startxref"))},
+        {"cut at a block", bytes.left(2 * 4096)},
+        {"a block missing", bytes.left(4096) + bytes.mid(2 * 4096)},
+        {"empty", QByteArray()},
+        {"no PDF", "startxref\n0\n%%EOF\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = testsupport::writeFile(dir.filePath(QStringLiteral("cut.pdf")), c.bytes);
+        EXPECT_FALSE(pdfFileWhole(path));
+    }
 }

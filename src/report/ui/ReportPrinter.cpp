@@ -2,9 +2,10 @@
 #include "report/ui/JobNewsWindow.h"
 #include "report/ui/Log.h"
 
+#include "core/CheckedFile.h"
 #include "core/IniFile.h"
-#include "report/Paper.h"
 #include "report/JobWatcher.h"
+#include "report/Paper.h"
 #include "report/PrintJobs.h"
 #include "report/PrintQueue.h"
 #include "report/Render.h"
@@ -14,8 +15,10 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <optional>
 
 namespace report::ui {
 
@@ -165,6 +168,20 @@ PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int curren
         }
     }
 
+    // A file is written beside its name and takes the name only when whole: Qt's printer does
+    // not see the writes the disk refused.
+    std::optional<core::CheckedFile> file;
+    if (!queue) {
+        file.emplace(where);
+        if (!file->open())
+            return fail(QStringLiteral("เขียนไฟล์ \"%1\" ไม่ได้ กรุณาเลือกโฟลเดอร์หรือชื่อไฟล์อื่น").arg(where), file->failure());
+        printer.setOutputFileName(file->temporaryPath());
+    }
+    const auto nameBack = qScopeGuard([&] {
+        if (file)
+            printer.setOutputFileName(where);
+    });
+
     printer.setFullPage(true);
     QPainter painter;
     PaintCache fonts;
@@ -205,8 +222,8 @@ PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int curren
                     return queueProblemText(state, printer.printerName());
                 return QStringLiteral("ส่งงานพิมพ์ไปยังเครื่องพิมพ์ \"%1\" ไม่สำเร็จ (%2) จึงไม่ได้พิมพ์").arg(where, answer.text);
             }
-        } else if (QFileInfo(where).size() <= 0) {
-            return QStringLiteral("เขียนไฟล์ \"%1\" ไม่สำเร็จ").arg(where);
+        } else if (!report::commitWrittenPdf(*file)) {
+            return file->failureMessage();
         }
         out.taken = true;
         if (queue)
@@ -262,6 +279,8 @@ PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int curren
         // Qt's engines cannot take back what was drawn: the pages before the fault still go out.
         if (painter.isActive())
             painter.end();
+        if (file && !report::commitWrittenPdf(*file))
+            return fail(file->failureMessage(), {});
         return fail(QStringLiteral("พิมพ์ได้เพียง %1 หน้า เพราะสร้างหน้าถัดไปไม่ได้:\n%2").arg(out.pages).arg(e.message()), {});
     }
     if (const QString failed = handOver(); !failed.isEmpty())
