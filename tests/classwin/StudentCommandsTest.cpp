@@ -69,6 +69,21 @@ void addNumberedStudents(db::Database &db, const QString &table, int n)
                  QStringLiteral("ชื่อ%1").arg(i), QStringLiteral("นักเรียน")});
 }
 
+// The window of ม.2 in 2564 (cohort 2565) with `n` numbered students in its cohort, not yet read.
+ClassWindow *openLevelBClass(StudentCommandsFixture &f, int n)
+{
+    ClassWindow *w = f.open(QStringLiteral("ม.2"));
+    if (w)
+        addNumberedStudents(f.db(), QStringLiteral("Y_2565_Std_2_Student"), n);
+    return w;
+}
+
+// The action of the command on the current student: repeating the class, else deleting him.
+QAction *currentStudentCommand(ClassWindow *w, bool repeat)
+{
+    return w->action(repeat ? QLatin1String(ids::StudentItemsByLevel[1].repeatClass) : ids::DeleteStudent);
+}
+
 } // namespace
 
 TEST(StudentCommands, NewEditDeleteAndDetailRows)
@@ -393,9 +408,8 @@ TEST(StudentCommands, DetailsBeingTypedAreWrittenBeforeTheCommandWorksOnTheStude
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
         StudentCommandsFixture f;
-        ClassWindow *w = f.open(QStringLiteral("ม.2"));
+        ClassWindow *w = openLevelBClass(f, 3);
         ASSERT_NE(w, nullptr);
-        addNumberedStudents(f.db(), QStringLiteral("Y_2565_Std_2_Student"), 3);
         for (const char *table : {"Y_2565_Std_2_Edu_O_NET", "Y_2565_Std_2_StudentEng"})
             f.db().exec(
                 QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE) SELECT SCLINK, LICENSE FROM Y_2565_Std_2_Student")
@@ -428,7 +442,7 @@ TEST(StudentCommands, DetailsBeingTypedAreWrittenBeforeTheCommandWorksOnTheStude
         english->edit();
         english->setValue(QStringLiteral("FNAME"), QStringLiteral("Somchai"));
         const qsizetype told = f.prompter.told.size();
-        w->action(k.repeat ? QLatin1String(ids::StudentItemsByLevel[1].repeatClass) : ids::DeleteStudent)->trigger();
+        currentStudentCommand(w, k.repeat)->trigger();
 
         EXPECT_FALSE(onet.isEditing());
         EXPECT_FALSE(english->isEditing());
@@ -463,5 +477,51 @@ TEST(StudentCommands, DetailsBeingTypedAreWrittenBeforeTheCommandWorksOnTheStude
             for (w->students().first(); !w->students().eof(); w->students().next()) {}
         });
         EXPECT_EQ(f.prompter.told.mid(told), QStringList());
+    }
+}
+
+// A command on the current student chosen while the list stands on a new row appended in the
+// grid: a row left untouched is dropped and nobody else is deleted or copied in its place; a row
+// with a name typed is the student the question names and the command takes.
+TEST(StudentCommands, ANewRowOfTheGridIsTheStudentACommandTakes)
+{
+    const struct {
+        const char *name;
+        bool repeat;       // else delete
+        const char *typed; // FNAME typed into the new row; none: untouched
+    } cases[] = {
+        {"delete untouched", false, nullptr},
+        {"repeat untouched", true, nullptr},
+        {"delete typed", false, "ใหม่พิมพ์"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        StudentCommandsFixture f;
+        ClassWindow *w = openLevelBClass(f, 3);
+        ASSERT_NE(w, nullptr);
+        w->students().refresh();
+        w->students().last();
+        const auto before = testsupport::databaseContents(f.db());
+        w->students().append();
+        if (k.typed)
+            w->students().setValue(QStringLiteral("FNAME"), QString::fromUtf8(k.typed));
+        const qsizetype asked = f.prompter.asked.size();
+        currentStudentCommand(w, k.repeat)->trigger();
+
+        EXPECT_FALSE(w->students().isEditing());
+        if (k.typed) {
+            ASSERT_GT(f.prompter.asked.size(), asked);
+            EXPECT_TRUE(f.prompter.asked.at(asked).contains(QString::fromUtf8(k.typed)))
+                << f.prompter.asked.at(asked).toStdString();
+        }
+        // The three students keep every row; the new one is gone.
+        EXPECT_EQ(f.count(QStringLiteral("Y_2565_Std_2_Student")), 3);
+        const auto after = testsupport::databaseContents(f.db());
+        QStringList changed;
+        for (const QString &t : testsupport::changedTables(before, after))
+            if (!t.startsWith(QLatin1String("sqlite_sequence")))
+                changed << t;
+        EXPECT_EQ(changed, QStringList());
+        EXPECT_EQ(w->students().rowCount(), 3);
     }
 }

@@ -82,16 +82,25 @@ void StudentCommands::deleteStudent()
     db::Dataset &list = m_w.students();
     if (!list.isOpen() || list.isEmpty() || list.row() < 0)
         return;
+    const auto failed = [this](const db::Error &e) {
+        core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::deleteStudent"), e);
+        m_w.prompter().warn(QStringLiteral("ลบข้อมูลไม่สำเร็จ ไม่มีข้อมูลใดถูกลบ\n") + e.message());
+    };
+    try {
+        if (!settleCurrentStudent())
+            return;
+    } catch (const db::Error &e) {
+        failed(e);
+        return;
+    }
     const QString name = list.field(QStringLiteral("SNAME")).asString() + list.field(QStringLiteral("FNAME")).asString() +
                          QLatin1Char(' ') + list.field(QStringLiteral("LNAME")).asString();
     if (!m_w.prompter().askDefaultNo(deleteStudentQuestion(list.field(QStringLiteral("LICENSE")).asString(), name)))
         return;
     try {
-        list.checkBrowseMode();
         deleteStudentRow(m_w.app().database(), m_w.cohort(), list.currentId());
     } catch (const db::Error &e) {
-        core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::deleteStudent"), e);
-        m_w.prompter().warn(QStringLiteral("ลบข้อมูลไม่สำเร็จ ไม่มีข้อมูลใดถูกลบ\n") + e.message());
+        failed(e);
         return;
     }
     reread();

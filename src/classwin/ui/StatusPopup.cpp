@@ -55,7 +55,8 @@ void StudentCommands::repeatClass()
     if (!list.isOpen() || list.isEmpty() || list.row() < 0)
         return;
     try {
-        list.checkBrowseMode();
+        if (!settleCurrentStudent())
+            return;
     } catch (const db::Error &e) {
         core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::repeatClass"), e);
         m_w.prompter().warn(e.message());

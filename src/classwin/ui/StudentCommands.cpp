@@ -152,6 +152,15 @@ void StudentCommands::reread(qint64 stdId)
     keepDetailRows();
 }
 
+bool StudentCommands::settleCurrentStudent()
+{
+    db::Dataset &list = m_w.students();
+    const bool inserting = list.state() == db::Dataset::State::Insert;
+    const int rows = list.rowCount();
+    list.checkBrowseMode();
+    return !(inserting && list.rowCount() < rows);
+}
+
 void StudentCommands::checkStudentNumber(qint64 stdId)
 {
     db::Dataset &list = m_w.students();

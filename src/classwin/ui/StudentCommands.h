@@ -102,6 +102,10 @@ private:
     bool run(const std::function<void(core::Progress *)> &work);
     // Reads the list again, standing on the student of `stdId` when given, else on the same row.
     void reread(qint64 stdId = 0);
+    // Writes the list's pending edit before a command on the current student (db::Error when it
+    // cannot). False when the list stood on a new row left untouched: the row is dropped and
+    // there is nobody to work on (the row the list goes back to is another student).
+    bool settleCurrentStudent();
     // Warns when the number of the student row (by STD_ID; 0: the row being added) is held by
     // another student of the cohort.
     void checkStudentNumber(qint64 stdId);
