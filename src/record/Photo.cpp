@@ -1,4 +1,5 @@
 #include "record/Photo.h"
+#include "record/Log.h"
 
 #include "core/UserError.h"
 #include "db/Database.h"
@@ -181,8 +182,17 @@ void writeField(db::Dataset &photo, const QString &field, const QVariant &value)
         photo.post();
         tx.commit();
     } catch (...) {
-        if (photo.isEditing())
+        if (photo.isEditing()) {
             photo.cancel();
+        } else {
+            // Posted, and then the commit was refused (the disk filled) and undone: the rows are
+            // read again, so that no photo is shown as stored that the table does not hold.
+            try {
+                photo.refresh();
+            } catch (const db::Error &e) {
+                core::logCaught(lcRecord, QStringLiteral("writeField"), e);
+            }
+        }
         throw;
     }
 }

@@ -9,6 +9,7 @@
 #include "record/ui/PhotoDialog.h"
 #include "record/ui/PhotoDialogIds.h"
 #include "record/ui/RecordWindow.h"
+#include "support/SmallDisk.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -239,6 +240,44 @@ TEST(PhotoStore, FailureWritesNothingAndLeavesNoPendingEdit)
     const QByteArray odd("'); DROP TABLE x; --");
     storePhoto(fx.photo(), QStringLiteral("Pic6"), odd);
     EXPECT_EQ(fx.stored("00001").toByteArray(), odd);
+}
+
+// A photo whose commit the disk refuses (room for the journal, none for the picture's new pages):
+// the store is told as failed, and the photo rows show what the table holds, not the picture
+// that was not stored; the same for a student whose row the store would have added.
+TEST(PhotoStore, ACommitTheDiskRefusesLeavesTheRowsAsTheTableHoldsThem)
+{
+    QTemporaryDir dir;
+    testsupport::SmallDisk disk(dir.filePath(QStringLiteral("disk")), 512);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    db::Database d(disk.path() + QStringLiteral("/F0000.db"));
+    d.execScript(QStringLiteral("CREATE TABLE Pic (STD_ID INTEGER PRIMARY KEY, SCLINK TEXT, Pic6 BLOB);"
+                                "INSERT INTO Pic (SCLINK, Pic6) VALUES ('00001', x'FFD8');"));
+    QByteArray big(256 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char((i * 7919) >> 3);
+    const struct {
+        const char *what;
+        bool newRow;
+    } cases[] = {{"a stored photo replaced", false}, {"a new row", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Dataset photo(d);
+        photo.setTable(QStringLiteral("Pic"));
+        photo.open();
+        if (c.newRow) {
+            photo.append();
+            photo.setValue(QStringLiteral("SCLINK"), QStringLiteral("00002"));
+        }
+        testsupport::fillDisk(disk.path() + QLatin1Char('/'), 16 * 1024);
+        EXPECT_ANY_THROW(storePhoto(photo, QStringLiteral("Pic6"), big));
+        QFile::remove(disk.path() + QStringLiteral("/filler"));
+        EXPECT_FALSE(photo.isEditing());
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM Pic")).toInt(), 1);
+        EXPECT_EQ(photo.rowCount(), 1);
+        EXPECT_EQ(photo.field(QStringLiteral("Pic6")).asBytes(), QByteArray("\xFF\xD8"));
+    }
 }
 
 // ---------------------------------------------------------------- dialog
