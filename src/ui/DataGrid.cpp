@@ -396,14 +396,17 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
         emit enterPressed();
 }
 
-void DataGrid::commitPendingEdit()
+bool DataGrid::commitPendingEdit()
 {
     if (state() != QAbstractItemView::EditingState)
-        return;
-    if (QWidget *editor = indexWidget(currentIndex())) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+        return true;
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor)
+        return true;
+    commitData(editor);
+    const bool refused = m_valueRefused;
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return !refused;
 }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)

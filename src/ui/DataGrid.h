@@ -41,8 +41,9 @@ public:
     void selectIds(const QList<qint64> &ids);
 
     // Writes what an open cell editor holds into its field and closes the editor (a window
-    // being closed calls it before its datasets post).
-    void commitPendingEdit();
+    // being closed calls it before its datasets post). False when the value was refused: told,
+    // and its editor opens again for the correction.
+    bool commitPendingEdit();
 
     using QTableView::edit; // edit(index) stays public beside the override below
 

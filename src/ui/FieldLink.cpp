@@ -1,4 +1,5 @@
 #include "ui/FieldLink.h"
+#include "ui/DataGrid.h"
 #include "ui/Log.h"
 
 #include <QCheckBox>
@@ -110,6 +111,9 @@ bool FieldLink::store()
 
 bool storeTypedFields(QWidget *root)
 {
+    for (DataGrid *grid : root->findChildren<DataGrid *>())
+        if (!grid->commitPendingEdit())
+            return false;
     for (FieldLink *link : root->findChildren<FieldLink *>())
         if (!link->store())
             return false;

@@ -62,8 +62,9 @@ private:
     QString m_refusedText; // the text last refused, told once until it is typed again
 };
 
-// Writes every bound control's pending value under root into its field; false at the first one
-// that is refused (that control has the focus). A window calls it before it saves and closes.
+// Writes every pending typed value under root into its field, a grid's open cell editor's and
+// each bound control's; false at the first one that is refused (told, and the keyboard is back
+// in it). A window calls it before it saves and closes.
 bool storeTypedFields(QWidget *root);
 
 FieldLink *bindLineEdit(QLineEdit *edit, db::Dataset *dataset, const QString &field);

@@ -355,3 +355,92 @@ TEST(TemplateEditorKeys, TypeReplacesTakesTheListedCodesAndACodeIsNotSavedTwice)
         w.close();
     }
 }
+
+// A name typed into a cell of a window's list and not yet left, when the registrar closes the
+// window (its frame's button, "ออก"): the name is saved with the window, in each window that
+// edits a list; one abandoned with Escape first is not.
+TEST(EditorWindowKeys, ACellBeingTypedIsSavedWithTheWindowAndAnEscapedOneIsNot)
+{
+    const QString name = QStringLiteral("วิทยาศาสตร์และคณิตศาสตร์เพื่อความเป็นเลิศทางวิชาการ");
+    struct Opened {
+        std::unique_ptr<QDialog> window;
+        ::ui::DataGrid *grid;
+    };
+    core::FixedPrompter yes{true};
+    const struct {
+        const char *window, *table;
+        std::function<Opened(CohortDb &)> open;
+    } windows[] = {
+        {"plans", "Edu_Plan",
+         [](CohortDb &d) {
+             auto w = std::make_unique<PlanWindow>(d.db, d.c);
+             w->setChooser(false);
+             ::ui::DataGrid *g = w->grid();
+             return Opened{std::move(w), g};
+         }},
+        {"learning areas", "Edu_00",
+         [&yes](CohortDb &d) {
+             auto w = std::make_unique<LearningAreaWindow>(d.db, d.c);
+             w->setPrompter(&yes);
+             w->setPlan(QStringLiteral("0001"), QStringLiteral("แผนการศึกษา สามัญ"));
+             w->openList(planAreasSql(d.c, QStringLiteral("0001")));
+             w->setChooser(false);
+             w->seedDefaults();
+             ::ui::DataGrid *g = w->grid();
+             return Opened{std::move(w), g};
+         }},
+        {"subjects", "Edu_00",
+         [&yes](CohortDb &d) {
+             fillEmptyTemplate(d.db, d.c);
+             auto w = std::make_unique<SubjectTemplateEditor>(d.db, d.c);
+             w->setPrompter(&yes);
+             w->setGroup(kGroupSubjects);
+             w->setPlan(QStringLiteral("0001"), QStringLiteral("สามัญ"));
+             w->refresh();
+             ::ui::DataGrid *g = w->grid();
+             return Opened{std::move(w), g};
+         }},
+    };
+    enum class Close { Frame, Leave, EscapeThenFrame };
+    const struct {
+        const char *how;
+        Close close;
+        int saved; // rows holding the typed name afterwards
+    } closings[] = {
+        {"frame", Close::Frame, 1}, {"ออก", Close::Leave, 1}, {"Escape, then the frame", Close::EscapeThenFrame, 0}};
+    for (const auto &win : windows) {
+        for (const auto &c : closings) {
+            SCOPED_TRACE(std::string(win.window) + ", closed by " + c.how);
+            CohortDb d{QStringLiteral("2")};
+            Opened o = win.open(d);
+            o.window->show();
+            QApplication::setActiveWindow(o.window.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(o.window.get()));
+            ::ui::DataGrid *g = o.grid;
+            ASSERT_GT(g->model()->rowCount(), 0);
+            g->setFocus();
+            g->setCurrentIndex(g->model()->index(0, g->datasetModel()->columnOf(QStringLiteral("DEST"))));
+            testsupport::typeCharacter(g, name.at(0));
+            QWidget *editor = QApplication::focusWidget();
+            ASSERT_NE(editor, g);
+            testsupport::typeText(editor, name.mid(1));
+            if (c.close == Close::EscapeThenFrame) {
+                QTest::keyClick(editor, Qt::Key_Escape);
+                testsupport::runQueued();
+            }
+            if (c.close == Close::Leave)
+                o.window->done(2);
+            else
+                o.window->close();
+            testsupport::runQueued();
+            EXPECT_FALSE(o.window->isVisible());
+            o.window.reset();
+            EXPECT_EQ(
+                d.value(
+                     QStringLiteral("SELECT count(*) FROM %1 WHERE DEST = ?").arg(d.c.quoted(QLatin1String(win.table))),
+                     {name})
+                    .toInt(),
+                c.saved);
+        }
+    }
+}

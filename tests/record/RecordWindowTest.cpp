@@ -442,3 +442,55 @@ TEST(RecordWindow, ANumberAnotherStudentHoldsIsTold)
     WindowFixture f;
     recordtest::expectTakenNumberTold(f);
 }
+
+// A grade typed into the record window's grid and not yet left when the window is closed (its
+// frame's button, or its reject): it is read as its column reads it and saved with
+// the window; one abandoned with Escape in the cell is not, and one refused keeps the window
+// open with the keyboard in the cell.
+TEST(RecordWindow, AGradeBeingTypedIsSavedWithTheWindow)
+{
+    const struct {
+        const char *typed;
+        bool escape, frame;
+        const char *stored; // nullptr: refused, the window stays open
+    } cases[] = {
+        {"3", false, true, "3"}, {"๒", false, false, "2"}, {"3", true, true, "4"}, {"ก", false, true, nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        WindowFixture f;
+        RecordGrid *g = f.win->grid(7); // ป.4 basic: ท14101 graded 4
+        g->setFocus();
+        g->selectColumn(5);
+        ASSERT_EQ(g->currentIndex().row(), 0);
+        const QString typed = QString::fromUtf8(c.typed);
+        recordtest::typeText(g, typed);
+        QWidget *editor = f.focus();
+        ASSERT_NE(editor, g);
+        if (c.escape) {
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+        }
+        f.prompter.told.clear();
+        if (c.frame)
+            f.win->close();
+        else
+            f.win->reject();
+        QCoreApplication::processEvents();
+        const QString grade = f.scalar(QStringLiteral("SELECT GP FROM %1 WHERE EDCODE = 'ท14101' AND SCLINK = '00001'")
+                                           .arg(db::quoteIdent(t("Edu_4A"))))
+                                  .toString();
+        if (c.stored) {
+            EXPECT_FALSE(f.win->isVisible());
+            EXPECT_TRUE(f.prompter.told.isEmpty()) << f.prompter.told.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(grade, QString::fromUtf8(c.stored));
+            continue;
+        }
+        EXPECT_TRUE(f.win->isVisible());
+        EXPECT_EQ(f.prompter.told.size(), 1);
+        EXPECT_EQ(grade, QStringLiteral("4"));
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_NE(f.focus(), g); // the refused cell's editor has the keyboard again
+        EXPECT_EQ(g->currentIndex().row(), 0);
+    }
+}

@@ -7,6 +7,7 @@
 #include "school/Keys.h"
 #include "school/Level.h"
 #include "ui/DataGrid.h"
+#include "ui/FieldLink.h"
 #include "ui/MessageDialog.h"
 
 #include <QHBoxLayout>
@@ -31,6 +32,8 @@ void setMode(::ui::DataGrid *grid, Navigator *nav, bool chooser)
 
 bool postPending(QWidget *window, db::Dataset &ds)
 {
+    if (!::ui::storeTypedFields(window))
+        return false;
     if (!ds.isOpen() || !ds.isEditing())
         return true;
     return Navigator::guarded(window, [&] { ds.checkBrowseMode(); });

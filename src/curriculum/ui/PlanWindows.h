@@ -103,7 +103,8 @@ private:
     core::Prompter *m_prompter = nullptr;
 };
 
-// A pending edit of the dataset is posted; false (after showing the error) when it cannot be.
+// What is typed in the window and not yet in its field goes in (ui::storeTypedFields), then a
+// pending edit of the dataset is posted; false (after showing the error) when either cannot be.
 bool postPending(QWidget *window, db::Dataset &dataset);
 
 } // namespace curriculum::ui
