@@ -10,6 +10,7 @@
 #include "curriculum/DefaultCatalogue.h"
 #include "curriculum/GradeEntry.h"
 #include "curriculum/ONet.h"
+#include "db/ColumnKinds.h"
 #include "school/AppContext.h"
 #include "school/CohortSeed.h"
 #include "school/Level.h"
@@ -553,8 +554,10 @@ void ClassRecord::writeToAll(const QString &column, const QString &value)
     }
     if (real.isEmpty())
         throw db::Error(QStringLiteral("ไม่พบช่อง %1 ในตารางนักเรียน").arg(column));
+    // Read by the column's reader, as an edit of one student's cell is; refused before anything is written.
+    const QVariant read = db::readColumnValue(db::columnKindOf(name, real), real, value);
     m_students->checkBrowseMode();
-    db.exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(db::quoteIdent(name), db::quoteIdent(real)), {value});
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(db::quoteIdent(name), db::quoteIdent(real)), {read});
     m_students->refresh();
 }
 

@@ -147,9 +147,10 @@ public:
     Counts recount();
     Counts counts() const { return m_counts; }
 
-    // Writes `value` into `column` of every student of the cohort (listed or not) in one bound
-    // statement, then reads the list again keeping the current row. The column must be a
-    // column of the Student table (db::Error otherwise).
+    // Writes `value`, read by the column's reader (db::RefusedValue when it refuses it), into
+    // `column` of every student of the cohort (listed or not) in one bound statement, then reads
+    // the list again keeping the current row. The column must be a column of the Student table
+    // (db::Error otherwise).
     void writeToAll(const QString &column, const QString &value);
 
 signals:

@@ -3,6 +3,7 @@
 #include "classwin/ClassRecord.h"
 #include "classwin/DigitPictures.h"
 #include "core/Feedback.h"
+#include "db/ColumnKinds.h"
 #include "school/AppContext.h"
 #include "school/Settings.h"
 #include "school/TableEngine.h"
@@ -298,6 +299,41 @@ TEST(ClassRecordList, WriteToAllBindsTheValueAndFindsTheStudent)
     EXPECT_EQ(r.currentSclink(), QStringLiteral("00002"));
     EXPECT_FALSE(r.locateStudent(QStringLiteral("00009")));
     EXPECT_EQ(r.currentSclink(), QStringLiteral("00002"));
+}
+
+// The value written to every student is read by its column's reader first, as an edit of one
+// student's cell is: Thai digits and blanks pasted around it are stored as the reader gives them,
+// and a value the reader refuses reaches nobody.
+TEST(ClassRecordList, WriteToAllReadsTheValueByItsColumnsReader)
+{
+    const struct {
+        const char *column, *value;
+        const char *stored; // every student's value after; nullptr: refused, nobody's changed
+    } cases[] = {
+        {"QU21", "๓", "3"},             // Thai digits
+        {"QU21", "\u200b2\u00a0", "2"}, // pasted with invisible blanks around
+        {"YEAR01", "๒๕๖๙", "2569"},     // a year in Thai digits
+        {"YEAR01", "2012", nullptr},    // a Christian year
+        {"QU21", "ดี", nullptr},         // a word where a code is stored
+        {"STMEMO", " ม.4 ", " ม.4 "},   // free text as given
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        OpenClass o(QStringLiteral("ม.4"));
+        o.addStudent(QStringLiteral("00001"), QStringLiteral("ชาย"), QStringLiteral("1"), 1);
+        o.addStudent(QStringLiteral("00002"), QStringLiteral("หญิง"), QStringLiteral("1"), 2);
+        const QString column = QLatin1String(c.column);
+        const QString values =
+            QStringLiteral("SELECT group_concat(ifnull(%1, '-'), '|') FROM Y_2569_Std_3_Student").arg(column);
+        const QString before = o.db().scalar(values).toString();
+        if (!c.stored) {
+            EXPECT_THROW(o.record->writeToAll(column, QString::fromUtf8(c.value)), db::RefusedValue);
+            EXPECT_EQ(o.db().scalar(values).toString(), before);
+            continue;
+        }
+        o.record->writeToAll(column, QString::fromUtf8(c.value));
+        EXPECT_EQ(o.db().scalar(values).toString(), QString::fromUtf8(c.stored) + u'|' + QString::fromUtf8(c.stored));
+    }
 }
 
 TEST(ClassRecordList, HeaderRowCarriesTheClassYearAndSchoolNameAsGiven)
