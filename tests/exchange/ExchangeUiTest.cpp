@@ -35,6 +35,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "support/GridKeys.h" // typing as a registrar does, Thai too
+#include <QClipboard>
+
 using namespace exchange;
 using exchange::ui::ExchangeCommands;
 using exchange::ui::ImportDataDialog;
@@ -138,6 +141,37 @@ TEST(ImportDialog, TargetRowChooserStatusAndEdits)
     EXPECT_EQ(b.findChildren<QRadioButton *>().size(), 5);
     b.setScoreKind(ScoreKind::Final);
     EXPECT_EQ(b.scoreKind(), ScoreKind::Final);
+}
+
+// The full mark of a score import is typed as the score window's are: Thai and full-width digits
+// are their number, blanks pasted around it are dropped; a text that is no number leaves the
+// full mark it had.
+TEST(ImportDialog, FullMarkTypedInOtherDigitsIsItsNumber)
+{
+    const struct {
+        const char *typed;
+        double fullMark;
+        bool pasted; // pasted whole, else typed key by key
+    } cases[] = {{"๕๐", 50, false},   {"８０", 80, false},     {"๑๒.๕", 12.5, false},       {"0", 0, false},
+                 {"abc", 100, false}, {" ๖๐\u200b", 60, true}, {"\ufeff45\u00a0", 45, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        TargetChooser chooser;
+        ImportDataDialog d({school::Level::B(), QStringLiteral("2569")}, chooser);
+        d.show();
+        auto *box = d.findChild<QWidget *>(exchange::ui::ids::mapping::FullMarks);
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        if (c.pasted) {
+            QApplication::clipboard()->setText(QString::fromUtf8(c.typed));
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            testsupport::typeText(box, QString::fromUtf8(c.typed));
+        }
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_DOUBLE_EQ(d.fullMarks(), c.fullMark);
+    }
 }
 
 // The chooser offers its list with an empty text; OK gives what was chosen or typed, Cancel

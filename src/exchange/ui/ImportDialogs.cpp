@@ -1,5 +1,6 @@
 #include "exchange/ui/ImportDialogs.h"
 #include "exchange/ui/ExchangeIds.h"
+#include "ui/NumberSpinBox.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -159,7 +160,7 @@ QWidget *ImportDataDialog::buildScoreOptions(QFrame *panel, const curriculum::Co
     }
     auto *marks = new QLabel(QStringLiteral("คะแนนเต็ม"), m_options);
     marks->setObjectName(ids::mapping::FullMarksLabel);
-    m_fullMarks = new QDoubleSpinBox(m_options);
+    m_fullMarks = new ::ui::NumberSpinBox(m_options);
     m_fullMarks->setObjectName(ids::mapping::FullMarks);
     m_fullMarks->setRange(0, 100000);
     m_fullMarks->setDecimals(2);
