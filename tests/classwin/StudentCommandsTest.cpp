@@ -525,3 +525,40 @@ TEST(StudentCommands, ANewRowOfTheGridIsTheStudentACommandTakes)
         EXPECT_EQ(w->students().rowCount(), 3);
     }
 }
+
+// A row appended in the grid whose saving failed and was then dropped leaves no key behind: the
+// next student saved in the list (here one made meanwhile through the menu, who got that same
+// key) keeps his subjects and grades.
+TEST(StudentCommands, AnAppendedRowThatWasNotSavedGivesNoRowsLater)
+{
+    StudentCommandsFixture f;
+    ClassWindow *w = openLevelBClass(f, 3);
+    ASSERT_NE(w, nullptr);
+    w->students().refresh();
+    db::Dataset &list = w->students();
+    list.last();
+    list.append();
+    list.setValue(QStringLiteral("FNAME"), QStringLiteral("ใหม่พิมพ์"));
+    f.db().exec(QStringLiteral(
+        "CREATE TRIGGER stop BEFORE INSERT ON Y_2565_Std_2_Student BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    EXPECT_THROW(list.post(), db::Error);
+    list.cancel();
+    f.db().exec(QStringLiteral("DROP TRIGGER stop"));
+
+    const QString key = StudentCommandsFixture::commands(w)->newStudent();
+    ASSERT_EQ(key, QStringLiteral("00004"));
+    f.db().exec(QStringLiteral("UPDATE Y_2565_Std_2_Edu_1A1 SET GP = '4' WHERE SCLINK = ?"), {key});
+    const int graded =
+        f.count(QStringLiteral("Y_2565_Std_2_Edu_1A1"), QStringLiteral("SCLINK = ? AND GP = '4'"), {key});
+    ASSERT_GT(graded, 0);
+    // Another student's name corrected and saved.
+    ASSERT_TRUE(w->locateStudent(QStringLiteral("00001")));
+    const auto before = testsupport::databaseContents(f.db());
+    list.edit();
+    list.setValue(QStringLiteral("LNAME"), QStringLiteral("แก้นามสกุล"));
+    list.post();
+    EXPECT_EQ(f.count(QStringLiteral("Y_2565_Std_2_Edu_1A1"), QStringLiteral("SCLINK = ? AND GP = '4'"), {key}),
+              graded);
+    EXPECT_EQ(testsupport::changedTables(before, testsupport::databaseContents(f.db())),
+              QStringList{QStringLiteral("Y_2565_Std_2_Student -1 +1")});
+}

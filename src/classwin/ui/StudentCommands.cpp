@@ -56,6 +56,8 @@ void StudentCommands::install()
     list.events.beforePost = [this, previousBeforePost](db::Dataset &d) {
         if (previousBeforePost)
             previousBeforePost(d);
+        // A key left by an appended row whose saving failed belongs to no row of this post.
+        m_appendedKey.clear();
         if (d.state() == db::Dataset::State::Insert)
             completeAppendedStudent(d);
     };
