@@ -1,6 +1,7 @@
 #include "curriculum/ONetImport.h"
 
 #include "core/Feedback.h"
+#include "core/Trim.h"
 #include "curriculum/ONet.h"
 #include "db/ColumnKinds.h"
 #include "db/Database.h"
@@ -265,7 +266,8 @@ ONetImportOutcome importONet(db::Database &db, const Cohort &cohort, const forma
     for (int r = firstRow; r < grid.rowCount(); ++r) {
         if (progress)
             progress->setValue(r - firstRow + 1);
-        const QString id = grid.cell(identityCol, r).trimmed();
+        // Without the blanks a pasted cell may hold around it (a zero-width space, a byte-order mark).
+        const QString id = core::trimControl(grid.cell(identityCol, r));
         if (id.isEmpty()) {
             ++out.emptyIdentity;
             continue;

@@ -292,3 +292,21 @@ TEST(ONetImport, CellsAreReadAsTheWindowsReadThem)
         EXPECT_DOUBLE_EQ(t.studentValue("00002", "LETGP20").toDouble(), k.storedTotal < 0 ? 9 : k.storedTotal);
     }
 }
+
+// An identity number pasted with blanks or invisible characters around it finds the student whose
+// stored number it is.
+TEST(ONetImport, IdentityCellsPastedWithInvisibleBlanksFindTheStudent)
+{
+    const char *const ids[] = {"\u200b3100700000002\ufeff", "\u00a03100700000002 ", "\u200c3100700000002\u2060"};
+    for (const char *id : ids) {
+        SCOPED_TRACE(id);
+        ONetCohort t("2");
+        formats::StringGrid g(22, 10);
+        g.setCell(3, 9, utf8(id));
+        g.setCell(5, 9, utf8("41"));
+        const ONetImportOutcome out = importONet(t.db, t.c, g, ONetLayout::Years2555To2557);
+        EXPECT_EQ(out.imported, 1);
+        EXPECT_TRUE(out.unknown.isEmpty()) << out.summary().toStdString();
+        EXPECT_EQ(t.scores("00002").section(u'|', 0, 0), utf8("41"));
+    }
+}
