@@ -426,14 +426,20 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     db::Dataset *ds = dataset();
+    const bool plain = event->modifiers() == Qt::NoModifier;
+    const bool downFromLastRow = ds && ds->isOpen() && !m_readOnly && plain && event->key() == Qt::Key_Down &&
+        (ds->isEmpty() || ds->row() == ds->rowCount() - 1);
+    // Down in a cell being typed on the last row: what it holds goes into its row first, as Down
+    // does on every other row, and Down goes on as it does on the cell (a refusal keeps the cell).
+    if (downFromLastRow && state() == QAbstractItemView::EditingState && !commitPendingEdit())
+        return;
     if (ds && ds->isOpen() && !m_readOnly && state() != QAbstractItemView::EditingState) {
-        const bool plain = event->modifiers() == Qt::NoModifier;
         if (plain && event->key() == Qt::Key_Escape && ds->isEditing()) {
             run([&] { ds->cancel(); });
             return;
         }
-        if (plain && event->key() == Qt::Key_Down && (ds->isEmpty() || ds->row() == ds->rowCount() - 1) &&
-            ds->state() != db::Dataset::State::Insert) {
+        // A new row takes no other below it until something is typed into it.
+        if (downFromLastRow && !(ds->state() == db::Dataset::State::Insert && !ds->isModified())) {
             const int column = currentIndex().isValid() ? currentIndex().column() : 0;
             if (run([&] { ds->append(); })) {
                 m_syncing = true;

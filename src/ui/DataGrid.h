@@ -2,8 +2,9 @@
 // A grid over a dataset. Its current row is the dataset's current row both ways: moving in the
 // grid scrolls the dataset (which posts a pending edit), and moving the dataset moves the grid.
 // A modified row is also posted when the cursor leaves a cell for another column. Down on the
-// last row appends a row, Esc cancels a pending edit. Selected rows are kept by STD_ID when the
-// dataset reads its rows again. A window that gives Enter a meaning (down the column, on to the
+// last row (its cell being typed or not) saves it and appends a row, unless it is an untouched
+// new row; Esc cancels a pending edit. Selected rows are kept by STD_ID when the dataset reads
+// its rows again. A window that gives Enter a meaning (down the column, on to the
 // next grid, open the student) connects enterPressed: the grid then keeps Enter to itself and
 // emits it once per key, after what an open editor held went into its own row. Enter never
 // leaves the grid for a window's default button. A value or a row the dataset refuses is told

@@ -213,3 +213,58 @@ TEST_F(GridTest, EnterComesOncePerKeyAfterTheEditorsValueIsInItsRow)
     EXPECT_TRUE(warnings.list.filter(QStringLiteral("commitData")).isEmpty())
         << warnings.list.join(QLatin1Char('\n')).toStdString();
 }
+
+// Down on the last row with its cell being typed writes the typed value, as Down does on every
+// other row, and then goes on as Down on the last row does: the row is saved and a new one
+// follows, also after a new row that was typed into; an untouched new row takes no other, and an
+// edit abandoned with Escape writes nothing.
+TEST_F(GridTest, DownInACellOfTheLastRowWritesItAndAppendsARow)
+{
+    ui::DataGrid grid;
+    grid.setDataset(ds.get());
+    grid.setColumns({{QStringLiteral("SCLINK"), {}, false}, {QStringLiteral("FNAME"), {}, false}});
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(3, 1));
+    const struct {
+        const char *typed; // "": Down on the cell
+        bool escape;       // Escape in the cell before Down
+        int gridRows, storedRows;
+        const char *lastStored; // FNAME of the last row stored
+    } steps[] = {
+        {"สมหญิง", false, 5, 4, "สมหญิง"}, // the last student's name, then a new row
+        {"วิทยาศาสตร์และคณิตศาสตร์เพื่อความเป็นเลิศทางวิชาการ", false, 6, 5,
+         "วิทยาศาสตร์และคณิตศาสตร์เพื่อความเป็นเลิศทางวิชาการ"},                  // the new row's, then another
+        {"", false, 6, 5, "วิทยาศาสตร์และคณิตศาสตร์เพื่อความเป็นเลิศทางวิชาการ"}, // untouched: no other
+        {"ทิ้ง", true, 6, 5, "วิทยาศาสตร์และคณิตศาสตร์เพื่อความเป็นเลิศทางวิชาการ"},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.typed);
+        const QString typed = QString::fromUtf8(s.typed);
+        QWidget *keys = &grid;
+        if (!typed.isEmpty()) {
+            testsupport::typeCharacter(&grid, typed.at(0));
+            keys = QApplication::focusWidget();
+            ASSERT_NE(keys, &grid);
+            testsupport::typeText(keys, typed.mid(1));
+            if (s.escape) {
+                QTest::keyClick(keys, Qt::Key_Escape);
+                testsupport::runQueued();
+                keys = &grid;
+            }
+        }
+        QTest::keyClick(keys, Qt::Key_Down);
+        testsupport::runQueued();
+        EXPECT_EQ(grid.model()->rowCount(), s.gridRows);
+        EXPECT_EQ(grid.currentIndex().row(), s.gridRows - 1);
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM Student")).toInt(), s.storedRows);
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT FNAME FROM Student ORDER BY STD_ID DESC LIMIT 1")).toString(),
+                  QString::fromUtf8(s.lastStored));
+    }
+    // Up leaves the untouched new row, which goes.
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_EQ(grid.model()->rowCount(), 5);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM Student")).toInt(), 5);
+}
