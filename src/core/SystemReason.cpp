@@ -11,8 +11,9 @@ namespace {
 
 QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-// The errors a write meets that deserve words of their own.
-constexpr int kKnownErrors[] = {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, EIO, EFBIG};
+// The errors a write (or the read of a file to copy) meets that deserve words of their own.
+constexpr int kKnownErrors[] = {ENOSPC, EDQUOT, EROFS,  EACCES,  EPERM,       EIO,
+                                EFBIG,  EISDIR, ENOENT, ENOTDIR, ENAMETOOLONG};
 
 } // namespace
 
@@ -32,6 +33,14 @@ QString systemReasonWords(int error)
         return QStringLiteral("อ่านหรือเขียนดิสก์ไม่ได้");
     case EFBIG:
         return QStringLiteral("แฟ้มใหญ่เกินกว่าที่ดิสก์รับได้");
+    case EISDIR:
+        return QStringLiteral("ชื่อนี้เป็นโฟลเดอร์ ไม่ใช่แฟ้ม");
+    case ENOENT:
+        return QStringLiteral("ไม่พบแฟ้มหรือโฟลเดอร์นี้");
+    case ENOTDIR:
+        return QStringLiteral("ส่วนหนึ่งของที่อยู่เป็นแฟ้ม ไม่ใช่โฟลเดอร์");
+    case ENAMETOOLONG:
+        return QStringLiteral("ชื่อแฟ้มยาวเกินไป");
     default:
         return {};
     }

@@ -117,3 +117,33 @@ TEST(CheckedFile, ACopyIsTheFileByteForByte)
         }
     }
 }
+
+// A name the system cannot take a file under is told in Thai words beside the system's own, and
+// nothing is left behind: a folder of that name, a folder that is not there, a file standing
+// where a folder of the path should be, a name too long for the file system.
+TEST(CheckedFile, ANameThatCannotTakeAFileIsToldInThai)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("รายงาน"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString plainFile = testsupport::writeFile(dir.filePath(QStringLiteral("แฟ้ม.txt")), "x");
+    const struct {
+        QString path;
+        int error;
+    } cases[] = {
+        {folder, EISDIR},
+        {dir.filePath(QStringLiteral("ไม่มี/รายชื่อ.csv")), ENOENT},
+        {plainFile + QStringLiteral("/รายชื่อ.csv"), ENOTDIR},
+        {dir.filePath(QString(300, QChar(u'ก')) + QStringLiteral(".csv")), ENAMETOOLONG},
+    };
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QString reason = core::writeFileWhole(c.path, "ชื่อ,นามสกุล\r\n");
+        EXPECT_EQ(reason, core::systemReason(c.error));
+        EXPECT_FALSE(core::systemReasonWords(c.error).isEmpty());
+        EXPECT_TRUE(reason.startsWith(core::systemReasonWords(c.error))) << reason.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+}

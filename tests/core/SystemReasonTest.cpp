@@ -12,8 +12,14 @@ TEST(SystemReason, CommonWriteErrorsGetThaiWordsBeforeTheSystemsText)
         int error;
         const char *words; // empty: the system's text alone
     } cases[] = {
-        {ENOSPC, "ดิสก์เต็ม"},     {EDQUOT, "ใช้พื้นที่ดิสก์เกินโควตาที่ได้รับ"}, {EROFS, "ดิสก์นี้เขียนไม่ได้ (อ่านได้อย่างเดียว)"},
-        {EACCES, "ไม่มีสิทธิ์เขียน"}, {EIO, "อ่านหรือเขียนดิสก์ไม่ได้"},        {ENOENT, ""},
+        {ENOSPC, "ดิสก์เต็ม"},
+        {EDQUOT, "ใช้พื้นที่ดิสก์เกินโควตาที่ได้รับ"},
+        {EROFS, "ดิสก์นี้เขียนไม่ได้ (อ่านได้อย่างเดียว)"},
+        {EACCES, "ไม่มีสิทธิ์เขียน"},
+        {EIO, "อ่านหรือเขียนดิสก์ไม่ได้"},
+        {ENOENT, "ไม่พบแฟ้มหรือโฟลเดอร์นี้"},
+        {EISDIR, "ชื่อนี้เป็นโฟลเดอร์ ไม่ใช่แฟ้ม"},
+        {EBUSY, ""},
     };
     for (const auto &c : cases) {
         const QString system = QString::fromLocal8Bit(std::strerror(c.error));
