@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -206,6 +207,33 @@ QString findRelTarget(const QHash<QString, Relationship> &rels, const char *type
     return {};
 }
 
+// A string's characters that XML cannot carry are written "_xHHHH_" (a carriage return as
+// "_x000D_", a literal "_x0041_" as "_x005F_x0041_"): each such escape becomes its character.
+QString unescapeText(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('_') && i + 6 < text.size() && text[i + 1] == QLatin1Char('x') &&
+            text[i + 6] == QLatin1Char('_')) {
+            const QStringView hex = QStringView(text).mid(i + 2, 4);
+            bool ok = std::all_of(hex.begin(), hex.end(), [](QChar c) {
+                return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+            });
+            const ushort code = ok ? hex.toUShort(&ok, 16) : 0;
+            if (ok) {
+                out += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 // The text of a string item: <t> directly or inside runs <r>; phonetic runs are not text.
 QString itemText(const pugi::xml_node &si)
 {
@@ -219,7 +247,7 @@ QString itemText(const pugi::xml_node &si)
                 out += QString::fromUtf8(t.text().get());
         }
     }
-    return out;
+    return unescapeText(out);
 }
 
 bool isBuiltinDateFormat(int id)
@@ -579,7 +607,9 @@ SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadPr
                             raw.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
                         ? QStringLiteral("1")
                         : QStringLiteral("0");
-                } else if (std::strcmp(type, "str") == 0 || std::strcmp(type, "e") == 0) {
+                } else if (std::strcmp(type, "str") == 0) {
+                    text = unescapeText(raw);
+                } else if (std::strcmp(type, "e") == 0) {
                     text = raw;
                 } else if (std::strcmp(type, "d") == 0) {
                     // An ISO 8601 date written as text.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <xlsxwriter.h>
 
 using namespace formats;
 
@@ -80,6 +81,38 @@ TEST(SpreadsheetReader, CellTexts)
     EXPECT_EQ(dateSerialText(59), QStringLiteral("28/2/1900"));
     EXPECT_EQ(dateSerialText(61), QStringLiteral("1/3/1900"));
     EXPECT_EQ(dateSerialText(0, true), QStringLiteral("1/1/1904"));
+}
+
+// Characters that XML cannot carry (a carriage return, other control characters) are written
+// into a workbook's strings as "_xHHHH_", as this program's own exports write them (a pasted
+// address with CR LF): the reader gives the characters back, in the shared strings and in inline
+// strings alike, and leaves an underscore that starts no such escape alone.
+TEST(SpreadsheetReader, EscapedCharactersOfStringsReadBack)
+{
+    const QList<QByteArray> texts = {
+        "99 หมู่ 2\r\nตำบลบางรัก",
+        "ชื่อ\x01สกุล",
+        "ขีด_ล่าง_x00",
+        "\r",
+    };
+    QTemporaryDir dir;
+    for (const bool inlineStrings : {false, true}) {
+        SCOPED_TRACE(inlineStrings ? "inline strings" : "shared strings");
+        const QString path = dir.filePath(QStringLiteral("escaped%1.xlsx").arg(int(inlineStrings)));
+        {
+            lxw_workbook_options options{};
+            options.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE;
+            lxw_workbook *book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+            lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+            for (int r = 0; r < texts.size(); ++r)
+                worksheet_write_string(sheet, lxw_row_t(r), 0, texts[r].constData(), nullptr);
+            ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+        }
+        const SheetCells s = readWorkbook(path);
+        ASSERT_EQ(s.rows, texts.size());
+        for (int r = 0; r < texts.size(); ++r)
+            EXPECT_EQ(s.at(0, r), QString::fromUtf8(texts[r])) << "row " << r + 1;
+    }
 }
 
 // Quoting (RFC 4180): a quoted comma or line break stays in its cell, doubled quotes become one,
