@@ -117,10 +117,14 @@ private:
     std::unique_ptr<zip_t, ZipCloser> m_zip;
 };
 
+// How the package's XML is parsed: a text of blanks alone in its element is kept (a string " ",
+// the blank run between a bold given name and a family name), the blanks between elements are not.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
 pugi::xml_document parseXml(const QByteArray &bytes, const Package &pkg)
 {
     pugi::xml_document doc;
-    if (!doc.load_buffer(bytes.constData(), size_t(bytes.size())))
+    if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions))
         throw pkg.corrupt();
     return doc;
 }
@@ -546,7 +550,7 @@ SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadPr
         cut = cut < 0 || cut + rowEnd.size() > span.end ? span.end : cut + rowEnd.size();
         pugi::xml_document stretch;
         if (!stretch.load_buffer_inplace(sheetXml.data() + pos, size_t(cut - pos),
-                                         pugi::parse_default | pugi::parse_fragment))
+                                         kParseOptions | pugi::parse_fragment))
             throw pkg.corrupt();
         pos = cut;
         for (pugi::xml_node row = stretch.first_child(); row; row = row.next_sibling()) {

@@ -14,6 +14,17 @@ namespace {
 
 QString sheetFixture(const QString &name) { return testsupport::fixture(QStringLiteral("exchange/") + name); }
 
+// A workbook written by libxlsxwriter into path, its strings shared or (in constant memory mode)
+// inline in the sheet; fill writes the first sheet's cells.
+template<typename Fill> void writeWorkbook(const QString &path, bool inlineStrings, Fill fill)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook *book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    fill(book, workbook_add_worksheet(book, nullptr));
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+}
+
 const QList<QStringList> kSheet = {
     {QStringLiteral("ชื่อ"), QStringLiteral("เลขประจำตัวประชาชน"), QStringLiteral("วันเกิด"), QStringLiteral("ผ่าน"), QStringLiteral("คะแนน")},
     {QStringLiteral("สมชาย ใจดี"), QStringLiteral("1234567890123"), QStringLiteral("7/5/2010"), QStringLiteral("1"), QStringLiteral("12.5")},
@@ -99,19 +110,42 @@ TEST(SpreadsheetReader, EscapedCharactersOfStringsReadBack)
     for (const bool inlineStrings : {false, true}) {
         SCOPED_TRACE(inlineStrings ? "inline strings" : "shared strings");
         const QString path = dir.filePath(QStringLiteral("escaped%1.xlsx").arg(int(inlineStrings)));
-        {
-            lxw_workbook_options options{};
-            options.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE;
-            lxw_workbook *book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-            lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+        writeWorkbook(path, inlineStrings, [&](lxw_workbook *, lxw_worksheet *sheet) {
             for (int r = 0; r < texts.size(); ++r)
                 worksheet_write_string(sheet, lxw_row_t(r), 0, texts[r].constData(), nullptr);
-            ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
-        }
+        });
         const SheetCells s = readWorkbook(path);
         ASSERT_EQ(s.rows, texts.size());
         for (int r = 0; r < texts.size(); ++r)
             EXPECT_EQ(s.at(0, r), QString::fromUtf8(texts[r])) << "row " << r + 1;
+    }
+}
+
+// A blank that is a string's only text, or a run of its own between runs of other formats (a
+// name typed with the given name in bold), is kept: "สมชาย ใจดี" does not read as "สมชายใจดี".
+TEST(SpreadsheetReader, BlankOnlyTextsOfStringsAreKept)
+{
+    QTemporaryDir dir;
+    for (const bool inlineStrings : {false, true}) {
+        SCOPED_TRACE(inlineStrings ? "inline strings" : "shared strings");
+        const QString path = dir.filePath(QStringLiteral("blanks%1.xlsx").arg(int(inlineStrings)));
+        writeWorkbook(path, inlineStrings, [&](lxw_workbook *book, lxw_worksheet *sheet) {
+            lxw_format *bold = workbook_add_format(book);
+            format_set_bold(bold);
+            lxw_format *italic = workbook_add_format(book);
+            format_set_italic(italic);
+            lxw_rich_string_tuple given{bold, const_cast<char *>("สมชาย")};
+            lxw_rich_string_tuple blank{italic, const_cast<char *>(" ")};
+            lxw_rich_string_tuple family{nullptr, const_cast<char *>("ใจดี")};
+            lxw_rich_string_tuple *name[] = {&given, &blank, &family, nullptr};
+            EXPECT_EQ(worksheet_write_rich_string(sheet, 0, 0, name, nullptr), LXW_NO_ERROR);
+            worksheet_write_string(sheet, 1, 0, "  ", nullptr);
+            worksheet_write_string(sheet, 2, 0, "x", nullptr);
+        });
+        const SheetCells s = readWorkbook(path);
+        ASSERT_EQ(s.rows, 3);
+        EXPECT_EQ(s.at(0, 0), QStringLiteral("สมชาย ใจดี"));
+        EXPECT_EQ(s.at(0, 1), QStringLiteral("  "));
     }
 }
 
