@@ -57,10 +57,15 @@ SheetCells readWorkbook(const QString &fileName, core::Progress *progress)
             throw ReadError::cannotOpen(fileName);
         head = f.read(4);
     }
+    if (head.isEmpty())
+        throw ReadError::cannotRead(fileName, QStringLiteral("แฟ้มไม่มีข้อมูล"));
     if (head.startsWith("PK\x03\x04"))
         return readXlsx(fileName, progress);
     if (head.startsWith("PK"))
         throw ReadError::cannotRead(fileName, QStringLiteral("แฟ้มเสียหายหรือไม่สมบูรณ์"));
+    // Every .xls workbook is a compound file; text, a web page or anything else is no workbook.
+    if (!head.startsWith("\xD0\xCF\x11\xE0"))
+        throw ReadError::cannotRead(fileName, QStringLiteral("ไม่ใช่แฟ้ม Excel (.xls หรือ .xlsx)"));
     return readXls(fileName, progress);
 }
 

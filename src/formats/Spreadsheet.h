@@ -41,7 +41,8 @@ struct SheetLimits {
 };
 
 // The first sheet of a workbook. The format is told by the file's content (a zip package is read
-// as Office Open XML, anything else as a BIFF workbook), so a misnamed file still reads.
+// as Office Open XML, a compound file as a BIFF workbook), so a misnamed file still reads; an
+// empty file is refused as "แฟ้มไม่มีข้อมูล", any other as no Excel file.
 // `progress` shows the reading from its start: a busy bar while the file is opened and unpacked,
 // then the sheet's rows. A package part declared too large, or packed so tightly that no sheet
 // could be (a zip bomb), is refused before it is inflated.

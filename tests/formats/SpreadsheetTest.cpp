@@ -75,6 +75,34 @@ TEST(SpreadsheetReader, WorkbookFormatIsToldByContentNotName)
     }
 }
 
+// A file chosen as a workbook that is empty, or holds no workbook at all (a list saved as text
+// and named .xlsx, a web page named .xls), is refused in words that say so, whatever its name.
+TEST(SpreadsheetReader, EmptyOrNonWorkbookFilesAreToldSo)
+{
+    const QString notExcel = QStringLiteral("ไม่ใช่แฟ้ม Excel (.xls หรือ .xlsx)");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString reason;
+    } cases[] = {
+        {"empty.xlsx", "", QStringLiteral("แฟ้มไม่มีข้อมูล")},
+        {"empty.xls", "", QStringLiteral("แฟ้มไม่มีข้อมูล")},
+        {"list.xlsx", "\xEF\xBB\xBF\xE0\xB9\x80\xE0\xB8\xA5\xE0\xB8\x82,name\r\n00123,x\r\n", notExcel},
+        {"page.xls", "<html><table><tr><td>1</td></tr></table></html>", notExcel},
+        {"ab.xls", "ab", notExcel},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        const QString path = testsupport::writeFile(dir.filePath(QLatin1String(c.name)), c.bytes);
+        try {
+            readWorkbook(path);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const ReadError &e) {
+            EXPECT_EQ(e.message(), ReadError::cannotRead(path, c.reason).message()) << c.name;
+        }
+    }
+}
+
 TEST(SpreadsheetReader, CellTexts)
 {
     EXPECT_EQ(numberText(1234567890123.0), QStringLiteral("1234567890123"));
