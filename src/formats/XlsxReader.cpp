@@ -254,9 +254,11 @@ QString itemText(const pugi::xml_node &si)
     return unescapeText(out);
 }
 
+// The built-in formats that show dates or times, those of the Thai edition (71 to 81) among them.
 bool isBuiltinDateFormat(int id)
 {
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58) ||
+        (id >= 71 && id <= 81);
 }
 
 // A custom format shows a date or time when it has a date/time letter outside quotes, escapes and

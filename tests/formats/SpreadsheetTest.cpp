@@ -177,6 +177,35 @@ TEST(SpreadsheetReader, BlankOnlyTextsOfStringsAreKept)
     }
 }
 
+// The built-in formats of a workbook have no definition in it. Those of the Thai edition of
+// Excel (ids 71 to 81: "ว/ด/ปปปป", "d/m/bb" …) show dates and times; its Thai-digit number
+// formats (59 to 62, 67 to 70) show numbers.
+TEST(SpreadsheetReader, ThaiBuiltInFormatsOfDatesAreDates)
+{
+    const struct {
+        int format;
+        double value;
+        QString text;
+    } cases[] = {
+        {14, 40305, QStringLiteral("7/5/2010")},   {71, 40305, QStringLiteral("7/5/2010")},
+        {72, 40305, QStringLiteral("7/5/2010")},   {76, 0.5, QStringLiteral("12:00:00")},
+        {81, 40178, QStringLiteral("31/12/2009")}, {59, 40305, QStringLiteral("40305")},
+        {62, 12.5, QStringLiteral("12.5")},        {70, 0.5, QStringLiteral("0.5")},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("thai-formats.xlsx"));
+    writeWorkbook(path, false, [&](lxw_workbook *book, lxw_worksheet *sheet) {
+        for (int r = 0; r < int(std::size(cases)); ++r) {
+            lxw_format *f = workbook_add_format(book);
+            format_set_num_format_index(f, uint8_t(cases[r].format));
+            worksheet_write_number(sheet, lxw_row_t(r), 0, cases[r].value, f);
+        }
+    });
+    const SheetCells s = readWorkbook(path);
+    for (int r = 0; r < int(std::size(cases)); ++r)
+        EXPECT_EQ(s.at(0, r), cases[r].text) << "format " << cases[r].format;
+}
+
 // Quoting (RFC 4180): a quoted comma or line break stays in its cell, doubled quotes become one,
 // the width is the widest line, a trailing comma adds nothing, an empty line is a row of empty cells.
 TEST(CsvReader, QuotedFieldsAndWidth)
