@@ -46,6 +46,15 @@ QString failureMessage(int code, const QString &sqliteMessage, int systemError =
 
 // Quotes an identifier for SQL ("name" with inner quotes doubled).
 QString quoteIdent(const QString &name);
+// A text as SQLite's NOCASE (and its comparison of names) folds it: ASCII letters in lower
+// case, nothing else.
+inline QString nocaseKey(QString text)
+{
+    for (QChar &ch : text)
+        if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
+            ch = QChar(ch.unicode() + ('a' - 'A'));
+    return text;
+}
 // Quotes a text literal ('text' with inner apostrophes doubled). Only for SQL that is written
 // to a file (dumps, scripts); statements run here bind their values instead.
 QString quoteLiteral(const QString &text);

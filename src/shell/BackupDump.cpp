@@ -161,7 +161,7 @@ DumpSchema::DumpSchema(db::Database &db)
             if (!m_create.contains(r[1].toString()))
                 m_create.insert(r[1].toString(), r[3]);
         } else if (!r[3].isNull()) {
-            m_after[r[2].toString()].append(r[3].toString());
+            m_after[db::nocaseKey(r[2].toString())].append(r[3].toString());
         }
     }
     if (m_create.contains(QStringLiteral("sqlite_sequence")))

@@ -303,12 +303,14 @@ public:
     explicit DumpSchema(db::Database &db);
     // Invalid when db has no such table.
     QVariant createSql(const QString &table) const { return m_create.value(table); }
-    QStringList after(const QString &table) const { return m_after.value(table); }
+    QStringList after(const QString &table) const { return m_after.value(db::nocaseKey(table)); }
     // Invalid when the table has no counter.
     QVariant sequence(const QString &table) const { return m_sequence.value(table); }
 
 private:
     QHash<QString, QVariant> m_create;
+    // By db::nocaseKey of the table: a trigger's row in sqlite_master keeps its table's name as
+    // its statement spells it, in any case.
     QHash<QString, QStringList> m_after;
     QHash<QString, QVariant> m_sequence;
 };

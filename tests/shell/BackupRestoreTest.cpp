@@ -323,6 +323,47 @@ TEST_F(BackupRestore, LargeTablesOfTextAndPhotosRoundTrip)
     }
 }
 
+// The schema and values a school's history is made of come back unchanged, with their storage
+// classes: triggers and indexes whose statements spell their table's name in another case,
+// NULL beside 0 and '', unrounded reals, long Thai names, and texts with quotes, backslashes,
+// tabs, newlines, zero-width spaces, emoji and bytes that are not UTF-8.
+TEST_F(BackupRestore, EveryKindOfValueAndSchemaObjectRoundTrips)
+{
+    d.execScript(
+        "CREATE TABLE Y_2565_Std_3_Student (SCLINK varchar(20), Fname varchar(60), GPA float, Score decimal(18,2),"
+        " Credit integer, Note text, Anything, STD_ID INTEGER PRIMARY KEY AUTOINCREMENT);"
+        "CREATE INDEX y_2565_std_3_student_fname ON y_2565_std_3_student(Fname);"
+        "CREATE TABLE Std_Change_Log (What text);"
+        "CREATE TRIGGER Y_2565_Std_3_Student_Logged AFTER UPDATE ON y_2565_std_3_student"
+        " BEGIN INSERT INTO Std_Change_Log VALUES (new.SCLINK); END;"
+        "CREATE TRIGGER Y_2565_Std_3_Student_Quoted AFTER DELETE ON \"Y_2565_STD_3_STUDENT\""
+        " BEGIN INSERT INTO Std_Change_Log VALUES ('gone ' || old.SCLINK); END;");
+    const QString thai56 = QStringLiteral("เด็กหญิงกัลยาณี ศรีสุวรรณวงศ์ไพบูลย์พงษ์ ณ อยุธยา");
+    const QList<QVariantList> rows = {
+        {"00001", thai56, 2.4499999999999997, 0.0, qlonglong(0), QString(""), QVariant()},
+        {"00002", QString(""), QVariant(), QVariant(), QVariant(), QVariant(), qlonglong(0)},
+        {"00003", QStringLiteral("O'Brien \\ \"q\"\t\n\r\n\u200b\U0001F600"), 1.0 / 3, -0.5, qlonglong(-1),
+         QStringLiteral("{\\rtf1\\ansi ผลการเรียน\\par }").repeated(3000), 3.9999999999999996},
+        {"00004", QStringLiteral("  "), 1e-9, 12.345678901234567, qlonglong(9223372036854775807LL), QStringLiteral("0"),
+         QStringLiteral("0.0")},
+    };
+    for (const QVariantList &r : rows)
+        d.exec("INSERT INTO Y_2565_Std_3_Student (SCLINK, Fname, GPA, Score, Credit, Note, Anything)"
+               " VALUES (?,?,?,?,?,?,?)",
+               r);
+    d.execScript("INSERT INTO Y_2565_Std_3_Student (SCLINK, Note, Anything)"
+                 " VALUES ('00005', CAST(X'FF41C3' AS TEXT), X'00FF');"
+                 "UPDATE Y_2565_Std_3_Student SET Credit = Credit WHERE SCLINK = '00001';");
+    const QMap<QString, QByteArray> before = snapshot(d);
+    ASSERT_TRUE(before.contains("schema:Y_2565_Std_3_Student_Logged"));
+    const shell::RestoreSummary s = restoreIntoEmptied(backupAndUnpack());
+    EXPECT_TRUE(s.complete()) << s.failureReport().toStdString();
+    const QMap<QString, QByteArray> after = snapshot(d);
+    EXPECT_EQ(after.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+}
+
 // Each member of the archive holds, byte for byte, the script the table's dump writes on its
 // own (the BLOBs' hex digits written out), whichever way its pieces were deflated: tables of one
 // piece of text (small BLOBs and a text with a NUL among it), of several pieces of text, of

@@ -21,14 +21,7 @@ namespace {
 
 using curriculum::Cohort;
 
-// A key as SQLite's NOCASE compares it: ASCII letters folded, nothing else.
-QString nocaseKey(QString text)
-{
-    for (QChar &ch : text)
-        if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
-            ch = QChar(ch.unicode() + ('a' - 'A'));
-    return text;
-}
+using db::nocaseKey;
 
 double num(const QVariant &v)
 {
