@@ -491,6 +491,50 @@ int plainIndex(const char *text, bool &ok)
     return value;
 }
 
+// The text of a cell that is not a shared string, by its type; `used` is false for a cell that
+// holds no value.
+QString cellText(const pugi::xml_node &c, const char *type, const char *rawBytes, bool &used,
+                 const QList<bool> &dateStyle, bool date1904)
+{
+    QString text;
+    const QString raw = QString::fromUtf8(rawBytes);
+    if (std::strcmp(type, "inlineStr") == 0) {
+        const pugi::xml_node is = child(c, "is");
+        used = bool(is);
+        text = itemText(is);
+    } else if (std::strcmp(type, "b") == 0) {
+        text = raw.trimmed() == QLatin1String("1") ||
+                raw.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+            ? QStringLiteral("1")
+            : QStringLiteral("0");
+    } else if (std::strcmp(type, "str") == 0) {
+        text = unescapeText(raw);
+    } else if (std::strcmp(type, "e") == 0) {
+        text = raw;
+    } else if (std::strcmp(type, "d") == 0) {
+        // An ISO 8601 date written as text.
+        const QDateTime dt = QDateTime::fromString(raw.trimmed(), Qt::ISODate);
+        const QDate d = dt.isValid() ? dt.date() : QDate::fromString(raw.trimmed(), Qt::ISODate);
+        if (d.isValid()) {
+            text = d.toString(QStringLiteral("d/M/yyyy"));
+            if (dt.isValid() && dt.time() != QTime(0, 0))
+                text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("H:mm:ss"));
+        } else {
+            text = raw;
+        }
+    } else if (used) {
+        bool ok = false;
+        const double num = raw.trimmed().toDouble(&ok);
+        if (!ok) {
+            text = raw;
+        } else {
+            const int s = c.attribute("s").as_int();
+            text = (s >= 0 && s < dateStyle.size() && dateStyle[s]) ? dateSerialText(num, date1904) : numberText(num);
+        }
+    }
+    return text;
+}
+
 SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadProgress *progress,
                          const SheetLimits &limits)
 {
@@ -603,42 +647,7 @@ SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadPr
                     cells.put(r, col, std::move(text));
                     continue;
                 }
-                const QString raw = QString::fromUtf8(rawBytes);
-                if (std::strcmp(type, "inlineStr") == 0) {
-                    const pugi::xml_node is = child(c, "is");
-                    used = bool(is);
-                    text = itemText(is);
-                } else if (std::strcmp(type, "b") == 0) {
-                    text = raw.trimmed() == QLatin1String("1") ||
-                            raw.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-                        ? QStringLiteral("1")
-                        : QStringLiteral("0");
-                } else if (std::strcmp(type, "str") == 0) {
-                    text = unescapeText(raw);
-                } else if (std::strcmp(type, "e") == 0) {
-                    text = raw;
-                } else if (std::strcmp(type, "d") == 0) {
-                    // An ISO 8601 date written as text.
-                    const QDateTime dt = QDateTime::fromString(raw.trimmed(), Qt::ISODate);
-                    const QDate d = dt.isValid() ? dt.date() : QDate::fromString(raw.trimmed(), Qt::ISODate);
-                    if (d.isValid()) {
-                        text = d.toString(QStringLiteral("d/M/yyyy"));
-                        if (dt.isValid() && dt.time() != QTime(0, 0))
-                            text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("H:mm:ss"));
-                    } else {
-                        text = raw;
-                    }
-                } else if (used) {
-                    bool ok = false;
-                    const double num = raw.trimmed().toDouble(&ok);
-                    if (!ok) {
-                        text = raw;
-                    } else {
-                        const int s = c.attribute("s").as_int();
-                        text = (s >= 0 && s < dateStyle.size() && dateStyle[s]) ? dateSerialText(num, date1904)
-                                                                                : numberText(num);
-                    }
-                }
+                text = cellText(c, type, rawBytes, used, dateStyle, date1904);
                 if (used)
                     cells.put(r, col, std::move(text));
             }
