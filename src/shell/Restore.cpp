@@ -356,7 +356,10 @@ RestoreSummary runRestore(db::Database &db, const QString &folder, const QString
             removeRestoreCopy(databasePath);
         }
     } copy{db.path(), {}};
+    qint64 copiedVersion = 0;
     try {
+        // Read before the copy: a write of another program after it shows at the replacement.
+        copiedVersion = db.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
         // The copy is thrown away when anything breaks: no journal file, no waiting for the disk.
         // Its bytes are copied by the system where the database's file holds it whole.
         if (db.wholeInItsFile()) {
@@ -404,7 +407,7 @@ RestoreSummary runRestore(db::Database &db, const QString &folder, const QString
         // kept as a dated copy first.
         const QString copyFile = copyPath == QLatin1String(":memory:") ? QString() : copyPath;
         const ReplaceResult replaced = replaceByRestoredFile(
-            db, copy.db, copyFile, QDateTime::currentDateTime(), [progress](int done, int total) {
+            db, copy.db, copyFile, copiedVersion, QDateTime::currentDateTime(), [progress](int done, int total) {
                 if (progress && total > 0)
                     progress->setValue(int(qint64(done) * 100 / total));
             });

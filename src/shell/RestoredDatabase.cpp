@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -271,12 +272,63 @@ bool rollbackJournalFile(const QString &path)
     return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 1 && header[19] == 1;
 }
 
+const QString kNotReplaced = QStringLiteral("แทนที่ฐานข้อมูลเดิมไม่ได้ ฐานข้อมูลยังเป็นข้อมูลเดิม: %1");
+
+// Why live is not as the restore copied it: another program has written the school's file since
+// (its PRAGMA data_version moved on); empty when it is as copied.
+QString changedSinceCopied(db::Database &live, std::optional<qint64> copiedVersion)
+{
+    if (!copiedVersion || live.scalar(QStringLiteral("PRAGMA data_version")).toLongLong() == *copiedVersion)
+        return {};
+    return QStringLiteral("โปรแกรมอื่นเปลี่ยนฐานข้อมูลระหว่าง Restore จึงไม่ได้แทนที่ฐานข้อมูลเดิม "
+                          "ฐานข้อมูลยังเป็นข้อมูลเดิม กรุณาปิดโปรแกรมนั้นแล้ว Restore ใหม่");
+}
+
+// Gives up the exclusive lock of lockAsCopied (nothing was written under it).
+void endLock(db::Database &live)
+{
+    try {
+        if (live.inTransaction())
+            live.execScript(QStringLiteral("ROLLBACK"));
+    } catch (const db::Error &e) {
+        core::logCaught(lcShell, QStringLiteral("endLock"), e);
+    }
+}
+
+// Takes live's exclusive lock (waiting, as every statement does, for another program's write
+// transaction to end) and keeps it while live is as the restore copied it; why not, empty when
+// it holds it. While it is held no other program is inside a write of the file, so none commits
+// into the file that is about to lose the database's name, nor leaves a journal that would be
+// played into the restored one.
+QString lockAsCopied(db::Database &live, qint64 copiedVersion)
+{
+    QString why;
+    try {
+        live.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+        why = changedSinceCopied(live, copiedVersion);
+    } catch (const db::Error &e) {
+        core::logCaught(lcShell, QStringLiteral("lockAsCopied"), e);
+        why = kNotReplaced.arg(e.message());
+    }
+    if (!why.isEmpty())
+        endLock(live);
+    return why;
+}
+
 // Keeps live as a dated copy and copies source's pages into it (one write transaction of
-// live, its journal undoing a copy broken off).
+// live, its journal undoing a copy broken off); nothing when live is not as copiedVersion.
 ReplaceResult copyInto(db::Database &live, db::Database &source, const QDateTime &when,
-                       const std::function<void(int, int)> &pages)
+                       const std::function<void(int, int)> &pages, std::optional<qint64> copiedVersion = std::nullopt)
 {
     ReplaceResult r;
+    try {
+        r.error = changedSinceCopied(live, copiedVersion);
+    } catch (const db::Error &e) {
+        core::logCaught(lcShell, QStringLiteral("copyInto"), e);
+        r.error = kNotReplaced.arg(e.message());
+    }
+    if (!r.error.isEmpty())
+        return r;
     const QString livePath = live.path();
     if (!livePath.isEmpty() && livePath != QLatin1String(":memory:")) {
         const QString folder = earlierDatabaseFolder(livePath);
@@ -293,7 +345,7 @@ ReplaceResult copyInto(db::Database &live, db::Database &source, const QDateTime
         db::copyDatabase(source, live, pages);
     } catch (const db::Error &e) {
         core::logCaught(lcShell, QStringLiteral("replaceCheckedDatabase"), e);
-        r.error = QStringLiteral("แทนที่ฐานข้อมูลเดิมไม่ได้ ฐานข้อมูลยังเป็นข้อมูลเดิม: %1").arg(e.message());
+        r.error = kNotReplaced.arg(e.message());
     }
     return r;
 }
@@ -310,7 +362,8 @@ ReplaceResult replaceCheckedDatabase(db::Database &live, db::Database &source, c
 }
 
 ReplaceResult replaceByRestoredFile(db::Database &live, db::Database &source, const QString &sourceFile,
-                                    const QDateTime &when, const std::function<void(int, int)> &pages)
+                                    qint64 copiedVersion, const QDateTime &when,
+                                    const std::function<void(int, int)> &pages)
 {
     ReplaceResult r;
     // The copy's bytes go to the disk while it is checked (the checks write nothing into it).
@@ -330,9 +383,17 @@ ReplaceResult replaceByRestoredFile(db::Database &live, db::Database &source, co
     if (!r.error.isEmpty())
         return r;
     if (sourceFile.isEmpty() || !live.reopenable() || !rollbackJournalFile(sourceFile))
-        return copyInto(live, source, when, pages);
+        return copyInto(live, source, when, pages, copiedVersion);
     source.close();
     sync.join();
+    r.error = lockAsCopied(live, copiedVersion);
+    if (!r.error.isEmpty())
+        return r;
+    // Given up when live is opened on the restored file, or when it is not.
+    struct Unlock {
+        db::Database &db;
+        ~Unlock() { endLock(db); }
+    } unlock{live};
     const QString livePath = live.path();
     const QString folder = earlierDatabaseFolder(livePath);
     QDir().mkpath(folder);
@@ -360,7 +421,7 @@ ReplaceResult replaceByRestoredFile(db::Database &live, db::Database &source, co
     // The restored file takes the database's name in one step; a crash before or after leaves
     // one whole database under it. The folder's sync makes the new name last.
     if (std::rename(QFile::encodeName(sourceFile).constData(), QFile::encodeName(livePath).constData()) != 0) {
-        r.error = QStringLiteral("แทนที่ฐานข้อมูลเดิมไม่ได้ ฐานข้อมูลยังเป็นข้อมูลเดิม: %1").arg(core::systemReason(errno));
+        r.error = kNotReplaced.arg(core::systemReason(errno));
         r.keptCopy.clear();
         dropSecondNamesOfDatabase(livePath);
         return r;

@@ -59,9 +59,12 @@ ReplaceResult replaceCheckedDatabase(db::Database &live, db::Database &source, c
 // live's connection may be opened afresh (db::Database::reopenable), the copy is synced to the
 // disk and renamed over the school's database file, whose bytes stay under the dated name as
 // a second name of the same file, and live is opened again on the new file; otherwise as
-// replaceCheckedDatabase (source then stays open).
+// replaceCheckedDatabase (source then stays open). `copiedVersion` is live's PRAGMA
+// data_version read before the copy was taken: when another program has written the school's
+// file since, or is writing it still (its write transaction does not end within the wait of
+// every statement), nothing is replaced and the registrar is told why.
 ReplaceResult replaceByRestoredFile(db::Database &live, db::Database &source, const QString &sourceFile,
-                                    const QDateTime &when = QDateTime::currentDateTime(),
+                                    qint64 copiedVersion, const QDateTime &when = QDateTime::currentDateTime(),
                                     const std::function<void(int done, int total)> &pages = {});
 
 // Puts a dated copy back in place of the school's database, checked the same way; the database it

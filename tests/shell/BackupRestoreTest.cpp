@@ -1421,3 +1421,136 @@ TEST_F(BackupRestore, CopyStepOntoAFullDiskSaysTheDiskIsFullInThai)
     EXPECT_EQ(snapshot(live), before);
     EXPECT_FALSE(QFile::exists(shell::restoreCopyPath(live.path())));
 }
+
+namespace {
+
+// Another program's write transaction on the school's file, in a child process: it begins one
+// (BEGIN IMMEDIATE) and adds a student, then waits to be told to commit. The caller closes its
+// own connections to the file before (a connection must not live on in a forked process).
+class OtherWriter {
+public:
+    static constexpr const char *kInsert =
+        "INSERT INTO Y_2567_Std_2_Student (SCLINK, Fname) VALUES ('other', 'โปรแกรมอื่น')";
+
+    explicit OtherWriter(const QString &path)
+    {
+        if (::pipe(m_go) != 0 || ::pipe(m_told) != 0)
+            return;
+        m_child = fork();
+        if (m_child == 0)
+            run(QFile::encodeName(path));
+        ::close(m_go[0]);
+        ::close(m_told[1]);
+        m_begun = answer() == 'b';
+    }
+    ~OtherWriter()
+    {
+        ::close(m_go[1]);
+        ::close(m_told[0]);
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            int status = 0;
+            waitpid(m_child, &status, 0);
+        }
+    }
+    OtherWriter(const OtherWriter &) = delete;
+    OtherWriter &operator=(const OtherWriter &) = delete;
+    bool begun() const { return m_begun; }
+    // Commits (once); whether SQLite told the other program that its student is stored.
+    bool commit()
+    {
+        if (!m_committed) {
+            m_committed = ::write(m_go[1], "c", 1) == 1 && answer() == 'k' ? 1 : -1;
+            int status = 0;
+            waitpid(m_child, &status, 0);
+            m_child = 0;
+        }
+        return m_committed > 0;
+    }
+
+private:
+    char answer() const
+    {
+        char c = 0;
+        return ::read(m_told[0], &c, 1) == 1 ? c : 0;
+    }
+    [[noreturn]] void run(const QByteArray &path)
+    {
+        ::close(m_go[1]);
+        ::close(m_told[0]);
+        sqlite3 *h = nullptr;
+        const bool begun = sqlite3_open(path.constData(), &h) == SQLITE_OK &&
+            sqlite3_exec(h, (QByteArray("BEGIN IMMEDIATE; ") + kInsert).constData(), nullptr, nullptr, nullptr) ==
+                SQLITE_OK;
+        (void)!::write(m_told[1], begun ? "b" : "n", 1);
+        char c = 0;
+        (void)!::read(m_go[0], &c, 1);
+        const bool committed = sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        (void)!::write(m_told[1], committed ? "k" : "f", 1);
+        std::_Exit(0);
+    }
+    int m_go[2] = {-1, -1};
+    int m_told[2] = {-1, -1};
+    pid_t m_child = -1;
+    bool m_begun = false;
+    int m_committed = 0;
+};
+
+} // namespace
+
+TEST_F(BackupRestore, RestoreLosesNoWriteOfAnotherProgramOnTheFile)
+{
+    backupAndUnpack();
+    d.exec("UPDATE Y_2567_Std_2_Student SET Fname = 'หลังสำรอง'");
+    const QString path = d.path();
+    const QString start = app + "start.db";
+    d.close();
+    ASSERT_TRUE(QFile::copy(path, start));
+    // The school as it stands with the other program's student added.
+    QMap<QString, QByteArray> expected;
+    {
+        const QString scratch = app + "expected.db";
+        ASSERT_TRUE(QFile::copy(path, scratch));
+        db::Database e(scratch);
+        e.execScript(OtherWriter::kInsert);
+        expected = snapshot(e);
+    }
+    const struct {
+        const char *name;
+        bool commitsMidway; // else it keeps its transaction open until the restore has ended
+        const char *told;
+    } cases[] = {
+        {"transaction open through the restore", false, "โปรแกรมอื่นกำลังใช้ฐานข้อมูลอยู่"},
+        {"commit while the scripts run", true, "โปรแกรมอื่นเปลี่ยนฐานข้อมูลระหว่าง Restore"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        d.close();
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(start, path));
+        QDir(backups).removeRecursively();
+        OtherWriter other(path);
+        ASSERT_TRUE(other.begun());
+        d.open(path);
+        const shell::RestoreSummary s =
+            shell::runRestore(d, shell::restoreWorkFolder(app), {"Y_2567_Std_2_Student.sql"},
+                              shell::RestoreMode::RollbackOnError, nullptr, [&](const shell::ScriptOutcome &) {
+                                  if (c.commitsMidway) {
+                                      EXPECT_TRUE(other.commit());
+                                  }
+                              });
+        // The other program's student is stored, as it was told, and the restore says it replaced
+        // nothing, which it did not.
+        EXPECT_TRUE(other.commit());
+        EXPECT_FALSE(s.complete());
+        EXPECT_TRUE(s.message().contains(QStringLiteral("ฐานข้อมูลยังเป็นข้อมูลเดิม"))) << s.message().toStdString();
+        EXPECT_TRUE(s.message().contains(QString::fromUtf8(c.told))) << s.message().toStdString();
+        EXPECT_TRUE(snapshot(d) == expected);
+        EXPECT_TRUE(shell::earlierDatabases(path).isEmpty());
+    }
+    // With the other program gone the same restore goes through.
+    const shell::RestoreSummary s = shell::runRestore(d, shell::restoreWorkFolder(app), {"Y_2567_Std_2_Student.sql"},
+                                                      shell::RestoreMode::RollbackOnError);
+    EXPECT_TRUE(s.complete()) << s.message().toStdString();
+    EXPECT_EQ(d.scalar("SELECT count(*) FROM Y_2567_Std_2_Student WHERE Fname = 'หลังสำรอง'").toInt(), 0);
+}
