@@ -125,13 +125,21 @@ QString installScriptText(const QString &appPath, const QString &programFolder, 
     const QString backupDir = shellQuote(appPath + QStringLiteral("Backup"));
     const QString backup = shellQuote(appPath + QStringLiteral("Backup/") + proName);
     const QString self = shellQuote(appPath + InstallScript);
+    // Each copy is made beside its target and renamed over it only when whole: a disk that fills
+    // leaves the program file and the earlier backup as they were (and the download for another
+    // try), never a part of a file under their names.
+    const auto wholeCopy = [](const QString &from, const QString &to, const QString &mode) {
+        const QString part = to.chopped(1) + QStringLiteral(".part'");
+        return QStringLiteral("{ cp -f %1 %3 %4&& mv -f %3 %2 || { rm -f %3; false; }; }")
+            .arg(from, to, part, mode.isEmpty() ? QString() : QStringLiteral("&& chmod %1 %2 ").arg(mode, part));
+    };
     QString s;
     s += QStringLiteral("#!/bin/sh\n");
     s += QStringLiteral("# Puts the downloaded program file in place once the program has ended.\n");
     s += QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 1; done\n").arg(pid);
     s += QStringLiteral("mkdir -p %1\n").arg(backupDir);
-    s += QStringLiteral("[ -f %1 ] && cp -f %1 %2\n").arg(target, backup);
-    s += QStringLiteral("if cp -f %1 %2 && chmod 755 %2; then\n").arg(download, target);
+    s += QStringLiteral("[ -f %1 ] && %2\n").arg(target, wholeCopy(target, backup, {}));
+    s += QStringLiteral("if %1; then\n").arg(wholeCopy(download, target, QStringLiteral("755")));
     s += QStringLiteral("  rm -f %1\n").arg(download);
     s += QStringLiteral("  cd %1 && nohup %2 >/dev/null 2>&1 &\n").arg(shellQuote(programFolder), target);
     s += QStringLiteral("fi\n");

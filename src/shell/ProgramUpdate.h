@@ -62,7 +62,8 @@ void writeFileBlocks(const QString &path, const QByteArray &bytes, const QDateTi
 // The script that replaces the program file once the program (process `pid`) has ended: it keeps
 // the old program file as appPath + "Backup/" + proName, copies appPath + "Temp.tmp" over
 // programFolder + proName, removes the download, starts the new program and removes itself. Every
-// path is quoted for the shell.
+// path is quoted for the shell. Each copy replaces its file only when whole; when the new program
+// cannot be put in place, the old one and the download stay and nothing is started.
 QString installScriptText(const QString &appPath, const QString &programFolder, const QString &proName, qint64 pid);
 
 // Records a download in DownloadWho (school code and name, computer name, DnDate NOW(), ProDES

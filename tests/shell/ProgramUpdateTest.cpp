@@ -210,6 +210,49 @@ TEST(ProgramUpdate, InstallScriptReplacesTheProgramInFoldersWithBlanksAndQuotes)
     EXPECT_TRUE(QFile::exists(prog + QStringLiteral("started-here")));
 }
 
+// The script on a program folder whose disk cannot take the new file (nor, next time, its
+// backup): the program file and the earlier backup stay whole, no part of a copy is left, and
+// the download is kept for another try.
+TEST(ProgramUpdate, InstallScriptOnAFullDiskKeepsTheProgramWhole)
+{
+    QTemporaryDir root;
+    const QString app = root.path() + QStringLiteral("/data/");
+    QDir().mkpath(app + QStringLiteral("Backup"));
+    testsupport::SmallDisk disk(root.path() + QStringLiteral("/program"), 256);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString prog = disk.path() + QLatin1Char('/');
+    const QByteArray older(100 * 1024, 'o');
+    const QByteArray download = "#!/bin/sh\ntouch started-here\n" + QByteArray(200 * 1024, '#');
+    testsupport::writeFile(prog + QStringLiteral("zorv"), older);
+    testsupport::writeFile(app + QStringLiteral("Temp.tmp"), download);
+    ASSERT_TRUE(disk.fill());
+    QProcess done;
+    done.start(QStringLiteral("true"));
+    done.waitForFinished();
+    const qint64 pid = done.processId() ? done.processId() : 2147483;
+    const QString script = app + QStringLiteral("Install.sh");
+    testsupport::writeFile(script, update::installScriptText(app, prog, QStringLiteral("zorv"), pid).toUtf8());
+    QProcess::execute(QStringLiteral("/bin/sh"), {script});
+
+    EXPECT_EQ(testsupport::readFile(prog + QStringLiteral("zorv")), older);
+    EXPECT_EQ(disk.names(), QStringList{QStringLiteral("zorv")});
+    EXPECT_EQ(testsupport::readFile(app + QStringLiteral("Temp.tmp")), download);
+    EXPECT_EQ(testsupport::readFile(app + QStringLiteral("Backup/zorv")), older);
+
+    // The backup's disk full in turn: the earlier backup stays as it was.
+    testsupport::SmallDisk backupDisk(app + QStringLiteral("Backup"), 64);
+    ASSERT_TRUE(backupDisk.mounted());
+    testsupport::writeFile(app + QStringLiteral("Backup/zorv"), "earlier backup");
+    ASSERT_TRUE(backupDisk.fill());
+    testsupport::writeFile(script, update::installScriptText(app, prog, QStringLiteral("zorv"), pid).toUtf8());
+    QProcess::execute(QStringLiteral("/bin/sh"), {script});
+    EXPECT_EQ(testsupport::readFile(app + QStringLiteral("Backup/zorv")), QByteArray("earlier backup"));
+    EXPECT_EQ(backupDisk.names(), QStringList{QStringLiteral("zorv")});
+    EXPECT_EQ(testsupport::readFile(prog + QStringLiteral("zorv")), older);
+    EXPECT_FALSE(QFile::exists(prog + QStringLiteral("started-here")));
+}
+
 TEST(ProgramUpdate, NewsAddressEncodesEveryValue)
 {
     AppContext ctx;
