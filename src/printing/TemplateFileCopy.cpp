@@ -1,10 +1,10 @@
 #include "printing/TemplateFileCopy.h"
 
+#include "core/CheckedFile.h"
 #include "core/FileLookup.h"
 #include "school/Level.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace printing {
 
@@ -48,14 +48,12 @@ TemplateCopyOutcome copyTemplateFiles(const QString &appPath, const TemplateFile
             out.missing << file;
             continue;
         }
-        const QString target = folder + file;
-        // The copy goes beside the target first, so a failed copy leaves the old file in place.
-        const QString part = target + QStringLiteral(".part");
-        QFile::remove(part);
-        const bool ok = QDir().mkpath(folder) && QFile::copy(source, part) && (!QFile::exists(target) || QFile::remove(target)) &&
-                        QFile::rename(part, target);
-        QFile::remove(part);
-        (ok ? out.copied : out.failed) << file;
+        // A folder that could not be made is told by the copy's own failure.
+        QDir().mkpath(folder);
+        if (const QString reason = core::copyFileWhole(source, folder + file); !reason.isEmpty())
+            out.failed << file + QStringLiteral(": ") + reason;
+        else
+            out.copied << file;
     }
     return out;
 }

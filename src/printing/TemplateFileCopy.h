@@ -28,12 +28,12 @@ std::optional<TemplateFileCopy> templateFileCopy(const school::Level &level, con
 QString resetQuestion(const QString &caption);
 
 // Copies each file of Report/ (found without regard to letter case) into the target folder under
-// appPath, making the folder and replacing a file of the same name. A file missing from Report/
-// is skipped.
+// appPath, making the folder and replacing a file of the same name only with a whole copy (an
+// earlier one stays when the new cannot be written). A file missing from Report/ is skipped.
 struct TemplateCopyOutcome {
     QStringList copied;  // file names
     QStringList missing; // not in Report/
-    QStringList failed;  // could not be written
+    QStringList failed;  // "<file name>: <the system's reason in Thai>", not written
 };
 TemplateCopyOutcome copyTemplateFiles(const QString &appPath, const TemplateFileCopy &copy);
 
