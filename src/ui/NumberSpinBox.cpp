@@ -7,7 +7,7 @@
 
 namespace ui {
 
-QValidator::State NumberSpinBox::validate(QString &input, int &pos) const
+void readTypedNumber(QString &input, int &pos)
 {
     // Digits of other scripts become Arabic ones character for character; the blanks trimmed
     // off before the cursor move it back by as many.
@@ -18,7 +18,18 @@ QValidator::State NumberSpinBox::validate(QString &input, int &pos) const
         pos = int(std::clamp<qsizetype>(pos - lead, 0, trimmed.size()));
         input = trimmed;
     }
+}
+
+QValidator::State NumberSpinBox::validate(QString &input, int &pos) const
+{
+    readTypedNumber(input, pos);
     return QDoubleSpinBox::validate(input, pos);
+}
+
+QValidator::State WholeNumberSpinBox::validate(QString &input, int &pos) const
+{
+    readTypedNumber(input, pos);
+    return QSpinBox::validate(input, pos);
 }
 
 } // namespace ui

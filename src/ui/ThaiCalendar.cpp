@@ -1,6 +1,7 @@
 #include "ui/ThaiCalendar.h"
 
 #include "core/ThaiDate.h"
+#include "ui/NumberSpinBox.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -41,7 +42,7 @@ ThaiCalendarWidget::ThaiCalendarWidget(QWidget *parent) : QCalendarWidget(parent
     m_month->setObjectName(QStringLiteral("month"));
     for (int m = 1; m <= 12; ++m)
         m_month->addItem(core::thaiMonthName(m));
-    m_year = new QSpinBox(bar);
+    m_year = new WholeNumberSpinBox(bar);
     m_year->setObjectName(QStringLiteral("buddhistYear"));
     m_year->setRange(core::buddhistYear(minimumDate().year()), core::buddhistYear(maximumDate().year()));
     m_year->setToolTip(QStringLiteral("ปี พ.ศ."));

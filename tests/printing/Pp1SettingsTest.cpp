@@ -1,16 +1,18 @@
 // The PP1 print settings of levels A and B: what the dialog shows for stored and missing keys,
 // what it stores, the resets, and that Cancel stores nothing.
-#include "printing/ui/PrintingIds.h"
-#include "Pp1Fixture.h"
 #include "printing/Pp1Settings.h"
+#include "Pp1Fixture.h"
 #include "printing/ui/Pp1SettingsDialog.h"
+#include "printing/ui/PrintingIds.h"
+#include "support/GridKeys.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
-#include <QScreen>
-#include <QScrollArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
@@ -153,6 +155,42 @@ TEST(Pp1SettingsDialog, OkStoresWhatIsShownCancelStoresNothing)
     EXPECT_EQ(school::readSetting(c.db(), "SetFrom_1_B", "DisplayO-NET"), "True");
     const QString size = school::readSetting(c.db(), "SetFrom_1_FS2567", "Label32");
     EXPECT_TRUE(size == "12" || size == "13") << size.toStdString();
+}
+
+// What a registrar types into the dialog's number boxes is read as the number reader reads it:
+// Thai and full-width digits as Arabic ones, pasted invisible blanks around the number dropped.
+// Each box is typed over (its text selected first) and left with Tab, then OK stores them.
+TEST(Pp1SettingsDialog, TypedDigitsOfEveryScriptAreStored)
+{
+    Pp1Cohort c;
+    namespace ids = printing::ui::ids::pp1settings;
+    struct Typed {
+        QString box, keys, zone, key, stored;
+    };
+    const QList<Typed> cases = {
+        {QLatin1String(ids::FrontPage.height), QStringLiteral("๒๔"), "SetFrom_1_A", "DetailBand_Height", "24"},
+        {ids::TitleSize, QStringLiteral("１８"), "SetFrom_1_A", "PageHeaderBand_FontSizeTop1", "18"},
+        {QLatin1String(ids::BackPage.detail), QStringLiteral("\u200B๑๑\u00A0"), "SetFrom_1_B", "DetailBand_FontSize",
+         "11"},
+        {QLatin1String(ids::FrontPage.top), QStringLiteral("๐.๕"), "SetFrom_1_PP1A", "Topmargin", "0.5"},
+        {QLatin1String(ids::BackPage.bottom), QStringLiteral("\uFEFF1.25"), "SetFrom_1_PP1B", "Bottommargin", "1.25"},
+    };
+    {
+        ui::Pp1SettingsDialog dlg(c.db(), c.level, c.year, c.year);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        for (const Typed &t : cases) {
+            auto *box = dlg.findChild<QAbstractSpinBox *>(t.box);
+            ASSERT_NE(box, nullptr) << t.box.toStdString();
+            box->setFocus();
+            box->selectAll();
+            testsupport::typeText(box, t.keys);
+            QTest::keyClick(box, Qt::Key_Tab);
+        }
+        dlg.findChild<QPushButton *>(ids::Ok)->click();
+    }
+    for (const Typed &t : cases)
+        EXPECT_EQ(school::readSetting(c.db(), t.zone, t.key), t.stored) << t.box.toStdString();
 }
 
 // The dialog is never taller or wider than the screen's free area: its settings scroll inside

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/GridKeys.h"
 #include "ui/DatePicker.h"
 #include "ui/ThaiCalendar.h"
 #include "ui/ThaiDateEdit.h"
@@ -115,6 +116,31 @@ TEST(ThaiCalendar, DropDownAndPickerShowBuddhistEraYears)
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->heading(), QStringLiteral("มีนาคม 2567"));
     EXPECT_TRUE(headingTexts(calendar).filter(QStringLiteral("2024")).isEmpty());
+}
+
+// The year a registrar types into a calendar's year box in Thai digits, or pastes with invisible
+// blanks around it, is the year he means, as every number box reads it.
+TEST(ThaiCalendar, YearTypedInThaiDigitsOrPastedWithBlanks)
+{
+    ui::DatePicker picker;
+    picker.setDate(QDate(2024, 3, 31));
+    picker.show();
+    auto *calendar = qobject_cast<ui::ThaiCalendarWidget *>(picker.calendar());
+    ASSERT_NE(calendar, nullptr);
+    auto *year = calendar->findChild<QSpinBox *>(QStringLiteral("buddhistYear"));
+    ASSERT_NE(year, nullptr);
+    const struct {
+        QString typed;
+        int shown;
+    } cases[] = {
+        {QStringLiteral("๒๕๗๐"), 2027}, {QStringLiteral("\u200B2568\u00A0"), 2025}, {QStringLiteral("２５６６"), 2023}};
+    for (const auto &c : cases) {
+        year->setFocus();
+        year->selectAll();
+        testsupport::typeText(year, c.typed);
+        QTest::keyClick(year, Qt::Key_Return);
+        EXPECT_EQ(calendar->yearShown(), c.shown) << c.typed.toStdString();
+    }
 }
 
 // The date picker and a date box's drop-down for the documentation. Runs only when ZORV_SCREENSHOTS names a folder, under

@@ -3,6 +3,7 @@
 
 #include "report/FontResolver.h"
 #include "school/Level.h"
+#include "ui/NumberSpinBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -114,7 +115,7 @@ void fitToScreen(QDialog *dialog, QWidget *content, QScrollArea *scroll)
 
 QSpinBox *Pp1SettingsDialog::spin(int value)
 {
-    auto *s = new QSpinBox(this);
+    auto *s = new ::ui::WholeNumberSpinBox(this);
     s->setRange(-99999, 99999);
     s->setValue(value);
     return s;
@@ -122,7 +123,7 @@ QSpinBox *Pp1SettingsDialog::spin(int value)
 
 QDoubleSpinBox *Pp1SettingsDialog::marginBox(double value)
 {
-    auto *s = new QDoubleSpinBox(this);
+    auto *s = new ::ui::NumberSpinBox(this);
     s->setRange(-9999, 9999);
     s->setDecimals(2);
     s->setSingleStep(0.01);

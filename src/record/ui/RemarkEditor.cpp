@@ -5,6 +5,7 @@
 #include "formats/Rtf.h"
 #include "record/RichRemark.h"
 #include "record/ui/RemarkEditorIds.h"
+#include "ui/NumberSpinBox.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -145,7 +146,7 @@ void RemarkEditor::addFontTools(QToolBar *bar)
     families.sort();
     m_fontName->addItems(families);
     bar->addWidget(m_fontName);
-    m_fontSize = new QSpinBox;
+    m_fontSize = new ::ui::WholeNumberSpinBox;
     m_fontSize->setObjectName(remarkids::FontSizeBox);
     m_fontSize->setRange(1, 400);
     m_fontSize->setFixedWidth(56);

@@ -10,6 +10,7 @@
 #include "report/ui/ReportPrinter.h"
 #include "report/ui/TableExportMenu.h"
 #include "ui/MessageDialog.h"
+#include "ui/NumberSpinBox.h"
 #include "ui/PleaseWait.h"
 #include "ui/ScreenFit.h"
 
@@ -107,7 +108,7 @@ PreviewWindow::PreviewWindow(std::unique_ptr<report::PageSource> pages, const QS
     bar->addSeparator();
     bar->addAction(QStringLiteral("|<"), this, [this] { setPage(0); });
     bar->addAction(QStringLiteral("<"), this, [this] { setPage(m_page - 1); });
-    m_pageBox = new QSpinBox(bar);
+    m_pageBox = new ::ui::WholeNumberSpinBox(bar);
     m_pageBox->setRange(1, std::max(1, pageCount()));
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { setPage(v - 1); });
     bar->addWidget(m_pageBox);

@@ -2,6 +2,7 @@
 #include "shell/ui/ShellIds.h"
 
 #include "shell/MakerTools.h"
+#include "ui/NumberSpinBox.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -37,7 +38,7 @@ ConnectDialog::ConnectDialog(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Connect"));
     auto *form = new QFormLayout(this);
     m_server = new QLineEdit;
-    m_port = new QSpinBox;
+    m_port = new ::ui::WholeNumberSpinBox;
     m_port->setRange(0, 65535);
     m_port->setValue(3306);
     m_database = new QLineEdit;
