@@ -2,17 +2,20 @@
 // codes, students who left), GPA bands without gaps, characteristics counting pass decisions,
 // and their windows (chosen year, hidden filter, the note kept on close).
 
+#include "printing/SideReports.h"
 #include "core/Cp874.h"
 #include "core/Feedback.h"
+#include "core/ValueReaders.h"
 #include "curriculum/Cohort.h"
 #include "db/Database.h"
-#include "printing/SideReports.h"
 #include "printing/TemplateStore.h"
+#include "printing/ui/PrintingIds.h"
 #include "printing/ui/SideReportWindows.h"
 #include "report/ui/PreviewWindow.h"
 #include "school/AppContext.h"
 #include "school/TableEngine.h"
 #include "support/DialogAnswers.h"
+#include "support/GridKeys.h"
 #include "support/PdfPages.h"
 #include "support/TestSupport.h"
 
@@ -20,15 +23,17 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QRadioButton>
-#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -299,6 +304,56 @@ TEST(Characteristics, TheNoteIsKeptWhenTheWindowCloses)
     EXPECT_EQ(again->grid()->rowCount(), 0);
     EXPECT_TRUE(prompter.told.isEmpty());
     delete again;
+}
+
+// The year a registrar types into either summary window is read as every Buddhist-era year is:
+// Thai digits and blanks pasted with it (no-break, zero-width, a byte-order mark) give the year,
+// which the box then shows; a Christian year, a word or nothing is refused with the reader's
+// message and nothing is counted.
+TEST(SummaryWindows, TypedYearIsReadAsABuddhistEraYear)
+{
+    const QString notYear = core::readBuddhistYear(QStringLiteral("ปี")).refusal;
+    const QString christian = core::readBuddhistYear(QStringLiteral("2024")).refusal;
+    const struct {
+        const char *typed;
+        QString told; // empty: the year 2567 is counted
+    } cases[] = {{"๒๕๖๗", {}},
+                 {"2567\u200b", {}},
+                 {"\u00a02567 ", {}},
+                 {"\ufeff๒๕๖๗", {}},
+                 {"2024", QStringLiteral("ปีการศึกษา 2024 ") + christian},
+                 {"ปีนี้", QStringLiteral("ปีการศึกษา ปีนี้ ") + notYear},
+                 {"\u200b", QStringLiteral("ใส่ปีการศึกษา พ.ศ. เช่น 2567")}};
+    for (const bool characteristics : {false, true}) {
+        School s;
+        const curriculum::Cohort p6 = s.cohort("1", 2567);
+        s.student(p6, "00001", "1", "นักเรียน", "ผ่าน");
+        s.grade(p6, QStringLiteral("Edu_6A"), "00001", "ท16101", "4");
+        for (const auto &k : cases) {
+            const QString typed = QString::fromUtf8(k.typed);
+            SCOPED_TRACE(typed.toStdString() + (characteristics ? " characteristics" : " averages"));
+            core::FixedPrompter prompter;
+            auto *w = new ui::SummaryWindow(s.app, characteristics, prompter);
+            w->show();
+            QLineEdit *edit = w->yearBox()->lineEdit();
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            testsupport::typeText(edit, typed);
+            w->findChild<QAction *>(ui::ids::summary::Compute)->trigger();
+            if (k.told.isEmpty()) {
+                EXPECT_TRUE(prompter.told.isEmpty()) << prompter.told.join(QLatin1Char('\n')).toStdString();
+                ASSERT_EQ(w->grid()->rowCount(), 1);
+                EXPECT_EQ(w->grid()->item(0, 0)->text(), QStringLiteral("ประถมศึกษาปีที่ 6"));
+                EXPECT_EQ(w->grid()->item(0, characteristics ? 1 : 4)->text(), characteristics ? "100.00" : "1");
+                EXPECT_EQ(w->yearBox()->currentText(), QStringLiteral("2567"));
+            } else {
+                EXPECT_EQ(prompter.told, QStringList{k.told});
+                EXPECT_EQ(w->grid()->rowCount(), 0);
+            }
+            delete w;
+        }
+    }
 }
 
 // Not a check: the picture of the distribution window over a class of two rooms. Runs only when

@@ -4,7 +4,9 @@
 
 #include "core/Feedback.h"
 #include "core/NumberPattern.h"
+#include "core/Trim.h"
 #include "core/UserError.h"
+#include "core/ValueReaders.h"
 #include "curriculum/MakerScript.h"
 #include "db/Database.h"
 #include "formats/Rtf.h"
@@ -443,12 +445,17 @@ QString SummaryWindow::noteFile() const { return m_app.appPath() + QStringLitera
 
 void SummaryWindow::compute()
 {
-    bool ok = false;
-    const int year = m_year->currentText().trimmed().toInt(&ok);
-    if (!ok) {
-        m_prompter.warn(QStringLiteral("ปีการศึกษาต้องเป็นตัวเลข"));
+    // The year as every Buddhist-era year is read: Thai digits and pasted blanks give it, and the
+    // box shows it as read; a Christian year or a word is refused.
+    const QString typed = m_year->currentText();
+    const core::ReadValue read = core::readBuddhistYear(typed);
+    if (read.blank || !read.ok()) {
+        m_prompter.warn(read.blank ? QStringLiteral("ใส่ปีการศึกษา พ.ศ. เช่น 2567")
+                                   : QStringLiteral("ปีการศึกษา %1 %2").arg(core::trimControl(typed), read.refusal));
         return;
     }
+    m_year->setCurrentText(read.text);
+    const int year = read.text.toInt();
     const QList<ClassSlot> classList = classSlots(m_levels[0]->isChecked(), m_levels[1]->isChecked(), m_levels[2]->isChecked());
     QList<SlotRow> rows;
     try {
