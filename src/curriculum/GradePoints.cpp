@@ -49,9 +49,21 @@ QString refusedGradeNote(const QString &whose, const QString &subject, const Ave
                                    grade.refusal, QStringLiteral("ไม่นับในผลการเรียนเฉลี่ย"));
 }
 
-QString gradedSql(const QString &column)
+SqlCondition gradedSql(db::Database &db, const QString &table, const QString &column, const QString &expression)
 {
-    return QStringLiteral("trim(%1) IN ('0', '1', '1.5', '2', '2.5', '3', '3.5', '4')").arg(column);
+    SqlCondition graded;
+    // Each stored text once, bound back as it was read (a text, or a number where one is stored).
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL")
+                                             .arg(db::quoteIdent(column), db::quoteIdent(table))))
+        if (averagedGrade(r.value(0).toString()).kind == AveragedGrade::Kind::Number)
+            graded.values << r.value(0);
+    if (graded.values.isEmpty()) {
+        graded.sql = QStringLiteral("0");
+        return graded;
+    }
+    graded.sql = QStringLiteral("%1 IN (%2)")
+                     .arg(expression, QStringList(graded.values.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    return graded;
 }
 
 float scorePercent(double score, double full)

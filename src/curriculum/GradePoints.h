@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 
@@ -34,10 +35,17 @@ AveragedGrade averagedGrade(const QString &stored);
 // ("ค21101 คณิตศาสตร์") and the stored text.
 QString refusedGradeNote(const QString &whose, const QString &subject, const AveragedGrade &grade);
 
-// An SQL condition that holds when `column` (an expression of a subject row) holds a grade "0"
-// to "4" ("1.5", "2.5" and "3.5" included), blanks around it ignored: a row graded, whatever its
-// score. Not graded yet (blank), "ร", "มส" and the other texts do not hold it.
-QString gradedSql(const QString &column);
+// An SQL condition and the values bound to its marks, in order.
+struct SqlCondition {
+    QString sql;
+    QVariantList values;
+};
+// The condition that a subject row of `table` is graded, whatever its score: its grade column
+// `column` (written `expression` in the caller's statement) holds a grade "0" to "4" as
+// averagedGrade reads it (Thai digits, "4.0", blanks around it), the same reading that counts it
+// in the averages. The stored texts of the table so read are the condition's values; not graded
+// yet (blank), "ร", "มส" and a text the reader refuses do not hold it.
+SqlCondition gradedSql(db::Database &db, const QString &table, const QString &column, const QString &expression);
 
 // Percentage of a score over its full mark, held in single precision; 0 without a full mark.
 float scorePercent(double score, double full);

@@ -82,8 +82,9 @@ QString fullName(const db::Statement &st, const char *title, const char *first, 
 }
 
 // Highest, lowest and average of a score over the enrolled students whose row of the subject
-// holds a grade in the matching grade column ("0" to "4"); a score of 0 so graded counts. A row
-// not graded yet (its 0 is no score), "ร" and "มส" stay out. Nobody graded: no statistics.
+// holds a grade in the matching grade column ("0" to "4" as the grade reader reads it); a score
+// of 0 so graded counts. A row not graded yet (its 0 is no score), "ร" and "มส" stay out. Nobody
+// graded: no statistics.
 struct Stat {
     double max = 0, min = 0, avg = 0;
 };
@@ -106,12 +107,16 @@ Stats classStats(db::Database &db, const QString &subjects, const QString &stude
                  bool byName)
 {
     QStringList agg;
+    QVariantList values;
     for (const GradedScore &s : scores) {
-        const QString score =
-            QStringLiteral("CASE WHEN %1 THEN edu.%2 END")
-                .arg(curriculum::gradedSql(QStringLiteral("edu.") + QLatin1String(s.grade)), QLatin1String(s.score));
+        const curriculum::SqlCondition graded = curriculum::gradedSql(db, subjects, QLatin1String(s.grade),
+                                                                      QStringLiteral("edu.") + QLatin1String(s.grade));
+        const QString score = QStringLiteral("CASE WHEN %1 THEN edu.%2 END").arg(graded.sql, QLatin1String(s.score));
         agg << QStringLiteral("MAX(%1), MIN(%1), AVG(%1)").arg(score);
+        for (int i = 0; i < 3; ++i)
+            values += graded.values;
     }
+    values << curriculum::kEnrolled;
     Stats out;
     for (const char *key : {"EDCODE", "DEST"}) {
         const bool code = QLatin1String(key) == QLatin1String("EDCODE");
@@ -120,7 +125,7 @@ Stats classStats(db::Database &db, const QString &subjects, const QString &stude
         const QString sql = QStringLiteral("SELECT edu.%1, %2 FROM %3 AS edu INNER JOIN %4 AS stu ON edu.Sclink = stu.Sclink "
                                            "WHERE stu.Status = ? GROUP BY edu.%1")
                                 .arg(QLatin1String(key), agg.join(QStringLiteral(", ")), db::quoteIdent(subjects), db::quoteIdent(students));
-        for (const QVariantList &r : db.rows(sql, {curriculum::kEnrolled})) {
+        for (const QVariantList &r : db.rows(sql, values)) {
             QVector<Stat> v;
             for (int i = 0; i < scores.size(); ++i)
                 v << Stat{r.value(1 + 3 * i).toDouble(), r.value(2 + 3 * i).toDouble(), r.value(3 + 3 * i).toDouble()};

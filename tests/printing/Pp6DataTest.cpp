@@ -247,6 +247,62 @@ TEST(Pp6Data, StatisticsTakeGradedZeroScoresAndLeaveOutUngradedRows)
     }
 }
 
+// A grade is graded for the class's statistics as the grade reader reads it, the same reading
+// that counts it in the student's own average: a grade stored in Thai digits, as "2.0", or with a
+// blank pasted around it (no-break, zero-width) is a grade, and its score is among the highest,
+// lowest and average; "ร" and a row not graded yet stay out.
+TEST(Pp6Data, StatisticsTakeEveryGradeTheGradeReaderReads)
+{
+    const struct {
+        const school::Level *level;
+        QString term;
+        QString subjects;
+        QString statistics; // highest|lowest|average
+    } cases[] = {
+        {&school::Level::A(), "ป.6", "Edu_6A", "90|50|67.5"},
+        {&school::Level::B(), "ม.2-2", "Edu_2A2", "90|50|67.5"},
+        {&school::Level::C(), "ม.5-2", "Edu_2A2", "90|50|67.5"},
+    };
+    const struct {
+        const char *sclink;
+        double score;
+        const char *grade;
+    } rows[] = {{"00001", 90, "4"}, {"00002", 70, "๓"}, {"00003", 60, "2.0"},       {"00004", 50, "1\u200b"},
+                {"00005", 40, "ร"}, {"00006", 0, ""},   {"00007", 55, "\u00a01.5 "}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.term.toStdString());
+        FormsCohort c(*k.level);
+        const bool a = k.level == &school::Level::A();
+        for (const auto &r : rows) {
+            // The last one left the school: he is in no one's statistics, whatever his grade.
+            c.addStudent(
+                r.sclink, "ก",
+                {{a ? "Year06" : "YEAR02", "2567"}, {"STATUS", QString(r.sclink) == "00007" ? "ออกก่อน" : "นักเรียน"}});
+            const QString gp = QString::fromUtf8(r.grade);
+            c.insert(k.subjects,
+                     {{"SCLINK", r.sclink},
+                      {"Status", "A"},
+                      {"EDCODE", "ท32102"},
+                      {"DEST", "ภาษาไทย"},
+                      {"EdUnit", 1},
+                      {"SYT", r.score},
+                      {"SYP", r.score},
+                      {"SYS", r.score},
+                      {"GP", gp},
+                      {"GPP", gp},
+                      {"GPS", gp},
+                      {"EduSort", 1}});
+        }
+        makePp6Tables(c.db());
+        gatherPp6(c.db(), c.level, c.year, *pp6Columns(c.level, k.term), {1}, QDate(2024, 3, 5), {});
+        const QString stats = a
+            ? "Col05||'|'||Col06||'|'||Col07||'|'||Col08||'|'||Col09||'|'||Col10||'|'||Col11||'|'||Col12||'|'||Col13"
+            : "Col05||'|'||Col06||'|'||Col07";
+        EXPECT_EQ(c.column("Student002", stats),
+                  QStringList{a ? QStringList(3, k.statistics).join('|') : k.statistics});
+    }
+}
+
 // A class year of blanks is no year: the student has no lines of that class, exactly as with an
 // empty year, at every level.
 TEST(Pp6Data, AClassYearOfBlanksPrintsNoSubjects)
