@@ -47,7 +47,8 @@ public:
     virtual void setFactoryMenuVisible(bool visible) { (void)visible; }
     // Makes `name` the active style (icon colour by the "Dark" rule) and rebuilds the Styles menu.
     virtual void applyStyle(const QString &name) { (void)name; }
-    // Writes the program's icon picture to `path`; false when it could not be written.
+    // Writes the program's icon picture to `path` whole; false, with no part of it left, when it
+    // could not be written.
     virtual bool saveProgramIcon(const QString &path) { (void)path; return false; }
     virtual void setCaption(const QString &caption) { (void)caption; }
     // Called before the school's file is opened, which may wait for another thread's reading of

@@ -16,6 +16,8 @@
 #include "ui/ScreenFit.h"
 #include "OfflineStart.h"
 
+#include "support/SmallDisk.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -109,6 +111,25 @@ TEST(MainWindow, MenuCaptionsSeparatorsAndDisabledItems)
     EXPECT_EQ(backups, 1);
     EXPECT_EQ(t.w.statusTexts().value(0), QStringLiteral("ปีการศึกษา :2567"));
     EXPECT_EQ(t.w.windowTitle(), QStringLiteral("vัavezadีuv"));
+}
+
+// The program's icon beside the desktop entry: on a disk that cannot take it, no part of it is
+// left under its name and the save says so; with room it reads back whole.
+TEST(MainWindow, ProgramIconIsSavedWholeOrNotAtAll)
+{
+    testsupport::TempHome home;
+    TestMain m;
+    QTemporaryDir dir;
+    testsupport::SmallDisk disk(dir.filePath(QStringLiteral("full")), 64);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    testsupport::fillDisk(disk.path() + QLatin1Char('/'), 16 * 1024);
+    EXPECT_FALSE(m.w.saveProgramIcon(disk.path() + QStringLiteral("/icon.ico")));
+    EXPECT_EQ(disk.names(), QStringList{QStringLiteral("filler")});
+
+    const QString roomy = dir.filePath(QStringLiteral("icon.ico"));
+    ASSERT_TRUE(m.w.saveProgramIcon(roomy));
+    EXPECT_EQ(QImage(roomy).size(), QSize(256, 256));
 }
 
 TEST(MainWindow, ChosenStyleIsCheckedAgainAfterRestart)

@@ -12,6 +12,7 @@
 #include "school/TableEngine.h"
 #include "core/Feedback.h"
 
+#include "core/CheckedFile.h"
 #include "ui/MessageDialog.h"
 
 #include <QActionGroup>
@@ -509,7 +510,15 @@ void MainWindow::applyStyle(const QString &name)
 
 bool MainWindow::saveProgramIcon(const QString &path)
 {
-    return programIcon().pixmap(256, 256).save(path, "ICO");
+    // Written beside its name and renamed over it only when whole: a disk that fills leaves no
+    // part of an icon for the desktop entry to name.
+    core::CheckedFile out(path);
+    if (out.open() && !programIcon().pixmap(256, 256).save(&out, "ICO"))
+        out.setFailure({});
+    if (out.commit())
+        return true;
+    qCWarning(lcShellUi).noquote() << out.failureMessage();
+    return false;
 }
 
 void MainWindow::setCaption(const QString &caption)
