@@ -1,5 +1,7 @@
 #include "core/Cp874.h"
 
+#include <QStringDecoder>
+
 #include <array>
 
 namespace core {
@@ -83,6 +85,23 @@ QByteArray encodeCp874(QStringView text)
         out.append(b < 0 ? '?' : char(b));
     }
     return out;
+}
+
+QString decodeUtf8OrCp874(QByteArrayView bytes, bool *cp874)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    const bool older = utf8.hasError();
+    if (older)
+        text = decodeCp874(bytes);
+    if (cp874)
+        *cp874 = older;
+    return text;
+}
+
+QByteArray encodeAsRead(QStringView text, bool cp874)
+{
+    return cp874 && fitsCp874(text) ? encodeCp874(text) : text.toUtf8();
 }
 
 bool fitsCp874(QStringView text)

@@ -18,6 +18,13 @@ QString decodeCp874(QByteArrayView bytes);
 // also for characters outside the BMP).
 QByteArray encodeCp874(QStringView text);
 
+// The text of a file that is UTF-8 or, when its bytes are no UTF-8, in CP874 as the older
+// program wrote its settings and lists; `cp874`, when given, tells which of the two it was.
+QString decodeUtf8OrCp874(QByteArrayView bytes, bool *cp874 = nullptr);
+// The bytes of a text for a file that decodeUtf8OrCp874 read: CP874 again when it was CP874 and
+// every character fits the code page, so that lines not changed stay byte for byte; else UTF-8.
+QByteArray encodeAsRead(QStringView text, bool cp874);
+
 // True when encodeCp874 keeps every character of text (none becomes "?").
 bool fitsCp874(QStringView text);
 

@@ -1,5 +1,6 @@
 #include "core/IniFile.h"
 #include "core/CheckedFile.h"
+#include "core/Cp874.h"
 #include "core/Log.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@ namespace {
 struct IniText {
     QStringList lines;
     bool bom = false;
+    bool cp874 = false; // written by the older program in its Thai code page
     QString lineEnd = QStringLiteral("\n");
 };
 
@@ -29,7 +31,7 @@ IniText load(const QString &path)
     }
     if (bytes.contains("\r\n"))
         t.lineEnd = QStringLiteral("\r\n");
-    QString text = QString::fromUtf8(bytes);
+    QString text = decodeUtf8OrCp874(bytes, &t.cp874);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.lines = text.split(QLatin1Char('\n'));
     if (!t.lines.isEmpty() && t.lines.back().isEmpty())
@@ -39,11 +41,10 @@ IniText load(const QString &path)
 
 void save(const QString &path, const IniText &t)
 {
-    QByteArray bytes;
-    if (t.bom)
-        bytes = "\xEF\xBB\xBF";
+    QString text;
     for (const QString &line : t.lines)
-        bytes += (line + t.lineEnd).toUtf8();
+        text += line + t.lineEnd;
+    const QByteArray bytes = (t.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + encodeAsRead(text, t.cp874);
     if (const QString reason = writeFileWhole(path, bytes); !reason.isEmpty())
         throw IniError(("Unable to write to " + path + ": " + reason).toStdString());
 }

@@ -8,7 +8,6 @@
 #include "school/Level.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 namespace printing {
 
@@ -48,11 +47,7 @@ std::optional<QStringList> readSpecialAbilities(const QString &appPath)
     QByteArray bytes = f.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = core::decodeCp874(bytes);
-    return textLines(text);
+    return textLines(core::decodeUtf8OrCp874(bytes));
 }
 
 void saveSpecialAbilities(const QString &appPath, const QStringList &lines)

@@ -1,6 +1,7 @@
 #include "report/Script.h"
 
 #include "core/CheckedFile.h"
+#include "core/Cp874.h"
 #include "report/Layout.h"
 #include "report/LayoutCache.h"
 #include "report/Log.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -52,17 +52,13 @@ QString caseInsensitivePath(const QString &path)
     return cur;
 }
 
-QStringList readLines(const QString &path)
+// The lines of a text file in UTF-8 or in the older program's CP874 (`cp874` tells which).
+QStringList readLines(const QString &path, bool *cp874 = nullptr)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = f.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    return text.split(QRegularExpression(QStringLiteral("\\r?\\n")));
+    return core::decodeUtf8OrCp874(f.readAll(), cp874).split(QRegularExpression(QStringLiteral("\\r?\\n")));
 }
 
 } // namespace
@@ -172,7 +168,8 @@ bool HostProxy::iniWrite(const QString &path, const QString &section, const QStr
     const QString p = m_services->confine(path);
     if (p.isEmpty())
         return false;
-    QStringList lines = readLines(p);
+    bool cp874 = false;
+    QStringList lines = readLines(p, &cp874);
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     int sectionAt = -1, end = int(lines.size());
@@ -211,7 +208,7 @@ bool HostProxy::iniWrite(const QString &path, const QString &section, const QStr
     if (m_services->confine(path) != p)
         return false;
     const QString reason =
-        core::writeFileWhole(p, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        core::writeFileWhole(p, core::encodeAsRead(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), cp874));
     if (!reason.isEmpty())
         qCWarning(lcReport).noquote() << "cannot write" << p << ":" << reason;
     return reason.isEmpty();

@@ -1,4 +1,5 @@
 #include "core/IniFile.h"
+#include "core/Cp874.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -71,6 +72,28 @@ TEST_F(IniFileTest, WritesChangeOnlyTheirOwnLine)
     EXPECT_EQ(ini.readSections(), (QStringList{"Style", "Extra"}));
     EXPECT_FALSE(ini.valueExists("Style", "Other"));
     EXPECT_EQ(ini.readString("Style", "StyleName"), QStringLiteral("Sky"));
+}
+
+// A file the older program wrote in its Thai code page (CP874): its Thai reads as Thai, and a
+// write keeps every other line byte for byte in that code page; a value the code page cannot hold
+// turns the file into UTF-8 whole, with its Thai kept.
+TEST_F(IniFileTest, FileInTheOlderThaiCodePageKeepsItsLinesWhenAKeyIsWritten)
+{
+    const QString older = QStringLiteral("; ตั้งค่าของเครื่องห้องธุรการ\r\n[Style]\r\nStyleName=Windows\r\n"
+                                         "[โรงเรียน]\r\nชื่อ=บ้านหนองบัว\r\n");
+    testsupport::writeFile(path, core::encodeCp874(older));
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString(QStringLiteral("โรงเรียน"), QStringLiteral("ชื่อ")), QStringLiteral("บ้านหนองบัว"));
+    ini.writeDate("Backup", "LastBackup", QDate(2024, 6, 5));
+    EXPECT_EQ(testsupport::readFile(path),
+              core::encodeCp874(older + QStringLiteral("[Backup]\r\nLastBackup=2024-06-05\r\n")));
+    EXPECT_EQ(readTextLines(path).first(), QStringLiteral("; ตั้งค่าของเครื่องห้องธุรการ"));
+
+    ini.writeString("Style", "StyleName", QStringLiteral("Sky ✓"));
+    EXPECT_EQ(QString::fromUtf8(testsupport::readFile(path)),
+              QStringLiteral("; ตั้งค่าของเครื่องห้องธุรการ\r\n[Style]\r\nStyleName=Sky ✓\r\n[โรงเรียน]\r\nชื่อ=บ้านหนองบัว\r\n"
+                             "[Backup]\r\nLastBackup=2024-06-05\r\n"));
+    EXPECT_EQ(ini.readString(QStringLiteral("โรงเรียน"), QStringLiteral("ชื่อ")), QStringLiteral("บ้านหนองบัว"));
 }
 
 TEST_F(IniFileTest, CreatesFileAndFailsLoudly)

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "ReportTestSupport.h"
+#include "core/Cp874.h"
 #include "report/Script.h"
 #include "support/TestSupport.h"
 
@@ -78,6 +79,30 @@ TEST(ReportScript, FilesOnlyInsideTheApplicationFolder)
 
     EXPECT_TRUE(confinedPath(home.path(), QStringLiteral("/etc/passwd")).isEmpty());
     EXPECT_TRUE(confinedPath(QString(), QStringLiteral("x")).isEmpty());
+}
+
+// Startup.set as the older program left it, in its Thai code page: a script's write changes its
+// own line and keeps every other line byte for byte, Thai included.
+TEST(ReportScript, IniWriteKeepsAStartupFileInTheOlderThaiCodePage)
+{
+    testsupport::TempHome home;
+    const QString older = QStringLiteral("; ระยะขอบของ ปพ.1 ด้านหน้า\r\n[SetFrom_1_PP1A]\r\nTopmargin=7.94\r\n"
+                                         "[หมายเหตุ]\r\nครู=สมศรี ใจดี\r\n");
+    testsupport::writeFile(home.path() + QStringLiteral("Startup.set"), core::encodeCp874(older));
+    Report r;
+    r.loadXml(smallTemplate(
+        QStringLiteral("<TfrxMemoView Name=\"Out\" Width=\"300\" Height=\"20\" Text=\"\"/>"),
+        QStringLiteral("function start(s) {\n"
+                       "  var w = iniWrite(appPath + 'Startup.set', 'SetFrom_1_PP1A', 'Topmargin', '8.5');\n"
+                       "  Out.Text = [w, iniRead(appPath + 'Startup.set', 'หมายเหตุ', 'ครู')].join(',');\n"
+                       "}\n")));
+    r.root()->setAttr(QStringLiteral("OnStartReport"), QStringLiteral("start"));
+    r.setAppPath(home.path());
+    const PreparedReport out = r.prepare();
+    EXPECT_EQ(itemsNamed(out.pages[0], QStringLiteral("Out"))[0]->plainText(), QStringLiteral("true,สมศรี ใจดี"));
+    QString written = older;
+    written.replace(QStringLiteral("Topmargin=7.94"), QStringLiteral("Topmargin=8.5"));
+    EXPECT_EQ(testsupport::readFile(home.path() + QStringLiteral("Startup.set")), core::encodeCp874(written));
 }
 
 TEST(ReportScript, IniWriteDoesNotFollowALinkOutOfTheDataFolder)
