@@ -156,10 +156,15 @@ void ClassRecord::open(core::Progress *progress)
     step(QString(), 8);
 }
 
-void ClassRecord::close()
+void ClassRecord::savePending()
 {
     if (m_students && m_students->isOpen() && m_students->isEditing())
         m_students->checkBrowseMode();
+}
+
+void ClassRecord::close()
+{
+    savePending();
     for (db::Dataset *ds : {m_printGP.get(), m_printGPT.get(), m_printGPExp.get(), m_printONet.get(),
                             m_printStudent.get(), m_photo.get(), m_onet.get(), m_english.get(), m_defaults.get(),
                             m_header.get(), m_students.get()}) {

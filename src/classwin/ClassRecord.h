@@ -78,6 +78,9 @@ public:
     // subject-order upgrade, the header query, the counts). Errors reach the caller as
     // db::Error (or std::exception); the caller then drops the whole record.
     void open(core::Progress *progress = nullptr);
+    // Posts a pending edit of the student list (a row being typed); db::Error when the database
+    // refuses it, the row then still being edited.
+    void savePending();
     // Closes every dataset (a pending edit of the student list is posted first).
     void close();
     bool isOpen() const { return m_students && m_students->isOpen(); }

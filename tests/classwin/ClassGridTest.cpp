@@ -1,13 +1,15 @@
 // Typing into the class window's grids: a row appended by Down on the last row, a student number
 // that another student holds, and the last typed cell when the window closes.
+#include "MainWindowHost.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
+#include "db/Database.h"
 #include "ui/DataGrid.h"
-#include "MainWindowHost.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -73,6 +75,15 @@ QLineEdit *type(ui::DataGrid *g, const QString &text, int key = 0)
         press(editor, key);
     QCoreApplication::processEvents();
     return editor;
+}
+
+// Every row of every table, for comparing the whole database before and after.
+QMap<QString, QList<QVariantList>> everyTable(db::Database &d)
+{
+    QMap<QString, QList<QVariantList>> out;
+    for (const QString &t : d.tables())
+        out.insert(t, d.rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(db::quoteIdent(t))));
+    return out;
 }
 
 } // namespace
@@ -261,4 +272,61 @@ TEST(ClassGrid, ThaiDigitsTypedIntoTheListAreStoredAsArabic)
                   QLatin1String(c.stored));
     }
     EXPECT_TRUE(f.prompter.told.filter(QStringLiteral("ไม่ถูกต้อง")).isEmpty()) << f.prompter.told.join(QLatin1Char('\n')).toStdString();
+}
+
+// The registrar types a long name into the list and closes the window while another program
+// holds a write transaction on the school's file: the window says the name is not saved and
+// stays open with it, and so does the program; the database is as it was. Once the other program is done, closing again
+// saves the name and nothing else.
+TEST(ClassGrid, ACellTheDatabaseRefusesAtClosingKeepsTheWindowOpenAndIsTold)
+{
+    Fixture f;
+    ClassWindow *w = f.open(QStringLiteral("ม.2"));
+    ASSERT_NE(w, nullptr);
+    f.db().exec(
+        QStringLiteral(
+            "INSERT INTO %1 (SCLINK, NOBILL, LICENSE, FNAME, STATUS) VALUES ('00001', '000001', '101', 'ก', 'นักเรียน')")
+            .arg(f.student));
+    w->students().refresh();
+    ui::DataGrid *g = gridWith(w, QStringLiteral("FNAME"));
+    ASSERT_NE(g, nullptr);
+    const QString name = QStringLiteral("ปิยะมหาราชาลัยศรีสุนทรวิเศษสมบูรณ์พัฒนาวงศ์");
+    f.prompter.told.clear();
+    const auto before = everyTable(f.db());
+
+    db::Database other(f.db().path());
+    other.execScript(QStringLiteral("BEGIN IMMEDIATE; CREATE TABLE other_program (x)"));
+    ASSERT_NE(type(g, name), nullptr);
+    const QPointer<ClassWindow> alive(w);
+    w->close();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(alive && !alive->isHidden());
+    ASSERT_EQ(f.prompter.told.size(), 1);
+    EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("ยังไม่ได้บันทึก"))) << f.prompter.told[0].toStdString();
+    EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("โปรแกรมอื่นกำลังใช้ฐานข้อมูลอยู่")))
+        << f.prompter.told[0].toStdString();
+    // Nor does the program end with it: the main window closes its children first.
+    EXPECT_FALSE(f.w.close());
+    ASSERT_TRUE(alive && !alive->isHidden());
+    EXPECT_EQ(f.prompter.told.size(), 2);
+    other.execScript(QStringLiteral("ROLLBACK"));
+    EXPECT_TRUE(everyTable(f.db()) == before);
+
+    w->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.prompter.told.size(), 2);
+    // The name, and nothing else, is written.
+    auto expected = before;
+    qsizetype fname = -1;
+    const QStringList columns = f.db().columns(QStringLiteral("Y_2565_Std_2_Student"));
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(QLatin1String("FNAME"), Qt::CaseInsensitive) == 0)
+            fname = i;
+    ASSERT_GE(fname, 0);
+    ASSERT_EQ(expected[QStringLiteral("Y_2565_Std_2_Student")].size(), 1);
+    expected[QStringLiteral("Y_2565_Std_2_Student")][0][fname] = name;
+    const auto after = everyTable(f.db());
+    EXPECT_EQ(after.keys(), expected.keys());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString();
 }

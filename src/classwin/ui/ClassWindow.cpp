@@ -631,8 +631,30 @@ void ClassWindow::shutDown()
     m_record->app().leaveClass();
 }
 
+// What is typed in the window goes into its row, and the row to the database; false, told, when
+// the database refuses it (another program writing the file, a full disk): the window then stays
+// open with the row still being edited, for the registrar to close it again later.
+bool ClassWindow::savePendingEdits()
+{
+    for (ui::DataGrid *g : findChildren<ui::DataGrid *>())
+        g->commitPendingEdit();
+    try {
+        m_record->savePending();
+        return true;
+    } catch (const db::Error &caught) {
+        core::logCaught(lcClasswinUi, QStringLiteral("ClassWindow::savePendingEdits"), caught);
+        m_prompter.warn(QStringLiteral("บันทึกข้อมูลนักเรียนที่แก้ไขไม่สำเร็จ ข้อมูลนั้นยังไม่ได้บันทึก หน้าต่างจึงยังไม่ปิด\n") +
+                        caught.message());
+        return false;
+    }
+}
+
 void ClassWindow::closeEvent(QCloseEvent *event)
 {
+    if (!m_shutDown && !savePendingEdits()) {
+        event->ignore();
+        return;
+    }
     shutDown();
     event->accept();
 }

@@ -159,6 +159,7 @@ private:
     FilterInput searchBarInput() const;
     void showCounts(const Counts &counts);
     void activateCurrent();
+    bool savePendingEdits();
     void shutDown();
 
     std::unique_ptr<ClassRecord> m_record;

@@ -31,6 +31,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace shell {
 
 using namespace school;
@@ -350,6 +352,19 @@ QWidget *MainWindow::openClass(const QString &classText, int cohortYear)
         sub->raise();
     }
     return w;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_mdi) {
+        m_mdi->closeAllSubWindows();
+        const QList<QMdiSubWindow *> open = m_mdi->subWindowList();
+        if (std::any_of(open.cbegin(), open.cend(), [](const QMdiSubWindow *sub) { return !sub->isHidden(); })) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
 }
 
 QMdiSubWindow *MainWindow::openChild(QWidget *child, QMenuBar *ownMenu)

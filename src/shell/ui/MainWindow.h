@@ -111,6 +111,11 @@ public:
 signals:
     void startupFinished(shell::StartupResult result);
 
+protected:
+    // The child windows close first; one that stays open (its edit refused by the database, and
+    // told) keeps the program open with it.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void buildMenu();
     // Makes the menu bar, the workspace and the status bar (once).
