@@ -1,6 +1,7 @@
 // Typing into the class window's grids: a row appended by Down on the last row, a student number
 // that another student holds, and the last typed cell when the window closes.
 #include "MainWindowHost.h"
+#include "classwin/ClassWindowIds.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
@@ -12,6 +13,8 @@
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace classwin;
 
@@ -29,6 +32,20 @@ struct Fixture : MainWindowHost<Prompter> {
     int count(const QString &where = QStringLiteral("1"))
     {
         return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(student, where)).toInt();
+    }
+    // The window of ม.2 with students 00001-00003 (numbers 101-103, ชื่อ1-ชื่อ3) in its list.
+    ClassWindow *openWithThreeStudents()
+    {
+        ClassWindow *w = open(QStringLiteral("ม.2"));
+        if (!w)
+            return nullptr;
+        for (int i = 1; i <= 3; ++i)
+            db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE, SNAME, FNAME, LNAME, STATUS) VALUES (?, ?, "
+                                     "'เด็กชาย', ?, 'ใจดี', 'นักเรียน')")
+                          .arg(student),
+                      {QStringLiteral("0000%1").arg(i), QString::number(100 + i), QStringLiteral("ชื่อ%1").arg(i)});
+        w->students().refresh();
+        return w;
     }
     // ม.2 in 2564 is cohort 2565.
     QString student = QStringLiteral("\"Y_2565_Std_2_Student\"");
@@ -203,14 +220,8 @@ TEST(ClassGrid, TypedCellsPostWithoutEditorWarningsAndATakenNumberIsTold)
 TEST(ClassGrid, EnterInATypedCellStoresTheValueThenOpensTheStudentOnce)
 {
     Fixture f;
-    ClassWindow *w = f.open(QStringLiteral("ม.2"));
+    ClassWindow *w = f.openWithThreeStudents();
     ASSERT_NE(w, nullptr);
-    for (int i = 1; i <= 3; ++i)
-        f.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE, SNAME, FNAME, LNAME, STATUS) VALUES (?, ?, "
-                                   "'เด็กชาย', ?, 'ใจดี', 'นักเรียน')")
-                        .arg(f.student),
-                    {QStringLiteral("0000%1").arg(i), QString::number(100 + i), QStringLiteral("ชื่อ%1").arg(i)});
-    w->students().refresh();
     ui::DataGrid *g = gridWith(w, QStringLiteral("LICENSE"));
     ASSERT_NE(g, nullptr);
     w->locateStudent(QStringLiteral("00002"));
@@ -329,4 +340,62 @@ TEST(ClassGrid, ACellTheDatabaseRefusesAtClosingKeepsTheWindowOpenAndIsTold)
     EXPECT_EQ(after.keys(), expected.keys());
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString();
+}
+
+// Opening the student on a row whose typed number the database refuses (another program holds a
+// write transaction on the school's file), by Enter in the cell and by the menu's "แก้ไข": the
+// registrar is told, no one is opened, the number stays typed in the row and the database is as
+// it was; once the other program is done, the same key opens him with his number stored.
+TEST(ClassGrid, OpeningAStudentWhoseRowTheDatabaseRefusesTellsAndOpensNoOne)
+{
+    Fixture f;
+    ClassWindow *w = f.openWithThreeStudents();
+    ASSERT_NE(w, nullptr);
+    QStringList opened;
+    QObject::connect(w, &ClassWindow::studentActivated, w, [&](const QString &sclink) { opened << sclink; });
+    ui::DataGrid *g = gridWith(w, QStringLiteral("LICENSE"));
+    ASSERT_NE(g, nullptr);
+    const struct {
+        const char *name;
+        std::function<void(QLineEdit *)> open;
+    } ways[] = {
+        {"Enter in the cell", [](QLineEdit *editor) { QTest::keyClick(editor, Qt::Key_Return); }},
+        {"the menu's item", [&](QLineEdit *) { w->action(ids::EditStudent)->trigger(); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        w->locateStudent(QStringLiteral("00002"));
+        g->setCurrentIndex(
+            g->datasetModel()->index(w->students().row(), g->datasetModel()->columnOf(QStringLiteral("LICENSE"))));
+        const QString typed = QStringLiteral("9%1").arg(opened.size());
+        f.prompter.told.clear();
+        opened.clear();
+        const auto before = everyTable(f.db());
+        {
+            db::Database other(f.db().path());
+            other.execScript(QStringLiteral("BEGIN IMMEDIATE; CREATE TABLE other_program (x)"));
+            g->edit(g->currentIndex());
+            auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
+            ASSERT_NE(editor, nullptr);
+            editor->selectAll();
+            QTest::keyClicks(editor, typed);
+            EXPECT_NO_THROW({
+                way.open(editor);
+                for (int i = 0; i < 4; ++i)
+                    QCoreApplication::processEvents();
+            });
+            EXPECT_TRUE(opened.isEmpty()) << opened.join(',').toStdString();
+            ASSERT_FALSE(f.prompter.told.isEmpty());
+            EXPECT_TRUE(f.prompter.told.last().contains(QStringLiteral("โปรแกรมอื่นกำลังใช้ฐานข้อมูลอยู่")))
+                << f.prompter.told.last().toStdString();
+            EXPECT_TRUE(w->students().isEditing());
+            EXPECT_EQ(w->students().value(QStringLiteral("LICENSE")).toString(), typed);
+            other.execScript(QStringLiteral("ROLLBACK"));
+        }
+        EXPECT_TRUE(everyTable(f.db()) == before);
+        // Done again with the file free: he opens, his number stored.
+        w->action(ids::EditStudent)->trigger();
+        EXPECT_EQ(opened, QStringList{QStringLiteral("00002")});
+        EXPECT_EQ(f.count(QStringLiteral("SCLINK = '00002' AND LICENSE = '%1'").arg(typed)), 1);
+    }
 }

@@ -551,10 +551,8 @@ void ClassWindow::writeFocusedValueToAll()
 
 void ClassWindow::activateCurrent()
 {
-    if (!students().isOpen())
+    if (!students().isOpen() || !savePendingEdits(QStringLiteral("จึงยังไม่เปิดข้อมูลนักเรียน")))
         return;
-    if (students().isEditing())
-        students().checkBrowseMode();
     emit studentActivated(currentSclink());
 }
 
@@ -580,7 +578,7 @@ bool ClassWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-            if (students().isOpen())
+            if (students().isOpen() && savePendingEdits(QStringLiteral("จึงยังไม่เลื่อนไปนักเรียนคนอื่น")))
                 key->key() == Qt::Key_Up ? students().prior() : students().next();
             return true;
         }
@@ -631,10 +629,7 @@ void ClassWindow::shutDown()
     m_record->app().leaveClass();
 }
 
-// What is typed in the window goes into its row, and the row to the database; false, told, when
-// the database refuses it (another program writing the file, a full disk): the window then stays
-// open with the row still being edited, for the registrar to close it again later.
-bool ClassWindow::savePendingEdits()
+bool ClassWindow::savePendingEdits(const QString &notDone)
 {
     for (ui::DataGrid *g : findChildren<ui::DataGrid *>())
         g->commitPendingEdit();
@@ -643,7 +638,7 @@ bool ClassWindow::savePendingEdits()
         return true;
     } catch (const db::Error &caught) {
         core::logCaught(lcClasswinUi, QStringLiteral("ClassWindow::savePendingEdits"), caught);
-        m_prompter.warn(QStringLiteral("บันทึกข้อมูลนักเรียนที่แก้ไขไม่สำเร็จ ข้อมูลนั้นยังไม่ได้บันทึก หน้าต่างจึงยังไม่ปิด\n") +
+        m_prompter.warn(QStringLiteral("บันทึกข้อมูลนักเรียนที่แก้ไขไม่สำเร็จ ข้อมูลนั้นยังไม่ได้บันทึก ") + notDone + QLatin1Char('\n') +
                         caught.message());
         return false;
     }
@@ -651,7 +646,8 @@ bool ClassWindow::savePendingEdits()
 
 void ClassWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_shutDown && !savePendingEdits()) {
+    // The window stays open with the row, for the registrar to close it again later.
+    if (!m_shutDown && !savePendingEdits(QStringLiteral("หน้าต่างจึงยังไม่ปิด"))) {
         event->ignore();
         return;
     }

@@ -139,6 +139,13 @@ public:
     using Extension = std::function<void(ClassWindow &)>;
     static void addExtension(Extension extension);
 
+    // What is typed in the window goes into its row, and the row to the database; false, told
+    // with `notDone` (what is therefore not done), when the database refuses it (another program
+    // writing the file, a full disk): the row then stays being edited, nothing written.
+    bool savePendingEdits(const QString &notDone);
+    // Opens the current student (studentActivated) once his row is saved.
+    void activateCurrent();
+
 signals:
     void studentActivated(const QString &sclink);
     void currentStudentChanged(const QString &sclink);
@@ -158,8 +165,6 @@ private:
     QAction *registerAction(QAction *action, const QString &name);
     FilterInput searchBarInput() const;
     void showCounts(const Counts &counts);
-    void activateCurrent();
-    bool savePendingEdits();
     void shutDown();
 
     std::unique_ptr<ClassRecord> m_record;

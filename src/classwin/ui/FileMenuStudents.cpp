@@ -73,8 +73,7 @@ void StudentCommands::editStudent()
         newStudent();
         return;
     }
-    list.checkBrowseMode();
-    emit m_w.studentActivated(m_w.currentSclink());
+    m_w.activateCurrent();
 }
 
 void StudentCommands::deleteStudent()
