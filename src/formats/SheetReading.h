@@ -31,6 +31,14 @@ inline QString tooMuchText(const SheetLimits &limits)
     return tooLarge(QStringLiteral("ข้อความในแฟ้ม (ไบต์)"), limits.textBytes);
 }
 
+// The built-in number formats (by their id, shared by .xls and .xlsx) that show dates or times,
+// those of the Thai edition (71 to 81) among them.
+bool isBuiltinDateFormat(int id);
+// A custom format shows a date or time when it has a date/time letter outside quotes, escapes and
+// brackets ([Red], [$-41E] ...; elapsed time [h] counts as time). The word "General" (LibreOffice
+// writes it as a custom format) and the exponent of a scientific format (E+, E-) are no dates.
+bool isDateFormatCode(const QString &code);
+
 // The file's bytes; a file larger than `maxBytes` is refused before it is read.
 inline QByteArray readWholeFile(const QString &fileName, qint64 maxBytes = -1)
 {

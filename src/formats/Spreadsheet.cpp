@@ -14,6 +14,67 @@ namespace formats {
 
 using namespace sheetreading;
 
+// ---------------------------------------------------------------- number formats
+
+namespace sheetreading {
+
+bool isBuiltinDateFormat(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58) ||
+        (id >= 71 && id <= 81);
+}
+
+bool isDateFormatCode(const QString &code)
+{
+    static const QLatin1String general("General");
+    bool quoted = false;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (quoted) {
+            if (c == QLatin1Char('"'))
+                quoted = false;
+            continue;
+        }
+        if (QStringView(code).mid(i, general.size()).compare(general, Qt::CaseInsensitive) == 0) {
+            i += int(general.size()) - 1;
+        } else if (c.toLower() == QLatin1Char('e') && i + 1 < code.size() &&
+                   (code[i + 1] == QLatin1Char('+') || code[i + 1] == QLatin1Char('-'))) {
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;
+        } else if (c == QLatin1Char('[')) {
+            const int end = code.indexOf(QLatin1Char(']'), i);
+            if (end < 0)
+                return false;
+            const QString inner = code.mid(i + 1, end - i - 1).toLower();
+            if (inner == QLatin1String("h") || inner == QLatin1String("hh") || inner == QLatin1String("m") ||
+                inner == QLatin1String("mm") || inner == QLatin1String("s") || inner == QLatin1String("ss"))
+                return true;
+            i = end;
+        } else if (c == QLatin1Char(';')) {
+            return false; // only the first section decides
+        } else {
+            switch (c.toLower().unicode()) {
+            case 'd':
+            case 'm':
+            case 'y':
+            case 'h':
+            case 's':
+            case 'e':
+            case 'b':
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace sheetreading
+
 // ---------------------------------------------------------------- cell texts
 
 QString numberText(double v)

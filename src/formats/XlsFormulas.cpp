@@ -1,9 +1,11 @@
 #include "formats/XlsFormulas.h"
+#include "formats/SheetReading.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QtEndian>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace formats {
@@ -164,8 +166,62 @@ private:
     mutable bool m_damaged = false;
 };
 
-constexpr quint16 RecBof = 0x0809, RecEof = 0x000A, RecBoundSheet = 0x0085, RecFormula = 0x0006,
-                  RecString = 0x0207;
+constexpr quint16 RecBof = 0x0809, RecEof = 0x000A, RecBoundSheet = 0x0085, RecFormula = 0x0006, RecString = 0x0207,
+                  RecFormat = 0x041E, RecXf = 0x00E0, RecDateMode = 0x0022;
+constexpr quint16 kBiff8 = 0x0600;
+
+// What the workbook globals say of the first sheet: where its substream starts (-1 for none),
+// which cell formats (XF records, by their index) show dates, and the date system.
+struct Globals {
+    qsizetype sheet = -1;
+    std::vector<bool> dateXf;
+    bool date1904 = false;
+};
+
+// A FORMAT record's number format: its id and code (BIFF8: a count of two bytes, option flags
+// with bit 0 for two bytes a character; BIFF5: a count of one byte, single-byte characters).
+std::pair<int, QString> formatRecord(const QByteArray &data, bool biff8)
+{
+    const int id = u16(data, 0);
+    const int count = biff8 ? u16(data, 2) : (data.size() > 2 ? quint8(data[2]) : 0);
+    const bool wide = biff8 && data.size() > 4 && (quint8(data[4]) & 1);
+    const qsizetype first = biff8 ? 5 : 3;
+    QString code;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype at = first + (wide ? 2 * i : i);
+        if (at + (wide ? 2 : 1) > data.size())
+            break;
+        code += wide ? QChar(u16(data, at)) : QChar(quint8(data[at]));
+    }
+    return {id, code};
+}
+
+Globals readGlobals(const QByteArray &book)
+{
+    Globals g;
+    const bool biff8 = u16(book, 4) == kBiff8;
+    QHash<int, bool> codeIsDate;
+    std::vector<int> xfFormat;
+    for (qsizetype p = 0; p + 4 <= book.size();) {
+        const quint16 type = u16(book, p), len = u16(book, p + 2);
+        const QByteArray data = book.mid(p + 4, len);
+        p += 4 + len;
+        if (type == RecBoundSheet && len >= 6 && g.sheet < 0)
+            g.sheet = u32(data, 0);
+        else if (type == RecDateMode)
+            g.date1904 = u16(data, 0) == 1;
+        else if (type == RecXf && len >= 4)
+            xfFormat.push_back(u16(data, 2));
+        else if (type == RecFormat) {
+            const auto [id, code] = formatRecord(data, biff8);
+            codeIsDate.insert(id, sheetreading::isDateFormatCode(code));
+        } else if (type == RecEof)
+            break;
+    }
+    for (const int id : xfFormat)
+        g.dateXf.push_back(codeIsDate.value(id, sheetreading::isBuiltinDateFormat(id)));
+    return g;
+}
 
 // A STRING record's text: character count, option flags (bit 0: two bytes a character), characters.
 QString stringRecord(const QByteArray &data)
@@ -197,17 +253,8 @@ std::optional<QList<XlsFormulaResult>> xlsFormulaResults(const QByteArray &file)
         return out;
 
     // The first sheet's substream, from the workbook globals' first sheet entry.
-    qsizetype sheet = -1;
-    for (qsizetype p = 0; p + 4 <= book.size();) {
-        const quint16 type = u16(book, p), len = u16(book, p + 2);
-        if (type == RecBoundSheet && len >= 6) {
-            sheet = u32(book, p + 4);
-            break;
-        }
-        if (type == RecEof)
-            break;
-        p += 4 + len;
-    }
+    const Globals globals = readGlobals(book);
+    const qsizetype sheet = globals.sheet;
     if (sheet <= 0 || sheet + 4 > book.size() || u16(book, sheet) != RecBof)
         return out;
 
@@ -249,8 +296,10 @@ std::optional<QList<XlsFormulaResult>> xlsFormulaResults(const QByteArray &file)
             }
             continue;
         }
-        r.kind = XlsFormulaResult::Number;
+        const quint16 xf = u16(data, 4);
+        r.kind = xf < globals.dateXf.size() && globals.dateXf[xf] ? XlsFormulaResult::Date : XlsFormulaResult::Number;
         r.number = qFromLittleEndian<double>(data.constData() + 6);
+        r.date1904 = globals.date1904;
         out << r;
     }
     return out;

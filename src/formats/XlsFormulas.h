@@ -12,11 +12,14 @@
 namespace formats {
 
 struct XlsFormulaResult {
-    enum Kind { Number, Boolean, Text };
+    // Date: a number whose cell format shows a date or time (a serial day of the workbook's
+    // date system, date1904 for the system from 1904).
+    enum Kind { Number, Boolean, Text, Date };
     int row = 0;
     int col = 0;
     Kind kind = Number;
     double number = 0;
+    bool date1904 = false;
     bool boolean = false;
     QString text;
 };

@@ -224,6 +224,23 @@ QString xlsCellText(quint8 kind, const char *p, quint32 len, double d, qint64 i)
     }
 }
 
+// A formula cell's stored result as the reader gives the cells of its kind: a date in a date
+// format as the date it shows, as freexl gives such a cell that holds no formula.
+QString formulaText(const XlsFormulaResult &f)
+{
+    switch (f.kind) {
+    case XlsFormulaResult::Boolean:
+        return f.boolean ? QStringLiteral("1") : QStringLiteral("0");
+    case XlsFormulaResult::Number:
+        return numberText(f.number);
+    case XlsFormulaResult::Date:
+        return dateSerialText(f.number, f.date1904);
+    case XlsFormulaResult::Text:
+        break;
+    }
+    return f.text;
+}
+
 } // namespace
 
 SheetCells readXls(const QString &fileName, core::Progress *progress, const SheetLimits &limits)
@@ -296,9 +313,7 @@ SheetCells readXls(const QString &fileName, core::Progress *progress, const Shee
         if (f.row >= kMaxXlsxRows || f.col >= kMaxXlsxCols)
             continue;
         const qint64 at = qint64(f.row) << 16 | f.col;
-        formulaResults.insert(at, f.kind == XlsFormulaResult::Boolean ? QString(f.boolean ? QStringLiteral("1") : QStringLiteral("0"))
-                                      : f.kind == XlsFormulaResult::Number ? numberText(f.number)
-                                                                           : f.text);
+        formulaResults.insert(at, formulaText(f));
     }
     SheetBuilder cells(fileName, limits);
     const char *p = stream.constData();
