@@ -240,6 +240,18 @@ QString stringRecord(const QByteArray &data)
     return out;
 }
 
+// The name of an error value by its code ("#DIV/0!" for 7), as the .xlsx holds it; "#N/A" for a
+// code no spreadsheet program writes.
+QString errorName(quint8 code)
+{
+    static const std::pair<quint8, const char *> names[] = {{0x00, "#NULL!"}, {0x07, "#DIV/0!"}, {0x0F, "#VALUE!"},
+                                                            {0x17, "#REF!"},  {0x1D, "#NAME?"},  {0x24, "#NUM!"}};
+    for (const auto &[known, name] : names)
+        if (known == code)
+            return QLatin1String(name);
+    return QStringLiteral("#N/A");
+}
+
 } // namespace
 
 std::optional<QList<XlsFormulaResult>> xlsFormulaResults(const QByteArray &file)
@@ -291,7 +303,12 @@ std::optional<QList<XlsFormulaResult>> xlsFormulaResults(const QByteArray &file)
                 r.kind = XlsFormulaResult::Text;
                 out << r;
                 break;
-            default: // an error value
+            case 2: // an error value, by its name as a workbook writes it
+                r.kind = XlsFormulaResult::Text;
+                r.text = errorName(quint8(data[8]));
+                out << r;
+                break;
+            default:
                 break;
             }
             continue;

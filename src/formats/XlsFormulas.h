@@ -25,7 +25,7 @@ struct XlsFormulaResult {
 };
 
 // The stored results of the formula cells of the workbook's first sheet, in file order. An error
-// result is left out. Foreign bytes give what could be read (possibly nothing); a compound file
+// result is the error's name ("#DIV/0!"), as text. Foreign bytes give what could be read (possibly nothing); a compound file
 // whose sector chains loop gives nothing at all (std::nullopt), in time and memory bounded by the
 // file's size. The reader never reads outside `file` and never throws.
 std::optional<QList<XlsFormulaResult>> xlsFormulaResults(const QByteArray &file);

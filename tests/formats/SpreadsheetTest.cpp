@@ -291,21 +291,21 @@ TEST(Readers, ErrorsNameTheFileAndLeaveTheGridAlone)
 // "General" custom format and a scientific format are no dates, percent, date and time cells
 // read as elsewhere, and formula cells (TRUE/FALSE among them, which the .xls holds as formulas)
 // give their stored results; a formula's date, in a plain or a Buddhist-era date format, reads
-// as the date it shows in either format.
+// as the date it shows, and a formula's error as its error's name, in either format.
 TEST(SpreadsheetReader, WorkbooksSavedByLibreOffice)
 {
     const QList<QStringList> want = {
         {"คะแนน", "เลขประจำตัว", "วิทยาศาสตร์", "ร้อยละ", "วันเกิด", "เวลา", "ผ่าน", "สูตรจริงเท็จ", "สูตรตัวเลข", "สูตรวันที่",
-         "สูตรวันที่ พ.ศ."},
-        {"80", "1240", "1500", "0.25", "7/5/2010", "8:30:00", "1", "1", "160", "8/5/2010", "7/5/2011"},
-        {"12.5", "3", "0.000125", "1", "31/12/2009", "23:15:00", "0", "0", "25", "1/1/2010", "31/12/2010"},
+         "สูตรวันที่ พ.ศ.", "สูตรผิด"},
+        {"80", "1240", "1500", "0.25", "7/5/2010", "8:30:00", "1", "1", "160", "8/5/2010", "7/5/2011", "#DIV/0!"},
+        {"12.5", "3", "0.000125", "1", "31/12/2009", "23:15:00", "0", "0", "25", "1/1/2010", "31/12/2010", "#N/A"},
     };
     for (const char *file : {"lo-formats.xlsx", "lo-formats.xls"}) {
         SCOPED_TRACE(file);
         StringGrid g;
         ASSERT_TRUE(loadWorkbookIntoGrid(g, sheetFixture(file)));
         EXPECT_EQ(g.rowCount(), 4);
-        EXPECT_EQ(g.colCount(), 12);
+        EXPECT_EQ(g.colCount(), 13);
         for (int r = 0; r < want.size(); ++r)
             for (int c = 0; c < want[r].size(); ++c)
                 EXPECT_EQ(g.cell(c + 1, r + 1), want[r][c]) << "row " << r + 1 << " column " << c + 1;
