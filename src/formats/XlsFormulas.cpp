@@ -167,7 +167,8 @@ private:
 };
 
 constexpr quint16 RecBof = 0x0809, RecEof = 0x000A, RecBoundSheet = 0x0085, RecFormula = 0x0006, RecString = 0x0207,
-                  RecFormat = 0x041E, RecXf = 0x00E0, RecDateMode = 0x0022;
+                  RecFormat = 0x041E, RecXf = 0x00E0, RecDateMode = 0x0022, RecNumber = 0x0203, RecRk = 0x027E,
+                  RecMulRk = 0x00BD;
 constexpr quint16 kBiff8 = 0x0600;
 
 // What the workbook globals say of the first sheet: where its substream starts (-1 for none),
@@ -254,21 +255,24 @@ QString errorName(quint8 code)
 
 } // namespace
 
-std::optional<QList<XlsFormulaResult>> xlsFormulaResults(const QByteArray &file)
+std::optional<XlsSheetExtras> xlsSheetExtras(const QByteArray &file)
 {
-    QList<XlsFormulaResult> out;
+    XlsSheetExtras extras;
+    QList<XlsFormulaResult> &out = extras.formulas;
     const CompoundFile cf(file);
     const QByteArray book = cf.stream({QStringLiteral("Workbook"), QStringLiteral("Book")});
     if (cf.damaged())
         return std::nullopt;
     if (book.size() < 4 || u16(book, 0) != RecBof)
-        return out;
+        return extras;
 
     // The first sheet's substream, from the workbook globals' first sheet entry.
     const Globals globals = readGlobals(book);
+    extras.date1904 = globals.date1904;
     const qsizetype sheet = globals.sheet;
     if (sheet <= 0 || sheet + 4 > book.size() || u16(book, sheet) != RecBof)
-        return out;
+        return extras;
+    const auto isDate = [&globals](quint16 xf) { return xf < globals.dateXf.size() && globals.dateXf[xf]; };
 
     std::optional<XlsFormulaResult> pendingText; // a text result's characters follow in a STRING record
     for (qsizetype p = sheet + 4 + u16(book, sheet + 2); p + 4 <= book.size();) {
@@ -281,6 +285,17 @@ std::optional<QList<XlsFormulaResult>> xlsFormulaResults(const QByteArray &file)
             pendingText->text = stringRecord(data);
             out << *pendingText;
             pendingText.reset();
+            continue;
+        }
+        if (type == RecNumber || type == RecRk || type == RecMulRk) {
+            // A number cell (NUMBER, RK) names its format after its row and column; a run of them
+            // (MULRK) gives a format and a number, six bytes, for each column from the first.
+            const qint64 row = qint64(u16(data, 0)) << 16;
+            const int first = u16(data, 2);
+            const int count = type == RecMulRk ? int(qMax<qsizetype>(0, data.size() - 6) / 6) : 1;
+            for (int i = 0; i < count; ++i)
+                if (isDate(u16(data, type == RecMulRk ? 4 + 6 * i : 4)))
+                    extras.dateNumbers.insert(row | ((first + i) & 0xFFFF));
             continue;
         }
         if (type != RecFormula || data.size() < 14)
@@ -313,13 +328,11 @@ std::optional<QList<XlsFormulaResult>> xlsFormulaResults(const QByteArray &file)
             }
             continue;
         }
-        const quint16 xf = u16(data, 4);
-        r.kind = xf < globals.dateXf.size() && globals.dateXf[xf] ? XlsFormulaResult::Date : XlsFormulaResult::Number;
+        r.kind = isDate(u16(data, 4)) ? XlsFormulaResult::Date : XlsFormulaResult::Number;
         r.number = qFromLittleEndian<double>(data.constData() + 6);
-        r.date1904 = globals.date1904;
         out << r;
     }
-    return out;
+    return extras;
 }
 
 } // namespace formats

@@ -226,7 +226,7 @@ QString xlsCellText(quint8 kind, const char *p, quint32 len, double d, qint64 i)
 
 // A formula cell's stored result as the reader gives the cells of its kind: a date in a date
 // format as the date it shows, as freexl gives such a cell that holds no formula.
-QString formulaText(const XlsFormulaResult &f)
+QString formulaText(const XlsFormulaResult &f, bool date1904)
 {
     switch (f.kind) {
     case XlsFormulaResult::Boolean:
@@ -234,7 +234,7 @@ QString formulaText(const XlsFormulaResult &f)
     case XlsFormulaResult::Number:
         return numberText(f.number);
     case XlsFormulaResult::Date:
-        return dateSerialText(f.number, f.date1904);
+        return dateSerialText(f.number, date1904);
     case XlsFormulaResult::Text:
         break;
     }
@@ -305,15 +305,14 @@ SheetCells readXls(const QString &fileName, core::Progress *progress, const Shee
     // Formula cells come with the results stored when the workbook was last calculated (a TRUE
     // cell of LibreOffice is one): the cell reader passes them over, so a result is taken where
     // the reader gave no cell.
-    const std::optional<QList<XlsFormulaResult>> formulas = xlsFormulaResults(readWholeFile(fileName));
-    if (!formulas)
+    const std::optional<XlsSheetExtras> extras = xlsSheetExtras(readWholeFile(fileName));
+    if (!extras)
         throw ReadError::cannotRead(fileName, corrupt);
     QHash<qint64, QString> formulaResults;
-    for (const XlsFormulaResult &f : *formulas) {
+    for (const XlsFormulaResult &f : extras->formulas) {
         if (f.row >= kMaxXlsxRows || f.col >= kMaxXlsxCols)
             continue;
-        const qint64 at = qint64(f.row) << 16 | f.col;
-        formulaResults.insert(at, formulaText(f));
+        formulaResults.insert(qint64(f.row) << 16 | f.col, formulaText(f, extras->date1904));
     }
     SheetBuilder cells(fileName, limits);
     const char *p = stream.constData();
@@ -347,8 +346,14 @@ SheetCells readXls(const QString &fileName, core::Progress *progress, const Shee
         }
         if (head[0] >= quint32(kMaxXlsxRows) || head[1] >= quint32(kMaxXlsxCols))
             throw ReadError::cannotRead(fileName, corrupt);
-        formulaResults.remove(qint64(head[0]) << 16 | head[1]);
-        cells.put(int(head[0]), int(head[1]), xlsCellText(kind, text, len, d, i));
+        const qint64 at = qint64(head[0]) << 16 | head[1];
+        formulaResults.remove(at);
+        // A number in a format that shows a date is the date, whether the cell reader knew the
+        // format or not.
+        if ((kind == KInt || kind == KDouble) && extras->dateNumbers.contains(at))
+            cells.put(int(head[0]), int(head[1]), dateSerialText(kind == KInt ? double(i) : d, extras->date1904));
+        else
+            cells.put(int(head[0]), int(head[1]), xlsCellText(kind, text, len, d, i));
     }
     for (auto it = formulaResults.cbegin(); it != formulaResults.cend(); ++it)
         cells.put(int(it.key() >> 16), int(it.key() & 0xFFFF), it.value());

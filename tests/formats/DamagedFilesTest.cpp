@@ -112,7 +112,7 @@ TEST(DamagedFiles, LoopingSectorChainsOfAnXlsAreRefused)
 {
     const QByteArray good = testsupport::readFile(fx(QStringLiteral("sheet.xls")));
     ASSERT_EQ(good.size(), 5632);
-    ASSERT_TRUE(xlsFormulaResults(good).has_value());
+    ASSERT_TRUE(xlsSheetExtras(good).has_value());
     // The allocation table is sector 8 (at 9 * 512); entry n of it is the sector after n.
     const auto withNext = [&](int sector, quint32 next) {
         QByteArray b = good;
@@ -131,7 +131,7 @@ TEST(DamagedFiles, LoopingSectorChainsOfAnXlsAreRefused)
     QTemporaryDir tmp;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_FALSE(xlsFormulaResults(c.bytes).has_value());
+        EXPECT_FALSE(xlsSheetExtras(c.bytes).has_value());
         const QString path = tmp.filePath(QStringLiteral("loop.xls"));
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -206,6 +206,21 @@ TEST(SpreadsheetReader, ThaiBuiltInFormatsOfDatesAreDates)
         EXPECT_EQ(s.at(0, r), cases[r].text) << "format " << cases[r].format;
 }
 
+// An .xls of the Thai edition of Excel names its built-in date format by the id alone
+// (thai-builtin-date.xls, made by make_thai_builtin_xls.py from lo-formats.xls): its date cells,
+// plain and formula, read as dates, every cell as the same sheet saved as .xlsx reads.
+TEST(SpreadsheetReader, XlsDatesInAThaiBuiltInFormatAreDates)
+{
+    const SheetCells want = readWorkbook(sheetFixture(QStringLiteral("lo-formats.xlsx")));
+    const SheetCells got = readWorkbook(sheetFixture(QStringLiteral("thai-builtin-date.xls")));
+    ASSERT_EQ(got.rows, want.rows);
+    ASSERT_EQ(got.cols, want.cols);
+    for (int r = 0; r < want.rows; ++r)
+        for (int c = 0; c < want.cols; ++c)
+            EXPECT_EQ(got.at(c, r), want.at(c, r)) << "row " << r + 1 << " column " << c + 1;
+    EXPECT_EQ(got.at(4, 1), QStringLiteral("7/5/2010"));
+}
+
 // Quoting (RFC 4180): a quoted comma or line break stays in its cell, doubled quotes become one,
 // the width is the widest line, a trailing comma adds nothing, an empty line is a row of empty cells.
 TEST(CsvReader, QuotedFieldsAndWidth)
