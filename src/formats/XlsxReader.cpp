@@ -521,9 +521,10 @@ SheetCells readXlsxCells(const QByteArray &data, const QString &fileName, ReadPr
         shared = readSharedStrings(ssPart.isEmpty() ? QByteArray() : pkg.part(ssPart, true), pkg, fileName, limits);
     }
 
-    // Which cell styles show dates.
+    // Which cell styles show dates. A styles part the workbook names must be there: without it
+    // every date would read as its serial day.
     const QString stPart = findRelTarget(wbRels, "/styles");
-    const QList<bool> dateStyle = dateStyles(pkg, stPart.isEmpty() ? QByteArray() : pkg.part(stPart, true));
+    const QList<bool> dateStyle = dateStyles(pkg, stPart.isEmpty() ? QByteArray() : pkg.part(stPart));
 
     // The sheet's XML is parsed where it lies, a stretch of rows at a time: the document of a whole
     // large sheet would take several times the sheet's own size.

@@ -89,6 +89,21 @@ TEST(DamagedFiles, EveryReaderOnEveryDamagedFile)
         EXPECT_TRUE(rejects(reader(name), dir.filePath(QLatin1String(file)))) << name << " accepted " << file;
 }
 
+// A package that lost a part its workbook names is refused naming the part: without its styles
+// (damaged/missing-styles.xlsx, made by make_missing_parts.py from lo-formats.xlsx) every date
+// cell would read as a bare serial day.
+TEST(DamagedFiles, AWorkbookWithoutAPartItNamesIsRefused)
+{
+    const QString path = fx(QStringLiteral("damaged/missing-styles.xlsx"));
+    try {
+        const SheetCells cells = readWorkbook(path);
+        FAIL() << "read, its first date as " << cells.at(4, 1).toStdString();
+    } catch (const ReadError &e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ไม่พบส่วน xl/styles.xml"))) << e.message().toStdString();
+    }
+}
+
 // A package part declared larger than any sheet, or packed as tightly as a zip bomb packs, is
 // refused before it is inflated; a workbook of the same parts packed normally reads.
 TEST(DamagedFiles, PartsDeclaredTooLargeOrPackedTooTightAreRefusedUnread)
