@@ -392,6 +392,28 @@ bool nationalIdCheckDigitRight(const QString &digits)
     return (11 - sum % 11) % 10 == digits.at(12).digitValue();
 }
 
+namespace {
+
+// A national ID's text without the blanks and dashes that part its groups.
+QString withoutGroupMarks(const QString &text)
+{
+    QString digits;
+    digits.reserve(text.size());
+    for (const QChar c : text)
+        if (!isBlankChar(c) && c.category() != QChar::Punctuation_Dash)
+            digits += c;
+    return digits;
+}
+
+} // namespace
+
+QString nationalIdKey(const QString &text)
+{
+    const QString t = plain(text);
+    const QString digits = withoutGroupMarks(t);
+    return allDigits(digits) ? digits : t.toCaseFolded();
+}
+
 ReadValue readNationalId(const QString &text)
 {
     const QString t = plain(text);
@@ -399,11 +421,7 @@ ReadValue readNationalId(const QString &text)
         return blankValue();
     // The groups without what parts them: blanks (a no-break or zero-width space of a pasted
     // number too) and dashes (also an en dash or a full-width hyphen).
-    QString digits;
-    digits.reserve(t.size());
-    for (const QChar c : t)
-        if (!isBlankChar(c) && c.category() != QChar::Punctuation_Dash)
-            digits += c;
+    const QString digits = withoutGroupMarks(t);
     ReadValue v;
     static const QRegularExpression spreadsheetNumber = core::sharedRegex(QStringLiteral("[.,+]"));
     if (!allDigits(digits) && !digits.contains(spreadsheetNumber)) {

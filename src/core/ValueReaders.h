@@ -110,6 +110,11 @@ namespace core {
 ReadValue readNationalId(const QString &text);
 // Whether 13 digits end with the check digit of the first twelve.
 bool nationalIdCheckDigitRight(const QString &digits);
+// The one key an identity number is found by, whatever form a file, a window or an older stored
+// row wrote it in: a number of digits, blanks and dashes gives its Arabic digits alone
+// ("๓-๑๐๐๗-๐๐๐๐๐-๐๐-๒", "3 1007 00000 00 2" and "3100700000002" are one key, whatever
+// their check digit); any other text is trimmed and case folded. Empty for a blank text.
+QString nationalIdKey(const QString &text);
 
 // Credits (or study hours): a number, 0 or more. Refused: not a number, below 0.
 ReadValue readCredit(const QString &text);

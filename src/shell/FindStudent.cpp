@@ -1,8 +1,13 @@
 #include "shell/FindStudent.h"
 
+#include "core/TextNumber.h"
+#include "core/Trim.h"
+#include "core/ValueReaders.h"
 #include "db/Database.h"
 #include "school/Level.h"
 #include "school/TableEngine.h"
+
+#include <algorithm>
 
 namespace shell {
 
@@ -41,7 +46,18 @@ int searchStudents(db::Database &db, const QString &text, int academicYear)
 {
     if (text.isEmpty())
         return -1;
-    const QString pattern = db::likeContains(text.trimmed());
+    // The text as typed, and as the readers store a number: with Arabic digits, and an identity
+    // number without the blanks and dashes between its groups. Blanks a paste brought around
+    // the text (a zero-width or no-break space) are no part of it.
+    const QString typed = core::trimControl(text);
+    QStringList patterns{db::likeContains(typed)};
+    QStringList read{core::arabicDigits(typed)};
+    if (const QString id = core::nationalIdKey(typed);
+        !id.isEmpty() && std::all_of(id.cbegin(), id.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        read << id;
+    for (const QString &r : std::as_const(read))
+        if (const QString p = db::likeContains(r); !r.isEmpty() && !patterns.contains(p))
+            patterns << p;
     db::Transaction tx(db); // a failing search leaves even TempStudent as it was
     db.execScript(kCreate);
     int found = 0;
@@ -60,7 +76,11 @@ int searchStudents(db::Database &db, const QString &text, int academicYear)
         QStringList where;
         for (const char *c : {"LICENSE", "IDCODE", "Sname", "Fname", "Lname"})
             if (have.contains(QString::fromLatin1(c).toUpper()))
-                where << QStringLiteral("(%1 LIKE :pattern%2)").arg(db::quoteIdent(QString::fromLatin1(c)), db::likeEscape());
+                for (qsizetype p = 0; p < patterns.size(); ++p)
+                    where << QStringLiteral("(%1 LIKE :pattern%2%3)")
+                                 .arg(db::quoteIdent(QString::fromLatin1(c)))
+                                 .arg(p)
+                                 .arg(db::likeEscape());
         if (where.isEmpty())
             continue;
         // A missing title or last name (a student just added) leaves the rest of the name shown.
@@ -72,7 +92,8 @@ int searchStudents(db::Database &db, const QString &text, int academicYear)
                      number, db::quoteIdent(table))
                 .arg(where.join(QStringLiteral(" OR ")));
         db::Statement st = db.prepare(sql);
-        st.bind(QStringLiteral(":pattern"), pattern);
+        for (qsizetype p = 0; p < patterns.size(); ++p)
+            st.bind(QStringLiteral(":pattern%1").arg(p), patterns[p]);
         st.bind(QStringLiteral(":year"), yearText(cohort.year));
         st.bind(QStringLiteral(":class"), cls.className);
         found += st.exec();

@@ -36,10 +36,12 @@ struct CohortClass {
 };
 CohortClass cohortClassIn(const school::Level &level, int cohortYear, int academicYear);
 
-// Searches the student table of every cohort of every level for `text` (trimmed) in LICENSE,
-// IDCODE, Sname, Fname or Lname and rebuilds the temporary table TempStudent with the matches:
-// cohort years ascending, level 1, 2, 3 within a year, stored order within a table. The text is
-// matched literally ('%', '_' and apostrophes are plain characters); an empty text does nothing
+// Searches the student table of every cohort of every level for `text` (trimmed of blanks,
+// pasted invisible ones too) in LICENSE, IDCODE, Sname, Fname or Lname and rebuilds the temporary
+// table TempStudent with the matches: cohort years ascending, level 1, 2, 3 within a year, stored
+// order within a table. The text is matched literally ('%', '_' and apostrophes are plain
+// characters), as typed and as the readers store numbers (Thai digits as Arabic ones, an
+// identity number without the blanks and dashes between its groups); an empty text does nothing
 // and returns -1. Returns the number of rows found.
 int searchStudents(db::Database &db, const QString &text, int academicYear);
 

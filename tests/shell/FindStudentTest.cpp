@@ -85,6 +85,29 @@ TEST_F(FindStudent, SearchTextIsMatchedLiterally)
     EXPECT_EQ(shell::foundStudents(d).size(), 0);
 }
 
+TEST_F(FindStudent, NumbersAreFoundInTheFormsAPasteOrAThaiKeyboardGivesThem)
+{
+    // Stored as the readers store them: student numbers and identity numbers in Arabic digits.
+    const struct {
+        const char *text;
+        QStringList sclinks;
+    } cases[] = {
+        {"๖๙๐๑", {"00002"}},              // a student number typed on a Thai keyboard
+        {"\u200b6901\u00a0", {"00002"}},  // pasted with invisible blanks around it
+        {"\ufeffสมชาย\u2060", {"00002"}}, // a name too
+        {"1-1000-6901", {"00002"}},       // an identity number with its groups' dashes
+        {"๑ ๑๐๐๐ ๖๙๐๑", {"00002"}},       // ... or blanks, in Thai digits
+        {"５００", {"00003"}},            // full-width digits: "500" (not "50%")
+    };
+    for (const auto &c : cases) {
+        shell::searchStudents(d, QString::fromUtf8(c.text), 2567);
+        QStringList got;
+        for (const shell::FoundStudent &f : shell::foundStudents(d))
+            got << f.sclink;
+        EXPECT_EQ(got, c.sclinks) << c.text;
+    }
+}
+
 TEST_F(FindStudent, NameShowsWhenTitleOrLastNameIsMissing)
 {
     // A student just added has no title and no last name yet: the list still names him.
