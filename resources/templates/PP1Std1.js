@@ -132,10 +132,12 @@ function Button1OnClick(sender) {
 // ---------------------------------------------------------------- O-NET
 // Slot k of the block prints subject k of the student's row, except in the short layouts:
 // `fill` pairs a slot with the subject it shows, `blank` slots are emptied, `hide` ones hidden.
+// `dash`: a score of 0 prints "-" (and so do the full marks beside it); level B's five-subject
+// layout prints the stored figures as they are.
 var ONET_LAYOUTS = {
-  '4': LEVEL === '3' ? { fill: [[1, 1], [6, 5], [4, 4], [7, 3]], full: false, blank: [2, 3, 5, 8], hide: [2, 3, 8] }
-                     : { fill: [[1, 1], [4, 4], [5, 5], [6, 3]], full: false, blank: [2, 3, 7, 8], hide: [2, 3, 8] },
-  '5': { fill: [[1, 1], [4, 4], [5, 5], [6, 2], [7, 3]], full: true, blank: [2, 3, 8], hide: [] }
+  '4': LEVEL === '3' ? { fill: [[1, 1], [6, 5], [4, 4], [7, 3]], full: false, dash: true, blank: [2, 3, 5, 8], hide: [2, 3, 8] }
+                     : { fill: [[1, 1], [4, 4], [5, 5], [6, 3]], full: false, dash: true, blank: [2, 3, 7, 8], hide: [2, 3, 8] },
+  '5': { fill: [[1, 1], [4, 4], [5, 5], [6, 2], [7, 3]], full: true, dash: LEVEL !== '2', blank: [2, 3, 8], hide: [] }
 };
 
 function onetLayout() {
@@ -159,11 +161,11 @@ function onetField(name, k) {
   return names[name];
 }
 
-// One slot of a short layout: name, "ได้" and score ("-" for a score of 0); with `full` also the
-// code, "คะแนนเต็ม" and full marks ("-" beside a score of 0).
-function fillSlot(slot, subject, full) {
+// One slot of a short layout: name, "ได้" and score ("-" for a score of 0 where the layout
+// dashes); with `full` also the code, "คะแนนเต็ม" and full marks ("-" beside a dashed score).
+function fillSlot(slot, subject, full, dash) {
   var score = val('DBTableO_NET', onetField('SYE', subject));
-  var zero = isZero(score);
+  var zero = dash && isZero(score);
   setText(nth('DEST', slot), val('DBTableO_NET', onetField('DEST', subject)));
   setText(nth('OBMEMO', slot, '1'), 'ได้');
   setText(nth('OBCODE', slot), full ? val('DBTableO_NET', onetField('EDCODE', subject)) : '');
@@ -182,7 +184,7 @@ function onetStudent() {
   var i;
   var layout = ONET_LAYOUTS[onetMode];
   if (layout) {
-    layout.fill.forEach(function (p) { fillSlot(p[0], p[1], layout.full); });
+    layout.fill.forEach(function (p) { fillSlot(p[0], p[1], layout.full, layout.dash); });
     layout.blank.forEach(blankSlot);
   } else {
     for (i = 1; i <= 8; i++) {

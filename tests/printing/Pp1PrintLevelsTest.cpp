@@ -190,6 +190,50 @@ TEST(Pp1PrintLevels, ONetLayoutsPrintedOneAfterAnotherFromOneWindow)
     }
 }
 
+TEST(Pp1PrintLevels, ONetScoreOfZeroPrintsAsEachLevelsLayoutTellsIt)
+{
+    // English (subject 3) scored 0, Thai 55.5 of 100. The short layouts of levels A and C and
+    // the four-subject one of level B print a dash for the score of 0 (and for its full marks
+    // where they show); level B's five-subject layout and every eight-subject one print the
+    // stored figures.
+    struct Case {
+        const school::Level &level;
+        const char *set;
+        QMap<QString, QString> texts;
+    };
+    const QList<Case> cases{
+        {school::Level::A(), "4", {{"DEST6", "ภาษาอังกฤษ"}, {"SYE6", "-"}, {"SYT6", ""}, {"SYE1", "55.5"}}},
+        {school::Level::A(),
+         "5",
+         {{"DEST7", "ภาษาอังกฤษ"}, {"SYT7", "-"}, {"SYE7", "-"}, {"SYT1", "100"}, {"SYE1", "55.5"}}},
+        {school::Level::A(), "8", {{"DEST3", "ภาษาอังกฤษ"}, {"SYT3", "100"}, {"SYE3", "0"}}},
+        {school::Level::B(), "4", {{"DEST6", "ภาษาอังกฤษ"}, {"SYE6", "-"}, {"SYT6", ""}, {"SYE1", "55.5"}}},
+        {school::Level::B(),
+         "5",
+         {{"DEST7", "ภาษาอังกฤษ"}, {"SYT7", "100"}, {"SYE7", "0"}, {"SYT1", "100"}, {"SYE1", "55.5"}}},
+        {school::Level::B(), "8", {{"DEST3", "ภาษาอังกฤษ"}, {"SYT3", "100"}, {"SYE3", "0"}}},
+        {school::Level::C(), "4", {{"DEST7", "ภาษาอังกฤษ"}, {"SYE7", "-"}, {"SYT7", ""}, {"SYE1", "55.5"}}},
+        {school::Level::C(),
+         "5",
+         {{"DEST7", "ภาษาอังกฤษ"}, {"SYT7", "-"}, {"SYE7", "-"}, {"SYT1", "100"}, {"SYE1", "55.5"}}},
+        {school::Level::C(), "8", {{"DEST3", "ภาษาอังกฤษ"}, {"SYT3", "100"}, {"SYE3", "0"}}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.level.code().toStdString() + " " + k.set);
+        Pp1Cohort c(k.level);
+        const qint64 id = c.addStudent("00001", "ก", {"2565", "2566", "2567"});
+        c.addONet("00001", {55.5, 40, 0, 38.25, 61, 0, 0, 0});
+        c.set(c.level.settingsZone("B"), "DisplayO-NET", "True");
+        c.set(c.level.settingsZone(QStringLiteral("A") + c.year), "ONET_5_8", k.set);
+        stagePp1(c.db(), c.level, c.year, {id});
+        const report::PreparedReport out =
+            pp1Report(pp1BuiltInTemplate(k.level), c.app, c.level, c.year, "หน้าหลัง", "สำเนา")->prepare();
+        ASSERT_EQ(out.pages.size(), 1);
+        for (auto it = k.texts.begin(); it != k.texts.end(); ++it)
+            EXPECT_EQ(printed(out.pages[0], it.key()), it.value()) << it.key().toStdString();
+    }
+}
+
 TEST(Pp1PrintLevels, ANewDatabaseLeavesTheONetBoxEmptyButForItsDash)
 {
     // A new database has no DisplayO-NET setting: the block is off and nothing of its eight
