@@ -253,8 +253,42 @@ function Page1OnBeforePrint(sender) {
     digits(2, 5, 'A', val('DBStudent', 'NOBOOK'));
     digits(7, 6, 'B', val('DBStudent', 'NOBILL'));
   }
-  if (geometryUnchanged('page1', [P1DetailBand_Height.Text, ReportTitle1.Width, Page1.PaperHeight, Page1.TopMargin,
-                                  Page1.BottomMargin, RadioButton1.Checked, MaSt6.Left])) return;
+  if (!geometryUnchanged('page1', [P1DetailBand_Height.Text, ReportTitle1.Width, Page1.PaperHeight, Page1.TopMargin,
+                                   Page1.BottomMargin, RadioButton1.Checked, MaSt6.Left]))
+    page1Geometry();
+  fitRows();
+}
+
+// The rows of a student whose lines would run past the foot of the last column (the registrar's
+// block) onto a page of their own are made lower, down to four fifths of the set height, so
+// that his front page holds them all; those of every other student keep the set height.
+var rowsOf = { height: 0, top: 0, bottom: 0, last: 0, columns: 0 };
+function fitRows() {
+  var set = rowsOf.height, h = set;
+  var marks = [];
+  var d = dataset('DBTableGP');
+  for (d.First(); !d.Eof(); d.Next()) marks.push(lines.breaksA && marked(d.value('COL50')));
+  var lowest = Math.ceil(set * 4 / 5);
+  while (h > lowest && !rowsFit(h, marks)) h--;
+  if (!rowsFit(h, marks)) h = set;
+  if (MasterData1.Height !== h) MasterData1.Height = h;
+}
+// Whether lines of height h with these column marks fill no more than the page's columns, the
+// last one down to the registrar's block (as the engine places them: a line that does not fit
+// goes on to the next column unless it is the column's first).
+function rowsFit(h, marks) {
+  var column = 1, y = rowsOf.top;
+  for (var i = 0; i < marks.length; i++) {
+    if (marks[i]) { column++; y = rowsOf.top; }
+    var limit = column === rowsOf.columns ? rowsOf.last : rowsOf.bottom;
+    if (y + h > limit + 0.01 && y > rowsOf.top + 0.01) { column++; y = rowsOf.top; }
+    if (column > rowsOf.columns) return false;
+    y += h;
+  }
+  return true;
+}
+
+function page1Geometry() {
   MasterData1.Height = whole(P1DetailBand_Height.Text, 18);
   var bandW = ReportTitle1.Width;
   Shape1.Left = 0; Shape1.Top = 304; Shape1.Width = bandW;
@@ -308,6 +342,7 @@ function Page1OnBeforePrint(sender) {
   Line36.Top = Memo126.Top + 4; Line36.Left = Line78.Left + 10; Line36.Width = W - 20;
   Memo123.Top = Line78.Top + 64; Memo123.Left = Line78.Left + 1; Memo123.Width = W - 2;
   Memo179_1.Top = Memo126.Top - 28; Memo179_1.Left = Line78.Left + 6;
+  rowsOf = { height: MasterData1.Height, top: ReportTitle1.Height, bottom: bottom, last: Line78.Top, columns: cols };
 
   Line25.Left = 0; Line25.Top = 360; Line25.Width = bandW;
   each('Line', 5, 12, function (l) { l.Width = Math.floor(338 - l.Left); });
@@ -367,8 +402,22 @@ function marked(marker) {
   return String(marker).charAt(0).trim() !== '';
 }
 
+// The registrar's block stands at the foot of the last column of a student's first front page
+// (the page of the title band): a line of that column that would reach into it goes on to the
+// next page instead of printing over the signature.
+var registrar = { page: 0, top: 0, column: 0, row: 0 };
+function ReportTitle1OnBeforePrint(sender) {
+  registrar.page = Engine.PageNo;
+  registrar.top = Engine.CurY + Line78.Top;
+  registrar.column = Page1.Columns;
+  registrar.row = MasterData1.Height;
+}
+
 function MasterData1OnBeforePrint(sender) {
   if (lines.breaksA && marked(field('DBTableGP', 'COL50'))) Engine.NewColumn();
+  if (Engine.CurY + registrar.row > registrar.top + 0.01 && Engine.CurColumn === registrar.column
+      && Engine.PageNo === registrar.page)
+    Engine.NewColumn();
   styleCell(DBTableGPCOL10, 'A', field('DBTableGP', 'COL40'));
 }
 

@@ -27,6 +27,8 @@ public:
     virtual void newPage() = 0;
     virtual int pageNo() const = 0;
     virtual int totalPages() const = 0;
+    // The column the next band goes into, counted from 1.
+    virtual int curColumn() const = 0;
     virtual double curY() const = 0;
     virtual void setCurY(double y) = 0;
     virtual Cursor *cursor(const QString &name) = 0;
@@ -68,6 +70,7 @@ public:
     void newPage() override;
     int pageNo() const override { return pagesMade(); }
     int totalPages() const override { return m_totalPages; }
+    int curColumn() const override { return m_column + 1; }
     double curY() const override { return m_curY; }
     void setCurY(double y) override { m_curY = y; }
     Cursor *cursor(const QString &name) override;

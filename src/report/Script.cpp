@@ -114,6 +114,7 @@ double EngineProxy::curY() const { return m_e->curY(); }
 void EngineProxy::setCurY(double v) { m_e->setCurY(v); }
 int EngineProxy::pageNo() const { return m_e->pageNo(); }
 int EngineProxy::totalPages() const { return m_e->totalPages(); }
+int EngineProxy::curColumn() const { return m_e->curColumn(); }
 
 QVariant HostProxy::field(const QString &dataset, const QString &field) const
 {

@@ -175,6 +175,7 @@ class EngineProxy : public QObject {
     Q_PROPERTY(double CurY READ curY WRITE setCurY)
     Q_PROPERTY(int PageNo READ pageNo)
     Q_PROPERTY(int TotalPages READ totalPages)
+    Q_PROPERTY(int CurColumn READ curColumn)
 public:
     EngineProxy(EngineApi *e, QObject *parent) : QObject(parent), m_e(e) {}
     Q_INVOKABLE void NewColumn();
@@ -183,6 +184,8 @@ public:
     void setCurY(double v);
     int pageNo() const;
     int totalPages() const;
+    int curColumn() const;
+
 private:
     EngineApi *m_e;
 };

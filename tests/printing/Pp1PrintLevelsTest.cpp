@@ -234,6 +234,62 @@ TEST(Pp1PrintLevels, ONetScoreOfZeroPrintsAsEachLevelsLayoutTellsIt)
     }
 }
 
+TEST(Pp1PrintLevels, SubjectLinesOfTheLastColumnStopAboveTheRegistrarsSignature)
+{
+    // The last column of the front page gets a class pair (level A, two classes a column) or a
+    // grade (levels B and C, a grade a column). Eighteen subjects a class or term are more lines
+    // than it holds above the registrar's block at the set row height: the student's rows are
+    // made lower and his front page holds them. Twenty-six are more than it holds even then:
+    // the lines the block leaves no room for go on to a second front page.
+    const struct {
+        int subjects, frontPages;
+    } cases[] = {{18, 1}, {26, 2}};
+    for (const auto &k : cases)
+        for (const school::Level *level : {&school::Level::A(), &school::Level::B(), &school::Level::C()}) {
+            SCOPED_TRACE(level->code().toStdString() + " " + std::to_string(k.subjects));
+            Pp1Cohort c(*level);
+            const bool primary = !level->perTerm();
+            const qint64 id = c.addStudent("00001", "ก",
+                                           primary ? QStringList{"2562", "2563", "2564", "2565", "2566", "2567"}
+                                                   : QStringList{"2565", "2566", "2567"});
+            QStringList codes;
+            for (int g = 1; g <= level->gradeCount(); ++g)
+                for (int t = 1; t <= (primary ? 1 : 2); ++t)
+                    for (int s = 1; s <= k.subjects; ++s) {
+                        const QString code = QStringLiteral("ว%1%2%3").arg(g).arg(t).arg(s, 3, 10, QLatin1Char('0'));
+                        codes << code;
+                        if (primary)
+                            c.addSubject(g, "00001", "A", code, "วิทยาศาสตร์", 40, "3", s, "ว");
+                        else
+                            c.addTermSubject(g, t, false, "00001", code, "วิทยาศาสตร์", 1, "3", s);
+                    }
+            c.set(c.level.settingsZone("A"), "TypeColum", primary ? "2" : "1");
+            c.set(c.level.settingsZone("A"), "DetailBand_Height", "16");
+            stagePp1(c.db(), c.level, c.year, {id});
+            const report::PreparedReport out =
+                pp1Report(pp1BuiltInTemplate(*level), c.app, c.level, c.year, "หน้าแรก", "สำเนา")->prepare();
+            EXPECT_EQ(out.pages.size(), k.frontPages);
+            ASSERT_FALSE(out.pages.isEmpty());
+            const auto rule = named(out.pages[0], "Line78");
+            ASSERT_EQ(rule.size(), 1);
+            const QRectF block = rule.first()->rect;
+            int inLastColumn = 0;
+            for (const report::DisplayItem *line : named(out.pages[0], "DBTableGPCOL10")) {
+                if (line->rect.right() <= block.left() + 1)
+                    continue;
+                ++inLastColumn;
+                EXPECT_LE(line->rect.bottom(), block.top() + 0.01) << line->plainText().toStdString();
+            }
+            EXPECT_GT(inLastColumn, 30);
+            QStringList printedCodes;
+            for (const report::PreparedPage &page : out.pages)
+                for (const report::DisplayItem *line : named(page, "DBTableGPCOL10"))
+                    printedCodes << line->plainText().section(' ', 0, 0);
+            for (const QString &code : codes)
+                EXPECT_EQ(printedCodes.count(code), 1) << code.toStdString();
+        }
+}
+
 TEST(Pp1PrintLevels, ANewDatabaseLeavesTheONetBoxEmptyButForItsDash)
 {
     // A new database has no DisplayO-NET setting: the block is off and nothing of its eight
