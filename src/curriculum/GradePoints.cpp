@@ -49,14 +49,22 @@ QString refusedGradeNote(const QString &whose, const QString &subject, const Ave
                                    grade.refusal, QStringLiteral("ไม่นับในผลการเรียนเฉลี่ย"));
 }
 
+QList<StoredGrade> storedGrades(db::Database &db, const QString &table, const QString &column)
+{
+    QList<StoredGrade> out;
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL")
+                                             .arg(db::quoteIdent(column), db::quoteIdent(table))))
+        out.append({r.value(0), averagedGrade(r.value(0).toString())});
+    return out;
+}
+
 SqlCondition gradedSql(db::Database &db, const QString &table, const QString &column, const QString &expression)
 {
     SqlCondition graded;
-    // Each stored text once, bound back as it was read (a text, or a number where one is stored).
-    for (const QVariantList &r : db.rows(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL")
-                                             .arg(db::quoteIdent(column), db::quoteIdent(table))))
-        if (averagedGrade(r.value(0).toString()).kind == AveragedGrade::Kind::Number)
-            graded.values << r.value(0);
+    // Each stored text bound back as it was read (a text, or a number where one is stored).
+    for (const StoredGrade &g : storedGrades(db, table, column))
+        if (g.read.kind == AveragedGrade::Kind::Number)
+            graded.values << g.stored;
     if (graded.values.isEmpty()) {
         graded.sql = QStringLiteral("0");
         return graded;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 
 #include <functional>
@@ -34,6 +35,14 @@ AveragedGrade averagedGrade(const QString &stored);
 // What an average tells of a grade it left out: the student (school::studentLabel), the subject
 // ("ค21101 คณิตศาสตร์") and the stored text.
 QString refusedGradeNote(const QString &whose, const QString &subject, const AveragedGrade &grade);
+
+// Each text a grade column of `table` stores (NULL left out) once, as it is stored, with what
+// averagedGrade reads it as: what a statement that counts grades compares them by.
+struct StoredGrade {
+    QVariant stored;
+    AveragedGrade read;
+};
+QList<StoredGrade> storedGrades(db::Database &db, const QString &table, const QString &column);
 
 // An SQL condition and the values bound to its marks, in order.
 struct SqlCondition {

@@ -4,6 +4,7 @@
 #include "core/NumberPattern.h"
 #include "curriculum/Decision.h"
 #include "curriculum/GradeEntry.h"
+#include "curriculum/GradePoints.h"
 #include "curriculum/TermAverage.h"
 #include "db/Database.h"
 #include "school/Level.h"
@@ -82,22 +83,28 @@ QStringList distributionColumns()
 
 QString distributionScript(const DistributionRequest &request, const DistributionTables &t, bool withRankMemo)
 {
+    // Each grade as the grade reader reads it (G of temp.TmpGradeRead, filled by runDistribution).
     QStringList counts;
     QStringList known;
     for (int i = 0; i < 10; ++i) {
-        counts << QStringLiteral("sum(case when Edu.GP = '%1' then 1 else 0 end)").arg(QString::fromUtf8(kGrades[i]));
+        counts << QStringLiteral("sum(case when Grade.G = '%1' then 1 else 0 end)").arg(QString::fromUtf8(kGrades[i]));
         known << QStringLiteral("'%1'").arg(QString::fromUtf8(kGrades[i]));
     }
-    counts << QStringLiteral("sum(case when Edu.GP not in (%1) then 1 else 0 end)").arg(known.join(QLatin1Char(',')))
-           << QStringLiteral("count(*)") << QStringLiteral("sum(case when Edu.GP in ('3','3.5','4') then 1 else 0 end)");
+    counts << QStringLiteral("sum(case when Edu.GP is not null and ifnull(Grade.G,'') not in (%1) then 1 else 0 end)")
+                  .arg(known.join(QLatin1Char(',')))
+           << QStringLiteral("count(*)")
+           << QStringLiteral("sum(case when Grade.G in ('3','3.5','4') then 1 else 0 end)");
     QString filter;
     if (withRankMemo && request.filter == QStringLiteral("ปรกติ"))
         filter = QStringLiteral(" AND ifnull(Std.RankMemo,'') <> 'LD'");
     else if (withRankMemo && request.filter == QStringLiteral("LD"))
         filter = QStringLiteral(" AND ifnull(Std.RankMemo,'') = 'LD'");
     const QString room = QStringLiteral("Std.") + t.roomColumn;
-    const QString from = QStringLiteral(" FROM %1 Edu JOIN %2 Std ON Std.SCLINK = Edu.SCLINK WHERE Std.Status = 'นักเรียน'")
-                             .arg(db::quoteIdent(t.subject), db::quoteIdent(t.student)) + filter;
+    const QString from =
+        QStringLiteral(" FROM %1 Edu JOIN %2 Std ON Std.SCLINK = Edu.SCLINK LEFT JOIN temp.TmpGradeRead Grade "
+                       "ON Grade.GP = Edu.GP WHERE Std.Status = 'นักเรียน'")
+            .arg(db::quoteIdent(t.subject), db::quoteIdent(t.student)) +
+        filter;
     const QString columns = QStringLiteral("INSERT INTO TmpTableEDU (Room, EDCODE, DEST, Status, A0, B1, C15, D2, E25, F3, G35, H4, w, x, "
                                            "oth, S, S34, EduSort) SELECT ");
     QStringList script;
@@ -123,6 +130,18 @@ DistributionResult runDistribution(db::Database &db, const DistributionRequest &
     if (t.subject.isEmpty() || !db.tableExists(t.subject) || !db.tableExists(t.student))
         return out;
     out.found = true;
+    // The stored grades of the subject table, each once, with what the grade reader reads them as:
+    // the grade or letter ("4" for "๔" or "4.0"); NULL for a blank and a text it refuses.
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.TmpGradeRead"));
+    db.exec(QStringLiteral("CREATE TEMPORARY TABLE TmpGradeRead (GP PRIMARY KEY, G TEXT)"));
+    db::Statement reading(db, QStringLiteral("INSERT INTO temp.TmpGradeRead (GP, G) VALUES (?, ?)"));
+    for (const curriculum::StoredGrade &g : curriculum::storedGrades(db, t.subject, QStringLiteral("GP"))) {
+        reading.reset();
+        const bool read = g.read.kind == curriculum::AveragedGrade::Kind::Number ||
+            g.read.kind == curriculum::AveragedGrade::Kind::Letter;
+        reading.bindAll({g.stored, read ? QVariant(g.read.text) : QVariant()});
+        reading.exec();
+    }
     const QString script = distributionScript(request, t, hasRankMemo(db, t));
     const qsizetype select = script.lastIndexOf(QStringLiteral("\nSELECT "));
     db.execScript(script.left(select));

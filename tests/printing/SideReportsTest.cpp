@@ -145,6 +145,28 @@ TEST(GradeDistribution, RoomsThenTotalsOfCurrentStudents)
     EXPECT_EQ(distributionTables({QStringLiteral("2567"), QStringLiteral("ป.2"), 1, {}}).subject, QStringLiteral("Y_2571_Std_1_Edu_2A"));
 }
 
+// A grade is counted under the grade the grade reader reads it as, the reading every average
+// takes: Thai digits, "4.0" and blanks pasted around a grade count as that grade (and as 3 or
+// above), not as another text.
+TEST(GradeDistribution, GradesAreCountedAsTheGradeReaderReadsThem)
+{
+    School s;
+    const curriculum::Cohort c = s.cohort("3", 2568); // ม.5 of 2567
+    const struct {
+        const char *sclink, *grade;
+    } rows[] = {{"00001", "๔"}, {"00002", "4.0"}, {"00003", " 3.5\u00a0"}, {"00004", "ร\u200b"},
+                {"00005", "2"}, {"00006", "5"},   {"00007", "\ufeff๐"}};
+    for (const auto &r : rows) {
+        s.student(c, r.sclink, "1");
+        s.grade(c, QStringLiteral("Edu_2A2"), r.sclink, "ท32102", QString::fromUtf8(r.grade));
+    }
+    const DistributionResult out =
+        runDistribution(s.db(), {QStringLiteral("2567"), QStringLiteral("ม.5"), 2, QStringLiteral("ทั้งหมด")});
+    ASSERT_EQ(out.rows.size(), 2);
+    // Room|EDCODE|0|1|1.5|2|2.5|3|3.5|4|ร|มส|other ("5", which the reader refuses)|all|3 and above|%
+    EXPECT_EQ(rowText(out.rows[0]), QStringLiteral("1|ท32102|1|0|0|1|0|0|1|2|1|0|1|7|3|42.86"));
+}
+
 TEST(GradeDistribution, WindowUsesTheChosenYearAndHidesTheFilterWithoutItsColumn)
 {
     School s;
