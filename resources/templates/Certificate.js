@@ -16,9 +16,8 @@ function whole(text, fallback) {
   return isNaN(n) ? fallback : n;
 }
 function decimal(text, fallback) {
-  var t = String(text).trim().replace(',', '.');
-  var n = Number(t);
-  return (t === '' || isNaN(n) || n <= 0) ? fallback : n;
+  var n = readNumber(String(text).replace(',', '.'));
+  return (isNaN(n) || n <= 0) ? fallback : n;
 }
 // "0.##"
 function short(v) { return String(Math.round(Number(v) * 100) / 100); }

@@ -17,8 +17,8 @@ function BRead(section, key) {
 }
 function BWrite(section, key, value) { iniWrite(setFile(), section, key, String(value)); }
 function decimal(text, fallback) {
-  var n = Number(String(text).trim().replace(',', '.'));
-  return (String(text).trim() === "" || isNaN(n)) ? fallback : n;
+  var n = readNumber(String(text).replace(',', '.'));
+  return isNaN(n) ? fallback : n;
 }
 function shortest(v) { return String(Math.round(Number(v) * 1e6) / 1e6); }
 function val(ds, f) {

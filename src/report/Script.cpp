@@ -2,6 +2,7 @@
 
 #include "core/CheckedFile.h"
 #include "core/Cp874.h"
+#include "core/ValueReaders.h"
 #include "report/Layout.h"
 #include "report/LayoutCache.h"
 #include "report/Log.h"
@@ -143,6 +144,12 @@ bool HostProxy::fileExists(const QString &path) const
 {
     const QString p = m_services->confine(path);
     return !p.isEmpty() && QFileInfo(p).isFile();
+}
+
+QVariant HostProxy::number(const QString &text) const
+{
+    const core::ReadValue read = core::readNumber(text);
+    return read.ok() && !read.blank ? QVariant(read.number) : QVariant();
 }
 
 QVariant HostProxy::iniRead(const QString &path, const QString &section, const QString &key) const
@@ -361,7 +368,10 @@ void ScriptHost::load()
                     "function fileExists(p) { return __host.fileExists(p); }\n"
                     "function iniRead(p, s, k) { return __host.iniRead(p, s, k); }\n"
                     "function iniWrite(p, s, k, v) { return __host.iniWrite(p, s, k, String(v)); }\n"
-                    "function saveReport() { return __host.saveReport(); }\n"),
+                    "function saveReport() { return __host.saveReport(); }\n"
+                    // A typed number as the program reads one; NaN for a blank or no number.
+                    "function readNumber(t) { var v = __host.number(String(t)); "
+                    "return (v === null || v === undefined) ? NaN : v; }\n"),
                 QString(), false, &helpers);
     Q_ASSERT(helpers.kind != ScriptValue::Error);
     d->begin();

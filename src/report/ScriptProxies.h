@@ -201,6 +201,10 @@ public:
     Q_INVOKABLE QVariant iniRead(const QString &path, const QString &section, const QString &key) const;
     Q_INVOKABLE bool iniWrite(const QString &path, const QString &section, const QString &key, const QString &value) const;
     Q_INVOKABLE bool saveReport() const { return m_services->save && m_services->save(); }
+    // A number typed into a dialog of the report, read as every typed number is (core::readNumber:
+    // Thai digits, blanks pasted around it); nothing for a blank or a text that is no number.
+    Q_INVOKABLE QVariant number(const QString &text) const;
+
 private:
     EngineApi *m_e;
     const ScriptServices *m_services;

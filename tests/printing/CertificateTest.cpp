@@ -373,6 +373,23 @@ TEST(Certificate, DialogSavesTheLineSizesIntoTheTemplateStore)
     EXPECT_EQ(again.find("Result")->font().size, 10);
 }
 
+// The row height and font size typed into the certificate's dialog are read as every typed number
+// is: in Thai digits or with a blank pasted around them they are the sizes printed and saved.
+TEST(Certificate, DialogReadsSizesTypedInThaiDigits)
+{
+    for (const school::Level *level : {&school::Level::A(), &school::Level::B(), &school::Level::C()}) {
+        SCOPED_TRACE(level->code().toStdString());
+        Pp1SampleClass c(*level, 1);
+        report::Report r;
+        r.setSaveHandler([](const report::Report &) { return true; });
+        PressButtons dialog({"Button3"}, QStringLiteral("๒๐\u200b"), QStringLiteral("\u00a0๑๒"));
+        ASSERT_FALSE(certificatePages(c, CertificateForm::Pp7, 1, r, &dialog).pages.isEmpty());
+        ASSERT_TRUE(r.find("Description"));
+        EXPECT_EQ(r.find("Description")->height(), 20);
+        EXPECT_EQ(r.find("Times")->font().size, 12);
+    }
+}
+
 TEST(Certificate, PdfOfEveryLevelAndFormReadsBack)
 {
     const struct {

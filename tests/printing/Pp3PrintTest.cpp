@@ -280,6 +280,39 @@ TEST(Pp3Print, PageSetupDialogKeepsItsSettingsShiftsResetsAndMirrorsTheBackPage)
     print(reset);
 }
 
+// Margins typed into the page-setup dialog are read as every typed number is: in Thai digits or
+// with a blank pasted around them they are the margins printed and shifted, at every level.
+TEST(Pp3Print, PageSetupDialogReadsMarginsTypedInThaiDigits)
+{
+    for (const school::Level *level : {&school::Level::A(), &school::Level::B(), &school::Level::C()}) {
+        SCOPED_TRACE(level->code().toStdString());
+        FormsCohort c(*level);
+        addClass(c, 2);
+        const Pp3Counts n = stagePp3(c.db(), c.level, c.year, {});
+        report::Report stored;
+        stored.loadXml(pp3BuiltInTemplate(c.level));
+        auto r = pp3PrintCopy(stored, c.db(), c.level);
+        fillPp3(*r, c.app, c.level, c.year, n, Pp3Entry::PrintButton, Today, schoolHeader(c.app, "ม.6", "2567"));
+        Pp3DialogAnswer answer;
+        answer.fill = [](report::Object *page, report::DialogEvents &ev) {
+            printingtest::pageControl(page, "Edit4")->setAttr("Text", QStringLiteral("๒๐"));
+            printingtest::pageControl(page, "Edit6")->setAttr("Text", QStringLiteral("๑๐.๕\u200b"));
+            ev.fire("Button5OnClick", printingtest::pageControl(page, "Button5")); // "<": 2 mm to the left
+            EXPECT_EQ(edit(page, "Edit4"), "18.00");
+            EXPECT_EQ(edit(page, "Edit6"), "12.50");
+            printingtest::pageControl(page, "Edit4")->setAttr("Text", QStringLiteral("\u00a0๑๘.๗"));
+            ev.fire("Button1OnClick", printingtest::pageControl(page, "Button1"));
+        };
+        const report::PreparedReport out = r->prepare(&answer);
+        ASSERT_FALSE(out.pages.isEmpty());
+        double left = -1;
+        for (const report::DisplayItem &it : out.pages[0].items)
+            if (it.name == "Line8")
+                left = it.rect.left();
+        EXPECT_NEAR(left, 18.7, 0.05);
+    }
+}
+
 TEST(Pp3Print, DatePickedInTheDialogBecomesTheApprovalDateLine)
 {
     FormsCohort c(school::Level::B());
