@@ -58,6 +58,8 @@ ReadValue readValueOfKind(ValueKind kind, const QString &text)
         return readBuddhistYear(text);
     case ValueKind::StudentNumber:
         return readStudentNumber(text);
+    case ValueKind::DocumentNumber:
+        return readDocumentNumber(text);
     case ValueKind::Room:
         return readRoom(text);
     case ValueKind::NationalId:
@@ -85,6 +87,8 @@ QString valueKindThaiName(ValueKind kind)
     case ValueKind::Month: return QStringLiteral("เดือน");
     case ValueKind::BuddhistYear: return QStringLiteral("ปี พ.ศ.");
     case ValueKind::StudentNumber: return QStringLiteral("เลขประจำตัวนักเรียน");
+    case ValueKind::DocumentNumber:
+        return QStringLiteral("เลขที่เอกสาร");
     case ValueKind::Room: return QStringLiteral("ห้อง");
     case ValueKind::NationalId: return QStringLiteral("เลขประจำตัวประชาชน");
     case ValueKind::Flag: return QStringLiteral("ค่าเลือก");
@@ -120,6 +124,8 @@ QString valueKindName(ValueKind kind)
         return QStringLiteral("Buddhist year");
     case ValueKind::StudentNumber:
         return QStringLiteral("student number");
+    case ValueKind::DocumentNumber:
+        return QStringLiteral("document number");
     case ValueKind::Room:
         return QStringLiteral("room");
     case ValueKind::NationalId:

@@ -11,22 +11,23 @@
 namespace core {
 
 enum class ValueKind {
-    FreeText,      // names, codes, remarks: stored as given
-    Binary,        // pictures, templates: stored as given
-    Number,        // counts, positions, averages, percents: readNumber
-    Score,         // a score, 0 or more (its full mark is the window's to check): readScore
-    FullMark,      // readFullMark
-    Grade,         // a subject's grade: readGrade
-    ActivityGrade, // a grade, or an activity's result "ผ" / "มผ"
-    Credit,        // readCredit
-    Day,           // readDay
-    Month,         // readMonth
-    BuddhistYear,  // readBuddhistYear
-    StudentNumber, // readStudentNumber
-    Room,          // readRoom
-    NationalId,    // readNationalId
-    Flag,          // readFlag
-    DateText,      // readDateText
+    FreeText,       // names, codes, remarks: stored as given
+    Binary,         // pictures, templates: stored as given
+    Number,         // counts, positions, averages, percents: readNumber
+    Score,          // a score, 0 or more (its full mark is the window's to check): readScore
+    FullMark,       // readFullMark
+    Grade,          // a subject's grade: readGrade
+    ActivityGrade,  // a grade, or an activity's result "ผ" / "มผ"
+    Credit,         // readCredit
+    Day,            // readDay
+    Month,          // readMonth
+    BuddhistYear,   // readBuddhistYear
+    StudentNumber,  // readStudentNumber
+    DocumentNumber, // readDocumentNumber: a PP1 book and number, a PP2 number
+    Room,           // readRoom
+    NationalId,     // readNationalId
+    Flag,           // readFlag
+    DateText,       // readDateText
 };
 
 // The kind's reader applied to a text. FreeText and Binary read every text as it is.

@@ -313,19 +313,26 @@ ThaiDateParts splitThaiDate(const QString &text)
     return p;
 }
 
-ReadValue readStudentNumber(const QString &text)
+ReadValue readDocumentNumber(const QString &text)
 {
     const QString t = wholeNumber(plain(text));
     if (t.isEmpty())
         return blankValue();
     if (hasInvisibleInside(t))
         return refused(QStringLiteral("มีอักขระที่มองไม่เห็นอยู่ในเลข"));
+    ReadValue v;
+    v.text = t;
+    return v;
+}
+
+ReadValue readStudentNumber(const QString &text)
+{
+    ReadValue v = readDocumentNumber(text);
     // A fraction: digits or none, a point, then digits.
+    const QString &t = v.text;
     const qsizetype point = t.indexOf(u'.');
     if (point >= 0 && onlyDigits(QStringView(t).left(point)) && allDigits(QStringView(t).mid(point + 1)))
         return refused(QStringLiteral("เลขประจำตัวนักเรียนต้องไม่มีทศนิยม"));
-    ReadValue v;
-    v.text = t;
     return v;
 }
 

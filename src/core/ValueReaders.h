@@ -82,6 +82,10 @@ ThaiDateParts splitThaiDate(const QString &text);
 // "เลขประจำตัวนักเรียนต้องไม่มีทศนิยม") and one with an invisible character inside it
 // ("มีอักขระที่มองไม่เห็นอยู่ในเลข").
 ReadValue readStudentNumber(const QString &text);
+// The number of a document (a PP1 book and its number, a PP2 number), which the program counts
+// on and prints digit by digit: read as readStudentNumber reads a student number ("๐๐๐๑๒๕" →
+// "000125"), a number with decimals kept as written.
+ReadValue readDocumentNumber(const QString &text);
 // The one key a stored student is found by, whatever form of his number a file or a window
 // wrote: the number read as readStudentNumber reads it, letter case folded, and a number of
 // digits only without its leading zeros ("05002", "๐๕๐๐๒", "5002.0" and "5002" all give

@@ -5,6 +5,7 @@
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
+#include "support/GridKeys.h"
 #include "ui/DataGrid.h"
 
 #include <QApplication>
@@ -164,6 +165,59 @@ TEST(ClassGrid, DownOnTheLastRowMakesAStudentOnlyWhenSomethingIsTyped)
                                                         "AND Class = 'ม.1' AND Term = '1' AND Status IN ('A', 'B')")).toInt();
     EXPECT_GT(template11, 0);
     EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Y_2565_Std_2_Edu_1A1\" WHERE SCLINK = '00002'")).toInt(), template11);
+}
+
+// The PP1 book and number typed in Thai digits into the list are stored in Arabic digits, so that
+// the next student's number follows them (a number the counter could not read gave the next
+// student a number already issued).
+TEST(ClassGrid, Pp1NumbersTypedInThaiDigitsAreCountedForTheNextStudent)
+{
+    Fixture f;
+    ClassWindow *w = f.open(QStringLiteral("ม.2"));
+    ASSERT_NE(w, nullptr);
+    f.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, NOBOOK, NOBILL, LICENSE, FNAME, STATUS) VALUES "
+                               "('00001', '001', '000001', '101', 'ก', 'นักเรียน')")
+                    .arg(f.student));
+    w->students().refresh();
+    const struct {
+        const char *field, *typed, *stored;
+    } cases[] = {{"NoBill", "๐๐๐๑๒๕", "000125"}, {"NoBook", "\u00A0๐๐๒\u200B", "002"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        ui::DataGrid *g = gridWith(w, QLatin1String(c.field));
+        ASSERT_NE(g, nullptr);
+        w->locateStudent(QStringLiteral("00001"));
+        g->setCurrentIndex(
+            g->datasetModel()->index(w->students().row(), g->datasetModel()->columnOf(QLatin1String(c.field))));
+        g->edit(g->currentIndex());
+        auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        testsupport::typeText(editor, QString::fromUtf8(c.typed));
+        press(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        w->students().checkBrowseMode();
+        EXPECT_EQ(
+            f.db()
+                .scalar(
+                    QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = '00001'").arg(QLatin1String(c.field), f.student))
+                .toString(),
+            QLatin1String(c.stored));
+    }
+
+    // A new student made by Down on the last row and a typed name takes the next number of the book.
+    ui::DataGrid *g = gridWith(w, QStringLiteral("FNAME"));
+    ASSERT_NE(g, nullptr);
+    w->students().last();
+    g->setCurrentIndex(
+        g->datasetModel()->index(w->students().row(), g->datasetModel()->columnOf(QStringLiteral("FNAME"))));
+    press(g, Qt::Key_Down);
+    ASSERT_NE(type(g, QStringLiteral("สมใจ"), Qt::Key_Up), nullptr);
+    w->students().checkBrowseMode();
+    EXPECT_EQ(f.db()
+                  .scalar(QStringLiteral("SELECT NOBOOK || '/' || NOBILL FROM %1 WHERE FNAME = 'สมใจ'").arg(f.student))
+                  .toString(),
+              QStringLiteral("002/000126"));
 }
 
 TEST(ClassGrid, TypedCellsPostWithoutEditorWarningsAndATakenNumberIsTold)

@@ -163,6 +163,24 @@ TEST(ValueReaders, DatesWrittenOutAsSchoolsTypeThem)
     }
 }
 
+// The numbers of the PP1 book and of a document in it, which the program counts on and prints
+// digit by digit: digits of every script as Arabic ones, the zeros before them kept, a number
+// with decimals as written.
+TEST(ValueReaders, DocumentNumbers)
+{
+    readers::checkReader("document number", readDocumentNumber,
+                         {{"000125", "000125", ""},
+                          {"๐๐๐๑๒๕", "000125", ""},
+                          {"\u00A0๐๐๑\u200B", "001", ""},
+                          {"\uFEFF０１２", "012", ""},
+                          {"125.0", "125", ""},
+                          {"125.5", "125.5", ""},
+                          {"ก.๑๒", "ก.12", ""},
+                          {"1\u200B2", "", "มีอักขระที่มองไม่เห็นอยู่ในเลข"},
+                          {"", "", ""},
+                          {"\u200B", "", ""}});
+}
+
 TEST(ValueReaders, StudentNumbersAndTheKeysThatFindThem)
 {
     const char *fraction = "เลขประจำตัวนักเรียนต้องไม่มีทศนิยม";

@@ -64,6 +64,9 @@ inline QStringList hostileTexts(core::ValueKind kind)
     case K::StudentNumber:
         texts << QStringLiteral("๐๓๐๐๔") << QStringLiteral("05002");
         break;
+    case K::DocumentNumber:
+        texts << QStringLiteral("๐๐๐๑๒๕") << QStringLiteral("000125") << QStringLiteral("125.5");
+        break;
     case K::Score:
     case K::FullMark:
     case K::Credit:
