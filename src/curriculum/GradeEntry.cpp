@@ -80,25 +80,22 @@ void applyScoreRule(bool levelA, bool calGpa, const FullMarks &m, ScoreRow &r)
     if (levelA) {
         if (!calGpa)
             return;
-        const float p1 = termPercent(r.sy[0], r.sy[1], f[0], f[1]);
-        const float p2 = termPercent(r.sy[2], r.sy[3], f[2], f[3]);
-        const double fullSum = f[0] + f[1] + f[2] + f[3];
-        const float pt = scorePercent(r.sy[0] + r.sy[1] + r.sy[2] + r.sy[3], fullSum);
+        const PartPercents p = partPercents(r.sy, f);
         for (int i = 0; i < 4; ++i)
             r.syt[i] = f[i];
-        r.syp = p1;
-        r.sys = p2;
-        r.syt_ = pt;
-        if (fullSum != 0) {
-            r.gpp = grade(p1);
-            r.gps = grade(p2);
-            r.gp = grade(pt);
+        r.syp = p.term1;
+        r.sys = p.term2;
+        r.syt_ = p.year;
+        if (f[0] + f[1] + f[2] + f[3] != 0) {
+            r.gpp = grade(p.term1);
+            r.gps = grade(p.term2);
+            r.gp = grade(p.year);
         }
         return;
     }
     for (int i = 0; i < 3; ++i)
         r.syt[i] = f[i];
-    const float sum = float(r.syp + r.sys + r.syf);
+    const float sum = scoreTotal(r.syp, r.sys, r.syf);
     r.syt_ = sum;
     if (f[0] + f[1] + f[2] != 0)
         r.gp = grade(sum);

@@ -90,6 +90,18 @@ float termPercent(double a, double b, double fullA, double fullB)
     return 0.0f;
 }
 
+PartPercents partPercents(const double parts[4], const double fullMarks[4])
+{
+    PartPercents p;
+    p.term1 = termPercent(parts[0], parts[1], fullMarks[0], fullMarks[1]);
+    p.term2 = termPercent(parts[2], parts[3], fullMarks[2], fullMarks[3]);
+    p.year = scorePercent(parts[0] + parts[1] + parts[2] + parts[3],
+                          fullMarks[0] + fullMarks[1] + fullMarks[2] + fullMarks[3]);
+    return p;
+}
+
+float scoreTotal(double inCourse, double midTerm, double finalPart) { return float(inCourse + midTerm + finalPart); }
+
 QList<int> countedGrades(const Cohort &cohort, const GpaSettings &settings)
 {
     QList<int> grades;

@@ -61,6 +61,20 @@ float scorePercent(double score, double full);
 // A term's percentage from its two parts: only the parts whose full mark is not 0 count; 0
 // when neither has one.
 float termPercent(double a, double b, double fullA, double fullB);
+// Level A's percentages of a subject row from its four parts SY1 … SY4 and their full marks:
+// each term's (termPercent) and the year's over all four full marks (0 without any). Every
+// window grades a row through this one routine. The parts are added as the values they are
+// before the quotient is held in single precision: 19.3 and 0.7 of 40 is 50 per cent, grade
+// "1", where parts taken in single precision first give 49.999996 and grade "0".
+struct PartPercents {
+    float term1 = 0, term2 = 0, year = 0;
+};
+PartPercents partPercents(const double parts[4], const double fullMarks[4]);
+// Levels B and C: the total of a term's three scores (in-course, mid-term, final) held in
+// single precision, the scores added as the values they are (8.4, 24.3 and 17.3 make 50, grade
+// "1"; each taken in single precision first they make 49.999996, grade "0"). The one total
+// every window and the grade of a term row take.
+float scoreTotal(double inCourse, double midTerm, double finalPart);
 
 // The level's computation settings (zone "SetFrom_" + level + "_A"), as read from the store.
 struct GpaSettings {

@@ -11,11 +11,13 @@ namespace {
 
 const QString False = QStringLiteral("False");
 
-float asSingle(const db::Dataset &ds, const char *field)
+double asNumber(const db::Dataset &ds, const char *field)
 {
     const db::Field f = ds.findField(QLatin1String(field));
-    return f.isValid() ? float(f.asFloat()) : 0.0f;
+    return f.isValid() ? f.asFloat() : 0.0;
 }
+
+float asSingle(const db::Dataset &ds, const char *field) { return float(asNumber(ds, field)); }
 
 } // namespace
 
@@ -33,15 +35,15 @@ QString enrolmentYear(const QString &start)
 GradeOutcome gradeRule(const SubjectMarks &m, const QString &start, const QString &gradeYear)
 {
     GradeOutcome out;
-    const double fullTotal = double(m.syt[0]) + double(m.syt[1]) + double(m.syt[2]) + double(m.syt[3]);
+    const double fullTotal = m.syt[0] + m.syt[1] + m.syt[2] + m.syt[3];
     const QString e = enrolmentYear(start);
     const QString y = gradeYear.trimmed();
     if (fullTotal != 0.0 && e.compare(y) <= 0) {
-        const float syt = curriculum::scorePercent(double(m.sy[0]) + double(m.sy[1]) + double(m.sy[2]) + double(m.sy[3]), fullTotal);
-        out.syp = curriculum::termPercent(m.sy[0], m.sy[1], m.syt[0], m.syt[1]);
-        out.sys = curriculum::termPercent(m.sy[2], m.sy[3], m.syt[2], m.syt[3]);
-        out.syt = syt;
-        out.gp = curriculum::gradeFromPercent(syt);
+        const curriculum::PartPercents p = curriculum::partPercents(m.sy, m.syt);
+        out.syp = p.term1;
+        out.sys = p.term2;
+        out.syt = p.year;
+        out.gp = curriculum::gradeFromPercent(p.year);
     } else if (m.storedSyt != 0.0f) {
         out.gp = curriculum::gradeFromPercent(m.storedSyt);
     }
@@ -56,8 +58,8 @@ void applyGradeRule(db::Dataset &row, const QString &start, const QString &grade
     static const char *const sy[] = {"SY1", "SY2", "SY3", "SY4"};
     static const char *const syt[] = {"SYT1", "SYT2", "SYT3", "SYT4"};
     for (int i = 0; i < 4; ++i) {
-        m.sy[i] = asSingle(row, sy[i]);
-        m.syt[i] = asSingle(row, syt[i]);
+        m.sy[i] = asNumber(row, sy[i]);
+        m.syt[i] = asNumber(row, syt[i]);
     }
     m.storedSyt = asSingle(row, "SYT");
     const GradeOutcome out = gradeRule(m, start, gradeYear);
@@ -84,7 +86,7 @@ TermOutcome termGradeRule(const TermMarks &m)
     const float full = m.full[0] + m.full[1] + m.full[2];
     if (full == 0.0f)
         return out;
-    out.syt = m.score[0] + m.score[1] + m.score[2];
+    out.syt = curriculum::scoreTotal(m.score[0], m.score[1], m.score[2]);
     if (!isKeptGrade(m.gp))
         out.gp = curriculum::gradeFromPercent(double(out.syt));
     return out;
@@ -99,7 +101,7 @@ void applyTermGradeRule(db::Dataset &row, const QString &calGpa)
     static const char *const score[] = {"SYP", "SYS", "SYF"};
     for (int i = 0; i < 3; ++i) {
         m.full[i] = asSingle(row, full[i]);
-        m.score[i] = asSingle(row, score[i]);
+        m.score[i] = asNumber(row, score[i]);
     }
     m.gp = row.field(QStringLiteral("GP")).asString();
     const TermOutcome out = termGradeRule(m);

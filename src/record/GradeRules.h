@@ -25,10 +25,11 @@ QString gradeYearField(int grade);
 // shorter). "16 พฤษภาคม 2552" gives "2552".
 QString enrolmentYear(const QString &start);
 
-// A subject row's marks as they are about to be stored.
+// A subject row's marks as they are about to be stored: the parts and full marks as the values
+// they are (curriculum::partPercents takes the quotients in single precision).
 struct SubjectMarks {
-    float sy[4] = {};  // SY1 … SY4
-    float syt[4] = {}; // full marks SYT1 … SYT4
+    double sy[4] = {};   // SY1 … SY4
+    double syt[4] = {};  // full marks SYT1 … SYT4
     float storedSyt = 0; // SYT as typed or stored (rows without full marks)
 };
 
@@ -49,10 +50,10 @@ GradeOutcome gradeRule(const SubjectMarks &marks, const QString &start, const QS
 void applyGradeRule(db::Dataset &row, const QString &start, const QString &gradeYear, const QString &calGpa);
 
 // Levels B and C. A subject row's full marks SYT1 … SYT3, its scores SYP (in-course), SYS
-// (mid-term), SYF (end of term) and the grade as typed.
+// (mid-term), SYF (end of term) as the values they are, and the grade as typed.
 struct TermMarks {
     float full[3] = {};
-    float score[3] = {};
+    double score[3] = {};
     QString gp;
 };
 struct TermOutcome {
@@ -61,8 +62,8 @@ struct TermOutcome {
 };
 // Grades the rule never overwrites: "ร" (pending), "มส" and "ขส" (not admitted to the final).
 bool isKeptGrade(const QString &gp);
-// With full marks (their single-precision sum not 0) SYT is the single-precision sum of the
-// three scores and GP its band (a kept grade stays); without full marks SYT is 0 and GP stays.
+// With full marks (their single-precision sum not 0) SYT is the scores' total
+// (curriculum::scoreTotal) and GP its band (a kept grade stays); without full marks SYT is 0 and GP stays.
 TermOutcome termGradeRule(const TermMarks &marks);
 // The same on a row in edit or insert state; nothing when `calGpa` is exactly "False".
 void applyTermGradeRule(db::Dataset &row, const QString &calGpa);

@@ -1,5 +1,6 @@
 // The grade rule of a subject row and the weighted final grade, as tables of cases.
 #include "record/GradeRules.h"
+#include "curriculum/GradeEntry.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -129,4 +130,76 @@ TEST(Weighting, LearningAreaTotalsAreTheWeightedMean)
     EXPECT_DOUBLE_EQ(w.syt3, 2.5);
     EXPECT_EQ(w.syt2, 0);
     EXPECT_EQ(w.syt4, 0);
+}
+
+// Scores whose exact total lies on a band's bound, typed with one decimal: the record window's
+// rule and the class-wide score sheet's rule give the same total and the grade above the bound
+// (a sum of parts each taken in single precision first lies just below it).
+TEST(GradeRule, ScoresOnABoundGiveTheGradeAboveInEveryWindow)
+{
+    const struct {
+        const char *what;
+        double sy[4], syt[4];
+        float percent;
+        const char *gp;
+    } levelA[] = {
+        {"19.3 and 0.7 of 20 + 20 is 50", {19.3, 0.7, 0, 0}, {20, 20, 0, 0}, 50, "1"},
+        {"18.3 and 5.7 of 40 is 60", {18.3, 5.7, 0, 0}, {20, 20, 0, 0}, 60, "2"},
+        {"0.4 and 34.6 of 70 is 50", {0.4, 34.6, 0, 0}, {35, 35, 0, 0}, 50, "1"},
+        {"over both terms: 19.3, 0.7, 18.3, 5.7 of 80 is 55", {19.3, 0.7, 18.3, 5.7}, {20, 20, 20, 20}, 55, "1.5"},
+        {"49.5 of 100 stays below 50", {49.5, 0, 0, 0}, {100, 0, 0, 0}, 49.5f, "0"},
+        {"79.99 of 100 stays below 80", {79.99, 0, 0, 0}, {100, 0, 0, 0}, 79.99f, "3.5"},
+        {"0 of 100", {0, 0, 0, 0}, {100, 0, 0, 0}, 0, "0"},
+    };
+    for (const auto &c : levelA) {
+        SCOPED_TRACE(c.what);
+        SubjectMarks m;
+        curriculum::ScoreRow sheet;
+        curriculum::FullMarks full;
+        for (int i = 0; i < 4; ++i) {
+            m.sy[i] = sheet.sy[i] = c.sy[i];
+            m.syt[i] = full.f[i] = c.syt[i];
+        }
+        const GradeOutcome record = gradeRule(m, {}, QStringLiteral("2567"));
+        curriculum::applyScoreRule(true, true, full, sheet);
+        ASSERT_TRUE(record.syt.has_value());
+        EXPECT_EQ(*record.syt, c.percent);
+        EXPECT_EQ(float(sheet.syt_), c.percent);
+        EXPECT_EQ(record.gp.value_or(QString()), QLatin1String(c.gp));
+        EXPECT_EQ(sheet.gp, QLatin1String(c.gp));
+    }
+    const struct {
+        const char *what;
+        double score[3];
+        float total;
+        const char *gp;
+    } levelsBC[] = {
+        {"8.4 + 24.3 + 17.3 is 50", {8.4, 24.3, 17.3}, 50, "1"},
+        {"8.4 + 23.8 + 22.8 is 55", {8.4, 23.8, 22.8}, 55, "1.5"},
+        {"8.4 + 25.3 + 26.3 is 60", {8.4, 25.3, 26.3}, 60, "2"},
+        {"34.6 + 29.8 + 0.6 is 65", {34.6, 29.8, 0.6}, 65, "2.5"},
+        {"35.1 + 29.3 + 5.6 is 70", {35.1, 29.3, 5.6}, 70, "3"},
+        {"35.6 + 28.8 + 10.6 is 75", {35.6, 28.8, 10.6}, 75, "3.5"},
+        {"35.1 + 29.3 + 15.6 is 80", {35.1, 29.3, 15.6}, 80, "4"},
+        {"20 + 19.5 + 10 is 49.5", {20, 19.5, 10}, 49.5f, "0"},
+        {"30 + 29.99 + 20 is 79.99", {30, 29.99, 20}, 79.99f, "3.5"},
+        {"0 + 0 + 0", {0, 0, 0}, 0, "0"},
+    };
+    for (const auto &c : levelsBC) {
+        SCOPED_TRACE(c.what);
+        TermMarks m;
+        m.full[0] = 20;
+        m.full[1] = 30;
+        m.full[2] = 50;
+        curriculum::ScoreRow sheet;
+        sheet.syp = m.score[0] = c.score[0];
+        sheet.sys = m.score[1] = c.score[1];
+        sheet.syf = m.score[2] = c.score[2];
+        const TermOutcome record = termGradeRule(m);
+        curriculum::applyScoreRule(false, true, curriculum::FullMarks{{20, 30, 50, 0}}, sheet);
+        EXPECT_EQ(record.syt, c.total);
+        EXPECT_EQ(float(sheet.syt_), c.total);
+        EXPECT_EQ(record.gp.value_or(QString()), QLatin1String(c.gp));
+        EXPECT_EQ(sheet.gp, QLatin1String(c.gp));
+    }
 }

@@ -205,6 +205,20 @@ void typeThroughEditor(RecordGrid *g, int column, const QString &text, int key)
     QTest::qWait(50); // the queued refusal
 }
 
+// Shows the score window active on the class-term or grade chosen (-1: the first) and gives its
+// grid the keyboard.
+RecordGrid *showScores(ScoreWindow &scores, int choice)
+{
+    scores.show();
+    QApplication::setActiveWindow(&scores);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&scores));
+    if (choice >= 0)
+        scores.choose(choice);
+    RecordGrid *g = scores.grid();
+    g->setFocus();
+    return g;
+}
+
 } // namespace
 
 TEST(ScoreWindow, AScoreAboveItsFullMarkIsRefusedOnceAndTheCorrectionIsSaved)
@@ -273,13 +287,7 @@ TEST(ScoreWindow, NegativeFullMarksAreRefusedAndThaiDigitsLandAtEveryLevel)
         SCOPED_TRACE(c.cls);
         TermWindow f(c.cls);
         ScoreWindow scores(*f.win);
-        scores.show();
-        QApplication::setActiveWindow(&scores);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&scores));
-        if (c.choice >= 0)
-            scores.choose(c.choice);
-        RecordGrid *g = scores.grid();
-        g->setFocus();
+        RecordGrid *g = showScores(scores, c.choice);
         const QString where = QStringLiteral("SCLINK = '00001' AND EDCODE = '%1'").arg(QString::fromUtf8(c.code));
         const auto stored = [&](const char *column) { return f.value(c.table, QLatin1String(column), where); };
         const QVariant before = stored(c.full2Column);
@@ -297,6 +305,81 @@ TEST(ScoreWindow, NegativeFullMarksAreRefusedAndThaiDigitsLandAtEveryLevel)
         EXPECT_DOUBLE_EQ(stored(c.full2Column).toDouble(), 20);
         EXPECT_DOUBLE_EQ(stored(c.scoreColumn).toDouble(), 15);
         scores.reject();
+    }
+}
+
+// Scores whose total lies exactly on a band's bound, typed key by key into the score window of
+// every level (Thai and full-width digits, blanks pasted around them), Enter or Tab after each:
+// the row stores the bound itself and the grade above it, and the student's averages the
+// record window computed are those the class's recompute of every student gives.
+TEST(ScoreWindow, ScoresOnABoundStoreTheBoundAndTheGradeAboveAtEveryLevel)
+{
+    const struct {
+        const char *cls, *table, *code;
+        int choice; // the class-term or grade chosen, -1 for the first
+        QList<std::pair<const char *, const char *>> typed;
+        double syt;
+        const char *gp;
+    } cases[] = {
+        {"ม.2",
+         "Edu_1A1",
+         "ท21101",
+         -1,
+         {{"SYT1", "20"},
+          {"SYP", "๘.๔"},
+          {"SYT2", "30"},
+          {"SYS", "２４.３"},
+          {"SYT3", "50"},
+          {"SYF", "\u00A017.3\u200B"}},
+         50,
+         "1"},
+        {"ม.5",
+         "Edu_1A1",
+         "ท21101",
+         -1,
+         {{"SYT1", "40"}, {"SYP", "35.1"}, {"SYT2", "30"}, {"SYS", "๒๙.๓"}, {"SYT3", "30"}, {"SYF", "\uFEFF15.6"}},
+         80,
+         "4"},
+        {"ป.6",
+         "Edu_4A",
+         "ท14101",
+         3,
+         {{"SYT1", "20"}, {"SY1", "๑๙.๓"}, {"SYT2", "20"}, {"SY2", "0.7\u00A0"}},
+         50,
+         "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cls);
+        TermWindow f(c.cls);
+        const QString where = QStringLiteral("SCLINK = '00001' AND EDCODE = '%1'").arg(QString::fromUtf8(c.code));
+        f.db().exec(QStringLiteral("UPDATE %1 SET SYT1 = 0, SYT2 = 0, SYT3 = 0, SYT4 = 0, SY1 = 0, SY2 = 0, SY3 = 0, "
+                                   "SY4 = 0, SYP = 0, SYS = 0, SYF = 0, SYT = 0, GP = '' WHERE %2")
+                        .arg(db::quoteIdent(f.table(c.table)), where));
+        for (int v = 1; v <= f.win->data().tableCount(); ++v)
+            f.win->data().table(v).refresh();
+        ScoreWindow scores(*f.win);
+        RecordGrid *g = showScores(scores, c.choice);
+        f.prompter.told.clear();
+        int key = Qt::Key_Return;
+        for (const auto &[column, text] : c.typed) {
+            typeThroughEditor(g, g->datasetModel()->columnOf(QLatin1String(column)), QString::fromUtf8(text), key);
+            key = key == Qt::Key_Return ? Qt::Key_Tab : Qt::Key_Return;
+        }
+        EXPECT_TRUE(f.prompter.told.isEmpty()) << f.prompter.told.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(f.value(c.table, QStringLiteral("SYT"), where).toDouble(), c.syt);
+        EXPECT_EQ(f.value(c.table, QStringLiteral("GP"), where).toString(), QLatin1String(c.gp));
+        scores.reject();
+        // The class's recompute of every student finds nothing to change.
+        const QString totals =
+            QStringLiteral("SELECT quote(LETGP) || '/' || quote(LETUNIT) FROM %1 WHERE SCLINK = '00001'")
+                .arg(db::quoteIdent(f.table("Student")));
+        const QString areas =
+            QStringLiteral("SELECT group_concat(quote(EDCODE) || quote(GP) || quote(EDUNIT), ' ') FROM "
+                           "(SELECT * FROM %1 WHERE SCLINK = '00001' ORDER BY rowid)")
+                .arg(db::quoteIdent(f.table("Edu_AB")));
+        const QString before = f.scalar(totals).toString() + QLatin1Char(' ') + f.scalar(areas).toString();
+        ASSERT_TRUE(curriculum::recomputeResults(f.db(), f.cw->cohort(), curriculum::kAllStudents).ok);
+        EXPECT_EQ(f.scalar(totals).toString() + QLatin1Char(' ') + f.scalar(areas).toString(), before);
     }
 }
 
