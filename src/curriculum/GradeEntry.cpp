@@ -97,7 +97,7 @@ void applyScoreRule(bool levelA, bool calGpa, const FullMarks &m, ScoreRow &r)
         r.syt[i] = f[i];
     const float sum = scoreTotal(r.syp, r.sys, r.syf);
     r.syt_ = sum;
-    if (f[0] + f[1] + f[2] != 0)
+    if (f[0] + f[1] + f[2] != 0 && !isKeptGrade(r.gp))
         r.gp = grade(sum);
 }
 

@@ -51,7 +51,8 @@ struct ScoreRow {
 // full marks, the overall percentage over all four, each held in single precision, and, when
 // the full marks are not all 0, the grades of the three; letters typed into the grades survive
 // only when all full marks are 0. Levels B and C: SYT is the sum of the three scores and, when
-// the full marks are not all 0, GP the grade of that sum (single precision). The full marks are
+// the full marks are not all 0, GP the grade of that sum (single precision) unless GP holds a
+// kept grade ("ร", "มส", "ขส": isKeptGrade), as in the record window. The full marks are
 // stored on the row in both.
 void applyScoreRule(bool levelA, bool calGpa, const FullMarks &marks, ScoreRow &row);
 

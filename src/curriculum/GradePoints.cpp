@@ -58,6 +58,12 @@ QList<StoredGrade> storedGrades(db::Database &db, const QString &table, const QS
     return out;
 }
 
+bool isKeptGrade(const QString &gp)
+{
+    const QString g = gp.trimmed();
+    return g == QStringLiteral("ร") || g == QStringLiteral("มส") || g == QStringLiteral("ขส");
+}
+
 SqlCondition gradedSql(db::Database &db, const QString &table, const QString &column, const QString &expression)
 {
     SqlCondition graded;

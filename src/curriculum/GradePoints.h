@@ -44,6 +44,11 @@ struct StoredGrade {
 };
 QList<StoredGrade> storedGrades(db::Database &db, const QString &table, const QString &column);
 
+// Levels B and C: a grade the teacher sets by hand that no computed grade replaces, in the
+// record window or the class's score sheet: "ร" (pending), "มส" and "ขส" (not admitted to the
+// final), blanks around it ignored.
+bool isKeptGrade(const QString &gp);
+
 // An SQL condition and the values bound to its marks, in order.
 struct SqlCondition {
     QString sql;

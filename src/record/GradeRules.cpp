@@ -74,12 +74,6 @@ void applyGradeRule(db::Dataset &row, const QString &start, const QString &grade
         row.setValue(QStringLiteral("GP"), *out.gp);
 }
 
-bool isKeptGrade(const QString &gp)
-{
-    const QString g = gp.trimmed();
-    return g == QStringLiteral("ร") || g == QStringLiteral("มส") || g == QStringLiteral("ขส");
-}
-
 TermOutcome termGradeRule(const TermMarks &m)
 {
     TermOutcome out;
@@ -87,7 +81,7 @@ TermOutcome termGradeRule(const TermMarks &m)
     if (full == 0.0f)
         return out;
     out.syt = curriculum::scoreTotal(m.score[0], m.score[1], m.score[2]);
-    if (!isKeptGrade(m.gp))
+    if (!curriculum::isKeptGrade(m.gp))
         out.gp = curriculum::gradeFromPercent(double(out.syt));
     return out;
 }

@@ -60,8 +60,6 @@ struct TermOutcome {
     float syt = 0;              // SYT, written on every save
     std::optional<QString> gp;  // GP, when it changes
 };
-// Grades the rule never overwrites: "ร" (pending), "มส" and "ขส" (not admitted to the final).
-bool isKeptGrade(const QString &gp);
 // With full marks (their single-precision sum not 0) SYT is the scores' total
 // (curriculum::scoreTotal) and GP its band (a kept grade stays); without full marks SYT is 0 and GP stays.
 TermOutcome termGradeRule(const TermMarks &marks);

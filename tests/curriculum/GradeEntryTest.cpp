@@ -81,10 +81,10 @@ TEST(ScoreRule, LevelsBAndCSumTheTypedScores)
     r.syp = 60;
     r.sys = 20;
     r.syf = 25;
-    r.gp = QStringLiteral("ร");
+    r.gp = QStringLiteral("ผ");
     applyScoreRule(false, true, FullMarks{}, r);
     EXPECT_EQ(r.syt_, 105);
-    EXPECT_EQ(r.gp, QStringLiteral("ร")); // no full marks: the grade stays
+    EXPECT_EQ(r.gp, QStringLiteral("ผ"));                        // no full marks: the grade stays
     applyScoreRule(false, false, FullMarks{{60, 20, 20, 0}}, r); // no switch on B and C
     EXPECT_EQ(r.gp, QStringLiteral("4"));
     EXPECT_EQ(r.syt[2], 20);
@@ -93,6 +93,27 @@ TEST(ScoreRule, LevelsBAndCSumTheTypedScores)
     r.syf = 9.99;
     applyScoreRule(false, true, FullMarks{{60, 20, 20, 0}}, r);
     EXPECT_EQ(r.gp, QStringLiteral("0"));
+}
+
+// At levels B and C a grade set by hand that the record window keeps stays on the sheet too,
+// blanks around it or not; any other text gives way to the band of the scores.
+TEST(ScoreRule, LevelsBAndCKeepTheGradesTheRecordWindowKeeps)
+{
+    const struct {
+        const char *typed, *after;
+    } cases[] = {{"ร", "ร"}, {"มส", "มส"}, {"ขส", "ขส"}, {" มส ", " มส "},
+                 {"ผ", "3"}, {"มผ", "3"},  {"4", "3"},   {"", "3"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ScoreRow r;
+        r.syp = 30;
+        r.sys = 20;
+        r.syf = 22;
+        r.gp = QString::fromUtf8(c.typed);
+        applyScoreRule(false, true, FullMarks{{40, 30, 30, 0}}, r);
+        EXPECT_EQ(r.syt_, 72);
+        EXPECT_EQ(r.gp, QString::fromUtf8(c.after));
+    }
 }
 
 TEST(ScoreRule, ScoresBelowZeroOrAboveTheirFullMarksAreFound)

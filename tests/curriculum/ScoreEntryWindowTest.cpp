@@ -522,6 +522,30 @@ TEST_P(SheetOfLevel, APartlyTypedClassGradesOnlyTheTypedRows)
     EXPECT_DOUBLE_EQ(stats.at(2).toString().remove(QLatin1Char(',')).toDouble(), 0);
 }
 
+// A grade the teacher set by hand that the record window of levels B and C keeps ("ร" pending,
+// "มส" and "ขส" not admitted to the final) is kept by the class's score sheet too: opening the
+// sheet, typing another student's score and saving leaves it, scores and all. Level A replaces
+// every letter by the band of the row's scores, in both windows alike.
+TEST_P(SheetOfLevel, KeptGradesSurviveTheSheetAsTheyDoTheRecordWindow)
+{
+    const bool levelA = c.shellLevel().isPrimary();
+    const char *letters[] = {"มส", "ร", "ขส"};
+    for (int i = 0; i < 3; ++i)
+        db().exec(QStringLiteral("UPDATE %1 SET %2 = 10, GP = ? WHERE SCLINK = ?")
+                      .arg(c.quoted(subjectTable), QString::fromLatin1(GetParam().firstPart)),
+                  {QString::fromUtf8(letters[i]), QStringLiteral("0000%1").arg(i + 2)});
+    const GradeEntryResult r = run([](ScoreEntryWindow &w) {
+        typeFullMark(w, QStringLiteral("๑๐๐"));
+        openAtFirstScore(w);
+        EXPECT_TRUE(testsupport::typeAndEnter(QStringLiteral("75")));
+        return int(QDialog::Accepted);
+    });
+    ASSERT_EQ(r, GradeEntryResult::Saved) << prompter.told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored(QStringLiteral("GP")),
+              levelA ? (QStringList{"3.5", "0", "0", "0"}) : (QStringList{"3.5", "มส", "ร", "ขส"}));
+    EXPECT_EQ(stored(QString::fromLatin1(GetParam().firstPart)), (QStringList{"75", "10", "10", "10"}));
+}
+
 // Tab walks the cells scores are typed into, row after row, with an editor open or not; the
 // room and number cells stay editable by a click; Enter in the room box or a full-mark box
 // presses no button of the window.
