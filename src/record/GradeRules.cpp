@@ -1,6 +1,7 @@
 #include "record/GradeRules.h"
 
 #include "core/NumberPattern.h"
+#include "core/ValueReaders.h"
 #include "curriculum/GradePoints.h"
 #include "db/Dataset.h"
 #include "school/Settings.h"
@@ -28,6 +29,10 @@ QString gradeYearField(int grade)
 
 QString enrolmentYear(const QString &start)
 {
+    // A date as its box takes it ("1 พ.ค. 52", "16/05/2009", "2552-05-16") gives its Buddhist
+    // year in full, not its last four characters.
+    if (const std::optional<core::ThaiDateParts> date = core::readWrittenDate(start, core::DateYear::Buddhist))
+        return date->year;
     const QString t = start.trimmed();
     return t.size() > 4 ? t.right(4) : t;
 }

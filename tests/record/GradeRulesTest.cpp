@@ -96,6 +96,27 @@ TEST(GradeRule, EnrolmentYearIsTheLastFourCharacters)
     EXPECT_EQ(gradeYearField(3), QStringLiteral("YEAR03"));
 }
 
+TEST(GradeRule, EnrolmentYearIsTheBuddhistYearOfTheStartDate)
+{
+    const struct {
+        const char *start, *year;
+    } cases[] = {
+        {"16 พฤษภาคม 2552", "2552"},
+        {"1 พ.ค. 52", "2552"},
+        {"16/05/2552", "2552"},
+        {"16/5/2009", "2552"},
+        {"2552-05-16", "2552"},
+        {"2009-05-16", "2552"},
+        {" ๑๖ พ.ค. ๒๕๕๒\u00A0", "2552"},
+        // Not a date: its last four characters, as they always were.
+        {"ภาคเรียนที่ 1 ปี 2552", "2552"},
+        {" 255 ", "255"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(enrolmentYear(QString::fromUtf8(c.start)), QLatin1String(c.year)) << c.start;
+}
+
 TEST(Weighting, CutOrKeptShareAndFinalGrade)
 {
     const struct {

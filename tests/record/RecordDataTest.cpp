@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace record;
 namespace ids = record::recordwindow;
 using recordtest::t;
@@ -32,6 +34,20 @@ struct DataFixture : recordtest::Fixture {
     {
         return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = '00001' AND EDCODE = ?").arg(QLatin1String(column), db::quoteIdent(t(table))),
                       {QString::fromUtf8(code)});
+    }
+    // The ป.4 subject ท14101 scored 30 and 30 of 50 and 50, with what `more` sets too, and saved.
+    void scoreThirtyOfFifty(const std::function<void(db::Dataset &)> &more = {})
+    {
+        at(4, "ท14101");
+        db::Dataset &v = data->table(4);
+        v.edit();
+        for (const char *full : {"SYT1", "SYT2"})
+            v.setValue(QLatin1String(full), 50);
+        v.setValue(QStringLiteral("SY1"), 30);
+        v.setValue(QStringLiteral("SY2"), 30);
+        if (more)
+            more(v);
+        v.post();
     }
     QVariant student(const char *column, const char *sclink = "00001")
     {
@@ -87,14 +103,7 @@ TEST(RecordData, NewRowTakesTheTablesLargestSortNumberClassAndKind)
 TEST(RecordData, SavingASubjectRowGradesItAndRecomputesTheAverages)
 {
     DataFixture f;
-    f.at(4, "ท14101");
-    db::Dataset &v = f.data->table(4);
-    v.edit();
-    for (const char *full : {"SYT1", "SYT2"})
-        v.setValue(QLatin1String(full), 50);
-    v.setValue(QStringLiteral("SY1"), 30);
-    v.setValue(QStringLiteral("SY2"), 30);
-    v.post();
+    f.scoreThirtyOfFifty();
     EXPECT_EQ(f.stored("Edu_4A", "GP", "ท14101").toString(), QStringLiteral("2"));
     EXPECT_DOUBLE_EQ(f.stored("Edu_4A", "SYT", "ท14101").toDouble(), 60);
     EXPECT_DOUBLE_EQ(f.stored("Edu_4A", "SYP", "ท14101").toDouble(), 60);
@@ -106,6 +115,38 @@ TEST(RecordData, SavingASubjectRowGradesItAndRecomputesTheAverages)
     EXPECT_DOUBLE_EQ(f.students().field(QStringLiteral("LETGP")).asFloat(), 2.14);
     ASSERT_TRUE(f.data->table(19).locate(QStringLiteral("EDCODE"), QStringLiteral("ท")));
     EXPECT_EQ(f.data->table(19).field(QStringLiteral("GP")).asString(), QStringLiteral("2.00"));
+}
+
+// The year a student entered the school is read from START as the date reader reads it, in
+// whichever form the date box takes it: a grade of a year before it keeps the grade typed from
+// the former school, one of that year or later is computed from the scores.
+TEST(RecordData, TheEnrolmentYearIsReadFromTheDateInAnyFormItsBoxTakes)
+{
+    const struct {
+        const char *start, *year04;
+        const char *gp; // after the save: "3" as typed, "2" computed from 30 + 30 of 50 + 50
+    } cases[] = {
+        {"16 พฤษภาคม 2552", "2551", "3"},
+        {"1 พ.ค. 52", "2551", "3"},
+        {"16/05/2009", "2551", "3"},
+        {"2552-05-16", "2552", "2"},
+        {"1 พ.ค. 52", "2552", "2"},
+        {"๑๖ พ.ค. ๒๕๕๒", "2551", "3"},
+        {"", "2551", "2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.start);
+        DataFixture f;
+        f.students().edit();
+        f.students().setValue(QStringLiteral("START"), QString::fromUtf8(c.start));
+        f.students().setValue(QStringLiteral("YEAR04"), QLatin1String(c.year04));
+        f.students().post();
+        f.scoreThirtyOfFifty([](db::Dataset &v) {
+            v.setValue(QStringLiteral("SYT"), 0);
+            v.setValue(QStringLiteral("GP"), QStringLiteral("3"));
+        });
+        EXPECT_EQ(f.stored("Edu_4A", "GP", "ท14101").toString(), QLatin1String(c.gp));
+    }
 }
 
 // A score above the full marks stored on the row (99 of 30) is not saved: the message names the
