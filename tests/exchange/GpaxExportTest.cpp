@@ -4,8 +4,9 @@
 #include "ExchangeCohort.h"
 #include "core/Cp874.h"
 #include "exchange/classio/GpaxFiles.h"
-#include "support/TestSupport.h"
+#include "exchange/classio/OlderImport.h"
 #include "school/Settings.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -284,4 +285,17 @@ TEST(GpaxJob, NamesTheStudentsWhoseNamesTheCodePageAltered)
     // Thai and ASCII names alter nothing.
     GpaxCohort clean;
     EXPECT_TRUE(writeGpaxFiles(clean.db, clean.c, folder, {}).alteredNames.isEmpty());
+}
+
+// A folder or file name is the registrar's own text: a "%1" or "%2" in it stays as written in
+// the messages that name it, and the figures land where the message puts them.
+TEST(ExchangeMessages, NamesHoldingPercentPlaceholdersAreToldAsWritten)
+{
+    const QString folder = QStringLiteral("/ส่งออก/%2 และ %1");
+    GpaxOutcome out;
+    out.ok = true;
+    out.written = QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")};
+    EXPECT_EQ(out.message(folder), QStringLiteral("ส่งออกข้อมูล GPAX ไว้ที่ /ส่งออก/%2 และ %1 แล้ว 2 แฟ้ม\na.txt\nb.txt"));
+    EXPECT_EQ(olderTableOkLine(folder, 7), QStringLiteral("แฟ้ม /ส่งออก/%2 และ %1 Ok 7"));
+    EXPECT_EQ(olderTableWarnedLine(folder, 7), QStringLiteral("แฟ้ม /ส่งออก/%2 และ %1 นำเข้า 7 ระเบียน มีคำเตือน:"));
 }

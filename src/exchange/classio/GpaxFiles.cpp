@@ -455,7 +455,8 @@ QString GpaxOutcome::message(const QString &folder) const
 {
     QString m;
     if (ok)
-        m = QStringLiteral("ส่งออกข้อมูล GPAX ไว้ที่ %1 แล้ว %2 แฟ้ม\n%3").arg(folder).arg(written.size()).arg(written.join(QLatin1Char('\n')));
+        m = QStringLiteral("ส่งออกข้อมูล GPAX ไว้ที่ %1 แล้ว %2 แฟ้ม\n%3")
+                .arg(folder, QString::number(written.size()), written.join(QLatin1Char('\n')));
     else
         m = error;
     if (!badBirthDates.isEmpty())

@@ -8,7 +8,7 @@ namespace exchange {
 
 QString olderTableOkLine(const QString &dbfPath, int records)
 {
-    return QStringLiteral("แฟ้ม %1 Ok %2").arg(dbfPath).arg(records);
+    return QStringLiteral("แฟ้ม %1 Ok %2").arg(dbfPath, QString::number(records));
 }
 
 QString olderTableFailedLine(const QString &dbfPath)
@@ -23,7 +23,7 @@ QString olderTableNotWrittenLine(const QString &dbfPath, const QString &cause)
 
 QString olderTableWarnedLine(const QString &dbfPath, int records)
 {
-    return QStringLiteral("แฟ้ม %1 นำเข้า %2 ระเบียน มีคำเตือน:").arg(dbfPath).arg(records);
+    return QStringLiteral("แฟ้ม %1 นำเข้า %2 ระเบียน มีคำเตือน:").arg(dbfPath, QString::number(records));
 }
 
 QString olderTableIncompleteLine(const QString &dbfPath)

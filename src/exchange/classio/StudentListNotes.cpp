@@ -44,10 +44,10 @@ QStringList StagingResult::notes(const QHash<int, RowFate> &fates) const
             for (int r : rows) {
                 const auto fate = fates.constFind(r - firstSheetRow + 1);
                 const QString cls = duplicateClasses.value(r);
+                // In one pass: a number or class from the file may hold "%1" itself.
                 lines << QStringLiteral("  เลข %1 แถว %2 (%3): %4")
-                             .arg(number)
-                             .arg(r)
-                             .arg(cls, fateText(fate == fates.cend() ? nullptr : &*fate, cls, sheetRowOf));
+                             .arg(number, QString::number(r), cls,
+                                  fateText(fate == fates.cend() ? nullptr : &*fate, cls, sheetRowOf));
             }
         paragraphs << lines.join(u'\n');
     }

@@ -233,7 +233,8 @@ PrintOutcome printPages(QPrinter &printer, report::PageSource &pages, int curren
     };
     // What is told when a later job fails: the earlier ones are on their way to the printer.
     auto partly = [&](const QString &message) {
-        return handedOver == 0 ? message : QStringLiteral("%1\nส่งไปพิมพ์แล้ว %2 หน้าแรก").arg(message).arg(handedOver);
+        return handedOver == 0 ? message
+                               : QStringLiteral("%1\nส่งไปพิมพ์แล้ว %2 หน้าแรก").arg(message, QString::number(handedOver));
     };
     int jobs = 1;
     try {
