@@ -414,11 +414,10 @@ QString withoutGroupMarks(const QString &text)
 
 } // namespace
 
-QString nationalIdKey(const QString &text)
+QString nationalIdDigits(const QString &text)
 {
-    const QString t = plain(text);
-    const QString digits = withoutGroupMarks(t);
-    return allDigits(digits) ? digits : t.toCaseFolded();
+    const QString digits = withoutGroupMarks(plain(text));
+    return allDigits(digits) ? digits : QString();
 }
 
 ReadValue readNationalId(const QString &text)

@@ -114,11 +114,11 @@ namespace core {
 ReadValue readNationalId(const QString &text);
 // Whether 13 digits end with the check digit of the first twelve.
 bool nationalIdCheckDigitRight(const QString &digits);
-// The one key an identity number is found by, whatever form a file, a window or an older stored
-// row wrote it in: a number of digits, blanks and dashes gives its Arabic digits alone
-// ("๓-๑๐๐๗-๐๐๐๐๐-๐๐-๒", "3 1007 00000 00 2" and "3100700000002" are one key, whatever
-// their check digit); any other text is trimmed and case folded. Empty for a blank text.
-QString nationalIdKey(const QString &text);
+// The digits of an identity number as a window or a paste may write it: Thai digits read as
+// Arabic ones, the blanks and dashes between its groups dropped ("๓-๑๐๐๗-๐๐๐๐๐-๐๐-๒" and
+// "3 1007 00000 00 2" give "3100700000002", whatever the check digit). Empty for a text that
+// holds anything else, and for a blank one.
+QString nationalIdDigits(const QString &text);
 
 // Credits (or study hours): a number, 0 or more. Refused: not a number, below 0.
 ReadValue readCredit(const QString &text);

@@ -7,8 +7,6 @@
 #include "school/Level.h"
 #include "school/TableEngine.h"
 
-#include <algorithm>
-
 namespace shell {
 
 using namespace school;
@@ -51,11 +49,7 @@ int searchStudents(db::Database &db, const QString &text, int academicYear)
     // the text (a zero-width or no-break space) are no part of it.
     const QString typed = core::trimControl(text);
     QStringList patterns{db::likeContains(typed)};
-    QStringList read{core::arabicDigits(typed)};
-    if (const QString id = core::nationalIdKey(typed);
-        !id.isEmpty() && std::all_of(id.cbegin(), id.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        read << id;
-    for (const QString &r : std::as_const(read))
+    for (const QString &r : {core::arabicDigits(typed), core::nationalIdDigits(typed)})
         if (const QString p = db::likeContains(r); !r.isEmpty() && !patterns.contains(p))
             patterns << p;
     db::Transaction tx(db); // a failing search leaves even TempStudent as it was
