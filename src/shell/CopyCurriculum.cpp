@@ -1,10 +1,9 @@
 #include "shell/CopyCurriculum.h"
 #include "shell/Log.h"
 
+#include "core/ValueReaders.h"
 #include "db/Database.h"
 #include "school/Level.h"
-
-#include <QRegularExpression>
 
 namespace shell {
 
@@ -28,17 +27,21 @@ void copyTable(db::Database &db, const QString &source, const QString &target)
 
 void copyRow(db::Database &db, CurriculumCopyResult &r)
 {
-    static const QRegularExpression year(QStringLiteral("^[0-9]{4}$"));
     const Level *level = r.level;
     if (!level) {
         r.error = QStringLiteral("ไม่รู้จักระดับชั้น");
         return;
     }
-    for (const QString &y : {r.sourceYear, r.targetYear}) {
-        if (!year.match(y).hasMatch()) {
-            r.error = QStringLiteral("ปีการศึกษา \"%1\" ไม่ถูกต้อง").arg(y);
+    // Each year as the Buddhist-year reader reads it: typed in Thai digits or pasted with
+    // invisible blanks it names the same cohort.
+    for (QString *y : {&r.sourceYear, &r.targetYear}) {
+        const core::ReadValue read = core::readBuddhistYear(*y);
+        if (!read.ok() || read.blank) {
+            r.error = QStringLiteral("ปีการศึกษา \"%1\" ไม่ถูกต้อง%2")
+                          .arg(*y, read.ok() ? QString() : QStringLiteral(" ") + read.refusal);
             return;
         }
+        *y = read.text;
     }
     if (r.sourceYear == r.targetYear) {
         r.status = CurriculumCopyResult::SameCohort;

@@ -16,7 +16,7 @@ namespace shell {
 
 struct CurriculumCopyRow {
     const school::Level *level = nullptr;
-    QString sourceYear; // blanks around are ignored
+    QString sourceYear; // read as a Buddhist-era year (Thai digits, blanks around ignored)
     QString targetYear;
 };
 

@@ -12,6 +12,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
+
+#include "support/GridKeys.h"
 #include <QMouseEvent>
 
 TEST(FindStudentDialog, SearchesAndADoubleClickChoosesTheLine)
@@ -83,4 +86,45 @@ TEST(CopyCurriculumDialog, CopiesTheCheckedRowsAfterTheQuestion)
     shell::CopyCurriculumDialog dlg2(d, "2567", no);
     dlg2.start();
     EXPECT_TRUE(no.told.isEmpty());
+}
+
+TEST(CopyCurriculumDialog, YearsTypedInThaiDigitsOrPastedWithBlanksAreRead)
+{
+    // Each case: the source and target years as typed into the row of level C, and whether the
+    // row copies (the same cohort written two ways copies nothing and is no failure).
+    const struct {
+        const char *source, *target;
+        bool copies;
+    } cases[] = {
+        {"๒๕๖๖", "๒๕๖๗", true},
+        {"2566\u200b", "\u00a02567\ufeff", true},
+        {"๒๕๖๗", "2567", false},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.source);
+        db::Database d(":memory:");
+        const school::Level &C = school::Level::C();
+        for (int y : {2566, 2567})
+            school::ensureCohortTables(d, C, y);
+        d.exec("INSERT INTO " + C.tableName(2566, "Edu_Plan") + " (PLLINK, DEST) VALUES ('0001', 'วิทย์-คณิต')");
+        d.exec("INSERT INTO " + C.tableName(2566, "Edu_00") +
+               " (PLLINK, EDCODE, DEST) VALUES ('0001', 'ท31101', 'ภาษาไทย 1')");
+        d.exec("INSERT INTO " + C.tableName(2567, "Edu_Plan") + " (PLLINK, DEST) VALUES ('0009', 'เดิม')");
+        core::FixedPrompter yes(true);
+        shell::CopyCurriculumDialog dlg(d, "2567", yes);
+        dlg.show();
+        dlg.rowCheck(2)->setChecked(true);
+        for (QComboBox *box : {dlg.sourceYear(2), dlg.targetYear(2)}) {
+            box->setFocus();
+            box->lineEdit()->selectAll();
+            QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+            testsupport::typeText(box->lineEdit(), QString::fromUtf8(box == dlg.sourceYear(2) ? k.source : k.target));
+            QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+        }
+        dlg.start();
+        EXPECT_EQ(yes.told, QStringList{"คัดลอก สมบูรณ์"});
+        EXPECT_EQ(d.scalar("SELECT group_concat(PLLINK) FROM " + C.tableName(2567, "Edu_Plan")).toString(),
+                  k.copies ? "0001" : "0009");
+        EXPECT_EQ(d.scalar("SELECT count(*) FROM " + C.tableName(2567, "Edu_00")).toInt(), k.copies ? 1 : 0);
+    }
 }
