@@ -6,12 +6,12 @@
 #include "core/TextNumber.h"
 #include "core/ThaiDate.h"
 #include "core/Trim.h"
+#include "core/ValueReaders.h"
 #include "curriculum/Results.h"
 #include "db/Database.h"
 #include "school/Level.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 namespace classwin {
 
@@ -44,15 +44,35 @@ void walk(core::Progress *progress, const QString &caption, int count, const std
         progress->end();
 }
 
+// A stored PP1 or PP2 number as its column's reader reads it ("๐๐๐๐๔๕", "000045" pasted with a
+// zero-width space); the text as stored when the reader refuses it.
+QString storedDocumentNumber(const QString &stored)
+{
+    const core::ReadValue read = core::readDocumentNumber(stored);
+    return read.ok() ? read.text : stored;
+}
+
 } // namespace
+
+// The whole-number value of a stored document number, read as its column's reader reads it.
+std::optional<qint64> documentNumber(const QString &stored) { return wholeNumber(storedDocumentNumber(stored)); }
 
 std::optional<qint64> wholeNumber(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?[0-9]+$"));
-    if (!re.match(text).hasMatch())
+    // Digits of other scripts (Thai ones typed or pasted) are digits, as every reader takes them.
+    const QString t = core::arabicDigits(text);
+    qsizetype at = 0;
+    while (at < t.size() && core::isBlankChar(t.at(at)))
+        ++at;
+    if (at < t.size() && (t.at(at) == QLatin1Char('+') || t.at(at) == QLatin1Char('-')))
+        ++at;
+    if (at == t.size())
         return std::nullopt;
+    for (qsizetype i = at; i < t.size(); ++i)
+        if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9'))
+            return std::nullopt;
     bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
+    const qint64 v = core::trimControl(t).toLongLong(&ok);
     return ok ? std::optional<qint64>(v) : std::nullopt;
 }
 
@@ -145,11 +165,11 @@ QList<RowChange> renumberPp1(const QList<StudentRow> &rows, bool onlyEmpty, bool
     QList<RowChange> out;
     if (rows.isEmpty())
         return out;
-    const QString book = rows.first().text(QStringLiteral("NOBOOK"));
-    qint64 n = wholeNumber(rows.first().text(QStringLiteral("NOBILL"))).value_or(0);
+    const QString book = storedDocumentNumber(rows.first().text(QStringLiteral("NOBOOK")));
+    qint64 n = documentNumber(rows.first().text(QStringLiteral("NOBILL"))).value_or(0);
     for (const StudentRow &r : rows) {
         const QString tested = r.text(byBook ? QStringLiteral("NOBOOK") : QStringLiteral("NOBILL"));
-        const bool fill = !onlyEmpty || tested.isEmpty();
+        const bool fill = !onlyEmpty || core::isBlankText(tested);
         if (fill)
             out << RowChange{r.id, {{QStringLiteral("NOBOOK"), book}, {QStringLiteral("NOBILL"), padded(n, 6)}}};
         if (fill || !(byBook && onlyEmpty))
@@ -163,11 +183,11 @@ QList<RowChange> renumberPp2(const QList<StudentRow> &rows, bool onlyEmpty)
     QList<RowChange> out;
     if (rows.isEmpty())
         return out;
-    qint64 n = wholeNumber(rows.first().text(QStringLiteral("NoPP2"))).value_or(1);
+    qint64 n = documentNumber(rows.first().text(QStringLiteral("NoPP2"))).value_or(1);
     for (const StudentRow &r : rows) {
         if (r.text(QStringLiteral("Status")) != curriculum::kEnrolled)
             continue;
-        if (onlyEmpty && !r.text(QStringLiteral("NoPP2")).isEmpty())
+        if (onlyEmpty && !core::isBlankText(r.text(QStringLiteral("NoPP2"))))
             continue;
         out << RowChange{r.id, {{QStringLiteral("NoPP2"), QString::number(n)}}};
         ++n;

@@ -19,9 +19,13 @@ namespace core { class Progress; }
 
 namespace classwin {
 
-// The whole-number value of a text: optional blanks before, an optional sign, then digits only
-// (a blank inside or at the end, letters or an empty text give nothing).
+// The whole-number value of a text: optional blanks before (core::isBlankChar), an optional
+// sign, then digits only, Thai ones as Arabic (a blank inside or at the end, letters or an empty
+// text give nothing).
 std::optional<qint64> wholeNumber(const QString &text);
+// The whole-number value of a stored PP1 or PP2 number as the column's reader reads it: Thai
+// digits and blanks around it, pasted ones too, read as the number ("๐๐๐๐๔๕ " gives 45).
+std::optional<qint64> documentNumber(const QString &stored);
 
 // ---- one student's change
 struct RowChange {

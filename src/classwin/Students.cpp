@@ -1,4 +1,5 @@
 #include "Students.h"
+#include "core/ValueReaders.h"
 #include "curriculum/ONet.h"
 #include "curriculum/SubjectTemplate.h"
 #include "db/BatchInsert.h"
@@ -34,12 +35,13 @@ QStringList defaultColumns(const curriculum::Cohort &cohort)
     return cols;
 }
 
-// A document number as a whole number: digits only (blanks around ignored), small enough that
-// one more still fits the column.
+// A document number as a whole number: read as the column's reader reads it (Thai digits, blanks
+// around it, pasted ones too), then digits only, small enough that one more still fits the column.
 std::optional<qulonglong> billNumber(const QString &raw)
 {
-    const QString v = raw.trimmed();
-    if (v.isEmpty())
+    const core::ReadValue read = core::readDocumentNumber(raw);
+    const QString &v = read.text;
+    if (!read.ok() || v.isEmpty())
         return std::nullopt;
     for (QChar c : v)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -64,7 +66,8 @@ struct BillCounter {
         const std::optional<qulonglong> n = billNumber(nobill);
         if (n && (!highest || *n > *highest)) {
             highest = n;
-            book = nobook;
+            const core::ReadValue read = core::readDocumentNumber(nobook);
+            book = read.ok() ? read.text : nobook;
         }
     }
     QString next() const { return QString::number(highest.value_or(0) + 1).rightJustified(kNobillFormat.size(), QLatin1Char('0')); }

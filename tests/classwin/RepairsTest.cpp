@@ -169,6 +169,42 @@ TEST(Repairs, PP1AndPP2Numbering)
     EXPECT_EQ(describe(renumberPp2({row(5, {{"Status", "นักเรียน"}, {"NoPP2", ""}})}, false)), QStringList{"5:NoPP2=1"});
 }
 
+TEST(Repairs, StoredNumbersInThaiDigitsOrWithPastedBlanksCount)
+{
+    // A PP1 number typed in Thai digits is the number the count goes on from; a cell holding only
+    // a pasted invisible blank has no number.
+    const QList<StudentRow> pp1 = {
+        row(1, {{"NOBOOK", "๑๒"}, {"NOBILL", "๐๐๐๐๔๕"}}), row(2, {{"NOBOOK", "12"}, {"NOBILL", "\u200b"}}),
+        row(3, {{"NOBOOK", "\u00a0"}, {"NOBILL", "000050"}}), row(4, {{"NOBOOK", ""}, {"NOBILL", "\ufeff"}})};
+    EXPECT_EQ(describe(renumberPp1(pp1, false, false)),
+              (QStringList{"1:NOBILL=000045,NOBOOK=12", "2:NOBILL=000046,NOBOOK=12", "3:NOBILL=000047,NOBOOK=12",
+                           "4:NOBILL=000048,NOBOOK=12"}));
+    EXPECT_EQ(describe(renumberPp1(pp1, true, false)),
+              (QStringList{"2:NOBILL=000046,NOBOOK=12", "4:NOBILL=000048,NOBOOK=12"}));
+    EXPECT_EQ(describe(renumberPp1(pp1, true, true)),
+              (QStringList{"3:NOBILL=000045,NOBOOK=12", "4:NOBILL=000046,NOBOOK=12"}));
+    EXPECT_EQ(describe(renumberPp1({row(5, {{"NOBOOK", "1"}, {"NOBILL", "\u200b000045 "}}), row(6, {})}, false, false)),
+              (QStringList{"5:NOBILL=000045,NOBOOK=1", "6:NOBILL=000046,NOBOOK=1"}));
+
+    const QList<StudentRow> pp2 = {row(1, {{"Status", "นักเรียน"}, {"NoPP2", "๗"}}),
+                                   row(2, {{"Status", "นักเรียน"}, {"NoPP2", "\u00a0"}}),
+                                   row(3, {{"Status", "นักเรียน"}, {"NoPP2", "๘"}})};
+    EXPECT_EQ(describe(renumberPp2(pp2, false)), (QStringList{"1:NoPP2=7", "2:NoPP2=8", "3:NoPP2=9"}));
+    EXPECT_EQ(describe(renumberPp2(pp2, true)), (QStringList{"2:NoPP2=7"}));
+
+    const struct {
+        const char *in, *plain, *five;
+    } licenses[] = {{"๐๐๑๒๓", "123", "00123"}, {"\u00a0123", "123", "00123"}, {"\u200b๑๒๓", "123", "00123"}};
+    for (const auto &k : licenses) {
+        SCOPED_TRACE(k.in);
+        EXPECT_EQ(formatLicense(QString::fromUtf8(k.in), false).value_or(QStringLiteral("<none>")),
+                  QLatin1String(k.plain));
+        EXPECT_EQ(formatLicense(QString::fromUtf8(k.in), true).value_or(QStringLiteral("<none>")),
+                  QLatin1String(k.five));
+    }
+    EXPECT_EQ(birthYear(QStringLiteral("๓๑๐๘")).value_or(QStringLiteral("<none>")), QStringLiteral("2565"));
+}
+
 TEST(Repairs, AppliersWriteOnlyTheirRowsInOneTransaction)
 {
     RepairDb t;

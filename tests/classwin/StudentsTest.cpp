@@ -90,6 +90,34 @@ TEST(StudentKeys, LargestPlusOneByNumericValue)
     }
 }
 
+TEST(StudentKeys, NumbersTypedInThaiDigitsOrPastedCount)
+{
+    // A PP1 number stored in Thai digits or with invisible blanks around it is the number it reads
+    // as: the next student never gets a number already issued.
+    const KeyCase cases[] = {
+        {"Thai digits", {{"00001", "๐๐๐๑๒๕", "๓"}, {"00002", "000010", "5"}}, "00003", "000126", "3"},
+        {"pasted", {{"00001", "\u200b000130\u00a0", "\ufeff4"}, {"00002", "000010", "5"}}, "00003", "000131", "4"},
+    };
+    for (const KeyCase &k : cases) {
+        SCOPED_TRACE(k.name);
+        Cohort t("2");
+        for (const auto &r : k.rows)
+            t.student(QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]));
+        const StudentKeys keys = nextStudentKeys(t.db, t.c);
+        EXPECT_EQ(keys.sclink, QLatin1String(k.sclink));
+        EXPECT_EQ(keys.nobill, QLatin1String(k.nobill));
+        EXPECT_EQ(keys.nobook, QLatin1String(k.nobook));
+        // A new student takes them.
+        EXPECT_EQ(addStudent(t.db, t.c, StudyPlan{QStringLiteral("0001"), QStringLiteral("สามัญ")}),
+                  QLatin1String(k.sclink));
+        EXPECT_EQ(t.db.scalar(QStringLiteral("SELECT NOBILL || '/' || NOBOOK FROM %1 WHERE SCLINK = ?")
+                                  .arg(t.c.quoted(QStringLiteral("Student"))),
+                              {QLatin1String(k.sclink)})
+                      .toString(),
+                  QLatin1String(k.nobill) + QLatin1Char('/') + QLatin1String(k.nobook));
+    }
+}
+
 TEST(StudentKeys, FullRangeIsRefused)
 {
     Cohort t("2");
