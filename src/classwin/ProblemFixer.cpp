@@ -2,6 +2,7 @@
 #include "classwin/Log.h"
 
 #include "core/Feedback.h"
+#include "core/Trim.h"
 #include "curriculum/GradePoints.h"
 #include "curriculum/SubjectTemplate.h"
 #include "db/Database.h"
@@ -83,18 +84,23 @@ FixerReport runProblemFixer(db::Database &db, const curriculum::Cohort &cohort, 
         step(QStringLiteral("ลบช่องว่างหน้าหลัง ข้อมูล"), [&] {
             const QString table = cohort.table(QStringLiteral("Student"));
             const QStringList present = db.columns(table);
+            // Blanks are what the program calls blank, also the no-break and zero-width spaces
+            // and byte-order marks that pasted text leaves; tabs and line breaks stay.
             QStringList sets, changed;
             for (const QString &c : trimmedColumns()) {
                 if (!present.contains(c, Qt::CaseInsensitive))
                     continue;
                 const QString q = db::quoteIdent(c);
-                sets << q + QStringLiteral(" = trim(") + q + QLatin1Char(')');
-                changed << q + QStringLiteral(" <> trim(") + q + QLatin1Char(')');
+                sets << q + QStringLiteral(" = trim(") + q + QStringLiteral(", :blanks)");
+                changed << q + QStringLiteral(" <> trim(") + q + QStringLiteral(", :blanks)");
             }
-            if (!sets.isEmpty())
-                report.studentsTrimmed = db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                                     .arg(db::quoteIdent(table), sets.join(QLatin1String(", ")),
-                                                          changed.join(QLatin1String(" OR "))));
+            if (!sets.isEmpty()) {
+                db::Statement st = db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                                  .arg(db::quoteIdent(table), sets.join(QLatin1String(", ")),
+                                                       changed.join(QLatin1String(" OR "))));
+                st.bind(QStringLiteral(":blanks"), core::blanksBesideControls());
+                report.studentsTrimmed = st.exec();
+            }
         });
     }
     return report;

@@ -23,6 +23,20 @@ QString trimControl(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+const QString &blanksBesideControls()
+{
+    static const QString chars = [] {
+        QString out;
+        for (char32_t u = 0; u <= 0xFFFF; ++u) {
+            const QChar c(u);
+            if (!c.isSurrogate() && isBlankChar(c) && c.category() != QChar::Other_Control)
+                out += c;
+        }
+        return out;
+    }();
+    return chars;
+}
+
 bool isBlankText(const QString &text) { return std::all_of(text.cbegin(), text.cend(), isBlankChar); }
 
 } // namespace core

@@ -14,6 +14,12 @@ bool isBlankChar(QChar c);
 // zero-width space around its value is the value.
 QString trimControl(const QString &text);
 
+// The blank characters (isBlankChar) of the Basic Multilingual Plane that are no control
+// character: the spaces of every kind (also the no-break space) and the invisible format
+// characters (zero-width space, byte-order mark, direction marks …). A trim by these removes
+// what pasted text leaves around a value and keeps tabs and line breaks (SQL trim(X, Y)).
+const QString &blanksBesideControls();
+
 // Whether a text holds nothing but blank characters (isBlankChar); the same as
 // trimControl(text).isEmpty(). Such a text counts as blank where a typed value decides something
 // (a new row).

@@ -373,3 +373,37 @@ TEST(ProblemFixer, RunsOnlyTheTickedRepairs)
     runProblemFixer(t.db, t.c, results, no);
     EXPECT_EQ(school::readSetting(t.db, QStringLiteral("SetFrom_1_A"), QStringLiteral("CalGPA16")), QStringLiteral("16"));
 }
+
+TEST(ProblemFixer, TrimTakesPastedBlanksAndCountsTheRowsItWrote)
+{
+    RepairDb t("1");
+    core::FixedPrompter no(false);
+    // A class of 300 from a pasted list: every third row has no-break spaces, zero-width spaces
+    // or byte-order marks around its names and number.
+    const QString name = QStringLiteral("สมศักดิ์ศรีสวัสดิ์เจริญรุ่งเรืองวัฒนาพงศ์ไพบูลย์");
+    for (int i = 0; i < 300; ++i) {
+        const bool pasted = i % 3 == 0;
+        t.student(QStringLiteral("SCLINK, FNAME, LNAME, LICENSE, MID"),
+                  {QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0')),
+                   pasted ? QStringLiteral("\u00a0") + name + QStringLiteral("\u200b") : name,
+                   pasted ? QStringLiteral("\ufeffใจดี\t") : QStringLiteral("ใจดี"),
+                   pasted ? QStringLiteral("\u200b %1\u00a0").arg(5000 + i) : QString::number(5000 + i),
+                   QStringLiteral("\u00a0m")});
+    }
+    FixerChoice trim;
+    trim.trim = true;
+    const FixerReport r = runProblemFixer(t.db, t.c, trim, no);
+    EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.studentsTrimmed, 100);
+    const QStringList stored = t.column(QStringLiteral("FNAME || '|' || LNAME || '|' || LICENSE || '|' || MID"));
+    ASSERT_EQ(stored.size(), 300);
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(i);
+        // The tab stays; MID is not trimmed.
+        EXPECT_EQ(stored[i],
+                  name + (i % 3 == 0 ? QStringLiteral("|ใจดี\t|") : QStringLiteral("|ใจดี|")) +
+                      QString::number(5000 + i) + QStringLiteral("|\u00a0m"));
+    }
+    // Nothing is left to trim.
+    EXPECT_EQ(runProblemFixer(t.db, t.c, trim, no).studentsTrimmed, 0);
+}

@@ -51,3 +51,14 @@ TEST(BlankText, TrimmingTakesExactlyWhatBlankTextCallsBlank)
         EXPECT_EQ(core::isBlankText(text), core::trimControl(text).isEmpty()) << text.toUcs4().value(0);
     }
 }
+
+TEST(BlankText, BlanksBesideControlsAreEveryBlankButTheControls)
+{
+    const QString &set = core::blanksBesideControls();
+    for (const char16_t c : {u' ', u'\u00A0', u'\u200B', u'\uFEFF', u'\u200D', u'\u2060', u'\u3000', u'\u2003'})
+        EXPECT_TRUE(set.contains(QChar(c))) << int(c);
+    for (const char16_t c : {u'\t', u'\n', u'\r', u'\x01', u'0', u'ก', u'\u0E48', u'-'})
+        EXPECT_FALSE(set.contains(QChar(c))) << int(c);
+    for (const QChar c : set)
+        EXPECT_TRUE(core::isBlankChar(c)) << int(c.unicode());
+}
