@@ -8,6 +8,7 @@
 #include "core/Trim.h"
 #include "core/ValueReaders.h"
 #include "curriculum/Results.h"
+#include "db/ColumnKinds.h"
 #include "db/Database.h"
 #include "school/Level.h"
 
@@ -80,7 +81,8 @@ void applyChanges(db::Database &db, const curriculum::Cohort &cohort, const QLis
                   core::Progress *progress)
 {
     db::Transaction tx(db);
-    const QString table = cohort.quoted(QStringLiteral("Student"));
+    const QString name = cohort.table(QStringLiteral("Student"));
+    const QString table = db::quoteIdent(name);
     walk(progress, caption, int(changes.size()), [&](int i) {
         const RowChange &c = changes[i];
         if (c.values.isEmpty())
@@ -89,7 +91,7 @@ void applyChanges(db::Database &db, const curriculum::Cohort &cohort, const QLis
         QVariantList values;
         for (auto it = c.values.cbegin(); it != c.values.cend(); ++it) {
             sets << db::quoteIdent(it.key()) + QStringLiteral(" = ?");
-            values << it.value();
+            values << db::readColumnValue(db::columnKindOf(name, it.key()), it.key(), it.value());
         }
         values << c.id;
         db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?").arg(table, sets.join(QLatin1String(", "))), values);
@@ -142,22 +144,66 @@ QList<StudentRow> readStudents(db::Database &db, const curriculum::Cohort &cohor
 }
 
 int repairRows(db::Database &db, const curriculum::Cohort &cohort, const QList<StudentRow> &rows, const RowRule &rule,
-               const QString &caption, core::Progress *progress)
+               const QString &caption, core::Progress *progress, QList<RefusedRow> *refused)
 {
+    const QString table = cohort.table(QStringLiteral("Student"));
+    QHash<QString, std::optional<core::ValueKind>> kinds;
+    const auto differs = [](const QVariant &stored, const QVariant &value) {
+        return stored != value || stored.typeId() != value.typeId();
+    };
     QList<RowChange> changes;
     for (const StudentRow &r : rows) {
-        if (const std::optional<QVariantMap> v = rule(r)) {
-            // Only values that differ are written.
-            QVariantMap changed;
-            for (auto it = v->cbegin(); it != v->cend(); ++it)
-                if (r.values.value(it.key()) != it.value() || r.values.value(it.key()).typeId() != it.value().typeId())
-                    changed.insert(it.key(), it.value());
-            if (!changed.isEmpty())
-                changes << RowChange{r.id, changed};
+        const std::optional<QVariantMap> v = rule(r);
+        if (!v)
+            continue;
+        // Only values that differ, as their column's reader reads them, are written.
+        QVariantMap changed;
+        QStringList refusals;
+        for (auto it = v->cbegin(); it != v->cend(); ++it) {
+            auto kind = kinds.constFind(it.key());
+            if (kind == kinds.cend())
+                kind = kinds.insert(it.key(), db::columnKindOf(table, it.key()));
+            const db::ColumnValue read = db::ColumnReader(*kind, it.key()).read(it.value());
+            const QVariant &stored = r.values.value(it.key());
+            if (read.refused()) {
+                if (differs(stored, it.value()))
+                    refusals << read.refusal();
+            } else if (differs(stored, read.value())) {
+                changed.insert(it.key(), read.value());
+            }
         }
+        if (!changed.isEmpty())
+            changes << RowChange{r.id, changed};
+        if (refused && !refusals.isEmpty())
+            *refused << RefusedRow{r.id, refusals.join(QLatin1Char('\n'))};
     }
     applyChanges(db, cohort, changes, caption, progress);
     return int(changes.size());
+}
+
+QString refusedRowsReport(db::Database &db, const curriculum::Cohort &cohort, int written,
+                          const QList<RefusedRow> &refused)
+{
+    if (refused.isEmpty())
+        return {};
+    QList<qint64> ids;
+    for (const RefusedRow &r : refused)
+        ids << r.id;
+    QHash<qint64, QString> who;
+    for (const StudentRow &s : readStudents(
+             db, cohort,
+             {QStringLiteral("LICENSE"), QStringLiteral("SNAME"), QStringLiteral("FNAME"), QStringLiteral("LNAME")},
+             &ids))
+        who.insert(s.id,
+                   QStringLiteral("เลขประจำตัว %1 %2%3 %4")
+                       .arg(s.text(QStringLiteral("LICENSE")).trimmed(), s.text(QStringLiteral("SNAME")).trimmed(),
+                            s.text(QStringLiteral("FNAME")).trimmed(), s.text(QStringLiteral("LNAME")).trimmed())
+                       .simplified());
+    QStringList lines{QStringLiteral("แก้ไขข้อมูลแล้ว %1 รายการ").arg(written),
+                      QStringLiteral("ไม่ได้แก้ไข %1 รายการ เพราะค่าใหม่ไม่ถูกต้อง กรุณาแก้ไขเอง").arg(refused.size())};
+    for (const RefusedRow &r : refused)
+        lines << who.value(r.id) + QStringLiteral(": ") + r.message;
+    return lines.join(QLatin1Char('\n'));
 }
 
 QList<RowChange> renumberPp1(const QList<StudentRow> &rows, bool onlyEmpty, bool byBook)

@@ -34,7 +34,9 @@ struct RowChange {
 };
 
 // Writes the changes into the cohort's Student table by STD_ID, in one transaction; the
-// progress bar advances per row under `caption`. Columns are quoted; values bound.
+// progress bar advances per row under `caption`. Columns are quoted; values bound, each read by
+// its column's reader first (Thai digits stored as Arabic ones): a value the reader refuses
+// throws db::RefusedValue and nothing is written.
 void applyChanges(db::Database &db, const curriculum::Cohort &cohort, const QList<RowChange> &changes,
                   const QString &caption = {}, core::Progress *progress = nullptr);
 
@@ -56,10 +58,23 @@ QList<StudentRow> readStudents(db::Database &db, const curriculum::Cohort &cohor
 // A rule over one row: the new values, or nothing to leave the row as it is.
 using RowRule = std::function<std::optional<QVariantMap>(const StudentRow &)>;
 
-// The rule over the rows; only rows it changes are written (one transaction). Returns the
-// number of rows written.
+// A student row whose new value its column's reader refused: the row keeps what it holds.
+struct RefusedRow {
+    qint64 id = 0;   // STD_ID
+    QString message; // the reader's refusal, naming the field and the value
+};
+
+// The rule over the rows; each new value is read by its column's reader, and only values that
+// then differ from the stored ones are written (one transaction). A value the reader refuses is
+// not written and its row is listed in `refused` (when given), unless the rule left the value
+// as stored. Returns the number of rows written.
 int repairRows(db::Database &db, const curriculum::Cohort &cohort, const QList<StudentRow> &rows, const RowRule &rule,
-               const QString &caption = {}, core::Progress *progress = nullptr);
+               const QString &caption = {}, core::Progress *progress = nullptr, QList<RefusedRow> *refused = nullptr);
+
+// What a repair tells once it has run: the rows written, and each row left because its new
+// value was refused, named by the student's number and name. Empty when nothing was refused.
+QString refusedRowsReport(db::Database &db, const curriculum::Cohort &cohort, int written,
+                          const QList<RefusedRow> &refused);
 
 // ---- PP1 and PP2 numbers, walked from the selected student (rows[0]) to the end of the list
 // PP1: every row walked gets the selected student's book and the next number ("000000"); with

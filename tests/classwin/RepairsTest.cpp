@@ -4,6 +4,7 @@
 #include "classwin/ProblemFixer.h"
 #include "core/Feedback.h"
 #include "core/TextNumber.h"
+#include "db/ColumnKinds.h"
 #include "db/Database.h"
 #include "school/Settings.h"
 #include "school/TableEngine.h"
@@ -222,14 +223,82 @@ TEST(Repairs, AppliersWriteOnlyTheirRowsInOneTransaction)
 
     // Identity numbers through the generic rule walk: only changed rows are written.
     t.db.exec(QStringLiteral("UPDATE %1 SET IDCODE = ? WHERE STD_ID = ?").arg(t.c.quoted(QStringLiteral("Student"))),
-              {QStringLiteral("1-2345-67890-12-3"), a});
+              {QStringLiteral("3-1007-00000-00-7"), a});
     t.db.exec(QStringLiteral("UPDATE %1 SET IDCODE = ? WHERE STD_ID = ?").arg(t.c.quoted(QStringLiteral("Student"))),
-              {QStringLiteral("๑ ๒๓"), b});
+              {QStringLiteral("๓ ๑๐๐๗ ๐๐๐๐๐ ๐๐ ๗"), b});
     const int written = repairRows(t.db, t.c, readStudents(t.db, t.c, {QStringLiteral("IDCODE")}), [](const StudentRow &r) {
         return std::optional<QVariantMap>(QVariantMap{{QStringLiteral("IDCODE"), core::digitsOf(r.text(QStringLiteral("IDCODE")))}});
     });
     EXPECT_EQ(written, 2); // the third has no number to crop
-    EXPECT_EQ(t.column(QStringLiteral("IDCODE")), (QStringList{"1234567890123", "๑๒๓", "<NULL>"}));
+    EXPECT_EQ(t.column(QStringLiteral("IDCODE")), (QStringList{"3100700000007", "3100700000007", "<NULL>"}));
+}
+
+TEST(Repairs, RepairedValuesAreReadByTheirColumnsReaders)
+{
+    RepairDb t;
+    const QString student = t.c.quoted(QStringLiteral("Student"));
+    // Identity numbers as a registrar pasted them: Thai digits with dashes, a wrong check digit
+    // between blanks, the same stored bare before the readers, one without a digit, one between
+    // invisible blanks.
+    const struct {
+        const char *idcode, *stored; // stored: after the repair
+    } ids[] = {{"๓-๑๐๐๗-๐๐๐๐๐-๐๐-๗", "3100700000007"},
+               {"1 2345 67890 12 3", "1 2345 67890 12 3"},
+               {"1234567890123", "1234567890123"},
+               {"ไม่มี", ""},
+               {"\u200b3100700000007\u00a0", "3100700000007"}};
+    QList<qint64> rowIds;
+    for (const auto &k : ids)
+        rowIds << t.student(QStringLiteral("SCLINK, LICENSE, SNAME, FNAME, LNAME, IDCODE"),
+                            {QStringLiteral("%1").arg(rowIds.size() + 1, 5, 10, QLatin1Char('0')),
+                             QString::number(5001 + rowIds.size()), QStringLiteral("เด็กชาย"), QStringLiteral("สมชาย"),
+                             QStringLiteral("ใจดี"), QString::fromUtf8(k.idcode)});
+    QList<RefusedRow> refused;
+    const int written = repairRows(
+        t.db, t.c, readStudents(t.db, t.c, {QStringLiteral("IDCODE")}),
+        [](const StudentRow &r) {
+            return std::optional<QVariantMap>(
+                QVariantMap{{QStringLiteral("IDCODE"), core::digitsOf(r.text(QStringLiteral("IDCODE")))}});
+        },
+        {}, nullptr, &refused);
+    QStringList expected;
+    for (const auto &k : ids)
+        expected << QString::fromUtf8(k.stored);
+    EXPECT_EQ(t.column(QStringLiteral("IDCODE")), expected);
+    EXPECT_EQ(written, 3);
+    // The number with the wrong check digit is told; the one stored so already is left unsaid.
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused[0].id, rowIds[1]);
+    const QString report = refusedRowsReport(t.db, t.c, written, refused);
+    EXPECT_TRUE(report.startsWith(QStringLiteral("แก้ไขข้อมูลแล้ว 3 รายการ\nไม่ได้แก้ไข 1 รายการ"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("เลขประจำตัว 5002 เด็กชายสมชาย ใจดี: "))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("\"1234567890123\""))) << report.toStdString();
+    EXPECT_TRUE(refusedRowsReport(t.db, t.c, 3, {}).isEmpty());
+
+    // Birth years in Thai digits are stored as the year reader stores them; one the reader
+    // refuses ("0543" from a year 0) stays as it was.
+    t.db.exec(QStringLiteral("UPDATE %1 SET BYEAR = CASE STD_ID WHEN ? THEN '๓๑๐๘' WHEN ? THEN '0' ELSE '2550' END")
+                  .arg(student),
+              {rowIds[0], rowIds[1]});
+    refused.clear();
+    EXPECT_EQ(repairRows(
+                  t.db, t.c, readStudents(t.db, t.c, {QStringLiteral("BYEAR")}),
+                  [](const StudentRow &r) -> std::optional<QVariantMap> {
+                      const std::optional<QString> y = birthYear(r.text(QStringLiteral("BYEAR")));
+                      return y ? std::optional<QVariantMap>(QVariantMap{{QStringLiteral("BYEAR"), *y}}) : std::nullopt;
+                  },
+                  {}, nullptr, &refused),
+              1);
+    EXPECT_EQ(t.column(QStringLiteral("BYEAR")), (QStringList{"2565", "0", "2550", "2550", "2550"}));
+    EXPECT_EQ(refused.size(), 1);
+
+    // The bulk writer reads its values too, and a refused one leaves every row as it was.
+    applyChanges(t.db, t.c, sameValues({rowIds[0], rowIds[2]}, {{QStringLiteral("NOBILL"), QStringLiteral("๐๐๐๐๔๕")}}));
+    EXPECT_EQ(t.column(QStringLiteral("ifnull(NOBILL, '-')")), (QStringList{"000045", "-", "000045", "-", "-"}));
+    QList<RowChange> bad = sameValues({rowIds[1]}, {{QStringLiteral("NOBILL"), QStringLiteral("000046")}});
+    bad << RowChange{rowIds[3], {{QStringLiteral("BYEAR"), QStringLiteral("25x0")}}};
+    EXPECT_THROW(applyChanges(t.db, t.c, bad), db::RefusedValue);
+    EXPECT_EQ(t.column(QStringLiteral("ifnull(NOBILL, '-')")), (QStringList{"000045", "-", "000045", "-", "-"}));
 }
 
 TEST(Repairs, DuplicateStudentNumbers)

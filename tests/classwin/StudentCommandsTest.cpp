@@ -315,6 +315,40 @@ TEST(StudentCommands, SelectedStudentsAndRepairs)
     EXPECT_TRUE(f.prompter.told.last().contains(QStringLiteral("เลขประจำตัว 00101: ชื่อ1, ซ้ำ")));
 }
 
+TEST(StudentCommands, IdentityRepairStoresWhatTheReaderReadsAndTellsTheRowsLeft)
+{
+    StudentCommandsFixture f;
+    ClassWindow *w = f.open(QStringLiteral("ม.2"));
+    ASSERT_NE(w, nullptr);
+    const QString student = QStringLiteral("Y_2565_Std_2_Student");
+    {
+        db::Transaction tx(f.db());
+        addNumberedStudents(f.db(), student, 300);
+        tx.commit();
+    }
+    // A class of 300 pasted from a spreadsheet: Thai digits with dashes, a wrong check digit.
+    f.db().exec(QStringLiteral("UPDATE %1 SET IDCODE = CASE WHEN LICENSE = '102' THEN '1-2345-67890-12-3' "
+                               "ELSE '๓-๑๐๐๗-๐๐๐๐๐-๐๐-๗' END, LNAME = 'ศรีสวัสดิ์เจริญรุ่งเรืองวัฒนาพงศ์ไพบูลย์'")
+                    .arg(student));
+    w->students().refresh();
+    const ids::StudentItems &items = ids::StudentItemsByLevel[1];
+    f.prompter.told.clear();
+    w->action(QLatin1String(items.idCodesToDigits))->trigger();
+    EXPECT_EQ(f.prompter.asked.last(), QStringLiteral("ต้องการ ปรับเลขประจำตัวประชาชน (ทำให้เหลือแค่ตัวเลข 13 หลัก)"));
+    EXPECT_EQ(f.count(student, QStringLiteral("IDCODE = '3100700000007'")), 299);
+    EXPECT_EQ(f.count(student, QStringLiteral("IDCODE = '1-2345-67890-12-3' AND LICENSE = '102'")), 1);
+    ASSERT_EQ(f.prompter.told.size(), 1);
+    EXPECT_TRUE(f.prompter.told.last().startsWith(QStringLiteral("แก้ไขข้อมูลแล้ว 299 รายการ\nไม่ได้แก้ไข 1 รายการ")))
+        << f.prompter.told.last().toStdString();
+    EXPECT_TRUE(f.prompter.told.last().contains(QStringLiteral("เลขประจำตัว 102 ชื่อ2 ศรีสวัสดิ์เจริญรุ่งเรืองวัฒนาพงศ์ไพบูลย์: ")))
+        << f.prompter.told.last().toStdString();
+    // Again: nothing is left to write, and the row the reader refuses is told again.
+    f.prompter.told.clear();
+    w->action(QLatin1String(items.idCodesToDigits))->trigger();
+    ASSERT_EQ(f.prompter.told.size(), 1);
+    EXPECT_TRUE(f.prompter.told.last().startsWith(QStringLiteral("แก้ไขข้อมูลแล้ว 0 รายการ\nไม่ได้แก้ไข 1 รายการ")));
+}
+
 TEST(StudentCommands, LevelAItemsAndTheFixerDialog)
 {
     StudentCommandsFixture f;

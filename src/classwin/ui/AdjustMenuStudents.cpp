@@ -57,18 +57,27 @@ void StudentCommands::repairColumn(const QString &question, const QString &readC
     if (!(okCancel ? m_w.prompter().confirm(question) : m_w.prompter().ask(question)))
         return;
     const qint64 current = m_w.students().currentId();
+    QString report;
     if (run([&](core::Progress *p) {
             m_w.students().checkBrowseMode();
             const QList<StudentRow> rows =
                 listedOnly ? listedRows({readColumn}) : readStudents(m_w.app().database(), m_w.cohort(), {readColumn});
-            repairRows(m_w.app().database(), m_w.cohort(), rows, [&](const StudentRow &r) -> std::optional<QVariantMap> {
-                const std::optional<QString> v = rule(r.text(readColumn));
-                if (!v)
-                    return std::nullopt;
-                return QVariantMap{{writeColumn, *v}};
-            }, caption, p);
+            QList<RefusedRow> refused;
+            const int written = repairRows(
+                m_w.app().database(), m_w.cohort(), rows,
+                [&](const StudentRow &r) -> std::optional<QVariantMap> {
+                    const std::optional<QString> v = rule(r.text(readColumn));
+                    if (!v)
+                        return std::nullopt;
+                    return QVariantMap{{writeColumn, *v}};
+                },
+                caption, p, &refused);
+            report = refusedRowsReport(m_w.app().database(), m_w.cohort(), written, refused);
         }))
         reread(current);
+    // The rows left as they were, each with why, so that the registrar can mend them by hand.
+    if (!report.isEmpty())
+        m_w.prompter().warn(report);
 }
 
 void StudentCommands::formatLicenses(const QString &caption, bool fiveDigits)
