@@ -2,10 +2,11 @@
 #include "classwin/ClassLevel.h"
 #include "classwin/Log.h"
 
+#include "classwin/Students.h"
 #include "core/Feedback.h"
 #include "core/Trim.h"
 #include "core/UserError.h"
-#include "classwin/Students.h"
+#include "core/ValueReaders.h"
 #include "db/Database.h"
 #include "school/Keys.h"
 #include "school/Level.h"
@@ -57,6 +58,21 @@ void copyRows(db::Database &db, const QString &source, const QString &target, co
         bound << notYear;
     }
     db.exec(sql, bound);
+}
+
+// Whether a student row of the cohort holds the student number in any form it may be written
+// ("01234", "๑๒๓๔", "1234" with a pasted blank): the number read as its reader reads it. A
+// blank number names nobody: it is no proof of an earlier copy.
+bool holdsStudentNumber(db::Database &db, const curriculum::Cohort &cohort, const QString &license)
+{
+    const QString key = core::studentNumberKey(license);
+    if (key.isEmpty())
+        return false;
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT LICENSE FROM %1 WHERE LICENSE IS NOT NULL")
+                                             .arg(cohort.quoted(QStringLiteral("Student")))))
+        if (core::studentNumberKey(r.first().toString()) == key)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -140,12 +156,7 @@ RepeatOutcome repeatClass(db::Database &db, const curriculum::Cohort &cohort, co
             out.message = QStringLiteral("ไม่พบข้อมูลนักเรียนที่จะคัดลอก");
             return out;
         }
-        // An empty student number names nobody: it is no proof of an earlier copy.
-        if (!license.toString().trimmed().isEmpty()
-            && db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE LICENSE = ?").arg(next.quoted(QStringLiteral("Student"))),
-                         {license})
-                       .toInt()
-                   > 0) {
+        if (holdsStudentNumber(db, next, license.toString())) {
             out.result = RepeatOutcome::Refused;
             out.message = QStringLiteral("มีนักเรียน ชื่อ ") + name + QStringLiteral(" ซ้ำชั้นอยู่แล้ว");
             return out;

@@ -163,6 +163,35 @@ TEST(RepeatClass, EmptyStudentNumberIsNoDuplicateAndKeysFollowTheNextCohort)
     EXPECT_EQ(d.status(next, QStringLiteral("00042")), QStringLiteral("นักเรียน"));
 }
 
+TEST(RepeatClass, AnEarlierCopyIsFoundByTheNumberInAnyFormItIsWritten)
+{
+    // The copy's number was made five digits, retyped in Thai digits or pasted after the first
+    // repeat: the student is still the one already copied. Another number is another student.
+    const struct {
+        const char *here, *there;
+        bool refused;
+    } cases[] = {{"1234", "01234", true},      {"1234", "๑๒๓๔", true},  {"1234", "1234\u00a0", true},
+                 {"1234", "\u200b1234", true}, {"๐๑๒๓๔", "1234", true}, {"1234", "12340", false},
+                 {"1234", "\u200b", false},    {"\u00a0", "", false}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(k.here) + " / " + k.there);
+        RepeatDb d;
+        const curriculum::Cohort c = d.cohort("2", "2565");
+        const curriculum::Cohort next = d.cohort("2", "2566");
+        levelBStudent(d, c, QString::fromUtf8(k.here));
+        d.insert(next, QStringLiteral("Student"), QStringLiteral("SCLINK, LICENSE"),
+                 {QStringLiteral("00001"), QString::fromUtf8(k.there)});
+        const QStringList before = d.snapshot(next) + d.snapshot(c);
+        const RepeatOutcome out =
+            repeatClass(d.db, c, QStringLiteral("ม.2"), QStringLiteral("00003"), QStringLiteral("สมชาย  ใจดี"));
+        EXPECT_EQ(out.result, k.refused ? RepeatOutcome::Refused : RepeatOutcome::Copied) << out.message.toStdString();
+        if (k.refused)
+            EXPECT_EQ(d.snapshot(next) + d.snapshot(c), before);
+        else
+            EXPECT_EQ(d.count(next, QStringLiteral("Student")), 2);
+    }
+}
+
 TEST(RepeatClass, RowsLeftUnderTheNewKeyAreNotCarriedOver)
 {
     RepeatDb d;
