@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QSet>
 #include <QVariantMap>
+#include <algorithm>
+#include <optional>
 
 namespace curriculum {
 
@@ -86,6 +88,28 @@ qint64 writeRow(db::Database &db, const QString &table, qint64 id, const QList<Q
 
 QVariant number(const QVariant &v) { return v.isNull() ? QVariant(0.0) : QVariant(v.toDouble()); }
 
+// The row `id` of the table (read through `st`, prepared at its first use) when it holds a
+// result and that result is not the one the old row `o` holds; nothing when it is `o` itself.
+std::optional<Row> otherResultIn(db::Database &db, db::Statement &st, const QString &table, qint64 id, const Row &o)
+{
+    if (o.value(QStringLiteral("RID")).toLongLong() == id)
+        return std::nullopt;
+    if (!st.isPrepared())
+        st = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(table));
+    st.reset();
+    st.bindAll({id});
+    if (!st.step())
+        return std::nullopt;
+    Row r;
+    for (int i = 0; i < st.columnCount(); ++i)
+        r.insert(st.columnName(i).toUpper(), st.value(i));
+    const QStringList &results = resultColumns();
+    if (!holdsResult(r) ||
+        std::all_of(results.cbegin(), results.cend(), [&](const QString &c) { return r.value(c) == o.value(c); }))
+        return std::nullopt;
+    return r;
+}
+
 } // namespace
 
 // NOLINTNEXTLINE(readability-function-size): the merging rules of the three levels side by side
@@ -108,7 +132,8 @@ void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application
     // The old copy: level A only the rows of the kind; levels B and C all the student's rows.
     const QString oldWhere = a ? QStringLiteral("SCLINK = ? AND Status = ?") : QStringLiteral("SCLINK = ?");
     const QVariantList oldArgs = a ? QVariantList{student, kind} : QVariantList{student};
-    const QList<Row> old = readRows(db, QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY rowid").arg(n2, oldWhere), oldArgs);
+    const QList<Row> old = readRows(
+        db, QStringLiteral("SELECT rowid AS RID, * FROM %1 WHERE %2 ORDER BY rowid").arg(n2, oldWhere), oldArgs);
     if (app.deleteOld)
         db.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(n2, oldWhere), oldArgs);
 
@@ -134,6 +159,16 @@ void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application
             lost->append({student, app.target, str(o, "EDCODE"), str(o, "DEST"), str(o, "GP")});
     };
     QHash<QString, QString> newGrades; // activities: the grade each new row got, by name
+    QSet<qint64> fresh;                // rows this call made that hold no result yet
+    // A restore into a row that holds a result of its own (on level A a row of the other kind
+    // found by name, a row an earlier old row of the same code or name went into) replaces that
+    // result: it is told as lost, unless the row is the old row itself or holds the same result.
+    db::Statement current;
+    const auto noteReplaced = [&](qint64 id, const Row &o) {
+        if (!fresh.remove(id) && lost && app.deleteOld)
+            if (const std::optional<Row> r = otherResultIn(db, current, n2, id, o))
+                noteLost(*r);
+    };
 
     const QList<Row> tpl = readRows(db, QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3")
                                             .arg(n1, where, a ? QStringLiteral("EDUSORT") : QStringLiteral("rowid")),
@@ -194,6 +229,8 @@ void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application
             }
         }
         const qint64 written = writeRow(db, n2, id, v);
+        if (id == 0 && !activity && app.grade.isEmpty())
+            fresh.insert(written);
         if (StudentRows::Entry *e = rows.at(written)) {
             *e = {written, status, str(t, "EDCODE"), str(t, "DEST")};
         } else {
@@ -228,6 +265,8 @@ void mergeTemplateRows(db::Database &db, const Cohort &cohort, const Application
                 id = writeRow(db, n2, 0, v);
                 rows.rows.append({id, status, str(o, "EDCODE"), str(o, "DEST")});
                 v.clear();
+            } else {
+                noteReplaced(id, o);
             }
             for (const QString &col : copied)
                 v << qMakePair(col, o.value(col));

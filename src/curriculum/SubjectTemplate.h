@@ -30,7 +30,9 @@ struct Application {
 // keeps graded rows the template no longer has. Runs in one savepoint: on error nothing has
 // changed and the db::Error reaches the caller.
 // In delete mode the rows that held a result (curriculum/Results.h) and whose result is not
-// carried into a row of the new set are added to `lost`.
+// carried into a row of the new set are added to `lost`, and so is a row whose own result a
+// carried one is written over (level A's row of the other kind of the same name, a row two old
+// rows of one code or name both go into).
 struct LostResult {
     QString sclink, table; // the student and the target table suffix
     QString code, name, grade;

@@ -365,3 +365,93 @@ TEST(Reapply, CountsTheResultsItWouldRemoveAndRecomputesTheAverages)
                   QVariant(0.16));
     }
 }
+
+TEST(Reapply, AResultARestoreWritesOverIsCountedAndNamed)
+{
+    // Each case: the template rows and the student's rows of the table before the re-apply, and
+    // the results the re-apply replaces. A restore lands on a row that already holds a result of
+    // its own: level A's row of the other kind found by name, a second old row of one code, and
+    // level C's second graded leftover of one code.
+    struct Row {
+        const char *status, *code, *name, *gp;
+        int sy1;
+    };
+    const struct {
+        const char *level, *cls, *table;
+        int reapplyRow;
+        ReapplyItem item;
+        QList<Row> tpl, old;
+        QStringList replaced;
+    } cases[] = {
+        {"1",
+         "ป.4",
+         "Edu_4A",
+         4,
+         ReapplyItem::Additional,
+         {{"A", "ท14101", "ภาษาไทย", "", 0}, {"B", "ส14231", "หน้าที่พลเมือง", "", 0}},
+         {{"A", "ท14101", "ภาษาไทย", "2", 55}, {"B", "ท9", "ภาษาไทย", "4", 80}},
+         {"ท14101 ภาษาไทย 2"}},
+        {"2",
+         "ม.1",
+         "Edu_1A1",
+         1,
+         ReapplyItem::Basic,
+         {{"A", "ท21101", "ภาษาไทย 1", "", 0}},
+         {{"A", "ท21101", "ภาษาไทย 1", "3", 70}, {"A", "ท21101", "ภาษาไทยเสริม", "1", 52}},
+         {"ท21101 ภาษาไทย 1 3"}},
+        {"3",
+         "ม.4",
+         "Edu_1A1",
+         1,
+         ReapplyItem::Basic,
+         {{"A", "ท31101", "ภาษาไทย 1", "", 0}},
+         {{"B", "ง30201", "คอมพิวเตอร์", "3.5", 75}, {"B", "ง30201", "คอมพิวเตอร์ 2", "2", 60}},
+         {"ง30201 คอมพิวเตอร์ 3.5"}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.level);
+        CohortDb t{QString::fromLatin1(k.level)};
+        for (const Row &r : k.tpl)
+            t.db.exec(QStringLiteral("INSERT INTO %1 (PLLINK, Class, Term, Status, EDCODE, DEST, EDUNIT, EduSort) "
+                                     "VALUES ('0001', ?, '1', ?, ?, ?, 1, 1)")
+                          .arg(t.c.quoted(QStringLiteral("Edu_00"))),
+                      {QString::fromUtf8(k.cls), QString::fromUtf8(r.status), QString::fromUtf8(r.code),
+                       QString::fromUtf8(r.name)});
+        t.addStudent(QStringLiteral("00001"));
+        for (const Row &r : k.old)
+            t.db.exec(
+                QStringLiteral("INSERT INTO %1 (SCLINK, PLLINK, Class, Term, Status, EDCODE, DEST, GP, SY1, EDUNIT) "
+                               "VALUES ('00001', '0001', ?, '1', ?, ?, ?, ?, ?, 1)")
+                    .arg(t.c.quoted(QString::fromLatin1(k.table))),
+                {QString::fromUtf8(k.cls), QString::fromUtf8(r.status), QString::fromUtf8(r.code),
+                 QString::fromUtf8(r.name), QString::fromUtf8(r.gp), r.sy1});
+        // The results as the database holds them: grade and score of every row that has one.
+        const auto results = [&] {
+            QStringList out;
+            for (const QVariantList &r :
+                 t.db.rows(QStringLiteral("SELECT GP || '/' || SY1 FROM %1 WHERE trim(ifnull(GP, '')) <> '' "
+                                          "ORDER BY 1")
+                               .arg(t.c.quoted(QString::fromLatin1(k.table)))))
+                out << r.value(0).toString();
+            return out;
+        };
+        const QStringList before = results();
+        ReapplyRow rows[6];
+        rows[k.reapplyRow - 1].apply = true;
+        const QList<LostResult> losing = reapplyLosses(t.db, t.c, k.item, rows);
+        QList<LostResult> lost;
+        ASSERT_TRUE(reapplyTemplates(t.db, t.c, k.item, rows, nullptr, &lost));
+        QStringList named;
+        for (const LostResult &l : lost)
+            named << l.code + QLatin1Char(' ') + l.name + QLatin1Char(' ') + l.grade;
+        EXPECT_EQ(named, k.replaced);
+        EXPECT_EQ(losing.size(), lost.size());
+        EXPECT_TRUE(
+            reapplyLossQuestion(losing).contains(QStringLiteral("จะลบผลการเรียน %1 รายการ").arg(k.replaced.size())));
+        // What the question counted is what went from the database.
+        QStringList gone = before;
+        for (const QString &r : results())
+            gone.removeOne(r);
+        EXPECT_EQ(gone.size(), lost.size()) << gone.join(QLatin1Char(' ')).toStdString();
+    }
+}
