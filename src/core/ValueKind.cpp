@@ -50,6 +50,8 @@ ReadValue readValueOfKind(ValueKind kind, const QString &text)
         return readActivityGrade(text);
     case ValueKind::Credit:
         return readCredit(text);
+    case ValueKind::Code:
+        return readCode(text);
     case ValueKind::Day:
         return readDay(text);
     case ValueKind::Month:
@@ -83,6 +85,8 @@ QString valueKindThaiName(ValueKind kind)
     case ValueKind::Grade:
     case ValueKind::ActivityGrade: return QStringLiteral("ผลการเรียน");
     case ValueKind::Credit: return QStringLiteral("หน่วยกิต");
+    case ValueKind::Code:
+        return QStringLiteral("รหัส");
     case ValueKind::Day: return QStringLiteral("วันที่");
     case ValueKind::Month: return QStringLiteral("เดือน");
     case ValueKind::BuddhistYear: return QStringLiteral("ปี พ.ศ.");
@@ -116,6 +120,8 @@ QString valueKindName(ValueKind kind)
         return QStringLiteral("activity grade");
     case ValueKind::Credit:
         return QStringLiteral("credit");
+    case ValueKind::Code:
+        return QStringLiteral("code");
     case ValueKind::Day:
         return QStringLiteral("day");
     case ValueKind::Month:

@@ -19,6 +19,7 @@ enum class ValueKind {
     Grade,          // a subject's grade: readGrade
     ActivityGrade,  // a grade, or an activity's result "ผ" / "มผ"
     Credit,         // readCredit
+    Code,           // readCode: subject, learning-area, national and English codes
     Day,            // readDay
     Month,          // readMonth
     BuddhistYear,   // readBuddhistYear

@@ -451,6 +451,28 @@ ReadValue readCredit(const QString &text)
     return v;
 }
 
+ReadValue readCode(const QString &text)
+{
+    const QString t = plain(text);
+    if (t.isEmpty())
+        return blankValue();
+    ReadValue v;
+    if (!hasInvisibleInside(t)) {
+        v.text = t;
+        return v;
+    }
+    // Inside the code a blank is a plain space and an invisible character is nothing, so that a
+    // code an older file or a paste wrote so is kept, not left out.
+    v.text.reserve(t.size());
+    for (const QChar c : t) {
+        if (c == u' ' || !isBlankChar(c))
+            v.text += c;
+        else if (c.isSpace())
+            v.text += u' ';
+    }
+    return v;
+}
+
 ReadValue readFlag(const QString &text)
 {
     const QString t = plain(text).toLower();

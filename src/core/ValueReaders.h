@@ -123,6 +123,12 @@ QString nationalIdDigits(const QString &text);
 // Credits (or study hours): a number, 0 or more. Refused: not a number, below 0.
 ReadValue readCredit(const QString &text);
 
+// A code the program matches subjects by (a subject's code, its learning area's, the national
+// area code, the English code): trimmed of blanks and invisible characters, digits of other
+// scripts as Arabic ones ("ท๒๑๑๐๑" and "ท21101" pasted with a zero-width space are "ท21101");
+// inside it another blank is a plain space and an invisible character is dropped. Never refused.
+ReadValue readCode(const QString &text);
+
 // A check value as the program stores it: "1", "0", "True", "False" (any letter case); the text
 // is "1" or "0". Refused: any other word ("ใช่", "✓", "-").
 ReadValue readFlag(const QString &text);

@@ -72,7 +72,7 @@ QList<ColumnDef> subjectHead()
         {"Status PLLINK SCLINK", TEXT(20), K::FreeText},
         {"Class", TEXT(10), K::FreeText},
         {"Term", TEXT(2), K::FreeText},
-        {"OBCODE DESCODE EDCODE ENCODE", TEXT(20), K::FreeText},
+        {"OBCODE DESCODE EDCODE ENCODE", TEXT(20), K::Code},
         {"DEST DESE", TEXT(50), K::FreeText},
         {"SY{1..4}", NUM(7, 2), K::Score},
         {"SYT{1..4}", NUM(7, 2), K::FullMark},

@@ -49,6 +49,14 @@ TEST(ValueKind, EachKindReadsThroughItsReader)
         {ValueKind::Credit, "1e2", "", true},
         {ValueKind::Credit, "nan", "", true},
         {ValueKind::Credit, "inf", "", true},
+        // Codes: as the registrar sees them, digits as Arabic ones, nothing invisible.
+        {ValueKind::Code, "ท21101", "ท21101", false},
+        {ValueKind::Code, "\u00a0ท๒๑๑๐๑\u200b", "ท21101", false},
+        {ValueKind::Code, "\ufeffง30201 ", "ง30201", false},
+        {ValueKind::Code, "I 30201", "I 30201", false},
+        {ValueKind::Code, "I\u00a030201", "I 30201", false},
+        {ValueKind::Code, "ท21\u200b101", "ท21101", false},
+        {ValueKind::Code, "\u200b", "", false},
         // Flags: only what the program stores.
         {ValueKind::Flag, "True", "1", false},
         {ValueKind::Flag, "false", "0", false},

@@ -267,6 +267,27 @@ void typeIntoCell(::ui::DataGrid *g, const QString &text)
         QCoreApplication::processEvents();
 }
 
+// Shows the subjects editor of the regular plan "0001", telling through `told`.
+void showSubjectsOfTheRegularPlan(SubjectTemplateEditor &w, core::FixedPrompter &told)
+{
+    w.setPrompter(&told);
+    w.setGroup(kGroupSubjects);
+    w.setPlan(QStringLiteral("0001"), QStringLiteral("สามัญ"));
+    w.refresh();
+    w.show();
+    QApplication::setActiveWindow(&w);
+}
+
+// The class, term and code of the first basic subject of plan "0001".
+QVariantList firstBasicSubject(CohortDb &d)
+{
+    return d.db
+        .rows(QStringLiteral(
+                  "SELECT Class, Term, EDCODE FROM %1 WHERE PLLINK = '0001' AND Status = 'A' ORDER BY rowid LIMIT 1")
+                  .arg(d.c.quoted(QStringLiteral("Edu_00"))))
+        .value(0);
+}
+
 } // namespace
 
 // The subject editor of levels B and C, typed as a registrar types: a letter typed over the
@@ -279,18 +300,10 @@ TEST(TemplateEditorKeys, TypeReplacesTakesTheListedCodesAndACodeIsNotSavedTwice)
         fillEmptyTemplate(d.db, d.c);
         core::FixedPrompter told{true};
         SubjectTemplateEditor w(d.db, d.c);
-        w.setPrompter(&told);
-        w.setGroup(kGroupSubjects);
-        w.setPlan(QStringLiteral("0001"), QStringLiteral("สามัญ"));
-        w.refresh();
-        w.show();
-        QApplication::setActiveWindow(&w);
+        showSubjectsOfTheRegularPlan(w, told);
         ::ui::DataGrid *g = w.grid();
         const QString edu00 = d.c.quoted(QStringLiteral("Edu_00"));
-        const QVariantList taken = d.db.rows(QStringLiteral("SELECT Class, Term, EDCODE FROM %1 WHERE PLLINK = '0001' "
-                                                            "AND Status = 'A' ORDER BY rowid LIMIT 1")
-                                                 .arg(edu00))
-                                       .value(0);
+        const QVariantList taken = firstBasicSubject(d);
         ASSERT_EQ(taken.size(), 3) << level;
         const int rowsBefore = countSubjectRows(d, QStringLiteral("1 = 1"));
 
@@ -443,4 +456,67 @@ TEST(EditorWindowKeys, ACellBeingTypedIsSavedWithTheWindowAndAnEscapedOneIsNot)
                 c.saved);
         }
     }
+}
+
+// A subject code and its credits pasted into the subject editor with invisible blanks around
+// them (a zero-width space, a no-break space, a byte-order mark), the credits in Thai digits:
+// the code is stored as the registrar sees it, so that a code the class and term already have
+// is told and not saved twice, and the credits as the number they are.
+TEST(TemplateEditorKeys, CodesAndCreditsPastedWithInvisibleBlanksAreStoredAsRead)
+{
+    CohortDb d{QStringLiteral("2")};
+    fillEmptyTemplate(d.db, d.c);
+    core::FixedPrompter told{true};
+    SubjectTemplateEditor w(d.db, d.c);
+    showSubjectsOfTheRegularPlan(w, told);
+    ::ui::DataGrid *g = w.grid();
+    const QString edu00 = d.c.quoted(QStringLiteral("Edu_00"));
+    const QVariantList taken = firstBasicSubject(d);
+    ASSERT_EQ(taken.size(), 3);
+    const int code = g->datasetModel()->columnOf(QStringLiteral("EDCODE"));
+    const int unit = g->datasetModel()->columnOf(QStringLiteral("EDUNIT"));
+    const struct {
+        QString code, unit;
+        bool saved;
+        const char *stored;
+    } cases[] = {
+        {QStringLiteral("ท99902\u200b"), QStringLiteral("๑.๕\u00a0"), true, "ท99902"},
+        {QStringLiteral("\u00a0ง99903"), QStringLiteral("\ufeff0.5"), true, "ง99903"},
+        {QStringLiteral("\ufeff") + taken.at(2).toString() + QStringLiteral("\u200b"), QStringLiteral("1"), false, ""},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.code.toStdString());
+        told.told.clear();
+        const int before = d.value(QStringLiteral("SELECT count(*) FROM %1").arg(edu00)).toInt();
+        w.list().append();
+        w.list().setValue(QStringLiteral("Class"), taken.at(0));
+        w.list().setValue(QStringLiteral("Term"), taken.at(1));
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(w.list().row(), code));
+        typeIntoCell(g, k.code);
+        if (k.saved) { // a refused code keeps its cell's editor open
+            g->setCurrentIndex(g->model()->index(w.list().row(), unit));
+            typeIntoCell(g, k.unit);
+        }
+        EXPECT_EQ(g->postRow(), k.saved);
+        if (k.saved) {
+            EXPECT_TRUE(told.told.isEmpty()) << told.told.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(
+                d.db.rows(QStringLiteral("SELECT EDCODE, EDUNIT FROM %1 WHERE STD_ID = (SELECT max(STD_ID) FROM %1)")
+                              .arg(edu00)),
+                QList<QVariantList>({{QString::fromUtf8(k.stored), k.unit.contains(QStringLiteral("๕")) ? 1.5 : 0.5}}));
+        } else {
+            ASSERT_EQ(told.told.size(), 1);
+            EXPECT_TRUE(told.told.first().contains(QStringLiteral("มีอยู่แล้ว"))) << told.told.first().toStdString();
+            w.list().cancel();
+            // The row left without its code (saved as the cursor left its first cells) is the
+            // only one added: the code stays once in the class and term.
+            EXPECT_EQ(
+                d.value(QStringLiteral("SELECT count(*) FROM %1 WHERE instr(EDCODE, ?) > 0").arg(edu00), {taken.at(2)})
+                    .toInt(),
+                1);
+        }
+        EXPECT_EQ(d.value(QStringLiteral("SELECT count(*) FROM %1").arg(edu00)).toInt(), before + 1);
+    }
+    w.close();
 }

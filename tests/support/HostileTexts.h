@@ -64,6 +64,10 @@ inline QStringList hostileTexts(core::ValueKind kind)
     case K::StudentNumber:
         texts << QStringLiteral("๐๓๐๐๔") << QStringLiteral("05002");
         break;
+    case K::Code:
+        texts << QStringLiteral("ท๒๑๑๐๑") << QStringLiteral("ท21101\u200B") << QStringLiteral("ท21\u200B101")
+              << QStringLiteral("ท 21101");
+        break;
     case K::DocumentNumber:
         texts << QStringLiteral("๐๐๐๑๒๕") << QStringLiteral("000125") << QStringLiteral("125.5");
         break;
