@@ -1,5 +1,7 @@
 #include "printing/Pp1LineWriter.h"
 
+#include "core/ValueReaders.h"
+#include "curriculum/GradePoints.h"
 #include "printing/Pp1WorkTables.h"
 
 #include <QSet>
@@ -63,8 +65,10 @@ double numberAt(const db::Statement &st, int column, bool *ok)
         *ok = true;
         return st.realAt(column);
     default: {
-        const double d = textAt(st, column).trimmed().toDouble(ok);
-        return *ok ? d : 0;
+        // A number stored as text reads as the number reader reads it ("๑.๕", " 40 ").
+        const core::ReadValue read = core::readNumber(textAt(st, column));
+        *ok = read.ok() && !read.blank;
+        return *ok ? read.number : 0;
     }
     }
 }
@@ -227,7 +231,6 @@ LineWriter::Insert &LineWriter::statementFor(const QString &source, RowKind kind
     QHash<int, QString> taken;
     if (kind == RowKind::Subject) {
         taken.insert(cCol19, QStringLiteral("DESCODE"));
-        taken.insert(cCol20, QStringLiteral("GP"));
     } else {
         taken.insert(cCol00, QStringLiteral("DEST"));
         taken.insert(cCol19, QStringLiteral("DESCODE"));
@@ -316,13 +319,18 @@ private:
         r.eduSort = SortValue(st, 2);
         bool ok = false;
         r.unit = numberAt(st, at + rUnit, &ok);
-        r.gp = numberAt(st, at + rGp, &r.gpOk);
         r.syt = numberAt(st, at + rSyt, &ok);
         if (m_kind == RowKind::Subject) {
+            const curriculum::AveragedGrade &grade = gradeOf(textAt(st, at + rGp));
+            r.gpOk = grade.kind == curriculum::AveragedGrade::Kind::Number;
+            r.gp = r.gpOk ? grade.value : 0;
+            r.gpText = grade.text;
             r.status = textAt(st, at + rStatus);
             r.edcode = textAt(st, at + rEdcode);
             r.dest = textAt(st, at + rDest);
         } else {
+            // A learning area's grade is its average ("3.25"), printed as stored.
+            r.gp = numberAt(st, at + rGp, &r.gpOk);
             r.gpText = textAt(st, at + rGp);
             r.syt1 = numberAt(st, at + rSyt1, &ok);
             r.syt2 = numberAt(st, at + rSyt2, &ok);
@@ -330,8 +338,19 @@ private:
         m_pending = std::move(r);
     }
 
+    // A stored grade as the averages read it (curriculum::averagedGrade); a table holds few
+    // different texts, each read once.
+    const curriculum::AveragedGrade &gradeOf(const QString &stored)
+    {
+        auto it = m_grades.find(stored);
+        if (it == m_grades.end())
+            it = m_grades.insert(stored, curriculum::averagedGrade(stored));
+        return *it;
+    }
+
     db::Database &m_db;
     RowKind m_kind;
+    QHash<QString, curriculum::AveragedGrade> m_grades;
     QString m_sql;
     std::unique_ptr<db::Statement> m_st;
     std::optional<SourceRow> m_pending;

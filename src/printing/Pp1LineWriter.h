@@ -91,14 +91,17 @@ struct SourceRow {
     qint64 rowid = 0;
     SortValue eduSort; // the rows of a student go by EduSort, then by rowid
     QString status, edcode, dest; // read of subject rows
-    QString gpText;               // read of learning-area rows, as are SYT1 and SYT2
-    double unit = 0, gp = 0, syt = 0, syt1 = 0, syt2 = 0;
+    // A subject's grade as the grade reader reads it ("๒.๕" and "2.50" give "2.5"), one it
+    // refuses as stored, trimmed; a learning area's average as stored. `gp` is its number and
+    // `gpOk` whether it is one (not a letter).
+    QString gpText;
+    double unit = 0, gp = 0, syt = 0, syt1 = 0, syt2 = 0; // SYT1 and SYT2 read of learning-area rows
     bool gpOk = false;
 };
 
 // What a line takes from its source row besides the copied columns.
 enum class RowKind {
-    Subject,     // Col19 DESCODE, Col20 GP; GPP and GPS copied
+    Subject,     // Col19 DESCODE; GPP and GPS copied
     LearningArea // Col00 DEST, Col19 DESCODE, Col30 OBCODE; GPP and GPS left empty
 };
 

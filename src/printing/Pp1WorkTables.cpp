@@ -106,6 +106,8 @@ int writeBlock(LineWriter &out, SourceReader &in, const QString &table, const QS
         l[cCol50] = Cell(NoText);
         l[cEdu02] = Cell(r.unit);
         l[cEdu03] = Cell(r.syt);
+        if (!r.gpText.isEmpty())
+            l[cCol20] = Cell(r.gpText);
         if (r.gpOk || !format.numericGradeOnly)
             l[cEdu04] = Cell(r.gp);
         out.write(l, table, RowKind::Subject, r.rowid, lines);

@@ -208,6 +208,35 @@ TEST(Pp1WorkTables, CertificateModeAddsClassAndOverallAverages)
                                      "ผลการเรียนเฉลี่ย รวม|300|2.67"}));
 }
 
+// A grade or a credit stored before the readers existed ("๔", "4.00", " 4" with a pasted blank)
+// is the grade the grade reader reads: the certificate counts it in its averages and prints it as
+// the reader writes it, as the recompute and a grade typed today do.
+TEST(Pp1WorkTables, CertificateAveragesReadEveryStoredGradeAsTheGradeReader)
+{
+    const struct {
+        const char *grade, *unit;
+    } cases[] = {{"4", "200"}, {"๔", "200"}, {"4.00", "200"}, {" 4\u200b", "๒๐๐"}, {"\u00a04.0\ufeff", " 200.0"}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(QString::fromUtf8(k.grade).toStdString());
+        Pp1Cohort c;
+        const qint64 id = c.addStudent("00001", "ก", {"2562"});
+        c.addSubject(1, "00001", "A", "ท11101", "ภาษาไทย", 0, "4", 1);
+        c.addSubject(1, "00001", "A", "ค11101", "คณิตศาสตร์", 100, "2", 2);
+        c.db().exec(QStringLiteral("UPDATE %1 SET GP = ?, EdUnit = ? WHERE EDCODE = 'ท11101'")
+                        .arg(db::quoteIdent(c.table("Edu_1A"))),
+                    {QString::fromUtf8(k.grade), QString::fromUtf8(k.unit)});
+        stageStudents(c.db(), c.level, c.year, {id});
+        buildLineTables(c.db(), c.level, c.year, BuildMode::PP7);
+        QStringList lines;
+        for (const QVariantList &r :
+             c.db().rows("SELECT Col00, Col10, Col20 FROM FrxGP WHERE Col10 <> '' OR Col20 <> '' ORDER BY rowid"))
+            lines << r[0].toString().trimmed() + "|" + r[1].toString() + "|" + r[2].toString();
+        EXPECT_EQ(lines,
+                  (QStringList{"ท11101 ภาษาไทย|200|4", "ค11101 คณิตศาสตร์|100|2",
+                               "ชั้นประถมศึกษาปีที่ 1 มีผลการเรียนเฉลี่ย|300|3.33", "ผลการเรียนเฉลี่ย รวม|300|3.33"}));
+    }
+}
+
 TEST(Pp1WorkTables, AClassOfManySubjectsKeepsTheirOrderAndEachLineItsOwnRow)
 {
     Pp1Cohort c;
