@@ -2,6 +2,8 @@
 
 #include "core/Feedback.h"
 #include "core/NumberPattern.h"
+#include "core/ValueKind.h"
+#include "db/ColumnKinds.h"
 #include "db/Database.h"
 #include "printing/Pp1LineWriter.h"
 #include "school/ClassYear.h"
@@ -298,10 +300,41 @@ int copyWhere(db::Database &db, const school::Level &level, const QString &cohor
         st.bind(1, k);
         n += st.exec();
     }
+    readStagedNumbers(db);
     return n;
 }
 
 } // namespace
+
+void readStagedNumbers(db::Database &db)
+{
+    QStringList columns, anyText;
+    QList<core::ValueKind> kinds;
+    for (const QString &c : db.columns(FrxStudent)) {
+        const std::optional<core::ValueKind> kind = db::columnKindOf(FrxStudent, c);
+        if (kind != core::ValueKind::Number && kind != core::ValueKind::Credit)
+            continue;
+        columns << db::quoteIdent(c);
+        anyText << QStringLiteral("typeof(%1) = 'text'").arg(columns.constLast());
+        kinds << *kind;
+    }
+    if (columns.isEmpty())
+        return;
+    // A number column holds a text only where SQLite saw no plain number in it.
+    const QList<QVariantList> rows = db.rows(
+        QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3")
+            .arg(columns.join(QLatin1Char(',')), db::quoteIdent(FrxStudent), anyText.join(QStringLiteral(" OR "))));
+    for (const QVariantList &r : rows)
+        for (int i = 0; i < columns.size(); ++i) {
+            if (r.value(i + 1).typeId() != QMetaType::QString)
+                continue;
+            const core::ReadValue read = core::readValueOfKind(kinds[i], r.value(i + 1).toString());
+            if (read.ok() && !read.blank)
+                db.exec(
+                    QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(db::quoteIdent(FrxStudent), columns[i]),
+                    {read.number, r.value(0)});
+        }
+}
 
 QString sharedStudentColumns(db::Database &db, const school::Level &level, const QString &cohortYear)
 {

@@ -41,6 +41,11 @@ void clearWorkTables(db::Database &db);
 // Ids without a row are passed over. Returns the number of students staged.
 int stageStudents(db::Database &db, const school::Level &level, const QString &cohortYear,
                   const QList<qint64> &studentIds);
+// The numbers of the staged students (credits, averages, assessments) that a row holds as text,
+// stored before the readers existed ("๘๔", "2.8" with a pasted blank), made the numbers the
+// number reader reads in them, so that every form, template and script formats and sums them as
+// numbers; a text the reader refuses stays as it is. Every staging into FrxStudent ends with it.
+void readStagedNumbers(db::Database &db);
 // The columns of FrxStudent that the cohort's Student table also has (STD_ID left out), quoted and
 // joined by commas: what a copy into the work table copies.
 QString sharedStudentColumns(db::Database &db, const school::Level &level, const QString &cohortYear);

@@ -63,6 +63,7 @@ Pp3Counts stagePp3Students(db::Database &db, const school::Level &level, const Q
     const QString list = sharedStudentColumns(db, level, cohortYear);
     db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3%4%5").arg(db::quoteIdent(FrxStudent), list, source, where, order),
             values);
+    readStagedNumbers(db);
     tx.commit();
     p.end();
     return n;

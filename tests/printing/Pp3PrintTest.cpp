@@ -1,9 +1,10 @@
 // The graduates list and the certificate issuance report: the built-in templates of each level
 // with a class of 25, the memos the program fills, the style pass on a print-time copy, and what
 // a template without some memos still gets.
+#include "printing/Pp3Print.h"
 #include "DialogPageAnswer.h"
 #include "FormsFixture.h"
-#include "printing/Pp3Print.h"
+#include "printing/Pp1WorkTables.h"
 #include "report/Dialog.h"
 #include "report/Report.h"
 #include "report/ui/QtDialogRunner.h"
@@ -85,6 +86,39 @@ TEST(Pp3Print, EveryLevelPrintsTwoSheetsForTwentyFiveStudents)
         if (lv->code() != "1") {
             EXPECT_EQ(texts(pages.pages[0], "Memo79").value(0), "81.5/81.0");
         }
+    }
+}
+
+// Credits and an average stored as text before the readers existed (Thai digits, a pasted blank)
+// print as the numbers the number reader reads in them, on the graduates list and on every form
+// staged from the students (the certificate's "หน่วยกิตรวม").
+TEST(Pp3Print, NumbersStoredAsTextPrintAsTheNumberReaderReadsThem)
+{
+    for (const school::Level *lv : {&school::Level::B(), &school::Level::C()}) {
+        FormsCohort c(*lv);
+        c.addStudent(
+            "00001", "ก",
+            {{"LEAUNIT", 66}, {"LEBUNIT", 15.5}, {"LEAPASS", 66}, {"LEBPASS", 15}, {"LETGP", 3.456}, {"LETUNIT", 84}});
+        const qint64 typed = c.addStudent("00002", "ข",
+                                          {{"LEAUNIT", "๖๖"},
+                                           {"LEBUNIT", "15.5\u00a0"},
+                                           {"LEAPASS", "\u200b66"},
+                                           {"LEBPASS", "๑๕"},
+                                           {"LETGP", " ๓.๔๕๖\ufeff"},
+                                           {"LETUNIT", "๘๔"}});
+        const Pp3Counts n = stagePp3(c.db(), c.level, c.year, pp3OrderText(Pp3ByStudentNumber, {}));
+        report::Report stored;
+        stored.loadXml(pp3BuiltInTemplate(c.level));
+        auto print = pp3PrintCopy(stored, c.db(), c.level);
+        fillPp3(*print, c.app, c.level, c.year, n, Pp3Entry::PrintButton, Today, {});
+        const report::PreparedReport pages = print->prepare();
+        ASSERT_FALSE(pages.pages.isEmpty());
+        EXPECT_EQ(texts(pages.pages[0], "Memo79").mid(0, 2), (QStringList{"81.5/81.0", "81.5/81.0"}))
+            << qPrintable(lv->code());
+        EXPECT_EQ(texts(pages.pages[0], "Memo80").mid(0, 2), (QStringList{"3.46", "3.46"})) << qPrintable(lv->code());
+        clearWorkTables(c.db());
+        stageStudents(c.db(), c.level, c.year, {typed});
+        EXPECT_EQ(c.column("FrxStudent", "LETUNIT"), QStringList{"84"});
     }
 }
 
