@@ -1,5 +1,6 @@
 #include "ui/ThaiDateEdit.h"
 
+#include "core/TextNumber.h"
 #include "core/ThaiDate.h"
 #include "ui/ThaiCalendar.h"
 
@@ -50,6 +51,9 @@ QDateTime ThaiDateEdit::dateTimeFromText(const QString &text) const
 
 QValidator::State ThaiDateEdit::validate(QString &input, int &pos) const
 {
+    // Digits typed or pasted in Thai (or another script) are the Arabic ones, character for
+    // character, as every reader of the program takes them.
+    input = core::arabicDigits(input);
     const QString typed = movedYear(input, -kEra);
     QString calendar = typed;
     const QValidator::State state = QDateEdit::validate(calendar, pos);

@@ -60,6 +60,29 @@ TEST(ThaiDateEdit, ShowsReadsTypesAndStepsBuddhistEraYears)
     EXPECT_EQ(box.text(), QStringLiteral("31/3/2571"));
 }
 
+// A registrar with the Thai keyboard types the day and the year in Thai digits: the box takes
+// them as the Arabic ones (before, it dropped every one and kept the old date).
+TEST(ThaiDateEdit, TakesDigitsTypedInThai)
+{
+    const struct {
+        QDateTimeEdit::Section section;
+        const char *typed;
+        QDate date;
+    } cases[] = {{QDateTimeEdit::DaySection, "๑๕", QDate(2024, 3, 15)},
+                 {QDateTimeEdit::MonthSection, "๑๑", QDate(2024, 11, 30)},
+                 {QDateTimeEdit::YearSection, "๒๕๗๐", QDate(2027, 3, 31)}};
+    for (const auto &c : cases) {
+        ui::ThaiDateEdit box;
+        box.show();
+        box.setDate(QDate(2024, 3, 31));
+        box.setFocus();
+        box.setSelectedSection(c.section);
+        testsupport::typeText(&box, QString::fromUtf8(c.typed));
+        QTest::keyClick(&box, Qt::Key_Enter);
+        EXPECT_EQ(box.date().toString(Qt::ISODate), c.date.toString(Qt::ISODate)) << c.typed;
+    }
+}
+
 namespace {
 
 // Every text the calendar shows outside its day grid: buttons, the month list, the year box.
