@@ -5,6 +5,7 @@
 #include "core/ThaiDate.h"
 #include "core/Trim.h"
 #include "core/ValueKind.h"
+#include "core/ValueReaders.h"
 #include "db/ColumnKinds.h"
 #include "school/Catalogue.h"
 
@@ -102,6 +103,13 @@ QString studentAge(const QString &bdate, const QString &bmonth, const QString &b
 FinishParts splitFinish(const QString &finish, int yearSize)
 {
     FinishParts parts;
+    // A date the date reader reads, in any form it keeps ("31/03/2568", "31 มี.ค. 68"), is its
+    // day, month name and Buddhist year; another text is cut at its blanks.
+    if (const std::optional<core::ThaiDateParts> read = core::readWrittenDate(finish, core::DateYear::Buddhist)) {
+        parts = {read->day, read->month, read->year};
+        parts.year.truncate(yearSize);
+        return parts;
+    }
     QString s = finish;
     parts.day = takeWord(s);
     parts.month = takeWord(s);

@@ -34,8 +34,10 @@ void calcStudentFields(db::Dataset &ds, const school::Level &level, const QDate 
 QString studentAge(const QString &bdate, const QString &bmonth, const QString &byear, const QDate &today);
 inline const QString IncompleteData = QStringLiteral("ข้อมูลไม่ครบ");
 
-// CalD, CalM, CalY from the graduation date text ("15 มีนาคม พ.ศ. 2567", "15 มีนาคม 2567",
-// "2567"); the year is cut to yearSize characters (40 on level B, 4 on levels A and C).
+// CalD, CalM, CalY from the graduation date text: the day, month name and Buddhist year of a
+// date as core::readWrittenDate reads it ("15 มีนาคม พ.ศ. 2567", "31/03/2568", "31 มี.ค. 68"),
+// else the text cut at its blanks ("2567" gives the year alone); the year is cut to yearSize
+// characters (40 on level B, 4 on levels A and C).
 struct FinishParts {
     QString day, month, year;
 };

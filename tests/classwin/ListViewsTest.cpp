@@ -60,6 +60,11 @@ TEST(StudentFields, FinishSplitsIntoDayMonthYear)
         {"", "", "", "", 40},
         {"2567", "", "", "2567", 4},
         {"1 เมษายน 2567 ครับ", "1", "เมษายน", "2567", 4},
+        // Every form of a date the date reader keeps gives its day, month name and year.
+        {"31/03/2568", "31", "มีนาคม", "2568", 4},
+        {"2025-03-31", "31", "มีนาคม", "2568", 40},
+        {"31 มี.ค. 68", "31", "มีนาคม", "2568", 4},
+        {"๓๑ มีนาคม ๒๕๖๘", "31", "มีนาคม", "2568", 4},
     };
     for (const auto &c : cases) {
         const FinishParts p = splitFinish(QString::fromUtf8(c.finish), c.size);
