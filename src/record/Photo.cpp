@@ -4,9 +4,11 @@
 #include "core/UserError.h"
 #include "db/Database.h"
 #include "db/Dataset.h"
+#include "report/PictureFile.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -163,9 +165,20 @@ QString unreadablePictureMessage(const QString &fileName)
 
 QImage readPictureFile(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    // A file cut short or damaged is refused: Qt's readers would give its picture with the
+    // missing part grey or black, to be stored as the student's photo.
+    QImage image;
+    if (file.error() == QFileDevice::NoError && report::pictureFileWhole(bytes)) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, QFileInfo(path).suffix().toLower().toLatin1());
+        reader.setAutoTransform(true);
+        image = reader.read();
+    }
     if (image.isNull())
         throw core::UserError(unreadablePictureMessage(QFileInfo(path).fileName()));
     return image;

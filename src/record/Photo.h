@@ -84,8 +84,8 @@ QStringList pictureFiles(const QString &folder);
 // The folder as the folder edit shows it: ending with a path separator.
 QString withSeparator(const QString &folder);
 
-// Reads a picture file; throws core::UserError with a Thai message when the file is missing or
-// is no picture this program can read.
+// Reads a picture file; throws core::UserError with a Thai message when the file is missing, is
+// no picture this program can read, or is cut short or damaged (report::pictureFileWhole).
 QImage readPictureFile(const QString &path);
 QString unreadablePictureMessage(const QString &fileName);
 

@@ -6,6 +6,8 @@
 
 #include <jpeglib.h>
 
+#include <QtEndian>
+
 namespace report {
 
 namespace {
@@ -78,19 +80,28 @@ void jpegMessage(j_common_ptr info, int level)
 
 void jpegSilent(j_common_ptr) {}
 
-// Qt's readers refuse pictures larger than this; they are left to them.
-constexpr qint64 kLargestPicture = 256LL * 1024 * 1024;
-
-// Decodes into `image`; false when libjpeg fails or warns (the image is then not used).
-bool decodePlainJpeg(const QByteArray &file, QImage &image)
+// The decompressor's errors jump back to `errors.jump`, its warnings are noted and nothing is printed.
+void tellErrors(jpeg_decompress_struct &info, JpegErrors &errors)
 {
-    jpeg_decompress_struct info;
-    JpegErrors errors;
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = jpegFailed;
     errors.manager.emit_message = jpegMessage;
     errors.manager.output_message = jpegSilent;
     errors.warned = false;
+}
+
+// Qt's readers refuse pictures larger than this; they are left to them.
+constexpr qint64 kLargestPicture = 256LL * 1024 * 1024;
+
+// Reads the file with libjpeg: a plain colour JPEG decoded into `image`, or, without an image,
+// any JPEG read only to see that every coefficient and the end marker are there (at an eighth
+// of its size: every coefficient is still decoded, little is drawn). False when libjpeg fails or
+// warns (a file cut short or damaged); a decoded image is then not used.
+bool readJpeg(const QByteArray &file, QImage *image)
+{
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    tellErrors(info, errors);
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -99,30 +110,42 @@ bool decodePlainJpeg(const QByteArray &file, QImage &image)
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(file.constData()),
                  static_cast<unsigned long>(file.size()));
     jpeg_read_header(&info, TRUE);
-    if (info.num_components != 3 || info.jpeg_color_space != JCS_YCbCr ||
-        qint64(info.image_width) * info.image_height * 4 > kLargestPicture) {
+    if (image &&
+        (info.num_components != 3 || info.jpeg_color_space != JCS_YCbCr ||
+         qint64(info.image_width) * info.image_height * 4 > kLargestPicture)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    // Blue, green, red and a byte of 0xFF: a QImage::Format_RGB32 pixel as it lies in memory.
-    info.out_color_space = JCS_EXT_BGRX;
+    if (image) {
+        // Blue, green, red and a byte of 0xFF: a QImage::Format_RGB32 pixel as it lies in memory.
+        info.out_color_space = JCS_EXT_BGRX;
+    } else {
+        info.scale_num = 1;
+        info.scale_denom = 8;
+    }
     jpeg_start_decompress(&info);
-    image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
-    if (image.isNull()) {
-        jpeg_destroy_decompress(&info);
-        return false;
+    JSAMPARRAY scratch = nullptr;
+    if (image) {
+        *image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
+        if (image->isNull()) {
+            jpeg_destroy_decompress(&info);
+            return false;
+        }
+    } else {
+        scratch = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                            info.output_width * JDIMENSION(info.output_components), 1);
     }
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = image.scanLine(int(info.output_scanline));
+        JSAMPROW row = image ? image->scanLine(int(info.output_scanline)) : scratch[0];
         jpeg_read_scanlines(&info, &row, 1);
     }
     // The density of the file, as Qt's reader sets it.
-    if (info.density_unit == 1) {
-        image.setDotsPerMeterX(int(100. * info.X_density / 2.54));
-        image.setDotsPerMeterY(int(100. * info.Y_density / 2.54));
-    } else if (info.density_unit == 2) {
-        image.setDotsPerMeterX(int(100. * info.X_density));
-        image.setDotsPerMeterY(int(100. * info.Y_density));
+    if (image && info.density_unit == 1) {
+        image->setDotsPerMeterX(int(100. * info.X_density / 2.54));
+        image->setDotsPerMeterY(int(100. * info.Y_density / 2.54));
+    } else if (image && info.density_unit == 2) {
+        image->setDotsPerMeterX(int(100. * info.X_density));
+        image->setDotsPerMeterY(int(100. * info.Y_density));
     }
     jpeg_finish_decompress(&info);
     const bool warned = errors.warned;
@@ -130,7 +153,47 @@ bool decodePlainJpeg(const QByteArray &file, QImage &image)
     return !warned;
 }
 
+// Whether the pixel rows a BMP's header announces lie in the file.
+bool bmpWhole(const QByteArray &file)
+{
+    const auto *b = reinterpret_cast<const uchar *>(file.constData());
+    const qint64 n = file.size();
+    // The file header (14 bytes), then the info header: 12 bytes of an OS/2 one, 40 or more.
+    if (n < 26)
+        return false;
+    const qint64 offset = qFromLittleEndian<quint32>(b + 10);
+    const quint32 header = qFromLittleEndian<quint32>(b + 14);
+    qint64 width = 0, height = 0, bits = 0, compression = 0, imageSize = 0;
+    if (header == 12) {
+        width = qFromLittleEndian<quint16>(b + 18);
+        height = qFromLittleEndian<quint16>(b + 20);
+        bits = qFromLittleEndian<quint16>(b + 24);
+    } else {
+        if (n < 14 + 24)
+            return false;
+        width = qFromLittleEndian<qint32>(b + 18);
+        height = qFromLittleEndian<qint32>(b + 22);
+        bits = qFromLittleEndian<quint16>(b + 28);
+        compression = qFromLittleEndian<quint32>(b + 30);
+        imageSize = qFromLittleEndian<quint32>(b + 34);
+    }
+    // Plain rows (also with bit masks) are padded to four bytes; run-length coded data is as long
+    // as the header says.
+    const bool plainRows = compression == 0 || compression == 3 || compression == 6;
+    const qint64 data = plainRows ? (qAbs(width) * bits + 31) / 32 * 4 * qAbs(height) : imageSize;
+    return offset + data <= n;
+}
+
 } // namespace
+
+bool pictureFileWhole(const QByteArray &file)
+{
+    if (file.startsWith("\xFF\xD8"))
+        return readJpeg(file, nullptr);
+    if (file.startsWith("BM"))
+        return bmpWhole(file);
+    return true;
+}
 
 QSize jpegFileSize(const QByteArray &file) { return readJpegHeader(file).size; }
 
@@ -140,7 +203,7 @@ QImage decodePictureFile(const QByteArray &file, bool *straight)
         *straight = false;
     if (readJpegHeader(file).plain) {
         QImage image;
-        if (decodePlainJpeg(file, image)) {
+        if (readJpeg(file, &image)) {
             if (straight)
                 *straight = true;
             return image;

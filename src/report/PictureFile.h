@@ -16,4 +16,10 @@ QSize jpegFileSize(const QByteArray &file);
 // goes through Qt's readers. `straight`, when given, is told whether libjpeg decoded it.
 QImage decodePictureFile(const QByteArray &file, bool *straight = nullptr);
 
+// Whether a picture file holds its whole picture: a JPEG that libjpeg reads to its end without a
+// warning (a file cut short or damaged data gives one) and a BMP whose pixel rows all lie in the
+// file. Qt's readers give such a file's picture with its missing part grey or black; a file of
+// another kind is left to its reader, which refuses a cut file itself.
+bool pictureFileWhole(const QByteArray &file);
+
 } // namespace report

@@ -191,6 +191,59 @@ TEST(PhotoFiles, ListsMaskedFilesAndReadsOnlyPictures)
     }
 }
 
+// A picture file cut short or damaged (a copy broken off, a bad sector) is refused and told,
+// never read with its missing part grey or black; whole files of each kind, also a JPEG with
+// bytes after its end and a grey one, are read.
+TEST(PhotoFiles, AFileCutShortOrDamagedIsRefused)
+{
+    QTemporaryDir dir;
+    // A picture of detail in every block, as a photo is, so that each part of the file counts.
+    QImage photo(300, 400, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    const auto bytesOf = [](const QImage &img, const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, format);
+        return bytes;
+    };
+    const QByteArray jpeg = bytesOf(photo, "JPG");
+    const QByteArray bmp = bytesOf(photo, "BMP");
+    QByteArray earlyEnd = jpeg;
+    earlyEnd.replace(jpeg.size() / 2, 2, "\xFF\xD9"); // the end marker in the middle of the data
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool whole;
+    } cases[] = {
+        {"whole.jpg", jpeg, true},
+        {"trailing.jpg", jpeg + QByteArray(64, 0), true},
+        {"grey.jpg", bytesOf(photo.convertToFormat(QImage::Format_Grayscale8), "JPG"), true},
+        {"whole.bmp", bmp, true},
+        {"half.jpg", jpeg.left(jpeg.size() / 2), false},
+        {"nearly.jpg", jpeg.left(jpeg.size() - 2), false},
+        {"early-end.jpg", earlyEnd, false},
+        {"half.bmp", bmp.left(bmp.size() / 2), false},
+        {"header.bmp", bmp.left(40), false},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QLatin1String(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        try {
+            EXPECT_EQ(readPictureFile(path).size(), photo.size()) << c.name;
+            EXPECT_TRUE(c.whole) << c.name << " was read";
+        } catch (const core::UserError &e) {
+            EXPECT_FALSE(c.whole) << c.name << " was refused";
+            EXPECT_EQ(e.message(), unreadablePictureMessage(QLatin1String(c.name)));
+        }
+    }
+}
+
 // ---------------------------------------------------------------- storing
 
 namespace {
@@ -350,6 +403,19 @@ TEST(PhotoDialog, UnreadableFileIsToldAndStoresNothing)
     EXPECT_TRUE(fx.prompter.told.contains(unreadablePictureMessage(QStringLiteral("broken.jpg"))));
     EXPECT_TRUE(fx.dlg->workingPicture().isNull());
     EXPECT_EQ(fx.rows("00001"), 0);
+    // A JPEG cut short the same: told, no picture to store.
+    const QString whole = fx.file("whole.jpg", solid({300, 400}, Qt::red));
+    QFile wholeFile(whole);
+    ASSERT_TRUE(wholeFile.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = wholeFile.readAll();
+    wholeFile.close();
+    QFile cut(fx.dir.filePath(QStringLiteral("cut.jpg")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(jpeg.left(jpeg.size() / 2));
+    cut.close();
+    EXPECT_FALSE(fx.dlg->loadPictureFile(cut.fileName()));
+    EXPECT_TRUE(fx.prompter.told.contains(unreadablePictureMessage(QStringLiteral("cut.jpg"))));
+    EXPECT_TRUE(fx.dlg->workingPicture().isNull());
     // "เก็บรูป" waits for a picture; storing anyway keeps the stored photo.
     EXPECT_FALSE(fx.c(photoids::StoreButton)->isEnabled());
     EXPECT_FALSE(fx.dlg->storeFramed());
