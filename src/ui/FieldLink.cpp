@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -32,6 +33,22 @@ FieldLink::FieldLink(QWidget *control, db::Dataset *dataset, const QString &fiel
             reload();
     });
     connect(m_ds, &db::Dataset::updateRecord, this, [this] { store(); });
+    control->installEventFilter(this);
+}
+
+bool FieldLink::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && m_changed) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            load();
+            m_refusedText.clear();
+            if (auto *edit = qobject_cast<QLineEdit *>(watched))
+                edit->selectAll();
+            return true; // the window does not close on it
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FieldLink::load()
@@ -179,6 +196,7 @@ public:
                 beginEdit();
             });
             connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this] { store(); });
+            combo->lineEdit()->installEventFilter(this);
         }
         load();
     }

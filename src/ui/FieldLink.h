@@ -1,7 +1,8 @@
 #pragma once
 // Binds an edit control to one field of a dataset: the control shows the field of the current
 // row and follows the dataset; typing puts the dataset in edit state, and the text is written to
-// the field when the control is left or the dataset posts. Each bind function returns the link,
+// the field when the control is left or the dataset posts. Escape in a control with typing not
+// yet written shows the field's value again: nothing of that typing is written. Each bind function returns the link,
 // owned by the control.
 
 #include "core/ValueReaders.h"
@@ -35,6 +36,10 @@ public:
     // errorOccurred tells the refusal once and the control has the focus again.
     using Reader = std::function<core::ReadValue(const QString &)>;
     void setReader(Reader reader) { m_reader = std::move(reader); }
+
+protected:
+    // Escape in the control drops what was typed since the field was last written.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     void errorOccurred(const QString &message);

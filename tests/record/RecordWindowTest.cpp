@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 using namespace record;
 namespace ids = record::recordwindow;
 using recordtest::t;
@@ -493,4 +495,52 @@ TEST(RecordWindow, AGradeBeingTypedIsSavedWithTheWindow)
         EXPECT_NE(f.focus(), g); // the refused cell's editor has the keyboard again
         EXPECT_EQ(g->currentIndex().row(), 0);
     }
+}
+
+// Escape in a field being typed shows the field's value again and writes nothing of the typing,
+// whatever it holds: a name, a day its reader refuses, an O-NET mark. Leaving the field and
+// "บันทึกออก" afterwards store the value as it was; the window stays open at the Escape.
+TEST(RecordWindow, EscapeDropsTheTypingAndWritesNothing)
+{
+    WindowFixture f;
+    const auto onetMark = [&f] {
+        return f
+            .scalar(QStringLiteral("SELECT SYE1 FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(t("Edu_O_NET"))))
+            .toString();
+    };
+    const struct {
+        QString box;
+        int page;
+        QString typed;
+        std::function<QString()> stored;
+    } cases[] = {
+        {ids::FirstNameBox, 0, QStringLiteral("ทดสอบ"), [&f] { return f.student("FNAME").toString(); }},
+        {ids::BirthDayBox, 0, QStringLiteral("๔๕"), [&f] { return f.student("BDATE").toString(); }},
+        {ids::OnetBoxes[0][3], 1, QStringLiteral("๔๒"), onetMark},
+    };
+    QStringList before;
+    for (const auto &c : cases) {
+        f.win->showPage(c.page);
+        auto *box = f.c<QLineEdit>(c.box);
+        ASSERT_NE(box, nullptr) << c.box.toStdString();
+        before << c.stored();
+        const QString shown = box->text();
+        box->setFocus();
+        box->selectAll();
+        f.type(box, c.typed);
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_TRUE(f.win->isVisible());
+        EXPECT_EQ(box->text(), shown) << c.box.toStdString();
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(c.stored(), before.last()) << c.box.toStdString();
+    }
+    f.prompter.told.clear();
+    QTest::mouseClick(f.c<QPushButton>(ids::SaveAndCloseButton), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.win->isVisible());
+    EXPECT_TRUE(f.prompter.told.isEmpty()) << f.prompter.told.join(u'\n').toStdString();
+    EXPECT_EQ(f.student("FNAME").toString(), QStringLiteral("สมชาย"));
+    for (qsizetype i = 0; i < before.size(); ++i)
+        EXPECT_EQ(cases[i].stored(), before[i]) << cases[i].box.toStdString();
 }
