@@ -624,6 +624,27 @@ void setRichText(QTextDocument &doc, const QString &fieldValue)
         doc.setPlainText(fieldValue);
 }
 
+namespace {
+
+// Whether every group the text opens is closed, and none is closed that was not opened: a file
+// cut short leaves groups open (its readers would give the part before the cut).
+bool groupsClose(const QString &text)
+{
+    qsizetype depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\\')
+            ++i; // an escaped brace or backslash, or a control word's first letter
+        else if (c == u'{')
+            ++depth;
+        else if (c == u'}' && --depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+
+} // namespace
+
 QString loadRtfText(const QString &fileName)
 {
     QFile f(fileName);
@@ -635,6 +656,8 @@ QString loadRtfText(const QString &fileName)
     const QString text = core::decodeCp874(bytes);
     if (!isRtf(text))
         throw ReadError::cannotRead(fileName, QStringLiteral("ไม่ใช่แฟ้ม RTF"));
+    if (!groupsClose(text))
+        throw ReadError::cannotRead(fileName, QStringLiteral("แฟ้ม RTF ไม่ครบ"));
     return text;
 }
 

@@ -33,9 +33,9 @@ void setRichText(QTextDocument &doc, const QString &fieldValue);
 QString documentToRtf(const QTextDocument &doc);
 
 // The RTF text of an .rtf file (its bytes decoded as CP874), to store in a field as it is;
-// throws ReadError when the file cannot be read or is not RTF.
+// throws ReadError when the file cannot be read, is not RTF or is cut short (a group left open).
 QString loadRtfText(const QString &fileName);
-// Reads an .rtf file into doc; throws ReadError when the file cannot be read or is not RTF.
+// Reads an .rtf file into doc; throws ReadError as loadRtfText does.
 void readRtfFile(const QString &fileName, QTextDocument &doc);
 // Writes doc as an .rtf file; throws WriteError.
 void writeRtfFile(const QString &fileName, const QTextDocument &doc);

@@ -1,9 +1,7 @@
 #include "record/RichRemark.h"
-#include "record/Log.h"
 
 #include "core/FileLookup.h"
 #include "db/Dataset.h"
-#include "formats/ReadError.h"
 #include "formats/Rtf.h"
 
 #include <algorithm>
@@ -42,12 +40,7 @@ std::optional<QString> remarkTemplateFile(const QString &appPath, const QString 
     const QString path = core::findPathNoCase(appPath, QStringLiteral("Report/%1%2.Rtf").arg(field.toUpper(), letter));
     if (path.isEmpty())
         return std::nullopt;
-    try {
-        return formats::loadRtfText(path);
-    } catch (const formats::ReadError &caught) {
-        core::logCaught(lcRecord, QStringLiteral("remarkTemplateFile"), caught);
-        return std::nullopt;
-    }
+    return formats::loadRtfText(path);
 }
 
 QVariant newRemark(db::Dataset &student, const QString &field, const QString &appPath, const QString &letter,

@@ -29,12 +29,14 @@ int nextZoom(const QString &text, int step);
 
 // The school's prepared remark of a field for a level: the file Report/<FIELD><letter>.Rtf of
 // the program folder (letter case of the names ignored) when it exists, as its RTF text; empty
-// when there is none. A file that cannot be read or is not RTF counts as none.
+// when there is none. A file that cannot be read, is not RTF or is cut short throws
+// formats::ReadError: the school's file is not passed over unseen.
 std::optional<QString> remarkTemplateFile(const QString &appPath, const QString &field, const QString &letter);
 
 // "New" on a student row: the prepared file's text when there is one, else the value of the same
 // field of the level's default record (null stays null). The student row is put into edit mode
-// and given the value; nothing is posted. Returns the value given.
+// and given the value; nothing is posted. Returns the value given. A prepared file that is
+// refused throws formats::ReadError before the row is touched.
 QVariant newRemark(db::Dataset &student, const QString &field, const QString &appPath, const QString &letter,
                    db::Dataset *defaults);
 

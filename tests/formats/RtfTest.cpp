@@ -175,4 +175,28 @@ TEST(Rtf, FieldValuesAndFiles)
     f.close();
     EXPECT_THROW(readRtfFile(notRtf, back), ReadError);
     EXPECT_THROW(readRtfFile(dir.filePath(QStringLiteral("none.rtf")), back), ReadError);
+
+    // A file cut short leaves a group open and is refused; blanks and a NUL after the last group
+    // are a writer's and are read.
+    const QByteArray whole = loadRtfText(p).toLatin1();
+    const struct {
+        QByteArray bytes;
+        bool read;
+    } ends[] = {{whole + "\r\n", true},
+                {whole + QByteArray(1, '\0'), true},
+                {whole.left(whole.size() - 3), false},
+                {whole.left(whole.indexOf("\\par")), false},
+                {whole + "}", false}};
+    for (const auto &e : ends) {
+        const QString cut = dir.filePath(QStringLiteral("cut.rtf"));
+        QFile c(cut);
+        ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+        c.write(e.bytes);
+        c.close();
+        if (e.read)
+            EXPECT_EQ(loadRtfText(cut).remove(QChar(0)).trimmed(), QString::fromLatin1(whole).trimmed())
+                << e.bytes.toStdString();
+        else
+            EXPECT_THROW(loadRtfText(cut), ReadError) << e.bytes.toStdString();
+    }
 }

@@ -2,6 +2,7 @@
 // record), Save and Close with their question, and its opening from the record window.
 #include "RecordFixture.h"
 
+#include "formats/ReadError.h"
 #include "formats/Rtf.h"
 #include "record/RecordWindowIds.h"
 #include "record/RichRemark.h"
@@ -116,11 +117,57 @@ TEST(RemarkEditor, NewTakesTheLevelsPreparedFileElseTheDefaultRecordAndNeverTheO
     EXPECT_EQ(f.stored("MEMO"), QString());
     f.student().cancel();
 
-    // A file that is not RTF counts as none.
+    // A prepared file that is refused is not passed over for the default record: it throws before
+    // the row is touched (the editor's "&New" tells it; below).
     f.writeFile(QStringLiteral("Report/MEMOA.Rtf"), QByteArray("plain words"));
-    newRemark(f.student(), QStringLiteral("MEMO"), appPath, QStringLiteral("A"), &f.defaults);
-    EXPECT_EQ(f.student().field(QStringLiteral("MEMO")).asString(), QStringLiteral("หมายเหตุของโรงเรียน"));
-    f.student().cancel();
+    EXPECT_THROW(newRemark(f.student(), QStringLiteral("MEMO"), appPath, QStringLiteral("A"), &f.defaults),
+                 formats::ReadError);
+    EXPECT_FALSE(f.student().isEditing());
+}
+
+// "&New" with the level's prepared file refused (not RTF, or cut short by a copy broken off):
+// the refusal naming the file is told, and the remark stays as it is, shown and stored; nothing
+// of the file or of the default record goes in.
+TEST(RemarkEditor, NewWithARefusedPreparedFileTellsAndKeepsTheRemark)
+{
+    RemarkFixture f;
+    f.defaults.edit();
+    f.defaults.setValue(QStringLiteral("MEMO"), QStringLiteral("หมายเหตุของโรงเรียน"));
+    f.defaults.post();
+    f.student().edit();
+    f.student().setValue(QStringLiteral("MEMO"), QStringLiteral("ย้ายมาจากโรงเรียนอื่น"));
+    f.student().post();
+    const QByteArray whole("{\\rtf1\\ansi\\ansicpg874{\\fonttbl{\\f0\\fcharset222 Tahoma;}}"
+                           "{\\f0\\fs28 \\'c3\\'d0\\'b4\\'d1\\'ba\\par}{\\f0\\b \\'b4\\'d5\\par}}\r\n");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *told;
+    } cases[] = {{"not RTF", QByteArray("plain words"), "ไม่ใช่แฟ้ม RTF"},
+                 {"cut short", whole.left(whole.indexOf("\\par}{") + 5), "แฟ้ม RTF ไม่ครบ"}};
+    for (const auto &c : cases) {
+        f.writeFile(QStringLiteral("Report/MEMOA.Rtf"), c.bytes);
+        f.prompter.told.clear();
+        RemarkEditor ed(f.opening(MemoTitle), f.prompter);
+        ed.show();
+        ed.newCommand();
+        ASSERT_EQ(f.prompter.told.size(), 1) << c.name;
+        EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("MEMOA.Rtf"))) << f.prompter.told[0].toStdString();
+        EXPECT_TRUE(f.prompter.told[0].contains(QString::fromUtf8(c.told))) << f.prompter.told[0].toStdString();
+        EXPECT_EQ(ed.editor()->toPlainText(), QStringLiteral("ย้ายมาจากโรงเรียนอื่น")) << c.name;
+        EXPECT_FALSE(ed.isModified()) << c.name;
+        ed.close();
+        EXPECT_FALSE(f.student().isEditing()) << c.name;
+        EXPECT_EQ(f.stored("MEMO"), QStringLiteral("ย้ายมาจากโรงเรียนอื่น")) << c.name;
+    }
+    // The whole file is taken.
+    f.writeFile(QStringLiteral("Report/MEMOA.Rtf"), whole);
+    f.prompter.told.clear();
+    RemarkEditor ed(f.opening(MemoTitle), f.prompter);
+    ed.show();
+    ed.newCommand();
+    EXPECT_TRUE(f.prompter.told.isEmpty()) << f.prompter.told.join(u'\n').toStdString();
+    EXPECT_EQ(ed.editor()->toPlainText(), QStringLiteral("ระดับ\nดี"));
 }
 
 TEST(RemarkEditor, SaveAsksWritesRichTextAndPostsOnlyThisField)

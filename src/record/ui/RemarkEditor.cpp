@@ -2,8 +2,10 @@
 
 #include "core/Feedback.h"
 #include "db/Dataset.h"
+#include "formats/ReadError.h"
 #include "formats/Rtf.h"
 #include "record/RichRemark.h"
+#include "record/ui/Log.h"
 #include "record/ui/RemarkEditorIds.h"
 #include "ui/NumberSpinBox.h"
 
@@ -472,7 +474,14 @@ void RemarkEditor::newCommand()
         return;
     if (!m_open.student || m_field.isEmpty())
         return;
-    newRemark(*m_open.student, m_field, m_open.appPath, m_open.letter, m_open.defaults);
+    try {
+        newRemark(*m_open.student, m_field, m_open.appPath, m_open.letter, m_open.defaults);
+    } catch (const formats::ReadError &e) {
+        // The school's prepared file is refused: told, and the remark stays as it is.
+        core::logCaught(lcRecordUi, QStringLiteral("RemarkEditor::newCommand"), e);
+        m_prompter.warn(e.message());
+        return;
+    }
     loadFromField();
     m_editor->document()->setModified(true);
     setModified(true);
