@@ -175,6 +175,27 @@ void storeCaption(db::Database &db, const curriculum::Cohort &cohort, const QStr
     tx.commit();
 }
 
+bool storeConfirmedCaption(db::Database &db, school::AppContext &app, const curriculum::Cohort &cohort,
+                           const QString &control, const QString &text, const QFont &font,
+                           const QStringList &schoolCaptions)
+{
+    const school::SchoolRecord before = app.particulars();
+    try {
+        db::Transaction tx(db);
+        storeCaption(db, cohort, control, text, font);
+        if (!writeSchoolCaptions(db, app, schoolCaptions)) {
+            tx.rollback();
+            app.particulars() = before;
+            return false;
+        }
+        tx.commit();
+    } catch (...) {
+        app.particulars() = before;
+        throw;
+    }
+    return true;
+}
+
 void storeDateLine(db::Database &db, const curriculum::Cohort &cohort, const QString &text)
 {
     school::writeSetting(db, cohort.zone(cohort.year), ids::SignatureDate, text);

@@ -74,6 +74,18 @@ void storeCaption(db::Database &db, const curriculum::Cohort &cohort, const QStr
 // cannot be written.
 bool writeSchoolCaptions(db::Database &db, school::AppContext &app, const QStringList &captions);
 
+// A confirmed caption kept whole, in one transaction: its text and font as storeCaption keeps
+// them, and the school record from the nine captions as writeSchoolCaptions writes it (the
+// confirmed text among them where the control is one of them). When either is refused nothing of
+// both is kept and the program's school fields stay as they were: false for a refused school
+// record, db::Error thrown for a refused settings write.
+bool storeConfirmedCaption(db::Database &db, school::AppContext &app, const curriculum::Cohort &cohort,
+                           const QString &control, const QString &text, const QFont &font,
+                           const QStringList &schoolCaptions);
+
+// Told when the school record could not be written.
+inline const QString SchoolCaptionsNotStored = QStringLiteral("บันทึกข้อมูลโรงเรียนไม่สำเร็จ");
+
 // The director's date line (recordwindow::SignatureDate) as the cohort's: zone + year, key "Label32".
 void storeDateLine(db::Database &db, const curriculum::Cohort &cohort, const QString &text);
 

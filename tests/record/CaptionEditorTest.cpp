@@ -168,6 +168,48 @@ TEST(CaptionEditor, RightClickEditsTheRegistrarForTheWholeSchoolAndCancelChanges
     EXPECT_NE(f.label(ids::BasicSubjectsHeadings[0])->text(), QStringLiteral("x"));
 }
 
+// A confirmed caption whose school record the database refuses (another program writing the
+// file, a full disk; here a trigger) is told and kept nowhere: not its text in the school record,
+// not its font or heading in the settings, not on the window, not in the program's school fields.
+TEST(CaptionEditor, ACaptionTheSchoolRecordRefusesIsKeptNowhereAndShownAsBefore)
+{
+    CaptionWindow f;
+    f.db().exec(QStringLiteral("CREATE TRIGGER refuse_school BEFORE UPDATE ON Std_Station_Ini "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const struct {
+        QString control;
+        const char *zone, *key; // the setting the confirmed caption writes
+    } cases[] = {{ids::RegistrarName, "SetFrom_1_FS2567", "Label53"},
+                 {ids::BasicSubjectsHeadings[0], "SetFrom_1_2567", "Panel10"},
+                 {ids::Affiliation, "SetFrom_1_2567", "Label21"}};
+    for (const auto &c : cases) {
+        QLabel *label = f.label(c.control);
+        ASSERT_NE(label, nullptr) << c.control.toStdString();
+        const QString text = label->text();
+        const int size = label->font().pointSize();
+        const school::SchoolRecord particulars = f.w.context().particulars();
+        testsupport::answerNextDialog(1, [](QDialog *d) {
+            auto *memo = static_cast<CaptionDialog *>(d)->memo();
+            memo->setPlainText(QStringLiteral("นางสาวมาลี ศรีสุข"));
+            QFont big = memo->font();
+            big.setPointSize(18);
+            memo->setFont(big);
+        });
+        f.prompter.told.clear();
+        f.win->captionPressed(c.control, Qt::RightButton);
+        EXPECT_EQ(f.prompter.told, QStringList{SchoolCaptionsNotStored}) << c.control.toStdString();
+        EXPECT_EQ(label->text(), text) << c.control.toStdString();
+        EXPECT_EQ(label->font().pointSize(), size) << c.control.toStdString();
+        EXPECT_EQ(f.read(QString::fromUtf8(c.zone), c.key), QStringLiteral("Nil")) << c.control.toStdString();
+        school::SchoolRecord stored;
+        ASSERT_TRUE(school::loadSchoolRecord(f.db(), QString(), {}, stored));
+        for (int i = 1; i <= 12; ++i) {
+            EXPECT_NE(stored.st[i], QStringLiteral("นางสาวมาลี ศรีสุข")) << c.control.toStdString() << " MaSt" << i;
+            EXPECT_EQ(f.w.context().particulars().st[i], particulars.st[i]) << c.control.toStdString() << " MaSt" << i;
+        }
+    }
+}
+
 TEST(CaptionEditor, ALeftClickOrANoDialogTitleOnlyRewritesTheSchoolRecord)
 {
     CaptionWindow f;

@@ -150,8 +150,9 @@ private:
     void bindStudentControls();
     void applyCaptions();
     // The texts of the header and signature captions in the school record's order (MaSt2 …
-    // MaSt10), with the date line (MaSt11) after them when asked.
-    QStringList schoolCaptions(bool withDateLine) const;
+    // MaSt10), with the date line (MaSt11) after them when asked; the caption `edited`, when
+    // given, as `text`.
+    QStringList schoolCaptions(bool withDateLine, const QString &edited = {}, const QString &text = {}) const;
     void showPhoto();
     void showLinkedTexts();
 

@@ -78,6 +78,7 @@ void RecordWindow::captionPressed(const QString &name, Qt::MouseButton button)
         return;
     const curriculum::Cohort cohort = m_data->cohort();
     db::Database &db = m_data->database();
+    bool written = false; // the school record went with the confirmed caption
     const bool ok = guarded([&] {
         if (button != Qt::RightButton || kind->kind == CaptionTarget::None)
             return;
@@ -100,22 +101,29 @@ void RecordWindow::captionPressed(const QString &name, Qt::MouseButton button)
             dialog.setWindowTitle(kind->title);
         if (dialog.exec() != 1)
             return;
+        // The caption shows its new text and font once both its store and the school record
+        // took them; a refusal keeps it as it was, nothing of it stored.
         const QString text = dialog.memo()->toPlainText();
+        written = true;
+        if (!storeConfirmedCaption(db, m_class.app(), cohort, name, text, dialog.memo()->font(),
+                                   schoolCaptions(false, name, text))) {
+            showError(SchoolCaptionsNotStored);
+            return;
+        }
         target->setText(text);
         if (kind->takesFont())
             target->setFont(dialog.memo()->font());
-        storeCaption(db, cohort, name, text, dialog.memo()->font());
     });
-    if (!ok)
-        return; // a stored size that is no number: nothing more
+    if (!ok || written)
+        return; // a stored size that is no number or a refused store: nothing more
     // The school record follows the nine header and signature captions on every click.
     guarded([&] {
         if (!writeSchoolCaptions(db, m_class.app(), schoolCaptions(false)))
-            showError(QStringLiteral("บันทึกข้อมูลโรงเรียนไม่สำเร็จ"));
+            showError(SchoolCaptionsNotStored);
     });
 }
 
-QStringList RecordWindow::schoolCaptions(bool withDateLine) const
+QStringList RecordWindow::schoolCaptions(bool withDateLine, const QString &edited, const QString &text) const
 {
     QStringList out;
     const QLatin1String labels[10] = {ids::Affiliation,   ids::Subdistrict,   ids::District,       ids::Province,
@@ -123,7 +131,10 @@ QStringList RecordWindow::schoolCaptions(bool withDateLine) const
                                       ids::RegistrarTitle, ids::SignatureDate};
     for (int i = 0; i < (withDateLine ? 10 : 9); ++i) {
         auto *l = qobject_cast<QLabel *>(control(labels[i]));
-        out << (l ? l->text() : m_class.app().particulars().st.at(2 + i));
+        if (!edited.isEmpty() && labels[i] == edited)
+            out << text;
+        else
+            out << (l ? l->text() : m_class.app().particulars().st.at(2 + i));
     }
     return out;
 }
@@ -297,7 +308,7 @@ void RecordWindow::setAsDefault()
         // MaSt11), and the cohort keeps the date line.
         if (!level().isPrimary()) {
             if (!writeSchoolCaptions(m_data->database(), m_class.app(), schoolCaptions(true)))
-                showError(QStringLiteral("บันทึกข้อมูลโรงเรียนไม่สำเร็จ"));
+                showError(SchoolCaptionsNotStored);
             storeDateLine(m_data->database(), m_data->cohort(), schoolCaptions(true).constLast());
         }
         db::Dataset *defaults = m_class.dataset(QStringLiteral("UniTable1_Default"));
