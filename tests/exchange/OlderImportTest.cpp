@@ -19,6 +19,7 @@
 #include "formats/Rtf.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -870,6 +871,51 @@ TEST_F(MisTest, MisreadUtf8FileIsNamedNotListed)
     EXPECT_EQ(plain.unknownStudents, QStringList{QStringLiteral("๒๓๔๕๖")});
     EXPECT_TRUE(plain.report().contains(QStringLiteral("ไม่พบนักเรียน 1 คน"))) << plain.report().toStdString();
     EXPECT_TRUE(plain.report().contains(QStringLiteral("๒๓๔๕๖"))) << plain.report().toStdString();
+}
+
+// A fill the database refuses part-way (a subject table gone, another program holding the file)
+// leaves the file's grid as it was read, not with the columns filled before the refusal; "Auto
+// ทั้งหมด" then writes no output for that file and names only the files it wrote.
+TEST_F(MisTest, AFillTheDatabaseRefusesLeavesTheFileUnfilledAndUnwritten)
+{
+    exchangetest::CohortDb a("1");
+    a.subject(QStringLiteral("ป.3"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ท13101"));
+    a.subject(QStringLiteral("ป.4"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ค14101"));
+    a.student(QStringLiteral("00001"), QStringLiteral("12345"));
+    a.row(QStringLiteral("Edu_3A"), QStringLiteral("00001"), QStringLiteral("ท13101"), QStringLiteral("3.5"));
+    const QByteArray bytes = "\xEF\xBB\xBF"
+                             "no,name,id,x,y,ท13101,ค14101\r\n"
+                             "1,a,X12345,,,,\r\n";
+    const QString first = write(QStringLiteral("a-refused.csv"), bytes);
+    write(QStringLiteral("b-level3.csv"),
+          "\xEF\xBB\xBF"
+          "no,name,id,x,y,ท13101\r\n"
+          "1,a,X12345,,,\r\n");
+    a.db.exec(QStringLiteral("DROP TABLE %1").arg(a.t(QStringLiteral("Edu_4A"))));
+    QList<bool> ticks(6, false);
+    ticks[2] = ticks[3] = true; // ป.3 and ป.4
+
+    exchange::MisGrid grid = exchange::readMisFile(first);
+    const exchange::MisGrid asRead = grid;
+    EXPECT_THROW(exchange::fillMisGrades(a.db, a.c, exchange::misClassBoxes(a.c), ticks, grid), db::Error);
+    EXPECT_EQ(grid.rows, asRead.rows);
+
+    core::FixedPrompter prompter;
+    exchange::ui::MisWriteBackDialog dialog(a.db, a.c, QStringLiteral("ป.3"), dir.path() + u'/', prompter);
+    dialog.setFolder(dir.path());
+    ASSERT_EQ(dialog.files()->count(), 2);
+    for (QCheckBox *box : dialog.findChildren<QCheckBox *>())
+        if (box->text() == QStringLiteral("ป.4"))
+            box->setChecked(true); // beside the open ป.3
+    dialog.saveAll();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("a-refused_Out.csv"))));
+    EXPECT_EQ(read(dir.filePath(QStringLiteral("b-level3_Out.csv"))),
+              QByteArray("\xEF\xBB\xBF"
+                         "no,name,id,x,y,ท13101\r\n"
+                         "1,a,X12345,,,3.5\r\n"));
+    ASSERT_EQ(prompter.told.size(), 2);
+    EXPECT_FALSE(prompter.told[1].contains(QStringLiteral("a-refused"))) << prompter.told[1].toStdString();
+    EXPECT_TRUE(prompter.told[1].contains(QStringLiteral("b-level3_Out.csv"))) << prompter.told[1].toStdString();
 }
 
 TEST_F(MisTest, UnreadableFileIsToldByName)

@@ -94,8 +94,11 @@ QString misStudentNumber(const MisGrid &grid, int row)
 }
 
 MisFillOutcome fillMisGrades(db::Database &db, const curriculum::Cohort &cohort, const QList<MisClassBox> &boxes,
-                             const QList<bool> &ticked, MisGrid &grid, core::Progress *progress)
+                             const QList<bool> &ticked, MisGrid &file, core::Progress *progress)
 {
+    // The grades go into a copy, given to the file's grid only once every column is filled: a
+    // fill the database refuses part-way leaves the grid as it was read.
+    MisGrid grid = file;
     MisFillOutcome out;
     if (progress)
         progress->begin(QString(), grid.columns);
@@ -183,6 +186,7 @@ MisFillOutcome fillMisGrades(db::Database &db, const curriculum::Cohort &cohort,
     for (auto it = missing.cbegin(); it != missing.cend(); ++it)
         out.missingGrades << QStringLiteral("%1 (%2)").arg(it.key(), it.value().join(QStringLiteral(", ")));
     out.textMayBeUtf8 = looksLikeMisreadUtf8(grid.rows);
+    file = std::move(grid);
     if (progress)
         progress->end();
     return out;

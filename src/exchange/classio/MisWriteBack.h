@@ -57,7 +57,8 @@ struct MisFillOutcome {
 // Fills the subject columns (sixth field on) from the cohort's grades for the ticked boxes.
 // A header code beginning with "ก" (an activity) gives every student "ผ"; a code not in the
 // catalogue, of an unticked class, or (level B) of a status other than A/B/C leaves its column
-// as it was; so do students not found and empty grades. Values are bound.
+// as it was; so do students not found and empty grades. Values are bound. The grid is filled
+// whole or not at all: on a database error it stays as it was and the error reaches the caller.
 MisFillOutcome fillMisGrades(db::Database &db, const curriculum::Cohort &cohort, const QList<MisClassBox> &boxes,
                              const QList<bool> &ticked, MisGrid &grid, core::Progress *progress = nullptr);
 

@@ -178,8 +178,11 @@ void MisWriteBackDialog::saveAll()
     for (int i = 0; i < m_files->count(); ++i) {
         if (!loadFile(i))
             continue;
+        // A file whose fill failed (told) is not written: its output would lack the grades.
         const std::optional<MisFillOutcome> out = fill();
-        if (out && !out->report().isEmpty())
+        if (!out)
+            continue;
+        if (!out->report().isEmpty())
             reports << QFileInfo(m_loaded).fileName() + u'\n' + out->report();
         if (save())
             written << QFileInfo(misOutputName(m_loaded)).fileName();
