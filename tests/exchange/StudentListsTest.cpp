@@ -154,6 +154,46 @@ TEST_F(StudentListTest, MoverAddsMatchesSkipsAndKeepsTheAcademicYear)
     EXPECT_EQ(count(QStringLiteral("Y_2568_Std_3_Student")), 1);
 }
 
+// A list moved again counts as updated only the students whose rows it changed: the summary's
+// "ปรับปรุง" is what the cohort's table shows changed, the others are "ไม่เปลี่ยน".
+TEST_F(StudentListTest, AMoveCountsAsUpdatedOnlyTheStudentsItChanged)
+{
+    stage(StudentList::Regis, "regis.xlsx");
+    const QString staging = QStringLiteral("Y_2566_Regis");
+    ASSERT_EQ(exchange::moveStagedClass(db, staging, QStringLiteral("ม.1"), 2566, false, true).added, 2);
+    const auto dump = [&] { return db.rows(QStringLiteral("SELECT * FROM Y_2568_Std_2_Student ORDER BY STD_ID")); };
+    struct Case {
+        const char *edit; // what another hand changed since, if anything
+        bool roomAndNumber;
+        int updated, unchanged;
+        int changedRows; // rows of the table the move changed
+    };
+    for (const Case &c : {Case{nullptr, true, 0, 2, 0}, Case{"FNAME = 'แก้แล้ว'", true, 1, 1, 1},
+                          Case{"ROOM01 = '3'", false, 0, 2, 0}, Case{nullptr, true, 1, 1, 1}}) {
+        if (c.edit)
+            db.exec(
+                QStringLiteral("UPDATE Y_2568_Std_2_Student SET %1 WHERE LICENSE = '1001'").arg(QLatin1String(c.edit)));
+        const QList<QVariantList> before = dump();
+        const exchange::MoveOutcome m =
+            exchange::moveStagedClass(db, staging, QStringLiteral("ม.1"), 2566, false, c.roomAndNumber);
+        const QList<QVariantList> after = dump();
+        ASSERT_EQ(after.size(), before.size());
+        int changed = 0;
+        for (qsizetype i = 0; i < after.size(); ++i)
+            changed += after[i] != before[i];
+        const QString told = m.summary(QStringLiteral("ม.1"));
+        EXPECT_EQ(changed, c.changedRows) << told.toStdString();
+        EXPECT_EQ(told,
+                  QStringLiteral("ชั้น ม.1: เพิ่ม 0 คน ปรับปรุง %1 คน ไม่เปลี่ยน %2 คน ไม่มีเลขประจำตัว 2 แถว")
+                      .arg(c.updated)
+                      .arg(c.unchanged));
+        int updatedFates = 0;
+        for (const exchange::RowFate &f : std::as_const(m.fates))
+            updatedFates += f.kind == exchange::RowFate::Updated;
+        EXPECT_EQ(updatedFates, c.updated);
+    }
+}
+
 TEST_F(StudentListTest, CopyFromPreviousLevel)
 {
     // ป.6 of 2565 (level A cohort 2565) into ม.1 of 2566 (level B cohort 2568).
@@ -378,7 +418,8 @@ TEST_F(StudentListTest, EmptyComposedParticularsNeverClearStoredValues)
     const auto before = dump();
     stage(StudentList::Regis, "regis-blanks.xlsx");
     const exchange::MoveOutcome again = exchange::moveStagedClass(db, QStringLiteral("Y_2566_Regis"), QStringLiteral("ม.1"), 2566, false, true);
-    EXPECT_EQ(again.updated, 2);
+    EXPECT_EQ(again.updated, 0); // found, and left as they were
+    EXPECT_EQ(again.kept, 2);
     EXPECT_EQ(dump(), before);
 }
 
@@ -522,7 +563,8 @@ TEST_F(StudentListTest, RegisDatesAreReadWholeOrNotAtAll)
         const exchange::StagingResult staged = stage(StudentList::Regis, file);
         const exchange::MoveOutcome m =
             exchange::moveStagedClass(db, QStringLiteral("Y_2566_Regis"), QStringLiteral("ม.1"), 2566, false, true);
-        EXPECT_EQ(m.updated, 5);
+        EXPECT_EQ(m.updated, 4);
+        EXPECT_EQ(m.kept, 1); // 1005, whose dates cannot be read, is left as it was
         const QStringList starts{QStringLiteral("16 พฤษภาคม 2566"), QStringLiteral("16 พฤษภาคม 2566"),
                                  QStringLiteral("16 พฤษภาคม 2566"), QStringLiteral("16 พฤษภาคม 66")};
         for (int i = 0; i < 4; ++i) { // 1001 … 1004; 1005 keeps every date it had
@@ -573,7 +615,7 @@ TEST_F(StudentListTest, RoomCountsThatChangeAreInTheSummary)
     EXPECT_EQ(counts(), withCounts({0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0}));
     ASSERT_EQ(prompter.told.size(), 2);
     EXPECT_EQ(prompter.told[1],
-              QStringLiteral("ชั้น ม.1: เพิ่ม 0 คน ปรับปรุง 1 คน ไม่เปลี่ยน 0 คน ไม่มีเลขประจำตัว 0 แถว\n\n"
+              QStringLiteral("ชั้น ม.1: เพิ่ม 0 คน ปรับปรุง 0 คน ไม่เปลี่ยน 1 คน ไม่มีเลขประจำตัว 0 แถว\n\n"
                              "จำนวนห้องเรียนที่เปลี่ยน (นับจากห้องสูงสุดของแต่ละชั้นในแฟ้ม ชั้นที่ไม่มีในแฟ้มเป็น 0): "
                              "ป.6 จาก 1 เป็น 0 ห้อง, ม.1 จาก 10 เป็น 9 ห้อง, ม.4 จาก 2 เป็น 0 ห้อง"));
 

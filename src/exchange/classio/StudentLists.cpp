@@ -7,6 +7,7 @@
 #include "core/Trim.h"
 #include "core/ValueReaders.h"
 #include "curriculum/Cohort.h"
+#include "db/Affinity.h"
 #include "db/BatchInsert.h"
 #include "db/ColumnKinds.h"
 #include "db/Database.h"
@@ -737,7 +738,24 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
             db.rows(QStringLiteral("SELECT %1 ").arg(selectList.join(u',')) + rowsOfClass, {classText});
         if (rows.size() != numbers.size())
             throw db::Error(QStringLiteral("%1 staged rows read back, %2 before").arg(rows.size()).arg(numbers.size()));
-        // UPDATE statements by the set of columns a row fills, prepared once each.
+        // How each column stores a value, to tell a write that leaves the row as it is.
+        QList<db::Affinity> affinity(wanted.size(), db::Affinity::Blob);
+        for (qsizetype i = 1; i < wanted.size(); ++i)
+            if (targetByUpper.contains(wanted[i]))
+                affinity[i] =
+                    db::columnAffinities(db, t, {targetByUpper.value(wanted[i])}).value(0, db::Affinity::Blob);
+        // A found student the row leaves as he is on record was not updated: he counts, and his
+        // row's fate reads, as unchanged.
+        const auto unchanged = [&](const Write &w) {
+            const int stagedId = numbers[w.row].value(1).toInt();
+            if (out.fates.value(stagedId).kind != RowFate::Updated)
+                return;
+            --out.updated;
+            ++out.kept;
+            out.fates.insert(stagedId, {RowFate::Kept});
+        };
+        // UPDATE statements by the set of columns a row fills, prepared once each; each leaves a
+        // row that already holds those values alone, so that the rows it changes are counted.
         std::map<QByteArray, db::Statement> updates;
         for (const Write &w : std::as_const(writes)) {
             const QVariantList &row = rows[w.row];
@@ -749,19 +767,28 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
                 if (!v.isNull() && !v.toString().isEmpty() && targetByUpper.contains(wanted[i]))
                     mask[i] = '1';
             }
-            if (!mask.contains('1'))
+            if (!mask.contains('1')) {
+                unchanged(w);
                 continue;
+            }
             const qint64 id = w.id >= 0 ? w.id : newIds[-2 - w.id];
             auto it = updates.find(mask);
             if (it == updates.end()) {
-                QStringList sets;
+                QStringList sets, same;
+                int p = 0;
                 for (int i = 0; i < mask.size(); ++i)
-                    if (mask[i] == '1')
-                        sets << db::quoteIdent(targetByUpper.value(wanted[i])) + QStringLiteral(" = ?");
+                    if (mask[i] == '1') {
+                        const QString column = db::quoteIdent(targetByUpper.value(wanted[i]));
+                        const QString value = QStringLiteral("?%1").arg(++p);
+                        sets << column + QStringLiteral(" = ") + value;
+                        same << db::storesSameSql(column, value, affinity[i]);
+                    }
                 it = updates
-                         .emplace(
-                             mask,
-                             db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?").arg(t, sets.join(u','))))
+                         .emplace(mask,
+                                  db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?%3 AND NOT (%4)")
+                                                 .arg(t, sets.join(u','))
+                                                 .arg(p + 1)
+                                                 .arg(same.join(QStringLiteral(" AND ")))))
                          .first;
             }
             db::Statement &st = it->second;
@@ -771,7 +798,8 @@ MoveOutcome moveStagedClass(db::Database &db, const QString &stagingTable, const
                 if (mask[i] == '1')
                     st.bind(++p, row.value(i));
             st.bind(++p, id);
-            st.exec();
+            if (st.exec() == 0)
+                unchanged(w);
         }
     }
     tx.commit();
