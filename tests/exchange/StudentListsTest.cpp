@@ -239,17 +239,22 @@ TEST_F(StudentListTest, CopyFromPreviousLevel)
     EXPECT_EQ(rows[0].value(6).toString(), QStringLiteral("2566"));
     EXPECT_EQ(rows[0].value(7).toString(), QStringLiteral("จบ"));
     EXPECT_EQ(rows[0].value(9).toString(), QStringLiteral("บันทึก"));
-    // Twice: everybody found, keys kept, nothing added.
+    // Twice: everybody found as the first copy left him, keys kept, nothing added.
     const exchange::CopyOutcome second =
         exchange::copyFromPreviousLevel(db, school::Level::B(), QStringLiteral("2568"), 2566, defaults);
     EXPECT_EQ(second.added, 0);
-    EXPECT_EQ(second.updated, 3);
+    EXPECT_EQ(second.updated, 0);
+    EXPECT_EQ(second.unchanged, 3);
     EXPECT_EQ(count(QStringLiteral("Y_2568_Std_2_Student")), 3);
-    // A number on record in Thai digits is the same number: found, not added a second time.
+    // A number on record in Thai digits is the same number: found, not added a second time (his
+    // number is written as the previous level gives it).
     db.exec(QStringLiteral("UPDATE Y_2568_Std_2_Student SET LICENSE = '๕๕๖' WHERE LICENSE = '556'"));
     const exchange::CopyOutcome third =
         exchange::copyFromPreviousLevel(db, school::Level::B(), QStringLiteral("2568"), 2566, defaults);
-    EXPECT_EQ(third.summary(), second.summary());
+    EXPECT_EQ(third.summary(),
+              QStringLiteral("นำเข้าข้อมูล 3 คน (เพิ่ม 0 คน ปรับปรุง 1 คน ไม่เปลี่ยน 2 คน)\n"
+                             "ไม่นำเข้า 3 คน เพราะสถานะไม่ใช่ \"นักเรียน\" หรือ \"จบการศึกษา\" "
+                             "(ออกหรือย้ายก่อนจบชั้น): ย้าย 2 คน, ออกกลางคัน 1 คน"));
     EXPECT_EQ(count(QStringLiteral("Y_2568_Std_2_Student")), 3);
 }
 
@@ -289,7 +294,8 @@ TEST_F(StudentListTest, CopyFromPreviousLevelWritesTheWholeLevelOrNothing)
     const exchange::CopyOutcome out =
         exchange::copyFromPreviousLevel(db, school::Level::B(), QStringLiteral("2568"), 2566, {});
     EXPECT_EQ(out.added, students - 1);
-    EXPECT_EQ(out.updated, 2);
+    EXPECT_EQ(out.updated, 1); // 1001; 1002's second row is told, not counted again
+    EXPECT_EQ(out.repeated, QStringList{QStringLiteral("1002")});
     const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT SCLINK, LICENSE, FNAME, Status FROM Y_2568_Std_2_Student ORDER BY STD_ID"));
     ASSERT_EQ(rows.size(), students);
     EXPECT_EQ(rows[0].value(2).toString(), QStringLiteral("ชื่อ1"));
@@ -358,6 +364,49 @@ TEST_F(StudentListTest, CopyFromPreviousLevelReadsAStatusWithoutItsBlanks)
               QStringLiteral("นำเข้าข้อมูล 3 คน (เพิ่ม 3 คน ปรับปรุง 0 คน)\n"
                              "ไม่นำเข้า 3 คน เพราะสถานะไม่ใช่ \"นักเรียน\" หรือ \"จบการศึกษา\" (ออกหรือย้ายก่อนจบชั้น): "
                              "ย้าย 2 คน, ออกกลางคัน 1 คน"));
+}
+
+// The summary of the copy says what the entry class's table shows: the students on record it
+// changed as updated, those it found as they were as unchanged, and a number the previous level
+// lists twice as one student, its later row told.
+TEST_F(StudentListTest, CopyFromPreviousLevelCountsTheStudentsItChanged)
+{
+    school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_1_"), QStringLiteral("2565"));
+    school::checkTables(db, QString(), QStringLiteral("0"), QStringLiteral("_std_2_"), QStringLiteral("2568"));
+    int sclink = 0;
+    for (const auto &[license, status, name] :
+         {std::tuple{"701", "นักเรียน", "หนึ่ง"}, std::tuple{"702", "จบการศึกษา", "สอง"}, std::tuple{"703", "นักเรียน", "สาม"},
+          std::tuple{"703", "นักเรียน", "สามซ้ำ"}})
+        db.exec(QStringLiteral("INSERT INTO Y_2565_Std_1_Student (SCLINK, LICENSE, Status, FNAME) VALUES (?, ?, ?, ?)"),
+                {QStringLiteral("%1").arg(++sclink, 5, 10, QLatin1Char('0')), QString::fromLatin1(license),
+                 QString::fromUtf8(status), QString::fromUtf8(name)});
+    const QVariantMap defaults{{QStringLiteral("YEAR01"), QStringLiteral("2566")}};
+    const auto dump = [&] { return db.rows(QStringLiteral("SELECT * FROM Y_2568_Std_2_Student ORDER BY STD_ID")); };
+    const QString twice = QStringLiteral("\nเลขประจำตัวซ้ำกันในชั้นเดิม 1 แถว (ใช้ข้อมูลของแถวหลัง): 703");
+    struct Case {
+        const char *edit; // what another hand changed in the entry class since, if anything
+        const char *counts;
+        int changedRows;
+    };
+    for (const Case &c :
+         {Case{nullptr, "เพิ่ม 3 คน ปรับปรุง 0 คน", 3}, Case{nullptr, "เพิ่ม 0 คน ปรับปรุง 0 คน ไม่เปลี่ยน 3 คน", 0},
+          Case{"FNAME = 'แก้' WHERE LICENSE = '701'", "เพิ่ม 0 คน ปรับปรุง 1 คน ไม่เปลี่ยน 2 คน", 1},
+          Case{"FNAME = 'แก้' WHERE LICENSE = '703'", "เพิ่ม 0 คน ปรับปรุง 1 คน ไม่เปลี่ยน 2 คน", 1}}) {
+        if (c.edit)
+            db.exec(QStringLiteral("UPDATE Y_2568_Std_2_Student SET ") + QString::fromUtf8(c.edit));
+        const QList<QVariantList> before = dump();
+        const exchange::CopyOutcome out =
+            exchange::copyFromPreviousLevel(db, school::Level::B(), QStringLiteral("2568"), 2566, defaults);
+        const QList<QVariantList> after = dump();
+        ASSERT_EQ(after.size(), 3);
+        int changed = int(after.size() - before.size());
+        for (qsizetype i = 0; i < before.size(); ++i)
+            changed += after[i] != before[i];
+        EXPECT_EQ(changed, c.changedRows) << out.summary().toStdString();
+        EXPECT_EQ(out.summary(), QStringLiteral("นำเข้าข้อมูล 3 คน (%1)").arg(QString::fromUtf8(c.counts)) + twice);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT FNAME FROM Y_2568_Std_2_Student WHERE LICENSE = '703'")).toString(),
+                  QStringLiteral("สามซ้ำ"));
+    }
 }
 
 // A file of another layout is refused by the staging itself, before the staging table is

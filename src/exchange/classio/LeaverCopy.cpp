@@ -5,6 +5,7 @@
 #include "core/Trim.h"
 #include "core/ValueReaders.h"
 #include "curriculum/Cohort.h"
+#include "db/Affinity.h"
 #include "db/BatchInsert.h"
 #include "db/Database.h"
 #include "exchange/classio/StudentListColumns.h"
@@ -86,7 +87,13 @@ QStringList copiedColumns(db::Database &db, const school::Level &level, const QS
 
 QString CopyOutcome::summary() const
 {
-    QString text = QStringLiteral("นำเข้าข้อมูล %1 คน (เพิ่ม %2 คน ปรับปรุง %3 คน)").arg(added + updated).arg(added).arg(updated);
+    QString text = QStringLiteral("นำเข้าข้อมูล %1 คน (เพิ่ม %2 คน ปรับปรุง %3 คน")
+                       .arg(added + updated + unchanged)
+                       .arg(added)
+                       .arg(updated);
+    if (unchanged > 0)
+        text += QStringLiteral(" ไม่เปลี่ยน %1 คน").arg(unchanged);
+    text += u')';
     if (skipped > 0) {
         QStringList each;
         for (const auto &[status, n] : skippedByStatus)
@@ -95,6 +102,10 @@ QString CopyOutcome::summary() const
                     .arg(skipped)
                     .arg(each.join(QStringLiteral(", ")));
     }
+    if (!repeated.isEmpty())
+        text += QStringLiteral("\nเลขประจำตัวซ้ำกันในชั้นเดิม %1 แถว (ใช้ข้อมูลของแถวหลัง): %2")
+                    .arg(repeated.size())
+                    .arg(repeated.join(QStringLiteral(", ")));
     if (!shared.isEmpty())
         text += QStringLiteral("\nไม่นำเข้า %1 คน เพราะเลขประจำตัวตรงกับนักเรียนในชั้นมากกว่าหนึ่งคน: %2")
                     .arg(shared.size())
@@ -141,22 +152,42 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, 
     const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT s.LICENSE, s.Status%1 FROM %2 s ORDER BY s.STD_ID")
                                                  .arg(selectList.isEmpty() ? QString() : u',' + selectList.join(u','),
                                                       db::quoteIdent(sourceTable)));
-    QStringList sets;
-    for (const QString &c : std::as_const(copied))
-        sets << db::quoteIdent(c) + QStringLiteral(" = ?");
+    // Whether a fixed value and a copied column share the name: the fixed one is what is stored,
+    // as the update's later assignment and the new rows give it.
+    const auto isFixed = [&fixed](const QString &column) {
+        return std::any_of(fixed.keyBegin(), fixed.keyEnd(),
+                           [&column](const QString &key) { return key.compare(column, Qt::CaseInsensitive) == 0; });
+    };
+    // A known student's row is written only when it would change, so that the rows changed are
+    // counted.
+    QStringList written = copied;
     for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
-        sets << db::quoteIdent(it.key()) + QStringLiteral(" = ?");
-    db::Statement update = db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?").arg(t, sets.join(u',')));
+        written << it.key();
+    const QList<db::Affinity> affinities = db::columnAffinities(db, t, written);
+    QStringList sets, same;
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const QString column = db::quoteIdent(written[i]);
+        const QString value = QStringLiteral("?%1").arg(i + 1);
+        sets << column + QStringLiteral(" = ") + value;
+        // A copied column a fixed value of its name replaces stores that value, not its own.
+        if (i >= copied.size() || !isFixed(written[i]))
+            same << db::storesSameSql(column, value, affinities.value(i, db::Affinity::Blob));
+    }
+    db::Statement update = db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?%3 AND NOT (%4)")
+                                          .arg(t, sets.join(u','))
+                                          .arg(written.size() + 1)
+                                          .arg(same.join(QStringLiteral(" AND "))));
+    // The known students in the order the source first names them, each with the row that
+    // writes him (the last of his number).
+    QList<qint64> knownOrder;
+    QHash<qint64, const QVariantList *> rowOfKnown;
     // New students are written at the end, many rows a statement, with the values the update
     // gives a known student (where a fixed value and a copied column share a name, the fixed one,
     // as the update's later assignment does).
     QStringList newColumns{QStringLiteral("SCLINK")};
     QList<int> newCopied; // the copied columns a new row takes, by their index in `copied`
     for (int i = 0; i < copied.size(); ++i) {
-        bool isFixed = false;
-        for (auto it = fixed.cbegin(); it != fixed.cend() && !isFixed; ++it)
-            isFixed = it.key().compare(copied[i], Qt::CaseInsensitive) == 0;
-        if (!isFixed) {
+        if (!isFixed(copied[i])) {
             newColumns << copied[i];
             newCopied << i;
         }
@@ -204,7 +235,7 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, 
                 newRows.append(QVariantList{QStringLiteral("%1").arg(next++, 5, 10, QLatin1Char('0'))});
                 ++out.added;
             } else {
-                ++out.updated;
+                out.repeated << core::trimControl(license);
             }
             QVariantList &values = newRows[*at];
             values.resize(1);
@@ -218,7 +249,15 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, 
                 values << u.second;
             continue;
         }
-        ++out.updated;
+        // A number the source lists twice: its later row's values are the ones written.
+        if (rowOfKnown.contains(id))
+            out.repeated << core::trimControl(license);
+        else
+            knownOrder << id;
+        rowOfKnown.insert(id, &r);
+    }
+    for (const qint64 id : std::as_const(knownOrder)) {
+        const QVariantList &r = *rowOfKnown.value(id);
         update.reset();
         int p = 0;
         for (int i = 0; i < copied.size(); ++i) {
@@ -228,7 +267,7 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, 
         for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
             update.bind(++p, it.value());
         update.bind(++p, id);
-        update.exec();
+        ++(update.exec() > 0 ? out.updated : out.unchanged);
     }
     db::BatchInsert add(db, targetTable, newColumns);
     // The rows copied hold what the database holds: a value stored before its column's reader

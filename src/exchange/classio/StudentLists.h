@@ -130,11 +130,14 @@ ListMove moveStagedClasses(db::Database &db, const QString &stagingTable, const 
 struct CopyOutcome {
     bool sourceFound = false; // "ไม่พบแฟ้มข้อมูลเดิม" otherwise
     int added = 0;
-    int updated = 0;
+    int updated = 0;      // students on record whose rows the copy changed
+    int unchanged = 0;    // students on record the copy found as the previous level gives them
+    QStringList repeated; // numbers of rows that wrote a student an earlier row of the level wrote
     int skipped = 0; // students who left before the end of the previous level
     QList<QPair<QString, int>> skippedByStatus; // their statuses, each with its count, in order met
     QStringList shared;                         // numbers not copied: two students of the entry class share their key
-    // "นำเข้าข้อมูล N คน (เพิ่ม … ปรับปรุง …)" and who was skipped and why.
+    // "นำเข้าข้อมูล N คน (เพิ่ม … ปรับปรุง … ไม่เปลี่ยน …)", the numbers given twice, and who was
+    // skipped and why.
     QString summary() const;
 };
 inline const QString NoFormerDataMessage = QStringLiteral("ไม่พบแฟ้มข้อมูลเดิม");
