@@ -1,5 +1,8 @@
 #include "school/Level.h"
 
+#include "core/TextNumber.h"
+#include "core/Trim.h"
+
 #include <algorithm>
 
 namespace school {
@@ -33,6 +36,13 @@ const ClassInfo *classInfo(const QString &classText)
     const QString t = classText.trimmed();
     for (const ClassInfo &c : allClasses())
         if (c.text == t)
+            return &c;
+    QString plain = core::arabicDigits(classText);
+    plain.removeIf(core::isBlankChar);
+    if (plain == t)
+        return nullptr;
+    for (const ClassInfo &c : allClasses())
+        if (c.text == plain)
             return &c;
     return nullptr;
 }

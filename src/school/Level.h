@@ -155,7 +155,9 @@ template<typename T> struct PerLevel {
 
 template<typename T, typename... Rest> PerLevel(T, Rest...) -> PerLevel<T>;
 
-// The class of a text, blanks around ignored; nullptr for an unknown text.
+// The class a text names: "ม.1" also written with Thai digits ("ม.๑") or with blanks of any kind
+// (core::isBlankChar: a no-break or zero-width space pasted with it) around or inside it ("ม. 1");
+// nullptr for an unknown text.
 const ClassInfo *classInfo(const QString &classText);
 // Every class, อ.1 … ม.6.
 const QList<ClassInfo> &allClasses();

@@ -474,6 +474,61 @@ TEST_F(StudentListTest, EmptyComposedParticularsNeverClearStoredValues)
 
 // A number of zeros only, in any digits, or none names nobody; any other digit or letter names
 // someone.
+// A class cell as a school's copy of the list may hold it: Thai digits, a blank after the dot,
+// blanks pasted around it (a no-break or zero-width space) name the class all the same; its
+// students are counted under it and moved into it. A line whose cell names no class is told.
+TEST_F(StudentListTest, ClassCellsWithThaiDigitsAndPastedBlanksNameTheirClass)
+{
+    const QString zw = QStringLiteral("\u200B"), nb = QStringLiteral("\u00A0");
+    struct Line {
+        QString number, classCell, room; // the Data Center's room in a column of its own
+    };
+    const QList<Line> lines{{QStringLiteral("4001"), QStringLiteral("ม.๑/๒"), QStringLiteral("๒")},
+                            {QStringLiteral("4002"), zw + QStringLiteral("ม.1/3") + zw, QStringLiteral("3") + zw},
+                            {QStringLiteral("4003"), nb + QStringLiteral("ม. 1 / 4"), nb + QStringLiteral("4")},
+                            {QStringLiteral("4004"), QStringLiteral("ม.7/1"), QStringLiteral("1")},
+                            {QStringLiteral("4005"), QString(), QString()},
+                            {QString(), QString(), QString()}};
+    for (const StudentList kind : {StudentList::Regis, StudentList::DataCenter}) {
+        const bool regis = kind == StudentList::Regis;
+        SCOPED_TRACE(regis ? "Regis" : "Data Center");
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS Y_2568_Std_2_Student"));
+        formats::SheetCells sheet;
+        const QStringList captions = exchange::stagingCaptions(kind);
+        if (regis)
+            sheet.cells << QStringList{QStringLiteral("รายชื่อนักเรียน")};
+        sheet.cells << captions;
+        for (const Line &l : lines) {
+            QStringList row(captions.size());
+            row[regis ? 2 : 5] = l.number;
+            row[3] = regis ? l.classCell : l.classCell.section(u'/', 0, 0);
+            if (!regis)
+                row[4] = l.room;
+            row[regis ? 4 : 8] = QStringLiteral("ชื่อ") + l.number;
+            sheet.cells << row;
+        }
+        sheet.rows = int(sheet.cells.size());
+        sheet.cols = int(captions.size());
+        const exchange::StagingResult staged = exchange::stageStudentList(db, kind, 2566, sheet);
+        EXPECT_EQ(staged.classCounts[exchange::listClasses().indexOf(QStringLiteral("ม.1"))], 3);
+        EXPECT_EQ(staged.total(), 3);
+        const int first = regis ? 3 : 2; // the sheet row of the first line
+        const QString seven = regis ? QStringLiteral("ม.7/1") : QStringLiteral("ม.7");
+        EXPECT_EQ(staged.notes(),
+                  QStringList{QStringLiteral("ชั้นเรียนที่ไม่รู้จัก 2 แถว ไม่ได้นำเข้า (ชั้นต้องเป็น อ.1-อ.3, "
+                                             "ป.1-ป.6 หรือ ม.1-ม.6):\nแถว %1 (4004): \"%2\"\nแถว %3 (4005): \"\"")
+                                  .arg(QString::number(first + 3), seven, QString::number(first + 4))});
+        const exchange::MoveOutcome m = exchange::moveStagedClass(db, exchange::stagingTableName(kind, 2566),
+                                                                  QStringLiteral("ม.1"), 2566, false, true);
+        EXPECT_EQ(m.added, 3);
+        QStringList moved;
+        for (const QVariantList &r :
+             db.rows(QStringLiteral("SELECT LICENSE, ROOM01 FROM Y_2568_Std_2_Student ORDER BY STD_ID")))
+            moved << r.value(0).toString() + u'/' + r.value(1).toString();
+        EXPECT_EQ(moved, (QStringList{QStringLiteral("4001/2"), QStringLiteral("4002/3"), QStringLiteral("4003/4")}));
+    }
+}
+
 TEST(StudentListNumbers, ZerosOnlyNameNobody)
 {
     for (const char *nobody : {"", " ", "0", "00000", " 000 ", "๐๐๐", "０"})

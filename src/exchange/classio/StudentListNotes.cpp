@@ -2,6 +2,8 @@
 // student number with another, the dates that could not be read, and each class's counts.
 #include "exchange/classio/StudentLists.h"
 
+#include "school/Level.h"
+
 namespace exchange {
 
 namespace {
@@ -11,9 +13,9 @@ namespace {
 template<typename SheetRowOf> QString fateText(const RowFate *fate, const QString &classCell, SheetRowOf sheetRowOf)
 {
     if (!fate) {
-        const QString classText = classCell.section(u'/', 0, 0).trimmed();
-        return listClasses().contains(classText) ? QStringLiteral("ไม่ได้นำเข้า (ไม่ได้เลือกชั้น %1)").arg(classText)
-                                                 : QStringLiteral("ไม่ได้นำเข้า (ชั้นเรียนไม่ถูกต้อง)");
+        const school::ClassInfo *info = school::classInfo(classCell.section(u'/', 0, 0));
+        return info ? QStringLiteral("ไม่ได้นำเข้า (ไม่ได้เลือกชั้น %1)").arg(info->text)
+                    : QStringLiteral("ไม่ได้นำเข้า (ชั้นเรียนไม่ถูกต้อง)");
     }
     switch (fate->kind) {
     case RowFate::Added:
@@ -51,6 +53,10 @@ QStringList StagingResult::notes(const QHash<int, RowFate> &fates) const
             }
         paragraphs << lines.join(u'\n');
     }
+    if (!noClass.isEmpty())
+        paragraphs << QStringLiteral("ชั้นเรียนที่ไม่รู้จัก %1 แถว ไม่ได้นำเข้า (ชั้นต้องเป็น อ.1-อ.3, ป.1-ป.6 หรือ ม.1-ม.6):\n")
+                          .arg(noClass.size()) +
+                noClass.join(u'\n');
     if (!refusedNumbers.isEmpty())
         paragraphs << QStringLiteral("เลขประจำตัวที่อ่านไม่ได้ %1 แถว ไม่ได้นำเข้า:\n").arg(refusedNumbers.size()) +
                 refusedNumbers.join(u'\n');

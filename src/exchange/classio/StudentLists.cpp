@@ -163,6 +163,14 @@ struct CommonAt {
 // A row's class among listClasses(); -1 for none.
 int classIndex(const QString &classText) { return int(listClasses().indexOf(classText)); }
 
+// The class a list's cell names, as school::classInfo reads it ("ม.๑" and "ม. 1" are "ม.1");
+// a text that names none stays as written.
+QString listClass(const QString &cell)
+{
+    const school::ClassInfo *info = school::classInfo(cell);
+    return info ? info->text : cell;
+}
+
 // The registration system's columns staged trimmed, and the Data Center's staged when given:
 // sheet column (from 1) and staged column.
 const NamedColumns kRegisTrimmed = {{7, "SEX"},     {8, "NATION"},  {9, "RELIGION"}, {10, "STATUS"}, {13, "MID"},
@@ -186,7 +194,7 @@ void stageRegisRow(const formats::SheetCells &s, int row, Staged &v, int &classA
     v.set(at.license, listNumber(cell(3), row, badNumbers));
     const QString t = trimmed(4);
     const int slash = int(t.indexOf(u'/'));
-    const QString classText = slash < 0 ? QString() : t.left(slash);
+    const QString classText = listClass(slash < 0 ? QString() : t.left(slash));
     v.set(at.scyear, classText);
     classAt = slash < 0 ? -1 : classIndex(classText);
     if (classAt >= 0)
@@ -223,7 +231,7 @@ void stageDataCenterRow(const formats::SheetCells &s, int row, Staged &v, int &c
     const auto cell = [&](int col) { return s.at(col - 1, row); };
     const auto trimmed = [&](int col) { return cell(col).trimmed(); };
     v.set(at.idcode, cell(3));
-    const QString classText = trimmed(4);
+    const QString classText = listClass(trimmed(4));
     v.set(at.scyear, classText);
     classAt = classIndex(classText);
     if (classAt >= 0)
@@ -469,6 +477,10 @@ StagingResult stageStudentList(db::Database &db, StudentList kind, int academicY
             ++result.rows;
             if (b.classAt[i] >= 0)
                 ++result.classCounts[b.classAt[i]];
+            else if (const QString cls = sheet.at(3, r).trimmed();
+                     !isNoStudentNumber(b.numbers[qsizetype(i)]) || !core::isBlankText(cls))
+                result.noClass
+                    << QStringLiteral("แถว %1 (%2): \"%3\"").arg(QString::number(r + 1), b.numbers[qsizetype(i)], cls);
         }
     };
     core::runAhead((lines + kBlockRows - 1) / kBlockRows, prepare, take);

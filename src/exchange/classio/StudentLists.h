@@ -66,6 +66,9 @@ struct StagingResult {
     // Date cells that could not be read: "แถว 7 (1003) วันเกิด: 31 xx 55".
     QStringList unreadableDates;
     QStringList refusedNumbers; // "แถว 5: "3009.5" …": student numbers refused, their lines staged without one
+    // "แถว 8 (1007): "ม.7/1"": lines whose class cell names none of listClasses(), staged but
+    // counted for no class and never moved.
+    QStringList noClass;
     // Other cells their column's reader refuses ("แถว 6: เลขประจำตัวประชาชน IDCODE "12" ไม่ถูกต้อง: …"),
     // staged as not supplied, so a stored value stays.
     QStringList refusedValues;
