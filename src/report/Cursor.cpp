@@ -95,4 +95,15 @@ QVariant Cursor::valueAt(int col)
     return m_src->value(row, col);
 }
 
+QVariantList Cursor::values(const QString &field)
+{
+    const int col = fieldIndex(field);
+    const int rows = count();
+    QVariantList out;
+    out.reserve(rows);
+    for (int i = 0; i < rows; ++i)
+        out.append(col < 0 ? QVariant() : m_src->value(m_master ? m_rows[i] : i, col));
+    return out;
+}
+
 } // namespace report

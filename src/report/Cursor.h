@@ -25,6 +25,8 @@ public:
     // The value of a field (alias or field name, without regard to case); null when unknown.
     QVariant value(const QString &field);
     QVariant valueAt(int column);
+    // A field's value on every row, in order, the position left where it is (nulls when unknown).
+    QVariantList values(const QString &field);
     bool hasField(const QString &field) const;
     // The column of a field (alias or field name, without regard to case), or -1.
     int fieldIndex(const QString &field) const;

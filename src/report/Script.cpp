@@ -108,6 +108,7 @@ void DatasetProxy::First() { m_c->first(); }
 void DatasetProxy::Next() { m_c->next(); }
 bool DatasetProxy::Eof() const { return m_c->eof(); }
 QVariant DatasetProxy::value(const QString &field) const { return m_c->value(field); }
+QVariantList DatasetProxy::values(const QString &field) const { return m_c->values(field); }
 
 void EngineProxy::NewColumn() { m_e->newColumn(); }
 void EngineProxy::NewPage() { m_e->newPage(); }

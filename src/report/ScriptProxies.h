@@ -166,6 +166,9 @@ public:
     Q_INVOKABLE void Next();
     Q_INVOKABLE bool Eof() const;
     Q_INVOKABLE QVariant value(const QString &field) const;
+    // The field on every row at once (a walk with First, Next and value calls the host each row).
+    Q_INVOKABLE QVariantList values(const QString &field) const;
+
 private:
     Cursor *m_c;
 };

@@ -153,6 +153,40 @@ TEST(ReportScript, ScriptChangesGeometryFontsAndReadsDatasetsRowByRow)
     EXPECT_EQ(r.find(QStringLiteral("Page1"))->attr(QStringLiteral("LeftMargin")), QStringLiteral("20"));
 }
 
+TEST(ReportScript, AFieldOfEveryRowAtOnceFollowsTheMasterRowAndLeavesThePosition)
+{
+    // A detail dataset's values(): the rows of the master's current row, in order, a null for
+    // no value or an unknown field, and the position where the script left it.
+    Report r;
+    r.loadXml(smallTemplate(
+        QStringLiteral("<TfrxMemoView Name=\"Out\" Width=\"600\" Height=\"20\" Text=\"\"/>"),
+        QStringLiteral(
+            "function ReportTitle1OnBeforePrint(s) {\n"
+            "  var d = dataset('Lines'); d.First(); d.Next();\n"
+            "  var v = d.values('text'), none = d.values('nosuch');\n"
+            "  Out.Text = v.length + ':' + v.map(function (x) { return x == null ? 'null' : x; }).join('|')\n"
+            "    + ':' + none.length + (none.length && none[0] == null ? ' nulls' : '') + ':' + d.RecNo;\n"
+            "}\n")));
+    r.find(QStringLiteral("ReportTitle1"))
+        ->setAttr(QStringLiteral("OnBeforePrint"), QStringLiteral("ReportTitle1OnBeforePrint"));
+    r.bindDataset(QStringLiteral("Students"),
+                  std::make_shared<MemoryDataSource>(QStringList{"SID"}, QList<QVariantList>{{1}, {2}, {3}}));
+    r.bindDataset(QStringLiteral("Lines"),
+                  DatasetBinding{std::make_shared<MemoryDataSource>(
+                                     QStringList{"SID", "TEXT"},
+                                     QList<QVariantList>{{2, "b1"}, {1, "a1"}, {2, QVariant()}, {1, "a2"}, {2, "b3"}}),
+                                 {},
+                                 QStringLiteral("Students"),
+                                 QStringLiteral("SID"),
+                                 QStringLiteral("SID")});
+    r.setMainDataset(QStringLiteral("Students"));
+    const PreparedReport out = r.prepare();
+    ASSERT_EQ(out.pages.size(), 3);
+    const QStringList want{"2:a1|a2:2 nulls:1", "3:b1|null|b3:3 nulls:1", "0::0:1"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(itemsNamed(out.pages[i], QStringLiteral("Out"))[0]->plainText(), want[i]);
+}
+
 TEST(ReportScript, APictureFileLoadedAgainIsTheSameImageUntilTheFileChanges)
 {
     testsupport::TempHome home;
