@@ -262,16 +262,34 @@ function Page1OnBeforePrint(sender) {
 // The rows of a student whose lines would run past the foot of the last column (the registrar's
 // block) onto a page of their own are made lower, down to four fifths of the set height, so
 // that his front page holds them all; those of every other student keep the set height.
-var rowsOf = { height: 0, top: 0, bottom: 0, last: 0, columns: 0 };
+// The height follows from the number of lines and which of them start a column alone: it is
+// worked out once for each such pattern (a class's students mostly share one) while the page's
+// geometry stays the same, and the markers are read all at once, only where they break.
+var rowsOf = { height: 0, top: 0, bottom: 0, last: 0, columns: 0, fitted: {}, patterns: 0 };
 function fitRows() {
-  var set = rowsOf.height, h = set;
-  var marks = [];
   var d = dataset('DBTableGP');
-  for (d.First(); !d.Eof(); d.Next()) marks.push(lines.breaksA && marked(d.value('COL50')));
+  var markers = lines.breaksA ? d.values('COL50') : null;
+  var count = markers ? markers.length : d.RecordCount;
+  var pattern = count + ':';
+  if (markers)
+    for (var i = 0; i < count; i++)
+      if (marked(markers[i])) pattern += i + ',';
+  var h = rowsOf.fitted[pattern];
+  if (h === undefined) {
+    if (rowsOf.patterns >= 100) { rowsOf.fitted = {}; rowsOf.patterns = 0; }
+    h = rowsOf.fitted[pattern] = rowsHeight(count, markers);
+    rowsOf.patterns++;
+  }
+  if (MasterData1.Height !== h) MasterData1.Height = h;
+}
+// The height of rows for `count` lines with these markers (null: none starts a column).
+function rowsHeight(count, markers) {
+  var marks = [];
+  for (var i = 0; i < count; i++) marks.push(markers !== null && marked(markers[i]));
+  var set = rowsOf.height, h = set;
   var lowest = Math.ceil(set * 4 / 5);
   while (h > lowest && !rowsFit(h, marks)) h--;
-  if (!rowsFit(h, marks)) h = set;
-  if (MasterData1.Height !== h) MasterData1.Height = h;
+  return rowsFit(h, marks) ? h : set;
 }
 // Whether lines of height h with these column marks fill no more than the page's columns, the
 // last one down to the registrar's block (as the engine places them: a line that does not fit
@@ -342,7 +360,8 @@ function page1Geometry() {
   Line36.Top = Memo126.Top + 4; Line36.Left = Line78.Left + 10; Line36.Width = W - 20;
   Memo123.Top = Line78.Top + 64; Memo123.Left = Line78.Left + 1; Memo123.Width = W - 2;
   Memo179_1.Top = Memo126.Top - 28; Memo179_1.Left = Line78.Left + 6;
-  rowsOf = { height: MasterData1.Height, top: ReportTitle1.Height, bottom: bottom, last: Line78.Top, columns: cols };
+  rowsOf = { height: MasterData1.Height, top: ReportTitle1.Height, bottom: bottom, last: Line78.Top, columns: cols,
+             fitted: {}, patterns: 0 };
 
   Line25.Left = 0; Line25.Top = 360; Line25.Width = bandW;
   each('Line', 5, 12, function (l) { l.Width = Math.floor(338 - l.Left); });

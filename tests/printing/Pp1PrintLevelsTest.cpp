@@ -10,8 +10,10 @@
 #include "report/Dialog.h"
 #include "report/Report.h"
 
-#include <gtest/gtest.h>
 #include <QRectF>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <tuple>
 
 using namespace printing;
 using printingtest::Pp1Cohort;
@@ -288,6 +290,79 @@ TEST(Pp1PrintLevels, SubjectLinesOfTheLastColumnStopAboveTheRegistrarsSignature)
             for (const QString &code : codes)
                 EXPECT_EQ(printedCodes.count(code), 1) << code.toStdString();
         }
+}
+
+TEST(Pp1PrintLevels, EachStudentsSubjectLinesInAClassAreWhereTheyWouldBeAlone)
+{
+    // The front page works out each student's row height from his number of lines and the lines
+    // that start a column, and keeps what it found for the students after him. In a class: one
+    // whose last column runs into the registrar's block (rows made lower), one of few subjects,
+    // the first again, and one of as many lines as the first whose columns are split otherwise
+    // (rows of another height). Each prints his lines where he would alone.
+    const QList<QList<int>> students{{18, 18, 18, 18, 18, 18}, // subjects a class or term
+                                     {8, 8, 8, 8, 8, 8},
+                                     {18, 18, 18, 18, 18, 18},
+                                     {20, 20, 20, 20, 14, 14}};
+    const double setRow = 16 * 25.4 / 96;
+    for (const school::Level *level : {&school::Level::A(), &school::Level::B(), &school::Level::C()}) {
+        SCOPED_TRACE(level->code().toStdString());
+        const bool primary = !level->perTerm();
+        // Each front page's subject lines as (page of the student's own, place, text).
+        using Lines = QList<std::tuple<int, QRectF, QString>>;
+        auto print = [&](const QList<int> &which) {
+            Pp1Cohort c(*level);
+            QList<qint64> ids;
+            for (int k : which) {
+                const QString sc = QStringLiteral("%1").arg(k + 1, 5, 10, QLatin1Char('0'));
+                ids << c.addStudent(sc, "ก",
+                                    primary ? QStringList{"2562", "2563", "2564", "2565", "2566", "2567"}
+                                            : QStringList{"2565", "2566", "2567"});
+                for (int slot = 0; slot < 6; ++slot) {
+                    const int g = primary ? slot + 1 : slot / 2 + 1, t = primary ? 1 : slot % 2 + 1;
+                    for (int s = 1; s <= students[k][slot]; ++s) {
+                        const QString code = QStringLiteral("ว%1%2%3").arg(g).arg(t).arg(s, 3, 10, QLatin1Char('0'));
+                        if (primary)
+                            c.addSubject(g, sc, "A", code, "วิทยาศาสตร์", 40, "3", s, "ว");
+                        else
+                            c.addTermSubject(g, t, false, sc, code, "วิทยาศาสตร์", 1, "3", s);
+                    }
+                }
+            }
+            c.set(c.level.settingsZone("A"), "TypeColum", primary ? "2" : "1");
+            c.set(c.level.settingsZone("A"), "DetailBand_Height", "16");
+            stagePp1(c.db(), c.level, c.year, ids);
+            const report::PreparedReport out =
+                pp1Report(pp1BuiltInTemplate(*level), c.app, c.level, c.year, "หน้าแรก", "สำเนา")->prepare();
+            QList<Lines> each; // a student's pages start with the registrar's block
+            int first = 0;
+            for (int p = 0; p < out.pages.size(); ++p) {
+                if (!named(out.pages[p], "Line78").isEmpty()) {
+                    each.append(Lines());
+                    first = p;
+                }
+                if (each.isEmpty())
+                    continue;
+                for (const report::DisplayItem *line : named(out.pages[p], "DBTableGPCOL10"))
+                    each.last().append({p - first, line->rect, line->plainText()});
+            }
+            return each;
+        };
+        const QList<Lines> together = print({0, 1, 2, 3});
+        ASSERT_EQ(together.size(), 4);
+        QList<double> rows; // each student's row height: his first column's first two lines
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            const QList<Lines> alone = print({k});
+            ASSERT_EQ(alone.size(), 1);
+            EXPECT_TRUE(together[k] == alone[0]);
+            ASSERT_GT(alone[0].size(), 2);
+            rows << std::get<1>(alone[0][1]).top() - std::get<1>(alone[0][0]).top();
+        }
+        EXPECT_LT(rows[0], setRow - 0.1);
+        EXPECT_NEAR(rows[1], setRow, 0.01);
+        EXPECT_NEAR(rows[2], rows[0], 0.01);
+        EXPECT_GT(std::abs(rows[3] - rows[0]), 0.1);
+    }
 }
 
 TEST(Pp1PrintLevels, ANewDatabaseLeavesTheONetBoxEmptyButForItsDash)
