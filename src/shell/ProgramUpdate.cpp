@@ -40,6 +40,43 @@ bool bareFileName(const QString &name)
            && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
+// The little-endian or big-endian number of `size` bytes at `at`.
+quint64 elfNumber(const QByteArray &bytes, qsizetype at, int size, bool bigEndian)
+{
+    quint64 n = 0;
+    for (int i = 0; i < size; ++i) {
+        const auto byte = quint64(quint8(bytes.at(at + (bigEndian ? i : size - 1 - i))));
+        n = (n << 8) | byte;
+    }
+    return n;
+}
+
+// Whether an executable's own header says the file goes on past its last byte: a program file
+// whose upload or download was cut keeps its header, but its tables (the section headers, written
+// last) and the program's parts are then missing.
+bool elfCutShort(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("\177ELF"))
+        return false;
+    const bool wide = bytes.size() > 4 && bytes.at(4) == 2; // 64-bit
+    const qsizetype headerSize = wide ? 64 : 52;
+    if (bytes.size() < headerSize)
+        return true;
+    const bool big = bytes.at(5) == 2;
+    const int word = wide ? 8 : 4;
+    const quint64 phoff = elfNumber(bytes, wide ? 0x20 : 0x1C, word, big);
+    const quint64 shoff = elfNumber(bytes, wide ? 0x28 : 0x20, word, big);
+    const quint64 phentsize = elfNumber(bytes, wide ? 0x36 : 0x2A, 2, big);
+    const quint64 phnum = elfNumber(bytes, wide ? 0x38 : 0x2C, 2, big);
+    const quint64 shentsize = elfNumber(bytes, wide ? 0x3A : 0x2E, 2, big);
+    const quint64 shnum = elfNumber(bytes, wide ? 0x3C : 0x30, 2, big);
+    const auto size = quint64(bytes.size());
+    const auto past = [size](quint64 offset, quint64 count, quint64 entry) {
+        return count != 0 && (offset > size || count * entry > size - offset);
+    };
+    return past(phoff, phnum, phentsize) || past(shoff, shnum, shentsize);
+}
+
 QString shellQuote(const QString &s)
 {
     QString q = s;
@@ -75,6 +112,15 @@ bool serverOffersUpdate(platform::RemoteServer &server, const QVersionNumber &ru
     return false;
 }
 
+QString downloadFault(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return QStringLiteral("ว่างเปล่า");
+    if (elfCutShort(bytes))
+        return QStringLiteral("ไม่ครบ: มีเพียง %1 ไบต์ ส่วนท้ายของแฟ้มขาดไป").arg(bytes.size());
+    return {};
+}
+
 std::optional<Download> fetchDownload(platform::RemoteServer &server, const QString &applicationId,
                                       const QVersionNumber &running)
 {
@@ -97,6 +143,9 @@ std::optional<Download> fetchDownload(platform::RemoteServer &server, const QStr
     d.bytes = r.value(chosen, QStringLiteral("ProEXE")).toByteArray();
     if (!bareFileName(d.proName))
         throw platform::RemoteError(QStringLiteral("ชื่อแฟ้มจากเซิร์ฟเวอร์ไม่ถูกต้อง: ") + d.proName);
+    if (const QString fault = downloadFault(d.bytes); !fault.isEmpty())
+        throw platform::RemoteError(
+            QStringLiteral("แฟ้ม %1 รุ่น %2 จากเซิร์ฟเวอร์%3 จึงไม่ได้นำมาใช้").arg(d.proName, d.versionNumber, fault));
     return d;
 }
 

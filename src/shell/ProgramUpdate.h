@@ -46,9 +46,15 @@ struct Download {
     QByteArray bytes;
 };
 
+// Why the bytes of a download are not a whole file to put in place: empty (a NULL or empty ProEXE),
+// or an executable whose own header names parts past its end (an upload or a download cut
+// short). The empty text for a file that may be used.
+QString downloadFault(const QByteArray &bytes);
+
 // The row to download for an application: the first whose version is offered, else the first row
 // (the "Update Program" button downloads even when nothing is newer). Nothing when the server holds
-// no row. Throws platform::RemoteError when the query fails or ProName is not a bare file name.
+// no row. Throws platform::RemoteError when the query fails, ProName is not a bare file name or
+// the file is not whole (downloadFault); nothing is written then.
 std::optional<Download> fetchDownload(platform::RemoteServer &server, const QString &applicationId,
                                       const QVersionNumber &running);
 

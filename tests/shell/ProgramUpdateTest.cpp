@@ -271,3 +271,63 @@ TEST(ProgramUpdate, NewsAddressEncodesEveryValue)
     EXPECT_EQ(items.at(12), qMakePair(QStringLiteral("SMaStV"), QStringLiteral("V.1.0.2.106")));
     EXPECT_TRUE(url.fragment().isEmpty());
 }
+
+// A download is put in place only when whole: a row whose file is empty or NULL, and a program
+// file cut short (its header names parts past its end), are refused with the reason before
+// anything is written; the earlier download stays and no install script is made.
+TEST_F(UpdateServer, DownloadThatIsNotWholeIsRefusedBeforeAnythingIsWritten)
+{
+    QFile program(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    const QByteArray whole = program.readAll();
+    ASSERT_TRUE(whole.startsWith("\177ELF"));
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *reason; // empty: the file is taken
+    } cases[] = {
+        {"empty", QByteArray(""), "ว่างเปล่า"},
+        {"NULL", QByteArray(), "ว่างเปล่า"},
+        {"cut at its half", whole.left(whole.size() / 2), "ไม่ครบ"},
+        {"cut in its header", whole.left(40), "ไม่ครบ"},
+        {"cut by one byte", whole.chopped(1), "ไม่ครบ"},
+        {"whole", whole, ""},
+        {"no executable", QByteArray("#!/bin/sh\necho new\n"), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir app, prog;
+        AppContext ctx;
+        ctx.setAppPath(app.path() + QLatin1Char('/'));
+        const QString download = ctx.appPath() + QStringLiteral("Temp.tmp");
+        update::writeFileBlocks(download, "earlier download");
+        ASSERT_TRUE(server->open());
+        server->exec(QStringLiteral("DELETE FROM DownloadII"));
+        server->close();
+        addRow(update::ProgramID, QStringLiteral("1.0.3.1"), c.bytes);
+        if (c.bytes.isNull()) {
+            ASSERT_TRUE(server->open());
+            server->exec(QStringLiteral("UPDATE DownloadII SET ProEXE = NULL"));
+            server->close();
+        }
+        const QString reason = QString::fromUtf8(c.reason);
+        if (reason.isEmpty()) {
+            const update::UpdateOutcome out = update::downloadUpdate(*server, ctx, prog.path() + QLatin1Char('/'),
+                                                                     QVersionNumber({1, 0, 2, 106}), 999999);
+            EXPECT_EQ(out.status, update::UpdateOutcome::Ready);
+            EXPECT_EQ(testsupport::readFile(download), c.bytes);
+            continue;
+        }
+        try {
+            update::downloadUpdate(*server, ctx, prog.path() + QLatin1Char('/'), QVersionNumber({1, 0, 2, 106}),
+                                   999999);
+            ADD_FAILURE() << "a download that is not whole was taken";
+        } catch (const platform::RemoteError &e) {
+            EXPECT_TRUE(e.message().contains(reason)) << qPrintable(e.message());
+            EXPECT_TRUE(e.message().contains(QStringLiteral("1.0.3.1"))) << qPrintable(e.message());
+        }
+        server->close();
+        EXPECT_EQ(testsupport::readFile(download), QByteArray("earlier download"));
+        EXPECT_FALSE(QFile::exists(ctx.appPath() + update::InstallScript));
+    }
+}
