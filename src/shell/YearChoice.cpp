@@ -1,8 +1,8 @@
 #include "shell/YearChoice.h"
+#include "core/IniFile.h"
+#include "core/ValueReaders.h"
 #include "school/Level.h"
 #include "school/Settings.h"
-#include "core/IniFile.h"
-#include "core/TextNumber.h"
 
 #include <QFileInfo>
 
@@ -39,15 +39,10 @@ QString initialYear(const QString &stored, const QDate &today)
 
 std::optional<QString> normalizeYear(const QString &text)
 {
-    const QString t = core::arabicDigits(text.trimmed());
-    if (t.size() != 4 || t.at(0) == QLatin1Char('0'))
+    const core::ReadValue year = core::readBuddhistYear(text);
+    if (!year.ok() || year.blank || year.number < firstAcademicYear() || year.number > lastAcademicYear())
         return std::nullopt;
-    for (QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    if (t.toInt() < firstAcademicYear() || t.toInt() > lastAcademicYear())
-        return std::nullopt;
-    return t;
+    return year.text;
 }
 
 QString invalidYearMessage()

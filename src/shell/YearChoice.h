@@ -23,9 +23,10 @@ QString initialYear(db::Database &db, const QDate &today);
 // The same of a stored "StartYear" already read.
 QString initialYear(const QString &storedStartYear, const QDate &today);
 
-// A typed year as the program stores it: exactly four digits (Thai digits are taken as digits,
-// blanks around ignored), a Buddhist-era year from firstAcademicYear() to lastAcademicYear(), so
-// that every cohort of the year is one the program finds again. Nothing for anything else.
+// A typed year as the program stores it: a Buddhist-era year as core::readBuddhistYear reads it
+// (Thai digits as Arabic ones, blanks around dropped, pasted zero-width ones and a byte-order mark
+// too), from firstAcademicYear() to lastAcademicYear(), so that every cohort of the year is one
+// the program finds again. Nothing for anything else.
 std::optional<QString> normalizeYear(const QString &text);
 // The message for a year that normalizeYear refuses.
 QString invalidYearMessage();

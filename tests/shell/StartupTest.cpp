@@ -402,6 +402,10 @@ TEST(YearChoice, OnlyBuddhistYearsWhoseCohortsAreFoundAreStored)
             EXPECT_EQ(stored, QStringLiteral("before")) << c.typed;
         }
     }
+    // Pasted from a web page or a document: invisible blanks around the year.
+    for (const char *typed : {"2567\u200B", "\uFEFF2567", "\u00A0๒๕๖๗\u00A0"})
+        EXPECT_EQ(confirmYear(db, QString::fromUtf8(typed)).value_or(QString()), QStringLiteral("2567")) << typed;
+    EXPECT_FALSE(confirmYear(db, QStringLiteral("\u200B\u200B")));
     EXPECT_TRUE(invalidYearMessage().contains(QStringLiteral("2540"))) << invalidYearMessage().toStdString();
     EXPECT_TRUE(invalidYearMessage().contains(QStringLiteral("2632"))) << invalidYearMessage().toStdString();
 }
