@@ -1,6 +1,7 @@
 #include "core/Cp874.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <array>
 
@@ -102,6 +103,55 @@ QString decodeUtf8OrCp874(QByteArrayView bytes, bool *cp874)
 QByteArray encodeAsRead(QStringView text, bool cp874)
 {
     return cp874 && fitsCp874(text) ? encodeCp874(text) : text.toUtf8();
+}
+
+std::optional<QString> decodeByByteOrderMark(QByteArrayView bytes, TextFileCoding *coding)
+{
+    TextFileCoding c;
+    c.bom = true;
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        text = QString::fromUtf8(bytes.sliced(3));
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        c.kind = bytes.startsWith("\xFF\xFE") ? TextFileCoding::Utf16LE : TextFileCoding::Utf16BE;
+        QStringDecoder utf16(c.kind == TextFileCoding::Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        text = utf16.decode(bytes.sliced(2));
+    } else {
+        return std::nullopt;
+    }
+    if (coding)
+        *coding = c;
+    return text;
+}
+
+QString decodeSettingsText(QByteArrayView bytes, TextFileCoding *coding)
+{
+    if (std::optional<QString> text = decodeByByteOrderMark(bytes, coding))
+        return *text;
+    bool cp874 = false;
+    QString text = decodeUtf8OrCp874(bytes, &cp874);
+    if (coding)
+        *coding = {cp874 ? TextFileCoding::Cp874 : TextFileCoding::Utf8, false};
+    return text;
+}
+
+QByteArray encodeSettingsText(QStringView text, const TextFileCoding &coding)
+{
+    switch (coding.kind) {
+    case TextFileCoding::Utf16LE:
+    case TextFileCoding::Utf16BE: {
+        QStringEncoder utf16(coding.kind == TextFileCoding::Utf16LE ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+                             QStringEncoder::Flag::Stateless);
+        return QByteArray(coding.kind == TextFileCoding::Utf16LE ? "\xFF\xFE" : "\xFE\xFF") +
+            QByteArray(utf16.encode(text));
+    }
+    case TextFileCoding::Cp874:
+        return encodeAsRead(text, true);
+    case TextFileCoding::Utf8:
+        break;
+    }
+    return (coding.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
 }
 
 bool fitsCp874(QStringView text)

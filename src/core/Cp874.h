@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace core {
 
 // Decodes CP874 bytes with the Windows table (the same as ICU's windows-874): every byte has a
@@ -24,6 +26,24 @@ QString decodeUtf8OrCp874(QByteArrayView bytes, bool *cp874 = nullptr);
 // The bytes of a text for a file that decodeUtf8OrCp874 read: CP874 again when it was CP874 and
 // every character fits the code page, so that lines not changed stay byte for byte; else UTF-8.
 QByteArray encodeAsRead(QStringView text, bool cp874);
+
+// How a text file of settings or lists was written, so that a write gives it back the same way:
+// UTF-8 (with or without a byte-order mark), UTF-16 with its byte-order mark (what an older
+// Notepad saves as "Unicode"), or the older program's CP874.
+struct TextFileCoding {
+    enum Kind { Utf8, Utf16LE, Utf16BE, Cp874 } kind = Utf8;
+    bool bom = false; // the file began with a byte-order mark (always so for UTF-16)
+};
+// The text of bytes that begin with a byte-order mark (UTF-8, UTF-16 LE or BE), the mark taken
+// off; nothing for bytes without one.
+std::optional<QString> decodeByByteOrderMark(QByteArrayView bytes, TextFileCoding *coding = nullptr);
+// The text of a settings or list file (PPWork.ini, Year.ini, Server.ini, Startup.set, …) in any
+// of the codings above, its byte-order mark taken off; `coding`, when given, tells which it was.
+// Every reader of such a file decodes it here.
+QString decodeSettingsText(QByteArrayView bytes, TextFileCoding *coding = nullptr);
+// The bytes of a text for a file that decodeSettingsText read: its byte-order mark and coding
+// again (CP874 as encodeAsRead keeps it), so that lines not changed stay byte for byte.
+QByteArray encodeSettingsText(QStringView text, const TextFileCoding &coding);
 
 // True when encodeCp874 keeps every character of text (none becomes "?").
 bool fitsCp874(QStringView text);

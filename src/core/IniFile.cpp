@@ -13,8 +13,7 @@ namespace {
 // The file as lines plus what is needed to write it back as it was.
 struct IniText {
     QStringList lines;
-    bool bom = false;
-    bool cp874 = false; // written by the older program in its Thai code page
+    TextFileCoding coding; // as the file was written: UTF-8, UTF-16 or the older program's CP874
     QString lineEnd = QStringLiteral("\n");
 };
 
@@ -24,14 +23,9 @@ IniText load(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return t;
-    QByteArray bytes = f.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        t.bom = true;
-        bytes.remove(0, 3);
-    }
-    if (bytes.contains("\r\n"))
+    QString text = decodeSettingsText(f.readAll(), &t.coding);
+    if (text.contains(QStringLiteral("\r\n")))
         t.lineEnd = QStringLiteral("\r\n");
-    QString text = decodeUtf8OrCp874(bytes, &t.cp874);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.lines = text.split(QLatin1Char('\n'));
     if (!t.lines.isEmpty() && t.lines.back().isEmpty())
@@ -44,8 +38,7 @@ void save(const QString &path, const IniText &t)
     QString text;
     for (const QString &line : t.lines)
         text += line + t.lineEnd;
-    const QByteArray bytes = (t.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + encodeAsRead(text, t.cp874);
-    if (const QString reason = writeFileWhole(path, bytes); !reason.isEmpty())
+    if (const QString reason = writeFileWhole(path, encodeSettingsText(text, t.coding)); !reason.isEmpty())
         throw IniError(("Unable to write to " + path + ": " + reason).toStdString());
 }
 

@@ -6,8 +6,9 @@
 //   "..") taken off; a missing file, section or key reads as the default, an empty value as "";
 // - a write changes only its own line: other sections, keys, comments and blank lines stay; a
 //   new key goes after the last line of its section, a new section at the end of the file;
-// - files are UTF-8 (a byte-order mark is read and kept), or CP874 as the older program wrote
-//   them, kept in CP874 while every line fits it; the file's line ends are kept.
+// - files are UTF-8 (a byte-order mark is read and kept), UTF-16 with its byte-order mark (as an
+//   older Notepad saves "Unicode"), or CP874 as the older program wrote them, kept in CP874 while
+//   every line fits it (core::decodeSettingsText, encodeSettingsText); the file's line ends are kept.
 // Every call reads the file afresh and every write saves it at once, so two objects on one file
 // never disagree.
 

@@ -151,17 +151,8 @@ bool loadWorkbookIntoGrid(StringGrid &grid, const QString &fileName)
 
 QString decodeTextFile(const QByteArray &data)
 {
-    if (data.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(data.constData() + 3, data.size() - 3);
-    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
-        const bool le = data[0] == '\xFF';
-        const qsizetype n = (data.size() - 2) / 2;
-        QString out(n, Qt::Uninitialized);
-        const auto *p = reinterpret_cast<const unsigned char *>(data.constData()) + 2;
-        for (qsizetype i = 0; i < n; ++i)
-            out[i] = QChar(char16_t(le ? p[2 * i] | (p[2 * i + 1] << 8) : (p[2 * i] << 8) | p[2 * i + 1]));
-        return out;
-    }
+    if (std::optional<QString> text = core::decodeByByteOrderMark(data))
+        return *text;
     return core::decodeCp874(data);
 }
 

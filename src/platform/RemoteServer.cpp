@@ -1,4 +1,5 @@
 #include "platform/RemoteServer.h"
+#include "core/Cp874.h"
 #include "platform/Log.h"
 
 #include <QAtomicInt>
@@ -16,12 +17,12 @@ RemoteConfig RemoteConfig::fromIniFile(const QString &path, const QString &secti
 {
     RemoteConfig c;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!f.open(QIODevice::ReadOnly))
         return c;
     // Values are taken whole: a password may hold ";" or "#", so only whole comment lines are skipped.
     QHash<QString, QString> values;
     bool inSection = false;
-    for (const QString &raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+    for (const QString &raw : core::decodeSettingsText(f.readAll()).split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;

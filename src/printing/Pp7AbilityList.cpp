@@ -44,10 +44,7 @@ std::optional<QStringList> readSpecialAbilities(const QString &appPath)
     QFile f(specialAbilitiesPath(appPath));
     if (!f.exists() || !f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = f.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    return textLines(core::decodeUtf8OrCp874(bytes));
+    return textLines(core::decodeSettingsText(f.readAll()));
 }
 
 void saveSpecialAbilities(const QString &appPath, const QStringList &lines)

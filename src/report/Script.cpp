@@ -53,13 +53,13 @@ QString caseInsensitivePath(const QString &path)
     return cur;
 }
 
-// The lines of a text file in UTF-8 or in the older program's CP874 (`cp874` tells which).
-QStringList readLines(const QString &path, bool *cp874 = nullptr)
+// The lines of a text file in UTF-8, UTF-16 or the older program's CP874 (`coding` tells which).
+QStringList readLines(const QString &path, core::TextFileCoding *coding = nullptr)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return core::decodeUtf8OrCp874(f.readAll(), cp874).split(QRegularExpression(QStringLiteral("\\r?\\n")));
+    return core::decodeSettingsText(f.readAll(), coding).split(QRegularExpression(QStringLiteral("\\r?\\n")));
 }
 
 } // namespace
@@ -177,8 +177,8 @@ bool HostProxy::iniWrite(const QString &path, const QString &section, const QStr
     const QString p = m_services->confine(path);
     if (p.isEmpty())
         return false;
-    bool cp874 = false;
-    QStringList lines = readLines(p, &cp874);
+    core::TextFileCoding coding;
+    QStringList lines = readLines(p, &coding);
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     int sectionAt = -1, end = int(lines.size());
@@ -216,8 +216,8 @@ bool HostProxy::iniWrite(const QString &path, const QString &section, const QStr
     // The folders just made may not be links out of the data folder: checked again before writing.
     if (m_services->confine(path) != p)
         return false;
-    const QString reason =
-        core::writeFileWhole(p, core::encodeAsRead(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), cp874));
+    const QString reason = core::writeFileWhole(
+        p, core::encodeSettingsText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), coding));
     if (!reason.isEmpty())
         qCWarning(lcReport).noquote() << "cannot write" << p << ":" << reason;
     return reason.isEmpty();

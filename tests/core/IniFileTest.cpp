@@ -1,10 +1,11 @@
 #include "core/IniFile.h"
 #include "core/Cp874.h"
 
+#include "support/TestSupport.h"
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "support/TestSupport.h"
 
 using namespace core;
 
@@ -94,6 +95,42 @@ TEST_F(IniFileTest, FileInTheOlderThaiCodePageKeepsItsLinesWhenAKeyIsWritten)
               QStringLiteral("; ตั้งค่าของเครื่องห้องธุรการ\r\n[Style]\r\nStyleName=Sky ✓\r\n[โรงเรียน]\r\nชื่อ=บ้านหนองบัว\r\n"
                              "[Backup]\r\nLastBackup=2024-06-05\r\n"));
     EXPECT_EQ(ini.readString(QStringLiteral("โรงเรียน"), QStringLiteral("ชื่อ")), QStringLiteral("บ้านหนองบัว"));
+}
+
+// A settings file saved by another editor: an older Notepad's "Unicode" (UTF-16 with its
+// byte-order mark, either byte order) or UTF-8 with a byte-order mark. Its keys are read, a write
+// keeps every other line and the file's coding, and a list file reads as its lines.
+TEST_F(IniFileTest, FileSavedByAnotherEditorKeepsItsCodingWhenAKeyIsWritten)
+{
+    const QString saved = QStringLiteral("; ตั้งค่าของเครื่องห้องธุรการ\r\n[Style]\r\nStyleName=Sky\r\n"
+                                         "[Backup]\r\nLastBackup=2024-06-05\r\n");
+    const struct {
+        const char *editor;
+        TextFileCoding coding;
+    } cases[] = {
+        {"UTF-16 little-endian", {TextFileCoding::Utf16LE, true}},
+        {"UTF-16 big-endian", {TextFileCoding::Utf16BE, true}},
+        {"UTF-8 with a byte-order mark", {TextFileCoding::Utf8, true}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.editor);
+        const QByteArray bytes = encodeSettingsText(saved, c.coding);
+        ASSERT_TRUE(bytes.startsWith(c.coding.kind == TextFileCoding::Utf16LE       ? QByteArray("\xFF\xFE")
+                                         : c.coding.kind == TextFileCoding::Utf16BE ? QByteArray("\xFE\xFF")
+                                                                                    : QByteArray("\xEF\xBB\xBF")));
+        testsupport::writeFile(path, bytes);
+        IniFile ini(path);
+        EXPECT_EQ(ini.readString("Style", "StyleName", "Windows"), QStringLiteral("Sky"));
+        EXPECT_EQ(ini.readDate("Backup", "LastBackup"), QDate(2024, 6, 5));
+        EXPECT_EQ(ini.readSections(), (QStringList{"Style", "Backup"}));
+        EXPECT_EQ(readTextLines(path).first(), QStringLiteral("; ตั้งค่าของเครื่องห้องธุรการ"));
+
+        ini.writeDate("Backup", "LastBackup", QDate(2024, 7, 1));
+        QString written = saved;
+        written.replace(QStringLiteral("2024-06-05"), QStringLiteral("2024-07-01"));
+        EXPECT_EQ(testsupport::readFile(path), encodeSettingsText(written, c.coding));
+        EXPECT_EQ(ini.readString("Style", "StyleName", "Windows"), QStringLiteral("Sky"));
+    }
 }
 
 TEST_F(IniFileTest, CreatesFileAndFailsLoudly)

@@ -1,3 +1,4 @@
+#include "core/Cp874.h"
 #include "platform/DesktopEntry.h"
 #include "platform/OnlineState.h"
 #include "platform/RemoteServer.h"
@@ -162,6 +163,19 @@ TEST(RemoteServer, NullAndUnconfiguredServersNeverConnect)
     EXPECT_EQ(c.port, 3307);
     EXPECT_EQ(c.database, QStringLiteral("zorv"));
     EXPECT_EQ(c.password, QStringLiteral("p;w"));
+
+    // Saved by another editor: with a byte-order mark, or as UTF-16 ("Unicode" in an older Notepad).
+    const QString text = QStringLiteral("[Update]\r\nHost=db.example\r\nDatabase=โรงเรียน\r\n");
+    for (const core::TextFileCoding coding : {core::TextFileCoding{core::TextFileCoding::Utf8, true},
+                                              core::TextFileCoding{core::TextFileCoding::Utf16LE, true},
+                                              core::TextFileCoding{core::TextFileCoding::Utf16BE, true}}) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(core::encodeSettingsText(text, coding));
+        f.close();
+        const RemoteConfig saved = RemoteConfig::fromIniFile(f.fileName(), QStringLiteral("Update"));
+        EXPECT_EQ(saved.host, QStringLiteral("db.example")) << coding.kind;
+        EXPECT_EQ(saved.database, QStringLiteral("โรงเรียน")) << coding.kind;
+    }
 }
 
 TEST(RemoteServer, UnreachableServerFailsQuicklyWithoutThrowing)

@@ -105,6 +105,32 @@ TEST(ReportScript, IniWriteKeepsAStartupFileInTheOlderThaiCodePage)
     EXPECT_EQ(testsupport::readFile(home.path() + QStringLiteral("Startup.set")), core::encodeCp874(written));
 }
 
+// A page setup saved as "Unicode" by an older Notepad (UTF-16 with its byte-order mark): read, and
+// written back in UTF-16 with its other lines kept.
+TEST(ReportScript, IniWriteKeepsAStartupFileSavedAsUtf16)
+{
+    testsupport::TempHome home;
+    const QString saved = QStringLiteral("[SetFrom_1_PP1A]\r\nTopmargin=7.94\r\n[หมายเหตุ]\r\nครู=สมศรี ใจดี\r\n");
+    const core::TextFileCoding utf16{core::TextFileCoding::Utf16LE, true};
+    testsupport::writeFile(home.path() + QStringLiteral("Startup.set"), core::encodeSettingsText(saved, utf16));
+    Report r;
+    r.loadXml(smallTemplate(
+        QStringLiteral("<TfrxMemoView Name=\"Out\" Width=\"300\" Height=\"20\" Text=\"\"/>"),
+        QStringLiteral("function start(s) {\n"
+                       "  var before = iniRead(appPath + 'Startup.set', 'SetFrom_1_PP1A', 'Topmargin');\n"
+                       "  var w = iniWrite(appPath + 'Startup.set', 'SetFrom_1_PP1A', 'Topmargin', '8.5');\n"
+                       "  Out.Text = [before, w, iniRead(appPath + 'Startup.set', 'หมายเหตุ', 'ครู')].join(',');\n"
+                       "}\n")));
+    r.root()->setAttr(QStringLiteral("OnStartReport"), QStringLiteral("start"));
+    r.setAppPath(home.path());
+    const PreparedReport out = r.prepare();
+    EXPECT_EQ(itemsNamed(out.pages[0], QStringLiteral("Out"))[0]->plainText(), QStringLiteral("7.94,true,สมศรี ใจดี"));
+    QString written = saved;
+    written.replace(QStringLiteral("Topmargin=7.94"), QStringLiteral("Topmargin=8.5"));
+    EXPECT_EQ(testsupport::readFile(home.path() + QStringLiteral("Startup.set")),
+              core::encodeSettingsText(written, utf16));
+}
+
 TEST(ReportScript, IniWriteDoesNotFollowALinkOutOfTheDataFolder)
 {
     testsupport::TempHome home;
