@@ -2,6 +2,7 @@
 #include "shell/Log.h"
 
 #include "core/Feedback.h"
+#include "db/BatchInsert.h"
 #include "db/Database.h"
 #include "platform/OnlineState.h"
 #include "platform/RemoteServer.h"
@@ -62,7 +63,11 @@ QString backquote(const QString &name)
     return QLatin1Char('`') + n + QLatin1Char('`');
 }
 
-// The rows of one server table into a local table that is already inside a transaction.
+// The rows of one server table into a local table that is already inside a transaction, each
+// value read by its local column's reader (db/ColumnKinds.h) as every import reads it: Thai
+// digits, blanks pasted around a value and a dashed identity number are stored as the program
+// stores them. A value the reader refuses throws db::RefusedValue naming it; the caller's
+// transaction then leaves the local table as it was.
 void copyRows(platform::RemoteServer &server, const QString &serverName, db::Database &db, const QString &target)
 {
     const platform::RemoteResult rows = server.query(QStringLiteral("SELECT * FROM ") + backquote(serverName));
@@ -74,25 +79,18 @@ void copyRows(platform::RemoteServer &server, const QString &serverName, db::Dat
         const int i = rows.column(col);
         if (i < 0)
             continue;
-        targetCols << db::quoteIdent(col);
+        targetCols << col;
         sourceIndex << i;
     }
-    if (targetCols.isEmpty()) {
-        for (qsizetype i = 0; i < rows.rows.size(); ++i)
-            db.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::quoteIdent(target)));
-        return;
-    }
-    QStringList marks;
-    for (int i = 0; i < targetCols.size(); ++i)
-        marks << QStringLiteral("?");
-    db::Statement ins = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                       .arg(db::quoteIdent(target), targetCols.join(QLatin1Char(',')),
-                                            marks.join(QLatin1Char(','))));
+    db::BatchInsert insert(db, target, targetCols);
+    QVariantList values;
     for (const QVariantList &row : rows.rows) {
-        for (int i = 0; i < sourceIndex.size(); ++i)
-            ins.bind(i + 1, row.value(sourceIndex[i]));
-        ins.exec();
+        values.clear();
+        for (const int i : sourceIndex)
+            values << row.value(i);
+        insert.add(values);
     }
+    insert.flush();
 }
 
 // Every copy into one local table (a replacing copy and the copies appended after it) inside one

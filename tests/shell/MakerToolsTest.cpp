@@ -143,3 +143,37 @@ TEST(MakerTools, AFailedAppendLeavesTheReplacedTableAsItWas)
     EXPECT_EQ(d.rows("SELECT Edcode FROM Y_2567_Std_1_Edu_3A ORDER BY STD_ID"),
               (QList<QVariantList>{{QString("ท13101")}, {QString("bad")}}));
 }
+
+// The server's values go in as every import stores them, each read by its local column's reader:
+// Thai digits and pasted invisible blanks in scores, grades, years and student numbers are stored
+// as the program stores them. A value its reader refuses leaves the local table as it was, and
+// the message names the table and the value; the other tables are copied.
+TEST(MakerTools, DownloadStoresEachValueAsItsColumnsReaderReadsIt)
+{
+    MemoryServer server;
+    server.data["Y_2567_std_1_Student"] = {{"SCLINK", "LICENSE", "BYEAR", "BDate", "Room01", "FNAME"},
+                                           {{QString("00001"), QString("\u200B๐๓๐๐๔"), QString("๒๕๕๕\u00A0"),
+                                             QString("๐๕"), QString("๒"), QString("สมชาย ใจดี")}}};
+    server.data["Y_2567_std_1_Edu_3A"] = {
+        {"SCLINK", "EDCODE", "SY1", "SYT1", "GP", "EdUnit"},
+        {{QString("00001"), QString("ท13101"), QString("๘๐.๕"), 100, QString("๔\uFEFF"), 1.5}}};
+    server.data["Y_2567_std_1_Edu_3C"] = {{"SCLINK", "EDCODE", "SY1"},
+                                          {{QString("00001"), QString("ก13901"), QString("abc")}}};
+    db::Database d(":memory:");
+    const school::Level &A = school::Level::A();
+    school::ensureCohortTables(d, A, 2567);
+    d.exec("INSERT INTO " + A.tableName(2567, "Edu_3C") + " (SCLINK, EDCODE) VALUES ('local', 'x')");
+
+    const shell::DownloadReport r = shell::downloadFromServer(server, d);
+    EXPECT_EQ(
+        d.rows("SELECT LICENSE, BYEAR, BDate, Room01, FNAME FROM Y_2567_Std_1_Student"),
+        (QList<QVariantList>{{QString("03004"), QString("2555"), QString("5"), QString("2"), QString("สมชาย ใจดี")}}));
+    EXPECT_EQ(d.rows("SELECT EDCODE, SY1, SYT1, GP, EdUnit FROM Y_2567_Std_1_Edu_3A"),
+              (QList<QVariantList>{{QString("ท13101"), 80.5, 100, QString("4"), 1.5}}));
+    ASSERT_EQ(r.failures.size(), 1);
+    EXPECT_EQ(r.failures[0].table, "Y_2567_Std_1_Edu_3C");
+    EXPECT_TRUE(r.failures[0].error.contains("abc")) << qPrintable(r.failures[0].error);
+    EXPECT_TRUE(r.message().contains("Y_2567_Std_1_Edu_3C"));
+    EXPECT_EQ(d.rows("SELECT SCLINK, EDCODE FROM Y_2567_Std_1_Edu_3C"),
+              (QList<QVariantList>{{QString("local"), QString("x")}}));
+}
