@@ -80,9 +80,11 @@ QList<StoredTemplate> searchTemplates(db::Database &db, const QString &family, c
     return rows;
 }
 
-void renameTemplate(db::Database &db, qint64 id, const QString &name)
+QString renameTemplate(db::Database &db, qint64 id, const QString &typedName)
 {
+    const QString name = readTemplateName(typedName);
     db.exec(QStringLiteral("UPDATE %1 SET FormNAME = ? WHERE STD_ID = ?").arg(kQuotedTable), {name, id});
+    return name;
 }
 
 void deleteTemplate(db::Database &db, qint64 id)

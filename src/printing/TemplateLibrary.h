@@ -21,8 +21,9 @@ namespace printing {
 QList<StoredTemplate> searchTemplates(db::Database &db, const QString &family, const QString &search,
                                       bool allFamilies = false);
 
-// Edit mode of the grid.
-void renameTemplate(db::Database &db, qint64 id, const QString &name);
+// Edit mode of the grid. A rename stores the typed name as readTemplateName reads it and returns
+// it; a name of blanks only throws db::Error and changes nothing.
+QString renameTemplate(db::Database &db, qint64 id, const QString &typedName);
 void deleteTemplate(db::Database &db, qint64 id);
 // A new row: family, named like the family, holding a blank template. Returns its STD_ID.
 qint64 addBlankTemplate(db::Database &db, const QString &family);

@@ -3,6 +3,7 @@
 
 #include "core/Feedback.h"
 #include "core/FileLookup.h"
+#include "core/Trim.h"
 #include "db/Database.h"
 #include "report/Report.h"
 
@@ -110,9 +111,17 @@ void storeTemplate(db::Database &db, const QString &family, const QString &name,
     storeTemplate(db, family, name, report.toXml());
 }
 
+QString readTemplateName(const QString &typed)
+{
+    const QString name = core::trimControl(typed);
+    if (name.isEmpty())
+        throw db::Error(QStringLiteral("กรุณาใส่ชื่อแบบพิมพ์"));
+    return name;
+}
+
 QString saveReportAs(db::Database &db, const QString &family, const QString &typedName, const report::Report &report)
 {
-    const QString name = typedName.trimmed();
+    const QString name = readTemplateName(typedName);
     storeTemplate(db, family, name, report);
     return name;
 }

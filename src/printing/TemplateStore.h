@@ -69,8 +69,13 @@ std::optional<StoredTemplate> findTemplate(db::Database &db, qint64 id);
 void storeTemplate(db::Database &db, const QString &family, const QString &name, const QByteArray &xml);
 void storeTemplate(db::Database &db, const QString &family, const QString &name, const report::Report &report);
 
-// The designer's save-as: stores under the typed name with blanks around it removed and
-// returns that trimmed name, which the caller gives the report as its file name.
+// A template's name as the registrar types it (the designer's save-as, a rename in the library):
+// blanks around it dropped, the no-break and zero-width spaces and byte-order mark of a paste too
+// (core::trimControl). Throws db::Error ("กรุณาใส่ชื่อแบบพิมพ์") for a name of blanks only.
+QString readTemplateName(const QString &typed);
+
+// The designer's save-as: stores under the typed name as readTemplateName reads it and returns
+// that name, which the caller gives the report as its file name.
 QString saveReportAs(db::Database &db, const QString &family, const QString &typedName, const report::Report &report);
 
 // The name a seed file is stored under: the file name with every ".fr3" removed, any case.

@@ -1,11 +1,12 @@
 #include "printing/ui/TemplateLibraryDialog.h"
 
+#include "TemplateFixture.h"
 #include "core/Feedback.h"
 #include "printing/TemplateLibrary.h"
 #include "printing/ui/PrintCall.h"
 #include "printing/ui/SaveReportDialog.h"
 #include "school/AppContext.h"
-#include "TemplateFixture.h"
+#include "support/GridKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,6 +85,39 @@ TEST_F(LibraryDialogTest, EditModeRenamesAndAddsAndDeleteAsks)
     dialog.deleteCurrent();
     EXPECT_EQ(prompter.asked.size(), 1);
     EXPECT_EQ(listTemplates(db, pp3.code).size(), 2);
+}
+
+// A rename typed into the grid's editor is stored as every template name is read: pasted blanks
+// and invisible characters around it dropped, as the designer's save-as drops them. A name of
+// blanks only is refused (told), and the row keeps its name in the table and on the grid.
+TEST_F(LibraryDialogTest, RenameTypedInTheGridIsReadAsATemplateName)
+{
+    TemplateLibraryDialog dialog(db, request(), {});
+    dialog.setPrompter(&prompter);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.setEditMode(true);
+    const auto typeName = [&](int row, const QString &text) {
+        dialog.grid()->setCurrentCell(row, 0);
+        dialog.grid()->setFocus();
+        ASSERT_TRUE(testsupport::typeAndEnter(text));
+    };
+    const struct {
+        const char *typed;
+        const char *stored;
+    } cases[] = {
+        {"\u200B แบบใหม่ \u00A0", "แบบใหม่"},
+        {"\uFEFFปพ.3 ของครู'ส", "ปพ.3 ของครู'ส"},
+        {" \u200B ", "ปพ.3 ของครู'ส"}, // refused: the name stays
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeName(0, QString::fromUtf8(c.typed));
+        EXPECT_EQ(findTemplate(db, dialog.rows().at(0).id)->name, QString::fromUtf8(c.stored));
+        EXPECT_EQ(dialog.grid()->item(0, 0)->text(), QString::fromUtf8(c.stored));
+    }
+    ASSERT_FALSE(prompter.told.isEmpty());
+    EXPECT_TRUE(prompter.told.last().contains(QStringLiteral("กรุณาใส่ชื่อแบบพิมพ์"))) << qPrintable(prompter.told.last());
 }
 
 TEST_F(LibraryDialogTest, MakerGroupSeesAllFamilies)

@@ -1,6 +1,7 @@
 #include "printing/ui/SaveReportDialog.h"
 #include "printing/ui/Log.h"
 
+#include "core/Trim.h"
 #include "db/Database.h"
 #include "printing/TemplateStore.h"
 #include "report/Report.h"
@@ -44,7 +45,7 @@ std::optional<QString> saveDesignedTemplate(db::Database &db, const QString &fam
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         typed = dialog.name();
-        if (typed.trimmed().isEmpty()) {
+        if (core::isBlankText(typed)) {
             QMessageBox::warning(parent, QStringLiteral("บันทึกเป็น"), QStringLiteral("กรุณาใส่ชื่อแบบพิมพ์"));
             return std::nullopt;
         }

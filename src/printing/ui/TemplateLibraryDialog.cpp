@@ -293,10 +293,15 @@ void TemplateLibraryDialog::renamed(int row, int column)
 {
     if (m_filling || m_picker || column != 0 || row < 0 || row >= m_rows.size())
         return;
-    const QString name = m_grid->item(row, 0)->text();
     try {
-        renameTemplate(*m_db, m_rows[row].id, name);
+        const QString name = renameTemplate(*m_db, m_rows[row].id, m_grid->item(row, 0)->text());
         m_rows[row].name = name;
+        if (m_grid->item(row, 0)->text() != name) {
+            // The cell shows the name as stored.
+            m_filling = true;
+            m_grid->item(row, 0)->setText(name);
+            m_filling = false;
+        }
     } catch (const db::Error &e) {
         core::logCaught(lcPrintingUi, QStringLiteral("TemplateLibraryDialog::renamed"), e);
         prompter().warn(QStringLiteral("เปลี่ยนชื่อแบบพิมพ์ไม่ได้: %1").arg(e.message()));
