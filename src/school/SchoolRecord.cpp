@@ -2,6 +2,8 @@
 #include "school/Log.h"
 #include "school/TableEngine.h"
 
+#include "core/Trim.h"
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <memory>
@@ -165,8 +167,11 @@ bool loadSchoolRecord(db::Database &db, const QString &mode, const QStringList &
     }
 }
 
-void writeSchoolName(db::Database &db, const QString &name)
+QString readSchoolName(const QString &typed) { return core::trimControl(typed); }
+
+void writeSchoolName(db::Database &db, const QString &typed)
 {
+    const QString name = readSchoolName(typed);
     db::Transaction tx(db);
     ensureSchoolRecordRow(db, RecordDefaults::Load);
     db.exec(QStringLiteral("UPDATE Std_Station_Ini SET MaStNAME = ? WHERE rowid = ") + FirstRow, {encryptField(name)});

@@ -30,7 +30,11 @@ void ensureSchoolRecordRow(db::Database &db, RecordDefaults defaults = RecordDef
 // lines.
 bool loadSchoolRecord(db::Database &db, const QString &mode, const QStringList &lines, SchoolRecord &out);
 
-// Writes the school name (enciphered) into the record's row.
+// A school name as typed or pasted: blanks around it dropped, the no-break and zero-width spaces
+// and byte-order mark of a paste too (core::trimControl). Empty for a name of blanks only.
+QString readSchoolName(const QString &typed);
+
+// Writes the school name, as readSchoolName reads it, enciphered into the record's row.
 void writeSchoolName(db::Database &db, const QString &name);
 
 // The field cipher of MaStNAME.

@@ -59,6 +59,8 @@ void saveStation(db::Database &db, const QHash<QString, QString> &values)
     const bool withName = values.contains(QStringLiteral("MaStNAME"));
     if (sets.isEmpty() && !withName)
         return;
+    if (withName && readSchoolName(values.value(QStringLiteral("MaStNAME"))).isEmpty())
+        throw db::Error(QStringLiteral("กรุณาใส่ชื่อโรงเรียน"));
     db::Transaction tx(db);
     ensureSchoolRecordRow(db, RecordDefaults::Dialog);
     if (!sets.isEmpty())

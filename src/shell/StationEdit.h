@@ -26,8 +26,9 @@ const QList<StationField> &stationFields();
 QHash<QString, QString> loadStation(db::Database &db);
 
 // Writes the editable fields of `values` into the row with bound values, and the school name when
-// `values` holds "MaStNAME", all in one transaction; fields that are not editable and columns not
-// in `values` keep their stored values.
+// `values` holds "MaStNAME" (read by school::readSchoolName), all in one transaction; fields that
+// are not editable and columns not in `values` keep their stored values. A name of blanks only
+// throws db::Error ("กรุณาใส่ชื่อโรงเรียน") and nothing is written.
 void saveStation(db::Database &db, const QHash<QString, QString> &values);
 
 } // namespace shell

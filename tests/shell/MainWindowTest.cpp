@@ -1,20 +1,21 @@
 // The main window offscreen: menus, styles, the class road, child menus and the dialogs.
-#include "shell/ui/BackupCommands.h"
-#include "shell/ui/SchoolDetailsDialog.h"
-#include "shell/ui/FindStudentDialog.h"
-#include "shell/ui/Styles.h"
-#include "shell/ui/MainMenu.h"
-#include "shell/ui/ShellIds.h"
 #include "shell/ui/MainWindow.h"
-#include "shell/ui/YearDialog.h"
-#include "shell/StationEdit.h"
-#include "school/TableEngine.h"
-#include "shell/YearChoice.h"
+#include "OfflineStart.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
+#include "school/TableEngine.h"
+#include "shell/StationEdit.h"
+#include "shell/YearChoice.h"
+#include "shell/ui/BackupCommands.h"
+#include "shell/ui/FindStudentDialog.h"
+#include "shell/ui/MainMenu.h"
+#include "shell/ui/SchoolDetailsDialog.h"
+#include "shell/ui/ShellIds.h"
+#include "shell/ui/Styles.h"
+#include "shell/ui/YearDialog.h"
+#include "support/GridKeys.h"
 #include "support/TestSupport.h"
 #include "ui/ScreenFit.h"
-#include "OfflineStart.h"
 
 #include "support/SmallDisk.h"
 
@@ -382,6 +383,45 @@ TEST(MainWindow, SchoolDetailsSaveAndStartUpAgain)
     EXPECT_NE(again.result(), QDialog::Accepted);
     ASSERT_EQ(t.w.start(), StartupResult::Ready);
     EXPECT_EQ(t.w.context().particulars().code, QStringLiteral("1041000101"));
+}
+
+// The school's name typed into the focused box as a registrar pastes it, with invisible blanks
+// around it (a zero-width space, a no-break space, a byte-order mark): stored and shown without
+// them, a long name whole. A name of invisible blanks only is refused like an empty one.
+TEST(MainWindow, SchoolNamePastedWithInvisibleBlanksIsStoredWithoutThem)
+{
+    testsupport::TempHome home;
+    TestMain t;
+    ASSERT_EQ(t.w.start(), StartupResult::Ready);
+    const QString name = QStringLiteral("โรงเรียนเฉลิมพระเกียรติสมเด็จพระศรีนครินทร์ จังหวัดภูเก็ต");
+    const auto typeName = [&](SchoolDetailsDialog &dlg, const QString &typed) {
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        auto *box = dlg.findChild<QLineEdit *>(QStringLiteral("MaStNAME"));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        testsupport::typeText(box, typed);
+        ASSERT_EQ(box->text(), typed);
+        dlg.findChild<QPushButton *>(ids::schooldetails::Save)->click();
+    };
+    const QString stored =
+        t.w.context().database().scalar(QStringLiteral("SELECT MaStNAME FROM Std_Station_Ini")).toString();
+
+    SchoolDetailsDialog blank(t.w.context(), &t.w);
+    testsupport::answerNextDialog(QMessageBox::Ok);
+    typeName(blank, QStringLiteral("\u200B\u00A0\uFEFF"));
+    EXPECT_NE(blank.result(), QDialog::Accepted);
+    EXPECT_EQ(t.w.context().database().scalar(QStringLiteral("SELECT MaStNAME FROM Std_Station_Ini")).toString(),
+              stored);
+
+    SchoolDetailsDialog dlg(t.w.context(), &t.w);
+    typeName(dlg, QStringLiteral("\u200B\u00A0") + name + QStringLiteral("\uFEFF"));
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    ASSERT_EQ(t.w.start(), StartupResult::Ready);
+    EXPECT_EQ(t.w.context().particulars().name, name);
+    EXPECT_EQ(t.w.windowTitle(), name);
 }
 
 // The start as a registrar sees it: the year dialog (made before the school's file was read, then

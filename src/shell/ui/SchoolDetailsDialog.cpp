@@ -1,9 +1,10 @@
 #include "shell/ui/SchoolDetailsDialog.h"
-#include "shell/ui/ShellIds.h"
-#include "shell/ui/Log.h"
-#include "shell/ui/Styles.h"
 #include "school/AppContext.h"
+#include "school/SchoolRecord.h"
 #include "shell/StationEdit.h"
+#include "shell/ui/Log.h"
+#include "shell/ui/ShellIds.h"
+#include "shell/ui/Styles.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -150,8 +151,8 @@ void SchoolDetailsDialog::save()
     for (const StationField &f : stationFields())
         if (f.editable)
             values.insert(f.column, text(f.column));
-    const QString name = text(QStringLiteral("MaStNAME")).trimmed();
-    if (name.isEmpty()) {
+    const QString name = text(QStringLiteral("MaStNAME"));
+    if (readSchoolName(name).isEmpty()) {
         QMessageBox::warning(this, windowTitle(), QStringLiteral("กรุณาใส่ชื่อโรงเรียน"));
         return;
     }
