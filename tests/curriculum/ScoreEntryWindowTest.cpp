@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -651,3 +652,39 @@ INSTANTIATE_TEST_SUITE_P(Levels, SheetOfLevel,
                          [](const ::testing::TestParamInfo<SheetLevel> &info) {
                              return std::string("Level") + info.param.level;
                          });
+
+// "บันทึก" while another program writes the school's file: the save is refused and told, and the
+// window stays open with the scores typed, nothing written; once the other program is done,
+// "บันทึก" again stores them.
+TEST_F(GradeEntry, ASaveTheDatabaseRefusesKeepsTheWindowAndTheTypedScores)
+{
+    const QString before = dump();
+    db::Database other(db().path());
+    bool keptOpen = false;
+    const GradeEntryResult r = run([&](ScoreEntryWindow &w) {
+        w.show();
+        typeMark(w, 0, QStringLiteral("20"));
+        score(w, QStringLiteral("00001"), {15});
+        auto *save = w.findChild<QPushButton *>(curriculum::ui::ids::scores::Save);
+        EXPECT_NE(save, nullptr);
+        if (!save)
+            return int(QDialog::Rejected);
+        other.execScript(QStringLiteral("BEGIN IMMEDIATE; CREATE TABLE other_program (x)"));
+        save->click();
+        QCoreApplication::processEvents();
+        keptOpen = w.isVisible();
+        EXPECT_EQ(prompter.told.size(), 1);
+        EXPECT_EQ(dump(), before);
+        EXPECT_TRUE(w.table().locate(QStringLiteral("SCLINK"), QStringLiteral("00001")));
+        EXPECT_DOUBLE_EQ(w.table().value(QStringLiteral("SY1")).toDouble(), 15);
+        other.execScript(QStringLiteral("ROLLBACK"));
+        if (keptOpen)
+            save->click();
+        return w.result();
+    });
+    EXPECT_TRUE(keptOpen);
+    ASSERT_EQ(r, GradeEntryResult::Saved) << prompter.told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(prompter.told.size(), 1);
+    EXPECT_DOUBLE_EQ(subject(QStringLiteral("SY1"), QStringLiteral("00001")).toDouble(), 15);
+    EXPECT_EQ(subject(QStringLiteral("GP"), QStringLiteral("00001")).toString(), QStringLiteral("3.5"));
+}

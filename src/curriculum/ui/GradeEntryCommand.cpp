@@ -102,6 +102,8 @@ GradeEntryResult runGradeEntry(QWidget *owner, school::AppContext &app, const Co
         const int result = hooks.show ? hooks.show(w) : w.exec();
         if (result != QDialog::Accepted)
             return GradeEntryResult::Left;
+        if (w.savedOnClose())
+            return GradeEntryResult::Saved;
         return saveSheet() ? GradeEntryResult::Saved : GradeEntryResult::Failed;
     } catch (const db::Error &e) {
         core::logCaught(lcCurriculumUi, QStringLiteral("runGradeEntry"), e);

@@ -382,6 +382,14 @@ void ScoreEntryWindow::save()
     if (!m_grid->postRow())
         return;
     recomputeAll();
+    // The sheet is written before the window closes: a save the database refuses (another
+    // program writing the file, a full disk) is told and leaves the typed scores in the window.
+    if (m_saveHandler) {
+        if (!m_saveHandler())
+            return;
+        m_savedOnClose = true;
+        m_typedSinceSave = false;
+    }
     QDialog::done(QDialog::Accepted);
 }
 

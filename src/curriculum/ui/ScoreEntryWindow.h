@@ -78,8 +78,12 @@ public:
 
     // The all-rows recomputation (skipped on level A while CalGPA is "False").
     void recomputeAll();
-    // "บันทึก": recompute every row, close with 1.
+    // "บันทึก": recompute every row, write the sheet through the save handler and close with 1;
+    // a save the handler reports failed (the database refused it) keeps the window open, the
+    // scores typed.
     void save();
+    // Whether "บันทึก" closed the window after its save handler wrote the sheet.
+    bool savedOnClose() const { return m_savedOnClose; }
     // The print buttons' handler; set by the command (no handler: the buttons stay disabled).
     void setPrintHandler(std::function<void(bool design)> handler);
 
@@ -119,6 +123,7 @@ private:
     bool m_settingMarks = false;
     FullMarks m_marks;
     bool m_typedSinceSave = false;
+    bool m_savedOnClose = false;
 };
 
 // The format of the full marks and of the sheet's header: 0 shows as a blank.
