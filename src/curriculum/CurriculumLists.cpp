@@ -1,4 +1,5 @@
 #include "curriculum/CurriculumLists.h"
+#include "core/ValueReaders.h"
 #include "curriculum/DefaultCatalogue.h"
 #include "db/Database.h"
 
@@ -31,13 +32,18 @@ SqlText templateListSql(const Cohort &cohort, const TemplateFilter &f, bool with
         out.values << f.plan;
     }
     if (withSearch && !f.search.isEmpty()) {
+        // The text as typed, and as the code reader reads it (Thai digits as Arabic ones, no
+        // invisible blanks) where that differs: codes and credits are stored so.
+        QStringList likes{db::likeContains(f.search)};
+        if (const core::ReadValue read = core::readCode(f.search); !read.blank && read.text != f.search)
+            likes << db::likeContains(read.text);
         QStringList terms;
-        for (const char *c : {"Class", "EDCODE", "DEST", "EDUNIT", "DESCODE"})
-            terms << QLatin1String(c) + QStringLiteral(" LIKE ?") + db::likeEscape();
+        for (const QString &like : std::as_const(likes))
+            for (const char *c : {"Class", "EDCODE", "DEST", "EDUNIT", "DESCODE"}) {
+                terms << QLatin1String(c) + QStringLiteral(" LIKE ?") + db::likeEscape();
+                out.values << like;
+            }
         s += QStringLiteral(" AND (%1)").arg(terms.join(QStringLiteral(" OR ")));
-        const QString like = db::likeContains(f.search);
-        for (int i = 0; i < 5; ++i)
-            out.values << like;
     }
     s += !cohort.shellLevel().perTerm() ? QStringLiteral(" ORDER BY Class, length(EduSort), EduSort")
                                         : QStringLiteral(" ORDER BY Class, Term, length(EduSort), EduSort");

@@ -25,7 +25,8 @@ struct TemplateFilter {
     QString group;                   // kGroupBasic, kGroupAdditional, kGroupSubjects, kGroupActivities
     QString classFilter = QStringLiteral("ทั้งหมด"); // "ทั้งหมด"; level A "ป.3"; levels B, C "ม.2-1"
     QString plan = kAllPlans;        // a PLLINK or kAllPlans
-    QString search;                  // matched inside class, code, name, units and area code
+    QString search;                  // matched inside class, code, name, units and area code, as typed
+                                     // and as the code reader reads it
 };
 
 // The list statement of the template editor: the rows of the group, class (and term), plan and

@@ -183,3 +183,28 @@ TEST(TemplateList, RenumberFollowsTheListOrder)
                   .toString(),
               QStringLiteral("1,2,3,4,5,6,7,8,9,10,11"));
 }
+
+// A search typed with Thai digits or pasted with invisible blanks finds the subjects as the
+// program stores their codes (Arabic digits, nothing invisible); the text as typed is still
+// searched for.
+TEST(TemplateList, SearchTypedInThaiDigitsOrPastedWithBlanksFindsTheStoredCodes)
+{
+    CohortDb t{QStringLiteral("2")};
+    addPlanRow(t, "0001", "ม.1", "1", "A", QStringLiteral("ท21101"), QStringLiteral("ภาษาไทย ๑"), 1);
+    addPlanRow(t, "0001", "ม.1", "1", "B", QStringLiteral("ค21201"), QStringLiteral("คณิต"), 9);
+    addPlanRow(t, "0001", "ม.1", "2", "A", QStringLiteral("ว21102"), QStringLiteral("วิทย์"), 2);
+    const struct {
+        const char *search, *codes;
+    } cases[] = {
+        {"ท๒๑๑๐๑", "ท21101"}, {"\u200bค212\u00a0", "ค21201"}, {"๑", "ท21101,ค21201,ว21102"},
+        {"ไทย ๑", "ท21101"},  {"๒๑๑๐", "ท21101,ว21102"},
+    };
+    for (const auto &k : cases) {
+        const SqlText s = templateListSql(
+            t.c, TemplateFilter{kGroupSubjects, kAllClasses, QStringLiteral("0001"), QString::fromUtf8(k.search)});
+        QStringList found;
+        for (const QVariantList &r : t.db.rows(QStringLiteral("SELECT EDCODE FROM (%1)").arg(s.sql), s.values))
+            found << r.at(0).toString();
+        EXPECT_EQ(found.join(QLatin1Char(',')), QString::fromUtf8(k.codes)) << k.search;
+    }
+}
