@@ -297,6 +297,14 @@ std::optional<ThaiDateParts> readWrittenDate(const QString &text, DateYear year)
     return ThaiDateParts{QString::number(day), thaiMonthName(month), yearText};
 }
 
+QString dateTextYear(const QString &text)
+{
+    if (const std::optional<ThaiDateParts> date = readWrittenDate(text, DateYear::Buddhist))
+        return date->year;
+    const QString t = text.trimmed();
+    return t.size() > 4 ? t.right(4) : t;
+}
+
 ThaiDateParts splitThaiDate(const QString &text)
 {
     const auto cut = [](const QString &t) -> std::pair<QString, QString> {

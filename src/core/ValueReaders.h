@@ -72,6 +72,11 @@ std::optional<ThaiDateParts> readListDate(const QString &text);
 // before it) unless `year` keeps it as written. Nothing when the text is no real date.
 enum class DateYear { Buddhist, AsWritten };
 std::optional<ThaiDateParts> readWrittenDate(const QString &text, DateYear year);
+// The Buddhist year of a date kept as text (a student's entry date): the year of the date as
+// readWrittenDate reads it ("16 พฤษภาคม 2552", "1 พ.ค. 52", "16/05/2009" and "2552-05-16" all
+// give "2552"); a text that is no date gives its trimmed last four characters (the whole text
+// when shorter).
+QString dateTextYear(const QString &text);
 // "5 ม.ค. 55" split at its blanks: day "5", "มกราคม", year "2555" (a four-digit year kept as it
 // is); no part is checked.
 ThaiDateParts splitThaiDate(const QString &text);

@@ -27,21 +27,11 @@ QString gradeYearField(int grade)
     return QStringLiteral("YEAR%1").arg(grade, 2, 10, QLatin1Char('0'));
 }
 
-QString enrolmentYear(const QString &start)
-{
-    // A date as its box takes it ("1 พ.ค. 52", "16/05/2009", "2552-05-16") gives its Buddhist
-    // year in full, not its last four characters.
-    if (const std::optional<core::ThaiDateParts> date = core::readWrittenDate(start, core::DateYear::Buddhist))
-        return date->year;
-    const QString t = start.trimmed();
-    return t.size() > 4 ? t.right(4) : t;
-}
-
 GradeOutcome gradeRule(const SubjectMarks &m, const QString &start, const QString &gradeYear)
 {
     GradeOutcome out;
     const double fullTotal = m.syt[0] + m.syt[1] + m.syt[2] + m.syt[3];
-    const QString e = enrolmentYear(start);
+    const QString e = core::dateTextYear(start);
     const QString y = gradeYear.trimmed();
     if (fullTotal != 0.0 && e.compare(y) <= 0) {
         const curriculum::PartPercents p = curriculum::partPercents(m.sy, m.syt);

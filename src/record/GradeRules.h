@@ -21,11 +21,6 @@ namespace record {
 // "YEAR01" … "YEAR06": the student's academic year of grade ป.g.
 QString gradeYearField(int grade);
 
-// The enrolment year of a START text: the Buddhist year of the date as core::readWrittenDate
-// reads it ("16 พฤษภาคม 2552", "1 พ.ค. 52", "16/05/2009" and "2552-05-16" all give "2552"); a
-// text that is no date gives its trimmed last four characters (the whole text when shorter).
-QString enrolmentYear(const QString &start);
-
 // A subject row's marks as they are about to be stored: the parts and full marks as the values
 // they are (curriculum::partPercents takes the quotients in single precision).
 struct SubjectMarks {

@@ -153,6 +153,9 @@ TEST(GpaxHelpers, DatesAndClassNames)
         {"5 ไม่มีเดือน 2550", "05/00/2007 0:00:00"}, {"16 พฤษภาคม", ""}, {"", ""}, {"วันที่ พฤษภาคม 2564", ""}};
     for (const auto &d : dates)
         EXPECT_EQ(thaiDateToDate(u(d.in)), u(d.out)) << d.in;
+    // Every form the date reader takes.
+    for (const char *in : {"31 มี.ค. 69", "31 มีค 2569", "31/03/2569", "31/3/2026", "2026-03-31", " ๓๑ มี.ค. ๒๕๖๙\u00A0"})
+        EXPECT_EQ(thaiDateToDate(u(in)), QStringLiteral("31/03/2026 0:00:00")) << in;
     const struct { const char *in, *out; } classes[] = {
         {"มัธยมศึกษาปีที่ 3", "ม.3"}, {"ประถมศึกษาปีที่ 6", "ป.6"}, {"ม.3", "ม.3"}, {"มัธยมศึกษาปีที่3", "มัธยมศึกษาปีที่3"}};
     for (const auto &c : classes)
@@ -172,6 +175,41 @@ TEST(GpaxStudentFile, LinesOfTheEnrolledStudentsByNumberDescending)
     for (const QString &l : out->lines)
         EXPECT_EQ(fieldCount(l), 76);
     EXPECT_EQ(out->badBirthDates, QStringList{u("1002 นายก\"ข ค,ง")});
+}
+
+// Dates are kept in every form the date readers take, with Thai digits and invisible blanks of
+// pasted text: the birth date (field 34), the entry, graduation and leaving dates (46-48) and the
+// entry year (50) are the dates the readers read, never their characters.
+TEST(GpaxStudentFile, DatesInEveryFormTheReadersTake)
+{
+    GpaxCohort t;
+    const struct {
+        const char *bdate, *bmonth, *byear, *start, *finish, *outdate;
+        const char *birth, *entry, *graduation, *leaving, *entryYear;
+    } cases[] = {
+        {"5", "มกราคม", "2550", "16 พฤษภาคม 2564", "", "", "05/01/2007 0:00:00", "16/05/2021 0:00:00", "", "", "2564"},
+        {"๐๕", "ม.ค.", "๒๕๕๐\u200B", "1 พ.ค. 64", "31/03/2567", "2024-03-31", "05/01/2007 0:00:00",
+         "01/05/2021 0:00:00", "31/03/2024 0:00:00", "31/03/2024 0:00:00", "2564"},
+        {"\u00A05\uFEFF", "มีค", "2550", "16 พฤษภาคม พ.ศ. 2564", "31 มีนาคม 2567", "2024-3-31", "05/03/2007 0:00:00",
+         "16/05/2021 0:00:00", "31/03/2024 0:00:00", "31/03/2024 0:00:00", "2564"},
+        {"5.0", "3", "2550", "16/05/2021", "", "", "05/03/2007 0:00:00", "16/05/2021 0:00:00", "", "", "2564"},
+    };
+    for (const auto &c : cases) {
+        t.db.exec(QStringLiteral("UPDATE %1 SET BDATE = ?, BMONTH = ?, BYEAR = ?, START = ?, FINISH = ?, OUTDATE = ? "
+                                 "WHERE SCLINK = '00001'")
+                      .arg(t.t(QStringLiteral("Student"))),
+                  {u(c.bdate), u(c.bmonth), u(c.byear), u(c.start), u(c.finish), u(c.outdate)});
+        const auto out = studentLines(t.db, t.c, QString(), QStringLiteral("1"));
+        ASSERT_TRUE(out);
+        const QStringList f = out->lines[1].split(QLatin1Char(','));
+        ASSERT_EQ(f.size(), 76) << c.start;
+        EXPECT_EQ(f[33], u(c.birth)) << c.bdate << " " << c.byear;
+        EXPECT_EQ(f[45], u(c.entry)) << c.start;
+        EXPECT_EQ(f[46], u(c.graduation)) << c.finish;
+        EXPECT_EQ(f[47], u(c.leaving)) << c.outdate;
+        EXPECT_EQ(f[49], QLatin1Char('"') + u(c.entryYear) + QLatin1Char('"')) << c.start;
+        EXPECT_FALSE(out->badBirthDates.contains(QStringLiteral("1001 นายก ข"))) << c.bdate;
+    }
 }
 
 TEST(GpaxStudentFile, CutAvZeroRoundsTheGpaxInsteadOfCuttingIt)

@@ -1,5 +1,6 @@
 // The grade rule of a subject row and the weighted final grade, as tables of cases.
 #include "record/GradeRules.h"
+#include "core/ValueReaders.h"
 #include "curriculum/GradeEntry.h"
 #include "support/TestSupport.h"
 
@@ -90,9 +91,9 @@ TEST(GradeRule, EveryBandBoundBelongsToTheBandAbove)
 
 TEST(GradeRule, EnrolmentYearIsTheLastFourCharacters)
 {
-    EXPECT_EQ(enrolmentYear(QStringLiteral("16 พฤษภาคม 2552")), QStringLiteral("2552"));
-    EXPECT_EQ(enrolmentYear(QStringLiteral(" 255 ")), QStringLiteral("255"));
-    EXPECT_EQ(enrolmentYear(QString()), QString());
+    EXPECT_EQ(core::dateTextYear(QStringLiteral("16 พฤษภาคม 2552")), QStringLiteral("2552"));
+    EXPECT_EQ(core::dateTextYear(QStringLiteral(" 255 ")), QStringLiteral("255"));
+    EXPECT_EQ(core::dateTextYear(QString()), QString());
     EXPECT_EQ(gradeYearField(3), QStringLiteral("YEAR03"));
 }
 
@@ -114,7 +115,7 @@ TEST(GradeRule, EnrolmentYearIsTheBuddhistYearOfTheStartDate)
         {"", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(enrolmentYear(QString::fromUtf8(c.start)), QLatin1String(c.year)) << c.start;
+        EXPECT_EQ(core::dateTextYear(QString::fromUtf8(c.start)), QLatin1String(c.year)) << c.start;
 }
 
 TEST(Weighting, CutOrKeptShareAndFinalGrade)

@@ -7,11 +7,14 @@
 #include "core/NumberPattern.h"
 #include "core/ThaiDate.h"
 #include "core/Trim.h"
+#include "core/ValueReaders.h"
 #include "curriculum/TermAverage.h"
 #include "db/Database.h"
 
 #include <QDir>
 #include <QHash>
+
+#include <cmath>
 
 namespace exchange {
 
@@ -30,28 +33,31 @@ QString q(QString text)
 
 QString trimmed(const QVariant &v) { return core::trimControl(v.toString()); }
 
-// Whole number of a text (digits with an optional sign, nothing else).
+// A whole number as the number reader reads it (Thai digits, blanks of any kind around it, a
+// spreadsheet's "5.0"); nothing for a text that is no whole number.
 std::optional<int> wholeNumber(const QString &text)
 {
-    bool ok = false;
-    const int v = text.toInt(&ok, 10);
-    if (!ok || text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+    const core::ReadValue v = core::readNumber(text);
+    if (!v.ok() || v.blank || v.number != std::trunc(v.number) || std::abs(v.number) > 1e6)
         return std::nullopt;
-    return v;
+    return int(v.number);
 }
 
 QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 QString fourDigits(int v) { return QStringLiteral("%1").arg(v, 4, 10, QLatin1Char('0')); }
 
-// "day/month/year 0:00:00" with the Christian year; nothing when day or year is no number.
+// "day/month/year 0:00:00" with the Christian year; nothing when day or year is no number. The
+// month is read by the month reader (a name, an abbreviation, a number); 00 when it is none.
 std::optional<QString> dateField(const QString &day, const QString &month, const QString &year)
 {
     const auto d = wholeNumber(day);
     const auto y = wholeNumber(year);
     if (!d || !y)
         return std::nullopt;
-    return twoDigits(*d) + QLatin1Char('/') + twoDigits(core::monthOfThaiName(month)) + QLatin1Char('/') + fourDigits(*y - 543) +
-           QStringLiteral(" 0:00:00");
+    const core::ReadValue m = core::readMonth(month);
+    const int monthNumber = m.ok() && !m.blank ? int(m.number) : 0;
+    return twoDigits(*d) + QLatin1Char('/') + twoDigits(monthNumber) + QLatin1Char('/') + fourDigits(*y - 543) +
+        QStringLiteral(" 0:00:00");
 }
 
 QString typeCode(const QString &status)
@@ -270,6 +276,9 @@ QString thaiDateToDate(const QString &text)
 {
     if (text.isEmpty())
         return {};
+    // A date in any form the date reader takes ("31 มี.ค. 69", "31/03/2569", "2026-03-31").
+    if (const std::optional<core::ThaiDateParts> read = core::readWrittenDate(text, core::DateYear::Buddhist))
+        return dateField(read->day, read->month, read->year).value_or(QString());
     QString rest = text;
     // The text before the first blank, trimmed; the text up to and including the blank goes.
     const auto word = [&rest]() {
@@ -325,7 +334,6 @@ std::optional<StudentLines> studentLines(db::Database &db, const curriculum::Coh
         const double hours = activityHours(db, cohort, sclink);
         const QString plan = planCode(col(r, "PLLINK"));
         const QString sex = text("SEX");
-        const QString start = core::trimControl(text("START"));
 
         QStringList f;
         f << q(code) << q(trimmed(col(r, "LICENSE"))) << q(trimmed(col(r, "SNAME"))) << q(trimmed(col(r, "FNAME")))
@@ -339,14 +347,15 @@ std::optional<StudentLines> studentLines(db::Database &db, const curriculum::Coh
             f << q(QString::number(21 + i)) << q(hundredths(avg.areas[i]));
         const QString who = trimmed(col(r, "LICENSE")) + QLatin1Char(' ') + trimmed(col(r, "SNAME")) + trimmed(col(r, "FNAME")) +
                             QLatin1Char(' ') + trimmed(col(r, "LNAME"));
-        const auto birth = dateField(text("BDATE").trimmed(), text("BMONTH"), text("BYEAR").trimmed());
+        const auto birth = dateField(text("BDATE"), text("BMONTH"), text("BYEAR"));
         if (!birth)
             out.badBirthDates << who;
         f << birth.value_or(QString()) << q(text("NATION")) << q(text("NATION")) << q(text("RELIGION"))
           << q(text("FSNAME") + text("FFNAME") + QLatin1Char(' ') + text("FLNAME"))
-          << q(text("MSNAME") + text("MFNAME") + QLatin1Char(' ') + text("MLNAME")) << q(text("FROMSC")) << q(text("FROMJUN"))
-          << q(shortClass(text("FICLASS"))) << QString() << QString() << QString() << thaiDateToDate(text("START"))
-          << thaiDateToDate(text("FINISH")) << thaiDateToDate(text("OUTDATE")) << q(text("OUTPROB")) << q(start.right(4));
+          << q(text("MSNAME") + text("MFNAME") + QLatin1Char(' ') + text("MLNAME")) << q(text("FROMSC"))
+          << q(text("FROMJUN")) << q(shortClass(text("FICLASS"))) << QString() << QString() << QString()
+          << thaiDateToDate(text("START")) << thaiDateToDate(text("FINISH")) << thaiDateToDate(text("OUTDATE"))
+          << q(text("OUTPROB")) << q(core::dateTextYear(text("START")));
         for (int i = 0; i < 3; ++i)
             f << q(QStringLiteral("1"));
         f << q(text("NOBOOK")) << q(text("NOBILL")) << q(code.left(8)) << QString() << q(assessmentCode(text("QUSUCCESS")))
