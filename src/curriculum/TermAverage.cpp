@@ -1,6 +1,7 @@
 #include "curriculum/TermAverage.h"
 #include "core/Feedback.h"
 #include "curriculum/GradePoints.h"
+#include "db/ColumnKinds.h"
 #include "db/Database.h"
 #include "school/Level.h"
 #include "school/Settings.h"
@@ -60,11 +61,15 @@ QList<Subject> subjects(db::Database &db, const Cohort &cohort, const QString &s
     for (int k = 1; k <= 6; ++k) {
         if (flags.value(k - 1) != QLatin1String("*"))
             continue;
-        const QString table = cohort.quoted(cohort.subjectSuffix((k + 1) / 2, 2 - k % 2, false));
-        for (const QVariantList &r :
-             db.rows(QStringLiteral("SELECT EDCODE, DESCODE, EDUNIT, GP, DEST FROM %1 WHERE SCLINK = ? ORDER BY rowid")
-                         .arg(table),
-                     {sclink})) {
+        const QString table = cohort.table(cohort.subjectSuffix((k + 1) / 2, 2 - k % 2, false));
+        const QStringList columns{QStringLiteral("EDCODE"), QStringLiteral("DESCODE"), QStringLiteral("EDUNIT"),
+                                  QStringLiteral("GP"), QStringLiteral("DEST")};
+        // Credits kept as text ("๑.๕") count as their reader reads them.
+        QList<QVariantList> rows = db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = ? ORDER BY rowid")
+                                               .arg(columns.join(u','), db::quoteIdent(table)),
+                                           {sclink});
+        db::readStoredRows(rows, table, columns);
+        for (const QVariantList &r : rows) {
             const AveragedGrade grade = averagedGrade(r.value(3).toString());
             const bool refused = grade.kind == AveragedGrade::Kind::Refused;
             out.append({r.value(0).toString(), r.value(1).toString().trimmed(), qRound64(r.value(2).toDouble() * 1e4),
@@ -128,7 +133,9 @@ QList<GpaxRow> cohortGpaxRows(db::Database &db, const Cohort &cohort, const QStr
         sql += QStringLiteral(" AND DEST = ?");
         args << plan;
     }
-    const QList<QVariantList> students = db.rows(sql + QStringLiteral(" ORDER BY LICENSE COLLATE BINARY"), args);
+    QList<QVariantList> students = db.rows(sql + QStringLiteral(" ORDER BY LICENSE COLLATE BINARY"), args);
+    db::readStoredRows(students, student,
+                       QStringLiteral("SCLINK LICENSE SNAME FNAME LNAME IDCODE").split(QLatin1Char(' ')));
     if (progress)
         progress->begin(QStringLiteral("กำลังคำนวณ..."), int(students.size()));
     for (const QVariantList &s : students) {

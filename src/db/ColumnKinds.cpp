@@ -85,4 +85,15 @@ QVariant readColumnValue(std::optional<core::ValueKind> kind, const QString &fie
     return read.value();
 }
 
+void readStoredRows(QList<QVariantList> &rows, const QString &table, const QStringList &columns)
+{
+    QList<ColumnReader> readers;
+    for (const QString &column : columns)
+        readers.append(ColumnReader(table, column));
+    for (QVariantList &row : rows)
+        for (qsizetype i = 0; i < row.size() && i < readers.size(); ++i)
+            if (!readers[i].keepsAsGiven(row[i]))
+                row[i] = readers[i].read(row[i]).value();
+}
+
 } // namespace db

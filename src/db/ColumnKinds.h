@@ -9,7 +9,9 @@
 
 #include "core/ValueKind.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -93,5 +95,12 @@ private:
     std::optional<core::ValueKind> m_kind;
     QString m_field;
 };
+
+// Rows read from one stored table, each value as the reader of its column's kind reads it, for
+// whatever writes them out or counts with them (an export, an average): a value kept from before
+// its reader existed ("๓.๕๐", "๐๐๑", "4.00") as the reader gives it ("3.5", "001", "4"), a value
+// the reader refuses as it is stored. columns[i] is the column of `table` the rows' i-th value
+// comes from; a value of no column (an empty name, an expression) stays as it is.
+void readStoredRows(QList<QVariantList> &rows, const QString &table, const QStringList &columns);
 
 } // namespace db

@@ -3,6 +3,7 @@
 
 #include "ExchangeCohort.h"
 #include "core/Cp874.h"
+#include "curriculum/TermAverage.h"
 #include "exchange/classio/GpaxFiles.h"
 #include "exchange/classio/OlderImport.h"
 #include "school/Settings.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -68,6 +70,30 @@ struct GpaxCohort : CohortDb {
                 {u(code), u(gp), unit, QLatin1String(status), u(descode), syt});
     }
 };
+
+// A stored value as text pasted from elsewhere may keep it: Thai digits between a no-break and a
+// zero-width space. Values without digits stay as they are.
+QString pasted(const QVariant &value)
+{
+    QString text = value.toString();
+    if (!text.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+        return text;
+    for (QChar &c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            c = QChar(0x0E50 + (c.unicode() - '0'));
+    return QChar(0x00A0) + text + QChar(0x200B);
+}
+
+// Rewrites the columns of every row of one of the cohort's tables as pasted text.
+void storeAsPasted(CohortDb &t, const char *suffix, const QStringList &columns)
+{
+    const QString table = t.t(QLatin1String(suffix));
+    for (const QString &column : columns)
+        for (const QVariantList &r :
+             t.db.rows(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %1 IS NOT NULL").arg(column, table)))
+            t.db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, column),
+                      {pasted(r.value(1)), r.value(0)});
+}
 
 const char *const kLine1001 =
     R"("","1001","นาย","ก","ข","345","0000","01","01","01","01","1234567890123","2566","6",,"1","330","21","300","22","400",)"
@@ -227,6 +253,46 @@ TEST(GpaxStudentFile, CutAvZeroRoundsTheGpaxInsteadOfCuttingIt)
     const QStringList f = studentLines(t.db, t.c, QString(), QStringLiteral("1"))->lines[1].split(QLatin1Char(','));
     EXPECT_EQ(f[16], QStringLiteral("\"230\""));
     EXPECT_EQ(f[18], QStringLiteral("\"237\""));
+}
+
+// Numbers, grades and student numbers kept as pasted text (Thai digits, invisible blanks) are
+// written and counted as their readers read them: the files and the five-term report say of
+// such a cohort exactly what they say of the same cohort kept in Arabic digits.
+TEST(GpaxFiles, ValuesKeptAsPastedTextWriteWhatTheirReadersRead)
+{
+    GpaxCohort arabic, thai;
+    for (CohortDb *t : {static_cast<CohortDb *>(&arabic), static_cast<CohortDb *>(&thai)})
+        t->db.exec(
+            QStringLiteral("INSERT INTO %1 (PLLINK, EDCODE, DEST, Status, DESCODE, EDUNIT) VALUES "
+                           "('0001', 'ท31101', 'ภาษาไทย 1', 'A', 'ท', 1.5), ('0001', 'ก1', 'แนะแนว', 'C', '', 40)")
+                .arg(t->t(QStringLiteral("Edu_00"))));
+    storeAsPasted(
+        thai, "Student",
+        QStringLiteral("LICENSE LeTGP BDATE BYEAR NOBILL leAPass leBPass leAUnit leBUnit").split(QLatin1Char(' ')));
+    for (const char *table : {"Edu_1A1", "Edu_1C1", "Edu_2A1", "Edu_2C2", "Edu_3A2", "Edu_00"})
+        storeAsPasted(thai, table, {QStringLiteral("EDUNIT"), QStringLiteral("GP"), QStringLiteral("SYT")});
+    ASSERT_TRUE(thai.value(QStringLiteral("Student"), QStringLiteral("LeTGP"), QStringLiteral("SCLINK = '00001'"))
+                    .toString()
+                    .contains(QChar(0x0E53)));
+
+    const auto expected = studentLines(arabic.db, arabic.c, QString(), QStringLiteral("1"));
+    const auto written = studentLines(thai.db, thai.c, QString(), QStringLiteral("1"));
+    ASSERT_TRUE(expected && written);
+    EXPECT_EQ(written->lines, expected->lines);
+    EXPECT_EQ(written->lines.value(1), u(kLine1001));
+    EXPECT_EQ(masterLines(thai.db, thai.c), masterLines(arabic.db, arabic.c));
+    EXPECT_EQ(subjectLines(thai.db, thai.c), subjectLines(arabic.db, arabic.c));
+    EXPECT_EQ(subjectLines(thai.db, thai.c).value(0), u(R"("01","ท31101","ภาษาไทย 1","11","1",1.5,1,1)"));
+
+    const auto report = [](GpaxCohort &t) {
+        QStringList out;
+        for (const curriculum::GpaxRow &r :
+             curriculum::cohortGpaxRows(t.db, t.c, QString(), curriculum::reportTermFlags(), QStringLiteral("1")))
+            out << QStringLiteral("%1 %2 %3").arg(r.license.trimmed()).arg(r.areas[0]).arg(r.overall);
+        return out;
+    };
+    EXPECT_EQ(report(thai), report(arabic));
+    EXPECT_EQ(report(arabic).value(0), QStringLiteral("1001 3 3.3"));
 }
 
 TEST(GpaxStudentFile, NoStudentTableNoFileAndNoStudentsEmptyFile)

@@ -9,6 +9,7 @@
 #include "core/Trim.h"
 #include "core/ValueReaders.h"
 #include "curriculum/TermAverage.h"
+#include "db/ColumnKinds.h"
 #include "db/Database.h"
 
 #include <QDir>
@@ -109,11 +110,31 @@ QStringList termTables(const curriculum::Cohort &cohort, bool activity)
 }
 
 // The students written: enrolled, by LICENSE descending in text order.
-QList<QVariantList> enrolled(db::Database &db, const curriculum::Cohort &cohort, const QString &columns)
+// Each value as its column's reader reads it.
+QList<QVariantList> enrolled(db::Database &db, const curriculum::Cohort &cohort, const QStringList &columns)
 {
-    return db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE STATUS = ? ORDER BY LICENSE COLLATE BINARY DESC")
-                       .arg(columns, cohort.quoted(QStringLiteral("Student"))),
-                   {curriculum::kEnrolled});
+    QList<QVariantList> rows =
+        db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE STATUS = ? ORDER BY LICENSE COLLATE BINARY DESC")
+                    .arg(columns.join(QStringLiteral(", ")), cohort.quoted(QStringLiteral("Student"))),
+                {curriculum::kEnrolled});
+    db::readStoredRows(rows, cohort.table(QStringLiteral("Student")), columns);
+    return rows;
+}
+
+// The rows of one of the cohort's tables, each value as its column's reader reads it.
+QList<QVariantList> storedRows(db::Database &db, const curriculum::Cohort &cohort, const QString &suffix,
+                               const QStringList &columns, const QString &rest, const QVariantList &values = {})
+{
+    QList<QVariantList> rows = db.rows(
+        QStringLiteral("SELECT %1 FROM %2 %3").arg(columns.join(QStringLiteral(", ")), cohort.quoted(suffix), rest),
+        values);
+    // A row's STATUS and DESCODE give its codes by exact comparison: they are taken as stored.
+    QStringList read = columns;
+    for (QString &c : read)
+        if (c == QLatin1String("STATUS") || c == QLatin1String("DESCODE"))
+            c.clear();
+    db::readStoredRows(rows, cohort.table(suffix), read);
+    return rows;
 }
 
 const char *const kStudentColumns[] = {"SCLINK", "LICENSE", "SNAME", "FNAME", "LNAME", "LeTGP", "PLLINK", "IDCODE", "SEX",
@@ -306,7 +327,9 @@ double activityHours(db::Database &db, const curriculum::Cohort &cohort, const Q
 {
     double sum = 0;
     for (const QString &t : termTables(cohort, true))
-        sum += db.scalar(QStringLiteral("SELECT total(EDUNIT) FROM %1 WHERE SCLINK = ?").arg(cohort.quoted(t)), {sclink}).toDouble();
+        for (const QVariantList &r :
+             storedRows(db, cohort, t, {QStringLiteral("EDUNIT")}, QStringLiteral("WHERE SCLINK = ?"), {sclink}))
+            sum += r.value(0).toDouble();
     return sum;
 }
 
@@ -318,7 +341,7 @@ std::optional<StudentLines> studentLines(db::Database &db, const curriculum::Coh
     QStringList columns;
     for (const char *c : kStudentColumns)
         columns << QLatin1String(c);
-    const QList<QVariantList> students = enrolled(db, cohort, columns.join(QStringLiteral(", ")));
+    const QList<QVariantList> students = enrolled(db, cohort, columns);
     if (progress)
         progress->begin(QStringLiteral("กำลังคำนวณ..."), int(students.size()));
     const auto col = [&columns](const QVariantList &r, const char *name) { return r.value(columns.indexOf(QLatin1String(name))); };
@@ -382,15 +405,17 @@ QStringList masterLines(db::Database &db, const curriculum::Cohort &cohort, core
     QStringList out;
     if (!db.tableExists(cohort.table(QStringLiteral("Student"))))
         return out;
-    const QList<QVariantList> students = enrolled(db, cohort, QStringLiteral("SCLINK, LICENSE, PLLINK"));
+    const QList<QVariantList> students =
+        enrolled(db, cohort, {QStringLiteral("SCLINK"), QStringLiteral("LICENSE"), QStringLiteral("PLLINK")});
     // Each term table read once, its rows grouped by student in table order.
     struct Result { QString code, syt, status, descode, gp; };
     QList<QHash<QString, QList<Result>>> subjects, activities;
     for (int activity = 0; activity < 2; ++activity) {
         for (const QString &t : termTables(cohort, activity == 1)) {
             QHash<QString, QList<Result>> byStudent;
-            for (const QVariantList &r : db.rows(
-                     QStringLiteral("SELECT SCLINK, EDCODE, SYT, STATUS, DESCODE, GP FROM %1 ORDER BY rowid").arg(cohort.quoted(t))))
+            for (const QVariantList &r : storedRows(
+                     db, cohort, t, QStringLiteral("SCLINK EDCODE SYT STATUS DESCODE GP").split(QLatin1Char(' ')),
+                     QStringLiteral("ORDER BY rowid")))
                 byStudent[r.value(0).toString()].append({trimmed(r.value(1)), core::formatNumberPattern(QStringLiteral("0.00"), r.value(2).toDouble()),
                                                          r.value(3).toString(), r.value(4).toString(), trimmed(r.value(5))});
             (activity == 1 ? activities : subjects).append(byStudent);
@@ -427,8 +452,10 @@ QStringList subjectLines(db::Database &db, const curriculum::Cohort &cohort, cor
     QStringList out;
     if (!db.tableExists(cohort.table(QStringLiteral("Edu_00"))))
         return out;
-    const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT PLLINK, EDCODE, DEST, STATUS, DESCODE, EDUNIT FROM %1 ORDER BY rowid")
-                                                 .arg(cohort.quoted(QStringLiteral("Edu_00"))));
+    const QList<QVariantList> rows =
+        storedRows(db, cohort, QStringLiteral("Edu_00"),
+                   QStringLiteral("PLLINK EDCODE DEST STATUS DESCODE EDUNIT").split(QLatin1Char(' ')),
+                   QStringLiteral("ORDER BY rowid"));
     if (progress)
         progress->begin(QStringLiteral("กำลังคำนวณ..."), int(rows.size()));
     for (const QVariantList &r : rows) {
