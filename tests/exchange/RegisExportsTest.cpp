@@ -75,6 +75,50 @@ TEST_F(RegisExportTest, FamilySubjectAndGradeFilesReadBack)
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
 }
 
+// Values kept as pasted text (Thai digits between invisible blanks) from before their readers
+// existed: the PP3-online list writes what the readers read, sums the credits read and orders
+// the numbers read, the same list as of the cohort kept in Arabic digits.
+TEST(Pp3OnlineList, ValuesKeptAsPastedTextAreWrittenAsTheirReadersReadThem)
+{
+    const auto pasted = [](const char *text) {
+        QString t = QString::fromUtf8(text);
+        for (QChar &c : t)
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                c = QChar(0x0E50 + (c.unicode() - '0'));
+        return QChar(0x00A0) + t + QChar(0x200B);
+    };
+    const auto list = [&](bool thai) {
+        exchangetest::CohortDb b{"2", "2566"};
+        const auto v = [&](const char *text) {
+            return thai ? QVariant(pasted(text)) : QVariant(QString::fromUtf8(text));
+        };
+        const struct {
+            const char *sclink, *license, *book, *day, *year, *aUnit, *bUnit, *aPass, *bPass, *gpa;
+        } students[] = {
+            {"00001", "10", "000125", "5", "2552", "32", "11", "30", "10.5", "3.45"},
+            {"00002", "9", "000126", "31", "2553", "0", "", "0", "", "0"},
+        };
+        for (const auto &s : students)
+            b.db.exec(
+                QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE, NoBook, NoBill, NoPP2, FNAME, BDate, BMONTH, BYEAR, "
+                               "leAUnit, leBUnit, leAPass, leBPass, LeTGP, Status) VALUES (?, ?, ?, ?, ?, 'ก', ?, "
+                               "'ม.ค.', ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(b.t(QStringLiteral("Student"))),
+                {QLatin1String(s.sclink), v(s.license), v(s.book), v("1"), v("0012"), v(s.day), v(s.year),
+                 *s.aUnit ? v(s.aUnit) : QVariant(), *s.bUnit ? v(s.bUnit) : QVariant(), v(s.aPass),
+                 *s.bPass ? v(s.bPass) : QVariant(), v(s.gpa), curriculum::kEnrolled});
+        return exchange::pp3OnlineFile(b.db, b.c).rows;
+    };
+    const QList<QStringList> arabic = list(false);
+    EXPECT_EQ(list(true), arabic);
+    ASSERT_EQ(arabic.size(), 2);
+    // Number, student, ID, book, number, PP2, title, first, last, day, month, year … credits, GPA.
+    EXPECT_EQ(arabic[0].mid(0, 6), (QStringList{"1", "9", "", "000126", "1", "0012"}));
+    EXPECT_EQ(arabic[1].mid(9, 3), (QStringList{"5", "มกราคม", "2552"}));
+    EXPECT_EQ(arabic[1].mid(18, 3), (QStringList{"43", "40.5", "3.45"}));
+    EXPECT_EQ(arabic[0].mid(18, 3), (QStringList{"0", "0", "0"}));
+}
+
 TEST_F(RegisExportTest, ClassTermSuffixes)
 {
     const curriculum::Cohort b{school::Level::B(), QStringLiteral("2568")};

@@ -1,7 +1,9 @@
 #include "exchange/classio/RegisExports.h"
 
 #include "core/CheckedFile.h"
+#include "core/TextNumber.h"
 #include "curriculum/Cohort.h"
+#include "db/ColumnKinds.h"
 #include "db/Database.h"
 #include "formats/ReadError.h"
 #include "formats/XlsxSheet.h"
@@ -12,6 +14,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace exchange {
 
@@ -327,16 +331,42 @@ RegisFile pp3OnlineFile(db::Database &db, const curriculum::Cohort &cohort)
     f.headers << QStringLiteral("ผลการประเมินการอ่านคิดวิเคราะห์ และเขียน") << QStringLiteral("ผลการประเมินคุณลักษณะอันพึงประสงค์")
               << QStringLiteral("ผลการประเมินกิจกรรมพัฒนาผู้เรียน") << QStringLiteral("หมายเหตุ")
               << QStringLiteral("อื่นๆ (กรณีที่ไม่มีหลักฐาน) ระบุลำดับคอลัมภ์ที่พบว่าไม่มี");
-    const QString middle = a ? QStringLiteral("'', 'ผ่านทุกรายวิชา'")
-                             : QStringLiteral("ifnull(LEAUNIT,0) + ifnull(LEBUNIT,0), ifnull(LEAPASS,0) + ifnull(LEBPASS,0), LETGP");
-    const QString sql = QStringLiteral("SELECT License, IDCODE, NoBook, NoBill, %1 SNAME, FNAME, LNAME, BDate, BMONTH, BYEAR, FSNAME, FFNAME, "
-                                       "FLNAME, MSNAME, MFNAME, MLNAME, %2, AnSUCCESS, QuSUCCESS, ExSUCCESS, STMEMO, '                   ' "
-                                       "FROM %3 WHERE Status = ? ORDER BY length(License), License")
-                            .arg(a ? QString() : QStringLiteral("NoPP2,"), middle, cohort.quoted(QStringLiteral("Student")));
+    // The stored columns, each read by its column's reader; the credits are summed from the values
+    // read, so that credits kept as text ("๔๐") count.
+    QStringList columns = QStringLiteral("License IDCODE NoBook NoBill").split(u' ');
+    if (!a)
+        columns << QStringLiteral("NoPP2");
+    columns
+        << QStringLiteral("SNAME FNAME LNAME BDate BMONTH BYEAR FSNAME FFNAME FLNAME MSNAME MFNAME MLNAME").split(u' ');
+    const QStringList credits = QStringLiteral("LEAUNIT LEBUNIT LEAPASS LEBPASS LETGP").split(u' ');
+    const QStringList results = QStringLiteral("AnSUCCESS QuSUCCESS ExSUCCESS STMEMO").split(u' ');
+    const QStringList all = columns + credits + results;
+    QList<QVariantList> rows =
+        db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE Status = ? ORDER BY %3")
+                    .arg(all.join(QStringLiteral(", ")), cohort.quoted(QStringLiteral("Student")),
+                         core::textNumberOrderBy(QStringLiteral("License"))),
+                {curriculum::kEnrolled});
+    db::readStoredRows(rows, cohort.table(QStringLiteral("Student")), all);
+    // Numbers in the order of the numbers read ("๙" before "10").
+    std::stable_sort(rows.begin(), rows.end(), [](const QVariantList &x, const QVariantList &y) {
+        return core::textNumberLess(x.value(0).toString(), y.value(0).toString());
+    });
+    const qsizetype at = columns.size();
     int n = 0;
-    for (QStringList r : textRows(db, sql, {curriculum::kEnrolled})) {
-        r.prepend(QString::number(++n));
-        f.rows << r;
+    for (const QVariantList &r : rows) {
+        QStringList row{QString::number(++n)};
+        for (qsizetype i = 0; i < at; ++i)
+            row << r.value(i).toString();
+        const auto credit = [&](qsizetype k) { return r.value(at + k).toDouble(); };
+        if (a)
+            row << QString() << QStringLiteral("ผ่านทุกรายวิชา");
+        else
+            row << core::numberText(credit(0) + credit(1)) << core::numberText(credit(2) + credit(3))
+                << r.value(at + 4).toString();
+        for (qsizetype k = 0; k < results.size(); ++k)
+            row << r.value(at + credits.size() + k).toString();
+        row << QStringLiteral("                   ");
+        f.rows << row;
     }
     return f;
 }
