@@ -404,6 +404,14 @@ private:
         }
         if (keepsStoredText(m_row->value(column), value, m_trim))
             return;
+        // A value kept from before its reader existed ("๐๕", a name between blanks) that its
+        // reader reads as the cell's value is that value: it stays as it is stored (the exports
+        // write it as read).
+        if (const QString stored = m_row->value(column).toString(); !value.isEmpty()) {
+            const std::optional<core::ReadValue> storedRead = classwin::readStudentValue(column, stored);
+            if (storedRead && storedRead->ok() && !storedRead->blank && storedRead->text == value)
+                return;
+        }
         const db::Field field = m_row->field(column);
         const QVariant before = field.value();
         const QString beforeText = field.asString();
