@@ -370,6 +370,26 @@ TEST(GpaxJob, WritesSevenFilesOrNoneAndListsBadBirthDates)
     EXPECT_EQ(testsupport::readFile(folder + QStringLiteral("TYPE61.TXT")).size(), 64 * 54);
 }
 
+// A grade its reader refuses counts in no average of the student file, credits included, as in
+// the five-term report: the job's message tells each such grade, whose it is and what it holds.
+TEST(GpaxJob, TellsTheGradesTheAveragesLeftOut)
+{
+    QTemporaryDir dir;
+    const QString folder = gpaxFolder(dir.path() + QLatin1Char('/'));
+    GpaxCohort t;
+    t.result("Edu_1A1", "ท31102", "5", 2, "A", "ท");
+    const GpaxOutcome out = writeGpaxFiles(t.db, t.c, folder, {});
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    ASSERT_EQ(out.leftOutGrades.size(), 1);
+    EXPECT_TRUE(out.leftOutGrades[0].contains(QStringLiteral("ท31102"))) << out.leftOutGrades[0].toStdString();
+    EXPECT_TRUE(out.leftOutGrades[0].contains(QStringLiteral("(1001)"))) << out.leftOutGrades[0].toStdString();
+    EXPECT_TRUE(out.message(folder).endsWith(QLatin1Char('\n') + out.leftOutGrades[0]));
+    EXPECT_TRUE(testsupport::readFile(folder + QStringLiteral("STUDENT61.TXT"))
+                    .endsWith(core::encodeCp874(u(kLine1001)) + "\r\n"));
+    GpaxCohort clean;
+    EXPECT_TRUE(writeGpaxFiles(clean.db, clean.c, folder, {}).leftOutGrades.isEmpty());
+}
+
 // The files are CP874: a name holding a character the code page lacks is written with "?", and
 // the final message names the student so that the school can correct the name.
 TEST(GpaxJob, NamesTheStudentsWhoseNamesTheCodePageAltered)

@@ -11,6 +11,7 @@
 #include "curriculum/TermAverage.h"
 #include "db/ColumnKinds.h"
 #include "db/Database.h"
+#include "school/StoredValueNote.h"
 
 #include <QDir>
 #include <QHash>
@@ -354,6 +355,9 @@ std::optional<StudentLines> studentLines(db::Database &db, const curriculum::Coh
         const auto text = [&](const char *name) { return col(r, name).toString(); };
         const auto num = [&](const char *name) { return col(r, name).toDouble(); };
         const curriculum::StudentAverages avg = curriculum::studentAverages(db, cohort, sclink, flags, cutAv);
+        for (const curriculum::LeftOutGrade &g : avg.leftOut)
+            out.leftOutGrades << curriculum::refusedGradeNote(
+                school::studentLabel(text("SNAME"), text("FNAME"), text("LNAME"), text("LICENSE")), g.subject, g.grade);
         const double hours = activityHours(db, cohort, sclink);
         const QString plan = planCode(col(r, "PLLINK"));
         const QString sex = text("SEX");
@@ -501,6 +505,8 @@ QString GpaxOutcome::message(const QString &folder) const
         m += QStringLiteral("\n\nนักเรียนที่ชื่อหรือข้อมูลมีอักขระที่แฟ้มภาษาไทย (CP874) เก็บไม่ได้ จึงเขียนเป็น \"?\" "
                             "(ตรวจและแก้ไขชื่อแล้วส่งออกใหม่):\n") +
              alteredNames.join(QLatin1Char('\n'));
+    if (!leftOutGrades.isEmpty())
+        m += QStringLiteral("\n\n") + leftOutGrades.join(QLatin1Char('\n'));
     return m;
 }
 
@@ -521,6 +527,7 @@ GpaxOutcome writeGpaxFiles(db::Database &db, const curriculum::Cohort &cohort, c
             files << std::make_pair(QStringLiteral("STUDENT61.TXT"), gpaxFileBytes(students->lines));
             out.badBirthDates = students->badBirthDates;
             out.alteredNames = students->alteredNames;
+            out.leftOutGrades = students->leftOutGrades;
         }
         files << std::make_pair(QStringLiteral("SUBJECT61.TXT"), gpaxFileBytes(subjectLines(db, cohort, progress)))
               << std::make_pair(QStringLiteral("TYPE61.TXT"), gpaxFileBytes(typeLines()));

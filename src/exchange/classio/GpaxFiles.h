@@ -45,6 +45,7 @@ struct StudentLines {
     QStringList lines;
     QStringList badBirthDates; // "LICENSE name" of students whose birth field was left empty
     QStringList alteredNames;  // "LICENSE name" of students whose line holds characters CP874 lacks
+    QStringList leftOutGrades; // the grades the averages left out, each told (curriculum::refusedGradeNote)
 };
 // STUDENT61.TXT: one line of 76 fields per enrolled student, by LICENSE descending. Nothing
 // when the cohort has no Student table. cutAv is CutAV of SetFrom_3_A as stored.
@@ -63,9 +64,11 @@ struct GpaxOutcome {
     QStringList written;       // file names written, in the order written
     QStringList badBirthDates; // as StudentLines
     QStringList alteredNames;  // as StudentLines
+    QStringList leftOutGrades; // as StudentLines
     QString error;             // Thai: why nothing (or not everything) was written
-    // The final message: the folder, the files written, the students without a birth date and
-    // those whose names were written with "?" in place of characters the file cannot hold.
+    // The final message: the folder, the files written, the students without a birth date, those
+    // whose names were written with "?" in place of characters the file cannot hold, and the
+    // grades the averages of the student file left out.
     QString message(const QString &folder) const;
 };
 
