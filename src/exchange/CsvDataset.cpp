@@ -15,18 +15,19 @@ bool DatasetRowSource::atEnd() const { return m_ds.eof(); }
 void DatasetRowSource::next() { m_ds.next(); }
 QString DatasetRowSource::text(int column) const
 {
-    // A text kept in a column from before the column's reader existed ("๐๕", "๓.๕๐") is written
-    // as the reader reads it; a value the reader refuses, and every other value, as it is stored.
     const db::Field field = m_ds.field(column);
     const QVariant value = field.value();
-    const db::ColumnReader reader(m_ds.updateTable(), field.name());
+    const std::optional<core::ValueKind> given = m_kinds.value(column);
+    const db::ColumnReader reader =
+        given ? db::ColumnReader(given, field.name()) : db::ColumnReader(m_ds.updateTable(), field.name());
     if (value.typeId() != QMetaType::QString || reader.keepsAsGiven(value))
         return field.asString();
     const db::ColumnValue read = reader.read(value);
     return read.refused() ? field.asString() : read.value().toString();
 }
 
-formats::CsvWritten writeCsvFile(db::Dataset &dataSet, const QString &fileName)
+formats::CsvWritten writeCsvFile(db::Dataset &dataSet, const QString &fileName,
+                                 const QList<std::optional<core::ValueKind>> &kinds)
 {
     // Grids bound to the dataset do not follow the rows; they come back on also after a failure.
     struct ControlsOff {
@@ -34,7 +35,7 @@ formats::CsvWritten writeCsvFile(db::Dataset &dataSet, const QString &fileName)
         explicit ControlsOff(db::Dataset &d) : ds(d) { ds.disableControls(); }
         ~ControlsOff() { ds.enableControls(); }
     } off(dataSet);
-    DatasetRowSource source(dataSet);
+    DatasetRowSource source(dataSet, kinds);
     return formats::writeCsvFile(source, fileName);
 }
 

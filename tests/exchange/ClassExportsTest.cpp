@@ -116,6 +116,36 @@ TEST(ClassExports, AveragesAreTheLevelsOwnLearningAreas)
     EXPECT_TRUE(out[1].endsWith(QStringLiteral(",3.25,3.5,2"))) << out[1].toStdString();
 }
 
+// A class whose numbers, rooms and grades were kept as pasted text (Thai digits between invisible
+// blanks, "4.00") from before their readers existed: the results file holds what the readers
+// read, the same file as of the class kept in Arabic digits.
+TEST(ClassExports, ValuesKeptAsPastedTextAreWrittenAsTheirReadersReadThem)
+{
+    const auto exported = [](bool pasted) {
+        const auto v = [&](const char *text) {
+            QString s = QString::fromUtf8(text);
+            if (!pasted)
+                return s;
+            for (QChar &c : s)
+                if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                    c = QChar(0x0E50 + (c.unicode() - '0'));
+            return QChar(0x00A0) + s + QChar(0x200B);
+        };
+        CohortDb t("2");
+        t.student(QStringLiteral("00001"), v("0012"));
+        t.exec(QStringLiteral("UPDATE %1 SET Room01 = ?, No_01 = 7"), QStringLiteral("Student"), {v("2")});
+        t.subject(QStringLiteral("ม.1"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ว21101"), 1);
+        t.subject(QStringLiteral("ม.1"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ว21102"), 2);
+        t.row(QStringLiteral("Edu_1A1"), QStringLiteral("00001"), QStringLiteral("ว21101"), v("3"));
+        t.row(QStringLiteral("Edu_1A1"), QStringLiteral("00001"), QStringLiteral("ว21102"), QStringLiteral("4.00"));
+        return exportLines(t, QStringLiteral("ม.1"), item(t.c, 1, 1));
+    };
+    const QStringList arabic = exported(false);
+    EXPECT_EQ(exported(true), arabic);
+    ASSERT_EQ(arabic.size(), 2);
+    EXPECT_EQ(arabic[1], QStringLiteral("00001,0012, ,ก,ข,2,7,3,4"));
+}
+
 TEST(ClassExports, NoStudentWritesNoFile)
 {
     CohortDb t("1");

@@ -1,5 +1,6 @@
 #include "exchange/classio/ClassExports.h"
 
+#include "db/ColumnKinds.h"
 #include "db/Dataset.h"
 #include "exchange/CsvDataset.h"
 #include "exchange/classio/ScoreImport.h"
@@ -92,16 +93,23 @@ ExportStatement classExportStatement(db::Database &db, const Cohort &cohort, con
     const QList<QVariantList> subjects = db.rows(listSql, listValues);
 
     ExportStatement st;
+    const QString studentTable = cohort.table(QStringLiteral("Student"));
     QStringList cols{QStringLiteral("Stu.SCLINK AS \"SCLINK\""), QStringLiteral("Stu.LICENSE AS \"เลขประจำตัวนักเรียน\""),
                      QStringLiteral("Stu.SNAME AS \"หน้าชื่อ\""), QStringLiteral("Stu.FNAME AS \"ชื่อ\""),
                      QStringLiteral("Stu.LNAME AS \"ชื่อสกุล\"")};
+    st.kinds << std::nullopt << db::columnKindOf(studentTable, QStringLiteral("LICENSE")) << std::nullopt
+             << std::nullopt << std::nullopt;
     const school::ClassInfo *info = school::classInfo(classText);
     if (info && !info->kindergarten && info->level == cohort.level) {
         const QString n = QStringLiteral("%1").arg(info->gradeInLevel, 2, 10, QLatin1Char('0'));
         cols << QStringLiteral("Stu.ROOM%1 AS \"ROOM\"").arg(n) << QStringLiteral("Stu.NO_%1 AS \"No\"").arg(n);
+        st.kinds << db::columnKindOf(studentTable, QStringLiteral("ROOM") + n)
+                 << db::columnKindOf(studentTable, QStringLiteral("NO_") + n);
     }
-    if (item.averages)
+    if (item.averages) {
         cols << QStringLiteral("Stu.LETGP AS \"เฉลี่ย\"");
+        st.kinds << db::columnKindOf(studentTable, QStringLiteral("LETGP"));
+    }
     const QString areas = cohort.quoted(QStringLiteral("Edu_AB"));
     for (const QVariantList &s : subjects) {
         const QString code = s[0].toString().trimmed();
@@ -113,6 +121,7 @@ ExportStatement classExportStatement(db::Database &db, const Cohort &cohort, con
                                                              : QStringLiteral("Edu.EDCODE"),
                              db::quoteIdent(name));
             st.values << code;
+            st.kinds << db::columnKindOf(cohort.table(QStringLiteral("Edu_AB")), QStringLiteral("GP"));
         } else {
             const QString suffix = subjectTableSuffix(cohort, s[2].toString().trimmed(), s[3].toString());
             const QString table = suffix.isEmpty() ? QString() : cohort.table(suffix);
@@ -120,8 +129,10 @@ ExportStatement classExportStatement(db::Database &db, const Cohort &cohort, con
                 cols << QStringLiteral("(SELECT GP FROM %1 AS Edu WHERE Edu.SCLINK = Stu.SCLINK AND Edu.EDCODE = ? LIMIT 1) AS %2")
                             .arg(db::quoteIdent(table), db::quoteIdent(code));
                 st.values << code;
+                st.kinds << db::columnKindOf(table, QStringLiteral("GP"));
             } else {
                 cols << QStringLiteral("'' AS %1").arg(db::quoteIdent(code));
+                st.kinds << std::nullopt;
             }
         }
         ++st.subjects;
@@ -148,7 +159,7 @@ int exportStatementToCsv(db::Database &db, const ExportStatement &statement, con
     ds.open();
     const int rows = ds.rowCount();
     if (rows > 0) {
-        const formats::CsvWritten w = writeCsvFile(ds, fileName);
+        const formats::CsvWritten w = writeCsvFile(ds, fileName, statement.kinds);
         if (written)
             *written = w;
     }

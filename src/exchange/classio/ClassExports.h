@@ -5,12 +5,15 @@
 // Results and averages are one statement over the cohort's tables, one row per enrolled
 // student, in the list's order.
 
+#include "core/ValueKind.h"
 #include "curriculum/Cohort.h"
 #include "formats/CsvWriter.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 namespace db {
 class Database;
@@ -47,6 +50,9 @@ struct ExportStatement {
     QString sql;
     QVariantList values;
     int subjects = 0; // columns after the student's particulars
+    // The kind of each column's stored values (student and document numbers, rooms, grades), by
+    // which the file writes a value kept from before its reader existed.
+    QList<std::optional<core::ValueKind>> kinds;
 };
 
 // The statement of a results or averages item for the class `classText` (its room and number
