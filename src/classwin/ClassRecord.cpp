@@ -530,8 +530,8 @@ void ClassRecord::setSortOrder(const QString &orderText)
 
 void ClassRecord::setFilterInput(const FilterInput &input)
 {
-    m_filter = input;
-    m_columnTests = columnTests(level(), input);
+    m_filter = comparedInput(input);
+    m_columnTests = columnTests(level(), m_filter);
 }
 
 Counts ClassRecord::recount()

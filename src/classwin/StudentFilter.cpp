@@ -1,6 +1,7 @@
 #include "classwin/StudentFilter.h"
 
 #include "classwin/ClassLevel.h"
+#include "core/TextNumber.h"
 #include "core/Trim.h"
 #include "db/Database.h"
 #include "school/Level.h"
@@ -48,17 +49,33 @@ QString searchText(const school::Level &level, const RowReader &row)
 {
     static const char *const tail[] = {"LICENSE", "IDCODE", "SNAME",  "FNAME", "LNAME",  "FSNAME",   "FFNAME",
                                        "FLNAME",  "MSNAME", "MFNAME", "MLNAME", "SEX",  "NATION", "RELIGION"};
+    // Rooms and numbers stored in Thai digits (before the readers) are compared in Arabic ones;
+    // the names, most of the text, are taken as they are.
+    static constexpr int numbers = 2; // LICENSE, IDCODE
     QString text;
     const int firstGrade = level.firstClassNumber();
     for (int g = 1; g <= ClassLevel::of(level).searchedRooms; ++g) {
         text += QString::number(firstGrade + g - 1) + QLatin1Char('/');
-        text += searchFieldText(row(QStringLiteral("ROOM") + two(g)));
+        text += core::arabicDigits(searchFieldText(row(QStringLiteral("ROOM") + two(g))));
         text += QLatin1Char('-');
         text += searchFieldText(row(QStringLiteral("NO_") + two(g)));
     }
-    for (const char *column : tail)
-        text += searchFieldText(row(QLatin1String(column)));
+    for (int i = 0; i < int(std::size(tail)); ++i) {
+        const QString field = searchFieldText(row(QLatin1String(tail[i])));
+        text += i < numbers ? core::arabicDigits(field) : field;
+    }
     return text;
+}
+
+FilterInput comparedInput(const FilterInput &typed)
+{
+    const auto compared = [](const QString &edit) { return core::arabicDigits(core::trimControl(edit)); };
+    FilterInput in = typed;
+    in.firstText = compared(typed.firstText);
+    in.secondText = compared(typed.secondText);
+    for (QString &edit : in.roomEdits)
+        edit = compared(edit);
+    return in;
 }
 
 const QStringList &statusEntries()
@@ -127,15 +144,18 @@ QList<ColumnTest> columnTests(const school::Level &level, const FilterInput &inp
         for (qsizetype i = 0; i < columns.size() && i < input.roomEdits.size(); ++i) {
             const QString &edit = input.roomEdits.at(i);
             if (!edit.isEmpty())
-                tests.append({columns.at(i), [edit](const QVariant &v) { return found(edit, searchFieldText(v)); }});
+                tests.append({columns.at(i), [edit](const QVariant &v) {
+                                  return found(edit, core::arabicDigits(searchFieldText(v)));
+                              }});
         }
     }
     return tests;
 }
 
-bool acceptRow(const school::Level &level, const FilterInput &input, const RowReader &row,
+bool acceptRow(const school::Level &level, const FilterInput &typed, const RowReader &row,
                const std::function<QString()> &text)
 {
+    const FilterInput input = comparedInput(typed);
     // With no search text asked for, every row passes the text test: its text is not built.
     if (searchTextAsked(input) && !textTestPasses(input, text()))
         return false;

@@ -55,7 +55,14 @@ struct FilterInput {
     QStringList roomEdits;
 };
 
-// The text test alone. "และ": every filled edit must be found; "หรือ": one filled edit found is
+// The search bar as the list compares it: each edit's text (room edits too) with the digits of
+// other scripts as the Arabic ones the program stores ("๕๐๐๒" finds the student 5002) and
+// without the blanks a paste leaves at its ends (core::trimControl), so an edit of blanks alone is
+// empty. The rows' rooms and numbers are compared with Arabic digits too (searchText, the room
+// tests).
+FilterInput comparedInput(const FilterInput &typed);
+
+// The text test alone, of an input as comparedInput gives it. "และ": every filled edit must be found; "หรือ": one filled edit found is
 // enough, and with no edit filled the row passes; no mode: only the first text counts.
 bool textTestPasses(const FilterInput &input, const QString &searchText);
 
@@ -73,7 +80,7 @@ struct ColumnTest {
 };
 QList<ColumnTest> columnTests(const school::Level &level, const FilterInput &input);
 
-// The whole filter decision for one row: text test, then status (both sides trimmed of blanks
+// The whole filter decision for one row (its input read by comparedInput): text test, then status (both sides trimmed of blanks
 // and control characters) unless "ทั้งหมด", then, in the room and number view, every filled
 // room edit must be contained in its room column (the text test, then columnTests()).
 bool acceptRow(const school::Level &level, const FilterInput &input, const RowReader &row);

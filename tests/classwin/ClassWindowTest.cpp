@@ -3,6 +3,7 @@
 #include "MainWindowHost.h"
 #include "classwin/ClassWindowIds.h"
 #include "core/Feedback.h"
+#include "core/TextNumber.h"
 #include "school/Settings.h"
 #include "school/TableEngine.h"
 #include "shell/YearChoice.h"
@@ -114,6 +115,23 @@ TEST(ClassWindow, SearchBarCountsSelectAllActivationAndFindStudent)
     w->firstSearchText()->setText(QStringLiteral("ชื่อ1"));
     w->applyFilter();
     EXPECT_EQ(w->students().rowCount(), 11); // 1, 10-19
+    w->firstSearchText()->clear();
+    w->applyFilter();
+
+    // A student number typed in Thai digits, or pasted with invisible blanks, finds him.
+    t.db().exec(QStringLiteral("UPDATE Y_2569_Std_2_Student SET LICENSE = '50' || SCLINK"));
+    w->students().refresh();
+    w->firstSearchText()->setFocus();
+    testsupport::typeText(w->firstSearchText(), QStringLiteral("๕๐๐๐๐๑๗"));
+    EXPECT_EQ(w->firstSearchText()->text(), QStringLiteral("๕๐๐๐๐๑๗"));
+    w->applyFilter();
+    ASSERT_EQ(w->students().rowCount(), 1);
+    EXPECT_EQ(w->currentSclink(), QStringLiteral("00017"));
+    w->firstSearchText()->clear();
+    w->firstSearchText()->insert(QStringLiteral("\u200b5000023\u00a0"));
+    w->applyFilter();
+    ASSERT_EQ(w->students().rowCount(), 1);
+    EXPECT_EQ(w->currentSclink(), QStringLiteral("00023"));
     w->firstSearchText()->clear();
     w->applyFilter();
 
@@ -391,7 +409,7 @@ TEST(ClassWindow, ARoomTypedIntoTheGridMovesItsStudentBetweenTheRoomBoxListings)
         for (const QVariantList &r : t.db().rows(
                  QStringLiteral("SELECT SCLINK FROM Y_2569_Std_2_Student WHERE instr(Room01, ?) > 0 ORDER BY %1")
                      .arg(order.isEmpty() ? QStringLiteral("rowid") : order),
-                 {box->text()}))
+                 {core::arabicDigits(box->text())}))
             keys << r[0].toString();
         return keys.join(QLatin1Char(' '));
     };
@@ -431,7 +449,7 @@ TEST(ClassWindow, ARoomTypedIntoTheGridMovesItsStudentBetweenTheRoomBoxListings)
         {"00004", "๓", "3", "00002 00004 00005 00008 00011"},
         {"00004", "12", "1", "00003 00004 00006 00009 00012"},
         {"00006", "2", "2", "00001 00004 00006 00007 00010"},
-        {"", "", "๑", ""},
+        {"", "", "๑", "00003 00004 00009 00012"}, // a room typed in Thai digits is that room
     };
     for (const Step &s : steps)
         walk(s);

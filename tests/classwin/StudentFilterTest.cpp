@@ -114,6 +114,31 @@ TEST(StudentFilter, DecidesRowsByTextStatusAndRooms)
         EXPECT_EQ(acceptRow(*c.level, c.input, c.row.reader()), c.accepted) << c.name;
 }
 
+TEST(StudentFilter, TypedThaiDigitsAndPastedBlanksFindWhatTheyRead)
+{
+    const Level &B = Level::B();
+    const Row numbered{
+        {"ROOM02", "3"}, {"NO_02", 7.0}, {"LICENSE", "5002"}, {"IDCODE", "3100700000007"}, {"FNAME", "สมชาย"}};
+    const Row older{{"ROOM02", "๓"}, {"LICENSE", "๕๐๐๒"}, {"FNAME", "สมชาย"}}; // stored before the readers
+    const FilterCase cases[] = {
+        {"number in Thai digits", &B, text("๕๐๐๒"), numbered, true},
+        {"identity number in Thai digits", &B, text("๓๑๐๐๗"), numbered, true},
+        {"room and number in Thai digits", &B, text("๒/๓-๗"), numbered, true},
+        {"pasted with invisible blanks", &B, text("\u200b5002\u00a0"), numbered, true},
+        {"byte-order mark before a name", &B, text("\ufeffสมชาย"), numbered, true},
+        {"second edit in Thai digits", &B, text("สมชาย", "๕๐๐๒", SearchMode::And), numbered, true},
+        {"another number", &B, text("๕๐๐๓"), numbered, false},
+        {"a number stored in Thai digits", &B, text("5002"), older, true},
+        {"blanks alone ask for nothing", &B, text("\u00a0 \u200b"), numbered, true},
+        {"room edit in Thai digits", &B, rooms({"", "๓"}), numbered, true},
+        {"room stored in Thai digits", &B, rooms({"", "3"}), older, true},
+        {"room edit of another room", &B, rooms({"", "๔"}), numbered, false},
+    };
+    for (const FilterCase &c : cases)
+        EXPECT_EQ(acceptRow(*c.level, c.input, c.row.reader()), c.accepted) << c.name;
+    EXPECT_FALSE(filterSwitchedOn(comparedInput(text("\u200b\u00a0"))));
+}
+
 TEST(StudentFilter, SwitchesTheFilterOnOnlyWhenSomethingIsAsked)
 {
     struct {
