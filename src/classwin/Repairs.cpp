@@ -396,7 +396,7 @@ std::optional<QString> sexOfTitle(const QString &title)
         const char *title, *sex;
     } table[] = {{"เด็กชาย", "ชาย"}, {"นาย", "ชาย"},   {"เด็กหญิง", "หญิง"}, {"นางสาว", "หญิง"},
                  {"นาง", "หญิง"},    {"ด.ช.", "ชาย"}, {"ด.ญ.", "หญิง"}};
-    const QString t = title.trimmed();
+    const QString t = core::trimControl(title);
     for (const auto &e : table)
         if (t == QString::fromUtf8(e.title))
             return QString::fromUtf8(e.sex);
@@ -429,7 +429,10 @@ std::optional<QString> titleFromAge(const QString &sex, const QString &bdate, co
 
 QString codeWithoutBlanks(const QString &code)
 {
-    return core::trimControl(code).remove(QLatin1Char(' '));
+    // Every blank, also a no-break or zero-width space pasted inside the code.
+    QString out = core::trimControl(code);
+    out.removeIf([](QChar c) { return core::blanksBesideControls().contains(c); });
+    return out;
 }
 
 QStringList subjectCodeTables(const curriculum::Cohort &cohort)
@@ -459,11 +462,14 @@ int removeBlanksFromSubjectCodes(db::Database &db, const curriculum::Cohort &coh
         if (!db.tableExists(name))
             continue;
         const QString table = db::quoteIdent(name);
+        const std::optional<core::ValueKind> kind = db::columnKindOf(name, QStringLiteral("EDCODE"));
         const QList<QVariantList> rows =
             db.rows(QStringLiteral("SELECT STD_ID, EDCODE FROM %1 WHERE EDCODE IS NOT NULL ORDER BY STD_ID").arg(table));
         walk(progress, kCaption + name, int(rows.size()), [&](int i) {
             const QString code = rows[i].at(1).toString();
-            const QString clean = codeWithoutBlanks(code);
+            // Stored as the code's reader reads it (Thai digits as Arabic ones).
+            const QString clean =
+                db::readColumnValue(kind, QStringLiteral("EDCODE"), codeWithoutBlanks(code)).toString();
             if (clean != code) {
                 db.exec(QStringLiteral("UPDATE %1 SET EDCODE = ? WHERE STD_ID = ?").arg(table), {clean, rows[i].at(0)});
                 ++changed;

@@ -134,20 +134,21 @@ std::optional<QString> enrolmentDate(const QString &start);
 // Birth year moved into the Buddhist range: above 2600 −543, below 2500 +543 ("0000").
 std::optional<QString> birthYear(const QString &byear);
 // Sex of a name title ("เด็กชาย", "นาย", "ด.ช." → "ชาย"; "เด็กหญิง", "นางสาว", "นาง", "ด.ญ." →
-// "หญิง"), the title trimmed; nothing for any other title.
+// "หญิง"), the title trimmed of blanks (core::trimControl: pasted invisible ones too); nothing
+// for any other title.
 std::optional<QString> sexOfTitle(const QString &title);
 // Title from sex and completed years at `date` (the birthday counts): under 15 "เด็กชาย" /
 // "เด็กหญิง", else "นาย" / "นางสาว"; nothing for another sex or birth fields that form no date.
 std::optional<QString> titleFromAge(const QString &sex, const QString &bdate, const QString &bmonth, const QString &byear,
                                     const QDate &date);
 // A subject code with no blank left: control characters and blanks trimmed at both ends, then
-// every blank removed.
+// every blank removed (each of core::blanksBesideControls: no-break and zero-width spaces too).
 QString codeWithoutBlanks(const QString &code);
 
 // The cohort's tables whose subject codes are cleaned, in order (level C also Edu_1B … Edu_6B).
 QStringList subjectCodeTables(const curriculum::Cohort &cohort);
-// Cleans EDCODE in every listed table the cohort holds (one transaction); returns the number of
-// codes changed.
+// Cleans EDCODE in every listed table the cohort holds, each code written as the column's reader
+// reads it (one transaction); returns the number of codes changed.
 int removeBlanksFromSubjectCodes(db::Database &db, const curriculum::Cohort &cohort, core::Progress *progress = nullptr);
 
 } // namespace classwin

@@ -126,6 +126,27 @@ TEST(Repairs, NumbersYearsSexAndCodes)
         EXPECT_EQ(codeWithoutBlanks(QString::fromUtf8(code)), QStringLiteral("ท21101")) << code;
 }
 
+TEST(Repairs, PastedBlanksInTitlesAndSubjectCodes)
+{
+    const struct {
+        const char *title, *sex;
+    } titles[] = {{"\u200bนาย", "ชาย"}, {"นางสาว\u00a0", "หญิง"}, {"\ufeffด.ญ.\u200b", "หญิง"}, {"นา\u200bย", nullptr}};
+    for (const auto &k : titles)
+        EXPECT_EQ(sexOfTitle(QString::fromUtf8(k.title)).value_or(QStringLiteral("<none>")),
+                  k.sex ? QString::fromUtf8(k.sex) : QStringLiteral("<none>"))
+            << k.title;
+    for (const char *code : {"\u00a0ท21101", "ท\u00a021101", "ท21\u200b101", "\ufeffท 21\u3000101\u200b"})
+        EXPECT_EQ(codeWithoutBlanks(QString::fromUtf8(code)), QStringLiteral("ท21101")) << code;
+
+    RepairDb t;
+    t.student(QStringLiteral("EDCODE"), {QStringLiteral("ค\u00a022101")}, QStringLiteral("Edu_2A1"));
+    t.student(QStringLiteral("EDCODE"), {QStringLiteral("ค22102")}, QStringLiteral("Edu_2A1"));
+    t.student(QStringLiteral("EDCODE"), {QStringLiteral("ค ๒๒๑๐๓")}, QStringLiteral("Edu_2A1"));
+    EXPECT_EQ(removeBlanksFromSubjectCodes(t.db, t.c), 2);
+    EXPECT_EQ(t.column(QStringLiteral("EDCODE"), QStringLiteral("Edu_2A1")),
+              (QStringList{"ค22101", "ค22102", "ค22103"}));
+}
+
 TEST(Repairs, TitleFromAge)
 {
     const QDate at(2023, 5, 16); // 16 May 2566
