@@ -113,6 +113,58 @@ QString CopyOutcome::summary() const
     return text;
 }
 
+namespace {
+
+// The defaults of the cohort, and the values every copied student is given.
+QVariantMap fixedValues(const QVariantMap &defaults)
+{
+    QVariantMap fixed;
+    for (const char *c : {"YEAR01", "YEAR02", "YEAR03", "LEADECIDE", "LEBDECIDE", "ANSUCCESS", "ANDECIDE", "QUSUCCESS",
+                          "QUDECIDE", "EXSUCCESS", "EXDECIDE", "FINISH", "OUTDATE", "OUTPROB"}) {
+        const QVariant v = defaults.value(QLatin1String(c));
+        fixed.insert(QLatin1String(c), v.isNull() ? QVariant() : QVariant(v.toString()));
+    }
+    for (const char *c : {"LETPERCENT", "STUDY", "MEMO"})
+        fixed.insert(QLatin1String(c), defaults.value(QLatin1String(c)));
+    fixed.insert(QStringLiteral("Status"), curriculum::kEnrolled);
+    fixed.insert(QStringLiteral("LeTGP"), QVariant());
+    return fixed;
+}
+
+// Whether a fixed value and a copied column share the name: the fixed one is what is stored,
+// as the update's later assignment and the new rows give it.
+bool isFixedColumn(const QVariantMap &fixed, const QString &column)
+{
+    return std::any_of(fixed.keyBegin(), fixed.keyEnd(),
+                       [&column](const QString &key) { return key.compare(column, Qt::CaseInsensitive) == 0; });
+}
+
+// The update of a known student: the copied columns, then the fixed values, then his STD_ID. His
+// row is written only when it would change, so that the rows changed are counted.
+db::Statement knownStudentUpdate(db::Database &db, const QString &table, const QStringList &copied,
+                                 const QVariantMap &fixed)
+{
+    QStringList written = copied;
+    for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
+        written << it.key();
+    const QList<db::Affinity> affinities = db::columnAffinities(db, table, written);
+    QStringList sets, same;
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const QString column = db::quoteIdent(written[i]);
+        const QString value = QStringLiteral("?%1").arg(i + 1);
+        sets << column + QStringLiteral(" = ") + value;
+        // A copied column a fixed value of its name replaces stores that value, not its own.
+        if (i >= copied.size() || !isFixedColumn(fixed, written[i]))
+            same << db::storesSameSql(column, value, affinities.value(i, db::Affinity::Blob));
+    }
+    return db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?%3 AND NOT (%4)")
+                          .arg(table, sets.join(u','))
+                          .arg(written.size() + 1)
+                          .arg(same.join(QStringLiteral(" AND "))));
+}
+
+} // namespace
+
 CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, const QString &cohortYear,
                                   int academicYear, const QVariantMap &defaults, core::Progress *progress)
 {
@@ -129,17 +181,7 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, 
     const QString t = db::quoteIdent(targetTable);
 
     const QStringList copied = copiedColumns(db, level, sourceTable, targetTable);
-    // The defaults of the cohort, and the fixed values.
-    QVariantMap fixed;
-    for (const char *c : {"YEAR01", "YEAR02", "YEAR03", "LEADECIDE", "LEBDECIDE", "ANSUCCESS", "ANDECIDE", "QUSUCCESS", "QUDECIDE",
-                          "EXSUCCESS", "EXDECIDE", "FINISH", "OUTDATE", "OUTPROB"}) {
-        const QVariant v = defaults.value(QLatin1String(c));
-        fixed.insert(QLatin1String(c), v.isNull() ? QVariant() : QVariant(v.toString()));
-    }
-    for (const char *c : {"LETPERCENT", "STUDY", "MEMO"})
-        fixed.insert(QLatin1String(c), defaults.value(QLatin1String(c)));
-    fixed.insert(QStringLiteral("Status"), curriculum::kEnrolled);
-    fixed.insert(QStringLiteral("LeTGP"), QVariant());
+    const QVariantMap fixed = fixedValues(defaults);
 
     db::Transaction tx(db);
     const QString firstKey = school::nextKeyInTable(db, targetTable, QStringLiteral("00000"), QString(), QStringLiteral("SCLINK"));
@@ -152,31 +194,8 @@ CopyOutcome copyFromPreviousLevel(db::Database &db, const school::Level &level, 
     const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT s.LICENSE, s.Status%1 FROM %2 s ORDER BY s.STD_ID")
                                                  .arg(selectList.isEmpty() ? QString() : u',' + selectList.join(u','),
                                                       db::quoteIdent(sourceTable)));
-    // Whether a fixed value and a copied column share the name: the fixed one is what is stored,
-    // as the update's later assignment and the new rows give it.
-    const auto isFixed = [&fixed](const QString &column) {
-        return std::any_of(fixed.keyBegin(), fixed.keyEnd(),
-                           [&column](const QString &key) { return key.compare(column, Qt::CaseInsensitive) == 0; });
-    };
-    // A known student's row is written only when it would change, so that the rows changed are
-    // counted.
-    QStringList written = copied;
-    for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
-        written << it.key();
-    const QList<db::Affinity> affinities = db::columnAffinities(db, t, written);
-    QStringList sets, same;
-    for (qsizetype i = 0; i < written.size(); ++i) {
-        const QString column = db::quoteIdent(written[i]);
-        const QString value = QStringLiteral("?%1").arg(i + 1);
-        sets << column + QStringLiteral(" = ") + value;
-        // A copied column a fixed value of its name replaces stores that value, not its own.
-        if (i >= copied.size() || !isFixed(written[i]))
-            same << db::storesSameSql(column, value, affinities.value(i, db::Affinity::Blob));
-    }
-    db::Statement update = db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE STD_ID = ?%3 AND NOT (%4)")
-                                          .arg(t, sets.join(u','))
-                                          .arg(written.size() + 1)
-                                          .arg(same.join(QStringLiteral(" AND "))));
+    const auto isFixed = [&fixed](const QString &column) { return isFixedColumn(fixed, column); };
+    db::Statement update = knownStudentUpdate(db, t, copied, fixed);
     // The known students in the order the source first names them, each with the row that
     // writes him (the last of his number).
     QList<qint64> knownOrder;
