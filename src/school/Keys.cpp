@@ -1,5 +1,8 @@
 #include "school/Keys.h"
 
+#include "core/TextNumber.h"
+#include "core/Trim.h"
+
 namespace school {
 
 namespace {
@@ -22,7 +25,9 @@ QString nextKey(const QStringList &values, const QString &format, const QString 
     qulonglong largest = 0;
     bool tooWide = false;
     for (const QString &raw : values) {
-        const QString v = raw.trimmed();
+        // A key stored in Thai digits or pasted with an invisible blank is the same number: it
+        // counts, or the next key would be one already held.
+        const QString v = core::arabicDigits(core::trimControl(raw));
         if (!v.startsWith(prefix))
             continue;
         const QStringView digits = QStringView(v).mid(prefix.size());

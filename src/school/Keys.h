@@ -3,7 +3,8 @@
 // ("0000" PLLINK, "00000" SCLINK, "000000" NOBILL and NOBOOK).
 //
 // The largest value is taken by numeric value among the values made only of digits (after the
-// prefix, blanks around ignored), never by text order, so "00100" follows "00099" and a stray
+// prefix, blanks around ignored: also invisible ones pasted; digits of other scripts, such as
+// Thai "๐๐๐๑๒", read as Arabic ones), never by text order, so "00100" follows "00099" and a stray
 // wider value cannot hide a larger one. A key that would no longer fit the pattern's width is
 // refused with KeyOverflow instead of handing out a wider key that sorts wrongly.
 

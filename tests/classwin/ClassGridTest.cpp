@@ -4,6 +4,8 @@
 #include "classwin/ClassWindowIds.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
+#include "core/TextNumber.h"
+#include "core/Trim.h"
 #include "db/Database.h"
 #include "support/GridKeys.h"
 #include "ui/DataGrid.h"
@@ -12,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -165,6 +168,54 @@ TEST(ClassGrid, DownOnTheLastRowMakesAStudentOnlyWhenSomethingIsTyped)
                                                         "AND Class = 'ม.1' AND Term = '1' AND Status IN ('A', 'B')")).toInt();
     EXPECT_GT(template11, 0);
     EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Y_2565_Std_2_Edu_1A1\" WHERE SCLINK = '00002'")).toInt(), template11);
+}
+
+// A student typed on a new row gets the key after the largest one stored, also when stored keys
+// are written in Thai digits or were pasted with invisible blanks: the key of a student on record
+// is never given again.
+TEST(ClassGrid, ANewStudentTypedInTheListPassesKeysStoredInThaiDigits)
+{
+    const struct {
+        std::vector<const char *> stored;
+        const char *next;
+    } cases[] = {
+        {{"00001", "๐๐๐๐๒"}, "00003"},
+        {{"๐๐๐๐๕", "00003"}, "00006"},
+        {{"\u00a000004\u200b", "00001"}, "00005"},
+        {{"\ufeff๐๐๐๑๙ ", "00007"}, "00020"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.next);
+        Fixture f;
+        ClassWindow *w = f.open(QStringLiteral("ม.2"));
+        ASSERT_NE(w, nullptr);
+        int n = 0;
+        for (const char *key : c.stored)
+            f.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE, FNAME, STATUS) VALUES (?, ?, 'ก', 'นักเรียน')")
+                            .arg(f.student),
+                        {QString::fromUtf8(key), QString::number(101 + n++)});
+        w->students().refresh();
+        ui::DataGrid *g = gridWith(w, QStringLiteral("FNAME"));
+        ASSERT_NE(g, nullptr);
+        QApplication::setActiveWindow(g->window());
+        g->setFocus();
+        w->students().last();
+        g->setCurrentIndex(
+            g->datasetModel()->index(w->students().row(), g->datasetModel()->columnOf(QStringLiteral("FNAME"))));
+        press(g, Qt::Key_Down);
+        ASSERT_EQ(w->students().rowCount(), int(c.stored.size()) + 1);
+        EXPECT_TRUE(testsupport::typeAndEnter(QStringLiteral("สมใจ")));
+        w->students().checkBrowseMode();
+        EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT SCLINK FROM %1 WHERE FNAME = 'สมใจ'").arg(f.student)).toString(),
+                  QLatin1String(c.next));
+        // Every student keeps a key of his own, read as a number.
+        QSet<int> keys;
+        const QList<QVariantList> rows = f.db().rows(QStringLiteral("SELECT SCLINK FROM %1").arg(f.student));
+        for (const QVariantList &r : rows)
+            keys.insert(core::arabicDigits(core::trimControl(r.value(0).toString())).toInt());
+        EXPECT_EQ(keys.size(), rows.size());
+        w->close();
+    }
 }
 
 // The PP1 book and number typed in Thai digits into the list are stored in Arabic digits, so that

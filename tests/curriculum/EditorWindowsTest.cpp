@@ -3,6 +3,8 @@
 
 #include "CohortFixture.h"
 #include "core/Feedback.h"
+#include "core/TextNumber.h"
+#include "core/Trim.h"
 #include "curriculum/DefaultCatalogue.h"
 #include "curriculum/ui/CurriculumIds.h"
 #include "curriculum/ui/GridParts.h"
@@ -17,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -62,6 +65,52 @@ TEST(PlanWindow, SeedsTheRegularPlanAndNumbersNewPlans)
     w.done(2); // closing posts the pending row
     EXPECT_EQ(t.value(QStringLiteral("SELECT DEST FROM %1 WHERE PLLINK = '0008'").arg(t.c.quoted(QStringLiteral("Edu_Plan")))).toString(),
               QStringLiteral("วิทย์-คณิต"));
+}
+
+// A plan added by typing its name on a new row of the grid gets the key after the largest one
+// stored, also when stored keys are written in Thai digits or were pasted with invisible blanks:
+// a key already held is never given again.
+TEST(PlanWindow, ANewPlanTypedInTheGridPassesKeysStoredInThaiDigits)
+{
+    const struct {
+        std::vector<const char *> stored;
+        const char *next;
+    } cases[] = {
+        {{"0001", "๐๐๐๒"}, "0003"},
+        {{"๐๐๐๑", "0002", "๐๐๐๙"}, "0010"},
+        {{"0001", "\u00a00005\u200b"}, "0006"},
+        {{"\ufeff๐๐๐๗ ", "0004"}, "0008"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.next);
+        CohortDb t{QStringLiteral("2")};
+        const QString plans = t.c.quoted(QStringLiteral("Edu_Plan"));
+        for (const char *key : c.stored)
+            t.db.exec(QStringLiteral("INSERT INTO %1 (PLLINK, DEST) VALUES (?, 'แผน')").arg(plans),
+                      {QString::fromUtf8(key)});
+        PlanWindow w(t.db, t.c);
+        w.setChooser(false);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ::ui::DataGrid *g = w.grid();
+        g->setFocus();
+        w.table().last();
+        g->setCurrentIndex(g->model()->index(w.table().row(), g->datasetModel()->columnOf(QStringLiteral("DEST"))));
+        QTest::keyClick(g, Qt::Key_Down);
+        ASSERT_EQ(w.table().rowCount(), int(c.stored.size()) + 1);
+        EXPECT_TRUE(testsupport::typeAndEnter(QStringLiteral("ศิลป์")));
+        w.done(2);
+        const QList<QVariantList> rows =
+            t.db.rows(QStringLiteral("SELECT PLLINK, DEST FROM %1 ORDER BY rowid").arg(plans));
+        ASSERT_EQ(rows.size(), qsizetype(c.stored.size()) + 1);
+        EXPECT_EQ(rows.last().value(0).toString(), QLatin1String(c.next));
+        EXPECT_EQ(rows.last().value(1).toString(), QStringLiteral("ศิลป์"));
+        // Every plan keeps a key of its own, read as a number.
+        QSet<int> keys;
+        for (const QVariantList &r : rows)
+            keys.insert(core::arabicDigits(core::trimControl(r.value(0).toString())).toInt());
+        EXPECT_EQ(keys.size(), rows.size());
+    }
 }
 
 TEST(PlanWindow, ChooserTakesTheOnlyPlanOrTheConfirmedOne)
