@@ -262,17 +262,21 @@ QString addStudent(db::Database &db, const curriculum::Cohort &cohort, const Stu
 std::optional<NumberHolder> studentNumberHolder(db::Database &db, const curriculum::Cohort &cohort, const QString &license,
                                                 const QString &sclink)
 {
-    const QString number = license.trimmed();
+    // One number however it is written, typed or stored: "๐๐๑๒", "12" and "12" pasted with a
+    // no-break space are one student's.
+    const QString number = core::studentNumberKey(license);
     if (number.isEmpty())
         return std::nullopt;
-    const QList<QVariantList> rows = db.rows(
-        QStringLiteral("SELECT SCLINK, ifnull(SNAME,'') || ifnull(FNAME,'') || '  ' || ifnull(LNAME,'') FROM %1 "
-                       "WHERE trim(LICENSE) = ? AND ifnull(SCLINK,'') <> ? ORDER BY STD_ID LIMIT 1")
-            .arg(cohort.quoted(QStringLiteral("Student"))),
-        {number, sclink.trimmed().isEmpty() ? QStringLiteral("\x01") : sclink.trimmed()});
-    if (rows.isEmpty())
-        return std::nullopt;
-    return NumberHolder{rows[0].value(0).toString(), rows[0].value(1).toString().trimmed()};
+    const QList<QVariantList> rows =
+        db.rows(QStringLiteral(
+                    "SELECT SCLINK, ifnull(SNAME,'') || ifnull(FNAME,'') || '  ' || ifnull(LNAME,''), LICENSE FROM %1 "
+                    "WHERE ifnull(SCLINK,'') <> ? AND LICENSE IS NOT NULL ORDER BY STD_ID")
+                    .arg(cohort.quoted(QStringLiteral("Student"))),
+                {sclink.trimmed().isEmpty() ? QStringLiteral("\x01") : sclink.trimmed()});
+    for (const QVariantList &r : rows)
+        if (core::studentNumberKey(r.value(2).toString()) == number)
+            return NumberHolder{r.value(0).toString(), r.value(1).toString().trimmed()};
+    return std::nullopt;
 }
 
 QString deleteStudentQuestion(const QString &license, const QString &name)

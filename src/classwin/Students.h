@@ -80,9 +80,10 @@ int deleteStudent(db::Database &db, const curriculum::Cohort &cohort, const QStr
 // Returns whether the row was there.
 bool deleteStudentRow(db::Database &db, const curriculum::Cohort &cohort, qint64 stdId);
 
-// Another student of the cohort who holds the student number (compared without the blanks
-// around it; an empty number is nobody's): his name and key, for the warning given when a number
-// is typed. `sclink` is the student being edited, whose own rows do not count.
+// Another student of the cohort who holds the student number (compared as core::studentNumberKey
+// reads both: "๐๐๑๒", "0012" and "12" pasted with blanks are one number; a blank one is
+// nobody's): his name and key, for the warning given when a number is typed. `sclink` is the
+// student being edited, whose own rows do not count.
 struct NumberHolder {
     QString sclink, name;
 };

@@ -6,6 +6,7 @@
 #include "core/Feedback.h"
 #include "core/TextNumber.h"
 #include "core/Trim.h"
+#include "core/ValueReaders.h"
 #include "db/Database.h"
 #include "support/GridKeys.h"
 #include "ui/DataGrid.h"
@@ -318,6 +319,51 @@ TEST(ClassGrid, TypedCellsPostWithoutEditorWarningsAndATakenNumberIsTold)
     QCoreApplication::processEvents();
     EXPECT_EQ(f.count(QStringLiteral("SCLINK = '00002' AND LICENSE = '777'")), 1);
     EXPECT_TRUE(warnings.list.filter(QStringLiteral("editor")).isEmpty()) << warnings.list.join('\n').toStdString();
+}
+
+// A number typed into the list that another student holds is told whatever form either is
+// written in: Thai digits, leading zeros, blanks pasted around the stored one.
+TEST(ClassGrid, ATakenNumberIsToldWhateverDigitsEitherIsWrittenIn)
+{
+    const struct {
+        const char *stored, *typed;
+        bool told;
+    } cases[] = {
+        {"๐๐๑๒", "12", true},  {"\u00a012\u200b", "๑๒", true}, {"0012", "๐๐๐๑๒", true},
+        {" 12 ", "012", true}, {"๐๐๑๒", "121", false},         {"\u00a0", "๑", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Fixture f;
+        ClassWindow *w = f.openWithThreeStudents();
+        ASSERT_NE(w, nullptr);
+        f.db().exec(QStringLiteral("UPDATE %1 SET LICENSE = ? WHERE SCLINK = '00003'").arg(f.student),
+                    {QString::fromUtf8(c.stored)});
+        w->students().refresh();
+        ui::DataGrid *g = gridWith(w, QStringLiteral("LICENSE"));
+        ASSERT_NE(g, nullptr);
+        ASSERT_TRUE(w->locateStudent(QStringLiteral("00001")));
+        QApplication::setActiveWindow(g->window());
+        g->setFocus();
+        g->setCurrentIndex(
+            g->datasetModel()->index(w->students().row(), g->datasetModel()->columnOf(QStringLiteral("LICENSE"))));
+        f.prompter.told.clear();
+        EXPECT_TRUE(testsupport::typeAndEnter(QString::fromUtf8(c.typed)));
+        QCoreApplication::processEvents();
+        w->students().checkBrowseMode();
+        if (c.told) {
+            ASSERT_EQ(f.prompter.told.size(), 1) << f.prompter.told.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(f.prompter.told[0].contains(QStringLiteral("ซ้ำกับ เด็กชายชื่อ3  ใจดี (รหัส 00003)")))
+                << f.prompter.told[0].toStdString();
+        } else {
+            EXPECT_TRUE(f.prompter.told.isEmpty()) << f.prompter.told.join(QLatin1Char('\n')).toStdString();
+        }
+        // The number stays as typed, read as its reader reads it.
+        EXPECT_EQ(
+            f.db().scalar(QStringLiteral("SELECT LICENSE FROM %1 WHERE SCLINK = '00001'").arg(f.student)).toString(),
+            core::readStudentNumber(QString::fromUtf8(c.typed)).text);
+        w->close();
+    }
 }
 
 // Enter in a cell being typed, in a list whose Enter opens the student: the value is stored on
