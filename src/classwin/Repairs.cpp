@@ -13,6 +13,9 @@
 #include "school/Level.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <functional>
 
 namespace classwin {
 
@@ -258,50 +261,20 @@ QString personName(const QVariant &title, const QVariant &first, const QVariant 
     return (title.toString() + first.toString() + QStringLiteral("  ") + last.toString()).trimmed();
 }
 
-} // namespace
+// A student row of a number that more than one row holds, with what it carries besides itself.
+struct NumberRow {
+    DuplicateRow row;
+    QString person;  // first and last name and the digits of the identity number: one student's
+    QString remarks; // STUDY and MEMO, trimmed; empty when both are blank
+};
 
-DuplicateFindings findDuplicateStudents(db::Database &db, const curriculum::Cohort &cohort)
+// The graded rows that go with each removal: those of a key that no remaining row holds.
+void countGoingResults(db::Database &db, const curriculum::Cohort &cohort, QList<DuplicateRow> &removals)
 {
     const QString table = cohort.quoted(QStringLiteral("Student"));
-    const QList<QVariantList> rows = db.rows(
-        QStringLiteral("SELECT STD_ID, SCLINK, LICENSE, SNAME, FNAME, LNAME, IDCODE FROM %1 WHERE LICENSE IN "
-                       "(SELECT LICENSE FROM %1 WHERE trim(LICENSE) <> '' GROUP BY LICENSE HAVING COUNT(*) > 1) "
-                       "ORDER BY STD_ID")
-            .arg(table));
-    // Per number (in the order of its first row), the persons (in the order of their first row).
-    QStringList numbers;
-    QHash<QString, QStringList> personsOf;
-    QHash<QString, QList<DuplicateRow>> rowsOf; // number + person → rows in storage order
-    for (const QVariantList &r : rows) {
-        DuplicateRow d{r.at(0).toLongLong(), r.at(1).toString(), r.at(2).toString(), personName(r.at(3), r.at(4), r.at(5)),
-                       r.at(6).toString(), 0};
-        const QString person = r.at(4).toString().trimmed() + QLatin1Char('\n') + r.at(5).toString().trimmed() +
-                               QLatin1Char('\n') + core::digitsOf(d.idcode);
-        if (!personsOf.contains(d.license))
-            numbers << d.license;
-        QStringList &persons = personsOf[d.license];
-        if (!persons.contains(person))
-            persons << person;
-        rowsOf[d.license + QLatin1Char('\t') + person] << d;
-    }
-    DuplicateFindings out;
-    for (const QString &number : std::as_const(numbers)) {
-        const QStringList &persons = personsOf[number];
-        QList<DuplicateRow> kept;
-        for (const QString &person : persons) {
-            const QList<DuplicateRow> &same = rowsOf[number + QLatin1Char('\t') + person];
-            out.removals << same.mid(0, same.size() - 1); // the row stored last stays
-            kept << same.last();
-        }
-        if (kept.size() > 1)
-            out.conflicts << kept;
-    }
-    std::sort(out.removals.begin(), out.removals.end(), [](const DuplicateRow &a, const DuplicateRow &b) { return a.id < b.id; });
-
-    // Graded rows go only with a key that no remaining row holds.
     QHash<QString, int> removedPerKey;
     QStringList keys;
-    for (const DuplicateRow &d : std::as_const(out.removals)) {
+    for (const DuplicateRow &d : std::as_const(removals)) {
         if (!removedPerKey.contains(d.sclink))
             keys << d.sclink;
         ++removedPerKey[d.sclink];
@@ -311,8 +284,135 @@ DuplicateFindings findDuplicateStudents(db::Database &db, const curriculum::Coho
         if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SCLINK = ?").arg(table), {k}).toInt() == removedPerKey[k])
             gone << k;
     const QHash<QString, int> counts = curriculum::resultRowCounts(db, cohort, gone);
-    for (DuplicateRow &d : out.removals)
+    for (DuplicateRow &d : removals)
         d.resultRows = counts.value(d.sclink);
+}
+
+// The keys of the cohort whose photo row holds a picture.
+QSet<QString> keysWithPhoto(db::Database &db, const curriculum::Cohort &cohort)
+{
+    QSet<QString> out;
+    const QString table = cohort.table(QStringLiteral("Student_SubPicture"));
+    if (!db.tableExists(table))
+        return out;
+    QStringList pictures;
+    for (const QString &c : db.columns(table))
+        if (c.startsWith(QLatin1String("Pic"), Qt::CaseInsensitive))
+            pictures << db::quoteIdent(c) + QStringLiteral(" IS NOT NULL");
+    if (pictures.isEmpty())
+        return out;
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT DISTINCT SCLINK FROM %1 WHERE %2")
+                                             .arg(db::quoteIdent(table), pictures.join(QStringLiteral(" OR ")))))
+        out.insert(r.value(0).toString());
+    return out;
+}
+
+// One student's rows of one number, in storage order, parted into the rows to remove and those
+// to keep. The row kept is the last whose key carries grades or a photo, else the last with
+// remarks, else the last row. Another row stays too when removing it would lose what it alone
+// carries: grades or a photo under a key no kept row holds, or remarks no kept row has.
+void partStudentRows(const QList<NumberRow> &rows, const QSet<QString> &keysWithData, QList<DuplicateRow> &removals,
+                     QList<DuplicateRow> &kept)
+{
+    qsizetype first = rows.size() - 1;
+    const auto lastWhere = [&rows](const std::function<bool(const NumberRow &)> &holds) -> qsizetype {
+        for (qsizetype i = rows.size() - 1; i >= 0; --i)
+            if (holds(rows[i]))
+                return i;
+        return -1;
+    };
+    if (const qsizetype withData = lastWhere([&](const NumberRow &r) { return keysWithData.contains(r.row.sclink); });
+        withData >= 0)
+        first = withData;
+    else if (const qsizetype withRemarks = lastWhere([](const NumberRow &r) { return !r.remarks.isEmpty(); });
+             withRemarks >= 0)
+        first = withRemarks;
+    QList<const NumberRow *> keeping{&rows[first]};
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        if (i == first)
+            continue;
+        const NumberRow &r = rows[i];
+        bool keyHeld = false, remarksHeld = r.remarks.isEmpty();
+        for (const NumberRow *k : std::as_const(keeping)) {
+            keyHeld |= k->row.sclink == r.row.sclink;
+            remarksHeld |= k->remarks == r.remarks;
+        }
+        if ((keysWithData.contains(r.row.sclink) && !keyHeld) || !remarksHeld)
+            keeping << &r;
+        else
+            removals << r.row;
+    }
+    std::sort(keeping.begin(), keeping.end(),
+              [](const NumberRow *a, const NumberRow *b) { return a->row.id < b->row.id; });
+    for (const NumberRow *k : std::as_const(keeping))
+        kept << k->row;
+}
+
+} // namespace
+
+DuplicateFindings findDuplicateStudents(db::Database &db, const curriculum::Cohort &cohort)
+{
+    const QString table = cohort.quoted(QStringLiteral("Student"));
+    // Numbers are compared as their reader reads them: "๐๐๑๒", "0012" and "12" pasted with a
+    // no-break space are one number.
+    QStringList numbers; // keys of the numbers, in the order of their first row
+    QHash<QString, QList<NumberRow>> rowsOfNumber;
+    for (const QVariantList &r :
+         db.rows(QStringLiteral("SELECT STD_ID, SCLINK, LICENSE, SNAME, FNAME, LNAME, IDCODE, STUDY, MEMO "
+                                "FROM %1 WHERE LICENSE IS NOT NULL ORDER BY STD_ID")
+                     .arg(table))) {
+        const QString number = core::studentNumberKey(r.at(2).toString());
+        if (number.isEmpty())
+            continue;
+        if (!rowsOfNumber.contains(number))
+            numbers << number;
+        rowsOfNumber[number] << NumberRow{
+            {r.at(0).toLongLong(), r.at(1).toString(), r.at(2).toString(), personName(r.at(3), r.at(4), r.at(5)),
+             r.at(6).toString(), 0},
+            r.at(4).toString().trimmed() + QLatin1Char('\n') + r.at(5).toString().trimmed() + QLatin1Char('\n') +
+                core::digitsOf(r.at(6).toString()),
+            (r.at(7).toString().trimmed() + QLatin1Char('\n') + r.at(8).toString().trimmed()).trimmed()};
+    }
+    // Keys that carry grades or a photo.
+    QStringList shared;
+    for (const QString &number : std::as_const(numbers))
+        if (rowsOfNumber[number].size() > 1)
+            for (const NumberRow &r : rowsOfNumber[number])
+                shared << r.row.sclink;
+    QSet<QString> keysWithData = keysWithPhoto(db, cohort);
+    const QHash<QString, int> graded = curriculum::resultRowCounts(db, cohort, shared);
+    for (auto it = graded.cbegin(); it != graded.cend(); ++it)
+        if (it.value() > 0)
+            keysWithData.insert(it.key());
+
+    DuplicateFindings out;
+    for (const QString &number : std::as_const(numbers)) {
+        const QList<NumberRow> &rows = rowsOfNumber[number];
+        if (rows.size() < 2)
+            continue;
+        // Per person (in the order of his first row), his rows in storage order.
+        QStringList persons;
+        QHash<QString, QList<NumberRow>> rowsOfPerson;
+        for (const NumberRow &r : rows) {
+            const QString &person = r.person;
+            if (!rowsOfPerson.contains(person))
+                persons << person;
+            rowsOfPerson[person] << r;
+        }
+        QList<DuplicateRow> kept;
+        for (const QString &person : std::as_const(persons)) {
+            QList<DuplicateRow> his;
+            partStudentRows(rowsOfPerson[person], keysWithData, out.removals, his);
+            if (his.size() > 1)
+                out.held << his;
+            kept << his.last();
+        }
+        if (kept.size() > 1)
+            out.conflicts << kept;
+    }
+    std::sort(out.removals.begin(), out.removals.end(),
+              [](const DuplicateRow &a, const DuplicateRow &b) { return a.id < b.id; });
+    countGoingResults(db, cohort, out.removals);
     return out;
 }
 
@@ -332,14 +432,29 @@ QString duplicateRemovalQuestion(const DuplicateFindings &findings)
 
 QString duplicateConflictReport(const DuplicateFindings &findings)
 {
-    if (findings.conflicts.isEmpty())
-        return {};
-    QStringList lines{QStringLiteral("เลขประจำตัวนักเรียนต่อไปนี้ใช้ซ้ำกับนักเรียนต่างคนกัน ไม่ได้ลบ กรุณาแก้ไข")};
-    for (const QList<DuplicateRow> &group : findings.conflicts) {
-        QStringList names;
-        for (const DuplicateRow &d : group)
-            names << d.name;
-        lines << QStringLiteral("เลขประจำตัว %1: %2").arg(group.first().license.trimmed(), names.join(QStringLiteral(", ")));
+    QStringList lines;
+    if (!findings.conflicts.isEmpty()) {
+        lines << QStringLiteral("เลขประจำตัวนักเรียนต่อไปนี้ใช้ซ้ำกับนักเรียนต่างคนกัน ไม่ได้ลบ กรุณาแก้ไข");
+        for (const QList<DuplicateRow> &group : findings.conflicts) {
+            QStringList names;
+            for (const DuplicateRow &d : group)
+                names << d.name;
+            lines << QStringLiteral("เลขประจำตัว %1: %2")
+                         .arg(group.first().license.trimmed(), names.join(QStringLiteral(", ")));
+        }
+    }
+    if (!findings.held.isEmpty()) {
+        if (!lines.isEmpty())
+            lines << QString();
+        lines << QStringLiteral("นักเรียนต่อไปนี้บันทึกซ้ำ แต่แต่ละแถวมีผลการเรียน รูปถ่าย หรือหมายเหตุของตนเอง ไม่ได้ลบ "
+                                "กรุณารวมข้อมูลไว้แถวเดียวแล้วลบแถวที่เหลือ");
+        for (const QList<DuplicateRow> &rows : findings.held) {
+            QStringList keys;
+            for (const DuplicateRow &d : rows)
+                keys << d.sclink;
+            lines << QStringLiteral("เลขประจำตัว %1  %2 (รหัส %3)")
+                         .arg(rows.first().license.trimmed(), rows.first().name, keys.join(QStringLiteral(", ")));
+        }
     }
     return lines.join(QLatin1Char('\n'));
 }

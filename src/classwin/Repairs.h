@@ -104,21 +104,27 @@ struct DuplicateRow {
 };
 
 // What duplicate removal finds among the rows that share a non-blank student number (compared
-// as stored). Rows of one number with the same first and last name and the same national
-// identity number (its digits) are one student entered more than once: all but the one stored
-// last are to be removed. Rows of one number that are different people are never removed; they
-// are listed for the user to correct.
+// as core::studentNumberKey reads it: "๐๐๑๒", "0012" and "12" pasted with blanks are one number).
+// Rows of one number with the same first and last name and the same national identity number
+// (its digits) are one student entered more than once: one row of his stays, the one stored last
+// whose key carries grades or a photo, else the last with remarks, else the last; the others are
+// to be removed, except a row whose removal would lose what it alone carries (grades or a photo
+// under a key no staying row holds, remarks no staying row has), which stays too and is listed.
+// Rows of one number that are different people are never removed; they are listed for the user
+// to correct.
 struct DuplicateFindings {
     QList<DuplicateRow> removals;         // in storage order
     QList<QList<DuplicateRow>> conflicts; // per number, one row per person, in storage order
-    bool isEmpty() const { return removals.isEmpty() && conflicts.isEmpty(); }
+    QList<QList<DuplicateRow>> held;      // per student, his rows that each carry data of their own
+    bool isEmpty() const { return removals.isEmpty() && conflicts.isEmpty() && held.isEmpty(); }
 };
 DuplicateFindings findDuplicateStudents(db::Database &db, const curriculum::Cohort &cohort);
 
 // The question asked before the removals: who goes, under which number, with how many graded
 // rows.
 QString duplicateRemovalQuestion(const DuplicateFindings &findings);
-// The rows that share a number but not the person, for the user to correct; empty when none.
+// The rows that share a number but not the person, and a student's rows kept because each carries
+// data of its own, for the user to correct; empty when none.
 QString duplicateConflictReport(const DuplicateFindings &findings);
 
 // Deletes the removals with their rows of every cohort table (as a delete does: rows of a key

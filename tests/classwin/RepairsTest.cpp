@@ -349,24 +349,124 @@ TEST(Repairs, DuplicateStudentNumbers)
     QStringList keys;
     for (const DuplicateRow &r : found.removals)
         keys << QStringLiteral("%1/%2/%3").arg(r.sclink, r.license).arg(r.resultRows);
-    EXPECT_EQ(keys, (QStringList{"00001/101/1", "00003/101/0", "00006/101 /0", "00009/303/0"}));
-    EXPECT_TRUE(found.conflicts.isEmpty());
-    EXPECT_TRUE(duplicateRemovalQuestion(found).contains(QStringLiteral("ผลการเรียน 1 รายการ")));
+    // "101" and "101 " are one number; of สมชาย's copies the one whose key carries his grade
+    // stays (00001), not the one stored last.
+    EXPECT_EQ(keys, (QStringList{"00003/101/0", "00005/101/0", "00006/101 /0", "00009/303/0"}));
+    ASSERT_EQ(found.conflicts.size(), 1);
+    ASSERT_EQ(found.conflicts[0].size(), 2);
+    EXPECT_EQ(found.conflicts[0][0].sclink, QStringLiteral("00001"));
+    EXPECT_EQ(found.conflicts[0][1].sclink, QStringLiteral("00007"));
+    EXPECT_TRUE(found.held.isEmpty());
+    EXPECT_TRUE(duplicateRemovalQuestion(found).contains(QStringLiteral("ผลการเรียน 0 รายการ")));
 
     const QList<RemovedStudent> removed = removeDuplicateStudents(t.db, t.c, found);
     EXPECT_EQ(removed.size(), 4);
     EXPECT_EQ(t.column(QStringLiteral("SCLINK")),
-              (QStringList{"00002", "00004", "00005", "00007", "00008", "00009", "00010", "00011"}));
+              (QStringList{"00001", "00002", "00004", "00007", "00008", "00009", "00010", "00011"}));
     // Subject rows went with the removed students, except under a key still held.
     EXPECT_EQ(t.column(QStringLiteral("SCLINK"), QStringLiteral("Edu_1A1")),
-              (QStringList{"00002", "00004", "00005", "00007", "00008", "00009", "00010"}));
-    EXPECT_TRUE(findDuplicateStudents(t.db, t.c).isEmpty());
+              (QStringList{"00001", "00002", "00004", "00007", "00008", "00009", "00010", "00001"}));
+    EXPECT_TRUE(findDuplicateStudents(t.db, t.c).removals.isEmpty());
+}
+
+// Duplicate removal reads each student number as its reader does, and never loses what a row
+// alone carries: the row kept is the one with grades, a photo or remarks, and two rows that each
+// carry their own are both kept and listed.
+TEST(Repairs, DuplicatesAreFoundByTheNumberAsReadAndTheRowWithDataStays)
+{
+    struct Row {
+        const char *sclink, *license, *fname;
+        bool graded = false, photo = false;
+        const char *memo = "";
+    };
+    struct Case {
+        const char *name;
+        std::vector<Row> rows;
+        const char *removed; // keys removed, in storage order
+        const char *held;    // keys kept because each carries data of its own
+        int conflicts;
+    };
+    const Case cases[] = {
+        {"Thai digits and pasted blanks are one number",
+         {{"00001", "๐๐๑๒", "ก"}, {"00002", "12", "ก"}, {"00003", "\u00a012\u200b", "ก"}},
+         "00001,00002",
+         "",
+         0},
+        {"leading zeros are one number", {{"00001", "0012", "ก"}, {"00002", " 12 ", "ก"}}, "00001", "", 0},
+        {"an earlier row with grades stays", {{"00001", "12", "ก", true}, {"00002", "๑๒", "ก"}}, "00002", "", 0},
+        {"an earlier row with a photo stays",
+         {{"00001", "๑๒", "ก", false, true}, {"00002", "12", "ก"}, {"00003", "12", "ก"}},
+         "00002,00003",
+         "",
+         0},
+        {"an earlier row with remarks stays",
+         {{"00001", "12", "ก", false, false, "ย้ายมาจากโรงเรียนอื่น"}, {"00002", "12", "ก"}},
+         "00002",
+         "",
+         0},
+        {"two rows each with grades both stay and are listed",
+         {{"00001", "12", "ก", true}, {"00002", "12", "ก"}, {"00003", "๑๒", "ก", true}},
+         "00002",
+         "00001,00003",
+         0},
+        {"different people under one number are listed, not removed",
+         {{"00001", "๐๐๑๒", "ก"}, {"00002", "12", "ข"}},
+         "",
+         "",
+         1},
+        {"blank numbers are nobody's", {{"00001", "", "ก"}, {"00002", "\u00a0", "ก"}, {"00003", "  ", "ก"}}, "", "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RepairDb t;
+        for (const Row &r : c.rows) {
+            t.student(QStringLiteral("SCLINK, LICENSE, FNAME, LNAME, MEMO"),
+                      {QLatin1String(r.sclink), QString::fromUtf8(r.license), QString::fromUtf8(r.fname),
+                       QStringLiteral("ใจดี"), QString::fromUtf8(r.memo)});
+            t.student(QStringLiteral("SCLINK, EDCODE, GP"),
+                      {QLatin1String(r.sclink), QStringLiteral("ท21101"), r.graded ? QStringLiteral("3") : QString()},
+                      QStringLiteral("Edu_1A1"));
+            if (r.photo)
+                t.student(QStringLiteral("SCLINK, Pic1"), {QLatin1String(r.sclink), QByteArray("\xff\xd8\xff")},
+                          QStringLiteral("Student_SubPicture"));
+        }
+        const DuplicateFindings found = findDuplicateStudents(t.db, t.c);
+        QStringList removed, held;
+        for (const DuplicateRow &r : found.removals)
+            removed << r.sclink;
+        for (const QList<DuplicateRow> &rows : found.held)
+            for (const DuplicateRow &r : rows)
+                held << r.sclink;
+        EXPECT_EQ(removed.join(u','), QLatin1String(c.removed));
+        EXPECT_EQ(held.join(u','), QLatin1String(c.held));
+        EXPECT_EQ(found.conflicts.size(), c.conflicts);
+        if (*c.held) {
+            EXPECT_TRUE(duplicateConflictReport(found).contains(
+                QStringLiteral("(รหัส %1)").arg(held.join(QStringLiteral(", ")))))
+                << duplicateConflictReport(found).toStdString();
+        }
+
+        // What stays after the removal: every grade, photo and remark of the rows before it.
+        const auto carried = [&t] {
+            return t.db.rows(
+                QStringLiteral("SELECT s.SCLINK, s.MEMO, e.GP, p.Pic1 FROM %1 s LEFT JOIN %2 e ON e.SCLINK = s.SCLINK "
+                               "LEFT JOIN %3 p ON p.SCLINK = s.SCLINK WHERE s.MEMO <> '' OR e.GP <> '' "
+                               "OR p.Pic1 IS NOT NULL ORDER BY s.STD_ID")
+                    .arg(t.c.quoted(QStringLiteral("Student")), t.c.quoted(QStringLiteral("Edu_1A1")),
+                         t.c.quoted(QStringLiteral("Student_SubPicture"))));
+        };
+        const QList<QVariantList> before = carried();
+        removeDuplicateStudents(t.db, t.c, found);
+        EXPECT_EQ(carried(), before);
+        EXPECT_EQ(t.column(QStringLiteral("SCLINK")).size(), qsizetype(c.rows.size()) - removed.size());
+    }
 }
 
 TEST(Repairs, DuplicateNumbersOfDifferentStudentsAreListedNotDeleted)
 {
     RepairDb t;
-    // A typo gave two students one number; a third row is a true copy of the second.
+    // A typo gave two students one number; a third row is a true copy of the second, whose grade
+    // was entered on the copy only.
     const struct {
         const char *sclink, *fname, *lname, *idcode;
     } rows[] = {{"00001", "สมชาย", "ใจดี", "1100000000001"},
@@ -377,13 +477,15 @@ TEST(Repairs, DuplicateNumbersOfDifferentStudentsAreListedNotDeleted)
         t.student(QStringLiteral("SCLINK, LICENSE, FNAME, LNAME, IDCODE"),
                   {QLatin1String(r.sclink), QStringLiteral("5012"), QString::fromUtf8(r.fname), QString::fromUtf8(r.lname),
                    QLatin1String(r.idcode)});
-        t.student(QStringLiteral("SCLINK, EDCODE, GP"), {QLatin1String(r.sclink), QStringLiteral("ท21101"), QStringLiteral("4")},
+        t.student(QStringLiteral("SCLINK, EDCODE, GP"),
+                  {QLatin1String(r.sclink), QStringLiteral("ท21101"),
+                   QLatin1String(r.sclink) == QLatin1String("00002") ? QString() : QStringLiteral("4")},
                   QStringLiteral("Edu_1A1"));
     }
     const DuplicateFindings found = findDuplicateStudents(t.db, t.c);
     ASSERT_EQ(found.removals.size(), 1);
     EXPECT_EQ(found.removals[0].sclink, QStringLiteral("00002"));
-    EXPECT_EQ(found.removals[0].resultRows, 1);
+    EXPECT_EQ(found.removals[0].resultRows, 0);
     ASSERT_EQ(found.conflicts.size(), 1);
     QStringList listed;
     for (const DuplicateRow &r : found.conflicts[0])
