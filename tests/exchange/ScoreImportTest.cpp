@@ -1,13 +1,14 @@
 // The score import and the School MIS results import: what lands in the subject rows and the
 // template, which rows are skipped, and that a failure leaves nothing behind.
 
+#include "exchange/classio/ScoreImport.h"
 #include "ExchangeCohort.h"
+#include "core/Cp874.h"
 #include "core/Feedback.h"
 #include "db/Database.h"
 #include "exchange/ColumnMapping.h"
-#include "exchange/classio/ScoreImport.h"
 #include "exchange/classio/MisreadText.h"
-#include "core/Cp874.h"
+#include "support/DatabaseContents.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -446,4 +447,64 @@ TEST(ScoreImport, TheGradeOptionTakesOnlyTheGradesOfTheLevel)
                                      QStringLiteral("01236: 0 15 0 1"), QStringLiteral("01237: 0 15 0 1"),
                                      QStringLiteral("01238: 0 15 0 ร"), QStringLiteral("01239: 0 15 0 3.5")}));
     EXPECT_EQ(s.t.dump(QStringLiteral("Edu_00")), templateBefore);
+}
+
+// "บันทึก N คน" names the students whose stored values the import changed: a sheet imported again,
+// its numbers and scores written otherwise (Thai digits, pasted blanks, "20.0"), changes nothing
+// and says so; a sheet that changes one student's score names him alone.
+TEST(ScoreImport, TheSummaryCountsOnlyStudentsWhoseValuesChanged)
+{
+    struct Case {
+        const char *name;
+        const char *level;
+        ScoreKind kind;
+        const char *first1, *first2; // the first sheet's cells of 1001 and 1002
+        const char *same1, *same2;   // the same values written otherwise
+        const char *changed2;        // a new value for 1002
+    };
+    const Case cases[] = {
+        {"level A assessment", "1", ScoreKind::Assessment1, "25", "20", "๒๕", "20.0", "21"},
+        {"level B final", "2", ScoreKind::Final, "25", "20", " ๒๕\u00a0", "๒๐", "19.5"},
+        {"level C total", "3", ScoreKind::Total, "80", "65", "80.00", "\u200b65", "66"},
+        {"level B grade", "2", ScoreKind::Grade, "3", "2.5", "๓", "๒.๕", "4"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CohortDb t(c.level);
+        t.student(QStringLiteral("00001"), QStringLiteral("1001"));
+        t.student(QStringLiteral("00002"), QStringLiteral("1002"));
+        const bool a = t.c.shellLevel().isPrimary();
+        t.subject(t.c.classText(1), a ? QString() : QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("ว21101"));
+        const QString table = a ? QStringLiteral("Edu_1A") : QStringLiteral("Edu_1A1");
+        for (const char *s : {"00001", "00002"})
+            t.row(table, QLatin1String(s), QStringLiteral("ว21101"));
+        const auto sheet = [](const QString &n1, const char *v1, const QString &n2, const char *v2) {
+            return grid({kNumberColumn, QStringLiteral("ว21101")}, {kNumberColumn, QStringLiteral("วิทย์")},
+                        {{n1, QString::fromUtf8(v1)}, {n2, QString::fromUtf8(v2)}});
+        };
+        const ScoreImportSettings settings{c.kind, 30, false};
+
+        const ScoreImportOutcome first = importScores(
+            t.db, t.c, sheet(QStringLiteral("1001"), c.first1, QStringLiteral("1002"), c.first2), settings);
+        EXPECT_TRUE(first.summary().contains(QStringLiteral("บันทึก 2 คน: 1001, 1002"))) << first.summary().toStdString();
+
+        const auto before = testsupport::databaseContents(t.db);
+        const ScoreImportOutcome again = importScores(
+            t.db, t.c, sheet(QStringLiteral("๑๐๐๑"), c.same1, QStringLiteral(" 1002\u00a0"), c.same2), settings);
+        EXPECT_EQ(testsupport::databaseContents(t.db), before);
+        EXPECT_EQ(again.cellsWritten, 2);
+        EXPECT_TRUE(again.writtenKeys.isEmpty());
+        EXPECT_TRUE(again.summary().contains(QStringLiteral("บันทึก 0 คน"))) << again.summary().toStdString();
+
+        const QVariantList kept = rowOf(t, table, QStringLiteral("*"), QStringLiteral("00001"));
+        const QVariantList was = rowOf(t, table, QStringLiteral("*"), QStringLiteral("00002"));
+        const ScoreImportOutcome one = importScores(
+            t.db, t.c, sheet(QStringLiteral("1001"), c.first1, QStringLiteral("1002"), c.changed2), settings);
+        EXPECT_EQ(rowOf(t, table, QStringLiteral("*"), QStringLiteral("00001")), kept);
+        EXPECT_NE(rowOf(t, table, QStringLiteral("*"), QStringLiteral("00002")), was);
+        EXPECT_EQ(one.writtenKeys, QStringList{QStringLiteral("00002")});
+        EXPECT_TRUE(one.summary().contains(QStringLiteral("บันทึก 1 คน: 1002\n")) ||
+                    one.summary().endsWith(QStringLiteral("บันทึก 1 คน: 1002")))
+            << one.summary().toStdString();
+    }
 }

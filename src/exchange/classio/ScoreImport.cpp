@@ -33,6 +33,22 @@ QString band(double value)
     return curriculum::gradeFromPercent(double(float(value)));
 }
 
+// Whether two readings of the same rows hold the same values of the same types (a text "80" and
+// the number 80 differ: rewriting one as the other changes the file).
+bool sameStoredRows(const QList<QVariantList> &a, const QList<QVariantList> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].size() != b[i].size())
+            return false;
+        for (qsizetype j = 0; j < a[i].size(); ++j)
+            if (a[i][j].metaType() != b[i][j].metaType() || a[i][j].isNull() != b[i][j].isNull() || a[i][j] != b[i][j])
+                return false;
+    }
+    return true;
+}
+
 struct Template {
     qint64 id = 0;
     QString classText, term, status, descode, plan;
@@ -95,6 +111,12 @@ public:
         else
             writeBC(row, value);
         return std::nullopt;
+    }
+
+    // The student's subject row as stored, to tell whether a write changed it.
+    QList<QVariantList> rowAsStored(qint64 row)
+    {
+        return m_db.rows(QStringLiteral("SELECT * FROM %1 WHERE STD_ID = ?").arg(m_table), {row});
     }
 
 private:
@@ -309,6 +331,7 @@ ScoreImportOutcome importScores(db::Database &db, const Cohort &cohort, const fo
         for (const QVariantList &r : db.rows(QStringLiteral("SELECT STD_ID, PLLINK FROM %1").arg(cohort.quoted(QStringLiteral("Student")))))
             planOf.insert(r.value(0).toLongLong(), r.value(1));
     Writer writer(db, cohort, settings);
+    QSet<qint64> addedRows; // subject rows this import added: each a change whatever is written into it
     const QString tplTable = cohort.quoted(QStringLiteral("Edu_00"));
     for (int c = 1; c < grid.colCount(); ++c) {
         if (progress)
@@ -374,8 +397,10 @@ ScoreImportOutcome importScores(db::Database &db, const Cohort &cohort, const fo
                 db.rows(QStringLiteral("SELECT STD_ID FROM %1 WHERE STD_ID > ? ORDER BY STD_ID").arg(quotedTable), {lastBefore});
             if (ids.size() != adding.size())
                 throw db::Error(QStringLiteral("%1 new rows read back, %2 added").arg(ids.size()).arg(adding.size()));
-            for (qsizetype i = 0; i < adding.size(); ++i)
+            for (qsizetype i = 0; i < adding.size(); ++i) {
                 rowOfKey.insert(adding[i], ids[i].value(0).toLongLong());
+                addedRows.insert(ids[i].value(0).toLongLong());
+            }
             out.rowsAdded += int(adding.size());
         }
         QList<qint64> subjectRow(rowStudent.size(), 0);
@@ -387,6 +412,8 @@ ScoreImportOutcome importScores(db::Database &db, const Cohort &cohort, const fo
             if (!row)
                 continue;
             const QString cell = core::trimControl(grid.cell(c, r));
+            const QList<QVariantList> before =
+                addedRows.contains(row) ? QList<QVariantList>() : writer.rowAsStored(row);
             if (const std::optional<QString> refusal = writer.write(row, cell)) {
                 const core::ReadValue number = core::readNumber(cell);
                 const double full = writer.fullMarks();
@@ -398,7 +425,10 @@ ScoreImportOutcome importScores(db::Database &db, const Cohort &cohort, const fo
                 continue;
             }
             ++out.cellsWritten;
-            rowWritten[r - kFirstDataRow] = true;
+            // A student counts as written only when a value of his changed: a cell that held the
+            // same value already, and all that follows from it, leaves his row as it was.
+            if (addedRows.contains(row) || !sameStoredRows(before, writer.rowAsStored(row)))
+                rowWritten[r - kFirstDataRow] = true;
         }
     }
     tx.commit();

@@ -54,10 +54,12 @@ struct ScoreImportSettings {
 struct ScoreImportOutcome {
     bool studentNumberFound = false;
     int columns = 0;          // columns that named a subject of the template
-    int cellsWritten = 0;     // subject rows written
+    int cellsWritten = 0;     // cells written into subject rows (also those that held the value)
     int rowsAdded = 0;        // subject rows added (School MIS, level A)
     int unknownStudents = 0;  // data rows whose student number matches nobody
-    QStringList writtenNumbers;   // student numbers with at least one cell written, in file order
+    // student numbers whose subject rows the import changed (a value, or a row added), in file
+    // order: a student whose cells held the same values already is not among them
+    QStringList writtenNumbers;
     QStringList writtenKeys;      // their SCLINKs
     QStringList unknownNumbers;   // student numbers of the file that match nobody
     QStringList sharedNumbers; // rows not written: their number's key two students on record share (sharedNumberNote)
