@@ -14,6 +14,16 @@ bool isBlankChar(QChar c);
 // zero-width space around its value is the value.
 QString trimControl(const QString &text);
 
+// A single line of free text (a name, a religion, an address's line) as pasted from a web page,
+// a chat or a spreadsheet: blanks (isBlankChar) trimmed at both ends; inside it the invisible
+// format characters (zero-width space, zero-width joiner and non-joiner, word joiner, soft
+// hyphen, byte-order mark, direction marks), which no Thai or English text needs, dropped, and
+// every other space (a no-break space, a thin or an ideographic one) made the ordinary space,
+// one for one. Ordinary spaces stay as they are, never collapsed, and so do a tab and a line
+// break inside it (a title kept on two lines). A text of only blanks gives the empty text; a
+// text with nothing to mend is given back as it is.
+QString lineText(const QString &text);
+
 // The blank characters (isBlankChar) of the Basic Multilingual Plane that are no control
 // character: the spaces of every kind (also the no-break space) and the invisible format
 // characters (zero-width space, byte-order mark, direction marks …). A trim by these removes

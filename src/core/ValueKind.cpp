@@ -38,6 +38,11 @@ ReadValue readValueOfKind(ValueKind kind, const QString &text)
     case ValueKind::FreeText:
     case ValueKind::Binary:
         return asGiven(text);
+    case ValueKind::LineText: {
+        ReadValue v = asGiven(lineText(text));
+        v.blank = v.text.isEmpty();
+        return v;
+    }
     case ValueKind::Number:
         return readNumber(text);
     case ValueKind::Score:
@@ -78,6 +83,7 @@ QString valueKindThaiName(ValueKind kind)
 {
     switch (kind) {
     case ValueKind::FreeText:
+    case ValueKind::LineText:
     case ValueKind::Binary: return {};
     case ValueKind::Number: return QStringLiteral("ตัวเลข");
     case ValueKind::Score: return QStringLiteral("คะแนน");
@@ -106,6 +112,8 @@ QString valueKindName(ValueKind kind)
     switch (kind) {
     case ValueKind::FreeText:
         return QStringLiteral("free text");
+    case ValueKind::LineText:
+        return QStringLiteral("line of text");
     case ValueKind::Binary:
         return QStringLiteral("binary");
     case ValueKind::Number:

@@ -11,7 +11,8 @@
 namespace core {
 
 enum class ValueKind {
-    FreeText,       // names, codes, remarks: stored as given
+    FreeText,       // keys, codes, settings, remarks: stored as given
+    LineText,       // a single line a registrar types or pastes (names, religion, an address's line): lineText
     Binary,         // pictures, templates: stored as given
     Number,         // counts, positions, averages, percents: readNumber
     Score,          // a score, 0 or more (its full mark is the window's to check): readScore
@@ -31,7 +32,8 @@ enum class ValueKind {
     DateText,       // readDateText
 };
 
-// The kind's reader applied to a text. FreeText and Binary read every text as it is.
+// The kind's reader applied to a text. FreeText and Binary read every text as it is; LineText
+// refuses none (core::lineText).
 ReadValue readValueOfKind(ValueKind kind, const QString &text);
 
 // The kind's name for tests and logs ("score", "national ID").
@@ -40,7 +42,8 @@ QString valueKindName(ValueKind kind);
 // free text and binary values.
 QString valueKindThaiName(ValueKind kind);
 
-// Whether the kind reads its values (everything but FreeText and Binary).
+// Whether the kind reads its values (everything but FreeText and Binary; LineText reads its
+// texts and refuses none).
 inline bool isReadKind(ValueKind kind) { return kind != ValueKind::FreeText && kind != ValueKind::Binary; }
 
 } // namespace core

@@ -102,7 +102,8 @@ TEST(StudentValue, ReadsAndRefusalsAsTheRegistrarSeesThem)
         {"leAUnit", "-1", nullptr, "หน่วยกิต leAUnit \"-1\" ไม่ถูกต้อง: "},
         {"CGPA01", "ใช่", nullptr, "ค่าเลือก CGPA01 \"ใช่\" ไม่ถูกต้อง: "},
         {"No_01", "๑๒", "12", nullptr},
-        {"FNAME", "๑๒", nullptr, nullptr},
+        {"FNAME", "\u00A0สม\u200Bชาย ๑๒\uFEFF", "สมชาย ๑๒", nullptr}, // a line of text: its digits as typed
+        {"STMEMO", "\u00A0๑๒", nullptr, nullptr},
         {"Nothing", "๑๒", nullptr, nullptr},
     };
     for (const Case &c : cases) {

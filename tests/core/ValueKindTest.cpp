@@ -95,6 +95,23 @@ TEST(ValueKind, EachKindReadsThroughItsReader)
         {ValueKind::FullMark, "-5", "", true},
         // Free text and pictures pass as given.
         {ValueKind::FreeText, " ก 1/1 ", " ก 1/1 ", false},
+        {ValueKind::FreeText, "\u200Bก\u00A0", "\u200Bก\u00A0", false},
+        // A line of text as pasted: blanks around it dropped, invisible format characters
+        // (zero-width space, joiners, word joiner, soft hyphen, byte-order mark, direction
+        // marks) dropped inside it, a no-break or other space inside it the ordinary space;
+        // ordinary spaces, tabs and line breaks inside it kept, never collapsed. Only blanks:
+        // blank.
+        {ValueKind::LineText, "\u00A0สมชาย\u00A0", "สมชาย", false},
+        {ValueKind::LineText, "\uFEFFสมชาย", "สมชาย", false},
+        {ValueKind::LineText, "สม\u200Bชาย\u200B", "สมชาย", false},
+        {ValueKind::LineText, "สม\u200C\u200D\u2060\u00AD\u200E\u202Bชาย", "สมชาย", false},
+        {ValueKind::LineText, "นาง\u00A0สมศรี \u3000ใจดี", "นาง สมศรี  ใจดี", false},
+        {ValueKind::LineText, "99/1  ม.2\u00A0ต.หนองบัว\t", "99/1  ม.2 ต.หนองบัว", false},
+        {ValueKind::LineText, "ผู้อำนวยการ\nโรงเรียน\u200B", "ผู้อำนวยการ\nโรงเรียน", false},
+        {ValueKind::LineText, " Mary\u202FAnn ", "Mary Ann", false},
+        {ValueKind::LineText, "\u00A0\u200B\uFEFF\t", "", false},
+        {ValueKind::LineText, "", "", false},
+        {ValueKind::LineText, "พุทธ", "พุทธ", false},
         {ValueKind::Binary, "nan", "nan", false},
     };
     for (const KindCase &c : cases) {

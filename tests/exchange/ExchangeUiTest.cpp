@@ -275,6 +275,71 @@ TEST(ExchangeCommands, LevelAImportsFromTheMenu)
     EXPECT_TRUE(f.prompter.told.first().contains(QStringLiteral("ไม่มี.xlsx")));
 }
 
+// Names, a religion and a father's name pasted into a spreadsheet from a web page or a chat, with
+// no-break spaces, zero-width spaces and byte-order marks around and inside them, imported as
+// particulars into a class of each level (levels B and C take the cells untrimmed): the
+// database afterwards is the one before with the student's fields set to the clean texts, as a
+// line reads them, and nothing else.
+TEST(ExchangeCommands, ParticularsImportStoresPastedNamesWithoutInvisibleBlanks)
+{
+    const struct {
+        const char *column, *heading;
+        QString cell;
+        const char *stored;
+    } cells[] = {
+        {"FNAME", "ชื่อ", QStringLiteral("\u00A0สม\u200Bหญิง\u00A0"), "สมหญิง"},
+        {"LNAME", "ชื่อสกุล", QStringLiteral("\uFEFFใจ\u00A0ดี\u200B"), "ใจ ดี"},
+        {"Religion", "ศาสนา", QStringLiteral("\u200B\u200Bพุทธ\u2060"), "พุทธ"},
+        {"FFNAME", "ชื่อบิดา", QStringLiteral("สม  ศักดิ์\u00AD"), "สม  ศักดิ์"},
+    };
+    ExchangeUiFixture f;
+    db::Database &db = f.db();
+    for (const char *cls : {"ป.2", "ม.2", "ม.5"}) {
+        SCOPED_TRACE(cls);
+        f.closeAll();
+        f.openClass(QString::fromUtf8(cls));
+        f.student(QStringLiteral("90001"), QStringLiteral("01234"));
+        const QString student = f.table(QStringLiteral("Student"));
+        const auto contents = testsupport::databaseContents(db);
+        QString csv = QStringLiteral("เลขประจำตัวนักเรียน");
+        QString line = QStringLiteral("01234");
+        for (const auto &c : cells) {
+            csv += u',' + QString::fromUtf8(c.heading);
+            line += u',' + c.cell;
+        }
+        // The fields as set by hand to the clean texts: what the import must leave.
+        {
+            db::Transaction tx(db);
+            for (const auto &c : cells)
+                db.exec(
+                    QStringLiteral("UPDATE %1 SET %2 = ? WHERE SCLINK = '90001'").arg(student, QLatin1String(c.column)),
+                    {QString::fromUtf8(c.stored)});
+            const auto expected = testsupport::databaseContents(db);
+            tx.rollback();
+            ASSERT_EQ(testsupport::databaseContents(db), contents);
+
+            const QString file = f.dir.filePath(QString::fromUtf8(cls) + QStringLiteral(".csv"));
+            testsupport::writeFile(
+                file, "\xEF\xBB\xBF" + (csv + QStringLiteral("\r\n") + line + QStringLiteral("\r\n")).toUtf8());
+            f.cmds->openFiles = [&](bool) { return QStringList{file}; };
+            f.cmds->showMapping = [](ImportDataDialog &) { return true; };
+            f.prompter.told.clear();
+            f.trigger(QLatin1String(exchange::ui::ids::ImportItemsByLevel.of(f.cw->cohort().shellLevel()).particulars));
+            ASSERT_EQ(f.prompter.told.size(), 1);
+            EXPECT_TRUE(f.prompter.told.first().contains(QStringLiteral("ปรับปรุงข้อมูลนักเรียน 1 คน: 01234")))
+                << f.prompter.told.first().toStdString();
+            const auto after = testsupport::databaseContents(db);
+            EXPECT_EQ(testsupport::changedTables(expected, after), QStringList());
+            for (const auto &c : cells)
+                EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE SCLINK = '90001'")
+                                        .arg(QLatin1String(c.column), student))
+                              .toString(),
+                          QString::fromUtf8(c.stored))
+                    << c.column;
+        }
+    }
+}
+
 // Every score import ends with its summary: an import that matches nobody says so with the
 // numbers; on level A the imported students' averages are worked out at once.
 TEST(ExchangeCommands, ScoreImportEndsWithItsSummaryAndLevelAAverages)

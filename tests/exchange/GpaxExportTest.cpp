@@ -194,8 +194,9 @@ TEST(GpaxStudentFile, LinesOfTheEnrolledStudentsByNumberDescending)
     const auto out = studentLines(t.db, t.c, QString(), QStringLiteral("Nil"));
     ASSERT_TRUE(out);
     ASSERT_EQ(out->lines.size(), 2); // the graduate 1003 is not written
-    EXPECT_TRUE(out->lines[0].startsWith(u(R"("","1002","นาย","ก""ข","ค,ง","000","0000","02","02","02","02","","2566","6",,"",)")))
-        << "quotes doubled, sex with a trailing blank is no sex";
+    EXPECT_TRUE(out->lines[0].startsWith(
+        u(R"("","1002","นาย","ก""ข","ค,ง","000","0000","02","02","02","02","","2566","6",,"1",)")))
+        << "quotes doubled, a sex stored with a trailing blank read as a line of text";
     EXPECT_TRUE(out->lines[0].contains(u(R"("28","000",,"",)"))) << "an empty birth date writes an empty field";
     EXPECT_EQ(out->lines[1], u(kLine1001));
     for (const QString &l : out->lines)

@@ -217,8 +217,11 @@ TEST(ONetImport, Mapped2554HeadingsAreMappedWithoutTyping)
     EXPECT_EQ(out.imported, 1);
     EXPECT_EQ(out.unknown.size(), 1);
     EXPECT_EQ(t.scores("00002"), utf8("24|26|28|30|32|34|36|38|01"));
-    EXPECT_EQ(t.value(QStringLiteral("Edu_O_NET"), QStringLiteral("FNAME || '/' || LNAME"), QStringLiteral("SCLINK = '00002'")).toString(),
-              utf8("นายสมชาย /ใจดี"));
+    // The name's cell split at its blank keeps the blank; the first name is stored as a line.
+    EXPECT_EQ(t.value(QStringLiteral("Edu_O_NET"), QStringLiteral("FNAME || '/' || LNAME"),
+                      QStringLiteral("SCLINK = '00002'"))
+                  .toString(),
+              utf8("นายสมชาย/ใจดี"));
     EXPECT_DOUBLE_EQ(t.studentValue("00002", "LETGP20").toDouble(), 9) << "the 2554 layouts leave the student row";
 
     g.setCell(7, 0, QString()); // no identity column: nothing, and the summary says why

@@ -1,5 +1,6 @@
 // The particulars import: students found by number are updated, others added with the defaults
-// of a new student; keys never change; level A trims, levels B and C keep blanks.
+// of a new student; keys never change; level A trims, levels B and C keep blanks (but for the
+// lines of text, whose columns read them).
 
 #include "ExchangeCohort.h"
 #include "exchange/ColumnMapping.h"
@@ -106,6 +107,8 @@ TEST(ParticularsImport, UpdatesFoundStudentsAndAddsNewOnes)
     EXPECT_EQ(t.value(QStringLiteral("Edu_1A"), QStringLiteral("COUNT(*)"), QStringLiteral("SCLINK = '00002'")).toInt(), 1);
 }
 
+// Levels B and C take the targets as they are; a name's cell is read as a line of text by its
+// column at every level (the blanks around it dropped).
 TEST(ParticularsImport, LevelsBAndCKeepBlanks)
 {
     for (const char *level : {"2", "3"}) {
@@ -116,7 +119,7 @@ TEST(ParticularsImport, LevelsBAndCKeepBlanks)
                                   {{QStringLiteral("01234"), QStringLiteral(" สมชาย "), QStringLiteral("ใจดี")}});
         importParticulars(t.db, t.c, g, noChooser());
         const QVariantList r = studentRow(t, QStringLiteral("01234"), QStringLiteral("FNAME, LNAME"));
-        EXPECT_EQ(r[0].toString(), QStringLiteral(" สมชาย "));
+        EXPECT_EQ(r[0].toString(), QStringLiteral("สมชาย"));
         EXPECT_EQ(r[1].toString(), QStringLiteral("ข")); // " ชื่อสกุล" is no label untrimmed
     }
 }

@@ -5,18 +5,20 @@
 #include "record/RecordWindowIds.h"
 #include "record/ui/RecordGrid.h"
 #include "record/ui/RecordWindow.h"
+#include "support/DatabaseContents.h"
 
-#include <gtest/gtest.h>
 #include <QAction>
-#include <QBuffer>
-#include <QPainter>
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -543,4 +545,67 @@ TEST(RecordWindow, EscapeDropsTheTypingAndWritesNothing)
     EXPECT_EQ(f.student("FNAME").toString(), QStringLiteral("สมชาย"));
     for (qsizetype i = 0; i < before.size(); ++i)
         EXPECT_EQ(cases[i].stored(), before[i]) << cases[i].box.toStdString();
+}
+
+// A name, a religion or a parent's name pasted from a web page or a chat brings invisible blanks
+// with it: each is typed (or pasted with Ctrl+V) into the focused box, left with Enter or Tab,
+// and saved with "บันทึกออก". The student's row then holds the text as a line reads it (blanks
+// around it dropped, zero-width characters and byte-order marks dropped inside it, a no-break
+// space inside it an ordinary one, ordinary spaces kept); nothing else of the database changed.
+TEST(RecordWindow, PastedInvisibleBlanksAreNotStoredWithATypedName)
+{
+    const struct {
+        QString box;
+        const char *column;
+        QString typed;
+        const char *stored;
+        bool paste;
+        Qt::Key leave;
+    } cases[] = {
+        {ids::FirstNameBox, "FNAME", QStringLiteral("\u00A0สมหญิง\u00A0"), "สมหญิง", false, Qt::Key_Return},
+        {ids::SurnameBox, "LNAME", QStringLiteral("\u200Bใจ\u200Bงาม\uFEFF"), "ใจงาม", false, Qt::Key_Tab},
+        {ids::FirstNameBox, "FNAME", QStringLiteral("\uFEFFMary\u00A0Ann\u200D "), "Mary Ann", false, Qt::Key_Return},
+        {ids::ReligionBox, "Religion", QStringLiteral("พุทธ\u200B\u00A0"), "พุทธ", false, Qt::Key_Tab},
+        {ids::FatherFirstNameBox, "FFNAME", QStringLiteral("สม  ศักดิ์"), "สม  ศักดิ์", false, Qt::Key_Return},
+        {ids::FirstNameBox, "FNAME", QStringLiteral("\u200Bมานี\u00A0"), "มานี", true, Qt::Key_Tab},
+        {ids::SurnameBox, "LNAME", QStringLiteral("\u00A0\u200B\uFEFF"), "", true, Qt::Key_Return},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column + (" \"" + c.typed.toStdString() + '"'));
+        WindowFixture f;
+        auto *box = f.c<QLineEdit>(c.box);
+        ASSERT_NE(box, nullptr);
+        const QString table = t("Student");
+        const auto row = [&f, &table] {
+            return f.db()
+                .rows(QStringLiteral("SELECT * FROM %1 WHERE SCLINK = '00001'").arg(db::quoteIdent(table)))
+                .value(0);
+        };
+        const QMap<QString, QStringList> before = testsupport::databaseContents(f.db());
+        const QVariantList rowBefore = row();
+        box->setFocus();
+        box->selectAll();
+        if (c.paste) {
+            QApplication::clipboard()->setText(c.typed);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            f.type(box, c.typed);
+        }
+        ASSERT_EQ(box->text(), c.typed); // the editor took every character given
+        QTest::keyClick(box, c.leave);
+        QTest::mouseClick(f.c<QPushButton>(ids::SaveAndCloseButton), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(f.win->isVisible());
+        EXPECT_EQ(f.student(c.column).toString(), QString::fromUtf8(c.stored));
+        EXPECT_EQ(testsupport::changedTables(before, testsupport::databaseContents(f.db())),
+                  QStringList{table + QStringLiteral(" -1 +1")});
+        const QVariantList rowAfter = row();
+        const QStringList columns = f.db().columns(table);
+        ASSERT_EQ(rowAfter.size(), rowBefore.size());
+        for (qsizetype i = 0; i < rowAfter.size(); ++i) {
+            if (columns.value(i).compare(QLatin1String(c.column), Qt::CaseInsensitive) != 0) {
+                EXPECT_EQ(rowAfter[i], rowBefore[i]) << columns.value(i).toStdString();
+            }
+        }
+    }
 }

@@ -97,7 +97,10 @@ TEST(ColumnKinds, EachColumnHasTheKindOfWhatItHolds)
         {"Y_2569_Std_2_Edu_O_NET", "SYT3", K::FullMark},
         {"Std_StRoom", "CountA1", K::Number},
         {"Y_2569_Std_2_Student_SubPicture", "Pic3", K::Binary},
-        {"Y_2569_Std_2_Student", "FNAME", K::FreeText},
+        {"Y_2569_Std_2_Student", "FNAME", K::LineText},
+        {"Y_2569_Std_2_Student", "STMEMO", K::FreeText},
+        {"Std_Station_ini", "MaSt7", K::LineText},
+        {"Std_Station_ini", "MaStNAME", K::FreeText},
     };
     // Twice: the second answers are the ones kept from the first (the same column name in
     // tables of other kinds among them).

@@ -96,7 +96,8 @@ struct ParticularsOutcome {
 // three (one that cannot be read is listed and not written); a row that leaves one of the mapped
 // parts empty writes none of them and is listed when it says something else of the date.
 // Level A trims the targets and the values (and compares the stored text trimmed); levels B
-// and C take them as they are. Only the students the file changes are written and counted as
+// and C take them as they are, but for what every field write does: a line of text (a name,
+// a religion) is stored as its column reads it (core::lineText). Only the students the file changes are written and counted as
 // updated. One transaction: on error nothing is written and the error reaches the caller.
 ParticularsOutcome importParticulars(db::Database &db, const curriculum::Cohort &cohort, const formats::StringGrid &grid,
                                      const classwin::PlanChooser &chooser, core::Progress *progress = nullptr);
