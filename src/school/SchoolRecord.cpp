@@ -1,4 +1,6 @@
 #include "school/SchoolRecord.h"
+#include "db/ColumnKinds.h"
+#include "school/Catalogue.h"
 #include "school/Log.h"
 #include "school/TableEngine.h"
 
@@ -140,7 +142,7 @@ bool loadSchoolRecord(db::Database &db, const QString &mode, const QStringList &
             QVariantList values;
             for (int i = 1; i <= 12; ++i) {
                 sets << stColumn(i) + QStringLiteral(" = ?");
-                values << lines.at(i);
+                values << readSchoolRecordValue(stColumn(i), lines.at(i));
             }
             db.exec(QStringLiteral("UPDATE Std_Station_Ini SET ") + sets.join(QStringLiteral(", "))
                         + QStringLiteral(" WHERE rowid = ") + FirstRow,
@@ -167,7 +169,12 @@ bool loadSchoolRecord(db::Database &db, const QString &mode, const QStringList &
     }
 }
 
-QString readSchoolName(const QString &typed) { return core::trimControl(typed); }
+QString readSchoolName(const QString &typed) { return core::lineText(typed); }
+
+QVariant readSchoolRecordValue(const QString &column, const QVariant &value)
+{
+    return db::readColumnValue(declaredColumnKind(TableKind::Station, column), column, value);
+}
 
 void writeSchoolName(db::Database &db, const QString &typed)
 {

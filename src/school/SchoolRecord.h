@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include <QByteArray>
 #include <QStringList>
+#include <QVariant>
 #include <array>
 
 namespace school {
@@ -30,9 +31,15 @@ void ensureSchoolRecordRow(db::Database &db, RecordDefaults defaults = RecordDef
 // lines.
 bool loadSchoolRecord(db::Database &db, const QString &mode, const QStringList &lines, SchoolRecord &out);
 
-// A school name as typed or pasted: blanks around it dropped, the no-break and zero-width spaces
-// and byte-order mark of a paste too (core::trimControl). Empty for a name of blanks only.
+// A school name as typed or pasted, read as a line of text (core::lineText): blanks around it
+// dropped, the no-break and zero-width spaces and byte-order mark of a paste too, the invisible
+// ones inside it as well. Empty for a name of blanks only.
 QString readSchoolName(const QString &typed);
+
+// A value of the record's column `column` (MaStCODE, MaSt1 …) as the column's kind reads it
+// (school/Catalogue): the record's lines as lines of text, the settings as given. Every writer
+// of the record's row binds its values through this.
+QVariant readSchoolRecordValue(const QString &column, const QVariant &value);
 
 // Writes the school name, as readSchoolName reads it, enciphered into the record's row.
 void writeSchoolName(db::Database &db, const QString &name);

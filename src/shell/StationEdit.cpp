@@ -54,7 +54,7 @@ void saveStation(db::Database &db, const QHash<QString, QString> &values)
         if (!f.editable || !values.contains(f.column))
             continue;
         sets << db::quoteIdent(f.column) + QStringLiteral(" = ?");
-        binds << values.value(f.column);
+        binds << readSchoolRecordValue(f.column, values.value(f.column));
     }
     const bool withName = values.contains(QStringLiteral("MaStNAME"));
     if (sets.isEmpty() && !withName)

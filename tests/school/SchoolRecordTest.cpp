@@ -67,3 +67,34 @@ TEST(SchoolRecord, NameIsEncipheredAndReadsBack)
     EXPECT_NE(encryptField(QStringLiteral("ก")), encryptField(QStringLiteral("ก")));
     EXPECT_EQ(decryptField(QByteArray("plain")), QStringLiteral("plain"));
 }
+
+// The record's lines as the record window's captions write them, pasted with invisible blanks:
+// each is stored as a line of text reads it; the name keeps no zero-width space inside it.
+TEST(SchoolRecord, PastedLinesAndNameAreStoredWithoutInvisibleBlanks)
+{
+    db::Database d(QStringLiteral(":memory:"));
+    SchoolRecord r;
+    const struct {
+        int line;
+        QString written;
+        QString stored;
+    } cases[] = {
+        {3, QStringLiteral("\u00A0หนองบัว\u200B"), QStringLiteral("หนองบัว")},
+        {7, QStringLiteral("\uFEFFนายประเสริฐ\u00A0มั่นคง"), QStringLiteral("นายประเสริฐ มั่นคง")},
+        {9, QStringLiteral("ผู้อำนวยการ\nโรงเรียน\u200D"), QStringLiteral("ผู้อำนวยการ\nโรงเรียน")},
+        {11, QStringLiteral("วันที่  1 \u2060"), QStringLiteral("วันที่  1")},
+        {12, QStringLiteral("\u200B\u00A0"), QString()},
+    };
+    QStringList lines(13);
+    for (const auto &c : cases)
+        lines[c.line] = c.written;
+    ASSERT_TRUE(loadSchoolRecord(d, QStringLiteral("Write"), lines, r));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(r.st[c.line], c.stored);
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT MaSt%1 FROM Std_Station_Ini").arg(c.line)).toString(), c.stored);
+    }
+    writeSchoolName(d, QStringLiteral("\u00A0โรงเรียน\u200Bบ้านหนองบัว\uFEFF"));
+    ASSERT_TRUE(loadSchoolRecord(d, QString(), {}, r));
+    EXPECT_EQ(r.name, QStringLiteral("โรงเรียนบ้านหนองบัว"));
+}

@@ -424,6 +424,46 @@ TEST(MainWindow, SchoolNamePastedWithInvisibleBlanksIsStoredWithoutThem)
     EXPECT_EQ(t.w.windowTitle(), name);
 }
 
+// The school's code, director's name and district typed into the focused boxes of the school's
+// details as pasted (no-break and zero-width spaces, a byte-order mark): stored as lines of
+// text, without them; the title on two lines keeps its line break.
+TEST(MainWindow, SchoolLinesPastedWithInvisibleBlanksAreStoredWithoutThem)
+{
+    testsupport::TempHome home;
+    TestMain t;
+    ASSERT_EQ(t.w.start(), StartupResult::Ready);
+    const struct {
+        const char *column;
+        QString typed, stored;
+    } cases[] = {
+        {"MaStCODE", QStringLiteral("\u200B1041000101\u00A0"), QStringLiteral("1041000101")},
+        {"MaSt7", QStringLiteral("\uFEFFนายประเสริฐ\u00A0มั่น\u200Bคง"), QStringLiteral("นายประเสริฐ มั่นคง")},
+        {"MaSt4", QStringLiteral("เมือง\u00A0\u00A0อุดรธานี "), QStringLiteral("เมือง  อุดรธานี")},
+    };
+    SchoolDetailsDialog dlg(t.w.context(), &t.w);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    for (const auto &c : cases) {
+        auto *box = dlg.findChild<QLineEdit *>(QLatin1String(c.column));
+        ASSERT_NE(box, nullptr) << c.column;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        testsupport::typeText(box, c.typed);
+        ASSERT_EQ(box->text(), c.typed);
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+    dlg.findChild<QPushButton *>(ids::schooldetails::Save)->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    for (const auto &c : cases)
+        EXPECT_EQ(t.w.context()
+                      .database()
+                      .scalar(QStringLiteral("SELECT %1 FROM Std_Station_Ini").arg(QLatin1String(c.column)))
+                      .toString(),
+                  c.stored)
+            << c.column;
+}
+
 // The start as a registrar sees it: the year dialog (made before the school's file was read, then
 // given the school's name and years) is painted before the main window's own parts exist; they
 // are made while the dialog waits, and the window is whole once a year is typed and taken.
