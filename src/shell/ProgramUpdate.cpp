@@ -1,5 +1,6 @@
 #include "shell/ProgramUpdate.h"
 #include "core/CheckedFile.h"
+#include "core/SystemReason.h"
 #include "platform/ShellOpen.h"
 #include "school/AppContext.h"
 #include "shell/Log.h"
@@ -174,26 +175,68 @@ QString installScriptText(const QString &appPath, const QString &programFolder, 
     const QString backupDir = shellQuote(appPath + QStringLiteral("Backup"));
     const QString backup = shellQuote(appPath + QStringLiteral("Backup/") + proName);
     const QString self = shellQuote(appPath + InstallScript);
-    // Each copy is made beside its target and renamed over it only when whole: a disk that fills
-    // leaves the program file and the earlier backup as they were (and the download for another
-    // try), never a part of a file under their names.
-    const auto wholeCopy = [](const QString &from, const QString &to, const QString &mode) {
-        const QString part = to.chopped(1) + QStringLiteral(".part'");
-        return QStringLiteral("{ cp -f %1 %3 %4&& mv -f %3 %2 || { rm -f %3; false; }; }")
-            .arg(from, to, part, mode.isEmpty() ? QString() : QStringLiteral("&& chmod %1 %2 ").arg(mode, part));
-    };
     QString s;
     s += QStringLiteral("#!/bin/sh\n");
     s += QStringLiteral("# Puts the downloaded program file in place once the program has ended.\n");
+    s += QStringLiteral("failed=%1\n").arg(shellQuote(appPath + InstallFailureFile));
+    // Each copy is made beside its target and renamed over it only when whole: a disk that fills
+    // leaves the program file and the earlier backup as they were (and the download for another
+    // try), never a part of a file under their names. What failed is noted for the next start.
+    s += QStringLiteral(
+        "# whole_copy FROM TO KIND [MODE]\n"
+        "whole_copy() {\n"
+        "  if reason=$( { cp -f \"$1\" \"$2.part\" && { [ -z \"$4\" ] || chmod \"$4\" \"$2.part\"; } "
+        "&& mv -f \"$2.part\" \"$2\"; } 2>&1 ); then\n"
+        "    return 0\n"
+        "  fi\n"
+        "  rm -f \"$2.part\"\n"
+        "  printf '%s\\t%s\\t%s\\n' \"$3\" \"$2\" \"$(printf '%s\\n' \"$reason\" | tail -n 1)\" >> \"$failed\"\n"
+        "  return 1\n"
+        "}\n");
     s += QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 1; done\n").arg(pid);
+    s += QStringLiteral("rm -f \"$failed\"\n");
     s += QStringLiteral("mkdir -p %1\n").arg(backupDir);
-    s += QStringLiteral("[ -f %1 ] && %2\n").arg(target, wholeCopy(target, backup, {}));
-    s += QStringLiteral("if %1; then\n").arg(wholeCopy(download, target, QStringLiteral("755")));
+    s += QStringLiteral("[ -f %1 ] && whole_copy %1 %2 backup\n").arg(target, backup);
+    s += QStringLiteral("if whole_copy %1 %2 program 755; then\n").arg(download, target);
     s += QStringLiteral("  rm -f %1\n").arg(download);
     s += QStringLiteral("  cd %1 && nohup %2 >/dev/null 2>&1 &\n").arg(shellQuote(programFolder), target);
     s += QStringLiteral("fi\n");
     s += QStringLiteral("rm -f %1\n").arg(self);
     return s;
+}
+
+QString takeInstallFailure(const QString &appPath)
+{
+    QFile file(appPath + InstallFailureFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    file.close();
+    if (!file.remove())
+        qCWarning(lcShell) << "the note of a failed install could not be removed:" << file.errorString();
+    // The tool's line ends with the system's text after its last ": ".
+    const auto reasonOf = [](const QString &toolText) {
+        const QString text = toolText.mid(toolText.lastIndexOf(QStringLiteral(": ")) + 1).trimmed();
+        return text.isEmpty() ? QStringLiteral("คัดลอกได้ไม่ครบ") : core::systemReason(text);
+    };
+    QString program;
+    QString backup;
+    for (const QString &line : lines) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() < 3)
+            continue;
+        const QString path = QDir::toNativeSeparators(f.mid(1, f.size() - 2).join(QLatin1Char('\t')));
+        if (f.first() == QLatin1String("program"))
+            program = QStringLiteral("ปรับรุ่นโปรแกรมไม่สำเร็จ: นำแฟ้มใหม่ไปแทน %1 ไม่ได้: %2\n"
+                                     "โปรแกรมเดิมยังอยู่ครบตามเดิม แฟ้มที่ดาวน์โหลดยังเก็บไว้ที่ %3")
+                          .arg(path, reasonOf(f.last()), QDir::toNativeSeparators(appPath + DownloadFile));
+        else if (f.first() == QLatin1String("backup"))
+            backup = QStringLiteral("สำรองโปรแกรมเดิมไว้ที่ %1 ไม่ได้: %2\nแฟ้มที่สำรองไว้ครั้งก่อน (ถ้ามี) ยังอยู่ตามเดิม")
+                         .arg(path, reasonOf(f.last()));
+    }
+    if (program.isEmpty())
+        return backup.isEmpty() ? QString() : QStringLiteral("ปรับรุ่นโปรแกรมแล้ว แต่") + backup;
+    return backup.isEmpty() ? program : program + QStringLiteral("\nและ") + backup;
 }
 
 bool recordDownload(platform::RemoteServer &server, const QString &applicationId, const Download &d,

@@ -24,6 +24,10 @@ inline const QString ServerIniSection = QStringLiteral("Update");
 // The downloaded program file and the script that puts it in place, in APP_PATH.
 inline const QString DownloadFile = QStringLiteral("Temp.tmp");
 inline const QString InstallScript = QStringLiteral("Install.sh");
+// What the install script could not put in place, in APP_PATH, kept for the next start to tell:
+// one line per failed copy, "program" or "backup", the file it was to replace and the system's
+// text of the tool that failed, separated by tabs.
+inline const QString InstallFailureFile = QStringLiteral("Install.failed");
 inline const QString NewsBaseUrl = QStringLiteral("https://zorv.example/news.php");
 
 // The server configured for this data folder (APP_PATH + "Server.ini" [Update]); a null server
@@ -69,8 +73,14 @@ void writeFileBlocks(const QString &path, const QByteArray &bytes, const QDateTi
 // the old program file as appPath + "Backup/" + proName, copies appPath + "Temp.tmp" over
 // programFolder + proName, removes the download, starts the new program and removes itself. Every
 // path is quoted for the shell. Each copy replaces its file only when whole; when the new program
-// cannot be put in place, the old one and the download stay and nothing is started.
+// cannot be put in place, the old one and the download stay and nothing is started. A copy that
+// fails is noted in appPath + "Install.failed" (InstallFailureFile) for the next start.
 QString installScriptText(const QString &appPath, const QString &programFolder, const QString &proName, qint64 pid);
+
+// What the last install script could not do, told once: the Thai message of appPath +
+// "Install.failed" (the empty text when there is none), the file removed so that the next start
+// says nothing.
+QString takeInstallFailure(const QString &appPath);
 
 // Records a download in DownloadWho (school code and name, computer name, DnDate NOW(), ProDES
 // empty) with bound values. Returns false when the insert failed; callers go on regardless.

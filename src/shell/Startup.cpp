@@ -14,6 +14,7 @@
 #include "shell/Log.h"
 #include "shell/PreferencesFile.h"
 #include "shell/PrivateWorkFolder.h"
+#include "shell/ProgramUpdate.h"
 #include "shell/Restore.h"
 #include "shell/StyleNames.h"
 #include "shell/YearChoice.h"
@@ -183,6 +184,10 @@ StartupResult runStartup(AppContext &ctx, StartupHost &host, core::Prompter &pro
     report::removeDeadTempFolders(QDir::tempPath());
     if (const QString memory = report::memoryFolderRoot(); !memory.isEmpty())
         report::removeDeadTempFolders(memory);
+    // An update whose install script could not put the new program (or the old one's backup) in
+    // place is told once, at the first start after it.
+    if (const QString failed = update::takeInstallFailure(ctx.appPath()); !failed.isEmpty())
+        prompter.warn(failed);
     // The style first: the database may still be being opened ahead (AppContext::setDatabaseAhead).
     const PreferencesFile preferences(ctx.appPath());
     const qint64 daysSinceBackup = preferences.daysSinceBackup(env.today);

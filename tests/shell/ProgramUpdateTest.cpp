@@ -204,6 +204,7 @@ TEST(ProgramUpdate, InstallScriptReplacesTheProgramInFoldersWithBlanksAndQuotes)
     EXPECT_EQ(backup.readAll(), QByteArray("old program"));
     EXPECT_FALSE(QFile::exists(app + QStringLiteral("Temp.tmp")));
     EXPECT_FALSE(QFile::exists(app + QStringLiteral("Install.sh")));
+    EXPECT_FALSE(QFile::exists(app + update::InstallFailureFile));
     // The new program was started in its folder.
     for (int i = 0; i < 50 && !QFile::exists(prog + QStringLiteral("started-here")); ++i)
         QThread::msleep(100);
@@ -239,6 +240,11 @@ TEST(ProgramUpdate, InstallScriptOnAFullDiskKeepsTheProgramWhole)
     EXPECT_EQ(disk.names(), QStringList{QStringLiteral("zorv")});
     EXPECT_EQ(testsupport::readFile(app + QStringLiteral("Temp.tmp")), download);
     EXPECT_EQ(testsupport::readFile(app + QStringLiteral("Backup/zorv")), older);
+    EXPECT_EQ(update::takeInstallFailure(app),
+              QStringLiteral("ปรับรุ่นโปรแกรมไม่สำเร็จ: นำแฟ้มใหม่ไปแทน %1zorv ไม่ได้: ดิสก์เต็ม (No space left on device)\n"
+                             "โปรแกรมเดิมยังอยู่ครบตามเดิม แฟ้มที่ดาวน์โหลดยังเก็บไว้ที่ %2Temp.tmp")
+                  .arg(prog, app));
+    EXPECT_EQ(update::takeInstallFailure(app), QString()); // told once
 
     // The backup's disk full in turn: the earlier backup stays as it was.
     testsupport::SmallDisk backupDisk(app + QStringLiteral("Backup"), 64);
@@ -251,6 +257,12 @@ TEST(ProgramUpdate, InstallScriptOnAFullDiskKeepsTheProgramWhole)
     EXPECT_EQ(backupDisk.names(), QStringList{QStringLiteral("zorv")});
     EXPECT_EQ(testsupport::readFile(prog + QStringLiteral("zorv")), older);
     EXPECT_FALSE(QFile::exists(prog + QStringLiteral("started-here")));
+    EXPECT_EQ(update::takeInstallFailure(app),
+              QStringLiteral("ปรับรุ่นโปรแกรมไม่สำเร็จ: นำแฟ้มใหม่ไปแทน %1zorv ไม่ได้: ดิสก์เต็ม (No space left on device)\n"
+                             "โปรแกรมเดิมยังอยู่ครบตามเดิม แฟ้มที่ดาวน์โหลดยังเก็บไว้ที่ %2Temp.tmp\n"
+                             "และสำรองโปรแกรมเดิมไว้ที่ %2Backup/zorv ไม่ได้: ดิสก์เต็ม (No space left on device)\n"
+                             "แฟ้มที่สำรองไว้ครั้งก่อน (ถ้ามี) ยังอยู่ตามเดิม")
+                  .arg(prog, app));
 }
 
 TEST(ProgramUpdate, NewsAddressEncodesEveryValue)

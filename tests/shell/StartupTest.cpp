@@ -9,6 +9,7 @@
 #include "school/Settings.h"
 #include "school/TableEngine.h"
 #include "shell/PreferencesFile.h"
+#include "shell/ProgramUpdate.h"
 #include "shell/YearChoice.h"
 #include "support/SmallDisk.h"
 #include "support/TestSupport.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -172,6 +174,57 @@ TEST(Startup, WorkFolderOfAKilledBackupGoesAtTheNextStart)
     ASSERT_EQ(runStartup(ctx, host, prompter, testEnvironment()), StartupResult::Ready);
     EXPECT_TRUE(backupchild::workFolders(home.path()).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("TempPath"))); // nothing else was there
+}
+
+// An update whose install script could not put a file in place (a file in the way of the
+// program's folder, or of the folder of the old program's backup) is told at the next start, with
+// the file and the system's reason, and only once; the program file and the download stay whole.
+TEST(Startup, AFailedInstallOfAnUpdateIsToldOnceAtTheNextStart)
+{
+    const struct {
+        const char *inTheWay; // a file where a folder should be
+        bool installed;
+        const char *told;
+    } cases[] = {
+        {"program", false,
+         "ปรับรุ่นโปรแกรมไม่สำเร็จ: นำแฟ้มใหม่ไปแทน %1program/zorv ไม่ได้: ส่วนหนึ่งของที่อยู่เป็นแฟ้ม ไม่ใช่โฟลเดอร์ "
+         "(Not a directory)\nโปรแกรมเดิมยังอยู่ครบตามเดิม แฟ้มที่ดาวน์โหลดยังเก็บไว้ที่ %1Temp.tmp"},
+        {"Backup", true,
+         "ปรับรุ่นโปรแกรมแล้ว แต่สำรองโปรแกรมเดิมไว้ที่ %1Backup/zorv ไม่ได้: ส่วนหนึ่งของที่อยู่เป็นแฟ้ม ไม่ใช่โฟลเดอร์ "
+         "(Not a directory)\nแฟ้มที่สำรองไว้ครั้งก่อน (ถ้ามี) ยังอยู่ตามเดิม"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.inTheWay);
+        testsupport::TempHome home;
+        const QString app = home.path();
+        const QString prog = app + QStringLiteral("program/");
+        const QByteArray download = "#!/bin/sh\nexit 0\n";
+        if (QLatin1String(c.inTheWay) != QLatin1String("program"))
+            testsupport::writeFile(prog + QStringLiteral("zorv"), "old program");
+        testsupport::writeFile(app + QLatin1String(c.inTheWay), "in the way");
+        testsupport::writeFile(app + update::DownloadFile, download);
+        QProcess done;
+        done.start(QStringLiteral("true"));
+        done.waitForFinished();
+        const qint64 pid = done.processId() ? done.processId() : 2147483;
+        const QString script = app + update::InstallScript;
+        testsupport::writeFile(script, update::installScriptText(app, prog, QStringLiteral("zorv"), pid).toUtf8());
+        QProcess::execute(QStringLiteral("/bin/sh"), {script});
+        EXPECT_EQ(QFileInfo::exists(app + update::DownloadFile), !c.installed);
+        if (c.installed)
+            EXPECT_EQ(testsupport::readFile(prog + QStringLiteral("zorv")), download);
+        else
+            EXPECT_EQ(testsupport::readFile(app + update::DownloadFile), download);
+
+        AppContext ctx;
+        TestHost host(ctx);
+        core::FixedPrompter prompter(false);
+        ASSERT_EQ(runStartup(ctx, host, prompter, testEnvironment()), StartupResult::Ready);
+        EXPECT_EQ(prompter.told, QStringList{QString::fromUtf8(c.told).arg(app)});
+        core::FixedPrompter next(false);
+        ASSERT_EQ(runStartup(ctx, host, next, testEnvironment()), StartupResult::Ready);
+        EXPECT_TRUE(next.told.isEmpty()) << next.told.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // A preview of a copy of the program that was killed leaves its folders in the system's temporary
