@@ -39,7 +39,7 @@ void save(const QString &path, const IniText &t)
     for (const QString &line : t.lines)
         text += line + t.lineEnd;
     if (const QString reason = writeFileWhole(path, encodeSettingsText(text, t.coding)); !reason.isEmpty())
-        throw IniError(("Unable to write to " + path + ": " + reason).toStdString());
+        throw IniError(path, reason);
 }
 
 // Name of a section header line, or nothing.

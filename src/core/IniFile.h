@@ -19,9 +19,22 @@
 
 namespace core {
 
+// A file that could not be written: what() in English for the log, the file and the reason (Thai
+// words with the system's text, as core::CheckedFile says it) for the registrar.
 class IniError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    IniError(const QString &path, const QString &reason)
+        : std::runtime_error(("Unable to write to " + path + ": " + reason).toStdString()), m_path(path),
+          m_reason(reason)
+    {
+    }
+    const QString &path() const { return m_path; }
+    const QString &reason() const { return m_reason; }
+
+private:
+    QString m_path;
+    QString m_reason;
 };
 
 class IniFile {

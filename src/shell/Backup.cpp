@@ -1,7 +1,9 @@
 #include "shell/Backup.h"
 #include "shell/Log.h"
+#include "shell/PreferencesFile.h"
 
 #include "core/Feedback.h"
+#include "core/IniFile.h"
 #include "db/Database.h"
 
 #include <QDir>
@@ -51,9 +53,24 @@ BackupResult runBackupCommand(db::Database &db, const QString &appPath, const Ba
     if (!QFileInfo(chosen).isDir())
         return {};
     BackupResult r = writeBackup(db, chosen, appPath, when, progress);
-    if (hooks.recordLastBackup)
-        hooks.recordLastBackup(when.date());
+    try {
+        PreferencesFile(appPath).writeLastBackup(when.date());
+    } catch (const core::IniError &e) {
+        // The archive is whole; only the reminder's date could not be kept, which is told.
+        core::logCaught(lcShell, QStringLiteral("runBackupCommand"), e);
+        r.dateNotKept =
+            QStringLiteral("บันทึกวันที่สำรองข้อมูลลงในแฟ้ม %1 ไม่ได้: %2").arg(QDir::toNativeSeparators(e.path()), e.reason());
+    }
     return r;
+}
+
+QString backupDoneMessage(const BackupResult &result)
+{
+    QString message = QStringLiteral("สำรองข้อมูลเรียบร้อย\n") + QDir::toNativeSeparators(result.archivePath);
+    if (!result.dateNotKept.isEmpty())
+        message +=
+            QStringLiteral("\nแต่") + result.dateNotKept + QStringLiteral("\nเมื่อเปิดโปรแกรมครั้งต่อไปจะยังเตือนให้สำรองข้อมูล");
+    return message;
 }
 
 } // namespace shell

@@ -41,6 +41,9 @@ qint64 writeTableDump(db::Database &db, const QString &table, QIODevice &out);
 struct BackupResult {
     QString archivePath;  // the archive written
     QStringList members;  // its member names, table + ".sql"
+    // Why the date of the backup could not be kept in PPWork.ini ("บันทึกวันที่สำรองข้อมูล… ไม่ได้:
+    // <reason>"); empty when it was kept (or not asked for). The archive is whole either way.
+    QString dateNotKept;
 };
 
 // The deflated bytes that the members waiting for the archive keep in memory between them.
@@ -70,14 +73,18 @@ struct BackupCommandHooks {
     std::function<QString()> readFolderSetting;                 // Backup/StrPath ("Nil" when unset)
     std::function<void(const QString &)> writeFolderSetting;    // Backup/StrPath
     std::function<QString(const QString &offered)> chooseFolder; // empty = cancelled
-    std::function<void(const QDate &)> recordLastBackup;        // PPWork.ini [Backup] LastBackup
 };
 
 // The backup command: offers a folder, stores the choice and writes the archive, then records
-// the date of this backup. Returns the archive written, or an empty result when the user
-// cancelled or the folder does not exist. Throws BackupError when the backup fails; nothing is
-// recorded then.
+// the date of this backup in appPath + "PPWork.ini" ([Backup] LastBackup). Returns the archive
+// written (with dateNotKept when the date could not be written), or an empty result when the
+// user cancelled or the folder does not exist. Throws BackupError when the backup fails; nothing
+// is recorded then.
 BackupResult runBackupCommand(db::Database &db, const QString &appPath, const BackupCommandHooks &hooks,
                               core::Progress *progress = nullptr, const QDateTime &when = QDateTime::currentDateTime());
+
+// What the registrar is told of a backup written: "สำรองข้อมูลเรียบร้อย" and the archive, and
+// when its date could not be kept, why, and that the reminder will come again.
+QString backupDoneMessage(const BackupResult &result);
 
 } // namespace shell

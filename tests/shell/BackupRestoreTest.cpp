@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/RawHandles.h"
 #include "shell/Backup.h"
+#include "shell/PreferencesFile.h"
 #include "shell/Restore.h"
 #include "shell/RestoredDatabase.h"
 #include "support/SmallDisk.h"
@@ -950,29 +951,57 @@ TEST(BackupCommand, CancellingTheFolderPickerWritesNothing)
     db::Database d(home.path() + "F0000.db");
     d.execScript("CREATE TABLE Std_A(a)");
     QString setting = "Nil";
-    bool recorded = false;
     QString offered;
     shell::BackupCommandHooks hooks;
     hooks.readFolderSetting = [&] { return setting; };
     hooks.writeFolderSetting = [&](const QString &s) { setting = s; };
-    hooks.recordLastBackup = [&](const QDate &) { recorded = true; };
     hooks.chooseFolder = [&](const QString &o) { offered = o; return QString(); };
+    const shell::PreferencesFile preferences(home.path());
 
     const shell::BackupResult r = shell::runBackupCommand(d, home.path(), hooks);
     EXPECT_TRUE(r.archivePath.isEmpty());
     EXPECT_EQ(offered, home.path() + "Backup/");
     EXPECT_EQ(setting, "Nil");
-    EXPECT_FALSE(recorded);
+    EXPECT_FALSE(preferences.lastBackup().isValid());
     EXPECT_TRUE(QDir(home.path() + "Backup").entryList(QDir::Files).isEmpty());
 
     // Accepting stores the folder, writes the archive and records the date.
     const QString chosen = home.path() + "elsewhere/";
     QDir().mkpath(chosen);
     hooks.chooseFolder = [&](const QString &) { return chosen; };
-    const shell::BackupResult ok = shell::runBackupCommand(d, home.path(), hooks);
+    const QDateTime when(QDate(2024, 6, 20), QTime(9, 30));
+    const shell::BackupResult ok = shell::runBackupCommand(d, home.path(), hooks, nullptr, when);
     EXPECT_TRUE(QFile::exists(ok.archivePath));
     EXPECT_EQ(setting, chosen);
-    EXPECT_TRUE(recorded);
+    EXPECT_EQ(preferences.lastBackup(), when.date());
+    EXPECT_EQ(shell::backupDoneMessage(ok), "สำรองข้อมูลเรียบร้อย\n" + chosen + "Zorv_20240620_093000.zip");
+}
+
+// A backup whose date cannot be written to PPWork.ini (a folder in the way of the file) is whole
+// and said to be made, and the message says that its date was not kept, why, and that the
+// reminder comes again; nothing of PPWork.ini is changed.
+TEST(BackupCommand, ADateThatCannotBeKeptIsToldBesideTheWholeArchive)
+{
+    TempHome home;
+    db::Database d(home.path() + "F0000.db");
+    d.execScript("CREATE TABLE Std_A(a); INSERT INTO Std_A VALUES('แถวเดียว')");
+    const QString chosen = home.path() + "Backup/";
+    QDir().mkpath(home.path() + "PPWork.ini");
+    shell::BackupCommandHooks hooks;
+    hooks.chooseFolder = [&](const QString &) { return chosen; };
+    const QDateTime when(QDate(2024, 6, 20), QTime(9, 30));
+
+    const shell::BackupResult r = shell::runBackupCommand(d, home.path(), hooks, nullptr, when);
+    EXPECT_EQ(r.archivePath, chosen + "Zorv_20240620_093000.zip");
+    EXPECT_EQ(r.members, QStringList{"Std_A.sql"});
+    EXPECT_EQ(names(zipMembers(r.archivePath)), QStringList{"Std_A.sql"});
+    EXPECT_EQ(shell::backupDoneMessage(r),
+              "สำรองข้อมูลเรียบร้อย\n" + r.archivePath + "\nแต่บันทึกวันที่สำรองข้อมูลลงในแฟ้ม " + home.path() +
+                  "PPWork.ini ไม่ได้: ชื่อนี้เป็นโฟลเดอร์ ไม่ใช่แฟ้ม (Is a directory)\n"
+                  "เมื่อเปิดโปรแกรมครั้งต่อไปจะยังเตือนให้สำรองข้อมูล");
+    EXPECT_TRUE(QFileInfo(home.path() + "PPWork.ini").isDir());
+    EXPECT_TRUE(QDir(home.path() + "PPWork.ini").isEmpty());
+    EXPECT_GT(shell::PreferencesFile(home.path()).daysSinceBackup(when.date()), shell::BackupReminderDays);
 }
 
 namespace {

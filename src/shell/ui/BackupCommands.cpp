@@ -3,19 +3,18 @@
 
 #include "platform/OnlineState.h"
 #include "platform/RemoteServer.h"
-#include "shell/Backup.h"
 #include "school/Level.h"
-#include "shell/MakerTools.h"
-#include "shell/PreferencesFile.h"
 #include "school/Settings.h"
+#include "shell/Backup.h"
+#include "shell/MakerTools.h"
+#include "shell/YearChoice.h"
 #include "shell/ui/CopyCurriculumDialog.h"
 #include "shell/ui/FindStudentDialog.h"
+#include "shell/ui/MainMenu.h"
+#include "shell/ui/MainWindow.h"
 #include "shell/ui/MakerToolsDialogs.h"
 #include "shell/ui/MakerToolsMonitor.h"
 #include "shell/ui/RestoreWindow.h"
-#include "shell/YearChoice.h"
-#include "shell/ui/MainWindow.h"
-#include "shell/ui/MainMenu.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -41,18 +40,12 @@ void backupToDisk(MainWindow &main)
             QDir().mkpath(chosen);
         return chosen;
     };
-    hooks.recordLastBackup = [&ctx](const QDate &date) {
-        try {
-            PreferencesFile(ctx.appPath()).writeLastBackup(date);
-        } catch (...) {
-            core::logCaught(lcShellUi, QStringLiteral("backupToDisk"));
-            // The archive is written; only the reminder's date could not be kept.
-        }
-    };
     try {
         const BackupResult r = runBackupCommand(db, ctx.appPath(), hooks, main.progress());
-        if (!r.archivePath.isEmpty())
-            main.prompter().inform(QStringLiteral("สำรองข้อมูลเรียบร้อย\n") + QDir::toNativeSeparators(r.archivePath));
+        if (!r.archivePath.isEmpty() && r.dateNotKept.isEmpty())
+            main.prompter().inform(backupDoneMessage(r));
+        else if (!r.archivePath.isEmpty())
+            main.prompter().warn(backupDoneMessage(r));
     } catch (const BackupError &e) {
         core::logCaught(lcShellUi, QStringLiteral("backupToDisk"), e);
         if (main.progress())
