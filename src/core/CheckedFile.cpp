@@ -161,10 +161,16 @@ void CheckedFile::setFailure(const QString &reason)
     setErrorString(m_failure);
 }
 
-bool CheckedFile::commit()
+bool CheckedFile::finish()
 {
+    if (m_finished)
+        return true;
     if (m_fd < 0 && m_failure.isEmpty())
         setFailure(QStringLiteral("ยังไม่ได้เปิดแฟ้ม"));
+    // A folder of the target's name would refuse the rename: told now, before anything is replaced.
+    struct stat target {};
+    if (m_failure.isEmpty() && ::stat(QFile::encodeName(m_target).constData(), &target) == 0 && S_ISDIR(target.st_mode))
+        failWith(EISDIR);
     if (!m_failure.isEmpty() || !flushHeld() || (m_sync && ::fsync(m_fd) != 0 && !failWith(errno))) {
         cancel();
         return false;
@@ -177,6 +183,15 @@ bool CheckedFile::commit()
         removeTemporary();
         return false;
     }
+    m_finished = true;
+    return true;
+}
+
+bool CheckedFile::commit()
+{
+    if (!finish())
+        return false;
+    m_finished = false;
     const QByteArray target = QFile::encodeName(m_target);
     if (std::rename(m_temporary.constData(), target.constData()) != 0) {
         failWith(errno);
@@ -191,6 +206,7 @@ bool CheckedFile::commit()
 
 void CheckedFile::cancel()
 {
+    m_finished = false;
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;

@@ -34,6 +34,10 @@ public:
     // Writes what is held back, syncs the file to the disk, closes it and renames it over the
     // target. False (and the new file removed) when anything of that, or any write before, failed.
     bool commit();
+    // commit() in two steps, for a job of several files that replaces none until all are whole:
+    // finish() is commit() but the rename (a folder of the target's name refuses the file here);
+    // commit() then only renames the finished file. False (and the new file removed) on failure.
+    bool finish();
     // Drops what was written; the target stays as it was.
     void cancel();
     // Writes what is held back to the new file, for a routine that mends the new file by its
@@ -80,6 +84,7 @@ private:
     QString m_failure;
     int m_fd = -1;
     bool m_sync = true;
+    bool m_finished = false; // closed whole under its temporary name, waiting for its rename
     std::atomic<qint64> m_taken{0};
 };
 

@@ -27,6 +27,7 @@
 #include <pthread.h>
 #endif
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -697,16 +698,29 @@ QString jpegPath(const QString &pathPattern, int i)
 
 QStringList exportJpeg(PageSource &pages, const QString &pathPattern, double dpi, int quality)
 {
+    // Every page is written whole under a temporary name beside its file before any file is
+    // replaced: a page that cannot be written leaves the files of an earlier export as they were.
+    std::vector<std::unique_ptr<core::CheckedFile>> outs;
     QStringList files;
     for (int i = 0; i < pages.pageCount(); ++i) {
         const QString path = jpegPath(pathPattern, i);
-        core::CheckedFile out(path);
-        if (out.open() && !renderPage(pages.page(i), dpi).save(&out, "JPEG", quality))
-            out.setFailure(QStringLiteral("บันทึกภาพหน้ารายงานไม่ได้"));
-        if (!out.commit())
-            throw Error(out.failureMessage());
+        auto out = std::make_unique<core::CheckedFile>(path);
+        if (out->open() && !renderPage(pages.page(i), dpi).save(out.get(), "JPEG", quality))
+            out->setFailure(QStringLiteral("บันทึกภาพหน้ารายงานไม่ได้"));
+        if (!out->finish())
+            throw Error(QStringLiteral("ส่งออกภาพหน้าที่ %1 ไม่ได้: %2\nไม่ได้เปลี่ยนแฟ้มภาพใด แฟ้มที่มีอยู่เดิมยังอยู่ตามเดิม")
+                            .arg(i + 1)
+                            .arg(out->failureMessage()));
+        outs.push_back(std::move(out));
         files << path;
     }
+    // Only a rename is left, which fails only when the folder changed meanwhile.
+    for (size_t i = 0; i < outs.size(); ++i)
+        if (!outs[i]->commit())
+            throw Error(QStringLiteral("ส่งออกภาพหน้าที่ %1 ไม่ได้: %2\nหน้าก่อนหน้านั้นเป็นภาพใหม่แล้ว "
+                                       "หน้าที่ %1 เป็นต้นไปยังเป็นแฟ้มเดิม")
+                            .arg(i + 1)
+                            .arg(outs[i]->failureMessage()));
     return files;
 }
 

@@ -99,6 +99,9 @@ bool commitWrittenPdf(core::CheckedFile &out);
 
 // Writes each page as a JPEG: `pathPattern` holds "%1" for the page number (1, 2, ...);
 // without it the number is put before the extension from the second page on. Returns the files.
+// Every page is written whole beside its file before any file is replaced; a page that cannot be
+// written throws Error naming the page and the file ("ส่งออกภาพหน้าที่ 3 ไม่ได้: เขียนแฟ้ม …"), and
+// the files of an earlier export stay as they were, with nothing left beside them.
 QStringList exportJpeg(const PreparedReport &report, const QString &pathPattern, double dpi = 150, int quality = 90);
 QStringList exportJpeg(PageSource &pages, const QString &pathPattern, double dpi = 150, int quality = 90);
 

@@ -17,8 +17,12 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMap>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -213,9 +217,11 @@ TEST(FullDisk, EveryExportOntoAFullDiskKeepsTheOlderFileAndTellsTheReason)
     const struct {
         const char *name;
         std::function<void(const QString &)> write;
+        const char *told = "%1"; // around the message of the full disk
     } cases[] = {
         {"แฟ้ม.pdf", [&](const QString &p) { exportPdf(prepared, p); }},
-        {"แฟ้ม.jpg", [&](const QString &p) { exportJpeg(held, p, 30); }},
+        {"แฟ้ม.jpg", [&](const QString &p) { exportJpeg(held, p, 30); },
+         "ส่งออกภาพหน้าที่ 1 ไม่ได้: %1\nไม่ได้เปลี่ยนแฟ้มภาพใด แฟ้มที่มีอยู่เดิมยังอยู่ตามเดิม"},
         {"แฟ้ม.csv", [&](const QString &p) { exportCsv(prepared, p); }},
         {"แฟ้ม.html", [&](const QString &p) { exportHtml(prepared, p); }},
         {"แฟ้ม.xls", [&](const QString &p) { exportXls(prepared, p); }},
@@ -246,11 +252,84 @@ TEST(FullDisk, EveryExportOntoAFullDiskKeepsTheOlderFileAndTellsTheReason)
             c.write(path);
             ADD_FAILURE() << "written onto a full disk";
         } catch (const Error &e) {
-            EXPECT_EQ(e.message(), fullDiskMessage(path));
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.told).arg(fullDiskMessage(path)));
         }
         EXPECT_EQ(testsupport::readFile(path), "older " + QByteArray(c.name));
     }
     EXPECT_EQ(disk.names(), olderFiles);
+}
+
+namespace {
+
+// The files of a folder (but the filler of a full disk), each with a checksum of its bytes.
+QMap<QString, QString> folderFiles(const QString &folder)
+{
+    QMap<QString, QString> files;
+    for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (name != QLatin1String("filler"))
+            files.insert(name,
+                         QFileInfo(folder + name).isDir()
+                             ? QStringLiteral("(folder)")
+                             : QString::fromLatin1(QCryptographicHash::hash(testsupport::readFile(folder + name),
+                                                                            QCryptographicHash::Sha1)
+                                                       .toHex()));
+    return files;
+}
+
+qint64 diskBlocks(qint64 bytes) { return (bytes + 4095) / 4096 * 4096; }
+
+} // namespace
+
+// A JPEG export that fails at its third page (a folder in the way of that page's file, or a disk
+// that fills while the pages are written) replaces no file of an earlier export and leaves
+// nothing beside them; the message names the page, its file and the reason.
+TEST(FullDisk, AJpegExportThatFailsAtAPageLeavesTheEarlierExportWhole)
+{
+    Report r;
+    loadSubjects(r, 200);
+    const PreparedReport prepared = r.prepare();
+    HeldPages held(prepared);
+    ASSERT_GE(held.pageCount(), 3);
+    constexpr double kDpi = 60;
+    QTemporaryDir probe;
+    const QStringList probed = exportJpeg(held, probe.filePath(QStringLiteral("p.jpg")), kDpi);
+    const qint64 third = diskBlocks(QFileInfo(probed[2]).size());
+    ASSERT_GE(third, 2 * 4096);
+
+    const struct {
+        const char *fault;
+        int reason;
+    } cases[] = {{"a folder in the way", EISDIR}, {"a disk that fills", ENOSPC}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fault);
+        QTemporaryDir dir;
+        SmallDisk disk(dir.filePath(QStringLiteral("disk")), 4096);
+        if (c.reason == ENOSPC && !disk.mounted())
+            GTEST_SKIP() << "mounting a small file system needs root";
+        const QString folder = (c.reason == ENOSPC ? disk.path() : dir.path()) + QStringLiteral("/");
+        const QString pattern = folder + QStringLiteral("แฟ้ม.jpg");
+        const QString failing = folder + QStringLiteral("แฟ้ม3.jpg");
+        // The earlier export, at another resolution.
+        ASSERT_EQ(exportJpeg(held, pattern, 20).size(), held.pageCount());
+        if (c.reason == EISDIR) {
+            ASSERT_TRUE(QFile::remove(failing));
+            ASSERT_TRUE(QDir().mkpath(failing));
+        } else {
+            testsupport::fillDisk(
+                folder, diskBlocks(QFileInfo(probed[0]).size()) + diskBlocks(QFileInfo(probed[1]).size()) + third / 2);
+        }
+        const QMap<QString, QString> before = folderFiles(folder);
+
+        try {
+            exportJpeg(held, pattern, kDpi);
+            ADD_FAILURE() << "the export was said to be done";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("ส่งออกภาพหน้าที่ 3 ไม่ได้: %1\nไม่ได้เปลี่ยนแฟ้มภาพใด แฟ้มที่มีอยู่เดิมยังอยู่ตามเดิม")
+                          .arg(core::writeFailureMessage(failing, core::systemReason(c.reason))));
+        }
+        EXPECT_EQ(folderFiles(folder), before);
+    }
 }
 
 // A PDF is whole only as its writer meant it: one cut short anywhere, or with a block missing
