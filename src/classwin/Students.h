@@ -67,6 +67,9 @@ QList<QPair<QString, QVariant>> cohortDefaultValues(db::Database &db, const curr
 // A new student's subject and learning-area rows from his plan's templates, after removing what
 // other tables still held under the key. One savepoint.
 void giveNewStudentRows(db::Database &db, const curriculum::Cohort &cohort, const QString &sclink, const QString &plan);
+// Said, followed by the database's reason, when a new row of the student list cannot be saved
+// because his subject rows could not be made with it (neither is written).
+inline const QString NewStudentRowsFailed = QStringLiteral("สร้างรายวิชาของนักเรียนใหม่ไม่สำเร็จ จึงไม่ได้บันทึกนักเรียนคนนี้\n");
 
 // Deletes the student of `sclink` with his rows of every table of the cohort and level
 // (subjects, learning areas, national tests, photo, English particulars, and any other table of

@@ -124,6 +124,10 @@ public:
         Hook beforeInsert, onNewRecord, afterInsert;
         Hook beforeEdit, afterEdit;
         Hook beforePost, afterPost;
+        // Runs right after the row is written by post(), in one savepoint with that write: what
+        // it writes goes with the row. A throw rolls back both, keeps the row in edit as it was
+        // and reaches post()'s caller.
+        Hook afterWrite;
         Hook beforeCancel, afterCancel;
         Hook beforeDelete, afterDelete;
         Hook beforeScroll, afterScroll;

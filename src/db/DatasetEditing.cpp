@@ -1,5 +1,6 @@
 // Editing a dataset's rows: edit, insert, post, cancel and delete.
 #include "core/Trim.h"
+#include "db/Database.h"
 #include "db/Dataset.h"
 
 #include "db/FieldValues.h"
@@ -201,7 +202,22 @@ void Dataset::post()
     if (std::exchange(m_typedRefused, false))
         throw Abort();
     fire(events.beforePost);
-    writeRow();
+    if (events.afterWrite) {
+        // The row and what the hook writes with it: both or neither.
+        const Row before = *m_view[m_cur];
+        try {
+            Transaction together(m_db);
+            writeRow();
+            fire(events.afterWrite);
+            together.commit();
+        } catch (...) {
+            *m_view[m_cur] = before;
+            reindexRow(*m_view[m_cur]);
+            throw;
+        }
+    } else {
+        writeRow();
+    }
     m_modified = false;
     m_backup.clear();
     setState(State::Browse);

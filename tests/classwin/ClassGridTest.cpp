@@ -2,12 +2,14 @@
 // that another student holds, and the last typed cell when the window closes.
 #include "MainWindowHost.h"
 #include "classwin/ClassWindowIds.h"
+#include "classwin/Students.h"
 #include "classwin/ui/ClassWindow.h"
 #include "core/Feedback.h"
 #include "core/TextNumber.h"
 #include "core/Trim.h"
 #include "core/ValueReaders.h"
 #include "db/Database.h"
+#include "support/DatabaseContents.h"
 #include "support/GridKeys.h"
 #include "ui/DataGrid.h"
 
@@ -217,6 +219,51 @@ TEST(ClassGrid, ANewStudentTypedInTheListPassesKeysStoredInThaiDigits)
         EXPECT_EQ(keys.size(), rows.size());
         w->close();
     }
+}
+
+// A new row of the grid whose subject rows cannot be made (here a trigger refuses them) is not
+// saved either: the database is as it was, the registrar is told why, and the row stays typed for
+// another try, which saves him with his subject rows once they can be made.
+TEST(ClassGrid, ANewStudentWhoseSubjectRowsFailIsNotSavedWithoutThem)
+{
+    Fixture f;
+    ClassWindow *w = f.openWithThreeStudents();
+    ASSERT_NE(w, nullptr);
+    w->students().last();
+    ui::DataGrid *g = gridWith(w, QStringLiteral("FNAME")); // on the last student's name
+    ASSERT_NE(g, nullptr);
+    g->setFocus();
+    f.db().exec(QStringLiteral("CREATE TRIGGER stop BEFORE INSERT ON \"Y_2565_Std_2_Edu_1A1\" "
+                               "BEGIN SELECT RAISE(ABORT, 'ตารางรายวิชาถูกล็อก'); END"));
+    const auto before = testsupport::databaseContents(f.db());
+    const qsizetype told = f.prompter.told.size();
+
+    press(g, Qt::Key_Down);
+    g->edit(g->currentIndex());
+    auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    testsupport::typeText(editor, QStringLiteral("สมใจ"));
+    press(editor, Qt::Key_Up);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(testsupport::changedTables(before, testsupport::databaseContents(f.db())), QStringList());
+    ASSERT_EQ(f.prompter.told.mid(told).size(), 1) << f.prompter.told.mid(told).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(f.prompter.told.at(told), NewStudentRowsFailed + QStringLiteral("ตารางรายวิชาถูกล็อก"));
+    EXPECT_TRUE(w->students().isEditing());
+    EXPECT_EQ(w->students().value(QStringLiteral("FNAME")).toString(), QStringLiteral("สมใจ"));
+
+    // Once the rows can be made, the same row saves him with them.
+    f.db().exec(QStringLiteral("DROP TRIGGER stop"));
+    press(g, Qt::Key_Up);
+    QCoreApplication::processEvents();
+    w->students().checkBrowseMode();
+    const QString key =
+        f.db().scalar(QStringLiteral("SELECT SCLINK FROM %1 WHERE FNAME = 'สมใจ'").arg(f.student)).toString();
+    EXPECT_EQ(key, QStringLiteral("00004"));
+    EXPECT_GT(
+        f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"Y_2565_Std_2_Edu_1A1\" WHERE SCLINK = ?"), {key}).toInt(),
+        0);
+    EXPECT_EQ(f.prompter.told.size(), told + 1);
 }
 
 // The PP1 book and number typed in Thai digits into the list are stored in Arabic digits, so that

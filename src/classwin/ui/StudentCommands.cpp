@@ -61,10 +61,12 @@ void StudentCommands::install()
         if (d.state() == db::Dataset::State::Insert)
             completeAppendedStudent(d);
     };
-    db::Dataset::Hook previousAfterPost = list.events.afterPost;
-    list.events.afterPost = [this, previousAfterPost](db::Dataset &d) {
-        if (previousAfterPost)
-            previousAfterPost(d);
+    // His subject rows are written with his row, in one savepoint: when they cannot be made, his
+    // row is not written either and stays in the grid for another try.
+    db::Dataset::Hook previousAfterWrite = list.events.afterWrite;
+    list.events.afterWrite = [this, previousAfterWrite](db::Dataset &d) {
+        if (previousAfterWrite)
+            previousAfterWrite(d);
         if (m_appendedKey.isEmpty())
             return;
         const QString key = m_appendedKey, plan = m_appendedPlan;
@@ -73,7 +75,7 @@ void StudentCommands::install()
             giveNewStudentRows(m_w.app().database(), m_w.cohort(), key, plan);
         } catch (const db::Error &e) {
             core::logCaught(lcClasswinUi, QStringLiteral("StudentCommands::install"), e);
-            m_w.prompter().warn(QStringLiteral("สร้างรายวิชาของนักเรียนใหม่ไม่สำเร็จ\n") + e.message());
+            throw db::Error(NewStudentRowsFailed + e.message(), e.code(), e.sql(), e.endedTransaction());
         }
     };
     // A double-click on an empty list makes a new student, as the edit command does.
