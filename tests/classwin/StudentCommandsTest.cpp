@@ -315,6 +315,56 @@ TEST(StudentCommands, SelectedStudentsAndRepairs)
     EXPECT_TRUE(f.prompter.told.last().contains(QStringLiteral("เลขประจำตัว 00101: ชื่อ1, ซ้ำ")));
 }
 
+// Duplicate removal from the Tools menu: a student entered three times, his number written in
+// Thai digits, plain and with a pasted blank, loses the two empty copies and keeps the row with
+// his grade and remarks; two copies that each hold a grade are both kept and listed.
+TEST(StudentCommands, DuplicateRemovalKeepsTheRowThatHoldsTheGradesAndRemarks)
+{
+    const struct {
+        const char *name;
+        std::vector<std::pair<const char *, bool>> rows; // number, graded
+        const char *left;                                // keys left, in storage order
+        const char *told;                                // a part of what is told at the end
+    } cases[] = {
+        {"empty copies go", {{"๐๐๑๒", true}, {"12", false}, {"\u00a012", false}}, "00001", "ลบข้อมูลซ้ำ 2 รายการ"},
+        {"copies that each hold a grade stay", {{"12", true}, {"๑๒", true}}, "00001,00002", "(รหัส 00001, 00002)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StudentCommandsFixture f;
+        ClassWindow *w = f.open(QStringLiteral("ม.2"));
+        ASSERT_NE(w, nullptr);
+        const QString student = QStringLiteral("Y_2565_Std_2_Student");
+        int n = 0;
+        for (const auto &[number, graded] : c.rows) {
+            const QString key = QStringLiteral("0000%1").arg(++n);
+            f.db().exec(QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE, FNAME, LNAME, STATUS, MEMO) VALUES "
+                                       "(?, ?, 'สมชาย', 'ใจดี', 'นักเรียน', ?)")
+                            .arg(student),
+                        {key, QString::fromUtf8(number), graded ? QStringLiteral("ย้ายมาจากโรงเรียนอื่น") : QString()});
+            if (graded)
+                f.db().exec(
+                    QStringLiteral("INSERT INTO Y_2565_Std_2_Edu_1A1 (SCLINK, EDCODE, GP) VALUES (?, 'ท21101', '3')"),
+                    {key});
+        }
+        w->students().refresh();
+        const auto grades = [&f] {
+            return testsupport::databaseContents(f.db()).value(QStringLiteral("Y_2565_Std_2_Edu_1A1"));
+        };
+        const QStringList gradesBefore = grades();
+        f.prompter.answer = true;
+        w->action(QLatin1String(ids::StudentItemsByLevel[1].removeDuplicates))->trigger();
+        QStringList left;
+        for (const QVariantList &r : f.db().rows(QStringLiteral("SELECT SCLINK FROM %1 ORDER BY STD_ID").arg(student)))
+            left << r.value(0).toString();
+        EXPECT_EQ(left.join(u','), QLatin1String(c.left));
+        EXPECT_EQ(grades(), gradesBefore);
+        EXPECT_EQ(f.count(student, QStringLiteral("MEMO <> ''")), f.count(QStringLiteral("Y_2565_Std_2_Edu_1A1")));
+        ASSERT_FALSE(f.prompter.told.isEmpty());
+        EXPECT_TRUE(f.prompter.told.last().contains(QString::fromUtf8(c.told))) << f.prompter.told.last().toStdString();
+    }
+}
+
 TEST(StudentCommands, IdentityRepairStoresWhatTheReaderReadsAndTellsTheRowsLeft)
 {
     StudentCommandsFixture f;
