@@ -1,8 +1,10 @@
 #include "db/ColumnKinds.h"
 
+#include "core/Log.h"
 #include "core/SharedRegex.h"
 #include "core/TextNumber.h"
 #include "core/Trim.h"
+#include "db/Log.h"
 
 #include <QRegularExpression>
 
@@ -94,6 +96,78 @@ void readStoredRows(QList<QVariantList> &rows, const QString &table, const QStri
         for (qsizetype i = 0; i < row.size() && i < readers.size(); ++i)
             if (!readers[i].keepsAsGiven(row[i]))
                 row[i] = readers[i].read(row[i]).value();
+}
+
+namespace {
+
+// The copy's values of a read kind that are text, each as its column's reader reads it.
+void readCopiedValues(Database &db, const QString &table, const QStringList &columns)
+{
+    QStringList read, anyText;
+    QList<ColumnReader> readers;
+    for (const QString &c : columns) {
+        const ColumnReader reader(table, c);
+        if (!reader.kind() || !core::isReadKind(*reader.kind()))
+            continue;
+        read << quoteIdent(c);
+        anyText << QStringLiteral("typeof(%1) = 'text'").arg(read.constLast());
+        readers << reader;
+    }
+    if (read.isEmpty())
+        return;
+    const QString copy = QStringLiteral("temp.") + quoteIdent(table);
+    // A number, check value or blob passes every reader as it is: only texts are read.
+    const QList<QVariantList> rows =
+        db.rows(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3")
+                    .arg(read.join(QLatin1Char(',')), copy, anyText.join(QStringLiteral(" OR "))));
+    for (const QVariantList &r : rows)
+        for (qsizetype i = 0; i < readers.size(); ++i) {
+            const QVariant &stored = r.value(i + 1);
+            if (stored.typeId() != QMetaType::QString)
+                continue;
+            const ColumnValue value = readers[i].read(stored);
+            if (!value.refused() && value.value() != stored)
+                db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(copy, read[i]),
+                        {value.value(), r.value(0)});
+        }
+}
+
+} // namespace
+
+ReadCopies::ReadCopies(Database &db, const QStringList &tables) : m_db(db)
+{
+    if (db.inTransaction())
+        throw Error(QStringLiteral("ReadCopies made inside a transaction: %1").arg(tables.join(QStringLiteral(", "))));
+    QStringList made;
+    Transaction tx(db);
+    for (const QString &table : tables) {
+        if (made.contains(table, Qt::CaseInsensitive) || !db.tableExists(table))
+            continue;
+        const QStringList columns = db.columns(table); // the stored table's, before the copy shadows it
+        QStringList quoted;
+        for (const QString &c : columns)
+            quoted << quoteIdent(c);
+        const QString copy = QStringLiteral("temp.") + quoteIdent(table);
+        const QString stored = QStringLiteral("main.") + quoteIdent(table);
+        db.exec(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2 WHERE 0").arg(copy, stored));
+        db.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3")
+                    .arg(copy, quoted.join(QLatin1Char(',')), stored));
+        readCopiedValues(db, table, columns);
+        made << table;
+    }
+    tx.commit();
+    m_made = made;
+}
+
+ReadCopies::~ReadCopies()
+{
+    for (const QString &table : std::as_const(m_made)) {
+        try {
+            m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + quoteIdent(table));
+        } catch (...) {
+            core::logCaught(lcDb, QStringLiteral("ReadCopies::~ReadCopies"));
+        }
+    }
 }
 
 } // namespace db

@@ -103,4 +103,24 @@ private:
 // comes from; a value of no column (an empty name, an expression) stays as it is.
 void readStoredRows(QList<QVariantList> &rows, const QString &table, const QStringList &columns);
 
+// Stored tables as their columns' readers read them, for statements that compute, group or order
+// with their values in SQL (INSERT … SELECT into work tables, ORDER BY): while it lives, each
+// table of the main database given is shadowed by a temporary copy under its own name (a name
+// without its schema finds the temporary table first), with the same rowids and each value of a
+// read kind as the column's reader reads it, as readStoredRows reads it ("๑" a credit of 1, a
+// pasted blank around a number dropped); a value the reader refuses stays as it is stored, and
+// a table that does not exist is left to fail in the statements. Made outside any transaction
+// (throws Error inside one: a rolled-back drop would leave the copy in place); dropped at its end.
+class ReadCopies {
+public:
+    ReadCopies(Database &db, const QStringList &tables);
+    ~ReadCopies();
+    ReadCopies(const ReadCopies &) = delete;
+    ReadCopies &operator=(const ReadCopies &) = delete;
+
+private:
+    Database &m_db;
+    QStringList m_made;
+};
+
 } // namespace db

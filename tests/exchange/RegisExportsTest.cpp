@@ -75,6 +75,81 @@ TEST_F(RegisExportTest, FamilySubjectAndGradeFilesReadBack)
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
 }
 
+// A value kept as pasted text from before its reader existed: its digits in Thai, between a
+// no-break space and a zero-width space.
+QString pastedThai(const char *text)
+{
+    QString t = QString::fromUtf8(text);
+    for (QChar &c : t)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            c = QChar(0x0E50 + (c.unicode() - '0'));
+    return QChar(0x00A0) + t + QChar(0x200B);
+}
+
+// The family, subject and grade workbooks of each level of a cohort whose values of read kinds
+// (identity and student numbers, subject codes, credits, total scores, grades) are kept as
+// pasted text: each workbook's cells as written and read back, the same as of the cohort kept
+// in Arabic digits (a credit "๑" counts 40 hours, not 0); a grade the reader refuses ("๕") is
+// written as it is stored, in both.
+TEST(RegisWorkbooks, ValuesKeptAsPastedTextAreWrittenAsTheirReadersReadThem)
+{
+    using exchange::RegisFileKind;
+    const struct {
+        const char *level;
+        QString hours; // of one credit (level A: its 40 hours, one credit)
+        QString credits;
+    } levels[] = {{"1", "40", "1.0"}, {"2", "40", "1"}, {"3", "40.0", "1"}};
+    for (const auto &lv : levels) {
+        SCOPED_TRACE(lv.level);
+        const auto workbooks = [&](bool thai) {
+            exchangetest::CohortDb b{lv.level, "2566"};
+            const auto v = [&](const char *text) { return thai ? pastedThai(text) : QString::fromUtf8(text); };
+            b.db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Std_Regis_Surname (Number, surcode, surname)"));
+            b.db.exec(QStringLiteral("INSERT INTO Std_Regis_Surname (surcode, surname) VALUES ('001', 'นาย')"));
+            const bool a = b.c.shellLevel().isPrimary();
+            const QString subjects = b.t(b.c.subjectSuffix(1, a ? 0 : 1, false));
+            const struct {
+                const char *sclink, *license, *id;
+                QString gp;
+            } students[] = {{"00001", "10", "1103700012346", v("3.5")}, {"00002", "9", "", QStringLiteral("๕")}};
+            for (const auto &s : students) {
+                b.db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, LICENSE, IDCODE, FSNAME, FFNAME, Status) "
+                                         "VALUES (?, ?, ?, 'นาย', 'พ่อ', ?)")
+                              .arg(b.t(QStringLiteral("Student"))),
+                          {QLatin1String(s.sclink), v(s.license), v(s.id), curriculum::kEnrolled});
+                b.db.exec(QStringLiteral("INSERT INTO %1 (SCLINK, EDCODE, DEST, DESCODE, EdUnit, SYT, GP, Status, "
+                                         "EduSort) VALUES (?, ?, 'ภาษาไทย', 'ท', ?, ?, ?, 'A', 1)")
+                              .arg(subjects),
+                          {QLatin1String(s.sclink), v("ท21101"), v(a ? "40" : "1"), v("78.5"), s.gp});
+            }
+            const QList<exchange::ClassTerm> terms{{1, 1}};
+            const QList<QPair<RegisFileKind, exchange::RegisFile>> files{
+                {RegisFileKind::Family, exchange::regisFamilyFile(b.db, b.c)},
+                {RegisFileKind::Subject, exchange::regisSubjectFile(b.db, b.c, terms)},
+                {RegisFileKind::Grade, exchange::regisGradeFile(b.db, b.c, terms, 1)}};
+            QTemporaryDir dir;
+            QList<QList<QStringList>> cells;
+            for (const auto &[kind, file] : files) {
+                const QString path = dir.filePath(QStringLiteral("%1.xlsx").arg(int(kind)));
+                exchange::writeRegisWorkbook(path, kind, b.c.shellLevel(), file);
+                cells << formats::readXlsx(path).cells;
+            }
+            return cells;
+        };
+        const QList<QList<QStringList>> arabic = workbooks(false);
+        EXPECT_EQ(workbooks(true), arabic);
+        ASSERT_EQ(arabic.size(), 3);
+        ASSERT_EQ(arabic[0].size(), 3);
+        EXPECT_EQ(arabic[0][1].mid(0, 3), (QStringList{"1103700012346", "", "001"}));
+        ASSERT_EQ(arabic[1].size(), 2);
+        EXPECT_EQ(arabic[1][1].mid(0, 5), (QStringList{"ท21101-661", "ภาษาไทย", "", lv.credits, lv.hours}));
+        ASSERT_EQ(arabic[2].size(), 3);
+        // Student numbers as text: "10" before "9".
+        EXPECT_EQ(arabic[2][1].mid(2), (QStringList{"ท21101-661", "10", "78.5", "3.5"}));
+        EXPECT_EQ(arabic[2][2].mid(2), (QStringList{"ท21101-661", "9", "78.5", "๕"}));
+    }
+}
+
 // Values kept as pasted text (Thai digits between invisible blanks) from before their readers
 // existed: the PP3-online list writes what the readers read, sums the credits read and orders
 // the numbers read, the same list as of the cohort kept in Arabic digits.

@@ -61,13 +61,13 @@ QList<QStringList> textRows(db::Database &db, const QString &sql, const QVariant
     return out;
 }
 
-// The subject and activity tables of a run, in order.
+// The subject and activity tables of a run, in order (their names, not quoted).
 QStringList subjectTables(const curriculum::Cohort &cohort, const QList<ClassTerm> &classTerms, int lastGrade, QList<QPair<int, int>> *gradeTerm)
 {
     QStringList tables;
     const auto add = [&](int g, int t) {
         for (bool activity : {false, true}) {
-            tables << cohort.quoted(cohort.subjectSuffix(g, t, activity));
+            tables << cohort.table(cohort.subjectSuffix(g, t, activity));
             if (gradeTerm)
                 gradeTerm->append({g, t});
         }
@@ -89,6 +89,15 @@ QString areaCase()
                           "WHEN 'ง' THEN 'กลุ่มวิชาการงานอาชีพ' WHEN 'ต' THEN 'กลุ่มวิชาภาษาต่างประเทศ' WHEN 'อ' THEN 'กลุ่มวิชาภาษาต่างประเทศ' "
                           "WHEN 'I' THEN 'กลุ่มวิชาการศึกษาค้นคว้าด้วยตนเอง (IS)' WHEN 'i' THEN 'กลุ่มวิชาการศึกษาค้นคว้าด้วยตนเอง (IS)' "
                           "ELSE 'ไม่มีกลุ่มสาระการเรียนรู้' END");
+}
+
+// The cohort's tables a file's statements read (its student table and the subject tables
+// given), shadowed while they run by copies whose values are as their columns' readers read them:
+// the files write and compute with what the other exports write ("๑" a credit of 1 and 40
+// hours), a value a reader refuses as it is stored. The kept script names the stored tables.
+db::ReadCopies readTables(db::Database &db, const curriculum::Cohort &cohort, const QStringList &subjects = {})
+{
+    return db::ReadCopies(db, QStringList{cohort.table(QStringLiteral("Student"))} + subjects);
 }
 
 } // namespace
@@ -133,6 +142,7 @@ RegisFile regisFamilyFile(db::Database &db, const curriculum::Cohort &cohort, QS
                             "นามสกุลบิดา\n(ภาษาไทย)", "ชื่อบิดา\n(ภาษาอังกฤษ)", "นามสกุลบิดา\n(ภาษาอังกฤษ)", "รหัสบัตรประจำตัวประชาชนมารดา",
                             "คำนำหน้ามารดา", "ชื่อมารดา\n(ภาษาไทย)", "นามสกุลมารดา\n(ภาษาไทย)", "ชื่อมารดา\n(ภาษาอังกฤษ)",
                             "นามสกุลมารดา\n(ภาษาอังกฤษ)"};
+    const db::ReadCopies read = readTables(db, cohort);
     const QString title = QStringLiteral("ifnull((SELECT surcode FROM Std_Regis_Surname r WHERE r.surname = s.%1 ORDER BY r.rowid LIMIT 1), '')");
     f.rows = textRows(db, QStringLiteral("SELECT ifnull(s.IDCODE, ''), '', %1, ifnull(s.FFNAME, ''), ifnull(s.FLNAME, ''), '', '', '', %2, "
                                          "ifnull(s.MFNAME, ''), ifnull(s.MLNAME, ''), '', '' FROM %3 s WHERE s.Status = ? ORDER BY s.rowid")
@@ -166,6 +176,7 @@ RegisFile regisSubjectFile(db::Database &db, const curriculum::Cohort &cohort, c
     }
     level = cohort.shellLevel().name();
     const QStringList tables = subjectTables(cohort, classTerms, 6, nullptr);
+    const db::ReadCopies read = readTables(db, cohort, tables);
     for (int i = 0; i < tables.size(); ++i) {
         const bool activity = i % 2 == 1;
         const QString type = activity ? QStringLiteral("'กิจกรรมพัฒนาผู้เรียน'")
@@ -175,7 +186,8 @@ RegisFile regisSubjectFile(db::Database &db, const curriculum::Cohort &cohort, c
                            "SELECT e.EDCODE, e.DEST, e.DESE, %1, %2, %3, ?, %4, %5 FROM %6 e INNER JOIN %7 s ON e.SCLINK = s.SCLINK "
                            "WHERE s.Status = ? AND ifnull(e.EDCODE, '') <> '' GROUP BY e.EDCODE, e.DEST, e.EdUnit "
                            "ORDER BY length(e.EduSort), e.EduSort")
-                .arg(credits, hours, perWeek, type, areaCase(), tables[i], cohort.quoted(QStringLiteral("Student"))),
+                .arg(credits, hours, perWeek, type, areaCase(), db::quoteIdent(tables[i]),
+                     cohort.quoted(QStringLiteral("Student"))),
             {level, curriculum::kEnrolled});
     }
     run(db, script,
@@ -205,6 +217,7 @@ RegisFile regisGradeFile(db::Database &db, const curriculum::Cohort &cohort, con
     db.execScript(make);
     QList<QPair<int, int>> gradeTerm;
     const QStringList tables = subjectTables(cohort, classTerms, lastGrade, &gradeTerm);
+    const db::ReadCopies read = readTables(db, cohort, tables);
     const int yearsBefore = cohort.shellLevel().gradeCount();
     for (int i = 0; i < tables.size(); ++i) {
         const auto [g, t] = gradeTerm[i];
@@ -214,7 +227,7 @@ RegisFile regisGradeFile(db::Database &db, const curriculum::Cohort &cohort, con
                 "INSERT INTO ImportGrade (LICENSE, STDYEAR, TERM, EDCODE, Dest, EDUnit, SYT, GP, EduSort, Status) "
                 "SELECT s.LICENSE, ?, ?, e.EDCODE, e.DEST, e.EdUnit, e.SYT, e.GP, e.EduSort, e.Status FROM %1 e "
                 "INNER JOIN %2 s ON e.SCLINK = s.SCLINK WHERE s.Status = ? AND ifnull(e.EDCODE, '') <> ''")
-                .arg(tables[i], cohort.quoted(QStringLiteral("Student"))),
+                .arg(db::quoteIdent(tables[i]), cohort.quoted(QStringLiteral("Student"))),
             {year, !cohort.shellLevel().perTerm() ? QStringLiteral("2") : QString::number(t), curriculum::kEnrolled});
     }
     const QString unit = cohort.shellLevel().isPrimary() ? QStringLiteral("EdUnitFull") : QStringLiteral("EdUnit");

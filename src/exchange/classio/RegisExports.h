@@ -2,7 +2,9 @@
 // The workbooks the registration system ("Regis") takes in: the parents of each student (family
 // file), the subjects taught (subject file) and every student's result (grade file), for the
 // current students of one cohort. The rows come from temporary work tables of the connection
-// (QueryExport, QueryExportA, ImportGrade); each file is one .xlsx sheet.
+// (QueryExport, QueryExportA, ImportGrade), filled from the cohort's tables with each value as
+// its column's reader reads it (db::ReadCopies; a refused value as stored); each file is one
+// .xlsx sheet.
 
 #include "curriculum/Cohort.h"
 
