@@ -6,6 +6,7 @@
 #include "core/Trim.h"
 #include "core/ValueReaders.h"
 #include "curriculum/Cohort.h"
+#include "db/ColumnKinds.h"
 #include "db/Database.h"
 #include "printing/Pp1WorkTables.h"
 #include "school/StoredValueNote.h"
@@ -38,7 +39,7 @@ Pp3Counts stagePp3Students(db::Database &db, const school::Level &level, const Q
 {
     core::Progress quiet;
     core::Progress &p = progress ? *progress : quiet;
-    const QString source = db::quoteIdent(level.tableName(cohortYear, QStringLiteral("Student")));
+    const QString source = level.tableName(cohortYear, QStringLiteral("Student"));
     QString where = QStringLiteral(" WHERE STATUS = ?");
     QVariantList values{curriculum::kEnrolled};
     if (finish.trimmed() != QLatin1String("All")) {
@@ -47,13 +48,24 @@ Pp3Counts stagePp3Students(db::Database &db, const school::Level &level, const Q
     }
     const QString order = QStringLiteral(" ORDER BY ")
                           + (sortBy.trimmed().isEmpty() ? QStringLiteral("length(License) , License") : sortBy);
+    // The students chosen from the stored rows, ordered by their values as their columns' readers
+    // read them (a number kept in Thai digits, "๙", among the Arabic ones: before "10").
+    QList<QVariantList> chosen;
+    {
+        const db::ReadCopies read(db, {source});
+        chosen = db.rows(QStringLiteral("SELECT rowid FROM temp.%1 WHERE rowid IN (SELECT rowid FROM main.%1%2)%3")
+                             .arg(db::quoteIdent(source), where, order),
+                         values);
+    }
 
     db::Transaction tx(db);
-    const QList<QVariantList> sexes = db.rows(QStringLiteral("SELECT SEX FROM %1%2").arg(source, where), values);
+    // The sex as its text reads, pasted blanks around it dropped.
+    const QList<QVariantList> sexes =
+        db.rows(QStringLiteral("SELECT SEX FROM %1%2").arg(db::quoteIdent(source), where), values);
     p.begin(QStringLiteral("กำลังสร้าง ข้อมูลการพิมพ์"), int(sexes.size()));
     Pp3Counts n;
     for (const QVariantList &r : sexes) {
-        const QString sex = r.value(0).toString();
+        const QString sex = core::trimControl(r.value(0).toString());
         n.boys += sex == Boy;
         n.girls += sex == Girl;
         ++n.all;
@@ -61,8 +73,15 @@ Pp3Counts stagePp3Students(db::Database &db, const school::Level &level, const Q
     }
     // The work table numbers its rows itself, so its row order is the order of staging.
     const QString list = sharedStudentColumns(db, level, cohortYear);
-    db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3%4%5").arg(db::quoteIdent(FrxStudent), list, source, where, order),
-            values);
+    db::Statement copy(db,
+                       QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM main.%3 WHERE rowid = ?")
+                           .arg(db::quoteIdent(FrxStudent), list, db::quoteIdent(source)));
+    for (const QVariantList &r : std::as_const(chosen)) {
+        copy.reset();
+        copy.clearBindings();
+        copy.bind(1, r.value(0));
+        copy.exec();
+    }
     readStagedNumbers(db);
     tx.commit();
     p.end();

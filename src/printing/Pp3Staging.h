@@ -33,15 +33,17 @@ enum Pp3Sort { Pp3ByStudentNumber = 100, Pp3ByPp1Number = 200, Pp3ByIdCode = 300
 QString pp3OrderText(int modalResult, const QString &listOrder);
 
 struct Pp3Counts {
-    int boys = 0;  // SEX "ชาย"
-    int girls = 0; // SEX "หญิง"
+    int boys = 0;  // SEX "ชาย" (pasted blanks around it, core::isBlankChar, dropped)
+    int girls = 0; // SEX "หญิง" (the same)
     int all = 0;   // every staged student, whatever SEX holds
 };
 
 // Appends the cohort's students whose STATUS is exactly "นักเรียน" (every room; with
 // `finish` other than "All", only those whose Finish equals it, trimmed) to FrxStudent in the
-// order `sortBy` (empty: the student number), and counts them. One transaction; db::Error when
-// the student table cannot be read.
+// order `sortBy` (empty: the student number), and counts them. The order is over the values as
+// their columns' readers read them (db::ReadCopies: a number kept as "๙" comes before "10"); the
+// rows are staged as stored. One transaction; db::Error when the student table cannot be read;
+// made outside any transaction.
 Pp3Counts stagePp3Students(db::Database &db, const school::Level &level, const QString &cohortYear, const QString &sortBy,
                      const QString &finish = QStringLiteral("All"), core::Progress *progress = nullptr);
 

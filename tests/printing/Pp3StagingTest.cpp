@@ -77,3 +77,40 @@ TEST(Pp3Staging, FinishFilterAndMissingTable)
     EXPECT_THROW(stagePp3Students(c.db(), c.level, "2500", {}), db::Error);
     EXPECT_EQ(c.column(FrxStudent, "FNAME"), QStringList{"b"});
 }
+
+// Values kept as pasted text from before their readers existed (a no-break space, a zero-width
+// space or a byte-order mark around them, Thai digits): a sex counts in its column, as typed
+// plainly; the students are ordered by the numbers their readers read, and staged as stored.
+TEST(Pp3Staging, ValuesKeptAsPastedTextAreCountedAndOrderedAsTheirReadersReadThem)
+{
+    FormsCohort c(school::Level::C());
+    const QString nbsp(QChar(0x00A0)), zwsp(QChar(0x200B)), bom(QChar(0xFEFF));
+    const struct {
+        const char *name;
+        QString license, sex, book, bill;
+    } students[] = {
+        {"a", QStringLiteral("10"), QStringLiteral("ชาย"), QStringLiteral("๒"), QStringLiteral("000004")},
+        {"b", QStringLiteral("๙"), nbsp + QStringLiteral("ชาย"), QStringLiteral("10"), QStringLiteral("000001")},
+        {"c", QStringLiteral("8") + nbsp, QStringLiteral("หญิง") + zwsp, QStringLiteral("2"), QStringLiteral("000002")},
+        {"d", zwsp + QStringLiteral("11"), bom + QStringLiteral("หญิง"), QStringLiteral("๒"), QStringLiteral("๐๐๐๐๐๓")},
+    };
+    for (const auto &s : students)
+        c.addStudent(QStringLiteral("0000") + QLatin1String(s.name), QLatin1String(s.name),
+                     {{"LICENSE", s.license}, {"SEX", s.sex}, {"NOBOOK", s.book}, {"NOBILL", s.bill}});
+    const Pp3Counts n = stagePp3Students(c.db(), c.level, c.year, pp3OrderText(Pp3ByStudentNumber, {}));
+    EXPECT_EQ(n.boys, 2);
+    EXPECT_EQ(n.girls, 2);
+    EXPECT_EQ(n.all, 4);
+    EXPECT_EQ(c.column(FrxStudent, "FNAME"), (QStringList{"c", "b", "a", "d"}));
+    EXPECT_EQ(c.column(FrxStudent, "LICENSE"),
+              (QStringList{QStringLiteral("8") + nbsp, QStringLiteral("๙"), QStringLiteral("10"),
+                           zwsp + QStringLiteral("11")}));
+
+    clearWorkTables(c.db());
+    stagePp3Students(c.db(), c.level, c.year, pp3OrderText(Pp3ByPp1Number, {}));
+    EXPECT_EQ(c.column(FrxStudent, "FNAME"), (QStringList{"c", "d", "a", "b"}));
+    // The copies the order was read from are gone: the stored table is read again.
+    EXPECT_EQ(
+        c.db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE name = ?"), {c.table("Student")}),
+        0);
+}
